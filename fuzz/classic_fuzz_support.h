@@ -12,6 +12,7 @@
 
 #include "data/c3d/c3d_file.h"
 #include "data/row.h"
+#include "models/classic/classic_model_file.h"
 #include "models/classic/ksx_model.h"
 #include "models/classic/vcm_model.h"
 #include "workspace_fuzz_support.h"
@@ -22,9 +23,15 @@ inline constexpr const char* kStanding = "/trials/standing.c3d";
 
 using StandingMarker = std::pair<std::string, std::array<float, 3>>;
 
-// The lists with a standing trial of the markers (three frames) as the calibration file.
+// The lists with a standing trial of the markers (three frames) as the calibration file; a record
+// target adds it only once a record has read (AddStandingTrial), since most inputs do not.
 struct StandingWorkspace : WorkspaceLists {
-  explicit StandingWorkspace(const std::vector<StandingMarker>& markers) {
+  explicit StandingWorkspace(std::vector<StandingMarker> markers, bool addTrial = true) : markers_(std::move(markers)) {
+    if (addTrial) AddStandingTrial();
+  }
+  void AddStandingTrial() {
+    if (standing != nullptr) return;
+    const std::vector<StandingMarker>& markers = markers_;
     std::unique_ptr<C3DFile> file = C3DFile::CreateEmpty(kStanding, g_pDataTable, 2);
     file->m_FileName = kStanding;
     file->m_FrameCount = 3;
@@ -57,6 +64,9 @@ struct StandingWorkspace : WorkspaceLists {
   }
 
   C3DFile* standing = nullptr;
+
+ private:
+  std::vector<StandingMarker> markers_;
 };
 
 inline std::vector<StandingMarker> HelenHayesMarkers() {
@@ -74,7 +84,7 @@ inline std::vector<StandingMarker> HelenHayesMarkers() {
 }
 
 struct ClassicWorkspace : StandingWorkspace {
-  ClassicWorkspace() : StandingWorkspace(HelenHayesMarkers()) {}
+  explicit ClassicWorkspace(bool addTrial = true) : StandingWorkspace(HelenHayesMarkers(), addTrial) {}
   // A conventional gait model of the standing trial, owned by the workspace, calibrated from it;
   // set up (names, measurements, build) when asked.
   LinkModel_VCM* NewModel(bool setUp) {
@@ -87,34 +97,24 @@ struct ClassicWorkspace : StandingWorkspace {
 // A right leg for the six-degree-of-freedom model: trochanter, knee and ankle markers on both
 // sides of the limb and three tracking markers on the thigh and on the shank.
 struct KsxWorkspace : StandingWorkspace {
-  KsxWorkspace()
+  explicit KsxWorkspace(bool addTrial = true)
       : StandingWorkspace({{"RGTL", {0.15f, 0.0f, 0.9f}},   {"RGTM", {0.05f, 0.0f, 0.9f}},
                            {"RKNL", {0.15f, 0.0f, 0.5f}},   {"RKNM", {0.05f, 0.0f, 0.5f}},
                            {"RANL", {0.15f, 0.0f, 0.1f}},   {"RANM", {0.05f, 0.0f, 0.1f}},
                            {"RTH1", {0.16f, 0.05f, 0.7f}},  {"RTH2", {0.16f, -0.05f, 0.75f}},
                            {"RTH3", {0.17f, 0.0f, 0.6f}},   {"RSK1", {0.16f, 0.05f, 0.3f}},
-                           {"RSK2", {0.16f, -0.05f, 0.35f}}, {"RSK3", {0.17f, 0.0f, 0.2f}}}) {}
+                           {"RSK2", {0.16f, -0.05f, 0.35f}}, {"RSK3", {0.17f, 0.0f, 0.2f}}},
+                          addTrial) {}
 };
 
-// The text a new model of the standing leg writes after reading the text; false when it does not
-// read or cannot be written.
+// One input of a classic model file's target: the text parsed as the model's reader takes it (its
+// statements and the whole-file checks), no model built. Every statement the parse keeps is one a
+// reader's pass could take.
 template <typename Model>
-bool LegModelFileCycle(const std::string& text, std::string& written) {
-  KsxWorkspace workspace;
-  Model* model = workspace.NewCalibratedModel<Model>();
-  if (!model->ReadModelFileText(text)) return false;
-  std::string reason;
-  return model->ModelFileText(written, reason);
-}
-
-// One input of a leg model's file target: a text that reads and can be written is written again;
-// what was written must read back, and from the second cycle on the writer's bytes must stay the same.
-template <typename Model>
-void LegModelFileInput(const std::string& text) {
-  std::string first, second, third;
-  if (!LegModelFileCycle<Model>(text, first)) return;
-  if (!LegModelFileCycle<Model>(first, second)) __builtin_trap();
-  if (!LegModelFileCycle<Model>(second, third) || third != second) __builtin_trap();
+void ModelFileParseInput(const std::string& text) {
+  const kw::models::classic::ParsedModelFile parsed = Model::ParseModelFileText(text);
+  for (const ModelTextStream& statement : parsed.statements)
+    if (statement.Statement().empty()) __builtin_trap();
 }
 
 }  // namespace fuzzing

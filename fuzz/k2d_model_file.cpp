@@ -1,21 +1,15 @@
-// A planar model file from arbitrary text, read into a planar model of a standing leg:
-// the classic model file's shared passes and the model's own (weight, landmarks, muscles, scale,
-// height), the distal ends completed from one side, and the build. A text that reads and can be
-// written is written again: what was written must read back, and from the second cycle on the
-// writer's bytes must stay the same.
+// A planar model file from arbitrary text, parsed as the planar model's reader takes it (the
+// six-degree-of-freedom reader's statements and the whole-file check of the segment axes). No
+// model is built (the model tests read and write whole model files), so that the target keeps a
+// fuzzing rate.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "classic_fuzz_support.h"
-#include "core/text_catalogue.h"
 #include "models/classic/k2d_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool catalogue = (CreateTextCatalogue(), true);
-  (void)catalogue;
-  static kw::platform::ScriptedUserInterface ui;
-  ui.boxes.clear();
-  fuzzing::LegModelFileInput<LinkModel_K2D>(std::string(reinterpret_cast<const char*>(data), size));
+  fuzzing::ModelFileParseInput<LinkModel_K2D>(std::string(reinterpret_cast<const char*>(data), size));
   return 0;
 }

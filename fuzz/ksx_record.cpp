@@ -16,11 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   static kw::platform::ScriptedUserInterface ui;
   ui.boxes.clear();
-  fuzzing::KsxWorkspace workspace;
+  fuzzing::KsxWorkspace workspace(false);
   const bool raw = data[0] & 1;
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   LinkModel_KSX model;
   if (!(raw ? fuzzing::ReadRecordRaw(model, bytes) : fuzzing::ReadRecordArchive(model, bytes))) return 0;
+  workspace.AddStandingTrial();
   model.UpdateSegmentsAfterRead();
   CRawStream out;
   out.OpenMemoryForWriting();

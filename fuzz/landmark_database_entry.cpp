@@ -1,11 +1,8 @@
 // A landmark-database entry from arbitrary text, run against a shank model calibrated on a small
 // standing trial: the restricted load refuses any command but the affine-scaling landmark, which
 // then checks every number, name and marker it is given.
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -29,7 +26,6 @@ struct Setup {
     CreateTextCatalogue();
     kw::models::AddModelBuildingCommandFactories();
     RegisterAllCommands(catalogue);
-    path = "/tmp/kestrova-fuzz-entry-" + std::to_string(getpid()) + ".txt";
     g_pDataTable = new CDataTable;
     g_pWorkspaceFileList = &files;
     g_pWorkspaceModelList = &models;
@@ -79,7 +75,6 @@ struct Setup {
     objects.Add(std::move(created));
     models.currentModel = model;
   }
-  ~Setup() { std::remove(path.c_str()); }
   kw::platform::ScriptedUserInterface ui;
   CCommandCatalogue catalogue;
   CObjList objects;
@@ -87,7 +82,6 @@ struct Setup {
   CWorkspaceFileList files;
   IWorkspaceServices* previous = nullptr;
   LinkModel_Hybrid* model = nullptr;
-  std::string path;
 };
 
 }  // namespace
@@ -95,9 +89,8 @@ struct Setup {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Setup setup;
   setup.ui.boxes.clear();
-  { std::ofstream(setup.path, std::ios::binary) << std::string(reinterpret_cast<const char*>(data), size); }
   CProcessingLog log;
-  kw::models::RunLandmarkDatabaseEntry(setup.path, log);
+  kw::models::RunLandmarkDatabaseEntryText("fuzz-entry.txt", std::string(reinterpret_cast<const char*>(data), size), log);
   // Landmarks the entries add stay few: the model is emptied of them between inputs.
   setup.model->landmarks.clear();
   return 0;

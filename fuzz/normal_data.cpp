@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "data/normal_data_import.h"
+#include "importers/normal_data_import.h"
+
+using namespace kw::importers;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

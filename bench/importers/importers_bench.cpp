@@ -1,13 +1,21 @@
 // The text importers end to end: a generated TRC of 200 MB and an ANC of 100 MB read into the
-// signal table (text, model, C3D bytes, rows), in bytes of text per second; and the pressure
-// insoles: an output file of two 99-sensor insoles × 60,000 rows read, and a recording imported
-// into a 10,000-frame trial.
+// signal table (text, model, C3D bytes, rows), in bytes of text per second: from a file in the page
+// cache by a fresh process, side by side with pandas.read_csv of the same file (the anchor), and
+// from bytes in memory; and the pressure insoles: an output file of two 99-sensor insoles × 60,000
+// rows read, and a recording imported into a 10,000-frame trial.
 // Goals: at least 25 MB of text a second for the TRC and the ANC; the insole output under 0.5 s and
 // the insole import under 100 ms.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +82,128 @@ std::string MakeAnc(size_t targetBytes) {
   }
   return text;
 }
+
+// ---- Fresh processes ----
+
+constexpr const char* kChildFlag = "--import-file";
+
+// The child process: imports the file and prints the seconds the import took and its frames.
+int ImportChild(const std::string& path) {
+  const auto start = std::chrono::steady_clock::now();
+  CDataTable table;
+  std::string error;
+  std::vector<std::string> warnings;
+  std::unique_ptr<C3DFile> file = kw::importers::ImportTextMotionFile(path, &table, path, error, warnings);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (file == nullptr) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  std::printf("%.6f %d\n", seconds, file->m_FrameCount);
+  return 0;
+}
+
+struct ChildRun {
+  bool ok = false;
+  double seconds = 0.0;      // what the child printed first
+  double wallSeconds = 0.0;  // from the start of the process to its end
+  double peakBytes = 0.0;    // the child's largest resident set
+};
+
+// Runs a program, its standard output read back.
+ChildRun RunChild(const std::vector<std::string>& arguments) {
+  ChildRun run;
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return run;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipeEnds[1], STDOUT_FILENO);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(pipeEnds[1]);
+  std::string output;
+  char buffer[256];
+  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<size_t>(n));
+  close(pipeEnds[0]);
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return run;
+  run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.peakBytes = static_cast<double>(usage.ru_maxrss) * 1024.0;
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && std::sscanf(output.c_str(), "%lf", &run.seconds) == 1;
+  return run;
+}
+
+// pandas.read_csv of the same file, timed around the call in the Python process.
+constexpr const char* kPandasRead =
+    "import sys, time, pandas\n"
+    "start = time.perf_counter()\n"
+    "frame = pandas.read_csv(sys.argv[1], sep='\\t', skiprows=int(sys.argv[2]), header=None)\n"
+    "print(time.perf_counter() - start, frame.shape[0])\n";
+
+// The text written to a file and read once (so that it is in the page cache), then imported by a
+// fresh process per iteration and read by pandas beside it. Counters: MB_per_s and peak_over_file
+// (the child's largest resident set over the file's size) of ours, the same of pandas, and
+// over_pandas (our speed over pandas').
+void FreshProcessImport(benchmark::State& state, const std::string& text, const std::string& extension,
+                        int headerLines) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("kestrova_bench_" + std::to_string(getpid()) + extension);
+  std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+  {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> buffer(1 << 20);
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+    }
+  }
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const double megabytes = static_cast<double>(text.size()) / 1.0e6;
+  double ours = 0.0, wall = 0.0, peak = 0.0, pandas = 0.0, pandasPeak = 0.0;
+  int runs = 0;
+  for (auto _ : state) {
+    const ChildRun mine = RunChild({self, kChildFlag, path.string()});
+    const ChildRun theirs =
+        RunChild({"/usr/bin/python3", "-c", kPandasRead, path.string(), std::to_string(headerLines)});
+    if (!mine.ok || !theirs.ok) {
+      state.SkipWithError(!mine.ok ? "the import failed" : "pandas.read_csv failed (python3-pandas)");
+      break;
+    }
+    state.SetIterationTime(mine.seconds);
+    ours += mine.seconds;
+    wall += mine.wallSeconds;
+    peak = std::max(peak, mine.peakBytes);
+    pandas += theirs.seconds;
+    pandasPeak = std::max(pandasPeak, theirs.peakBytes);
+    ++runs;
+  }
+  std::filesystem::remove(path);
+  if (runs == 0) return;
+  state.counters["MB_per_s"] = megabytes * runs / ours;
+  state.counters["MB_per_s_with_start"] = megabytes * runs / wall;
+  state.counters["peak_over_file"] = peak / static_cast<double>(text.size());
+  state.counters["pandas_MB_per_s"] = megabytes * runs / pandas;
+  state.counters["pandas_peak_over_file"] = pandasPeak / static_cast<double>(text.size());
+  state.counters["over_pandas"] = pandas / ours;
+}
+
+void BM_TrcFile200MB_FreshProcess(benchmark::State& state) {
+  FreshProcessImport(state, MakeTrc(200u << 20), ".trc", 5);
+}
+BENCHMARK(BM_TrcFile200MB_FreshProcess)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+void BM_AncFile100MB_FreshProcess(benchmark::State& state) {
+  FreshProcessImport(state, MakeAnc(100u << 20), ".anc", 8);
+}
+BENCHMARK(BM_AncFile100MB_FreshProcess)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+// ---- In one process, from bytes in memory ----
 
 void Import(benchmark::State& state, const std::string& text, const std::string& path) {
   for (auto _ : state) {
@@ -168,4 +298,11 @@ BENCHMARK(BM_InsoleImport10000Frames)->Unit(benchmark::kMillisecond)->Iterations
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], kChildFlag) == 0) return ImportChild(argv[2]);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -44,10 +44,12 @@
 #include "modelbuilder/ui/device_dialogs.h"
 #include "modelbuilder/ui/digitizing_pages.h"
 #include "modelbuilder/ui/gait_windows.h"
+#include "modelbuilder/ui/ik_constraints_page.h"
 #include "modelbuilder/ui/hybrid_model_bar.h"
 #include "modelbuilder/ui/pointer_dialogs.h"
 #include "modelbuilder/ui/pointer_post_processing_pages.h"
 #include "models/classic/builder/classic_builder_windows.h"
+#include "models/core/model_results.h"
 #include "app/workspace_choice_dialogs.h"
 #include "controls/results_windows.h"
 #include "core/settings.h"
@@ -125,6 +127,17 @@ class FrameModes : public DocumentWindowFrame {
     if (frame_.WorkspaceStatusBar() != nullptr) frame_.WorkspaceStatusBar()->UpdateStatus();
   }
   void UpdateMainToolbarState() override { frame_.UpdateCommandUi(); }
+  void ApplyModelBuilderViewType() override { frame_.ApplyModelBuilderViewType(); }
+  // The "Build Model Results" window: the mode's model's last build.
+  void ClearBuildModelResults() override {
+    if (frame_.BuildModelResults() != nullptr) frame_.BuildModelResults()->Clear();
+  }
+  void AppendBuildModelResults(IWorkspaceLinkModel& model) override {
+    CProcessingResultsModelessDlg* window = frame_.BuildModelResults();
+    if (window == nullptr || model.BuildLog() == nullptr) return;
+    window->AppendMessages(*model.BuildLog());
+    if (window->isVisible()) window->Refresh();
+  }
   void SelectModeTab(int32_t mode) override {
     if (mode != frame_.CurrentMode()) frame_.SwitchToMode(mode, false);
   }
@@ -221,6 +234,9 @@ class FrameViews : public IWorkspaceViews {
     const bool classicShown = classic != nullptr && classic->ShowBuilderDialogs(show) && show;
     kw::modelbuilder::BuilderWindows().ShowBar(show && !classicShown);
   }
+  void ShowSubjectDataPage() override {
+    kw::modelbuilder::BuilderWindows().ShowPageAndRefresh(kw::modelbuilder::BuilderSheet::SubjectData);
+  }
   void RebuildTargetTree() override {
     if (kw::models::classic::builder::ClassicBuilderWindows* classic = kw::models::classic::builder::ClassicWindows())
       classic->RebuildTargetTree();
@@ -310,6 +326,35 @@ void ShowResultsModal(QWidget* parent, const std::string& title, const CProcessi
 }
 
 }  // namespace
+
+// What the models report goes to the "Build Model Results" window (shown when a build or a pose
+// has something to say); a template's errors are shown in their own modal results.
+class FrameModelResults : public IModelResultsWindow {
+ public:
+  explicit FrameModelResults(CMainFrame& frame) : frame_(frame) {}
+  void Clear() override {
+    if (CProcessingResultsModelessDlg* window = frame_.BuildModelResults()) window->Clear();
+  }
+  void Append(const CProcessingLog& log) override {
+    CProcessingResultsModelessDlg* window = frame_.BuildModelResults();
+    if (window == nullptr) return;
+    window->AppendMessages(log);
+    if (window->isVisible()) window->Refresh();
+  }
+  void Show() override {
+    CProcessingResultsModelessDlg* window = frame_.BuildModelResults();
+    if (window == nullptr) return;
+    window->Refresh();
+    window->show();
+    window->raise();
+  }
+  void ShowModal(const std::string& title, const CProcessingLog& log) override {
+    ShowResultsModal(QApplication::activeWindow(), title, log);
+  }
+
+ private:
+  CMainFrame& frame_;
+};
 
 // The view-options command's frame line goes to the report view.
 class ReportFrameLine : public IView2dFrameLine {
@@ -692,6 +737,7 @@ ProgramSession::~ProgramSession() {
   runProgress_.reset();
   kw::pipeline::SetCommandHelp({});
   if (frameLine_) SetView2dFrameLine(previousFrameLine_);
+  if (modelResults_) kw::models::SetModelResults(previousModelResults_);
   kw::reports::SetDrawingProblemReporter(nullptr);
   kw::datatree::SetGraphPanes(nullptr);
   CMainFrame::SetView2dFactory(nullptr);
@@ -712,6 +758,8 @@ void ProgramSession::AttachFrame(CMainFrame& frame) {
   previousModes_ = kw::document::SetFrame(modes_.get());
   views_ = std::make_unique<FrameViews>(frame);
   previousViews_ = kw::workspace::SetViews(views_.get());
+  modelResults_ = std::make_unique<FrameModelResults>(frame);
+  previousModelResults_ = kw::models::SetModelResults(modelResults_.get());
   // The simulation mode's own panes: the simulation bar in the slider pane as the 3D view's frame
   // driver and the simulation scene; leaving the mode gives the frames back to the animation bar.
   frame.modeSwitched = [](int previous, int mode) {
@@ -727,6 +775,17 @@ void ProgramSession::AttachFrame(CMainFrame& frame) {
       kw::document::Frame().SetViewType(3);
     }
     if (mode == kModeRealTime) g_pDocument->ShowRealTimePanes(true);
+    // The model builder's panes: the mode's model shows its builder windows (the hybrid model bar,
+    // or a classic model's own bars) and hides them again when the mode is left.
+    if (previous == kModeModelBuilder && mode != kModeModelBuilder) g_pDocument->ShowModelBuilderPanes(false);
+    if (mode == kModeModelBuilder && previous != kModeModelBuilder) g_pDocument->ShowModelBuilderPanes(true);
+    // The modes of the file selection take their active file from it again, and the windows they
+    // show (the data tree and its graphs among them) follow it.
+    if (mode != previous && (mode == kModeEventProcessing || mode == kModeReport || mode == kModeWorkspace ||
+                             mode == kModeQuorvin || mode == kModeTarvel)) {
+      g_pDocument->SetActiveFileFromSelection();
+      g_pDocument->UpdateModelessDialogs();
+    }
     // The tester's sheet: its compute-dimensions page on every switch while shown; the tester
     // mode turns its pages portrait and shows its trial, the sheet's pages refreshed for it.
     IModeFrame& modes = kw::document::Frame();
@@ -819,8 +878,21 @@ void ProgramSession::AttachModelBuilder(CMainFrame& frame) {
   // host holds nothing, so it outlives no one.
   static ModelBarHost modelBarHost;
   CreateModelBar(frame, &modelBarHost);
-  // The conventional gait model's marker bar and the Helen Hayes and Coda marker dialogs.
+  // The conventional gait model's marker bar and the Helen Hayes and Coda marker dialogs; the bar's
+  // "Segment Properties" opens the classic models' dialog on the segment bar's segment.
   kw::modelbuilder::ui::AttachGaitWindows(frame, bar->GetScene());
+  if (kw::modelbuilder::ui::CModelVCMAssignTgtsDlgBar* gaitBar = kw::modelbuilder::ui::ConventionalGaitBar()) {
+    gaitBar->openSegmentProperties = [gaitBar, segmentBar] {
+      kw::models::classic::builder::CSegmentPropertiesDialog dialog(segmentBar->CurrentSegment(), gaitBar);
+      dialog.exec();
+    };
+  }
+  // The IK Constraints page names a new or renamed linkage in the "Create Linkage" dialog.
+  bar->ConstraintsPage()->askLinkageName = [bar] {
+    kw::models::classic::builder::CLinkageNameDialog dialog(bar);
+    dialog.exec();
+    return dialog.linkageName;
+  };
   kw::modelbuilder::ui::AttachDeviceDialogs(frame);
   // The real-time model wizard's sheet, in front of the model windows made above: its snapshot
   // page makes a model from the live stream, its other pages follow the live frames. Results are

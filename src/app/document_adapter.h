@@ -17,6 +17,7 @@ class CMainFrame;
 class CPipelineProcessingDlg;
 class IDocumentDialogs;
 class IModeFrame;
+class IModelResultsWindow;
 class IView2dFrameLine;
 class IWorkspaceViews;
 
@@ -26,6 +27,7 @@ class QtPipelineInteraction;
 
 namespace kw::app {
 
+class FrameModelResults;
 class ReportFrameLine;
 class StatusBarRunProgress;
 
@@ -131,6 +133,8 @@ class ProgramSession {
   std::unique_ptr<CommandTarget> viewCommands_;
   std::unique_ptr<ReportFrameLine> frameLine_;
   IView2dFrameLine* previousFrameLine_ = nullptr;
+  std::unique_ptr<FrameModelResults> modelResults_;
+  IModelResultsWindow* previousModelResults_ = nullptr;
 };
 
 }  // namespace kw::app

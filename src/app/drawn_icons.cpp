@@ -392,6 +392,12 @@ const std::map<int, Glyph>& Glyphs() {
          Pen(p, kBlue, 2);
          p.drawLine(QPointF(11, 8), QPointF(14, 14));
        }},
+      // The "Model" wizard: a new model.
+      {33045,
+       [](QPainter& p) {
+         Segments(p);
+         Sign(p, 12.5, 3.5, 2.6, true, kGreen);
+       }},
       // Real time.
       {33024,
        [](QPainter& p) {

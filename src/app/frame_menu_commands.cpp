@@ -119,6 +119,7 @@ void CMainFrame::RegisterMenuSwitches() {
            }
            view->SceneRef().RequestSceneMode(type);
            view->update();
+           if (mode_ == MODE_MODEL_BUILDER && type <= kw::view3d::kSceneAnimation) modelBuilderViewType_ = type;
          },
          [this, type](int, CommandUpdate& u) {
            kw::view3d::CView3d* view = GlView(view3d_);
@@ -172,4 +173,13 @@ void CMainFrame::RegisterMenuSwitches() {
     kw::view3d::CView3d* view = GlView(view3d_);
     u.enabled = view == nullptr || view->SceneRef().SceneMode() != kw::view3d::kSceneRealTime;
   });
+}
+
+void CMainFrame::ApplyModelBuilderViewType() {
+  // Only the model builder's own view: a model made in another mode (the live stream's in the real
+  // time mode) leaves that mode's view as it is.
+  if (mode_ != MODE_MODEL_BUILDER) return;
+  static const int kViewCommands[4] = {32919, 32921, 32920, 32922};  // frontal, sagittal, perspective, animation
+  const int type = modelBuilderViewType_ >= 0 && modelBuilderViewType_ <= 3 ? modelBuilderViewType_ : 0;
+  router_.Dispatch(kViewCommands[type]);
 }

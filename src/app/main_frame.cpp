@@ -44,6 +44,7 @@
 #include "app/workspace_status_bar.h"
 #include "app/view3d_wiring.h"
 #include "core/message_boxes.h"
+#include "core/processing_log.h"
 #include "dialogs/velmora_dialog.h"
 #include "realtime/realtime_engine.h"
 #include "realtime/streaming_client.h"
@@ -98,9 +99,10 @@ struct ToolBarSpec {
   std::vector<int> largeButtons;
 };
 
-// Roles: main, events and display, report, model builder, real time, calibration tester.
-const std::array<ToolBarSpec, 6>& ToolBarSpecs() {
-  static const std::array<ToolBarSpec, 6> specs = {{
+// Roles: main, events and display, report, model builder, real time, calibration tester, and the
+// "Model" wizard's bar of the model builder mode.
+const std::array<ToolBarSpec, 7>& ToolBarSpecs() {
+  static const std::array<ToolBarSpec, 7> specs = {{
       {151, 169, {57600, 57601, 57603, 57607, 0, 32839, 0, 32941}, {}},
       {147, 168, {32917, 33060, 0, 1643, 1640, 1641, 1642, 0, 32821, 32822, 32897, 32966},
        {32917, 33060, 0, 32832, 1640, 1641, 32870, 0, 32821, 32822, 32897, 32966}},
@@ -109,6 +111,7 @@ const std::array<ToolBarSpec, 6>& ToolBarSpecs() {
       {154, 174, {32832, 32870, 32822, 32897, 32966, 0, 33024, 33056, 0, 33053}, {}},
       {153, 156, {33009, 33013, 33012, 32776, 32777, 0, 33034, 33035, 33033, 33055},
        {33009, 33013, 33012, 32776, 32777, 0, 33034, 33035, 33055, 33033}},
+      {166, 167, {33045}, {}},
   }};
   return specs;
 }
@@ -126,8 +129,6 @@ CMainFrame::CMainFrame(IFrameDocument* document, LanguageModules* languages, QWi
       document_(document),
       languages_(languages) {
   g_pMainFrame = this;
-  // What the plug-in scan skipped goes to the error stream; the program starts without it.
-  for (const std::string& line : pluginHost_->Report()) std::fprintf(stderr, "Kestrova: %s\n", line.c_str());
   viewOptions_ = std::make_unique<CViewOptions>();
   g_pViewOptions = viewOptions_.get();
   setObjectName(kMainFrameName);
@@ -220,6 +221,21 @@ void CMainFrame::CreateModelessWindows() {
 }
 
 void CMainFrame::PluginCommandsRegistered() {
+  // What the plug-in scan skipped and the catalogue refused (a name of a built-in command) goes to
+  // the error stream and to the Pipeline Processing Results window, shown at once; the program
+  // starts without it.
+  const std::vector<std::string>& report = pluginHost_->Report();
+  if (pluginReportShown_ < report.size()) {
+    CProcessingLog log;
+    for (size_t i = pluginReportShown_; i < report.size(); ++i) {
+      std::fprintf(stderr, "Kestrova: %s\n", report[i].c_str());
+      log.AddString("\tWarning! " + report[i], LOG_WARNING);
+    }
+    pluginReportShown_ = report.size();
+    pipelineResults_->AppendMessages(log);
+    pipelineResults_->Refresh();
+    ShowModeless(pipelineResults_);
+  }
   hasDataCapturePlugin_ = pluginHost_->HasDataCapturePlugin();
   if (modeTabBar_ == nullptr) return;
   modeTabBar_->InitTabs(hasDataCapturePlugin_);
@@ -549,6 +565,7 @@ void CMainFrame::ApplyModePanes(int mode) {
     if (mode == MODE_REPORT) ActiveToolBar(2)->show();
     if (mode == MODE_REALTIME) ActiveToolBar(4)->show();
     if (mode == MODE_QUORVIN || mode == MODE_TARVEL) ActiveToolBar(5)->show();
+    if (mode == MODE_MODEL_BUILDER) ActiveToolBar(6)->show();
   }
   const int width = std::max(mainSplitter_->width(), 2);
   if (panes.fullWidth3d) {

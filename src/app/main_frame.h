@@ -170,6 +170,9 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   };
   // Lays out the 3D view and the slider view in the left column for the current mode.
   void ResizeAnimationView();
+  // The 3D view type last chosen in the model builder (0 frontal, 1 sagittal, 2 perspective,
+  // 3 animation), chosen again through its view command in the model builder mode.
+  void ApplyModelBuilderViewType();
   const AnimationViewport& Viewport() const { return viewport_; }
   // The height the slider view takes while it is shown (0 until its subsystem sets one).
   void SetSliderHeight(int height) { sliderHeight_ = height < 0 ? 0 : height; }
@@ -220,6 +223,7 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
 
   // Destroyed after every other member of the frame.
   std::unique_ptr<kw::plugins::CPluginHost> pluginHost_;
+  size_t pluginReportShown_ = 0;  // lines of the host's report already shown
   // Destroyed before the host, the client before its sockets.
   std::unique_ptr<kw::realtime::CRealTimeEngine> realTimeEngine_;
   std::unique_ptr<kw::realtime::ui::QtStreamTransport> streamTransport_;
@@ -244,7 +248,7 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
     QToolBar* small = nullptr;
     QToolBar* large = nullptr;
   };
-  std::array<ToolBarPair, 6> toolBars_{};
+  std::array<ToolBarPair, 7> toolBars_{};
   bool toolBarsShown_ = true;
   bool toolBarRebuildPending_ = false;
   bool toolBarRebuildGuard_ = false;
@@ -287,6 +291,7 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   int postProcessingPage_ = 0;
   int switchCount_ = 0;
   int eventSplitWidth_ = -1;
+  int modelBuilderViewType_ = 2;
   bool hasDataCapturePlugin_ = false;
   bool longFilenames_ = false;
   bool largeIcons_ = true;

@@ -93,7 +93,9 @@ std::vector<MenuItem> BuildMenu() {
       {kCreate, "Hybrid Model from Real Time Streaming", 33041, kDoc},
       {kLegacy, "&6 Degree of Freedom Model", 32875, kDoc},
       {kLegacy, "KinArm Model", 32879, kDoc},
+      {kLegacy, "2D Planar Model", 32951, kDoc},
       {kLegacy, "2D Jumping Model", 32931, kDoc},
+      {kLegacy, "2D Balance Model", 33253, kDoc},
       {kLegacy, "2D Arm Model", 32937, kDoc},
       {kCreate, "Hybrid Kinarm Model", 32982, kDoc},
       {kModel, "Close Model", 33028, kDoc},
@@ -253,7 +255,7 @@ std::string KeyCommandTitle(int id) {
       {33012, "View Quorvin Report Graphs Page 3"},  {33053, "Toggle View RT Full Screen"},
       {33024, "Force Platform Parameters"},          {33035, "Modify Force Platform Parameters"},
       {33033, "Force Platform Locator"},             {33034, "Modify Quorvin Rod Dimensions"},
-      {33056, "Force Structure Parameters"},
+      {33056, "Force Structure Parameters"},          {33045, "Model Wizard"},
   };
   auto it = titles.find(id);
   return it == titles.end() ? CommandPrompt(id) : it->second;

@@ -5,6 +5,7 @@
 #include <QSpinBox>
 
 #include "app/main_frame.h"
+#include "controls/list_controls.h"
 #include "controls/object_names.h"
 
 namespace {
@@ -34,7 +35,7 @@ CKestrovaModelDlgBar::CKestrovaModelDlgBar(kw::app::IModelBarHost* host, QWidget
   spin_ = new ModelSpin(this, this);
   spin_->setObjectName(QString::fromStdString(kw::controls::ControlName(1231)));
   spin_->setRange(0, 0);
-  spin_->setMaximumWidth(24);
+  ShowArrowsOnly(*spin_);
   addWidget(combo_);
   addWidget(spin_);
   connect(combo_, &QComboBox::activated, this, [this](int index) { OnSelchangeModel(index); });

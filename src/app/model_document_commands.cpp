@@ -65,6 +65,7 @@ void RegisterModelDocumentCommands(CommandTarget& target, CKestrovaDoc& document
   on(kCmdCreateVcmModel, &CKestrovaDoc::OnCreateVcmModel);
   on(kCmdCreateKinArmModel, &CKestrovaDoc::OnCreateKinArmModel);
   on(kCmdCreateJumpModel, &CKestrovaDoc::OnCreateJumpModel);
+  on(kCmdCreateBalanceModel, &CKestrovaDoc::OnCreateBalanceModel);
   on(kCmdCreateArmModel, &CKestrovaDoc::OnCreateArmModel);
 }
 

@@ -38,6 +38,7 @@ inline constexpr int kCmdCreate2DModel = 32951;
 inline constexpr int kCmdCreateVcmModel = 32878;
 inline constexpr int kCmdCreateKinArmModel = 32879;
 inline constexpr int kCmdCreateJumpModel = 32931;
+inline constexpr int kCmdCreateBalanceModel = 33253;
 inline constexpr int kCmdCreateArmModel = 32937;
 
 // Registers the commands on the document's target. afterCommand runs after each one (the

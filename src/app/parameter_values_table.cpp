@@ -69,8 +69,9 @@ std::string ParameterValuesSaveError(const std::string& path) {
 
 bool SaveParameterValues(const ParameterValuesTable& table, const std::string& path,
                          std::string& error) {
-  if (kw::core::SafeWriteBytes(path, table.ToCsv())) return true;
-  error = ParameterValuesSaveError(path);
+  const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(path, table.ToCsv());
+  if (written) return true;
+  error = ParameterValuesSaveError(path) + "\n\n" + written.Describe(path);
   return false;
 }
 

@@ -71,9 +71,10 @@ void View3dWiring::ResetAnimationControls() {
   if (playback_) playback_->ResetForActiveFile();
 }
 
-OpenGLStrings View3dOpenGLStrings(const QWidget* view) {
+OpenGLStrings View3dOpenGLStrings(QWidget* view) {
   OpenGLStrings strings;
-  if (const auto* gl = dynamic_cast<const kw::view3d::CView3d*>(view)) {
+  if (auto* gl = dynamic_cast<kw::view3d::CView3d*>(view)) {
+    gl->ReadContextStringsIfUnread();
     if (!gl->GlVendor().empty()) strings.vendor = gl->GlVendor();
     if (!gl->GlRenderer().empty()) strings.renderer = gl->GlRenderer();
     if (!gl->GlVersion().empty()) strings.version = gl->GlVersion();

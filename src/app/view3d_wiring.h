@@ -51,7 +51,8 @@ class View3dWiring {
   std::unique_ptr<AnimationPlayback> playback_;
 };
 
-// The strings the 3D view read when it set up OpenGL; the placeholder texts without a view.
-OpenGLStrings View3dOpenGLStrings(const QWidget* view);
+// The OpenGL texts of the 3D view's context (read now when the view has not drawn yet); the
+// placeholder texts without a view.
+OpenGLStrings View3dOpenGLStrings(QWidget* view);
 
 }  // namespace kw::app

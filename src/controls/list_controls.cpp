@@ -1,8 +1,12 @@
 #include "controls/list_controls.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QToolTip>
 
 #include "controls/list_rules.h"
@@ -93,6 +97,17 @@ void SetReportListStyle(QTableWidget& table) {
   table.setEditTriggers(QAbstractItemView::NoEditTriggers);
   table.horizontalHeader()->setSectionsMovable(true);
   table.verticalHeader()->hide();
+}
+
+void ShowArrowsOnly(QAbstractSpinBox& spin) {
+  spin.setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+  if (auto* edit = spin.findChild<QLineEdit*>()) edit->hide();
+  QStyleOptionSpinBox option;
+  option.initFrom(&spin);
+  option.buttonSymbols = QAbstractSpinBox::UpDownArrows;
+  option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame;
+  const QRect arrows = spin.style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, &spin);
+  spin.setFixedWidth(std::max(arrows.width(), 12) + 2 * spin.style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
 }
 
 void CFloatNumEdit::keyPressEvent(QKeyEvent* event) {

@@ -2,6 +2,7 @@
 // the selection, the report-list table style, the numeric edit, and the wizard page and sheet bases.
 #pragma once
 
+#include <QAbstractSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
@@ -50,6 +51,8 @@ class CMacCompatibleListBox : public KWICheckListBox {
 
 // A read-only table shown as a report list: whole rows select, columns move, no row numbers.
 void SetReportListStyle(QTableWidget& table);
+// A spin box shown as its up and down arrows alone: the up-down control beside a list or a box.
+void ShowArrowsOnly(QAbstractSpinBox& spin);
 
 class CFloatNumEdit : public QLineEdit {
   Q_OBJECT

@@ -169,9 +169,11 @@ std::string CIniFile::ToText() const {
 bool CIniFile::Write(const std::string& path, std::vector<std::string>& messages) const {
   const kw::core::SafeWriteResult result = kw::core::SafeWriteBytes(path, ToText());
   if (result) return true;
-  messages.push_back(result.stage == kw::core::SafeWriteStage::createTemporary
-                         ? OpenFailure(path)
-                         : "Error! Unable to write the ini file ; " + path);
+  const std::string reason = result.error ? " (" + result.error.message() + ")" : std::string();
+  messages.push_back((result.stage == kw::core::SafeWriteStage::createTemporary
+                          ? OpenFailure(path)
+                          : "Error! Unable to write the ini file ; " + path) +
+                     reason);
   return false;
 }
 

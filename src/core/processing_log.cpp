@@ -56,6 +56,15 @@ bool CProcessingLog::IsErrorText(const std::string& text) {
   return start != std::string::npos && text.compare(start, 6, "Error!") == 0;
 }
 
+bool CProcessingLog::HasErrorLine() const {
+  for (const CProcessingLogEntry& entry : entries) {
+    std::string upper = entry.text;
+    MakeUpper(upper);
+    if (upper.find("ERROR!") != std::string::npos) return true;
+  }
+  return false;
+}
+
 bool CProcessingLog::AddEntry(const std::string& text, int32_t severity) {
   if (IsErrorText(text)) severity = LOG_ERROR;
   if (minimumSeverity != 0 && severity >= minimumSeverity) entries.push_back({text, severity});

@@ -85,6 +85,8 @@ class CProcessingLog {
 
   // True when text begins with "Error!" after any leading tabs and blanks.
   static bool IsErrorText(const std::string& text);
+  // True when some entry's text holds "ERROR!" in any letter case.
+  bool HasErrorLine() const;
 
   // Catalogue messages: the id's text with its placeholders filled, at the id's severity.
   bool AddMessage(int32_t id);

@@ -51,6 +51,7 @@ void CRawStream::Reset() {
   m_outFile.reset();
   m_toMemory = false;
   m_outFailed = false;
+  m_openError = 0;
   m_outBuffer.clear();
   m_written.clear();
   m_inFile.reset();
@@ -103,7 +104,10 @@ void CRawStream::Open(const std::string& path, std::int32_t mode) {
   m_mode = mode;
   if (mode == modeWrite || mode == modeReadWrite) {
     m_outFile = std::make_unique<CDiskFile>();
-    if (!m_outFile->Open(path, CDiskFile::modeCreate)) m_outFile.reset();
+    if (!m_outFile->Open(path, CDiskFile::modeCreate)) {
+      m_openError = m_outFile->LastError();
+      m_outFile.reset();
+    }
     m_outBuffer.reserve(kBlockBytes);
   }
   if (mode == modeRead || mode == modeReadWrite) {
@@ -140,6 +144,11 @@ bool CRawStream::FlushBuffer() {
   if (!m_outFailed && !m_outFile->Write(m_outBuffer.data(), m_outBuffer.size())) m_outFailed = true;
   m_outBuffer.clear();
   return !m_outFailed;
+}
+
+int CRawStream::WriteError() const {
+  if (!IsStoring() || m_toMemory) return 0;
+  return m_outFile ? m_outFile->LastError() : m_openError;
 }
 
 bool CRawStream::Flush() {

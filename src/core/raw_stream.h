@@ -52,6 +52,8 @@ class CRawStream {
   std::int32_t BytesLeft() const;
   // Writes what is buffered to the file; true when no write has failed.
   bool Flush();
+  // The system's error (errno) of the first failed open or write of the output file; 0 for none.
+  int WriteError() const;
   // Moves the read position of a reading stream to the offset, which must lie within the file
   // (the end included); otherwise the stream fails with the past-end message. The version header
   // of a stream moved past it is taken with SetHeaderRead.
@@ -154,6 +156,7 @@ class CRawStream {
   std::unique_ptr<CDiskFile> m_outFile;
   bool m_toMemory = false;
   bool m_outFailed = false;
+  int m_openError = 0;
   std::string m_outBuffer;
   std::string m_written;
   // Input: a file read a block at a time into m_block, or memory (m_memory). m_window holds the

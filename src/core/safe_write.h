@@ -1,11 +1,19 @@
-// Replacing a file on disk without ever leaving it half written: the new bytes go to a unique
-// temporary file in the target's folder, which is synced and then renamed over the target.
+// Replacing a file on disk without ever leaving it half written: the new bytes go to a temporary
+// file in the target's folder, which is synced and then renamed over the target.
+//
+// A temporary is named "." + the target's name + ".kw<pid>@<host>." + six characters, so that a
+// later write in the folder can tell the temporaries of a process that has ended (killed during
+// its save) from those of a live one; every safe write removes the dead ones of its target first.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace kw::core {
 
@@ -17,22 +25,101 @@ struct SafeWriteResult {
   SafeWriteStage stage = SafeWriteStage::none;
   std::error_code error;  // set where the system reported one
   explicit operator bool() const { return ok; }
-  // "Unable to write <path>: <reason>" for a failure, empty for success.
+  // "Unable to write <path>: <the system's reason>" for a failure (the step's own words where the
+  // system gave none), empty for success.
   std::string Describe(const std::string& path) const;
 };
 
-// Writes `path` through a unique temporary file created in its folder: `write` receives the
-// temporary's path (an empty file that exists) and returns whether it wrote it whole. The
-// temporary is then synced to disk, given the target's permissions (a new file gets those of the
-// umask) and renamed over `path`. On any failure the target is untouched and no temporary remains.
-// A link is followed (the file it names is replaced); a target that exists and is not a regular
-// file (a device, a pipe) is written directly, never replaced.
+// A temporary written whole and synced, waiting to replace its target. It is removed again
+// unless it is committed.
+class PreparedWrite {
+ public:
+  PreparedWrite() = default;
+  PreparedWrite(PreparedWrite&& other) noexcept;
+  PreparedWrite& operator=(PreparedWrite&& other) noexcept;
+  PreparedWrite(const PreparedWrite&) = delete;
+  PreparedWrite& operator=(const PreparedWrite&) = delete;
+  ~PreparedWrite();
+
+  const SafeWriteResult& Result() const { return result_; }
+  explicit operator bool() const { return result_.ok; }
+  // The temporary (empty when the target was written in place: a device or a pipe).
+  const std::string& TemporaryPath() const { return temporary_; }
+  // The file replaced: the path asked for, or the file a link there names.
+  const std::string& TargetPath() const { return target_; }
+  // Renames the temporary over the target; a failure removes the temporary.
+  SafeWriteResult Commit();
+  // Removes the temporary; the target stays as it was.
+  void Abandon();
+
+ private:
+  friend PreparedWrite PrepareSafeWrite(const std::string&, const std::function<bool(const std::string&)>&);
+  SafeWriteResult result_;
+  std::string temporary_;
+  std::string target_;
+};
+
+// Writes the temporary of `path` in its folder: `write` receives the temporary's path (an empty
+// file that exists) and returns whether it wrote it whole; the system's error of a failed write
+// (errno when `write` returns false) becomes the result's. The temporary is synced and given the
+// target's permissions (a new file gets those of the umask). A link is followed (the file it names
+// is replaced); a target that exists and is not a regular file (a device, a pipe) is written
+// directly, never replaced.
+PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool(const std::string& temporaryPath)>& write);
+// PrepareSafeWrite and Commit: on any failure the target is untouched and no temporary remains.
 SafeWriteResult SafeWriteFile(const std::string& path, const std::function<bool(const std::string& temporaryPath)>& write);
 // The same for bytes held in memory.
 SafeWriteResult SafeWriteBytes(const std::string& path, std::string_view bytes);
 
+// Commits the writes in order while holding the lock of the first one's folder (FolderLock), so
+// that another process committing the same files waits and the last to commit wins all of them.
+// Stops at the first failure; the writes not committed are abandoned.
+SafeWriteResult CommitTogether(std::initializer_list<PreparedWrite*> writes);
+
+// An advisory lock on the folder of a file, held until destruction: exclusive for commits, shared
+// for readers that must not see a half-done CommitTogether. Released when the process ends.
+class FolderLock {
+ public:
+  FolderLock(const std::string& fileInFolder, bool exclusive);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+// A safe-write temporary of a target, with the process that made it.
+struct SafeWriteTemporary {
+  std::string path;
+  long pid = 0;
+  bool thisHost = false;  // made on this machine (only then can its process be checked)
+  bool live = false;      // its process still runs (or it is not of this machine)
+};
+// The safe-write temporaries of `target` in its folder.
+std::vector<SafeWriteTemporary> FindSafeWriteTemporaries(const std::string& target);
+// Removes the temporaries of `target` left by processes of this machine that have ended; returns
+// how many were removed.
+size_t RemoveDeadTemporaries(const std::string& target);
+
+// What identifies a file's contents: its size and a 64-bit hash of its bytes, with the inode and
+// modification time that let a later check skip the hash while the file was not replaced.
+struct FileStamp {
+  uint64_t size = 0;
+  uint64_t hash = 0;
+  uint64_t inode = 0;
+  int64_t modifiedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file at `path` (the hash only when asked); nothing when it cannot be read.
+std::optional<FileStamp> StampFile(const std::string& path, bool withHash);
+// True when the file at `path` still has the contents `stamp` describes: the same size and either
+// the same inode and time or, failing that, the same hash.
+bool FileMatchesStamp(const std::string& path, const FileStamp& stamp);
+
 // For tests, which run as root where permission bits stop nothing: every later safe write fails
-// at `stage` (after doing the work before it) until this is called again with SafeWriteStage::none.
-void InjectSafeWriteFault(SafeWriteStage stage);
+// at `stage` (after doing the work before it), with the system error `error` where it is not 0,
+// until this is called again with SafeWriteStage::none.
+void InjectSafeWriteFault(SafeWriteStage stage, int error = 0);
 
 }  // namespace kw::core

@@ -155,15 +155,29 @@ bool CommandForm::Refuse(const std::string& message, QWidget* field) {
 // ---- event lists ----
 
 EventListsGroup::EventListsGroup(kw::events::EventSequenceControls& controls, const QString& title, int firstId,
-                                 QWidget* parent, QListWidget* sharedDefined)
+                                 QWidget* parent, QListWidget* sharedDefined, bool stacked)
     : QGroupBox(title, parent), ownsDefined_(sharedDefined == nullptr), controls_(controls) {
   auto* grid = new QGridLayout(this);
+  // The exclude column: beside the sequence, or under it (its label, then its buttons and list).
+  const int excludeRow = stacked ? 3 : 1;
+  const int excludeColumn = stacked ? 2 : 4;
   if (ownsDefined_) grid->addWidget(new QLabel("Defined Events", this), 0, 0);
   grid->addWidget(new QLabel("Event Sequence", this), 0, 2);
-  grid->addWidget(new QLabel("Exclude sequences containing these events", this), 0, 4);
+  auto* excludeLabel = new QLabel("Exclude sequences containing these events", this);
+  excludeLabel->setWordWrap(stacked);
+  if (stacked) {
+    grid->addWidget(excludeLabel, 3, 0, 1, 4);
+  } else {
+    grid->addWidget(excludeLabel, 0, 4);
+  }
   auto list = [&](int offset) {
     auto* l = new QListWidget(this);
     l->setObjectName(FormControlName(firstId + offset));
+    if (stacked) {
+      // As wide as the event names they hold, and room for a dozen letters.
+      l->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+      l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QString(12, 'M')));
+    }
     return l;
   };
   auto button = [&](int offset, const char* text) {
@@ -177,7 +191,7 @@ EventListsGroup::EventListsGroup(kw::events::EventSequenceControls& controls, co
   excluded_ = list(4);
   if (ownsDefined_) grid->addWidget(defined_, 1, 0, 2, 1);
   grid->addWidget(sequence_, 1, 2, 2, 1);
-  grid->addWidget(excluded_, 1, 4, 2, 1);
+  grid->addWidget(excluded_, stacked ? excludeRow + 1 : excludeRow, excludeColumn, 2, 1);
   auto* add = button(1, ">>");
   auto* remove = button(2, "<<");
   auto* exclude = button(5, ">>");
@@ -189,7 +203,11 @@ EventListsGroup::EventListsGroup(kw::events::EventSequenceControls& controls, co
   auto* excludeButtons = new QVBoxLayout;
   excludeButtons->addWidget(exclude);
   excludeButtons->addWidget(unexclude);
-  grid->addLayout(excludeButtons, 2, 3);
+  if (stacked) {
+    grid->addLayout(excludeButtons, excludeRow + 1, 1);
+  } else {
+    grid->addLayout(excludeButtons, 2, 3);
+  }
   auto* mover = new QWidget(this);
   spinId_ = firstId + 7;
   mover->setObjectName(FormControlName(firstId + 7));

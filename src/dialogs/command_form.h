@@ -70,9 +70,10 @@ class EventListsGroup : public QGroupBox {
   Q_OBJECT
  public:
   // With sharedDefined, the group takes its events from that list (of another group) and makes
-  // no Defined Events list of its own (its id stays unused).
+  // no Defined Events list of its own (its id stays unused). Stacked puts the exclude list under
+  // the sequence list instead of beside it, for a narrow page.
   EventListsGroup(kw::events::EventSequenceControls& controls, const QString& title, int firstId, QWidget* parent,
-                  QListWidget* sharedDefined = nullptr);
+                  QListWidget* sharedDefined = nullptr, bool stacked = false);
   void Refresh();
   QListWidget* DefinedList() const { return defined_; }
   // Enables or disables the lists and their buttons; the up-down control stays enabled.

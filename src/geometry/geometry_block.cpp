@@ -253,9 +253,11 @@ void GraphicsModel::ReadBlock(RecordIo& io) {
   for (size_t i = 0; i < p; ++i) {
     if (!readInts(faceNormals[i].empty() ? nullptr : faceNormals[i][0].data(), faceNormals[i].size() * 3)) return;
   }
-  // Faces are read a block at a time through one small buffer.
+  // Faces are read a block at a time through one small buffer, no larger than the largest part.
   constexpr size_t kBlockFaces = 16384;
-  run.resize(kBlockFaces * 4);
+  size_t largest = 0;
+  for (const auto& part : faces) largest = std::max(largest, part.size());
+  run.resize(std::min(kBlockFaces, largest) * 4);
   for (size_t i = 0; i < p; ++i) {
     for (size_t start = 0; start < faces[i].size(); start += kBlockFaces) {
       const size_t n = std::min(kBlockFaces, faces[i].size() - start);

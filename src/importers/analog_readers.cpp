@@ -1,6 +1,7 @@
 #include "importers/analog_readers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -97,6 +98,14 @@ std::vector<std::string_view> FieldsOf(std::string_view line, Split split, bool 
 }
 
 std::string_view Field(const std::vector<std::string_view>& fields, size_t i) { return FieldAt(fields, i); }
+
+// The field with a decimal comma read as a point ("0,001" is 0.001); a field holding a point
+// stays as it is.
+std::string DecimalPoint(std::string_view field) {
+  std::string text(field);
+  if (text.find('.') == std::string::npos) std::replace(text.begin(), text.end(), ',', '.');
+  return text;
+}
 
 // A sample field read as the vendor programs read it: a number, DATA_NOT_FOUND (NaN), or else
 // its leading number (0 for text).
@@ -342,6 +351,29 @@ void EqualsFields(std::string_view line, std::string_view& keyword, std::string_
   value = TrimmedView(rest);
 }
 
+// Whether a field is a number (a word of a unit is not).
+bool IsNumberText(std::string_view field) {
+  double v = 0.0;
+  return ParseNumber(field, v) || ParseNumber(DecimalPoint(field), v);
+}
+
+// The sample interval of a Chart "Interval=" value in milliseconds: its number in the unit that
+// follows it ("ms", or none: milliseconds; "s" seconds; "us" or "µs" microseconds).
+double ChartIntervalMs(std::string_view value) {
+  value = TrimmedView(value);
+  size_t end = 0;
+  while (end < value.size() && (std::isdigit(static_cast<unsigned char>(value[end])) || value[end] == '.' ||
+                                value[end] == ',' || value[end] == '-' || value[end] == '+' || value[end] == 'e' ||
+                                value[end] == 'E'))
+    ++end;
+  const double number = LeadingNumber(DecimalPoint(value.substr(0, end)));
+  const std::string unit = LowerCopy(TrimmedView(value.substr(end)));
+  if (unit.empty() || unit.starts_with("ms") || unit.starts_with("msec")) return number;
+  if (unit.starts_with("us") || unit.starts_with("\xC2\xB5s") || unit.starts_with("\xB5s")) return number / 1000.0;
+  if (unit.starts_with("s")) return number * 1000.0;
+  return number;
+}
+
 bool ChartKeyword(std::string_view line, std::string_view keyword, std::string_view* value = nullptr) {
   std::string_view k, v;
   EqualsFields(line, k, v);
@@ -357,7 +389,8 @@ AnalogFileRead ReadChartAnalogText(std::string_view text) {
   std::string_view line, value;
   if (!FindLine(text, true, [&](std::string_view l) { return ChartKeyword(l, "Interval", &value); }, line))
     return Refused(read, "\tProcessing was aborted because the Sampling Frequency was not specified.", 1);
-  const double interval = LeadingNumber(value.substr(0, value.find('m')));
+  // The interval in its unit: "ms" (or none), "s", "us".
+  const double interval = ChartIntervalMs(value);
   const double rate = RoundedHalfAway(1000.0 / interval);
   if (!(interval > 0.0) || !std::isfinite(rate))
     return Refused(read, "\tError! Processing aborted because the sample Interval is not above 0", 9);
@@ -372,7 +405,15 @@ AnalogFileRead ReadChartAnalogText(std::string_view text) {
     read.ok = true;
     return read;
   }
-  read.channels = DefaultChannels("A_", FieldsOf(value, Split::tabsAndBlanks, true).size(), false);
+  // One channel per range entry: a number, and the unit word after it when it has one ("10.000 V").
+  // Tabs separate the entries where the line has them; else blanks and commas do.
+  const bool tabbed = value.find('\t') != std::string_view::npos;
+  size_t entries = 0;
+  for (std::string_view field : FieldsOf(value, tabbed ? Split::tabsOnly : Split::tabsAndBlanks, !tabbed)) {
+    const std::string_view number = field.substr(0, field.find(' '));
+    entries += IsNumberText(number) ? 1 : 0;
+  }
+  read.channels = DefaultChannels("A_", entries, false);
   CellBudget budget(text);
   std::string_view row;
   while (NextLine(data, true, row)) {
@@ -406,7 +447,9 @@ AnalogFileRead ReadDasylabAnalogText(std::string_view text) {
     return Refused(read, "\tError! Processing aborted because Delta wasn't found in the file header");
   const std::string_view delta = Field(header(line), 2);
   if (delta.empty()) return Refused(read, "Error! Processing aborted because DELTA does not exist");
-  const double interval = LeadingNumber(delta);
+  // A decimal comma ("0,001") is the file's decimal separator: its data are written so too.
+  bool decimalComma = delta.find(',') != std::string_view::npos && delta.find('.') == std::string_view::npos;
+  const double interval = LeadingNumber(DecimalPoint(delta));
   if (interval == 0.0) return Refused(read, "Error! Processing aborted because DELTA = ZERO");
   const double rate = RoundedHalfAway(1.0 / interval);
   if (!(interval > 0.0) || !std::isfinite(rate))
@@ -462,10 +505,37 @@ AnalogFileRead ReadDasylabAnalogText(std::string_view text) {
   read.notes.push_back({"\tInfo! Found " + std::to_string(read.channels.size()) + " channels in the header", 9});
   TextLines data(text);
   std::string_view found;
-  if (FindLine(text, false, [&](std::string_view l) { return EqualsNoCase(Field(header(l), 0), "Elapsed"); }, found,
-               &data) &&
-      !ReadSampleLines(data, read, budget, Split::tabsAndBlanks, true, 1, true)) {
-    return Refused(read, kTooManyCells);
+  if (!FindLine(text, false, [&](std::string_view l) { return EqualsNoCase(Field(header(l), 0), "Elapsed"); }, found,
+                &data)) {
+    read.ok = true;
+    return read;
+  }
+  // The first data line tells the decimal separator too: values with commas and no point.
+  TextLines peek = data;
+  std::string_view first;
+  std::string row;
+  if (!decimalComma && NextLine(peek, false, first)) {
+    row.assign(first);
+    std::replace(row.begin(), row.end(), ';', '\t');
+    const std::vector<std::string_view> cells = FieldsOf(row, Split::tabsAndBlanks, false);
+    decimalComma = cells.size() > 1 && std::any_of(cells.begin(), cells.end(), [](std::string_view c) {
+                     return c.find(',') != std::string_view::npos && c.find('.') == std::string_view::npos;
+                   }) && first.find('.') == std::string_view::npos;
+  }
+  if (!decimalComma) {
+    if (!ReadSampleLines(data, read, budget, Split::tabsAndBlanks, true, 1, true)) return Refused(read, kTooManyCells);
+    read.ok = true;
+    return read;
+  }
+  // Decimal commas: tabs, blanks and semicolons separate the fields; a comma is the point.
+  while (NextLine(data, false, line)) {
+    if (!budget.Take(read.channels.size())) return Refused(read, kTooManyCells);
+    row.assign(line);
+    std::replace(row.begin(), row.end(), ';', '\t');
+    const std::vector<std::string_view> cells = FieldsOf(TrimmedView(row), Split::tabsAndBlanks, false);
+    for (size_t k = 0; k < read.channels.size(); ++k)
+      read.channels[k].samples.push_back(SampleValue(DecimalPoint(Field(cells, k + 1)), true));
+    ++read.sampleLines;
   }
   read.ok = true;
   return read;
@@ -485,6 +555,26 @@ bool IsNumericText(std::string_view text) {
     if (!((d >= '0' && d <= '9') || d == '.' || d == '-' || d == 'e' || d == 'E')) return false;
   }
   return true;
+}
+
+// The data column of each channel. A time column ("X[s]") is never a channel: the title line tells
+// which columns are times (EMGworks writes one before each channel); without titles, rows of twice
+// as many fields as channels pair a time with each channel; otherwise channel c is column c + 1.
+std::vector<size_t> DelsysChannelColumns(std::string_view title, size_t rowFields, size_t channels) {
+  std::vector<size_t> columns;
+  if (!title.empty()) {
+    const std::vector<std::string_view> titles = FieldsOf(title, Split::tabsOnly, true);
+    for (size_t i = 0; i < titles.size(); ++i) {
+      const std::string_view t = TrimmedView(titles[i]);
+      const bool time = StartsWithNoCase(t, "X[") || EqualsNoCase(t, "X") || StartsWithNoCase(t, "Time");
+      if (!time) columns.push_back(i);
+    }
+    if (columns.size() == channels && (channels == 0 || titles.size() > channels)) return columns;
+    columns.clear();
+  }
+  const bool paired = channels > 1 && rowFields == 2 * channels;
+  for (size_t c = 0; c < channels; ++c) columns.push_back(paired ? 2 * c + 1 : c + 1);
+  return columns;
 }
 
 struct DelsysHeader {
@@ -622,16 +712,28 @@ AnalogFileRead ReadDelsysAnalogText(std::string_view text) {
   }
   if (!(read.rate > 0.0) || !std::isfinite(read.rate))
     return Refused(read, "\tError! Processing aborted because the file gives no sampling rate", 1, false);
-  // The data section: from the first line whose first field is a number.
+  // The data section: from the first line whose first field is a number; the line before it
+  // titles its columns.
   TextLines data(text);
-  std::string_view first;
-  if (FindLine(text, true, [](std::string_view l) { return IsNumericText(Field(FieldsOf(l, Split::tabsAndBlanks, true), 0)); },
-               first, &data)) {
+  std::string_view line, title;
+  bool found = false;
+  while (NextLine(data, true, line)) {
+    if (IsNumericText(Field(FieldsOf(line, Split::tabsAndBlanks, true), 0))) {
+      found = true;
+      break;
+    }
+    title = line;
+  }
+  if (found) {
+    const std::vector<size_t> columns =
+        DelsysChannelColumns(title, FieldsOf(line, Split::tabsAndBlanks, true).size(), read.channels.size());
     CellBudget budget(text);
-    std::string_view line = first;
+    std::vector<std::string_view> fields;
     do {
       if (!budget.Take(read.channels.size())) return Refused(read, kTooManyCells);
-      AppendSampleLine(read.channels, line, Split::tabsAndBlanks, true, 1, true);
+      fields = FieldsOf(line, Split::tabsAndBlanks, true);
+      for (size_t c = 0; c < read.channels.size(); ++c)
+        read.channels[c].samples.push_back(SampleValue(Field(fields, columns[c]), true));
       ++read.sampleLines;
     } while (NextLine(data, true, line));
   }

@@ -1,13 +1,32 @@
 #include "importers/ascii_import.h"
 
+#include <algorithm>
 #include <filesystem>
 
+#include "data/sample_memory.h"
 #include "importers/parotec_reader.h"
 #include "importers/text_bytes.h"
 
 namespace kw::importers {
 
 uint64_t CellLimitForText(size_t bytes) { return uint64_t{16} * bytes + 4096; }
+
+FrameRows::FrameRows(FrameData& data, size_t items, size_t width, float fill, size_t estimate, uint64_t cellLimit)
+    : data_(data), fill_(fill), limitFrames_(static_cast<size_t>(cellLimit / std::max<size_t>(items, 1))) {
+  data_.Reset(items, width);
+  // The arrays of a big file go into memory of large pages (see data/sample_memory.h).
+  const size_t frames = std::min(estimate, limitFrames_);
+  kw::data::PrepareSampleArrays(frames * std::max<size_t>(items, 1) * width * sizeof(float));
+  data_.Resize(frames, fill_);
+  kw::data::FinishSampleArrays();
+}
+
+size_t FrameRows::Next() {
+  if (count_ >= limitFrames_) return SIZE_MAX;
+  if (count_ >= data_.Frames())
+    data_.Resize(std::min(limitFrames_, std::max<size_t>(count_ + count_ / 2, 64)), fill_);
+  return count_++;
+}
 
 KWAsciiBasedC3DFile::KWAsciiBasedC3DFile(const std::string& sourcePath) : sourcePath_(sourcePath) {
   if (sourcePath.empty()) {
@@ -55,7 +74,7 @@ void KWAsciiBasedC3DFile::RunChain() {
   } else if (IsMarkerTsvFile()) {
     format_ = "marker TSV";
     success_ = ReadMarkerTsvFile();
-    if (success_) (void)CheckCompanionAnalogTsvFile();
+    if (success_) companion_ = CheckCompanionAnalogTsvFile();
   } else if (IsAnalogTsvFile()) {
     format_ = "analog TSV";
     success_ = ReadAnalogTsvFile();
@@ -104,6 +123,15 @@ std::string KWAsciiBasedC3DFile::CompanionAncPath(const std::string& trcPath) {
 std::string KWAsciiBasedC3DFile::CompanionAnalogTsvPath(const std::string& tsvPath) {
   if (tsvPath.size() < 4) return tsvPath;
   return tsvPath.substr(0, tsvPath.size() - 4) + "_a." + tsvPath.substr(tsvPath.size() - 3);
+}
+
+bool KWAsciiBasedC3DFile::CompanionFits(const KWAsciiBasedC3DFile& companion, std::string& reason) const {
+  const char* expected = format_ == "TRC" ? "ANC" : format_ == "marker TSV" ? "analog TSV" : "";
+  if (companion.Format() != expected) {
+    reason = std::string("it is not read as ") + (format_ == "TRC" ? "an ANC file." : "an analog export.");
+    return false;
+  }
+  return AnalogRateFits(companion, reason);
 }
 
 bool KWAsciiBasedC3DFile::FindCompanionAncFile(const std::string& candidate) {

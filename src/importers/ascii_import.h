@@ -14,12 +14,30 @@
 #include <string_view>
 #include <vector>
 
+#include "importers/analog_readers.h"
 #include "importers/c3d_model.h"
 
 namespace kw::importers {
 
 // The most model cells (frames times points or channels) a text of `bytes` bytes may make.
 uint64_t CellLimitForText(size_t bytes);
+
+// The frames of one kind of the model filled one row at a time: sized from an estimate of the
+// rows (within the cells the text may make) and grown by half when the estimate falls short. The
+// caller trims the data to Count() frames at the end.
+class FrameRows {
+ public:
+  FrameRows(FrameData& data, size_t items, size_t width, float fill, size_t estimate, uint64_t cellLimit);
+  // The frame of the next row (its values fill); SIZE_MAX when the rows would pass the limit.
+  size_t Next();
+  size_t Count() const { return count_; }
+
+ private:
+  FrameData& data_;
+  float fill_;
+  size_t limitFrames_;
+  size_t count_ = 0;
+};
 
 class KWAsciiBasedC3DFile : public c3d {
  public:
@@ -32,10 +50,15 @@ class KWAsciiBasedC3DFile : public c3d {
   KWAsciiBasedC3DFile& operator=(const KWAsciiBasedC3DFile&) = delete;
 
   bool Succeeded() const { return success_; }
-  // Set after a TRC file when an ANC file of the companion name lies beside it.
+  // Set after a TRC file when an ANC file of the companion name lies beside it, and after a marker
+  // export when its analog export does.
   bool HasCompanion() const { return companion_; }
   const std::string& GetSourcePath() const { return sourcePath_; }
   const std::string& GetCompanionPath() const { return companionPath_; }
+  // Whether companion, read from GetCompanionPath(), joins this model: an ANC file beside a TRC
+  // file or an analog export beside a marker export, at a whole multiple of the point rate;
+  // false with the reason.
+  bool CompanionFits(const KWAsciiBasedC3DFile& companion, std::string& reason) const;
   // The format whose test held ("TRC", "ANC", ...), empty when none did.
   const std::string& Format() const { return format_; }
   // Why the reader refused the file (empty after a success).
@@ -43,6 +66,11 @@ class KWAsciiBasedC3DFile : public c3d {
   // Warnings of a successful reading (values that are not numbers, channels dropped, ...).
   const std::vector<std::string>& Warnings() const { return warnings_; }
 
+  // The text is not looked at again: a caller that holds it may free it.
+  void ForgetText() {
+    text_ = {};
+    std::string().swap(owned_);
+  }
   // The model as C3D bytes (see c3d::WriteC3DBytes).
   bool WriteModelBytes(std::string& bytes, std::string& error) { return WriteC3DBytes(bytes, error); }
 
@@ -56,7 +84,10 @@ class KWAsciiBasedC3DFile : public c3d {
   bool ReadAncFile();
   bool IsMarkerTsvFile() const;
   bool ReadMarkerTsvFile();
-  bool CheckCompanionAnalogTsvFile() const;
+  // True when the analog export beside a marker export opens; keeps it as the companion path
+  // when it is an analog table.
+  bool CheckCompanionAnalogTsvFile();
+  static bool IsAnalogTsvText(std::string_view text);
   bool IsAnalogTsvFile() const;
   bool ReadAnalogTsvFile();
   bool IsEmgRawAdcFile() const;
@@ -79,6 +110,11 @@ class KWAsciiBasedC3DFile : public c3d {
 
  protected:
   bool Refuse(const std::string& reason);
+  // The rows a reader keeps of the rows it read: one fewer, with a warning naming the row (a
+  // "frame" or "sample"), when the text ends inside its last row.
+  size_t WholeRows(size_t rows, size_t lastFields, size_t rowFields, std::string_view lastLine, const char* what);
+  // An analog-only model of the channels (their samples moved in, as values: scale 1) at the rate.
+  void FillAnalogModel(std::vector<AnalogFileChannel>& channels, double rate);
   void Warn(const std::string& warning) { warnings_.push_back(warning); }
 
  private:

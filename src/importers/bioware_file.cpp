@@ -74,6 +74,30 @@ void CAcquisitionInfo::Serialize(CArchive& ar) {
   ar >> a1 >> a2 >> a3 >> a4 >> a5 >> a6 >> a7 >> a8 >> a9 >> a10 >> a11;
 }
 
+namespace {
+
+constexpr size_t kAcquisitionBytes = 56;  // version, A1 to A11
+constexpr size_t kTriggerBytes[] = {38, 42};  // version 1 (no T1), version 2
+
+// Where the plate list begins: its count word, six bytes before the first plate's class name
+// (tag 0xFFFF, a schema word, the name's length 11, "CPlateEight"); npos for a file without one.
+size_t PlateListAt(std::string_view bytes, size_t from) {
+  static constexpr std::string_view kName("\x0B\x00" "CPlateEight", 13);
+  for (size_t at = bytes.find(kName, from); at != std::string_view::npos; at = bytes.find(kName, at + 1))
+    if (at >= from + 6 && static_cast<uint8_t>(bytes[at - 4]) == 0xFF && static_cast<uint8_t>(bytes[at - 3]) == 0xFF)
+      return at - 6;
+  return std::string_view::npos;
+}
+
+// An archive over the bytes from a position on.
+struct ArchiveAt {
+  ArchiveAt(std::string_view bytes, size_t at) : memory(bytes.data() + at, bytes.size() - at), ar(&memory, CArchive::load) {}
+  CMemFile memory;
+  CArchive ar;
+};
+
+}  // namespace
+
 void CBioWareforWindowsDoc::Serialize(CArchive& ar, std::string_view bytes) {
   ar >> fileVersion;
   if (fileVersion != 1 && fileVersion != 2) throw BioWareRefusal("Error! This is not a valid Bioware file!");
@@ -90,41 +114,74 @@ void CBioWareforWindowsDoc::Serialize(CArchive& ar, std::string_view bytes) {
   for (std::string& text : texts4to7) text = ReadText(ar);
   if (fileVersion == 2) text8 = ReadText(ar);
   ar >> integerValue;
+  const size_t recordsAt = bytes.size() - ar.BytesLeft();
   trigger.Serialize(ar);
   acquisition.Serialize(ar);
+  size_t platesAt = bytes.size() - ar.BytesLeft();
+  // The records as their versions lay them out must end where the plate list begins. A trigger
+  // record of the other layout (its T1 present or absent against its version) is found by the
+  // plate list: the acquisition record stands just before it.
+  const size_t found = PlateListAt(bytes, recordsAt);
+  if (found != std::string_view::npos && found != platesAt) {
+    if (found < recordsAt + 4 + kAcquisitionBytes)
+      throw BioWareRefusal("its trigger and acquisition records do not fit before its force plates.");
+    const size_t acquisitionAt = found - kAcquisitionBytes;
+    ArchiveAt records(bytes, acquisitionAt);
+    acquisition = CAcquisitionInfo();
+    acquisition.Serialize(records.ar);
+    if (acquisition.objectVersion != 1)
+      throw BioWareRefusal("its acquisition record is of version " + std::to_string(acquisition.objectVersion) + ".");
+    trigger = CTriggerInfo();
+    const size_t triggerBytes = acquisitionAt - recordsAt;
+    ArchiveAt triggerRecord(bytes, recordsAt);
+    triggerRecord.ar >> trigger.objectVersion;
+    if (triggerBytes == kTriggerBytes[0] || triggerBytes == kTriggerBytes[1]) {
+      if (triggerBytes == kTriggerBytes[1]) triggerRecord.ar >> trigger.t1;
+      CArchive& t = triggerRecord.ar;
+      t >> trigger.t2 >> trigger.t3 >> trigger.t4 >> trigger.t5 >> trigger.t6 >> trigger.t7 >> trigger.t8 >> trigger.t9 >>
+          trigger.t10;
+    }
+    platesAt = found;
+  }
   if (!std::isfinite(acquisition.a6) || !(acquisition.a6 > 0.0))
     throw BioWareRefusal("its acquisition rate is not a number above 0.");
-  // The plates: a file that ends with the acquisition record has none.
-  if (ar.BytesLeft() == 0) return;
+  if (found == std::string_view::npos) {
+    // Nothing after the records, or bytes that hold no plate list: no channel to import.
+    throw BioWareRefusal(platesAt >= bytes.size() ? "it holds no force plate."
+                                                  : "its force plates cannot be found after its acquisition record.");
+  }
+  ArchiveAt list(bytes, platesAt);
+  CArchive& pl = list.ar;
   uint16_t count = 0;
-  ar >> count;
+  pl >> count;
+  if (count == 0) throw BioWareRefusal("it holds no force plate.");
   for (uint16_t p = 0; p < count; ++p) {
-    ReadPlateTag(ar, p == 0);
+    ReadPlateTag(pl, p == 0);
     CPlateEight plate;
-    ar >> plate.unknown[0] >> plate.unknown[1] >> plate.unknown[2] >> plate.channels >> plate.frames;
+    pl >> plate.unknown[0] >> plate.unknown[1] >> plate.unknown[2] >> plate.channels >> plate.frames;
     int32_t word = 0;
-    ar >> word >> plate.adcResolution >> plate.rate;
+    pl >> word >> plate.adcResolution >> plate.rate;
     if (plate.channels != acquisition.Channels() || plate.frames != acquisition.Frames())
       throw BioWareRefusal("a plate's channels and frames differ from the acquisition's.");
     if (plate.channels != kPlateChannels) throw BioWareRefusal("a plate has other than 8 channels.");
     if (plate.frames < 0) throw BioWareRefusal("a plate's frame count is negative.");
-    ar.Skip(28);
-    plate.manufacturer = ReadShortText(ar);
-    plate.reference = ReadShortText(ar);
-    plate.serial = ReadShortText(ar);
-    ar >> plate.contactStart >> plate.contactEnd;
-    ar.Skip(12);
-    ar >> plate.width >> plate.length >> plate.a >> plate.b;
-    ar.Skip(24);
+    pl.Skip(28);
+    plate.manufacturer = ReadShortText(pl);
+    plate.reference = ReadShortText(pl);
+    plate.serial = ReadShortText(pl);
+    pl >> plate.contactStart >> plate.contactEnd;
+    pl.Skip(12);
+    pl >> plate.width >> plate.length >> plate.a >> plate.b;
+    pl.Skip(24);
     double az0Again = 0.0;
-    ar >> plate.az0 >> az0Again;
-    for (int t = 0; t < 3; ++t) plate.amplifierTexts.push_back(ReadShortText(ar));
-    ar.Skip(8 + 128 + 128 + 104);
+    pl >> plate.az0 >> az0Again;
+    for (int t = 0; t < 3; ++t) plate.amplifierTexts.push_back(ReadShortText(pl));
+    pl.Skip(8 + 128 + 128 + 104);
     const uint64_t forceBytes = uint64_t{kPlateChannels} * static_cast<uint64_t>(plate.frames) * 4;
-    if (forceBytes > ar.BytesLeft()) throw BioWareRefusal("it ends inside the forces of plate " + std::to_string(p + 1) + ".");
-    plate.forcesOffset = bytes.size() - ar.BytesLeft();
+    if (forceBytes > pl.BytesLeft()) throw BioWareRefusal("it ends inside the forces of plate " + std::to_string(p + 1) + ".");
+    plate.forcesOffset = bytes.size() - pl.BytesLeft();
     plate.forces.assign(kPlateChannels, std::vector<float>(static_cast<size_t>(plate.frames)));
-    for (std::vector<float>& channel : plate.forces) ar.ReadExact(channel.data(), channel.size() * 4);
+    for (std::vector<float>& channel : plate.forces) pl.ReadExact(channel.data(), channel.size() * 4);
     plates.push_back(std::move(plate));
   }
 }

@@ -1,8 +1,10 @@
 // The Kistler BioWare data file (".dat"), a framework archive: the document's version, texts,
 // creation time and the trigger and acquisition records, then the force plates with their
 // measured forces. Read through CArchive over the file's bytes held in memory; a file that is not
-// of version 1 or 2, that ends inside any field or whose sizes do not fit the bytes left is
-// refused whole.
+// of version 1 or 2, that ends inside any field, whose sizes do not fit the bytes left or that
+// holds no force plate is refused whole. A trigger record laid out otherwise than its version
+// says (with or without its first value) is passed by the plate list, which the acquisition
+// record stands just before.
 #pragma once
 
 #include <array>

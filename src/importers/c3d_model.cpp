@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ostream>
 #include <stdexcept>
 
 #include "data/signal_types.h"
@@ -15,137 +14,53 @@ namespace kw::importers {
 
 using kw::data::kMissing;
 
-// ============================== FloatList ==============================
+// ============================== FrameData ==============================
 
-FloatList::FloatList(const FloatList& other) { *this = other; }
-
-FloatList::FloatList(FloatList&& other) noexcept : size_(other.size_), capacity_(other.capacity_) {
-  if (capacity_ == 0) {
-    std::memcpy(inline_, other.inline_, sizeof inline_);
-  } else {
-    heap_ = other.heap_;
-    other.capacity_ = 0;
-    other.size_ = 0;
-  }
+void FrameData::Reset(size_t items, size_t width) {
+  width_ = width;
+  frames_ = 0;
+  items_.assign(items, {});
 }
 
-FloatList& FloatList::operator=(const FloatList& other) {
-  if (this == &other) return *this;
-  size_ = 0;
-  Grow(other.size_);
-  std::memcpy(data(), other.data(), other.size_ * sizeof(float));
-  size_ = other.size_;
-  return *this;
+void FrameData::Reserve(size_t frames) {
+  if (width_ != 0 && frames > SIZE_MAX / width_) throw std::length_error("FrameData");
+  for (std::vector<float>& item : items_) item.reserve(frames * width_);
 }
 
-FloatList& FloatList::operator=(FloatList&& other) noexcept {
-  if (this == &other) return *this;
-  if (capacity_ != 0) std::free(heap_);
-  size_ = other.size_;
-  capacity_ = other.capacity_;
-  if (capacity_ == 0) {
-    std::memcpy(inline_, other.inline_, sizeof inline_);
-  } else {
-    heap_ = other.heap_;
-    other.capacity_ = 0;
-    other.size_ = 0;
-  }
-  return *this;
+void FrameData::Resize(size_t frames, float fill) {
+  if (width_ != 0 && frames > SIZE_MAX / width_) throw std::length_error("FrameData");
+  for (std::vector<float>& item : items_) item.resize(frames * width_, fill);
+  frames_ = frames;
 }
 
-void FloatList::Release() { std::free(heap_); }
-
-void FloatList::Grow(size_t n) {
-  if (n > UINT32_MAX) throw std::length_error("FloatList");
-  const size_t current = capacity_ == 0 ? 4 : capacity_;
-  if (n <= current) return;
-  size_t capacity = std::max(n, current * 2);
-  if (capacity > UINT32_MAX) capacity = UINT32_MAX;
-  auto* fresh = static_cast<float*>(std::malloc(capacity * sizeof(float)));
-  if (fresh == nullptr) throw std::bad_alloc();
-  std::memcpy(fresh, data(), size_ * sizeof(float));
-  if (capacity_ != 0) std::free(heap_);
-  heap_ = fresh;
-  capacity_ = static_cast<uint32_t>(capacity);
+void FrameData::Regroup(size_t n) {
+  if (n == 0 || width_ != 1) throw std::logic_error("FrameData::Regroup");
+  frames_ /= n;
+  for (std::vector<float>& item : items_) item.resize(frames_ * n);
+  width_ = n;
 }
 
-float& FloatList::at(size_t i) {
-  if (i >= size_) throw std::out_of_range("c3ddata value");
-  return data()[i];
+void FrameData::AppendItems(FrameData&& other, float fill) {
+  if (other.items_.empty()) return;
+  if (items_.empty()) width_ = other.width_;
+  if (other.width_ != width_) throw std::logic_error("FrameData::AppendItems");
+  const size_t frames = std::max(frames_, other.frames_);
+  Resize(frames, fill);
+  other.Resize(frames, fill);
+  for (std::vector<float>& item : other.items_) items_.push_back(std::move(item));
+  other.Clear();
 }
 
-float FloatList::at(size_t i) const {
-  if (i >= size_) throw std::out_of_range("c3ddata value");
-  return data()[i];
-}
-
-void FloatList::push_back(float value) {
-  Grow(size_ + 1);
-  data()[size_++] = value;
-}
-
-void FloatList::assign(size_t n, float value) {
-  Grow(n);
-  std::fill(data(), data() + n, value);
-  size_ = static_cast<uint32_t>(n);
-}
-
-// ============================== c3ddata ==============================
-
-c3ddata* c3ddata::CreateNew() const { return new c3ddata(); }
-c3ddata* c3ddata::Clone() const { return new c3ddata(*this); }
-
-void c3ddata::DumpXml(std::ostream& out, bool withValues) const {
-  out << "<c3ddata>\n";
-  out << "<floatdatasize>" << floats.size() << "</floatdatasize>\n";
-  out << "<intdatasize>" << ints.size() << "</intdatasize>\n";
-  out << "<objcount>" << LiveCount() << "</objcount>\n";
-  if (withValues && !floats.empty()) {
-    out << "<floatdata>\n";
-    for (float v : floats) out << "<value>" << v << "</value>\n";
-    out << "</floatdata>\n";
-  }
-  if (withValues && !ints.empty()) {
-    out << "<intdata>\n";
-    for (int16_t v : ints) out << "<value>" << v << "</value>\n";
-    out << "</intdata>\n";
-  }
-  out << "</c3ddata>\n";
-}
-
-void c3ddata::DumpTest(std::ostream& out) const {
-  out << "<c3ddata_test>\n";
-  c3ddata().DumpXml(out, false);
-  out << "</c3ddata_test>\n";
-}
-
-// ============================== c3dframe ==============================
-
-void c3dframe::Resize(size_t n, size_t values) {
-  const size_t old = blocks.size();
-  if (n <= old) {
-    blocks.resize(n);
-    return;
-  }
-  blocks.reserve(n);
-  for (size_t i = old; i < n; ++i) blocks.emplace_back().floats.resize(values);
-}
-
-bool c3dframe::MarkMissingPoints() {
-  for (c3ddata& block : blocks) {
-    if (block.floats.size() < 4) block.floats.resize(4);
-    float* v = block.floats.data();
+void MarkMissingPoints(FrameData& points, size_t f) {
+  for (size_t i = 0; i < points.Items(); ++i) {
+    float* v = points.At(i, f);
     v[3] = 0.0f;
     if (v[0] == kMissing || v[1] == kMissing || v[2] == kMissing) {
       v[0] = v[1] = v[2] = kMissing;
       v[3] = -1.0f;
     }
   }
-  return true;
 }
-
-c3ddata& c3dframe::at(size_t i) { return blocks.at(i); }
-const c3ddata& c3dframe::at(size_t i) const { return blocks.at(i); }
 
 // ============================== c3dparameter ==============================
 
@@ -658,26 +573,30 @@ bool c3d::SetAnalogFormat(const std::string& format) {
 
 // ============================== Merging ==============================
 
-bool c3d::RegroupAnalogFrames(float p) {
+size_t c3d::DataFrames() const {
+  for (const FrameData* kind : {&pointData, &analogData, &rotationData, &pressureData, &emgData})
+    if (!kind->Empty()) return kind->Frames();
+  return 0;
+}
+
+void c3d::ReleaseData() {
+  for (FrameData* kind : {&pointData, &analogData, &emgData, &rotationData, &quaternionData, &angleData, &pressureData})
+    *kind = FrameData();
+}
+
+bool c3d::RegroupAnalogFrames(float p, size_t* dropped) {
   if (!(p > 0.0f)) return false;
   const c3dparameter* rateParameter = FindParameter("ANALOG", "RATE");
   if (rateParameter == nullptr) return false;
   const double ratio = static_cast<double>(rateParameter->floatValue) / p;
   if (!(ratio > 1.0) || ratio > 65535.0) return false;
   const size_t n = static_cast<size_t>(ratio);
-  if (n <= 1 || analogFrames.empty()) return false;
-  const size_t frames = analogFrames.size() / n;
-  const size_t channels = analogFrames.front().size();
-  FrameList regrouped(frames);
-  for (size_t k = 0; k < frames; ++k) {
-    c3dframe& frame = regrouped[k];
-    frame.Resize(channels, n);
-    for (size_t c = 0; c < channels; ++c) {
-      float* values = frame.blocks[c].floats.data();
-      for (size_t i = 0; i < n; ++i) values[i] = analogFrames[k * n + i].at(c).floats.at(0);
-    }
-  }
-  analogFrames = std::move(regrouped);
+  if (n <= 1 || analogData.Empty() || analogData.Width() != 1) return false;
+  const size_t samples = analogData.Frames();
+  analogData.Regroup(n);
+  if (dropped != nullptr) *dropped = samples - analogData.Frames() * n;
+  const size_t frames = analogData.Frames();
+  const size_t channels = analogData.Items();
   frameRate = p;
   analogSamplesPerFrame = static_cast<int32_t>(n);
   // One value per channel and sample in every frame, and the ratio to match.
@@ -701,17 +620,18 @@ bool c3d::AnalogRateFits(const c3d& other, std::string& reason) const {
   return false;
 }
 
-c3d& c3d::Merge(c3d& other) {
+c3d::MergeFill c3d::Merge(c3d& other) {
+  MergeFill fill;
   if (pointCount > 0 && analogValuesPerFrame == 0 && other.pointCount == 0 && other.analogValuesPerFrame > 0)
-    other.RegroupAnalogFrames(frameRate);
+    other.RegroupAnalogFrames(frameRate, &fill.droppedSamples);
   const bool hadAnalog = analogValuesPerFrame > 0;
   if (other.pointCount > 0) {
-    if (pointCount == 0) pointFrames.clear();
-    for (const c3dframe& f : other.pointFrames) pointFrames.push_back(f);
+    if (pointCount == 0) pointData.Clear();
+    pointData.AppendItems(std::move(other.pointData), kMissing);
   }
   if (other.analogValuesPerFrame > 0) {
-    if (!hadAnalog) analogFrames.clear();
-    for (c3dframe& f : other.analogFrames) analogFrames.push_back(std::move(f));
+    if (!hadAnalog) analogData.Clear();
+    analogData.AppendItems(std::move(other.analogData), 0.0f);
   }
   if (!hadAnalog && other.analogValuesPerFrame > 0) {
     analogSamplesPerFrame = other.analogSamplesPerFrame;
@@ -719,20 +639,17 @@ c3d& c3d::Merge(c3d& other) {
   }
   pointCount += other.pointCount;
   analogValuesPerFrame += other.analogValuesPerFrame;
-  if (pointCount > 0 && pointFrames.size() < analogFrames.size()) {
-    c3dframe missing;
-    missing.Resize(static_cast<size_t>(pointCount), 4);
-    for (c3ddata& block : missing.blocks) {
-      block.floats[0] = block.floats[1] = block.floats[2] = kMissing;
-      block.floats[3] = -1.0f;
-    }
-    pointFrames.resize(analogFrames.size(), missing);
+  const size_t points = pointData.Frames();
+  const size_t analog = analogData.Frames();
+  if (pointCount > 0 && points < analog) {
+    pointData.Resize(analog, kMissing);
+    for (size_t f = points; f < analog; ++f)
+      for (size_t i = 0; i < pointData.Items(); ++i) pointData.At(i, f)[3] = -1.0f;
+    fill.missingPointFrames = analog - points;
   }
-  if (analogValuesPerFrame > 0 && analogFrames.size() < pointFrames.size()) {
-    const int32_t samples = std::max(analogSamplesPerFrame, 1);
-    c3dframe zeros;
-    zeros.Resize(static_cast<size_t>(analogValuesPerFrame / samples), static_cast<size_t>(std::max(analogSamplesPerFrame, 0)));
-    analogFrames.resize(pointFrames.size(), zeros);
+  if (analogValuesPerFrame > 0 && analog < points) {
+    analogData.Resize(points, 0.0f);
+    fill.zeroAnalogFrames = points - analog;
   }
   c3dgroup group;
   if (other.GetGroup("ANALOG", group)) SetGroup(group);
@@ -740,7 +657,7 @@ c3d& c3d::Merge(c3d& other) {
   // The copied group carries the other model's ratio; the merged frames hold this many samples.
   if (analogValuesPerFrame > 0) SetIntParameter("ANALOG", "RATIO", std::max(analogSamplesPerFrame, 1));
   dataStart = 2;
-  return *this;
+  return fill;
 }
 
 }  // namespace kw::importers

@@ -1,6 +1,7 @@
-// The importers' intermediate C3D model: header values, seven frame lists of data blocks and the
-// parameter groups, written as C3D bytes (c3d_model_writer.cpp) that the C3D reader then opens.
-// Text readers fill it; it knows nothing of the signal table or the motion files.
+// The importers' intermediate C3D model: header values, seven kinds of frame data (each point,
+// channel or item one contiguous array over all its frames) and the parameter groups, written as
+// C3D bytes (c3d_model_writer.cpp) that the C3D reader then opens. Text readers fill it; it knows
+// nothing of the signal table or the motion files.
 //
 // Names, descriptions and lookups compare exactly (case and length). Index errors of callers are
 // reported as std::out_of_range.
@@ -8,125 +9,57 @@
 
 #include <array>
 #include <cstdint>
-#include <iosfwd>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace kw::importers {
 
-// The values of one data block: four floats inline (a point), more on the heap (analog samples).
-class FloatList {
+// One kind of data of the model (points, analog or EMG channels, rotation items): per item (a
+// point, a channel, an item) one contiguous array of its values over all frames, `width` values a
+// frame: a point's X, Y, Z and residual, a channel's samples of the frame, a rotation item's 17.
+class FrameData {
  public:
-  FloatList() = default;
-  FloatList(const FloatList& other);
-  FloatList(FloatList&& other) noexcept;
-  FloatList& operator=(const FloatList& other);
-  FloatList& operator=(FloatList&& other) noexcept;
-  ~FloatList() {
-    if (capacity_ != 0) Release();
-  }
+  FrameData() = default;
+  FrameData(size_t items, size_t width) { Reset(items, width); }
 
-  size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  float* data() { return capacity_ == 0 ? inline_ : heap_; }
-  const float* data() const { return capacity_ == 0 ? inline_ : heap_; }
-  float& operator[](size_t i) { return data()[i]; }
-  float operator[](size_t i) const { return data()[i]; }
-  float& at(size_t i);
-  float at(size_t i) const;
-  const float* begin() const { return data(); }
-  const float* end() const { return data() + size_; }
-  // New values are zero.
-  void resize(size_t n) {
-    if (n > (capacity_ == 0 ? 4u : capacity_)) Grow(n);
-    float* values = data();
-    for (size_t i = size_; i < n; ++i) values[i] = 0.0f;
-    size_ = static_cast<uint32_t>(n);
+  // items items of width values a frame, without frames.
+  void Reset(size_t items, size_t width);
+  void Clear() { Reset(0, 0); }
+  size_t Items() const { return items_.size(); }
+  size_t Width() const { return width_; }
+  size_t Frames() const { return frames_; }
+  bool Empty() const { return frames_ == 0; }
+  // Room for that many frames (a capacity hint).
+  void Reserve(size_t frames);
+  // The frame count becomes frames; the values of new frames are fill.
+  void Resize(size_t frames, float fill = 0.0f);
+  // Appends one frame of fill values and answers its index.
+  size_t AddFrame(float fill = 0.0f) {
+    Resize(frames_ + 1, fill);
+    return frames_ - 1;
   }
-  void push_back(float value);
-  void assign(size_t n, float value);
-  void clear() { size_ = 0; }
+  // The width values of item i in frame f (unchecked: the readers' inner loops).
+  float* At(size_t i, size_t f) { return items_[i].data() + f * width_; }
+  const float* At(size_t i, size_t f) const { return items_[i].data() + f * width_; }
+  // Item i over all frames; std::out_of_range past the items.
+  std::vector<float>& Values(size_t i) { return items_.at(i); }
+  const std::vector<float>& Values(size_t i) const { return items_.at(i); }
+  // Frames of width 1 regrouped into frames of n values; values past the last whole frame go.
+  void Regroup(size_t n);
+  // Appends the items of other (of the same width); both then hold the larger frame count, the
+  // frames added filled with fill.
+  void AppendItems(FrameData&& other, float fill);
 
  private:
-  void Grow(size_t n);
-  void Release();
-  uint32_t size_ = 0;
-  uint32_t capacity_ = 0;  // 0: the inline buffer
-  union {
-    float inline_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    float* heap_;
-  };
+  size_t width_ = 0;
+  size_t frames_ = 0;
+  std::vector<std::vector<float>> items_;
 };
 
-// The integer form of a block's values: empty (and no allocation) unless a reader fills it.
-class IntList {
- public:
-  IntList() = default;
-  IntList(const IntList& other) : values_(other.values_ ? std::make_unique<std::vector<int16_t>>(*other.values_) : nullptr) {}
-  IntList(IntList&&) noexcept = default;
-  IntList& operator=(const IntList& other) {
-    if (this != &other) values_ = other.values_ ? std::make_unique<std::vector<int16_t>>(*other.values_) : nullptr;
-    return *this;
-  }
-  IntList& operator=(IntList&&) noexcept = default;
-  size_t size() const { return values_ ? values_->size() : 0; }
-  bool empty() const { return size() == 0; }
-  int16_t operator[](size_t i) const { return (*values_)[i]; }
-  std::vector<int16_t>& values() {
-    if (!values_) values_ = std::make_unique<std::vector<int16_t>>();
-    return *values_;
-  }
-  const int16_t* begin() const { return values_ ? values_->data() : nullptr; }
-  const int16_t* end() const { return values_ ? values_->data() + values_->size() : nullptr; }
-
- private:
-  std::unique_ptr<std::vector<int16_t>> values_;
-};
-
-// One point (X, Y, Z, residual), analog or EMG channel (its samples of one frame) or rotation item
-// (17 values) of a frame; the integer list holds the same values in integer form. Blocks are
-// values (no class derives from them), so a frame's blocks lie side by side.
-class c3ddata {
- public:
-  c3ddata() { ++liveBlocks_; }
-  c3ddata(const c3ddata& other) : floats(other.floats), ints(other.ints) { ++liveBlocks_; }
-  c3ddata(c3ddata&& other) noexcept : floats(std::move(other.floats)), ints(std::move(other.ints)) { ++liveBlocks_; }
-  c3ddata& operator=(const c3ddata& other) = default;
-  c3ddata& operator=(c3ddata&& other) noexcept = default;
-  ~c3ddata() { --liveBlocks_; }
-  c3ddata* CreateNew() const;
-  c3ddata* Clone() const;
-  // "<c3ddata_test>", the XML dump of a new empty block without values, "</c3ddata_test>".
-  void DumpTest(std::ostream& out) const;
-  void DumpXml(std::ostream& out, bool withValues) const;
-  // Live blocks of the process (the importers run on one thread).
-  static int64_t LiveCount() { return liveBlocks_; }
-
-  FloatList floats;
-  IntList ints;
-
- private:
-  static inline int64_t liveBlocks_ = 0;
-};
-
-class c3dframe {
- public:
-  c3dframe() = default;
-  size_t size() const { return blocks.size(); }
-  // n blocks; new blocks get `values` zero floats.
-  void Resize(size_t n, size_t values = 0);
-  void Append(const c3ddata& block) { blocks.push_back(block); }
-  // Residual 0, or X, Y, Z -999999 and residual -1 where a coordinate is -999999. Always true.
-  bool MarkMissingPoints();
-  c3ddata& at(size_t i);
-  const c3ddata& at(size_t i) const;
-
-  std::vector<c3ddata> blocks;
-};
-
-using FrameList = std::vector<c3dframe>;
+// Residual 0 for the points of frame f, or X, Y, Z -999999 and residual -1 where a coordinate is
+// -999999.
+void MarkMissingPoints(FrameData& points, size_t f);
 
 class c3dparameter {
  public:
@@ -226,8 +159,6 @@ class c3d {
   void ResetAnalogGroup(int32_t count);
   void ResetForcePlatformGroup();
   void ResetEventLabelGroup();
-  void AppendFrame(const c3dframe& frame, FrameList& list) { list.push_back(frame); }
-  void AppendFrame(c3dframe&& frame, FrameList& list) { list.push_back(std::move(frame)); }
 
   // Rates and counts of the data kinds: KIND:RATE, and KIND:RATIO = rate / POINT:RATE rounded
   // (1 while POINT:RATE is not positive). Each answers true.
@@ -243,14 +174,27 @@ class c3d {
   bool SetAnalogGenScale(float scale);
   bool SetAnalogFormat(const std::string& format);
 
-  // --- Merging (a TRC model with its ANC companion) ---
+  // --- Merging (a marker model with its analog companion) ---
+  // What a merge filled in: analog frames of zeros added after the companion's samples ended,
+  // missing point frames added after the markers ended, samples dropped past the last frame.
+  struct MergeFill {
+    size_t zeroAnalogFrames = 0;
+    size_t missingPointFrames = 0;
+    size_t droppedSamples = 0;
+  };
   // Merges other into this model (other's analog frames regrouped to this point rate first).
-  c3d& Merge(c3d& other);
+  MergeFill Merge(c3d& other);
   // Whether other's analog samples fit this model's point frames: its ANALOG:RATE is a whole
   // multiple of this point rate. False with the reason otherwise (the samples would be retimed).
   bool AnalogRateFits(const c3d& other, std::string& reason) const;
-  // Groups single-sample analog frames into frames of n = ANALOG:RATE / pointRate samples.
-  bool RegroupAnalogFrames(float pointRate);
+  // Groups single-sample analog frames into frames of n = ANALOG:RATE / pointRate samples; the
+  // samples past the last whole frame are dropped (their count in dropped).
+  bool RegroupAnalogFrames(float pointRate, size_t* dropped = nullptr);
+  // The frame count the writer takes: that of the first kind with frames (points, analog,
+  // rotation, pressure, EMG).
+  size_t DataFrames() const;
+  // Frees the frames of every kind (after the model has been written).
+  void ReleaseData();
 
   // --- Writing (c3d_model_writer.cpp) ---
   void CompleteParameters();
@@ -272,13 +216,13 @@ class c3d {
   int32_t firstFrame = 0;
   int32_t lastFrame = 0;
   float pointScale = -1.0f;
-  FrameList pointFrames;
-  FrameList analogFrames;
-  FrameList emgFrames;
-  FrameList rotationFrames;
-  FrameList quaternionFrames;  // tracker records, never written
-  FrameList angleFrames;       // tracker records, never written
-  FrameList pressureFrames;
+  FrameData pointData;
+  FrameData analogData;
+  FrameData emgData;
+  FrameData rotationData;
+  FrameData quaternionData;  // tracker records, never written
+  FrameData angleData;       // tracker records, never written
+  FrameData pressureData;
   std::array<std::string, 18> eventLabels;
   int32_t maxInterpolationGap = 10;
   int32_t dataStart = 2;

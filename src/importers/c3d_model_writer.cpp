@@ -1,6 +1,7 @@
 // Writing the intermediate model as C3D bytes: parameter completion, block arithmetic, header,
 // parameter section and the point/analog, rotation and EMG data sections (Intel, little-endian).
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -42,34 +43,43 @@ bool Short(std::string& error, const char* what) {
 void SplitLongLists(c3dgroup& group) {
   std::vector<c3dparameter> result;
   for (c3dparameter& p : group.parameters) {
-    const bool texts = p.type == c3dparameter::character && p.dimensions.size() == 2;
+    const bool textList = p.type == c3dparameter::character && p.dimensions.size() == 2;
     const bool numbers = (p.type == c3dparameter::integer || p.type == c3dparameter::real ||
                           p.type == c3dparameter::byte) &&
                          (p.dimensions.size() == 1 || (p.dimensions.size() == 2 && p.dimensions[1] == 1));
-    const size_t entries = texts ? p.texts.size()
+    const size_t entries = textList ? p.texts.size()
                                  : numbers ? static_cast<size_t>(std::max(p.dimensions[0], 0)) : 0;
     if (entries <= kMostEntries) {
       result.push_back(std::move(p));
       continue;
     }
+    // Each part takes its own entries; the long lists are moved out first, so that the parts are
+    // not copies of the whole list.
+    std::vector<std::string> texts = std::move(p.texts);
+    std::vector<int32_t> ints = std::move(p.ints);
+    std::vector<float> floats = std::move(p.floats);
+    std::vector<uint8_t> bytes = std::move(p.bytes);
+    p.texts.clear();
+    p.ints.clear();
+    p.floats.clear();
+    p.bytes.clear();
+    auto slice = [](const auto& list, size_t first, size_t count) {
+      using List = std::decay_t<decltype(list)>;
+      const size_t from = std::min(first, list.size());
+      return List(list.begin() + static_cast<std::ptrdiff_t>(from),
+                  list.begin() + static_cast<std::ptrdiff_t>(std::min(first + count, list.size())));
+    };
     for (size_t first = 0, part = 1; first < entries; first += kMostEntries, ++part) {
       const size_t count = std::min(kMostEntries, entries - first);
       c3dparameter chunk = p;
       chunk.name = part == 1 ? p.name : NumberedName(p.name, static_cast<int>(part));
-      if (texts) {
-        chunk.texts.assign(p.texts.begin() + static_cast<std::ptrdiff_t>(first),
-                           p.texts.begin() + static_cast<std::ptrdiff_t>(first + count));
+      if (textList) {
+        chunk.texts = slice(texts, first, count);
         chunk.dimensions[1] = static_cast<int32_t>(count);
       } else {
-        auto slice = [&](auto& list) {
-          using List = std::decay_t<decltype(list)>;
-          List part(list.begin() + static_cast<std::ptrdiff_t>(std::min(first, list.size())),
-                    list.begin() + static_cast<std::ptrdiff_t>(std::min(first + count, list.size())));
-          return part;
-        };
-        chunk.ints = slice(p.ints);
-        chunk.floats = slice(p.floats);
-        chunk.bytes = slice(p.bytes);
+        chunk.ints = slice(ints, first, count);
+        chunk.floats = slice(floats, first, count);
+        chunk.bytes = slice(bytes, first, count);
         chunk.dimensions[0] = static_cast<int32_t>(count);
       }
       result.push_back(std::move(chunk));
@@ -182,31 +192,23 @@ size_t c3d::GetParameterBlockCount() const {
 
 uint64_t c3d::GetPointDataBlockCount(int32_t frames) const {
   const uint64_t f = pointScale < 0.0f ? 4 : 2;
-  uint64_t bytes = 0;
-  for (int32_t i = 0; i < frames; ++i) {
-    if (static_cast<size_t>(i) < pointFrames.size()) bytes += pointFrames[static_cast<size_t>(i)].size() * 4 * f;
-    if (static_cast<size_t>(i) < analogFrames.size())
-      bytes += analogFrames[static_cast<size_t>(i)].size() * static_cast<uint64_t>(std::max(analogSamplesPerFrame, 0)) * f;
-  }
+  const uint64_t n = static_cast<uint64_t>(std::max(frames, 0));
+  const uint64_t pointFrames = std::min<uint64_t>(n, pointData.Frames());
+  const uint64_t analogFrames = std::min<uint64_t>(n, analogData.Frames());
+  const uint64_t bytes = pointFrames * pointData.Items() * 4 * f +
+                         analogFrames * analogData.Items() * static_cast<uint64_t>(std::max(analogSamplesPerFrame, 0)) * f;
   return bytes > 0 ? bytes / kBlock + 1 : 0;
 }
 
 uint64_t c3d::GetRotationBlockCount() const {
   const uint64_t f = pointScale < 0.0f ? 4 : 2;
-  uint64_t bytes = 0;
-  for (const c3dframe& frame : rotationFrames) bytes += frame.size() * 17 * f;
+  const uint64_t bytes = uint64_t{rotationData.Frames()} * rotationData.Items() * 17 * f;
   return bytes > 0 ? bytes / kBlock + 1 : 0;
 }
 
 bool c3d::WriteC3DBytes(std::string& bytes, std::string& error) {
   bytes.clear();
-  int32_t n = 0;
-  for (const FrameList* list : {&pointFrames, &analogFrames, &rotationFrames, &pressureFrames, &emgFrames}) {
-    if (!list->empty()) {
-      n = static_cast<int32_t>(std::min<size_t>(list->size(), INT32_MAX));
-      break;
-    }
-  }
+  const int32_t n = static_cast<int32_t>(std::min<size_t>(DataFrames(), INT32_MAX));
   SetFrameCount(n);
   for (const char* kind : {"EMG", "ROTATION", "PRESSURE"})
     SetStringParameter("DATA_SECTIONS", kind, "MANUFACTURER");
@@ -217,13 +219,17 @@ bool c3d::WriteC3DBytes(std::string& bytes, std::string& error) {
   pointCount = GetIntParameter("POINT", "USED", 0);
   const int32_t channels = GetIntParameter("ANALOG", "USED", 0);
   if (channels > 0 && analogSamplesPerFrame < 1) analogSamplesPerFrame = 1;
+  if (pointCount > 65535 || static_cast<int64_t>(channels) * analogSamplesPerFrame > 65535) {
+    error = "its points or its analog values a frame are more than a C3D header counts";
+    return false;
+  }
   analogValuesPerFrame = channels * analogSamplesPerFrame;
   const size_t frames = static_cast<size_t>(n);
-  if (pointCount > 0 && pointFrames.size() < frames) {
+  if (pointCount > 0 && pointData.Frames() < frames) {
     error = "the model has fewer point frames than frames";
     return false;
   }
-  if (channels > 0 && analogFrames.size() < frames) {
+  if (channels > 0 && analogData.Frames() < frames) {
     error = "the model has fewer analog frames than frames";
     return false;
   }
@@ -252,15 +258,39 @@ bool c3d::WriteC3DBytes(std::string& bytes, std::string& error) {
   return WriteSections(bytes, error);
 }
 
-bool c3d::WriteSections(std::string& bytes, std::string& error) {
-  const bool floats = pointScale < 0.0f;
-  size_t n = 0;
-  for (const FrameList* list : {&pointFrames, &analogFrames, &rotationFrames, &pressureFrames, &emgFrames}) {
-    if (!list->empty()) {
-      n = list->size();
-      break;
+namespace {
+
+// A value in the 16-bit integer form: rounded, held to the integer's range.
+int16_t IntegerForm(float v) {
+  if (!(v == v)) return 0;
+  return static_cast<int16_t>(std::lround(std::clamp(v, -32768.0f, 32767.0f)));
+}
+
+// Appends count values of the item array at values, each `step` floats after the one before.
+char* PutValues(char* out, const float* values, size_t count, size_t step, bool floats) {
+  if (floats && step == 1) {
+    std::memcpy(out, values, count * 4);
+    return out + count * 4;
+  }
+  for (size_t k = 0; k < count; ++k) {
+    const float v = values[k * step];
+    if (floats) {
+      std::memcpy(out, &v, 4);
+      out += 4;
+    } else {
+      const int16_t w = IntegerForm(v);
+      std::memcpy(out, &w, 2);
+      out += 2;
     }
   }
+  return out;
+}
+
+}  // namespace
+
+bool c3d::WriteSections(std::string& bytes, std::string& error) {
+  const bool floats = pointScale < 0.0f;
+  const size_t n = DataFrames();
   const size_t parameterStart = static_cast<size_t>(std::max(parameterBlock, 1) - 1) * kBlock;
   bytes.assign(parameterStart > kBlock ? parameterStart : kBlock, '\0');
   // Header (1-based words of the standard at byte 2 * (word - 1)).
@@ -291,86 +321,65 @@ bool c3d::WriteSections(std::string& bytes, std::string& error) {
   for (const c3dgroup& g : groups) g.Write(bytes);
   bytes.resize(static_cast<size_t>(dataStart - 1) * kBlock, '\0');
 
-  // 3D point and analog section.
+  // 3D point and analog section, frame by frame.
   const size_t f = floats ? 4 : 2;
   const size_t samples = static_cast<size_t>(std::max(analogSamplesPerFrame, 0));
   const size_t channels = analogValuesPerFrame > 0 && samples > 0 ? static_cast<size_t>(analogValuesPerFrame) / samples : 0;
   const size_t points = static_cast<size_t>(std::max(pointCount, 0));
+  if (points > 0 && (pointData.Items() != points || pointData.Width() < 4))
+    return Short(error, "the point data hold another number of points than POINT:USED");
+  if (channels > 0 && analogData.Items() != channels)
+    return Short(error, "the analog data hold another number of channels than ANALOG:USED");
+  if (channels > 0 && analogData.Width() < samples)
+    return Short(error, "an analog channel holds fewer samples a frame than a frame needs");
   const size_t perFrame = (points * 4 + channels * samples) * f;
-  size_t at = bytes.size();
+  const size_t at = bytes.size();
   bytes.resize(at + perFrame * n, '\0');
   char* out = bytes.data() + at;
+  // Frame by frame from each item's array: its points, then sample s of every channel before
+  // sample s + 1.
+  std::vector<const float*> pointValues(points), channelValues(channels);
+  for (size_t b = 0; b < points; ++b) pointValues[b] = pointData.At(b, 0);
+  for (size_t c = 0; c < channels; ++c) channelValues[c] = analogData.At(c, 0);
+  const size_t pointStep = pointData.Width();
+  const size_t analogStep = analogData.Width();
   for (size_t i = 0; i < n; ++i) {
-    if (points > 0) {
-      const c3dframe& frame = pointFrames[i];
-      if (frame.size() != points) return Short(error, "a point frame holds another number of points than POINT:USED");
-      for (size_t b = 0; b < points; ++b) {
-        const c3ddata& block = frame.blocks[b];
-        if (floats ? block.floats.size() < 4 : block.ints.size() < 4) return Short(error, "a point holds fewer than four values");
-        if (floats) {
-          std::memcpy(out, block.floats.data(), 16);
-          out += 16;
-        } else {
-          for (size_t k = 0; k < 4; ++k, out += 2) {
-            const int16_t v = k < block.ints.size() ? block.ints[k] : 0;
-            std::memcpy(out, &v, 2);
-          }
-        }
-      }
-    }
-    if (channels > 0) {
-      const c3dframe& frame = analogFrames[i];
-      if (frame.size() != channels) return Short(error, "an analog frame holds another number of channels than ANALOG:USED");
-      for (const c3ddata& block : frame.blocks)
-        if ((floats ? block.floats.size() : block.ints.size()) < samples)
-          return Short(error, "an analog channel holds fewer samples than a frame needs");
-      for (size_t s = 0; s < samples; ++s) {
-        for (size_t c = 0; c < channels; ++c) {
-          const c3ddata& block = frame.blocks[c];
-          if (floats) {
-            std::memcpy(out, block.floats.data() + s, 4);
-            out += 4;
-          } else {
-            const int16_t v = s < block.ints.size() ? block.ints[s] : 0;
-            std::memcpy(out, &v, 2);
-            out += 2;
-          }
-        }
+    for (size_t b = 0; b < points; ++b) out = PutValues(out, pointValues[b] + i * pointStep, 4, 1, floats);
+    for (size_t s = 0; s < samples; ++s) {
+      const size_t k = i * analogStep + s;
+      if (floats) {
+        for (size_t c = 0; c < channels; ++c, out += 4) std::memcpy(out, channelValues[c] + k, 4);
+      } else {
+        for (size_t c = 0; c < channels; ++c) out = PutValues(out, channelValues[c] + k, 1, 1, false);
       }
     }
   }
   if (perFrame * n > 0) PadToBlock(bytes, true);
 
   // Rotation section (17 floats per item).
-  if (!rotationFrames.empty() && FindGroup("ROTATION") != nullptr) {
+  if (!rotationData.Empty() && FindGroup("ROTATION") != nullptr) {
     const size_t start = static_cast<size_t>(GetIntParameter("ROTATION", "DATA_START", 2) - 1) * kBlock;
-    bytes.resize(std::max(bytes.size(), start), '\0');
-    bytes.resize(start);
-    for (const c3dframe& frame : rotationFrames) {
-      for (const c3ddata& block : frame.blocks) {
-        for (size_t k = 0; k < 17; ++k) {
-          const float v = k < block.floats.size() ? block.floats[k] : 0.0f;
-          const size_t where = bytes.size();
-          bytes.resize(where + 4);
-          PutFloatAt(bytes, where, v);
-        }
+    bytes.resize(start, '\0');
+    const size_t width = std::min<size_t>(rotationData.Width(), 17);
+    for (size_t i = 0; i < rotationData.Frames(); ++i) {
+      for (size_t b = 0; b < rotationData.Items(); ++b) {
+        const size_t where = bytes.size();
+        bytes.resize(where + 17 * 4, '\0');
+        std::memcpy(&bytes[where], rotationData.At(b, i), width * 4);
       }
     }
     PadToBlock(bytes, false);
   }
   // EMG section: per frame, each channel's samples.
-  if (!emgFrames.empty() && FindGroup("EMG") != nullptr) {
+  if (!emgData.Empty() && FindGroup("EMG") != nullptr) {
     const size_t start = static_cast<size_t>(GetIntParameter("EMG", "DATA_START", 2) - 1) * kBlock;
-    bytes.resize(std::max(bytes.size(), start), '\0');
-    bytes.resize(start);
-    for (const c3dframe& frame : emgFrames) {
-      const size_t count = frame.blocks.empty() ? 0 : frame.blocks.front().floats.size();
-      for (const c3ddata& block : frame.blocks) {
-        for (size_t k = 0; k < count; ++k) {
-          const size_t where = bytes.size();
-          bytes.resize(where + 4);
-          PutFloatAt(bytes, where, k < block.floats.size() ? block.floats[k] : 0.0f);
-        }
+    bytes.resize(start, '\0');
+    const size_t width = emgData.Width();
+    for (size_t i = 0; i < emgData.Frames(); ++i) {
+      for (size_t b = 0; b < emgData.Items(); ++b) {
+        const size_t where = bytes.size();
+        bytes.resize(where + width * 4);
+        std::memcpy(&bytes[where], emgData.At(b, i), width * 4);
       }
     }
   }

@@ -120,18 +120,17 @@ bool KWAsciiBasedC3DFile::ReadMarkerTsvFile() {
     if (!fields[i].empty()) names.push_back(std::string(fields[i]));
   if (names.empty()) return Refuse("its MARKER_NAMES line names no marker");
   SetPointLabels(names, scale, unitName);
-  const uint64_t limit = CellLimitForText(text_.size());
-  c3dframe frame;
-  frame.Resize(names.size(), 4);
-  size_t rows = 0, unreadable = 0;
+  FrameRows frames(pointData, names.size(), 4, kMissing, CountLineEnds(lines.Rest()) + 1, CellLimitForText(text_.size()));
+  size_t unreadable = 0;
   while (lines.Next(line)) {
     SplitFields(line, FieldSplit::tabsAndBlanks, fields);
     if (fields.empty() || !StartsWithNumber(fields[0])) break;
-    if (static_cast<uint64_t>(rows + 1) * names.size() > limit) return Refuse("its rows are more than its size can hold");
+    const size_t f = frames.Next();
+    if (f == SIZE_MAX) return Refuse("its rows are more than its size can hold");
     if (fields.size() > static_cast<size_t>(markers) * 3) frameNumbers = true;
     const size_t first = frameNumbers ? 1 : 0;
     for (size_t p = 0; p < names.size(); ++p) {
-      float* v = frame.blocks[p].floats.data();
+      float* v = pointData.At(p, f);
       for (size_t axis = 0; axis < 3; ++axis) {
         const std::string_view cell = FieldAt(fields, first + 3 * p + axis);
         v[axis] = kMissing;
@@ -141,10 +140,10 @@ bool KWAsciiBasedC3DFile::ReadMarkerTsvFile() {
         }
       }
     }
-    frame.MarkMissingPoints();
-    AppendFrame(frame, pointFrames);
-    ++rows;
+    MarkMissingPoints(pointData, f);
   }
+  const size_t rows = frames.Count();
+  pointData.Resize(rows);
   if (rows == 0) return Refuse("no data row follows its MARKER_NAMES line");
   if (unreadable > 0) Warn(std::to_string(unreadable) + " coordinates that are not numbers were read as missing");
   firstFrame = 1;
@@ -153,23 +152,72 @@ bool KWAsciiBasedC3DFile::ReadMarkerTsvFile() {
   return true;
 }
 
-bool KWAsciiBasedC3DFile::CheckCompanionAnalogTsvFile() const {
+bool KWAsciiBasedC3DFile::CheckCompanionAnalogTsvFile() {
+  const std::string candidate = CompanionAnalogTsvPath(sourcePath_);
   std::string bytes, reason;
-  return ReadFileBytes(CompanionAnalogTsvPath(sourcePath_), bytes, reason);
+  if (candidate == sourcePath_ || !ReadFileBytes(candidate, bytes, reason)) return false;
+  if (IsAnalogTsvText(bytes)) companionPath_ = candidate;
+  return true;
 }
 
-bool KWAsciiBasedC3DFile::IsAnalogTsvFile() const {
+bool KWAsciiBasedC3DFile::IsAnalogTsvText(std::string_view text) {
   std::vector<std::string_view> fields;
-  return FindKeyword(text_, "FREQUENCY", kKeywordWindow, fields) &&
-         FindKeyword(text_, "TOT_NO_OF_CHAN", kKeywordWindow, fields) &&
-         FindKeyword(text_, "CHANNEL_NAMES", kKeywordWindow, fields);
+  return FindKeyword(text, "FREQUENCY", kKeywordWindow, fields) &&
+         FindKeyword(text, "TOT_NO_OF_CHAN", kKeywordWindow, fields) &&
+         FindKeyword(text, "CHANNEL_NAMES", kKeywordWindow, fields);
 }
+
+bool KWAsciiBasedC3DFile::IsAnalogTsvFile() const { return IsAnalogTsvText(text_); }
 
 bool KWAsciiBasedC3DFile::ReadAnalogTsvFile() {
-  std::vector<std::string_view> fields;
-  for (const char* key : {"TOT_NO_OF_CHAN", "FREQUENCY", "CHANNEL_NAMES", "CHANNEL_UNITS", "CHANNEL_GAIN"})
-    if (!FindKeyword(text_, key, SIZE_MAX, fields)) return Refuse(std::string("its header has no ") + key);
-  return Refuse("analog tables of this export are not read yet: their samples would give a trial without channels");
+  // The analog export is the keyword table the FSV import reads. Its values are those the gains
+  // give already (the FSV import stores them over the gain with the gain as scale): they are
+  // stored as written.
+  AnalogFileRead read = ReadFsvAnalogText(text_);
+  if (!read.ok) return Refuse(std::string(TrimmedView(read.refusal.text)));
+  for (const ReaderNote& note : read.notes) Warn(std::string(TrimmedView(note.text)));
+  if (read.channels.empty()) return Refuse("its CHANNEL_NAMES line names no channel");
+  if (read.sampleLines == 0) return Refuse("no sample line follows its CHANNEL_GAIN line");
+  if (read.channels.size() > 65535) return Refuse("it names more channels than a trial holds");
+  for (AnalogFileChannel& channel : read.channels)
+    for (float& v : channel.samples) v = std::isnan(v) ? 0.0f : v;
+  FillAnalogModel(read.channels, read.rate);
+  return true;
+}
+
+void KWAsciiBasedC3DFile::FillAnalogModel(std::vector<AnalogFileChannel>& channels, double rate) {
+  const size_t n = channels.size();
+  const int32_t count = static_cast<int32_t>(n);
+  std::vector<std::string> labels, units;
+  size_t samples = 0;
+  for (const AnalogFileChannel& channel : channels) {
+    labels.push_back(channel.label);
+    units.push_back(channel.units.empty() ? std::string("V") : channel.units);
+    samples = std::max(samples, channel.samples.size());
+  }
+  SetPointScale(-1.0f);
+  ResetPointGroup();
+  SetPointRate(static_cast<float>(rate));
+  SetAnalogRate(static_cast<float>(rate));
+  c3dgroup analog;
+  GetGroup("ANALOG", analog);
+  analog.SetStringArrayParameter("LABELS", "Analog Labels", labels);
+  analog.SetStringArrayParameter("DESCRIPTIONS", "Analog Descriptions", labels);
+  analog.SetStringArrayParameter("UNITS", "Analog Units", units);
+  analog.SetFloatArrayParameter("SCALE", "Analog Scale", std::vector<float>(n, 1.0f), {count, 1});
+  SetGroup(analog);
+  SetIntParameter("ANALOG", "USED", count);
+  SetAnalogGenScale(1.0f);
+  SetAnalogFormat("SIGNED");
+  analogSamplesPerFrame = 1;
+  ResetAnalogGroup(count);
+  analogData.Reset(n, 1);
+  for (size_t c = 0; c < n; ++c) {
+    channels[c].samples.resize(samples, 0.0f);
+    analogData.Values(c) = std::move(channels[c].samples);
+  }
+  analogData.Resize(samples);
+  SetFrameCount(static_cast<int32_t>(std::min<size_t>(samples, INT32_MAX)));
 }
 
 // ============================== EMG text with raw converter channels ==============================
@@ -225,8 +273,56 @@ bool KWAsciiBasedC3DFile::ReadEmgRawAdcFile() {
     }
   }
   if (!data) return Refuse("its channel lines are not followed by data rows");
-  return Refuse("EMG text with raw converter channels is not read yet: its samples would give a trial without "
-                "channels");
+  if (counts.size() != names.size()) return Refuse("a channel line gives no count of values");
+  // The channels with the most values are sampled at 1000 Hz; one with fewer values has another
+  // rate, which the trial's channels cannot share.
+  const int64_t largest = *std::max_element(counts.begin(), counts.end());
+  if (largest <= 0) return Refuse("its channels hold no values");
+  std::vector<size_t> kept;
+  std::string dropped;
+  for (size_t c = 0; c < names.size(); ++c) {
+    if (counts[c] == largest) {
+      kept.push_back(c);
+    } else {
+      dropped += (dropped.empty() ? "" : ", ") + names[c] + " (" + std::to_string(counts[c]) + ")";
+    }
+  }
+  if (!dropped.empty())
+    Warn("the channels " + dropped + " hold fewer values than the " + std::to_string(largest) +
+         " of the others, so another rate; they are left out");
+  if (static_cast<uint64_t>(largest) * kept.size() > CellLimitForText(text_.size()))
+    return Refuse("its counts of values are more than its size can hold");
+  std::vector<AnalogFileChannel> channels(kept.size());
+  for (size_t k = 0; k < kept.size(); ++k) {
+    channels[k].label = names[kept[k]];
+    channels[k].units = units[kept[k]];
+    channels[k].samples.reserve(static_cast<size_t>(largest));
+  }
+  size_t rows = 0, unreadable = 0, beyond = 0;
+  do {
+    if (rows >= static_cast<size_t>(largest)) {
+      ++beyond;
+      continue;
+    }
+    SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+    for (size_t k = 0; k < kept.size(); ++k) {
+      const std::string_view cell = FieldAt(fields, kept[k]);
+      float v = 0.0f;
+      if (!ParseFloat(cell, v)) {
+        v = 0.0f;
+        ++unreadable;
+      }
+      channels[k].samples.push_back(v);
+    }
+    ++rows;
+  } while (lines.Next(line));
+  if (unreadable > 0) Warn(std::to_string(unreadable) + " values that are not numbers (or absent) were read as 0");
+  if (beyond > 0) Warn(std::to_string(beyond) + " rows past the channels' " + std::to_string(largest) + " values were left out");
+  if (rows < static_cast<size_t>(largest))
+    Warn("the file ends after " + std::to_string(rows) + " of its " + std::to_string(largest) +
+         " rows; samples " + std::to_string(rows + 1) + " to " + std::to_string(largest) + " are 0");
+  FillAnalogModel(channels, 1000.0);
+  return true;
 }
 
 // ============================== Tracker text ==============================
@@ -316,14 +412,19 @@ bool KWAsciiBasedC3DFile::ReadTrackerTextFile() {
   if (static_cast<uint64_t>(times.size()) * n > CellLimitForText(text_.size()))
     return Refuse("its blocks and sensors are more than its size can hold");
 
-  c3dframe points, quaternions, rotations, angles;
-  points.Resize(n, 4);
-  quaternions.Resize(s, 7);
-  rotations.Resize(s, 17);
-  angles.Resize(s, 6);
+  // One block's values: points (X, Y, Z, residual), quaternions (7), rotations (17), angles (6).
+  FrameData* kinds[4] = {&pointData, &quaternionData, &rotationData, &angleData};
+  const size_t counts[4] = {n, s, s, s};
+  const size_t widths[4] = {4, 7, 17, 6};
+  std::vector<float> block[4];
+  for (int k = 0; k < 4; ++k) {
+    kinds[k]->Reset(counts[k], widths[k]);
+    block[k].assign(counts[k] * widths[k], 0.0f);
+  }
+  auto value = [&](int k, size_t item) { return block[k].data() + item * widths[k]; };
   auto clearBlock = [&] {
     // A sensor a block does not place is missing in that block, not left at its last place.
-    for (c3ddata& b : points.blocks) b.floats.assign(4, kMissing);
+    std::fill(block[0].begin(), block[0].end(), kMissing);
   };
   clearBlock();
   size_t at[4] = {0, 0, 0, 0};
@@ -338,7 +439,7 @@ bool KWAsciiBasedC3DFile::ReadTrackerTextFile() {
         ++beyond;
         continue;
       }
-      float* v = points.blocks[at[0]++].floats.data();
+      float* v = value(0, at[0]++);
       for (size_t k = 0; k < 3; ++k) v[k] = ValueAt(cut, k + 1);
       v[3] = 0.0f;
       seen[0] = true;
@@ -348,15 +449,15 @@ bool KWAsciiBasedC3DFile::ReadTrackerTextFile() {
         continue;
       }
       const float x = ValueAt(cut, 1), y = ValueAt(cut, 2), z = ValueAt(cut, 3), w = ValueAt(cut, 4);
-      float* q = quaternions.blocks[at[1]++].floats.data();
+      float* q = value(1, at[1]++);
       q[0] = x, q[1] = y, q[2] = z, q[3] = w;
       const float norm = w * w + x * x + y * y + z * z;
       const float k = norm > 0.0f ? 2.0f / norm : 0.0f;
       // Columns 2 and 3 of the quaternion's rotation matrix.
       const float c1[3] = {k * (x * y - w * z), 1.0f - k * (x * x + z * z), k * (y * z + w * x)};
       const float c2[3] = {k * (x * z + w * y), k * (y * z - w * x), 1.0f - k * (x * x + y * y)};
-      float* zPoint = points.blocks[at[0]++].floats.data();
-      float* xPoint = points.blocks[at[0]++].floats.data();
+      float* zPoint = value(0, at[0]++);
+      float* xPoint = value(0, at[0]++);
       for (size_t i = 0; i < 3; ++i) {
         zPoint[i] = -10.0f * c2[i];
         xPoint[i] = 10.0f * c1[i];
@@ -368,7 +469,7 @@ bool KWAsciiBasedC3DFile::ReadTrackerTextFile() {
         ++beyond;
         continue;
       }
-      float* m = rotations.blocks[at[2]++].floats.data();
+      float* m = value(2, at[2]++);
       for (size_t k = 0; k < 9; ++k) m[k] = ValueAt(cut, k + 1);
       seen[2] = true;
     } else if (key.find("ang") != std::string::npos) {
@@ -376,21 +477,29 @@ bool KWAsciiBasedC3DFile::ReadTrackerTextFile() {
         ++beyond;
         continue;
       }
-      float* a = angles.blocks[at[3]++].floats.data();
+      float* a = value(3, at[3]++);
       for (size_t k = 0; k < 3; ++k) a[k] = ValueAt(cut, k + 1);
       seen[3] = true;
     } else if (key.find("end-frame") != std::string::npos) {
       std::fill(std::begin(at), std::end(at), 0);
-      points.MarkMissingPoints();
-      if (seen[0]) AppendFrame(points, pointFrames);
-      if (seen[1]) AppendFrame(quaternions, quaternionFrames);
-      if (seen[2]) AppendFrame(rotations, rotationFrames);
-      if (seen[3]) AppendFrame(angles, angleFrames);
+      for (size_t i = 0; i < n; ++i) {
+        float* v = value(0, i);
+        v[3] = 0.0f;
+        if (v[0] == kMissing || v[1] == kMissing || v[2] == kMissing) {
+          v[0] = v[1] = v[2] = kMissing;
+          v[3] = -1.0f;
+        }
+      }
+      for (int k = 0; k < 4; ++k) {
+        if (!seen[k]) continue;
+        const size_t f = kinds[k]->AddFrame();
+        for (size_t i = 0; i < counts[k]; ++i) std::copy_n(value(k, i), widths[k], kinds[k]->At(i, f));
+      }
       clearBlock();
     }
   }
   if (beyond > 0) Warn(std::to_string(beyond) + " sensor lines past the sensors of the first block were ignored");
-  SetFrameCount(static_cast<int32_t>(pointFrames.size()));
+  SetFrameCount(static_cast<int32_t>(pointData.Frames()));
   return true;
 }
 
@@ -465,11 +574,12 @@ bool KWAsciiBasedC3DFile::ReadTrignoTextFile() {
   SetIntParameter("ANALOG", "USED", count);
   SetFloatParameter("ANALOG", "GEN_SCALE", 1.0f);
   SetStringParameter("ANALOG", "FORMAT", "SIGNED");
-  c3dframe frame;
-  frame.Resize(labels.size(), 1);
+  analogData.Reset(labels.size(), 1);
+  analogData.Resize(rows.size());
+  std::vector<float> last(labels.size(), 0.0f);
   size_t unreadable = 0;
-  for (std::string_view row : rows) {
-    SplitFields(row, FieldSplit::tabsAndBlanks, fields);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    SplitFields(rows[r], FieldSplit::tabsAndBlanks, fields);
     // Values past the channels have no place; a channel a row does not reach keeps its last value.
     for (size_t i = 1; i < fields.size() && i <= labels.size(); ++i) {
       double v = 0.0;
@@ -477,14 +587,14 @@ bool KWAsciiBasedC3DFile::ReadTrignoTextFile() {
         v = 0.0;
         ++unreadable;
       }
-      frame.blocks[i - 1].floats[0] = static_cast<float>(v);
+      last[i - 1] = static_cast<float>(v);
     }
-    AppendFrame(frame, analogFrames);
+    for (size_t c = 0; c < labels.size(); ++c) analogData.At(c, r)[0] = last[c];
   }
   if (unreadable > 0) Warn(std::to_string(unreadable) + " values that are not numbers were read as 0");
   analogSamplesPerFrame = 1;
   ResetAnalogGroup(count);
-  SetFrameCount(static_cast<int32_t>(analogFrames.size()));
+  SetFrameCount(static_cast<int32_t>(analogData.Frames()));
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "importers/dispatcher.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -11,9 +12,10 @@
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
-#include "data/normal_data_import.h"
+#include "data/workspace_services.h"
 #include "importers/ascii_import.h"
 #include "importers/ndi_readers.h"
+#include "importers/normal_data_import.h"
 #include "importers/tracked_item_readers.h"
 #include "importers/parotec_reader.h"
 #include "importers/vendor_readers.h"
@@ -56,6 +58,8 @@ bool IsAny(const std::string& value, std::initializer_list<const char*> options)
 class Reporter {
  public:
   Reporter(CProcessingLog* log, std::string path) : log_(log), path_(std::move(path)) {}
+  // Whether the messages go to a log (a pipeline run) rather than to message boxes.
+  bool Logs() const { return log_ != nullptr; }
   void Error(const std::string& text) const { Say("Error! " + text); }
   // The dispatcher's own fixed texts ("... is not a recognized file format!").
   void Plain(const std::string& text) const {
@@ -65,10 +69,12 @@ class Reporter {
       Box(text, kw::platform::MB_ICONEXCLAMATION);
     }
   }
+  // A warning that names its file itself (a reader's "Warning! ... <file>: ...") is given as it is.
   void Warnings(const std::vector<std::string>& warnings) const {
     if (warnings.empty()) return;
     if (log_ != nullptr) {
-      for (const std::string& w : warnings) log_->AddString("\tWarning! " + path_ + ": " + w, LOG_WARNING);
+      for (const std::string& w : warnings)
+        log_->AddString("\t" + (w.starts_with("Warning!") ? w : "Warning! " + path_ + ": " + w), LOG_WARNING);
       return;
     }
     std::string text = path_ + ":";
@@ -97,10 +103,14 @@ void RememberOpened(const std::string& path) {
   WriteProfileStdString("Recent Folder", "FilePath", folder.empty() ? std::string() : folder.string() + "/");
 }
 
-// The C3D motion file read from the model bytes of a text import.
-std::unique_ptr<C3DFile> ReadModel(c3d& model, CDataTable* table, const std::string& name, std::string& error) {
-  std::string bytes;
+// The C3D motion file read from the model bytes of a text import. The model's frames are freed
+// once written, so that model, bytes and rows are not all held at once.
+std::unique_ptr<C3DFile> ReadModel(c3d& model, CDataTable* table, const std::string& name, std::string& error,
+                                   std::string* buffer = nullptr) {
+  std::string own;
+  std::string& bytes = buffer != nullptr ? *buffer : own;
   if (!model.WriteC3DBytes(bytes, error)) return nullptr;
+  model.ReleaseData();
   auto file = std::make_unique<C3DFile>(
       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), table, name);
   if (!file->ReadSucceeded()) {
@@ -108,6 +118,44 @@ std::unique_ptr<C3DFile> ReadModel(c3d& model, CDataTable* table, const std::str
     return nullptr;
   }
   return file;
+}
+
+// The warnings of a merge that filled frames in or dropped samples.
+void MergeWarnings(const c3d::MergeFill& fill, const std::string& companion, std::vector<std::string>& warnings) {
+  if (fill.zeroAnalogFrames > 0)
+    warnings.push_back("its analog file " + companion + " ends " + std::to_string(fill.zeroAnalogFrames) +
+                       " frames before the markers; the samples of those frames are 0");
+  if (fill.missingPointFrames > 0)
+    warnings.push_back("the markers end " + std::to_string(fill.missingPointFrames) + " frames before its analog file " +
+                       companion + "; the markers of those frames are missing");
+  if (fill.droppedSamples > 0)
+    warnings.push_back(std::to_string(fill.droppedSamples) + " samples of its analog file " + companion +
+                       " after the last whole frame were left out");
+}
+
+// A text import from its filled frame: the companion merged, the model read as a motion file.
+std::unique_ptr<C3DFile> ImportFrame(KWAsciiBasedC3DFile& frame, CDataTable* table, const std::string& name,
+                                     std::string& error, std::vector<std::string>& warnings,
+                                     std::string* buffer = nullptr) {
+  if (!frame.Succeeded()) {
+    error = (frame.Format().empty() ? std::string() : "(" + frame.Format() + ") ") + frame.Error();
+    return nullptr;
+  }
+  warnings.insert(warnings.end(), frame.Warnings().begin(), frame.Warnings().end());
+  if (!frame.GetCompanionPath().empty()) {
+    const std::string companionPath = frame.GetCompanionPath();
+    KWAsciiBasedC3DFile companion(companionPath);
+    companion.ForgetText();
+    std::string reason = companion.Error();
+    if (companion.Succeeded() && frame.CompanionFits(companion, reason)) {
+      warnings.insert(warnings.end(), companion.Warnings().begin(), companion.Warnings().end());
+      MergeWarnings(frame.Merge(companion), companionPath, warnings);
+    } else {
+      if (reason.empty()) reason = "it is not read as its analog file.";
+      warnings.push_back("its analog file " + companionPath + " was not merged: " + reason);
+    }
+  }
+  return ReadModel(frame, table, name, error, buffer);
 }
 
 CompanionAnalogImport& CompanionImport() {
@@ -134,7 +182,7 @@ void SetCompanionAnalogImport(CompanionAnalogImport import) { CompanionImport() 
 std::string MotionFileFilter(uint32_t mask) {
   std::string filter;
   if ((mask & 0x3) == 0x3)
-    filter += "Motion Files (*.c3d, *.kwo)|*.c3d; *.smt; *.kwo;  *.kwt; *.avi; *.qt; *.mov; *.mpg; *.mpeg; *.m1v|";
+    filter += std::string("Motion Files (*.c3d, *.kwo)|*.c3d; *.smt; *.kwo;  *.kwt; *.avi; *.qt; *.mov; *.mpg; *.mpeg; *.m1v") + (mask & kMaskText ? "; *.trc|" : "|");
   if (mask & kMaskC3D) filter += "Capture File (*.c3d)|*.c3d; *.smt; *.avi; *.qt; *.mov; *.mpg; *.mpeg; *.m1v|";
   if (mask & kMaskWorkspace) filter += "Brevant Document (*.kwo)|*.kwo|";
   if (mask & kMaskNormalData) filter += "Normal Data (*.p2d, *.avg, *.knd)|*.p2d; *.avg; *.knd|";
@@ -189,76 +237,332 @@ bool IsC3DFile(const std::string& path) {
   return in && in.read(bytes, 2) && static_cast<unsigned char>(bytes[1]) == 0x50;
 }
 
-ImportRoute RouteFor(const std::string& path, uint32_t mask) {
-  const std::string extension = ExtensionOf(path);
-  if (!IsAny(extension, {".p2d", ".avg", ".c3d"}) && (mask & kMaskWorkspace) && IsWorkspaceFile(path))
-    return ImportRoute::workspace;
-  if (IsAny(extension, {".avg", ".p2d"}) && (mask & kMaskNormalData)) return ImportRoute::normalDataText;
-  if (extension == ".knd" && (mask & kMaskNormalData)) return ImportRoute::normalDataArchive;
-  if (extension != ".c3d" && PrefixOf(path) == "c#" && (mask & kMaskAurora)) return ImportRoute::dudozazer;
-  if (IsAny(extension, {".txt", ".trc", ".anc", ".fsv", ".tsv"}) && (mask & kMaskText)) return ImportRoute::text;
-  if (extension == ".ascii" && (mask & kMaskText)) return ImportRoute::plantarPressure;
-  if (extension == ".mvnx" && (mask & kMaskXml)) return ImportRoute::mvnx;
-  if (extension == ".gcd" && (mask & kMaskGcd)) return ImportRoute::gcd;
-  if (extension == ".pbr" && (mask & kMaskPbr)) return ImportRoute::pbr;
-  if (extension == ".ndi" && (mask & kMaskAurora)) return ImportRoute::aurora;
-  if (IsAny(extension, {".rw3", ".sm3"}) && (mask & kMaskSkillTech)) return ImportRoute::skillTech;
-  if (extension == ".motion" && (mask & kMaskSimm)) return ImportRoute::simm;
-  if (extension == ".dat" && (mask & kMaskMri)) return ImportRoute::mri;
-  if (IsVideoPath(path)) return ImportRoute::video;
-  if ((mask & kMaskC3D) && IsC3DFile(path)) return ImportRoute::c3d;
-  return ImportRoute::unrecognised;
-}
-
-std::string RouteFormatName(ImportRoute route) {
-  switch (route) {
-    case ImportRoute::workspace: return "workspace";
-    case ImportRoute::normalDataText:
-    case ImportRoute::normalDataArchive: return "normal data";
-    case ImportRoute::dudozazer: return "Dudozazer";
-    case ImportRoute::text: return "text motion data";
-    case ImportRoute::plantarPressure: return "plantar pressure";
-    case ImportRoute::mvnx: return "MVNX";
-    case ImportRoute::gcd: return "GCD";
-    case ImportRoute::pbr: return "PBR";
-    case ImportRoute::aurora: return "Aurora";
-    case ImportRoute::skillTech: return "SkillTech";
-    case ImportRoute::simm: return "SIMM motion";
-    case ImportRoute::mri: return "MRI knee";
-    case ImportRoute::video: return "video";
-    case ImportRoute::c3d: return "C3D";
-    case ImportRoute::unrecognised: break;
-  }
-  return "unknown";
-}
-
 std::unique_ptr<C3DFile> ImportTextMotionBytes(std::string_view text, const std::string& path, CDataTable* table,
                                                const std::string& name, std::string& error,
                                                std::vector<std::string>& warnings) {
   KWAsciiBasedC3DFile frame(text, path);
-  if (!frame.Succeeded()) {
-    error = (frame.Format().empty() ? std::string() : "(" + frame.Format() + ") ") + frame.Error();
-    return nullptr;
-  }
-  warnings.insert(warnings.end(), frame.Warnings().begin(), frame.Warnings().end());
-  if (!frame.GetCompanionPath().empty()) {
-    KWAsciiBasedC3DFile companion(frame.GetCompanionPath());
-    std::string reason = companion.Error();
-    if (companion.Succeeded() && companion.Format() == "ANC" && frame.AnalogRateFits(companion, reason)) {
-      frame.Merge(companion);
-    } else {
-      if (reason.empty()) reason = "it is not read as an ANC file.";
-      warnings.push_back("its analog file " + frame.GetCompanionPath() + " was not merged: " + reason);
-    }
-  }
-  return ReadModel(frame, table, name, error);
+  return ImportFrame(frame, table, name, error, warnings);
 }
 
 std::unique_ptr<C3DFile> ImportTextMotionFile(const std::string& path, CDataTable* table, const std::string& name,
                                               std::string& error, std::vector<std::string>& warnings) {
   std::string bytes;
   if (!ReadFileBytes(fs::path(path), bytes, error)) return nullptr;
-  return ImportTextMotionBytes(bytes, path, table, name, error, warnings);
+  KWAsciiBasedC3DFile frame(bytes, path);
+  frame.ForgetText();
+  bytes.clear();  // the model holds what the text gave; its memory takes the C3D bytes
+  return ImportFrame(frame, table, name, error, warnings, &bytes);
+}
+
+namespace {
+
+// What a route looks at: the file's extension (from its last ".", lower case) and the first two
+// characters of its name (lower case), its path and the caller's mask.
+struct FileKey {
+  const std::string& path;
+  std::string extension;
+  std::string prefix;
+  uint32_t mask;
+  bool Is(std::initializer_list<const char*> extensions) const { return IsAny(extension, extensions); }
+  bool Any(uint32_t bits) const { return (mask & bits) != 0; }
+};
+
+struct Route;
+
+// One file in hand: where it is entered, where its messages go.
+struct Opening {
+  const std::string& path;
+  const std::string& name;  // the name the clash check gave
+  const Reporter& report;
+  CWorkspaceFileList& files;
+  const Route& route;
+  int analogRepairMode;
+
+  // "Error! <path> could not be read as <format>: <reason>"; false.
+  bool Refuse(const std::string& reason) const;
+  // Adds a read motion file to the workspace with its warnings, hands a C3D trial to the device
+  // hook and remembers the path; true.
+  bool AddMotionFile(std::unique_ptr<C3DFile> file, const std::vector<std::string>& warnings,
+                     bool deviceTrial = false) const {
+    report.Warnings(warnings);
+    C3DFile* added = file.release();
+    files.AddFileToWorkspace(added);
+    if (deviceTrial && g_deviceTrialHook != nullptr) g_deviceTrialHook(*added, path, g_ApplicationMode);
+    RememberOpened(path);
+    return true;
+  }
+  // A file read into the signal table: remembered, the document modified.
+  bool Read() const {
+    kw::data::Workspace().SetModifiedFlag(true);
+    RememberOpened(path);
+    return true;
+  }
+};
+
+// A row of the dispatch table: the first row that takes a file reads it.
+struct Route {
+  ImportRoute kind;
+  const char* format;  // as refusals name it: "could not be read as <format>"
+  bool motionFile;     // it becomes a motion file: the clash check runs first
+  bool (*takes)(const FileKey&);
+  bool (*open)(const Opening&);
+};
+
+bool Opening::Refuse(const std::string& reason) const {
+  report.Error(path + " could not be read as " + route.format + ": " + reason);
+  return false;
+}
+
+// ---- The readers of the rows ----
+
+// Records the boxes shown while it is installed and passes every request on unchanged.
+class RecordingUserInterface : public kw::platform::IUserInterface {
+ public:
+  // The one installed before (or the headless one) answers every request.
+  RecordingUserInterface()
+      : previous_(kw::platform::SetUserInterface(nullptr)), answering_(kw::platform::UserInterface()) {
+    kw::platform::SetUserInterface(this);
+  }
+  ~RecordingUserInterface() override { kw::platform::SetUserInterface(previous_); }
+  RecordingUserInterface(const RecordingUserInterface&) = delete;
+  RecordingUserInterface& operator=(const RecordingUserInterface&) = delete;
+  int ShowMessageBox(const kw::platform::MessageBoxRequest& request) override {
+    texts.push_back(request.text);
+    return answering_.ShowMessageBox(request);
+  }
+  bool OpenAddress(const std::string& verb, const std::string& address) override {
+    return answering_.OpenAddress(verb, address);
+  }
+  void Beep(unsigned sound) override { answering_.Beep(sound); }
+  bool PlaySoundFile(const std::string& file) override { return answering_.PlaySoundFile(file); }
+  bool PlayNamedSound(const std::string& sound) override { return answering_.PlayNamedSound(sound); }
+  bool SetClipboardText(const std::string& text) override { return answering_.SetClipboardText(text); }
+  std::string GetClipboardText() override { return answering_.GetClipboardText(); }
+  std::optional<std::string> BrowseForFolder(const std::string& title, const std::string& start) override {
+    return answering_.BrowseForFolder(title, start);
+  }
+  std::optional<std::string> PromptText(const std::string& title, const std::string& label,
+                                        const std::string& initial) override {
+    return answering_.PromptText(title, label, initial);
+  }
+  std::vector<std::string> texts;
+
+ private:
+  kw::platform::IUserInterface* previous_;
+  kw::platform::IUserInterface& answering_;
+};
+
+bool OpenWorkspace(const Opening& o) {
+  if (g_pDocument == nullptr) return o.Refuse("there is no workspace document.");
+  bool opened = false;
+  std::vector<std::string> shown;
+  {
+    RecordingUserInterface recording;
+    opened = g_pDocument->CBrevantDoc::OnOpenDocument(o.path);
+    shown = std::move(recording.texts);
+  }
+  if (!opened) {
+    // The document's boxes say why; a pipeline run's log names it too.
+    if (!shown.empty() && !o.report.Logs()) return false;
+    std::string reason;
+    for (std::string& text : shown) reason += (reason.empty() ? "" : " ") + text;
+    if (reason.empty()) reason = "it ends early or is damaged.";
+    return o.Refuse(reason);
+  }
+  g_pDocument->SetPathName(o.path, true);
+  RememberOpened(o.path);
+  return true;
+}
+
+bool OpenNormalDataText(const Opening& o) {
+  std::string error;
+  return ImportNormalDataFile(o.path, error) ? o.Read() : o.Refuse(error);
+}
+
+bool OpenNormalDataArchive(const Opening& o) {
+  std::string bytes, reason;
+  if (!ReadFileBytes(fs::path(o.path), bytes, reason)) return o.Refuse(reason);
+  try {
+    CMemFile memory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    CArchive archive(&memory, CArchive::load, g_pDocument);
+    g_pDataTable->SerializeNormalData("", archive, 0);
+  } catch (const std::exception&) {
+    return o.Refuse("the file ends early or is damaged.");
+  }
+  RememberOpened(o.path);
+  return true;
+}
+
+bool OpenText(const Opening& o) {
+  std::string error;
+  std::vector<std::string> warnings;
+  std::unique_ptr<C3DFile> file = ImportTextMotionFile(o.path, g_pDataTable, o.name, error, warnings);
+  if (file != nullptr) return o.AddMotionFile(std::move(file), warnings);
+  // A normal-data export that no motion reader takes is read as normal data.
+  std::string bytes, reason;
+  if (ReadFileBytes(fs::path(o.path), bytes, reason) && KWAsciiBasedC3DFile(bytes, o.path).Format() == "normal data") {
+    if (!ImportNormalDataFile(o.path, reason)) return o.Refuse(reason);
+    return o.Read();
+  }
+  return o.Refuse(error);
+}
+
+bool OpenPlantarPressure(const Opening& o) {
+  auto file = std::make_unique<CParomedBasedC3DFile>(o.path, g_pDataTable, o.name);
+  if (!file->Succeeded()) {
+    const std::string reason = file->Error();
+    file.reset();  // takes its signals out of the table again
+    return o.Refuse(reason);
+  }
+  const std::vector<std::string> warnings = file->Warnings();
+  return o.AddMotionFile(std::move(file), warnings);
+}
+
+bool OpenMvnx(const Opening& o) {
+  std::string error;
+  std::unique_ptr<C3DFile> file = ReadMvnxMotionFile(o.path, g_pDataTable, o.name, error);
+  return file != nullptr ? o.AddMotionFile(std::move(file), {}) : o.Refuse(error);
+}
+
+bool OpenSimm(const Opening& o) {
+  // The SIMM table drives the model of the motion file the selection names.
+  ZIdCapDataFile* source = o.files.FindFile(o.files.GetSelectionText());
+  if (source == nullptr) {
+    o.report.Error("Cannot open file until a motion file is selected.");
+    return false;
+  }
+  std::string error;
+  std::vector<std::string> warnings;
+  std::unique_ptr<C3DFile> file = ReadSimmMotionFile(o.path, g_pDataTable, o.name, *source, o.files, error, warnings);
+  return file != nullptr ? o.AddMotionFile(std::move(file), warnings) : o.Refuse(error);
+}
+
+bool OpenGcd(const Opening& o) {
+  std::string error;
+  return ReadGcdIntoTable(o.path, *g_pDataTable, error) ? o.Read() : o.Refuse(error);
+}
+
+bool OpenPbr(const Opening& o) {
+  std::string error;
+  return ReadPbrIntoTable(o.path, *g_pDataTable, error) ? o.Read() : o.Refuse(error);
+}
+
+template <typename Recording, auto Parse, auto Make>
+bool OpenVendorMotionFile(const Opening& o) {
+  std::string error;
+  std::unique_ptr<C3DFile> file =
+      ReadVendorMotionFile<Recording>(o.path, g_pDataTable, o.name, Parse, Make, error);
+  return file != nullptr ? o.AddMotionFile(std::move(file), {}) : o.Refuse(error);
+}
+
+bool OpenDudozazer(const Opening& o) {
+  std::string error;
+  std::unique_ptr<C3DFile> file = ReadVendorMotionFile<DudozazerRecording>(
+      o.path, g_pDataTable, o.name, ParseDudozazerFile, MakeDudozazerMotionFile, error);
+  if (file == nullptr) return o.Refuse(error);
+  const std::string registered = file->GetFileName();
+  o.AddMotionFile(std::move(file), {});
+  // The V# and O# analog files beside a marker file join it, each imported with a log of its own;
+  // a refused one is reported with the marker file.
+  if (CompanionImport())
+    for (const std::string& companion : DudozazerCompanionFiles(o.path))
+      o.report.Warnings(CompanionImport()(registered, companion));
+  return true;
+}
+
+bool OpenMri(const Opening& o) {
+  std::string bytes, error;
+  MriKneePoses poses;
+  if (!ReadFileBytes(fs::path(o.path), bytes, error) || !ParseMriKneeText(bytes, poses, error)) return o.Refuse(error);
+  const MriKneeModelMaker& maker = InstalledMriKneeModelMaker();
+  if (!maker) {
+    o.report.Error(o.path + " could not be opened: the MRI knee model is not available in this build.");
+    return false;
+  }
+  // The model is made for the file in the workspace; when it cannot be, the file goes again.
+  C3DFile* file = MakeMriKneeMotionFile(poses, g_pDataTable, o.name).release();
+  const std::string registered = file->GetFileName();
+  o.files.AddFileToWorkspace(file);
+  std::string modelName = LowerCopy(o.path);
+  modelName.erase(modelName.find_last_not_of(" \t\r\n\f\v") + 1);
+  if (!maker(*file, poses, modelName, error)) {
+    o.files.RemoveFile(registered);
+    o.report.Error(o.path + " could not be opened: its knee model could not be made: " + error);
+    return false;
+  }
+  RememberOpened(o.path);
+  return true;
+}
+
+bool OpenVideo(const Opening&) { return true; }  // attached by the open pass, never read as motion data
+
+bool OpenC3D(const Opening& o) {
+  auto file = std::make_unique<C3DFile>(o.path, g_pDataTable, o.name, o.analogRepairMode);
+  if (!file->ReadSucceeded()) {
+    std::string reason = file->GetReadReason();
+    if (!reason.empty()) reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+    file.reset();  // takes its signals out of the table again
+    o.report.Plain(o.path + " failed to open!  " + (reason.empty() ? "It is not a readable C3D file." : reason + "."));
+    return false;
+  }
+  const std::vector<std::string> warnings = file->GetReadWarnings();
+  C3DFile* opened = file.get();
+  o.AddMotionFile(std::move(file), warnings, true);
+  if (opened->IsBkinFile() && g_kinarmTrialHook != nullptr) g_kinarmTrialHook(*opened);
+  return true;
+}
+
+// The dispatch table, in the order its rows are tried. A format joins with one row.
+const Route kRoutes[] = {
+    {ImportRoute::workspace, "a workspace", false,
+     [](const FileKey& k) { return !k.Is({".p2d", ".avg", ".c3d"}) && k.Any(kMaskWorkspace) && IsWorkspaceFile(k.path); },
+     OpenWorkspace},
+    {ImportRoute::normalDataText, "normal data", false,
+     [](const FileKey& k) { return k.Is({".avg", ".p2d"}) && k.Any(kMaskNormalData); }, OpenNormalDataText},
+    {ImportRoute::normalDataArchive, "normal data", false,
+     [](const FileKey& k) { return k.Is({".knd"}) && k.Any(kMaskNormalData); }, OpenNormalDataArchive},
+    {ImportRoute::dudozazer, "Dudozazer data", true,
+     [](const FileKey& k) { return !k.Is({".c3d"}) && k.prefix == "c#" && k.Any(kMaskAurora); }, OpenDudozazer},
+    {ImportRoute::text, "text motion data", true,
+     [](const FileKey& k) { return k.Is({".txt", ".trc", ".anc", ".fsv", ".tsv"}) && k.Any(kMaskText); }, OpenText},
+    {ImportRoute::plantarPressure, "plantar pressure", true,
+     [](const FileKey& k) { return k.Is({".ascii"}) && k.Any(kMaskText); }, OpenPlantarPressure},
+    {ImportRoute::mvnx, "MVNX", true, [](const FileKey& k) { return k.Is({".mvnx"}) && k.Any(kMaskXml); }, OpenMvnx},
+    {ImportRoute::gcd, "GCD", false, [](const FileKey& k) { return k.Is({".gcd"}) && k.Any(kMaskGcd); }, OpenGcd},
+    {ImportRoute::pbr, "PBR", false, [](const FileKey& k) { return k.Is({".pbr"}) && k.Any(kMaskPbr); }, OpenPbr},
+    {ImportRoute::aurora, "Aurora data", true, [](const FileKey& k) { return k.Is({".ndi"}) && k.Any(kMaskAurora); },
+     OpenVendorMotionFile<AuroraRecording, ParseAuroraText, MakeAuroraMotionFile>},
+    {ImportRoute::skillTech, "SkillTech data", true,
+     [](const FileKey& k) { return k.Is({".rw3", ".sm3"}) && k.Any(kMaskSkillTech); },
+     OpenVendorMotionFile<SkillTechRecording, ParseSkillTechText, MakeSkillTechMotionFile>},
+    {ImportRoute::simm, "SIMM motion", true, [](const FileKey& k) { return k.Is({".motion"}) && k.Any(kMaskSimm); },
+     OpenSimm},
+    {ImportRoute::mri, "MRI knee data", true, [](const FileKey& k) { return k.Is({".dat"}) && k.Any(kMaskMri); },
+     OpenMri},
+    {ImportRoute::video, "video", false, [](const FileKey& k) { return IsVideoPath(k.path); }, OpenVideo},
+    // A file named .c3d goes to the C3D reader even when it is not one, so that its refusal says why.
+    {ImportRoute::c3d, "C3D", true,
+     [](const FileKey& k) { return k.Any(kMaskC3D) && (k.Is({".c3d"}) || IsC3DFile(k.path)); }, OpenC3D},
+};
+
+const Route* FindRoute(const std::string& path, uint32_t mask) {
+  const FileKey key{path, ExtensionOf(path), PrefixOf(path), mask};
+  for (const Route& route : kRoutes)
+    if (route.takes(key)) return &route;
+  return nullptr;
+}
+
+}  // namespace
+
+ImportRoute RouteFor(const std::string& path, uint32_t mask) {
+  const Route* route = FindRoute(path, mask);
+  return route != nullptr ? route->kind : ImportRoute::unrecognised;
+}
+
+std::string RouteFormatName(ImportRoute kind) {
+  for (const Route& route : kRoutes)
+    if (route.kind == kind) return route.format;
+  return "unknown";
 }
 
 bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& name, int32_t clashAction,
@@ -275,13 +579,13 @@ bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& na
     report.Plain(path + " failed to open!  File may have been deleted!");
     return false;
   }
-  const ImportRoute route = RouteFor(path, mask);
-  const std::string format = RouteFormatName(route);
+  const Route* route = FindRoute(path, mask);
+  if (route == nullptr) {
+    report.Plain(path + " is not a recognized file format!");
+    return false;
+  }
   // Files that become motion files go through the clash check first.
-  const bool motionFile =
-      IsAny(format, {"text motion data", "MVNX", "SIMM motion", "C3D", "Dudozazer", "Aurora", "SkillTech", "MRI knee"}) ||
-      route == ImportRoute::plantarPressure;
-  if (motionFile) {
+  if (route->motionFile) {
     CObjList& list = files->objectList;
     const WorkspaceClashState saved = list.clash;
     list.clashMode = clashAction;
@@ -295,183 +599,7 @@ bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& na
     }
     name = entered;
   }
-  // A C3D trial is handed to the device hook between joining the workspace and the recent files.
-  auto addMotionFile = [&](std::unique_ptr<C3DFile> file, const std::vector<std::string>& warnings,
-                           bool deviceTrial = false) {
-    report.Warnings(warnings);
-    C3DFile* added = file.release();
-    files->AddFileToWorkspace(added);
-    if (deviceTrial && g_deviceTrialHook != nullptr) g_deviceTrialHook(*added, path, g_ApplicationMode);
-    RememberOpened(path);
-    return true;
-  };
-  switch (route) {
-    case ImportRoute::workspace: {
-      if (g_pDocument == nullptr) {
-        report.Error(path + " could not be read as a workspace: there is no workspace document.");
-        return false;
-      }
-      if (!g_pDocument->CBrevantDoc::OnOpenDocument(path)) return false;  // the document told why
-      g_pDocument->SetPathName(path, true);
-      RememberOpened(path);
-      return true;
-    }
-    case ImportRoute::normalDataText:
-      ImportNormalDataFile(path);
-      RememberOpened(path);
-      return true;
-    case ImportRoute::normalDataArchive: {
-      std::string bytes, reason;
-      if (!ReadFileBytes(fs::path(path), bytes, reason)) {
-        report.Error(path + " could not be read as normal data: " + reason);
-        return false;
-      }
-      try {
-        CMemFile memory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        CArchive archive(&memory, CArchive::load, g_pDocument);
-        g_pDataTable->SerializeNormalData("", archive, 0);
-      } catch (const std::exception&) {
-        report.Error(path + " could not be read as normal data: the file ends early or is damaged.");
-        return false;
-      }
-      RememberOpened(path);
-      return true;
-    }
-    case ImportRoute::text: {
-      std::string error;
-      std::vector<std::string> warnings;
-      std::unique_ptr<C3DFile> file = ImportTextMotionFile(path, g_pDataTable, name, error, warnings);
-      if (file == nullptr) {
-        // A normal-data export that no motion reader takes is read as normal data.
-        std::string bytes, reason;
-        if (ReadFileBytes(fs::path(path), bytes, reason) && KWAsciiBasedC3DFile(bytes, path).Format() == "normal data") {
-          ImportNormalDataFile(path);
-          RememberOpened(path);
-          return true;
-        }
-        report.Error(path + " could not be read as text motion data: " + error);
-        return false;
-      }
-      return addMotionFile(std::move(file), warnings);
-    }
-    case ImportRoute::mvnx:
-    case ImportRoute::simm: {
-      std::string error;
-      std::vector<std::string> warnings;
-      std::unique_ptr<C3DFile> file;
-      if (route == ImportRoute::mvnx) {
-        file = ReadMvnxMotionFile(path, g_pDataTable, name, error);
-      } else {
-        // The SIMM table drives the model of the motion file the selection names.
-        ZIdCapDataFile* source = files->FindFile(files->GetSelectionText());
-        if (source == nullptr) {
-          report.Error("Cannot open file until a motion file is selected.");
-          return false;
-        }
-        file = ReadSimmMotionFile(path, g_pDataTable, name, *source, *files, error, warnings);
-      }
-      if (file == nullptr) {
-        report.Error(path + " could not be read as " + format + ": " + error);
-        return false;
-      }
-      return addMotionFile(std::move(file), warnings);
-    }
-    case ImportRoute::gcd:
-    case ImportRoute::pbr: {
-      std::string error;
-      const bool read = route == ImportRoute::gcd ? ImportGcdFile(path, &error) : ImportPbrFile(path, &error);
-      if (!read) {
-        report.Error(path + " could not be read as " + format + ": " + error);
-        return false;
-      }
-      RememberOpened(path);
-      return true;
-    }
-    case ImportRoute::plantarPressure: {
-      auto file = std::make_unique<CParomedBasedC3DFile>(path, g_pDataTable, name);
-      if (!file->Succeeded()) {
-        const std::string reason = file->Error();
-        file.reset();  // takes its signals out of the table again
-        report.Error(path + " could not be read as " + format + ": " + reason);
-        return false;
-      }
-      const std::vector<std::string> warnings = file->Warnings();
-      return addMotionFile(std::move(file), warnings);
-    }
-    case ImportRoute::dudozazer:
-    case ImportRoute::aurora:
-    case ImportRoute::skillTech: {
-      std::string error;
-      std::unique_ptr<C3DFile> file;
-      if (route == ImportRoute::dudozazer) {
-        file = ReadVendorMotionFile<DudozazerRecording>(path, g_pDataTable, name, ParseDudozazerFile,
-                                                        MakeDudozazerMotionFile, error);
-      } else if (route == ImportRoute::aurora) {
-        file = ReadVendorMotionFile<AuroraRecording>(path, g_pDataTable, name, ParseAuroraText, MakeAuroraMotionFile,
-                                                     error);
-      } else {
-        file = ReadVendorMotionFile<SkillTechRecording>(path, g_pDataTable, name, ParseSkillTechText,
-                                                        MakeSkillTechMotionFile, error);
-      }
-      if (file == nullptr) {
-        report.Error(path + " could not be read as " + format + " data: " + error);
-        return false;
-      }
-      const std::string registered = file->GetFileName();
-      addMotionFile(std::move(file), {});
-      // The V# and O# analog files beside a marker file join it, each imported with a log of its own;
-      // a refused one is reported with the marker file.
-      if (route == ImportRoute::dudozazer && CompanionImport())
-        for (const std::string& companion : DudozazerCompanionFiles(path))
-          report.Warnings(CompanionImport()(registered, companion));
-      return true;
-    }
-    case ImportRoute::mri: {
-      std::string bytes, error;
-      MriKneePoses poses;
-      if (!ReadFileBytes(fs::path(path), bytes, error) || !ParseMriKneeText(bytes, poses, error)) {
-        report.Error(path + " could not be read as " + format + " data: " + error);
-        return false;
-      }
-      const MriKneeModelMaker& maker = InstalledMriKneeModelMaker();
-      if (!maker) {
-        report.Error(path + " could not be opened: the MRI knee model is not available in this build.");
-        return false;
-      }
-      // The model is made for the file in the workspace; when it cannot be, the file goes again.
-      C3DFile* file = MakeMriKneeMotionFile(poses, g_pDataTable, name).release();
-      const std::string registered = file->GetFileName();
-      files->AddFileToWorkspace(file);
-      std::string modelName = LowerCopy(path);
-      modelName.erase(modelName.find_last_not_of(" \t\r\n\f\v") + 1);
-      if (!maker(*file, poses, modelName, error)) {
-        files->RemoveFile(registered);
-        report.Error(path + " could not be opened: its knee model could not be made: " + error);
-        return false;
-      }
-      RememberOpened(path);
-      return true;
-    }
-    case ImportRoute::video:
-      return true;  // attached by the open pass, never read as motion data
-    case ImportRoute::c3d: {
-      auto file = std::make_unique<C3DFile>(path, g_pDataTable, name, analogRepairMode);
-      if (!file->ReadSucceeded()) {
-        const std::string reason = file->GetReadError();
-        file.reset();  // takes its signals out of the table again
-        report.Plain(path + " failed to open!  " + (reason.empty() ? "It is not a readable C3D file." : reason));
-        return false;
-      }
-      const std::vector<std::string> warnings = file->GetReadWarnings();
-      C3DFile* opened = file.get();
-      if (!addMotionFile(std::move(file), warnings, true)) return false;
-      if (opened->IsBkinFile() && g_kinarmTrialHook != nullptr) g_kinarmTrialHook(*opened);
-      return true;
-    }
-    case ImportRoute::unrecognised: break;
-  }
-  report.Plain(path + " is not a recognized file format!");
-  return false;
+  return route->open(Opening{path, name, report, *files, *route, analogRepairMode});
 }
 
 bool OpenMotionFiles(std::vector<std::string>& opened, uint32_t mask, const std::vector<std::string>& chosen,
@@ -523,14 +651,12 @@ void InstallImporters() {
     OpenMotionFiles(opened, mask, paths, 0, "");
     return opened;
   };
-  InstallVendorImporters();
 }
 
 void RemoveImporters() {
   WorkspaceReaders& readers = kw::workspace::Readers();
   readers.openFileWithMask = nullptr;
   readers.openMotionFiles = nullptr;
-  RemoveVendorImporters();
 }
 
 }  // namespace kw::importers

@@ -31,9 +31,10 @@ inline constexpr uint32_t kMaskGcd = 0x400;
 inline constexpr uint32_t kMaskMri = 0x1000;
 inline constexpr uint32_t kMaskPbr = 0x23E8;
 inline constexpr uint32_t kMaskXml = 0x47D0;
-// File > Open/Add and File > Open Read Only, File_Open, the command line and the recent files.
-inline constexpr uint32_t kOpenKinds = 0x687;
-inline constexpr uint32_t kOpenAllKinds = 0x67FF;
+// File > Open/Add and File > Open Read Only, File_Open, the command line and the recent files
+// (MRI knee data included: without its bit no caller could reach it).
+inline constexpr uint32_t kOpenKinds = 0x687 | kMaskMri;
+inline constexpr uint32_t kOpenAllKinds = 0x67FF | kMaskMri;
 
 // The open dialog's filter text for a mask: "Desc|p1; p2|" entries, closed by "All Files
 // (*.*)|*.*||".
@@ -113,8 +114,7 @@ using CompanionAnalogImport =
 // Installs the import (an empty function removes it).
 void SetCompanionAnalogImport(CompanionAnalogImport import);
 
-// Installs the dispatcher as the workspace's file readers (and the GCD and PBR readers as the
-// signal table's importers); Remove takes them out again.
+// Installs the dispatcher as the workspace's file readers; Remove takes it out again.
 void InstallImporters();
 void RemoveImporters();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "importers/analog_readers.h"
 #include "importers/text_bytes.h"
 #include "importers/trimmed_lines.h"
 
@@ -38,6 +39,17 @@ bool WithinBudget(size_t lines, size_t count, std::string_view text, std::string
   return false;
 }
 
+// The channel names of a title row: its tab fields 1 to the last one that holds a name; a field
+// without a name (an unnamed channel between named ones) gets the default label A001, A002 ...
+std::vector<std::string> TitledChannels(std::string_view row) {
+  std::vector<std::string_view> fields;
+  SplitFields(row, FieldSplit::tabsOnly, fields);
+  std::vector<std::string> names;
+  for (size_t k = 1; k < CountFilledFields(fields); ++k)
+    names.emplace_back(fields[k].empty() ? NumberedChannelLabel("A", static_cast<int64_t>(k)) : std::string(fields[k]));
+  return names;
+}
+
 }  // namespace
 
 // ===================================== ".anc" =====================================
@@ -53,8 +65,7 @@ bool ParseQuenvarText(std::string_view text, size_t sampleLimit, QuenvarFile& fi
   const std::string first = RemoveQuotesAndBlanks(line);
   file.timeColumn = EqualsNoCase(GetTabField(first, 0), "time");
   if (file.timeColumn) {
-    const size_t n = CountTabFields(first);
-    for (size_t k = 1; k < n; ++k) file.names.emplace_back(TrimmedView(GetTabField(first, k)));
+    file.names = TitledChannels(first);
     std::string_view second, third;
     double t0 = 0.0, t1 = 0.0;
     if (lines.ReadTrimmedLine(second) && lines.ReadTrimmedLine(third)) {
@@ -82,8 +93,7 @@ bool ParseQuenvarText(std::string_view text, size_t sampleLimit, QuenvarFile& fi
       return false;
     };
     if (!seek("NAME", "Couldn't read the signal names")) return false;
-    const size_t n = CountTabFields(line);
-    for (size_t k = 1; k < n; ++k) file.names.emplace_back(TrimmedView(GetTabField(line, k)));
+    file.names = TitledChannels(line);
     if (!seek("RATE", "Couldn't read the Rate row")) return false;
     file.rate = LeadingNumber(GetTabField(line, 1));
     if (!seek("RANGE", "Couldn't read the Range row")) return false;

@@ -17,7 +17,7 @@ namespace kw::importers {
 
 struct QuenvarFile {
   bool timeColumn = false;  // the first line's first field is "time"
-  std::vector<std::string> names;
+  std::vector<std::string> names;  // every titled column; an unnamed one between them is A001 ...
   double rate = 0.0;  // 1 ÷ (t1 − t0), or the RATE row's value
   std::vector<std::vector<float>> samples;  // per channel; 0 for DATA_NOT_FOUND and short lines
 };

@@ -67,11 +67,11 @@ struct ParotecDataLine {
 };
 
 // The data lines from the current line on, up to a line whose first field is not a number; the
-// current line is then that line (or the text has ended).
-void ReadDataLines(ParotecLines& lines, std::vector<ParotecDataLine>& out) {
+// current line is then that line. True when the text ended after the last data line.
+bool ReadDataLines(ParotecLines& lines, std::vector<ParotecDataLine>& out) {
   do {
     double frame = 0.0;
-    if (!ParseNumber(lines.Field(0), frame)) return;
+    if (!ParseNumber(lines.Field(0), frame)) return false;
     ParotecDataLine& line = out.emplace_back();
     line.frame = static_cast<int64_t>(std::clamp(std::trunc(frame), -1.0, 4.0e9));
     bool right = false;
@@ -85,6 +85,7 @@ void ReadDataLines(ParotecLines& lines, std::vector<ParotecDataLine>& out) {
       (right ? line.right : line.left).push_back(static_cast<float>(LeadingNumber(fields[i])));
     }
   } while (lines.Next());
+  return true;
 }
 
 }  // namespace
@@ -136,8 +137,17 @@ bool ParseParotecText(std::string_view text, ParotecRecording& recording, std::s
     return false;
   }
   std::vector<ParotecDataLine> staticLines, dynamicLines;
-  ReadDataLines(lines, staticLines);
-  if (lines.Is("Dynamic", "Pressure", "Values") && lines.Skip(5)) ReadDataLines(lines, dynamicLines);
+  bool ended = ReadDataLines(lines, staticLines);
+  if (!ended && lines.Is("Dynamic", "Pressure", "Values") && lines.Skip(5)) ended = ReadDataLines(lines, dynamicLines);
+  // A data line cut short by the end of the file is left out: its last value may be cut too.
+  std::vector<ParotecDataLine>& lastSection = dynamicLines.empty() ? staticLines : dynamicLines;
+  if (ended && !lastSection.empty() && EndsWithoutLineEnd(text) &&
+      (lastSection.back().left.size() < recording.leftSensors.size() ||
+       lastSection.back().right.size() < recording.rightSensors.size())) {
+    recording.warnings.push_back(FormatStdString("the file ends inside the data line of frame %lld, which is left out.",
+                                                 static_cast<long long>(lastSection.back().frame)));
+    lastSection.pop_back();
+  }
   const size_t dataLines = staticLines.size() + dynamicLines.size();
   if (dataLines == 0) {
     error = "it holds no data line";
@@ -205,12 +215,12 @@ void FillParotecModel(const ParotecRecording& recording, c3d& model) {
   analog.SetIntArrayParameter("OFFSET", "Analog Offset", std::vector<int32_t>(static_cast<size_t>(channels), 0),
                               {channels, 1});
   model.SetGroup(analog);
-  model.analogFrames.resize(static_cast<size_t>(recording.frames));
-  for (int32_t f = 0; f < recording.frames; ++f) {
-    c3dframe& frame = model.analogFrames[static_cast<size_t>(f)];
-    frame.Resize(static_cast<size_t>(channels), 1);
-    for (int32_t c = 0; c < channels; ++c)
-      frame.blocks[static_cast<size_t>(c)].floats[0] = recording.channels[static_cast<size_t>(c)].samples[static_cast<size_t>(f)];
+  model.analogData.Reset(static_cast<size_t>(channels), 1);
+  model.analogData.Resize(static_cast<size_t>(recording.frames));
+  for (int32_t c = 0; c < channels; ++c) {
+    const std::vector<float>& samples = recording.channels[static_cast<size_t>(c)].samples;
+    std::vector<float>& values = model.analogData.Values(static_cast<size_t>(c));
+    std::copy_n(samples.begin(), std::min(samples.size(), values.size()), values.begin());
   }
   model.SetFrameCount(recording.frames);
 }

@@ -275,13 +275,12 @@ bool KWAsciiBasedC3DFile::ReadSignalTextFile() {
   }
 
   // Frames: row r (from 0) of a kind of ratio q is sample r % q of frame r / q.
-  FrameList* lists[kKinds] = {&pointFrames, &analogFrames, &rotationFrames, &emgFrames, &pressureFrames};
+  FrameData* kinds[kKinds] = {&pointData, &analogData, &rotationData, &emgData, &pressureData};
   for (int k = 0; k < kKinds; ++k) {
     if (labels[k].empty()) continue;
     const size_t values = kKindValues[k] != 0 ? kKindValues[k] : ratio[k];
-    c3dframe empty;
-    empty.Resize(labels[k].size(), values);
-    lists[k]->assign(frameCount, empty);
+    kinds[k]->Reset(labels[k].size(), values);
+    kinds[k]->Resize(frameCount);
   }
   size_t unreadable = 0;
   for (size_t r = 0; r < rows.size(); ++r) {
@@ -298,20 +297,21 @@ bool KWAsciiBasedC3DFile::ReadSignalTextFile() {
         v = kMissing;
         ++unreadable;
       }
-      FloatList& block = (*lists[c.kind])[frame].blocks[c.channel].floats;
+      FrameData& data = *kinds[c.kind];
       const size_t slot = static_cast<size_t>(c.component) + (c.kind == kPoint || c.kind == kRotation || c.kind == kPressure ? 0 : r % q);
-      if (slot >= block.size()) block.resize(slot + 1);
-      block[slot] = v;
+      if (slot < data.Width()) data.At(c.channel, frame)[slot] = v;
     }
   }
   // Rows that a kind's series lacks are missing.
   for (size_t f = rows.size(); f < frameCount; ++f) {
     for (int k : {kPoint, kRotation})
       if (!labels[k].empty())
-        for (c3ddata& block : (*lists[k])[f].blocks) block.floats[0] = kMissing;
+        for (size_t i = 0; i < kinds[k]->Items(); ++i) kinds[k]->At(i, f)[0] = kMissing;
   }
-  for (int k : {kPoint, kRotation})
-    for (c3dframe& frame : *lists[k]) frame.MarkMissingPoints();
+  if (!labels[kPoint].empty())
+    for (size_t f = 0; f < frameCount; ++f) MarkMissingPoints(pointData, f);
+  if (!labels[kRotation].empty())
+    for (size_t f = 0; f < frameCount; ++f) MarkMissingPoints(rotationData, f);
   if (unreadable > 0) Warn(std::to_string(unreadable) + " cells that are not numbers were read as missing");
 
   SetFrameCount(static_cast<int32_t>(std::min<size_t>(frameCount, INT32_MAX)));

@@ -54,12 +54,51 @@ bool ParseWhole(std::string_view field, T& value) {
 
 }  // namespace
 
+bool ParsePlainDecimal(const char* first, const char* last, float& value) {
+  const char* p = first;
+  const bool negative = p < last && *p == '-';
+  if (negative) ++p;
+  if (p == last || *p < '0' || *p > '9') return false;
+  uint64_t mantissa = 0;
+  int digits = 0;
+  while (p < last && *p >= '0' && *p <= '9') {
+    mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
+    ++digits;
+  }
+  int fraction = 0;
+  if (p < last && *p == '.') {
+    ++p;
+    while (p < last && *p >= '0' && *p <= '9') {
+      mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
+      ++fraction;
+    }
+  }
+  if (p != last || digits + fraction > 18) return false;
+  return DecimalToFloat(mantissa, fraction, negative, value);
+}
+
 std::string_view TrimmedView(std::string_view text) {
   size_t first = 0;
   while (first < text.size() && IsBlank(text[first])) ++first;
   size_t last = text.size();
   while (last > first && IsBlank(text[last - 1])) --last;
   return text.substr(first, last - first);
+}
+
+size_t CountLineEnds(std::string_view text) {
+  size_t count = 0;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p))) {
+    ++count;
+    p = static_cast<const char*>(lf) + 1;
+  }
+  return count;
+}
+
+bool EndsWithoutLineEnd(std::string_view text) {
+  const size_t last = text.find_last_not_of(" \t\f\v");
+  return last != std::string_view::npos && text[last] != '\n' && text[last] != '\r';
 }
 
 TextLines::TextLines(std::string_view text) : text_(text) {
@@ -99,6 +138,22 @@ bool TextLines::Next(std::string_view& line) {
     }
   }
   return false;
+}
+
+size_t ReadRowValues(std::string_view line, size_t count, float* values, CellKind* cells) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  size_t n = 0;
+  while (p < end && n < count) {
+    const char* q = ReadFieldValue(p, end, values[n], cells[n]);
+    ++n;
+    // A run of blanks separates once, and once more for every tab after its first.
+    int tabs = 0;
+    while (q < end && (*q == ' ' || *q == '\t')) tabs += *q++ == '\t';
+    for (int extra = 1; extra < tabs && n < count; ++extra) cells[n++] = CellKind::empty;
+    p = q;
+  }
+  return n;
 }
 
 void SplitFields(std::string_view line, FieldSplit split, std::vector<std::string_view>& fields) {
@@ -167,7 +222,9 @@ std::string LowerCopy(std::string_view text) {
 
 bool ParseNumber(std::string_view field, double& value) { return ParseWhole(field, value); }
 
-bool ParseFloat(std::string_view field, float& value) { return ParseWhole(field, value); }
+bool ParseFloat(std::string_view field, float& value) {
+  return ParsePlainDecimal(field.data(), field.data() + field.size(), value) || ParseWhole(field, value);
+}
 
 bool ParseInteger(std::string_view field, int64_t& value) {
   double number = 0.0;

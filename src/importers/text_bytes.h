@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ class TextLines {
   // Non-empty lines handed out since the start or the last rewind.
   size_t LinesRead() const { return lines_; }
   std::string_view Text() const { return text_.substr(start_); }
+  // The text from the next line on.
+  std::string_view Rest() const { return text_.substr(pos_); }
 
  private:
   std::string_view text_;
@@ -42,6 +45,13 @@ class TextLines {
   size_t lf_ = 0;
 };
 
+// The number of LF bytes of the text (a text holds at most one more line than that).
+size_t CountLineEnds(std::string_view text);
+
+// Whether the text's last line has no line end after it (blanks aside): a file cut short in a
+// line, or one written without a last line end.
+bool EndsWithoutLineEnd(std::string_view text);
+
 enum class FieldSplit {
   // Every tab separates; fields are trimmed of blanks (a name may hold spaces).
   tabsOnly,
@@ -51,6 +61,94 @@ enum class FieldSplit {
 };
 
 bool ParseFloat(std::string_view field, float& value);
+
+// The float of mantissa / 10^fraction (negated when negative) as ParseFloat reads the decimal,
+// for a mantissa below 2^53 and fraction up to 18; false where the quick product cannot tell it
+// (the caller then reads the text with ParseFloat).
+inline bool DecimalToFloat(uint64_t mantissa, int fraction, bool negative, float& value) {
+  static constexpr double kTenths[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,  1e-8,  1e-9,
+                                       1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17, 1e-18};
+  if (fraction == 0 && mantissa <= (uint64_t{1} << 24)) {
+    value = negative ? -static_cast<float>(mantissa) : static_cast<float>(mantissa);
+    return true;
+  }
+  if (mantissa >= (uint64_t{1} << 53) || fraction > 18) return false;
+  // The product lies within two units of the double's last place of the number: its float is the
+  // number's unless it lies that close to the midpoint between two floats (then the exact reading
+  // decides).
+  const double d = static_cast<double>(mantissa) * kTenths[fraction];
+  if (d != 0.0 && (d < 1e-30 || d > 1e30)) return false;
+  uint64_t bits = 0;
+  std::memcpy(&bits, &d, sizeof bits);
+  const uint64_t low = bits & ((uint64_t{1} << 29) - 1);
+  if (low - ((uint64_t{1} << 28) - 4) <= 8) return false;
+  const float f = static_cast<float>(d);
+  value = negative ? -f : f;
+  return true;
+}
+
+// Reads the run of decimal digits at q (up to last) into mantissa (mantissa × 10 + digit for each),
+// eight at a time where the line holds eight more bytes; q moves past them. Answers their count.
+inline int ReadDigitRun(const char*& q, const char* last, uint64_t& mantissa) {
+  static constexpr uint64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  int count = 0;
+  while (last - q >= 8) {
+    uint64_t x = 0;
+    std::memcpy(&x, q, 8);
+    // Each byte's digit; the first byte that is no digit has its high bit set (a borrow into the
+    // bytes after it does not matter: they are not read).
+    uint64_t t = x - 0x3030303030303030ull;
+    const uint64_t other = ((t + 0x7676767676767676ull) | t) & 0x8080808080808080ull;
+    const int n = other != 0 ? __builtin_ctzll(other) >> 3 : 8;
+    if (n == 0) return count;
+    // The n digits moved up to the last bytes, zeros before them: the value of eight digits.
+    if (n < 8) t <<= 8 * (8 - n);
+    t = t * 10 + (t >> 8);
+    t = (((t & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+         (((t >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+        32;
+    mantissa = mantissa * kPowers[n] + t;
+    q += n;
+    count += n;
+    if (n < 8) return count;
+  }
+  while (q < last && static_cast<unsigned char>(*q - '0') < 10) {
+    mantissa = mantissa * 10 + static_cast<uint64_t>(*q++ - '0');
+    ++count;
+  }
+  return count;
+}
+
+// The number of [first, last) when it is a plain decimal ("-12.375", "7", "0.5": an optional minus,
+// a digit, digits, an optional point and digits) of at most 18 digits, read as ParseFloat reads it;
+// false for any other form (the caller then reads it with ParseFloat). One pass, no allocation.
+bool ParsePlainDecimal(const char* first, const char* last, float& value);
+
+enum class CellKind { empty, number, text };
+
+// Reads the field that begins at p (not a separator) up to the next blank or tab or last: a
+// plain decimal in the pass that finds its end, any other number with ParseFloat. Answers where
+// the field ends, and in kind whether value holds its number (number) or it is not one (text).
+inline const char* ReadFieldValue(const char* p, const char* last, float& value, CellKind& kind) {
+  const char* q = p;
+  const bool negative = *q == '-';
+  q += negative ? 1 : 0;
+  uint64_t mantissa = 0;
+  int fraction = 0;
+  const int digits = ReadDigitRun(q, last, mantissa);
+  if (digits > 0 && q < last && *q == '.') {
+    ++q;
+    fraction = ReadDigitRun(q, last, mantissa);
+  }
+  kind = CellKind::number;
+  if (!(digits > 0 && (q == last || *q == ' ' || *q == '\t') && digits + fraction <= 18 &&
+        DecimalToFloat(mantissa, fraction, negative, value))) {
+    q = p;
+    while (q < last && *q != ' ' && *q != '\t') ++q;
+    if (!ParseFloat(std::string_view(p, static_cast<size_t>(q - p)), value)) kind = CellKind::text;
+  }
+  return q;
+}
 
 // Walks the fields of a trimmed line one by one as SplitFields(tabsAndBlanks) cuts them.
 class FieldCursor {
@@ -70,28 +168,26 @@ class FieldCursor {
     SkipSeparators();
     return true;
   }
-  // The next field read as ParseFloat reads it, `otherwise` for an empty field or one that is not a
-  // number; false past the last one. Whole numbers of up to nine digits are read in the same pass.
-  bool NextFloat(float& value, float otherwise) {
+  enum class Cell { end, empty, number, text };
+  // The next field as a number: `number` with its value (as ParseFloat reads it), `empty`, `text`
+  // for a field that is not a number (value as it was), `end` past the last field.
+  Cell NextValue(float& value) {
     if (pendingEmpty_ > 0) {
       --pendingEmpty_;
-      value = otherwise;
-      return true;
+      return Cell::empty;
     }
-    if (done_) return false;
-    const char* start = p_;
-    const bool negative = p_ < end_ && *p_ == '-';
-    const char* digits = p_ + (negative ? 1 : 0);
-    p_ = digits;
-    int32_t whole = 0;
-    while (p_ < end_ && p_ - digits < 9 && *p_ >= '0' && *p_ <= '9') whole = whole * 10 + (*p_++ - '0');
-    if (p_ > digits && (p_ == end_ || *p_ == ' ' || *p_ == '\t')) {
-      value = negative ? -static_cast<float>(whole) : static_cast<float>(whole);
-    } else {
-      while (p_ < end_ && *p_ != ' ' && *p_ != '\t') ++p_;
-      if (!ParseFloat(std::string_view(start, static_cast<size_t>(p_ - start)), value)) value = otherwise;
-    }
+    if (done_) return Cell::end;
+    CellKind kind = CellKind::number;
+    p_ = ReadFieldValue(p_, end_, value, kind);
     SkipSeparators();
+    return kind == CellKind::number ? Cell::number : Cell::text;
+  }
+  // The next field read as ParseFloat reads it, `otherwise` for an empty field or one that is not a
+  // number; false past the last one.
+  bool NextFloat(float& value, float otherwise) {
+    const Cell cell = NextValue(value);
+    if (cell == Cell::end) return false;
+    if (cell != Cell::number) value = otherwise;
     return true;
   }
 
@@ -111,6 +207,11 @@ class FieldCursor {
   int pendingEmpty_ = 0;
   bool done_ = false;
 };
+
+// The first `count` fields of a trimmed line read as FieldCursor::NextValue reads them, in one
+// pass: cells[i] tells what field i is and values[i] holds its number. Answers how many fields the
+// line has, up to count.
+size_t ReadRowValues(std::string_view line, size_t count, float* values, CellKind* cells);
 
 // The fields of a trimmed line (views into it). An empty line has no field.
 void SplitFields(std::string_view line, FieldSplit split, std::vector<std::string_view>& fields);

@@ -16,6 +16,8 @@ using kw::data::kMissing;
 namespace {
 
 constexpr size_t kTestLines = 101;
+// ANALOG:USED and the header's count of analog values a frame are 16-bit words.
+constexpr size_t kMostChannels = 65535;
 
 // Field 0 of the line taken at tabs and blanks.
 std::string_view FirstField(std::string_view line) {
@@ -49,11 +51,6 @@ bool NextNumberLine(TextLines& lines, std::string_view& line) {
   return false;
 }
 
-// The number of lines a text holds at most (a capacity hint for the frame lists).
-size_t EstimatedLines(std::string_view text) {
-  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
-}
-
 struct TrcColumn {
   size_t marker = 0;  // index in the marker list
   int axis = 0;
@@ -61,6 +58,16 @@ struct TrcColumn {
 };
 
 }  // namespace
+
+size_t KWAsciiBasedC3DFile::WholeRows(size_t rows, size_t lastFields, size_t rowFields, std::string_view lastLine,
+                                      const char* what) {
+  // A text cut short ends inside its last row: no line end after it, and fewer fields than a whole
+  // row has. That row's last cell may be cut too: the row is left out.
+  if (rows == 0 || !EndsWithoutLineEnd(text_) || lastFields >= rowFields) return rows;
+  Warn(std::string("the file ends inside the row of ") + what + " " + std::to_string(rows) + " (\"" +
+       std::string(lastLine.substr(0, 40)) + "\"), which is left out");
+  return rows - 1;
+}
 
 // ============================== TRC ==============================
 
@@ -80,8 +87,10 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
       break;
     }
   }
-  SetIntParameter("MANUFACTURER", "FILE_TYPE", fileType);
   if (!pathLine) return Refuse("it has no PathFileType line");
+  if (fileType < -32768 || fileType > 32767)
+    return Refuse("its PathFileType number " + std::to_string(fileType) + " is not a file type (-32768 to 32767)");
+  SetIntParameter("MANUFACTURER", "FILE_TYPE", fileType);
   std::string_view keyLine, valueLine;
   if (!lines.Next(keyLine) || !lines.Next(valueLine)) return Refuse("it ends before its header values");
   std::vector<std::string_view> keys, values;
@@ -178,28 +187,37 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
 
   SetPointLabels(markers, unitScale, units);
 
+  // The marker and axis each field of a row gives (-1: none), by field number.
+  size_t lastColumn = 0;
+  for (const TrcColumn& c : columns) lastColumn = std::max(lastColumn, c.column);
+  std::vector<int32_t> target(lastColumn + 1, -1);
+  for (const TrcColumn& c : columns) target[c.column] = static_cast<int32_t>(c.marker * 4 + static_cast<size_t>(c.axis));
+
   const uint64_t limit = CellLimitForText(text_.size());
-  pointFrames.reserve(EstimatedLines(lines.Text()));
-  size_t frames = 0;
+  FrameRows rows(pointData, markers.size(), 4, kMissing, CountLineEnds(lines.Rest()) + 1, limit);
+  std::vector<float> rowValues(lastColumn + 1);
+  std::vector<CellKind> cells(lastColumn + 1);
   size_t unreadable = 0;
+  size_t fieldsRead = 0;
   do {
-    if (static_cast<uint64_t>(frames + 1) * markers.size() > limit)
-      return Refuse("it claims more frames and markers than its size can hold");
-    SplitFields(line, FieldSplit::tabsAndBlanks, fields);
-    c3dframe& frame = pointFrames.emplace_back();
-    frame.Resize(markers.size(), 4);
-    for (const TrcColumn& c : columns) {
-      const std::string_view cell = FieldAt(fields, c.column);
-      float v = kMissing;
-      if (!cell.empty() && !ParseFloat(cell, v)) {
+    const size_t f = rows.Next();
+    if (f == SIZE_MAX) return Refuse("it claims more frames and markers than its size can hold");
+    fieldsRead = ReadRowValues(line, lastColumn + 1, rowValues.data(), cells.data());
+    for (size_t index = 0; index < fieldsRead; ++index) {
+      const int32_t to = target[index];
+      if (to < 0 || cells[index] == CellKind::empty) continue;
+      float v = rowValues[index];
+      if (cells[index] == CellKind::text) {
         v = kMissing;
         ++unreadable;
       }
-      frame.blocks[c.marker].floats[static_cast<size_t>(c.axis)] = v;
+      pointData.At(static_cast<size_t>(to) / 4, f)[to % 4] = v;
     }
-    frame.MarkMissingPoints();
-    ++frames;
+    MarkMissingPoints(pointData, f);
   } while (lines.Next(line));
+  const size_t frames = WholeRows(rows.Count(), fieldsRead, lastColumn + 1, line, "frame");
+  pointData.Resize(frames);
+  if (frames == 0) return Refuse("no whole data row follows its header");
   if (unreadable > 0)
     Warn(std::to_string(unreadable) + " coordinates that are not numbers were read as missing");
   firstFrame = 1;
@@ -244,6 +262,9 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
   SplitFields(line, FieldSplit::tabsOnly, nameFields);
   const size_t channels = CountFilledFields(nameFields) > 0 ? CountFilledFields(nameFields) - 1 : 0;
   if (channels == 0) return Refuse("its Name line names no channel");
+  if (channels > kMostChannels)
+    return Refuse("its Name line names " + std::to_string(channels) + " channels; a trial holds at most " +
+                  std::to_string(kMostChannels));
   std::vector<std::string> names;
   for (size_t k = 0; k < channels; ++k) {
     std::string name = UpperCopy(nameFields[k + 1]);
@@ -288,24 +309,29 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
   SetGroup(analog);
 
   const uint64_t limit = CellLimitForText(text_.size());
-  analogFrames.reserve(EstimatedLines(lines.Text()));
-  size_t samples = 0;
+  FrameRows rows(analogData, channels, 1, 0.0f, CountLineEnds(lines.Rest()) + 1, limit);
+  std::vector<float> values(channels + 1);
+  std::vector<CellKind> cells(channels + 1);
+  // Each channel's array (found again when the frames grow).
+  std::vector<float*> channel(channels);
+  size_t framesMapped = 0;
+  size_t fieldsRead = 0;
   do {
-    if (static_cast<uint64_t>(samples + 1) * channels > limit)
-      return Refuse("it claims more samples and channels than its size can hold");
-    c3dframe& frame = analogFrames.emplace_back();
-    frame.Resize(channels, 1);
-    FieldCursor cursor(line);
-    std::string_view cell;
-    cursor.Next(cell);  // the sample number
-    for (size_t k = 0; k < channels; ++k) {
-      float v = 0.0f;
-      // An empty or absent cell, or one that is not a number, is 0 (counts have no missing mark).
-      if (!cursor.NextFloat(v, 0.0f)) v = 0.0f;
-      frame.blocks[k].floats[0] = v;
+    const size_t f = rows.Next();
+    if (f == SIZE_MAX) return Refuse("it claims more samples and channels than its size can hold");
+    // Field 0 is the sample time. An empty or absent cell, or one that is not a number, is 0 (counts
+    // have no missing mark).
+    fieldsRead = ReadRowValues(line, channels + 1, values.data(), cells.data());
+    if (f == 0 || analogData.Frames() != framesMapped) {
+      for (size_t k = 0; k < channels; ++k) channel[k] = analogData.At(k, 0);
+      framesMapped = analogData.Frames();
     }
-    ++samples;
+    for (size_t k = 0; k + 1 < fieldsRead; ++k)
+      channel[k][f] = cells[k + 1] == CellKind::number ? values[k + 1] : 0.0f;
   } while (lines.Next(line));
+  const size_t samples = WholeRows(rows.Count(), fieldsRead, channels + 1, line, "sample");
+  analogData.Resize(samples);
+  if (samples == 0) return Refuse("it holds no whole sample line");
   SetFrameCount(static_cast<int32_t>(std::min<size_t>(samples, INT32_MAX)));
   return true;
 }

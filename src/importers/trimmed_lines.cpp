@@ -57,7 +57,6 @@ bool TrimmedLineReader::AtEnd() const {
 
 std::string_view GetTabField(std::string_view line, size_t i) { return FieldOf(line, i, '\t'); }
 
-size_t CountTabFields(std::string_view line) { return CountLeading(line, '\t'); }
 
 std::string RemoveQuotesAndBlanks(std::string_view text) {
   std::string out;

@@ -32,8 +32,6 @@ class TrimmedLineReader {
 // Field i (from 0) of a line split at tabs: the text between the i-th and (i+1)-th tab, as it
 // stands; empty past the last field.
 std::string_view GetTabField(std::string_view line, size_t i);
-// The number of leading non-empty tab fields (the index of the first empty one).
-size_t CountTabFields(std::string_view line);
 // The text without its double quotes and blanks.
 std::string RemoveQuotesAndBlanks(std::string_view text);
 // Field i of a line split at commas; empty past the last field.

@@ -10,7 +10,6 @@
 #include "core/xml_node.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
-#include "data/normal_data_import.h"
 #include "data/row.h"
 #include "data/signal_types.h"
 #include "importers/text_bytes.h"
@@ -545,66 +544,6 @@ std::unique_ptr<C3DFile> ReadSimmMotionFile(const std::string& path, CDataTable*
   std::string bytes;
   if (!ReadFileBytes(fs::path(path), bytes, error)) return nullptr;
   return ReadSimmText(bytes, table, name, source, files, error, warnings);
-}
-
-// ============================ Installation (GCD and PBR) ============================
-
-namespace {
-
-class GcdReader : public CGcdFile {
- public:
-  GcdReader(CDataTable& table, std::string path) : table_(table), path_(std::move(path)) {}
-  bool Read() override {
-    error_.clear();
-    return ReadGcdIntoTable(path_, table_, error_);
-  }
-  std::string ErrorText() const override { return error_; }
-
- private:
-  CDataTable& table_;
-  std::string path_;
-  std::string error_;
-};
-
-class RuntechReader : public CRuntechBasedC3DFile {
- public:
-  RuntechReader(CDataTable& table, std::string path, int32_t blocks)
-      : table_(table), path_(std::move(path)), blocks_(blocks) {}
-  bool Parse() override {
-    error_.clear();
-    return ReadPbrIntoTable(path_, table_, error_, blocks_);
-  }
-  bool ReadData() override { return PbrDataFileOpens(path_); }
-  std::string ErrorText() const override { return error_; }
-
- private:
-  CDataTable& table_;
-  std::string path_;
-  int32_t blocks_;
-  std::string error_;
-};
-
-class VendorImporterFactory : public IImporterFactory {
- public:
-  std::unique_ptr<CGcdFile> MakeGcdFile(CDataTable& table, const std::string& path) override {
-    return std::make_unique<GcdReader>(table, path);
-  }
-  std::unique_ptr<CRuntechBasedC3DFile> MakeRuntechBasedC3DFile(CDataTable& table, const std::string& path,
-                                                                int32_t importer) override {
-    return std::make_unique<RuntechReader>(table, path, importer);
-  }
-};
-
-VendorImporterFactory g_vendorFactory;
-
-}  // namespace
-
-void InstallVendorImporters() { kw::data::SetImporterFactory(&g_vendorFactory); }
-
-void RemoveVendorImporters() {
-  IImporterFactory* previous = kw::data::SetImporterFactory(nullptr);
-  // Another factory installed since stays.
-  if (previous != &g_vendorFactory) kw::data::SetImporterFactory(previous);
 }
 
 }  // namespace kw::importers

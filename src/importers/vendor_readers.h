@@ -128,8 +128,4 @@ std::unique_ptr<C3DFile> ReadSimmMotionFile(const std::string& path, CDataTable*
 // Rx(a)·Ry(b)·Rz(c) of angles in radians, row by row.
 std::array<double, 9> XYZAnglesToMatrix(double a, double b, double c);
 
-// Installs the GCD and PBR readers as the signal table's importers (kw::data::SetImporterFactory).
-void InstallVendorImporters();
-void RemoveVendorImporters();
-
 }  // namespace kw::importers

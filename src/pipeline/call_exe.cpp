@@ -51,15 +51,6 @@ bool CCommandCallEXE::CheckParameters(CCommandProperties& properties, CProcessin
   return ok;
 }
 
-bool CCommandCallEXE::MayStart(const std::string& commandLine, CProcessingLog& log) const {
-  const kw::pipeline::PipelineOrigin origin = EffectiveOrigin();
-  if (origin == kw::pipeline::PipelineOrigin::User) return true;
-  if (kw::pipeline::PipelineInteraction().ConfirmExternalProgram(commandLine, origin)) return true;
-  log.AddString(FormatStdString("\tError! The outside program was not started (not confirmed): %s", commandLine.c_str()),
-                LOG_ERROR);
-  return false;
-}
-
 bool CCommandCallEXE::Execute(CProcessingLog& log, bool) {
   if (!ParametersAccepted(*this, log)) return true;
   const std::string commandLine = GetValue("EXE_FILE_NAME");
@@ -72,7 +63,7 @@ bool CCommandCallEXE::Execute(CProcessingLog& log, bool) {
   GetListValue("OUTPUT_SIGNAL_FOLDER", folders);
   const auto& exchange = kw::pipeline::Exchange();
 
-  if (!MayStart(commandLine, log)) return true;
+  if (!kw::pipeline::ConfirmOutsideCode(*this, commandLine, log)) return true;
   if (!outputFile.empty()) {
     if (!exchange.exportSignals) {
       log.AddString("\tError! Signals cannot be written to " + outputFile + ": the signal text export is not available yet.",

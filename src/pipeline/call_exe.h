@@ -31,7 +31,4 @@ class CCommandCallEXE : public CCommandBase {
   std::unique_ptr<CCommandBase> CreateInstance() const override;
   bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
-
- private:
-  bool MayStart(const std::string& commandLine, CProcessingLog& log) const;
 };

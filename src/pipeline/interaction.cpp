@@ -1,5 +1,7 @@
 #include "pipeline/interaction.h"
 
+#include "core/strings.h"
+#include "pipeline/command_base.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/process_runner.h"
 
@@ -15,6 +17,15 @@ SystemProcessRunner g_systemRunner;
 IProcessRunner* g_runner = nullptr;
 
 }  // namespace
+
+bool ConfirmOutsideCode(const CCommandBase& command, const std::string& what, CProcessingLog& log) {
+  const PipelineOrigin origin = command.EffectiveOrigin();
+  if (!OutsideCodeNeedsConfirmation(origin)) return true;
+  if (PipelineInteraction().ConfirmExternalProgram(what, origin)) return true;
+  log.AddString(FormatStdString("\tError! %s was not run (not confirmed): %s", command.ScriptName().c_str(), what.c_str()),
+                LOG_ERROR);
+  return false;
+}
 
 IPipelineInteraction& PipelineInteraction() { return g_interaction ? *g_interaction : g_nullInteraction; }
 

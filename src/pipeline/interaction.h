@@ -15,6 +15,7 @@
 #include "core/processing_log.h"
 #include "pipeline/pipeline_origin.h"
 
+class CCommandBase;
 class CPipeline;
 
 namespace kw::pipeline {
@@ -83,7 +84,7 @@ class IPipelineInteraction {
   virtual std::optional<std::vector<PromptRow>> PromptValues(const std::vector<PromptRow>& rows) = 0;
   // Shows a breakpoint window; the window owns the resume point until it closes.
   virtual void ShowBreakpoint(std::unique_ptr<CPipelineResumePoint> point) = 0;
-  // Asked before a pipeline that did not come from the user starts an outside program.
+  // Asked before a command whose origin needs it starts outside code (ConfirmOutsideCode).
   virtual bool ConfirmExternalProgram(const std::string& commandLine, PipelineOrigin origin) = 0;
   // A question with OK and Cancel inside a run: true for OK, false for Cancel; nullopt when no
   // user answers (the default), which the command reports and handles itself.
@@ -135,6 +136,11 @@ class NullPipelineInteraction : public IPipelineInteraction {
   void ShowBreakpoint(std::unique_ptr<CPipelineResumePoint>) override {}
   bool ConfirmExternalProgram(const std::string&, PipelineOrigin) override { return false; }
 };
+
+// Before a command starts outside code (`what`: the command line or the text handed over): true
+// when OutsideCodeNeedsConfirmation does not hold for the command's effective origin or the user
+// confirms; otherwise false, with "\tError! <command> was not run (not confirmed): <what>" logged.
+bool ConfirmOutsideCode(const CCommandBase& command, const std::string& what, CProcessingLog& log);
 
 // The process-wide implementations; never null. Set* installs one (not owned) and returns the
 // previous one; nullptr restores the null (or, for the runner, the system) version.

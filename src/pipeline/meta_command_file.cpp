@@ -9,6 +9,7 @@
 #include "core/paths.h"
 #include "core/safe_write.h"
 #include "core/strings.h"
+#include "core/text_catalogue.h"
 #include "pipeline/command_base.h"
 #include "pipeline/pipeline.h"
 
@@ -178,8 +179,10 @@ MetaCommandSave SaveMetaCommandFile(const std::string& folder, const std::string
         kw::platform::MB_YESNO | kw::platform::MB_ICONQUESTION);
     if (answer != kw::platform::IDYES) return MetaCommandSave::KeptExisting;
   }
-  if (!kw::core::SafeWriteBytes(path, MetaCommandFileBytes(name, body))) {
-    ShowInfoMessage(26017);
+  const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(path, MetaCommandFileBytes(name, body));
+  if (!written) {
+    ShowMessageBox(GetMessageText(26017) + "\n\n" + written.Describe(path), nullptr, 0,
+                   kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
     return MetaCommandSave::NotSaved;
   }
   ShowInfoMessage(26016);

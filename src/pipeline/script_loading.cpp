@@ -24,15 +24,6 @@ void NormaliseScriptText(std::string& text) {
   }
 }
 
-bool HasErrorLine(const CProcessingLog& log) {
-  for (const CProcessingLogEntry& entry : log.entries) {
-    std::string upper = entry.text;
-    MakeUpper(upper);
-    if (upper.find("ERROR!") != std::string::npos) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::string CommandNameOfText(const std::string& text) {
@@ -125,7 +116,7 @@ void LoadChunks(CPipeline& pipeline, const std::string& text, size_t firstSemico
       last.SetCachedScriptText(last.GetCachedScriptText() + rest);
     }
   }
-  if (HasErrorLine(loadLog)) kw::pipeline::PipelineInteraction().ShowResults("Parse Script Results", loadLog);
+  if (loadLog.HasErrorLine()) kw::pipeline::PipelineInteraction().ShowResults("Parse Script Results", loadLog);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/archive.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -100,8 +101,12 @@ CDiskFile::~CDiskFile() {
 
 bool CDiskFile::Open(const std::string& path, OpenMode mode) {
   Close();
+  m_error = 0;
   m_file = std::fopen(path.c_str(), mode == modeRead ? "rb" : "wb");
-  if (!m_file) return false;
+  if (!m_file) {
+    m_error = errno;
+    return false;
+  }
   m_path = path;
   m_position = 0;
   m_length = 0;
@@ -114,7 +119,7 @@ bool CDiskFile::Open(const std::string& path, OpenMode mode) {
 }
 
 void CDiskFile::Close() {
-  if (m_file) std::fclose(m_file);
+  if (m_file && std::fclose(m_file) != 0 && m_error == 0) m_error = errno;
   m_file = nullptr;
   m_path.clear();
   m_position = m_length = 0;
@@ -131,6 +136,7 @@ bool CDiskFile::Write(const void* data, std::size_t count) {
   if (!m_file) return false;
   if (count == 0) return true;
   std::size_t n = std::fwrite(data, 1, count, m_file);
+  if (n != count && m_error == 0) m_error = errno != 0 ? errno : EIO;
   m_position += n;
   m_length = std::max(m_length, m_position);
   return n == count;
@@ -146,7 +152,10 @@ bool CDiskFile::Seek(std::uint64_t position) {
 }
 
 bool CDiskFile::Flush() {
-  return m_file && std::fflush(m_file) == 0;
+  if (!m_file) return false;
+  if (std::fflush(m_file) == 0) return true;
+  if (m_error == 0) m_error = errno != 0 ? errno : EIO;
+  return false;
 }
 
 // --- CDocument

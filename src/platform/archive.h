@@ -90,9 +90,13 @@ class CDiskFile : public CFile {
   bool Seek(std::uint64_t position) override;
   bool Flush() override;
   std::string GetFilePath() const override { return m_path; }
+  // The system's error (errno) of the first open, write, flush or close that failed; 0 for none.
+  // Kept after Close.
+  int LastError() const { return m_error; }
 
  private:
   std::FILE* m_file = nullptr;
+  int m_error = 0;
   std::string m_path;
   std::uint64_t m_position = 0;
   std::uint64_t m_length = 0;

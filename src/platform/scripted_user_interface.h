@@ -1,5 +1,6 @@
 // An IUserInterface that records what was shown and answers from a script: used by tests and
-// by headless runs that must not block on a user.
+// by headless runs that must not block on a user. CapturingUserInterface records the boxes of a
+// read whose messages its caller reports itself, answering each with its most cautious button.
 #pragma once
 
 #include <deque>
@@ -41,6 +42,32 @@ class ScriptedUserInterface : public IUserInterface {
                                              const std::string& startFolder) override;
   std::optional<std::string> PromptText(const std::string& title, const std::string& label,
                                         const std::string& initial) override;
+
+ private:
+  IUserInterface* previous_ = nullptr;
+};
+
+class CapturingUserInterface : public IUserInterface {
+ public:
+  // Installs itself as the process-wide implementation; the destructor restores the previous one.
+  CapturingUserInterface();
+  ~CapturingUserInterface() override;
+  CapturingUserInterface(const CapturingUserInterface&) = delete;
+  CapturingUserInterface& operator=(const CapturingUserInterface&) = delete;
+
+  std::vector<MessageBoxRequest> requests;
+
+  // No, Cancel, else OK.
+  int ShowMessageBox(const MessageBoxRequest& request) override;
+  bool OpenAddress(const std::string&, const std::string&) override { return false; }
+  void Beep(unsigned) override {}
+  bool PlaySoundFile(const std::string&) override { return false; }
+  bool SetClipboardText(const std::string&) override { return false; }
+  std::string GetClipboardText() override { return {}; }
+  std::optional<std::string> BrowseForFolder(const std::string&, const std::string&) override { return std::nullopt; }
+  std::optional<std::string> PromptText(const std::string&, const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
 
  private:
   IUserInterface* previous_ = nullptr;

@@ -65,6 +65,17 @@ void InvokeMessageBoxHelp(unsigned helpContextId) {
   if (g_helpHandler && helpContextId != 0) g_helpHandler(helpContextId);
 }
 
+CapturingUserInterface::CapturingUserInterface() : previous_(SetUserInterface(this)) {}
+CapturingUserInterface::~CapturingUserInterface() { SetUserInterface(previous_); }
+
+int CapturingUserInterface::ShowMessageBox(const MessageBoxRequest& request) {
+  requests.push_back(request);
+  const unsigned buttons = request.style & 0xF;
+  if (buttons == MB_YESNO) return IDNO;
+  if (buttons == MB_YESNOCANCEL || buttons == MB_OKCANCEL) return IDCANCEL;
+  return IDOK;
+}
+
 ScriptedUserInterface::ScriptedUserInterface() {
   previous_ = SetUserInterface(this);
 }

@@ -238,15 +238,6 @@ bool Finish(CProcessingLog& log, size_t mark, const std::string& command) {
 
 void RefreshIfNeeded(CCommandBase& command) { command.RefreshScriptText(); }
 
-// Asks before a command from a workspace, library or meta-command file hands text to the session.
-bool SessionConfirmed(const CCommandBase& command, const std::string& what, CProcessingLog& log) {
-  const kw::pipeline::PipelineOrigin origin = command.EffectiveOrigin();
-  if (origin == kw::pipeline::PipelineOrigin::User) return true;
-  if (kw::pipeline::PipelineInteraction().ConfirmExternalProgram(what, origin)) return true;
-  LogError(log, command.ScriptName() + " was not run (not confirmed): " + what);
-  return false;
-}
-
 // The numbers of a "+" list, or nullopt when an entry is not a number.
 std::optional<std::vector<double>> NumberList(const std::string& text) {
   std::vector<double> numbers;
@@ -826,7 +817,7 @@ bool CCommandEvalInMatlab::CheckParameters(CCommandProperties& properties, CProc
 bool CCommandEvalInMatlab::Execute(CProcessingLog& log, bool) {
   if (!ParametersAccepted(*this, log)) return false;
   const std::string text = GetValue("MATLAB_COMMAND");
-  if (!SessionConfirmed(*this, text, log)) return false;
+  if (!kw::pipeline::ConfirmOutsideCode(*this, text, log)) return false;
   const SessionReply reply = MatlabSession().Evaluate(text);
   if (!reply.diagnostics.empty()) log.AddString("\t" + reply.diagnostics, LOG_WARNING);
   if (!reply.output.empty()) log.AddString(reply.output, LOG_INFORMATION);

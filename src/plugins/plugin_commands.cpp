@@ -45,17 +45,6 @@ std::vector<std::pair<std::string, std::string>> NamedValues(const CCommandPrope
   return values;
 }
 
-// Asks before a command from a workspace, library or meta-command file starts outside code; an
-// answer other than yes leaves an "Error!" line.
-bool ConfirmedForOrigin(const CCommandBase& command, const std::string& what, CProcessingLog& log) {
-  const kw::pipeline::PipelineOrigin origin = command.EffectiveOrigin();
-  if (origin == kw::pipeline::PipelineOrigin::User) return true;
-  if (kw::pipeline::PipelineInteraction().ConfirmExternalProgram(what, origin)) return true;
-  log.AddString(FormatStdString("\tError! %s was not run (not confirmed): %s", command.ScriptName().c_str(), what.c_str()),
-                LOG_ERROR);
-  return false;
-}
-
 }  // namespace
 
 std::string PluginCategory(int32_t type) {
@@ -247,7 +236,7 @@ bool CCommandPluginMatlab::Execute(CProcessingLog& log, bool) {
     first = false;
   }
   call += ")";
-  if (!ConfirmedForOrigin(*this, call, log)) return true;
+  if (!kw::pipeline::ConfirmOutsideCode(*this, call, log)) return true;
   const SessionReply reply = MatlabSession().Evaluate(call);
   if (!reply.diagnostics.empty()) log.AddString("\t" + reply.diagnostics, LOG_WARNING);
   if (!reply.output.empty()) log.AddString(reply.output, LOG_INFORMATION);
@@ -286,7 +275,7 @@ bool CCommandPluginMetaCommand::Execute(CProcessingLog& log, bool haltOnError) {
     return true;
   }
   CPipeline nested;
-  nested.Origin = kw::pipeline::PipelineOrigin::MetaCommandFolder;
+  nested.Origin = EffectiveOrigin();  // the body runs under the rule of the pipeline that runs it
   if (nested.LoadScriptFile(path_) <= 0) {
     log.AddString("\tError! The meta-command file " + path_ + " could not be read or holds no command.", LOG_ERROR);
     return true;
@@ -345,7 +334,6 @@ std::vector<std::unique_ptr<CCommandBase>> MakeCommandsForPlugin(const Discovere
         break;
       }
       CPipeline listed;
-      listed.Origin = kw::pipeline::PipelineOrigin::MetaCommandFolder;
       listed.LoadScriptFile(file.path);
       for (const auto& command : listed.Commands) {
         auto matlab = std::make_unique<CCommandPluginMatlab>(command->GetScriptText(), plugin.name);

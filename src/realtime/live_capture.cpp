@@ -49,16 +49,16 @@ bool LiveCapture::TrialBytes(float rate, float unitsPerMetre, std::string& bytes
   trial.SetPointLabels(names_, -1.0f, units);
   trial.SetPointRate(rate > 0.0f && std::isfinite(rate) ? rate : 1.0f);
   trial.EnsureDefaultGroups();
-  for (const std::vector<std::array<float, 4>>& kept : frames_) {
-    kw::importers::c3dframe frame;
-    frame.Resize(names_.size(), 4);
+  trial.pointData.Reset(names_.size(), 4);
+  trial.pointData.Resize(frames_.size());
+  for (size_t f = 0; f < frames_.size(); ++f) {
+    const std::vector<std::array<float, 4>>& kept = frames_[f];
     for (size_t m = 0; m < names_.size(); ++m) {
       const std::array<float, 4>& p = m < kept.size() ? kept[m] : kNotSeen;
-      float* v = frame.blocks[m].floats.data();
+      float* v = trial.pointData.At(m, f);
       for (size_t k = 0; k < 3; ++k) v[k] = p[k];
     }
-    frame.MarkMissingPoints();
-    trial.AppendFrame(std::move(frame), trial.pointFrames);
+    kw::importers::MarkMissingPoints(trial.pointData, f);
   }
   trial.SetFrameCount(static_cast<int32_t>(frames_.size()));
   return trial.WriteC3DBytes(bytes, error);

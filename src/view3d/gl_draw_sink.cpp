@@ -43,15 +43,19 @@ GlDrawSink::~GlDrawSink() {
   if (quadric_ != nullptr) gluDeleteQuadric(quadric_);
 }
 
-void GlDrawSink::InitializeContext() {
-  if (quadric_ == nullptr) quadric_ = gluNewQuadric();
-  gluQuadricDrawStyle(quadric_, GLU_FILL);
-  gluQuadricNormals(quadric_, GLU_SMOOTH);
+void GlDrawSink::ReadContextStrings() {
   vendor_ = GlString(GL_VENDOR);
   renderer_ = GlString(GL_RENDERER);
   version_ = GlString(GL_VERSION);
   const GLubyte* glu = gluGetString(GLU_VERSION);
   gluVersion_ = glu != nullptr ? reinterpret_cast<const char*>(glu) : std::string();
+}
+
+void GlDrawSink::InitializeContext() {
+  if (quadric_ == nullptr) quadric_ = gluNewQuadric();
+  gluQuadricDrawStyle(quadric_, GLU_FILL);
+  gluQuadricNormals(quadric_, GLU_SMOOTH);
+  ReadContextStrings();
   const GLfloat ambient[4] = {0.2f, 0.2f, 0.2f, 1.0f}, diffuse[4] = {0.4f, 0.4f, 0.4f, 1.0f},
                 specular[4] = {0.2f, 0.2f, 0.2f, 1.0f};
   const GLfloat positions[3][4] = {{0, 0, 1, 0}, {-1, 1, 1, 0}, {1, 1, 1, 0}};

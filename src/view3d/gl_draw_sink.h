@@ -26,6 +26,8 @@ class GlDrawSink : public IDrawSink {
   // The context's first set-up: three directional lights, the depth test, lighting; and the
   // strings the driver reports. Run with the context current.
   void InitializeContext();
+  // The current context's vendor, renderer and version texts, and GLU's version.
+  void ReadContextStrings();
   // Forgets every list and texture (the context that held them is gone).
   void ContextLost();
   const std::string& Vendor() const { return vendor_; }

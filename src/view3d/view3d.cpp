@@ -79,6 +79,18 @@ bool CanShowOpenGLView() {
   return context.create() && context.makeCurrent(&surface);
 }
 
+void CView3d::ReadContextStringsIfUnread() {
+  if (!sink_.Vendor().empty()) return;
+  QOffscreenSurface surface;
+  surface.setFormat(ViewFormat());
+  surface.create();
+  QOpenGLContext context;
+  context.setFormat(ViewFormat());
+  if (!context.create() || !context.makeCurrent(&surface)) return;
+  sink_.ReadContextStrings();
+  context.doneCurrent();
+}
+
 QWidget* CreateView3d(QWidget* parent) {
   if (!CanShowOpenGLView()) return nullptr;
   return new CView3d(parent);

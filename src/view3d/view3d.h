@@ -120,6 +120,9 @@ class CView3d : public QOpenGLWidget, public IPlaybackView, public kw::workspace
     pressureFrameFollower_ = std::move(follower);
   }
 
+  // The OpenGL texts of the view's context; read from a context of the view's format when the view
+  // has not drawn yet (it is hidden until its mode shows it).
+  void ReadContextStringsIfUnread();
   const std::string& GlVendor() const { return sink_.Vendor(); }
   const std::string& GlRenderer() const { return sink_.Renderer(); }
   const std::string& GlVersion() const { return sink_.Version(); }

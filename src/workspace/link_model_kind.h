@@ -11,6 +11,7 @@ enum class LinkModelKind {
   VCM,           // LinkModel_VCM, the conventional gait model
   KinArm,        // LinkModel_KinArm
   Jump,          // LinkModel_Jump
+  Balance,       // LinkModel_2dBalance
   Arm,           // LinkModel_Arm
 };
 

@@ -42,6 +42,8 @@ const char* LinkModelKindName(LinkModelKind kind) {
       return "KinArm";
     case LinkModelKind::Jump:
       return "2D Jumping";
+    case LinkModelKind::Balance:
+      return "2D Balance";
     case LinkModelKind::Arm:
       return "2D Arm";
     case LinkModelKind::Other:

@@ -7,6 +7,7 @@
 
 #include "core/processing_log.h"
 #include "core/raw_stream.h"
+#include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "platform/archive.h"
@@ -240,6 +241,15 @@ void BringWorkspaceUpToDate(CObjList& list) {
       if (auto* model = dynamic_cast<IWorkspaceLinkModel*>(item)) model->UpdateSegmentsAfterRead();
     }
   }
+  // The trial that was active when the workspace was saved is the active file again (else the last
+  // trial of the list stays active).
+  if (files == nullptr) return;
+  for (ZIdCapDataFile* file : list.MotionFiles()) {
+    const auto* c3d = dynamic_cast<const C3DFile*>(file);
+    if (c3d == nullptr || !c3d->SavedActive() || IsCalibrationFile(file)) continue;
+    files->SetActiveFile(file);
+    break;
+  }
 }
 
 void WriteObjects(CObjList& list, RecordIo& io) {
@@ -257,6 +267,9 @@ void WriteObjects(CObjList& list, RecordIo& io) {
       if (const auto* model = dynamic_cast<const IWorkspaceLinkModel*>(item)) g_unstoredModels.push_back(model->GetName());
       continue;
     }
+    // The active trial is marked, so that the workspace opens again with it active.
+    if (auto* c3d = dynamic_cast<C3DFile*>(item))
+      c3d->SetSavedActive(g_pWorkspaceFileList != nullptr && g_pWorkspaceFileList->activeFile == c3d);
     io.SerializeItem(*item);
     WriteEndMarker(io);
   }

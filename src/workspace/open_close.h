@@ -33,6 +33,8 @@ class IWorkspaceViews {
   virtual void UpdateWorkspaceStatus() {}
   virtual void SetVideoFile(const std::string& /*name*/) {}
   virtual void ShowModelBuilderDialogs(bool /*show*/) {}
+  // The model builder's Subject Data / Metrics tab brought to the front and refreshed.
+  virtual void ShowSubjectDataPage() {}
   // The conventional gait model's marker-assignment bar, refilled from the model when shown.
   virtual void ShowConventionalGaitBar(bool /*show*/, IWorkspaceLinkModel* /*model*/) {}
   virtual void RefreshHybridPostProcessingPages(IWorkspaceLinkModel& /*model*/) {}

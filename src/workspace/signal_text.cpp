@@ -10,6 +10,7 @@
 
 #include "core/number_text.h"
 #include "core/processing_log.h"
+#include "core/program_messages.h"
 #include "core/safe_write.h"
 #include "core/strings.h"
 #include "core/text_lines.h"
@@ -24,6 +25,8 @@
 namespace {
 using kw::data::kMissing;
 constexpr int32_t kMessageInvalid = 24261;
+// The file cell Merge_Aurora_Files writes: the signals belong to the active trial.
+constexpr const char* kPlaceholderFile = "filename";
 constexpr int32_t kMessageImported = 24262;
 constexpr int32_t kRateScanLines = 100;
 // Bounds on what a text file can make the reader allocate.
@@ -228,6 +231,12 @@ class Importer {
       kw::platform::UserInterface().ShowMessageBox(box);
       return false;
     }
+    // A file whose columns name no open trial (nor GLOBAL) adds nothing: refused, nothing changed.
+    if (std::none_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.file != nullptr || c.global; })) {
+      log_.AddMessageArg(kw::messages::kSignalTextNoTrial,
+                         columns_.empty() ? std::string() : columns_.front().fileCell.substr(0, 80));
+      return false;
+    }
     ReadTimeColumnRates();
     ReconcileImportRates();
     FindSignals();
@@ -263,6 +272,8 @@ class Importer {
       c.component = ComponentIndexFromLetter(c.componentText);
       c.global = EqualNoCase(c.fileCell, "GLOBAL");
       c.file = (!c.global && files != nullptr) ? files->FindFile(c.fileCell) : nullptr;
+      // The merged tracker files name their trial "filename": their columns go to the active trial.
+      if (c.file == nullptr && files != nullptr && EqualNoCase(c.fileCell, kPlaceholderFile)) c.file = files->GetActiveFile();
       c.fileKey = c.global ? "GLOBAL" : (c.file != nullptr ? c.file->GetFileName() : c.fileCell);
     }
     dataStart_ = static_cast<std::streamoff>(in.tellg());
@@ -788,9 +799,10 @@ bool ExportTabDelimitedSignals(std::string& path, const std::vector<std::string>
     path = *chosen;
   }
   const std::string text = FormatTabDelimitedSignals(names, types, folders);
-  if (!kw::core::SafeWriteBytes(path, text)) {
+  const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(path, text);
+  if (!written) {
     kw::platform::MessageBoxRequest box;
-    box.text = "Error! The file could not be written: " + path;
+    box.text = "Error! " + written.Describe(path);
     box.style = kw::platform::MB_ICONERROR;
     kw::platform::UserInterface().ShowMessageBox(box);
     return false;

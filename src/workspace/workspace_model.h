@@ -59,6 +59,8 @@ class IWorkspaceLinkModel {
 
   virtual void CalibrateFromStaticTrial(ZIdCapDataFile& /*file*/) {}
   virtual void BuildModel(CProcessingLog& /*log*/) {}
+  // The report of the model's last build (the Build Model Results window shows it); null: none.
+  virtual const CProcessingLog* BuildLog() const { return nullptr; }
   virtual void RecomputeAssignedFiles(CProcessingLog& /*log*/) {}
   virtual void AssignToMotionFile(ZIdCapDataFile& /*file*/) {}
   // Loads a model definition file; the result of the load.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QTabBar>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "app/application_modes.h"
+#include "app/dialog_bars.h"
 #include "app/document_adapter.h"
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
@@ -90,6 +92,7 @@ struct WorkspaceView {
   std::vector<std::string> registered;  // the motion files the file bar lists
   std::vector<std::string> models;
   std::vector<std::string> selected;
+  std::string active;
   int reportPages = 0;
   int reportGraphs = 0;
   bool operator==(const WorkspaceView&) const = default;
@@ -101,7 +104,8 @@ std::ostream& operator<<(std::ostream& out, const WorkspaceView& view) {
     for (const std::string& item : *items) out << " [" << item << "]";
     out << "\n";
   }
-  return out << "report pages " << view.reportPages << ", graphs " << view.reportGraphs << "\n";
+  return out << "active [" << view.active << "], report pages " << view.reportPages << ", graphs " << view.reportGraphs
+             << "\n";
 }
 
 class FirstUseTest : public ShellTest {
@@ -110,10 +114,7 @@ class FirstUseTest : public ShellTest {
     if (!fs::exists(Standing()) || !fs::exists(Walking())) GTEST_SKIP() << "no sample26 trials under " << SampleFolder();
   }
   void Start(const std::vector<std::string>& files) {
-    std::vector<std::string> args = {"kestrova", "-nologo"};
-    args.insert(args.end(), files.begin(), files.end());
-    ASSERT_TRUE(app->InitInstance(args, ProgramSessionOptions(*session, dialogs, settings.folder.path())));
-    frame = app->MainFrame();
+    frame = StartProgram(*app, *session, dialogs, settings.folder.path(), files);
     ASSERT_NE(frame, nullptr);
     frame->show();
     frame->SwitchToMode(kw::app::MODE_EVENT_PROCESSING, false);  // the tab with the data tree
@@ -143,6 +144,7 @@ class FirstUseTest : public ShellTest {
     view.registered = files.sortedNames;
     for (IWorkspaceLinkModel* model : CWorkspaceModelList::Models(files.objectList)) view.models.push_back(model->GetName());
     for (int32_t i = 0; i < files.GetSelectedCount(); ++i) view.selected.push_back(files.GetSelectedName(i));
+    if (files.GetActiveFile() != nullptr) view.active = files.GetActiveFile()->GetFileName();
     view.reportPages = session->Adapter().ReportPageEntries();
     for (int32_t i = 0; i < g_pObjList->GetSize(); ++i) view.reportGraphs += dynamic_cast<ReportGraph2D*>(g_pObjList->GetAt(i)) != nullptr;
     return view;
@@ -289,7 +291,8 @@ TEST_F(FirstUseTest, TheGraphOfASignalMarksItsFilesEvents) {
 
 // A workspace with both trials, the model of the standing trial on the walk and a report page
 // reopens as it was saved, from the command line and from File > Open: in the Workspace tab,
-// where the program starts, its report page, the "Report Viewer" tab and its print.
+// where the program starts, its report page, the "Report Viewer" tab and its print, and the
+// standing trial (not the last one of the workspace) active and selected.
 TEST_F(FirstUseTest, ASavedWorkspaceReopensAsItWasSaved) {
   Start({Standing(), Walking()});
   frame->SwitchToMode(kw::app::MODE_WORKSPACE, false);
@@ -304,8 +307,9 @@ TEST_F(FirstUseTest, ASavedWorkspaceReopensAsItWasSaved) {
                       "/X_DATA_NAME=TIME\n/Y_DATA_TYPE=LINK_MODEL_BASED\n/Y_DATA_NAME=RKNEE_ANGLE\n/Y_DATA_COMPONENT=X\n;\n");
     ASSERT_EQ(results.find("Error!"), std::string::npos) << results;
   }
-  session->Adapter().SetSelection(Walking());
+  session->Adapter().SetSelection(Standing());
   const WorkspaceView saved = View();
+  ASSERT_EQ(saved.active, Standing()) << saved;
   ASSERT_EQ(saved.files.size(), 3u) << saved;
   ASSERT_EQ(saved.reportGraphs, 1) << saved;
   const std::string path = settings.folder.File("first_use.kwo");
@@ -331,6 +335,42 @@ TEST_F(FirstUseTest, ASavedWorkspaceReopensAsItWasSaved) {
   dialogs.motionFiles = {path};
   ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
   reopened("from File > Open");
+}
+
+// A signal graphed from the tree follows the active file: choosing the other trial on the file bar
+// graphs that trial's signal in the pane.
+TEST_F(FirstUseTest, TheTreesGraphFollowsTheActiveFile) {
+  Start({Standing(), Walking()});
+  CKestrovaFileDlgBar& fileBar = *frame->FileBar();
+  const auto choose = [&](const std::string& path) {
+    const int index = fileBar.List()->findText(QString::fromStdString(fs::path(path).filename().string()),
+                                               Qt::MatchContains);
+    ASSERT_GE(index, 0) << path;
+    fileBar.List()->setCurrentIndex(index);
+    emit fileBar.List()->activated(index);
+    QApplication::processEvents();
+  };
+  choose(Walking());
+  kw::datatree::ui::CDataTreeDlg& bar = *frame->DataTreeBar();
+  const int32_t heel = bar.Tree().model.FindSignalNode("TARGET", "ORIGINAL", "L_HEEL");
+  ASSERT_GE(heel, 0);
+  bar.ClickNode(heel, true, false);
+  ASSERT_FALSE(Panes().empty());
+  ASSERT_FALSE(Panes().front()->traces.empty());
+  EXPECT_EQ(Panes().front()->traces.front().y.fileName, Walking());
+  choose(Standing());
+  ASSERT_FALSE(Panes().empty());
+  ASSERT_FALSE(Panes().front()->traces.empty()) << "the standing trial has the heel marker too";
+  EXPECT_EQ(Panes().front()->traces.front().y.fileName, Standing());
+  // The other trial chosen on the Workspace tab, where the tree is hidden: the graph follows when
+  // the tree shows again.
+  frame->SwitchToMode(kw::app::MODE_WORKSPACE, false);
+  choose(Walking());
+  frame->SwitchToMode(kw::app::MODE_EVENT_PROCESSING, false);
+  QApplication::processEvents();
+  ASSERT_FALSE(Panes().empty());
+  ASSERT_FALSE(Panes().front()->traces.empty());
+  EXPECT_EQ(Panes().front()->traces.front().y.fileName, Walking());
 }
 
 // A script puts signals into the data tree's graph panes and takes them out again; a sixth pane is

@@ -61,10 +61,7 @@ class ForceWindowsTest : public ShellTest {
     return copy;
   }
   void Start(const std::vector<std::string>& files) {
-    std::vector<std::string> args = {"kestrova", "-nologo"};
-    args.insert(args.end(), files.begin(), files.end());
-    ASSERT_TRUE(app->InitInstance(args, ProgramSessionOptions(*session, dialogs, settings.folder.path())));
-    frame = app->MainFrame();
+    frame = StartProgram(*app, *session, dialogs, settings.folder.path(), files);
     ASSERT_NE(frame, nullptr);
   }
   static C3DFile* File(const std::string& path) { return dynamic_cast<C3DFile*>(g_pWorkspaceFileList->FindFile(path)); }

@@ -33,7 +33,9 @@ TEST_F(MotionOpenDialogTest, FiltersFollowTheMask) {
     const QStringList expected =
         QString::fromStdString(kw::importers::MotionDialogFilter(mask)).split(";;");
     EXPECT_EQ(shown, expected) << std::hex << mask;
-    EXPECT_EQ(shown.size(), mask == kw::importers::kOpenKinds ? 10 : 12) << shown.join(" | ").toStdString();
+    // MRI Data among them for both masks.
+    EXPECT_EQ(shown.size(), mask == kw::importers::kOpenKinds ? 11 : 13) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown.contains("MRI Data (*.dat)")) << shown.join(" | ").toStdString();
   }
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/document_adapter.h"
 #include "app/kestrova_application.h"
@@ -25,6 +26,7 @@
 #include "realtime/ui/realtime_bar_widget.h"
 #include "realtime/ui/server_stream_dialog.h"
 #include "controls/plugin_list_box.h"
+#include "controls/results_windows.h"
 #include "workspace/real_time_signals.h"
 #include "support/shell_test_support.h"
 
@@ -75,6 +77,34 @@ TEST_F(PluginHostFrameTest, TheFramesHostGivesTheRealTimeTabAndStopsItsPluginOnC
   const auto calls = reinterpret_cast<const char* (*)()>(kw::plugins::FindExport(module, "TestRecorderCalls"));
   ASSERT_NE(calls, nullptr);
   EXPECT_STREQ(calls(), "stop;");
+  app.ExitInstance();
+}
+
+// A plug-in whose command has the name of a built-in command is not registered, and the user is
+// told at start-up: the Pipeline Processing Results window shows the line (as the error stream).
+TEST_F(PluginHostFrameTest, APluginNamedLikeABuiltInCommandIsShownWhenItIsRefused) {
+  const std::string folder = settings.folder.path() + "/Plugins";
+  std::filesystem::create_directories(folder + "/Meta-Commands");
+  std::ofstream(folder + "/Meta-Commands/Call_Script.ksm") << "! BEGIN_META\n! END_META\n\nComment\n;\n";
+  WriteProfileStdString("Recent Folder", "PluginPath", folder);
+  kw::app::CKestrovaApp::Options options;
+  options.programFolder = settings.folder.path() + "/Release";
+  ASSERT_TRUE(app.InitInstance({"kestrova", "-nologo"}, options));
+  CMainFrame* frame = app.MainFrame();
+  CCommandCatalogue catalogue;
+  RegisterAllCommands(catalogue);
+  frame->PluginCommandsRegistered();
+  CProcessingResultsModelessDlg* results = frame->PipelineResults();
+  ASSERT_NE(results, nullptr);
+  EXPECT_TRUE(results->isVisible());
+  std::vector<std::string> lines;
+  for (const CProcessingLogEntry& entry : results->Messages().Entries()) lines.push_back(entry.text);
+  EXPECT_EQ(lines, (std::vector<std::string>{"\tWarning! The command Call_Script of the plug-in Call_Script is not "
+                                             "registered: its name equals the command Call_Script."}));
+  EXPECT_EQ(results->Messages().WarningCount(), 1);
+  // Shown once: a second registration adds nothing.
+  frame->PluginCommandsRegistered();
+  EXPECT_EQ(results->Messages().Entries().size(), 1u);
   app.ExitInstance();
 }
 

@@ -46,7 +46,8 @@ TEST(ParameterValuesTable, SaveReportsItsOwnError) {
   EXPECT_EQ(folder.ReadBytes("list.csv"), "Command\nCmd\n");
   const std::string bad = folder.File("missing/list.csv");
   EXPECT_FALSE(SaveParameterValues(table, bad, error));
-  EXPECT_EQ(error, ParameterValuesSaveError(bad));
+  EXPECT_EQ(error, ParameterValuesSaveError(bad) + "\n\nUnable to write " + bad +
+                       ": no temporary file could be created in its folder: No such file or directory");
   EXPECT_NE(error.find("parameter values list"), std::string::npos);
   EXPECT_EQ(error.find("pipeline script"), std::string::npos);
 }

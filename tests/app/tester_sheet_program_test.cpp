@@ -11,6 +11,7 @@
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
 #include "calibration/live_rod_force.h"
+#include "data/data_table.h"
 #include "calibration/ui/locator_sheet.h"
 #include "calibration/ui/realtime_page.h"
 #include "calibration/ui/tester_sheet.h"

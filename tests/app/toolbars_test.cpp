@@ -52,7 +52,7 @@ class ToolBarTest : public ShellTest {
 
 TEST_F(ToolBarTest, EveryButtonOfBothSetsHasItsOwnImageAtItsSize) {
   const std::vector<QToolBar*> bars = Bars();
-  ASSERT_EQ(bars.size(), 12u);
+  ASSERT_EQ(bars.size(), 14u);
   std::set<int> commands;
   for (QToolBar* bar : bars) {
     const bool large = bar == frame->ActiveToolBar(0, true) || bar->iconSize() == kLargeToolButtonSize;

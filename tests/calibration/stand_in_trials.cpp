@@ -13,7 +13,7 @@ namespace standin {
 namespace {
 
 using kw::importers::c3d;
-using kw::importers::c3dframe;
+using kw::importers::FrameData;
 using kw::importers::c3dgroup;
 
 constexpr double kPi = 3.14159265358979323846;
@@ -89,12 +89,12 @@ c3d NewModel(const PlatformSample& sample, const std::vector<std::string>& label
   return model;
 }
 
-c3dframe PointFrame(const std::vector<Vec>& metres) {
-  c3dframe frame;
-  frame.Resize(metres.size(), 4);
+// Adds a frame of the points, given in metres, in millimetres.
+void AddPointFrame(FrameData& points, const std::vector<Vec>& metres) {
+  if (points.Items() != metres.size()) points.Reset(metres.size(), 4);
+  const size_t f = points.AddFrame();
   for (size_t k = 0; k < metres.size(); ++k)
-    for (size_t c = 0; c < 3; ++c) frame.blocks[k].floats[c] = static_cast<float>(metres[k][c] * 1000.0);
-  return frame;
+    for (size_t c = 0; c < 3; ++c) points.At(k, f)[c] = static_cast<float>(metres[k][c] * 1000.0);
 }
 
 // The eight channels of a four-sensor platform (Fx12, Fx34, Fy14, Fy23, Fz1..Fz4) for a force
@@ -187,21 +187,20 @@ bool WriteRodTrial(const std::string& path, const PlatformSample& sample, RodTri
     }
     points.push_back({1.5, 0.2, 0.9});
     points.push_back({-0.7, 1.1, 0.3 + 0.001 * f});
-    model.pointFrames.push_back(PointFrame(points));
+    AddPointFrame(model.pointData, points);
     // The force along the rod turned 1 degree further about the horizontal axis across it.
     const Vec along = Sub(rodToLab({0, 0, 1}, f), tip);
     const Vec across = Scale(Vec{-along[1], along[0], 0.0}, 1.0 / std::hypot(along[0], along[1]));
     Vec force = Add(Scale(Turn(along, across, kForceTilt), kPressed), {0.0, 0.0, 4.905 * rod.mass});
     if (f <= RodTrial::kUnloadedFrames) force = {0.0, 0.0, 0.0};
     const std::array<double, 8> values = FourSensorChannels(plate, frame, force, cop);
-    c3dframe analog;
-    analog.Resize(channels, kAnalogRatio);
+    if (model.analogData.Items() == 0) model.analogData.Reset(channels, kAnalogRatio);
+    const size_t at = model.analogData.AddFrame();
     for (size_t k = 0; k < values.size(); ++k) {
       const int channel = plate.channels[k];
       for (int s = 0; s < kAnalogRatio; ++s)
-        analog.blocks[static_cast<size_t>(channel - 1)].floats[static_cast<size_t>(s)] = static_cast<float>(values[k]);
+        model.analogData.At(static_cast<size_t>(channel - 1), at)[s] = static_cast<float>(values[k]);
     }
-    model.analogFrames.push_back(std::move(analog));
   }
   return model.WriteC3DFile(path, error);
 }
@@ -244,11 +243,10 @@ bool WriteJigTrial(const std::string& path, const PlatformSample& sample, std::s
   const int frames = 20;
   const int channels = 16;
   c3d model = NewModel(sample, labels, frames, channels);
+  model.analogData.Reset(channels, kAnalogRatio);
   for (int f = 1; f <= frames; ++f) {
-    model.pointFrames.push_back(PointFrame(points));
-    c3dframe analog;
-    analog.Resize(channels, kAnalogRatio);
-    model.analogFrames.push_back(std::move(analog));
+    AddPointFrame(model.pointData, points);
+    model.analogData.AddFrame();
   }
   return model.WriteC3DFile(path, error);
 }

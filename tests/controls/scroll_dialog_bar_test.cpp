@@ -2,84 +2,71 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 namespace {
 
-using namespace kw::controls;
-
-class FakeBar : public IScrollBarHost {
- public:
-  int width = 300, height = 200, hLimit = 50, vLimit = 101;
-  bool vEnabled = true, hEnabled = true;
-  int scrolledX = 0, scrolledY = 0, hPos = 0, vPos = 0;
-  int Width() override { return width; }
-  int Height() override { return height; }
-  int HorizontalPosition() override { return hPos; }
-  int HorizontalLimit() override { return hLimit; }
-  int VerticalLimit() override { return vLimit; }
-  bool VerticalEnabled() override { return vEnabled; }
-  bool HorizontalEnabled() override { return hEnabled; }
-  void ScrollContents(int dx, int dy) override {
-    scrolledX += dx;
-    scrolledY += dy;
+// A bar over contents that need 600 x 800 pixels.
+struct BigContents {
+  BigContents() {
+    auto* layout = new QVBoxLayout(bar.Contents());
+    layout->setContentsMargins(0, 0, 0, 0);
+    label = new QLabel("item", bar.Contents());
+    label->setMinimumSize(600, 800);
+    layout->addWidget(label);
   }
-  void SetHorizontalPosition(int p) override { hPos = p; }
-  void SetVerticalPosition(int p) override { vPos = p; }
+  // Where the label's top-left corner shows in the bar.
+  QPoint Shown() const { return label->mapTo(&bar, QPoint(0, 0)); }
+  CScrollDialogBar bar;
+  QLabel* label = nullptr;
 };
 
-int Vertical(int code) { return code << 8 | kNoScroll; }
-
-TEST(ScrollDialogBar, LineAndPageStepsMoveByATenthAndTheWholeHeight) {
-  FakeBar bar;
-  ScrollDialogBarState state(bar);
-  EXPECT_TRUE(state.OnScroll(Vertical(kLineDown), 0, true));
-  EXPECT_EQ(bar.scrolledY, -20);
-  EXPECT_EQ(bar.vPos, 10);  // 20 / 200 * 100
-  EXPECT_TRUE(state.OnScroll(Vertical(kPageDown), 0, true));
-  EXPECT_EQ(bar.scrolledY, -200);  // clamped at the bar's height
-  EXPECT_FALSE(state.OnScroll(Vertical(kLineDown), 0, true));  // nothing left to move
-  EXPECT_TRUE(state.OnScroll(Vertical(kTop), 0, true));
-  EXPECT_EQ(bar.scrolledY, 0);
-  EXPECT_FALSE(state.OnScroll(Vertical(kLineUp), 0, true));
+TEST(ScrollDialogBar, LineAndPageStepsMoveByATenthAndTheWholeVisibleHeight) {
+  BigContents c;
+  c.bar.resize(200, 150);
+  c.bar.show();
+  QApplication::processEvents();
+  const int visible = c.bar.viewport()->height();
+  QScrollBar& vertical = *c.bar.VerticalBar();
+  ASSERT_GT(vertical.maximum(), 0);
+  vertical.triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(c.Shown().y(), -(visible / 10));
+  vertical.triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(c.Shown().y(), -(visible / 10) - visible);
+  vertical.triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(c.Shown().y() + 800, visible) << "the thumb at its end shows the contents' last row";
+  vertical.triggerAction(QAbstractSlider::SliderToMinimum);
+  EXPECT_EQ(c.Shown().y(), 0);
 }
 
-TEST(ScrollDialogBar, ThumbTrackToTheEndMovesByExactlyTheHeight) {
-  FakeBar bar;
-  ScrollDialogBarState state(bar);
-  EXPECT_TRUE(state.OnScroll(Vertical(kThumbTrack), bar.vLimit, true));
-  EXPECT_EQ(bar.scrolledY, -200);
-  EXPECT_EQ(state.verticalOrigin, 200);
-  EXPECT_TRUE(state.OnScroll(Vertical(kThumbTrack), 0, true));
-  EXPECT_EQ(bar.scrolledY, 0);
-  bar.vLimit = 0;  // no range: the thumb cannot divide by it
-  state.OnScroll(Vertical(kThumbTrack), 5, true);
-  EXPECT_EQ(bar.scrolledY, 0);
+TEST(ScrollDialogBar, TheHorizontalBarMovesTheContents) {
+  BigContents c;
+  c.bar.resize(200, 150);
+  c.bar.show();
+  QApplication::processEvents();
+  QScrollBar& horizontal = *c.bar.HorizontalBar();
+  ASSERT_GT(horizontal.maximum(), 0);
+  horizontal.triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(c.Shown().x() + 600, c.bar.viewport()->width()) << "the right edge of the contents shows";
+  horizontal.triggerAction(QAbstractSlider::SliderToMinimum);
+  EXPECT_EQ(c.Shown().x(), 0);
 }
 
-TEST(ScrollDialogBar, DisabledBarsAndHorizontalLimits) {
-  FakeBar bar;
-  bar.vEnabled = false;
-  ScrollDialogBarState state(bar);
-  EXPECT_FALSE(state.OnScroll(Vertical(kPageDown), 0, true));
-  EXPECT_EQ(bar.scrolledY, 0);
-  EXPECT_TRUE(state.OnScroll(kBottom | kNoScroll << 8, 0, true));
-  EXPECT_EQ(bar.hPos, 50);
-  EXPECT_EQ(bar.scrolledX, -50);
-  EXPECT_TRUE(state.OnScrollBy(0, 0, true));
-}
-
-TEST(ScrollDialogBar, TheWidgetScrollsItsContents) {
-  CScrollDialogBar bar;
-  bar.resize(200, 150);
-  auto* label = new QLabel("item", bar.Contents());
-  label->move(10, 100);
-  bar.VerticalBar()->setRange(0, 100);
-  bar.VerticalBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-  const int height = bar.height();
-  EXPECT_EQ(label->y(), 100 - height / 10);
-  EXPECT_EQ(bar.VerticalBar()->value(), bar.State().verticalPosition);
+TEST(ScrollDialogBar, ABarAsWideAsItsHintShowsTheContentsWhole) {
+  BigContents c;
+  c.bar.resize(c.bar.sizeHint().width(), 150);
+  c.bar.show();
+  QApplication::processEvents();
+  EXPECT_EQ(c.bar.HorizontalBar()->maximum(), 0);
+  EXPECT_GE(c.bar.viewport()->width(), 600);
+  // Larger than its contents: nothing scrolls, the contents fill the bar.
+  c.bar.resize(900, 1000);
+  QApplication::processEvents();
+  EXPECT_EQ(c.bar.VerticalBar()->maximum(), 0);
+  EXPECT_EQ(c.bar.Contents()->size(), c.bar.viewport()->size());
 }
 
 }  // namespace

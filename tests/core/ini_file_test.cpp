@@ -144,13 +144,14 @@ TEST(IniFile, UnopenableFilesGiveTheMessageAndLeaveTheObjectAlone) {
   ini.SetString("s", "k", "v");
   messages.clear();
   EXPECT_FALSE(ini.Write(folder.File("no/such/dir.ini"), messages));
-  EXPECT_EQ(messages.at(0), "Error! Unable to open the ini file ; " + folder.File("no/such/dir.ini"));
+  EXPECT_EQ(messages.at(0), "Error! Unable to open the ini file ; " + folder.File("no/such/dir.ini") +
+                                " (No such file or directory)");
   EXPECT_EQ(ini.GetString("s", "k", ""), "v");
 
   if (std::ifstream("/dev/full")) {  // opens, but every write fails
     messages.clear();
     EXPECT_FALSE(ini.Write("/dev/full", messages));
-    EXPECT_EQ(messages.at(0), "Error! Unable to write the ini file ; /dev/full");
+    EXPECT_EQ(messages.at(0), "Error! Unable to write the ini file ; /dev/full (No space left on device)");
   }
 
   folder.Write("empty.ini", "");

@@ -1,10 +1,15 @@
 #include "core/safe_write.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 
 #include "core/scratch_folder.h"
 
@@ -91,4 +96,142 @@ TEST(SafeWrite, ALinkIsFollowedAndADeviceIsWrittenNeverReplaced) {
   ASSERT_EQ(::stat(full.c_str(), &info), 0);
   EXPECT_TRUE(S_ISCHR(info.st_mode));
   EXPECT_EQ(EntryCount(scratch.path()), 3u);
+}
+
+namespace {
+
+// A safe write of the target in a child that ends (or waits) before its temporary is renamed.
+pid_t LeaveTemporary(const std::string& target, int waitOn = -1) {
+  const pid_t child = fork();
+  if (child != 0) return child;
+  kw::core::PreparedWrite prepared = kw::core::PrepareSafeWrite(target, [](const std::string& temporary) {
+    std::ofstream(temporary, std::ios::binary) << "half";
+    return true;
+  });
+  char byte = 0;
+  if (waitOn >= 0) (void)!read(waitOn, &byte, 1);
+  _exit(prepared ? 0 : 1);  // no destructor runs: the temporary stays
+}
+
+void Reap(pid_t child) {
+  int status = 0;
+  waitpid(child, &status, 0);
+}
+
+}  // namespace
+
+// Temporaries carry their process: the next write of the target removes those of processes that
+// ended and keeps a live one's; other files of the folder are not touched.
+TEST(SafeWrite, TheTemporariesOfEndedProcessesAreRemovedByTheNextWrite) {
+  ScratchFolder scratch;
+  const std::string target = scratch.Write("walk.kwo", "old");
+  const std::string other = scratch.Write("other.kwo", "other");
+  const std::string users = scratch.Write(".walk.kwo.kw-notes", "the user's");
+  int hold[2];
+  ASSERT_EQ(pipe(hold), 0);
+  const pid_t live = LeaveTemporary(target, hold[0]);
+  for (int i = 0; i < 5000 && kw::core::FindSafeWriteTemporaries(target).empty(); ++i) usleep(1000);
+  // Its write removes no temporary of the live process.
+  const pid_t dead = LeaveTemporary(target);
+  Reap(dead);
+  const pid_t deadOther = LeaveTemporary(other);
+  Reap(deadOther);
+  std::vector<kw::core::SafeWriteTemporary> found = kw::core::FindSafeWriteTemporaries(target);
+  ASSERT_EQ(found.size(), 2u);
+  for (const auto& t : found) {
+    EXPECT_TRUE(t.thisHost);
+    EXPECT_EQ(t.live, t.pid == live) << t.path;
+    EXPECT_EQ(std::filesystem::path(t.path).filename().string().rfind(".walk.kwo.kw" + std::to_string(t.pid) + "@", 0), 0u);
+  }
+
+  ASSERT_TRUE(kw::core::SafeWriteBytes(target, "new"));
+  found = kw::core::FindSafeWriteTemporaries(target);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].pid, live);
+  EXPECT_EQ(kw::core::FindSafeWriteTemporaries(other).size(), 1u);
+  EXPECT_EQ(scratch.ReadBytes(".walk.kwo.kw-notes"), "the user's");
+  EXPECT_EQ(scratch.ReadBytes("walk.kwo"), "new");
+
+  (void)!write(hold[1], "x", 1);
+  Reap(live);
+  EXPECT_EQ(kw::core::RemoveDeadTemporaries(target), 1u);
+  EXPECT_TRUE(kw::core::FindSafeWriteTemporaries(target).empty());
+  close(hold[0]);
+  close(hold[1]);
+  (void)users;
+}
+
+// The system's reason of a failed step is named once, with the file.
+TEST(SafeWrite, AFailureNamesTheSystemsReason) {
+  ScratchFolder scratch;
+  const std::string path = scratch.Write("trial.c3d", "original");
+  // A writer whose every write fails as on a full disk.
+  const auto full = kw::core::SafeWriteFile(path, [](const std::string&) {
+    const int fd = ::open("/dev/full", O_WRONLY);
+    const bool written = fd >= 0 && ::write(fd, "x", 1) == 1;
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    errno = error;
+    return written;
+  });
+  EXPECT_EQ(full.Describe(path), "Unable to write " + path + ": No space left on device");
+  kw::core::InjectSafeWriteFault(SafeWriteStage::write, ENOSPC);
+  const auto injected = kw::core::SafeWriteBytes(path, "x");
+  kw::core::InjectSafeWriteFault(SafeWriteStage::none);
+  EXPECT_EQ(injected.Describe(path), "Unable to write " + path + ": No space left on device");
+  const std::string missing = scratch.File("no/such/folder/x.txt");
+  EXPECT_EQ(kw::core::SafeWriteBytes(missing, "x").Describe(missing),
+            "Unable to write " + missing + ": no temporary file could be created in its folder: No such file or directory");
+  EXPECT_EQ(scratch.ReadBytes("trial.c3d"), "original");
+  EXPECT_EQ(EntryCount(scratch.path()), 1u);
+}
+
+// A stamp taken of a temporary still describes the file after the rename (same inode and time), a
+// byte-identical copy (by its hash), but not other bytes of the same size.
+TEST(SafeWrite, AStampDescribesTheBytesWrittenWhereverTheyAre) {
+  ScratchFolder scratch;
+  const std::string path = scratch.File("walk.kwo");
+  kw::core::PreparedWrite prepared = kw::core::PrepareSafeWrite(path, [](const std::string& temporary) {
+    std::ofstream(temporary, std::ios::binary) << std::string(100000, 'a') << "tail";
+    return true;
+  });
+  ASSERT_TRUE(prepared);
+  const std::optional<kw::core::FileStamp> stamp = kw::core::StampFile(prepared.TemporaryPath(), true);
+  ASSERT_TRUE(stamp);
+  EXPECT_EQ(stamp->size, 100004u);
+  ASSERT_TRUE(prepared.Commit());
+  EXPECT_TRUE(prepared.TemporaryPath().empty());
+  EXPECT_TRUE(kw::core::FileMatchesStamp(path, *stamp));
+  std::filesystem::copy_file(path, scratch.File("copy.kwo"));
+  EXPECT_TRUE(kw::core::FileMatchesStamp(scratch.File("copy.kwo"), *stamp));
+  scratch.Write("same-size.kwo", std::string(100000, 'a') + "tall");
+  EXPECT_FALSE(kw::core::FileMatchesStamp(scratch.File("same-size.kwo"), *stamp));
+  scratch.Write("longer.kwo", std::string(100000, 'a') + "tail!");
+  EXPECT_FALSE(kw::core::FileMatchesStamp(scratch.File("longer.kwo"), *stamp));
+  EXPECT_FALSE(kw::core::FileMatchesStamp(scratch.File("absent.kwo"), *stamp));
+}
+
+// Writes committed together replace both targets; one that is not committed is removed.
+TEST(SafeWrite, PreparedWritesCommitTogetherOrLeaveNothing) {
+  ScratchFolder scratch;
+  const std::string a = scratch.Write("a.kwo", "old a"), b = scratch.Write("a.kwo.kwx", "old b");
+  auto bytes = [](const char* text) {
+    return [text](const std::string& temporary) {
+      std::ofstream(temporary, std::ios::binary) << text;
+      return true;
+    };
+  };
+  {
+    kw::core::PreparedWrite first = kw::core::PrepareSafeWrite(a, bytes("new a"));
+    kw::core::PreparedWrite second = kw::core::PrepareSafeWrite(b, bytes("new b"));
+    EXPECT_EQ(EntryCount(scratch.path()), 4u);
+    ASSERT_TRUE(kw::core::CommitTogether({&first, &second}));
+  }
+  EXPECT_EQ(scratch.ReadBytes("a.kwo") + scratch.ReadBytes("a.kwo.kwx"), "new anew b");
+  {
+    kw::core::PreparedWrite dropped = kw::core::PrepareSafeWrite(a, bytes("never"));
+    ASSERT_TRUE(dropped);
+  }
+  EXPECT_EQ(scratch.ReadBytes("a.kwo"), "new a");
+  EXPECT_EQ(EntryCount(scratch.path()), 2u);
 }

@@ -9,6 +9,7 @@
 
 #include "importers/analog_readers.h"
 #include "importers/event_readers.h"
+#include "importers/lab_text_readers.h"
 
 namespace {
 
@@ -213,9 +214,71 @@ TEST(AnalogReaders, DelsysReadsBothLayouts) {
   EXPECT_TRUE(Noted(labels, "sampling rate is inconsistent. Sampling Rate= 1000.000000"));
   EXPECT_EQ(Labels(labels), (std::vector<std::string>{"Left_TA", "Right_TA"}));
   EXPECT_EQ(Units(labels), (std::vector<std::string>{"Volts", "Volts"}));
-  // Channel c reads field c + 1.
+  // The time columns before each channel are no channel: Right TA reads its own column.
   EXPECT_EQ(labels.channels[0].samples, (std::vector<float>{1.5f, 2.5f}));
-  EXPECT_EQ(labels.channels[1].samples, (std::vector<float>{0.0f, 0.001f}));
+  EXPECT_EQ(labels.channels[1].samples, (std::vector<float>{2.0f, 3.0f}));
+}
+
+// Numbers taken from what the file says of them: unit words, decimal separators, the titles of
+// its columns; each case gave other numbers before.
+TEST(AnalogReaders, NumbersComeFromTheFilesOwnFields) {
+  const struct Case {
+    const char* name;
+    std::function<AnalogFileRead()> read;
+    double rate;
+    std::vector<std::string> labels;
+    std::vector<float> lastChannel;
+  } cases[] = {
+      // A range entry holds its unit word: two channels, not four.
+      {"chart ranges with units",
+       [] { return kw::importers::ReadChartAnalogText("Interval=1 ms\nRange=10.000 V\t2.000 V\n0\t1\t2\n0.001\t3\t4\n"); },
+       1000.0, {"A_1", "A_2"}, {2.0f, 4.0f}},
+      {"chart ranges with units, blanks between", [] { return kw::importers::ReadChartAnalogText("Interval=1 ms\nRange=10 V 5 V\n0\t1\t2\n"); },
+       1000.0, {"A_1", "A_2"}, {2.0f}},
+      // An interval in seconds is 1000 Hz, not 1,000,000.
+      {"chart interval in seconds", [] { return kw::importers::ReadChartAnalogText("Interval=0.001 s\nRange=10\n0\t1\n"); },
+       1000.0, {"A_1"}, {1.0f}},
+      // Decimal commas: the comma is the point, not a field separator.
+      {"dasylab decimal commas",
+       [] {
+         return kw::importers::ReadDasylabAnalogText(
+             "DASYLab 13\nDELTA : 0,001\nNUMBER OF CHANNELS : 2\nElapsed Time [s]\tEMG [V]\tForce [N]\n"
+             "0,000\t1,5\t2,25\n0,001\t3,5\t-4,75\n");
+       },
+       1000.0, {"EMG", "Force"}, {2.25f, -4.75f}},
+      {"dasylab decimal commas, semicolons",
+       [] {
+         return kw::importers::ReadDasylabAnalogText(
+             "DASYLab 13\nDELTA : 0.002\nNUMBER OF CHANNELS : 1\nElapsed Time [s]\tEMG [V]\n0,000;1,5\n0,002;3,5\n");
+       },
+       500.0, {"EMG"}, {1.5f, 3.5f}},
+      // Without titles, rows of a time and a value per channel pair them.
+      {"delsys untitled pairs",
+       [] {
+         return kw::importers::ReadDelsysAnalogText(
+             "Label: L: S->Sampling frequency: 1000 Number: 2 start: 0 Unit: V Domain Unit: s\n"
+             "Label: R: S->Sampling frequency: 1000 Number: 2 start: 0 Unit: V Domain Unit: s\n"
+             "0,10,0,20\n0.001,11,0.001,21\n");
+       },
+       1000.0, {"L", "R"}, {20.0f, 21.0f}},
+  };
+  for (const Case& c : cases) {
+    const AnalogFileRead read = c.read();
+    ASSERT_TRUE(read.ok) << c.name << ": " << read.refusal.text;
+    EXPECT_EQ(read.rate, c.rate) << c.name;
+    EXPECT_EQ(Labels(read), c.labels) << c.name;
+    ASSERT_FALSE(read.channels.empty()) << c.name;
+    EXPECT_EQ(read.channels.back().samples, c.lastChannel) << c.name;
+  }
+  // Channels without a name between named ones keep their place, under a default label.
+  kw::importers::QuenvarFile quenvar;
+  std::string error;
+  ASSERT_TRUE(kw::importers::ParseQuenvarText("head\nhead\nhead\nNAME\tFx\t\tFz\nRATE\t1000\nRANGE\t1\n1\t1\t2\t3\n", 10,
+                                              quenvar, error))
+      << error;
+  EXPECT_EQ(quenvar.names, (std::vector<std::string>{"Fx", "A002", "Fz"}));
+  ASSERT_EQ(quenvar.samples.size(), 3u);
+  EXPECT_EQ(quenvar.samples[2], std::vector<float>{3.0f});
 }
 
 TEST(AnalogReaders, NoraxonSamplesAreSignedLittleEndianWords) {

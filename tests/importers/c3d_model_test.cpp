@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -20,7 +22,7 @@
 namespace {
 
 using kw::importers::c3d;
-using kw::importers::c3dframe;
+using kw::importers::FrameData;
 using kw::importers::c3dgroup;
 using kw::importers::c3dparameter;
 using kw::importers::KWAsciiBasedC3DFile;
@@ -103,9 +105,8 @@ TEST(C3DModel, BlockCountsAtTheirBoundaries) {
     EXPECT_EQ(model.GetParameterBlockCount(), blocks) << total;
   }
   // 16 frames of 4 float points: 1024 bytes, followed by a zero block.
-  c3dframe frame;
-  frame.Resize(4, 4);
-  model.pointFrames.assign(16, frame);
+  model.pointData.Reset(4, 4);
+  model.pointData.Resize(16);
   EXPECT_EQ(model.GetPointDataBlockCount(16), 3u);
   EXPECT_EQ(model.GetPointDataBlockCount(15), 2u);
 }
@@ -127,16 +128,20 @@ TEST(C3DModel, CompletionOfPlatformsAndSections) {
 }
 
 TEST(C3DModel, MissingPointsAreMarkedWhole) {
-  c3dframe frame;
-  frame.Resize(2, 4);
-  float* a = frame.blocks[0].floats.data();
+  FrameData points(2, 4);
+  points.Resize(2);
+  float* a = points.At(0, 1);
   a[0] = kw::data::kMissing, a[1] = 5, a[2] = 6, a[3] = 3;
-  float* b = frame.blocks[1].floats.data();
+  float* b = points.At(1, 1);
   b[0] = 1, b[1] = 2, b[2] = 3, b[3] = 7;
-  EXPECT_TRUE(frame.MarkMissingPoints());
-  EXPECT_EQ(std::vector<float>(frame.blocks[0].floats.begin(), frame.blocks[0].floats.end()),
+  kw::importers::MarkMissingPoints(points, 1);
+  EXPECT_EQ(std::vector<float>(a, a + 4),
             (std::vector<float>{kw::data::kMissing, kw::data::kMissing, kw::data::kMissing, -1}));
-  EXPECT_EQ(frame.blocks[1].floats[3], 0.0f);
+  EXPECT_EQ(b[3], 0.0f);
+  // Each point's values lie in one array, frame after frame.
+  EXPECT_EQ(points.Values(0).size(), 8u);
+  EXPECT_EQ(points.Values(0).data() + 4, a);
+  EXPECT_THROW(points.Values(2), std::out_of_range);
 }
 
 // A model of `points` named points over `frames` frames, written and read back by the C3D reader.
@@ -156,10 +161,10 @@ TEST(C3DModelWriter, LongLabelListsAreSplitAndReadBack) {
   model.SetIntParameter("POINT", "USED", kPoints);
   model.pointCount = kPoints;
   model.SetPointRate(50.0f);
-  c3dframe frame;
-  frame.Resize(kPoints, 4);
-  for (int i = 0; i < kPoints; ++i) frame.blocks[static_cast<size_t>(i)].floats[0] = static_cast<float>(i);
-  model.pointFrames.assign(2, frame);
+  model.pointData.Reset(kPoints, 4);
+  model.pointData.Resize(2);
+  for (int i = 0; i < kPoints; ++i)
+    for (size_t f = 0; f < 2; ++f) model.pointData.At(static_cast<size_t>(i), f)[0] = static_cast<float>(i);
   CDataTable table;
   std::string error;
   std::unique_ptr<C3DFile> file = WriteAndRead(model, table, error);
@@ -183,12 +188,10 @@ TEST(C3DModelWriter, ModelsPastTheFormatAreRefused) {
       {"fewer analog frames than frames", [](c3d& m) {
          m.SetIntParameter("POINT", "USED", 1);
          m.SetIntParameter("ANALOG", "USED", 1);
-         c3dframe f;
-         f.Resize(1, 4);
-         m.pointFrames.assign(3, f);
-         c3dframe a;
-         a.Resize(1, 1);
-         m.analogFrames.assign(1, a);
+         m.pointData.Reset(1, 4);
+         m.pointData.Resize(3);
+         m.analogData.Reset(1, 1);
+         m.analogData.Resize(1);
        }},
   };
   for (const auto& c : cases) {
@@ -234,16 +237,20 @@ TEST(C3DModelMerge, AnalogSamplesRegroupToThePointFrames) {
     ASSERT_TRUE(anc.Succeeded()) << anc.Error();
     std::string reason;
     ASSERT_TRUE(trc.AnalogRateFits(anc, reason));
-    trc.Merge(anc);
-    EXPECT_EQ(trc.analogFrames.size(), static_cast<size_t>(c.mergedFrames)) << c.samples;
-    EXPECT_EQ(trc.pointFrames.size(), static_cast<size_t>(c.mergedFrames)) << c.samples;
+    const c3d::MergeFill fill = trc.Merge(anc);
+    EXPECT_EQ(trc.analogData.Frames(), static_cast<size_t>(c.mergedFrames)) << c.samples;
+    EXPECT_EQ(trc.pointData.Frames(), static_cast<size_t>(c.mergedFrames)) << c.samples;
+    EXPECT_EQ(fill.zeroAnalogFrames + fill.missingPointFrames, static_cast<size_t>(std::abs(c.frames - c.samples / c.perFrame)))
+        << c.samples;
     EXPECT_EQ(trc.analogSamplesPerFrame, c.perFrame);
     EXPECT_EQ(trc.analogValuesPerFrame, c.perFrame);
     EXPECT_EQ(trc.GetIntParameter("ANALOG", "RATIO", 0), c.perFrame);
     EXPECT_EQ(trc.GetIntParameter("POINT", "USED", 0), 1);
-    EXPECT_EQ(trc.analogFrames.back().blocks[0].floats[static_cast<size_t>(c.perFrame - 1)], c.lastSample);
+    const size_t last = static_cast<size_t>(c.mergedFrames - 1);
+    EXPECT_EQ(trc.analogData.At(0, last)[c.perFrame - 1], c.lastSample);
     if (c.mergedFrames > c.frames) {
-      EXPECT_EQ(trc.pointFrames.back().blocks[0].floats[0], kw::data::kMissing);
+      EXPECT_EQ(trc.pointData.At(0, last)[0], kw::data::kMissing);
+      EXPECT_EQ(trc.pointData.At(0, last)[3], -1.0f);
     }
   }
   // 150 Hz samples against 100 Hz frames would be retimed: not merged.

@@ -87,7 +87,7 @@ TEST_F(Dispatcher, NameAndMaskChooseTheReader) {
       {dir_ / "a.pbr", 0x1, ImportRoute::unrecognised},
       {Write("a.xml", "<mvnx/>"), kOpenAllKinds, ImportRoute::unrecognised},
       {Write("m.MVNX", "<mvnx/>"), 0x10, ImportRoute::mvnx},
-      {Write("x.c3d", "no key byte here"), kOpenAllKinds, ImportRoute::unrecognised},
+      {Write("x.c3d", "no key byte here"), kOpenAllKinds, ImportRoute::c3d},  // refused by the reader
       {c3d, kOpenKinds, ImportRoute::c3d},
       {Write("WALK.AVI", "video"), kOpenKinds, ImportRoute::video},
       {Write("n.P2D", "1 1 0\n0 1\n"), 0x4, ImportRoute::normalDataText},
@@ -95,6 +95,10 @@ TEST_F(Dispatcher, NameAndMaskChooseTheReader) {
       {dir_ / "c.gcd", 0x283, ImportRoute::unrecognised},
       {Write("p.ascii", ""), 0x80, ImportRoute::plantarPressure},
       {Write("s.motion", ""), 0x40, ImportRoute::simm},
+      // MRI knee data: both open masks carry its bit.
+      {Write("knee.dat", ""), kOpenKinds, ImportRoute::mri},
+      {dir_ / "knee.dat", kOpenAllKinds, ImportRoute::mri},
+      {dir_ / "knee.dat", 0x67FF, ImportRoute::unrecognised},
   };
   for (const auto& c : cases) EXPECT_EQ(RouteFor(c.path, c.mask), c.route) << c.path << " " << std::hex << c.mask;
 }
@@ -106,10 +110,14 @@ TEST_F(Dispatcher, RefusalsReportAndLeaveTheWorkspaceAlone) {
     uint32_t mask;
     std::string logged;
   } cases[] = {
-      {Write("x.c3d", "no key byte here"), kOpenAllKinds, " is not a recognized file format!"},
+      {Write("x.c3d", "no key byte here"), kOpenAllKinds, " failed to open!  The file is shorter than a C3D header."},
       {Write("c#run.txt", "x"), 0x200, " could not be read as Dudozazer data: its 256-byte header is cut short."},
       {Write("foot.ascii", "x"), 0x80, " could not be read as plantar pressure: it has no Parotec line"},
       {Write("Empty.trc", ""), kOpenAllKinds, " could not be read as text motion data: "},
+      // The TRC's own field is named, not the C3D parameter it would become.
+      {Write("huge.trc", std::string(kTrc).replace(13, 1, "99999")), kOpenAllKinds,
+       " could not be read as text motion data: (TRC) its PathFileType number 99999 is not a file type (-32768 to "
+       "32767)"},
       {Write("bad.mvnx", "<mvnx version=\"1\">\n<subject>\n</segments>\n</mvnx>"), kOpenAllKinds, " could not be read as MVNX: "},
       {Write("bad.gcd", "not a gcd\n"), kOpenAllKinds,
        " could not be read as GCD: its first line does not begin with #!DST."},
@@ -129,7 +137,57 @@ TEST_F(Dispatcher, RefusalsReportAndLeaveTheWorkspaceAlone) {
   std::string name;
   EXPECT_FALSE(OpenFileByExtension(cases[0].path, kOpenAllKinds, name, 0, ""));
   ASSERT_EQ(ui_.boxes.size(), 1u);
-  EXPECT_EQ(ui_.boxes[0].text, "Unable to open " + cases[0].path + "\n\n" + cases[0].path + " is not a recognized file format!");
+  EXPECT_EQ(ui_.boxes[0].text, "Unable to open " + cases[0].path + "\n\n" + cases[0].path +
+                                   " failed to open!  The file is shorter than a C3D header.");
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// A C3D file the reader refuses is named once, with the reader's reason and one "Error!": empty,
+// not C3D at all, cut short, or with a count its sections cannot hold.
+TEST_F(Dispatcher, RefusedC3DFilesGiveTheReadersReasonOnce) {
+  std::ifstream in(WriteC3D("good.c3d"), std::ios::binary);
+  const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(good.size(), 1024u);
+  // The header's point count and POINT:USED (the section's first USED, its scalar value after the
+  // name, the offset, the type and the dimension count): 32767 points in every frame.
+  std::string hugeCount = good;
+  hugeCount[2] = '\xff';
+  hugeCount[3] = '\x7f';
+  const size_t used = hugeCount.find("USED", 512);
+  ASSERT_NE(used, std::string::npos);
+  ASSERT_EQ(hugeCount[used + 7], '\0');
+  hugeCount[used + 8] = '\xff';
+  hugeCount[used + 9] = '\x7f';
+  std::string beyond = good;
+  beyond[0] = '\x7f';  // the parameter section far past the end
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"empty.c3d", "", "The file is empty."},
+      {"text.c3d", std::string(600, 'x'), "The header does not carry the C3D key."},
+      {"cut.c3d", good.substr(0, 700), nullptr},
+      {"beyond.c3d", beyond, "The parameter section lies beyond the end of the file."},
+      {"count.c3d", hugeCount, "The data section cannot hold one frame of 32767 points."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write(c.name, c.bytes);
+    EXPECT_FALSE(Open(path, kOpenAllKinds));
+    const std::string line = LastLogLine();
+    EXPECT_EQ(line.rfind("\tError! " + path + " failed to open!  ", 0), 0u) << line;
+    EXPECT_EQ(Occurrences(line, "Error!"), 1u) << line;
+    EXPECT_EQ(Occurrences(line, c.name), 1u) << line;
+    if (c.reason != nullptr) EXPECT_EQ(line, "\tError! " + path + " failed to open!  " + c.reason);
+    EXPECT_EQ(line.find("It is not a readable C3D file"), std::string::npos) << line;
+  }
+  EXPECT_EQ(Objects(), 0);
 }
 
 TEST_F(Dispatcher, ReadFilesJoinTheWorkspaceUnderTheirSourcePath) {
@@ -189,6 +247,26 @@ TEST_F(Dispatcher, PlantarPressureTextsOpenByNameOrByTheirKeyword) {
   EXPECT_EQ(Objects(), 2);
 }
 
+TEST_F(Dispatcher, AMarkerExportOpensWithItsAnalogExport) {
+  std::string markers = "NO_OF_FRAMES\t3\nNO_OF_MARKERS\t1\nFREQUENCY\t100\nANALOG_FREQUENCY\t1000\nMARKER_NAMES\tHEEL\n";
+  for (int f = 1; f <= 3; ++f) markers += std::to_string(f) + "\t2\t3\n";
+  std::string analog = "NO_OF_SAMPLES\t30\nTOT_NO_OF_CHAN\t1\nFREQUENCY\t1000\nCHANNEL_NAMES\tFZ\nCHANNEL_UNITS\tN\n"
+                       "CHANNEL_GAIN\t1\n";
+  for (int s = 0; s < 30; ++s) analog += std::to_string(s) + ".5\n";
+  const std::string path = Write("walk.tsv", markers);
+  Write("walk_a.tsv", analog);
+  ASSERT_TRUE(Open(path, kOpenKinds)) << LastLogLine();
+  auto* file = dynamic_cast<C3DFile*>(workspace_.objects->GetAt(0));
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->m_PointsUsed, 1);
+  EXPECT_EQ(file->m_FrameCount, 3);
+  EXPECT_EQ(file->m_AnalogSamplesPerFrame, 10);
+  const CRow* fz = g_pDataTable->FindSignal(path, "FZ", SignalTypes::ANALOG, false, "");
+  ASSERT_NE(fz, nullptr);
+  ASSERT_EQ(fz->samples.size(), 30u);
+  EXPECT_EQ(fz->samples[29], 29.5f);
+}
+
 TEST_F(Dispatcher, OpenPassAttachesVideosInAnyCase) {
   const std::string c3d = WriteC3D("walk.c3d");
   const std::string video = Write("WALK.AVI", "video");
@@ -203,15 +281,17 @@ TEST_F(Dispatcher, OpenPassAttachesVideosInAnyCase) {
 
 TEST(DispatcherFilters, OpenDialogListsOfTheTwoMasks) {
   EXPECT_EQ(MotionDialogFilter(kOpenKinds),
-            "Motion Files (*.c3d *.smt *.kwo *.kwt *.avi *.qt *.mov *.mpg *.mpeg *.m1v);;"
+            "Motion Files (*.c3d *.smt *.kwo *.kwt *.avi *.qt *.mov *.mpg *.mpeg *.m1v *.trc);;"
             "Capture File (*.c3d *.smt *.avi *.qt *.mov *.mpg *.mpeg *.m1v);;Brevant Document (*.kwo);;"
             "Normal Data (*.p2d *.avg *.knd);;Ascii File (*.txt *.ascii *.fsv *.tsv *.trc);;Vicon GCD File (*.gcd);;"
-            "RunTech PBR File (*.pbr);;NDI Aurora File (*.ndi);;Xml File (*.xml *.mvnx);;All Files (*.*)");
+            "RunTech PBR File (*.pbr);;NDI Aurora File (*.ndi);;MRI Data (*.dat);;Xml File (*.xml *.mvnx);;All Files (*.*)");
+  // The default entry offers text trials only where the mask opens them.
+  EXPECT_EQ(MotionFileFilter(0x7).find("trc"), std::string::npos);
   const std::string all = MotionFileFilter(kOpenAllKinds);
   for (const char* entry : {"SIMM Data File (*.motion)|*.motion|", "Skill Technologies Ascii File (*.rw3, *sm3)|",
                             "Xml File (*.xml,*.mvnx)|*.xml; *.mvnx|"})
     EXPECT_NE(all.find(entry), std::string::npos) << entry;
-  EXPECT_EQ(all.find("MRI"), std::string::npos);
+  EXPECT_NE(all.find("MRI Data (*.dat)|*.dat|"), std::string::npos);
   EXPECT_EQ(all.substr(all.size() - 21), "All Files (*.*)|*.*||");
   EXPECT_TRUE(IsVideoPath("/v/WALK.Mpeg"));
   EXPECT_FALSE(IsVideoPath("/v/walkmpeg"));

@@ -2,7 +2,10 @@
 // what its reader puts into the model, and the files each reader refuses.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -18,7 +21,7 @@
 
 namespace {
 
-using kw::importers::c3dframe;
+using kw::importers::FrameData;
 using kw::importers::KWAsciiBasedC3DFile;
 using kw::data::kMissing;
 
@@ -32,9 +35,12 @@ std::unique_ptr<C3DFile> ImportText(const std::string& text, CDataTable& table, 
   return kw::importers::ImportTextMotionBytes(text, "/none/t.txt", &table, "/none/t.txt", error, warnings);
 }
 
-std::vector<float> Values(const c3dframe& frame, size_t block) {
-  const auto& f = frame.blocks.at(block).floats;
-  return std::vector<float>(f.begin(), f.end());
+// The values of item i in frame f.
+std::vector<float> Values(const FrameData& data, size_t f, size_t i) {
+  EXPECT_LT(f, data.Frames());
+  if (f >= data.Frames()) return {};
+  const float* v = data.At(i, f);
+  return std::vector<float>(v, v + data.Width());
 }
 
 // ------------------------------ Lines and fields ------------------------------
@@ -95,6 +101,40 @@ TEST(TextBytes, LinesFieldsAndNumbers) {
   }
 }
 
+TEST(TextBytes, PlainDecimalsReadAsTheExactReadingDoes) {
+  // The one-pass reading of plain decimals gives the correctly rounded float of each, as
+  // from_chars does: many digits, few, large and small, near the midpoints of two floats.
+  std::mt19937_64 random(20240611);
+  char text[40];
+  for (int i = 0; i < 300000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 17);
+    const int fraction = static_cast<int>(random() % (digits + 1));
+    uint64_t mantissa = random() % 1000000000000000000ull;
+    for (int d = digits; d < 18; ++d) mantissa /= 10;
+    std::string number = std::to_string(mantissa);
+    if (fraction > 0) {
+      number.insert(0, static_cast<size_t>(std::max(0, fraction + 1 - static_cast<int>(number.size()))), '0');
+      number.insert(number.size() - static_cast<size_t>(fraction), ".");
+    }
+    if (random() % 2 == 0) number.insert(0, "-");
+    std::snprintf(text, sizeof text, "%s", number.c_str());
+    float exact = 0.0f, quick = 0.0f;
+    ASSERT_EQ(std::from_chars(text, text + number.size(), exact).ec, std::errc()) << text;
+    if (!kw::importers::ParsePlainDecimal(text, text + number.size(), quick))
+      ASSERT_TRUE(kw::importers::ParseFloat(number, quick)) << text;
+    ASSERT_EQ(quick, exact) << text;
+    ASSERT_EQ(std::signbit(quick), std::signbit(exact)) << text;
+  }
+  // The midpoint between 1 and the float after it, and one digit either side of it.
+  for (const char* near : {"1.000000059604644775390625", "1.00000005960464477", "1.00000005960464478",
+                           "16777217", "16777216.5", "0.30000001192092896"}) {
+    float exact = 0.0f, quick = 0.0f;
+    std::from_chars(near, near + std::strlen(near), exact);
+    ASSERT_TRUE(kw::importers::ParseFloat(near, quick)) << near;
+    EXPECT_EQ(quick, exact) << near;
+  }
+}
+
 // ------------------------------ Signal text ------------------------------
 
 // A signal text export of the given columns (file, name, type, component) and rows of cells.
@@ -146,20 +186,20 @@ TEST(SignalText, PointsAndChannelsAtTheirRates) {
   auto file = ReadText(SignalText(columns, rows));
   ASSERT_TRUE(file->Succeeded()) << file->Error();
   EXPECT_EQ(file->Format(), "signal text");
-  EXPECT_EQ(file->pointFrames.size(), 100u);
-  EXPECT_EQ(file->analogFrames.size(), 100u);
+  EXPECT_EQ(file->pointData.Frames(), 100u);
+  EXPECT_EQ(file->analogData.Frames(), 100u);
   EXPECT_FLOAT_EQ(file->GetFloatParameter("POINT", "RATE", 0), 100.0f);
   EXPECT_FLOAT_EQ(file->GetFloatParameter("ANALOG", "RATE", 0), 1000.0f);
   EXPECT_EQ(file->GetIntParameter("ANALOG", "RATIO", 0), 10);
   // M1 and m1 are one point (one case rule): X from the first column, Z from the second.
   EXPECT_EQ(file->GetIntParameter("POINT", "USED", 0), 1);
-  EXPECT_EQ(Values(file->pointFrames[0], 0), (std::vector<float>{1.0f, 0.0f, 1.1f, 0.0f}));
-  EXPECT_FLOAT_EQ(file->pointFrames[1].blocks[0].floats[0], 2.0f);
-  EXPECT_FLOAT_EQ(file->pointFrames[1].blocks[0].floats[2], 2.1f);
+  EXPECT_EQ(Values(file->pointData, 0, 0), (std::vector<float>{1.0f, 0.0f, 1.1f, 0.0f}));
+  EXPECT_FLOAT_EQ(file->pointData.At(0, 1)[0], 2.0f);
+  EXPECT_FLOAT_EQ(file->pointData.At(0, 1)[2], 2.1f);
   // The ANALOG column's first value (its component "1") is sample 0; row 11 is frame 2, sample 0.
-  EXPECT_FLOAT_EQ(file->analogFrames[0].blocks[0].floats[0], 1.2f);
-  EXPECT_FLOAT_EQ(file->analogFrames[1].blocks[0].floats[0], 11.2f);
-  EXPECT_FLOAT_EQ(file->analogFrames[99].blocks[0].floats[9], 1000.2f);
+  EXPECT_FLOAT_EQ(file->analogData.At(0, 0)[0], 1.2f);
+  EXPECT_FLOAT_EQ(file->analogData.At(0, 1)[0], 11.2f);
+  EXPECT_FLOAT_EQ(file->analogData.At(0, 99)[9], 1000.2f);
   EXPECT_EQ(file->GetIntParameter("ANALOG", "USED", 0), 1);
 }
 
@@ -168,11 +208,11 @@ TEST(SignalText, MissingCellsAndResiduals) {
                                        {"M1", "TARGET", "Z"}};
   auto file = ReadText(SignalText(columns, {{"0", "1", "2", "3"}, {"0.1", "", "NODATA", "3"}, {"0.2", "x", "1", "1"}}));
   ASSERT_TRUE(file->Succeeded()) << file->Error();
-  ASSERT_EQ(file->pointFrames.size(), 3u);
-  EXPECT_EQ(Values(file->pointFrames[0], 0), (std::vector<float>{1, 2, 3, 0}));
-  EXPECT_EQ(Values(file->pointFrames[1], 0), (std::vector<float>{kMissing, kMissing, kMissing, -1}));
+  ASSERT_EQ(file->pointData.Frames(), 3u);
+  EXPECT_EQ(Values(file->pointData, 0, 0), (std::vector<float>{1, 2, 3, 0}));
+  EXPECT_EQ(Values(file->pointData, 1, 0), (std::vector<float>{kMissing, kMissing, kMissing, -1}));
   // A cell that is not a number is missing like an empty one, with a warning.
-  EXPECT_EQ(Values(file->pointFrames[2], 0), (std::vector<float>{kMissing, kMissing, kMissing, -1}));
+  EXPECT_EQ(Values(file->pointData, 2, 0), (std::vector<float>{kMissing, kMissing, kMissing, -1}));
   EXPECT_EQ(file->Warnings().size(), 1u);
 }
 
@@ -209,7 +249,7 @@ TEST(SignalText, EmgWithoutARateIsDroppedWithAWarning) {
   const std::vector<Column> columns = {{"TIME", "FRAME_NUMBERS", "1"}, {"M", "TARGET", "X"}, {"E1", "EMG", "1"}};
   auto file = ReadText(SignalText(columns, {{"0", "1", "5"}, {"0.01", "2", "6"}}));
   ASSERT_TRUE(file->Succeeded()) << file->Error();
-  EXPECT_TRUE(file->emgFrames.empty());
+  EXPECT_TRUE(file->emgData.Empty());
   EXPECT_EQ(file->GetIntParameter("EMG", "USED", 0), 0);
   ASSERT_FALSE(file->Warnings().empty());
 }
@@ -225,7 +265,7 @@ TEST(TrcText, NamesUnitsAndCells) {
   auto file = ReadText(trc("cm", "LASI\t\t\tRASI", "1\t0\t1\t2\t3\t4\tfive\t6"));
   ASSERT_TRUE(file->Succeeded()) << file->Error();
   EXPECT_EQ(file->pointCount, 2);
-  EXPECT_EQ(Values(file->pointFrames[0], 1), (std::vector<float>{kMissing, kMissing, kMissing, -1}));
+  EXPECT_EQ(Values(file->pointData, 0, 1), (std::vector<float>{kMissing, kMissing, kMissing, -1}));
   EXPECT_EQ(file->GetStringParameter("POINT", "UNITS").substr(0, 2), "cm");
   for (const char* units : {"in", "feet"}) {
     auto refused = ReadText(trc(units, "LASI\tRASI", "1\t0\t1\t2\t3\t4\t5\t6"));
@@ -250,10 +290,10 @@ TEST(AncText, EmptyNamesAndCells) {
   ASSERT_EQ(labels->texts.size(), 2u);
   EXPECT_EQ(kw::importers::TrimmedView(labels->texts[0]), "A001");
   EXPECT_EQ(kw::importers::TrimmedView(labels->texts[1]), "L RECTUS");
-  ASSERT_EQ(file->analogFrames.size(), 2u);
-  EXPECT_EQ(file->analogFrames[0].blocks[0].floats[0], 0.0f);  // empty cell
-  EXPECT_EQ(file->analogFrames[1].blocks[1].floats[0], 0.0f);  // not a number
-  EXPECT_EQ(file->analogFrames[1].blocks[0].floats[0], 7.0f);
+  ASSERT_EQ(file->analogData.Frames(), 2u);
+  EXPECT_EQ(file->analogData.At(0, 0)[0], 0.0f);  // empty cell
+  EXPECT_EQ(file->analogData.At(1, 1)[0], 0.0f);  // not a number
+  EXPECT_EQ(file->analogData.At(0, 1)[0], 7.0f);
   auto mixed = ReadText(
       "File_Type:\tAnalog R/C ASCII\nBoard_Type:\tx\nTrial_Name:\tt\nName\tA\tB\nRate\t1000\t500\nRange\t1\t1\n0\t1\t2\n");
   EXPECT_FALSE(mixed->Succeeded());
@@ -275,17 +315,17 @@ TEST(MarkerTsv, RowsUnitsAndFrameNumbers) {
                        "/d/walk.tsv");
   ASSERT_TRUE(file->Succeeded()) << file->Error();
   EXPECT_EQ(file->Format(), "marker TSV");
-  ASSERT_EQ(file->pointFrames.size(), 3u);
-  EXPECT_EQ(Values(file->pointFrames[0], 1), (std::vector<float>{4, 5, 6, 0}));
-  EXPECT_EQ(Values(file->pointFrames[1], 0), (std::vector<float>{10, 20, 30, 0}));
-  EXPECT_EQ(Values(file->pointFrames[2], 1), (std::vector<float>{kMissing, kMissing, kMissing, -1}));
+  ASSERT_EQ(file->pointData.Frames(), 3u);
+  EXPECT_EQ(Values(file->pointData, 0, 1), (std::vector<float>{4, 5, 6, 0}));
+  EXPECT_EQ(Values(file->pointData, 1, 0), (std::vector<float>{10, 20, 30, 0}));
+  EXPECT_EQ(Values(file->pointData, 2, 1), (std::vector<float>{kMissing, kMissing, kMissing, -1}));
   EXPECT_EQ(file->GetIntParameter("ANALOG", "RATIO", 0), 5);
   EXPECT_EQ(file->GetStringParameter("POINT", "UNITS").substr(0, 2), "mm");
 
   auto framed = ReadText(MarkerTsv("UNITS\tm\n", "Frames\tLASI\tRASI", {"7\t1\t2\t3\t4\t5\t6"}));
   ASSERT_TRUE(framed->Succeeded()) << framed->Error();
   EXPECT_EQ(framed->GetIntParameter("POINT", "USED", 0), 2);
-  EXPECT_EQ(Values(framed->pointFrames[0], 0), (std::vector<float>{1, 2, 3, 0}));
+  EXPECT_EQ(Values(framed->pointData, 0, 0), (std::vector<float>{1, 2, 3, 0}));
   EXPECT_EQ(kw::importers::TrimmedView(framed->GetStringParameter("POINT", "UNITS")), "m");
 }
 
@@ -298,9 +338,9 @@ TEST(MarkerTsv, RefusedFilesAreNotTriedFurther) {
       {"inches", MarkerTsv("UNITS\tinch\n", "A\tB", {"1 2 3 4 5 6"}), "marker TSV"},
       {"2D data", MarkerTsv("DATA_INCLUDED\t2D\n", "A\tB", {"1 2 3 4"}), "marker TSV"},
       {"no rows", MarkerTsv("", "A\tB", {}), "marker TSV"},
-      // The analog export needs its channel keywords; its samples are not read yet.
-      {"analog table", "NO_OF_SAMPLES\t2\nTOT_NO_OF_CHAN\t1\nFREQUENCY\t1000\nCHANNEL_NAMES\tF1\n"
-                       "CHANNEL_UNITS\tV\nCHANNEL_GAIN\t1\n0.5\n0.6\n", "analog TSV"},
+      // The analog export needs its channel keywords; without sample lines it is refused.
+      {"analog table without samples", "NO_OF_SAMPLES\t2\nTOT_NO_OF_CHAN\t1\nFREQUENCY\t1000\nCHANNEL_NAMES\tF1\n"
+                       "CHANNEL_UNITS\tV\nCHANNEL_GAIN\t1\n", "analog TSV"},
       {"FREQUENCY alone", "FREQUENCY\t100\n1\n2\n", ""},
   };
   for (const auto& c : cases) {
@@ -312,17 +352,11 @@ TEST(MarkerTsv, RefusedFilesAreNotTriedFurther) {
 
 // ------------------------------ EMG text with raw converter channels ------------------------------
 
-TEST(EmgRawText, RecognisedAndRefusedWithItsReason) {
-  const std::string text =
-      "File Name: rec.emg\nChannel 1: 'Tib Ant' 1000 values, raw ADC, 1000 Hz\nChannel 12: '' 500 values, mV\n"
-      "12 40\n13 41\n";
-  auto file = ReadText(text);
-  EXPECT_EQ(file->Format(), "EMG text");
-  EXPECT_FALSE(file->Succeeded());
-  EXPECT_NE(file->Error().find("not read yet"), std::string::npos) << file->Error();
+TEST(EmgRawText, ColumnTitlesBeforeTheDataAreNoData) {
   // Column titles between the channel lines and the data: the test holds, the reader stops there.
   auto titled = ReadText("File Name: r\nChannel 1: 'A' 2 values, mV\nA\n1\n2\n");
   EXPECT_EQ(titled->Format(), "EMG text");
+  EXPECT_FALSE(titled->Succeeded());
   EXPECT_NE(titled->Error().find("not followed by data"), std::string::npos) << titled->Error();
 }
 
@@ -349,17 +383,17 @@ TEST(TrackerText, SensorsQuaternionsAndRate) {
   std::vector<std::string> names;
   for (const std::string& l : labels->texts) names.emplace_back(kw::importers::TrimmedView(l));
   EXPECT_EQ(names, (std::vector<std::string>{"CH1_O", "CH1_Z", "CH1_X", "CH2_O", "CH2_Z", "CH2_X"}));
-  ASSERT_EQ(file->pointFrames.size(), 100u);
-  const c3dframe& f = file->pointFrames[3];
-  EXPECT_EQ(Values(f, 0), (std::vector<float>{1, 2, 3, 0}));
-  EXPECT_EQ(Values(f, 1), (std::vector<float>{0, 0, -10, 0}));
-  EXPECT_EQ(Values(f, 2), (std::vector<float>{0, 10, 0, 0}));
+  ASSERT_EQ(file->pointData.Frames(), 100u);
+  const FrameData& f = file->pointData;
+  EXPECT_EQ(Values(f, 3, 0), (std::vector<float>{1, 2, 3, 0}));
+  EXPECT_EQ(Values(f, 3, 1), (std::vector<float>{0, 0, -10, 0}));
+  EXPECT_EQ(Values(f, 3, 2), (std::vector<float>{0, 10, 0, 0}));
   // x = 1, w = 1: a quarter turn about x.
-  EXPECT_EQ(Values(f, 4), (std::vector<float>{0, 10, 0, 0}));
-  EXPECT_EQ(Values(f, 5), (std::vector<float>{0, 0, 10, 0}));
+  EXPECT_EQ(Values(f, 3, 4), (std::vector<float>{0, 10, 0, 0}));
+  EXPECT_EQ(Values(f, 3, 5), (std::vector<float>{0, 0, 10, 0}));
   // A sensor a block does not place is missing there, not left at its last place.
-  EXPECT_EQ(Values(file->pointFrames[50], 3), (std::vector<float>{kMissing, kMissing, kMissing, -1}));
-  EXPECT_EQ(file->quaternionFrames.size(), 100u);
+  EXPECT_EQ(Values(file->pointData, 50, 3), (std::vector<float>{kMissing, kMissing, kMissing, -1}));
+  EXPECT_EQ(file->quaternionData.Frames(), 100u);
   // A parameter section filled to its last block still opens (the reader's own additions do not
   // move where the data are).
   CDataTable table;
@@ -403,10 +437,10 @@ TEST(TrignoText, LabelsRatesAndDecimalCommas) {
   ASSERT_NE(labels, nullptr);
   EXPECT_EQ(kw::importers::TrimmedView(labels->texts[0]), "EMG_1");
   EXPECT_EQ(kw::importers::TrimmedView(labels->texts[1]), "ACC.X_12");
-  ASSERT_EQ(file->analogFrames.size(), 1000u);
-  EXPECT_FLOAT_EQ(file->analogFrames[2].blocks[0].floats[0], 2.25f);
-  EXPECT_FLOAT_EQ(file->analogFrames[2].blocks[1].floats[0], -0.5f);
-  EXPECT_EQ(file->analogFrames[2].blocks.size(), 2u);  // the third value has no channel
+  ASSERT_EQ(file->analogData.Frames(), 1000u);
+  EXPECT_FLOAT_EQ(file->analogData.At(0, 2)[0], 2.25f);
+  EXPECT_FLOAT_EQ(file->analogData.At(1, 2)[0], -0.5f);
+  EXPECT_EQ(file->analogData.Items(), 2u);  // the third value has no channel
   CDataTable table;
   std::string error;
   std::unique_ptr<C3DFile> trial = ImportText(text, table, error);

@@ -77,7 +77,9 @@ TEST_F(MetaCommandFileTest, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
   EXPECT_EQ(scratch.ReadBytes("Same.ksm"), kw::pipeline::MetaCommandFileBytes("Same", "new\r\n"));
 
   EXPECT_EQ(SaveMetaCommandFile(scratch.File("no such folder"), "X", ""), MetaCommandSave::NotSaved);
-  EXPECT_EQ(ui.boxes.back().text, "New meta-command was not saved.  Check the destination location.");
+  EXPECT_EQ(ui.boxes.back().text, "New meta-command was not saved.  Check the destination location.\n\nUnable to write " +
+                                      scratch.File("no such folder") +
+                                      "/X.ksm: no temporary file could be created in its folder: No such file or directory");
 }
 
 TEST(MetaCommandHeaderTest, TheHeaderGivesTheNameAndEachValidDeclaration) {

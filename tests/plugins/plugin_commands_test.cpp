@@ -73,18 +73,27 @@ TEST_F(PluginCommandTest, AMetaCommandRunsItsFileWithItsParameterValues) {
   EXPECT_EQ(later->Find("LEVEL")->DefaultValue, "1");
 }
 
-TEST_F(PluginCommandTest, AMetaCommandAsksBeforeItStartsAProgram) {
+// A meta-command's body starts programs by the rule of the pipeline that runs it, as a script run
+// by Call_Script does: unasked for the user's pipeline, asked first for a workspace file's.
+TEST_F(PluginCommandTest, AMetaCommandStartsAProgramByTheRuleOfItsPipeline) {
   WriteFile("program/Meta-Commands/Run_Tool.ksm",
             "! BEGIN_META\n! END_META\n\nCall_EXE\n/EXE_FILE_NAME=/bin/true\n;\n");
   StartHost(MakeFolder("program"));
   kw::pipeline::ScriptedProcessRunner runner;
   RunText("Run_Tool\n;\n");
+  EXPECT_TRUE(interaction.confirmations.empty());
+  EXPECT_EQ(runner.runs.size(), 1u);
+
+  pipeline.Origin = kw::pipeline::PipelineOrigin::WorkspaceFile;
+  RunText("Run_Tool\n;\n");
   EXPECT_EQ(interaction.confirmations.size(), 1u);
-  EXPECT_TRUE(runner.runs.empty());
-  EXPECT_TRUE(AnyErrorWith("not confirmed"));
+  EXPECT_EQ(runner.runs.size(), 1u);
+  EXPECT_TRUE(AnyErrorWith("Call_EXE was not run (not confirmed): /bin/true"));
   interaction.confirmAnswers.push_back(true);
   RunText("Run_Tool\n;\n");
-  EXPECT_EQ(runner.runs.size(), 1u);
+  pipeline.Origin = kw::pipeline::PipelineOrigin::User;
+  EXPECT_EQ(interaction.confirmations.size(), 2u);
+  EXPECT_EQ(runner.runs.size(), 2u);
 }
 
 TEST_F(PluginCommandTest, KindsWithoutAContractSaySoAndKeepTheirText) {

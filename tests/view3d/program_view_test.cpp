@@ -2,6 +2,8 @@
 // plays the trial with its markers, platforms and force vectors.
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -209,3 +211,26 @@ TEST_F(ProgramViewTest, TheInsoleDisplayFollowsPlayback) {
 }
 
 }  // namespace
+
+// Help > About OpenGL in the workspace mode, before the 3D view has drawn: the texts of the view's
+// OpenGL, not the placeholders.
+TEST_F(ProgramViewTest, AboutOpenGLShowsTheContextsTexts) {
+  if (!std::filesystem::exists(kWalking)) GTEST_SKIP() << "sample file absent: " << kWalking;
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  CMainFrame* frame = StartWithTheWalkingTrial();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  std::vector<std::string> texts;
+  OnNextModal([&texts](QWidget* about) {
+    for (int id = 2201; id <= 2204; ++id)
+      if (auto* label = about->findChild<QLabel*>(QStringLiteral("IDC_%1").arg(id))) texts.push_back(label->text().toStdString());
+    if (auto* dialog = qobject_cast<QDialog*>(about)) dialog->reject();
+  });
+  frame->Action(3000)->trigger();
+  ASSERT_EQ(texts.size(), 4u);
+  for (const std::string& text : texts) {
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(text.find("Some "), std::string::npos) << text;
+  }
+  EXPECT_NE(texts[1].find_first_not_of(' '), std::string::npos) << "the renderer";
+}

@@ -59,7 +59,7 @@ bool CCommandFileSave::Execute(CProcessingLog& log, bool) {
     return false;
   }
   if (!g_pDocument->SaveWorkspaceFile(path)) {
-    LogError(log, "The workspace could not be saved to " + path + ".");
+    LogError(log, "The workspace was not saved. " + g_pDocument->LastSaveError());
     return false;
   }
   g_pDocument->SetModifiedFlag(false);
@@ -90,7 +90,7 @@ bool CCommandFileSaveAs::Execute(CProcessingLog& log, bool) {
     return false;
   }
   if (!g_pDocument->SaveWorkspaceFile(path)) {
-    LogError(log, "The workspace could not be saved to " + path + ".");
+    LogError(log, "The workspace was not saved. " + g_pDocument->LastSaveError());
     return false;
   }
   return true;

@@ -7,6 +7,7 @@
 
 #include "commands/file_management/file_command_support.h"
 #include "core/paths.h"
+#include "core/program_messages.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
 #include "data/c3d/c3d_file.h"
@@ -377,6 +378,11 @@ bool ImportIntoSelection(const AnalogImportPlan& plan, CProcessingLog& log) {
     }
     const size_t length = static_cast<size_t>(trial.m_AnalogSamplesPerFrame) *
                           static_cast<size_t>(std::max(trial.m_FrameCount, 0));
+    size_t shortest = length;
+    for (CRow* row : rows) shortest = std::min(shortest, row->samples.size());
+    if (shortest < length)
+      log.AddMessageArgs(kw::messages::kAnalogSamplesPadded, inputName,
+                         std::to_string(shortest) + " of the " + std::to_string(length));
     FitLength(rows, length);
     if (texts.importedFramesSeverity > 0) {
       const size_t count = texts.reportLinesRead ? read.sampleLines : length;

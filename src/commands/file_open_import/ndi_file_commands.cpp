@@ -265,9 +265,10 @@ bool CCommandMergeAuroraFiles::Execute(CProcessingLog& log, bool) {
   }
   log.AddString("", LOG_INFORMATION);
   log.AddMessageArg(24044, output);
-  if (!kw::core::SafeWriteBytes(NativePath(output), MergedAuroraText(tools, frameRate))) {
+  const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(NativePath(output), MergedAuroraText(tools, frameRate));
+  if (!written) {
     log.AddString(GetMessageText(24045), LOG_INFORMATION);
-    EnsureErrorLogged(log, mark, output + " could not be written");
+    EnsureErrorLogged(log, mark, written.Describe(output));
     return false;
   }
   return true;

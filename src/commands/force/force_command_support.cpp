@@ -187,7 +187,7 @@ bool SaveIntoOwnFolder(C3DFile& file, std::string& rememberedFolder, CProcessing
   rememberedFolder = folder;
   file.UpdateForceGroups();
   if (!file.SaveC3D(folder + file.GetShortFileName())) {
-    log.AddString("\t" + file.GetWriteError(), LOG_ERROR);
+    log.AddString("\tError! " + file.GetWriteError(), LOG_ERROR);
     return false;
   }
   return true;

@@ -780,13 +780,27 @@ bool FitAffineScaling(const std::vector<Point>& reference, const std::vector<Poi
   return true;
 }
 
-bool RunLandmarkDatabaseEntry(const std::string& path, CProcessingLog& log) {
-  CPipeline pipeline;
-  const std::vector<std::string> allowed = {"Add_Landmark_Using_Affine_Scaling", "Add_Qelvo_Database_Landmark"};
-  if (!kw::pipeline::LoadRestrictedScriptFile(pipeline, path, allowed, log)) return false;
+namespace {
+const std::vector<std::string> kLandmarkEntryCommands = {"Add_Landmark_Using_Affine_Scaling",
+                                                          "Add_Qelvo_Database_Landmark"};
+
+bool RunLandmarkEntryPipeline(CPipeline& pipeline, CProcessingLog& log) {
   const size_t mark = log.entries.size();
   pipeline.Run(nullptr, log, false, false);
   return !LoggedErrorSince(log, mark);
+}
+}  // namespace
+
+bool RunLandmarkDatabaseEntryText(const std::string& path, const std::string& text, CProcessingLog& log) {
+  CPipeline pipeline;
+  return kw::pipeline::LoadRestrictedScriptBytes(pipeline, path, text, kLandmarkEntryCommands, log) &&
+         RunLandmarkEntryPipeline(pipeline, log);
+}
+
+bool RunLandmarkDatabaseEntry(const std::string& path, CProcessingLog& log) {
+  CPipeline pipeline;
+  if (!kw::pipeline::LoadRestrictedScriptFile(pipeline, path, kLandmarkEntryCommands, log)) return false;
+  return RunLandmarkEntryPipeline(pipeline, log);
 }
 
 // ===================== Add_Optotrack_Landmark =====================

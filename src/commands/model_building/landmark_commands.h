@@ -74,6 +74,8 @@ bool FitAffineScaling(const std::vector<std::array<float, 3>>& reference, const 
 // Runs a landmark-database entry (a script holding Add_Landmark_Using_Affine_Scaling commands only);
 // an entry naming any other command is refused before anything runs.
 bool RunLandmarkDatabaseEntry(const std::string& path, CProcessingLog& log);
+// The same over the entry's text (path names it in messages).
+bool RunLandmarkDatabaseEntryText(const std::string& path, const std::string& text, CProcessingLog& log);
 
 // The model a '*' pattern names the way the event-landmark commands match: runs of '*' are one,
 // every literal piece must occur in the model's name (letter case kept, any order), the last

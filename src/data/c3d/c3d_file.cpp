@@ -46,12 +46,17 @@ C3DFile::~C3DFile() {
 
 void C3DFile::ReportReadError(const std::string& what) {
   const std::string text = "Error! C3D file " + m_FileName + ": " + what;
-  if (m_ReadError.empty()) m_ReadError = text;
+  if (m_ReadError.empty()) {
+    m_ReadError = text;
+    m_ReadReason = what;
+  }
   if (s_pReadLog) s_pReadLog->AddString(text, LOG_ERROR);
 }
 
 void C3DFile::ReportReadWarning(const std::string& what) {
   const std::string text = "Warning! C3D file " + m_FileName + ": " + what;
+  // A section read again (after an edit) finds the same damage again: it is reported once.
+  if (std::find(m_ReadWarnings.begin(), m_ReadWarnings.end(), text) != m_ReadWarnings.end()) return;
   m_ReadWarnings.push_back(text);
   if (s_pReadLog) s_pReadLog->AddString(text, LOG_WARNING);
 }

@@ -93,6 +93,10 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   std::string m_LibrarySource;
   int32_t m_WorkspacePosition = 0;
   std::array<int32_t, 3> m_Reserved{};
+  // Reserved value 1 (archive flavour) marks the trial that was the workspace's active file when
+  // the workspace was saved; 0 for every other trial.
+  void SetSavedActive(bool active) { m_Reserved[0] = active ? 1 : 0; }
+  bool SavedActive() const { return m_Reserved[0] == 1; }
   bool AddTag(const std::string& tag) override;
   bool RemoveTag(const std::string& tag) override;
 
@@ -109,6 +113,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   bool HasHeader() const { return !m_Header.empty(); }
   // The first problem found in the file, as logged ("Error! ..."); empty when none.
   const std::string& GetReadError() const { return m_ReadError; }
+  // The same problem alone ("the file is empty"), for a message that names the file itself.
+  const std::string& GetReadReason() const { return m_ReadReason; }
   // The file, its header and its parameters were read, and no read error is kept.
   bool ReadSucceeded() const {
     return m_OpenStatus == 0 && m_HeaderStatus == 0 && m_ParameterStatus == 0 && m_ReadError.empty();
@@ -311,7 +317,7 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   bool SaveC3DWithPointOrder(const std::string& path, const std::vector<int>& labelPositions);
   // What SaveC3D would write, into bytes instead of a file.
   bool SaveC3DToBytes(std::string& bytes);
-  // "Error! Unable to write ..." for the last save that failed; empty after one that succeeded.
+  // "Unable to write <path>: <reason>" for the last save that failed; empty after one that succeeded.
   const std::string& GetWriteError() const { return m_WriteError; }
   void SetSaveFirstFrameText(const std::string& t) { m_Save.firstFrameText = t; }
   void SetSaveLastFrameText(const std::string& t) { m_Save.lastFrameText = t; }
@@ -398,6 +404,17 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // false, leaving out as it was, when neither is a character parameter.
   bool ReadTextRows(const char* group, const char* name, const char* alternative,
                     std::vector<std::string>& out);
+  // A text list kept as the chain NAME, NAME2, NAME3 ... (c3d_text_chains.cpp): the rows of every
+  // part in order, the chain ending at the first number without a character parameter; sizes (when
+  // given) gets the rows and the widest part's width. False when NAME (or alternative) is none.
+  bool ReadTextChain(const char* group, const char* name, const char* alternative, std::vector<std::string>& out,
+                     int32_t* sizes);
+  // Writes the texts as NAME (the first 255), NAME2, NAME3 ..., each of the width (0: its
+  // longest), and deletes the parts of an earlier, longer chain.
+  void WriteTextChain(const char* name, const char* group, const std::vector<std::string>& texts, int width,
+                      const char* description);
+  // Deletes the parts of the chain from that part on (1: all of it), up to the first missing one.
+  void DeleteTextChain(const char* name, const char* group, int fromPart = 1);
   void ReadGroupLabels(const char* group, std::vector<std::string>& labels,
                        std::vector<std::string>& descriptions, std::array<int32_t, 3>& sizes);
   CRow* FindOwnSignal(int type, const std::string& name, bool processed);
@@ -483,6 +500,7 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   std::unordered_map<std::string, int> m_NextSuffix;  // UniqueSignalName
   kw::core::TextSet m_PendingNames;                   // names given to rows not yet in the table
   std::string m_ReadError;
+  std::string m_ReadReason;
   std::string m_WriteError;
   std::string* m_SaveBytes = nullptr;  // SaveC3DToBytes
   std::vector<std::string> m_ReadWarnings;

@@ -128,6 +128,7 @@ void C3DFile::UpdateAnalogGroup() {
     for (const char* p : {"LABELS", "DESCRIPTION", "DESCRIPTIONS", "RATE", "RATIO", "GEN_SCALE", "SCALE",
                           "GAIN", "OFFSET", "BASELINES", "UNITS", "FORMAT"})
       DeleteParameter(p, "ANALOG");
+    for (const char* chain : {"LABELS", "DESCRIPTIONS", "UNITS"}) DeleteTextChain(chain, "ANALOG");
     return;
   }
   EnsureAnalogRateParameter();
@@ -145,12 +146,12 @@ void C3DFile::UpdateAnalogGroup() {
   if (m_Save.fourCharacterLabels) w = 4;
   w = std::min<std::size_t>(w, 255);
   m_AnalogLabelRecordSizes[1] = static_cast<int32_t>(w);
-  WriteTextListParameter("LABELS", "ANALOG", labels, static_cast<int>(w), "Analog labels");
+  WriteTextChain("LABELS", "ANALOG", labels, static_cast<int>(w), "Analog labels");
   DeleteParameter("DESCRIPTION", "ANALOG");
   // Every description keeps its full width.
   const int d = std::clamp(std::max(m_AnalogLabelRecordSizes[3], WidestOf(descriptions, 1)), 1, 255);
   m_AnalogLabelRecordSizes[3] = d;
-  WriteTextListParameter("DESCRIPTIONS", "ANALOG", descriptions, d, "Analog descriptions");
+  WriteTextChain("DESCRIPTIONS", "ANALOG", descriptions, d, "Analog descriptions");
   WriteFloatScalar("GEN_SCALE", "ANALOG", m_AnalogGenScale, "Analog Gen Scale");
   std::vector<float> scales(m_AnalogScales);
   scales.resize(n, 1.0f);
@@ -170,7 +171,7 @@ void C3DFile::UpdateAnalogGroup() {
   u = std::min<std::size_t>(u, 255);
   m_AnalogLabelRecordSizes[5] = static_cast<int32_t>(u);
   DeleteParameter("UNIT", "ANALOG");
-  WriteTextListParameter("UNITS", "ANALOG", units, static_cast<int>(u), "Analog Units");
+  WriteTextChain("UNITS", "ANALOG", units, static_cast<int>(u), "Analog Units");
   if (!m_AnalogFormat.empty()) {
     const int fd[1] = {static_cast<int>(m_AnalogFormat.size())};
     WriteCharParameter("FORMAT", "ANALOG", fd, m_AnalogFormat.data(), "Analog Format", false);
@@ -429,7 +430,7 @@ void C3DFile::WriteAnalogLabels() {
   }
   if (m_Save.fourCharacterLabels) w = 4;
   m_AnalogLabelRecordSizes[1] = static_cast<int32_t>(w);
-  WriteTextListParameter("LABELS", "ANALOG", labels, static_cast<int>(w), "Analog labels");
+  WriteTextChain("LABELS", "ANALOG", labels, static_cast<int>(w), "Analog labels");
 }
 
 void C3DFile::SetObjectHeightOnForcePlatforms(int axis, float height) {

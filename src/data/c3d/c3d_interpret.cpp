@@ -64,6 +64,14 @@ std::string PrintableText(const std::string& text) {
   return Trimmed(out);
 }
 
+// True when the text, without its trailing blanks and NUL padding, is printable text throughout
+// (PrintableText keeps every byte of it): a label read from a damaged section is not.
+bool IsPrintableText(const std::string& text) {
+  std::string kept = text;
+  while (!kept.empty() && (kept.back() == ' ' || kept.back() == '\0')) kept.pop_back();
+  return PrintableText(kept) == Trimmed(kept) && kept.find('\0') == std::string::npos;
+}
+
 // Rounds half away from zero; values beyond the int range (and NaN) give the nearest limit or 0.
 int RoundHalf(double x) {
   if (!std::isfinite(x)) return 0;
@@ -329,8 +337,8 @@ uint64_t C3DFile::NamedRows(const char* group) {
   };
   uint64_t labels = 0;
   uint64_t descriptions = 0;
-  if (std::string_view(group) == "POINT") {
-    // As the point labels are read: the chains end at the first number with neither parameter.
+  if (std::string_view(group) == "POINT" || std::string_view(group) == "ANALOG") {
+    // As the labels are read: the chains end at the first number with neither parameter.
     for (int n = 1; n <= 300; ++n) {
       const uint8_t* label = FindParameter(n == 1 ? std::string("LABELS") : NumberedName("LABELS", n), group);
       labels += rows(label);
@@ -443,11 +451,9 @@ bool C3DFile::ReadAnalogParameters() {
     SetAnalogFormat("SIGNED");
   }
   // Labels, descriptions, units.
+  // Past 255 channels the lists go on in LABELS2, DESCRIPTIONS2, UNITS2 ...
   auto rows = [&](const char* name, const char* alternative, std::vector<std::string>& out, int32_t* sizes) {
-    if (!ReadTextRows("ANALOG", name, alternative, out)) return false;
-    sizes[0] = m_LastFound.dimensions[1];
-    sizes[1] = m_LastFound.dimensions[0];
-    return true;
+    return ReadTextChain("ANALOG", name, alternative, out, sizes);
   };
   rows("LABELS", "LABEL", m_AnalogLabels, &m_AnalogLabelRecordSizes[0]);
   NameAnalogChannels();
@@ -585,6 +591,11 @@ void C3DFile::ReadEventGroup() {
   }
   if (m_FromWorkspaceLibrary || !m_pDataTable) return;
   for (std::size_t i = 0; i < labels.size(); ++i) {
+    // A label or context of binary bytes (a damaged parameter section) names no event.
+    if (!IsPrintableText(labels[i]) || (i < contexts.size() && !IsPrintableText(contexts[i]))) {
+      ReportReadWarning(FormatStdString("the label of event %zu is not printable text; the event is left out", i + 1));
+      continue;
+    }
     const std::string label = PrintableText(labels[i]);
     const std::string context = i < contexts.size() ? PrintableText(contexts[i]) : std::string();
     std::string name = label;

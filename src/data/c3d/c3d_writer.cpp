@@ -62,7 +62,7 @@ bool C3DFile::WriteThroughTemporary(const std::string& path,
     out.close();
     return !out.fail();
   });
-  if (!result) m_WriteError = "Error! " + result.Describe(path);
+  if (!result) m_WriteError = result.Describe(path);
   return result.ok;
 }
 

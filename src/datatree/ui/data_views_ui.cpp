@@ -168,10 +168,12 @@ void CShowGenericDataDlg::OnExport() {
   const std::string path = kw::pipeline::PipelineInteraction().ChooseSaveFile(
       "Export ASCII", "Text File (*.txt)|*.txt|All Files (*.*)|*.*||", "txt");
   if (path.empty()) return;
-  if (!kw::core::SafeWriteBytes(path, Joined(BuildTextLines()))) {
+  const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(path, Joined(BuildTextLines()));
+  if (!written) {
     kw::platform::MessageBoxRequest request;
     request.text = "Error opening file " + path +
-                   " for output, make sure it is not open in another application or read-only!";
+                   " for output, make sure it is not open in another application or read-only!\n\n" +
+                   written.Describe(path);
     kw::platform::UserInterface().ShowMessageBox(request);
   }
 }

@@ -1,6 +1,9 @@
 #include "modelbuilder/ui/builder_support.h"
 
 #include <QFileDialog>
+#include <QFontMetrics>
+
+#include <algorithm>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -75,8 +78,11 @@ QTableWidget* MakeReportList(QWidget* parent, int id, const std::vector<std::pai
   QStringList headings;
   for (const auto& column : columns) headings << QString::fromUtf8(column.first);
   list->setHorizontalHeaderLabels(headings);
+  // The column's width, and no less than its heading needs.
+  const QFontMetrics metrics = list->horizontalHeader()->fontMetrics();
   for (int c = 0; c < static_cast<int>(columns.size()); ++c)
-    list->setColumnWidth(c, columns[static_cast<size_t>(c)].second);
+    list->setColumnWidth(c, std::max(columns[static_cast<size_t>(c)].second,
+                                     metrics.horizontalAdvance(headings[c]) + 2 * metrics.averageCharWidth()));
   return list;
 }
 
@@ -135,8 +141,7 @@ ActiveModelPickerSource& ActiveModelPicker() {
 CUpDown::CUpDown(int id, QWidget* parent) : QSpinBox(parent) {
   setObjectName(QString::fromStdString(kw::controls::ControlName(id)));
   setRange(0, 0);
-  setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-  setMaximumWidth(22);
+  ShowArrowsOnly(*this);
 }
 
 void CUpDown::stepBy(int steps) {

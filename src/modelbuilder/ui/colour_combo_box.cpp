@@ -38,6 +38,9 @@ CColorCtrl::CColorCtrl(int id, QWidget* parent) : QComboBox(parent) {
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
   view()->setMinimumWidth(225);
+  // As wide as a marker name, not as the longest entry: three fit side by side in the bar.
+  setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  setMinimumContentsLength(9);
 }
 
 void CColorCtrl::SetColour(uint32_t colour) {

@@ -90,9 +90,9 @@ CModelVCMAssignTgtsDlgBar::CModelVCMAssignTgtsDlgBar(QWidget* parent) : QDockWid
   useLeft_->setChecked(true);
   useRight_->setChecked(true);
   QPushButton* properties = MakeButton(body, 1051, "Segment Properties");
-  // The classic segment properties dialog belongs to the classic models; until it exists the
-  // model file and the measurements set the segments.
-  properties->setEnabled(false);
+  connect(properties, &QPushButton::clicked, this, [this] {
+    if (openSegmentProperties) openSegmentProperties();
+  });
   QPushButton* build = MakeButton(body, 1246, "Build Model");
   QPushButton* measurements = MakeButton(body, 1247, "Enter Measurements");
   for (QPushButton* button : {properties, build, measurements}) layout->addWidget(button);

@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QDockWidget>
 
+#include <functional>
+
 #include <array>
 #include <string>
 #include <vector>
@@ -40,6 +42,9 @@ class CModelVCMAssignTgtsDlgBar : public QDockWidget {
   void StoreIntoModel(LinkModel_VCM& model);
   void CreateVirtualAnkleTargets(LinkModel_VCM& model);
   QComboBox* List(size_t role) const { return lists_[role]; }
+  // "Segment Properties": the classic models' segment properties dialog, run modally (installed by
+  // the program, which has it).
+  std::function<void()> openSegmentProperties;
 
  private:
   void Show(const VcmBarState& state);

@@ -1,6 +1,8 @@
 #include "modelbuilder/ui/hybrid_model_bar.h"
 
 #include <QDialogButtonBox>
+#include <QMainWindow>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -81,6 +83,7 @@ CHybridModelDialogBar::CHybridModelDialogBar(QWidget* parent) : QDockWidget(pare
   metrics_ = new CModelMetricsPP(*this);
   sheets_[3]->AddPage(metrics_, "Subject Data");
   for (CResizablePropertySheet* sheet : sheets_) sheet->hide();
+  scroll_->SetDefaultWidth(WidestPageWidth() + scroll_->VerticalBar()->sizeHint().width());
   wizard_ = new CModelWizardPropertySheet(parentWidget());
   muscleEditor_ = new CEditMusclesDlg(*this, parentWidget());
   addMuscle_ = new CAddMuscle(parentWidget());
@@ -110,6 +113,7 @@ CHybridModelDialogBar::~CHybridModelDialogBar() {
 }
 
 CModelWizardPropertySheet* CHybridModelDialogBar::ModelWizard() const { return wizard_; }
+int CHybridModelDialogBar::DefaultWidth() const { return scroll_->DefaultWidth(); }
 CEditMusclesDlg* CHybridModelDialogBar::MuscleEditor() const { return muscleEditor_; }
 CAddMuscle* CHybridModelDialogBar::AddMuscleDialog() const { return addMuscle_; }
 
@@ -196,9 +200,39 @@ void CHybridModelDialogBar::RefreshAll(bool withConstraints) {
   refreshing_ = false;
 }
 
+// The widest of the bar's sheets with their pages, and of the pages opened in them later (a
+// segment's calibration page, a landmark's, a muscle's): the bar's default width.
+int CHybridModelDialogBar::WidestPageWidth() {
+  int widest = tabs_->sizeHint().width();
+  // A sheet's width is its widest page's and the sheet's own frame around it.
+  const auto pageHint = [](QWidget* page) { return std::max(page->sizeHint().width(), page->minimumSizeHint().width()); };
+  std::array<int, 4> frames{};
+  for (size_t i = 0; i < sheets_.size(); ++i) {
+    int pages = 0;
+    for (int p = 0; p < sheets_[i]->Tabs()->count(); ++p) pages = std::max(pages, pageHint(sheets_[i]->Tabs()->widget(p)));
+    frames[i] = std::max(0, sheets_[i]->sizeHint().width() - pages);
+    widest = std::max(widest, pages + frames[i]);
+  }
+  const auto measure = [&](BuilderSheet sheet, QWidget* page) {
+    widest = std::max(widest, pageHint(page) + frames[static_cast<size_t>(sheet)]);
+    delete page;
+  };
+  measure(BuilderSheet::Segments, new CHybridSegmentKSXPP(*this, ""));
+  measure(BuilderSheet::Landmarks, new CEditLandmarkPP(*landmarks_, ""));
+  measure(BuilderSheet::Muscles, new CHybridModelMuscleKSXPP(*muscles_, ""));
+  return widest;
+}
+
 void CHybridModelDialogBar::ShowBar(bool show) {
   ShowPageAndRefresh(BuilderSheet::Segments);
+  const bool first = show && !shownBefore_;
   setVisible(show);
+  // The bar opens at its default width, where every page shows whole; the user may change it.
+  if (first) {
+    shownBefore_ = true;
+    if (auto* frame = qobject_cast<QMainWindow*>(parentWidget()))
+      frame->resizeDocks({this}, {scroll_->DefaultWidth()}, Qt::Horizontal);
+  }
 }
 
 void CHybridModelDialogBar::ShowPageAndRefresh(BuilderSheet sheet) {

@@ -92,6 +92,9 @@ class CHybridModelDialogBar : public QDockWidget,
   void RefreshSegmentDependents();
   // The processing-results window with the log.
   void ShowResults(const CProcessingLog& log);
+  // The width the bar opens at: its widest page shows whole.
+  int DefaultWidth() const;
+  CScrollDialogBar* ScrollArea() const { return scroll_; }
   // The 3D view's highlights: all emptied, or each list replaced.
   void ClearHighlights();
   void HighlightSegment(int segment);
@@ -132,6 +135,7 @@ class CHybridModelDialogBar : public QDockWidget,
  private:
   void OnTabChanged(int index);
   void RefreshAll(bool withConstraints);
+  int WidestPageWidth();
 
   CScrollDialogBar* scroll_ = nullptr;
   QTabBar* tabs_ = nullptr;
@@ -152,6 +156,7 @@ class CHybridModelDialogBar : public QDockWidget,
   IBuilderWindows* previousWindows_ = nullptr;
   IModelWindows* previousModelWindows_ = nullptr;
   bool refreshing_ = false;
+  bool shownBefore_ = false;
   int currentSegment_ = 0;
   IModelWindows* postProcessing_ = nullptr;
 };

@@ -113,7 +113,7 @@ CGomConstraintsPP::CGomConstraintsPP(CHybridModelDialogBar& bar) : bar_(bar) {
   trackWithout_ = new QCheckBox("Track w/o Target Checking", this);
   trackWithout_->setObjectName(QString::fromStdString(kw::controls::ControlName(5171)));
   for (QCheckBox* box : {fit_, allFrames_, trackWithout_}) layout->addWidget(box);
-  events_ = new kw::dialogs::EventListsGroup(eventControls_, "", 1410, this);
+  events_ = new kw::dialogs::EventListsGroup(eventControls_, "", 1410, this, nullptr, true);
   layout->addWidget(events_);
   auto* optimisation = new QGroupBox("Optimization", this);
   auto* optimisationGrid = new QGridLayout(optimisation);

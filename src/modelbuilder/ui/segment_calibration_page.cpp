@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <cstdlib>
+#include <iterator>
 
 #include "controls/object_names.h"
 #include "core/strings.h"
@@ -99,14 +100,24 @@ CHybridSegmentKSXPP::CHybridSegmentKSXPP(CHybridModelDialogBar& bar, std::string
   depth_->setObjectName(QString::fromStdString(kw::controls::ControlName(1063)));
   depthRow->addWidget(depth_);
   layout->addLayout(depthRow);
-  auto* buttons = new QHBoxLayout;
+  auto* buttons = new QGridLayout;
   QPushButton* close = MakeButton(this, 1383, "Close Tab");
   QPushButton* guess = MakeButton(this, 2104, "Guess Properties");
   QPushButton* apply = MakeButton(this, 1247, "Apply");
   QPushButton* build = MakeButton(this, 1246, "Build Model");
-  for (QPushButton* button : {close, guess, apply, build}) buttons->addWidget(button);
+  buttons->addWidget(close, 0, 0);
+  buttons->addWidget(guess, 0, 1);
+  buttons->addWidget(apply, 1, 0);
+  buttons->addWidget(build, 1, 1);
   layout->addLayout(buttons);
   layout->addStretch();
+  // Tab runs as the page reads: each end's lateral, joint-centre and medial boxes, then its radius.
+  QWidget* const order[] = {items_[kLateralProximal], items_[kProximalJoint], items_[kMedialProximal], proximalRadius_,
+                            items_[kLateralDistal],   items_[kDistalJoint],   items_[kMedialDistal],   distalRadius_,
+                            location_,                items_[kExtra],         useCalibration_,         tracking_,
+                            depth_,                   close,                  guess,                   apply,
+                            build};
+  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
   for (size_t i = 0; i < items_.size(); ++i) {
     const Item item = static_cast<Item>(i);

@@ -68,6 +68,9 @@ CHybridModelPP::CHybridModelPP(CHybridModelDialogBar& bar) : bar_(bar) {
   name_->setObjectName(QString::fromStdString(kw::controls::ControlName(1000)));
   name_->setEditable(true);
   name_->setInsertPolicy(QComboBox::NoInsert);
+  // As wide as a segment name: the long names of the Helen Hayes sets show in the list.
+  name_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  name_->setMinimumContentsLength(12);
   create->addWidget(name_, 1, 0);
   create->addWidget(MakeLabel(this, 1817, "Segment Type"), 0, 1);
   kind_ = new QComboBox(this);

@@ -16,6 +16,7 @@ class LinkModel_2dBalance : public LinkModelBase {
 
   LinkModel_2dBalance();
   explicit LinkModel_2dBalance(CDataTable* table);
+  LinkModelKind Kind() const override { return LinkModelKind::Balance; }
 
   // LAB, then RFT, RSK, RTH and RTK with their fixed lengths, built; subject mass 75 kg.
   void initializeModel() override;

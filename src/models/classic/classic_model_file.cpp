@@ -185,13 +185,10 @@ KeywordPass SegmentRotationPass(GaitMeasurements& m) {
           }};
 }
 
-bool RunKeywordPasses(const std::string& text, int32_t minimumLength, const std::vector<KeywordPass>& passes) {
+bool ApplyKeywordPasses(const ParsedModelFile& file, const std::vector<KeywordPass>& passes) {
   for (const KeywordPass& pass : passes) {
-    std::istringstream input(text);
-    ModelTextStream statement(input);
-    while (!statement.EndOfInput()) {
-      const int32_t length = statement.ReadStatement();
-      if (length < minimumLength || !statement.StatementIs(pass.keyword)) continue;
+    for (const ModelTextStream& statement : file.statements) {
+      if (!statement.StatementIs(pass.keyword)) continue;
       if (pass.apply(statement) == StatementResult::kStop) return false;
     }
   }
@@ -222,19 +219,27 @@ bool AxisFromText(const std::string& text, std::array<float, 3>& axis) {
   return true;
 }
 
-bool SegmentAxesAtRightAngles(const std::string& text, int32_t minimumLength) {
-  // Only directions the statement spells out are judged here (an unreadable one keeps the
-  // segment's own, which the read alone decides).
-  const std::vector<KeywordPass> check{{"SEGMENT", [](const ModelTextStream& statement) {
-                                          std::string a, z;
-                                          std::array<float, 3> ap{}, axial{};
-                                          if (statement.GetText("AP_DIRECTION", a) &&
-                                              statement.GetText("AXIAL_DIRECTION", z) && AxisFromText(a, ap) &&
-                                              AxisFromText(z, axial) && !AxesAtRightAngles(ap, axial))
-                                            return StatementResult::kStop;
-                                          return StatementResult::kIgnored;
-                                        }}};
-  return RunKeywordPasses(text, minimumLength, check);
+bool RunKeywordPasses(const std::string& text, int32_t minimumLength, const std::vector<KeywordPass>& passes) {
+  return ApplyKeywordPasses(ParseModelFile(text, minimumLength), passes);
+}
+
+ParsedModelFile ParseModelFile(const std::string& text, int32_t minimumLength) {
+  ParsedModelFile file;
+  std::istringstream input(text);
+  ModelTextStream statement(input);
+  while (!statement.EndOfInput()) {
+    if (statement.ReadStatement() < minimumLength) continue;
+    // Only directions the statement spells out are judged here (an unreadable one keeps the
+    // segment's own, which the read alone decides).
+    std::string a, z;
+    std::array<float, 3> ap{}, axial{};
+    if (statement.StatementIs("SEGMENT") && statement.GetText("AP_DIRECTION", a) &&
+        statement.GetText("AXIAL_DIRECTION", z) && AxisFromText(a, ap) && AxisFromText(z, axial) &&
+        !AxesAtRightAngles(ap, axial))
+      file.axesAtRightAngles = false;
+    file.statements.push_back(statement.StatementCopy());
+  }
+  return file;
 }
 
 StatementResult ApplySegmentStatement(LinkModelWithStaticBase& model, const ModelTextStream& statement,

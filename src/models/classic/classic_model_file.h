@@ -3,8 +3,9 @@
 // order, whatever the order of the statements), the SEGMENT and TARGET statements with the rules
 // in which the variants differ, the graphics placements a SEGMENT statement gives (applied after
 // the build), and the writer's lines: header, weight and height, one statement per segment and
-// the target statements of a segment. A model's own reader lists its passes and calls these; its
-// writer builds the text with them and writes it in one piece (CRLF lines).
+// the target statements of a segment. A model's own reader parses the file (ParseModelFile, which
+// changes no model), lists its passes and applies them; its writer builds the text with them and
+// writes it in one piece (CRLF lines).
 #pragma once
 
 #include <array>
@@ -14,11 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "models/core/model_text_stream.h"
+
 class CProcessingLog;
 class CSegment;
 class LinkModelWithStaticBase;
 struct GaitMeasurements;
-class ModelTextStream;
 class ZIdCapDataFile;
 
 namespace kw::models::classic {
@@ -35,9 +37,21 @@ struct KeywordPass {
   const char* keyword;
   std::function<StatementResult(const ModelTextStream&)> apply;
 };
-// Runs the passes in order over the text, each with a new statement reader from the start,
-// applying every statement of at least minimumLength characters (semicolon counted) that belongs
-// to the pass's word. False as soon as a statement returns kStop (no later statement or pass runs).
+// A model file parsed once: its statements of at least minimumLength characters (semicolon counted)
+// in file order, and what a reader checks of the whole file before it changes its model. Parsing
+// reads the text only: no model, workspace or file is touched.
+struct ParsedModelFile {
+  std::vector<ModelTextStream> statements;
+  // False when a SEGMENT statement gives AP and axial directions that are not at right angles
+  // ((a . z)^2 >= 1e-6), the one statement that stops a read: such a file leaves the model as it was.
+  bool axesAtRightAngles = true;
+};
+ParsedModelFile ParseModelFile(const std::string& text, int32_t minimumLength);
+// Runs the passes in order, each over the parsed statements from the first, applying every
+// statement that belongs to the pass's word. False as soon as a statement returns kStop (no later
+// statement or pass runs).
+bool ApplyKeywordPasses(const ParsedModelFile& file, const std::vector<KeywordPass>& passes);
+// ParseModelFile and ApplyKeywordPasses in one step.
 bool RunKeywordPasses(const std::string& text, int32_t minimumLength, const std::vector<KeywordPass>& passes);
 
 // The subject passes the classic model files share. WEIGHT: KGS sets the mass; without it,
@@ -70,11 +84,6 @@ bool FindExactValue(const ModelTextStream& statement, const std::string& itemNam
 
 // The unit vector of "+X" ... "-Z" (blanks trimmed); false for any other text.
 bool AxisFromText(const std::string& text, std::array<float, 3>& axis);
-
-// False when a SEGMENT statement gives AP and axial directions that are not at right angles
-// ((a . z)^2 >= 1e-6), the one statement that stops a read; checked over the whole text before a
-// reader changes its model, so that such a file leaves the model as it was.
-bool SegmentAxesAtRightAngles(const std::string& text, int32_t minimumLength);
 
 // Where the variants' SEGMENT statements differ.
 struct SegmentStatementRules {

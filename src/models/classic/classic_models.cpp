@@ -1,5 +1,5 @@
 // The head of the chain of link-model factories: the classic layer makes the conventional gait,
-// six-degree-of-freedom, planar, jumping and arm models and hands every other kind, and the conversion to a hybrid model,
+// six-degree-of-freedom, planar, jumping, balance and arm models and hands every other kind, and the conversion to a hybrid model,
 // to the hybrid layer.
 #include "data/data_table.h"
 #include "importers/tracked_item_readers.h"
@@ -22,12 +22,14 @@ class ClassicModelFactory : public ILinkModelFactory {
     if (kind == LinkModelKind::KSX) return std::make_unique<LinkModel_KSX>(g_pDataTable);
     if (kind == LinkModelKind::K2D) return std::make_unique<LinkModel_K2D>(g_pDataTable);
     if (kind == LinkModelKind::Jump) return std::make_unique<LinkModel_Jump>(g_pDataTable);
+    if (kind == LinkModelKind::Balance) return std::make_unique<LinkModel_2dBalance>(g_pDataTable);
     if (kind == LinkModelKind::Arm) return std::make_unique<LinkModel_Arm>(g_pDataTable);
     return HybridLinkModelFactory().Create(kind);
   }
   bool Makes(LinkModelKind kind) const override {
     return kind == LinkModelKind::VCM || kind == LinkModelKind::KSX || kind == LinkModelKind::K2D ||
-           kind == LinkModelKind::Jump || kind == LinkModelKind::Arm || HybridLinkModelFactory().Makes(kind);
+           kind == LinkModelKind::Jump || kind == LinkModelKind::Balance || kind == LinkModelKind::Arm ||
+           HybridLinkModelFactory().Makes(kind);
   }
   std::unique_ptr<KWObject> ConvertToHybrid(IWorkspaceLinkModel& old) override {
     return HybridLinkModelFactory().ConvertToHybrid(old);

@@ -17,6 +17,10 @@ class CRawStream;
 class CRow;
 class RecordIo;
 
+namespace kw::models::classic {
+struct ParsedModelFile;
+}
+
 namespace kw::models::kinarm_arm {
 
 // One segment's pose.
@@ -93,6 +97,8 @@ class LinkModel_KinArm : public LinkModelWithStaticBase {
   // was and gives false.
   bool LoadModelFile(const std::string& path, bool append, int32_t mode) override;
   bool ReadModelFileText(const std::string& text);
+  // The model file's statements as ReadModelFileText takes them, parsed without changing any model.
+  static kw::models::classic::ParsedModelFile ParseModelFileText(const std::string& text);
   // False, nothing written, when a value cannot be written or the write fails (an "Error!" line).
   bool SaveModelFile(const std::string& path, CProcessingLog& log) override;
   bool ModelFileText(std::string& text, std::string& reason) const;

@@ -46,8 +46,13 @@ bool LinkModel_KinArm::LoadModelFile(const std::string& path, bool /*append*/, i
   return ReadModelFileText(text);
 }
 
+kw::models::classic::ParsedModelFile LinkModel_KinArm::ParseModelFileText(const std::string& text) {
+  return classic::ParseModelFile(text, kArmMinimumStatementLength);
+}
+
 bool LinkModel_KinArm::ReadModelFileText(const std::string& text) {
-  if (!classic::SegmentAxesAtRightAngles(text, kArmMinimumStatementLength)) {
+  const classic::ParsedModelFile parsed = ParseModelFileText(text);
+  if (!parsed.axesAtRightAngles) {
     kw::models::ShowModelNotice("Select an Axial Axis at Right Angle to A/P",
                                 kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION, LOG_ERROR);
     return false;
@@ -158,7 +163,7 @@ bool LinkModel_KinArm::ReadModelFileText(const std::string& text) {
          return StatementResult::kApplied;
        }},
   };
-  if (!classic::RunKeywordPasses(text, kArmMinimumStatementLength, passes)) return false;
+  if (!classic::ApplyKeywordPasses(parsed, passes)) return false;
   if (targetsCreated && g_pDocument != nullptr) g_pDocument->SetModifiedFlag(true);
   CProcessingLog log = kw::models::NewModelLog();
   BuildModel(log);

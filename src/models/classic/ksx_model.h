@@ -17,6 +17,10 @@ class CArchive;
 class CRawStream;
 class RecordIo;
 
+namespace kw::models::classic {
+struct ParsedModelFile;
+}
+
 class LinkModel_KSX : public LinkModelWithStaticBase, public IClassicModelSource {
  public:
   KW_DECLARE_DYNCREATE(LinkModel_KSX);
@@ -77,6 +81,8 @@ class LinkModel_KSX : public LinkModelWithStaticBase, public IClassicModelSource
   bool ModelFileText(std::string& text, std::string& reason) const;
   // Reads a model file's text; false (model unchanged) for axes not at right angles.
   bool ReadModelFileText(const std::string& text);
+  // The model file's statements as ReadModelFileText takes them, parsed without changing any model.
+  static kw::models::classic::ParsedModelFile ParseModelFileText(const std::string& text);
   void Serialize(CArchive& ar) override;
   bool SerializeRaw(CRawStream& stream) override;
   void SerializeModel(RecordIo& io);

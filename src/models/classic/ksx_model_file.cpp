@@ -76,9 +76,14 @@ bool LinkModel_KSX::LoadModelFile(const std::string& path, bool /*append*/, int3
   return ReadModelFileText(text);
 }
 
+kw::models::classic::ParsedModelFile LinkModel_KSX::ParseModelFileText(const std::string& text) {
+  return ksxfile::ParseModelFile(text, kKsxMinimumStatementLength);
+}
+
 bool LinkModel_KSX::ReadModelFileText(const std::string& text) {
+  const ksxfile::ParsedModelFile parsed = ParseModelFileText(text);
   // A file with axes not at right angles is refused whole: the model stays as it was.
-  if (!ksxfile::SegmentAxesAtRightAngles(text, kKsxMinimumStatementLength)) {
+  if (!parsed.axesAtRightAngles) {
     kw::models::ShowModelNotice("Select an Axial Axis at Right Angle to A/P",
                                 kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION, LOG_ERROR);
     return false;
@@ -155,7 +160,7 @@ bool LinkModel_KSX::ReadModelFileText(const std::string& text) {
        }},
       ksxfile::SubjectHeightPass(subjectHeight),
   };
-  if (!ksxfile::RunKeywordPasses(text, kKsxMinimumStatementLength, passes)) return false;
+  if (!ksxfile::ApplyKeywordPasses(parsed, passes)) return false;
   CompleteDistalEnds(*this);
   CProcessingLog log = kw::models::NewModelLog();
   BuildModel(log);

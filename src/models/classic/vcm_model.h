@@ -20,6 +20,10 @@ class CArchive;
 class CRawStream;
 class RecordIo;
 
+namespace kw::models::classic {
+struct ParsedModelFile;
+}
+
 struct CStringTriple {
   std::string first, second, third;
   bool operator==(const CStringTriple&) const = default;
@@ -103,6 +107,8 @@ class LinkModel_VCM : public LinkModelWithStaticBase {
   // Reads the model file's text (path names the file in messages); false for axes not at right
   // angles.
   bool ReadModelFileText(const std::string& path, const std::string& text);
+  // The model file's statements as ReadModelFileText takes them, parsed without changing any model.
+  static kw::models::classic::ParsedModelFile ParseModelFileText(const std::string& text);
   // After a model-file read: the pelvis triple, the leg pairs and the seven tracking-name lists
   // from the segments' tracking targets (the calibration file's labels, trailing blanks removed).
   void RefillNamesFromTrackingTargets();

@@ -54,10 +54,15 @@ bool LinkModel_VCM::LoadModelFile(const std::string& path, bool /*append*/, int3
   return ReadModelFileText(path, text);
 }
 
+kw::models::classic::ParsedModelFile LinkModel_VCM::ParseModelFileText(const std::string& text) {
+  return classic::ParseModelFile(text, kMinimumStatementLength);
+}
+
 bool LinkModel_VCM::ReadModelFileText(const std::string& /*path*/, const std::string& text) {
   vcm::SetDocumentSceneReady(false);
+  const classic::ParsedModelFile parsed = ParseModelFileText(text);
   // A file with axes not at right angles is refused whole: the model stays as it was.
-  if (!classic::SegmentAxesAtRightAngles(text, kMinimumStatementLength)) {
+  if (!parsed.axesAtRightAngles) {
     kw::models::ShowModelNotice("Select an Axial Axis at Right Angle to A/P",
                                 kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION, LOG_ERROR);
     return false;
@@ -132,7 +137,7 @@ bool LinkModel_VCM::ReadModelFileText(const std::string& /*path*/, const std::st
          return StatementResult::kApplied;
        }},
   };
-  if (!classic::RunKeywordPasses(text, kMinimumStatementLength, passes)) return false;
+  if (!classic::ApplyKeywordPasses(parsed, passes)) return false;
   if (targetsCreated && g_pDocument != nullptr) g_pDocument->SetModifiedFlag(true);
   RefillNamesFromTrackingTargets();
   CProcessingLog log = kw::models::NewModelLog();

@@ -180,6 +180,7 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   void SetCalibrated(bool calibrated) override { isCalibrated = calibrated; }
   bool IsLoaded() const override { return !isIndexed || isLoaded; }
   void ClearFlags() override { segmentFlags.assign(segmentFlags.size(), false); }
+  const CProcessingLog* BuildLog() const override { return modelLog.get(); }
   int32_t LaboratoryVerticalAxis() const override { return labAxialAxisIndex; }
   // Binds the model to the file and computes everything for it; a file that already names the
   // model (case-sensitive) is left alone. The run's warnings and errors reach the results window.

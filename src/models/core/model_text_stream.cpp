@@ -120,6 +120,14 @@ int32_t ModelTextStream::ReadStatement() {
   return static_cast<int32_t>(statement_.size());
 }
 
+ModelTextStream ModelTextStream::StatementCopy() const {
+  ModelTextStream copy(*this);
+  copy.input_ = nullptr;
+  copy.output_ = nullptr;
+  copy.endOfInput_ = true;
+  return copy;
+}
+
 bool ModelTextStream::StatementIs(const std::string& keyword) const {
   if (keyword.size() < 4) return false;
   const size_t end = statement_.find_first_of("/;");

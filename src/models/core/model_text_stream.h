@@ -21,6 +21,9 @@ class ModelTextStream {
   // Reads the next statement into the buffer; returns its length.
   int32_t ReadStatement();
   bool EndOfInput() const { return endOfInput_; }
+  // The statement read, held apart from the input: its values can be looked up after the input
+  // is gone, and it reads nothing more.
+  ModelTextStream StatementCopy() const;
   const std::string& Statement() const { return statement_; }
   // The same statement with its double quotes kept where the file had them (so that written back
   // it reads again as it did, quoted blanks included).

@@ -131,6 +131,16 @@ void LinkModelWithStaticBase::ReportStaticSpread(CProcessingLog* log) const {
   kw::models::ModelResults().Show();
 }
 
+void LinkModelWithStaticBase::ClampCalibrationFrames(int32_t frames) {
+  if (calibrationFirstFrame != 0 && calibrationLastFrame != 0) {
+    calibrationFirstFrame = std::clamp(calibrationFirstFrame, 1, std::max(frames, 1));
+    calibrationLastFrame = std::clamp(calibrationLastFrame, calibrationFirstFrame, std::max(frames, calibrationFirstFrame));
+  } else {
+    calibrationFirstFrame = 1;
+    calibrationLastFrame = frames;
+  }
+}
+
 void LinkModelWithStaticBase::CalibrateFromStaticTrial(ZIdCapDataFile* file, int /*option*/) {
   if (file == nullptr) return;
   file->m_ModelAssignedMark = 1;
@@ -149,10 +159,7 @@ void LinkModelWithStaticBase::CalibrateFromStaticTrial(ZIdCapDataFile* file, int
     staticTargetNames.push_back(TrimmedUpper(file->GetTargetName(k)));
   }
   for (int32_t k = 1; k <= n; ++k) staticTargetLabels[static_cast<size_t>(k)] = file->GetTargetName(k);
-  if (calibrationFirstFrame == 0 || calibrationLastFrame == 0) {
-    calibrationFirstFrame = 1;
-    calibrationLastFrame = file->m_FrameCount;
-  }
+  ClampCalibrationFrames(file->m_FrameCount);
   CDataTable* table = dataTable != nullptr ? dataTable : file->m_pDataTable;
   for (int32_t k = 1; k <= n; ++k) {
     CRow* row = table != nullptr ? FindTargetSignal(*table, file->GetFileName(), staticTargetLabels[static_cast<size_t>(k)])

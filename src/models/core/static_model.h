@@ -44,6 +44,10 @@ class LinkModelWithStaticBase : public LinkModelBase {
   int32_t GetCalibrationEndFrame() const override { return calibrationLastFrame; }
   void SetCalibrationStartFrame(int32_t frame) override { calibrationFirstFrame = frame; }
   void SetCalibrationEndFrame(int32_t frame) override { calibrationLastFrame = frame; }
+  // The calibration frame range held to the trial's frames before any loop walks it (a stored
+  // range may come from a damaged workspace): an unset range (a 0) becomes every frame, and a set
+  // one is clamped to 1 .. frames with the end not before the start.
+  void ClampCalibrationFrames(int32_t frames);
 
   float CalibrateSegment(CSegment_Base* segment, const std::vector<TargetDataV2>& targets, float originOut[3],
                          float rotationOut[9]) override;

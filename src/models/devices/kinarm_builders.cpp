@@ -2,6 +2,7 @@
 // calibration trial's device parameters and the mean joint angle over the calibration frames
 // each sets its segment's standing pose, length, radii, inertial values and friction, and defines
 // the joint landmarks that link the segments.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -136,7 +137,9 @@ bool BuildKinarmLink(CSegment_KINARM& segment, LinkModel_Hybrid& model, CProcess
     log.AddString(warning, LOG_INFORMATION);
     return false;
   }
-  const int32_t first = model.calibrationFirstFrame, last = model.calibrationLastFrame;
+  // The stored range may come from a damaged workspace: it is held to the trial's frames.
+  const int32_t first = std::max(model.calibrationFirstFrame, 1);
+  const int32_t last = std::min(model.calibrationLastFrame, trial->m_FrameCount);
   if (first > last) {
     log.AddString("\tWarning! The calibration frames of the model " + model.GetName() + " run from " +
                       std::to_string(first) + " to " + std::to_string(last) + ": segment " + segment.GetName() +

@@ -223,7 +223,9 @@ bool CSegment_LOKOMAT::BuildLinkParameters(LinkModel_Hybrid& owner, CProcessingL
       owner.calibrationFirstFrame = 1;
       owner.calibrationLastFrame = file->m_FrameCount;
     }
-    const int32_t first = owner.calibrationFirstFrame, last = owner.calibrationLastFrame;
+    // The stored range may come from a damaged workspace: it is held to the trial's frames.
+    const int32_t first = std::max(owner.calibrationFirstFrame, 1);
+    const int32_t last = std::min(owner.calibrationLastFrame, file->m_FrameCount);
     if (first > last) {
       log.AddString("\tWarning! The calibration frames of the model run from " + std::to_string(first) + " to " +
                         std::to_string(last) + ": segment " + name + " is not built.",

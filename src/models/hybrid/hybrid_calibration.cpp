@@ -95,15 +95,7 @@ void LinkModel_Hybrid::CalibrateFromStaticTrial(ZIdCapDataFile* file, int allowW
   staticTargetPositions[0] = {0.0f, 0.0f, 0.0f, 1.0f};
   targetInUse.assign(1, 0);
   for (int32_t v = 1; v <= n; ++v) staticTargetLabels[static_cast<size_t>(v)] = staticTargetNames[static_cast<size_t>(v)];
-  // The frame range, clamped to the file.
-  const int32_t frames = file->m_FrameCount;
-  if (calibrationFirstFrame != 0 && calibrationLastFrame != 0) {
-    calibrationFirstFrame = std::clamp(calibrationFirstFrame, 1, std::max(frames, 1));
-    calibrationLastFrame = std::clamp(calibrationLastFrame, calibrationFirstFrame, std::max(frames, calibrationFirstFrame));
-  } else {
-    calibrationFirstFrame = 1;
-    calibrationLastFrame = frames;
-  }
+  ClampCalibrationFrames(file->m_FrameCount);
   for (int32_t v = 1; v <= n; ++v) {
     auto& position = staticTargetPositions[static_cast<size_t>(v)];
     const std::string& label = staticTargetLabels[static_cast<size_t>(v)];

@@ -11,6 +11,8 @@
 #include "pipeline/command_catalogue.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/restricted_script.h"
+#include "workspace/file_list.h"
+#include "workspace/open_close.h"
 
 namespace kw::models {
 
@@ -288,9 +290,23 @@ bool LinkModel_Hybrid::SaveModelFile(const std::string& path, CProcessingLog& lo
 }
 
 bool LinkModel_Hybrid::LoadModelFile(const std::string& path, bool merge, int32_t /*mode*/) {
+  // The active model's builder windows go while the template runs and come back after it in the
+  // model builder, its Segments page listing the new segments (the Subject Data page instead when
+  // the template leaves metrics to enter).
+  IWorkspaceViews& views = kw::workspace::Views();
+  const bool builder = g_pWorkspaceModelList != nullptr && g_pWorkspaceModelList->currentModel == this &&
+                       views.CurrentMode() == kModelBuilderMode;
+  if (builder) ShowHideModelBuilderDialogs(false);
   CProcessingLog log = kw::models::NewModelLog();
   const bool read = LoadModelTemplate(path, merge, log);
-  if (!log.entries.empty()) kw::models::ModelResults().ShowModal(kw::models::kLoadTemplateResultsTitle, log);
+  if (log.HasErrorLine()) kw::models::ModelResults().ShowModal(kw::models::kLoadTemplateResultsTitle, log);
+  if (builder) {
+    ShowHideModelBuilderDialogs(true);
+    if (metricValuesMissing) {
+      metricValuesMissing = false;
+      views.ShowSubjectDataPage();
+    }
+  }
   return read;
 }
 

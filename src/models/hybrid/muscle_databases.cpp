@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 
 #include "core/ini_file.h"
 #include "core/processing_log.h"
@@ -53,7 +54,17 @@ std::string DelpKey(std::string text) {
 
 }  // namespace
 
-std::string DelpDatabasePath() { return kw::platform::CommonAppDataFolder() + "config/Delp_Muscles.ini"; }
+std::string ChooseDelpDatabasePath(const std::string& shared, const std::string& beside) {
+  std::error_code error;
+  if (std::filesystem::is_regular_file(shared, error) || beside.empty()) return shared;
+  return std::filesystem::is_regular_file(beside, error) ? beside : shared;
+}
+
+std::string DelpDatabasePath() {
+  const std::string program = kw::platform::InstallFolder();
+  return ChooseDelpDatabasePath(kw::platform::CommonAppDataFolder() + "config/Delp_Muscles.ini",
+                                program.empty() ? std::string() : program + "config/Delp_Muscles.ini");
+}
 std::string MenegaldoPolynomialDataPath() {
   return kw::platform::CommonAppDataFolder() + "config/MenegaldoPolynomialData.ini";
 }

@@ -18,8 +18,12 @@ class LinkModelBase;
 
 namespace kw::models {
 
-// The one place the database files are read from: the shared application data's "config" folder.
+// Where the Delp database is read from: "config/Delp_Muscles.ini" of the shared application data,
+// or, when there is none there, the one in the "config" folder beside the program (the example the
+// program comes with). ChooseDelpDatabasePath makes that choice between two paths.
 std::string DelpDatabasePath();
+std::string ChooseDelpDatabasePath(const std::string& shared, const std::string& beside);
+// The polynomial coefficients: the shared application data's "config" folder.
 std::string MenegaldoPolynomialDataPath();
 
 // The process's Delp database, read from DelpDatabasePath() at its first use and kept (empty when

@@ -83,9 +83,11 @@ void QtPipelineInteraction::ShowBreakpoint(std::unique_ptr<CPipelineResumePoint>
   window->show();
 }
 
-bool QtPipelineInteraction::ConfirmExternalProgram(const std::string& commandLine, PipelineOrigin) {
-  const std::string text =
-      "The pipeline wants to start this program:\n\n" + commandLine + "\n\nDo you want to run it?";
+bool QtPipelineInteraction::ConfirmExternalProgram(const std::string& commandLine, PipelineOrigin origin) {
+  const std::string source = origin == PipelineOrigin::Library         ? "A command stored in a library workspace"
+                             : origin == PipelineOrigin::WorkspaceFile ? "A command stored in the workspace file"
+                                                                       : "The pipeline";
+  const std::string text = source + " wants to start this program:\n\n" + commandLine + "\n\nDo you want to run it?";
   return ShowMessageBox(text, nullptr, 0, kw::platform::MB_YESNO | kw::platform::MB_ICONEXCLAMATION) ==
          kw::platform::IDYES;
 }

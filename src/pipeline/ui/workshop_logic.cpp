@@ -75,7 +75,6 @@ std::string MetaCommandPath(const std::string& name) { return kw::pipeline::Meta
 
 std::unique_ptr<CPipeline> LoadMetaCommandFile(const std::string& name) {
   auto pipeline = std::make_unique<CPipeline>();
-  pipeline->Origin = PipelineOrigin::MetaCommandFolder;
   if (pipeline->LoadScriptFile(MetaCommandPath(name)) <= 0) return nullptr;
   return pipeline;
 }

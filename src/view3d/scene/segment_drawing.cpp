@@ -375,20 +375,32 @@ void Scene::DrawOneSegment(IDrawSink& sink, IDrawableLinkModel& model, int32_t i
   }
 }
 
+// The default shapes of the segments; with the shapes option off, those of the shown segments whose
+// geometry draws nothing (its file was not found), so that the segments option always shows them.
 void Scene::DrawSegmentShapes(IDrawSink& sink, IDrawableLinkModel* model) {
-  if (!Options().Get(VIEW_OPTION_SEGMENT_GEOMETRY) || model == nullptr) return;
+  const bool allShapes = Options().Get(VIEW_OPTION_SEGMENT_GEOMETRY);
+  if ((!allShapes && !Options().Get(VIEW_OPTION_SEGMENTS)) || model == nullptr) return;
   ZIdCapDataFile* file = drawingFile_ != nullptr ? drawingFile_ : workspace_.ActiveFile();
   if ((sceneMode_ == kSceneAnimation || sceneMode_ == kSceneAxes) && file == nullptr) return;
-  sink.SetMaterial(MaterialOf({0.35f, 0.35f, 0.35f, 0.5f}, {0.8f, 0.8f, 0.8f, 0.6f}, {1, 1, 1, 0.6f}, 100));
-  sink.SetLighting(true);
-  sink.SetBlending(true);
-  sink.SetDepthWrite(false);
+  // The translucent material, set before the first shape.
+  bool started = false;
+  const auto start = [&] {
+    if (started) return;
+    started = true;
+    sink.SetMaterial(MaterialOf({0.35f, 0.35f, 0.35f, 0.5f}, {0.8f, 0.8f, 0.8f, 0.6f}, {1, 1, 1, 0.6f}, 100));
+    sink.SetLighting(true);
+    sink.SetBlending(true);
+    sink.SetDepthWrite(false);
+  };
+  if (allShapes) start();
   const bool posed = Posed(file);
   int32_t count = model->SegmentListSize();
   if (posed) count = std::min(count, model->SegmentCount());
   for (int32_t i = 1; i < count; ++i) {
     DrawnSegment s;
     if (!model->GetSegment(i, s) || !s.shown || s.shapeKind == 0 || !s.kinetics) continue;
+    if (!allShapes && s.geometry != nullptr && s.geometry->DrawnFaceCount() > 0) continue;
+    start();
     const int32_t axis = std::clamp(s.longitudinalAxis, 0, 2);
     if (posed) {
       if (currentFrame > file->m_FrameCount || !Posable(*file, currentFrame, i)) continue;
@@ -410,6 +422,7 @@ void Scene::DrawSegmentShapes(IDrawSink& sink, IDrawableLinkModel* model) {
                           s.shapeKind == 2 ? s.otherRadius : s.proximalRadius, s.distalRadius, s.apDepth, s.localRotation);
     }
   }
+  if (!started) return;
   sink.SetDepthWrite(true);
   sink.SetBlending(false);
 }

@@ -183,7 +183,7 @@ void CKestrovaDoc::ShowModelBuilderPanes(bool show) {
   }
   frame.ClearBuildModelResults();
   if (model != nullptr) {
-    kw::workspace::Views().ShowModelBuilderDialogs(show);
+    model->ShowHideModelBuilderDialogs(show);
     model->ClearFlags();
     frame.AppendBuildModelResults(*model);
   }

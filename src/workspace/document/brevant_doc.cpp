@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "pipeline/command_catalogue.h"
 #include "pipeline/pipeline.h"
 #include "platform/archive.h"
+#include "platform/scripted_user_interface.h"
 #include "platform/user_interface.h"
 #include "workspace/document/display_settings.h"
 #include "workspace/document/document_globals.h"
@@ -102,15 +104,6 @@ SaveLoadFailure FileFailure(int32_t cause, const std::string& path, const std::s
   return failure;
 }
 
-int32_t FileCauseOf(const std::error_code& error) {
-  if (error == std::errc::no_such_file_or_directory) return SaveLoadFailure::fileNotFound;
-  if (error == std::errc::permission_denied || error == std::errc::read_only_file_system) {
-    return SaveLoadFailure::accessDenied;
-  }
-  if (error == std::errc::no_space_on_device) return SaveLoadFailure::diskFull;
-  return SaveLoadFailure::generic;
-}
-
 // An archive file on disk that names another path: a save writes a temporary file, while the
 // records that store the file's path must name the target.
 class NamedDiskFile : public CFile {
@@ -125,42 +118,14 @@ class NamedDiskFile : public CFile {
   bool Seek(std::uint64_t position) override { return file_.Seek(position); }
   bool Flush() override { return file_.Flush(); }
   std::string GetFilePath() const override { return shownPath_; }
+  int LastError() const { return file_.LastError(); }
 
  private:
   CDiskFile file_;
   std::string shownPath_;
 };
 
-// Records the boxes of a checking read and answers each with its most cautious button.
-class CapturingUserInterface : public IUserInterface {
- public:
-  CapturingUserInterface() : previous_(kw::platform::SetUserInterface(this)) {}
-  ~CapturingUserInterface() override { kw::platform::SetUserInterface(previous_); }
-  CapturingUserInterface(const CapturingUserInterface&) = delete;
-  CapturingUserInterface& operator=(const CapturingUserInterface&) = delete;
-
-  int ShowMessageBox(const MessageBoxRequest& request) override {
-    requests.push_back(request);
-    const unsigned buttons = request.style & 0xF;
-    if (buttons == kw::platform::MB_YESNO) return kw::platform::IDNO;
-    if (buttons == kw::platform::MB_YESNOCANCEL || buttons == kw::platform::MB_OKCANCEL) return kw::platform::IDCANCEL;
-    return kw::platform::IDOK;
-  }
-  bool OpenAddress(const std::string&, const std::string&) override { return false; }
-  void Beep(unsigned) override {}
-  bool PlaySoundFile(const std::string&) override { return false; }
-  bool SetClipboardText(const std::string&) override { return false; }
-  std::string GetClipboardText() override { return {}; }
-  std::optional<std::string> BrowseForFolder(const std::string&, const std::string&) override { return std::nullopt; }
-  std::optional<std::string> PromptText(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-
-  std::vector<MessageBoxRequest> requests;
-
- private:
-  IUserInterface* previous_;
-};
+using kw::platform::CapturingUserInterface;
 
 // A workspace of its own, published in place of the document's for a checking read.
 class ScratchWorkspace {
@@ -722,16 +687,20 @@ bool CBrevantDoc::OpenDocumentFrom(const std::string& path, const std::string* b
   const bool raw = bytes != nullptr ? IsCompressedWorkspaceBytes(path, *bytes) : IsCompressedWorkspaceFile(path);
   SaveLoadFailure failure;
   std::vector<std::string> messages;
-  if (!m_bValidating && !ValidateFile(path, raw, failure, messages, bytes)) {
-    // The workspace stays as it was; the user sees what the read would have shown.
-    for (const std::string& text : messages) ShowDocumentMessage(text, kw::platform::MB_ICONEXCLAMATION);
-    if (!raw) ReportSaveLoadException(path, failure, false, "Failed to open document.");
+  // A refused file leaves the workspace as it was and is named in one message with the reader's
+  // reasons (what the read would have shown), else the archive's.
+  auto refuse = [&](std::vector<std::string> why) {
+    if (failure.kind == SaveLoadFailure::userCancelled) return false;
+    if (why.empty() || (failure.kind == SaveLoadFailure::file && failure.cause != SaveLoadFailure::generic))
+      why.push_back(SaveLoadFailureText(path, failure, false, "Failed to open document."));
+    ShowDocumentMessage(
+        kw::document::ReadRefusal("The workspace " + path + " was not opened", why, "the workspace is unchanged"),
+        kw::platform::MB_ICONEXCLAMATION);
     return false;
-  }
-  if (!ReadFileInto(path, raw, failure, bytes)) {
-    if (!raw) ReportSaveLoadException(path, failure, false, "Failed to open document.");
-    return false;
-  }
+  };
+  if (bytes == nullptr) RecoverInterruptedSave(path);
+  if (!m_bValidating && !ValidateFile(path, raw, failure, messages, bytes)) return refuse(messages);
+  if (!ReadFileInto(path, raw, failure, bytes)) return refuse({});
   if (!raw) SetModifiedFlag(false);
   return true;
 }
@@ -778,15 +747,8 @@ bool CBrevantDoc::ReadReportTemplateFrom(const std::string& path, const std::str
   m_ReportTemplateNote.clear();
   // A template that cannot be read changes nothing and is refused in one "Error!" line.
   auto refuse = [&](const std::vector<std::string>& why) {
-    std::string reason;
-    for (std::string text : why) {
-      while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '.')) text.pop_back();
-      for (char& c : text)
-        if (c == '\n') c = ' ';
-      if (!text.empty()) reason += (reason.empty() ? "" : "; ") + text;
-    }
-    m_ReportTemplateNote = "\tError! The report template " + path + " was not read" +
-                           (reason.empty() ? std::string() : " (" + reason + ")") + "; the report is unchanged.";
+    m_ReportTemplateNote =
+        "\t" + kw::document::ReadRefusal("The report template " + path + " was not read", why, "the report is unchanged");
     ShowDocumentMessage(m_ReportTemplateNote, kw::platform::MB_ICONEXCLAMATION);
     return false;
   };
@@ -804,11 +766,7 @@ bool CBrevantDoc::ReadReportTemplateFrom(const std::string& path, const std::str
   std::vector<std::string> messages;
   bool ok = ValidateFile(path, *raw, failure, messages, bytes);
   if (ok) ok = ReadFileInto(path, *raw, failure, bytes);
-  if (!ok && !*raw) {
-    CapturingUserInterface capture;
-    ReportSaveLoadException(path, failure, false, "Failed to open document.");
-    for (const MessageBoxRequest& request : capture.requests) messages.push_back(request.text);
-  }
+  if (!ok && !*raw) messages.push_back(SaveLoadFailureText(path, failure, false, "Failed to open document."));
   g_bAppendingReportTemplate = false;
   g_reportPageOffset = 0;
   m_bReportTemplate = wasTemplate;
@@ -876,13 +834,18 @@ bool CBrevantDoc::WriteFile(const std::string& path, const std::string& tempPath
     stream.SetPath(path);  // the history records the path the file is saved under
     bool ok = SerializeRaw(stream);
     ok = stream.Flush() && ok;
+    const int error = stream.WriteError();  // the system's reason of a failed write, for the message
     stream.Close();
-    if (!ok) failure = FileFailure(SaveLoadFailure::generic, path);
-    if (!ok) return false;
+    if (!ok) {
+      failure = FileFailure(SaveLoadFailure::generic, path);
+      errno = error;
+      return false;
+    }
   } else {
     NamedDiskFile file(path);
     if (!file.Open(tempPath, CDiskFile::modeCreate)) {
       failure = FileFailure(SaveLoadFailure::accessDenied, path);
+      errno = file.LastError();
       return false;
     }
     try {
@@ -893,6 +856,7 @@ bool CBrevantDoc::WriteFile(const std::string& path, const std::string& tempPath
     } catch (const CArchiveException& e) {
       file.Close();
       failure = ArchiveFailure(e);
+      errno = file.LastError();  // the system's reason of a failed write, for the message
       return false;
     }
     file.Close();
@@ -909,21 +873,27 @@ bool CBrevantDoc::WriteFile(const std::string& path, const std::string& tempPath
 
 bool CBrevantDoc::SaveWorkspaceFile(const std::string& path) {
   const bool raw = EndsWithNoCase(path, ".kwz");
+  const bool indexed = !m_bReportTemplate && g_pWorkspaceLibrary != nullptr;
+  // What a save killed midway left here is finished or cleared first.
+  if (indexed) RecoverInterruptedSave(path);
   SaveLoadFailure failure;
-  bool written = false;
-  const kw::core::SafeWriteResult result = kw::core::SafeWriteFile(path, [&](const std::string& temporary) {
-    written = WriteFile(path, temporary, raw, failure);
-    return written;
-  });
+  kw::core::PreparedWrite workspace = kw::core::PrepareSafeWrite(
+      path, [&](const std::string& temporary) { return WriteFile(path, temporary, raw, failure); });
+  kw::core::SafeWriteResult result = workspace.Result();
+  if (result) {
+    // The index describes the bytes just written and replaces the old one together with them.
+    kw::core::PreparedWrite index;
+    if (indexed) index = g_pWorkspaceLibrary->PrepareIndex(path, workspace.TemporaryPath());
+    result = indexed ? g_pWorkspaceLibrary->CommitWithIndex(workspace, index) : workspace.Commit();
+  }
+  m_LastSaveError = result ? std::string() : result.Describe(path);
   if (!result) {
-    // A failed write says what the archive found; a failed flush or rename says what the system did.
-    if (written || result.stage != kw::core::SafeWriteStage::write)
-      failure = FileFailure(FileCauseOf(result.error), path);
-    ReportSaveLoadException(path, failure, true, "Failed to save document.");
+    // One message with the file and the system's reason (the step's own words where it gave none).
+    if (failure.kind != SaveLoadFailure::userCancelled)
+      ShowDocumentMessage("Failed to save document.\n\n" + m_LastSaveError, kw::platform::MB_ICONEXCLAMATION);
     return false;
   }
   SetModifiedFlag(false);
-  if (!m_bReportTemplate && g_pWorkspaceLibrary != nullptr) g_pWorkspaceLibrary->UpdateIndex(path);
   // Models of kinds without a type code are kept in memory only: each is named.
   for (const std::string& name : kw::workspace::TakeUnstoredModelNames())
     ShowDocumentMessage("Warning! The model " + name + " was not stored in " + path +
@@ -934,9 +904,26 @@ bool CBrevantDoc::SaveWorkspaceFile(const std::string& path) {
 
 // ============================== Failures ==============================
 
+std::string kw::document::ReadRefusal(const std::string& what, const std::vector<std::string>& why,
+                                      const std::string& unchanged) {
+  std::string reason;
+  for (std::string text : why) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '.')) text.pop_back();
+    for (char& c : text)
+      if (c == '\n') c = ' ';
+    if (!text.empty() && reason.find(text) == std::string::npos) reason += (reason.empty() ? "" : "; ") + text;
+  }
+  return "Error! " + what + (reason.empty() ? std::string() : " (" + reason + ")") + "; " + unchanged + ".";
+}
+
 void CBrevantDoc::ReportSaveLoadException(const std::string& path, const SaveLoadFailure& failure, bool saving,
                                           const std::string& defaultMessage) {
   if (failure.kind == SaveLoadFailure::userCancelled) return;
+  ShowDocumentMessage(SaveLoadFailureText(path, failure, saving, defaultMessage), kw::platform::MB_ICONEXCLAMATION);
+}
+
+std::string CBrevantDoc::SaveLoadFailureText(const std::string& path, const SaveLoadFailure& failure, bool saving,
+                                             const std::string& defaultMessage) {
   std::string message = defaultMessage;
   std::string fileName = failure.fileName.empty() ? path : failure.fileName;
   if (failure.kind == SaveLoadFailure::archive) {
@@ -972,5 +959,5 @@ void CBrevantDoc::ReportSaveLoadException(const std::string& path, const SaveLoa
     }
   }
   ReplaceAll(message, "%1", NameWithoutFolder(fileName).c_str());
-  ShowDocumentMessage(message, kw::platform::MB_ICONEXCLAMATION);
+  return message;
 }

@@ -242,9 +242,13 @@ class CBrevantDoc : public KWSerializeDocument {
   // and the file in messages; nothing is read from disk).
   bool OnOpenDocumentBytes(const std::string& path, const std::string& bytes);
   // Writes the workspace (or report template) to path: into a temporary file beside it that
-  // replaces the target only when the whole write succeeded; then the library index is updated.
-  // Failures are reported and leave the old file as it was.
+  // replaces the target only when the whole write succeeded, together with the library index of
+  // the bytes written. Failures are reported (the file and the system's reason, also kept in
+  // LastSaveError for a command's log) and leave the old files as they were.
   bool SaveWorkspaceFile(const std::string& path);
+  // "Unable to write <path>: <reason>" of the last SaveWorkspaceFile that failed; empty after one
+  // that succeeded.
+  const std::string& LastSaveError() const { return m_LastSaveError; }
   // Reads a report template of either flavour: its page settings and report items replace the
   // report's, or, appending, follow the page pageOffset (the highest page in use). A file that is not
   // a template, or a damaged one, changes nothing and says so.
@@ -265,6 +269,9 @@ class CBrevantDoc : public KWSerializeDocument {
   void UpgradeSignalRates();
   void ReportSaveLoadException(const std::string& path, const SaveLoadFailure& failure, bool saving,
                                const std::string& defaultMessage);
+  // The text ReportSaveLoadException shows.
+  static std::string SaveLoadFailureText(const std::string& path, const SaveLoadFailure& failure, bool saving,
+                                         const std::string& defaultMessage);
 
   // --- Members, in declaration order ---
   CObjList m_ObjList;
@@ -276,6 +283,7 @@ class CBrevantDoc : public KWSerializeDocument {
   CPipeline* m_pRecalcPipeline = nullptr;
   bool m_bReportTemplate = false;
   std::string m_ReportTemplateNote;
+  std::string m_LastSaveError;
   KWObject* m_pActiveSimulation = nullptr;
   KWObject* m_pWalkerSimulation = nullptr;
   bool m_bSceneReady = false;
@@ -314,6 +322,8 @@ class CBrevantDoc : public KWSerializeDocument {
 };
 
 namespace kw::document {
+// "Error! <what> (<reasons>); <unchanged>.": a refused read in one line, each reason once.
+std::string ReadRefusal(const std::string& what, const std::vector<std::string>& why, const std::string& unchanged);
 // The texts of the workspace file's messages.
 inline constexpr const char* kTextNotWorkspace = "This is not a Brevant Formatted File";
 inline constexpr const char* kTextEndOfFile = "End of File reached Unexpectedly";

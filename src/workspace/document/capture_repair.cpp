@@ -284,7 +284,7 @@ bool RelabelCalibrationFile(CaptureFixSettings& settings, std::string& error) {
       return false;
     }
     if (!calibration->SaveC3D(corrected)) {
-      error = calibration->GetWriteError();
+      error = "Error! " + calibration->GetWriteError();
       return false;
     }
   } catch (const std::out_of_range& e) {

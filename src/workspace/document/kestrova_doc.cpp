@@ -24,8 +24,10 @@ std::string CKestrovaDoc::programFolder;
 
 namespace {
 constexpr int32_t kGlobalFrameCount = 10000;
-constexpr int32_t kOpenKinds = 1671;
-constexpr int32_t kOpenReadOnlyKinds = 26623;
+// The importers' open masks (File > Open/Add; Open Read Only and the command line), MRI knee data
+// included.
+constexpr int32_t kOpenKinds = 0x1687;
+constexpr int32_t kOpenReadOnlyKinds = 0x77FF;
 
 bool AskYesNo(const std::string& text) {
   return ShowDocumentMessage(text, kw::platform::MB_YESNO | kw::platform::MB_ICONEXCLAMATION) == kw::platform::IDYES;

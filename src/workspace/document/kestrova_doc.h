@@ -204,6 +204,7 @@ class CKestrovaDoc : public CBrevantDoc {
   void OnCreateVcmModel();
   void OnCreateKinArmModel();
   void OnCreateJumpModel();
+  void OnCreateBalanceModel();
   void OnCreateArmModel();
   // ================================================================================
 

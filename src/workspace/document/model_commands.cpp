@@ -552,6 +552,10 @@ void CKestrovaDoc::OnCreateKinArmModel() {
   CreateNamedModel(*this, LinkModelKind::KinArm, true);
 }
 
+void CKestrovaDoc::OnCreateBalanceModel() {
+  CreateNamedModel(*this, LinkModelKind::Balance, false);
+}
+
 void CKestrovaDoc::OnCreateJumpModel() {
   CreateNamedModel(*this, LinkModelKind::Jump, false);
 }

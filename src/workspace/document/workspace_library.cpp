@@ -1,7 +1,9 @@
 #include "workspace/document/workspace_library.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -22,6 +24,7 @@
 #include "pipeline/parameter_commands.h"
 #include "platform/archive.h"
 #include "platform/runtime_class.h"
+#include "platform/scripted_user_interface.h"
 #include "platform/user_interface.h"
 #include "workspace/document/brevant_doc.h"
 #include "workspace/document/document_globals.h"
@@ -60,7 +63,24 @@ bool FitsCount(RecordIo& io, int32_t count, uint64_t bytesPerEntry) {
   return true;
 }
 
+std::string StampText(const kw::core::FileStamp& stamp) {
+  return FormatStdString("size=%llu hash=%016llx inode=%llu modified=%lld", static_cast<unsigned long long>(stamp.size),
+                         static_cast<unsigned long long>(stamp.hash), static_cast<unsigned long long>(stamp.inode),
+                         static_cast<long long>(stamp.modifiedNs));
+}
+
+std::optional<kw::core::FileStamp> ParseStamp(const std::string& text) {
+  unsigned long long size = 0, hash = 0, inode = 0;
+  long long modified = 0;
+  char end = 0;
+  if (std::sscanf(text.c_str(), "size=%llu hash=%llx inode=%llu modified=%lld%c", &size, &hash, &inode, &modified,
+                  &end) != 4)
+    return std::nullopt;
+  return kw::core::FileStamp{size, hash, inode, modified};
+}
+
 void WriteIndexRecords(RecordIo& io, const WorkspaceIndex& index) {
+  if (index.stamp) io.WriteString(kIndexStampTag, StampText(*index.stamp));
   for (const IndexedSignal& s : index.signals) {
     io.WriteInt(kIndexTag, 1);
     io.WriteLong(kIndexTag, s.position);
@@ -136,6 +156,12 @@ bool ReadFileEntry(RecordIo& io, int32_t version, IndexedMotionFile& f) {
 void ReadIndexRecords(RecordIo& io, WorkspaceIndex& index) {
   const int32_t version = index.version;
   if (version < kIndexTag) return;
+  int32_t tag = 0;
+  int16_t type = 0;
+  if (version >= kIndexStampTag && io.PeekRecordHead(tag, type) && tag == kIndexStampTag && type == kw::kRecordString) {
+    std::string text;
+    if (io.ReadString(version, kIndexStampTag, text)) index.stamp = ParseStamp(text);
+  }
   while (!io.Failed() && io.BytesLeft() > 0) {
     const uint64_t before = io.BytesLeft();
     int32_t kind = kIndexEndKind;
@@ -317,18 +343,20 @@ std::string CKWOLibrary::RelativeName(const std::string& workspacePath) const {
   return Without(workspacePath, libraryPath) + "\\";
 }
 
-bool CKWOLibrary::UpdateIndex(const std::string& workspacePath) {
+kw::core::PreparedWrite CKWOLibrary::PrepareIndex(const std::string& workspacePath, const std::string& writtenPath) {
   const std::string indexPath = workspacePath + ".kwx";
-  std::error_code error;
-  const uintmax_t size = fs::file_size(workspacePath, error);
-  if (!error && size > kLargestIndexedWorkspace) {
-    fs::remove(indexPath, error);
+  const std::optional<kw::core::FileStamp> size = kw::core::StampFile(writtenPath, false);
+  if (size && size->size > kLargestIndexedWorkspace) {
+    std::error_code ignored;
+    fs::remove(indexPath, ignored);  // an index of another state of the workspace
     ShowLibraryMessage("The index of " + workspacePath +
                        " was not written: the workspace file is too large for the positions an index can hold.");
-    return false;
+    return {};
   }
+  const std::optional<kw::core::FileStamp> stamp = kw::core::StampFile(writtenPath, true);
   WorkspaceIndex index = BuildWorkspaceIndex();
-  const kw::core::SafeWriteResult result = kw::core::SafeWriteFile(indexPath, [&](const std::string& tempPath) {
+  index.stamp = stamp;
+  kw::core::PreparedWrite prepared = kw::core::PrepareSafeWrite(indexPath, [&](const std::string& tempPath) {
     bool ok = false;
     CKWO_Index_Doc document;
     if (IsRawWorkspaceFile(workspacePath)) {
@@ -339,7 +367,9 @@ bool CKWOLibrary::UpdateIndex(const std::string& workspacePath) {
         SerializeIndexRecords(io, index);
         ok = stream.Flush();
       }
+      const int error = stream.WriteError();
       stream.Close();
+      errno = error;
     } else {
       CDiskFile file;
       if (file.Open(tempPath, CDiskFile::modeCreate)) {
@@ -354,37 +384,39 @@ bool CKWOLibrary::UpdateIndex(const std::string& workspacePath) {
           ok = false;
         }
         file.Close();
+        errno = file.LastError();
       }
     }
     return ok;
   });
-  if (!result) {
-    ShowLibraryMessage("Unable to write to " + indexPath + ", it is read-only or opened by someone else.");
-    return false;
-  }
-  return true;
+  if (!prepared) ShowLibraryMessage("The index was not written. " + prepared.Result().Describe(indexPath));
+  return prepared;
 }
 
-bool CKWOLibrary::LoadIndex(const std::string& indexPath) {
-  CDiskFile probe;
-  if (!probe.Open(indexPath, CDiskFile::modeRead)) {
-    ShowLibraryMessage("Unable to read from " + indexPath + ", it is opened by someone else.");
-    return false;
-  }
-  std::string bytes;
-  char buffer[16384];
-  for (std::size_t n; (n = probe.Read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-  probe.Close();
-  return LoadIndexBytes(indexPath, bytes);
+kw::core::SafeWriteResult CKWOLibrary::CommitWithIndex(kw::core::PreparedWrite& workspace, kw::core::PreparedWrite& index) {
+  if (index) return kw::core::CommitTogether({&workspace, &index});
+  const kw::core::FolderLock lock(workspace.TargetPath(), true);
+  kw::core::SafeWriteResult result = workspace.Commit();
+  std::error_code ignored;
+  if (result) fs::remove(workspace.TargetPath() + ".kwx", ignored);
+  return result;
 }
 
-bool CKWOLibrary::LoadIndexBytes(const std::string& indexPath, const std::string& bytes) {
+bool CKWOLibrary::UpdateIndex(const std::string& workspacePath) {
+  // No save of the folder replaces the workspace between its stamp and the index's rename.
+  const kw::core::FolderLock lock(workspacePath, true);
+  kw::core::PreparedWrite index = PrepareIndex(workspacePath, workspacePath);
+  if (!index) return false;
+  const kw::core::SafeWriteResult result = index.Commit();
+  if (!result) ShowLibraryMessage("The index was not written. " + result.Describe(workspacePath + ".kwx"));
+  return static_cast<bool>(result);
+}
+
+namespace {
+// An index's records from its bytes, in the flavour its magic names; false when the header is
+// not an index's. What a damaged index held before the damage is kept.
+bool ParseIndex(const std::string& indexPath, const std::string& bytes, WorkspaceIndex& index) {
   const std::string magic = bytes.substr(0, 10);
-  const std::string workspacePath = Without(indexPath, ".kwx");
-  const std::string relative = RelativeName(workspacePath);
-  workspaces.push_back({relative, {}});
-
-  WorkspaceIndex index;
   CKWO_Index_Doc document;
   bool headerOk = false;
   if (magic == "BREVANTKWZ") {
@@ -410,7 +442,72 @@ bool CKWOLibrary::LoadIndexBytes(const std::string& indexPath, const std::string
       // A damaged index: what was read before the damage is used.
     }
   }
-  if (!headerOk) return false;
+  return headerOk;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  CDiskFile file;
+  if (!file.Open(path, CDiskFile::modeRead)) return std::nullopt;
+  std::string bytes;
+  char buffer[16384];
+  for (std::size_t n; (n = file.Read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+  file.Close();
+  return bytes;
+}
+}  // namespace
+
+std::optional<kw::core::FileStamp> ReadIndexStamp(const std::string& bytes) {
+  const kw::platform::CapturingUserInterface quiet;  // a damaged temporary is no news for the user
+  WorkspaceIndex index;
+  if (!ParseIndex("", bytes, index)) return std::nullopt;
+  return index.stamp;
+}
+
+void RecoverInterruptedSave(const std::string& workspacePath) {
+  const std::string indexPath = workspacePath + ".kwx";
+  const kw::core::FolderLock lock(workspacePath, true);
+  auto matches = [&](const std::string& path) {
+    const std::optional<std::string> bytes = ReadWholeFile(path);
+    const std::optional<kw::core::FileStamp> stamp = bytes ? ReadIndexStamp(*bytes) : std::nullopt;
+    return stamp && kw::core::FileMatchesStamp(workspacePath, *stamp);
+  };
+  for (const kw::core::SafeWriteTemporary& temporary : kw::core::FindSafeWriteTemporaries(indexPath)) {
+    if (temporary.live || !matches(temporary.path) || matches(indexPath)) continue;
+    std::rename(temporary.path.c_str(), indexPath.c_str());
+  }
+  kw::core::RemoveDeadTemporaries(indexPath);
+  kw::core::RemoveDeadTemporaries(workspacePath);
+}
+
+bool CKWOLibrary::LoadIndex(const std::string& indexPath) {
+  const std::string workspacePath = Without(indexPath, ".kwx");
+  RecoverInterruptedSave(workspacePath);
+  // Read while no save of the folder is half done: the index and the workspace it names agree.
+  const kw::core::FolderLock reading(indexPath, false);
+  const std::optional<std::string> bytes = ReadWholeFile(indexPath);
+  if (!bytes) {
+    ShowLibraryMessage("Unable to read from " + indexPath + ", it is opened by someone else.");
+    return false;
+  }
+  return LoadIndexBytes(indexPath, *bytes);
+}
+
+bool CKWOLibrary::LoadIndexBytes(const std::string& indexPath, const std::string& bytes) {
+  const std::string workspacePath = Without(indexPath, ".kwx");
+  const std::string relative = RelativeName(workspacePath);
+  workspaces.push_back({relative, {}});
+
+  WorkspaceIndex index;
+  if (!ParseIndex(indexPath, bytes, index)) return false;
+  // An index of another state of its workspace (a save that did not finish, a copy of another
+  // workspace) would send every deferred read to the wrong records.
+  std::error_code error;
+  if (index.stamp && fs::exists(workspacePath, error) && !kw::core::FileMatchesStamp(workspacePath, *index.stamp)) {
+    workspaces.pop_back();
+    ShowLibraryMessage("Error! The index " + indexPath + " was not loaded: it does not describe the workspace file " +
+                       workspacePath + " as it is now. Catalogue the library to write the index again.");
+    return false;
+  }
 
   CDataTable* table = g_pDataTable;
   if (table == nullptr) return true;
@@ -419,7 +516,6 @@ bool CKWOLibrary::LoadIndexBytes(const std::string& indexPath, const std::string
   for (const IndexedSignal& s : index.signals) AddIndexedSignal(s, relative, workspacePath);
   // The time rows of an indexed file are built from its frame count and rates; they cannot be
   // longer than the samples its workspace file could hold.
-  std::error_code error;
   const uintmax_t workspaceBytes = fs::file_size(workspacePath, error);
   const double limit = error ? static_cast<double>(kMaximumIndexedSamples)
                              : std::min<double>(static_cast<double>(workspaceBytes) / 4.0, kMaximumIndexedSamples);
@@ -636,10 +732,10 @@ namespace {
 using DeferredRecord = std::function<bool(RecordIo& io, CArchive* ar, CRawStream* stream, int32_t version)>;
 
 // Reads the record at the position of a workspace file of either flavour, at the version of the
-// file's header. False, showing nothing, when the file cannot be opened (a later call tries
-// again); false, with one message, when the position lies outside the file's records or the
-// record is damaged (an archive's message only when `report`).
-bool ReadDeferredRecord(const std::string& path, int32_t position, bool report, const DeferredRecord& read) {
+// file's header; false when the file cannot be opened, the position lies outside its records or
+// the record is damaged (the archive's reason added to reasons).
+bool ReadStoredRecord(const std::string& path, int32_t position, std::vector<std::string>& reasons,
+                      const DeferredRecord& read) {
   CDiskFile file;
   if (!file.Open(path, CDiskFile::modeRead)) return false;
   constexpr int32_t kHeaderBytes = static_cast<int32_t>(kw::kMagicLength) + 4;
@@ -662,17 +758,43 @@ bool ReadDeferredRecord(const std::string& path, int32_t position, bool report, 
     if (!inside || !file.Seek(static_cast<uint64_t>(position))) io.Fail();
     return read(io, &ar, nullptr, document.m_FileVersion);
   } catch (const CArchiveException& e) {
-    if (report)
-      ShowLibraryMessage(e.m_cause == CArchiveException::endOfFile ? kw::document::kTextEndOfFile
-                                                                   : kw::document::kTextBadFormat);
+    reasons.push_back(e.m_cause == CArchiveException::endOfFile ? kw::document::kTextEndOfFile
+                                                                : kw::document::kTextBadFormat);
     return false;
   }
+}
+
+// ReadStoredRecord with its messages held back: a record that reads shows what its reading showed;
+// one that does not is refused (when `report`) in one message naming what, the workspace file and
+// the reader's reasons. A workspace file that cannot be opened shows nothing: a later call tries
+// again.
+bool ReadDeferredRecord(const std::string& what, const std::string& path, int32_t position, bool report,
+                        const DeferredRecord& read) {
+  std::vector<std::string> reasons;
+  std::vector<kw::platform::MessageBoxRequest> shown;
+  bool ok = false;
+  {
+    const kw::platform::CapturingUserInterface capture;
+    ok = ReadStoredRecord(path, position, reasons, read);
+    shown = capture.requests;
+  }
+  if (ok) {
+    for (const kw::platform::MessageBoxRequest& request : shown) kw::platform::UserInterface().ShowMessageBox(request);
+    return true;
+  }
+  std::vector<std::string> why;
+  for (const kw::platform::MessageBoxRequest& request : shown) why.push_back(request.text);
+  why.insert(why.end(), reasons.begin(), reasons.end());
+  if (report && !why.empty())
+    ShowLibraryMessage(kw::document::ReadRefusal(what + " was not read from " + path, why, "it stays unread"));
+  return false;
 }
 }  // namespace
 
 void LoadIndexedMotionFile(ZIdCapDataFile& file) {
   if (file.m_DataLoaded) return;
-  const bool read = ReadDeferredRecord(file.m_LibraryWorkspacePath, file.m_StoredRecordPosition, true,
+  const bool read = ReadDeferredRecord("The library file " + file.GetFileName(), file.m_LibraryWorkspacePath,
+                                       file.m_StoredRecordPosition, true,
                                        [&](RecordIo&, CArchive* ar, CRawStream* stream, int32_t) {
                                          if (ar == nullptr) return file.SerializeRaw(*stream);
                                          file.Serialize(*ar);
@@ -689,7 +811,8 @@ void LoadIndexedModel(IWorkspaceLinkModel* model) {
   if (model == nullptr || model->IsLoaded()) return;
   auto* library = dynamic_cast<ILibraryModel*>(model);
   if (library == nullptr) return;
-  const bool read = ReadDeferredRecord(library->LibraryWorkspacePath(), library->DeferredPosition(), true,
+  const bool read = ReadDeferredRecord("The library model " + model->GetName(), library->LibraryWorkspacePath(),
+                                       library->DeferredPosition(), true,
                                        [&](RecordIo&, CArchive* ar, CRawStream* stream, int32_t) {
                                          if (ar == nullptr) return library->SerializeRaw(*stream);
                                          library->Serialize(*ar);
@@ -703,7 +826,8 @@ bool LoadIndexedC3DData(ZIdCapDataFile& file, std::vector<char>& blocks) {
   constexpr uint64_t kCharacterRecordBytes = 7;  // tag, code, one byte
   const size_t bytes = static_cast<size_t>(file.m_ParameterBlockCount) * kParameterBlockBytes;
   std::vector<char> read;
-  const bool ok = ReadDeferredRecord(file.m_LibraryWorkspacePath, file.m_ParameterRecordsPosition, false,
+  const bool ok = ReadDeferredRecord("The C3D parameters of " + file.GetFileName(), file.m_LibraryWorkspacePath,
+                                     file.m_ParameterRecordsPosition, false,
                                      [&](RecordIo& io, CArchive*, CRawStream*, int32_t version) {
                                        file.m_FileVersion = version;
                                        // Room is made only for blocks the records left can hold.

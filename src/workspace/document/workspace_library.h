@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/persistent_object.h"
+#include "core/safe_write.h"
 #include "workspace/file_list.h"
 
 class CArchive;
@@ -61,11 +63,15 @@ struct IndexedSignal {
 
 struct WorkspaceIndex {
   int32_t version = 0;
+  // The workspace file the index was written for (indexes of older programs carry none).
+  std::optional<kw::core::FileStamp> stamp;
   std::vector<IndexedSignal> signals;
   std::vector<IndexedMotionFile> files;
 };
 
 inline constexpr int32_t kIndexTag = 20061024;
+// The stamp record right after the header: one text record that readers of older indexes pass by.
+inline constexpr int32_t kIndexStampTag = 20130530;
 inline constexpr int32_t kIndexEndKind = 99999;
 // Index positions are 32-bit: a larger workspace file cannot be indexed.
 inline constexpr uint64_t kLargestIndexedWorkspace = 0x7FFFFFFF;
@@ -85,8 +91,18 @@ class CKWOLibrary {
   // False, with a message, when it cannot be written or the workspace is too large for its
   // offsets (a stale index is then removed).
   bool UpdateIndex(const std::string& workspacePath);
+  // The index of the workspace whose bytes lie at writtenPath (the temporary of a save, or the
+  // workspace file itself), written under a temporary beside workspacePath + ".kwx" and stamped
+  // with those bytes. A failure has shown its message and leaves nothing behind; a workspace too
+  // large for an index's positions also has its old index removed.
+  kw::core::PreparedWrite PrepareIndex(const std::string& workspacePath, const std::string& writtenPath);
+  // Replaces the workspace and its index together (the folder locked, the workspace first): after
+  // a kill between the two, RecoverInterruptedSave completes the pair. Without an index the old
+  // one is removed, so that no index of another workspace is left beside it.
+  kw::core::SafeWriteResult CommitWithIndex(kw::core::PreparedWrite& workspace, kw::core::PreparedWrite& index);
   // Brings one index's items into the workspace (either flavour of index). False when the index
-  // cannot be opened or is not an index.
+  // cannot be opened, is not an index or was written for another state of its workspace file
+  // (refused with a message naming both).
   bool LoadIndex(const std::string& indexPath);
   // LoadIndex on the index file's contents given as bytes (nothing is read from disk).
   bool LoadIndexBytes(const std::string& indexPath, const std::string& bytes);
@@ -114,6 +130,14 @@ class CKWOLibrary {
   void AddIndexedFile(const IndexedMotionFile& entry, const std::string& relative, const std::string& workspacePath);
   void AddIndexedSignal(const IndexedSignal& entry, const std::string& relative, const std::string& workspacePath);
 };
+
+// Finishes or clears what a save of the workspace killed midway left in its folder: an index
+// temporary of an ended process whose stamp matches the workspace (the workspace was replaced, its
+// index not yet) takes the index's place; every other temporary of an ended process of the
+// workspace or its index is removed.
+void RecoverInterruptedSave(const std::string& workspacePath);
+// The stamp an index's bytes carry; nothing for an index without one, or bytes that are no index.
+std::optional<kw::core::FileStamp> ReadIndexStamp(const std::string& bytes);
 
 // The deferred loads, from library workspaces of either flavour. A file or model whose workspace
 // file cannot be opened stays unloaded and nothing is reported; one whose stored position lies

@@ -58,6 +58,18 @@ TEST_F(WorkspaceCommands, FileOpenRefusesAnUnreadableTextFileWithItsReason) {
   EXPECT_TRUE(LoggedContaining(later + " could not be read as Dudozazer data: its 256-byte header is cut short."));
 }
 
+TEST_F(WorkspaceCommands, FileOpenRefusesADamagedWorkspaceWithTheReasonInTheLog) {
+  Open(walk);
+  Run("File_Save_As\n/FILE_NAME=" + scratch.File("whole.kwo") + "\n;\n");
+  std::string bytes = scratch.ReadBytes("whole.kwo");
+  ASSERT_GT(bytes.size(), 100u);
+  bytes.resize(bytes.size() / 2);  // cut short
+  const std::string cut = scratch.Write("cut.kwo", bytes);
+  Run("File_Open\n/FILE_NAME=" + cut + "\n;\n");
+  EXPECT_TRUE(LoggedContaining("\tError! " + cut + " could not be read as a workspace: End of File reached Unexpectedly"));
+  EXPECT_GE(ErrorCount(), 1);
+}
+
 TEST_F(WorkspaceCommands, FileCloseByTagAllFilesAndNothing) {
   Open(walk)->m_Tags = {"Left"};
   Open(run);

@@ -223,6 +223,26 @@ TEST_F(TextAnalogImport, DelsysResultFormsAndRefusals) {
   }
 }
 
+TEST_F(TextAnalogImport, DelsysChannelsAfterTheFirstAreNoTimesAndAShortFileIsNamed) {
+  // Each channel of an EMGworks export follows its own time column; half the trial's samples.
+  const std::string file =
+      "Label: Left TA: Sensor 1->Sampling frequency: 200 Number of points: 10 start: 0 Unit: V Domain Unit: s\n"
+      "Label: Right TA: Sensor 2->Sampling frequency: 200 Number of points: 10 start: 0 Unit: V Domain Unit: s\n"
+      "X[s],Left TA,X[s],Right TA\n" +
+      Repeat(10, [](int i) { return N(0.005 * i) + "," + N(i) + "," + N(0.005 * i) + "," + N(100 + i); });
+  C3DFile* trial = OpenTrial("half.c3d", 10, 100.0f);
+  WriteText(Beside(*trial, ".csv"), file);
+  Run("Import_Analog_Signals_From_Delsys_Ascii_File\n;\n");
+  ASSERT_EQ(ErrorCount(), 0);
+  const CRow* right = Analog(*trial, "Right_TA");
+  ASSERT_NE(right, nullptr);
+  ASSERT_EQ(right->samples.size(), 20u);
+  EXPECT_FLOAT_EQ(right->samples[0], 100.0f);
+  EXPECT_FLOAT_EQ(right->samples[9], 109.0f);
+  EXPECT_EQ(right->samples[10], 0.0f);
+  EXPECT_TRUE(LoggedContaining("holds 10 of the 20 samples the trial's frames take; the samples after them are 0"));
+}
+
 TEST_F(TextAnalogImport, EveryImportCommandStandsInItsTableRow) {
   const CCommandCatalogue& commands = catalogue;
   for (const char* name :

@@ -147,6 +147,38 @@ TEST_F(VendorAnalogImport, BioWareDocumentsOfOurWriterGiveTheirPlates) {
   }
 }
 
+TEST_F(VendorAnalogImport, BioWareTriggerRecordsOfEitherLayoutGiveThePlates) {
+  // Eight force channels of 500 frames at 100 Hz, the trigger record with or without its first
+  // value whatever its version says.
+  const struct {
+    int32_t triggerVersion;
+    bool withT1;
+  } layouts[] = {{1, false}, {2, true}, {1, true}, {2, false}};
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(std::to_string(layout.triggerVersion) + (layout.withT1 ? " with T1" : " without T1"));
+    C3DFile* trial =
+        OpenTrial("kistler" + std::to_string(layout.triggerVersion) + (layout.withT1 ? "a" : "b") + ".c3d", 50, 10.0f);
+    WriteText(scratch.File("plate.dat"), BioWareFile(2, 500, 100.0, 1, layout.triggerVersion, layout.withT1));
+    Run("Import_Analog_Bioware_Signals\n/FILE_NAME=" + scratch.File("plate.dat") + "\n;\n");
+    ASSERT_EQ(ErrorCount(), 0);
+    ASSERT_EQ(trial->m_AnalogUsed, 8);
+    EXPECT_EQ(trial->m_AnalogSamplesPerFrame, 10);
+    ASSERT_NE(Analog(*trial, "Fz4"), nullptr);
+    ASSERT_EQ(Analog(*trial, "Fz4")->samples.size(), 500u);
+    EXPECT_FLOAT_EQ(Analog(*trial, "Fz4")->samples[499], 107.0f + 0.499f);
+  }
+  // A document without plates imports nothing: refused, the trial's rates left as they were.
+  C3DFile* empty = OpenTrial("noplates.c3d", 20, 100.0f);
+  const std::string before = SavedBytes(*empty);
+  const float rate = empty->GetAnalogRate();
+  WriteText(scratch.File("none.dat"), BioWareFile(2, 200, 1000.0, 0));
+  Run("Import_Analog_Bioware_Signals\n/FILE_NAME=" + scratch.File("none.dat") + "\n;\n");
+  EXPECT_GE(ErrorCount(), 1);
+  EXPECT_TRUE(LoggedContaining("it holds no force plate."));
+  EXPECT_EQ(empty->GetAnalogRate(), rate);
+  EXPECT_EQ(SavedBytes(*empty), before);
+}
+
 TEST_F(VendorAnalogImport, NdiFilesAtAnotherRateAreResampledByTime) {
   C3DFile* trial = OpenTrial("ndi.c3d", 4, 100.0f);
   // Two items of one subframe at 150 Hz: six records, the next whole ratio up is 2.
@@ -344,13 +376,17 @@ TEST_F(VendorAnalogImport, MergedAuroraFilesReadBackSampleForSample) {
   EXPECT_EQ(lines, 5u + 3u);
   EXPECT_NE(text.find("\t\t\t\t\t\t\t\r\n"), std::string::npos);  // the third sample is missing
 
-  // Read back into the trial the file row names ("filename"): each tool's ORIGIN and QUATERNION
-  // in its folder.
+  // The file row names no trial ("filename"): without an active trial nothing is imported and the
+  // import says so; read back into the active trial, each tool's ORIGIN and QUATERNION are in its
+  // folder.
   kw::test::TrialSpec spec;
   spec.frames = 3;
-  auto* trial = new C3DFile(Trial("tracked.c3d", spec), g_pDataTable, "filename");
-  ASSERT_EQ(trial->m_OpenStatus, 0);
-  g_pWorkspaceFileList->AddFileToWorkspace(trial);
+  C3DFile* trial = Open(Trial("tracked.c3d", spec));
+  g_pWorkspaceFileList->SetActiveFile(nullptr);
+  Run("Import_Data_From_Ascii_File\n/FILE_NAME=" + scratch.File("merged.txt") + "\n;\n");
+  EXPECT_GE(ErrorCount(), 1);
+  EXPECT_TRUE(LoggedContaining("No column of the file names an open trial"));
+  g_pWorkspaceFileList->SetActiveFile(trial);
   Run("Import_Data_From_Ascii_File\n/FILE_NAME=" + scratch.File("merged.txt") + "\n;\n");
   ASSERT_EQ(ErrorCount(), 0);
   auto find = [&](const std::string& name, const std::string& folder) -> const CRow* {

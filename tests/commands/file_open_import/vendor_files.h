@@ -136,8 +136,10 @@ inline std::string DatapacHeaderBytes(const std::vector<std::string>& names, con
 
 // A BioWare document of the version: its texts, trigger and acquisition records (8 channels of
 // frames samples at rate) and the plates, each a class-tagged header and 8 × frames forces stored
-// channel after channel (force i of channel c is 100 × plate + c + i ÷ 1000).
-inline std::string BioWareFile(int32_t version, int32_t frames, double rate, int plates) {
+// channel after channel (force i of channel c is 100 × plate + c + i ÷ 1000). The trigger record
+// is of triggerVersion, with its first value T1 or without it.
+inline std::string BioWareFile(int32_t version, int32_t frames, double rate, int plates, int32_t triggerVersion = 2,
+                               bool withT1 = true) {
   CMemFile memory;
   {
     CArchive ar(&memory, CArchive::store);
@@ -146,8 +148,9 @@ inline std::string BioWareFile(int32_t version, int32_t frames, double rate, int
     ar << int32_t{0};
     for (int i = 0; i < (version == 2 ? 7 : 6); ++i) ar.WriteString("");
     ar << int32_t{0};
-    ar << int32_t{2} << int32_t{0} << 0.0 << int16_t{0} << 0.0 << int32_t{0} << int16_t{0} << int16_t{0}
-       << int16_t{0} << 0.0f << int16_t{0};
+    ar << triggerVersion;
+    if (withT1) ar << int32_t{0};
+    ar << 0.0 << int16_t{0} << 0.0 << int32_t{0} << int16_t{0} << int16_t{0} << int16_t{0} << 0.0f << int16_t{0};
     ar << int32_t{1} << int32_t{0} << int32_t{8} << frames << int32_t{1} << int32_t{12} << rate << int32_t{1}
        << int32_t{1} << 1.0f << 1.0f << 0.0;
     if (plates > 0) ar << static_cast<uint16_t>(plates);

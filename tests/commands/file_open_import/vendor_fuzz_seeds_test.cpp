@@ -58,6 +58,8 @@ std::vector<Seed> Seeds() {
                 SonChannel{"Keys", 3, 100, 1.0f, 0.0f, {}}})},
       {"importers_lab_text", "rows.anc", "a\nb\nc\nNAME\tLeft\tRight\nRATE\t1000\t1000\nRANGE\t10\t10\n0\t1\t2\n0\t3\t4\n"},
       {"importers_lab_text", "time.anc", "\"time\"\t\"EMG\"\n0.00\t1\n0.01\t2\n0.02\t3\n"},
+      // A trigger record carrying its first value against its version.
+      {"importers_bioware", "trigger_layout.dat", BioWareFile(2, 4, 100.0, 1, 1, true)},
   };
 }
 
@@ -101,7 +103,7 @@ TEST(VendorFuzzSeeds, AreSmallFilesTheReadersTake) {
   EXPECT_TRUE(kw::importers::ParseAnbFile(seeds[7].bytes, anb, refusal)) << refusal.text;
   kw::importers::DatapacHeader datapac;
   EXPECT_TRUE(kw::importers::ParseDatapacHeader(seeds[8].bytes, datapac, error)) << error;
-  for (size_t i : {size_t{9}, size_t{10}}) {
+  for (size_t i : {size_t{9}, size_t{10}, size_t{14}}) {
     kw::importers::CBioWareforWindowsDoc document;
     EXPECT_TRUE(document.Load(seeds[i].bytes, error)) << error;
   }

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <algorithm>
 #include <string>
 
 #include "commands/model_based_data/compute_model_based_data.h"
@@ -120,6 +122,48 @@ TEST_F(MuscleCommands, DelpListsAndTheQelvoNamesAnswerByTheDatabase) {
   CHybridMuscleQelvoDB qelvo;
   EXPECT_TRUE(qelvo.HasDatabaseEntry("right_vastus_intermedius"));
   EXPECT_EQ(qelvo.GetKindName(), "Qelvo DB");
+}
+
+// The database is the shared application data's, else the example beside the program.
+TEST(DelpDatabaseFile, TheSharedFileComesFirstThenTheOneBesideTheProgram) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kestrova_delp_choice";
+  std::filesystem::create_directories(folder);
+  const std::string shared = (folder / "shared.ini").string(), beside = (folder / "beside.ini").string();
+  std::filesystem::remove(shared);
+  std::ofstream(beside) << "[A]\n";
+  EXPECT_EQ(kw::models::ChooseDelpDatabasePath(shared, beside), beside);
+  std::ofstream(shared) << "[B]\n";
+  EXPECT_EQ(kw::models::ChooseDelpDatabasePath(shared, beside), shared);
+  std::filesystem::remove(shared);
+  std::filesystem::remove(beside);
+  EXPECT_EQ(kw::models::ChooseDelpDatabasePath(shared, beside), shared) << "neither: the shared one, unread";
+  EXPECT_EQ(kw::models::ChooseDelpDatabasePath(shared, ""), shared);
+  std::filesystem::remove_all(folder);
+}
+
+// The example database the program comes with lists its muscles and groups, and a group of it
+// builds its members with their paths scaled by the segments' lengths.
+TEST_F(MuscleCommands, TheExampleDatabaseBuildsItsGroups) {
+  std::ifstream file(std::string(KESTROVA_SAMPLES) + "/config/Delp_Muscles.ini", std::ios::binary);
+  ASSERT_TRUE(file.good());
+  kw::models::UseDelpDatabaseText(std::string(std::istreambuf_iterator<char>(file), {}));
+  CHybridMuscleDelpDB delp;
+  std::vector<std::string> muscles, groups;
+  delp.ListDatabaseEntries(muscles, groups);
+  EXPECT_EQ(groups, (std::vector<std::string>{"RIGHT_QUADRICEPS", "RIGHT_TRICEPS_SURAE"}));
+  EXPECT_NE(std::find(muscles.begin(), muscles.end(), "RIGHT_SOLEUS"), muscles.end());
+  RunText("Muscle_Delp\n/MUSCLE_NAME=RIGHT_QUADRICEPS\n;\n");
+  EXPECT_EQ(ErrorCount(), 0) << Errors();
+  ASSERT_NE(Muscle("RIGHT_QUADRICEPS"), nullptr);
+  EXPECT_TRUE(Muscle("RIGHT_QUADRICEPS")->isGroup);
+  CMuscle* rectus = Muscle("RIGHT_RECTUS_FEMORIS");
+  ASSERT_NE(rectus, nullptr);
+  EXPECT_EQ(rectus->path, (std::vector<std::string>{"RIGHT_RECTUS_FEMORIS_Landmark1", "RIGHT_RECTUS_FEMORIS_Landmark2"}));
+  const CLandmarkItem* origin = model->FindLandmark("RIGHT_RECTUS_FEMORIS_Landmark1");
+  ASSERT_NE(origin, nullptr);
+  EXPECT_EQ(origin->segmentName, "RPV");
+  EXPECT_EQ(origin->offsetExpressions[0], "0.03* (RPV_Seg_Length/0.15)");
+  EXPECT_NE(Muscle("RIGHT_VASTUS_LATERALIS"), nullptr);
 }
 
 TEST_F(MuscleCommands, ADelpMuscleWithSeveralTethersComesBackFromItsTemplateStatement) {

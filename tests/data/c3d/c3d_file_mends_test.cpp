@@ -142,15 +142,18 @@ TEST(C3DEvents, TimesAsOneFlatListAndDamagedLabels) {
   Trial t = MakeTrial(1, 0, 100, 1, -1.0f);
   C3DFile& f = *t.file;
   f.WriteIntScalar("USED", "EVENT", 3, "");
-  // The third label holds bytes that are not text: they are left out of the signal name.
+  // The third label holds bytes that are not text: its event is left out, with a warning.
   f.WriteTextListParameter("LABELS", "EVENT", {"LHS", "RHS", std::string("L\x01T\xfe\x80O", 6)}, 6, "");
   const float flat[6] = {0.0f, 0.1f, 0.0f, 0.2f, 0.0f, 0.3f};  // (minutes, seconds) x 3, one dimension
   const int dims[1] = {6};
   f.WriteFloatParameter("TIMES", "EVENT", dims, flat, "");
   f.InterpretParameters(nullptr);
-  ExpectTimes(AllEventTimes(t), {0.1f, 0.2f, 0.3f});
-  ASSERT_NE(EventRow(t, "LTO"), nullptr);
-  ExpectTimes(EventRow(t, "LTO")->samples, {0.3f});
+  ExpectTimes(AllEventTimes(t), {0.1f, 0.2f});
+  EXPECT_EQ(EventRow(t, "LTO"), nullptr);
+  ExpectTimes(EventRow(t, "RHS")->samples, {0.2f});
+  ASSERT_EQ(f.GetReadWarnings().size(), 1u);
+  EXPECT_EQ(f.GetReadWarnings()[0], "Warning! C3D file " + f.m_FileName +
+                                        ": the label of event 3 is not printable text; the event is left out");
 }
 
 TEST(C3DEvents, QualisysFileKeepsItsSevenEventsThroughAnExport) {
@@ -339,7 +342,7 @@ TEST(C3DSafeSave, AFailedSaveLeavesTheTargetAndNoTemporary) {
     kw::core::InjectSafeWriteFault(SafeWriteStage::none);
     EXPECT_FALSE(saved);
     EXPECT_FALSE(exported);
-    EXPECT_NE(t.file->GetWriteError().find("Error! Unable to write " + target.string()), std::string::npos);
+    EXPECT_EQ(t.file->GetWriteError().rfind("Unable to write " + target.string() + ": ", 0), 0u);
     EXPECT_EQ(FileBytes(target), (std::vector<uint8_t>{'o', 'l', 'd'}));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
     // The file object is as before the attempt.

@@ -316,3 +316,25 @@ TEST_F(C3DReaderSamples, EverySampleReadsAsRecordedAndAnExportKeepsItsFramesAndE
     EXPECT_EQ(EventCount(back), e.events);
   }
 }
+
+// A damaged parameter section gives no event names of binary bytes: a label that is not printable
+// text is left out, with a warning naming the file.
+TEST_F(C3DReaderSamples, EventLabelsOfADamagedSectionAreLeftOutWithAWarning) {
+  Opened o = Open(kData / "c3d.org/sample18/bad_parameter_section.c3d");
+  const C3DFile& f = *o.file;
+  ASSERT_TRUE(f.GetReadError().empty()) << f.GetReadError();
+  int32_t entry = -1;
+  ASSERT_TRUE(o.table->FindFileEntry(f.m_FileName, entry));
+  std::vector<std::string> names;
+  for (const auto& row : *o.table->FileEntries[entry]->Slot(SignalTypes::EVENT_LABEL)) names.push_back(row->signalName);
+  std::sort(names.begin(), names.end());
+  // The header's events and the one parameter label that is text.
+  EXPECT_EQ(names, (std::vector<std::string>{"LHS", "LIC", "LTO", "Left Foot Strike", "RFO", "RHS", "RIC", "RTO"}));
+  int leftOut = 0;
+  for (const std::string& warning : f.GetReadWarnings()) {
+    if (warning.find("is not printable text; the event is left out") == std::string::npos) continue;
+    ++leftOut;
+    EXPECT_EQ(warning.rfind("Warning! C3D file " + f.m_FileName + ": the label of event ", 0), 0u) << warning;
+  }
+  EXPECT_EQ(leftOut, 5);
+}

@@ -97,7 +97,8 @@ TEST_F(SharedPasses, AxesAreCompletedOrStopTheRead) {
   EXPECT_EQ(Segment("RTH")->mlDirection, (std::array<float, 3>{1, 0, 0}));
   EXPECT_EQ(Segment("RSK")->axialDirection, (std::array<float, 3>{0, 0, 1})) << "axial alone is ignored";
   const std::string bad = "segment /seg_name=\"RFT\" /AP_DIRECTION=+Z /AXIAL_DIRECTION=-Z;\nsegment /seg_name=\"LFT\";";
-  EXPECT_FALSE(classic::SegmentAxesAtRightAngles(bad, 10));
+  EXPECT_FALSE(classic::ParseModelFile(bad, 10).axesAtRightAngles);
+  EXPECT_TRUE(classic::ParseModelFile(bad.substr(bad.find('\n')), 10).axesAtRightAngles);
   EXPECT_FALSE(Run(bad));
   EXPECT_EQ(Segment("LFT"), nullptr) << "nothing after the refused statement";
   EXPECT_EQ(ui.boxes.back().text, "Select an Axial Axis at Right Angle to A/P");

@@ -138,6 +138,24 @@ TEST_P(KsxRecords, TruncatedRecordsAndWildCountsFailWithoutHarm) {
   EXPECT_GT(wild, 20u);
 }
 
+// A calibration range from a damaged workspace record is held to the standing trial's frames
+// before the calibration walks it (832,895,749 frames would keep the open busy for minutes).
+TEST_P(KsxRecords, ACalibrationRangeBeyondTheTrialIsClampedBeforeItIsWalked) {
+  LinkModel_KSX* model = workspace.NewModel();
+  ASSERT_TRUE(model->ReadModelFileText(ksxtest::kLegModelFile));
+  model->SetCalibrationStartFrame(2);
+  model->SetCalibrationEndFrame(832895749);
+  const KsxBytes bytes = GetParam().write(*model);
+  LinkModel_KSX copy;
+  copy.dataTable = g_pDataTable;
+  ASSERT_TRUE(GetParam().read(copy, bytes));
+  EXPECT_EQ(copy.GetCalibrationEndFrame(), 832895749);
+  copy.UpdateSegmentsAfterRead();
+  EXPECT_EQ(copy.GetCalibrationStartFrame(), 2);
+  EXPECT_EQ(copy.GetCalibrationEndFrame(), workspace.standing->m_FrameCount);
+  EXPECT_EQ(copy.staticTargetPositions[1], model->staticTargetPositions[1]);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothFlavours, KsxRecords, ::testing::ValuesIn(kKsxFlavours),
                          [](const auto& info) { return std::string(info.param.name); });
 

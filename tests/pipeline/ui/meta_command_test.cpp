@@ -80,5 +80,7 @@ TEST_F(MetaCommandTest, DialogReportsAFolderThatCannotBeWritten) {
   dialog.name()->setText("X");
   dialog.findChild<QPushButton*>("445")->click();
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes.back().text, "New meta-command was not saved.  Check the destination location.");
+  EXPECT_EQ(ui.boxes.back().text.rfind("New meta-command was not saved.  Check the destination location.\n\nUnable to write ", 0),
+            0u);
+  EXPECT_NE(ui.boxes.back().text.find("No such file or directory"), std::string::npos);
 }

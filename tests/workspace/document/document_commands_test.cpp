@@ -164,7 +164,7 @@ TEST(SavePrompt, OpeningOverAModifiedWorkspace) {
   EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 2);
   EXPECT_TRUE(f.document->IsModified());
   EXPECT_EQ(f.dialogs.captions.back(), "Open Motion Trials");
-  EXPECT_EQ(f.dialogs.kindFlags.back(), 1671);
+  EXPECT_EQ(f.dialogs.kindFlags.back(), 0x1687);  // the open kinds with MRI knee data
 
   // Close them, but cancel the save question: nothing changes, nothing is read.
   f.ui.boxAnswers = {IDYES, IDCANCEL};
@@ -318,7 +318,7 @@ TEST(FileOpen, ReadOnlyAsksTwiceOverFilesAndBlocksSavingUntilCleared) {
   EXPECT_EQ(f.ui.boxes.size(), 2u);
   EXPECT_EQ(f.ui.boxes[0].text,
             "Opening files for read only requires closing all open files.\n\nDo you want to close all open files?");
-  EXPECT_EQ(f.dialogs.kindFlags.back(), 26623);
+  EXPECT_EQ(f.dialogs.kindFlags.back(), 0x77FF);
   EXPECT_TRUE(g_bReadOnlyWorkspace);
   EXPECT_FALSE(f.document->OnFileSave());
   EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 1);

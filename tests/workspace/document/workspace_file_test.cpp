@@ -137,19 +137,26 @@ TEST_P(WorkspaceRoundTrip, DamagedFileLeavesTheWorkspaceAsItWas) {
     WriteBytes(damaged, bytes.substr(0, cut));
     f.ui.boxes.clear();
     EXPECT_FALSE(f.document->OnOpenDocument(damaged));
-    ASSERT_FALSE(f.ui.boxes.empty());
-    EXPECT_EQ(f.ui.boxes.back().text, raw ? "ERROR - Attempting to read past EOF." : "End of File reached Unexpectedly");
+    // One message: the file and the reader's reason.
+    ASSERT_EQ(f.ui.boxes.size(), 1u);
+    EXPECT_EQ(f.ui.boxes.back().text, "Error! The workspace " + damaged + " was not opened (" +
+                                          (raw ? "ERROR - Attempting to read past EOF" : "End of File reached Unexpectedly") +
+                                          "); the workspace is unchanged.");
     EXPECT_EQ(WorkspaceTableRows(), before);
     EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 1);
     EXPECT_FALSE(f.document->IsModified());
   }
-  // Flipped bytes never crash; a read that fails changes nothing.
+  // Flipped bytes never crash; a read that fails changes nothing and says why in one message.
   for (size_t at = 14; at < bytes.size(); at += bytes.size() / 23 + 1) {
     std::string flipped = bytes;
     flipped[at] = static_cast<char>(~flipped[at]);
     WriteBytes(damaged, flipped);
+    f.ui.boxes.clear();
     if (!f.document->OnOpenDocument(damaged)) {
       EXPECT_EQ(WorkspaceTableRows(), before) << at;
+      ASSERT_EQ(f.ui.boxes.size(), 1u) << at;
+      EXPECT_EQ(f.ui.boxes[0].text.rfind("Error! The workspace " + damaged + " was not opened (", 0), 0u)
+          << f.ui.boxes[0].text;
     } else {
       f.document->ClearWorkspace();
       f.AddTrial("/data/kept.c3d", 10, {"Kept"});
@@ -166,9 +173,10 @@ TEST(WorkspaceFile, WrongKindAndWrongMagicAreRefused) {
   f.document->m_bReportTemplate = false;
   f.ui.boxes.clear();
   EXPECT_FALSE(f.document->OnOpenDocument(path));
-  ASSERT_EQ(f.ui.boxes.size(), 2u);
-  EXPECT_EQ(f.ui.boxes[0].text, "ERROR! - To open a report template, use Open Report Template from the File menu.");
-  EXPECT_EQ(f.ui.boxes[1].text, "Unexpected file format.");
+  ASSERT_EQ(f.ui.boxes.size(), 1u);
+  EXPECT_EQ(f.ui.boxes[0].text, "Error! The workspace " + path +
+                                    " was not opened (ERROR! - To open a report template, use Open Report Template from "
+                                    "the File menu); the workspace is unchanged.");
   EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 1);
 
   WriteBytes(f.temp.Path("bad.kwo"), "NOTAKWOFILE and more bytes");

@@ -120,8 +120,11 @@ TEST_P(LibraryFlavour, PositionOutsideTheWorkspaceFileIsReportedOnce) {
     EXPECT_FALSE(walk->m_DataLoaded) << position;
     EXPECT_TRUE(walk->m_WorkspaceNote.empty());
     ASSERT_EQ(f.ui.boxes.size(), 1u) << position;
-    EXPECT_EQ(f.ui.boxes[0].text, std::string(GetParam()) == ".kwz" ? "ERROR - Attempting to read past EOF."
-                                                                    : "End of File reached Unexpectedly");
+    // One message: the file, its workspace file and the reader's reason.
+    EXPECT_EQ(f.ui.boxes[0].text, "Error! The library file " + walk->GetFileName() + " was not read from " + f.workspace +
+                                      (std::string(GetParam()) == ".kwz" ? " (ERROR - Attempting to read past EOF)"
+                                                                         : " (End of File reached Unexpectedly)") +
+                                      "; it stays unread.");
   }
 }
 

@@ -408,7 +408,10 @@ void CSegmentDialogBar::OnNewSegment() {
   kw::modelbuilder::ui::CNewSegmentDialog dialog(this);
   dialog.NameBox()->source = &ClassicPicker();
   dialog.NameBox()->FillUnusedSegmentCodes();
-  dialog.exec();
+  // The new segment, appended to the model, becomes the bar's segment.
+  if (dialog.exec() == QDialog::Accepted) {
+    if (LinkModelWithStaticBase* model = ActiveClassicModel()) currentSegment_ = static_cast<int>(model->segments.size()) - 1;
+  }
   segment_->Fill();
   ShowSegment();
   update();

@@ -1,10 +1,8 @@
-#include "data/normal_data_import.h"
+#include "importers/normal_data_import.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -13,10 +11,11 @@
 #include "data/row.h"
 #include "data/signal_types.h"
 #include "data/workspace_services.h"
+#include "importers/text_bytes.h"
+
+namespace kw::importers {
 
 namespace {
-
-IImporterFactory* g_importerFactory = nullptr;
 
 bool IsWhiteSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -132,15 +131,18 @@ void SplitNormalDataPath(const std::string& path, std::string& name, std::string
   processed = true;
 }
 
-void ImportNormalDataFile(const std::string& path) {
-  std::error_code error;
-  if (!g_pDataTable || !std::filesystem::is_regular_file(path, error)) return;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return;
-  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+bool ImportNormalDataFile(const std::string& path, std::string& error) {
+  std::string text;
+  if (g_pDataTable == nullptr) {
+    error = "there is no signal table.";
+    return false;
+  }
+  if (!ReadFileBytes(std::filesystem::path(path), text, error)) return false;
   NormalDataTable table;
-  if (file.bad() || !ParseNormalData(text, table)) return;
-
+  if (!ParseNormalData(text, table)) {
+    error = "its header asks for more columns or values than normal data hold.";
+    return false;
+  }
   std::string name, folder;
   bool processed = false;
   SplitNormalDataPath(path, name, folder, processed);
@@ -156,41 +158,12 @@ void ImportNormalDataFile(const std::string& path) {
     existing->samples = std::move(row->samples);
   } else if (g_pDataTable->AddSignal(row.get())) {
     row.release();
-  }  // a refused row is deleted here; nothing stays outside the table
+  } else {
+    error = "the signal table does not take its signal.";
+    return false;
+  }
   kw::data::Workspace().SetModifiedFlag(true);
+  return true;
 }
 
-IImporterFactory* kw::data::SetImporterFactory(IImporterFactory* factory) {
-  return std::exchange(g_importerFactory, factory);
-}
-
-bool ImportGcdFile(const std::string& path, std::string* reason) {
-  std::string why = "no GCD reader is installed";
-  bool read = false;
-  if (g_importerFactory && g_pDataTable) {
-    if (std::unique_ptr<CGcdFile> reader = g_importerFactory->MakeGcdFile(*g_pDataTable, path)) {
-      read = reader->Read();
-      why = read ? std::string() : reader->ErrorText();
-    }
-  }
-  if (read) kw::data::Workspace().SetModifiedFlag(true);
-  if (reason) *reason = why;
-  return read;
-}
-
-bool ImportPbrFile(const std::string& path, std::string* reason) {
-  std::string why = "no PBR reader is installed";
-  bool read = false;
-  if (g_importerFactory && g_pDataTable) {
-    std::unique_ptr<CRuntechBasedC3DFile> reader =
-        g_importerFactory->MakeRuntechBasedC3DFile(*g_pDataTable, path, kw::data::kPbrImporter);
-    if (reader) {
-      read = reader->Parse();
-      if (read) reader->ReadData();  // its answer (whether the data file opens) is not used
-      why = read ? std::string() : reader->ErrorText();
-    }
-  }
-  if (read) kw::data::Workspace().SetModifiedFlag(true);
-  if (reason) *reason = why;
-  return read;
-}
+}  // namespace kw::importers

@@ -1,4 +1,4 @@
-#include "data/normal_data_import.h"
+#include "importers/normal_data_import.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,12 +12,13 @@
 #include "data/data_table.h"
 #include "data/row.h"
 #include "data/signal_types.h"
-#include "fake_workspace.h"
-#include "missing_marker.h"
+#include "data/fake_workspace.h"
+#include "data/missing_marker.h"
 
 namespace {
 
 using kw::data::testing::FakeWorkspace;
+using namespace kw::importers;
 
 using kw::data::testing::m;
 
@@ -90,6 +91,7 @@ class NormalDataImport : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
   std::string Write(const std::string& name, const std::string& text) {
+    error.clear();
     const std::filesystem::path path = dir_ / name;
     std::ofstream(path, std::ios::binary) << text;
     return path.string();
@@ -99,11 +101,12 @@ class NormalDataImport : public ::testing::Test {
   CDataTable table_;
   CDataTable* previous_ = nullptr;
   std::filesystem::path dir_;
+  std::string error;
 };
 
 TEST_F(NormalDataImport, AddsOneProcessedGlobalP2dSignal) {
   const std::string path = Write("knee.p2d", "3 2 0\n0 1.5 2.5\n50 3\n100 4 5\n");
-  ImportNormalDataFile(path);
+  ASSERT_TRUE(ImportNormalDataFile(path, error)) << error;
   CRow* row = table_.FindSignal("GLOBAL", "knee.p2d", SignalTypes::P2D, true, dir_.string());
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->componentsStored, 3);
@@ -115,10 +118,10 @@ TEST_F(NormalDataImport, AddsOneProcessedGlobalP2dSignal) {
 
 TEST_F(NormalDataImport, ImportingAgainReplacesTheSignal) {
   const std::string path = Write("hip.avg", "1 1 0\n0 1\n");
-  ImportNormalDataFile(path);
+  ASSERT_TRUE(ImportNormalDataFile(path, error)) << error;
   Write("hip.avg", "2 2 0\n0 5 6\n1 7 8\n");
   const int modified = workspace_.modifiedCount;
-  ImportNormalDataFile(path);
+  ASSERT_TRUE(ImportNormalDataFile(path, error)) << error;
   EXPECT_GT(workspace_.modifiedCount, modified);
   CRow* row = table_.FindSignal("GLOBAL", "hip.avg", SignalTypes::P2D, true, dir_.string());
   ASSERT_NE(row, nullptr);
@@ -130,64 +133,11 @@ TEST_F(NormalDataImport, ImportingAgainReplacesTheSignal) {
 
 TEST_F(NormalDataImport, MissingFileChangesNothing) {
   const int modified = workspace_.modifiedCount;
-  ImportNormalDataFile((dir_ / "absent.p2d").string());
-  ImportNormalDataFile(dir_.string());
+  EXPECT_FALSE(ImportNormalDataFile((dir_ / "absent.p2d").string(), error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(ImportNormalDataFile(dir_.string(), error));
   EXPECT_EQ(workspace_.modifiedCount, modified);
   EXPECT_EQ(table_.FindSignal("GLOBAL", "absent.p2d", SignalTypes::P2D, true, dir_.string()), nullptr);
-}
-
-class RecordingFactory : public IImporterFactory {
- public:
-  struct Gcd : CGcdFile {
-    RecordingFactory* owner;
-    explicit Gcd(RecordingFactory* o) : owner(o) {}
-    bool Read() override {
-      owner->calls.push_back("gcd read");
-      return true;
-    }
-  };
-  struct Pbr : CRuntechBasedC3DFile {
-    RecordingFactory* owner;
-    explicit Pbr(RecordingFactory* o) : owner(o) {}
-    bool Parse() override {
-      owner->calls.push_back("pbr parse");
-      return owner->parseOk;
-    }
-    std::string ErrorText() const override { return "bad header"; }
-    bool ReadData() override {
-      owner->calls.push_back("pbr read");
-      return true;
-    }
-  };
-  std::unique_ptr<CGcdFile> MakeGcdFile(CDataTable&, const std::string& path) override {
-    calls.push_back("gcd " + path);
-    return std::make_unique<Gcd>(this);
-  }
-  std::unique_ptr<CRuntechBasedC3DFile> MakeRuntechBasedC3DFile(CDataTable&, const std::string& path,
-                                                                int32_t importer) override {
-    calls.push_back("pbr " + path + " " + std::to_string(importer));
-    return std::make_unique<Pbr>(this);
-  }
-  std::vector<std::string> calls;
-  bool parseOk = true;
-};
-
-TEST_F(NormalDataImport, GcdAndPbrEntryPointsRunTheReaders) {
-  RecordingFactory factory;
-  IImporterFactory* previous = kw::data::SetImporterFactory(&factory);
-  EXPECT_TRUE(ImportGcdFile("a.gcd"));
-  EXPECT_TRUE(ImportPbrFile("b.pbr"));
-  factory.parseOk = false;
-  std::string reason;
-  // A refused file answers false with the reader's reason and leaves the document unmodified.
-  EXPECT_FALSE(ImportPbrFile("c.pbr", &reason));
-  EXPECT_EQ(reason, "bad header");
-  kw::data::SetImporterFactory(previous);
-  EXPECT_FALSE(ImportGcdFile("d.gcd", &reason));
-  EXPECT_EQ(reason, "no GCD reader is installed");
-  EXPECT_EQ(factory.calls, (std::vector<std::string>{"gcd a.gcd", "gcd read", "pbr b.pbr 6", "pbr parse",
-                                                     "pbr read", "pbr c.pbr 6", "pbr parse"}));
-  EXPECT_EQ(workspace_.modifiedCount, 2);
 }
 
 }  // namespace

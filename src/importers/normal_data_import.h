@@ -1,0 +1,39 @@
+// Import of normal-data text files (".p2d", ".avg") into one GLOBAL P2D signal.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kw::importers {
+
+// The n-th (0-based) white-space separated word of a line: from its first character to the next
+// blank, or empty when the line has fewer than n + 1 words.
+std::string GetNthWord(const std::string& line, int32_t n);
+
+// The values of a normal-data text: one frame per data line, the abscissa followed by the values.
+struct NormalDataTable {
+  int32_t frames = 0;
+  int32_t floatsPerFrame = 1;  // number of value columns + 1
+  std::vector<float> samples;
+};
+
+// Largest accepted number of value columns and of floats in one file.
+inline constexpr int32_t kNormalDataMaxColumns = 100000;
+inline constexpr int64_t kNormalDataMaxFloats = int64_t{1} << 24;
+
+// Reads a normal-data text. The header's line count is honoured only as far as the text has lines.
+// False (table untouched) when the header asks for more columns or values than the limits above.
+bool ParseNormalData(std::string_view text, NormalDataTable& table);
+
+// Splits a path at its last '/' or '\': the file name becomes the signal name and the folder path the
+// folder text of a processed signal; a path without a separator is an unprocessed signal's name.
+void SplitNormalDataPath(const std::string& path, std::string& name, std::string& folder, bool& processed);
+
+// Reads the file into the GLOBAL P2D signal named after it (replacing the samples of an existing
+// signal of that identity) and marks the document modified. False with the reason, nothing
+// changed, for a file that cannot be read or whose header asks past the limits.
+bool ImportNormalDataFile(const std::string& path, std::string& error);
+
+}  // namespace kw::importers

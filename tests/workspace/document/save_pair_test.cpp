@@ -1,0 +1,284 @@
+// A workspace and its library index are replaced as one: a save killed at any point, or two
+// processes saving one name, leave a pair that agrees (old-old or new-new), an index of another
+// state of its workspace is refused, and the temporaries of a process that died are cleared.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "core/raw_stream.h"
+#include "core/safe_write.h"
+#include "document_fixture.h"
+#include "workspace/document/workspace_library.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kOldTrials = 2, kOldFrames = 100;
+constexpr int kNewTrials = 5, kNewFrames = 300;
+
+struct PairFixture : DocumentFixture {
+  explicit PairFixture(const std::string& extension = ".kwo") {
+    g_pWorkspaceLibrary->SetLibraryPath(temp.Folder());
+    workspace = temp.Folder() + "walks" + extension;
+  }
+  ~PairFixture() {
+    g_pWorkspaceLibrary->workspaces.clear();
+    g_pWorkspaceLibrary->SetLibraryPath("");
+  }
+  // The workspace holds count trials of frames frames (and nothing else).
+  void Trials(int count, int frames) {
+    document->ClearWorkspace();
+    for (int i = 0; i < count; ++i) AddTrial("/data/t" + std::to_string(i) + ".c3d", frames);
+  }
+  // The trials the index lists, through the library's own load (which first completes or clears
+  // what a killed save left), each read from the workspace at its stored position: -1 when the
+  // index is refused, -2 when a trial read does not have the frames its workspace gave it.
+  int IndexedTrials() {
+    document->ClearWorkspace();
+    g_pWorkspaceLibrary->workspaces.clear();
+    int trials = -1;
+    if (g_pWorkspaceLibrary->LoadIndex(workspace + ".kwx")) {
+      trials = g_pWorkspaceFileList->GetRegisteredFileCount();
+      const int frames = trials == kOldTrials ? kOldFrames : kNewFrames;
+      const std::string relative = workspace.substr(temp.Folder().size()) + "\\";
+      for (int i = 0; i < trials; ++i) {
+        ZIdCapDataFile* file = g_pWorkspaceFileList->FindFile(relative + "/data/t" + std::to_string(i) + ".c3d");
+        if (file == nullptr || !file->m_DataLoaded || file->m_FrameCount != frames) trials = -2;
+      }
+    }
+    document->ClearWorkspace();
+    g_pWorkspaceLibrary->workspaces.clear();
+    return trials;
+  }
+  // The trials of the workspace file opened in the ordinary way (-1 when it does not open).
+  int OpenedTrials() {
+    document->ClearWorkspace();
+    const int trials = document->OnOpenDocument(workspace) ? g_pWorkspaceFileList->GetRegisteredFileCount() : -1;
+    document->ClearWorkspace();
+    return trials;
+  }
+  // The safe-write temporaries of the workspace and its index that the process made.
+  size_t TemporariesOf(pid_t pid) const {
+    size_t n = 0;
+    for (const std::string& target : {workspace, workspace + ".kwx"})
+      for (const kw::core::SafeWriteTemporary& t : kw::core::FindSafeWriteTemporaries(target)) n += t.pid == pid;
+    return n;
+  }
+  // The hidden files beside the workspace (temporaries of any name).
+  size_t HiddenFiles() const {
+    size_t n = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(workspace).parent_path()))
+      n += entry.path().filename().string().front() == '.';
+    return n;
+  }
+  std::string workspace;
+};
+
+pid_t SaveInChild(CKestrovaDoc& document, const std::string& path) {
+  const pid_t child = fork();
+  if (child == 0) _exit(document.SaveWorkspaceFile(path) ? 0 : 1);
+  return child;
+}
+
+int Reap(pid_t child) {
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+}  // namespace
+
+TEST(WorkspaceSavePair, AKillAtAnyPointOfASaveLeavesTheOldPairOrTheNewOne) {
+  StoredTrialClass storedTrials;
+  PairFixture f;
+  f.Trials(kOldTrials, kOldFrames);
+  ASSERT_TRUE(f.document->SaveWorkspaceFile(f.workspace));
+  // How long a save of the new workspace takes here, fork included: the kills fall across it.
+  f.Trials(kNewTrials, kNewFrames);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(Reap(SaveInChild(*f.document, f.temp.Path("timing.kwo"))), 0);
+  const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  std::mt19937 random(69);
+  std::uniform_int_distribution<long> at(0, span.count() * 5 / 4);
+  int oldPairs = 0, newPairs = 0;
+  for (int kill = 0; kill < 20; ++kill) {
+    SCOPED_TRACE(kill);
+    f.Trials(kNewTrials, kNewFrames);
+    const pid_t child = SaveInChild(*f.document, f.workspace);
+    std::this_thread::sleep_for(std::chrono::microseconds(at(random)));
+    ::kill(child, SIGKILL);
+    Reap(child);
+    const int indexed = f.IndexedTrials();
+    const int opened = f.OpenedTrials();
+    EXPECT_EQ(indexed, opened);
+    EXPECT_TRUE(opened == kOldTrials || opened == kNewTrials) << opened;
+    oldPairs += opened == kOldTrials;
+    newPairs += opened == kNewTrials;
+    // The next save leaves nothing of the dead process.
+    f.Trials(kOldTrials, kOldFrames);
+    ASSERT_TRUE(f.document->SaveWorkspaceFile(f.workspace));
+    EXPECT_EQ(f.TemporariesOf(child), 0u);
+    EXPECT_EQ(f.HiddenFiles(), 0u);
+  }
+  EXPECT_EQ(oldPairs + newPairs, 20);
+  EXPECT_TRUE(f.ui.boxes.empty()) << f.ui.boxes.front().text;
+}
+
+// The narrowest point: the workspace was replaced and the process died before its index was.
+// The next open puts the index the process had written in place.
+TEST(WorkspaceSavePair, AKillBetweenWorkspaceAndIndexIsCompletedByTheNextOpen) {
+  StoredTrialClass storedTrials;
+  PairFixture f(".kwz");
+  f.Trials(kOldTrials, kOldFrames);
+  ASSERT_TRUE(f.document->SaveWorkspaceFile(f.workspace));
+  f.Trials(kNewTrials, kNewFrames);
+  const pid_t child = fork();
+  if (child == 0) {
+    kw::core::PreparedWrite workspace = kw::core::PrepareSafeWrite(f.workspace, [&](const std::string& temporary) {
+      CRawStream stream;
+      stream.Open(temporary, CRawStream::modeWrite);
+      stream.SetPath(f.workspace);
+      const bool ok = f.document->SerializeRaw(stream) && stream.Flush();
+      stream.Close();
+      return ok;
+    });
+    kw::core::PreparedWrite index = g_pWorkspaceLibrary->PrepareIndex(f.workspace, workspace.TemporaryPath());
+    _exit(workspace && index && workspace.Commit() ? 0 : 1);  // dies with the index still a temporary
+  }
+  ASSERT_EQ(Reap(child), 0);
+  EXPECT_EQ(f.TemporariesOf(child), 1u);
+  EXPECT_EQ(f.IndexedTrials(), kNewTrials);
+  EXPECT_EQ(f.OpenedTrials(), kNewTrials);
+  EXPECT_EQ(f.TemporariesOf(child), 0u);
+  EXPECT_TRUE(f.ui.boxes.empty()) << f.ui.boxes.front().text;
+}
+
+TEST(WorkspaceSavePair, TwoProcessesSavingOneNameLeaveOnePair) {
+  StoredTrialClass storedTrials;
+  PairFixture f;
+  using Clock = std::chrono::steady_clock;
+  const auto micros = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::microseconds>(d).count(); };
+  // The larger workspace's save starts first; the smaller one's starts after an offset around the
+  // point where both would end together, so that their renames fall close to each other.
+  f.Trials(kNewTrials, kNewFrames);
+  Clock::time_point start = Clock::now();
+  ASSERT_EQ(Reap(SaveInChild(*f.document, f.workspace)), 0);
+  const long larger = micros(Clock::now() - start);
+  start = Clock::now();
+  f.Trials(kOldTrials, kOldFrames);
+  const long switching = micros(Clock::now() - start);
+  start = Clock::now();
+  ASSERT_EQ(Reap(SaveInChild(*f.document, f.workspace)), 0);
+  const long smaller = micros(Clock::now() - start);
+  const long together = std::max(0L, larger - smaller - switching), spread = std::max(1000L, smaller / 2);
+  std::mt19937 random(65);
+  std::uniform_int_distribution<long> offset(std::max(0L, together - spread), together + spread);
+  for (int pair = 0; pair < 40; ++pair) {
+    SCOPED_TRACE(pair);
+    f.Trials(kNewTrials, kNewFrames);
+    const pid_t first = SaveInChild(*f.document, f.workspace);
+    f.Trials(kOldTrials, kOldFrames);
+    std::this_thread::sleep_for(std::chrono::microseconds(offset(random)));
+    const pid_t second = SaveInChild(*f.document, f.workspace);
+    EXPECT_EQ(Reap(first), 0);
+    EXPECT_EQ(Reap(second), 0);
+    const int indexed = f.IndexedTrials();
+    EXPECT_EQ(indexed, f.OpenedTrials());
+    EXPECT_TRUE(indexed == kOldTrials || indexed == kNewTrials) << indexed;
+  }
+  EXPECT_TRUE(f.ui.boxes.empty()) << f.ui.boxes.front().text;
+}
+
+// An index left from another state of its workspace (copied over it, or written by a program that
+// kept no stamp of it) is refused with both files named; a copied pair still loads.
+TEST(WorkspaceSavePair, AnIndexOfAnotherWorkspaceStateIsRefusedAndACopiedPairLoads) {
+  StoredTrialClass storedTrials;
+  PairFixture f;
+  f.Trials(kOldTrials, kOldFrames);
+  ASSERT_TRUE(f.document->SaveWorkspaceFile(f.workspace));
+  const std::string oldIndex = f.temp.Path("old.kwx");
+  fs::copy_file(f.workspace + ".kwx", oldIndex);
+  f.Trials(kNewTrials, kNewFrames);
+  ASSERT_TRUE(f.document->SaveWorkspaceFile(f.workspace));
+  fs::copy_file(oldIndex, f.workspace + ".kwx", fs::copy_options::overwrite_existing);
+  f.ui.boxes.clear();
+  EXPECT_EQ(f.IndexedTrials(), -1);
+  ASSERT_EQ(f.ui.boxes.size(), 1u);
+  EXPECT_EQ(f.ui.boxes[0].text, "Error! The index " + f.workspace + ".kwx was not loaded: it does not describe the workspace file " +
+                                    f.workspace + " as it is now. Catalogue the library to write the index again.");
+  EXPECT_TRUE(g_pWorkspaceLibrary->workspaces.empty());
+
+  // A copy of a matching pair has other inodes and times: its bytes are compared.
+  f.Trials(kNewTrials, kNewFrames);
+  ASSERT_TRUE(f.document->SaveWorkspaceFile(f.workspace));
+  fs::create_directory(f.temp.Path("copy"));
+  fs::copy_file(f.workspace, f.temp.Path("copy/walks.kwo"));
+  fs::copy_file(f.workspace + ".kwx", f.temp.Path("copy/walks.kwo.kwx"));
+  f.workspace = f.temp.Path("copy/walks.kwo");
+  f.ui.boxes.clear();
+  EXPECT_EQ(f.IndexedTrials(), kNewTrials);
+  EXPECT_TRUE(f.ui.boxes.empty()) << f.ui.boxes.front().text;
+}
+
+// A write the system refuses is reported with the system's reason and the file, in the message and
+// in what a command logs; the old pair stays. The file-size limit makes a real write fail (with
+// "File too large"); a full disk is injected at the same step.
+TEST(WorkspaceSavePair, AFailedWriteNamesTheFileAndTheSystemsReason) {
+  StoredTrialClass storedTrials;
+  for (const char* extension : {".kwo", ".kwz"}) {
+    SCOPED_TRACE(extension);
+    PairFixture f(extension);
+    f.Trials(kOldTrials, kOldFrames);
+    ASSERT_TRUE(f.document->SaveWorkspaceFile(f.workspace));
+    const std::string before = f.temp.Path("before");
+    fs::copy_file(f.workspace, before);
+    f.Trials(kNewTrials, kNewFrames);
+
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{16384, 16384};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      const bool saved = f.document->SaveWorkspaceFile(f.workspace);
+      const std::string said = saved ? std::string("saved") : f.ui.boxes.back().text + "|" + f.document->LastSaveError();
+      (void)!write(channel[1], said.data(), said.size());
+      _exit(0);
+    }
+    close(channel[1]);
+    std::string said;
+    char buffer[4096];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
+    close(channel[0]);
+    Reap(child);
+    const std::string reason = "Unable to write " + f.workspace + ": File too large";
+    EXPECT_EQ(said, "Failed to save document.\n\n" + reason + "|" + reason);
+
+    kw::core::InjectSafeWriteFault(kw::core::SafeWriteStage::write, ENOSPC);
+    f.ui.boxes.clear();
+    EXPECT_FALSE(f.document->SaveWorkspaceFile(f.workspace));
+    kw::core::InjectSafeWriteFault(kw::core::SafeWriteStage::none);
+    EXPECT_EQ(f.document->LastSaveError(), "Unable to write " + f.workspace + ": No space left on device");
+    ASSERT_EQ(f.ui.boxes.size(), 1u);
+    EXPECT_EQ(f.ui.boxes[0].text, "Failed to save document.\n\n" + f.document->LastSaveError());
+    std::string kept, expected;
+    {
+      std::ifstream a(f.workspace, std::ios::binary), b(before, std::ios::binary);
+      kept.assign(std::istreambuf_iterator<char>(a), {});
+      expected.assign(std::istreambuf_iterator<char>(b), {});
+    }
+    EXPECT_EQ(kept, expected);
+    EXPECT_EQ(f.IndexedTrials(), kOldTrials);
+  }
+}
