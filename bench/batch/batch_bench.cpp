@@ -1,8 +1,7 @@
 // Batch runs of a study: 16 trials, each its own `kestrova <trials> -s <script> --batch` process
 // (the model of the standing trial, the knee angle of the walk, its export), one at a time and
-// P = min(4, cores) at a time through xargs -P. The parallel run should take at most 1.2 / P of
-// the time of the sequential one; its counters give P, the best time of three runs of each and
-// their ratio.
+// P = min(4, cores) at a time through xargs -P; its counters give P, the best time of three runs of
+// each and their ratio. Goal: the parallel run within 1.2 / P of the sequential one's time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

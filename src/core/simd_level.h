@@ -6,7 +6,7 @@
 // A kernel is written once as a template over its lane count and instantiated in entry points marked
 // KW_TARGET_AVX2 or KW_TARGET_AVX512 (which compile everything they call, inlined, for that set);
 // the portable entry point is the plain instantiation. The kernel picks its entry point with
-// ActiveSimdLevel().
+// KW_SIMD_DISPATCH (or ActiveSimdLevel()).
 
 namespace kw::core {
 
@@ -58,4 +58,20 @@ struct DoubleVector<1> {
 #define KW_TARGET_AVX512 __attribute__((target("avx512f,avx512dq,avx512vl,avx2,fma"), flatten))
 #else
 #define KW_SIMD_TARGETS 0
+#endif
+
+// Returns name##Avx512(...), name##Avx2(...) or name##Portable(...) as the active level says (the
+// portable one only where the wider entry points are not built).
+#if KW_SIMD_TARGETS
+#define KW_SIMD_DISPATCH(name, ...)                                     \
+  switch (::kw::core::ActiveSimdLevel()) {                              \
+    case ::kw::core::SimdLevel::Avx512:                                 \
+      return name##Avx512(__VA_ARGS__);                                 \
+    case ::kw::core::SimdLevel::Avx2:                                   \
+      return name##Avx2(__VA_ARGS__);                                   \
+    default:                                                            \
+      return name##Portable(__VA_ARGS__);                               \
+  }
+#else
+#define KW_SIMD_DISPATCH(name, ...) return name##Portable(__VA_ARGS__)
 #endif

@@ -275,6 +275,9 @@ void FilterSorted(const std::vector<const StridedRun*>& order, const ZeroLagSett
 
 // The lanes per entry point: two vectors of the set's width keep its multiply-add units busy while
 // each chain waits for its last step.
+void FilterSortedPortable(const std::vector<const StridedRun*>& order, const ZeroLagSettings& settings) {
+  FilterSorted<2, 4>(order, settings);
+}
 #if KW_SIMD_TARGETS
 KW_TARGET_AVX2 void FilterSortedAvx2(const std::vector<const StridedRun*>& order, const ZeroLagSettings& settings) {
   FilterSorted<4, 2, true>(order, settings);
@@ -294,18 +297,7 @@ void ZeroLagFilterRuns(std::span<const StridedRun> runs, const ZeroLagSettings& 
     if (run.length >= 4 && run.source && run.target) order.push_back(&run);
   std::stable_sort(order.begin(), order.end(),
                    [](const StridedRun* a, const StridedRun* b) { return a->length < b->length; });
-  switch (kw::core::ActiveSimdLevel()) {
-#if KW_SIMD_TARGETS
-    case kw::core::SimdLevel::Avx512:
-      FilterSortedAvx512(order, settings);
-      return;
-    case kw::core::SimdLevel::Avx2:
-      FilterSortedAvx2(order, settings);
-      return;
-#endif
-    default:
-      FilterSorted<2, 4>(order, settings);
-  }
+  KW_SIMD_DISPATCH(FilterSorted, order, settings);
 }
 
 void ZeroLagFilterRun(std::span<float> values, const ZeroLagSettings& settings) {

@@ -256,16 +256,7 @@ KW_TARGET_AVX512 bool CoefficientsAvx512(std::vector<float>& sineOut, std::vecto
 
 bool FourierCoefficients(std::vector<float>& sineOut, std::vector<float>& cosineOut, float f0, float highest,
                          int k, const std::vector<float>& values, const std::vector<float>& times) {
-  switch (kw::core::ActiveSimdLevel()) {
-#if KW_SIMD_TARGETS
-    case kw::core::SimdLevel::Avx512:
-      return CoefficientsAvx512(sineOut, cosineOut, f0, highest, k, values, times);
-    case kw::core::SimdLevel::Avx2:
-      return CoefficientsAvx2(sineOut, cosineOut, f0, highest, k, values, times);
-#endif
-    default:
-      return CoefficientsPortable(sineOut, cosineOut, f0, highest, k, values, times);
-  }
+  KW_SIMD_DISPATCH(Coefficients, sineOut, cosineOut, f0, highest, k, values, times);
 }
 
 float FourierSeriesValue(const std::vector<float>& b, int k, float f0, float t, const std::vector<float>& a) {
@@ -347,14 +338,5 @@ KW_TARGET_AVX512 bool SeriesSignalAvx512(int k, float f0, float rate, float star
 
 bool FourierSeriesSignal(int k, float f0, float rate, float start, float end, const std::vector<float>& b,
                          const std::vector<float>& a, std::vector<float>& out) {
-  switch (kw::core::ActiveSimdLevel()) {
-#if KW_SIMD_TARGETS
-    case kw::core::SimdLevel::Avx512:
-      return SeriesSignalAvx512(k, f0, rate, start, end, b, a, out);
-    case kw::core::SimdLevel::Avx2:
-      return SeriesSignalAvx2(k, f0, rate, start, end, b, a, out);
-#endif
-    default:
-      return SeriesSignalPortable(k, f0, rate, start, end, b, a, out);
-  }
+  KW_SIMD_DISPATCH(SeriesSignal, k, f0, rate, start, end, b, a, out);
 }

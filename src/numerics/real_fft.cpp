@@ -281,48 +281,21 @@ void RealFftForward(const float* x, int n, float* re, float* im) {
   if (!UsableLength(n)) return;
   RealFftTables& t = Tables(n);
   const Size size = static_cast<Size>(n);
-  switch (kw::core::ActiveSimdLevel()) {
-#if KW_SIMD_TARGETS
-    case kw::core::SimdLevel::Avx512:
-      return ForwardAvx512(x, size, re, im, t);
-    case kw::core::SimdLevel::Avx2:
-      return ForwardAvx2(x, size, re, im, t);
-#endif
-    default:
-      return ForwardPortable(x, size, re, im, t);
-  }
+  KW_SIMD_DISPATCH(Forward, x, size, re, im, t);
 }
 
 void RealFftInverse(const float* re, const float* im, int n, float* x) {
   if (!UsableLength(n)) return;
   RealFftTables& t = Tables(n);
   const Size size = static_cast<Size>(n);
-  switch (kw::core::ActiveSimdLevel()) {
-#if KW_SIMD_TARGETS
-    case kw::core::SimdLevel::Avx512:
-      return InverseAvx512(re, im, size, x, t);
-    case kw::core::SimdLevel::Avx2:
-      return InverseAvx2(re, im, size, x, t);
-#endif
-    default:
-      return InversePortable(re, im, size, x, t);
-  }
+  KW_SIMD_DISPATCH(Inverse, re, im, size, x, t);
 }
 
 void RealFftBandFilter(float* x, int n, int firstBin, bool lowPass) {
   if (!UsableLength(n)) return;
   RealFftTables& t = Tables(n);
   const Size size = static_cast<Size>(n), first = static_cast<Size>(std::max(firstBin, 0));
-  switch (kw::core::ActiveSimdLevel()) {
-#if KW_SIMD_TARGETS
-    case kw::core::SimdLevel::Avx512:
-      return BandFilterAvx512(x, size, first, lowPass, t);
-    case kw::core::SimdLevel::Avx2:
-      return BandFilterAvx2(x, size, first, lowPass, t);
-#endif
-    default:
-      return BandFilterPortable(x, size, first, lowPass, t);
-  }
+  KW_SIMD_DISPATCH(BandFilter, x, size, first, lowPass, t);
 }
 
 }  // namespace kw::numerics
