@@ -3,6 +3,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <system_error>
 
 #include "core/message_boxes.h"
@@ -367,6 +368,12 @@ bool OpenWorkspace(const Opening& o) {
     std::string reason;
     for (std::string& text : shown) reason += (reason.empty() ? "" : " ") + text;
     if (reason.empty()) reason = "it ends early or is damaged.";
+    // The document's own refusal already names the file and why: it is logged as it stands.
+    constexpr std::string_view kError = "Error! ";
+    if (reason.rfind(kError, 0) == 0 && reason.find(o.path) != std::string::npos) {
+      o.report.Error(reason.substr(kError.size()));
+      return false;
+    }
     return o.Refuse(reason);
   }
   g_pDocument->SetPathName(o.path, true);

@@ -798,7 +798,11 @@ bool PatchForcePlatformSection(std::string& bytes, const ForcePlatformSnapshot& 
   // The blocks up to the data (a file may keep spare blocks there) can take a longer section.
   const std::size_t dataStart =
       c3d::ReadWordAs(kind, reinterpret_cast<const uint8_t*>(bytes.data()) + c3d::header::kDataStart);
-  const std::size_t room = dataStart > first ? std::max(blocks, dataStart - first) : blocks;
+  // The header's word is the file's claim: the room ends at the file's end and at the 255
+  // blocks the section's own count can say.
+  const std::size_t inFile = (bytes.size() - at) / kBlock;
+  const std::size_t room =
+      std::min({dataStart > first ? std::max(blocks, dataStart - first) : blocks, inFile, std::size_t{255}});
   C3DParameterStore disk;
   disk.SetParameterSection(std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(at),
                                                 bytes.begin() + static_cast<std::ptrdiff_t>(at + blocks * kBlock)));
@@ -812,7 +816,7 @@ bool PatchForcePlatformSection(std::string& bytes, const ForcePlatformSnapshot& 
   for (const auto& [name, entry] : before)
     if (after.count(name) == 0) access.Delete(kPlatformGroup, name);
   const std::vector<uint8_t>& section = disk.ParameterBytes();
-  const std::size_t used = section.size() / kBlock;
+  const std::size_t used = (section.size() + kBlock - 1) / kBlock;
   if (used > room) {
     why = "the edited parameters need " + std::to_string(used) + " blocks where it has " + std::to_string(room) +
           " before its data";
@@ -820,7 +824,7 @@ bool PatchForcePlatformSection(std::string& bytes, const ForcePlatformSnapshot& 
   }
   // A section that grew into spare blocks says so; one that shrank keeps its blocks, zero-filled.
   std::copy(section.begin(), section.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
-  for (std::size_t i = at + section.size(); i < at + blocks * kBlock; ++i) bytes[i] = '\0';
+  for (std::size_t i = at + section.size(); i < at + std::max(used, blocks) * kBlock; ++i) bytes[i] = '\0';
   bytes[at + 2] = static_cast<char>(std::max(used, blocks));
   return true;
 }

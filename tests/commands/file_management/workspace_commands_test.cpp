@@ -66,7 +66,9 @@ TEST_F(WorkspaceCommands, FileOpenRefusesADamagedWorkspaceWithTheReasonInTheLog)
   bytes.resize(bytes.size() / 2);  // cut short
   const std::string cut = scratch.Write("cut.kwo", bytes);
   Run("File_Open\n/FILE_NAME=" + cut + "\n;\n");
-  EXPECT_TRUE(LoggedContaining("\tError! " + cut + " could not be read as a workspace: End of File reached Unexpectedly"));
+  // One line naming the file and the reason, not the document's message wrapped in another.
+  EXPECT_TRUE(Logged("\tError! The workspace " + cut +
+                     " was not opened (End of File reached Unexpectedly); the workspace is unchanged."));
   EXPECT_GE(ErrorCount(), 1);
 }
 

@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "core/text_catalogue.h"
 #include "data/c3d/c3d_file.h"
+#include "data/c3d/c3d_layout.h"
 #include "data/c3d/c3d_parameters.h"
 #include "data/data_table.h"
 #include "platform/scripted_user_interface.h"
@@ -553,6 +554,14 @@ TEST_F(C3DForceParameters, AnEditIsWrittenIntoTheFileInPlaceOrNotAtAll) {
   EXPECT_FALSE(PatchForcePlatformSection(unchanged, before, big, why));
   EXPECT_NE(why.find("blocks"), std::string::npos) << why;
   EXPECT_EQ(unchanged, original);
+  // A header whose data start lies past the file's end gives no room beyond the file.
+  const size_t sectionEnd = at + 512 * static_cast<uint8_t>(original[at + 2]);
+  std::string cut = original.substr(0, sectionEnd);
+  cut[c3d::header::kDataStart] = static_cast<char>(200);
+  cut[c3d::header::kDataStart + 1] = '\0';
+  const std::string cutBefore = cut;
+  EXPECT_FALSE(PatchForcePlatformSection(cut, before, big, why));
+  EXPECT_EQ(cut, cutBefore);
   std::string shortBytes(100, '\0');
   EXPECT_FALSE(PatchForcePlatformSection(shortBytes, before, after, why));
   EXPECT_EQ(shortBytes, std::string(100, '\0'));
