@@ -1,7 +1,16 @@
-// Batch runs of a study: 16 trials, each its own `kestrova <trials> -s <script> --batch` process
+// Batch runs of a study.
+//
+// BM_EmptyScriptBatchAgainstTheEngineAlone: what a batch run costs beyond its work. The program's
+// `kestrova walk.c3d -s empty.kss --batch` (empty.kss holds one comment command) against its
+// anchor, the same open-and-run in a process of the engine alone (batch_engine_run: the road
+// test's headless workspace, no Qt), the two started alternately in one loop so that the machine's
+// load falls on both alike. Goal: the batch run at most 1.5 times the anchor (counter "ratio").
+//
+// BM_SixteenTrials*: 16 trials, each its own `kestrova <trials> -s <script> --batch` process
 // (the model of the standing trial, the knee angle of the walk, its export), one at a time and
-// P = min(4, cores) at a time through xargs -P; its counters give P, the best time of three runs of
-// each and their ratio. Goal: the parallel run within 1.2 / P of the sequential one's time.
+// four at a time through xargs -P 4. Goal: the parallel run at most 0.28 of the sequential one
+// (counter "ratio" of BM_SixteenTrialsFourAtATime); with fewer than four cores the goal does not
+// apply. The counters give the best time of three runs of each.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +27,13 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kTrials = 16;
+constexpr int kParallel = 4;
+
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out;
+}
 
 // One folder per trial under a scratch folder: copies of the sample trials and the script.
 struct Study {
@@ -29,37 +45,50 @@ struct Study {
     for (int i = 0; i < kTrials; ++i) {
       const fs::path folder = root / ("trial" + std::to_string(i));
       fs::create_directories(folder);
-      for (const char* name : {"Standing_Hybrid_2.c3d", "Walking_Hybrid_2.c3d"})
+      for (const char* name : {"Standing_Hybrid_2.c3d", "Walking_Hybrid_2.c3d", "lower_body.mdh"})
         fs::copy_file(samples / name, folder / name, fs::copy_options::overwrite_existing);
-      const std::string standing = (folder / "Standing_Hybrid_2.c3d").string();
-      const std::string walking = (folder / "Walking_Hybrid_2.c3d").string();
       std::ofstream(folder / "knee.kss")
-          << "Create_Hybrid_Model\n/CALIBRATION_FILE=" << standing << "\n;\nApply_Model_Template\n/MODEL_TEMPLATE="
-          << (samples / "lower_body.mdh").string() << "\n;\nAssign_Model_File\n/MOTION_FILE_NAMES=" << walking
-          << "\n;\nSelect_Active_File\n/FILE_NAME=" << walking
-          << "\n;\nCompute_Model_Based_Data\n/RESULT_NAME=RKNEE_ANGLE\n/FUNCTION=JOINT_ANGLE\n/SEGMENT=RSK\n"
-             "/REFERENCE_SEGMENT=RTH\n;\nExport_Data_To_Ascii_File\n/FILE_NAME="
-          << (folder / "knee.txt").string() << "\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RKNEE_ANGLE\n;\n";
+          << "Create_Hybrid_Model\n/CALIBRATION_FILE=::TRIAL_FOLDER&Standing_Hybrid_2.c3d\n;\n"
+             "Apply_Model_Template\n/MODEL_TEMPLATE=::TRIAL_FOLDER&lower_body.mdh\n;\n"
+             "Assign_Model_File\n/MOTION_FILE_NAMES=*Walking_Hybrid_2.c3d\n;\n"
+             "Compute_Model_Based_Data\n/RESULT_NAME=RKNEE_ANGLE\n/FUNCTION=JOINT_ANGLE\n/SEGMENT=RSK\n"
+             "/REFERENCE_SEGMENT=RTH\n;\nExport_Data_To_Ascii_File\n/FILE_NAME=::TRIAL_NAME&_knee.txt\n"
+             "/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RKNEE_ANGLE\n;\n";
       list << folder.string() << "\n";
     }
+    std::ofstream(root / "empty.kss") << "**__Add_a_Comment__**\n/COMMENT=nothing to do\n;\n";
+    fs::copy_file(samples / "Walking_Hybrid_2.c3d", root / "walk.c3d", fs::copy_options::overwrite_existing);
   }
   ~Study() {
     std::error_code error;
     fs::remove_all(root, error);
   }
+  std::string Environment() const {
+    return "env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + (root / "home").string() + "' XDG_CONFIG_HOME='" +
+           (root / "home").string() + "/config' ";
+  }
   // The shell command that runs every trial, parallel at a time; true when all exited 0.
   bool Run(int parallel) const {
-    const std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + (root / "home").string() + "' ";
-    const std::string one = env + "'" + std::string(KESTROVA_PROGRAM) +
+    const std::string one = Environment() + "'" + std::string(KESTROVA_PROGRAM) +
                             "' \"$0/Walking_Hybrid_2.c3d\" -s \"$0/knee.kss\" --batch > \"$0/log.txt\" 2>&1";
     const std::string command = "xargs -P " + std::to_string(parallel) + " -n 1 sh -c '" + Escaped(one) + "' < '" +
                                 (root / "trials.txt").string() + "'";
     return std::system(command.c_str()) == 0;
   }
-  static std::string Escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out;
+  // One open-and-run of the empty script by the program (batch) or by the engine alone; its
+  // seconds, negative when it did not exit 0.
+  double OpenAndRun(bool batch) const {
+    const std::string walk = "'" + (root / "walk.c3d").string() + "'";
+    const std::string script = "'" + (root / "empty.kss").string() + "'";
+    const std::string command = Environment() + (batch ? "'" + std::string(KESTROVA_PROGRAM) + "' " + walk + " -s " +
+                                                             script + " --batch"
+                                                       : "'" + std::string(KESTROVA_ENGINE_RUN) + "' " + walk + " " +
+                                                             script) +
+                                " > /dev/null 2>&1";
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = std::system(command.c_str()) == 0;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return ok ? seconds : -1.0;
   }
   fs::path root;
 };
@@ -69,7 +98,29 @@ const Study& TheStudy() {
   return study;
 }
 
-int Parallel() { return static_cast<int>(std::min(4u, std::max(1u, std::thread::hardware_concurrency()))); }
+// The alternating runs of the program and its anchor; the median of each and their ratio.
+void BM_EmptyScriptBatchAgainstTheEngineAlone(benchmark::State& state) {
+  const Study& study = TheStudy();
+  std::vector<double> batch, engine;
+  for (auto _ : state) {
+    const double b = study.OpenAndRun(true);
+    const double e = study.OpenAndRun(false);
+    if (b < 0.0 || e < 0.0) {
+      state.SkipWithError("a run did not exit 0");
+      return;
+    }
+    batch.push_back(b);
+    engine.push_back(e);
+  }
+  auto median = [](std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  };
+  state.counters["batch_ms"] = median(batch) * 1000.0;
+  state.counters["engine_ms"] = median(engine) * 1000.0;
+  state.counters["ratio"] = median(batch) / median(engine);
+  state.counters["limit"] = 1.5;
+}
 
 double sequentialSeconds = 0.0;
 
@@ -85,17 +136,19 @@ void RunStudy(benchmark::State& state, int parallel) {
   state.counters["best_s"] = seconds;
   state.counters["P"] = parallel;
   state.counters["trials"] = kTrials;
+  state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
   if (parallel == 1) sequentialSeconds = seconds;
   if (parallel > 1 && sequentialSeconds > 0.0) {
     state.counters["ratio"] = seconds / sequentialSeconds;
-    state.counters["limit"] = 1.2 / parallel;
+    state.counters["limit"] = 0.28;
   }
 }
 
 void BM_SixteenTrialsOneAtATime(benchmark::State& state) { RunStudy(state, 1); }
-void BM_SixteenTrialsPAtATime(benchmark::State& state) { RunStudy(state, Parallel()); }
+void BM_SixteenTrialsFourAtATime(benchmark::State& state) { RunStudy(state, kParallel); }
 
 }  // namespace
 
+BENCHMARK(BM_EmptyScriptBatchAgainstTheEngineAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(21);
 BENCHMARK(BM_SixteenTrialsOneAtATime)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_SixteenTrialsPAtATime)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SixteenTrialsFourAtATime)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);

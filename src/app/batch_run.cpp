@@ -1,25 +1,25 @@
 #include "app/batch_run.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QTimer>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
-#include "app/document_adapter.h"
-#include "app/kestrova_application.h"
-#include "app/main_frame.h"
+#include "app/headless_session.h"
 #include "app/startup_rules.h"
 #include "core/processing_log.h"
+#include "core/settings.h"
 #include "core/strings.h"
-#include "kestrova_version.h"
+#include "core/text_catalogue.h"
+#include "pipeline/command_dialogs.h"
 #include "pipeline/interaction.h"
+#include "pipeline/output_paths.h"
 #include "pipeline/pipeline.h"
-#include "pipeline/ui/shell_hooks.h"
+#include "platform/program_folders.h"
 #include "platform/user_interface.h"
-#include "reports/ui/report_printer.h"
+#include "workspace/document/brevant_doc.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/name_clash.h"
+#include "workspace/open_close.h"
 
 namespace kw::app {
 
@@ -116,27 +116,102 @@ class BatchPipelineInteraction : public kw::pipeline::IPipelineInteraction {
   BatchPrompts& prompts_;
 };
 
-// Any other window that waits for an answer is closed as it opens.
-class ModalWindowCloser {
+// The document's dialogs: each is an unanswered prompt, answered as Cancel.
+class BatchDocumentDialogs : public IDocumentDialogs {
  public:
-  explicit ModalWindowCloser(BatchPrompts& prompts) {
-    timer_.setInterval(20);
-    QObject::connect(&timer_, &QTimer::timeout, [&prompts] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (modal == nullptr) return;
-      const QString title = modal->windowTitle().isEmpty() ? modal->objectName() : modal->windowTitle();
-      prompts.Unanswered("the window \"" + title.toStdString() + "\"");
-      if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-        dialog->reject();
-      } else {
-        modal->close();
-      }
-    });
-    timer_.start();
+  explicit BatchDocumentDialogs(BatchPrompts& prompts) : prompts_(prompts) {}
+  std::optional<std::string> ChooseSavePath(const std::string&) override { return None("the workspace file choice"); }
+  std::optional<std::string> ChooseNormalDataFile() override { return None("the normal-data file choice"); }
+  std::optional<std::string> ChooseReportTemplate(bool, const std::string&) override {
+    return None("the report template choice");
+  }
+  void ShowModelAssignment() override { prompts_.Unanswered("the window \"Assign Models to Motion Data\""); }
+  void ShowModelAssignmentFor(const std::string&) override { ShowModelAssignment(); }
+  std::optional<double> ChooseNumber(const std::string& caption, const std::string&, double) override {
+    prompts_.Unanswered("the window \"" + caption + "\"");
+    return std::nullopt;
+  }
+  std::optional<bool> ChooseCorrectOrigin(bool) override {
+    prompts_.Unanswered("the force platform origin choice");
+    return std::nullopt;
+  }
+  bool ChooseMinimumForce(MinimumForceDialog&) override {
+    prompts_.Unanswered("the minimum force choice");
+    return false;
+  }
+  bool ChooseC3DExport(C3DExportOptions&) override {
+    prompts_.Unanswered("the window \"Export C3D File\"");
+    return false;
+  }
+  std::vector<std::string> ChooseMotionFiles(const std::string& caption, int32_t, const std::string&) override {
+    prompts_.Unanswered("the file choice \"" + caption + "\"");
+    return {};
+  }
+  std::optional<std::string> ChooseModelFileToOpen(const ModelFileDialogRequest& request) override {
+    return None("the model file choice " + request.title);
+  }
+  std::optional<std::string> ChooseModelFileToSave(const ModelFileDialogRequest& request) override {
+    return None("the model file choice " + request.title);
+  }
+  std::optional<std::string> EnterModelName(const std::vector<std::string>&) override {
+    return None("the window \"Enter Model Name\"");
+  }
+  std::optional<ModelCalibrationChoice> EnterModelNameAndCalibration(const std::vector<std::string>&) override {
+    prompts_.Unanswered("the window \"Enter C3D Calibration File\"");
+    return std::nullopt;
+  }
+  std::string InputString(const std::string& prompt, const std::string& initial) override {
+    prompts_.Unanswered("the prompt \"" + prompt + "\"");
+    return initial;
+  }
+  bool ModifySubjectMass(IWorkspaceLinkModel&) override {
+    prompts_.Unanswered("the window \"Enter Body Mass and Height\"");
+    return false;
+  }
+  void ModifyCalibrationFrameRange() override { prompts_.Unanswered("the window \"Subject Calibration Interval\""); }
+  int32_t AskInteger(const std::string& prompt, int32_t initial) override {
+    prompts_.Unanswered("the prompt \"" + prompt + "\"");
+    return initial;
+  }
+  bool AskBoolean(const std::string& prompt, bool initial) override {
+    prompts_.Unanswered("the prompt \"" + prompt + "\"");
+    return initial;
   }
 
  private:
-  QTimer timer_;
+  std::optional<std::string> None(const std::string& what) {
+    prompts_.Unanswered(what);
+    return std::nullopt;
+  }
+  BatchPrompts& prompts_;
+};
+
+// What no one can answer in a batch run, installed while it lives: a command's own dialog and the
+// "Filename Clash" question (answered as its first choice, ignore). A trial named on the command
+// line that the script then uses as a calibration trial is taken as that trial, so that asks nothing.
+class BatchQuestions {
+ public:
+  explicit BatchQuestions(BatchPrompts& prompts)
+      : previousDialogs_(kw::pipeline::SetDialogNotShownReporter([&prompts](const std::string& command) {
+          prompts.Unanswered(command.empty() ? std::string("a command's dialog") : "the dialog of " + command);
+        })),
+        previousClash_(kw::workspace::SetClashDialog([&prompts](const std::string& name) {
+          prompts.Unanswered("the window \"Filename Clash\" for " + name);
+          return std::optional<std::string>();
+        })),
+        previousTake_(kw::workspace::SetTakeOpenTrialAsCalibrationFile(true)) {}
+  ~BatchQuestions() {
+    kw::workspace::SetTakeOpenTrialAsCalibrationFile(previousTake_);
+    kw::workspace::SetClashDialog(std::move(previousClash_));
+    kw::pipeline::SetDialogNotShownReporter(std::move(previousDialogs_));
+  }
+  BatchQuestions(const BatchQuestions&) = delete;
+  BatchQuestions& operator=(const BatchQuestions&) = delete;
+
+ private:
+  kw::pipeline::DialogNotShownReporter previousDialogs_;
+  kw::workspace::ClashDialog previousClash_;
+  bool previousTake_;
 };
 
 bool Readable(const std::string& path) {
@@ -152,12 +227,11 @@ int ErrorLines(const CProcessingLog& log) {
   return errors;
 }
 
-// The script's commands that the catalogue does not know, each named.
+// The loaded script's commands that the catalogue does not know, each named.
 int ReportUnknownCommands(const std::string& script) {
-  CPipeline pipeline;
-  pipeline.LoadScriptFile(script);
   int unknown = 0;
-  for (const auto& command : pipeline.Commands) {
+  if (g_pMainPipeline == nullptr) return unknown;
+  for (const auto& command : g_pMainPipeline->Commands) {
     auto* text = dynamic_cast<const CCommandUnknown*>(command.get());
     if (text == nullptr || CompareNoCase(kw::pipeline::Trimmed(text->UnrecognisedText), "EXIT;") == 0) continue;
     PrintLine("\tError! " + script + ": the command " + command->ScriptName() + " is not known; it is skipped.");
@@ -174,62 +248,50 @@ int BatchExitStatus(bool inputsRead, int errorLines, int unansweredPrompts) {
 }
 
 int RunBatch(int argc, char** argv) {
-  // No window: the offscreen platform, whatever the display. Qt's notes about windows it cannot
-  // raise there, and its other debug output and warnings, would only hide the log: the run's
-  // own lines go to the output, and only Qt's critical and fatal messages to the error output.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-  });
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(KESTROVA_APP_TITLE);
-  QApplication::setApplicationVersion(KESTROVA_VERSION_STRING);
+  // Settings are read, never written: the user's settings file stays as it was, also when many
+  // runs go at once.
+  kw::core::SetSettingsPersisted(false);
+  CreateTextCatalogue();  // the messages of the command line's checks
   BatchPrompts prompts;
   BatchUserInterface ui(prompts);
-  kw::platform::SetUserInterface(&ui);
+  kw::platform::IUserInterface* previousUi = kw::platform::SetUserInterface(&ui);
   const std::vector<std::string> args(argv, argv + argc);
   const CommandLine line = ParseCommandLine(args);
   int status = kBatchUnreadable;
-  if (line.script.empty()) {
+  if (!line.errors.empty()) {
+    for (const std::string& error : line.errors) PrintLine(error);
+    PrintLine("\tError! Batch run: no script was named after -s (kestrova file... -s script --batch).");
+  } else if (line.script.empty()) {
     PrintLine("\tError! Batch run: no script was named (kestrova file... -s script --batch).");
   } else if (!Readable(line.script)) {
     PrintLine("\tError! Batch run: the script " + line.script + " cannot be read.");
   } else {
-    ProgramSession session;
-    CKestrovaApp kestrova;
-    CKestrovaApp::Options options;
-    options.showWindow = false;
-    options.runScript = false;
-    options.document = &session.Adapter();
-    options.frameCreated = [&session](CMainFrame& frame) { session.AttachFrame(frame); };
+    BatchDocumentDialogs dialogs(prompts);
+    HeadlessSession session(dialogs, kw::platform::ExecutableFolder());
     BatchPipelineInteraction interaction(prompts);
-    kw::pipeline::IPipelineInteraction* previous = nullptr;
-    if (kestrova.InitInstance(args, options)) {
-      previous = kw::pipeline::SetPipelineInteraction(&interaction);
-      // Nothing asks where to print: every print is a PDF file beside the workspace or the trial.
-      kw::reports::ui::InstallReportPrinting(kw::reports::ui::PrintingMode::kUnattended);
-      ModalWindowCloser closer(prompts);
-      bool inputsRead = line.errors.empty() && kestrova.OpenedFileCount() == static_cast<int>(line.files.size());
+    kw::pipeline::IPipelineInteraction* previous = kw::pipeline::SetPipelineInteraction(&interaction);
+    {
+      const BatchQuestions questions(prompts);
+      const bool inputsRead = session.OpenFiles(line.files) == static_cast<int>(line.files.size());
       if (!inputsRead) PrintLine("\tError! Batch run: not every file named could be read.");
-      int errors = 0;
-      if (inputsRead) {
-        errors += ReportUnknownCommands(line.script);
-        kw::pipeline::ui::ShellHooks& shell = kw::pipeline::ui::Shell();
-        std::function<void(const CProcessingLog&)> keep = shell.pipelineRunLog;
-        shell.pipelineRunLog = [&errors, keep](const CProcessingLog& log) {
-          if (keep) keep(log);
-          for (const CProcessingLogEntry& entry : log.entries) PrintLine(entry.text);
-          errors += ErrorLines(log);
-        };
-        session.Adapter().RunScriptFileInWorkshop(line.script);
-        shell.pipelineRunLog = keep;
+      if (inputsRead && session.LoadScript(line.script) == 0) {
+        PrintLine("\tError! Batch run: the script " + line.script + " holds no command; nothing was run.");
+      } else if (inputsRead) {
+        int errors = ReportUnknownCommands(line.script);
+        // The run's trial is the first file named: its name and folder name the outputs.
+        CCommandProperties trial;
+        if (!line.files.empty()) kw::pipeline::AddTrialParameters(trial, line.files.front());
+        CProcessingLog log;
+        session.RunLoadedScript(&trial, log);
+        for (const CProcessingLogEntry& entry : log.entries) PrintLine(entry.text);
+        errors += ErrorLines(log);
+        status = BatchExitStatus(true, errors, prompts.count);
       }
-      status = BatchExitStatus(inputsRead, errors, prompts.count);
-      kw::pipeline::SetPipelineInteraction(previous);
-      kestrova.ExitInstance();
     }
+    kw::pipeline::SetPipelineInteraction(previous);
   }
-  kw::platform::SetUserInterface(nullptr);
+  kw::platform::SetUserInterface(previousUi);
+  kw::core::SetSettingsPersisted(true);
   return status;
 }
 

@@ -539,24 +539,7 @@ bool DocumentAdapter::OnOpenDocument(const std::string& path) {
 }
 
 int DocumentAdapter::OnOpenDocuments(const std::vector<std::string>& paths) {
-  int opened = 0;
-  {
-    const kw::workspace::OpenFilesBatch batch;
-    for (const std::string& path : paths) {
-      CWorkspaceFileList* files = g_pWorkspaceFileList;
-      const int32_t before = files != nullptr ? files->GetRegisteredFileCount() : 0;
-      const bool wasModified = document_.IsModified();
-      const std::string oldPath = document_.GetPathName();
-      document_.OpenFromCommandLine(path);
-      const bool read = (files != nullptr && files->GetRegisteredFileCount() != before) ||
-                        document_.GetPathName() != oldPath;
-      // A file that failed to open leaves the workspace as it was, its modified state included.
-      if (!read) document_.SetModifiedFlag(wasModified);
-      opened += read ? 1 : 0;
-    }
-  }
-  // The modeless windows follow the new active file (the animation bar, the 3D view's frames).
-  if (opened > 0) document_.UpdateModelessDialogs();
+  const int opened = document_.OpenCommandLineFiles(paths);
   RefreshFrame();
   return opened;
 }

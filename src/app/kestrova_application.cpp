@@ -5,33 +5,13 @@
 
 #include "app/batch_run.h"
 #include "app/document_adapter.h"
+#include "app/headless_drawing.h"
+#include "app/headless_session.h"
 #include "app/frame_document.h"
-#include "app/graphical_state_commands.h"
 #include "app/main_frame.h"
 #include "app/main_menu.h"
-#include "app/mode_commands.h"
 #include "app/module_dialog_texts.h"
 #include "app/splash_window.h"
-#include "app/view_commands.h"
-#include "commands/data_management/data_management_commands.h"
-#include "commands/event_creation/event_creation_commands.h"
-#include "commands/event_management/event_management_commands.h"
-#include "commands/model_based_data/compute_model_based_data.h"
-#include "commands/model_building/model_building_commands.h"
-#include "commands/model_management/model_management_commands.h"
-#include "commands/other/other_commands.h"
-#include "commands/file_management/file_management_commands.h"
-#include "commands/file_open_import/file_open.h"
-#include "commands/force/force_commands.h"
-#include "commands/file_save_export/file_save_export_commands.h"
-#include "commands/metric/dft_metric_commands.h"
-#include "commands/metric/metric_commands.h"
-#include "commands/reports/open_report_template.h"
-#include "commands/reports/report_export_commands.h"
-#include "commands/signal_filter/signal_filter_commands.h"
-#include "commands/signal_math/signal_math_commands.h"
-#include "commands/reports/print_report_command.h"
-#include "commands/signal_process/signal_process_commands.h"
 #include "core/exec_image_version.h"
 #include "core/message_boxes.h"
 #include "core/settings.h"
@@ -41,8 +21,6 @@
 #include "workspace/document/kestrova_doc.h"
 #include "kestrova_version.h"
 #include "platform/user_interface.h"
-#include "realtime/realtime_commands.h"
-#include "plugins/plugin_commands.h"
 #include "platform_qt/qt_user_interface.h"
 #include "view3d/view3d.h"
 
@@ -56,33 +34,6 @@ std::string ExecutableFolder() {
   return QCoreApplication::applicationDirPath().toStdString();
 }
 }  // namespace
-
-void AddProgramCommandFactories() {
-  RegisterModeCommandFactories();
-  kw::commands::AddSignalMathCommandFactories();
-  kw::commands::AddSignalFilterCommandFactories();
-  kw::commands::AddSignalProcessCommandFactories();
-  kw::commands::AddDftMetricCommandFactories();
-  kw::commands::AddMetricCommandFactories();
-  kw::commands::AddDataManagementCommandFactories();
-  RegisterViewCommandFactories();
-  kw::commands::reports::RegisterReportCommandFactories();
-  kw::events::AddEventCreationCommandFactories();
-  kw::events::AddEventManagementCommandFactories();
-  kw::force::AddForceCommandFactories();
-  kw::models::AddModelBuildingCommandFactories();
-  kw::models::AddModelManagementCommandFactories();
-  kw::models::AddModelBasedDataCommandFactories();
-  kw::commands::AddOtherCommandFactories();
-  kw::exporters::AddFileSaveExportCommandFactories();
-  kw::exporters::AddReportExportCommandFactories();
-  kw::files::AddFileManagementCommandFactories();
-  kw::files::AddFileOpenImportCommandFactories();
-  kw::plugins::AddPluginCommandFactories();
-  kw::realtime::AddRealTimeCommandFactories();
-  kw::reports::AddOpenReportTemplateFactory();
-  RegisterGraphicalStateCommandFactories();
-}
 
 CKestrovaApp::CKestrovaApp() {
   if (!g_pKestrovaApp) g_pKestrovaApp = this;
@@ -121,12 +72,7 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   EnsureModelPathSetting(programFolder);
   Step("model path");
   AddProgramCommandFactories();
-  // Assign_Model_File falls back to the assignment dialog of the Model menu.
-  kw::models::SetModelAssignmentPrompt([](const std::string& preselected) {
-    if (g_pDocument == nullptr) return false;
-    g_pDocument->Dialogs().ShowModelAssignmentFor(preselected);
-    return true;
-  });
+  InstallModelAssignmentPrompt();
   Step("command factories");
   frame_ = std::make_unique<CMainFrame>(document_, &languages_);
   if (!frame_->OnCreate()) {
@@ -191,7 +137,10 @@ QMainWindow* CreateMainWindow() {
 
 int RunKestrova(int argc, char** argv) {
   std::vector<std::string> arguments(argv, argv + argc);
-  if (ParseCommandLine(arguments).batch) return RunBatch(argc, argv);
+  if (ParseCommandLine(arguments).batch) {
+    SetDrawingLoader(InstallHeadlessDrawing);  // Qt is here already
+    return RunBatch(argc, argv);
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(KESTROVA_APP_TITLE);
   QApplication::setApplicationVersion(KESTROVA_VERSION_STRING);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/language_modules.h"
+#include "app/program_commands.h"
 #include "app/recent_file_list.h"
 #include "app/startup_rules.h"
 
@@ -73,9 +74,6 @@ class CKestrovaApp {
 // The process-wide application object; null while none exists.
 extern CKestrovaApp* g_pKestrovaApp;
 
-// Gives the catalogue every command class of the program, engine and program layers alike (the
-// start-up and the command reference of the manual use this one list).
-void AddProgramCommandFactories();
 
 // Builds the main window (not shown); the caller owns it.
 QMainWindow* CreateMainWindow();

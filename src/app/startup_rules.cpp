@@ -18,13 +18,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "/s" || arg == "-s") {
-      if (i + 1 < args.size())
+      // "--batch" is the program's own switch, never a script name.
+      if (i + 1 < args.size() && args[i + 1] != kBatchSwitch)
         result.script = args[++i];
       else
         result.errors.push_back(FormatMessageText1(21031, arg));
       continue;
     }
-    if (arg == "--batch") {
+    if (arg == kBatchSwitch) {
       result.batch = true;
       result.showSplash = false;
       continue;

@@ -15,9 +15,12 @@ struct CommandLine {
   bool showSplash = true;
 };
 
+inline constexpr const char* kBatchSwitch = "--batch";
+
 // args[0] is the program. "/s" or "-s" (exactly) takes the next argument as the script to run
-// once the files are open; "/nologo" and "-nologo" (any case) turn the splash off and "--batch"
-// runs without a window; none of them is a file.
+// once the files are open, unless it is "--batch" (then, as at the end, message 21031);
+// "/nologo" and "-nologo" (any case) turn the splash off and "--batch" runs without a window;
+// none of them is a file.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // The default of "Recent Folder" "ModelPath": the program folder (its parent when the folder is

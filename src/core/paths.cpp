@@ -83,6 +83,15 @@ bool EndsWithSeparator(const std::string& path) {
   return separator != std::string::npos && separator + 1 == path.size();
 }
 
+bool SameFilePath(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  std::error_code error;
+  const fs::path first = fs::absolute(fs::path(NativePath(a)), error).lexically_normal();
+  if (error) return false;
+  const fs::path second = fs::absolute(fs::path(NativePath(b)), error).lexically_normal();
+  return !error && first == second;
+}
+
 int CheckPathFolder(const std::string& filePath) {
   if (LastSeparator(filePath) == std::string::npos) return 0;
   return PathFolderExists(FolderOfPath(filePath)) ? 1 : -1;

@@ -25,6 +25,9 @@ std::string NameWithoutFolder(const std::string& path);
 bool PathFolderExists(const std::string& path);
 // True when the path's last '\' (or, without one, its last '/') is its last character.
 bool EndsWithSeparator(const std::string& path);
+// True when the two paths name one file: equal once both are made absolute from the working
+// folder and normalised ("trial.c3d" and "/data/trial.c3d" in /data). Empty paths never match.
+bool SameFilePath(const std::string& a, const std::string& b);
 // 0 when filePath holds no separator, 1 when its folder exists, -1 when it does not.
 int CheckPathFolder(const std::string& filePath);
 // Deletes every file and sub-folder below folder, then folder itself. Refuses an empty path, a

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "core/ini_file.h"
@@ -24,6 +26,24 @@ std::string& OverriddenPath() {
 bool& ApplicationPresent() {
   static bool present = true;
   return present;
+}
+
+bool& Persisted() {
+  static bool persisted = true;
+  return persisted;
+}
+
+// The values written while settings are not persisted, by upper-case section and key.
+std::map<std::pair<std::string, std::string>, std::string>& Unpersisted() {
+  static std::map<std::pair<std::string, std::string>, std::string> values;
+  return values;
+}
+
+std::pair<std::string, std::string> UnpersistedKey(const std::string& section, const std::string& key) {
+  std::string s = section, k = key;
+  MakeUpper(s);
+  MakeUpper(k);
+  return {s, k};
 }
 
 bool NeedsEscape(const std::string& text, size_t i, bool isKey) {
@@ -61,6 +81,10 @@ bool SaveSettings(const CIniFile& ini) {
 
 bool StoreText(const std::string& section, const std::string& key, const std::string& value) {
   if (!SettingsApplicationPresent()) return false;
+  if (!Persisted()) {
+    Unpersisted()[UnpersistedKey(section, key)] = value;
+    return true;
+  }
   CIniFile ini = LoadSettings();
   ini.SetString(EncodeSettingsText(section, true), EncodeSettingsText(key, true),
                 EncodeSettingsText(value, false));
@@ -69,6 +93,13 @@ bool StoreText(const std::string& section, const std::string& key, const std::st
 
 // The stored text of section and key (the first key of that name); false when absent.
 bool LoadText(const std::string& section, const std::string& key, std::string& value) {
+  if (!Persisted()) {
+    const auto kept = Unpersisted().find(UnpersistedKey(section, key));
+    if (kept != Unpersisted().end()) {
+      value = kept->second;
+      return true;
+    }
+  }
   CIniFile ini = LoadSettings();
   const std::string encodedSection = EncodeSettingsText(section, true);
   const int s = ini.FindSection(encodedSection);
@@ -129,6 +160,15 @@ void SetSettingsApplicationPresent(bool present) {
 
 bool SettingsApplicationPresent() {
   return ApplicationPresent();
+}
+
+void SetSettingsPersisted(bool persisted) {
+  Persisted() = persisted;
+  if (persisted) Unpersisted().clear();
+}
+
+bool SettingsPersisted() {
+  return Persisted();
 }
 
 }  // namespace kw::core

@@ -16,7 +16,8 @@ std::string GetProfileStdStringDefault(const std::string& section, const std::st
 // application object.
 int GetProfileIntStd(const std::string& section, const std::string& key, int defaultValue);
 // True when the value was stored; false when the settings file can't be written or there is no
-// application object.
+// application object. While settings are not persisted (kw::core::SetSettingsPersisted), the value is
+// kept for the rest of the process and the file is not touched.
 bool WriteProfileStdString(const std::string& section, const std::string& key, const std::string& value);
 bool WriteProfileIntStd(const std::string& section, const std::string& key, int value);
 
@@ -40,6 +41,12 @@ std::string DefaultSettingsFilePath();
 // touches no file. Set by default.
 void SetSettingsApplicationPresent(bool present);
 bool SettingsApplicationPresent();
+
+// Whether changes reach the settings file (set by default). A batch run turns it off: every value
+// written from then on is kept in memory, where later reads of the process find it, and the
+// settings file is never written; values not written are still read from the file.
+void SetSettingsPersisted(bool persisted);
+bool SettingsPersisted();
 
 // How texts are kept in the settings file so that any text reads back unchanged: '%', control
 // characters, 0xFF, '=' (in keys) and blanks at either end are written as %XX. Exposed for tests.

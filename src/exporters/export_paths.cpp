@@ -1,21 +1,18 @@
 #include "exporters/export_paths.h"
 
-#include <filesystem>
-
 #include "core/paths.h"
 #include "core/processing_log.h"
 #include "core/safe_write.h"
-#include "core/settings.h"
-#include "pipeline/parameter_commands.h"
 
 namespace kw::exporters {
 
-bool CheckExportFolder(const std::string& fileName, CProcessingLog& log) {
+bool CheckExportFolder(const std::string& fileName, CProcessingLog& log, const std::string& forFile) {
   if (fileName.empty()) return true;
-  const int folder = CheckPathFolder(fileName);
+  const std::string path = ResolveExportPath(fileName, forFile);
+  const int folder = CheckPathFolder(path);
   if (folder == 0) log.AddMessage(24065);
   if (folder < 0) {
-    log.AddMessageArg(24064, fileName);
+    log.AddMessageArg(24064, path);
     return false;
   }
   return true;
@@ -29,15 +26,6 @@ bool WriteExportFile(const std::string& path, const std::string& text, CProcessi
   }
   if (logWritten) log.AddMessageArg(24009, path);
   return true;
-}
-
-std::string ResolveExportPath(const std::string& fileName) {
-  const std::string native = NativePath(fileName);
-  if (fileName.empty() || CheckPathFolder(fileName) != 0) return native;
-  std::string folder = FolderOfPath(NativePath(kw::pipeline::WorkspaceDocumentPath()));
-  if (folder.empty() || !PathFolderExists(folder)) folder = NativePath(GetProfileStdString("Recent Folder", "FilePath"));
-  if (folder.empty() || !PathFolderExists(folder)) return native;
-  return (std::filesystem::path(folder) / native).string();
 }
 
 std::string WithExtension(const std::string& path, const std::string& extension) {

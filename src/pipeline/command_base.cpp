@@ -15,6 +15,7 @@ bool CCommandBase::Run(CProcessingLog& log, bool haltOnError, CPipeline* pipelin
   const size_t mark = log.entries.size();
   const bool ok = Execute(log, haltOnError);
   if (!ok) EnsureErrorLogged(log, mark, ScriptName() + " failed.");
+  if (ok && !LoggedErrorSince(log, mark)) kw::pipeline::KeepForRecalc(pipeline, *this);
   return ok;
 }
 

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "pipeline/command_base.h"
+#include "pipeline/pipeline.h"
 
 namespace kw::pipeline {
 
@@ -20,6 +21,25 @@ std::unordered_map<std::type_index, std::shared_ptr<void>>& Slots() {
 std::shared_ptr<void>& CommandDialogSlot(std::type_index model) { return Slots()[model]; }
 
 }  // namespace detail
+
+namespace {
+DialogNotShownReporter& NotShownReporter() {
+  static DialogNotShownReporter reporter;
+  return reporter;
+}
+}  // namespace
+
+DialogNotShownReporter SetDialogNotShownReporter(DialogNotShownReporter reporter) {
+  DialogNotShownReporter previous = std::move(NotShownReporter());
+  NotShownReporter() = std::move(reporter);
+  return previous;
+}
+
+void detail::ReportDialogNotShown() {
+  if (!NotShownReporter()) return;
+  const std::string& editing = EditingCommandName();
+  NotShownReporter()(editing.empty() ? RunningCommandName() : editing);
+}
 
 void RemoveCommandDialogs() {
   for (auto& [model, slot] : detail::Slots()) slot.reset();

@@ -25,7 +25,14 @@ using CommandDialog = std::function<bool(Model& values)>;
 namespace detail {
 // The process-wide slot of one model type (empty when none is installed).
 std::shared_ptr<void>& CommandDialogSlot(std::type_index model);
+// Tells the installed reporter that a command's dialog was wanted and none is installed.
+void ReportDialogNotShown();
 }  // namespace detail
+
+// Told, with the command's name, each time a command's dialog is wanted where none is installed
+// (a batch run: no one can answer it). Returns the previous one; empty: nothing is told.
+using DialogNotShownReporter = std::function<void(const std::string& commandName)>;
+DialogNotShownReporter SetDialogNotShownReporter(DialogNotShownReporter reporter);
 
 // Installs the dialog of a model type (an empty function removes it); returns the previous one.
 template <class Model>
@@ -49,7 +56,10 @@ template <class Model>
 bool RunCommandDialog(Model& values) {
   // A copy: the dialog may replace itself while it is shown.
   const std::shared_ptr<void> slot = detail::CommandDialogSlot(std::type_index(typeid(Model)));
-  if (!slot) return false;
+  if (!slot) {
+    detail::ReportDialogNotShown();
+    return false;
+  }
   return (*static_cast<const CommandDialog<Model>*>(slot.get()))(values);
 }
 

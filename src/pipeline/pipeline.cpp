@@ -7,6 +7,7 @@
 #include "core/strings.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_signals.h"
+#include "pipeline/output_paths.h"
 
 using kw::pipeline::EqualsNoCase;
 using kw::pipeline::RunObserver;
@@ -18,6 +19,23 @@ namespace {
 // command that empties its own pipeline is not destroyed under its own feet.
 thread_local int g_runDepth = 0;
 constexpr int kMaxRunDepth = 64;
+
+std::string& RunningName() {
+  static std::string name;
+  return name;
+}
+
+// The running command's name for the run of one command; the caller's again afterwards.
+class RunningCommand {
+ public:
+  explicit RunningCommand(const std::string& name) : previous_(RunningName()) { RunningName() = name; }
+  ~RunningCommand() { RunningName() = previous_; }
+  RunningCommand(const RunningCommand&) = delete;
+  RunningCommand& operator=(const RunningCommand&) = delete;
+
+ private:
+  std::string previous_;
+};
 
 void AddEscape(CCommandProperties& block, const char* name, const char* value) {
   block.AddParameter(name, PARAM_TEXT, value, true);
@@ -33,9 +51,42 @@ class RunDepth {
 
 }  // namespace
 
+const std::string& kw::pipeline::RunningCommandName() { return RunningName(); }
+
+namespace {
+CPipeline* g_recalcPipeline = nullptr;
+}  // namespace
+
+void kw::pipeline::KeepForRecalc(const CPipeline* from, const CCommandBase& command) {
+  CPipeline* recalc = g_recalcPipeline;
+  if (recalc == nullptr || !command.InRecalcPipeline) return;
+  if (from != nullptr && (from == recalc || from->RealTime || from->IsRecalcPipeline)) return;
+  // Compute_Model_Based_Data keeps one command per result from its definition itself.
+  if (EqualsNoCase(command.ScriptName(), "Compute_Model_Based_Data")) return;
+  std::string text = command.GeneratedScriptText();
+  std::unique_ptr<CCommandBase> copy = CreateCommandFromText(text);
+  if (!copy || dynamic_cast<const CCommandUnknown*>(copy.get()) != nullptr) return;
+  CProcessingLog quiet;
+  recalc->AddCommand(copy, quiet);
+}
+
+CPipeline* kw::pipeline::SetRecalcPipeline(CPipeline* pipeline) {
+  CPipeline* previous = g_recalcPipeline;
+  g_recalcPipeline = pipeline;
+  return previous;
+}
+
 CPipeline::CPipeline() : alive_(std::make_shared<const int>(0)) {}
 
 CPipeline::~CPipeline() = default;
+
+bool kw::pipeline::SameCommandAndValues(const CCommandBase& a, const CCommandBase& b) {
+  if (!EqualsNoCase(a.ScriptName(), b.ScriptName()) || a.Parameters.size() != b.Parameters.size()) return false;
+  for (const CCommandParameter& parameter : a.Parameters) {
+    if (!EqualsNoCase(parameter.Value, b.GetValue(parameter.CanonicalName()))) return false;
+  }
+  return true;
+}
 
 bool CPipeline::AddCommand(std::unique_ptr<CCommandBase>& command, CProcessingLog& log) {
   if (!command) return false;
@@ -45,6 +96,13 @@ bool CPipeline::AddCommand(std::unique_ptr<CCommandBase>& command, CProcessingLo
       if (EqualsNoCase(existing->ScriptName(), "Compute_Model_Based_Data") &&
           EqualsNoCase(existing->GetValue("RESULT_NAME"), result)) {
         log.AddMessageArg(24230, result);
+        return false;
+      }
+    }
+  } else if (IsRecalcPipeline) {
+    for (const auto& existing : Commands) {
+      if (kw::pipeline::SameCommandAndValues(*existing, *command)) {
+        log.AddMessageArg(24230, command->ScriptName());
         return false;
       }
     }
@@ -81,6 +139,8 @@ void CPipeline::ResetForRun() {
   AddEscape(Parameters, "COLON", ":");
   AddEscape(Parameters, "SEMICOLON", ";");
   AddEscape(Parameters, "PLUS", "+");
+  // A live pipeline runs for the stream, not for a trial.
+  if (!RealTime) kw::pipeline::AddTrialParameters(Parameters, kw::pipeline::RunTrialName());
   for (const auto& command : Commands) command->ResetForRun();
   NextIndex = 0;
 }
@@ -141,6 +201,7 @@ void CPipeline::RunCommand(CProcessingLog& log, unsigned index, bool halt) {
   } else {
     if (RecordParameterValues) RunObserver().AddCommandRow(name);
     ++executing_;
+    const RunningCommand running(name);
     const bool ok = command->Run(log, halt, this);
     --executing_;
     if (!ok) log.AddMessage(24138);

@@ -30,7 +30,9 @@ class CPipeline {
   // Set on the document's recalc pipeline (duplicate model-based results are refused).
   bool IsRecalcPipeline = false;
 
-  // Appends the command (taken); false when refused, the command then stays with the caller.
+  // Appends the command (taken); false when refused, the command then stays with the caller. The
+  // recalc pipeline refuses a second Compute_Model_Based_Data of one RESULT_NAME and a command
+  // equal to one it holds (message 24230).
   bool AddCommand(std::unique_ptr<CCommandBase>& command, CProcessingLog& log);
   // Appends without the recalc duplicate test (the workspace reader has its own).
   void AppendCommand(std::unique_ptr<CCommandBase> command);
@@ -64,6 +66,21 @@ class CPipeline {
   int executing_ = 0;  // commands of this pipeline inside Run
   std::vector<std::unique_ptr<CCommandBase>> retired_;  // removed while a command ran
 };
+
+namespace kw::pipeline {
+// The script name of the command a pipeline runs now (the innermost one); empty between commands.
+const std::string& RunningCommandName();
+
+// The document's recalc pipeline: a command the recalc pipeline is for (InRecalcPipeline) that ran
+// without an error anywhere else (a pipeline, a menu, a dialog) is appended to it with the values
+// it ran with, as Compute_Model_Based_Data keeps its own there, unless an equal command is there
+// already (KeepForRecalc, called by CCommandBase::Run). The document installs it; returns the
+// previous one.
+CPipeline* SetRecalcPipeline(CPipeline* pipeline);
+void KeepForRecalc(const CPipeline* from, const CCommandBase& command);
+// True when the two commands have one name and equal parameter values (case ignored).
+bool SameCommandAndValues(const CCommandBase& a, const CCommandBase& b);
+}  // namespace kw::pipeline
 
 // Substitutes "::NAME" references in the command's parameter values from the block.
 void SubstitutePipelineParameters(const CCommandProperties& block, CCommandBase& command);

@@ -20,6 +20,7 @@
 #include "pipeline/parameter_commands.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/process_runner.h"
+#include "pipeline/output_paths.h"
 #include "plugins/matlab_session.h"
 #include "plugins/plugin_commands.h"
 #include "workspace/file_list.h"
@@ -502,7 +503,8 @@ bool CCommandExportMatfile::Execute(CProcessingLog& log, bool) {
   }
   SendSelectedFiles(rows, nan,
                     [&](const ZIdCapDataFile& file, const std::vector<MatVariable>& variables) {
-                      const std::string target = PerFileName(path, file, several, false);
+                      const std::string target =
+                          kw::pipeline::ResolveOutputPath(PerFileName(path, file, several, false), file.GetFileName());
                       std::string error;
                       if (!WriteMatFile(target, variables, error)) {
                         LogError(log, "The MAT file " + target + " could not be written: " + error);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/message_boxes.h"
+#include "core/paths.h"
 #include "core/processing_log.h"
 #include "core/string_table.h"
 #include "core/strings.h"
@@ -37,6 +38,16 @@ IWorkspaceViews* SetViews(IWorkspaceViews* views) {
 WorkspaceReaders& Readers() {
   static WorkspaceReaders readers;
   return readers;
+}
+
+namespace {
+bool g_takeOpenTrial = false;
+}  // namespace
+
+bool SetTakeOpenTrialAsCalibrationFile(bool on) {
+  const bool previous = g_takeOpenTrial;
+  g_takeOpenTrial = on;
+  return previous;
 }
 
 namespace {
@@ -203,19 +214,45 @@ void RebuildWorkspaceModels(CProcessingLog& log) {
 }
 
 namespace {
+// The file becomes the model's calibration file (flagged, not registered), the model named after
+// it and calibrated from it.
+void MakeCalibrationFile(IWorkspaceLinkModel& model, ZIdCapDataFile& file) {
+  SetCalibrationFileFlag(&file, true);
+  model.SetName(file.GetFileName());
+  file.SetModelName(model.GetName());
+  Calibrate(model, file);
+  model.SetCalibrationFilePath(file.GetFileName());
+  Views().RefreshSegmentLists();
+  Views().RebuildTargetTree();
+}
+
 // The file read for the model becomes its calibration file under name, and the model is
 // calibrated from it.
 void AddCalibrationFile(CWorkspaceFileList& files, IWorkspaceLinkModel& model, ZIdCapDataFile* file,
                         const std::string& name) {
   if (file->GetFileName() != name) file->SetFileName(name);
-  SetCalibrationFileFlag(file, true);
   files.objectList.Add(file);
-  model.SetName(name);
-  file->SetModelName(model.GetName());
-  Calibrate(model, *file);
-  model.SetCalibrationFilePath(name);
-  Views().RefreshSegmentLists();
-  Views().RebuildTargetTree();
+  MakeCalibrationFile(model, *file);
+}
+
+// The loaded motion file of the registry that is the trial at path, when the switch takes it.
+ZIdCapDataFile* OpenTrialToTake(CWorkspaceFileList& files, const std::string& path) {
+  if (!kw::workspace::g_takeOpenTrial) return nullptr;
+  for (int32_t i = 0; i < files.GetRegisteredFileCount(); ++i) {
+    ZIdCapDataFile* file = files.GetRegisteredFileAt(i);
+    if (file != nullptr && file->IsLoaded() && SameFilePath(file->GetFileName(), path)) return file;
+  }
+  return nullptr;
+}
+
+// The open trial becomes the model's calibration file: out of the registry and the selection (the
+// first remaining file is selected when none is left), then as a file read for the model.
+void TakeOpenTrialAsCalibrationFile(CWorkspaceFileList& files, IWorkspaceLinkModel& model, ZIdCapDataFile& file) {
+  files.UnregisterFile(&file);
+  if (files.GetSelectedCount() == 0 && files.GetRegisteredFileCount() > 0)
+    files.SetSelection(files.GetRegisteredNameAt(0), false);
+  Views().UpdateFileList();
+  MakeCalibrationFile(model, file);
 }
 }  // namespace
 
@@ -245,6 +282,13 @@ bool OpenCalibrationFile(IWorkspaceLinkModel& model, const std::string& path, st
   CWorkspaceFileList* files = Files();
   if (files == nullptr) return false;
   const std::string readPath = path.empty() ? inOutPath : path;
+  if (ZIdCapDataFile* open = OpenTrialToTake(*files, readPath)) {
+    TakeOpenTrialAsCalibrationFile(*files, model, *open);
+    Views().SetStatusText("Ready");
+    inOutPath = open->GetFileName();
+    SetModified(true);
+    return true;
+  }
   // The file is read from its path and registered under its workspace name, which a clash may
   // lengthen by a suffix.
   std::string name = workspaceName.empty() ? readPath : workspaceName;

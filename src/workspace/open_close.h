@@ -93,6 +93,12 @@ class OpenFilesBatch {
 // After signals were added or changed: the all-events window refreshed, the signal index rebuilt
 // and the data tree refilled from it, under the wait cursor.
 void RefreshSignalWindows();
+
+// Whether a calibration trial that is open as a motion file (the same file, however its path is
+// written) is taken as that file by OpenCalibrationFile: it leaves the registry and becomes the
+// model's calibration file, with no "Filename Clash" question. A batch run turns it on, since no
+// one can answer the question there; off (the window asks), by default. Returns the previous value.
+bool SetTakeOpenTrialAsCalibrationFile(bool on);
 }  // namespace kw::workspace
 
 inline constexpr int32_t kModelBuilderMode = 2;
@@ -105,6 +111,7 @@ void RebuildWorkspaceModels(CProcessingLog& log);
 // Reads the trial at path (inOutPath when path is empty) as the model's calibration file, registered
 // under workspaceName (the path when empty) or, after a name clash, under that name with the suffix
 // the user chose; the model is named after it and calibrated. inOutPath receives the name used.
+// With SetTakeOpenTrialAsCalibrationFile on, a trial open as a motion file is taken instead.
 bool OpenCalibrationFile(IWorkspaceLinkModel& model, const std::string& path, std::string& inOutPath,
                          const std::string& workspaceName = {});
 // A C3D trial held in memory (a static trial captured from the live stream) added as the model's

@@ -1,39 +1,41 @@
 // Batch runs: the program started with files, a script and --batch, without a display, as a lab
 // runs a study overnight. Its exit status says whether the run logged an error or could not read
-// its input; its numbers are those of the same script run in the Workshop.
+// its input; its numbers are those of the same script run in the Workshop; it writes nothing but
+// what its script writes, settings included; relative output names land beside their trials.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QImage>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
 
 #include "app/batch_run.h"
+#include "app/headless_drawing.h"
+#include "app/headless_session.h"
 #include "app/kestrova_application.h"
+#include "app/main_frame.h"
+#include "batch_fixture.h"
+#include "core/processing_log.h"
 #include "core/strings.h"
-#include "program_session_fixture.h"
 #include "support/command_output.h"
+#include "program_session_fixture.h"
 #include "support/shell_test_support.h"
 #include "workspace/document/brevant_doc.h"
+
+namespace batch {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path SampleFolder() { return fs::path(KESTROVA_TESTDATA) / "c3d" / "c3d.org" / "sample26"; }
-std::string Standing() { return (SampleFolder() / "Standing_Hybrid_2.c3d").string(); }
-std::string Walking() { return (SampleFolder() / "Walking_Hybrid_2.c3d").string(); }
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The model of the shipped template on the standing trial, the right knee's angle of the walk and
 // its export to a text file.
@@ -46,28 +48,32 @@ std::string KneeScript(const std::string& exported) {
          exported + "\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RKNEE_ANGLE\n;\n";
 }
 
-class BatchRunTest : public ShellTest {
- protected:
-  void SetUp() override {
-    if (!fs::exists(Standing()) || !fs::exists(Walking())) GTEST_SKIP() << "no sample26 trials under " << SampleFolder();
+class BatchRunTest : public BatchTest {};
+
+// A signal's first column (its X component) of an exported table: the numbers of the first column
+// whose header names the signal, frames without a value left out.
+std::vector<double> ExportedColumn(const std::string& table, const std::string& name) {
+  std::istringstream lines(table);
+  std::string line;
+  int column = -1;
+  std::vector<double> values;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> cells;
+    std::stringstream cellsOf(line);
+    for (std::string cell; std::getline(cellsOf, cell, '\t');) cells.push_back(cell);
+    if (column < 0) {
+      for (size_t i = 0; i < cells.size() && column < 0; ++i)
+        if (cells[i] == name) column = static_cast<int>(i);  // its first column is X, the flexion
+      continue;
+    }
+    if (static_cast<size_t>(column) >= cells.size()) continue;
+    char* end = nullptr;
+    const double value = std::strtod(cells[static_cast<size_t>(column)].c_str(), &end);
+    if (end != cells[static_cast<size_t>(column)].c_str() && value != -999999.0 && std::isfinite(value))
+      values.push_back(value);
   }
-  std::string Write(const std::string& name, const std::string& text) {
-    const std::string path = settings.folder.File(name);
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
-  // Runs the program with no display and settings of its own; its exit status, output in out.
-  int Batch(const std::string& arguments, std::string& out, const std::string& folder = ".") {
-    const std::string home = settings.folder.File("home");
-    fs::create_directories(home);
-    const std::string command = "cd '" + folder + "' && env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + home + "' XDG_CONFIG_HOME='" + home +
-                                "/config' XDG_DATA_HOME='" + home + "/data' ASAN_OPTIONS=detect_leaks=0 '" +
-                                std::string(KESTROVA_PROGRAM) + "' " + arguments + " > '" + home + "/out.txt' 2>&1";
-    const int raw = std::system(command.c_str());
-    out = ReadAll(home + "/out.txt");
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  }
-};
+  return values;
+}
 
 // The tutorial's report: the knee angle and the ankle moment over the right gait cycles on page 1,
 // a picture beside the knee, a balloon on it, the laboratory's collector and address, the page as
@@ -220,7 +226,8 @@ TEST_F(BatchRunTest, WritesWhatTheWorkshopWrites) {
 }
 
 // A script naming a command the program does not know runs the rest, names it and ends with 1; a
-// script that cannot be read, or a file, ends with 2 before anything runs.
+// script that cannot be read, a file, no script after -s and a script without a command end with
+// 2, saying so, before anything runs.
 TEST_F(BatchRunTest, ExitStatusSaysWhatWentWrong) {
   const std::string unknown = Write("unknown.kss", "No_Such_Command\n/VALUE=1\n;\nSelect_Active_File\n/FILE_NAME=" +
                                                        Walking() + "\n;\nExit_Workspace\n;\n");
@@ -232,16 +239,147 @@ TEST_F(BatchRunTest, ExitStatusSaysWhatWentWrong) {
   EXPECT_EQ(Batch("'" + Walking() + "' -s '" + settings.folder.File("missing.kss") + "' --batch", out),
             kw::app::kBatchUnreadable);
   EXPECT_NE(out.find("cannot be read"), std::string::npos) << out;
-  const std::string empty = Write("select.kss", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\n");
-  EXPECT_EQ(Batch("'" + settings.folder.File("missing.c3d") + "' -s '" + empty + "' --batch", out),
+  const std::string select = Write("select.kss", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\n");
+  EXPECT_EQ(Batch("'" + settings.folder.File("missing.c3d") + "' -s '" + select + "' --batch", out),
             kw::app::kBatchUnreadable)
       << out;
+
+  // "-s" with nothing after it but the switch: no window, no script taken for "--batch".
+  EXPECT_EQ(Batch("'" + Walking() + "' -s --batch", out), kw::app::kBatchUnreadable) << out;
+  EXPECT_NE(out.find("-s specified with no script filename given!"), std::string::npos) << out;
+  for (const char* text : {"", "! only a comment\n", "Select_Active_File\n/FILE_NAME=ALL_FILES\n"}) {
+    const std::string empty = Write("empty.kss", text);
+    EXPECT_EQ(Batch("'" + Walking() + "' -s '" + empty + "' --batch", out), kw::app::kBatchUnreadable) << text;
+    EXPECT_NE(out.find("the script " + empty + " holds no command; nothing was run."), std::string::npos) << out;
+  }
 }
 
-// A prompt in a batch run is an unanswered "Error!" line: the status is 1, not a hang.
-TEST(BatchExitStatus, ErrorsAndPromptsGiveOneAndUnreadInputTwo) {
-  EXPECT_EQ(kw::app::BatchExitStatus(true, 0, 0), 0);
-  EXPECT_EQ(kw::app::BatchExitStatus(true, 2, 0), 1);
-  EXPECT_EQ(kw::app::BatchExitStatus(true, 0, 1), 1);
-  EXPECT_EQ(kw::app::BatchExitStatus(false, 0, 0), 2);
+// A batch run reads the settings but writes none: the user's settings file, with its recent files
+// and folders, is byte for byte what it was, after one run and after sixteen at once.
+TEST_F(BatchRunTest, TheSettingsFileStaysByteForByte) {
+  const std::string ini = ConfigFile();
+  const std::string prepared =
+      "[Recent File List]\r\nFile1=/home/me/study/s01.c3d\r\nFile2=/home/me/study/s02.c3d\r\n"
+      "[Recent Folder]\r\nFilePath=/home/me/study/\r\n[Recent Script Files]\r\nFile1=/home/me/gait.kss\r\n"
+      "[GUI_Properties]\r\nLongFilename=1\r\n";
+  std::ofstream(ini, std::ios::binary) << prepared;
+  const std::string exported = settings.folder.File("knee_settings.txt");
+  const std::string script = Write("settings.kss", KneeScript(exported));
+  std::string out;
+  ASSERT_EQ(Batch("'" + Walking() + "' '" + Standing() + "' -s '" + script + "' --batch", out), 0) << out;
+  EXPECT_TRUE(ReadAll(ini) == prepared) << ReadAll(ini);
+  EXPECT_FALSE(ReadAll(exported).empty());
+
+  const int parallel = Shell("for i in $(seq 16); do " + BatchCommand("'" + Walking() + "' -s '" + script + "' --batch") +
+                             " & done; wait");
+  EXPECT_EQ(parallel, 0);
+  EXPECT_TRUE(ReadAll(ini) == prepared) << ReadAll(ini);
+  EXPECT_EQ(FilesIn(ConfigFolder()), std::vector<std::string>{"Kestrova.ini"}) << "no temporary left beside it";
 }
+
+// With the working folder elsewhere, every command that writes a file puts a relative name beside
+// its trial (the trial of each file, or the active one) and the log names the full path; "..",
+// or an absolute name, is taken as given.
+TEST_F(BatchRunTest, RelativeOutputNamesLandBesideTheirTrial) {
+  const fs::path trials = CopiedSamples("trials");
+  const fs::path elsewhere = fs::path(settings.folder.path()) / "elsewhere";
+  fs::create_directories(elsewhere / "sub");
+  fs::create_directories(trials / "out");
+  const std::string script = Write("writers.kss", SampleScript(trials) + WritingCommands());
+  std::string out;
+  const int status = Batch("'" + (trials / "Walking_Hybrid_2.c3d").string() + "' -s '" + script + "' --batch", out,
+                           elsewhere.string());
+  EXPECT_EQ(status, 0) << out;
+  for (const char* name : kWrittenBesideTheTrial) {
+    EXPECT_TRUE(fs::exists(trials / name)) << name << "\n" << out;
+    EXPECT_NE(out.find((trials / name).string()), std::string::npos) << "the log names " << name;
+  }
+  EXPECT_TRUE(fs::exists(elsewhere / "sub" / "up.txt")) << "../ is taken as given";
+  EXPECT_EQ(FilesIn(elsewhere.string()), std::vector<std::string>{"sub"}) << "nothing else in the working folder";
+}
+
+// Four trials of one folder, four processes of the manual's xargs line, one output each, named
+// after its trial.
+TEST_F(BatchRunTest, EachTrialOfAFolderWritesItsOwnOutput) {
+  const fs::path study = fs::path(settings.folder.path()) / "study";
+  const fs::path trials = study / "trials";
+  fs::create_directories(trials);
+  for (int i = 1; i <= 4; ++i)
+    fs::copy_file(Walking(), trials / ("walk" + std::to_string(i) + ".c3d"), fs::copy_options::overwrite_existing);
+  std::ofstream(study / "gait.kss") << "Export_Data_To_Ascii_File\n/FILE_NAME=::TRIAL_NAME&_pelvis.txt\n"
+                                       "/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS+L_ASIS\n;\n";
+  EXPECT_EQ(Shell(ManualLine("batch.md", "xargs -P 4"), study.string()), 0);
+  for (int i = 1; i <= 4; ++i) {
+    const fs::path written = trials / ("walk" + std::to_string(i) + "_pelvis.txt");
+    EXPECT_TRUE(fs::exists(written)) << written;
+    EXPECT_NE(ReadAll(written.string()).find(("walk" + std::to_string(i) + ".c3d")), std::string::npos) << written;
+  }
+}
+
+// The manual's and the samples' runs: the shipped gait script on the walk alone and on both
+// trials builds its model, exits 0, and gives knee angles of a walk.
+TEST_F(BatchRunTest, TheShippedScriptRunsOnTheWalkAloneAndOnBothTrials) {
+  const fs::path samples = CopiedSamples("samples");
+  std::string out;
+  for (const std::string& trials : {std::string("Walking_Hybrid_2.c3d"),
+                                    std::string("Walking_Hybrid_2.c3d Standing_Hybrid_2.c3d")}) {
+    EXPECT_EQ(Batch(trials + " -s lower_body_gait.kss --batch", out, samples.string()), 0) << out;
+    EXPECT_EQ(out.find("needs an answer"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Error!"), std::string::npos) << out;
+    EXPECT_NE(out.find("RKNEE_ANGLE"), std::string::npos) << out;
+  }
+  // The knee over the walk, exported after the shipped script: flexion of a walk, each side. The
+  // walk opened by a relative name is found by its full path too.
+  const std::string script =
+      Write("knee_after_gait.kss", ReadAll((samples / "lower_body_gait.kss").string()) +
+                                       "Assign_Model_File\n/MOTION_FILE_NAMES=" +
+                                       (samples / "Walking_Hybrid_2.c3d").string() + "\n;\n"
+                                       "Export_Data_To_Ascii_File\n/FILE_NAME=::TRIAL_NAME&_knee.txt\n"
+                                       "/SIGNAL_TYPES=LINK_MODEL_BASED+LINK_MODEL_BASED\n"
+                                       "/SIGNAL_NAMES=RKNEE_ANGLE+LKNEE_ANGLE\n;\n");
+  ASSERT_EQ(Batch("Walking_Hybrid_2.c3d Standing_Hybrid_2.c3d -s '" + script + "' --batch", out, samples.string()), 0)
+      << out;
+  const std::string table = ReadAll((samples / "Walking_Hybrid_2_knee.txt").string());
+  for (const char* knee : {"RKNEE_ANGLE", "LKNEE_ANGLE"}) {
+    const std::vector<double> flexion = ExportedColumn(table, knee);
+    ASSERT_GT(flexion.size(), 50u) << knee << "\n" << table.substr(0, 600);
+    const auto [low, high] = std::minmax_element(flexion.begin(), flexion.end());
+    // Knee flexion over a walk: near straight at heel strike, 50 to 75 degrees in swing, either sign.
+    const double straight = std::min(std::fabs(*low), std::fabs(*high));
+    const double bent = std::max(std::fabs(*low), std::fabs(*high));
+    EXPECT_LT(straight, 20.0) << knee;
+    EXPECT_GT(bent, 40.0) << knee;
+    EXPECT_LT(bent, 85.0) << knee;
+    EXPECT_GT(*high - *low, 35.0) << knee;
+  }
+}
+
+// The session a batch run builds has what commands need and no window: the model, the angle, a
+// report page drawn into a picture, and not one widget made on the way.
+TEST_F(BatchRunTest, TheHeadlessSessionBuildsNoWindow) {
+  const size_t widgets = QApplication::allWidgets().size();
+  const std::string picture = settings.folder.File("knee_page.png");
+  kw::app::SetDrawingLoader(kw::app::InstallHeadlessDrawing);  // this process has Qt already
+  {
+    IDocumentDialogs dialogs;
+    kw::app::HeadlessSession session(dialogs, std::string(KESTROVA_PROGRAM) + "/..");
+    EXPECT_EQ(g_pMainFrame, nullptr);
+    ASSERT_EQ(session.OpenFiles({Walking()}), 1);
+    const std::string script =
+        Write("headless.kss", KneeScript(settings.folder.File("knee_headless.txt")) +
+                                  "Make_Line_Graph\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n"
+                                  "/X_DATA_TYPE=FRAME_NUMBERS\n/X_DATA_NAME=TIME\n/Y_DATA_TYPE=LINK_MODEL_BASED\n"
+                                  "/Y_DATA_NAME=RKNEE_ANGLE\n/Y_DATA_COMPONENT=X\n;\nExport_Graph\n/PAGE_NUMBER=1\n"
+                                  "/EXPORT_PAGE=TRUE\n/EXPORT_FILENAME=" + picture + "\n;\n");
+    ASSERT_EQ(session.LoadScript(script), 8);
+    CProcessingLog log;
+    session.RunLoadedScript(nullptr, log);
+    for (const CProcessingLogEntry& entry : log.entries) EXPECT_NE(entry.severity, LOG_ERROR) << entry.text;
+  }
+  kw::app::SetDrawingLoader(nullptr);
+  ASSERT_TRUE(fs::exists(picture));
+  EXPECT_GT(fs::file_size(picture), 1000u);
+  EXPECT_EQ(QApplication::allWidgets().size(), widgets);
+}
+
+}  // namespace batch

@@ -59,6 +59,9 @@ fs::path SampleFolder() { return fs::path(KESTROVA_TESTDATA) / "c3d" / "c3d.org"
 std::string Standing() { return (SampleFolder() / "Standing_Hybrid_2.c3d").string(); }
 std::string Walking() { return (SampleFolder() / "Walking_Hybrid_2.c3d").string(); }
 const fs::path kSamples = KESTROVA_SAMPLES;
+// The shipped trials, beside the template and the gait script that reads it from their folder.
+std::string ShippedStanding() { return (kSamples / "Standing_Hybrid_2.c3d").string(); }
+std::string ShippedWalking() { return (kSamples / "Walking_Hybrid_2.c3d").string(); }
 
 // The shipped lower-body model on the standing trial, assigned to the walk.
 std::string ModelOnTheWalk() {
@@ -404,21 +407,16 @@ TEST_F(FirstUseTest, ScriptsGraphSignalsInTheTreesPanes) {
   EXPECT_EQ(Panes().front()->traces.size(), 2u);
 }
 
-// The first ten minutes: both trials open, Model > Create > Hybrid Model on the standing trial,
-// Model > Apply Model Template with the shipped template, the shipped script run from the
-// Workshop, the right knee's angle graphed from the tree with its gait events. With
-// KESTROVA_FIRST_USE_SCREENSHOT set, the window is saved there (docs/first_use.png is made so,
-// under xvfb-run).
+// The first ten minutes: both shipped trials open, the shipped script run from the Workshop (it
+// makes the model of the standing trial with the shipped template), the right knee's angle
+// graphed from the tree with its gait events. With KESTROVA_FIRST_USE_SCREENSHOT set, the window
+// is saved there (docs/first_use.png is made so, under xvfb-run).
 TEST_F(FirstUseTest, TheShippedModelAndScriptGiveTheKneeAngleWithItsGaitEvents) {
-  Start({Standing(), Walking()});
+  Start({ShippedStanding(), ShippedWalking()});
   kw::workspace::ScriptedClashDialog clash;  // the standing trial is open: the model's copy
   clash.answers = {"Copy"};
-  dialogs.modelFiles = {Standing(), (kSamples / "lower_body.mdh").string()};
-  frame->SwitchToMode(kw::app::MODE_MODEL_BUILDER, false);  // the model menu's mode
-  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdCreateHybridModel));
-  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdApplyModelTemplate));
   frame->SwitchToMode(kw::app::MODE_EVENT_PROCESSING, false);
-  session->Adapter().SetSelection(Walking());
+  session->Adapter().SetSelection(ShippedWalking());
   session->Adapter().RunScriptFileInWorkshop((kSamples / "lower_body_gait.kss").string());
   CPipelineProcessingDlg* workshop = session->Adapter().Workshop();
   ASSERT_NE(workshop, nullptr);
@@ -439,7 +437,7 @@ TEST_F(FirstUseTest, TheShippedModelAndScriptGiveTheKneeAngleWithItsGaitEvents) 
   ASSERT_GE(knee, 0);
   bar.ClickNode(knee, true, false);
   ASSERT_FALSE(Panes().empty());
-  const CRow* strikes = g_pDataTable->FindSignal(Walking(), "RHS", SignalTypes::EVENT_LABEL, false, "");
+  const CRow* strikes = g_pDataTable->FindSignal(ShippedWalking(), "RHS", SignalTypes::EVENT_LABEL, false, "");
   ASSERT_NE(strikes, nullptr);
   ASSERT_FALSE(strikes->samples.empty());
   constexpr double kDpi = 200.0;
@@ -470,14 +468,15 @@ TEST_F(FirstUseTest, TheShippedModelAndScriptGiveTheKneeAngleWithItsGaitEvents) 
 // export of the knee angle, the page exported as SVG (to KESTROVA_TUTORIAL_SCREENSHOT when set:
 // scripts/first-use-screenshot makes docs/tutorial_report.png from it); the tab goes with the graphs.
 TEST_F(FirstUseTest, TheTutorialGivesMomentsAReportPageAndAnExport) {
-  Start({Standing(), Walking()});
+  Start({ShippedStanding(), ShippedWalking()});
   kw::workspace::ScriptedClashDialog clash;
   clash.answers = {"Copy"};
+  session->Adapter().SetSelection(ShippedWalking());
   const std::string exported = settings.folder.File("knee.txt");
   std::ifstream gait(kSamples / "lower_body_gait.kss");
   const std::string gaitScript((std::istreambuf_iterator<char>(gait)), {});
   const std::string results = RunInWorkshop(
-      ModelOnTheWalk() + gaitScript +
+      gaitScript +
       "Compute_Model_Based_Data\n/RESULT_NAME=RANKLE_MOMENT\n/FUNCTION=JOINT_MOMENT\n/SEGMENT=RFT\n"
       "/REFERENCE_SEGMENT=RSK\n/RESOLUTION_COORDINATE_SYSTEM=RSK\n;\n"
       "Make_Line_Graph\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/USE_EVENT_RANGE=TRUE\n"
@@ -496,7 +495,8 @@ TEST_F(FirstUseTest, TheTutorialGivesMomentsAReportPageAndAnExport) {
   dialogs.savePath = saved;
   ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_SAVE_AS));
   EXPECT_EQ(PrintedPages(), 1);
-  const CRow* moment = g_pDataTable->FindSignal(Walking(), "RANKLE_MOMENT", SignalTypes::LINK_MODEL_BASED, false, "");
+  const CRow* moment =
+      g_pDataTable->FindSignal(ShippedWalking(), "RANKLE_MOMENT", SignalTypes::LINK_MODEL_BASED, false, "");
   ASSERT_NE(moment, nullptr);
   EXPECT_GT(moment->GetFrameCount(), 0);
   EXPECT_EQ(View().reportGraphs, 2);

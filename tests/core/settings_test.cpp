@@ -12,6 +12,7 @@ class Settings : public ::testing::Test {
   void TearDown() override {
     kw::core::SetSettingsFilePath("");
     kw::core::SetSettingsApplicationPresent(true);
+    kw::core::SetSettingsPersisted(true);
   }
   ScratchFolder folder;
 };
@@ -63,6 +64,24 @@ TEST_F(Settings, WithoutAnApplicationObjectNothingIsTouched) {
   EXPECT_FALSE(WriteProfileIntStd("Settings", "Count", 1));
   kw::core::SetSettingsApplicationPresent(true);
   EXPECT_EQ(GetProfileStdString("Settings", "Units"), "mm");
+}
+
+// Not persisted (a batch run): the file stays byte for byte, the process reads what it wrote and,
+// for every other key, what the file holds; persisted again, the kept values are gone.
+TEST_F(Settings, NotPersistedTheFileStaysAndTheProcessReadsWhatItWrote) {
+  ASSERT_TRUE(WriteProfileStdString("Recent Folder", "FilePath", "/home/me/trials/"));
+  ASSERT_TRUE(WriteProfileIntStd("Settings", "Count", 7));
+  const std::string before = folder.ReadBytes("config/Kestrova.ini");
+  kw::core::SetSettingsPersisted(false);
+  EXPECT_TRUE(WriteProfileStdString("Recent Folder", "FilePath", "/tmp/batch/"));
+  EXPECT_TRUE(WriteProfileIntStd("Locale", "Module", 3));
+  EXPECT_EQ(GetProfileStdString("recent folder", "FILEPATH"), "/tmp/batch/");
+  EXPECT_EQ(GetProfileIntStd("Locale", "Module", 0), 3);
+  EXPECT_EQ(GetProfileIntStd("Settings", "Count", 0), 7);
+  EXPECT_EQ(folder.ReadBytes("config/Kestrova.ini"), before);
+  kw::core::SetSettingsPersisted(true);
+  EXPECT_EQ(GetProfileStdString("Recent Folder", "FilePath"), "/home/me/trials/");
+  EXPECT_EQ(GetProfileIntStd("Locale", "Module", 0), 0);
 }
 
 TEST_F(Settings, AFileThatCannotBeWrittenIsReportedAndLeftWhole) {

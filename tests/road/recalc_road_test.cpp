@@ -3,13 +3,16 @@
 // removed and named.
 #include "scripted_model_road.h"
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 
 #include "commands/event_creation/event_creation_commands.h"
 #include "commands/event_creation/event_labels.h"
 #include "commands/event_creation/event_services.h"
 #include "commands/file_management/file_management_commands.h"
+#include "commands/file_save_export/file_save_export_commands.h"
 #include "commands/model_based_data/compute_model_based_data.h"
 #include "commands/model_based_data/workspace_recalc.h"
 #include "platform/run_progress.h"
@@ -29,6 +32,11 @@ using Values = std::map<std::string, std::vector<float>>;
 
 class RecalcRoad : public GaitSamplesRoad {
  protected:
+  // The exports too: a workspace's recalc pipeline may carry one.
+  static void SetUpTestSuite() {
+    kw::exporters::AddFileSaveExportCommandFactories();
+    GaitSamplesRoad::SetUpTestSuite();
+  }
   void SetUp() override {
     GaitSamplesRoad::SetUp();
     if (IsSkipped()) return;
@@ -109,13 +117,18 @@ TEST_F(RecalcRoad, ChangedSubjectDataGiveWhatAFreshBuildGives) {
   for (const auto& [name, samples] : before) EXPECT_LE(Difference(samples, Read().at(name)), 1e-9) << name;
 }
 
-// The gait events are in the recalc pipeline: a heel strike deleted by hand comes back.
+// Gait events found by a run enter the recalc pipeline as they run, once however often they run:
+// a heel strike deleted by hand comes back with Recalc.
 TEST_F(RecalcRoad, AGaitEventDeletedByHandComesBack) {
-  std::string text = "Automatic_Gait_Events\n/SELECT_Z=TRUE\n/USE_TPR=TRUE\n;\n";
-  std::unique_ptr<CCommandBase> events = CreateCommandFromText(text);
-  ASSERT_TRUE(events->InRecalcPipeline);
-  g_pRecalcPipeline->AppendCommand(std::move(events));
-  EXPECT_EQ(Recalc(), "");
+  const std::string events = "Automatic_Gait_Events\n/SELECT_Z=TRUE\n/USE_TPR=TRUE\n;\n";
+  const auto kept = [] {
+    return std::count_if(g_pRecalcPipeline->Commands.begin(), g_pRecalcPipeline->Commands.end(),
+                         [](const auto& c) { return c->ScriptName() == "Automatic_Gait_Events"; });
+  };
+  Run(events);
+  Run(events);
+  ASSERT_EQ(Errors(), "");
+  EXPECT_EQ(kept(), 1);
   CRow* strikes = kw::events::FindEventLabel(WalkingPath(), "RHS");
   ASSERT_NE(strikes, nullptr);
   const std::vector<float> found = kw::events::EventTimes(*strikes);
@@ -125,7 +138,40 @@ TEST_F(RecalcRoad, AGaitEventDeletedByHandComesBack) {
   strikes = kw::events::FindEventLabel(WalkingPath(), "RHS");
   ASSERT_NE(strikes, nullptr);
   EXPECT_EQ(kw::events::EventTimes(*strikes), found);
-  g_pRecalcPipeline->Commands.pop_back();
+  EXPECT_EQ(kept(), 1) << "Recalc runs it without keeping it again";
+  std::erase_if(g_pRecalcPipeline->Commands, [](const auto& c) { return c->ScriptName() == "Automatic_Gait_Events"; });
+}
+
+// A workspace file from elsewhere whose recalc pipeline exports a file: Recalc asks before the
+// command runs, once for all files; unanswered (as in a batch run) nothing is written and an
+// "Error!" line says why; confirmed, the file is written.
+TEST_F(RecalcRoad, ACarriedCommandThatWritesAsksFirst) {
+  Run(kHip);
+  ASSERT_EQ(Errors(), "");
+  const std::string target = workspace_->scratch.Path("users_own.txt");
+  std::ofstream(target) << "the user's own file\n";
+  std::string text = "Export_Data_To_Ascii_File\n/FILE_NAME=" + target +
+                     "\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RHIP_ANGLE\n;\n";
+  g_pRecalcPipeline->AppendCommand(CreateCommandFromText(text));
+  const std::string path = workspace_->scratch.Path("carried.kwo");
+  ASSERT_TRUE(workspace_->document->SaveWorkspaceFile(path));
+  workspace_->document->ClearWorkspace();
+  ASSERT_TRUE(workspace_->document->OnOpenDocument(path));
+  ASSERT_NE(Model(), nullptr);
+  g_pWorkspaceModelList->currentModel = Model();
+
+  interaction_->confirmations.clear();
+  const std::string refused = Recalc();
+  EXPECT_NE(refused.find("Export_Data_To_Ascii_File was not run (not confirmed)"), std::string::npos) << refused;
+  ASSERT_EQ(interaction_->confirmations.size(), 1u);
+  EXPECT_NE(interaction_->confirmations.front().find(target), std::string::npos);
+  EXPECT_EQ(ReadFileText(target), "the user's own file\n");
+
+  interaction_->confirmAnswers = {true};
+  EXPECT_EQ(Recalc(), "");
+  EXPECT_NE(ReadFileText(target).find("RHIP_ANGLE"), std::string::npos);
+  std::erase_if(g_pRecalcPipeline->Commands,
+                [](const auto& c) { return c->ScriptName() == "Export_Data_To_Ascii_File"; });
 }
 
 // A signal whose command cannot be computed any more keeps no stale value: it goes, named in an

@@ -15,6 +15,7 @@
 #include "commands/model_based_data/compute_model_based_data.h"
 #include "core/safe_write.h"
 #include "models/hybrid/model_template.h"
+#include "pipeline/output_paths.h"
 #include "workspace/document/document_globals.h"
 
 namespace road {
@@ -74,27 +75,19 @@ TEST_F(SamplesRoad, TheShippedTemplateGivesTheRoadsAnglesAndTheScriptItsGaitEven
     const_cast<CRow*>(row)->DeleteFromTable(*g_pDataTable);
   }
 
-  // A model of the same trial made apart from the road's, and the template applied to it.
-  auto fresh = std::make_unique<LinkModel_Hybrid>(g_pDataTable);
-  fresh->SetName("from the template");
-  fresh->SetCalibrationFilePath(StandingPath());
-  ZIdCapDataFile* standing = workspace_->Standing();
-  ASSERT_NE(standing, nullptr);
-  fresh->CalibrateFromStaticTrial(*standing);
-  LinkModel_Hybrid* copy = fresh.get();
-  g_pWorkspaceFileList->objectList.Add(std::move(fresh));
-  g_pWorkspaceModelList->currentModel = copy;
-  Run("Apply_Model_Template\n/MODEL_TEMPLATE=" + kTemplate.string() + "\n;\n");
-  ASSERT_EQ(Errors(), "");
-  EXPECT_EQ(copy->segments.size(), Model()->segments.size());
-
-  g_pWorkspaceFileList->SetSelection(WalkingPath(), false);
-  g_pWorkspaceModelList->currentModel = copy;  // as Apply Model Template leaves it
+  // The shipped script on the walk: a model of the shipped standing trial (the same bytes as the
+  // road's) made apart from the road's, the template applied to it, assigned to the walk.
   CPipeline script;
   script.LoadScriptFile(kScript.string());
   ASSERT_FALSE(script.Commands.empty());
-  script.Run(nullptr, log_, false, false);
+  CCommandProperties trial;
+  kw::pipeline::AddTrialParameters(trial, (kSamples / "Walking_Hybrid_2.c3d").string());
+  script.Run(&trial, log_, false, false);
   EXPECT_EQ(Errors(), "");
+  const std::string shipped = (kSamples / "Standing_Hybrid_2.c3d").string();
+  auto* copy = dynamic_cast<LinkModel_Hybrid*>(g_pWorkspaceModelList->FindWorkspaceModel(shipped));
+  ASSERT_NE(copy, nullptr) << "the script's model of " << shipped;
+  EXPECT_EQ(copy->segments.size(), Model()->segments.size());
   EXPECT_EQ(workspace_->Walking()->GetModelName(), copy->GetName());
   for (const SampleAngle& angle : kSampleAngles) {
     ASSERT_NE(Angle(angle.name), nullptr) << angle.name;
@@ -105,7 +98,7 @@ TEST_F(SamplesRoad, TheShippedTemplateGivesTheRoadsAnglesAndTheScriptItsGaitEven
     EXPECT_NE(kw::events::FindEventLabel(WalkingPath(), label), nullptr) << label;
   g_pWorkspaceModelList->currentModel = Model();
   Run("Assign_Model_File\n/MOTION_FILE_NAMES=" + WalkingPath() + "\n;\n");
-  g_pWorkspaceFileList->objectList.RemoveAndDelete(copy);
+  EXPECT_TRUE(RemoveFileFromWorkspace(shipped));
 }
 
 }  // namespace

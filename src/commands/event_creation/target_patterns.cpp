@@ -16,6 +16,7 @@
 #include "data/row.h"
 #include "data/signal_types.h"
 #include "pipeline/interaction.h"
+#include "pipeline/output_paths.h"
 
 using kw::events::kNoData;
 
@@ -334,6 +335,7 @@ bool CCommandEventSaveTPRSignal::Execute(CProcessingLog& log, bool) {
     log.AddString("\tError! No file name entered for Save_TPR_Signal command!", LOG_INFORMATION);
     return true;
   }
+  path = kw::pipeline::ResolveOutputPath(path, fileName);
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) {
     log.AddString("\tError! The pattern file " + path + " is a folder; nothing was written.", LOG_ERROR);
@@ -345,6 +347,7 @@ bool CCommandEventSaveTPRSignal::Execute(CProcessingLog& log, bool) {
     log.AddString("\tError! " + written.Describe(path), LOG_ERROR);
     return false;
   }
+  log.AddMessageArg(24009, path);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "commands/file_management/file_command_support.h"
 #include "core/strings.h"
 #include "pipeline/file_patterns.h"
+#include "pipeline/output_paths.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/document/mode_frame.h"
@@ -76,7 +77,7 @@ CCommandFileSaveAs::CCommandFileSaveAs() {
 
 bool CCommandFileSaveAs::Execute(CProcessingLog& log, bool) {
   kw::document::Frame().UpdateFileList();
-  const std::string path = GetValue("FILE_NAME");
+  const std::string path = kw::pipeline::ResolveOutputPath(GetValue("FILE_NAME"));
   if (path.empty()) {
     LogError(log, "File_Save_As: no FILE_NAME was given; nothing was written.");
     return false;
@@ -93,6 +94,7 @@ bool CCommandFileSaveAs::Execute(CProcessingLog& log, bool) {
     LogError(log, "The workspace was not saved. " + g_pDocument->LastSaveError());
     return false;
   }
+  log.AddString("\tWorkspace saved to " + path, LOG_INFORMATION);
   return true;
 }
 

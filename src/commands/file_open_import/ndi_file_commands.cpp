@@ -23,6 +23,7 @@
 #include "importers/ndi_readers.h"
 #include "importers/text_bytes.h"
 #include "pipeline/interaction.h"
+#include "pipeline/output_paths.h"
 #include "pipeline/result_signals.h"
 
 namespace {
@@ -263,6 +264,8 @@ bool CCommandMergeAuroraFiles::Execute(CProcessingLog& log, bool) {
       return false;
     }
   }
+  // A relative name lands beside the first Aurora file.
+  output = kw::pipeline::ResolveOutputPath(output, inputs.front());
   log.AddString("", LOG_INFORMATION);
   log.AddMessageArg(24044, output);
   const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(NativePath(output), MergedAuroraText(tools, frameRate));

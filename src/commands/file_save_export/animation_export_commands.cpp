@@ -11,6 +11,7 @@
 #include "pipeline/command_dialogs.h"
 #include "pipeline/command_properties.h"
 #include "pipeline/interaction.h"
+#include "pipeline/output_paths.h"
 #include "pipeline/parameter_evaluation.h"
 #include "pipeline/result_signals.h"
 #include "workspace/animation_view.h"
@@ -159,8 +160,10 @@ bool CCommandExportAnimationFrame::Execute(CProcessingLog& log, bool) {
       path.clear();
     }
   }
+  // Relative names land beside each trial; the folders are checked for the first one.
+  const std::string firstTrial = !motionNames.empty() ? motionNames.front() : modelNames.front();
   if (append) {
-    if (!PathFolderExists(FolderWithSeparator(prefix))) {
+    if (!PathFolderExists(FolderWithSeparator(kw::pipeline::ResolveOutputPath(prefix, firstTrial)))) {
       log.AddEntry("\tError! Output Directory Does Not Exist", LOG_ERROR);
       return false;
     }
@@ -169,7 +172,7 @@ bool CCommandExportAnimationFrame::Execute(CProcessingLog& log, bool) {
       log.AddEntry("\tError! IMAGE_FILE_NAME is a folder, not a file", LOG_ERROR);
       return false;
     }
-    if (CheckPathFolder(path) < 0) {
+    if (CheckPathFolder(kw::pipeline::ResolveOutputPath(path, firstTrial)) < 0) {
       log.AddEntry("\tError! Output Directory Does Not Exist", LOG_ERROR);
       return false;
     }
@@ -254,8 +257,8 @@ bool CCommandExportAnimationFrame::Execute(CProcessingLog& log, bool) {
       }
       log.AddMessageInt(24061, frame);
       files->SetActiveFile(file);
-      const std::string image =
-          append ? kw::exporters::AnimationImageName(prefix, file->GetShortFileName(), frame, format) : path;
+      const std::string image = kw::pipeline::ResolveOutputPath(
+          append ? kw::exporters::AnimationImageName(prefix, file->GetShortFileName(), frame, format) : path, name);
       ShowFrame(file, frame);
       if (!append) warnSharedPath();
       Capture(image, width, height, log);
@@ -274,8 +277,8 @@ bool CCommandExportAnimationFrame::Execute(CProcessingLog& log, bool) {
     }
     SwitchMode(kModeModelBuilder);
     files->activeCalibrationFile = calibration;
-    const std::string image =
-        append ? kw::exporters::AnimationImageName(prefix, calibration->GetShortFileName(), 1, format) : path;
+    const std::string image = kw::pipeline::ResolveOutputPath(
+        append ? kw::exporters::AnimationImageName(prefix, calibration->GetShortFileName(), 1, format) : path, name);
     ShowFrame(calibration, 1);
     if (!append) warnSharedPath();
     Capture(image, width, height, log);
@@ -425,9 +428,10 @@ bool CCommandExportAnimationToVideo::Execute(CProcessingLog& log, bool) {
     }
     log.AddMessageFloats(24068, start, end);
     const float rate = file->GetPointRate();
-    if (StartVideoRecording(name, video, AnimationTimeToFrame(start, rate), AnimationTimeToFrame(end, rate), divisor,
+    const std::string videoPath = kw::pipeline::ResolveOutputPath(video, name);
+    if (StartVideoRecording(name, videoPath, AnimationTimeToFrame(start, rate), AnimationTimeToFrame(end, rate), divisor,
                             width, height, log)) {
-      log.AddMessageArg(24009, video);
+      log.AddMessageArg(24009, videoPath);
     }
   }
   return true;

@@ -10,6 +10,7 @@
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "pipeline/command_properties.h"
+#include "pipeline/output_paths.h"
 #include "pipeline/result_signals.h"
 #include "workspace/c3d_export.h"
 #include "workspace/file_list.h"
@@ -20,15 +21,14 @@ namespace kw::exporters {
 std::string C3DExportPath(const std::string& name, const std::string& newFileName, const std::string& suffix,
                           const std::string& destinationFolder) {
   namespace fs = std::filesystem;
-  std::string output = name;
+  std::string output = NameWithoutFolder(NativePath(name));
   if (!newFileName.empty()) {
     output = newFileName;
   } else if (!suffix.empty()) {
-    const fs::path path(NativePath(name));
-    output = (path.parent_path() / (path.stem().string() + suffix + ".c3d")).string();
+    output = fs::path(output).stem().string() + suffix + ".c3d";
   }
-  if (destinationFolder.empty()) return output;
-  return (fs::path(NativePath(destinationFolder)) / NameWithoutFolder(output)).string();
+  if (!destinationFolder.empty()) output = (fs::path(NativePath(destinationFolder)) / NameWithoutFolder(output)).string();
+  return kw::pipeline::ResolveOutputPath(output, name);
 }
 
 std::string C3DEventLine(const std::string& label, float time, float rate) {
@@ -108,6 +108,7 @@ bool CCommandExportC3DFile::Execute(CProcessingLog& log, bool) {
     return false;
   }
   std::string destination = GetValue("DESTINATION_FOLDER");
+  if (!destination.empty()) destination = kw::pipeline::ResolveOutputPath(destination, names.front());
   if (destination.empty()) {
     const std::string first = FolderWithSeparator(names.front());
     if (!first.empty() && !PathFolderExists(first))
@@ -148,7 +149,8 @@ bool CCommandExportC3DFile::Execute(CProcessingLog& log, bool) {
     log.AddMessageArg(24000, name);
     options.newFileName = kw::exporters::C3DExportPath(name, newFileName, suffix, destination);
     log.AddMessageArg(24009, options.newFileName);
-    if (NativePath(options.newFileName) == NativePath(name) && !HasC3DExtension(name)) {
+    if (options.newFileName == kw::pipeline::ResolveOutputPath(NameWithoutFolder(NativePath(name)), name) &&
+        !HasC3DExtension(name)) {
       log.AddEntry("\tError! " + name + " is not a C3D file and is not overwritten with C3D data; give a SUFFIX or a "
                    "NEW_FILE_NAME.", LOG_ERROR);
       allWritten = false;

@@ -21,7 +21,8 @@ class CCommandExportC3DFile : public CCommandBase {
 namespace kw::exporters {
 // The C3D file written for a workspace file: newFileName when given; else the name with its
 // extension replaced by suffix + ".c3d", or the name itself for an empty suffix; a destination
-// folder replaces the folder, joined with a separator.
+// folder replaces the folder, joined with a separator. The result is placed by the output rule
+// for that file (kw::pipeline::ResolveOutputPath): a relative name beside the trial.
 std::string C3DExportPath(const std::string& name, const std::string& newFileName, const std::string& suffix,
                           const std::string& destinationFolder);
 // One event line "<label>\t<frame>\t<time>" of the legacy header event table: frame = the time

@@ -458,7 +458,7 @@ bool CCommandExportPolygonC3DFile::Execute(CProcessingLog& log, bool) {
   for (const std::string& name : names) {
     options.sourceFile = name;
     options.destination = kw::exporters::C3DExportPath(name, newFileName, suffix, destination);
-    if (NativePath(options.destination) == NativePath(name)) {
+    if (options.destination == kw::pipeline::ResolveOutputPath(NameWithoutFolder(NativePath(name)), name)) {
       log.AddEntry("\tError! " + name + " is not overwritten by its Polygon export; give a SUFFIX or a NEW_FILE_NAME.",
                    LOG_ERROR);
       result = false;

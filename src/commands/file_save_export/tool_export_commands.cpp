@@ -269,13 +269,13 @@ bool CCommandExport3DSSPP::Execute(CProcessingLog& log, bool) {
       posture.mass = mass->samples.empty() ? kNoValue : mass->samples.front();
       posture.height = (height->samples.empty() ? kNoValue : height->samples.front()) * 100.0f;
     }
-    const std::string base = kw::exporters::WithoutExtension(NativePath(name));
+    const std::string base = kw::exporters::WithoutExtension(NameWithoutFolder(NativePath(name)));
     for (const auto& [suffix, time, label] : {std::tuple{"_O.txt", origin, "3DSSPP_ORIGIN"},
                                               std::tuple{"_D.txt", destination, "3DSSPP_DEST"}}) {
       posture.joints = kw::exporters::BatchJointSlots([&, time = time, label = label](const std::string& signal) {
         return kw::exporters::ReadJointAngleAtEvent(time, name, signal, "PROCESSED", label);
       });
-      const std::string path = base + suffix;
+      const std::string path = kw::pipeline::ResolveOutputPath(base + suffix, name);
       if (!ToolWriteFile(path, kw::exporters::Write3dssppBatchText(posture) + lift.ResultLines(), log)) result = false;
     }
   }

@@ -44,6 +44,7 @@ std::vector<std::string> ToolExportFiles(const std::vector<std::string>& items) 
 
 bool ToolExportDestination(std::string& destination, const std::string& firstFile, const std::string& missingText,
                            CProcessingLog& log) {
+  if (!destination.empty()) destination = kw::pipeline::ResolveOutputPath(destination, firstFile);
   if (destination.empty()) {
     const std::string folder = FolderWithSeparator(firstFile);
     if (!folder.empty() && !PathFolderExists(folder)) {
@@ -60,10 +61,9 @@ bool ToolExportDestination(std::string& destination, const std::string& firstFil
 }
 
 std::string ToolExportPath(const std::string& motionFile, const std::string& destination, const std::string& extension) {
-  std::string path = NativePath(motionFile);
-  if (!destination.empty())
-    path = (std::filesystem::path(NativePath(destination)) / NameWithoutFolder(path)).string();
-  return WithExtension(path, extension);
+  const std::string name = WithExtension(NameWithoutFolder(NativePath(motionFile)), extension);
+  if (destination.empty()) return kw::pipeline::ResolveOutputPath(name, motionFile);
+  return kw::pipeline::ResolveOutputPath((std::filesystem::path(NativePath(destination)) / name).string(), motionFile);
 }
 
 std::vector<SegmentPose> ToolSegmentPoses(ZIdCapDataFile& file, int segment, int first, int last) {

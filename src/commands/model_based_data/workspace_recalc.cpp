@@ -1,6 +1,7 @@
 #include "commands/model_based_data/workspace_recalc.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "data/row.h"
 #include "models/core/link_model_base.h"
 #include "pipeline/command_catalogue.h"
+#include "pipeline/interaction.h"
 #include "pipeline/pipeline.h"
 #include "platform/run_progress.h"
 #include "workspace/document/document_globals.h"
@@ -115,9 +117,31 @@ void RemoveFailedModelSignal(const std::string& name, const ZIdCapDataFile& file
                 LOG_ERROR);
 }
 
+// The commands of the recalc pipeline that a workspace file (or a library workspace) brought and
+// that are not what the recalc pipeline is for (they may write files or start programs): each asks
+// once per Recalc, by the rule outside code asks by; refused or unanswered, it is not run for any
+// file.
+class CarriedCommands {
+ public:
+  bool MayRun(CCommandBase& command, CProcessingLog& log) {
+    if (command.InRecalcPipeline) return true;
+    const auto known = answers_.find(&command);
+    if (known != answers_.end()) return known->second;
+    const bool allowed = kw::pipeline::ConfirmOutsideCode(
+        command, kw::pipeline::Trimmed(command.GetScriptText()) +
+                     "\n(from the workspace's recalc pipeline; it may write files or start programs)",
+        log);
+    answers_[&command] = allowed;
+    return allowed;
+  }
+
+ private:
+  std::map<const CCommandBase*, bool> answers_;
+};
+
 // Runs the recalc pipeline with only the file selected; the number of commands run.
 int RunRecalcPipelineOnFile(CPipeline& pipeline, CWorkspaceFileList& files, ZIdCapDataFile& file,
-                            RecalcSummary& summary, CProcessingLog& log) {
+                            RecalcSummary& summary, CarriedCommands& carried, CProcessingLog& log) {
   files.SetSelection(file.GetFileName(), false);
   pipeline.ResetForRun();
   const unsigned long long generation = pipeline.CommandsGeneration();
@@ -126,6 +150,13 @@ int RunRecalcPipelineOnFile(CPipeline& pipeline, CWorkspaceFileList& files, ZIdC
     const unsigned index = pipeline.NextIndex;
     CCommandBase* command = pipeline.Commands[index].get();
     const std::string name = command->ScriptName();
+    if (!carried.MayRun(*command, log)) {
+      ++pipeline.NextIndex;
+      continue;
+    }
+    // Confirmed once: the command does not ask again for itself (Call_EXE).
+    const kw::pipeline::PipelineOrigin origin = command->Origin;
+    command->Origin = kw::pipeline::PipelineOrigin::User;
     // A model-based signal of a file with a model is computed anew: its row is replaced by a new
     // one, so a row left as it was is stale.
     const bool modelSignal = CompareNoCase(name, kComputeModelBasedData) == 0 && !file.GetModelName().empty();
@@ -133,6 +164,7 @@ int RunRecalcPipelineOnFile(CPipeline& pipeline, CWorkspaceFileList& files, ZIdC
     const CRow* before = modelSignal ? ModelSignalRow(file, result) : nullptr;
     const size_t mark = log.entries.size();
     pipeline.RunCommand(log, index, false);
+    if (index < pipeline.Commands.size() && pipeline.Commands[index].get() == command) command->Origin = origin;
     ++run;
     const bool failed = ErrorsSince(log, mark) > 0;
     if (modelSignal) {
@@ -179,6 +211,7 @@ RecalcSummary RecalcWorkspace(CProcessingLog& log) {
     } else if (motionFiles.empty()) {
       log.AddString("\tInfo! Recalc: the workspace has no motion file to recalculate.", LOG_INFORMATION);
     } else {
+      CarriedCommands carried;
       for (size_t i = 0; i < motionFiles.size() && !summary.stopped; ++i) {
         if (progress.StopRequested()) {
           summary.stopped = true;
@@ -187,7 +220,7 @@ RecalcSummary RecalcWorkspace(CProcessingLog& log) {
         ZIdCapDataFile& file = *motionFiles[i];
         progress.Step("motion file " + std::to_string(i + 1) + " of " + std::to_string(motionFiles.size()) + ": " +
                       file.GetFileName());
-        const int run = RunRecalcPipelineOnFile(*pipeline, *files, file, summary, log);
+        const int run = RunRecalcPipelineOnFile(*pipeline, *files, file, summary, carried, log);
         summary.commandsRun += run;
         ++summary.filesRecalculated;
         log.AddString("\tRecalc: " + file.GetFileName() + ": " + std::to_string(run) + " command(s) of the recalc pipeline run.",

@@ -26,7 +26,10 @@ struct RecalcSummary {
 // nothing was done. A model-based signal whose command fails for a file is removed from that file
 // (never a signal the recalc pipeline does not make) with an "Error!" line naming it. Progress
 // goes to kw::platform::RunProgress(), which may stop the run between files. The file selection is
-// restored afterwards; nothing is written to disk unless a command of the pipeline writes.
+// restored afterwards; nothing is written to disk unless a command of the pipeline writes, and a
+// command that a workspace file brought and that the recalc pipeline is not for (one that may write
+// files or start programs) asks first, once per Recalc, by the rule outside code asks by
+// (kw::pipeline::ConfirmOutsideCode).
 RecalcSummary RecalcWorkspace(CProcessingLog& log);
 
 // The Recalc pipeline command.

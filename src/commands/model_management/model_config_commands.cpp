@@ -18,6 +18,7 @@
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/model_definitions.h"
 #include "pipeline/command_catalogue.h"
+#include "pipeline/output_paths.h"
 #include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
 #include "workspace/open_close.h"
@@ -303,8 +304,9 @@ bool CCommandSaveLandmarkToQelvoDatabase::Execute(CProcessingLog& log, bool /*ha
     for (size_t k = 0; k < 3; ++k) q += m[3 * k + r] * c[k];
     entry.location[r] = q / s[r] * 1000.0f;
   }
-  const std::string path = GetValue("SAVE_QELVO_FILENAME");
-  if (path.empty()) return fail("no file name was given.");
+  if (GetValue("SAVE_QELVO_FILENAME").empty()) return fail("no file name was given.");
+  const std::string path = kw::pipeline::ResolveOutputPath(
+      GetValue("SAVE_QELVO_FILENAME"), model->HasStaticBase() ? model->GetCalibrationFilePath() : std::string());
   entry.landmarkName = landmarkName;
   entry.modelName = modelName;
   entry.segmentName = segment->GetName();
@@ -313,6 +315,7 @@ bool CCommandSaveLandmarkToQelvoDatabase::Execute(CProcessingLog& log, bool /*ha
   entry.scaleML = scaleML;
   entry.scaleAxial = scaleAxial;
   if (!kw::core::SafeWriteBytes(path, LandmarkDatabaseEntryText(entry))) return fail("the file " + path + " could not be written.");
+  log.AddString("\tLandmark written to " + path, LOG_INFORMATION);
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "models/hybrid/hybrid_model.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/file_patterns.h"
+#include "pipeline/output_paths.h"
 #include "pipeline/result_signals.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
@@ -140,7 +141,8 @@ bool CCommandCreateHybridModel::Execute(CProcessingLog& log, bool /*haltOnError*
     return false;
   }
   if (g_pWorkspaceModelList != nullptr) g_pWorkspaceModelList->currentModel = model;
-  if (CompareNoCase(model->GetName(), requested) != 0) {
+  // The trial open already and taken as it is keeps its name however the path was written.
+  if (!SameFilePath(model->GetName(), requested)) {
     log.AddMessageArg(24006, requested);
     log.AddMessage(25098);
   }
@@ -439,6 +441,14 @@ bool CCommandAssignCalibrationFile::Execute(CProcessingLog& log, bool /*haltOnEr
 
 // ===================== Save_Model_Template, Save_Model_Template_XML =====================
 
+namespace {
+// A model's file is written for its calibration trial: a relative name lands beside it.
+std::string OutputPathForModel(const std::string& name, IWorkspaceLinkModel& model) {
+  if (name.empty()) return name;
+  return kw::pipeline::ResolveOutputPath(name, model.HasStaticBase() ? model.GetCalibrationFilePath() : std::string());
+}
+}  // namespace
+
 CCommandSaveModelTemplate::CCommandSaveModelTemplate() {
   SetNames({"Save_Model_Template"});
   Description = "Save a Model Template (.mdh file) to disk.\n";
@@ -453,9 +463,9 @@ bool CCommandSaveModelTemplate::CheckParameters(CCommandProperties& properties, 
 
 bool CCommandSaveModelTemplate::Execute(CProcessingLog& log, bool /*haltOnError*/) {
   if (!ParametersAccepted(*this, log)) return true;
-  const std::string path = GetValue("MODEL_TEMPLATE");
   IWorkspaceLinkModel* model = ModelToSave(*this, log);
   if (model == nullptr) return false;
+  const std::string path = OutputPathForModel(GetValue("MODEL_TEMPLATE"), *model);
   if (path.empty()) {
     log.AddString("\tError! Save_Model_Template needs a MODEL_TEMPLATE path.", LOG_ERROR);
     return false;
@@ -483,9 +493,9 @@ bool CCommandSaveModelTemplateXml::CheckParameters(CCommandProperties& propertie
 
 bool CCommandSaveModelTemplateXml::Execute(CProcessingLog& log, bool /*haltOnError*/) {
   if (!ParametersAccepted(*this, log)) return true;
-  const std::string path = GetValue("MODEL_TEMPLATE");
   IWorkspaceLinkModel* model = ModelToSave(*this, log);
   if (model == nullptr) return false;
+  const std::string path = OutputPathForModel(GetValue("MODEL_TEMPLATE"), *model);
   auto* base = dynamic_cast<LinkModelBase*>(model);
   if (path.empty() || base == nullptr) {
     log.AddString("\tError! Save_Model_Template_XML needs a MODEL_TEMPLATE path and a link model.", LOG_ERROR);

@@ -11,6 +11,7 @@
 #include "models/core/link_model_base.h"
 #include "numerics/lu_inverse.h"
 #include "numerics/statistics.h"
+#include "pipeline/output_paths.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
 

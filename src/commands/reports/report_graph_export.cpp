@@ -8,6 +8,7 @@
 #include "core/program_messages.h"
 #include "core/strings.h"
 #include "pipeline/interaction.h"
+#include "pipeline/output_paths.h"
 #include "reports/graphs/page_svg.h"
 #include "reports/items/metric_table.h"
 #include "reports/page_view.h"
@@ -126,6 +127,7 @@ bool CCommandReportExportGraph::Execute(CProcessingLog& log, bool) {
     fileName = kw::pipeline::PipelineInteraction().ChooseSaveFile("Export_Graph", filter, format);
     if (fileName.empty()) return false;
   }
+  fileName = kw::pipeline::ResolveOutputPath(fileName);
   const int32_t page = GetIntValue("PAGE_NUMBER");
   const bool wholePage = GetBoolValue("EXPORT_PAGE");
   int32_t column = GetIntValue("COLUMN_NUMBER");
@@ -235,7 +237,7 @@ bool CCommandReportExportMetricTable::Execute(CProcessingLog& log, bool) {
   const int32_t page = GetIntValue("PAGE_NUMBER");
   const int32_t column = GetIntValue("COLUMN_NUMBER") - 1;
   const int32_t row = GetIntValue("ROW_NUMBER") - 1;
-  const std::string fileName = GetValue("EXPORT_FILENAME");
+  const std::string fileName = kw::pipeline::ResolveOutputPath(GetValue("EXPORT_FILENAME"));
   const CTextItem* table = nullptr;
   ForItemsAt(page, column, row, [&](CInteractiveGraphViewItem& item) {
     table = dynamic_cast<const CTextItem*>(&item);
@@ -247,6 +249,8 @@ bool CCommandReportExportMetricTable::Execute(CProcessingLog& log, bool) {
   }
   if (!table->ExportMetricTable(fileName)) {
     log.AddEntry("\tError! Export_Metric_Table: the table could not be written to " + fileName + ".", LOG_ERROR);
+    return true;
   }
+  log.AddEntry("\tExported File : " + fileName, LOG_INFORMATION);
   return true;
 }

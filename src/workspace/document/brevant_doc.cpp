@@ -270,6 +270,7 @@ CBrevantDoc::CBrevantDoc() {
   m_pRecalcPipeline = process.recalcPipeline.get();
   m_pRecalcPipeline->IsRecalcPipeline = true;
   g_pRecalcPipeline = m_pRecalcPipeline;
+  kw::pipeline::SetRecalcPipeline(m_pRecalcPipeline);
   m_recalcInstallation = std::make_unique<kw::document::RecalcPipelineInstallation>();
 
   if (g_pReport == nullptr) {
@@ -313,6 +314,9 @@ CBrevantDoc::~CBrevantDoc() {
   m_pMainPipeline.reset();
   g_pMainPipeline = nullptr;
   m_recalcInstallation.reset();
+  // Only this document's own recalc pipeline is taken back.
+  if (CPipeline* installed = kw::pipeline::SetRecalcPipeline(nullptr); installed != m_pRecalcPipeline)
+    kw::pipeline::SetRecalcPipeline(installed);
   m_pRecalcPipeline = nullptr;
   delete g_pCustomTextIni;
   g_pCustomTextIni = nullptr;

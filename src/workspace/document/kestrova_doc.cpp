@@ -100,6 +100,26 @@ bool CKestrovaDoc::OpenFromCommandLine(const std::string& path) {
   return true;
 }
 
+int CKestrovaDoc::OpenCommandLineFiles(const std::vector<std::string>& paths) {
+  int opened = 0;
+  {
+    const kw::workspace::OpenFilesBatch batch;
+    for (const std::string& path : paths) {
+      CWorkspaceFileList* files = g_pWorkspaceFileList;
+      const int32_t before = files != nullptr ? files->GetRegisteredFileCount() : 0;
+      const bool wasModified = IsModified();
+      const std::string oldPath = GetPathName();
+      OpenFromCommandLine(path);
+      const bool read = (files != nullptr && files->GetRegisteredFileCount() != before) || GetPathName() != oldPath;
+      if (!read) SetModifiedFlag(wasModified);
+      opened += read ? 1 : 0;
+    }
+  }
+  // The modeless windows follow the new active file (the animation bar, the 3D view's frames).
+  if (opened > 0) UpdateModelessDialogs();
+  return opened;
+}
+
 void CKestrovaDoc::SetPathName(const std::string& path, bool addToRecentList) {
   CBrevantDoc::SetPathName(path, addToRecentList);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "workspace/document/brevant_doc.h"
 #include "workspace/link_model_kind.h"
@@ -69,6 +70,10 @@ class CKestrovaDoc : public CBrevantDoc {
   bool OnNewDocument();
   // The framework's open of a path (recent files, command line): the file dispatcher.
   bool OpenFromCommandLine(const std::string& path);
+  // The files of the command line, opened in order with the workspace and its windows brought up
+  // to date once, after the last; a file that fails leaves the workspace as it was (its modified
+  // state included). The number read.
+  int OpenCommandLineFiles(const std::vector<std::string>& paths);
   // Asks to save a modified workspace first: true when the caller may go on (saved, or the user
   // chose not to save), false on Cancel or a failed save. A read-only workspace asks nothing.
   bool SaveModified();

@@ -55,6 +55,11 @@ TEST(C3DExportPath, NamesFoldersAndSuffixes) {
       {"/e/data/walk1.c3d", "", "_", "/d/out", "/d/out/walk1_.c3d"},
       {"/e/data/walk1.c3d", "/x/all.c3d", "_", "", "/x/all.c3d"},
       {"/e/data/walk1.c3d", "/x/all.c3d", "_", "/d/out", "/d/out/all.c3d"},
+      // Relative names land beside the trial; ".." is taken as given.
+      {"/e/data/walk1.c3d", "all.c3d", "_", "", "/e/data/all.c3d"},
+      {"/e/data/walk1.c3d", "", "_", "out", "/e/data/out/walk1_.c3d"},
+      {"/e/data/walk1.c3d", "all.c3d", "_", "out", "/e/data/out/all.c3d"},
+      {"/e/data/walk1.c3d", "../all.c3d", "_", "", "../all.c3d"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(kw::exporters::C3DExportPath(c.name, c.newFileName, c.suffix, c.folder), c.expected) << c.name;

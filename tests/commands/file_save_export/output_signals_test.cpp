@@ -165,13 +165,19 @@ TEST_F(OutputSignalsTest, FileNamesDialogsAndFailedWrites) {
   Run("Export_Data_To_Ascii_File\n/SIGNAL_TYPES=TARGET\n;\n");
   EXPECT_TRUE(Logged("\tExported File :\t" + scratch.File("chosen.txt")));
 
-  // A bare name goes into the "FilePath" folder, never the current folder, and the log says where.
-  WriteProfileStdString("Recent Folder", "FilePath", scratch.path());
+  // A bare name goes beside the active trial, never into the "FilePath" folder or the current
+  // folder, and the log says where.
+  std::filesystem::create_directories(scratch.File("elsewhere"));
+  WriteProfileStdString("Recent Folder", "FilePath", scratch.File("elsewhere"));
+  AddFile(scratch.File("trial.c3d"), 3, 10.0f);
+  AddMarker(scratch.File("trial.c3d"), "M1", 3);
+  workspace.files->SetActiveFile(workspace.files->FindFile(scratch.File("trial.c3d")));
   Run("Export_Data_To_Ascii_File\n/FILE_NAME=bare.txt\n/SIGNAL_TYPES=TARGET\n;\n");
-  EXPECT_TRUE(Logged("\tWarning! Filename did not include a path. The file will be saved in the default current "
-                     "direction, which may not be where you expect."));
+  EXPECT_FALSE(Logged("\tWarning! Filename did not include a path. The file will be saved in the default current "
+                      "direction, which may not be where you expect."));
   EXPECT_TRUE(Logged("\tExported File :\t" + scratch.File("bare.txt")));
   EXPECT_TRUE(std::filesystem::exists(scratch.File("bare.txt")));
+  EXPECT_FALSE(std::filesystem::exists(scratch.File("elsewhere/bare.txt")));
 
   // A write that fails leaves the old file and reports it.
   const std::string before = ReadFile(scratch.File("chosen.txt"));

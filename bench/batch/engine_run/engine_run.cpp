@@ -1,0 +1,58 @@
+// The batch benchmark's anchor: the same open-and-run as "kestrova trial -s script --batch" in a
+// process of the engine alone, as the road test's workspace builds it (a document over the
+// settings, the link models, the C3D reader, every engine command in the catalogue), with no Qt at
+// all and none of the program's own commands. Prints the run's log; exits 0 after a run, 2 when
+// the trial or the script was not read.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/engine_commands.h"
+#include "core/processing_log.h"
+#include "core/settings.h"
+#include "core/text_catalogue.h"
+#include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
+#include "models/hybrid/link_models.h"
+#include "pipeline/command_catalogue.h"
+#include "pipeline/pipeline.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/document/kestrova_doc.h"
+#include "workspace/file_list.h"
+#include "workspace/open_close.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: engine_run trial.c3d script.kss\n");
+    return 2;
+  }
+  kw::core::SetSettingsPersisted(false);
+  CreateTextCatalogue();
+  kw::models::InstallLinkModels();
+  WorkspaceReaders& readers = kw::workspace::Readers();
+  readers.readC3DFile = [](const std::string& path) -> ZIdCapDataFile* {
+    auto* file = new C3DFile(path, g_pDataTable);
+    if (file->m_OpenStatus == 0) return file;
+    delete file;
+    return nullptr;
+  };
+  readers.openFileByExtension = [](const std::string& path) {
+    if (ZIdCapDataFile* file = kw::workspace::Readers().readC3DFile(path)) g_pWorkspaceFileList->AddFileToWorkspace(file);
+  };
+  int status = 2;
+  {
+    CKestrovaDoc document;
+    document.OnNewDocument();
+    kw::app::AddEngineCommandFactories();
+    RegisterAllCommands(*g_pCommandCatalogue);
+    if (document.OpenCommandLineFiles({argv[1]}) == 1 && g_pMainPipeline != nullptr) {
+      g_pMainPipeline->LoadScriptFile(argv[2]);
+      CProcessingLog log;
+      g_pMainPipeline->Run(nullptr, log, false, false);
+      for (const CProcessingLogEntry& entry : log.entries) std::puts(entry.text.c_str());
+      status = g_pMainPipeline->Commands.empty() ? 2 : 0;
+    }
+  }
+  kw::workspace::Readers() = WorkspaceReaders();
+  return status;
+}

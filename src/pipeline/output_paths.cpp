@@ -1,0 +1,80 @@
+#include "pipeline/output_paths.h"
+
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "core/paths.h"
+#include "data/motionfile/motion_file.h"
+#include "pipeline/command_properties.h"
+#include "pipeline/parameter_commands.h"
+#include "workspace/file_list.h"
+
+namespace fs = std::filesystem;
+
+namespace kw::pipeline {
+
+namespace {
+
+bool IsDriveName(const std::string& native) {
+  return native.size() >= 2 && native[1] == ':' && std::isalpha(static_cast<unsigned char>(native[0])) != 0;
+}
+
+bool StepsUp(const fs::path& path) {
+  for (const fs::path& part : path) {
+    if (part == "..") return true;
+  }
+  return false;
+}
+
+std::string AbsoluteFolder(const std::string& folder) {
+  if (folder.empty()) return {};
+  std::error_code error;
+  fs::path absolute = fs::absolute(fs::path(NativePath(folder)), error);
+  if (error) return {};
+  std::string text = absolute.lexically_normal().string();
+  if (text.empty() || text.back() != '/') text += '/';
+  return text;
+}
+
+}  // namespace
+
+std::string RunTrialName() {
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  if (files == nullptr) return {};
+  if (ZIdCapDataFile* active = files->GetActiveFile()) return active->GetFileName();
+  for (int32_t i = 0; i < files->GetRegisteredFileCount(); ++i) {
+    const std::string name = files->GetRegisteredNameAt(i);
+    if (!name.empty()) return name;
+  }
+  return {};
+}
+
+std::string OutputFolderFor(const std::string& forFile) {
+  const std::string trial = forFile.empty() ? RunTrialName() : forFile;
+  if (!trial.empty()) {
+    // A name with a suffix from a clash ("walk.c3d Copy") lies in the folder of the file read.
+    const std::string folder = FolderOfPath(trial);
+    return AbsoluteFolder(folder.empty() ? std::string(".") : folder);
+  }
+  return AbsoluteFolder(FolderOfPath(WorkspaceDocumentPath()));
+}
+
+std::string ResolveOutputPath(const std::string& fileName, const std::string& forFile) {
+  const std::string native = NativePath(fileName);
+  if (native.empty() || IsDriveName(native)) return native;
+  const fs::path path(native);
+  if (path.is_absolute() || StepsUp(path)) return native;
+  const std::string folder = OutputFolderFor(forFile);
+  if (folder.empty()) return native;
+  return (fs::path(folder) / path).lexically_normal().string();
+}
+
+void AddTrialParameters(CCommandProperties& block, const std::string& trial) {
+  if (trial.empty()) return;
+  const std::string name = fs::path(NameWithoutFolder(NativePath(trial))).stem().string();
+  block.AddParameter(kTrialNameParameter, PARAM_TEXT, name, true);
+  block.AddParameter(kTrialFolderParameter, PARAM_TEXT, OutputFolderFor(trial), true);
+}
+
+}  // namespace kw::pipeline

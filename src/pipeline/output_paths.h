@@ -1,0 +1,32 @@
+// Where a command writes a file it is given by name: one rule for every command that writes.
+#pragma once
+
+#include <string>
+
+class CCommandProperties;
+
+namespace kw::pipeline {
+
+// The path a command writes for a file name it was given. An absolute name (a drive name
+// included), or one that steps up with "..", is taken as given. Any other name is placed in the
+// folder of the trial the command writes for: forFile (a workspace motion file's name or path)
+// when given, else the active file, else the first open motion file; with no trial open, in the
+// saved workspace's folder; with neither, it is taken as given. A per-user setting never decides.
+// The result of a placed name is absolute; separators are '/'.
+std::string ResolveOutputPath(const std::string& fileName, const std::string& forFile = {});
+
+// The folder ResolveOutputPath places names in for that trial, absolute with a trailing '/';
+// empty when there is none.
+std::string OutputFolderFor(const std::string& forFile = {});
+
+// The trial a run is for: the active file, else the first open motion file; empty when none.
+std::string RunTrialName();
+
+// The pipeline parameters every run starts with for its trial (the runner adds them after the
+// escape entries): TRIAL_NAME, the trial's file name without folder and extension, and
+// TRIAL_FOLDER, its folder (absolute, ending in '/'). Nothing for an empty trial.
+inline constexpr const char* kTrialNameParameter = "TRIAL_NAME";
+inline constexpr const char* kTrialFolderParameter = "TRIAL_FOLDER";
+void AddTrialParameters(CCommandProperties& block, const std::string& trial);
+
+}  // namespace kw::pipeline

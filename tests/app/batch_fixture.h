@@ -1,0 +1,141 @@
+// What the batch tests share: the program started as a lab starts it (no display, a home and
+// settings of its own, a working folder), the sample trials, copies of the samples in a scratch
+// folder, and a script that runs every kind of command that writes a file.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "support/shell_test_support.h"
+
+namespace batch {
+
+inline std::filesystem::path SampleFolder() {
+  return std::filesystem::path(KESTROVA_TESTDATA) / "c3d" / "c3d.org" / "sample26";
+}
+inline std::string Standing() { return (SampleFolder() / "Standing_Hybrid_2.c3d").string(); }
+inline std::string Walking() { return (SampleFolder() / "Walking_Hybrid_2.c3d").string(); }
+
+inline std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The files a script of WritingCommands writes beside the trial Walking_Hybrid_2.c3d.
+inline constexpr const char* kWrittenBesideTheTrial[] = {
+    "ascii.txt",         "Walking_Hybrid_2_knee.txt", "export.c3d",     "Walking_Hybrid_2_suffix.c3d",
+    "template.mdh",      "template.xml",              "graph.svg",      "graph.png",
+    "out/Walking_Hybrid_2.htr", "animation.txt",      "signals.mat",    "workspace.kwo",
+};
+
+// After the model steps of the shipped script: every kind of command that writes a file, each
+// with a relative name (and one that steps up, which is taken as given).
+inline std::string WritingCommands() {
+  return "Export_Data_To_Ascii_File\n/FILE_NAME=ascii.txt\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RKNEE_ANGLE\n;\n"
+         "Export_Data_To_Ascii_File\n/FILE_NAME=::TRIAL_NAME&_knee.txt\n/SIGNAL_TYPES=LINK_MODEL_BASED\n"
+         "/SIGNAL_NAMES=RKNEE_ANGLE\n;\n"
+         "Export_Data_To_Ascii_File\n/FILE_NAME=../elsewhere/sub/up.txt\n/SIGNAL_TYPES=LINK_MODEL_BASED\n"
+         "/SIGNAL_NAMES=RKNEE_ANGLE\n;\n"
+         "Export_C3DFile\n/OLD_FILE_NAME=*Walking_Hybrid_2.c3d\n/NEW_FILE_NAME=export.c3d\n;\n"
+         "Export_C3DFile\n/OLD_FILE_NAME=*Walking_Hybrid_2.c3d\n/SUFFIX=_suffix\n;\n"
+         "Save_Model_Template\n/MODEL_TEMPLATE=template.mdh\n;\n"
+         "Save_Model_Template_XML\n/MODEL_TEMPLATE=template.xml\n;\n"
+         "Make_Line_Graph\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/X_DATA_TYPE=FRAME_NUMBERS\n"
+         "/X_DATA_NAME=TIME\n/Y_DATA_TYPE=LINK_MODEL_BASED\n/Y_DATA_NAME=RKNEE_ANGLE\n/Y_DATA_COMPONENT=X\n;\n"
+         "Export_Graph\n/PAGE_NUMBER=1\n/EXPORT_PAGE=TRUE\n/EXPORT_FILENAME=graph.svg\n;\n"
+         "Export_Graph\n/PAGE_NUMBER=1\n/EXPORT_PAGE=TRUE\n/EXPORT_FILENAME=graph.png\n;\n"
+         "Export_HTR_File\n/C3D_FILE_NAME=*Walking_Hybrid_2.c3d\n/DESTINATION_FOLDER=out\n;\n"
+         "Test_Animation_Export\n/OUTPUT_FILE_NAME=animation.txt\n;\n"
+         "Export_Data_To_Matfile\n/FILE_NAME=signals.mat\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RKNEE_ANGLE\n;\n"
+         "File_Save_As\n/FILE_NAME=workspace.kwo\n;\n";
+}
+
+class BatchTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(Standing()) || !std::filesystem::exists(Walking()))
+      GTEST_SKIP() << "no sample26 trials under " << SampleFolder();
+    std::filesystem::create_directories(ConfigFolder());
+  }
+  std::string Home() const { return settings.folder.File("home"); }
+  std::string ConfigFolder() const { return Home() + "/config/Kestrova"; }
+  // The per-user settings file the program reads (XDG_CONFIG_HOME/Kestrova/Kestrova.ini).
+  std::string ConfigFile() const { return ConfigFolder() + "/Kestrova.ini"; }
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = settings.folder.File(name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  // The environment of a lab's run: no display, the scratch home, the program on the PATH.
+  std::string Environment() const {
+    const std::string program = std::filesystem::path(KESTROVA_PROGRAM).parent_path().string();
+    return "env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + Home() + "' XDG_CONFIG_HOME='" + Home() + "/config' XDG_DATA_HOME='" +
+           Home() + "/data' ASAN_OPTIONS=detect_leaks=0 PATH='" + program + "':\"$PATH\" ";
+  }
+  std::string BatchCommand(const std::string& arguments) const {
+    return Environment() + "'" + std::string(KESTROVA_PROGRAM) + "' " + arguments + " > /dev/null 2>&1";
+  }
+  // A shell command line run in folder (the scratch folder when empty) with the environment;
+  // its exit status.
+  int Shell(const std::string& command, const std::string& folder = {}) const {
+    const std::string where = folder.empty() ? settings.folder.path() : folder;
+    const std::string line = "cd '" + where + "' && " + Environment() + "sh -c '" + Escaped(command) + "'";
+    const int raw = std::system(line.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+  // Runs the program with the arguments in folder; its exit status, its output in out.
+  int Batch(const std::string& arguments, std::string& out, const std::string& folder = {}) const {
+    const std::string log = Home() + "/out.txt";
+    const std::string where = folder.empty() ? settings.folder.path() : folder;
+    const std::string command = "cd '" + where + "' && " + Environment() + "'" + std::string(KESTROVA_PROGRAM) + "' " +
+                                arguments + " > '" + log + "' 2>&1";
+    const int raw = std::system(command.c_str());
+    out = ReadAll(log);
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+  // Copies of the shipped samples (trials, template, gait script, their sub-folders) in a scratch
+  // sub-folder.
+  std::filesystem::path CopiedSamples(const std::string& name) const {
+    const std::filesystem::path folder = std::filesystem::path(settings.folder.path()) / name;
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy(KESTROVA_SAMPLES, folder,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    return folder;
+  }
+  // The shipped gait script of a folder of copied samples.
+  static std::string SampleScript(const std::filesystem::path& folder) {
+    return ReadAll((folder / "lower_body_gait.kss").string());
+  }
+  // The manual page's indented line that holds text, without its indent.
+  static std::string ManualLine(const std::string& page, const std::string& text) {
+    std::ifstream in(std::string(KESTROVA_MANUAL_SOURCE) + "/" + page);
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("    ", 0) == 0 && line.find(text) != std::string::npos) return line.substr(4);
+    }
+    ADD_FAILURE() << page << " has no line with " << text;
+    return "false";
+  }
+  static std::string Escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out;
+  }
+};
+
+}  // namespace batch
