@@ -115,6 +115,13 @@ void ModelFileParseInput(const std::string& text) {
   const kw::models::classic::ParsedModelFile parsed = Model::ParseModelFileText(text);
   for (const ModelTextStream& statement : parsed.statements)
     if (statement.Statement().empty()) __builtin_trap();
+  // The whole-file check a reader runs before it changes its model, with the section words the
+  // readers share and every named target unknown.
+  const auto none = [](const ModelTextStream&) { return kw::models::classic::StatementResult::kIgnored; };
+  const std::vector<kw::models::classic::KeywordPass> passes{{"SEGMENT", none}, {"TARGET", none}, {"WEIGHT", none}};
+  const std::string refusal =
+      kw::models::classic::CheckModelFileText(parsed, passes, [](const std::string&) { return false; });
+  if (!parsed.isText && refusal.empty()) __builtin_trap();
 }
 
 }  // namespace fuzzing

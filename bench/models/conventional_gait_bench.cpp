@@ -108,6 +108,7 @@ GaitModel& Model() {
   return gait;
 }
 
+// Anchor: a floor of 100,000 frames/s on one core; BM_ConventionalGaitPipeline runs beside it.
 void BM_ConventionalGaitPoses(benchmark::State& state) {
   GaitModel& g = Model();
   const GaitModel::Installed installed(g);

@@ -225,7 +225,9 @@ IKWalkingModel& IKModel() {
   return walking;
 }
 
-// state.range(0): 0 least squares (Levenberg-Marquardt), 1 quasi-Newton.
+// state.range(0): 0 least squares (Levenberg-Marquardt), 1 quasi-Newton. Anchors: a floor of 3,000
+// frames/s on one core for Levenberg-Marquardt, and BM_SegmentPoses of the same model and walk run
+// beside it (a load on the machine slows both alike).
 void BM_InverseKinematics(benchmark::State& state) {
   IKWalkingModel& w = IKModel();
   w.model->ikOptimizer = static_cast<int32_t>(state.range(0));

@@ -64,12 +64,13 @@ std::string CommandPage(const CCommandBase& command) {
   if (command.Parameters.empty()) {
     page += "It has no parameters.\n\n";
   } else {
-    page += "| parameter | type | default | aliases | required |\n| --- | --- | --- | --- | --- |\n";
+    page += "| parameter | type | default | aliases | required | meaning |\n| --- | --- | --- | --- | --- | --- |\n";
     for (const CCommandParameter& p : command.Parameters) {
       std::string aliases;
       for (size_t i = 1; i < p.Names.size(); ++i) aliases += (i > 1 ? ", " : "") + Code(p.Names[i]);
       page += "| " + Code(p.CanonicalName()) + " | " + TypeName(p.TypeCode) + " | " + Code(p.DefaultValue) + " | " +
-              (aliases.empty() ? std::string("-") : aliases) + " | " + (p.IsOptional ? "no" : "yes") + " |\n";
+              (aliases.empty() ? std::string("-") : aliases) + " | " + (p.IsOptional ? "no" : "yes") + " | " +
+              (p.Meaning.empty() ? std::string("-") : Cell(p.Meaning)) + " |\n";
     }
     page += "\n";
   }

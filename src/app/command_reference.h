@@ -1,6 +1,6 @@
 // The command reference of the user manual, written from the live command catalogue: one page per
-// command (its category, description, names and parameters with type, default and aliases) and an
-// index by category, as Markdown that the manual's build turns into HTML.
+// command (its category, description, names and parameters with type, default, aliases and
+// meaning) and an index by category, as Markdown that the manual's build turns into HTML.
 #pragma once
 
 #include <string>

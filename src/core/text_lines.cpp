@@ -142,6 +142,16 @@ void SpaceRunsToTabs(std::string& line) {
   SpaceRunsTo(line, '\t');
 }
 
+bool BytesAreText(const std::string& bytes) {
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 32 && b != 127) continue;
+    if (b == '\t' || b == '\n' || b == '\v' || b == '\f' || b == '\r' || b == 26) continue;
+    return false;
+  }
+  return true;
+}
+
 void SpaceRunsToUnderscores(std::string& text) {
   SpaceRunsTo(text, '_');
 }

@@ -32,6 +32,9 @@ std::string GetEqualsField(const std::string& text, int n);
 // The value of a hexadecimal text ("1f", "0x1F", blanks around); a character that is not a
 // hexadecimal digit counts as 0.
 int32_t HexStringToInt(const std::string& text);
+// True when the bytes read as text: no NUL and no control character but tab, line ends, vertical
+// tab, form feed and the end-of-file mark 26 (bytes of 128 and more are text: UTF-8 or Latin-1).
+bool BytesAreText(const std::string& bytes);
 // Puts text on the clipboard as plain text, every "\n" written as "\r\n". False (after an error
 // box) when the clipboard does not take it.
 bool CopyTextToClipboard(const std::string& text);

@@ -27,24 +27,31 @@ const CRow* ReferenceSignal(const CDigitizingPoint& point, const ZIdCapDataFile&
   if (k >= point.trackingTargets.size()) return nullptr;
   const std::string& name = point.trackingTargets[k];
   if (point.trialName.empty()) {
-    log.AddString(FormatStdString("Warning: %s: File/Event association not defined for Marker%d: %s\n", point.name.c_str(),
+    log.AddString(FormatStdString("\tError! %s: File/Event association not defined for Marker%d: %s", point.name.c_str(),
                                   static_cast<int>(k + 1), name.c_str()),
-                  LOG_PLAIN);
+                  LOG_ERROR);
     return nullptr;
   }
   if (const CRow* landmark = Landmark(trial, name)) return landmark;
   if (const CRow* target = g_pDataTable->FindSignal(trial.GetFileName(), name, SignalTypes::TARGET, false, ""))
     return target;
-  log.AddString(FormatStdString("Warning: %s: Couldn't find Marker%d: %s\n", point.name.c_str(), static_cast<int>(k + 1),
-                                name.c_str()),
-                LOG_PLAIN);
+  log.AddString(FormatStdString("\tError! %s: Couldn't find Marker%d: %s in %s", point.name.c_str(),
+                                static_cast<int>(k + 1), name.c_str(), trial.GetFileName().c_str()),
+                LOG_ERROR);
   return nullptr;
 }
 
-void Outcome(CProcessingLog& log, const std::string& name, bool created) {
-  log.AddString(created ? "Success: Create Landmark " + name
-                        : "********* Failure ************* Could not create Landmark " + name,
-                LOG_PLAIN);
+// The line of a landmark made or not; true when made.
+bool Outcome(CProcessingLog& log, const std::string& name, bool created, int32_t frame) {
+  if (created) {
+    log.AddString("Success: Create Landmark " + name, LOG_PLAIN);
+  } else {
+    log.AddString(FormatStdString("\tError! Could not create Landmark %s: the pointer tip or a marker is hidden around "
+                                  "frame %d",
+                                  name.c_str(), frame),
+                  LOG_ERROR);
+  }
+  return created;
 }
 
 }  // namespace
@@ -57,7 +64,7 @@ ZIdCapDataFile* OpenTrial(const std::string& name) {
 bool ComputeTrialLandmarks(LinkModel_Hybrid& model, size_t trialIndex, CProcessingLog& log) {
   ZIdCapDataFile* trial = trialIndex < model.digitizingFiles.size() ? OpenTrial(model.digitizingFiles[trialIndex]) : nullptr;
   if (trial == nullptr) {
-    log.AddString("No Action Taken! Motion File doesn't exist", LOG_PLAIN);
+    log.AddString("\tError! No Action Taken! Motion File doesn't exist", LOG_ERROR);
     return false;
   }
   g_pWorkspaceFileList->SetActiveFile(trial);
@@ -66,9 +73,10 @@ bool ComputeTrialLandmarks(LinkModel_Hybrid& model, size_t trialIndex, CProcessi
   if (tip == nullptr) {
     ShowMessageBox(FormatStdString("No Action Taken! Pointer Tip Landmark does not exist for file %s", name.c_str()),
                    nullptr, 0, kw::platform::MB_OK);
-    log.AddString("No Action Taken! Pointer Tip Landmark does not exist for file " + name, LOG_PLAIN);
+    log.AddString("\tError! No Action Taken! Pointer Tip Landmark does not exist for file " + name, LOG_ERROR);
     return false;
   }
+  bool allMade = true;
   const CRow* offset = Landmark(*trial, "Tip_Offset2");
   const bool secondOffset = !(model.digitizingWand.secondOffset == std::array<float, 3>{0.0f, 0.0f, 0.0f});
   // The model's points may grow while landmarks are made (they never do here), so walk by index.
@@ -78,14 +86,22 @@ bool ComputeTrialLandmarks(LinkModel_Hybrid& model, size_t trialIndex, CProcessi
     const CRow* references[3] = {ReferenceSignal(point, *trial, 0, log), ReferenceSignal(point, *trial, 1, log),
                                  ReferenceSignal(point, *trial, 2, log)};
     const int32_t frame = GetEventFrame(trial, point.eventIndex);
-    if (references[0] == nullptr || references[1] == nullptr || references[2] == nullptr || frame < 1 ||
-        frame > references[0]->GetFrameCount())
+    if (references[0] == nullptr || references[1] == nullptr || references[2] == nullptr) {
+      allMade = false;
       continue;
+    }
+    if (frame < 1 || frame > references[0]->GetFrameCount()) {
+      log.AddString(FormatStdString("\tError! Could not create Landmark %s: its frame %d is not a frame of %s",
+                                    point.name.c_str(), frame, name.c_str()),
+                    LOG_ERROR);
+      allMade = false;
+      continue;
+    }
     std::array<float, 3> means[3], tipMean{}, offsetMean{};
     bool averaged = AveragePositionAroundFrame(tip, frame, kPointerWindow, tipMean);
     for (int k = 0; k < 3; ++k) averaged = AveragePositionAroundFrame(references[k], frame, kPointerWindow, means[k]) && averaged;
     if (!averaged) {
-      Outcome(log, point.name, false);
+      allMade = Outcome(log, point.name, false, frame) && allMade;
       continue;
     }
     std::string names[3];
@@ -96,17 +112,22 @@ bool ComputeTrialLandmarks(LinkModel_Hybrid& model, size_t trialIndex, CProcessi
       kinds[k] = references[k]->type == SignalTypes::TARGET ? SignalTypes::TARGET : SignalTypes::LANDMARK;
       for (int c = 0; c < 3; ++c) positions[3 * k + c] = means[k][static_cast<size_t>(c)];
     }
-    Outcome(log, point.name,
-            CreateLandmarkFromPointerTip(model, point.name, names, kinds, positions, tipMean.data(), point.calibrationOnly));
+    allMade = Outcome(log, point.name,
+                      CreateLandmarkFromPointerTip(model, point.name, names, kinds, positions, tipMean.data(),
+                                                   point.calibrationOnly),
+                      frame) &&
+              allMade;
     if (offset != nullptr && secondOffset && AveragePositionAroundFrame(offset, frame, kPointerWindow, offsetMean))
-      Outcome(log, point.name + "_2",
-              CreateLandmarkFromPointerTip(model, point.name + "_2", names, kinds, positions, offsetMean.data(),
-                                           point.calibrationOnly));
+      allMade = Outcome(log, point.name + "_2",
+                        CreateLandmarkFromPointerTip(model, point.name + "_2", names, kinds, positions,
+                                                     offsetMean.data(), point.calibrationOnly),
+                        frame) &&
+                allMade;
   }
   CProcessingLog scratch;
   model.BuildModel(scratch);
   model.ComputePoseForFile(trial, scratch);
-  return true;
+  return allMade;
 }
 
 std::vector<std::string> PointerTrialRows(const LinkModel_Hybrid& model, bool longNames) {

@@ -22,8 +22,9 @@ ZIdCapDataFile* OpenTrial(const std::string& name);
 // Creates the landmarks of the points associated with the model's pointer trial of that index,
 // from the tip ("Tip", and "<point>_2" from "Tip_Offset2" when the wand has a second offset)
 // averaged about each point's event; then rebuilds the model and recomputes the trial. False,
-// with the reason logged, when the trial is not open or has no "Tip" signal (a box then names the
-// trial); true otherwise, whether or not a landmark was made.
+// with an "Error!" line for each reason, when the trial is not open, has no "Tip" signal (a box
+// then names the trial), or a point of it got no landmark (a marker unknown to the trial, an event
+// outside it, the tip or a marker hidden about the event).
 bool ComputeTrialLandmarks(LinkModel_Hybrid& model, size_t trialIndex, CProcessingLog& log);
 
 // The list texts of the pointer trials: the name, or the file name without folder when the trial

@@ -71,6 +71,20 @@ WandForm DescribeWand(const LinkModel_Hybrid& model) {
   return form;
 }
 
+bool DefineWandTip(LinkModel_Hybrid& model, bool keepExisting) {
+  const CDigitizingWandConfig& wand = model.digitizingWand;
+  const bool onWand = !wand.hasSpring && !wand.trackingMarkers.empty() && !wand.orientationMarkers[2].empty();
+  if (onWand && !(keepExisting && model.FindBodySegment("WAND") != nullptr))
+    DefineMarkerTriadSegment(model, "WAND", wand.orientationMarkers.data(), wand.trackingMarkers, {});
+  if (!(keepExisting && model.FindLandmark("Tip") != nullptr)) SetOffsets(TipLandmark(model, "Tip", onWand, wand), wand.tipOffset);
+  if (wand.secondOffset == std::array<float, 3>{0.0f, 0.0f, 0.0f}) {
+    if (!keepExisting) kw::models::RemoveLandmarksByName(model.landmarks, "Tip_Offset2");
+  } else if (!(keepExisting && model.FindLandmark("Tip_Offset2") != nullptr)) {
+    SetOffsets(TipLandmark(model, "Tip_Offset2", onWand, wand), wand.secondOffset);
+  }
+  return onWand;
+}
+
 bool ApplyWandToModel(LinkModel_Hybrid& model, const WandForm& form, bool recompute) {
   CDigitizingWandConfig wand = model.digitizingWand;
   wand.orientationMarkers = {form.orientationMarkers[0], form.orientationMarkers[1],
@@ -89,14 +103,7 @@ bool ApplyWandToModel(LinkModel_Hybrid& model, const WandForm& form, bool recomp
   }
   CProcessingLog log;
   if (!kw::models::DefineDigitizingWand(model, wand, log)) return false;
-  const bool onWand = !wand.hasSpring && !wand.trackingMarkers.empty() && !wand.orientationMarkers[2].empty();
-  if (onWand) DefineMarkerTriadSegment(model, "WAND", wand.orientationMarkers.data(), wand.trackingMarkers, {});
-  SetOffsets(TipLandmark(model, "Tip", onWand, wand), wand.tipOffset);
-  if (wand.secondOffset == std::array<float, 3>{0.0f, 0.0f, 0.0f}) {
-    kw::models::RemoveLandmarksByName(model.landmarks, "Tip_Offset2");
-  } else {
-    SetOffsets(TipLandmark(model, "Tip_Offset2", onWand, wand), wand.secondOffset);
-  }
+  const bool onWand = DefineWandTip(model);
   if (onWand) {
     if (auto* segment = dynamic_cast<CSegment_Hybrid_Base*>(model.FindBodySegment("WAND")))
       model.BuildSegment(*segment, log);

@@ -26,11 +26,15 @@ struct WandForm {
 std::vector<std::string> ModelTargetNames(const LinkModel_Hybrid& model);
 // The form that shows the model's wand (offsets "%.6g").
 WandForm DescribeWand(const LinkModel_Hybrid& model);
-// Writes the form into the wand configuration and the model: the WAND segment (no spring, a third
-// marker and tracking markers), "Tip" on it or on the orientation markers with the tip offset,
-// "Tip_Offset2" with the second offset (removed when it is zero); then calibrates the segment and
-// the landmarks and, with recompute, the model's trials. Names a statement cannot hold are
-// refused (false, nothing changed).
+// The landmarks of the model's wand configuration: the WAND segment's definition (no spring, a
+// third marker and tracking markers), "Tip" on it or on the orientation markers with the tip
+// offset, "Tip_Offset2" with the second offset (removed when it is zero); nothing is calibrated.
+// With keepExisting a WAND segment or tip landmark the model has stays as it is (a template
+// defines them itself). True when the tip sits on the WAND segment.
+bool DefineWandTip(LinkModel_Hybrid& model, bool keepExisting = false);
+// Writes the form into the wand configuration and the model (DefineWandTip); then calibrates the
+// segment and the landmarks and, with recompute, the model's trials. Names a statement cannot
+// hold are refused (false, nothing changed).
 bool ApplyWandToModel(LinkModel_Hybrid& model, const WandForm& form, bool recompute);
 
 }  // namespace kw::digitizing

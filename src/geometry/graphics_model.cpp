@@ -57,6 +57,21 @@ void GraphicsModel::AddLoadMessage(const std::string& text) {
   kw::geometry::ReportGeometry(text);
 }
 
+bool GraphicsModel::ReadGeometryBytes(const std::string& geometryFile, std::string& path, std::string& bytes,
+                                      bool* inModelFolder) {
+  path = kw::geometry::FindModelFile(geometryFile, inModelFolder);
+  if (path.empty()) {
+    AddLoadMessage("Error! The geometry file " + geometryFile + " was not found, in the model folder " +
+                   kw::geometry::ModelFolder() + " or as given.");
+    return false;
+  }
+  if (!kw::geometry::ReadWholeFile(path, bytes)) {
+    AddLoadMessage("Error! The geometry file " + path + " cannot be read.");
+    return false;
+  }
+  return true;
+}
+
 GeometryPlacement GraphicsModel::Placement() const {
   GeometryPlacement p;
   for (size_t i = 0; i < 3; ++i) {

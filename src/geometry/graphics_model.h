@@ -155,6 +155,10 @@ class GraphicsModel : public KWSerializeDocument {
   // The common geometry block (both flavours); the version header is the caller's.
   void SerializeBlock(RecordIo& io);
   void AddLoadMessage(const std::string& text);
+  // Finds the geometry file (the model folder first, then the name as given) and reads it whole;
+  // false with an "Error!" load message naming the file when it is not found or cannot be read.
+  bool ReadGeometryBytes(const std::string& geometryFile, std::string& path, std::string& bytes,
+                         bool* inModelFolder = nullptr);
   // Sizes the per-part arrays for parts (faces and materials empty, default colours 0).
   void AllocateParts(int32_t parts);
 

@@ -33,11 +33,14 @@ bool AllGiven(const float c[3]) { return c[0] != -1.0f && c[1] != -1.0f && c[2] 
 bool GrModelVRML::LoadGeometryFile(std::string geometryFile, std::string /*materialFile*/) {
   graphicsType = kGraphicsVrml;
   loadMessages.clear();
-  const std::string path = kw::geometry::FindModelFile(geometryFile);
-  std::string bytes;
-  if (path.empty() || !kw::geometry::ReadWholeFile(path, bytes)) return false;
+  std::string path, bytes;
+  if (!ReadGeometryBytes(geometryFile, path, bytes)) return false;
   VRMLFile file;
   file.ReadBytes(bytes);
+  if (!file.readError.empty()) {
+    AddLoadMessage("Error! The geometry file " + path + " is not read: " + file.readError);
+    return false;
+  }
   BuildFromFile(file, geometryFile);
   return true;
 }

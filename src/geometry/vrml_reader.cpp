@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "core/message_boxes.h"
+#include "core/text_catalogue.h"
 #include "geometry/model_folder.h"
 #include "geometry/text_numbers.h"
 
@@ -258,7 +258,7 @@ void ParseFields(VRMLNode& node) {
 // bracket, kNone after message 21036.
 class BlockParser {
  public:
-  explicit BlockParser(std::string& text) : text_(text) {}
+  BlockParser(std::string& text, int32_t& failure) : text_(text), failure_(failure) {}
 
   size_t Parse(VRMLNode& node, size_t prefixStart, bool collapsedBefore, size_t open, int32_t depth) {
     if (depth > VRMLFile::kMaxDepth) return Fail();
@@ -305,10 +305,11 @@ class BlockParser {
 
  private:
   size_t Fail() {
-    ShowInfoMessage(kMessageMissingBrackets);
+    if (failure_ == 0) failure_ = kMessageMissingBrackets;
     return kNone;
   }
   std::string& text_;
+  int32_t& failure_;  // the message of the first failure, 0 while none
 };
 
 int32_t SwitchChoice(const VRMLNode& node) {
@@ -443,11 +444,13 @@ void VRMLFile::ReadBytes(const std::string& bytes) {
   shapes.clear();
   scene_ = std::make_unique<std::string>(kw::geometry::ReduceVrmlText(bytes, valid));
   std::string& text = *scene_;
+  readError.clear();
   if (!valid) {
-    ShowInfoMessage(kMessageNotVrml);
+    readError = GetMessageText(kMessageNotVrml);
     return;
   }
-  BlockParser parser(text);
+  int32_t failure = 0;
+  BlockParser parser(text, failure);
   size_t position = 1;
   bool collapsed = false;
   for (;;) {
@@ -460,6 +463,7 @@ void VRMLFile::ReadBytes(const std::string& bytes) {
     position = close + 1;
     collapsed = true;
   }
+  if (failure != 0) readError = GetMessageText(failure);
   CollectShapes();
 }
 

@@ -68,6 +68,9 @@ class VRMLFile {
   void ReadBytes(const std::string& bytes);
 
   bool valid = false;
+  // Why the last read failed ("Error! ..."; empty when it did not): the bytes are no VRML, or a
+  // block is not closed. The shapes read before the failure stay.
+  std::string readError;
   std::vector<std::unique_ptr<VRMLNode>> topLevel;
   std::vector<VRMLNode*> shapes;
 

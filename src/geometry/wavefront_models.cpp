@@ -133,10 +133,12 @@ bool MayaModel::LoadGeometryFile(std::string geometryFile, std::string materialF
   graphicsType = kGraphicsMaya;
   loadMessages.clear();
   bool inModelFolder = false;
-  const std::string path = kw::geometry::FindModelFile(geometryFile, &inModelFolder);
-  std::string bytes;
-  if (path.empty() || !kw::geometry::ReadWholeFile(path, bytes)) return false;
-  if (!ReadObjText(bytes)) return false;
+  std::string path, bytes;
+  if (!ReadGeometryBytes(geometryFile, path, bytes, &inModelFolder)) return false;
+  if (!ReadObjText(bytes)) {
+    AddLoadMessage("Error! The geometry file " + path + " is not read: it holds no part.");
+    return false;
+  }
   if (materialFile.empty()) {
     SetDefaultPartColours();
     return true;

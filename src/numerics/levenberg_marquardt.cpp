@@ -132,6 +132,7 @@ LevenbergMarquardtResult LevenbergMarquardtMinimize(int m, int n, double* x, dou
     if (v->size() < static_cast<size_t>(n)) v->resize(static_cast<size_t>(n));
   }
   if (ws.work.size() < 2 * static_cast<size_t>(n)) ws.work.resize(2 * static_cast<size_t>(n));
+  if (ws.columnRows.size() < 2 * static_cast<size_t>(n)) ws.columnRows.resize(2 * static_cast<size_t>(n));
   if (ws.trialResiduals.size() < static_cast<size_t>(m)) ws.trialResiduals.resize(static_cast<size_t>(m));
   if (ws.probeResiduals.size() < static_cast<size_t>(m)) ws.probeResiduals.resize(static_cast<size_t>(m));
   double* jacobian = ws.jacobian.data();
@@ -144,6 +145,7 @@ LevenbergMarquardtResult LevenbergMarquardtMinimize(int m, int n, double* x, dou
   double* w = ws.work.data() + n;
   double* probe = ws.probeResiduals.data();
   double* trialResiduals = ws.trialResiduals.data();
+  int* rows = ws.columnRows.data();  // per column: its first row not zero, one past its last
 
   const int maximumEvaluations = settings.maximumEvaluations > 0 ? settings.maximumEvaluations : 200 * (n + 1);
   const double eps = std::sqrt(std::max(settings.epsfcn, kMachineEpsilon));
@@ -173,17 +175,29 @@ LevenbergMarquardtResult LevenbergMarquardtMinimize(int m, int n, double* x, dou
         return result;
       }
       double* column = jacobian + static_cast<size_t>(j) * static_cast<size_t>(m);
-      for (int i = 0; i < m; ++i) column[i] = (probe[i] - residuals[i]) / h;
+      int first = m, end = 0;
+      for (int i = 0; i < m; ++i) {
+        column[i] = (probe[i] - residuals[i]) / h;
+        if (column[i] != 0.0) {
+          first = std::min(first, i);
+          end = i + 1;
+        }
+      }
+      rows[2 * j] = first;
+      rows[2 * j + 1] = end;
     }
+    // J^T r and J^T J over the rows where the columns are not zero (a parameter often moves only
+    // some of the residuals): the same sums, without the zero terms.
     for (int j = 0; j < n; ++j) {
       const double* cj = jacobian + static_cast<size_t>(j) * static_cast<size_t>(m);
       double gj = 0.0;
-      for (int i = 0; i < m; ++i) gj += cj[i] * residuals[i];
+      for (int i = rows[2 * j]; i < rows[2 * j + 1]; ++i) gj += cj[i] * residuals[i];
       g[j] = gj;
       for (int k = 0; k <= j; ++k) {
         const double* ck = jacobian + static_cast<size_t>(k) * static_cast<size_t>(m);
         double sum = 0.0;
-        for (int i = 0; i < m; ++i) sum += cj[i] * ck[i];
+        const int last = std::min(rows[2 * j + 1], rows[2 * k + 1]);
+        for (int i = std::max(rows[2 * j], rows[2 * k]); i < last; ++i) sum += cj[i] * ck[i];
         a[j * n + k] = a[k * n + j] = sum;
       }
     }

@@ -20,6 +20,7 @@ struct LevenbergMarquardtWorkspace {
   std::vector<double> work;
   std::vector<double> trialResiduals;
   std::vector<double> probeResiduals;
+  std::vector<int> columnRows;  // per Jacobian column: its first and one past its last row not zero
 };
 
 struct LevenbergMarquardtSettings {

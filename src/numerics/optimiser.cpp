@@ -1,7 +1,6 @@
 #include "numerics/optimiser.h"
 
 #include <cmath>
-#include <iostream>
 #include <vector>
 
 double ObjectiveFunction::Evaluate(const CVector& x) {
@@ -14,7 +13,7 @@ double ObjectiveFunction::Evaluate(const CVector& x) {
 }
 
 CVector ObjectiveFunction::Gradient(const CVector& x) {
-  constexpr double h = 0.001;
+  const double h = gradientStep;
   CVector g(variableCount);
   CVector probe(x.length());
   for (int j = 0; j < variableCount; ++j) {
@@ -23,7 +22,7 @@ CVector ObjectiveFunction::Gradient(const CVector& x) {
     const double up = Evaluate(probe);
     probe[j] = x[j] - h;
     const double down = Evaluate(probe);
-    g[j] = (up - down) / 0.002;
+    g[j] = (up - down) / (2.0 * h);
   }
   return g;
 }
@@ -102,7 +101,7 @@ bool QuasiNewton::Minimize() {
       }
     }
     if (!admissible) {
-      std::cout << "Warning! Could not find admissible step size!" << std::endl;
+      if (stepFailures++ == 0 || previousValue > largestStallValue) largestStallValue = previousValue;
       current = previous + d * 1e-20;
       f = objective->Evaluate(current);
     }

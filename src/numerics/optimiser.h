@@ -13,10 +13,11 @@ class ObjectiveFunction {
   virtual ~ObjectiveFunction() = default;
 
   double Evaluate(const CVector& x);
-  // Central differences with step 0.001 in each coordinate (2n evaluations).
+  // Central differences with step gradientStep in each coordinate (2n evaluations).
   CVector Gradient(const CVector& x);
 
   int variableCount;
+  double gradientStep = 0.001;
   int evaluationCount = 0;
   int evaluationLimit = 100000;
   double lastValue = 0.0;
@@ -47,7 +48,8 @@ class COptima {
 };
 
 // Quasi-Newton minimiser: inverse-Hessian approximation mixing two rank-two updates, finite-difference
-// gradient and a backtracking line search. Diagnostics go to standard output.
+// gradient and a backtracking line search. An iteration whose line search finds no admissible step
+// is counted in stepFailures (the caller reports it).
 class QuasiNewton : public COptima {
  public:
   explicit QuasiNewton(ObjectiveFunction* objective) : COptima(objective) {}
@@ -57,6 +59,11 @@ class QuasiNewton : public COptima {
   bool Minimize();
 
   double mixingWeight = 0.6180339887;
+  // Iterations of the last runs in which no trial step of the line search was admissible, and the
+  // largest objective value at which that happened (a stall at a minimum is no failure: a caller
+  // whose objective cannot go below 0 may take a value within the tolerance as one).
+  int stepFailures = 0;
+  double largestStallValue = 0.0;
 
  private:
   Matrix ScaledIdentity(double f) const;

@@ -121,6 +121,15 @@ void CCommandProperties::AddAliasedParameter(const std::vector<std::string>& nam
   MergeParameter(record);
 }
 
+bool CCommandProperties::DescribeParameter(const std::string& name, const std::string& meaning) {
+  for (CCommandParameter& p : Parameters) {
+    if (!p.HasName(name)) continue;
+    p.Meaning = meaning;
+    return true;
+  }
+  return false;
+}
+
 void CCommandProperties::MergeParameter(const CCommandParameter& record) {
   bool shared = false;
   for (size_t i = 0; i < Parameters.size(); ++i) {
@@ -132,6 +141,7 @@ void CCommandProperties::MergeParameter(const CCommandParameter& record) {
       if (!Parameters[i].HasName(name)) Parameters[i].Names.push_back(name);
     }
     if (Parameters[i].DefaultValue != record.DefaultValue) Parameters[i].DefaultValue = record.DefaultValue;
+    if (!record.Meaning.empty()) Parameters[i].Meaning = record.Meaning;
     const std::string first = Parameters[i].CanonicalName();
     SetValue(first, record.Value);
   }

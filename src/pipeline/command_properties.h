@@ -23,6 +23,7 @@ class CCommandParameter {
   std::string DefaultValue;
   std::string Value;
   bool IsOptional = false;
+  std::string Meaning;  // what the value does, for the command reference; empty when self-evident
 
   void Init(const std::vector<std::string>& names, int32_t typeCode, const std::string& defaultValue,
             bool optional);
@@ -45,6 +46,8 @@ class CCommandProperties {
                     bool optional);
   void AddAliasedParameter(const std::vector<std::string>& names, const std::string& defaultValue,
                            int32_t typeCode, bool optional);
+  // Gives the named parameter its meaning; false when the command has no such parameter.
+  bool DescribeParameter(const std::string& name, const std::string& meaning);
   // Adds the record, or merges it into every record that shares a name with it: those gain its
   // new names, its default (when different) and its current value, and keep place, type and flag.
   void MergeParameter(const CCommandParameter& record);

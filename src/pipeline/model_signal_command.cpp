@@ -13,24 +13,40 @@ struct ParameterDeclaration {
   const char* defaultValue;
   bool optional;
   int32_t typeCode;
+  const char* meaning;
 };
 
 const ParameterDeclaration kParameters[] = {
-    {"RESULT_NAME", "", false, PARAM_TEXT},
-    {"FUNCTION", "", false, PARAM_TEXT},
-    {"SEGMENT", "", false, PARAM_TEXT},
-    {"REFERENCE_SEGMENT", "LAB", true, PARAM_TEXT},
-    {"RESOLUTION_COORDINATE_SYSTEM", "LAB", true, PARAM_TEXT},
-    {"USE_CARDAN_SEQUENCE", "FALSE", true, PARAM_SWITCH},
-    {"NORMALIZATION", "FALSE", true, PARAM_SWITCH},
-    {"NORMALIZATION_METHOD", "", true, PARAM_TEXT},
-    {"NORMALIZATION_METRIC", "", true, PARAM_TEXT},
-    {"NEGATEX", "FALSE", true, PARAM_SWITCH},
-    {"NEGATEY", "FALSE", true, PARAM_SWITCH},
-    {"NEGATEZ", "FALSE", true, PARAM_SWITCH},
-    {"AXIS1", "X", true, PARAM_TEXT},
-    {"AXIS2", "Y", true, PARAM_TEXT},
-    {"AXIS3", "Z", true, PARAM_TEXT},
+    {"RESULT_NAME", "", false, PARAM_TEXT, "The name of the signal made (LINK_MODEL_BASED type)."},
+    {"FUNCTION", "", false, PARAM_TEXT, "What is computed: JOINT_ANGLE, JOINT_MOMENT, JOINT_POWER, JOINT_FORCE, ..."},
+    {"SEGMENT", "", false, PARAM_TEXT, "The segment whose motion or load is computed (for a joint, the distal one)."},
+    {"REFERENCE_SEGMENT", "LAB", true, PARAM_TEXT,
+     "The segment it is computed relative to (for a joint, the proximal one); LAB for the laboratory."},
+    {"RESOLUTION_COORDINATE_SYSTEM", "LAB", true, PARAM_TEXT,
+     "The segment (or LAB) in whose axes a force, moment or velocity is given; angles ignore it."},
+    {"USE_CARDAN_SEQUENCE", "FALSE", true, PARAM_SWITCH,
+     "TRUE: a force, moment or power in the joint's axes: AXIS1 of the resolution segment, AXIS3 of the segment and "
+     "the axis at right angles to both."},
+    {"NORMALIZATION", "FALSE", true, PARAM_SWITCH,
+     "TRUE: the result is normalised as NORMALIZATION_METHOD says (by default forces, moments and powers per kg "
+     "of the model's mass, angles relative to the standing trial)."},
+    {"NORMALIZATION_METHOD", "", true, PARAM_TEXT,
+     "DEFAULT_NORMALIZATION, NORMALIZE_TO_LOCAL_METRIC or NORMALIZE_TO_GLOBAL_METRIC (divided by "
+     "NORMALIZATION_METRIC of the file or of GLOBAL), NORMALIZE_TO_STANDING_POSTURE (an angle relative to the "
+     "standing trial's)."},
+    {"NORMALIZATION_METRIC", "", true, PARAM_TEXT, "The metric a result is divided by under a metric method."},
+    {"NEGATEX", "FALSE", true, PARAM_SWITCH,
+     "TRUE: the X component's sign is reversed. For a joint angle X is the rotation about the medio-lateral axis "
+     "(flexion/extension); set it to make knee flexion positive."},
+    {"NEGATEY", "FALSE", true, PARAM_SWITCH,
+     "TRUE: the Y component's sign is reversed. For a joint angle Y is the rotation about the anterior-posterior "
+     "axis (ab/adduction); set it on the left side to mirror the right side's signs."},
+    {"NEGATEZ", "FALSE", true, PARAM_SWITCH,
+     "TRUE: the Z component's sign is reversed. For a joint angle Z is the rotation about the long axis "
+     "(internal/external rotation); set it on the left side to mirror the right side's signs."},
+    {"AXIS1", "X", true, PARAM_TEXT, "The first axis of the joint angle's rotation sequence."},
+    {"AXIS2", "Y", true, PARAM_TEXT, "The second axis of the rotation sequence."},
+    {"AXIS3", "Z", true, PARAM_TEXT, "The third axis of the rotation sequence."},
 };
 
 struct RotationSequence {
@@ -70,6 +86,7 @@ std::string SegmentKey(const std::string& text) {
 void DeclareModelSignalParameters(CCommandBase& command) {
   for (const ParameterDeclaration& p : kParameters) {
     if (command.Find(p.name) == nullptr) command.AddParameter(p.name, p.typeCode, p.defaultValue, p.optional);
+    command.DescribeParameter(p.name, p.meaning);
   }
 }
 

@@ -7,6 +7,8 @@
 #include "core/paths.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
+#include "core/text_lines.h"
+#include "pipeline/command_base.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/pipeline.h"
 
@@ -25,6 +27,11 @@ std::string CanonicalName(const std::string& name) {
   return prototype != nullptr ? prototype->ScriptName() : name;
 }
 
+std::string WithoutComments(std::string text) {
+  RemoveComments(text);
+  return text;
+}
+
 bool IsAllowed(const std::string& name, const std::vector<std::string>& allowed) {
   const std::string canonical = CanonicalName(name);
   return std::any_of(allowed.begin(), allowed.end(), [&](const std::string& entry) {
@@ -34,11 +41,15 @@ bool IsAllowed(const std::string& name, const std::vector<std::string>& allowed)
 
 }  // namespace
 
-std::vector<ScriptCommandLine> ScriptCommandLines(std::string text) {
+std::vector<ScriptCommandLine> ScriptCommandLines(std::string text, std::string* tail) {
   text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
   std::replace(text.begin(), text.end(), '\t', ' ');
   std::vector<ScriptCommandLine> commands;
-  if (text.size() < 2) return commands;
+  if (tail != nullptr) tail->clear();
+  if (text.size() < 2) {
+    if (tail != nullptr) *tail = Trimmed(WithoutComments(text));
+    return commands;
+  }
   size_t start = 0;
   size_t end = text.find(';', 1);
   size_t counted = 0;  // line breaks before `counted` make up `startLine`
@@ -65,11 +76,12 @@ std::vector<ScriptCommandLine> ScriptCommandLines(std::string text) {
     const std::string name = CommandNameOfText(stripped);
     std::string rest = Trimmed(stripped);
     if (!name.empty() && rest != ";") commands.push_back({name, line});
-    if (EqualsNoCase(rest, "EXIT;")) break;
-    if (chunkEnd == std::string::npos) break;
+    if (EqualsNoCase(rest, "EXIT;")) return commands;
+    if (chunkEnd == std::string::npos) return commands;
     start = chunkEnd + 1;
     end = text.find(';', start);
   }
+  if (tail != nullptr) *tail = Trimmed(WithoutComments(text.substr(start)));
   return commands;
 }
 
@@ -87,7 +99,18 @@ bool LoadRestrictedScriptFile(CPipeline& pipeline, const std::string& path, cons
 
 bool LoadRestrictedScriptBytes(CPipeline& pipeline, const std::string& path, const std::string& text,
                                const std::vector<std::string>& allowed, CProcessingLog& log) {
-  const std::vector<ScriptCommandLine> commands = ScriptCommandLines(text);
+  if (!BytesAreText(text)) {
+    log.AddString("\tError! The file " + path + " is not a text file: it was not run.", LOG_ERROR);
+    return false;
+  }
+  std::string tail;
+  const std::vector<ScriptCommandLine> commands = ScriptCommandLines(text, &tail);
+  if (!commands.empty() && !tail.empty()) {
+    log.AddString("\tError! The file " + path + " ends inside a command (" + tail.substr(0, 40) +
+                      ", with no closing ;): it was not run.",
+                  LOG_ERROR);
+    return false;
+  }
   for (const ScriptCommandLine& command : commands) {
     if (IsAllowed(command.name, allowed)) continue;
     log.AddString(FormatStdString("\tError! Line %d of %s holds the command %s, which this file may not hold: the file "

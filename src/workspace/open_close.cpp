@@ -347,6 +347,8 @@ namespace {
 bool LoadModelDefinition(const std::string& path, IWorkspaceLinkModel& model, bool append) {
   CProcessingLog log;
   const bool result = model.LoadModelFile(path, append, 1);
+  // A file the model refused left it as it was: nothing to recompute, nothing modified.
+  if (!result) return false;
   model.RecomputeAssignedFiles(log);
   Views().RefreshHybridPostProcessingPages(model);
   SetModified(true);
@@ -356,7 +358,7 @@ bool LoadModelDefinition(const std::string& path, IWorkspaceLinkModel& model, bo
 
 bool OpenModelFile(const std::string& path, IWorkspaceLinkModel& model) { return LoadModelDefinition(path, model, false); }
 
-void AppendModelFile(const std::string& path, IWorkspaceLinkModel& model) { LoadModelDefinition(path, model, true); }
+bool AppendModelFile(const std::string& path, IWorkspaceLinkModel& model) { return LoadModelDefinition(path, model, true); }
 
 IWorkspaceLinkModel* GetCurrentModel() {
   CWorkspaceFileList* files = Files();

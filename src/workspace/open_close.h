@@ -129,7 +129,7 @@ IWorkspaceLinkModel* AddModelWithCalibrationFile(std::unique_ptr<KWObject> item,
                                                  const std::string& trial, std::string& usedPath,
                                                  bool makeCurrentFirst, const std::string& workspaceName = {});
 bool OpenModelFile(const std::string& path, IWorkspaceLinkModel& model);
-void AppendModelFile(const std::string& path, IWorkspaceLinkModel& model);
+bool AppendModelFile(const std::string& path, IWorkspaceLinkModel& model);
 IWorkspaceLinkModel* GetCurrentModel();
 void CloseMotionFileByName(const std::string& name);
 void CloseMotionFileByName(uint32_t stringResource);

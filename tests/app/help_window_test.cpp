@@ -69,6 +69,19 @@ TEST_F(HelpTest, EveryCommandHasAReferencePageAndEveryLinkOfTheManualResolves) {
   }
   const std::string index = ReadAll(kManual / "reference" / "index.html");
   EXPECT_NE(index.find("Compute_Model_Based_Data.html"), std::string::npos);
+  // Every NEGATE parameter says what it reverses, in the pages written and in the manual built.
+  int negates = 0;
+  for (const kw::app::ReferencePage& page : kw::app::CommandReferencePages(commands)) {
+    std::istringstream lines(page.text);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("| `NEGATE", 0) != 0) continue;
+      ++negates;
+      EXPECT_FALSE(line.size() >= 5 && line.compare(line.size() - 5, 5, "| - |") == 0) << page.file << ": " << line;
+    }
+  }
+  EXPECT_GE(negates, 3);
+  const std::string angles = ReadAll(kManual / "reference" / "Compute_Model_Based_Data.html");
+  EXPECT_NE(angles.find("(flexion/extension); set it to make knee flexion positive."), std::string::npos);
 
   const QRegularExpression link("(?:href|src)=\"([^\"#]+)[^\"]*\"");
   int pages = 0, links = 0;

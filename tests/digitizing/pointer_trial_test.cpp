@@ -142,6 +142,41 @@ TEST_F(PointerTrialTest, CommandAssociatesFramesAndComputesTheLandmarks) {
   EXPECT_EQ(EventIndexes(), (std::vector<int32_t>{1, 2, 0}));
 }
 
+// Every failure of the association or of the landmarks it computes is an "Error!" line, and the
+// command returns false: a frame outside the trial (nothing associated), a name that is no
+// digitizing point, a marker the trial lacks, and a trial without the tip.
+TEST_F(PointerTrialTest, FailuresOfTheAssociationAreErrorsAndTheCommandFails) {
+  const auto run = [this](const std::string& landmarks, const std::string& frames, bool compute) {
+    log.entries.clear();
+    RunText(std::string("Associate_Digitizing_Landmarks_With_Files\n/FILE_NAME=") + kPointer + "\n/LANDMARKS=" + landmarks +
+            "\n/FRAME=" + frames + (compute ? "\n/COMPUTE_LANDMARK=TRUE" : "") + "\n;\n");
+    std::string errors;
+    for (const std::string& line : Lines(LOG_ERROR)) errors += line + "\n";
+    return errors;
+  };
+  const std::vector<int32_t> before = EventIndexes();
+  std::string errors = run("MFC+LFC", "15+900", false);
+  EXPECT_NE(errors.find("The frame 900 of the digitizing point LFC is not a frame of " + std::string(kPointer)),
+            std::string::npos)
+      << errors;
+  EXPECT_EQ(EventIndexes(), before) << "nothing is associated";
+  errors = run("MFC+NOPE", "15", false);
+  EXPECT_NE(errors.find("has no digitizing point NOPE"), std::string::npos) << errors;
+  EXPECT_EQ(EventIndexes(), before);
+  // A point tracked by a marker the pointer trial lacks gets no landmark.
+  model->digitizingPoints[0].trackingTargets = {"T1", "T2", "GONE"};
+  errors = run("MFC+LFC+TT", "15+45+75", true);
+  EXPECT_NE(errors.find("MFC: Couldn't find Marker3: GONE"), std::string::npos) << errors;
+  model->digitizingPoints[0].trackingTargets = {"T1", "T2", "T3"};
+  // Without the tip nothing is made.
+  g_pDataTable->DeleteSignal("Tip", SignalTypes::LANDMARK, kPointer, false, "");
+  model->RemoveLandmark("Tip");
+  errors = run("MFC", "15", true);
+  EXPECT_NE(errors.find("Pointer Tip Landmark does not exist for file"), std::string::npos) << errors;
+  // The pipeline counts each run as failed.
+  EXPECT_GE(ErrorCount(), 1);
+}
+
 TEST_F(PointerTrialTest, EventsOfOneTrialLeaveTheOtherTrialsPointsAlone) {
   kw::digitizing::AddPointerTrials(*model, {kPointer, kOther});
   model->digitizingPoints[0].trialName = kOther;

@@ -110,20 +110,23 @@ TEST_F(VrmlTest, SwitchContentIsNotCollected) {
   EXPECT_TRUE(file.shapes.empty());
 }
 
-TEST_F(VrmlTest, BadFilesShowTheirMessage) {
+// A bad file keeps its message for the loader, which reports it: the reader shows no box.
+TEST_F(VrmlTest, BadFilesKeepTheirMessage) {
   VRMLFile invalid = Read(kShape, false);
   EXPECT_FALSE(invalid.valid);
   EXPECT_TRUE(invalid.topLevel.empty());
+  EXPECT_EQ(invalid.readError, "Error! This is not a valid VRML file!");
   VRMLFile open = Read("Shape { geometry IndexedFaceSet { }\nShape {");
   EXPECT_TRUE(open.topLevel.empty());
+  EXPECT_EQ(open.readError, "Error parsing VRML! - Missing end brackets!");
   std::string deep;
   for (int i = 0; i < 300; ++i) deep += "Group { ";
   for (int i = 0; i < 300; ++i) deep += "} ";
   VRMLFile tooDeep = Read(deep);
   EXPECT_TRUE(tooDeep.topLevel.empty());
-  ASSERT_EQ(ui.boxes.size(), 3u);
-  EXPECT_EQ(ui.boxes[0].text, "Error! This is not a valid VRML file!");
-  EXPECT_EQ(ui.boxes[1].text, "Error parsing VRML! - Missing end brackets!");
+  EXPECT_EQ(tooDeep.readError, "Error parsing VRML! - Missing end brackets!");
+  EXPECT_TRUE(Read(kShape).readError.empty());
+  EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(VrmlTest, TheModelTakesColoursPointsAndNamesPerShape) {

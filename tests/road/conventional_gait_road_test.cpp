@@ -3,11 +3,17 @@
 // ones), assigned to the walking trial; beside it a hybrid model of Helen Hayes, knee alignment
 // device and Coda segments on copies of the pair. Saved as .kwo and .kwz, the workspace reopens
 // with equal models, joint centres, measurements and poses.
+#include "classic_model_files.h"
+#include "manual_examples.h"
 #include "road_fixture.h"
 #include "scripted_model_road.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <fstream>
+#include <map>
+#include <tuple>
 
 #include "commands/model_based_data/compute_model_based_data.h"
 #include "commands/model_building/model_building_commands.h"
@@ -23,26 +29,6 @@
 namespace {
 
 using namespace road;
-
-// The model file: each segment's tracking markers, the first two naming its definition markers
-// (knee and thigh wand, ankle and shank wand, toe and ankle), the cluster markers tracking it too.
-std::string Sample26ModelFile() {
-  std::string text = "!\n! conventional gait on the sample26 markers\n!\n";
-  const std::pair<const char*, std::vector<std::string>> tracking[] = {
-      {"RPV", {"R_ASIS", "L_ASIS", "SACRUM"}},
-      {"RTH", {"R_KNEE_LAT", "R_THIGH_1", "HH_RHIP", "R_THIGH_2", "R_THIGH_3", "R_THIGH_4"}},
-      {"RSK", {"R_ANKLE_LAT", "R_SHANK_1", "HH_RKNEE", "R_SHANK_2", "R_SHANK_3", "R_SHANK_4"}},
-      {"RFT", {"R_MT_5", "R_ANKLE_LAT", "HH_RANKLE", "R_HEEL", "R_MT_1"}},
-      {"LTH", {"L_KNEE_LAT", "L_THIGH_1", "HH_LHIP", "L_THIGH_2", "L_THIGH_3", "L_THIGH_4"}},
-      {"LSK", {"L_ANKLE_LAT", "L_SHANK_1", "HH_LKNEE", "L_SHANK_2", "L_SHANK_3", "L_SHANK_4"}},
-      {"LFT", {"L_MT_5", "L_ANKLE_LAT", "HH_LANKLE", "L_HEEL", "L_MT_1"}}};
-  for (const auto& [code, labels] : tracking) {
-    text += "segment /seg_name=\"" + std::string(code) + "\";\n";
-    for (const std::string& label : labels)
-      text += "target /seg_name=\"" + std::string(code) + "\" /type=tracking /pt_no=\"" + label + "\";\n";
-  }
-  return text;
-}
 
 // What the round trip must keep.
 struct Snapshot {
@@ -145,6 +131,77 @@ class ConventionalGaitRoad : public ::testing::Test {
     return s;
   }
 
+  // The walk's joint angles (degrees, x y z a frame where present), per joint: RHIP, LHIP, RKNEE,
+  // LKNEE, RANKLE, LANKLE, by Compute_Model_Based_Data.
+  static std::map<std::string, std::vector<std::array<float, 3>>> WalkAngles(bool standing = false) {
+    g_pWorkspaceFileList->SetSelection(WalkingPath(), false);
+    std::map<std::string, std::vector<std::array<float, 3>>> angles;
+    for (const char* side : {"R", "L"}) {
+      const std::string s = side;
+      for (const auto& [joint, segment, reference] :
+           {std::tuple{"HIP", "TH", "PV"}, std::tuple{"KNEE", "SK", "TH"}, std::tuple{"ANKLE", "FT", "SK"}}) {
+        const std::string name = s + joint;
+        Run("Compute_Model_Based_Data\n/RESULT_NAME=" + name + "_ANGLE\n/FUNCTION=JOINT_ANGLE\n/SEGMENT=" + s + segment +
+            "\n/REFERENCE_SEGMENT=" + (std::string(reference) == "PV" ? std::string("RPV") : s + reference) +
+            (standing ? "\n/NORMALIZATION=TRUE\n/NORMALIZATION_METHOD=NORMALIZE_TO_STANDING_POSTURE" : "") + "\n;\n");
+        std::vector<std::array<float, 3>> frames = SignalFrames(name + "_ANGLE");
+        if (!frames.empty()) angles[name] = std::move(frames);
+      }
+    }
+    return angles;
+  }
+  // The frames of a model-based signal of the walk where all three components are present.
+  static std::vector<std::array<float, 3>> SignalFrames(const std::string& name) {
+    std::vector<std::array<float, 3>> frames;
+    const CRow* row = g_pDataTable->FindSignal(WalkingPath(), name, SignalTypes::LINK_MODEL_BASED, false, "");
+    for (int32_t f = 1; row != nullptr && f <= row->GetFrameCount(); ++f) {
+      const std::array<float, 3> v{row->GetValue(f, 0), row->GetValue(f, 1), row->GetValue(f, 2)};
+      if (v[0] != -999999.0f && v[1] != -999999.0f && v[2] != -999999.0f) frames.push_back(v);
+    }
+    return frames;
+  }
+  // The band of a component over the walk's frames that holds all but the 5% lowest and the 5%
+  // highest values (a glitch of a frame or two moves no band).
+  static std::array<float, 2> Band(const std::vector<std::array<float, 3>>& frames, size_t component, float sign = 1.0f) {
+    std::vector<float> v;
+    for (const auto& f : frames) v.push_back(sign * f[component]);
+    std::sort(v.begin(), v.end());
+    if (v.empty()) return {0.0f, 0.0f};
+    return {v[v.size() / 20], v[v.size() - 1 - v.size() / 20]};
+  }
+  // What lies outside the walk's physiological ranges, per plane and side: hip rotation (z) within
+  // 20 degrees; the knee's flexion (-x, the model's sign) peaking at 50 to 70 degrees in swing and
+  // never hyperextended by more than 5; the ankle's flexion relative to the standing posture within
+  // 30 degrees of plantar flexion and 20 of dorsiflexion.
+  static std::vector<std::string> RangeFaults() {
+    std::vector<std::string> faults;
+    const auto angles = WalkAngles();
+    const auto standing = WalkAngles(true);
+    for (const char* side : {"R", "L"}) {
+      const std::string s = side;
+      bool posed = true;
+      for (const char* joint : {"HIP", "KNEE", "ANKLE"}) {
+        if (angles.count(s + joint) && angles.at(s + joint).size() > 400 && standing.count(s + joint)) continue;
+        faults.push_back(s + joint + ": not posed");
+        posed = false;
+      }
+      if (!posed) continue;
+      const auto fault = [&faults, &s](bool bad, const std::string& what, float value) {
+        if (bad) faults.push_back(FormatStdString("%s%s %.1f", s.c_str(), what.c_str(), static_cast<double>(value)));
+      };
+      const std::array<float, 2> rotation = Band(angles.at(s + "HIP"), 2);
+      fault(rotation[0] < -20.0f, "HIP rotation reaches", rotation[0]);
+      fault(rotation[1] > 20.0f, "HIP rotation reaches", rotation[1]);
+      const std::array<float, 2> flexion = Band(angles.at(s + "KNEE"), 0, -1.0f);
+      fault(flexion[1] < 50.0f || flexion[1] > 70.0f, "KNEE flexion peaks at", flexion[1]);
+      fault(flexion[0] < -5.0f, "KNEE hyperextends to", flexion[0]);
+      const std::array<float, 2> ankle = Band(standing.at(s + "ANKLE"), 0);
+      fault(ankle[0] < -30.0f, "ANKLE plantar flexes to", ankle[0]);
+      fault(ankle[1] > 20.0f, "ANKLE dorsiflexes to", ankle[1]);
+    }
+    return faults;
+  }
+
   static RoadWorkspace* workspace_;
   static CCommandCatalogue* catalogue_;
   static CProcessingLog log_;
@@ -159,7 +216,7 @@ TEST_F(ConventionalGaitRoad, TheModelFileNamesTheLabsMarkersAndTheWalkIsPosed) {
   LinkModel_VCM* model = Conventional();
   ASSERT_NE(model, nullptr);
   EXPECT_EQ(model->pelvisMarkers, (CStringTriple{"R_ASIS", "L_ASIS", "SACRUM"}));
-  EXPECT_EQ(model->rightLeg.thigh, (CStringPair{"R_THIGH_1", "R_KNEE_LAT"}));
+  EXPECT_EQ(model->rightLeg.thigh, (CStringPair{"R_THIGH_4", "R_KNEE_LAT"}));
   EXPECT_EQ(model->leftLeg.foot, (CStringPair{"L_ANKLE_LAT", "L_MT_5"}));
   for (const char* code : {"RPV", "RTH", "LTH", "RSK", "LSK", "RFT", "LFT"}) {
     const CSegment_Base* segment = model->FindSegment(code);
@@ -201,6 +258,50 @@ TEST_F(ConventionalGaitRoad, TheModelFileNamesTheLabsMarkersAndTheWalkIsPosed) {
     EXPECT_GE(largest, 40.0f) << shank;
     EXPECT_LE(largest, 80.0f) << shank;
   }
+}
+
+// With the lateral cluster markers as wands every joint stays in its physiological range, per
+// plane and side; the anterior ones turn the hips and knees out of theirs.
+TEST_F(ConventionalGaitRoad, TheJointAnglesOfTheWalkStayInTheirRanges) {
+  const std::vector<std::string> faults = RangeFaults();
+  std::string said;
+  for (const std::string& fault : faults) said += fault + "\n";
+  EXPECT_TRUE(faults.empty()) << said;
+}
+
+TEST_F(ConventionalGaitRoad, AnteriorWandsTurnTheJointsOutOfTheirRanges) {
+  RoadWorkspace& w = *workspace_;
+  const std::string anterior = w.scratch.Path("sample26_anterior.mod");
+  std::ofstream(anterior) << Sample26ModelFile(AnteriorGaitWands());
+  Run("Apply_Model_Template\n/MODEL_TEMPLATE=" + anterior + "\n/CALIBRATION_FILE=" + StandingPath() + "\n;\n");
+  const std::vector<std::string> faults = RangeFaults();
+  EXPECT_FALSE(faults.empty());
+  // The lab's own file again, for the suite's other tests.
+  Run("Apply_Model_Template\n/MODEL_TEMPLATE=" + w.scratch.Path("sample26.mod") + "\n/CALIBRATION_FILE=" +
+      StandingPath() + "\n;\n");
+  EXPECT_TRUE(RangeFaults().empty());
+}
+
+// The sign page's examples on the walk: the ankle relative to the standing posture stays within
+// its range, and the clinical left knee is the default one with every component reversed, its
+// flexion positive.
+TEST_F(ConventionalGaitRoad, TheSignPagesExamplesGiveTheStandingAnkleAndTheClinicalKnee) {
+  const auto raw = WalkAngles();
+  ASSERT_TRUE(raw.count("LKNEE"));
+  const std::vector<std::string> examples = ManualExamples("angles-moments-and-signs.md", workspace_->scratch.Folder());
+  ASSERT_EQ(examples.size(), 2u);
+  for (const std::string& example : examples) Run(example);
+  const auto knee = SignalFrames("LKNEE_ANGLE");
+  ASSERT_EQ(knee.size(), raw.at("LKNEE").size());
+  for (size_t i = 0; i < knee.size(); ++i)
+    for (size_t c = 0; c < 3; ++c) ASSERT_FLOAT_EQ(knee[i][c], -raw.at("LKNEE")[i][c]) << i << " " << c;
+  const std::array<float, 2> flexion = Band(knee, 0);
+  EXPECT_GE(flexion[1], 50.0f);
+  EXPECT_LE(flexion[1], 70.0f);
+  const std::array<float, 2> ankle = Band(SignalFrames("RANKLE_ANGLE"), 0);
+  EXPECT_GE(ankle[0], -30.0f);
+  EXPECT_LE(ankle[1], 20.0f);
+  EXPECT_EQ(ErrorLines(log_), "");
 }
 
 TEST_F(ConventionalGaitRoad, TheWorkspaceReopensWithEqualModelsCentresAndPoses) {

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 
 #include "core/raw_stream.h"
 #include "geometry/geometry_io_support.h"
 #include "models/core/muscle.h"
+#include "models/hybrid/model_template.h"
 #include "support/recording_draw_sink.h"
 #include "workspace/document/kestrova_doc.h"
 
@@ -220,6 +222,54 @@ TEST_F(GeometryRoad, EveryKindOfGeometryFileDrawsOnTheLeftShank) {
   Run("Set_Segment_Properties\n/SEGMENT_NAME=LSK\n/MODEL_FILE=NO_FILE\n;\n");
   EXPECT_EQ(Errors(), "");
   EXPECT_EQ(segment.graphicsModel, nullptr);
+}
+
+// A geometry file that is missing or does not read is an Error line of the command that names
+// it, naming the file, whether Set_Segment_Properties or a template's HYBRID_SEGMENT names it; the
+// segment keeps no geometry then.
+TEST_F(GeometryRoad, GeometryFilesThatDoNotLoadAreErrorsNamingTheFile) {
+  RoadWorkspace& w = *workspace_;
+  std::ofstream(w.scratch.Path("broken.wrl")) << "this is no scene\n";
+  std::ofstream(w.scratch.Path("open.wrl")) << "#VRML V2.0 utf8\nShape { geometry IndexedFaceSet {\n";
+  const struct {
+    const char* file;
+    const char* said;
+  } cases[] = {{"missing.obj", "The geometry file missing.obj was not found"},
+               {"missing.wrl", "The geometry file missing.wrl was not found"},
+               {"broken.wrl", "Error! This is not a valid VRML file!"},
+               {"open.wrl", "Missing end brackets"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    log_ = CProcessingLog();
+    Run(std::string("Set_Segment_Properties\n/SEGMENT_NAME=LSK\n/MODEL_FILE=") + c.file + "\n;\n");
+    const std::string errors = Errors();
+    EXPECT_NE(errors.find("Error! Segment LSK: its geometry file " + std::string(c.file) + " was not loaded"),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find(c.said), std::string::npos) << errors;
+  }
+  log_ = CProcessingLog();
+  Run("Set_Segment_Properties\n/SEGMENT_NAME=LSK\n/MODEL_FILE=NO_FILE\n;\n");
+  // A template naming a missing mesh says so when it is applied; the model's own template then
+  // brings the right shank's mesh back for the tests after this one.
+  const std::string mine = w.scratch.Path("geometry_road.mdh"), missing = w.scratch.Path("missing_mesh.mdh");
+  CProcessingLog writing;
+  const std::optional<std::string> text = kw::models::ModelTemplateText(*Model(), writing);
+  ASSERT_TRUE(text.has_value());
+  std::string changed = *text;
+  const size_t at = changed.find("/OBJFILE=road_shank.obj");
+  ASSERT_NE(at, std::string::npos);
+  changed.replace(at, std::string("/OBJFILE=road_shank.obj").size(), "/OBJFILE=nowhere.obj");
+  std::ofstream(mine) << *text;
+  std::ofstream(missing) << changed;
+  Run("Apply_Model_Template\n/MODEL_TEMPLATE=" + missing + "\n/CALIBRATION_FILE=" + StandingPath() + "\n;\n");
+  const std::string errors = Errors();
+  log_ = CProcessingLog();
+  Run("Apply_Model_Template\n/MODEL_TEMPLATE=" + mine + "\n/CALIBRATION_FILE=" + StandingPath() + "\n;\n");
+  EXPECT_NE(errors.find("Error! Segment RSK: its geometry file nowhere.obj was not loaded"), std::string::npos) << errors;
+  EXPECT_EQ(Errors(), "");
+  ASSERT_NE(Model()->FindSegment("RSK")->graphicsModel, nullptr);
+  log_ = CProcessingLog();
 }
 
 // The model's own record (raw flavour) as bytes.

@@ -4,10 +4,12 @@
 // six-degree-of-freedom fit: marker residuals (equal to it with every degree of freedom free),
 // joints that stay together, sagittal angles; a thigh marker lost; the OpenSim files per version;
 // and the Bayesian prior of two solved trials, which then poses the walk.
+#include "manual_examples.h"
 #include "road_fixture.h"
 #include "road_model.h"
 #include "scripted_model_road.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -25,6 +27,7 @@
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_dialogs.h"
 #include "pipeline/scripted_interaction.h"
+#include "support/segment_poses.h"
 
 namespace road {
 namespace {
@@ -316,6 +319,41 @@ TEST_F(IKRoad, AThighMarkerLostEveryFrameStillFitsAndTheKneeStays) {
   Run("Build_Model\n;\n");
 }
 
+// Frames the link could not solve (a shank marker lost) are missing in every pose of the link and
+// in the angles between its segments, the solved range is the frames solved, and the rebuild from
+// the stored signals (as a workspace read does) gives the same poses.
+TEST_F(IKRoad, UnsolvedFramesAreMissingAndTheStoredRebuildMatchesTheSolve) {
+  LinkModel_Hybrid& model = *workspace_->Model();
+  ZIdCapDataFile& file = Walking();
+  Run(AngleScript("_NOW"));
+  const Fit now = Keep("_NOW");
+  int32_t unsolved = 0, first = 0, last = 0;
+  for (int32_t f = 1; f <= file.m_FrameCount; ++f) {
+    const bool solved = !file.m_InverseKinematicsRows.empty() &&
+                        std::all_of(file.m_InverseKinematicsRows.begin(), file.m_InverseKinematicsRows.end(),
+                                    [f](const CRow* row) { return row->GetValue(f, 0) != kNone; });
+    if (solved) {
+      first = first == 0 ? f : first;
+      last = f;
+      continue;
+    }
+    ++unsolved;
+    for (const char* name : kSegments)
+      EXPECT_EQ(file.GetSegmentResidual(f, model.FindSegmentIndex(name)), kNone) << name << " frame " << f;
+    for (const auto& joint : kSagittal) EXPECT_EQ(now.flexion.at(joint[0])[static_cast<size_t>(f - 1)], kNone) << f;
+  }
+  EXPECT_GT(unsolved, 0) << "the walk loses a marker somewhere";
+  EXPECT_EQ(file.m_InverseKinematicsFirst, first);
+  EXPECT_EQ(file.m_InverseKinematicsSecond, last);
+  const std::vector<float> solved = kw::test::SegmentPoses(file, model.segments.size());
+  model.reuseStoredIKResults = true;
+  CProcessingLog rebuild;
+  model.RecomputeAssignedFiles(rebuild);
+  EXPECT_TRUE(kw::test::SegmentPoses(file, model.segments.size()) == solved);
+  EXPECT_EQ(file.m_InverseKinematicsFirst, first);
+  EXPECT_EQ(file.m_InverseKinematicsSecond, last);
+}
+
 // File > Export > OpenSim Motion File for each version: the Part's header lines with the rows
 // written, CRLF line ends, 42 columns (19 in the ground reactions of 2.3), one frame interval
 // between rows; the scale set beside the files keeps its form.
@@ -396,30 +434,6 @@ TEST_F(IKRoad, OpenSimFilesOfTheWalkPerVersion) {
   EXPECT_EQ(Walking().m_InverseKinematicsRows.size(), 20u);
 }
 
-// Normalised curves of a solved trial's signals (101 points over its solved frames, each point a
-// percentage and a value), as a gait pipeline makes them for the prior.
-void NormalisedCurves(ZIdCapDataFile& file) {
-  int32_t entry = 0;
-  if (!g_pDataTable->FindFileEntry(file.GetFileName(), entry)) return;
-  std::vector<CRow*> sources;
-  for (const auto& row : *g_pDataTable->FileEntries[static_cast<size_t>(entry)]->Slot(SignalTypes::DERIVED))
-    if (row->folder == "INVERSE_KINEMATICS" || row->folder == "IK_TARGET_RESIDUALS") sources.push_back(row.get());
-  const int32_t first = file.m_InverseKinematicsFirst, last = file.m_InverseKinematicsSecond;
-  for (const CRow* source : sources) {
-    auto curve = std::make_unique<CRow>(file.GetFileName(), source->signalName, source->folder, SignalTypes::P2D, 1);
-    curve->componentsStored = curve->componentsUsed = 2;
-    for (int j = 0; j <= 100; ++j) {
-      const double at = first + (last - first) * j / 100.0;
-      const int32_t below = static_cast<int32_t>(std::floor(at));
-      const double w = at - below;
-      const float a = source->GetValue(below, 0), b = source->GetValue(std::min(below + 1, last), 0);
-      curve->samples.push_back(static_cast<float>(j));
-      curve->samples.push_back(a == kNone || b == kNone ? kNone : static_cast<float>(a + w * (b - a)));
-    }
-    if (g_pDataTable->AddSignal(curve.get())) curve.release();
-  }
-}
-
 TEST_F(IKRoad, ThePriorOfTwoSolvedTrialsReadsBackAndPosesTheWalk) {
   LinkModel_Hybrid& model = *workspace_->Model();
   // A second trial: the walk under another name, assigned to the model and solved with it.
@@ -431,12 +445,18 @@ TEST_F(IKRoad, ThePriorOfTwoSolvedTrialsReadsBackAndPosesTheWalk) {
   ZIdCapDataFile* again = g_pWorkspaceFileList->FindFile(copy);
   ASSERT_NE(again, nullptr);
   ASSERT_EQ(again->m_InverseKinematicsRows.size(), 20u);
-  NormalisedCurves(Walking());
-  NormalisedCurves(*again);
-  const std::string prior = workspace_->scratch.Path("walk_prior.txt");
+  // Covariance_Matrix makes each solved trial's curves itself. The manual's examples write the prior
+  // and set it.
+  const std::string folder = workspace_->scratch.Path("prior");
+  fs::create_directories(folder);
+  const std::vector<std::string> examples = ManualExamples("inverse-kinematics.md", folder, "The Bayesian pose");
+  ASSERT_EQ(examples.size(), 2u);
+  const std::string prior = folder + "/walking_prior.txt";
   log_ = CProcessingLog();
-  Run("Covariance_Matrix\n/OUTPUT_FILE=" + prior + "\n;\n");
+  Run(examples[0]);
   EXPECT_EQ(ErrorLines(log_), "");
+  for (const std::string& trial : {WalkingPath(), copy})
+    EXPECT_NE(g_pDataTable->FindSignal(trial, "RSK_Rot1", SignalTypes::P2D, true, "INVERSE_KINEMATICS"), nullptr) << trial;
   kw::models::BayesianPriorText parsed;
   std::string refusal;
   ASSERT_TRUE(kw::models::ParseBayesianPrior(ReadFileText(prior), parsed, refusal)) << refusal;
@@ -444,10 +464,11 @@ TEST_F(IKRoad, ThePriorOfTwoSolvedTrialsReadsBackAndPosesTheWalk) {
   kw::models::CBayesianIKPrior mapped;
   ASSERT_TRUE(kw::models::MapBayesianPrior(parsed, model, 0, mapped, refusal)) << refusal;
 
-  // The Bayesian pose from it solves the walk (the copy has done its part).
+  // The Bayesian pose from it solves the walk (the copy has done its part); the prior file is the
+  // model's setting, so nothing asks for it.
   g_pWorkspaceFileList->RemoveFile(copy);
-  model.bayesianPriorFile = prior;
-  Run("Set_Model_Pose_Algorithm\n/ALGORITHM=Bayesian\n;\nBuild_Model\n;\n" + AngleScript("_BAYES"));
+  Run(examples[1] + "Build_Model\n;\n" + AngleScript("_BAYES"));
+  EXPECT_EQ(model.bayesianPriorFile, prior);
   EXPECT_EQ(ErrorLines(log_), "");
   int solved = 0, both = 0;
   for (int32_t f = 1; f <= Walking().m_FrameCount; ++f) {
@@ -456,7 +477,6 @@ TEST_F(IKRoad, ThePriorOfTwoSolvedTrialsReadsBackAndPosesTheWalk) {
     solved += Solved(f) ? 1 : 0;
   }
   EXPECT_EQ(solved, both);
-  model.bayesianPriorFile.clear();
   Run("Set_Model_Pose_Algorithm\n/ALGORITHM=Inverse Kinematics\n;\nBuild_Model\n;\n");
 }
 

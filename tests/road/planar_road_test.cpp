@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "models/classic/k2d_model.h"
+#include "models/classic/vcm_model.h"
 #include "workspace/document/document_globals.h"
 
 namespace road {

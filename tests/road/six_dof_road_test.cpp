@@ -3,6 +3,7 @@
 // trochanter, knee, ankle and foot markers, applied to the walking trial. The knee angle peaks in
 // every right swing; converted to a hybrid model, the peaks agree. Saved as .kwo and .kwz, the
 // workspace reopens with the same model and poses.
+#include "classic_model_files.h"
 #include "scripted_model_road.h"
 
 #include <algorithm>
@@ -16,38 +17,6 @@
 
 namespace road {
 namespace {
-
-std::string SixDofModelFile() {
-  std::string text = "weight /kgs=70;\nheight /meters=1.75;\n";
-  for (const char* side : {"R", "L"}) {
-    const std::string s = side;
-    text += "segment /seg_name=" + s + "TH /prox_rad=0.08;\nsegment /seg_name=" + s + "SK;\nsegment /seg_name=" + s +
-            "FT;\n";
-    const auto target = [&text](const std::string& segment, const char* type, const std::string& label) {
-      text += "target /seg_name=" + segment + " /type=" + type + " /pt_no=" + label + ";\n";
-    };
-    target(s + "TH", "lat_prox", s + "_TROCH");
-    target(s + "TH", "lat_dist", s + "_KNEE_LAT");
-    target(s + "TH", "med_dist", s + "_KNEE_MED");
-    target(s + "SK", "lat_prox", s + "_KNEE_LAT");
-    target(s + "SK", "med_prox", s + "_KNEE_MED");
-    target(s + "SK", "lat_dist", s + "_ANKLE_LAT");
-    target(s + "SK", "med_dist", s + "_ANKLE_MED");
-    target(s + "FT", "lat_prox", s + "_ANKLE_LAT");
-    target(s + "FT", "med_prox", s + "_ANKLE_MED");
-    target(s + "FT", "lat_dist", s + "_MT_5");
-    target(s + "FT", "med_dist", s + "_MT_1");
-    for (const char* n : {"_THIGH_1", "_THIGH_2", "_THIGH_3", "_THIGH_4"}) target(s + "TH", "tracking", s + n);
-    for (const char* n : {"_SHANK_1", "_SHANK_2", "_SHANK_3", "_SHANK_4"}) target(s + "SK", "tracking", s + n);
-    for (const char* n : {"_HEEL", "_MT_1", "_MT_5"}) target(s + "FT", "tracking", s + n);
-  }
-  text += "segment /seg_name=RPV /depth=0.15;\n"
-          "target /seg_name=RPV /type=lat_prox /pt_no=R_ILIAC;\ntarget /seg_name=RPV /type=med_prox /pt_no=L_ILIAC;\n"
-          "target /seg_name=RPV /type=lat_dist /pt_no=R_TROCH;\ntarget /seg_name=RPV /type=med_dist /pt_no=L_TROCH;\n"
-          "target /seg_name=RPV /type=tracking /pt_no=R_ASIS;\ntarget /seg_name=RPV /type=tracking /pt_no=L_ASIS;\n"
-          "target /seg_name=RPV /type=tracking /pt_no=SACRUM;\n";
-  return text;
-}
 
 // The knee angle's flexion component in every frame of the walk (-999999 where it has none).
 std::vector<float> KneeFlexion() {

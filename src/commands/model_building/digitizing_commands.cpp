@@ -11,6 +11,7 @@
 #include "data/row.h"
 #include "digitizing/functional_joint_inputs.h"
 #include "digitizing/joint_centre_search.h"
+#include "digitizing/wand_setup.h"
 #include "expression/named_metrics.h"
 #include "models/core/landmark_item.h"
 #include "models/core/name_compare.h"
@@ -18,6 +19,7 @@
 #include "models/hybrid/digitizing_wand.h"
 #include "models/hybrid/functional_joint.h"
 #include "models/hybrid/hybrid_model.h"
+#include "models/hybrid/model_template.h"
 #include "models/hybrid/model_definitions.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_signals.h"
@@ -151,7 +153,13 @@ bool CCommandModelHybridDigitizingWand::Execute(CProcessingLog& log, bool /*halt
   wand.hasSpring = GetBoolValue("WAND_HAS_SPRING");
   wand.triggerMarkers = {GetValue("WAND_TRIGGER_MARKER1"), GetValue("WAND_TRIGGER_MARKER2")};
   wand.trackingMarkers = PlusList(*this, "WAND_TRACKING_MARKERS");
-  return DefineDigitizingWand(*model, wand, log);
+  if (!DefineDigitizingWand(*model, wand, log)) return false;
+  // The wand's tip is the landmark the digitizing reads: a script defines it (for a wand with its
+  // orientation markers) as the dialog does; a template keeps the WAND segment and tips it defines
+  // itself.
+  if (!wand.orientationMarkers[0].empty() && !wand.orientationMarkers[1].empty())
+    kw::digitizing::DefineWandTip(*model, kw::models::TemplateLoadTarget() == model);
+  return true;
 }
 
 void CCommandModelHybridDigitizingWand::ReadParameters(const CDigitizingWandConfig& wand) {

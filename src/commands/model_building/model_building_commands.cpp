@@ -219,6 +219,8 @@ void CCommandModelHybridSegment::SetParametersFromDefinition(const HybridSegment
 }
 
 bool CCommandModelHybridSegment::Execute(CProcessingLog& log, bool /*haltOnError*/) {
+  // The model's notices (a geometry file that does not load) become lines of the command's log.
+  kw::models::NoticeLogScope notices(log);
   if (!ParametersAccepted(*this, log)) return true;
   LinkModel_Hybrid* model = NamedCalibrationModel(GetValue("LINK_MODEL_NAME"), log, 25056, 24104);
   if (model == nullptr) return false;
@@ -347,6 +349,10 @@ CCommandSetModelPoseAlgorithm::CCommandSetModelPoseAlgorithm() {
   AddParameter("F_TOLERANCE", PARAM_REAL, "1e-12", true);
   AddParameter("X_TOLERANCE", PARAM_REAL, "1e-12", true);
   AddParameter("G_TOLERANCE", PARAM_REAL, "1e-12", true);
+  AddParameter("PRIOR_FILE", PARAM_TEXT, "", true);
+  DescribeParameter("PRIOR_FILE",
+                    "The Bayesian pose's prior (the file Covariance_Matrix writes); empty keeps the model's. A "
+                    "Bayesian solve with a prior file asks for none.");
 }
 
 std::unique_ptr<CCommandBase> CCommandSetModelPoseAlgorithm::CreateInstance() const {
@@ -365,6 +371,7 @@ void CCommandSetModelPoseAlgorithm::SetParametersFromDefinition(const PoseAlgori
   SetValue("F_TOLERANCE", Number(d.fTolerance));
   SetValue("X_TOLERANCE", Number(d.xTolerance));
   SetValue("G_TOLERANCE", Number(d.gTolerance));
+  SetValue("PRIOR_FILE", d.priorFile);
 }
 
 bool CCommandSetModelPoseAlgorithm::Execute(CProcessingLog& log, bool /*haltOnError*/) {
@@ -376,6 +383,7 @@ bool CCommandSetModelPoseAlgorithm::Execute(CProcessingLog& log, bool /*haltOnEr
   d.fTolerance = GetDoubleValue("F_TOLERANCE");
   d.xTolerance = GetDoubleValue("X_TOLERANCE");
   d.gTolerance = GetDoubleValue("G_TOLERANCE");
+  d.priorFile = GetValue("PRIOR_FILE");
   const std::string name = FirstModelName(GetValue("LINK_MODEL_NAME"));
   LinkModel_Hybrid* model = AsHybrid(name.empty() ? ActiveOrSingleModel() : WorkspaceModelNamed(name));
   if (model == nullptr) {

@@ -8,6 +8,7 @@
 #include "core/vicon_mp_file.h"
 #include "expression/named_metrics.h"
 #include "models/core/link_model_base.h"
+#include "models/core/model_results.h"
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/model_definitions.h"
 #include "models/hybrid/segment_ksx.h"
@@ -314,6 +315,8 @@ bool CCommandSetSegmentProperties::CheckParameters(CCommandProperties& /*propert
 }
 
 bool CCommandSetSegmentProperties::Execute(CProcessingLog& log, bool /*haltOnError*/) {
+  // The model's notices (a geometry file that does not load) become lines of the command's log.
+  kw::models::NoticeLogScope notices(log);
   static const char* const kNoModel = "\tError! - A model must be specified or active!";
   std::vector<std::string> names;
   ExpandFileNamesModels(GetValue("LINK_MODEL_NAME"), names);
@@ -360,6 +363,7 @@ bool CCommandSetSegmentProperties::Execute(CProcessingLog& log, bool /*haltOnErr
     if (index >= 0 && static_cast<size_t>(index) < model->segmentFlags.size())
       model->segmentFlags[static_cast<size_t>(index)] = false;
     segment->graphicsFile = modelFile;
+    segment->graphicsFileNamed = true;
     segment->materialFile = materialFile;
     segment->graphicsNeedsReload = true;
     segment->ReloadGraphicsModel();

@@ -147,20 +147,39 @@ bool CCommandAssociateDigitizingLandmarks::Execute(CProcessingLog& log, bool /*h
     return false;
   }
   std::vector<std::pair<size_t, std::string>> pairs;  // point index, frame text
+  bool complete = true;
   for (size_t i = 0; i < landmarks.size(); ++i) {
     CDigitizingPoint* point = model->FindDigitizingPoint(landmarks[i]);
-    if (point == nullptr) continue;
+    if (point == nullptr) {
+      log.AddString("\tError! The model " + model->GetName() + " has no digitizing point " + landmarks[i] +
+                        ": no point was associated.",
+                    LOG_ERROR);
+      complete = false;
+      continue;
+    }
     const size_t index = static_cast<size_t>(point - model->digitizingPoints.data());
     bool kept = false;
     for (const auto& pair : pairs) kept = kept || pair.first == index;
     if (!kept) pairs.emplace_back(index, frames.size() == 1 ? frames.front() : frames[i]);
   }
+  if (!complete) return false;
   if (pairs.empty()) {
     log.AddMessage(26054);
     return false;
   }
-  trial->m_PointerTrial = true;
   const float rate = trial->GetPointRate();
+  // Every frame is checked before any point changes.
+  for (const auto& [index, frameText] : pairs) {
+    const int32_t frame = trial->FrameTextToFrame(frameText, rate);
+    if (frame >= 1 && frame <= trial->m_FrameCount) continue;
+    log.AddString(FormatStdString("\tError! The frame %s of the digitizing point %s is not a frame of %s (1 to %d): "
+                                  "no point was associated.",
+                                  frameText.c_str(), model->digitizingPoints[index].name.c_str(), trialName.c_str(),
+                                  trial->m_FrameCount),
+                  LOG_ERROR);
+    return false;
+  }
+  trial->m_PointerTrial = true;
   for (const auto& [index, frameText] : pairs) {
     const int32_t frame = trial->FrameTextToFrame(frameText, rate);
     // The point's earlier event goes when it moves to another frame; an event is made only where
@@ -193,12 +212,13 @@ bool CCommandAssociateDigitizingLandmarks::Execute(CProcessingLog& log, bool /*h
       if (EqualNoCase(model->digitizingFiles[i], trialName)) trialIndex = i;
     }
     if (trialIndex < model->digitizingFiles.size()) {
-      kw::digitizing::ComputeTrialLandmarks(*model, trialIndex, log);
+      complete = kw::digitizing::ComputeTrialLandmarks(*model, trialIndex, log) && complete;
     } else {
-      log.AddString("Warning! - Motion file not found as a digitizing trial.\n", LOG_PLAIN);
+      log.AddString("\tError! - Motion file not found as a digitizing trial.", LOG_ERROR);
+      complete = false;
     }
   }
-  return true;
+  return complete;
 }
 
 // ===================== Associate_Functional_Joints_With_Files =====================

@@ -362,12 +362,13 @@ bool CCommandAppendModelTemplate::Execute(CProcessingLog& log, bool /*haltOnErro
   log.AddEntry("\tLink Model=  " + model->GetName(), 2);
   log.AddEntry("\tApplying Model Template=  " + path, 2);
   const bool calibrated = model->IsCalibrated();
-  AppendModelFile(path, *model);
+  const bool appended = AppendModelFile(path, *model);
+  if (!appended) log.AddMessageArg(25060, path);
   kw::workspace::Views().RebuildTargetTree();
   SetSceneReady(true);
   // Only a calibration that ran marks the model calibrated.
   model->SetCalibrated(calibrated);
-  return true;
+  return appended;
 }
 
 // ===================== Assign_Model_File =====================

@@ -1,6 +1,8 @@
 #include "commands/other/ik_analysis_commands.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/safe_write.h"
 #include "core/strings.h"
@@ -47,6 +49,37 @@ std::vector<float> CurveOf(const CRow& row) {
     if (at < static_cast<int64_t>(row.samples.size())) curve[static_cast<size_t>(j)] = row.samples[static_cast<size_t>(at)];
   }
   return curve;
+}
+
+// The 101-point curves (percent, value) of a solved trial's inverse-kinematics and residual
+// signals over its solved frames, as P2D signals beside them, for the signals that have none; the
+// number made.
+int MakeSolvedCurves(CDataTable& table, ZIdCapDataFile& file) {
+  int32_t entry = 0;
+  const int32_t first = file.m_InverseKinematicsFirst, last = file.m_InverseKinematicsSecond;
+  if (first < 1 || last < first || !table.FindFileEntry(file.GetFileName(), entry)) return 0;
+  std::vector<const CRow*> sources;
+  for (const auto& row : *table.FileEntries[static_cast<size_t>(entry)]->Slot(SignalTypes::DERIVED))
+    if (row->processed && (row->folder == kIKFolder || row->folder == kResidualFolder)) sources.push_back(row.get());
+  int made = 0;
+  for (const CRow* source : sources) {
+    if (table.FindSignal(file.GetFileName(), source->signalName, SignalTypes::P2D, true, source->folder) != nullptr) continue;
+    auto curve = std::make_unique<CRow>(file.GetFileName(), source->signalName, source->folder, SignalTypes::P2D, 1);
+    curve->componentsStored = curve->componentsUsed = 2;
+    for (int j = 0; j < kCurvePoints; ++j) {
+      const double at = first + (last - first) * j / 100.0;
+      const int32_t below = static_cast<int32_t>(std::floor(at));
+      const double w = at - below;
+      const float a = source->GetValue(below, 0), b = source->GetValue(std::min(below + 1, last), 0);
+      curve->samples.push_back(static_cast<float>(j));
+      curve->samples.push_back(a == kAbsent || b == kAbsent ? kAbsent : static_cast<float>(a + w * (b - a)));
+    }
+    if (table.AddSignal(curve.get())) {
+      curve.release();
+      ++made;
+    }
+  }
+  return made;
 }
 
 // The inverted diagonal of the variances over the files at point c (missing values skipped; a
@@ -223,6 +256,12 @@ bool CCommandCovarianceMatrix::Execute(CProcessingLog& log, bool /*haltOnError*/
     int32_t entry = 0;
     CovarianceFileCurves curves;
     curves.fileName = file->GetFileName();
+    // A solved trial whose curves no step made gets them from its solved frames.
+    if (own != nullptr && MakeSolvedCurves(*own, *file) > 0)
+      log.AddString("\tThe 101-point curves of the inverse kinematics of " + file->GetFileName() +
+                        " were made from its solved frames " + std::to_string(file->m_InverseKinematicsFirst) + " to " +
+                        std::to_string(file->m_InverseKinematicsSecond) + ".",
+                    LOG_INFORMATION);
     if (own != nullptr && own->FindFileEntry(file->GetFileName(), entry)) {
       for (const auto& row : *own->FileEntries[static_cast<size_t>(entry)]->Slot(SignalTypes::P2D)) {
         const std::string& name = row->signalName;

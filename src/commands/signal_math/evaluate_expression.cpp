@@ -60,8 +60,14 @@ bool CCommandEvaluateExpression::Execute(CProcessingLog& log, bool) {
   const bool eventLabel = type == SignalTypes::EVENT_LABEL;
   const std::string folder = eventLabel ? std::string() : NormalizeFolderName(resultFolderText);
 
-  log.AddString("\tResult=\t" + SignalTypeName(type) + "::" + resultFolderText + "::" + resultName,
-                LOG_SEPARATOR);
+  // The path the result really takes: every result but an event label is a processed signal, so
+  // RESULT_FOLDER=ORIGINAL names the processed folder.
+  const std::string storedFolder = eventLabel ? FolderNameFromFlag(false, "") : FolderNameFromFlag(true, folder);
+  log.AddString("\tResult=\t" + SignalTypeName(type) + "::" + storedFolder + "::" + resultName, LOG_SEPARATOR);
+  if (!eventLabel && folder.empty() && !resultFolderText.empty() && !IsProcessedFolderName(resultFolderText))
+    log.AddString("\tInfo! The result is a processed signal: RESULT_FOLDER=" + resultFolderText + " stores it as " +
+                      SignalTypeName(type) + "::" + storedFolder + "::" + resultName,
+                  LOG_INFORMATION);
   log.AddMessageArgs(24011, "", expression);
 
   CWorkspaceFileList* files = g_pWorkspaceFileList;

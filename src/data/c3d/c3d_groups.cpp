@@ -68,10 +68,22 @@ void C3DFile::UpdatePointGroup(bool selectByState) {
     pointByLabel[i < static_cast<int>(m_PointLabels.size()) ? TrimGroupText(m_PointLabels[i])
                                                             : FormatStdString("_*P%d", i)] = i;
   std::unordered_set<std::string> listed;
-  for (CRow* row : FileRows(m_pDataTable, m_FileName, SignalTypes::TARGET)) {
+  std::vector<CRow*> rows = FileRows(m_pDataTable, m_FileName, SignalTypes::TARGET);
+  // Processed data: each point's processed copy where it has one, in its original's place, else the
+  // original, so that the markers stay beside points made only as processed signals.
+  if (selectByState && m_Save.writeProcessed) {
+    std::unordered_map<std::string, CRow*> processedCopy;
+    for (CRow* row : rows)
+      if (row->folder.empty() && row->processed) processedCopy.emplace(row->signalName, row);
+    for (CRow*& row : rows) {
+      if (row->processed) continue;
+      if (const auto it = processedCopy.find(row->signalName); it != processedCopy.end()) row = it->second;
+    }
+  }
+  for (CRow* row : rows) {
     if (!row->folder.empty()) continue;
     if (selectByState) {
-      if (row->processed != m_Save.writeProcessed) continue;
+      if (row->processed && !m_Save.writeProcessed) continue;
       if (!m_Save.keepEmptyPoints && !row->HasValidTargetData()) continue;
     }
     const std::string& name = row->signalName;

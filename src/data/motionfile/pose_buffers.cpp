@@ -1,5 +1,6 @@
 // Segment pose buffers and inverse-kinematics results of a motion file.
 #include <algorithm>
+#include <cmath>
 
 #include "core/strings.h"
 #include "data/data_table.h"
@@ -9,6 +10,7 @@
 #include "data/row.h"
 #include "data/signal_types.h"
 #include "numerics/interpolation.h"
+#include "numerics/lu_inverse.h"
 
 namespace {
 using kw::data::kMissing;
@@ -145,14 +147,39 @@ float ZIdCapDataFile::FitInverseKinematicsPolynomial(const std::string& name, in
     return (lskY ? offsets[1] : offsets[2]) * 1000.0f;
   }
   if (sample < 0 || sample > 100) return kMissing;
-  float x[101];
-  float y[101];
+  // The least-squares quintic over the curve's present points, in double precision over the
+  // percent divided by 100: over the percent itself in single precision the normal equations hold
+  // powers up to 1e20 and the fit is lost.
+  constexpr int kTerms = 6;
+  double normal[kTerms][kTerms] = {}, right[kTerms] = {};
+  int used = 0;
   for (int32_t i = 0; i <= 100; ++i) {
-    x[i] = static_cast<float>(i);
-    y[i] = SecondFloatOfSample(*row, i);
+    const float y = SecondFloatOfSample(*row, i);
+    if (y == kMissing) continue;
+    ++used;
+    double powers[2 * kTerms - 1];
+    powers[0] = 1.0;
+    for (int p = 1; p < 2 * kTerms - 1; ++p) powers[p] = powers[p - 1] * (i / 100.0);
+    for (int r = 0; r < kTerms; ++r) {
+      right[r] += y * powers[r];
+      for (int c = 0; c < kTerms; ++c) normal[r][c] += powers[r + c];
+    }
   }
-  float c[6] = {};
-  FitPolynomial(5, 101, x, y, c);
-  const float k = static_cast<float>(sample);
-  return c[0] + k * (c[1] + k * (c[2] + k * (c[3] + k * (c[4] + k * c[5]))));
+  if (used < kTerms) return kMissing;
+  double inverse[kTerms][kTerms] = {};
+  const double* source[kTerms];
+  double* target[kTerms];
+  for (int r = 0; r < kTerms; ++r) {
+    source[r] = normal[r];
+    target[r] = inverse[r];
+  }
+  InvertMatrixLU(kTerms, source, target);
+  const double k = sample / 100.0;
+  double value = 0.0;
+  for (int r = kTerms - 1; r >= 0; --r) {
+    double coefficient = 0.0;
+    for (int c = 0; c < kTerms; ++c) coefficient += inverse[r][c] * right[c];
+    value = value * k + coefficient;
+  }
+  return std::isfinite(value) ? static_cast<float>(value) : kMissing;
 }

@@ -10,6 +10,7 @@
 #include "core/message_boxes.h"
 #include "core/safe_write.h"
 #include "core/strings.h"
+#include "core/text_lines.h"
 #include "data/motionfile/motion_file.h"
 #include "models/core/classic_segment.h"
 #include "models/core/model_results.h"
@@ -112,6 +113,43 @@ bool ReadModelFileBytes(const std::string& path, std::string& text) {
   if (in.bad()) return false;
   text = std::move(bytes);
   return true;
+}
+
+std::string CheckModelFileText(const ParsedModelFile& file, const std::vector<KeywordPass>& passes,
+                               const std::function<bool(const std::string& label)>& knownTarget) {
+  if (!file.isText) return "it is not a text file";
+  if (!file.anyStatement) return "it is empty";
+  if (!file.lastStatement.empty() && file.lastStatement.back() != ';') return "it ends inside a statement (" + file.lastStatement.substr(0, 40) + ")";
+  bool known = false;
+  for (const ModelTextStream& statement : file.statements) {
+    bool belongs = false;
+    for (const KeywordPass& pass : passes) belongs = belongs || statement.StatementIs(pass.keyword);
+    if (!belongs) continue;
+    known = true;
+    std::string segment, type, label;
+    if (!knownTarget || !statement.StatementIs("TARGET") || !statement.GetText("SEG_NAME", segment) ||
+        !statement.GetText("TYPE", type) || type.size() < 5 || ParseTargetType(type) < 1 ||
+        ParseTargetType(type) > 5 || !statement.GetText("PT_NO", label))
+      continue;
+    if (!knownTarget(label))
+      return "the TARGET statement of segment " + TrimmedBlanks(segment) + " names the target " +
+             TrimmedBlanks(label) + ", which the standing trial does not hold";
+  }
+  if (!known) return "it holds no statement of this model's file";
+  return "";
+}
+
+std::string ModelFileRefusal(const std::string& name, const std::string& reason) {
+  return "Error! The model file " + name + " was not read: " + reason + ".";
+}
+
+bool ModelFileTextAccepted(const ParsedModelFile& file, const std::string& name, const std::vector<KeywordPass>& passes,
+                           const std::function<bool(const std::string& label)>& knownTarget) {
+  const std::string refusal = CheckModelFileText(file, passes, knownTarget);
+  if (refusal.empty()) return true;
+  kw::models::ShowModelNotice(ModelFileRefusal(name, refusal), kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION,
+                              LOG_ERROR);
+  return false;
 }
 
 KeywordPass SubjectWeightPass(LinkModelWithStaticBase& model, float& mass, double newtonsPerKilogram) {
@@ -225,10 +263,15 @@ bool RunKeywordPasses(const std::string& text, int32_t minimumLength, const std:
 
 ParsedModelFile ParseModelFile(const std::string& text, int32_t minimumLength) {
   ParsedModelFile file;
+  file.isText = BytesAreText(text);
   std::istringstream input(text);
   ModelTextStream statement(input);
   while (!statement.EndOfInput()) {
-    if (statement.ReadStatement() < minimumLength) continue;
+    const int32_t length = statement.ReadStatement();
+    if (length <= 0) continue;
+    file.anyStatement = true;
+    file.lastStatement = statement.Statement();
+    if (length < minimumLength) continue;
     // Only directions the statement spells out are judged here (an unreadable one keeps the
     // segment's own, which the read alone decides).
     std::string a, z;
@@ -269,7 +312,10 @@ StatementResult ApplySegmentStatement(LinkModelWithStaticBase& model, const Mode
       (rules.readKinematicsOnly && statement.GetText("KINEMATICS_ONLY", text) && TrimmedBlanks(text) == "FALSE"))
     segment->kinematicOnly = 0;
   // File names keep the case of the file.
-  if (statement.FindValueAsWritten("OBJFILE", text)) segment->graphicsFile = text;
+  if (statement.FindValueAsWritten("OBJFILE", text)) {
+    segment->graphicsFile = text;
+    segment->graphicsFileNamed = true;
+  }
   if (statement.FindValueAsWritten("COLFILE", text)) segment->materialFile = text;
   GraphicsPlacementValues placement;
   static const char* const kRotation[3] = {"GRAPHICS_ROTX", "GRAPHICS_ROTY", "GRAPHICS_ROTZ"};

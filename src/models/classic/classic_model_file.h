@@ -45,6 +45,11 @@ struct ParsedModelFile {
   // False when a SEGMENT statement gives AP and axial directions that are not at right angles
   // ((a . z)^2 >= 1e-6), the one statement that stops a read: such a file leaves the model as it was.
   bool axesAtRightAngles = true;
+  // What the whole-file check judges: whether the bytes are text, whether any statement was read
+  // (of any length), and the last statement as it stands (a missing semicolon shows there).
+  bool isText = true;
+  bool anyStatement = false;
+  std::string lastStatement;
 };
 ParsedModelFile ParseModelFile(const std::string& text, int32_t minimumLength);
 // Runs the passes in order, each over the parsed statements from the first, applying every
@@ -53,6 +58,20 @@ ParsedModelFile ParseModelFile(const std::string& text, int32_t minimumLength);
 bool ApplyKeywordPasses(const ParsedModelFile& file, const std::vector<KeywordPass>& passes);
 // ParseModelFile and ApplyKeywordPasses in one step.
 bool RunKeywordPasses(const std::string& text, int32_t minimumLength, const std::vector<KeywordPass>& passes);
+
+// The check of a parsed file before a reader changes its model: "" when the whole text may be
+// applied, otherwise why it is refused: it is empty, it is not text, it ends inside a statement
+// (its last statement has no closing semicolon), no statement belongs to a pass's word, or a
+// TARGET statement of a segment and an end or tracking type names with PT_NO a target that
+// knownTarget (when given) does not know.
+std::string CheckModelFileText(const ParsedModelFile& file, const std::vector<KeywordPass>& passes,
+                               const std::function<bool(const std::string& label)>& knownTarget = nullptr);
+// The line a refused model file gets: "Error! The model file <name> was not read: <reason>."
+std::string ModelFileRefusal(const std::string& name, const std::string& reason);
+// CheckModelFileText for a reader about to change its model: true when the file may be applied;
+// otherwise the refusal of the file named so is shown (an error) and false.
+bool ModelFileTextAccepted(const ParsedModelFile& file, const std::string& name, const std::vector<KeywordPass>& passes,
+                           const std::function<bool(const std::string& label)>& knownTarget);
 
 // The subject passes the classic model files share. WEIGHT: KGS sets the mass; without it,
 // NWT divided by newtonsPerKilogram when that is not 0; else a warning and 1 kg through the model.

@@ -93,10 +93,10 @@ class LinkModel_KinArm : public LinkModelWithStaticBase {
   void ComputeJointTorquesAndPowers(ZIdCapDataFile& file);
 
   // ===================== Files =====================
-  // An unopenable file or a SEGMENT statement with axes not at right angles leaves the model as it
-  // was and gives false.
+  // An unopenable file, a text the check refuses (classic::CheckModelFileText) or a SEGMENT
+  // statement with axes not at right angles leaves the model as it was and gives false.
   bool LoadModelFile(const std::string& path, bool append, int32_t mode) override;
-  bool ReadModelFileText(const std::string& text);
+  bool ReadModelFileText(const std::string& text, const std::string& name = "text");
   // The model file's statements as ReadModelFileText takes them, parsed without changing any model.
   static kw::models::classic::ParsedModelFile ParseModelFileText(const std::string& text);
   // False, nothing written, when a value cannot be written or the write fails (an "Error!" line).

@@ -43,14 +43,14 @@ bool LinkModel_KinArm::LoadModelFile(const std::string& path, bool /*append*/, i
     kw::models::ShowModelNotice("error opening model file: " + path + " \n", kw::platform::MB_OK, LOG_ERROR);
     return false;
   }
-  return ReadModelFileText(text);
+  return ReadModelFileText(text, path);
 }
 
 kw::models::classic::ParsedModelFile LinkModel_KinArm::ParseModelFileText(const std::string& text) {
   return classic::ParseModelFile(text, kArmMinimumStatementLength);
 }
 
-bool LinkModel_KinArm::ReadModelFileText(const std::string& text) {
+bool LinkModel_KinArm::ReadModelFileText(const std::string& text, const std::string& name) {
   const classic::ParsedModelFile parsed = ParseModelFileText(text);
   if (!parsed.axesAtRightAngles) {
     kw::models::ShowModelNotice("Select an Axial Axis at Right Angle to A/P",
@@ -59,8 +59,6 @@ bool LinkModel_KinArm::ReadModelFileText(const std::string& text) {
   }
   ZIdCapDataFile* staticTrial =
       g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->FindCalibrationFileByPath(modelName) : nullptr;
-  initializeModel();
-  unknownStatements.clear();
   classic::GraphicsPlacements placements;
   classic::SegmentStatementRules segmentRules;
   segmentRules.matchWholeName = true;
@@ -163,6 +161,16 @@ bool LinkModel_KinArm::ReadModelFileText(const std::string& text) {
          return StatementResult::kApplied;
        }},
   };
+  // The whole text is checked before the model changes: a refused file leaves it as it was.
+  bool fileUsesKad = false;
+  classic::ApplyKeywordPasses(parsed, {classic::FlagPass("USE_KAD", fileUsesKad)});
+  const auto knownTarget = [&](const std::string& label) {
+    return staticTrial == nullptr || ResolveTargetNumber(*staticTrial, label) != CSegment::kEndUndefined ||
+           (fileUsesKad && dynamic_cast<C3DFile*>(staticTrial) != nullptr && IsKadOrKneeLabel(label));
+  };
+  if (!classic::ModelFileTextAccepted(parsed, name, passes, knownTarget)) return false;
+  initializeModel();
+  unknownStatements.clear();
   if (!classic::ApplyKeywordPasses(parsed, passes)) return false;
   if (targetsCreated && g_pDocument != nullptr) g_pDocument->SetModifiedFlag(true);
   CProcessingLog log = kw::models::NewModelLog();

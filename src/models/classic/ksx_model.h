@@ -79,8 +79,9 @@ class LinkModel_KSX : public LinkModelWithStaticBase, public IClassicModelSource
   // The model file's text as the writer makes it (CRLF lines); false (reason set) when a value
   // cannot be written.
   bool ModelFileText(std::string& text, std::string& reason) const;
-  // Reads a model file's text; false (model unchanged) for axes not at right angles.
-  bool ReadModelFileText(const std::string& text);
+  // Reads a model file's text (name: the file, for the refusal); false with the model unchanged for
+  // a text the check refuses (classic::CheckModelFileText) or axes not at right angles.
+  bool ReadModelFileText(const std::string& text, const std::string& name = "text");
   // The model file's statements as ReadModelFileText takes them, parsed without changing any model.
   static kw::models::classic::ParsedModelFile ParseModelFileText(const std::string& text);
   void Serialize(CArchive& ar) override;

@@ -73,14 +73,14 @@ bool LinkModel_KSX::LoadModelFile(const std::string& path, bool /*append*/, int3
     kw::models::ShowModelNotice("error opening model file: " + path + " \n", kw::platform::MB_OK, LOG_ERROR);
     return false;
   }
-  return ReadModelFileText(text);
+  return ReadModelFileText(text, path);
 }
 
 kw::models::classic::ParsedModelFile LinkModel_KSX::ParseModelFileText(const std::string& text) {
   return ksxfile::ParseModelFile(text, kKsxMinimumStatementLength);
 }
 
-bool LinkModel_KSX::ReadModelFileText(const std::string& text) {
+bool LinkModel_KSX::ReadModelFileText(const std::string& text, const std::string& name) {
   const ksxfile::ParsedModelFile parsed = ParseModelFileText(text);
   // A file with axes not at right angles is refused whole: the model stays as it was.
   if (!parsed.axesAtRightAngles) {
@@ -89,8 +89,6 @@ bool LinkModel_KSX::ReadModelFileText(const std::string& text) {
     return false;
   }
   ZIdCapDataFile* staticTrial = CalibrationFile();
-  initializeModel();
-  scaleStatements.clear();
   ksxfile::GraphicsPlacements placements;
   const bool planar = IsPlanar();
   ksxfile::SegmentStatementRules segmentRules;
@@ -160,6 +158,16 @@ bool LinkModel_KSX::ReadModelFileText(const std::string& text) {
        }},
       ksxfile::SubjectHeightPass(subjectHeight),
   };
+  // The whole text is checked before the model changes: a refused file leaves it as it was.
+  const auto knownTarget = [&](const std::string& label) {
+    // 0 names no target (a point given by local coordinates).
+    return staticTrial == nullptr || TrimmedBlanks(label) == "0" ||
+           ResolveTargetNumber(*staticTrial, label) != CSegment::kEndUndefined ||
+           targetRules.resolveMissing(label) != CSegment::kEndUndefined;
+  };
+  if (!ksxfile::ModelFileTextAccepted(parsed, name, passes, knownTarget)) return false;
+  initializeModel();
+  scaleStatements.clear();
   if (!ksxfile::ApplyKeywordPasses(parsed, passes)) return false;
   CompleteDistalEnds(*this);
   CProcessingLog log = kw::models::NewModelLog();

@@ -230,9 +230,12 @@ int LinkModel_VCM::BuildPelvisSegment(CProcessingLog& log) {
   const std::pair<const std::string*, Point*> markers[3] = {
       {&pelvisMarkers.first, &ra}, {&pelvisMarkers.second, &la}, {&pelvisMarkers.third, &sacrum}};
   static const char* const kRoles[3] = {"right ASIS", "left ASIS", "sacrum"};
+  // The labels the trial was searched for when a role found none.
+  static const char* const kRoleLabels[3] = {"RASI, RASIS or R_ASIS", "LASI, LASIS or L_ASIS", "SACR or SACRUM"};
   for (int i = 0; i < 3; ++i) {
     if (!StaticPosition(*markers[i].first, *markers[i].second)) {
-      vcm::LogBuildError(log, std::string("The pelvis needs the ") + kRoles[i] + " marker " + *markers[i].first +
+      const std::string name = markers[i].first->empty() ? std::string("labelled ") + kRoleLabels[i] : *markers[i].first;
+      vcm::LogBuildError(log, std::string("The pelvis needs the ") + kRoles[i] + " marker " + name +
                                   " in the standing trial.");
       return -1;
     }
@@ -291,9 +294,20 @@ int LinkModel_VCM::BuildPelvisSegment(CProcessingLog& log) {
   return 0;
 }
 
+bool LinkModel_VCM::ProximalCentrePlaced(bool right, PlacedCentre centre, const char* what, CProcessingLog& log) {
+  static const char* const kCentreNames[4] = {"hip", "knee", "ankle", "toe"};
+  const PlacedCentre proximal = static_cast<PlacedCentre>(centre - 1);
+  if (Placed(right, proximal)) return true;
+  vcm::LogBuildError(log, std::string("The ") + what + " needs the " + (right ? "right " : "left ") +
+                              kCentreNames[proximal] + " joint centre, which this build could not place.");
+  return false;
+}
+
 int LinkModel_VCM::ComputeChordJointCentre(VcmLeg& leg, bool right, bool knee, CProcessingLog& log) {
   const CStringPair& pair = knee ? leg.thigh : leg.shank;
   const char* what = knee ? (right ? "right knee" : "left knee") : (right ? "right ankle" : "left ankle");
+  // A centre is placed from the one above it: never from a centre this build left where it was.
+  if (!ProximalCentrePlaced(right, knee ? kPlacedKnee : kPlacedAnkle, what, log)) return -1;
   Point joint{}, wand{};
   if (!StaticPosition(pair.second, joint) || !StaticPosition(pair.first, wand)) {
     vcm::LogBuildError(log, std::string("The ") + what + " needs the markers " + pair.first + " and " + pair.second +
@@ -348,6 +362,7 @@ int LinkModel_VCM::ComputeKadKnee(bool right, CProcessingLog& log) {
 
 int LinkModel_VCM::ComputeKadAnkle(bool right, CProcessingLog& log) {
   VcmLeg& leg = Leg(right);
+  if (!ProximalCentrePlaced(right, kPlacedAnkle, right ? "right ankle" : "left ankle", log)) return -1;
   Point ankle{};
   if (!StaticPosition(leg.shank.second, ankle)) {
     vcm::LogBuildError(log, "The ankle needs the marker " + leg.shank.second + " in the standing trial.");
@@ -370,6 +385,7 @@ int LinkModel_VCM::ComputeToe(bool right, CProcessingLog& log) {
   VcmLeg& leg = Leg(right);
   const GaitMeasurements& m = gaitMeasurements;
   const float footWidth = right ? m.rightFootWidth : m.leftFootWidth;
+  if (!ProximalCentrePlaced(right, kPlacedToe, right ? "right toe" : "left toe", log)) return -1;
   Point ankleMarker{}, toe{};
   if (!TargetPosition(leg.foot.first, ankleMarker) || !StaticPosition(leg.foot.second, toe)) {
     vcm::LogBuildError(log, "The toe needs the markers " + leg.foot.first + " and " + leg.foot.second +

@@ -104,8 +104,8 @@ class LinkModel_VCM : public LinkModelWithStaticBase {
   // The model file's text as the writer makes it (CRLF lines); false (reason set) when a value
   // cannot be written.
   bool ModelFileText(std::string& text, std::string& reason) const;
-  // Reads the model file's text (path names the file in messages); false for axes not at right
-  // angles.
+  // Reads the model file's text (path names the file in messages); false with the model unchanged
+  // for a text the check refuses (classic::CheckModelFileText) or axes not at right angles.
   bool ReadModelFileText(const std::string& path, const std::string& text);
   // The model file's statements as ReadModelFileText takes them, parsed without changing any model.
   static kw::models::classic::ParsedModelFile ParseModelFileText(const std::string& text);
@@ -148,6 +148,9 @@ class LinkModel_VCM : public LinkModelWithStaticBase {
   enum PlacedCentre : size_t { kPlacedHip, kPlacedKnee, kPlacedAnkle, kPlacedToe };
   std::array<std::array<bool, 4>, 2> placed_{};
   bool& Placed(bool right, PlacedCentre centre) { return placed_[right ? 0 : 1][centre]; }
+  // True when the centre above this one (hip above knee, knee above ankle, ankle above toe) was
+  // placed by this build; otherwise an "Error!" line for what needs it.
+  bool ProximalCentrePlaced(bool right, PlacedCentre centre, const char* what, CProcessingLog& log);
 
   void SetConstructionDefaults();
   CSegment* FindOrCreateSegment(const std::string& code, CProcessingLog& log, bool& created);

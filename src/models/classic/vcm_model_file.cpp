@@ -58,7 +58,7 @@ kw::models::classic::ParsedModelFile LinkModel_VCM::ParseModelFileText(const std
   return classic::ParseModelFile(text, kMinimumStatementLength);
 }
 
-bool LinkModel_VCM::ReadModelFileText(const std::string& /*path*/, const std::string& text) {
+bool LinkModel_VCM::ReadModelFileText(const std::string& path, const std::string& text) {
   vcm::SetDocumentSceneReady(false);
   const classic::ParsedModelFile parsed = ParseModelFileText(text);
   // A file with axes not at right angles is refused whole: the model stays as it was.
@@ -68,8 +68,6 @@ bool LinkModel_VCM::ReadModelFileText(const std::string& /*path*/, const std::st
     return false;
   }
   ZIdCapDataFile* staticTrial = CalibrationFile();
-  initializeModel();
-  modelFileStatements.clear();
   classic::GraphicsPlacements placements;
   classic::SegmentStatementRules segmentRules;
   segmentRules.matchWholeName = true;
@@ -137,6 +135,20 @@ bool LinkModel_VCM::ReadModelFileText(const std::string& /*path*/, const std::st
          return StatementResult::kApplied;
        }},
   };
+  // The whole text is checked before the model changes: a refused file leaves it as it was. A
+  // target the trial lacks is known when the reader makes it (a device or knee marker with USE_KAD).
+  bool fileUsesKad = false;
+  classic::ApplyKeywordPasses(parsed, {classic::FlagPass("USE_KAD", fileUsesKad)});
+  // The joint-centre targets are the build's own: a saved file names them before a new model's
+  // trial holds them.
+  const auto knownTarget = [&](const std::string& label) {
+    return staticTrial == nullptr || vcm::IsJointCentreName(TrimmedBlanks(label).c_str()) ||
+           ResolveTargetNumber(*staticTrial, label) != CSegment::kEndUndefined ||
+           (fileUsesKad && dynamic_cast<C3DFile*>(staticTrial) != nullptr && vcm::IsKadOrKneeName(*this, label));
+  };
+  if (!classic::ModelFileTextAccepted(parsed, path, passes, knownTarget)) return false;
+  initializeModel();
+  modelFileStatements.clear();
   if (!classic::ApplyKeywordPasses(parsed, passes)) return false;
   if (targetsCreated && g_pDocument != nullptr) g_pDocument->SetModifiedFlag(true);
   RefillNamesFromTrackingTargets();

@@ -6,7 +6,6 @@
 #include "models/core/ik_link_plan.h"
 #include "models/core/inverse_kinematics.h"
 #include "models/core/link_model_base.h"
-#include "numerics/optimiser.h"
 #include "numerics/rotation.h"
 
 namespace {
@@ -98,15 +97,7 @@ void LinkModelBase::FitCalibrationForInverseKinematics(bool forExport) {
     plan.LoadMeasuredMarkers();
     kw::models::ScopedActiveIKLinkPlan active(&plan);
     if (forExport) {
-      ObjectiveFunction objective(link.dofCount);
-      objective.objective = kw::models::IKMarkerObjective;
-      objective.evaluationLimit = 1000000;
-      QuasiNewton minimiser(&objective);
-      minimiser.tolerance = 0.001;
-      minimiser.mixingWeight = 0.618034;
-      for (int32_t k = 0; k < link.dofCount; ++k) minimiser.x[k] = values[static_cast<size_t>(k)];
-      minimiser.Minimize();
-      for (int32_t k = 0; k < link.dofCount; ++k) values[static_cast<size_t>(k)] = minimiser.x[k];
+      kw::models::MinimiseIKQuasiNewton(kw::models::IKMarkerObjective, link.dofCount, values.data(), 0.618034);
     } else if (kw::models::SolveLeastSquaresPose(link.dofCount, values.data()) == -999999.0) {
       continue;  // no marker of the link stood in the trial: the calibration stays
     }

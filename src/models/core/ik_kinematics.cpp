@@ -164,6 +164,9 @@ bool IKLinkPlan::Build(const LinkModelBase& model, int32_t link) {
   }
   rotations_.assign(members_.size(), IKMatrix{1, 0, 0, 0, 1, 0, 0, 0, 1});
   origins_.assign(members_.size(), {0.0, 0.0, 0.0});
+  posedValues_.assign(members_.size(), {});
+  posed_.assign(members_.size(), 0);
+  moved_.assign(members_.size(), 0);
   LoadLocalMarkers();
   return true;
 }
@@ -231,15 +234,25 @@ void IKLinkPlan::MeasureMarkers(const std::vector<TargetDataV2>& targets) {
 void IKLinkPlan::Pose(const double* values, int32_t count) {
   for (const int32_t i : order_) {
     const IKMemberPlan& member = members_[static_cast<size_t>(i)];
-    const double angles[3] = {ValueAt(values, count, member.dof[3]), ValueAt(values, count, member.dof[4]),
-                              ValueAt(values, count, member.dof[5])};
+    // A member whose values and parent's pose are those of the last call keeps its pose (the same
+    // numbers): a solver's probe of one value poses only the member it moves and those below it.
+    std::array<double, 6> own;
+    for (size_t c = 0; c < 6; ++c) own[c] = ValueAt(values, count, member.dof[c]);
+    const size_t at = static_cast<size_t>(i);
+    const bool parentMoved = member.parent >= 0 && moved_[static_cast<size_t>(member.parent)] != 0;
+    if (posed_[at] != 0 && !parentMoved && own == posedValues_[at]) {
+      moved_[at] = 0;
+      continue;
+    }
+    posedValues_[at] = own;
+    posed_[at] = moved_[at] = 1;
+    const double angles[3] = {own[3], own[4], own[5]};
     const IKMatrix q = IKJointRotation(member, angles);
     std::array<double, 3> t;
     if (member.knee) {
       t = KneeCoupling(angles[0] * kDegrees, member.kneeLength);
     } else {
-      for (size_t c = 0; c < 3; ++c)
-        t[c] = member.dof[c] >= 0 ? ValueAt(values, count, member.dof[c]) : member.fixedTranslation[c];
+      for (size_t c = 0; c < 3; ++c) t[c] = member.dof[c] >= 0 ? own[c] : member.fixedTranslation[c];
     }
     IKMatrix& r = rotations_[static_cast<size_t>(i)];
     std::array<double, 3>& o = origins_[static_cast<size_t>(i)];
@@ -374,6 +387,11 @@ void WritePlanPoses(const IKLinkPlan& plan, int32_t frame, ZIdCapDataFile& file)
     }
     file.SetSegmentResidual(frame, member.segmentIndex, 0.0f);
   }
+}
+
+void MarkPlanPosesMissing(const IKLinkPlan& plan, int32_t frame, ZIdCapDataFile& file) {
+  for (const IKMemberPlan& member : plan.Members())
+    if (member.segmentIndex >= 0) file.SetSegmentResidual(frame, member.segmentIndex, -999999.0f);
 }
 
 bool ComputeIKLinkPoses(int32_t link, int32_t frame, ZIdCapDataFile& file, const double* values, int32_t count) {

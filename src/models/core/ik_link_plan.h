@@ -74,6 +74,9 @@ class IKLinkPlan {
   std::vector<int32_t> order_;  // parents before children
   std::vector<IKMatrix> rotations_;
   std::vector<std::array<double, 3>> origins_;
+  std::vector<std::array<double, 6>> posedValues_;  // per member: the values its pose was made from
+  std::vector<uint8_t> posed_;                      // per member: it has a pose from posedValues_
+  std::vector<uint8_t> moved_;                      // per member: the last Pose changed it
   std::vector<std::string> markerNames_;
   std::vector<std::array<double, 3>> local_;
   std::vector<std::array<double, 3>> measured_;
@@ -98,6 +101,8 @@ class ScopedActiveIKLinkPlan {
 
 // Stores every member's pose (after Pose) at the frame in the file's pose buffers, residual 0.
 void WritePlanPoses(const IKLinkPlan& plan, int32_t frame, ZIdCapDataFile& file);
+// Marks every member's pose at the frame missing (residual -999999).
+void MarkPlanPosesMissing(const IKLinkPlan& plan, int32_t frame, ZIdCapDataFile& file);
 
 // The relative rotation Q of a member for its three angles (radians).
 IKMatrix IKJointRotation(const IKMemberPlan& member, const double angles[3]);

@@ -83,17 +83,6 @@ double SolvePlanLeastSquares(IKLinkPlan& plan, const LinkModelBase& model, int32
   return plan.MeanMarkerDistance();
 }
 
-void MinimiseQuasiNewton(ObjectiveFunction::Function function, int32_t n, double* x) {
-  ObjectiveFunction objective(n);
-  objective.objective = function;
-  objective.evaluationLimit = 1000000;
-  QuasiNewton minimiser(&objective);
-  minimiser.tolerance = 0.001;
-  for (int32_t i = 0; i < n; ++i) minimiser.x[i] = x[i];
-  minimiser.Minimize();
-  for (int32_t i = 0; i < n; ++i) x[i] = minimiser.x[i];
-}
-
 void MinimiseAnnealing(ObjectiveFunction::Function function, int32_t n, double* x, const std::vector<double>& lower,
                        const std::vector<double>& upper) {
   ObjectiveFunction objective(n);
@@ -185,9 +174,15 @@ class IKFileSolve {
   void FillOpenSimFrame(int32_t j, OpenSimFrame& frame);
   void ExportOpenSim(int32_t s, int32_t e);
   std::array<double, 3> AssignedSample(int32_t frame, int32_t segment, int quantity);
+  void CountStepFailures(int32_t failures) {
+    if (failures > 0) ++framesWithoutStep_;
+  }
   void SetRowsMissing(int32_t j) {
     for (CRow* row : rows_) row->SetValue(j, 0, kSolveMissing);
   }
+  // The link's members are missing in every frame that no range of it solved: their
+  // six-degree-of-freedom start poses do not stand in for inverse kinematics.
+  void MarkUnsolvedFramesMissing(const CIKLink& link);
 
   LinkModelBase& model_;
   ZIdCapDataFile& file_;
@@ -204,6 +199,7 @@ class IKFileSolve {
   IKLinkPlan plan_;
   LeastSquaresBuffers buffers_;
   std::vector<CRow*> rows_;  // the link's rows, degree of freedom k at k - 1
+  std::vector<uint8_t> written_;  // per frame of the file: the link's poses were written
   std::vector<double> values_, lower_, upper_;
   int32_t n_ = 0;
   // OpenSim: the pressure offsets (centre of pressure minus the foot's origin) per frame of the
@@ -213,6 +209,7 @@ class IKFileSolve {
   int32_t rightFoot_ = -1, leftFoot_ = -1, pelvis_ = -1, laboratory_ = -1;
   int32_t solvedFirst_ = 0, solvedLast_ = 0;
   int32_t rangeStart_ = 0;
+  int32_t framesWithoutStep_ = 0;  // frames of the range whose quasi-Newton search stalled
 };
 
 void IKFileSolve::Run() {
@@ -220,20 +217,33 @@ void IKFileSolve::Run() {
   leftFoot_ = model_.FindSegmentIndex("LFT");
   pelvis_ = model_.FindSegmentIndex("RPV");
   laboratory_ = model_.FindSegmentIndex("ksx_lab");
-  for (size_t i = 0; i < model_.ikLinks.size() && !stop_; ++i) {
+  for (size_t i = 0; i < model_.ikLinks.size(); ++i) {
     const int32_t index = static_cast<int32_t>(i);
-    try {
-      SolveLink(index);
-    } catch (const std::exception& error) {
-      // The minimisers' index checks: the link keeps what it has (-999999 where unsolved).
-      Line(FormatStdString("\tError! Cannot Process Inverse Kinematics for Link %s - %s",
-                           model_.ikLinks[i]->name.c_str(), error.what()),
-           LOG_ERROR);
+    written_.assign(static_cast<size_t>(std::max(file_.m_FrameCount, 0)) + 1, 0);
+    if (!stop_) {
+      try {
+        SolveLink(index);
+      } catch (const std::exception& error) {
+        // The minimisers' index checks: the link keeps what it has (-999999 where unsolved).
+        Line(FormatStdString("\tError! Cannot Process Inverse Kinematics for Link %s - %s",
+                             model_.ikLinks[i]->name.c_str(), error.what()),
+             LOG_ERROR);
+      }
     }
+    MarkUnsolvedFramesMissing(*model_.ikLinks[i]);
   }
-  if (solvedLast_ > 0) {
-    file_.m_InverseKinematicsFirst = solvedFirst_;
-    file_.m_InverseKinematicsSecond = solvedLast_;
+  // The range is the frames solved: from the first frame written to the last.
+  file_.m_InverseKinematicsFirst = solvedFirst_;
+  file_.m_InverseKinematicsSecond = solvedLast_;
+}
+
+void IKFileSolve::MarkUnsolvedFramesMissing(const CIKLink& link) {
+  if (link.segmentNames.empty() || link.dofCount < 1) return;
+  for (const std::string& name : link.segmentNames) {
+    const int32_t segment = model_.FindSegmentIndex(name);
+    if (segment < 0) continue;
+    for (int32_t j = 1; j < static_cast<int32_t>(written_.size()); ++j)
+      if (written_[static_cast<size_t>(j)] == 0) file_.SetSegmentResidual(j, segment, kSolveMissing);
   }
 }
 
@@ -307,7 +317,12 @@ bool IKFileSolve::SolveLink(int32_t linkIndex) {
       rightOffsets_.assign(static_cast<size_t>(e - s + 2), {-999999.0, -999999.0, -999999.0});
       leftOffsets_ = rightOffsets_;
     }
+    framesWithoutStep_ = 0;
     for (int32_t j = s; j <= e; ++j) SolveFrame(link, linkIndex, s, e, j);
+    if (framesWithoutStep_ > 0)
+      Line(FormatStdString("\tWarning! Could not find admissible step size! Link %s, frames %d to %d: in %d of them",
+                           link.name.c_str(), s, e, framesWithoutStep_),
+           LOG_WARNING);
     bool filter = model_.ikFilterFrequency > 0.0f;
     for (const std::string& name : link.segmentNames) {
       const CSegment_Base* segment = model_.FindSegment(name);
@@ -316,8 +331,6 @@ bool IKFileSolve::SolveLink(int32_t linkIndex) {
     if (filter && !model_.poseFromIMU) Filter(s, e);
     WritePoses(s, e);
     if (openSim_) ExportOpenSim(s, e);
-    solvedFirst_ = solvedLast_ == 0 ? s : std::min(solvedFirst_, s);
-    solvedLast_ = std::max(solvedLast_, e);
   }
   return true;
 }
@@ -463,20 +476,20 @@ void IKFileSolve::SolveFrame(const CIKLink& link, int32_t linkIndex, int32_t s, 
       if (j == s) std::fill(values_.begin() + 3, values_.end(), 0.0);
       for (double& v : values_)
         if (v == -999999.0) v = 0.0;
-      MinimiseQuasiNewton(IKPriorObjective, n_ - 3, x + 3);
+      CountStepFailures(MinimiseIKQuasiNewton(IKPriorObjective, n_ - 3, x + 3));
       for (size_t c = 0; c < 3; ++c) values_[c] = model_.bayesianRootPosition[c];
     } else if (j != s) {
       for (double& v : values_)
         if (v == -999999.0) v = 0.0;
       if (model_.ikOptimizer == 1) {
-        MinimiseQuasiNewton(IKMarkerObjective, n_, x);
+        CountStepFailures(MinimiseIKQuasiNewton(IKMarkerObjective, n_, x));
       } else {
         SolvePlanLeastSquares(plan_, model_, n_, x, buffers_);
       }
     } else if (model_.startWithSimulatedAnnealing) {
       MinimiseAnnealing(IKMarkerObjective, n_, x, lower_, upper_);
     } else {
-      MinimiseQuasiNewton(IKMarkerObjective, n_, x);
+      CountStepFailures(MinimiseIKQuasiNewton(IKMarkerObjective, n_, x));
     }
   }
   for (int32_t k = 1; k <= n_; ++k) rows_[static_cast<size_t>(k - 1)]->SetValue(j, 0, static_cast<float>(values_[static_cast<size_t>(k - 1)]));
@@ -494,6 +507,9 @@ void IKFileSolve::Filter(int32_t s, int32_t e) {
     for (const int32_t k : segment->ikDegreesOfFreedom) {
       if (k < 1 || k > n_) continue;
       CRow& row = *rows_[static_cast<size_t>(k - 1)];
+      std::vector<int32_t> unsolved;
+      for (int32_t j = s; j <= e; ++j)
+        if (row.GetValue(j, 0) == kSolveMissing) unsolved.push_back(j);
       CRow temporary(file_.GetFileName(), "TEMP", "", SignalTypes::DERIVED, 0);
       CProcessingStep step;
       step.cutoffFrequency = segment->ikFilterFrequency;
@@ -501,6 +517,8 @@ void IKFileSolve::Filter(int32_t s, int32_t e) {
       temporary.history.push_back(step);
       temporary.ButterworthFilter(nullptr, row, kFilterKindButterworth, kFilterModeLowPass, log_);
       for (int32_t j = s; j <= e; ++j) row.SetValue(j, 0, temporary.GetValue(j, 0));
+      // The filter bridges no gap: a frame that was not solved stays missing.
+      for (const int32_t j : unsolved) row.SetValue(j, 0, kSolveMissing);
     }
   }
 }
@@ -521,6 +539,9 @@ void IKFileSolve::WritePoses(int32_t s, int32_t e) {
       openSimFrames_.push_back(std::move(frame));
     }
     WritePlanPoses(plan_, j, file_);
+    written_[static_cast<size_t>(j)] = 1;
+    solvedFirst_ = solvedFirst_ == 0 ? j : std::min(solvedFirst_, j);
+    solvedLast_ = std::max(solvedLast_, j);
   }
 }
 
@@ -701,6 +722,26 @@ std::string IKFrameRangeValues::Accept() {
   return Refusal();
 }
 
+int32_t MinimiseIKQuasiNewton(double (*function)(int, const double*, double*), int32_t count, double* values,
+                              double mixingWeight) {
+  if (count < 1 || values == nullptr) return 0;
+  ObjectiveFunction objective(count);
+  objective.objective = function;
+  objective.evaluationLimit = 1000000;
+  // The marker objective sums distances, which kink where a marker is met: central differences
+  // 0.001 wide smooth the kink over 0.06 degrees and leave the solve that far off.
+  objective.gradientStep = 1e-6;
+  QuasiNewton minimiser(&objective);
+  minimiser.tolerance = 0.001;
+  minimiser.mixingWeight = mixingWeight;
+  for (int32_t i = 0; i < count; ++i) minimiser.x[i] = values[i];
+  minimiser.Minimize();
+  for (int32_t i = 0; i < count; ++i) values[i] = minimiser.x[i];
+  // The objectives are distances and quadratic forms: a search that stalls within the tolerance of
+  // 0 stands at the minimum.
+  return minimiser.stepFailures > 0 && minimiser.largestStallValue > minimiser.tolerance ? minimiser.stepFailures : 0;
+}
+
 double SolveLeastSquaresPose(int32_t count, double* values) {
   LinkModelBase* model = IKModelInProgress();
   if (model == nullptr || values == nullptr) return -999999.0;
@@ -748,15 +789,14 @@ bool ApplyStoredInverseKinematics(ZIdCapDataFile& file, LinkModelBase& model) {
         complete = v != kSolveMissing;
       }
       if (!complete) {
-        for (const IKMemberPlan& member : plan.Members())
-          if (member.segmentIndex >= 0) file.SetSegmentResidual(j, member.segmentIndex, kSolveMissing);
+        MarkPlanPosesMissing(plan, j, file);
         continue;
       }
       plan.Pose(values.data(), static_cast<int32_t>(values.size()));
       WritePlanPoses(plan, j, file);
       file.SetSegmentResidual(j, 0, 0.0f);
-      first = first == 0 ? j : first;
-      last = j;
+      first = first == 0 ? j : std::min(first, j);
+      last = std::max(last, j);
     }
   }
   file.m_InverseKinematicsFirst = first;

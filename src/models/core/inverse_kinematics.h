@@ -90,6 +90,12 @@ bool ApplyStoredInverseKinematics(ZIdCapDataFile& file, LinkModelBase& model);
 // the markers measured last (the solve's plan, else the segments' IK lists): the mean weighted
 // marker distance (mm), or -999999 with every value -999999 when no marker is visible.
 double SolveLeastSquaresPose(int32_t count, double* values);
+// Minimises the objective from values in place with the inverse kinematics' quasi-Newton
+// settings (tolerance 0.001 of the objective, a gradient step small enough for the marker
+// objective's kinks); the number of iterations whose line search found no admissible step (0 when
+// every such stall came within the tolerance of 0, at the minimum).
+int32_t MinimiseIKQuasiNewton(double (*objective)(int, const double*, double*), int32_t count, double* values,
+                              double mixingWeight = 0.6180339887);
 // The name of the signal of degree of freedom `number` of the link ("RTH_Rot3"); empty when no
 // member carries the number.
 std::string IKSignalName(const LinkModelBase& model, const CIKLink& link, int32_t number);

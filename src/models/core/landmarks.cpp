@@ -327,7 +327,13 @@ void LinkModelWithStaticBase::CalibrateLandmarkPasses(const std::string& segment
           continue;
         }
       }
-      if (reportFailures && logging) {
+      if (reportFailures && logging && LandmarkAwaitsComputation(landmark)) {
+        const std::string note = "\tLandmark\t\tNot computed yet :\t" + landmark.name +
+                                 " (its functional joint is computed by Associate_Functional_Joints_With_Files)";
+        bool already = false;
+        for (const CProcessingLogEntry& entry : log->entries) already = already || entry.text == note;
+        if (!already) log->AddString(note, LOG_INFORMATION);
+      } else if (reportFailures && logging) {
         const std::string text = FormatMessageText1(26053, landmark.name);
         bool already = false;
         for (const CProcessingLogEntry& entry : log->entries) already = already || CompareNoCase(entry.text, text) == 0;

@@ -391,17 +391,24 @@ CMuscle* DefineMuscle(LinkModelBase& model, const std::string& muscleName, const
     return nullptr;
   }
   CMuscle* muscle = model.FindMuscle(muscleName);
+  bool created = false;
   if (muscle == nullptr) {
     std::unique_ptr<CMuscle> made = create ? create(muscleName) : std::make_unique<CMuscle>(muscleName, 1);
     if (made == nullptr) return nullptr;
     model.muscles.push_back(std::move(made));
     muscle = model.muscles.back().get();
+    created = true;
   }
-  muscle->path.clear();
-  muscle->AddPathLandmark(origin);
-  for (const std::string& tether : tethers) muscle->AddPathLandmark(tether);
-  muscle->AddPathLandmark(insertion);
-  muscle->groupMembers = groupMembers;
+  // A muscle its database has just built keeps the path and members it brought, unless the
+  // statement names others.
+  const bool givesPath = !origin.empty() || !insertion.empty() || !tethers.empty();
+  if (!created || givesPath || muscle->path.empty()) {
+    muscle->path.clear();
+    muscle->AddPathLandmark(origin);
+    for (const std::string& tether : tethers) muscle->AddPathLandmark(tether);
+    muscle->AddPathLandmark(insertion);
+  }
+  if (!created || !groupMembers.empty() || muscle->groupMembers.empty()) muscle->groupMembers = groupMembers;
   return muscle;
 }
 

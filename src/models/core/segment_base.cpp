@@ -6,7 +6,9 @@
 #include <optional>
 
 #include "core/strings.h"
+#include "core/processing_log.h"
 #include "geometry/geometry_factory.h"
+#include "models/core/model_results.h"
 
 namespace {
 
@@ -52,6 +54,36 @@ void ColumnsToDirections(const float* m, std::array<float, 3>& ml, std::array<fl
     ml[static_cast<size_t>(r)] = m[3 * r];
     ap[static_cast<size_t>(r)] = m[3 * r + 1];
     axial[static_cast<size_t>(r)] = m[3 * r + 2];
+  }
+}
+
+// The load of a geometry file the user named as lines of the running command's log (none outside
+// a command): a file that did not load is an error naming it with why; a loaded one's warnings are
+// warnings. The program's own choices (the default files, which need not be installed) and a
+// binary geometry file's missing-file warning are left unsaid.
+void ReportGeometryLoad(const CSegment_Base& segment, const GraphicsModel& model, bool loaded) {
+  CProcessingLog* log = kw::models::NoticeLog();
+  if (log == nullptr || !segment.graphicsFileNamed || segment.graphicsFile.empty()) return;
+  const auto once = [log](const std::string& text, int32_t severity) {
+    for (const CProcessingLogEntry& entry : log->entries)
+      if (entry.text == text) return;
+    log->AddString(text, severity);
+  };
+  const std::string prefix = "\tError! Segment " + segment.GetName() + ": ";
+  if (!loaded) {
+    std::string why;
+    for (const std::string& message : model.loadMessages) why += (why.empty() ? "" : " ") + message;
+    once(prefix + "its geometry file " + segment.graphicsFile + " was not loaded" + (why.empty() ? "." : ": " + why),
+         LOG_ERROR);
+    return;
+  }
+  if (model.graphicsType == kGraphicsKsxBinary) return;
+  for (const std::string& message : model.loadMessages) {
+    // "Warning! text" becomes "Warning! Segment <name>: text".
+    const size_t space = message.find(' ');
+    if (space == std::string::npos) continue;
+    once("\t" + message.substr(0, space) + " Segment " + segment.GetName() + ": " + message.substr(space + 1),
+         message.rfind("Error!", 0) == 0 ? LOG_ERROR : LOG_WARNING);
   }
 }
 
@@ -191,7 +223,9 @@ void CSegment_Base::SetGraphicsFile(const float* matrix) {
   if (!graphicsModel) graphicsModel = kw::geometry::CreateGraphicsModel(graphicsType);
   if (!graphicsModel) return;
   graphicsModel->SetLoadRotation(axisMatrix.data());
-  if (!graphicsModel->LoadGeometryFile(graphicsFile, materialFile)) graphicsModel.reset();
+  const bool loaded = graphicsModel->LoadGeometryFile(graphicsFile, materialFile);
+  ReportGeometryLoad(*this, *graphicsModel, loaded);
+  if (!loaded) graphicsModel.reset();
 }
 
 void CSegment_Base::ReloadGraphicsModel() {
@@ -208,7 +242,9 @@ void CSegment_Base::ReloadGraphicsModel() {
   graphicsModel->SetLoadRotation(axisMatrix.data());
   // The placement survives a failed load too, so that a missing file loses nothing.
   if (saved) graphicsModel->SetPlacement(*saved);
-  if (graphicsModel->LoadGeometryFile(graphicsFile, materialFile)) graphicsNeedsReload = false;
+  const bool loaded = graphicsModel->LoadGeometryFile(graphicsFile, materialFile);
+  ReportGeometryLoad(*this, *graphicsModel, loaded);
+  if (loaded) graphicsNeedsReload = false;
 }
 
 bool AxisOrderOf(std::array<float, 3>& axialDirection, std::array<float, 3>& mlDirection,

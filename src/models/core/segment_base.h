@@ -134,6 +134,9 @@ class CSegment_Base : public CObject, public KWSerializeObject {
   std::unique_ptr<GraphicsModel> graphicsModel;
   int32_t graphicsType = 0;
   bool graphicsNeedsReload = true;
+  // The geometry file was named by the user (a statement, a command or a page), not chosen by the
+  // program: a load of it that fails is an "Error!" line of the running command's log.
+  bool graphicsFileNamed = false;
   std::array<float, 3> axialDirection{0, 0, 1};
   std::array<float, 3> mlDirection{1, 0, 0};
   std::array<float, 3> apDirection{0, 1, 0};

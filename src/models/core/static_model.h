@@ -37,6 +37,9 @@ class LinkModelWithStaticBase : public LinkModelBase {
   virtual void CalibrateFromStaticTrial(ZIdCapDataFile* file, int option);
   void CalibrateFromStaticTrial(ZIdCapDataFile& file) override { CalibrateFromStaticTrial(&file, 1); }
   virtual int CountVirtualTargetUses(int /*targetNumber*/) { return 1; }
+  // True for a landmark whose location another computation gives (a functional joint's), so that
+  // the calibration reports it as pending rather than failed while it has none.
+  virtual bool LandmarkAwaitsComputation(const CLandmarkItem& /*landmark*/) const { return false; }
   bool HasStaticBase() const override { return true; }
   std::string GetCalibrationFilePath() const override { return calibrationFilePath; }
   void SetCalibrationFilePath(const std::string& path) override { calibrationFilePath = path; }

@@ -146,6 +146,15 @@ CFunctionalJoint* LinkModel_Hybrid::FindFunctionalJoint(const std::string& name)
   return nullptr;
 }
 
+bool LinkModel_Hybrid::LandmarkAwaitsComputation(const CLandmarkItem& landmark) const {
+  std::string key = landmark.name;
+  TrimRightWhitespace(key);
+  for (const CFunctionalJoint& joint : functionalJoints) {
+    if (EqualNoCase(joint.name, key)) return true;
+  }
+  return false;
+}
+
 std::vector<std::string> LinkModel_Hybrid::DigitizingLandmarkNames() const {
   std::vector<std::string> names;
   for (const CDigitizingPoint& point : digitizingPoints) names.push_back(point.name);

@@ -48,6 +48,8 @@ class LinkModel_Hybrid : public LinkModelWithStaticBase, public IExpressionLinkM
   // case ignored, the first of that name); null when none.
   CDigitizingPoint* FindDigitizingPoint(const std::string& name);
   CFunctionalJoint* FindFunctionalJoint(const std::string& name);
+  // A functional joint's landmark until its association computes it.
+  bool LandmarkAwaitsComputation(const CLandmarkItem& landmark) const override;
   int32_t FunctionalJointCount() const override { return static_cast<int32_t>(functionalJoints.size()); }
 
   // Subject values: the model metrics "Mass", "Height", "Gravity", "Segment_to_COFP_Distance".

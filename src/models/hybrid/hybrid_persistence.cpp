@@ -33,6 +33,10 @@ constexpr int32_t kFitTag = 20090825;
 constexpr int32_t kOptimizerTag = 20100815;
 constexpr int32_t kAnnealingTag = 20120911;
 constexpr int32_t kToleranceTag = 20120913;
+// The Bayesian pose and its prior file: records a reader finds by looking at the next record's
+// head, so that workspaces without them read as before.
+constexpr int32_t kBayesianTag = 20130530;
+constexpr int16_t kBoolType = 1;
 
 constexpr int32_t kSegmentLimit = 4096;
 constexpr int32_t kListLimit = 1 << 20;
@@ -182,6 +186,8 @@ void LinkModel_Hybrid::SerializeModel(RecordIo& io) {
     io.WriteFloat(kToleranceTag, fTolerance);
     io.WriteFloat(kToleranceTag, xTolerance);
     io.WriteFloat(kToleranceTag, gTolerance);
+    io.WriteBool(kBayesianTag, useBayesianPose);
+    io.WriteString(kBayesianTag, bayesianPriorFile);
     SerializeBase(io);
     SerializeMuscles(io);
     return;
@@ -417,6 +423,15 @@ void LinkModel_Hybrid::SerializeModel(RecordIo& io) {
   io.ReadFloat(v, kToleranceTag, fTolerance);
   io.ReadFloat(v, kToleranceTag, xTolerance);
   io.ReadFloat(v, kToleranceTag, gTolerance);
+  useBayesianPose = false;
+  bayesianPriorFile.clear();
+  int32_t nextTag = 0;
+  int16_t nextType = 0;
+  if (!io.Failed() && io.BytesLeft() > 0 && io.PeekRecordHead(nextTag, nextType) && nextTag == kBayesianTag &&
+      nextType == kBoolType) {
+    io.ReadBool(kBayesianTag, kBayesianTag, useBayesianPose);
+    io.ReadString(kBayesianTag, kBayesianTag, bayesianPriorFile);
+  }
   for (const auto& link : ikLinks) {
     for (const std::string& member : link->segmentNames) {
       CSegment_Base* segment = FindBodySegment(member);

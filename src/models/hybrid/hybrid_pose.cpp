@@ -52,13 +52,14 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*
       if (entry >= 0) file.GetAnalogsAtFrame(analogs, entry, j, table->UseProcessedAnalogs != 0);
     }
     ComputeLandmarkSignals(&file, entry, "", j, &targets, nullptr, nullptr);
-    const bool inIKRange = afterInverseKinematics && j >= file.m_InverseKinematicsFirst && j <= file.m_InverseKinematicsSecond;
     for (int32_t pass = 0; pass < 2 * segmentCount; ++pass) {
       bool progress = false;
       for (int32_t k = 1; k < segmentCount; ++k) {
         CSegment_Base* segment = segments[static_cast<size_t>(k)].get();
         if (segment == nullptr) continue;
-        if (file.GetSegmentResidual(j, k) == kMissing && !(inIKRange && inIK[static_cast<size_t>(k)])) {
+        // After the inverse kinematics a segment of an IK link keeps what it gave it, missing
+        // where it solved nothing: a fit would mix the two methods.
+        if (file.GetSegmentResidual(j, k) == kMissing && !(afterInverseKinematics && inIK[static_cast<size_t>(k)])) {
           float rotation[9];
           float* origin = file.GetSegmentPosition(j, k);
           float scratch[3];

@@ -126,6 +126,9 @@ bool DefineHybridSegment(LinkModel_Hybrid& model, const HybridSegmentDefinition&
   segment.kinematicOnly = definition.kinematicOnly ? 1 : 0;
   segment.useFixedPose = definition.staticModel;
   if (!definition.objFile.empty()) {
+    // A file other than the one the segment's kind gave it is the user's.
+    if (CompareNoCase(definition.objFile, segment.graphicsFile) != 0)
+      segment.graphicsFileNamed = CompareNoCase(definition.objFile, segment.GetDefaultGraphicsFile()) != 0;
     segment.graphicsFile = definition.objFile;
   } else if (segment.kinematicOnly) {
     segment.graphicsFile.clear();
@@ -312,6 +315,7 @@ void ApplyPoseAlgorithm(LinkModel_Hybrid& model, const PoseAlgorithmDefinition& 
   model.useBayesianPose = false;
   model.xTolerance = definition.xTolerance;
   model.gTolerance = definition.gTolerance;
+  if (!definition.priorFile.empty()) model.bayesianPriorFile = definition.priorFile;
   const std::string& algorithm = definition.algorithm;
   if (CompareNoCase(algorithm, "6DOF") == 0) {
     model.poseMethod = 0;
@@ -345,6 +349,7 @@ PoseAlgorithmDefinition DescribePoseAlgorithm(const LinkModel_Hybrid& model) {
   definition.fTolerance = model.fTolerance;
   definition.xTolerance = model.xTolerance;
   definition.gTolerance = model.gTolerance;
+  definition.priorFile = model.bayesianPriorFile;
   return definition;
 }
 

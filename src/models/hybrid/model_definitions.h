@@ -85,6 +85,8 @@ struct PoseAlgorithmDefinition {
   float fTolerance = 1e-12f;
   float xTolerance = 1e-12f;
   float gTolerance = 1e-12f;
+  // The Bayesian pose's prior file (Covariance_Matrix writes it); empty keeps the model's.
+  std::string priorFile;
   bool operator==(const PoseAlgorithmDefinition&) const = default;
 };
 void ApplyPoseAlgorithm(LinkModel_Hybrid& model, const PoseAlgorithmDefinition& definition);

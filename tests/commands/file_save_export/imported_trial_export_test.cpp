@@ -2,6 +2,7 @@
 // and by an independent decoder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -18,6 +19,19 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The decoder's lines of a written C3D file, by their first cell.
+std::map<std::string, std::vector<std::vector<std::string>>> DecodedLines(const std::string& path) {
+  std::stringstream decoded(CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" + path + "'"));
+  std::map<std::string, std::vector<std::vector<std::string>>> lines;
+  for (std::string line; std::getline(decoded, line);) {
+    std::vector<std::string> cells;
+    std::stringstream split(line);
+    for (std::string cell; std::getline(split, cell, '\t');) cells.push_back(cell);
+    if (!cells.empty()) lines[cells[0]].push_back(cells);
+  }
+  return lines;
+}
 
 class ImportedTrialExport : public ExportTest {
  protected:
@@ -79,14 +93,7 @@ TEST_F(ImportedTrialExport, ExportedC3DReadsBackWithTheImportedData) {
   }
 
   // The independent decoding of the written file.
-  std::stringstream decoded(CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" + written + "'"));
-  std::map<std::string, std::vector<std::vector<std::string>>> lines;
-  for (std::string line; std::getline(decoded, line);) {
-    std::vector<std::string> cells;
-    std::stringstream split(line);
-    for (std::string cell; std::getline(split, cell, '\t');) cells.push_back(cell);
-    if (!cells.empty()) lines[cells[0]].push_back(cells);
-  }
+  auto lines = DecodedLines(written);
   ASSERT_EQ(lines["rate"].size(), 1u) << "the decoder could not read the file";
   EXPECT_FLOAT_EQ(std::stof(lines["rate"][0][1]), 100.0f);
   EXPECT_FLOAT_EQ(std::stof(lines["rate"][0][2]), 1000.0f);
@@ -165,3 +172,72 @@ TEST_F(ImportedTrialExport, SignalTextExportReadsBackAsTheExportedSignals) {
 }
 
 }  // namespace
+
+
+// EXPORT_PROCESSED_DATA writes each point's processed copy where it has one and its original
+// otherwise, so a point made only as a processed signal (the sacrum as the PSIS midpoint) is
+// written beside the markers, as the independent decoder reads them.
+TEST_F(ImportedTrialExport, ProcessedDataKeepsTheMarkersBesideTheNewPoint) {
+  C3DFile* trial = OpenTrial("c3d.org/sample26/Standing_Hybrid_2.c3d");
+  if (trial == nullptr) GTEST_SKIP() << "no sample trial " << Sample("c3d.org/sample26/Standing_Hybrid_2.c3d");
+  const std::string path = trial->GetFileName();
+  const auto original = RowsByName(*g_pDataTable, path, SignalTypes::TARGET);
+  ASSERT_TRUE(original.count("R_ASIS") && original.count("L_ASIS"));
+  const CRow& right = *original.at("R_ASIS");
+  const CRow& left = *original.at("L_ASIS");
+  const int32_t frames = trial->m_FrameCount;
+  // A processed copy of R_ASIS a millimetre higher, and a new point at the midpoint.
+  auto copy = std::make_unique<CRow>(path, "R_ASIS", "", SignalTypes::TARGET, 1);
+  copy->CopyAttributes(right);
+  copy->samples = right.samples;
+  for (int32_t f = 0; f < frames; ++f) copy->samples[static_cast<size_t>(5 * f + 2)] += 0.001f;
+  ASSERT_TRUE(g_pDataTable->AddSignal(copy.get()));
+  copy.release();
+  auto mid = std::make_unique<CRow>(path, "SACR", "", SignalTypes::TARGET, 1);
+  mid->CopyAttributes(right);
+  mid->samples.clear();
+  for (int32_t f = 0; f < frames; ++f) {
+    const float* a = &right.samples[static_cast<size_t>(5 * f)];
+    const float* b = &left.samples[static_cast<size_t>(5 * f)];
+    const bool both = a[3] >= 0.0f && b[3] >= 0.0f;
+    for (int c = 0; c < 3; ++c) mid->samples.push_back(both ? (a[c] + b[c]) / 2.0f : -999999.0f);
+    mid->samples.insert(mid->samples.end(), {both ? 0.0f : -1.0f, 0.0f});
+  }
+  ASSERT_TRUE(g_pDataTable->AddSignal(mid.get()));
+  mid.release();
+
+  Run("Export_C3DFile\n/OLD_FILE_NAME=" + path + "\n/DESTINATION_FOLDER=" + scratch.path() +
+      "\n/SUFFIX=_sacr\n/EXPORT_PROCESSED_DATA=TRUE\n;\n");
+  ASSERT_EQ(ErrorCount(), 0);
+  const std::string written = scratch.File("Standing_Hybrid_2_sacr.c3d");
+  auto lines = DecodedLines(written);
+  ASSERT_EQ(lines["rate"].size(), 1u) << "the decoder could not read " << written;
+  std::vector<std::string> labels;
+  for (const auto& label : lines["label"]) labels.push_back(label[2]);
+  // Every marker with valid data, in the trial's order with its processed copy in place, then the
+  // new point.
+  size_t markers = 0;
+  for (const auto& [name, row] : original) markers += row->HasValidTargetData() ? 1 : 0;
+  ASSERT_EQ(labels.size(), markers + 1);
+  EXPECT_EQ(labels.back(), "SACR");
+  EXPECT_EQ(lines["points"][0][1], std::to_string(markers + 1));
+  const auto at = [&labels](const std::string& name) {
+    return static_cast<size_t>(std::find(labels.begin(), labels.end(), name) - labels.begin());
+  };
+  ASSERT_LT(at("L_ASIS"), labels.size());
+  EXPECT_LT(at("R_ASIS"), at("SACRUM"));
+  const float unit = trial->m_PointUnitFactor;
+  int checked = 0;
+  for (const auto& p : lines["p"]) {
+    const size_t frame = std::stoul(p[1]) - 1, point = std::stoul(p[2]);
+    if (std::stof(p[6]) < 0.0f) continue;
+    const float z = std::stof(p[5]) * unit;
+    if (point == at("R_ASIS")) EXPECT_NEAR(z, right.samples[5 * frame + 2] + 0.001f, 1e-4f);
+    if (point == at("L_ASIS")) EXPECT_NEAR(z, left.samples[5 * frame + 2], 1e-4f);
+    if (point == at("SACR")) {
+      EXPECT_NEAR(z, (right.samples[5 * frame + 2] + left.samples[5 * frame + 2]) / 2.0f, 1e-4f);
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0);
+}

@@ -63,7 +63,7 @@ TEST_F(DeviceSegmentTemplate, KinarmAndLokomatSegmentsKeepTheirKindsThroughATemp
       "HYBRID_SEGMENT\n/TYPE=Lokomat\n/NAME=RL1\n/REFERENCE_OBJECT=Angle+Joint\n"
       "/REFERENCE_OBJECT_NAMES=RightHipPot+Right_Lokomat_Hip\n/REFERENCE_OBJECT_TYPES=SIGNAL+LANDMARK\n"
       "/TRACKING_TYPES=TARGET\n/TRACKING_NAMES=S2\n;\n");
-  ASSERT_EQ(ErrorCount(), 0);
+  ASSERT_EQ(ErrorCount(), 0) << (log.entries.empty() ? std::string() : log.entries.back().text);
   ASSERT_NE(dynamic_cast<CSegment_KINARM*>(model->FindHybridSegment("RK1")), nullptr);
   ASSERT_NE(dynamic_cast<CSegment_LOKOMAT*>(model->FindHybridSegment("RL1")), nullptr);
 

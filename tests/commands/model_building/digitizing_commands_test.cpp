@@ -22,16 +22,25 @@ std::string FileText(const std::string& path) {
 
 class DigitizingCommandsTest : public modelconfig::ModelConfigTest {
  protected:
+  // In a template's order: the functional joint (which makes its landmark), the points, the wand
+  // (which makes its segment and tips).
   void DefineAll() {
+    RunText(Script("HYBRID_FUNCTIONAL_JOINT", "/FUNCTIONAL_JOINT_NAME=RKJC /USE_TRACKING_SEGMENT=TRUE "
+                                              "/TRACKING_SEGMENT=RSK /USE_OTHER_SEGMENT=FALSE /OTHER_TARGETS=T1+T2+T3 "
+                                              "/COMPUTE_AXIS=TRUE /SEARCH_RADIUS=0.3 /NUMBER_OF_ITERATIONS=20"));
     RunText(Script("HYBRID_DIGITIZING_POINT", "/DIGITIZING_POINT_NAME=RFLE /TRACKING_TARGETS=T1+T2+T3 "
                                               "/CALIBRATION_ONLY=FALSE /SOUND_PROMPT=lateral.wav"));
     RunText(Script("HYBRID_DIGITIZING_POINT", "/DIGITIZING_POINT_NAME=RFME /TRACKING_TARGETS=T1+T2+T3"));
     RunText(Script("HYBRID_DIGITIZING_WAND", "/WAND_ORIENTATION_MARKER1=KL /WAND_ORIENTATION_MARKER2=KM "
                                              "/WAND_ORIENTATION_MARKER3=AL /OFFSET_X=0.01 /OFFSET_Z=-0.15 "
+                                             "/OFFSET_Z2=-0.05 /WAND_HAS_SPRING=TRUE /WAND_TRIGGER_MARKER1=AM"));
+    ASSERT_EQ(ErrorCount(), 0) << Errors();
+  }
+  // A rigid tracked wand: no spring, a third marker and tracking markers.
+  void DefineRigidWand() {
+    RunText(Script("HYBRID_DIGITIZING_WAND", "/WAND_ORIENTATION_MARKER1=KL /WAND_ORIENTATION_MARKER2=KM "
+                                             "/WAND_ORIENTATION_MARKER3=AL /OFFSET_X=0.01 /OFFSET_Z=-0.15 "
                                              "/OFFSET_Z2=-0.05 /WAND_HAS_SPRING=FALSE /WAND_TRACKING_MARKERS=KL+KM+AL+AM"));
-    RunText(Script("HYBRID_FUNCTIONAL_JOINT", "/FUNCTIONAL_JOINT_NAME=RKJC /USE_TRACKING_SEGMENT=TRUE "
-                                              "/TRACKING_SEGMENT=RSK /USE_OTHER_SEGMENT=FALSE /OTHER_TARGETS=T1+T2+T3 "
-                                              "/COMPUTE_AXIS=TRUE /SEARCH_RADIUS=0.3 /NUMBER_OF_ITERATIONS=20"));
     ASSERT_EQ(ErrorCount(), 0) << Errors();
   }
 
@@ -51,6 +60,11 @@ TEST_F(DigitizingCommandsTest, StatementsDefineWhatTheTemplateWritesBack) {
   EXPECT_FALSE(model->digitizingPoints[0].calibrationOnly);
   EXPECT_EQ(model->digitizingPoints[0].soundPrompt, "lateral.wav");
   EXPECT_EQ(model->digitizingWand.tipOffset, (std::array<float, 3>{0.01f, 0.0f, -0.15f}));
+  // The script defines the wand's tips, as the wand dialog does: on its orientation markers.
+  ASSERT_NE(model->FindLandmark("Tip"), nullptr);
+  EXPECT_EQ(model->FindLandmark("Tip")->targetNames, (std::vector<std::string>{"KL", "KM", "AL"}));
+  EXPECT_EQ(model->FindLandmark("Tip")->offsetExpressions[2], "-0.150000");
+  ASSERT_NE(model->FindLandmark("Tip_Offset2"), nullptr);
   ASSERT_EQ(model->functionalJoints.size(), 1u);
   EXPECT_EQ(model->functionalJoints[0].iterations, 20);
   EXPECT_TRUE(model->functionalJoints[0].computeAxis);
@@ -65,6 +79,22 @@ TEST_F(DigitizingCommandsTest, StatementsDefineWhatTheTemplateWritesBack) {
   EXPECT_EQ(copy->digitizingWand, model->digitizingWand);
   EXPECT_EQ(copy->functionalJoints[0].name, "RKJC");
   EXPECT_EQ(kw::models::ModelTemplateText(*copy, writing), text);
+}
+
+// A rigid tracked wand (no spring, a third marker, tracking markers) gets its WAND segment and the
+// tip on it; a wand without a second offset has no second tip.
+TEST_F(DigitizingCommandsTest, ARigidWandGetsItsSegmentAndTip) {
+  DefineRigidWand();
+  ASSERT_NE(model->FindBodySegment("WAND"), nullptr);
+  ASSERT_NE(model->FindLandmark("Tip"), nullptr);
+  EXPECT_EQ(model->FindLandmark("Tip")->segmentName, "WAND");
+  EXPECT_EQ(model->FindLandmark("Tip")->offsetExpressions[2], "-0.150000");
+  ASSERT_NE(model->FindLandmark("Tip_Offset2"), nullptr);
+  // Without a second offset there is no second tip.
+  RunText(Script("HYBRID_DIGITIZING_WAND", "/WAND_ORIENTATION_MARKER1=KL /WAND_ORIENTATION_MARKER2=KM "
+                                           "/WAND_ORIENTATION_MARKER3=AL /OFFSET_Z=-0.15 /WAND_HAS_SPRING=FALSE "
+                                           "/WAND_TRACKING_MARKERS=KL+KM+AL+AM"));
+  EXPECT_EQ(model->FindLandmark("Tip_Offset2"), nullptr);
 }
 
 TEST_F(DigitizingCommandsTest, OmittedValuesTakeTheirDefaults) {
@@ -105,6 +135,7 @@ TEST_F(DigitizingCommandsTest, OmittedValuesTakeTheirDefaults) {
 
 TEST_F(DigitizingCommandsTest, DigitizingFilesHoldOneKindAndLoadOnlyTheirStatements) {
   DefineAll();
+  DefineRigidWand();
   // The wand dialog's application: the segment WAND, "Tip" and "Tip_Offset2" on it.
   ASSERT_TRUE(kw::digitizing::ApplyWandToModel(*model, kw::digitizing::DescribeWand(*model), false));
   for (const char* name : {"points.kdp", "wand.kdw", "joints.kfj"})

@@ -158,6 +158,19 @@ TEST_F(FunctionalJointCommandTest, JointsTakeTheirTrialAndFramesThenComputeWithT
                                                   "/APPROXIMATE_NUMBER_OF_COMBINATIONS_USED=50000"));
   ASSERT_EQ(ErrorCount(), 0) << ::testing::PrintToString(Lines(LOG_ERROR));
   ASSERT_EQ(model->functionalJoints.size(), 2u);
+  // Before their association computes them, the joints' landmarks are notes of the build, not
+  // errors (a batch run of the template exits 0).
+  RunText("Build_Model\n;\n");
+  EXPECT_EQ(ErrorCount(), 0) << ::testing::PrintToString(Lines(LOG_ERROR));
+  for (const auto& entry : log.entries) EXPECT_EQ(entry.text.find("Failed to Create"), std::string::npos) << entry.text;
+  bool noted = false;
+  for (const auto& entry : model->modelLog->entries) {
+    EXPECT_EQ(entry.text.find("Failed to Create"), std::string::npos) << entry.text;
+    noted = noted || (entry.severity == LOG_INFORMATION &&
+                      entry.text == "\tLandmark\t\tNot computed yet :\tRHJC (its functional joint is computed by "
+                                    "Associate_Functional_Joints_With_Files)");
+  }
+  EXPECT_TRUE(noted) << "the build's report says what waits";
   struct Case {
     std::string landmarks, start, end;
     bool errorLogged;

@@ -274,18 +274,23 @@ TEST_F(ModelCommands, AddLandmarkUpdatesInPlaceAndReadsItsOffsets) {
 
 TEST_F(ModelCommands, SetMetricPoseAlgorithmAndBuildModelChooseAndRefuseModels) {
   RunText("Set_Model_Metric\n/METRIC_NAME=Mass\n/METRIC_VALUE=70\n;\n"
-          "Set_Model_Pose_Algorithm\n/ALGORITHM=Bayesian\n/F_TOLERANCE=1e-6\n;\n");
+          "Set_Model_Pose_Algorithm\n/ALGORITHM=Bayesian\n/F_TOLERANCE=1e-6\n/PRIOR_FILE=/priors/walk.txt\n;\n");
   EXPECT_EQ(ErrorCount(), 0);
   EXPECT_DOUBLE_EQ(model->GetSubjectMass(), 70.0);
   EXPECT_EQ(model->poseMethod, 1);
   EXPECT_TRUE(model->useBayesianPose);
   EXPECT_FLOAT_EQ(model->fTolerance, 1e-6f);
-  // The template block of a Bayesian model says so.
+  // The prior file is the model's, kept by a statement that names none.
+  EXPECT_EQ(model->bayesianPriorFile, "/priors/walk.txt");
+  RunText("Set_Model_Pose_Algorithm\n/ALGORITHM=Bayesian\n/F_TOLERANCE=1e-6\n;\n");
+  EXPECT_EQ(model->bayesianPriorFile, "/priors/walk.txt");
+  // The template block of a Bayesian model says so, with its prior file.
   const std::optional<std::string> text =
       kw::models::ModelTemplateWriter().PoseAlgorithmText(kw::models::DescribePoseAlgorithm(*model));
   ASSERT_TRUE(text.has_value());
   EXPECT_NE(text->find("/ALGORITHM=Bayesian\n"), std::string::npos);
   EXPECT_NE(text->find("/F_TOLERANCE=1e-06\n"), std::string::npos);
+  EXPECT_NE(text->find("/PRIOR_FILE=/priors/walk.txt\n"), std::string::npos);
   // Build_Model: a name together with REBUILD_ALL_MODELS, and a name that matches no model.
   for (const char* bad : {"Build_Model\n/CALIBRATION_FILE=/trials/static.c3d\n/REBUILD_ALL_MODELS=TRUE\n;\n",
                           "Build_Model\n/CALIBRATION_FILE=/trials/nothing.c3d\n;\n"}) {

@@ -92,6 +92,29 @@ TEST_F(MuscleCommands, DelpMusclesComeFromTheDatabaseScaledBySegmentLength) {
   EXPECT_EQ(Muscle("RECTUS")->MuscleText().find("INS_LAN"), std::string::npos);
 }
 
+// One database muscle named alone keeps the database's path; a statement that names a path still
+// replaces it.
+TEST_F(MuscleCommands, OneDatabaseMuscleKeepsTheDatabasesPath) {
+  RunText("Muscle_Delp\n/MUSCLE_NAME=VASTUS\n;\n");
+  EXPECT_EQ(ErrorCount(), 0) << Errors();
+  ASSERT_NE(Muscle("VASTUS"), nullptr);
+  EXPECT_EQ(Muscle("VASTUS")->path, (std::vector<std::string>{"VASTUS_Landmark1", "VASTUS_Landmark2", "VASTUS_Landmark3"}));
+  // Its landmarks are placed in the walk (the database gives LAB no LENGTH, so its third is not).
+  CProcessingLog build;
+  model->BuildModel(build);
+  model->RecomputeAssignedFiles(build);
+  for (const char* name : {"VASTUS_Landmark1", "VASTUS_Landmark2"}) {
+    const CRow* row = g_pDataTable->FindSignal(kWalk, name, SignalTypes::LANDMARK, false, "");
+    ASSERT_NE(row, nullptr) << name;
+    EXPECT_NE(row->GetValue(1, 0), -999999.0f) << name;
+  }
+  RunText("Muscle_Delp\n/MUSCLE_NAME=VASTUS\n/ORI_LAN=A\n/INS_LAN=B\n;\n");
+  EXPECT_EQ(Muscle("VASTUS")->path, (std::vector<std::string>{"A", "B"}));
+  // A database group named alone keeps its members.
+  RunText("Muscle_Delp\n/MUSCLE_NAME=QUADS\n;\n");
+  EXPECT_EQ(Muscle("QUADS")->groupMembers, (std::vector<std::string>{"VASTUS", "RECTUS"}));
+}
+
 TEST_F(MuscleCommands, DelpCyclesAndOversizedCountsAreRefusedWithALine) {
   RunText("Muscle_Delp\n/MUSCLE_NAME=LOOP_A\n;\n");
   EXPECT_TRUE(LoggedPart("(the groups form a cycle)"));

@@ -46,6 +46,16 @@ class IKAnalysis : private IKAnalysisFactories, public PipelineTest {
   CRow* Residual(const std::string& name) {
     return table.FindSignal(walk->GetFileName(), name, SignalTypes::DERIVED, true, "IK_TARGET_RESIDUALS");
   }
+  // The prior Covariance_Matrix wrote, as the Bayesian pose reads it; false when it does not read.
+  static bool ReadPrior(const std::string& path, kw::models::BayesianPriorText& prior) {
+    std::ifstream in(path);
+    std::stringstream written;
+    written << in.rdbuf();
+    std::string refusal;
+    const bool read = kw::models::ParseBayesianPrior(written.str(), prior, refusal);
+    EXPECT_TRUE(read) << refusal;
+    return read;
+  }
 
   CDataTable table;
   CObjList objects;
@@ -133,13 +143,9 @@ TEST_F(IKAnalysis, CovarianceCommandWritesTheFileOrSaysWhy) {
   const std::string path = scratch.File("prior.txt");
   RunText("Covariance_Matrix\n/OUTPUT_FILE=" + path + "\n;\n");
   EXPECT_EQ(ErrorCount(), 0);
-  std::ifstream in(path);
-  std::stringstream written;
-  written << in.rdbuf();
   // Each coordinate once ("RTH_X_Rot2" holds "Rot" and "_X"); "Knee" holds neither.
   kw::models::BayesianPriorText prior;
-  std::string refusal;
-  ASSERT_TRUE(kw::models::ParseBayesianPrior(written.str(), prior, refusal)) << refusal;
+  ASSERT_TRUE(ReadPrior(path, prior));
   EXPECT_EQ(prior.variableNames, (std::vector<std::string>{"RTH_Rot1", "RTH_X_Rot2"}));
   EXPECT_EQ(prior.coordinateNames, std::vector<std::string>{"RTH_T1_X"});
 
@@ -149,6 +155,29 @@ TEST_F(IKAnalysis, CovarianceCommandWritesTheFileOrSaysWhy) {
   log = CProcessingLog();
   RunText("Covariance_Matrix\n/OUTPUT_FILE=" + scratch.File("missing/folder/prior.txt") + "\n;\n");
   EXPECT_EQ(ErrorCount(), 1);
+}
+
+// A solved trial whose curves no step made: Covariance_Matrix makes them from its solved frames
+// (P2D signals beside the solve's, which the Bayesian pose's expected values read too).
+TEST_F(IKAnalysis, CovarianceMakesTheCurvesOfASolvedTrial) {
+  for (const char* name : {"RPV", "RTH", "RSK"}) model->FindSegment(name)->ikFilterFrequency = 0.0f;
+  model->ComputeInverseKinematics(walk, &log);
+  RunText("Compute_Inverse_Kinematics_Residuals\n;\n");
+  const std::string path = scratch.File("solved_prior.txt");
+  RunText("Covariance_Matrix\n/OUTPUT_FILE=" + path + "\n;\n");
+  EXPECT_EQ(ErrorCount(), 0);
+  EXPECT_TRUE(Logged("\tThe 101-point curves of the inverse kinematics of " + walk->GetFileName() +
+                     " were made from its solved frames 1 to 6."));
+  kw::models::BayesianPriorText prior;
+  ASSERT_TRUE(ReadPrior(path, prior));
+  EXPECT_EQ(prior.variableNames.size(), 10u);
+  EXPECT_EQ(prior.coordinateNames.size(), 27u);
+  const CRow* knee = table.FindSignal(walk->GetFileName(), "RSK_Rot1", SignalTypes::P2D, true, "INVERSE_KINEMATICS");
+  ASSERT_NE(knee, nullptr);
+  const CRow* solved = table.FindSignal(walk->GetFileName(), "RSK_Rot1", SignalTypes::DERIVED, true, "INVERSE_KINEMATICS");
+  EXPECT_FLOAT_EQ(knee->GetValue(101, 1), solved->GetValue(6, 0));
+  EXPECT_NEAR(walk->FitInverseKinematicsPolynomial("RSK_Rot1", 0), solved->GetValue(1, 0), 1e-3);
+  kw::models::SetIKModelInProgress(nullptr);
 }
 
 }  // namespace

@@ -36,6 +36,32 @@ TEST_F(ExpressionTest, LayoutsAndRates) {
   EXPECT_FALSE(Find(kWalk, "NO", SignalTypes::DERIVED));
 }
 
+// The Result= line names where the signal went: every result but an event label is processed.
+TEST_F(ExpressionTest, TheResultLineNamesTheFolderTheSignalWentTo) {
+  struct Case {
+    const char* folder;  // RESULT_FOLDER, empty for the default
+    const char* type;
+    const char* logged;
+    bool note;  // the line saying that ORIGINAL stores a processed signal
+  };
+  for (const Case& c : {Case{"ORIGINAL", "TARGET", "\tResult=\tTARGET::PROCESSED::SACR", true},
+                        Case{"", "TARGET", "\tResult=\tTARGET::PROCESSED::SACR", false},
+                        Case{"FALSE", "DERIVED", "\tResult=\tDERIVED::PROCESSED::SACR", true},
+                        Case{"MINE", "DERIVED", "\tResult=\tDERIVED::MINE::SACR", false}}) {
+    SCOPED_TRACE(std::string(c.folder) + " " + c.type);
+    log.entries.clear();
+    RunText(std::string("Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::M\n/RESULT_NAME=SACR\n/RESULT_TYPE=") +
+            c.type + (*c.folder ? std::string("\n/RESULT_FOLDER=") + c.folder : std::string()) + "\n;\n");
+    EXPECT_TRUE(Logged(c.logged));
+    EXPECT_EQ(Logged("\tInfo! The result is a processed signal: RESULT_FOLDER=" + std::string(c.folder) + " stores it as " +
+                     std::string(c.logged).substr(9)),
+              c.note);
+    const std::string stored = std::string(c.folder) == "MINE" ? "MINE" : "";
+    EXPECT_NE(Find(kWalk, "SACR", SignalTypeFromName(c.type), true, stored), nullptr);
+    EXPECT_EQ(Find(kWalk, "SACR", SignalTypeFromName(c.type), false, ""), nullptr);
+  }
+}
+
 TEST_F(ExpressionTest, AResultReadByItsOwnExpression) {
   AddSeries(kWalk, "X", SignalTypes::DERIVED, {1, 2, 3}, 0.0f, true);
   RunText("Evaluate_Expression\n/EXPRESSION=DERIVED::PROCESSED::X*2\n/RESULT_NAME=X\n;\n");

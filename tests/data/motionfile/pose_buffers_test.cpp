@@ -103,6 +103,15 @@ TEST(InverseKinematics, PolynomialThroughTheSignal) {
   EXPECT_NEAR(f.file->FitInverseKinematicsPolynomial("hip", 50), 2.0f, 5e-2);
   EXPECT_EQ(f.file->FitInverseKinematicsPolynomial("HIP", 101), kMissing);
   EXPECT_EQ(f.file->FitInverseKinematicsPolynomial("KNEE", 10), kMissing);
+  // A quintic (a joint angle in radians over a cycle) comes back at every percent.
+  const auto quintic = [](int k) {
+    const double t = k / 100.0;
+    return static_cast<float>(-0.6 + 2.0 * t - 9.0 * t * t + 21.0 * t * t * t - 20.0 * t * t * t * t + 6.5 * t * t * t * t * t);
+  };
+  samples.clear();
+  for (int k = 0; k <= 100; ++k) samples.insert(samples.end(), {static_cast<float>(k), quintic(k)});
+  row->samples = samples;
+  for (int k : {0, 13, 50, 87, 100}) EXPECT_NEAR(f.file->FitInverseKinematicsPolynomial("HIP", k), quintic(k), 1e-4) << k;
 }
 
 namespace {

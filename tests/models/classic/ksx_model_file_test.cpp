@@ -54,8 +54,6 @@ TEST_F(KsxModelFile, StatementsReadByKeywordPasses) {
          ASSERT_FALSE(ui.boxes.empty());
          EXPECT_EQ(ui.boxes.front().text, kw::models::ksx::kTextNoMass);
        }},
-      {"a target number past the trial's and the virtual ones'", leg + "target /seg_name=RSK /type=tracking /pt_no=99;\n",
-       [&](LinkModel_KSX& model, const auto&) { EXPECT_EQ(tracking(model).size(), 3u); }},
       {"target number 0", leg + "target /seg_name=RSK /type=tracking /pt_no=0;\n",
        [&](LinkModel_KSX& model, const auto&) { EXPECT_EQ(tracking(model).size(), 3u); }},
       // The trial's labels in name order: RANL 1, RANM 2, RGTL 3, RGTM 4, RKNL 5, ...
@@ -171,6 +169,29 @@ TEST_F(KsxModelFile, RefusedReadsAndWritesLeaveTheModelAndSayWhy) {
   // Axes not at right angles, anywhere in the file.
   EXPECT_FALSE(model->ReadModelFileText("weight /kgs=50;\nsegment /seg_name=RFT /ap_direction=+Z /axial_direction=-Z;\n"));
   EXPECT_EQ(ui.boxes.back().text, "Select an Axial Axis at Right Angle to A/P");
+  // The whole file is checked before the model changes.
+  const std::string leg = ksxtest::kLegModelFile;
+  const struct {
+    std::string text;
+    const char* reason;
+  } refused[] = {
+      {"", "it is empty"},
+      {std::string("weight /kgs=70;\n\0\x7f", 18), "it is not a text file"},
+      {leg.substr(0, leg.rfind(';') - 2), "it ends inside a statement"},
+      {"colour /red=1;\nshape /round=yes;\n", "it holds no statement of this model's file"},
+      {leg + "target /seg_name=RSK /type=tracking /pt_no=99;\n", "names the target 99"},
+      {leg + "target /seg_name=RSK /type=lat_dist /pt_no=NOSUCH;\n", "names the target NOSUCH"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.reason);
+    EXPECT_FALSE(model->ReadModelFileText(r.text, "leg.mod"));
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_EQ(ui.boxes.back().text.rfind("Error! The model file leg.mod was not read: ", 0), 0u) << ui.boxes.back().text;
+    EXPECT_NE(ui.boxes.back().text.find(r.reason), std::string::npos) << ui.boxes.back().text;
+    std::string now;
+    ASSERT_TRUE(model->ModelFileText(now, reason));
+    EXPECT_EQ(now, before);
+  }
   // A file that cannot be opened.
   EXPECT_FALSE(model->LoadModelFile("/nonexistent/folder/leg.mod", false, 0));
   std::string after;

@@ -216,7 +216,12 @@ TEST_F(VcmModel, BuildRefusalsSayWhyASegmentStaysUnbuilt) {
     const char* error;
   };
   const Case cases[] = {
-      {"no sacrum", [](auto& m) { m.erase("SACR"); }, nullptr, {"RPV", "RMF", "LMF"}, "the sacrum marker"},
+      // Without a pelvis no hip is placed: nothing below it is built on the hips it never placed.
+      {"no sacrum", [](auto& m) { m.erase("SACR"); }, nullptr,
+       {"RPV", "RTH", "LTH", "RSK", "LSK", "RFT", "LFT", "RMF", "LMF"},
+       "The pelvis needs the sacrum marker labelled SACR or SACRUM in the standing trial."},
+      {"no right knee marker", [](auto& m) { m.erase("RKNE"); }, nullptr, {"RTH", "RSK", "RFT", "RMF"},
+       "The right ankle needs the right knee joint centre, which this build could not place."},
       {"knee wider than the thigh is long", nullptr,
        [](LinkModel_VCM& model) {
          model.gaitMeasurements.calculated[GaitMeasurements::kRightKneeWidth] = false;
@@ -254,6 +259,16 @@ TEST_F(VcmModel, BuildRefusalsSayWhyASegmentStaysUnbuilt) {
     bool said = false;
     for (const auto& entry : log.entries) said = said || (entry.text.find(c.error) != std::string::npos && entry.severity == LOG_ERROR);
     EXPECT_TRUE(said) << c.error;
+    // Each unbuilt segment is named in an error line and never reported built.
+    for (const std::string& code : c.unbuilt) {
+      bool created = false, failed = false;
+      for (const auto& entry : log.entries) {
+        created = created || entry.text.find("Created Successfully :\t" + code) != std::string::npos;
+        failed = failed || entry.text == "\tError!\tSegment " + code + " could not be built.";
+      }
+      EXPECT_FALSE(created) << code;
+      EXPECT_TRUE(failed) << code;
+    }
   }
 }
 

@@ -94,18 +94,12 @@ TEST_F(VcmModelFileCases, StatementsTakeEffectPassByPass) {
          EXPECT_EQ(count, 1);
          EXPECT_NE(t.model->segments[0]->mass, 5.0f);
        }},
-      {"a missing label without the device", "weight /kgs=70;\nsegment /seg_name=\"RTH\";\ntarget /seg_name=\"RTH\" /type=tracking /pt_no=\"RKAD1\";",
-       [](VcmModelFile& t) {
-         EXPECT_EQ(t.Segment("RTH")->GetTrackingTargetCount(), 0);
-         EXPECT_EQ(t.workspace.standing->FindTargetNumber("RKAD1"), -999999);
-       }},
       {"a missing device label with the device",
-       "weight /kgs=70;\nsegment /seg_name=\"RTH\";\ntarget /seg_name=\"RTH\" /type=tracking /pt_no=\"RKAD1\";\n"
-       "target /seg_name=\"RTH\" /type=tracking /pt_no=\"NOTAKNEE\";\nuse_kad;",
+       "weight /kgs=70;\nsegment /seg_name=\"RTH\";\ntarget /seg_name=\"RTH\" /type=tracking /pt_no=\"RKAD1\";\nuse_kad;",
        [](VcmModelFile& t) {
          const int32_t made = t.workspace.standing->FindTargetNumber("RKAD1");
          EXPECT_GT(made, 0);
-         ASSERT_EQ(t.Segment("RTH")->GetTrackingTargetCount(), 1) << "only device and knee names are made";
+         ASSERT_EQ(t.Segment("RTH")->GetTrackingTargetCount(), 1);
          EXPECT_EQ(t.Segment("RTH")->GetTrackingTargetNumber(0), made);
        }},
       {"device names in the writer's order",
@@ -151,6 +145,32 @@ TEST_F(VcmModelFile, RefusedFilesLeaveTheModelAsItWas) {
   EXPECT_FALSE(Read("weight /kgs=50;\nsegment /seg_name=\"RTH\" /ap_direction=\"+Z\" /axial_direction=\"-Z\";"));
   EXPECT_NE(Boxes().find("Select an Axial Axis at Right Angle to A/P"), std::string::npos);
   EXPECT_EQ(Written(), before);
+  // The whole file is checked before the model changes.
+  const std::string file = "weight /kgs=70;\nsegment /seg_name=\"RTH\";\ntarget /seg_name=\"RTH\" /type=tracking /pt_no=\"RKNE\";\n";
+  const struct {
+    std::string text;
+    const char* reason;
+  } refused[] = {
+      {"", "it is empty"},
+      {"! only remarks\n\n", "it is empty"},
+      {std::string("weight /kgs=70;\n\0\x01\x02", 19), "it is not a text file"},
+      {file.substr(0, file.size() - 4), "it ends inside a statement"},
+      {"colour /red=1;\nshape /round=yes;\n", "it holds no statement of this model's file"},
+      {file + "target /seg_name=\"RTH\" /type=tracking /pt_no=\"RKAD1\";\n",
+       "names the target RKAD1, which the standing trial does not hold"},
+      // With the device only its markers and the knees are made.
+      {file + "use_kad;\ntarget /seg_name=\"RTH\" /type=tracking /pt_no=\"NOTAKNEE\";\n",
+       "names the target NOTAKNEE, which the standing trial does not hold"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.reason);
+    ui.boxes.clear();
+    EXPECT_FALSE(Read(r.text));
+    EXPECT_NE(Boxes().find("Error! The model file test.mod was not read: "), std::string::npos) << Boxes();
+    EXPECT_NE(Boxes().find(r.reason), std::string::npos) << Boxes();
+    EXPECT_EQ(Written(), before);
+    EXPECT_EQ(workspace.standing->FindTargetNumber("RKAD1"), -999999);
+  }
 }
 
 TEST(VcmModelFileBytes, WrittenReadAndRewrittenGivesTheSameBytes) {
@@ -180,6 +200,23 @@ TEST(VcmModelFileBytes, WrittenReadAndRewrittenGivesTheSameBytes) {
     EXPECT_EQ(scratch.ReadBytes("model.mod"), first) << "cycle " << cycle;
   }
   EXPECT_EQ(model->rightLeg.kadMarkers, (CStringTriple{"RKAD1", "RKAD2", "RKAX"}));
+}
+
+// A saved file names the joint-centre targets the build makes (HH_RHIP ...): a new model, whose
+// trial holds none of them yet, reads it.
+TEST(VcmModelFileBytes, ANewModelReadsTheJointCentresASavedFileNames) {
+  kw::platform::ScriptedUserInterface ui;
+  std::string saved;
+  {
+    vcmtest::Workspace workspace(vcmtest::StandingMarkersWithKad());
+    std::string reason;
+    ASSERT_TRUE(workspace.NewModel()->ModelFileText(saved, reason)) << reason;
+  }
+  ASSERT_NE(saved.find("/pt_no=\"HH_RHIP\""), std::string::npos);
+  vcmtest::Workspace workspace(vcmtest::StandingMarkersWithKad());
+  LinkModel_VCM* model = workspace.NewModel(false);
+  EXPECT_TRUE(model->ReadModelFileText("saved.mod", saved));
+  EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
 }
 
 TEST_F(VcmModelFile, NamesTheFileCannotHoldAreRefused) {

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "ik_fixture.h"
+#include "models/core/frame_targets.h"
 #include "models/core/inverse_kinematics.h"
+#include "numerics/rigid_body_fit.h"
 #include "numerics/rotation.h"
 #include "pipeline/command_dialogs.h"
 
@@ -58,7 +62,9 @@ TEST(IKSolver, BothOptimisersRecoverTheMotion) {
     bool annealing;
     double tolerance;
   };
-  for (const Case& c : {Case{0, false, 1e-4}, Case{1, false, 5e-2}, Case{0, true, 1e-4}}) {
+  // The quasi-Newton solve meets its tolerance too: within 0.01 degrees on noise-free markers.
+  constexpr double kHundredthOfADegree = 0.01 * 3.141592653589793 / 180.0;
+  for (const Case& c : {Case{0, false, 1e-4}, Case{1, false, kHundredthOfADegree}, Case{0, true, 1e-4}}) {
     SolveFixture f(20);
     f.model->ikOptimizer = c.optimizer;
     f.model->startWithSimulatedAnnealing = c.annealing;
@@ -67,7 +73,10 @@ TEST(IKSolver, BothOptimisersRecoverTheMotion) {
     EXPECT_EQ(f.SignalCount(), kChainValues);
     // The start frame starts from the six-degree-of-freedom poses (the true ones here).
     EXPECT_LT(f.WorstError(1, 20), c.tolerance) << "optimizer " << c.optimizer << " annealing " << c.annealing;
-    EXPECT_TRUE(f.log.entries.empty());
+    // No line: in particular no stalled line search.
+    std::string lines;
+    for (const auto& entry : f.log.entries) lines += entry.text + "\n";
+    EXPECT_TRUE(f.log.entries.empty()) << lines;
     EXPECT_EQ(f.file->m_InverseKinematicsFirst, 1);
     EXPECT_EQ(f.file->m_InverseKinematicsSecond, 20);
   }
@@ -81,8 +90,13 @@ TEST(IKSolver, LateStartLeavesTheFramesBeforeItMissing) {
   for (int32_t frame = 1; frame <= 9; ++frame) EXPECT_EQ(f.Signal(6)->GetValue(frame, 0), -999999.0f);
   EXPECT_LT(f.WorstError(10, 30), 1e-4);
   EXPECT_EQ(f.file->m_InverseKinematicsFirst, 10);
-  // The six-degree-of-freedom poses stay where nothing was solved.
-  EXPECT_EQ(f.file->GetSegmentResidual(5, f.model->FindSegmentIndex("RTH")), 0.0f);
+  EXPECT_EQ(f.file->m_InverseKinematicsSecond, 30);
+  // Where nothing was solved the link's poses are missing: the six-degree-of-freedom start poses
+  // do not stand in for inverse kinematics.
+  for (const char* segment : {"RPV", "RTH", "RSK"}) {
+    EXPECT_EQ(f.file->GetSegmentResidual(5, f.model->FindSegmentIndex(segment)), -999999.0f) << segment;
+    EXPECT_EQ(f.file->GetSegmentResidual(10, f.model->FindSegmentIndex(segment)), 0.0f) << segment;
+  }
 
   // No usable frame at all: the error line, every value missing.
   SolveFixture none(8, [](const std::string& marker, int32_t) { return marker != "S2"; });
@@ -90,6 +104,9 @@ TEST(IKSolver, LateStartLeavesTheFramesBeforeItMissing) {
   EXPECT_TRUE(iktest::HasLine(
       none.log, "\tError! Cannot Process Inverse Kinematics for Link Leg - One Frame Without a Missing Segment is Needed to Start"));
   EXPECT_EQ(none.Signal(0)->GetValue(3, 0), -999999.0f);
+  EXPECT_EQ(none.file->GetSegmentResidual(3, none.model->FindSegmentIndex("RPV")), -999999.0f);
+  EXPECT_EQ(none.file->m_InverseKinematicsFirst, 0);
+  EXPECT_EQ(none.file->m_InverseKinematicsSecond, 0);
 }
 
 TEST(IKSolver, RelaxedTargetsSolveEveryFrameAndRestartAfterAnEmptyOne) {
@@ -258,3 +275,176 @@ TEST(IKFrameRange, AcceptReadsLeadingDigitsAndRefusesRangesOutsideTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The chain model whose poses come from six-degree-of-freedom fits of each segment's markers, as a
+// hybrid model's do, so that the per-file pose pipeline runs its inverse kinematics from them.
+class FittedChainModel : public LinkModelBase {
+ public:
+  void ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*log*/) override {
+    if (kw::models::PoseAfterInverseKinematics()) return;
+    file.AllocateSegmentPoseBuffers(static_cast<int32_t>(segments.size()));
+    int32_t entry = 0;
+    if (!dataTable->FindFileEntry(file.GetFileName(), entry)) return;
+    for (int32_t f = 1; f <= file.m_FrameCount; ++f) {
+      std::vector<TargetDataV2> targets;
+      file.GetTargetsAtFrame(targets, entry, f, false);
+      for (size_t s = 1; s < segments.size(); ++s) {
+        const auto& segment = dynamic_cast<const iktest::MarkerSegment&>(*segments[s]);
+        std::vector<float> local, measured;
+        for (size_t t = 0; t < segment.names.size(); ++t) {
+          float p[3];
+          FindTargetPosition(targets, segment.names[t], p);
+          if (p[0] == -999999.0f) continue;
+          local.insert(local.end(), segment.local[t].begin(), segment.local[t].end());
+          measured.insert(measured.end(), p, p + 3);
+        }
+        if (local.size() < 9) continue;
+        const int32_t k = static_cast<int32_t>(s);
+        const float residual =
+            FitRigidBodyVectors(local, measured, file.GetSegmentRotation(f, k), file.GetSegmentPosition(f, k));
+        file.SetSegmentResidual(f, k, residual);
+      }
+    }
+  }
+};
+
+// The angle (degrees) between a pose's rotation and the true one.
+double AngleBetween(const float* pose, const float* truth) {
+  double trace = 0.0;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) trace += pose[3 * r + c] * truth[3 * r + c];
+  return std::acos(std::clamp((trace - 1.0) / 2.0, -1.0, 1.0)) * 180.0 / 3.141592653589793;
+}
+
+}  // namespace
+
+// A three-segment leg with exact joints whose markers carry 0, 1 or 3 mm of noise, posed through
+// the per-file pipeline: the inverse kinematics (both optimisers) is nearer the truth than the
+// six-degree-of-freedom fits it starts from, its joints stay together, and frames it cannot solve
+// (frames 1 to 4 and 30 to 34, a shank marker hidden) are missing in every pose and signal, as
+// they are after a rebuild from the stored signals.
+TEST(IKSolver, SyntheticLegBeatsTheSixDofFitAndLeavesUnsolvedFramesMissing) {
+  constexpr int32_t kFrames = 60;
+  const auto hidden = [](int32_t f) { return f <= 4 || (f >= 30 && f <= 34); };
+  for (const int32_t optimizer : {0, 1}) {
+    for (const double noise : {0.0, 1.0, 3.0}) {
+      SCOPED_TRACE(testing::Message() << "optimizer " << optimizer << ", noise " << noise << " mm");
+      CDataTable table;
+      auto model = std::make_unique<FittedChainModel>();
+      {
+        std::unique_ptr<LinkModelBase> chain = iktest::MakeChainModel(&table);
+        model->initializeModel();
+        model->CreateLabSegment();
+        model->dataTable = &table;
+        for (size_t s = 1; s < chain->segments.size(); ++s) model->segments.push_back(std::move(chain->segments[s]));
+        model->ikLinks = std::move(chain->ikLinks);
+        model->numSegments = static_cast<uint32_t>(model->segments.size());
+      }
+      model->isCalibrated = true;
+      model->poseMethod = 1;
+      model->ikOptimizer = optimizer;
+      for (const char* name : {"RPV", "RTH", "RSK"}) model->FindSegment(name)->ikFilterFrequency = 0.0f;
+      std::mt19937 random(7);
+      std::normal_distribution<float> deviation(0.0f, static_cast<float>(noise / 1000.0));
+      auto file = iktest::MakeChainTrial(table, *model, kFrames, ChainMotion, [&](const std::string& marker, int32_t f) {
+        return marker != "S2" || !hidden(f);
+      });
+      // The true poses, then noise on the markers.
+      std::vector<std::array<float, 9>> trueRotations;
+      std::vector<std::array<float, 3>> trueOrigins;
+      for (int32_t f = 1; f <= kFrames; ++f)
+        for (int32_t s = 1; s <= 3; ++s) {
+          const float* r = file->GetSegmentRotation(f, s);
+          const float* o = file->GetSegmentPosition(f, s);
+          trueRotations.push_back({r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8]});
+          trueOrigins.push_back({o[0], o[1], o[2]});
+        }
+      int32_t entry = 0;
+      ASSERT_TRUE(table.FindFileEntry(file->GetFileName(), entry));
+      for (const auto& row : *table.FileEntries[static_cast<size_t>(entry)]->Slot(SignalTypes::TARGET))
+        for (size_t f = 0; f < static_cast<size_t>(kFrames); ++f)
+          for (size_t c = 0; c < 3; ++c)
+            if (row->samples[5 * f + c] != -999999.0f) row->samples[5 * f + c] += deviation(random);
+      // The six-degree-of-freedom fits alone, then the inverse kinematics through the pipeline.
+      const auto errors = [&](double& angle, double& position) {
+        double angles = 0.0, positions = 0.0;
+        int count = 0;
+        for (int32_t f = 1; f <= kFrames; ++f)
+          for (int32_t s = 1; s <= 3; ++s) {
+            if (hidden(f)) continue;
+            const size_t at = static_cast<size_t>((f - 1) * 3 + (s - 1));
+            const double a = AngleBetween(file->GetSegmentRotation(f, s), trueRotations[at].data());
+            double d = 0.0;
+            for (int c = 0; c < 3; ++c) d += std::pow(file->GetSegmentPosition(f, s)[c] - trueOrigins[at][c], 2.0);
+            angles += a * a;
+            positions += d;
+            ++count;
+          }
+        angle = std::sqrt(angles / count);
+        position = std::sqrt(positions / count) * 1000.0;
+      };
+      CProcessingLog log;
+      model->poseMethod = 0;
+      model->ComputePoseForFile(file.get(), log);
+      double fitAngle = 0.0, fitPosition = 0.0;
+      errors(fitAngle, fitPosition);
+      model->poseMethod = 1;
+      model->ComputePoseForFile(file.get(), log);
+      double ikAngle = 0.0, ikPosition = 0.0;
+      errors(ikAngle, ikPosition);
+      EXPECT_LE(ikAngle, fitAngle + 1e-3) << "degrees RMS";
+      EXPECT_LE(ikPosition, fitPosition + 1e-3) << "mm RMS";
+      if (noise == 0.0) EXPECT_LT(ikAngle, 0.01);
+      EXPECT_EQ(file->m_InverseKinematicsFirst, 5);
+      EXPECT_EQ(file->m_InverseKinematicsSecond, kFrames);
+      double worstGap = 0.0;
+      std::vector<float> fresh;
+      for (int32_t f = 1; f <= kFrames; ++f) {
+        for (int32_t s = 1; s <= 3; ++s) {
+          fresh.push_back(file->GetSegmentResidual(f, s));
+          if (hidden(f)) {
+            EXPECT_EQ(file->GetSegmentResidual(f, s), -999999.0f) << "frame " << f << " segment " << s;
+            continue;
+          }
+          EXPECT_EQ(file->GetSegmentResidual(f, s), 0.0f) << "frame " << f << " segment " << s;
+          const float* r = file->GetSegmentRotation(f, s);
+          const float* o = file->GetSegmentPosition(f, s);
+          fresh.insert(fresh.end(), r, r + 9);
+          fresh.insert(fresh.end(), o, o + 3);
+          if (s == 1) continue;
+          // The child's origin sits on its joint in the parent's frame.
+          const float* pr = file->GetSegmentRotation(f, s - 1);
+          const float* po = file->GetSegmentPosition(f, s - 1);
+          const std::array<float, 3>& joint = model->segments[static_cast<size_t>(s)]->ikJointLocation;
+          double gap = 0.0;
+          for (int k = 0; k < 3; ++k)
+            gap += std::pow(o[k] - (po[k] + pr[k] * joint[0] + pr[3 + k] * joint[1] + pr[6 + k] * joint[2]), 2.0);
+          worstGap = std::max(worstGap, std::sqrt(gap) * 1000.0);
+        }
+        for (const CRow* row : file->m_InverseKinematicsRows)
+          EXPECT_EQ(row->GetValue(f, 0) == -999999.0f, hidden(f)) << row->signalName << " frame " << f;
+      }
+      EXPECT_LE(worstGap, 0.01) << "mm";
+      // A rebuild from the stored signals gives the same poses, missing frames and range.
+      model->reuseStoredIKResults = true;
+      model->ComputePoseForFile(file.get(), log);
+      model->reuseStoredIKResults = false;
+      std::vector<float> rebuilt;
+      for (int32_t f = 1; f <= kFrames; ++f)
+        for (int32_t s = 1; s <= 3; ++s) {
+          rebuilt.push_back(file->GetSegmentResidual(f, s));
+          if (hidden(f)) continue;
+          const float* r = file->GetSegmentRotation(f, s);
+          const float* o = file->GetSegmentPosition(f, s);
+          rebuilt.insert(rebuilt.end(), r, r + 9);
+          rebuilt.insert(rebuilt.end(), o, o + 3);
+        }
+      EXPECT_EQ(rebuilt, fresh);
+      EXPECT_EQ(file->m_InverseKinematicsFirst, 5);
+      EXPECT_EQ(file->m_InverseKinematicsSecond, kFrames);
+      kw::models::SetIKModelInProgress(nullptr);
+    }
+  }
+}

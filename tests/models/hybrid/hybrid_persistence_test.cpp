@@ -54,6 +54,8 @@ std::unique_ptr<LinkModel_Hybrid> RichModel(CDataTable& table) {
   model->poseMethod = 1;
   model->ikOptimizer = 1;
   model->fTolerance = 1e-6f;
+  model->useBayesianPose = true;
+  model->bayesianPriorFile = "/priors/walk.txt";
   model->calibrationFirstFrame = 3;
   model->calibrationLastFrame = 8;
   auto* segment = dynamic_cast<CSegment_KSX*>(model->FindBodySegment("RTH"));
@@ -113,6 +115,9 @@ void ExpectRoundTrip(Write write, Read read) {
   copy->virtualTargets = model->virtualTargets;
   EXPECT_EQ(hybridtest::RawBytes(*copy), before);
   EXPECT_TRUE(copy->reuseStoredIKResults);
+  // The Bayesian pose and its prior file come back with the model.
+  EXPECT_TRUE(copy->useBayesianPose);
+  EXPECT_EQ(copy->bayesianPriorFile, "/priors/walk.txt");
   ASSERT_EQ(copy->muscles.size(), 2u);
   EXPECT_EQ(copy->muscles[0]->colourTable, model->muscles[0]->colourTable);
   EXPECT_EQ(copy->muscles[1]->groupMembers, std::vector<std::string>{"Rectus"});
