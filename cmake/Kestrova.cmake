@@ -16,6 +16,20 @@ function(kestrova_glue target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
 endfunction()
 
+# Precompiled headers: the standard library and GoogleTest headers that the test sources include,
+# parsed once per test binary instead of once per unity batch. Only outside headers that define no
+# macro a source could trip over go in (Qt's would bring its `signals` and `emit` keywords to files
+# that never included Qt), never the project's own; a file must still include what it uses, which a
+# build with -DKESTROVA_PCH=OFF -DKESTROVA_UNITY=OFF shows.
+option(KESTROVA_PCH "Precompile the outside headers of the test binaries" ON)
+set(KESTROVA_PCH_HEADERS <gtest/gtest.h> <algorithm> <cmath> <cstdint> <filesystem> <fstream> <functional>
+    <map> <memory> <set> <sstream> <string> <utility> <vector>)
+function(kestrova_pch target)
+  if(KESTROVA_PCH)
+    target_precompile_headers(${target} PRIVATE ${KESTROVA_PCH_HEADERS})
+  endif()
+endfunction()
+
 # kestrova_library(<folder> [DEPS libs...] [QT])
 # Builds src/<folder>/*.cpp into the library kestrova_<folder>. Headers are included as "<folder>/x.h".
 function(kestrova_library folder)
@@ -59,6 +73,7 @@ function(kestrova_tests folder)
   target_compile_definitions(${target} PRIVATE KESTROVA_TESTDATA="${KESTROVA_TESTDATA}")
   kestrova_unity(${target})
   kestrova_glue(${target})
+  kestrova_pch(${target})
   if(ARG_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} kestrova_testsupport_qt GTest::gtest)
@@ -119,6 +134,8 @@ function(kestrova_bench folder)
     return()
   endif()
   add_executable(${folder}_bench ${sources})
+  # Benchmarks build their data with the tests' helpers (tests/) and write into a ScratchFolder.
+  target_include_directories(${folder}_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${folder}_bench PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 

@@ -1,6 +1,7 @@
 // The insole display painting offscreen: two 99-sensor insoles over a 10,000-frame trial, played
 // forward one frame at a time, each frame read from the raw signals' window and painted into an
 // image, in frames per second.
+// Goal: at least 60 frames a second (a display's refresh).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

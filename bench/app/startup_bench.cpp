@@ -3,6 +3,8 @@
 // command line, in this process and in a fresh one. Offscreen unless QT_QPA_PLATFORM names
 // another platform: the 3D view's OpenGL probe runs on a display only (QT_QPA_PLATFORM=xcb under
 // xvfb-run).
+// Goals: the frame under 0.3 s; the program under 1 s with no file and under 3 s with 50 trials,
+// in this process and in a fresh one (a fresh process pays for loading the libraries too).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>

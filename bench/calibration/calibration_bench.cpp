@@ -1,6 +1,8 @@
 // The calibration tester's evaluation chain (tested platform, force window, tip and orientation
 // errors) on a 10 s trial (100 Hz points, 1 kHz analog), the rod's marker identification among
 // 10 usable targets, and one jig's markers found among 40 static targets.
+// Goals: the chain under 10 ms, the rod's identification under 100 ms, the jig's under 1 ms (a user
+// notices 100 ms).
 #include <benchmark/benchmark.h>
 
 #include <cmath>

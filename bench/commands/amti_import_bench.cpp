@@ -1,5 +1,6 @@
 // Import_Analog_Signals_From_Amti_Ascii_File reading a 100 MB AMTI text file (seven comma-separated
 // columns) into an open trial, again and again, refilling the same channels.
+// Goal: at least 50 MB of text a second.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -1,4 +1,5 @@
 // Modify_Analog_Parameters writing a 100 MB trial back over itself (temporary file, then rename).
+// Goal: at least 100 MB a second, written through to disk.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

@@ -1,3 +1,7 @@
+// The string helpers every message goes through. Goals: a short line under 1 us; a long line in
+// linear time (the 50,000-character line within 1.25 times five times the 10,000-character one,
+// scripts/bench-vs-peers); a catalogue message under 20 ns with the log off and under 2 us with it
+// on; a comparison without case under 0.5 us.
 #include <benchmark/benchmark.h>
 
 #include <string>

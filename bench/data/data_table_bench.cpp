@@ -1,3 +1,5 @@
+// The signal table: finding a signal among 100 and 10,000, adding 1,000 signals, writing and reading
+// a table back. Goals: a find under 2 us, the additions under 1 ms, the round trip under 10 ms.
 #include <benchmark/benchmark.h>
 
 #include <string>

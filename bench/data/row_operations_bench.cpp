@@ -1,5 +1,8 @@
 // Row operations over a table of 200 signals of 10,000 frames: zero-lag Butterworth filtering, gap
 // filling and resampling.
+// Anchor and goals: the zero-lag filter at least 10 times scipy's filtfilt on the same data
+// (scripts/bench-vs-peers); gap filling under 50 ms; resampling under 50 ms to 101 frames and under
+// 300 ms to 10,000.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -3,6 +3,8 @@
 // reader c3d_read_once, started and waited for each iteration: its wall time and its peak resident
 // memory from wait4), with `cat` of the same file in a fresh process for scale, and warm, inside
 // this process.
+// Anchor: `cat` of the file in a fresh process, the floor of reading it into fresh memory; goal: the
+// fresh-process read within 1.1 times its time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>

@@ -1,6 +1,7 @@
 // The data tree's model over 50 open trials of 200 signals each: the signal index built afresh
 // and the nodes filled from it, as every workspace change does; with the Qt libraries, also the
 // bar's fill of its tree widget (offscreen).
+// Goals: index and model under 10 ms for 10,000 nodes; the bar's fill under 100 ms.
 #include <benchmark/benchmark.h>
 
 #include <string>

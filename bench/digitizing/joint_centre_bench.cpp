@@ -1,11 +1,18 @@
 // The functional joint centre search over a hip trial of four thigh markers in the pelvis frame
 // (0.5 mm noise): at the joint's default settings and at the command's, over 3,000 frames, and
 // over 30,000 frames to show that the memory follows the combinations asked for, not the frames.
+// Each case reports the memory it took (case_peak_MB: its peak resident size over the size it began
+// with). Goals: the 30,000-frame case within 1.5 times the 3,000-frame case's memory at the same
+// combinations; the error under 5 mm; the search at the joint's defaults under 1 s.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
+#include <malloc.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <random>
+#include <string>
 
 #include "core/processing_log.h"
 #include "digitizing/joint_centre_search.h"
@@ -39,10 +46,17 @@ std::vector<MarkerFrame> ThighFrames(int n) {
   return frames;
 }
 
-long PeakKilobytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
+// The resident size of this process, and its peak since the last ResetPeak, in kB (Linux).
+long StatusKilobytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+  return 0;
+}
+void ResetPeak() {
+  malloc_trim(0);  // what earlier cases freed goes back to the system first
+  std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 void Search(benchmark::State& state, int frameCount, int combinations) {
@@ -53,6 +67,9 @@ void Search(benchmark::State& state, int frameCount, int combinations) {
   SeededRandomSource random(5);
   IRandomSource* previous = SetSearchRandom(&random);
   float error = 0.0f;
+  // The case's own memory: the peak resident size while it runs, over the size it started from.
+  ResetPeak();
+  const long before = StatusKilobytes("VmRSS:");
   for (auto _ : state) {
     CProcessingLog log;
     std::vector<JointPoint> points, directions;
@@ -62,7 +79,7 @@ void Search(benchmark::State& state, int frameCount, int combinations) {
   }
   SetSearchRandom(previous);
   state.counters["error_mm"] = 1000.0 * error;
-  state.counters["peak_MB"] = static_cast<double>(PeakKilobytes()) / 1024.0;
+  state.counters["case_peak_MB"] = static_cast<double>(StatusKilobytes("VmHWM:") - before) / 1024.0;
 }
 
 void BM_Search3000FramesJointDefaults(benchmark::State& state) { Search(state, 3000, 100000); }

@@ -1,4 +1,5 @@
 // The event-sequence search over a long trial and target pattern matching over a long signal.
+// Goals: each search under 5 ms.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -1,5 +1,6 @@
 // The signal export's writers on 200 signals of 10,000 frames: the tab-separated table and the XML
 // document, in bytes written per second, and the table written through to disk.
+// Goals: at least 200 MB a second for the table, in memory and to disk, and for the XML document.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

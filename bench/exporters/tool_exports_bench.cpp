@@ -1,6 +1,7 @@
 // The exports for other tools: an HTR file of 8 segments over 10,000 frames written into memory,
 // and the Polygon C3D save of the sample26 walk (float points, the quantity and segment type
 // groups, the SUBJECTS, EVENT and EVENT_CONTEXT groups, the marker set) written to disk.
+// Goals: the HTR file under 50 ms; the Polygon save under 50 ms.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "core/safe_write.h"
+#include "core/scratch_folder.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "exporters/htr_file.h"
@@ -68,7 +70,8 @@ void BM_PolygonSaveOfTheWalk(benchmark::State& state) {
   CDataTable table;
   g_pDataTable = &table;
   C3DFile file(walk, &table);
-  const std::string out = (std::filesystem::temp_directory_path() / "kestrova_polygon_bench.c3d").string();
+  const ScratchFolder scratch;  // the C3D file and its marker set, removed at the end
+  const std::string out = scratch.File("kestrova_polygon_bench.c3d");
   std::vector<PolygonEventEntry> entries;
   for (int i = 0; i < 12; ++i) entries.push_back({0.1f * i, "Foot Strike", i % 2 ? "Left" : "Right", "Walker", "", 1});
   for (auto _ : state) {

@@ -3,6 +3,8 @@
 // cache by a fresh process, side by side with pandas.read_csv of the same file (the anchor), and
 // from bytes in memory; and the pressure insoles: an output file of two 99-sensor insoles × 60,000
 // rows read, and a recording imported into a 10,000-frame trial.
+// Goals: at least 25 MB of text a second for the TRC and the ANC; the insole output under 0.5 s and
+// the insole import under 100 ms.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>

@@ -1,6 +1,7 @@
 // The binary vendor readers over generated files of 100 MB: an ANB file of 28 channels and a SON
 // file of 16 ADC channels, each parsed and read into one sample vector per channel, in bytes of
 // file per second.
+// Goal: at least 400 MB of file a second for each.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // Metric commands run through the pipeline: Metric_Mean with its mean and deviation rows over 200
 // markers of 10,000 frames and 50 stride instances, and the per-frame convex hull.
+// Goals: Metric_Mean under 100 ms; the convex hulls under 200 ms.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

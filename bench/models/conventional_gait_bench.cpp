@@ -2,6 +2,7 @@
 // standing trial, posed over a synthetic 10,000-frame walk (the pelvis progressing and swaying,
 // each leg swinging about its hip): the segment poses with the joint-centre targets they publish,
 // and the whole per-file pipeline. Frames per second are reported as "frames/s".
+// Goals: at least 100,000 frames/s for the poses and 50,000 for the pipeline.
 #include <benchmark/benchmark.h>
 
 #include <array>

@@ -3,6 +3,8 @@
 // whole per-file pipeline (poses, landmarks, kinematics, centre of mass; the force steps do
 // nothing until the force computations are installed), and inverse kinematics of the seven
 // segments as one link by each minimiser. Frames per second are reported as "frames/s".
+// Goals: at least 40,000 frames/s for the poses and for the pipeline; inverse kinematics at least
+// 2,000 frames/s with the Levenberg-Marquardt minimiser and 1,000 with the quasi-Newton one.
 #include <benchmark/benchmark.h>
 
 #include <array>

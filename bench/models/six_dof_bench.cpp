@@ -2,6 +2,7 @@
 // on four end markers and tracked by three markers of a synthetic standing trial, posed over a
 // synthetic 10,000-frame trial in which every segment turns about its own axis while the subject
 // progresses. Frames per second are reported as "frames/s".
+// Goal: at least 50,000 frames/s.
 #include <benchmark/benchmark.h>
 
 #include <array>

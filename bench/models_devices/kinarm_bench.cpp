@@ -2,6 +2,7 @@
 // frame): opened through the dispatcher, which makes and assigns the model, then the whole
 // per-file pipeline (poses, planar kinematics and the arms' torques). Frames per second are
 // reported as "frames/s".
+// Goal: at least 100,000 frames/s.
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -1,3 +1,5 @@
+// The radix-2 FFT of 4,096 points and the quasi-Newton minimiser on the Rosenbrock function. Goals:
+// under 100 us and under 0.5 ms.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

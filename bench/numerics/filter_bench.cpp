@@ -1,3 +1,5 @@
+// The zero-lag low-pass over 100,000 samples and the GCV spline over 1,000. Goals: under 5 ms and
+// under 10 ms.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The rigid-body fit of four markers. Goal: under 2 us.
 #include <benchmark/benchmark.h>
 
 #include <array>

@@ -1,3 +1,4 @@
+// The median of 10,000 valid samples. Goal: under 0.2 ms.
 #include <benchmark/benchmark.h>
 
 #include <random>

@@ -1,4 +1,5 @@
 // Loading and running a script of 1,000 comment commands.
+// Goals: loading under 10 ms, loading and running under 10 ms.
 #include <benchmark/benchmark.h>
 
 #include <string>

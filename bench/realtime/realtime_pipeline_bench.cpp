@@ -4,6 +4,8 @@
 // cycle), with a window of 300 frames at 100 Hz. The walk repeats a one-second cycle. The second
 // benchmark adds six biofeedback graphs (three line graphs, three bar charts) that the pass queues
 // and the view's overlay list draws each frame, here into a sink that discards the calls.
+// Goals: at least 1,000 frames a second for the pass and 200 with the six graphs (ten and two times a
+// 100 Hz stream).
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -1,5 +1,6 @@
 // Make_Line_Graph with the mean and band of the heel-strike cycles over 20 open copies of the
 // sample26 walking trial (the graph is removed again outside the timing).
+// Goal: under 50 ms.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

@@ -1,5 +1,6 @@
 // A report page of six graphs with one 10,000-sample curve each, drawn into the page image of the
 // report view (QPainter, 1000 units per inch at 96 pixels per inch) and onto the recording surface.
+// Goals: the page image under 100 ms, the recording under 20 ms, each SVG under 50 ms.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>

@@ -1,8 +1,12 @@
 """Times scipy's and numpy's counterparts of the Signal Filter commands on the data signal_filter_bench
 uses: 200 signals of 10,000 samples at 1 kHz. Run with Debian's python3-scipy:
     /usr/bin/python3 bench/signal_commands/scipy_counterparts.py
-Prints milliseconds per run of all 200 signals (the median of several runs).
+Prints milliseconds per run of all 200 signals (the median of several runs). With --case KEY only that
+case runs (filtfilt, lfilter, rfft, fourier, spline, uniform, rms, median, teager, roll); --cpu times it
+in process CPU time instead of wall time (scripts/bench-vs-peers compares both sides in CPU time).
 """
+import argparse
+import time
 import timeit
 
 import numpy as np
@@ -50,7 +54,15 @@ cases = [
     ("numpy expression (Teager_Kaiser_Energy)", lambda: x[:, 1:-1] ** 2 - x[:, :-2] * x[:, 2:]),
     ("np.roll (Shift_Frames)", lambda: np.roll(x, 25, axis=1)),
 ]
-for name, run in cases:
+keys = ["filtfilt", "lfilter", "rfft", "fourier", "spline", "uniform", "rms", "median", "teager", "roll"]
+parser = argparse.ArgumentParser()
+parser.add_argument("--case", choices=keys)
+parser.add_argument("--cpu", action="store_true")
+arguments = parser.parse_args()
+timer = time.process_time if arguments.cpu else time.perf_counter
+for key, (name, run) in zip(keys, cases):
+    if arguments.case and key != arguments.case:
+        continue
     repeats = 3 if "spline" in name else 7
-    best = sorted(timeit.repeat(run, number=1, repeat=repeats))
+    best = sorted(timeit.repeat(run, number=1, repeat=repeats, timer=timer))
     print("%-66s %9.2f ms" % (name, 1000 * best[len(best) // 2]))

@@ -1,5 +1,7 @@
 // Each Signal Filter command run through the pipeline over 200 analog signals of 10,000 frames at
 // 1 kHz. scipy_counterparts.py times the matching scipy and numpy operations on the same data.
+// Goal: each command at least as fast as its scipy or numpy counterpart, the zero-lag filters 10 times
+// (scripts/bench-vs-peers runs the pairs side by side).
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -1,8 +1,8 @@
 // The multibody equations of the induced-acceleration analysis: one derivative evaluation (the
 // integrator's right-hand side: state, mass matrix and its factors, constraint matrix, the two
 // solves, the body accelerations), and a whole run in the analysis's calling order (assembly of a
-// bent pose, then 1,000 motion steps of 1 ms at tol 1e-4). Goals: under 20 us and under 0.2 s on
-// one core.
+// bent pose, then 1,000 motion steps of 1 ms at tol 1e-4). Goals: under 15 us (scripts/bench-vs-peers)
+// and under 0.2 s on one core.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// The workspace's file list: finding a file among 100 and 5,000, selecting by tag among 100 and
+// 2,000, importing a signal text of 1,000 rows. Goals: a find under 10 us, a selection under 10 ms,
+// the import under 5 ms.
 #include <benchmark/benchmark.h>
 
 #include <memory>

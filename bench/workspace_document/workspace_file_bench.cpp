@@ -1,5 +1,7 @@
 // Saving and loading a workspace of 50 trials (synthetic rows: 40 markers of 3 components at
 // 1000 frames and 16 analog channels at 10000 samples each), in both flavours, from a warm cache.
+// Goals: at least 300 MB a second for each save and load (a workspace of 50 trials saves at the
+// speed of writing its bytes with dd ... conv=fsync).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

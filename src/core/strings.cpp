@@ -1,5 +1,6 @@
 #include "core/strings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdint>
@@ -60,33 +61,39 @@ constexpr char kBlanks[] = " \t\n\r\f\v";
 
 }  // namespace
 
-std::string& FormatStringV(std::string& out, const char* format, va_list args) {
-  if (!format) {
-    out.clear();
-    return out;
+namespace {
+
+// Formats into a buffer kept per thread, large enough for the longest text formatted so far (within a
+// bound), so that a long text is formatted in one pass: the formatter only counts what does not fit,
+// and counting is several times slower than writing. Returns the text's length (-1 on a formatting
+// error); the text stays in the buffer until the next call on this thread.
+int FormatIntoThreadBuffer(const char* format, va_list args, const char*& text) {
+  constexpr std::size_t kKept = 256 * 1024;  // a larger buffer is given back at the next call
+  thread_local std::vector<char> buffer(static_cast<std::size_t>(AttemptCapacity(1)) + 1);
+  if (buffer.size() > kKept) {
+    buffer.resize(kKept);
+    buffer.shrink_to_fit();
   }
-  // The common case formats on the stack; the arguments may alias out, so out is assigned last.
-  char first[AttemptCapacity(1) + 1];
-  const int n = FormatInto(first, AttemptCapacity(1), format, args);
+  int n = FormatInto(buffer.data(), static_cast<int>(buffer.size() - 1), format, args);
+  if (n >= 0 && static_cast<std::size_t>(n) >= buffer.size()) {
+    buffer.resize(static_cast<std::size_t>(n) + 1);
+    n = FormatInto(buffer.data(), n, format, args);
+  }
+  text = buffer.data();
+  return n;
+}
+
+}  // namespace
+
+std::string& FormatStringV(std::string& out, const char* format, va_list args) {
+  const char* text = nullptr;
+  const int n = format ? FormatIntoThreadBuffer(format, args, text) : -1;
   if (n < 0) {
     out.clear();
     return out;
   }
-  if (n <= AttemptCapacity(1)) {
-    out.assign(first, static_cast<size_t>(n));
-    return out;
-  }
-  // Longer text: the capacity of the first attempt that holds it, else the last one (cut).
-  int capacity = AttemptCapacity(kFormatAttempts);
-  for (int k = 2; k <= kFormatAttempts; ++k) {
-    if (n <= AttemptCapacity(k)) {
-      capacity = AttemptCapacity(k);
-      break;
-    }
-  }
-  std::vector<char> buf(static_cast<size_t>(capacity) + 1);
-  FormatInto(buf.data(), capacity, format, args);
-  out.assign(buf.data(), static_cast<size_t>(n < capacity ? n : capacity));
+  // The arguments may alias out, so out is assigned last; the text is cut at the limit.
+  out.assign(text, static_cast<std::size_t>(std::min(n, kFormatStringLimit)));
   return out;
 }
 
@@ -100,20 +107,10 @@ std::string& FormatString(std::string& out, const char* format, ...) {
 
 std::string FormatStdStringV(const char* format, va_list args) {
   if (!format) return std::string();
-  // Most texts fit the stack buffer; a longer one is formatted again at its exact size.
-  char small[256];
-  va_list copy;
-  va_copy(copy, args);
-  const int n = std::vsnprintf(small, sizeof small, format, copy);
-  va_end(copy);
+  const char* text = nullptr;
+  const int n = FormatIntoThreadBuffer(format, args, text);
   if (n < 0) return std::string();
-  if (static_cast<size_t>(n) < sizeof small) return std::string(small);  // up to the first NUL
-  std::string result(static_cast<size_t>(n), '\0');
-  va_copy(copy, args);
-  std::vsnprintf(result.data(), result.size() + 1, format, copy);
-  va_end(copy);
-  result.resize(std::strlen(result.c_str()));
-  return result;
+  return std::string(text, strnlen(text, static_cast<std::size_t>(n)));  // up to the first NUL
 }
 
 std::string NumberedName(std::string_view base, int number) {

@@ -16,7 +16,7 @@
 #include "data/row_operation_helpers.h"
 #include "data/zero_lag_filter.h"
 #include "numerics/filter_design.h"
-#include "numerics/fourier.h"
+#include "numerics/real_fft.h"
 #include "numerics/statistics.h"
 
 using namespace kw::data;
@@ -58,7 +58,10 @@ std::size_t ScanSamples(const float* values, std::size_t stride, std::size_t i, 
         std::memcpy(&v, values + i + k, sizeof v);
         any |= v == kMissing;
       }
-      if (any[0] | any[1] | any[2] | any[3]) break;
+      // The four lanes' flags tested as two words, without taking the lanes out one by one.
+      uint64_t words[2];
+      std::memcpy(words, &any, sizeof words);
+      if (words[0] | words[1]) break;
       i += 16;
     }
   }
@@ -211,7 +214,7 @@ void FftFilterRun(std::vector<float>& values, float cutoff, float rate, bool low
   }
   const int32_t pad = (n - length) / 2;
   // Kept per thread: a filter transforms many runs, mostly of one length.
-  thread_local std::vector<float> real, spectrumRe, spectrumIm, outRe, outIm;
+  thread_local std::vector<float> real;
   real.assign(static_cast<std::size_t>(n), 0.0f);
   for (int32_t i = 0; i < length; ++i)
     real[static_cast<std::size_t>(pad + i)] =
@@ -224,8 +227,6 @@ void FftFilterRun(std::vector<float>& values, float cutoff, float rate, bool low
     real[static_cast<std::size_t>(pad + length - 1 + k)] =
         2.0f * dl - real[static_cast<std::size_t>(pad + length - 1 - k)];
   }
-  FFT(&real, n, false, nullptr, &spectrumRe, &spectrumIm);
-
   int32_t first = n;  // first bin whose frequency reaches the cut-off
   for (int32_t l = 0; l < n; ++l) {
     const float frequency = l <= n / 2 ? static_cast<float>(l) * rate / static_cast<float>(n)
@@ -236,18 +237,12 @@ void FftFilterRun(std::vector<float>& values, float cutoff, float rate, bool low
     }
   }
   // Bins below the cut-off and their conjugate mirrors (l >= n - F + 1) form the low band; the
-  // high-pass keeps exactly the others, so both results stay real.
-  for (int32_t l = 0; l < n; ++l) {
-    const bool low = l < first || l >= n - first + 1;
-    if (low != lowPass) {
-      spectrumRe[static_cast<std::size_t>(l)] = 0.0f;
-      spectrumIm[static_cast<std::size_t>(l)] = 0.0f;
-    }
-  }
-  FFT(&spectrumRe, n, true, &spectrumIm, &outRe, &outIm);
+  // high-pass keeps exactly the others, so both results stay real. The transform is of a real series:
+  // its half spectrum is all there is to mask.
+  kw::numerics::RealFftBandFilter(real.data(), n, first, lowPass);
   for (int32_t i = 0; i < length; ++i)
     values[static_cast<std::size_t>(i)] =
-        outRe[static_cast<std::size_t>(pad + i)] + static_cast<float>(i) * slope + offset;
+        real[static_cast<std::size_t>(pad + i)] + static_cast<float>(i) * slope + offset;
 }
 
 // ---- Moving windows ----

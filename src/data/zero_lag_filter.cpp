@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/simd_level.h"
+
 namespace kw::data {
 namespace {
 
@@ -23,80 +25,79 @@ RunLayout MakeLayout(int length, const ZeroLagSettings& settings) {
   return layout;
 }
 
-// Lane-interleaved buffer: element i of lane k lives at buffer[i * K + k]. The lanes are independent
-// recursions; they run side by side in vector registers (Vd/Vf: K doubles / K floats, or plain scalars
-// for one lane). Products and sums are double, every output is stored as float.
-template <int K>
-struct Lanes;
+// Lane-interleaved buffer of doubles: element i of lane k lives at buffer[i * K + k]. The lanes are
+// independent recursions; they run side by side in G vector registers of W doubles each (K = W G; a
+// plain double for W = 1). W is the instruction set's native width: a wider vector type would be split
+// by the compiler through the stack. The recursion runs in double from the run's samples to the values
+// stored back.
 
-template <>
-struct Lanes<1> {
-  using Vd = double;
-  using Vf = float;
-};
-
-template <>
-struct Lanes<4> {
-  typedef double Vd __attribute__((vector_size(32)));
-  typedef float Vf __attribute__((vector_size(16)));
-};
-
-template <>
-struct Lanes<8> {
-  typedef double Vd __attribute__((vector_size(64)));
-  typedef float Vf __attribute__((vector_size(32)));
-};
-
-// Runs the recursion over the K lanes from one end of the buffer to the other. The first two elements
-// seed the state: forwards y[0] = x[0] and y[1] = (x[0] + 2 x[1] + x[2]) / 4; backwards both are kept.
-// Products and sums are double; every output is stored as float and fed back as stored. Vector values
-// never cross a function boundary, so no vector calling convention is involved.
-template <int K>
-void RecursivePass(float* buffer, int total, const ::SecondOrderCoefficients& c, bool forward) {
-  using Vd = typename Lanes<K>::Vd;
-  using Vf = typename Lanes<K>::Vf;
+// Runs the recursion over the K = W G lanes from one end of the buffer to the other. The first two
+// elements seed the state: forwards y[0] = x[0] and y[1] = (x[0] + 2 x[1] + x[2]) / 4; backwards both
+// are kept. The inputs and outputs of the last two steps stay in registers, so the chain from one
+// output to the next is a single multiply-add: y = (a0 x + a1 x' + a2 x'' + b2 y'') + b1 y'. Vector
+// values never cross a function boundary, so no vector calling convention is involved.
+template <int W, int G>
+void RecursivePass(double* buffer, int total, const ::SecondOrderCoefficients& c, bool forward) {
+  using Vd = typename kw::core::DoubleVector<W>::type;
+  constexpr int K = W * G;
   const std::ptrdiff_t step = forward ? K : -static_cast<std::ptrdiff_t>(K);
-  float* row = forward ? buffer : buffer + static_cast<std::ptrdiff_t>(total - 1) * K;
-  Vf e0, e1, e2;
-  std::memcpy(&e0, row, sizeof e0);
-  std::memcpy(&e1, row + step, sizeof e1);
-  std::memcpy(&e2, row + 2 * step, sizeof e2);
-  Vf y1 = e1;
-  if (forward) {
-    y1 = (e0 + 2.0f * e1 + e2) * 0.25f;
-    std::memcpy(row + step, &y1, sizeof y1);
-  }
-  // Transposed form: z1 and z2 carry the parts of the next two outputs that are already known.
+  double* row = forward ? buffer : buffer + static_cast<std::ptrdiff_t>(total - 1) * K;
   const double a0 = c.a0, a1 = c.a1, a2 = c.a2, b1 = c.b1, b2 = c.b2;
-  Vd z1, z2;
-  if constexpr (K == 1) {
-    z1 = a1 * double(e1) + a2 * double(e0) + b1 * double(y1) + b2 * double(e0);
-    z2 = a2 * double(e1) + b2 * double(y1);
-  } else {
-    const Vd d0 = __builtin_convertvector(e0, Vd);
-    const Vd d1 = __builtin_convertvector(e1, Vd);
-    const Vd dy = __builtin_convertvector(y1, Vd);
-    z1 = a1 * d1 + a2 * d0 + b1 * dy + b2 * d0;
-    z2 = a2 * d1 + b2 * dy;
+  Vd x1[G], x2[G], y1[G], y2[G];  // x[i-1], x[i-2], y[i-1], y[i-2]
+#pragma GCC unroll 8
+  for (int g = 0; g < G; ++g) {
+    std::memcpy(&x2[g], row + g * W, sizeof(Vd));
+    std::memcpy(&x1[g], row + step + g * W, sizeof(Vd));
+    y2[g] = x2[g];
+    y1[g] = x1[g];
+    if (forward) {
+      Vd x;
+      std::memcpy(&x, row + 2 * step + g * W, sizeof x);
+      y1[g] = (x2[g] + 2.0 * x1[g] + x) * 0.25;
+      std::memcpy(row + step + g * W, &y1[g], sizeof(Vd));
+    }
   }
   row += 2 * step;
   for (int i = 2; i < total; ++i, row += step) {
-    Vf xf;
-    std::memcpy(&xf, row, sizeof xf);
-    Vd x, yd;
-    Vf y;
-    if constexpr (K == 1) {
-      x = xf;
-      y = static_cast<float>(a0 * x + z1);
-      yd = y;
-    } else {
-      x = __builtin_convertvector(xf, Vd);
-      y = __builtin_convertvector(a0 * x + z1, Vf);
-      yd = __builtin_convertvector(y, Vd);
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g) {
+      Vd x;
+      std::memcpy(&x, row + g * W, sizeof x);
+      const Vd known = a0 * x + a1 * x1[g] + a2 * x2[g] + b2 * y2[g];
+      const Vd y = known + b1 * y1[g];
+      std::memcpy(row + g * W, &y, sizeof y);
+      x2[g] = x1[g];
+      x1[g] = x;
+      y2[g] = y1[g];
+      y1[g] = y;
     }
-    std::memcpy(row, &y, sizeof y);
-    z1 = a1 * x + z2 + b1 * yd;
-    z2 = a2 * x + b2 * yd;
+  }
+}
+
+// Eight runs side by side, eight samples at a time (the AVX2 entry point: eight floats or four doubles
+// a vector). A block of eight samples of each of the eight runs is transposed in registers, so that
+// the lane-interleaved buffer is read and written a whole row at a time and each run's samples a
+// whole vector at a time.
+typedef float F8 __attribute__((vector_size(32)));
+typedef float F4 __attribute__((vector_size(16)));
+typedef double D4 __attribute__((vector_size(32)));
+
+[[gnu::always_inline]] inline void Transpose8(F8* r) {
+  F8 t[8], u[8];
+  for (int p = 0; p < 4; ++p) {
+    t[2 * p] = __builtin_shufflevector(r[2 * p], r[2 * p + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+    t[2 * p + 1] = __builtin_shufflevector(r[2 * p], r[2 * p + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+  }
+  for (int h = 0; h < 2; ++h) {
+    const F8* q = t + 4 * h;
+    u[4 * h + 0] = __builtin_shufflevector(q[0], q[2], 0, 1, 8, 9, 4, 5, 12, 13);
+    u[4 * h + 1] = __builtin_shufflevector(q[0], q[2], 2, 3, 10, 11, 6, 7, 14, 15);
+    u[4 * h + 2] = __builtin_shufflevector(q[1], q[3], 0, 1, 8, 9, 4, 5, 12, 13);
+    u[4 * h + 3] = __builtin_shufflevector(q[1], q[3], 2, 3, 10, 11, 6, 7, 14, 15);
+  }
+  for (int c = 0; c < 4; ++c) {
+    r[c] = __builtin_shufflevector(u[c], u[c + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+    r[c + 4] = __builtin_shufflevector(u[c], u[c + 4], 4, 5, 6, 7, 12, 13, 14, 15);
   }
 }
 
@@ -105,9 +106,74 @@ struct Trend {
   float offset = 0.0f;
 };
 
+// The eight lanes' slopes and offsets as vectors.
+[[gnu::always_inline]] inline void TrendLanes(const Trend* trends, F8& slope, F8& offset) {
+  for (int k = 0; k < 8; ++k) {
+    slope[k] = trends[k].slope;
+    offset[k] = trends[k].offset;
+  }
+}
+
+bool Contiguous(const StridedRun* const* runs, int count) {
+  for (int k = 0; k < count; ++k)
+    if (runs[k]->stride != 1) return false;
+  return true;
+}
+
+// The detrended samples of eight contiguous runs into buffer rows pad + i; returns how many samples
+// (a multiple of eight) it handled.
+[[gnu::always_inline]] inline int LoadBlocks8(double* buffer, const StridedRun* const* runs, int length, int pad,
+                                              const Trend* trends) {
+  F8 slope, offset;
+  TrendLanes(trends, slope, offset);
+  int i = 0;
+  for (; i + 8 <= length; i += 8) {
+    F8 r[8];
+    for (int k = 0; k < 8; ++k) std::memcpy(&r[k], runs[k]->source + i, sizeof(F8));
+    Transpose8(r);
+    for (int j = 0; j < 8; ++j) {
+      const float position = static_cast<float>(i + j);
+      const F8 d = r[j] - position * slope - offset;
+      const D4 low = __builtin_convertvector(__builtin_shufflevector(d, d, 0, 1, 2, 3), D4);
+      const D4 high = __builtin_convertvector(__builtin_shufflevector(d, d, 4, 5, 6, 7), D4);
+      double* out = buffer + static_cast<std::ptrdiff_t>(pad + i + j) * 8;
+      std::memcpy(out, &low, sizeof low);
+      std::memcpy(out + 4, &high, sizeof high);
+    }
+  }
+  return i;
+}
+
+// The filtered rows pad + i, with their trends, into eight contiguous runs; returns how many samples
+// (a multiple of eight) it handled.
+[[gnu::always_inline]] inline int StoreBlocks8(const double* buffer, const StridedRun* const* runs, int length,
+                                               int pad, const Trend* trends) {
+  F8 slope, offset;
+  TrendLanes(trends, slope, offset);
+  int i = 0;
+  for (; i + 8 <= length; i += 8) {
+    F8 r[8];
+    for (int j = 0; j < 8; ++j) {
+      const float position = static_cast<float>(i + j);
+      const F8 trend = position * slope + offset;
+      const double* in = buffer + static_cast<std::ptrdiff_t>(pad + i + j) * 8;
+      D4 low, high;
+      std::memcpy(&low, in, sizeof low);
+      std::memcpy(&high, in + 4, sizeof high);
+      low += __builtin_convertvector(__builtin_shufflevector(trend, trend, 0, 1, 2, 3), D4);
+      high += __builtin_convertvector(__builtin_shufflevector(trend, trend, 4, 5, 6, 7), D4);
+      r[j] = __builtin_shufflevector(__builtin_convertvector(low, F4), __builtin_convertvector(high, F4), 0, 1, 2, 3,
+                                     4, 5, 6, 7);
+    }
+    Transpose8(r);
+    for (int k = 0; k < 8; ++k) std::memcpy(runs[k]->target + i, &r[k], sizeof(F8));
+  }
+  return i;
+}
+
 // Fills the buffer with the detrended, reflected and extended runs, one element of every lane at a time.
-template <int K>
-void LoadLanes(float* buffer, const StridedRun* const* runs, const RunLayout& layout, bool removeTrend,
+template <int K, bool Blocked>
+void LoadLanes(double* buffer, const StridedRun* const* runs, const RunLayout& layout, bool removeTrend,
                Trend* trends) {
   const int length = layout.length;
   const int pad = layout.padding;
@@ -122,54 +188,105 @@ void LoadLanes(float* buffer, const StridedRun* const* runs, const RunLayout& la
     }
   }
   auto row = [&](int i) { return buffer + static_cast<std::ptrdiff_t>(i) * K; };
-  for (int i = 0; i < length; ++i) {
-    float* out = row(pad + i);
+  int i = 0;
+  if constexpr (Blocked && K == 8) {
+    if (Contiguous(runs, K)) i = LoadBlocks8(buffer, runs, length, pad, trends);
+  }
+  for (; i < length; ++i) {
+    double* out = row(pad + i);
     const float position = static_cast<float>(i);
     for (int k = 0; k < K; ++k) {
       const float x = runs[k]->source[static_cast<std::ptrdiff_t>(i) * runs[k]->stride];
       out[k] = x - position * trends[k].slope - trends[k].offset;
     }
   }
-  const float* first = row(pad);
-  const float* last = row(pad + length - 1);
+  const double* first = row(pad);
+  const double* last = row(pad + length - 1);
   for (int j = 1; j <= pad; ++j) {
     const int mirror = std::min(j, layout.reflected);
-    float* before = row(pad - j);
-    float* after = row(pad + length - 1 + j);
-    const float* inner = row(pad + mirror);
-    const float* innerEnd = row(pad + length - 1 - mirror);
+    double* before = row(pad - j);
+    double* after = row(pad + length - 1 + j);
+    const double* inner = row(pad + mirror);
+    const double* innerEnd = row(pad + length - 1 - mirror);
     for (int k = 0; k < K; ++k) {
-      before[k] = 2.0f * first[k] - inner[k];
-      after[k] = 2.0f * last[k] - innerEnd[k];
+      before[k] = 2.0 * first[k] - inner[k];
+      after[k] = 2.0 * last[k] - innerEnd[k];
     }
   }
 }
 
-template <int K>
-void StoreLanes(const float* buffer, const StridedRun* const* runs, const RunLayout& layout,
+template <int K, bool Blocked>
+void StoreLanes(const double* buffer, const StridedRun* const* runs, const RunLayout& layout,
                 const Trend* trends) {
-  for (int i = 0; i < layout.length; ++i) {
-    const float* in = buffer + static_cast<std::ptrdiff_t>(layout.padding + i) * K;
+  int i = 0;
+  if constexpr (Blocked && K == 8) {
+    if (Contiguous(runs, K)) i = StoreBlocks8(buffer, runs, layout.length, layout.padding, trends);
+  }
+  for (; i < layout.length; ++i) {
+    const double* in = buffer + static_cast<std::ptrdiff_t>(layout.padding + i) * K;
     const float position = static_cast<float>(i);
     for (int k = 0; k < K; ++k)
       runs[k]->target[static_cast<std::ptrdiff_t>(i) * runs[k]->stride] =
-          in[k] + position * trends[k].slope + trends[k].offset;
+          static_cast<float>(in[k] + static_cast<double>(position * trends[k].slope + trends[k].offset));
   }
 }
 
-template <int K>
+// Blocked: the eight-run blocks of the AVX2 entry point.
+template <int W, int G, bool Blocked = false>
 void FilterLanes(const StridedRun* const* runs, const RunLayout& layout, const ZeroLagSettings& settings,
-                 std::vector<float>& buffer) {
+                 std::vector<double>& buffer) {
+  constexpr int K = W * G;
   buffer.resize(static_cast<std::size_t>(layout.total) * K);
   Trend trends[K];
-  LoadLanes<K>(buffer.data(), runs, layout, settings.removeTrend, trends);
+  LoadLanes<K, Blocked>(buffer.data(), runs, layout, settings.removeTrend, trends);
   const int passes = std::max(settings.passes, 1);
   for (int pass = 0; pass < passes; ++pass) {
-    RecursivePass<K>(buffer.data(), layout.total, settings.coefficients, true);
-    RecursivePass<K>(buffer.data(), layout.total, settings.coefficients, false);
+    RecursivePass<W, G>(buffer.data(), layout.total, settings.coefficients, true);
+    RecursivePass<W, G>(buffer.data(), layout.total, settings.coefficients, false);
   }
-  StoreLanes<K>(buffer.data(), runs, layout, trends);
+  StoreLanes<K, Blocked>(buffer.data(), runs, layout, trends);
 }
+
+// Filters the runs, sorted by length, in groups of W G lanes, then of W and of 1 for what is left of
+// a length.
+template <int W, int G, bool Blocked = false>
+void FilterSorted(const std::vector<const StridedRun*>& order, const ZeroLagSettings& settings) {
+  std::vector<double> buffer;
+  std::size_t i = 0;
+  while (i < order.size()) {
+    std::size_t same = i;
+    while (same < order.size() && order[same]->length == order[i]->length) ++same;
+    const RunLayout layout = MakeLayout(order[i]->length, settings);
+    while (i < same) {
+      const std::size_t left = same - i;
+      if (left >= W * G) {
+        FilterLanes<W, G, Blocked>(&order[i], layout, settings, buffer);
+        i += W * G;
+      } else if (left >= W) {
+        FilterLanes<W, 1>(&order[i], layout, settings, buffer);
+        i += W;
+      } else {
+        FilterLanes<1, 1>(&order[i], layout, settings, buffer);
+        i += 1;
+      }
+    }
+  }
+}
+
+// The lanes per entry point: two vectors of the set's width keep its multiply-add units busy while
+// each chain waits for its last step.
+void FilterSortedPortable(const std::vector<const StridedRun*>& order, const ZeroLagSettings& settings) {
+  FilterSorted<2, 4>(order, settings);
+}
+#if KW_SIMD_TARGETS
+KW_TARGET_AVX2 void FilterSortedAvx2(const std::vector<const StridedRun*>& order, const ZeroLagSettings& settings) {
+  FilterSorted<4, 2, true>(order, settings);
+}
+KW_TARGET_AVX512 void FilterSortedAvx512(const std::vector<const StridedRun*>& order,
+                                         const ZeroLagSettings& settings) {
+  FilterSorted<8, 2>(order, settings);
+}
+#endif
 
 }  // namespace
 
@@ -180,27 +297,7 @@ void ZeroLagFilterRuns(std::span<const StridedRun> runs, const ZeroLagSettings& 
     if (run.length >= 4 && run.source && run.target) order.push_back(&run);
   std::stable_sort(order.begin(), order.end(),
                    [](const StridedRun* a, const StridedRun* b) { return a->length < b->length; });
-
-  std::vector<float> buffer;
-  std::size_t i = 0;
-  while (i < order.size()) {
-    std::size_t same = i;
-    while (same < order.size() && order[same]->length == order[i]->length) ++same;
-    const RunLayout layout = MakeLayout(order[i]->length, settings);
-    while (i < same) {
-      const std::size_t left = same - i;
-      if (left >= 8) {
-        FilterLanes<8>(&order[i], layout, settings, buffer);
-        i += 8;
-      } else if (left >= 4) {
-        FilterLanes<4>(&order[i], layout, settings, buffer);
-        i += 4;
-      } else {
-        FilterLanes<1>(&order[i], layout, settings, buffer);
-        i += 1;
-      }
-    }
-  }
+  KW_SIMD_DISPATCH(FilterSorted, order, settings);
 }
 
 void ZeroLagFilterRun(std::span<float> values, const ZeroLagSettings& settings) {

@@ -125,7 +125,14 @@ bool TeagerKaiserEnergy(std::vector<float>& out, const std::vector<float>& in) {
     return TeagerKaiserEnergy(out, copy);
   }
   const std::size_t n = in.size();
-  out.assign(n, kMissing);  // keeps the output's storage
-  for (std::size_t i = 1; i + 1 < n; ++i) out[i] = in[i] * in[i] - in[i - 1] * in[i + 1];
+  out.resize(n);  // keeps the output's storage
+  if (n < 3) {
+    std::fill(out.begin(), out.end(), kMissing);
+    return true;
+  }
+  const float* x = in.data();
+  float* e = out.data();
+  e[0] = e[n - 1] = kMissing;
+  for (std::size_t i = 1; i + 1 < n; ++i) e[i] = x[i] * x[i] - x[i - 1] * x[i + 1];
   return true;
 }

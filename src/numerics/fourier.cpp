@@ -1,9 +1,12 @@
 #include "numerics/fourier.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 #include <cmath>
 #include <numbers>
 
+#include "core/simd_level.h"
 #include "numerics/missing_value.h"
 
 namespace {
@@ -145,7 +148,50 @@ inline void Advance(double* c, double* s, const double* dc, const double* ds, st
 
 }  // namespace
 
-bool FourierCoefficients(std::vector<float>& sineOut, std::vector<float>& cosineOut, float f0, float highest,
+namespace {
+
+// The two sums of x[j] c[j] and x[j] s[j], j < m, in partial sums of W lanes, two of each, so that
+// the additions need not wait for one another.
+template <int W>
+[[gnu::always_inline]] inline std::pair<double, double> Dots(const double* x, const double* c, const double* s,
+                                                          std::size_t m) {
+  using Vd = typename kw::core::DoubleVector<W>::type;
+  Vd c0{}, c1{}, s0{}, s1{};
+  std::size_t j = 0;
+  for (; j + 2 * W <= m; j += 2 * W) {
+    Vd x0, x1, v;
+    std::memcpy(&x0, x + j, sizeof x0);
+    std::memcpy(&x1, x + j + W, sizeof x1);
+    std::memcpy(&v, c + j, sizeof v);
+    c0 += x0 * v;
+    std::memcpy(&v, c + j + W, sizeof v);
+    c1 += x1 * v;
+    std::memcpy(&v, s + j, sizeof v);
+    s0 += x0 * v;
+    std::memcpy(&v, s + j + W, sizeof v);
+    s1 += x1 * v;
+  }
+  double sumC = 0.0, sumS = 0.0;
+  c0 += c1;
+  s0 += s1;
+  if constexpr (W == 1) {
+    sumC = c0;
+    sumS = s0;
+  } else {
+    for (int l = 0; l < W; ++l) {
+      sumC += c0[l];
+      sumS += s0[l];
+    }
+  }
+  for (; j < m; ++j) {
+    sumC += x[j] * c[j];
+    sumS += x[j] * s[j];
+  }
+  return {sumC, sumS};
+}
+
+template <int W>
+inline bool Coefficients(std::vector<float>& sineOut, std::vector<float>& cosineOut, float f0, float highest,
                          int k, const std::vector<float>& values, const std::vector<float>& times) {
   const std::size_t n = values.size();
   if (n == 0 || k < 0 || static_cast<std::size_t>(k) > n / 2 + 1 || times.size() < n) return false;
@@ -176,25 +222,9 @@ bool FourierCoefficients(std::vector<float>& sineOut, std::vector<float>& cosine
     for (int i = 0; i < wanted; ++i) {
       if (i > 0) Advance(c, s, steps.cosines.data() + j0, steps.sines.data() + j0, m);
       if (!isWanted(i)) continue;
-      // Four partial sums each, so that the additions need not wait for one another.
-      double c0 = 0.0, c1 = 0.0, c2 = 0.0, c3 = 0.0, s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-      std::size_t j = 0;
-      for (; j + 4 <= m; j += 4) {
-        c0 += x[j] * c[j];
-        c1 += x[j + 1] * c[j + 1];
-        c2 += x[j + 2] * c[j + 2];
-        c3 += x[j + 3] * c[j + 3];
-        s0 += x[j] * s[j];
-        s1 += x[j + 1] * s[j + 1];
-        s2 += x[j + 2] * s[j + 2];
-        s3 += x[j + 3] * s[j + 3];
-      }
-      for (; j < m; ++j) {
-        c0 += x[j] * c[j];
-        s0 += x[j] * s[j];
-      }
-      sumCos[static_cast<std::size_t>(i)] += (c0 + c1) + (c2 + c3);
-      sumSin[static_cast<std::size_t>(i)] += (s0 + s1) + (s2 + s3);
+      const auto [dotCos, dotSin] = Dots<W>(x, c, s, m);
+      sumCos[static_cast<std::size_t>(i)] += dotCos;
+      sumSin[static_cast<std::size_t>(i)] += dotSin;
     }
   }
   for (int i = 0; i < wanted; ++i) {
@@ -202,6 +232,31 @@ bool FourierCoefficients(std::vector<float>& sineOut, std::vector<float>& cosine
     sineOut[static_cast<std::size_t>(i)] = static_cast<float>(scale * sumSin[static_cast<std::size_t>(i)]);
   }
   return true;
+}
+
+bool CoefficientsPortable(std::vector<float>& sineOut, std::vector<float>& cosineOut, float f0, float highest,
+                          int k, const std::vector<float>& values, const std::vector<float>& times) {
+  return Coefficients<2>(sineOut, cosineOut, f0, highest, k, values, times);
+}
+
+#if KW_SIMD_TARGETS
+KW_TARGET_AVX2 bool CoefficientsAvx2(std::vector<float>& sineOut, std::vector<float>& cosineOut, float f0,
+                                     float highest, int k, const std::vector<float>& values,
+                                     const std::vector<float>& times) {
+  return Coefficients<4>(sineOut, cosineOut, f0, highest, k, values, times);
+}
+KW_TARGET_AVX512 bool CoefficientsAvx512(std::vector<float>& sineOut, std::vector<float>& cosineOut, float f0,
+                                         float highest, int k, const std::vector<float>& values,
+                                         const std::vector<float>& times) {
+  return Coefficients<8>(sineOut, cosineOut, f0, highest, k, values, times);
+}
+#endif
+
+}  // namespace
+
+bool FourierCoefficients(std::vector<float>& sineOut, std::vector<float>& cosineOut, float f0, float highest,
+                         int k, const std::vector<float>& values, const std::vector<float>& times) {
+  KW_SIMD_DISPATCH(Coefficients, sineOut, cosineOut, f0, highest, k, values, times);
 }
 
 float FourierSeriesValue(const std::vector<float>& b, int k, float f0, float t, const std::vector<float>& a) {
@@ -216,7 +271,9 @@ float FourierSeriesValue(const std::vector<float>& b, int k, float f0, float t, 
   return static_cast<float>(value);
 }
 
-bool FourierSeriesSignal(int k, float f0, float rate, float start, float end, const std::vector<float>& b,
+namespace {
+
+inline bool SeriesSignal(int k, float f0, float rate, float start, float end, const std::vector<float>& b,
                          const std::vector<float>& a, std::vector<float>& out) {
   out.clear();
   if (k < 1 || a.size() < static_cast<std::size_t>(k) || b.size() < static_cast<std::size_t>(k)) return false;
@@ -234,8 +291,9 @@ bool FourierSeriesSignal(int k, float f0, float rate, float start, float end, co
   std::vector<double>& angles = ThreadAngles();
   angles.resize(times.size());
   const double omega = 2.0 * std::numbers::pi * static_cast<double>(f0);
+  const double period = 1.0 / static_cast<double>(rate);
   for (std::size_t j = 0; j < times.size(); ++j)
-    angles[j] = (static_cast<double>(start) + static_cast<double>(j) / static_cast<double>(rate)) * omega;
+    angles[j] = (static_cast<double>(start) + static_cast<double>(j) * period) * omega;
   RotationSteps& steps = ThreadSteps(1);
   steps.For(angles);
   out.resize(times.size());
@@ -256,4 +314,29 @@ bool FourierSeriesSignal(int k, float f0, float rate, float start, float end, co
       out[j0 + j] = times[j0 + j] < 0.0f ? kMissing : static_cast<float>(sums[j]);
   }
   return !out.empty();
+}
+
+bool SeriesSignalPortable(int k, float f0, float rate, float start, float end, const std::vector<float>& b,
+                          const std::vector<float>& a, std::vector<float>& out) {
+  return SeriesSignal(k, f0, rate, start, end, b, a, out);
+}
+
+#if KW_SIMD_TARGETS
+KW_TARGET_AVX2 bool SeriesSignalAvx2(int k, float f0, float rate, float start, float end,
+                                     const std::vector<float>& b, const std::vector<float>& a,
+                                     std::vector<float>& out) {
+  return SeriesSignal(k, f0, rate, start, end, b, a, out);
+}
+KW_TARGET_AVX512 bool SeriesSignalAvx512(int k, float f0, float rate, float start, float end,
+                                         const std::vector<float>& b, const std::vector<float>& a,
+                                         std::vector<float>& out) {
+  return SeriesSignal(k, f0, rate, start, end, b, a, out);
+}
+#endif
+
+}  // namespace
+
+bool FourierSeriesSignal(int k, float f0, float rate, float start, float end, const std::vector<float>& b,
+                         const std::vector<float>& a, std::vector<float>& out) {
+  KW_SIMD_DISPATCH(SeriesSignal, k, f0, rate, start, end, b, a, out);
 }

@@ -1,6 +1,9 @@
 #include "pipeline/command_signals.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
+#include <unordered_set>
 
 #include "core/strings.h"
 #include "data/data_table.h"
@@ -40,12 +43,29 @@ const std::string* Paired(const std::vector<std::string>& list, size_t i) {
   return nullptr;
 }
 
-bool AlreadyResolved(const ResolvedSignals& out, const std::string& name, const std::string& folder, SignalType type) {
-  for (size_t k = 0; k < out.size(); ++k) {
-    if (out.types[k] == type && EqualsNoCase(out.names[k], name) && EqualsNoCase(out.folders[k], folder)) return true;
+// The signals resolved so far, keyed by type, name and folder (case folded), so that expanding an
+// empty name into every signal of a table costs one lookup per row rather than a scan of the list.
+class ResolvedIndex {
+ public:
+  bool Contains(const ResolvedSignals& out, const std::string& name, const std::string& folder, SignalType type) {
+    for (; indexed_ < out.size(); ++indexed_)
+      keys_.insert(Key(out.names[indexed_], out.folders[indexed_], out.types[indexed_]));
+    return keys_.count(Key(name, folder, type)) != 0;
   }
-  return false;
-}
+
+ private:
+  static std::string Key(const std::string& name, const std::string& folder, SignalType type) {
+    std::string key = std::to_string(type);
+    key.reserve(key.size() + name.size() + folder.size() + 2);
+    key += '\0';
+    for (char c : name) key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    key += '\0';
+    for (char c : folder) key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return key;
+  }
+  std::unordered_set<std::string> keys_;
+  size_t indexed_ = 0;
+};
 
 enum class Variant { Plain, Components, Sequence };
 
@@ -81,6 +101,7 @@ void Resolve(CCommandProperties& properties, CProcessingLog* log, ResolvedSignal
   if (variant == Variant::Components) n = std::max(n, components.size());
   if (variant == Variant::Sequence) n = std::max(n, sequence.size());
 
+  ResolvedIndex resolved;
   for (size_t i = 0; i < n; ++i) {
     const std::string* folderText = Paired(folders, i);
     const bool processed = folderText ? IsProcessedFolderName(*folderText) : false;
@@ -107,7 +128,7 @@ void Resolve(CCommandProperties& properties, CProcessingLog* log, ResolvedSignal
       if (!rows) continue;
       for (const auto& row : *rows) {
         if (row->processed != processed || row->folder != folder) continue;
-        if (AlreadyResolved(out, row->signalName, folder, type)) continue;
+        if (resolved.Contains(out, row->signalName, folder, type)) continue;
         Append(out, variant, row->signalName, type, processed, folder, component, componentList);
       }
     }

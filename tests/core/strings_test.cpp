@@ -19,9 +19,12 @@ TEST(FormatString, KeepsTextsUpToTheLimitAndCutsLongerOnes) {
     const std::string text = Repeat('a', n);
     EXPECT_EQ(FormatString(out, "%s", text.c_str()), text) << n;
   }
-  const std::string longText = Repeat('b', 50000);
-  FormatString(out, "%s", longText.c_str());
-  EXPECT_EQ(out, Repeat('b', 43008));
+  for (size_t n : {size_t{50000}, size_t{300000}}) {  // the second beyond the buffer a thread keeps
+    const std::string longText = Repeat('b', n);
+    FormatString(out, "%s", longText.c_str());
+    EXPECT_EQ(out, Repeat('b', 43008)) << n;
+  }
+  EXPECT_EQ(FormatString(out, "%d-%s", 7, "y"), "7-y");
 }
 
 TEST(FormatString, ArgumentMayBeTheOutputItself) {

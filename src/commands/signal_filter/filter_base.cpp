@@ -99,10 +99,10 @@ int32_t CCommandSignalFilterBase::FrameOfTime(float time, float rate) {
 }
 
 bool CCommandSignalFilterBase::ExtractValidRange(const CRow& row, int32_t component, float rate, float& t0,
-                                                 float& t1, std::vector<float>& times,
+                                                 float& t1, std::vector<float>* times,
                                                  std::vector<float>& values, int32_t maxGap,
                                                  int32_t& longestGap, std::vector<int32_t>* frames) {
-  times.clear();
+  if (times) times->clear();
   values.clear();
   if (frames) frames->clear();
   longestGap = 0;
@@ -149,23 +149,25 @@ bool CCommandSignalFilterBase::ExtractValidRange(const CRow& row, int32_t compon
       }
     }
     size_t n = 0;
-    times.resize(count);
+    if (times) times->resize(count);
     if (frames) frames->resize(count);
     for (int32_t f = f0; f <= f1; ++f) {
       const float v = value(f);
       if (v == kMissing) continue;
       values[n] = v;
-      times[n] = static_cast<float>(f - 1) / rate;
+      if (times) (*times)[n] = static_cast<float>(f - 1) / rate;
       if (frames) (*frames)[n] = f;
       ++n;
     }
     count = n;
     values.resize(n);
   }
-  times.resize(count);
+  if (times) times->resize(count);
   if (frames) frames->resize(count);
   if (missing == 0) {
-    for (size_t k = 0; k < count; ++k) times[k] = static_cast<float>(static_cast<int32_t>(k) + f0 - 1) / rate;
+    if (times)
+      for (size_t k = 0; k < count; ++k)
+        (*times)[k] = static_cast<float>(static_cast<int32_t>(k) + f0 - 1) / rate;
     if (frames)
       for (size_t k = 0; k < count; ++k) (*frames)[k] = f0 + static_cast<int32_t>(k);
   }

@@ -45,10 +45,10 @@ class CCommandSignalFilterBase : public CCommandBase {
   // The valid samples of component c of a row between t0 and t1 up to the first run of more than
   // maxGap missing frames: their times and values, t0 and t1 narrowed to the piece, and the longest
   // run of missing frames inside it. False when the range holds no further piece (its first and last valid
-  // frames coincide). Walking a range piece by piece: call again with the returned t1 as the new t0. frames,
-  // when given, receives the frame (1-based) of every value.
+  // frames coincide). Walking a range piece by piece: call again with the returned t1 as the new t0. times,
+  // when given, receives the time of every value; frames, when given, its frame (1-based).
   static bool ExtractValidRange(const CRow& row, int32_t component, float rate, float& t0, float& t1,
-                                std::vector<float>& times, std::vector<float>& values, int32_t maxGap,
+                                std::vector<float>* times, std::vector<float>& values, int32_t maxGap,
                                 int32_t& longestGap, std::vector<int32_t>* frames = nullptr);
 
   // Frame of a time at a rate: the integer part of t·rate + 1.5.

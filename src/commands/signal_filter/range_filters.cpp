@@ -16,10 +16,11 @@ namespace {
 
 constexpr size_t kMinimumPiece = 10;
 
-// Calls f(t0, t1, times, values) for every piece of valid samples of component c in [start, end].
+// Calls f(t0, t1, times, values, frames) for every piece of valid samples of component c in
+// [start, end]; times stays empty unless withTimes.
 template <typename F>
 void ForEachPiece(const CRow& source, int32_t component, float rate, float start, float end, int32_t maxGap,
-                  F f) {
+                  bool withTimes, F f) {
   float t0 = start;
   // Kept per thread: the pieces of every signal reuse the same storage.
   thread_local std::vector<float> times, values;
@@ -28,8 +29,9 @@ void ForEachPiece(const CRow& source, int32_t component, float rate, float start
   for (int32_t guard = source.GetFrameCount() + 2; guard > 0; --guard) {
     float t1 = end;
     int32_t longest = 0;
-    if (!CCommandSignalFilterBase::ExtractValidRange(source, component, rate, t0, t1, times, values, maxGap,
-                                                     longest, &frames))
+    if (!CCommandSignalFilterBase::ExtractValidRange(source, component, rate, t0, t1,
+                                                     withTimes ? &times : nullptr, values, maxGap, longest,
+                                                     &frames))
       return;
     f(t0, t1, times, values, frames);
     t0 = t1;
@@ -172,7 +174,7 @@ void CCommandSignalGCVSPL::FilterSignal(CRow& result, const CRow& source, float 
   float variance = settings.errorVariance;
   thread_local std::vector<float> smoothed;
   ForEachPiece(
-      source, component, rate, startTime, endTime, settings.maximumGap,
+      source, component, rate, startTime, endTime, settings.maximumGap, true,
       [&](float t0, float t1, const std::vector<float>& times, const std::vector<float>& values,
           const std::vector<int32_t>& frames) {
         if (values.size() < kMinimumPiece) {
@@ -241,8 +243,8 @@ void CCommandSignalOnePassFilter::FilterSignal(CRow& result, const CRow& source,
   const float rate = EffectiveRate(source);
   thread_local std::vector<float> padded, filtered;
   ForEachPiece(
-      source, component, rate, startTime, endTime, 0,
-      [&](float t0, float t1, const std::vector<float>& times, const std::vector<float>& values,
+      source, component, rate, startTime, endTime, 0, false,
+      [&](float t0, float t1, const std::vector<float>&, const std::vector<float>& values,
           const std::vector<int32_t>& frames) {
         if (ShortPiece(result, component, rate, t0, t1, values.size(), log)) return;
         // A piece reflects at most all but its end sample.
@@ -256,7 +258,7 @@ void CCommandSignalOnePassFilter::FilterSignal(CRow& result, const CRow& source,
         // The piece without its padding (TrimBothEnds' cut, read in place).
         const size_t cut = static_cast<size_t>(std::max({reflected, settings.bufferedFrames, 0}));
         if (2 * cut >= filtered.size()) return;
-        StoreAll(result, component, frames, filtered, std::min(filtered.size() - 2 * cut, times.size()), cut);
+        StoreAll(result, component, frames, filtered, std::min(filtered.size() - 2 * cut, values.size()), cut);
       });
 }
 
@@ -277,12 +279,12 @@ void CCommandSignalTeagerKaiserEnergy::FilterSignal(CRow& result, const CRow& so
                                                     const CGenerateSignalParameters&, CProcessingLog& log) {
   const float rate = EffectiveRate(source);
   thread_local std::vector<float> energy;
-  ForEachPiece(source, component, rate, startTime, endTime, 0,
-               [&](float t0, float t1, const std::vector<float>& times, const std::vector<float>& values,
+  ForEachPiece(source, component, rate, startTime, endTime, 0, false,
+               [&](float t0, float t1, const std::vector<float>&, const std::vector<float>& values,
                    const std::vector<int32_t>& frames) {
                  if (ShortPiece(result, component, rate, t0, t1, values.size(), log)) return;
                  // x[i]^2 - x[i-1] x[i+1]: the end samples of each piece have no energy value.
                  TeagerKaiserEnergy(energy, values);
-                 StoreAll(result, component, frames, energy, std::min(energy.size(), times.size()));
+                 StoreAll(result, component, frames, energy, std::min(energy.size(), values.size()));
                });
 }

@@ -126,8 +126,6 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
       const int32_t used = target ? 3 : source.componentsUsed;
       const int32_t stride = target ? 5 : used;
       result->componentsStored = stride;
-      result->samples.assign(static_cast<size_t>(frames) * static_cast<size_t>(stride),
-                             target ? kMissing : replacement);
       log.AddMessageArg(24110, replacement == kMissing ? std::string("DATA_NOT_FOUND")
                                                        : FormatStdString("%f", replacement));
       // Only frames whose shifted place lies inside the signal are copied.
@@ -135,23 +133,31 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
       const int64_t sourceStride = source.componentsStored;
       const int64_t sourceSize = static_cast<int64_t>(source.samples.size());
       const float* from = source.samples.data();
-      float* to = result->samples.data();
+      std::vector<float>& out = result->samples;
+      const size_t size = static_cast<size_t>(frames) * static_cast<size_t>(stride);
       if (!target && sourceStride == stride && magnitude < frames && frames * stride <= sourceSize) {
-        // Same layout: the kept frames move as one block.
-        const int64_t count = (frames - magnitude) * stride;
-        if (shift < 0)
-          std::copy_n(from + magnitude * stride, count, to);
-        else
-          std::copy_n(from, count, to + magnitude * stride);
+        // Same layout: the kept frames move as one block beside the vacated ones, each written once.
+        const size_t vacated = static_cast<size_t>(magnitude * stride), kept = size - vacated;
+        out.clear();
+        out.reserve(size);
+        if (shift < 0) {
+          out.insert(out.end(), from + vacated, from + vacated + kept);
+          out.insert(out.end(), vacated, replacement);
+        } else {
+          out.insert(out.end(), vacated, replacement);
+          out.insert(out.end(), from, from + kept);
+        }
         continue;
       }
+      out.assign(size, target ? kMissing : replacement);
+      float* to = out.data();
       for (int64_t k = 0; k < frames; ++k) {
         const int64_t destination = shift < 0 ? k - magnitude : k + magnitude;
         if (destination < 0 || destination >= frames) continue;
-        float* out = to + destination * stride;
+        float* frame = to + destination * stride;
         const int64_t in = k * sourceStride;
-        for (int32_t c = 0; c < used; ++c) out[c] = in + c < sourceSize ? from[in + c] : kMissing;
-        if (target && out[2] != kMissing) out[3] = 0.0f;
+        for (int32_t c = 0; c < used; ++c) frame[c] = in + c < sourceSize ? from[in + c] : kMissing;
+        if (target && frame[2] != kMissing) frame[3] = 0.0f;
       }
     }
   }

@@ -57,12 +57,29 @@ float ReadSample(const CRow* row, int t, int component) {
   return row == nullptr ? kMissing : row->GetValue(t, component);
 }
 
-Vector3 ReadVector(const CRow* row, int t) {
+// Sample t's first three components; the common case (a row of three or more holding the sample)
+// read in place.
+inline Vector3 ReadVector(const CRow* row, int t) {
+  if (row != nullptr && t >= 1 && row->componentsStored >= 3) {
+    const size_t at = static_cast<size_t>(t - 1) * static_cast<size_t>(row->componentsStored);
+    if (at + 3 <= row->samples.size()) {
+      const float* p = row->samples.data() + at;
+      return Vector3(p[0], p[1], p[2]);
+    }
+  }
   return Vector3(ReadSample(row, t, 0), ReadSample(row, t, 1), ReadSample(row, t, 2));
 }
 
-void WriteVector(CRow* row, int t, const Vector3& v) {
+inline void WriteVector(CRow* row, int t, const Vector3& v) {
   if (row == nullptr || t < 1) return;
+  if (row->componentsStored >= 3) {
+    const size_t at = static_cast<size_t>(t - 1) * static_cast<size_t>(row->componentsStored);
+    if (at + 3 <= row->samples.size()) {
+      float* p = row->samples.data() + at;
+      for (int c = 0; c < 3; ++c) p[c] = v[c];
+      return;
+    }
+  }
   for (int c = 0; c < 3; ++c) row->SetValue(t, c, v[c]);
 }
 
@@ -271,7 +288,7 @@ void AccumulatePlatformForceIntoSlots(const std::string& folder, ZIdCapDataFile&
     if (keys.size() < forceRows.size()) keys.resize(forceRows.size());
     auto& slotKeys = keys[slot];
     const size_t needed = std::max(keyLength, static_cast<size_t>(t) + 1);
-    if (slotKeys.size() < needed) slotKeys.resize(needed, std::array<float, 3>{});
+    if (slotKeys.size() < needed) slotKeys.resize(needed);  // value-initialised: free (all zero)
     slotKeys[static_cast<size_t>(t)] = key;
 
     const float* rotation = SourceOrientation(file, structure, platform, surface);

@@ -185,16 +185,20 @@ void ZIdCapDataFile::ComputeForcePlatformSignals() {
     const CForceItem& item = m_ForceItems.items[static_cast<size_t>(n - 1)];
     auto& platformRows = rows[static_cast<size_t>(n - 1)];
     const float rate = PlatformRate(*table, *this, item, width);
+    const int ratio = ForcePlatformRatio(rate, pointRate);
+    const size_t total = ratio < 1 ? 0 : static_cast<size_t>(frames) * static_cast<size_t>(ratio);
     for (CRow* row : platformRows) {
       if (row == nullptr) continue;
       row->rate = rate;
-      row->samples.clear();
+      // Every sample's three components are written below: a row of three that has the size already
+      // (the step run again) needs no clearing first.
+      const size_t size = total * static_cast<size_t>(row->componentsStored);
+      if (ratio < 1 || row->componentsStored != 3 || row->samples.size() != size) {
+        row->samples.clear();
+        if (ratio >= 1) row->samples.assign(size, 0.0f);
+      }
     }
-    const int ratio = ForcePlatformRatio(rate, pointRate);
     if (ratio < 1) continue;
-    const size_t total = static_cast<size_t>(frames) * static_cast<size_t>(ratio);
-    for (CRow* row : platformRows)
-      if (row != nullptr) row->samples.assign(total * static_cast<size_t>(row->componentsStored), 0.0f);
     // The platform's channels and its rows (each holds total samples), looked up once.
     const int used = std::min(width, 12);
     std::array<const float*, 12> data{};

@@ -45,6 +45,8 @@ void ConstraintErrors(const MbModel& m, const double* value, const double* targe
 // its factors: each chain's block is decomposed and solved on its own.
 constexpr int kChainBegin[2] = {0, 15};
 constexpr int kChainSize[2] = {15, 12};
+// The constraints side by side, padded to a whole number of vectors.
+constexpr int kConstraintLanes = (kMbConstraints + 3) / 4 * 4;
 
 }  // namespace
 
@@ -152,23 +154,38 @@ void MbBuildConstraintMatrix() {
   if (m.constraintMatrixReady) return;
   MbPartialVelocities();
   MbDecomposeMassMatrix();
-  int rowBegin[kMbConstraints], rowEnd[kMbConstraints];
+  // The rows of A as columns of one block (speed by row), solved against L for all of them at once.
+  double block[kMbSpeeds][kConstraintLanes] = {};
   double loop[3][kMbSpeeds];
   LoopRows(m, loop);
-  for (int k = 0; k < kMbConstraints; ++k) {
-    const double* a = m.constraintRow;
-    if (k < kMbPrescribed) {
-      std::memset(m.constraintRow, 0, sizeof m.constraintRow);
-      const int d = kMbPrescribedSpeed[k];
-      m.constraintRow[d] = MbPrescriptionOff(m, d) ? 0.0 : 1.0;
-    } else {
-      a = loop[k - kMbPrescribed];
+  for (int k = 0; k < kMbPrescribed; ++k) {
+    const int d = kMbPrescribedSpeed[k];
+    block[d][k] = MbPrescriptionOff(m, d) ? 0.0 : 1.0;
+  }
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i < kMbSpeeds; ++i) block[i][kMbPrescribed + c] = loop[c][i];
+  for (int c = 0; c < 2; ++c) {
+    const int begin = kChainBegin[c], end = begin + kChainSize[c];
+    for (int i = begin + 1; i < end; ++i) {
+      const double* row = m.massFactorL + i * kMbSpeeds;
+      double* y = block[i];
+      for (int j = begin; j < i; ++j) {
+        const double l = row[j];
+        const double* x = block[j];
+        for (int k = 0; k < kConstraintLanes; ++k) y[k] -= l * x[k];
+      }
     }
-    MbMassSolveLower(m.constraintRowsY[k], a);
-    MbLduSolveDiagonal(m.constraintRowsZ[k], m.massFactorD, m.constraintRowsY[k], m.speedOrder);
-    // The rows are sparse (a prescribed row reaches one chain from its speed on): the products
-    // need only the span of their non-zero entries.
-    const double* y = m.constraintRowsY[k];
+  }
+  // The rows are sparse (a prescribed row reaches one chain from its speed on): the products
+  // need only the span of their non-zero entries.
+  int rowBegin[kMbConstraints], rowEnd[kMbConstraints];
+  for (int k = 0; k < kMbConstraints; ++k) {
+    double* y = m.constraintRowsY[k];
+    double* z = m.constraintRowsZ[k];
+    for (int i = 0; i < kMbSpeeds; ++i) {
+      y[i] = block[i][k];
+      z[i] = y[i] * m.massFactorD[i];
+    }
     int first = 0, end = kMbSpeeds;
     while (first < end && y[first] == 0.0) ++first;
     while (end > first && y[end - 1] == 0.0) --end;

@@ -1,6 +1,7 @@
 #include "simulation/multibody/mb_solvers.h"
 
 #include <cmath>
+#include <vector>
 
 namespace kw::multibody {
 
@@ -137,6 +138,12 @@ void QrDecompose(const MappedMatrix<Rows, Cols>& a, int m, int n, double* qraux,
     jpvt[j] = j;
     qraux[j] = ColumnNorm(a, 0, m, j);
   }
+  double small[32];
+  std::vector<double> large;
+  double* norms = n <= 32 ? small : (large.resize(static_cast<size_t>(n)), large.data());
+  // While the norms are those of the rows from l on (every step but one after a skipped step), the
+  // pivot's norm is the largest of them, summed in the same order as ColumnNorm.
+  bool normsFromRowL = true;
   const int steps = m < n ? m : n;
   for (int l = 0; l < steps; ++l) {
     int p = l;
@@ -160,13 +167,14 @@ void QrDecompose(const MappedMatrix<Rows, Cols>& a, int m, int n, double* qraux,
     }
     qraux[l] = 0.0;
     if (l == m - 1) continue;
-    double nrm = ColumnNorm(a, l, m, l);
+    double nrm = normsFromRowL ? largest : ColumnNorm(a, l, m, l);
+    normsFromRowL = false;
     if (nrm == 0.0) continue;
     if (a(l, l) < 0.0) nrm = -nrm;
     for (int i = l; i < m; ++i) a(i, l) /= nrm;
     a(l, l) += 1.0;
     // The later columns, taken row by row (each column's sums still run over its rows in order):
-    // the reflection's coefficients wait in qraux, whose norms are computed again afterwards.
+    // the reflection's coefficients wait in qraux, and the norms are computed again afterwards.
     const double pivot = a(l, l);
     double* t = qraux;
     for (int j = l + 1; j < n; ++j) t[j] = 0.0;
@@ -176,17 +184,17 @@ void QrDecompose(const MappedMatrix<Rows, Cols>& a, int m, int n, double* qraux,
       for (int j = l + 1; j < n; ++j) t[j] += v * row[cols[j]];
     }
     for (int j = l + 1; j < n; ++j) t[j] = -t[j] / pivot;
+    // Each row is reflected and, below row l, adds to the column norms at once.
+    for (int j = l + 1; j < n; ++j) norms[j] = 0.0;
     for (int i = l; i < m; ++i) {
       double* row = a.Row(i);
       const double v = row[cols[l]];
       for (int j = l + 1; j < n; ++j) row[cols[j]] += t[j] * v;
+      if (i > l)
+        for (int j = l + 1; j < n; ++j) norms[j] += row[cols[j]] * row[cols[j]];
     }
-    for (int j = l + 1; j < n; ++j) t[j] = 0.0;
-    for (int i = l + 1; i < m; ++i) {
-      const double* row = a.Row(i);
-      for (int j = l + 1; j < n; ++j) t[j] += row[cols[j]] * row[cols[j]];
-    }
-    for (int j = l + 1; j < n; ++j) t[j] = std::sqrt(t[j]);
+    for (int j = l + 1; j < n; ++j) t[j] = std::sqrt(norms[j]);
+    normsFromRowL = true;
     qraux[l] = a(l, l);
     a(l, l) = -nrm;
   }

@@ -1,0 +1,112 @@
+#include "data/zero_lag_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/simd_level.h"
+#include "numerics/filter_design.h"
+
+namespace {
+
+using kw::core::ScopedSimdLevel;
+using kw::core::SimdLevel;
+using kw::data::StridedRun;
+using kw::data::ZeroLagSettings;
+
+ZeroLagSettings LowPass(float cutoff, float rate, bool removeTrend) {
+  ZeroLagSettings settings;
+  DesignSecondOrderFilter(1, kFilterKindButterworth, rate, kFilterModeLowPass, cutoff, settings.coefficients.a0,
+                          settings.coefficients.a1, settings.coefficients.a2, settings.coefficients.b1,
+                          settings.coefficients.b2);
+  settings.removeTrend = removeTrend;
+  return settings;
+}
+
+float Sample(int run, int i) {
+  const float t = static_cast<float>(i) / 1000.0f;
+  return 50.0f + std::sin(6.0f * t + static_cast<float>(run)) + 0.2f * std::sin(300.0f * t);
+}
+
+// The filter over an extended run in long double, as the recursion is written: reflection about the
+// end samples, y[0] = x[0], y[1] = (x[0] + 2 x[1] + x[2]) / 4, forwards, then the same backwards.
+std::vector<long double> Reference(const std::vector<float>& x, const ZeroLagSettings& s) {
+  const int length = static_cast<int>(x.size());
+  const int reflected = std::min(s.reflected, length - 1), pad = std::max(s.bufferSize, reflected);
+  std::vector<long double> e(static_cast<std::size_t>(length + 2 * pad));
+  for (int i = 0; i < length; ++i) e[static_cast<std::size_t>(pad + i)] = x[static_cast<std::size_t>(i)];
+  for (int j = 1; j <= pad; ++j) {
+    const int mirror = std::min(j, reflected);
+    e[static_cast<std::size_t>(pad - j)] = 2.0L * x.front() - x[static_cast<std::size_t>(mirror)];
+    e[static_cast<std::size_t>(pad + length - 1 + j)] =
+        2.0L * x.back() - x[static_cast<std::size_t>(length - 1 - mirror)];
+  }
+  const auto& c = s.coefficients;
+  auto pass = [&](std::vector<long double>& v, bool forward) {
+    if (!forward) std::reverse(v.begin(), v.end());
+    std::vector<long double> y(v.size());
+    y[0] = v[0];
+    y[1] = forward ? (v[0] + 2.0L * v[1] + v[2]) * 0.25L : v[1];
+    for (std::size_t i = 2; i < v.size(); ++i)
+      y[i] = c.a0 * v[i] + c.a1 * v[i - 1] + c.a2 * v[i - 2] + c.b1 * y[i - 1] + c.b2 * y[i - 2];
+    if (!forward) std::reverse(y.begin(), y.end());
+    v = y;
+  };
+  pass(e, true);
+  pass(e, false);
+  return {e.begin() + pad, e.begin() + pad + length};
+}
+
+// The recursion carries its state in double: over a long run the result is the exact filter's
+// rounded to float, not an accumulation of float roundings fed back at every step.
+TEST(ZeroLagFilter, LongRunMatchesTheExactRecursionToFloatRounding) {
+  const ZeroLagSettings settings = LowPass(20.0f, 1000.0f, false);
+  std::vector<float> x(10000);
+  for (std::size_t i = 0; i < x.size(); ++i) x[i] = Sample(0, static_cast<int>(i));
+  const std::vector<long double> exact = Reference(x, settings);
+  std::vector<float> y = x;
+  kw::data::ZeroLagFilterRun(y, settings);
+  double worst = 0.0;
+  for (std::size_t i = 0; i < y.size(); ++i)
+    worst = std::max(worst, static_cast<double>(std::fabs(static_cast<long double>(y[i]) - exact[i])));
+  // A float of about 50 is held to 3.8e-6; rounding each fed-back output to float lost 6e-5.
+  EXPECT_LT(worst, 1.0e-5) << worst;
+}
+
+// Every instruction set the CPU has filters a batch of runs (of lengths that leave groups of every lane
+// count, strided, some in place) as the portable code does, to rounding.
+TEST(ZeroLagFilter, EveryInstructionSetGivesThePortableResult) {
+  const ZeroLagSettings settings = LowPass(20.0f, 1000.0f, true);
+  constexpr int kRuns = 45, kStride = 2;
+  std::vector<float> source(kStride * 600 * kRuns);
+  for (int r = 0; r < kRuns; ++r)
+    for (int i = 0; i < 600; ++i) source[static_cast<std::size_t>((r * 600 + i) * kStride)] = Sample(r, i);
+  auto filtered = [&](SimdLevel level) {
+    const ScopedSimdLevel scoped(level);
+    std::vector<float> data = source;
+    std::vector<float> target(data.size(), 0.0f);
+    std::vector<StridedRun> runs;
+    for (int r = 0; r < kRuns; ++r) {
+      const int length = r < 37 ? 600 : 5 + r;  // 37 of one length leave groups of every width
+      float* from = data.data() + static_cast<std::size_t>(r * 600 * kStride);
+      float* to = r % 3 == 0 ? from : target.data() + static_cast<std::size_t>(r * 600 * kStride);
+      runs.push_back(StridedRun{from, to, kStride, length});
+    }
+    kw::data::ZeroLagFilterRuns(runs, settings);
+    for (std::size_t i = 0; i < data.size(); ++i)
+      if ((i / (600 * kStride)) % 3 != 0) data[i] = target[i];
+    return data;
+  };
+  const std::vector<float> portable = filtered(SimdLevel::Portable);
+  for (SimdLevel level : {SimdLevel::Avx2, SimdLevel::Avx512}) {
+    if (!kw::core::SimdLevelSupported(level)) continue;
+    SCOPED_TRACE(kw::core::SimdLevelName(level));
+    const std::vector<float> wide = filtered(level);
+    for (std::size_t i = 0; i < portable.size(); ++i)
+      ASSERT_NEAR(wide[i], portable[i], 2e-5f * (1.0f + std::fabs(portable[i]))) << i;
+  }
+}
+
+}  // namespace
