@@ -14,15 +14,14 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "support/sample26.h"
 #include "support/shell_test_support.h"
 
 namespace batch {
 
-inline std::filesystem::path SampleFolder() {
-  return std::filesystem::path(KESTROVA_TESTDATA) / "c3d" / "c3d.org" / "sample26";
-}
-inline std::string Standing() { return (SampleFolder() / "Standing_Hybrid_2.c3d").string(); }
-inline std::string Walking() { return (SampleFolder() / "Walking_Hybrid_2.c3d").string(); }
+using sample26::SampleFolder;
+using sample26::Standing;
+using sample26::Walking;
 
 inline std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

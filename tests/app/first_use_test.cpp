@@ -41,6 +41,7 @@
 #include "support/command_output.h"
 #include "app/mode_tab_bar.h"
 #include "app/workspace_status_bar.h"
+#include "support/sample26.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/object_list.h"
@@ -55,9 +56,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path SampleFolder() { return fs::path(KESTROVA_TESTDATA) / "c3d" / "c3d.org" / "sample26"; }
-std::string Standing() { return (SampleFolder() / "Standing_Hybrid_2.c3d").string(); }
-std::string Walking() { return (SampleFolder() / "Walking_Hybrid_2.c3d").string(); }
+using sample26::SampleFolder;
+using sample26::Standing;
+using sample26::Walking;
 const fs::path kSamples = KESTROVA_SAMPLES;
 // The shipped trials, beside the template and the gait script that reads it from their folder.
 std::string ShippedStanding() { return (kSamples / "Standing_Hybrid_2.c3d").string(); }

@@ -57,6 +57,7 @@
 #include "modelbuilder/ui/subject_data_page.h"
 #include "program_session_fixture.h"
 #include "support/shell_test_support.h"
+#include "support/sample26.h"
 #include "workspace/file_list.h"
 #include "workspace/model_factory.h"
 #include "workspace/workspace_model.h"
@@ -70,9 +71,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path SampleFolder() { return fs::path(KESTROVA_TESTDATA) / "c3d" / "c3d.org" / "sample26"; }
-std::string Standing() { return (SampleFolder() / "Standing_Hybrid_2.c3d").string(); }
-std::string Walking() { return (SampleFolder() / "Walking_Hybrid_2.c3d").string(); }
+using sample26::SampleFolder;
+using sample26::Standing;
+using sample26::Walking;
 const fs::path kSamples = KESTROVA_SAMPLES;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
