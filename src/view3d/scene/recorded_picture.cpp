@@ -8,6 +8,13 @@ namespace kw::view3d {
 
 namespace {
 
+// A matrix the caller passes as an array, kept by value for the replay.
+Mat4 Copied(const float m[16]) {
+  Mat4 matrix;
+  std::copy_n(m, 16, matrix.begin());
+  return matrix;
+}
+
 uint32_t Mapped(const std::map<uint32_t, uint32_t>& ids, uint32_t id) {
   const auto found = ids.find(id);
   return found != ids.end() ? found->second : 0;
@@ -107,8 +114,7 @@ void PictureRecorder::Scale(float x, float y, float z) {
   Add([x, y, z](IDrawSink& s, ReplayIds&) { s.Scale(x, y, z); });
 }
 void PictureRecorder::MultMatrix(const float m[16]) {
-  Mat4 matrix;
-  std::copy_n(m, 16, matrix.begin());
+  const Mat4 matrix = Copied(m);
   modelview_.back() = Multiply(modelview_.back(), matrix);
   Add([matrix](IDrawSink& s, ReplayIds&) { s.MultMatrix(matrix.data()); });
 }
@@ -117,15 +123,13 @@ void PictureRecorder::LoadIdentity() {
   Add([](IDrawSink& s, ReplayIds&) { s.LoadIdentity(); });
 }
 void PictureRecorder::LoadMatrix(const float m[16]) {
-  Mat4 matrix;
-  std::copy_n(m, 16, matrix.begin());
+  const Mat4 matrix = Copied(m);
   modelview_.back() = matrix;
   Add([matrix](IDrawSink& s, ReplayIds&) { s.LoadMatrix(matrix.data()); });
 }
 void PictureRecorder::GetModelview(float m[16]) const { std::copy(modelview_.back().begin(), modelview_.back().end(), m); }
 void PictureRecorder::SetProjection(const float m[16]) {
-  Mat4 matrix;
-  std::copy_n(m, 16, matrix.begin());
+  const Mat4 matrix = Copied(m);
   Add([matrix](IDrawSink& s, ReplayIds&) { s.SetProjection(matrix.data()); });
 }
 
