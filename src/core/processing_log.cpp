@@ -1,5 +1,9 @@
 #include "core/processing_log.h"
 
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
 #include "core/string_table.h"
 #include "core/strings.h"
 
@@ -26,6 +30,14 @@ std::string FolderName(bool processed, const std::string& folder) {
 
 std::string TypeName(int32_t typeId) {
   return g_signalPathNames.signalTypeName ? g_signalPathNames.signalTypeName(typeId) : std::string();
+}
+
+// Appends text up to its first NUL, the whole line held to kFormatStringLimit characters (what
+// FormatString's "%s" makes of it, without the formatting).
+void AppendUpToLimit(std::string& line, const char* text) {
+  if (!text) return;
+  const size_t room = static_cast<size_t>(kFormatStringLimit) - std::min(line.size(), static_cast<size_t>(kFormatStringLimit));
+  line.append(text, strnlen(text, room));
 }
 
 }  // namespace
@@ -66,13 +78,17 @@ bool CProcessingLog::HasErrorLine() const {
 }
 
 bool CProcessingLog::AddEntry(const std::string& text, int32_t severity) {
+  return AddEntry(std::string(text), severity);
+}
+
+bool CProcessingLog::AddEntry(std::string&& text, int32_t severity) {
   if (IsErrorText(text)) severity = LOG_ERROR;
-  if (minimumSeverity != 0 && severity >= minimumSeverity) entries.push_back({text, severity});
+  if (minimumSeverity != 0 && severity >= minimumSeverity) entries.push_back({std::move(text), severity});
   return true;
 }
 
-bool CProcessingLog::AddCatalogueText(int32_t id, const std::string& text) {
-  return AddEntry(text, Catalogue().GetSeverity(id));
+bool CProcessingLog::AddCatalogueText(int32_t id, std::string&& text) {
+  return AddEntry(std::move(text), Catalogue().GetSeverity(id));
 }
 
 bool CProcessingLog::AddMessage(int32_t id) {
@@ -163,15 +179,15 @@ bool CProcessingLog::AddMetricFrameTime(int32_t n, float v) {
 
 bool CProcessingLog::AddRemoveAssignment(const LogName& r1, const LogName& r2, int32_t n1, int32_t n2) {
   if (IsOff()) return true;
-  const std::string text =
-      Catalogue().FormatRemoveAssignmentText(r1.Text(), r2.Text(), Number(n1), Number(n2));
-  return AddCatalogueText(25114, text);
+  std::string text = Catalogue().FormatRemoveAssignmentText(r1.Text(), r2.Text(), Number(n1), Number(n2));
+  return AddCatalogueText(25114, std::move(text));
 }
 
 bool CProcessingLog::AddText(const char* s, int32_t severity) {
   if (IsOff()) return true;
   std::string line;
-  return AddEntry(FormatString(line, "%s", s ? s : ""), severity);
+  AppendUpToLimit(line, s);
+  return AddEntry(std::move(line), severity);
 }
 
 bool CProcessingLog::AddString(const std::string& s, int32_t severity) {
@@ -214,7 +230,13 @@ std::string CProcessingLog::FormatSignalPath(const std::string& type, const std:
                                              const std::string& name) const {
   std::string path;
   if (IsOff()) return path;
-  return FormatString(path, "%s::%s::%s", type.c_str(), folder.c_str(), name.c_str());
+  path.reserve(type.size() + folder.size() + name.size() + 4);
+  AppendUpToLimit(path, type.c_str());
+  AppendUpToLimit(path, "::");
+  AppendUpToLimit(path, folder.c_str());
+  AppendUpToLimit(path, "::");
+  AppendUpToLimit(path, name.c_str());
+  return path;
 }
 
 std::string CProcessingLog::FormatSignalPath4(const std::string& a, const std::string& b,

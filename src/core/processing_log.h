@@ -82,6 +82,7 @@ class CProcessingLog {
   // A text that IsErrorText accepts is stored as an error (LOG_ERROR), whatever severity the
   // caller gave, so that halt-on-error and the error counts see it.
   bool AddEntry(const std::string& text, int32_t severity);
+  bool AddEntry(std::string&& text, int32_t severity);
 
   // True when text begins with "Error!" after any leading tabs and blanks.
   static bool IsErrorText(const std::string& text);
@@ -128,6 +129,6 @@ class CProcessingLog {
                                       const std::string& name) const;
 
  private:
-  bool AddCatalogueText(int32_t id, const std::string& text);
+  bool AddCatalogueText(int32_t id, std::string&& text);
   CTextCatalogue& Catalogue();
 };

@@ -4,6 +4,7 @@
 #include "core/program_messages.h"
 #include "core/strings.h"
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -103,7 +104,19 @@ int32_t CTextCatalogue::GetSeverity(int32_t id) {
 }
 
 std::string CTextCatalogue::FormatText1(int32_t id, const std::string& t1) {
-  return FillPlaceholders(GetText(id), {&t1});
+  // One pass over the text: the same as FillPlaceholders with one argument, without its copy.
+  const std::string& text = texts[id];
+  const char* arg = t1.c_str();
+  const size_t argLength = std::strlen(arg);
+  std::string line;
+  line.reserve(text.size() + argLength);
+  size_t from = 0;
+  for (size_t at = text.find("%1"); at != std::string::npos; at = text.find("%1", from)) {
+    line.append(text, from, at - from).append(arg, argLength);
+    from = at + 2;
+  }
+  line.append(text, from, std::string::npos);
+  return line;
 }
 
 std::string CTextCatalogue::FormatText2(int32_t id, const std::string& t1, const std::string& t2) {

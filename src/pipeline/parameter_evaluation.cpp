@@ -103,6 +103,18 @@ bool EvaluateNumberOrExpression(const std::string& text, const std::string& file
   return true;
 }
 
+bool CNumberOrExpression::Evaluate(const std::string& fileName, double& value) {
+  if (!read_) {
+    read_ = true;
+    number_ = ReadNumberText(text_, value_);
+  }
+  if (number_) {
+    value = value_;
+    return true;
+  }
+  return EvaluateNumberOrExpression(text_, fileName, value);
+}
+
 bool ComputeEventFrameRanges(EventRangeRequest request, CProcessingLog& log, std::vector<float>& starts) {
   ZIdCapDataFile* file = RegisteredFile(request.FileName);
   if (!file) return false;

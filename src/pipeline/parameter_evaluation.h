@@ -43,6 +43,22 @@ bool ReadNumberText(const std::string& text, double& value);
 bool EvaluateNumberOrExpression(const std::string& text, const std::string& fileName, double& value,
                                 bool* expression = nullptr);
 
+// A number-or-expression parameter read for many files and signals: a plain number is read once and
+// then reused, an expression is evaluated anew at each call (it may read the file's changing data).
+class CNumberOrExpression {
+ public:
+  explicit CNumberOrExpression(std::string text) : text_(std::move(text)) {}
+  const std::string& Text() const { return text_; }
+  // As EvaluateNumberOrExpression of the text for that file.
+  bool Evaluate(const std::string& fileName, double& value);
+
+ private:
+  std::string text_;
+  bool read_ = false;
+  bool number_ = false;
+  double value_ = 0.0;
+};
+
 // The instances of event sequences come from the motion files' event-sequence search
 // (kw::motionfile::SetEventSequenceSearch, installed by the event commands); without one only the
 // sequence BOF, EOF (the whole file) is known.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include "commands/event_creation/event_command_support.h"
@@ -55,9 +57,22 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
   std::string folderText = GetValue("RESULT_FOLDER");
   TrimRightWhitespace(TrimLeftWhitespace(folderText));
   const std::string resultFolder = NormalizeFolderName(folderText);
-  const std::string shiftText = GetValue("FRAME_SHIFT");
-  const std::string replacementText = GetValue("REPLACEMENT_VALUE");
+  CNumberOrExpression shiftParameter(GetValue("FRAME_SHIFT"));
+  CNumberOrExpression replacementParameter(GetValue("REPLACEMENT_VALUE"));
+  const std::string& shiftText = shiftParameter.Text();
+  const std::string& replacementText = replacementParameter.Text();
   if (replacementText.empty()) log.AddMessage(25046);
+
+  // The step every result gets and the lines that only depend on a value are made once per value.
+  const CProcessingStep commandStep = MakeProcessingStep(*this);
+  const size_t commandTextLength = commandStep.scriptText.size();
+  CProcessingStep step = commandStep;
+  std::string shiftLine;
+  int32_t lastShift = 0;
+  bool haveShift = false;
+  std::string replacementLine;
+  float lastReplacement = 0.0f;
+  bool haveReplacement = false;
 
   for (int32_t a = 0; a < files->GetSelectedCount(); ++a) {
     const std::string fileName = files->GetSelectedName(a);
@@ -79,7 +94,7 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
       }
       // A shift that gives no number leaves every row as it was.
       double shiftValue = 0;
-      if (!EvaluateNumberOrExpression(shiftText, fileName, shiftValue) || !std::isfinite(shiftValue)) {
+      if (!shiftParameter.Evaluate(fileName, shiftValue) || !std::isfinite(shiftValue)) {
         log.AddString(
             "\tError! FRAME_SHIFT = " + shiftText + " gives no number of frames; the signal is not shifted",
             LOG_ERROR);
@@ -88,10 +103,20 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
       CRow* result = FindOrAddRow(fileName, found->signalName + suffix, found->type, true, resultFolder);
       if (!result) continue;
       // In place the source is read from a copy taken first.
-      const CRow copy = result == found ? *found : CRow();
-      const CRow& source = result == found ? copy : *found;
-      if (result != found) {
+      std::optional<CRow> copy;
+      if (result == found) copy.emplace(*found);
+      const CRow& source = copy ? *copy : *found;
+      const int32_t shift = RoundToInt(shiftValue);
+      if (!haveShift || shift != lastShift) {
+        shiftLine = FormatStdString("\tFrame_Shift:\t%d  Frames", shift);
+        step.scriptText.resize(commandTextLength);
+        step.scriptText += "\n\n!" + shiftLine;
+        lastShift = shift;
+        haveShift = true;
+      }
+      if (!copy) {
         result->samples.clear();
+        result->history.reserve(source.history.size() + 1);
         result->history = source.history;
       }
       result->rate = source.rate;
@@ -101,12 +126,7 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
       result->modelSignalDefinition = source.modelSignalDefinition;
       log.AddMessageArg(24003, RowPath(log, source));
       log.AddMessageArg(24004, RowPath(log, *result));
-
-      const int32_t shift = RoundToInt(shiftValue);
-      const std::string shiftLine = FormatStdString("\tFrame_Shift:\t%d  Frames", shift);
       log.AddString(shiftLine, LOG_INFORMATION);
-      CProcessingStep step = MakeProcessingStep(*this);
-      step.scriptText += "\n\n!" + shiftLine;
       result->history.push_back(step);
 
       const int64_t frames = source.GetFrameCount();
@@ -116,7 +136,7 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
         double value = 0;
         if (replacementText == "DATA_NOT_FOUND") {
           replacement = kMissing;
-        } else if (EvaluateNumberOrExpression(replacementText, fileName, value)) {
+        } else if (replacementParameter.Evaluate(fileName, value)) {
           replacement = static_cast<float>(value);
         } else {
           log.AddString("\tExpression :\t" + replacementText + " Could Not Be Evaluated", LOG_INFORMATION);
@@ -126,8 +146,14 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
       const int32_t used = target ? 3 : source.componentsUsed;
       const int32_t stride = target ? 5 : used;
       result->componentsStored = stride;
-      log.AddMessageArg(24110, replacement == kMissing ? std::string("DATA_NOT_FOUND")
-                                                       : FormatStdString("%f", replacement));
+      // Compared bit for bit: a NaN replacement must not match itself.
+      if (!haveReplacement || std::memcmp(&replacement, &lastReplacement, sizeof replacement) != 0) {
+        replacementLine = replacement == kMissing ? std::string("DATA_NOT_FOUND")
+                                                  : FormatStdString("%f", static_cast<double>(replacement));
+        lastReplacement = replacement;
+        haveReplacement = true;
+      }
+      log.AddMessageArg(24110, replacementLine);
       // Only frames whose shifted place lies inside the signal are copied.
       const int64_t magnitude = std::llabs(static_cast<long long>(shift));
       const int64_t sourceStride = source.componentsStored;
