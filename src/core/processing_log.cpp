@@ -40,6 +40,13 @@ void AppendUpToLimit(std::string& line, const char* text) {
   line.append(text, strnlen(text, room));
 }
 
+void AppendUpToLimit(std::string& line, const std::string& text) {
+  const size_t room = static_cast<size_t>(kFormatStringLimit) - std::min(line.size(), static_cast<size_t>(kFormatStringLimit));
+  const size_t size = std::min(text.size(), room);
+  const void* nul = std::memchr(text.data(), '\0', size);
+  line.append(text.data(), nul ? static_cast<size_t>(static_cast<const char*>(nul) - text.data()) : size);
+}
+
 }  // namespace
 
 std::string LogName::Text() const {
@@ -64,8 +71,9 @@ CTextCatalogue& CProcessingLog::Catalogue() {
 }
 
 bool CProcessingLog::IsErrorText(const std::string& text) {
-  const size_t start = text.find_first_not_of(" \t");
-  return start != std::string::npos && text.compare(start, 6, "Error!") == 0;
+  size_t start = 0;
+  while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
+  return text.compare(start, 6, "Error!") == 0;
 }
 
 bool CProcessingLog::HasErrorLine() const {
@@ -191,7 +199,10 @@ bool CProcessingLog::AddText(const char* s, int32_t severity) {
 }
 
 bool CProcessingLog::AddString(const std::string& s, int32_t severity) {
-  return AddText(s.c_str(), severity);
+  if (IsOff()) return true;
+  std::string line;
+  AppendUpToLimit(line, s);
+  return AddEntry(std::move(line), severity);
 }
 
 bool CProcessingLog::AddTextPair(const char* s1, const std::string& s2, int32_t severity) {
@@ -231,11 +242,11 @@ std::string CProcessingLog::FormatSignalPath(const std::string& type, const std:
   std::string path;
   if (IsOff()) return path;
   path.reserve(type.size() + folder.size() + name.size() + 4);
-  AppendUpToLimit(path, type.c_str());
+  AppendUpToLimit(path, type);
   AppendUpToLimit(path, "::");
-  AppendUpToLimit(path, folder.c_str());
+  AppendUpToLimit(path, folder);
   AppendUpToLimit(path, "::");
-  AppendUpToLimit(path, name.c_str());
+  AppendUpToLimit(path, name);
   return path;
 }
 

@@ -207,11 +207,23 @@ CRow* CDataTable::FindSignalInFile(int32_t entryIndex, SignalType type, const st
     return nullptr;
   DataTableFileEntry::RowList* slot = FileEntries[static_cast<size_t>(entryIndex)]->Slot(type);
   if (slot == nullptr || slot->empty()) return nullptr;
-  const std::string name = TrimWhitespace(signalName);
-  const std::string folderKey =
-      TrimWhitespace((!folder.empty() && IsDefaultFolderWord(folder)) ? "" : folder);
-  int32_t position = 0;
-  if (!SearchSlot(*slot, processed, name, folderKey, position)) return nullptr;
+  const std::string_view name = kw::data::TrimmedView(signalName);
+  const std::string_view folderKey =
+      (!folder.empty() && IsDefaultFolderWord(folder)) ? std::string_view() : kw::data::TrimmedView(folder);
+  LookupHint& hint = LastFound[processed ? 1 : 0];
+  int32_t position = -1;
+  if (hint.slot == slot) {
+    for (const int32_t candidate : {hint.position + 1, hint.position}) {
+      if (candidate < 0 || static_cast<size_t>(candidate) >= slot->size()) continue;
+      const CRow& row = *(*slot)[static_cast<size_t>(candidate)];
+      if (CompareIdentity(row.processed, row.signalName, row.folder, processed, name, folderKey) == 0) {
+        position = candidate;
+        break;
+      }
+    }
+  }
+  if (position < 0 && !SearchSlot(*slot, processed, name, folderKey, position)) return nullptr;
+  hint = {slot, position};
   return LoadIfDeferred((*slot)[static_cast<size_t>(position)].get());
 }
 

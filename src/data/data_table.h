@@ -113,6 +113,14 @@ class CDataTable : public KWObject, public KWSerializeObject {
       IndexSignalNames;  // by type id, parallel to IndexFolders
   bool IndexValid = false;
   int32_t LastEntryIndex = -1;
+  // Per processed flag, the slot and position of the row a lookup found last. The next lookup tries
+  // the positions there first (each check is a full identity comparison), so a walk over the rows in
+  // table order, of sources and of their processed results, finds each with one comparison.
+  struct LookupHint {
+    const void* slot = nullptr;
+    int32_t position = -1;
+  };
+  LookupHint LastFound[2];
   int32_t UseProcessedTargets = 1;
   int32_t UseProcessedAnalogs = 0;
   int32_t UseProcessedForces = 0;

@@ -41,11 +41,15 @@ bool IsWhitespace(char c) {
 }
 
 std::string TrimWhitespace(std::string_view text) {
+  return std::string(TrimmedView(text));
+}
+
+std::string_view TrimmedView(std::string_view text) {
   size_t begin = 0;
   size_t end = text.size();
   while (begin < end && IsWhitespace(text[begin])) ++begin;
   while (end > begin && IsWhitespace(text[end - 1])) --end;
-  return std::string(text.substr(begin, end - begin));
+  return text.substr(begin, end - begin);
 }
 
 std::string ToUpper(std::string_view text) {

@@ -20,6 +20,8 @@ inline bool EqualsNoCase(std::string_view a, std::string_view b) {
 // True for blank, tab, line feed, vertical tab, form feed and carriage return.
 bool IsWhitespace(char c);
 std::string TrimWhitespace(std::string_view text);
+// The same as a view into text.
+std::string_view TrimmedView(std::string_view text);
 // ASCII upper case.
 std::string ToUpper(std::string_view text);
 // Leading white space, an optional sign and the leading digits; no digits gives 0.

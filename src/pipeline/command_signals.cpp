@@ -89,6 +89,21 @@ void Append(ResolvedSignals& out, Variant variant, const std::string& name, Sign
   if (variant == Variant::Sequence) out.componentLists.push_back(components);
 }
 
+// Room for n entries, growing at least geometrically (a reserve per file must not copy each time).
+template <typename List>
+void ReserveFor(List& list, size_t n) {
+  if (list.capacity() < n) list.reserve(std::max(n, 2 * list.capacity()));
+}
+
+void Reserve(ResolvedSignals& out, Variant variant, size_t n) {
+  ReserveFor(out.names, n);
+  ReserveFor(out.types, n);
+  ReserveFor(out.processed, n);
+  ReserveFor(out.folders, n);
+  if (variant == Variant::Components) ReserveFor(out.components, n);
+  if (variant == Variant::Sequence) ReserveFor(out.componentLists, n);
+}
+
 void Resolve(CCommandProperties& properties, CProcessingLog* log, ResolvedSignals& out, Variant variant) {
   out = ResolvedSignals();
   const std::vector<std::string> names = List(properties, "SIGNAL_NAME");
@@ -126,6 +141,7 @@ void Resolve(CCommandProperties& properties, CProcessingLog* log, ResolvedSignal
       if (!FileIsSearched(entry->FileName, variant)) continue;
       const DataTableFileEntry::RowList* rows = entry->Slot(type);
       if (!rows) continue;
+      Reserve(out, variant, out.size() + rows->size());
       for (const auto& row : *rows) {
         if (row->processed != processed || row->folder != folder) continue;
         if (resolved.Contains(out, row->signalName, folder, type)) continue;
@@ -147,6 +163,8 @@ void Resolve(CCommandProperties& properties, CProcessingLog* log, ResolvedSignal
   }
 
   std::vector<std::string> typeNames, folderNames;
+  typeNames.reserve(out.size());
+  folderNames.reserve(out.size());
   for (size_t k = 0; k < out.size(); ++k) {
     typeNames.push_back(SignalTypeName(out.types[k]));
     folderNames.push_back(FolderNameFromFlag(out.processed[k], out.folders[k]));

@@ -72,9 +72,26 @@ void FindSignalAndCompanion(int32_t fileIndex, size_t k, const std::string& comp
 }  // namespace
 
 CRow* FindSelectedFileSignal(int32_t fileIndex, size_t k, const ResolvedSignals& signals) {
-  SignalAddress address = AddressOf(SelectedName(fileIndex), k, signals);
-  ApplyGlobalName(address);
-  return Find(address);
+  return FindFileSignal(SelectedName(fileIndex), k, signals);
+}
+
+CRow* FindFileSignal(const std::string& fileName, size_t k, const ResolvedSignals& signals) {
+  if (!g_pDataTable) return nullptr;
+  static const std::string kNone;
+  const std::string& name = k < signals.names.size() ? signals.names[k] : kNone;
+  if (kw::pipeline::StartsWithNoCase(name, "GLOBAL::")) {
+    SignalAddress address = AddressOf(fileName, k, signals);
+    ApplyGlobalName(address);
+    return Find(address);
+  }
+  // The address of AddressOf read in place, without copying its texts.
+  const auto& types = signals.types;
+  const auto& flags = signals.processed;
+  const auto& folders = signals.folders;
+  const SignalType type = types.size() == 1 ? types[0] : k < types.size() ? types[k] : -1;
+  const bool processed = flags.size() == 1 ? flags[0] : k < flags.size() && flags[k];
+  const std::string& folder = folders.size() == 1 ? folders[0] : k < folders.size() ? folders[k] : kNone;
+  return g_pDataTable->FindSignal(fileName, name, type, processed, folder);
 }
 
 CRow* FindSelectionEntrySignal(int32_t workspace, int32_t entry, size_t k, const ResolvedSignals& signals) {

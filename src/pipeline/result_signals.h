@@ -13,6 +13,8 @@ class CRow;
 
 // The signal k of the resolved lists in selected file a ("GLOBAL::" names the GLOBAL entry).
 CRow* FindSelectedFileSignal(int32_t fileIndex, size_t k, const ResolvedSignals& signals);
+// The same in the file of that name (a caller walking the selection has it at hand).
+CRow* FindFileSignal(const std::string& fileName, size_t k, const ResolvedSignals& signals);
 // The same in entry j of library workspace i.
 CRow* FindSelectionEntrySignal(int32_t workspace, int32_t entry, size_t k, const ResolvedSignals& signals);
 // name loses its "GLOBAL::" prefix when it has one.

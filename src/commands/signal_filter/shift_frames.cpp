@@ -78,7 +78,7 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
     const std::string fileName = files->GetSelectedName(a);
     log.AddMessageArg(24000, fileName);
     for (size_t k = 0; k < signals.size(); ++k) {
-      CRow* found = FindSelectedFileSignal(a, k, signals);
+      CRow* found = FindFileSignal(fileName, k, signals);
       if (!found) {
         log.AddMessageArg(24016, signals.names[k]);
         continue;
