@@ -73,6 +73,8 @@ void ForEachMessage(Visit visit) {
 }  // namespace
 
 CTextCatalogue::CTextCatalogue() {
+  texts.reserve(kDefaultMessageCount + kProgramMessageCount);
+  severities.reserve(kDefaultMessageCount + kProgramMessageCount);
   ForEachMessage([this](const DefaultMessage& m) {
     texts[m.id] = m.text;
     severities[m.id] = m.severity;

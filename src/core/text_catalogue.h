@@ -6,14 +6,16 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 class CTextCatalogue {
  public:
   // Both maps filled with the default messages (see default_messages.h).
   CTextCatalogue();
 
-  std::map<int32_t, std::string> texts;
-  std::map<int32_t, int32_t> severities;
+  // Hashed: a log line looks its id up twice, and ordered maps cost a chain of cache misses each time.
+  std::unordered_map<int32_t, std::string> texts;
+  std::unordered_map<int32_t, int32_t> severities;
 
   std::string GetText(int32_t id);
   std::string LoadText(int32_t id);

@@ -118,6 +118,35 @@ TEST(DataTable, SlotsAreSortedAndSearchedLikeAReference) {
 
 // A batch takes exactly the rows that adding them one at a time in list order would take: the first
 // of equal identities, nothing without a slot; into an empty slot, into a filled one, across files.
+// A lookup remembers where it found its row; rows added or removed in between move the others, and
+// each lookup must still give the row of its own identity or nothing.
+TEST(DataTable, LookupsInTableOrderStayRightWhileRowsComeAndGo) {
+  FakeWorkspace workspace;
+  CDataTable table;
+  for (const char* name : {"B", "D", "F"}) {
+    Add(table, NewRow(kFile, name, SignalTypes::ANALOG));
+    Add(table, NewRow(kFile, std::string(name) + "_S", SignalTypes::ANALOG, true));
+  }
+  const auto find = [&](const std::string& name, bool processed) {
+    const CRow* row = table.FindSignal(kFile, name, SignalTypes::ANALOG, processed, "");
+    return row ? (row->processed ? "P:" : "O:") + row->signalName : std::string("none");
+  };
+  EXPECT_EQ(find("b", false), "O:B");
+  EXPECT_EQ(find("B_S", true), "P:B_S");
+  Add(table, NewRow(kFile, "C", SignalTypes::ANALOG));  // lands where D was
+  EXPECT_EQ(find("D", false), "O:D");
+  EXPECT_EQ(find("C", false), "O:C");
+  EXPECT_EQ(find("D_S", false), "none");  // the processed name under the other flag
+  EXPECT_EQ(find("D_S", true), "P:D_S");
+  table.DeleteSignal("D", SignalTypes::ANALOG, kFile, false, "");
+  EXPECT_EQ(find("D", false), "none");
+  EXPECT_EQ(find("F", false), "O:F");
+  table.DeleteSignal("B_S", SignalTypes::ANALOG, kFile, true, "");
+  EXPECT_EQ(find("F_S", true), "P:F_S");
+  EXPECT_EQ(find("B_S", true), "none");
+  EXPECT_EQ(find("B", false), "O:B");
+}
+
 TEST(DataTable, AddSignalsTakesWhatAddingEachInTurnTakes) {
   std::mt19937 random(5);
   struct Case {

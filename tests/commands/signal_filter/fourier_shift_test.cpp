@@ -235,6 +235,36 @@ TEST_F(ShiftFramesTest, ShiftsAndReplacementValues) {
   EXPECT_TRUE(Logged("\tError! FRAME_SHIFT =  gives no number of frames; the signal is not shifted"));
 }
 
+// Two signals in one run, the first shifted in place: each has its own log lines and history step, and
+// the marker's frame with no z keeps the missing residual.
+TEST_F(ShiftFramesTest, SeveralSignalsOneOfThemInPlace) {
+  CRow* emg = AddSeries(kWalk, "EMG", SignalTypes::ANALOG, {5, 6, 7, 8, 9}, 100.0f, true);
+  emg->history.push_back(CProcessingStep{});
+  log.entries.clear();
+  RunText(
+      "Shift_Frames\n/SIGNAL_TYPES=ANALOG+TARGET\n/SIGNAL_NAMES=EMG+LHEE\n/SIGNAL_FOLDER=PROCESSED+ORIGINAL\n"
+      "/RESULT_FOLDER=ORIGINAL\n/FRAME_SHIFT=-1\n/REPLACEMENT_VALUE=3\n;\n");
+  EXPECT_EQ(Values(kWalk, "EMG", SignalTypes::ANALOG), (std::vector<float>{6, 7, 8, 9, 3}));
+  ASSERT_EQ(emg->history.size(), 2u);
+  EXPECT_EQ(emg->history[0].name, CProcessingStep{}.name);
+  EXPECT_EQ(emg->history[1].name, "Shift_Frames");
+  EXPECT_TRUE(emg->history[1].scriptText.ends_with("\n\n!\tFrame_Shift:\t-1  Frames"));
+  EXPECT_EQ(Values(kWalk, "LHEE", SignalTypes::TARGET, 2), (std::vector<float>{2, kNo, 4, 5, kNo}));
+  EXPECT_EQ(Values(kWalk, "LHEE", SignalTypes::TARGET, 3), (std::vector<float>{0, kNo, 0, 0, kNo}));
+  ASSERT_EQ(Find(kWalk, "LHEE", SignalTypes::TARGET)->history.size(), 1u);
+
+  std::vector<std::string> lines;
+  for (const CProcessingLogEntry& entry : log.entries)
+    if (entry.severity == LOG_INFORMATION || entry.text.find("Signal :") != std::string::npos)
+      lines.push_back(entry.text);
+  const std::vector<std::string> expected = {
+      "\tOriginal Signal :\tANALOG::PROCESSED::EMG", "\tNew Signal :\tANALOG::PROCESSED::EMG",
+      "\tFrame_Shift:\t-1  Frames",                   "\tReplacement_Value :\t3.000000",
+      "\tOriginal Signal :\tTARGET::ORIGINAL::LHEE",  "\tNew Signal :\tTARGET::PROCESSED::LHEE",
+      "\tFrame_Shift:\t-1  Frames",                   "\tReplacement_Value :\t3.000000"};
+  EXPECT_EQ(lines, expected);
+}
+
 TEST_F(ShiftFramesTest, RefusedTypes) {
   AddSeries(kWalk, "FP1", SignalTypes::FORCE, {1, 2, 3});
   RunText(
