@@ -71,6 +71,9 @@ function(kestrova_pch target kind)
       target_link_libraries(${provider} PRIVATE Qt6::Core)  # Qt's position-independent code
     endif()
     target_precompile_headers(${provider} PRIVATE ${headers})
+    # No file times inside: the header CMake writes at each configure would make every new build
+    # folder's precompiled header, and so every user of it, a ccache miss.
+    target_compile_options(${provider} PRIVATE -Xclang -fno-pch-timestamp)
   endif()
   target_precompile_headers(${target} REUSE_FROM ${provider})
 endfunction()
