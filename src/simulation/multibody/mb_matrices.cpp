@@ -12,6 +12,9 @@ namespace kw::multibody {
 namespace {
 
 constexpr double kMassTolerance = 1e-13;
+// A pivot of the loop's reduced system below this share of its largest diagonal entry marks the
+// loop rows as (nearly) dependent on the held speeds' rows.
+constexpr double kLoopPivotTolerance = 1e-8;
 
 // The three loop-closure rows: for each speed, the HAT-frame coefficients of the closure's
 // velocity error, (v + w x p) of HAT for the right chain's speeds, -R (v + w x r) of LTH for the left's.
@@ -205,6 +208,90 @@ void MbBuildConstraintMatrix() {
   MbQrDecompose(kk, kMbConstraints, kMbConstraints, kMbConstraints, m.constraintOrder, m.constraintOrder,
                 m.constraintQraux, m.constraintPivots);
   m.constraintMatrixReady = true;
+}
+
+
+bool MbSolveHeldSpeeds(const double* b, double* delta, double* multipliers) {
+  MbModel& m = MbInstance();
+  MbDecomposeMassMatrix();
+  const double* mm = m.massMatrix;
+  const auto mass = [mm](int i, int j) { return i <= j ? mm[i * kMbSpeeds + j] : mm[j * kMbSpeeds + i]; };
+  // The nHeld speeds take their rates from their rows of b; the others are the nFree speeds.
+  int constraintOf[kMbSpeeds], freeSpeed[kMbSpeeds], heldSpeed[kMbPrescribed];
+  int nFree = 0, nHeld = 0;
+  for (int i = 0; i < kMbSpeeds; ++i) constraintOf[i] = -1;
+  for (int k = 0; k < kMbPrescribed; ++k) {
+    const int d = kMbPrescribedSpeed[k];
+    if (!MbPrescriptionOff(m, d)) constraintOf[d] = k;
+  }
+  for (int i = 0; i < kMbSpeeds; ++i) {
+    delta[i] = 0.0;
+    if (constraintOf[i] < 0) {
+      freeSpeed[nFree++] = i;
+    } else {
+      heldSpeed[nHeld++] = i;
+      delta[i] = b[constraintOf[i]];
+    }
+  }
+  double loop[3][kMbSpeeds];
+  LoopRows(m, loop);
+  // The nFree speeds' block of the mass matrix, factored; four right-hand sides against it: the
+  // loads of the nHeld speeds' rates, and the three loop rows.
+  double block[kMbSpeeds * kMbSpeeds], factor[kMbSpeeds * kMbSpeeds], work[kMbSpeeds * kMbSpeeds];
+  double pivots[kMbSpeeds], inverse[kMbSpeeds], rhs[4][kMbSpeeds];
+  for (int a = 0; a < nFree; ++a) {
+    const int i = freeSpeed[a];
+    for (int c = a; c < nFree; ++c) block[a * nFree + c] = mass(i, freeSpeed[c]);
+    double load = 0.0;
+    for (int h = 0; h < nHeld; ++h) load -= mass(i, heldSpeed[h]) * delta[heldSpeed[h]];
+    rhs[0][a] = load;
+    for (int c = 0; c < 3; ++c) rhs[1 + c][a] = loop[c][i];
+  }
+  MbLduDecompose(nFree, nFree, m.speedOrder, kMassTolerance, work, pivots, block, factor, inverse);
+  for (int a = 0; a < nFree; ++a)
+    if (!(inverse[a] > 0.0)) return false;
+  double solved[4][kMbSpeeds];
+  for (int r = 0; r < 4; ++r) {
+    MbLduSolveLower(solved[r], factor, m.speedOrder, rhs[r], nFree, nFree);
+    MbLduSolveDiagonal(solved[r], inverse, solved[r], m.speedOrder, nFree);
+    MbLduSolveUpper(solved[r], factor, m.speedOrder, solved[r], nFree, nFree);
+  }
+  // The loop's three multipliers from the 3 x 3 system left (the loop rows' inverse mass with the
+  // nHeld speeds fixed): S f = b_loop - A_loop delta.
+  double s[9], target[3];
+  for (int c = 0; c < 3; ++c) {
+    double t = b[kMbPrescribed + c];
+    for (int h = 0; h < nHeld; ++h) t -= loop[c][heldSpeed[h]] * delta[heldSpeed[h]];
+    for (int a = 0; a < nFree; ++a) t -= loop[c][freeSpeed[a]] * solved[0][a];
+    target[c] = t;
+    for (int e = c; e < 3; ++e) {
+      double sum = 0.0;
+      for (int a = 0; a < nFree; ++a) sum += loop[c][freeSpeed[a]] * solved[1 + e][a];
+      s[c * 3 + e] = sum;
+    }
+  }
+  // Loop rows that are (nearly) dependent on the nHeld speeds' rows: left to the rank-revealing solve.
+  const double scale = std::max({s[0], s[4], s[8]});
+  double sFactor[9], sWork[9], sPivots[3], sInverse[3], force[3];
+  MbLduDecompose(3, 3, m.speedOrder, kLoopPivotTolerance * scale, sWork, sPivots, s, sFactor, sInverse);
+  if (!(scale > 0.0) || !(sInverse[0] > 0.0 && sInverse[1] > 0.0 && sInverse[2] > 0.0)) return false;
+  MbLduSolveLower(force, sFactor, m.speedOrder, target, 3, 3);
+  MbLduSolveDiagonal(force, sInverse, force, m.speedOrder, 3);
+  MbLduSolveUpper(force, sFactor, m.speedOrder, force, 3, 3);
+  for (int a = 0; a < nFree; ++a)
+    delta[freeSpeed[a]] = solved[0][a] + force[0] * solved[1][a] + force[1] * solved[2][a] + force[2] * solved[3][a];
+  // Each nHeld speed's multiplier: what its row of M delta needs beyond the loop force's share.
+  for (int k = 0; k < kMbConstraints; ++k) multipliers[k] = 0.0;
+  for (int h = 0; h < nHeld; ++h) {
+    const int d = heldSpeed[h];
+    const int chain = d < 15 ? 0 : 1;
+    double sum = 0.0;
+    for (int j = kChainBegin[chain]; j < kChainBegin[chain] + kChainSize[chain]; ++j) sum += mass(d, j) * delta[j];
+    for (int c = 0; c < 3; ++c) sum -= loop[c][d] * force[c];
+    multipliers[constraintOf[d]] = sum;
+  }
+  for (int c = 0; c < 3; ++c) multipliers[kMbPrescribed + c] = force[c];
+  return true;
 }
 
 }  // namespace kw::multibody
