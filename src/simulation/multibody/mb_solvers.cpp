@@ -61,11 +61,24 @@ void LduDecompose(Map map, int na, int n, double tol, double* W, double* v, cons
     const int re = map[e];
     const double* mRow = M + re * na;
     const double* lRow = L + re * na;
-    for (int i = e; i < n; ++i) v[i] = mRow[map[i]];
-    for (int j = 0; j < e; ++j) {
-      const double l = lRow[map[j]];
-      const double* w = W + j * n;
-      for (int i = e; i < n; ++i) v[i] -= l * w[i];
+    // Four entries at a time, each summed over the earlier steps in order.
+    int i = e;
+    for (; i + 4 <= n; i += 4) {
+      double a0 = mRow[map[i]], a1 = mRow[map[i + 1]], a2 = mRow[map[i + 2]], a3 = mRow[map[i + 3]];
+      for (int j = 0; j < e; ++j) {
+        const double l = lRow[map[j]];
+        const double* w = W + j * n + i;
+        a0 -= l * w[0];
+        a1 -= l * w[1];
+        a2 -= l * w[2];
+        a3 -= l * w[3];
+      }
+      v[i] = a0, v[i + 1] = a1, v[i + 2] = a2, v[i + 3] = a3;
+    }
+    for (; i < n; ++i) {
+      double a = mRow[map[i]];
+      for (int j = 0; j < e; ++j) a -= lRow[map[j]] * W[j * n + i];
+      v[i] = a;
     }
     dinv[re] = std::fabs(v[e]) > tol ? 1.0 / v[e] : 0.0;
     double* w = W + e * n;
