@@ -63,14 +63,21 @@ void MbBuildMassMatrix() {
   for (int b = 0; b < kMbBodies; ++b) {
     const double mass = m.bodyMass[b];
     const double inertia[3] = {m.bodyInertia[b][0], m.bodyInertia[b][4], m.bodyInertia[b][8]};
-    for (int i = kMbBodyChainBegin[b]; i < kMbBodySpeedEnd[b]; ++i) {
-      const double* vi = m.partialVelocity[b][i];
-      const double* wi = m.partialAngularVelocity[b][i];
-      const double mv[3] = {mass * vi[0], mass * vi[1], mass * vi[2]};
-      const double iw[3] = {inertia[0] * wi[0], inertia[1] * wi[1], inertia[2] * wi[2]};
+    const int begin = kMbBodyChainBegin[b], end = kMbBodySpeedEnd[b];
+    // The body's partial velocities component by component, so that a row runs along contiguous speeds.
+    double v[3][kMbSpeeds], w[3][kMbSpeeds];
+    for (int j = begin; j < end; ++j)
+      for (int c = 0; c < 3; ++c) {
+        v[c][j] = m.partialVelocity[b][j][c];
+        w[c][j] = m.partialAngularVelocity[b][j][c];
+      }
+    for (int i = begin; i < end; ++i) {
+      const double mv[3] = {mass * v[0][i], mass * v[1][i], mass * v[2][i]};
+      const double iw[3] = {inertia[0] * w[0][i], inertia[1] * w[1][i], inertia[2] * w[2][i]};
       double* row = mm + i * kMbSpeeds;
-      for (int j = i; j < kMbBodySpeedEnd[b]; ++j)
-        row[j] += MbDot3(mv, m.partialVelocity[b][j]) + MbDot3(iw, m.partialAngularVelocity[b][j]);
+      for (int j = i; j < end; ++j)
+        row[j] += (mv[0] * v[0][j] + mv[1] * v[1][j] + mv[2] * v[2][j]) +
+                  (iw[0] * w[0][j] + iw[1] * w[1][j] + iw[2] * w[2][j]);
     }
   }
   for (int i = 0; i < kMbSpeeds; ++i) {
