@@ -42,8 +42,9 @@ void MbBuildConstraintMatrix();
 // The constrained rate changes delta (27) for the constraint right-hand sides b (21), with the
 // held speeds eliminated: each takes its rate change from its row of b, the free speeds follow
 // from their block of the mass matrix and the loop's three multipliers. Also writes the 21
-// multipliers (0 for a switch that is off). Returns false, writing only delta and the
-// multipliers, when the free block or the loop's reduced system is (nearly) singular.
+// multipliers (0 for a switch that is off). Returns false when the mass matrix has no sound
+// factor or the free block or the loop's reduced system is (nearly) singular; delta and the
+// multipliers are then not meaningful.
 bool MbSolveHeldSpeeds(const double* b, double* delta, double* multipliers);
 
 // --- Hinge torques, constraint loads and constrained accelerations ---

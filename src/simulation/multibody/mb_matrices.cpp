@@ -48,6 +48,27 @@ void ConstraintErrors(const MbModel& m, const double* value, const double* targe
 // its factors: each chain's block is decomposed and solved on its own.
 constexpr int kChainBegin[2] = {0, 15};
 constexpr int kChainSize[2] = {15, 12};
+
+// Row i of the mass matrix (stored as its upper triangle) times x, over i's chain, in four
+// partial sums: two down column i, two along row i.
+double MassRowTimes(const double* mm, int i, const double* x) {
+  const int chain = i < kChainSize[0] ? 0 : 1;
+  const int begin = kChainBegin[chain], end = begin + kChainSize[chain];
+  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+  int j = begin;
+  for (; j + 2 <= i; j += 2) {
+    s0 += mm[j * kMbSpeeds + i] * x[j];
+    s1 += mm[(j + 1) * kMbSpeeds + i] * x[j + 1];
+  }
+  if (j < i) s0 += mm[j * kMbSpeeds + i] * x[j];
+  const double* row = mm + i * kMbSpeeds;
+  for (j = i; j + 2 <= end; j += 2) {
+    s2 += row[j] * x[j];
+    s3 += row[j + 1] * x[j + 1];
+  }
+  if (j < end) s2 += row[j] * x[j];
+  return (s0 + s1) + (s2 + s3);
+}
 // The constraints side by side, padded to a whole number of vectors.
 constexpr int kConstraintLanes = (kMbConstraints + 3) / 4 * 4;
 
@@ -217,13 +238,14 @@ void MbBuildConstraintMatrix() {
   m.constraintMatrixReady = true;
 }
 
-
 bool MbSolveHeldSpeeds(const double* b, double* delta, double* multipliers) {
   MbModel& m = MbInstance();
   MbDecomposeMassMatrix();
+  // A mass matrix without a sound factor (error 47) keeps the solve through its factors.
+  for (int i = 0; i < kMbSpeeds; ++i)
+    if (!(m.massFactorD[i] > kMassTolerance)) return false;
   const double* mm = m.massMatrix;
-  const auto mass = [mm](int i, int j) { return i <= j ? mm[i * kMbSpeeds + j] : mm[j * kMbSpeeds + i]; };
-  // The nHeld speeds take their rates from their rows of b; the others are the nFree speeds.
+  // The held speeds take their rates from their rows of b; the others are the free speeds.
   int constraintOf[kMbSpeeds], freeSpeed[kMbSpeeds], heldSpeed[kMbPrescribed];
   int nFree = 0, nHeld = 0;
   for (int i = 0; i < kMbSpeeds; ++i) constraintOf[i] = -1;
@@ -242,16 +264,14 @@ bool MbSolveHeldSpeeds(const double* b, double* delta, double* multipliers) {
   }
   double loop[3][kMbSpeeds];
   LoopRows(m, loop);
-  // The nFree speeds' block of the mass matrix, factored; four right-hand sides against it: the
-  // loads of the nHeld speeds' rates, and the three loop rows.
+  // The free speeds' block of the mass matrix, factored; four right-hand sides against it: the
+  // loads of the held speeds' rates, and the three loop rows.
   double block[kMbSpeeds * kMbSpeeds], factor[kMbSpeeds * kMbSpeeds], work[kMbSpeeds * kMbSpeeds];
   double pivots[kMbSpeeds], inverse[kMbSpeeds], rhs[4][kMbSpeeds];
   for (int a = 0; a < nFree; ++a) {
     const int i = freeSpeed[a];
-    for (int c = a; c < nFree; ++c) block[a * nFree + c] = mass(i, freeSpeed[c]);
-    double load = 0.0;
-    for (int h = 0; h < nHeld; ++h) load -= mass(i, heldSpeed[h]) * delta[heldSpeed[h]];
-    rhs[0][a] = load;
+    for (int c = a; c < nFree; ++c) block[a * nFree + c] = mm[i * kMbSpeeds + freeSpeed[c]];  // upper triangle
+    rhs[0][a] = -MassRowTimes(mm, i, delta);  // delta is 0 at the free speeds yet
     for (int c = 0; c < 3; ++c) rhs[1 + c][a] = loop[c][i];
   }
   MbLduDecompose(nFree, nFree, m.speedOrder, kMassTolerance, work, pivots, block, factor, inverse);
@@ -264,7 +284,7 @@ bool MbSolveHeldSpeeds(const double* b, double* delta, double* multipliers) {
     MbLduSolveUpper(solved[r], factor, m.speedOrder, solved[r], nFree, nFree);
   }
   // The loop's three multipliers from the 3 x 3 system left (the loop rows' inverse mass with the
-  // nHeld speeds fixed): S f = b_loop - A_loop delta.
+  // held speeds fixed): S f = b_loop - A_loop delta.
   double s[9], target[3];
   for (int c = 0; c < 3; ++c) {
     double t = b[kMbPrescribed + c];
@@ -277,7 +297,7 @@ bool MbSolveHeldSpeeds(const double* b, double* delta, double* multipliers) {
       s[c * 3 + e] = sum;
     }
   }
-  // Loop rows that are (nearly) dependent on the nHeld speeds' rows: left to the rank-revealing solve.
+  // Loop rows that are (nearly) dependent on the held speeds' rows: left to the rank-revealing solve.
   const double scale = std::max({s[0], s[4], s[8]});
   double sFactor[9], sWork[9], sPivots[3], sInverse[3], force[3];
   MbLduDecompose(3, 3, m.speedOrder, kLoopPivotTolerance * scale, sWork, sPivots, s, sFactor, sInverse);
@@ -287,13 +307,11 @@ bool MbSolveHeldSpeeds(const double* b, double* delta, double* multipliers) {
   MbLduSolveUpper(force, sFactor, m.speedOrder, force, 3, 3);
   for (int a = 0; a < nFree; ++a)
     delta[freeSpeed[a]] = solved[0][a] + force[0] * solved[1][a] + force[1] * solved[2][a] + force[2] * solved[3][a];
-  // Each nHeld speed's multiplier: what its row of M delta needs beyond the loop force's share.
+  // Each held speed's multiplier: what its row of M delta needs beyond the loop force's share.
   for (int k = 0; k < kMbConstraints; ++k) multipliers[k] = 0.0;
   for (int h = 0; h < nHeld; ++h) {
     const int d = heldSpeed[h];
-    const int chain = d < 15 ? 0 : 1;
-    double sum = 0.0;
-    for (int j = kChainBegin[chain]; j < kChainBegin[chain] + kChainSize[chain]; ++j) sum += mass(d, j) * delta[j];
+    double sum = MassRowTimes(mm, d, delta);
     for (int c = 0; c < 3; ++c) sum -= loop[c][d] * force[c];
     multipliers[constraintOf[d]] = sum;
   }
