@@ -17,17 +17,39 @@ function(kestrova_glue target)
 endfunction()
 
 # Precompiled headers: the standard library and GoogleTest headers that the test sources include,
-# parsed once per test binary instead of once per unity batch. Only outside headers that define no
-# macro a source could trip over go in (Qt's would bring its `signals` and `emit` keywords to files
+# parsed once for all test binaries instead of once per unity batch. Only outside headers that define
+# no macro a source could trip over go in (Qt's would bring its `signals` and `emit` keywords to files
 # that never included Qt), never the project's own; a file must still include what it uses, which a
-# build with -DKESTROVA_PCH=OFF -DKESTROVA_UNITY=OFF shows.
+# build with -DKESTROVA_PCH=OFF -DKESTROVA_UNITY=OFF shows. Two are built: one for the Qt tests,
+# which compile as position-independent code, one for the rest (a precompiled header must match its
+# user's code model and optimisation). A definition a user adds beside it is harmless: the headers in
+# it read none of ours.
 option(KESTROVA_PCH "Precompile the outside headers of the test binaries" ON)
 set(KESTROVA_PCH_HEADERS <gtest/gtest.h> <algorithm> <cmath> <cstdint> <filesystem> <fstream> <functional>
     <map> <memory> <set> <sstream> <string> <utility> <vector>)
-function(kestrova_pch target)
-  if(KESTROVA_PCH)
-    target_precompile_headers(${target} PRIVATE ${KESTROVA_PCH_HEADERS})
+function(kestrova_pch target qt)
+  if(NOT KESTROVA_PCH)
+    return()
   endif()
+  set(provider kestrova_test_pch)
+  if(qt)
+    set(provider kestrova_test_pch_qt)
+  endif()
+  if(NOT TARGET ${provider})
+    set(anchor ${CMAKE_BINARY_DIR}/generated/${provider}.cpp)
+    if(NOT EXISTS ${anchor})
+      file(WRITE ${anchor} "// Compiles the test binaries' shared precompiled header.\n")
+    endif()
+    add_library(${provider} STATIC ${anchor})
+    target_link_libraries(${provider} PRIVATE GTest::gtest)
+    target_compile_definitions(${provider} PRIVATE KESTROVA_TESTDATA="${KESTROVA_TESTDATA}")
+    if(qt)
+      target_link_libraries(${provider} PRIVATE Qt6::Core)
+    endif()
+    kestrova_glue(${provider})
+    target_precompile_headers(${provider} PRIVATE ${KESTROVA_PCH_HEADERS})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${provider})
 endfunction()
 
 # kestrova_library(<folder> [DEPS libs...] [QT])
@@ -73,7 +95,7 @@ function(kestrova_tests folder)
   target_compile_definitions(${target} PRIVATE KESTROVA_TESTDATA="${KESTROVA_TESTDATA}")
   kestrova_unity(${target})
   kestrova_glue(${target})
-  kestrova_pch(${target})
+  kestrova_pch(${target} "${ARG_QT}")
   if(ARG_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} kestrova_testsupport_qt GTest::gtest)

@@ -1,6 +1,7 @@
 #include "numerics/optimiser.h"
 
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 double ObjectiveFunction::Evaluate(const CVector& x) {
@@ -63,16 +64,37 @@ Matrix QuasiNewton::UpdatedInverseHessian(const Matrix& h, const CVector& s, con
                                           double f) const {
   const double sy = scalar_product(s, y);
   if (sy < 1e-8) return ScaledIdentity(f);
-  const CVector hy = h * y;
-  const double yhy = scalar_product(y, hy);
-  const Matrix ssT = s * s.transpose();
+  const int n = h.rows();
+  if (h.columns() != n || s.length() != n) throw std::invalid_argument("Error! Inner dimensions must agree!");
+  // Every product with H in the two updates is an outer product of H y and y^T H, so the update
+  // costs O(n^2): H y y^T H = (H y)(y^T H), H y s^T = (H y) s^T, s y^T H = s (y^T H).
+  std::vector<double> hy(static_cast<std::size_t>(n)), yh(static_cast<std::size_t>(n));
+  double yhy = 0.0;
+  for (int i = 0; i < n; ++i) {
+    double row = 0.0, column = 0.0;
+    for (int j = 0; j < n; ++j) {
+      row += h(i, j) * y[j];
+      column += y[j] * h(j, i);
+    }
+    hy[static_cast<std::size_t>(i)] = row;
+    yh[static_cast<std::size_t>(i)] = column;
+  }
+  for (int i = 0; i < n; ++i) yhy += y[i] * hy[static_cast<std::size_t>(i)];
 
   // First update: H + s s^T / s^T y - H y y^T H / y^T H y.
-  Matrix first = h + ssT * (1.0 / sy) - (h * ((y * y.transpose()) * h)) * (1.0 / yhy);
   // Second update: H + c s s^T - (H y s^T + s y^T H) / s^T y, c = (1 + y^T H y) / (s^T y)^2.
   const double c = (1.0 + yhy) / (sy * sy);
-  Matrix second = h + ssT * c - (h * (y * s.transpose()) + (s * y.transpose()) * h) * (1.0 / sy);
-  return second * mixingWeight + first * (1.0 - mixingWeight);
+  Matrix mixed(n, n);
+  for (int j = 0; j < n; ++j) {
+    const double sj = s[j], yhj = yh[static_cast<std::size_t>(j)];
+    for (int i = 0; i < n; ++i) {
+      const double hij = h(i, j), si = s[i], hyi = hy[static_cast<std::size_t>(i)];
+      const double first = hij + si * sj * (1.0 / sy) - hyi * yhj * (1.0 / yhy);
+      const double second = hij + si * sj * c - (hyi * sj + si * yhj) * (1.0 / sy);
+      mixed(i, j) = second * mixingWeight + first * (1.0 - mixingWeight);
+    }
+  }
+  return mixed;
 }
 
 bool QuasiNewton::Minimize() {

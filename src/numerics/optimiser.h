@@ -65,7 +65,10 @@ class QuasiNewton : public COptima {
   int stepFailures = 0;
   double largestStallValue = 0.0;
 
+  // The inverse Hessian after a step s with gradient change y: the two rank-two updates mixed by
+  // mixingWeight, or the identity scaled by 1/|f| when s^T y is not positive enough.
+  Matrix UpdatedInverseHessian(const Matrix& h, const CVector& s, const CVector& y, double f) const;
+
  private:
   Matrix ScaledIdentity(double f) const;
-  Matrix UpdatedInverseHessian(const Matrix& h, const CVector& s, const CVector& y, double f) const;
 };

@@ -49,6 +49,38 @@ TEST(QuasiNewton, MinimisesRosenbrock) {
   EXPECT_GT(q.iterationCount, 4);
 }
 
+TEST(QuasiNewton, InverseHessianUpdateMatchesTheMatrixProducts) {
+  // A 20-variable update on an unsymmetric H (as rounding leaves it) against the same formulas
+  // written with whole matrix products.
+  ObjectiveFunction f(20);
+  QuasiNewton q(&f);
+  const int n = 20;
+  Matrix h(n, n);
+  CVector s(n), y(n);
+  for (int i = 0; i < n; ++i) {
+    s[i] = std::sin(1.3 * i + 0.2);
+    y[i] = s[i] * (2.0 + i % 3) + 0.1 * std::cos(0.7 * i);
+    for (int j = 0; j < n; ++j) h(i, j) = (i == j ? 2.0 : 0.0) + 0.05 * std::sin(i * 7.0 + j * 3.0);
+  }
+  const double sy = scalar_product(s, y);
+  ASSERT_GT(sy, 1e-8);
+  const CVector hy = h * y;
+  const double yhy = scalar_product(y, hy);
+  const Matrix ssT = s * s.transpose();
+  const Matrix first = h + ssT * (1.0 / sy) - (h * ((y * y.transpose()) * h)) * (1.0 / yhy);
+  const Matrix second = h + ssT * ((1.0 + yhy) / (sy * sy)) -
+                        (h * (y * s.transpose()) + (s * y.transpose()) * h) * (1.0 / sy);
+  const Matrix expected = second * q.mixingWeight + first * (1.0 - q.mixingWeight);
+  const Matrix updated = q.UpdatedInverseHessian(h, s, y, 3.0);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) EXPECT_NEAR(updated(i, j), expected(i, j), 1e-13) << i << "," << j;
+
+  // s^T y too small: the scaled identity 1/|f|.
+  const Matrix reset = q.UpdatedInverseHessian(h, s, s * 0.0, -4.0);
+  EXPECT_EQ(reset(0, 0), 0.25);
+  EXPECT_EQ(reset(1, 0), 0.0);
+}
+
 TEST(QuasiNewton, StoppingEdgeCases) {
   ObjectiveFunction f(2);
   f.objective = Bowl;
