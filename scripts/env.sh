@@ -1,5 +1,5 @@
-# Shared environment of the build scripts: a ccache that hits for a new build folder or checkout in the
-# same place (the unity batches name their files by absolute path, so a clone elsewhere misses).
+# Shared environment of the build scripts: a ccache that hits for a fresh checkout built in the same
+# place (the unity batches and precompiled headers name absolute paths, so a clone elsewhere misses).
 export CCACHE_BASEDIR=/
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
