@@ -15,39 +15,65 @@ endfunction()
 function(kestrova_glue target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
 endfunction()
+# Engine libraries that are glue too: the commands, which parse their parameters and hand the work
+# to the layers below, and the libraries that format and move results (reports, exports, the data
+# tree, plug-ins, the model builder, stored documents). The readers, kernels and models, where the
+# tests and fuzzers spend their time, stay optimised.
+set(KESTROVA_LIGHT_FOLDERS "^(commands/|reports|exporters$|datatree$|plugins$|modelbuilder$|workspace/document$)")
 
-# Precompiled headers: the standard library and GoogleTest headers that the test sources include,
-# parsed once for all test binaries instead of once per unity batch. Only outside headers that define
-# no macro a source could trip over go in (Qt's would bring its `signals` and `emit` keywords to files
+# Precompiled headers: the standard library headers (and GoogleTest's, for the test binaries),
+# parsed once per kind of target instead of once per unity batch. Only outside headers that define no
+# macro a source could trip over go in (Qt's would bring its `signals` and `emit` keywords to files
 # that never included Qt), never the project's own; a file must still include what it uses, which a
-# build with -DKESTROVA_PCH=OFF -DKESTROVA_UNITY=OFF shows. Two are built: one for the Qt tests,
-# which compile as position-independent code, one for the rest (a precompiled header must match its
-# user's code model and optimisation). A definition a user adds beside it is harmless: the headers in
-# it read none of ours.
-option(KESTROVA_PCH "Precompile the outside headers of the test binaries" ON)
-set(KESTROVA_PCH_HEADERS <gtest/gtest.h> <algorithm> <cmath> <cstdint> <filesystem> <fstream> <functional>
+# build with -DKESTROVA_PCH=OFF -DKESTROVA_UNITY=OFF shows. A precompiled header must match the code
+# model, optimisation and instrumentation of the files that use it, so each kind of target has its
+# own, compiled by a library of its own with the same flags (kestrova_flags); a definition a user
+# adds beside it is harmless, as the headers in it read none of ours (a file given compile options
+# of its own sets SKIP_PRECOMPILE_HEADERS). Clang only: g++ takes a precompiled header only with
+# the very flags it was made with.
+option(KESTROVA_PCH "Precompile the outside headers each kind of target shares" ON)
+set(KESTROVA_PCH_HEADERS <algorithm> <cmath> <cstdint> <filesystem> <fstream> <functional>
     <map> <memory> <set> <sstream> <string> <utility> <vector>)
-function(kestrova_pch target qt)
-  if(NOT KESTROVA_PCH)
+
+# kestrova_flags(<target> <kind>): the compile flags of a kind of target. Kinds: engine (optimised,
+# with the fuzzers' coverage), light (an unoptimised engine library, with coverage), qt (a Qt
+# library), test and test_qt (test binaries), fuzz (a fuzz target).
+function(kestrova_flags target kind)
+  if(kind MATCHES "^(light|qt|test|test_qt)$")
+    kestrova_glue(${target})
+  endif()
+  if(KESTROVA_FUZZ AND kind MATCHES "^(engine|light)$")
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link ${KESTROVA_COVERAGE_IGNORELIST})
+  elseif(kind STREQUAL "fuzz")
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer ${KESTROVA_COVERAGE_IGNORELIST})
+  endif()
+endfunction()
+
+function(kestrova_pch target kind)
+  if(NOT KESTROVA_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     return()
   endif()
-  set(provider kestrova_test_pch)
-  if(qt)
-    set(provider kestrova_test_pch_qt)
-  endif()
+  set(provider kestrova_pch_${kind})
   if(NOT TARGET ${provider})
     set(anchor ${CMAKE_BINARY_DIR}/generated/${provider}.cpp)
     if(NOT EXISTS ${anchor})
-      file(WRITE ${anchor} "// Compiles the test binaries' shared precompiled header.\n")
+      file(WRITE ${anchor} "// Compiles the precompiled header of one kind of target.\n")
     endif()
     add_library(${provider} STATIC ${anchor})
-    target_link_libraries(${provider} PRIVATE GTest::gtest)
-    target_compile_definitions(${provider} PRIVATE KESTROVA_TESTDATA="${KESTROVA_TESTDATA}")
-    if(qt)
-      target_link_libraries(${provider} PRIVATE Qt6::Core)
+    kestrova_flags(${provider} ${kind})
+    set(headers ${KESTROVA_PCH_HEADERS})
+    if(kind MATCHES "^test")
+      target_link_libraries(${provider} PRIVATE GTest::gtest)
+      target_compile_definitions(${provider} PRIVATE KESTROVA_TESTDATA="${KESTROVA_TESTDATA}")
+      list(PREPEND headers <gtest/gtest.h>)
     endif()
-    kestrova_glue(${provider})
-    target_precompile_headers(${provider} PRIVATE ${KESTROVA_PCH_HEADERS})
+    if(kind MATCHES "qt$")
+      target_link_libraries(${provider} PRIVATE Qt6::Core)  # Qt's position-independent code
+    endif()
+    target_precompile_headers(${provider} PRIVATE ${headers})
+    # No file times inside: the header CMake writes at each configure would make every new build
+    # folder's precompiled header, and so every user of it, a ccache miss.
+    target_compile_options(${provider} PRIVATE -Xclang -fno-pch-timestamp)
   endif()
   target_precompile_headers(${target} REUSE_FROM ${provider})
 endfunction()
@@ -72,11 +98,17 @@ function(kestrova_library folder)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
   endif()
-  if(ARG_QT AND sources)
-    set_target_properties(${target} PROPERTIES AUTOMOC ON)
-    kestrova_glue(${target})
-  elseif(KESTROVA_FUZZ AND sources)
-    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link ${KESTROVA_COVERAGE_IGNORELIST})
+  if(sources)
+    if(ARG_QT)
+      set_target_properties(${target} PROPERTIES AUTOMOC ON)
+      set(kind qt)
+    elseif(folder MATCHES "${KESTROVA_LIGHT_FOLDERS}")
+      set(kind light)
+    else()
+      set(kind engine)
+    endif()
+    kestrova_flags(${target} ${kind})
+    kestrova_pch(${target} ${kind})
   endif()
 endfunction()
 
@@ -94,8 +126,13 @@ function(kestrova_tests folder)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${target} PRIVATE KESTROVA_TESTDATA="${KESTROVA_TESTDATA}")
   kestrova_unity(${target})
-  kestrova_glue(${target})
-  kestrova_pch(${target} "${ARG_QT}")
+  if(ARG_QT)
+    set(kind test_qt)
+  else()
+    set(kind test)
+  endif()
+  kestrova_flags(${target} ${kind})
+  kestrova_pch(${target} ${kind})
   if(ARG_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} kestrova_testsupport_qt GTest::gtest)
@@ -169,7 +206,8 @@ function(kestrova_fuzz name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_executable(fuzz_${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp
                  ${CMAKE_CURRENT_SOURCE_DIR}/support/fuzz_process.cpp)
-  target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer ${KESTROVA_COVERAGE_IGNORELIST})
+  kestrova_flags(fuzz_${name} fuzz)
+  kestrova_pch(fuzz_${name} fuzz)
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
   set(work ${CMAKE_CURRENT_BINARY_DIR}/corpus/${name})

@@ -39,6 +39,13 @@ void MbPositionErrors(double* out);
 void MbVelocityErrors(double* out);
 void MbAccelerationErrors(double* out);
 void MbBuildConstraintMatrix();
+// The constrained rate changes delta (27) for the constraint right-hand sides b (21), with the
+// held speeds eliminated: each takes its rate change from its row of b, the free speeds follow
+// from their block of the mass matrix and the loop's three multipliers. Also writes the 21
+// multipliers (0 for a switch that is off). Returns false when the mass matrix has no sound
+// factor or the free block or the loop's reduced system is (nearly) singular; delta and the
+// multipliers are then not meaningful.
+bool MbSolveHeldSpeeds(const double* b, double* delta, double* multipliers);
 
 // --- Hinge torques, constraint loads and constrained accelerations ---
 void MbAddHingeTorque(int joint, int axis, double torque);

@@ -129,18 +129,23 @@ void MbDerivatives(double* outQ, double* outU) {
     if (m.velocityStabilization != 0.0) b[k] -= m.velocityStabilization * velocity[k];
     if (m.positionStabilization != 0.0) b[k] -= m.positionStabilization * position[k];
   }
-  MbBuildConstraintMatrix();
-  double w[kMbConstraints];
-  int perm[kMbConstraints];
-  MbQrSolve(kMbConstraints, kMbConstraints, kMbConstraints, m.constraintOrder, m.constraintOrder, 1e-13, w, perm,
-            m.constraintMatrix, m.constraintQraux, m.constraintPivots, b, m.multipliers, nullptr);
+  // The held speeds are eliminated directly; loop rows dependent on them go through the
+  // rank-revealing solve of the whole constraint matrix.
+  double x[kMbSpeeds];
+  const bool eliminated = MbSolveHeldSpeeds(b, x, m.multipliers);
+  if (!eliminated) {
+    MbBuildConstraintMatrix();
+    double w[kMbConstraints];
+    int perm[kMbConstraints];
+    MbQrSolve(kMbConstraints, kMbConstraints, kMbConstraints, m.constraintOrder, m.constraintOrder, 1e-13, w, perm,
+              m.constraintMatrix, m.constraintQraux, m.constraintPivots, b, m.multipliers, nullptr);
+  }
   m.stage = kMbStateSet;
   MbDecomposeMassMatrix();
   MbFreeForces();
   MbSetMultiplierLoads(m.multipliers);
   MbMultiplierForces();
-  double x[kMbSpeeds];
-  MbMassSolve(x, m.rightHandSide);
+  if (!eliminated) MbMassSolve(x, m.rightHandSide);
   for (int i = 0; i < kMbSpeeds; ++i) m.udot[i] = free[i] + x[i];
   MbAccelerationResults();
   std::memcpy(outQ, m.qdot, sizeof m.qdot);

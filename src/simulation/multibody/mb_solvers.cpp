@@ -52,6 +52,8 @@ double MappedDot(const double* a, Map map, const double* b, int from, int to) {
   return (s0 + s1) + (s2 + s3);
 }
 
+// Column by column; W keeps each step's unscaled column (step j's at W + j * n, compact
+// positions), so that every update runs along a contiguous column.
 template <typename Map>
 void LduDecompose(Map map, int na, int n, double tol, double* W, double* v, const double* M, double* L,
                   double* dinv) {
@@ -59,10 +61,29 @@ void LduDecompose(Map map, int na, int n, double tol, double* W, double* v, cons
     const int re = map[e];
     const double* mRow = M + re * na;
     const double* lRow = L + re * na;
-    for (int i = e; i < n; ++i) v[i] = mRow[map[i]] - MappedDot(lRow, map, W + i * n, 0, e);
+    // Four entries at a time, each summed over the earlier steps in order.
+    int i = e;
+    for (; i + 4 <= n; i += 4) {
+      double a0 = mRow[map[i]], a1 = mRow[map[i + 1]], a2 = mRow[map[i + 2]], a3 = mRow[map[i + 3]];
+      for (int j = 0; j < e; ++j) {
+        const double l = lRow[map[j]];
+        const double* w = W + j * n + i;
+        a0 -= l * w[0];
+        a1 -= l * w[1];
+        a2 -= l * w[2];
+        a3 -= l * w[3];
+      }
+      v[i] = a0, v[i + 1] = a1, v[i + 2] = a2, v[i + 3] = a3;
+    }
+    for (; i < n; ++i) {
+      double a = mRow[map[i]];
+      for (int j = 0; j < e; ++j) a -= lRow[map[j]] * W[j * n + i];
+      v[i] = a;
+    }
     dinv[re] = std::fabs(v[e]) > tol ? 1.0 / v[e] : 0.0;
+    double* w = W + e * n;
     for (int i = e; i < n; ++i) {
-      W[i * n + e] = v[i];
+      w[i] = v[i];
       L[map[i] * na + re] = v[i] * dinv[re];
     }
   }
@@ -90,22 +111,16 @@ void LduSolveLower(Map map, double* x, const double* L, const double* b, int n, 
   }
 }
 
+// Row by row from the last: each solved component is taken out of the earlier ones along its
+// row of L, which is contiguous.
 template <typename Map>
 void LduSolveUpper(Map map, double* x, const double* L, const double* b, int n, int na) {
-  if (n <= 0) return;
-  x[map[n - 1]] = b[map[n - 1]];
-  for (int i = n - 2; i >= 0; --i) {
-    const int ci = map[i];
-    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-    int j = i + 1;
-    for (; j + 4 <= n; j += 4) {
-      s0 += L[map[j] * na + ci] * x[map[j]];
-      s1 += L[map[j + 1] * na + ci] * x[map[j + 1]];
-      s2 += L[map[j + 2] * na + ci] * x[map[j + 2]];
-      s3 += L[map[j + 3] * na + ci] * x[map[j + 3]];
-    }
-    for (; j < n; ++j) s0 += L[map[j] * na + ci] * x[map[j]];
-    x[ci] = b[ci] - ((s0 + s1) + (s2 + s3));
+  if (x != b)
+    for (int i = 0; i < n; ++i) x[map[i]] = b[map[i]];
+  for (int i = n - 1; i > 0; --i) {
+    const double xi = x[map[i]];
+    const double* row = L + map[i] * na;
+    for (int j = 0; j < i; ++j) x[map[j]] -= row[map[j]] * xi;
   }
 }
 

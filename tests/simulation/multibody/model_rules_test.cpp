@@ -359,6 +359,105 @@ TEST_F(MbRulesTest, MassMatrixAndConstraintsOfTheDefaultModel) {
   EXPECT_EQ(M().multiplierLoopForceLth[1], 0.0);
 }
 
+// The multiplier method over the whole constraint matrix, solved by the rank-revealing QR: the
+// speed rates and multipliers the derivatives must give, at the current state with one torque.
+struct Constrained {
+  std::array<double, kMbSpeeds> udot;
+  std::array<double, kMbConstraints> multipliers;
+};
+
+Constrained ByPivotedQr(const State& s, double torque) {
+  MbModel& m = MbInstance();
+  MbSetState(0.0, s.data(), s.data() + kMbCoordinates);
+  MbAddHingeTorque(2, 2, torque);
+  double free[kMbSpeeds], b[kMbConstraints], velocity[kMbConstraints], position[kMbConstraints];
+  MbFreeAccelerations(free);
+  MbAccelerationResults();
+  MbAccelerationErrors(b);
+  MbVelocityErrors(velocity);
+  MbPositionErrors(position);
+  for (int k = 0; k < kMbConstraints; ++k)
+    b[k] = -b[k] - m.velocityStabilization * velocity[k] - m.positionStabilization * position[k];
+  MbBuildConstraintMatrix();
+  Constrained out;
+  double w[kMbConstraints];
+  int perm[kMbConstraints];
+  MbQrSolve(21, 21, 21, m.constraintOrder, m.constraintOrder, 1e-13, w, perm, m.constraintMatrix, m.constraintQraux,
+            m.constraintPivots, b, out.multipliers.data(), nullptr);
+  MbSetMultiplierLoads(out.multipliers.data());
+  MbMultiplierForces();
+  double x[kMbSpeeds];
+  MbMassSolve(x, m.rightHandSide);
+  for (int i = 0; i < kMbSpeeds; ++i) out.udot[i] = free[i] + x[i];
+  return out;
+}
+
+TEST_F(MbRulesTest, HeldSpeedsEliminatedGiveTheRatesAndMultipliersOfTheWholeConstraintMatrix) {
+  State bent = BentState(), standing = StandingState();
+  for (State* s : {&bent, &standing})
+    for (int i = 0; i < kMbSpeeds; ++i) (*s)[kMbCoordinates + i] = 0.05 * std::sin(i + 1.0);
+  const double atRightHip[3] = {0.5, 0.0, -0.5};
+  const struct {
+    const char* what;
+    const State* state;
+    int feet;  // 0 default switches, 1 the right foot held, 2 both feet held
+    double stabilization;
+    const double* loopPoint;  // the left foot on the right one and the left hip on the right, or null
+    bool dependent;           // the loop rows are dependent on the held speeds' rows
+  } cases[] = {
+      {"default switches (zero rows)", &bent, 0, 0.0, nullptr, false},
+      {"the right foot held", &bent, 1, 0.0, nullptr, false},
+      {"both feet held", &bent, 2, 0.0, nullptr, false},
+      {"both feet held, stabilised", &bent, 2, 3.0, nullptr, false},
+      {"both feet held, standing", &standing, 2, 0.0, nullptr, false},
+      // Both legs straight on one foot and under one hip: the loop can move the hip only sideways.
+      {"straight legs under one hip", &standing, 2, 0.0, atRightHip, true},
+  };
+  for (const auto& c : cases) {
+    MbScopedModel fresh;
+    for (int i = 0; i < 6; ++i) {
+      fresh.Model().rightFootPrescribed[i] = c.feet >= 1;
+      fresh.Model().leftFootPrescribed[i] = c.feet >= 2;
+    }
+    if (c.loopPoint != nullptr) {
+      const double onRightFoot[3] = {0.0, 0.0, 0.0};
+      MbSetInboardToJoint(4, onRightFoot);
+      MbSetInboardToJoint(7, c.loopPoint);
+    }
+    MbInitialize();
+    if (c.feet > 0) {
+      for (int axis = 0; axis < 6; ++axis) {
+        MbSetPrescribedMotion(0, axis, 1);
+        MbSetPrescribedMotion(4, axis, c.feet >= 2);
+      }
+    }
+    fresh.Model().velocityStabilization = c.stabilization;
+    fresh.Model().positionStabilization = c.stabilization * c.stabilization;
+    const Constrained expected = ByPivotedQr(*c.state, 20.0);
+    MbSetState(0.0, c.state->data(), c.state->data() + kMbCoordinates);
+    MbAddHingeTorque(2, 2, 20.0);
+    double q[kMbCoordinates], u[kMbSpeeds];
+    MbDerivatives(q, u);
+    ASSERT_EQ(MbErrorCode(), 0) << c.what;
+    double b[kMbConstraints] = {}, delta[kMbSpeeds], multipliers[kMbConstraints];
+    EXPECT_EQ(MbSolveHeldSpeeds(b, delta, multipliers), !c.dependent) << c.what;
+    // Dependent rows keep the rank-revealing solve itself, to the last bit.
+    const double tolerance = c.dependent ? 0.0 : 1e-11;
+    double scale = 1.0, load = 1.0;
+    for (int i = 0; i < kMbSpeeds; ++i) scale = std::max(scale, std::fabs(expected.udot[i]));
+    for (int k = 0; k < kMbConstraints; ++k) load = std::max(load, std::fabs(expected.multipliers[k]));
+    for (int i = 0; i < kMbSpeeds; ++i) EXPECT_NEAR(u[i], expected.udot[i], tolerance * scale) << c.what << " " << i;
+    for (int k = 0; k < kMbConstraints; ++k)
+      EXPECT_NEAR(MbInstance().multipliers[k], expected.multipliers[k], tolerance * load) << c.what << " " << k;
+    if (c.dependent) continue;
+    // Independent rows: every held speed keeps its prescribed rate and the loop stays closed.
+    double accel[kMbConstraints];
+    MbAccelerationErrors(accel);
+    EXPECT_LT(Largest(accel, kMbConstraints - 3), 1e-12) << c.what;
+    if (c.stabilization == 0.0) EXPECT_LT(Largest(accel, kMbConstraints), 1e-10) << c.what;
+  }
+}
+
 TEST_F(MbRulesTest, QueriesOfGroundAndBodies) {
   SetStanding();
   const double p[3] = {0.1, -0.2, 0.3};
