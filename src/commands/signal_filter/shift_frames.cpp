@@ -9,6 +9,7 @@
 
 #include "commands/event_creation/event_command_support.h"
 #include "commands/signal_math/signal_command_support.h"
+#include "core/float_copy.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
 #include "data/row.h"
@@ -115,7 +116,6 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
         haveShift = true;
       }
       if (!copy) {
-        result->samples.clear();
         result->history.reserve(source.history.size() + 1);
         result->history = source.history;
       }
@@ -162,16 +162,20 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
       std::vector<float>& out = result->samples;
       const size_t size = static_cast<size_t>(frames) * static_cast<size_t>(stride);
       if (!target && sourceStride == stride && magnitude < frames && frames * stride <= sourceSize) {
-        // Same layout: the kept frames move as one block beside the vacated ones, each written once.
+        // Same layout: the kept frames move as one block beside the vacated ones, each written once
+        // (a row that already has the size is not cleared first).
         const size_t vacated = static_cast<size_t>(magnitude * stride), kept = size - vacated;
-        out.clear();
-        out.reserve(size);
+        if (out.size() != size) {
+          out.clear();
+          out.resize(size);
+        }
+        float* to = out.data();
         if (shift < 0) {
-          out.insert(out.end(), from + vacated, from + vacated + kept);
-          out.insert(out.end(), vacated, replacement);
+          kw::core::CopyFloats(to, from + vacated, kept);
+          std::fill(to + kept, to + size, replacement);
         } else {
-          out.insert(out.end(), vacated, replacement);
-          out.insert(out.end(), from, from + kept);
+          std::fill(to, to + vacated, replacement);
+          kw::core::CopyFloats(to + vacated, from, kept);
         }
         continue;
       }

@@ -1,0 +1,42 @@
+#include "core/float_copy.h"
+
+#include <cstring>
+
+#include "core/simd_level.h"
+
+#if KW_SIMD_TARGETS
+#include <immintrin.h>
+#endif
+
+namespace kw::core {
+namespace {
+
+void CopyFloatsPortable(float* to, const float* from, std::size_t count) {
+  if (count > 0) std::memcpy(to, from, count * sizeof(float));
+}
+
+#if KW_SIMD_TARGETS
+// Two vectors a step: the loads of one step are issued before its stores.
+KW_TARGET_AVX2 void CopyFloatsAvx2(float* to, const float* from, std::size_t count) {
+  std::size_t i = 0;
+  for (; i + 16 <= count; i += 16) {
+    const __m256 a = _mm256_loadu_ps(from + i);
+    const __m256 b = _mm256_loadu_ps(from + i + 8);
+    _mm256_storeu_ps(to + i, a);
+    _mm256_storeu_ps(to + i + 8, b);
+  }
+  for (; i < count; ++i) to[i] = from[i];
+}
+
+KW_TARGET_AVX512 void CopyFloatsAvx512(float* to, const float* from, std::size_t count) {
+  CopyFloatsAvx2(to, from, count);
+}
+#endif
+
+}  // namespace
+
+void CopyFloats(float* to, const float* from, std::size_t count) {
+  KW_SIMD_DISPATCH(CopyFloats, to, from, count)
+}
+
+}  // namespace kw::core
