@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "core/string_table.h"
@@ -32,19 +33,22 @@ std::string TypeName(int32_t typeId) {
   return g_signalPathNames.signalTypeName ? g_signalPathNames.signalTypeName(typeId) : std::string();
 }
 
-// Appends text up to its first NUL, the whole line held to kFormatStringLimit characters (what
-// FormatString's "%s" makes of it, without the formatting).
-void AppendUpToLimit(std::string& line, const char* text) {
-  if (!text) return;
-  const size_t room = static_cast<size_t>(kFormatStringLimit) - std::min(line.size(), static_cast<size_t>(kFormatStringLimit));
-  line.append(text, strnlen(text, room));
+// Room left in a line held to kFormatStringLimit characters.
+size_t RoomIn(const std::string& line) {
+  const size_t limit = static_cast<size_t>(kFormatStringLimit);
+  return limit - std::min(line.size(), limit);
 }
 
-void AppendUpToLimit(std::string& line, const std::string& text) {
-  const size_t room = static_cast<size_t>(kFormatStringLimit) - std::min(line.size(), static_cast<size_t>(kFormatStringLimit));
-  const size_t size = std::min(text.size(), room);
+// Appends text up to its first NUL, the whole line held to kFormatStringLimit characters (what
+// FormatString's "%s" makes of it, without the formatting).
+void AppendUpToLimit(std::string& line, std::string_view text) {
+  const size_t size = std::min(text.size(), RoomIn(line));
   const void* nul = std::memchr(text.data(), '\0', size);
   line.append(text.data(), nul ? static_cast<size_t>(static_cast<const char*>(nul) - text.data()) : size);
+}
+
+void AppendUpToLimit(std::string& line, const char* text) {
+  if (text) line.append(text, strnlen(text, RoomIn(line)));
 }
 
 }  // namespace

@@ -23,13 +23,27 @@ void ApplyOverrides(CTextCatalogue& catalogue) {
 }
 
 // Replaces the placeholders "%1", "%2", ... of text in order by the given arguments.
-std::string FillPlaceholders(std::string text, std::initializer_list<const std::string*> args) {
-  char placeholder[] = "%1";
-  for (const std::string* arg : args) {
-    ReplaceAll(text, placeholder, arg->c_str());
+// %1 is filled while the text is copied, in one pass; each later placeholder in the text that
+// results, so that a "%2" inside the first argument is filled too. An argument ends at its first NUL.
+std::string FillPlaceholders(const std::string& text, std::initializer_list<const std::string*> args) {
+  auto arg = args.begin();
+  if (arg == args.end()) return text;
+  const char* first = (*arg)->c_str();
+  const size_t firstLength = std::strlen(first);
+  std::string line;
+  line.reserve(text.size() + firstLength);
+  size_t from = 0;
+  for (size_t at = text.find("%1"); at != std::string::npos; at = text.find("%1", from)) {
+    line.append(text, from, at - from).append(first, firstLength);
+    from = at + 2;
+  }
+  line.append(text, from, std::string::npos);
+  char placeholder[] = "%2";
+  for (++arg; arg != args.end(); ++arg) {
+    ReplaceAll(line, placeholder, (*arg)->c_str());
     ++placeholder[1];
   }
-  return text;
+  return line;
 }
 
 // Printf-style fill of a text whose placeholders became "%s": the arguments go to the "%s" in
@@ -106,23 +120,11 @@ int32_t CTextCatalogue::GetSeverity(int32_t id) {
 }
 
 std::string CTextCatalogue::FormatText1(int32_t id, const std::string& t1) {
-  // One pass over the text: the same as FillPlaceholders with one argument, without its copy.
-  const std::string& text = texts[id];
-  const char* arg = t1.c_str();
-  const size_t argLength = std::strlen(arg);
-  std::string line;
-  line.reserve(text.size() + argLength);
-  size_t from = 0;
-  for (size_t at = text.find("%1"); at != std::string::npos; at = text.find("%1", from)) {
-    line.append(text, from, at - from).append(arg, argLength);
-    from = at + 2;
-  }
-  line.append(text, from, std::string::npos);
-  return line;
+  return FillPlaceholders(texts[id], {&t1});
 }
 
 std::string CTextCatalogue::FormatText2(int32_t id, const std::string& t1, const std::string& t2) {
-  return FillPlaceholders(GetText(id), {&t1, &t2});
+  return FillPlaceholders(texts[id], {&t1, &t2});
 }
 
 std::string CTextCatalogue::FormatSegmentOrientationText(const std::string& t1, const std::string& t2,

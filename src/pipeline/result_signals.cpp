@@ -22,17 +22,25 @@ struct SignalAddress {
   std::string folder;
 };
 
+// Signal k's entries of the resolved lists: a type, flag or folder list of one entry gives it for
+// every signal; a list too short gives none (-1, false, "").
+const std::string& NoText() {
+  static const std::string none;
+  return none;
+}
+const std::string& NameOf(const ResolvedSignals& s, size_t k) { return k < s.names.size() ? s.names[k] : NoText(); }
+SignalType TypeOf(const ResolvedSignals& s, size_t k) {
+  return s.types.size() == 1 ? s.types[0] : k < s.types.size() ? s.types[k] : -1;
+}
+bool ProcessedOf(const ResolvedSignals& s, size_t k) {
+  return s.processed.size() == 1 ? s.processed[0] : k < s.processed.size() && s.processed[k];
+}
+const std::string& FolderOf(const ResolvedSignals& s, size_t k) {
+  return s.folders.size() == 1 ? s.folders[0] : k < s.folders.size() ? s.folders[k] : NoText();
+}
+
 SignalAddress AddressOf(const std::string& file, size_t k, const ResolvedSignals& s) {
-  SignalAddress address;
-  address.file = file;
-  address.name = k < s.names.size() ? s.names[k] : std::string();
-  if (s.types.size() == 1) address.type = s.types[0];
-  else if (k < s.types.size()) address.type = s.types[k];
-  if (s.processed.size() == 1) address.processed = s.processed[0];
-  else if (k < s.processed.size()) address.processed = s.processed[k];
-  if (s.folders.size() == 1) address.folder = s.folders[0];
-  else if (k < s.folders.size()) address.folder = s.folders[k];
-  return address;
+  return {file, NameOf(s, k), TypeOf(s, k), ProcessedOf(s, k), FolderOf(s, k)};
 }
 
 // "GLOBAL::NAME" addresses NAME in the GLOBAL entry.
@@ -77,21 +85,14 @@ CRow* FindSelectedFileSignal(int32_t fileIndex, size_t k, const ResolvedSignals&
 
 CRow* FindFileSignal(const std::string& fileName, size_t k, const ResolvedSignals& signals) {
   if (!g_pDataTable) return nullptr;
-  static const std::string kNone;
-  const std::string& name = k < signals.names.size() ? signals.names[k] : kNone;
+  const std::string& name = NameOf(signals, k);
   if (kw::pipeline::StartsWithNoCase(name, "GLOBAL::")) {
     SignalAddress address = AddressOf(fileName, k, signals);
     ApplyGlobalName(address);
     return Find(address);
   }
-  // The address of AddressOf read in place, without copying its texts.
-  const auto& types = signals.types;
-  const auto& flags = signals.processed;
-  const auto& folders = signals.folders;
-  const SignalType type = types.size() == 1 ? types[0] : k < types.size() ? types[k] : -1;
-  const bool processed = flags.size() == 1 ? flags[0] : k < flags.size() && flags[k];
-  const std::string& folder = folders.size() == 1 ? folders[0] : k < folders.size() ? folders[k] : kNone;
-  return g_pDataTable->FindSignal(fileName, name, type, processed, folder);
+  // The address read in place, without copying its texts.
+  return g_pDataTable->FindSignal(fileName, name, TypeOf(signals, k), ProcessedOf(signals, k), FolderOf(signals, k));
 }
 
 CRow* FindSelectionEntrySignal(int32_t workspace, int32_t entry, size_t k, const ResolvedSignals& signals) {
