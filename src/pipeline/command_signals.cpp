@@ -141,10 +141,12 @@ void Resolve(CCommandProperties& properties, CProcessingLog* log, ResolvedSignal
       if (!FileIsSearched(entry->FileName, variant)) continue;
       const DataTableFileEntry::RowList* rows = entry->Slot(type);
       if (!rows) continue;
+      // A slot holds each identity once: while nothing is resolved before it, its rows need no lookup.
+      const bool first = out.size() == 0;
       Reserve(out, variant, out.size() + rows->size());
       for (const auto& row : *rows) {
         if (row->processed != processed || row->folder != folder) continue;
-        if (resolved.Contains(out, row->signalName, folder, type)) continue;
+        if (!first && resolved.Contains(out, row->signalName, folder, type)) continue;
         Append(out, variant, row->signalName, type, processed, folder, component, componentList);
       }
     }
