@@ -51,6 +51,16 @@ void AppendUpToLimit(std::string& line, const char* text) {
   if (text) line.append(text, strnlen(text, RoomIn(line)));
 }
 
+// "type::folder::name", each part up to its first NUL, the whole held to kFormatStringLimit.
+void AppendSignalPath(std::string& path, const std::string& type, const std::string& folder,
+                      const std::string& name) {
+  AppendUpToLimit(path, type);
+  AppendUpToLimit(path, "::");
+  AppendUpToLimit(path, folder);
+  AppendUpToLimit(path, "::");
+  AppendUpToLimit(path, name);
+}
+
 }  // namespace
 
 std::string LogName::Text() const {
@@ -77,7 +87,7 @@ CTextCatalogue& CProcessingLog::Catalogue() {
 bool CProcessingLog::IsErrorText(const std::string& text) {
   size_t start = 0;
   while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
-  return text.compare(start, 6, "Error!") == 0;
+  return text.size() - start >= 6 && std::memcmp(text.data() + start, "Error!", 6) == 0;
 }
 
 bool CProcessingLog::HasErrorLine() const {
@@ -111,6 +121,16 @@ bool CProcessingLog::AddMessage(int32_t id) {
 bool CProcessingLog::AddMessageArg(int32_t id, const std::string& t1) {
   if (IsOff()) return true;
   return AddCatalogueText(id, Catalogue().FormatText1(id, t1));
+}
+
+std::string CProcessingLog::MessageLine(int32_t id, const std::string& t1) {
+  if (IsOff()) return std::string();
+  return Catalogue().FormatText1(id, t1);
+}
+
+bool CProcessingLog::AddMessageLine(int32_t id, const std::string& line) {
+  if (IsOff()) return true;
+  return AddCatalogueText(id, std::string(line));
 }
 
 bool CProcessingLog::AddMessageArgs(int32_t id, const std::string& t1, const std::string& t2) {
@@ -246,11 +266,7 @@ std::string CProcessingLog::FormatSignalPath(const std::string& type, const std:
   std::string path;
   if (IsOff()) return path;
   path.reserve(type.size() + folder.size() + name.size() + 4);
-  AppendUpToLimit(path, type);
-  AppendUpToLimit(path, "::");
-  AppendUpToLimit(path, folder);
-  AppendUpToLimit(path, "::");
-  AppendUpToLimit(path, name);
+  AppendSignalPath(path, type, folder, name);
   return path;
 }
 
@@ -265,4 +281,36 @@ std::string CProcessingLog::FormatSignalPathFromIds(int32_t typeId, bool process
                                                     const std::string& name) const {
   if (IsOff()) return std::string();
   return FormatSignalPath(TypeName(typeId), FolderName(processed, folder), name);
+}
+
+CSignalPathLines::CSignalPathLines(CProcessingLog& log, int32_t id) : log_(log) {
+  if (log.IsOff()) return;
+  const std::string text = log.Catalogue().GetText(id);
+  size_t from = 0;
+  for (size_t at = text.find("%1"); at != std::string::npos; at = text.find("%1", from)) {
+    pieces_.push_back(text.substr(from, at - from));
+    from = at + 2;
+  }
+  pieces_.push_back(text.substr(from));
+  severity_ = log.Catalogue().GetSeverity(id);
+}
+
+void CSignalPathLines::Add(const std::string& type, const std::string& folder, const std::string& name) {
+  if (pieces_.empty()) return;
+  if (!havePrefix_ || type != type_ || folder != folder_) {
+    type_ = type;
+    folder_ = folder;
+    prefix_.clear();
+    AppendSignalPath(prefix_, type, folder, std::string());
+    havePrefix_ = true;
+  }
+  path_ = prefix_;
+  AppendUpToLimit(path_, name);
+  size_t size = pieces_[0].size();
+  for (size_t i = 1; i < pieces_.size(); ++i) size += path_.size() + pieces_[i].size();
+  std::string line;
+  line.reserve(size);
+  line.append(pieces_[0]);
+  for (size_t i = 1; i < pieces_.size(); ++i) line.append(path_).append(pieces_[i]);
+  log_.AddEntry(std::move(line), severity_);
 }

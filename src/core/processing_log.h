@@ -104,6 +104,10 @@ class CProcessingLog {
   bool AddMessageNameArg(int32_t id, const LogName& r1, const std::string& t2);
   bool AddMessageNameFloat(int32_t id, const LogName& r1, float v);
   bool AddMessageNameInt(int32_t id, const LogName& r1, int32_t n);
+  // The line AddMessageArg(id, t1) stores, and the store of such a line made earlier, at the id's
+  // severity: a line repeated unchanged is formatted once.
+  std::string MessageLine(int32_t id, const std::string& t1);
+  bool AddMessageLine(int32_t id, const std::string& line);
 
   // Catalogue messages with a fixed id.
   bool AddSegmentOrientation(const std::string& t1, const std::string& t2, const std::string& t3);
@@ -129,6 +133,25 @@ class CProcessingLog {
                                       const std::string& name) const;
 
  private:
+  friend class CSignalPathLines;
   bool AddCatalogueText(int32_t id, std::string&& text);
   CTextCatalogue& Catalogue();
+};
+
+// The lines of one catalogue message whose argument is a "type::folder::name" path, for one signal
+// after another: the text is split at its "%1"s once and the type and folder part of the path kept
+// while it stays the same. Each Add stores what AddMessageArg(id, FormatSignalPath(type, folder,
+// name)) stores. Neither the catalogue nor the log's switch may change while the object is used.
+class CSignalPathLines {
+ public:
+  CSignalPathLines(CProcessingLog& log, int32_t id);
+  void Add(const std::string& type, const std::string& folder, const std::string& name);
+
+ private:
+  CProcessingLog& log_;
+  std::vector<std::string> pieces_;  // the text around its "%1"s; empty for a log switched off
+  int32_t severity_ = 0;
+  std::string type_, folder_, prefix_;  // prefix_ is "type_::folder_::" as the path begins
+  bool havePrefix_ = false;
+  std::string path_;
 };

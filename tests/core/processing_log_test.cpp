@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 
 #include "core/string_table.h"
@@ -179,6 +180,40 @@ TEST_F(ProcessingLogTest, SignalPaths) {
   EXPECT_EQ(log.FormatSignalPathFromIds(1, false, "MINE", "LHEE"), "::ORIGINAL::LHEE");
   EXPECT_EQ(log.FormatSignalPathFromIds(1, true, "true", "LHEE"), "::PROCESSED::LHEE");
   EXPECT_EQ(log.FormatSignalPathFromIds(1, true, "MINE", "LHEE"), "::MINE::LHEE");
+
+  // Path lines and a line formatted once store what AddMessageArg stores: for one signal after
+  // another, with a text holding "%1" twice, and with a path cut to the line limit; a log switched
+  // off stores neither.
+  const auto stored = [](const CProcessingLog& l) {
+    std::vector<std::pair<std::string, int32_t>> lines;
+    for (const CProcessingLogEntry& e : l.entries) lines.emplace_back(e.text, e.severity);
+    return lines;
+  };
+  g_pTextCatalogue->texts[999001] = "\t%1 then %1.";
+  g_pTextCatalogue->severities[999001] = 10;
+  const std::vector<std::array<std::string, 3>> paths = {{"TARGET", "ORIGINAL", "LHEE"},
+                                                         {"TARGET", "ORIGINAL", "RHEE"},
+                                                         {"ANALOG", "ORIGINAL", "EMG1"},
+                                                         {"ANALOG", "Smooth", std::string(50000, 'n')},
+                                                         {"ANALOG", "Smooth", "EMG2"}};
+  for (const int32_t id : {24003, 999001}) {
+    CProcessingLog expected, made;
+    CSignalPathLines lines(made, id);
+    for (const auto& [type, folder, name] : paths) {
+      expected.AddMessageArg(id, expected.FormatSignalPath(type, folder, name));
+      lines.Add(type, folder, name);
+    }
+    expected.AddMessageArg(24110, "3.000000");
+    made.AddMessageLine(24110, made.MessageLine(24110, "3.000000"));
+    EXPECT_EQ(stored(made), stored(expected)) << id;
+    EXPECT_EQ(made.entries.size(), paths.size() + 1);
+  }
+  CProcessingLog off;
+  off.minimumSeverity = 0;
+  CSignalPathLines offLines(off, 24003);
+  offLines.Add("TARGET", "ORIGINAL", "LHEE");
+  off.AddMessageLine(24110, "x");
+  EXPECT_TRUE(off.entries.empty());
 
   SignalPathNames names;
   names.signalTypeName = [](int32_t id) { return std::string(id == 1 ? "TARGET" : ""); };

@@ -74,6 +74,7 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
   std::string replacementLine;
   float lastReplacement = 0.0f;
   bool haveReplacement = false;
+  CSignalPathLines originalLines(log, 24003), newLines(log, 24004);
 
   for (int32_t a = 0; a < files->GetSelectedCount(); ++a) {
     const std::string fileName = files->GetSelectedName(a);
@@ -124,8 +125,8 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
       result->componentsUsed = source.componentsUsed;
       result->componentsStored = source.componentsStored;
       result->modelSignalDefinition = source.modelSignalDefinition;
-      log.AddMessageArg(24003, RowPath(log, source));
-      log.AddMessageArg(24004, RowPath(log, *result));
+      AddRowMessage(originalLines, source);
+      AddRowMessage(newLines, *result);
       log.AddString(shiftLine, LOG_INFORMATION);
       result->history.push_back(step);
 
@@ -148,12 +149,13 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
       result->componentsStored = stride;
       // Compared bit for bit: a NaN replacement must not match itself.
       if (!haveReplacement || std::memcmp(&replacement, &lastReplacement, sizeof replacement) != 0) {
-        replacementLine = replacement == kMissing ? std::string("DATA_NOT_FOUND")
-                                                  : FormatStdString("%f", static_cast<double>(replacement));
+        replacementLine = log.MessageLine(24110, replacement == kMissing
+                                                     ? std::string("DATA_NOT_FOUND")
+                                                     : FormatStdString("%f", static_cast<double>(replacement)));
         lastReplacement = replacement;
         haveReplacement = true;
       }
-      log.AddMessageArg(24110, replacementLine);
+      log.AddMessageLine(24110, replacementLine);
       // Only frames whose shifted place lies inside the signal are copied.
       const int64_t magnitude = std::llabs(static_cast<long long>(shift));
       const int64_t sourceStride = source.componentsStored;

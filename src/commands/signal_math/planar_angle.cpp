@@ -307,7 +307,7 @@ bool CCommandSignalMathPlanarAngle::Execute(CProcessingLog& log, bool) {
     }
 
     if (result->samples.empty()) {
-      log.AddMessageArg(25067, RowPath(log, *result));
+      AddRowMessage(log, 25067, *result);
       const std::string name = result->signalName, file = result->fileName, rowFolder = result->folder;
       g_pDataTable->DeleteSignal(name, result->type, file, result->processed, rowFolder);
     } else {

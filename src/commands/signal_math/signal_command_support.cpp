@@ -89,6 +89,16 @@ std::string RowPath(const CProcessingLog& log, const CRow& row) {
   return SignalPath(log, row.type, row.processed, row.folder, row.signalName);
 }
 
+void AddRowMessage(CProcessingLog& log, int32_t id, const CRow& row) {
+  if (log.IsOff()) return;
+  CSignalPathLines lines(log, id);
+  AddRowMessage(lines, row);
+}
+
+void AddRowMessage(CSignalPathLines& lines, const CRow& row) {
+  lines.Add(SignalTypeName(row.type), FolderNameFromFlag(row.processed, row.folder), row.signalName);
+}
+
 std::string SignalPath(const CProcessingLog& log, SignalType type, bool processed, const std::string& folder,
                        const std::string& name) {
   return log.FormatSignalPath(SignalTypeName(type), FolderNameFromFlag(processed, folder), name);
