@@ -4,14 +4,18 @@
 // (scripts/bench-vs-peers runs the pairs side by side).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "commands/metric/dft_metric_commands.h"
 #include "commands/signal_filter/signal_filter_commands.h"
 #include "commands/signal_math/signal_math_commands.h"
 #include "commands/signal_process/signal_process_commands.h"
+#include "core/float_copy.h"
 #include "core/text_catalogue.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
@@ -105,5 +109,38 @@ SIGNAL_BENCH(MovingRms, "Moving_RMS", "/NUM_WINDOW_FRAMES=11\n");
 SIGNAL_BENCH(MedianFilter, "Median_Filter", "/NUM_WINDOW_FRAMES=11\n");
 SIGNAL_BENCH(TeagerKaiserEnergy, "Teager_Kaiser_Energy", "/RESULT_FOLDER=TKE\n");
 SIGNAL_BENCH(ShiftFrames, "Shift_Frames", "/FRAME_SHIFT=25\n/RESULT_SUFFIX=_S\n");
+
+// Shift_Frames' block copies alone, over the rows BM_ShiftFrames reads and writes, with none of the
+// command's work per signal around them. Anchor: a floor, the memory traffic of the shift (numpy's
+// roll moves the same bytes); BM_ShiftFrames less this is what the command adds.
+void BM_ShiftFramesCopiesOnly(benchmark::State& state) {
+  Shared();
+  CPipeline pipeline;
+  pipeline.LoadScriptText("Shift_Frames\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=\n/FRAME_SHIFT=25\n/RESULT_SUFFIX=_S\n;\n");
+  CProcessingLog log;
+  pipeline.Run(nullptr, log, false, false);
+  std::vector<std::pair<const CRow*, CRow*>> rows;
+  for (int s = 0; s < kSignals; ++s) {
+    const std::string name = "EMG" + std::to_string(s);
+    const CRow* source = g_pDataTable->FindSignal(kFile, name, SignalTypes::ANALOG, false, "");
+    CRow* result = g_pDataTable->FindSignal(kFile, name + "_S", SignalTypes::ANALOG, true, "");
+    if (!source || !result || result->samples.size() != source->samples.size()) {
+      state.SkipWithError("Shift_Frames made no results");
+      return;
+    }
+    rows.emplace_back(source, result);
+  }
+  constexpr size_t kShift = 25;
+  for (auto _ : state) {
+    for (const auto& [source, result] : rows) {
+      float* to = result->samples.data();
+      std::fill(to, to + kShift, 0.0f);
+      kw::core::CopyFloats(to + kShift, source->samples.data(), source->samples.size() - kShift);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kSignals * kFrames);
+}
+BENCHMARK(BM_ShiftFramesCopiesOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
