@@ -75,11 +75,13 @@ Workspace& Shared() {
   return workspace;
 }
 
-void RunCommand(benchmark::State& state, const std::string& command, const std::string& parameters) {
+void RunCommand(benchmark::State& state, const std::string& command, const std::string& parameters,
+                bool logged = true) {
   Shared();
   CPipeline pipeline;
   pipeline.LoadScriptText(command + "\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=\n" + parameters + ";\n");
   CProcessingLog log;
+  if (!logged) log.minimumSeverity = 0;  // switched off: no line is formatted or stored
   for (auto _ : state) {
     log.entries.clear();
     pipeline.Run(nullptr, log, false, false);
@@ -109,6 +111,13 @@ SIGNAL_BENCH(MovingRms, "Moving_RMS", "/NUM_WINDOW_FRAMES=11\n");
 SIGNAL_BENCH(MedianFilter, "Median_Filter", "/NUM_WINDOW_FRAMES=11\n");
 SIGNAL_BENCH(TeagerKaiserEnergy, "Teager_Kaiser_Energy", "/RESULT_FOLDER=TKE\n");
 SIGNAL_BENCH(ShiftFrames, "Shift_Frames", "/FRAME_SHIFT=25\n/RESULT_SUFFIX=_S\n");
+
+// Shift_Frames with its log switched off. Anchor: BM_ShiftFrames, whose time less this one is what
+// the command's log lines cost.
+void BM_ShiftFramesLogOff(benchmark::State& state) {
+  RunCommand(state, "Shift_Frames", "/FRAME_SHIFT=25\n/RESULT_SUFFIX=_S\n", false);
+}
+BENCHMARK(BM_ShiftFramesLogOff)->Unit(benchmark::kMillisecond);
 
 // Shift_Frames' block copies alone, over the rows BM_ShiftFrames reads and writes, with none of the
 // command's work per signal around them. Anchor: a floor, the memory traffic of the shift (numpy's
