@@ -332,7 +332,7 @@ bool CCommandSignalFilterBase::Execute(CProcessingLog& log, bool) {
         result.modelSignalDefinition = source->modelSignalDefinition;
       }
       result.history.push_back(MakeProcessingStep(*this));
-      AddRowMessage(log, 24014, *source);
+      log.AddMessageArg(24014, RowPath(log, *source));
 
       const std::string& componentText =
           k < signals.components.size() ? signals.components[k] : std::string();
@@ -354,11 +354,11 @@ bool CCommandSignalFilterBase::Execute(CProcessingLog& log, bool) {
 
       if (inPlace) {
         source->CopyAttributes(working);
-        if (!source->samples.empty()) AddRowMessage(log, 24025, *source);
+        if (!source->samples.empty()) log.AddMessageArg(24025, RowPath(log, *source));
       } else if (result.samples.empty()) {
         DeleteRow(result);
       } else {
-        AddRowMessage(log, 24025, result);
+        log.AddMessageArg(24025, RowPath(log, result));
       }
     }
   }

@@ -168,7 +168,7 @@ bool CCommandEvaluateExpression::Execute(CProcessingLog& log, bool) {
       log.AddMessageArg(24025, log.FormatSignalPath4("GLOBAL", SignalTypeName(type),
                                                      FolderNameFromFlag(true, folder), row.signalName));
     } else {
-      AddRowMessage(log, 24025, row);
+      log.AddMessageArg(24025, RowPath(log, row));
     }
     row.history.push_back(step);
     if (file) {

@@ -307,7 +307,7 @@ bool CCommandSignalMathPlanarAngle::Execute(CProcessingLog& log, bool) {
     }
 
     if (result->samples.empty()) {
-      AddRowMessage(log, 25067, *result);
+      log.AddMessageArg(25067, RowPath(log, *result));
       const std::string name = result->signalName, file = result->fileName, rowFolder = result->folder;
       g_pDataTable->DeleteSignal(name, result->type, file, result->processed, rowFolder);
     } else {

@@ -89,12 +89,6 @@ std::string RowPath(const CProcessingLog& log, const CRow& row) {
   return SignalPath(log, row.type, row.processed, row.folder, row.signalName);
 }
 
-void AddRowMessage(CProcessingLog& log, int32_t id, const CRow& row) {
-  if (log.IsOff()) return;
-  CSignalPathLines lines(log, id);
-  AddRowMessage(lines, row);
-}
-
 void AddRowMessage(CSignalPathLines& lines, const CRow& row) {
   lines.Add(SignalTypeName(row.type), FolderNameFromFlag(row.processed, row.folder), row.signalName);
 }

@@ -62,9 +62,8 @@ void AddCommandFactory();
 std::string RowPath(const CProcessingLog& log, const CRow& row);
 std::string SignalPath(const CProcessingLog& log, SignalType type, bool processed, const std::string& folder,
                        const std::string& name);
-// Logs message id with the row's path as its argument: log.AddMessageArg(id, RowPath(log, row)); the
-// lines of one message for many rows are made faster through one CSignalPathLines.
-void AddRowMessage(CProcessingLog& log, int32_t id, const CRow& row);
+// Logs the lines' message with the row's path as its argument, as log.AddMessageArg(id, RowPath(log,
+// row)) does, for one row after another.
 void AddRowMessage(CSignalPathLines& lines, const CRow& row);
 
 // The time ranges (seconds) of each occurrence of an event sequence in a file, overlapping ones

@@ -174,7 +174,7 @@ bool CCommandSignalMathBase::Execute(CProcessingLog& log, bool) {
       }
       CRow* result = FindOrAddRow(fileName, name, type, true, resultFolder);
       if (!result) continue;
-      AddRowMessage(log, 24014, *source);
+      log.AddMessageArg(24014, RowPath(log, *source));
       if (result != source) result->CopyAttributes(*source);
 
       if (perComponent) {
@@ -206,7 +206,7 @@ bool CCommandSignalMathBase::Execute(CProcessingLog& log, bool) {
       if (result->samples.size() == 1 && g_pDataTable)
         g_pDataTable->MoveSignalToType(result, SignalTypes::METRIC);
       if (!result->samples.empty()) {
-        if (firstFile) AddRowMessage(log, 24025, *result);
+        if (firstFile) log.AddMessageArg(24025, RowPath(log, *result));
       } else {
         const std::string path = RowPath(log, *result);
         const std::string resultName = result->signalName;
