@@ -297,20 +297,32 @@ CSignalPathLines::CSignalPathLines(CProcessingLog& log, int32_t id) : log_(log) 
 
 void CSignalPathLines::Add(const std::string& type, const std::string& folder, const std::string& name) {
   if (pieces_.empty()) return;
-  if (!havePrefix_ || type != type_ || folder != folder_) {
-    type_ = type;
-    folder_ = folder;
-    prefix_.clear();
-    AppendSignalPath(prefix_, type, folder, std::string());
-    havePrefix_ = true;
-  }
-  path_ = prefix_;
-  AppendUpToLimit(path_, name);
+  if (!havePrefix_ || type != type_ || folder != folder_) SetPath(type, folder);
+  AddName(name);
+}
+
+void CSignalPathLines::SetPath(const std::string& type, const std::string& folder) {
+  if (pieces_.empty()) return;
+  type_ = type;
+  folder_ = folder;
+  prefix_.clear();
+  AppendSignalPath(prefix_, type, folder, std::string());
+  havePrefix_ = true;
+}
+
+void CSignalPathLines::AddName(const std::string& name) {
+  if (pieces_.empty()) return;
+  // The name as AppendUpToLimit appends it after the prefix: up to its first NUL, within the limit.
+  size_t length = std::min(name.size(), RoomIn(prefix_));
+  if (const void* nul = std::memchr(name.data(), '\0', length))
+    length = static_cast<size_t>(static_cast<const char*>(nul) - name.data());
+  const std::string_view path[] = {prefix_, std::string_view(name.data(), length)};
+  const size_t pathSize = path[0].size() + path[1].size();
   size_t size = pieces_[0].size();
-  for (size_t i = 1; i < pieces_.size(); ++i) size += path_.size() + pieces_[i].size();
+  for (size_t i = 1; i < pieces_.size(); ++i) size += pathSize + pieces_[i].size();
   std::string line;
   line.reserve(size);
   line.append(pieces_[0]);
-  for (size_t i = 1; i < pieces_.size(); ++i) line.append(path_).append(pieces_[i]);
+  for (size_t i = 1; i < pieces_.size(); ++i) line.append(path[0]).append(path[1]).append(pieces_[i]);
   log_.AddEntry(std::move(line), severity_);
 }

@@ -146,6 +146,10 @@ class CSignalPathLines {
  public:
   CSignalPathLines(CProcessingLog& log, int32_t id);
   void Add(const std::string& type, const std::string& folder, const std::string& name);
+  // The same in two steps, for a caller that knows when the type and folder change: SetPath, then
+  // AddName for each signal of that type and folder.
+  void SetPath(const std::string& type, const std::string& folder);
+  void AddName(const std::string& name);
 
  private:
   CProcessingLog& log_;
@@ -153,5 +157,4 @@ class CSignalPathLines {
   int32_t severity_ = 0;
   std::string type_, folder_, prefix_;  // prefix_ is "type_::folder_::" as the path begins
   bool havePrefix_ = false;
-  std::string path_;
 };

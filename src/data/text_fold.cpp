@@ -1,6 +1,8 @@
 #include "data/text_fold.h"
 
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 
 #include "core/untraced.h"
@@ -18,7 +20,15 @@ KW_UNTRACED unsigned char FoldLower(unsigned char c) {
 template <unsigned char (*Fold)(unsigned char)>
 KW_UNTRACED int CompareFolded(std::string_view a, std::string_view b) {
   const size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (size_t i = 0; i < n; ++i) {
+  size_t i = 0;
+  // Bytes equal as they stand are equal folded: those are passed over eight at a time.
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) break;
+  }
+  for (; i < n; ++i) {
     const unsigned char x = Fold(static_cast<unsigned char>(a[i]));
     const unsigned char y = Fold(static_cast<unsigned char>(b[i]));
     if (x != y) return x < y ? -1 : 1;

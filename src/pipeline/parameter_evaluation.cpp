@@ -103,12 +103,16 @@ bool EvaluateNumberOrExpression(const std::string& text, const std::string& file
   return true;
 }
 
-bool CNumberOrExpression::Evaluate(const std::string& fileName, double& value) {
+bool CNumberOrExpression::IsNumber() {
   if (!read_) {
     read_ = true;
     number_ = ReadNumberText(text_, value_);
   }
-  if (number_) {
+  return number_;
+}
+
+bool CNumberOrExpression::Evaluate(const std::string& fileName, double& value) {
+  if (IsNumber()) {
     value = value_;
     return true;
   }

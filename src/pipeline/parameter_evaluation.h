@@ -51,6 +51,8 @@ class CNumberOrExpression {
   const std::string& Text() const { return text_; }
   // As EvaluateNumberOrExpression of the text for that file.
   bool Evaluate(const std::string& fileName, double& value);
+  // True when the text is a plain number: evaluating it reads no data.
+  bool IsNumber();
 
  private:
   std::string text_;

@@ -21,6 +21,64 @@
 
 using namespace kw::commands;
 
+namespace {
+
+// The block copies of a shift, made for a batch of signals after the command's other work for them
+// rather than between signals, so that the rows' bookkeeping and the log stay in cache. A row is
+// read or written only once every earlier copy that touches it is made.
+class PendingShifts {
+ public:
+  PendingShifts() { pending_.reserve(kBatch); }
+  ~PendingShifts() { Flush(); }
+  PendingShifts(const PendingShifts&) = delete;
+  PendingShifts& operator=(const PendingShifts&) = delete;
+
+  // Makes the pending copies first when one writes source or reads or writes result.
+  void Before(const CRow* source, const CRow* result) {
+    for (const Shift& shift : pending_) {
+      if (shift.result == source || shift.result == result || shift.source == result) {
+        Flush();
+        return;
+      }
+    }
+  }
+  // Kept frames move as one block; the vacated ones take the replacement value.
+  void Add(const CRow* source, CRow* result, size_t size, size_t vacated, bool backward, float replacement) {
+    pending_.push_back({source, result, size, vacated, backward, replacement});
+    if (pending_.size() == kBatch) Flush();
+  }
+  void Flush() {
+    for (const Shift& shift : pending_) Make(shift);
+    pending_.clear();
+  }
+  static void Make(const float* from, float* to, size_t size, size_t vacated, bool backward, float replacement) {
+    const size_t kept = size - vacated;
+    if (backward) {
+      kw::core::CopyFloats(to, from + vacated, kept);
+      std::fill(to + kept, to + size, replacement);
+    } else {
+      std::fill(to, to + vacated, replacement);
+      kw::core::CopyFloats(to + vacated, from, kept);
+    }
+  }
+
+ private:
+  static constexpr size_t kBatch = 64;
+  struct Shift {
+    const CRow* source;
+    CRow* result;
+    size_t size, vacated;
+    bool backward;
+    float replacement;
+  };
+  static void Make(const Shift& s) {
+    Make(s.source->samples.data(), s.result->samples.data(), s.size, s.vacated, s.backward, s.replacement);
+  }
+  std::vector<Shift> pending_;
+};
+
+}  // namespace
+
 CCommandSignalShiftFrames::CCommandSignalShiftFrames() {
   SetNames({"Shift_Frames"});
   Description = "Shifts the signal by adding or subtracting frames.";
@@ -74,7 +132,12 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
   std::string replacementLine;
   float lastReplacement = 0.0f;
   bool haveReplacement = false;
-  CSignalPathLines originalLines(log, 24003), newLines(log, 24004);
+  RowPathLines originalLines(log, 24003), newLines(log, 24004);
+  // An expression may read rows that a pending copy has still to write.
+  const bool shiftReadsData = !shiftParameter.IsNumber();
+  const bool replacementReadsData =
+      !replacementText.empty() && replacementText != "DATA_NOT_FOUND" && !replacementParameter.IsNumber();
+  PendingShifts pending;
 
   for (int32_t a = 0; a < files->GetSelectedCount(); ++a) {
     const std::string fileName = files->GetSelectedName(a);
@@ -96,6 +159,7 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
       }
       // A shift that gives no number leaves every row as it was.
       double shiftValue = 0;
+      if (shiftReadsData) pending.Flush();
       if (!shiftParameter.Evaluate(fileName, shiftValue) || !std::isfinite(shiftValue)) {
         log.AddString(
             "\tError! FRAME_SHIFT = " + shiftText + " gives no number of frames; the signal is not shifted",
@@ -104,6 +168,7 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
       }
       CRow* result = FindOrAddRow(fileName, found->signalName + suffix, found->type, true, resultFolder);
       if (!result) continue;
+      pending.Before(found, result);
       // In place the source is read from a copy taken first.
       std::optional<CRow> copy;
       if (result == found) copy.emplace(*found);
@@ -116,25 +181,22 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
         lastShift = shift;
         haveShift = true;
       }
-      if (!copy) {
-        result->history.reserve(source.history.size() + 1);
-        result->history = source.history;
-      }
       result->rate = source.rate;
       result->pointRate = source.pointRate;
       result->componentsUsed = source.componentsUsed;
       result->componentsStored = source.componentsStored;
       result->modelSignalDefinition = source.modelSignalDefinition;
-      AddRowMessage(originalLines, source);
-      AddRowMessage(newLines, *result);
+      originalLines.Add(source);
+      newLines.Add(*result);
       log.AddString(shiftLine, LOG_INFORMATION);
-      result->history.push_back(step);
+      SetHistoryWithStep(result->history, source.history, step);
 
       const int64_t frames = source.GetFrameCount();
       const bool target = source.type == SignalTypes::TARGET;
       float replacement = target ? kMissing : 0.0f;
       if (!replacementText.empty()) {
         double value = 0;
+        if (replacementReadsData) pending.Flush();
         if (replacementText == "DATA_NOT_FOUND") {
           replacement = kMissing;
         } else if (replacementParameter.Evaluate(fileName, value)) {
@@ -166,19 +228,14 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
       if (!target && sourceStride == stride && magnitude < frames && frames * stride <= sourceSize) {
         // Same layout: the kept frames move as one block beside the vacated ones, each written once
         // (a row that already has the size is not cleared first).
-        const size_t vacated = static_cast<size_t>(magnitude * stride), kept = size - vacated;
+        const size_t vacated = static_cast<size_t>(magnitude * stride);
         if (out.size() != size) {
           out.clear();
           out.resize(size);
         }
-        float* to = out.data();
-        if (shift < 0) {
-          kw::core::CopyFloats(to, from + vacated, kept);
-          std::fill(to + kept, to + size, replacement);
-        } else {
-          std::fill(to, to + vacated, replacement);
-          kw::core::CopyFloats(to + vacated, from, kept);
-        }
+        // The copy of a row shifted in place is gone after this signal: its shift is made now.
+        if (copy) PendingShifts::Make(from, out.data(), size, vacated, shift < 0, replacement);
+        else pending.Add(found, result, size, vacated, shift < 0, replacement);
         continue;
       }
       out.assign(size, target ? kMissing : replacement);
@@ -193,6 +250,7 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
       }
     }
   }
+  pending.Flush();
   return true;
 }
 

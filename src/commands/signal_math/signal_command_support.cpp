@@ -1,5 +1,6 @@
 #include "commands/signal_math/signal_command_support.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -89,8 +90,27 @@ std::string RowPath(const CProcessingLog& log, const CRow& row) {
   return SignalPath(log, row.type, row.processed, row.folder, row.signalName);
 }
 
-void AddRowMessage(CSignalPathLines& lines, const CRow& row) {
-  lines.Add(SignalTypeName(row.type), FolderNameFromFlag(row.processed, row.folder), row.signalName);
+void SetHistoryWithStep(std::vector<CProcessingStep>& history, const std::vector<CProcessingStep>& before,
+                        const CProcessingStep& step) {
+  if (&history != &before) {
+    if (history.size() == before.size() + 1 && history.back() == step &&
+        std::equal(before.begin(), before.end(), history.begin()))
+      return;
+    history.reserve(before.size() + 1);
+    history.assign(before.begin(), before.end());
+  }
+  history.push_back(step);
+}
+
+void RowPathLines::Add(const CRow& row) {
+  if (!havePath_ || row.type != type_ || row.processed != processed_ || row.folder != folder_) {
+    lines_.SetPath(SignalTypeName(row.type), FolderNameFromFlag(row.processed, row.folder));
+    type_ = row.type;
+    processed_ = row.processed;
+    folder_ = row.folder;
+    havePath_ = true;
+  }
+  lines_.AddName(row.signalName);
 }
 
 std::string SignalPath(const CProcessingLog& log, SignalType type, bool processed, const std::string& folder,

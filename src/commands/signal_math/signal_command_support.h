@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/processing_log.h"
 #include "data/row.h"
 #include "data/signal_types.h"
 
 class CCommandBase;
-class CProcessingLog;
 class ZIdCapDataFile;
 
 namespace kw::commands {
@@ -58,13 +58,30 @@ std::string EntryFor(const std::vector<std::string>& list, size_t k);
 template <typename Command>
 void AddCommandFactory();
 
+// Makes history the steps of before followed by step. A history that already is that (the same
+// command run again over the same rows) is left as it stands, its texts not copied again.
+void SetHistoryWithStep(std::vector<CProcessingStep>& history, const std::vector<CProcessingStep>& before,
+                        const CProcessingStep& step);
+
 // Path texts of log lines: "TYPE::FOLDER::NAME" with the folder as the data tree shows it.
 std::string RowPath(const CProcessingLog& log, const CRow& row);
 std::string SignalPath(const CProcessingLog& log, SignalType type, bool processed, const std::string& folder,
                        const std::string& name);
-// Logs the lines' message with the row's path as its argument, as log.AddMessageArg(id, RowPath(log,
-// row)) does, for one row after another.
-void AddRowMessage(CSignalPathLines& lines, const CRow& row);
+// The lines of one catalogue message whose argument is a row's path, for one row after another:
+// each Add logs what log.AddMessageArg(id, RowPath(log, row)) logs. The path's type and folder part
+// is made again only when the row's type, flag or folder differs from the row before.
+class RowPathLines {
+ public:
+  RowPathLines(CProcessingLog& log, int32_t id) : lines_(log, id) {}
+  void Add(const CRow& row);
+
+ private:
+  CSignalPathLines lines_;
+  SignalType type_ = -1;
+  bool processed_ = false;
+  std::string folder_;
+  bool havePath_ = false;
+};
 
 // The time ranges (seconds) of each occurrence of an event sequence in a file, overlapping ones
 // kept; exclusions as the event search takes them. False when the search fails.

@@ -265,6 +265,44 @@ TEST_F(ShiftFramesTest, SeveralSignalsOneOfThemInPlace) {
   EXPECT_EQ(lines, expected);
 }
 
+// A row that one signal's shift writes and a later signal's shift reads, either way round, holds
+// what it would if each signal were shifted in turn: also when the later shift gives the row a new
+// length or shifts it in place.
+TEST_F(ShiftFramesTest, ALaterSignalReadsOrWritesAnEarlierSignalsRow) {
+  const std::string command = "Shift_Frames\n/SIGNAL_TYPES=ANALOG\n/FRAME_SHIFT=1\n";
+  // EMG's result is the next signal's source.
+  RunText(command + "/RESULT_SUFFIX=_S\n/SIGNAL_NAMES=EMG+EMG_S\n/SIGNAL_FOLDER=ORIGINAL+PROCESSED\n;\n");
+  EXPECT_EQ(Values(kWalk, "EMG_S", SignalTypes::ANALOG), (std::vector<float>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(Values(kWalk, "EMG_S_S", SignalTypes::ANALOG), (std::vector<float>{0, 0, 1, 2, 3}));
+  // The first signal's source, of another length, is the next signal's result.
+  AddSeries(kWalk, "R", SignalTypes::ANALOG, {1, 2, 3, 4, 5});
+  AddSeries(kWalk, "R_S", SignalTypes::ANALOG, {10, 20, 30}, 100.0f, true);
+  RunText(command + "/RESULT_SUFFIX=_S\n/SIGNAL_NAMES=R_S+R\n/SIGNAL_FOLDER=PROCESSED+ORIGINAL\n;\n");
+  EXPECT_EQ(Values(kWalk, "R_S_S", SignalTypes::ANALOG), (std::vector<float>{0, 10, 20}));
+  EXPECT_EQ(Values(kWalk, "R_S", SignalTypes::ANALOG), (std::vector<float>{0, 1, 2, 3, 4}));
+  // EMG's result in SMOOTH is then shifted in place.
+  RunText(command + "/SIGNAL_NAMES=EMG+EMG\n/SIGNAL_FOLDER=ORIGINAL+SMOOTH\n/RESULT_FOLDER=SMOOTH\n;\n");
+  EXPECT_EQ(Values(kWalk, "EMG", SignalTypes::ANALOG, 0, true, "SMOOTH"), (std::vector<float>{0, 0, 1, 2, 3}));
+}
+
+// Many signals in one run, the run made twice: every result is its source shifted, with one step.
+TEST_F(ShiftFramesTest, ManySignalsRunTwice) {
+  constexpr int kCount = 150;
+  for (int k = 0; k < kCount; ++k) {
+    const float v = static_cast<float>(k);
+    AddSeries(kWalk, "S" + std::to_string(k), SignalTypes::ANALOG, {v, v + 1, v + 2, v + 3, v + 4}, 100.0f);
+  }
+  for (int run = 0; run < 2; ++run)
+    RunText("Shift_Frames\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=\n/RESULT_SUFFIX=_S\n/FRAME_SHIFT=-2\n;\n");
+  for (int k = 0; k < kCount; ++k) {
+    const float v = static_cast<float>(k);
+    const std::string name = "S" + std::to_string(k) + "_S";
+    EXPECT_EQ(Values(kWalk, name, SignalTypes::ANALOG), (std::vector<float>{v + 2, v + 3, v + 4, 0, 0})) << name;
+    ASSERT_TRUE(Find(kWalk, name, SignalTypes::ANALOG));
+    EXPECT_EQ(Find(kWalk, name, SignalTypes::ANALOG)->history.size(), 1u) << name;
+  }
+}
+
 TEST_F(ShiftFramesTest, RefusedTypes) {
   AddSeries(kWalk, "FP1", SignalTypes::FORCE, {1, 2, 3});
   RunText(
