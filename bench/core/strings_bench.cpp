@@ -4,6 +4,7 @@
 // on; a comparison without case under 0.5 us.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 
 #include "core/processing_log.h"
@@ -29,6 +30,19 @@ void BM_FormatStringLongLine(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FormatStringLongLine)->Arg(2048)->Arg(10000)->Arg(50000);
+
+// The C library's formatter alone on the same lines, into a buffer that holds the whole text: the
+// floor under BM_FormatStringLongLine (scripts/bench-vs-peers shows its growth from 10,000 to 50,000
+// characters beside FormatString's).
+void BM_VsnprintfLongLine(benchmark::State& state) {
+  const std::string text(static_cast<size_t>(state.range(0)), 'x');
+  std::string buffer(text.size() + 1, '\0');
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::snprintf(buffer.data(), buffer.size(), "%s", text.c_str()));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_VsnprintfLongLine)->Arg(10000)->Arg(50000);
 
 void BM_LogCatalogueMessage(benchmark::State& state) {
   CreateTextCatalogue();

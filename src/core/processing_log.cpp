@@ -63,6 +63,23 @@ void AppendSignalPath(std::string& path, const std::string& type, const std::str
 
 }  // namespace
 
+void CProcessingLogEntries::clear() {
+  kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(nextKept_));
+  nextKept_ = 0;
+  for (CProcessingLogEntry& entry : *this) {
+    if (kept_.size() >= kKeptTexts) break;
+    if (entry.text.capacity() <= kLongestKept) kept_.push_back(std::move(entry.text));
+  }
+  std::vector<CProcessingLogEntry>::clear();
+}
+
+std::string CProcessingLogEntries::TakeText() {
+  if (nextKept_ == kept_.size()) return {};
+  std::string text = std::move(kept_[nextKept_++]);
+  text.clear();
+  return text;
+}
+
 std::string LogName::Text() const {
   if (!isResource_) return std::string(text_);
   return resource_ == 0 ? std::string() : LoadResourceString(resource_);
@@ -100,7 +117,9 @@ bool CProcessingLog::HasErrorLine() const {
 }
 
 bool CProcessingLog::AddEntry(const std::string& text, int32_t severity) {
-  return AddEntry(std::string(text), severity);
+  std::string line = entries.TakeText();
+  line.assign(text);
+  return AddEntry(std::move(line), severity);
 }
 
 bool CProcessingLog::AddEntry(std::string&& text, int32_t severity) {
@@ -130,7 +149,9 @@ std::string CProcessingLog::MessageLine(int32_t id, const std::string& t1) {
 
 bool CProcessingLog::AddMessageLine(int32_t id, const std::string& line) {
   if (IsOff()) return true;
-  return AddCatalogueText(id, std::string(line));
+  std::string text = entries.TakeText();
+  text.assign(line);
+  return AddCatalogueText(id, std::move(text));
 }
 
 bool CProcessingLog::AddMessageArgs(int32_t id, const std::string& t1, const std::string& t2) {
@@ -217,14 +238,14 @@ bool CProcessingLog::AddRemoveAssignment(const LogName& r1, const LogName& r2, i
 
 bool CProcessingLog::AddText(const char* s, int32_t severity) {
   if (IsOff()) return true;
-  std::string line;
+  std::string line = entries.TakeText();
   AppendUpToLimit(line, s);
   return AddEntry(std::move(line), severity);
 }
 
 bool CProcessingLog::AddString(const std::string& s, int32_t severity) {
   if (IsOff()) return true;
-  std::string line;
+  std::string line = entries.TakeText();
   AppendUpToLimit(line, s);
   return AddEntry(std::move(line), severity);
 }
@@ -320,7 +341,7 @@ void CSignalPathLines::AddName(const std::string& name) {
   const size_t pathSize = path[0].size() + path[1].size();
   size_t size = pieces_[0].size();
   for (size_t i = 1; i < pieces_.size(); ++i) size += pathSize + pieces_[i].size();
-  std::string line;
+  std::string line = log_.entries.TakeText();
   line.reserve(size);
   line.append(pieces_[0]);
   for (size_t i = 1; i < pieces_.size(); ++i) line.append(path[0]).append(path[1]).append(pieces_[i]);

@@ -3,7 +3,9 @@
 // it stores nothing and does no formatting.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,43 @@ enum LogSeverity : int32_t {
 struct CProcessingLogEntry {
   std::string text;
   int32_t severity = 0;
+
+  bool operator==(const CProcessingLogEntry&) const = default;
+};
+
+// The lines of a log, as a vector. Emptying it with clear keeps the storage of short texts (up to a
+// bound) for the lines made next, in the order they were stored, so that a log emptied and filled
+// again does not allocate a text for each line.
+class CProcessingLogEntries : public std::vector<CProcessingLogEntry> {
+ public:
+  CProcessingLogEntries() = default;
+  CProcessingLogEntries(const CProcessingLogEntries& other) : std::vector<CProcessingLogEntry>(other) {}
+  CProcessingLogEntries(CProcessingLogEntries&&) noexcept = default;
+  CProcessingLogEntries(std::initializer_list<CProcessingLogEntry> lines)
+      : std::vector<CProcessingLogEntry>(lines) {}
+  CProcessingLogEntries& operator=(const CProcessingLogEntries& other) {
+    std::vector<CProcessingLogEntry>::operator=(other);
+    return *this;
+  }
+  CProcessingLogEntries& operator=(CProcessingLogEntries&&) noexcept = default;
+  CProcessingLogEntries& operator=(const std::vector<CProcessingLogEntry>& lines) {
+    std::vector<CProcessingLogEntry>::operator=(lines);
+    return *this;
+  }
+  CProcessingLogEntries& operator=(std::initializer_list<CProcessingLogEntry> lines) {
+    std::vector<CProcessingLogEntry>::operator=(lines);
+    return *this;
+  }
+
+  void clear();
+  // An empty text, with the storage of a line cleared before when one is kept.
+  std::string TakeText();
+
+ private:
+  static constexpr size_t kKeptTexts = 4096;
+  static constexpr size_t kLongestKept = 256;
+  std::vector<std::string> kept_;
+  size_t nextKept_ = 0;
 };
 
 // A resource id of the program's string table (see string_table.h), for name arguments.
@@ -71,7 +110,7 @@ class CProcessingLog {
   CProcessingLog(const CProcessingLog&) = default;
   CProcessingLog& operator=(const CProcessingLog&) = default;
 
-  std::vector<CProcessingLogEntry> entries;
+  CProcessingLogEntries entries;
   int32_t minimumSeverity = 1;  // 0 switches the log off
   int32_t secondFlag = 1;       // kept for callers; the log never reads it
   CTextCatalogue* catalogue = nullptr;

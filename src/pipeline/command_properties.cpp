@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 
 #include "core/strings.h"
 
@@ -60,9 +61,13 @@ std::vector<std::string> SplitPlusList(const std::string& value) {
 }
 
 std::string JoinList(const std::vector<std::string>& items, const char* separator) {
+  const std::string_view between(separator);
+  size_t size = items.empty() ? 0 : between.size() * (items.size() - 1);
+  for (const std::string& item : items) size += item.size();
   std::string joined;
+  joined.reserve(size);
   for (size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) joined += separator;
+    if (i > 0) joined += between;
     joined += items[i];
   }
   return joined;

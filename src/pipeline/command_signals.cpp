@@ -168,8 +168,12 @@ void Resolve(CCommandProperties& properties, CProcessingLog* log, ResolvedSignal
   typeNames.reserve(out.size());
   folderNames.reserve(out.size());
   for (size_t k = 0; k < out.size(); ++k) {
-    typeNames.push_back(SignalTypeName(out.types[k]));
-    folderNames.push_back(FolderNameFromFlag(out.processed[k], out.folders[k]));
+    // A run of signals of one type and folder repeats the names made for the first.
+    if (k > 0 && out.types[k] == out.types[k - 1]) typeNames.push_back(typeNames.back());
+    else typeNames.push_back(SignalTypeName(out.types[k]));
+    if (k > 0 && out.processed[k] == out.processed[k - 1] && out.folders[k] == out.folders[k - 1])
+      folderNames.push_back(folderNames.back());
+    else folderNames.push_back(FolderNameFromFlag(out.processed[k], out.folders[k]));
   }
   properties.SetListValue("SIGNAL_NAME", out.names);
   properties.SetListValue("SIGNAL_TYPE", typeNames);

@@ -222,6 +222,42 @@ TEST_F(ProcessingLogTest, SignalPaths) {
   SetSignalPathNames({});
 }
 
+// A log emptied and filled again, through every way of adding a line, holds the new lines alone,
+// twice over; so does a copy of it, and a log given lines by assignment.
+TEST_F(ProcessingLogTest, LinesAddedAfterClearingHoldOnlyTheirOwnText) {
+  const auto fill = [](CProcessingLog& l, const std::string& tag) {
+    l.AddString("\tString " + tag, LOG_INFORMATION);
+    l.AddText(("\tText " + tag).c_str(), LOG_INFORMATION);
+    l.AddEntry("\tEntry " + tag + std::string(300, 'e'), LOG_INFORMATION);
+    const std::string entry = "\tEntry " + tag;
+    l.AddEntry(entry, LOG_INFORMATION);
+    l.AddMessageLine(24110, l.MessageLine(24110, tag));
+    CSignalPathLines lines(l, 24003);
+    lines.Add("ANALOG", "ORIGINAL", tag);
+  };
+  CProcessingLog expected;
+  fill(expected, "second");
+  log.AddString(std::string(5000, 'x'), LOG_INFORMATION);
+  fill(log, "a first run whose lines are longer than the later ones");
+  for (int run = 0; run < 2; ++run) {
+    log.entries.clear();
+    fill(log, "second");
+    ASSERT_EQ(log.entries.size(), expected.entries.size());
+    for (size_t i = 0; i < expected.entries.size(); ++i) {
+      EXPECT_EQ(log.entries[i].text, expected.entries[i].text) << i;
+      EXPECT_EQ(log.entries[i].severity, expected.entries[i].severity) << i;
+    }
+  }
+  CProcessingLog copy = log;
+  copy.entries.clear();
+  fill(copy, "second");
+  EXPECT_EQ(copy.entries, expected.entries);
+  EXPECT_EQ(log.entries, expected.entries);
+  const std::vector<CProcessingLogEntry> lines = {{"\tone", LOG_INFORMATION}};
+  copy.entries = lines;
+  EXPECT_EQ(copy.entries, lines);
+}
+
 TEST(ProcessingLogWithout, LogMadeBeforeTheCatalogueTakesItWhenNeeded) {
   CTextCatalogue* saved = g_pTextCatalogue;
   g_pTextCatalogue = nullptr;

@@ -1,10 +1,11 @@
 #include "commands/signal_filter/shift_frames.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
+#include <memory>
 #include <vector>
 
 #include "commands/event_creation/event_command_support.h"
@@ -28,28 +29,31 @@ namespace {
 // read or written only once every earlier copy that touches it is made.
 class PendingShifts {
  public:
-  PendingShifts() { pending_.reserve(kBatch); }
   ~PendingShifts() { Flush(); }
+  PendingShifts() = default;
   PendingShifts(const PendingShifts&) = delete;
   PendingShifts& operator=(const PendingShifts&) = delete;
 
   // Makes the pending copies first when one writes source or reads or writes result.
   void Before(const CRow* source, const CRow* result) {
-    for (const Shift& shift : pending_) {
-      if (shift.result == source || shift.result == result || shift.source == result) {
-        Flush();
-        return;
-      }
-    }
+    bool touched = false;
+    for (size_t i = 0; i < count_; ++i)
+      touched |= (results_[i] == source) | (results_[i] == result) | (sources_[i] == result);
+    if (touched) Flush();
   }
   // Kept frames move as one block; the vacated ones take the replacement value.
   void Add(const CRow* source, CRow* result, size_t size, size_t vacated, bool backward, float replacement) {
-    pending_.push_back({source, result, size, vacated, backward, replacement});
-    if (pending_.size() == kBatch) Flush();
+    sources_[count_] = source;
+    results_[count_] = result;
+    shifts_[count_++] = {size, vacated, backward, replacement};
+    if (count_ == kBatch) Flush();
   }
   void Flush() {
-    for (const Shift& shift : pending_) Make(shift);
-    pending_.clear();
+    for (size_t i = 0; i < count_; ++i) {
+      const Shift& s = shifts_[i];
+      Make(sources_[i]->samples.data(), results_[i]->samples.data(), s.size, s.vacated, s.backward, s.replacement);
+    }
+    count_ = 0;
   }
   static void Make(const float* from, float* to, size_t size, size_t vacated, bool backward, float replacement) {
     const size_t kept = size - vacated;
@@ -65,16 +69,14 @@ class PendingShifts {
  private:
   static constexpr size_t kBatch = 64;
   struct Shift {
-    const CRow* source;
-    CRow* result;
     size_t size, vacated;
     bool backward;
     float replacement;
   };
-  static void Make(const Shift& s) {
-    Make(s.source->samples.data(), s.result->samples.data(), s.size, s.vacated, s.backward, s.replacement);
-  }
-  std::vector<Shift> pending_;
+  size_t count_ = 0;
+  std::array<const CRow*, kBatch> sources_{};
+  std::array<CRow*, kBatch> results_{};
+  std::array<Shift, kBatch> shifts_{};
 };
 
 }  // namespace
@@ -170,8 +172,8 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
       if (!result) continue;
       pending.Before(found, result);
       // In place the source is read from a copy taken first.
-      std::optional<CRow> copy;
-      if (result == found) copy.emplace(*found);
+      std::unique_ptr<CRow> copy;
+      if (result == found) copy = std::make_unique<CRow>(*found);
       const CRow& source = copy ? *copy : *found;
       const int32_t shift = RoundToInt(shiftValue);
       if (!haveShift || shift != lastShift) {
