@@ -75,6 +75,9 @@ void CProcessingLogEntries::clear() {
 
 std::string CProcessingLogEntries::TakeText() {
   if (nextKept_ == kept_.size()) return {};
+  // The kept texts lie wherever they were first made, out of cache after a pass over many rows: the
+  // storage a few lines ahead is fetched now, so that writing that line later does not wait for it.
+  if (nextKept_ + 8 < kept_.size()) __builtin_prefetch(kept_[nextKept_ + 8].data(), 1);
   std::string text = std::move(kept_[nextKept_++]);
   text.clear();
   return text;
