@@ -319,19 +319,10 @@ CSignalPathLines::CSignalPathLines(CProcessingLog& log, int32_t id) : log_(log) 
   severity_ = log.Catalogue().GetSeverity(id);
 }
 
-void CSignalPathLines::Add(const std::string& type, const std::string& folder, const std::string& name) {
-  if (pieces_.empty()) return;
-  if (!havePrefix_ || type != type_ || folder != folder_) SetPath(type, folder);
-  AddName(name);
-}
-
 void CSignalPathLines::SetPath(const std::string& type, const std::string& folder) {
   if (pieces_.empty()) return;
-  type_ = type;
-  folder_ = folder;
   prefix_.clear();
   AppendSignalPath(prefix_, type, folder, std::string());
-  havePrefix_ = true;
 }
 
 void CSignalPathLines::AddName(const std::string& name) {

@@ -178,15 +178,13 @@ class CProcessingLog {
 };
 
 // The lines of one catalogue message whose argument is a "type::folder::name" path, for one signal
-// after another: the text is split at its "%1"s once and the type and folder part of the path kept
-// while it stays the same. Each Add stores what AddMessageArg(id, FormatSignalPath(type, folder,
-// name)) stores. Neither the catalogue nor the log's switch may change while the object is used.
+// after another: the text is split at its "%1"s once, and SetPath makes the "type::folder::" part
+// that the names of the AddName calls after it share. SetPath then AddName stores what
+// AddMessageArg(id, FormatSignalPath(type, folder, name)) stores. Neither the catalogue nor the
+// log's switch may change while the object is used.
 class CSignalPathLines {
  public:
   CSignalPathLines(CProcessingLog& log, int32_t id);
-  void Add(const std::string& type, const std::string& folder, const std::string& name);
-  // The same in two steps, for a caller that knows when the type and folder change: SetPath, then
-  // AddName for each signal of that type and folder.
   void SetPath(const std::string& type, const std::string& folder);
   void AddName(const std::string& name);
 
@@ -194,6 +192,5 @@ class CSignalPathLines {
   CProcessingLog& log_;
   std::vector<std::string> pieces_;  // the text around its "%1"s; empty for a log switched off
   int32_t severity_ = 0;
-  std::string type_, folder_, prefix_;  // prefix_ is "type_::folder_::" as the path begins
-  bool havePrefix_ = false;
+  std::string prefix_;  // "type::folder::" as the path begins
 };

@@ -201,7 +201,8 @@ TEST_F(ProcessingLogTest, SignalPaths) {
     CSignalPathLines lines(made, id);
     for (const auto& [type, folder, name] : paths) {
       expected.AddMessageArg(id, expected.FormatSignalPath(type, folder, name));
-      lines.Add(type, folder, name);
+      lines.SetPath(type, folder);
+      lines.AddName(name);
     }
     expected.AddMessageArg(24110, "3.000000");
     made.AddMessageLine(24110, made.MessageLine(24110, "3.000000"));
@@ -211,7 +212,8 @@ TEST_F(ProcessingLogTest, SignalPaths) {
   CProcessingLog off;
   off.minimumSeverity = 0;
   CSignalPathLines offLines(off, 24003);
-  offLines.Add("TARGET", "ORIGINAL", "LHEE");
+  offLines.SetPath("TARGET", "ORIGINAL");
+  offLines.AddName("LHEE");
   off.AddMessageLine(24110, "x");
   EXPECT_TRUE(off.entries.empty());
 
@@ -233,7 +235,8 @@ TEST_F(ProcessingLogTest, LinesAddedAfterClearingHoldOnlyTheirOwnText) {
     l.AddEntry(entry, LOG_INFORMATION);
     l.AddMessageLine(24110, l.MessageLine(24110, tag));
     CSignalPathLines lines(l, 24003);
-    lines.Add("ANALOG", "ORIGINAL", tag);
+    lines.SetPath("ANALOG", "ORIGINAL");
+    lines.AddName(tag);
   };
   CProcessingLog expected;
   fill(expected, "second");

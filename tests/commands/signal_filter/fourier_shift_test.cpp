@@ -4,6 +4,7 @@
 
 #include "commands/signal_commands_fixture.h"
 #include "commands/signal_filter/dft_cycle.h"
+#include "commands/signal_math/signal_command_support.h"
 
 namespace {
 
@@ -301,6 +302,23 @@ TEST_F(ShiftFramesTest, ManySignalsRunTwice) {
     ASSERT_TRUE(Find(kWalk, name, SignalTypes::ANALOG));
     EXPECT_EQ(Find(kWalk, name, SignalTypes::ANALOG)->history.size(), 1u) << name;
   }
+}
+
+// Row after row, each path line is the one AddMessageArg makes of the row's path, whether the type,
+// the flag or only the folder changes.
+TEST_F(ShiftFramesTest, PathLinesFollowEachRowsTypeFlagAndFolder) {
+  const std::vector<CRow> rows = {
+      CRow(kWalk, "EMG1", "", SignalTypes::ANALOG, 0),       CRow(kWalk, "EMG2", "", SignalTypes::ANALOG, 0),
+      CRow(kWalk, "EMG3", "", SignalTypes::ANALOG, 1),       CRow(kWalk, "EMG4", "SMOOTH", SignalTypes::ANALOG, 1),
+      CRow(kWalk, "LHEE", "SMOOTH", SignalTypes::TARGET, 1), CRow(kWalk, "RHEE", "SMOOTH", SignalTypes::TARGET, 1)};
+  CProcessingLog expected, made;
+  RowPathLines lines(made, 24003);
+  for (const CRow& row : rows) {
+    expected.AddMessageArg(24003, RowPath(expected, row));
+    lines.Add(row);
+  }
+  EXPECT_EQ(made.entries, expected.entries);
+  EXPECT_EQ(made.entries.size(), rows.size());
 }
 
 TEST_F(ShiftFramesTest, RefusedTypes) {
