@@ -31,9 +31,10 @@ void BM_FormatStringLongLine(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatStringLongLine)->Arg(2048)->Arg(10000)->Arg(50000);
 
-// The C library's formatter alone on the same lines, into a buffer that holds the whole text: the
-// floor under BM_FormatStringLongLine (scripts/bench-vs-peers shows its growth from 10,000 to 50,000
-// characters beside FormatString's).
+// The C library's formatter alone on the same lines, into a buffer that holds the whole text. A "%s"
+// line is joined by FormatString without it; a format with any other conversion goes through it, so
+// this is the growth from 10,000 to 50,000 characters such a line has (scripts/bench-vs-peers shows it
+// beside FormatString's as a floor).
 void BM_VsnprintfLongLine(benchmark::State& state) {
   const std::string text(static_cast<size_t>(state.range(0)), 'x');
   std::string buffer(text.size() + 1, '\0');

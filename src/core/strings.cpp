@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <locale>
 #include <vector>
 
@@ -83,9 +84,120 @@ int FormatIntoThreadBuffer(const char* format, va_list args, const char*& text) 
   return n;
 }
 
+// The parts of a text whose format holds only literal text, "%%", "%s" and "%d": these are put
+// together directly, since the C library's formatter takes several times as long as copying them.
+class DirectParts {
+ public:
+  // False, with nothing taken from args, for any other format, a null string or too many parts.
+  // Strings are measured no further than limit characters into the text.
+  bool Gather(const char* format, va_list args, std::size_t limit) {
+    int conversions = 0;
+    for (const char* p = format; *p; ++p) {
+      if (*p != '%') continue;
+      ++p;
+      if ((*p != 's' && *p != 'd' && *p != '%') || ++conversions > kConversions) return false;
+    }
+    va_list copy;
+    va_copy(copy, args);
+    bool gathered = true;
+    count_ = 0;
+    size_ = 0;
+    const char* literal = format;
+    const char* p = format;
+    int numbers = 0;
+    for (; *p; ++p) {
+      if (*p != '%') continue;
+      Add(literal, static_cast<std::size_t>(p - literal));
+      ++p;
+      literal = p + 1;
+      if (*p == '%') {
+        literal = p;  // the second '%' starts the next literal
+      } else if (*p == 's') {
+        const char* s = va_arg(copy, const char*);
+        if (!s) {  // left to the formatter, which writes "(null)"
+          gathered = false;
+          break;
+        }
+        // A long string is measured as far as kMeasured here and the rest as it is copied, so that
+        // each of its stretches is read from memory once.
+        const std::size_t room = limit - std::min(limit, size_);
+        const std::size_t n = strnlen(s, std::min(room, kMeasured));
+        Add(s, n, n == kMeasured && room > kMeasured);
+      } else {
+        char* digits = digits_[numbers++];
+        Add(digits, static_cast<std::size_t>(std::to_chars(digits, digits + kDigits, va_arg(copy, int)).ptr - digits));
+      }
+    }
+    va_end(copy);
+    if (gathered) Add(literal, static_cast<std::size_t>(p - literal));
+    return gathered;
+  }
+
+  // The length of the text, or a lower bound of it when a string was measured only in part.
+  std::size_t Size() const { return size_; }
+  // Whether a part lies in [begin, end).
+  bool Within(const char* begin, const char* end) const {
+    const std::less<const char*> before;
+    for (int i = 0; i < count_; ++i) {
+      if (!before(parts_[i].data, begin) && before(parts_[i].data, end)) return true;
+    }
+    return false;
+  }
+  // Appends the parts to out, at most limit characters in all.
+  void AppendTo(std::string& out, std::size_t limit) const {
+    for (int i = 0; i < count_ && limit > 0; ++i) {
+      const Part& part = parts_[i];
+      const std::size_t n = std::min(part.size, limit);
+      out.append(part.data, n);
+      limit -= n;
+      if (!part.open) continue;
+      for (const char* from = part.data + n; limit > 0;) {  // the rest of a long string
+        const std::size_t chunk = strnlen(from, std::min(limit, kMeasured));
+        out.append(from, chunk);
+        limit -= chunk;
+        if (chunk < kMeasured) break;
+        from += chunk;
+      }
+    }
+  }
+
+ private:
+  static constexpr int kConversions = 16;
+  static constexpr int kDigits = 12;
+  static constexpr std::size_t kMeasured = 4096;
+  struct Part {
+    const char* data;
+    std::size_t size;
+    bool open;  // a string measured only as far as kMeasured
+  };
+  void Add(const char* data, std::size_t size, bool open = false) {
+    if (size > 0) parts_[count_++] = Part{data, size, open};
+    size_ += size;
+  }
+  Part parts_[2 * kConversions + 1];  // left unset past count_
+  char digits_[kConversions][kDigits];
+  int count_ = 0;
+  std::size_t size_ = 0;
+};
+
 }  // namespace
 
 std::string& FormatStringV(std::string& out, const char* format, va_list args) {
+  constexpr auto kLimit = static_cast<std::size_t>(kFormatStringLimit);
+  if (DirectParts parts; format && parts.Gather(format, args, kLimit)) {
+    const std::size_t size = std::min(parts.Size(), kLimit);
+    if (!parts.Within(out.data(), out.data() + out.capacity() + 1)) {
+      out.clear();
+      out.reserve(size);
+      parts.AppendTo(out, kLimit);
+    } else {  // an argument refers to out itself
+      std::string text;
+      text.reserve(size);
+      parts.AppendTo(text, kLimit);
+      out.swap(text);
+    }
+    return out;
+  }
   const char* text = nullptr;
   const int n = format ? FormatIntoThreadBuffer(format, args, text) : -1;
   if (n < 0) {
@@ -107,6 +219,12 @@ std::string& FormatString(std::string& out, const char* format, ...) {
 
 std::string FormatStdStringV(const char* format, va_list args) {
   if (!format) return std::string();
+  if (DirectParts parts; parts.Gather(format, args, SIZE_MAX)) {
+    std::string text;
+    text.reserve(parts.Size());
+    parts.AppendTo(text, SIZE_MAX);
+    return text;
+  }
   const char* text = nullptr;
   const int n = FormatIntoThreadBuffer(format, args, text);
   if (n < 0) return std::string();

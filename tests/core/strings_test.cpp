@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <clocale>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -33,6 +34,57 @@ TEST(FormatString, ArgumentMayBeTheOutputItself) {
   out = Repeat('z', 3000);
   FormatString(out, "<%s>", out.c_str());
   EXPECT_EQ(out, "<" + Repeat('z', 3000) + ">");
+}
+
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+#endif
+template <typename... Args>
+void ExpectAsTheCLibrary(const char* format, Args... args) {
+  char expected[512];
+  std::snprintf(expected, sizeof expected, format, args...);
+  std::string out = "old";
+  EXPECT_EQ(FormatString(out, format, args...), expected) << format;
+  EXPECT_EQ(FormatStdString(format, args...), expected) << format;
+}
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+// Formats of literal text, "%%", "%s" and "%d" alone are put together without the C library's
+// formatter; every other format goes to it. Both give its text.
+TEST(FormatString, WritesWhatTheCLibraryWrites) {
+  ExpectAsTheCLibrary("");
+  ExpectAsTheCLibrary("plain");
+  ExpectAsTheCLibrary("%%");
+  ExpectAsTheCLibrary("100%% of %s%%s%%%d", "it", 5);
+  ExpectAsTheCLibrary("%s::%s::%s::%s", "EMG", "", "Trial 1", "LTA");
+  ExpectAsTheCLibrary("%s", "");
+  ExpectAsTheCLibrary("%d|%d|%d", 0, INT_MIN, INT_MAX);
+  ExpectAsTheCLibrary("\t%s %d  Frames", "Frame_Shift:", -25);
+  ExpectAsTheCLibrary("<%s>", static_cast<const char*>(nullptr));
+  ExpectAsTheCLibrary("%5s|%-3d|%.2s|%x|%c", "ab", 7, "xyz", 255, 'q');
+  ExpectAsTheCLibrary("%s %f", "v", 1.5);
+  ExpectAsTheCLibrary("%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d", 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17);
+  ExpectAsTheCLibrary("%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s%s", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l",
+                      "m", "n", "o", "p");
+}
+
+// Long strings are copied a stretch at a time; the whole line is still cut at the limit.
+TEST(FormatString, JoinsLongStringsAndCutsTheLineAtTheLimit) {
+  const size_t sizes[] = {0, 4095, 4096, 4097, 8192, 20000, 43008, 60000};
+  std::string out;
+  for (size_t a : sizes) {
+    for (size_t b : sizes) {
+      const std::string first = Repeat('a', a), second = Repeat('b', b);
+      const std::string whole = "<" + first + "|" + second + ">";
+      FormatString(out, "<%s|%s>", first.c_str(), second.c_str());
+      EXPECT_EQ(out, whole.substr(0, 43008)) << a << " " << b;
+      EXPECT_EQ(FormatStdString("<%s|%s>", first.c_str(), second.c_str()), whole) << a << " " << b;
+    }
+  }
 }
 
 TEST(FormatString, FloatAndDoubleUseTheGivenFormat) {
