@@ -130,9 +130,47 @@ size_t ValueEnd(const std::string& text, size_t a) {
   return text.find(';', a);
 }
 
-}  // namespace
+// True when the last parse into properties read this text into records of the same names and
+// defaults; then text loses its comments and the records take the values that parse gave them.
+bool RepeatParse(std::string& text, CCommandProperties& properties) {
+  const CCommandProperties::ParsedText& last = properties.LastParse;
+  const size_t count = properties.Parameters.size();
+  if (last.values.size() != count || last.text != text) return false;
+  for (size_t i = 0; i < count; ++i) {
+    const CCommandParameter& p = properties.Parameters[i];
+    if (p.DefaultValue != last.defaults[i] || p.Names != last.names[i]) return false;
+  }
+  text = last.withoutComments;
+  for (size_t i = 0; i < count; ++i) {
+    CCommandParameter& p = properties.Parameters[i];
+    if (p.Value != last.values[i]) p.Value = last.values[i];
+  }
+  return true;
+}
 
-void ParseCommandText(std::string& text, CCommandProperties& properties) {
+// Keeps what a parse of text (as given) read into properties, for RepeatParse. A record without
+// names is never set by a parse, so its value would not follow from the text: nothing is kept then.
+void KeepParse(std::string text, const std::string& withoutComments, CCommandProperties& properties) {
+  CCommandProperties::ParsedText& last = properties.LastParse;
+  last.values.clear();
+  for (const CCommandParameter& p : properties.Parameters) {
+    if (p.Names.empty()) return;
+  }
+  const size_t count = properties.Parameters.size();
+  last.text = std::move(text);
+  last.withoutComments = withoutComments;
+  last.names.resize(count);
+  last.defaults.resize(count);
+  last.values.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    const CCommandParameter& p = properties.Parameters[i];
+    last.names[i] = p.Names;
+    last.defaults[i] = p.DefaultValue;
+    last.values[i] = p.Value;
+  }
+}
+
+void ParseAfresh(std::string& text, CCommandProperties& properties) {
   RemoveComments(text);
   std::string upper = text;
   MakeUpperLocale(upper);
@@ -157,6 +195,15 @@ void ParseCommandText(std::string& text, CCommandProperties& properties) {
     }
     properties.SetValue(matched, value);
   }
+}
+
+}  // namespace
+
+void ParseCommandText(std::string& text, CCommandProperties& properties) {
+  if (RepeatParse(text, properties)) return;
+  std::string given = text;
+  ParseAfresh(text, properties);
+  KeepParse(std::move(given), text, properties);
 }
 
 void CheckRequiredParameters(bool& ok, CProcessingLog& log, const CCommandProperties& properties,

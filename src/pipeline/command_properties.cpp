@@ -22,16 +22,24 @@ std::string Trimmed(std::string s) {
   return s;
 }
 
-bool EqualsNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Upper(a[i]) != Upper(b[i])) return false;
+namespace {
+
+// Equal bytes are equal after any case conversion, so only differing bytes go through the locale.
+bool EqualBytesNoCase(const char* a, const char* b, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    if (a[i] != b[i] && Upper(a[i]) != Upper(b[i])) return false;
   }
   return true;
 }
 
+}  // namespace
+
+bool EqualsNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && EqualBytesNoCase(a.data(), b.data(), a.size());
+}
+
 bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-  return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+  return text.size() >= prefix.size() && EqualBytesNoCase(text.data(), prefix.data(), prefix.size());
 }
 
 int ReadLeadingInt(const std::string& text) {
@@ -60,16 +68,21 @@ std::vector<std::string> SplitPlusList(const std::string& value) {
   return items;
 }
 
-std::string JoinList(const std::vector<std::string>& items, const char* separator) {
+void JoinListInto(std::string& joined, const std::vector<std::string>& items, const char* separator) {
   const std::string_view between(separator);
   size_t size = items.empty() ? 0 : between.size() * (items.size() - 1);
   for (const std::string& item : items) size += item.size();
-  std::string joined;
+  joined.clear();
   joined.reserve(size);
   for (size_t i = 0; i < items.size(); ++i) {
     if (i > 0) joined += between;
     joined += items[i];
   }
+}
+
+std::string JoinList(const std::vector<std::string>& items, const char* separator) {
+  std::string joined;
+  JoinListInto(joined, items, separator);
   return joined;
 }
 
@@ -283,7 +296,7 @@ void CCommandProperties::GetNestedListValue(const std::string& name,
 
 bool CCommandProperties::SetValue(const std::string& name, const std::string& value) {
   for (CCommandParameter& p : Parameters) {
-    if (p.HasName(name)) p.Value = value;
+    if (p.HasName(name) && p.Value != value) p.Value = value;
   }
   return true;
 }
@@ -304,7 +317,17 @@ bool CCommandProperties::SetValueLower(const std::string& name, const std::strin
 }
 
 void CCommandProperties::SetListValue(const std::string& name, const std::vector<std::string>& items) {
-  SetValue(name, kw::pipeline::JoinList(items, "+"));
+  // Joined straight into the first record named so (its storage reused), then copied to the others.
+  const CCommandParameter* joined = nullptr;
+  for (CCommandParameter& p : Parameters) {
+    if (!p.HasName(name)) continue;
+    if (joined) {
+      p.Value = joined->Value;
+    } else {
+      kw::pipeline::JoinListInto(p.Value, items, "+");
+      joined = &p;
+    }
+  }
 }
 
 namespace {

@@ -92,6 +92,19 @@ class CCommandProperties {
 
   void SetCachedScriptText(const std::string& text) { CachedScriptText = text; }
   const std::string& GetCachedScriptText() const { return CachedScriptText; }
+
+  // What the last ParseCommandText into this block read: the text it was given, that text without
+  // its comments, and each record's names, default and the value the parse gave it. The values a
+  // parse gives depend on nothing else, so a parse of the same text into records of the same names
+  // and defaults only copies them back (see ParseCommandText).
+  struct ParsedText {
+    std::string text;
+    std::string withoutComments;
+    std::vector<std::vector<std::string>> names;
+    std::vector<std::string> defaults;
+    std::vector<std::string> values;
+  };
+  ParsedText LastParse;
 };
 
 // Value helpers shared by the parameter model and the runner.
@@ -110,6 +123,8 @@ bool IsTrueText(const std::string& text);
 // '+'-list: items cut at every '+' and trimmed; empty items kept; empty text gives no items.
 std::vector<std::string> SplitPlusList(const std::string& value);
 std::string JoinList(const std::vector<std::string>& items, const char* separator);
+// The same into joined, whose storage is reused.
+void JoinListInto(std::string& joined, const std::vector<std::string>& items, const char* separator);
 // Removes every c from s; returns how many were removed.
 int EraseAllChars(std::string& s, char c);
 

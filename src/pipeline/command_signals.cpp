@@ -164,20 +164,25 @@ void Resolve(CCommandProperties& properties, CProcessingLog* log, ResolvedSignal
     }
   }
 
-  std::vector<std::string> typeNames, folderNames;
-  typeNames.reserve(out.size());
-  folderNames.reserve(out.size());
+  // The type and folder lists are joined straight from the resolved entries; a run of signals of
+  // one type and folder repeats the name made for the first.
+  std::string joined;
+  std::string item;
   for (size_t k = 0; k < out.size(); ++k) {
-    // A run of signals of one type and folder repeats the names made for the first.
-    if (k > 0 && out.types[k] == out.types[k - 1]) typeNames.push_back(typeNames.back());
-    else typeNames.push_back(SignalTypeName(out.types[k]));
-    if (k > 0 && out.processed[k] == out.processed[k - 1] && out.folders[k] == out.folders[k - 1])
-      folderNames.push_back(folderNames.back());
-    else folderNames.push_back(FolderNameFromFlag(out.processed[k], out.folders[k]));
+    if (k > 0) joined += '+';
+    if (k == 0 || out.types[k] != out.types[k - 1]) item = SignalTypeName(out.types[k]);
+    joined += item;
   }
   properties.SetListValue("SIGNAL_NAME", out.names);
-  properties.SetListValue("SIGNAL_TYPE", typeNames);
-  properties.SetListValue("SIGNAL_FOLDER", folderNames);
+  properties.SetValue("SIGNAL_TYPE", joined);
+  joined.clear();
+  for (size_t k = 0; k < out.size(); ++k) {
+    if (k > 0) joined += '+';
+    if (k == 0 || out.processed[k] != out.processed[k - 1] || out.folders[k] != out.folders[k - 1])
+      item = FolderNameFromFlag(out.processed[k], out.folders[k]);
+    joined += item;
+  }
+  properties.SetValue("SIGNAL_FOLDER", joined);
   if (variant == Variant::Components) properties.SetListValue("SIGNAL_COMPONENTS", out.components);
 }
 

@@ -148,6 +148,8 @@ void CPipeline::ResetForRun() {
 void SubstitutePipelineParameters(const CCommandProperties& block, CCommandBase& command) {
   bool anySubstituted = false;
   for (CCommandParameter& parameter : command.Parameters) {
+    // Only a piece beginning with "::" is replaced; a value without one stays as it is.
+    if (parameter.Value.find("::") == std::string::npos) continue;
     std::vector<std::string> items = kw::pipeline::SplitPlusList(parameter.Value);
     bool marked = false;
     for (std::string& item : items) {

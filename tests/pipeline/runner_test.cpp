@@ -26,6 +26,23 @@ class ClearingCommand : public CCommandBase {
   }
 };
 
+// Reads its own script text into its parameters when it runs, as the signal commands do, and
+// keeps the value of X it then has.
+class OwnTextCommand : public CCommandBase {
+ public:
+  OwnTextCommand() { SetNames({"Test_Own_Text"}); AddParameter("X", PARAM_TEXT, "", true); }
+  std::unique_ptr<CCommandBase> CreateInstance() const override { return std::make_unique<OwnTextCommand>(); }
+  bool CheckParameters(CCommandProperties&, CProcessingLog&) override { return true; }
+  bool Execute(CProcessingLog&, bool) override {
+    std::string own = GetScriptText();
+    ParseCommandText(own, *this);
+    seen.push_back(GetValue("X"));
+    SetValue("X", "written by the run");
+    return true;
+  }
+  std::vector<std::string> seen;
+};
+
 }  // namespace
 
 using RunnerTest = PipelineTest;
@@ -120,6 +137,23 @@ TEST_F(RunnerTest, ACommandThatEmptiesItsPipelineEndsTheRun) {
   EXPECT_EQ(Comments(), (std::vector<std::string>{"one"}));
   EXPECT_TRUE(Logged("\tError! No more commands in pipeline to run!  Check for File_New in recalc pipeline!"));
   EXPECT_TRUE(pipeline.Commands.empty());
+}
+
+TEST_F(RunnerTest, ACommandReadsItsTextAsItStandsAtEachRun) {
+  catalogue.RegisterCommand(std::make_unique<OwnTextCommand>());
+  RunText("Test_Own_Text\n/X=first\n;\n");
+  auto& command = dynamic_cast<OwnTextCommand&>(*pipeline.Commands[0]);
+  EXPECT_EQ(command.GetValue("X"), "first");  // the run's own value is gone with the run
+  pipeline.Run(nullptr, log, false, false);
+  command.SetValue("X", "set between runs");
+  pipeline.Run(nullptr, log, false, false);
+  command.SetCachedScriptText("Test_Own_Text\n/X=edited\n;");
+  pipeline.Run(nullptr, log, false, false);
+  command.SetCachedScriptText("");  // the text is made from the values again
+  command.SetValue("X", "from a dialog");
+  pipeline.Run(nullptr, log, false, false);
+  EXPECT_EQ(command.seen, (std::vector<std::string>{"first", "first", "first", "edited", "from a dialog"}));
+  EXPECT_EQ(command.GetValue("X"), "from a dialog");
 }
 
 TEST_F(RunnerTest, ForEachRunsItsBodyOncePerItem) {

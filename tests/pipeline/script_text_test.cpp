@@ -89,6 +89,38 @@ TEST(ScriptText, GeneratedTextParsesBackToTheSameValues) {
   EXPECT_EQ(copy.GetScriptText(), source.GetScriptText());
 }
 
+TEST(ScriptText, ASecondParseOfATextReadsItAsAFirstParseWould) {
+  // Between two parses into one command: what changed, and the text of the second parse.
+  const std::string text = "Test_Command\n/SIGNAL_NAMES=A+B ! two\n/PATH=/x/y.c3d\n;";
+  struct Case {
+    const char* what;
+    void (*change)(TestCommand&);
+    std::string second;
+  };
+  const Case cases[] = {
+      {"nothing", [](TestCommand&) {}, text},
+      {"values set", [](TestCommand& c) { c.SetValue("SIGNAL_NAMES", "C"); c.SetValue("FOLDER", "USER"); }, text},
+      {"a default", [](TestCommand& c) { c.AddParameter("FOLDER", PARAM_TEXT, "PROCESSED", true); }, text},
+      {"an alias", [](TestCommand& c) { c.AddAliasedParameter({"PATH", "FILE"}, "", PARAM_TEXT, true); },
+       "Test_Command\n/FILE=/z.c3d\n;"},
+      {"a record", [](TestCommand& c) { c.AddParameter("EXTRA", PARAM_TEXT, "E", true); }, text},
+      {"the text", [](TestCommand&) {}, "Test_Command\n/SIGNAL_NAMES=A ! one\n;"},
+  };
+  for (const Case& c : cases) {
+    TestCommand command;
+    const std::string first = Parse(command, text);
+    EXPECT_EQ(first, "Test_Command\n/SIGNAL_NAMES=A+B \n/PATH=/x/y.c3d\n;");
+    c.change(command);
+    TestCommand fresh;
+    c.change(fresh);
+    const std::string second = Parse(command, c.second);
+    EXPECT_EQ(second, Parse(fresh, c.second)) << c.what;
+    ASSERT_EQ(command.Parameters.size(), fresh.Parameters.size()) << c.what;
+    for (size_t i = 0; i < fresh.Parameters.size(); ++i)
+      EXPECT_EQ(command.Parameters[i].Value, fresh.Parameters[i].Value) << c.what << ": " << i;
+  }
+}
+
 TEST(ScriptText, CachedTextStaysUntilRefreshedAndKeepsLeadingComments) {
   TestCommand c;
   c.SetCachedScriptText("! my note   \n\nTest_Command\n/SIGNAL_NAMES=A\n! between\n/FOLDER=X\n;");
