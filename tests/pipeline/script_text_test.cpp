@@ -91,7 +91,8 @@ TEST(ScriptText, GeneratedTextParsesBackToTheSameValues) {
 
 TEST(ScriptText, ASecondParseOfATextReadsItAsAFirstParseWould) {
   // Between two parses into one command: what changed, and the text of the second parse.
-  const std::string text = "Test_Command\n/SIGNAL_NAMES=A+B ! two\n/PATH=/x/y.c3d\n;";
+  // FILE and EXTRA are no parameters of the command until a case declares them.
+  const std::string text = "Test_Command\n/SIGNAL_NAMES=A+B ! two\n/FILE=/x/y.c3d\n/EXTRA=e\n;";
   struct Case {
     const char* what;
     void (*change)(TestCommand&);
@@ -101,15 +102,14 @@ TEST(ScriptText, ASecondParseOfATextReadsItAsAFirstParseWould) {
       {"nothing", [](TestCommand&) {}, text},
       {"values set", [](TestCommand& c) { c.SetValue("SIGNAL_NAMES", "C"); c.SetValue("FOLDER", "USER"); }, text},
       {"a default", [](TestCommand& c) { c.AddParameter("FOLDER", PARAM_TEXT, "PROCESSED", true); }, text},
-      {"an alias", [](TestCommand& c) { c.AddAliasedParameter({"PATH", "FILE"}, "", PARAM_TEXT, true); },
-       "Test_Command\n/FILE=/z.c3d\n;"},
+      {"an alias", [](TestCommand& c) { c.AddAliasedParameter({"PATH", "FILE"}, "", PARAM_TEXT, true); }, text},
       {"a record", [](TestCommand& c) { c.AddParameter("EXTRA", PARAM_TEXT, "E", true); }, text},
       {"the text", [](TestCommand&) {}, "Test_Command\n/SIGNAL_NAMES=A ! one\n;"},
   };
   for (const Case& c : cases) {
     TestCommand command;
     const std::string first = Parse(command, text);
-    EXPECT_EQ(first, "Test_Command\n/SIGNAL_NAMES=A+B \n/PATH=/x/y.c3d\n;");
+    EXPECT_EQ(first, "Test_Command\n/SIGNAL_NAMES=A+B \n/FILE=/x/y.c3d\n/EXTRA=e\n;");
     c.change(command);
     TestCommand fresh;
     c.change(fresh);
