@@ -1,5 +1,6 @@
 #include "pipeline/command_properties.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -72,11 +73,11 @@ void JoinListInto(std::string& joined, const std::vector<std::string>& items, co
   const std::string_view between(separator);
   size_t size = items.empty() ? 0 : between.size() * (items.size() - 1);
   for (const std::string& item : items) size += item.size();
-  joined.clear();
-  joined.reserve(size);
+  joined.resize(size);
+  char* out = joined.data();
   for (size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) joined += between;
-    joined += items[i];
+    if (i > 0) out = std::copy(between.begin(), between.end(), out);
+    out = std::copy(items[i].begin(), items[i].end(), out);
   }
 }
 

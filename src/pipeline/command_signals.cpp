@@ -104,6 +104,26 @@ void Reserve(ResolvedSignals& out, Variant variant, size_t n) {
   if (variant == Variant::Sequence) ReserveFor(out.componentLists, n);
 }
 
+// The '+'-list of the texts text(k) of count entries, joined straight into joined: a run of entries
+// that same(k) finds like the one before repeats the text made for the first of the run.
+template <typename Same, typename Text>
+void JoinRuns(std::string& joined, size_t count, Same same, Text text) {
+  joined.clear();
+  for (size_t k = 0; k < count;) {
+    const std::string item = text(k);
+    size_t end = k + 1;
+    while (end < count && same(end)) ++end;
+    const size_t piece = item.size() + 1;
+    size_t at = joined.size();
+    joined.resize(at + (end - k) * piece);
+    for (; k < end; ++k, at += piece) {
+      std::copy(item.begin(), item.end(), joined.begin() + static_cast<std::ptrdiff_t>(at));
+      joined[at + item.size()] = '+';
+    }
+  }
+  if (!joined.empty()) joined.pop_back();  // the '+' after the last item
+}
+
 void Resolve(CCommandProperties& properties, CProcessingLog* log, ResolvedSignals& out, Variant variant) {
   out = ResolvedSignals();
   const std::vector<std::string> names = List(properties, "SIGNAL_NAME");
@@ -164,24 +184,16 @@ void Resolve(CCommandProperties& properties, CProcessingLog* log, ResolvedSignal
     }
   }
 
-  // The type and folder lists are joined straight from the resolved entries; a run of signals of
-  // one type and folder repeats the name made for the first.
   std::string joined;
-  std::string item;
-  for (size_t k = 0; k < out.size(); ++k) {
-    if (k > 0) joined += '+';
-    if (k == 0 || out.types[k] != out.types[k - 1]) item = SignalTypeName(out.types[k]);
-    joined += item;
-  }
+  JoinRuns(
+      joined, out.size(), [&](size_t k) { return out.types[k] == out.types[k - 1]; },
+      [&](size_t k) { return SignalTypeName(out.types[k]); });
   properties.SetListValue("SIGNAL_NAME", out.names);
   properties.SetValue("SIGNAL_TYPE", joined);
-  joined.clear();
-  for (size_t k = 0; k < out.size(); ++k) {
-    if (k > 0) joined += '+';
-    if (k == 0 || out.processed[k] != out.processed[k - 1] || out.folders[k] != out.folders[k - 1])
-      item = FolderNameFromFlag(out.processed[k], out.folders[k]);
-    joined += item;
-  }
+  JoinRuns(
+      joined, out.size(),
+      [&](size_t k) { return out.processed[k] == out.processed[k - 1] && out.folders[k] == out.folders[k - 1]; },
+      [&](size_t k) { return FolderNameFromFlag(out.processed[k], out.folders[k]); });
   properties.SetValue("SIGNAL_FOLDER", joined);
   if (variant == Variant::Components) properties.SetListValue("SIGNAL_COMPONENTS", out.components);
 }
