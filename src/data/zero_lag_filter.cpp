@@ -81,6 +81,8 @@ void RecursivePass(double* buffer, int total, const ::SecondOrderCoefficients& c
 typedef float F8 __attribute__((vector_size(32)));
 typedef float F4 __attribute__((vector_size(16)));
 typedef double D4 __attribute__((vector_size(32)));
+// Eight floats at any float's address: loaded and stored as one vector, never through memory.
+typedef float F8Unaligned __attribute__((vector_size(32), aligned(4)));
 
 [[gnu::always_inline]] inline void Transpose8(F8* r) {
   F8 t[8], u[8];
@@ -129,7 +131,8 @@ bool Contiguous(const StridedRun* const* runs, int count) {
   int i = 0;
   for (; i + 8 <= length; i += 8) {
     F8 r[8];
-    for (int k = 0; k < 8; ++k) std::memcpy(&r[k], runs[k]->source + i, sizeof(F8));
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) r[k] = *reinterpret_cast<const F8Unaligned*>(runs[k]->source + i);
     Transpose8(r);
     for (int j = 0; j < 8; ++j) {
       const float position = static_cast<float>(i + j);
@@ -166,7 +169,8 @@ bool Contiguous(const StridedRun* const* runs, int count) {
                                      4, 5, 6, 7);
     }
     Transpose8(r);
-    for (int k = 0; k < 8; ++k) std::memcpy(runs[k]->target + i, &r[k], sizeof(F8));
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) *reinterpret_cast<F8Unaligned*>(runs[k]->target + i) = r[k];
   }
   return i;
 }
