@@ -42,10 +42,12 @@ class PendingShifts {
   void Before(const CRow* source, const CRow* result) {
     const size_t s = Bit(source), r = Bit(result);
     if (!written_.test(s) && !written_.test(r) && !read_.test(r)) return;
-    bool touched = false;
-    for (size_t i = 0; i < count_; ++i)
-      touched |= (results_[i] == source) | (results_[i] == result) | (sources_[i] == result);
-    if (touched) Flush();
+    for (size_t i = 0; i < count_; ++i) {
+      if (results_[i] == source || results_[i] == result || sources_[i] == result) {
+        Flush();
+        return;
+      }
+    }
   }
   // Kept frames move as one block; the vacated ones take the replacement value.
   void Add(const CRow* source, CRow* result, size_t size, size_t vacated, bool backward, float replacement) {
