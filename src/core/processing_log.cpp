@@ -64,21 +64,23 @@ void AppendSignalPath(std::string& path, const std::string& type, const std::str
 }  // namespace
 
 void CProcessingLogEntries::clear() {
-  kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(nextKept_));
-  nextKept_ = 0;
-  for (CProcessingLogEntry& entry : *this) {
-    if (kept_.size() >= kKeptTexts) break;
-    if (entry.text.capacity() <= kLongestKept) kept_.push_back(std::move(entry.text));
+  std::vector<CProcessingLogEntry>& lines = *this;
+  // The first lines themselves are kept, their long texts let go.
+  if (lines.size() > kKeptTexts) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(kKeptTexts), lines.end());
+  for (CProcessingLogEntry& entry : lines) {
+    if (entry.text.capacity() > kLongestKept) std::string().swap(entry.text);
   }
-  std::vector<CProcessingLogEntry>::clear();
+  kept_.swap(lines);
+  nextKept_ = 0;
+  lines.clear();
 }
 
 std::string CProcessingLogEntries::TakeText() {
   if (nextKept_ == kept_.size()) return {};
   // The kept texts lie wherever they were first made, out of cache after a pass over many rows: the
   // storage a few lines ahead is fetched now, so that writing that line later does not wait for it.
-  if (nextKept_ + 8 < kept_.size()) __builtin_prefetch(kept_[nextKept_ + 8].data(), 1);
-  std::string text = std::move(kept_[nextKept_++]);
+  if (nextKept_ + 8 < kept_.size()) __builtin_prefetch(kept_[nextKept_ + 8].text.data(), 1);
+  std::string text = std::move(kept_[nextKept_++].text);
   text.clear();
   return text;
 }

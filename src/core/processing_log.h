@@ -68,7 +68,8 @@ class CProcessingLogEntries : public std::vector<CProcessingLogEntry> {
  private:
   static constexpr size_t kKeptTexts = 4096;
   static constexpr size_t kLongestKept = 256;
-  std::vector<std::string> kept_;
+  // The lines cleared last, whose texts TakeText hands out from nextKept_ on.
+  std::vector<CProcessingLogEntry> kept_;
   size_t nextKept_ = 0;
 };
 

@@ -6,6 +6,10 @@
 
 #include "core/simd_level.h"
 
+#if KW_SIMD_TARGETS
+#include <immintrin.h>
+#endif
+
 namespace kw::data {
 namespace {
 
@@ -79,8 +83,9 @@ void RecursivePass(double* buffer, int total, const ::SecondOrderCoefficients& c
 // the lane-interleaved buffer is read and written a whole row at a time and each run's samples a
 // whole vector at a time.
 typedef float F8 __attribute__((vector_size(32)));
-typedef float F4 __attribute__((vector_size(16)));
 typedef double D4 __attribute__((vector_size(32)));
+// Eight floats at any float's address: loaded and stored as one vector, never through memory.
+typedef float F8Unaligned __attribute__((vector_size(32), aligned(4)));
 
 [[gnu::always_inline]] inline void Transpose8(F8* r) {
   F8 t[8], u[8];
@@ -120,22 +125,39 @@ bool Contiguous(const StridedRun* const* runs, int count) {
   return true;
 }
 
+#if KW_SIMD_TARGETS
+// The blocks of eight runs are the AVX2 entry point's: compiled for it (and called from it, where
+// they are inlined), they widen and narrow four values with one instruction each.
+#define KW_BLOCKS_TARGET __attribute__((target("avx2,fma")))
+
+KW_BLOCKS_TARGET inline D4 WidenLow(F8 v) {
+  return reinterpret_cast<D4>(_mm256_cvtps_pd(_mm256_castps256_ps128(reinterpret_cast<__m256>(v))));
+}
+KW_BLOCKS_TARGET inline D4 WidenHigh(F8 v) {
+  return reinterpret_cast<D4>(_mm256_cvtps_pd(_mm256_extractf128_ps(reinterpret_cast<__m256>(v), 1)));
+}
+KW_BLOCKS_TARGET inline F8 Narrow(D4 low, D4 high) {
+  const __m128 a = _mm256_cvtpd_ps(reinterpret_cast<__m256d>(low));
+  const __m128 b = _mm256_cvtpd_ps(reinterpret_cast<__m256d>(high));
+  return reinterpret_cast<F8>(_mm256_insertf128_ps(_mm256_castps128_ps256(a), b, 1));
+}
+
 // The detrended samples of eight contiguous runs into buffer rows pad + i; returns how many samples
 // (a multiple of eight) it handled.
-[[gnu::always_inline]] inline int LoadBlocks8(double* buffer, const StridedRun* const* runs, int length, int pad,
-                                              const Trend* trends) {
+KW_BLOCKS_TARGET int LoadBlocks8(double* buffer, const StridedRun* const* runs, int length, int pad,
+                                 const Trend* trends) {
   F8 slope, offset;
   TrendLanes(trends, slope, offset);
   int i = 0;
   for (; i + 8 <= length; i += 8) {
     F8 r[8];
-    for (int k = 0; k < 8; ++k) std::memcpy(&r[k], runs[k]->source + i, sizeof(F8));
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) r[k] = *reinterpret_cast<const F8Unaligned*>(runs[k]->source + i);
     Transpose8(r);
     for (int j = 0; j < 8; ++j) {
       const float position = static_cast<float>(i + j);
       const F8 d = r[j] - position * slope - offset;
-      const D4 low = __builtin_convertvector(__builtin_shufflevector(d, d, 0, 1, 2, 3), D4);
-      const D4 high = __builtin_convertvector(__builtin_shufflevector(d, d, 4, 5, 6, 7), D4);
+      const D4 low = WidenLow(d), high = WidenHigh(d);
       double* out = buffer + static_cast<std::ptrdiff_t>(pad + i + j) * 8;
       std::memcpy(out, &low, sizeof low);
       std::memcpy(out + 4, &high, sizeof high);
@@ -146,8 +168,8 @@ bool Contiguous(const StridedRun* const* runs, int count) {
 
 // The filtered rows pad + i, with their trends, into eight contiguous runs; returns how many samples
 // (a multiple of eight) it handled.
-[[gnu::always_inline]] inline int StoreBlocks8(const double* buffer, const StridedRun* const* runs, int length,
-                                               int pad, const Trend* trends) {
+KW_BLOCKS_TARGET int StoreBlocks8(const double* buffer, const StridedRun* const* runs, int length, int pad,
+                                  const Trend* trends) {
   F8 slope, offset;
   TrendLanes(trends, slope, offset);
   int i = 0;
@@ -160,16 +182,15 @@ bool Contiguous(const StridedRun* const* runs, int count) {
       D4 low, high;
       std::memcpy(&low, in, sizeof low);
       std::memcpy(&high, in + 4, sizeof high);
-      low += __builtin_convertvector(__builtin_shufflevector(trend, trend, 0, 1, 2, 3), D4);
-      high += __builtin_convertvector(__builtin_shufflevector(trend, trend, 4, 5, 6, 7), D4);
-      r[j] = __builtin_shufflevector(__builtin_convertvector(low, F4), __builtin_convertvector(high, F4), 0, 1, 2, 3,
-                                     4, 5, 6, 7);
+      r[j] = Narrow(low + WidenLow(trend), high + WidenHigh(trend));
     }
     Transpose8(r);
-    for (int k = 0; k < 8; ++k) std::memcpy(runs[k]->target + i, &r[k], sizeof(F8));
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) *reinterpret_cast<F8Unaligned*>(runs[k]->target + i) = r[k];
   }
   return i;
 }
+#endif
 
 // Fills the buffer with the detrended, reflected and extended runs, one element of every lane at a time.
 template <int K, bool Blocked>
@@ -189,9 +210,11 @@ void LoadLanes(double* buffer, const StridedRun* const* runs, const RunLayout& l
   }
   auto row = [&](int i) { return buffer + static_cast<std::ptrdiff_t>(i) * K; };
   int i = 0;
+#if KW_SIMD_TARGETS
   if constexpr (Blocked && K == 8) {
     if (Contiguous(runs, K)) i = LoadBlocks8(buffer, runs, length, pad, trends);
   }
+#endif
   for (; i < length; ++i) {
     double* out = row(pad + i);
     const float position = static_cast<float>(i);
@@ -219,9 +242,11 @@ template <int K, bool Blocked>
 void StoreLanes(const double* buffer, const StridedRun* const* runs, const RunLayout& layout,
                 const Trend* trends) {
   int i = 0;
+#if KW_SIMD_TARGETS
   if constexpr (Blocked && K == 8) {
     if (Contiguous(runs, K)) i = StoreBlocks8(buffer, runs, layout.length, layout.padding, trends);
   }
+#endif
   for (; i < layout.length; ++i) {
     const double* in = buffer + static_cast<std::ptrdiff_t>(layout.padding + i) * K;
     const float position = static_cast<float>(i);

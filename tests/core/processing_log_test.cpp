@@ -259,6 +259,14 @@ TEST_F(ProcessingLogTest, LinesAddedAfterClearingHoldOnlyTheirOwnText) {
   const std::vector<CProcessingLogEntry> lines = {{"\tone", LOG_INFORMATION}};
   copy.entries = lines;
   EXPECT_EQ(copy.entries, lines);
+  // More lines than the cleared log keeps, then more again.
+  for (const int count : {5000, 6000}) {
+    log.entries.clear();
+    for (int i = 0; i < count; ++i) log.AddString("\tline " + std::to_string(count + i), LOG_INFORMATION);
+    ASSERT_EQ(log.entries.size(), static_cast<size_t>(count));
+    for (int i = 0; i < count; i += 997) EXPECT_EQ(log.entries[static_cast<size_t>(i)].text, "\tline " + std::to_string(count + i));
+    EXPECT_EQ(log.entries.back().text, "\tline " + std::to_string(2 * count - 1));
+  }
 }
 
 TEST(ProcessingLogWithout, LogMadeBeforeTheCatalogueTakesItWhenNeeded) {

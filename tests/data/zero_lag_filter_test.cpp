@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "core/simd_level.h"
@@ -106,6 +107,65 @@ TEST(ZeroLagFilter, EveryInstructionSetGivesThePortableResult) {
     const std::vector<float> wide = filtered(level);
     for (std::size_t i = 0; i < portable.size(); ++i)
       ASSERT_NEAR(wide[i], portable[i], 2e-5f * (1.0f + std::fabs(portable[i]))) << i;
+  }
+}
+
+// Contiguous runs, which the wide entry points filter eight at a time in blocks of eight samples:
+// lengths with and without a remainder of a block, shorter than a block, some in place, and
+// reflections and buffers from none to more than a block. Every run is the exact filter's, to
+// rounding, on every instruction set; with the trend removed and with two passes, the portable result.
+TEST(ZeroLagFilter, ContiguousRunsSideBySideMatchTheExactFilter) {
+  struct Case {
+    int reflected, bufferSize;
+  };
+  const int lengths[] = {600, 603, 5, 17};
+  constexpr int kPerLength = 19;  // two groups of eight and three left
+  for (const Case c : {Case{6, 6}, Case{0, 0}, Case{20, 3}, Case{2, 11}}) {
+    ZeroLagSettings settings = LowPass(20.0f, 1000.0f, false);
+    settings.reflected = c.reflected;
+    settings.bufferSize = c.bufferSize;
+    std::vector<std::vector<float>> inputs;
+    for (int length : lengths)
+      for (int r = 0; r < kPerLength; ++r) {
+        std::vector<float> x(static_cast<std::size_t>(length));
+        for (int i = 0; i < length; ++i) x[static_cast<std::size_t>(i)] = Sample(r, i) + 0.01f * static_cast<float>(i);
+        inputs.push_back(x);
+      }
+    auto filtered = [&](SimdLevel level, const ZeroLagSettings& s) {
+      const ScopedSimdLevel scoped(level);
+      std::vector<std::vector<float>> data = inputs, targets = inputs;
+      std::vector<StridedRun> runs;
+      for (std::size_t r = 0; r < data.size(); ++r) {
+        float* to = r % 4 == 0 ? data[r].data() : targets[r].data();
+        runs.push_back(StridedRun{data[r].data(), to, 1, static_cast<int>(data[r].size())});
+      }
+      kw::data::ZeroLagFilterRuns(runs, s);
+      for (std::size_t r = 0; r < data.size(); ++r)
+        if (r % 4 != 0) data[r] = targets[r];
+      return data;
+    };
+    ZeroLagSettings detrended = settings, twice = settings;
+    detrended.removeTrend = true;
+    twice.passes = 2;
+    const auto portableDetrended = filtered(SimdLevel::Portable, detrended);
+    const auto portableTwice = filtered(SimdLevel::Portable, twice);
+    for (SimdLevel level : {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512}) {
+      if (!kw::core::SimdLevelSupported(level)) continue;
+      SCOPED_TRACE(std::string(kw::core::SimdLevelName(level)) + " reflected " + std::to_string(c.reflected) +
+                   " buffer " + std::to_string(c.bufferSize));
+      const auto once = filtered(level, settings);
+      const auto withTrend = filtered(level, detrended);
+      const auto again = filtered(level, twice);
+      for (std::size_t r = 0; r < inputs.size(); ++r) {
+        const std::vector<long double> exact = Reference(inputs[r], settings);
+        for (std::size_t i = 0; i < exact.size(); ++i) {
+          ASSERT_NEAR(static_cast<double>(once[r][i]), static_cast<double>(exact[i]), 2e-5) << r << " " << i;
+          ASSERT_NEAR(withTrend[r][i], portableDetrended[r][i], 2e-5f * (1.0f + std::fabs(portableDetrended[r][i])))
+              << r << " " << i;
+          ASSERT_NEAR(again[r][i], portableTwice[r][i], 2e-5f * (1.0f + std::fabs(portableTwice[r][i]))) << r << " " << i;
+        }
+      }
+    }
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -34,8 +36,12 @@ class PendingShifts {
   PendingShifts(const PendingShifts&) = delete;
   PendingShifts& operator=(const PendingShifts&) = delete;
 
-  // Makes the pending copies first when one writes source or reads or writes result.
+  // Makes the pending copies first when one writes source or reads or writes result. The rows of
+  // the pending copies are marked in two sets of hashed bits, so that the copies are searched only
+  // when a bit of source or result is set.
   void Before(const CRow* source, const CRow* result) {
+    const size_t s = Bit(source), r = Bit(result);
+    if (!written_.test(s) && !written_.test(r) && !read_.test(r)) return;
     bool touched = false;
     for (size_t i = 0; i < count_; ++i)
       touched |= (results_[i] == source) | (results_[i] == result) | (sources_[i] == result);
@@ -46,6 +52,8 @@ class PendingShifts {
     sources_[count_] = source;
     results_[count_] = result;
     shifts_[count_++] = {size, vacated, backward, replacement};
+    read_.set(Bit(source));
+    written_.set(Bit(result));
     if (count_ == kBatch) Flush();
   }
   void Flush() {
@@ -54,6 +62,8 @@ class PendingShifts {
       Make(sources_[i]->samples.data(), results_[i]->samples.data(), s.size, s.vacated, s.backward, s.replacement);
     }
     count_ = 0;
+    read_.reset();
+    written_.reset();
   }
   static void Make(const float* from, float* to, size_t size, size_t vacated, bool backward, float replacement) {
     const size_t kept = size - vacated;
@@ -73,7 +83,12 @@ class PendingShifts {
     bool backward;
     float replacement;
   };
+  static constexpr int kBits = 12;
+  static size_t Bit(const CRow* row) {
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(row) * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
+  }
   size_t count_ = 0;
+  std::bitset<size_t{1} << kBits> read_, written_;
   std::array<const CRow*, kBatch> sources_{};
   std::array<CRow*, kBatch> results_{};
   std::array<Shift, kBatch> shifts_{};
