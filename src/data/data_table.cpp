@@ -1,6 +1,7 @@
 #include "data/data_table.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "data/table_search.h"
@@ -46,8 +47,18 @@ bool HasGlobalPrefix(std::string_view name) {
 }
 
 bool IsDefaultFolderWord(std::string_view word) {
-  return EqualsNoCase(word, "ORIGINAL") || EqualsNoCase(word, "PROCESSED") || EqualsNoCase(word, "FALSE") ||
-         EqualsNoCase(word, "TRUE");
+  switch (word.size()) {
+    case 4:
+      return EqualsNoCase(word, "TRUE");
+    case 5:
+      return EqualsNoCase(word, "FALSE");
+    case 8:
+      return EqualsNoCase(word, "ORIGINAL");
+    case 9:
+      return EqualsNoCase(word, "PROCESSED");
+    default:
+      return false;
+  }
 }
 
 bool IsForcePlatformType(SignalType type) {
@@ -114,10 +125,13 @@ CDataTable::~CDataTable() {
 bool CDataTable::FindFileEntry(const std::string& fileName, int32_t& index) {
   const int64_t n = static_cast<int64_t>(FileEntries.size());
   bool found = false;
-  if (LastEntryIndex >= 0 && LastEntryIndex < n &&
-      CompareUpperFold(FileEntries[static_cast<size_t>(LastEntryIndex)]->FileName, fileName) == 0) {
+  if (LastEntryIndex >= 0 && LastEntryIndex < n) {
+    const std::string& last = FileEntries[static_cast<size_t>(LastEntryIndex)]->FileName;
+    // The same name as it stands (the usual case) or only in letter case.
+    found = last == fileName || CompareUpperFold(last, fileName) == 0;
+  }
+  if (found) {
     index = LastEntryIndex;
-    found = true;
   } else {
     found = SortedSearch(
         n,
@@ -203,27 +217,44 @@ CRow* CDataTable::GetSignalAt(int32_t entryIndex, SignalType type, int32_t rowIn
 
 CRow* CDataTable::FindSignalInFile(int32_t entryIndex, SignalType type, const std::string& signalName,
                                    bool processed, const std::string& folder) {
+  return FindInEntry(entryIndex, type, signalName, processed, folder);
+}
+
+CRow* CDataTable::FindInEntry(int32_t entryIndex, SignalType type, std::string_view signalName,
+                              bool processed, std::string_view folder) {
   if (entryIndex < 0 || static_cast<size_t>(entryIndex) >= FileEntries.size() || signalName.empty())
     return nullptr;
-  DataTableFileEntry::RowList* slot = FileEntries[static_cast<size_t>(entryIndex)]->Slot(type);
+  DataTableFileEntry& entry = *FileEntries[static_cast<size_t>(entryIndex)];
+  DataTableFileEntry::RowList* slot = entry.Slot(type);
   if (slot == nullptr || slot->empty()) return nullptr;
   const std::string_view name = kw::data::TrimmedView(signalName);
   const std::string_view folderKey =
       (!folder.empty() && IsDefaultFolderWord(folder)) ? std::string_view() : kw::data::TrimmedView(folder);
-  LookupHint& hint = LastFound[processed ? 1 : 0];
+  const auto holdsKey = [&](int32_t candidate) {
+    if (candidate < 0 || static_cast<size_t>(candidate) >= slot->size()) return false;
+    const CRow& row = *(*slot)[static_cast<size_t>(candidate)];
+    return CompareIdentity(row.processed, row.signalName, row.folder, processed, name, folderKey) == 0;
+  };
+  std::vector<int32_t>& follow = entry.FollowHints[static_cast<size_t>(type)];
+  const int32_t before = LastFoundAny.slot == slot ? LastFoundAny.position : -1;
+  LookupHint& last = LastFound[processed ? 1 : 0];
   int32_t position = -1;
-  if (hint.slot == slot) {
-    for (const int32_t candidate : {hint.position + 1, hint.position}) {
-      if (candidate < 0 || static_cast<size_t>(candidate) >= slot->size()) continue;
-      const CRow& row = *(*slot)[static_cast<size_t>(candidate)];
-      if (CompareIdentity(row.processed, row.signalName, row.folder, processed, name, folderKey) == 0) {
-        position = candidate;
-        break;
-      }
-    }
+  if (before >= 0 && static_cast<size_t>(before) < follow.size() &&
+      holdsKey(follow[static_cast<size_t>(before)])) {
+    position = follow[static_cast<size_t>(before)];
+  } else if (last.slot == slot && holdsKey(last.position + 1)) {
+    position = last.position + 1;
+  } else if (last.slot == slot && holdsKey(last.position)) {
+    position = last.position;
+  } else if (!SearchSlot(*slot, processed, name, folderKey, position)) {
+    return nullptr;
   }
-  if (position < 0 && !SearchSlot(*slot, processed, name, folderKey, position)) return nullptr;
-  hint = {slot, position};
+  if (before >= 0 && static_cast<size_t>(before) < slot->size()) {
+    if (follow.size() <= static_cast<size_t>(before)) follow.resize(slot->size(), -1);
+    follow[static_cast<size_t>(before)] = position;
+  }
+  last = {slot, position};
+  LastFoundAny = {slot, position};
   return LoadIfDeferred((*slot)[static_cast<size_t>(position)].get());
 }
 
@@ -233,10 +264,11 @@ CRow* CDataTable::FindSignal(const std::string& fileName, const std::string& sig
   int32_t entryIndex = 0;
   if (HasGlobalPrefix(signalName)) {
     if (!FindFileEntry("GLOBAL", entryIndex)) return nullptr;
-    return FindSignalInFile(entryIndex, type, signalName.substr(kGlobalPrefix.size()), processed, folder);
+    return FindInEntry(entryIndex, type, std::string_view(signalName).substr(kGlobalPrefix.size()), processed,
+                       folder);
   }
   if (!FindFileEntry(fileName, entryIndex)) return nullptr;
-  return FindSignalInFile(entryIndex, type, signalName, processed, folder);
+  return FindInEntry(entryIndex, type, signalName, processed, folder);
 }
 
 float CDataTable::GetSignalSample(const std::string& fileName, const std::string& signalName, SignalType type,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/persistent_object.h"
@@ -27,6 +28,10 @@ class DataTableFileEntry {
   // Index = type id; index 0 is unused.
   std::array<RowList, SignalTypes::LAST_SLOT + 1> TypeSlots;
   std::string FileName;
+  // Per slot and row position, where in the same slot the lookup that came after a find of that row
+  // found its own the last time (−1 none; a list may be shorter than its slot): see
+  // CDataTable::LastFoundAny.
+  std::array<std::vector<int32_t>, SignalTypes::LAST_SLOT + 1> FollowHints;
 };
 
 // The order of rows within a slot: processed flag, then name, then folder (lower-case folding).
@@ -113,14 +118,19 @@ class CDataTable : public KWObject, public KWSerializeObject {
       IndexSignalNames;  // by type id, parallel to IndexFolders
   bool IndexValid = false;
   int32_t LastEntryIndex = -1;
-  // Per processed flag, the slot and position of the row a lookup found last. The next lookup tries
-  // the positions there first (each check is a full identity comparison), so a walk over the rows in
-  // table order, of sources and of their processed results, finds each with one comparison.
+  // Where lookups found their rows, tried before the binary search: per processed flag the row found
+  // last (the next lookup tries the positions after and at it, so a walk over the rows in table order
+  // needs one comparison each), and the last find of either flag, whose position in its slot's
+  // FollowHints names where the lookup after it found its row the time before (so a walk that
+  // alternates between sources and results named unlike them finds each at once when repeated). A
+  // position is taken only when the row there has the identity looked for (a full comparison), so
+  // rows added, removed, renamed or moved since only cost the search.
   struct LookupHint {
     const void* slot = nullptr;
     int32_t position = -1;
   };
   LookupHint LastFound[2];
+  LookupHint LastFoundAny;
   int32_t UseProcessedTargets = 1;
   int32_t UseProcessedAnalogs = 0;
   int32_t UseProcessedForces = 0;
@@ -136,6 +146,9 @@ class CDataTable : public KWObject, public KWSerializeObject {
 
  private:
   CRow* LoadIfDeferred(CRow* row);
+  // FindSignalInFile on views of the name and folder word.
+  CRow* FindInEntry(int32_t entryIndex, SignalType type, std::string_view signalName, bool processed,
+                    std::string_view folder);
   // The position of this very row in its slot, or −1.
   int32_t FindRowPosition(const DataTableFileEntry& entry, const CRow& row) const;
 };

@@ -1,9 +1,10 @@
 #include "data/text_fold.h"
 
+#include <bit>
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/untraced.h"
 
@@ -21,12 +22,17 @@ template <unsigned char (*Fold)(unsigned char)>
 KW_UNTRACED int CompareFolded(std::string_view a, std::string_view b) {
   const size_t n = a.size() < b.size() ? a.size() : b.size();
   size_t i = 0;
-  // Bytes equal as they stand are equal folded: those are passed over eight at a time.
+  // Bytes equal as they stand are equal folded: those are passed over eight at a time, up to the
+  // first byte that differs.
   for (; i + 8 <= n; i += 8) {
     uint64_t x, y;
     std::memcpy(&x, a.data() + i, 8);
     std::memcpy(&y, b.data() + i, 8);
-    if (x != y) break;
+    if (x != y) {
+      if constexpr (std::endian::native == std::endian::little)
+        i += static_cast<size_t>(std::countr_zero(x ^ y)) / 8;
+      break;
+    }
   }
   for (; i < n; ++i) {
     const unsigned char x = Fold(static_cast<unsigned char>(a[i]));

@@ -147,6 +147,80 @@ TEST(DataTable, LookupsInTableOrderStayRightWhileRowsComeAndGo) {
   EXPECT_EQ(find("B", false), "O:B");
 }
 
+// Walks that alternate sources and their results (named unlike them, so they sort apart), repeated
+// while rows are added, deleted, renamed and moved between types and files and whole entries are
+// dropped: every lookup gives what a scan of the slot for the identity gives, whatever it
+// remembered of the walk before.
+TEST(DataTable, RepeatedWalksFindWhatAScanFindsWhileTheTableChanges) {
+  FakeWorkspace workspace;
+  CDataTable table;
+  std::mt19937 random(7);
+  const std::vector<std::string> files = {kFile, "other.c3d"};
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) names.push_back("EMG" + std::to_string(i));
+  const auto scan = [&](const std::string& file, const std::string& name, SignalType type, bool processed,
+                        const std::string& folder) -> const CRow* {
+    for (const auto& entry : table.FileEntries) {
+      if (!kw::data::EqualsNoCase(entry->FileName, file)) continue;
+      for (const auto& row : *entry->Slot(type))
+        if (row->processed == processed && kw::data::CompareLowerFold(row->signalName, name) == 0 &&
+            kw::data::CompareLowerFold(row->folder, folder) == 0)
+          return row.get();
+      return nullptr;
+    }
+    return nullptr;
+  };
+  const auto pick = [&](const std::vector<std::string>& list) { return list[random() % list.size()]; };
+  for (int round = 0; round < 60; ++round) {
+    const std::string file = pick(files);
+    const std::string name = pick(names);
+    const bool processed = random() % 2 == 0;
+    const std::string folder = processed && random() % 4 == 0 ? "F" : "";
+    switch (random() % 6) {
+      case 0:
+      case 1:
+        for (int i = 0; i < 4; ++i) {
+          CRow* row =
+              NewRow(pick(files), pick(names) + (i % 2 ? "_S" : ""), SignalTypes::ANALOG, i % 2, folder);
+          if (!table.AddSignal(row)) delete row;
+        }
+        break;
+      case 2:
+        table.DeleteSignal(name, SignalTypes::ANALOG, file, processed, folder);
+        break;
+      case 3:
+        if (CRow* row = table.FindSignal(file, name, SignalTypes::ANALOG, processed, folder))
+          table.RenameSignal(pick(names) + (processed ? "_S" : ""), row);
+        break;
+      case 4:
+        if (CRow* row = table.FindSignal(file, name, SignalTypes::ANALOG, processed, folder))
+          table.MoveSignalToType(row, SignalTypes::EMG);
+        break;
+      case 5: {
+        int32_t entry = 0;
+        if (random() % 3 == 0 && table.FindFileEntry(file, entry))
+          table.FileEntries.erase(table.FileEntries.begin() + entry);
+        else
+          table.RenameFileEntry(file, file == kFile ? "other.c3d" : kFile);
+        break;
+      }
+    }
+    std::vector<std::string> walk;
+    for (const std::string& n : names)
+      if (random() % 2 == 0) walk.push_back(n);
+    for (int repeat = 0; repeat < 2; ++repeat) {
+      for (const std::string& n : walk) {
+        for (const bool result : {false, true}) {
+          const std::string key = result ? kw::data::ToUpper(n) + "_s" : n;
+          EXPECT_EQ(table.FindSignal(file, key, SignalTypes::ANALOG, result, folder),
+                    scan(file, key, SignalTypes::ANALOG, result, folder))
+              << "round " << round << " " << file << " " << key;
+        }
+      }
+    }
+  }
+}
+
 TEST(DataTable, AddSignalsTakesWhatAddingEachInTurnTakes) {
   std::mt19937 random(5);
   struct Case {
