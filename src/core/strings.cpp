@@ -88,15 +88,19 @@ int FormatIntoThreadBuffer(const char* format, va_list args, const char*& text) 
 // together directly, since the C library's formatter takes several times as long as copying them.
 class DirectParts {
  public:
-  // False, with nothing taken from args, for any other format, a null string or too many parts.
-  // Strings are measured no further than limit characters into the text.
-  bool Gather(const char* format, va_list args, std::size_t limit) {
+  // Whether the format holds only literal text and at most kConversions of "%%", "%s" and "%d".
+  static bool Direct(const char* format) {
     int conversions = 0;
     for (const char* p = format; *p; ++p) {
       if (*p != '%') continue;
       ++p;
       if ((*p != 's' && *p != 'd' && *p != '%') || ++conversions > kConversions) return false;
     }
+    return true;
+  }
+  // For a Direct format: false, with nothing taken from args, for a null string. Strings are
+  // measured no further than limit characters into the text.
+  bool Gather(const char* format, va_list args, std::size_t limit) {
     va_list copy;
     va_copy(copy, args);
     bool gathered = true;
@@ -184,7 +188,7 @@ class DirectParts {
 
 std::string& FormatStringV(std::string& out, const char* format, va_list args) {
   constexpr auto kLimit = static_cast<std::size_t>(kFormatStringLimit);
-  if (DirectParts parts; format && parts.Gather(format, args, kLimit)) {
+  if (DirectParts parts; format && DirectParts::Direct(format) && parts.Gather(format, args, kLimit)) {
     const std::size_t size = std::min(parts.Size(), kLimit);
     if (!parts.Within(out.data(), out.data() + out.capacity() + 1)) {
       out.clear();
@@ -219,7 +223,7 @@ std::string& FormatString(std::string& out, const char* format, ...) {
 
 std::string FormatStdStringV(const char* format, va_list args) {
   if (!format) return std::string();
-  if (DirectParts parts; parts.Gather(format, args, SIZE_MAX)) {
+  if (DirectParts parts; DirectParts::Direct(format) && parts.Gather(format, args, SIZE_MAX)) {
     std::string text;
     text.reserve(parts.Size());
     parts.AppendTo(text, SIZE_MAX);
