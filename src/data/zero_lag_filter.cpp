@@ -128,15 +128,13 @@ bool Contiguous(const StridedRun* const* runs, int count) {
 #if KW_SIMD_TARGETS
 // The blocks of eight runs are the AVX2 entry point's: compiled for it (and called from it, where
 // they are inlined), they widen and narrow four values with one instruction each.
-#define KW_BLOCKS_TARGET __attribute__((target("avx2,fma")))
-
-KW_BLOCKS_TARGET inline D4 WidenLow(F8 v) {
+KW_TARGET_AVX2 inline D4 WidenLow(F8 v) {
   return reinterpret_cast<D4>(_mm256_cvtps_pd(_mm256_castps256_ps128(reinterpret_cast<__m256>(v))));
 }
-KW_BLOCKS_TARGET inline D4 WidenHigh(F8 v) {
+KW_TARGET_AVX2 inline D4 WidenHigh(F8 v) {
   return reinterpret_cast<D4>(_mm256_cvtps_pd(_mm256_extractf128_ps(reinterpret_cast<__m256>(v), 1)));
 }
-KW_BLOCKS_TARGET inline F8 Narrow(D4 low, D4 high) {
+KW_TARGET_AVX2 inline F8 Narrow(D4 low, D4 high) {
   const __m128 a = _mm256_cvtpd_ps(reinterpret_cast<__m256d>(low));
   const __m128 b = _mm256_cvtpd_ps(reinterpret_cast<__m256d>(high));
   return reinterpret_cast<F8>(_mm256_insertf128_ps(_mm256_castps128_ps256(a), b, 1));
@@ -144,7 +142,7 @@ KW_BLOCKS_TARGET inline F8 Narrow(D4 low, D4 high) {
 
 // The detrended samples of eight contiguous runs into buffer rows pad + i; returns how many samples
 // (a multiple of eight) it handled.
-KW_BLOCKS_TARGET int LoadBlocks8(double* buffer, const StridedRun* const* runs, int length, int pad,
+KW_TARGET_AVX2 int LoadBlocks8(double* buffer, const StridedRun* const* runs, int length, int pad,
                                  const Trend* trends) {
   F8 slope, offset;
   TrendLanes(trends, slope, offset);
@@ -168,7 +166,7 @@ KW_BLOCKS_TARGET int LoadBlocks8(double* buffer, const StridedRun* const* runs, 
 
 // The filtered rows pad + i, with their trends, into eight contiguous runs; returns how many samples
 // (a multiple of eight) it handled.
-KW_BLOCKS_TARGET int StoreBlocks8(const double* buffer, const StridedRun* const* runs, int length, int pad,
+KW_TARGET_AVX2 int StoreBlocks8(const double* buffer, const StridedRun* const* runs, int length, int pad,
                                   const Trend* trends) {
   F8 slope, offset;
   TrendLanes(trends, slope, offset);
