@@ -16,9 +16,20 @@ void CopyFloatsPortable(float* to, const float* from, std::size_t count) {
 }
 
 #if KW_SIMD_TARGETS
-// Two vectors a step: the loads of one step are issued before its stores.
+// Two vectors a step: the loads of one step are issued before its stores. Each step also fetches the
+// line a page ahead of it on both sides: the hardware prefetchers stop at a 4 KiB page, so without
+// this every page of a long block starts with a wait for its translation and its first lines.
 KW_TARGET_AVX2 void CopyFloatsAvx2(float* to, const float* from, std::size_t count) {
+  constexpr std::size_t kAhead = 4096 / sizeof(float);
   std::size_t i = 0;
+  for (; i + kAhead + 16 <= count; i += 16) {
+    __builtin_prefetch(from + i + kAhead, 0, 3);
+    __builtin_prefetch(to + i + kAhead, 1, 3);
+    const __m256 a = _mm256_loadu_ps(from + i);
+    const __m256 b = _mm256_loadu_ps(from + i + 8);
+    _mm256_storeu_ps(to + i, a);
+    _mm256_storeu_ps(to + i + 8, b);
+  }
   for (; i + 16 <= count; i += 16) {
     const __m256 a = _mm256_loadu_ps(from + i);
     const __m256 b = _mm256_loadu_ps(from + i + 8);

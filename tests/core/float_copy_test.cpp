@@ -16,7 +16,7 @@ using kw::core::SimdLevel;
 // Every path the CPU has copies exactly, for lengths around the vector steps and for destinations
 // at every offset modulo 64 bytes from the source, writing nothing outside the block.
 TEST(FloatCopy, EveryPathCopiesExactlyAndOnlyTheBlock) {
-  const std::vector<std::size_t> counts = {0, 1, 7, 8, 15, 16, 17, 31, 33, 1000, 9975};
+  const std::vector<std::size_t> counts = {0, 1, 7, 8, 15, 16, 17, 31, 33, 1000, 1039, 1040, 1041, 1057, 9975};
   std::vector<float> source(10100);
   for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<float>(i) * 0.5f - 7.25f;
   for (SimdLevel level : {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512}) {
