@@ -164,7 +164,17 @@ void Resolve(CCommandProperties& properties, CProcessingLog* log, ResolvedSignal
       // A slot holds each identity once: while nothing is resolved before it, its rows need no lookup.
       const bool first = out.size() == 0;
       Reserve(out, variant, out.size() + rows->size());
-      for (const auto& row : *rows) {
+      // Rows lie apart, each beside its samples: the identity of the row a few ahead is fetched while
+      // this one is read.
+      constexpr size_t kAhead = 8;
+      for (size_t r = 0; r < rows->size(); ++r) {
+        const auto& row = (*rows)[r];
+        if (r + kAhead < rows->size()) {
+          const CRow* ahead = (*rows)[r + kAhead].get();
+          __builtin_prefetch(&ahead->processed);
+          __builtin_prefetch(&ahead->folder);
+          __builtin_prefetch(&ahead->type);
+        }
         if (row->processed != processed || row->folder != folder) continue;
         if (!first && resolved.Contains(out, row->signalName, folder, type)) continue;
         Append(out, variant, row->signalName, type, processed, folder, component, componentList);

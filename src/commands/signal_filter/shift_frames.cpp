@@ -26,8 +26,9 @@ using namespace kw::commands;
 
 namespace {
 
-// The block copies of a shift, made for a batch of signals after the command's other work for them
-// rather than between signals, so that the rows' bookkeeping and the log stay in cache. A row is
+// The block copies of a shift, made for a batch of up to 256 signals after the command's other work
+// for them rather than between signals: the bookkeeping of a batch then runs while the rows that
+// the selection's walk has just read are still in cache, before the copies push them out. A row is
 // read or written only once every earlier copy that touches it is made.
 class PendingShifts {
  public:
@@ -79,13 +80,13 @@ class PendingShifts {
   }
 
  private:
-  static constexpr size_t kBatch = 64;
+  static constexpr size_t kBatch = 256;
   struct Shift {
     size_t size, vacated;
     bool backward;
     float replacement;
   };
-  static constexpr int kBits = 12;
+  static constexpr int kBits = 14;
   static size_t Bit(const CRow* row) {
     return static_cast<size_t>((reinterpret_cast<uintptr_t>(row) * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
   }

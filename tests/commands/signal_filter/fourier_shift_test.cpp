@@ -288,7 +288,7 @@ TEST_F(ShiftFramesTest, ALaterSignalReadsOrWritesAnEarlierSignalsRow) {
 
 // Many signals in one run, the run made twice: every result is its source shifted, with one step.
 TEST_F(ShiftFramesTest, ManySignalsRunTwice) {
-  constexpr int kCount = 150;
+  constexpr int kCount = 300;  // more than a batch of pending copies
   for (int k = 0; k < kCount; ++k) {
     const float v = static_cast<float>(k);
     AddSeries(kWalk, "S" + std::to_string(k), SignalTypes::ANALOG, {v, v + 1, v + 2, v + 3, v + 4}, 100.0f);
