@@ -60,6 +60,7 @@ class PendingShifts {
     if (count_ == kBatch) Flush();
   }
   void Flush() {
+    if (count_ == 0) return;  // nothing pending, and no bit set
     for (size_t i = 0; i < count_; ++i) {
       const Shift& s = shifts_[i];
       Make(sources_[i]->samples.data(), results_[i]->samples.data(), s.size, s.vacated, s.backward, s.replacement);
