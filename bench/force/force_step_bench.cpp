@@ -121,11 +121,15 @@ struct Trial {
 
 void BM_WholeForceStep(benchmark::State& state) {
   Trial trial;
-  for (auto _ : state) {
+  const auto step = [&trial] {
     trial.file.ComputeForcePlatformSignals();
     kw::models::AssignForcePlates(trial.model, trial.file);
     kw::models::ComputeAssignedForces(trial.model, trial.file);
     kw::models::ComputeKinetics(trial.model, trial.file);
+  };
+  step();  // untimed: the first step makes the result rows, which every later one rewrites
+  for (auto _ : state) {
+    step();
     benchmark::DoNotOptimize(trial.file.m_SegmentForceAssignments.data());
   }
   state.counters["assignments"] = static_cast<double>(trial.file.m_SegmentForceAssignments.size());

@@ -1,11 +1,14 @@
 """Times scipy's and numpy's counterparts of the Signal Filter commands on the data signal_filter_bench
 uses: 200 signals of 10,000 samples at 1 kHz. Run with Debian's python3-scipy:
     /usr/bin/python3 bench/signal_commands/scipy_counterparts.py
-Prints milliseconds per run of all 200 signals (the median of several runs). With --case KEY only that
-case runs (filtfilt, lfilter, rfft, fourier, spline, uniform, rms, median, teager, roll); --cpu times it
-in process CPU time instead of wall time (scripts/bench-vs-peers compares both sides in CPU time).
+Prints milliseconds per run of all 200 signals: the median of ten repeats (three for the spline), each
+the mean of as many runs as fill about 50 ms, after untimed runs for at least 50 ms, since a case's
+first runs are slower. scripts/bench-vs-peers times our side alike. With --case KEY only that case
+runs (filtfilt, lfilter, rfft, fourier, spline, uniform, rms, median, teager, roll); --cpu times it in
+process CPU time instead of wall time (scripts/bench-vs-peers compares both sides in CPU time).
 """
 import argparse
+import statistics
 import time
 import timeit
 
@@ -63,6 +66,13 @@ timer = time.process_time if arguments.cpu else time.perf_counter
 for key, (name, run) in zip(keys, cases):
     if arguments.case and key != arguments.case:
         continue
-    repeats = 3 if "spline" in name else 7
-    best = sorted(timeit.repeat(run, number=1, repeat=repeats, timer=timer))
-    print("%-66s %9.2f ms" % (name, 1000 * best[len(best) // 2]))
+    timed = timeit.Timer(run, timer=timer)
+    # Untimed first: a case's first runs meet fresh memory for their results and cold caches.
+    spent, last, runs = 0.0, 0.0, 0
+    while spent < 0.05 or (runs < 2 and last < 1.0):
+        last = timed.timeit(number=1)
+        spent, runs = spent + last, runs + 1
+    number = max(1, int(0.05 / max(last, 1e-9)))
+    repeats = 3 if "spline" in name else 10
+    means = sorted(t / number for t in timed.repeat(number=number, repeat=repeats))
+    print("%-66s %9.2f ms" % (name, 1000 * statistics.median(means)))
