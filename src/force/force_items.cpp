@@ -148,10 +148,6 @@ void CForceItem::ComputeGeometry() {
   ToFloats(centre - MultiplyRowMajor(rotation, FromFloats(origin)), translation);
 }
 
-void CForceItem::RotateToLab(float v[3]) const {
-  kw::force::ToFloats(kw::force::MultiplyRowMajor(rotationCopy, kw::force::FromFloats(v)), v);
-}
-
 std::array<float, 3> CForceItem::GetPlateCenter() const {
   std::array<float, 3> c{};
   for (int r = 0; r < 3; ++r) c[r] = (corners[0][r] + corners[1][r] + corners[2][r] + corners[3][r]) * 0.25f;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "force/force_math.h"
 #include "force/force_structures.h"
 #include "force/segment_force_assignment.h"
 
@@ -55,7 +56,10 @@ class CForceItem : public CForce_Item_Parameters {
   CForceItem& operator=(const CForceItem& other);
 
   void ComputeGeometry();
-  void RotateToLab(float v[3]) const;
+  // v from plate to laboratory axes.
+  [[gnu::always_inline]] void RotateToLab(float v[3]) const {
+    kw::force::ToFloats(kw::force::MultiplyRowMajor(rotationCopy, kw::force::FromFloats(v)), v);
+  }
   std::array<float, 3> GetPlateCenter() const;
   int GetDominantNormalAxis() const;
 

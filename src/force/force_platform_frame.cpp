@@ -1,5 +1,6 @@
 #include "force/force_platform_frame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -181,7 +182,8 @@ void Forcelink(const float* o, const float* origin, PlateSample& s) {
 }
 
 // Fills s for the type; false for a type that computes nothing.
-bool ComputePlateSample(const CForceItem& p, int type, const float* u, float lengthFactor, PlateSample& s) {
+[[gnu::always_inline]] inline bool ComputePlateSample(const CForceItem& p, int type, const float* u,
+                                                      float lengthFactor, PlateSample& s) {
   float o[12] = {};
   switch (type) {
     case 1:
@@ -242,11 +244,11 @@ void Copy3(const float* from, float* to) {
   to[2] = from[2];
 }
 
-}  // namespace
-
-void ComputeForcePlatformFrame(const CForceItem& platform, const float raw[12], float lengthFactor,
-                               float threshold, float force[3], float cop[3], float freeMoment[3],
-                               float* plateVerticalForce) {
+// One sample, inlined into both the single-sample and the run entry points.
+[[gnu::always_inline]] inline void ComputeFrame(const CForceItem& platform, int type, const float raw[12],
+                                                float lengthFactor, float threshold, float force[3],
+                                                float cop[3], float freeMoment[3],
+                                                float* plateVerticalForce) {
   for (int k = 0; k < 12; ++k) {
     if (raw[k] == kForceMissing) {
       SetMissing(force);
@@ -255,7 +257,6 @@ void ComputeForcePlatformFrame(const CForceItem& platform, const float raw[12], 
       return;
     }
   }
-  const int type = static_cast<uint16_t>(platform.type);
   if (type == 666) {
     Copy3(raw, force);
     Copy3(raw + 3, cop);
@@ -285,4 +286,88 @@ void ComputeForcePlatformFrame(const CForceItem& platform, const float raw[12], 
   Copy3(s.f, force);
   Copy3(s.cop, cop);
   Copy3(s.fm, freeMoment);
+}
+
+int PlatformType(const CForceItem& platform) {
+  return static_cast<uint16_t>(platform.type);
+}
+
+struct FrameRun {
+  const CForceItem& platform;
+  const PlatformChannels& channels;
+  size_t count;
+  float lengthFactor, threshold;
+  const PlatformTargets& targets;
+  float &pushedIn, &pushedOut;
+};
+
+// The samples of a run for one platform type, the type's work inlined.
+template <int kType>
+void RunFrames(const FrameRun& run) {
+  const PlatformChannels& channels = run.channels;
+  const size_t used = static_cast<size_t>(std::clamp(channels.used, 0, 12));
+  float pushedIn = run.pushedIn, pushedOut = run.pushedOut;
+  for (size_t i = 0; i < run.count; ++i) {
+    float raw[12] = {};
+    for (size_t c = 0; c < used; ++c) raw[c] = i < channels.length[c] ? channels.data[c][i] : 0.0f;
+    float out[3][3] = {};
+    float vertical = 0.0f;
+    ComputeFrame(run.platform, kType, raw, run.lengthFactor, run.threshold, out[0], out[1], out[2],
+                 &vertical);
+    pushedIn = std::max(pushedIn, -vertical);
+    pushedOut = std::max(pushedOut, vertical);
+    for (size_t t = 0; t < 3; ++t) {
+      float* row = run.targets.rows[t];
+      if (row == nullptr) continue;
+      float* sample = row + i * run.targets.stride[t];
+      sample[0] = out[t][0];
+      sample[1] = out[t][1];
+      sample[2] = out[t][2];
+    }
+  }
+  run.pushedIn = pushedIn;
+  run.pushedOut = pushedOut;
+}
+
+}  // namespace
+
+void ComputeForcePlatformFrame(const CForceItem& platform, const float raw[12], float lengthFactor,
+                               float threshold, float force[3], float cop[3], float freeMoment[3],
+                               float* plateVerticalForce) {
+  ComputeFrame(platform, PlatformType(platform), raw, lengthFactor, threshold, force, cop, freeMoment,
+               plateVerticalForce);
+}
+
+void ComputeForcePlatformFrames(const CForceItem& platform, const PlatformChannels& channels, size_t count,
+                                float lengthFactor, float threshold, const PlatformTargets& targets,
+                                float& pushedIn, float& pushedOut) {
+  const FrameRun run{platform, channels, count, lengthFactor, threshold, targets, pushedIn, pushedOut};
+  switch (PlatformType(platform)) {
+    case 1:
+      return RunFrames<1>(run);
+    case 2:
+      return RunFrames<2>(run);
+    case 3:
+      return RunFrames<3>(run);
+    case 4:
+      return RunFrames<4>(run);
+    case 5:
+      return RunFrames<5>(run);
+    case 6:
+      return RunFrames<6>(run);
+    case 7:
+      return RunFrames<7>(run);
+    case 8:
+      return RunFrames<8>(run);
+    case 9:
+      return RunFrames<9>(run);
+    case 10:
+      return RunFrames<10>(run);
+    case 100:
+      return RunFrames<100>(run);
+    case 666:
+      return RunFrames<666>(run);
+    default:
+      return RunFrames<0>(run);  // computes nothing
+  }
 }

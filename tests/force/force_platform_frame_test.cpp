@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 namespace {
 
 // A platform with identity rotation and zero translation.
@@ -227,4 +233,64 @@ TEST(ForcePlatformFrame, TinyVerticalForceLeavesCopMissingButFreeMomentNumeric) 
   const Output o = Compute(p, raw, 1.0f, -1.0f);  // threshold below -Fz: loaded
   ExpectVec(o.cop, kForceMissing, kForceMissing, kForceMissing);
   ExpectVec(o.fm, 0, 0, 2);
+}
+
+// The run entry point gives, for every platform type, what the single-sample one gives sample by
+// sample, bit for bit: over loaded, unloaded and missing samples, and a channel shorter than the run.
+TEST(ForcePlatformFrame, RunMatchesSampleBySample) {
+  constexpr size_t kCount = 64;
+  for (const int type : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 42, 100, 666}) {
+    SCOPED_TRACE(type);
+    CForceItem p = IdentityPlatform(type, 0.01f, -0.02f, -0.04f);
+    SetFloorCorners(p);
+    for (int i = 0; i < 144; ++i)
+      p.calMatrix[i] = (i % 13 == 0 ? 1.0f : 0.01f) * static_cast<float>(1 + i % 5);
+    for (int k = 0; k < 12; ++k) {
+      p.zeroOffsets[k] = 0.1f * static_cast<float>(k);
+      p.copPolynomial[k] = 1e-3f * static_cast<float>(k + 1);
+    }
+    std::vector<std::vector<float>> channels(12, std::vector<float>(kCount));
+    for (size_t c = 0; c < 12; ++c)
+      for (size_t i = 0; i < kCount; ++i) {
+        const float load = (i / 8) % 2 == 0 ? -600.0f : 5.0f;  // loaded and unloaded in turn
+        channels[c][i] = (c % 3 == 2 ? load : 30.0f) * std::sin(0.3f * static_cast<float>(i + c) + 1.0f) +
+                         (c % 3 == 2 ? load : 0.0f);
+      }
+    channels[4][kCount / 2] = kForceMissing;
+    PlatformChannels inputs;
+    inputs.used = 12;
+    for (size_t c = 0; c < 12; ++c) {
+      inputs.data[c] = channels[c].data();
+      inputs.length[c] = c == 7 ? kCount - 5 : kCount;
+    }
+    std::vector<float> rows[3] = {std::vector<float>(3 * kCount, 7.0f), std::vector<float>(4 * kCount, 7.0f),
+                                  std::vector<float>(3 * kCount, 7.0f)};
+    PlatformTargets targets;
+    targets.rows[0] = rows[0].data();
+    targets.stride[0] = 3;
+    targets.rows[1] = rows[1].data();
+    targets.stride[1] = 4;
+    targets.rows[2] = rows[2].data();
+    targets.stride[2] = 3;
+    float pushedIn = 0.0f, pushedOut = 0.0f;
+    ComputeForcePlatformFrames(p, inputs, kCount, 0.001f, 20.0f, targets, pushedIn, pushedOut);
+
+    float expectedIn = 0.0f, expectedOut = 0.0f;
+    for (size_t i = 0; i < kCount; ++i) {
+      float raw[12] = {};
+      for (size_t c = 0; c < 12; ++c) raw[c] = i < inputs.length[c] ? channels[c][i] : 0.0f;
+      float force[3] = {}, cop[3] = {}, fm[3] = {}, vertical = 0.0f;
+      ComputeForcePlatformFrame(p, raw, 0.001f, 20.0f, force, cop, fm, &vertical);
+      expectedIn = std::max(expectedIn, -vertical);
+      expectedOut = std::max(expectedOut, vertical);
+      for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(std::bit_cast<uint32_t>(rows[0][3 * i + r]), std::bit_cast<uint32_t>(force[r])) << i;
+        EXPECT_EQ(std::bit_cast<uint32_t>(rows[1][4 * i + r]), std::bit_cast<uint32_t>(cop[r])) << i;
+        EXPECT_EQ(std::bit_cast<uint32_t>(rows[2][3 * i + r]), std::bit_cast<uint32_t>(fm[r])) << i;
+      }
+      EXPECT_EQ(rows[1][4 * i + 3], 7.0f);  // a stride's unused component stays
+    }
+    EXPECT_EQ(pushedIn, expectedIn);
+    EXPECT_EQ(pushedOut, expectedOut);
+  }
 }

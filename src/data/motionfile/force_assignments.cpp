@@ -57,6 +57,10 @@ float ReadSample(const CRow* row, int t, int component) {
   return row == nullptr ? kMissing : row->GetValue(t, component);
 }
 
+[[gnu::noinline]] Vector3 ReadSamples(const CRow* row, int t) {
+  return Vector3(ReadSample(row, t, 0), ReadSample(row, t, 1), ReadSample(row, t, 2));
+}
+
 // Sample t's first three components; the common case (a row of three or more holding the sample)
 // read in place.
 inline Vector3 ReadVector(const CRow* row, int t) {
@@ -67,20 +71,28 @@ inline Vector3 ReadVector(const CRow* row, int t) {
       return Vector3(p[0], p[1], p[2]);
     }
   }
-  return Vector3(ReadSample(row, t, 0), ReadSample(row, t, 1), ReadSample(row, t, 2));
+  return ReadSamples(row, t);
 }
 
+[[gnu::noinline]] void SetVector(CRow* row, int t, const Vector3& v) {
+  for (int c = 0; c < 3; ++c) row->SetValue(t, c, v[c]);
+}
+
+// Sample t's first three components; the common case written in place, the rest through SetValue.
 inline void WriteVector(CRow* row, int t, const Vector3& v) {
   if (row == nullptr || t < 1) return;
   if (row->componentsStored >= 3) {
     const size_t at = static_cast<size_t>(t - 1) * static_cast<size_t>(row->componentsStored);
     if (at + 3 <= row->samples.size()) {
+      const float x = v[0], y = v[1], z = v[2];  // read before the stores, which may alias v
       float* p = row->samples.data() + at;
-      for (int c = 0; c < 3; ++c) p[c] = v[c];
+      p[0] = x;
+      p[1] = y;
+      p[2] = z;
       return;
     }
   }
-  for (int c = 0; c < 3; ++c) row->SetValue(t, c, v[c]);
+  SetVector(row, t, v);
 }
 
 std::string SlotName(const char* stem, int n) {

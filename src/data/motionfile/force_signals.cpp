@@ -200,37 +200,20 @@ void ZIdCapDataFile::ComputeForcePlatformSignals() {
     }
     if (ratio < 1) continue;
     // The platform's channels and its rows (each holds total samples), looked up once.
-    const int used = std::min(width, 12);
-    std::array<const float*, 12> data{};
-    std::array<size_t, 12> length{};
-    for (int c = 0; c < used; ++c)
-      channels.Channel(item.channels[c], data[static_cast<size_t>(c)], length[static_cast<size_t>(c)]);
-    std::array<float*, 3> target{};
-    std::array<size_t, 3> stride{};
+    PlatformChannels inputs;
+    inputs.used = std::min(width, 12);
+    for (int c = 0; c < inputs.used; ++c)
+      channels.Channel(item.channels[c], inputs.data[c], inputs.length[c]);
+    PlatformTargets targets;
     for (int t = 0; t < 3; ++t) {
       CRow* row = platformRows[static_cast<size_t>(t)];
       if (row == nullptr || row->componentsStored < 3) continue;
-      target[static_cast<size_t>(t)] = row->samples.data();
-      stride[static_cast<size_t>(t)] = static_cast<size_t>(row->componentsStored);
+      targets.rows[t] = row->samples.data();
+      targets.stride[t] = static_cast<size_t>(row->componentsStored);
     }
     float pushedIn = 0.0f, pushedOut = 0.0f;  // the largest vertical loads each way, plate coordinates
-    for (size_t i = 0; i < total; ++i) {
-      float raw[12] = {};
-      for (size_t c = 0; c < static_cast<size_t>(used); ++c) raw[c] = i < length[c] ? data[c][i] : 0.0f;
-      float out[3][3] = {};
-      float vertical = 0.0f;
-      ComputeForcePlatformFrame(item, raw, m_PointUnitFactor, m_ForceItems.threshold, out[0], out[1], out[2],
-                                &vertical);
-      pushedIn = std::max(pushedIn, -vertical);
-      pushedOut = std::max(pushedOut, vertical);
-      for (size_t t = 0; t < 3; ++t) {
-        if (target[t] == nullptr) continue;
-        float* sample = target[t] + i * stride[t];
-        sample[0] = out[t][0];
-        sample[1] = out[t][1];
-        sample[2] = out[t][2];
-      }
-    }
+    ComputeForcePlatformFrames(item, inputs, total, m_PointUnitFactor, m_ForceItems.threshold, targets,
+                               pushedIn, pushedOut);
     // Types 100 and above are not thresholded: their loads read either way.
     if (static_cast<uint16_t>(item.type) < 100 && pushedOut > pushedIn &&
         pushedOut >= std::max(m_ForceItems.threshold, kLeastReportedLoad))
