@@ -57,10 +57,6 @@ float ReadSample(const CRow* row, int t, int component) {
   return row == nullptr ? kMissing : row->GetValue(t, component);
 }
 
-[[gnu::noinline]] Vector3 ReadSamples(const CRow* row, int t) {
-  return Vector3(ReadSample(row, t, 0), ReadSample(row, t, 1), ReadSample(row, t, 2));
-}
-
 // Sample t's first three components; the common case (a row of three or more holding the sample)
 // read in place.
 inline Vector3 ReadVector(const CRow* row, int t) {
@@ -71,7 +67,7 @@ inline Vector3 ReadVector(const CRow* row, int t) {
       return Vector3(p[0], p[1], p[2]);
     }
   }
-  return ReadSamples(row, t);
+  return Vector3(ReadSample(row, t, 0), ReadSample(row, t, 1), ReadSample(row, t, 2));
 }
 
 [[gnu::noinline]] void SetVector(CRow* row, int t, const Vector3& v) {
