@@ -301,9 +301,13 @@ struct FrameRun {
   float &pushedIn, &pushedOut;
 };
 
+// Stands for the platform's own type, read at run time.
+constexpr int kTypeOfPlatform = -1;
+
 // The samples of a run for one platform type, the type's work inlined.
 template <int kType>
 void RunFrames(const FrameRun& run) {
+  const int type = kType == kTypeOfPlatform ? PlatformType(run.platform) : kType;
   const PlatformChannels& channels = run.channels;
   const size_t used = static_cast<size_t>(std::clamp(channels.used, 0, 12));
   float pushedIn = run.pushedIn, pushedOut = run.pushedOut;
@@ -312,7 +316,7 @@ void RunFrames(const FrameRun& run) {
     for (size_t c = 0; c < used; ++c) raw[c] = i < channels.length[c] ? channels.data[c][i] : 0.0f;
     float out[3][3] = {};
     float vertical = 0.0f;
-    ComputeFrame(run.platform, kType, raw, run.lengthFactor, run.threshold, out[0], out[1], out[2],
+    ComputeFrame(run.platform, type, raw, run.lengthFactor, run.threshold, out[0], out[1], out[2],
                  &vertical);
     pushedIn = std::max(pushedIn, -vertical);
     pushedOut = std::max(pushedOut, vertical);
@@ -368,6 +372,6 @@ void ComputeForcePlatformFrames(const CForceItem& platform, const PlatformChanne
     case 666:
       return RunFrames<666>(run);
     default:
-      return RunFrames<0>(run);  // computes nothing
+      return RunFrames<kTypeOfPlatform>(run);  // a type without its own loop: the same work, not inlined
   }
 }
