@@ -362,12 +362,17 @@ bool CCommandFixForcePlatform::Execute(CProcessingLog& log, bool /*haltOnError*/
     const ForcePlatformSnapshot stored = SnapshotForcePlatformParameters(*file);
     if (!cornersFailed) {
       const int before = file->m_ForceItems.used;
+      const ForcePlatformSnapshot unedited = RegeneratedForcePlatformParameters(*file);
       ApplyEdits(*file, parsed, parsed.corners[0].empty() ? nullptr : &corners,
                  parsed.zeros.empty() ? nullptr : &zeros, zeroPair, log);
-      if (!editedPlatforms.empty()) {
+      {
+        // A value written as the platforms hold it (an origin's sign as the reader settled it)
+        // keeps the file's own.
         C3DForceParameterAccess access(*file);
-        KeepUneditedPlatforms(access, stored, editedPlatforms);
+        if (!editedPlatforms.empty()) KeepUneditedPlatforms(access, stored, editedPlatforms);
+        KeepUneditedValues(access, stored, unedited);
       }
+      if (parsed.deleteMatrix) file->DeleteParameter("CAL_MATRIX", "FORCE_PLATFORM");
       file->ReadForcePlatformParameters();
       file->ComputeForcePlatformSignals();
       kw::force::RemoveSignalsOfRemovedPlatforms(*file, before);
