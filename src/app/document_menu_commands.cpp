@@ -63,6 +63,22 @@ void RegisterDocumentMenuCommands(CommandTarget& t, CKestrovaDoc& doc, std::func
     showLog(log);
     afterCommand();
   });
+  // File > Export > Export OpenSim Motion File, with and without clean-up: the results window
+  // shows what the export wrote, replaced or refused.
+  t.On(33087, [&doc, showLog, afterCommand](int) {
+    CProcessingLog log;
+    log.minimumSeverity = 1;
+    doc.OnExportOpenSimMotion(&log);
+    showLog(log);
+    afterCommand();
+  });
+  t.On(33232, [&doc, showLog, afterCommand](int) {
+    CProcessingLog log;
+    log.minimumSeverity = 1;
+    doc.OnExportOpenSimMotionNoCleanUp(&log);
+    showLog(log);
+    afterCommand();
+  });
   // File > Export > Export KWO with Embedded Segment Graphics: Save As with the meshes inside.
   t.On(32986, [&doc, afterCommand](int) {
     const bool embedded = g_bEmbedSegmentGraphics;

@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "commands/event_creation/event_creation_commands.h"
 #include "commands/event_creation/event_services.h"
 #include "commands/file_save_export/file_save_export_commands.h"
 #include "commands/model_based_data/compute_model_based_data.h"
+#include "commands/other/other_commands.h"
 #include "exporters/opensim_files.h"
 #include "exporters/opensim_motion_reader.h"
 #include "models/core/inverse_kinematics.h"
@@ -56,7 +58,7 @@ class ToolExportsRoad : public ScriptedModelRoad {
     workspace_->ui.textAnswers.push_back(folder);
     g_pWorkspaceFileList->SetSelection(trial, false);
     workspace_->document->OnExportOpenSimMotion();
-    return kw::test::ParseMotion(ReadFileText(folder + kw::exporters::kOpenSimMotionName));
+    return kw::test::ParseMotion(ReadFileText(folder + kw::exporters::OpenSimMotionName(trial)));
   }
   static const CRow* Event(const std::string& label) {
     return g_pDataTable->FindSignal(WalkingPath(), label, SignalTypes::EVENT_LABEL, false, "");
@@ -880,6 +882,104 @@ TEST_F(ToolExportsRoad, OpenSimMotionOfTheWalkInTheModelsConventions) {
     EXPECT_GT(low, -3.0) << column;
     EXPECT_LT(high, 3.0) << column;
   }
+  g_pWorkspaceFileList->RemoveFile(standing);
+}
+
+// The OpenSim export in a laboratory oriented as sample26's is (walking along +X): a workspace of
+// its own, saved, whose laboratory orientation is set before the export.
+class OpenSimExportRoad : public ScriptedModelRoad {
+ protected:
+  static void SetUpTestSuite() {
+    kw::files::AddFileManagementCommandFactories();
+    kw::commands::AddOtherCommandFactories();
+    kw::exporters::InstallOpenSimFileExport();
+    ScriptedModelRoad::SetUpTestSuite();
+  }
+  static void TearDownTestSuite() {
+    if (workspace_ != nullptr) Run("Set_Laboratory_Coordinate_System\n/AP_DIRECTION=Y\n/AXIAL_DIRECTION=Z\n;\n");
+    ScriptedModelRoad::TearDownTestSuite();
+    kw::models::SetOpenSimMotionExport(nullptr);
+  }
+  // File > Export > OpenSim Motion File of the trial, its log in `log`.
+  static void Export(const std::string& trial, CProcessingLog& log) {
+    kw::pipeline::ScopedCommandDialog<kw::models::IKFrameRangeValues> range([](kw::models::IKFrameRangeValues& v) {
+      v.version = kw::models::OpenSimVersion::k23AndNewer;
+      return true;
+    });
+    g_pWorkspaceFileList->SetSelection(trial, false);
+    workspace_->document->OnExportOpenSimMotion(&log);
+  }
+  static bool Has(const CProcessingLog& log, const std::string& text) {
+    for (const auto& entry : log.entries)
+      if (entry.text.find(text) != std::string::npos) return true;
+    return false;
+  }
+  static std::string Lines(const CProcessingLog& log) {
+    std::string text;
+    for (const auto& entry : log.entries) text += entry.text + "\n";
+    return text;
+  }
+};
+
+// With the laboratory's forward axis where the walk goes, the walk's pelvis faces forward: read by
+// the test's reader, its tilt and list stay within 20 degrees and its rotation near 0; every column
+// has a name of its own. The saved workspace's folder takes the files without a question, the log
+// names them, each trial writes its own pair, and a file written again says so. Without that
+// orientation the export warns that the trial walks sideways.
+TEST_F(OpenSimExportRoad, TheWalkFacesForwardInTheLaboratorysOrientationAndEachTrialKeepsItsFiles) {
+  const std::string folder = workspace_->scratch.Path("study") + "/";
+  fs::create_directories(folder);
+  Run("File_Save_As\n/FILE_NAME=" + folder + "study.kwo\n;\n");
+  ASSERT_TRUE(fs::exists(folder + "study.kwo")) << Errors();
+  const std::string walk = folder + kw::exporters::OpenSimMotionName(WalkingPath());
+
+  CProcessingLog sideways;
+  Export(WalkingPath(), sideways);
+  EXPECT_TRUE(Has(sideways, "Walking_Hybrid_2.c3d walks along the laboratory's medio-lateral axis")) << Lines(sideways);
+
+  Run("Set_Laboratory_Coordinate_System\n/AP_DIRECTION=X\n/AXIAL_DIRECTION=Z\n;\n");
+  CProcessingLog log;
+  Export(WalkingPath(), log);
+  EXPECT_TRUE(workspace_->ui.textAnswers.empty());
+  EXPECT_TRUE(Has(log, "\tOpenSim motion file written: " + walk)) << Lines(log);
+  EXPECT_TRUE(Has(log, "The file " + walk + " existed and was replaced.")) << Lines(log);
+  EXPECT_FALSE(Has(log, "walks along")) << Lines(log);
+  const kw::test::ParsedMotion motion = kw::test::ParseMotion(ReadFileText(walk));
+  ASSERT_GT(motion.rows.size(), 100u) << Lines(log);
+  SCOPED_TRACE(Ranges(motion));
+  EXPECT_EQ(std::set<std::string>(motion.columns.begin(), motion.columns.end()).size(), motion.columns.size());
+  for (const char* column : {"pelvis_tilt", "pelvis_list"}) {
+    const auto [low, high] = ColumnRange(motion, column);
+    EXPECT_GT(low, -20.0) << column;
+    EXPECT_LT(high, 20.0) << column;
+  }
+  const auto [lowest, highest] = ColumnRange(motion, "pelvis_rotation");
+  EXPECT_GT(lowest, -30.0);
+  EXPECT_LT(highest, 30.0);
+  // Forward is the walk's direction: pelvis_tx grows over the trial.
+  const auto [nearest, furthest] = ColumnRange(motion, "pelvis_tx");
+  EXPECT_GT(furthest - nearest, 1.0);
+  const size_t tx = static_cast<size_t>(std::find(motion.columns.begin(), motion.columns.end(), "pelvis_tx") -
+                                        motion.columns.begin());
+  EXPECT_GT(motion.rows.back()[tx], motion.rows.front()[tx]);
+
+  // A second trial's export leaves the first's files as they are.
+  const std::string first = ReadFileText(walk);
+  const std::string standing = workspace_->scratch.Path("Standing_Again.c3d");
+  fs::copy_file(StandingPath(), standing, fs::copy_options::overwrite_existing);
+  OpenFileIntoWorkspace(standing);
+  Run("Assign_Model_File\n/MOTION_FILE_NAMES=" + standing + "\n;\n");
+  CProcessingLog second;
+  Export(standing, second);
+  const std::string still = folder + kw::exporters::OpenSimMotionName(standing);
+  EXPECT_TRUE(Has(second, "\tOpenSim motion file written: " + still)) << Lines(second);
+  EXPECT_TRUE(ReadFileText(walk) == first);
+  std::vector<std::string> motions;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().extension() == ".mot" && entry.path().string().find("_grf") == std::string::npos)
+      motions.push_back(entry.path().filename().string());
+  std::sort(motions.begin(), motions.end());
+  EXPECT_EQ(motions, (std::vector<std::string>{"Standing_Again.mot", "Walking_Hybrid_2.mot"}));
   g_pWorkspaceFileList->RemoveFile(standing);
 }
 
