@@ -116,7 +116,7 @@ TEST_F(BatchWriteBackTest, AForcePlatformUpdateWritesOnlyTheValueEditedInPlace) 
   platforms.erase("FORCE_PLATFORM:ORIGIN");
   for (const char* command : {"Modify_One_Force_Platform", "Modify_Force_Platform_Parameters"})
     for (const char* originZ : {"-48", "48"})
-      for (const bool bare : {true, false}) {
+      for (const bool bare : {false, true}) {
         SCOPED_TRACE(std::string(command) + " Z " + originZ + (bare ? " t100.c3d" : " by its full path"));
         const fs::path trial = Trial("plates", "t100.c3d");
         Write("plates/edit.kss", PlatformOneEdit(command, originZ));
@@ -128,9 +128,9 @@ TEST_F(BatchWriteBackTest, AForcePlatformUpdateWritesOnlyTheValueEditedInPlace) 
         EXPECT_EQ(out.find("Warning!"), std::string::npos) << out;
         const std::string edited = ReadAll(trial.string());
         const std::vector<size_t> differing = Differing(walk, edited);
-        ASSERT_FALSE(differing.empty()) << "the edit reached the file";
+        EXPECT_FALSE(differing.empty()) << "the edit reached the file";
         EXPECT_EQ(edited.size(), walk.size());
-        EXPECT_LT(differing.back() - differing.front(), 4u) << "one float's bytes";
+        if (!differing.empty()) EXPECT_LT(differing.back() - differing.front(), 4u) << "one float's bytes";
         auto read = Parameters(trial, "FORCE_PLATFORM");
         EXPECT_EQ(read["FORCE_PLATFORM:ORIGIN"],
                   (std::vector<std::string>{"4", "3,2", "130", "200", "48", "120", "200", "48"}));
