@@ -219,7 +219,8 @@ void ApplyEdits(C3DFile& file, const ParsedParameters& s, const std::vector<floa
     SetForcePlatformChannels(file, s.channels);
   }
   if (corners != nullptr) SetForcePlatformCorners(file, *corners);
-  if (!s.origin.empty()) SetForcePlatformOrigins(file, s.origin);
+  // The origins are given as the program reads them; the file keeps its own signs.
+  if (!s.origin.empty()) SetForcePlatformOrigins(file, OriginsAsStored(items, s.origin));
   if (!s.types.empty()) SetForcePlatformTypes(file, s.types);
   if (zeros != nullptr) {
     std::vector<int> list = *zeros;

@@ -104,6 +104,8 @@ bool CCommandModifyOneForcePlatform::Execute(CProcessingLog& log, bool /*haltOnE
                                     ? file->m_ForceItems.items[static_cast<size_t>(number - 1)]
                                     : CForceItem();
     CForceItem item;
+    // How the file stores the platform's origin is the file's, not a platform parameter.
+    item.originStoredUp = previous.originStoredUp;
     for (size_t i = 0; i < 2; ++i) item.zeroRange[i] = previous.zeroRange[i];
     for (size_t k = 0; k < 4; ++k)
       for (size_t j = 0; j < 3; ++j) item.corners[k][j] = previous.corners[k][j];

@@ -203,11 +203,14 @@ void ReadOrigins(IC3DForceParameterStore& store, CForceItems& items, float facto
     for (int r = 0; r < 3; ++r) complete = complete && ValueAt(d, 3 * static_cast<size_t>(p) + r, o[r]);
     if (!complete) break;
     for (int r = 0; r < 3; ++r) item.origin[r] = o[r] * factor;
+    item.originStoredUp = false;
     if (checkSigns && item.origin[2] > 0.0f) {
       if (item.type == 2 || item.type == 4) {
         for (float& v : item.origin) v = -v;
+        item.originStoredUp = true;
       } else if (item.type == 3 || item.type == 7) {
         item.origin[2] = -item.origin[2];
+        item.originStoredUp = true;
       }
     }
     item.origin[2] = static_cast<float>(item.origin[2] - items.originZOffset);
@@ -499,6 +502,21 @@ void SetForcePlatformChannels(IC3DForceParameterStore& store, CForceItems& items
     }
 }
 
+std::vector<float> OriginsAsStored(const CForceItems& items, std::vector<float> origins) {
+  for (size_t p = 0; p < items.items.size() && 3 * p + 2 < origins.size(); ++p) {
+    const CForceItem& item = items.items[p];
+    float* o = &origins[3 * p];
+    // Only a c below the surface is stored up: the reader turns that down again.
+    if (!item.originStoredUp || !(o[2] < 0.0f)) continue;
+    if (item.type == 2 || item.type == 4) {
+      for (int r = 0; r < 3; ++r) o[r] = -o[r];
+    } else if (item.type == 3 || item.type == 7) {
+      o[2] = -o[2];
+    }
+  }
+  return origins;
+}
+
 void SetForcePlatformOrigins(IC3DForceParameterStore& store, const CForceItems& items,
                              const std::vector<float>& origins) {
   const int n = ItemCount(items);
@@ -612,14 +630,15 @@ void UpdateForcePlatformParameters(IC3DForceParameterStore& store, CForceItems& 
   SetForcePlatformTypes(store, items, types);
   SetForcePlatformZeros(store, items, zeros);
 
-  // The reader lowers each origin by the object height; the file keeps it unlowered.
+  // The reader lowers each origin by the object height; the file keeps it unlowered, and with its
+  // own sign.
   for (int p = 0; p < n; ++p) {
     const CForceItem& item = list[static_cast<size_t>(p)];
     origins.push_back(item.origin[0] / factor);
     origins.push_back(item.origin[1] / factor);
     origins.push_back(static_cast<float>((item.origin[2] + items.originZOffset) / factor));
   }
-  SetForcePlatformOrigins(store, items, origins);
+  SetForcePlatformOrigins(store, items, OriginsAsStored(items, origins));
 
   const int m = ForcePlatformParameterChannelCount(items);
   for (int p = 0; p < n; ++p) {

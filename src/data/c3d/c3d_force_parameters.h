@@ -74,6 +74,10 @@ void SetForcePlatformChannels(IC3DForceParameterStore& store, CForceItems& items
                               const std::vector<int>& channels);
 void SetForcePlatformOrigins(IC3DForceParameterStore& store, const CForceItems& items,
                              const std::vector<float>& origins);
+// Origins (file units, three a platform) as the program reads them, turned back to the sign each
+// platform's file stores (originStoredUp: c up for types 2 and 4 with a and b, for types 3 and 7
+// alone), so that the reader gives them back as they are.
+std::vector<float> OriginsAsStored(const CForceItems& items, std::vector<float> origins);
 void SetForcePlatformCorners(IC3DForceParameterStore& store, const CForceItems& items,
                              const std::vector<float>& corners);
 void WriteForcePlatformCornersFromItems(IC3DForceParameterStore& store, const CForceItems& items,
