@@ -135,8 +135,6 @@ void RegisterDocumentWindowCommands(CommandTarget& t, CKestrovaDoc& doc) {
   t.On(57670, [](int) { ShowHelpPage("index.html"); });
   t.On(32979, [](int) { ShowHelpPage("tutorial.html"); });
   t.On(33031, [&doc](int) { doc.OnCreateNormalDatabaseScript(); });
-  t.On(33087, [&doc](int) { doc.OnExportOpenSimMotion(); });
-  t.On(33232, [&doc](int) { doc.OnExportOpenSimMotionNoCleanUp(); });
 
   // The menu's animation exports need the 3D view.
   t.On(32850, [](int id) {

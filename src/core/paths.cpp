@@ -189,6 +189,16 @@ std::string FolderWithSeparator(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+std::string FolderOfFileOrWorking(const std::string& path) {
+  const std::string folder = FolderWithSeparator(NativePath(path));
+  std::error_code error;
+  const fs::path absolute = fs::absolute(fs::path(folder.empty() ? std::string(".") : folder), error);
+  if (error) return {};
+  std::string text = absolute.lexically_normal().string();
+  if (text.empty() || text.back() != '/') text += '/';
+  return text;
+}
+
 std::string DialogFilterList(const std::string& filter) {
   std::vector<std::string> parts;
   std::string current;

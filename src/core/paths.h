@@ -15,6 +15,11 @@ std::string FolderOfPath(const std::string& path);
 // The folder part of a path, up to and including its last separator ('\' or '/'); empty
 // without a separator.
 std::string FolderWithSeparator(const std::string& path);
+// The folder a file named by a path lies in, absolute and ending in '/': the folder the path
+// names, made absolute from the working folder, or the working folder itself for a name without
+// one ("t100.c3d" read from the command line lies where the program was started). Empty only
+// when the working folder cannot be found.
+std::string FolderOfFileOrWorking(const std::string& path);
 // A file dialog's filter written "Text|patterns|Text|patterns||" as "Text (patterns);;Text
 // (patterns)": a bracketed part at the end of a text is replaced by the patterns, which are
 // separated by blanks instead of ';'.

@@ -377,7 +377,8 @@ TEST_F(IKRoad, OpenSimFilesOfTheWalkPerVersion) {
     workspace_->ui.textAnswers.push_back(folder);  // an unsaved workspace: the folder is asked for
     g_pWorkspaceFileList->SetSelection(WalkingPath(), false);
     workspace_->document->OnExportOpenSimMotion();
-    const kw::test::ParsedMotion motion = kw::test::ParseMotion(ReadFileText(folder + kw::exporters::kOpenSimMotionName));
+    const std::string motionPath = folder + kw::exporters::OpenSimMotionName(WalkingPath());
+    const kw::test::ParsedMotion motion = kw::test::ParseMotion(ReadFileText(motionPath));
     ASSERT_GT(motion.rows.size(), 100u);
     const std::string rows = std::to_string(motion.rows.size());
     if (version == OpenSimVersion::kUpTo19) {
@@ -385,7 +386,7 @@ TEST_F(IKRoad, OpenSimFilesOfTheWalkPerVersion) {
                                                          "endheader"}));
     } else {
       ASSERT_EQ(motion.header.size(), 6u);
-      EXPECT_EQ(motion.header[0], "name Kestrova_SIMM_input.mot");
+      EXPECT_EQ(motion.header[0], "name Walking_Hybrid_2.mot");
       EXPECT_EQ(motion.header[1], "datacolumns 42");
       EXPECT_EQ(motion.header[2], "datarows " + rows);
       EXPECT_EQ(motion.header[3], FormatStdString("range %f %f", motion.rows.front()[0], motion.rows.back()[0]));
@@ -405,7 +406,7 @@ TEST_F(IKRoad, OpenSimFilesOfTheWalkPerVersion) {
       worstStep = std::max(worstStep, std::fabs(step - frames / rate));
     }
     EXPECT_LT(worstStep, 1e-5);
-    const std::string groundPath = folder + kw::exporters::kOpenSimGroundName;
+    const std::string groundPath = folder + kw::exporters::OpenSimGroundName(WalkingPath());
     if (version == OpenSimVersion::k23AndNewer) {
       const kw::test::ParsedMotion ground = kw::test::ParseMotion(ReadFileText(groundPath));
       EXPECT_EQ(ground.header[2], "datarows " + rows);
@@ -413,7 +414,7 @@ TEST_F(IKRoad, OpenSimFilesOfTheWalkPerVersion) {
       ASSERT_EQ(ground.rows.size(), motion.rows.size());
       EXPECT_EQ(ground.rows.front().size(), 19u);
     }
-    fs::remove(folder + kw::exporters::kOpenSimMotionName);
+    fs::remove(motionPath);
     fs::remove(groundPath);
   }
   // The scale set: only its scales line changed, and it is still well-formed XML.

@@ -351,6 +351,7 @@ kw::exporters::AcclaimSegment AcclaimSegmentOf(LinkModelBase& model, ZIdCapDataF
   out.present = true;
   out.proximalEnd = segment->proximalEndPosition;
   out.distalEnd = segment->distalEndPosition;
+  out.calibrationRotation = segment->currentRotation;
   out.length = segment->segmentLength;
   out.frames = ToolSegmentPoses(file, index, first, last);
   return out;
@@ -417,7 +418,6 @@ bool CCommandExportAcclaim::Execute(CProcessingLog& log, bool) {
     if (CSegment_Base* lab = model->FindSegment("Virtual Lab")) {
       acclaim.hasVirtualLab = true;
       acclaim.labOrientation = lab->currentRotation;
-      acclaim.labAxis = lab->axisMatrix;
       acclaim.lab = AcclaimSegmentOf(*model, *file, "Virtual Lab", start, stop);
     } else if (!model->segments.empty() && CompareNoCase(model->segments[0]->GetName(), "Lab") == 0) {
       acclaim.lab = AcclaimSegmentOf(*model, *file, model->segments[0]->GetName(), start, stop);

@@ -619,11 +619,19 @@ void IKFileSolve::FillOpenSimFrame(int32_t j, OpenSimFrame& frame) {
   };
   frame.rightCop = centre(rightFoot_, rightOffsets_);
   frame.leftCop = centre(leftFoot_, leftOffsets_);
-  // Into the laboratory calibration segment's axes.
+  // Into the laboratory's axes (medio-lateral, anterior-posterior, vertical), which the files
+  // take as OpenSim's (z, x, y): the laboratory calibration segment's where the model has one
+  // posed, else the laboratory orientation the workspace sets for the model
+  // (Set_Laboratory_Coordinate_System), never a fixed forward axis.
+  float axes[9];
+  for (size_t c = 0; c < 3; ++c) {
+    axes[c] = model_.labMLAxis[c];
+    axes[3 + c] = model_.labAPAxis[c];
+    axes[6 + c] = model_.labAxialAxis[c];
+  }
   const float* lab = laboratory_ >= 0 && file_.GetSegmentResidual(j, laboratory_) != kSolveMissing
                          ? file_.GetSegmentRotation(j, laboratory_)
-                         : nullptr;
-  if (lab == nullptr) return;
+                         : axes;
   if (frame.values.size() >= 3) {
     const std::array<double, 3> p = IntoAxes(lab, {frame.values[0], frame.values[1], frame.values[2]});
     std::copy(p.begin(), p.end(), frame.values.begin());
@@ -652,7 +660,7 @@ void IKFileSolve::ExportOpenSim(int32_t s, int32_t e) {
   settings.lumbarTilt = model_.openSimFrameDialogValues.lumbarTilt;
   settings.subtalarZero = model_.openSimFrameDialogValues.subtalarZero;
   settings.pointRate = file_.GetPointRate();
-  settings.workspacePath = g_pDocument != nullptr ? g_pDocument->GetPathName() : std::string();
+  settings.workspacePath = g_pDocument != nullptr ? g_pDocument->SavedWorkspacePath() : std::string();
   settings.trialName = file_.GetShortFileName();
   settings.scaleFactors = ComputeOpenSimScaleFactors(model_);
   OpenSimMotionExport().Export(settings, s, e, openSimFrames_, log_);

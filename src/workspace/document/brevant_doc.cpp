@@ -334,6 +334,7 @@ void CBrevantDoc::SetPathName(const std::string& path, bool /*addToRecentList*/)
 
 void CBrevantDoc::DeleteContents() {
   m_strPathName.clear();
+  m_LastSavedPath.clear();
   m_bModified = false;
   TitleChanged();
 }
@@ -897,6 +898,7 @@ bool CBrevantDoc::SaveWorkspaceFile(const std::string& path) {
       ShowDocumentMessage("Failed to save document.\n\n" + m_LastSaveError, kw::platform::MB_ICONEXCLAMATION);
     return false;
   }
+  if (!m_bReportTemplate) m_LastSavedPath = path;
   SetModifiedFlag(false);
   // Models of kinds without a type code are kept in memory only: each is named.
   for (const std::string& name : kw::workspace::TakeUnstoredModelNames())

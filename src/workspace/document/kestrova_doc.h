@@ -10,6 +10,7 @@
 #include "workspace/document/brevant_doc.h"
 #include "workspace/link_model_kind.h"
 
+class CProcessingLog;
 class IWorkspaceLinkModel;
 
 // Application modes.
@@ -170,9 +171,10 @@ class CKestrovaDoc : public CBrevantDoc {
   void OnSharedEmptyCommand() {}
   // KWO Library > Create Normal Database Script for Graphed Report Means.
   void OnCreateNormalDatabaseScript();
-  // File > Export > Export OpenSim Motion File, with and without the clean-up.
-  void OnExportOpenSimMotion();
-  void OnExportOpenSimMotionNoCleanUp();
+  // File > Export > Export OpenSim Motion File (with and without clean-up): the lines of the
+  // inverse-kinematics pass and of the files it wrote or replaced go into log when one is given.
+  void OnExportOpenSimMotion(CProcessingLog* log = nullptr);
+  void OnExportOpenSimMotionNoCleanUp(CProcessingLog* log = nullptr);
   // ============ End of window, view, report-script and OpenSim export commands ============
 
   // ===================== Model commands (model_commands.cpp) =====================
