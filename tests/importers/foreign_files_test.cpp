@@ -14,6 +14,7 @@
 #include "data/data_table.h"
 #include "data/row.h"
 #include "data/signal_types.h"
+#include "importers/ascii_import.h"
 #include "importers/dispatcher.h"
 #include "importers/parotec_reader.h"
 #include "support/command_output.h"
@@ -134,6 +135,37 @@ TEST(ForeignTexts, ChannelsPast255KeepTheirNamesInTheTrialAndInItsC3D) {
   ASSERT_EQ(again.m_AnalogUsed, 300) << again.GetReadError();
   EXPECT_NE(table.FindSignal("/lab/again.c3d", "CH300", SignalTypes::ANALOG, false, ""), nullptr);
   EXPECT_EQ(again.GetAnalogLabel(299), "CH300");
+}
+
+TEST(ForeignTexts, ScalesPast255ChannelsThatTheModelChainsAreReadForEveryChannel) {
+  // The model writes a SCALE list of more than 255 values as SCALE and SCALE2; the C3D reader
+  // takes channel 300's scale from SCALE2.
+  std::vector<std::string> names;
+  std::vector<float> scales;
+  for (int c = 1; c <= 300; ++c) {
+    names.push_back("CH" + std::to_string(c));
+    scales.push_back(0.5f * static_cast<float>(c));
+  }
+  kw::importers::KWAsciiBasedC3DFile frame(Anc(names, 2), "/lab/t.anc");
+  ASSERT_TRUE(frame.Succeeded()) << frame.Error();
+  kw::importers::c3dgroup analog;
+  ASSERT_TRUE(frame.GetGroup("ANALOG", analog));
+  analog.SetFloatArrayParameter("SCALE", "Analog Scale", scales, {300, 1});
+  frame.SetGroup(analog);
+  std::string bytes, error;
+  ASSERT_TRUE(frame.WriteModelBytes(bytes, error)) << error;
+  CDataTable table;
+  C3DFile file(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), &table,
+               "/lab/t.c3d");
+  ASSERT_EQ(file.m_AnalogUsed, 300) << file.GetReadError();
+  for (int c : {1, 255, 256, 300}) {
+    const CRow* row =
+        table.FindSignal("/lab/t.c3d", "CH" + std::to_string(c), SignalTypes::ANALOG, false, "");
+    ASSERT_NE(row, nullptr) << c;
+    ASSERT_EQ(row->samples.size(), 2u);
+    // Sample s of channel c holds s + c - 1 in the text.
+    EXPECT_FLOAT_EQ(row->samples[1], static_cast<float>(c) * 0.5f * static_cast<float>(c)) << c;
+  }
 }
 
 TEST(ForeignTexts, ANameLineOfMoreChannelsThanATrialHoldsIsRefusedForThatReason) {
