@@ -101,6 +101,33 @@ bool EndsWithoutLineEnd(std::string_view text) {
   return last != std::string_view::npos && text[last] != '\n' && text[last] != '\r';
 }
 
+bool IsCutLastLine(std::string_view text, std::string_view line) {
+  if (line.empty() || line.data() < text.data() || line.data() + line.size() > text.data() + text.size())
+    return false;
+  if (!EndsWithoutLineEnd(text)) return false;
+  // Only blanks may follow the line.
+  const size_t end = static_cast<size_t>(line.data() - text.data()) + line.size();
+  return text.find_first_not_of(" \t\f\v", end) == std::string_view::npos;
+}
+
+size_t LineNumberOf(std::string_view text, std::string_view line) {
+  const size_t start = std::min(static_cast<size_t>(line.data() - text.data()), text.size());
+  size_t number = 1;
+  for (size_t i = 0; i < start; ++i)
+    number += text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'));
+  return number;
+}
+
+std::string CutRowWarning(std::string_view text, std::string_view line, const std::string& what) {
+  const size_t number = LineNumberOf(text, line);
+  std::string quoted(line.substr(0, 60));
+  for (char& c : quoted)
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  if (line.size() > 60) quoted += "...";
+  return "the file ends inside line " + std::to_string(number) + " without a line end, in the row of " +
+         what + " (\"" + quoted + "\"), which is left out";
+}
+
 TextLines::TextLines(std::string_view text) : text_(text) {
   if (text_.size() >= 3 && static_cast<unsigned char>(text_[0]) == 0xEF &&
       static_cast<unsigned char>(text_[1]) == 0xBB && static_cast<unsigned char>(text_[2]) == 0xBF) {

@@ -52,6 +52,19 @@ size_t CountLineEnds(std::string_view text);
 // line, or one written without a last line end.
 bool EndsWithoutLineEnd(std::string_view text);
 
+// Whether line, a view into text, is the text's last line and the text ends without a line end
+// after it: a row cut by the end of the file, whose last number may be cut too.
+bool IsCutLastLine(std::string_view text, std::string_view line);
+
+// The number (from 1) of the text's line that begins where line, a view into text, does: the line
+// ends before it (LF, CR LF or a lone CR) and one.
+size_t LineNumberOf(std::string_view text, std::string_view line);
+
+// The warning for a row left out because the text ends inside it: where the file ends (the line
+// number) and the row as it stands, e.g. the file ends inside line 12 without a line end, in the
+// row of frame 4 ("4 0.03 1 2"), which is left out. what names the row ("frame 4").
+std::string CutRowWarning(std::string_view text, std::string_view line, const std::string& what);
+
 enum class FieldSplit {
   // Every tab separates; fields are trimmed of blanks (a name may hold spaces).
   tabsOnly,
