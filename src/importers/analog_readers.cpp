@@ -199,12 +199,6 @@ bool ReadSampleLines(TextLines& lines, AnalogFileRead& read, CellBudget& budget,
   return true;
 }
 
-// Whether a line begins as a sample line does: with a digit, a sign or a point.
-bool BeginsLikeANumber(std::string_view line) {
-  return !line.empty() && (std::isdigit(static_cast<unsigned char>(line[0])) || line[0] == '-' ||
-                           line[0] == '+' || line[0] == '.');
-}
-
 // The sample lines of a text from a position on, read in the number format their first lines give
 // (the separators and decimal mark of the laboratory's locale): no number is taken from half a
 // field, and a file whose lines hold no number format is refused.

@@ -110,9 +110,16 @@ class KWAsciiBasedC3DFile : public c3d {
 
  protected:
   bool Refuse(const std::string& reason);
-  // The rows a reader keeps of the rows it read: one fewer, with a warning naming the row (a
-  // "frame" or "sample"), when the text ends inside its last row.
-  size_t WholeRows(size_t rows, size_t lastFields, size_t rowFields, std::string_view lastLine, const char* what);
+  // The rows a reader keeps of the rows it read: one fewer, with a warning that quotes the row (a
+  // "frame" or "sample") and says where the file ends, when the text ends inside its last row
+  // (lastLine, a view into the text): a last line without a line end may be cut inside a number.
+  size_t WholeRows(size_t rows, std::string_view lastLine, const char* what);
+  // When the data lines (up to 16 that begin like a number, after the first line that begins with
+  // after, when it is given) hold at least minFields numbers only with semicolons or commas between
+  // their fields or with decimal commas, the text is read on as the same text with tabs and points.
+  void ReadInTabsAndPoints(std::string_view after, size_t minFields);
+  // An integer parameter, or a float one for a count past 16 bits.
+  void SetCountParameter(const std::string& group, const std::string& name, int64_t count);
   // An analog-only model of the channels (their samples moved in, as values: scale 1) at the rate.
   void FillAnalogModel(std::vector<AnalogFileChannel>& channels, double rate);
   void Warn(const std::string& warning) { warnings_.push_back(warning); }

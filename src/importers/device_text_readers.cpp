@@ -175,7 +175,12 @@ bool KWAsciiBasedC3DFile::ReadAnalogTsvFile() {
   // stored as written.
   AnalogFileRead read = ReadFsvAnalogText(text_);
   if (!read.ok) return Refuse(std::string(TrimmedView(read.refusal.text)));
-  for (const ReaderNote& note : read.notes) Warn(std::string(TrimmedView(note.text)));
+  for (const ReaderNote& note : read.notes) {
+    // The warning is given with the file's name before it.
+    std::string_view text = TrimmedView(note.text);
+    if (text.starts_with("Warning! ")) text.remove_prefix(9);
+    Warn(std::string(text));
+  }
   if (read.channels.empty()) return Refuse("its CHANNEL_NAMES line names no channel");
   if (read.sampleLines == 0) return Refuse("no sample line follows its CHANNEL_GAIN line");
   if (read.channels.size() > 65535) return Refuse("it names more channels than a trial holds");

@@ -80,4 +80,30 @@ std::optional<NumberFormat> DetectNumberFormat(const std::vector<std::string_vie
   return std::nullopt;
 }
 
+bool BeginsLikeANumber(std::string_view line) {
+  if (line.empty()) return false;
+  const char c = line[0];
+  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
+}
+
+std::string WithTabsAndPoints(std::string_view text, NumberFormat format) {
+  std::string out(text);
+  size_t start = 0;
+  while (start < out.size()) {
+    size_t end = out.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = out.size();
+    if (format.separator != '\t')
+      for (size_t i = start; i < end; ++i)
+        if (out[i] == format.separator) out[i] = '\t';
+    if (format.decimal == ',') {
+      const size_t first = out.find_first_not_of(" \t", start);
+      if (first < end && BeginsLikeANumber(std::string_view(out).substr(first, end - first)))
+        for (size_t i = first; i < end; ++i)
+          if (out[i] == ',') out[i] = '.';
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
 }  // namespace kw::importers

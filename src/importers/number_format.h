@@ -42,4 +42,12 @@ bool IsMissingField(std::string_view field);
 // Nothing when no form holds.
 std::optional<NumberFormat> DetectNumberFormat(const std::vector<std::string_view>& lines, size_t minFields);
 
+// The text with tabs between fields and decimal points: each separator of the format becomes a
+// tab and, with decimal commas, each comma of a line that begins like a number (a digit, a sign or
+// a point) becomes a point. Lines keep their ends and every other byte.
+std::string WithTabsAndPoints(std::string_view text, NumberFormat format);
+
+// Whether a line begins as a line of numbers does: with a digit, a sign or a point.
+bool BeginsLikeANumber(std::string_view line);
+
 }  // namespace kw::importers
