@@ -19,6 +19,7 @@ const DefaultMessage kProgramMessages[] = {
     {30714, 11, "\tError! The \";\" in \"%1\" ends its command: \"%2\" is not part of the value. Write a \";\" inside a value as &::SEMICOLON&."},
     {30730, 10, "\tWarning! %1 holds %2 samples the trial's frames take; the samples after them are 0"},
     {30731, 11, "\tError! No column of the file names an open trial (its first file cell is \"%1\"); nothing was imported."},
+    {30732, 10, "\tWarning! The trial's frames take %2 samples %1 holds a channel; the samples after them were left out"},
 };
 // clang-format on
 

@@ -32,4 +32,5 @@ inline constexpr int kSemicolonCutsValue = 30714;    // a ";" that cuts a value'
 // Ids of the importers' messages.
 inline constexpr int kAnalogSamplesPadded = 30730;   // an analog file shorter than the trial
 inline constexpr int kSignalTextNoTrial = 30731;     // a signal file whose columns name no open trial
+inline constexpr int kAnalogSamplesDropped = 30732;  // an analog file longer than the trial
 }  // namespace kw::messages
