@@ -49,6 +49,11 @@ KWAsciiBasedC3DFile::KWAsciiBasedC3DFile(std::string_view text, const std::strin
   RunChain();
 }
 
+KWAsciiBasedC3DFile::KWAsciiBasedC3DFile(FileText& file, const std::string& sourcePath)
+    : text_(file.View()), source_(&file), sourcePath_(sourcePath) {
+  RunChain();
+}
+
 KWAsciiBasedC3DFile::~KWAsciiBasedC3DFile() = default;
 
 bool KWAsciiBasedC3DFile::Refuse(const std::string& reason) {

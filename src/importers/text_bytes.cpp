@@ -1,5 +1,9 @@
 #include "importers/text_bytes.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -275,6 +279,63 @@ double LeadingNumber(std::string_view field) {
 
 int32_t LeadingInt32(std::string_view field) {
   return static_cast<int32_t>(std::clamp(std::trunc(LeadingNumber(field)), -2147483648.0, 2147483647.0));
+}
+
+FileText::~FileText() {
+  Close();
+}
+
+bool FileText::Open(const std::filesystem::path& path, std::string& error, uint64_t limit) {
+  Close();
+  std::error_code code;
+  if (!std::filesystem::is_regular_file(path, code)) {
+    error = "the file does not exist or is not a regular file";
+    return false;
+  }
+  const uint64_t size = std::filesystem::file_size(path, code);
+  if (!code && size > limit) {
+    error = "it is larger than the importers read";
+    return false;
+  }
+  // Small files, and files that cannot be mapped, are read.
+  if (!code && size >= (uint64_t{1} << 20)) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      void* p = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
+      ::close(fd);
+      if (p != MAP_FAILED) {
+        ::madvise(p, static_cast<size_t>(size), MADV_SEQUENTIAL);
+        mapped_ = p;
+        mappedSize_ = static_cast<size_t>(size);
+        view_ = std::string_view(static_cast<const char*>(p), mappedSize_);
+        return true;
+      }
+    }
+  }
+  if (!ReadFileBytes(path, read_, error, limit)) return false;
+  view_ = read_;
+  return true;
+}
+
+void FileText::Release(const char* p) {
+  if (mapped_ == nullptr) return;
+  const char* base = static_cast<const char*>(mapped_);
+  if (p <= base || p > base + mappedSize_) return;
+  const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  const bool whole = p == base + mappedSize_;
+  const size_t upTo = whole ? mappedSize_ : static_cast<size_t>(p - base) / page * page;
+  if (upTo <= released_) return;
+  ::madvise(static_cast<char*>(mapped_) + released_, upTo - released_, MADV_DONTNEED);
+  // Given back whole, the text is read again from its start.
+  released_ = whole ? 0 : upTo;
+}
+
+void FileText::Close() {
+  if (mapped_ != nullptr) ::munmap(mapped_, mappedSize_);
+  mapped_ = nullptr;
+  mappedSize_ = released_ = 0;
+  std::string().swap(read_);
+  view_ = {};
 }
 
 bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::string& error, uint64_t limit) {

@@ -257,4 +257,31 @@ int32_t LeadingInt32(std::string_view field);
 bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::string& error,
                    uint64_t limit = uint64_t{1} << 34);
 
+// The bytes of a file to read once from start to end: mapped read-only where the system can (the
+// text then takes no memory of its own and no copy), else read into memory. A reader that has
+// passed a part of the text lets its pages go (Release); the text stays readable whole, a page
+// read again coming back from the file.
+class FileText {
+ public:
+  FileText() = default;
+  ~FileText();
+  FileText(const FileText&) = delete;
+  FileText& operator=(const FileText&) = delete;
+  // False with the reason as ReadFileBytes gives it.
+  bool Open(const std::filesystem::path& path, std::string& error, uint64_t limit = uint64_t{1} << 34);
+  std::string_view View() const { return view_; }
+  // The pages wholly before p (a pointer into the text) are given back; at the text's end, all of
+  // them, the text then to be read again from its start.
+  void Release(const char* p);
+  // Frees the text.
+  void Close();
+
+ private:
+  std::string read_;  // when the file could not be mapped
+  void* mapped_ = nullptr;
+  size_t mappedSize_ = 0;
+  size_t released_ = 0;  // bytes from the start given back since the text was last read from there
+  std::string_view view_;
+};
+
 }  // namespace kw::importers

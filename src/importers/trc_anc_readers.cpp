@@ -19,6 +19,8 @@ using kw::data::kMissing;
 namespace {
 
 constexpr size_t kTestLines = 101;
+// The rows' text is given back every this many bytes read.
+constexpr size_t kReleaseStep = size_t{8} << 20;
 // ANALOG:USED and the header's count of analog values a frame are 16-bit words.
 constexpr size_t kMostChannels = 65535;
 
@@ -70,6 +72,13 @@ size_t KWAsciiBasedC3DFile::WholeRows(size_t rows, std::string_view lastLine, co
   return rows - 1;
 }
 
+size_t KWAsciiBasedC3DFile::CountRowsAhead(const TextLines& lines) {
+  const size_t rows = CountLineEnds(lines.Rest()) + 1;
+  // The count read the whole text; the rows read it again part by part.
+  ReleaseTextBefore(text_.data() + text_.size());
+  return rows;
+}
+
 void KWAsciiBasedC3DFile::ReadInTabsAndPoints(std::string_view after, size_t minFields) {
   TextLines lines(text_);
   std::string_view line;
@@ -84,6 +93,8 @@ void KWAsciiBasedC3DFile::ReadInTabsAndPoints(std::string_view after, size_t min
   const std::optional<NumberFormat> format = DetectNumberFormat(probe, minFields);
   if (!format || *format == NumberFormat{}) return;
   owned_ = WithTabsAndPoints(text_, *format);
+  // The file's own text is not read again.
+  ReleaseTextBefore(text_.data() + text_.size());
   text_ = owned_;
 }
 
@@ -228,15 +239,20 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
   for (const TrcColumn& c : columns) target[c.column] = static_cast<int32_t>(c.marker * 4 + static_cast<size_t>(c.axis));
 
   const uint64_t limit = CellLimitForText(text_.size());
-  FrameRows rows(pointData, markers.size(), 4, kMissing, CountLineEnds(lines.Rest()) + 1, limit);
+  FrameRows rows(pointData, markers.size(), 4, kMissing, CountRowsAhead(lines), limit);
   std::vector<float> rowValues(lastColumn + 1);
   std::vector<CellKind> cells(lastColumn + 1);
   size_t unreadable = 0;
   std::string_view lastLine;
+  const char* releaseAt = line.data() + kReleaseStep;
   do {
     const size_t f = rows.Next();
     if (f == SIZE_MAX) return Refuse("it claims more frames and markers than its size can hold");
     lastLine = line;
+    if (line.data() >= releaseAt) {
+      ReleaseTextBefore(line.data());
+      releaseAt = line.data() + kReleaseStep;
+    }
     const size_t fieldsRead = ReadRowValues(line, lastColumn + 1, rowValues.data(), cells.data());
     for (size_t index = 0; index < fieldsRead; ++index) {
       const int32_t to = target[index];
@@ -349,17 +365,22 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
   SetGroup(analog);
 
   const uint64_t limit = CellLimitForText(text_.size());
-  FrameRows rows(analogData, channels, 1, 0.0f, CountLineEnds(lines.Rest()) + 1, limit);
+  FrameRows rows(analogData, channels, 1, 0.0f, CountRowsAhead(lines), limit);
   std::vector<float> values(channels + 1);
   std::vector<CellKind> cells(channels + 1);
   // Each channel's array (found again when the frames grow).
   std::vector<float*> channel(channels);
   size_t framesMapped = 0;
   std::string_view lastLine;
+  const char* releaseAt = line.data() + kReleaseStep;
   do {
     const size_t f = rows.Next();
     if (f == SIZE_MAX) return Refuse("it claims more samples and channels than its size can hold");
     lastLine = line;
+    if (line.data() >= releaseAt) {
+      ReleaseTextBefore(line.data());
+      releaseAt = line.data() + kReleaseStep;
+    }
     // Field 0 is the sample time. An empty or absent cell, or one that is not a number, is 0 (counts
     // have no missing mark).
     const size_t fieldsRead = ReadRowValues(line, channels + 1, values.data(), cells.data());
