@@ -85,26 +85,25 @@ def main(path, shown=(), scaled=False):
                 return params[(gid, name)]
         return None
 
-    def texts(group, name):
-        out = []
-        for k in range(1, 100):
+    def parts(group, name):
+        # A list of more than 255 entries goes on in NAME2, NAME3 ...
+        for k in range(1, 300):
             p = get(group, name if k == 1 else name + str(k))
             if p is None:
-                break
-            t, dims, raw = p
+                return
+            yield p
+
+    def texts(group, name):
+        out = []
+        for t, dims, raw in parts(group, name):
             width = dims[0] if dims else len(raw)
             rows = len(raw) // width if width else 0
             out += [raw[i * width:(i + 1) * width].decode("latin-1").rstrip() for i in range(rows)]
         return out
 
     def numbers(group, name):
-        # A list of more than 255 values goes on in NAME2, NAME3 ...
         out = []
-        for k in range(1, 300):
-            p = get(group, name if k == 1 else name + str(k))
-            if p is None:
-                break
-            t, dims, raw = p
+        for t, dims, raw in parts(group, name):
             if t == 4:
                 out += [real(raw, 4 * i) for i in range(len(raw) // 4)]
             elif t == 2:

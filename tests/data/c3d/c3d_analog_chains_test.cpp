@@ -30,14 +30,8 @@ int Count(int c, int i) {
 
 // 300 channels with a scale and an offset of their own, in 16-bit integer form.
 Trial WideTrial() {
-  Trial t;
-  t.file = C3DFile::CreateEmpty("wide.c3d", t.table.get(), 5);
+  Trial t = MakeTrial(0, 0, kFrames, kSamplesPerFrame, 0.1f);
   C3DFile& f = *t.file;
-  t.table->AddFileEntry(f.m_FileName);
-  f.SetPointRate(100.0f);
-  f.SetAnalogToPointRatio(kSamplesPerFrame);
-  f.SetFrameRange(1, kFrames);
-  f.SetPointScale(0.1f);
   for (int c = 0; c < kChannels; ++c) {
     C3DFile::AnalogChannelRecord record;
     record.label = "CH" + std::to_string(c + 1);
