@@ -199,6 +199,12 @@ bool ReadSampleLines(TextLines& lines, AnalogFileRead& read, CellBudget& budget,
   return true;
 }
 
+// Whether a line is one of samples: it begins with a number, or with a missing mark.
+bool IsSampleLine(std::string_view line) {
+  return BeginsLikeANumber(line) ||
+         (!line.empty() && IsMissingField(line.substr(0, line.find_first_of(" \t;,"))));
+}
+
 // The sample lines of a text from a position on, read in the number format their first lines give
 // (the separators and decimal mark of the laboratory's locale): no number is taken from half a
 // field, and a file whose lines hold no number format is refused.
@@ -210,7 +216,7 @@ class SampleSection {
     std::vector<std::string_view> probe;
     std::string_view line;
     while (probe.size() < 16 && lines.Next(line)) {
-      if (!BeginsLikeANumber(line) || IsCutLastLine(lines.Text(), line)) continue;
+      if (!IsSampleLine(line) || IsCutLastLine(lines.Text(), line)) continue;
       if (first_.empty()) first_ = line;
       probe.push_back(line);
     }
@@ -240,7 +246,7 @@ class SampleSection {
     size_t skipped = 0;
     const NumberFormat format = Format();
     while (lines.Next(line)) {
-      if (!BeginsLikeANumber(line)) {
+      if (!IsSampleLine(line)) {
         if (header(line)) continue;
         if (skipped++ == 0) firstSkipped = line;
         continue;
@@ -1024,8 +1030,20 @@ AnalogFileRead ReadFsvAnalogText(std::string_view text) {
       read.notes.push_back({"\tWarning! Not enough CHANNEL_GAIN were included. Topped up with 1.0", 9});
     read.channels[i].scale = 1.0f;
   }
+  // One value per channel a line, in the file's own separators and decimal mark.
+  SampleSection section(data, read.channels.size());
+  if (section.Unreadable()) return Refused(read, section.UnreadableReason(), kErrorSeverity);
   CellBudget budget(text);
-  if (!ReadSampleLines(data, read, budget, Split::tabsAndBlanks, true, 0, false)) return Refused(read, kTooManyCells);
+  size_t notNumbers = 0;
+  const bool done = section.ForEach(
+      read, budget, [](std::string_view) { return false; },
+      [&](const std::vector<std::string_view>& fields, NumberFormat format) {
+        for (size_t k = 0; k < read.channels.size(); ++k)
+          read.channels[k].samples.push_back(
+              FormatCell(Field(fields, k), format, 0.0f, kNotFound, notNumbers));
+      });
+  if (!done) return Refused(read, kTooManyCells);
+  NoteNotNumbers(read, notNumbers, section.Format(), "missing");
   read.ok = true;
   return read;
 }

@@ -25,8 +25,10 @@ bool FindKeyword(std::string_view text, std::string_view key, size_t window, std
   TextLines lines(text);
   std::string_view line;
   for (size_t n = 0; n < window && lines.Next(line); ++n) {
+    // The keyword ends at a blank or tab, or at the semicolon or comma of another locale.
+    if (!EqualsNoCase(line.substr(0, line.find_first_of(" \t;,")), key)) continue;
     SplitFields(line, FieldSplit::tabsAndBlanks, fields);
-    if (EqualsNoCase(FieldAt(fields, 0), key)) return true;
+    return true;
   }
   fields.clear();
   return false;
@@ -82,6 +84,8 @@ bool KWAsciiBasedC3DFile::IsMarkerTsvFile() const {
 }
 
 bool KWAsciiBasedC3DFile::ReadMarkerTsvFile() {
+  // Another locale's separators and decimal commas: read as the same with tabs and points.
+  ReadInTabsAndPoints("MARKER_NAMES", 2);
   std::vector<std::string_view> fields;
   const size_t all = SIZE_MAX;
   std::string unitName;
@@ -173,6 +177,9 @@ bool KWAsciiBasedC3DFile::ReadAnalogTsvFile() {
   // The analog export is the keyword table the FSV import reads. Its values are those the gains
   // give already (the FSV import stores them over the gain with the gain as scale): they are
   // stored as written.
+  // A table of another locale's separators and decimal commas is read as the same with tabs and
+  // points (its keyword lines with it).
+  ReadInTabsAndPoints("CHANNEL_GAIN", 1);
   AnalogFileRead read = ReadFsvAnalogText(text_);
   if (!read.ok) return Refuse(std::string(TrimmedView(read.refusal.text)));
   for (const ReaderNote& note : read.notes) {

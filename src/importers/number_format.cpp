@@ -97,9 +97,20 @@ std::string WithTabsAndPoints(std::string_view text, NumberFormat format) {
         if (out[i] == format.separator) out[i] = '\t';
     if (format.decimal == ',') {
       const size_t first = out.find_first_not_of(" \t", start);
-      if (first < end && BeginsLikeANumber(std::string_view(out).substr(first, end - first)))
+      if (first < end && BeginsLikeANumber(std::string_view(out).substr(first, end - first))) {
         for (size_t i = first; i < end; ++i)
           if (out[i] == ',') out[i] = '.';
+      } else {
+        // A header line: the fields that are numbers with a decimal comma ("FREQUENCY 120,5").
+        for (size_t at = start; at < end;) {
+          const size_t fieldEnd = std::min(out.find_first_of(" \t", at), end);
+          const std::string_view field = std::string_view(out).substr(at, fieldEnd - at);
+          float value = 0.0f;
+          if (field.find(',') != std::string_view::npos && ParseFormatNumber(field, format, value))
+            out[at + field.find(',')] = '.';
+          at = fieldEnd + 1;
+        }
+      }
     }
     start = end + 1;
   }

@@ -44,7 +44,8 @@ std::optional<NumberFormat> DetectNumberFormat(const std::vector<std::string_vie
 
 // The text with tabs between fields and decimal points: each separator of the format becomes a
 // tab and, with decimal commas, each comma of a line that begins like a number (a digit, a sign or
-// a point) becomes a point. Lines keep their ends and every other byte.
+// a point) becomes a point, as does the comma of a field of another line that is a number with a
+// decimal comma ("FREQUENCY 120,5"). Lines keep their ends and every other byte.
 std::string WithTabsAndPoints(std::string_view text, NumberFormat format);
 
 // Whether a line begins as a line of numbers does: with a digit, a sign or a point.

@@ -321,6 +321,60 @@ TEST(ForeignTexts, AncVariantsOfOtherLaboratoriesGiveTheirOwnSamples) {
   }
 }
 
+// The analog export with keyword headers (the table beside a marker export) of other
+// laboratories: every variant gives each channel its own samples.
+TEST(ForeignTexts, AnalogExportVariantsOfOtherLaboratoriesGiveTheirOwnSamples) {
+  auto table = [](const Writing& w, int samples, const std::string& extra, const std::string& tail) {
+    const std::string& s = w.separator;
+    const std::string& e = w.end;
+    std::string text = std::string(w.byteOrderMark ? "\xEF\xBB\xBF" : "") + "NO_OF_SAMPLES" + s +
+                       std::to_string(samples) + e + "TOT_NO_OF_CHAN" + s + "2" + e + "FREQUENCY" + s +
+                       Number(1000.0, w.decimal) + e + "CHANNEL_NAMES" + s + "F1" + s + "EMG" + e +
+                       "CHANNEL_UNITS" + s + "N" + s + "V" + e + "CHANNEL_GAIN" + s + "2" + s + "1" + e;
+    for (int i = 0; i < samples; ++i)
+      text += Number(Sample(0, i), w.decimal) + s + Number(Sample(1, i), w.decimal) + extra + e;
+    return text + tail;
+  };
+  const struct {
+    const char* what;
+    std::string text;
+    int samples;
+    const char* warning;
+  } cases[] = {
+      {"tabs and points", table({}, 3, "", ""), 3, nullptr},
+      {"tabs and decimal commas", table({"\t", ','}, 3, "", ""), 3, nullptr},
+      {"semicolons and decimal commas", table({";", ','}, 3, "", ""), 3, nullptr},
+      {"commas and points", table({",", '.'}, 3, "", ""), 3, nullptr},
+      {"byte-order mark and CR LF", table({"\t", '.', "\r\n", true}, 3, "", ""), 3, nullptr},
+      {"a trailing field", table({}, 3, "\t7", ""), 3, nullptr},
+      {"a number cut by the end of the file", table({}, 3, "", "-0.50000\t9.2"), 3,
+       "ends inside line 10 without a line end, in the row of sample 4 (\"-0.50000 9.2\")"},
+      {"more samples than 16 bits count", table({}, 70000, "", ""), 70000, nullptr},
+  };
+  for (const auto& c : cases) {
+    const Imported i = Import(c.text);
+    if (i.file == nullptr) {
+      ADD_FAILURE() << c.what << ": " << i.error;
+      continue;
+    }
+    EXPECT_EQ(i.file->m_FrameCount, c.samples) << c.what;
+    EXPECT_FLOAT_EQ(i.file->GetAnalogRate(), 1000.0f) << c.what;
+    for (int k : {0, 1}) {
+      const CRow* row = i.Analog(k == 0 ? "F1" : "EMG");
+      if (row == nullptr || row->samples.size() != static_cast<size_t>(c.samples)) {
+        ADD_FAILURE() << c.what << ": channel " << k << (row == nullptr ? " missing" : " of another length");
+        continue;
+      }
+      for (int s : {0, c.samples - 1}) EXPECT_FLOAT_EQ(row->samples[s], Sample(k, s)) << c.what << " " << s;
+    }
+    if (c.warning != nullptr) {
+      EXPECT_TRUE(i.Warned(c.warning)) << c.what << ": " << (i.warnings.empty() ? "" : i.warnings[0]);
+    } else {
+      EXPECT_TRUE(i.warnings.empty()) << c.what << ": " << i.warnings[0];
+    }
+  }
+}
+
 // The plantar-pressure text and the analog export beside a marker export: a last data line that
 // the end of the file cuts, even one that holds all its fields, is left out with a warning.
 TEST(ForeignTexts, CutLastLinesOfPressureAndAnalogExportsAreLeftOut) {
