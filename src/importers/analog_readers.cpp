@@ -977,7 +977,22 @@ AnalogFileRead ReadMicrostrainAnalogText(std::string_view text, int64_t counterL
 
 // --- FSV ---
 
+namespace {
+
+AnalogFileRead ReadFsvTable(std::string_view text);
+
+}  // namespace
+
 AnalogFileRead ReadFsvAnalogText(std::string_view text) {
+  // Another locale's separators and decimal commas: the same table with tabs and points.
+  if (const std::optional<NumberFormat> format = OtherLocale(text, "CHANNEL_GAIN", 1))
+    return ReadFsvTable(WithTabsAndPoints(text, *format));
+  return ReadFsvTable(text);
+}
+
+namespace {
+
+AnalogFileRead ReadFsvTable(std::string_view text) {
   AnalogFileRead read;
   auto fields = [](std::string_view l) { return FieldsOf(l, Split::tabsAndBlanks, true); };
   auto is = [&](std::string_view l, const char* word) { return EqualsNoCase(Field(fields(l), 0), word); };
@@ -1047,6 +1062,8 @@ AnalogFileRead ReadFsvAnalogText(std::string_view text) {
   read.ok = true;
   return read;
 }
+
+}  // namespace
 
 // --- Derived columns ---
 

@@ -177,9 +177,6 @@ bool KWAsciiBasedC3DFile::ReadAnalogTsvFile() {
   // The analog export is the keyword table the FSV import reads. Its values are those the gains
   // give already (the FSV import stores them over the gain with the gain as scale): they are
   // stored as written.
-  // A table of another locale's separators and decimal commas is read as the same with tabs and
-  // points (its keyword lines with it).
-  ReadInTabsAndPoints("CHANNEL_GAIN", 1);
   AnalogFileRead read = ReadFsvAnalogText(text_);
   if (!read.ok) return Refuse(std::string(TrimmedView(read.refusal.text)));
   for (const ReaderNote& note : read.notes) {

@@ -65,19 +65,6 @@ std::string_view PeekLine(TrimmedLineReader lines) {
   return line;
 }
 
-// Whether the first lines that begin like a number (up to 16) hold their numbers only with
-// semicolons or commas between fields or with decimal commas: their format.
-std::optional<NumberFormat> OtherLocale(std::string_view text) {
-  TrimmedLineReader lines(text);
-  std::vector<std::string_view> probe;
-  std::string_view line;
-  while (probe.size() < 16 && lines.ReadTrimmedLine(line))
-    if (BeginsLikeANumber(line) && !IsCutLastLine(text, line)) probe.push_back(line);
-  const std::optional<NumberFormat> format = DetectNumberFormat(probe, 2);
-  if (!format || *format == NumberFormat{}) return std::nullopt;
-  return format;
-}
-
 }  // namespace
 
 // ===================================== ".anc" =====================================
@@ -85,7 +72,7 @@ std::optional<NumberFormat> OtherLocale(std::string_view text) {
 bool ParseQuenvarText(std::string_view text, size_t sampleLimit, QuenvarFile& file, std::string& error) {
   file = QuenvarFile();
   std::string normalized;
-  if (const std::optional<NumberFormat> format = OtherLocale(text)) {
+  if (const std::optional<NumberFormat> format = OtherLocale(text, "", 2)) {
     normalized = WithTabsAndPoints(text, *format);
     text = normalized;
   }

@@ -80,6 +80,22 @@ std::optional<NumberFormat> DetectNumberFormat(const std::vector<std::string_vie
   return std::nullopt;
 }
 
+std::optional<NumberFormat> OtherLocale(std::string_view text, std::string_view after, size_t minFields) {
+  TextLines lines(text);
+  std::string_view line;
+  if (!after.empty()) {
+    bool found = false;
+    while (!found && lines.Next(line)) found = StartsWithNoCase(line, after);
+    if (!found) return std::nullopt;
+  }
+  std::vector<std::string_view> probe;
+  while (probe.size() < 16 && lines.Next(line))
+    if (BeginsLikeANumber(line) && !IsCutLastLine(text, line)) probe.push_back(line);
+  const std::optional<NumberFormat> format = DetectNumberFormat(probe, minFields);
+  if (!format || *format == NumberFormat{}) return std::nullopt;
+  return format;
+}
+
 bool BeginsLikeANumber(std::string_view line) {
   if (line.empty()) return false;
   const char c = line[0];

@@ -80,18 +80,8 @@ size_t KWAsciiBasedC3DFile::CountRowsAhead(const TextLines& lines) {
 }
 
 void KWAsciiBasedC3DFile::ReadInTabsAndPoints(std::string_view after, size_t minFields) {
-  TextLines lines(text_);
-  std::string_view line;
-  if (!after.empty()) {
-    bool found = false;
-    while (!found && lines.Next(line)) found = StartsWithNoCase(line, after);
-    if (!found) return;
-  }
-  std::vector<std::string_view> probe;
-  while (probe.size() < 16 && lines.Next(line))
-    if (BeginsLikeANumber(line) && !IsCutLastLine(text_, line)) probe.push_back(line);
-  const std::optional<NumberFormat> format = DetectNumberFormat(probe, minFields);
-  if (!format || *format == NumberFormat{}) return;
+  const std::optional<NumberFormat> format = OtherLocale(text_, after, minFields);
+  if (!format) return;
   owned_ = WithTabsAndPoints(text_, *format);
   // The file's own text is not read again.
   ReleaseTextBefore(text_.data() + text_.size());
