@@ -296,6 +296,50 @@ void NoteNotNumbers(AnalogFileRead& read, size_t notNumbers, NumberFormat format
                         10});
 }
 
+// How a reader takes the cells of its sample lines.
+struct SampleColumns {
+  // Channel k is field columns[k] of a line (first + k when columns is empty).
+  std::vector<size_t> columns;
+  size_t first = 0;
+  // A missing mark, and a field that is not a number, give this (an empty field gives 0).
+  float missing = kNotFound;
+  // Chart: a line whose time (field 0) is negative keeps its place with 0 in every channel.
+  bool negativeTimeGivesZeros = false;
+};
+
+// Reads the section's sample lines into the channels. False with the refusal in read for lines in
+// no number format and for lines past the budget.
+template <typename Header>
+bool ReadSampleColumns(SampleSection& section, AnalogFileRead& read, CellBudget& budget,
+                       const SampleColumns& how, Header header) {
+  if (!read.channels.empty() && section.Unreadable()) {
+    read = Refused(std::move(read), section.UnreadableReason(), kErrorSeverity);
+    return false;
+  }
+  size_t notNumbers = 0;
+  const bool done = section.ForEach(
+      read, budget, header, [&](const std::vector<std::string_view>& fields, NumberFormat format) {
+        float time = 0.0f;
+        const bool zeros = how.negativeTimeGivesZeros && !fields.empty() &&
+                           ParseFormatNumber(fields[0], format, time) && time < 0.0f;
+        for (size_t k = 0; k < read.channels.size(); ++k) {
+          const size_t column = how.columns.empty() ? how.first + k : how.columns[k];
+          read.channels[k].samples.push_back(
+              zeros ? 0.0f : FormatCell(Field(fields, column), format, 0.0f, how.missing, notNumbers));
+        }
+      });
+  if (!done) {
+    read = Refused(std::move(read), kTooManyCells);
+    return false;
+  }
+  NoteNotNumbers(read, notNumbers, section.Format(), how.missing == 0.0f ? "0" : "missing");
+  return true;
+}
+
+bool NoHeaderLines(std::string_view) {
+  return false;
+}
+
 std::string Trimmed(std::string_view text) { return std::string(TrimmedView(text)); }
 
 // A column title without the blanks and the field separators (";", ",") of its line around it.
@@ -553,23 +597,16 @@ AnalogFileRead ReadChartAnalogText(std::string_view text) {
   // mark. The keyword lines after Range (units, top and bottom values) and those of a later block
   // are header lines, no samples.
   SampleSection section(data, entries + 1);
-  if (entries > 0 && section.Unreadable()) return Refused(read, section.UnreadableReason(), kErrorSeverity);
   CellBudget budget(text);
-  size_t notNumbers = 0;
-  const bool done = section.ForEach(
-      read, budget, [](std::string_view l) { return l.find('=') != std::string_view::npos; },
-      [&](const std::vector<std::string_view>& fields, NumberFormat format) {
-        float time = 0.0f;
-        const bool timed = !fields.empty() && ParseFormatNumber(fields[0], format, time);
-        // A line with a negative time keeps its place with 0.
-        const bool negative = timed && time < 0.0f;
-        for (size_t k = 0; k < read.channels.size(); ++k)
-          read.channels[k].samples.push_back(
-              negative ? 0.0f : FormatCell(Field(fields, k + 1), format, 0.0f, 0.0f, notNumbers));
-      });
-  if (!done) return Refused(read, kTooManyCells);
-  // Chart marks no sample missing: a field that is not a number reads as 0.
-  NoteNotNumbers(read, notNumbers, section.Format(), "0");
+  // Chart marks no sample missing: a field that is not a number reads as 0; a line with a negative
+  // time keeps its place with 0.
+  SampleColumns how;
+  how.first = 1;
+  how.missing = 0.0f;
+  how.negativeTimeGivesZeros = true;
+  if (!ReadSampleColumns(section, read, budget, how,
+                         [](std::string_view l) { return l.find('=') != std::string_view::npos; }))
+    return read;
   read.ok = true;
   return read;
 }
@@ -650,17 +687,9 @@ AnalogFileRead ReadDasylabAnalogText(std::string_view text) {
   // The data lines: the elapsed time and one value per channel, in the file's own separators and
   // decimal mark (the locale that wrote "0,001" for DELTA may write "1,5;2,5").
   SampleSection section(data, static_cast<size_t>(n) + 1);
-  if (section.Unreadable()) return Refused(read, section.UnreadableReason(), kErrorSeverity);
-  size_t notNumbers = 0;
-  const bool done = section.ForEach(
-      read, budget, [](std::string_view) { return false; },
-      [&](const std::vector<std::string_view>& fields, NumberFormat format) {
-        for (size_t k = 0; k < read.channels.size(); ++k)
-          read.channels[k].samples.push_back(
-              FormatCell(Field(fields, k + 1), format, 0.0f, kNotFound, notNumbers));
-      });
-  if (!done) return Refused(read, kTooManyCells);
-  NoteNotNumbers(read, notNumbers, section.Format(), "missing");
+  SampleColumns how;
+  how.first = 1;
+  if (!ReadSampleColumns(section, read, budget, how, NoHeaderLines)) return read;
   read.ok = true;
   return read;
 }
@@ -866,24 +895,13 @@ AnalogFileRead ReadDelsysAnalogText(std::string_view text) {
     title = line;
   }
   if (found) {
-    const size_t channels = read.channels.size();
-    SampleSection section(start, channels + 1);
-    if (section.Unreadable()) return Refused(read, section.UnreadableReason(), kErrorSeverity);
+    SampleSection section(start, read.channels.size() + 1);
     std::vector<std::string_view> fields;
     SplitNumberFields(line, section.Format(), fields);
-    const std::vector<size_t> columns =
-        DelsysChannelColumns(title, section.Format(), fields.size(), channels);
+    SampleColumns how;
+    how.columns = DelsysChannelColumns(title, section.Format(), fields.size(), read.channels.size());
     CellBudget budget(text);
-    size_t notNumbers = 0;
-    const bool done = section.ForEach(
-        read, budget, [](std::string_view) { return false; },
-        [&](const std::vector<std::string_view>& row, NumberFormat format) {
-          for (size_t c = 0; c < channels; ++c)
-            read.channels[c].samples.push_back(
-                FormatCell(Field(row, columns[c]), format, 0.0f, kNotFound, notNumbers));
-        });
-    if (!done) return Refused(read, kTooManyCells);
-    NoteNotNumbers(read, notNumbers, section.Format(), "missing");
+    if (!ReadSampleColumns(section, read, budget, how, NoHeaderLines)) return read;
   }
   read.ok = true;
   return read;
@@ -1047,18 +1065,8 @@ AnalogFileRead ReadFsvTable(std::string_view text) {
   }
   // One value per channel a line, in the file's own separators and decimal mark.
   SampleSection section(data, read.channels.size());
-  if (section.Unreadable()) return Refused(read, section.UnreadableReason(), kErrorSeverity);
   CellBudget budget(text);
-  size_t notNumbers = 0;
-  const bool done = section.ForEach(
-      read, budget, [](std::string_view) { return false; },
-      [&](const std::vector<std::string_view>& fields, NumberFormat format) {
-        for (size_t k = 0; k < read.channels.size(); ++k)
-          read.channels[k].samples.push_back(
-              FormatCell(Field(fields, k), format, 0.0f, kNotFound, notNumbers));
-      });
-  if (!done) return Refused(read, kTooManyCells);
-  NoteNotNumbers(read, notNumbers, section.Format(), "missing");
+  if (!ReadSampleColumns(section, read, budget, SampleColumns{}, NoHeaderLines)) return read;
   read.ok = true;
   return read;
 }
