@@ -93,7 +93,7 @@ float Coordinate(int marker, int frame, int axis) {
   return 100.0f * axis + marker + 0.25f * static_cast<float>(frame);
 }
 
-struct TrcSpec {
+struct TrcLayout {
   Writing w;
   int markers = 2;
   int frames = 3;
@@ -104,7 +104,7 @@ struct TrcSpec {
   bool withoutLastLineEnd = false;
 };
 
-std::string TrcRow(const TrcSpec& t, int f) {
+std::string TrcRow(const TrcLayout& t, int f) {
   const std::string& s = t.w.separator;
   std::string row = std::to_string(f + 1) + s + Number(0.01 * f, t.w.decimal);
   for (int m = 0; m < t.markers; ++m)
@@ -112,7 +112,7 @@ std::string TrcRow(const TrcSpec& t, int f) {
   return row;
 }
 
-std::string TrcText(const TrcSpec& t) {
+std::string TrcText(const TrcLayout& t) {
   const std::string& s = t.w.separator;
   const std::string& e = t.w.end;
   const std::string frames = std::to_string(t.frames);
@@ -141,7 +141,7 @@ TEST(ForeignTexts, TrcVariantsOfOtherLaboratoriesGiveTheirOwnCoordinates) {
   const Writing semicolonsCommas{";", ',', "\n", false};
   const struct {
     const char* what;
-    TrcSpec spec;
+    TrcLayout layout;
     int frames;           // the frames the trial holds
     const char* warning;  // nullptr: no warning
   } cases[] = {
@@ -171,14 +171,14 @@ TEST(ForeignTexts, TrcVariantsOfOtherLaboratoriesGiveTheirOwnCoordinates) {
   };
   for (const auto& c : cases) {
     const int frames = c.frames;
-    const Imported i = Import(TrcText(c.spec));
+    const Imported i = Import(TrcText(c.layout));
     if (i.file == nullptr) {
       ADD_FAILURE() << c.what << ": " << i.error;
       continue;
     }
     EXPECT_EQ(i.file->m_FrameCount, frames) << c.what;
-    EXPECT_EQ(i.file->m_PointsUsed, c.spec.markers) << c.what;
-    for (int m : {0, c.spec.markers - 1}) {
+    EXPECT_EQ(i.file->m_PointsUsed, c.layout.markers) << c.what;
+    for (int m : {0, c.layout.markers - 1}) {
       const CRow* row =
           i.table->FindSignal("/lab/t.txt", "M" + std::to_string(m + 1), SignalTypes::TARGET, false, "");
       if (row == nullptr || row->samples.size() != static_cast<size_t>(frames) * 5) {
@@ -228,7 +228,7 @@ TEST(ForeignTexts, AGaitTrialCutByTheEndOfItsFileKeepsItsWholeRows) {
   }
 }
 
-struct AncSpec {
+struct AncLayout {
   Writing w;
   std::vector<std::string> names = {"F1", "F2"};
   int samples = 3;
@@ -240,7 +240,7 @@ float Sample(int channel, int s) {
   return static_cast<float>(channel * 10 + s) - 0.5f;
 }
 
-std::string AncText(const AncSpec& a) {
+std::string AncText(const AncLayout& a) {
   const std::string& s = a.w.separator;
   const std::string& e = a.w.end;
   std::string name = "Name", rate = "Rate", range = "Range";
@@ -267,7 +267,7 @@ TEST(ForeignTexts, AncVariantsOfOtherLaboratoriesGiveTheirOwnSamples) {
   for (int c = 1; c <= 300; ++c) wide.push_back("CH" + std::to_string(c));
   const struct {
     const char* what;
-    AncSpec spec;
+    AncLayout layout;
     std::vector<std::string> labels;  // the first and the last
     int samples;
     const char* warning;
@@ -294,13 +294,13 @@ TEST(ForeignTexts, AncVariantsOfOtherLaboratoriesGiveTheirOwnSamples) {
       {"more channels than 255", {{}, wide, 2}, {"CH1", "CH300"}, 2, nullptr},
   };
   for (const auto& c : cases) {
-    const Imported i = Import(AncText(c.spec));
+    const Imported i = Import(AncText(c.layout));
     if (i.file == nullptr) {
       ADD_FAILURE() << c.what << ": " << i.error;
       continue;
     }
     EXPECT_EQ(i.file->m_FrameCount, c.samples) << c.what;
-    const int channels = static_cast<int>(c.spec.names.size());
+    const int channels = static_cast<int>(c.layout.names.size());
     EXPECT_EQ(i.file->m_AnalogUsed, channels) << c.what;
     for (int k : {0, 1}) {
       const int channel = k == 0 ? 0 : channels - 1;
