@@ -35,12 +35,13 @@ KWAsciiBasedC3DFile::KWAsciiBasedC3DFile(const std::string& sourcePath) : source
     return;
   }
   std::string reason;
-  if (!ReadFileBytes(std::filesystem::path(sourcePath), owned_, reason)) {
+  if (!file_.Open(std::filesystem::path(sourcePath), reason)) {
     success_ = false;
     error_ = reason;
     return;
   }
-  text_ = owned_;
+  text_ = file_.View();
+  source_ = &file_;
   RunChain();
 }
 

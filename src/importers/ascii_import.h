@@ -75,6 +75,7 @@ class KWAsciiBasedC3DFile : public c3d {
     text_ = {};
     source_ = nullptr;
     std::string().swap(owned_);
+    file_.Close();
   }
   // The model as C3D bytes (see c3d::WriteC3DBytes).
   bool WriteModelBytes(std::string& bytes, std::string& error) { return WriteC3DBytes(bytes, error); }
@@ -139,6 +140,7 @@ class KWAsciiBasedC3DFile : public c3d {
  private:
   void RunChain();
 
+  FileText file_;  // the file's text when the frame reads it from its path
   std::string owned_;
   std::string_view text_;
   FileText* source_ = nullptr;
