@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -115,7 +116,17 @@ std::string MakeAncFromRealRows(size_t targetBytes, int& headerLines) {
 
 constexpr const char* kChildFlag = "--import-file";
 
-// The child process: imports the file and prints the seconds the import took and its frames.
+// The largest resident set of this process since it started its program, in bytes, from
+// /proc/self/status (the rusage of a child would count the parent's pages at the fork too).
+double OwnPeakBytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) * 1024.0;
+  return 0.0;
+}
+
+// The child process: imports the file and prints the seconds the import took, its frames and its
+// largest resident set in bytes.
 int ImportChild(const std::string& path) {
   const auto start = std::chrono::steady_clock::now();
   CDataTable table;
@@ -127,7 +138,7 @@ int ImportChild(const std::string& path) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  std::printf("%.6f %d\n", seconds, file->m_FrameCount);
+  std::printf("%.6f %d %.0f\n", seconds, file->m_FrameCount, OwnPeakBytes());
   return 0;
 }
 
@@ -135,7 +146,7 @@ struct ChildRun {
   bool ok = false;
   double seconds = 0.0;      // what the child printed first
   double wallSeconds = 0.0;  // from the start of the process to its end
-  double peakBytes = 0.0;    // the child's largest resident set
+  double peakBytes = 0.0;    // the child's largest resident set: what it printed third
 };
 
 // Runs a program, its standard output read back.
@@ -164,22 +175,26 @@ ChildRun RunChild(const std::vector<std::string>& arguments) {
   rusage usage{};
   if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return run;
   run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.peakBytes = static_cast<double>(usage.ru_maxrss) * 1024.0;
-  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && std::sscanf(output.c_str(), "%lf", &run.seconds) == 1;
+  double frames = 0.0;
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+           std::sscanf(output.c_str(), "%lf %lf %lf", &run.seconds, &frames, &run.peakBytes) == 3;
   return run;
 }
 
-// pandas.read_csv of the same file, timed around the call in the Python process.
+// pandas.read_csv of the same file, timed around the call in the Python process, which prints its
+// own largest resident set as the import does.
 constexpr const char* kPandasRead =
     "import sys, time, pandas\n"
     "start = time.perf_counter()\n"
     "frame = pandas.read_csv(sys.argv[1], sep='\\t', skiprows=int(sys.argv[2]), header=None)\n"
-    "print(time.perf_counter() - start, frame.shape[0])\n";
+    "seconds = time.perf_counter() - start\n"
+    "peak = [int(l.split()[1]) * 1024 for l in open('/proc/self/status') if l.startswith('VmHWM:')][0]\n"
+    "print(seconds, frame.shape[0], peak)\n";
 
 // The text written to a file and read once (so that it is in the page cache), then imported by a
 // fresh process per iteration and read by pandas beside it. Counters: MB_per_s and peak_over_file
-// (the child's largest resident set over the file's size) of ours, the same of pandas, and
-// over_pandas (our speed over pandas').
+// (the child's largest resident set, as it reports it, over the file's size) of ours, the same of
+// pandas, and over_pandas (our speed over pandas').
 void FreshProcessImport(benchmark::State& state, const std::string& text, const std::string& extension,
                         int headerLines) {
   const std::filesystem::path path =

@@ -2,6 +2,7 @@
 // C3D bytes the model writes; the samples go from the model into the rows the reader made, decoded
 // as the reader decodes a data section, so that no copy of them is written as C3D bytes and read
 // back. A model of other data than points and analog channels goes through the whole C3D bytes.
+#include <cmath>
 #include <cstring>
 #include <span>
 #include <string>
@@ -111,23 +112,31 @@ std::unique_ptr<C3DFile> MotionFileFromModel(c3d& model, CDataTable* table, cons
   }
   file->SetFrameRange(1, static_cast<int>(frames));
 
-  // Points: each frame's X, Y, Z and residual as the reader decodes the record the writer stores.
-  kw::data::PrepareSampleArrays(frames * 5 * sizeof(float) * pointRows.size());
-  for (CRow* row : pointRows) row->samples.reserve(frames * 5);
-  kw::data::FinishSampleArrays();
-  const float scale = file->m_PointScale;
+  // Points: each frame's X, Y, Z and residual as the reader decodes the record the writer stores,
+  // into the frames' own arrays where they hold five values a frame.
   const size_t pointWidth = model.pointData.Width();
+  const bool inPlace = pointWidth == 5;
+  if (!inPlace) {
+    kw::data::PrepareSampleArrays(frames * 5 * sizeof(float) * pointRows.size());
+    for (CRow* row : pointRows) row->samples.reserve(frames * 5);
+    kw::data::FinishSampleArrays();
+  }
+  const float scale = file->m_PointScale;
   for (size_t p = 0; p < pointRows.size(); ++p) {
     CRow& row = *pointRows[p];
     const float factor = file->GetLabelUnitsFactor(row.signalName);
-    const float* values = model.pointData.At(p, 0);
-    row.samples.resize(frames * 5);
+    std::vector<float>& values = model.pointData.Values(p);
+    std::vector<float> decoded;
+    std::vector<float>& out = inPlace ? values : decoded;
+    if (!inPlace) decoded.swap(row.samples);
+    out.resize(frames * 5);
     uint8_t record[16];
     for (size_t f = 0; f < frames; ++f) {
-      std::memcpy(record, values + f * pointWidth, sizeof record);
-      ::c3d::DecodePointRecord<::c3d::kIntel, true>(record, scale, factor, &row.samples[f * 5]);
+      std::memcpy(record, values.data() + f * pointWidth, sizeof record);
+      ::c3d::DecodePointRecord<::c3d::kIntel, true>(record, scale, factor, &out[f * 5]);
     }
-    model.pointData.Values(p) = std::vector<float>();
+    row.samples = std::move(out);
+    std::vector<float>().swap(values);
   }
   // Channels: sample s of frame f is value s of the frame's block; (value - offset) × gain.
   const bool isUnsigned = CompareNoCase(file->m_AnalogFormat, "UNSIGNED") == 0;
@@ -138,15 +147,22 @@ std::unique_ptr<C3DFile> MotionFileFromModel(c3d& model, CDataTable* table, cons
         file->m_AnalogGenScale * (c < file->m_AnalogScales.size() ? file->m_AnalogScales[c] : 1.0f);
     const float offset =
         c < file->m_AnalogOffsets.size() ? static_cast<float>(file->m_AnalogOffsets[c]) : 0.0f;
-    size_t out = 0;
-    for (size_t f = 0; f < frames; ++f) {
-      for (size_t s = 0; s < spf; ++s) {
-        uint8_t word[4];
-        std::memcpy(word, &values[f * analogWidth + s], sizeof word);
-        values[out++] = ::c3d::DecodeAnalogWord<::c3d::kIntel, true>(word, isUnsigned, false, gain, offset);
+    if (analogWidth == spf && gain == 1.0f && offset == 0.0f) {
+      // (v - 0) × 1 is v: only a value that is not a number becomes missing.
+      values.resize(frames * spf);
+      for (float& v : values)
+        if (!std::isfinite(v)) v = ::c3d::kMissing;
+    } else {
+      size_t out = 0;
+      for (size_t f = 0; f < frames; ++f) {
+        for (size_t s = 0; s < spf; ++s) {
+          uint8_t word[4];
+          std::memcpy(word, &values[f * analogWidth + s], sizeof word);
+          values[out++] = ::c3d::DecodeAnalogWord<::c3d::kIntel, true>(word, isUnsigned, false, gain, offset);
+        }
       }
+      values.resize(out);
     }
-    values.resize(out);
     channelRows[c]->samples = std::move(values);
   }
   model.ReleaseData();

@@ -171,12 +171,48 @@ bool TextLines::Next(std::string_view& line) {
   return false;
 }
 
+namespace {
+
+bool IsFieldEnd(const char* q, const char* end) {
+  return q == end || *q == '\t' || *q == ' ';
+}
+
+// The plain decimal of a short field ("-11", "582", "0.000000", "1234.56789") read digit by digit
+// in one pass; null when the field is another form (the caller reads it the general way).
+inline const char* ReadShortDecimal(const char* p, const char* end, float& value) {
+  const char* q = p;
+  const bool negative = *q == '-';
+  q += negative ? 1 : 0;
+  uint64_t mantissa = 0;
+  const char* digits = q;
+  while (q < end && static_cast<unsigned char>(*q - '0') < 10)
+    mantissa = mantissa * 10 + static_cast<uint64_t>(*q++ - '0');
+  const ptrdiff_t whole = q - digits;
+  if (whole == 0 || whole > 18) return nullptr;
+  int fraction = 0;
+  if (q < end && *q == '.') {
+    const char* first = ++q;
+    while (q < end && static_cast<unsigned char>(*q - '0') < 10 && q - first < 18 - whole)
+      mantissa = mantissa * 10 + static_cast<uint64_t>(*q++ - '0');
+    fraction = static_cast<int>(q - first);
+  }
+  if (!IsFieldEnd(q, end) || !DecimalToFloat(mantissa, fraction, negative, value)) return nullptr;
+  return q;
+}
+
+}  // namespace
+
 size_t ReadRowValues(std::string_view line, size_t count, float* values, CellKind* cells) {
   const char* p = line.data();
   const char* const end = p + line.size();
   size_t n = 0;
   while (p < end && n < count) {
-    const char* q = ReadFieldValue(p, end, values[n], cells[n]);
+    const char* q = ReadShortDecimal(p, end, values[n]);
+    if (q != nullptr) {
+      cells[n] = CellKind::number;
+    } else {
+      q = ReadFieldValue(p, end, values[n], cells[n]);
+    }
     ++n;
     // A run of blanks separates once, and once more for every tab after its first.
     int tabs = 0;

@@ -229,7 +229,9 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
   for (const TrcColumn& c : columns) target[c.column] = static_cast<int32_t>(c.marker * 4 + static_cast<size_t>(c.axis));
 
   const uint64_t limit = CellLimitForText(text_.size());
-  FrameRows rows(pointData, markers.size(), 4, kMissing, CountRowsAhead(lines), limit);
+  // Five values a point frame, as a marker's signal holds them (X, Y, Z, residual and a fifth the
+  // writer leaves out), so that the frames can become the signals where they are.
+  FrameRows rows(pointData, markers.size(), 5, kMissing, CountRowsAhead(lines), limit);
   std::vector<float> rowValues(lastColumn + 1);
   std::vector<CellKind> cells(lastColumn + 1);
   size_t unreadable = 0;
