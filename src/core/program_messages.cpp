@@ -22,6 +22,7 @@ const DefaultMessage kProgramMessages[] = {
     {30722, 10, "\tWarning! %1 walks along the laboratory's medio-lateral axis, while OpenSim takes its anterior-posterior axis as forward: set the laboratory's orientation to the walking direction (Set_Laboratory_Coordinate_System)."},
     {30730, 10, "\tWarning! %1 holds %2 samples the trial's frames take; the samples after them are 0"},
     {30731, 11, "\tError! No column of the file names an open trial (its first file cell is \"%1\"); nothing was imported."},
+    {30732, 10, "\tWarning! The trial's frames take %2 samples %1 holds a channel; the samples after them were left out"},
 };
 // clang-format on
 

@@ -35,4 +35,5 @@ inline constexpr int kOpenSimWalksSideways = 30722;  // an OpenSim trial that wa
 // Ids of the importers' messages.
 inline constexpr int kAnalogSamplesPadded = 30730;   // an analog file shorter than the trial
 inline constexpr int kSignalTextNoTrial = 30731;     // a signal file whose columns name no open trial
+inline constexpr int kAnalogSamplesDropped = 30732;  // an analog file longer than the trial
 }  // namespace kw::messages

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 #include "importers/ascii_import.h"
+#include "importers/number_format.h"
 #include "importers/text_bytes.h"
 
 namespace kw::importers {
@@ -15,6 +17,8 @@ namespace kw::importers {
 namespace {
 
 constexpr float kNotFound = std::numeric_limits<float>::quiet_NaN();
+// The severity of an error line (the processing log's LOG_ERROR).
+constexpr int32_t kErrorSeverity = 11;
 
 enum class Split { tabsOnly, tabsAndBlanks };
 
@@ -172,19 +176,178 @@ std::vector<AnalogFileChannel> DefaultChannels(const char* prefix, size_t count,
   return channels;
 }
 
+// Whether line, the one just read, is the last of a text that ends inside it: then it is left out,
+// with a warning that quotes it.
+bool LeftOutCutLine(const TextLines& lines, std::string_view line, AnalogFileRead& read) {
+  if (!IsCutLastLine(lines.Text(), line)) return false;
+  read.notes.push_back(
+      {"\tWarning! " + CutRowWarning(lines.Text(), line, "sample " + std::to_string(read.sampleLines + 1)),
+       10});
+  return true;
+}
+
 // Reads every line from the lines' position as one sample of the channels (fields from first on).
 bool ReadSampleLines(TextLines& lines, AnalogFileRead& read, CellBudget& budget, Split split, bool commas,
                      size_t first, bool notFoundAnyCase) {
   std::string_view line;
   while (NextLine(lines, commas, line)) {
     if (!budget.Take(read.channels.size())) return false;
+    if (LeftOutCutLine(lines, line, read)) break;
     AppendSampleLine(read.channels, line, split, commas, first, notFoundAnyCase);
     ++read.sampleLines;
   }
   return true;
 }
 
+// Whether a line is one of samples: it begins with a number, or with a missing mark.
+bool IsSampleLine(std::string_view line) {
+  return BeginsLikeANumber(line) ||
+         (!line.empty() && IsMissingField(line.substr(0, line.find_first_of(" \t;,"))));
+}
+
+// The sample lines of a text from a position on, read in the number format their first lines give
+// (the separators and decimal mark of the laboratory's locale): no number is taken from half a
+// field, and a file whose lines hold no number format is refused.
+class SampleSection {
+ public:
+  // minFields: the fields a sample line holds at least (a time and one per channel).
+  SampleSection(const TextLines& from, size_t minFields) : start_(from), minFields_(minFields) {
+    TextLines lines = from;
+    std::vector<std::string_view> probe;
+    std::string_view line;
+    while (probe.size() < 16 && lines.Next(line)) {
+      if (!IsSampleLine(line) || IsCutLastLine(lines.Text(), line)) continue;
+      if (first_.empty()) first_ = line;
+      probe.push_back(line);
+    }
+    format_ = DetectNumberFormat(probe, minFields);
+  }
+  // Whether the section has sample lines in no format the readers know.
+  bool Unreadable() const { return !first_.empty() && !format_; }
+  std::string UnreadableReason() const {
+    std::string quoted(first_.substr(0, 60));
+    for (char& c : quoted)
+      if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    return "\tError! Processing aborted because line " + std::to_string(LineNumberOf(start_.Text(), first_)) +
+           " (\"" + quoted + "\") and the sample lines after it are not " + std::to_string(minFields_) +
+           " numbers each, separated by tabs, blanks, semicolons or commas";
+  }
+  NumberFormat Format() const { return format_.value_or(NumberFormat{}); }
+
+  // Calls row(fields) for each sample line, in order. A line that does not begin with a number is
+  // passed over (header lines for which header holds silently, the others named in one warning); a
+  // last line that the end of the text cuts is left out with a warning. False when the lines pass
+  // the budget.
+  template <typename Header, typename Row>
+  bool ForEach(AnalogFileRead& read, CellBudget& budget, Header header, Row row) {
+    TextLines lines = start_;
+    std::vector<std::string_view> fields;
+    std::string_view line, firstSkipped;
+    size_t skipped = 0;
+    const NumberFormat format = Format();
+    while (lines.Next(line)) {
+      if (!IsSampleLine(line)) {
+        if (header(line)) continue;
+        if (skipped++ == 0) firstSkipped = line;
+        continue;
+      }
+      if (!budget.Take(read.channels.size())) return false;
+      if (LeftOutCutLine(lines, line, read)) break;
+      SplitNumberFields(line, format, fields);
+      row(fields, format);
+      ++read.sampleLines;
+    }
+    if (skipped > 0) {
+      std::string quoted(firstSkipped.substr(0, 40));
+      for (char& c : quoted)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+      read.notes.push_back(
+          {"\tWarning! " + std::to_string(skipped) +
+               " lines among the samples hold no sample and were passed over, the first at line " +
+               std::to_string(LineNumberOf(start_.Text(), firstSkipped)) + " (\"" + quoted + "\")",
+           10});
+    }
+    return true;
+  }
+
+ private:
+  TextLines start_;
+  size_t minFields_;
+  std::string_view first_;
+  std::optional<NumberFormat> format_;
+};
+
+// A sample cell in a format: its number; an empty (or absent) cell gives empty, a missing mark
+// gives missing, and text, counted in notNumbers, gives missing too.
+float FormatCell(std::string_view field, NumberFormat format, float empty, float missing,
+                 size_t& notNumbers) {
+  float value = 0.0f;
+  if (field.empty()) return empty;
+  if (ParseFormatNumber(field, format, value)) return value;
+  if (!IsMissingField(field)) ++notNumbers;
+  return missing;
+}
+
+void NoteNotNumbers(AnalogFileRead& read, size_t notNumbers, NumberFormat format, const char* readAs) {
+  if (notNumbers == 0) return;
+  read.notes.push_back({"\tWarning! " + std::to_string(notNumbers) +
+                            " sample values are not numbers written with " + DescribeNumberFormat(format) +
+                            " and were read as " + readAs,
+                        10});
+}
+
+// How a reader takes the cells of its sample lines.
+struct SampleColumns {
+  // Channel k is field columns[k] of a line (first + k when columns is empty).
+  std::vector<size_t> columns;
+  size_t first = 0;
+  // A missing mark, and a field that is not a number, give this (an empty field gives 0).
+  float missing = kNotFound;
+  // Chart: a line whose time (field 0) is negative keeps its place with 0 in every channel.
+  bool negativeTimeGivesZeros = false;
+};
+
+// Reads the section's sample lines into the channels. False with the refusal in read for lines in
+// no number format and for lines past the budget.
+template <typename Header>
+bool ReadSampleColumns(SampleSection& section, AnalogFileRead& read, CellBudget& budget,
+                       const SampleColumns& how, Header header) {
+  if (!read.channels.empty() && section.Unreadable()) {
+    read = Refused(std::move(read), section.UnreadableReason(), kErrorSeverity);
+    return false;
+  }
+  size_t notNumbers = 0;
+  const bool done = section.ForEach(
+      read, budget, header, [&](const std::vector<std::string_view>& fields, NumberFormat format) {
+        float time = 0.0f;
+        const bool zeros = how.negativeTimeGivesZeros && !fields.empty() &&
+                           ParseFormatNumber(fields[0], format, time) && time < 0.0f;
+        for (size_t k = 0; k < read.channels.size(); ++k) {
+          const size_t column = how.columns.empty() ? how.first + k : how.columns[k];
+          read.channels[k].samples.push_back(
+              zeros ? 0.0f : FormatCell(Field(fields, column), format, 0.0f, how.missing, notNumbers));
+        }
+      });
+  if (!done) {
+    read = Refused(std::move(read), kTooManyCells);
+    return false;
+  }
+  NoteNotNumbers(read, notNumbers, section.Format(), how.missing == 0.0f ? "0" : "missing");
+  return true;
+}
+
+bool NoHeaderLines(std::string_view) {
+  return false;
+}
+
 std::string Trimmed(std::string_view text) { return std::string(TrimmedView(text)); }
+
+// A column title without the blanks and the field separators (";", ",") of its line around it.
+std::string TitleText(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t\r\n\f\v;,");
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(" \t\r\n\f\v;,") + 1 - first));
+}
 
 // The first line (from the start) for which found holds; false at the end of the text.
 template <typename Test>
@@ -378,6 +541,11 @@ bool ChartKeyword(std::string_view line, std::string_view keyword, std::string_v
   std::string_view k, v;
   EqualsFields(line, k, v);
   if (!EqualsNoCase(k, keyword)) return false;
+  // The value without the separators of the file's locale around it ("Range=;10,000 V;10,000 V").
+  while (!v.empty() && (v.front() == ';' || v.front() == ',' || v.front() == '\t' || v.front() == ' '))
+    v.remove_prefix(1);
+  while (!v.empty() && (v.back() == ';' || v.back() == ',' || v.back() == '\t' || v.back() == ' '))
+    v.remove_suffix(1);
   if (value != nullptr) *value = v;
   return true;
 }
@@ -406,31 +574,39 @@ AnalogFileRead ReadChartAnalogText(std::string_view text) {
     return read;
   }
   // One channel per range entry: a number, and the unit word after it when it has one ("10.000 V").
-  // Tabs separate the entries where the line has them; else blanks and commas do.
-  const bool tabbed = value.find('\t') != std::string_view::npos;
+  // Tabs or semicolons separate the entries where the line has them; else blanks do, and commas
+  // that stand between numbers with decimal points.
+  const char split = value.find('\t') != std::string_view::npos  ? '\t'
+                     : value.find(';') != std::string_view::npos ? ';'
+                                                                 : ' ';
   size_t entries = 0;
-  for (std::string_view field : FieldsOf(value, tabbed ? Split::tabsOnly : Split::tabsAndBlanks, !tabbed)) {
-    const std::string_view number = field.substr(0, field.find(' '));
-    entries += IsNumberText(number) ? 1 : 0;
+  std::vector<std::string_view> words;
+  SplitNumberFields(value, NumberFormat{split == ' ' ? '\t' : split, '.'}, words);
+  for (std::string_view word : words) {
+    word = TrimmedView(word);
+    if (split != ' ') word = word.substr(0, word.find(' '));
+    if (IsNumberText(word)) {
+      ++entries;
+    } else if (word.find(',') != std::string_view::npos && word.find('.') != std::string_view::npos) {
+      for (std::string_view part : FieldsOf(word, Split::tabsAndBlanks, true))
+        entries += IsNumberText(part) ? 1 : 0;
+    }
   }
   read.channels = DefaultChannels("A_", entries, false);
+  // The sample lines: a time and one value per channel, in the file's own separators and decimal
+  // mark. The keyword lines after Range (units, top and bottom values) and those of a later block
+  // are header lines, no samples.
+  SampleSection section(data, entries + 1);
   CellBudget budget(text);
-  std::string_view row;
-  while (NextLine(data, true, row)) {
-    if (!budget.Take(read.channels.size())) return Refused(read, kTooManyCells);
-    LineFields cursor(row, Split::tabsAndBlanks, true);
-    std::string_view time;
-    cursor.Next(time);
-    if (LeadingNumber(time) >= 0.0) {
-      AppendSampleLine(read.channels, row, Split::tabsAndBlanks, true, 1, false);
-    } else {
-      for (AnalogFileChannel& channel : read.channels) channel.samples.push_back(0.0f);
-    }
-    ++read.sampleLines;
-  }
-  // Chart marks no sample missing: a DATA_NOT_FOUND field reads as text, 0.
-  for (AnalogFileChannel& channel : read.channels)
-    std::replace_if(channel.samples.begin(), channel.samples.end(), [](float v) { return std::isnan(v); }, 0.0f);
+  // Chart marks no sample missing: a field that is not a number reads as 0; a line with a negative
+  // time keeps its place with 0.
+  SampleColumns how;
+  how.first = 1;
+  how.missing = 0.0f;
+  how.negativeTimeGivesZeros = true;
+  if (!ReadSampleColumns(section, read, budget, how,
+                         [](std::string_view l) { return l.find('=') != std::string_view::npos; }))
+    return read;
   read.ok = true;
   return read;
 }
@@ -447,8 +623,6 @@ AnalogFileRead ReadDasylabAnalogText(std::string_view text) {
     return Refused(read, "\tError! Processing aborted because Delta wasn't found in the file header");
   const std::string_view delta = Field(header(line), 2);
   if (delta.empty()) return Refused(read, "Error! Processing aborted because DELTA does not exist");
-  // A decimal comma ("0,001") is the file's decimal separator: its data are written so too.
-  bool decimalComma = delta.find(',') != std::string_view::npos && delta.find('.') == std::string_view::npos;
   const double interval = LeadingNumber(DecimalPoint(delta));
   if (interval == 0.0) return Refused(read, "Error! Processing aborted because DELTA = ZERO");
   const double rate = RoundedHalfAway(1.0 / interval);
@@ -489,10 +663,10 @@ AnalogFileRead ReadDasylabAnalogText(std::string_view text) {
         const std::string_view segment = rest.substr(0, close + 1);
         const size_t open = segment.find('[');
         if (open == std::string_view::npos) {
-          channel.label = Trimmed(segment);
+          channel.label = TitleText(segment);
           units = std::string(segment.substr(0, close));
         } else {
-          channel.label = Trimmed(segment.substr(0, open));
+          channel.label = TitleText(segment.substr(0, open));
           units = std::string(segment.substr(open + 1, close - open - 1));
         }
         rest = rest.substr(close + 1);
@@ -510,33 +684,12 @@ AnalogFileRead ReadDasylabAnalogText(std::string_view text) {
     read.ok = true;
     return read;
   }
-  // The first data line tells the decimal separator too: values with commas and no point.
-  TextLines peek = data;
-  std::string_view first;
-  std::string row;
-  if (!decimalComma && NextLine(peek, false, first)) {
-    row.assign(first);
-    std::replace(row.begin(), row.end(), ';', '\t');
-    const std::vector<std::string_view> cells = FieldsOf(row, Split::tabsAndBlanks, false);
-    decimalComma = cells.size() > 1 && std::any_of(cells.begin(), cells.end(), [](std::string_view c) {
-                     return c.find(',') != std::string_view::npos && c.find('.') == std::string_view::npos;
-                   }) && first.find('.') == std::string_view::npos;
-  }
-  if (!decimalComma) {
-    if (!ReadSampleLines(data, read, budget, Split::tabsAndBlanks, true, 1, true)) return Refused(read, kTooManyCells);
-    read.ok = true;
-    return read;
-  }
-  // Decimal commas: tabs, blanks and semicolons separate the fields; a comma is the point.
-  while (NextLine(data, false, line)) {
-    if (!budget.Take(read.channels.size())) return Refused(read, kTooManyCells);
-    row.assign(line);
-    std::replace(row.begin(), row.end(), ';', '\t');
-    const std::vector<std::string_view> cells = FieldsOf(TrimmedView(row), Split::tabsAndBlanks, false);
-    for (size_t k = 0; k < read.channels.size(); ++k)
-      read.channels[k].samples.push_back(SampleValue(DecimalPoint(Field(cells, k + 1)), true));
-    ++read.sampleLines;
-  }
+  // The data lines: the elapsed time and one value per channel, in the file's own separators and
+  // decimal mark (the locale that wrote "0,001" for DELTA may write "1,5;2,5").
+  SampleSection section(data, static_cast<size_t>(n) + 1);
+  SampleColumns how;
+  how.first = 1;
+  if (!ReadSampleColumns(section, read, budget, how, NoHeaderLines)) return read;
   read.ok = true;
   return read;
 }
@@ -560,10 +713,23 @@ bool IsNumericText(std::string_view text) {
 // The data column of each channel. A time column ("X[s]") is never a channel: the title line tells
 // which columns are times (EMGworks writes one before each channel); without titles, rows of twice
 // as many fields as channels pair a time with each channel; otherwise channel c is column c + 1.
-std::vector<size_t> DelsysChannelColumns(std::string_view title, size_t rowFields, size_t channels) {
+std::vector<size_t> DelsysChannelColumns(std::string_view title, NumberFormat format, size_t rowFields,
+                                         size_t channels) {
   std::vector<size_t> columns;
   if (!title.empty()) {
-    const std::vector<std::string_view> titles = FieldsOf(title, Split::tabsOnly, true);
+    // Titles may hold blanks ("EMG 1"): they are separated by tabs and the file's separator.
+    std::vector<std::string_view> titles;
+    if (format.separator == '\t') {
+      titles = FieldsOf(title, Split::tabsOnly, false);
+    } else {
+      std::string_view rest = title;
+      for (size_t at;
+           (at = rest.find_first_of(std::string{'\t', format.separator})) != std::string_view::npos;) {
+        titles.push_back(TrimmedView(rest.substr(0, at)));
+        rest.remove_prefix(at + 1);
+      }
+      titles.push_back(TrimmedView(rest));
+    }
     for (size_t i = 0; i < titles.size(); ++i) {
       const std::string_view t = TrimmedView(titles[i]);
       const bool time = StartsWithNoCase(t, "X[") || EqualsNoCase(t, "X") || StartsWithNoCase(t, "Time");
@@ -713,29 +879,29 @@ AnalogFileRead ReadDelsysAnalogText(std::string_view text) {
   if (!(read.rate > 0.0) || !std::isfinite(read.rate))
     return Refused(read, "\tError! Processing aborted because the file gives no sampling rate", 1, false);
   // The data section: from the first line whose first field is a number; the line before it
-  // titles its columns.
+  // titles its columns. Its fields are separated and its decimals marked as the file's locale
+  // writes them ("0,0005;1,25" as well as "0.0005,1.25").
   TextLines data(text);
   std::string_view line, title;
   bool found = false;
-  while (NextLine(data, true, line)) {
-    if (IsNumericText(Field(FieldsOf(line, Split::tabsAndBlanks, true), 0))) {
+  TextLines start = data;
+  while (true) {
+    start = data;
+    if (!NextLine(data, true, line)) break;
+    if (IsNumericText(line.substr(0, line.find_first_of(" \t;,")))) {
       found = true;
       break;
     }
     title = line;
   }
   if (found) {
-    const std::vector<size_t> columns =
-        DelsysChannelColumns(title, FieldsOf(line, Split::tabsAndBlanks, true).size(), read.channels.size());
-    CellBudget budget(text);
+    SampleSection section(start, read.channels.size() + 1);
     std::vector<std::string_view> fields;
-    do {
-      if (!budget.Take(read.channels.size())) return Refused(read, kTooManyCells);
-      fields = FieldsOf(line, Split::tabsAndBlanks, true);
-      for (size_t c = 0; c < read.channels.size(); ++c)
-        read.channels[c].samples.push_back(SampleValue(Field(fields, columns[c]), true));
-      ++read.sampleLines;
-    } while (NextLine(data, true, line));
+    SplitNumberFields(line, section.Format(), fields);
+    SampleColumns how;
+    how.columns = DelsysChannelColumns(title, section.Format(), fields.size(), read.channels.size());
+    CellBudget budget(text);
+    if (!ReadSampleColumns(section, read, budget, how, NoHeaderLines)) return read;
   }
   read.ok = true;
   return read;
@@ -829,7 +995,22 @@ AnalogFileRead ReadMicrostrainAnalogText(std::string_view text, int64_t counterL
 
 // --- FSV ---
 
+namespace {
+
+AnalogFileRead ReadFsvTable(std::string_view text);
+
+}  // namespace
+
 AnalogFileRead ReadFsvAnalogText(std::string_view text) {
+  // Another locale's separators and decimal commas: the same table with tabs and points.
+  if (const std::optional<NumberFormat> format = OtherLocale(text, "CHANNEL_GAIN", 1))
+    return ReadFsvTable(WithTabsAndPoints(text, *format));
+  return ReadFsvTable(text);
+}
+
+namespace {
+
+AnalogFileRead ReadFsvTable(std::string_view text) {
   AnalogFileRead read;
   auto fields = [](std::string_view l) { return FieldsOf(l, Split::tabsAndBlanks, true); };
   auto is = [&](std::string_view l, const char* word) { return EqualsNoCase(Field(fields(l), 0), word); };
@@ -882,11 +1063,15 @@ AnalogFileRead ReadFsvAnalogText(std::string_view text) {
       read.notes.push_back({"\tWarning! Not enough CHANNEL_GAIN were included. Topped up with 1.0", 9});
     read.channels[i].scale = 1.0f;
   }
+  // One value per channel a line, in the file's own separators and decimal mark.
+  SampleSection section(data, read.channels.size());
   CellBudget budget(text);
-  if (!ReadSampleLines(data, read, budget, Split::tabsAndBlanks, true, 0, false)) return Refused(read, kTooManyCells);
+  if (!ReadSampleColumns(section, read, budget, SampleColumns{}, NoHeaderLines)) return read;
   read.ok = true;
   return read;
 }
+
+}  // namespace
 
 // --- Derived columns ---
 

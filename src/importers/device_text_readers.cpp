@@ -25,8 +25,10 @@ bool FindKeyword(std::string_view text, std::string_view key, size_t window, std
   TextLines lines(text);
   std::string_view line;
   for (size_t n = 0; n < window && lines.Next(line); ++n) {
+    // The keyword ends at a blank or tab, or at the semicolon or comma of another locale.
+    if (!EqualsNoCase(line.substr(0, line.find_first_of(" \t;,")), key)) continue;
     SplitFields(line, FieldSplit::tabsAndBlanks, fields);
-    if (EqualsNoCase(FieldAt(fields, 0), key)) return true;
+    return true;
   }
   fields.clear();
   return false;
@@ -82,6 +84,8 @@ bool KWAsciiBasedC3DFile::IsMarkerTsvFile() const {
 }
 
 bool KWAsciiBasedC3DFile::ReadMarkerTsvFile() {
+  // Another locale's separators and decimal commas: read as the same with tabs and points.
+  ReadInTabsAndPoints("MARKER_NAMES", 2);
   std::vector<std::string_view> fields;
   const size_t all = SIZE_MAX;
   std::string unitName;
@@ -175,7 +179,12 @@ bool KWAsciiBasedC3DFile::ReadAnalogTsvFile() {
   // stored as written.
   AnalogFileRead read = ReadFsvAnalogText(text_);
   if (!read.ok) return Refuse(std::string(TrimmedView(read.refusal.text)));
-  for (const ReaderNote& note : read.notes) Warn(std::string(TrimmedView(note.text)));
+  for (const ReaderNote& note : read.notes) {
+    // The warning is given with the file's name before it.
+    std::string_view text = TrimmedView(note.text);
+    if (text.starts_with("Warning! ")) text.remove_prefix(9);
+    Warn(std::string(text));
+  }
   if (read.channels.empty()) return Refuse("its CHANNEL_NAMES line names no channel");
   if (read.sampleLines == 0) return Refuse("no sample line follows its CHANNEL_GAIN line");
   if (read.channels.size() > 65535) return Refuse("it names more channels than a trial holds");

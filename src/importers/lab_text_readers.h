@@ -17,13 +17,17 @@ namespace kw::importers {
 
 struct QuenvarFile {
   bool timeColumn = false;  // the first line's first field is "time"
-  std::vector<std::string> names;  // every titled column; an unnamed one between them is A001 ...
+  // Every titled column, and the columns the first sample line holds past the titles; an unnamed
+  // one is A001, A002 ... by its place.
+  std::vector<std::string> names;
   double rate = 0.0;  // 1 ÷ (t1 − t0), or the RATE row's value
   std::vector<std::vector<float>> samples;  // per channel; 0 for DATA_NOT_FOUND and short lines
+  std::vector<std::string> warnings;        // a last line the end of the file cuts, left out
 };
-// Refused with "Couldn't read the file header rows", "Couldn't read the signal names",
-// "Couldn't read the Rate row", "Couldn't read the Range row", or, for the time column, times
-// that do not increase.
+// A file written with semicolons or commas between fields, or with decimal commas, is read as the
+// same file with tabs and points. Refused with "Couldn't read the file header rows", "Couldn't
+// read the signal names", "Couldn't read the Rate row", "Couldn't read the Range row", or, for the
+// time column, times that do not increase.
 bool ParseQuenvarText(std::string_view text, size_t sampleLimit, QuenvarFile& file, std::string& error);
 
 // ---- Surrey force-platform files ----

@@ -1,13 +1,16 @@
 // The analog, EMG and event file readers over hand-made texts: per format its rate rule, its
 // labels, units and scales, where its samples come from, and the files it refuses.
+#include "importers/analog_readers.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "importers/analog_readers.h"
 #include "importers/event_readers.h"
 #include "importers/lab_text_readers.h"
 
@@ -279,6 +282,155 @@ TEST(AnalogReaders, NumbersComeFromTheFilesOwnFields) {
   EXPECT_EQ(quenvar.names, (std::vector<std::string>{"Fx", "A002", "Fz"}));
   ASSERT_EQ(quenvar.samples.size(), 3u);
   EXPECT_EQ(quenvar.samples[2], std::vector<float>{3.0f});
+}
+
+// Another laboratory's export of the same recording: its own field separators and decimal mark, a
+// byte-order mark and CR LF ends, a trailing field, a last row cut by the end of the file and more
+// rows than 16 bits count. Every variant gives the same rate, channels and samples in Chart,
+// DASYLab and Delsys text.
+struct Locale {
+  std::string separator;  // between fields
+  char decimal;
+};
+
+std::string Number(double value, char decimal) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.4f", value);
+  std::string text(buffer);
+  if (decimal == ',') std::replace(text.begin(), text.end(), '.', ',');
+  return text;
+}
+
+// Row i: the time i / 1000 s and the channels 1.5 + i and -0.25 (i + 1).
+std::string DataRow(int i, const Locale& l, const std::string& extra = "") {
+  return Number(i * 0.001, l.decimal) + l.separator + Number(1.5 + i, l.decimal) + l.separator +
+         Number(-0.25 * (i + 1), l.decimal) + extra;
+}
+
+std::string Rows(int count, const Locale& l, const std::string& end = "\n", const std::string& extra = "") {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += DataRow(i, l, extra) + end;
+  return text;
+}
+
+std::string ChartHeader(const Locale& l, const std::string& end = "\n") {
+  const std::string s = l.separator == " " ? "\t" : l.separator;
+  const std::string range = Number(10.0, l.decimal) + " V";
+  // The header lines after Range= (units, top and bottom values) are no samples.
+  return "Interval=" + s + "1 ms" + end + "ExcelDateTime=" + s + "44000" + end + "TimeFormat=" + s +
+         "StartOfBlock" + end + "ChannelTitle=" + s + "Fx" + s + "Fy" + end + "Range=" + s + range + s +
+         range + end + "UnitName=" + s + "V" + s + "V" + end + "TopValue=" + s + "10" + s + "10" + end +
+         "BottomValue=" + s + "-10" + s + "-10" + end;
+}
+
+std::string DasylabHeader(const Locale& l, const std::string& end = "\n") {
+  return "DASYLab 13" + end + "DELTA : " + Number(0.001, l.decimal) + end + "NUMBER OF CHANNELS : 2" + end +
+         "Elapsed Time [s]" + l.separator + "Fx [N]" + l.separator + "Fy [N]" + end;
+}
+
+std::string DelsysHeader(const Locale& l, const std::string& end = "\n") {
+  const std::string label =
+      " Sensor 1->Sampling frequency: 1000 Number of points: 3 start: 0 Unit: V Domain Unit: s";
+  return "Label: Fx:" + label + end + "Label: Fy:" + label + end + "X[s]" + l.separator + "Fx" + l.separator +
+         "Fy" + end;
+}
+
+TEST(AnalogReaders, OtherLaboratoriesSeparatorsDecimalsAndCutRowsGiveTheFilesNumbers) {
+  using Reader = AnalogFileRead (*)(std::string_view);
+  using Header = std::string (*)(const Locale&, const std::string&);
+  const struct {
+    const char* name;
+    Reader read;
+    Header header;
+    std::vector<std::string> labels;
+  } readers[] = {
+      {"chart", kw::importers::ReadChartAnalogText, ChartHeader, {"A_1", "A_2"}},
+      {"dasylab", kw::importers::ReadDasylabAnalogText, DasylabHeader, {"Fx", "Fy"}},
+      {"delsys", kw::importers::ReadDelsysAnalogText, DelsysHeader, {"Fx", "Fy"}},
+  };
+  const Locale tabs{"\t", '.'};
+  const struct {
+    const char* name;
+    Locale locale;
+    std::string (*text)(const Locale&, Header);
+    int rows;
+    const char* warning;  // nullptr: none
+  } variants[] = {
+      {"tabs and points", tabs, [](const Locale& l, Header h) { return h(l, "\n") + Rows(3, l); }, 3,
+       nullptr},
+      {"tabs and decimal commas",
+       {"\t", ','},
+       [](const Locale& l, Header h) { return h(l, "\n") + Rows(3, l); },
+       3,
+       nullptr},
+      {"semicolons and decimal commas",
+       {";", ','},
+       [](const Locale& l, Header h) { return h(l, "\n") + Rows(3, l); },
+       3,
+       nullptr},
+      {"semicolons and points",
+       {";", '.'},
+       [](const Locale& l, Header h) { return h(l, "\n") + Rows(3, l); },
+       3,
+       nullptr},
+      {"commas and points",
+       {",", '.'},
+       [](const Locale& l, Header h) { return h(l, "\n") + Rows(3, l); },
+       3,
+       nullptr},
+      {"blanks and decimal commas",
+       {" ", ','},
+       [](const Locale& l, Header h) { return h(l, "\n") + Rows(3, l); },
+       3,
+       nullptr},
+      {"byte-order mark and CR LF", tabs,
+       [](const Locale& l, Header h) { return "\xEF\xBB\xBF" + h(l, "\r\n") + Rows(3, l, "\r\n"); }, 3,
+       nullptr},
+      {"a trailing field",
+       {";", ','},
+       [](const Locale& l, Header h) { return h(l, "\n") + Rows(3, l, "\n", l.separator + "9"); },
+       3,
+       nullptr},
+      {"a number cut by the end of the file",
+       {";", ','},
+       [](const Locale& l, Header h) { return h(l, "\n") + Rows(3, l) + DataRow(3, l).substr(0, 15); },
+       3,
+       "without a line end, in the row of sample 4"},
+      {"a whole last row without a line end", tabs,
+       [](const Locale& l, Header h) { return h(l, "\n") + Rows(3, l) + DataRow(3, l); }, 3,
+       "without a line end, in the row of sample 4"},
+      {"more rows than 16 bits count",
+       {",", '.'},
+       [](const Locale& l, Header h) { return h(l, "\n") + Rows(70000, l); },
+       70000,
+       nullptr},
+  };
+  for (const auto& reader : readers) {
+    for (const auto& variant : variants) {
+      const std::string what = std::string(reader.name) + ", " + variant.name;
+      const AnalogFileRead read = reader.read(variant.text(variant.locale, reader.header));
+      EXPECT_TRUE(read.ok) << what << ": " << read.refusal.text;
+      EXPECT_EQ(read.rate, 1000.0) << what;
+      EXPECT_EQ(Labels(read), reader.labels) << what;
+      const auto rows = static_cast<size_t>(variant.rows);
+      if (read.channels.size() != 2u || read.channels[0].samples.size() != rows ||
+          read.channels[1].samples.size() != rows) {
+        ADD_FAILURE() << what << ": " << read.channels.size() << " channels of "
+                      << (read.channels.empty() ? 0 : read.channels[0].samples.size()) << " samples";
+        continue;
+      }
+      for (int i : {0, 1, variant.rows - 1}) {
+        EXPECT_FLOAT_EQ(read.channels[0].samples[i], 1.5f + static_cast<float>(i)) << what << " sample " << i;
+        EXPECT_FLOAT_EQ(read.channels[1].samples[i], -0.25f * static_cast<float>(i + 1))
+            << what << " sample " << i;
+      }
+      if (variant.warning != nullptr) {
+        EXPECT_TRUE(Noted(read, variant.warning)) << what;
+      } else {
+        for (const auto& note : read.notes) EXPECT_NE(note.severity, 10) << what << ": " << note.text;
+      }
+    }
+  }
 }
 
 TEST(AnalogReaders, NoraxonSamplesAreSignedLittleEndianWords) {

@@ -135,10 +135,9 @@ void C3DFile::SetAnalogGenScale(float scale) {
 
 void C3DFile::SetAnalogScales(const std::vector<float>& scales) {
   m_AnalogScales = scales;
-  DeleteParameter("SCALE", "ANALOG");
+  DeleteChain("SCALE", "ANALOG");
   if (scales.empty()) return;
-  const int dims[1] = {static_cast<int>(scales.size())};
-  WriteFloatParameter("SCALE", "ANALOG", dims, scales.data(), "Analog Scale");
+  WriteFloatChain("SCALE", "ANALOG", scales, "Analog Scale");
 }
 
 static std::vector<int16_t> Low16(const std::vector<int32_t>& values) {
@@ -157,7 +156,7 @@ void C3DFile::SetAnalogOffsets(const std::vector<int32_t>& offsets) {
     const bool told = (m_AnalogBits == 12 && first >= 2000) || (m_AnalogBits == 16 && first >= 32700);
     if (told != (CompareNoCase(m_AnalogFormat, "UNSIGNED") == 0)) SetAnalogFormat(m_AnalogFormat);
   }
-  WriteIntListParameter("OFFSET", "ANALOG", static_cast<int>(v.size()), v.data(), "Analog Offset");
+  WriteIntChain("OFFSET", "ANALOG", v, "Analog Offset");
 }
 
 void C3DFile::SetEmgOffsets(const std::vector<int32_t>& offsets) {
@@ -315,10 +314,12 @@ int C3DFile::AddAnalogChannel(const AnalogChannelRecord& given) {
   m_AnalogScales[n - 1] = record.scale;
   m_AnalogOffsets[n - 1] = record.offset;
   m_AnalogBaselines[n - 1] = 0.0f;
-  const int dims[1] = {n};
-  WriteFloatParameter("SCALE", "ANALOG", dims, m_AnalogScales.data(), "Analog scale");
+  WriteFloatChain("SCALE", "ANALOG", std::vector<float>(m_AnalogScales.begin(), m_AnalogScales.begin() + n),
+                  "Analog scale");
   SetAnalogOffsets(m_AnalogOffsets);
-  WriteFloatParameter("BASELINES", "ANALOG", dims, m_AnalogBaselines.data(), "Analog Baselines");
+  WriteFloatChain("BASELINES", "ANALOG",
+                  std::vector<float>(m_AnalogBaselines.begin(), m_AnalogBaselines.begin() + n),
+                  "Analog Baselines");
   if (!(m_AnalogGenScale > 0.0f)) SetAnalogGenScale(1.0f);
   put(m_AnalogUnits, record.units);
   return n;

@@ -140,7 +140,8 @@ void C3DFile::UpdateAnalogGroup() {
     for (const char* p : {"LABELS", "DESCRIPTION", "DESCRIPTIONS", "RATE", "RATIO", "GEN_SCALE", "SCALE",
                           "GAIN", "OFFSET", "BASELINES", "UNITS", "FORMAT"})
       DeleteParameter(p, "ANALOG");
-    for (const char* chain : {"LABELS", "DESCRIPTIONS", "UNITS"}) DeleteTextChain(chain, "ANALOG");
+    for (const char* chain : {"LABELS", "DESCRIPTIONS", "UNITS", "SCALE", "OFFSET", "BASELINES"})
+      DeleteChain(chain, "ANALOG");
     return;
   }
   EnsureAnalogRateParameter();
@@ -167,16 +168,14 @@ void C3DFile::UpdateAnalogGroup() {
   WriteFloatScalar("GEN_SCALE", "ANALOG", m_AnalogGenScale, "Analog Gen Scale");
   std::vector<float> scales(m_AnalogScales);
   scales.resize(n, 1.0f);
-  const int dims[1] = {n};
-  WriteFloatParameter("SCALE", "ANALOG", dims, scales.data(),
-                      m_Save.writeProcessed ? "Analog scale" : "Analog Scale");
+  WriteFloatChain("SCALE", "ANALOG", scales, m_Save.writeProcessed ? "Analog scale" : "Analog Scale");
   if (!m_Save.writeProcessed) {
     std::vector<int32_t> offsets(m_AnalogOffsets);
     offsets.resize(n, 0);
     SetAnalogOffsets(offsets);
     std::vector<float> baselines(m_AnalogBaselines);
     baselines.resize(n, 0.0f);
-    WriteFloatParameter("BASELINES", "ANALOG", dims, baselines.data(), "Analog Baseline");
+    WriteFloatChain("BASELINES", "ANALOG", baselines, "Analog Baseline");
   }
   std::size_t u = 4;
   for (const auto& t : units) u = std::max(u, t.size());

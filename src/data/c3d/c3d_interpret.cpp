@@ -403,7 +403,8 @@ bool C3DFile::ReadAnalogParameters() {
   }
   m_AnalogGenScale =
       GetParameterFloat("GEN_SCALE", "ANALOG", fvalue) && std::isfinite(fvalue) ? fvalue : 1.0f;
-  GetParameterFloats("SCALE", "ANALOG", m_AnalogScales);
+  // Past 255 channels the scales, offsets and baselines go on in SCALE2, OFFSET2, BASELINES2 ...
+  ReadNumberChain("ANALOG", "SCALE", m_AnalogScales);
   m_AnalogScales.resize(m_AnalogUsed, 1.0f);
   std::string text;
   m_AnalogFormat.clear();
@@ -425,17 +426,22 @@ bool C3DFile::ReadAnalogParameters() {
   }
   const bool unsignedFormat = CompareNoCase(m_AnalogFormat, "UNSIGNED") == 0;
   auto readOffsets = [&](const char* name) {
-    const uint8_t* p = FindParameter(name, "ANALOG");
-    if (!p) return false;
-    const std::size_t n = std::min<std::size_t>(m_LastFound.valueCount, m_AnalogUsed);
-    for (std::size_t i = 0; i < n; ++i) {
-      if (m_LastFound.type == 4) {
-        const float v = ReadFloat(p + 4 * i);
-        m_AnalogOffsets[i] = std::isfinite(v) && std::fabs(v) < 2.0e9f ? static_cast<int32_t>(v) : 0;
-      } else if (m_LastFound.type == 2) {
-        const uint16_t w = ReadWord(p + 2 * i);
-        m_AnalogOffsets[i] = unsignedFormat ? static_cast<int32_t>(w) : static_cast<int16_t>(w);
+    std::size_t next = 0;
+    for (int part = 1; part <= 300; ++part) {
+      const uint8_t* p = FindParameter(part == 1 ? std::string(name) : NumberedName(name, part), "ANALOG");
+      if (!p) return part > 1;
+      const std::size_t n = std::min<std::size_t>(m_LastFound.valueCount,
+                                                  m_AnalogUsed - std::min<std::size_t>(next, m_AnalogUsed));
+      for (std::size_t i = 0; i < n; ++i) {
+        if (m_LastFound.type == 4) {
+          const float v = ReadFloat(p + 4 * i);
+          m_AnalogOffsets[next + i] = std::isfinite(v) && std::fabs(v) < 2.0e9f ? static_cast<int32_t>(v) : 0;
+        } else if (m_LastFound.type == 2) {
+          const uint16_t w = ReadWord(p + 2 * i);
+          m_AnalogOffsets[next + i] = unsignedFormat ? static_cast<int32_t>(w) : static_cast<int16_t>(w);
+        }
       }
+      next += m_LastFound.valueCount;
     }
     return true;
   };
@@ -462,7 +468,7 @@ bool C3DFile::ReadAnalogParameters() {
     m_AnalogDescriptions.assign(m_AnalogLabels.size(), std::string());
   m_AnalogBaselines.assign(m_AnalogUsed, 0.0f);
   std::vector<float> baselines;
-  if (GetParameterFloats("BASELINES", "ANALOG", baselines)) {
+  if (ReadNumberChain("ANALOG", "BASELINES", baselines)) {
     if (baselines.size() > m_AnalogBaselines.size()) m_AnalogBaselines.resize(baselines.size(), 0.0f);
     std::copy(baselines.begin(), baselines.end(), m_AnalogBaselines.begin());
   }

@@ -2,6 +2,7 @@
 // rate, labels and scales, the Delsys result forms, and the refusals that leave a trial as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -241,6 +242,69 @@ TEST_F(TextAnalogImport, DelsysChannelsAfterTheFirstAreNoTimesAndAShortFileIsNam
   EXPECT_FLOAT_EQ(right->samples[9], 109.0f);
   EXPECT_EQ(right->samples[10], 0.0f);
   EXPECT_TRUE(LoggedContaining("holds 10 of the 20 samples the trial's frames take; the samples after them are 0"));
+}
+
+// Exports written in a semicolon-and-decimal-comma locale, their last row cut by the end of the
+// file: each import command takes the file's own numbers into the trial and says which row it left
+// out (the Chart file's header lines after Range= are no samples).
+TEST_F(TextAnalogImport, ExportsOfAnotherLocaleImportTheirNumbersAndNameTheCutRow) {
+  auto rows = [](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+      std::string row = N(0.005 * i) + ";" + N(0.25 * i) + ";" + N(-0.5 * i);
+      std::replace(row.begin(), row.end(), '.', ',');
+      text += row + (i + 1 < count ? "\n" : "");
+    }
+    return text;
+  };
+  const std::string delsysLabel =
+      ": Sensor 1->Sampling frequency: 200 Number of points: 21 start: 0 Unit: V Domain Unit: s\n";
+  const struct Case {
+    const char* name;
+    const char* suffix;
+    std::string text;
+    const char* command;
+    std::vector<std::string> labels;
+  } cases[] = {
+      {"chart",
+       "_a.txt",
+       "Interval=\t5 ms\nExcelDateTime=\t1\nTimeFormat=\tStartOfBlock\nChannelTitle=\tA\tB\nRange=\t10,000 "
+       "V\t10,000 V\n"
+       "UnitName=\tV\tV\nTopValue=\t10\t10\nBottomValue=\t-10\t-10\n" +
+           rows(21),
+       "Import_Analog_Signals_From_ADInstruments_Chart_Ascii_File",
+       {"A_1", "A_2"}},
+      {"dasylab",
+       ".asc",
+       "DASYLab\nDELTA : 0,005\nNUMBER OF CHANNELS : 2\nElapsed Time [s];EMG 1 [V];Force [N]\n" + rows(21),
+       "Import_Analog_Signals_From_DASYLab_Ascii_File",
+       {"EMG 1", "Force"}},
+      {"delsys",
+       ".csv",
+       "Label: EMG1" + delsysLabel + "Label: EMG2" + delsysLabel + "X[s];EMG1;EMG2\n" + rows(21),
+       "Import_Analog_Signals_From_Delsys_Ascii_File",
+       {"EMG1", "EMG2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    C3DFile* trial = OpenTrial(std::string(c.name) + "_locale.c3d", 10, 100.0f);
+    WriteText(Beside(*trial, c.suffix), c.text);
+    Run(std::string(c.command) + "\n;\n");
+    ASSERT_EQ(ErrorCount(), 0);
+    EXPECT_EQ(AnalogLabels(*trial), c.labels);
+    EXPECT_FLOAT_EQ(trial->GetAnalogRate(), 200.0f);
+    const CRow* first = Analog(*trial, c.labels[0]);
+    const CRow* second = Analog(*trial, c.labels[1]);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(first->samples.size(), 20u);
+    for (size_t i : {size_t{0}, size_t{1}, size_t{19}}) {
+      EXPECT_FLOAT_EQ(first->samples[i], 0.25f * static_cast<float>(i)) << i;
+      EXPECT_FLOAT_EQ(second->samples[i], -0.5f * static_cast<float>(i)) << i;
+    }
+    // Row 21 has no line end: the file may end inside its last number.
+    EXPECT_TRUE(LoggedContaining("without a line end, in the row of sample 21")) << c.name;
+  }
 }
 
 TEST_F(TextAnalogImport, EveryImportCommandStandsInItsTableRow) {
