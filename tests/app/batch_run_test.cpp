@@ -396,8 +396,8 @@ size_t Occurrences(const std::string& text, const std::string& part) {
 }  // namespace
 
 // What a batch run could not do is said on its log, once, with the file and the reason: a damaged
-// workspace named on the command line, a save the system refuses, a plug-in command that clashes
-// with a built-in one.
+// workspace named on the command line, a save the system refuses, a model template refused, a
+// plug-in command that clashes with a built-in one.
 TEST_F(BatchRunTest, RefusalsAreLoggedOnceWithTheFileAndTheReason) {
   std::string out;
   const std::string workspace = settings.folder.File("walk.kwo");
@@ -420,6 +420,15 @@ TEST_F(BatchRunTest, RefusalsAreLoggedOnceWithTheFileAndTheReason) {
             std::string::npos)
       << out;
   EXPECT_FALSE(fs::exists(small));
+
+  // A model template the reader refuses: the reason is in the command's log.
+  const std::string template_ = Write("bad.mdh", "Call_EXE\n/EXE_NAME=/bin/true\n;\n");
+  const std::string apply = Write("apply.kss", "Create_Hybrid_Model\n/CALIBRATION_FILE=" + Standing() +
+                                                   "\n;\nApply_Model_Template\n/MODEL_TEMPLATE=" + template_ + "\n;\n");
+  EXPECT_EQ(Batch("'" + Walking() + "' -s '" + apply + "' --batch", out), kw::app::kBatchLoggedErrors) << out;
+  EXPECT_NE(out.find("Error! Line 1 of " + template_ + " holds the command Call_EXE, which this file may not hold"),
+            std::string::npos)
+      << out;
 
   // A meta-command named like a built-in command is not registered, and the log says so.
   const std::string plugins = settings.folder.File("Plugins");
