@@ -442,13 +442,22 @@ TEST_F(BatchRunTest, RefusalsAreLoggedOnceWithTheFileAndTheReason) {
       << out;
 }
 
-// "--version" and "--help" answer on the output and end, without a display and without a window.
+// "--version" and "--help" answer on the output and end, without a display and without a window
+// (no platform named either: a window program started here would abort, or wait on an offscreen
+// platform; the time limit ends it).
 TEST_F(BatchRunTest, VersionAndHelpAnswerWithoutAWindow) {
+  const auto run = [&](const char* option, std::string& out) {
+    const std::string log = Home() + "/answer.txt";
+    const int status = Shell("unset QT_QPA_PLATFORM; timeout 60 '" + std::string(KESTROVA_PROGRAM) + "' " + option +
+                             " > '" + log + "' 2>&1");
+    out = ReadAll(log);
+    return status;
+  };
   std::string out;
-  EXPECT_EQ(Batch("--version", out), 0) << out;
+  EXPECT_EQ(run("--version", out), 0) << out;
   EXPECT_EQ(out.rfind("Kestrova ", 0), 0u) << out;
   EXPECT_EQ(Occurrences(out, "\n"), 1u) << out;
-  EXPECT_EQ(Batch("--help", out), 0) << out;
+  EXPECT_EQ(run("--help", out), 0) << out;
   EXPECT_NE(out.find("Usage: kestrova [file...] [-s script] [-nologo]"), std::string::npos) << out;
   EXPECT_NE(out.find("--batch"), std::string::npos) << out;
 }
