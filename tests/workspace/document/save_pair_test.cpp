@@ -17,10 +17,8 @@
 #include <thread>
 
 #include "core/raw_stream.h"
-#include "core/record_io.h"
 #include "core/safe_write.h"
 #include "document_fixture.h"
-#include "platform/archive.h"
 #include "workspace/document/workspace_library.h"
 
 namespace {
@@ -105,19 +103,11 @@ std::string Bytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The index the library read for the workspace's present state, written as a program without
-// stamps wrote it.
+// The index of the workspace's present state, written as a program without stamps wrote it.
 void WriteUnstampedIndex(const std::string& path) {
   WorkspaceIndex index = BuildWorkspaceIndex();
   index.stamp.reset();
-  CDiskFile disk;
-  ASSERT_TRUE(disk.Open(path, CDiskFile::modeCreate));
-  CKWO_Index_Doc document;
-  CArchive ar(&disk, CArchive::store, &document);
-  document.SerializeVersion(document.m_FileVersion, ar);
-  ArchiveRecordIo io(ar);
-  SerializeIndexRecords(io, index);
-  ar.Flush();
+  ASSERT_TRUE(WriteArchiveIndex(path, index));
 }
 
 // A child that saves the workspace and stops (SIGSTOP) between its two renames, holding the
@@ -314,7 +304,7 @@ TEST(WorkspaceSavePair, AnIndexOfAnotherWorkspaceStateIsRefusedAndACopiedPairLoa
 
 // A write the system refuses is reported with the system's reason and the file, in the message and
 // in what a command logs; the old pair stays. The file-size limit makes a real write fail (with
-// "File too large"); a full disk is injected at the same step.
+// "File too large"); a full disk is injected at the same step, then for the index alone.
 TEST(WorkspaceSavePair, AFailedWriteNamesTheFileAndTheSystemsReason) {
   StoredTrialClass storedTrials;
   for (const char* extension : {".kwo", ".kwz"}) {
@@ -361,6 +351,29 @@ TEST(WorkspaceSavePair, AFailedWriteNamesTheFileAndTheSystemsReason) {
       expected.assign(std::istreambuf_iterator<char>(b), {});
     }
     EXPECT_EQ(kept, expected);
+    EXPECT_EQ(f.IndexedTrials(), kOldTrials);
+
+    // Room for the workspace but not for its index: the save fails with the index named, once, and
+    // the old pair stays byte for byte.
+    f.Trials(kNewTrials, kNewFrames);
+    const std::string workspaceBefore = Bytes(f.workspace), indexBefore = Bytes(f.workspace + ".kwx");
+    const std::string indexReason = "Unable to write " + f.workspace + ".kwx: No space left on device; the workspace "
+                                    "file and its index were left as they were";
+    kw::core::InjectSafeWriteFault(kw::core::SafeWriteStage::write, ENOSPC, ".kwx");
+    f.ui.boxes.clear();
+    const bool saved = f.document->SaveWorkspaceFile(f.workspace);
+    // A command's save shows nothing: it logs LastSaveError itself.
+    const bool quiet = f.document->SaveWorkspaceFile(f.workspace, false);
+    kw::core::InjectSafeWriteFault(kw::core::SafeWriteStage::none);
+
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(quiet);
+    EXPECT_EQ(f.document->LastSaveError(), indexReason);
+    ASSERT_EQ(f.ui.boxes.size(), 1u);
+    EXPECT_EQ(f.ui.boxes[0].text, "Failed to save document.\n\n" + indexReason);
+    EXPECT_EQ(Bytes(f.workspace), workspaceBefore);
+    EXPECT_EQ(Bytes(f.workspace + ".kwx"), indexBefore);
+    EXPECT_EQ(f.HiddenFiles(), 0u);
     EXPECT_EQ(f.IndexedTrials(), kOldTrials);
   }
 }
@@ -457,37 +470,4 @@ TEST(WorkspaceSavePair, ASaveStoppedInItsCommitStallsNoOtherSaveOrOpen) {
   ::kill(stopped, SIGKILL);
   Reap(stopped);
   EXPECT_EQ(f.IndexedTrials(), kNewTrials);
-}
-
-// Room for the workspace but not for its index: the save fails with the index named and the
-// system's reason, once, and the old pair stays byte for byte.
-TEST(WorkspaceSavePair, AnIndexThatCannotBeWrittenFailsTheSaveAndKeepsTheOldPair) {
-  StoredTrialClass storedTrials;
-  for (const char* extension : {".kwo", ".kwz"}) {
-    SCOPED_TRACE(extension);
-    PairFixture f(extension);
-    f.Trials(kOldTrials, kOldFrames);
-    ASSERT_TRUE(f.document->SaveWorkspaceFile(f.workspace));
-    const std::string workspaceBefore = Bytes(f.workspace), indexBefore = Bytes(f.workspace + ".kwx");
-    f.Trials(kNewTrials, kNewFrames);
-    const std::string reason = "Unable to write " + f.workspace + ".kwx: No space left on device; the workspace file "
-                               "and its index were left as they were";
-
-    kw::core::InjectSafeWriteFault(kw::core::SafeWriteStage::write, ENOSPC, ".kwx");
-    f.ui.boxes.clear();
-    const bool saved = f.document->SaveWorkspaceFile(f.workspace);
-    // A command's save shows nothing: it logs LastSaveError itself.
-    const bool quiet = f.document->SaveWorkspaceFile(f.workspace, false);
-    kw::core::InjectSafeWriteFault(kw::core::SafeWriteStage::none);
-
-    EXPECT_FALSE(saved);
-    EXPECT_FALSE(quiet);
-    EXPECT_EQ(f.document->LastSaveError(), reason);
-    ASSERT_EQ(f.ui.boxes.size(), 1u);
-    EXPECT_EQ(f.ui.boxes[0].text, "Failed to save document.\n\n" + reason);
-    EXPECT_EQ(Bytes(f.workspace), workspaceBefore);
-    EXPECT_EQ(Bytes(f.workspace + ".kwx"), indexBefore);
-    EXPECT_EQ(f.HiddenFiles(), 0u);
-    EXPECT_EQ(f.IndexedTrials(), kOldTrials);
-  }
 }
