@@ -261,34 +261,29 @@ TEST(WorkspaceSavePair, TwoProcessesSavingOneNameLeaveOnePair) {
 TEST(WorkspaceSavePair, AnIndexOfAnotherWorkspaceStateIsRefusedAndACopiedPairLoads) {
   StoredTrialClass storedTrials;
   PairFixture f;
-  f.Trials(kOldTrials, kOldFrames);
-  ASSERT_TRUE(f.document->SaveWorkspaceFile(f.workspace));
-  const std::string oldIndex = f.temp.Path("old.kwx");
-  fs::copy_file(f.workspace + ".kwx", oldIndex);
-  f.Trials(kNewTrials, kNewFrames);
-  ASSERT_TRUE(f.document->SaveWorkspaceFile(f.workspace));
-  fs::copy_file(oldIndex, f.workspace + ".kwx", fs::copy_options::overwrite_existing);
-  f.ui.boxes.clear();
-  EXPECT_EQ(f.IndexedTrials(), -1);
-  ASSERT_EQ(f.ui.boxes.size(), 1u);
-  EXPECT_EQ(f.ui.boxes[0].text, "Error! The index " + f.workspace + ".kwx was not loaded: it does not describe the workspace file " +
-                                    f.workspace + " as it is now. Catalogue the library to write the index again.");
-  EXPECT_TRUE(g_pWorkspaceLibrary->workspaces.empty());
-
-  // An index without a stamp (an older program's) of the other state is refused as well.
-  f.Trials(kOldTrials, kOldFrames);
-  ASSERT_TRUE(f.document->SaveWorkspaceFile(f.workspace));
-  const std::string unstamped = f.temp.Path("unstamped.kwx");
-  WriteUnstampedIndex(unstamped);
-  f.Trials(kNewTrials, kNewFrames);
-  ASSERT_TRUE(f.document->SaveWorkspaceFile(f.workspace));
-  fs::copy_file(unstamped, f.workspace + ".kwx", fs::copy_options::overwrite_existing);
-  f.ui.boxes.clear();
-  EXPECT_EQ(f.IndexedTrials(), -1);
-  ASSERT_EQ(f.ui.boxes.size(), 1u);
-  EXPECT_EQ(f.ui.boxes[0].text, "Error! The index " + f.workspace + ".kwx was not loaded: it carries no stamp of the "
-                                    "workspace file " + f.workspace + " (an older program wrote it), so it may "
-                                    "describe another state of it. Catalogue the library to write the index again.");
+  // The old state's index as this program wrote it, and as an older program without stamps did.
+  for (bool stamped : {true, false}) {
+    SCOPED_TRACE(stamped);
+    f.Trials(kOldTrials, kOldFrames);
+    ASSERT_TRUE(f.document->SaveWorkspaceFile(f.workspace));
+    const std::string oldIndex = f.temp.Path("old.kwx");
+    if (stamped)
+      fs::copy_file(f.workspace + ".kwx", oldIndex, fs::copy_options::overwrite_existing);
+    else
+      WriteUnstampedIndex(oldIndex);
+    f.Trials(kNewTrials, kNewFrames);
+    ASSERT_TRUE(f.document->SaveWorkspaceFile(f.workspace));
+    fs::copy_file(oldIndex, f.workspace + ".kwx", fs::copy_options::overwrite_existing);
+    f.ui.boxes.clear();
+    EXPECT_EQ(f.IndexedTrials(), -1);
+    ASSERT_EQ(f.ui.boxes.size(), 1u);
+    const std::string why = stamped ? "it does not describe the workspace file " + f.workspace + " as it is now"
+                                    : "it carries no stamp of the workspace file " + f.workspace +
+                                          " (an older program wrote it), so it may describe another state of it";
+    EXPECT_EQ(f.ui.boxes[0].text, "Error! The index " + f.workspace + ".kwx was not loaded: " + why +
+                                      ". Catalogue the library to write the index again.");
+    EXPECT_TRUE(g_pWorkspaceLibrary->workspaces.empty());
+  }
 
   // A copy of a matching pair has other inodes and times: its bytes are compared.
   f.Trials(kNewTrials, kNewFrames);
