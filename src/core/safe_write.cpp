@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -564,7 +565,7 @@ size_t RemoveDeadTemporariesInFolder(const std::string& folder) {
 
 // ---- Stamps ----
 
-std::optional<FileStamp> StampFile(const std::string& path, bool withHash) {
+std::optional<FileStamp> StampFile(const std::string& path, bool withHash, bool ownTemporary) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat info {};
@@ -576,6 +577,21 @@ std::optional<FileStamp> StampFile(const std::string& path, bool withHash) {
   stamp.size = static_cast<uint64_t>(info.st_size);
   stamp.inode = static_cast<uint64_t>(info.st_ino);
   stamp.modifiedNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  if (withHash && ownTemporary && info.st_size > 0) {
+    // From the pages the system holds already, without copying them (a file just written is all
+    // in memory); read in pieces where the file cannot be mapped.
+    const auto length = static_cast<size_t>(info.st_size);
+    void* mapped = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapped != MAP_FAILED) {
+      (void)::madvise(mapped, length, MADV_SEQUENTIAL);
+      ContentHash hash;
+      hash.Add(static_cast<const unsigned char*>(mapped), length);
+      ::munmap(mapped, length);
+      ::close(fd);
+      stamp.hash = hash.Finish(stamp.size);
+      return stamp;
+    }
+  }
   if (withHash) {
     ContentHash hash;
     std::vector<unsigned char> buffer(1 << 16);

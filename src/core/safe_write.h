@@ -137,7 +137,10 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 // The stamp of the file at `path` (the hash only when asked); nothing when it cannot be read.
-std::optional<FileStamp> StampFile(const std::string& path, bool withHash);
+// ownTemporary: the file is a temporary of this process that nothing else writes, so that its
+// pages may be hashed where they lie (mapped) instead of read; any other file is read, so that
+// one cut short meanwhile cannot stop the process.
+std::optional<FileStamp> StampFile(const std::string& path, bool withHash, bool ownTemporary = false);
 // True when the file at `path` still has the contents `stamp` describes: the same size and either
 // the same inode and time or, failing that, the same hash.
 bool FileMatchesStamp(const std::string& path, const FileStamp& stamp);

@@ -298,13 +298,17 @@ TEST(SafeWrite, AStampDescribesTheBytesWrittenWhereverTheyAre) {
   EXPECT_FALSE(kw::core::FileMatchesStamp(scratch.File("longer.kwo"), *stamp));
   EXPECT_FALSE(kw::core::FileMatchesStamp(scratch.File("absent.kwo"), *stamp));
 
-  // The hash of given bytes never changes: indexes written by earlier versions carry it.
+  // The hash of given bytes never changes, read or mapped: indexes written by earlier versions
+  // carry it.
   std::string bytes;
   for (int i = 0; i < 100003; ++i) bytes += static_cast<char>((i * 7 + 3) % 251);
   scratch.Write("fixed.kwo", bytes);
-  const std::optional<kw::core::FileStamp> fixed = kw::core::StampFile(scratch.File("fixed.kwo"), true);
-  ASSERT_TRUE(fixed);
-  EXPECT_EQ(fixed->hash, 0xd2791ee5c134cd93ull);
+  for (bool mapped : {false, true}) {
+    const std::optional<kw::core::FileStamp> fixed = kw::core::StampFile(scratch.File("fixed.kwo"), true, mapped);
+    ASSERT_TRUE(fixed);
+    EXPECT_EQ(fixed->hash, 0xd2791ee5c134cd93ull) << mapped;
+    EXPECT_EQ(fixed->size, bytes.size());
+  }
 }
 
 // Writes committed together replace both targets; one that is not committed is removed.

@@ -351,7 +351,7 @@ kw::core::PreparedWrite CKWOLibrary::PrepareIndex(const std::string& workspacePa
                        " was not written: the workspace file is too large for the positions an index can hold.");
     return {};
   }
-  const std::optional<kw::core::FileStamp> stamp = kw::core::StampFile(writtenPath, true);
+  const std::optional<kw::core::FileStamp> stamp = kw::core::StampFile(writtenPath, true, writtenPath != workspacePath);
   if (!stamp) {
     // The written bytes could not be read back: an index without their stamp would never be
     // trusted, so the write fails with the read's reason.
