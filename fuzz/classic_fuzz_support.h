@@ -7,14 +7,17 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "core/text_catalogue.h"
 #include "data/c3d/c3d_file.h"
 #include "data/row.h"
 #include "models/classic/classic_model_file.h"
 #include "models/classic/ksx_model.h"
 #include "models/classic/vcm_model.h"
+#include "models/core/model_results.h"
 #include "workspace_fuzz_support.h"
 
 namespace fuzzing {
@@ -122,6 +125,50 @@ void ModelFileParseInput(const std::string& text) {
   const std::string refusal =
       kw::models::classic::CheckModelFileText(parsed, passes, [](const std::string&) { return false; });
   if (!parsed.isText && refusal.empty()) __builtin_trap();
+}
+
+// Reads the text into the model by its reader's own entry (the conventional gait model's names
+// the file first).
+template <typename Model>
+bool ReadModelFile(Model& model, const std::string& text) {
+  if constexpr (std::is_same_v<Model, LinkModel_VCM>) {
+    return model.ReadModelFileText("fuzz.mod", text);
+  } else {
+    return model.ReadModelFileText(text);
+  }
+}
+
+// One input of a classic model file's target, applied: the text read into a new model of the
+// standing trial by the model's reader (its passes, the whole-file check, the targets it makes in
+// the trial and the build). So that the target keeps its rate, the further checks take one input
+// in four each, by its size: the parse's own checks (ModelFileParseInput), and a text that reads
+// written and read back into a new model of a new workspace. The workspace is made new for each
+// read, so that no input sees the targets an earlier one made.
+// Empties the in-memory results window, which every model build appends to, at the end of an
+// input.
+struct ModelResultsCleared {
+  ~ModelResultsCleared() { kw::models::ModelResults().Clear(); }
+};
+
+template <typename Model, typename Workspace>
+void ModelFileApplyInput(const std::string& text) {
+  static const bool catalogue = (CreateTextCatalogue(), true);
+  (void)catalogue;
+  // The boxes and results of one input go with it: an input that ends holding more memory than it
+  // began with makes the fuzzer scan for leaks after it.
+  const kw::platform::ScriptedUserInterface ui;
+  const ModelResultsCleared results;
+  if (text.size() % 4 == 1) ModelFileParseInput<Model>(text);
+  std::string written;
+  {
+    Workspace workspace;
+    Model* model = workspace.template NewCalibratedModel<Model>();
+    std::string reason;
+    if (!ReadModelFile(*model, text) || text.size() % 4 != 0 || !model->ModelFileText(written, reason)) return;
+  }
+  Workspace workspace;
+  Model* again = workspace.template NewCalibratedModel<Model>();
+  if (!ReadModelFile(*again, written)) __builtin_trap();
 }
 
 }  // namespace fuzzing

@@ -1,7 +1,7 @@
-// A planar model file from arbitrary text, parsed as the planar model's reader takes it (the
-// six-degree-of-freedom reader's statements and the whole-file check of the segment axes). No
-// model is built (the model tests read and write whole model files), so that the target keeps a
-// fuzzing rate.
+// A planar model file from arbitrary text, read into a model of a standing trial as the program
+// reads one: parsed (every kept statement a reader's pass could take, the whole-file check of the
+// segment axes), applied by the model's reader with its build, then written; what was written must
+// read back.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,6 +10,6 @@
 #include "models/classic/k2d_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzzing::ModelFileParseInput<LinkModel_K2D>(std::string(reinterpret_cast<const char*>(data), size));
+  fuzzing::ModelFileApplyInput<LinkModel_K2D, fuzzing::KsxWorkspace>(std::string(reinterpret_cast<const char*>(data), size));
   return 0;
 }

@@ -1,7 +1,7 @@
-// A six-degree-of-freedom model file from arbitrary text, parsed as the model's reader takes it:
-// the statements of the classic model file's shared passes and the model's own, and the
-// whole-file check of the segment axes. No model is built (the model tests read and write whole
-// model files), so that the target keeps a fuzzing rate.
+// A six-degree-of-freedom model file from arbitrary text, read into a model of a standing trial as the program
+// reads one: parsed (every kept statement a reader's pass could take, the whole-file check of the
+// segment axes), applied by the model's reader with its build, then written; what was written must
+// read back.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +9,6 @@
 #include "classic_fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzzing::ModelFileParseInput<LinkModel_KSX>(std::string(reinterpret_cast<const char*>(data), size));
+  fuzzing::ModelFileApplyInput<LinkModel_KSX, fuzzing::KsxWorkspace>(std::string(reinterpret_cast<const char*>(data), size));
   return 0;
 }

@@ -4,13 +4,17 @@
 // another platform: the 3D view's OpenGL probe runs on a display only (QT_QPA_PLATFORM=xcb under
 // xvfb-run).
 // Goals: the frame under 0.3 s; the program under 1 s with no file and under 3 s with 50 trials,
-// in this process and in a fresh one (a fresh process pays for loading the libraries too).
+// in this process and in a fresh one (a fresh process pays for loading the libraries too); in a
+// fresh process with 50 trials at most 5 times a bare Qt window of the same build (run side by
+// side: --benchmark_filter=FreshProcess --benchmark_enable_random_interleaving=true), with at
+// most 10 files and folders synced to disk.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -126,8 +130,35 @@ BENCHMARK(BM_ProgramStartup)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// Runs argv as a child process; its wall time in seconds, or a negative value when it failed.
+// Its output's first number goes to printed when asked.
+double RunChild(std::vector<char*>& argv, unsigned long long* printed = nullptr) {
+  int channel[2];
+  if (pipe(channel) != 0) return -1.0;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, channel[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, channel[0]);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  int status = 0;
+  const bool spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  close(channel[1]);
+  std::string out;
+  char buffer[256];
+  for (ssize_t n; spawned && (n = read(channel[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
+  close(channel[0]);
+  if (!spawned || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1.0;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (printed != nullptr) *printed = std::strtoull(out.c_str(), nullptr, 10);
+  return seconds;
+}
+
 // The same start-up in a fresh process (startup_once): from its start to its exit once the main
-// window is built, libraries, fonts and the OpenGL driver loaded as the program loads them.
+// window is built, libraries, fonts and the OpenGL driver loaded as the program loads them. The
+// counter "fsyncs" is the most files and folders one start-up synced to disk (the first one, which
+// writes the settings a new settings file lacks; goal: at most 10 with 50 trials).
 void BM_ProgramStartupInAFreshProcess(benchmark::State& state) {
   const Trials trials(state.range(0));
   if (!trials.ok) state.SkipWithError("the trials could not be copied");
@@ -136,22 +167,42 @@ void BM_ProgramStartupInAFreshProcess(benchmark::State& state) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  unsigned long long syncs = 0, most = 0;
   for (auto _ : state) {
     if (!trials.ok) break;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    int status = 0;
-    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
-        waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const double seconds = RunChild(argv, &syncs);
+    most = std::max(most, syncs);
+    if (seconds < 0.0) {
       state.SkipWithError("the start-up failed");
       break;
     }
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    state.SetIterationTime(seconds);
   }
+  state.counters["fsyncs"] = static_cast<double>(most);
 }
 BENCHMARK(BM_ProgramStartupInAFreshProcess)
     ->Arg(0)
     ->Arg(50)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The anchor of the fresh-process start-up: a bare Qt main window of the same build, in a fresh
+// process of the same program (goal: the start-up with 50 trials at most 5 times this).
+void BM_BareQtWindowInAFreshProcess(benchmark::State& state) {
+  std::string program = KESTROVA_STARTUP_ONCE, bare = "--bare";
+  std::vector<char*> argv{program.data(), bare.data(), nullptr};
+  for (auto _ : state) {
+    const double seconds = RunChild(argv);
+    if (seconds < 0.0) {
+      state.SkipWithError("the bare window failed");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+}
+BENCHMARK(BM_BareQtWindowInAFreshProcess)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)

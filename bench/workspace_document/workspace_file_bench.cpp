@@ -1,13 +1,17 @@
 // Saving and loading a workspace of 50 trials (synthetic rows: 40 markers of 3 components at
 // 1000 frames and 16 analog channels at 10000 samples each), in both flavours, from a warm cache.
-// Goals: at least 300 MB a second for each save and load (a workspace of 50 trials saves at the
-// speed of writing its bytes with dd ... conv=fsync).
+// Goals: at least 300 MB a second for each save and load; a save (workspace, index and their
+// commit) at most 1.2 times its anchor, dd ... conv=fsync writing the same bytes to the same folder
+// (run side by side: --benchmark_filter='Save|Dd' --benchmark_enable_random_interleaving=true).
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
@@ -15,6 +19,8 @@
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/file_list.h"
 #include "workspace/workspace_history.h"
+
+extern char** environ;
 
 namespace {
 constexpr int kTrials = 50;
@@ -92,12 +98,39 @@ void Load(benchmark::State& state, const char* extension) {
                           static_cast<int64_t>(std::filesystem::file_size(w.path)));
 }
 
+// The anchor: dd copying the saved workspace's bytes (from the cache) to a file of the same folder,
+// synced before it ends.
+void Dd(benchmark::State& state, const char* extension) {
+  Workspace w(extension);
+  if (!w.document->SaveWorkspaceFile(w.path)) state.SkipWithError("save failed");
+  std::string program = "/bin/dd", in = "if=" + w.path, out = "of=" + w.path + ".dd", block = "bs=1M",
+              sync = "conv=fsync", quiet = "status=none";
+  std::vector<char*> argv{program.data(), in.data(), out.data(), block.data(), sync.data(), quiet.data(), nullptr};
+  for (auto _ : state) {
+    pid_t child = 0;
+    int status = 0;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
+        waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("dd failed");
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(std::filesystem::file_size(w.path)));
+  std::error_code error;
+  std::filesystem::remove(w.path + ".dd", error);
+}
+
 void BM_SaveWorkspaceArchive(benchmark::State& state) { Save(state, ".kwo"); }
+void BM_DdConvFsyncOfTheArchive(benchmark::State& state) { Dd(state, ".kwo"); }
+void BM_DdConvFsyncOfTheRaw(benchmark::State& state) { Dd(state, ".kwz"); }
 void BM_LoadWorkspaceArchive(benchmark::State& state) { Load(state, ".kwo"); }
 void BM_SaveWorkspaceRaw(benchmark::State& state) { Save(state, ".kwz"); }
 void BM_LoadWorkspaceRaw(benchmark::State& state) { Load(state, ".kwz"); }
-BENCHMARK(BM_SaveWorkspaceArchive)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveWorkspaceArchive)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DdConvFsyncOfTheArchive)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadWorkspaceArchive)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveWorkspaceRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveWorkspaceRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DdConvFsyncOfTheRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadWorkspaceRaw)->Unit(benchmark::kMillisecond);
 }  // namespace

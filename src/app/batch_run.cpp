@@ -112,6 +112,10 @@ class BatchPipelineInteraction : public kw::pipeline::IPipelineInteraction {
     prompts_.Unanswered("the confirmation to start " + commandLine);
     return false;
   }
+  bool ConfirmCarriedCommand(const std::string& commandText, kw::pipeline::PipelineOrigin) override {
+    prompts_.Unanswered("the confirmation to run the recalc pipeline's command " + commandText);
+    return false;
+  }
 
  private:
   BatchPrompts& prompts_;

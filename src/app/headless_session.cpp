@@ -1,6 +1,5 @@
 #include "app/headless_session.h"
 
-#include <cstdio>
 #include <string>
 
 #include "app/engine_hooks.h"
@@ -166,13 +165,17 @@ void HeadlessSession::InstallCommandServices() {
   g_pViewOptions = viewOptions_.get();
   // The plug-ins' and meta-commands' commands, then every command class into the catalogue.
   plugins_ = std::make_unique<kw::plugins::CPluginHost>();
-  for (const std::string& line : plugins_->Report()) std::fprintf(stderr, "Kestrova: %s\n", line.c_str());
   realTime_ = std::make_unique<kw::realtime::CRealTimeEngine>();
   realTime_->SetPluginHost(plugins_.get());
   AddProgramCommandFactories();
   InstallModelAssignmentPrompt();
   if (g_pCommandCatalogue != nullptr && g_pCommandCatalogue->Prototypes.empty())
     RegisterAllCommands(*g_pCommandCatalogue);
+  // What the scan skipped and what the catalogue refused (a plug-in's command that has a built-in
+  // command's name), once both are done, as the window's results window shows them (a batch run's
+  // log); the run goes on without them.
+  for (const std::string& line : plugins_->Report())
+    ShowMessageBox("\tWarning! " + line, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
 }
 
 void HeadlessSession::RemoveCommandServices() {

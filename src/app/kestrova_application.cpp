@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <cstdio>
 
 #include "app/batch_run.h"
 #include "app/document_adapter.h"
@@ -137,7 +138,12 @@ QMainWindow* CreateMainWindow() {
 
 int RunKestrova(int argc, char** argv) {
   std::vector<std::string> arguments(argv, argv + argc);
-  if (ParseCommandLine(arguments).batch) {
+  const CommandLine line = ParseCommandLine(arguments);
+  if (const std::string answer = CommandLineAnswer(line); !answer.empty()) {
+    std::fputs(answer.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (line.batch) {
     SetDrawingLoader(InstallHeadlessDrawing);  // Qt is here already
     return RunBatch(argc, argv);
   }

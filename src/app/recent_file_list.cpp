@@ -28,10 +28,10 @@ void RecentFileList::ReadList() {
 }
 
 void RecentFileList::WriteList() const {
-  for (int i = 0; i < size_; ++i) {
-    const std::string entry = i < Count() ? entries_[static_cast<size_t>(i)] : std::string();
-    WriteProfileStdString(section_, entryPrefix_ + std::to_string(i + 1), entry);
-  }
+  std::vector<std::pair<std::string, std::string>> keys;
+  for (int i = 0; i < size_; ++i)
+    keys.emplace_back(entryPrefix_ + std::to_string(i + 1), i < Count() ? entries_[static_cast<size_t>(i)] : std::string());
+  WriteProfileStdStrings(section_, keys);  // one write of the settings file
 }
 
 void RecentFileList::Add(const std::string& path) {

@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
+#include "kestrova_version.h"
 
 namespace kw::app {
 
@@ -30,6 +31,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       result.showSplash = false;
       continue;
     }
+    if (arg == "--version") {
+      result.version = true;
+      continue;
+    }
+    if (arg == "--help") {
+      result.help = true;
+      continue;
+    }
     if (IsSplashOffSwitch(arg)) {
       result.showSplash = false;
       continue;
@@ -39,6 +48,24 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     result.files.push_back(file);
   }
   return result;
+}
+
+std::string CommandLineAnswer(const CommandLine& line) {
+  const std::string program = std::string(KESTROVA_APP_TITLE) + " " + KESTROVA_VERSION_STRING;
+  if (line.help)
+    return program +
+           "\n"
+           "Usage: kestrova [file...] [-s script] [-nologo]\n"
+           "       kestrova [file...] -s script --batch\n"
+           "  file...     workspaces, trials and other files to open, in order\n"
+           "  -s script   the pipeline script to run once the files are open (also /s)\n"
+           "  --batch     run the script without a window: the log to the output, then exit\n"
+           "              (0: no error logged, 1: an error was logged, 2: the run could not start)\n"
+           "  -nologo     no splash window (also /nologo)\n"
+           "  --version   the program's name and version\n"
+           "  --help      this text\n";
+  if (line.version) return program + "\n";
+  return {};
 }
 
 std::string DefaultModelPath(const std::string& programFolder) {

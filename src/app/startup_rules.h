@@ -13,6 +13,8 @@ struct CommandLine {
   std::string script;               // run once the files are open (the last one named)
   bool batch = false;               // "--batch": no window, the log to the output, an exit status
   bool showSplash = true;
+  bool version = false;             // "--version": the program's name and version, nothing else
+  bool help = false;                // "--help": how to start the program, nothing else
 };
 
 inline constexpr const char* kBatchSwitch = "--batch";
@@ -20,8 +22,11 @@ inline constexpr const char* kBatchSwitch = "--batch";
 // args[0] is the program. "/s" or "-s" (exactly) takes the next argument as the script to run
 // once the files are open, unless it is "--batch" (then, as at the end, message 21031);
 // "/nologo" and "-nologo" (any case) turn the splash off and "--batch" runs without a window;
-// none of them is a file.
+// "--version" and "--help" ask for a text and no run; none of them is a file.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
+// What "--version" or "--help" asks for (--help when both are given), to be printed before any
+// window or session is made; empty for a command line that asks for neither.
+std::string CommandLineAnswer(const CommandLine& line);
 
 // The default of "Recent Folder" "ModelPath": the program folder (its parent when the folder is
 // named exactly "Debug" or "Release") followed by "/models/".

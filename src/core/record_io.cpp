@@ -82,7 +82,8 @@ bool ArchiveRecordIo::SerializeVersion(KWSerializeObject& object) {
   return object.SerializeVersion(object.m_FileVersion, ar_);
 }
 int32_t ArchiveRecordIo::Position() {
-  if (ar_.IsStoring()) ar_.Flush();
+  // The archive keeps no bytes of its own and its file counts what it was given, so the place is
+  // known without a flush (one per row sent each row's bytes to the system apart).
   return static_cast<int32_t>(ar_.GetFile()->GetPosition());
 }
 void ArchiveRecordIo::ReadChars(int32_t version, std::string& text, int32_t count) {

@@ -4,15 +4,24 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <thread>
 #include <vector>
 
 namespace kw::core {
@@ -22,8 +31,26 @@ namespace fs = std::filesystem;
 
 std::atomic<SafeWriteStage> g_fault{SafeWriteStage::none};
 std::atomic<int> g_faultError{0};
+std::atomic<void (*)()> g_betweenRenames{nullptr};
+std::atomic<uint64_t> g_syncs{0};
 
-bool Faulted(SafeWriteStage stage) { return g_fault.load() == stage; }
+int Sync(int fd) {
+  g_syncs.fetch_add(1);
+  return ::fsync(fd);
+}
+
+// The targets an injected fault is for: those whose path ends so (every target when empty). Set
+// by tests only, before the writes they make.
+std::string& FaultSuffix() {
+  static std::string suffix;
+  return suffix;
+}
+
+bool Faulted(SafeWriteStage stage, const std::string& target) {
+  if (g_fault.load() != stage) return false;
+  const std::string& suffix = FaultSuffix();
+  return target.size() >= suffix.size() && target.compare(target.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
 
 thread_local ScopedReplacedFileWatcher* t_replacedWatcher = nullptr;
 thread_local std::function<void(const std::string&)>* t_replacedCall = nullptr;
@@ -122,7 +149,7 @@ fs::path FolderOf(const fs::path& target) {
 void SyncFolder(const fs::path& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  (void)::fsync(fd);
+  (void)Sync(fd);
   ::close(fd);
 }
 
@@ -130,10 +157,20 @@ void SyncFolder(const fs::path& folder) {
 class ContentHash {
  public:
   void Add(const unsigned char* bytes, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-      word_ |= static_cast<uint64_t>(bytes[i]) << (8 * filled_);
-      if (++filled_ == 8) Mix();
+    size_t i = 0;
+    for (; i < count && filled_ != 0; ++i) AddByte(bytes[i]);
+    // Whole words: the same little-endian word the bytes would fill one at a time.
+    for (; i + 8 <= count; i += 8) {
+      uint64_t word = 0;
+      if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&word, bytes + i, 8);
+      } else {
+        for (int b = 7; b >= 0; --b) word = (word << 8) | bytes[i + static_cast<size_t>(b)];
+      }
+      hash_ = (hash_ ^ word) * 0x9E3779B97F4A7C15ull;
+      hash_ ^= hash_ >> 29;
     }
+    for (; i < count; ++i) AddByte(bytes[i]);
   }
   uint64_t Finish(uint64_t size) {
     if (filled_ != 0) Mix();
@@ -145,6 +182,10 @@ class ContentHash {
   }
 
  private:
+  void AddByte(unsigned char byte) {
+    word_ |= static_cast<uint64_t>(byte) << (8 * filled_);
+    if (++filled_ == 8) Mix();
+  }
   void Mix() {
     hash_ = (hash_ ^ word_) * 0x9E3779B97F4A7C15ull;
     hash_ ^= hash_ >> 29;
@@ -156,6 +197,67 @@ class ContentHash {
   int filled_ = 0;
 };
 
+
+// A process holding a folder's lock, as the system lists it.
+struct LockHolder {
+  long pid = 0;
+  bool stopped = false;
+  std::string startTime;  // clock ticks since boot, told apart from a later process of the same id
+};
+
+// The state and start time of a process from /proc/<pid>/stat; false when it is gone.
+bool ProcessState(long pid, char& state, std::string& startTime) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(in, text)) return false;
+  const size_t close = text.rfind(')');  // the command name may hold blanks and parentheses
+  if (close == std::string::npos) return false;
+  std::istringstream fields(text.substr(close + 1));
+  std::string field;
+  fields >> state;
+  // Fields 4 to 21 pass; field 22 is the start time.
+  for (int i = 4; i <= 22 && fields >> field; ++i)
+    if (i == 22) startTime = field;
+  return true;
+}
+
+// The processes the system lists as holding a lock on the open folder fd (/proc/locks).
+std::vector<LockHolder> FolderLockHolders(int fd) {
+  std::vector<LockHolder> holders;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return holders;
+  char device[64];
+  std::snprintf(device, sizeof device, "%02x:%02x:%llu", major(info.st_dev), minor(info.st_dev),
+                static_cast<unsigned long long>(info.st_ino));
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream fields(line);
+    std::string number, kind, mode, access, pid, where;
+    fields >> number >> kind;
+    if (kind == "->") continue;  // a waiter, not a holder
+    fields >> mode >> access >> pid >> where;
+    if (kind != "FLOCK" || where != device) continue;
+    LockHolder holder;
+    holder.pid = std::strtol(pid.c_str(), nullptr, 10);
+    if (holder.pid == static_cast<long>(::getpid())) continue;
+    char state = '?';
+    if (!ProcessState(holder.pid, state, holder.startTime)) continue;
+    holder.stopped = state == 'T' || state == 't';
+    holders.push_back(holder);
+  }
+  return holders;
+}
+
+std::string DescribeHolders(const std::vector<LockHolder>& holders) {
+  if (holders.empty()) return "another process";
+  std::string text = holders.size() == 1 ? "process " : "processes ";
+  for (size_t i = 0; i < holders.size(); ++i) {
+    if (i != 0) text += ", ";
+    text += std::to_string(holders[i].pid);
+    if (!holders[i].startTime.empty()) text += " (started at tick " + holders[i].startTime + ")";
+  }
+  return text;
+}
 }  // namespace
 
 std::string SafeWriteResult::Describe(const std::string& path) const {
@@ -171,6 +273,7 @@ std::string SafeWriteResult::Describe(const std::string& path) const {
     case SafeWriteStage::rename:
       reason = "the temporary file could not replace it" + (cause.empty() ? "" : ": " + cause);
       break;
+    case SafeWriteStage::lock: reason = this->reason.empty() ? "its folder could not be locked" : this->reason; break;
     case SafeWriteStage::none: reason = cause.empty() ? "unknown failure" : cause; break;
   }
   return "Unable to write " + path + ": " + reason;
@@ -204,9 +307,15 @@ void PreparedWrite::Abandon() {
 }
 
 SafeWriteResult PreparedWrite::Commit() {
+  const SafeWriteResult result = Rename();
+  if (result.ok && !target_.empty()) SyncFolder(FolderOf(fs::path(target_)));
+  return result;
+}
+
+SafeWriteResult PreparedWrite::Rename() {
   if (!result_.ok) return result_;
   if (temporary_.empty()) return result_;  // written in place
-  if (Faulted(SafeWriteStage::rename)) {
+  if (Faulted(SafeWriteStage::rename, target_)) {
     Abandon();
     return result_ = Failure(SafeWriteStage::rename, FaultError(EACCES));
   }
@@ -217,7 +326,6 @@ SafeWriteResult PreparedWrite::Commit() {
     return result_ = Failure(SafeWriteStage::rename, error);
   }
   temporary_.clear();
-  SyncFolder(FolderOf(fs::path(target_)));
   if (replacing && t_replacedCall != nullptr && *t_replacedCall) {
     std::error_code error;
     const fs::path absolute = fs::absolute(fs::path(target_), error);
@@ -254,7 +362,7 @@ PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool
     errno = 0;
     const bool written = write(path);
     const int error = errno;
-    if (!written || Faulted(SafeWriteStage::write)) {
+    if (!written || Faulted(SafeWriteStage::write, path)) {
       prepared.result_ = Failure(SafeWriteStage::write, written ? FaultError(0) : error);
       return prepared;
     }
@@ -270,7 +378,7 @@ PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool
                                   .string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  if (Faulted(SafeWriteStage::createTemporary)) {
+  if (Faulted(SafeWriteStage::createTemporary, prepared.target_)) {
     prepared.result_ = Failure(SafeWriteStage::createTemporary, FaultError(EACCES));
     return prepared;
   }
@@ -291,17 +399,17 @@ PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool
   const bool written = write(prepared.temporary_);
   const int writeError = errno;
   if (!written) return fail(SafeWriteStage::write, writeError);
-  if (Faulted(SafeWriteStage::write)) return fail(SafeWriteStage::write, FaultError(0));
+  if (Faulted(SafeWriteStage::write, prepared.target_)) return fail(SafeWriteStage::write, FaultError(0));
 
   struct stat existing {};
   const mode_t mode = ::stat(prepared.target_.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : DefaultMode();
   const int sync = ::open(prepared.temporary_.c_str(), O_RDONLY | O_CLOEXEC);
   if (sync < 0) return fail(SafeWriteStage::flush, errno);
-  const bool synced = ::fsync(sync) == 0 && ::fchmod(sync, mode) == 0;
+  const bool synced = Sync(sync) == 0 && ::fchmod(sync, mode) == 0;
   const int syncError = errno;
   ::close(sync);
   if (!synced) return fail(SafeWriteStage::flush, syncError);
-  if (Faulted(SafeWriteStage::flush)) return fail(SafeWriteStage::flush, FaultError(EIO));
+  if (Faulted(SafeWriteStage::flush, prepared.target_)) return fail(SafeWriteStage::flush, FaultError(EIO));
   prepared.result_ = Success();
   return prepared;
 }
@@ -327,14 +435,31 @@ SafeWriteResult SafeWriteBytes(const std::string& path, std::string_view bytes) 
 SafeWriteResult CommitTogether(std::initializer_list<PreparedWrite*> writes) {
   if (writes.size() == 0) return Success();
   const FolderLock lock((*writes.begin())->TargetPath(), true);
+  if (!lock.Held()) {
+    for (PreparedWrite* write : writes) write->Abandon();
+    return lock.Failure();
+  }
   SafeWriteResult result = Success();
+  bool renamed = false;
   for (PreparedWrite* write : writes) {
     if (!result.ok) {
       write->Abandon();
       continue;
     }
-    result = write->Commit();
+    if (renamed)
+      if (void (*hook)() = g_betweenRenames.load()) hook();
+    result = write->Rename();
+    renamed = renamed || (result.ok && !write->TargetPath().empty());
   }
+  // One sync of each folder renamed into, after the last rename.
+  std::vector<fs::path> folders;
+  for (PreparedWrite* write : writes) {
+    if (write->TargetPath().empty()) continue;
+    const fs::path folder = FolderOf(fs::path(write->TargetPath()));
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  }
+  if (renamed)
+    for (const fs::path& folder : folders) SyncFolder(folder);
   return result;
 }
 
@@ -344,12 +469,46 @@ FolderLock::FolderLock(const std::string& fileInFolder, bool exclusive) {
   const fs::path folder = FolderOf(fs::path(fileInFolder));
   fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd_ < 0) return;
-  while (::flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  Clock::time_point lastLook = start;
+  std::optional<Clock::time_point> stoppedSince;
+  std::vector<LockHolder> holders;
+  for (;;) {
+    if (::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return;
     if (errno == EINTR) continue;
-    ::close(fd_);  // a folder that cannot be locked (a network share) goes unlocked
-    fd_ = -1;
-    return;
+    if (errno != EWOULDBLOCK) {
+      ::close(fd_);  // a folder that cannot be locked (a network share) goes unlocked
+      fd_ = -1;
+      return;
+    }
+    const Clock::time_point now = Clock::now();
+    if (now - lastLook >= std::chrono::milliseconds(50) || holders.empty()) {
+      lastLook = now;
+      holders = FolderLockHolders(fd_);
+      const bool allStopped = !holders.empty() && std::all_of(holders.begin(), holders.end(),
+                                                              [](const LockHolder& h) { return h.stopped; });
+      if (!allStopped) stoppedSince.reset();
+      else if (!stoppedSince) stoppedSince = now;
+    }
+    const bool stoppedTooLong = stoppedSince && now - *stoppedSince >= std::chrono::milliseconds(kFolderLockStoppedWaitMs);
+    if (stoppedTooLong || now - start >= std::chrono::milliseconds(kFolderLockWaitMs)) {
+      refusal_ = "the folder lock of " + folder.string() + " is held by " + DescribeHolders(holders) +
+                 (stoppedTooLong ? ", which is stopped" : ", which has kept it for " +
+                                                              std::to_string(kFolderLockWaitMs / 1000) + " s");
+      ::close(fd_);
+      fd_ = -1;
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+}
+
+SafeWriteResult FolderLock::Failure() const {
+  SafeWriteResult result;
+  result.stage = SafeWriteStage::lock;
+  result.reason = refusal_;
+  return result;
 }
 
 FolderLock::~FolderLock() {
@@ -358,43 +517,80 @@ FolderLock::~FolderLock() {
 
 // ---- Temporaries ----
 
-std::vector<SafeWriteTemporary> FindSafeWriteTemporaries(const std::string& target) {
-  std::vector<SafeWriteTemporary> found;
-  const fs::path path(target);
-  const std::string prefix = TemporaryPrefix(path.filename().string());
-  std::error_code error;
-  for (fs::directory_iterator it(FolderOf(path), error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-    // <pid>@<8 hex digits>.<6 characters>
-    const std::string_view rest = std::string_view(name).substr(prefix.size());
-    const size_t at = rest.find('@');
-    if (at == std::string_view::npos || rest.size() != at + 1 + 8 + 1 + 6 || rest[at + 9] != '.') continue;
-    const std::string_view pid = rest.substr(0, at);
-    if (!AllDigits(pid)) continue;
-    SafeWriteTemporary temporary;
-    temporary.path = it->path().string();
-    temporary.pid = std::strtol(std::string(pid).c_str(), nullptr, 10);
-    temporary.thisHost = rest.substr(at + 1, 8) == HostMark();
-    temporary.live = !temporary.thisHost || ProcessRuns(temporary.pid);
-    found.push_back(std::move(temporary));
+namespace {
+// The temporary a file name is, or nothing: "." + a target's name + ".kw" + <pid>@<8 hex
+// digits>.<6 characters>. prefix, when not empty, is the one target's ".<name>.kw".
+std::optional<SafeWriteTemporary> AsTemporary(const fs::path& path, const std::string& prefix) {
+  const std::string name = path.filename().string();
+  constexpr size_t kTail = 1 + 8 + 1 + 6;  // "@" host "." six characters
+  size_t restAt = 0;
+  if (!prefix.empty()) {
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+    restAt = prefix.size();
+  } else {
+    // The last ".kw" that a run of digits and the tail follow; the target's name is not empty.
+    if (name.size() < 2 + 3 + 1 + kTail || name[0] != '.') return std::nullopt;
+    const size_t at = name.size() - kTail;
+    if (name[at] != '@') return std::nullopt;
+    size_t digits = at;
+    while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9') --digits;
+    if (digits < 5 || name.compare(digits - 3, 3, ".kw") != 0) return std::nullopt;
+    restAt = digits;
   }
+  const std::string_view rest = std::string_view(name).substr(restAt);
+  const size_t at = rest.find('@');
+  if (at == std::string_view::npos || rest.size() != at + kTail || rest[at + 9] != '.') return std::nullopt;
+  const std::string_view pid = rest.substr(0, at);
+  if (!AllDigits(pid)) return std::nullopt;
+  for (char c : rest.substr(at + 1, 8))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
+  SafeWriteTemporary temporary;
+  temporary.path = path.string();
+  temporary.target = (path.parent_path() / name.substr(1, restAt - 1 - 3)).string();
+  temporary.pid = std::strtol(std::string(pid).c_str(), nullptr, 10);
+  temporary.thisHost = rest.substr(at + 1, 8) == HostMark();
+  temporary.live = !temporary.thisHost || ProcessRuns(temporary.pid);
+  return temporary;
+}
+
+std::vector<SafeWriteTemporary> TemporariesIn(const fs::path& folder, const std::string& prefix) {
+  std::vector<SafeWriteTemporary> found;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    if (std::optional<SafeWriteTemporary> temporary = AsTemporary(it->path(), prefix))
+      found.push_back(std::move(*temporary));
   return found;
 }
 
-size_t RemoveDeadTemporaries(const std::string& target) {
+size_t RemoveDead(const std::vector<SafeWriteTemporary>& temporaries) {
   size_t removed = 0;
-  for (const SafeWriteTemporary& temporary : FindSafeWriteTemporaries(target)) {
+  for (const SafeWriteTemporary& temporary : temporaries) {
     if (temporary.live) continue;
     std::error_code error;
     if (fs::remove(temporary.path, error)) ++removed;
   }
   return removed;
 }
+}  // namespace
+
+std::vector<SafeWriteTemporary> FindSafeWriteTemporaries(const std::string& target) {
+  const fs::path path(target);
+  return TemporariesIn(FolderOf(path), TemporaryPrefix(path.filename().string()));
+}
+
+size_t RemoveDeadTemporaries(const std::string& target) { return RemoveDead(FindSafeWriteTemporaries(target)); }
+
+std::vector<SafeWriteTemporary> FindSafeWriteTemporariesInFolder(const std::string& folder) {
+  return TemporariesIn(folder.empty() ? fs::path(".") : fs::path(folder), std::string());
+}
+
+size_t RemoveDeadTemporariesInFolder(const std::string& folder) {
+  return RemoveDead(FindSafeWriteTemporariesInFolder(folder));
+}
 
 // ---- Stamps ----
 
-std::optional<FileStamp> StampFile(const std::string& path, bool withHash) {
+std::optional<FileStamp> StampFile(const std::string& path, bool withHash, bool ownTemporary) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat info {};
@@ -406,6 +602,21 @@ std::optional<FileStamp> StampFile(const std::string& path, bool withHash) {
   stamp.size = static_cast<uint64_t>(info.st_size);
   stamp.inode = static_cast<uint64_t>(info.st_ino);
   stamp.modifiedNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  if (withHash && ownTemporary && info.st_size > 0) {
+    // From the pages the system holds already, without copying them (a file just written is all
+    // in memory); read in pieces where the file cannot be mapped.
+    const auto length = static_cast<size_t>(info.st_size);
+    void* mapped = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapped != MAP_FAILED) {
+      (void)::madvise(mapped, length, MADV_SEQUENTIAL);
+      ContentHash hash;
+      hash.Add(static_cast<const unsigned char*>(mapped), length);
+      ::munmap(mapped, length);
+      ::close(fd);
+      stamp.hash = hash.Finish(stamp.size);
+      return stamp;
+    }
+  }
   if (withHash) {
     ContentHash hash;
     std::vector<unsigned char> buffer(1 << 16);
@@ -436,7 +647,12 @@ bool FileMatchesStamp(const std::string& path, const FileStamp& stamp) {
   return full && full->size == stamp.size && full->hash == stamp.hash;
 }
 
-void InjectSafeWriteFault(SafeWriteStage stage, int error) {
+void SetBetweenRenamesHook(void (*hook)()) { g_betweenRenames.store(hook); }
+
+uint64_t SafeWriteSyncCount() { return g_syncs.load(); }
+
+void InjectSafeWriteFault(SafeWriteStage stage, int error, const std::string& targetSuffix) {
+  FaultSuffix() = targetSuffix;
   g_faultError.store(error);
   g_fault.store(stage);
 }

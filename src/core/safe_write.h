@@ -18,12 +18,13 @@
 namespace kw::core {
 
 // The step at which a safe write failed.
-enum class SafeWriteStage { none, createTemporary, write, flush, rename };
+enum class SafeWriteStage { none, createTemporary, write, flush, rename, lock };
 
 struct SafeWriteResult {
   bool ok = false;
   SafeWriteStage stage = SafeWriteStage::none;
   std::error_code error;  // set where the system reported one
+  std::string reason;     // the step's own account where it has one (a folder lock refused)
   explicit operator bool() const { return ok; }
   // "Unable to write <path>: <the system's reason>" for a failure (the step's own words where the
   // system gave none), empty for success.
@@ -54,6 +55,9 @@ class PreparedWrite {
 
  private:
   friend PreparedWrite PrepareSafeWrite(const std::string&, const std::function<bool(const std::string&)>&);
+  friend SafeWriteResult CommitTogether(std::initializer_list<PreparedWrite*>);
+  // The rename alone, without the folder's sync.
+  SafeWriteResult Rename();
   SafeWriteResult result_;
   std::string temporary_;
   std::string target_;
@@ -73,11 +77,17 @@ SafeWriteResult SafeWriteBytes(const std::string& path, std::string_view bytes);
 
 // Commits the writes in order while holding the lock of the first one's folder (FolderLock), so
 // that another process committing the same files waits and the last to commit wins all of them.
-// Stops at the first failure; the writes not committed are abandoned.
+// The renames follow each other with nothing between them; the folder is synced once after the
+// last. Stops at the first failure; the writes not committed are abandoned. A folder lock that
+// cannot be had fails with the stage lock before anything is renamed.
 SafeWriteResult CommitTogether(std::initializer_list<PreparedWrite*> writes);
 
 // An advisory lock on the folder of a file, held until destruction: exclusive for commits, shared
-// for readers that must not see a half-done CommitTogether. Released when the process ends.
+// for readers that must not see a half-done CommitTogether. Released when the process ends, so a
+// dead holder frees it at once. Waiting is bounded: a holder seen stopped (a suspended process)
+// for kFolderLockStoppedWaitMs, or any holder for kFolderLockWaitMs, makes the lock refused, with a
+// reason naming the folder and the holder. A folder that cannot be locked at all (a share without
+// locks) goes unlocked and counts as held.
 class FolderLock {
  public:
   FolderLock(const std::string& fileInFolder, bool exclusive);
@@ -85,13 +95,24 @@ class FolderLock {
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 
+  bool Held() const { return refusal_.empty(); }
+  // "the folder lock of <folder> is held by process <pid>, which is stopped" and the like; empty
+  // while held.
+  const std::string& Refusal() const { return refusal_; }
+  // A failed result of the stage lock carrying the refusal.
+  SafeWriteResult Failure() const;
+
  private:
   int fd_ = -1;
+  std::string refusal_;
 };
+inline constexpr int kFolderLockWaitMs = 10000;
+inline constexpr int kFolderLockStoppedWaitMs = 1000;
 
 // A safe-write temporary of a target, with the process that made it.
 struct SafeWriteTemporary {
   std::string path;
+  std::string target;  // the file it was made to replace (in the same folder)
   long pid = 0;
   bool thisHost = false;  // made on this machine (only then can its process be checked)
   bool live = false;      // its process still runs (or it is not of this machine)
@@ -101,6 +122,10 @@ std::vector<SafeWriteTemporary> FindSafeWriteTemporaries(const std::string& targ
 // Removes the temporaries of `target` left by processes of this machine that have ended; returns
 // how many were removed.
 size_t RemoveDeadTemporaries(const std::string& target);
+// The safe-write temporaries of every file of the folder, and the removal of those of them left
+// by processes of this machine that have ended.
+std::vector<SafeWriteTemporary> FindSafeWriteTemporariesInFolder(const std::string& folder);
+size_t RemoveDeadTemporariesInFolder(const std::string& folder);
 
 // What identifies a file's contents: its size and a 64-bit hash of its bytes, with the inode and
 // modification time that let a later check skip the hash while the file was not replaced.
@@ -112,7 +137,10 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 // The stamp of the file at `path` (the hash only when asked); nothing when it cannot be read.
-std::optional<FileStamp> StampFile(const std::string& path, bool withHash);
+// ownTemporary: the file is a temporary of this process that nothing else writes, so that its
+// pages may be hashed where they lie (mapped) instead of read; any other file is read, so that
+// one cut short meanwhile cannot stop the process.
+std::optional<FileStamp> StampFile(const std::string& path, bool withHash, bool ownTemporary = false);
 // True when the file at `path` still has the contents `stamp` describes: the same size and either
 // the same inode and time or, failing that, the same hash.
 bool FileMatchesStamp(const std::string& path, const FileStamp& stamp);
@@ -133,9 +161,14 @@ class ScopedReplacedFileWatcher {
   ScopedReplacedFileWatcher* previous_ = nullptr;
 };
 
-// For tests, which run as root where permission bits stop nothing: every later safe write fails
-// at `stage` (after doing the work before it), with the system error `error` where it is not 0,
-// until this is called again with SafeWriteStage::none.
-void InjectSafeWriteFault(SafeWriteStage stage, int error = 0);
+// For tests, which run as root where permission bits stop nothing: every later safe write (of a
+// target whose path ends with targetSuffix, when given) fails at `stage` (after doing the work
+// before it), with the system error `error` where it is not 0, until this is called again with
+// SafeWriteStage::none.
+void InjectSafeWriteFault(SafeWriteStage stage, int error = 0, const std::string& targetSuffix = {});
+// For tests: called by CommitTogether between one rename and the next (null: nothing).
+void SetBetweenRenamesHook(void (*hook)());
+// The files and folders this process has synced to disk through safe writes.
+uint64_t SafeWriteSyncCount();
 
 }  // namespace kw::core

@@ -73,22 +73,36 @@ bool SaveSettings(const CIniFile& ini) {
   std::error_code error;
   std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, error);
-  return static_cast<bool>(kw::core::SafeWriteFile(path, [&ini](const std::string& temporary) {
-    std::vector<std::string> messages;
-    return ini.Write(temporary, messages);
-  }));
+  // The text goes into the one temporary of this write (CIniFile::Write would make a second).
+  return static_cast<bool>(kw::core::SafeWriteBytes(path, ini.ToText()));
 }
 
-bool StoreText(const std::string& section, const std::string& key, const std::string& value) {
+// Stores the values of the keys of one section with one write of the file, and none when the
+// file holds them all already.
+bool StoreTexts(const std::string& section, const std::vector<std::pair<std::string, std::string>>& values) {
   if (!SettingsApplicationPresent()) return false;
   if (!Persisted()) {
-    Unpersisted()[UnpersistedKey(section, key)] = value;
+    for (const auto& [key, value] : values) Unpersisted()[UnpersistedKey(section, key)] = value;
     return true;
   }
   CIniFile ini = LoadSettings();
-  ini.SetString(EncodeSettingsText(section, true), EncodeSettingsText(key, true),
-                EncodeSettingsText(value, false));
-  return SaveSettings(ini);
+  const std::string encodedSection = EncodeSettingsText(section, true);
+  bool changed = false;
+  for (const auto& [key, value] : values) {
+    const std::string encodedKey = EncodeSettingsText(key, true);
+    const std::string encodedValue = EncodeSettingsText(value, false);
+    // A value the file holds already is no change.
+    const int s = ini.FindSection(encodedSection);
+    const int k = ini.FindKey(s, encodedKey);
+    if (k >= 0 && ini.GetValue(s, k) == encodedValue) continue;
+    ini.SetString(encodedSection, encodedKey, encodedValue);
+    changed = true;
+  }
+  return !changed || SaveSettings(ini);
+}
+
+bool StoreText(const std::string& section, const std::string& key, const std::string& value) {
+  return StoreTexts(section, {{key, value}});
 }
 
 // The stored text of section and key (the first key of that name); false when absent.
@@ -196,6 +210,11 @@ int GetProfileIntStd(const std::string& section, const std::string& key, int def
 
 bool WriteProfileStdString(const std::string& section, const std::string& key, const std::string& value) {
   return kw::core::StoreText(section, key, value);
+}
+
+bool WriteProfileStdStrings(const std::string& section,
+                            const std::vector<std::pair<std::string, std::string>>& values) {
+  return kw::core::StoreTexts(section, values);
 }
 
 bool WriteProfileIntStd(const std::string& section, const std::string& key, int value) {

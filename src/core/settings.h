@@ -5,6 +5,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 // The stored text; empty when missing or when there is no application object.
 std::string GetProfileStdString(const std::string& section, const std::string& key);
@@ -20,6 +22,9 @@ int GetProfileIntStd(const std::string& section, const std::string& key, int def
 // kept for the rest of the process and the file is not touched.
 bool WriteProfileStdString(const std::string& section, const std::string& key, const std::string& value);
 bool WriteProfileIntStd(const std::string& section, const std::string& key, int value);
+// The keys of one section (key, value) written at once: one write of the file for all of them.
+bool WriteProfileStdStrings(const std::string& section,
+                            const std::vector<std::pair<std::string, std::string>>& values);
 
 // The folder a file dialog starts in for a "Recent Folder" key: the stored folder, or, while none
 // is stored, the key's default: the local application-data folder for "FilePath", the model

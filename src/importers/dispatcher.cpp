@@ -299,12 +299,16 @@ bool Opening::Refuse(const std::string& reason) const {
 
 // ---- The readers of the rows ----
 
-// Records the boxes shown while it is installed and passes every request on unchanged.
+// Records the boxes shown while it is installed and passes every request on to the interface
+// installed before (the headless one only when none was): the user sees the reader's boxes and
+// answers its questions. A notice (an OK box) that the caller logs itself is only recorded.
 class RecordingUserInterface : public kw::platform::IUserInterface {
  public:
-  // The one installed before (or the headless one) answers every request.
-  RecordingUserInterface()
-      : previous_(kw::platform::SetUserInterface(nullptr)), answering_(kw::platform::UserInterface()) {
+  explicit RecordingUserInterface(bool noticesLogged)
+      : previous_(kw::platform::SetUserInterface(nullptr)),
+        answering_(&kw::platform::UserInterface()),
+        noticesLogged_(noticesLogged) {
+    if (previous_ != nullptr) answering_ = previous_;
     kw::platform::SetUserInterface(this);
   }
   ~RecordingUserInterface() override { kw::platform::SetUserInterface(previous_); }
@@ -312,28 +316,30 @@ class RecordingUserInterface : public kw::platform::IUserInterface {
   RecordingUserInterface& operator=(const RecordingUserInterface&) = delete;
   int ShowMessageBox(const kw::platform::MessageBoxRequest& request) override {
     texts.push_back(request.text);
-    return answering_.ShowMessageBox(request);
+    if (noticesLogged_ && (request.style & 0xF) == kw::platform::MB_OK) return kw::platform::IDOK;
+    return answering_->ShowMessageBox(request);
   }
   bool OpenAddress(const std::string& verb, const std::string& address) override {
-    return answering_.OpenAddress(verb, address);
+    return answering_->OpenAddress(verb, address);
   }
-  void Beep(unsigned sound) override { answering_.Beep(sound); }
-  bool PlaySoundFile(const std::string& file) override { return answering_.PlaySoundFile(file); }
-  bool PlayNamedSound(const std::string& sound) override { return answering_.PlayNamedSound(sound); }
-  bool SetClipboardText(const std::string& text) override { return answering_.SetClipboardText(text); }
-  std::string GetClipboardText() override { return answering_.GetClipboardText(); }
+  void Beep(unsigned sound) override { answering_->Beep(sound); }
+  bool PlaySoundFile(const std::string& file) override { return answering_->PlaySoundFile(file); }
+  bool PlayNamedSound(const std::string& sound) override { return answering_->PlayNamedSound(sound); }
+  bool SetClipboardText(const std::string& text) override { return answering_->SetClipboardText(text); }
+  std::string GetClipboardText() override { return answering_->GetClipboardText(); }
   std::optional<std::string> BrowseForFolder(const std::string& title, const std::string& start) override {
-    return answering_.BrowseForFolder(title, start);
+    return answering_->BrowseForFolder(title, start);
   }
   std::optional<std::string> PromptText(const std::string& title, const std::string& label,
                                         const std::string& initial) override {
-    return answering_.PromptText(title, label, initial);
+    return answering_->PromptText(title, label, initial);
   }
   std::vector<std::string> texts;
 
  private:
   kw::platform::IUserInterface* previous_;
-  kw::platform::IUserInterface& answering_;
+  kw::platform::IUserInterface* answering_;
+  bool noticesLogged_;
 };
 
 bool OpenWorkspace(const Opening& o) {
@@ -341,7 +347,7 @@ bool OpenWorkspace(const Opening& o) {
   bool opened = false;
   std::vector<std::string> shown;
   {
-    RecordingUserInterface recording;
+    RecordingUserInterface recording(o.report.Logs());
     opened = g_pDocument->CBrevantDoc::OnOpenDocument(o.path);
     shown = std::move(recording.texts);
   }
@@ -359,6 +365,8 @@ bool OpenWorkspace(const Opening& o) {
     }
     return o.Refuse(reason);
   }
+  // What the document said about a workspace it did open stays in the log of a pipeline run.
+  if (o.report.Logs()) o.report.Warnings(shown);
   g_pDocument->SetPathName(o.path, true);
   RememberOpened(o.path);
   return true;

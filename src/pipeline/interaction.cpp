@@ -27,6 +27,18 @@ bool ConfirmOutsideCode(const CCommandBase& command, const std::string& what, CP
   return false;
 }
 
+bool ConfirmCarriedCommand(const CCommandBase& command, CProcessingLog& log) {
+  const PipelineOrigin origin = command.EffectiveOrigin();
+  if (!OutsideCodeNeedsConfirmation(origin)) return true;
+  const std::string text = Trimmed(command.GetScriptText());
+  if (PipelineInteraction().ConfirmCarriedCommand(text, origin)) return true;
+  log.AddString(FormatStdString("\tError! %s was not run (not confirmed): %s\n(from the workspace's recalc pipeline; it "
+                                "may write files or start programs)",
+                                command.ScriptName().c_str(), text.c_str()),
+                LOG_ERROR);
+  return false;
+}
+
 IPipelineInteraction& PipelineInteraction() { return g_interaction ? *g_interaction : g_nullInteraction; }
 
 IPipelineInteraction* SetPipelineInteraction(IPipelineInteraction* interaction) {

@@ -86,6 +86,11 @@ class IPipelineInteraction {
   virtual void ShowBreakpoint(std::unique_ptr<CPipelineResumePoint> point) = 0;
   // Asked before a command whose origin needs it starts outside code (ConfirmOutsideCode).
   virtual bool ConfirmExternalProgram(const std::string& commandLine, PipelineOrigin origin) = 0;
+  // Asked before a command that a workspace's recalc pipeline brought, and that is not what the
+  // recalc pipeline is for, runs (ConfirmCarriedCommand): the command's text, not a program.
+  virtual bool ConfirmCarriedCommand(const std::string& commandText, PipelineOrigin origin) {
+    return ConfirmExternalProgram(commandText, origin);
+  }
   // A question with OK and Cancel inside a run: true for OK, false for Cancel; nullopt when no
   // user answers (the default), which the command reports and handles itself.
   virtual std::optional<bool> AskOkCancel(const std::string& /*text*/) { return std::nullopt; }
@@ -141,6 +146,9 @@ class NullPipelineInteraction : public IPipelineInteraction {
 // when OutsideCodeNeedsConfirmation does not hold for the command's effective origin or the user
 // confirms; otherwise false, with "\tError! <command> was not run (not confirmed): <what>" logged.
 bool ConfirmOutsideCode(const CCommandBase& command, const std::string& what, CProcessingLog& log);
+// The same question for a command a workspace's recalc pipeline brought (it may write files or
+// start programs), asked through ConfirmCarriedCommand; refused, the Error! line names the command.
+bool ConfirmCarriedCommand(const CCommandBase& command, CProcessingLog& log);
 
 // The process-wide implementations; never null. Set* installs one (not owned) and returns the
 // previous one; nullptr restores the null (or, for the runner, the system) version.

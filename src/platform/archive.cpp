@@ -107,6 +107,11 @@ bool CDiskFile::Open(const std::string& path, OpenMode mode) {
     m_error = errno;
     return false;
   }
+  if (mode == modeCreate) {
+    constexpr std::size_t kWriteBufferBytes = std::size_t{1} << 20;
+    if (!m_writeBuffer) m_writeBuffer.reset(new char[kWriteBufferBytes]);  // not cleared: stdio fills it
+    std::setvbuf(m_file, m_writeBuffer.get(), _IOFBF, kWriteBufferBytes);
+  }
   m_path = path;
   m_position = 0;
   m_length = 0;

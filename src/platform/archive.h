@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,9 @@ class CDiskFile : public CFile {
 
  private:
   std::FILE* m_file = nullptr;
+  // A written file's buffer: archives write a value at a time, and whole megabytes reach the
+  // system per call instead of a few kilobytes.
+  std::unique_ptr<char[]> m_writeBuffer;
   int m_error = 0;
   std::string m_path;
   std::uint64_t m_position = 0;

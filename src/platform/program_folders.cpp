@@ -65,9 +65,13 @@ std::string UserConfigFolder() {
 }
 
 std::string ExecutablePath() {
-  std::error_code error;
-  std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string() : path.string();
+  // A process's program does not move while it runs: asked once (models ask per segment).
+  static const std::string path = [] {
+    std::error_code error;
+    std::filesystem::path found = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : found.string();
+  }();
+  return path;
 }
 
 std::string ExecutableFolder() {

@@ -383,3 +383,83 @@ TEST_F(BatchRunTest, TheHeadlessSessionBuildsNoWindow) {
 }
 
 }  // namespace batch
+
+namespace batch {
+namespace {
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+}  // namespace
+
+// What a batch run could not do is said on its log, once, with the file and the reason: a damaged
+// workspace named on the command line, a save the system refuses, a model template refused, a
+// plug-in command that clashes with a built-in one.
+TEST_F(BatchRunTest, RefusalsAreLoggedOnceWithTheFileAndTheReason) {
+  std::string out;
+  const std::string workspace = settings.folder.File("walk.kwo");
+  const std::string save = Write("save.kss", "File_Save_As\n/FILE_NAME=" + workspace + "\n;\n");
+  ASSERT_EQ(Batch("'" + Walking() + "' -s '" + save + "' --batch", out), 0) << out;
+  fs::resize_file(workspace, fs::file_size(workspace) / 2);
+  const std::string select = Write("select.kss", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\n");
+  EXPECT_EQ(Batch("'" + workspace + "' -s '" + select + "' --batch", out), kw::app::kBatchUnreadable) << out;
+  EXPECT_NE(out.find("Error! The workspace " + workspace + " was not opened ("), std::string::npos) << out;
+
+  // A file-size limit below the workspace: the system's reason once, in the command's error line.
+  const std::string small = settings.folder.File("small.kwo");
+  const std::string saveSmall = Write("small.kss", "File_Save_As\n/FILE_NAME=" + small + "\n;\n");
+  const int limited = Shell("trap '' XFSZ; ulimit -f 64; '" + std::string(KESTROVA_PROGRAM) + "' '" + Walking() +
+                            "' -s '" + saveSmall + "' --batch > '" + Home() + "/limited.txt' 2>&1");
+  out = ReadAll(Home() + "/limited.txt");
+  EXPECT_EQ(limited, kw::app::kBatchLoggedErrors) << out;
+  EXPECT_EQ(Occurrences(out, "File too large"), 1u) << out;
+  EXPECT_NE(out.find("Error! The workspace was not saved. Unable to write " + small + ": File too large"),
+            std::string::npos)
+      << out;
+  EXPECT_FALSE(fs::exists(small));
+
+  // A model template the reader refuses: the reason is in the command's log.
+  const std::string template_ = Write("bad.mdh", "Call_EXE\n/EXE_NAME=/bin/true\n;\n");
+  const std::string apply = Write("apply.kss", "Create_Hybrid_Model\n/CALIBRATION_FILE=" + Standing() +
+                                                   "\n;\nApply_Model_Template\n/MODEL_TEMPLATE=" + template_ + "\n;\n");
+  EXPECT_EQ(Batch("'" + Walking() + "' -s '" + apply + "' --batch", out), kw::app::kBatchLoggedErrors) << out;
+  EXPECT_NE(out.find("Error! Line 1 of " + template_ + " holds the command Call_EXE, which this file may not hold"),
+            std::string::npos)
+      << out;
+
+  // A meta-command named like a built-in command is not registered, and the log says so.
+  const std::string plugins = settings.folder.File("Plugins");
+  fs::create_directories(plugins + "/Meta-Commands");
+  std::ofstream(plugins + "/Meta-Commands/Call_Script.ksm") << "! BEGIN_META\n! END_META\n\nComment\n;\n";
+  std::ofstream(ConfigFile(), std::ios::binary) << "[Recent Folder]\r\nPluginPath=" + plugins + "\r\n";
+  EXPECT_EQ(Batch("'" + Walking() + "' -s '" + select + "' --batch", out), 0) << out;
+  EXPECT_EQ(Occurrences(out, "\tWarning! The command Call_Script of the plug-in Call_Script is not registered: its "
+                             "name equals the command Call_Script."),
+            1u)
+      << out;
+}
+
+// "--version" and "--help" answer on the output and end, without a display and without a window
+// (no platform named either: a window program started here would abort, or wait on an offscreen
+// platform; the time limit ends it).
+TEST_F(BatchRunTest, VersionAndHelpAnswerWithoutAWindow) {
+  const auto run = [&](const char* option, std::string& out) {
+    const std::string log = Home() + "/answer.txt";
+    const int status = Shell("unset QT_QPA_PLATFORM; timeout 60 '" + std::string(KESTROVA_PROGRAM) + "' " + option +
+                             " > '" + log + "' 2>&1");
+    out = ReadAll(log);
+    return status;
+  };
+  std::string out;
+  EXPECT_EQ(run("--version", out), 0) << out;
+  EXPECT_EQ(out.rfind("Kestrova ", 0), 0u) << out;
+  EXPECT_EQ(Occurrences(out, "\n"), 1u) << out;
+  EXPECT_EQ(run("--help", out), 0) << out;
+  EXPECT_NE(out.find("Usage: kestrova [file...] [-s script] [-nologo]"), std::string::npos) << out;
+  EXPECT_NE(out.find("--batch"), std::string::npos) << out;
+}
+
+}  // namespace batch

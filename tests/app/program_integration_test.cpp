@@ -31,6 +31,9 @@
 #include "app/workspace_status_bar.h"
 #include "program_session_fixture.h"
 #include "support/shell_test_support.h"
+#include "controls/scroll_dialog_bar.h"
+#include "core/safe_write.h"
+#include "core/settings.h"
 #include "core/text_catalogue.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
@@ -966,4 +969,60 @@ TEST_F(ProgramTest, TwoTrialsOpenedTogetherLeaveTheLastActiveAndTheBarShowsTheSe
     frame->FileBar()->UpdateFileList();
     EXPECT_EQ(box->currentText(), keyword);
   }
+}
+
+// A workspace that cannot be read is refused where the user asked: File > Open and the command
+// line each show one box naming the file and why, and nothing is opened.
+TEST_F(ProgramTest, ADamagedWorkspaceIsRefusedWithItsNameAndTheReason) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  const std::string damaged = settings.folder.File("damaged.kwo");
+  Start({kSample});
+  ASSERT_TRUE(session->Document().SaveWorkspaceFile(damaged));
+  fs::resize_file(damaged, fs::file_size(damaged) / 2);
+  session->Document().SetModifiedFlag(false);
+  const auto restart = [&](const std::vector<std::string>& files) {
+    app.ExitInstance();
+    session.reset();
+    session = std::make_unique<ProgramSession>();
+    ui.boxes.clear();
+    Start(files);
+  };
+  const auto refused = [&](const char* how) {
+    SCOPED_TRACE(how);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    const std::string& text = ui.boxes[0].text;
+    EXPECT_EQ(text, "Error! The workspace " + damaged +
+                        " was not opened (End of File reached Unexpectedly); the workspace is unchanged.");
+    EXPECT_EQ(FileCount(), 0);
+    EXPECT_NE(session->Document().GetPathName(), damaged);
+  };
+  restart({});
+  dialogs.motionFiles = {damaged};
+  frame->Router().Dispatch(kw::app::ID_FILE_OPEN);
+  refused("File > Open");
+  restart({damaged});
+  refused("command line");
+}
+
+// Starting with many trials on the command line writes the folder the trials came from once, not
+// once or twice per trial; the builder bar measures its pages when it is first shown, not at
+// every start.
+TEST_F(ProgramTest, StartingWithManyTrialsWritesTheSettingsOnceAndMeasuresNoBuilderPage) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  std::vector<std::string> trials;
+  for (int i = 1; i <= 8; ++i) {
+    trials.push_back(settings.folder.File("walk_" + std::to_string(i) + ".c3d"));
+    fs::copy_file(kSample, trials.back());
+  }
+  const uint64_t syncs = kw::core::SafeWriteSyncCount();
+  Start(trials);
+  EXPECT_EQ(FileCount(), 8);
+  // A first start stores the language, the model folder and the trials' folder, each once,
+  // whatever the number of trials; one write of the settings file is two syncs (file, folder).
+  EXPECT_LE(kw::core::SafeWriteSyncCount() - syncs, 6u);
+  EXPECT_EQ(GetProfileStdString("Recent Folder", "FilePath"), settings.folder.path() + "/");
+  kw::modelbuilder::ui::CHybridModelDialogBar* bar = kw::modelbuilder::ui::HybridModelBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->ScrollArea()->DefaultWidth(), 0);
+  EXPECT_GT(bar->DefaultWidth(), 0);
 }

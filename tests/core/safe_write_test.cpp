@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -120,22 +122,30 @@ void Reap(pid_t child) {
 
 }  // namespace
 
-// Temporaries carry their process: the next write of the target removes those of processes that
-// ended and keeps a live one's; other files of the folder are not touched.
+// Temporaries carry their process and their target: the next write of the target removes those of
+// processes that ended and keeps a live one's; the folder's sweep removes the dead ones of every
+// target; other files of the folder are not touched.
 TEST(SafeWrite, TheTemporariesOfEndedProcessesAreRemovedByTheNextWrite) {
   ScratchFolder scratch;
   const std::string target = scratch.Write("walk.kwo", "old");
   const std::string other = scratch.Write("other.kwo", "other");
   const std::string users = scratch.Write(".walk.kwo.kw-notes", "the user's");
-  int hold[2];
+  int hold[2], die[2];
   ASSERT_EQ(pipe(hold), 0);
+  ASSERT_EQ(pipe(die), 0);
   const pid_t live = LeaveTemporary(target, hold[0]);
   for (int i = 0; i < 5000 && kw::core::FindSafeWriteTemporaries(target).empty(); ++i) usleep(1000);
-  // Its write removes no temporary of the live process.
-  const pid_t dead = LeaveTemporary(target);
+  // Their writes remove no temporary of a live process; then they end, leaving theirs.
+  const pid_t dead = LeaveTemporary(target, die[0]);
+  for (int i = 0; i < 5000 && kw::core::FindSafeWriteTemporaries(target).size() < 2; ++i) usleep(1000);
+  const pid_t deadOther = LeaveTemporary(other, die[0]);
+  for (int i = 0; i < 5000 && kw::core::FindSafeWriteTemporaries(other).empty(); ++i) usleep(1000);
+  (void)!write(die[1], "xx", 2);
   Reap(dead);
-  const pid_t deadOther = LeaveTemporary(other);
   Reap(deadOther);
+  close(die[0]);
+  close(die[1]);
+  EXPECT_EQ(kw::core::FindSafeWriteTemporaries(other).size(), 1u);
   std::vector<kw::core::SafeWriteTemporary> found = kw::core::FindSafeWriteTemporaries(target);
   ASSERT_EQ(found.size(), 2u);
   for (const auto& t : found) {
@@ -149,6 +159,11 @@ TEST(SafeWrite, TheTemporariesOfEndedProcessesAreRemovedByTheNextWrite) {
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].pid, live);
   EXPECT_EQ(kw::core::FindSafeWriteTemporaries(other).size(), 1u);
+  std::vector<kw::core::SafeWriteTemporary> inFolder = kw::core::FindSafeWriteTemporariesInFolder(scratch.path());
+  ASSERT_EQ(inFolder.size(), 2u);
+  for (const auto& t : inFolder) EXPECT_EQ(t.target, t.pid == live ? target : other) << t.path;
+  EXPECT_EQ(kw::core::RemoveDeadTemporariesInFolder(scratch.path()), 1u);
+  EXPECT_TRUE(kw::core::FindSafeWriteTemporaries(other).empty());
   EXPECT_EQ(scratch.ReadBytes(".walk.kwo.kw-notes"), "the user's");
   EXPECT_EQ(scratch.ReadBytes("walk.kwo"), "new");
 
@@ -159,6 +174,79 @@ TEST(SafeWrite, TheTemporariesOfEndedProcessesAreRemovedByTheNextWrite) {
   close(hold[0]);
   close(hold[1]);
   (void)users;
+}
+
+// A folder lock whose holder is stopped (a save suspended inside its commit) is refused within
+// seconds, naming the folder and the process; a dead holder frees it at once.
+TEST(SafeWrite, AFolderLockKeptByAStoppedProcessIsRefusedNamingIt) {
+  ScratchFolder scratch;
+  const std::string target = scratch.Write("walk.kwo", "old");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    const kw::core::FolderLock lock(target, true);
+    (void)!write(ready[1], "x", 1);
+    raise(SIGSTOP);
+    _exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  kw::core::PreparedWrite prepared = kw::core::PrepareSafeWrite(target, [](const std::string& temporary) {
+    std::ofstream(temporary, std::ios::binary) << "new";
+    return true;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const kw::core::SafeWriteResult result = kw::core::CommitTogether({&prepared});
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_FALSE(result);
+  EXPECT_EQ(result.stage, SafeWriteStage::lock);
+  EXPECT_LT(waited, std::chrono::seconds(5));
+  const std::string folder = std::filesystem::path(target).parent_path().string();
+  const std::string said = result.Describe(target);
+  EXPECT_EQ(said.rfind("Unable to write " + target + ": the folder lock of " + folder + " is held by process " +
+                           std::to_string(holder) + " (started at tick ",
+                       0),
+            0u)
+      << said;
+  EXPECT_NE(said.find("), which is stopped"), std::string::npos) << said;
+  EXPECT_EQ(scratch.ReadBytes("walk.kwo"), "old");
+  EXPECT_EQ(EntryCount(scratch.path()), 1u);
+  {
+    const kw::core::FolderLock reading(target, false);
+    EXPECT_FALSE(reading.Held());
+  }
+
+  ::kill(holder, SIGKILL);
+  Reap(holder);
+  const kw::core::FolderLock after(target, true);
+  EXPECT_TRUE(after.Held());
+  close(ready[0]);
+  close(ready[1]);
+}
+
+// Between the renames of writes committed together nothing reaches the disk: the folder is
+// synced once, after the last.
+TEST(SafeWrite, WritesCommittedTogetherAreRenamedBeforeTheFolderIsSynced) {
+  ScratchFolder scratch;
+  const std::string a = scratch.Write("a.kwo", "old a"), b = scratch.Write("a.kwo.kwx", "old b");
+  kw::core::PreparedWrite first = kw::core::PrepareSafeWrite(a, [](const std::string& t) {
+    std::ofstream(t, std::ios::binary) << "new a";
+    return true;
+  });
+  kw::core::PreparedWrite second = kw::core::PrepareSafeWrite(b, [](const std::string& t) {
+    std::ofstream(t, std::ios::binary) << "new b";
+    return true;
+  });
+  static uint64_t before = 0, between = 0;
+  before = kw::core::SafeWriteSyncCount();
+  kw::core::SetBetweenRenamesHook([] { between = kw::core::SafeWriteSyncCount(); });
+  const bool committed = static_cast<bool>(kw::core::CommitTogether({&first, &second}));
+  kw::core::SetBetweenRenamesHook(nullptr);
+  ASSERT_TRUE(committed);
+  EXPECT_EQ(between, before);
+  EXPECT_EQ(kw::core::SafeWriteSyncCount(), before + 1);
+  EXPECT_EQ(scratch.ReadBytes("a.kwo") + scratch.ReadBytes("a.kwo.kwx"), "new anew b");
 }
 
 // The system's reason of a failed step is named once, with the file.
@@ -209,6 +297,18 @@ TEST(SafeWrite, AStampDescribesTheBytesWrittenWhereverTheyAre) {
   scratch.Write("longer.kwo", std::string(100000, 'a') + "tail!");
   EXPECT_FALSE(kw::core::FileMatchesStamp(scratch.File("longer.kwo"), *stamp));
   EXPECT_FALSE(kw::core::FileMatchesStamp(scratch.File("absent.kwo"), *stamp));
+
+  // The hash of given bytes never changes, read or mapped: indexes written by earlier versions
+  // carry it.
+  std::string bytes;
+  for (int i = 0; i < 100003; ++i) bytes += static_cast<char>((i * 7 + 3) % 251);
+  scratch.Write("fixed.kwo", bytes);
+  for (bool mapped : {false, true}) {
+    const std::optional<kw::core::FileStamp> fixed = kw::core::StampFile(scratch.File("fixed.kwo"), true, mapped);
+    ASSERT_TRUE(fixed);
+    EXPECT_EQ(fixed->hash, 0xd2791ee5c134cd93ull) << mapped;
+    EXPECT_EQ(fixed->size, bytes.size());
+  }
 }
 
 // Writes committed together replace both targets; one that is not committed is removed.

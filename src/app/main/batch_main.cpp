@@ -1,6 +1,7 @@
 // The program users start: a batch run ("--batch") runs here, over the engine alone, with no Qt
 // library loaded unless a command draws (then the drawing library beside the program is loaded);
-// every other start goes on as the window program beside it, with the same arguments.
+// "--version" and "--help" are answered here; every other start goes on as the window program
+// beside it, with the same arguments.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -40,7 +41,13 @@ bool LoadDrawingLibrary(std::string& reason) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv, argv + argc);
-  if (kw::app::ParseCommandLine(arguments).batch) {
+  const kw::app::CommandLine line = kw::app::ParseCommandLine(arguments);
+  // Answered here: the window program needs a display even to say its version.
+  if (const std::string answer = kw::app::CommandLineAnswer(line); !answer.empty()) {
+    std::fputs(answer.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (line.batch) {
     kw::app::SetDrawingLoader(LoadDrawingLibrary);
     return kw::app::RunBatch(argc, argv);
   }

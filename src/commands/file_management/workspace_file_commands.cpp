@@ -59,7 +59,7 @@ bool CCommandFileSave::Execute(CProcessingLog& log, bool) {
     LogError(log, "The workspace has not been saved to a file yet: use File_Save_As with a FILE_NAME.");
     return false;
   }
-  if (!g_pDocument->SaveWorkspaceFile(path)) {
+  if (!g_pDocument->SaveWorkspaceFile(path, false)) {  // the log says why, once
     LogError(log, "The workspace was not saved. " + g_pDocument->LastSaveError());
     return false;
   }
@@ -90,7 +90,7 @@ bool CCommandFileSaveAs::Execute(CProcessingLog& log, bool) {
     LogError(log, "There is no workspace to save.");
     return false;
   }
-  if (!g_pDocument->SaveWorkspaceFile(path)) {
+  if (!g_pDocument->SaveWorkspaceFile(path, false)) {  // the log says why, once
     LogError(log, "The workspace was not saved. " + g_pDocument->LastSaveError());
     return false;
   }

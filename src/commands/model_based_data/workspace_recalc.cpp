@@ -127,10 +127,7 @@ class CarriedCommands {
     if (command.InRecalcPipeline) return true;
     const auto known = answers_.find(&command);
     if (known != answers_.end()) return known->second;
-    const bool allowed = kw::pipeline::ConfirmOutsideCode(
-        command, kw::pipeline::Trimmed(command.GetScriptText()) +
-                     "\n(from the workspace's recalc pipeline; it may write files or start programs)",
-        log);
+    const bool allowed = kw::pipeline::ConfirmCarriedCommand(command, log);
     answers_[&command] = allowed;
     return allowed;
   }

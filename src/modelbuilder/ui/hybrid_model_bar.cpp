@@ -83,7 +83,6 @@ CHybridModelDialogBar::CHybridModelDialogBar(QWidget* parent) : QDockWidget(pare
   metrics_ = new CModelMetricsPP(*this);
   sheets_[3]->AddPage(metrics_, "Subject Data");
   for (CResizablePropertySheet* sheet : sheets_) sheet->hide();
-  scroll_->SetDefaultWidth(WidestPageWidth() + scroll_->VerticalBar()->sizeHint().width());
   wizard_ = new CModelWizardPropertySheet(parentWidget());
   muscleEditor_ = new CEditMusclesDlg(*this, parentWidget());
   addMuscle_ = new CAddMuscle(parentWidget());
@@ -113,7 +112,13 @@ CHybridModelDialogBar::~CHybridModelDialogBar() {
 }
 
 CModelWizardPropertySheet* CHybridModelDialogBar::ModelWizard() const { return wizard_; }
-int CHybridModelDialogBar::DefaultWidth() const { return scroll_->DefaultWidth(); }
+int CHybridModelDialogBar::DefaultWidth() {
+  // The pages are measured once, when the width is first asked for (the bar's first showing),
+  // not at every start of the program.
+  if (scroll_->DefaultWidth() == 0)
+    scroll_->SetDefaultWidth(WidestPageWidth() + scroll_->VerticalBar()->sizeHint().width());
+  return scroll_->DefaultWidth();
+}
 CEditMusclesDlg* CHybridModelDialogBar::MuscleEditor() const { return muscleEditor_; }
 CAddMuscle* CHybridModelDialogBar::AddMuscleDialog() const { return addMuscle_; }
 
@@ -226,12 +231,13 @@ int CHybridModelDialogBar::WidestPageWidth() {
 void CHybridModelDialogBar::ShowBar(bool show) {
   ShowPageAndRefresh(BuilderSheet::Segments);
   const bool first = show && !shownBefore_;
+  if (first) (void)DefaultWidth();
   setVisible(show);
   // The bar opens at its default width, where every page shows whole; the user may change it.
   if (first) {
     shownBefore_ = true;
     if (auto* frame = qobject_cast<QMainWindow*>(parentWidget()))
-      frame->resizeDocks({this}, {scroll_->DefaultWidth()}, Qt::Horizontal);
+      frame->resizeDocks({this}, {DefaultWidth()}, Qt::Horizontal);
   }
 }
 

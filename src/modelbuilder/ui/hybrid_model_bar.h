@@ -93,7 +93,7 @@ class CHybridModelDialogBar : public QDockWidget,
   // The processing-results window with the log.
   void ShowResults(const CProcessingLog& log);
   // The width the bar opens at: its widest page shows whole.
-  int DefaultWidth() const;
+  int DefaultWidth();
   CScrollDialogBar* ScrollArea() const { return scroll_; }
   // The 3D view's highlights: all emptied, or each list replaced.
   void ClearHighlights();

@@ -299,7 +299,14 @@ bool LinkModel_Hybrid::LoadModelFile(const std::string& path, bool merge, int32_
   if (builder) ShowHideModelBuilderDialogs(false);
   CProcessingLog log = kw::models::NewModelLog();
   const bool read = LoadModelTemplate(path, merge, log);
-  if (log.HasErrorLine()) kw::models::ModelResults().ShowModal(kw::models::kLoadTemplateResultsTitle, log);
+  // Why the template was refused or what went wrong in it: in the log of the command that loads
+  // it, else in the results window.
+  if (log.HasErrorLine()) {
+    if (CProcessingLog* commandLog = kw::models::NoticeLog())
+      kw::models::AppendEntries(*commandLog, log);
+    else
+      kw::models::ModelResults().ShowModal(kw::models::kLoadTemplateResultsTitle, log);
+  }
   if (builder) {
     ShowHideModelBuilderDialogs(true);
     if (metricValuesMissing) {

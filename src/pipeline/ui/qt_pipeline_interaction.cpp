@@ -92,6 +92,15 @@ bool QtPipelineInteraction::ConfirmExternalProgram(const std::string& commandLin
          kw::platform::IDYES;
 }
 
+bool QtPipelineInteraction::ConfirmCarriedCommand(const std::string& commandText, PipelineOrigin origin) {
+  const std::string source = origin == PipelineOrigin::Library ? "The recalc pipeline of a library workspace"
+                                                                : "The recalc pipeline of the workspace file";
+  const std::string text = source + " holds this command, which may write files or start programs:\n\n" +
+                           commandText + "\n\nDo you want to run it?";
+  return ShowMessageBox(text, nullptr, 0, kw::platform::MB_YESNO | kw::platform::MB_ICONEXCLAMATION) ==
+         kw::platform::IDYES;
+}
+
 std::optional<bool> QtPipelineInteraction::AskOkCancel(const std::string& text) {
   return ShowMessageBox(text, nullptr, 0, kw::platform::MB_OKCANCEL | kw::platform::MB_ICONEXCLAMATION) ==
          kw::platform::IDOK;

@@ -36,6 +36,7 @@ class QtPipelineInteraction : public IPipelineInteraction {
   std::optional<std::vector<PromptRow>> PromptValues(const std::vector<PromptRow>& rows) override;
   void ShowBreakpoint(std::unique_ptr<CPipelineResumePoint> point) override;
   bool ConfirmExternalProgram(const std::string& commandLine, PipelineOrigin origin) override;
+  bool ConfirmCarriedCommand(const std::string& commandText, PipelineOrigin origin) override;
   std::optional<bool> AskOkCancel(const std::string& text) override;
 
  private:

@@ -703,7 +703,9 @@ bool CBrevantDoc::OpenDocumentFrom(const std::string& path, const std::string* b
         kw::platform::MB_ICONEXCLAMATION);
     return false;
   };
-  if (bytes == nullptr) RecoverInterruptedSave(path);
+  // An open needs no folder lock (the workspace file is replaced whole): a lock kept elsewhere
+  // only leaves the clearing for later.
+  if (bytes == nullptr) (void)RecoverInterruptedSave(path);
   if (!m_bValidating && !ValidateFile(path, raw, failure, messages, bytes)) return refuse(messages);
   if (!ReadFileInto(path, raw, failure, bytes)) return refuse({});
   if (!raw) SetModifiedFlag(false);
@@ -876,25 +878,42 @@ bool CBrevantDoc::WriteFile(const std::string& path, const std::string& tempPath
   return true;
 }
 
-bool CBrevantDoc::SaveWorkspaceFile(const std::string& path) {
+bool CBrevantDoc::SaveWorkspaceFile(const std::string& path, bool showFailure) {
   const bool raw = EndsWithNoCase(path, ".kwz");
   const bool indexed = !m_bReportTemplate && g_pWorkspaceLibrary != nullptr;
-  // What a save killed midway left here is finished or cleared first.
-  if (indexed) RecoverInterruptedSave(path);
   SaveLoadFailure failure;
-  kw::core::PreparedWrite workspace = kw::core::PrepareSafeWrite(
-      path, [&](const std::string& temporary) { return WriteFile(path, temporary, raw, failure); });
-  kw::core::SafeWriteResult result = workspace.Result();
-  if (result) {
-    // The index describes the bytes just written and replaces the old one together with them.
-    kw::core::PreparedWrite index;
-    if (indexed) index = g_pWorkspaceLibrary->PrepareIndex(path, workspace.TemporaryPath());
-    result = indexed ? g_pWorkspaceLibrary->CommitWithIndex(workspace, index) : workspace.Commit();
+  kw::core::SafeWriteResult result;
+  std::string failedPath = path;
+  // What a save killed midway left here is finished or cleared first; a folder whose lock another
+  // process keeps is refused at once.
+  const std::string refusal = indexed ? RecoverInterruptedSave(path) : std::string();
+  if (!refusal.empty()) {
+    result.stage = kw::core::SafeWriteStage::lock;
+    result.reason = refusal;
+  } else {
+    kw::core::PreparedWrite workspace = kw::core::PrepareSafeWrite(
+        path, [&](const std::string& temporary) { return WriteFile(path, temporary, raw, failure); });
+    result = workspace.Result();
+    if (result && indexed) {
+      // The index describes the bytes just written and replaces the old one together with them;
+      // an index that cannot be written fails the save, the old pair kept.
+      kw::core::PreparedWrite index = g_pWorkspaceLibrary->PrepareIndex(path, workspace.TemporaryPath());
+      if (!index && index.Result().stage != kw::core::SafeWriteStage::none) {
+        workspace.Abandon();
+        result = index.Result();
+        failedPath = path + ".kwx";
+      } else {
+        result = g_pWorkspaceLibrary->CommitWithIndex(workspace, index);
+      }
+    } else if (result) {
+      result = workspace.Commit();
+    }
   }
-  m_LastSaveError = result ? std::string() : result.Describe(path);
+  m_LastSaveError = result ? std::string() : result.Describe(failedPath);
+  if (!result && failedPath != path) m_LastSaveError += "; the workspace file and its index were left as they were";
   if (!result) {
     // One message with the file and the system's reason (the step's own words where it gave none).
-    if (failure.kind != SaveLoadFailure::userCancelled)
+    if (showFailure && failure.kind != SaveLoadFailure::userCancelled)
       ShowDocumentMessage("Failed to save document.\n\n" + m_LastSaveError, kw::platform::MB_ICONEXCLAMATION);
     return false;
   }

@@ -243,9 +243,11 @@ class CBrevantDoc : public KWSerializeDocument {
   bool OnOpenDocumentBytes(const std::string& path, const std::string& bytes);
   // Writes the workspace (or report template) to path: into a temporary file beside it that
   // replaces the target only when the whole write succeeded, together with the library index of
-  // the bytes written. Failures are reported (the file and the system's reason, also kept in
-  // LastSaveError for a command's log) and leave the old files as they were.
-  bool SaveWorkspaceFile(const std::string& path);
+  // the bytes written. Failures leave the old files as they were and are kept in LastSaveError
+  // (the file and the system's reason); they are also shown in a message unless showFailure is
+  // false (a command that logs LastSaveError itself). An index that cannot be written fails the
+  // save; a folder whose lock another process keeps is named.
+  bool SaveWorkspaceFile(const std::string& path, bool showFailure = true);
   // "Unable to write <path>: <reason>" of the last SaveWorkspaceFile that failed; empty after one
   // that succeeded.
   const std::string& LastSaveError() const { return m_LastSaveError; }

@@ -347,16 +347,23 @@ kw::core::PreparedWrite CKWOLibrary::PrepareIndex(const std::string& workspacePa
   const std::string indexPath = workspacePath + ".kwx";
   const std::optional<kw::core::FileStamp> size = kw::core::StampFile(writtenPath, false);
   if (size && size->size > kLargestIndexedWorkspace) {
-    std::error_code ignored;
-    fs::remove(indexPath, ignored);  // an index of another state of the workspace
-    ShowLibraryMessage("The index of " + workspacePath +
+    ShowLibraryMessage("Warning! The index of " + workspacePath +
                        " was not written: the workspace file is too large for the positions an index can hold.");
     return {};
   }
-  const std::optional<kw::core::FileStamp> stamp = kw::core::StampFile(writtenPath, true);
+  const std::optional<kw::core::FileStamp> stamp = kw::core::StampFile(writtenPath, true, writtenPath != workspacePath);
+  if (!stamp) {
+    // The written bytes could not be read back: an index without their stamp would never be
+    // trusted, so the write fails with the read's reason.
+    const int error = errno != 0 ? errno : EIO;
+    return kw::core::PrepareSafeWrite(indexPath, [error](const std::string&) {
+      errno = error;
+      return false;
+    });
+  }
   WorkspaceIndex index = BuildWorkspaceIndex();
   index.stamp = stamp;
-  kw::core::PreparedWrite prepared = kw::core::PrepareSafeWrite(indexPath, [&](const std::string& tempPath) {
+  return kw::core::PrepareSafeWrite(indexPath, [&](const std::string& tempPath) {
     bool ok = false;
     CKWO_Index_Doc document;
     if (IsRawWorkspaceFile(workspacePath)) {
@@ -389,13 +396,15 @@ kw::core::PreparedWrite CKWOLibrary::PrepareIndex(const std::string& workspacePa
     }
     return ok;
   });
-  if (!prepared) ShowLibraryMessage("The index was not written. " + prepared.Result().Describe(indexPath));
-  return prepared;
 }
 
 kw::core::SafeWriteResult CKWOLibrary::CommitWithIndex(kw::core::PreparedWrite& workspace, kw::core::PreparedWrite& index) {
   if (index) return kw::core::CommitTogether({&workspace, &index});
   const kw::core::FolderLock lock(workspace.TargetPath(), true);
+  if (!lock.Held()) {
+    workspace.Abandon();
+    return lock.Failure();
+  }
   kw::core::SafeWriteResult result = workspace.Commit();
   std::error_code ignored;
   if (result) fs::remove(workspace.TargetPath() + ".kwx", ignored);
@@ -403,12 +412,24 @@ kw::core::SafeWriteResult CKWOLibrary::CommitWithIndex(kw::core::PreparedWrite& 
 }
 
 bool CKWOLibrary::UpdateIndex(const std::string& workspacePath) {
+  const std::string indexPath = workspacePath + ".kwx";
   // No save of the folder replaces the workspace between its stamp and the index's rename.
   const kw::core::FolderLock lock(workspacePath, true);
+  if (!lock.Held()) {
+    ShowLibraryMessage("Error! The index " + indexPath + " was not written: " + lock.Refusal() + ".");
+    return false;
+  }
   kw::core::PreparedWrite index = PrepareIndex(workspacePath, workspacePath);
-  if (!index) return false;
-  const kw::core::SafeWriteResult result = index.Commit();
-  if (!result) ShowLibraryMessage("The index was not written. " + result.Describe(workspacePath + ".kwx"));
+  kw::core::SafeWriteResult result = index.Result();
+  if (!index && result.stage == kw::core::SafeWriteStage::none) {
+    std::error_code ignored;
+    fs::remove(indexPath, ignored);  // an index of another state of the workspace
+    return false;
+  }
+  if (index) result = index.Commit();
+  if (!result)
+    ShowLibraryMessage("Error! The index " + indexPath + " was not written; the old one is kept. " +
+                       result.Describe(indexPath));
   return static_cast<bool>(result);
 }
 
@@ -463,27 +484,36 @@ std::optional<kw::core::FileStamp> ReadIndexStamp(const std::string& bytes) {
   return index.stamp;
 }
 
-void RecoverInterruptedSave(const std::string& workspacePath) {
-  const std::string indexPath = workspacePath + ".kwx";
+std::string RecoverInterruptedSave(const std::string& workspacePath) {
   const kw::core::FolderLock lock(workspacePath, true);
-  auto matches = [&](const std::string& path) {
-    const std::optional<std::string> bytes = ReadWholeFile(path);
+  if (!lock.Held()) return lock.Refusal();
+  auto matches = [](const std::string& indexPath, const std::string& workspace) {
+    const std::optional<std::string> bytes = ReadWholeFile(indexPath);
     const std::optional<kw::core::FileStamp> stamp = bytes ? ReadIndexStamp(*bytes) : std::nullopt;
-    return stamp && kw::core::FileMatchesStamp(workspacePath, *stamp);
+    return stamp && kw::core::FileMatchesStamp(workspace, *stamp);
   };
-  for (const kw::core::SafeWriteTemporary& temporary : kw::core::FindSafeWriteTemporaries(indexPath)) {
-    if (temporary.live || !matches(temporary.path) || matches(indexPath)) continue;
-    std::rename(temporary.path.c_str(), indexPath.c_str());
+  // Every workspace of the folder whose save died between its renames gets its new index.
+  const std::string folder = fs::path(workspacePath).parent_path().string();
+  for (const kw::core::SafeWriteTemporary& temporary : kw::core::FindSafeWriteTemporariesInFolder(folder)) {
+    if (temporary.live || !HasSuffixNoCase(temporary.target, ".kwx")) continue;
+    const std::string workspace = temporary.target.substr(0, temporary.target.size() - 4);
+    if (!matches(temporary.path, workspace) || matches(temporary.target, workspace)) continue;
+    std::rename(temporary.path.c_str(), temporary.target.c_str());
   }
-  kw::core::RemoveDeadTemporaries(indexPath);
-  kw::core::RemoveDeadTemporaries(workspacePath);
+  kw::core::RemoveDeadTemporariesInFolder(folder);
+  return {};
 }
 
 bool CKWOLibrary::LoadIndex(const std::string& indexPath) {
   const std::string workspacePath = Without(indexPath, ".kwx");
-  RecoverInterruptedSave(workspacePath);
+  std::string refusal = RecoverInterruptedSave(workspacePath);
   // Read while no save of the folder is half done: the index and the workspace it names agree.
   const kw::core::FolderLock reading(indexPath, false);
+  if (refusal.empty() && !reading.Held()) refusal = reading.Refusal();
+  if (!refusal.empty()) {
+    ShowLibraryMessage("Error! The index " + indexPath + " was not loaded: " + refusal + ".");
+    return false;
+  }
   const std::optional<std::string> bytes = ReadWholeFile(indexPath);
   if (!bytes) {
     ShowLibraryMessage("Unable to read from " + indexPath + ", it is opened by someone else.");
@@ -501,11 +531,16 @@ bool CKWOLibrary::LoadIndexBytes(const std::string& indexPath, const std::string
   if (!ParseIndex(indexPath, bytes, index)) return false;
   // An index of another state of its workspace (a save that did not finish, a copy of another
   // workspace) would send every deferred read to the wrong records.
+  // An index without a stamp (written by an older program) cannot be told from one of another
+  // state, and is refused the same way.
   std::error_code error;
-  if (index.stamp && fs::exists(workspacePath, error) && !kw::core::FileMatchesStamp(workspacePath, *index.stamp)) {
+  if (fs::exists(workspacePath, error) && (!index.stamp || !kw::core::FileMatchesStamp(workspacePath, *index.stamp))) {
     workspaces.pop_back();
-    ShowLibraryMessage("Error! The index " + indexPath + " was not loaded: it does not describe the workspace file " +
-                       workspacePath + " as it is now. Catalogue the library to write the index again.");
+    ShowLibraryMessage("Error! The index " + indexPath + " was not loaded: " +
+                       (index.stamp ? "it does not describe the workspace file " + workspacePath + " as it is now"
+                                    : "it carries no stamp of the workspace file " + workspacePath +
+                                          " (an older program wrote it), so it may describe another state of it") +
+                       ". Catalogue the library to write the index again.");
     return false;
   }
 

@@ -88,21 +88,25 @@ class CKWOLibrary {
   CKWOLibrary();
 
   // Writes the index beside the workspace file just written or read (raw flavour for ".kwz").
-  // False, with a message, when it cannot be written or the workspace is too large for its
-  // offsets (a stale index is then removed).
+  // False, with a message, when it cannot be written (the old index is kept) or the workspace is
+  // too large for its offsets (a stale index is then removed).
   bool UpdateIndex(const std::string& workspacePath);
   // The index of the workspace whose bytes lie at writtenPath (the temporary of a save, or the
   // workspace file itself), written under a temporary beside workspacePath + ".kwx" and stamped
-  // with those bytes. A failure has shown its message and leaves nothing behind; a workspace too
-  // large for an index's positions also has its old index removed.
+  // with those bytes. A failed write leaves nothing behind and its result says why (the caller
+  // reports it); a workspace too large for an index's positions gives no index and a result of
+  // the stage none, with a warning shown.
   kw::core::PreparedWrite PrepareIndex(const std::string& workspacePath, const std::string& writtenPath);
-  // Replaces the workspace and its index together (the folder locked, the workspace first): after
-  // a kill between the two, RecoverInterruptedSave completes the pair. Without an index the old
-  // one is removed, so that no index of another workspace is left beside it.
+  // Replaces the workspace and its index together (the folder locked, the workspace first, the
+  // two renames before one sync of the folder): after a kill between the two the old index no
+  // longer matches its workspace's stamp and is refused, and RecoverInterruptedSave completes the
+  // pair. Without an index the old one is removed, so that no index of another workspace is left
+  // beside it. A folder lock refused abandons the workspace too.
   kw::core::SafeWriteResult CommitWithIndex(kw::core::PreparedWrite& workspace, kw::core::PreparedWrite& index);
   // Brings one index's items into the workspace (either flavour of index). False when the index
-  // cannot be opened, is not an index or was written for another state of its workspace file
-  // (refused with a message naming both).
+  // cannot be opened, is not an index, was written for another state of its workspace file or
+  // carries no stamp of it while the file is there (refused with a message naming both), or when
+  // the folder's lock is refused (named in the message).
   bool LoadIndex(const std::string& indexPath);
   // LoadIndex on the index file's contents given as bytes (nothing is read from disk).
   bool LoadIndexBytes(const std::string& indexPath, const std::string& bytes);
@@ -131,11 +135,12 @@ class CKWOLibrary {
   void AddIndexedSignal(const IndexedSignal& entry, const std::string& relative, const std::string& workspacePath);
 };
 
-// Finishes or clears what a save of the workspace killed midway left in its folder: an index
-// temporary of an ended process whose stamp matches the workspace (the workspace was replaced, its
-// index not yet) takes the index's place; every other temporary of an ended process of the
-// workspace or its index is removed.
-void RecoverInterruptedSave(const std::string& workspacePath);
+// Finishes or clears what saves killed midway left in the workspace's folder: an index temporary
+// of an ended process whose stamp matches its workspace (the workspace was replaced, its index
+// not yet) takes the index's place, for every workspace of the folder; every other temporary of an
+// ended process, whatever file of the folder it was made for, is removed. Returns the refusal of
+// the folder's lock (empty when it was had): nothing is done then.
+std::string RecoverInterruptedSave(const std::string& workspacePath);
 // The stamp an index's bytes carry; nothing for an index without one, or bytes that are no index.
 std::optional<kw::core::FileStamp> ReadIndexStamp(const std::string& bytes);
 

@@ -323,3 +323,18 @@ TEST_F(DialogsTest, ProcessingResultsOpenWithTheLinesBeginningsInView) {
   EXPECT_GT(lines->horizontalScrollBar()->maximum(), 0);
   EXPECT_EQ(lines->horizontalScrollBar()->value(), 0);
 }
+
+// The questions before outside code runs name what would run: a program for Call_EXE, the
+// command itself for one a workspace's recalc pipeline brought (an export is no program).
+TEST_F(DialogsTest, TheRecalcQuestionNamesTheCommandNotAProgram) {
+  ui.boxAnswers = {kw::platform::IDNO, kw::platform::IDYES};
+  const std::string exportText = "Export_Data_To_Ascii_File\n/FILE_NAME=/tmp/knee.txt\n;";
+  EXPECT_FALSE(interaction.ConfirmCarriedCommand(exportText, kw::pipeline::PipelineOrigin::WorkspaceFile));
+  EXPECT_TRUE(interaction.ConfirmExternalProgram("/usr/bin/prog --all", kw::pipeline::PipelineOrigin::WorkspaceFile));
+  ASSERT_EQ(ui.boxes.size(), 2u);
+  EXPECT_EQ(ui.boxes[0].text, "The recalc pipeline of the workspace file holds this command, which may write files or "
+                              "start programs:\n\n" + exportText + "\n\nDo you want to run it?");
+  EXPECT_EQ(ui.boxes[0].text.find("this program"), std::string::npos);
+  EXPECT_EQ(ui.boxes[1].text, "A command stored in the workspace file wants to start this program:\n\n/usr/bin/prog "
+                              "--all\n\nDo you want to run it?");
+}

@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "core/record_io.h"
 #include "core/settings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
+#include "platform/archive.h"
 #include "platform/scripted_user_interface.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
+#include "workspace/document/workspace_library.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
 #include "workspace/workspace_history.h"
@@ -35,6 +38,19 @@ class ScriptedDialogs : public IDocumentDialogs {
   std::vector<std::string> captions;
   std::vector<int32_t> kindFlags;
 };
+
+// An index file of the archive flavour holding the records given (its stamp, when it has one).
+inline bool WriteArchiveIndex(const std::string& path, WorkspaceIndex& index) {
+  CDiskFile disk;
+  if (!disk.Open(path, CDiskFile::modeCreate)) return false;
+  CKWO_Index_Doc document;
+  CArchive ar(&disk, CArchive::store, &document);
+  document.SerializeVersion(document.m_FileVersion, ar);
+  ArchiveRecordIo io(ar);
+  SerializeIndexRecords(io, index);
+  ar.Flush();
+  return true;
+}
 
 class TempFolder {
  public:

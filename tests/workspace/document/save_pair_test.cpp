@@ -11,6 +11,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <random>
 #include <thread>
 
@@ -94,6 +96,61 @@ int Reap(pid_t child) {
   int status = 0;
   waitpid(child, &status, 0);
   return status;
+}
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The index of the workspace's present state, written as a program without stamps wrote it.
+void WriteUnstampedIndex(const std::string& path) {
+  WorkspaceIndex index = BuildWorkspaceIndex();
+  index.stamp.reset();
+  ASSERT_TRUE(WriteArchiveIndex(path, index));
+}
+
+// A child that saves the workspace and stops (SIGSTOP) between its two renames, holding the
+// folder's lock; returned once it has stopped.
+pid_t SaveStoppedInItsCommit(CKestrovaDoc& document, const std::string& path) {
+  const pid_t child = fork();
+  if (child == 0) {
+    kw::core::SetBetweenRenamesHook([] { raise(SIGSTOP); });
+    _exit(document.SaveWorkspaceFile(path) ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, WUNTRACED);
+  return child;
+}
+
+// What a child process reports of work done in it, or "timed out" when it has not ended within
+// the seconds given (it is then killed).
+std::string InChild(const std::function<std::string()>& work, int seconds) {
+  int channel[2];
+  if (pipe(channel) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    const std::string said = work();
+    (void)!write(channel[1], said.data(), said.size());
+    _exit(0);
+  }
+  close(channel[1]);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > end) {
+      ::kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      close(channel[0]);
+      return "timed out";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::string said;
+  char buffer[4096];
+  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
+  close(channel[0]);
+  return said;
 }
 
 }  // namespace
@@ -204,19 +261,29 @@ TEST(WorkspaceSavePair, TwoProcessesSavingOneNameLeaveOnePair) {
 TEST(WorkspaceSavePair, AnIndexOfAnotherWorkspaceStateIsRefusedAndACopiedPairLoads) {
   StoredTrialClass storedTrials;
   PairFixture f;
-  f.Trials(kOldTrials, kOldFrames);
-  ASSERT_TRUE(f.document->SaveWorkspaceFile(f.workspace));
-  const std::string oldIndex = f.temp.Path("old.kwx");
-  fs::copy_file(f.workspace + ".kwx", oldIndex);
-  f.Trials(kNewTrials, kNewFrames);
-  ASSERT_TRUE(f.document->SaveWorkspaceFile(f.workspace));
-  fs::copy_file(oldIndex, f.workspace + ".kwx", fs::copy_options::overwrite_existing);
-  f.ui.boxes.clear();
-  EXPECT_EQ(f.IndexedTrials(), -1);
-  ASSERT_EQ(f.ui.boxes.size(), 1u);
-  EXPECT_EQ(f.ui.boxes[0].text, "Error! The index " + f.workspace + ".kwx was not loaded: it does not describe the workspace file " +
-                                    f.workspace + " as it is now. Catalogue the library to write the index again.");
-  EXPECT_TRUE(g_pWorkspaceLibrary->workspaces.empty());
+  // The old state's index as this program wrote it, and as an older program without stamps did.
+  for (bool stamped : {true, false}) {
+    SCOPED_TRACE(stamped);
+    f.Trials(kOldTrials, kOldFrames);
+    ASSERT_TRUE(f.document->SaveWorkspaceFile(f.workspace));
+    const std::string oldIndex = f.temp.Path("old.kwx");
+    if (stamped)
+      fs::copy_file(f.workspace + ".kwx", oldIndex, fs::copy_options::overwrite_existing);
+    else
+      WriteUnstampedIndex(oldIndex);
+    f.Trials(kNewTrials, kNewFrames);
+    ASSERT_TRUE(f.document->SaveWorkspaceFile(f.workspace));
+    fs::copy_file(oldIndex, f.workspace + ".kwx", fs::copy_options::overwrite_existing);
+    f.ui.boxes.clear();
+    EXPECT_EQ(f.IndexedTrials(), -1);
+    ASSERT_EQ(f.ui.boxes.size(), 1u);
+    const std::string why = stamped ? "it does not describe the workspace file " + f.workspace + " as it is now"
+                                    : "it carries no stamp of the workspace file " + f.workspace +
+                                          " (an older program wrote it), so it may describe another state of it";
+    EXPECT_EQ(f.ui.boxes[0].text, "Error! The index " + f.workspace + ".kwx was not loaded: " + why +
+                                      ". Catalogue the library to write the index again.");
+    EXPECT_TRUE(g_pWorkspaceLibrary->workspaces.empty());
+  }
 
   // A copy of a matching pair has other inodes and times: its bytes are compared.
   f.Trials(kNewTrials, kNewFrames);
@@ -232,7 +299,7 @@ TEST(WorkspaceSavePair, AnIndexOfAnotherWorkspaceStateIsRefusedAndACopiedPairLoa
 
 // A write the system refuses is reported with the system's reason and the file, in the message and
 // in what a command logs; the old pair stays. The file-size limit makes a real write fail (with
-// "File too large"); a full disk is injected at the same step.
+// "File too large"); a full disk is injected at the same step, then for the index alone.
 TEST(WorkspaceSavePair, AFailedWriteNamesTheFileAndTheSystemsReason) {
   StoredTrialClass storedTrials;
   for (const char* extension : {".kwo", ".kwz"}) {
@@ -280,5 +347,122 @@ TEST(WorkspaceSavePair, AFailedWriteNamesTheFileAndTheSystemsReason) {
     }
     EXPECT_EQ(kept, expected);
     EXPECT_EQ(f.IndexedTrials(), kOldTrials);
+
+    // Room for the workspace but not for its index: the save fails with the index named, once, and
+    // the old pair stays byte for byte.
+    f.Trials(kNewTrials, kNewFrames);
+    const std::string workspaceBefore = Bytes(f.workspace), indexBefore = Bytes(f.workspace + ".kwx");
+    const std::string indexReason = "Unable to write " + f.workspace + ".kwx: No space left on device; the workspace "
+                                    "file and its index were left as they were";
+    kw::core::InjectSafeWriteFault(kw::core::SafeWriteStage::write, ENOSPC, ".kwx");
+    f.ui.boxes.clear();
+    const bool saved = f.document->SaveWorkspaceFile(f.workspace);
+    // A command's save shows nothing: it logs LastSaveError itself.
+    const bool quiet = f.document->SaveWorkspaceFile(f.workspace, false);
+    kw::core::InjectSafeWriteFault(kw::core::SafeWriteStage::none);
+
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(quiet);
+    EXPECT_EQ(f.document->LastSaveError(), indexReason);
+    ASSERT_EQ(f.ui.boxes.size(), 1u);
+    EXPECT_EQ(f.ui.boxes[0].text, "Failed to save document.\n\n" + indexReason);
+    EXPECT_EQ(Bytes(f.workspace), workspaceBefore);
+    EXPECT_EQ(Bytes(f.workspace + ".kwx"), indexBefore);
+    EXPECT_EQ(f.HiddenFiles(), 0u);
+    EXPECT_EQ(f.IndexedTrials(), kOldTrials);
   }
+}
+
+// A kill at the moment between the two renames: the workspace on disk is the new one, the index
+// beside it the old one, which is never taken for the new workspace's; the next load puts the
+// index the process wrote in place, and clears what dead processes left for any other file of the
+// folder (an export killed midway). With the index the process wrote gone too (removed by hand),
+// the old index stays refused.
+TEST(WorkspaceSavePair, AKillBetweenTheTwoRenamesLeavesNoIndexTakenForTheNewWorkspace) {
+  StoredTrialClass storedTrials;
+  PairFixture f;
+  f.Trials(kOldTrials, kOldFrames);
+  for (bool completed : {true, false}) {
+    SCOPED_TRACE(completed);
+    ASSERT_TRUE(f.document->SaveWorkspaceFile(f.workspace));
+    const std::string oldIndex = Bytes(f.workspace + ".kwx");
+    f.Trials(kNewTrials, kNewFrames);
+    const pid_t child = fork();
+    if (child == 0) {
+      kw::core::SetBetweenRenamesHook([] { raise(SIGKILL); });
+      _exit(f.document->SaveWorkspaceFile(f.workspace) ? 0 : 1);
+    }
+    const int status = Reap(child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(Bytes(f.workspace + ".kwx"), oldIndex);
+    EXPECT_EQ(f.TemporariesOf(child), 1u);
+    // What a reader that clears nothing finds: the old index, refused.
+    f.ui.boxes.clear();
+    EXPECT_FALSE(g_pWorkspaceLibrary->LoadIndexBytes(f.workspace + ".kwx", oldIndex));
+    g_pWorkspaceLibrary->workspaces.clear();
+    ASSERT_EQ(f.ui.boxes.size(), 1u);
+    EXPECT_NE(f.ui.boxes[0].text.find("does not describe the workspace file"), std::string::npos);
+    if (!completed) {
+      for (const kw::core::SafeWriteTemporary& t : kw::core::FindSafeWriteTemporaries(f.workspace + ".kwx"))
+        fs::remove(t.path);
+    }
+    const pid_t exporter = fork();
+    if (exporter == 0) {
+      kw::core::PreparedWrite half = kw::core::PrepareSafeWrite(f.temp.Path("walk.c3d"), [](const std::string& t) {
+        std::ofstream(t, std::ios::binary) << "half an export";
+        return true;
+      });
+      _exit(half ? 0 : 1);  // no destructor runs: the temporary stays
+    }
+    ASSERT_EQ(Reap(exporter), 0);
+    ASSERT_EQ(f.HiddenFiles(), completed ? 2u : 1u);
+    f.ui.boxes.clear();
+    EXPECT_EQ(f.IndexedTrials(), completed ? kNewTrials : -1);
+    EXPECT_EQ(f.ui.boxes.size(), completed ? 0u : 1u);
+    EXPECT_EQ(f.OpenedTrials(), kNewTrials);
+    EXPECT_EQ(f.HiddenFiles(), 0u);
+    f.Trials(kOldTrials, kOldFrames);  // the old pair again for the next round
+  }
+}
+
+// A save stopped inside its commit (between its renames) holds the folder's lock: another save of
+// the folder is refused within seconds with an error naming the lock and the stopped process, the
+// library's load of the index likewise, and an open of the workspace needs no lock at all. Each
+// runs in a child with a time limit, so that a wait without end fails instead of hanging the test.
+TEST(WorkspaceSavePair, ASaveStoppedInItsCommitStallsNoOtherSaveOrOpen) {
+  StoredTrialClass storedTrials;
+  PairFixture f;
+  f.Trials(kOldTrials, kOldFrames);
+  ASSERT_TRUE(f.document->SaveWorkspaceFile(f.workspace));
+  f.Trials(kNewTrials, kNewFrames);
+  const pid_t stopped = SaveStoppedInItsCommit(*f.document, f.workspace);
+  const std::string lock = "the folder lock of " + fs::path(f.workspace).parent_path().string() + " is held by process " +
+                           std::to_string(stopped) + " (started at tick ";
+
+  const std::string saved = InChild(
+      [&] {
+        f.ui.boxes.clear();
+        const bool ok = f.document->SaveWorkspaceFile(f.temp.Path("other.kwo"));
+        return std::string(ok ? "saved" : "refused") + "|" + f.document->LastSaveError() + "|" +
+               std::to_string(f.ui.boxes.size());
+      },
+      10);
+  EXPECT_EQ(saved.rfind("refused|Unable to write " + f.temp.Path("other.kwo") + ": " + lock, 0), 0u) << saved;
+  EXPECT_NE(saved.find("), which is stopped|1"), std::string::npos) << saved;
+
+  const std::string loaded = InChild(
+      [&] {
+        f.ui.boxes.clear();
+        const bool ok = g_pWorkspaceLibrary->LoadIndex(f.workspace + ".kwx");
+        return std::string(ok ? "loaded" : "refused") + "|" + (f.ui.boxes.empty() ? "" : f.ui.boxes.back().text);
+      },
+      10);
+  EXPECT_EQ(loaded.rfind("refused|Error! The index " + f.workspace + ".kwx was not loaded: " + lock, 0), 0u) << loaded;
+
+  const std::string opened = InChild([&] { return std::to_string(f.OpenedTrials()); }, 10);
+  EXPECT_EQ(opened, std::to_string(kNewTrials));
+
+  ::kill(stopped, SIGKILL);
+  Reap(stopped);
+  EXPECT_EQ(f.IndexedTrials(), kNewTrials);
 }

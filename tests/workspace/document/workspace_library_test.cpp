@@ -343,16 +343,7 @@ TEST(WorkspaceLibrary, ImplausibleFrameCountIsRefused) {
   file.analogRate = 1000.0f;
   index.files.push_back(file);
   const std::string path = f.temp.Path("huge.kwo.kwx");
-  {
-    CDiskFile disk;
-    ASSERT_TRUE(disk.Open(path, CDiskFile::modeCreate));
-    CKWO_Index_Doc document;
-    CArchive ar(&disk, CArchive::store, &document);
-    document.SerializeVersion(document.m_FileVersion, ar);
-    ArchiveRecordIo io(ar);
-    SerializeIndexRecords(io, index);
-    ar.Flush();
-  }
+  ASSERT_TRUE(WriteArchiveIndex(path, index));
   EXPECT_TRUE(g_pWorkspaceLibrary->LoadIndex(path));
   EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 0);
   ASSERT_FALSE(f.ui.boxes.empty());

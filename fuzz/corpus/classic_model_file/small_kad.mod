@@ -1,0 +1,14 @@
+weight /kgs=26.4;
+height /meters=1.244;
+use_kad;
+target /type=KAD /pt_no="RKAD1";
+target /type=KAD /pt_no="RKAD2";
+target /type=KAD /pt_no="RKAX";
+segment /seg_name="RPV" /prox_rad=0.12;
+segment /seg_name="RTH" /prox_rad=0.079;
+target /seg_name="RPV" /type=tracking /pt_no="RASI";
+target /seg_name="RPV" /type=tracking /pt_no="SACR";
+target /seg_name="RTH" /type=tracking /pt_no="RKNE";
+target /seg_name="RTH" /type=tracking /pt_no="RTHI";
+RightShankLengthAdjust /Length=0.01;
+Measurements /RightLegLength=0.87 /Calculated="YES";

@@ -1,0 +1,14 @@
+weight /kgs=26.4;
+height /meters=1.244;
+segment /seg_name="RPV" /depth=0.12 /prox_rad=0.12 /dist_rad=0.12;
+segment /seg_name="RTH" /prox_rad=0.079 /dist_rad=0.0435;
+segment /seg_name="RSK" /prox_rad=0.0435 /dist_rad=0.0285;
+target /seg_name="RPV" /type=tracking /pt_no="RASI";
+target /seg_name="RPV" /type=tracking /pt_no="LASI";
+target /seg_name="RPV" /type=tracking /pt_no="SACR";
+target /seg_name="RTH" /type=tracking /pt_no="RKNE";
+target /seg_name="RTH" /type=tracking /pt_no="RTHI";
+target /seg_name="RSK" /type=tracking /pt_no="RANK";
+target /seg_name="RSK" /type=tracking /pt_no="RTIB";
+Measurements /MarkerRadius=0.0125 /AsisDistance=0.24;
+Measurements /RightLegLength=0.87 /RightKneeWidth=0.087 /RightAnkleWidth=0.057;
