@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "data/c3d/c3d_file.h"
+#include "generated_trial.h"
 #include "data/data_table.h"
 #include "data/row.h"
 #include "data/signal_types.h"
@@ -31,10 +32,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kPoints = 100;
-constexpr int kChannels = 32;
-constexpr int kSamplesPerFrame = 10;
-constexpr int kFrames = 20000;
+constexpr int kFrames = 20000;  // 57.6 MB
 
 struct Generated {
   std::unique_ptr<CDataTable> table = std::make_unique<CDataTable>();
@@ -48,34 +46,7 @@ Generated& Fixture() {
     static kw::platform::ScriptedUserInterface ui;
     Generated out;
     out.path = (fs::temp_directory_path() / ("kestrova_c3d_bench_" + std::to_string(getpid()) + ".c3d")).string();
-    out.file = C3DFile::CreateEmpty("bench.c3d", out.table.get(), 10);
-    C3DFile& f = *out.file;
-    out.table->AddFileEntry(f.m_FileName);
-    f.SetPointRate(100.0f);
-    f.SetAnalogToPointRatio(kSamplesPerFrame);
-    f.SetAnalogRate(100.0f * kSamplesPerFrame);
-    f.SetFrameRange(1, kFrames);
-    for (int p = 0; p < kPoints; ++p) {
-      const std::string name = "M" + std::to_string(p);
-      f.CreateEmptyTarget(false, name, "");
-      CRow* row = out.table->FindSignal(f.m_FileName, name, SignalTypes::TARGET, false, "");
-      for (int fr = 0; fr < kFrames; ++fr) {
-        float* s = &row->samples[static_cast<std::size_t>(fr) * 5];
-        s[0] = 0.001f * fr;
-        s[1] = 0.01f * p;
-        s[2] = 1.0f;
-        s[3] = 0.5f;
-        s[4] = 1.0f;
-      }
-    }
-    for (int c = 0; c < kChannels; ++c) {
-      f.AddAnalogChannel("A" + std::to_string(c), "", "V", 0.01f);
-      CRow* row =
-          out.table->FindSignal(f.m_FileName, "A" + std::to_string(c), SignalTypes::ANALOG, false, "");
-      for (std::size_t i = 0; i < row->samples.size(); ++i) row->samples[i] = static_cast<float>(i % 100);
-    }
-    f.UpdateParameterGroups();
-    f.SaveC3D(out.path);
+    out.file = kw::bench::WriteGeneratedTrial(*out.table, out.path, kFrames);
     out.bytes = fs::file_size(out.path);
     static const std::string written = out.path;
     std::atexit([] {
