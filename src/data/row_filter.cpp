@@ -14,6 +14,7 @@
 #include "core/strings.h"
 #include "data/row.h"
 #include "data/row_operation_helpers.h"
+#include "data/sample_memory.h"
 #include "data/zero_lag_filter.h"
 #include "numerics/filter_design.h"
 #include "numerics/real_fft.h"
@@ -439,6 +440,12 @@ void MovingWindow(CRow& result, const CRow& source, int32_t window, WindowStatis
 
 int32_t ButterworthFilterRows(std::span<const RowFilterJob> jobs, const double* coefficients, int32_t kind,
                               int32_t mode, CProcessingLog& log) {
+  // Separate results are filled over the whole source: their storage is made at once.
+  std::vector<std::pair<std::vector<float>*, std::size_t>> storage;
+  for (const RowFilterJob& job : jobs)
+    if (job.result && job.source && job.result != job.source)
+      storage.emplace_back(&job.result->samples, job.source->samples.size());
+  ReserveSampleArrays(storage);
   std::vector<ButterworthPlan> plans(jobs.size());
   std::vector<int> status(jobs.size(), 1);
   std::map<SettingsKey, std::pair<ZeroLagSettings, std::vector<StridedRun>>> groups;

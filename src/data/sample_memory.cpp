@@ -89,4 +89,15 @@ void FinishSampleArrays() {}
 
 #endif
 
+void ReserveSampleArrays(std::span<const std::pair<std::vector<float>*, std::size_t>> arrays) {
+  std::size_t bytes = 0;
+  for (const auto& [array, count] : arrays)
+    if (array != nullptr && array->capacity() < count) bytes += count * sizeof(float);
+  if (bytes == 0) return;
+  PrepareSampleArrays(bytes);
+  for (const auto& [array, count] : arrays)
+    if (array != nullptr && array->capacity() < count) array->reserve(count);
+  FinishSampleArrays();
+}
+
 }  // namespace kw::data

@@ -317,11 +317,15 @@ bool CCommandSignalFilter_FFT::Execute(CProcessingLog& log, bool) {
   for (int32_t a = 0; a < files->GetSelectedCount(); ++a) {
     const std::string fileName = files->GetSelectedName(a);
     log.AddMessageArg(24000, fileName);
+    std::vector<ResultOfSource> rows;
     for (size_t k = 0; k < signals.size(); ++k) {
-      const CRow* source = FindSelectedFileSignal(a, k, signals);
+      CRow* source = FindSelectedFileSignal(a, k, signals);
       if (!source) continue;
       CRow* result = FindOrAddRow(fileName, source->signalName + suffix, source->type, true, resultFolder);
-      if (!result) continue;
+      if (result) rows.push_back({result, source});
+    }
+    ReserveResultSamples(rows);
+    for (const auto& [result, source] : rows) {
       TakeSourceHistory(*result, *source);
       ZIdCapDataFile* file = OwningMotionFile(*source);
       if (!file) continue;
