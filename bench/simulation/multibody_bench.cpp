@@ -3,18 +3,17 @@
 // accelerations), and a whole run in the analysis's calling order (assembly of a bent pose, then
 // 1,000 motion steps of 1 ms at tol 1e-4).
 // Anchor of the derivative: BM_DerivativeReference, the same equations solved the plain way, by the
-// multiplier method through the whole constraint matrix A M^-1 A^T and its rank-revealing QR solve,
-// compiled in this build; goal: the derivative at most its time (scripts/bench-vs-peers). Goal of
+// multiplier method through the whole constraint matrix A M^-1 A^T and its rank-revealing QR solve
+// (MbMotionDerivativesThroughConstraintMatrix), compiled in this build; goal: the derivative at most
+// its time (scripts/bench-vs-peers). Goal of
 // the run: under 0.2 s on one core.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "simulation/multibody/mb_driver.h"
 #include "simulation/multibody/mb_interface.h"
-#include "simulation/multibody/mb_solvers.h"
 
 namespace {
 
@@ -39,53 +38,6 @@ void BentPose(double* state) {
   state[27] = state[28] = 1.0;
   state[12] = -3.14159265358979323846 / 2.0;
   state[8] = 0.15, state[11] = -0.35, state[14] = 0.2, state[23] = 0.1, state[26] = -0.3;
-}
-
-// The plain multiplier method of the same equations: free accelerations, their acceleration errors,
-// the multipliers from the whole constraint matrix by its rank-revealing QR solve, the accelerations
-// of the multipliers' loads through the mass matrix's factors, then the body accelerations.
-void ReferenceDerivatives(double* outQ, double* outU) {
-  MbModel& m = MbInstance();
-  double free[kMbSpeeds];
-  MbFreeAccelerations(free);
-  MbAccelerationResults();
-  double b[kMbConstraints] = {};
-  MbAccelerationErrors(b);
-  for (double& e : b) e = -e;
-  MbBuildConstraintMatrix();
-  double w[kMbConstraints];
-  int perm[kMbConstraints];
-  MbQrSolve(kMbConstraints, kMbConstraints, kMbConstraints, m.constraintOrder, m.constraintOrder, 1e-13, w, perm,
-            m.constraintMatrix, m.constraintQraux, m.constraintPivots, b, m.multipliers, nullptr);
-  m.stage = kMbStateSet;
-  MbDecomposeMassMatrix();
-  MbFreeForces();
-  MbSetMultiplierLoads(m.multipliers);
-  MbMultiplierForces();
-  double x[kMbSpeeds];
-  MbMassSolve(x, m.rightHandSide);
-  for (int i = 0; i < kMbSpeeds; ++i) m.udot[i] = free[i] + x[i];
-  MbAccelerationResults();
-  std::memcpy(outQ, m.qdot, sizeof m.qdot);
-  std::memcpy(outU, m.udot, sizeof m.udot);
-}
-
-// MbMotionDerivatives with the reference solve in the place of MbDerivatives.
-void ReferenceMotionDerivatives(double t, const double* state, double* dstate, const double* param, int* status) {
-  MbModel& m = MbInstance();
-  MbSetState(t, state, state + kMbCoordinates);
-  MbApplyFootPrescriptions();
-  MbAddHingeTorque(m.appliedTorqueJoint, m.appliedTorqueAxis, m.appliedTorqueValue);
-  ReferenceDerivatives(dstate, dstate + kMbCoordinates);
-  *status = 1;
-  double errors[kMbConstraints] = {};
-  MbVelocityErrors(errors);
-  for (double e : errors)
-    if (!(std::fabs(e) <= param[0])) return;
-  MbPositionErrors(errors);
-  for (double e : errors)
-    if (!(std::fabs(e) <= param[0])) return;
-  *status = 0;
 }
 
 using Derivatives = void (*)(double, const double*, double*, const double*, int*);
@@ -123,11 +75,13 @@ void TimeDerivative(benchmark::State& st, Derivatives derivatives, Derivatives o
   if (MbErrorCode() != 0) st.SkipWithError("the equations recorded an error");
 }
 
-void BM_Derivative(benchmark::State& st) { TimeDerivative(st, MbMotionDerivatives, ReferenceMotionDerivatives); }
+void BM_Derivative(benchmark::State& st) {
+  TimeDerivative(st, MbMotionDerivatives, MbMotionDerivativesThroughConstraintMatrix);
+}
 BENCHMARK(BM_Derivative);
 
 void BM_DerivativeReference(benchmark::State& st) {
-  TimeDerivative(st, ReferenceMotionDerivatives, MbMotionDerivatives);
+  TimeDerivative(st, MbMotionDerivativesThroughConstraintMatrix, MbMotionDerivatives);
 }
 BENCHMARK(BM_DerivativeReference);
 
