@@ -280,7 +280,7 @@ namespace {
 struct Cplx {
   double re = 0.0, im = 0.0;
 };
-inline Cplx Mul(Cplx a, Cplx b) {
+inline Cplx MulComplex(Cplx a, Cplx b) {
   return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
 }
 
@@ -316,7 +316,7 @@ struct ComplexFft {
         for (std::size_t m = 0; m < half; ++m) {
           Cplx w = twiddles[m * stride];
           if (backwards) w.im = -w.im;
-          const Cplx t = Mul(w, a[start + m + half]);
+          const Cplx t = MulComplex(w, a[start + m + half]);
           const Cplx u = a[start + m];
           a[start + m] = {u.re + t.re, u.im + t.im};
           a[start + m + half] = {u.re - t.re, u.im - t.im};
@@ -362,13 +362,13 @@ struct ChirpTransform {
   void Run(const Cplx* in, Cplx* out) {
     const std::size_t length = fft.size;
     work.assign(length, Cplx{});
-    for (std::size_t j = 0; j < n; ++j) work[j] = Mul(in[j], chirp[j]);
+    for (std::size_t j = 0; j < n; ++j) work[j] = MulComplex(in[j], chirp[j]);
     fft.Run(work.data(), false);
-    for (std::size_t i = 0; i < length; ++i) work[i] = Mul(work[i], kernel[i]);
+    for (std::size_t i = 0; i < length; ++i) work[i] = MulComplex(work[i], kernel[i]);
     fft.Run(work.data(), true);
     const double scale = 1.0 / static_cast<double>(length);
     for (std::size_t k = 0; k < m; ++k) {
-      const Cplx c = Mul(work[k], chirp[k]);
+      const Cplx c = MulComplex(work[k], chirp[k]);
       out[k] = {c.re * scale, c.im * scale};
     }
   }
@@ -621,10 +621,10 @@ KW_TARGET_AVX512 void SeriesByRecurrencesAvx512(const float* a, const float* b, 
 }
 #endif
 
-void Sums(const float* x, std::size_t n, double theta, std::size_t count, double* sumCos, double* sumSin) {
+void EvenlySpacedSums(const float* x, std::size_t n, double theta, std::size_t count, double* sumCos, double* sumSin) {
   KW_SIMD_DISPATCH(SumsByRecurrences, x, n, theta, count, sumCos, sumSin);
 }
-void Series(const float* a, const float* b, std::size_t count, double alpha, double theta, std::size_t outputs,
+void EvenlySpacedSeries(const float* a, const float* b, std::size_t count, double alpha, double theta, std::size_t outputs,
             double* out) {
   KW_SIMD_DISPATCH(SeriesByRecurrences, a, b, count, alpha, theta, outputs, out);
 }
@@ -717,7 +717,7 @@ bool FourierCoefficientsEvenlySpaced(std::vector<float>& sineOut, std::vector<fl
       sumSin[i] = -out[i].im;
     }
   } else {
-    Sums(values.data(), n, theta, count, sumCos.data(), sumSin.data());
+    EvenlySpacedSums(values.data(), n, theta, count, sumCos.data(), sumSin.data());
   }
   const double scale = 2.0 / static_cast<double>(n);
   for (int i = 0; i < wanted; ++i) {
@@ -749,14 +749,14 @@ bool FourierSeriesSignal(int k, float f0, float rate, float start, float end, co
     in[0] = {static_cast<double>(a[0]), 0.0};
     for (std::size_t i = 1; i < count; ++i) {
       const double phase = static_cast<double>(i) * alpha;
-      in[i] = Mul({static_cast<double>(a[i]), -static_cast<double>(b[i])}, {std::cos(phase), std::sin(phase)});
+      in[i] = MulComplex({static_cast<double>(a[i]), -static_cast<double>(b[i])}, {std::cos(phase), std::sin(phase)});
     }
     ChirpTransform& chirp = ThreadChirp();
     chirp.For(count, outputs, -theta);
     chirp.Run(in.data(), sums.data());
     for (std::size_t j = 0; j < outputs; ++j) values[j] = sums[j].re;
   } else {
-    Series(a.data(), b.data(), count, alpha, theta, outputs, values.data());
+    EvenlySpacedSeries(a.data(), b.data(), count, alpha, theta, outputs, values.data());
   }
   out.resize(outputs);
   for (std::size_t j = 0; j < outputs; ++j) out[j] = static_cast<float>(values[j]);

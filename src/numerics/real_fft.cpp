@@ -148,138 +148,88 @@ template <int W>
 using Floats = typename kw::core::FloatVector<W>::type;
 
 template <int W>
-[[gnu::always_inline]] inline void Get(Floats<W>& v, const float* p) {
+[[gnu::always_inline]] inline void LoadVector(Floats<W>& v, const float* p) {
   static_assert(sizeof(Floats<W>) == 4 * W, "a vector of W floats");
   std::memcpy(&v, p, sizeof v);
 }
+// The vectors at p, p + q, p + 2 q and p + 3 q (a group of four points of two stages).
 template <int W>
-[[gnu::always_inline]] inline void Put(float* p, const Floats<W>& v) {
+[[gnu::always_inline]] inline void GetQuarters(Floats<W>& a, Floats<W>& b, Floats<W>& c, Floats<W>& d, const float* p,
+                                               Size q) {
+  LoadVector<W>(a, p);
+  LoadVector<W>(b, p + q);
+  LoadVector<W>(c, p + 2 * q);
+  LoadVector<W>(d, p + 3 * q);
+}
+
+template <int W>
+[[gnu::always_inline]] inline void StoreVector(float* p, const Floats<W>& v) {
   std::memcpy(p, &v, sizeof v);
 }
 
-// Two stages of halves h and h / 2 at once over every block of 2 h points (decimation in frequency):
-// each group of four points j, j + q, j + 2 q, j + 3 q (q = h / 2) is read and written once, W
-// groups at a time (q is a multiple of W).
+// Two stages of halves q and 2 q at once over every block of 4 q points: each group of four points
+// j, j + q, j + 2 q, j + 3 q is read and written once, W groups at a time (q is a multiple of W).
+// Decimation in frequency takes half 2 q first, decimation in time half q first.
+template <int W, bool Frequency>
+[[gnu::always_inline]] inline void TwoStages(float* re, float* im, Size m, Size q, const RealFftTables& t) {
+  using V = Floats<W>;
+  const float* wqr = t.stageCos.data() + q;  // half q: exp(-i pi j / q)
+  const float* wqi = t.stageSin.data() + q;
+  const float* whr = t.stageCos.data() + 2 * q;  // half 2 q
+  const float* whi = t.stageSin.data() + 2 * q;
+  for (Size start = 0; start < m; start += 4 * q) {
+    float* r = re + start;
+    float* i = im + start;
+    for (Size j = 0; j < q; j += W) {
+      V x0r, x1r, x2r, x3r, x0i, x1i, x2i, x3i, ar, ai, br, bi, cr, ci;
+      GetQuarters<W>(x0r, x1r, x2r, x3r, r + j, q);
+      GetQuarters<W>(x0i, x1i, x2i, x3i, i + j, q);
+      LoadVector<W>(ar, wqr + j), LoadVector<W>(ai, wqi + j);                    // half q's twiddle at j
+      LoadVector<W>(br, whr + j), LoadVector<W>(bi, whi + j);                    // half 2 q's at j
+      LoadVector<W>(cr, whr + j + q), LoadVector<W>(ci, whi + j + q);            // and at j + q
+      if constexpr (Frequency) {
+        // Half 2 q: (0, 2) with its twiddle at j, (1, 3) at j + q; then half q: (0, 1) and (2, 3).
+        const V sr = x0r + x2r, si = x0i + x2i, tr = x1r + x3r, ti = x1i + x3i;
+        const V ur0 = x0r - x2r, ui0 = x0i - x2i, vr0 = x1r - x3r, vi0 = x1i - x3i;
+        const V ur = ur0 * br - ui0 * bi, ui = ur0 * bi + ui0 * br;
+        const V vr = vr0 * cr - vi0 * ci, vi = vr0 * ci + vi0 * cr;
+        const V er = sr - tr, ei = si - ti, fr = ur - vr, fi = ui - vi;
+        StoreVector<W>(r + j, sr + tr), StoreVector<W>(i + j, si + ti);
+        StoreVector<W>(r + j + q, er * ar - ei * ai), StoreVector<W>(i + j + q, er * ai + ei * ar);
+        StoreVector<W>(r + j + 2 * q, ur + vr), StoreVector<W>(i + j + 2 * q, ui + vi);
+        StoreVector<W>(r + j + 3 * q, fr * ar - fi * ai), StoreVector<W>(i + j + 3 * q, fr * ai + fi * ar);
+      } else {
+        // Half q: (0, 1) and (2, 3) with its twiddle at j; then half 2 q: (0, 2) at j, (1, 3) at j + q.
+        const V t1r = ar * x1r - ai * x1i, t1i = ar * x1i + ai * x1r;
+        const V t3r = ar * x3r - ai * x3i, t3i = ar * x3i + ai * x3r;
+        const V y0r = x0r + t1r, y0i = x0i + t1i, y1r = x0r - t1r, y1i = x0i - t1i;
+        const V y2r = x2r + t3r, y2i = x2i + t3i, y3r = x2r - t3r, y3i = x2i - t3i;
+        const V ur = br * y2r - bi * y2i, ui = br * y2i + bi * y2r;
+        const V vr = cr * y3r - ci * y3i, vi = cr * y3i + ci * y3r;
+        StoreVector<W>(r + j, y0r + ur), StoreVector<W>(i + j, y0i + ui);
+        StoreVector<W>(r + j + 2 * q, y0r - ur), StoreVector<W>(i + j + 2 * q, y0i - ui);
+        StoreVector<W>(r + j + q, y1r + vr), StoreVector<W>(i + j + q, y1i + vi);
+        StoreVector<W>(r + j + 3 * q, y1r - vr), StoreVector<W>(i + j + 3 * q, y1i - vi);
+      }
+    }
+  }
+}
+
+// Two stages of halves h and h / 2 (decimation in frequency), and of halves q and 2 q (in time).
 template <int W>
 [[gnu::always_inline]] inline void FrequencyPair(float* re, float* im, Size m, Size h, const RealFftTables& t) {
-  using V = Floats<W>;
-  const Size q = h / 2;
-  const float* w1r = t.stageCos.data() + h;
-  const float* w1i = t.stageSin.data() + h;
-  const float* w2r = t.stageCos.data() + q;
-  const float* w2i = t.stageSin.data() + q;
-  for (Size start = 0; start < m; start += 2 * h) {
-    float* r = re + start;
-    float* i = im + start;
-    for (Size j = 0; j < q; j += W) {
-      V x0r, x1r, x2r, x3r;
-      Get<W>(x0r, r + j);
-      Get<W>(x1r, r + j + q);
-      Get<W>(x2r, r + j + 2 * q);
-      Get<W>(x3r, r + j + 3 * q);
-      V x0i, x1i, x2i, x3i;
-      Get<W>(x0i, i + j);
-      Get<W>(x1i, i + j + q);
-      Get<W>(x2i, i + j + 2 * q);
-      Get<W>(x3i, i + j + 3 * q);
-      // Half h: (0, 2) with w1[j], (1, 3) with w1[j + q].
-      const V ar = x0r + x2r, ai = x0i + x2i, br = x1r + x3r, bi = x1i + x3i;
-      const V cr0 = x0r - x2r, ci0 = x0i - x2i, dr0 = x1r - x3r, di0 = x1i - x3i;
-      V ur, ui, vr, vi;
-      Get<W>(ur, w1r + j);
-      Get<W>(ui, w1i + j);
-      Get<W>(vr, w1r + j + q);
-      Get<W>(vi, w1i + j + q);
-      const V cr = cr0 * ur - ci0 * ui, ci = cr0 * ui + ci0 * ur;
-      const V dr = dr0 * vr - di0 * vi, di = dr0 * vi + di0 * vr;
-      // Half q: (0, 1) and (2, 3), both with w2[j].
-      V wr, wi;
-      Get<W>(wr, w2r + j);
-      Get<W>(wi, w2i + j);
-      const V er = ar - br, ei = ai - bi, fr = cr - dr, fi = ci - di;
-      Put<W>(r + j, ar + br), Put<W>(i + j, ai + bi);
-      Put<W>(r + j + q, er * wr - ei * wi), Put<W>(i + j + q, er * wi + ei * wr);
-      Put<W>(r + j + 2 * q, cr + dr), Put<W>(i + j + 2 * q, ci + di);
-      Put<W>(r + j + 3 * q, fr * wr - fi * wi), Put<W>(i + j + 3 * q, fr * wi + fi * wr);
-    }
-  }
+  TwoStages<W, true>(re, im, m, h / 2, t);
 }
-
-// One stage of half h (decimation in frequency), W butterflies at a time (h is a multiple of W).
-template <int W>
-[[gnu::always_inline]] inline void FrequencyOne(float* re, float* im, Size m, Size h, const RealFftTables& t) {
-  using V = Floats<W>;
-  const float* w1r = t.stageCos.data() + h;
-  const float* w1i = t.stageSin.data() + h;
-  for (Size start = 0; start < m; start += 2 * h) {
-    float* r = re + start;
-    float* i = im + start;
-    for (Size j = 0; j < h; j += W) {
-      V ar, ai, br, bi;
-      Get<W>(ar, r + j);
-      Get<W>(ai, i + j);
-      Get<W>(br, r + j + h);
-      Get<W>(bi, i + j + h);
-      V wr, wi;
-      Get<W>(wr, w1r + j);
-      Get<W>(wi, w1i + j);
-      const V dr = ar - br, di = ai - bi;
-      Put<W>(r + j, ar + br), Put<W>(i + j, ai + bi);
-      Put<W>(r + j + h, dr * wr - di * wi), Put<W>(i + j + h, dr * wi + di * wr);
-    }
-  }
-}
-
-// Two stages of halves q and 2 q at once (decimation in time), W groups at a time.
 template <int W>
 [[gnu::always_inline]] inline void TimePair(float* re, float* im, Size m, Size q, const RealFftTables& t) {
-  using V = Floats<W>;
-  const Size h = 2 * q;
-  const float* w1r = t.stageCos.data() + q;
-  const float* w1i = t.stageSin.data() + q;
-  const float* w2r = t.stageCos.data() + h;
-  const float* w2i = t.stageSin.data() + h;
-  for (Size start = 0; start < m; start += 2 * h) {
-    float* r = re + start;
-    float* i = im + start;
-    for (Size j = 0; j < q; j += W) {
-      V x0r, x1r, x2r, x3r;
-      Get<W>(x0r, r + j);
-      Get<W>(x1r, r + j + q);
-      Get<W>(x2r, r + j + 2 * q);
-      Get<W>(x3r, r + j + 3 * q);
-      V x0i, x1i, x2i, x3i;
-      Get<W>(x0i, i + j);
-      Get<W>(x1i, i + j + q);
-      Get<W>(x2i, i + j + 2 * q);
-      Get<W>(x3i, i + j + 3 * q);
-      // Half q: (0, 1) and (2, 3) with w1[j].
-      V ar, ai;
-      Get<W>(ar, w1r + j);
-      Get<W>(ai, w1i + j);
-      const V t1r = ar * x1r - ai * x1i, t1i = ar * x1i + ai * x1r;
-      const V t3r = ar * x3r - ai * x3i, t3i = ar * x3i + ai * x3r;
-      const V y0r = x0r + t1r, y0i = x0i + t1i, y1r = x0r - t1r, y1i = x0i - t1i;
-      const V y2r = x2r + t3r, y2i = x2i + t3i, y3r = x2r - t3r, y3i = x2i - t3i;
-      // Half h: (0, 2) with w2[j], (1, 3) with w2[j + q].
-      V br, bi, cr, ci;
-      Get<W>(br, w2r + j);
-      Get<W>(bi, w2i + j);
-      Get<W>(cr, w2r + j + q);
-      Get<W>(ci, w2i + j + q);
-      const V ur = br * y2r - bi * y2i, ui = br * y2i + bi * y2r;
-      const V vr = cr * y3r - ci * y3i, vi = cr * y3i + ci * y3r;
-      Put<W>(r + j, y0r + ur), Put<W>(i + j, y0i + ui);
-      Put<W>(r + j + 2 * q, y0r - ur), Put<W>(i + j + 2 * q, y0i - ui);
-      Put<W>(r + j + q, y1r + vr), Put<W>(i + j + q, y1i + vi);
-      Put<W>(r + j + 3 * q, y1r - vr), Put<W>(i + j + 3 * q, y1i - vi);
-    }
-  }
+  TwoStages<W, false>(re, im, m, q, t);
 }
 
-// One stage of half h (decimation in time), W butterflies at a time.
-template <int W>
-[[gnu::always_inline]] inline void TimeOne(float* re, float* im, Size m, Size h, const RealFftTables& t) {
+// One stage of half h, W butterflies at a time (h is a multiple of W): decimation in frequency (the
+// difference times the twiddle) or in time (the second point times the twiddle, then the sum and
+// the difference).
+template <int W, bool Frequency>
+[[gnu::always_inline]] inline void OneStage(float* re, float* im, Size m, Size h, const RealFftTables& t) {
   using V = Floats<W>;
   const float* w1r = t.stageCos.data() + h;
   const float* w1i = t.stageSin.data() + h;
@@ -287,26 +237,35 @@ template <int W>
     float* r = re + start;
     float* i = im + start;
     for (Size j = 0; j < h; j += W) {
-      V ar, ai, br, bi;
-      Get<W>(ar, r + j);
-      Get<W>(ai, i + j);
-      Get<W>(br, r + j + h);
-      Get<W>(bi, i + j + h);
-      V wr, wi;
-      Get<W>(wr, w1r + j);
-      Get<W>(wi, w1i + j);
-      const V tr = wr * br - wi * bi, ti = wr * bi + wi * br;
-      Put<W>(r + j, ar + tr), Put<W>(i + j, ai + ti);
-      Put<W>(r + j + h, ar - tr), Put<W>(i + j + h, ai - ti);
+      V ar, ai, br, bi, wr, wi;
+      LoadVector<W>(ar, r + j);
+      LoadVector<W>(ai, i + j);
+      LoadVector<W>(br, r + j + h);
+      LoadVector<W>(bi, i + j + h);
+      LoadVector<W>(wr, w1r + j);
+      LoadVector<W>(wi, w1i + j);
+      if constexpr (Frequency) {
+        const V dr = ar - br, di = ai - bi;
+        StoreVector<W>(r + j, ar + br), StoreVector<W>(i + j, ai + bi);
+        StoreVector<W>(r + j + h, dr * wr - di * wi), StoreVector<W>(i + j + h, dr * wi + di * wr);
+      } else {
+        const V tr = wr * br - wi * bi, ti = wr * bi + wi * br;
+        StoreVector<W>(r + j, ar + tr), StoreVector<W>(i + j, ai + ti);
+        StoreVector<W>(r + j + h, ar - tr), StoreVector<W>(i + j + h, ai - ti);
+      }
     }
   }
 }
 
-// The forward complex transform of m points in natural order, in place (re, im), leaving the spectrum
-// in bit-reversed order (decimation in frequency). The stages of halves m / 2 down to 4 run two at a
-// time, W butterflies side by side (one stage alone when their number is odd, and stages whose
-// quarter is narrower than W one at a time); the last two need no product and run as one four-point
-// pass. Avx2: the pass of the AVX2 entry points.
+template <int W>
+[[gnu::always_inline]] inline void FrequencyOne(float* re, float* im, Size m, Size h, const RealFftTables& t) {
+  OneStage<W, true>(re, im, m, h, t);
+}
+template <int W>
+[[gnu::always_inline]] inline void TimeOne(float* re, float* im, Size m, Size h, const RealFftTables& t) {
+  OneStage<W, false>(re, im, m, h, t);
+}
+
 // The stages within blocks of this many points run block by block, each block's stages one after
 // the other while it stays in the first-level cache.
 constexpr Size kCacheBlock = 1024;
