@@ -53,7 +53,7 @@ void ShowBox(const std::string& text) {
 void EnsureSubjectMass(LinkModelWithStaticBase& model) {
   if (model.GetSubjectMass() != 0.0) return;
   ShowBox(kTextNoMass);
-  model.SetSubjectMass(1.0);
+  model.AssumeSubjectMass(1.0);
 }
 
 // The row-major matrix with the columns medio-lateral, anterior-posterior and axial.
@@ -161,7 +161,7 @@ KeywordPass SubjectWeightPass(LinkModelWithStaticBase& model, float& mass, doubl
               mass = static_cast<float>(value / newtonsPerKilogram);
             } else {
               kw::models::ShowModelNotice(kTextNoMass, kw::platform::MB_OK, LOG_WARNING);
-              model.SetSubjectMass(1.0);
+              model.AssumeSubjectMass(1.0);
             }
             return StatementResult::kApplied;
           }};

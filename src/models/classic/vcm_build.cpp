@@ -163,7 +163,7 @@ void LinkModel_VCM::BuildModel(CProcessingLog& log) {
   ComputeSubjectMeasurements();
   if (GetSubjectMass() == 0.0) {
     kw::models::ShowModelNotice(vcm::kTextNoMass, kw::platform::MB_OK, LOG_WARNING);
-    SetSubjectMass(1.0);
+    AssumeSubjectMass(1.0);
   }
   if (CalibrationFile() == nullptr)
     vcm::LogBuildError(report, "The calibration file " + calibrationFilePath + " is not in the workspace.");

@@ -187,6 +187,12 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   void AssignToMotionFile(ZIdCapDataFile& file) override;
   double GetSubjectMass() const override { return subjectMass; }
   void SetSubjectMass(double mass) override;
+  bool HasSubjectMass() const override;
+  // Takes mass in place of a mass nobody gave: segments and kinetics use it, but the builder still
+  // asks for the subject's mass and nothing is computed per kilogram from it.
+  void AssumeSubjectMass(double mass) override;
+  // The mass to store in a workspace or template: the subject's, or 0 when none was given.
+  double GivenSubjectMass() const { return HasSubjectMass() ? GetSubjectMass() : 0.0; }
   double GetSubjectHeight() const override { return subjectHeight; }
   void SetSubjectHeight(double height) override { subjectHeight = static_cast<float>(height); }
   int32_t GetPoseMethod() const override { return poseMethod; }
@@ -290,6 +296,8 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   float segmentToCopDistance = 20.0f;
   bool showAssignStatus = false;
   float subjectMass = 0.0f;
+  // The default taken in place of the subject's mass (0: none); any mass set afterwards replaces it.
+  float assumedSubjectMass = 0.0f;
   float subjectHeight = 0.0f;
   bool calibrationAttempted = false;
   uint32_t numSegments = 0;
@@ -402,5 +410,8 @@ LaboratoryAxesValues CurrentLaboratoryAxes();
 
 // A processing log like the model's own: minimum severity 1, the program's catalogue.
 CProcessingLog NewModelLog();
+
+// The warning for a model without the subject's mass, naming the model.
+std::string NoSubjectMassText(const IWorkspaceLinkModel& model);
 
 }  // namespace kw::models

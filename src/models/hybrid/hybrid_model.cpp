@@ -180,6 +180,7 @@ void LinkModel_Hybrid::SetSubjectMass(double mass) {
   SetSubjectMetric("Mass", mass);
   RescaleSegmentMasses(subjectMass, static_cast<float>(mass));
   subjectMass = static_cast<float>(mass);
+  assumedSubjectMass = 0.0f;
 }
 
 double LinkModel_Hybrid::GetSubjectHeight() const { return modelMetrics.GetItemValue("Height"); }

@@ -136,6 +136,8 @@ class LinkModel_Hybrid : public LinkModelWithStaticBase, public IExpressionLinkM
   std::vector<CFunctionalJoint> functionalJoints;
   float jointTolerance = 1.0e-7f;
   bool metricValuesMissing = false;
+  // The model builder asked for the subject's mass once (at the first build without one).
+  bool subjectMassAsked = false;
   std::vector<std::string> calibrationFiles;
   CDigitizingWandConfig digitizingWand;
   std::vector<int32_t> pendingLandmarkTargets;

@@ -85,14 +85,18 @@ void LinkModel_Hybrid::BuildModel(CProcessingLog& log) {
   CProcessingLog report = kw::models::NewModelLog();
   CProcessingLog failures = kw::models::NewModelLog();
   CProcessingLog scratch = kw::models::NewModelLog();
-  CProcessingLog massWarning = kw::models::NewModelLog();
+  CProcessingLog buildNotes = kw::models::NewModelLog();
   log.AddMessageName(24226, modelName);
   modelLog->entries.clear();
   report.AddString(FormatStdString("%s %s", "Building Model\t\t\n", modelName.c_str()), LOG_SEPARATOR);
   modelMetrics.EvaluateAll("", modelName);
-  if (GetSubjectMass() == 0.0) {
-    massWarning.AddMessage(23017);
-    SetSubjectMass(1.0);
+  // A mass never entered (0, or an empty metric) is built with 1 kg, which is not the subject's.
+  if (!(GetSubjectMass() > 0.0)) {
+    buildNotes.AddMessage(23017);
+    AssumeSubjectMass(1.0);
+  }
+  if (!HasSubjectMass()) {
+    buildNotes.AddString(kw::models::NoSubjectMassText(*this), LOG_WARNING);
   }
   for (const auto& landmark : landmarks) {
     landmark->location[0] = kModelMissing;
@@ -108,7 +112,7 @@ void LinkModel_Hybrid::BuildModel(CProcessingLog& log) {
   while (pass < 2 * n) {
     ++pass;
     bool changed = false;
-    failures.entries = massWarning.entries;
+    failures.entries = buildNotes.entries;
     bool header = true;
     for (int32_t i = 1; i < n; ++i) {
       CSegment_Base* base = segments[static_cast<size_t>(i)].get();
@@ -177,11 +181,14 @@ void LinkModel_Hybrid::BuildModel(CProcessingLog& log) {
                        LOG_ERROR);
   }
   // What kept segments from being built (not the inverse-kinematics checks below) goes to the
-  // caller's log as well, so that a run counts it.
-  if (std::any_of(failures.entries.begin(), failures.entries.end(),
-                  [](const CProcessingLogEntry& entry) { return entry.severity == LOG_ERROR; })) {
-    for (const CProcessingLogEntry& entry : failures.entries) log.AddEntry(entry.text, entry.severity);
-  }
+  // caller's log as well, so that a run counts it; without such a failure the build's warnings
+  // (no subject mass) do.
+  const CProcessingLog& toCaller =
+      std::any_of(failures.entries.begin(), failures.entries.end(),
+                  [](const CProcessingLogEntry& entry) { return entry.severity == LOG_ERROR; })
+          ? failures
+          : buildNotes;
+  for (const CProcessingLogEntry& entry : toCaller.entries) log.AddEntry(entry.text, entry.severity);
   if (hasCalibration && (poseMethod == 1 || poseMethod == 2)) {
     if (!ValidateIKModel()) {
       // The build's report is shown even though the inverse-kinematics model cannot be used.

@@ -208,7 +208,11 @@ std::optional<std::string> ModelTemplateText(const LinkModel_Hybrid& model, CPro
   file.Command(writer.PoseAlgorithmText(DescribePoseAlgorithm(model)), "pose algorithm");
   for (const char* line : {"!", "! Model Metric Values", "!"}) file.Comment(line);
   for (const CNamedMetric& metric : model.modelMetrics.items) {
-    if (metric.renamable) file.Command(writer.ModelMetricText(metric.name, metric.expression), "model metric " + metric.name);
+    if (!metric.renamable) continue;
+    // A mass the build took in place of the subject's is left for the template's user to enter.
+    const bool noMass = CompareNoCase(metric.name, "Mass") == 0 && !model.HasSubjectMass();
+    file.Command(writer.ModelMetricText(metric.name, noMass ? std::string() : metric.expression),
+                 "model metric " + metric.name);
   }
   for (const char* line : {"!", "! Segment Info", "!"}) file.Comment(line);
   bool globalHeader = false;
@@ -299,7 +303,14 @@ bool LinkModel_Hybrid::LoadModelFile(const std::string& path, bool merge, int32_
   if (builder) ShowHideModelBuilderDialogs(false);
   CProcessingLog log = kw::models::NewModelLog();
   const bool read = LoadModelTemplate(path, merge, log);
-  if (log.HasErrorLine()) kw::models::ModelResults().ShowModal(kw::models::kLoadTemplateResultsTitle, log);
+  // Run by a command, the template's warnings and refusals (with their reasons) are lines of the
+  // command's log; from a menu they are shown.
+  if (CProcessingLog* commandLog = kw::models::NoticeLog()) {
+    for (const CProcessingLogEntry& entry : log.entries)
+      if (entry.severity == LOG_WARNING || entry.severity == LOG_ERROR) commandLog->AddEntry(entry.text, entry.severity);
+  } else if (log.HasErrorLine()) {
+    kw::models::ModelResults().ShowModal(kw::models::kLoadTemplateResultsTitle, log);
+  }
   if (builder) {
     ShowHideModelBuilderDialogs(true);
     if (metricValuesMissing) {

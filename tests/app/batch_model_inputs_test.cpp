@@ -1,0 +1,85 @@
+// Batch runs of model scripts given what a lab gets wrong: a template without the subject's mass.
+// Each run ends with the exit status its log earns and says what it could not use.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "app/batch_run.h"
+#include "batch_fixture.h"
+
+namespace batch {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BatchModelInputsTest : public BatchTest {
+ protected:
+  static std::string ShippedTemplate() { return ReadAll(std::string(KESTROVA_SAMPLES) + "/lower_body.mdh"); }
+  // The shipped model on the standing trial from a template, the walk assigned and active.
+  static std::string LowerBodyModel(const std::string& templatePath) {
+    return "Create_Hybrid_Model\n/CALIBRATION_FILE=" + Standing() + "\n;\nApply_Model_Template\n/MODEL_TEMPLATE=" +
+           templatePath + "\n;\nAssign_Model_File\n/MOTION_FILE_NAMES=" + Walking() + "\n;\nSelect_Active_File\n/FILE_NAME=" +
+           Walking() + "\n;\n";
+  }
+  // The right ankle's moment per kilogram (default normalisation), exported to a table.
+  static std::string AnkleMomentPerKilogram(const std::string& table) {
+    return "Compute_Model_Based_Data\n/RESULT_NAME=RANKLE_MOMENT\n/FUNCTION=JOINT_MOMENT\n/SEGMENT=RFT\n"
+           "/REFERENCE_SEGMENT=RSK\n/RESOLUTION_COORDINATE_SYSTEM=RSK\n/NORMALIZATION=TRUE\n;\n"
+           "Export_Data_To_Ascii_File\n/FILE_NAME=" +
+           table + "\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RANKLE_MOMENT\n;\n";
+  }
+  static bool HasLineWith(const std::string& out, const std::vector<std::string>& words) {
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+      if (std::all_of(words.begin(), words.end(), [&line](const std::string& w) { return line.find(w) != std::string::npos; }))
+        return true;
+    }
+    return false;
+  }
+};
+
+// The shipped template gives 52 kg: the ankle's sagittal moment peaks at 1.0 to 1.8 N m/kg. The
+// same template without its mass builds with 1 kg for the segments, says the model has no mass,
+// leaves the moment per kilogram missing, and the template saved from it leaves the mass empty.
+TEST_F(BatchModelInputsTest, AModelWithoutTheSubjectsMassComputesNothingPerKilogram) {
+  std::string out;
+  const std::string withMass = settings.folder.File("with_mass.txt");
+  ASSERT_EQ(Batch("'" + Walking() + "' -s '" + Write("with_mass.kss", LowerBodyModel(std::string(KESTROVA_SAMPLES) + "/lower_body.mdh") +
+                                                      AnkleMomentPerKilogram(withMass)) +
+                      "' --batch",
+                  out),
+            kw::app::kBatchSucceeded)
+      << out;
+  const std::vector<double> moment = ExportedColumn(ReadAll(withMass), "RANKLE_MOMENT");
+  ASSERT_GT(moment.size(), 100u);
+  double peak = 0.0;
+  for (double value : moment) peak = std::max(peak, std::fabs(value));
+  EXPECT_GE(peak, 1.0);
+  EXPECT_LE(peak, 1.8);
+
+  std::string text = ShippedTemplate();
+  const std::string mass = "Set_Model_Metric\n! /CALIBRATION_FILE=\n/METRIC_NAME=Mass\n/METRIC_VALUE=52\n;\n";
+  ASSERT_NE(text.find(mass), std::string::npos);
+  text.erase(text.find(mass), mass.size());
+  const std::string withoutMass = settings.folder.File("without_mass.txt");
+  const std::string saved = settings.folder.File("saved.mdh");
+  const std::string script = LowerBodyModel(Write("no_mass.mdh", text)) + AnkleMomentPerKilogram(withoutMass) +
+                             "Save_Model_Template\n/MODEL_TEMPLATE=" + saved + "\n;\n";
+  EXPECT_EQ(Batch("'" + Walking() + "' -s '" + Write("without_mass.kss", script) + "' --batch", out), kw::app::kBatchLoggedErrors) << out;
+  EXPECT_TRUE(HasLineWith(out, {"Warning!", "has no subject mass (Mass)"})) << out;
+  EXPECT_TRUE(HasLineWith(out, {"Error!", "RANKLE_MOMENT has no value", "no subject mass"})) << out;
+  EXPECT_TRUE(ExportedColumn(ReadAll(withoutMass), "RANKLE_MOMENT").empty());
+  // The mass the template gives is the empty one its user is asked to enter, not the build's 1 kg.
+  const std::string saving = ReadAll(saved);
+  const std::string name = "/METRIC_NAME=Mass\n";
+  const size_t at = saving.find(name);
+  ASSERT_NE(at, std::string::npos) << saving;
+  const size_t next = at + name.size();
+  EXPECT_EQ(saving.substr(next, saving.find('\n', next) - next), "! /METRIC_VALUE=");
+}
+
+}  // namespace
+}  // namespace batch
