@@ -1,4 +1,5 @@
-// Batch runs of model scripts given what a lab gets wrong: a template without the subject's mass.
+// Batch runs of model scripts given what a lab gets wrong: a template without the subject's mass,
+// a folder named as the model file, a digitizing wand whose markers only the pointer trials carry.
 // Each run ends with the exit status its log earns and says what it could not use.
 #include <gtest/gtest.h>
 
@@ -79,6 +80,40 @@ TEST_F(BatchModelInputsTest, AModelWithoutTheSubjectsMassComputesNothingPerKilog
   ASSERT_NE(at, std::string::npos) << saving;
   const size_t next = at + name.size();
   EXPECT_EQ(saving.substr(next, saving.find('\n', next) - next), "! /METRIC_VALUE=");
+}
+
+// A folder named as the model file of any kind of model is refused with its name and the reason;
+// the run goes on and ends with 1, not a crash.
+TEST_F(BatchModelInputsTest, AFolderNamedAsTheModelFileIsRefused) {
+  const std::string folder = settings.folder.File("templates");
+  fs::create_directories(folder);
+  const struct {
+    const char* create;
+    bool named;  // the model is not the active one: Apply_Model_Template names it
+  } kinds[] = {{"Create_KSX_Model", false}, {"Create_HH_Derived_Model", true}, {"Create_Hybrid_Model", false}};
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.create);
+    const std::string script = std::string(kind.create) + "\n/CALIBRATION_FILE=" + Standing() +
+                               "\n;\nApply_Model_Template\n/MODEL_TEMPLATE=" + folder + "\n" +
+                               (kind.named ? "/CALIBRATION_FILE=" + Standing() + "\n" : std::string()) +
+                               ";\nSelect_Active_File\n/FILE_NAME=ALL_FILES\n;\n";
+    std::string out;
+    EXPECT_EQ(Batch("-s '" + Write("folder.kss", script) + "' --batch", out), kw::app::kBatchLoggedErrors) << out;
+    EXPECT_TRUE(HasLineWith(out, {"Error!", folder, "folder"})) << out;
+    EXPECT_NE(out.find("Select_Active_File"), std::string::npos) << out;
+  }
+}
+
+// A wand whose markers are not in the standing trial (they are in the pointer trials) leaves its tip
+// to be computed there (the build's results say so): no failure is logged and the run ends with 0.
+TEST_F(BatchModelInputsTest, AWandTheStandingTrialDoesNotShowBuildsWithoutAFailure) {
+  const std::string script = LowerBodyModel(std::string(KESTROVA_SAMPLES) + "/lower_body.mdh") +
+                             "HYBRID_DIGITIZING_WAND\n/WAND_ORIENTATION_MARKER1=WAND_1\n/WAND_ORIENTATION_MARKER2=WAND_2\n"
+                             "/WAND_ORIENTATION_MARKER3=WAND_3\n/OFFSET_Z=-0.127\n/WAND_HAS_SPRING=FALSE\n;\n"
+                             "Build_Model\n;\n";
+  std::string out;
+  EXPECT_EQ(Batch("'" + Walking() + "' -s '" + Write("wand.kss", script) + "' --batch", out), kw::app::kBatchSucceeded) << out;
+  EXPECT_EQ(out.find("Failed to Create"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <sstream>
 
 #include "core/message_boxes.h"
+#include "core/paths.h"
 #include "core/safe_write.h"
 #include "core/strings.h"
 #include "core/text_lines.h"
@@ -107,13 +109,34 @@ int32_t VirtualTargetNumber(const LinkModelWithStaticBase& model, int index) {
 // ===================== Reading =====================
 
 bool ReadModelFileBytes(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
-  text = std::move(bytes);
-  return true;
+  const std::string refusal = ReadWholeFile(path, text);
+  if (refusal.empty()) return true;
+  kw::models::ShowModelNotice(ModelFileRefusal(path, refusal), kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION,
+                              LOG_ERROR);
+  return false;
 }
+
+namespace {
+
+// Why a WEIGHT statement's mass cannot be taken, "" when it can: KGS (or, without it, NWT) must be
+// a number of 0 or more (0 is built with the default mass, and said so).
+std::string WeightRefusal(const ModelTextStream& statement) {
+  for (const char* item : {"KGS", "NWT"}) {
+    std::string text;
+    if (!statement.GetText(item, text)) continue;
+    std::string number = TrimmedBlanks(text);
+    if (number.size() >= 2 && number.front() == '"' && number.back() == '"') number = TrimmedBlanks(number.substr(1, number.size() - 2));
+    char* end = nullptr;
+    const double value = std::strtod(number.c_str(), &end);
+    if (number.empty() || end == nullptr || *end != '\0' || !(value >= 0.0) || !std::isfinite(value))
+      return "its WEIGHT statement gives " + std::string(item) + "=" + TrimmedBlanks(text) +
+             ", which is not a mass of 0 or more";
+    return "";
+  }
+  return "";
+}
+
+}  // namespace
 
 std::string CheckModelFileText(const ParsedModelFile& file, const std::vector<KeywordPass>& passes,
                                const std::function<bool(const std::string& label)>& knownTarget) {
@@ -126,6 +149,9 @@ std::string CheckModelFileText(const ParsedModelFile& file, const std::vector<Ke
     for (const KeywordPass& pass : passes) belongs = belongs || statement.StatementIs(pass.keyword);
     if (!belongs) continue;
     known = true;
+    if (statement.StatementIs("WEIGHT")) {
+      if (std::string refusal = WeightRefusal(statement); !refusal.empty()) return refusal;
+    }
     std::string segment, type, label;
     if (!knownTarget || !statement.StatementIs("TARGET") || !statement.GetText("SEG_NAME", segment) ||
         !statement.GetText("TYPE", type) || type.size() < 5 || ParseTargetType(type) < 1 ||

@@ -26,7 +26,8 @@ class ZIdCapDataFile;
 namespace kw::models::classic {
 
 // ===================== Reading =====================
-// The file's bytes; false (text untouched) when it cannot be opened or read.
+// The file's bytes; false (text untouched) when it is a folder or cannot be opened or read, after
+// a notice naming the file and the reason.
 bool ReadModelFileBytes(const std::string& path, std::string& text);
 
 // What a statement did.

@@ -39,10 +39,8 @@ bool IsKadOrKneeLabel(std::string label) {
 
 bool LinkModel_KinArm::LoadModelFile(const std::string& path, bool /*append*/, int32_t /*mode*/) {
   std::string text;
-  if (!classic::ReadModelFileBytes(path, text)) {
-    kw::models::ShowModelNotice("error opening model file: " + path + " \n", kw::platform::MB_OK, LOG_ERROR);
-    return false;
-  }
+  // A file that cannot be read is refused with its reason; the model stays as it was.
+  if (!classic::ReadModelFileBytes(path, text)) return false;
   return ReadModelFileText(text, path);
 }
 

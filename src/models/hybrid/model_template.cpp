@@ -8,6 +8,7 @@
 #include "models/core/model_results.h"
 #include "models/core/model_text_stream.h"
 #include "models/hybrid/hybrid_model.h"
+#include "models/hybrid/model_definitions.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/restricted_script.h"
@@ -324,7 +325,7 @@ bool LinkModel_Hybrid::LoadModelFile(const std::string& path, bool merge, int32_
 bool LinkModel_Hybrid::LoadModelTemplate(const std::string& path, bool merge, CProcessingLog& log) {
   metricValuesMissing = false;
   CPipeline pipeline;
-  return kw::models::LoadTemplateScript(pipeline, path, log) && RunModelTemplate(pipeline, merge, log);
+  return kw::models::LoadTemplateScript(pipeline, path, log) && RunModelTemplate(pipeline, path, merge, log);
 }
 
 bool LinkModel_Hybrid::LoadModelTemplateBytes(const std::string& path, const std::string& text, bool merge,
@@ -332,10 +333,22 @@ bool LinkModel_Hybrid::LoadModelTemplateBytes(const std::string& path, const std
   metricValuesMissing = false;
   CPipeline pipeline;
   return kw::pipeline::LoadRestrictedScriptBytes(pipeline, path, text, kw::models::TemplateCommandNamesFor(path), log) &&
-         RunModelTemplate(pipeline, merge, log);
+         RunModelTemplate(pipeline, path, merge, log);
 }
 
-bool LinkModel_Hybrid::RunModelTemplate(CPipeline& pipeline, bool merge, CProcessingLog& log) {
+bool LinkModel_Hybrid::RunModelTemplate(CPipeline& pipeline, const std::string& path, bool merge, CProcessingLog& log) {
+  // A template giving a mass that cannot be the subject's is refused before the model changes (a
+  // value the run fills in from a pipeline parameter is checked when its command runs).
+  for (const auto& command : pipeline.Commands) {
+    if (CompareNoCase(command->ScriptName(), "Set_Model_Metric") != 0) continue;
+    const std::string value = command->GetValue("METRIC_VALUE");
+    if (value.find("::") != std::string::npos) continue;
+    const std::string problem = kw::models::SubjectMassProblem(*this, command->GetValue("METRIC_NAME"), value);
+    if (problem.empty()) continue;
+    log.AddString("\tError! The model template " + path + " was not applied: " + problem + "; the model is unchanged.",
+                  LOG_ERROR);
+    return false;
+  }
   if (merge) {
     for (const auto& command : pipeline.Commands) {
       if (CompareNoCase(command->ScriptName(), "HYBRID_SEGMENT") != 0) continue;

@@ -141,7 +141,7 @@ TEST_F(VcmModelFile, PassOrderNotFileOrder) {
 TEST_F(VcmModelFile, RefusedFilesLeaveTheModelAsItWas) {
   const std::string before = Written();
   EXPECT_FALSE(model->LoadModelFile("/no/such/folder/model.mod", false, 1));
-  EXPECT_NE(Boxes().find("error opening model file: /no/such/folder/model.mod"), std::string::npos);
+  EXPECT_NE(Boxes().find("Error! The model file /no/such/folder/model.mod was not read: it does not exist."), std::string::npos);
   EXPECT_FALSE(Read("weight /kgs=50;\nsegment /seg_name=\"RTH\" /ap_direction=\"+Z\" /axial_direction=\"-Z\";"));
   EXPECT_NE(Boxes().find("Select an Axial Axis at Right Angle to A/P"), std::string::npos);
   EXPECT_EQ(Written(), before);
