@@ -575,6 +575,45 @@ TEST_F(ModelBuilderWindowsTest, TheLegacyModelsMenuMakesEachClassicModel) {
   }
 }
 
+// On the Models tab the bar on screen is the shown model's alone: a hybrid made while a classic
+// model's segment bar is up hides it, and a balance model made while the hybrid's bar is up hides
+// that (the balance model has no bar of its own); choosing the hybrid again shows its bar alone.
+TEST_F(ModelBuilderWindowsTest, OnlyTheShownModelsBarIsOnScreen) {
+  Start({Walking()});
+  ClickModeTab("Models");
+  QWidget* segmentBar = frame->Bar(CMainFrame::kSegmentBar);
+  ASSERT_NE(segmentBar, nullptr);
+  AnswerModelDialogs("", Standing());
+  LegacyModelsItem(*frame, kw::app::kCmdCreate6DofModel)->trigger();
+  QApplication::processEvents();
+  ASSERT_NE(ModelOfKind(LinkModelKind::KSX), nullptr);
+  ASSERT_TRUE(segmentBar->isVisible());
+  ASSERT_FALSE(Bar().isVisible());
+
+  // The hybrid on a copy of the standing trial (the trial is the other model's calibration file).
+  const std::string copy = settings.folder.File("hybrid_standing.c3d");
+  fs::copy_file(Standing(), copy);
+  dialogs.openFiles = {copy};
+  OnNextModal([](QWidget* next) {
+    if (auto* dialog = qobject_cast<QDialog*>(next)) dialog->reject();  // "Assign Models to Motion Data"
+  });
+  frame->Action(kw::app::kCmdCreateHybridModel)->trigger();
+  QApplication::processEvents();
+  IWorkspaceLinkModel* hybrid = ModelOfKind(LinkModelKind::Hybrid);
+  ASSERT_NE(hybrid, nullptr);
+  ASSERT_EQ(g_pWorkspaceModelList->currentModel, hybrid);
+  EXPECT_TRUE(Bar().isVisible());
+  EXPECT_FALSE(segmentBar->isVisible()) << "the six-degree-of-freedom model's bar beside the hybrid's";
+
+  AnswerModelDialogs("balance", Standing());
+  LegacyModelsItem(*frame, kw::app::kCmdCreateBalanceModel)->trigger();
+  QApplication::processEvents();
+  ASSERT_NE(ModelOfKind(LinkModelKind::Balance), nullptr);
+  ASSERT_EQ(g_pWorkspaceModelList->currentModel, ModelOfKind(LinkModelKind::Balance));
+  EXPECT_FALSE(Bar().isVisible()) << "the hybrid model's bar beside the balance model";
+  EXPECT_FALSE(segmentBar->isVisible());
+}
+
 // The six-degree-of-freedom model's segment bar on the Models tab: Add names a segment in the
 // new-segment dialog, and Build Model asks for the radius of an end that has one marker.
 TEST_F(ModelBuilderWindowsTest, TheClassicSegmentBarAsksForTheNewSegmentAndItsRadius) {

@@ -19,6 +19,7 @@
 #include "models/classic/builder/classic_builder_windows.h"
 #include "models/classic/ksx_test_support.h"
 #include "platform/scripted_user_interface.h"
+#include "support/shown_labels.h"
 #include "view3d/scene/scene.h"
 #include "view3d/scene/scene_workspace.h"
 #include "workspace/document/model_windows.h"
@@ -229,6 +230,8 @@ TEST_F(ClassicWindows, ThePropertiesRefusalsKeepTheMassAndApplyChangesOnlyWhatWa
   dialog.LoadSegment(shank);
   EXPECT_TRUE(dialog.Edit(1067)->text().isEmpty());
   EXPECT_TRUE(dialog.Edit(1076)->text().isEmpty());
+  // Its labels' shortcut letters go to their controls: no label shows an "&".
+  EXPECT_EQ(kw::test::LabelsShowingAmpersand(dialog), std::vector<std::string>{});
 }
 
 TEST_F(ClassicWindows, ThePropertiesBrowseButtonsFillTheFileEdits) {
