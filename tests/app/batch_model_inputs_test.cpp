@@ -10,6 +10,7 @@
 
 #include "app/batch_run.h"
 #include "batch_fixture.h"
+#include "road/classic_model_files.h"
 
 namespace batch {
 namespace {
@@ -80,6 +81,52 @@ TEST_F(BatchModelInputsTest, AModelWithoutTheSubjectsMassComputesNothingPerKilog
   ASSERT_NE(at, std::string::npos) << saving;
   const size_t next = at + name.size();
   EXPECT_EQ(saving.substr(next, saving.find('\n', next) - next), "! /METRIC_VALUE=");
+}
+
+// The six-degree-of-freedom and conventional models read from model files that give no mass (the
+// build takes 1 kg for the segments), saved as .kwo and .kwz and as a model file: each workspace
+// reopens with the model still without the subject's mass, its moment per kilogram missing with a
+// line naming the model, until Set_Subject_Weight gives the mass; the model file gives none.
+TEST_F(BatchModelInputsTest, AClassicModelsDefaultMassStaysADefaultInAWorkspace) {
+  std::string sixDof = road::SixDofModelFile();
+  const std::string weight = "weight /kgs=70;\n";
+  ASSERT_EQ(sixDof.find(weight), 0u);
+  sixDof.erase(0, weight.size());
+  const struct {
+    const char* name;
+    const char* create;
+    std::string modelFile;
+  } kinds[] = {{"six_dof", "Create_KSX_Model", sixDof}, {"conventional", "Create_HH_Derived_Model", road::Sample26ModelFile()}};
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    const std::string name = kind.name;
+    const std::string build = std::string(kind.create) + "\n/CALIBRATION_FILE=" + Standing() +
+                              "\n;\nApply_Model_Template\n/MODEL_TEMPLATE=" + Write(name + ".mod", kind.modelFile) +
+                              "\n/CALIBRATION_FILE=" + Standing() + "\n;\nAssign_Model_File\n/MOTION_FILE_NAMES=" +
+                              Walking() + "\n;\nFile_Save_As\n/FILE_NAME=" + settings.folder.File(name + ".kwo") +
+                              "\n;\nFile_Save_As\n/FILE_NAME=" + settings.folder.File(name + ".kwz") +
+                              "\n;\nSave_Model_Template\n/CALIBRATION_FILE=" + Standing() + "\n/MODEL_TEMPLATE=" +
+                              settings.folder.File(name + "_saved.mod") + "\n;\n";
+    std::string out;
+    Batch("'" + Walking() + "' -s '" + Write(name + "_build.kss", build) + "' --batch", out);
+    // The model file saved from it leaves the mass to be given (0), not the build's 1 kg.
+    const std::string saved = ReadAll(settings.folder.File(name + "_saved.mod"));
+    EXPECT_NE(saved.find("weight  /kgs=0.000000;"), std::string::npos) << saved.substr(0, 200) << out;
+    for (const char* extension : {".kwo", ".kwz"}) {
+      SCOPED_TRACE(extension);
+      const std::string workspace = settings.folder.File(name + extension);
+      ASSERT_TRUE(fs::exists(workspace)) << out;
+      const std::string without = settings.folder.File(name + "_without.txt"), with = settings.folder.File(name + "_with.txt");
+      const std::string reopened = "Select_Active_File\n/FILE_NAME=" + Walking() + "\n;\n" + AnkleMomentPerKilogram(without) +
+                                   "Set_Subject_Weight\n/WEIGHT=52\n;\n" + AnkleMomentPerKilogram(with);
+      EXPECT_EQ(Batch("'" + workspace + "' -s '" + Write(name + "_reopened.kss", reopened) + "' --batch", out),
+                kw::app::kBatchLoggedErrors)
+          << out;
+      EXPECT_TRUE(HasLineWith(out, {"Error!", "RANKLE_MOMENT has no value", "the model " + Standing(), "no subject mass"})) << out;
+      EXPECT_TRUE(ExportedColumn(ReadAll(without), "RANKLE_MOMENT").empty());
+      EXPECT_FALSE(ExportedColumn(ReadAll(with), "RANKLE_MOMENT").empty()) << out;
+    }
+  }
 }
 
 // A folder named as the model file of any kind of model is refused with its name and the reason;

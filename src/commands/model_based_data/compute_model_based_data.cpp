@@ -65,8 +65,9 @@ std::string WhyEmpty(const ZIdCapDataFile& file, LinkModelBase& model,
                      const LinkModelSignalDefinition& definition, CDataTable& table) {
   using namespace SignalTypes;
   if (file.m_FrameCount < 1) return "the file has no frames";
-  if (IsPerKilogramSignal(definition) && !model.HasSubjectMass())
-    return "it is per kilogram and the model has no subject mass (Mass); give it with Set_Subject_Weight";
+  const std::string noMass =
+      "the model " + model.GetName() + " has no subject mass (Mass); give it with Set_Subject_Weight";
+  if (IsPerKilogramSignal(definition) && !model.HasSubjectMass()) return "it is per kilogram and " + noMass;
   const std::string& segment = definition.text1;
   const int32_t function = definition.value0;
   const int32_t index = segment.empty() ? -1 : model.FindSegmentIndex(segment);

@@ -178,13 +178,13 @@ bool ModelFileTextAccepted(const ParsedModelFile& file, const std::string& name,
   return false;
 }
 
-KeywordPass SubjectWeightPass(LinkModelWithStaticBase& model, float& mass, double newtonsPerKilogram) {
-  return {"WEIGHT", [&model, &mass, newtonsPerKilogram](const ModelTextStream& statement) {
+KeywordPass SubjectWeightPass(LinkModelWithStaticBase& model, double newtonsPerKilogram) {
+  return {"WEIGHT", [&model, newtonsPerKilogram](const ModelTextStream& statement) {
             float value = 0.0f;
             if (statement.GetFloat("KGS", value)) {
-              mass = value;
+              model.RestoreSubjectMass(value);
             } else if (newtonsPerKilogram != 0.0 && statement.GetFloat("NWT", value)) {
-              mass = static_cast<float>(value / newtonsPerKilogram);
+              model.RestoreSubjectMass(value / newtonsPerKilogram);
             } else {
               kw::models::ShowModelNotice(kTextNoMass, kw::platform::MB_OK, LOG_WARNING);
               model.AssumeSubjectMass(1.0);
@@ -491,7 +491,7 @@ bool WriteSection(ModelTextStream& stream, const std::string& title) {
 bool WriteWeightAndHeight(ModelTextStream& stream, const LinkModelWithStaticBase& model) {
   stream.ClearStatement();
   stream.Append("weight ");
-  stream.AppendFloat("kgs", static_cast<float>(model.GetSubjectMass()));
+  stream.AppendFloat("kgs", static_cast<float>(model.GivenSubjectMass()));
   if (!stream.EndStatement()) return false;
   stream.ClearStatement();
   stream.Append("height ");

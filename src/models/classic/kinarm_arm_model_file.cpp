@@ -79,7 +79,7 @@ bool LinkModel_KinArm::ReadModelFileText(const std::string& text, const std::str
   GaitMeasurements& m = gaitMeasurements;
   kw::models::kinarm_arm::ArmMotor* current = nullptr;
   const std::vector<classic::KeywordPass> passes{
-      classic::SubjectWeightPass(*this, subjectMass),
+      classic::SubjectWeightPass(*this),
       classic::SubjectHeightPass(subjectHeight),
       classic::FlagPass("USE_KAD", useKad),
       {"LANDMARK",

@@ -105,7 +105,7 @@ bool LinkModel_KSX::ReadModelFileText(const std::string& text, const std::string
     return number >= first && number <= last ? static_cast<int32_t>(number) : CSegment::kEndUndefined;
   };
   const std::vector<ksxfile::KeywordPass> passes{
-      ksxfile::SubjectWeightPass(*this, subjectMass, kKsxStandardGravity),
+      ksxfile::SubjectWeightPass(*this, kKsxStandardGravity),
       {"SEGMENT",
        [&](const ModelTextStream& statement) {
          return ksxfile::ApplySegmentStatement(*this, statement, segmentRules, placements);

@@ -95,7 +95,7 @@ bool LinkModel_VCM::ReadModelFileText(const std::string& path, const std::string
     return StatementResult::kApplied;
   };
   const std::vector<classic::KeywordPass> passes{
-      classic::SubjectWeightPass(*this, subjectMass),
+      classic::SubjectWeightPass(*this),
       classic::SubjectHeightPass(subjectHeight),
       classic::FlagPass("USE_KAD", useKad),
       {"LANDMARK", keep},

@@ -349,6 +349,15 @@ void LinkModelBase::AssumeSubjectMass(double mass) {
   assumedSubjectMass = static_cast<float>(mass);
 }
 
+void LinkModelBase::RestoreSubjectMass(double stored) {
+  if (stored > 0.0) {
+    subjectMass = static_cast<float>(stored);
+    assumedSubjectMass = 0.0f;
+  } else {
+    subjectMass = assumedSubjectMass;
+  }
+}
+
 void LinkModelBase::RescaleSegmentMasses(float oldMass, float newMass) {
   const auto limit = std::min<size_t>(numSegments, segments.size());
   for (size_t i = 1; i < limit; ++i) {

@@ -193,6 +193,10 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   void AssumeSubjectMass(double mass) override;
   // The mass to store in a workspace or template: the subject's, or 0 when none was given.
   double GivenSubjectMass() const { return HasSubjectMass() ? GetSubjectMass() : 0.0; }
+  // A mass read back from the model's own records or model file, the segments' masses taken as
+  // they stand (nothing is rescaled): a positive one is the subject's; 0 or less is none given,
+  // and the model keeps the default it has taken (0 when it has none).
+  void RestoreSubjectMass(double stored);
   double GetSubjectHeight() const override { return subjectHeight; }
   void SetSubjectHeight(double height) override { subjectHeight = static_cast<float>(height); }
   int32_t GetPoseMethod() const override { return poseMethod; }

@@ -209,8 +209,10 @@ TEST(VcmModelFileBytes, ANewModelReadsTheJointCentresASavedFileNames) {
   std::string saved;
   {
     vcmtest::Workspace workspace(vcmtest::StandingMarkersWithKad());
+    LinkModel_VCM* model = workspace.NewModel();
+    model->SetSubjectMass(61.5);  // a file without the subject's mass would be read with a warning
     std::string reason;
-    ASSERT_TRUE(workspace.NewModel()->ModelFileText(saved, reason)) << reason;
+    ASSERT_TRUE(model->ModelFileText(saved, reason)) << reason;
   }
   ASSERT_NE(saved.find("/pt_no=\"HH_RHIP\""), std::string::npos);
   vcmtest::Workspace workspace(vcmtest::StandingMarkersWithKad());
