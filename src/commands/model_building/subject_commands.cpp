@@ -205,6 +205,8 @@ bool CCommandModelSetSubjectValue::Execute(CProcessingLog& log, bool /*haltOnErr
   } else {
     std::vector<std::string> names;
     ExpandFileNamesModels(value, names);
+    // A model made without a standing trial is named by its own name.
+    if (names.empty() && WorkspaceModelNamed(value) != nullptr) names.push_back(value);
     if (names.empty()) {
       log.AddMessageArg(25056, value);
       return false;
