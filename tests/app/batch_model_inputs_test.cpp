@@ -83,6 +83,47 @@ TEST_F(BatchModelInputsTest, AModelWithoutTheSubjectsMassComputesNothingPerKilog
   EXPECT_EQ(saving.substr(next, saving.find('\n', next) - next), "! /METRIC_VALUE=");
 }
 
+// Divided by the trial's MASS metric (NORMALIZE_TO_LOCAL_METRIC) in place of the model's mass, the
+// moment of the shipped template's model (52 kg) is the moment per kilogram; of the same template
+// without its mass it is missing, the metric holding no default, and a line names the model.
+TEST_F(BatchModelInputsTest, TheMassMetricHoldsOnlyTheMassGiven) {
+  const auto byMassMetric = [](const std::string& table) {
+    return "Compute_Model_Based_Data\n/RESULT_NAME=RANKLE_BY_MASS\n/FUNCTION=JOINT_MOMENT\n/SEGMENT=RFT\n"
+           "/REFERENCE_SEGMENT=RSK\n/RESOLUTION_COORDINATE_SYSTEM=RSK\n/NORMALIZATION=TRUE\n"
+           "/NORMALIZATION_METHOD=NORMALIZE_TO_LOCAL_METRIC\n/NORMALIZATION_METRIC=MASS\n;\n"
+           "Export_Data_To_Ascii_File\n/FILE_NAME=" +
+           table + "\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RANKLE_BY_MASS\n;\n";
+  };
+  std::string out;
+  const std::string perKilogram = settings.folder.File("per_kilogram.txt"), byMass = settings.folder.File("by_mass.txt");
+  ASSERT_EQ(Batch("'" + Walking() + "' -s '" +
+                      Write("by_mass.kss", LowerBodyModel(std::string(KESTROVA_SAMPLES) + "/lower_body.mdh") +
+                                               AnkleMomentPerKilogram(perKilogram) + byMassMetric(byMass)) +
+                      "' --batch",
+                  out),
+            kw::app::kBatchSucceeded)
+      << out;
+  const std::vector<double> expected = ExportedColumn(ReadAll(perKilogram), "RANKLE_MOMENT");
+  const std::vector<double> divided = ExportedColumn(ReadAll(byMass), "RANKLE_BY_MASS");
+  ASSERT_GT(expected.size(), 100u);
+  ASSERT_EQ(divided.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(divided[i], expected[i], 1e-4) << i;
+
+  std::string text = ShippedTemplate();
+  const std::string mass = "Set_Model_Metric\n! /CALIBRATION_FILE=\n/METRIC_NAME=Mass\n/METRIC_VALUE=52\n;\n";
+  ASSERT_NE(text.find(mass), std::string::npos);
+  text.erase(text.find(mass), mass.size());
+  const std::string withoutMass = settings.folder.File("by_mass_without.txt");
+  EXPECT_EQ(Batch("'" + Walking() + "' -s '" +
+                      Write("by_mass_without.kss", LowerBodyModel(Write("no_mass.mdh", text)) + byMassMetric(withoutMass)) +
+                      "' --batch",
+                  out),
+            kw::app::kBatchLoggedErrors)
+      << out;
+  EXPECT_TRUE(HasLineWith(out, {"Error!", "RANKLE_BY_MASS has no value", "the model " + Standing(), "no subject mass"})) << out;
+  EXPECT_TRUE(ExportedColumn(ReadAll(withoutMass), "RANKLE_BY_MASS").empty());
+}
+
 // The six-degree-of-freedom and conventional models read from model files that give no mass (the
 // build takes 1 kg for the segments), saved as .kwo and .kwz and as a model file: each workspace
 // reopens with the model still without the subject's mass, its moment per kilogram missing with a
