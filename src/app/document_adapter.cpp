@@ -227,12 +227,16 @@ class FrameViews : public IWorkspaceViews {
   }
   int32_t CurrentMode() const override { return frame_.CurrentMode(); }
   void SwitchToMode(int32_t mode, int32_t flag) override { frame_.SwitchToMode(mode, flag != 0); }
-  // The model builder's bar follows the active hybrid model's show-hide of its dialogs.
-  // A classic model shows the segment bar and target tree instead.
+  // The model builder's bars follow the active model's show-hide of its dialogs, one kind's bars on
+  // screen at a time: a hybrid model's bar, a classic model's segment bar and target tree, the
+  // conventional gait model's marker bar (its own show-hide), or none (the chain models).
   void ShowModelBuilderDialogs(bool show) override {
     kw::models::classic::builder::ClassicBuilderWindows* classic = kw::models::classic::builder::ClassicWindows();
-    const bool classicShown = classic != nullptr && classic->ShowBuilderDialogs(show) && show;
-    kw::modelbuilder::BuilderWindows().ShowBar(show && !classicShown);
+    const IWorkspaceLinkModel* active = g_pWorkspaceModelList != nullptr ? g_pWorkspaceModelList->currentModel : nullptr;
+    const bool classicShown = show && classic != nullptr && classic->ShowBuilderDialogs(true);
+    if (!classicShown && classic != nullptr) classic->ShowBuilderDialogs(false);
+    kw::modelbuilder::BuilderWindows().ShowBar(show && !classicShown && active != nullptr && IsHybridKind(active->Kind()));
+    if (show) kw::modelbuilder::ui::ShowConventionalGaitBar(false, nullptr);
   }
   void ShowSubjectDataPage() override {
     kw::modelbuilder::BuilderWindows().ShowPageAndRefresh(kw::modelbuilder::BuilderSheet::SubjectData);
@@ -242,6 +246,11 @@ class FrameViews : public IWorkspaceViews {
       classic->RebuildTargetTree();
   }
   void ShowConventionalGaitBar(bool show, IWorkspaceLinkModel* model) override {
+    if (show) {
+      if (kw::models::classic::builder::ClassicBuilderWindows* classic = kw::models::classic::builder::ClassicWindows())
+        classic->ShowBuilderDialogs(false);
+      kw::modelbuilder::BuilderWindows().ShowBar(false);
+    }
     kw::modelbuilder::ui::ShowConventionalGaitBar(show, model);
   }
   void RefreshHybridPostProcessingPages(IWorkspaceLinkModel& model) override {

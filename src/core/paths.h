@@ -28,6 +28,9 @@ std::string DialogFilterList(const std::string& filter);
 std::string NameWithoutFolder(const std::string& path);
 // True when path names an existing folder; false for an empty path.
 bool PathFolderExists(const std::string& path);
+// Reads the whole file at path into bytes: "" when it was read, else why not ("it is a folder",
+// "it does not exist", "it cannot be opened", "it cannot be read"); bytes is then left as it was.
+std::string ReadWholeFile(const std::string& path, std::string& bytes);
 // True when the path's last '\' (or, without one, its last '/') is its last character.
 bool EndsWithSeparator(const std::string& path);
 // True when the two paths name one file: equal once both are made absolute from the working

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "commands/model_based_data/compute_model_based_data.h"
@@ -320,8 +321,9 @@ TEST_F(IKRoad, AThighMarkerLostEveryFrameStillFitsAndTheKneeStays) {
 }
 
 // Frames the link could not solve (a shank marker lost) are missing in every pose of the link and
-// in the angles between its segments, the solved range is the frames solved, and the rebuild from
-// the stored signals (as a workspace read does) gives the same poses.
+// in the angles between its segments, the solve's log names them and why, the solved range is
+// the frames solved, and the rebuild from the stored signals (as a workspace read does) gives
+// the same poses.
 TEST_F(IKRoad, UnsolvedFramesAreMissingAndTheStoredRebuildMatchesTheSolve) {
   LinkModel_Hybrid& model = *workspace_->Model();
   ZIdCapDataFile& file = Walking();
@@ -345,6 +347,24 @@ TEST_F(IKRoad, UnsolvedFramesAreMissingAndTheStoredRebuildMatchesTheSolve) {
   EXPECT_GT(unsolved, 0) << "the walk loses a marker somewhere";
   EXPECT_EQ(file.m_InverseKinematicsFirst, first);
   EXPECT_EQ(file.m_InverseKinematicsSecond, last);
+  // The solve's log names those frames, and why, in warnings about the link.
+  CProcessingLog solve;
+  model.RecomputeAssignedFiles(solve);
+  std::set<int32_t> named;
+  const std::string lead = "Inverse Kinematics for Link Body: frames ", tail = " have no pose (";
+  for (const CProcessingLogEntry& entry : solve.entries) {
+    const size_t at = entry.text.find(lead), end = entry.text.find(tail);
+    if (at == std::string::npos || end == std::string::npos || entry.text.find("Warning!") == std::string::npos) continue;
+    std::stringstream ranges(entry.text.substr(at + lead.size(), end - at - lead.size()));
+    for (std::string range; std::getline(ranges, range, ',');) {
+      const int32_t low = std::stoi(range);
+      const size_t dash = range.find('-');
+      const int32_t high = dash == std::string::npos ? low : std::stoi(range.substr(dash + 1));
+      for (int32_t f = low; f <= high; ++f) named.insert(f);
+    }
+  }
+  EXPECT_EQ(static_cast<int32_t>(named.size()), unsolved);
+  for (int32_t f : named) EXPECT_EQ(file.GetSegmentResidual(f, model.FindSegmentIndex("RSK")), kNone) << f;
   const std::vector<float> solved = kw::test::SegmentPoses(file, model.segments.size());
   model.reuseStoredIKResults = true;
   CProcessingLog rebuild;

@@ -1,5 +1,6 @@
 #include "commands/model_building/subject_commands.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -108,21 +109,40 @@ bool CCommandModelSetAnatomicalMeasurements::CheckParameters(CCommandProperties&
 }
 
 bool CCommandModelSetAnatomicalMeasurements::Execute(CProcessingLog& log, bool /*haltOnError*/) {
-  LinkModelBase* model = CalibrationFileLinkModel(GetValue("LINK_MODEL_NAME"));
+  const std::string named = GetValue("LINK_MODEL_NAME");
+  LinkModelBase* model = named.empty() ? dynamic_cast<LinkModelBase*>(ActiveOrSingleModel())
+                                       : CalibrationFileLinkModel(named);
   if (model == nullptr) {
     log.AddMessage(25003);
     return false;
   }
-  GaitMeasurements& m = model->gaitMeasurements;
+  // Every value is read before any is taken: a length or width must be a number of 0 or more (a
+  // shank adjustment or a rotation any number); the first that is not refuses the statement.
+  GaitMeasurements m = model->gaitMeasurements;
   for (int i = 0; i < GaitMeasurements::kCalculableCount; ++i)
     m.calculated[static_cast<size_t>(i)] = GetBoolValue(std::string(GaitMeasurements::Name(i)) + "_Calculated");
-  auto number = [this](const std::string& name, float& field) {
-    const std::string text = GetValue(name);
-    if (!text.empty()) field = static_cast<float>(std::atof(text.c_str()));
+  std::string refused;
+  auto number = [this, &refused](const std::string& name, float& field, bool length) {
+    const std::string text = TrimmedBlanks(GetValue(name));
+    if (text.empty() || !refused.empty()) return;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || !std::isfinite(value) || (length && value < 0.0)) {
+      refused = name + "=" + text + (length ? " is not a length or width of 0 or more" : " is not a number");
+      return;
+    }
+    field = static_cast<float>(value);
   };
-  for (int i = 0; i < 8; ++i) number(kExtraParameters[i], m.Extra(i));
-  number("MarkerRadius", m.markerRadius);
-  for (int i = 0; i < GaitMeasurements::kCalculableCount; ++i) number(GaitMeasurements::Name(i), m.Value(i));
+  for (int i = 0; i < 8; ++i) number(kExtraParameters[i], m.Extra(i), false);
+  number("MarkerRadius", m.markerRadius, true);
+  for (int i = 0; i < GaitMeasurements::kCalculableCount; ++i) number(GaitMeasurements::Name(i), m.Value(i), true);
+  if (!refused.empty()) {
+    log.AddString("\tError! Set_Anatomical_Measurements: " + refused + "; the measurements of " + model->GetName() +
+                      " are unchanged.",
+                  LOG_ERROR);
+    return true;
+  }
+  model->gaitMeasurements = m;
   // The hybrid model keeps the measurements as its Helen Hayes metrics.
   if (auto* hybrid = dynamic_cast<LinkModel_Hybrid*>(model)) {
     CNamedMetricList& metrics = hybrid->modelMetrics;
@@ -177,7 +197,7 @@ bool CCommandModelSetSubjectValue::Execute(CProcessingLog& log, bool /*haltOnErr
   IWorkspaceLinkModel* model = nullptr;
   if (value.empty()) {
     log.AddMessage(25075);
-    model = ActiveModelForCommand();
+    model = ActiveOrSingleModel();
     if (model == nullptr) {
       log.AddMessage(25076);
       return false;
@@ -185,6 +205,8 @@ bool CCommandModelSetSubjectValue::Execute(CProcessingLog& log, bool /*haltOnErr
   } else {
     std::vector<std::string> names;
     ExpandFileNamesModels(value, names);
+    // A model made without a standing trial is named by its own name.
+    if (names.empty() && WorkspaceModelNamed(value) != nullptr) names.push_back(value);
     if (names.empty()) {
       log.AddMessageArg(25056, value);
       return false;
@@ -219,6 +241,9 @@ bool CCommandModelSetSubjectValue::Execute(CProcessingLog& log, bool /*haltOnErr
   if (hasNumber) log.AddMessageFloat(kind_.expressionMessage, number);
   if (!hasNumber || !(number > 0.0f)) {
     log.AddString(kind_.warning, LOG_INFORMATION);
+    log.AddString(std::string("\tError! The ") + (kind_.mass ? "weight" : "height") + " \"" + text +
+                      "\" is not a positive number; the model " + model->GetName() + " is unchanged.",
+                  LOG_ERROR);
     return true;
   }
   if (kind_.mass) {

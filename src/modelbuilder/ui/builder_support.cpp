@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QGridLayout>
 
 #include <algorithm>
 #include <QHeaderView>
@@ -12,6 +13,7 @@
 #include "controls/list_controls.h"
 #include "controls/object_names.h"
 #include "core/message_boxes.h"
+#include "dialogs/model_dialogs.h"
 #include "geometry/model_folder.h"
 #include "models/core/link_model_base.h"
 #include "models/hybrid/hybrid_model.h"
@@ -31,7 +33,19 @@ void MarkDocumentModified() {
   if (g_pDocument != nullptr) g_pDocument->SetModifiedFlag(true);
 }
 
+bool AskSubjectMass(LinkModel_Hybrid& model, QWidget* parent) {
+  if (model.HasSubjectMass()) return true;
+  CTotalMassDialog dialog(model, parent);
+  return dialog.exec() == QDialog::Accepted && model.HasSubjectMass();
+}
+
 void RebuildModel(LinkModel_Hybrid& model, bool recompute) {
+  // A model built for the first time without the subject's mass asks for it (once: a model whose
+  // question was cancelled is built with the default, and its segments ask again on Create).
+  if (!model.HasSubjectMass() && !model.subjectMassAsked) {
+    model.subjectMassAsked = true;
+    AskSubjectMass(model);
+  }
   IWorkspaceViews& views = kw::workspace::Views();
   views.ShowWaitCursor(true);
   CProcessingLog log = kw::models::NewModelLog();
@@ -68,6 +82,18 @@ QLabel* MakeLabel(QWidget* parent, int id, const char* text) {
   auto* label = new QLabel(QString::fromUtf8(text), parent);
   if (id != 0) label->setObjectName(QString::fromStdString(kw::controls::ControlName(id)));
   return label;
+}
+
+void SetLabelBuddies(QGridLayout& grid) {
+  for (int row = 0; row < grid.rowCount(); ++row) {
+    for (int column = 0; column + 1 < grid.columnCount(); ++column) {
+      QLayoutItem* item = grid.itemAtPosition(row, column);
+      auto* label = item != nullptr ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+      if (label == nullptr || label->buddy() != nullptr || !label->text().contains('&')) continue;
+      QLayoutItem* beside = grid.itemAtPosition(row, column + 1);
+      if (beside != nullptr && beside->widget() != nullptr) label->setBuddy(beside->widget());
+    }
+  }
 }
 
 QTableWidget* MakeReportList(QWidget* parent, int id, const std::vector<std::pair<const char*, int>>& columns) {

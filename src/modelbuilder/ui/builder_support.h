@@ -13,6 +13,7 @@
 #include <vector>
 
 class LinkModel_Hybrid;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -23,7 +24,10 @@ namespace kw::modelbuilder::ui {
 // The workspace's active model when it is a hybrid model; null otherwise.
 LinkModel_Hybrid* ActiveHybridModel();
 void MarkDocumentModified();
+// The body mass dialog when the model has no subject mass; whether it has one afterwards.
+bool AskSubjectMass(LinkModel_Hybrid& model, QWidget* parent = nullptr);
 // BuildModel with a fresh log under the wait cursor; recompute also recomputes the assigned files.
+// The first build of a model without the subject's mass asks for it.
 void RebuildModel(LinkModel_Hybrid& model, bool recompute);
 // A message box with OK; the Yes/No question's answer.
 void Tell(const std::string& text);
@@ -34,6 +38,9 @@ QPushButton* MakeButton(QWidget* parent, int id, const char* text);
 // model folder; empty when cancelled.
 std::string ChooseSegmentFile(QWidget* parent, bool material);
 QLabel* MakeLabel(QWidget* parent, int id, const char* text);
+// Gives each label of the grid whose text marks a shortcut letter ("&Mass:") the control beside it
+// as the control its shortcut goes to, so that the letter is underlined, not an "&" shown.
+void SetLabelBuddies(QGridLayout& grid);
 // A report list (whole rows, one selected, not editable) with its columns (heading, width).
 QTableWidget* MakeReportList(QWidget* parent, int id, const std::vector<std::pair<const char*, int>>& columns);
 // Replaces the rows of a report list.

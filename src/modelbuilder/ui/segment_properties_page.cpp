@@ -121,6 +121,8 @@ CSegmentPropertiesPP::CSegmentPropertiesPP(CHybridModelDialogBar& bar) : bar_(ba
   QPushButton* browseMaterial = MakeButton(this, 1101, "B&rowse");
   files->addWidget(browseMaterial, 1, 2);
   layout->addLayout(files);
+  SetLabelBuddies(*top);
+  SetLabelBuddies(*files);
   QPushButton* rotate = MakeButton(this, 1196, "Rotate/Scale Graphic Model");
   rotate->setToolTip("Modify the rotation and/or scale of the segment graphical rendering");
   QPushButton* orientation = MakeButton(this, 1191, "Modify Segment Coordinate System");

@@ -92,7 +92,7 @@ class LinkModel_KSX : public LinkModelWithStaticBase, public IClassicModelSource
 
   // ===================== IClassicModelSource =====================
   std::string ClassicModelName() const override { return modelName; }
-  double ClassicSubjectMass() const override { return subjectMass; }
+  double ClassicSubjectMass() const override { return GivenSubjectMass(); }
   double ClassicSubjectHeight() const override { return subjectHeight; }
   std::array<float, 3> ClassicLabMLAxis() const override { return labMLAxis; }
   std::array<float, 3> ClassicLabAPAxis() const override { return labAPAxis; }

@@ -80,6 +80,7 @@ void LinkModel_VCM::SetConstructionDefaults() {
   markerAssignmentPending = true;
   RescaleSegmentMasses(subjectMass, kDefaultSubjectMass);
   subjectMass = kDefaultSubjectMass;
+  assumedSubjectMass = kDefaultSubjectMass;  // until a model file or command gives the subject's
   subjectHeight = kDefaultSubjectHeight;
   gaitMeasurements = GaitMeasurements();
 }

@@ -114,6 +114,7 @@ void LinkModelBase::initializeModel() {
   joints.clear();
   calibrationAttempted = false;
   subjectMass = 0.0f;
+  assumedSubjectMass = 0.0f;
   subjectHeight = 0.0f;
   TakeLaboratoryAxes();
   landmarks.clear();
@@ -334,6 +335,27 @@ void LinkModelBase::GetLabAxisOrder(int& axialIndex, int& axialSign, int& mlInde
 void LinkModelBase::SetSubjectMass(double mass) {
   RescaleSegmentMasses(subjectMass, static_cast<float>(mass));
   subjectMass = static_cast<float>(mass);
+  assumedSubjectMass = 0.0f;
+}
+
+bool LinkModelBase::HasSubjectMass() const {
+  const double mass = GetSubjectMass();
+  if (!(mass > 0.0)) return false;
+  return !(assumedSubjectMass > 0.0f && static_cast<float>(mass) == assumedSubjectMass);
+}
+
+void LinkModelBase::AssumeSubjectMass(double mass) {
+  SetSubjectMass(mass);
+  assumedSubjectMass = static_cast<float>(mass);
+}
+
+void LinkModelBase::RestoreSubjectMass(double stored) {
+  if (stored > 0.0) {
+    subjectMass = static_cast<float>(stored);
+    assumedSubjectMass = 0.0f;
+  } else {
+    subjectMass = assumedSubjectMass;
+  }
 }
 
 void LinkModelBase::RescaleSegmentMasses(float oldMass, float newMass) {
@@ -409,6 +431,11 @@ const ILaboratoryAxesSource* SetLaboratoryAxesSource(const ILaboratoryAxesSource
 
 LaboratoryAxesValues CurrentLaboratoryAxes() {
   return g_laboratoryAxes != nullptr ? g_laboratoryAxes->Axes() : LaboratoryAxesFromSettings();
+}
+
+std::string NoSubjectMassText(const IWorkspaceLinkModel& model) {
+  return "\tWarning! The model " + model.GetName() +
+         " has no subject mass (Mass): its signals per kilogram are missing until the mass is given.";
 }
 
 CProcessingLog NewModelLog() {

@@ -467,7 +467,7 @@ void CKestrovaDoc::RefreshModelPostProcessingPages(IWorkspaceLinkModel& model) {
     return;
   }
   if (current->GetSubjectMass() < 1e-7) {
-    current->SetSubjectMass(1.0);
+    current->AssumeSubjectMass(1.0);
     current->SetSubjectHeight(1.0);
   }
   const int32_t selection = windows.FunctionalJointListSelection();

@@ -108,6 +108,8 @@ CSegmentPropertiesDialog::CSegmentPropertiesDialog(int segment, QWidget* parent)
   layout->addWidget(axes, 11, 1);
   layout->addWidget(apply, 12, 0);
   layout->addWidget(close, 12, 1);
+  kw::modelbuilder::ui::SetLabelBuddies(*layout);
+  kw::modelbuilder::ui::SetLabelBuddies(*inertiaLayout);
   connect(segment_, &QComboBox::activated, this, [this](int index) {
     segment_->Fill();
     segment_->setCurrentIndex(index);
