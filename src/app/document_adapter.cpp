@@ -899,7 +899,16 @@ void ProgramSession::AttachReportView(CMainFrame& frame) {
       return g_pReportView != nullptr ? static_cast<int>(g_pReportView->pageItemCounts.size()) : 0;
     };
     bar->showReportPage = [view](int page) { view->SetPage(page); };
-    bar->setReportZoom = [view](int percent) { view->SetZoom(percent); };
+    // A zoom chosen in the bar, and the zoom the page was fitted at, are where the document's zoom
+    // in and out commands step from.
+    bar->setReportZoom = [view](int percent) {
+      view->SetZoom(percent);
+      if (g_pDocument != nullptr) g_pDocument->m_ReportZoom = view->Model().zoomPercent;
+    };
+    view->zoomFitted = [bar](int32_t percent) {
+      bar->ShowZoomPercent(percent);
+      if (g_pDocument != nullptr) g_pDocument->m_ReportZoom = percent;
+    };
   }
   // File > Print and Print Preview go to the report view.
   viewCommands_ = std::make_unique<CommandTarget>("report view");

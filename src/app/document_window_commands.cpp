@@ -192,6 +192,7 @@ DocumentWindowFrame::DocumentWindowFrame(CMainFrame& frame, std::function<CPipel
   editReport_ = new kw::reports::ui::CReportItemListWindow(&frame);
   editReport_->setWindowFlag(Qt::Tool, true);
   editReport_->hide();
+  frame.SetEditReportWindow(editReport_);
   previousView_ = g_pView3dState;
   previousCamera_ = g_pView3dCamera;
   // A 3D view publishes its own state; the frame's stands in until one exists.

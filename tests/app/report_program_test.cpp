@@ -2,8 +2,13 @@
 // opened and appended from the File menu and by Append_Report_Template, and File > Print.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QPrinter>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTest>
 
 #include <filesystem>
 #include <memory>
@@ -12,6 +17,8 @@
 #include "app/dialog_bars.h"
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
+#include "app/main_menu.h"
+#include "app/mode_tab_bar.h"
 #include "core/text_catalogue.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/pipeline.h"
@@ -94,6 +101,67 @@ TEST_F(ReportProgramTest, TheFramesViewIsTheReportViewAndFollowsTheMode) {
   frame->PageBar()->pageNumber = 1;
   frame->PageBar()->ApplyPage();
   EXPECT_EQ(view->Model().currentPage, 1);
+}
+
+// The Report Viewer shows its page whichever tab the user comes from and however the mode is
+// entered: its tab, F4 or the tool bar's Edit Report button (which shows the Edit Report window
+// and gives the page the whole width; pressed again, the 3D view comes back beside the page). The
+// first time, the whole page is in view.
+TEST_F(ReportProgramTest, TheReportViewerShowsItsPageAfterEveryOtherTab) {
+  frame->resize(1280, 1024);
+  frame->show();
+  frame->SwitchToMode(kModeEventProcessing, false);
+  AddPageItems(1, "Page");
+  view->Model().RecalcPageLayout();
+  g_pDocument->UpdateModelessDialogs();
+  QTabBar& tabs = *frame->ModeTabBar()->Tabs();
+  const auto click = [&](const QString& label) {
+    for (int i = 0; i < tabs.count(); ++i) {
+      if (tabs.tabText(i) != label) continue;
+      QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(i).center());
+      QApplication::processEvents();
+      return true;
+    }
+    return false;
+  };
+  const int client = frame->MainSplitter()->parentWidget()->width();
+  const auto pageShown = [&] {
+    QApplication::processEvents();
+    return frame->CurrentMode() == kModeReport && view->isVisible() && view->width() >= client / 3;
+  };
+  const auto wholePage = [&] {
+    return view->horizontalScrollBar()->maximum() == 0 && view->verticalScrollBar()->maximum() == 0;
+  };
+  ASSERT_TRUE(click("Report Viewer"));
+  ASSERT_TRUE(pageShown());
+  EXPECT_TRUE(wholePage()) << "zoom " << view->Model().zoomPercent;
+  EXPECT_GE(view->Model().zoomPercent, 30);
+  EXPECT_EQ(frame->PageBar()->GetZoomPercent(), view->Model().zoomPercent);
+
+  const std::vector<std::pair<QString, int>> before = {
+      {"PCA", kModePca},        {"Simulation", kModeSimulation}, {"Old KINARM", kModeKinarm},
+      {"Models", kModeModelBuilder}, {"Workspace", kModeWorkspace}, {"Signals and Events", kModeEventProcessing}};
+  enum Way { kTab, kKey, kButton };
+  for (const Way way : {kTab, kKey, kButton}) {
+    for (const auto& [label, mode] : before) {
+      SCOPED_TRACE(label.toStdString() + " then " + (way == kTab ? "the tab" : way == kKey ? "F4" : "Edit Report"));
+      ASSERT_TRUE(click(label));
+      ASSERT_EQ(frame->CurrentMode(), mode);
+      // The 3D view of the mode is there again, whatever the report left.
+      if (mode != kModeWorkspace) EXPECT_GT(frame->AnimationSplitter()->width(), 0);
+      if (way == kTab) ASSERT_TRUE(click("Report Viewer"));
+      if (way == kKey) EXPECT_TRUE(frame->TranslateAccelerator(Qt::Key_F4, Qt::NoModifier));
+      if (way == kButton) frame->Action(kw::app::ID_SWITCH_REPORT)->trigger();
+      EXPECT_TRUE(pageShown()) << "the page is " << view->width() << " of " << client << " pixels wide";
+      if (way == kButton) {
+        // Pressed again in the mode: the Edit Report window and the 3D view change places.
+        const bool full = frame->MainSplitter()->sizes().front() == 0;
+        frame->Action(kw::app::ID_SWITCH_REPORT)->trigger();
+        EXPECT_TRUE(pageShown());
+        EXPECT_NE(frame->MainSplitter()->sizes().front() == 0, full);
+      }
+    }
+  }
 }
 
 TEST_F(ReportProgramTest, TemplatesSavedOpenedAndAppended) {

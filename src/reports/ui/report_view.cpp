@@ -142,6 +142,7 @@ void CView2d::resizeEvent(QResizeEvent* event) {
     model_.RecalcPageLayout();  // the page is the window
     return;
   }
+  FitPage();
   const ReportPageRect rect =
       model_.modePageRects.size() > static_cast<size_t>(CInteractiveGraphView::Mode())
           ? model_.modePageRects[static_cast<size_t>(CInteractiveGraphView::Mode())]
@@ -159,6 +160,7 @@ void CView2d::SetPage(int32_t page) {
 }
 
 void CView2d::SetZoom(int32_t percent) {
+  fitting_ = false;
   model_.SetZoomPercent(percent);
   model_.ApplyZoomToLayout(model_.zoomPercent);
   viewport()->update();
@@ -178,7 +180,30 @@ void CView2d::LayoutPage(int32_t page) {
 
 void CView2d::OnModeSwitched(int32_t mode) {
   model_.OnModeSwitched(mode);
+  FitPage();
   viewport()->update();
+}
+
+int32_t CView2d::FittingZoom() const {
+  const ReportPageRect rect = model_.modePageRects.size() > static_cast<size_t>(kModeReport)
+                                  ? model_.modePageRects[static_cast<size_t>(kModeReport)]
+                                  : ReportPageRect{};
+  if (rect.right <= 0 || rect.bottom >= 0) return 100;
+  // A pixel each way for the rounding of the page's extent to pixels.
+  const QSize room = maximumViewportSize() - QSize(2, 2);
+  const double wide = room.width() * kScreenUnitsPerInch / DpiX() / rect.right;
+  const double high = room.height() * kScreenUnitsPerInch / DpiY() / -static_cast<double>(rect.bottom);
+  return std::clamp(static_cast<int32_t>(std::floor(100.0 * std::min(wide, high))), 30, 100);
+}
+
+void CView2d::FitPage() {
+  if (!fitting_ || CInteractiveGraphView::Mode() != kModeReport || !isVisible()) return;
+  const int32_t zoom = FittingZoom();
+  if (zoom == model_.zoomPercent && !model_.zoomAbove100) return;
+  model_.SetZoomPercent(zoom);
+  model_.ApplyZoomToLayout(model_.zoomPercent);
+  viewport()->update();
+  if (zoomFitted) zoomFitted(zoom);
 }
 
 // ============================== Mouse ==============================
