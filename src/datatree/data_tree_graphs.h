@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "datatree/data_tree.h"
+#include "workspace/document/tree_graphs.h"
 
 class CRow;
 
@@ -58,6 +60,17 @@ bool AddGraphSignal(DataTreeModel& model, const std::string& name, bool processe
 void RemoveGraphSignals(DataTreeModel& model, int32_t graph, int32_t position);
 // Carries out a graph command on a signal node; false when the command did nothing.
 bool RunGraphCommand(DataTreeModel& model, int32_t node, int32_t command);
+
+// The selection as the workspace file keeps it, each pane with the range it is zoomed to now.
+std::vector<kw::document::TreeGraphSignal> TreeGraphSignalsOf(DataTreeModel& model);
+// Takes the signals a workspace file held: in place of the selection, or in panes after its own
+// (those past the fifth pane are left out). The panes follow at the next regraph.
+void RestoreTreeGraphs(DataTreeModel& model, const std::vector<kw::document::TreeGraphSignal>& entries,
+                       bool replace);
+// Makes the model's selection the one workspace files keep and take (null: none); Remove takes it
+// out when it is still the model's.
+void InstallTreeGraphs(DataTreeModel* model);
+void RemoveTreeGraphs(DataTreeModel* model);
 
 // The X signal of a trace: TIME for point-rate rows, ANALOGTIME for analog-length rows, else
 // FRAMES (deferred rows too), ANALOGTIME again when the file's FRAMES signal is shorter.

@@ -341,6 +341,45 @@ TEST_F(FirstUseTest, ASavedWorkspaceReopensAsItWasSaved) {
   reopened("from File > Open");
 }
 
+// A graph made from the data tree's menu (Graph X > New Graph on a marker) is kept in the workspace
+// file: reopened from the command line and from File > Open, the Signals and Events tab graphs the
+// same signal again, and the workspace holds what it held.
+TEST_F(FirstUseTest, ADataTreeGraphSurvivesSaveAndReopen) {
+  Start({Standing(), Walking()});
+  session->Adapter().SetSelection(Walking());
+  const auto heelGraphs = [&] {
+    QApplication::processEvents();
+    std::vector<std::string> graphed;
+    for (Graph2D* pane : Panes())
+      for (const auto& trace : pane->traces) graphed.push_back(trace.y.fileName + " " + trace.y.signalName);
+    return graphed;
+  };
+  kw::datatree::ui::CDataTreeDlg& bar = *frame->DataTreeBar();
+  const int32_t heel = bar.Tree().model.FindSignalNode("TARGET", "ORIGINAL", "L_HEEL");
+  ASSERT_GE(heel, 0);
+  ASSERT_TRUE(bar.RunContextCommand(heel, 32780));  // Graph X > New Graph
+  const std::vector<std::string> graphed = heelGraphs();
+  ASSERT_EQ(graphed, std::vector<std::string>{Walking() + " L_HEEL"});
+  const WorkspaceView saved = View();
+  const std::string path = settings.folder.File("tree_graph.kwo");
+  dialogs.savePath = path;
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_SAVE_AS));
+  ASSERT_TRUE(fs::exists(path));
+
+  const auto reopened = [&](const char* how) {
+    SCOPED_TRACE(how);
+    frame->SwitchToMode(kw::app::MODE_EVENT_PROCESSING, false);
+    EXPECT_EQ(View(), saved);
+    EXPECT_EQ(heelGraphs(), graphed);
+  };
+  Restart({path});
+  reopened("from the command line");
+  Restart({});
+  dialogs.motionFiles = {path};
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
+  reopened("from File > Open");
+}
+
 // A signal graphed from the tree follows the active file: choosing the other trial on the file bar
 // graphs that trial's signal in the pane.
 TEST_F(FirstUseTest, TheTreesGraphFollowsTheActiveFile) {

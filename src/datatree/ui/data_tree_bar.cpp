@@ -174,9 +174,12 @@ CDataTreeDlg::CDataTreeDlg(QWidget* parent)
     return tree_.model.GetCheckedSignalsForCommand(out.names, out.folders, out.types, events, both);
   };
   previousPanes_ = kw::commands::reports::SetGraphPaneSignals(this);
+  // The workspace file keeps what the tree graphs.
+  kw::datatree::InstallTreeGraphs(&tree_.model);
 }
 
 CDataTreeDlg::~CDataTreeDlg() {
+  kw::datatree::RemoveTreeGraphs(&tree_.model);
   if (kw::commands::reports::GraphPaneSignals() == this) kw::commands::reports::SetGraphPaneSignals(previousPanes_);
   auto& hooks = kw::pipeline::ui::Shell();
   hooks.collectSelectedSignals = nullptr;
