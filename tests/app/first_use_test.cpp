@@ -31,6 +31,7 @@
 #include "datatree/ui/data_tree_bar.h"
 #include "pipeline/ui/text_dialogs.h"
 #include "pipeline/ui/workshop_window.h"
+#include "dialog_fit.h"
 #include "program_session_fixture.h"
 #include "support/shell_test_support.h"
 #include "reports/graphs/graph2d.h"
@@ -378,6 +379,34 @@ TEST_F(FirstUseTest, ADataTreeGraphSurvivesSaveAndReopen) {
   dialogs.motionFiles = {path};
   ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
   reopened("from File > Open");
+}
+
+// Every dialog of the data tree's graph menu (a marker's "Select Graph Options") fits a
+// 1280 x 1024 screen, with the graphs that make "Add to Existing" ask where.
+TEST_F(FirstUseTest, EveryDialogOfTheTreesGraphMenuFitsTheScreen) {
+  Start({Walking()});
+  frame->resize(1280, 1024);
+  session->Adapter().SetSelection(Walking());
+  kw::datatree::ui::CDataTreeDlg& bar = *frame->DataTreeBar();
+  const int32_t heel = bar.Tree().model.FindSignalNode("TARGET", "ORIGINAL", "L_HEEL");
+  ASSERT_GE(heel, 0);
+  ASSERT_TRUE(bar.RunContextCommand(heel, 32990));  // Graph X, Y, Z and Residual > New Graph: four graphs
+  std::unique_ptr<QMenu> menu = bar.BuildContextMenu(heel);
+  ASSERT_NE(menu, nullptr);
+  dialog_fit::Explorer explorer;
+  std::vector<std::pair<int, std::string>> commands;
+  for (QAction* action : dialog_fit::Commands(*menu)) commands.emplace_back(action->data().toInt(), action->text().toStdString());
+  // Deleting the marker goes last.
+  std::stable_partition(commands.begin(), commands.end(), [](const auto& c) { return c.first != 32858; });
+  for (const auto& [id, text] : commands) {
+    SCOPED_TRACE(text);
+    const int command = id;
+    const int32_t node = bar.Tree().model.FindSignalNode("TARGET", "ORIGINAL", "L_HEEL");
+    explorer.Run([&] { bar.RunContextCommand(node, command); });
+  }
+  for (const char* title : {"Add To Graph", "Metric_Mean", "Enter Metric Name"})
+    EXPECT_EQ(explorer.seen.count(title), 1u) << title << " was not shown";
+  EXPECT_TRUE(explorer.outside.empty()) << ::testing::PrintToString(explorer.outside);
 }
 
 // A signal graphed from the tree follows the active file: choosing the other trial on the file bar

@@ -20,11 +20,14 @@
 #include "app/main_menu.h"
 #include "app/mode_tab_bar.h"
 #include "core/text_catalogue.h"
+#include "dialog_fit.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/pipeline.h"
 #include "reports/balloon_item.h"
+#include "reports/graphs/report_graph.h"
 #include "reports/image_item.h"
 #include "reports/page_view.h"
+#include "reports/ui/report_options_dialogs.h"
 #include "reports/ui/report_printer.h"
 #include "reports/ui/report_view.h"
 #include "program_session_fixture.h"
@@ -162,6 +165,46 @@ TEST_F(ReportProgramTest, TheReportViewerShowsItsPageAfterEveryOtherTab) {
       }
     }
   }
+}
+
+// Every dialog of the report view's menu in the Report Viewer and in Signals and Events, and those
+// their buttons open, fits a 1280 x 1024 screen: the dialog and its buttons within it.
+TEST_F(ReportProgramTest, EveryDialogOfTheReportAndGraphMenusFitsTheScreen) {
+  frame->resize(1280, 1024);
+  frame->show();
+  frame->SwitchToMode(kModeReport, false);
+  auto graph = std::make_unique<ReportGraph2D>();
+  graph->page = 1;
+  g_pObjList->Add(std::move(graph));
+  AddPageItems(1, "Page");
+  view->Model().RecalcPageLayout();
+  dialog_fit::Explorer explorer;
+  explorer.openers = {{"Add / Modify Graph", {"Annotations...", "Create/View/Modify Link_Model_Based"}},
+                      {"Annotations Editor", {"Add"}},
+                      {"Report Options", {"Page &Number Format"}},
+                      {"Graph Format", {"Modify Legend"}}};
+  for (const int mode : {kModeReport, kModeEventProcessing}) {
+    frame->SwitchToMode(mode, false);
+    std::unique_ptr<QMenu> menu = view->BuildContextMenu();
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : dialog_fit::Commands(*menu)) {
+      SCOPED_TRACE(action->text().toStdString());
+      explorer.Run([&] {
+        view->Interaction().SelectAll();  // the legend's dialog takes the first selected graph
+        view->RunMenuCommand(action->data().toInt());
+      });
+      // The modeless one.
+      if (kw::reports::ui::CInteractiveGraphFormatDialog* format = view->FormatDialog();
+          format != nullptr && format->isVisible()) {
+        explorer.Explore(format);
+        format->hide();
+      }
+    }
+  }
+  for (const char* title : {"Add / Modify Graph", "Annotations", "Annotations Editor", "Report Options", "Page Numbers",
+                            "Graph Format", "Legend Properties"})
+    EXPECT_EQ(explorer.seen.count(title), 1u) << title << " was not shown";
+  EXPECT_TRUE(explorer.outside.empty()) << ::testing::PrintToString(explorer.outside);
 }
 
 TEST_F(ReportProgramTest, TemplatesSavedOpenedAndAppended) {
