@@ -142,7 +142,18 @@ TEST_F(BatchRunTest, TheReportPrintsToAPdfBesideTheTrialAndItsSvgDrawsTheSamePag
   ASSERT_TRUE(picture.save(QString::fromStdString(folder + "/logo.png")));
   std::ofstream(folder + "/report.kss", std::ios::binary) << ReportScript(svg, folder + "/logo.png");
   std::string out;
-  ASSERT_EQ(Batch("Walking_Hybrid_2.c3d -s report.kss --batch", out, folder), kw::app::kBatchSucceeded) << out;
+  // Under strace: printing to a file connects to no print system, nor to anything else. (Without
+  // XDG_RUNTIME_DIR, as here, Qt's start-up looks the user up for its runtime folder, which the C
+  // library tries through the name-service cache's socket; that is all.)
+  const std::string connections = settings.folder.File("connect.txt");
+  ASSERT_EQ(Batch("Walking_Hybrid_2.c3d -s report.kss --batch", out, folder,
+                  "strace -f -qq -e trace=connect -o '" + connections + "'"),
+            kw::app::kBatchSucceeded)
+      << out;
+  std::istringstream traced(ReadAll(connections));
+  for (std::string call; std::getline(traced, call);)
+    if (call.find("connect(") != std::string::npos && call.find("/nscd/socket\"") == std::string::npos)
+      ADD_FAILURE() << call;
   const std::string pdf = folder + "/Walking_Hybrid_2.pdf";
   EXPECT_NE(out.find("\tPrinted page 1 of the report to " + pdf), std::string::npos) << out;
   std::vector<std::string> pdfs;
