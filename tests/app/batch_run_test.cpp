@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -167,6 +169,23 @@ TEST_F(BatchRunTest, TheReportPrintsToAPdfBesideTheTrialAndItsSvgDrawsTheSamePag
   const std::string text = CommandOutput("pdftotext -layout '" + pdf + "' -");
   EXPECT_NE(text.find("Dr. Ada Lovelace, 12 Gait Street"), std::string::npos) << text;
   EXPECT_NE(text.find("Stance ends"), std::string::npos) << text;
+
+  // xmllint reads the page's SVG: each id is defined once and each reference names one of them.
+  const std::string ids = CommandOutput("xmllint --nonet --noout --xpath '//@id' '" + svg + "' 2>&1");
+  ASSERT_NE(ids.find("id=\"item_1-1\""), std::string::npos) << ids;
+  std::map<std::string, int> defined;
+  const std::regex id("id=\"([^\"]*)\"");
+  for (auto it = std::sregex_iterator(ids.begin(), ids.end(), id); it != std::sregex_iterator(); ++it) ++defined[(*it)[1]];
+  for (const auto& [name, count] : defined) EXPECT_EQ(count, 1) << "the id " << name;
+  const std::string references = CommandOutput("xmllint --nonet --noout --xpath '//@fill | //@*[local-name()=\"href\"]' '" +
+                                               svg + "' 2>&1");
+  const std::regex reference("(?:url\\(|href=\")#([^\")]+)", std::regex::icase);
+  int referenced = 0;
+  for (auto it = std::sregex_iterator(references.begin(), references.end(), reference); it != std::sregex_iterator(); ++it) {
+    EXPECT_EQ(defined.count((*it)[1]), 1u) << "the reference #" << (*it)[1];
+    ++referenced;
+  }
+  EXPECT_GE(referenced, 4) << references;  // the page's items placed by their groups
 
   // The printed page at 40 dots per inch, less the quarter inch round the printable area, beside
   // the SVG drawn at that size: 10.5 x 8 inches of Letter landscape.

@@ -19,7 +19,8 @@ namespace {
 class BodyItem : public CInteractiveGraphViewItem {
  public:
   void Draw(kw::reports::ReportSurface&, bool, int32_t) override {}
-  void WriteSvg(std::vector<std::string>& lines) override { lines.push_back("<rect/>"); }
+  void WriteSvg(std::vector<std::string>& lines) override { lines.insert(lines.end(), body.begin(), body.end()); }
+  std::vector<std::string> body = {"<rect/>"};
 };
 
 std::string Join(const std::vector<std::string>& texts) {
@@ -205,6 +206,44 @@ TEST_F(PageSvgTest, EveryItemIsItsOwnGroupAndWritesWhatItDraws) {
   view.RecalcPageLayout();
   EXPECT_EQ(Join(kw::reports::BuildPageSvg(view, false)).find("Gait Street"), std::string::npos);
   kw::core::SetSettingsFilePath("");
+}
+
+// The ids the items' bodies define are unique in the page's document: each is scoped by its item's
+// group and numbered when its body defines it again, and the body's references follow; the texts
+// between tags are left as written. The selected graph's own document numbers its repeats.
+TEST_F(PageSvgTest, EveryIdIsDefinedOnceAndReferencesFollow) {
+  const std::vector<std::string> body = {
+      "<pattern id=\"Horizontal\"  x=\"0\"><line x1=\"0\" /></pattern>", "<g fill=\"URL(#Horizontal)\" stroke-width=\"0\" >",
+      "</g>", "<line id=\"x-axis\" x1=\"0\" />", "<text x=\"1\">see url(#Horizontal) id=x</text>",
+      "<path id=\"Line\" d=\"M 1 2 \" />", "<path id=\"Line\" d=\"M 3 4 \" /><use xlink:href=\"#Line\" />"};
+  AddBody(0, 0).body = body;
+  AddBody(1, 0).body = body;
+  g_ApplicationMode = kModeReport;
+  view.RecalcPageLayout();
+  const std::string page = Join(kw::reports::BuildPageSvg(view, false));
+  for (const char* scope : {"item_1-1", "item_2-1"}) {
+    const std::string s = scope;
+    for (const std::string& id : {s + "-Horizontal", s + "-x-axis", s + "-Line", s + "-Line-2"}) {
+      const std::string definition = " id=\"" + id + "\"";
+      EXPECT_NE(page.find(definition), std::string::npos) << id;
+      EXPECT_EQ(page.find(definition), page.rfind(definition)) << id;
+    }
+    EXPECT_NE(page.find("fill=\"URL(#" + s + "-Horizontal)\""), std::string::npos) << page;
+    EXPECT_NE(page.find("xlink:href=\"#" + s + "-Line-2\""), std::string::npos) << page;
+  }
+  EXPECT_EQ(page.find(" id=\"Line\""), std::string::npos);
+  EXPECT_NE(page.find(">see url(#Horizontal) id=x</text>"), std::string::npos);
+
+  // A graph of two curves alone.
+  File("/data/walk.c3d", 10);
+  Time("/data/walk.c3d", 10, 100.0f);
+  for (const char* name : {"EMG1", "EMG2"}) {
+    Row("/data/walk.c3d", name, SignalTypes::ANALOG, 1, Ramp(10, 0.0f, 1.0f), 100.0f);
+    Curve("/data/walk.c3d", name, SignalTypes::ANALOG, 10);
+  }
+  const std::string alone = Join(kw::reports::BuildGraphSvg(graph));
+  EXPECT_EQ(alone.find(" id=\"Line\""), alone.rfind(" id=\"Line\""));
+  EXPECT_NE(alone.find(" id=\"Line-2\""), std::string::npos) << alone;
 }
 
 }  // namespace
