@@ -104,14 +104,15 @@ std::string ReportScript(const std::string& svg, const std::string& picture) {
 // A page picture in grey levels, and what a report cell of it holds.
 struct Page {
   QImage image;
-  // The dark pixels of a box (fractions of the page) and the rows that hold one.
-  int Dark(double left, double top, double right, double bottom, int* rows = nullptr) const {
+  // The dark pixels of a box (fractions of the page), darker than the grey level, and the rows that
+  // hold one.
+  int Dark(double left, double top, double right, double bottom, int* rows = nullptr, int grey = 224) const {
     int dark = 0;
     int darkRows = 0;
     for (int y = static_cast<int>(top * image.height()); y < static_cast<int>(bottom * image.height()); ++y) {
       bool row = false;
       for (int x = static_cast<int>(left * image.width()); x < static_cast<int>(right * image.width()); ++x) {
-        if (qGray(image.pixel(x, y)) < 224) {
+        if (qGray(image.pixel(x, y)) < grey) {
           ++dark;
           row = true;
         }
@@ -229,6 +230,15 @@ TEST_F(BatchRunTest, TheReportPrintsToAPdfBesideTheTrialAndItsSvgDrawsTheSamePag
     }
   }
   EXPECT_LT(differing, inked / 4) << differing << " of " << inked << " inked blocks differ";
+
+  // The curves show as clearly as the printed page's: where its lines are black enough to read
+  // (darker than mid-grey), so are the SVG's.
+  for (const Cell& cell : cells) {
+    SCOPED_TRACE(cell.name);
+    const int printedClear = printed.Dark(cell.left, cell.top, cell.right, cell.bottom, nullptr, 160);
+    const int drawnClear = drawn.Dark(cell.left, cell.top, cell.right, cell.bottom, nullptr, 160);
+    EXPECT_GT(drawnClear, printedClear * 4 / 5);
+  }
 }
 
 // The batch run writes the numbers that the Workshop's run of the same script writes.

@@ -31,6 +31,18 @@ void AppendPrologue(std::vector<std::string>& texts) {
   texts.push_back("\"http://www.w3.org/TR/2001/REC-SVG-20010904/DTD/svg10.dtd\"");
 }
 
+// The stroke widths of the graphs' axes, lines and bold lines. Thin lines are as wide as the
+// printed page draws them at its own size: its hairlines (one device pixel) take one pixel of the
+// 96 a page inch is shown with, 15 units, and its bold lines, curves and means, up to 48 units;
+// thick lines are about twice that.
+std::string LineEntities(bool thinLines) {
+  const int32_t lines = thinLines ? 15 : 30;
+  const int32_t bold = thinLines ? 48 : 72;
+  return FormatStdString("[<!ENTITY axis \"stroke:#000000;stroke-width:%d\"> <!ENTITY lines \"stroke-width:%d\"> "
+                         "<!ENTITY bold-lines \"stroke-width:%d\">]>\n",
+                         lines, lines, bold);
+}
+
 // The document's size is the page's: its units are 1/1440 inch, as printed.
 std::string SvgElement(int32_t w, int32_t h) {
   const double centimetresPerUnit = 2.54 / kPrinterUnitsPerInch;
@@ -159,9 +171,7 @@ std::vector<std::string> BuildPageSvg(CInteractiveGraphView& view, bool thinLine
   view.PrepareLayoutAtZoom(100);
   std::vector<std::string> texts;
   AppendPrologue(texts);
-  texts.push_back(FormatStdString("[<!ENTITY axis \"stroke:#000000;stroke-width:%d\"> <!ENTITY lines \"stroke-width:%d\"> "
-                      "<!ENTITY bold-lines \"stroke-width:%d\">]>\n",
-                      thinLines ? 1 : 5, thinLines ? 1 : 5, thinLines ? 3 : 15));
+  texts.push_back(LineEntities(thinLines));
   texts.push_back(SvgElement(std::abs(view.pageWidth), std::abs(view.pageHeight)));
   view.ApplyZoomToLayout(view.zoomPercent);
   const int32_t last = static_cast<int32_t>(view.pageItemCounts.size()) - 1;
@@ -208,8 +218,7 @@ std::vector<std::string> BuildPageSvg(CInteractiveGraphView& view, bool thinLine
 std::vector<std::string> BuildGraphSvg(Graph2D& graph) {
   std::vector<std::string> texts;
   AppendPrologue(texts);
-  texts.push_back("[<!ENTITY axis \"stroke:#000000;stroke-width:5\"> <!ENTITY lines \"stroke-width:5\"> "
-                  "<!ENTITY bold-lines \"stroke-width:10\">]>\n");
+  texts.push_back(LineEntities(true));  // the graph as the page prints it
   const int32_t w = std::abs(graph.rect.right) - std::abs(graph.rect.left);
   const int32_t h = std::abs(graph.rect.bottom) - std::abs(graph.rect.top);
   texts.push_back(SvgElement(w, h));

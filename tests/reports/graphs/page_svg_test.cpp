@@ -79,8 +79,8 @@ TEST_F(PageSvgTest, PageDocument) {
   const std::string thick = Join(kw::reports::BuildPageSvg(view, false));
   EXPECT_EQ(view.zoomPercent, 50);  // restored
   const std::string entities =
-      "[<!ENTITY axis \"stroke:#000000;stroke-width:5\"> <!ENTITY lines \"stroke-width:5\"> "
-      "<!ENTITY bold-lines \"stroke-width:15\">]>\n";
+      "[<!ENTITY axis \"stroke:#000000;stroke-width:30\"> <!ENTITY lines \"stroke-width:30\"> "
+      "<!ENTITY bold-lines \"stroke-width:72\">]>\n";
   ASSERT_EQ(thick.rfind(std::string(kPrologue) + entities + kLetterLandscape + "<defs><g id=\"item_2-1\"><rect/></g></defs>", 0),
             0u)
       << thick;
@@ -92,8 +92,9 @@ TEST_F(PageSvgTest, PageDocument) {
   EXPECT_NE(thick.find("text-anchor=\"end\">page 1</text>"), std::string::npos);
   EXPECT_EQ(thick.substr(thick.size() - use.size() - 6), use + "</svg>");
 
+  // Thin lines are as wide as the printed page draws them at its size: a pixel of 96 an inch.
   const std::string thin = Join(kw::reports::BuildPageSvg(view, true));
-  EXPECT_NE(thin.find("stroke-width:1\"> <!ENTITY lines \"stroke-width:1\"> <!ENTITY bold-lines \"stroke-width:3\""),
+  EXPECT_NE(thin.find("stroke-width:15\"> <!ENTITY lines \"stroke-width:15\"> <!ENTITY bold-lines \"stroke-width:48\""),
             std::string::npos);
 
   // Zero margins put the tag line at x 0, written as a number.
@@ -144,8 +145,8 @@ TEST_F(PageSvgTest, SelectionFilesAndNames) {
   EXPECT_FALSE(std::ifstream(path).good());  // position 0 is the text item
   const std::string one = Read(scratch.File("graph1.svg"));
   EXPECT_EQ(one.rfind(std::string(kPrologue) +
-                          "[<!ENTITY axis \"stroke:#000000;stroke-width:5\"> <!ENTITY lines \"stroke-width:5\"> "
-                          "<!ENTITY bold-lines \"stroke-width:10\">]>\n<svg width=\"7.1cm\" height=\"5.3cm\" "
+                          "[<!ENTITY axis \"stroke:#000000;stroke-width:15\"> <!ENTITY lines \"stroke-width:15\"> "
+                          "<!ENTITY bold-lines \"stroke-width:48\">]>\n<svg width=\"7.1cm\" height=\"5.3cm\" "
                           "viewBox=\"0 0 4000 3000\" ",
                       0),
             0u);
