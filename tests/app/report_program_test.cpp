@@ -45,6 +45,12 @@ class TemplateDialogs : public IDocumentDialogs {
  public:
   std::optional<std::string> templatePath;
   std::optional<std::string> ChooseReportTemplate(bool, const std::string&) override { return templatePath; }
+  std::optional<std::string> savePath;
+  std::optional<std::string> ChooseSavePath(const std::string&) override { return savePath; }
+  std::vector<std::string> openPaths;
+  std::vector<std::string> ChooseMotionFiles(const std::string&, int32_t, const std::string&) override {
+    return openPaths;
+  }
 };
 
 
@@ -255,6 +261,24 @@ TEST_F(ReportProgramTest, TemplatesSavedOpenedAndAppended) {
   dialogs.templatePath = picture;
   frame->Router().Dispatch(kw::app::kCmdOpenReportTemplate);
   EXPECT_EQ(Items<CBalloonReportItem>().size(), 3u);
+
+  // The items the templates made are the workspace's: File > Save As keeps them, File > Open
+  // brings them back on their pages.
+  const auto pages = [this] {
+    std::vector<std::pair<std::string, int32_t>> placed;
+    for (CBalloonReportItem* item : Items<CBalloonReportItem>()) placed.emplace_back(item->balloonText, item->page);
+    for (CBitmapReportItem* item : Items<CBitmapReportItem>()) placed.emplace_back("picture", item->page);
+    return placed;
+  };
+  const auto made = pages();
+  dialogs.savePath = settings.folder.File("templated.kwo");
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_SAVE_AS));
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_NEW));
+  EXPECT_TRUE(pages().empty());
+  dialogs.openPaths = {*dialogs.savePath};
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
+  EXPECT_EQ(pages(), made);
+  EXPECT_EQ(view->Model().pageTitles.at(3), "Gait");
 }
 
 TEST_F(ReportProgramTest, FilePrintGoesToThePrinter) {
