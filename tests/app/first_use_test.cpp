@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <fstream>
 #include <iterator>
@@ -136,6 +137,24 @@ class FirstUseTest : public ShellTest {
     session = std::make_unique<ProgramSession>();
     app = std::make_unique<CKestrovaApp>();
     Start(files);
+  }
+  // Saves the workspace with File > Save As, then opens it again as a user does, from the command
+  // line and with File > Open, checking each reopened program.
+  void SaveAndReopen(const std::string& name, const std::function<void()>& check) {
+    const std::string path = settings.folder.File(name);
+    dialogs.savePath = path;
+    ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_SAVE_AS));
+    ASSERT_TRUE(fs::exists(path));
+    {
+      SCOPED_TRACE("from the command line");
+      Restart({path});
+      check();
+    }
+    SCOPED_TRACE("from File > Open");
+    Restart({});
+    dialogs.motionFiles = {path};
+    ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
+    check();
   }
 
   WorkspaceView View() const {
@@ -317,29 +336,15 @@ TEST_F(FirstUseTest, ASavedWorkspaceReopensAsItWasSaved) {
   ASSERT_EQ(saved.active, Standing()) << saved;
   ASSERT_EQ(saved.files.size(), 3u) << saved;
   ASSERT_EQ(saved.reportGraphs, 1) << saved;
-  const std::string path = settings.folder.File("first_use.kwo");
-  dialogs.savePath = path;
-  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_SAVE_AS));
-  ASSERT_TRUE(fs::exists(path));
-
   EXPECT_EQ(saved.reportPages, 2) << saved;  // entry 0 and page 1
   EXPECT_TRUE(HasReportTab());
-
-  const auto reopened = [&](const char* how) {
-    SCOPED_TRACE(how);
+  SaveAndReopen("first_use.kwo", [&] {
     frame->SwitchToMode(kw::app::MODE_WORKSPACE, false);
     EXPECT_EQ(View(), saved);
     EXPECT_TRUE(HasReportTab());
     EXPECT_EQ(frame->WorkspaceStatusBar()->findChild<QLabel*>("IDC_1653")->text(), "1");
     EXPECT_EQ(PrintedPages(), 1);
-  };
-  Restart({path});
-  reopened("from the command line");
-
-  Restart({});
-  dialogs.motionFiles = {path};
-  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
-  reopened("from File > Open");
+  });
 }
 
 // A graph made from the data tree's menu (Graph X > New Graph on a marker) is kept in the workspace
@@ -362,23 +367,11 @@ TEST_F(FirstUseTest, ADataTreeGraphSurvivesSaveAndReopen) {
   const std::vector<std::string> graphed = heelGraphs();
   ASSERT_EQ(graphed, std::vector<std::string>{Walking() + " L_HEEL"});
   const WorkspaceView saved = View();
-  const std::string path = settings.folder.File("tree_graph.kwo");
-  dialogs.savePath = path;
-  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_SAVE_AS));
-  ASSERT_TRUE(fs::exists(path));
-
-  const auto reopened = [&](const char* how) {
-    SCOPED_TRACE(how);
+  SaveAndReopen("tree_graph.kwo", [&] {
     frame->SwitchToMode(kw::app::MODE_EVENT_PROCESSING, false);
     EXPECT_EQ(View(), saved);
     EXPECT_EQ(heelGraphs(), graphed);
-  };
-  Restart({path});
-  reopened("from the command line");
-  Restart({});
-  dialogs.motionFiles = {path};
-  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
-  reopened("from File > Open");
+  });
 }
 
 // Every dialog of the data tree's graph menu (a marker's "Select Graph Options") fits a
