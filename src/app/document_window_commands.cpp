@@ -189,9 +189,8 @@ DocumentWindowFrame::DocumentWindowFrame(CMainFrame& frame, std::function<CPipel
     ICameraPerspectiveWindow* installed = SetCameraPerspectiveWindow(nullptr);
     if (installed != window) SetCameraPerspectiveWindow(installed);
   });
+  // The frame docks it beside the report's page.
   editReport_ = new kw::reports::ui::CReportItemListWindow(&frame);
-  editReport_->setWindowFlag(Qt::Tool, true);
-  editReport_->hide();
   frame.SetEditReportWindow(editReport_);
   previousView_ = g_pView3dState;
   previousCamera_ = g_pView3dCamera;

@@ -573,7 +573,7 @@ void CMainFrame::ApplyModePanes(int mode) {
   // Every mode sets its own split, whatever the mode before left.
   const int width = std::max(mainSplitter_->width(), 2);
   nestedSplitter_->setVisible(true);
-  if (editReport_ != nullptr && mode != MODE_REPORT) editReport_->hide();
+  if (editReportDock_ != nullptr && mode != MODE_REPORT) editReportDock_->hide();
   if (panes.fullWidth3d) {
     mainSplitter_->setSizes({2560, 0});
   } else if (mode == MODE_REPORT) {
@@ -591,18 +591,18 @@ void CMainFrame::ApplyReportLayout() {
   if (QWidget* bar = bars_[kAnimationBar]) bar->setVisible(!pageAlone);
   if (pageAlone) {
     mainSplitter_->setSizes({0, 2560});
-    if (!editReport_->isVisible()) {
-      // Where the 3D animation stood, the first time.
-      if (!editReport_->property("placed").toBool()) {
-        editReport_->setProperty("placed", true);
-        editReport_->resize(std::max(client_->width() * 2 / 5, 300), std::max(client_->height() / 2, 200));
-        editReport_->move(client_->mapToGlobal(QPoint(0, 0)));
-      }
+    editReport_->show();
+    if (!editReportDock_->isVisible()) {
       if (auto* list = qobject_cast<kw::reports::ui::CReportItemListWindow*>(editReport_.data())) list->Refresh();
-      editReport_->show();
+      editReportDock_->show();
+      // Where the 3D animation stood, the first time; then as wide as the user left it.
+      if (!editReportPlaced_) {
+        editReportPlaced_ = true;
+        resizeDocks({editReportDock_}, {std::max(width() * 2 / 5, 300)}, Qt::Horizontal);
+      }
     }
   } else {
-    if (editReport_ != nullptr) editReport_->hide();
+    if (editReportDock_ != nullptr) editReportDock_->hide();
     const int width = std::max(mainSplitter_->width(), 2);
     mainSplitter_->setSizes({width / 2, width - width / 2});
   }
@@ -639,6 +639,22 @@ void CMainFrame::SwitchToReportMode(bool showAnimation) {
   } else {
     ApplyReportLayout();
   }
+}
+
+void CMainFrame::SetEditReportWindow(QWidget* window) {
+  editReport_ = window;
+  if (window == nullptr) return;
+  if (editReportDock_ == nullptr) {
+    editReportDock_ = new QDockWidget(window->windowTitle(), this);
+    editReportDock_->setObjectName("DOCK_EditReport");
+    // The Edit Report button shows and hides it; the user may move it or let it float.
+    editReportDock_->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    addDockWidget(Qt::LeftDockWidgetArea, editReportDock_);
+    editReportDock_->hide();
+  }
+  window->setWindowFlags(Qt::Widget);
+  editReportDock_->setWidget(window);
+  window->show();
 }
 
 void CMainFrame::OnEditReport() {

@@ -34,6 +34,7 @@ class CWorkspaceStatusDlgBar;
 class CParameterValuesModelessDlg;
 class CProcessingResultsModelessDlg;
 class QAction;
+class QDockWidget;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -108,9 +109,11 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   // The report tool bar's Edit Report button: the report mode, where the Edit Report window and the
   // 3D animation take turns beside the page.
   void OnEditReport();
-  // The Edit Report window the report mode shows and hides (not owned; null: none).
-  void SetEditReportWindow(QWidget* window) { editReport_ = window; }
+  // The Edit Report window (not owned; null: none), docked at the left of the page where the report
+  // mode shows it.
+  void SetEditReportWindow(QWidget* window);
   QWidget* EditReportWindow() const { return editReport_; }
+  QDockWidget* EditReportDock() const { return editReportDock_; }
   void ShowReportPage(int page) override;
   void ShowPostProcessing(int page) override;
   void RequestExit() override;
@@ -304,6 +307,8 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   int switchCount_ = 0;
   int eventSplitWidth_ = -1;
   QPointer<QWidget> editReport_;
+  QDockWidget* editReportDock_ = nullptr;
+  bool editReportPlaced_ = false;
   bool editReportShown_ = false;  // the Edit Report window's visibility the report mode restores
   int modelBuilderViewType_ = 2;
   bool hasDataCapturePlugin_ = false;

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QImage>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <filesystem>
 #include <memory>
@@ -163,11 +165,20 @@ TEST_F(ReportProgramTest, TheReportViewerShowsItsPageAfterEveryOtherTab) {
       if (way == kButton) frame->Action(kw::app::ID_SWITCH_REPORT)->trigger();
       EXPECT_TRUE(pageShown()) << "the page is " << view->width() << " of " << client << " pixels wide";
       if (way == kButton) {
-        // Pressed again in the mode: the Edit Report window and the 3D view change places.
+        // The Edit Report window, docked beside the page, lists its items; pressed again in the
+        // mode, the button puts the 3D view back in its place, or the window again.
         const bool full = frame->MainSplitter()->sizes().front() == 0;
+        EXPECT_EQ(frame->EditReportDock()->isVisible(), full);
+        if (full) {
+          auto* items = frame->EditReportDock()->findChild<QTreeWidget*>("ReportItems");
+          ASSERT_NE(items, nullptr);
+          EXPECT_TRUE(items->isVisible());
+          EXPECT_EQ(items->topLevelItemCount(), 2);
+        }
         frame->Action(kw::app::ID_SWITCH_REPORT)->trigger();
         EXPECT_TRUE(pageShown());
         EXPECT_NE(frame->MainSplitter()->sizes().front() == 0, full);
+        EXPECT_EQ(frame->EditReportDock()->isVisible(), !full);
       }
     }
   }
