@@ -935,13 +935,10 @@ void ProgramSession::AttachReportView(CMainFrame& frame) {
   });
   // The report options sheet of the view.
   viewCommands_->On(kCmdReportOptions, [view](int command) { view->RunMenuCommand(command); });
-  // The graph commands: clearing the data tree's graph selection is not built yet; removing a
-  // graph and the graph layouts do nothing.
-  viewCommands_->On(kCmdRemoveAllGraphs, [](int command) {
-    ShowMessageBox(CMainFrame::NotAvailableText(command), nullptr, 0,
-                   kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
-  });
-  for (int id : {kCmdRemoveAGraph, kCmdSaveGraphLayout, kCmdLoadGraphLayout}) viewCommands_->On(id, [](int) {});
+  // The data tree's graphs taken out as the view's menu does it; the graph layouts do nothing.
+  for (int id : {kCmdRemoveAllGraphs, kCmdRemoveAGraph})
+    viewCommands_->On(id, [view](int command) { view->RunMenuCommand(command); });
+  for (int id : {kCmdSaveGraphLayout, kCmdLoadGraphLayout}) viewCommands_->On(id, [](int) {});
   frame.Router().SetTarget(CommandRouter::kView, viewCommands_.get());
   frameLine_ = std::make_unique<ReportFrameLine>();
   previousFrameLine_ = SetView2dFrameLine(frameLine_.get());

@@ -245,6 +245,17 @@ void RemoveGraphSignals(DataTreeModel& model, int32_t graph, int32_t position) {
   GraphSelectedSignals(model);
 }
 
+bool RemoveChosenGraph(DataTreeModel& model) {
+  if (model.graphCount <= 0) return false;
+  GraphLocationValues location;
+  location.count = std::min(model.graphCount, kMaxGraphs);
+  location.removing = true;
+  if (!kw::pipeline::RunCommandDialog(location) || location.chosen < 0 || location.chosen >= location.count)
+    return false;
+  RemoveGraphSignals(model, location.chosen, -1);
+  return true;
+}
+
 bool RunGraphCommand(DataTreeModel& model, int32_t node, int32_t command) {
   if (command == kRemoveAllGraphs) {
     ClearGraphSelection(model);

@@ -14,10 +14,12 @@ class CRow;
 
 namespace kw::datatree {
 
-// Dialog 160 ("Add To Graph"): count graphs offered (1 to 5), the chosen index or -1.
+// Dialog 160 ("Add To Graph"): count graphs offered (1 to 5), the chosen index or -1; with
+// removing set it asks for the graph "Remove a Graph..." takes out.
 struct GraphLocationValues {
   int32_t count = 1;
   int32_t chosen = -1;
+  bool removing = false;
 };
 
 // The context-menu graph commands.
@@ -58,6 +60,9 @@ bool AddGraphSignal(DataTreeModel& model, const std::string& name, bool processe
 // Removes a graph's entries (position -1) or one of them (graph -1: the last graph); a graph left
 // empty closes the gap. Then regraphs.
 void RemoveGraphSignals(DataTreeModel& model, int32_t graph, int32_t position);
+// "Remove a Graph...": asks which graph to take out and removes its entries; false when there is
+// no graph or none was chosen.
+bool RemoveChosenGraph(DataTreeModel& model);
 // Carries out a graph command on a signal node; false when the command did nothing.
 bool RunGraphCommand(DataTreeModel& model, int32_t node, int32_t command);
 

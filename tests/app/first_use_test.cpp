@@ -6,6 +6,9 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTreeWidget>
 
@@ -40,6 +43,7 @@
 #include "reports/page_view.h"
 #include "reports/ui/page_export.h"
 #include "reports/ui/report_printer.h"
+#include "reports/ui/report_view.h"
 #include "support/command_output.h"
 #include "app/mode_tab_bar.h"
 #include "app/workspace_status_bar.h"
@@ -467,6 +471,78 @@ TEST_F(FirstUseTest, ScriptsGraphSignalsInTheTreesPanes) {
   EXPECT_EQ(results.find("Warning!"), std::string::npos) << results;
   ASSERT_EQ(Panes().size(), 4u);
   EXPECT_EQ(Panes().front()->traces.size(), 2u);
+}
+
+// The Signals and Events view's menu takes the tree's graphs out: "Remove a Graph..." the graph the
+// user picks in its dialog (Cancel keeps them all), "Remove All Graphs" the rest, from the menu and
+// from the frame's command alike; the panes and the tree's marks follow at once.
+TEST_F(FirstUseTest, TheViewsMenuRemovesTheTreesGraphs) {
+  Start({Walking()});
+  session->Adapter().SetSelection(Walking());
+  kw::datatree::ui::CDataTreeDlg& bar = *frame->DataTreeBar();
+  std::vector<std::string> markers;
+  int32_t entry = -1;
+  ASSERT_TRUE(g_pDataTable->FindFileEntry(Walking(), entry));
+  for (const auto& row : *g_pDataTable->FileEntries[static_cast<size_t>(entry)]->Slot(SignalTypes::TARGET))
+    if (row != nullptr && !row->processed && markers.size() < 3) markers.push_back(row->signalName);
+  ASSERT_EQ(markers.size(), 3u);
+  const auto node = [&](const std::string& name) { return bar.Tree().model.FindSignalNode("TARGET", "ORIGINAL", name); };
+  for (const std::string& marker : markers) ASSERT_TRUE(bar.RunContextCommand(node(marker), 32780)) << marker;
+  const auto graphed = [&] {
+    std::vector<std::string> names;
+    for (Graph2D* pane : Panes())
+      for (const auto& trace : pane->traces) names.push_back(trace.y.signalName);
+    return names;
+  };
+  const auto marked = [&](const std::string& name) {
+    return bar.ItemOf(node(name))->data(0, kw::datatree::ui::kImageRole).toInt() == kw::datatree::kImageGraphed;
+  };
+  ASSERT_EQ(graphed(), markers);
+  auto* view = qobject_cast<kw::reports::ui::CView2d*>(frame->View2d());
+  ASSERT_NE(view, nullptr);
+  const auto menuItem = [&](int id) {
+    std::unique_ptr<QMenu> menu = view->BuildContextMenu();
+    QAction* action = menu != nullptr ? menu->findChild<QAction*>(QString::number(id)) : nullptr;
+    return action != nullptr && action->isEnabled();
+  };
+  EXPECT_TRUE(menuItem(32808));
+  EXPECT_TRUE(menuItem(32791));
+  // The dialog offers the three graphs; a choice then a button.
+  const auto answer = [](const char* graph, const char* button) {
+    OnNextModal([graph, button](QWidget* modal) {
+      EXPECT_EQ(modal->windowTitle(), "Remove a Graph");
+      std::vector<QString> offered;
+      for (QRadioButton* radio : modal->findChildren<QRadioButton*>())
+        if (radio->isVisibleTo(modal)) offered.push_back(radio->text());
+      EXPECT_EQ(offered, (std::vector<QString>{"Graph 1", "Graph 2", "Graph 3"}));
+      for (QRadioButton* radio : modal->findChildren<QRadioButton*>())
+        if (radio->text() == graph) radio->click();
+      for (QPushButton* push : modal->findChildren<QPushButton*>())
+        if (push->text() == button) push->click();
+    });
+  };
+  answer("Graph 2", "Cancel");
+  view->RunMenuCommand(32808);
+  EXPECT_EQ(graphed(), markers);
+  answer("Graph 2", "Remove");
+  view->RunMenuCommand(32808);
+  EXPECT_EQ(graphed(), (std::vector<std::string>{markers[0], markers[2]}));
+  EXPECT_TRUE(marked(markers[0]));
+  EXPECT_FALSE(marked(markers[1]));
+  EXPECT_EQ(view->Model().pageItemCounts.at(1), 2);
+  // Remove All Graphs from the menu, then from the frame's command with nothing left.
+  view->RunMenuCommand(32791);
+  EXPECT_TRUE(graphed().empty());
+  EXPECT_FALSE(marked(markers[0]));
+  EXPECT_FALSE(marked(markers[2]));
+  EXPECT_FALSE(menuItem(32808));
+  EXPECT_FALSE(menuItem(32791));
+  ASSERT_TRUE(bar.RunContextCommand(node(markers[1]), 32780));
+  ASSERT_EQ(graphed(), std::vector<std::string>{markers[1]});
+  ui.boxes.clear();
+  EXPECT_TRUE(frame->Router().Dispatch(kw::app::kCmdRemoveAllGraphs));
+  EXPECT_TRUE(graphed().empty());
+  EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
 }
 
 // The first ten minutes: both shipped trials open, the shipped script run from the Workshop (it

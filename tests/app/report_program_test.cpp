@@ -331,18 +331,17 @@ TEST_F(ReportProgramTest, PrintPreviewFromAnotherTabShowsTheReport) {
   EXPECT_EQ(frame->CurrentMode(), kModeWorkspace);
 }
 
-TEST_F(ReportProgramTest, ReportOptionsOpenTheSheetAndGraphCommandsNotBuiltYetSaySo) {
+// The view's commands of the frame: the report options sheet; the graph commands with no graph to
+// take out, and the graph layouts, change nothing and say nothing.
+TEST_F(ReportProgramTest, ReportOptionsOpenTheSheetAndTheGraphCommandsAreTheViews) {
   int sheets = 0;
   auto previous = kw::reports::ui::CView2d::RunReportOptions();
   kw::reports::ui::CView2d::RunReportOptions() = [&sheets](kw::reports::ui::CReportOptionsSheet&) { ++sheets; };
   ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdReportOptions));
   kw::reports::ui::CView2d::RunReportOptions() = previous;
   EXPECT_EQ(sheets, 1);
-  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdRemoveAllGraphs));
-  ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_NE(ui.boxes[0].text.find("not available yet"), std::string::npos) << ui.boxes[0].text;
-  ui.boxes.clear();
-  for (int id : {kw::app::kCmdRemoveAGraph, kw::app::kCmdSaveGraphLayout, kw::app::kCmdLoadGraphLayout}) {
+  for (int id : {kw::app::kCmdRemoveAllGraphs, kw::app::kCmdRemoveAGraph, kw::app::kCmdSaveGraphLayout,
+                 kw::app::kCmdLoadGraphLayout}) {
     EXPECT_EQ(frame->Router().HandlerName(id), "report view") << id;
     EXPECT_TRUE(frame->Router().Dispatch(id)) << id;
   }

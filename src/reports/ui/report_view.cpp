@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "commands/reports/graph_pane_seam.h"
 #include "commands/reports/make_line_graph.h"
 #include "controls/object_names.h"
 #include "core/processing_log.h"
@@ -483,9 +484,12 @@ std::unique_ptr<QMenu> CView2d::BuildContextMenu() {
     add(menu.get(), kAddModifyGraph, "Add / Modify &Graph...");
     add(menu.get(), kReportOptions, "Report Options");
   } else if (mode == kModeEventProcessing) {
+    // The data tree's graphs; greyed while there are none.
+    const kw::commands::reports::IGraphPaneSignals* panes = kw::commands::reports::GraphPaneSignals();
+    const bool graphed = panes != nullptr && panes->PaneCount() > 0;
     menu->addSeparator();
-    add(menu.get(), kRemoveAllGraphs, "Re&move All Graphs");
-    add(menu.get(), kRemoveGraph, "Remo&ve a Graph...");
+    add(menu.get(), kRemoveAllGraphs, "Re&move All Graphs")->setEnabled(graphed);
+    add(menu.get(), kRemoveGraph, "Remo&ve a Graph...")->setEnabled(graphed);
   }
   return menu;
 }
@@ -517,8 +521,12 @@ void CView2d::RunMenuCommand(int id) {
       WriteProfileIntStd("GUI_Properties", "2DAutoRange", model_.autoRange ? 1 : 0);
       break;
     case kRecalculate:
+      break;
     case kRemoveAllGraphs:
+      if (auto* panes = kw::commands::reports::GraphPaneSignals()) panes->RemoveAllPanes();
+      break;
     case kRemoveGraph:
+      if (auto* panes = kw::commands::reports::GraphPaneSignals()) panes->RemoveChosenPane();
       break;
     case kAddModifyGraph: {
       ReportGraph2D* graph = ReportGraphAt(menuPoint_);
