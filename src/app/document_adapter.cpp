@@ -141,6 +141,12 @@ class FrameModes : public DocumentWindowFrame {
   void SelectModeTab(int32_t mode) override {
     if (mode != frame_.CurrentMode()) frame_.SwitchToMode(mode, false);
   }
+  // The frame's own switch, as from the mode's tab; it runs the document's steps of the modes
+  // that have their own (modeSwitched below).
+  bool SwitchModeWithItsPanes(int32_t mode, bool force) override {
+    frame_.SwitchToMode(mode, force);
+    return true;
+  }
   // The "Report Viewer" tab comes and goes with the report's items.
   int32_t ModeTab(int32_t mode) const override {
     return frame_.ModeTabBar() != nullptr ? frame_.ModeTabBar()->Table().TabOfMode(mode) : -1;
@@ -759,9 +765,10 @@ void ProgramSession::AttachFrame(CMainFrame& frame) {
     }
     if (mode == kModeRealTime) g_pDocument->ShowRealTimePanes(true);
     // The model builder's panes: the mode's model shows its builder windows (the hybrid model bar,
-    // or a classic model's own bars) and hides them again when the mode is left.
-    if (previous == kModeModelBuilder && mode != kModeModelBuilder) g_pDocument->ShowModelBuilderPanes(false);
-    if (mode == kModeModelBuilder && previous != kModeModelBuilder) g_pDocument->ShowModelBuilderPanes(true);
+    // or a classic model's own bars) and hides them again when the mode is left; a forced switch
+    // in the mode (after the model's data were computed) shows them anew.
+    if (previous == kModeModelBuilder) g_pDocument->ShowModelBuilderPanes(false);
+    if (mode == kModeModelBuilder) g_pDocument->ShowModelBuilderPanes(true);
     // The modes of the file selection take their active file from it again, and the windows they
     // show (the data tree and its graphs among them) follow it.
     if (mode != previous && (mode == kModeEventProcessing || mode == kModeReport || mode == kModeWorkspace ||

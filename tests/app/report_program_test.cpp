@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
 
 #include "app/document_adapter.h"
 #include "app/dialog_bars.h"
@@ -91,6 +92,8 @@ class ReportProgramTest : public ShellTest {
     }
     return items;
   }
+
+  void PrintFromAnotherTab(bool withEditReport);
 
   TemplateDialogs dialogs;
   std::unique_ptr<ProgramSession> session = std::make_unique<ProgramSession>();
@@ -183,6 +186,72 @@ TEST_F(ReportProgramTest, TheReportViewerShowsItsPageAfterEveryOtherTab) {
     }
   }
 }
+
+// What the user sees of the report: the mode, the page shown, the 3D view or the Edit Report window
+// beside the page, and whether the page is fitted to the view.
+struct ReportLayout {
+  int mode = 0;
+  int page = 0;
+  bool animation = false;
+  bool editReport = false;
+  bool fitted = false;
+  bool operator==(const ReportLayout&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const ReportLayout& l) {
+  return out << "mode " << l.mode << " page " << l.page << (l.animation ? " with the 3D view" : "")
+             << (l.editReport ? " with Edit Report" : "") << (l.fitted ? " fitted" : " not fitted");
+}
+
+// Printing from another tab, and the document's own switch to the report (the calibration pages'
+// way in), leave the report as the user left it: its page, the 3D view or the Edit Report window
+// beside it as the frame lays them out from the tab, and the page still fitted, so that a narrower
+// window fits it again.
+void ReportProgramTest::PrintFromAnotherTab(bool withEditReport) {
+  frame->resize(1280, 1024);
+  frame->show();
+  AddPageItems(1, "First");
+  AddPageItems(2, "Second");
+  view->Model().RecalcPageLayout();
+  g_pDocument->UpdateModelessDialogs();
+  QDockWidget& dock = *frame->EditReportDock();
+  const auto layout = [&] {
+    QApplication::processEvents();
+    return ReportLayout{frame->CurrentMode(), view->Model().currentPage,
+                        frame->AnimationSplitter()->isVisible() && frame->MainSplitter()->sizes().front() > 0,
+                        dock.isVisible() && frame->EditReportWindow()->isVisible(),
+                        view->FitsPage() && view->Model().zoomPercent == view->FittingZoom()};
+  };
+  frame->SwitchToMode(kModeReport, false);
+  if (withEditReport) frame->Action(kw::app::ID_SWITCH_REPORT)->trigger();
+  frame->ShowReportPage(2);
+  const ReportLayout left = layout();
+  ASSERT_EQ(left, (ReportLayout{kModeReport, 2, !withEditReport, withEditReport, true}));
+  for (const bool printing : {true, false}) {
+    SCOPED_TRACE(printing ? "File > Print from the Workspace tab" : "the document's switch to the report");
+    frame->SwitchToMode(kModeWorkspace, false);
+    if (printing) {
+      kw::reports::ui::SetSetupPrintsToFile(true);
+      g_pReportView->showPrintDialog = false;
+      EXPECT_TRUE(frame->Router().Dispatch(kw::app::kCmdFilePrint));
+      kw::reports::ui::SetSetupPrintsToFile(false);
+      EXPECT_EQ(frame->CurrentMode(), kModeWorkspace);
+    } else {
+      g_pDocument->SwitchToMode(kModeReport, false);
+      EXPECT_EQ(layout(), left);
+      g_pDocument->SwitchToMode(kModeWorkspace, false);
+    }
+    frame->SwitchToMode(kModeReport, false);
+    EXPECT_EQ(layout(), left);
+  }
+  // A narrower window: the page is fitted to it again.
+  frame->resize(1000, 1024);
+  EXPECT_TRUE(layout().fitted) << "zoom " << view->Model().zoomPercent << ", fitting " << view->FittingZoom();
+  EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+}
+
+TEST_F(ReportProgramTest, PrintingFromAnotherTabLeavesThePageBesideThe3dView) { PrintFromAnotherTab(false); }
+TEST_F(ReportProgramTest, PrintingFromAnotherTabLeavesThePageWithEditReport) { PrintFromAnotherTab(true); }
 
 // Every dialog of the report view's menu in the Report Viewer and in Signals and Events, and those
 // their buttons open, fits a 1280 x 1024 screen: the dialog and its buttons within it.

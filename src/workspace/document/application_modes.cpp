@@ -83,6 +83,12 @@ void CKestrovaDoc::SwitchToMode(int32_t mode, bool force) {
     return;
   }
   frame.RestartViewTimer(kFastTimer);
+  // The program's frame lays the panes out as from the mode's tab: one switch for both ways in.
+  if (frame.SwitchModeWithItsPanes(mode, force)) {
+    g_ApplicationMode = mode;
+    FinishModeSwitch(mode, sceneReady);
+    return;
+  }
   frame.SelectModeTab(mode);
   if (mode != kModeSimulation) {
     frame.ClearSliderControlWindow();
@@ -118,6 +124,11 @@ void CKestrovaDoc::SwitchToMode(int32_t mode, bool force) {
     case kModePca: ShowPcaPanes(true); break;
     default: break;
   }
+  FinishModeSwitch(mode, sceneReady);
+}
+
+void CKestrovaDoc::FinishModeSwitch(int32_t mode, bool sceneReady) {
+  IModeFrame& frame = Frame();
   frame.Show(FrameWindow::EditEventsBar, false);
   frame.UpdateMainToolbarState();
   if (mode != kModeQuorvin && mode != kModeTarvel) m_bSceneReady = sceneReady;
