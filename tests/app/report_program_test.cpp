@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -205,10 +206,10 @@ std::ostream& operator<<(std::ostream& out, const ReportLayout& l) {
 
 // Printing from another tab, and the document's own switch to the report (the calibration pages'
 // way in), leave the report as the user left it: its page, the 3D view or the Edit Report window
-// beside it as the frame lays them out from the tab, and the page still fitted, so that a narrower
-// window fits it again.
+// beside it as the frame lays them out from the tab, and the page still fitted, so that a wider
+// window shows the whole page across it, with no grey band beside it.
 void ReportProgramTest::PrintFromAnotherTab(bool withEditReport) {
-  frame->resize(1280, 1024);
+  frame->resize(1000, 1024);
   frame->show();
   AddPageItems(1, "First");
   AddPageItems(2, "Second");
@@ -244,10 +245,21 @@ void ReportProgramTest::PrintFromAnotherTab(bool withEditReport) {
     frame->SwitchToMode(kModeReport, false);
     EXPECT_EQ(layout(), left);
   }
-  // A narrower window: the page is fitted to it again.
-  frame->resize(1000, 1024);
+  // A wider window: the page is fitted to it again and reaches across the view (or down it).
+  frame->resize(1280, 1024);
   EXPECT_TRUE(layout().fitted) << "zoom " << view->Model().zoomPercent << ", fitting " << view->FittingZoom();
   EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
+  const QImage shown = view->viewport()->grab().toImage();
+  const QColor grey(192, 192, 192);
+  int right = 0;
+  int bottom = 0;
+  for (int x = 0; x < shown.width(); ++x)
+    if (shown.pixelColor(x, 20) != grey) right = x + 1;
+  for (int y = 0; y < shown.height(); ++y)
+    if (shown.pixelColor(20, y) != grey) bottom = y + 1;
+  EXPECT_GE(std::max(right * 100 / shown.width(), bottom * 100 / shown.height()), 97)
+      << "the page is " << right << " x " << bottom << " of the view's " << shown.width() << " x " << shown.height();
 }
 
 TEST_F(ReportProgramTest, PrintingFromAnotherTabLeavesThePageBesideThe3dView) { PrintFromAnotherTab(false); }
