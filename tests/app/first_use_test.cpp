@@ -218,6 +218,16 @@ class FirstUseTest : public ShellTest {
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
   }
 
+  // The first markers of the walk (fewer where it has fewer).
+  static std::vector<std::string> WalkMarkers(size_t count) {
+    std::vector<std::string> markers;
+    int32_t entry = -1;
+    if (!g_pDataTable->FindFileEntry(Walking(), entry)) return markers;
+    for (const auto& row : *g_pDataTable->FileEntries[static_cast<size_t>(entry)]->Slot(SignalTypes::TARGET))
+      if (row != nullptr && !row->processed && markers.size() < count) markers.push_back(row->signalName);
+    return markers;
+  }
+
   // The data-tree graph panes on the page.
   static std::vector<Graph2D*> Panes() {
     std::vector<Graph2D*> panes;
@@ -447,12 +457,7 @@ TEST_F(FirstUseTest, TheTreesGraphFollowsTheActiveFile) {
 TEST_F(FirstUseTest, ScriptsGraphSignalsInTheTreesPanes) {
   Start({Walking()});
   session->Adapter().SetSelection(Walking());
-  // Six markers of the walk.
-  std::vector<std::string> markers;
-  int32_t entry = -1;
-  ASSERT_TRUE(g_pDataTable->FindFileEntry(Walking(), entry));
-  for (const auto& row : *g_pDataTable->FileEntries[static_cast<size_t>(entry)]->Slot(SignalTypes::TARGET))
-    if (row != nullptr && !row->processed && markers.size() < 6) markers.push_back(row->signalName);
+  const std::vector<std::string> markers = WalkMarkers(6);
   ASSERT_EQ(markers.size(), 6u);
   std::string names = markers[0];
   for (size_t i = 1; i < 6; ++i) names += "+" + markers[i];
@@ -480,11 +485,7 @@ TEST_F(FirstUseTest, TheViewsMenuRemovesTheTreesGraphs) {
   Start({Walking()});
   session->Adapter().SetSelection(Walking());
   kw::datatree::ui::CDataTreeDlg& bar = *frame->DataTreeBar();
-  std::vector<std::string> markers;
-  int32_t entry = -1;
-  ASSERT_TRUE(g_pDataTable->FindFileEntry(Walking(), entry));
-  for (const auto& row : *g_pDataTable->FileEntries[static_cast<size_t>(entry)]->Slot(SignalTypes::TARGET))
-    if (row != nullptr && !row->processed && markers.size() < 3) markers.push_back(row->signalName);
+  const std::vector<std::string> markers = WalkMarkers(3);
   ASSERT_EQ(markers.size(), 3u);
   const auto node = [&](const std::string& name) { return bar.Tree().model.FindSignalNode("TARGET", "ORIGINAL", name); };
   for (const std::string& marker : markers) ASSERT_TRUE(bar.RunContextCommand(node(marker), 32780)) << marker;
