@@ -749,36 +749,37 @@ void ProgramSession::AttachFrame(CMainFrame& frame) {
   previousViews_ = kw::workspace::SetViews(views_.get());
   modelResults_ = std::make_unique<FrameModelResults>(frame);
   previousModelResults_ = kw::models::SetModelResults(modelResults_.get());
-  // The simulation mode's own panes: the simulation bar in the slider pane as the 3D view's frame
-  // driver and the simulation scene; leaving the mode gives the frames back to the animation bar.
+  // The modes' own steps after the frame's panes, the mode left first. The 3D view shows the
+  // trial's animation in every mode but those with a scene of their own: the simulation (its bar
+  // in the slider pane as the view's frame driver, given back to the animation bar when the mode is
+  // left), the real-time mode's live scene, the principal-component walker with the PCA sheet, and
+  // the model builder's view.
   frame.modeSwitched = [](int previous, int mode) {
     if (g_pDocument == nullptr) return;
-    if (previous == kModeSimulation && mode != kModeSimulation) {
-      kw::document::Frame().ClearSliderControlWindow();
-      kw::document::Frame().SetViewType(3);
+    IModeFrame& modes = kw::document::Frame();
+    const bool changed = mode != previous;
+    if (changed) {
+      modes.SetViewType(3);
+      if (previous == kModeSimulation) modes.ClearSliderControlWindow();
+      if (previous == kModeRealTime) g_pDocument->ShowRealTimePanes(false);
+      if (previous == kModePca) g_pDocument->ShowPcaPanes(false);
     }
-    if (mode == kModeSimulation) g_pDocument->ShowSimulationPanes(true);
-    // The real-time mode's live scene (scene mode 6), left for the animation again.
-    if (previous == kModeRealTime && mode != kModeRealTime) {
-      g_pDocument->ShowRealTimePanes(false);
-      kw::document::Frame().SetViewType(3);
-    }
-    if (mode == kModeRealTime) g_pDocument->ShowRealTimePanes(true);
-    // The model builder's panes: the mode's model shows its builder windows (the hybrid model bar,
-    // or a classic model's own bars) and hides them again when the mode is left; a forced switch
-    // in the mode (after the model's data were computed) shows them anew.
+    // The model builder's windows (the hybrid model bar, or a classic model's own bars) go with the
+    // mode, and a forced switch in the mode (after the model's data were computed) shows them anew.
     if (previous == kModeModelBuilder) g_pDocument->ShowModelBuilderPanes(false);
+    if (mode == kModeSimulation) g_pDocument->ShowSimulationPanes(true);
+    if (mode == kModeRealTime) g_pDocument->ShowRealTimePanes(true);
+    if (mode == kModePca) g_pDocument->ShowPcaPanes(true);
     if (mode == kModeModelBuilder) g_pDocument->ShowModelBuilderPanes(true);
     // The modes of the file selection take their active file from it again, and the windows they
     // show (the data tree and its graphs among them) follow it.
-    if (mode != previous && (mode == kModeEventProcessing || mode == kModeReport || mode == kModeWorkspace ||
-                             mode == kModeQuorvin || mode == kModeTarvel)) {
+    if (changed && (mode == kModeEventProcessing || mode == kModeReport || mode == kModeWorkspace ||
+                    mode == kModeQuorvin || mode == kModeTarvel)) {
       g_pDocument->SetActiveFileFromSelection();
       g_pDocument->UpdateModelessDialogs();
     }
     // The tester's sheet: its compute-dimensions page on every switch while shown; the tester
     // mode turns its pages portrait and shows its trial, the sheet's pages refreshed for it.
-    IModeFrame& modes = kw::document::Frame();
     if (modes.IsVisible(FrameWindow::QuorvinSheet)) modes.ActivateQuorvinComputePage();
     if (mode == kModeTarvel) g_pDocument->SetUpTarvelMode();
     if (mode == kModeQuorvin) g_pDocument->SetUpQuorvinMode();

@@ -399,11 +399,11 @@ void CKestrovaDoc::SelectTarvelTrial(ZIdCapDataFile* trial) {
 
 void CKestrovaDoc::ShowPcaPanes(bool show) {
   IModeFrame& frame = Frame();
+  if (frame.Exists(FrameWindow::PcaSheet)) frame.Show(FrameWindow::PcaSheet, show);
   if (!show) {
-    if (g_ApplicationMode == kModePca) frame.SetViewType(kAnimationViewType);
+    frame.SetViewType(kAnimationViewType);
     return;
   }
-  if (frame.Exists(FrameWindow::PcaSheet)) frame.Show(FrameWindow::PcaSheet, true);
   ShowFullWidth3dView();
   frame.SetViewType(7);
   frame.SetPendingViewType(7);
