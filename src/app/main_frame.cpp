@@ -623,9 +623,15 @@ void CMainFrame::SwitchToMode(int mode, bool force) {
   modeTabBar_->SelectMode(mode);
   const int previous = mode_;
   mode_ = mode;
-  // The report view shows the items of the current mode.
+  // The report view shows the items of the current mode: the data tree's graphs on the first page
+  // at full size, the report and the calibration pages at the page and zoom their bar shows.
   g_ApplicationMode = mode;
-  if (auto* view = qobject_cast<kw::reports::ui::CView2d*>(view2d_)) view->OnModeSwitched(mode);
+  if (auto* view = qobject_cast<kw::reports::ui::CView2d*>(view2d_)) {
+    if (mode == MODE_EVENT_PROCESSING) view->ShowPageAt(1, 100);
+    if ((mode == MODE_REPORT || mode == MODE_QUORVIN || mode == MODE_TARVEL) && pageBar_ != nullptr)
+      view->ShowPageAt(pageBar_->pageNumber, pageBar_->GetZoomPercent());
+    view->OnModeSwitched(mode);
+  }
   ApplyModePanes(mode);
   if (modeSwitched) modeSwitched(previous, mode);
   ResizeAnimationView();

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <cstdlib>
@@ -386,6 +387,72 @@ TEST_F(FirstUseTest, ADataTreeGraphSurvivesSaveAndReopen) {
     EXPECT_EQ(View(), saved);
     EXPECT_EQ(heelGraphs(), graphed);
   });
+}
+
+// The Signals and Events tab shows the data tree's graph as it was, whatever page and zoom the
+// Report Viewer was left at, and the Report Viewer comes back at that page and zoom: by the tabs
+// and by the document's switch.
+TEST_F(FirstUseTest, TheTreesGraphShowsAsItWasWhateverReportPageWasLeft) {
+  Start({Walking()});
+  session->Adapter().SetSelection(Walking());
+  kw::datatree::ui::CDataTreeDlg& bar = *frame->DataTreeBar();
+  ASSERT_TRUE(bar.RunContextCommand(bar.Tree().model.FindSignalNode("TARGET", "ORIGINAL", "L_HEEL"), 32780));
+  std::string pages;
+  for (const char* page : {"1", "2"})
+    pages += std::string("Make_Line_Graph\n/PAGE_NUMBER=") + page +
+             "\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/X_DATA_TYPE=FRAME_NUMBERS\n/X_DATA_NAME=TIME\n"
+             "/Y_DATA_TYPE=TARGET\n/Y_DATA_NAME=R_HEEL\n/Y_DATA_COMPONENT=Z\n;\n";
+  const std::string results = RunInWorkshop(pages);
+  ASSERT_EQ(results.find("Error!"), std::string::npos) << results;
+  ASSERT_TRUE(HasReportTab());
+  QTabBar& tabs = *frame->ModeTabBar()->Tabs();
+  QWidget& view = *frame->View2d();
+  // The dark pixels of the view's picture: the graph's axes, curve and labels.
+  const auto ink = [&] {
+    const QImage picture = view.grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) dark += qGray(picture.pixel(x, y)) < 100 ? 1 : 0;
+    return dark;
+  };
+  const int graph = ink();
+  ASSERT_GT(graph, 500);
+  auto* report = qobject_cast<kw::reports::ui::CView2d*>(&view);
+  ASSERT_NE(report, nullptr);
+  // The report's page 2, first fitted to the window, then at a zoom chosen in the page bar.
+  for (const int zoom : {0, 75}) {
+    for (const bool byTab : {true, false}) {
+      SCOPED_TRACE(std::string(byTab ? "the tabs" : "the document's switch") + ", zoom " +
+                   std::to_string(zoom));
+      const auto go = [&](int mode) {
+        if (byTab) {
+          QTest::mouseClick(&tabs, Qt::LeftButton, {},
+                            tabs.tabRect(frame->ModeTabBar()->Table().TabOfMode(mode)).center());
+        } else {
+          g_pDocument->SwitchToMode(mode, false);
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(frame->CurrentMode(), mode);
+      };
+      go(kw::app::MODE_REPORT);
+      frame->PageBar()->pageNumber = 2;
+      frame->PageBar()->ApplyPage();
+      if (zoom > 0) {  // chosen in the page bar's list
+        QComboBox& zooms = *frame->PageBar()->Zoom();
+        zooms.setCurrentIndex(zooms.findText(QString("%1%").arg(zoom)));
+        Q_EMIT zooms.activated(zooms.currentIndex());
+      }
+      const int32_t shown = report->Model().zoomPercent;
+      go(kw::app::MODE_EVENT_PROCESSING);
+      EXPECT_NEAR(ink(), graph, graph / 10) << "the Signals and Events view changed";
+      go(kw::app::MODE_REPORT);
+      EXPECT_EQ(frame->PageBar()->pageNumber, 2);
+      EXPECT_EQ(report->Model().currentPage, 2);
+      EXPECT_EQ(report->Model().zoomPercent, shown);
+      EXPECT_EQ(report->FitsPage(), zoom == 0);
+      go(kw::app::MODE_EVENT_PROCESSING);
+    }
+  }
 }
 
 // Every dialog of the data tree's graph menu (a marker's "Select Graph Options") fits a

@@ -162,6 +162,11 @@ void CView2d::SetPage(int32_t page) {
 
 void CView2d::SetZoom(int32_t percent) {
   fitting_ = false;
+  ShowPageAt(model_.currentPage, percent);
+}
+
+void CView2d::ShowPageAt(int32_t page, int32_t percent) {
+  model_.currentPage = std::max(page, 0);
   model_.SetZoomPercent(percent);
   model_.ApplyZoomToLayout(model_.zoomPercent);
   viewport()->update();

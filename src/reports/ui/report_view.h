@@ -37,6 +37,8 @@ class CView2d : public QAbstractScrollArea, public IReportViewWindow {
   void SetPage(int32_t page);
   // A zoom chosen for the page: the view keeps it (and no longer fits the page to the window).
   void SetZoom(int32_t percent);
+  // A mode's own page and zoom as the mode is entered; a fitted report page stays fitted.
+  void ShowPageAt(int32_t page, int32_t percent);
   // The zoom at which the whole report page shows in the window without scrolling (30 to 100).
   int32_t FittingZoom() const;
   // Until a zoom is chosen, the report page is fitted to the window whenever it is shown or the
