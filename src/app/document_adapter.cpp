@@ -749,15 +749,16 @@ void ProgramSession::AttachFrame(CMainFrame& frame) {
   previousViews_ = kw::workspace::SetViews(views_.get());
   modelResults_ = std::make_unique<FrameModelResults>(frame);
   previousModelResults_ = kw::models::SetModelResults(modelResults_.get());
-  // The modes' own steps after the frame's panes, the mode left first. The 3D view shows the
-  // trial's animation in every mode but those with a scene of their own: the simulation (its bar
-  // in the slider pane as the view's frame driver, given back to the animation bar when the mode is
-  // left), the real-time mode's live scene, the principal-component walker with the PCA sheet, and
-  // the model builder's view.
+  // The modes' own steps after the frame's panes, the mode left first; the Edit Events window goes
+  // on every switch. The 3D view shows the trial's animation in every mode but those with a scene
+  // of their own: the simulation (its bar in the slider pane as the view's frame driver, given back
+  // to the animation bar when the mode is left), the real-time mode's live scene, the
+  // principal-component walker with the PCA sheet, and the model builder's view.
   frame.modeSwitched = [](int previous, int mode) {
     if (g_pDocument == nullptr) return;
     IModeFrame& modes = kw::document::Frame();
     const bool changed = mode != previous;
+    modes.Show(FrameWindow::EditEventsBar, false);
     if (changed) {
       modes.SetViewType(3);
       if (previous == kModeSimulation) modes.ClearSliderControlWindow();

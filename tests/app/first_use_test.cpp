@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -452,6 +453,35 @@ TEST_F(FirstUseTest, TheTreesGraphShowsAsItWasWhateverReportPageWasLeft) {
       EXPECT_EQ(report->FitsPage(), zoom == 0);
       go(kw::app::MODE_EVENT_PROCESSING);
     }
+  }
+}
+
+// The Edit Events window goes with the mode it was opened in, whether the user leaves it by a tab
+// or by the document's switch (F4, the menus).
+TEST_F(FirstUseTest, TheEditEventsWindowGoesWithItsMode) {
+  Start({Walking()});
+  session->Adapter().SetSelection(Walking());
+  const std::string results = RunInWorkshop(kHeelStrikes);
+  ASSERT_EQ(results.find("Error!"), std::string::npos) << results;
+  auto* window = frame->findChild<QDialog*>("IDD_161");  // "Edit Events"
+  ASSERT_NE(window, nullptr);
+  QTabBar& tabs = *frame->ModeTabBar()->Tabs();
+  const auto click = [&](int mode) {
+    QTest::mouseClick(&tabs, Qt::LeftButton, {},
+                      tabs.tabRect(frame->ModeTabBar()->Table().TabOfMode(mode)).center());
+    QApplication::processEvents();
+    ASSERT_EQ(frame->CurrentMode(), mode);
+  };
+  for (const bool byTab : {true, false}) {
+    SCOPED_TRACE(byTab ? "a tab" : "the document's switch");
+    frame->Action(32917)->trigger();  // Edit Events
+    ASSERT_TRUE(window->isVisible());
+    if (byTab)
+      click(kw::app::MODE_MODEL_BUILDER);
+    else
+      g_pDocument->SwitchToMode(kModeModelBuilder, false);
+    EXPECT_FALSE(window->isVisible());
+    click(kw::app::MODE_EVENT_PROCESSING);
   }
 }
 

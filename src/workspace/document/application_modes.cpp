@@ -124,12 +124,12 @@ void CKestrovaDoc::SwitchToMode(int32_t mode, bool force) {
     case kModePca: ShowPcaPanes(true); break;
     default: break;
   }
+  frame.Show(FrameWindow::EditEventsBar, false);
   FinishModeSwitch(mode, sceneReady);
 }
 
 void CKestrovaDoc::FinishModeSwitch(int32_t mode, bool sceneReady) {
   IModeFrame& frame = Frame();
-  frame.Show(FrameWindow::EditEventsBar, false);
   frame.UpdateMainToolbarState();
   if (mode != kModeQuorvin && mode != kModeTarvel) m_bSceneReady = sceneReady;
 }
