@@ -579,9 +579,11 @@ void CMainFrame::ApplyModePanes(int mode) {
   } else if (mode == MODE_REPORT) {
     ApplyReportLayout();
   } else if (mode == MODE_EVENT_PROCESSING || mode == MODE_QUORVIN || mode == MODE_TARVEL || mode == MODE_KINARM) {
-    if (mode == MODE_EVENT_PROCESSING && eventSplitWidth_ < 0) eventSplitWidth_ = width / 2;
-    const int first = mode == MODE_EVENT_PROCESSING ? eventSplitWidth_ : width / 2;
-    mainSplitter_->setSizes({first, std::max(width - first, 0)});
+    // The panes share the width the handle leaves, so that the remembered split comes back whole.
+    const int panes = std::max(width - mainSplitter_->handleWidth(), 2);
+    if (mode == MODE_EVENT_PROCESSING && eventSplitWidth_ < 0) eventSplitWidth_ = panes / 2;
+    const int first = mode == MODE_EVENT_PROCESSING ? eventSplitWidth_ : panes / 2;
+    mainSplitter_->setSizes({first, std::max(panes - first, 0)});
   }
 }
 

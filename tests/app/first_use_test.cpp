@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -390,8 +391,8 @@ TEST_F(FirstUseTest, ADataTreeGraphSurvivesSaveAndReopen) {
   });
 }
 
-// The Signals and Events tab shows the data tree's graph as it was, whatever page and zoom the
-// Report Viewer was left at, and the Report Viewer comes back at that page and zoom: by the tabs
+// The Signals and Events tab shows the data tree's graph as it was, beside the 3D view as wide as
+// before, whatever page and zoom the Report Viewer was left at, and the Report Viewer comes back at that page and zoom: by the tabs
 // and by the document's switch.
 TEST_F(FirstUseTest, TheTreesGraphShowsAsItWasWhateverReportPageWasLeft) {
   Start({Walking()});
@@ -418,6 +419,7 @@ TEST_F(FirstUseTest, TheTreesGraphShowsAsItWasWhateverReportPageWasLeft) {
   };
   const int graph = ink();
   ASSERT_GT(graph, 500);
+  const QList<int> split = frame->MainSplitter()->sizes();
   auto* report = qobject_cast<kw::reports::ui::CView2d*>(&view);
   ASSERT_NE(report, nullptr);
   // The report's page 2, first fitted to the window, then at a zoom chosen in the page bar.
@@ -446,6 +448,7 @@ TEST_F(FirstUseTest, TheTreesGraphShowsAsItWasWhateverReportPageWasLeft) {
       const int32_t shown = report->Model().zoomPercent;
       go(kw::app::MODE_EVENT_PROCESSING);
       EXPECT_NEAR(ink(), graph, graph / 10) << "the Signals and Events view changed";
+      EXPECT_EQ(frame->MainSplitter()->sizes(), split);
       go(kw::app::MODE_REPORT);
       EXPECT_EQ(frame->PageBar()->pageNumber, 2);
       EXPECT_EQ(report->Model().currentPage, 2);
