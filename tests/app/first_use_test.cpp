@@ -392,8 +392,8 @@ TEST_F(FirstUseTest, ADataTreeGraphSurvivesSaveAndReopen) {
 }
 
 // The Signals and Events tab shows the data tree's graph as it was, beside the 3D view as wide as
-// before, whatever page and zoom the Report Viewer was left at, and the Report Viewer comes back at that page and zoom: by the tabs
-// and by the document's switch.
+// before, whatever page and zoom the Report Viewer was left at, and the Report Viewer comes back at
+// that page and zoom: by the tabs and by the document's switch.
 TEST_F(FirstUseTest, TheTreesGraphShowsAsItWasWhateverReportPageWasLeft) {
   Start({Walking()});
   session->Adapter().SetSelection(Walking());
