@@ -59,6 +59,8 @@ class Scene : public IView3dState {
   void Render(IDrawSink& sink, RenderMode mode, int32_t width, int32_t height);
 
   // --- Scene mode (saving and restoring the camera slot of each mode) ---
+  // A mode set at once outranks one requested before it and not drawn yet; a request made after
+  // it is applied by the next frame.
   int32_t SceneMode() const { return sceneMode_; }
   void SetSceneMode(int32_t mode);
   void RequestSceneMode(int32_t mode) { requestedMode_ = mode; }

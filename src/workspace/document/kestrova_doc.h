@@ -229,6 +229,9 @@ class CKestrovaDoc : public CBrevantDoc {
   void AfterSerialize(bool loading);
   void ShowFullWidth3dView();
   void ApplyEventProcessingSplit();
+  // The switch's last steps, whoever laid the panes out: the tool bar's state, the scene-ready flag
+  // back (modes 8 and 9 keep what their set-up left).
+  void FinishModeSwitch(int32_t mode, bool sceneReady);
   // Makes a file carrying the tag active while none is: the only one, or with firstOfMany the
   // first one in workspace order.
   void ChooseTaggedActiveFile(const std::string& tag, bool firstOfMany = false);
