@@ -105,7 +105,10 @@ CView3d::CView3d(QWidget* parent, std::unique_ptr<ISceneWorkspace> workspace)
   renderer_->pictureShown = [this] {
     if (pictureDue_) PostPicture();
   };
-  surface_->exposed = [this] { RequestPicture(); };
+  surface_->exposed = [this] {
+    NoteShowable();
+    RequestPicture();
+  };
   if (!workspace_) workspace_ = std::make_unique<DocumentSceneWorkspace>();
   // The view's state: the one already published (the frame's) or its own, then published.
   previousState_ = g_pView3dState;
@@ -163,8 +166,26 @@ void CView3d::RestartTimer(int32_t milliseconds) {
   timer_.start(std::max(milliseconds, 0));
 }
 
+void CView3d::NoteShowable() {
+  const qreal ratio = devicePixelRatioF();
+  pixelWidth_ = static_cast<int>(width() * ratio);
+  pixelHeight_ = static_cast<int>(height() * ratio);
+  showable_ = Showable();
+}
+
+void CView3d::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  NoteShowable();
+}
+
+void CView3d::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  NoteShowable();
+}
+
 void CView3d::Tick() {
   const kw::workspace::LiveLockGuard live;
+  NoteShowable();
   // In the real-time scene no stored file animates: the frame driver rests.
   const bool realTime = scene_->SceneMode() == kSceneRealTime;
   // The frames step once the picture of the last step is on the window (each one is seen), or
@@ -236,11 +257,12 @@ void CView3d::FollowFrameArrivals() {
   liveFramesApplied_ = 0;
   livePicturesRequested_ = 0;
   // The handler runs where the frame was applied (the frame socket's thread, with the live data
-  // lock held): the picture is recorded on the user-interface thread.
+  // lock held), and so does the recording of its picture: the user-interface thread, busy or
+  // not, is not waited for.
   live->SetFrameAppliedHandler([this] {
     if (IRealTimeSignals* engine = kw::workspace::RealTimeSignals(); engine == arrivals_ && engine != nullptr &&
                                                                       LiveFrameApplied(*engine))
-      PostLivePicture();
+      RecordLivePicture();
   });
 }
 
@@ -276,6 +298,35 @@ bool CView3d::KeptPictureDue() {
   ++livePicturesRequested_;
   liveStatusDue_ = true;
   return true;
+}
+
+void CView3d::RecordLivePicture() {
+  // The status line, and a picture that needs the user-interface thread (a scene mode to take, a
+  // window not shown), follow there; a picture still on its way is followed by this one when it
+  // is on the window.
+  if (scene_->SceneModeRequested() || !showable_.load()) {
+    PostLivePicture();
+    return;
+  }
+  PostLiveStatus();
+  if (renderer_->PicturesPending() > 0) {
+    pictureDue_ = true;
+    return;
+  }
+  pictureDue_ = false;
+  RecordPicture(pixelWidth_.load(), pixelHeight_.load());
+}
+
+void CView3d::PostLiveStatus() {
+  if (liveStatusPosted_.exchange(true)) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        const kw::workspace::LiveLockGuard guard;
+        liveStatusPosted_ = false;
+        ShowLiveStatus();
+      },
+      Qt::QueuedConnection);
 }
 
 void CView3d::PostLivePicture() {
@@ -324,20 +375,21 @@ void CView3d::PostPicture() {
 }
 
 void CView3d::DrawPicture(bool now) {
+  // The scene is read while no live frame changes it.
+  const kw::workspace::LiveLockGuard live;
   // A picture still on its way: the next one follows it (pictureShown); a window not shown:
   // the picture waits for it to be exposed.
   if (!pictureDue_ || (!now && renderer_->PicturesPending() > 0) || !Showable()) return;
   pictureDue_ = false;
+  const qreal ratio = devicePixelRatioF();
+  RecordPicture(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
+}
+
+void CView3d::RecordPicture(int32_t w, int32_t h) {
   QElapsedTimer timer;
   timer.start();
-  const qreal ratio = devicePixelRatioF();
-  const int w = static_cast<int>(width() * ratio), h = static_cast<int>(height() * ratio);
-  {
-    // The scene is read while no live frame changes it.
-    const kw::workspace::LiveLockGuard live;
-    recorder_.Start(false);
-    scene_->Render(recorder_, RenderMode::Normal, w, h);
-  }
+  recorder_.Start(false);
+  scene_->Render(recorder_, RenderMode::Normal, w, h);
   renderer_->Show(recorder_.Take(), w, h);
   ++picturesRecorded_;
   if (stepPictureWanted_) {
@@ -655,6 +707,7 @@ void CView3d::wheelEvent(QWheelEvent* event) {
 
 void CView3d::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  NoteShowable();
   if (!fastTimer_) RestartTimer(kFastTickMs);
 }
 

@@ -7,9 +7,10 @@
 // images wait for theirs. In the real-time scene no stored file animates and the view draws only
 // what changed: the streaming client's frames are applied as they arrive, on the frame socket's
 // thread, while a picture is being drawn too, and the picture follows at most every 0.04 s of
-// stream time with the newest frame; a data-capture plug-in's frames are fetched at each tick;
-// without frames the view rests, and draws again only for the camera, an expose or a change of
-// the source's state (a stalled stream). The scene is recorded under the live data lock.
+// stream time with the newest frame, recorded on that thread; a data-capture plug-in's frames are
+// fetched at each tick; without frames the view rests, and draws again only for the camera, an
+// expose or a change of the source's state (a stalled stream). The scene is recorded under the
+// live data lock.
 // The view takes over the document's view state (camera, labels, force vector length) and serves
 // the playback's view side.
 #pragma once
@@ -155,6 +156,8 @@ class CView3d : public QWidget, public IPlaybackView, public kw::workspace::IAni
   void keyReleaseEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   // The recording's part of a tick: the frame shown now written, skipped or ending the file.
@@ -167,8 +170,13 @@ class CView3d : public QWidget, public IPlaybackView, public kw::workspace::IAni
   void PostPicture();
   // now: also while a picture is on its way (it follows that one).
   void DrawPicture(bool now = false);
+  // Records the scene at width x height pixels and hands the picture to the renderer (the live
+  // data lock held).
+  void RecordPicture(int32_t width, int32_t height);
   // Whether a picture can be shown now (the window exposed).
   bool Showable() const;
+  // Whether it can, and the window's size in pixels, as another thread reads them.
+  void NoteShowable();
   // The scene recorded and drawn into a framebuffer of width x height with the context current;
   // read runs there (false when the framebuffer could not be made).
   bool RenderOffscreen(int32_t width, int32_t height, const std::function<void(QOpenGLFramebufferObject&)>& read);
@@ -179,9 +187,13 @@ class CView3d : public QWidget, public IPlaybackView, public kw::workspace::IAni
   bool LiveFrameApplied(IRealTimeSignals& live);
   // A picture kept back is due once 0.04 s have passed since the last one asked for.
   bool KeptPictureDue();
-  // From wherever a frame was applied: the picture asked for on the user-interface thread.
+  // Where the frame was applied: its picture recorded there, or asked for on the user-interface
+  // thread when it needs that thread (PostLivePicture).
+  void RecordLivePicture();
   void PostLivePicture();
-  // The engine's status line, when a live picture was asked for since it was shown.
+  // The engine's status line, when a live picture was asked for since it was shown (posted: on
+  // the user-interface thread).
+  void PostLiveStatus();
   void ShowLiveStatus();
   // The model whose static trial is shown and its calibration file's point count; null for none.
   IDrawableLinkModel* StaticTrialModel(int32_t& pointCount);
@@ -191,7 +203,12 @@ class CView3d : public QWidget, public IPlaybackView, public kw::workspace::IAni
   ViewSurface* surface_ = nullptr;  // owned by its container, a child of the view
   std::unique_ptr<ViewRenderer> renderer_;
   PictureRecorder recorder_;
-  bool pictureDue_ = false;
+  // Set by a live frame too (where it was applied); the rest of the picture state is the
+  // user-interface thread's, or read under the live data lock.
+  std::atomic<bool> pictureDue_{false};
+  std::atomic<bool> showable_{false};
+  std::atomic<int32_t> pixelWidth_{0};
+  std::atomic<int32_t> pixelHeight_{0};
   bool picturePosted_ = false;
   // Pictures handed to the renderer; the one that shows the last step (the next step waits
   // until it is on the window), and whether it is still to be recorded.
@@ -228,6 +245,7 @@ class CView3d : public QWidget, public IPlaybackView, public kw::workspace::IAni
   bool noLiveSourceShown_ = false;
   std::string liveStateShown_;
   std::atomic<bool> livePicturePosted_{false};
+  std::atomic<bool> liveStatusPosted_{false};
   QElapsedTimer livePictureAsked_;
   std::atomic<int64_t> liveFramesApplied_{0};
   std::atomic<int64_t> livePicturesRequested_{0};

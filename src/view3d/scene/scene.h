@@ -63,6 +63,8 @@ class Scene : public IView3dState {
   int32_t SceneMode() const { return sceneMode_; }
   void SetSceneMode(int32_t mode);
   void RequestSceneMode(int32_t mode) { requestedMode_ = mode; }
+  // A scene mode asked for and not yet taken (the next picture takes it).
+  bool SceneModeRequested() const { return requestedMode_ >= 0; }
 
   // --- Frames ---
   int32_t currentFrame = 1;
