@@ -260,9 +260,11 @@ void CView3d::FollowFrameArrivals() {
   // lock held), and so does the recording of its picture: the user-interface thread, busy or
   // not, is not waited for.
   live->SetFrameAppliedHandler([this] {
-    if (IRealTimeSignals* engine = kw::workspace::RealTimeSignals(); engine == arrivals_ && engine != nullptr &&
-                                                                      LiveFrameApplied(*engine))
-      RecordLivePicture();
+    IRealTimeSignals* engine = kw::workspace::RealTimeSignals();
+    if (engine != arrivals_ || engine == nullptr) return;
+    // A picture due while the renderer was still drawing the one before is recorded with the
+    // first frame after it is free.
+    if (LiveFrameApplied(*engine) || liveRecordWaiting_) RecordLivePicture();
   });
 }
 
@@ -274,6 +276,7 @@ void CView3d::StopFollowingFrameArrivals() {
   if (arrivals_ != nullptr && kw::workspace::RealTimeSignals() == arrivals_) arrivals_->SetFrameAppliedHandler(nullptr);
   arrivals_ = nullptr;
   livePictureKept_ = false;
+  liveRecordWaiting_ = false;
 }
 
 bool CView3d::LiveFrameApplied(IRealTimeSignals& live) {
@@ -304,16 +307,20 @@ void CView3d::RecordLivePicture() {
   // The status line, and a picture that needs the user-interface thread (a scene mode to take, a
   // window not shown), follow there; a picture still on its way is followed by this one when it
   // is on the window.
+  liveRecordWaiting_ = false;
   if (scene_->SceneModeRequested() || !showable_.load()) {
     PostLivePicture();
     return;
   }
   PostLiveStatus();
   if (renderer_->PicturesPending() > 0) {
-    pictureDue_ = true;
+    // The next frame records it; without one, the tick draws it once 0.04 s have passed.
+    liveRecordWaiting_ = true;
+    livePictureKept_ = true;
     return;
   }
   pictureDue_ = false;
+  livePictureKept_ = false;
   RecordPicture(pixelWidth_.load(), pixelHeight_.load());
 }
 

@@ -241,6 +241,7 @@ class CView3d : public QWidget, public IPlaybackView, public kw::workspace::IAni
   // thread).
   IRealTimeSignals* arrivals_ = nullptr;
   bool livePictureKept_ = false;
+  bool liveRecordWaiting_ = false;
   bool liveStatusDue_ = false;
   bool noLiveSourceShown_ = false;
   std::string liveStateShown_;
