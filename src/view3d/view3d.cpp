@@ -24,6 +24,7 @@
 #include "data/motionfile/motion_file.h"
 #include "platform/user_interface.h"
 #include "platform_qt/image_files.h"
+#include "platform_qt/post_once.h"
 #include "geometry/stroke_font.h"
 #include "view3d/scene/pick_followers.h"
 #include "view3d/view_renderer.h"
@@ -325,29 +326,19 @@ void CView3d::RecordLivePicture() {
 }
 
 void CView3d::PostLiveStatus() {
-  if (liveStatusPosted_.exchange(true)) return;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        const kw::workspace::LiveLockGuard guard;
-        liveStatusPosted_ = false;
-        ShowLiveStatus();
-      },
-      Qt::QueuedConnection);
+  kw::platform::PostOnce(this, liveStatusPosted_, [this] {
+    const kw::workspace::LiveLockGuard guard;
+    ShowLiveStatus();
+  });
 }
 
 void CView3d::PostLivePicture() {
   // One request on its way is enough: it draws the newest frame.
-  if (livePicturePosted_.exchange(true)) return;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        const kw::workspace::LiveLockGuard guard;
-        livePicturePosted_ = false;
-        ShowLiveStatus();
-        RequestPicture();
-      },
-      Qt::QueuedConnection);
+  kw::platform::PostOnce(this, livePicturePosted_, [this] {
+    const kw::workspace::LiveLockGuard guard;
+    ShowLiveStatus();
+    RequestPicture();
+  });
 }
 
 void CView3d::ShowLiveStatus() {

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "dialogs/dialog_template.h"
+#include "platform_qt/post_once.h"
 #include "realtime/realtime_engine.h"
 #include "workspace/live_lock.h"
 
@@ -44,25 +45,15 @@ CRealTimeShowData::CRealTimeShowData(QWidget* parent, CRealTimeEngine* engine) :
 
 void CRealTimeShowData::RequestUpdate(bool later) {
   if (later) {
-    if (laterPosted_.exchange(true)) return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          laterPosted_ = false;
-          if (!later_->isActive()) later_->start();
-        },
-        Qt::QueuedConnection);
+    kw::platform::PostOnce(this, laterPosted_, [this] {
+      if (!later_->isActive()) later_->start();
+    });
     return;
   }
-  if (updatePosted_.exchange(true)) return;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        updatePosted_ = false;
-        later_->stop();
-        UpdateTable();
-      },
-      Qt::QueuedConnection);
+  kw::platform::PostOnce(this, updatePosted_, [this] {
+    later_->stop();
+    UpdateTable();
+  });
 }
 
 void CRealTimeShowData::UpdateTable() {

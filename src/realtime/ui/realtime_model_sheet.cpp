@@ -19,6 +19,7 @@
 #include "modelbuilder/ui/pointer_dialogs.h"
 #include "models/hybrid/hybrid_model.h"
 #include "platform/user_interface.h"
+#include "platform_qt/post_once.h"
 #include "realtime/realtime_engine.h"
 #include "workspace/file_list.h"
 #include "workspace/live_lock.h"
@@ -394,14 +395,7 @@ void CRTModelBuilderPropertySheet::TakeFrame() {
   if (page == 1) joints_->TakeFrame(*engine);
   if (page == 2) pointer_->TakeFrame(*engine);
   // The display follows on the user-interface thread; one request on its way is enough.
-  if (showPosted_.exchange(true)) return;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        showPosted_ = false;
-        ShowTakenFrames();
-      },
-      Qt::QueuedConnection);
+  kw::platform::PostOnce(this, showPosted_, [this] { ShowTakenFrames(); });
 }
 
 void CRTModelBuilderPropertySheet::ShowTakenFrames() {
