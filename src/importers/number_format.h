@@ -36,11 +36,13 @@ bool ParseFormatNumber(std::string_view field, NumberFormat format, float& value
 bool IsMissingField(std::string_view field);
 
 // The format under which every line has at least minFields fields (and at least one), each a
-// number or a missing mark, with at least one number among them. The forms are tried in this
-// order: semicolons with decimal commas, semicolons with points (only when a line holds a
-// semicolon), tabs or blanks with points, tabs or blanks with decimal commas, commas with points.
-// Nothing when no form holds.
-std::optional<NumberFormat> DetectNumberFormat(const std::vector<std::string_view>& lines, size_t minFields);
+// number or a missing mark, with at least one number among them; the fields before firstNumber
+// (which a reader does not take as numbers) may hold anything. The forms are tried in this order:
+// semicolons with decimal commas, semicolons with points (only when a line holds a semicolon), tabs
+// or blanks with points, tabs or blanks with decimal commas, commas with points. Nothing when no
+// form holds.
+std::optional<NumberFormat> DetectNumberFormat(const std::vector<std::string_view>& lines, size_t minFields,
+                                               size_t firstNumber = 0);
 
 // The text with tabs between fields and decimal points: each separator of the format becomes a
 // tab and, with decimal commas, each comma of a line that begins like a number (a digit, a sign or
