@@ -111,15 +111,6 @@ std::string DecimalPoint(std::string_view field) {
   return text;
 }
 
-// A sample field read as the vendor programs read it: a number, DATA_NOT_FOUND (NaN), or else
-// its leading number (0 for text).
-float SampleValue(std::string_view field, bool notFoundAnyCase) {
-  float value = 0.0f;
-  if (ParseFloat(field, value)) return value;
-  if (notFoundAnyCase ? EqualsNoCase(field, "DATA_NOT_FOUND") : field == "DATA_NOT_FOUND") return kNotFound;
-  return static_cast<float>(LeadingNumber(field));
-}
-
 // Half away from zero, as a double; the caller checks the range.
 double RoundedHalfAway(double value) { return value < 0.0 ? std::ceil(value - 0.5) : std::floor(value + 0.5); }
 
@@ -150,21 +141,6 @@ class CellBudget {
 constexpr const char* kTooManyCells =
     "\tError! Processing aborted because the file's channels and sample lines are more than its bytes hold";
 
-// Appends one sample line's fields to the channels: channel k takes field first + k (0 when the
-// line has no such field).
-void AppendSampleLine(std::vector<AnalogFileChannel>& channels, std::string_view line, Split split, bool commas,
-                      size_t first, bool notFoundAnyCase) {
-  LineFields cursor(line, split, commas);
-  std::string_view field;
-  size_t index = 0;
-  size_t k = 0;
-  while (k < channels.size() && cursor.Next(field)) {
-    if (index++ < first) continue;
-    channels[k++].samples.push_back(SampleValue(field, notFoundAnyCase));
-  }
-  for (; k < channels.size(); ++k) channels[k].samples.push_back(0.0f);
-}
-
 std::vector<AnalogFileChannel> DefaultChannels(const char* prefix, size_t count, bool numbered = true) {
   std::vector<AnalogFileChannel> channels(count);
   for (size_t k = 0; k < count; ++k) {
@@ -183,19 +159,6 @@ bool LeftOutCutLine(const TextLines& lines, std::string_view line, AnalogFileRea
   read.notes.push_back(
       {"\tWarning! " + CutRowWarning(lines.Text(), line, "sample " + std::to_string(read.sampleLines + 1)),
        10});
-  return true;
-}
-
-// Reads every line from the lines' position as one sample of the channels (fields from first on).
-bool ReadSampleLines(TextLines& lines, AnalogFileRead& read, CellBudget& budget, Split split, bool commas,
-                     size_t first, bool notFoundAnyCase) {
-  std::string_view line;
-  while (NextLine(lines, commas, line)) {
-    if (!budget.Take(read.channels.size())) return false;
-    if (LeftOutCutLine(lines, line, read)) break;
-    AppendSampleLine(read.channels, line, split, commas, first, notFoundAnyCase);
-    ++read.sampleLines;
-  }
   return true;
 }
 
@@ -437,23 +400,31 @@ std::string NumberedChannelLabel(const char* prefix, int64_t k) {
 
 namespace {
 
-// Headerless columns: the first line's fields give the channels (prefix001 ...), and every line,
-// the first included, is one sample of each; a missing field is 0.
+// Headerless columns: the first sample line's fields give the channels (prefix001 ...), and every
+// sample line, the first included, is one sample of each; a missing field is 0. The lines are read
+// in the separators and decimal mark they are written with; a line that does not begin with a
+// number is no sample.
 AnalogFileRead ReadHeaderlessColumns(std::string_view text, const char* prefix, const char* units) {
   AnalogFileRead read;
   read.ok = true;
   TextLines lines(text);
+  SampleSection section(lines, 1);
   std::string_view line;
-  if (!NextLine(lines, true, line)) return read;
-  read.channels = DefaultChannels(prefix, FieldsOf(line, Split::tabsAndBlanks, true).size());
+  while (lines.Next(line) && !IsSampleLine(line)) {
+  }
+  if (line.empty()) return read;
+  std::vector<std::string_view> fields;
+  SplitNumberFields(line, section.Format(), fields);
+  // A separator that ends the line encloses no column.
+  read.channels = DefaultChannels(prefix, std::max<size_t>(CountFilledFields(fields), 1));
   const size_t expected = text.size() / (line.size() + 1) + 1;
   for (AnalogFileChannel& channel : read.channels) {
     channel.units = units;
     channel.samples.reserve(expected);
   }
-  lines.Rewind();
   CellBudget budget(text);
-  if (!ReadSampleLines(lines, read, budget, Split::tabsAndBlanks, true, 0, true)) return Refused(read, kTooManyCells);
+  if (!ReadSampleColumns(section, read, budget, SampleColumns{}, NoHeaderLines)) return read;
+  read.ok = true;
   return read;
 }
 

@@ -287,7 +287,8 @@ TEST(AnalogReaders, NumbersComeFromTheFilesOwnFields) {
 // Another laboratory's export of the same recording: its own field separators and decimal mark, a
 // byte-order mark and CR LF ends, a trailing field, a last row cut by the end of the file (inside
 // its last number) and more rows than 16 bits count. Every variant gives the same rate, channels
-// and samples in Chart, DASYLab, Delsys, Arsalis, Microstrain and Runtech text.
+// and samples in Chart, DASYLab, Delsys, Arsalis, Microstrain, Runtech, AMTI and headerless
+// column text.
 struct Locale {
   std::string separator;  // between fields
   char decimal;
@@ -308,6 +309,8 @@ std::string Channels(int i, const Locale& l) {
 
 // Row i: the time i / 1000 s and the channels.
 std::string DataRow(int i, const Locale& l) { return Number(i * 0.001, l.decimal) + l.separator + Channels(i, l); }
+
+std::string NoHeader(const Locale&, const std::string& = "\n") { return {}; }
 
 // The separator of header lines: a blank-separated locale still writes its titles between tabs.
 std::string HeaderSeparator(const Locale& l) { return l.separator == " " ? "\t" : l.separator; }
@@ -371,7 +374,8 @@ TEST(AnalogReaders, OtherLaboratoriesSeparatorsDecimalsAndCutRowsGiveTheFilesNum
     std::vector<std::string> labels;
     double rate;
     int first;                   // the index of row 0's sample
-    bool trailingSeparator;      // the trailing field: an empty one (channels are the rows' last)
+    bool trailingSeparator;      // the trailing field: an empty one (the rows' last fields or all are channels)
+    size_t channel0 = 0;         // the channel that holds 1.5 + i (the ones before it are times)
     std::string Rows(int count, const Locale& l, const std::string& end = "\n",
                      const std::string& extra = "") const {
       std::string text;
@@ -388,6 +392,10 @@ TEST(AnalogReaders, OtherLaboratoriesSeparatorsDecimalsAndCutRowsGiveTheFilesNum
        [](std::string_view text) { return kw::importers::ReadMicrostrainAnalogText(text, int64_t{1} << 20); },
        MicrostrainHeader, MicrostrainRow, {"Channel_1", "Channel_2"}, 0.0, 1, false},
       {"runtech", kw::importers::ReadRuntechAnalogText, RuntechHeader, RuntechRow, {"Fx", "Fy"}, 0.0, 0, false},
+      // Headerless columns: the time is a channel too.
+      {"amti", kw::importers::ReadAmtiAnalogText, NoHeader, DataRow, {"A001", "A002", "A003"}, 0.0, 0, true, 1},
+      {"derived", kw::importers::ReadDerivedColumnsText, NoHeader, DataRow, {"D001", "D002", "D003"}, 0.0, 0, true,
+       1},
   };
   // Arsalis takes its rate from the eighth row: ten rows a file.
   constexpr int kRows = 10;
@@ -461,16 +469,17 @@ TEST(AnalogReaders, OtherLaboratoriesSeparatorsDecimalsAndCutRowsGiveTheFilesNum
       EXPECT_EQ(read.rate, reader.rate) << what;
       EXPECT_EQ(Labels(read), reader.labels) << what;
       const auto rows = static_cast<size_t>(variant.rows + reader.first);
-      if (read.channels.size() != 2u || read.channels[0].samples.size() != rows ||
-          read.channels[1].samples.size() != rows) {
+      const size_t c = reader.channel0;
+      if (read.channels.size() != c + 2 || read.channels[c].samples.size() != rows ||
+          read.channels[c + 1].samples.size() != rows) {
         ADD_FAILURE() << what << ": " << read.channels.size() << " channels of "
-                      << (read.channels.empty() ? 0 : read.channels[0].samples.size()) << " samples";
+                      << (read.channels.size() <= c ? 0 : read.channels[c].samples.size()) << " samples";
         continue;
       }
       for (int i : {0, 1, variant.rows - 1}) {
         const size_t at = static_cast<size_t>(i + reader.first);
-        EXPECT_FLOAT_EQ(read.channels[0].samples[at], 1.5f + static_cast<float>(i)) << what << " sample " << i;
-        EXPECT_FLOAT_EQ(read.channels[1].samples[at], -0.25f * static_cast<float>(i + 1))
+        EXPECT_FLOAT_EQ(read.channels[c].samples[at], 1.5f + static_cast<float>(i)) << what << " sample " << i;
+        EXPECT_FLOAT_EQ(read.channels[c + 1].samples[at], -0.25f * static_cast<float>(i + 1))
             << what << " sample " << i;
       }
       if (variant.warning != nullptr) {

@@ -268,9 +268,12 @@ TEST_F(TextAnalogImport, ExportsOfAnotherLocaleImportTheirNumbersAndNameTheCutRo
     std::string text;
     std::string command;
     std::vector<std::string> labels;
-    float sign = 1.0f;  // Arsalis values change sign
-    size_t first = 0;   // the index of row 0's sample (Microstrain: its counter + 1)
+    float sign = 1.0f;    // Arsalis values change sign
+    size_t first = 0;     // the index of row 0's sample (Microstrain: its counter + 1)
+    size_t channel0 = 0;  // the label of the channel of 0.25 i (AMTI's first column is the time)
   } cases[] = {
+      {"amti", "_a.txt", rows(21, time), "Import_Analog_Signals_From_Amti_Ascii_File\n/FREQUENCY=200",
+       {"A001", "A002", "A003"}, 1.0f, 0, 1},
       {"chart",
        "_a.txt",
        "Interval=\t5 ms\nExcelDateTime=\t1\nTimeFormat=\tStartOfBlock\nChannelTitle=\tA\tB\nRange=\t10,000 "
@@ -321,8 +324,8 @@ TEST_F(TextAnalogImport, ExportsOfAnotherLocaleImportTheirNumbersAndNameTheCutRo
     EXPECT_EQ(ErrorCount(), 0);
     EXPECT_EQ(AnalogLabels(*trial), c.labels);
     EXPECT_FLOAT_EQ(trial->GetAnalogRate(), 200.0f);
-    const CRow* first = Analog(*trial, c.labels[0]);
-    const CRow* second = Analog(*trial, c.labels[1]);
+    const CRow* first = Analog(*trial, c.labels[c.channel0]);
+    const CRow* second = Analog(*trial, c.labels[c.channel0 + 1]);
     if (first == nullptr || second == nullptr || first->samples.size() != 20u) {
       ADD_FAILURE() << "the channels are not two of 20 samples";
       continue;
