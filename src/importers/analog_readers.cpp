@@ -1048,9 +1048,8 @@ AnalogFileRead ReadFsvTable(std::string_view text);
 
 AnalogFileRead ReadFsvAnalogText(std::string_view text) {
   // Another locale's separators and decimal commas: the same table with tabs and points.
-  if (const std::optional<NumberFormat> format = OtherLocale(text, "CHANNEL_GAIN", 1))
-    return ReadFsvTable(WithTabsAndPoints(text, *format));
-  return ReadFsvTable(text);
+  std::string owned;
+  return ReadFsvTable(TextInTabsAndPoints(text, "CHANNEL_GAIN", 1, owned));
 }
 
 namespace {

@@ -72,10 +72,7 @@ std::string_view PeekLine(TrimmedLineReader lines) {
 bool ParseQuenvarText(std::string_view text, size_t sampleLimit, QuenvarFile& file, std::string& error) {
   file = QuenvarFile();
   std::string normalized;
-  if (const std::optional<NumberFormat> format = OtherLocale(text, "", 2)) {
-    normalized = WithTabsAndPoints(text, *format);
-    text = normalized;
-  }
+  text = TextInTabsAndPoints(text, "", 2, normalized);
   TrimmedLineReader lines(text);
   std::string_view line;
   if (!lines.ReadTrimmedLine(line)) {

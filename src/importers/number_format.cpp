@@ -97,6 +97,14 @@ std::optional<NumberFormat> OtherLocale(std::string_view text, std::string_view 
   return format;
 }
 
+std::string_view TextInTabsAndPoints(std::string_view text, std::string_view after, size_t minFields,
+                                     std::string& owned) {
+  const std::optional<NumberFormat> format = OtherLocale(text, after, minFields);
+  if (!format) return text;
+  owned = WithTabsAndPoints(text, *format);
+  return owned;
+}
+
 bool BeginsLikeANumber(std::string_view line) {
   if (line.empty()) return false;
   const char c = line[0];

@@ -56,6 +56,11 @@ std::string WithTabsAndPoints(std::string_view text, NumberFormat format);
 // or decimal commas. Nothing for tabs and points, and for lines in no format.
 std::optional<NumberFormat> OtherLocale(std::string_view text, std::string_view after, size_t minFields);
 
+// The text as a reader of lines of numbers takes it: when OtherLocale finds them written in another
+// locale, the same text with tabs and points (kept in owned); else the text as it is.
+std::string_view TextInTabsAndPoints(std::string_view text, std::string_view after, size_t minFields,
+                                     std::string& owned);
+
 // Whether a line begins as a line of numbers does: with a digit, a sign or a point.
 bool BeginsLikeANumber(std::string_view line);
 
