@@ -466,9 +466,13 @@ TEST_F(VendorAnalogImport, MergedAuroraFilesReadBackSampleForSample) {
             tool("T1", {"100\t1\t0\t0\t0\t10\t20\t30\t0.1\tOK", "110\t0.5\t0.5\t0.5\t0.5\t11\t21\t31\t0.1\tOK",
                         "120\tMISSING\t\t\t\t\t\t\t\tOK"}));
   WriteText(scratch.File("tool2.txt"), tool("T2", {"100\t0\t1\t0\t0\t-1\t-2\t-3\t0.2\tOK"}));
+  // A last line the end of the file cuts is left out, and said.
+  std::string cut = tool("T3", {"100\t0\t0\t1\t0\t4\t5\t6\t0.3\tOK", "110\t0\t0\t1\t0\t4\t5\t6\t0.3\tOK"});
+  WriteText(scratch.File("tool3.txt"), cut.substr(0, cut.size() - 12));
   Run("Merge_Aurora_Files\n/INPUT_FILE_NAMES=" + scratch.File("tool*.txt") + "\n/OUTPUT_FILE_NAME=" +
       scratch.File("merged.txt") + "\n/FRAME_RATE=100\n/UNITS=cm\n;\n");
   ASSERT_EQ(ErrorCount(), 0);
+  EXPECT_TRUE(LoggedContaining("without a line end, in the row of sample 2 (\"110"));
   std::string text;
   {
     std::ifstream in(scratch.File("merged.txt"), std::ios::binary);
