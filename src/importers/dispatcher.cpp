@@ -369,7 +369,10 @@ bool OpenWorkspace(const Opening& o) {
 
 bool OpenNormalDataText(const Opening& o) {
   std::string error;
-  return ImportNormalDataFile(o.path, error) ? o.Read() : o.Refuse(error);
+  std::vector<std::string> warnings;
+  if (!ImportNormalDataFile(o.path, error, &warnings)) return o.Refuse(error);
+  o.report.Warnings(warnings);
+  return o.Read();
 }
 
 bool OpenNormalDataArchive(const Opening& o) {
@@ -394,7 +397,9 @@ bool OpenText(const Opening& o) {
   // A normal-data export that no motion reader takes is read as normal data.
   std::string bytes, reason;
   if (ReadFileBytes(fs::path(o.path), bytes, reason) && KWAsciiBasedC3DFile(bytes, o.path).Format() == "normal data") {
-    if (!ImportNormalDataFile(o.path, reason)) return o.Refuse(reason);
+    std::vector<std::string> warnings;
+    if (!ImportNormalDataFile(o.path, reason, &warnings)) return o.Refuse(reason);
+    o.report.Warnings(warnings);
     return o.Read();
   }
   return o.Refuse(error);
