@@ -256,6 +256,15 @@ std::string VendorRows(const VendorLayout& l, const std::function<std::string(in
   return text;
 }
 
+// The X of each frame of a tracked item's ORIGIN.
+std::vector<float> OriginX(const std::string& file, const std::string& item) {
+  std::vector<float> out;
+  const CRow* row = g_pDataTable->FindSignal(file, "ORIGIN", SignalTypes::LINK_MODEL_BASED, true, item);
+  if (row != nullptr)
+    for (size_t f = 0; f < row->samples.size(); f += 3) out.push_back(row->samples[f]);
+  return out;
+}
+
 std::string Joined(const std::string& separator, int count, const std::string& value) {
   std::string text;
   for (int k = 0; k < count; ++k) text += (k == 0 ? "" : separator) + value;
@@ -306,13 +315,7 @@ TEST_F(VendorMotionOpen, OtherLaboratoriesVendorFilesGiveTheirOwnNumbers) {
                 VendorRows(l, [](int) { return std::string(); },
                            [&](int) { return Joined(l.separator, 7, "0"); });
        },
-       [](const std::string&, const std::string& name) {
-         std::vector<float> out;
-         const CRow* row = g_pDataTable->FindSignal(name, "ORIGIN", SignalTypes::LINK_MODEL_BASED, true, "Pelvis");
-         if (row != nullptr)
-           for (size_t f = 0; f < row->samples.size(); f += 3) out.push_back(row->samples[f]);
-         return out;
-       },
+       [](const std::string&, const std::string& name) { return OriginX(name, "Pelvis"); },
        0.01f, true, false},
       {"SIMM", ".motion",
        [](const VendorLayout& l) {
@@ -348,13 +351,7 @@ TEST_F(VendorMotionOpen, OtherLaboratoriesVendorFilesGiveTheirOwnNumbers) {
                              return std::string("3 0.2 x ") + counter;
                            });
        },
-       [](const std::string&, const std::string& name) {
-         std::vector<float> out;
-         const CRow* row = g_pDataTable->FindSignal(name, "ORIGIN", SignalTypes::LINK_MODEL_BASED, true, "00");
-         if (row != nullptr)
-           for (size_t f = 0; f < row->samples.size(); f += 3) out.push_back(row->samples[f]);
-         return out;
-       },
+       [](const std::string&, const std::string& name) { return OriginX(name, "00"); },
        0.001f, false},
   };
   const struct {
