@@ -39,14 +39,10 @@ using kw::pipeline::Trimmed;
 // open calibration file of that path. Null after logging why (what names the kind of item).
 LinkModel_Hybrid* DefinitionModel(const std::string& value, const std::string& notOpen, const std::string& noModel,
                                   CProcessingLog& log) {
-  IWorkspaceLinkModel* model = nullptr;
-  if (value.empty()) {
-    model = ActiveModelForCommand();
-  } else if (g_pWorkspaceFileList == nullptr || g_pWorkspaceFileList->FindCalibrationFileByPath(value) == nullptr) {
+  IWorkspaceLinkModel* model = value.empty() ? ActiveModelForCommand() : NamedModel(value);
+  if (!value.empty() && model == nullptr) {
     log.AddString(notOpen, LOG_ERROR);
     return nullptr;
-  } else {
-    model = WorkspaceModelNamed(value);
   }
   LinkModel_Hybrid* hybrid = AsHybrid(model);
   if (hybrid == nullptr) log.AddString(noModel, LOG_ERROR);
