@@ -46,7 +46,7 @@ std::vector<std::string> List(const CCommandBase& command, const char* name) {
 }
 
 // The hybrid model of HYBRID_SEGMENT and Set_Model_Metric: the active one for an empty value,
-// else the model of the workspace calibration file the value names. Null after logging why.
+// else the model the value names. Null after logging why.
 LinkModel_Hybrid* NamedCalibrationModel(const std::string& value, CProcessingLog& log, int missingFileMessage,
                                         int noModelMessage) {
   IWorkspaceLinkModel* model = value.empty() ? ActiveModelForCommand() : NamedModel(value);
