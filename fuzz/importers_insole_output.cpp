@@ -31,8 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   kw::importers::InsolePressures side;
   int32_t rate = 0;
+  std::vector<std::string> warnings;
   error.clear();
-  if (kw::importers::ReadSingleInsoleText(text, side, rate, error)) {
+  if (kw::importers::ReadSingleInsoleText(text, side, rate, warnings, error)) {
     CheckSide(side);
     if (rate < 1 || static_cast<size_t>(side.frames) > size) __builtin_trap();
   } else if (error.empty()) {

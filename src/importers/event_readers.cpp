@@ -134,22 +134,29 @@ OrthotrakEvents ReadOrthotrakEvents(std::string_view text) {
 
 bool ReadParameterEvents(C3DFile& file, ParameterEvents& events) {
   events = ParameterEvents{};
+  // Each list with the parts that continue it past 255 events (LABELS2, LABELS3 ...).
+  auto parts = [&](const char* name, auto read) {
+    for (int part = 1; part <= C3DFile::kMostChainParts; ++part) {
+      const uint8_t* data = file.FindParameter(C3DFile::ChainPartName(name, part), "EVENT");
+      if (data == nullptr) return;
+      read(data, file.LastFound());
+    }
+  };
   auto texts = [&](const char* name, std::vector<std::string>& out) {
-    const uint8_t* data = file.FindParameter(name, "EVENT");
-    if (data == nullptr) return;
-    out = CharParameterRows(data, file.LastFound());
-    for (std::string& text : out) text = UpperCopy(text);
+    parts(name, [&](const uint8_t* data, const C3DLastFoundParameter& found) {
+      for (const std::string& text : CharParameterRows(data, found)) out.push_back(UpperCopy(text));
+    });
   };
   texts("LABELS", events.labels);
   texts("CONTEXTS", events.contexts);
-  if (const uint8_t* data = file.FindParameter("TIMES", "EVENT"); data != nullptr && file.LastFound().type == 4) {
-    const C3DLastFoundParameter& found = file.LastFound();
+  parts("TIMES", [&](const uint8_t* data, const C3DLastFoundParameter& found) {
+    if (found.type != 4) return;
     // One pair per event: the second value is the time in seconds.
     const size_t step = found.storedDimensionCount >= 2 ? static_cast<size_t>(std::max(found.dimensions[0], 1)) : 1;
     const size_t at = step >= 2 ? 1 : 0;
     for (size_t i = 0; step * (i + 1) <= found.valueCount; ++i)
       events.times.push_back(file.ReadFloat(data + 4 * (step * i + at)));
-  }
+  });
   return events.labels.size() == events.times.size() && events.labels.size() == events.contexts.size();
 }
 

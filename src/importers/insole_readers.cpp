@@ -7,6 +7,7 @@
 
 #include "core/strings.h"
 #include "importers/ascii_import.h"
+#include "importers/text_bytes.h"
 
 namespace kw::importers {
 
@@ -278,11 +279,21 @@ bool ReadCombinedInsoleText(std::string_view text, InsoleRecording& recording, s
     }
     p = tab + 1;
   }
+  // A last row the end of the file cuts (its last number perhaps with it) is left out.
+  if (row < rows && EndsWithoutLineEnd(data)) {
+    std::fill_n(leftValues + row * lc, lc, kInsoleMissing);
+    std::fill_n(rightValues + row * rc, rc, kInsoleMissing);
+    const size_t lf = data.rfind('\n');
+    const std::string_view last = TrimmedView(data.substr(lf == std::string_view::npos ? 0 : lf + 1));
+    recording.warnings.push_back(CutRowWarning(text, last, "frame " + std::to_string(row + 1)));
+  }
   return true;
 }
 
-bool ReadSingleInsoleText(std::string_view text, InsolePressures& side, int32_t& rate, std::string& error) {
+bool ReadSingleInsoleText(std::string_view text, InsolePressures& side, int32_t& rate,
+                          std::vector<std::string>& warnings, std::string& error) {
   side = InsolePressures();
+  warnings.clear();
   StreamLines lines(text);
   std::string_view line;
   bool seen = false;
@@ -321,6 +332,10 @@ bool ReadSingleInsoleText(std::string_view text, InsolePressures& side, int32_t&
     TabFields(line, fields);
     // A line without a field (empty, or tabs only) is no row.
     if (fields.empty()) continue;
+    if (IsCutLastLine(text, line)) {
+      warnings.push_back(CutRowWarning(text, TrimmedView(line), "frame " + std::to_string(row + 1)));
+      break;
+    }
     for (size_t k = 1; k < fields.size() && k <= sensors; ++k)
       side.values[row * sensors + k - 1] = PressureValue(fields[k].data(), fields[k].data() + fields[k].size());
     ++row;
@@ -350,6 +365,13 @@ bool ReadSoleDefinitionText(std::string_view text, int32_t sensors, SoleDefiniti
       continue;
     }
     const size_t s = static_cast<size_t>(sensor);
+    // A last line the end of the file cuts leaves its sensor out.
+    if (IsCutLastLine(text, line)) {
+      definition.areas[s] = 0;
+      definition.warnings.push_back(
+          CutRowWarning(text, TrimmedView(line), "sensor " + std::to_string(sensor + 1)));
+      break;
+    }
     if (areaLine) {
       std::string_view word = line.substr(0, line.find_last_not_of(" \t\r\f\v") + 1);
       const size_t blank = word.find_last_of(" \t");

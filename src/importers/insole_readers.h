@@ -39,6 +39,8 @@ struct InsoleRecording {
   InsolePressures right;
   // Samples per second: 1 / the file's sample interval, rounded to the nearest integer.
   int32_t rate = 0;
+  // A last row the end of the file cuts is left out (its samples missing), with a warning.
+  std::vector<std::string> warnings;
 };
 
 // One sensor of a sole definition: the outline (corner 1 to 4 in drawing order, x then y) and the
@@ -58,14 +60,18 @@ struct SoleDefinition {
   std::vector<int32_t> areas;
   std::vector<InsoleSensorOutline> sensors;
   int32_t read = 0;  // sensors the file gave
+  // A sensor whose last line the end of the file cuts is left out, with a warning.
+  std::vector<std::string> warnings;
 };
 
 // An output file that holds both insoles (the left sensors first in each row). False, with the
 // reason, for a file without both insole lines, without a usable "total times" line before them,
 // with sensor counts outside 1 to 99, or announcing more frames than data lines follow.
 bool ReadCombinedInsoleText(std::string_view text, InsoleRecording& recording, std::string& error);
-// An output file of one insole, into that side's pressures and the rate; refused as above.
-bool ReadSingleInsoleText(std::string_view text, InsolePressures& side, int32_t& rate, std::string& error);
+// An output file of one insole, into that side's pressures and the rate; refused as above. A last
+// row the end of the file cuts is left out with a warning.
+bool ReadSingleInsoleText(std::string_view text, InsolePressures& side, int32_t& rate,
+                          std::vector<std::string>& warnings, std::string& error);
 // A sole definition file for an insole of the given sensor count (1 to 99). False, with the reason,
 // for a file that gives no sensor or has a coordinate line of fewer than ten integers.
 bool ReadSoleDefinitionText(std::string_view text, int32_t sensors, SoleDefinition& definition, std::string& error);

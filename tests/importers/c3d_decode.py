@@ -7,6 +7,10 @@ Prints one line per item, tab-separated:
   frames <first> <last> <count>
   points <count> / analog <channels> <samples per frame>
   label <i> <point label> / channel <i> <analog label>
+  events <count>   (EVENT:USED, where the file has an EVENT group)
+  event <i> <label> <seconds> <context> <description> <subject> <icon id> <generic flag>
+                   (EVENT:LABELS, LABELS2 ... and each list's own chain, TIMES as pairs of minutes
+                    and seconds; a list that ends before the event leaves its field empty)
   p <frame> <point> <x> <y> <z> <residual>   (residual < 0: missing)
   a <frame> <sample> <channel> <raw value>   (as stored: integer counts or floats)
 With "values" after the groups (which may be empty), each analog sample also as its value:
@@ -154,6 +158,18 @@ def main(path, shown=(), scaled=False):
         print("label\t%d\t%s" % (i, label))
     for i, label in enumerate(texts("ANALOG", "LABELS")[:channels]):
         print("channel\t%d\t%s" % (i, label))
+
+    if "EVENT" in groups.values():
+        count = int(number("EVENT", "USED", 0)) & 0xFFFF
+        print("events\t%d" % count)
+        labels = texts("EVENT", "LABELS")
+        pairs = numbers("EVENT", "TIMES")
+        lists = [texts("EVENT", n) for n in ("CONTEXTS", "DESCRIPTIONS", "SUBJECTS")]
+        lists += [numbers("EVENT", n) for n in ("ICON_IDS", "GENERIC_FLAGS")]
+        for i in range(min(count, len(labels))):
+            seconds = "%.9g" % (pairs[2 * i] * 60 + pairs[2 * i + 1]) if 2 * i + 1 < len(pairs) else ""
+            fields = [str(values[i]) if i < len(values) else "" for values in lists]
+            print("\t".join(["event", str(i), labels[i], seconds] + fields))
 
     scales = numbers("ANALOG", "SCALE")
     offsets = numbers("ANALOG", "OFFSET")

@@ -47,8 +47,9 @@ bool Reads(const Seed& seed, const std::string& text) {
     kw::importers::InsoleRecording recording;
     kw::importers::InsolePressures side;
     int32_t rate = 0;
+    std::vector<std::string> warnings;
     return kw::importers::ReadCombinedInsoleText(text, recording, error) ||
-           kw::importers::ReadSingleInsoleText(text, side, rate, error);
+           kw::importers::ReadSingleInsoleText(text, side, rate, warnings, error);
   }
   if (target == "importers_sole_definition") {
     kw::importers::SoleDefinition definition;

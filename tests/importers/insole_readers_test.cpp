@@ -1,13 +1,15 @@
 // The pressure-insole readers over texts of our writers: one recording written as one combined file
 // and as two one-insole files reads to equal records, the sole definition's point order, and the
 // files each reader refuses; and the plantar-pressure text reader.
+#include "importers/insole_readers.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
-#include "importers/insole_readers.h"
 #include "importers/parotec_reader.h"
 #include "support/insole_texts.h"
 
@@ -33,11 +35,14 @@ TEST(InsoleOutputReaders, CombinedAndSingleFilesOfOneRecordingReadAlike) {
 
   InsoleRecording fromSingles;
   int32_t leftRate = 0, rightRate = 0;
-  ASSERT_TRUE(kw::importers::ReadSingleInsoleText(kw::test::SingleInsoleText("left", 99, 30, 50, LeftPressure),
-                                                  fromSingles.left, leftRate, error))
+  std::vector<std::string> warnings;
+  ASSERT_TRUE(
+      kw::importers::ReadSingleInsoleText(kw::test::SingleInsoleText("left", 99, 30, 50, LeftPressure),
+                                          fromSingles.left, leftRate, warnings, error))
       << error;
-  ASSERT_TRUE(kw::importers::ReadSingleInsoleText(kw::test::SingleInsoleText("right", 99, 30, 50, RightPressure),
-                                                  fromSingles.right, rightRate, error))
+  ASSERT_TRUE(
+      kw::importers::ReadSingleInsoleText(kw::test::SingleInsoleText("right", 99, 30, 50, RightPressure),
+                                          fromSingles.right, rightRate, warnings, error))
       << error;
   EXPECT_EQ(leftRate, 50);
   EXPECT_EQ(rightRate, 50);
@@ -77,9 +82,10 @@ TEST(InsoleOutputReaders, RowsTheFileDoesNotFillStayMissing) {
   // dropped even when it is the "total times" line.
   InsolePressures side;
   int32_t rate = 0;
+  std::vector<std::string> warnings;
   const std::string single = kw::test::InsoleTotalTimesLine(0.025, 0.01) + kw::test::InsoleHeaderLine("right", 2) +
                              "dropped\ntime[secs]\n0\t\t5\t6\n\n\t\n0.01\t7\n";
-  ASSERT_TRUE(kw::importers::ReadSingleInsoleText(single, side, rate, error)) << error;
+  ASSERT_TRUE(kw::importers::ReadSingleInsoleText(single, side, rate, warnings, error)) << error;
   ASSERT_EQ(side.frames, 2);
   EXPECT_EQ(side.At(0, 0), 5.0f);
   EXPECT_EQ(side.At(1, 0), 6.0f);
@@ -87,7 +93,7 @@ TEST(InsoleOutputReaders, RowsTheFileDoesNotFillStayMissing) {
   EXPECT_EQ(side.At(1, 1), kInsoleMissing);
   const std::string late = kw::test::InsoleHeaderLine("right", 2) + kw::test::InsoleTotalTimesLine(0.02, 0.01) +
                            "time[secs]\n0\t1\t2\n0.01\t1\t2\n";
-  EXPECT_FALSE(kw::importers::ReadSingleInsoleText(late, side, rate, error));
+  EXPECT_FALSE(kw::importers::ReadSingleInsoleText(late, side, rate, warnings, error));
 }
 
 TEST(InsoleOutputReaders, RefusesFilesThatDoNotFit) {
@@ -128,12 +134,119 @@ TEST(InsoleOutputReaders, RefusesFilesThatDoNotFit) {
   }
   InsolePressures side;
   int32_t rate = 0;
+  std::vector<std::string> warnings;
   std::string error;
-  EXPECT_FALSE(kw::importers::ReadSingleInsoleText("", side, rate, error));
+  EXPECT_FALSE(kw::importers::ReadSingleInsoleText("", side, rate, warnings, error));
   EXPECT_FALSE(kw::importers::ReadSingleInsoleText(
-      kw::test::InsoleTotalTimesLine(0.02, 0.01) + kw::test::InsoleHeaderLine("left", 100) + "x\n" + rows, side, rate,
-      error));
+      kw::test::InsoleTotalTimesLine(0.02, 0.01) + kw::test::InsoleHeaderLine("left", 100) + "x\n" + rows,
+      side, rate, warnings, error));
   EXPECT_NE(error.find("100 sensors"), std::string::npos) << error;
+}
+
+// How other programs and transfers leave an insole text: CR LF line ends, a last row without its
+// line end, a last number cut by the end of the file (then blanks). A cut last row is left out (its
+// frame's samples missing) with a warning that quotes it; every other row reads as written.
+struct CutVariant {
+  const char* what;
+  bool crlf;
+  size_t cut;  // bytes taken from the end after the last line end (and a row's trailing tab)
+  const char* after;
+};
+const CutVariant kCutVariants[] = {
+    {"LF", false, 0, nullptr},
+    {"CR LF", true, 0, nullptr},
+    {"a last row without its line end", false, 0, ""},
+    {"a number cut by the end of the file", false, 1, ""},
+    {"CR LF and a number cut by the end of the file", true, 2, ""},
+    {"blanks after a cut number", false, 1, "  "},
+};
+
+// The text in a variant: CR LF ends, then the end cut (without its last line end and the bytes).
+std::string InVariant(const std::string& text, const CutVariant& v) {
+  std::string out;
+  for (char c : text) out += c == '\n' && v.crlf ? std::string("\r\n") : std::string(1, c);
+  if (v.after == nullptr) return out;
+  out.erase(out.find_last_not_of("\r\n\t") + 1 - v.cut);
+  return out + v.after;
+}
+
+// The warning for the last line of text, the row of what.
+void ExpectCutWarning(const std::string& text, const std::vector<std::string>& warnings,
+                      const std::string& what) {
+  ASSERT_EQ(warnings.size(), 1u);
+  const size_t lf = text.rfind('\n');
+  std::string row = text.substr(lf + 1);
+  row.erase(row.find_last_not_of(" \t") + 1);
+  for (char& c : row)
+    if (c == '\t' || c == '\r') c = ' ';
+  const std::string line = std::to_string(std::count(text.begin(), text.end(), '\n') + 1);
+  EXPECT_EQ(warnings[0], "the file ends inside line " + line + " without a line end, in the row of " + what +
+                             " (\"" + row + "\"), which is left out");
+}
+
+TEST(InsoleOutputReaders, HostileButValidVariantsKeepEveryWholeRow) {
+  constexpr int32_t kFrames = 5;
+  const std::string combined = kw::test::CombinedInsoleText(3, 2, kFrames, 50, LeftPressure, RightPressure);
+  const std::string single = kw::test::SingleInsoleText("left", 3, kFrames, 50, LeftPressure);
+  for (const CutVariant& v : kCutVariants) {
+    SCOPED_TRACE(v.what);
+    const bool cut = v.after != nullptr;
+    auto expectSide = [&](const InsolePressures& side, float (*pressure)(int32_t, int32_t)) {
+      ASSERT_EQ(side.frames, kFrames);
+      for (int32_t f = 0; f < kFrames; ++f)
+        for (int32_t s = 0; s < side.sensors; ++s)
+          EXPECT_EQ(side.At(s, f), cut && f == kFrames - 1 ? kInsoleMissing : pressure(s, f))
+              << s << " " << f;
+    };
+    InsoleRecording recording;
+    std::string error;
+    const std::string both = InVariant(combined, v);
+    ASSERT_TRUE(kw::importers::ReadCombinedInsoleText(both, recording, error)) << error;
+    expectSide(recording.left, LeftPressure);
+    expectSide(recording.right, RightPressure);
+    if (cut)
+      ExpectCutWarning(both, recording.warnings, "frame 5");
+    else
+      EXPECT_TRUE(recording.warnings.empty());
+
+    InsolePressures side;
+    int32_t rate = 0;
+    std::vector<std::string> warnings;
+    const std::string one = InVariant(single, v);
+    ASSERT_TRUE(kw::importers::ReadSingleInsoleText(one, side, rate, warnings, error)) << error;
+    expectSide(side, LeftPressure);
+    if (cut)
+      ExpectCutWarning(one, warnings, "frame 5");
+    else
+      EXPECT_TRUE(warnings.empty());
+  }
+}
+
+TEST(SoleDefinitionReader, HostileButValidVariantsKeepEveryWholeSensor) {
+  const std::vector<kw::test::InsoleOutlineSpec> sole = kw::test::GridSole(3);
+  std::string tabs = kw::test::SoleDefinitionText(sole);
+  std::replace(tabs.begin(), tabs.end(), ' ', '\t');
+  for (const std::string& text : {kw::test::SoleDefinitionText(sole), tabs}) {
+    for (const CutVariant& v : kCutVariants) {
+      SCOPED_TRACE(v.what + std::string(text == tabs ? ", tabs between the numbers" : ""));
+      const bool cut = v.after != nullptr;
+      const std::string file = InVariant(text, v);
+      kw::importers::SoleDefinition definition;
+      std::string error;
+      ASSERT_TRUE(kw::importers::ReadSoleDefinitionText(file, 3, definition, error)) << error;
+      EXPECT_EQ(definition.read, cut ? 2 : 3);
+      for (size_t i = 0; i < sole.size(); ++i) {
+        const bool kept = !cut || i < 2;
+        EXPECT_EQ(definition.areas[i], kept ? sole[i].area : 0) << i;
+        EXPECT_EQ(definition.sensors[i].CentreX(), kept ? sole[i].centre[0] : 0) << i;
+        EXPECT_EQ(definition.sensors[i].CornerX(3), kept ? sole[i].corners[3][0] : 0) << i;
+      }
+      if (cut)
+        ExpectCutWarning(file, definition.warnings, "sensor 3");
+      else
+        EXPECT_TRUE(definition.warnings.empty());
+    }
+  }
 }
 
 TEST(SoleDefinitionReader, StoresThePointsInOutlineOrder) {

@@ -72,21 +72,31 @@ bool Refused(const std::string& path, const char* format, const std::string& rea
 constexpr char kOutputFormat[] = "an insole output file";
 constexpr char kDefinitionFormat[] = "a sole definition file";
 
+// "Warning! <path>: <warning>." for each warning of the file's reading.
+void LogWarnings(const std::string& path, const std::vector<std::string>& warnings, CProcessingLog& log) {
+  for (const std::string& warning : warnings)
+    log.AddEntry("\tWarning! " + path + ": " + warning + ".", LOG_WARNING);
+}
+
 bool ReadOutputFiles(const std::string& right, const std::string& left, InsoleImportData& data, CProcessingLog& log) {
   std::string bytes, reason;
   if (right == left) {
     if (!ReadInput(right, kOutputFormat, bytes, log)) return false;
     if (!kw::importers::ReadCombinedInsoleText(bytes, data.recording, reason))
       return Refused(right, kOutputFormat, reason, log);
+    LogWarnings(right, data.recording.warnings, log);
     return true;
   }
   int32_t rightRate = 0, leftRate = 0;
+  std::vector<std::string> warnings;
   if (!ReadInput(right, kOutputFormat, bytes, log)) return false;
-  if (!kw::importers::ReadSingleInsoleText(bytes, data.recording.right, rightRate, reason))
+  if (!kw::importers::ReadSingleInsoleText(bytes, data.recording.right, rightRate, warnings, reason))
     return Refused(right, kOutputFormat, reason, log);
+  LogWarnings(right, warnings, log);
   if (!ReadInput(left, kOutputFormat, bytes, log)) return false;
-  if (!kw::importers::ReadSingleInsoleText(bytes, data.recording.left, leftRate, reason))
+  if (!kw::importers::ReadSingleInsoleText(bytes, data.recording.left, leftRate, warnings, reason))
     return Refused(left, kOutputFormat, reason, log);
+  LogWarnings(left, warnings, log);
   if (leftRate != rightRate)
     return Refused(left, kOutputFormat,
                    FormatStdString("its rate of %d Hz differs from the right insole's %d Hz", leftRate, rightRate), log);
@@ -100,6 +110,7 @@ bool ReadDefinition(const std::string& path, int32_t sensors, kw::importers::Sol
   if (!ReadInput(path, kDefinitionFormat, bytes, log)) return false;
   if (!kw::importers::ReadSoleDefinitionText(bytes, sensors, definition, reason))
     return Refused(path, kDefinitionFormat, reason, log);
+  LogWarnings(path, definition.warnings, log);
   return true;
 }
 

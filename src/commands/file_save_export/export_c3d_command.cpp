@@ -7,6 +7,7 @@
 #include "core/number_text.h"
 #include "core/paths.h"
 #include "core/settings.h"
+#include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "pipeline/command_properties.h"
@@ -182,6 +183,16 @@ bool CCommandExportC3DFile::Execute(CProcessingLog& log, bool) {
       continue;
     }
     if (ExportMotionFileToC3D(options)) {
+      if (const auto* c3d = dynamic_cast<const C3DFile*>(file)) {
+        const C3DFile::EventsWritten events = c3d->LastSavedEvents();
+        if (events.held < events.total)
+          log.AddEntry(
+              FormatStdString("\tWarning! %s: its parameter section holds %zu of the %zu events; the other "
+                              "%zu are not written.",
+                              options.newFileName.c_str(), events.held, events.total,
+                              events.total - events.held),
+              LOG_WARNING);
+      }
       log.AddMessageArg(24009, options.newFileName);
       ++written;
       continue;

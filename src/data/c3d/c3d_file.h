@@ -272,8 +272,9 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   static std::string ChainPartName(const std::string& name, int part);
   static constexpr int kMostChainParts = 300;  // 65535 entries need 258
   // Writes the texts as NAME (the first 255), NAME2, NAME3 ..., each of the width (0: its
-  // longest), and deletes the parts of an earlier, longer chain.
-  void WriteTextChain(const char* name, const char* group, const std::vector<std::string>& texts, int width,
+  // longest), and deletes the parts of an earlier, longer chain. False when the section had no
+  // room for a part.
+  bool WriteTextChain(const char* name, const char* group, const std::vector<std::string>& texts, int width,
                       const char* description);
   // Deletes the parts of a chain (of texts or numbers) from that part on (1: all of it), up to the
   // first missing one.
@@ -294,9 +295,10 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   bool InsertEventTime(std::vector<float>& times, float t) const;
   // The times of EVENT:TIMES (else EVENTS:TIMES) in seconds, one per event of count events:
   // (minutes, seconds) pairs a first dimension apart, or one flat list of 2 * count values; any
-  // other one-dimensional list holds seconds. A time that is not finite stays in its place as NaN.
+  // other one-dimensional list holds seconds; TIMES2, TIMES3 ... continue the list. A time that is
+  // not finite stays in its place as NaN.
   bool ReadEventTimes(std::vector<float>& times, std::size_t count);
-  // EVENT:TIMES as (0, time) pairs; EVENT:USED (else EVENTS:USED), 0 when absent.
+  // EVENT:TIMES (TIMES2 ... past 255 events) as (0, time) pairs.
   void WriteEventTimes(const std::vector<float>& times);
   std::size_t EventCount();
 
@@ -311,6 +313,13 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void EnsureAnalogRateParameter();
   void UpdateEmgGroup();
   void WriteEventGroup();
+  // The events the file of the last save holds and the trial's events: fewer when its parameter
+  // section (at most 255 blocks) had no room for the rest.
+  struct EventsWritten {
+    std::size_t held = 0;
+    std::size_t total = 0;
+  };
+  EventsWritten LastSavedEvents() const { return m_SavedEvents; }
   void UpdateHeaderEvents();
   void RenamePointLabel(const std::string& oldLabel, const std::string& newLabel) override;
   void RenameAnalogLabel(const std::string& oldLabel, const std::string& newLabel) override;
@@ -411,6 +420,9 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void NamePointSlots();
   void NameAnalogChannels();
   void ReadEventGroup();
+  // The EVENT lists of the first n events as chains of 255; false when the section had no room.
+  bool WriteEventLists(const std::vector<std::string>& labels, const std::vector<float>& times,
+                       const std::vector<EventDetail>& details, std::size_t n, int width);
   // The rows of a character parameter (or of its alternative name) without their NUL characters;
   // false, leaving out as it was, when neither is a character parameter.
   bool ReadTextRows(const char* group, const char* name, const char* alternative,
@@ -424,12 +436,15 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // of every part in order (floats, 16-bit integers as signed, bytes), the chain ending at the first
   // number without a numeric parameter. False, leaving out empty, when NAME is none.
   bool ReadNumberChain(const char* group, const char* name, std::vector<float>& out);
-  // Writes the values as NAME (the first 255), NAME2, NAME3 ..., floats or 16-bit integers, and
-  // deletes the parts of an earlier, longer chain.
-  void WriteFloatChain(const char* name, const char* group, const std::vector<float>& values,
-                       const char* description);
-  void WriteIntChain(const char* name, const char* group, const std::vector<int16_t>& values,
+  // Writes the values as NAME (the first 255 entries), NAME2, NAME3 ..., floats, 16-bit integers
+  // or bytes, and deletes the parts of an earlier, longer chain; an entry of perEntry floats makes
+  // each part {perEntry, entries}. False when the section had no room for a part.
+  bool WriteFloatChain(const char* name, const char* group, const std::vector<float>& values,
+                       const char* description, int perEntry = 1);
+  bool WriteIntChain(const char* name, const char* group, const std::vector<int16_t>& values,
                      const char* description);
+  bool WriteByteChain(const char* name, const char* group, const std::vector<uint8_t>& values,
+                      const char* description);
   void ReadGroupLabels(const char* group, std::vector<std::string>& labels,
                        std::vector<std::string>& descriptions, std::array<int32_t, 3>& sizes);
   CRow* FindOwnSignal(int type, const std::string& name, bool processed);
@@ -517,6 +532,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   std::string m_ReadError;
   std::string m_ReadReason;
   std::string m_WriteError;
+  EventsWritten m_EventLists;  // by the last WriteEventGroup
+  EventsWritten m_SavedEvents;
   std::string* m_SaveBytes = nullptr;  // SaveC3DToBytes
   std::vector<std::string> m_ReadWarnings;
   int m_InputFd = -1;                      // a file being read

@@ -245,61 +245,64 @@ void C3DFile::WriteEventGroup() {
       details.push_back(d ? *d : EventDetail{});
     }
   }
-  const int n = static_cast<int>(std::min<std::size_t>(labels.size(), 255));
-  labels.resize(n);
-  times.resize(n);
-  details.resize(n);
-  WriteIntScalar("USED", "EVENT", static_cast<int16_t>(n), "Number of Event Labels");
-  if (n == 0) {
-    for (const char* p :
-         {"LABELS", "DESCRIPTIONS", "TIMES", "GENERIC_FLAGS", "CONTEXTS", "ICON_IDS", "SUBJECTS"})
-      DeleteParameter(p, "EVENT");
-    return;
-  }
+  // EVENT:USED is one 16-bit word (read unsigned).
+  std::size_t n = std::min<std::size_t>(labels.size(), 65535);
   const int w = static_cast<int>(std::min<std::size_t>(width, 255));
-  WriteTextListParameter("LABELS", "EVENT", labels, w, "Event Labels");
-  std::vector<float> pairs;
-  for (float t : times) {
-    pairs.push_back(0.0f);
-    pairs.push_back(t);
-  }
-  const int dims[2] = {2, n};
-  WriteFloatParameter("TIMES", "EVENT", dims, pairs.data(), "Event Label Times");
-  if (!m_EventShift) {
-    for (const char* p : {"DESCRIPTIONS", "CONTEXTS", "ICON_IDS", "SUBJECTS", "GENERIC_FLAGS"})
-      DeleteParameter(p, "EVENT");
-    return;
+  // Past 255 events every list goes on in LABELS2, TIMES2 ... A section without room for every part
+  // keeps the whole parts it holds, for every list alike.
+  while (!WriteEventLists(labels, times, details, n, w) && n > 0) n = (n - 1) / 255 * 255;
+  m_EventLists = {n, labels.size()};
+}
+
+bool C3DFile::WriteEventLists(const std::vector<std::string>& labels, const std::vector<float>& times,
+                              const std::vector<EventDetail>& details, std::size_t n, int width) {
+  const char* const detailLists[] = {"DESCRIPTIONS", "CONTEXTS", "ICON_IDS", "SUBJECTS", "GENERIC_FLAGS"};
+  WriteIntScalar("USED", "EVENT", static_cast<int16_t>(n & 0xFFFF), "Number of Event Labels");
+  if (n == 0) {
+    for (const char* p : {"LABELS", "TIMES"}) DeleteChain(p, "EVENT");
+    for (const char* p : detailLists) DeleteChain(p, "EVENT");
+    return true;
   }
   std::vector<std::string> bare, contexts, descriptions, subjects;
   std::vector<uint8_t> flags;
   std::vector<int16_t> icons;
-  for (int i = 0; i < n; ++i) {
-    const EventDetail& d = details[i];
+  std::vector<float> pairs;
+  for (std::size_t i = 0; i < n; ++i) {
+    pairs.push_back(0.0f);
+    pairs.push_back(times[i]);
     std::string label = labels[i];
-    // The label without its context (a context that is not in the name leaves the name whole).
-    if (!d.context.empty()) {
-      const auto at = label.find(d.context);
-      if (at != std::string::npos) {
-        label = label.substr(at + d.context.size());
-        TrimLeftWhitespace(label);
+    if (m_EventShift) {
+      const EventDetail& d = details[i];
+      // The label without its context (a context that is not in the name leaves the name whole).
+      if (!d.context.empty()) {
+        const auto at = label.find(d.context);
+        if (at != std::string::npos) {
+          label = label.substr(at + d.context.size());
+          TrimLeftWhitespace(label);
+        }
       }
+      contexts.push_back(TrimGroupText(d.context));
+      descriptions.push_back(TrimGroupText(d.description));
+      subjects.push_back(TrimGroupText(d.subject));
+      flags.push_back(static_cast<uint8_t>(d.genericFlag ? d.genericFlag : ' '));
+      icons.push_back(static_cast<int16_t>(d.iconId & 0xFFFF));
     }
-    bare.push_back(label);
-    contexts.push_back(TrimGroupText(d.context));
-    descriptions.push_back(TrimGroupText(d.description));
-    subjects.push_back(TrimGroupText(d.subject));
-    flags.push_back(static_cast<uint8_t>(d.genericFlag ? d.genericFlag : ' '));
-    icons.push_back(static_cast<int16_t>(d.iconId & 0xFFFF));
+    bare.push_back(std::move(label));
   }
-  WriteTextListParameter("LABELS", "EVENT", bare, w, "Event Labels");
-  WriteTextListParameter("CONTEXTS", "EVENT", contexts, WidestOf(contexts, 4), "Event Contexts");
-  WriteTextListParameter("DESCRIPTIONS", "EVENT", descriptions, WidestOf(descriptions, 4),
-                         "Event Descriptions");
-  WriteTextListParameter("SUBJECTS", "EVENT", subjects, WidestOf(subjects, 4), "Event Subjects");
-  const int fd[1] = {n};
-  WriteCharParameter("GENERIC_FLAGS", "EVENT", fd, reinterpret_cast<const char*>(flags.data()),
-                     "Event Generic Flags", true);
-  WriteIntListParameter("ICON_IDS", "EVENT", n, icons.data(), "Event Icon Ids");
+  // Every list is written (a part without room leaves the ones after it room of their own).
+  bool written = WriteTextChain("LABELS", "EVENT", bare, width, "Event Labels");
+  written &= WriteFloatChain("TIMES", "EVENT", pairs, "Event Label Times", 2);
+  if (!m_EventShift) {
+    for (const char* p : detailLists) DeleteChain(p, "EVENT");
+    return written;
+  }
+  written &= WriteTextChain("CONTEXTS", "EVENT", contexts, WidestOf(contexts, 4), "Event Contexts");
+  written &=
+      WriteTextChain("DESCRIPTIONS", "EVENT", descriptions, WidestOf(descriptions, 4), "Event Descriptions");
+  written &= WriteTextChain("SUBJECTS", "EVENT", subjects, WidestOf(subjects, 4), "Event Subjects");
+  written &= WriteByteChain("GENERIC_FLAGS", "EVENT", flags, "Event Generic Flags");
+  written &= WriteIntChain("ICON_IDS", "EVENT", icons, "Event Icon Ids");
+  return written;
 }
 
 void C3DFile::UpdateHeaderEvents() {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
@@ -561,17 +562,25 @@ const EventDetail* C3DFile::FindEventDetail(const std::string& name, float time)
 
 bool C3DFile::ReadEventTimes(std::vector<float>& times, std::size_t count) {
   times.clear();
-  const uint8_t* p = FindParameter("TIMES", "EVENT");
-  if (!p) p = FindParameter("TIMES", "EVENTS");
+  const char* group = "EVENT";
+  const uint8_t* p = FindParameter("TIMES", group);
+  if (!p) p = FindParameter("TIMES", group = "EVENTS");
   if (!p || m_LastFound.type != 4) return false;
-  std::size_t step = 1;
-  if (m_LastFound.storedDimensionCount >= 2)
-    step = static_cast<std::size_t>(std::max(m_LastFound.dimensions[0], 1));
-  else if (count > 0 && m_LastFound.valueCount == 2 * count)
-    step = 2;
-  for (std::size_t i = 0; i + std::min<std::size_t>(step, 2) <= m_LastFound.valueCount; i += step) {
-    float t = ReadFloat(p + 4 * i);
-    if (step >= 2) t = t * 60.0f + ReadFloat(p + 4 * (i + 1));
+  std::size_t step = m_LastFound.storedDimensionCount >= 2
+                         ? static_cast<std::size_t>(std::max(m_LastFound.dimensions[0], 1))
+                         : 1;
+  // Past 255 events the pairs go on in TIMES2, TIMES3 ...
+  std::vector<float> values(m_LastFound.valueCount);
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = ReadFloat(p + 4 * i);
+  std::vector<float> part;
+  for (int n = 2; n <= kMostChainParts; ++n) {
+    if (!GetParameterFloats(ChainPartName("TIMES", n), group, part) || m_LastFound.type != 4) break;
+    values.insert(values.end(), part.begin(), part.end());
+  }
+  if (step == 1 && count > 0 && values.size() == 2 * count) step = 2;
+  for (std::size_t i = 0; i + std::min<std::size_t>(step, 2) <= values.size(); i += step) {
+    float t = values[i];
+    if (step >= 2) t = t * 60.0f + values[i + 1];
     times.push_back(std::isfinite(t) ? t : std::nanf(""));
   }
   return true;
@@ -585,19 +594,35 @@ void C3DFile::ReadEventGroup() {
   m_EventTimesMoved = true;
   int used = 0;
   if (!GetParameterInt("USED", "EVENT", used) && !GetParameterInt("USED", "EVENTS", used)) return;
-  if (used < 1) return;
+  if ((used & 0xFFFF) < 1) return;
+  // Each list with the parts that continue it past 255 events (LABELS2, CONTEXTS2 ...).
+  auto chain = [&](const char* group, const char* name, auto& out, auto read) {
+    if (!read(out, group, name)) return false;
+    std::remove_reference_t<decltype(out)> part;
+    for (int n = 2; n <= kMostChainParts && read(part, group, ChainPartName(name, n)); ++n)
+      out.insert(out.end(), part.begin(), part.end());
+    return true;
+  };
+  auto texts = [&](std::vector<std::string>& out, const char* group, const std::string& name) {
+    return ReadStringListParameter(out, group, name);
+  };
+  auto ints = [&](std::vector<int16_t>& out, const char* group, const std::string& name) {
+    return ReadIntListParameter(out, group, name);
+  };
+  auto bytes = [&](std::vector<uint8_t>& out, const char* group, const std::string& name) {
+    return ReadByteListParameter(out, group, name);
+  };
   std::vector<std::string> labels;
-  if (!ReadStringListParameter(labels, "EVENT", "LABELS") || labels.empty())
-    ReadStringListParameter(labels, "EVENTS", "LABELS");
+  if (!chain("EVENT", "LABELS", labels, texts) || labels.empty()) chain("EVENTS", "LABELS", labels, texts);
   if (labels.empty()) return;
   std::vector<std::string> contexts, subjects, descriptions;
   std::vector<int16_t> icons;
   std::vector<uint8_t> flags;
-  ReadStringListParameter(contexts, "EVENT", "CONTEXTS");
-  ReadStringListParameter(subjects, "EVENT", "SUBJECTS");
-  ReadStringListParameter(descriptions, "EVENT", "DESCRIPTIONS");
-  ReadIntListParameter(icons, "EVENT", "ICON_IDS");
-  ReadByteListParameter(flags, "EVENT", "GENERIC_FLAGS");
+  chain("EVENT", "CONTEXTS", contexts, texts);
+  chain("EVENT", "SUBJECTS", subjects, texts);
+  chain("EVENT", "DESCRIPTIONS", descriptions, texts);
+  chain("EVENT", "ICON_IDS", icons, ints);
+  chain("EVENT", "GENERIC_FLAGS", flags, bytes);
   if (!contexts.empty() && !subjects.empty() && !descriptions.empty() && !icons.empty() && !flags.empty())
     m_EventShift = true;
   std::vector<float> times;

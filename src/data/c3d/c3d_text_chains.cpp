@@ -1,7 +1,8 @@
 // Lists of more than 255 entries kept as a chain of parameters, NAME, NAME2, NAME3, ... of at most
 // 255 entries each (a C3D dimension is one byte): the analog and EMG labels, descriptions and
-// units, their scales, offsets and baselines, and the POINT type lists.
+// units, their scales, offsets and baselines, the POINT type lists and the EVENT group's lists.
 #include <algorithm>
+#include <span>
 
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
@@ -14,12 +15,15 @@ constexpr std::size_t kEntriesPerPart = 255;
 std::string PartName(const char* name, int part) { return C3DFile::ChainPartName(name, part); }
 
 // Calls write(part name, first entry, entries) for each part of a list of count entries (an empty
-// list is one empty part) and answers the number of the part after the last.
+// list is one empty part) and answers the number of the part after the last; written is cleared
+// when a write answers false (the section had no room for the part).
 template <typename Write>
-int ForEachPart(const char* name, std::size_t count, Write write) {
+int ForEachPart(const char* name, std::size_t count, bool& written, Write write) {
   int part = 1;
+  written = true;
   for (std::size_t first = 0; part == 1 || first < count; first += kEntriesPerPart, ++part)
-    write(PartName(name, part), first, std::min(kEntriesPerPart, count - std::min(first, count)));
+    if (!write(PartName(name, part), first, std::min(kEntriesPerPart, count - std::min(first, count))))
+      written = false;
   return part;
 }
 
@@ -49,17 +53,19 @@ bool C3DFile::ReadTextChain(const char* group, const char* name, const char* alt
   return true;
 }
 
-void C3DFile::WriteTextChain(const char* name, const char* group, const std::vector<std::string>& texts, int width,
-                             const char* description) {
-  const int next =
-      ForEachPart(name, texts.size(), [&](const std::string& part, std::size_t first, std::size_t count) {
+bool C3DFile::WriteTextChain(const char* name, const char* group, const std::vector<std::string>& texts,
+                             int width, const char* description) {
+  bool written = true;
+  const int next = ForEachPart(
+      name, texts.size(), written, [&](const std::string& part, std::size_t first, std::size_t count) {
         const auto from = texts.begin() + static_cast<std::ptrdiff_t>(first);
-        WriteTextListParameter(part, group,
-                               std::vector<std::string>(from, from + static_cast<std::ptrdiff_t>(count)),
-                               width, description);
+        return WriteTextListParameter(
+                   part, group, std::vector<std::string>(from, from + static_cast<std::ptrdiff_t>(count)),
+                   width, description) != nullptr;
       });
   // Parts an earlier, longer list left go.
   DeleteChain(name, group, next);
+  return written;
 }
 
 bool C3DFile::ReadNumberChain(const char* group, const char* name, std::vector<float>& out) {
@@ -72,23 +78,47 @@ bool C3DFile::ReadNumberChain(const char* group, const char* name, std::vector<f
   return true;
 }
 
-void C3DFile::WriteFloatChain(const char* name, const char* group, const std::vector<float>& values,
-                              const char* description) {
-  const int next =
-      ForEachPart(name, values.size(), [&](const std::string& part, std::size_t first, std::size_t count) {
-        const int dims[1] = {static_cast<int>(count)};
-        WriteFloatParameter(part, group, dims, values.data() + first, description);
-      });
+bool C3DFile::WriteFloatChain(const char* name, const char* group, const std::vector<float>& values,
+                              const char* description, int perEntry) {
+  perEntry = std::max(perEntry, 1);
+  const std::size_t step = static_cast<std::size_t>(perEntry);
+  bool written = true;
+  const int next = ForEachPart(name, values.size() / step, written,
+                               [&](const std::string& part, std::size_t first, std::size_t count) {
+                                 const int pairs[2] = {perEntry, static_cast<int>(count)};
+                                 const int list[1] = {static_cast<int>(count)};
+                                 const std::span<const int> dims =
+                                     perEntry > 1 ? std::span<const int>(pairs) : std::span<const int>(list);
+                                 return WriteFloatParameter(part, group, dims, values.data() + first * step,
+                                                            description) != nullptr;
+                               });
   DeleteChain(name, group, next);
+  return written;
 }
 
-void C3DFile::WriteIntChain(const char* name, const char* group, const std::vector<int16_t>& values,
+bool C3DFile::WriteIntChain(const char* name, const char* group, const std::vector<int16_t>& values,
                             const char* description) {
-  const int next =
-      ForEachPart(name, values.size(), [&](const std::string& part, std::size_t first, std::size_t count) {
-        WriteIntListParameter(part, group, static_cast<int>(count), values.data() + first, description);
+  bool written = true;
+  const int next = ForEachPart(name, values.size(), written,
+                               [&](const std::string& part, std::size_t first, std::size_t count) {
+                                 return WriteIntListParameter(part, group, static_cast<int>(count),
+                                                              values.data() + first, description) != nullptr;
+                               });
+  DeleteChain(name, group, next);
+  return written;
+}
+
+bool C3DFile::WriteByteChain(const char* name, const char* group, const std::vector<uint8_t>& values,
+                             const char* description) {
+  bool written = true;
+  const int next = ForEachPart(
+      name, values.size(), written, [&](const std::string& part, std::size_t first, std::size_t count) {
+        const int dims[1] = {static_cast<int>(count)};
+        return WriteCharParameter(part, group, dims, reinterpret_cast<const char*>(values.data() + first),
+                                  description, true) != nullptr;
       });
   DeleteChain(name, group, next);
+  return written;
 }
 
 void C3DFile::DeleteChain(const char* name, const char* group, int fromPart) {

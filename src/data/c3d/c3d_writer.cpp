@@ -137,6 +137,7 @@ bool C3DFile::SaveC3D(const std::string& path) {
   std::error_code error;
   const bool overSource = m_SaveBytes == nullptr && !m_Source.path.empty() &&
                           std::filesystem::equivalent(path, m_Source.path, error);
+  m_SavedEvents = m_EventLists;
   const bool ok = WriteThroughTemporary(path, [&](std::ostream& out) {
     m_OutputProcessor = output;
     WriteHeader(out);
@@ -207,7 +208,7 @@ void C3DFile::RestoreOriginalNumbering() {
 std::size_t C3DFile::EventCount() {
   int used = 0;
   if (!GetParameterInt("USED", "EVENT", used) && !GetParameterInt("USED", "EVENTS", used)) return 0;
-  return static_cast<std::size_t>(std::max(used, 0));
+  return static_cast<std::size_t>(used & 0xFFFF);
 }
 
 void C3DFile::WriteEventTimes(const std::vector<float>& times) {
@@ -216,9 +217,8 @@ void C3DFile::WriteEventTimes(const std::vector<float>& times) {
     pairs.push_back(0.0f);
     pairs.push_back(t);
   }
-  DeleteParameter("TIMES", "EVENT");
-  const int dims[2] = {2, static_cast<int>(times.size())};
-  WriteFloatParameter("TIMES", "EVENT", dims, pairs.data(), "Event Label Times");
+  DeleteChain("TIMES", "EVENT");
+  WriteFloatChain("TIMES", "EVENT", pairs, "Event Label Times", 2);
 }
 
 void C3DFile::RebaseEventsToRange() {

@@ -1,6 +1,7 @@
 // Import_Vicon_Parameter_Events: EVENT:LABELS, CONTEXTS and TIMES become "CONTEXT LABEL" events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,12 +25,26 @@ class ParameterEventsTest : public EventTest {
     g_pDataTable->AddFileEntry(name);
     file->SetPointRate(120.0f);
     file->SetFrameRange(1, 600);
-    file->WriteTextListParameter("LABELS", "EVENT", labels, 12, "");
-    file->WriteTextListParameter("CONTEXTS", "EVENT", contexts, 8, "");
-    std::vector<float> pairs;
-    for (float t : times) pairs.insert(pairs.end(), {0.0f, t});
-    const int dims[2] = {2, static_cast<int>(times.size())};
-    file->WriteFloatParameter("TIMES", "EVENT", dims, pairs.data(), "");
+    // Past 255 events each list goes on in LABELS2, CONTEXTS2, TIMES2 ...
+    auto part = [](const char* name, size_t first) {
+      return first == 0 ? std::string(name) : name + std::to_string(first / 255 + 1);
+    };
+    auto slice = [](const std::vector<std::string>& all, size_t first) {
+      return std::vector<std::string>(
+          all.begin() + static_cast<std::ptrdiff_t>(first),
+          all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), first + 255)));
+    };
+    for (size_t first = 0; first == 0 || first < labels.size(); first += 255)
+      file->WriteTextListParameter(part("LABELS", first), "EVENT", slice(labels, first), 12, "");
+    for (size_t first = 0; first == 0 || first < contexts.size(); first += 255)
+      file->WriteTextListParameter(part("CONTEXTS", first), "EVENT", slice(contexts, first), 8, "");
+    for (size_t first = 0; first == 0 || first < times.size(); first += 255) {
+      std::vector<float> pairs;
+      for (size_t i = first; i < std::min(times.size(), first + 255); ++i)
+        pairs.insert(pairs.end(), {0.0f, times[i]});
+      const int dims[2] = {2, static_cast<int>(pairs.size() / 2)};
+      file->WriteFloatParameter(part("TIMES", first), "EVENT", dims, pairs.data(), "");
+    }
     workspace.files->AddFileToWorkspace(file);
     workspace.files->SetSelection("ALL_FILES", false);
     return file;
@@ -55,6 +70,28 @@ TEST_F(ParameterEventsTest, ContextAndLabelNameTheEventsOfEachFile) {
   // A second run adds nothing: every time is already there.
   Run("Import_Vicon_Parameter_Events\n;\n");
   EXPECT_EQ(Times("/data/one.c3d", "LEFT FOOT STRIKE"), (std::vector<float>{1.0f, 2.0f}));
+}
+
+// 600 events (LABELS, LABELS2, LABELS3 ...): every one becomes an event of its label.
+TEST_F(ParameterEventsTest, EventsPast255AreImportedFromEveryPart) {
+  std::vector<std::string> labels, contexts;
+  std::vector<float> times;
+  for (int i = 0; i < 600; ++i) {
+    labels.push_back(i % 2 == 0 ? "Foot Strike" : "Foot Off");
+    contexts.push_back(i < 300 ? "Left" : "Right");
+    times.push_back(static_cast<float>(i % 300) / 60.0f);
+  }
+  AddTrial("/data/long.c3d", labels, contexts, times);
+  Run("Import_Vicon_Parameter_Events\n;\n");
+  EXPECT_EQ(ErrorCount(), 0);
+  for (const char* label : {"LEFT FOOT STRIKE", "LEFT FOOT OFF", "RIGHT FOOT STRIKE", "RIGHT FOOT OFF"}) {
+    const std::vector<float> read = Times("/data/long.c3d", label);
+    ASSERT_EQ(read.size(), 150u) << label;
+    const int first = std::string(label).find("OFF") != std::string::npos ? 1 : 0;
+    for (size_t k = 0; k < read.size(); ++k)
+      EXPECT_FLOAT_EQ(read[k], static_cast<float>(first + 2 * static_cast<int>(k)) / 60.0f)
+          << label << " " << k;
+  }
 }
 
 TEST_F(ParameterEventsTest, CountsThatDifferEndTheCommandWithAnError) {

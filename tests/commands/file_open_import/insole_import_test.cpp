@@ -116,6 +116,39 @@ TEST_F(InsoleImport, SignalsAtThePointRateShiftedByTheTrigger) {
   EXPECT_EQ(Pedar(*trial, "Right_Raw_3")->samples, first);
 }
 
+// An output file and a sole definition whose last lines the end of the file cuts: the cut frame
+// and sensor are left out, each with a warning that names the file and quotes the line.
+TEST_F(InsoleImport, CutLastLinesAreLeftOutWithAWarning) {
+  C3DFile* trial = OpenWalk(0);
+  WriteInsoleFiles();
+  std::string both = kw::test::CombinedInsoleText(99, 99, 40, 50, LeftLoad, RightLoad);
+  both.erase(both.find_last_not_of("\t\n") + 1);
+  WriteText(combined, both);
+  std::string definition = kw::test::SoleDefinitionText(kw::test::GridSole(99));
+  definition.erase(definition.size() - 2);  // inside the last number
+  WriteText(sole, definition);
+  Run(Script(*trial, combined, combined, sole, sole));
+  auto LogText = [&] {
+    std::string text;
+    for (const auto& entry : log.entries) text += entry.text + "\n";
+    return text;
+  };
+  EXPECT_TRUE(LoggedContaining("\tWarning! " + combined + ": the file ends inside line 47 without a line end, in the "
+                               "row of frame 40 (\"0.78 10 30 0 "))
+      << LogText();
+  EXPECT_TRUE(LoggedContaining("\tWarning! " + sole + ": the file ends inside line 198 without a line end, in the row "
+                               "of sensor 99 (\"168 0  168 10  178 0  178 10  173\"), which is left out."))
+      << LogText();
+  const CRow* coords = Pedar(*trial, "LH_Coords");
+  ASSERT_NE(coords, nullptr);
+  EXPECT_EQ(coords->GetValue(98, 2), 82.0f);  // sensor 98's second corner x
+  EXPECT_EQ(coords->GetValue(99, 2), 0.0f);   // sensor 99 is left out
+  const CRow* raw = Pedar(*trial, "Right_Raw_3");
+  ASSERT_NE(raw, nullptr);
+  EXPECT_FLOAT_EQ(raw->GetValue(77, 2), RightLoad(2, 38));
+  EXPECT_EQ(raw->GetValue(79, 2), kInsoleMissing);
+}
+
 TEST_F(InsoleImport, ResamplingAndTheResultant) {
   kw::importers::InsolePressures pressures;
   pressures.sensors = 1;

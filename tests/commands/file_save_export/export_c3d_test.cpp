@@ -30,6 +30,15 @@ class ExportC3DTest : public ExportTest {
     for (CRow* row : FileRows(&table, file, type)) rows.push_back(row);
     return rows;
   }
+  bool LoggedContaining(const std::string& part) const {
+    return std::any_of(log.entries.begin(), log.entries.end(),
+                       [&](const auto& entry) { return entry.text.find(part) != std::string::npos; });
+  }
+  std::string LogText() const {
+    std::string text;
+    for (const auto& entry : log.entries) text += entry.text + "\n";
+    return text;
+  }
   static size_t FilesIn(const std::string& folder) {
     size_t count = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++count;
@@ -217,6 +226,118 @@ TEST_F(ExportC3DTest, ChannelsOfAnyLabelKeepTheirSamplesAndADistinctName) {
     ASSERT_NE(row, nullptr) << name;
     EXPECT_EQ(row->samples, samples[i]) << labels[i] << " read back as " << name;
   }
+}
+
+// The events of a decoded file, in the file's order: label and time.
+std::vector<std::pair<std::string, double>> DecodedEvents(const std::string& path, int& used,
+                                                          int& firstFrame) {
+  std::vector<std::pair<std::string, double>> events;
+  std::istringstream decoded(
+      CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" + path + "'"));
+  used = -1;
+  for (std::string line; std::getline(decoded, line);) {
+    std::vector<std::string> cells;
+    std::istringstream in(line);
+    for (std::string cell; std::getline(in, cell, '\t');) cells.push_back(cell);
+    if (cells.size() >= 4 && cells[0] == "event") events.emplace_back(cells[2], std::stod(cells[3]));
+    if (cells.size() == 2 && cells[0] == "events") used = std::stoi(cells[1]);
+    if (cells.size() == 4 && cells[0] == "frames") firstFrame = std::stoi(cells[1]);
+  }
+  return events;
+}
+
+// A trial of 600 events (three labels of 200; a file whose frames begin at 330): an export to a
+// new file and one in place write every event (LABELS, LABELS2, LABELS3, TIMES ... with EVENT:USED
+// the total); the independent decoder finds each time in the file's numbering, and our reader reads
+// every label's times back as they were. Events the parameter section cannot hold (it has at most
+// 255 blocks) are named in a warning, and the file holds the rest whole.
+TEST_F(ExportC3DTest, EventsPast255SurviveEveryExport) {
+  const std::string original = Sample("c3d.org/sample26/Walking_Hybrid_2.c3d");
+  if (!fs::exists(original)) GTEST_SKIP() << "no sample file " << original;
+  const std::string path = scratch.File("walk.c3d");
+  fs::copy_file(original, path);
+  auto* file = new C3DFile(path, g_pDataTable);
+  workspace.files->AddFileToWorkspace(file);
+  workspace.files->SetSelection("ALL_FILES", false);
+  const float rate = file->GetPointRate();
+  ASSERT_EQ(file->m_FrameCount, 541);
+  auto timeOf = [&](int label, int i) { return static_cast<float>(i + label % 2) / rate; };
+  auto label = [](int l, int width) {
+    std::string name = "E" + std::to_string(l);
+    return name +
+           std::string(static_cast<std::size_t>(std::max(0, width - static_cast<int>(name.size()))), 'x');
+  };
+  // Labels of width characters, perLabel events each.
+  auto setEvents = [&](int labels, int perLabel, int width) {
+    std::vector<std::pair<std::string, float>> events;
+    for (const CRow* row : Rows(*g_pDataTable, path, SignalTypes::EVENT_LABEL))
+      g_pDataTable->DeleteSignal(row->signalName, SignalTypes::EVENT_LABEL, path, false, "");
+    for (int l = 0; l < labels; ++l) {
+      std::vector<float> times;
+      for (int i = 0; i < perLabel; ++i) {
+        times.push_back(timeOf(l, i));
+        events.emplace_back(label(l, width), times.back());
+      }
+      AddLabel(path, label(l, width), times);
+    }
+    return events;
+  };
+  auto check = [&](const std::string& written, const std::vector<std::pair<std::string, float>>& events,
+                   std::size_t held) {
+    int used = 0, first = 0;
+    const auto decoded = DecodedEvents(written, used, first);
+    EXPECT_EQ(used, static_cast<int>(held));
+    ASSERT_EQ(decoded.size(), held);
+    std::map<std::string, std::vector<float>> expected;
+    for (std::size_t e = 0; e < held; ++e) {
+      EXPECT_EQ(decoded[e].first, events[e].first) << e;
+      EXPECT_NEAR(decoded[e].second, events[e].second + (first - 1) / rate, 1e-4) << e;
+      expected[events[e].first].push_back(events[e].second);
+    }
+    CDataTable table;
+    C3DFile reread(written, &table);
+    ASSERT_EQ(reread.m_OpenStatus, 0) << reread.GetReadError();
+    std::size_t read = 0;
+    for (const CRow* row : Rows(table, written, SignalTypes::EVENT_LABEL)) {
+      const std::vector<float>& times = expected[row->signalName];
+      ASSERT_EQ(row->samples.size(), times.size()) << row->signalName;
+      for (std::size_t i = 0; i < times.size(); ++i)
+        EXPECT_NEAR(row->samples[i], times[i], 1e-5) << row->signalName;
+      read += row->samples.size();
+    }
+    EXPECT_EQ(read, held);
+  };
+
+  const auto events = setEvents(3, 200, 3);
+  struct Case {
+    const char* what;
+    const char* suffix;
+    std::string written;
+  };
+  for (const Case& c :
+       {Case{"a new file", "_events", scratch.File("walk_events.c3d")}, Case{"in place", "", path}}) {
+    SCOPED_TRACE(c.what);
+    Run("Export_C3DFile\n/OLD_FILE_NAME=" + path + "\n/SUFFIX=" + c.suffix + "\n;\n");
+    EXPECT_EQ(ErrorCount(), 0);
+    EXPECT_FALSE(LoggedContaining("are not written")) << LogText();
+    check(c.written, events, events.size());
+  }
+
+  // 5,000 events of 40-character labels need about 240 KB of parameters: the file holds the first
+  // parts of 255 events that fit, and a warning says how many of them.
+  const auto many = setEvents(10, 500, 40);
+  const std::string crowded = scratch.File("walk_crowded.c3d");
+  Run("Export_C3DFile\n/OLD_FILE_NAME=" + path + "\n/SUFFIX=_crowded\n;\n");
+  EXPECT_EQ(ErrorCount(), 0);
+  int used = 0, first = 0;
+  const std::size_t held = DecodedEvents(crowded, used, first).size();
+  EXPECT_GT(held, 255u);
+  EXPECT_LT(held, many.size());
+  EXPECT_EQ(held % 255, 0u);
+  EXPECT_TRUE(LoggedContaining("Warning! " + crowded + ": its parameter section holds " +
+                               std::to_string(held) + " of the 5000 events"))
+      << LogText();
+  check(crowded, many, held);
 }
 
 TEST_F(ExportC3DTest, InPlaceRefusalsAndFailedWrites) {

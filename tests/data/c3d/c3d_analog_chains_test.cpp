@@ -1,12 +1,15 @@
 // Lists past 255 entries: analog scales and offsets go on in SCALE2, OFFSET2 ... as the labels do
-// in LABELS2, and so do the POINT type lists and the EMG group's lists; a trial saved with them
-// reads back with every entry, checked by an independent decoder and by the program's reader.
+// in LABELS2, and so do the POINT type lists, the EMG group's lists and the EVENT group's; a trial
+// saved with them reads back with every entry, checked by an independent decoder and by the
+// program's reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <span>
 #include <sstream>
 #include <string>
@@ -270,6 +273,102 @@ TEST(C3DAnalogChains, TypeListsAndEmgListsPast255ChannelsAreWrittenAndReadWhole)
   ASSERT_EQ(renamed.size(), static_cast<std::size_t>(kPoints));
   EXPECT_EQ(renamed.back(), "LAST");
   EXPECT_EQ(renamed[kPoints - 2], points[kPoints - 2]);
+}
+
+// 600 events, each with a context, description, subject, icon id and generic flag of its own: the
+// EVENT group goes on in LABELS2, LABELS3, TIMES2 ... (parts of 255 events) with EVENT:USED the
+// total; the independent decoder finds every event with its time and texts in order, and the
+// program's reader puts every event back on its label with its details.
+TEST(C3DAnalogChains, EventListsPast255EventsAreWrittenAndReadWhole) {
+  constexpr int kPerLabel = 200;
+  const std::vector<std::string> contexts = {"Left", "Right", "General"};
+  const int events = kPerLabel * static_cast<int>(contexts.size());
+  Trial t = MakeTrial(1, 0, 500, 1, -1.0f);
+  C3DFile& f = *t.file;
+  f.m_EventShift = true;  // as a file whose EVENT group has contexts, subjects ... is read
+  auto timeOf = [](int label, int i) { return static_cast<float>(2 * i + label % 2) / 100.0f; };
+  for (int l = 0; l < static_cast<int>(contexts.size()); ++l) {
+    const std::string name = contexts[l] + " Foot Strike";
+    auto row = std::make_unique<CRow>(f.m_FileName, name, "", SignalTypes::EVENT_LABEL, 0);
+    row->componentsStored = row->componentsUsed = 1;
+    for (int i = 0; i < kPerLabel; ++i) {
+      row->samples.push_back(timeOf(l, i));
+      EventDetail d;
+      d.label = "Foot Strike";
+      d.context = contexts[l];
+      d.description = "step " + std::to_string(i);
+      d.subject = "S" + std::to_string(l);
+      d.iconId = i;
+      d.genericFlag = i % 2 != 0 ? '1' : '0';
+      f.m_EventDetails.push_back({{name, timeOf(l, i)}, d});
+    }
+    ASSERT_TRUE(t.table->AddSignal(row.release()));
+  }
+  f.UpdateParameterGroups();
+  std::string bytes;
+  ASSERT_TRUE(f.SaveC3DToBytes(bytes));
+  const fs::path path = TempPath("many_events.c3d");
+  std::ofstream(path, std::ios::binary) << bytes;
+
+  // The independent decoder.
+  const std::string decoded =
+      CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" + path.string() + "' EVENT");
+  const DecodedParameters parameters = DecodeParameters(decoded);
+  for (const char* chain : {"EVENT:LABELS", "EVENT:TIMES", "EVENT:CONTEXTS", "EVENT:DESCRIPTIONS",
+                            "EVENT:SUBJECTS", "EVENT:ICON_IDS", "EVENT:GENERIC_FLAGS"}) {
+    int part = 1;
+    for (const int size : {255, 255, 90}) {
+      const std::string name = part == 1 ? std::string(chain) : chain + std::to_string(part);
+      EXPECT_EQ(parameters.partSizes.count(name) ? parameters.partSizes.at(name) : 0, size) << name;
+      ++part;
+    }
+    EXPECT_EQ(parameters.partSizes.count(chain + std::string("4")), 0u) << chain;
+  }
+  EXPECT_NE(decoded.find("\nevents\t600\n"), std::string::npos);
+  // Each label's events in their order, the labels in the file's order.
+  std::istringstream lines(decoded);
+  int checked = 0;
+  std::map<std::string, int> seen;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("event\t", 0) != 0) continue;
+    std::vector<std::string> cells;
+    std::istringstream in(line);
+    for (std::string cell; std::getline(in, cell, '\t');) cells.push_back(cell);
+    ASSERT_EQ(cells.size(), 9u) << line;
+    EXPECT_EQ(std::stoi(cells[1]), checked) << line;
+    const auto context = std::find(contexts.begin(), contexts.end(), cells[4]);
+    ASSERT_NE(context, contexts.end()) << line;
+    const int l = static_cast<int>(context - contexts.begin()), i = seen[cells[4]]++;
+    EXPECT_EQ(cells[2], "Foot Strike") << line;
+    EXPECT_NEAR(std::stod(cells[3]), timeOf(l, i), 1e-6) << line;
+    EXPECT_EQ(cells[5], "step " + std::to_string(i)) << line;
+    EXPECT_EQ(cells[6], "S" + std::to_string(l)) << line;
+    EXPECT_EQ(cells[7], std::to_string(i)) << line;
+    EXPECT_EQ(cells[8], std::to_string(i % 2 != 0 ? '1' : '0')) << line;
+    ++checked;
+  }
+  EXPECT_EQ(checked, events);
+
+  // The program's reader.
+  CDataTable table;
+  C3DFile again(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                &table, "/lab/events.c3d");
+  ASSERT_EQ(again.m_OpenStatus, 0) << again.GetReadError();
+  for (int l = 0; l < static_cast<int>(contexts.size()); ++l) {
+    const std::string name = contexts[l] + " Foot Strike";
+    const CRow* row = table.FindSignal("/lab/events.c3d", name, SignalTypes::EVENT_LABEL, false, "");
+    ASSERT_NE(row, nullptr) << name;
+    std::vector<float> expected;
+    for (int i = 0; i < kPerLabel; ++i) expected.push_back(timeOf(l, i));
+    EXPECT_EQ(row->samples, expected) << name;
+  }
+  EXPECT_EQ(again.m_EventDetails.size(), static_cast<std::size_t>(events));
+  const EventDetail* last = again.FindEventDetail("General Foot Strike", timeOf(2, kPerLabel - 1));
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->description, "step 199");
+  EXPECT_EQ(last->subject, "S2");
+  EXPECT_EQ(last->iconId, 199);
+  EXPECT_EQ(last->genericFlag, '1');
 }
 
 }  // namespace
