@@ -215,6 +215,11 @@ class CView3d : public QWidget, public IPlaybackView, public kw::workspace::IAni
   int64_t picturesRecorded_ = 0;
   int64_t stepPicture_ = 0;
   bool stepPictureWanted_ = false;
+  // The last picture handed to the renderer (its fingerprint and size): a picture that draws the
+  // same is not drawn again, unless the window needs it (a paint, an expose).
+  uint64_t lastPicture_ = 0;
+  int32_t lastWidth_ = -1, lastHeight_ = -1;
+  std::atomic<bool> pictureNeeded_{true};
   double recordingMsTotal_ = 0.0;
   double recordingMsLongest_ = 0.0;
   QTimer timer_;

@@ -94,6 +94,32 @@ TEST_F(ProgramViewTest, TheWalkingTrialPlaysWithItsMarkersPlatformsAndVectors) {
   if (const char* folder = std::getenv("KESTROVA_SCREENSHOTS")) picture.save(QString(folder) + "/walking.png");
 }
 
+// Outside real time too the view draws only what changed: the paused trial draws no picture over
+// 3 s (each tick drew one, 2 a second), and a frame moved to is drawn at the next tick.
+TEST_F(ProgramViewTest, ThePausedTrialDrawsNoPictureUntilSomethingChanges) {
+  if (!std::filesystem::exists(kWalking)) GTEST_SKIP() << "sample file absent: " << kWalking;
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  CMainFrame* frame = StartWithTheWalkingTrial();
+  ASSERT_NE(frame, nullptr);
+  auto* view = dynamic_cast<kw::view3d::CView3d*>(frame->View3d());
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  frame->SwitchToMode(1, false);
+  CAnimationControlDlgBar* bar = frame->AnimationBar();
+  ASSERT_NE(bar, nullptr);
+  if (bar->IsPlaying()) bar->OnPlayPause();
+  ASSERT_FALSE(bar->IsPlaying());
+  QTest::qWait(2000);  // the pictures of the pause
+  const int64_t before = view->PicturesShown();
+  QTest::qWait(3000);
+  EXPECT_EQ(view->PicturesShown() - before, 0);
+  EXPECT_FALSE(view->FastTimer());
+  // A frame typed in the bar is drawn.
+  const int64_t still = view->PicturesShown();
+  bar->SetCurrentFrame(view->SceneRef().currentFrame > 100 ? 50 : 200);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return view->PicturesShown() > still; }, 3000));
+}
+
 // A two-second clip made by ffmpeg, attached to the walking trial, runs while the animation plays
 // and shows each frame's time when the animation bar steps while paused.
 TEST_F(ProgramViewTest, TheTrialsVideoPlaysWithTheAnimationAndSeeksOnPausedSteps) {
