@@ -395,9 +395,10 @@ void CView3d::RecordPicture(int32_t w, int32_t h) {
   scene_->Render(recorder_, RenderMode::Normal, w, h);
   RecordedPicture picture = recorder_.Take();
   const bool needed = pictureNeeded_.exchange(false);
-  const bool same = compared && !needed && !picture.ChangesSink() && picture.Fingerprint() == lastPicture_ &&
+  const bool same = compared && !picture.ChangesSink() && picture.Fingerprint() == lastPicture_ &&
                     w == lastWidth_ && h == lastHeight_;
-  if (!same) {
+  if (same && needed) ++picturesRepeated_;
+  if (!same || needed) {
     lastPicture_ = picture.Fingerprint();
     lastWidth_ = compared ? w : -1;
     lastHeight_ = h;

@@ -64,6 +64,10 @@ class CView3d : public QWidget, public IPlaybackView, public kw::workspace::IAni
   QOpenGLContext* context() const;
   // Pictures drawn on the window, and the user-interface thread's part of them (recording).
   int64_t PicturesShown() const;
+  // Pictures handed to the renderer, and those of them that repeat the one before for the
+  // window's sake (a paint, an expose).
+  int64_t PicturesRecorded() const { return picturesRecorded_; }
+  int64_t PicturesRepeated() const { return picturesRepeated_; }
   double DrawingMsTotal() const;
   double DrawingMsLongest() const;
   double RecordingMsTotal() const { return recordingMsTotal_; }
@@ -220,6 +224,7 @@ class CView3d : public QWidget, public IPlaybackView, public kw::workspace::IAni
   uint64_t lastPicture_ = 0;
   int32_t lastWidth_ = -1, lastHeight_ = -1;
   std::atomic<bool> pictureNeeded_{true};
+  int64_t picturesRepeated_ = 0;
   double recordingMsTotal_ = 0.0;
   double recordingMsLongest_ = 0.0;
   QTimer timer_;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -109,15 +110,26 @@ TEST_F(ProgramViewTest, ThePausedTrialDrawsNoPictureUntilSomethingChanges) {
   ASSERT_NE(bar, nullptr);
   if (bar->IsPlaying()) bar->OnPlayPause();
   ASSERT_FALSE(bar->IsPlaying());
-  QTest::qWait(2000);  // the pictures of the pause
-  const int64_t before = view->PicturesShown();
+  // Pictures of something changed: those handed to the renderer but the repeats the window
+  // needed (an expose after another window covered it, on a shared X server).
+  const auto changed = [view] { return view->PicturesRecorded() - view->PicturesRepeated(); };
+  // The pictures of the pause, until none has come for a second (at most 10 s: a view that draws
+  // at every tick never rests).
+  QElapsedTimer quiet, settling;
+  quiet.start();
+  settling.start();
+  for (int64_t last = changed(); quiet.elapsed() < 1000 && settling.elapsed() < 10000;) {
+    QTest::qWait(50);
+    if (changed() != last) last = changed(), quiet.restart();
+  }
+  const int64_t before = changed();
   QTest::qWait(3000);
-  EXPECT_EQ(view->PicturesShown() - before, 0);
+  EXPECT_EQ(changed() - before, 0);
   EXPECT_FALSE(view->FastTimer());
   // A frame typed in the bar is drawn.
-  const int64_t still = view->PicturesShown();
+  const int64_t still = changed();
   bar->SetCurrentFrame(view->SceneRef().currentFrame > 100 ? 50 : 200);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return view->PicturesShown() > still; }, 3000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return changed() > still; }, 3000));
 }
 
 // A two-second clip made by ffmpeg, attached to the walking trial, runs while the animation plays
