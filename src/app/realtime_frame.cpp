@@ -19,6 +19,7 @@
 #include "realtime/ui/realtime_bar_widget.h"
 #include "realtime/ui/realtime_model_sheet.h"
 #include "realtime/ui/server_stream_dialog.h"
+#include "workspace/live_lock.h"
 
 void CMainFrame::CreateRealTimeServices() {
   realTimeEngine_ = std::make_unique<kw::realtime::CRealTimeEngine>();
@@ -90,13 +91,17 @@ void CMainFrame::ReleaseRealTimeServices() {
   kw::realtime::SetServerWindowLauncher(nullptr);
   kw::realtime::SetGraphEditor(nullptr);
   kw::realtime::SetGraphSettingsEditor(nullptr);
-  if (realTimeEngine_) {
-    realTimeEngine_->afterFrame = nullptr;
-    realTimeEngine_->SetBars(nullptr);
-  }
+  // The stream ends first: the frame socket's thread applies no frame after it. The frame's hooks
+  // go under the live data lock all the same (the frame may go outside any event, a frame being
+  // applied meanwhile).
   if (streamingClient_) {
     streamingClient_->Disconnect();
     if (kw::realtime::StreamingClient() == streamingClient_.get()) kw::realtime::SetStreamingClient(nullptr);
+  }
+  if (realTimeEngine_) {
+    const kw::workspace::LiveLockGuard live;
+    realTimeEngine_->afterFrame = nullptr;
+    realTimeEngine_->SetBars(nullptr);
   }
   // The windows go before the engine and the client they refer to.
   delete serverStream_;

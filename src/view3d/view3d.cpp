@@ -108,6 +108,7 @@ CView3d::CView3d(QWidget* parent, std::unique_ptr<ISceneWorkspace> workspace)
   };
   surface_->exposed = [this] {
     NoteShowable();
+    pictureNeeded_ = true;
     RequestPicture();
   };
   if (!workspace_) workspace_ = std::make_unique<DocumentSceneWorkspace>();
@@ -350,6 +351,7 @@ void CView3d::ShowLiveStatus() {
 void CView3d::paintEvent(QPaintEvent*) {
   // A paint (repaint: at once) records the picture now, after any still on its way.
   pictureDue_ = true;
+  pictureNeeded_ = true;
   DrawPicture(true);
 }
 
@@ -386,10 +388,23 @@ void CView3d::DrawPicture(bool now) {
 void CView3d::RecordPicture(int32_t w, int32_t h) {
   QElapsedTimer timer;
   timer.start();
-  recorder_.Start(false);
+  // Outside the live scene (whose pictures follow its frames) a picture like the one on the
+  // window leaves the window as it is: a view nothing changed in draws nothing.
+  const bool compared = scene_->SceneMode() != kSceneRealTime;
+  recorder_.Start(false, compared);
   scene_->Render(recorder_, RenderMode::Normal, w, h);
-  renderer_->Show(recorder_.Take(), w, h);
-  ++picturesRecorded_;
+  RecordedPicture picture = recorder_.Take();
+  const bool needed = pictureNeeded_.exchange(false);
+  const bool same = compared && !picture.ChangesSink() && picture.Fingerprint() == lastPicture_ &&
+                    w == lastWidth_ && h == lastHeight_;
+  if (same && needed) ++picturesRepeated_;
+  if (!same || needed) {
+    lastPicture_ = picture.Fingerprint();
+    lastWidth_ = compared ? w : -1;
+    lastHeight_ = h;
+    renderer_->Show(std::move(picture), w, h);
+    ++picturesRecorded_;
+  }
   if (stepPictureWanted_) {
     stepPicture_ = picturesRecorded_;
     stepPictureWanted_ = false;

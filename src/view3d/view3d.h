@@ -64,6 +64,10 @@ class CView3d : public QWidget, public IPlaybackView, public kw::workspace::IAni
   QOpenGLContext* context() const;
   // Pictures drawn on the window, and the user-interface thread's part of them (recording).
   int64_t PicturesShown() const;
+  // Pictures handed to the renderer, and those of them that repeat the one before for the
+  // window's sake (a paint, an expose).
+  int64_t PicturesRecorded() const { return picturesRecorded_; }
+  int64_t PicturesRepeated() const { return picturesRepeated_; }
   double DrawingMsTotal() const;
   double DrawingMsLongest() const;
   double RecordingMsTotal() const { return recordingMsTotal_; }
@@ -215,6 +219,12 @@ class CView3d : public QWidget, public IPlaybackView, public kw::workspace::IAni
   int64_t picturesRecorded_ = 0;
   int64_t stepPicture_ = 0;
   bool stepPictureWanted_ = false;
+  // The last picture handed to the renderer (its fingerprint and size): a picture that draws the
+  // same is not drawn again, unless the window needs it (a paint, an expose).
+  uint64_t lastPicture_ = 0;
+  int32_t lastWidth_ = -1, lastHeight_ = -1;
+  std::atomic<bool> pictureNeeded_{true};
+  int64_t picturesRepeated_ = 0;
   double recordingMsTotal_ = 0.0;
   double recordingMsLongest_ = 0.0;
   QTimer timer_;

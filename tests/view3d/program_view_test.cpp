@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -92,6 +93,43 @@ TEST_F(ProgramViewTest, TheWalkingTrialPlaysWithItsMarkersPlatformsAndVectors) {
     for (int x = 0; x < picture.width(); x += 4) lit += picture.pixelColor(x, y) != QColor(0, 0, 0) ? 1 : 0;
   EXPECT_GT(lit, 100);
   if (const char* folder = std::getenv("KESTROVA_SCREENSHOTS")) picture.save(QString(folder) + "/walking.png");
+}
+
+// Outside real time too the view draws only what changed: the paused trial draws no picture over
+// 3 s (each tick drew one, 2 a second), and a frame moved to is drawn at the next tick.
+TEST_F(ProgramViewTest, ThePausedTrialDrawsNoPictureUntilSomethingChanges) {
+  if (!std::filesystem::exists(kWalking)) GTEST_SKIP() << "sample file absent: " << kWalking;
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  CMainFrame* frame = StartWithTheWalkingTrial();
+  ASSERT_NE(frame, nullptr);
+  auto* view = dynamic_cast<kw::view3d::CView3d*>(frame->View3d());
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  frame->SwitchToMode(1, false);
+  CAnimationControlDlgBar* bar = frame->AnimationBar();
+  ASSERT_NE(bar, nullptr);
+  if (bar->IsPlaying()) bar->OnPlayPause();
+  ASSERT_FALSE(bar->IsPlaying());
+  // Pictures of something changed: those handed to the renderer but the repeats the window
+  // needed (an expose after another window covered it, on a shared X server).
+  const auto changed = [view] { return view->PicturesRecorded() - view->PicturesRepeated(); };
+  // The pictures of the pause, until none has come for a second (at most 10 s: a view that draws
+  // at every tick never rests).
+  QElapsedTimer quiet, settling;
+  quiet.start();
+  settling.start();
+  for (int64_t last = changed(); quiet.elapsed() < 1000 && settling.elapsed() < 10000;) {
+    QTest::qWait(50);
+    if (changed() != last) last = changed(), quiet.restart();
+  }
+  const int64_t before = changed();
+  QTest::qWait(3000);
+  EXPECT_EQ(changed() - before, 0);
+  EXPECT_FALSE(view->FastTimer());
+  // A frame typed in the bar is drawn.
+  const int64_t still = changed();
+  bar->SetCurrentFrame(view->SceneRef().currentFrame > 100 ? 50 : 200);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return changed() > still; }, 3000));
 }
 
 // A two-second clip made by ffmpeg, attached to the walking trial, runs while the animation plays

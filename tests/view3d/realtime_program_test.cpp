@@ -5,7 +5,9 @@
 // display, alone.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
@@ -449,6 +451,60 @@ TEST_F(RealTimeProgramTest, AModelFromTheStreamWithoutOneSaysItNeedsALiveStream)
   EXPECT_EQ(ui.boxes[0].text, kw::document::kNeedsLiveStreamText);
   EXPECT_EQ(ui.boxes[0].text.find("not available"), std::string::npos);
   EXPECT_EQ(g_pWorkspaceModelList->currentModel, nullptr);
+}
+
+
+// A modal dialog opened from an event while streaming (its own event loop inside the handler)
+// leaves the frames applied as they come; closing it goes back to the program as before.
+TEST_F(RealTimeProgramTest, FramesAreAppliedWhileAModalDialogIsOpen) {
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  kw::realtime::testing::LoopbackStreamServer server;
+  CMainFrame* frame = StartStreaming(server);
+  ASSERT_NE(frame, nullptr);
+  std::vector<std::string> datagrams;
+  for (int32_t f = 1; f <= 240; ++f)
+    datagrams.push_back(kw::realtime::BuildFrameDatagram(kw::realtime::BuildLabDocument(Markers(f)), f));
+  const int64_t before = Applied(*frame);
+  int64_t appliedWhileOpen = -1;
+  bool closed = false;
+  QTimer::singleShot(0, frame, [&] {
+    QDialog dialog(frame);
+    QTimer::singleShot(0, &dialog, [&] { server.StartReplay(datagrams, 480.0); });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
+      if (Applied(*frame) - before < 240 && server.DatagramsSent() < 240) return;
+      QTest::qWait(100);  // the last datagrams
+      appliedWhileOpen = Applied(*frame) - before;
+      dialog.accept();
+    });
+    poll.start(20);
+    QTimer::singleShot(10000, &dialog, [&] { dialog.reject(); });
+    dialog.exec();
+    closed = true;
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 15000));
+  server.StopReplay();
+  EXPECT_EQ(appliedWhileOpen, 240);
+  ASSERT_TRUE(StreamABurst(*frame, server, 20));
+  frame->StreamingClient()->Disconnect();
+}
+
+// The program closed while a fast stream still comes in (outside any event, frames being applied
+// on the frame socket's thread) ends cleanly.
+TEST_F(RealTimeProgramTest, TheProgramClosesDuringAFastStream) {
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  kw::realtime::testing::LoopbackStreamServer server;
+  CMainFrame* frame = StartStreaming(server);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(frame->Router().Dispatch(kw::realtime::ui::kViewRealTimeDataCommand));
+  std::vector<std::string> datagrams;
+  for (int32_t f = 1; f <= 5000; ++f)
+    datagrams.push_back(kw::realtime::BuildFrameDatagram(kw::realtime::BuildLabDocument(ManyMarkers(f)), f));
+  server.StartReplay(datagrams, 2000.0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Applied(*frame) >= 200; }, 10000));
+  app.ExitInstance();
+  EXPECT_EQ(app.MainFrame(), nullptr);
+  server.StopReplay();
 }
 
 }  // namespace

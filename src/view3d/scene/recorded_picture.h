@@ -31,18 +31,26 @@ class RecordedPicture {
  public:
   void Replay(IDrawSink& sink, ReplayIds& ids) const;
   size_t CallCount() const { return calls_.size(); }
+  // A hash of every call with its arguments: two pictures with the same one draw the same.
+  uint64_t Fingerprint() const { return fingerprint_; }
+  // Whether replaying it makes or removes display lists or textures in the sink (such a picture
+  // is replayed even where it draws what the one before drew).
+  bool ChangesSink() const { return changesSink_; }
 
  private:
   friend class PictureRecorder;
   std::vector<std::function<void(IDrawSink&, ReplayIds&)>> calls_;
+  uint64_t fingerprint_ = 14695981039346656037ull;
+  bool changesSink_ = false;
 };
 
 class PictureRecorder : public IDrawSink {
  public:
   PictureRecorder();
 
-  // Starts a picture (a selection pass when selection is set) under an identity modelview.
-  void Start(bool selection);
+  // Starts a picture (a selection pass when selection is set) under an identity modelview;
+  // fingerprinted: whether its calls are hashed into its fingerprint (else it is 0).
+  void Start(bool selection, bool fingerprinted = false);
   // The picture recorded since Start; the recorder is empty again.
   RecordedPicture Take();
 
@@ -90,9 +98,19 @@ class PictureRecorder : public IDrawSink {
 
  private:
   void Add(std::function<void(IDrawSink&, ReplayIds&)> call) { picture_.calls_.push_back(std::move(call)); }
+  // Adds the bytes to the picture's fingerprint.
+  void Mix(const void* bytes, size_t size);
+  // Adds the call's kind (each method its own) and its plain arguments.
+  template <typename... Values>
+  void Note(char kind, const Values&... values) {
+    if (!fingerprinted_) return;
+    Mix(&kind, 1);
+    (Mix(&values, sizeof values), ...);
+  }
 
   RecordedPicture picture_;
   bool selection_ = false;
+  bool fingerprinted_ = false;
   std::vector<Mat4> modelview_;
   uint32_t nextList_ = 1;
   uint32_t nextTexture_ = 1;

@@ -115,5 +115,54 @@ TEST_F(RecordedPictureTest, ListsTexturesAndMeshesKeepTheirMeaningInTheReplay) {
   EXPECT_TRUE(ids.lists.empty());
 }
 
+
+// A fingerprinted picture's fingerprint is that of its calls: the scene drawn again gives the same,
+// a frame moved, a mesh vertex moved or a text changed gives another; a picture that makes or
+// removes lists or textures says it changes the sink.
+TEST_F(RecordedPictureTest, AFingerprintFollowsEveryCallAndItsArguments) {
+  PictureRecorder recorder;
+  const auto record = [&](int32_t frame) {
+    scene->currentFrame = frame;
+    recorder.Start(false, true);
+    scene->Render(recorder, RenderMode::Normal, 400, 300);
+    return recorder.Take();
+  };
+  // The first picture compiles the scene's lists.
+  EXPECT_TRUE(record(1).ChangesSink());
+  const RecordedPicture first = record(1), again = record(1), moved = record(2);
+  EXPECT_FALSE(first.ChangesSink());
+  EXPECT_EQ(again.Fingerprint(), first.Fingerprint());
+  EXPECT_NE(moved.Fingerprint(), first.Fingerprint());
+
+  const std::vector<float> normals = {0, 0, 1};
+  const std::vector<int32_t> faces = {3, 0, 1, 2, 0}, faceNormals = {0, 0, 0};
+  const auto mesh = [&](float x, const std::string& text) {
+    const std::vector<float> vertices = {0, 0, 0, x, 0, 0, 0, 1, 0};
+    recorder.Start(false, true);
+    recorder.DrawMesh({vertices.data(), normals.data(), faces.data(), faceNormals.data(), 1});
+    recorder.DrawString(text, 1.0f, true, false);
+    return recorder.Take();
+  };
+  const RecordedPicture plain = mesh(1, "A");
+  EXPECT_FALSE(plain.ChangesSink());
+  EXPECT_EQ(mesh(1, "A").Fingerprint(), plain.Fingerprint());
+  EXPECT_NE(mesh(1.5f, "A").Fingerprint(), plain.Fingerprint());
+  EXPECT_NE(mesh(1, "B").Fingerprint(), plain.Fingerprint());
+
+  recorder.Start(false, true);
+  const uint32_t list = recorder.NewListIds(1);
+  EXPECT_TRUE(recorder.Take().ChangesSink());
+  recorder.Start(false, true);
+  recorder.CallList(list);
+  EXPECT_FALSE(recorder.Take().ChangesSink());
+  const std::vector<uint8_t> pixels(4, 255);
+  recorder.Start(false, true);
+  recorder.CreateTexture(1, 1, pixels.data());
+  EXPECT_TRUE(recorder.Take().ChangesSink());
+  recorder.Start(false, true);
+  recorder.DeleteLists(list, 1);
+  EXPECT_TRUE(recorder.Take().ChangesSink());
+}
+
 }  // namespace
 }  // namespace scene_test
