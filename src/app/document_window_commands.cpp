@@ -187,9 +187,9 @@ DocumentWindowFrame::DocumentWindowFrame(CMainFrame& frame, std::function<CPipel
     ICameraPerspectiveWindow* installed = SetCameraPerspectiveWindow(nullptr);
     if (installed != window) SetCameraPerspectiveWindow(installed);
   });
+  // The frame docks it beside the report's page.
   editReport_ = new kw::reports::ui::CReportItemListWindow(&frame);
-  editReport_->setWindowFlag(Qt::Tool, true);
-  editReport_->hide();
+  frame.SetEditReportWindow(editReport_);
   previousView_ = g_pView3dState;
   previousCamera_ = g_pView3dCamera;
   // A 3D view publishes its own state; the frame's stands in until one exists.

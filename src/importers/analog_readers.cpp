@@ -111,15 +111,6 @@ std::string DecimalPoint(std::string_view field) {
   return text;
 }
 
-// A sample field read as the vendor programs read it: a number, DATA_NOT_FOUND (NaN), or else
-// its leading number (0 for text).
-float SampleValue(std::string_view field, bool notFoundAnyCase) {
-  float value = 0.0f;
-  if (ParseFloat(field, value)) return value;
-  if (notFoundAnyCase ? EqualsNoCase(field, "DATA_NOT_FOUND") : field == "DATA_NOT_FOUND") return kNotFound;
-  return static_cast<float>(LeadingNumber(field));
-}
-
 // Half away from zero, as a double; the caller checks the range.
 double RoundedHalfAway(double value) { return value < 0.0 ? std::ceil(value - 0.5) : std::floor(value + 0.5); }
 
@@ -150,21 +141,6 @@ class CellBudget {
 constexpr const char* kTooManyCells =
     "\tError! Processing aborted because the file's channels and sample lines are more than its bytes hold";
 
-// Appends one sample line's fields to the channels: channel k takes field first + k (0 when the
-// line has no such field).
-void AppendSampleLine(std::vector<AnalogFileChannel>& channels, std::string_view line, Split split, bool commas,
-                      size_t first, bool notFoundAnyCase) {
-  LineFields cursor(line, split, commas);
-  std::string_view field;
-  size_t index = 0;
-  size_t k = 0;
-  while (k < channels.size() && cursor.Next(field)) {
-    if (index++ < first) continue;
-    channels[k++].samples.push_back(SampleValue(field, notFoundAnyCase));
-  }
-  for (; k < channels.size(); ++k) channels[k].samples.push_back(0.0f);
-}
-
 std::vector<AnalogFileChannel> DefaultChannels(const char* prefix, size_t count, bool numbered = true) {
   std::vector<AnalogFileChannel> channels(count);
   for (size_t k = 0; k < count; ++k) {
@@ -186,41 +162,39 @@ bool LeftOutCutLine(const TextLines& lines, std::string_view line, AnalogFileRea
   return true;
 }
 
-// Reads every line from the lines' position as one sample of the channels (fields from first on).
-bool ReadSampleLines(TextLines& lines, AnalogFileRead& read, CellBudget& budget, Split split, bool commas,
-                     size_t first, bool notFoundAnyCase) {
-  std::string_view line;
-  while (NextLine(lines, commas, line)) {
-    if (!budget.Take(read.channels.size())) return false;
-    if (LeftOutCutLine(lines, line, read)) break;
-    AppendSampleLine(read.channels, line, split, commas, first, notFoundAnyCase);
-    ++read.sampleLines;
-  }
-  return true;
-}
-
 // Whether a line is one of samples: it begins with a number, or with a missing mark.
 bool IsSampleLine(std::string_view line) {
   return BeginsLikeANumber(line) ||
          (!line.empty() && IsMissingField(line.substr(0, line.find_first_of(" \t;,"))));
 }
 
+// Where a reader's sample lines stand and what they hold.
+struct SampleLayout {
+  // The fields a sample line holds at least (a time and one per channel).
+  size_t minFields = 1;
+  // The fields before it are no numbers the reader takes: they may hold anything.
+  size_t firstNumber = 0;
+  // Every line from the section's start is a sample line, whatever it begins with; otherwise only
+  // the lines that begin with a number are, and the others are header lines.
+  bool everyLine = false;
+};
+
 // The sample lines of a text from a position on, read in the number format their first lines give
 // (the separators and decimal mark of the laboratory's locale): no number is taken from half a
 // field, and a file whose lines hold no number format is refused.
 class SampleSection {
  public:
-  // minFields: the fields a sample line holds at least (a time and one per channel).
-  SampleSection(const TextLines& from, size_t minFields) : start_(from), minFields_(minFields) {
+  SampleSection(const TextLines& from, size_t minFields) : SampleSection(from, SampleLayout{minFields}) {}
+  SampleSection(const TextLines& from, const SampleLayout& layout) : start_(from), layout_(layout) {
     TextLines lines = from;
     std::vector<std::string_view> probe;
     std::string_view line;
     while (probe.size() < 16 && lines.Next(line)) {
-      if (!IsSampleLine(line) || IsCutLastLine(lines.Text(), line)) continue;
+      if (!IsSample(line) || IsCutLastLine(lines.Text(), line)) continue;
       if (first_.empty()) first_ = line;
       probe.push_back(line);
     }
-    format_ = DetectNumberFormat(probe, minFields);
+    format_ = DetectNumberFormat(probe, layout.minFields, layout.firstNumber);
   }
   // Whether the section has sample lines in no format the readers know.
   bool Unreadable() const { return !first_.empty() && !format_; }
@@ -229,32 +203,36 @@ class SampleSection {
     for (char& c : quoted)
       if (static_cast<unsigned char>(c) < 0x20) c = ' ';
     return "\tError! Processing aborted because line " + std::to_string(LineNumberOf(start_.Text(), first_)) +
-           " (\"" + quoted + "\") and the sample lines after it are not " + std::to_string(minFields_) +
-           " numbers each, separated by tabs, blanks, semicolons or commas";
+           " (\"" + quoted + "\") and the sample lines after it are not " + std::to_string(layout_.minFields) +
+           (layout_.firstNumber == 0 ? " numbers each"
+                                     : " fields each, numbers from field " + std::to_string(layout_.firstNumber + 1) + " on") +
+           ", separated by tabs, blanks, semicolons or commas";
   }
   NumberFormat Format() const { return format_.value_or(NumberFormat{}); }
 
-  // Calls row(fields) for each sample line, in order. A line that does not begin with a number is
-  // passed over (header lines for which header holds silently, the others named in one warning); a
-  // last line that the end of the text cuts is left out with a warning. False when the lines pass
-  // the budget.
+  enum class End { done, overBudget, stopped };
+  // Calls row(fields, format) for each sample line, in order; a row that answers false stops the
+  // walk. A line that does not begin with a number is passed over (header lines for which header
+  // holds silently, the others named in one warning) unless every line is a sample line; a last
+  // line that the end of the text cuts is left out with a warning.
   template <typename Header, typename Row>
-  bool ForEach(AnalogFileRead& read, CellBudget& budget, Header header, Row row) {
+  End ForEach(AnalogFileRead& read, CellBudget& budget, Header header, Row row) {
     TextLines lines = start_;
     std::vector<std::string_view> fields;
     std::string_view line, firstSkipped;
     size_t skipped = 0;
     const NumberFormat format = Format();
-    while (lines.Next(line)) {
-      if (!IsSampleLine(line)) {
+    End end = End::done;
+    while (end == End::done && lines.Next(line)) {
+      if (!IsSample(line)) {
         if (header(line)) continue;
         if (skipped++ == 0) firstSkipped = line;
         continue;
       }
-      if (!budget.Take(read.channels.size())) return false;
+      if (!budget.Take(read.channels.size())) return End::overBudget;
       if (LeftOutCutLine(lines, line, read)) break;
       SplitNumberFields(line, format, fields);
-      row(fields, format);
+      if (!row(fields, format)) end = End::stopped;
       ++read.sampleLines;
     }
     if (skipped > 0) {
@@ -267,12 +245,14 @@ class SampleSection {
                std::to_string(LineNumberOf(start_.Text(), firstSkipped)) + " (\"" + quoted + "\")",
            10});
     }
-    return true;
+    return end;
   }
 
  private:
+  bool IsSample(std::string_view line) const { return layout_.everyLine || IsSampleLine(line); }
+
   TextLines start_;
-  size_t minFields_;
+  SampleLayout layout_;
   std::string_view first_;
   std::optional<NumberFormat> format_;
 };
@@ -296,11 +276,39 @@ void NoteNotNumbers(AnalogFileRead& read, size_t notNumbers, NumberFormat format
                         10});
 }
 
+// Reads the section's sample lines through row (as SampleSection::ForEach calls it). False with the
+// refusal in read for lines in no number format, for lines past the budget, and for a row that
+// stopped the walk (which gives the refusal itself).
+template <typename Header, typename Row>
+bool ReadSampleRows(SampleSection& section, AnalogFileRead& read, CellBudget& budget, Header header, Row row) {
+  if (!read.channels.empty() && section.Unreadable()) {
+    read = Refused(std::move(read), section.UnreadableReason(), kErrorSeverity);
+    return false;
+  }
+  switch (section.ForEach(read, budget, header, row)) {
+    case SampleSection::End::done:
+      return true;
+    case SampleSection::End::overBudget:
+      read = Refused(std::move(read), kTooManyCells);
+      return false;
+    case SampleSection::End::stopped:
+      break;
+  }
+  read.channels.clear();
+  read.ok = false;
+  return false;
+}
+
 // How a reader takes the cells of its sample lines.
 struct SampleColumns {
   // Channel k is field columns[k] of a line (first + k when columns is empty).
   std::vector<size_t> columns;
   size_t first = 0;
+  // Channel k is field (the line's field count) - channels + k: the channels are the line's last
+  // fields (a line with more fields before them feeds them still). Empty fields at the end past
+  // wholeRow fields (a separator that ends the line) hold no channel.
+  bool fromEnd = false;
+  size_t wholeRow = 0;
   // A missing mark, and a field that is not a number, give this (an empty field gives 0).
   float missing = kNotFound;
   // Chart: a line whose time (field 0) is negative keeps its place with 0 in every channel.
@@ -312,26 +320,30 @@ struct SampleColumns {
 template <typename Header>
 bool ReadSampleColumns(SampleSection& section, AnalogFileRead& read, CellBudget& budget,
                        const SampleColumns& how, Header header) {
-  if (!read.channels.empty() && section.Unreadable()) {
-    read = Refused(std::move(read), section.UnreadableReason(), kErrorSeverity);
-    return false;
-  }
   size_t notNumbers = 0;
-  const bool done = section.ForEach(
-      read, budget, header, [&](const std::vector<std::string_view>& fields, NumberFormat format) {
-        float time = 0.0f;
-        const bool zeros = how.negativeTimeGivesZeros && !fields.empty() &&
-                           ParseFormatNumber(fields[0], format, time) && time < 0.0f;
-        for (size_t k = 0; k < read.channels.size(); ++k) {
-          const size_t column = how.columns.empty() ? how.first + k : how.columns[k];
-          read.channels[k].samples.push_back(
-              zeros ? 0.0f : FormatCell(Field(fields, column), format, 0.0f, how.missing, notNumbers));
-        }
-      });
-  if (!done) {
-    read = Refused(std::move(read), kTooManyCells);
+  const size_t n = read.channels.size();
+  if (!ReadSampleRows(section, read, budget, header,
+                      [&](const std::vector<std::string_view>& fields, NumberFormat format) {
+                        float time = 0.0f;
+                        const bool zeros = how.negativeTimeGivesZeros && !fields.empty() &&
+                                           ParseFormatNumber(fields[0], format, time) && time < 0.0f;
+                        size_t count = fields.size();
+                        if (how.fromEnd)
+                          while (count > how.wholeRow && fields[count - 1].empty()) --count;
+                        for (size_t k = 0; k < n; ++k) {
+                          float value = 0.0f;
+                          if (how.fromEnd) {
+                            if (count + k >= n)
+                              value = FormatCell(Field(fields, count + k - n), format, 0.0f, how.missing, notNumbers);
+                          } else if (!zeros) {
+                            const size_t column = how.columns.empty() ? how.first + k : how.columns[k];
+                            value = FormatCell(Field(fields, column), format, 0.0f, how.missing, notNumbers);
+                          }
+                          read.channels[k].samples.push_back(value);
+                        }
+                        return true;
+                      }))
     return false;
-  }
   NoteNotNumbers(read, notNumbers, section.Format(), how.missing == 0.0f ? "0" : "missing");
   return true;
 }
@@ -347,6 +359,19 @@ std::string TitleText(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t\r\n\f\v;,");
   if (first == std::string_view::npos) return {};
   return std::string(text.substr(first, text.find_last_not_of(" \t\r\n\f\v;,") + 1 - first));
+}
+
+// The column titles of a line over sample lines in a format: titles may hold blanks ("EMG 1"), so
+// only tabs and the format's separator divide them. Each is trimmed.
+std::vector<std::string_view> TitleFields(std::string_view title, NumberFormat format) {
+  std::vector<std::string_view> titles;
+  const char separators[] = {'\t', format.separator, '\0'};
+  for (size_t at; (at = title.find_first_of(separators)) != std::string_view::npos;) {
+    titles.push_back(TrimmedView(title.substr(0, at)));
+    title.remove_prefix(at + 1);
+  }
+  titles.push_back(TrimmedView(title));
+  return titles;
 }
 
 // The first line (from the start) for which found holds; false at the end of the text.
@@ -375,23 +400,31 @@ std::string NumberedChannelLabel(const char* prefix, int64_t k) {
 
 namespace {
 
-// Headerless columns: the first line's fields give the channels (prefix001 ...), and every line,
-// the first included, is one sample of each; a missing field is 0.
+// Headerless columns: the first sample line's fields give the channels (prefix001 ...), and every
+// sample line, the first included, is one sample of each; a missing field is 0. The lines are read
+// in the separators and decimal mark they are written with; a line that does not begin with a
+// number is no sample.
 AnalogFileRead ReadHeaderlessColumns(std::string_view text, const char* prefix, const char* units) {
   AnalogFileRead read;
   read.ok = true;
   TextLines lines(text);
+  SampleSection section(lines, 1);
   std::string_view line;
-  if (!NextLine(lines, true, line)) return read;
-  read.channels = DefaultChannels(prefix, FieldsOf(line, Split::tabsAndBlanks, true).size());
+  while (lines.Next(line) && !IsSampleLine(line)) {
+  }
+  if (line.empty()) return read;
+  std::vector<std::string_view> fields;
+  SplitNumberFields(line, section.Format(), fields);
+  // A separator that ends the line encloses no column.
+  read.channels = DefaultChannels(prefix, std::max<size_t>(CountFilledFields(fields), 1));
   const size_t expected = text.size() / (line.size() + 1) + 1;
   for (AnalogFileChannel& channel : read.channels) {
     channel.units = units;
     channel.samples.reserve(expected);
   }
-  lines.Rewind();
   CellBudget budget(text);
-  if (!ReadSampleLines(lines, read, budget, Split::tabsAndBlanks, true, 0, true)) return Refused(read, kTooManyCells);
+  if (!ReadSampleColumns(section, read, budget, SampleColumns{}, NoHeaderLines)) return read;
+  read.ok = true;
   return read;
 }
 
@@ -404,23 +437,27 @@ AnalogFileRead ReadAmtiAnalogText(std::string_view text) { return ReadHeaderless
 namespace {
 
 // The rate of an Arsalis file: column 4 of the third sample row, checked against the spacing of
-// the column 5 times of rows 5 to 8; 0 with the reason in notes when it cannot be established.
-double ArsalisRate(std::string_view text, std::vector<ReaderNote>& notes) {
-  TextLines lines(text);
+// the column 5 times of rows 5 to 8, read in the rows' format (a row the end of the file cuts is
+// none of them); 0 with the reason in notes when it cannot be established.
+double ArsalisRate(TextLines rows, NumberFormat format, std::vector<ReaderNote>& notes) {
+  std::vector<std::string_view> sample;
   std::string_view line;
-  std::vector<std::string_view> rows;
-  while (rows.size() < 9 && NextLine(lines, false, line)) rows.push_back(line);
-  constexpr const char* kTooFew = "Couldn't read enough data rows to compute the sampling Frequency";
-  if (rows.size() < 9) {
-    notes.push_back({kTooFew, 9});
+  while (sample.size() < 8 && NextLine(rows, false, line))
+    if (!IsCutLastLine(rows.Text(), line)) sample.push_back(line);
+  if (sample.size() < 8) {
+    notes.push_back({"Couldn't read enough data rows to compute the sampling Frequency", 9});
     return 0.0;
   }
+  std::vector<std::string_view> fields;
   auto column = [&](size_t row, size_t c) {
-    return LeadingNumber(Field(FieldsOf(rows[row], Split::tabsAndBlanks, false), c));
+    SplitNumberFields(sample[row], format, fields);
+    float value = 0.0f;
+    return ParseFormatNumber(Field(fields, c), format, value) ? static_cast<double>(value)
+                                                              : LeadingNumber(Field(fields, c));
   };
-  const double header = RoundedHalfAway(column(3, 3));
-  const double t1 = column(5, 4);
-  const double t4 = column(8, 4);
+  const double header = RoundedHalfAway(column(2, 3));
+  const double t1 = column(4, 4);
+  const double t4 = column(7, 4);
   const double spacing = (t4 - t1) / 3.0;
   if (!(spacing > 0.0) || !std::isfinite(spacing)) {
     notes.push_back({"Could not compute the analog sampling frequency", 9});
@@ -441,10 +478,17 @@ AnalogFileRead ReadArsalisAnalogText(std::string_view text) {
   TextLines lines(text);
   std::string_view title;
   if (!NextLine(lines, false, title)) return Refused(read, "Couldn't read the first line from the file header");
-  const std::vector<std::string_view> titles = FieldsOf(title, Split::tabsOnly, false);
+  // Every row after the title: the rate (column 4), the time in milliseconds (column 5) and the
+  // channels, in the file's own separators and decimal mark; columns 1 to 3 may hold anything.
+  SampleLayout layout;
+  layout.minFields = 5;
+  layout.firstNumber = 3;
+  layout.everyLine = true;
+  SampleSection section(lines, layout);
+  const std::vector<std::string_view> titles = TitleFields(title, section.Format());
   if (!EqualsNoCase(Field(titles, 4), "Time (ms)"))
     return Refused(read, "\tWarning! Kestrova expects Time (ms) to be in column 5");
-  read.rate = ArsalisRate(text, read.notes);
+  read.rate = ArsalisRate(lines, section.Format(), read.notes);
   if (!(read.rate > 0.0))
     return Refused(read, "Warning! Kestrova expects the analog frequency to be greater than 0");
   if (titles.size() <= 5) return Refused(read, "No Analog Signals were added to the c3d file");
@@ -467,19 +511,12 @@ AnalogFileRead ReadArsalisAnalogText(std::string_view text) {
     }
     read.channels.push_back(std::move(channel));
   }
-  const size_t n = read.channels.size();
+  // The channels are each row's last fields.
+  SampleColumns how;
+  how.fromEnd = true;
+  how.wholeRow = titles.size();
   CellBudget budget(text);
-  std::string_view row;
-  while (NextLine(lines, false, row)) {
-    if (!budget.Take(n)) return Refused(read, kTooManyCells);
-    const std::vector<std::string_view> fields = FieldsOf(row, Split::tabsAndBlanks, false);
-    // The channels are the row's last n fields.
-    for (size_t j = 0; j < n; ++j) {
-      const size_t at = fields.size() + j;
-      read.channels[j].samples.push_back(at >= n ? SampleValue(Field(fields, at - n), true) : 0.0f);
-    }
-    ++read.sampleLines;
-  }
+  if (!ReadSampleColumns(section, read, budget, how, NoHeaderLines)) return read;
   read.ok = true;
   return read;
 }
@@ -717,19 +754,7 @@ std::vector<size_t> DelsysChannelColumns(std::string_view title, NumberFormat fo
                                          size_t channels) {
   std::vector<size_t> columns;
   if (!title.empty()) {
-    // Titles may hold blanks ("EMG 1"): they are separated by tabs and the file's separator.
-    std::vector<std::string_view> titles;
-    if (format.separator == '\t') {
-      titles = FieldsOf(title, Split::tabsOnly, false);
-    } else {
-      std::string_view rest = title;
-      for (size_t at;
-           (at = rest.find_first_of(std::string{'\t', format.separator})) != std::string_view::npos;) {
-        titles.push_back(TrimmedView(rest.substr(0, at)));
-        rest.remove_prefix(at + 1);
-      }
-      titles.push_back(TrimmedView(rest));
-    }
+    const std::vector<std::string_view> titles = TitleFields(title, format);
     for (size_t i = 0; i < titles.size(); ++i) {
       const std::string_view t = TrimmedView(titles[i]);
       const bool time = StartsWithNoCase(t, "X[") || EqualsNoCase(t, "X") || StartsWithNoCase(t, "Time");
@@ -911,7 +936,16 @@ AnalogFileRead ReadDelsysAnalogText(std::string_view text) {
 
 AnalogFileRead ReadMicrostrainAnalogText(std::string_view text, int64_t counterLimit) {
   AnalogFileRead read;
-  auto fields = [](std::string_view l) { return FieldsOf(l, Split::tabsOnly, true); };
+  // Keyword and channel lines: fields at tabs and commas, or the semicolons of another locale.
+  auto fields = [](std::string_view l) {
+    std::vector<std::string_view> out;
+    for (size_t at; (at = l.find_first_of("\t,;")) != std::string_view::npos;) {
+      out.push_back(TrimmedView(l.substr(0, at)));
+      l.remove_prefix(at + 1);
+    }
+    out.push_back(TrimmedView(l));
+    return out;
+  };
   auto keyword = [&](const char* word) {
     return [&fields, word](std::string_view l) { return EqualsNoCase(Field(fields(l), 0), word); };
   };
@@ -954,34 +988,45 @@ AnalogFileRead ReadMicrostrainAnalogText(std::string_view text, int64_t counterL
     read.ok = true;
     return read;
   }
+  // The data lines: the sample counter and one value per channel, in the file's own separators
+  // and decimal mark.
+  SampleSection section(data, read.channels.size() + 1);
   CellBudget budget(text);
   int64_t count = 0;  // the lines read, with the counters a jump skipped
   int64_t previous = -1;
   int64_t wentBack = 0;
   int64_t firstBackFrom = 0;
   int64_t firstBackTo = 0;
-  while (NextLine(data, true, line)) {
-    if (!budget.Take(read.channels.size())) return Refused(read, kTooManyCells);
-    const std::vector<std::string_view> f = fields(line);
-    const int64_t counter = LeadingInt32(Field(f, 0));
-    if (counter < 0 || counter > counterLimit) {
-      return Refused(read, "\tError! Processing aborted because the sample counter " + std::to_string(counter) +
-                               " lies outside 0 to " + std::to_string(counterLimit));
-    }
-    if (counter <= previous && wentBack++ == 0) {
-      firstBackFrom = previous;
-      firstBackTo = counter;
-    }
-    previous = counter;
-    // Counters skipped leave 0.0; the sample of counter c lands at index c + 1.
-    count = std::max(count, counter) + 1;
-    const size_t index = static_cast<size_t>(counter) + 1;
-    for (size_t k = 0; k < read.channels.size(); ++k) {
-      std::vector<float>& samples = read.channels[k].samples;
-      if (samples.size() <= index) samples.resize(index + 1, 0.0f);
-      samples[index] = SampleValue(Field(f, k + 1), true);
-    }
-  }
+  size_t notNumbers = 0;
+  std::string stop;
+  const bool done = ReadSampleRows(
+      section, read, budget, NoHeaderLines, [&](const std::vector<std::string_view>& f, NumberFormat format) {
+        float number = 0.0f;
+        const int64_t counter = ParseFormatNumber(Field(f, 0), format, number)
+                                    ? static_cast<int64_t>(std::clamp(std::trunc(number), -1.0f, 4.0e9f))
+                                    : LeadingInt32(Field(f, 0));
+        if (counter < 0 || counter > counterLimit) {
+          stop = "\tError! Processing aborted because the sample counter " + std::to_string(counter) +
+                 " lies outside 0 to " + std::to_string(counterLimit);
+          return false;
+        }
+        if (counter <= previous && wentBack++ == 0) {
+          firstBackFrom = previous;
+          firstBackTo = counter;
+        }
+        previous = counter;
+        // Counters skipped leave 0.0; the sample of counter c lands at index c + 1.
+        count = std::max(count, counter) + 1;
+        const size_t index = static_cast<size_t>(counter) + 1;
+        for (size_t k = 0; k < read.channels.size(); ++k) {
+          std::vector<float>& samples = read.channels[k].samples;
+          if (samples.size() <= index) samples.resize(index + 1, 0.0f);
+          samples[index] = FormatCell(Field(f, k + 1), format, 0.0f, kNotFound, notNumbers);
+        }
+        return true;
+      });
+  if (!done) return stop.empty() ? read : Refused(std::move(read), stop);
+  NoteNotNumbers(read, notNumbers, section.Format(), "missing");
   if (wentBack > 0) {
     read.notes.push_back({"\tWarning! The sample counter went back " + std::to_string(wentBack) + " time(s), first from " +
                               std::to_string(firstBackFrom) + " to " + std::to_string(firstBackTo) +
@@ -1003,9 +1048,8 @@ AnalogFileRead ReadFsvTable(std::string_view text);
 
 AnalogFileRead ReadFsvAnalogText(std::string_view text) {
   // Another locale's separators and decimal commas: the same table with tabs and points.
-  if (const std::optional<NumberFormat> format = OtherLocale(text, "CHANNEL_GAIN", 1))
-    return ReadFsvTable(WithTabsAndPoints(text, *format));
-  return ReadFsvTable(text);
+  std::string owned;
+  return ReadFsvTable(TextInTabsAndPoints(text, "CHANNEL_GAIN", 1, owned));
 }
 
 namespace {
@@ -1141,15 +1185,24 @@ AnalogFileRead ReadRuntechAnalogText(std::string_view text) {
     channel.label = std::move(label);
     read.channels.push_back(std::move(channel));
   }
-  CellBudget budget(text);
-  for (; at < lines.size(); ++at) {
-    if (!budget.Take(read.channels.size())) return Refused(read, kTooManyCells);
-    const std::vector<std::string_view> f = TabFields(TrimmedView(lines[at]));
-    for (size_t i = 0; i < read.channels.size(); ++i)
-      read.channels[i].samples.push_back(static_cast<float>(LeadingNumber(Field(f, i + 2))));
-    ++read.sampleLines;
-  }
   read.ok = true;
+  if (at >= lines.size()) return read;
+  // The sample lines, each a line of the file from there on: channel i in field i + 2, in the
+  // file's own separators and decimal mark (fields 0 and 1 may hold anything).
+  TextLines samples(text);
+  std::string_view skipped;
+  while (samples.Rest().data() < lines[at].data() && samples.NextRaw(skipped)) {
+  }
+  SampleLayout layout;
+  layout.minFields = read.channels.size() + 2;
+  layout.firstNumber = 2;
+  layout.everyLine = true;
+  SampleSection section(samples, layout);
+  SampleColumns how;
+  how.first = 2;
+  how.missing = 0.0f;  // the field's number, as the file's program reads it: 0 for text
+  CellBudget budget(text);
+  if (!ReadSampleColumns(section, read, budget, how, NoHeaderLines)) return read;
   return read;
 }
 

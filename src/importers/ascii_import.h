@@ -16,6 +16,7 @@
 
 #include "importers/analog_readers.h"
 #include "importers/c3d_model.h"
+#include "importers/number_format.h"
 #include "importers/text_bytes.h"
 
 namespace kw::importers {
@@ -124,6 +125,8 @@ class KWAsciiBasedC3DFile : public c3d {
   // after, when it is given) hold at least minFields numbers only with semicolons or commas between
   // their fields or with decimal commas, the text is read on as the same text with tabs and points.
   void ReadInTabsAndPoints(std::string_view after, size_t minFields);
+  // The text is read on as the same text with tabs and points, written as it is in the format.
+  void ReadInTabsAndPoints(NumberFormat format);
   // The rows the text holds from lines' position on at the most (its line ends and one).
   size_t CountRowsAhead(const TextLines& lines);
   // An integer parameter, or a float one for a count past 16 bits.

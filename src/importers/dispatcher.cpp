@@ -150,11 +150,14 @@ CompanionAnalogImport& CompanionImport() {
 // the file cannot be read or the parser refuses it.
 template <typename Recording, typename Parse, typename Make>
 std::unique_ptr<C3DFile> ReadVendorMotionFile(const std::string& path, CDataTable* table, const std::string& name,
-                                              Parse parse, Make make, std::string& error) {
+                                              Parse parse, Make make, std::string& error,
+                                              std::vector<std::string>* warnings = nullptr) {
   std::string bytes;
   if (!ReadFileBytes(fs::path(path), bytes, error)) return nullptr;
   Recording recording;
   if (!parse(bytes, recording, error)) return nullptr;
+  if constexpr (requires { recording.warnings; })
+    if (warnings != nullptr) *warnings = recording.warnings;
   return make(recording, table, name);
 }
 
@@ -374,7 +377,10 @@ bool OpenWorkspace(const Opening& o) {
 
 bool OpenNormalDataText(const Opening& o) {
   std::string error;
-  return ImportNormalDataFile(o.path, error) ? o.Read() : o.Refuse(error);
+  std::vector<std::string> warnings;
+  if (!ImportNormalDataFile(o.path, error, &warnings)) return o.Refuse(error);
+  o.report.Warnings(warnings);
+  return o.Read();
 }
 
 bool OpenNormalDataArchive(const Opening& o) {
@@ -399,7 +405,9 @@ bool OpenText(const Opening& o) {
   // A normal-data export that no motion reader takes is read as normal data.
   std::string bytes, reason;
   if (ReadFileBytes(fs::path(o.path), bytes, reason) && KWAsciiBasedC3DFile(bytes, o.path).Format() == "normal data") {
-    if (!ImportNormalDataFile(o.path, reason)) return o.Refuse(reason);
+    std::vector<std::string> warnings;
+    if (!ImportNormalDataFile(o.path, reason, &warnings)) return o.Refuse(reason);
+    o.report.Warnings(warnings);
     return o.Read();
   }
   return o.Refuse(error);
@@ -437,7 +445,10 @@ bool OpenSimm(const Opening& o) {
 
 bool OpenGcd(const Opening& o) {
   std::string error;
-  return ReadGcdIntoTable(o.path, *g_pDataTable, error) ? o.Read() : o.Refuse(error);
+  std::vector<std::string> warnings;
+  if (!ReadGcdIntoTable(o.path, *g_pDataTable, error, &warnings)) return o.Refuse(error);
+  o.report.Warnings(warnings);
+  return o.Read();
 }
 
 bool OpenPbr(const Opening& o) {
@@ -448,9 +459,10 @@ bool OpenPbr(const Opening& o) {
 template <typename Recording, auto Parse, auto Make>
 bool OpenVendorMotionFile(const Opening& o) {
   std::string error;
+  std::vector<std::string> warnings;
   std::unique_ptr<C3DFile> file =
-      ReadVendorMotionFile<Recording>(o.path, g_pDataTable, o.name, Parse, Make, error);
-  return file != nullptr ? o.AddMotionFile(std::move(file), {}) : o.Refuse(error);
+      ReadVendorMotionFile<Recording>(o.path, g_pDataTable, o.name, Parse, Make, error, &warnings);
+  return file != nullptr ? o.AddMotionFile(std::move(file), warnings) : o.Refuse(error);
 }
 
 bool OpenDudozazer(const Opening& o) {
@@ -488,6 +500,7 @@ bool OpenMri(const Opening& o) {
     o.report.Error(o.path + " could not be opened: its knee model could not be made: " + error);
     return false;
   }
+  o.report.Warnings(poses.warnings);
   RememberOpened(o.path);
   return true;
 }

@@ -72,10 +72,7 @@ std::string_view PeekLine(TrimmedLineReader lines) {
 bool ParseQuenvarText(std::string_view text, size_t sampleLimit, QuenvarFile& file, std::string& error) {
   file = QuenvarFile();
   std::string normalized;
-  if (const std::optional<NumberFormat> format = OtherLocale(text, "", 2)) {
-    normalized = WithTabsAndPoints(text, *format);
-    text = normalized;
-  }
+  text = TextInTabsAndPoints(text, "", 2, normalized);
   TrimmedLineReader lines(text);
   std::string_view line;
   if (!lines.ReadTrimmedLine(line)) {
@@ -164,6 +161,15 @@ std::string FillEmptyFields(std::string_view line, int platforms, int columnsPer
 
 bool ParseSurreyText(std::string_view text, size_t sampleLimit, SurreyFile& file, std::string& error) {
   file = SurreyFile();
+  // Rows of another locale (semicolons or tabs between the six values a platform, decimal commas)
+  // read as the same rows with commas and points.
+  std::string owned;
+  if (const std::optional<NumberFormat> format = OtherLocale(text, "vertical force", 6);
+      format && *format != NumberFormat{',', '.'}) {
+    owned = WithTabsAndPoints(text, *format);
+    std::replace(owned.begin(), owned.end(), '\t', ',');
+    text = owned;
+  }
   TrimmedLineReader lines(text);
   std::string_view line;
   int64_t platforms = 0;
@@ -198,6 +204,10 @@ bool ParseSurreyText(std::string_view text, size_t sampleLimit, SurreyFile& file
   file.samples = Channels(file.labels.size(), sampleLimit, text);
   for (size_t s = 0; s < sampleLimit && lines.ReadTrimmedLine(line); ++s) {
     if (!WithinBudget(s, file.labels.size(), text, error)) return false;
+    if (IsCutLastLine(text, line)) {
+      file.warnings.push_back(CutRowWarning(text, line, "sample " + std::to_string(s + 1)));
+      break;
+    }
     const std::string cells = FillEmptyFields(line, file.platforms, 6);
     for (size_t i = 0; i < file.labels.size(); ++i) file.samples[i].push_back(CellValue(GetCommaField(cells, i)));
   }
@@ -208,6 +218,8 @@ bool ParseSurreyText(std::string_view text, size_t sampleLimit, SurreyFile& file
 
 bool ParseWinternetText(std::string_view text, size_t sampleLimit, WinternetFile& file, std::string& error) {
   file = WinternetFile();
+  std::string owned;
+  text = TextInTabsAndPoints(text, "[DATA]", 1, owned);
   TrimmedLineReader lines(text);
   std::string_view line;
   auto find = [&](std::string_view section) {
@@ -280,6 +292,10 @@ bool ParseWinternetText(std::string_view text, size_t sampleLimit, WinternetFile
   file.samples = Channels(n, sampleLimit, text);
   for (size_t s = 0; s < sampleLimit && lines.ReadTrimmedLine(line); ++s) {
     if (!WithinBudget(s, n, text, error)) return false;
+    if (IsCutLastLine(text, line)) {
+      file.warnings.push_back("\tWarning! " + CutRowWarning(text, line, "sample " + std::to_string(s + 1)));
+      break;
+    }
     for (size_t j = 0; j < n; ++j) file.samples[j].push_back(CellValue(GetTabField(line, j)));
   }
   return true;

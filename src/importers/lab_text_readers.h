@@ -38,12 +38,14 @@ struct SurreyFile {
   double rate = 0.0;                // the "sampling rate" line's value
   std::vector<std::string> labels;  // "<name>_<platform>", at most 6 per platform
   std::vector<std::vector<float>> samples;  // per label, from its column
+  std::vector<std::string> warnings;        // a last line the end of the file cuts, left out
 };
 // A line with its empty cells filled with DATA_NOT_FOUND and the empty column after each block of
 // columnsPerPlatform columns removed, so that column i of the result is channel i.
 std::string FillEmptyFields(std::string_view line, int platforms, int columnsPerPlatform);
-// Refused, with the reason, when no column-header line ("vertical force ...") or no "Platform"
-// word comes before the data.
+// Rows written with semicolons or tabs between their values and decimal commas are read as the
+// same rows with commas and points. Refused, with the reason, when no column-header line
+// ("vertical force ...") or no "Platform" word comes before the data.
 bool ParseSurreyText(std::string_view text, size_t sampleLimit, SurreyFile& file, std::string& error);
 
 // ---- Winternet sectioned files ----
@@ -58,8 +60,9 @@ struct WinternetFile {
   std::vector<std::string> warnings;
   std::vector<std::vector<float>> samples;
 };
-// Refused with "Couldn't read the DEFINITIONS", "Couldn't read the COMMENT", "Couldn't find the
-// start of the DATA", or when ChannelCount is not 1 to 65535.
+// Data written with semicolons or commas between their values, or with decimal commas, are read
+// as the same data with tabs and points. Refused with "Couldn't read the DEFINITIONS", "Couldn't
+// read the COMMENT", "Couldn't find the start of the DATA", or when ChannelCount is not 1 to 65535.
 bool ParseWinternetText(std::string_view text, size_t sampleLimit, WinternetFile& file, std::string& error);
 
 }  // namespace kw::importers

@@ -54,7 +54,8 @@ bool IsMissingField(std::string_view field) {
          EqualsNoCase(field, "NaN");
 }
 
-std::optional<NumberFormat> DetectNumberFormat(const std::vector<std::string_view>& lines, size_t minFields) {
+std::optional<NumberFormat> DetectNumberFormat(const std::vector<std::string_view>& lines, size_t minFields,
+                                               size_t firstNumber) {
   const bool semicolons = std::any_of(
       lines.begin(), lines.end(), [](std::string_view l) { return l.find(';') != std::string_view::npos; });
   static constexpr NumberFormat kForms[] = {{';', ','}, {';', '.'}, {'\t', '.'}, {'\t', ','}, {',', '.'}};
@@ -66,7 +67,7 @@ std::optional<NumberFormat> DetectNumberFormat(const std::vector<std::string_vie
     for (size_t i = 0; holds && i < lines.size(); ++i) {
       SplitNumberFields(lines[i], form, fields);
       holds = fields.size() >= std::max<size_t>(minFields, 1);
-      for (size_t k = 0; holds && k < fields.size(); ++k) {
+      for (size_t k = firstNumber; holds && k < fields.size(); ++k) {
         float value = 0.0f;
         if (ParseFormatNumber(fields[k], form, value)) {
           anyNumber = true;
@@ -94,6 +95,14 @@ std::optional<NumberFormat> OtherLocale(std::string_view text, std::string_view 
   const std::optional<NumberFormat> format = DetectNumberFormat(probe, minFields);
   if (!format || *format == NumberFormat{}) return std::nullopt;
   return format;
+}
+
+std::string_view TextInTabsAndPoints(std::string_view text, std::string_view after, size_t minFields,
+                                     std::string& owned) {
+  const std::optional<NumberFormat> format = OtherLocale(text, after, minFields);
+  if (!format) return text;
+  owned = WithTabsAndPoints(text, *format);
+  return owned;
 }
 
 bool BeginsLikeANumber(std::string_view line) {

@@ -36,11 +36,13 @@ bool ParseFormatNumber(std::string_view field, NumberFormat format, float& value
 bool IsMissingField(std::string_view field);
 
 // The format under which every line has at least minFields fields (and at least one), each a
-// number or a missing mark, with at least one number among them. The forms are tried in this
-// order: semicolons with decimal commas, semicolons with points (only when a line holds a
-// semicolon), tabs or blanks with points, tabs or blanks with decimal commas, commas with points.
-// Nothing when no form holds.
-std::optional<NumberFormat> DetectNumberFormat(const std::vector<std::string_view>& lines, size_t minFields);
+// number or a missing mark, with at least one number among them; the fields before firstNumber
+// (which a reader does not take as numbers) may hold anything. The forms are tried in this order:
+// semicolons with decimal commas, semicolons with points (only when a line holds a semicolon), tabs
+// or blanks with points, tabs or blanks with decimal commas, commas with points. Nothing when no
+// form holds.
+std::optional<NumberFormat> DetectNumberFormat(const std::vector<std::string_view>& lines, size_t minFields,
+                                               size_t firstNumber = 0);
 
 // The text with tabs between fields and decimal points: each separator of the format becomes a
 // tab and, with decimal commas, each comma of a line that begins like a number (a digit, a sign or
@@ -53,6 +55,11 @@ std::string WithTabsAndPoints(std::string_view text, NumberFormat format);
 // when it is another than tabs or blanks with decimal points: semicolons or commas between fields,
 // or decimal commas. Nothing for tabs and points, and for lines in no format.
 std::optional<NumberFormat> OtherLocale(std::string_view text, std::string_view after, size_t minFields);
+
+// The text as a reader of lines of numbers takes it: when OtherLocale finds them written in another
+// locale, the same text with tabs and points (kept in owned); else the text as it is.
+std::string_view TextInTabsAndPoints(std::string_view text, std::string_view after, size_t minFields,
+                                     std::string& owned);
 
 // Whether a line begins as a line of numbers does: with a digit, a sign or a point.
 bool BeginsLikeANumber(std::string_view line);

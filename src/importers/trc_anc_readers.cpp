@@ -80,9 +80,12 @@ size_t KWAsciiBasedC3DFile::CountRowsAhead(const TextLines& lines) {
 }
 
 void KWAsciiBasedC3DFile::ReadInTabsAndPoints(std::string_view after, size_t minFields) {
-  const std::optional<NumberFormat> format = OtherLocale(text_, after, minFields);
-  if (!format) return;
-  owned_ = WithTabsAndPoints(text_, *format);
+  if (const std::optional<NumberFormat> format = OtherLocale(text_, after, minFields)) ReadInTabsAndPoints(*format);
+}
+
+void KWAsciiBasedC3DFile::ReadInTabsAndPoints(NumberFormat format) {
+  if (format == NumberFormat{}) return;
+  owned_ = WithTabsAndPoints(text_, format);
   // The file's own text is not read again.
   ReleaseTextBefore(text_.data() + text_.size());
   text_ = owned_;

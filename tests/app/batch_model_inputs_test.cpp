@@ -170,6 +170,133 @@ TEST_F(BatchModelInputsTest, AClassicModelsDefaultMassStaysADefaultInAWorkspace)
   }
 }
 
+// A six-degree-of-freedom model file that gives the segments' own masses but not the subject's (no
+// weight statement, a weight of 0, a weight without kgs): the masses are the model's at the first
+// build, after a rebuild of the workspace reopened (.kwo and .kwz) and after Set_Subject_Weight,
+// which scales only the masses the build made from its 1 kg. Until the mass is given nothing is
+// per kilogram, and the knee's moment is the first build's; given, the ankle's peak is physical.
+TEST_F(BatchModelInputsTest, ExplicitSegmentMassesSurviveBuildsRebuildsAndWorkspaces) {
+  std::string segments = road::SixDofModelFile();
+  segments.erase(0, segments.find('\n') + 1);  // the weight
+  const std::pair<const char*, const char*> explicitMasses[] = {
+      {"RTH /prox_rad=0.08", "9.5"}, {"LTH /prox_rad=0.08", "9.25"}, {"RSK", "3.5"}, {"LSK", "3.25"}, {"RPV /depth=0.15", "11"}};
+  for (const auto& [statement, mass] : explicitMasses) {
+    const std::string plain = "segment /seg_name=" + std::string(statement) + ";";
+    ASSERT_NE(segments.find(plain), std::string::npos) << plain;
+    segments.replace(segments.find(plain), plain.size(), plain.substr(0, plain.size() - 1) + " /mass=" + mass + ";");
+  }
+  // The saved model file's segment statement of the code.
+  const auto statementOf = [](const std::string& modelFile, const std::string& code) {
+    const size_t at = modelFile.find("segment /seg_name=\"" + code + "\"");
+    return at == std::string::npos ? std::string() : modelFile.substr(at, modelFile.find(';', at) - at);
+  };
+  const auto expectMasses = [&](const std::string& modelFile, const char* when) {
+    SCOPED_TRACE(when);
+    for (const auto& [statement, mass] : explicitMasses) {
+      const std::string code = std::string(statement).substr(0, 3);
+      EXPECT_NE(statementOf(modelFile, code).find("/mass=" + std::string(mass) + (std::strchr(mass, '.') ? "0" : ".0")),
+                std::string::npos)
+          << code << ": " << statementOf(modelFile, code);
+    }
+    // The feet keep the mass the build made from the subject's mass (or its 1 kg): no mass item.
+    EXPECT_EQ(statementOf(modelFile, "RFT").find("/mass="), std::string::npos) << statementOf(modelFile, "RFT");
+  };
+  // The knee's moment in N m: the shank's and foot's masses bear on it.
+  const auto kneeMoment = [](const std::string& table) {
+    return "Compute_Model_Based_Data\n/RESULT_NAME=RKNEE_MOMENT\n/FUNCTION=JOINT_MOMENT\n/SEGMENT=RSK\n"
+           "/REFERENCE_SEGMENT=RTH\n/RESOLUTION_COORDINATE_SYSTEM=RSK\n/NORMALIZATION=FALSE\n;\n"
+           "Export_Data_To_Ascii_File\n/FILE_NAME=" +
+           table + "\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RKNEE_MOMENT\n;\n";
+  };
+  const auto saveModelFile = [](const std::string& path) {
+    return "Save_Model_Template\n/CALIBRATION_FILE=" + Standing() + "\n/MODEL_TEMPLATE=" + path + "\n;\n";
+  };
+  const std::pair<const char*, const char*> weights[] = {
+      {"no_weight", ""}, {"weight_0", "weight /kgs=0;\n"}, {"weight_without_kgs", "weight /pounds=154;\n"}};
+  for (const auto& [name, weight] : weights) {
+    SCOPED_TRACE(name);
+    const std::string n = name;
+    const std::string first = settings.folder.File(n + "_first.txt");
+    const std::string build = "Create_KSX_Model\n/CALIBRATION_FILE=" + Standing() + "\n;\nApply_Model_Template\n/MODEL_TEMPLATE=" +
+                              Write(n + ".mod", weight + segments) + "\n/CALIBRATION_FILE=" + Standing() +
+                              "\n;\nAssign_Model_File\n/MOTION_FILE_NAMES=" + Walking() + "\n;\nSelect_Active_File\n/FILE_NAME=" +
+                              Walking() + "\n;\n" + kneeMoment(first) + saveModelFile(settings.folder.File(n + "_first.mod")) +
+                              "File_Save_As\n/FILE_NAME=" + settings.folder.File(n + ".kwo") + "\n;\nFile_Save_As\n/FILE_NAME=" +
+                              settings.folder.File(n + ".kwz") + "\n;\n";
+    std::string out;
+    Batch("'" + Walking() + "' -s '" + Write(n + "_build.kss", build) + "' --batch", out);
+    expectMasses(ReadAll(settings.folder.File(n + "_first.mod")), "the first build");
+    const std::vector<double> firstMoment = ExportedColumn(ReadAll(first), "RKNEE_MOMENT");
+    ASSERT_GT(firstMoment.size(), 100u) << out;
+    for (const char* extension : {".kwo", ".kwz"}) {
+      SCOPED_TRACE(extension);
+      const std::string again = settings.folder.File(n + "_again.txt"), without = settings.folder.File(n + "_without.txt"),
+                        with = settings.folder.File(n + "_with.txt");
+      const std::string rebuilt = settings.folder.File(n + "_rebuilt.mod"), given = settings.folder.File(n + "_given.mod");
+      for (const std::string& file : {again, without, with, rebuilt, given}) fs::remove(file);
+      const std::string reopened = "Build_Model\n/CALIBRATION_FILE=" + Standing() + "\n;\nSelect_Active_File\n/FILE_NAME=" +
+                                   Walking() + "\n;\n" + kneeMoment(again) + AnkleMomentPerKilogram(without) +
+                                   saveModelFile(rebuilt) + "Set_Subject_Weight\n/WEIGHT=52\n;\n" + saveModelFile(given) +
+                                   AnkleMomentPerKilogram(with);
+      EXPECT_EQ(Batch("'" + settings.folder.File(n + extension) + "' -s '" + Write(n + "_reopened.kss", reopened) + "' --batch", out),
+                kw::app::kBatchLoggedErrors)
+          << out;
+      expectMasses(ReadAll(rebuilt), "rebuilt");
+      expectMasses(ReadAll(given), "the mass given");
+      const std::vector<double> moment = ExportedColumn(ReadAll(again), "RKNEE_MOMENT");
+      ASSERT_EQ(moment.size(), firstMoment.size()) << out;
+      for (size_t i = 0; i < moment.size(); i += 10) EXPECT_NEAR(moment[i], firstMoment[i], 1e-3 + 1e-4 * std::fabs(firstMoment[i])) << i;
+      EXPECT_TRUE(HasLineWith(out, {"Error!", "RANKLE_MOMENT has no value", "no subject mass"})) << out;
+      EXPECT_TRUE(ExportedColumn(ReadAll(without), "RANKLE_MOMENT").empty());
+      double peak = 0.0;
+      for (double value : ExportedColumn(ReadAll(with), "RANKLE_MOMENT")) peak = std::max(peak, std::fabs(value));
+      EXPECT_GE(peak, 1.0) << out;
+      EXPECT_LE(peak, 1.8) << out;
+    }
+  }
+}
+
+// The conventional model made without a model file stands on its 26.4 kg default (the pelvis is
+// built from the sample's ASIS and sacrum markers). Saved as .kwo and .kwz and rebuilt after the
+// workspace is reopened, it keeps that default, still not the subject's: the pelvis's momentum is
+// the first build's, and per kilogram it is missing with a line naming the model.
+TEST_F(BatchModelInputsTest, AReopenedConventionalModelRebuildsOnItsOwnDefault) {
+  const auto momentum = [](const std::string& table) {
+    return "Compute_Model_Based_Data\n/RESULT_NAME=PELVIS_MOMENTUM\n/FUNCTION=LINEAR_MOMENTUM\n/SEGMENT=RPV\n"
+           "/NORMALIZATION=FALSE\n;\nCompute_Model_Based_Data\n/RESULT_NAME=PELVIS_MOMENTUM_PER_KG\n"
+           "/FUNCTION=LINEAR_MOMENTUM\n/SEGMENT=RPV\n/NORMALIZATION=TRUE\n;\nExport_Data_To_Ascii_File\n/FILE_NAME=" +
+           table + "\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=PELVIS_MOMENTUM+PELVIS_MOMENTUM_PER_KG\n;\n";
+  };
+  const std::string first = settings.folder.File("conventional_first.txt");
+  const std::string build = "Create_HH_Derived_Model\n/CALIBRATION_FILE=" + Standing() + "\n;\nAssign_Model_File\n/MOTION_FILE_NAMES=" +
+                            Walking() + "\n/CALIBRATION_FILE=" + Standing() + "\n;\nSelect_Active_File\n/FILE_NAME=" + Walking() +
+                            "\n;\n" + momentum(first) + "File_Save_As\n/FILE_NAME=" + settings.folder.File("conventional.kwo") +
+                            "\n;\nFile_Save_As\n/FILE_NAME=" + settings.folder.File("conventional.kwz") + "\n;\n";
+  std::string out;
+  Batch("'" + Walking() + "' -s '" + Write("conventional_build.kss", build) + "' --batch", out);
+  const std::vector<double> made = ExportedColumn(ReadAll(first), "PELVIS_MOMENTUM");
+  ASSERT_GT(made.size(), 100u) << out;
+  for (const char* extension : {".kwo", ".kwz"}) {
+    SCOPED_TRACE(extension);
+    const std::string again = settings.folder.File("conventional_again.txt");
+    fs::remove(again);
+    const std::string rebuild = "Build_Model\n/CALIBRATION_FILE=" + Standing() + "\n;\nSelect_Active_File\n/FILE_NAME=" +
+                                Walking() + "\n;\n" + momentum(again);
+    EXPECT_EQ(Batch("'" + settings.folder.File(std::string("conventional") + extension) + "' -s '" +
+                        Write("conventional_rebuild.kss", rebuild) + "' --batch",
+                    out),
+              kw::app::kBatchLoggedErrors)
+        << out;
+    EXPECT_EQ(out.find("Default of 1.0kg"), std::string::npos) << out;
+    EXPECT_TRUE(HasLineWith(out, {"Error!", "PELVIS_MOMENTUM_PER_KG has no value", "the model " + Standing(), "no subject mass"}))
+        << out;
+    EXPECT_TRUE(ExportedColumn(ReadAll(again), "PELVIS_MOMENTUM_PER_KG").empty());
+    const std::vector<double> rebuilt = ExportedColumn(ReadAll(again), "PELVIS_MOMENTUM");
+    ASSERT_EQ(rebuilt.size(), made.size()) << out;
+    for (size_t i = 0; i < made.size(); i += 10) EXPECT_NEAR(rebuilt[i], made[i], 1e-4 + 1e-4 * std::fabs(made[i])) << i;
+  }
+}
+
 // A folder named as the model file of any kind of model is refused with its name and the reason;
 // the run goes on and ends with 1, not a crash.
 TEST_F(BatchModelInputsTest, AFolderNamedAsTheModelFileIsRefused) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -502,3 +503,155 @@ TEST(ForeignTexts, AnalogExportWithKeywordHeadersOpensWithItsChannels) {
 }
 
 }  // namespace
+
+namespace {
+
+// Row r of a device's recording holds 1.5 + r in its first channel and -0.25 (r + 1) in its second.
+float First(int r) { return 1.5f + static_cast<float>(r); }
+float Second(int r) { return -0.25f * static_cast<float>(r + 1); }
+
+// What a device text variant adds to its rows: a trailing field, and a last row that the end of
+// the file cuts (inside its last number, without a line end).
+struct DeviceLayout {
+  Writing w;
+  int rows = 12;
+  bool trailing = false;
+  bool cut = false;
+};
+
+// The rows in a layout: what comes before the values, first, second, what comes after (and a
+// trailing 9), each row ended by the layout's line end; a cut last row when the layout has one.
+std::string DeviceRows(const DeviceLayout& l, const std::function<std::string(int)>& before,
+                       const std::string& after = "") {
+  std::string text;
+  const std::string& s = l.w.separator;
+  for (int r = 0; r < l.rows + (l.cut ? 1 : 0); ++r) {
+    std::string row = before(r) + Number(First(r), l.w.decimal) + s + Number(Second(r), l.w.decimal) + after +
+                      (l.trailing ? s + "9" : "");
+    if (r == l.rows) return text + row.substr(0, row.size() - 3);
+    text += row + l.w.end;
+  }
+  return text;
+}
+
+std::string HeaderSeparator(const Writing& w) { return w.separator == " " ? "\t" : w.separator; }
+
+}  // namespace
+
+// Device and program exports of other laboratories through the whole text import: each variant of
+// the EMG text with raw converter channels, the Trigno and tracker text, the program's own signal
+// text (saved again by a spreadsheet) and the plantar-pressure text gives each channel its own
+// numbers; a last row the end of the file cuts is left out with a warning.
+TEST(ForeignTexts, DeviceTextVariantsOfOtherLaboratoriesGiveTheirOwnNumbers) {
+  const struct Reader {
+    const char* name;
+    std::string (*text)(const DeviceLayout&);
+    const char* signal;  // the channel of First (its sample r, or its point's X in metres)
+    bool point;          // a TARGET of centimetres rather than an ANALOG channel
+    bool otherSeparators;  // reads semicolons and commas between its fields too
+  } readers[] = {
+      {"EMG raw converter channels",
+       [](const DeviceLayout& l) {
+         const std::string values = std::to_string(l.rows + (l.cut ? 1 : 0)) + " values";
+         return std::string(l.w.byteOrderMark ? "\xEF\xBB\xBF" : "") + "File Name: rec.emg" + l.w.end +
+                "Channel 1: 'TibAnt' " + values + ", raw ADC, 1000 Hz" + l.w.end + "Channel 2: 'Sol' " + values +
+                ", mV" + l.w.end + DeviceRows(l, [](int) { return std::string(); });
+       },
+       "TibAnt", false, true},
+      {"Trigno",
+       [](const DeviceLayout& l) {
+         const std::string s = HeaderSeparator(l.w);
+         return std::string(l.w.byteOrderMark ? "\xEF\xBB\xBF" : "") + "X[s]" + s + "Sensor 1: EMG 1 [V]" + s +
+                "Sensor 2: EMG 2 [V]" + l.w.end +
+                DeviceRows(l, [&](int r) { return Number(0.001 * r, l.w.decimal) + l.w.separator; });
+       },
+       "EMG_1", false, true},
+      {"tracker",
+       [](const DeviceLayout& l) {
+         const std::string& s = l.w.separator;
+         const std::string e = l.w.end;
+         std::string text = l.w.byteOrderMark ? "\xEF\xBB\xBF" : "";
+         DeviceLayout one = l;
+         one.rows = 1;
+         one.cut = false;
+         for (int r = 0; r < l.rows; ++r) {
+           text += "1pos: " + Number(First(r), l.w.decimal) + s + Number(Second(r), l.w.decimal) + s + "3" +
+                   (l.trailing ? s + "9" : "") + e + "1quat: 0" + s + "0" + s + "0" + s + "1" + e +
+                   "time: " + Number(0.01 * r, l.w.decimal) + e + "end-frame:" + e;
+         }
+         if (l.cut) text += "1pos: " + Number(First(l.rows), l.w.decimal) + s + Number(Second(l.rows), l.w.decimal).substr(0, 4);
+         return text;
+       },
+       "CH1_O", true, true},
+      {"signal text",
+       [](const DeviceLayout& l) {
+         const std::string e = l.w.end;
+         std::string text = std::string(l.w.byteOrderMark ? "\xEF\xBB\xBF" : "") +
+                            "\t/w/a.c3d\t/w/a.c3d\t/w/a.c3d" + e + "\tTIME\tA\tB" + e +
+                            "\tFRAME_NUMBERS\tANALOG\tANALOG" + e + "\tORIGINAL\tORIGINAL\tORIGINAL" + e +
+                            "ITEM\t1\t1\t1" + e;
+         return text + DeviceRows(l, [&](int r) {
+                  return std::to_string(r + 1) + l.w.separator + Number(0.01 * r, l.w.decimal) + l.w.separator;
+                });
+       },
+       "A", false, false},
+      {"plantar pressure",
+       [](const DeviceLayout& l) {
+         const std::string e = l.w.end;
+         std::string text = std::string(l.w.byteOrderMark ? "\xEF\xBB\xBF" : "") + "parotec  \t export" + e +
+                            "Frequency \t Dynamic  [Hz]\t 50" + e + "Insole Data" + e + "Sensor" + e +
+                            "  1\t2  3 | 1 2 3 |" + e + "Koord. X(mm)\t1 2 3 | 1 2 3 |" + e +
+                            "Koord. Y(mm)\t1 2 3 | 1 2 3 |" + e + "Area\t1 1 1 | 1 1 1 |" + e + "units" + e +
+                            "Initial Values" + e + "a" + e + "b" + e + "c" + e + "Static Pressure Values" + e +
+                            "1" + e + "2" + e + "3" + e + "4" + e + "1\t0\t5 6 7 | 8 9 10 |" + e +
+                            "Dynamic Pressure Values" + e + "1" + e + "2" + e + "3" + e + "4" + e;
+         return text + DeviceRows(
+                           l, [&](int r) { return std::to_string(r + 1) + "\t" + Number(0.02 * r, l.w.decimal) + "\t"; },
+                           " 1 | 4 5 6 |");
+       },
+       "PL1", false, false},
+  };
+  const struct {
+    const char* what;
+    DeviceLayout layout;
+    bool otherSeparators;  // semicolons or commas between fields
+  } variants[] = {
+      {"tabs and points", {}, false},
+      {"tabs and decimal commas", {{"\t", ','}}, false},
+      {"blanks and decimal commas", {{" ", ','}}, false},
+      {"semicolons and decimal commas", {{";", ','}}, true},
+      {"commas and points", {{",", '.'}}, true},
+      {"byte-order mark and CR LF", {{"\t", '.', "\r\n", true}}, false},
+      {"a trailing field", {{"\t", ','}, 12, true}, false},
+      {"a number cut by the end of the file", {{"\t", ','}, 12, false, true}, false},
+  };
+  for (const auto& reader : readers) {
+    for (const auto& variant : variants) {
+      if (variant.otherSeparators && !reader.otherSeparators) continue;
+      const std::string what = std::string(reader.name) + ", " + variant.what;
+      const Imported i = Import(reader.text(variant.layout));
+      if (i.file == nullptr) {
+        ADD_FAILURE() << what << ": " << i.error;
+        continue;
+      }
+      const CRow* row = reader.point
+                            ? i.table->FindSignal("/lab/t.txt", reader.signal, SignalTypes::TARGET, false, "")
+                            : i.Analog(reader.signal);
+      const size_t stride = reader.point ? 5 : 1;
+      if (row == nullptr || row->samples.size() < variant.layout.rows * stride) {
+        ADD_FAILURE() << what << ": " << reader.signal << (row == nullptr ? " missing" : " too short");
+        continue;
+      }
+      for (int r : {0, 1, variant.layout.rows - 1}) {
+        const float expected = reader.point ? 0.01f * First(r) : First(r);
+        EXPECT_NEAR(row->samples[r * stride], expected, 1e-5f) << what << " row " << r;
+      }
+      if (variant.layout.cut) {
+        EXPECT_TRUE(i.Warned("the file ends inside")) << what;
+        EXPECT_EQ(i.file->m_FrameCount, variant.layout.rows) << what;
+      } else {
+        EXPECT_TRUE(i.warnings.empty()) << what << ": " << i.warnings[0];
+      }
+    }
+  }
+}

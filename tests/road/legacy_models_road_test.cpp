@@ -6,7 +6,10 @@
 #include "scripted_model_road.h"
 
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 
 #include "models/classic/kinarm_arm_model.h"
 #include "models/classic/vcm_model.h"
@@ -27,6 +30,7 @@ class LegacyModelsRoad : public ::testing::Test {
   void SetUp() override {
     if (!fs::exists(WalkingPath())) GTEST_SKIP() << "no sample26 trials under " << SampleFolder();
     kw::models::AddModelBuildingCommandFactories();
+    kw::models::AddModelManagementCommandFactories();
     kw::models::AddModelBasedDataCommandFactories();
     workspace = std::make_unique<RoadWorkspace>();
     workspace->document->SetDialogs(&dialogs);
@@ -158,6 +162,56 @@ TEST_F(LegacyModelsRoad, TheRobotArmReopensWithTheMassItWasGivenOrNone) {
       EXPECT_DOUBLE_EQ(model->GetSubjectMass(), given > 0.0 ? given : 4.0);
       EXPECT_FLOAT_EQ(model->FindSegment("RFA")->mass, 0.558f);  // the robot link's own
     }
+  }
+}
+
+// A model made without a standing trial is named by its own name in every model command, as in
+// Set_Subject_Weight: with the balance model active, each command naming the robot arm acts on the
+// robot arm, not on the active model, and logs no error.
+TEST_F(LegacyModelsRoad, EveryModelCommandFindsAModelByItsOwnName) {
+  dialogs.name = "robot arm";
+  workspace->document->OnCreateKinArmModel();
+  dialogs.name = "balance";
+  workspace->document->OnCreateBalanceModel();
+  const auto named = [](const char* name) {
+    return dynamic_cast<LinkModelBase*>(CWorkspaceModelList::FindModelByName(name, g_pWorkspaceFileList->objectList));
+  };
+  ASSERT_NE(named("robot arm"), nullptr);
+  ASSERT_EQ(g_pWorkspaceModelList->currentModel, named("balance"));
+  ASSERT_EQ(workspace->Walking()->GetModelName(), "balance");
+  const std::string saved = workspace->scratch.Path("robot_arm.mod");
+  const struct {
+    const char* name;
+    std::string script;
+    std::function<bool()> done;
+  } commands[] = {
+      {"Assign_Model_File", "Assign_Model_File\n/CALIBRATION_FILE=robot arm\n/MOTION_FILE_NAMES=" + WalkingPath() + "\n;\n",
+       [this] { return workspace->Walking()->GetModelName() == "robot arm"; }},
+      {"Save_Model_Template", "Save_Model_Template\n/CALIBRATION_FILE=robot arm\n/MODEL_TEMPLATE=" + saved + "\n;\n",
+       [&saved] {
+         std::ifstream in(saved);
+         const std::string text((std::istreambuf_iterator<char>(in)), {});
+         return text.find("LK3") != std::string::npos;
+       }},
+      {"Apply_Model_Template", "Apply_Model_Template\n/CALIBRATION_FILE=robot arm\n/MODEL_TEMPLATE=" + saved + "\n;\n",
+       [&named] { return g_pWorkspaceModelList->currentModel == named("robot arm"); }},
+      {"Build_Model", "Build_Model\n/CALIBRATION_FILE=ROBOT ARM\n;\n", [] { return true; }},
+      {"Close_Model_File", "Assign_Model_File\n/CALIBRATION_FILE=balance\n/MOTION_FILE_NAMES=" + WalkingPath() +
+                               "\n;\nClose_Model_File\n/CALIBRATION_FILE_NAME=robot arm\n;\n",
+       [&named] { return named("robot arm") == nullptr && named("balance") != nullptr; }},
+  };
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command.name);
+    if (command.script.find("Apply_Model_Template") != std::string::npos) g_pWorkspaceModelList->currentModel = named("balance");
+    CProcessingLog log;
+    RunScriptText(command.script, log);
+    // The robot arm's geometry files are not in the scratch folder: a read of its file says so.
+    std::string errors;
+    std::istringstream lines(ErrorLines(log));
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("geometry file") == std::string::npos) errors += line + "\n";
+    EXPECT_EQ(errors, "");
+    EXPECT_TRUE(command.done());
   }
 }
 

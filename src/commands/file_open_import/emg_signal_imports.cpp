@@ -169,6 +169,7 @@ bool CCommandInputRuntechSignals::Execute(CProcessingLog& log, bool) {
     if (!kw::importers::ReadFileBytes(NativePath(path), bytes, error))
       return Refuse(log, "Could not open the analog file.\n", path + " could not be read");
     kw::importers::AnalogFileRead read = kw::importers::ReadRuntechAnalogText(bytes);
+    for (const kw::importers::ReaderNote& note : read.notes) log.AddEntry(note.text, note.severity);
     if (!read.ok) return Refuse(log, read.refusal.text, path + " was refused");
     const size_t n = read.channels.size();
     if (n == 0) return Refuse(log, "\tError! Processing aborted because the file names no channel", "no channel");

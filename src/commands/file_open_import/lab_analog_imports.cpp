@@ -151,6 +151,8 @@ bool ImportSurreyFile(C3DFile& trial, bool overwrite, const ImporterTexts& texts
   kw::importers::SurreyFile file;
   if (!kw::importers::ParseSurreyText(bytes, SampleLimit(trial), file, error))
     return RefuseFile(log, mark, error, path);
+  for (const std::string& warning : file.warnings)
+    log.AddString("\tWarning! " + path + ": " + warning, LOG_WARNING);
   if (file.labels.empty())
     return RefuseFile(log, mark, "\tError! Processing aborted because the column header names no channel", path);
   const RateDecision decision = file.hasRate ? NearTrialRate(trial, file.rate, file.labels.size(), texts, log)

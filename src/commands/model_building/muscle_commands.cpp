@@ -13,23 +13,14 @@ namespace kw::models {
 
 namespace {
 
-// The model of a muscle command: the template's or the active one for an empty value (a pattern
-// takes the first workspace model it matches), else the model of the open calibration file of that
-// path. Null after a warning and an "Error!" line.
+// The model of a muscle command: the template's or the active one for an empty value, else the
+// model the value names. Null after a warning and an "Error!" line.
 LinkModelBase* MuscleCommandModel(const std::string& value, CProcessingLog& log) {
-  std::string name = value;
-  if (name.find('*') != std::string::npos) name = FirstModelName(name);
-  IWorkspaceLinkModel* model = nullptr;
-  if (name.empty()) {
-    model = ActiveModelForCommand();
-  } else if (g_pWorkspaceFileList != nullptr && g_pWorkspaceFileList->FindCalibrationFileByPath(name) != nullptr) {
-    model = WorkspaceModelNamed(name);
-  }
-  auto* link = dynamic_cast<LinkModelBase*>(model);
+  auto* link = dynamic_cast<LinkModelBase*>(value.empty() ? ActiveModelForCommand() : NamedModel(value));
   if (link == nullptr) {
     const size_t mark = log.entries.size();
-    log.AddString(name.empty() ? std::string("\tWarning! There is no current link model for the muscle.")
-                               : "\tWarning! The link model " + name + " is not open.",
+    log.AddString(value.empty() ? std::string("\tWarning! There is no current link model for the muscle.")
+                                : "\tWarning! The link model " + value + " is not open.",
                   LOG_WARNING);
     EnsureErrorLogged(log, mark, "The muscle was not defined: no link model.");
   }

@@ -203,17 +203,9 @@ bool CCommandModelSetSubjectValue::Execute(CProcessingLog& log, bool /*haltOnErr
       return false;
     }
   } else {
-    std::vector<std::string> names;
-    ExpandFileNamesModels(value, names);
-    // A model made without a standing trial is named by its own name.
-    if (names.empty() && WorkspaceModelNamed(value) != nullptr) names.push_back(value);
-    if (names.empty()) {
-      log.AddMessageArg(25056, value);
-      return false;
-    }
-    model = WorkspaceModelNamed(names.front());
+    model = NamedModel(value);
     if (model == nullptr) {
-      log.AddMessageArg(25056, names.front());
+      log.AddMessageArg(25056, value);
       return false;
     }
   }
@@ -271,10 +263,7 @@ bool CCommandModelGetViconMetrics::CheckParameters(CCommandProperties& /*propert
 }
 
 bool CCommandModelGetViconMetrics::Execute(CProcessingLog& log, bool /*haltOnError*/) {
-  std::string value = GetValue("LINK_MODEL_NAME");
-  const std::string first = FirstModelName(value);
-  if (!first.empty()) value = first;
-  LinkModel_Hybrid* model = CalibrationFileModel(value);
+  LinkModel_Hybrid* model = CalibrationFileModel(GetValue("LINK_MODEL_NAME"));
   if (model == nullptr) {
     log.AddMessage(25003);
     return false;
@@ -343,21 +332,12 @@ bool CCommandSetSegmentProperties::Execute(CProcessingLog& log, bool /*haltOnErr
   // The model's notices (a geometry file that does not load) become lines of the command's log.
   kw::models::NoticeLogScope notices(log);
   static const char* const kNoModel = "\tError! - A model must be specified or active!";
-  std::vector<std::string> names;
-  ExpandFileNamesModels(GetValue("LINK_MODEL_NAME"), names);
-  IWorkspaceLinkModel* found = nullptr;
-  if (!names.empty()) {
-    found = WorkspaceModelNamed(names.front());
-    if (found == nullptr) {
-      log.AddString(kNoModel, LOG_ERROR);
-      return false;
-    }
-  } else {
-    found = ActiveOrSingleModel();
-    if (found == nullptr) {
-      log.AddString(kNoModel, LOG_INFORMATION);
-      return false;
-    }
+  // A name that names no model leaves the choice to the active or only model.
+  const std::string name = FirstModelName(GetValue("LINK_MODEL_NAME"));
+  IWorkspaceLinkModel* found = name.empty() ? ActiveOrSingleModel() : WorkspaceModelNamed(name);
+  if (found == nullptr) {
+    log.AddString(kNoModel, name.empty() ? LOG_INFORMATION : LOG_ERROR);
+    return false;
   }
   LinkModel_Hybrid* model = AsHybrid(found);
   if (model == nullptr) {

@@ -162,7 +162,7 @@ void C3DFile::SetAnalogOffsets(const std::vector<int32_t>& offsets) {
 void C3DFile::SetEmgOffsets(const std::vector<int32_t>& offsets) {
   DeleteParameter("OFFSETS", "EMG");
   const auto v = Low16(offsets);
-  WriteIntListParameter("OFFSET", "EMG", static_cast<int>(v.size()), v.data(), "EMG Offset");
+  WriteIntChain("OFFSET", "EMG", v, "EMG Offset");
 }
 
 void C3DFile::SetAnalogFormat(const std::string& format) {
@@ -458,8 +458,11 @@ void C3DFile::ReadTypeGroups(std::vector<std::vector<std::string>>& out) {
 
 void C3DFile::ReadPointNameList(std::vector<std::string>& out, const std::string& name) {
   out.clear();
-  std::vector<std::string> rows;
+  // Past 255 names the list goes on in <name>2, <name>3 ...
+  std::vector<std::string> rows, part;
   if (!ReadStringArrayParameter(rows, "POINT", name)) return;
+  for (int n = 2; n <= kMostChainParts && ReadStringArrayParameter(part, "POINT", ChainPartName(name, n)); ++n)
+    rows.insert(rows.end(), part.begin(), part.end());
   const bool segments = CompareNoCase(name, "SEGMENTS") == 0;
   for (auto& r : rows) {
     const std::string t = TrimEditText(r);
@@ -512,7 +515,10 @@ void C3DFile::AddPointTypeNames(const std::string& type, const std::vector<std::
   }
   while (DeleteParameter(listName, "POINT")) {
   }
-  if (!merged.empty()) WriteTextListParameter(listName, "POINT", merged, 0, "");
+  DeleteChain(listName.c_str(), "POINT", 2);
+  std::size_t w = 1;
+  for (const auto& m : merged) w = std::max(w, m.size());
+  if (!merged.empty()) WriteTextChain(listName.c_str(), "POINT", merged, static_cast<int>(std::min<std::size_t>(w, 255)), "");
 }
 
 void C3DFile::MarkTypeGroupPoints() {

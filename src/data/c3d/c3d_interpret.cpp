@@ -288,7 +288,14 @@ bool C3DFile::InterpretParameters(int* dataStart) {
     l.list->clear();
     const uint8_t* p = FindParameter(l.name, "POINT");
     if (!p && l.alternative) p = FindParameter(l.alternative, "POINT");
-    if (p) ReadLabelListParameter(p, *l.list);
+    if (!p) continue;
+    ReadLabelListParameter(p, *l.list);
+    // Past 255 names a list goes on in ANGLES2, ANGLES3 ...
+    std::vector<std::string> part;
+    for (int n = 2; n <= kMostChainParts && (p = FindParameter(ChainPartName(l.name, n), "POINT")); ++n) {
+      ReadLabelListParameter(p, part);
+      l.list->insert(l.list->end(), part.begin(), part.end());
+    }
   }
   // 18. Units
   if (GetParameterString("ANGLE_UNITS", "POINT", text)) m_AngleUnitFactor = 1.0f;
@@ -490,11 +497,10 @@ bool C3DFile::ReadTextRows(const char* group, const char* name, const char* alte
 
 void C3DFile::ReadGroupLabels(const char* group, std::vector<std::string>& labels,
                               std::vector<std::string>& descriptions, std::array<int32_t, 3>& sizes) {
-  if (ReadTextRows(group, "LABELS", "LABEL", labels)) {
-    sizes[0] = m_LastFound.dimensions[1];
-    sizes[1] = m_LastFound.dimensions[0];
-  }
-  if (ReadTextRows(group, "DESCRIPTIONS", "DESCRIPTION", descriptions)) sizes[2] = m_LastFound.dimensions[0];
+  // Past 255 channels the lists go on in LABELS2, DESCRIPTIONS2 ...
+  ReadTextChain(group, "LABELS", "LABEL", labels, sizes.data());
+  int32_t described[2] = {0, 0};
+  if (ReadTextChain(group, "DESCRIPTIONS", "DESCRIPTION", descriptions, described)) sizes[2] = described[1];
 }
 
 void C3DFile::ReadRotationParameters() {
@@ -525,6 +531,14 @@ void C3DFile::ReadEmgParameters() {
     m_EmgRatio = std::clamp(RoundHalf(static_cast<double>(m_EmgRate) / rate), 0, 65535);
   }
   ReadGroupLabels("EMG", m_EmgLabels, m_EmgDescriptions, m_EmgLabelRecordSizes);
+  // The units, scales, offsets and baselines, so that a rewrite of the group keeps them.
+  if (!ReadTextChain("EMG", "UNITS", "UNIT", m_EmgUnits, nullptr)) m_EmgUnits.clear();
+  ReadNumberChain("EMG", "SCALE", m_EmgScales);
+  std::vector<float> numbers;
+  ReadNumberChain("EMG", "OFFSET", numbers);
+  m_EmgOffsets.clear();
+  for (float v : numbers) m_EmgOffsets.push_back(std::isfinite(v) && std::fabs(v) < 2.0e9f ? static_cast<int32_t>(v) : 0);
+  ReadNumberChain("EMG", "BASELINES", m_EmgBaselines);
 }
 
 void C3DFile::ReadPressureParameters() {

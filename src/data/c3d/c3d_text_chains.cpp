@@ -1,6 +1,6 @@
 // Lists of more than 255 entries kept as a chain of parameters, NAME, NAME2, NAME3, ... of at most
-// 255 entries each (a C3D dimension is one byte): the analog labels, descriptions and units, and
-// the analog scales, offsets and baselines.
+// 255 entries each (a C3D dimension is one byte): the analog and EMG labels, descriptions and
+// units, their scales, offsets and baselines, and the POINT type lists.
 #include <algorithm>
 
 #include "core/strings.h"
@@ -8,11 +8,10 @@
 
 namespace {
 
-// 65535 channels need at most 258 parts.
-constexpr int kMostParts = 300;
+constexpr int kMostParts = C3DFile::kMostChainParts;
 constexpr std::size_t kEntriesPerPart = 255;
 
-std::string PartName(const char* name, int part) { return part == 1 ? std::string(name) : NumberedName(name, part); }
+std::string PartName(const char* name, int part) { return C3DFile::ChainPartName(name, part); }
 
 // Calls write(part name, first entry, entries) for each part of a list of count entries (an empty
 // list is one empty part) and answers the number of the part after the last.
@@ -25,6 +24,10 @@ int ForEachPart(const char* name, std::size_t count, Write write) {
 }
 
 }  // namespace
+
+std::string C3DFile::ChainPartName(const std::string& name, int part) {
+  return part == 1 ? name : NumberedName(name, part);
+}
 
 bool C3DFile::ReadTextChain(const char* group, const char* name, const char* alternative,
                             std::vector<std::string>& out, int32_t* sizes) {

@@ -2,7 +2,6 @@
 
 #include <QFileDialog>
 #include <QFontMetrics>
-#include <QGridLayout>
 
 #include <algorithm>
 #include <QHeaderView>
@@ -82,18 +81,6 @@ QLabel* MakeLabel(QWidget* parent, int id, const char* text) {
   auto* label = new QLabel(QString::fromUtf8(text), parent);
   if (id != 0) label->setObjectName(QString::fromStdString(kw::controls::ControlName(id)));
   return label;
-}
-
-void SetLabelBuddies(QGridLayout& grid) {
-  for (int row = 0; row < grid.rowCount(); ++row) {
-    for (int column = 0; column + 1 < grid.columnCount(); ++column) {
-      QLayoutItem* item = grid.itemAtPosition(row, column);
-      auto* label = item != nullptr ? qobject_cast<QLabel*>(item->widget()) : nullptr;
-      if (label == nullptr || label->buddy() != nullptr || !label->text().contains('&')) continue;
-      QLayoutItem* beside = grid.itemAtPosition(row, column + 1);
-      if (beside != nullptr && beside->widget() != nullptr) label->setBuddy(beside->widget());
-    }
-  }
 }
 
 QTableWidget* MakeReportList(QWidget* parent, int id, const std::vector<std::pair<const char*, int>>& columns) {

@@ -13,7 +13,6 @@
 #include <vector>
 
 class LinkModel_Hybrid;
-class QGridLayout;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -38,9 +37,6 @@ QPushButton* MakeButton(QWidget* parent, int id, const char* text);
 // model folder; empty when cancelled.
 std::string ChooseSegmentFile(QWidget* parent, bool material);
 QLabel* MakeLabel(QWidget* parent, int id, const char* text);
-// Gives each label of the grid whose text marks a shortcut letter ("&Mass:") the control beside it
-// as the control its shortcut goes to, so that the letter is underlined, not an "&" shown.
-void SetLabelBuddies(QGridLayout& grid);
 // A report list (whole rows, one selected, not editable) with its columns (heading, width).
 QTableWidget* MakeReportList(QWidget* parent, int id, const std::vector<std::pair<const char*, int>>& columns);
 // Replaces the rows of a report list.

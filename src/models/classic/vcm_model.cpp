@@ -62,6 +62,7 @@ bool kw::models::vcm::IsKadOrKneeName(const LinkModel_VCM& model, const std::str
 
 LinkModel_VCM::LinkModel_VCM() : LinkModelWithStaticBase() {
   ResetKadDefaults();
+  StartWithDefaultSubjectMass(kDefaultSubjectMass);
   drawing_ = std::make_unique<kw::models::classic::ClassicModelDrawing>(*this, true);
 }
 

@@ -360,6 +360,7 @@ void LinkModelBase::RestoreSubjectMass(double stored) {
 
 void LinkModelBase::RescaleSegmentMasses(float oldMass, float newMass) {
   const auto limit = std::min<size_t>(numSegments, segments.size());
+  const bool fromDefault = assumedSubjectMass > 0.0f && oldMass == assumedSubjectMass;
   for (size_t i = 1; i < limit; ++i) {
     CSegment_Base* segment = segments[i].get();
     if (segment == nullptr) continue;
@@ -367,6 +368,7 @@ void LinkModelBase::RescaleSegmentMasses(float oldMass, float newMass) {
       segment->SetDefaultMass(newMass);
       continue;
     }
+    if (fromDefault && !segment->HasDefaultMass(oldMass)) continue;
     const float ratio = newMass / oldMass;
     const auto scaled = [ratio](float value) { return ratio * (value == kModelMissing ? 0.0f : value); };
     segment->SetMass(scaled(segment->mass));

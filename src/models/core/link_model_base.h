@@ -252,6 +252,9 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   // Index and sign of the non-zero component of each laboratory axis (components in order, axial
   // tried first, then ML, then AP); an output whose axis has none keeps its value.
   void GetLabAxisOrder(int& axialIndex, int& axialSign, int& mlIndex, int& mlSign, int& apIndex, int& apSign) const;
+  // The segments' masses from the old subject mass to the new. From none (0) each segment gets its
+  // default share of the new mass; from a default standing in for the subject's, only the masses
+  // that are their share of it follow (a segment's own mass stays); else all are scaled.
   void RescaleSegmentMasses(float oldMass, float newMass);
   // The laboratory segment's index and its stored pose at every frame.
   bool IsSegmentInIK(const std::string& name) const;
@@ -302,6 +305,9 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   float subjectMass = 0.0f;
   // The default taken in place of the subject's mass (0: none); any mass set afterwards replaces it.
   float assumedSubjectMass = 0.0f;
+  // For the constructor a workspace reads a model with: the default the model builds with, so that
+  // a stored mass of 0 (none given) gives back the default its segments were made from.
+  void StartWithDefaultSubjectMass(float mass) { subjectMass = assumedSubjectMass = mass; }
   float subjectHeight = 0.0f;
   bool calibrationAttempted = false;
   uint32_t numSegments = 0;

@@ -1,4 +1,5 @@
 #include "workspace/document/brevant_doc.h"
+#include "workspace/document/tree_graphs.h"
 #include "workspace/document/view_state.h"
 
 #include <algorithm>
@@ -353,6 +354,7 @@ void CBrevantDoc::ClearWorkspace() {
   DeleteContents();
   if (m_pRecalcPipeline != nullptr) m_pRecalcPipeline->DeleteCommands();
   m_InsertedNormalData.clear();
+  kw::document::TreeGraphs().entries.clear();
   SetModifiedFlag(false);
 }
 
@@ -498,6 +500,9 @@ void CBrevantDoc::SerializeWorkspaceBranch(RecordIo& io, CArchive* ar, CRawStrea
     if (storing || m_FileVersion < kRecalcScriptTag) RebuildRecalcPipelineFromSignals(&objects);
     SerializeRecalcScriptRecords(io, *g_pRecalcPipeline, m_FileVersion, ar != nullptr);
   }
+  // The data tree's graphs, after everything another program reads.
+  if (!io.Failed()) kw::document::SerializeTreeGraphs(io, m_FileVersion, g_bClearBeforeLoad, m_bValidating);
+  if (io.Failed()) return;
   if (!storing && modelRenamed && !g_bQuietLoad && !m_bValidating && !io.Failed()) Dialogs().ShowModelAssignment();
 }
 

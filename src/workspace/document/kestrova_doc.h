@@ -48,6 +48,11 @@ inline constexpr int32_t kSharedEmptyCommandIds[] = {
 inline constexpr const char* kTutorialsHostSection = "Settings";
 inline constexpr const char* kTutorialsHostKey = "TutorialsHost";
 inline constexpr const char* kTutorialsPage = "/support/tutorials.htm";
+// What Model > Create > Hybrid Model from Real Time Streaming says when no live frames came.
+inline constexpr const char* kNeedsLiveStreamText =
+    "\"Hybrid Model from Real Time Streaming\" needs a live stream: in real-time mode, connect to the "
+    "streaming server or start streaming from a data-capture plug-in, have the subject stand still, then "
+    "create the model.";
 // A host name of letters, digits, '-' and '.', 1 to 253 characters (no scheme, port or path).
 bool IsPlainHostName(const std::string& host);
 // The calibration tester's share of its mode switch, installed by the calibration library: the
@@ -229,6 +234,9 @@ class CKestrovaDoc : public CBrevantDoc {
   void AfterSerialize(bool loading);
   void ShowFullWidth3dView();
   void ApplyEventProcessingSplit();
+  // The switch's last steps, whoever laid the panes out: the tool bar's state, the scene-ready flag
+  // back (modes 8 and 9 keep what their set-up left).
+  void FinishModeSwitch(int32_t mode, bool sceneReady);
   // Makes a file carrying the tag active while none is: the only one, or with firstOfMany the
   // first one in workspace order.
   void ChooseTaggedActiveFile(const std::string& tag, bool firstOfMany = false);

@@ -568,7 +568,7 @@ void CKestrovaDoc::OnModelFromRealTimeStream() {
   IModelWindows& windows = ModelWindows();
   if (windows.IsVisible(ModelWindow::ModelSheet)) return;
   if (!windows.HasLiveStream()) {
-    TellNotAvailable("Hybrid Model from Real Time Streaming");
+    ShowDocumentMessage(kNeedsLiveStreamText, kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
     return;
   }
   CWorkspaceFileList* files = g_pWorkspaceFileList;
