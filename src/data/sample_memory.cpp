@@ -78,14 +78,23 @@ void FinishSampleArrays() {}
 
 #endif
 
-void AppendStreamed(std::vector<float>& samples, const float* from, std::size_t count) {
-  if (samples.capacity() - samples.size() < count) {
+void StreamedAppend::Append(const float* from, std::size_t count) {
+  std::vector<float>& samples = *samples_;
+  if (samples.capacity() - samples.size() - pending_ < count) {
+    Finish();
     samples.insert(samples.end(), from, from + count);
     return;
   }
+  kw::core::StreamFloats(samples.data() + samples.size() + pending_, from, count);
+  pending_ += count;
+}
+
+void StreamedAppend::Finish() {
+  if (pending_ == 0) return;
+  std::vector<float>& samples = *samples_;
   float* end = samples.data() + samples.size();
-  kw::core::StreamFloats(end, from, count);
-  samples.insert(samples.end(), end, end + count);
+  samples.insert(samples.end(), end, end + pending_);
+  pending_ = 0;
 }
 
 void ReserveSampleArrays(std::span<const std::pair<std::vector<float>*, std::size_t>> arrays) {

@@ -34,12 +34,22 @@ class SampleArrayPlacement {
 // that filling them does not fault page by page. Arrays that hold enough already are left alone.
 void ReserveSampleArrays(std::span<const std::pair<std::vector<float>*, std::size_t>> arrays);
 
-// Appends count floats to `samples`, copied with stores that pass the caches (kw::core::StreamFloats)
-// into the storage the array has reserved beyond its size, and then made part of it: an append
-// whose source is that very storage copies nothing (the C library's memmove returns at once when
-// source and destination are one), so each value is written once, without the zeros a resize would
-// write first. Where too little is reserved it is a plain append. Call
-// kw::core::FinishStreamedFloats before another thread reads the values.
-void AppendStreamed(std::vector<float>& samples, const float* from, std::size_t count);
+// Appends to one array a block at a time, each block copied with stores that pass the caches
+// (kw::core::StreamFloats) into the storage the array has reserved beyond its size; Finish makes
+// all the blocks part of the array at once. The array's size moves only there: the append that
+// makes values part of it (its source that very storage, so nothing is copied) waits for the values
+// just streamed to reach memory, so it is made once an array rather than once a block. Each value is
+// written once, without the zeros a resize would write first. Where too little is reserved a block is a plain append. Call
+// kw::core::FinishStreamedFloats before Finish or before another thread reads the values.
+class StreamedAppend {
+ public:
+  explicit StreamedAppend(std::vector<float>& samples) : samples_(&samples) {}
+  void Append(const float* from, std::size_t count);
+  void Finish();
+
+ private:
+  std::vector<float>* samples_;
+  std::size_t pending_ = 0;  // floats streamed past the array's size
+};
 
 }  // namespace kw::data

@@ -29,7 +29,7 @@ std::vector<float> Values(std::size_t count, float first) {
 // An append streamed into reserved storage keeps what was there and adds the values bit for bit,
 // in the storage the array had (nothing is moved); one past what is reserved grows the array as a
 // plain append does.
-TEST(SampleMemory, AppendStreamedAddsTheValuesWhereTheyWereReserved) {
+TEST(SampleMemory, StreamedAppendAddsTheValuesWhereTheyWereReserved) {
   const struct {
     std::size_t before, reserved, appended;
   } cases[] = {{0, 0, 0}, {0, 1000, 1000}, {3, 1000, 997}, {17, 1041, 1024}, {5, 37, 1}, {0, 10, 11}, {9, 9, 40}};
@@ -41,8 +41,10 @@ TEST(SampleMemory, AppendStreamedAddsTheValuesWhereTheyWereReserved) {
     const float* storage = samples.data();
     const bool fits = samples.capacity() - samples.size() >= c.appended;
     const std::vector<float> added = Values(c.appended, 1000.5f);
-    kw::data::AppendStreamed(samples, added.data(), added.size());
+    kw::data::StreamedAppend append(samples);
+    append.Append(added.data(), added.size());
     kw::core::FinishStreamedFloats();
+    append.Finish();
     std::vector<float> expected = Values(c.before, -3.0f);
     expected.insert(expected.end(), added.begin(), added.end());
     ASSERT_EQ(samples.size(), expected.size());
@@ -51,6 +53,38 @@ TEST(SampleMemory, AppendStreamedAddsTheValuesWhereTheyWereReserved) {
     }
     if (fits) {
       EXPECT_EQ(samples.data(), storage);
+    }
+  }
+}
+
+// Blocks appended one after another become part of the array only at Finish, in their order and
+// bit for bit, also where a block no longer fits what is reserved (the blocks streamed before it
+// join first) and where blocks follow that one.
+TEST(SampleMemory, StreamedBlocksJoinTheArrayInOrderAtFinish) {
+  const struct {
+    std::size_t before, reserved;
+    std::vector<std::size_t> blocks;
+  } cases[] = {{0, 3000, {1000, 1000, 1000}}, {3, 1000, {17, 0, 500, 480}}, {2, 100, {40, 40, 40, 7}},
+               {0, 16, {16, 1, 33}}, {5, 5, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.before << " held, " << c.reserved << " reserved, "
+                                    << c.blocks.size() << " blocks");
+    std::vector<float> samples = Values(c.before, -3.0f);
+    samples.reserve(c.reserved);
+    std::vector<float> expected = samples;
+    kw::data::StreamedAppend append(samples);
+    float first = 100.0f;
+    for (const std::size_t count : c.blocks) {
+      const std::vector<float> block = Values(count, first);
+      first += 1000.0f;
+      append.Append(block.data(), block.size());
+      expected.insert(expected.end(), block.begin(), block.end());
+    }
+    kw::core::FinishStreamedFloats();
+    append.Finish();
+    ASSERT_EQ(samples.size(), expected.size());
+    if (!expected.empty()) {
+      EXPECT_EQ(std::memcmp(samples.data(), expected.data(), expected.size() * sizeof(float)), 0);
     }
   }
 }

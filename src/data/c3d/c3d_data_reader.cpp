@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -21,7 +22,7 @@ namespace {
 
 // The frames read and decoded at a time, a whole number of the decoders' eight frames: a block that
 // stays in the caches while each row takes its values from it, large enough that each row's part of
-// it is many whole lines, which go to memory past the caches (kw::data::AppendStreamed).
+// it is many whole lines, which go to memory past the caches (kw::data::StreamedAppend).
 constexpr std::size_t kChunkBytes = 1u << 20;
 constexpr int kMaxFramesWithoutData = 1 << 20;
 
@@ -256,6 +257,8 @@ struct FrameDecoder {
   std::vector<CRow*>* pointRows = nullptr;
   std::vector<CRow*>* analogRows = nullptr;
   std::vector<float> staging;
+  // Each row's appends, made part of it once every block is decoded (Finish).
+  std::vector<std::optional<kw::data::StreamedAppend>> pointAppends, analogAppends;
 
   std::vector<float> analogStaging;
   std::vector<float*> analogOut;
@@ -270,7 +273,7 @@ struct FrameDecoder {
       if (!row) continue;
       c3d::DecodeIntelPoints(IsFloat, records + static_cast<std::size_t>(p) * 4 * word, perFrame, count, scale,
                              (*factors)[static_cast<std::size_t>(p)], staging.data());
-      kw::data::AppendStreamed(row->samples, staging.data(), count * 5);
+      pointAppends[static_cast<std::size_t>(p)]->Append(staging.data(), count * 5);
     }
     if (channels == 0) return;
     const std::size_t samples = count * static_cast<std::size_t>(spf);
@@ -281,7 +284,7 @@ struct FrameDecoder {
                            count, spf, channels, gains->data(), offsets->data(), analogOut.data());
     for (int c = 0; c < channels; ++c) {
       CRow* row = (*analogRows)[static_cast<std::size_t>(c)];
-      if (row) kw::data::AppendStreamed(row->samples, analogOut[c], samples);
+      if (row) analogAppends[static_cast<std::size_t>(c)]->Append(analogOut[c], samples);
     }
   }
 
@@ -300,7 +303,7 @@ struct FrameDecoder {
       const uint8_t* q = records + static_cast<std::size_t>(p) * 4 * word;
       for (std::size_t k = 0; k < count; ++k, q += perFrame, out += 5)
         c3d::DecodePointRecord<Kind, IsFloat>(q, scale, factor, out);
-      kw::data::AppendStreamed(row->samples, staging.data(), count * 5);
+      pointAppends[static_cast<std::size_t>(p)]->Append(staging.data(), count * 5);
     }
     const uint8_t* analog = records + 4 * static_cast<std::size_t>(points) * word;
     for (int c = 0; c < channels; ++c) {
@@ -314,8 +317,25 @@ struct FrameDecoder {
         for (int s = 0; s < spf; ++s, q += static_cast<std::size_t>(channels) * word)
           *out++ = c3d::DecodeAnalogWord<Kind, IsFloat>(q, isUnsigned, repairCounts, gain, offset);
       }
-      kw::data::AppendStreamed(row->samples, staging.data(), static_cast<std::size_t>(out - staging.data()));
+      analogAppends[static_cast<std::size_t>(c)]->Append(staging.data(),
+                                                         static_cast<std::size_t>(out - staging.data()));
     }
+  }
+
+  void Begin() {
+    pointAppends.resize(pointRows->size());
+    for (std::size_t p = 0; p < pointRows->size(); ++p)
+      if (CRow* row = (*pointRows)[p]) pointAppends[p].emplace(row->samples);
+    analogAppends.resize(analogRows->size());
+    for (std::size_t c = 0; c < analogRows->size(); ++c)
+      if (CRow* row = (*analogRows)[c]) analogAppends[c].emplace(row->samples);
+  }
+  void Finish() {
+    kw::core::FinishStreamedFloats();
+    for (auto& append : pointAppends)
+      if (append) append->Finish();
+    for (auto& append : analogAppends)
+      if (append) append->Finish();
   }
 };
 
@@ -419,6 +439,7 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
     decoder.offsets = &offsets;
     decoder.pointRows = &pointPtrs;
     decoder.analogRows = &analogRows;
+    decoder.Begin();
     const uint64_t offset = (static_cast<uint64_t>(dataStart) - 1) * c3d::kBlockSize;
     const std::size_t chunkFrames = ChunkFrames(perFrame);
     std::vector<uint8_t> scratch;
@@ -442,7 +463,7 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
           break;
       }
     }
-    kw::core::FinishStreamedFloats();
+    decoder.Finish();
     // The file is the source of the rows' words for the saves to come (words read for repair are
     // never written back as they were).
     if (!decoder.repairCounts)
