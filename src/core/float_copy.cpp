@@ -1,11 +1,15 @@
 #include "core/float_copy.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/simd_level.h"
 
 #if KW_SIMD_TARGETS
 #include <immintrin.h>
+#endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace kw::core {
@@ -48,6 +52,33 @@ KW_TARGET_AVX512 void CopyFloatsAvx512(float* to, const float* from, std::size_t
 
 void CopyFloats(float* to, const float* from, std::size_t count) {
   KW_SIMD_DISPATCH(CopyFloats, to, from, count)
+}
+
+void StreamFloats(float* to, const float* from, std::size_t count) {
+#if defined(__SSE2__)
+  // Only whole 64-byte lines go past the caches: a line written in part that way is merged with
+  // memory, far slower than a line read in and written back. The partial lines at both ends take
+  // plain stores.
+  std::size_t i = 0;
+  for (; i < count && (reinterpret_cast<uintptr_t>(to + i) & 63) != 0; ++i) to[i] = from[i];
+  for (; i + 16 <= count; i += 16) {
+    const __m128 a = _mm_loadu_ps(from + i), b = _mm_loadu_ps(from + i + 4);
+    const __m128 c = _mm_loadu_ps(from + i + 8), d = _mm_loadu_ps(from + i + 12);
+    _mm_stream_ps(to + i, a);
+    _mm_stream_ps(to + i + 4, b);
+    _mm_stream_ps(to + i + 8, c);
+    _mm_stream_ps(to + i + 12, d);
+  }
+  for (; i < count; ++i) to[i] = from[i];
+#else
+  CopyFloatsPortable(to, from, count);
+#endif
+}
+
+void FinishStreamedFloats() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
 }
 
 }  // namespace kw::core

@@ -10,4 +10,12 @@ namespace kw::core {
 // the destination lies a few bytes past the source modulo 4 KiB, as rows of samples often do.
 void CopyFloats(float* to, const float* from, std::size_t count);
 
+// Copies as CopyFloats does, with stores that go to memory past the caches: for blocks written once
+// into memory much larger than the caches and read again only later (the rows a whole file fills),
+// whose lines would otherwise be read in from memory before they are overwritten. Other threads
+// see the values once FinishStreamedFloats has returned (this one at once).
+void StreamFloats(float* to, const float* from, std::size_t count);
+// Waits until the values of the StreamFloats calls before it are in memory.
+void FinishStreamedFloats();
+
 }  // namespace kw::core

@@ -128,8 +128,16 @@ bool CProcessingLog::AddEntry(const std::string& text, int32_t severity) {
 }
 
 bool CProcessingLog::AddEntry(std::string&& text, int32_t severity) {
-  if (IsErrorText(text)) severity = LOG_ERROR;
-  if (minimumSeverity != 0 && severity >= minimumSeverity) entries.push_back({std::move(text), severity});
+  return StoreEntry(std::move(text), IsErrorText(text) ? LOG_ERROR : severity);
+}
+
+bool CProcessingLog::StoreEntry(std::string&& text, int32_t severity) {
+  if (minimumSeverity != 0 && severity >= minimumSeverity) {
+    // Made in place: the text is moved once.
+    CProcessingLogEntry& entry = entries.emplace_back();
+    entry.text = std::move(text);
+    entry.severity = severity;
+  }
   return true;
 }
 
@@ -319,6 +327,14 @@ CSignalPathLines::CSignalPathLines(CProcessingLog& log, int32_t id) : log_(log) 
   }
   pieces_.push_back(text.substr(from));
   severity_ = log.Catalogue().GetSeverity(id);
+  // Where the text before the first path holds more than blanks and the start of "Error!", it alone
+  // tells whether every line is an error line.
+  const std::string& head = pieces_[0];
+  const size_t start = std::min(head.find_first_not_of(" \t"), head.size());
+  const std::string_view rest = std::string_view(head).substr(start);
+  constexpr std::string_view kError = "Error!";
+  if (rest.size() >= kError.size() || rest != kError.substr(0, rest.size()))
+    lineSeverity_ = CProcessingLog::IsErrorText(head) ? LOG_ERROR : severity_;
 }
 
 void CSignalPathLines::SetPath(const std::string& type, const std::string& folder) {
@@ -338,8 +354,20 @@ void CSignalPathLines::AddName(const std::string& name) {
   size_t size = pieces_[0].size();
   for (size_t i = 1; i < pieces_.size(); ++i) size += pathSize + pieces_[i].size();
   std::string line = log_.entries.TakeText();
-  line.reserve(size);
-  line.append(pieces_[0]);
-  for (size_t i = 1; i < pieces_.size(); ++i) line.append(path[0]).append(path[1]).append(pieces_[i]);
-  log_.AddEntry(std::move(line), severity_);
+  line.resize(size);
+  char* out = line.data();
+  const auto put = [&out](std::string_view part) {
+    if (!part.empty()) std::memcpy(out, part.data(), part.size());
+    out += part.size();
+  };
+  put(pieces_[0]);
+  for (size_t i = 1; i < pieces_.size(); ++i) {
+    put(path[0]);
+    put(path[1]);
+    put(pieces_[i]);
+  }
+  if (lineSeverity_ >= 0)
+    log_.StoreEntry(std::move(line), lineSeverity_);
+  else
+    log_.AddEntry(std::move(line), severity_);
 }

@@ -174,6 +174,8 @@ class CProcessingLog {
 
  private:
   friend class CSignalPathLines;
+  // AddEntry for a text known not to change its severity (IsErrorText decided for it).
+  bool StoreEntry(std::string&& text, int32_t severity);
   bool AddCatalogueText(int32_t id, std::string&& text);
   CTextCatalogue& Catalogue();
 };
@@ -193,5 +195,6 @@ class CSignalPathLines {
   CProcessingLog& log_;
   std::vector<std::string> pieces_;  // the text around its "%1"s; empty for a log switched off
   int32_t severity_ = 0;
+  int32_t lineSeverity_ = -1;  // every line's severity where the text alone decides it, else -1
   std::string prefix_;  // "type::folder::" as the path begins
 };

@@ -55,6 +55,9 @@ struct FloatVector {
   typedef float type __attribute__((vector_size(4 * W)));
 };
 
+static_assert(sizeof(DoubleVector<4>::type) == 32 && sizeof(FloatVector<8>::type) == 32,
+              "the vector types hold W lanes");
+
 }  // namespace kw::core
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))

@@ -1,5 +1,7 @@
 #include "data/sample_memory.h"
 
+#include "core/float_copy.h"
+
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -20,64 +22,51 @@ namespace {
 
 constexpr std::size_t kLargePage = 2u << 20;
 // Below this the small pages cost little.
-constexpr std::size_t kWorthPreparing = 8u << 20;
+constexpr std::size_t kWorthPreparing = 1u << 20;
 // Arrays up to this size come from the heap (the value the C library's own adaptation reaches).
 constexpr int kHeapArrayLimit = 32 << 20;
 constexpr std::size_t kBlock = 16u << 20;
 constexpr int kDefaultTrimThreshold = 128 << 10;
-#ifdef MADV_COLLAPSE
-constexpr int kCollapse = MADV_COLLAPSE;
-#else
-constexpr int kCollapse = 25;  // Linux's value; older C libraries do not name it
-#endif
-
-bool g_preparing = false;
+constexpr int kDefaultMmapMax = 65536;
+// The heap's own words beside the arrays placed: two a block.
+constexpr std::size_t kBookkeeping = 64u << 10;
+// Calls of PrepareSampleArrays not yet finished; the outermost one prepares and its Finish ends it.
+int g_depth = 0;
+bool g_prepared = false;
 
 }  // namespace
 
 void PrepareSampleArrays(std::size_t bytes) {
-  if (bytes < kWorthPreparing || g_preparing) return;
-  g_preparing = true;
+  if (g_depth++ > 0 || bytes < kWorthPreparing) return;
+  g_prepared = true;
   mallopt(M_MMAP_THRESHOLD, kHeapArrayLimit);
-  // The prepared memory must stay in the heap when it is freed below.
-  const std::size_t wanted = bytes + kLargePage;
+  // Until the arrays are placed every block comes from the heap, which then grows by all of the
+  // prepared memory in one step: the C library writes its bookkeeping at the block's two ends only,
+  // so every large page inside is still untouched when it is advised and mapped (a large page of
+  // which a small page was touched first is mapped in small pages). The block must stay in the heap
+  // when it is freed.
+  const std::size_t wanted = bytes + kBookkeeping;
+  mallopt(M_MMAP_MAX, 0);
   mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<std::size_t>(wanted + kBlock, 1u << 30)));
-  std::vector<std::pair<uintptr_t, std::size_t>> blocks;
-  for (std::size_t got = 0; got < wanted;) {
-    const std::size_t size = std::min(kBlock, wanted - got);
-    void* block = std::malloc(size);
-    if (block == nullptr) break;
-    blocks.push_back({reinterpret_cast<uintptr_t>(block), size});
-    got += size;
-  }
-  // Blocks that lie end to end in the heap (as they do when they come from its top) are
-  // advised as one range, so that no large page is lost where two blocks meet.
-  std::vector<std::pair<uintptr_t, uintptr_t>> ranges;
-  for (const auto& [begin, size] : blocks) {
-    if (!ranges.empty() && begin >= ranges.back().second && begin - ranges.back().second <= 64)
-      ranges.back().second = begin + size;
-    else
-      ranges.push_back({begin, begin + size});
-  }
-  for (const auto& [begin, end] : ranges) {
-    const uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
-    const uintptr_t last = end & ~(kLargePage - 1);
-    if (last <= first) continue;
-    madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-    // Where two blocks met, the heap wrote its bookkeeping into a small page before the advice:
-    // those large pages would be mapped in small pages one at a time. They are made large first
-    // (a kernel without the call leaves them small).
-    madvise(reinterpret_cast<void*>(first), last - first, kCollapse);
+  void* block = std::malloc(wanted);
+  if (block == nullptr) return;
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(block);
+  const uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
+  const uintptr_t last = (begin + wanted) & ~(kLargePage - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 #ifdef MADV_POPULATE_WRITE
-    madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+  // The small pages at either end are mapped with the large ones, not one fault at a time.
+  const uintptr_t pageBegin = (begin + 4095) & ~uintptr_t{4095};
+  const uintptr_t pageEnd = (begin + wanted) & ~uintptr_t{4095};
+  if (pageEnd > pageBegin) madvise(reinterpret_cast<void*>(pageBegin), pageEnd - pageBegin, MADV_POPULATE_WRITE);
 #endif
-  }
-  for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) std::free(reinterpret_cast<void*>(it->first));
+  std::free(block);
 }
 
 void FinishSampleArrays() {
-  if (!g_preparing) return;
-  g_preparing = false;
+  if (g_depth == 0 || --g_depth > 0 || !g_prepared) return;
+  g_prepared = false;
+  mallopt(M_MMAP_MAX, kDefaultMmapMax);
   mallopt(M_TRIM_THRESHOLD, kDefaultTrimThreshold);
   malloc_trim(0);
 }
@@ -88,6 +77,25 @@ void PrepareSampleArrays(std::size_t) {}
 void FinishSampleArrays() {}
 
 #endif
+
+void StreamedAppend::Append(const float* from, std::size_t count) {
+  std::vector<float>& samples = *samples_;
+  if (samples.capacity() - samples.size() - pending_ < count) {
+    Finish();
+    samples.insert(samples.end(), from, from + count);
+    return;
+  }
+  kw::core::StreamFloats(samples.data() + samples.size() + pending_, from, count);
+  pending_ += count;
+}
+
+void StreamedAppend::Finish() {
+  if (pending_ == 0) return;
+  std::vector<float>& samples = *samples_;
+  float* end = samples.data() + samples.size();
+  samples.insert(samples.end(), end, end + pending_);
+  pending_ = 0;
+}
 
 void ReserveSampleArrays(std::span<const std::pair<std::vector<float>*, std::size_t>> arrays) {
   std::size_t bytes = 0;

@@ -16,12 +16,40 @@ namespace kw::data {
 // reserved next are placed there. Only with the GNU C library and large arrays; elsewhere and
 // for small amounts nothing is done. Placement is a hint: arrays placed elsewhere work as usual.
 void PrepareSampleArrays(std::size_t bytes);
-// Ends what PrepareSampleArrays began: memory it prepared that no array took is given back.
+// Ends what PrepareSampleArrays began: memory it prepared that no array took is given back. Calls
+// may nest: the outermost pair prepares, for the bytes it names.
 void FinishSampleArrays();
+
+// PrepareSampleArrays(bytes) while it lives.
+class SampleArrayPlacement {
+ public:
+  explicit SampleArrayPlacement(std::size_t bytes) { PrepareSampleArrays(bytes); }
+  ~SampleArrayPlacement() { FinishSampleArrays(); }
+  SampleArrayPlacement(const SampleArrayPlacement&) = delete;
+  SampleArrayPlacement& operator=(const SampleArrayPlacement&) = delete;
+};
 
 // Gives each array a capacity of at least its count of floats, the new storage of them all placed
 // together as PrepareSampleArrays places it: the result rows a command fills over a whole trial, so
 // that filling them does not fault page by page. Arrays that hold enough already are left alone.
 void ReserveSampleArrays(std::span<const std::pair<std::vector<float>*, std::size_t>> arrays);
+
+// Appends to one array a block at a time, each block copied with stores that pass the caches
+// (kw::core::StreamFloats) into the storage the array has reserved beyond its size; Finish makes
+// all the blocks part of the array at once. The array's size moves only there: the append that
+// makes values part of it (its source that very storage, so nothing is copied) waits for the values
+// just streamed to reach memory, so it is made once an array rather than once a block. Each value is
+// written once, without the zeros a resize would write first. Where too little is reserved a block is a plain append. Call
+// kw::core::FinishStreamedFloats before Finish or before another thread reads the values.
+class StreamedAppend {
+ public:
+  explicit StreamedAppend(std::vector<float>& samples) : samples_(&samples) {}
+  void Append(const float* from, std::size_t count);
+  void Finish();
+
+ private:
+  std::vector<float>* samples_;
+  std::size_t pending_ = 0;  // floats streamed past the array's size
+};
 
 }  // namespace kw::data

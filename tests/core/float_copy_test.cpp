@@ -13,27 +13,36 @@ namespace {
 using kw::core::ScopedSimdLevel;
 using kw::core::SimdLevel;
 
-// Every path the CPU has copies exactly, for lengths around the vector steps and for destinations
-// at every offset modulo 64 bytes from the source, writing nothing outside the block.
+// Every path the CPU has copies exactly, for lengths around the vector steps and the 64-byte lines
+// and for destinations at every offset modulo 64 bytes from the source, writing nothing outside
+// the block: the cached copy and the one past the caches alike.
 TEST(FloatCopy, EveryPathCopiesExactlyAndOnlyTheBlock) {
   const std::vector<std::size_t> counts = {0, 1, 7, 8, 15, 16, 17, 31, 33, 1000, 1039, 1040, 1041, 1057, 9975};
   std::vector<float> source(10100);
   for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<float>(i) * 0.5f - 7.25f;
-  for (SimdLevel level : {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512}) {
-    if (!kw::core::SimdLevelSupported(level)) continue;
-    SCOPED_TRACE(kw::core::SimdLevelName(level));
-    const ScopedSimdLevel scoped(level);
-    for (std::size_t count : counts)
-      for (std::size_t offset = 0; offset < 16; ++offset) {
-        std::vector<float> target(count + 40, -1.0f);
-        kw::core::CopyFloats(target.data() + offset, source.data() + 3, count);
-        for (std::size_t i = 0; i < target.size(); ++i) {
-          const bool inside = i >= offset && i < offset + count;
-          const float expected = inside ? source[i - offset + 3] : -1.0f;
-          ASSERT_EQ(std::memcmp(&target[i], &expected, sizeof(float)), 0)
-              << "count " << count << " offset " << offset << " at " << i;
+  const struct {
+    const char* name;
+    void (*copy)(float*, const float*, std::size_t);
+  } copies[] = {{"CopyFloats", kw::core::CopyFloats}, {"StreamFloats", kw::core::StreamFloats}};
+  for (const auto& copy : copies) {
+    SCOPED_TRACE(copy.name);
+    for (SimdLevel level : {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512}) {
+      if (!kw::core::SimdLevelSupported(level)) continue;
+      SCOPED_TRACE(kw::core::SimdLevelName(level));
+      const ScopedSimdLevel scoped(level);
+      for (std::size_t count : counts)
+        for (std::size_t offset = 0; offset < 16; ++offset) {
+          std::vector<float> target(count + 40, -1.0f);
+          copy.copy(target.data() + offset, source.data() + 3, count);
+          kw::core::FinishStreamedFloats();
+          for (std::size_t i = 0; i < target.size(); ++i) {
+            const bool inside = i >= offset && i < offset + count;
+            const float expected = inside ? source[i - offset + 3] : -1.0f;
+            ASSERT_EQ(std::memcmp(&target[i], &expected, sizeof(float)), 0)
+                << "count " << count << " offset " << offset << " at " << i;
+          }
         }
-      }
+    }
   }
 }
 

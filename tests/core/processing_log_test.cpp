@@ -182,8 +182,8 @@ TEST_F(ProcessingLogTest, SignalPaths) {
   EXPECT_EQ(log.FormatSignalPathFromIds(1, true, "MINE", "LHEE"), "::MINE::LHEE");
 
   // Path lines and a line formatted once store what AddMessageArg stores: for one signal after
-  // another, with a text holding "%1" twice, and with a path cut to the line limit; a log switched
-  // off stores neither.
+  // another, with a text holding "%1" twice, with a path cut to the line limit, and as error lines
+  // where the text or the path with it begins "Error!"; a log switched off stores neither.
   const auto stored = [](const CProcessingLog& l) {
     std::vector<std::pair<std::string, int32_t>> lines;
     for (const CProcessingLogEntry& e : l.entries) lines.emplace_back(e.text, e.severity);
@@ -191,12 +191,17 @@ TEST_F(ProcessingLogTest, SignalPaths) {
   };
   g_pTextCatalogue->texts[999001] = "\t%1 then %1.";
   g_pTextCatalogue->severities[999001] = 10;
+  g_pTextCatalogue->texts[999002] = "\tError! %1 is gone.";
+  g_pTextCatalogue->severities[999002] = 9;
+  g_pTextCatalogue->texts[999003] = " \tErr%1";
+  g_pTextCatalogue->severities[999003] = 9;
   const std::vector<std::array<std::string, 3>> paths = {{"TARGET", "ORIGINAL", "LHEE"},
                                                          {"TARGET", "ORIGINAL", "RHEE"},
                                                          {"ANALOG", "ORIGINAL", "EMG1"},
                                                          {"ANALOG", "Smooth", std::string(50000, 'n')},
-                                                         {"ANALOG", "Smooth", "EMG2"}};
-  for (const int32_t id : {24003, 999001}) {
+                                                         {"ANALOG", "Smooth", "EMG2"},
+                                                         {"or!", "ORIGINAL", "LHEE"}};
+  for (const int32_t id : {24003, 999001, 999002, 999003}) {
     CProcessingLog expected, made;
     CSignalPathLines lines(made, id);
     for (const auto& [type, folder, name] : paths) {

@@ -206,7 +206,9 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
       result->pointRate = source.pointRate;
       result->componentsUsed = source.componentsUsed;
       result->componentsStored = source.componentsStored;
-      result->modelSignalDefinition = source.modelSignalDefinition;
+      // Its five texts are assigned only when the result's differ (a row shifted again).
+      if (!(result->modelSignalDefinition == source.modelSignalDefinition))
+        result->modelSignalDefinition = source.modelSignalDefinition;
       originalLines.Add(source);
       newLines.Add(*result);
       log.AddString(shiftLine, LOG_INFORMATION);

@@ -3,9 +3,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/float_copy.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_block_decode.h"
 #include "data/c3d/c3d_file.h"
@@ -18,9 +20,10 @@
 
 namespace {
 
-// The frames decoded at a time: a block that stays in the second-level cache while each row takes
-// its values from it, a whole number of the decoders' eight frames.
-constexpr std::size_t kChunkBytes = 1u << 19;
+// The frames read and decoded at a time, a whole number of the decoders' eight frames: a block that
+// stays in the caches while each row takes its values from it, large enough that each row's part of
+// it is many whole lines, which go to memory past the caches (kw::data::StreamedAppend).
+constexpr std::size_t kChunkBytes = 1u << 20;
 constexpr int kMaxFramesWithoutData = 1 << 20;
 
 std::string CleanLabel(std::string label) {
@@ -208,6 +211,30 @@ bool C3DFile::LimitFramesToFile(int dataStart) {
 
 namespace {
 
+std::size_t ChunkFrames(std::size_t perFrame) { return std::max<std::size_t>(8, kChunkBytes / perFrame / 8 * 8); }
+
+}  // namespace
+
+std::size_t C3DFile::SampleBytesOfData(int dataStart) const {
+  const std::size_t frames = static_cast<std::size_t>(std::max(m_FrameCount, 0));
+  const std::size_t spf = static_cast<std::size_t>(AnalogSamplesInData());
+  const std::size_t perFrame = static_cast<std::size_t>(PointAndAnalogBytesPerFrame());
+  // The frame rows: frame numbers, times and analog times.
+  std::size_t bytes = frames * (2 + std::max<std::size_t>(spf, 1)) * sizeof(float);
+  if (dataStart > 0 && perFrame > 0 && frames > 0) {
+    const std::size_t points = static_cast<std::size_t>(std::max<int>(m_PointsUsed, 0));
+    const std::size_t channels = static_cast<std::size_t>(std::max<int>(m_AnalogUsed, 0));
+    const std::size_t chunk = ChunkFrames(perFrame);
+    // The rows, the block read and the decoders' staging of it.
+    bytes += (frames * (5 * points + spf * channels) + chunk * (std::max<std::size_t>(5, spf) + spf * channels)) *
+                 sizeof(float) +
+             chunk * perFrame;
+  }
+  return bytes;
+}
+
+namespace {
+
 // Reserves a row's samples without writing them: the decoder appends every value once.
 void ReserveSamples(CRow& row, std::size_t count) {
   row.samples.clear();
@@ -230,6 +257,8 @@ struct FrameDecoder {
   std::vector<CRow*>* pointRows = nullptr;
   std::vector<CRow*>* analogRows = nullptr;
   std::vector<float> staging;
+  // Each row's appends, made part of it once every block is decoded (Finish).
+  std::vector<std::optional<kw::data::StreamedAppend>> pointAppends, analogAppends;
 
   std::vector<float> analogStaging;
   std::vector<float*> analogOut;
@@ -244,7 +273,7 @@ struct FrameDecoder {
       if (!row) continue;
       c3d::DecodeIntelPoints(IsFloat, records + static_cast<std::size_t>(p) * 4 * word, perFrame, count, scale,
                              (*factors)[static_cast<std::size_t>(p)], staging.data());
-      row->samples.insert(row->samples.end(), staging.data(), staging.data() + count * 5);
+      pointAppends[static_cast<std::size_t>(p)]->Append(staging.data(), count * 5);
     }
     if (channels == 0) return;
     const std::size_t samples = count * static_cast<std::size_t>(spf);
@@ -255,7 +284,7 @@ struct FrameDecoder {
                            count, spf, channels, gains->data(), offsets->data(), analogOut.data());
     for (int c = 0; c < channels; ++c) {
       CRow* row = (*analogRows)[static_cast<std::size_t>(c)];
-      if (row) row->samples.insert(row->samples.end(), analogOut[c], analogOut[c] + samples);
+      if (row) analogAppends[static_cast<std::size_t>(c)]->Append(analogOut[c], samples);
     }
   }
 
@@ -274,7 +303,7 @@ struct FrameDecoder {
       const uint8_t* q = records + static_cast<std::size_t>(p) * 4 * word;
       for (std::size_t k = 0; k < count; ++k, q += perFrame, out += 5)
         c3d::DecodePointRecord<Kind, IsFloat>(q, scale, factor, out);
-      row->samples.insert(row->samples.end(), staging.data(), staging.data() + count * 5);
+      pointAppends[static_cast<std::size_t>(p)]->Append(staging.data(), count * 5);
     }
     const uint8_t* analog = records + 4 * static_cast<std::size_t>(points) * word;
     for (int c = 0; c < channels; ++c) {
@@ -288,8 +317,25 @@ struct FrameDecoder {
         for (int s = 0; s < spf; ++s, q += static_cast<std::size_t>(channels) * word)
           *out++ = c3d::DecodeAnalogWord<Kind, IsFloat>(q, isUnsigned, repairCounts, gain, offset);
       }
-      row->samples.insert(row->samples.end(), staging.data(), out);
+      analogAppends[static_cast<std::size_t>(c)]->Append(staging.data(),
+                                                         static_cast<std::size_t>(out - staging.data()));
     }
+  }
+
+  void Begin() {
+    pointAppends.resize(pointRows->size());
+    for (std::size_t p = 0; p < pointRows->size(); ++p)
+      if (CRow* row = (*pointRows)[p]) pointAppends[p].emplace(row->samples);
+    analogAppends.resize(analogRows->size());
+    for (std::size_t c = 0; c < analogRows->size(); ++c)
+      if (CRow* row = (*analogRows)[c]) analogAppends[c].emplace(row->samples);
+  }
+  void Finish() {
+    kw::core::FinishStreamedFloats();
+    for (auto& append : pointAppends)
+      if (append) append->Finish();
+    for (auto& append : analogAppends)
+      if (append) append->Finish();
   }
 };
 
@@ -369,14 +415,11 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
     if (analogOwned[c]) analogRows[c] = nullptr;
 
   if (reading) {
-    kw::data::PrepareSampleArrays(frames * sizeof(float) *
-                                  (5 * static_cast<std::size_t>(points) +
-                                   static_cast<std::size_t>(spf) * static_cast<std::size_t>(channels)));
+    // In the large pages the reading made ready (ReadSections), with the buffers of the decoding.
     for (CRow* row : pointPtrs)
       if (row) ReserveSamples(*row, frames * 5);
     for (CRow* row : analogRows)
       if (row) ReserveSamples(*row, frames * static_cast<std::size_t>(spf));
-    kw::data::FinishSampleArrays();
     std::vector<float> gains(static_cast<std::size_t>(channels));
     std::vector<float> offsets(static_cast<std::size_t>(channels));
     for (int c = 0; c < channels; ++c) {
@@ -396,9 +439,13 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
     decoder.offsets = &offsets;
     decoder.pointRows = &pointPtrs;
     decoder.analogRows = &analogRows;
+    decoder.Begin();
     const uint64_t offset = (static_cast<uint64_t>(dataStart) - 1) * c3d::kBlockSize;
-    const std::size_t chunkFrames = std::max<std::size_t>(8, kChunkBytes / perFrame / 8 * 8);
+    const std::size_t chunkFrames = ChunkFrames(perFrame);
     std::vector<uint8_t> scratch;
+    scratch.reserve(chunkFrames * perFrame);
+    decoder.staging.reserve(chunkFrames * std::max<std::size_t>(5, static_cast<std::size_t>(spf)));
+    decoder.analogStaging.reserve(chunkFrames * static_cast<std::size_t>(spf) * static_cast<std::size_t>(channels));
     for (std::size_t f = 0; f < frames; f += chunkFrames) {
       const std::size_t count = std::min(chunkFrames, frames - f);
       const uint8_t* records = InputRange(offset + f * perFrame, count * perFrame, scratch);
@@ -416,6 +463,7 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
           break;
       }
     }
+    decoder.Finish();
     // The file is the source of the rows' words for the saves to come (words read for repair are
     // never written back as they were).
     if (!decoder.repairCounts)

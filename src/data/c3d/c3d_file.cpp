@@ -16,6 +16,7 @@
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/row.h"
+#include "data/sample_memory.h"
 #include "data/signal_types.h"
 
 KW_IMPLEMENT_DYNCREATE(C3DFile, ZIdCapDataFile)
@@ -177,8 +178,12 @@ void C3DFile::ReadSections() {
   if (m_PointDataStart != m_HeaderCopy.dataStart)
     m_PointDataStart = static_cast<uint16_t>(m_HeaderCopy.dataStart);
 
-  AddFrameSignals();
-  if (dataStart > 0) ReadPointAndAnalogData(dataStart);
+  {
+    // The rows the data fill, the frame rows with them, in large pages made ready for them all.
+    const kw::data::SampleArrayPlacement placement(SampleBytesOfData(dataStart));
+    AddFrameSignals();
+    if (dataStart > 0) ReadPointAndAnalogData(dataStart);
+  }
   ReadRotationData();
   ReadEmgData();
   ReadPressureData();

@@ -201,6 +201,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
 
   // --- Data section ---
   void ReadPointAndAnalogData(int dataStart);
+  // The bytes of sample storage that AddFrameSignals and ReadPointAndAnalogData(dataStart) make.
+  std::size_t SampleBytesOfData(int dataStart) const;
   // Reads every frame of a data section starting at a block into buffer; false, with the error
   // reported, when the file cannot hold them.
   bool ReadSectionFrames(uint32_t startBlock, std::size_t perFrame, const char* group,

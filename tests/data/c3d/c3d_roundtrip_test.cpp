@@ -118,7 +118,8 @@ TEST(C3DRoundTrip, EventsOfAnImportedFileAreNotShifted) {
 TEST(C3DRoundTrip, MoreThan65535FramesAndMoreThan255Labels) {
   kw::platform::ScriptedUserInterface ui;
   {
-    Trial t = MakeTrial(1, 0, 70000, 1, -1.0f);
+    // Points and analog channels of 3.9 MB of frames: read in several blocks, the last one short.
+    Trial t = MakeTrial(2, 3, 70000, 2, -1.0f);
     t.file->UpdateParameterGroups();
     const fs::path path = TempPath("long.c3d");
     t.file->SaveC3D(path.string());

@@ -1,0 +1,127 @@
+#include "data/sample_memory.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/float_copy.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KW_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef KW_ADDRESS_SANITIZER
+#define KW_ADDRESS_SANITIZER 0
+#endif
+
+namespace {
+
+std::vector<float> Values(std::size_t count, float first) {
+  std::vector<float> v(count);
+  for (std::size_t i = 0; i < count; ++i) v[i] = first + 0.25f * static_cast<float>(i);
+  return v;
+}
+
+// An append streamed into reserved storage keeps what was there and adds the values bit for bit,
+// in the storage the array had (nothing is moved); one past what is reserved grows the array as a
+// plain append does.
+TEST(SampleMemory, StreamedAppendAddsTheValuesWhereTheyWereReserved) {
+  const struct {
+    std::size_t before, reserved, appended;
+  } cases[] = {{0, 0, 0}, {0, 1000, 1000}, {3, 1000, 997}, {17, 1041, 1024}, {5, 37, 1}, {0, 10, 11}, {9, 9, 40}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.before << " held, " << c.reserved << " reserved, " << c.appended
+                                    << " appended");
+    std::vector<float> samples = Values(c.before, -3.0f);
+    samples.reserve(c.reserved);
+    const float* storage = samples.data();
+    const bool fits = samples.capacity() - samples.size() >= c.appended;
+    const std::vector<float> added = Values(c.appended, 1000.5f);
+    kw::data::StreamedAppend append(samples);
+    append.Append(added.data(), added.size());
+    kw::core::FinishStreamedFloats();
+    append.Finish();
+    std::vector<float> expected = Values(c.before, -3.0f);
+    expected.insert(expected.end(), added.begin(), added.end());
+    ASSERT_EQ(samples.size(), expected.size());
+    if (!expected.empty()) {
+      EXPECT_EQ(std::memcmp(samples.data(), expected.data(), expected.size() * sizeof(float)), 0);
+    }
+    if (fits) {
+      EXPECT_EQ(samples.data(), storage);
+    }
+  }
+}
+
+// Blocks appended one after another become part of the array only at Finish, in their order and
+// bit for bit, also where a block no longer fits what is reserved (the blocks streamed before it
+// join first) and where blocks follow that one.
+TEST(SampleMemory, StreamedBlocksJoinTheArrayInOrderAtFinish) {
+  const struct {
+    std::size_t before, reserved;
+    std::vector<std::size_t> blocks;
+  } cases[] = {{0, 3000, {1000, 1000, 1000}}, {3, 1000, {17, 0, 500, 480}}, {2, 100, {40, 40, 40, 7}},
+               {0, 16, {16, 1, 33}}, {5, 5, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.before << " held, " << c.reserved << " reserved, "
+                                    << c.blocks.size() << " blocks");
+    std::vector<float> samples = Values(c.before, -3.0f);
+    samples.reserve(c.reserved);
+    std::vector<float> expected = samples;
+    kw::data::StreamedAppend append(samples);
+    float first = 100.0f;
+    for (const std::size_t count : c.blocks) {
+      const std::vector<float> block = Values(count, first);
+      first += 1000.0f;
+      append.Append(block.data(), block.size());
+      expected.insert(expected.end(), block.begin(), block.end());
+    }
+    kw::core::FinishStreamedFloats();
+    append.Finish();
+    ASSERT_EQ(samples.size(), expected.size());
+    if (!expected.empty()) {
+      EXPECT_EQ(std::memcmp(samples.data(), expected.data(), expected.size() * sizeof(float)), 0);
+    }
+  }
+}
+
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// Arrays reserved while a placement lives are filled without a fault for each small page, also
+// those reserved after a placement nested in it has ended.
+TEST(SampleMemory, ArraysOfAPlacementFillWithoutFaultingPageByPage) {
+#if defined(__SANITIZE_ADDRESS__) || KW_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the sanitizer's allocator places the arrays itself";
+#elif !defined(__GLIBC__) || !defined(MADV_POPULATE_WRITE)
+  GTEST_SKIP() << "arrays are placed with the GNU C library on a kernel that maps pages on request";
+#else
+  constexpr std::size_t kFloats = 4u << 20;  // 16 MB: 4096 small pages
+  const std::vector<float> values = Values(kFloats, 2.0f);
+  std::vector<std::vector<float>> arrays(3);
+  long faults = 0;
+  {
+    const kw::data::SampleArrayPlacement outer(3 * kFloats * sizeof(float));
+    arrays[0].reserve(kFloats);
+    {
+      const kw::data::SampleArrayPlacement inner(kFloats * sizeof(float));
+      arrays[1].reserve(kFloats);
+    }
+    arrays[2].reserve(kFloats);
+    const long before = MinorFaults();
+    for (auto& a : arrays) a.insert(a.end(), values.begin(), values.end());
+    faults = MinorFaults() - before;
+  }
+  EXPECT_LT(faults, 3 * 4096 / 16);
+  for (const auto& a : arrays) EXPECT_EQ(std::memcmp(a.data(), values.data(), kFloats * sizeof(float)), 0);
+#endif
+}
+
+}  // namespace
