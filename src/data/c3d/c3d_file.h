@@ -312,7 +312,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // Writes ANALOG:RATE when channels are used and the section lacks it.
   void EnsureAnalogRateParameter();
   void UpdateEmgGroup();
-  void WriteEventGroup();
+  // At most `most` events: the first whole parts of them when the section has no room for all.
+  void WriteEventGroup(std::size_t most = 65535);
   // The events the file of the last save holds and the trial's events: fewer when its parameter
   // section (at most 255 blocks) had no room for the rest.
   struct EventsWritten {

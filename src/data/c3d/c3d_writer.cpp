@@ -585,6 +585,14 @@ void C3DFile::LimitParameterBlocks() {
     if (!end) return;
     blocks = blocksFor(end);
   }
+  // Events past what 16 blocks hold go a whole part at a time, as past a full section, so that the
+  // file keeps every list of the events it holds.
+  while (blocks > 16 && m_EventLists.held > 0) {
+    WriteEventGroup((m_EventLists.held - 1) / 255 * 255);
+    end = FindEndOfRecords(needed);
+    if (!end) return;
+    blocks = blocksFor(end);
+  }
   // The records of the whole section, to name the ones the cut leaves out.
   struct Record {
     std::size_t position;

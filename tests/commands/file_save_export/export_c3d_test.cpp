@@ -338,6 +338,22 @@ TEST_F(ExportC3DTest, EventsPast255SurviveEveryExport) {
                                std::to_string(held) + " of the 5000 events"))
       << LogText();
   check(crowded, many, held);
+
+  // A section limited to 16 blocks keeps the first whole parts of the events that fit in it, every
+  // list of them, and says how many.
+  const auto limited = setEvents(4, 300, 8);
+  const std::string sixteen = scratch.File("walk_sixteen.c3d");
+  Run("Export_C3DFile\n/OLD_FILE_NAME=" + path + "\n/SUFFIX=_sixteen\n/TRUNCATE_PARAMETER_SECTION=TRUE\n;\n");
+  EXPECT_EQ(ErrorCount(), 0);
+  const std::size_t kept = DecodedEvents(sixteen, used, first).size();
+  EXPECT_GT(kept, 0u);
+  EXPECT_LT(kept, limited.size());
+  EXPECT_EQ(kept % 255, 0u);
+  EXPECT_TRUE(LoggedContaining("Warning! " + sixteen + ": its parameter section holds " + std::to_string(kept) +
+                               " of the 1200 events"))
+      << LogText();
+  EXPECT_FALSE(LoggedContaining("EVENT:")) << LogText();
+  check(sixteen, limited, kept);
 }
 
 TEST_F(ExportC3DTest, InPlaceRefusalsAndFailedWrites) {

@@ -292,18 +292,26 @@ TEST_P(C3DExport, MenuExportTellsWhatTheFileLeavesOut) {
     int labels, perLabel;
     std::size_t width;
     bool sixteenBlocks;
-    std::string warning;  // the box's text begins with it; empty: no box
+    int targets;          // added, of 40-character names
+    std::string warning;  // the box's text holds it; empty: no box
   };
   const std::string path = f.temp.Path("told.c3d");
   const std::vector<Case> cases = {
-      {"every event fits", 3, 20, 4, false, ""},
-      {"a full section", 10, 500, 40, false, "Warning! " + path + ": its parameter section holds "},
-      {"sixteen blocks", 4, 300, 8, true,
-       "Warning! " + path + ": the parameter section limited to 16 blocks leaves out "},
+      {"every event fits", 3, 20, 4, false, 0, ""},
+      {"a full section", 10, 500, 40, false, 0, "Warning! " + path + ": its parameter section holds "},
+      {"events past sixteen blocks", 4, 300, 8, true, 0,
+       "Warning! " + path + ": its parameter section holds "},
+      {"points past sixteen blocks", 0, 0, 4, true, 400,
+       "Warning! " + path + ": the parameter section limited to 16 blocks leaves out POINT:"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     setEvents(c.labels, c.perLabel, c.width);
+    for (int t = 0; t < c.targets; ++t) {
+      std::string name = "T" + std::to_string(t);
+      name.resize(40, 'x');
+      DocumentFixture::AddRow(trial, name, SignalTypes::TARGET, 5, file->m_FrameCount, 1.0f);
+    }
     f.ui.boxes.clear();
     C3DExportOptions options;
     options.sourceFileName = trial;
