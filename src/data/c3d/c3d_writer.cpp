@@ -247,6 +247,7 @@ void C3DFile::RebaseEventsToRange() {
   const int savedOutput = m_OutputProcessor;
   m_OutputProcessor = m_InputProcessor;
   WriteEventGroup();
+  if (m_Save.sixteenBlocks) LimitParameterBlocks();  // the events written anew stay inside the limit
   m_OutputProcessor = savedOutput;
   // The signals keep their own times.
   for (auto& [row, samples] : saved) row->samples = std::move(samples);
