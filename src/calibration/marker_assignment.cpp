@@ -16,6 +16,7 @@
 #include "data/data_table.h"
 #include "data/row.h"
 #include "models/core/model_results.h"
+#include "workspace/c3d_export.h"
 #include "workspace/document/mode_frame.h"
 #include "workspace/open_close.h"
 
@@ -152,6 +153,7 @@ bool UpdateQuorvinTestDate(ZIdCapDataFile* trial, const std::string& year, const
     ReportDateError("The test date could not be saved in " + c3d->GetFileName() + ".");
     return false;
   }
+  ReportC3DSaveWarnings(*c3d, nullptr);
   return true;
 }
 

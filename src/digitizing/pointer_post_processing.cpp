@@ -16,6 +16,7 @@
 #include "models/core/name_compare.h"
 #include "models/hybrid/hybrid_model.h"
 #include "numerics/missing_value.h"
+#include "workspace/c3d_export.h"
 #include "workspace/file_list.h"
 #include "workspace/open_close.h"
 
@@ -248,7 +249,9 @@ bool PointerPostProcessing::WriteLandmarksAsMarkers(ZIdCapDataFile& file, const 
     }
   }
   c3d->UpdateParameterGroups();
-  return c3d->SaveC3D(path);
+  if (!c3d->SaveC3D(path)) return false;
+  ReportC3DSaveWarnings(*c3d, nullptr);
+  return true;
 }
 
 PointerProblem PointerPostProcessing::CreateStandingTrial(const std::string& newSuffix) {

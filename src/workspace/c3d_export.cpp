@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "core/message_boxes.h"
+#include "core/processing_log.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "workspace/file_list.h"
@@ -88,7 +90,18 @@ struct WrittenState {
 };
 }  // namespace
 
-bool ExportMotionFileToC3D(const C3DExportOptions& options) {
+void ReportC3DSaveWarnings(const C3DFile& file, CProcessingLog* log) {
+  std::string text;
+  for (const std::string& warning : file.GetSaveWarnings()) {
+    if (log != nullptr)
+      log->AddEntry("\t" + warning, LOG_WARNING);
+    else
+      text += (text.empty() ? "" : "\n") + warning;
+  }
+  if (!text.empty()) ShowMessageBox(text, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+}
+
+bool ExportMotionFileToC3D(const C3DExportOptions& options, CProcessingLog* log) {
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   if (files == nullptr) return false;
   ZIdCapDataFile* found = files->FindFile(options.sourceFileName);
@@ -115,6 +128,7 @@ bool ExportMotionFileToC3D(const C3DExportOptions& options) {
   SetLandmarks(*file, options);
   const bool written = file->ExportC3D(options, options.newFileName);
   before.Restore(*file);
+  if (written) ReportC3DSaveWarnings(*file, log);
   if (temporary) CloseMotionFileByName(options.newFileName);
   return written;
 }

@@ -179,6 +179,8 @@ bool Build(const std::string& path) {
     std::fprintf(stderr, "kestrova_make_sample: %s\n", file->GetWriteError().c_str());
     return false;
   }
+  for (const std::string& warning : file->GetSaveWarnings())
+    std::fprintf(stderr, "kestrova_make_sample: %s\n", warning.c_str());
   return true;
 }
 

@@ -182,17 +182,7 @@ bool CCommandExportC3DFile::Execute(CProcessingLog& log, bool) {
       log.AddMessageArg(24259, options.newFileName);
       continue;
     }
-    if (ExportMotionFileToC3D(options)) {
-      if (const auto* c3d = dynamic_cast<const C3DFile*>(file)) {
-        const C3DFile::EventsWritten events = c3d->LastSavedEvents();
-        if (events.held < events.total)
-          log.AddEntry(
-              FormatStdString("\tWarning! %s: its parameter section holds %zu of the %zu events; the other "
-                              "%zu are not written.",
-                              options.newFileName.c_str(), events.held, events.total,
-                              events.total - events.held),
-              LOG_WARNING);
-      }
+    if (ExportMotionFileToC3D(options, &log)) {
       log.AddMessageArg(24009, options.newFileName);
       ++written;
       continue;

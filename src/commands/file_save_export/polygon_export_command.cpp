@@ -24,6 +24,7 @@
 #include "pipeline/command_properties.h"
 #include "pipeline/command_signals.h"
 #include "pipeline/result_signals.h"
+#include "workspace/c3d_export.h"
 #include "workspace/file_list.h"
 #include "workspace/open_close.h"
 
@@ -308,6 +309,8 @@ bool WritePolygonC3DFile(const PolygonExportOptions& options, CProcessingLog& lo
     if (!ok) {
       const std::string reason = file->GetWriteError().empty() ? "the file cannot be written" : file->GetWriteError();
       log.AddEntry("\tError! " + options.destination + " was not written: " + reason, LOG_ERROR);
+    } else {
+      ReportC3DSaveWarnings(*file, &log);
     }
   }
   // Points the export made leave the workspace again; signals that were there before stay.

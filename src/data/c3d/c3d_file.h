@@ -314,7 +314,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // Writes ANALOG:RATE when channels are used and the section lacks it.
   void EnsureAnalogRateParameter();
   void UpdateEmgGroup();
-  void WriteEventGroup();
+  // At most `most` events: the first whole parts of them when the section has no room for all.
+  void WriteEventGroup(std::size_t most = 65535);
   // The events the file of the last save holds and the trial's events: fewer when its parameter
   // section (at most 255 blocks) had no room for the rest.
   struct EventsWritten {
@@ -341,6 +342,9 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   bool SaveC3DToBytes(std::string& bytes);
   // "Unable to write <path>: <reason>" for the last save that failed; empty after one that succeeded.
   const std::string& GetWriteError() const { return m_WriteError; }
+  // "Warning! <path>: ..." for what the last save left out of the file (events its parameter
+  // section had no room for, parameters a section limited to 16 blocks cut); empty when whole.
+  const std::vector<std::string>& GetSaveWarnings() const { return m_SaveWarnings; }
   void SetSaveFirstFrameText(const std::string& t) { m_Save.firstFrameText = t; }
   void SetSaveLastFrameText(const std::string& t) { m_Save.lastFrameText = t; }
   std::string GetSaveFirstFrameText() const { return m_Save.firstFrameText; }
@@ -469,6 +473,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   bool m_KestrovaGroupOnTop = false;
   void RebaseEventsToRange();
   void LimitParameterBlocks();
+  // The warning for what LimitParameterBlocks left out since it was last noted, if anything.
+  void NoteLimitCut(const std::string& path);
   static std::string TrimBothCopy(std::string text);
 
   // The file the point and analog data were read from, as it was then (a save over it makes the
@@ -536,6 +542,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   std::string m_WriteError;
   EventsWritten m_EventLists;  // by the last WriteEventGroup
   EventsWritten m_SavedEvents;
+  std::vector<std::string> m_LimitCut;  // "GROUP:NAME" of what LimitParameterBlocks left out
+  std::vector<std::string> m_SaveWarnings;
   std::string* m_SaveBytes = nullptr;  // SaveC3DToBytes
   std::vector<std::string> m_ReadWarnings;
   int m_InputFd = -1;                      // a file being read

@@ -227,7 +227,7 @@ void C3DFile::UpdateEmgGroup() {
   }
 }
 
-void C3DFile::WriteEventGroup() {
+void C3DFile::WriteEventGroup(std::size_t most) {
   std::vector<std::string> labels;
   std::vector<float> times;
   std::vector<EventDetail> details;
@@ -246,7 +246,7 @@ void C3DFile::WriteEventGroup() {
     }
   }
   // EVENT:USED is one 16-bit word (read unsigned).
-  std::size_t n = std::min<std::size_t>(labels.size(), 65535);
+  std::size_t n = std::min({labels.size(), most, std::size_t{65535}});
   const int w = static_cast<int>(std::min<std::size_t>(width, 255));
   // Past 255 events every list goes on in LABELS2, TIMES2 ... A section without room for every part
   // keeps the whole parts it holds, for every list alike.

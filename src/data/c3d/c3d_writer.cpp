@@ -138,6 +138,12 @@ bool C3DFile::SaveC3D(const std::string& path) {
   const bool overSource = m_SaveBytes == nullptr && !m_Source.path.empty() &&
                           std::filesystem::equivalent(path, m_Source.path, error);
   m_SavedEvents = m_EventLists;
+  m_SaveWarnings.clear();
+  if (m_SavedEvents.held < m_SavedEvents.total)
+    m_SaveWarnings.push_back(FormatStdString(
+        "Warning! %s: its parameter section holds %zu of the %zu events; the other %zu are not written.",
+        path.c_str(), m_SavedEvents.held, m_SavedEvents.total, m_SavedEvents.total - m_SavedEvents.held));
+  NoteLimitCut(path);
   const bool ok = WriteThroughTemporary(path, [&](std::ostream& out) {
     m_OutputProcessor = output;
     WriteHeader(out);
@@ -167,6 +173,7 @@ bool C3DFile::SaveC3D(const std::string& path) {
   m_Save.firstFrameText = "1";
   m_Save.lastFrameText = "EOF";
   m_OutputProcessor = output;
+  m_LimitCut.clear();  // the groups rebuilt after the write
   return ok;
 }
 
@@ -240,6 +247,7 @@ void C3DFile::RebaseEventsToRange() {
   const int savedOutput = m_OutputProcessor;
   m_OutputProcessor = m_InputProcessor;
   WriteEventGroup();
+  if (m_Save.sixteenBlocks) LimitParameterBlocks();  // the events written anew stay inside the limit
   m_OutputProcessor = savedOutput;
   // The signals keep their own times.
   for (auto& [row, samples] : saved) row->samples = std::move(samples);
@@ -567,19 +575,46 @@ void C3DFile::LimitParameterBlocks() {
     return static_cast<int>((e - m_ParameterSection.data()) / 512 + 1);
   };
   int blocks = blocksFor(end);
+  auto leaveOut = [&](const std::string& name) {
+    if (std::find(m_LimitCut.begin(), m_LimitCut.end(), name) == m_LimitCut.end()) m_LimitCut.push_back(name);
+  };
   if (blocks > 16) {
     for (const char* g : {"POINT", "ANALOG"})
-      for (const char* p : {"DESCRIPTION", "DESCRIPTIONS"}) DeleteParameter(p, g);
+      for (const char* p : {"DESCRIPTION", "DESCRIPTIONS"})
+        if (DeleteParameter(p, g)) leaveOut(std::string(g) + ":" + p);
     end = FindEndOfRecords(needed);
     if (!end) return;
     blocks = blocksFor(end);
   }
+  // Events past what 16 blocks hold go a whole part at a time, as past a full section, so that the
+  // file keeps every list of the events it holds.
+  while (blocks > 16 && m_EventLists.held > 0) {
+    WriteEventGroup((m_EventLists.held - 1) / 255 * 255);
+    end = FindEndOfRecords(needed);
+    if (!end) return;
+    blocks = blocksFor(end);
+  }
+  // The records of the whole section, to name the ones the cut leaves out.
+  struct Record {
+    std::size_t position;
+    int id;
+    std::string name;
+  };
+  std::vector<Record> records;
   if (blocks > 16) {
     ShowMessageBox(FormatStdString("There are %d parameter blocks being truncated to 16 parameter blocks\n"
                                    "Unexpected errors may occur",
                                    blocks),
                    nullptr, 0, kw::platform::MB_OK);
     blocks = 16;
+    c3d::RecordView r;
+    for (std::size_t pos = 4; pos < m_ParameterSection.size() &&
+                              c3d::ParseRecord(m_ParameterSection, m_InputProcessor, pos, r);
+         pos = r.Next()) {
+      const auto* name = reinterpret_cast<const char*>(m_ParameterSection.data() + r.position + 2);
+      records.push_back({r.position, r.id, std::string(name, static_cast<std::size_t>(r.nameSize))});
+      if (r.offset == 0) break;
+    }
   }
   m_ParameterBlocks = blocks;
   m_ParameterSection.resize(static_cast<std::size_t>(blocks) * 512);
@@ -596,6 +631,12 @@ void C3DFile::LimitParameterBlocks() {
       lastGood = pos;
     }
     if (lastGood < m_ParameterSection.size()) m_ParameterSection[lastGood] = 0;
+    for (const Record& record : records) {
+      if (record.id <= 0 || record.position < lastGood) continue;
+      const auto group = std::find_if(records.begin(), records.end(),
+                                      [&](const Record& g) { return g.id == -record.id; });
+      leaveOut((group != records.end() ? group->name : std::to_string(record.id)) + ":" + record.name);
+    }
   }
   const int dataStart = blocks + std::max(m_HeaderCopy.firstParameterBlock, 2);
   m_HeaderCopy.dataStart = dataStart;
@@ -603,6 +644,15 @@ void C3DFile::LimitParameterBlocks() {
   WriteHeaderWord(h::kDataStart, static_cast<uint16_t>(dataStart));
   DeleteParameter("DATA_START", "POINT");
   WriteIntScalar("DATA_START", "POINT", static_cast<int16_t>(dataStart), "Data Start");
+}
+
+void C3DFile::NoteLimitCut(const std::string& path) {
+  if (m_LimitCut.empty()) return;
+  std::string names;
+  for (const std::string& name : m_LimitCut) names += (names.empty() ? "" : ", ") + name;
+  m_SaveWarnings.push_back("Warning! " + path + ": the parameter section limited to 16 blocks leaves out " +
+                           names + ".");
+  m_LimitCut.clear();
 }
 
 bool C3DFile::SaveC3DWithPointOrder(const std::string& path, const std::vector<int>& labelPositions) {
@@ -624,6 +674,8 @@ bool C3DFile::SaveC3DWithPointOrder(const std::string& path, const std::vector<i
   }
   WritePointLabelGroups(static_cast<int>(width), static_cast<int>(chosen.size()), block);
   if (m_Save.sixteenBlocks) LimitParameterBlocks();
+  m_SaveWarnings.clear();
+  NoteLimitCut(path);
   m_Save.outputPoints.clear();
   for (const auto& label : chosen)
     if (m_pDataTable && m_pDataTable->FindSignal(m_FileName, label, SignalTypes::TARGET, false, ""))
@@ -683,6 +735,7 @@ bool C3DFile::ExportC3D(const C3DExportOptions& options, const std::string& path
   // The header's fields too: the save rebuilds them (its event records among them) for the export.
   const C3DHeaderCopy headerFields = m_HeaderCopy;
   BackupHeaderAndParameters();
+  m_LimitCut.clear();
   ApplyExportOptions(options);
   const int output = m_OutputProcessor;
   m_OutputProcessor = m_InputProcessor;  // edits stay in the file's own format

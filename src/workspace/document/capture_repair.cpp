@@ -7,6 +7,7 @@
 
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
+#include "workspace/c3d_export.h"
 #include "workspace/document/workspace_library.h"
 #include "workspace/file_list.h"
 
@@ -284,6 +285,7 @@ bool RelabelCalibrationFile(CaptureFixSettings& settings, std::string& error) {
       error = "Error! " + calibration->GetWriteError();
       return false;
     }
+    ReportC3DSaveWarnings(*calibration, nullptr);
   } catch (const std::out_of_range& e) {
     error = std::string("Error! The list ") + e.what() + " has fewer entries than the file needs.";
     return false;

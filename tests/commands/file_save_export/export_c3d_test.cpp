@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <memory>
@@ -338,6 +339,31 @@ TEST_F(ExportC3DTest, EventsPast255SurviveEveryExport) {
                                std::to_string(held) + " of the 5000 events"))
       << LogText();
   check(crowded, many, held);
+
+  // A section limited to 16 blocks keeps the first whole parts of the events that fit in it, every
+  // list of them, and says how many; from the first frame or a later one.
+  const auto limited = setEvents(4, 300, 8);
+  for (const char* start : {"1", "2"}) {
+    SCOPED_TRACE(start);
+    const std::string sixteen = scratch.File("walk_sixteen" + std::string(start) + ".c3d");
+    Run("Export_C3DFile\n/OLD_FILE_NAME=" + path + "\n/SUFFIX=_sixteen" + start +
+        "\n/TRUNCATE_PARAMETER_SECTION=TRUE\n/EXPORT_START_FRAME=" + start + "\n;\n");
+    EXPECT_EQ(ErrorCount(), 0);
+    std::ifstream in(sixteen, std::ios::binary);
+    std::vector<char> head(516);
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    EXPECT_LE(static_cast<unsigned char>(head[514]), 16u);  // the parameter section's blocks
+    const std::size_t kept = DecodedEvents(sixteen, used, first).size();
+    EXPECT_GT(kept, 0u);
+    EXPECT_LT(kept, limited.size());
+    EXPECT_EQ(kept % 255, 0u);
+    // From frame 2 the events before it are not the trial's to write.
+    EXPECT_TRUE(LoggedContaining("Warning! " + sixteen + ": its parameter section holds " + std::to_string(kept) +
+                                 (std::string(start) == "1" ? " of the 1200 events" : " of the ")))
+        << LogText();
+    EXPECT_FALSE(LoggedContaining("EVENT:")) << LogText();
+    if (std::string(start) == "1") check(sixteen, limited, kept);
+  }
 }
 
 TEST_F(ExportC3DTest, InPlaceRefusalsAndFailedWrites) {

@@ -269,3 +269,62 @@ TEST_P(C3DExport, LandmarkOptionsWriteTheModelsLandmarksAsTargets) {
   }
   EXPECT_TRUE(before == SavedBytes()) << "the saved workspace changed after the landmark exports";
 }
+
+// What an export from the menu leaves out reaches the user in a box, the same "Warning!" text a
+// batch export logs: events past a full parameter section, and what a section limited to 16 blocks
+// cuts. An export that keeps everything shows no box.
+TEST_P(C3DExport, MenuExportTellsWhatTheFileLeavesOut) {
+  if (std::string(GetParam()) == ".kwz") GTEST_SKIP() << "one flavour is enough";
+  const std::string trial = (kSamples / kTrials[1]).string();
+  auto* file = dynamic_cast<C3DFile*>(g_pWorkspaceFileList->FindFile(trial));
+  ASSERT_NE(file, nullptr);
+  auto setEvents = [&](int labels, int perLabel, std::size_t width) {
+    for (const CRow* row : FileRows(g_pDataTable, trial, SignalTypes::EVENT_LABEL))
+      g_pDataTable->DeleteSignal(row->signalName, SignalTypes::EVENT_LABEL, trial, false, "");
+    for (int l = 0; l < labels; ++l) {
+      std::string name = "E" + std::to_string(l);
+      name.resize(std::max(width, name.size()), 'x');
+      DocumentFixture::AddRow(trial, name, SignalTypes::EVENT_LABEL, 1, perLabel, 0.001f);
+    }
+  };
+  struct Case {
+    const char* what;
+    int labels, perLabel;
+    std::size_t width;
+    bool sixteenBlocks;
+    int targets;          // added, of 40-character names
+    std::string warning;  // the box's text holds it; empty: no box
+  };
+  const std::string path = f.temp.Path("told.c3d");
+  const std::vector<Case> cases = {
+      {"every event fits", 3, 20, 4, false, 0, ""},
+      {"a full section", 10, 500, 40, false, 0, "Warning! " + path + ": its parameter section holds "},
+      {"events past sixteen blocks", 4, 300, 8, true, 0,
+       "Warning! " + path + ": its parameter section holds "},
+      {"points past sixteen blocks", 0, 0, 4, true, 400,
+       "Warning! " + path + ": the parameter section limited to 16 blocks leaves out POINT:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    setEvents(c.labels, c.perLabel, c.width);
+    for (int t = 0; t < c.targets; ++t) {
+      std::string name = "T" + std::to_string(t);
+      name.resize(40, 'x');
+      DocumentFixture::AddRow(trial, name, SignalTypes::TARGET, 5, file->m_FrameCount, 1.0f);
+    }
+    f.ui.boxes.clear();
+    C3DExportOptions options;
+    options.sourceFileName = trial;
+    options.newFileName = path;
+    options.truncateParameterSection = c.sixteenBlocks;
+    dialogs.options = options;
+    ASSERT_TRUE(f.document->OnExportC3DFile());
+    std::string shown;
+    for (const auto& box : f.ui.boxes) shown += box.text + "\n";
+    if (c.warning.empty()) {
+      EXPECT_EQ(shown, "");
+      continue;
+    }
+    EXPECT_NE(shown.find(c.warning), std::string::npos) << shown;
+  }
+}
