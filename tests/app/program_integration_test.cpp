@@ -808,6 +808,25 @@ TEST_F(ProgramTest, HybridModelOnAnOpenTrialWithTheDuplicateIgnoredSaysWhyNothin
   EXPECT_EQ(TargetSamples(kStanding), rows);
 }
 
+// A save the system refuses says so in one box that starts "Error!" and names the file and the
+// system's reason; the workspace stays modified and keeps its path.
+TEST_F(ProgramTest, AFailedSaveIsOneErrorBoxWithTheFileAndTheReason) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  Start({kSample});
+  session->Document().SetModifiedFlag(true);
+  const std::string unwritable = settings.folder.File("no folder") + "/walk.kwo";
+  dialogs.savePath = unwritable;
+  ui.boxes.clear();
+  frame->Router().Dispatch(kw::app::ID_FILE_SAVE_AS);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text,
+            "Error! The workspace was not saved. Unable to write " + unwritable +
+                ": no temporary file could be created in its folder: No such file or directory");
+  EXPECT_TRUE(session->Document().IsModified());
+  EXPECT_EQ(session->Document().GetPathName(), "");
+  EXPECT_FALSE(fs::exists(unwritable));
+}
+
 // The window's title names the workspace and marks unsaved changes.
 TEST_F(ProgramTest, WindowTitleShowsTheWorkspaceAndAModifiedMark) {
   Start();
@@ -972,7 +991,8 @@ TEST_F(ProgramTest, TwoTrialsOpenedTogetherLeaveTheLastActiveAndTheBarShowsTheSe
 }
 
 // A workspace that cannot be read is refused where the user asked: File > Open and the command
-// line each show one box naming the file and why, and nothing is opened.
+// line each show one box naming the file and why, and what was open stays open as it was (a
+// trial opened before it on the command line, or kept when File > Open asked to close the files).
 TEST_F(ProgramTest, ADamagedWorkspaceIsRefusedWithItsNameAndTheReason) {
   if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
   const std::string damaged = settings.folder.File("damaged.kwo");
@@ -987,21 +1007,40 @@ TEST_F(ProgramTest, ADamagedWorkspaceIsRefusedWithItsNameAndTheReason) {
     ui.boxes.clear();
     Start(files);
   };
-  const auto refused = [&](const char* how) {
-    SCOPED_TRACE(how);
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    const std::string& text = ui.boxes[0].text;
-    EXPECT_EQ(text, "Error! The workspace " + damaged +
-                        " was not opened (End of File reached Unexpectedly); the workspace is unchanged.");
-    EXPECT_EQ(FileCount(), 0);
-    EXPECT_NE(session->Document().GetPathName(), damaged);
+  const std::string refusal =
+      "Error! The workspace " + damaged + " was not opened (End of File reached Unexpectedly); the workspace is unchanged.";
+  struct Case {
+    const char* how;
+    std::vector<std::string> commandLine;
+    bool fileOpen;
+    int trials;  // open before the workspace, and after its refusal
   };
-  restart({});
-  dialogs.motionFiles = {damaged};
-  frame->Router().Dispatch(kw::app::ID_FILE_OPEN);
-  refused("File > Open");
-  restart({damaged});
-  refused("command line");
+  const Case cases[] = {
+      {"File > Open", {}, true, 0},
+      {"command line", {damaged}, false, 0},
+      {"command line, after a trial", {kSample, damaged}, false, 1},
+      {"File > Open, the trial kept", {kSample}, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    restart(c.commandLine);
+    if (c.fileOpen) {
+      ASSERT_EQ(FileCount(), c.trials);
+      ui.boxAnswers = {kw::platform::IDNO};  // "close all open files?": keep them
+      dialogs.motionFiles = {damaged};
+      frame->Router().Dispatch(kw::app::ID_FILE_OPEN);
+    }
+    std::vector<std::string> texts;
+    for (const auto& box : ui.boxes) texts.push_back(box.text);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), refusal), 1) << testing::PrintToString(texts);
+    EXPECT_EQ(texts.size(), c.fileOpen && c.trials > 0 ? 2u : 1u) << testing::PrintToString(texts);
+    EXPECT_EQ(FileCount(), c.trials);
+    if (c.trials > 0) {
+      ASSERT_NE(g_pWorkspaceFileList->FindFileNoLoad(kSample), nullptr);
+      EXPECT_NE(Signal(kSample, "HEAD", SignalTypes::TARGET), nullptr);
+    }
+    EXPECT_NE(session->Document().GetPathName(), damaged);
+  }
 }
 
 // Starting with many trials on the command line writes the folder the trials came from once, not

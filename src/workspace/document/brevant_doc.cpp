@@ -913,7 +913,7 @@ bool CBrevantDoc::SaveWorkspaceFile(const std::string& path, bool showFailure) {
   if (!result) {
     // One message with the file and the system's reason (the step's own words where it gave none).
     if (showFailure && failure.kind != SaveLoadFailure::userCancelled)
-      ShowDocumentMessage("Failed to save document.\n\n" + m_LastSaveError, kw::platform::MB_ICONEXCLAMATION);
+      ShowDocumentMessage("Error! " + SaveRefusal(), kw::platform::MB_ICONEXCLAMATION);
     return false;
   }
   SetModifiedFlag(false);
