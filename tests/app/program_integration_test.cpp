@@ -2,6 +2,7 @@
 // synthetic sample trial, the workshop and the save question on close.
 #include <gtest/gtest.h>
 
+#include <QDockWidget>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -47,6 +48,7 @@
 #include "modelbuilder/model_rules.h"
 #include "modelbuilder/ui/segments_page.h"
 #include "workspace/open_close.h"
+#include "modelbuilder/ui/gait_windows.h"
 #include "modelbuilder/ui/hybrid_model_bar.h"
 #include "modelbuilder/ui/muscle_dialogs.h"
 #include "dialogs/export_c3d_dialog.h"
@@ -1060,8 +1062,18 @@ TEST_F(ProgramTest, StartingWithManyTrialsWritesTheSettingsOnceAndMeasuresNoBuil
   // whatever the number of trials; one write of the settings file is two syncs (file, folder).
   EXPECT_LE(kw::core::SafeWriteSyncCount() - syncs, 6u);
   EXPECT_EQ(GetProfileStdString("Recent Folder", "FilePath"), settings.folder.path() + "/");
+  // The builder's windows are made when first asked for, and the bar measures its pages when
+  // first shown.
+  const auto docked = [&](QWidget* bar) {
+    const QList<QDockWidget*> bars = frame->findChildren<QDockWidget*>();
+    return bar != nullptr ? bars.contains(bar) : bars.size();
+  };
+  const auto before = docked(nullptr);
   kw::modelbuilder::ui::CHybridModelDialogBar* bar = kw::modelbuilder::ui::HybridModelBar();
   ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(docked(nullptr), before + 4);  // the hybrid, segment, target-tree and gait bars
+  EXPECT_TRUE(docked(bar));
+  EXPECT_TRUE(docked(kw::modelbuilder::ui::ConventionalGaitBar()));
   EXPECT_EQ(bar->ScrollArea()->DefaultWidth(), 0);
   EXPECT_GT(bar->DefaultWidth(), 0);
 }

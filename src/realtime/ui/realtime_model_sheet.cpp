@@ -22,6 +22,7 @@
 #include "realtime/realtime_engine.h"
 #include "workspace/file_list.h"
 #include "workspace/open_close.h"
+#include "workspace/document/model_windows.h"
 
 namespace kw::realtime::ui {
 
@@ -50,7 +51,10 @@ void SetStatusColour(QLabel* label, bool green) {
 
 }  // namespace
 
-CRTModelBuilderPropertySheet* RealTimeModelBuildingSheet() { return g_sheet; }
+CRTModelBuilderPropertySheet* RealTimeModelBuildingSheet() {
+  kw::document::MakeModelWindows();
+  return g_sheet;
+}
 
 // =============================== the snapshot page ===============================
 
