@@ -6,6 +6,13 @@
 // test's headless workspace, no Qt), the two started alternately in one loop so that the machine's
 // load falls on both alike. Goal: the batch run at most 1.5 times the anchor (counter "ratio").
 //
+// BM_LowpassTrialFreshProcess: `kestrova trial.c3d -s bw.kss --batch` low-pass filtering all 32
+// analog channels of a generated 57.6 MB trial (Lowpass_Filter, FREQUENCY_CUTOFF 20), less the same
+// run of a script that does nothing, each pair of runs fresh processes and timed by their user and
+// system time. Anchor: BM_PythonFiltfiltTrialFreshProcess, a fresh python reading the trial with numpy
+// and running scipy's filtfilt over the same channels (trial_filtfilt.py, numpy on OpenBLAS with one
+// thread), less its read-only run; goal: the peer's time at least 8 times ours (scripts/bench-vs-peers).
+//
 // BM_SixteenTrials*: 16 trials, each its own `kestrova <trials> -s <script> --batch` process
 // (the model of the standing trial, the knee angle of the walk, its export), one at a time and
 // four at a time through xargs -P 4. Goal: the parallel run at most 0.28 of the sequential one
@@ -22,9 +29,17 @@
 #include <thread>
 #include <unistd.h>
 
+#include "../fresh_process.h"
+
 namespace fs = std::filesystem;
 
+#ifndef KESTROVA_C3D_WRITE_TRIAL
+#define KESTROVA_C3D_WRITE_TRIAL ""  // no writer built: the filter benchmarks say so and skip
+#endif
+
 namespace {
+
+kw::bench::Launcher g_launcher;
 
 constexpr int kTrials = 16;
 constexpr int kParallel = 4;
@@ -57,6 +72,7 @@ struct Study {
       list << folder.string() << "\n";
     }
     std::ofstream(root / "empty.kss") << "**__Add_a_Comment__**\n/COMMENT=nothing to do\n;\n";
+    std::ofstream(root / "bw.kss") << "Lowpass_Filter\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=\n/FREQUENCY_CUTOFF=20\n;\n";
     fs::copy_file(samples / "Walking_Hybrid_2.c3d", root / "walk.c3d", fs::copy_options::overwrite_existing);
   }
   ~Study() {
@@ -97,6 +113,56 @@ const Study& TheStudy() {
   static const Study study;
   return study;
 }
+
+// The generated 57.6 MB trial, written once.
+const std::string& LargeTrial() {
+  static const std::string path = [] {
+    const std::string out = (TheStudy().root / "trial.c3d").string();
+    const kw::bench::ChildRun run = g_launcher.Run({KESTROVA_C3D_WRITE_TRIAL, out, "20000"});
+    return run.ok ? out : std::string();
+  }();
+  return path;
+}
+
+// Each iteration starts `work` and then `readOnly` (the same with nothing to do), with the study's
+// home folder; its manual time is the difference of their user and system times.
+void MeasureIncrement(benchmark::State& state, const std::vector<std::string>& work,
+                      const std::vector<std::string>& readOnly) {
+  const Study& study = TheStudy();
+  if (LargeTrial().empty()) {
+    state.SkipWithError("the trial could not be written");
+    return;
+  }
+  const std::string home = (study.root / "home").string();
+  const std::vector<std::string> environment = {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                                                "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config"};
+  auto with = [&](const std::vector<std::string>& command) {
+    std::vector<std::string> all = environment;
+    all.insert(all.end(), command.begin(), command.end());
+    return all;
+  };
+  for (auto _ : state) {
+    const kw::bench::ChildRun a = g_launcher.Run(with(work)), b = g_launcher.Run(with(readOnly));
+    if (!a.ok || !b.ok) {
+      state.SkipWithError("a run did not exit 0");
+      return;
+    }
+    state.SetIterationTime(std::max(a.cpuSeconds - b.cpuSeconds, 1e-6));
+  }
+}
+
+void BM_LowpassTrialFreshProcess(benchmark::State& state) {
+  const std::string root = TheStudy().root.string();
+  MeasureIncrement(state, {KESTROVA_PROGRAM, LargeTrial(), "-s", root + "/bw.kss", "--batch"},
+                   {KESTROVA_PROGRAM, LargeTrial(), "-s", root + "/empty.kss", "--batch"});
+}
+BENCHMARK(BM_LowpassTrialFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(10);
+
+void BM_PythonFiltfiltTrialFreshProcess(benchmark::State& state) {
+  MeasureIncrement(state, {"/usr/bin/python3", KESTROVA_TRIAL_PEER, LargeTrial()},
+                   {"/usr/bin/python3", KESTROVA_TRIAL_PEER, LargeTrial(), "--read-only"});
+}
+BENCHMARK(BM_PythonFiltfiltTrialFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(10);
 
 // The alternating runs of the program and its anchor; the median of each and their ratio.
 void BM_EmptyScriptBatchAgainstTheEngineAlone(benchmark::State& state) {

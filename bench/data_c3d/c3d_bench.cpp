@@ -1,40 +1,36 @@
-// Reading and writing a generated float C3D file of 57.6 MB (100 points, 20,000 frames, 32 analog
-// channels at 10 samples per frame). The read is measured twice: in a fresh process (the small
-// reader c3d_read_once, started and waited for each iteration: its wall time and its peak resident
-// memory from wait4), with `cat` of the same file in a fresh process for scale, and warm, inside
-// this process.
-// Anchor: `cat` of the file in a fresh process, the floor of reading it into fresh memory; goal: the
-// fresh-process read within 1.1 times its time.
+// Reading and writing generated float C3D files (100 points, 32 analog channels at 10 samples per
+// frame): 57.6 MB (20,000 frames) and 288 MB (100,000 frames). The read is measured in a fresh
+// process (the small reader c3d_read_once, started for each iteration: the child's user and system
+// time, and its peak resident size), and warm, inside this process, for the 57.6 MB file.
+// Anchor of the fresh read: its floor, BM_ReadFloorFreshProcess (c3d_read_floor: the file read into
+// memory given the large pages the reader itself asks for: an anonymous mapping advised for large
+// pages and populated, then read()); goals: the read at most 1.5 times the floor's time
+// (scripts/bench-vs-peers), its peak resident size at most 1.3 times the file.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "data/c3d/c3d_file.h"
+#include "../fresh_process.h"
+#include "generated_trial.h"
 #include "data/data_table.h"
 #include "data/row.h"
 #include "data/signal_types.h"
 #include "platform/scripted_user_interface.h"
 
-extern char** environ;
-
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kPoints = 100;
-constexpr int kChannels = 32;
-constexpr int kSamplesPerFrame = 10;
-constexpr int kFrames = 20000;
+constexpr int kFrames = 20000;        // 57.6 MB
+constexpr int kLargeFrames = 100000;  // 288 MB
 
 struct Generated {
   std::unique_ptr<CDataTable> table = std::make_unique<CDataTable>();
@@ -48,34 +44,7 @@ Generated& Fixture() {
     static kw::platform::ScriptedUserInterface ui;
     Generated out;
     out.path = (fs::temp_directory_path() / ("kestrova_c3d_bench_" + std::to_string(getpid()) + ".c3d")).string();
-    out.file = C3DFile::CreateEmpty("bench.c3d", out.table.get(), 10);
-    C3DFile& f = *out.file;
-    out.table->AddFileEntry(f.m_FileName);
-    f.SetPointRate(100.0f);
-    f.SetAnalogToPointRatio(kSamplesPerFrame);
-    f.SetAnalogRate(100.0f * kSamplesPerFrame);
-    f.SetFrameRange(1, kFrames);
-    for (int p = 0; p < kPoints; ++p) {
-      const std::string name = "M" + std::to_string(p);
-      f.CreateEmptyTarget(false, name, "");
-      CRow* row = out.table->FindSignal(f.m_FileName, name, SignalTypes::TARGET, false, "");
-      for (int fr = 0; fr < kFrames; ++fr) {
-        float* s = &row->samples[static_cast<std::size_t>(fr) * 5];
-        s[0] = 0.001f * fr;
-        s[1] = 0.01f * p;
-        s[2] = 1.0f;
-        s[3] = 0.5f;
-        s[4] = 1.0f;
-      }
-    }
-    for (int c = 0; c < kChannels; ++c) {
-      f.AddAnalogChannel("A" + std::to_string(c), "", "V", 0.01f);
-      CRow* row =
-          out.table->FindSignal(f.m_FileName, "A" + std::to_string(c), SignalTypes::ANALOG, false, "");
-      for (std::size_t i = 0; i < row->samples.size(); ++i) row->samples[i] = static_cast<float>(i % 100);
-    }
-    f.UpdateParameterGroups();
-    f.SaveC3D(out.path);
+    out.file = kw::bench::WriteGeneratedTrial(*out.table, out.path, kFrames);
     out.bytes = fs::file_size(out.path);
     static const std::string written = out.path;
     std::atexit([] {
@@ -87,146 +56,60 @@ Generated& Fixture() {
   return g;
 }
 
-struct ChildRun {
-  bool ok = false;
-  double seconds = 0.0;
-  long peakKb = 0;
-};
+kw::bench::Launcher g_launcher;
 
-// Children are started by a small launcher process forked before this program allocates its
-// fixture: a child's peak resident size (from wait4) starts from the size of the process that
-// started it, which for this program would be the fixture's hundred megabytes.
-class Launcher {
- public:
-  Launcher() {
-    int request[2], reply[2];
-    if (pipe(request) != 0 || pipe(reply) != 0) return;
-    const pid_t pid = fork();
-    if (pid == 0) {
-      close(request[1]);
-      close(reply[0]);
-      Serve(request[0], reply[1]);
-      _exit(0);
-    }
-    close(request[0]);
-    close(reply[1]);
-    if (pid > 0) {
-      requests_ = request[1];
-      replies_ = reply[0];
-      pid_ = pid;
-    }
-  }
-  ~Launcher() {
-    if (pid_ <= 0) return;
-    close(requests_);
-    close(replies_);
-    waitpid(pid_, nullptr, 0);
-  }
-
-  ChildRun Run(const std::vector<std::string>& args) {
-    ChildRun run;
-    if (pid_ <= 0) return run;
-    std::string message;
-    for (const auto& a : args) message += a + '\0';
-    const uint32_t length = static_cast<uint32_t>(message.size());
-    if (!WriteAll(requests_, &length, sizeof length) || !WriteAll(requests_, message.data(), length)) return run;
-    ReadAll(replies_, &run, sizeof run);
-    return run;
-  }
-
- private:
-  static bool WriteAll(int fd, const void* data, std::size_t size) {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-      const ssize_t n = write(fd, p, size);
-      if (n <= 0) return false;
-      p += n;
-      size -= static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-  static bool ReadAll(int fd, void* data, std::size_t size) {
-    char* p = static_cast<char*>(data);
-    while (size > 0) {
-      const ssize_t n = read(fd, p, size);
-      if (n <= 0) return false;
-      p += n;
-      size -= static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-
-  // Starts each requested command with its standard output sent to /dev/null and waits for it.
-  static void Serve(int requests, int replies) {
-    for (;;) {
-      uint32_t length = 0;
-      if (!ReadAll(requests, &length, sizeof length)) return;
-      std::string message(length, '\0');
-      if (!ReadAll(requests, message.data(), length)) return;
-      std::vector<char*> argv;
-      for (std::size_t at = 0; at < message.size(); at = message.find('\0', at) + 1) argv.push_back(&message[at]);
-      argv.push_back(nullptr);
-      ChildRun run;
-      posix_spawn_file_actions_t actions;
-      posix_spawn_file_actions_init(&actions);
-      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-      const auto start = std::chrono::steady_clock::now();
-      pid_t child = 0;
-      const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-      posix_spawn_file_actions_destroy(&actions);
-      int status = 0;
-      rusage usage{};
-      if (spawned == 0 && wait4(child, &status, 0, &usage) == child) {
-        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        run.peakKb = usage.ru_maxrss;
-      }
-      if (!WriteAll(replies, &run, sizeof run)) return;
-    }
-  }
-
-  int requests_ = -1;
-  int replies_ = -1;
-  pid_t pid_ = -1;
-};
-
-Launcher g_launcher;
-
-ChildRun RunChild(const std::vector<std::string>& args) {
-  return g_launcher.Run(args);
+// The generated trial of `frames` frames, written once per size (the 57.6 MB one is the fixture).
+const Generated& TrialOf(int frames) {
+  if (frames == kFrames) return Fixture();
+  static std::map<int, Generated> trials;
+  auto it = trials.find(frames);
+  if (it != trials.end()) return it->second;
+  static kw::platform::ScriptedUserInterface ui;
+  Generated out;
+  out.path = (fs::temp_directory_path() /
+              ("kestrova_c3d_bench_" + std::to_string(getpid()) + "_" + std::to_string(frames) + ".c3d"))
+                 .string();
+  out.file = kw::bench::WriteGeneratedTrial(*out.table, out.path, frames);
+  out.bytes = fs::file_size(out.path);
+  // The file is what the children read; the trial's rows are not needed here again.
+  out.file.reset();
+  out.table.reset();
+  static std::vector<std::string> written;
+  written.push_back(out.path);
+  if (written.size() == 1)
+    std::atexit([] {
+      std::error_code ignored;
+      for (const std::string& path : written) fs::remove(path, ignored);
+    });
+  return trials.emplace(frames, std::move(out)).first->second;
 }
 
-void MeasureFreshProcess(benchmark::State& state, const std::vector<std::string>& args) {
-  Generated& g = Fixture();
+// Each iteration starts the program once; its time is the child's user and system time (manual
+// time), the counters its peak resident size over the file's size. One iteration a repetition,
+// ten repetitions: their median is the figure.
+void MeasureFreshProcess(benchmark::State& state, const std::string& program) {
+  const Generated& g = TrialOf(static_cast<int>(state.range(0)));
   long peakKb = 0;
-  double fastest = 0.0;
   for (auto _ : state) {
-    const ChildRun run = RunChild(args);
-    if (!run.ok) {
-      state.SkipWithError(("the child " + args[0] + " failed").c_str());
+    const kw::bench::ChildRun run = g_launcher.Run({program, g.path, "--peak"});
+    if (!run.ok || run.peakKb < 0) {
+      state.SkipWithError(("the child " + program + " failed").c_str());
       return;
     }
-    state.SetIterationTime(run.seconds);
+    state.SetIterationTime(run.cpuSeconds);
     peakKb = std::max(peakKb, run.peakKb);
-    fastest = fastest == 0.0 ? run.seconds : std::min(fastest, run.seconds);
   }
-  // The fastest run says most about the reader on a machine that other work shares.
-  state.counters["fastest_ms"] = fastest * 1e3;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g.bytes));
   state.counters["file_MB"] = static_cast<double>(g.bytes) / 1e6;
   state.counters["peak_MB"] = static_cast<double>(peakKb) * 1024.0 / 1e6;
   state.counters["peak_over_file"] = static_cast<double>(peakKb) * 1024.0 / static_cast<double>(g.bytes);
 }
 
-void BM_ReadC3DFreshProcess(benchmark::State& state) {
-  MeasureFreshProcess(state, {KESTROVA_C3D_READ_ONCE, Fixture().path});
-}
-BENCHMARK(BM_ReadC3DFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+void BM_ReadC3DFreshProcess(benchmark::State& state) { MeasureFreshProcess(state, KESTROVA_C3D_READ_ONCE); }
+BENCHMARK(BM_ReadC3DFreshProcess)->Arg(kFrames)->Arg(kLargeFrames)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(10);
 
-void BM_CatFreshProcess(benchmark::State& state) {
-  MeasureFreshProcess(state, {"/bin/cat", Fixture().path});
-}
-BENCHMARK(BM_CatFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+void BM_ReadFloorFreshProcess(benchmark::State& state) { MeasureFreshProcess(state, KESTROVA_C3D_READ_FLOOR); }
+BENCHMARK(BM_ReadFloorFreshProcess)->Arg(kFrames)->Arg(kLargeFrames)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(10);
 
 void BM_ReadC3DWarm(benchmark::State& state) {
   Generated& g = Fixture();

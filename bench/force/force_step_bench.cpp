@@ -1,7 +1,9 @@
 // The force step of a motion file's model pipeline on a walking trial's scale: a seven-segment
 // lower body, two floor plates and 1,000 frames at 10 analog samples per frame. Timed: the whole
 // step (platform signals, assignment, applied forces, kinetics) and the kinetics alone.
-// Goals: the whole step under 2 ms (scripts/bench-vs-peers); the kinetics alone under 0.5 ms.
+// Anchor of the whole step: its parts timed apart in the same run (BM_PlatformSignals,
+// BM_AssignmentAndAppliedForces, BM_KineticsAlone); goal: the whole step at most 1.1 times their sum
+// (scripts/bench-vs-peers), what calling them in one step may add. The kinetics alone under 0.5 ms.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -1,10 +1,12 @@
-// The text importers end to end: a generated TRC of 200 MB and an ANC of 100 MB read into the
-// signal table (text, model, C3D bytes, rows), in bytes of text per second: from a file in the page
-// cache by a fresh process, side by side with pandas.read_csv of the same file (the anchor), and
-// from bytes in memory; and the pressure insoles: an output file of two 99-sensor insoles × 60,000
-// rows read, and a recording imported into a 10,000-frame trial.
-// Goals: at least 25 MB of text a second for the TRC and the ANC; the insole output under 0.5 s and
-// the insole import under 100 ms.
+// The text importers end to end: a generated TRC of 200 MB, a generated ANC of 100 MB with long
+// fields and an ANC of 100 MB made by repeating the rows of BTKData's Gait.anc (short integer
+// fields) read into the signal table, in bytes of text per second: from a file in the page cache by
+// a fresh process, side by side with pandas.read_csv of the same file in the same run (the anchor),
+// and from bytes in memory; and the pressure insoles: an output file of two 99-sensor insoles ×
+// 60,000 rows read, and a recording imported into a 10,000-frame trial.
+// Goals: the TRC and both ANC files at least 150 MB of text a second, at least 2.5 times
+// pandas.read_csv, with a peak resident set of at most twice the file; the insole output under
+// 0.5 s and the insole import under 100 ms.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -13,9 +15,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,11 +87,46 @@ std::string MakeAnc(size_t targetBytes) {
   return text;
 }
 
+// An ANC of the rows of a real recording (BTKData's Gait.anc: 28 channels of short integer counts
+// at 1000 Hz) repeated up to the size; empty when the sample is absent. headerLines gets the lines
+// before the first row.
+std::string MakeAncFromRealRows(size_t targetBytes, int& headerLines) {
+  const std::filesystem::path path =
+      std::filesystem::path(KESTROVA_TESTDATA) / "importers/btkdata/ANCSamples/Gait.anc";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The header runs up to the first line that begins with a digit.
+  size_t start = 0;
+  headerLines = 0;
+  while (start < file.size() && !(file[start] >= '0' && file[start] <= '9')) {
+    const size_t end = file.find('\n', start);
+    if (end == std::string::npos) return {};
+    start = end + 1;
+    ++headerLines;
+  }
+  const std::string rows = file.substr(start);
+  std::string text = file.substr(0, start);
+  text.reserve(targetBytes + rows.size());
+  while (text.size() < targetBytes) text += rows;
+  return text;
+}
+
 // ---- Fresh processes ----
 
 constexpr const char* kChildFlag = "--import-file";
 
-// The child process: imports the file and prints the seconds the import took and its frames.
+// The largest resident set of this process since it started its program, in bytes, from
+// /proc/self/status (the rusage of a child would count the parent's pages at the fork too).
+double OwnPeakBytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) * 1024.0;
+  return 0.0;
+}
+
+// The child process: imports the file and prints the seconds the import took, its frames and its
+// largest resident set in bytes.
 int ImportChild(const std::string& path) {
   const auto start = std::chrono::steady_clock::now();
   CDataTable table;
@@ -99,7 +138,7 @@ int ImportChild(const std::string& path) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  std::printf("%.6f %d\n", seconds, file->m_FrameCount);
+  std::printf("%.6f %d %.0f\n", seconds, file->m_FrameCount, OwnPeakBytes());
   return 0;
 }
 
@@ -107,7 +146,7 @@ struct ChildRun {
   bool ok = false;
   double seconds = 0.0;      // what the child printed first
   double wallSeconds = 0.0;  // from the start of the process to its end
-  double peakBytes = 0.0;    // the child's largest resident set
+  double peakBytes = 0.0;    // the child's largest resident set: what it printed third
 };
 
 // Runs a program, its standard output read back.
@@ -136,22 +175,26 @@ ChildRun RunChild(const std::vector<std::string>& arguments) {
   rusage usage{};
   if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return run;
   run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.peakBytes = static_cast<double>(usage.ru_maxrss) * 1024.0;
-  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && std::sscanf(output.c_str(), "%lf", &run.seconds) == 1;
+  double frames = 0.0;
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+           std::sscanf(output.c_str(), "%lf %lf %lf", &run.seconds, &frames, &run.peakBytes) == 3;
   return run;
 }
 
-// pandas.read_csv of the same file, timed around the call in the Python process.
+// pandas.read_csv of the same file, timed around the call in the Python process, which prints its
+// own largest resident set as the import does.
 constexpr const char* kPandasRead =
     "import sys, time, pandas\n"
     "start = time.perf_counter()\n"
     "frame = pandas.read_csv(sys.argv[1], sep='\\t', skiprows=int(sys.argv[2]), header=None)\n"
-    "print(time.perf_counter() - start, frame.shape[0])\n";
+    "seconds = time.perf_counter() - start\n"
+    "peak = [int(l.split()[1]) * 1024 for l in open('/proc/self/status') if l.startswith('VmHWM:')][0]\n"
+    "print(seconds, frame.shape[0], peak)\n";
 
 // The text written to a file and read once (so that it is in the page cache), then imported by a
 // fresh process per iteration and read by pandas beside it. Counters: MB_per_s and peak_over_file
-// (the child's largest resident set over the file's size) of ours, the same of pandas, and
-// over_pandas (our speed over pandas').
+// (the child's largest resident set, as it reports it, over the file's size) of ours, the same of
+// pandas, and over_pandas (our speed over pandas').
 void FreshProcessImport(benchmark::State& state, const std::string& text, const std::string& extension,
                         int headerLines) {
   const std::filesystem::path path =
@@ -203,6 +246,17 @@ void BM_AncFile100MB_FreshProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_AncFile100MB_FreshProcess)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
+void BM_AncRealRows100MB_FreshProcess(benchmark::State& state) {
+  int headerLines = 0;
+  const std::string text = MakeAncFromRealRows(100u << 20, headerLines);
+  if (text.empty()) {
+    state.SkipWithError("no BTKData Gait.anc under KESTROVA_TESTDATA");
+    return;
+  }
+  FreshProcessImport(state, text, ".anc", headerLines);
+}
+BENCHMARK(BM_AncRealRows100MB_FreshProcess)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
 // ---- In one process, from bytes in memory ----
 
 void Import(benchmark::State& state, const std::string& text, const std::string& path) {
@@ -231,6 +285,35 @@ void BM_Anc100MB(benchmark::State& state) {
   Import(state, text, "/bench/absent/bench.anc");
 }
 BENCHMARK(BM_Anc100MB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A TRC of n markers (names, coordinate labels and two frames) from bytes in memory: the names are
+// matched in linear time, so the names read a second stay about the same from 1,000 to 8,000
+// markers (about the most whose names a C3D parameter section holds). Counter: names_per_s.
+void BM_TrcNames(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::string text =
+      "PathFileType\t4\t(X/Y/Z)\tn.trc\nDataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\n100\t100\t2\t" +
+      std::to_string(n) + "\tmm\nFrame#\tTime";
+  for (int m = 1; m <= n; ++m) text += "\tM" + std::to_string(m) + "\t\t";
+  text += "\n\t";
+  for (int m = 1; m <= n; ++m)
+    text += "\tX" + std::to_string(m) + "\tY" + std::to_string(m) + "\tZ" + std::to_string(m);
+  text += "\n\n";
+  for (int f = 1; f <= 2; ++f) {
+    text += std::to_string(f) + "\t0";
+    for (int m = 0; m < n; ++m) text += "\t1.5\t2.5\t3.5";
+    text += "\n";
+  }
+  Import(state, text, "/bench/absent/names.trc");
+  state.counters["names_per_s"] = benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_TrcNames)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The ANC's steps alone: the text into the model, and the model into C3D bytes.
 void BM_Anc100MBModel(benchmark::State& state) {

@@ -1,12 +1,17 @@
 // The live stream through the program's own path: our loopback streaming server (the test server,
 // the server's side of the conversation on 127.0.0.1) streams the walk of sample 26 at 1,000
-// frames a second for 10 s, the program's sockets over Qt Network take it, and the 3D view in the
-// live scene (scene mode 6, shown on the X server, repainting at most every 0.04 s of stream
-// time) has the engine apply each frame as it arrives, with the hybrid model and the knee-angle
-// pipeline. Counters: the frames applied of those sent (applied_pct, goal 99 % or more), and from
-// each datagram sent to its frame applied, the median (p50_ms, goal under 1 ms) and the 99th
-// percentile (p99_ms, goal under 5 ms); pictures asked for and shown, the time a picture takes
-// to record and to draw, the rows of the pipeline. Anchor: the goals, as floors. Run under xvfb-run; without an OpenGL view the case says so and stops.
+// frames a second for 10 s, the program's sockets take it (the frame socket read on its own
+// thread), and the 3D view in the live scene (scene mode 6, shown on the X server, repainting at
+// most every 0.04 s of stream time, with a frame driver attached as the program's animation bar
+// is) has the engine apply each frame as it arrives, with the hybrid model and the knee-angle
+// pipeline; events are handled under the live data lock as in the program. Counters: the frames
+// applied of those sent (applied_pct, goal 100 %), and from each datagram sent to its frame
+// applied, the median (p50_ms, goal under 1 ms) and the 99th percentile (p99_ms, goal under 5 ms
+// with two busy loops on the benchmark's cores); pictures asked for and shown, the time a picture
+// takes to record and to draw, the rows of the pipeline. The idle case leaves the live scene
+// without frames for 5 s (no source, then a connection that sends none) and counts the pictures
+// shown (pictures_per_s, goal 30 or fewer; the display's pace is the ceiling). Anchor: the goals,
+// as floors. Run under xvfb-run; without an OpenGL view the case says so and stops.
 #ifdef KESTROVA_BENCH_QT
 #include <benchmark/benchmark.h>
 
@@ -28,6 +33,8 @@
 #include "realtime/streaming_client.h"
 #include "realtime/support/stream_server.h"
 #include "realtime/support/walk_markers.h"
+#include "workspace/live_lock.h"
+#include "realtime/ui/live_locked_application.h"
 #include "realtime/ui/qt_stream_transport.h"
 #include "view3d/view3d.h"
 
@@ -44,9 +51,31 @@ QApplication& Application() {
   static int argc = 1;
   static char name[] = "realtime_bench";
   static char* argv[] = {name, nullptr};
-  static QApplication* application = new QApplication(argc, argv);
+  static QApplication* application = new kw::realtime::ui::LiveLockedApplication(argc, argv);
   return *application;
 }
+
+// The program's animation bar as the view's frame driver: it steps at every tick it is let.
+class StoredFileDriver : public kw::view3d::IFrameDriver {
+ public:
+  void StepFrame() override { ++steps; }
+  int64_t steps = 0;
+};
+
+// The program's live parts: the engine, the streaming client over the program's sockets, and the
+// 3D view with its frame driver, 800 x 600.
+struct LiveProgram {
+  LiveProgram() {
+    engine.SetClient(&client);
+    view.SetFrameDriver(&driver);
+    view.resize(800, 600);
+  }
+  kw::realtime::CRealTimeEngine engine;
+  kw::realtime::ui::QtStreamTransport transport;
+  kw::realtime::CStreamingClient client{&transport};
+  kw::view3d::CView3d view;
+  StoredFileDriver driver;
+};
 
 // The program's event loop until done or timeoutMs: it sleeps between events as the program's
 // does (the view's timer wakes it at least every 16 ms).
@@ -59,17 +88,17 @@ void RunEventsUntil(const std::function<bool()>& done, int timeoutMs) {
 void BM_StreamAt1000FpsThroughTheProgramsSteppingPath(benchmark::State& state) {
   Application();
   if (!kw::view3d::CanShowOpenGLView()) return state.SkipWithError("no OpenGL view: run under xvfb-run");
-  kw::realtime::CRealTimeEngine engine;
+  // The model outlives the program's parts that move it.
   bench::WalkEngineSetup setup;
+  LiveProgram program;
+  kw::realtime::CRealTimeEngine& engine = program.engine;
+  kw::realtime::ui::QtStreamTransport& transport = program.transport;
+  kw::realtime::CStreamingClient& client = program.client;
+  kw::view3d::CView3d& view = program.view;
   std::string error;
   if (!setup.Prepare(engine, error)) return state.SkipWithError(error.c_str());
   engine.cameraFrameRate = static_cast<float>(kRate);
-  kw::realtime::ui::QtStreamTransport transport;
-  kw::realtime::CStreamingClient client(&transport);
-  engine.SetClient(&client);
-  kw::view3d::CView3d view;
   const bool shown = state.range(0) != 0;
-  view.resize(800, 600);
   view.show();
   RunEventsUntil([&] { return view.windowHandle() != nullptr && view.windowHandle()->isExposed(); }, 5000);
   if (!shown) view.hide();
@@ -109,6 +138,7 @@ void BM_StreamAt1000FpsThroughTheProgramsSteppingPath(benchmark::State& state) {
     if (!transport.UdpOpen()) return state.SkipWithError("the frame socket did not open");
     engine.Reset();
     latencies.clear();
+    // Runs where the frame was applied; the list is read once the stream has ended.
     engine.afterFrame = [&] {
       const Clock::time_point now = Clock::now();
       for (const TargetDataV2& record : engine.currentTargets.records) {
@@ -127,6 +157,7 @@ void BM_StreamAt1000FpsThroughTheProgramsSteppingPath(benchmark::State& state) {
     RunEventsUntil([&] { return server.DatagramsSent() >= kFrames; }, static_cast<int>(kFrames / kRate * 1000) + 20000);
     RunEventsUntil([] { return false; }, 300);  // the last frames
     server.StopReplay();
+    const kw::workspace::LiveLockGuard live;
     engine.afterFrame = nullptr;
     applied = latencies.size();
     sent = server.DatagramsSent();
@@ -153,6 +184,43 @@ void BM_StreamAt1000FpsThroughTheProgramsSteppingPath(benchmark::State& state) {
 }
 // 1: the view shown (its pictures drawn); 0: hidden (the same steps, no picture drawn).
 BENCHMARK(BM_StreamAt1000FpsThroughTheProgramsSteppingPath)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The live scene shown and left without frames: 2.5 s without a source ("Select Streaming
+// Plugin"), then 2.5 s connected to a server that sends none (the stream stalls after the stall
+// time and says so once).
+void BM_IdleLiveScenePictures(benchmark::State& state) {
+  Application();
+  if (!kw::view3d::CanShowOpenGLView()) return state.SkipWithError("no OpenGL view: run under xvfb-run");
+  LiveProgram program;
+  kw::realtime::CStreamingClient& client = program.client;
+  kw::view3d::CView3d& view = program.view;
+  view.show();
+  RunEventsUntil([&] { return view.windowHandle() != nullptr && view.windowHandle()->isExposed(); }, 5000);
+  view.SceneRef().SetSceneMode(kw::view3d::kSceneRealTime);
+  RunEventsUntil([] { return false; }, 500);  // the first picture of the scene
+  double pictures = 0.0, seconds = 0.0;
+  for (auto _ : state) {
+    kw::realtime::testing::LoopbackStreamServer server;
+    if (!server.Listening()) return state.SkipWithError("the loopback server did not listen");
+    client.tcpPort = server.Port();
+    client.stallTimeoutMs = 1000;
+    const int64_t before = view.PicturesShown();
+    QElapsedTimer timer;
+    timer.start();
+    RunEventsUntil([] { return false; }, 2500);
+    if (!client.Connect("127.0.0.1", kw::realtime::kServerPipelineScript))
+      return state.SkipWithError("the client did not connect");
+    RunEventsUntil([] { return false; }, 2500);
+    pictures = static_cast<double>(view.PicturesShown() - before);
+    seconds = static_cast<double>(timer.elapsed()) / 1000.0;
+    client.Disconnect();
+  }
+  state.counters["pictures"] = pictures;
+  state.counters["pictures_per_s"] = seconds > 0.0 ? pictures / seconds : 0.0;
+  state.counters["driver_steps"] = static_cast<double>(program.driver.steps);
+  state.counters["stalled_said"] = static_cast<double>(client.notifications.size());
+}
+BENCHMARK(BM_IdleLiveScenePictures)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 #endif

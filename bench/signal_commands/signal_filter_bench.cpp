@@ -1,7 +1,9 @@
 // Each Signal Filter command run through the pipeline over 200 analog signals of 10,000 frames at
-// 1 kHz. scipy_counterparts.py times the matching scipy and numpy operations on the same data.
-// Goal: each command at least as fast as its scipy or numpy counterpart, the zero-lag filters 10 times
-// (scripts/bench-vs-peers runs the pairs side by side).
+// 1 kHz. Anchors: the matching scipy and numpy operations on the same data (scipy_counterparts.py,
+// numpy on OpenBLAS with one thread; the FFT filter's is scipy.fft in single precision doing its
+// work). Goals (scripts/bench-vs-peers runs the pairs side by side): the FFT filter twice its peer,
+// the DFT filter at least its peer, Teager-Kaiser 1.5 times, Shift_Frames at least 0.8 of np.roll
+// (its copies alone, BM_ShiftFramesCopiesOnly, are the floor), the others at least their peer.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -18,6 +18,7 @@
 #include "platform/user_interface.h"
 #include "workspace/document/brevant_doc.h"
 #include "workspace/document/document_globals.h"
+#include "workspace/file_list.h"
 #include "workspace/name_clash.h"
 #include "workspace/open_close.h"
 
@@ -244,6 +245,19 @@ int ReportUnknownCommands(const std::string& script) {
   return unknown;
 }
 
+// The run's trial starts as the selected and active file (as Select_Active_File makes it), so
+// that a command without files of its own works on the trial that TRIAL_NAME and TRIAL_FOLDER
+// name, not on the file named last.
+void SelectRunTrial(const std::string& trial) {
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  ZIdCapDataFile* file = files != nullptr && !trial.empty() ? files->FindFile(trial) : nullptr;
+  if (file == nullptr) return;
+  files->selectedNames.clear();
+  files->SelectFiles("", {file->GetFileName()});
+  files->RebuildSelection(true, false);
+  files->SetActiveFile(file);
+}
+
 }  // namespace
 
 int BatchExitStatus(bool inputsRead, int errorLines, int unansweredPrompts) {
@@ -284,7 +298,10 @@ int RunBatch(int argc, char** argv) {
         int errors = ReportUnknownCommands(line.script);
         // The run's trial is the first file named: its name and folder name the outputs.
         CCommandProperties trial;
-        if (!line.files.empty()) kw::pipeline::AddTrialParameters(trial, line.files.front());
+        if (!line.files.empty()) {
+          kw::pipeline::AddTrialParameters(trial, line.files.front());
+          SelectRunTrial(line.files.front());
+        }
         CProcessingLog log;
         session.RunLoadedScript(&trial, log);
         for (const CProcessingLogEntry& entry : log.entries) PrintLine(entry.text);

@@ -143,6 +143,12 @@ class FrameModes : public DocumentWindowFrame {
   void SelectModeTab(int32_t mode) override {
     if (mode != frame_.CurrentMode()) frame_.SwitchToMode(mode, false);
   }
+  // The frame's own switch, as from the mode's tab; it runs the document's steps of the modes
+  // that have their own (modeSwitched below).
+  bool SwitchModeWithItsPanes(int32_t mode, bool force) override {
+    frame_.SwitchToMode(mode, force);
+    return true;
+  }
   // The "Report Viewer" tab comes and goes with the report's items.
   int32_t ModeTab(int32_t mode) const override {
     return frame_.ModeTabBar() != nullptr ? frame_.ModeTabBar()->Table().TabOfMode(mode) : -1;
@@ -229,12 +235,16 @@ class FrameViews : public IWorkspaceViews {
   }
   int32_t CurrentMode() const override { return frame_.CurrentMode(); }
   void SwitchToMode(int32_t mode, int32_t flag) override { frame_.SwitchToMode(mode, flag != 0); }
-  // The model builder's bar follows the active hybrid model's show-hide of its dialogs.
-  // A classic model shows the segment bar and target tree instead.
+  // The model builder's bars follow the active model's show-hide of its dialogs, one kind's bars on
+  // screen at a time: a hybrid model's bar, a classic model's segment bar and target tree, the
+  // conventional gait model's marker bar (its own show-hide), or none (the chain models).
   void ShowModelBuilderDialogs(bool show) override {
     kw::models::classic::builder::ClassicBuilderWindows* classic = kw::models::classic::builder::ClassicWindows();
-    const bool classicShown = classic != nullptr && classic->ShowBuilderDialogs(show) && show;
-    kw::modelbuilder::BuilderWindows().ShowBar(show && !classicShown);
+    const IWorkspaceLinkModel* active = g_pWorkspaceModelList != nullptr ? g_pWorkspaceModelList->currentModel : nullptr;
+    const bool classicShown = show && classic != nullptr && classic->ShowBuilderDialogs(true);
+    if (!classicShown && classic != nullptr) classic->ShowBuilderDialogs(false);
+    kw::modelbuilder::BuilderWindows().ShowBar(show && !classicShown && active != nullptr && IsHybridKind(active->Kind()));
+    if (show) kw::modelbuilder::ui::ShowConventionalGaitBar(false, nullptr);
   }
   void ShowSubjectDataPage() override {
     kw::modelbuilder::BuilderWindows().ShowPageAndRefresh(kw::modelbuilder::BuilderSheet::SubjectData);
@@ -244,6 +254,11 @@ class FrameViews : public IWorkspaceViews {
       classic->RebuildTargetTree();
   }
   void ShowConventionalGaitBar(bool show, IWorkspaceLinkModel* model) override {
+    if (show) {
+      if (kw::models::classic::builder::ClassicBuilderWindows* classic = kw::models::classic::builder::ClassicWindows())
+        classic->ShowBuilderDialogs(false);
+      kw::modelbuilder::BuilderWindows().ShowBar(false);
+    }
     kw::modelbuilder::ui::ShowConventionalGaitBar(show, model);
   }
   void RefreshHybridPostProcessingPages(IWorkspaceLinkModel& model) override {
@@ -745,35 +760,38 @@ void ProgramSession::AttachFrame(CMainFrame& frame) {
   previousViews_ = kw::workspace::SetViews(views_.get());
   modelResults_ = std::make_unique<FrameModelResults>(frame);
   previousModelResults_ = kw::models::SetModelResults(modelResults_.get());
-  // The simulation mode's own panes: the simulation bar in the slider pane as the 3D view's frame
-  // driver and the simulation scene; leaving the mode gives the frames back to the animation bar.
+  // The modes' own steps after the frame's panes, the mode left first; the Edit Events window goes
+  // on every switch. The 3D view shows the trial's animation in every mode but those with a scene
+  // of their own: the simulation (its bar in the slider pane as the view's frame driver, given back
+  // to the animation bar when the mode is left), the real-time mode's live scene, the
+  // principal-component walker with the PCA sheet, and the model builder's view.
   frame.modeSwitched = [](int previous, int mode) {
     if (g_pDocument == nullptr) return;
-    if (previous == kModeSimulation && mode != kModeSimulation) {
-      kw::document::Frame().ClearSliderControlWindow();
-      kw::document::Frame().SetViewType(3);
+    IModeFrame& modes = kw::document::Frame();
+    const bool changed = mode != previous;
+    modes.Show(FrameWindow::EditEventsBar, false);
+    if (changed) {
+      modes.SetViewType(3);
+      if (previous == kModeSimulation) modes.ClearSliderControlWindow();
+      if (previous == kModeRealTime) g_pDocument->ShowRealTimePanes(false);
+      if (previous == kModePca) g_pDocument->ShowPcaPanes(false);
     }
+    // The model builder's windows (the hybrid model bar, or a classic model's own bars) go with the
+    // mode, and a forced switch in the mode (after the model's data were computed) shows them anew.
+    if (previous == kModeModelBuilder) g_pDocument->ShowModelBuilderPanes(false);
     if (mode == kModeSimulation) g_pDocument->ShowSimulationPanes(true);
-    // The real-time mode's live scene (scene mode 6), left for the animation again.
-    if (previous == kModeRealTime && mode != kModeRealTime) {
-      g_pDocument->ShowRealTimePanes(false);
-      kw::document::Frame().SetViewType(3);
-    }
     if (mode == kModeRealTime) g_pDocument->ShowRealTimePanes(true);
-    // The model builder's panes: the mode's model shows its builder windows (the hybrid model bar,
-    // or a classic model's own bars) and hides them again when the mode is left.
-    if (previous == kModeModelBuilder && mode != kModeModelBuilder) g_pDocument->ShowModelBuilderPanes(false);
-    if (mode == kModeModelBuilder && previous != kModeModelBuilder) g_pDocument->ShowModelBuilderPanes(true);
+    if (mode == kModePca) g_pDocument->ShowPcaPanes(true);
+    if (mode == kModeModelBuilder) g_pDocument->ShowModelBuilderPanes(true);
     // The modes of the file selection take their active file from it again, and the windows they
     // show (the data tree and its graphs among them) follow it.
-    if (mode != previous && (mode == kModeEventProcessing || mode == kModeReport || mode == kModeWorkspace ||
-                             mode == kModeQuorvin || mode == kModeTarvel)) {
+    if (changed && (mode == kModeEventProcessing || mode == kModeReport || mode == kModeWorkspace ||
+                    mode == kModeQuorvin || mode == kModeTarvel)) {
       g_pDocument->SetActiveFileFromSelection();
       g_pDocument->UpdateModelessDialogs();
     }
     // The tester's sheet: its compute-dimensions page on every switch while shown; the tester
     // mode turns its pages portrait and shows its trial, the sheet's pages refreshed for it.
-    IModeFrame& modes = kw::document::Frame();
     if (modes.IsVisible(FrameWindow::QuorvinSheet)) modes.ActivateQuorvinComputePage();
     if (mode == kModeTarvel) g_pDocument->SetUpTarvelMode();
     if (mode == kModeQuorvin) g_pDocument->SetUpQuorvinMode();
@@ -909,7 +927,16 @@ void ProgramSession::AttachReportView(CMainFrame& frame) {
       return g_pReportView != nullptr ? static_cast<int>(g_pReportView->pageItemCounts.size()) : 0;
     };
     bar->showReportPage = [view](int page) { view->SetPage(page); };
-    bar->setReportZoom = [view](int percent) { view->SetZoom(percent); };
+    // A zoom chosen in the bar, and the zoom the page was fitted at, are where the document's zoom
+    // in and out commands step from.
+    bar->setReportZoom = [view](int percent) {
+      view->SetZoom(percent);
+      if (g_pDocument != nullptr) g_pDocument->m_ReportZoom = view->Model().zoomPercent;
+    };
+    view->zoomFitted = [bar](int32_t percent) {
+      bar->ShowZoomPercent(percent);
+      if (g_pDocument != nullptr) g_pDocument->m_ReportZoom = percent;
+    };
   }
   // File > Print and Print Preview go to the report view.
   viewCommands_ = std::make_unique<CommandTarget>("report view");
@@ -936,13 +963,10 @@ void ProgramSession::AttachReportView(CMainFrame& frame) {
   });
   // The report options sheet of the view.
   viewCommands_->On(kCmdReportOptions, [view](int command) { view->RunMenuCommand(command); });
-  // The graph commands: clearing the data tree's graph selection is not built yet; removing a
-  // graph and the graph layouts do nothing.
-  viewCommands_->On(kCmdRemoveAllGraphs, [](int command) {
-    ShowMessageBox(CMainFrame::NotAvailableText(command), nullptr, 0,
-                   kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
-  });
-  for (int id : {kCmdRemoveAGraph, kCmdSaveGraphLayout, kCmdLoadGraphLayout}) viewCommands_->On(id, [](int) {});
+  // The data tree's graphs taken out as the view's menu does it; the graph layouts do nothing.
+  for (int id : {kCmdRemoveAllGraphs, kCmdRemoveAGraph})
+    viewCommands_->On(id, [view](int command) { view->RunMenuCommand(command); });
+  for (int id : {kCmdSaveGraphLayout, kCmdLoadGraphLayout}) viewCommands_->On(id, [](int) {});
   frame.Router().SetTarget(CommandRouter::kView, viewCommands_.get());
   frameLine_ = std::make_unique<ReportFrameLine>();
   previousFrameLine_ = SetView2dFrameLine(frameLine_.get());

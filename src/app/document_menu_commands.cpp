@@ -63,6 +63,22 @@ void RegisterDocumentMenuCommands(CommandTarget& t, CKestrovaDoc& doc, std::func
     showLog(log);
     afterCommand();
   });
+  // File > Export > Export OpenSim Motion File, with and without clean-up: the results window
+  // shows what the export wrote, replaced or refused.
+  const auto openSimExport = [&doc, showLog, afterCommand](bool cleanUp) {
+    return [&doc, showLog, afterCommand, cleanUp](int) {
+      CProcessingLog log;
+      log.minimumSeverity = 1;
+      if (cleanUp)
+        doc.OnExportOpenSimMotion(&log);
+      else
+        doc.OnExportOpenSimMotionNoCleanUp(&log);
+      showLog(log);
+      afterCommand();
+    };
+  };
+  t.On(33087, openSimExport(true));
+  t.On(33232, openSimExport(false));
   // File > Export > Export KWO with Embedded Segment Graphics: Save As with the meshes inside.
   t.On(32986, [&doc, afterCommand](int) {
     const bool embedded = g_bEmbedSegmentGraphics;

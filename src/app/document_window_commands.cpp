@@ -135,8 +135,6 @@ void RegisterDocumentWindowCommands(CommandTarget& t, CKestrovaDoc& doc) {
   t.On(57670, [](int) { ShowHelpPage("index.html"); });
   t.On(32979, [](int) { ShowHelpPage("tutorial.html"); });
   t.On(33031, [&doc](int) { doc.OnCreateNormalDatabaseScript(); });
-  t.On(33087, [&doc](int) { doc.OnExportOpenSimMotion(); });
-  t.On(33232, [&doc](int) { doc.OnExportOpenSimMotionNoCleanUp(); });
 
   // The menu's animation exports need the 3D view.
   t.On(32850, [](int id) {
@@ -189,9 +187,9 @@ DocumentWindowFrame::DocumentWindowFrame(CMainFrame& frame, std::function<CPipel
     ICameraPerspectiveWindow* installed = SetCameraPerspectiveWindow(nullptr);
     if (installed != window) SetCameraPerspectiveWindow(installed);
   });
+  // The frame docks it beside the report's page.
   editReport_ = new kw::reports::ui::CReportItemListWindow(&frame);
-  editReport_->setWindowFlag(Qt::Tool, true);
-  editReport_->hide();
+  frame.SetEditReportWindow(editReport_);
   previousView_ = g_pView3dState;
   previousCamera_ = g_pView3dCamera;
   // A 3D view publishes its own state; the frame's stands in until one exists.

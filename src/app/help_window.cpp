@@ -58,7 +58,7 @@ std::string ModeHelpPage(int mode) {
     case MODE_EVENT_PROCESSING:
       return "mode-signals-and-events.html";
     case MODE_MODEL_BUILDER:
-      return "model_builder.html";
+      return "model-builder.html";
     case MODE_REPORT:
       return "mode-report.html";
     case MODE_SIMULATION:

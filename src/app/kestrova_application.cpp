@@ -23,6 +23,7 @@
 #include "kestrova_version.h"
 #include "platform/user_interface.h"
 #include "platform_qt/qt_user_interface.h"
+#include "realtime/ui/live_locked_application.h"
 #include "view3d/view3d.h"
 
 namespace kw::app {
@@ -147,7 +148,9 @@ int RunKestrova(int argc, char** argv) {
     SetDrawingLoader(InstallHeadlessDrawing);  // Qt is here already
     return RunBatch(argc, argv);
   }
-  QApplication app(argc, argv);
+  // Events are handled under the live data lock, so that live frames applied on the frame
+  // socket's thread never run beside a handler.
+  kw::realtime::ui::LiveLockedApplication app(argc, argv);
   QApplication::setApplicationName(KESTROVA_APP_TITLE);
   QApplication::setApplicationVersion(KESTROVA_VERSION_STRING);
   platform::QtUserInterface ui;

@@ -53,6 +53,7 @@
 #include "plugins/plugin_host.h"
 #include "core/settings.h"
 #include "kestrova_version.h"
+#include "reports/ui/report_item_list_window.h"
 #include "reports/ui/report_printer.h"
 #include "reports/ui/report_view.h"
 #include "controls/resizable_bases.h"
@@ -545,10 +546,12 @@ void CMainFrame::InstallBar(BarSlot slot, QWidget* bar) {
 
 void CMainFrame::ApplyModePanes(int mode) {
   const ModePanes panes = PanesForMode(mode, false);
+  // The report's page beside the 3D animation shows the animation's bar too.
+  const bool animationBar = panes.animationBar || (mode == MODE_REPORT && !(editReport_ != nullptr && editReportShown_));
   mainSplitter_->setVisible(panes.mainSplitter);
   workspaceStatus_->setVisible(panes.workspaceStatus);
   view2d_->setVisible(panes.view2d);
-  const bool shown[kBarSlotCount] = {panes.fileBar, panes.modelBar, panes.pageBar, panes.animationBar,
+  const bool shown[kBarSlotCount] = {panes.fileBar, panes.modelBar, panes.pageBar, animationBar,
                                      panes.dataTree, mode == MODE_REALTIME, mode == MODE_SIMULATION};
   for (int i = 0; i < kBarSlotCount; ++i)
     if (bars_[i]) bars_[i]->setVisible(shown[i]);
@@ -557,7 +560,7 @@ void CMainFrame::ApplyModePanes(int mode) {
     statusBar_->UpdateStatus();
   }
   if (panes.fileBar && fileBar_) fileBar_->UpdateFileList();
-  if (panes.animationBar && animationBar_) animationBar_->ResetForActiveFile();
+  if (animationBar && animationBar_) animationBar_->ResetForActiveFile();
   if (mode == MODE_REALTIME && realTimeBar_ != nullptr) realTimeBar_->Rules().RefreshPlugins();
   for (int role = 1; role < static_cast<int>(toolBars_.size()); ++role) ActiveToolBar(role)->hide();
   if (toolBarsShown_) {
@@ -567,14 +570,45 @@ void CMainFrame::ApplyModePanes(int mode) {
     if (mode == MODE_QUORVIN || mode == MODE_TARVEL) ActiveToolBar(5)->show();
     if (mode == MODE_MODEL_BUILDER) ActiveToolBar(6)->show();
   }
+  // Every mode sets its own split, whatever the mode before left.
   const int width = std::max(mainSplitter_->width(), 2);
+  nestedSplitter_->setVisible(true);
+  if (editReportDock_ != nullptr && mode != MODE_REPORT) editReportDock_->hide();
   if (panes.fullWidth3d) {
     mainSplitter_->setSizes({2560, 0});
-  } else if (mode == MODE_EVENT_PROCESSING || mode == MODE_QUORVIN || mode == MODE_TARVEL) {
-    if (mode == MODE_EVENT_PROCESSING && eventSplitWidth_ < 0) eventSplitWidth_ = width / 2;
-    const int first = mode == MODE_EVENT_PROCESSING ? eventSplitWidth_ : width / 2;
-    mainSplitter_->setSizes({first, std::max(width - first, 0)});
+  } else if (mode == MODE_REPORT) {
+    ApplyReportLayout();
+  } else if (mode == MODE_EVENT_PROCESSING || mode == MODE_QUORVIN || mode == MODE_TARVEL || mode == MODE_KINARM) {
+    // The panes share the width the handle leaves, so that the remembered split comes back whole.
+    const int panes = std::max(width - mainSplitter_->handleWidth(), 2);
+    if (mode == MODE_EVENT_PROCESSING && eventSplitWidth_ < 0) eventSplitWidth_ = panes / 2;
+    const int first = mode == MODE_EVENT_PROCESSING ? eventSplitWidth_ : panes / 2;
+    mainSplitter_->setSizes({first, std::max(panes - first, 0)});
   }
+}
+
+void CMainFrame::ApplyReportLayout() {
+  const bool pageAlone = editReport_ != nullptr && editReportShown_;
+  nestedSplitter_->setVisible(!pageAlone);
+  if (QWidget* bar = bars_[kAnimationBar]) bar->setVisible(!pageAlone);
+  if (pageAlone) {
+    mainSplitter_->setSizes({0, 2560});
+    editReport_->show();
+    if (!editReportDock_->isVisible()) {
+      if (auto* list = qobject_cast<kw::reports::ui::CReportItemListWindow*>(editReport_.data())) list->Refresh();
+      editReportDock_->show();
+      // Where the 3D animation stood, the first time; then as wide as the user left it.
+      if (!editReportPlaced_) {
+        editReportPlaced_ = true;
+        resizeDocks({editReportDock_}, {std::max(width() * 2 / 5, 300)}, Qt::Horizontal);
+      }
+    }
+  } else {
+    if (editReportDock_ != nullptr) editReportDock_->hide();
+    const int width = std::max(mainSplitter_->width(), 2);
+    mainSplitter_->setSizes({width / 2, width - width / 2});
+  }
+  ResizeAnimationView();
 }
 
 void CMainFrame::SwitchToMode(int mode, bool force) {
@@ -591,18 +625,52 @@ void CMainFrame::SwitchToMode(int mode, bool force) {
   modeTabBar_->SelectMode(mode);
   const int previous = mode_;
   mode_ = mode;
-  // The report view shows the items of the current mode.
+  // The report view shows the items of the current mode: the data tree's graphs on the first page
+  // at full size, the report and the calibration pages at the page and zoom their bar shows.
   g_ApplicationMode = mode;
-  if (auto* view = qobject_cast<kw::reports::ui::CView2d*>(view2d_)) view->OnModeSwitched(mode);
+  if (auto* view = qobject_cast<kw::reports::ui::CView2d*>(view2d_)) {
+    if (mode == MODE_EVENT_PROCESSING) view->ShowPageAt(1, 100);
+    if ((mode == MODE_REPORT || mode == MODE_QUORVIN || mode == MODE_TARVEL) && pageBar_ != nullptr)
+      view->ShowPageAt(pageBar_->pageNumber, pageBar_->GetZoomPercent());
+    view->OnModeSwitched(mode);
+  }
   ApplyModePanes(mode);
   if (modeSwitched) modeSwitched(previous, mode);
   ResizeAnimationView();
   UpdateCommandUi();
 }
 
-void CMainFrame::SwitchToReportMode(bool /*showAnimation*/) {
-  // Without the Edit Report window the report-mode command only switches the mode.
-  SwitchToMode(MODE_REPORT, false);
+void CMainFrame::SwitchToReportMode(bool showAnimation) {
+  editReportShown_ = !showAnimation;
+  if (mode_ != MODE_REPORT) {
+    SwitchToMode(MODE_REPORT, false);
+  } else {
+    ApplyReportLayout();
+  }
+}
+
+void CMainFrame::SetEditReportWindow(QWidget* window) {
+  editReport_ = window;
+  if (window == nullptr) return;
+  if (editReportDock_ == nullptr) {
+    editReportDock_ = new QDockWidget(window->windowTitle(), this);
+    editReportDock_->setObjectName("DOCK_EditReport");
+    // The Edit Report button shows and hides it; the user may move it or let it float.
+    editReportDock_->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    addDockWidget(Qt::LeftDockWidgetArea, editReportDock_);
+    editReportDock_->hide();
+  }
+  window->setWindowFlags(Qt::Widget);
+  editReportDock_->setWidget(window);
+  window->show();
+}
+
+void CMainFrame::OnEditReport() {
+  // From another mode the report mode comes back as it was left, and the button then changes it.
+  if (mode_ != MODE_REPORT) SwitchToMode(MODE_REPORT, false);
+  if (editReport_ == nullptr) return;
+  editReportShown_ = !editReportShown_;
+  ApplyReportLayout();
 }
 
 void CMainFrame::ShowReportPage(int page) {
@@ -878,7 +946,7 @@ void CMainFrame::RegisterDocumentShellCommands() {
   modeKey(ID_SWITCH_MODEL_BUILDER, MODE_MODEL_BUILDER);
   modeKey(ID_SWITCH_REPORT_KEY, MODE_REPORT);
   modeKey(ID_SWITCH_KINARM, MODE_KINARM);
-  t.On(ID_SWITCH_REPORT, [this](int) { SwitchToMode(MODE_REPORT, false); });
+  t.On(ID_SWITCH_REPORT, [this](int) { OnEditReport(); });
   t.On(ID_SWITCH_REALTIME, [this](int) { SwitchToMode(MODE_REALTIME, false); });
   t.OnUpdate(ID_PIPELINE_PROCESSING, [](int, CommandUpdate& u) { u.SetCheck(false); });
   t.On(ID_CHECK_FOR_UPDATES, [this](int) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -33,6 +34,7 @@ class CWorkspaceStatusDlgBar;
 class CParameterValuesModelessDlg;
 class CProcessingResultsModelessDlg;
 class QAction;
+class QDockWidget;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -101,7 +103,17 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   // Told after each mode switch has laid out the mode's panes, with the mode left and the mode
   // shown: the document shows the panes of the modes that have their own there.
   std::function<void(int previous, int mode)> modeSwitched;
+  // The report mode with the 3D animation beside the page, or the page alone with the Edit Report
+  // window (Switch_to_Report_Mode's SHOW_ANIMATION).
   void SwitchToReportMode(bool showAnimation) override;
+  // The report tool bar's Edit Report button: the report mode, where the Edit Report window and the
+  // 3D animation take turns beside the page.
+  void OnEditReport();
+  // The Edit Report window (not owned; null: none), docked at the left of the page where the report
+  // mode shows it.
+  void SetEditReportWindow(QWidget* window);
+  QWidget* EditReportWindow() const { return editReport_; }
+  QDockWidget* EditReportDock() const { return editReportDock_; }
   void ShowReportPage(int page) override;
   void ShowPostProcessing(int page) override;
   void RequestExit() override;
@@ -220,6 +232,9 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   void FlipSetting(bool& flag, const char* key);
   QAction* EnsureAction(int id, const QString& text);
   void ApplyModePanes(int mode);
+  // The report mode's own layout: the page beside the 3D animation, or alone with the Edit Report
+  // window.
+  void ApplyReportLayout();
 
   // Destroyed after every other member of the frame.
   std::unique_ptr<kw::plugins::CPluginHost> pluginHost_;
@@ -291,6 +306,10 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   int postProcessingPage_ = 0;
   int switchCount_ = 0;
   int eventSplitWidth_ = -1;
+  QPointer<QWidget> editReport_;
+  QDockWidget* editReportDock_ = nullptr;
+  bool editReportPlaced_ = false;
+  bool editReportShown_ = false;  // the Edit Report window's visibility the report mode restores
   int modelBuilderViewType_ = 2;
   bool hasDataCapturePlugin_ = false;
   bool longFilenames_ = false;

@@ -28,8 +28,12 @@ void CMainFrame::CreateRealTimeServices() {
   streamingClient_->stallTimeoutMs = kw::realtime::StallTimeoutMsFromSettings();
   if (kw::realtime::StreamingClient() == nullptr) kw::realtime::SetStreamingClient(streamingClient_.get());
   realTimeEngine_->SetClient(streamingClient_.get());
-  // Notifications go to the status bar; nothing waits for the user inside a socket event.
-  auto notify = [this](const std::string& text) { statusBar()->showMessage(QString::fromStdString(text), 10000); };
+  // Notifications go to the status bar, from whichever thread applied the frame that gave them;
+  // nothing waits for the user inside a socket event.
+  auto notify = [this](const std::string& text) {
+    QMetaObject::invokeMethod(
+        this, [this, text] { statusBar()->showMessage(QString::fromStdString(text), 10000); }, Qt::QueuedConnection);
+  };
   streamingClient_->notify = notify;
   realTimeEngine_->notify = notify;
   frameTarget_.On(kw::realtime::ui::kViewRealTimeDataCommand, [this](int) {
@@ -45,17 +49,21 @@ void CMainFrame::CreateRealTimeWindows() {
   liveData_ = new kw::realtime::ui::CRealTimeShowData(this, realTimeEngine_.get());
   liveData_->setWindowFlag(Qt::Tool, true);
   liveData_->hide();
-  // The live table follows the frames as the picture does, at most every 0.04 s of stream time
-  // (a stream of 1,000 frames a second is not written into a table 1,000 times a second).
+  // After each frame, where it was applied (the frame socket's thread for the streaming client,
+  // with the live data lock held): the live table follows the frames as the picture does, at most
+  // every 0.04 s of stream time (a stream of 1,000 frames a second is not written into a table
+  // 1,000 times a second; a frame held back is shown a little later unless another takes its place),
+  // refreshed on the user-interface thread; the tester's live force and
+  // the real-time model wizard's page in front take every frame.
   realTimeEngine_->afterFrame = [this, shown = -1.0]() mutable {
     const double time = realTimeEngine_->frameTime;
-    if (liveData_ != nullptr && (time < shown || time - shown >= 0.04)) {
-      shown = time;
-      liveData_->UpdateTable();
+    if (liveData_ != nullptr) {
+      const bool due = time < shown || time - shown >= 0.04;
+      if (due) shown = time;
+      liveData_->RequestUpdate(!due);
     }
     kw::calibration::DrawQuorvinLiveForce(*realTimeEngine_, realTimeEngine_->Model());
-    // The real-time model wizard's page in front takes every frame.
-    if (auto* sheet = kw::realtime::ui::RealTimeModelBuildingSheet()) sheet->UpdateFromEngine();
+    if (auto* sheet = kw::realtime::ui::RealTimeModelBuildingSheet()) sheet->TakeFrame();
   };
   kw::realtime::SetGraphEditor(
       [this](kw::realtime::BiofeedbackGraphInfo& graph) { return kw::realtime::ui::EditBiofeedbackGraph(this, graph); });

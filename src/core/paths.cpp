@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -76,6 +78,23 @@ bool PathFolderExists(const std::string& path) {
   if (path.empty()) return false;
   std::error_code error;
   return fs::is_directory(NativePath(path), error);
+}
+
+std::string ReadWholeFile(const std::string& path, std::string& bytes) {
+  const std::string native = NativePath(path);
+  std::error_code error;
+  if (fs::is_directory(native, error)) return "it is a folder";
+  if (!fs::exists(native, error)) return "it does not exist";
+  std::ifstream in(native, std::ios::binary);
+  if (!in) return "it cannot be opened";
+  try {
+    std::string read((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return "it cannot be read";
+    bytes = std::move(read);
+  } catch (const std::ios_base::failure&) {
+    return "it cannot be read";
+  }
+  return {};
 }
 
 bool EndsWithSeparator(const std::string& path) {
@@ -187,6 +206,16 @@ bool FileVersionToString(std::string& text, const CFileVersion& version) {
 std::string FolderWithSeparator(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string FolderOfFileOrWorking(const std::string& path) {
+  const std::string folder = FolderWithSeparator(NativePath(path));
+  std::error_code error;
+  const fs::path absolute = fs::absolute(fs::path(folder.empty() ? std::string(".") : folder), error);
+  if (error) return {};
+  std::string text = absolute.lexically_normal().string();
+  if (text.empty() || text.back() != '/') text += '/';
+  return text;
 }
 
 std::string DialogFilterList(const std::string& filter) {

@@ -15,6 +15,11 @@ std::string FolderOfPath(const std::string& path);
 // The folder part of a path, up to and including its last separator ('\' or '/'); empty
 // without a separator.
 std::string FolderWithSeparator(const std::string& path);
+// The folder a file named by a path lies in, absolute and ending in '/': the folder the path
+// names, made absolute from the working folder, or the working folder itself for a name without
+// one ("t100.c3d" read from the command line lies where the program was started). Empty only
+// when the working folder cannot be found.
+std::string FolderOfFileOrWorking(const std::string& path);
 // A file dialog's filter written "Text|patterns|Text|patterns||" as "Text (patterns);;Text
 // (patterns)": a bracketed part at the end of a text is replaced by the patterns, which are
 // separated by blanks instead of ';'.
@@ -23,6 +28,9 @@ std::string DialogFilterList(const std::string& filter);
 std::string NameWithoutFolder(const std::string& path);
 // True when path names an existing folder; false for an empty path.
 bool PathFolderExists(const std::string& path);
+// Reads the whole file at path into bytes: "" when it was read, else why not ("it is a folder",
+// "it does not exist", "it cannot be opened", "it cannot be read"); bytes is then left as it was.
+std::string ReadWholeFile(const std::string& path, std::string& bytes);
 // True when the path's last '\' (or, without one, its last '/') is its last character.
 bool EndsWithSeparator(const std::string& path);
 // True when the two paths name one file: equal once both are made absolute from the working

@@ -29,7 +29,11 @@ inline constexpr int kOpenSimNoScaleSet = 30711;     // the motion files written
 inline constexpr int kPlatformsSavedWhole = 30712;   // a platform edit that cannot go in place
 inline constexpr int kGraphWithoutOwners = 30713;    // a graph export without OWNERS
 inline constexpr int kSemicolonCutsValue = 30714;    // a ";" that cuts a value's line
+inline constexpr int kFileReplaced = 30720;         // an output that replaced an existing file
+inline constexpr int kPlatformsWrittenBeside = 30721;  // a platform edit that does not fit the file's records
+inline constexpr int kOpenSimWalksSideways = 30722;  // an OpenSim trial that walks along the laboratory's ML axis
 // Ids of the importers' messages.
 inline constexpr int kAnalogSamplesPadded = 30730;   // an analog file shorter than the trial
 inline constexpr int kSignalTextNoTrial = 30731;     // a signal file whose columns name no open trial
+inline constexpr int kAnalogSamplesDropped = 30732;  // an analog file longer than the trial
 }  // namespace kw::messages

@@ -52,6 +52,14 @@ bool Faulted(SafeWriteStage stage, const std::string& target) {
   return target.size() >= suffix.size() && target.compare(target.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+thread_local ScopedReplacedFileWatcher* t_replacedWatcher = nullptr;
+thread_local std::function<void(const std::string&)>* t_replacedCall = nullptr;
+
+bool IsRegularFile(const std::string& path) {
+  struct stat found {};
+  return ::stat(path.c_str(), &found) == 0 && S_ISREG(found.st_mode);
+}
+
 int FaultError(int fallback) {
   const int error = g_faultError.load();
   return error != 0 ? error : fallback;
@@ -315,13 +323,30 @@ SafeWriteResult PreparedWrite::Rename() {
     Abandon();
     return result_ = Failure(SafeWriteStage::rename, FaultError(EACCES));
   }
+  const bool replacing = IsRegularFile(target_);
   if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
     const int error = errno;
     Abandon();
     return result_ = Failure(SafeWriteStage::rename, error);
   }
   temporary_.clear();
+  if (replacing && t_replacedCall != nullptr && *t_replacedCall) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(fs::path(target_), error);
+    (*t_replacedCall)(error ? target_ : absolute.lexically_normal().string());
+  }
   return result_;
+}
+
+ScopedReplacedFileWatcher::ScopedReplacedFileWatcher(std::function<void(const std::string& path)> watcher)
+    : watcher_(std::move(watcher)), previous_(t_replacedWatcher) {
+  t_replacedWatcher = this;
+  t_replacedCall = &watcher_;
+}
+
+ScopedReplacedFileWatcher::~ScopedReplacedFileWatcher() {
+  t_replacedWatcher = previous_;
+  t_replacedCall = previous_ != nullptr ? &previous_->watcher_ : nullptr;
 }
 
 PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool(const std::string&)>& write,

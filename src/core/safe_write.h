@@ -151,6 +151,22 @@ std::optional<FileStamp> StampFile(const std::string& path, bool withHash, bool 
 // the same inode and time or, failing that, the same hash.
 bool FileMatchesStamp(const std::string& path, const FileStamp& stamp);
 
+// Told, on the thread that committed it, of every safe write that replaced a file which existed
+// (a regular file at the target before the commit). A running command installs one that logs it,
+// so that no output replaces a file without a line saying so. The innermost watcher of a thread
+// is told; none is installed by default.
+class ScopedReplacedFileWatcher {
+ public:
+  explicit ScopedReplacedFileWatcher(std::function<void(const std::string& path)> watcher);
+  ~ScopedReplacedFileWatcher();
+  ScopedReplacedFileWatcher(const ScopedReplacedFileWatcher&) = delete;
+  ScopedReplacedFileWatcher& operator=(const ScopedReplacedFileWatcher&) = delete;
+
+ private:
+  std::function<void(const std::string&)> watcher_;
+  ScopedReplacedFileWatcher* previous_ = nullptr;
+};
+
 // For tests, which run as root where permission bits stop nothing: every later safe write (of a
 // target whose path ends with targetSuffix, when given) fails at `stage` (after doing the work
 // before it), with the system error `error` where it is not 0, until this is called again with

@@ -48,6 +48,13 @@ struct DoubleVector<1> {
   using type = double;
 };
 
+// W floats side by side, as DoubleVector. (An alias template carrying the vector attribute loses it
+// in g++ 12, which then computes one lane: the type is made inside a class template.)
+template <int W>
+struct FloatVector {
+  typedef float type __attribute__((vector_size(4 * W)));
+};
+
 }  // namespace kw::core
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))

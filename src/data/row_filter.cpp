@@ -14,6 +14,7 @@
 #include "core/strings.h"
 #include "data/row.h"
 #include "data/row_operation_helpers.h"
+#include "data/sample_memory.h"
 #include "data/zero_lag_filter.h"
 #include "numerics/filter_design.h"
 #include "numerics/real_fft.h"
@@ -43,31 +44,6 @@ struct FrameRun {
   int32_t last = 0;
   int32_t Length() const { return last - first + 1; }
 };
-
-// The first index from i on (below n) whose sample is missing (wantMissing) or valid (otherwise).
-std::size_t ScanSamples(const float* values, std::size_t stride, std::size_t i, std::size_t n,
-                        bool wantMissing) {
-  if (stride == 1 && wantMissing) {
-    // Skip whole blocks of 16 without a marker, four lanes at a time.
-    typedef float Lanes4 __attribute__((vector_size(16)));
-    typedef int32_t Mask4 __attribute__((vector_size(16)));
-    while (i + 16 <= n) {
-      Mask4 any = {0, 0, 0, 0};
-      for (std::size_t k = 0; k < 16; k += 4) {
-        Lanes4 v;
-        std::memcpy(&v, values + i + k, sizeof v);
-        any |= v == kMissing;
-      }
-      // The four lanes' flags tested as two words, without taking the lanes out one by one.
-      uint64_t words[2];
-      std::memcpy(words, &any, sizeof words);
-      if (words[0] | words[1]) break;
-      i += 16;
-    }
-  }
-  while (i < n && (values[i * stride] == kMissing) != wantMissing) ++i;
-  return i;
-}
 
 std::vector<FrameRun> FindValidRuns(const CRow& row, int32_t component) {
   std::vector<FrameRun> runs;
@@ -439,6 +415,12 @@ void MovingWindow(CRow& result, const CRow& source, int32_t window, WindowStatis
 
 int32_t ButterworthFilterRows(std::span<const RowFilterJob> jobs, const double* coefficients, int32_t kind,
                               int32_t mode, CProcessingLog& log) {
+  // Separate results are filled over the whole source: their storage is made at once.
+  std::vector<std::pair<std::vector<float>*, std::size_t>> storage;
+  for (const RowFilterJob& job : jobs)
+    if (job.result && job.source && job.result != job.source)
+      storage.emplace_back(&job.result->samples, job.source->samples.size());
+  ReserveSampleArrays(storage);
   std::vector<ButterworthPlan> plans(jobs.size());
   std::vector<int> status(jobs.size(), 1);
   std::map<SettingsKey, std::pair<ZeroLagSettings, std::vector<StridedRun>>> groups;

@@ -324,6 +324,14 @@ bool CRow::CheckRangeForGaps(CProcessingLog& log, const CRow& row, int32_t compo
   while (lastValid >= 1 && !Valid(row, lastValid, component)) --lastValid;
   endTime = row.FrameToTime(lastValid);
 
+  // A range whose samples are all present (the usual case) is told so by one pass that compares
+  // them all: both ends are valid, so every sample between lies within the row.
+  if (row.componentsStored >= 1 && component >= 0) {
+    const std::size_t stride = static_cast<std::size_t>(row.componentsStored);
+    const float* x = row.samples.data() + static_cast<std::size_t>(first - 1) * stride + static_cast<std::size_t>(component);
+    const std::size_t count = static_cast<std::size_t>(lastValid - first + 1);
+    if (kw::data::rowops::ScanSamples(x, stride, 0, count, true) == count) return true;
+  }
   int32_t gaps = 0;
   int32_t longest = 0;
   int32_t gapStart = 0;

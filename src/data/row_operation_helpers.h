@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "data/row.h"
 #include "data/signal_types.h"
@@ -49,6 +50,31 @@ inline void SetFrameMissing(CRow& row, int32_t frame, int32_t component) {
 // The components a row operation processes: the used ones, never more than are stored.
 inline int32_t ProcessedComponents(const CRow& row) {
   return row.componentsUsed < row.componentsStored ? row.componentsUsed : row.componentsStored;
+}
+
+// The first index from i on (below n) whose sample is missing (wantMissing) or valid (otherwise).
+inline std::size_t ScanSamples(const float* values, std::size_t stride, std::size_t i, std::size_t n,
+                               bool wantMissing) {
+  if (stride == 1 && wantMissing) {
+    // Skip whole blocks of 16 without a marker, four lanes at a time.
+    typedef float Lanes4 __attribute__((vector_size(16)));
+    typedef int32_t Mask4 __attribute__((vector_size(16)));
+    while (i + 16 <= n) {
+      Mask4 any = {0, 0, 0, 0};
+      for (std::size_t k = 0; k < 16; k += 4) {
+        Lanes4 v;
+        std::memcpy(&v, values + i + k, sizeof v);
+        any |= v == kMissing;
+      }
+      // The four lanes' flags tested as two words, without taking the lanes out one by one.
+      uint64_t words[2];
+      std::memcpy(words, &any, sizeof words);
+      if (words[0] | words[1]) break;
+      i += 16;
+    }
+  }
+  while (i < n && (values[i * stride] == kMissing) != wantMissing) ++i;
+  return i;
 }
 
 // The settings step of a row: its last history entry, or a default step when it has none.

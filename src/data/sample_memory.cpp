@@ -25,6 +25,11 @@ constexpr std::size_t kWorthPreparing = 8u << 20;
 constexpr int kHeapArrayLimit = 32 << 20;
 constexpr std::size_t kBlock = 16u << 20;
 constexpr int kDefaultTrimThreshold = 128 << 10;
+#ifdef MADV_COLLAPSE
+constexpr int kCollapse = MADV_COLLAPSE;
+#else
+constexpr int kCollapse = 25;  // Linux's value; older C libraries do not name it
+#endif
 
 bool g_preparing = false;
 
@@ -59,6 +64,10 @@ void PrepareSampleArrays(std::size_t bytes) {
     const uintptr_t last = end & ~(kLargePage - 1);
     if (last <= first) continue;
     madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    // Where two blocks met, the heap wrote its bookkeeping into a small page before the advice:
+    // those large pages would be mapped in small pages one at a time. They are made large first
+    // (a kernel without the call leaves them small).
+    madvise(reinterpret_cast<void*>(first), last - first, kCollapse);
 #ifdef MADV_POPULATE_WRITE
     madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 #endif
@@ -79,5 +88,16 @@ void PrepareSampleArrays(std::size_t) {}
 void FinishSampleArrays() {}
 
 #endif
+
+void ReserveSampleArrays(std::span<const std::pair<std::vector<float>*, std::size_t>> arrays) {
+  std::size_t bytes = 0;
+  for (const auto& [array, count] : arrays)
+    if (array != nullptr && array->capacity() < count) bytes += count * sizeof(float);
+  if (bytes == 0) return;
+  PrepareSampleArrays(bytes);
+  for (const auto& [array, count] : arrays)
+    if (array != nullptr && array->capacity() < count) array->reserve(count);
+  FinishSampleArrays();
+}
 
 }  // namespace kw::data

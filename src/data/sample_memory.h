@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
+#include <utility>
+#include <vector>
 
 namespace kw::data {
 
@@ -15,5 +18,10 @@ namespace kw::data {
 void PrepareSampleArrays(std::size_t bytes);
 // Ends what PrepareSampleArrays began: memory it prepared that no array took is given back.
 void FinishSampleArrays();
+
+// Gives each array a capacity of at least its count of floats, the new storage of them all placed
+// together as PrepareSampleArrays places it: the result rows a command fills over a whole trial, so
+// that filling them does not fault page by page. Arrays that hold enough already are left alone.
+void ReserveSampleArrays(std::span<const std::pair<std::vector<float>*, std::size_t>> arrays);
 
 }  // namespace kw::data

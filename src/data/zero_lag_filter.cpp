@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/simd_level.h"
+#include "data/sample_memory.h"
 
 #if KW_SIMD_TARGETS
 #include <immintrin.h>
@@ -275,6 +276,14 @@ void FilterLanes(const StridedRun* const* runs, const RunLayout& layout, const Z
 template <int W, int G, bool Blocked = false>
 void FilterSorted(const std::vector<const StridedRun*>& order, const ZeroLagSettings& settings) {
   std::vector<double> buffer;
+  // The longest runs come last; the buffer they need is made at once, in large pages when it is large.
+  if (!order.empty()) {
+    const RunLayout longest = MakeLayout(order.back()->length, settings);
+    const std::size_t doubles = static_cast<std::size_t>(longest.total) * W * G;
+    kw::data::PrepareSampleArrays(doubles * sizeof(double));
+    buffer.reserve(doubles);
+    kw::data::FinishSampleArrays();
+  }
   std::size_t i = 0;
   while (i < order.size()) {
     std::size_t same = i;

@@ -100,16 +100,25 @@ void AddToGraphSelection(DataTreeModel& model, int32_t node, int32_t component, 
   model.graphSelection.push_back(entry);
 }
 
-void GraphSelectedSignals(DataTreeModel& model) {
-  IGraphPanes& panes = GraphPanes();
-  // A range the user zoomed to survives the rebuild.
-  for (const PaneRange& pane : panes.CurrentPanes()) {
+namespace {
+// The range each pane is zoomed to now goes to its entries.
+void TakePaneRanges(DataTreeModel& model) {
+  for (const PaneRange& pane : GraphPanes().CurrentPanes()) {
     for (GraphSelectionEntry& entry : model.graphSelection) {
       if (entry.graph != pane.row) continue;
       entry.savedStart = pane.zoomed ? pane.start : 0.0f;
       entry.savedEnd = pane.zoomed ? pane.end : 0.0f;
     }
   }
+}
+
+DataTreeModel* g_treeGraphModel = nullptr;
+}  // namespace
+
+void GraphSelectedSignals(DataTreeModel& model) {
+  IGraphPanes& panes = GraphPanes();
+  // A range the user zoomed to survives the rebuild.
+  TakePaneRanges(model);
   panes.RemovePanes();
   model.graphCount = 0;
   CWorkspaceFileList* files = g_pWorkspaceFileList;
@@ -236,6 +245,17 @@ void RemoveGraphSignals(DataTreeModel& model, int32_t graph, int32_t position) {
   GraphSelectedSignals(model);
 }
 
+bool RemoveChosenGraph(DataTreeModel& model) {
+  if (model.graphCount <= 0) return false;
+  GraphLocationValues location;
+  location.count = std::min(model.graphCount, kMaxGraphs);
+  location.removing = true;
+  if (!kw::pipeline::RunCommandDialog(location) || location.chosen < 0 || location.chosen >= location.count)
+    return false;
+  RemoveGraphSignals(model, location.chosen, -1);
+  return true;
+}
+
 bool RunGraphCommand(DataTreeModel& model, int32_t node, int32_t command) {
   if (command == kRemoveAllGraphs) {
     ClearGraphSelection(model);
@@ -266,6 +286,72 @@ bool RunGraphCommand(DataTreeModel& model, int32_t node, int32_t command) {
   for (int32_t i = 0; i < n; ++i) AddToGraphSelection(model, node, first + i, start + i);
   GraphSelectedSignals(model);
   return true;
+}
+
+std::vector<kw::document::TreeGraphSignal> TreeGraphSignalsOf(DataTreeModel& model) {
+  TakePaneRanges(model);
+  std::vector<kw::document::TreeGraphSignal> entries;
+  for (const GraphSelectionEntry& entry : model.graphSelection) {
+    kw::document::TreeGraphSignal signal;
+    signal.type = entry.type;
+    signal.processed = entry.processed;
+    signal.folder = entry.folder;
+    signal.name = entry.name;
+    signal.component = entry.component;
+    signal.pane = entry.graph;
+    if (HasRange(entry)) {
+      signal.zoomStart = entry.savedStart;
+      signal.zoomEnd = entry.savedEnd;
+    }
+    entries.push_back(std::move(signal));
+  }
+  return entries;
+}
+
+void RestoreTreeGraphs(DataTreeModel& model, const std::vector<kw::document::TreeGraphSignal>& entries,
+                           bool replace) {
+  if (replace) {
+    model.graphSelection.clear();
+    model.graphCount = 0;
+  }
+  int32_t offset = 0;
+  for (const GraphSelectionEntry& entry : model.graphSelection) offset = std::max(offset, entry.graph + 1);
+  for (const kw::document::TreeGraphSignal& signal : entries) {
+    const int32_t graph = signal.pane + offset;
+    if (signal.pane < 0 || graph >= kMaxGraphs) continue;
+    GraphSelectionEntry entry;
+    entry.type = signal.type;
+    entry.processed = signal.processed;
+    entry.folder = signal.folder;
+    entry.name = signal.name;
+    entry.component = signal.component;
+    entry.graph = graph;
+    entry.savedStart = signal.zoomStart;
+    entry.savedEnd = signal.zoomEnd;
+    bool known = false;
+    for (const GraphSelectionEntry& e : model.graphSelection)
+      known = known || (SameSignal(e, entry) && e.component == entry.component && e.graph == entry.graph);
+    if (!known) model.graphSelection.push_back(entry);
+  }
+  for (const GraphSelectionEntry& entry : model.graphSelection) model.graphCount = std::max(model.graphCount, entry.graph + 1);
+}
+
+void InstallTreeGraphs(DataTreeModel* model) {
+  g_treeGraphModel = model;
+  kw::document::TreeGraphSignals& graphed = kw::document::TreeGraphs();
+  if (model == nullptr) {
+    graphed.collect = nullptr;
+    graphed.restore = nullptr;
+    return;
+  }
+  graphed.collect = [model](std::vector<kw::document::TreeGraphSignal>& entries) { entries = TreeGraphSignalsOf(*model); };
+  graphed.restore = [model](const std::vector<kw::document::TreeGraphSignal>& entries, bool replace) {
+    RestoreTreeGraphs(*model, entries, replace);
+  };
+}
+
+void RemoveTreeGraphs(DataTreeModel* model) {
+  if (g_treeGraphModel == model) InstallTreeGraphs(nullptr);
 }
 
 ClickResult ClickTreeLabel(DataTreeModel& model, int32_t node, bool ctrl, bool shift, DataViewSignal& view) {

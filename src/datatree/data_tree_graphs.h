@@ -5,17 +5,21 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "datatree/data_tree.h"
+#include "workspace/document/tree_graphs.h"
 
 class CRow;
 
 namespace kw::datatree {
 
-// Dialog 160 ("Add To Graph"): count graphs offered (1 to 5), the chosen index or -1.
+// Dialog 160 ("Add To Graph"): count graphs offered (1 to 5), the chosen index or -1; with
+// removing set it asks for the graph "Remove a Graph..." takes out.
 struct GraphLocationValues {
   int32_t count = 1;
   int32_t chosen = -1;
+  bool removing = false;
 };
 
 // The context-menu graph commands.
@@ -56,8 +60,22 @@ bool AddGraphSignal(DataTreeModel& model, const std::string& name, bool processe
 // Removes a graph's entries (position -1) or one of them (graph -1: the last graph); a graph left
 // empty closes the gap. Then regraphs.
 void RemoveGraphSignals(DataTreeModel& model, int32_t graph, int32_t position);
+// "Remove a Graph...": asks which graph to take out and removes its entries; false when there is
+// no graph or none was chosen.
+bool RemoveChosenGraph(DataTreeModel& model);
 // Carries out a graph command on a signal node; false when the command did nothing.
 bool RunGraphCommand(DataTreeModel& model, int32_t node, int32_t command);
+
+// The selection as the workspace file keeps it, each pane with the range it is zoomed to now.
+std::vector<kw::document::TreeGraphSignal> TreeGraphSignalsOf(DataTreeModel& model);
+// Takes the signals a workspace file held: in place of the selection, or in panes after its own
+// (those past the fifth pane are left out). The panes follow at the next regraph.
+void RestoreTreeGraphs(DataTreeModel& model, const std::vector<kw::document::TreeGraphSignal>& entries,
+                       bool replace);
+// Makes the model's selection the one workspace files keep and take (null: none); Remove takes it
+// out when it is still the model's.
+void InstallTreeGraphs(DataTreeModel* model);
+void RemoveTreeGraphs(DataTreeModel* model);
 
 // The X signal of a trace: TIME for point-rate rows, ANALOGTIME for analog-length rows, else
 // FRAMES (deferred rows too), ANALOGTIME again when the file's FRAMES signal is shorter.

@@ -43,7 +43,10 @@ CTotalMassDialog::CTotalMassDialog(IWorkspaceLinkModel& model, QWidget* parent)
 }
 
 void CTotalMassDialog::OnInitDialog() {
-  mass_->setText(ToQtText(kw::document::SubjectValueText(model_.GetSubjectMass())));
+  // A default the model took in place of the subject's mass is not offered as the answer.
+  const double mass = model_.GetSubjectMass();
+  const bool assumed = mass > 0.0 && !model_.HasSubjectMass();
+  mass_->setText(assumed ? QString() : ToQtText(kw::document::SubjectValueText(mass)));
   height_->setText(ToQtText(kw::document::SubjectValueText(model_.GetSubjectHeight())));
 }
 

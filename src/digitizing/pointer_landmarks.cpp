@@ -63,7 +63,7 @@ bool SetUpModelForPointer(LinkModel_Hybrid& model, PointerDefinition& d) {
     if (d.tipMarkers[k].empty()) return false;
   }
   if (model.GetSubjectMass() < 1e-7) {
-    model.SetSubjectMass(1.0);
+    model.AssumeSubjectMass(1.0);
     model.SetSubjectHeight(1.0);
   }
   static const struct {

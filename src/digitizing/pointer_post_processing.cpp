@@ -96,7 +96,7 @@ void PointerPostProcessing::Refresh() {
   if (LinkModel_Hybrid* model = Model()) {
     modelName = model->GetName();
     if (model->GetSubjectMass() < 1e-7) {
-      model->SetSubjectMass(1.0);
+      model->AssumeSubjectMass(1.0);
       model->SetSubjectHeight(1.0);
     }
     if (setUpPointer) {

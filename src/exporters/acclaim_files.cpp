@@ -13,8 +13,11 @@ const char* const kLeftBones[3] = {"left_hip", "left_knee", "left_ankle"};
 ToolMatrix OrientationR1(const AcclaimExport& a) {
   return a.hasVirtualLab ? ToolMultiply(kAcclaimAxes, a.labOrientation) : kAcclaimAxes;
 }
-ToolMatrix AxisR2(const AcclaimExport& a) {
-  return a.hasVirtualLab ? ToolMultiply(kAcclaimAxes, a.labAxis) : kAcclaimAxes;
+// A calibration offset from the pelvis (laboratory axes) in the skeleton's axes at rest: the
+// pelvis's own axes turned by M, as the root's rotation in each frame turns them to the pelvis's
+// pose of that frame.
+ToolVector InPelvisAxes(const AcclaimExport& a, const ToolVector& offset) {
+  return ToolApply(ToolMultiply(kAcclaimAxes, a.pelvis.calibrationRotation), offset);
 }
 
 std::string Triple(const ToolVector& v) { return F6(v[0]) + " " + F6(v[1]) + " " + F6(v[2]); }
@@ -28,7 +31,7 @@ void BoneChain(ToolText& out, const AcclaimExport& a, const std::array<AcclaimSe
   out.Line("    begin");
   out.Line("        id 10" + std::to_string(id) + "0");
   out.Line(std::string("        name ") + bones[0] + "_dummy");
-  out.Line("        direction " + Triple(ToolApply(OrientationR1(a), v)));
+  out.Line("        direction " + Triple(InPelvisAxes(a, v)));
   out.Line("        length " + F6(length * kInches));
   out.Line("        axis " + Triple({0, 0, 0}) + " xyz");
   out.Line("    end");
@@ -114,7 +117,7 @@ std::string WriteAsfFile(const AcclaimExport& a) {
   out.Line("    begin");
   out.Line("        id 3010");
   out.Line("        name waist_dummy");
-  out.Line("        direction " + Triple(ToolApply(AxisR2(a), v)));
+  out.Line("        direction " + Triple(InPelvisAxes(a, v)));
   out.Line("        length " + F6(length * kInches));
   out.Line("        axis " + Triple({0, 0, 0}) + " xyz");
   out.Line("    end");

@@ -1,7 +1,9 @@
 // Acclaim skeleton (.asf) and motion (.amc) files of a link model's lower body, written into
 // memory as the files' bytes (line ends "\r\n"). Lengths in inches (metres times 39.4), angles in
 // degrees, all in single precision. Each bone's "rx ry rz" compose, about its fixed axes in that
-// order, to the segment's rotation relative to its parent in the skeleton's axes (M below).
+// order, to the segment's rotation relative to its parent in the skeleton's axes (M below). The
+// root turns by the whole pelvis orientation, so the dummy bones from it (to each hip and to the
+// waist) point where the pelvis holds those points, in the pelvis's own axes turned by M.
 #pragma once
 
 #include <array>
@@ -18,17 +20,17 @@ struct AcclaimSegment {
   bool present = false;
   ToolVector proximalEnd{};  // calibration end points, laboratory, metres
   ToolVector distalEnd{};
+  ToolMatrix calibrationRotation = kToolIdentity;  // rows: the segment's axes in the laboratory
   float length = 0.0f;
   std::vector<SegmentPose> frames;  // start to stop frame
 };
 
 struct AcclaimExport {
   std::string baseName;
-  // The "Virtual Lab" segment's orientation and axis matrices (R1 = M · orientation, R2 = M · axis),
-  // or none: R1 = R2 = M.
+  // The "Virtual Lab" segment's orientation (R1 = M · orientation), or none: R1 = M. R1 places the
+  // root; the root's rotation carries every bone below it.
   bool hasVirtualLab = false;
   ToolMatrix labOrientation = kToolIdentity;
-  ToolMatrix labAxis = kToolIdentity;
   AcclaimSegment pelvis;           // RPV
   std::array<AcclaimSegment, 3> right;  // RTH, RSK, RFT
   std::array<AcclaimSegment, 3> left;   // LTH, LSK, LFT

@@ -63,12 +63,13 @@ std::string Write3dssppBatchText(const BatchPosture& p) {
   out.Line("COM Batch File Created by Kestrova #");
   out.Line(std::string("DES ") + (p.metric ? "1" : "0") + " \"" + p.motionFile + "\" \"" + BatchField(p.analyst) +
            "\" \"" + BatchField(p.comments) + "\" #");
-  float mass = p.mass, height = p.height;
-  if (!p.massAndHeight) {
+  const bool massKnown = p.mass > 0.0f, heightKnown = p.height > 0.0f;
+  if (!massKnown && !heightKnown) {
     out.Line("COM WARNING Metrics for Mass and Height did not exist. Using defaults. #");
-    mass = 50.0f;
-    height = 136.0f;
+  } else if (!massKnown || !heightKnown) {
+    out.Line(std::string("COM WARNING Metric for ") + (massKnown ? "Height" : "Mass") + " did not exist. Using default. #");
   }
+  float mass = massKnown ? p.mass : kBatchDefaultMass, height = heightKnown ? p.height : kBatchDefaultHeight;
   if (!p.metric) {
     mass *= 2.2f;
     height *= 0.394f;

@@ -26,15 +26,20 @@ struct BatchPosture {
   std::string comments;
   bool metric = true;
   bool male = false;
-  bool massAndHeight = false;  // both metrics found
-  float mass = 50.0f;          // kilograms
-  float height = 136.0f;       // centimetres
+  // The subject's body mass (kilograms) and height (centimetres); 0 or less: not known, and the
+  // file says so and takes 50 kg or 136 cm in its place.
+  float mass = 0.0f;
+  float height = 0.0f;
   std::array<float, kBatchJointSlots> joints{};
   float load = 0.0f;  // kilograms
 };
 
+inline constexpr float kBatchDefaultMass = 50.0f;
+inline constexpr float kBatchDefaultHeight = 136.0f;
+
 // The batch file's lines. Analyst and comments lose CR, LF and double quotes, so that they stay
-// one quoted field of one line.
+// one quoted field of one line. A mass or height not known is named in a comment line before the
+// anthropometry line, which takes its default.
 std::string Write3dssppBatchText(const BatchPosture& posture);
 
 }  // namespace kw::exporters

@@ -9,17 +9,44 @@
 namespace kw::exporters {
 namespace {
 
+// The angles MatrixToCardanAngles gives for the axis sequence 0, 1, 2 (degrees), from arc
+// tangents in double precision: near a right angle its arc sines lose a tenth of a degree and
+// more, which a segment's pose in the file must not.
 ToolVector HtrCardan(const ToolMatrix& m) {
-  ToolVector a{};
-  MatrixToCardanAngles(m.data(), 0, 1, 2, a[0], a[1], a[2]);
-  return a;
+  // The element (r, c) as the decomposition reads the matrix.
+  const auto at = [&m](int r, int c) { return static_cast<double>(m[static_cast<std::size_t>(3 * c + r)]); };
+  constexpr double kDegrees = 180.0 / 3.141592653589793;
+  const double cosine = std::hypot(at(0, 0), at(0, 1));
+  const double b = std::atan2(at(0, 2), cosine);
+  double a = 0.0, c = 0.0;
+  if (cosine < 1e-9) {
+    a = std::atan2(at(2, 1), at(1, 1));  // only the sum of the outer angles is defined
+  } else {
+    a = std::atan2(-at(1, 2), at(2, 2));
+    c = std::atan2(-at(0, 1), at(0, 0));
+  }
+  return {static_cast<float>(a * kDegrees), static_cast<float>(b * kDegrees), static_cast<float>(c * kDegrees)};
 }
 
-// S(x, y, z) = (x, z, -y).
-ToolVector StudioMax(const ToolVector& v) { return {v[0], v[2], -v[1]}; }
+// The axes the file's numbers are in. A segment's own axes are the model's with Y and Z reversed
+// (x, -y, -z), so that its bone runs from its joint along +Z, the header's BoneLengthAxis; the
+// global axes are the laboratory's. In the 3ds Max orientation S(x, y, z) = (x, z, -y) turns both
+// (the laboratory's Z up is the file's Y, and the bones run along +Y). `local` and `global` take a
+// vector of the model's segment or laboratory axes into the file's.
+struct HtrAxes {
+  ToolMatrix local;
+  ToolMatrix global;
+};
+
+HtrAxes AxesOf(bool studioMax) {
+  constexpr ToolMatrix kBoneAlongZ{1, 0, 0, 0, -1, 0, 0, 0, -1};
+  constexpr ToolMatrix kStudioMax{1, 0, 0, 0, 0, 1, 0, -1, 0};
+  if (!studioMax) return {kBoneAlongZ, kToolIdentity};
+  return {ToolMultiply(kStudioMax, kBoneAlongZ), kStudioMax};
+}
 
 // The header; `vertical` names the axis the data's gravity and bones lie along (the laboratory's Z,
-// or Y in the Y-up orientations): segments run from their proximal origin along the negative of it.
+// or Y in the Y-up orientations).
 void HtrHeader(ToolText& out, int32_t frames, std::size_t segments, float rate, const char* rotationOrder,
                const char* units, const char* vertical) {
   out.Line("#Comment line ignore any data following # character");
@@ -79,6 +106,7 @@ int ParentRecord(const std::vector<SkeletonSegmentRecord>& records, std::size_t 
 }  // namespace
 
 std::string WriteHtrFile(HtrExport& htr) {
+  const HtrAxes axes = AxesOf(htr.studioMax);
   ToolText out(false);
   // About 80 bytes a frame line.
   out.Reserve(4096 + htr.records.size() * (static_cast<std::size_t>(std::max(htr.frameCount, 0)) * 80 + 64));
@@ -95,9 +123,7 @@ std::string WriteHtrFile(HtrExport& htr) {
     const HtrSegmentData& segment = htr.segments[k];
     SkeletonSegmentRecord& record = records[k];
     if (k == 0) {
-      const ToolVector& b = record.baseRotation;
-      const ToolVector r = htr.studioMax ? ToolVector{b[0], b[2], -b[1]} : b;
-      HtrBaseLine(out, record.name, {0.0f, 0.0f, 0.0f}, r, segment.length * 1000.0f);
+      HtrBaseLine(out, record.name, {0.0f, 0.0f, 0.0f}, record.baseRotation, segment.length * 1000.0f);
       continue;
     }
     parents[k] = ParentRecord(records, k);
@@ -106,7 +132,7 @@ std::string WriteHtrFile(HtrExport& htr) {
       const HtrSegmentData& parent = htr.segments[static_cast<std::size_t>(parents[k])];
       o = ToolApply(parent.calibrationRotation, ToolSubtract(segment.calibrationOrigin, parent.calibrationOrigin));
     }
-    record.baseTranslation = htr.studioMax ? StudioMax(o) : o;
+    record.baseTranslation = ToolApply(axes.local, o);
     const ToolVector& b = record.baseTranslation;
     HtrBaseLine(out, record.name, {b[0] * 1000.0f, b[1] * 1000.0f, b[2] * 1000.0f}, record.baseRotation,
                 segment.length * 1000.0f);
@@ -128,16 +154,18 @@ std::string WriteHtrFile(HtrExport& htr) {
         HtrFrameLine(out, f + 1, nullptr, nullptr);
         continue;
       }
+      // Rotations with rows the segment's axes in its parent's (the laboratory's for the root),
+      // both in the file's axes; their angles in the header's order.
       ToolVector angles, t;
       if (k == 0) {
-        angles = HtrCardan(pose->rotation);
-        t = htr.studioMax ? StudioMax(pose->origin) : pose->origin;
+        angles = HtrCardan(ToolMultiply(axes.local, ToolMultiply(pose->rotation, ToolTranspose(axes.global))));
+        t = ToolApply(axes.global, pose->origin);
       } else {
-        angles = HtrCardan(ToolMultiply(pose->rotation, ToolTranspose(parentPose->rotation)));
+        const ToolMatrix relative = ToolMultiply(pose->rotation, ToolTranspose(parentPose->rotation));
+        angles = HtrCardan(ToolMultiply(axes.local, ToolMultiply(relative, ToolTranspose(axes.local))));
         const ToolVector o = ToolApply(parentPose->rotation, ToolSubtract(pose->origin, parentPose->origin));
-        t = ToolSubtract(htr.studioMax ? StudioMax(o) : o, records[k].baseTranslation);
+        t = ToolSubtract(ToolApply(axes.local, o), records[k].baseTranslation);
       }
-      if (htr.studioMax) angles = {angles[0], angles[2], -angles[1]};
       HtrFrameLine(out, f + 1, &t, &angles);
     }
   }

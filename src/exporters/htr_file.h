@@ -35,12 +35,14 @@ struct HtrExport {
   std::vector<SkeletonSegmentRecord> records;  // the hierarchy; base translations are filled in
   std::vector<HtrSegmentData> segments;        // one per record
   float frameRate = 1.0f;
-  bool studioMax = false;  // the 3ds Max orientation S(x, y, z) = (x, z, -y)
+  bool studioMax = false;  // the 3ds Max orientation S(x, y, z) = (x, z, -y): Y up, bones along +Y
   int32_t frameCount = 0;  // frames of every segment's block
 };
 
-// The whole HTR file. A frame whose pose, or whose parent's pose, is missing is written as the
-// missing line; every block has frameCount lines.
+// The whole HTR file. Each segment's axes in it are the model's with Y and Z reversed, so that
+// the bone runs from the segment's origin along +Z (+Y in the 3ds Max orientation), as the header
+// says; the rotations compose in the header's EulerRotationOrder. A frame whose pose, or whose
+// parent's pose, is missing is written as the missing line; every block has frameCount lines.
 std::string WriteHtrFile(HtrExport& htr);
 
 // One segment of the chain file of the FBX command.

@@ -1,10 +1,12 @@
 #include "exporters/opensim_files.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
 
+#include "core/paths.h"
 #include "core/program_messages.h"
 #include "core/safe_write.h"
 #include "core/strings.h"
@@ -24,9 +26,9 @@ constexpr const char* kMotionColumns =
     "hip_adduction_r\thip_rotation_r\tknee_angle_r\tankle_angle_r\tsubtalar_angle_r\tmtp_angle_r\thip_flexion_l\t"
     "hip_adduction_l\thip_rotation_l\tknee_angle_l\tankle_angle_l\tsubtalar_angle_l\tmtp_angle_l\tlumbar_extension\t"
     "lumbar_bending\tlumbar_rotation\tground_force_vx\tground_force_vy\tground_force_vz\tground_force_px\t"
-    "ground_force_py\tground_force_pz\tground_force_vx\tground_force_vy\tground_force_vz\tground_force_px\t"
-    "ground_force_py\tground_force_pz\tground_torque_x\tground_torque_y\tground_torque_z\tground_torque_x\t"
-    "ground_torque_y\tground_torque_z";
+    "ground_force_py\tground_force_pz\tl_ground_force_vx\tl_ground_force_vy\tl_ground_force_vz\tl_ground_force_px\t"
+    "l_ground_force_py\tl_ground_force_pz\tground_torque_x\tground_torque_y\tground_torque_z\tl_ground_torque_x\t"
+    "l_ground_torque_y\tl_ground_torque_z";
 constexpr const char* kGroundColumns =
     "time\tground_force_vx\tground_force_vy\tground_force_vz\tground_force_px\tground_force_py\tground_force_pz\t"
     "l_ground_force_vx\tl_ground_force_vy\tl_ground_force_vz\tl_ground_force_px\tl_ground_force_py\t"
@@ -35,6 +37,11 @@ constexpr const char* kGroundColumns =
 constexpr const char* kLineEnd = "\r\n";
 // A scale-set file larger than this is not read.
 constexpr std::uintmax_t kLargestScaleSet = 64u << 20;
+
+std::string TrialStem(const std::string& trial) {
+  const std::string stem = std::filesystem::path(NameWithoutFolder(NativePath(trial))).stem().string();
+  return stem.empty() ? std::string("trial") : stem;
+}
 
 float FrameInterval(float rate) { return rate == 0.0f ? 1.0f : 1.0f / rate; }
 
@@ -45,7 +52,8 @@ double V(const OpenSimFrame& frame, size_t k) { return k < frame.values.size() ?
 
 double Degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
 
-// Laboratory X, Y, Z as OpenSim's x = Y, y = Z, z = X.
+// The laboratory's medio-lateral, anterior-posterior and vertical components as OpenSim's
+// x = anterior-posterior, y = vertical, z = medio-lateral.
 void AppendTriple(std::vector<double>& out, const std::array<double, 3>& v) { out.insert(out.end(), {v[1], v[2], v[0]}); }
 
 std::string JoinColumns(float time, const std::vector<double>& values) {
@@ -156,7 +164,22 @@ std::string OutputFolder(const std::string& workspacePath) {
   return kw::document::ChooseFolder("Select the folder for the OpenSim files", "");
 }
 
+// The warning for a trial whose pelvis travels (over the rows written) further along the
+// laboratory's medio-lateral axis than forward: OpenSim would see it walk sideways.
+void WarnOfSidewaysWalk(const std::string& trial, const std::vector<const OpenSimFrame*>& rows, CProcessingLog& log) {
+  if (rows.size() < 2 || rows.front()->values.size() < 2 || rows.back()->values.size() < 2) return;
+  const double sideways = rows.back()->values[0] - rows.front()->values[0];
+  const double forward = rows.back()->values[1] - rows.front()->values[1];
+  constexpr double kWalked = 0.5;  // metres: less is no walk to judge
+  if (std::hypot(sideways, forward) < kWalked || std::fabs(sideways) <= std::fabs(forward)) return;
+  log.AddMessageArg(kw::messages::kOpenSimWalksSideways, trial);
+}
+
 }  // namespace
+
+std::string OpenSimMotionName(const std::string& trial) { return TrialStem(trial) + ".mot"; }
+
+std::string OpenSimGroundName(const std::string& trial) { return TrialStem(trial) + "_grf.mot"; }
 
 std::string OpenSimMotionText(const kw::models::OpenSimExportSettings& settings, int32_t startFrame, int32_t endFrame,
                               const std::vector<OpenSimFrame>& frames, const std::vector<double>& neutral) {
@@ -168,7 +191,7 @@ std::string OpenSimMotionText(const kw::models::OpenSimExportSettings& settings,
     text += FormatStdString("nRows=%d", static_cast<int>(rows.size())) + kLineEnd;
     text += std::string("nColumns=42") + kLineEnd + "inDegrees=yes" + kLineEnd + "endheader" + kLineEnd;
   } else {
-    text = RangeHeader(kOpenSimMotionName, 42, rows, interval, true);
+    text = RangeHeader(OpenSimMotionName(settings.trialName).c_str(), 42, rows, interval, true);
   }
   text += std::string(kMotionColumns) + kLineEnd;
   for (const OpenSimFrame* frame : rows) text += MotionRow(settings, *frame, FrameTime(frame->frame, interval), neutral);
@@ -180,7 +203,7 @@ std::string OpenSimGroundText(const kw::models::OpenSimExportSettings& settings,
   if (settings.version != OpenSimVersion::k23AndNewer) return {};
   const float interval = FrameInterval(settings.pointRate);
   const std::vector<const OpenSimFrame*> rows = FramesInRange(startFrame, endFrame, frames);
-  std::string text = RangeHeader(kOpenSimGroundName, 19, rows, interval, false);
+  std::string text = RangeHeader(OpenSimGroundName(settings.trialName).c_str(), 19, rows, interval, false);
   text += std::string(kGroundColumns) + kLineEnd;
   for (const OpenSimFrame* frame : rows) text += GroundRow(*frame, FrameTime(frame->frame, interval));
   return text;
@@ -276,13 +299,14 @@ bool OpenSimFileExport::Export(const kw::models::OpenSimExportSettings& settings
     log.AddString("\tError! No folder was chosen for the OpenSim files: nothing was written.", LOG_ERROR);
     return false;
   }
-  if (!WriteLogged(folder + kOpenSimMotionName,
+  WarnOfSidewaysWalk(settings.trialName, FramesInRange(startFrame, endFrame, frames), log);
+  if (!WriteLogged(folder + OpenSimMotionName(settings.trialName),
                    OpenSimMotionText(settings, startFrame, endFrame, frames, OpenSimNeutralValues()), "motion file",
                    log))
     return false;
   if (settings.version == OpenSimVersion::k23AndNewer &&
-      !WriteLogged(folder + kOpenSimGroundName, OpenSimGroundText(settings, startFrame, endFrame, frames),
-                   "ground reaction file", log))
+      !WriteLogged(folder + OpenSimGroundName(settings.trialName),
+                   OpenSimGroundText(settings, startFrame, endFrame, frames), "ground reaction file", log))
     return false;
   // The scale set is optional: one beside the files is brought up to the subject; without one
   // the motion files stand alone, and the log says so.

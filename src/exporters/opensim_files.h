@@ -1,7 +1,9 @@
 // The OpenSim files of an inverse-kinematics pass: the 42-column motion file, the 19-column
 // ground-reaction file (newest version only) and the scale-set file brought up to the subject's
 // dimensions. The texts are built in memory (CRLF line ends); OpenSimFileExport writes them
-// beside the workspace and is what the program installs as the pass's OpenSim writer.
+// beside the workspace and is what the program installs as the pass's OpenSim writer. Positions,
+// forces and the pelvis come in the laboratory's axes as the workspace orients it (medio-lateral,
+// anterior-posterior, vertical), which are OpenSim's z, x (forward) and y (up).
 #pragma once
 
 #include <array>
@@ -13,8 +15,10 @@
 
 namespace kw::exporters {
 
-inline constexpr const char* kOpenSimMotionName = "Kestrova_SIMM_input.mot";
-inline constexpr const char* kOpenSimGroundName = "Kestrova_SIMM_grf.mot";
+// Each trial's export has files of its own: "<trial>.mot" and "<trial>_grf.mot", the trial's file
+// name without folder and extension. The scale set belongs to the subject: one a folder.
+std::string OpenSimMotionName(const std::string& trial);
+std::string OpenSimGroundName(const std::string& trial);
 inline constexpr const char* kOpenSimScaleSetName = "Kestrova_Scale_ScaleSet.xml";
 
 // The motion file: its header (datarows = the rows written, range their first and last time,
@@ -40,10 +44,11 @@ std::string XmlElementText(const std::string& line, const std::string& tag);
 // every other byte is kept, line ends included.
 std::string UpdateOpenSimScaleSet(const std::string& text, const std::array<float, 5>& factors);
 
-// Writes the files into the saved workspace's folder (an unsaved workspace asks for a folder),
-// each through a safe write, and logs each path; an open or write failure, or a range without a
-// solved frame, ends the export with an "Error!" line. A scale set beside the files is brought up
-// to date; without one the motion files stand alone (the log says so).
+// Writes the trial's files into the saved workspace's folder (an unsaved workspace asks for a
+// folder), each through a safe write, and logs each path; an open or write failure, or a range
+// without a solved frame, ends the export with an "Error!" line. A scale set beside the files is
+// brought up to date; without one the motion files stand alone (the log says so). A trial whose
+// pelvis travels along the laboratory's medio-lateral axis rather than forward gets a warning.
 class OpenSimFileExport : public kw::models::IOpenSimMotionExport {
  public:
   bool Export(const kw::models::OpenSimExportSettings& settings, int32_t startFrame, int32_t endFrame,

@@ -129,6 +129,7 @@ CForceItem& CForceItem::operator=(const CForceItem& other) {
   std::memcpy(copPolynomial, other.copPolynomial, sizeof(copPolynomial));
   std::memcpy(copTranslation, other.copTranslation, sizeof(copTranslation));
   std::memcpy(copRotation, other.copRotation, sizeof(copRotation));
+  originStoredUp = other.originStoredUp;
   useForKinetics = keepKinetics;
   return *this;
 }

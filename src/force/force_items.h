@@ -69,6 +69,9 @@ class CForceItem : public CForce_Item_Parameters {
   void SetZerosFromBaselines(const std::vector<float>& baselines, int channelCount);
 
   bool useForKinetics = true;
+  // The file holds this platform's ORIGIN with c up (positive), which the reader turned down: it
+  // is written back so.
+  bool originStoredUp = false;
   float up[3] = {0.0f, 0.0f, 1.0f};
   float rotation[9] = {};        // row-major, columns are the plate axes in the laboratory
   float rotationCopy[9] = {};    // second copy written by ComputeGeometry

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 #include "importers/ascii_import.h"
+#include "importers/number_format.h"
 #include "importers/text_bytes.h"
 
 namespace kw::importers {
@@ -15,6 +17,8 @@ namespace kw::importers {
 namespace {
 
 constexpr float kNotFound = std::numeric_limits<float>::quiet_NaN();
+// The severity of an error line (the processing log's LOG_ERROR).
+constexpr int32_t kErrorSeverity = 11;
 
 enum class Split { tabsOnly, tabsAndBlanks };
 
@@ -107,15 +111,6 @@ std::string DecimalPoint(std::string_view field) {
   return text;
 }
 
-// A sample field read as the vendor programs read it: a number, DATA_NOT_FOUND (NaN), or else
-// its leading number (0 for text).
-float SampleValue(std::string_view field, bool notFoundAnyCase) {
-  float value = 0.0f;
-  if (ParseFloat(field, value)) return value;
-  if (notFoundAnyCase ? EqualsNoCase(field, "DATA_NOT_FOUND") : field == "DATA_NOT_FOUND") return kNotFound;
-  return static_cast<float>(LeadingNumber(field));
-}
-
 // Half away from zero, as a double; the caller checks the range.
 double RoundedHalfAway(double value) { return value < 0.0 ? std::ceil(value - 0.5) : std::floor(value + 0.5); }
 
@@ -146,21 +141,6 @@ class CellBudget {
 constexpr const char* kTooManyCells =
     "\tError! Processing aborted because the file's channels and sample lines are more than its bytes hold";
 
-// Appends one sample line's fields to the channels: channel k takes field first + k (0 when the
-// line has no such field).
-void AppendSampleLine(std::vector<AnalogFileChannel>& channels, std::string_view line, Split split, bool commas,
-                      size_t first, bool notFoundAnyCase) {
-  LineFields cursor(line, split, commas);
-  std::string_view field;
-  size_t index = 0;
-  size_t k = 0;
-  while (k < channels.size() && cursor.Next(field)) {
-    if (index++ < first) continue;
-    channels[k++].samples.push_back(SampleValue(field, notFoundAnyCase));
-  }
-  for (; k < channels.size(); ++k) channels[k].samples.push_back(0.0f);
-}
-
 std::vector<AnalogFileChannel> DefaultChannels(const char* prefix, size_t count, bool numbered = true) {
   std::vector<AnalogFileChannel> channels(count);
   for (size_t k = 0; k < count; ++k) {
@@ -172,19 +152,227 @@ std::vector<AnalogFileChannel> DefaultChannels(const char* prefix, size_t count,
   return channels;
 }
 
-// Reads every line from the lines' position as one sample of the channels (fields from first on).
-bool ReadSampleLines(TextLines& lines, AnalogFileRead& read, CellBudget& budget, Split split, bool commas,
-                     size_t first, bool notFoundAnyCase) {
-  std::string_view line;
-  while (NextLine(lines, commas, line)) {
-    if (!budget.Take(read.channels.size())) return false;
-    AppendSampleLine(read.channels, line, split, commas, first, notFoundAnyCase);
-    ++read.sampleLines;
-  }
+// Whether line, the one just read, is the last of a text that ends inside it: then it is left out,
+// with a warning that quotes it.
+bool LeftOutCutLine(const TextLines& lines, std::string_view line, AnalogFileRead& read) {
+  if (!IsCutLastLine(lines.Text(), line)) return false;
+  read.notes.push_back(
+      {"\tWarning! " + CutRowWarning(lines.Text(), line, "sample " + std::to_string(read.sampleLines + 1)),
+       10});
   return true;
 }
 
+// Whether a line is one of samples: it begins with a number, or with a missing mark.
+bool IsSampleLine(std::string_view line) {
+  return BeginsLikeANumber(line) ||
+         (!line.empty() && IsMissingField(line.substr(0, line.find_first_of(" \t;,"))));
+}
+
+// Where a reader's sample lines stand and what they hold.
+struct SampleLayout {
+  // The fields a sample line holds at least (a time and one per channel).
+  size_t minFields = 1;
+  // The fields before it are no numbers the reader takes: they may hold anything.
+  size_t firstNumber = 0;
+  // Every line from the section's start is a sample line, whatever it begins with; otherwise only
+  // the lines that begin with a number are, and the others are header lines.
+  bool everyLine = false;
+};
+
+// The sample lines of a text from a position on, read in the number format their first lines give
+// (the separators and decimal mark of the laboratory's locale): no number is taken from half a
+// field, and a file whose lines hold no number format is refused.
+class SampleSection {
+ public:
+  SampleSection(const TextLines& from, size_t minFields) : SampleSection(from, SampleLayout{minFields}) {}
+  SampleSection(const TextLines& from, const SampleLayout& layout) : start_(from), layout_(layout) {
+    TextLines lines = from;
+    std::vector<std::string_view> probe;
+    std::string_view line;
+    while (probe.size() < 16 && lines.Next(line)) {
+      if (!IsSample(line) || IsCutLastLine(lines.Text(), line)) continue;
+      if (first_.empty()) first_ = line;
+      probe.push_back(line);
+    }
+    format_ = DetectNumberFormat(probe, layout.minFields, layout.firstNumber);
+  }
+  // Whether the section has sample lines in no format the readers know.
+  bool Unreadable() const { return !first_.empty() && !format_; }
+  std::string UnreadableReason() const {
+    std::string quoted(first_.substr(0, 60));
+    for (char& c : quoted)
+      if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    return "\tError! Processing aborted because line " + std::to_string(LineNumberOf(start_.Text(), first_)) +
+           " (\"" + quoted + "\") and the sample lines after it are not " + std::to_string(layout_.minFields) +
+           (layout_.firstNumber == 0 ? " numbers each"
+                                     : " fields each, numbers from field " + std::to_string(layout_.firstNumber + 1) + " on") +
+           ", separated by tabs, blanks, semicolons or commas";
+  }
+  NumberFormat Format() const { return format_.value_or(NumberFormat{}); }
+
+  enum class End { done, overBudget, stopped };
+  // Calls row(fields, format) for each sample line, in order; a row that answers false stops the
+  // walk. A line that does not begin with a number is passed over (header lines for which header
+  // holds silently, the others named in one warning) unless every line is a sample line; a last
+  // line that the end of the text cuts is left out with a warning.
+  template <typename Header, typename Row>
+  End ForEach(AnalogFileRead& read, CellBudget& budget, Header header, Row row) {
+    TextLines lines = start_;
+    std::vector<std::string_view> fields;
+    std::string_view line, firstSkipped;
+    size_t skipped = 0;
+    const NumberFormat format = Format();
+    End end = End::done;
+    while (end == End::done && lines.Next(line)) {
+      if (!IsSample(line)) {
+        if (header(line)) continue;
+        if (skipped++ == 0) firstSkipped = line;
+        continue;
+      }
+      if (!budget.Take(read.channels.size())) return End::overBudget;
+      if (LeftOutCutLine(lines, line, read)) break;
+      SplitNumberFields(line, format, fields);
+      if (!row(fields, format)) end = End::stopped;
+      ++read.sampleLines;
+    }
+    if (skipped > 0) {
+      std::string quoted(firstSkipped.substr(0, 40));
+      for (char& c : quoted)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+      read.notes.push_back(
+          {"\tWarning! " + std::to_string(skipped) +
+               " lines among the samples hold no sample and were passed over, the first at line " +
+               std::to_string(LineNumberOf(start_.Text(), firstSkipped)) + " (\"" + quoted + "\")",
+           10});
+    }
+    return end;
+  }
+
+ private:
+  bool IsSample(std::string_view line) const { return layout_.everyLine || IsSampleLine(line); }
+
+  TextLines start_;
+  SampleLayout layout_;
+  std::string_view first_;
+  std::optional<NumberFormat> format_;
+};
+
+// A sample cell in a format: its number; an empty (or absent) cell gives empty, a missing mark
+// gives missing, and text, counted in notNumbers, gives missing too.
+float FormatCell(std::string_view field, NumberFormat format, float empty, float missing,
+                 size_t& notNumbers) {
+  float value = 0.0f;
+  if (field.empty()) return empty;
+  if (ParseFormatNumber(field, format, value)) return value;
+  if (!IsMissingField(field)) ++notNumbers;
+  return missing;
+}
+
+void NoteNotNumbers(AnalogFileRead& read, size_t notNumbers, NumberFormat format, const char* readAs) {
+  if (notNumbers == 0) return;
+  read.notes.push_back({"\tWarning! " + std::to_string(notNumbers) +
+                            " sample values are not numbers written with " + DescribeNumberFormat(format) +
+                            " and were read as " + readAs,
+                        10});
+}
+
+// Reads the section's sample lines through row (as SampleSection::ForEach calls it). False with the
+// refusal in read for lines in no number format, for lines past the budget, and for a row that
+// stopped the walk (which gives the refusal itself).
+template <typename Header, typename Row>
+bool ReadSampleRows(SampleSection& section, AnalogFileRead& read, CellBudget& budget, Header header, Row row) {
+  if (!read.channels.empty() && section.Unreadable()) {
+    read = Refused(std::move(read), section.UnreadableReason(), kErrorSeverity);
+    return false;
+  }
+  switch (section.ForEach(read, budget, header, row)) {
+    case SampleSection::End::done:
+      return true;
+    case SampleSection::End::overBudget:
+      read = Refused(std::move(read), kTooManyCells);
+      return false;
+    case SampleSection::End::stopped:
+      break;
+  }
+  read.channels.clear();
+  read.ok = false;
+  return false;
+}
+
+// How a reader takes the cells of its sample lines.
+struct SampleColumns {
+  // Channel k is field columns[k] of a line (first + k when columns is empty).
+  std::vector<size_t> columns;
+  size_t first = 0;
+  // Channel k is field (the line's field count) - channels + k: the channels are the line's last
+  // fields (a line with more fields before them feeds them still). Empty fields at the end past
+  // wholeRow fields (a separator that ends the line) hold no channel.
+  bool fromEnd = false;
+  size_t wholeRow = 0;
+  // A missing mark, and a field that is not a number, give this (an empty field gives 0).
+  float missing = kNotFound;
+  // Chart: a line whose time (field 0) is negative keeps its place with 0 in every channel.
+  bool negativeTimeGivesZeros = false;
+};
+
+// Reads the section's sample lines into the channels. False with the refusal in read for lines in
+// no number format and for lines past the budget.
+template <typename Header>
+bool ReadSampleColumns(SampleSection& section, AnalogFileRead& read, CellBudget& budget,
+                       const SampleColumns& how, Header header) {
+  size_t notNumbers = 0;
+  const size_t n = read.channels.size();
+  if (!ReadSampleRows(section, read, budget, header,
+                      [&](const std::vector<std::string_view>& fields, NumberFormat format) {
+                        float time = 0.0f;
+                        const bool zeros = how.negativeTimeGivesZeros && !fields.empty() &&
+                                           ParseFormatNumber(fields[0], format, time) && time < 0.0f;
+                        size_t count = fields.size();
+                        if (how.fromEnd)
+                          while (count > how.wholeRow && fields[count - 1].empty()) --count;
+                        for (size_t k = 0; k < n; ++k) {
+                          float value = 0.0f;
+                          if (how.fromEnd) {
+                            if (count + k >= n)
+                              value = FormatCell(Field(fields, count + k - n), format, 0.0f, how.missing, notNumbers);
+                          } else if (!zeros) {
+                            const size_t column = how.columns.empty() ? how.first + k : how.columns[k];
+                            value = FormatCell(Field(fields, column), format, 0.0f, how.missing, notNumbers);
+                          }
+                          read.channels[k].samples.push_back(value);
+                        }
+                        return true;
+                      }))
+    return false;
+  NoteNotNumbers(read, notNumbers, section.Format(), how.missing == 0.0f ? "0" : "missing");
+  return true;
+}
+
+bool NoHeaderLines(std::string_view) {
+  return false;
+}
+
 std::string Trimmed(std::string_view text) { return std::string(TrimmedView(text)); }
+
+// A column title without the blanks and the field separators (";", ",") of its line around it.
+std::string TitleText(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t\r\n\f\v;,");
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(" \t\r\n\f\v;,") + 1 - first));
+}
+
+// The column titles of a line over sample lines in a format: titles may hold blanks ("EMG 1"), so
+// only tabs and the format's separator divide them. Each is trimmed.
+std::vector<std::string_view> TitleFields(std::string_view title, NumberFormat format) {
+  std::vector<std::string_view> titles;
+  const char separators[] = {'\t', format.separator, '\0'};
+  for (size_t at; (at = title.find_first_of(separators)) != std::string_view::npos;) {
+    titles.push_back(TrimmedView(title.substr(0, at)));
+    title.remove_prefix(at + 1);
+  }
+  titles.push_back(TrimmedView(title));
+  return titles;
+}
 
 // The first line (from the start) for which found holds; false at the end of the text.
 template <typename Test>
@@ -212,23 +400,31 @@ std::string NumberedChannelLabel(const char* prefix, int64_t k) {
 
 namespace {
 
-// Headerless columns: the first line's fields give the channels (prefix001 ...), and every line,
-// the first included, is one sample of each; a missing field is 0.
+// Headerless columns: the first sample line's fields give the channels (prefix001 ...), and every
+// sample line, the first included, is one sample of each; a missing field is 0. The lines are read
+// in the separators and decimal mark they are written with; a line that does not begin with a
+// number is no sample.
 AnalogFileRead ReadHeaderlessColumns(std::string_view text, const char* prefix, const char* units) {
   AnalogFileRead read;
   read.ok = true;
   TextLines lines(text);
+  SampleSection section(lines, 1);
   std::string_view line;
-  if (!NextLine(lines, true, line)) return read;
-  read.channels = DefaultChannels(prefix, FieldsOf(line, Split::tabsAndBlanks, true).size());
+  while (lines.Next(line) && !IsSampleLine(line)) {
+  }
+  if (line.empty()) return read;
+  std::vector<std::string_view> fields;
+  SplitNumberFields(line, section.Format(), fields);
+  // A separator that ends the line encloses no column.
+  read.channels = DefaultChannels(prefix, std::max<size_t>(CountFilledFields(fields), 1));
   const size_t expected = text.size() / (line.size() + 1) + 1;
   for (AnalogFileChannel& channel : read.channels) {
     channel.units = units;
     channel.samples.reserve(expected);
   }
-  lines.Rewind();
   CellBudget budget(text);
-  if (!ReadSampleLines(lines, read, budget, Split::tabsAndBlanks, true, 0, true)) return Refused(read, kTooManyCells);
+  if (!ReadSampleColumns(section, read, budget, SampleColumns{}, NoHeaderLines)) return read;
+  read.ok = true;
   return read;
 }
 
@@ -241,23 +437,27 @@ AnalogFileRead ReadAmtiAnalogText(std::string_view text) { return ReadHeaderless
 namespace {
 
 // The rate of an Arsalis file: column 4 of the third sample row, checked against the spacing of
-// the column 5 times of rows 5 to 8; 0 with the reason in notes when it cannot be established.
-double ArsalisRate(std::string_view text, std::vector<ReaderNote>& notes) {
-  TextLines lines(text);
+// the column 5 times of rows 5 to 8, read in the rows' format (a row the end of the file cuts is
+// none of them); 0 with the reason in notes when it cannot be established.
+double ArsalisRate(TextLines rows, NumberFormat format, std::vector<ReaderNote>& notes) {
+  std::vector<std::string_view> sample;
   std::string_view line;
-  std::vector<std::string_view> rows;
-  while (rows.size() < 9 && NextLine(lines, false, line)) rows.push_back(line);
-  constexpr const char* kTooFew = "Couldn't read enough data rows to compute the sampling Frequency";
-  if (rows.size() < 9) {
-    notes.push_back({kTooFew, 9});
+  while (sample.size() < 8 && NextLine(rows, false, line))
+    if (!IsCutLastLine(rows.Text(), line)) sample.push_back(line);
+  if (sample.size() < 8) {
+    notes.push_back({"Couldn't read enough data rows to compute the sampling Frequency", 9});
     return 0.0;
   }
+  std::vector<std::string_view> fields;
   auto column = [&](size_t row, size_t c) {
-    return LeadingNumber(Field(FieldsOf(rows[row], Split::tabsAndBlanks, false), c));
+    SplitNumberFields(sample[row], format, fields);
+    float value = 0.0f;
+    return ParseFormatNumber(Field(fields, c), format, value) ? static_cast<double>(value)
+                                                              : LeadingNumber(Field(fields, c));
   };
-  const double header = RoundedHalfAway(column(3, 3));
-  const double t1 = column(5, 4);
-  const double t4 = column(8, 4);
+  const double header = RoundedHalfAway(column(2, 3));
+  const double t1 = column(4, 4);
+  const double t4 = column(7, 4);
   const double spacing = (t4 - t1) / 3.0;
   if (!(spacing > 0.0) || !std::isfinite(spacing)) {
     notes.push_back({"Could not compute the analog sampling frequency", 9});
@@ -278,10 +478,17 @@ AnalogFileRead ReadArsalisAnalogText(std::string_view text) {
   TextLines lines(text);
   std::string_view title;
   if (!NextLine(lines, false, title)) return Refused(read, "Couldn't read the first line from the file header");
-  const std::vector<std::string_view> titles = FieldsOf(title, Split::tabsOnly, false);
+  // Every row after the title: the rate (column 4), the time in milliseconds (column 5) and the
+  // channels, in the file's own separators and decimal mark; columns 1 to 3 may hold anything.
+  SampleLayout layout;
+  layout.minFields = 5;
+  layout.firstNumber = 3;
+  layout.everyLine = true;
+  SampleSection section(lines, layout);
+  const std::vector<std::string_view> titles = TitleFields(title, section.Format());
   if (!EqualsNoCase(Field(titles, 4), "Time (ms)"))
     return Refused(read, "\tWarning! Kestrova expects Time (ms) to be in column 5");
-  read.rate = ArsalisRate(text, read.notes);
+  read.rate = ArsalisRate(lines, section.Format(), read.notes);
   if (!(read.rate > 0.0))
     return Refused(read, "Warning! Kestrova expects the analog frequency to be greater than 0");
   if (titles.size() <= 5) return Refused(read, "No Analog Signals were added to the c3d file");
@@ -304,19 +511,12 @@ AnalogFileRead ReadArsalisAnalogText(std::string_view text) {
     }
     read.channels.push_back(std::move(channel));
   }
-  const size_t n = read.channels.size();
+  // The channels are each row's last fields.
+  SampleColumns how;
+  how.fromEnd = true;
+  how.wholeRow = titles.size();
   CellBudget budget(text);
-  std::string_view row;
-  while (NextLine(lines, false, row)) {
-    if (!budget.Take(n)) return Refused(read, kTooManyCells);
-    const std::vector<std::string_view> fields = FieldsOf(row, Split::tabsAndBlanks, false);
-    // The channels are the row's last n fields.
-    for (size_t j = 0; j < n; ++j) {
-      const size_t at = fields.size() + j;
-      read.channels[j].samples.push_back(at >= n ? SampleValue(Field(fields, at - n), true) : 0.0f);
-    }
-    ++read.sampleLines;
-  }
+  if (!ReadSampleColumns(section, read, budget, how, NoHeaderLines)) return read;
   read.ok = true;
   return read;
 }
@@ -378,6 +578,11 @@ bool ChartKeyword(std::string_view line, std::string_view keyword, std::string_v
   std::string_view k, v;
   EqualsFields(line, k, v);
   if (!EqualsNoCase(k, keyword)) return false;
+  // The value without the separators of the file's locale around it ("Range=;10,000 V;10,000 V").
+  while (!v.empty() && (v.front() == ';' || v.front() == ',' || v.front() == '\t' || v.front() == ' '))
+    v.remove_prefix(1);
+  while (!v.empty() && (v.back() == ';' || v.back() == ',' || v.back() == '\t' || v.back() == ' '))
+    v.remove_suffix(1);
   if (value != nullptr) *value = v;
   return true;
 }
@@ -406,31 +611,39 @@ AnalogFileRead ReadChartAnalogText(std::string_view text) {
     return read;
   }
   // One channel per range entry: a number, and the unit word after it when it has one ("10.000 V").
-  // Tabs separate the entries where the line has them; else blanks and commas do.
-  const bool tabbed = value.find('\t') != std::string_view::npos;
+  // Tabs or semicolons separate the entries where the line has them; else blanks do, and commas
+  // that stand between numbers with decimal points.
+  const char split = value.find('\t') != std::string_view::npos  ? '\t'
+                     : value.find(';') != std::string_view::npos ? ';'
+                                                                 : ' ';
   size_t entries = 0;
-  for (std::string_view field : FieldsOf(value, tabbed ? Split::tabsOnly : Split::tabsAndBlanks, !tabbed)) {
-    const std::string_view number = field.substr(0, field.find(' '));
-    entries += IsNumberText(number) ? 1 : 0;
+  std::vector<std::string_view> words;
+  SplitNumberFields(value, NumberFormat{split == ' ' ? '\t' : split, '.'}, words);
+  for (std::string_view word : words) {
+    word = TrimmedView(word);
+    if (split != ' ') word = word.substr(0, word.find(' '));
+    if (IsNumberText(word)) {
+      ++entries;
+    } else if (word.find(',') != std::string_view::npos && word.find('.') != std::string_view::npos) {
+      for (std::string_view part : FieldsOf(word, Split::tabsAndBlanks, true))
+        entries += IsNumberText(part) ? 1 : 0;
+    }
   }
   read.channels = DefaultChannels("A_", entries, false);
+  // The sample lines: a time and one value per channel, in the file's own separators and decimal
+  // mark. The keyword lines after Range (units, top and bottom values) and those of a later block
+  // are header lines, no samples.
+  SampleSection section(data, entries + 1);
   CellBudget budget(text);
-  std::string_view row;
-  while (NextLine(data, true, row)) {
-    if (!budget.Take(read.channels.size())) return Refused(read, kTooManyCells);
-    LineFields cursor(row, Split::tabsAndBlanks, true);
-    std::string_view time;
-    cursor.Next(time);
-    if (LeadingNumber(time) >= 0.0) {
-      AppendSampleLine(read.channels, row, Split::tabsAndBlanks, true, 1, false);
-    } else {
-      for (AnalogFileChannel& channel : read.channels) channel.samples.push_back(0.0f);
-    }
-    ++read.sampleLines;
-  }
-  // Chart marks no sample missing: a DATA_NOT_FOUND field reads as text, 0.
-  for (AnalogFileChannel& channel : read.channels)
-    std::replace_if(channel.samples.begin(), channel.samples.end(), [](float v) { return std::isnan(v); }, 0.0f);
+  // Chart marks no sample missing: a field that is not a number reads as 0; a line with a negative
+  // time keeps its place with 0.
+  SampleColumns how;
+  how.first = 1;
+  how.missing = 0.0f;
+  how.negativeTimeGivesZeros = true;
+  if (!ReadSampleColumns(section, read, budget, how,
+                         [](std::string_view l) { return l.find('=') != std::string_view::npos; }))
+    return read;
   read.ok = true;
   return read;
 }
@@ -447,8 +660,6 @@ AnalogFileRead ReadDasylabAnalogText(std::string_view text) {
     return Refused(read, "\tError! Processing aborted because Delta wasn't found in the file header");
   const std::string_view delta = Field(header(line), 2);
   if (delta.empty()) return Refused(read, "Error! Processing aborted because DELTA does not exist");
-  // A decimal comma ("0,001") is the file's decimal separator: its data are written so too.
-  bool decimalComma = delta.find(',') != std::string_view::npos && delta.find('.') == std::string_view::npos;
   const double interval = LeadingNumber(DecimalPoint(delta));
   if (interval == 0.0) return Refused(read, "Error! Processing aborted because DELTA = ZERO");
   const double rate = RoundedHalfAway(1.0 / interval);
@@ -489,10 +700,10 @@ AnalogFileRead ReadDasylabAnalogText(std::string_view text) {
         const std::string_view segment = rest.substr(0, close + 1);
         const size_t open = segment.find('[');
         if (open == std::string_view::npos) {
-          channel.label = Trimmed(segment);
+          channel.label = TitleText(segment);
           units = std::string(segment.substr(0, close));
         } else {
-          channel.label = Trimmed(segment.substr(0, open));
+          channel.label = TitleText(segment.substr(0, open));
           units = std::string(segment.substr(open + 1, close - open - 1));
         }
         rest = rest.substr(close + 1);
@@ -510,33 +721,12 @@ AnalogFileRead ReadDasylabAnalogText(std::string_view text) {
     read.ok = true;
     return read;
   }
-  // The first data line tells the decimal separator too: values with commas and no point.
-  TextLines peek = data;
-  std::string_view first;
-  std::string row;
-  if (!decimalComma && NextLine(peek, false, first)) {
-    row.assign(first);
-    std::replace(row.begin(), row.end(), ';', '\t');
-    const std::vector<std::string_view> cells = FieldsOf(row, Split::tabsAndBlanks, false);
-    decimalComma = cells.size() > 1 && std::any_of(cells.begin(), cells.end(), [](std::string_view c) {
-                     return c.find(',') != std::string_view::npos && c.find('.') == std::string_view::npos;
-                   }) && first.find('.') == std::string_view::npos;
-  }
-  if (!decimalComma) {
-    if (!ReadSampleLines(data, read, budget, Split::tabsAndBlanks, true, 1, true)) return Refused(read, kTooManyCells);
-    read.ok = true;
-    return read;
-  }
-  // Decimal commas: tabs, blanks and semicolons separate the fields; a comma is the point.
-  while (NextLine(data, false, line)) {
-    if (!budget.Take(read.channels.size())) return Refused(read, kTooManyCells);
-    row.assign(line);
-    std::replace(row.begin(), row.end(), ';', '\t');
-    const std::vector<std::string_view> cells = FieldsOf(TrimmedView(row), Split::tabsAndBlanks, false);
-    for (size_t k = 0; k < read.channels.size(); ++k)
-      read.channels[k].samples.push_back(SampleValue(DecimalPoint(Field(cells, k + 1)), true));
-    ++read.sampleLines;
-  }
+  // The data lines: the elapsed time and one value per channel, in the file's own separators and
+  // decimal mark (the locale that wrote "0,001" for DELTA may write "1,5;2,5").
+  SampleSection section(data, static_cast<size_t>(n) + 1);
+  SampleColumns how;
+  how.first = 1;
+  if (!ReadSampleColumns(section, read, budget, how, NoHeaderLines)) return read;
   read.ok = true;
   return read;
 }
@@ -560,10 +750,11 @@ bool IsNumericText(std::string_view text) {
 // The data column of each channel. A time column ("X[s]") is never a channel: the title line tells
 // which columns are times (EMGworks writes one before each channel); without titles, rows of twice
 // as many fields as channels pair a time with each channel; otherwise channel c is column c + 1.
-std::vector<size_t> DelsysChannelColumns(std::string_view title, size_t rowFields, size_t channels) {
+std::vector<size_t> DelsysChannelColumns(std::string_view title, NumberFormat format, size_t rowFields,
+                                         size_t channels) {
   std::vector<size_t> columns;
   if (!title.empty()) {
-    const std::vector<std::string_view> titles = FieldsOf(title, Split::tabsOnly, true);
+    const std::vector<std::string_view> titles = TitleFields(title, format);
     for (size_t i = 0; i < titles.size(); ++i) {
       const std::string_view t = TrimmedView(titles[i]);
       const bool time = StartsWithNoCase(t, "X[") || EqualsNoCase(t, "X") || StartsWithNoCase(t, "Time");
@@ -713,29 +904,29 @@ AnalogFileRead ReadDelsysAnalogText(std::string_view text) {
   if (!(read.rate > 0.0) || !std::isfinite(read.rate))
     return Refused(read, "\tError! Processing aborted because the file gives no sampling rate", 1, false);
   // The data section: from the first line whose first field is a number; the line before it
-  // titles its columns.
+  // titles its columns. Its fields are separated and its decimals marked as the file's locale
+  // writes them ("0,0005;1,25" as well as "0.0005,1.25").
   TextLines data(text);
   std::string_view line, title;
   bool found = false;
-  while (NextLine(data, true, line)) {
-    if (IsNumericText(Field(FieldsOf(line, Split::tabsAndBlanks, true), 0))) {
+  TextLines start = data;
+  while (true) {
+    start = data;
+    if (!NextLine(data, true, line)) break;
+    if (IsNumericText(line.substr(0, line.find_first_of(" \t;,")))) {
       found = true;
       break;
     }
     title = line;
   }
   if (found) {
-    const std::vector<size_t> columns =
-        DelsysChannelColumns(title, FieldsOf(line, Split::tabsAndBlanks, true).size(), read.channels.size());
-    CellBudget budget(text);
+    SampleSection section(start, read.channels.size() + 1);
     std::vector<std::string_view> fields;
-    do {
-      if (!budget.Take(read.channels.size())) return Refused(read, kTooManyCells);
-      fields = FieldsOf(line, Split::tabsAndBlanks, true);
-      for (size_t c = 0; c < read.channels.size(); ++c)
-        read.channels[c].samples.push_back(SampleValue(Field(fields, columns[c]), true));
-      ++read.sampleLines;
-    } while (NextLine(data, true, line));
+    SplitNumberFields(line, section.Format(), fields);
+    SampleColumns how;
+    how.columns = DelsysChannelColumns(title, section.Format(), fields.size(), read.channels.size());
+    CellBudget budget(text);
+    if (!ReadSampleColumns(section, read, budget, how, NoHeaderLines)) return read;
   }
   read.ok = true;
   return read;
@@ -745,7 +936,16 @@ AnalogFileRead ReadDelsysAnalogText(std::string_view text) {
 
 AnalogFileRead ReadMicrostrainAnalogText(std::string_view text, int64_t counterLimit) {
   AnalogFileRead read;
-  auto fields = [](std::string_view l) { return FieldsOf(l, Split::tabsOnly, true); };
+  // Keyword and channel lines: fields at tabs and commas, or the semicolons of another locale.
+  auto fields = [](std::string_view l) {
+    std::vector<std::string_view> out;
+    for (size_t at; (at = l.find_first_of("\t,;")) != std::string_view::npos;) {
+      out.push_back(TrimmedView(l.substr(0, at)));
+      l.remove_prefix(at + 1);
+    }
+    out.push_back(TrimmedView(l));
+    return out;
+  };
   auto keyword = [&](const char* word) {
     return [&fields, word](std::string_view l) { return EqualsNoCase(Field(fields(l), 0), word); };
   };
@@ -788,34 +988,45 @@ AnalogFileRead ReadMicrostrainAnalogText(std::string_view text, int64_t counterL
     read.ok = true;
     return read;
   }
+  // The data lines: the sample counter and one value per channel, in the file's own separators
+  // and decimal mark.
+  SampleSection section(data, read.channels.size() + 1);
   CellBudget budget(text);
   int64_t count = 0;  // the lines read, with the counters a jump skipped
   int64_t previous = -1;
   int64_t wentBack = 0;
   int64_t firstBackFrom = 0;
   int64_t firstBackTo = 0;
-  while (NextLine(data, true, line)) {
-    if (!budget.Take(read.channels.size())) return Refused(read, kTooManyCells);
-    const std::vector<std::string_view> f = fields(line);
-    const int64_t counter = LeadingInt32(Field(f, 0));
-    if (counter < 0 || counter > counterLimit) {
-      return Refused(read, "\tError! Processing aborted because the sample counter " + std::to_string(counter) +
-                               " lies outside 0 to " + std::to_string(counterLimit));
-    }
-    if (counter <= previous && wentBack++ == 0) {
-      firstBackFrom = previous;
-      firstBackTo = counter;
-    }
-    previous = counter;
-    // Counters skipped leave 0.0; the sample of counter c lands at index c + 1.
-    count = std::max(count, counter) + 1;
-    const size_t index = static_cast<size_t>(counter) + 1;
-    for (size_t k = 0; k < read.channels.size(); ++k) {
-      std::vector<float>& samples = read.channels[k].samples;
-      if (samples.size() <= index) samples.resize(index + 1, 0.0f);
-      samples[index] = SampleValue(Field(f, k + 1), true);
-    }
-  }
+  size_t notNumbers = 0;
+  std::string stop;
+  const bool done = ReadSampleRows(
+      section, read, budget, NoHeaderLines, [&](const std::vector<std::string_view>& f, NumberFormat format) {
+        float number = 0.0f;
+        const int64_t counter = ParseFormatNumber(Field(f, 0), format, number)
+                                    ? static_cast<int64_t>(std::clamp(std::trunc(number), -1.0f, 4.0e9f))
+                                    : LeadingInt32(Field(f, 0));
+        if (counter < 0 || counter > counterLimit) {
+          stop = "\tError! Processing aborted because the sample counter " + std::to_string(counter) +
+                 " lies outside 0 to " + std::to_string(counterLimit);
+          return false;
+        }
+        if (counter <= previous && wentBack++ == 0) {
+          firstBackFrom = previous;
+          firstBackTo = counter;
+        }
+        previous = counter;
+        // Counters skipped leave 0.0; the sample of counter c lands at index c + 1.
+        count = std::max(count, counter) + 1;
+        const size_t index = static_cast<size_t>(counter) + 1;
+        for (size_t k = 0; k < read.channels.size(); ++k) {
+          std::vector<float>& samples = read.channels[k].samples;
+          if (samples.size() <= index) samples.resize(index + 1, 0.0f);
+          samples[index] = FormatCell(Field(f, k + 1), format, 0.0f, kNotFound, notNumbers);
+        }
+        return true;
+      });
+  if (!done) return stop.empty() ? read : Refused(std::move(read), stop);
+  NoteNotNumbers(read, notNumbers, section.Format(), "missing");
   if (wentBack > 0) {
     read.notes.push_back({"\tWarning! The sample counter went back " + std::to_string(wentBack) + " time(s), first from " +
                               std::to_string(firstBackFrom) + " to " + std::to_string(firstBackTo) +
@@ -829,7 +1040,21 @@ AnalogFileRead ReadMicrostrainAnalogText(std::string_view text, int64_t counterL
 
 // --- FSV ---
 
+namespace {
+
+AnalogFileRead ReadFsvTable(std::string_view text);
+
+}  // namespace
+
 AnalogFileRead ReadFsvAnalogText(std::string_view text) {
+  // Another locale's separators and decimal commas: the same table with tabs and points.
+  std::string owned;
+  return ReadFsvTable(TextInTabsAndPoints(text, "CHANNEL_GAIN", 1, owned));
+}
+
+namespace {
+
+AnalogFileRead ReadFsvTable(std::string_view text) {
   AnalogFileRead read;
   auto fields = [](std::string_view l) { return FieldsOf(l, Split::tabsAndBlanks, true); };
   auto is = [&](std::string_view l, const char* word) { return EqualsNoCase(Field(fields(l), 0), word); };
@@ -882,11 +1107,15 @@ AnalogFileRead ReadFsvAnalogText(std::string_view text) {
       read.notes.push_back({"\tWarning! Not enough CHANNEL_GAIN were included. Topped up with 1.0", 9});
     read.channels[i].scale = 1.0f;
   }
+  // One value per channel a line, in the file's own separators and decimal mark.
+  SampleSection section(data, read.channels.size());
   CellBudget budget(text);
-  if (!ReadSampleLines(data, read, budget, Split::tabsAndBlanks, true, 0, false)) return Refused(read, kTooManyCells);
+  if (!ReadSampleColumns(section, read, budget, SampleColumns{}, NoHeaderLines)) return read;
   read.ok = true;
   return read;
 }
+
+}  // namespace
 
 // --- Derived columns ---
 
@@ -956,15 +1185,24 @@ AnalogFileRead ReadRuntechAnalogText(std::string_view text) {
     channel.label = std::move(label);
     read.channels.push_back(std::move(channel));
   }
-  CellBudget budget(text);
-  for (; at < lines.size(); ++at) {
-    if (!budget.Take(read.channels.size())) return Refused(read, kTooManyCells);
-    const std::vector<std::string_view> f = TabFields(TrimmedView(lines[at]));
-    for (size_t i = 0; i < read.channels.size(); ++i)
-      read.channels[i].samples.push_back(static_cast<float>(LeadingNumber(Field(f, i + 2))));
-    ++read.sampleLines;
-  }
   read.ok = true;
+  if (at >= lines.size()) return read;
+  // The sample lines, each a line of the file from there on: channel i in field i + 2, in the
+  // file's own separators and decimal mark (fields 0 and 1 may hold anything).
+  TextLines samples(text);
+  std::string_view skipped;
+  while (samples.Rest().data() < lines[at].data() && samples.NextRaw(skipped)) {
+  }
+  SampleLayout layout;
+  layout.minFields = read.channels.size() + 2;
+  layout.firstNumber = 2;
+  layout.everyLine = true;
+  SampleSection section(samples, layout);
+  SampleColumns how;
+  how.first = 2;
+  how.missing = 0.0f;  // the field's number, as the file's program reads it: 0 for text
+  CellBudget budget(text);
+  if (!ReadSampleColumns(section, read, budget, how, NoHeaderLines)) return read;
   return read;
 }
 

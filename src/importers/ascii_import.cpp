@@ -35,17 +35,23 @@ KWAsciiBasedC3DFile::KWAsciiBasedC3DFile(const std::string& sourcePath) : source
     return;
   }
   std::string reason;
-  if (!ReadFileBytes(std::filesystem::path(sourcePath), owned_, reason)) {
+  if (!file_.Open(std::filesystem::path(sourcePath), reason)) {
     success_ = false;
     error_ = reason;
     return;
   }
-  text_ = owned_;
+  text_ = file_.View();
+  source_ = &file_;
   RunChain();
 }
 
 KWAsciiBasedC3DFile::KWAsciiBasedC3DFile(std::string_view text, const std::string& sourcePath)
     : text_(text), sourcePath_(sourcePath) {
+  RunChain();
+}
+
+KWAsciiBasedC3DFile::KWAsciiBasedC3DFile(FileText& file, const std::string& sourcePath)
+    : text_(file.View()), source_(&file), sourcePath_(sourcePath) {
   RunChain();
 }
 

@@ -16,6 +16,8 @@
 
 #include "importers/analog_readers.h"
 #include "importers/c3d_model.h"
+#include "importers/number_format.h"
+#include "importers/text_bytes.h"
 
 namespace kw::importers {
 
@@ -45,6 +47,9 @@ class KWAsciiBasedC3DFile : public c3d {
   explicit KWAsciiBasedC3DFile(const std::string& sourcePath);
   // Reads text held in memory as the file at sourcePath (the companion check looks beside it).
   KWAsciiBasedC3DFile(std::string_view text, const std::string& sourcePath);
+  // Reads the text of the file at sourcePath; the pages of the text a reader has passed are given
+  // back as it goes.
+  KWAsciiBasedC3DFile(FileText& file, const std::string& sourcePath);
   virtual ~KWAsciiBasedC3DFile();
   KWAsciiBasedC3DFile(const KWAsciiBasedC3DFile&) = delete;
   KWAsciiBasedC3DFile& operator=(const KWAsciiBasedC3DFile&) = delete;
@@ -69,7 +74,9 @@ class KWAsciiBasedC3DFile : public c3d {
   // The text is not looked at again: a caller that holds it may free it.
   void ForgetText() {
     text_ = {};
+    source_ = nullptr;
     std::string().swap(owned_);
+    file_.Close();
   }
   // The model as C3D bytes (see c3d::WriteC3DBytes).
   bool WriteModelBytes(std::string& bytes, std::string& error) { return WriteC3DBytes(bytes, error); }
@@ -110,18 +117,36 @@ class KWAsciiBasedC3DFile : public c3d {
 
  protected:
   bool Refuse(const std::string& reason);
-  // The rows a reader keeps of the rows it read: one fewer, with a warning naming the row (a
-  // "frame" or "sample"), when the text ends inside its last row.
-  size_t WholeRows(size_t rows, size_t lastFields, size_t rowFields, std::string_view lastLine, const char* what);
+  // The rows a reader keeps of the rows it read: one fewer, with a warning that quotes the row (a
+  // "frame" or "sample") and says where the file ends, when the text ends inside its last row
+  // (lastLine, a view into the text): a last line without a line end may be cut inside a number.
+  size_t WholeRows(size_t rows, std::string_view lastLine, const char* what);
+  // When the data lines (up to 16 that begin like a number, after the first line that begins with
+  // after, when it is given) hold at least minFields numbers only with semicolons or commas between
+  // their fields or with decimal commas, the text is read on as the same text with tabs and points.
+  void ReadInTabsAndPoints(std::string_view after, size_t minFields);
+  // The text is read on as the same text with tabs and points, written as it is in the format.
+  void ReadInTabsAndPoints(NumberFormat format);
+  // The rows the text holds from lines' position on at the most (its line ends and one).
+  size_t CountRowsAhead(const TextLines& lines);
+  // An integer parameter, or a float one for a count past 16 bits.
+  void SetCountParameter(const std::string& group, const std::string& name, int64_t count);
   // An analog-only model of the channels (their samples moved in, as values: scale 1) at the rate.
   void FillAnalogModel(std::vector<AnalogFileChannel>& channels, double rate);
   void Warn(const std::string& warning) { warnings_.push_back(warning); }
+  // Gives back the pages of the file's text before p, a pointer into the text that a reader has
+  // passed (nothing for text held in memory by the caller).
+  void ReleaseTextBefore(const char* p) {
+    if (source_ != nullptr) source_->Release(p);
+  }
 
  private:
   void RunChain();
 
+  FileText file_;  // the file's text when the frame reads it from its path
   std::string owned_;
   std::string_view text_;
+  FileText* source_ = nullptr;
   bool success_ = true;
   bool companion_ = false;
   std::string sourcePath_;

@@ -241,8 +241,14 @@ bool c3d::WriteC3DBytes(std::string& bytes, std::string& error) {
   const uint64_t bp = GetPointDataBlockCount(n);
   const uint64_t rp = GetRotationBlockCount();
   const bool sections = FindGroup("ROTATION") != nullptr || FindGroup("EMG") != nullptr;
-  if (p > 255 || (sections && p + bp + rp + 2 > 65535)) {
-    error = "its parameters or data need more blocks than a C3D header can address";
+  if (p > 255) {
+    error = "its parameters (the names of its " + std::to_string(pointCount) + " points and " +
+            std::to_string(channels) + " analog channels among them) need " + std::to_string(p) +
+            " blocks of 512 bytes, more than the 255 a C3D parameter section holds";
+    return false;
+  }
+  if (sections && p + bp + rp + 2 > 65535) {
+    error = "its data need more blocks than a C3D header can address";
     return false;
   }
   dataStart = static_cast<int32_t>(p + 2);

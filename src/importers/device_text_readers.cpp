@@ -9,6 +9,7 @@
 #include "core/text_lines.h"
 #include "data/signal_types.h"
 #include "importers/ascii_import.h"
+#include "importers/number_format.h"
 #include "importers/text_bytes.h"
 #include "numerics/interpolation.h"
 
@@ -25,8 +26,10 @@ bool FindKeyword(std::string_view text, std::string_view key, size_t window, std
   TextLines lines(text);
   std::string_view line;
   for (size_t n = 0; n < window && lines.Next(line); ++n) {
+    // The keyword ends at a blank or tab, or at the semicolon or comma of another locale.
+    if (!EqualsNoCase(line.substr(0, line.find_first_of(" \t;,")), key)) continue;
     SplitFields(line, FieldSplit::tabsAndBlanks, fields);
-    if (EqualsNoCase(FieldAt(fields, 0), key)) return true;
+    return true;
   }
   fields.clear();
   return false;
@@ -82,6 +85,8 @@ bool KWAsciiBasedC3DFile::IsMarkerTsvFile() const {
 }
 
 bool KWAsciiBasedC3DFile::ReadMarkerTsvFile() {
+  // Another locale's separators and decimal commas: read as the same with tabs and points.
+  ReadInTabsAndPoints("MARKER_NAMES", 2);
   std::vector<std::string_view> fields;
   const size_t all = SIZE_MAX;
   std::string unitName;
@@ -175,7 +180,12 @@ bool KWAsciiBasedC3DFile::ReadAnalogTsvFile() {
   // stored as written.
   AnalogFileRead read = ReadFsvAnalogText(text_);
   if (!read.ok) return Refuse(std::string(TrimmedView(read.refusal.text)));
-  for (const ReaderNote& note : read.notes) Warn(std::string(TrimmedView(note.text)));
+  for (const ReaderNote& note : read.notes) {
+    // The warning is given with the file's name before it.
+    std::string_view text = TrimmedView(note.text);
+    if (text.starts_with("Warning! ")) text.remove_prefix(9);
+    Warn(std::string(text));
+  }
   if (read.channels.empty()) return Refuse("its CHANNEL_NAMES line names no channel");
   if (read.sampleLines == 0) return Refuse("no sample line follows its CHANNEL_GAIN line");
   if (read.channels.size() > 65535) return Refuse("it names more channels than a trial holds");
@@ -238,8 +248,8 @@ bool KWAsciiBasedC3DFile::IsEmgRawAdcFile() const {
     if (!number.empty() && StartsWithNumber(number.substr(0, number.size() - 1))) ++channels;
   }
   if (channels == 0 || !lines.Next(line)) return false;
-  SplitFields(line, FieldSplit::tabsAndBlanks, fields);
-  return StartsWithNumber(FieldAt(fields, 0));
+  // A row of numbers, in any locale's separators and decimal mark.
+  return BeginsLikeANumber(line);
 }
 
 bool KWAsciiBasedC3DFile::ReadEmgRawAdcFile() {
@@ -250,10 +260,12 @@ bool KWAsciiBasedC3DFile::ReadEmgRawAdcFile() {
   std::vector<std::string> names, units;
   std::vector<int64_t> counts;
   bool data = false;
+  size_t headerLines = 1;
   while (lines.Next(line)) {
+    ++headerLines;
     SplitFields(line, FieldSplit::tabsAndBlanks, fields);
     if (!EqualsNoCase(FieldAt(fields, 0), "Channel")) {
-      data = StartsWithNumber(FieldAt(fields, 0));
+      data = BeginsLikeANumber(line);
       break;
     }
     const std::string_view number = FieldAt(fields, 1).substr(0, std::max<size_t>(FieldAt(fields, 1).size(), 1) - 1);
@@ -298,12 +310,19 @@ bool KWAsciiBasedC3DFile::ReadEmgRawAdcFile() {
     channels[k].units = units[kept[k]];
     channels[k].samples.reserve(static_cast<size_t>(largest));
   }
+  // Rows written in another locale (semicolons or commas between their values, decimal commas) are
+  // read as the same rows with tabs and points: a value of each channel kept a row.
+  ReadInTabsAndPoints("", kept.size());
+  lines = TextLines(text_);
+  for (size_t k = 0; k < headerLines; ++k) lines.Next(line);
   size_t rows = 0, unreadable = 0, beyond = 0;
+  std::string_view lastRow;
   do {
     if (rows >= static_cast<size_t>(largest)) {
       ++beyond;
       continue;
     }
+    lastRow = line;
     SplitFields(line, FieldSplit::tabsAndBlanks, fields);
     for (size_t k = 0; k < kept.size(); ++k) {
       const std::string_view cell = FieldAt(fields, kept[k]);
@@ -316,6 +335,11 @@ bool KWAsciiBasedC3DFile::ReadEmgRawAdcFile() {
     }
     ++rows;
   } while (lines.Next(line));
+  // A last row the end of the file may have cut (inside a number) is left out.
+  if (WholeRows(rows, lastRow, "sample") < rows) {
+    --rows;
+    for (AnalogFileChannel& channel : channels) channel.samples.pop_back();
+  }
   if (unreadable > 0) Warn(std::to_string(unreadable) + " values that are not numbers (or absent) were read as 0");
   if (beyond > 0) Warn(std::to_string(beyond) + " rows past the channels' " + std::to_string(largest) + " values were left out");
   if (rows < static_cast<size_t>(largest))
@@ -329,10 +353,12 @@ bool KWAsciiBasedC3DFile::ReadEmgRawAdcFile() {
 
 namespace {
 
-// The key of a tracker line (the text before its first colon, lower case) and its values.
+// The key of a tracker line (the text before its first colon, lower case) and its values, in the
+// separators and decimal mark of the file's value lines.
 struct TrackerLine {
   std::string key;
-  std::vector<std::string_view> values;  // fields 1, 2, ... taken at tabs and blanks
+  NumberFormat format;
+  std::vector<std::string_view> values;  // fields 1, 2, ... (field 0 is the key)
   std::string_view firstValue;           // field 1 taken at tabs only
 };
 
@@ -344,12 +370,34 @@ void CutTrackerLine(std::string_view line, TrackerLine& out, std::string& scratc
   SplitFields(text, FieldSplit::tabsOnly, tabs);
   out.key = LowerCopy(FieldAt(tabs, 0));
   out.firstValue = FieldAt(tabs, 1);
-  SplitFields(text, FieldSplit::tabsAndBlanks, out.values);
+  const std::string_view key = FieldAt(tabs, 0);
+  SplitNumberFields(TrimmedView(text.substr(std::min(text.size(), key.size() + 1))), out.format, out.values);
+  out.values.insert(out.values.begin(), key);
 }
 
 float ValueAt(const TrackerLine& line, size_t i) {
   float v = 0.0f;
-  return ParseFloat(FieldAt(line.values, i), v) ? v : 0.0f;
+  return ParseFormatNumber(FieldAt(line.values, i), line.format, v) ? v : 0.0f;
+}
+
+bool IsTrackerValueKey(std::string_view key) {
+  return key.find("pos") != std::string_view::npos || key.find("quat") != std::string_view::npos ||
+         key.find("mat") != std::string_view::npos || key.find("ang") != std::string_view::npos;
+}
+
+// The form of a tracker text's values: the values of its position, quaternion, matrix and angle
+// lines (at least three a line) tell the separators and the decimal mark.
+NumberFormat TrackerFormat(std::string_view text) {
+  TextLines lines(text);
+  std::vector<std::string_view> probe;
+  std::string_view line;
+  while (probe.size() < 16 && lines.Next(line)) {
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos || IsCutLastLine(text, line)) continue;
+    if (!IsTrackerValueKey(LowerCopy(line.substr(0, colon)))) continue;
+    probe.push_back(TrimmedView(line.substr(colon + 1)));
+  }
+  return DetectNumberFormat(probe, 3).value_or(NumberFormat{});
 }
 
 }  // namespace
@@ -371,6 +419,7 @@ bool KWAsciiBasedC3DFile::ReadTrackerTextFile() {
   TextLines lines(text_);
   std::string_view line;
   TrackerLine cut;
+  cut.format = TrackerFormat(text_);
   std::string scratch;
   // Times: the first "time" line of every block.
   std::vector<double> times;
@@ -382,8 +431,9 @@ bool KWAsciiBasedC3DFile::ReadTrackerTextFile() {
     if (cut.key.find("time") != std::string::npos) {
       if (!blockTimed) {
         double t = 0.0;
-        if (!cut.firstValue.empty() && !ParseNumber(cut.firstValue, t))
-          return Refuse("a time stamp is not a number");
+        std::string stamp(cut.firstValue);
+        if (cut.format.decimal == ',') std::replace(stamp.begin(), stamp.end(), ',', '.');
+        if (!stamp.empty() && !ParseNumber(stamp, t)) return Refuse("a time stamp is not a number");
         times.push_back(t);
         blockTimed = true;
       }
@@ -499,6 +549,10 @@ bool KWAsciiBasedC3DFile::ReadTrackerTextFile() {
     }
   }
   if (beyond > 0) Warn(std::to_string(beyond) + " sensor lines past the sensors of the first block were ignored");
+  // A block the end of the file cuts (no end-frame line after its values) is left out.
+  if (std::any_of(std::begin(at), std::end(at), [](size_t a) { return a > 0; }))
+    Warn("the file ends inside the block of frame " + std::to_string(pointData.Frames() + 1) +
+         ", before its end-frame line; the block is left out");
   SetFrameCount(static_cast<int32_t>(pointData.Frames()));
   return true;
 }
@@ -507,10 +561,25 @@ bool KWAsciiBasedC3DFile::ReadTrackerTextFile() {
 
 namespace {
 
+// The titles of a Trigno title line: between tabs, or (in a line without tabs) another locale's
+// semicolons or commas.
+bool TrignoTitles(std::string_view line, std::vector<std::string_view>& titles) {
+  titles.clear();
+  const char separator = line.find('\t') != std::string_view::npos  ? '\t'
+                         : line.find(';') != std::string_view::npos ? ';'
+                                                                     : ',';
+  for (size_t at; (at = line.find(separator)) != std::string_view::npos;) {
+    titles.push_back(TrimmedView(line.substr(0, at)));
+    line.remove_prefix(at + 1);
+  }
+  titles.push_back(TrimmedView(line));
+  return true;
+}
+
 // The channel titles of a Trigno title line: "<any>: <name> [<unit>]" after the time title.
 bool TrignoTitles(std::string_view line, std::vector<std::string>* labels) {
   std::vector<std::string_view> titles;
-  SplitFields(line, FieldSplit::tabsOnly, titles);
+  TrignoTitles(line, titles);
   if (CountFilledFields(titles) < 2) return false;
   for (size_t i = 1; i < CountFilledFields(titles); ++i) {
     const std::string_view t = titles[i];
@@ -533,13 +602,13 @@ bool KWAsciiBasedC3DFile::IsTrignoTextFile() const {
   TextLines lines(text_);
   std::string_view title, row;
   if (!lines.Next(title) || !TrignoTitles(title, nullptr) || !lines.Next(row)) return false;
-  std::vector<std::string_view> fields;
-  SplitFields(row, FieldSplit::tabsAndBlanks, fields);
   double t = 0.0;
-  return ParseDecimalComma(FieldAt(fields, 0), t);
+  return ParseDecimalComma(row.substr(0, row.find_first_of(" \t;,")), t);
 }
 
 bool KWAsciiBasedC3DFile::ReadTrignoTextFile() {
+  // A time and one value a channel at least.
+  ReadInTabsAndPoints("", 2);
   TextLines lines(text_);
   std::string_view line;
   std::vector<std::string_view> fields;
@@ -554,6 +623,11 @@ bool KWAsciiBasedC3DFile::ReadTrignoTextFile() {
     if (!ParseDecimalComma(FieldAt(fields, 0), t)) return Refuse("a sample time is not a number");
     times.push_back(t);
     rows.push_back(line);
+  }
+  // A last row the end of the file may have cut (inside a number) is left out.
+  if (!rows.empty() && WholeRows(rows.size(), rows.back(), "sample") < rows.size()) {
+    rows.pop_back();
+    times.pop_back();
   }
   double rate = 0.0;
   if (!RateOfStamps(times, rate)) return Refuse("it has fewer than two rows of distinct times to give its rate");

@@ -104,23 +104,6 @@ void RememberOpened(const std::string& path) {
   WriteProfileStdString("Recent Folder", "FilePath", folder.empty() ? std::string() : folder.string() + "/");
 }
 
-// The C3D motion file read from the model bytes of a text import. The model's frames are freed
-// once written, so that model, bytes and rows are not all held at once.
-std::unique_ptr<C3DFile> ReadModel(c3d& model, CDataTable* table, const std::string& name, std::string& error,
-                                   std::string* buffer = nullptr) {
-  std::string own;
-  std::string& bytes = buffer != nullptr ? *buffer : own;
-  if (!model.WriteC3DBytes(bytes, error)) return nullptr;
-  model.ReleaseData();
-  auto file = std::make_unique<C3DFile>(
-      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), table, name);
-  if (!file->ReadSucceeded()) {
-    error = file->GetReadError().empty() ? "its data do not make a readable trial" : file->GetReadError();
-    return nullptr;
-  }
-  return file;
-}
-
 // The warnings of a merge that filled frames in or dropped samples.
 void MergeWarnings(const c3d::MergeFill& fill, const std::string& companion, std::vector<std::string>& warnings) {
   if (fill.zeroAnalogFrames > 0)
@@ -136,8 +119,7 @@ void MergeWarnings(const c3d::MergeFill& fill, const std::string& companion, std
 
 // A text import from its filled frame: the companion merged, the model read as a motion file.
 std::unique_ptr<C3DFile> ImportFrame(KWAsciiBasedC3DFile& frame, CDataTable* table, const std::string& name,
-                                     std::string& error, std::vector<std::string>& warnings,
-                                     std::string* buffer = nullptr) {
+                                     std::string& error, std::vector<std::string>& warnings) {
   if (!frame.Succeeded()) {
     error = (frame.Format().empty() ? std::string() : "(" + frame.Format() + ") ") + frame.Error();
     return nullptr;
@@ -156,7 +138,7 @@ std::unique_ptr<C3DFile> ImportFrame(KWAsciiBasedC3DFile& frame, CDataTable* tab
       warnings.push_back("its analog file " + companionPath + " was not merged: " + reason);
     }
   }
-  return ReadModel(frame, table, name, error, buffer);
+  return MotionFileFromModel(frame, table, name, error);
 }
 
 CompanionAnalogImport& CompanionImport() {
@@ -168,11 +150,14 @@ CompanionAnalogImport& CompanionImport() {
 // the file cannot be read or the parser refuses it.
 template <typename Recording, typename Parse, typename Make>
 std::unique_ptr<C3DFile> ReadVendorMotionFile(const std::string& path, CDataTable* table, const std::string& name,
-                                              Parse parse, Make make, std::string& error) {
+                                              Parse parse, Make make, std::string& error,
+                                              std::vector<std::string>* warnings = nullptr) {
   std::string bytes;
   if (!ReadFileBytes(fs::path(path), bytes, error)) return nullptr;
   Recording recording;
   if (!parse(bytes, recording, error)) return nullptr;
+  if constexpr (requires { recording.warnings; })
+    if (warnings != nullptr) *warnings = recording.warnings;
   return make(recording, table, name);
 }
 
@@ -247,12 +232,13 @@ std::unique_ptr<C3DFile> ImportTextMotionBytes(std::string_view text, const std:
 
 std::unique_ptr<C3DFile> ImportTextMotionFile(const std::string& path, CDataTable* table, const std::string& name,
                                               std::string& error, std::vector<std::string>& warnings) {
-  std::string bytes;
-  if (!ReadFileBytes(fs::path(path), bytes, error)) return nullptr;
-  KWAsciiBasedC3DFile frame(bytes, path);
+  FileText text;
+  if (!text.Open(fs::path(path), error)) return nullptr;
+  KWAsciiBasedC3DFile frame(text, path);
+  // The model holds what the text gave.
   frame.ForgetText();
-  bytes.clear();  // the model holds what the text gave; its memory takes the C3D bytes
-  return ImportFrame(frame, table, name, error, warnings, &bytes);
+  text.Close();
+  return ImportFrame(frame, table, name, error, warnings);
 }
 
 namespace {
@@ -391,7 +377,10 @@ bool OpenWorkspace(const Opening& o) {
 
 bool OpenNormalDataText(const Opening& o) {
   std::string error;
-  return ImportNormalDataFile(o.path, error) ? o.Read() : o.Refuse(error);
+  std::vector<std::string> warnings;
+  if (!ImportNormalDataFile(o.path, error, &warnings)) return o.Refuse(error);
+  o.report.Warnings(warnings);
+  return o.Read();
 }
 
 bool OpenNormalDataArchive(const Opening& o) {
@@ -416,7 +405,9 @@ bool OpenText(const Opening& o) {
   // A normal-data export that no motion reader takes is read as normal data.
   std::string bytes, reason;
   if (ReadFileBytes(fs::path(o.path), bytes, reason) && KWAsciiBasedC3DFile(bytes, o.path).Format() == "normal data") {
-    if (!ImportNormalDataFile(o.path, reason)) return o.Refuse(reason);
+    std::vector<std::string> warnings;
+    if (!ImportNormalDataFile(o.path, reason, &warnings)) return o.Refuse(reason);
+    o.report.Warnings(warnings);
     return o.Read();
   }
   return o.Refuse(error);
@@ -454,7 +445,10 @@ bool OpenSimm(const Opening& o) {
 
 bool OpenGcd(const Opening& o) {
   std::string error;
-  return ReadGcdIntoTable(o.path, *g_pDataTable, error) ? o.Read() : o.Refuse(error);
+  std::vector<std::string> warnings;
+  if (!ReadGcdIntoTable(o.path, *g_pDataTable, error, &warnings)) return o.Refuse(error);
+  o.report.Warnings(warnings);
+  return o.Read();
 }
 
 bool OpenPbr(const Opening& o) {
@@ -465,9 +459,10 @@ bool OpenPbr(const Opening& o) {
 template <typename Recording, auto Parse, auto Make>
 bool OpenVendorMotionFile(const Opening& o) {
   std::string error;
+  std::vector<std::string> warnings;
   std::unique_ptr<C3DFile> file =
-      ReadVendorMotionFile<Recording>(o.path, g_pDataTable, o.name, Parse, Make, error);
-  return file != nullptr ? o.AddMotionFile(std::move(file), {}) : o.Refuse(error);
+      ReadVendorMotionFile<Recording>(o.path, g_pDataTable, o.name, Parse, Make, error, &warnings);
+  return file != nullptr ? o.AddMotionFile(std::move(file), warnings) : o.Refuse(error);
 }
 
 bool OpenDudozazer(const Opening& o) {
@@ -505,6 +500,7 @@ bool OpenMri(const Opening& o) {
     o.report.Error(o.path + " could not be opened: its knee model could not be made: " + error);
     return false;
   }
+  o.report.Warnings(poses.warnings);
   RememberOpened(o.path);
   return true;
 }

@@ -71,6 +71,17 @@ bool IsVideoPath(const std::string& path);
 // The file opens and its second byte is the C3D header key 0x50.
 bool IsC3DFile(const std::string& path);
 
+class c3d;
+
+// How a text import's model becomes a motion file: the C3D reader reads the parameters the model
+// writes and the samples move from the model into the rows (direct; models of points and analog
+// channels), or the model is written as whole C3D bytes and read back (the form every model takes).
+enum class ModelReading { direct, throughC3DBytes };
+// The motion file of the model registered under name (the model's data are taken); null with the
+// reason when the model makes no readable trial.
+std::unique_ptr<C3DFile> MotionFileFromModel(c3d& model, CDataTable* table, const std::string& name,
+                                             std::string& error, ModelReading reading = ModelReading::direct);
+
 // Reads a text motion or analog file (with the ANC companion of a TRC file) as a C3D motion file
 // registered under name; null with the reason when it cannot be read. Warnings of a successful
 // reading are appended to warnings.

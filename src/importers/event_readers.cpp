@@ -4,16 +4,48 @@
 #include <cmath>
 
 #include "data/c3d/c3d_file.h"
+#include "importers/number_format.h"
 #include "importers/text_bytes.h"
 
 namespace kw::importers {
 
 namespace {
 
+// The words of a header line: at tabs and blanks, or another locale's semicolons or commas.
 std::vector<std::string_view> OrthotrakFields(std::string_view line) {
   std::vector<std::string_view> fields;
-  SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+  for (size_t at = line.find_first_not_of(" \t;,"); at != std::string_view::npos;
+       at = line.find_first_not_of(" \t;,", at)) {
+    const size_t end = std::min(line.find_first_of(" \t;,", at), line.size());
+    fields.push_back(line.substr(at, end - at));
+    at = end;
+  }
   return fields;
+}
+
+// The event word of a line (RHS, LHS, RTO, LTO), at tabs, blanks or another locale's separators.
+std::string_view EventWord(std::string_view line) { return line.substr(0, line.find_first_of(" \t;,")); }
+
+// The offsets of an event line: from its first number on.
+std::string_view EventOffsets(std::string_view line) {
+  const size_t at = line.find_first_of("0123456789+-.");
+  return at == std::string_view::npos ? std::string_view() : line.substr(at);
+}
+
+bool IsEventWord(std::string_view word) {
+  return EqualsNoCase(word, "RHS") || EqualsNoCase(word, "LHS") || EqualsNoCase(word, "RTO") ||
+         EqualsNoCase(word, "LTO");
+}
+
+// The separators and decimal mark of a text's event offsets (those of its event lines).
+NumberFormat OffsetFormat(std::string_view text) {
+  TextLines lines(text);
+  std::vector<std::string_view> probe;
+  std::string_view line;
+  while (probe.size() < 16 && lines.Next(line))
+    if (IsEventWord(EventWord(line)) && !EventOffsets(line).empty() && !IsCutLastLine(text, line))
+      probe.push_back(EventOffsets(line));
+  return DetectNumberFormat(probe, 1).value_or(NumberFormat{});
 }
 
 // The first of the first 10 lines for which found holds.
@@ -49,8 +81,10 @@ OrthotrakEvents ReadOrthotrakEvents(std::string_view text) {
     return events;
   }
   // Offset v gives the frame S + R(v) + 1, R rounding halves away from zero.
+  const NumberFormat format = OffsetFormat(text);
   auto frameOf = [&](std::string_view field, std::vector<int32_t>& into) {
-    const double v = LeadingNumber(field);
+    float number = 0.0f;
+    const double v = ParseFormatNumber(field, format, number) ? static_cast<double>(number) : LeadingNumber(field);
     const double rounded = v < 0.0 ? std::ceil(v - 0.5) : std::floor(v + 0.5);
     const double frame = static_cast<double>(events.startFrame) + rounded + 1.0;
     if (!(frame >= -2147483648.0 && frame <= 2147483647.0)) {
@@ -62,22 +96,27 @@ OrthotrakEvents ReadOrthotrakEvents(std::string_view text) {
   };
   TextLines lines(text);
   std::string_view line;
+  std::vector<std::string_view> offsets;
   while (lines.Next(line)) {
-    fields = OrthotrakFields(line);
-    const std::string_view word = FieldAt(fields, 0);
+    const std::string_view word = EventWord(line);
     const bool right = EqualsNoCase(word, "RHS");
     const bool left = EqualsNoCase(word, "LHS");
     const bool rightToe = EqualsNoCase(word, "RTO");
     const bool leftToe = EqualsNoCase(word, "LTO");
     if (!right && !left && !rightToe && !leftToe) continue;
-    std::vector<int32_t>* into = rightToe ? &events.rto : leftToe ? &events.lto : right ? &events.rhs : &events.lhs;
-    size_t first = 1;
-    if ((right || left) && EqualsNoCase(FieldAt(fields, 1), "FP")) {
-      into = right ? &events.ron : &events.lon;
-      first = 2;
+    // A last line the end of the file cuts may end inside an offset: it is left out.
+    if (IsCutLastLine(text, line)) {
+      events.warnings.push_back(CutRowWarning(text, line, "the events " + std::string(word)));
+      break;
     }
-    for (size_t k = first; k < fields.size(); ++k) {
-      if (!frameOf(fields[k], *into)) {
+    std::vector<int32_t>* into = rightToe ? &events.rto : leftToe ? &events.lto : right ? &events.rhs : &events.lhs;
+    const std::string_view rest = line.substr(word.size());
+    if ((right || left) && StartsWithNoCase(rest.substr(std::min(rest.size(), rest.find_first_not_of(" \t;,"))), "FP"))
+      into = right ? &events.ron : &events.lon;
+    SplitNumberFields(EventOffsets(line), format, offsets);
+    for (size_t k = 0; k < offsets.size(); ++k) {
+      if (offsets[k].empty()) continue;
+      if (!frameOf(offsets[k], *into)) {
         events.outcome = OrthotrakEvents::Outcome::badOffset;
         events.rhs.clear();
         events.ron.clear();

@@ -20,13 +20,16 @@ struct OrthotrakEvents {
   std::string badOffset;    // the offset that gives no frame number (badOffset)
   // Frame numbers of the events, each list in file order.
   std::vector<int32_t> rhs, ron, rto, lhs, lon, lto;
+  // An event line the end of the file cuts (its last offset may be cut), left out.
+  std::vector<std::string> warnings;
 };
 
 // The spreadsheet's lines (tabs and runs of blanks separate fields; words in any letter case):
 // "Version n" and "Starting Frame n" among the first 10 lines, then "RHS" / "RHS FP" / "LHS" /
 // "LHS FP" / "RTO" / "LTO" lines of frame offsets v, each the frame S + round(v) + 1 (halves away
-// from zero). A version or start that is not positive, or an offset whose frame lies outside the
-// 32-bit frame numbers, stops the reading.
+// from zero); the offsets may be written in another locale's separators and decimal mark (their
+// lines tell which). A version or start that is not positive, or an offset whose frame lies
+// outside the 32-bit frame numbers, stops the reading.
 OrthotrakEvents ReadOrthotrakEvents(std::string_view text);
 
 struct ParameterEvents {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "importers/analog_readers.h"
+#include "importers/number_format.h"
 #include "importers/text_bytes.h"
 #include "importers/trimmed_lines.h"
 
@@ -39,15 +41,28 @@ bool WithinBudget(size_t lines, size_t count, std::string_view text, std::string
   return false;
 }
 
-// The channel names of a title row: its tab fields 1 to the last one that holds a name; a field
-// without a name (an unnamed channel between named ones) gets the default label A001, A002 ...
-std::vector<std::string> TitledChannels(std::string_view row) {
-  std::vector<std::string_view> fields;
+// The channel names of a title row: its tab fields 1 to the last one that holds a name, and as
+// many more as the first sample line has values past them; a field without a name (an unnamed
+// channel between named ones or after them) gets the default label A001, A002 ...
+std::vector<std::string> TitledChannels(std::string_view row, std::string_view firstSample) {
+  std::vector<std::string_view> fields, values;
   SplitFields(row, FieldSplit::tabsOnly, fields);
+  SplitFields(firstSample, FieldSplit::tabsOnly, values);
+  const size_t columns = std::max(CountFilledFields(fields), CountFilledFields(values));
   std::vector<std::string> names;
-  for (size_t k = 1; k < CountFilledFields(fields); ++k)
-    names.emplace_back(fields[k].empty() ? NumberedChannelLabel("A", static_cast<int64_t>(k)) : std::string(fields[k]));
+  for (size_t k = 1; k < columns; ++k) {
+    const std::string_view name = FieldAt(fields, k);
+    names.emplace_back(name.empty() ? NumberedChannelLabel("A", static_cast<int64_t>(k)) : std::string(name));
+  }
   return names;
+}
+
+// The line after the reader's position (empty at the end of the text).
+std::string_view PeekLine(TrimmedLineReader lines) {
+  std::string_view line;
+  while (lines.ReadTrimmedLine(line) && line.empty()) {
+  }
+  return line;
 }
 
 }  // namespace
@@ -56,6 +71,8 @@ std::vector<std::string> TitledChannels(std::string_view row) {
 
 bool ParseQuenvarText(std::string_view text, size_t sampleLimit, QuenvarFile& file, std::string& error) {
   file = QuenvarFile();
+  std::string normalized;
+  text = TextInTabsAndPoints(text, "", 2, normalized);
   TrimmedLineReader lines(text);
   std::string_view line;
   if (!lines.ReadTrimmedLine(line)) {
@@ -65,7 +82,7 @@ bool ParseQuenvarText(std::string_view text, size_t sampleLimit, QuenvarFile& fi
   const std::string first = RemoveQuotesAndBlanks(line);
   file.timeColumn = EqualsNoCase(GetTabField(first, 0), "time");
   if (file.timeColumn) {
-    file.names = TitledChannels(first);
+    file.names = TitledChannels(first, PeekLine(lines));
     std::string_view second, third;
     double t0 = 0.0, t1 = 0.0;
     if (lines.ReadTrimmedLine(second) && lines.ReadTrimmedLine(third)) {
@@ -93,14 +110,19 @@ bool ParseQuenvarText(std::string_view text, size_t sampleLimit, QuenvarFile& fi
       return false;
     };
     if (!seek("NAME", "Couldn't read the signal names")) return false;
-    file.names = TitledChannels(line);
+    const std::string_view names = line;
     if (!seek("RATE", "Couldn't read the Rate row")) return false;
     file.rate = LeadingNumber(GetTabField(line, 1));
     if (!seek("RANGE", "Couldn't read the Range row")) return false;
+    file.names = TitledChannels(names, PeekLine(lines));
   }
   file.samples = Channels(file.names.size(), sampleLimit, text);
   for (size_t s = 0; s < sampleLimit && lines.ReadTrimmedLine(line); ++s) {
     if (!WithinBudget(s, file.names.size(), text, error)) return false;
+    if (IsCutLastLine(text, line)) {
+      file.warnings.push_back(CutRowWarning(text, line, "sample " + std::to_string(s + 1)));
+      break;
+    }
     for (size_t k = 0; k < file.names.size(); ++k) file.samples[k].push_back(CellValue(GetTabField(line, k + 1)));
   }
   return true;
@@ -139,6 +161,15 @@ std::string FillEmptyFields(std::string_view line, int platforms, int columnsPer
 
 bool ParseSurreyText(std::string_view text, size_t sampleLimit, SurreyFile& file, std::string& error) {
   file = SurreyFile();
+  // Rows of another locale (semicolons or tabs between the six values a platform, decimal commas)
+  // read as the same rows with commas and points.
+  std::string owned;
+  if (const std::optional<NumberFormat> format = OtherLocale(text, "vertical force", 6);
+      format && *format != NumberFormat{',', '.'}) {
+    owned = WithTabsAndPoints(text, *format);
+    std::replace(owned.begin(), owned.end(), '\t', ',');
+    text = owned;
+  }
   TrimmedLineReader lines(text);
   std::string_view line;
   int64_t platforms = 0;
@@ -173,6 +204,10 @@ bool ParseSurreyText(std::string_view text, size_t sampleLimit, SurreyFile& file
   file.samples = Channels(file.labels.size(), sampleLimit, text);
   for (size_t s = 0; s < sampleLimit && lines.ReadTrimmedLine(line); ++s) {
     if (!WithinBudget(s, file.labels.size(), text, error)) return false;
+    if (IsCutLastLine(text, line)) {
+      file.warnings.push_back(CutRowWarning(text, line, "sample " + std::to_string(s + 1)));
+      break;
+    }
     const std::string cells = FillEmptyFields(line, file.platforms, 6);
     for (size_t i = 0; i < file.labels.size(); ++i) file.samples[i].push_back(CellValue(GetCommaField(cells, i)));
   }
@@ -183,6 +218,8 @@ bool ParseSurreyText(std::string_view text, size_t sampleLimit, SurreyFile& file
 
 bool ParseWinternetText(std::string_view text, size_t sampleLimit, WinternetFile& file, std::string& error) {
   file = WinternetFile();
+  std::string owned;
+  text = TextInTabsAndPoints(text, "[DATA]", 1, owned);
   TrimmedLineReader lines(text);
   std::string_view line;
   auto find = [&](std::string_view section) {
@@ -255,6 +292,10 @@ bool ParseWinternetText(std::string_view text, size_t sampleLimit, WinternetFile
   file.samples = Channels(n, sampleLimit, text);
   for (size_t s = 0; s < sampleLimit && lines.ReadTrimmedLine(line); ++s) {
     if (!WithinBudget(s, n, text, error)) return false;
+    if (IsCutLastLine(text, line)) {
+      file.warnings.push_back("\tWarning! " + CutRowWarning(text, line, "sample " + std::to_string(s + 1)));
+      break;
+    }
     for (size_t j = 0; j < n; ++j) file.samples[j].push_back(CellValue(GetTabField(line, j)));
   }
   return true;

@@ -239,6 +239,11 @@ bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::str
   TextLines reader(text);
   std::string_view line;
   while (reader.Next(line)) {
+    // A last line the end of the file cuts may end inside a number: it is left out.
+    if (IsCutLastLine(text, line)) {
+      recording.warnings.push_back(CutRowWarning(text, line, "line " + std::to_string(lines.size() + 1)) + ".");
+      break;
+    }
     AuroraLine parsed;
     SplitFields(line, FieldSplit::tabsAndBlanks, parsed.fields);
     parsed.port = FieldAt(parsed.fields, 0);
@@ -359,6 +364,11 @@ AuroraToolFile ParseAuroraToolText(std::string_view text, float unitsFactor) {
   tool.headerOk = tool.tenFields && EqualsNoCase(FieldAt(fields, 0), "FRAME");
   if (!tool.headerOk) return tool;
   while (reader.Next(line)) {
+    // A last line the end of the file cuts may end inside a number: it is left out.
+    if (IsCutLastLine(text, line)) {
+      tool.warnings.push_back(CutRowWarning(text, line, "sample " + std::to_string(tool.samples.size() + 1)));
+      break;
+    }
     if (split(line) != 10) continue;
     AuroraToolSample sample;
     sample.frame = static_cast<float>(LeadingNumber(fields[0]));

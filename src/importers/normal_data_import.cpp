@@ -11,6 +11,7 @@
 #include "data/row.h"
 #include "data/signal_types.h"
 #include "data/workspace_services.h"
+#include "importers/number_format.h"
 #include "importers/text_bytes.h"
 
 namespace kw::importers {
@@ -79,7 +80,9 @@ std::string GetNthWord(const std::string& line, int32_t n) {
 }
 
 bool ParseNormalData(std::string_view text, NormalDataTable& table) {
-  std::size_t position = 0;
+  std::string owned;
+  text = TextInTabsAndPoints(text, "", 2, owned);
+  std::size_t position = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;  // a byte-order mark
   std::string header;
   while (NextLine(text, position, header) && header.empty()) {
   }
@@ -100,7 +103,15 @@ bool ParseNormalData(std::string_view text, NormalDataTable& table) {
   std::string line;
   std::vector<std::size_t> starts;
   // Each line is split once; a number ends before the blank that ends its word.
-  for (int64_t r = 0; r < frames && NextLine(text, position, line); ++r) {
+  for (int64_t r = 0; r < frames; ++r) {
+    const std::size_t lineStart = position;
+    if (!NextLine(text, position, line)) break;
+    // A last line the end of the file cuts may end inside a number: it is left out.
+    if (const std::string_view last = TrimmedView(text.substr(lineStart, position - lineStart));
+        IsCutLastLine(text, last)) {
+      result.warnings.push_back(CutRowWarning(text, last, "frame " + std::to_string(r + 1)) + ".");
+      break;
+    }
     FindWordStarts(line, static_cast<std::size_t>(columns) + 1, starts);
     if (!starts.empty()) NumberAt(line, starts[0], lastNumber);
     result.samples.push_back(lastNumber);
@@ -131,7 +142,7 @@ void SplitNormalDataPath(const std::string& path, std::string& name, std::string
   processed = true;
 }
 
-bool ImportNormalDataFile(const std::string& path, std::string& error) {
+bool ImportNormalDataFile(const std::string& path, std::string& error, std::vector<std::string>* warnings) {
   std::string text;
   if (g_pDataTable == nullptr) {
     error = "there is no signal table.";
@@ -143,6 +154,7 @@ bool ImportNormalDataFile(const std::string& path, std::string& error) {
     error = "its header asks for more columns or values than normal data hold.";
     return false;
   }
+  if (warnings != nullptr) warnings->insert(warnings->end(), table.warnings.begin(), table.warnings.end());
   std::string name, folder;
   bool processed = false;
   SplitNormalDataPath(path, name, folder, processed);

@@ -17,14 +17,17 @@ struct NormalDataTable {
   int32_t frames = 0;
   int32_t floatsPerFrame = 1;  // number of value columns + 1
   std::vector<float> samples;
+  std::vector<std::string> warnings;  // a last data line the end of the file cuts, left out
 };
 
 // Largest accepted number of value columns and of floats in one file.
 inline constexpr int32_t kNormalDataMaxColumns = 100000;
 inline constexpr int64_t kNormalDataMaxFloats = int64_t{1} << 24;
 
-// Reads a normal-data text. The header's line count is honoured only as far as the text has lines.
-// False (table untouched) when the header asks for more columns or values than the limits above.
+// Reads a normal-data text (past a byte-order mark; data lines of another locale's separators and
+// decimal commas read whole). The header's line count is honoured only as far as the text has
+// lines. False (table untouched) when the header asks for more columns or values than the limits
+// above.
 bool ParseNormalData(std::string_view text, NormalDataTable& table);
 
 // Splits a path at its last '/' or '\': the file name becomes the signal name and the folder path the
@@ -34,6 +37,6 @@ void SplitNormalDataPath(const std::string& path, std::string& name, std::string
 // Reads the file into the GLOBAL P2D signal named after it (replacing the samples of an existing
 // signal of that identity) and marks the document modified. False with the reason, nothing
 // changed, for a file that cannot be read or whose header asks past the limits.
-bool ImportNormalDataFile(const std::string& path, std::string& error);
+bool ImportNormalDataFile(const std::string& path, std::string& error, std::vector<std::string>* warnings = nullptr);
 
 }  // namespace kw::importers

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <span>
 
 #include "core/strings.h"
 #include "importers/ascii_import.h"
 #include "importers/c3d_model.h"
+#include "importers/number_format.h"
 #include "importers/text_bytes.h"
 
 namespace kw::importers {
@@ -24,14 +26,14 @@ class ParotecLines {
  public:
   explicit ParotecLines(std::string_view text) : lines_(text) {}
   bool Next() {
-    std::string_view line;
-    if (!lines_.Next(line)) {
+    if (!lines_.Next(line_)) {
       fields_.clear();
       return false;
     }
-    SplitFields(line, FieldSplit::tabsAndBlanks, fields_);
+    SplitFields(line_, FieldSplit::tabsAndBlanks, fields_);
     return true;
   }
+  std::string_view Line() const { return line_; }
   std::string_view Field(size_t i) const { return FieldAt(fields_, i); }
   bool Is(std::string_view first, std::string_view second = {}, std::string_view third = {}) const {
     return EqualsNoCase(Field(0), first) && (second.empty() || EqualsNoCase(Field(1), second)) &&
@@ -54,6 +56,7 @@ class ParotecLines {
 
  private:
   TextLines lines_;
+  std::string_view line_;
   std::vector<std::string_view> fields_;
 };
 
@@ -61,18 +64,36 @@ bool IsBar(std::string_view field) { return field == "|"; }
 
 // A data line: its frame number, and the pressures by side as they stand.
 struct ParotecDataLine {
+  std::string_view text;
   int64_t frame = 0;
   std::vector<float> left;
   std::vector<float> right;
 };
 
+// The decimal mark of a text's pressures: its lines of numbers between bars (the sensor and data
+// lines, a last line the end of the file cuts left aside) tell a point or a comma.
+char ParotecDecimal(std::string_view text) {
+  TextLines lines(text);
+  std::vector<std::string> probe;
+  std::string_view line;
+  while (probe.size() < 16 && lines.Next(line)) {
+    if (!BeginsLikeANumber(line) || line.find('|') == std::string_view::npos || IsCutLastLine(text, line)) continue;
+    std::string& numbers = probe.emplace_back(line);
+    std::replace(numbers.begin(), numbers.end(), '|', ' ');
+  }
+  const std::vector<std::string_view> views(probe.begin(), probe.end());
+  const std::optional<NumberFormat> format = DetectNumberFormat(views, 3);
+  return format && format->separator == '\t' ? format->decimal : '.';
+}
+
 // The data lines from the current line on, up to a line whose first field is not a number; the
 // current line is then that line. True when the text ended after the last data line.
-bool ReadDataLines(ParotecLines& lines, std::vector<ParotecDataLine>& out) {
+bool ReadDataLines(ParotecLines& lines, char decimal, std::vector<ParotecDataLine>& out) {
   do {
     double frame = 0.0;
     if (!ParseNumber(lines.Field(0), frame)) return false;
     ParotecDataLine& line = out.emplace_back();
+    line.text = lines.Line();
     line.frame = static_cast<int64_t>(std::clamp(std::trunc(frame), -1.0, 4.0e9));
     bool right = false;
     const std::vector<std::string_view>& fields = lines.Fields();
@@ -82,7 +103,10 @@ bool ReadDataLines(ParotecLines& lines, std::vector<ParotecDataLine>& out) {
         right = true;
         continue;
       }
-      (right ? line.right : line.left).push_back(static_cast<float>(LeadingNumber(fields[i])));
+      float value = 0.0f;
+      if (!ParseFormatNumber(fields[i], NumberFormat{'\t', decimal}, value))
+        value = static_cast<float>(LeadingNumber(fields[i]));
+      (right ? line.right : line.left).push_back(value);
     }
   } while (lines.Next());
   return true;
@@ -137,15 +161,18 @@ bool ParseParotecText(std::string_view text, ParotecRecording& recording, std::s
     return false;
   }
   std::vector<ParotecDataLine> staticLines, dynamicLines;
-  bool ended = ReadDataLines(lines, staticLines);
-  if (!ended && lines.Is("Dynamic", "Pressure", "Values") && lines.Skip(5)) ended = ReadDataLines(lines, dynamicLines);
-  // A data line cut short by the end of the file is left out: its last value may be cut too.
+  // Pressures written with decimal commas ("12,5") read whole.
+  const char decimal = ParotecDecimal(text);
+  bool ended = ReadDataLines(lines, decimal, staticLines);
+  if (!ended && lines.Is("Dynamic", "Pressure", "Values") && lines.Skip(5))
+    ended = ReadDataLines(lines, decimal, dynamicLines);
+  // A data line that the end of the file cuts is left out: its last value may be cut too, even
+  // when the line holds every field ("45 4" of "45 46").
   std::vector<ParotecDataLine>& lastSection = dynamicLines.empty() ? staticLines : dynamicLines;
-  if (ended && !lastSection.empty() && EndsWithoutLineEnd(text) &&
-      (lastSection.back().left.size() < recording.leftSensors.size() ||
-       lastSection.back().right.size() < recording.rightSensors.size())) {
-    recording.warnings.push_back(FormatStdString("the file ends inside the data line of frame %lld, which is left out.",
-                                                 static_cast<long long>(lastSection.back().frame)));
+  if (ended && !lastSection.empty() && IsCutLastLine(text, lastSection.back().text)) {
+    recording.warnings.push_back(
+        CutRowWarning(text, lastSection.back().text, "frame " + std::to_string(lastSection.back().frame)) +
+        ".");
     lastSection.pop_back();
   }
   const size_t dataLines = staticLines.size() + dynamicLines.size();

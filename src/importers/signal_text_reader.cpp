@@ -123,6 +123,9 @@ bool KWAsciiBasedC3DFile::CheckSignalTextFile() const {
 }
 
 bool KWAsciiBasedC3DFile::ReadSignalTextFile() {
+  // Rows of another locale's decimal commas (a file saved again by a spreadsheet) read whole: a
+  // row number and a time at least.
+  ReadInTabsAndPoints("", 2);
   TextLines lines(text_);
   Header h;
   if (!ReadHeader(lines, h)) return Refuse("it ends within its header");
@@ -163,9 +166,11 @@ bool KWAsciiBasedC3DFile::ReadSignalTextFile() {
   std::vector<double> times[kKinds];
   std::vector<std::string_view> cells;
   std::string_view line;
-  while (lines.Next(line)) {
-    rows.push_back(line);
-    SplitCells(line, cells);
+  while (lines.Next(line)) rows.push_back(line);
+  // A last row the end of the file may have cut (inside a number) is left out.
+  if (!rows.empty()) rows.resize(WholeRows(rows.size(), rows.back(), "row"));
+  for (const std::string_view row : rows) {
+    SplitCells(row, cells);
     for (size_t i = 0; i < n; ++i) {
       if (columns[i].time < 0) continue;
       const std::string_view cell = FieldAt(cells, i + 1);

@@ -1,5 +1,9 @@
 #include "importers/text_bytes.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -101,6 +105,33 @@ bool EndsWithoutLineEnd(std::string_view text) {
   return last != std::string_view::npos && text[last] != '\n' && text[last] != '\r';
 }
 
+bool IsCutLastLine(std::string_view text, std::string_view line) {
+  if (line.empty() || line.data() < text.data() || line.data() + line.size() > text.data() + text.size())
+    return false;
+  if (!EndsWithoutLineEnd(text)) return false;
+  // Only blanks may follow the line.
+  const size_t end = static_cast<size_t>(line.data() - text.data()) + line.size();
+  return text.find_first_not_of(" \t\f\v", end) == std::string_view::npos;
+}
+
+size_t LineNumberOf(std::string_view text, std::string_view line) {
+  const size_t start = std::min(static_cast<size_t>(line.data() - text.data()), text.size());
+  size_t number = 1;
+  for (size_t i = 0; i < start; ++i)
+    number += text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'));
+  return number;
+}
+
+std::string CutRowWarning(std::string_view text, std::string_view line, const std::string& what) {
+  const size_t number = LineNumberOf(text, line);
+  std::string quoted(line.substr(0, 60));
+  for (char& c : quoted)
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  if (line.size() > 60) quoted += "...";
+  return "the file ends inside line " + std::to_string(number) + " without a line end, in the row of " +
+         what + " (\"" + quoted + "\"), which is left out";
+}
+
 TextLines::TextLines(std::string_view text) : text_(text) {
   if (text_.size() >= 3 && static_cast<unsigned char>(text_[0]) == 0xEF &&
       static_cast<unsigned char>(text_[1]) == 0xBB && static_cast<unsigned char>(text_[2]) == 0xBF) {
@@ -140,12 +171,48 @@ bool TextLines::Next(std::string_view& line) {
   return false;
 }
 
+namespace {
+
+bool IsFieldEnd(const char* q, const char* end) {
+  return q == end || *q == '\t' || *q == ' ';
+}
+
+// The plain decimal of a short field ("-11", "582", "0.000000", "1234.56789") read digit by digit
+// in one pass; null when the field is another form (the caller reads it the general way).
+inline const char* ReadShortDecimal(const char* p, const char* end, float& value) {
+  const char* q = p;
+  const bool negative = *q == '-';
+  q += negative ? 1 : 0;
+  uint64_t mantissa = 0;
+  const char* digits = q;
+  while (q < end && static_cast<unsigned char>(*q - '0') < 10)
+    mantissa = mantissa * 10 + static_cast<uint64_t>(*q++ - '0');
+  const ptrdiff_t whole = q - digits;
+  if (whole == 0 || whole > 18) return nullptr;
+  int fraction = 0;
+  if (q < end && *q == '.') {
+    const char* first = ++q;
+    while (q < end && static_cast<unsigned char>(*q - '0') < 10 && q - first < 18 - whole)
+      mantissa = mantissa * 10 + static_cast<uint64_t>(*q++ - '0');
+    fraction = static_cast<int>(q - first);
+  }
+  if (!IsFieldEnd(q, end) || !DecimalToFloat(mantissa, fraction, negative, value)) return nullptr;
+  return q;
+}
+
+}  // namespace
+
 size_t ReadRowValues(std::string_view line, size_t count, float* values, CellKind* cells) {
   const char* p = line.data();
   const char* const end = p + line.size();
   size_t n = 0;
   while (p < end && n < count) {
-    const char* q = ReadFieldValue(p, end, values[n], cells[n]);
+    const char* q = ReadShortDecimal(p, end, values[n]);
+    if (q != nullptr) {
+      cells[n] = CellKind::number;
+    } else {
+      q = ReadFieldValue(p, end, values[n], cells[n]);
+    }
     ++n;
     // A run of blanks separates once, and once more for every tab after its first.
     int tabs = 0;
@@ -248,6 +315,63 @@ double LeadingNumber(std::string_view field) {
 
 int32_t LeadingInt32(std::string_view field) {
   return static_cast<int32_t>(std::clamp(std::trunc(LeadingNumber(field)), -2147483648.0, 2147483647.0));
+}
+
+FileText::~FileText() {
+  Close();
+}
+
+bool FileText::Open(const std::filesystem::path& path, std::string& error, uint64_t limit) {
+  Close();
+  std::error_code code;
+  if (!std::filesystem::is_regular_file(path, code)) {
+    error = "the file does not exist or is not a regular file";
+    return false;
+  }
+  const uint64_t size = std::filesystem::file_size(path, code);
+  if (!code && size > limit) {
+    error = "it is larger than the importers read";
+    return false;
+  }
+  // Small files, and files that cannot be mapped, are read.
+  if (!code && size >= (uint64_t{1} << 20)) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      void* p = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
+      ::close(fd);
+      if (p != MAP_FAILED) {
+        ::madvise(p, static_cast<size_t>(size), MADV_SEQUENTIAL);
+        mapped_ = p;
+        mappedSize_ = static_cast<size_t>(size);
+        view_ = std::string_view(static_cast<const char*>(p), mappedSize_);
+        return true;
+      }
+    }
+  }
+  if (!ReadFileBytes(path, read_, error, limit)) return false;
+  view_ = read_;
+  return true;
+}
+
+void FileText::Release(const char* p) {
+  if (mapped_ == nullptr) return;
+  const char* base = static_cast<const char*>(mapped_);
+  if (p <= base || p > base + mappedSize_) return;
+  const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  const bool whole = p == base + mappedSize_;
+  const size_t upTo = whole ? mappedSize_ : static_cast<size_t>(p - base) / page * page;
+  if (upTo <= released_) return;
+  ::madvise(static_cast<char*>(mapped_) + released_, upTo - released_, MADV_DONTNEED);
+  // Given back whole, the text is read again from its start.
+  released_ = whole ? 0 : upTo;
+}
+
+void FileText::Close() {
+  if (mapped_ != nullptr) ::munmap(mapped_, mappedSize_);
+  mapped_ = nullptr;
+  mappedSize_ = released_ = 0;
+  std::string().swap(read_);
+  view_ = {};
 }
 
 bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::string& error, uint64_t limit) {

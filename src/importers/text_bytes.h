@@ -52,6 +52,19 @@ size_t CountLineEnds(std::string_view text);
 // line, or one written without a last line end.
 bool EndsWithoutLineEnd(std::string_view text);
 
+// Whether line, a view into text, is the text's last line and the text ends without a line end
+// after it: a row cut by the end of the file, whose last number may be cut too.
+bool IsCutLastLine(std::string_view text, std::string_view line);
+
+// The number (from 1) of the text's line that begins where line, a view into text, does: the line
+// ends before it (LF, CR LF or a lone CR) and one.
+size_t LineNumberOf(std::string_view text, std::string_view line);
+
+// The warning for a row left out because the text ends inside it: where the file ends (the line
+// number) and the row as it stands, e.g. the file ends inside line 12 without a line end, in the
+// row of frame 4 ("4 0.03 1 2"), which is left out. what names the row ("frame 4").
+std::string CutRowWarning(std::string_view text, std::string_view line, const std::string& what);
+
 enum class FieldSplit {
   // Every tab separates; fields are trimmed of blanks (a name may hold spaces).
   tabsOnly,
@@ -243,5 +256,32 @@ int32_t LeadingInt32(std::string_view field);
 // it is larger than limit bytes.
 bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::string& error,
                    uint64_t limit = uint64_t{1} << 34);
+
+// The bytes of a file to read once from start to end: mapped read-only where the system can (the
+// text then takes no memory of its own and no copy), else read into memory. A reader that has
+// passed a part of the text lets its pages go (Release); the text stays readable whole, a page
+// read again coming back from the file.
+class FileText {
+ public:
+  FileText() = default;
+  ~FileText();
+  FileText(const FileText&) = delete;
+  FileText& operator=(const FileText&) = delete;
+  // False with the reason as ReadFileBytes gives it.
+  bool Open(const std::filesystem::path& path, std::string& error, uint64_t limit = uint64_t{1} << 34);
+  std::string_view View() const { return view_; }
+  // The pages wholly before p (a pointer into the text) are given back; at the text's end, all of
+  // them, the text then to be read again from its start.
+  void Release(const char* p);
+  // Frees the text.
+  void Close();
+
+ private:
+  std::string read_;  // when the file could not be mapped
+  void* mapped_ = nullptr;
+  size_t mappedSize_ = 0;
+  size_t released_ = 0;  // bytes from the start given back since the text was last read from there
+  std::string_view view_;
+};
 
 }  // namespace kw::importers

@@ -8,6 +8,7 @@
 #include "data/data_table.h"
 #include "data/signal_types.h"
 #include "importers/frame_signals.h"
+#include "importers/number_format.h"
 #include "importers/text_bytes.h"
 
 namespace kw::importers {
@@ -22,6 +23,10 @@ constexpr float kMissingCoordinate = -999999.0f;
 
 bool ParseSkillTechText(std::string_view text, SkillTechRecording& recording, std::string& error) {
   recording = SkillTechRecording();
+  // Data lines of another locale (decimal commas, semicolons between the values) read whole: an
+  // item's nine values at least.
+  std::string owned;
+  text = TextInTabsAndPoints(text, "[Data]", 9, owned);
   TextLines lines(text);
   std::string_view line;
   std::vector<std::string_view> fields;
@@ -98,6 +103,12 @@ bool ParseSkillTechText(std::string_view text, SkillTechRecording& recording, st
   }
   std::vector<std::string_view> dataLines;
   while (dataLines.size() < static_cast<size_t>(samples) && lines.Next(line)) dataLines.push_back(line);
+  // A last data line the end of the file cuts may end inside a number: it is left out.
+  if (!dataLines.empty() && IsCutLastLine(text, dataLines.back())) {
+    recording.warnings.push_back(CutRowWarning(text, dataLines.back(), "frame " + std::to_string(dataLines.size())) +
+                                 ".");
+    dataLines.pop_back();
+  }
   if (dataLines.empty()) {
     error = "Import Aborted: there is no data line after the [Data]";
     return false;
@@ -165,7 +176,10 @@ std::unique_ptr<C3DFile> MakeSkillTechMotionFile(const SkillTechRecording& recor
 
 bool ParseMriKneeText(std::string_view text, MriKneePoses& poses, std::string& error) {
   poses = MriKneePoses();
-  size_t pos = 0;
+  // Lines of another locale (decimal commas, semicolons between the values) read whole.
+  std::string owned;
+  text = TextInTabsAndPoints(text, "", 12 * kMriBones, owned);
+  size_t pos = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;  // a byte-order mark
   size_t lineNumber = 0;
   std::vector<std::string_view> fields;
   while (pos < text.size()) {
@@ -176,6 +190,11 @@ bool ParseMriKneeText(std::string_view text, MriKneePoses& poses, std::string& e
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (TrimmedView(line).empty()) break;
     if (line.find_first_of(" \t", 1) == std::string_view::npos) continue;
+    // A last line the end of the file cuts may end inside a number: it is left out.
+    if (IsCutLastLine(text, TrimmedView(line))) {
+      poses.warnings.push_back(CutRowWarning(text, TrimmedView(line), "frame " + std::to_string(poses.frames + 1)) + ".");
+      break;
+    }
     SplitFields(TrimmedView(line), FieldSplit::tabsAndBlanks, fields);
     if (fields.size() != 12 * kMriBones) {
       error = "line " + std::to_string(lineNumber) + " is not three blocks of 12 numbers.";

@@ -54,6 +54,7 @@ struct MriBlock {
 struct MriKneePoses {
   int32_t frames = 0;
   std::vector<MriBlock> blocks;  // frame-major, three per frame
+  std::vector<std::string> warnings;
 };
 // The data lines up to the first empty line. Refused: no data line, or a data line that is not
 // three blocks of twelve numbers.

@@ -1,12 +1,15 @@
 // TRC point files and ANC analog files.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/strings.h"
 #include "data/signal_types.h"
 #include "importers/ascii_import.h"
+#include "importers/number_format.h"
 #include "importers/text_bytes.h"
 
 namespace kw::importers {
@@ -16,12 +19,14 @@ using kw::data::kMissing;
 namespace {
 
 constexpr size_t kTestLines = 101;
+// The rows' text is given back every this many bytes read.
+constexpr size_t kReleaseStep = size_t{8} << 20;
 // ANALOG:USED and the header's count of analog values a frame are 16-bit words.
 constexpr size_t kMostChannels = 65535;
 
-// Field 0 of the line taken at tabs and blanks.
+// Field 0 of the line taken at tabs and blanks, or at the semicolons and commas of other locales.
 std::string_view FirstField(std::string_view line) {
-  const size_t end = line.find_first_of(" \t");
+  const size_t end = line.find_first_of(" \t;,");
   return end == std::string_view::npos ? line : line.substr(0, end);
 }
 
@@ -59,14 +64,41 @@ struct TrcColumn {
 
 }  // namespace
 
-size_t KWAsciiBasedC3DFile::WholeRows(size_t rows, size_t lastFields, size_t rowFields, std::string_view lastLine,
-                                      const char* what) {
-  // A text cut short ends inside its last row: no line end after it, and fewer fields than a whole
-  // row has. That row's last cell may be cut too: the row is left out.
-  if (rows == 0 || !EndsWithoutLineEnd(text_) || lastFields >= rowFields) return rows;
-  Warn(std::string("the file ends inside the row of ") + what + " " + std::to_string(rows) + " (\"" +
-       std::string(lastLine.substr(0, 40)) + "\"), which is left out");
+size_t KWAsciiBasedC3DFile::WholeRows(size_t rows, std::string_view lastLine, const char* what) {
+  // A text that ends without a line end may end inside its last row, even inside its last number
+  // ("56" of "56.20566"): that row is left out.
+  if (rows == 0 || !IsCutLastLine(text_, lastLine)) return rows;
+  Warn(CutRowWarning(text_, lastLine, std::string(what) + " " + std::to_string(rows)));
   return rows - 1;
+}
+
+size_t KWAsciiBasedC3DFile::CountRowsAhead(const TextLines& lines) {
+  const size_t rows = CountLineEnds(lines.Rest()) + 1;
+  // The count read the whole text; the rows read it again part by part.
+  ReleaseTextBefore(text_.data() + text_.size());
+  return rows;
+}
+
+void KWAsciiBasedC3DFile::ReadInTabsAndPoints(std::string_view after, size_t minFields) {
+  if (const std::optional<NumberFormat> format = OtherLocale(text_, after, minFields)) ReadInTabsAndPoints(*format);
+}
+
+void KWAsciiBasedC3DFile::ReadInTabsAndPoints(NumberFormat format) {
+  if (format == NumberFormat{}) return;
+  owned_ = WithTabsAndPoints(text_, format);
+  // The file's own text is not read again.
+  ReleaseTextBefore(text_.data() + text_.size());
+  text_ = owned_;
+}
+
+void KWAsciiBasedC3DFile::SetCountParameter(const std::string& group, const std::string& name,
+                                            int64_t count) {
+  // A C3D integer holds 16 bits: a larger count is kept whole as a float.
+  if (count >= -32768 && count <= 32767) {
+    SetIntParameter(group, name, static_cast<int32_t>(count));
+  } else {
+    SetFloatParameter(group, name, static_cast<float>(count));
+  }
 }
 
 // ============================== TRC ==============================
@@ -74,6 +106,8 @@ size_t KWAsciiBasedC3DFile::WholeRows(size_t rows, size_t lastFields, size_t row
 bool KWAsciiBasedC3DFile::IsTrcFile() const { return FindKeyLine(text_, "PathFileType", kTestLines); }
 
 bool KWAsciiBasedC3DFile::ReadTrcFile() {
+  // A frame number and a time at least.
+  ReadInTabsAndPoints("Frame#", 2);
   TextLines lines(text_);
   std::vector<std::string_view> fields;
   std::string_view line;
@@ -115,6 +149,9 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
   if (!ParseNumber(value, cameraRate)) return Refuse("its CameraRate \"" + std::string(value.substr(0, 40)) + "\" is not a number");
   SetFloatParameter("MANUFACTURER", "CAMERA_RATE", static_cast<float>(cameraRate));
   if (!valueOf("NumFrames", value)) return Refuse("its header has no NumFrames");
+  // The frames are the rows the file holds; NumFrames only checks them.
+  int64_t numFrames = -1;
+  if (!ParseInteger(value, numFrames)) numFrames = -1;
   if (!valueOf("NumMarkers", value)) return Refuse("its header has no NumMarkers");
   if (!valueOf("Units", value)) return Refuse("its header has no Units");
   const std::string units(value);
@@ -128,10 +165,10 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
   }
   SetFloatParameter("MANUFACTURER", "ORIGINAL_RATE",
                     valueOf("OrigDataRate", value) ? static_cast<float>(LeadingNumber(value)) : 0.0f);
-  SetIntParameter("MANUFACTURER", "ORIGINAL_FRAMES",
-                  valueOf("OrigNumFrames", value) ? LeadingInt32(value) : 0);
-  SetIntParameter("MANUFACTURER", "ORIGINAL_START_FRAME",
-                  valueOf("OrigDataStartFrame", value) ? LeadingInt32(value) : 0);
+  SetCountParameter("MANUFACTURER", "ORIGINAL_FRAMES",
+                    valueOf("OrigNumFrames", value) ? LeadingInt32(value) : 0);
+  SetCountParameter("MANUFACTURER", "ORIGINAL_START_FRAME",
+                    valueOf("OrigDataStartFrame", value) ? LeadingInt32(value) : 0);
 
   std::string_view namesLine, labelLine;
   if (!lines.Next(namesLine)) return Refuse("it ends before its marker names");
@@ -154,6 +191,7 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
   SplitFields(labelLine, FieldSplit::tabsAndBlanks, labels);
   std::vector<TrcColumn> columns;
   std::vector<std::string> markers;
+  std::unordered_map<std::string_view, size_t> markerIndex;  // views of names
   std::vector<size_t> markerOfName(names.size(), SIZE_MAX);
   bool shifted = false;
   for (size_t k = 0; k < labels.size(); ++k) {
@@ -171,9 +209,9 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
     if (static_cast<size_t>(number) > names.size()) continue;
     const size_t nameIndex = static_cast<size_t>(number - 1);
     if (markerOfName[nameIndex] == SIZE_MAX) {
-      const auto known = std::find(markers.begin(), markers.end(), names[nameIndex]);
-      markerOfName[nameIndex] = static_cast<size_t>(known - markers.begin());
-      if (known == markers.end()) markers.push_back(names[nameIndex]);
+      const auto [known, added] = markerIndex.try_emplace(names[nameIndex], markers.size());
+      markerOfName[nameIndex] = known->second;
+      if (added) markers.push_back(names[nameIndex]);
     }
     columns.push_back({markerOfName[nameIndex], axis, shifted ? k + 1 : k + 2});
   }
@@ -194,15 +232,23 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
   for (const TrcColumn& c : columns) target[c.column] = static_cast<int32_t>(c.marker * 4 + static_cast<size_t>(c.axis));
 
   const uint64_t limit = CellLimitForText(text_.size());
-  FrameRows rows(pointData, markers.size(), 4, kMissing, CountLineEnds(lines.Rest()) + 1, limit);
+  // Five values a point frame, as a marker's signal holds them (X, Y, Z, residual and a fifth the
+  // writer leaves out), so that the frames can become the signals where they are.
+  FrameRows rows(pointData, markers.size(), 5, kMissing, CountRowsAhead(lines), limit);
   std::vector<float> rowValues(lastColumn + 1);
   std::vector<CellKind> cells(lastColumn + 1);
   size_t unreadable = 0;
-  size_t fieldsRead = 0;
+  std::string_view lastLine;
+  const char* releaseAt = line.data() + kReleaseStep;
   do {
     const size_t f = rows.Next();
     if (f == SIZE_MAX) return Refuse("it claims more frames and markers than its size can hold");
-    fieldsRead = ReadRowValues(line, lastColumn + 1, rowValues.data(), cells.data());
+    lastLine = line;
+    if (line.data() >= releaseAt) {
+      ReleaseTextBefore(line.data());
+      releaseAt = line.data() + kReleaseStep;
+    }
+    const size_t fieldsRead = ReadRowValues(line, lastColumn + 1, rowValues.data(), cells.data());
     for (size_t index = 0; index < fieldsRead; ++index) {
       const int32_t to = target[index];
       if (to < 0 || cells[index] == CellKind::empty) continue;
@@ -215,11 +261,14 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
     }
     MarkMissingPoints(pointData, f);
   } while (lines.Next(line));
-  const size_t frames = WholeRows(rows.Count(), fieldsRead, lastColumn + 1, line, "frame");
+  const size_t frames = WholeRows(rows.Count(), lastLine, "frame");
   pointData.Resize(frames);
   if (frames == 0) return Refuse("no whole data row follows its header");
   if (unreadable > 0)
     Warn(std::to_string(unreadable) + " coordinates that are not numbers were read as missing");
+  if (numFrames >= 0 && static_cast<size_t>(numFrames) != frames)
+    Warn("its header gives NumFrames " + std::to_string(numFrames) + ", and it holds " +
+         std::to_string(frames) + " frames: the frames it holds are read");
   firstFrame = 1;
   lastFrame = static_cast<int32_t>(std::min<size_t>(frames, INT32_MAX));
   if (c3dgroup* point = FindGroup("POINT")) point->SetIntParameter("FRAMES", "Num Point Frames", lastFrame);
@@ -241,6 +290,8 @@ bool KWAsciiBasedC3DFile::IsAncText(std::string_view text) {
 }
 
 bool KWAsciiBasedC3DFile::ReadAncFile() {
+  // A sample time and one value at least.
+  ReadInTabsAndPoints("", 2);
   TextLines lines(text_);
   std::vector<std::string_view> fields;
   std::string_view line;
@@ -309,19 +360,25 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
   SetGroup(analog);
 
   const uint64_t limit = CellLimitForText(text_.size());
-  FrameRows rows(analogData, channels, 1, 0.0f, CountLineEnds(lines.Rest()) + 1, limit);
+  FrameRows rows(analogData, channels, 1, 0.0f, CountRowsAhead(lines), limit);
   std::vector<float> values(channels + 1);
   std::vector<CellKind> cells(channels + 1);
   // Each channel's array (found again when the frames grow).
   std::vector<float*> channel(channels);
   size_t framesMapped = 0;
-  size_t fieldsRead = 0;
+  std::string_view lastLine;
+  const char* releaseAt = line.data() + kReleaseStep;
   do {
     const size_t f = rows.Next();
     if (f == SIZE_MAX) return Refuse("it claims more samples and channels than its size can hold");
+    lastLine = line;
+    if (line.data() >= releaseAt) {
+      ReleaseTextBefore(line.data());
+      releaseAt = line.data() + kReleaseStep;
+    }
     // Field 0 is the sample time. An empty or absent cell, or one that is not a number, is 0 (counts
     // have no missing mark).
-    fieldsRead = ReadRowValues(line, channels + 1, values.data(), cells.data());
+    const size_t fieldsRead = ReadRowValues(line, channels + 1, values.data(), cells.data());
     if (f == 0 || analogData.Frames() != framesMapped) {
       for (size_t k = 0; k < channels; ++k) channel[k] = analogData.At(k, 0);
       framesMapped = analogData.Frames();
@@ -329,7 +386,7 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
     for (size_t k = 0; k + 1 < fieldsRead; ++k)
       channel[k][f] = cells[k + 1] == CellKind::number ? values[k + 1] : 0.0f;
   } while (lines.Next(line));
-  const size_t samples = WholeRows(rows.Count(), fieldsRead, channels + 1, line, "sample");
+  const size_t samples = WholeRows(rows.Count(), lastLine, "sample");
   analogData.Resize(samples);
   if (samples == 0) return Refuse("it holds no whole sample line");
   SetFrameCount(static_cast<int32_t>(std::min<size_t>(samples, INT32_MAX)));

@@ -13,7 +13,9 @@ namespace kw::importers {
 // Reads trimmed lines from text in memory.
 class TrimmedLineReader {
  public:
-  explicit TrimmedLineReader(std::string_view text) : text_(text) {}
+  // A leading UTF-8 byte-order mark is no part of the first line.
+  explicit TrimmedLineReader(std::string_view text)
+      : text_(text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text) {}
   // The next line: CR and LF before it are skipped; it ends at the next CR or LF or at the end of
   // the text, and is trimmed (it may then be empty: a line of blanks). False, with an empty line,
   // when the text ends before any character.

@@ -12,6 +12,7 @@
 #include "data/data_table.h"
 #include "data/row.h"
 #include "data/signal_types.h"
+#include "importers/number_format.h"
 #include "importers/text_bytes.h"
 #include "numerics/interpolation.h"
 #include "workspace/file_list.h"
@@ -45,6 +46,9 @@ bool ReadFileHead(const std::string& path, size_t count, std::string& bytes) {
 
 bool ParseGcdText(std::string_view text, GcdContent& content, std::string& error) {
   content = GcdContent();
+  // Values of another locale (decimal commas, semicolons between them) read whole.
+  std::string owned;
+  text = TextInTabsAndPoints(text, "", 1, owned);
   TextLines lines(text);
   std::string_view line;
   if (!lines.Next(line) || !StartsWithNoCase(line, "#!DST")) {
@@ -73,6 +77,13 @@ bool ParseGcdText(std::string_view text, GcdContent& content, std::string& error
       content.variables.push_back(GcdVariable{std::string(first.substr(1)), {}, {}});
       current = &content.variables.back();
     } else if (current != nullptr && ParseNumber(first, number)) {
+      // A last value line the end of the file cuts may end inside a number.
+      if (IsCutLastLine(text, line)) {
+        content.warnings.push_back(CutRowWarning(text, line, "value " + std::to_string(current->first.size() + 1) +
+                                                                 " of " + current->name) +
+                                   ".");
+        break;
+      }
       current->first.push_back(static_cast<float>(number));
       current->second.push_back(static_cast<float>(LeadingNumber(FieldAt(fields, 1))));
     }
@@ -116,20 +127,23 @@ void StoreGcdVariables(const GcdContent& content, const std::string& path, CData
   }
 }
 
-bool ReadGcdText(std::string_view text, const std::string& path, CDataTable& table, std::string& error) {
+bool ReadGcdText(std::string_view text, const std::string& path, CDataTable& table, std::string& error,
+                 std::vector<std::string>* warnings) {
   GcdContent content;
   if (!ParseGcdText(text, content, error)) return false;
   StoreGcdVariables(content, path, table);
+  if (warnings != nullptr) warnings->insert(warnings->end(), content.warnings.begin(), content.warnings.end());
   return true;
 }
 
-bool ReadGcdIntoTable(const std::string& path, CDataTable& table, std::string& error) {
+bool ReadGcdIntoTable(const std::string& path, CDataTable& table, std::string& error,
+                      std::vector<std::string>* warnings) {
   std::string bytes, reason;
   if (!ReadFileBytes(fs::path(path), bytes, reason)) {
     error = "Vicon gcd file did not open";
     return false;
   }
-  return ReadGcdText(bytes, path, table, error);
+  return ReadGcdText(bytes, path, table, error, warnings);
 }
 
 // ===================================== PBR =====================================
@@ -363,6 +377,9 @@ std::array<double, 9> XYZAnglesToMatrix(double a, double b, double c) {
 
 bool ParseSimmText(std::string_view text, SimmTable& table, std::string& error, std::vector<std::string>& warnings) {
   table = SimmTable();
+  // Rows of another locale (decimal commas, semicolons or commas between the nine values) read whole.
+  std::string owned;
+  text = TextInTabsAndPoints(text, "endheader", kSimmColumns, owned);
   TextLines lines(text);
   std::string_view line;
   bool ended = false;
@@ -405,6 +422,11 @@ bool ParseSimmText(std::string_view text, SimmTable& table, std::string& error, 
   int64_t notNumbers = 0;
   double value = 0.0;
   for (int64_t k = 0; k < present && lines.NextRaw(line); ++k) {
+    // A last row the end of the file cuts may end inside a number: it is left out.
+    if (IsCutLastLine(text, line)) {
+      warnings.push_back(CutRowWarning(text, line, "row " + std::to_string(k + 1)) + ".");
+      break;
+    }
     SplitFields(line, FieldSplit::tabsAndBlanks, fields);
     for (int c = 0; c < kSimmColumns; ++c) {
       const std::string_view cell = FieldAt(fields, static_cast<size_t>(c));

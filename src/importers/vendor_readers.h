@@ -29,6 +29,7 @@ struct GcdVariable {
 struct GcdContent {
   std::vector<std::string> prefixes;  // up to two, from the lines after "$PREFIX"
   std::vector<GcdVariable> variables;
+  std::vector<std::string> warnings;  // a value line the end of the file cuts, left out
 };
 // The header check and the variables; false with the reason when the first line is not "#!DST"
 // (any case) or no variable line follows.
@@ -38,8 +39,12 @@ std::string GcdFolderName(const std::string& path);
 // Stores every variable in the GLOBAL entry (processed P2D of 3 components for 51 values, else
 // METRIC of 2), folder = GcdFolderName. A variable read again is emptied before it is written.
 void StoreGcdVariables(const GcdContent& content, const std::string& path, CDataTable& table);
-bool ReadGcdText(std::string_view text, const std::string& path, CDataTable& table, std::string& error);
-bool ReadGcdIntoTable(const std::string& path, CDataTable& table, std::string& error);
+// Values written in another locale (decimal commas, semicolons between them) read whole; warnings
+// (when given) receives the content's warnings.
+bool ReadGcdText(std::string_view text, const std::string& path, CDataTable& table, std::string& error,
+                 std::vector<std::string>* warnings = nullptr);
+bool ReadGcdIntoTable(const std::string& path, CDataTable& table, std::string& error,
+                      std::vector<std::string>* warnings = nullptr);
 
 // ---- PBR ----
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/program_messages.h"
+#include "core/safe_write.h"
 #include "core/settings.h"
 #include "core/strings.h"
 #include "pipeline/interaction.h"
@@ -13,6 +15,9 @@ using kw::pipeline::Trimmed;
 bool CCommandBase::Run(CProcessingLog& log, bool haltOnError, CPipeline* pipeline) {
   Pipeline = pipeline;
   const size_t mark = log.entries.size();
+  // No output replaces an existing file without a line saying so.
+  const kw::core::ScopedReplacedFileWatcher replaced(
+      [&log](const std::string& path) { log.AddMessageArg(kw::messages::kFileReplaced, path); });
   const bool ok = Execute(log, haltOnError);
   if (!ok) EnsureErrorLogged(log, mark, ScriptName() + " failed.");
   if (ok && !LoggedErrorSince(log, mark)) kw::pipeline::KeepForRecalc(pipeline, *this);

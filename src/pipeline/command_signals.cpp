@@ -439,7 +439,8 @@ void CCommandBase::AddSignalParameters(CCommandProperties& properties, const std
 }
 
 void ExpandSignalSelections(CCommandProperties& properties, const std::string& scriptText,
-                            std::vector<CSignalOutputSpec>& selections) {
+                            std::vector<CSignalOutputSpec>& selections,
+                            const std::vector<std::string>* files) {
   std::vector<CSignalOutputSpec> records;
   CCommandBase::AddSignalParameters(properties, scriptText, records);
   selections.clear();
@@ -457,6 +458,10 @@ void ExpandSignalSelections(CCommandProperties& properties, const std::string& s
     if (record.type < 0 || !g_pDataTable) continue;
     const bool wanted = IsProcessedFolderName(record.folder);
     for (const auto& entry : g_pDataTable->FileEntries) {
+      if (files != nullptr && !EqualsNoCase(entry->FileName, "GLOBAL") &&
+          std::none_of(files->begin(), files->end(),
+                       [&](const std::string& f) { return EqualsNoCase(f, entry->FileName); }))
+        continue;
       const DataTableFileEntry::RowList* rows = entry->Slot(record.type);
       if (!rows) continue;
       for (const auto& row : *rows) {

@@ -62,9 +62,11 @@ void GetSignalSelectionLists(const CCommandProperties& properties, const std::st
                              std::vector<std::string>& folders);
 
 // The selections of the script text with every empty name expanded into the matching signals of
-// all files; records with an empty name and no type are dropped.
+// the files named (all files when none is given; the GLOBAL entry always counts); records with an
+// empty name and no type are dropped.
 void ExpandSignalSelections(CCommandProperties& properties, const std::string& scriptText,
-                            std::vector<CSignalOutputSpec>& selections);
+                            std::vector<CSignalOutputSpec>& selections,
+                            const std::vector<std::string>* files = nullptr);
 
 // EVENT_SEQUENCE and EXCLUDE_EVENTS of the block as one definition per group (ReadEventSequenceParameters
 // over the block; "++" is rewritten as ", " and stored back).

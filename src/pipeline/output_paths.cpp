@@ -52,11 +52,8 @@ std::string RunTrialName() {
 
 std::string OutputFolderFor(const std::string& forFile) {
   const std::string trial = forFile.empty() ? RunTrialName() : forFile;
-  if (!trial.empty()) {
-    // A name with a suffix from a clash ("walk.c3d Copy") lies in the folder of the file read.
-    const std::string folder = FolderOfPath(trial);
-    return AbsoluteFolder(folder.empty() ? std::string(".") : folder);
-  }
+  // A name with a suffix from a clash ("walk.c3d Copy") lies in the folder of the file read.
+  if (!trial.empty()) return FolderOfFileOrWorking(trial);
   return AbsoluteFolder(FolderOfPath(WorkspaceDocumentPath()));
 }
 

@@ -87,14 +87,12 @@ std::vector<ScriptCommandLine> ScriptCommandLines(std::string text, std::string*
 
 bool LoadRestrictedScriptFile(CPipeline& pipeline, const std::string& path, const std::vector<std::string>& allowed,
                               CProcessingLog& log) {
-  std::ifstream file(NativePath(path), std::ios::binary);
-  if (!file) {
-    log.AddString("\tError! Unable to read the file " + path, LOG_ERROR);
+  std::string content;
+  if (const std::string refusal = ReadWholeFile(path, content); !refusal.empty()) {
+    log.AddString("\tError! Unable to read the file " + path + ": " + refusal + ".", LOG_ERROR);
     return false;
   }
-  std::ostringstream content;
-  content << file.rdbuf();
-  return LoadRestrictedScriptBytes(pipeline, path, content.str(), allowed, log);
+  return LoadRestrictedScriptBytes(pipeline, path, content, allowed, log);
 }
 
 bool LoadRestrictedScriptBytes(CPipeline& pipeline, const std::string& path, const std::string& text,
@@ -120,6 +118,10 @@ bool LoadRestrictedScriptBytes(CPipeline& pipeline, const std::string& path, con
     return false;
   }
   pipeline.DeleteCommands();
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+    log.AddString("\tError! The file " + path + " is empty: it was not run.", LOG_ERROR);
+    return false;
+  }
   if (commands.empty() || pipeline.LoadScriptFileBytes(text) == 0) {
     log.AddString("\tError! The file " + path + " holds no command.", LOG_ERROR);
     pipeline.DeleteCommands();

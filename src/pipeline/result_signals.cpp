@@ -9,6 +9,7 @@
 #include "expression/named_metrics.h"
 #include "pipeline/file_patterns.h"
 #include "workspace/file_list.h"
+#include "workspace/workspace_model.h"
 
 using kw::pipeline::EqualsNoCase;
 
@@ -154,6 +155,9 @@ void ExpandFileNamesMotion(const std::string& value, std::vector<std::string>& n
 
 void ExpandFileNamesModels(const std::string& value, std::vector<std::string>& names) {
   kw::pipeline::ExpandFileNamePatterns(value, false, true, "", names);
+  if (!names.empty() || value.empty() || g_pWorkspaceFileList == nullptr) return;
+  if (IWorkspaceLinkModel* model = CWorkspaceModelList::FindModelByName(TrimmedBlanks(value), g_pWorkspaceFileList->objectList))
+    names.push_back(model->GetName());
 }
 
 void ExpandFileNameListMotion(const std::vector<std::string>& values, std::vector<std::string>& names) {
@@ -161,7 +165,11 @@ void ExpandFileNameListMotion(const std::vector<std::string>& values, std::vecto
 }
 
 void ExpandFileNameListModels(const std::vector<std::string>& values, std::vector<std::string>& names) {
-  kw::pipeline::ExpandFileNamePatternList(values, false, true, "", names);
+  for (const std::string& value : values) {
+    std::vector<std::string> expanded;
+    ExpandFileNamesModels(value, expanded);
+    kw::pipeline::MergeUniqueFileNames(names, expanded);
+  }
 }
 
 void ExpandFileNameListBoth(const std::vector<std::string>& values, std::vector<std::string>& names) {

@@ -29,8 +29,12 @@ void FindSignalAndMetric(int32_t fileIndex, size_t k, const std::string& metricN
                          CRow*& source, CRow*& metric);
 
 void ExpandFileNamesMotion(const std::string& value, std::vector<std::string>& names);
+// The names of the models the value names: the models of the standing trials its path, pattern or
+// ALL_FILES names, else the model whose own name it is (letter case ignored), as a model made
+// without a standing trial is named.
 void ExpandFileNamesModels(const std::string& value, std::vector<std::string>& names);
 void ExpandFileNameListMotion(const std::vector<std::string>& values, std::vector<std::string>& names);
+// ExpandFileNamesModels of each value, each name once.
 void ExpandFileNameListModels(const std::vector<std::string>& values, std::vector<std::string>& names);
 void ExpandFileNameListBoth(const std::vector<std::string>& values, std::vector<std::string>& names);
 void ListMatchingFileList(const std::vector<std::string>& patterns, std::vector<std::string>& paths);

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QThread>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -78,11 +79,24 @@ bool QtUserInterface::OpenAddress(const std::string&, const std::string& address
   return QDesktopServices::openUrl(url);
 }
 
-void QtUserInterface::Beep(unsigned) { QApplication::beep(); }
+namespace {
+// A sound asked for on another thread (a live frame's) plays on the user-interface thread.
+void BeepOnTheInterfaceThread() {
+  QCoreApplication* application = QCoreApplication::instance();
+  if (application == nullptr) return;
+  if (QThread::currentThread() == application->thread()) {
+    QApplication::beep();
+    return;
+  }
+  QMetaObject::invokeMethod(application, [] { QApplication::beep(); }, Qt::QueuedConnection);
+}
+}  // namespace
+
+void QtUserInterface::Beep(unsigned) { BeepOnTheInterfaceThread(); }
 
 bool QtUserInterface::PlaySoundFile(const std::string& path) {
   if (!QFileInfo::exists(ToQ(path))) return false;
-  QApplication::beep();
+  BeepOnTheInterfaceThread();
   return true;
 }
 

@@ -24,7 +24,9 @@ int64_t NamePosition(std::vector<std::string>& names, const std::string& name, b
   if (at != names.end() && *at == name) return at - names.begin();
   if (!room) return -1;
   inserted = true;
-  return names.insert(at, name) - names.begin();
+  // The position comes from the insertion's own result: the insertion may move the list.
+  const auto placed = names.insert(at, name);
+  return placed - names.begin();
 }
 
 void SetNoData(LiveDataRow& row) {

@@ -142,7 +142,8 @@ void CRealTimeBarRules::RefreshPlugins() {
 void CRealTimeBarRules::UpdateSettingsDisplay() {
   const CRealTimeEngine* engine = Engine();
   if (view_ == nullptr || engine == nullptr) return;
-  shownRate_ = FormatStdString("%f", static_cast<double>(engine->cameraFrameRate));
+  // The rate in as few digits as it needs, so that the box shows it whole.
+  shownRate_ = RateText(engine->cameraFrameRate);
   view_->SetFrameRateText(shownRate_);
   view_->SetFramesToAverageText(FormatStdString("%d", engine->framesToAverage));
   view_->ShowZeroBaseline(true);
@@ -156,7 +157,7 @@ void CRealTimeBarRules::ShowUnits(float unitsPerMetre) {
 
 void CRealTimeBarRules::ShowFrameRate(float framesPerSecond) {
   if (view_ == nullptr || !view_->IsVisible()) return;
-  const std::string text = FormatStdString("%f", static_cast<double>(framesPerSecond));
+  const std::string text = RateText(framesPerSecond);
   // Only a changed rate is written, so what the user is typing stays until the rate changes.
   if (text == shownRate_) return;
   shownRate_ = text;

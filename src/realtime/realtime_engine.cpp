@@ -17,6 +17,7 @@
 #include "realtime/biofeedback_graph.h"
 #include "realtime/streaming_client.h"
 #include "workspace/file_list.h"
+#include "workspace/live_lock.h"
 
 namespace kw::realtime {
 
@@ -73,7 +74,18 @@ void CRealTimeEngine::SetClient(CStreamingClient* client) {
 
 bool CRealTimeEngine::AppliesOnArrival() const { return static_cast<bool>(frameApplied_) && ClientConnected(); }
 
+void CRealTimeEngine::SetFrameAppliedHandler(std::function<void()> applied) {
+  const kw::workspace::LiveLockGuard live;
+  frameApplied_ = std::move(applied);
+}
+
+std::string CRealTimeEngine::SourceStateText() const {
+  const CStreamingClient* client = Client();
+  return client != nullptr ? client->StateText() : std::string();
+}
+
 void CRealTimeEngine::OnFramePending() {
+  const kw::workspace::LiveLockGuard live;
   if (!frameApplied_ || steppingOnArrival_) return;
   steppingOnArrival_ = true;
   const bool applied = StepFrame();
@@ -144,6 +156,7 @@ bool CRealTimeEngine::AcquireFrame() {
   CStreamingClient* client = Client();
   if (client != nullptr && client->IsConnected()) {
     if (!client->ParseLabFrame(currentTargets.records)) return false;
+    TakeStreamRate(client->StreamFrameRate());
   } else if (PluginStreaming()) {
     kw::plugins::CPluginHost& host = *PluginHost();
     const kw::plugins::DataCaptureExports exports = host.LoadedDataCapture();
@@ -205,6 +218,27 @@ void CRealTimeEngine::NumberFrame(double timestamp) {
   rawTime_ = timestamp;
 }
 
+bool RatesDiffer(double a, double b) { return std::fabs(a - b) > kRateTolerance * std::max(std::fabs(a), std::fabs(b)); }
+
+std::string RateText(double rate) {
+  std::string text = FormatStdString("%.3f", rate);
+  while (!text.empty() && text.back() == '0') text.pop_back();
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  return text;
+}
+
+void CRealTimeEngine::TakeSourceRate(double rate, const char* source) {
+  if (!(rate > 0.0 && rate < 10000.0) || !RatesDiffer(rate, cameraFrameRate)) return;
+  const std::string warning = "Warning! The camera frame rate is " + RateText(cameraFrameRate) + " frames/s, but " +
+                              source + " " + RateText(rate) + " frames/s: " + RateText(rate) + " is used.";
+  cameraFrameRate = static_cast<float>(rate);
+  ReportLine(warning);
+  if (notify) notify(warning);
+  if (bars_ != nullptr) bars_->ShowFrameRate(cameraFrameRate);
+}
+
+void CRealTimeEngine::TakeStreamRate(double rate) { TakeSourceRate(rate, "the stream runs at"); }
+
 void CRealTimeEngine::RefreshUnitsAndRate() {
   kw::plugins::CPluginHost* host = PluginHost();
   if (host == nullptr || host->LoadedModule() == nullptr) return;
@@ -212,8 +246,10 @@ void CRealTimeEngine::RefreshUnitsAndRate() {
   if (const std::optional<float> toMetres = exports.UnitConversionToMeters();
       toMetres && *toMetres > 0.0f && std::isfinite(*toMetres))
     forcePlatforms.captureUnitsPerMetre = 1.0f / *toMetres;
-  if (const std::optional<float> rate = exports.FramesPerSecond(); rate && *rate > 0.0f && *rate < 10000.0f)
+  if (const std::optional<float> rate = exports.FramesPerSecond(); rate && *rate > 0.0f && *rate < 10000.0f) {
+    TakeSourceRate(*rate, "the plug-in gives");
     cameraFrameRate = *rate;
+  }
   if (bars_ != nullptr) {
     bars_->ShowUnits(forcePlatforms.captureUnitsPerMetre);
     bars_->ShowFrameRate(cameraFrameRate);
@@ -412,6 +448,7 @@ void CRealTimeEngine::ApplyFrame(LinkModelBase* model) {
 }
 
 bool CRealTimeEngine::StepFrame() {
+  const kw::workspace::LiveLockGuard live;
   if (!AcquireFrame()) return false;
   ApplyFrame(Model());
   if (afterFrame) afterFrame();
@@ -419,6 +456,7 @@ bool CRealTimeEngine::StepFrame() {
 }
 
 void CRealTimeEngine::Reset() {
+  const kw::workspace::LiveLockGuard live;
   ++liveGeneration;
   capture.Clear();
   currentTargets.records.clear();

@@ -84,6 +84,9 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   bool AcquireFrame();
   // The plug-in's units and rate (when it exports them) into the engine, shown on the bar.
   void RefreshUnitsAndRate();
+  // The stream's measured rate (frames per second; 0: not known yet) becomes the camera frame
+  // rate when it differs from it by more than the tolerance, with a warning naming both.
+  void TakeStreamRate(double rate);
   // The frame's measured rate, forces, model and processing pipeline.
   void ApplyFrame(LinkModelBase* model);
   // The live platforms' forces, centres of pressure and free moments from the analog records.
@@ -102,7 +105,9 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   // the settings; a full-screen display then leaves them apart).
   RealTimeGraphSettings shownGraphSettings;
   int32_t framesToAverage = 10;
-  float cameraFrameRate = 50.0f;  // the source's frames per second when it gives none of its own
+  // The source's frames per second: the user's, replaced by the plug-in's or the stream's own
+  // when it gives or shows one.
+  float cameraFrameRate = 50.0f;
   bool zeroBaselineRequest = false;
   bool kineticsSwitch = true;
   // The program-wide minimum force (newtons) of the live platforms; < 0: the motion files' default.
@@ -167,7 +172,8 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   void ReloadGraphDescriptions();
   bool HasLiveSource() const override;
   bool StepFrame() override;
-  void SetFrameAppliedHandler(std::function<void()> applied) override { frameApplied_ = std::move(applied); }
+  void SetFrameAppliedHandler(std::function<void()> applied) override;
+  std::string SourceStateText() const override;
   bool AppliesOnArrival() const override;
   double FrameTime() const override { return frameTime; }
   float MeasuredFrameRate() const override { return measuredRate; }
@@ -192,6 +198,9 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
 
  private:
   void ReloadPlatformsFromFile();
+  // A rate the source gives (source: how the warning names it) replaces a camera frame rate that
+  // differs from it.
+  void TakeSourceRate(double rate, const char* source);
   // A frame the client made pending: applied at once while a handler is set.
   void OnFramePending();
   std::function<void()> frameApplied_;
@@ -256,5 +265,12 @@ CRealTimeEngine* RealTimeEngine();
 inline constexpr float kNoEventTime = -1.0e30f;
 
 inline constexpr const char* kBadPluginReturnText = "Bad return from real-time, connection has been terminated!";
+
+// Two frame rates differ when they are further apart than this share of the larger.
+inline constexpr double kRateTolerance = 0.02;
+// Whether two frame rates differ (by more than the tolerance).
+bool RatesDiffer(double a, double b);
+// A frame rate as the boxes and messages show it: up to three decimals, no trailing zeros.
+std::string RateText(double rate);
 
 }  // namespace kw::realtime

@@ -43,6 +43,18 @@ XmlNode MessageElement(std::string_view text, const char* name) {
   return XmlNode::ParseString(text, name);
 }
 
+// The leading decimal digits of a frame number; -1 when there are none (or too many).
+int64_t FrameNumberOf(const char* text) {
+  if (text == nullptr) return -1;
+  int64_t value = 0;
+  size_t digits = 0;
+  for (const char* p = text; *p >= '0' && *p <= '9'; ++p, ++digits) {
+    if (digits >= 15) return -1;
+    value = value * 10 + (*p - '0');
+  }
+  return digits == 0 ? -1 : value;
+}
+
 bool NamedExactly(const XmlNode& node, const char* name) {
   const char* own = node.GetName();
   return own != nullptr && std::strcmp(own, name) == 0;
@@ -256,6 +268,7 @@ DatagramPayload ParseFrameDatagram(std::string_view text) {
     if (encoding != nullptr && std::strcmp(encoding, "base64") == 0) {
       payload.lastResult = Base64Decode(value);
       payload.frame = true;
+      payload.frameNumber = FrameNumberOf(result.GetAttribute("frameno"));
     } else {
       payload.lastResult = value;
     }

@@ -80,6 +80,8 @@ struct DatagramPayload {
   bool anyValue = false;
   bool frame = false;
   std::string lastResult;
+  // The server's number of the frame (the frameno of the value decoded last); -1 without one.
+  int64_t frameNumber = -1;
 };
 // The datagram's text is exactly its bytes.
 DatagramPayload ParseFrameDatagram(std::string_view text);

@@ -1,9 +1,11 @@
 // The sockets the streaming client talks through, without a socket library: a control connection
-// (connect within a bounded time, send, close), a frame socket (bind to a port, close) and a
-// one-shot timer. What arrives is handed to the events: "bytes arrived" on the connection,
+// (connect within a bounded time, send, close), a frame socket (bind to a port, close) and two
+// one-shot timers. What arrives is handed to the events: "bytes arrived" on the connection,
 // "datagram arrived", "closed" when the server ends the connection or it fails, and "timer" when
-// the timer ran out. Every call and every event happens on the user-interface thread; no call
-// waits for the server beyond the connect's bound.
+// a timer ran out. Every call and every event but "datagram arrived" happens on the
+// user-interface thread; datagrams may arrive on a thread of the transport's own, which holds the
+// live data lock (workspace/live_lock.h) for each, as the user-interface thread does for the
+// other events. No call waits for the server beyond the connect's bound.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +23,8 @@ class IStreamTransportEvents {
   virtual void OnTcpClosed() = 0;
   // The timer started with StartTimer ran out.
   virtual void OnTimer() {}
+  // The watch timer started with StartWatchTimer ran out.
+  virtual void OnWatchTimer() {}
 };
 
 class IStreamTransport {
@@ -45,6 +49,9 @@ class IStreamTransport {
   // transport without a timer never calls OnTimer.
   virtual void StartTimer(int32_t /*milliseconds*/) {}
   virtual void StopTimer() {}
+  // A second one-shot timer, of the watch over the frames' arrival (OnWatchTimer).
+  virtual void StartWatchTimer(int32_t /*milliseconds*/) {}
+  virtual void StopWatchTimer() {}
 
  protected:
   IStreamTransportEvents* events_ = nullptr;

@@ -1,10 +1,12 @@
 #include "realtime/streaming_client.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/number_text.h"
 #include "core/settings.h"
 #include "core/strings.h"
+#include "workspace/live_lock.h"
 
 namespace kw::realtime {
 
@@ -28,6 +30,63 @@ int32_t StallTimeoutMsFromSettings() {
   const double seconds = kw::core::ParseDoublePrefix(text);
   if (!std::isfinite(seconds) || seconds > 3600.0) return CStreamingClient::kDefaultStallTimeoutMs;
   return static_cast<int32_t>(std::lround(seconds * 1000.0));
+}
+
+void StreamRateEstimate::Reset() { *this = StreamRateEstimate(); }
+
+void StreamRateEstimate::Frame(double arrivalSeconds, int64_t serverFrame) {
+  const bool numbered = serverFrame >= 0;
+  // Frames that come together come in their order.
+  if (frames_ > 0) arrivalSeconds = std::max(arrivalSeconds, lastTime_);
+  // A server that numbers again from the start, a change of numbering or a second without frames
+  // start the measure anew.
+  if (frames_ > 0 && (numbered != numbered_ || (numbered && serverFrame <= lastNumber_) ||
+                      arrivalSeconds - lastTime_ > 1.0))
+    Reset();
+  if (frames_ == 0) {
+    numbered_ = numbered;
+    firstNumber_ = numbered ? serverFrame : 0;
+    firstTime_ = arrivalSeconds;
+  }
+  const double n = numbered ? static_cast<double>(serverFrame - firstNumber_) : static_cast<double>(frames_);
+  const double t = arrivalSeconds - firstTime_;
+  // The lower hull, the points coming in the order of n: the last point goes while it lies on or
+  // above the line from the one before it to the new one.
+  while (hull_.size() >= 2) {
+    const auto& [n1, t1] = hull_[hull_.size() - 2];
+    const auto& [n2, t2] = hull_.back();
+    if ((n2 - n1) * (t - t1) - (t2 - t1) * (n - n1) > 0.0) break;
+    hull_.pop_back();
+  }
+  hull_.emplace_back(n, t);
+  ++frames_;
+  lastNumber_ = numbered ? serverFrame : frames_ - 1;
+  lastTime_ = arrivalSeconds;
+}
+
+double StreamRateEstimate::Rate() const {
+  if (frames_ < 10 || lastTime_ - firstTime_ < 0.5 || hull_.size() < 2) return 0.0;
+  // The hull's corners nearest a quarter and three quarters of the numbers.
+  const double span = hull_.back().first;
+  const auto nearest = [this](double n) {
+    size_t best = 0;
+    for (size_t k = 1; k < hull_.size(); ++k)
+      if (std::fabs(hull_[k].first - n) < std::fabs(hull_[best].first - n)) best = k;
+    return best;
+  };
+  size_t a = nearest(0.25 * span), b = nearest(0.75 * span);
+  if (a == b) {
+    if (b + 1 < hull_.size()) ++b;
+    else if (a > 0) --a;
+  }
+  const double frames = hull_[b].first - hull_[a].first;
+  const double seconds = hull_[b].second - hull_[a].second;
+  if (!(frames > 0.0 && seconds > 0.0)) return 0.0;
+  const double rate = frames / seconds;
+  if (!(rate > 0.0 && rate < 10000.0)) return 0.0;
+  const double whole = std::round(rate);
+  if (whole > 0.0 && std::fabs(rate - whole) <= 0.002 * rate) return whole;
+  return std::round(rate * 100.0) / 100.0;
 }
 
 CStreamingClient::CStreamingClient(IStreamTransport* transport) { SetTransport(transport); }
@@ -56,7 +115,23 @@ void CStreamingClient::Notify(const std::string& text) {
   if (notify) notify(text);
 }
 
+int64_t CStreamingClient::SteadyNanoseconds() const {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - connectedAt_).count();
+}
+
+std::string CStreamingClient::StateText() const {
+  if (!connected_.load() || !stalled_.load()) return {};
+  return FormatStdString(kStreamStalledState, stallTimeoutMs / 1000.0);
+}
+
+double CStreamingClient::StreamFrameRate() const { return rate_.Rate(); }
+
+void CStreamingClient::StateChanged() {
+  if (stateChanged) stateChanged();
+}
+
 bool CStreamingClient::Connect(const std::string& address, const std::string& script) {
+  const kw::workspace::LiveLockGuard live;
   if (address.empty() || script.empty()) {
     Notify(kInvalidServerText);
     return connected_;
@@ -79,12 +154,25 @@ bool CStreamingClient::Connect(const std::string& address, const std::string& sc
   connectedAt_ = std::chrono::steady_clock::now();
   std::string message;
   connected_ = EncodeStreamMessage(ConnectMessageText(), message) && transport_->SendTcp(message);
-  if (!connected_) transport_->CloseTcp();
-  return connected_;
+  if (!connected_) {
+    transport_->CloseTcp();
+    return false;
+  }
+  // The frames are watched from now on: none for the stall time stalls the stream.
+  rate_.Reset();
+  framesArrived_ = 0;
+  framesAtStall_ = 0;
+  lastFrameAt_ = SteadyNanoseconds();
+  stalled_ = false;
+  watching_ = stallTimeoutMs > 0;
+  if (watching_) transport_->StartWatchTimer(stallTimeoutMs);
+  StateChanged();
+  return true;
 }
 
 bool CStreamingClient::Disconnect() {
-  connected_ = false;
+  const kw::workspace::LiveLockGuard live;
+  const bool was = connected_.exchange(false);
   if (transport_ != nullptr) {
     transport_->CloseUdp();
     transport_->CloseTcp();
@@ -93,6 +181,10 @@ bool CStreamingClient::Disconnect() {
   reader_.Reset();
   if (stallTimerRunning_ && transport_ != nullptr) transport_->StopTimer();
   stallTimerRunning_ = false;
+  if (watching_ && transport_ != nullptr) transport_->StopWatchTimer();
+  watching_ = false;
+  stalled_ = false;
+  if (was) StateChanged();
   return false;
 }
 
@@ -151,6 +243,38 @@ void CStreamingClient::OnTimer() {
   ConnectionEnded(kStalledReason + FormatStdString("%g s", stallTimeoutMs / 1000.0));
 }
 
+void CStreamingClient::OnWatchTimer() {
+  if (!watching_ || !connected_.load() || transport_ == nullptr) return;
+  const int64_t now = SteadyNanoseconds();
+  const int64_t silentMs = (now - lastFrameAt_.load()) / 1000000;
+  if (stalled_.load()) {
+    // Frames came again since the stall.
+    if (framesArrived_.load() > framesAtStall_) {
+      stalled_ = false;
+      Notify(kStreamRecoveredText);
+      StateChanged();
+      transport_->StartWatchTimer(static_cast<int32_t>(std::max<int64_t>(stallTimeoutMs - silentMs, 1)));
+    } else {
+      transport_->StartWatchTimer(kStalledPollMs);
+    }
+    return;
+  }
+  // A message the server has begun and not finished is the connection's own stall, which ends it.
+  if (silentMs >= stallTimeoutMs && reader_.Pending() > 0) {
+    transport_->StartWatchTimer(kStalledPollMs);
+    return;
+  }
+  if (silentMs >= stallTimeoutMs) {
+    stalled_ = true;
+    framesAtStall_ = framesArrived_.load();
+    Notify(FormatStdString(kStreamStalledText, stallTimeoutMs / 1000.0));
+    StateChanged();
+    transport_->StartWatchTimer(kStalledPollMs);
+    return;
+  }
+  transport_->StartWatchTimer(static_cast<int32_t>(std::max<int64_t>(stallTimeoutMs - silentMs, 1)));
+}
+
 void CStreamingClient::OnTcpMessage(const std::string& text) {
   for (const ControlElement& element : ParseControlMessage(text)) {
     if (!connected_) return;
@@ -181,11 +305,18 @@ void CStreamingClient::OnTcpMessage(const std::string& text) {
 void CStreamingClient::OnTcpClosed() { ConnectionEnded(kServerClosedReason); }
 
 void CStreamingClient::OnDatagram(const char* data, size_t size) {
-  if (!connected_ || size == 0) return;
-  // The first frame after the engine's last fetch wins; later ones are dropped.
-  if (framePending_) return;
+  if (!connected_.load() || size == 0) return;
   const DatagramPayload payload = ParseFrameDatagram(std::string_view(data, size));
   if (!payload.anyValue) return;
+  if (payload.frame) {
+    // Every frame counts for the stream's rate and its watch, also one dropped below.
+    const int64_t now = SteadyNanoseconds();
+    lastFrameAt_ = now;
+    ++framesArrived_;
+    rate_.Frame(static_cast<double>(now) / 1e9, payload.frameNumber);
+  }
+  // The first frame after the engine's last fetch wins; later ones are dropped.
+  if (framePending_.load()) return;
   lastResult_ = payload.lastResult;
   if (!payload.frame) return;
   framePending_ = true;
@@ -193,7 +324,7 @@ void CStreamingClient::OnDatagram(const char* data, size_t size) {
 }
 
 bool CStreamingClient::ParseLabFrame(std::vector<TargetDataV2>& targets) {
-  if (!framePending_) return false;
+  if (!framePending_.load()) return false;
   framePending_ = false;
   ParseLabDocument(lastResult_, static_cast<float>(FrameSeconds()), targets);
   return true;

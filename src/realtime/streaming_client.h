@@ -4,19 +4,47 @@
 // records. A protocol error or the server closing ends the connection at once (Disconnect, the
 // engine's targets emptied, one notification naming the reason), and so does a message the server
 // begins and does not finish within the stall time; nothing a server sends can block the program
-// or leave the client "connected". Messages are notifications, never modal boxes.
+// or leave the client "connected". A connection that brings no frame for the stall time stays
+// open but is stalled, and says so, until frames come again. The client measures the stream's
+// frame rate from the frames' arrival. Messages are notifications, never modal boxes. Datagrams
+// may arrive on the transport's own thread (under the live data lock); everything else happens
+// on the user-interface thread.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "realtime/stream_protocol.h"
 #include "realtime/stream_transport.h"
 
 namespace kw::realtime {
+
+// The frame rate of a stream, from its frames' arrival times against the server's frame numbers
+// (or, without them, the frames counted). A frame can arrive late but never early, so the rate is
+// read off the lower edge of the points (number, time): the chord of their lower hull across the
+// middle half of the numbers, which frames held back by a busy machine do not bend. Known once
+// half a second and ten frames have come; a whole number of frames a second when it lies within
+// 0.2 % of one. Frame numbers that go back, or a second without frames, start it anew.
+class StreamRateEstimate {
+ public:
+  void Reset();
+  void Frame(double arrivalSeconds, int64_t serverFrame);
+  // Frames per second; 0 while unknown.
+  double Rate() const;
+
+ private:
+  int64_t frames_ = 0;
+  bool numbered_ = false;
+  int64_t firstNumber_ = 0, lastNumber_ = 0;
+  double firstTime_ = 0.0, lastTime_ = 0.0;
+  // The lower hull of (n, t), counted from the first frame, in the order of n.
+  std::vector<std::pair<double, double>> hull_;
+};
 
 class CStreamingClient : public IStreamTransportEvents {
  public:
@@ -33,8 +61,16 @@ class CStreamingClient : public IStreamTransportEvents {
   bool Connect(const std::string& address, const std::string& script);
   // Closes both sockets; false (the connected flag).
   bool Disconnect();
-  bool IsConnected() const { return connected_; }
-  bool FramePending() const { return framePending_; }
+  bool IsConnected() const { return connected_.load(); }
+  bool FramePending() const { return framePending_.load(); }
+  // Connected, and no frame came for the stall time (until the next one).
+  bool IsStalled() const { return stalled_.load(); }
+  // What the live scene says of the connection: empty, or that it is stalled.
+  std::string StateText() const;
+  // The stream's frames per second measured since it connected (0 while unknown).
+  double StreamFrameRate() const;
+  // Frame datagrams taken since the last Connect.
+  int64_t FramesArrived() const { return framesArrived_.load(); }
   // A pending frame's targets into the records: true when a frame was pending (the records then
   // hold its last TARGET group, or stay as they were when it has none).
   bool ParseLabFrame(std::vector<TargetDataV2>& targets);
@@ -62,18 +98,24 @@ class CStreamingClient : public IStreamTransportEvents {
   std::function<void()> connectionLost;
   // Called each time a frame becomes pending (the engine may take it at once).
   std::function<void()> framePending;
+  // Called on the user-interface thread when the connection is made, stalls, recovers or ends.
+  std::function<void()> stateChanged;
   // The clock of the targets' timestamps (seconds); empty: the frames' arrival.
   std::function<double()> clock;
   // How long a message the server has begun may wait for its remaining bytes before the
-  // connection ends (milliseconds; 0 or less: no limit).
+  // connection ends, and how long a connection may bring no frame before it counts as stalled
+  // (milliseconds; 0 or less: no limit).
   int32_t stallTimeoutMs = kDefaultStallTimeoutMs;
   static constexpr int32_t kDefaultStallTimeoutMs = 2000;
+  // How often a stalled connection looks for frames again.
+  static constexpr int32_t kStalledPollMs = 100;
 
   // --- IStreamTransportEvents ---
   void OnTcpBytes(const char* data, size_t size) override;
   void OnDatagram(const char* data, size_t size) override;
   void OnTcpClosed() override;
   void OnTimer() override;
+  void OnWatchTimer() override;
 
  private:
   void OnTcpMessage(const std::string& text);
@@ -83,10 +125,20 @@ class CStreamingClient : public IStreamTransportEvents {
   // The stall timer runs while part of a message waits; it starts again when a message completes.
   void UpdateStallTimer(bool messageCompleted);
   void Send(const std::string& text);
+  void StateChanged();
+  int64_t SteadyNanoseconds() const;
 
   IStreamTransport* transport_ = nullptr;
-  bool connected_ = false;
-  bool framePending_ = false;
+  std::atomic<bool> connected_{false};
+  std::atomic<bool> framePending_{false};
+  std::atomic<bool> stalled_{false};
+  // The frames counted and the time of the newest (steady nanoseconds), and the count when the
+  // connection stalled.
+  std::atomic<int64_t> framesArrived_{0};
+  std::atomic<int64_t> lastFrameAt_{0};
+  int64_t framesAtStall_ = 0;
+  bool watching_ = false;
+  StreamRateEstimate rate_;
   bool portMessageGiven_ = false;
   bool stallTimerRunning_ = false;
   std::string address_;
@@ -110,6 +162,11 @@ CStreamingClient* SetStreamingClient(CStreamingClient* client);
 inline constexpr const char* kInvalidServerText = "KSXServer IP address and/or pipeline script is invalid.";
 inline constexpr const char* kNoSocketLibraryText = "Kestrova could not initialize socket library.";
 inline constexpr const char* kMissingPortText = "KSXServer connect message missing UDP broadcast port.";
+// A connection without frames for the stall time ("%g s"), and frames coming again.
+inline constexpr const char* kStreamStalledText =
+    "Warning! The streaming server has sent no frame for %g s: the stream is stalled.";
+inline constexpr const char* kStreamStalledState = "Stream stalled: no frame for %g s";
+inline constexpr const char* kStreamRecoveredText = "The streaming server's frames arrive again.";
 // The reasons a connection ends by itself, after "The streaming server connection has been closed: ".
 inline constexpr const char* kServerClosedReason = "the server closed it";
 // Followed by the stall time in seconds ("%g s").

@@ -114,8 +114,10 @@ void SvgSurface::SetBackgroundTransparent(bool transparent) { measure_->SetBackg
 
 std::string SvgSurface::Stroke() const {
   if (pen_.style == kPenNull) return " stroke=\"none\"";
+  // No line is thinner than a pixel of the page shown at its size, where the printed page's
+  // thinnest lines take one.
   return FormatStdString(" stroke=\"%s\" stroke-width=\"%d\"", Colour(pen_.color).c_str(),
-                         pen_.width > 0 ? pen_.width : kPixelUnits) +
+                         std::max(pen_.width, kPixelUnits)) +
          DashArray(pen_.style);
 }
 

@@ -24,12 +24,14 @@
 #include "data/motionfile/motion_file.h"
 #include "platform/user_interface.h"
 #include "platform_qt/image_files.h"
+#include "platform_qt/post_once.h"
 #include "geometry/stroke_font.h"
 #include "view3d/scene/pick_followers.h"
 #include "view3d/view_renderer.h"
 #include "workspace/document/model_windows.h"
 #include "view3d/scene/target_editing.h"
 #include "workspace/model_drawing.h"
+#include "workspace/live_lock.h"
 #include "workspace/open_close.h"
 #include "workspace/real_time_signals.h"
 
@@ -104,7 +106,10 @@ CView3d::CView3d(QWidget* parent, std::unique_ptr<ISceneWorkspace> workspace)
   renderer_->pictureShown = [this] {
     if (pictureDue_) PostPicture();
   };
-  surface_->exposed = [this] { RequestPicture(); };
+  surface_->exposed = [this] {
+    NoteShowable();
+    RequestPicture();
+  };
   if (!workspace_) workspace_ = std::make_unique<DocumentSceneWorkspace>();
   // The view's state: the one already published (the frame's) or its own, then published.
   previousState_ = g_pView3dState;
@@ -162,12 +167,33 @@ void CView3d::RestartTimer(int32_t milliseconds) {
   timer_.start(std::max(milliseconds, 0));
 }
 
+void CView3d::NoteShowable() {
+  const qreal ratio = devicePixelRatioF();
+  pixelWidth_ = static_cast<int>(width() * ratio);
+  pixelHeight_ = static_cast<int>(height() * ratio);
+  showable_ = Showable();
+}
+
+void CView3d::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  NoteShowable();
+}
+
+void CView3d::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  NoteShowable();
+}
+
 void CView3d::Tick() {
+  const kw::workspace::LiveLockGuard live;
+  NoteShowable();
+  // In the real-time scene no stored file animates: the frame driver rests.
+  const bool realTime = scene_->SceneMode() == kSceneRealTime;
   // The frames step once the picture of the last step is on the window (each one is seen), or
   // at every tick while a recording takes its own pictures.
   const bool showable = Showable();
   const bool stepShown = !stepPictureWanted_ && renderer_->PicturesShown() >= stepPicture_;
-  if (frameDriver_ != nullptr && (!showable || stepShown || recording_.Armed())) {
+  if (frameDriver_ != nullptr && !realTime && (!showable || stepShown || recording_.Armed())) {
     if (recording_.Armed()) {
       frameDriver_->StepOneFrame();
     } else {
@@ -178,37 +204,52 @@ void CView3d::Tick() {
   }
   scene_->camera.ClearButtonDownPoint();
   if (recording_.Armed()) RecordTick();
-  if (RealTimeStep()) RequestPicture();
-  const bool playing = frameDriver_ != nullptr && frameDriver_->Playing();
+  if (RealTimeStep()) {
+    ShowLiveStatus();
+    RequestPicture();
+  }
+  const bool playing = !realTime && frameDriver_ != nullptr && frameDriver_->Playing();
   int32_t period = NextTickPeriod(scene_->framesMoved, playing, scene_->SceneMode());
-  // Frames that arrive by themselves need no polling: the tick only draws a picture kept back.
-  if (arrivals_ != nullptr && arrivals_->AppliesOnArrival()) period = std::max(period, kDisplayTickMs);
+  if (realTime) {
+    // Only a data-capture plug-in's frames are fetched at the ticks; frames that arrive by
+    // themselves, and no source at all, leave the tick at the display's pace, to draw a picture
+    // kept back or a change of the source's state.
+    IRealTimeSignals* source = kw::workspace::RealTimeSignals();
+    const bool polled = source != nullptr && source->HasLiveSource() && !source->AppliesOnArrival();
+    period = polled ? kFastTickMs : kDisplayTickMs;
+  }
   RestartTimer(period);
 }
 
 bool CView3d::RealTimeStep() {
+  const kw::workspace::LiveLockGuard guard;
   if (scene_->SceneMode() != kSceneRealTime) {
     StopFollowingFrameArrivals();
     return true;
   }
   FollowFrameArrivals();
   IRealTimeSignals* live = kw::workspace::RealTimeSignals();
+  // A change of what the scene says of the source (a stream that stalls or recovers) is drawn.
+  const std::string state = live != nullptr ? live->SourceStateText() : std::string();
+  const bool stateChanged = state != liveStateShown_;
+  liveStateShown_ = state;
   // Without a live source the view says to choose one: drawn once, the picture stays.
   if (live == nullptr || !live->HasLiveSource()) {
     const bool changed = !noLiveSourceShown_;
     noLiveSourceShown_ = true;
-    return changed;
+    return changed || stateChanged;
   }
   noLiveSourceShown_ = false;
   // The streaming client's frames were applied as they came.
-  if (live->AppliesOnArrival()) return KeptPictureDue(*live);
+  if (live->AppliesOnArrival()) return KeptPictureDue() || stateChanged;
   // A plug-in's frame is fetched and applied now; the picture follows at most every 0.04 s of
   // stream time.
-  if (!live->StepFrame()) return KeptPictureDue(*live);
-  return LiveFrameApplied(*live);
+  if (!live->StepFrame()) return KeptPictureDue() || stateChanged;
+  return LiveFrameApplied(*live) || stateChanged;
 }
 
 void CView3d::FollowFrameArrivals() {
+  const kw::workspace::LiveLockGuard guard;
   IRealTimeSignals* live = kw::workspace::RealTimeSignals();
   if (live == arrivals_) return;
   StopFollowingFrameArrivals();
@@ -216,19 +257,27 @@ void CView3d::FollowFrameArrivals() {
   arrivals_ = live;
   liveFramesApplied_ = 0;
   livePicturesRequested_ = 0;
+  // The handler runs where the frame was applied (the frame socket's thread, with the live data
+  // lock held), and so does the recording of its picture: the user-interface thread, busy or
+  // not, is not waited for.
   live->SetFrameAppliedHandler([this] {
-    if (IRealTimeSignals* engine = kw::workspace::RealTimeSignals(); engine == arrivals_ && engine != nullptr &&
-                                                                      LiveFrameApplied(*engine))
-      RequestPicture();
+    IRealTimeSignals* engine = kw::workspace::RealTimeSignals();
+    if (engine != arrivals_ || engine == nullptr) return;
+    // A picture due while the renderer was still drawing the one before is recorded with the
+    // first frame after it is free.
+    if (LiveFrameApplied(*engine) || liveRecordWaiting_) RecordLivePicture();
   });
 }
 
 void CView3d::StopFollowingFrameArrivals() {
+  const kw::workspace::LiveLockGuard guard;
   noLiveSourceShown_ = false;
+  liveStateShown_.clear();
   // Only the engine still published is told (a destroyed one has unpublished itself).
   if (arrivals_ != nullptr && kw::workspace::RealTimeSignals() == arrivals_) arrivals_->SetFrameAppliedHandler(nullptr);
   arrivals_ = nullptr;
   livePictureKept_ = false;
+  liveRecordWaiting_ = false;
 }
 
 bool CView3d::LiveFrameApplied(IRealTimeSignals& live) {
@@ -242,17 +291,60 @@ bool CView3d::LiveFrameApplied(IRealTimeSignals& live) {
   if (live.TwoDimensionalLayout() && !live.PanelsDue()) return false;
   livePictureAsked_.start();
   ++livePicturesRequested_;
-  kw::workspace::Views().SetStatusText(live.StatusText());
+  liveStatusDue_ = true;
   return true;
 }
 
-bool CView3d::KeptPictureDue(IRealTimeSignals& live) {
+bool CView3d::KeptPictureDue() {
   if (!livePictureKept_ || (livePictureAsked_.isValid() && livePictureAsked_.elapsed() < 40)) return false;
   livePictureKept_ = false;
   livePictureAsked_.start();
   ++livePicturesRequested_;
-  kw::workspace::Views().SetStatusText(live.StatusText());
+  liveStatusDue_ = true;
   return true;
+}
+
+void CView3d::RecordLivePicture() {
+  // The status line, and a picture that needs the user-interface thread (a scene mode to take, a
+  // window not shown), follow there; a picture still on its way is followed by this one when it
+  // is on the window.
+  liveRecordWaiting_ = false;
+  if (scene_->SceneModeRequested() || !showable_.load()) {
+    PostLivePicture();
+    return;
+  }
+  PostLiveStatus();
+  if (renderer_->PicturesPending() > 0) {
+    // The next frame records it; without one, the tick draws it once 0.04 s have passed.
+    liveRecordWaiting_ = true;
+    livePictureKept_ = true;
+    return;
+  }
+  pictureDue_ = false;
+  livePictureKept_ = false;
+  RecordPicture(pixelWidth_.load(), pixelHeight_.load());
+}
+
+void CView3d::PostLiveStatus() {
+  kw::platform::PostOnce(this, liveStatusPosted_, [this] {
+    const kw::workspace::LiveLockGuard guard;
+    ShowLiveStatus();
+  });
+}
+
+void CView3d::PostLivePicture() {
+  // One request on its way is enough: it draws the newest frame.
+  kw::platform::PostOnce(this, livePicturePosted_, [this] {
+    const kw::workspace::LiveLockGuard guard;
+    ShowLiveStatus();
+    RequestPicture();
+  });
+}
+
+void CView3d::ShowLiveStatus() {
+  if (!liveStatusDue_) return;
+  liveStatusDue_ = false;
+  if (IRealTimeSignals* live = kw::workspace::RealTimeSignals()) kw::workspace::Views().SetStatusText(live->StatusText());
 }
 
 void CView3d::paintEvent(QPaintEvent*) {
@@ -281,14 +373,19 @@ void CView3d::PostPicture() {
 }
 
 void CView3d::DrawPicture(bool now) {
+  // The scene is read while no live frame changes it.
+  const kw::workspace::LiveLockGuard live;
   // A picture still on its way: the next one follows it (pictureShown); a window not shown:
   // the picture waits for it to be exposed.
   if (!pictureDue_ || (!now && renderer_->PicturesPending() > 0) || !Showable()) return;
   pictureDue_ = false;
+  const qreal ratio = devicePixelRatioF();
+  RecordPicture(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
+}
+
+void CView3d::RecordPicture(int32_t w, int32_t h) {
   QElapsedTimer timer;
   timer.start();
-  const qreal ratio = devicePixelRatioF();
-  const int w = static_cast<int>(width() * ratio), h = static_cast<int>(height() * ratio);
   recorder_.Start(false);
   scene_->Render(recorder_, RenderMode::Normal, w, h);
   renderer_->Show(recorder_.Take(), w, h);
@@ -309,9 +406,13 @@ QImage CView3d::CaptureImage() {
 
 bool CView3d::RenderOffscreen(int32_t w, int32_t h, const std::function<void(QOpenGLFramebufferObject&)>& read) {
   if (w <= 0 || h <= 0 || !renderer_->IsValid()) return false;
-  recorder_.Start(false);
-  scene_->Render(recorder_, RenderMode::Normal, w, h);
-  const RecordedPicture picture = recorder_.Take();
+  RecordedPicture picture;
+  {
+    const kw::workspace::LiveLockGuard live;
+    recorder_.Start(false);
+    scene_->Render(recorder_, RenderMode::Normal, w, h);
+    picture = recorder_.Take();
+  }
   bool drawn = false;
   renderer_->Run([&](GlDrawSink& sink, ReplayIds& ids) {
     QOpenGLFramebufferObject framebuffer(w, h, QOpenGLFramebufferObject::Depth);
@@ -451,9 +552,13 @@ PickHits CView3d::SelectionPass(int32_t x, int32_t y) {
   if (!renderer_->IsValid()) return {};
   const qreal ratio = devicePixelRatioF();
   const int w = static_cast<int>(width() * ratio), h = static_cast<int>(height() * ratio);
-  recorder_.Start(true);
-  scene_->Render(recorder_, RenderMode::Selection, w, h);
-  const RecordedPicture pass = recorder_.Take();
+  RecordedPicture pass;
+  {
+    const kw::workspace::LiveLockGuard live;
+    recorder_.Start(true);
+    scene_->Render(recorder_, RenderMode::Selection, w, h);
+    pass = recorder_.Take();
+  }
   uint32_t name = 0;
   int32_t hits = 0;
   renderer_->Run([&](GlDrawSink& sink, ReplayIds& ids) {
@@ -600,6 +705,7 @@ void CView3d::wheelEvent(QWheelEvent* event) {
 
 void CView3d::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  NoteShowable();
   if (!fastTimer_) RestartTimer(kFastTickMs);
 }
 

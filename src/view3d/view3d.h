@@ -4,9 +4,13 @@
 // still); each tick lets the frame driver step (once the picture of its last step is on the
 // window) and asks for a picture. A picture is recorded on the user-interface thread and drawn by
 // the view's renderer, on a thread of its own where the platform allows; selection passes and
-// images wait for theirs. In the real-time scene the streaming client's frames are applied as
-// they arrive, while a picture is being drawn too, and the picture follows at most every 0.04 s
-// of stream time with the newest frame; a data-capture plug-in's frames are fetched at each tick.
+// images wait for theirs. In the real-time scene no stored file animates and the view draws only
+// what changed: the streaming client's frames are applied as they arrive, on the frame socket's
+// thread, while a picture is being drawn too, and the picture follows at most every 0.04 s of
+// stream time with the newest frame, recorded on that thread; a data-capture plug-in's frames are
+// fetched at each tick; without frames the view rests, and draws again only for the camera, an
+// expose or a change of the source's state (a stalled stream). The scene is recorded under the
+// live data lock.
 // The view takes over the document's view state (camera, labels, force vector length) and serves
 // the playback's view side.
 #pragma once
@@ -17,6 +21,7 @@
 #include <QWidget>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -76,8 +81,8 @@ class CView3d : public QWidget, public IPlaybackView, public kw::workspace::IAni
   // as they arrive instead); whether the picture is drawn again.
   bool RealTimeStep();
   // Frames applied since the real-time scene began, and pictures asked for.
-  int64_t LiveFramesApplied() const { return liveFramesApplied_; }
-  int64_t LivePicturesRequested() const { return livePicturesRequested_; }
+  int64_t LiveFramesApplied() const { return liveFramesApplied_.load(); }
+  int64_t LivePicturesRequested() const { return livePicturesRequested_.load(); }
 
   // The scene drawn now into an image of its own size (the widget's framebuffer).
   QImage CaptureImage();
@@ -151,6 +156,8 @@ class CView3d : public QWidget, public IPlaybackView, public kw::workspace::IAni
   void keyReleaseEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   // The recording's part of a tick: the frame shown now written, skipped or ending the file.
@@ -163,8 +170,13 @@ class CView3d : public QWidget, public IPlaybackView, public kw::workspace::IAni
   void PostPicture();
   // now: also while a picture is on its way (it follows that one).
   void DrawPicture(bool now = false);
+  // Records the scene at width x height pixels and hands the picture to the renderer (the live
+  // data lock held).
+  void RecordPicture(int32_t width, int32_t height);
   // Whether a picture can be shown now (the window exposed).
   bool Showable() const;
+  // Whether it can, and the window's size in pixels, as another thread reads them.
+  void NoteShowable();
   // The scene recorded and drawn into a framebuffer of width x height with the context current;
   // read runs there (false when the framebuffer could not be made).
   bool RenderOffscreen(int32_t width, int32_t height, const std::function<void(QOpenGLFramebufferObject&)>& read);
@@ -174,7 +186,15 @@ class CView3d : public QWidget, public IPlaybackView, public kw::workspace::IAni
   // A live frame was applied: whether the picture is due now (else it is kept for later).
   bool LiveFrameApplied(IRealTimeSignals& live);
   // A picture kept back is due once 0.04 s have passed since the last one asked for.
-  bool KeptPictureDue(IRealTimeSignals& live);
+  bool KeptPictureDue();
+  // Where the frame was applied: its picture recorded there, or asked for on the user-interface
+  // thread when it needs that thread (PostLivePicture).
+  void RecordLivePicture();
+  void PostLivePicture();
+  // The engine's status line, when a live picture was asked for since it was shown (posted: on
+  // the user-interface thread).
+  void PostLiveStatus();
+  void ShowLiveStatus();
   // The model whose static trial is shown and its calibration file's point count; null for none.
   IDrawableLinkModel* StaticTrialModel(int32_t& pointCount);
 
@@ -183,7 +203,12 @@ class CView3d : public QWidget, public IPlaybackView, public kw::workspace::IAni
   ViewSurface* surface_ = nullptr;  // owned by its container, a child of the view
   std::unique_ptr<ViewRenderer> renderer_;
   PictureRecorder recorder_;
-  bool pictureDue_ = false;
+  // Set by a live frame too (where it was applied); the rest of the picture state is the
+  // user-interface thread's, or read under the live data lock.
+  std::atomic<bool> pictureDue_{false};
+  std::atomic<bool> showable_{false};
+  std::atomic<int32_t> pixelWidth_{0};
+  std::atomic<int32_t> pixelHeight_{0};
   bool picturePosted_ = false;
   // Pictures handed to the renderer; the one that shows the last step (the next step waits
   // until it is on the window), and whether it is still to be recorded.
@@ -212,12 +237,19 @@ class CView3d : public QWidget, public IPlaybackView, public kw::workspace::IAni
   int32_t waitingTicks_ = 0;
   kw::workspace::VideoRecordingRequest recordingRequest_;
   std::unique_ptr<AviWriter> avi_;
+  // The live state below is changed under the live data lock (frames may be applied on another
+  // thread).
   IRealTimeSignals* arrivals_ = nullptr;
   bool livePictureKept_ = false;
+  bool liveRecordWaiting_ = false;
+  bool liveStatusDue_ = false;
   bool noLiveSourceShown_ = false;
+  std::string liveStateShown_;
+  std::atomic<bool> livePicturePosted_{false};
+  std::atomic<bool> liveStatusPosted_{false};
   QElapsedTimer livePictureAsked_;
-  int64_t liveFramesApplied_ = 0;
-  int64_t livePicturesRequested_ = 0;
+  std::atomic<int64_t> liveFramesApplied_{0};
+  std::atomic<int64_t> livePicturesRequested_{0};
 };
 
 // The program's banner: its own picture, drawn here (RGBA rows bottom first).

@@ -21,7 +21,8 @@ ViewSurface::ViewSurface(const QSurfaceFormat& format) {
 
 void ViewSurface::exposeEvent(QExposeEvent* event) {
   QWindow::exposeEvent(event);
-  if (isExposed() && exposed) exposed();
+  // Told when it is covered or hidden as well.
+  if (exposed) exposed();
 }
 
 void ViewSurface::resizeEvent(QResizeEvent* event) {

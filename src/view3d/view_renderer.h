@@ -30,7 +30,7 @@ class QThread;
 namespace kw::view3d {
 
 // The view's window: it shows the pictures and takes no input (the view beneath gets it); it
-// says when it was exposed or resized.
+// says when it was exposed, hidden or resized.
 class ViewSurface : public QWindow {
  public:
   explicit ViewSurface(const QSurfaceFormat& format);

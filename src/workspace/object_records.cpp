@@ -27,15 +27,16 @@ constexpr const char* kDroppedFileName = "Kestrova_Temp_To_Delete";
 // The smallest stored entry: one class-code record (tag, type code, int32).
 constexpr uint64_t kMinimumEntryBytes = 4 + 2 + 4;
 
-constexpr std::array<const char*, 18> kClassNames = {
+// Code 18, the planar model, follows the codes of the older files.
+constexpr std::array<const char*, 19> kClassNames = {
     "",          "C3DFile",         "LinkModel_KSX",       "ReportGraph2D",   "",
     "CStaggerGraph2D", "CTextItem", "CTemporalDistanceReportItem", "CSubjectInfoItem", "CLaboratoryInfoItem",
     "LinkModel_VCM", "CBitmapReportItem", "LinkModel_Hybrid", "CBalloonReportItem", "LinkModel_KinArm",
-    "LinkModel_HybridKinarm", "LinkModel_Quorvin", "LinkModel_Tarvel"};
-constexpr std::array<int32_t, 16> kKindOrder = {1, 2, 10, 14, 15, 16, 17, 12, 3, 5, 6, 7, 8, 9, 11, 13};
+    "LinkModel_HybridKinarm", "LinkModel_Quorvin", "LinkModel_Tarvel", "LinkModel_K2D"};
+constexpr std::array<int32_t, 17> kKindOrder = {1, 2, 18, 10, 14, 15, 16, 17, 12, 3, 5, 6, 7, 8, 9, 11, 13};
 
-std::array<const CRuntimeClass*, 18>& ClassOverrides() {
-  static std::array<const CRuntimeClass*, 18> overrides{};
+std::array<const CRuntimeClass*, kClassNames.size()>& ClassOverrides() {
+  static std::array<const CRuntimeClass*, kClassNames.size()> overrides{};
   return overrides;
 }
 
@@ -52,7 +53,7 @@ const char* ItemClassName(int32_t code) {
 
 bool IsModelClassCode(int32_t code) {
   return code == kLinkModelKSX || code == kLinkModelVCM || code == kLinkModelHybrid || code == kLinkModelKinArm ||
-         code == kLinkModelHybridKinarm || code == kLinkModelQuorvin || code == kLinkModelTarvel;
+         code == kLinkModelHybridKinarm || code == kLinkModelQuorvin || code == kLinkModelTarvel || code == kLinkModelK2D;
 }
 
 bool IsReportItemClassCode(int32_t code) {
@@ -236,7 +237,7 @@ void BringWorkspaceUpToDate(CObjList& list) {
       if (model == nullptr) continue;
       if (code == kLinkModelHybrid && models != nullptr) models->currentModel = model;
       model->UpdateSegmentsAfterRead();
-    } else if (code == kLinkModelVCM || code == kLinkModelKSX || code == kLinkModelKinArm) {
+    } else if (code == kLinkModelVCM || code == kLinkModelKSX || code == kLinkModelK2D || code == kLinkModelKinArm) {
       // A classic model takes its standing trial back (no file record carries the flag).
       if (auto* model = dynamic_cast<IWorkspaceLinkModel*>(item)) model->UpdateSegmentsAfterRead();
     }

@@ -54,6 +54,7 @@ enum ItemClassCode : int32_t {
   kLinkModelHybridKinarm = 15,
   kLinkModelQuorvin = 16,
   kLinkModelTarvel = 17,
+  kLinkModelK2D = 18,
 };
 
 // The class name stored under a code ("" for 0, 4 and codes outside the table).
@@ -65,8 +66,8 @@ bool IsReportItemClassCode(int32_t code);
 const CRuntimeClass* ItemClass(int32_t code);
 // Replaces the class of a code (null restores the lookup by name).
 void SetItemClass(int32_t code, const CRuntimeClass* runtimeClass);
-// The code of an item, by kind-of tests in the order 1, 2, 10, 14, 15, 16, 17, 12, 3, 5, 6, 7, 8,
-// 9, 11, 13; 0 for null or a class outside the table.
+// The code of an item, by kind-of tests in the order 1, 2, 18, 10, 14, 15, 16, 17, 12, 3, 5, 6, 7,
+// 8, 9, 11, 13; 0 for null or a class outside the table.
 int32_t ClassCodeOf(const KWObject* item);
 
 // The names of the link models the last workspace write left out (kinds with no type code: they

@@ -162,6 +162,9 @@ class IRealTimeSignals {
   virtual float MeasuredFrameRate() const { return 0.0f; }
   // The line the status bar shows while frames arrive.
   virtual std::string StatusText() const { return {}; }
+  // What the live scene says of the source besides its frames: empty, or that its stream is
+  // stalled.
+  virtual std::string SourceStateText() const { return {}; }
   // A line the real-time forms report (real time shows no message boxes and keeps no run log).
   virtual void ReportLine(const std::string& /*line*/) {}
 };

@@ -73,6 +73,11 @@ class IWorkspaceLinkModel {
   // The subject's mass (kg) and height (m); setting the mass rescales the segment masses.
   virtual double GetSubjectMass() const { return 0.0; }
   virtual void SetSubjectMass(double /*mass*/) {}
+  // Whether the subject's mass was given: a positive mass that is not a default the model took in
+  // place of one (nothing per kilogram is computed from such a default).
+  virtual bool HasSubjectMass() const { return GetSubjectMass() > 0.0; }
+  // Takes a default mass in place of the subject's (HasSubjectMass stays false).
+  virtual void AssumeSubjectMass(double mass) { SetSubjectMass(mass); }
   virtual double GetSubjectHeight() const { return 0.0; }
   virtual void SetSubjectHeight(double /*height*/) {}
   // The frames of the static trial the model is calibrated from.

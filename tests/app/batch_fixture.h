@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -34,6 +36,31 @@ inline std::vector<std::string> FilesIn(const std::string& folder) {
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// A signal's first column (its X component) of an exported table: the numbers of the first column
+// whose header names the signal, frames without a value left out.
+inline std::vector<double> ExportedColumn(const std::string& table, const std::string& name) {
+  std::istringstream lines(table);
+  std::string line;
+  int column = -1;
+  std::vector<double> values;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> cells;
+    std::stringstream cellsOf(line);
+    for (std::string cell; std::getline(cellsOf, cell, '\t');) cells.push_back(cell);
+    if (column < 0) {
+      for (size_t i = 0; i < cells.size() && column < 0; ++i)
+        if (cells[i] == name) column = static_cast<int>(i);  // its first column is X, the flexion
+      continue;
+    }
+    if (static_cast<size_t>(column) >= cells.size()) continue;
+    char* end = nullptr;
+    const double value = std::strtod(cells[static_cast<size_t>(column)].c_str(), &end);
+    if (end != cells[static_cast<size_t>(column)].c_str() && value != -999999.0 && std::isfinite(value))
+      values.push_back(value);
+  }
+  return values;
 }
 
 // The files a script of WritingCommands writes beside the trial Walking_Hybrid_2.c3d.
@@ -98,12 +125,14 @@ class BatchTest : public ShellTest {
     const int raw = std::system(line.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
-  // Runs the program with the arguments in folder; its exit status, its output in out.
-  int Batch(const std::string& arguments, std::string& out, const std::string& folder = {}) const {
+  // Runs the program with the arguments in folder (under the wrapper, a command line that takes
+  // the program's after it, when given); its exit status, its output in out.
+  int Batch(const std::string& arguments, std::string& out, const std::string& folder = {},
+            const std::string& wrapper = {}) const {
     const std::string log = Home() + "/out.txt";
     const std::string where = folder.empty() ? settings.folder.path() : folder;
-    const std::string command = "cd '" + where + "' && " + Environment() + "'" + std::string(KESTROVA_PROGRAM) + "' " +
-                                arguments + " > '" + log + "' 2>&1";
+    const std::string command = "cd '" + where + "' && " + Environment() + wrapper + " '" +
+                                std::string(KESTROVA_PROGRAM) + "' " + arguments + " > '" + log + "' 2>&1";
     const int raw = std::system(command.c_str());
     out = ReadAll(log);
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -50,31 +52,6 @@ std::string KneeScript(const std::string& exported) {
 
 class BatchRunTest : public BatchTest {};
 
-// A signal's first column (its X component) of an exported table: the numbers of the first column
-// whose header names the signal, frames without a value left out.
-std::vector<double> ExportedColumn(const std::string& table, const std::string& name) {
-  std::istringstream lines(table);
-  std::string line;
-  int column = -1;
-  std::vector<double> values;
-  while (std::getline(lines, line)) {
-    std::vector<std::string> cells;
-    std::stringstream cellsOf(line);
-    for (std::string cell; std::getline(cellsOf, cell, '\t');) cells.push_back(cell);
-    if (column < 0) {
-      for (size_t i = 0; i < cells.size() && column < 0; ++i)
-        if (cells[i] == name) column = static_cast<int>(i);  // its first column is X, the flexion
-      continue;
-    }
-    if (static_cast<size_t>(column) >= cells.size()) continue;
-    char* end = nullptr;
-    const double value = std::strtod(cells[static_cast<size_t>(column)].c_str(), &end);
-    if (end != cells[static_cast<size_t>(column)].c_str() && value != -999999.0 && std::isfinite(value))
-      values.push_back(value);
-  }
-  return values;
-}
-
 // The tutorial's report: the knee angle and the ankle moment over the right gait cycles on page 1,
 // a picture beside the knee, a balloon on it, the laboratory's collector and address, the page as
 // SVG, and the print.
@@ -102,14 +79,15 @@ std::string ReportScript(const std::string& svg, const std::string& picture) {
 // A page picture in grey levels, and what a report cell of it holds.
 struct Page {
   QImage image;
-  // The dark pixels of a box (fractions of the page) and the rows that hold one.
-  int Dark(double left, double top, double right, double bottom, int* rows = nullptr) const {
+  // The dark pixels of a box (fractions of the page), darker than the grey level, and the rows that
+  // hold one.
+  int Dark(double left, double top, double right, double bottom, int* rows = nullptr, int grey = 224) const {
     int dark = 0;
     int darkRows = 0;
     for (int y = static_cast<int>(top * image.height()); y < static_cast<int>(bottom * image.height()); ++y) {
       bool row = false;
       for (int x = static_cast<int>(left * image.width()); x < static_cast<int>(right * image.width()); ++x) {
-        if (qGray(image.pixel(x, y)) < 224) {
+        if (qGray(image.pixel(x, y)) < grey) {
           ++dark;
           row = true;
         }
@@ -142,7 +120,18 @@ TEST_F(BatchRunTest, TheReportPrintsToAPdfBesideTheTrialAndItsSvgDrawsTheSamePag
   ASSERT_TRUE(picture.save(QString::fromStdString(folder + "/logo.png")));
   std::ofstream(folder + "/report.kss", std::ios::binary) << ReportScript(svg, folder + "/logo.png");
   std::string out;
-  ASSERT_EQ(Batch("Walking_Hybrid_2.c3d -s report.kss --batch", out, folder), kw::app::kBatchSucceeded) << out;
+  // Under strace: printing to a file connects to no print system, nor to anything else. (Without
+  // XDG_RUNTIME_DIR, as here, Qt's start-up looks the user up for its runtime folder, which the C
+  // library tries through the name-service cache's socket; that is all.)
+  const std::string connections = settings.folder.File("connect.txt");
+  ASSERT_EQ(Batch("Walking_Hybrid_2.c3d -s report.kss --batch", out, folder,
+                  "strace -f -qq -e trace=connect -o '" + connections + "'"),
+            kw::app::kBatchSucceeded)
+      << out;
+  std::istringstream traced(ReadAll(connections));
+  for (std::string call; std::getline(traced, call);)
+    if (call.find("connect(") != std::string::npos && call.find("/nscd/socket\"") == std::string::npos)
+      ADD_FAILURE() << call;
   const std::string pdf = folder + "/Walking_Hybrid_2.pdf";
   EXPECT_NE(out.find("\tPrinted page 1 of the report to " + pdf), std::string::npos) << out;
   std::vector<std::string> pdfs;
@@ -156,6 +145,23 @@ TEST_F(BatchRunTest, TheReportPrintsToAPdfBesideTheTrialAndItsSvgDrawsTheSamePag
   const std::string text = CommandOutput("pdftotext -layout '" + pdf + "' -");
   EXPECT_NE(text.find("Dr. Ada Lovelace, 12 Gait Street"), std::string::npos) << text;
   EXPECT_NE(text.find("Stance ends"), std::string::npos) << text;
+
+  // xmllint reads the page's SVG: each id is defined once and each reference names one of them.
+  const std::string ids = CommandOutput("xmllint --nonet --noout --xpath '//@id' '" + svg + "' 2>&1");
+  ASSERT_NE(ids.find("id=\"item_1-1\""), std::string::npos) << ids;
+  std::map<std::string, int> defined;
+  const std::regex id("id=\"([^\"]*)\"");
+  for (auto it = std::sregex_iterator(ids.begin(), ids.end(), id); it != std::sregex_iterator(); ++it) ++defined[(*it)[1]];
+  for (const auto& [name, count] : defined) EXPECT_EQ(count, 1) << "the id " << name;
+  const std::string references = CommandOutput("xmllint --nonet --noout --xpath '//@fill | //@*[local-name()=\"href\"]' '" +
+                                               svg + "' 2>&1");
+  const std::regex reference("(?:url\\(|href=\")#([^\")]+)", std::regex::icase);
+  int referenced = 0;
+  for (auto it = std::sregex_iterator(references.begin(), references.end(), reference); it != std::sregex_iterator(); ++it) {
+    EXPECT_EQ(defined.count((*it)[1]), 1u) << "the reference #" << (*it)[1];
+    ++referenced;
+  }
+  EXPECT_GE(referenced, 4) << references;  // the page's items placed by their groups
 
   // The printed page at 40 dots per inch, less the quarter inch round the printable area, beside
   // the SVG drawn at that size: 10.5 x 8 inches of Letter landscape.
@@ -199,6 +205,15 @@ TEST_F(BatchRunTest, TheReportPrintsToAPdfBesideTheTrialAndItsSvgDrawsTheSamePag
     }
   }
   EXPECT_LT(differing, inked / 4) << differing << " of " << inked << " inked blocks differ";
+
+  // The curves show as clearly as the printed page's: where its lines are black enough to read
+  // (darker than mid-grey), so are the SVG's.
+  for (const Cell& cell : cells) {
+    SCOPED_TRACE(cell.name);
+    const int printedClear = printed.Dark(cell.left, cell.top, cell.right, cell.bottom, nullptr, 160);
+    const int drawnClear = drawn.Dark(cell.left, cell.top, cell.right, cell.bottom, nullptr, 160);
+    EXPECT_GT(drawnClear, printedClear * 4 / 5);
+  }
 }
 
 // The batch run writes the numbers that the Workshop's run of the same script writes.

@@ -4,14 +4,21 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
 #include <QTabBar>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <fstream>
 #include <iterator>
@@ -31,6 +38,7 @@
 #include "datatree/ui/data_tree_bar.h"
 #include "pipeline/ui/text_dialogs.h"
 #include "pipeline/ui/workshop_window.h"
+#include "dialog_fit.h"
 #include "program_session_fixture.h"
 #include "support/shell_test_support.h"
 #include "reports/graphs/graph2d.h"
@@ -38,6 +46,7 @@
 #include "reports/page_view.h"
 #include "reports/ui/page_export.h"
 #include "reports/ui/report_printer.h"
+#include "reports/ui/report_view.h"
 #include "support/command_output.h"
 #include "app/mode_tab_bar.h"
 #include "app/workspace_status_bar.h"
@@ -136,6 +145,24 @@ class FirstUseTest : public ShellTest {
     app = std::make_unique<CKestrovaApp>();
     Start(files);
   }
+  // Saves the workspace with File > Save As, then opens it again as a user does, from the command
+  // line and with File > Open, checking each reopened program.
+  void SaveAndReopen(const std::string& name, const std::function<void()>& check) {
+    const std::string path = settings.folder.File(name);
+    dialogs.savePath = path;
+    ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_SAVE_AS));
+    ASSERT_TRUE(fs::exists(path));
+    {
+      SCOPED_TRACE("from the command line");
+      Restart({path});
+      check();
+    }
+    SCOPED_TRACE("from File > Open");
+    Restart({});
+    dialogs.motionFiles = {path};
+    ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
+    check();
+  }
 
   WorkspaceView View() const {
     WorkspaceView view;
@@ -192,6 +219,16 @@ class FirstUseTest : public ShellTest {
     const std::string info = CommandOutput("pdfinfo '" + pdf + "' 2>/dev/null");
     const size_t at = info.find("Pages:");
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+  }
+
+  // The first markers of the walk (fewer where it has fewer).
+  static std::vector<std::string> WalkMarkers(size_t count) {
+    std::vector<std::string> markers;
+    int32_t entry = -1;
+    if (!g_pDataTable->FindFileEntry(Walking(), entry)) return markers;
+    for (const auto& row : *g_pDataTable->FileEntries[static_cast<size_t>(entry)]->Slot(SignalTypes::TARGET))
+      if (row != nullptr && !row->processed && markers.size() < count) markers.push_back(row->signalName);
+    return markers;
   }
 
   // The data-tree graph panes on the page.
@@ -316,29 +353,167 @@ TEST_F(FirstUseTest, ASavedWorkspaceReopensAsItWasSaved) {
   ASSERT_EQ(saved.active, Standing()) << saved;
   ASSERT_EQ(saved.files.size(), 3u) << saved;
   ASSERT_EQ(saved.reportGraphs, 1) << saved;
-  const std::string path = settings.folder.File("first_use.kwo");
-  dialogs.savePath = path;
-  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_SAVE_AS));
-  ASSERT_TRUE(fs::exists(path));
-
   EXPECT_EQ(saved.reportPages, 2) << saved;  // entry 0 and page 1
   EXPECT_TRUE(HasReportTab());
-
-  const auto reopened = [&](const char* how) {
-    SCOPED_TRACE(how);
+  SaveAndReopen("first_use.kwo", [&] {
     frame->SwitchToMode(kw::app::MODE_WORKSPACE, false);
     EXPECT_EQ(View(), saved);
     EXPECT_TRUE(HasReportTab());
     EXPECT_EQ(frame->WorkspaceStatusBar()->findChild<QLabel*>("IDC_1653")->text(), "1");
     EXPECT_EQ(PrintedPages(), 1);
-  };
-  Restart({path});
-  reopened("from the command line");
+  });
+}
 
-  Restart({});
-  dialogs.motionFiles = {path};
-  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
-  reopened("from File > Open");
+// A graph made from the data tree's menu (Graph X > New Graph on a marker) is kept in the workspace
+// file: reopened from the command line and from File > Open, the Signals and Events tab graphs the
+// same signal again, and the workspace holds what it held.
+TEST_F(FirstUseTest, ADataTreeGraphSurvivesSaveAndReopen) {
+  Start({Standing(), Walking()});
+  session->Adapter().SetSelection(Walking());
+  const auto heelGraphs = [&] {
+    QApplication::processEvents();
+    std::vector<std::string> graphed;
+    for (Graph2D* pane : Panes())
+      for (const auto& trace : pane->traces) graphed.push_back(trace.y.fileName + " " + trace.y.signalName);
+    return graphed;
+  };
+  kw::datatree::ui::CDataTreeDlg& bar = *frame->DataTreeBar();
+  const int32_t heel = bar.Tree().model.FindSignalNode("TARGET", "ORIGINAL", "L_HEEL");
+  ASSERT_GE(heel, 0);
+  ASSERT_TRUE(bar.RunContextCommand(heel, 32780));  // Graph X > New Graph
+  const std::vector<std::string> graphed = heelGraphs();
+  ASSERT_EQ(graphed, std::vector<std::string>{Walking() + " L_HEEL"});
+  const WorkspaceView saved = View();
+  SaveAndReopen("tree_graph.kwo", [&] {
+    frame->SwitchToMode(kw::app::MODE_EVENT_PROCESSING, false);
+    EXPECT_EQ(View(), saved);
+    EXPECT_EQ(heelGraphs(), graphed);
+  });
+}
+
+// The Signals and Events tab shows the data tree's graph as it was, beside the 3D view as wide as
+// before, whatever page and zoom the Report Viewer was left at, and the Report Viewer comes back at
+// that page and zoom: by the tabs and by the document's switch.
+TEST_F(FirstUseTest, TheTreesGraphShowsAsItWasWhateverReportPageWasLeft) {
+  Start({Walking()});
+  session->Adapter().SetSelection(Walking());
+  kw::datatree::ui::CDataTreeDlg& bar = *frame->DataTreeBar();
+  ASSERT_TRUE(bar.RunContextCommand(bar.Tree().model.FindSignalNode("TARGET", "ORIGINAL", "L_HEEL"), 32780));
+  std::string pages;
+  for (const char* page : {"1", "2"})
+    pages += std::string("Make_Line_Graph\n/PAGE_NUMBER=") + page +
+             "\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/X_DATA_TYPE=FRAME_NUMBERS\n/X_DATA_NAME=TIME\n"
+             "/Y_DATA_TYPE=TARGET\n/Y_DATA_NAME=R_HEEL\n/Y_DATA_COMPONENT=Z\n;\n";
+  const std::string results = RunInWorkshop(pages);
+  ASSERT_EQ(results.find("Error!"), std::string::npos) << results;
+  ASSERT_TRUE(HasReportTab());
+  QTabBar& tabs = *frame->ModeTabBar()->Tabs();
+  QWidget& view = *frame->View2d();
+  // The dark pixels of the view's picture: the graph's axes, curve and labels.
+  const auto ink = [&] {
+    const QImage picture = view.grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) dark += qGray(picture.pixel(x, y)) < 100 ? 1 : 0;
+    return dark;
+  };
+  const int graph = ink();
+  ASSERT_GT(graph, 500);
+  const QList<int> split = frame->MainSplitter()->sizes();
+  auto* report = qobject_cast<kw::reports::ui::CView2d*>(&view);
+  ASSERT_NE(report, nullptr);
+  // The report's page 2, first fitted to the window, then at a zoom chosen in the page bar.
+  for (const int zoom : {0, 75}) {
+    for (const bool byTab : {true, false}) {
+      SCOPED_TRACE(std::string(byTab ? "the tabs" : "the document's switch") + ", zoom " +
+                   std::to_string(zoom));
+      const auto go = [&](int mode) {
+        if (byTab) {
+          QTest::mouseClick(&tabs, Qt::LeftButton, {},
+                            tabs.tabRect(frame->ModeTabBar()->Table().TabOfMode(mode)).center());
+        } else {
+          g_pDocument->SwitchToMode(mode, false);
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(frame->CurrentMode(), mode);
+      };
+      go(kw::app::MODE_REPORT);
+      frame->PageBar()->pageNumber = 2;
+      frame->PageBar()->ApplyPage();
+      if (zoom > 0) {  // chosen in the page bar's list
+        QComboBox& zooms = *frame->PageBar()->Zoom();
+        zooms.setCurrentIndex(zooms.findText(QString("%1%").arg(zoom)));
+        Q_EMIT zooms.activated(zooms.currentIndex());
+      }
+      const int32_t shown = report->Model().zoomPercent;
+      go(kw::app::MODE_EVENT_PROCESSING);
+      EXPECT_NEAR(ink(), graph, graph / 10) << "the Signals and Events view changed";
+      EXPECT_EQ(frame->MainSplitter()->sizes(), split);
+      go(kw::app::MODE_REPORT);
+      EXPECT_EQ(frame->PageBar()->pageNumber, 2);
+      EXPECT_EQ(report->Model().currentPage, 2);
+      EXPECT_EQ(report->Model().zoomPercent, shown);
+      EXPECT_EQ(report->FitsPage(), zoom == 0);
+      go(kw::app::MODE_EVENT_PROCESSING);
+    }
+  }
+}
+
+// The Edit Events window goes with the mode it was opened in, whether the user leaves it by a tab
+// or by the document's switch (F4, the menus).
+TEST_F(FirstUseTest, TheEditEventsWindowGoesWithItsMode) {
+  Start({Walking()});
+  session->Adapter().SetSelection(Walking());
+  const std::string results = RunInWorkshop(kHeelStrikes);
+  ASSERT_EQ(results.find("Error!"), std::string::npos) << results;
+  auto* window = frame->findChild<QDialog*>("IDD_161");  // "Edit Events"
+  ASSERT_NE(window, nullptr);
+  QTabBar& tabs = *frame->ModeTabBar()->Tabs();
+  const auto click = [&](int mode) {
+    QTest::mouseClick(&tabs, Qt::LeftButton, {},
+                      tabs.tabRect(frame->ModeTabBar()->Table().TabOfMode(mode)).center());
+    QApplication::processEvents();
+    ASSERT_EQ(frame->CurrentMode(), mode);
+  };
+  for (const bool byTab : {true, false}) {
+    SCOPED_TRACE(byTab ? "a tab" : "the document's switch");
+    frame->Action(32917)->trigger();  // Edit Events
+    ASSERT_TRUE(window->isVisible());
+    if (byTab)
+      click(kw::app::MODE_MODEL_BUILDER);
+    else
+      g_pDocument->SwitchToMode(kModeModelBuilder, false);
+    EXPECT_FALSE(window->isVisible());
+    click(kw::app::MODE_EVENT_PROCESSING);
+  }
+}
+
+// Every dialog of the data tree's graph menu (a marker's "Select Graph Options") fits a
+// 1280 x 1024 screen, with the graphs that make "Add to Existing" ask where.
+TEST_F(FirstUseTest, EveryDialogOfTheTreesGraphMenuFitsTheScreen) {
+  Start({Walking()});
+  frame->resize(1280, 1024);
+  session->Adapter().SetSelection(Walking());
+  kw::datatree::ui::CDataTreeDlg& bar = *frame->DataTreeBar();
+  const int32_t heel = bar.Tree().model.FindSignalNode("TARGET", "ORIGINAL", "L_HEEL");
+  ASSERT_GE(heel, 0);
+  ASSERT_TRUE(bar.RunContextCommand(heel, 32990));  // Graph X, Y, Z and Residual > New Graph: four graphs
+  std::unique_ptr<QMenu> menu = bar.BuildContextMenu(heel);
+  ASSERT_NE(menu, nullptr);
+  dialog_fit::Explorer explorer;
+  std::vector<std::pair<int, std::string>> commands;
+  for (QAction* action : dialog_fit::Commands(*menu)) commands.emplace_back(action->data().toInt(), action->text().toStdString());
+  // Deleting the marker goes last.
+  std::stable_partition(commands.begin(), commands.end(), [](const auto& c) { return c.first != 32858; });
+  for (const auto& [id, text] : commands) {
+    SCOPED_TRACE(text);
+    const int command = id;
+    const int32_t node = bar.Tree().model.FindSignalNode("TARGET", "ORIGINAL", "L_HEEL");
+    explorer.Run([&] { bar.RunContextCommand(node, command); });
+  }
+  for (const char* title : {"Add To Graph", "Metric_Mean", "Enter Metric Name"})
+    EXPECT_EQ(explorer.seen.count(title), 1u) << title << " was not shown";
+  EXPECT_TRUE(explorer.outside.empty()) << ::testing::PrintToString(explorer.outside);
 }
 
 // A signal graphed from the tree follows the active file: choosing the other trial on the file bar
@@ -382,12 +557,7 @@ TEST_F(FirstUseTest, TheTreesGraphFollowsTheActiveFile) {
 TEST_F(FirstUseTest, ScriptsGraphSignalsInTheTreesPanes) {
   Start({Walking()});
   session->Adapter().SetSelection(Walking());
-  // Six markers of the walk.
-  std::vector<std::string> markers;
-  int32_t entry = -1;
-  ASSERT_TRUE(g_pDataTable->FindFileEntry(Walking(), entry));
-  for (const auto& row : *g_pDataTable->FileEntries[static_cast<size_t>(entry)]->Slot(SignalTypes::TARGET))
-    if (row != nullptr && !row->processed && markers.size() < 6) markers.push_back(row->signalName);
+  const std::vector<std::string> markers = WalkMarkers(6);
   ASSERT_EQ(markers.size(), 6u);
   std::string names = markers[0];
   for (size_t i = 1; i < 6; ++i) names += "+" + markers[i];
@@ -406,6 +576,74 @@ TEST_F(FirstUseTest, ScriptsGraphSignalsInTheTreesPanes) {
   EXPECT_EQ(results.find("Warning!"), std::string::npos) << results;
   ASSERT_EQ(Panes().size(), 4u);
   EXPECT_EQ(Panes().front()->traces.size(), 2u);
+}
+
+// The Signals and Events view's menu takes the tree's graphs out: "Remove a Graph..." the graph the
+// user picks in its dialog (Cancel keeps them all), "Remove All Graphs" the rest, from the menu and
+// from the frame's command alike; the panes and the tree's marks follow at once.
+TEST_F(FirstUseTest, TheViewsMenuRemovesTheTreesGraphs) {
+  Start({Walking()});
+  session->Adapter().SetSelection(Walking());
+  kw::datatree::ui::CDataTreeDlg& bar = *frame->DataTreeBar();
+  const std::vector<std::string> markers = WalkMarkers(3);
+  ASSERT_EQ(markers.size(), 3u);
+  const auto node = [&](const std::string& name) { return bar.Tree().model.FindSignalNode("TARGET", "ORIGINAL", name); };
+  for (const std::string& marker : markers) ASSERT_TRUE(bar.RunContextCommand(node(marker), 32780)) << marker;
+  const auto graphed = [&] {
+    std::vector<std::string> names;
+    for (Graph2D* pane : Panes())
+      for (const auto& trace : pane->traces) names.push_back(trace.y.signalName);
+    return names;
+  };
+  const auto marked = [&](const std::string& name) {
+    return bar.ItemOf(node(name))->data(0, kw::datatree::ui::kImageRole).toInt() == kw::datatree::kImageGraphed;
+  };
+  ASSERT_EQ(graphed(), markers);
+  auto* view = qobject_cast<kw::reports::ui::CView2d*>(frame->View2d());
+  ASSERT_NE(view, nullptr);
+  const auto menuItem = [&](int id) {
+    std::unique_ptr<QMenu> menu = view->BuildContextMenu();
+    QAction* action = menu != nullptr ? menu->findChild<QAction*>(QString::number(id)) : nullptr;
+    return action != nullptr && action->isEnabled();
+  };
+  EXPECT_TRUE(menuItem(32808));
+  EXPECT_TRUE(menuItem(32791));
+  // The dialog offers the three graphs; a choice then a button.
+  const auto answer = [](const char* graph, const char* button) {
+    OnNextModal([graph, button](QWidget* modal) {
+      EXPECT_EQ(modal->windowTitle(), "Remove a Graph");
+      std::vector<QString> offered;
+      for (QRadioButton* radio : modal->findChildren<QRadioButton*>())
+        if (radio->isVisibleTo(modal)) offered.push_back(radio->text());
+      EXPECT_EQ(offered, (std::vector<QString>{"Graph 1", "Graph 2", "Graph 3"}));
+      for (QRadioButton* radio : modal->findChildren<QRadioButton*>())
+        if (radio->text() == graph) radio->click();
+      for (QPushButton* push : modal->findChildren<QPushButton*>())
+        if (push->text() == button) push->click();
+    });
+  };
+  answer("Graph 2", "Cancel");
+  view->RunMenuCommand(32808);
+  EXPECT_EQ(graphed(), markers);
+  answer("Graph 2", "Remove");
+  view->RunMenuCommand(32808);
+  EXPECT_EQ(graphed(), (std::vector<std::string>{markers[0], markers[2]}));
+  EXPECT_TRUE(marked(markers[0]));
+  EXPECT_FALSE(marked(markers[1]));
+  EXPECT_EQ(view->Model().pageItemCounts.at(1), 2);
+  // Remove All Graphs from the menu, then from the frame's command with nothing left.
+  view->RunMenuCommand(32791);
+  EXPECT_TRUE(graphed().empty());
+  EXPECT_FALSE(marked(markers[0]));
+  EXPECT_FALSE(marked(markers[2]));
+  EXPECT_FALSE(menuItem(32808));
+  EXPECT_FALSE(menuItem(32791));
+  ASSERT_TRUE(bar.RunContextCommand(node(markers[1]), 32780));
+  ASSERT_EQ(graphed(), std::vector<std::string>{markers[1]});
+  ui.boxes.clear();
+  EXPECT_TRUE(frame->Router().Dispatch(kw::app::kCmdRemoveAllGraphs));
+  EXPECT_TRUE(graphed().empty());
+  EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
 }
 
 // The first ten minutes: both shipped trials open, the shipped script run from the Workshop (it

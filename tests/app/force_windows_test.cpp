@@ -174,8 +174,8 @@ TEST_F(ForceWindowsTest, TheWalkingTrialsOriginAndCornerEdits) {
 }
 
 // With Update C3D File the edit is saved into the file in place: the bytes of plate 1's origin Z
-// change and no other byte of the file (plate 2 keeps its origin as the file writes it, the
-// workspace's gait events stay out of the file, its blocks stay as they were).
+// change, in the file's own sign, and no other byte of the file (plate 2 keeps its origin as the
+// file writes it, the workspace's gait events stay out of the file, its blocks stay as they were).
 TEST_F(ForceWindowsTest, UpdateC3DFileRewritesOnlyTheEditedValue) {
   const std::string walk = Copy("sample26/Walking_Hybrid_2.c3d");
   if (walk.empty()) GTEST_SKIP() << "no sample file " << ForceSample("sample26/Walking_Hybrid_2.c3d");
@@ -203,9 +203,11 @@ TEST_F(ForceWindowsTest, UpdateC3DFileRewritesOnlyTheEditedValue) {
   std::vector<float> origins;
   ASSERT_TRUE(reopened.GetParameterFloats("ORIGIN", "FORCE_PLATFORM", origins));
   ASSERT_EQ(origins.size(), 6u);
-  EXPECT_FLOAT_EQ(origins[2], -38.0f);
+  // The file keeps its own sign (c up, which the program reads as below the surface).
+  EXPECT_FLOAT_EQ(origins[2], 38.0f);
   EXPECT_FLOAT_EQ(origins[5], 48.0f) << "plate 2 as the file holds it";
-  // The workspace's own copy reads plate 2 as before.
+  // The workspace's own copy reads plate 1 as edited and plate 2 as before.
+  EXPECT_FLOAT_EQ(File(walk)->m_ForceItems.items[0].origin[2], -0.038f);
   EXPECT_FLOAT_EQ(File(walk)->m_ForceItems.items[1].origin[2], -0.048f);
 }
 

@@ -227,6 +227,20 @@ class ModelBuilderWindowsTest : public ShellTest {
   CMainFrame* frame = nullptr;
 };
 
+// Runs action on the modal window of that name once it is up.
+void OnNextModalNamed(const std::string& name, std::function<void(QWidget*)> action) {
+  auto* timer = new QTimer(qApp);
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, name, action = std::move(action)] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal->objectName().toStdString() != name) return;
+    timer->stop();
+    timer->deleteLater();
+    action(modal);
+  });
+  timer->start();
+}
+
 // The model of the standing trial created from the Model menu while both trials are open: the
 // clash dialog's "Append Suffix" gives the model on the trial's copy.
 void CreateModelOnTheStandingTrial(CMainFrame& frame, BuilderDialogs& dialogs) {
@@ -268,6 +282,9 @@ TEST_F(ModelBuilderWindowsTest, ThePagesBuildTheShippedLowerBody) {
   ASSERT_FALSE(landmarks.empty());
   ClickTab(1);
   CAddModifyLandmarksPP& landmarkList = *Bar().LandmarksPage();
+  const Statement* mass = Find(shipped, "Set_Model_Metric", "METRIC_NAME", "Mass");
+  ASSERT_NE(mass, nullptr);
+  int massQuestions = 0;
   for (const Statement* landmark : landmarks) {
     SCOPED_TRACE(landmark->Item("LANDMARK_NAME"));
     ASSERT_EQ(landmark->Item("USE_TARGETS"), "TRUE") << "the shipped landmarks are placed by their markers";
@@ -283,11 +300,21 @@ TEST_F(ModelBuilderWindowsTest, ThePagesBuildTheShippedLowerBody) {
     const char* offsets[3] = {"MCS_ML", "MCS_AP", "MCS_AXIAL"};
     for (int k = 0; k < 3; ++k) TypeInto(page->OffsetEdit(k), landmark->Item(offsets[k]));
     if (page->PercentCheck()->isChecked()) QTest::mouseClick(page->PercentCheck(), Qt::LeftButton);
+    // Apply builds the model: the first build asks for the subject's mass (212).
+    if (!model->HasSubjectMass()) {
+      OnNextModalNamed(kw::controls::DialogName(212), [&massQuestions, value = mass->Item("METRIC_VALUE")](QWidget* modal) {
+        ++massQuestions;
+        if (auto* edit = modal->findChild<QLineEdit*>(Q(Id(1012)))) edit->setText(Q(value));
+        if (auto* ok = modal->findChild<QPushButton*>(Q(Id(1)))) ok->click();
+      });
+    }
     ClickButton(*page, 1350);  // Apply
     ASSERT_FALSE(page->IsNew());
     ClickButton(*page, 1);  // Close Tab
   }
   ASSERT_EQ(model->landmarks.size(), landmarks.size());
+  EXPECT_EQ(massQuestions, 1);
+  EXPECT_EQ(model->GetSubjectMass(), std::stod(mass->Item("METRIC_VALUE")));
 
   // The segments, each named, created and defined on its calibration page.
   ClickTab(0);
@@ -296,22 +323,12 @@ TEST_F(ModelBuilderWindowsTest, ThePagesBuildTheShippedLowerBody) {
       {"Lateral Proximal", CHybridSegmentKSXPP::kLateralProximal}, {"Medial Proximal", CHybridSegmentKSXPP::kMedialProximal},
       {"Proximal Joint", CHybridSegmentKSXPP::kProximalJoint},     {"Lateral Distal", CHybridSegmentKSXPP::kLateralDistal},
       {"Medial Distal", CHybridSegmentKSXPP::kMedialDistal},       {"Distal Joint", CHybridSegmentKSXPP::kDistalJoint}};
-  const Statement* mass = Find(shipped, "Set_Model_Metric", "METRIC_NAME", "Mass");
-  ASSERT_NE(mass, nullptr);
   for (const char* name : {"RPV", "RTH", "RSK", "RFT"}) {
     SCOPED_TRACE(name);
     const Statement* segment = Find(shipped, "HYBRID_SEGMENT", "NAME", name);
     ASSERT_NE(segment, nullptr);
     TypeInto(segments.NameBox(), name);
-    // The first segment asks for the subject's mass.
-    if (model->GetSubjectMass() == -999999.0 || model->GetSubjectMass() == 0.0) {
-      OnNextModal([value = mass->Item("METRIC_VALUE")](QWidget* modal) {
-        auto* edit = modal->findChild<QLineEdit*>(Q(Id(1012)));
-        if (edit != nullptr) edit->setText(Q(value));
-        if (auto* ok = modal->findChild<QPushButton*>(Q(Id(1)))) ok->click();
-      });
-    }
-    ClickButton(segments, 1060);  // Create
+    ClickButton(segments, 1060);  // Create (the mass is given: nothing is asked)
     CHybridSegmentKSXPP* page = segments.CalibrationPage(name);
     ASSERT_NE(page, nullptr) << "Create opens the segment's calibration page";
     ASSERT_TRUE(page->isVisible());
@@ -516,19 +533,6 @@ void AnswerModelDialogs(const std::string& name, const std::string& trial) {
   });
 }
 
-// Runs action on the modal window of that name once it is up.
-void OnNextModalNamed(const std::string& name, std::function<void(QWidget*)> action) {
-  auto* timer = new QTimer(qApp);
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, name, action = std::move(action)] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || modal->objectName().toStdString() != name) return;
-    timer->stop();
-    timer->deleteLater();
-    action(modal);
-  });
-  timer->start();
-}
 
 IWorkspaceLinkModel* ModelOfKind(LinkModelKind kind) {
   for (IWorkspaceLinkModel* model : CWorkspaceModelList::Models(g_pWorkspaceFileList->objectList))
@@ -569,6 +573,45 @@ TEST_F(ModelBuilderWindowsTest, TheLegacyModelsMenuMakesEachClassicModel) {
     EXPECT_EQ(g_pWorkspaceModelList->currentModel, model);
     EXPECT_EQ(model->GetName(), creator.fromTrial ? Standing() : "model " + std::to_string(made));
   }
+}
+
+// On the Models tab the bar on screen is the shown model's alone: a hybrid made while a classic
+// model's segment bar is up hides it, and a balance model made while the hybrid's bar is up hides
+// that (the balance model has no bar of its own); choosing the hybrid again shows its bar alone.
+TEST_F(ModelBuilderWindowsTest, OnlyTheShownModelsBarIsOnScreen) {
+  Start({Walking()});
+  ClickModeTab("Models");
+  QWidget* segmentBar = frame->Bar(CMainFrame::kSegmentBar);
+  ASSERT_NE(segmentBar, nullptr);
+  AnswerModelDialogs("", Standing());
+  LegacyModelsItem(*frame, kw::app::kCmdCreate6DofModel)->trigger();
+  QApplication::processEvents();
+  ASSERT_NE(ModelOfKind(LinkModelKind::KSX), nullptr);
+  ASSERT_TRUE(segmentBar->isVisible());
+  ASSERT_FALSE(Bar().isVisible());
+
+  // The hybrid on a copy of the standing trial (the trial is the other model's calibration file).
+  const std::string copy = settings.folder.File("hybrid_standing.c3d");
+  fs::copy_file(Standing(), copy);
+  dialogs.openFiles = {copy};
+  OnNextModal([](QWidget* next) {
+    if (auto* dialog = qobject_cast<QDialog*>(next)) dialog->reject();  // "Assign Models to Motion Data"
+  });
+  frame->Action(kw::app::kCmdCreateHybridModel)->trigger();
+  QApplication::processEvents();
+  IWorkspaceLinkModel* hybrid = ModelOfKind(LinkModelKind::Hybrid);
+  ASSERT_NE(hybrid, nullptr);
+  ASSERT_EQ(g_pWorkspaceModelList->currentModel, hybrid);
+  EXPECT_TRUE(Bar().isVisible());
+  EXPECT_FALSE(segmentBar->isVisible()) << "the six-degree-of-freedom model's bar beside the hybrid's";
+
+  AnswerModelDialogs("balance", Standing());
+  LegacyModelsItem(*frame, kw::app::kCmdCreateBalanceModel)->trigger();
+  QApplication::processEvents();
+  ASSERT_NE(ModelOfKind(LinkModelKind::Balance), nullptr);
+  ASSERT_EQ(g_pWorkspaceModelList->currentModel, ModelOfKind(LinkModelKind::Balance));
+  EXPECT_FALSE(Bar().isVisible()) << "the hybrid model's bar beside the balance model";
+  EXPECT_FALSE(segmentBar->isVisible());
 }
 
 // The six-degree-of-freedom model's segment bar on the Models tab: Add names a segment in the

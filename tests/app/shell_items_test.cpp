@@ -103,7 +103,7 @@ bool HaveSample() { return std::filesystem::exists(kSample); }
 // (0: no issue holds it yet).
 const std::map<int, int>& RemainingStubs() {
   static const std::map<int, int> stubs = {
-      {33000, 0},  {33041, 0}, {33005, 0},  {32894, 0},  {32936, 0},  {33001, 0},
+      {33000, 0}, {33005, 0}, {32894, 0}, {32936, 0}, {33001, 0},
   };
   return stubs;
 }

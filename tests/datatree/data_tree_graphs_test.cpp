@@ -211,3 +211,31 @@ TEST_F(DataTreeGraphsTest, HighlightedEventsTakeTheirColourFromTheirPlace) {
 }
 
 }  // namespace
+
+// What a workspace file keeps of the graphs (each pane's signals and zoomed range) graphs the same
+// panes again; a workspace added to the open one puts its panes after those shown, up to five.
+TEST_F(DataTreeGraphsTest, TheGraphsAWorkspaceKeepsComeBackInTheirPanes) {
+  DataViewSignal view;
+  ClickTreeLabel(tree.model, Force(), true, false, view);
+  panes.zoomed = {{0, true, 0.0f, 0.005f}};
+  const std::vector<kw::document::TreeGraphSignal> kept = TreeGraphSignalsOf(tree.model);
+  panes.zoomed.clear();
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_EQ(kept[0].pane, 0);
+  EXPECT_FLOAT_EQ(kept[0].zoomEnd, 0.005f);
+  EXPECT_EQ(kept[2].component, 2);
+  EXPECT_EQ(kept[2].zoomStart, kept[2].zoomEnd);
+
+  ClearGraphSelection(tree.model);
+  RestoreTreeGraphs(tree.model, kept, true);
+  GraphSelectedSignals(tree.model);
+  EXPECT_EQ(panes.Titles(), (Strings{"FP1 X", "FP1 Y", "FP1 Z"}));
+  ASSERT_TRUE(panes.On(0)->keepRange);
+  EXPECT_FLOAT_EQ(panes.On(0)->end, 0.005f);
+  EXPECT_FALSE(panes.On(1)->keepRange);
+
+  RestoreTreeGraphs(tree.model, kept, false);
+  GraphSelectedSignals(tree.model);
+  EXPECT_EQ(panes.Titles(), (Strings{"FP1 X", "FP1 Y", "FP1 Z", "FP1 X", "FP1 Y"}));
+  EXPECT_EQ(tree.model.graphCount, 5);
+}

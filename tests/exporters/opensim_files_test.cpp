@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,6 +47,7 @@ OpenSimExportSettings Settings(OpenSimVersion version) {
   settings.version = version;
   settings.pointRate = 50.0f;
   settings.lumbarTilt = 10.0f;
+  settings.trialName = "walk.c3d";
   return settings;
 }
 
@@ -59,11 +61,11 @@ TEST(OpenSimFiles, HeadersPerVersionCountTheRowsWritten) {
   const std::vector<Case> cases = {
       {OpenSimVersion::kUpTo19, {"first trial", "nRows=4", "nColumns=42", "inDegrees=yes", "endheader"}, false},
       {OpenSimVersion::k20To22,
-       {"name Kestrova_SIMM_input.mot", "datacolumns 42", "datarows 4", "range 0.040000 0.120000", "inDegrees=yes",
+       {"name walk.mot", "datacolumns 42", "datarows 4", "range 0.040000 0.120000", "inDegrees=yes",
         "endheader"},
        false},
       {OpenSimVersion::k23AndNewer,
-       {"name Kestrova_SIMM_input.mot", "datacolumns 42", "datarows 4", "range 0.040000 0.120000", "inDegrees=yes",
+       {"name walk.mot", "datacolumns 42", "datarows 4", "range 0.040000 0.120000", "inDegrees=yes",
         "endheader"},
        true},
   };
@@ -73,14 +75,17 @@ TEST(OpenSimFiles, HeadersPerVersionCountTheRowsWritten) {
     EXPECT_TRUE(motion.crlf);
     ASSERT_EQ(motion.columns.size(), 42u);
     EXPECT_EQ(motion.columns[1], "pelvis_tx");
-    EXPECT_EQ(motion.columns[30], "ground_force_vx");  // the left group repeats the names
+    EXPECT_EQ(motion.columns[30], "l_ground_force_vx");
+    EXPECT_EQ(motion.columns[39], "l_ground_torque_x");
+    // Every column has a name of its own.
+    EXPECT_EQ(std::set<std::string>(motion.columns.begin(), motion.columns.end()).size(), motion.columns.size());
     ASSERT_EQ(motion.rows.size(), 4u);  // frames 3, 4, 6 and 7: frame 2 lies outside
     for (const auto& row : motion.rows) EXPECT_EQ(row.size(), 42u);
     const std::string ground = kw::exporters::OpenSimGroundText(Settings(c.version), 3, 8, Frames());
     EXPECT_EQ(!ground.empty(), c.ground);
     if (c.ground) {
       const ParsedMotion parsed = ParseMotion(ground);
-      EXPECT_EQ(parsed.header[0], "name Kestrova_SIMM_grf.mot");
+      EXPECT_EQ(parsed.header[0], "name walk_grf.mot");
       EXPECT_EQ(parsed.header[1], "datacolumns 19");
       EXPECT_EQ(parsed.header[2], "datarows 4");
       EXPECT_EQ(parsed.header[3], "range 0.040000 0.120000");
@@ -213,11 +218,11 @@ TEST(OpenSimFiles, ExportWritesBesideTheWorkspaceOrRefuses) {
   scratch.Write("Kestrova_Scale_ScaleSet.xml", ScaleSetTemplate());
   CProcessingLog log;
   ASSERT_TRUE(exporter.Export(settings, 3, 6, Frames(), log));
-  EXPECT_EQ(ParseMotion(scratch.ReadBytes("Kestrova_SIMM_input.mot")).rows.size(), 3u);
-  EXPECT_EQ(ParseMotion(scratch.ReadBytes("Kestrova_SIMM_grf.mot")).columns.size(), 19u);
+  EXPECT_EQ(ParseMotion(scratch.ReadBytes("walk.mot")).rows.size(), 3u);
+  EXPECT_EQ(ParseMotion(scratch.ReadBytes("walk_grf.mot")).columns.size(), 19u);
   EXPECT_NE(scratch.ReadBytes("Kestrova_Scale_ScaleSet.xml"), ScaleSetTemplate());
   ASSERT_EQ(log.entries.size(), 3u);
-  EXPECT_EQ(log.entries[0].text, "\tOpenSim motion file written: " + scratch.File("Kestrova_SIMM_input.mot"));
+  EXPECT_EQ(log.entries[0].text, "\tOpenSim motion file written: " + scratch.File("walk.mot"));
 
   // The scale set is optional: without one nothing is asked, the motion files are written and
   // the log says so.
@@ -232,11 +237,11 @@ TEST(OpenSimFiles, ExportWritesBesideTheWorkspaceOrRefuses) {
   EXPECT_FALSE(std::filesystem::exists(scratch.File("Kestrova_Scale_ScaleSet.xml")));
 
   // A range without a solved frame writes nothing.
-  std::filesystem::remove(scratch.File("Kestrova_SIMM_input.mot"));
+  std::filesystem::remove(scratch.File("walk.mot"));
   CProcessingLog unsolved;
   EXPECT_FALSE(exporter.Export(settings, 8, 9, Frames(), unsolved));
   EXPECT_EQ(unsolved.entries.back().severity, LOG_ERROR);
-  EXPECT_FALSE(std::filesystem::exists(scratch.File("Kestrova_SIMM_input.mot")));
+  EXPECT_FALSE(std::filesystem::exists(scratch.File("walk.mot")));
 
   // An unsaved workspace asks for a folder; none chosen, or one that cannot be written, is an error.
   settings.workspacePath.clear();

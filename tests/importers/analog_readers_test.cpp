@@ -1,13 +1,16 @@
 // The analog, EMG and event file readers over hand-made texts: per format its rate rule, its
 // labels, units and scales, where its samples come from, and the files it refuses.
+#include "importers/analog_readers.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "importers/analog_readers.h"
 #include "importers/event_readers.h"
 #include "importers/lab_text_readers.h"
 
@@ -98,7 +101,7 @@ TEST(AnalogReaders, EachFormatGivesItsRateLabelsUnitsAndSamples) {
       {"runtech",
        [] {
          return kw::importers::ReadRuntechAnalogText("h\nh\nh\nh\nh\nh\nh\nh\nh\n1\tA\tLeft\tQuad\n2\tB\tRight\tQuad\n"
-                                                     "x\t#\n\t0\t0\t150\t7\r\n0\t0\t1\t9");
+                                                     "x\t#\n\t0\t0\t150\t7\r\n0\t0\t1\t9\n");
        },
        0.0, {"Left Quad", "Right Quad"}, {"", ""}, {7.0f, 9.0f}},
   };
@@ -279,6 +282,213 @@ TEST(AnalogReaders, NumbersComeFromTheFilesOwnFields) {
   EXPECT_EQ(quenvar.names, (std::vector<std::string>{"Fx", "A002", "Fz"}));
   ASSERT_EQ(quenvar.samples.size(), 3u);
   EXPECT_EQ(quenvar.samples[2], std::vector<float>{3.0f});
+}
+
+// Another laboratory's export of the same recording: its own field separators and decimal mark, a
+// byte-order mark and CR LF ends, a trailing field, a last row cut by the end of the file (inside
+// its last number) and more rows than 16 bits count. Every variant gives the same rate, channels
+// and samples in Chart, DASYLab, Delsys, Arsalis, Microstrain, Runtech, AMTI and headerless
+// column text.
+struct Locale {
+  std::string separator;  // between fields
+  char decimal;
+};
+
+std::string Number(double value, char decimal) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.4f", value);
+  std::string text(buffer);
+  if (decimal == ',') std::replace(text.begin(), text.end(), '.', ',');
+  return text;
+}
+
+// The channels of row i: 1.5 + i and -0.25 (i + 1).
+std::string Channels(int i, const Locale& l) {
+  return Number(1.5 + i, l.decimal) + l.separator + Number(-0.25 * (i + 1), l.decimal);
+}
+
+// Row i: the time i / 1000 s and the channels.
+std::string DataRow(int i, const Locale& l) { return Number(i * 0.001, l.decimal) + l.separator + Channels(i, l); }
+
+std::string NoHeader(const Locale&, const std::string& = "\n") { return {}; }
+
+// The separator of header lines: a blank-separated locale still writes its titles between tabs.
+std::string HeaderSeparator(const Locale& l) { return l.separator == " " ? "\t" : l.separator; }
+
+std::string ChartHeader(const Locale& l, const std::string& end = "\n") {
+  const std::string s = HeaderSeparator(l);
+  const std::string range = Number(10.0, l.decimal) + " V";
+  // The header lines after Range= (units, top and bottom values) are no samples.
+  return "Interval=" + s + "1 ms" + end + "ExcelDateTime=" + s + "44000" + end + "TimeFormat=" + s +
+         "StartOfBlock" + end + "ChannelTitle=" + s + "Fx" + s + "Fy" + end + "Range=" + s + range + s +
+         range + end + "UnitName=" + s + "V" + s + "V" + end + "TopValue=" + s + "10" + s + "10" + end +
+         "BottomValue=" + s + "-10" + s + "-10" + end;
+}
+
+std::string DasylabHeader(const Locale& l, const std::string& end = "\n") {
+  return "DASYLab 13" + end + "DELTA : " + Number(0.001, l.decimal) + end + "NUMBER OF CHANNELS : 2" + end +
+         "Elapsed Time [s]" + l.separator + "Fx [N]" + l.separator + "Fy [N]" + end;
+}
+
+std::string DelsysHeader(const Locale& l, const std::string& end = "\n") {
+  const std::string label =
+      " Sensor 1->Sampling frequency: 1000 Number of points: 3 start: 0 Unit: V Domain Unit: s";
+  return "Label: Fx:" + label + end + "Label: Fy:" + label + end + "X[s]" + l.separator + "Fx" + l.separator +
+         "Fy" + end;
+}
+
+// Arsalis: three columns of any text, the rate, the time in milliseconds, then the channels.
+std::string ArsalisHeader(const Locale& l, const std::string& end = "\n") {
+  const std::string s = HeaderSeparator(l);
+  return "Subject" + s + "Trial" + s + "Plate" + s + "Rate" + s + "Time (ms)" + s + "Fx (N)" + s + "Fy (N)" + end;
+}
+std::string ArsalisRow(int i, const Locale& l) {
+  const std::string& s = l.separator;
+  return "S1" + s + "walk" + s + "P1" + s + "1000" + s + Number(i, l.decimal) + s + Channels(i, l);
+}
+
+// Microstrain: keyword lines, two channel lines, then sample counters from 0 (counter c at c + 1).
+std::string MicrostrainHeader(const Locale& l, const std::string& end = "\n") {
+  const std::string s = HeaderSeparator(l);
+  return "Port" + s + "3" + end + "Node" + s + "7" + end + "Channel Mask" + s + "3" + end + "Time" + s + "now" +
+         end + "Applied Filters" + s + "none" + end + "Channel" + s + "1" + end + "Channel" + s + "2" + end +
+         "Sweeps" + s + "1" + end + "Acquisition Attempt" + s + "1" + end;
+}
+std::string MicrostrainRow(int i, const Locale& l) { return std::to_string(i) + l.separator + Channels(i, l); }
+
+// Runtech: nine header lines, the tab-separated channel lines, then two unused fields and the
+// channels.
+std::string RuntechHeader(const Locale&, const std::string& end = "\n") {
+  std::string text;
+  for (int k = 0; k < 9; ++k) text += "header " + std::to_string(k + 1) + end;
+  return text + "1\tA\tFx" + end + "2\tB\tFy" + end + "x\t#" + end;
+}
+std::string RuntechRow(int i, const Locale& l) { return DataRow(i, l).insert(0, "T" + l.separator); }
+
+TEST(AnalogReaders, OtherLaboratoriesSeparatorsDecimalsAndCutRowsGiveTheFilesNumbers) {
+  struct Reader {
+    const char* name;
+    AnalogFileRead (*read)(std::string_view);
+    std::string (*header)(const Locale&, const std::string&);
+    std::string (*row)(int, const Locale&);
+    std::vector<std::string> labels;
+    double rate;
+    int first;                   // the index of row 0's sample
+    bool trailingSeparator;      // the trailing field: an empty one (the rows' last fields or all are channels)
+    size_t channel0 = 0;         // the channel that holds 1.5 + i (the ones before it are times)
+    std::string Rows(int count, const Locale& l, const std::string& end = "\n",
+                     const std::string& extra = "") const {
+      std::string text;
+      for (int i = 0; i < count; ++i) text += row(i, l) + extra + end;
+      return text;
+    }
+  };
+  const Reader readers[] = {
+      {"chart", kw::importers::ReadChartAnalogText, ChartHeader, DataRow, {"A_1", "A_2"}, 1000.0, 0, false},
+      {"dasylab", kw::importers::ReadDasylabAnalogText, DasylabHeader, DataRow, {"Fx", "Fy"}, 1000.0, 0, false},
+      {"delsys", kw::importers::ReadDelsysAnalogText, DelsysHeader, DataRow, {"Fx", "Fy"}, 1000.0, 0, false},
+      {"arsalis", kw::importers::ReadArsalisAnalogText, ArsalisHeader, ArsalisRow, {"Fx", "Fy"}, 1000.0, 0, true},
+      {"microstrain",
+       [](std::string_view text) { return kw::importers::ReadMicrostrainAnalogText(text, int64_t{1} << 20); },
+       MicrostrainHeader, MicrostrainRow, {"Channel_1", "Channel_2"}, 0.0, 1, false},
+      {"runtech", kw::importers::ReadRuntechAnalogText, RuntechHeader, RuntechRow, {"Fx", "Fy"}, 0.0, 0, false},
+      // Headerless columns: the time is a channel too.
+      {"amti", kw::importers::ReadAmtiAnalogText, NoHeader, DataRow, {"A001", "A002", "A003"}, 0.0, 0, true, 1},
+      {"derived", kw::importers::ReadDerivedColumnsText, NoHeader, DataRow, {"D001", "D002", "D003"}, 0.0, 0, true,
+       1},
+  };
+  // Arsalis takes its rate from the eighth row: ten rows a file.
+  constexpr int kRows = 10;
+  const Locale tabs{"\t", '.'};
+  const struct {
+    const char* name;
+    Locale locale;
+    std::string (*text)(const Locale&, const Reader&);
+    int rows;
+    const char* warning;  // nullptr: none
+  } variants[] = {
+      {"tabs and points", tabs, [](const Locale& l, const Reader& r) { return r.header(l, "\n") + r.Rows(kRows, l); }, kRows,
+       nullptr},
+      {"tabs and decimal commas",
+       {"\t", ','},
+       [](const Locale& l, const Reader& r) { return r.header(l, "\n") + r.Rows(kRows, l); },
+       kRows,
+       nullptr},
+      {"semicolons and decimal commas",
+       {";", ','},
+       [](const Locale& l, const Reader& r) { return r.header(l, "\n") + r.Rows(kRows, l); },
+       kRows,
+       nullptr},
+      {"semicolons and points",
+       {";", '.'},
+       [](const Locale& l, const Reader& r) { return r.header(l, "\n") + r.Rows(kRows, l); },
+       kRows,
+       nullptr},
+      {"commas and points",
+       {",", '.'},
+       [](const Locale& l, const Reader& r) { return r.header(l, "\n") + r.Rows(kRows, l); },
+       kRows,
+       nullptr},
+      {"blanks and decimal commas",
+       {" ", ','},
+       [](const Locale& l, const Reader& r) { return r.header(l, "\n") + r.Rows(kRows, l); },
+       kRows,
+       nullptr},
+      {"byte-order mark and CR LF", tabs,
+       [](const Locale& l, const Reader& r) { return "\xEF\xBB\xBF" + r.header(l, "\r\n") + r.Rows(kRows, l, "\r\n"); },
+       kRows, nullptr},
+      {"a trailing field",
+       {";", ','},
+       [](const Locale& l, const Reader& r) {
+         return r.header(l, "\n") + r.Rows(kRows, l, "\n", l.separator + (r.trailingSeparator ? "" : "9"));
+       },
+       kRows,
+       nullptr},
+      {"a number cut by the end of the file",
+       {";", ','},
+       [](const Locale& l, const Reader& r) {
+         const std::string last = r.row(kRows, l);
+         return r.header(l, "\n") + r.Rows(kRows, l) + last.substr(0, last.size() - 5);
+       },
+       kRows,
+       "without a line end, in the row of sample 11"},
+      {"a whole last row without a line end", tabs,
+       [](const Locale& l, const Reader& r) { return r.header(l, "\n") + r.Rows(kRows, l) + r.row(kRows, l); }, kRows,
+       "without a line end, in the row of sample 11"},
+      {"more rows than 16 bits count",
+       {",", '.'},
+       [](const Locale& l, const Reader& r) { return r.header(l, "\n") + r.Rows(70000, l); },
+       70000,
+       nullptr},
+  };
+  for (const auto& reader : readers) {
+    for (const auto& variant : variants) {
+      const std::string what = std::string(reader.name) + ", " + variant.name;
+      const AnalogFileRead read = reader.read(variant.text(variant.locale, reader));
+      EXPECT_TRUE(read.ok) << what << ": " << read.refusal.text;
+      EXPECT_EQ(read.rate, reader.rate) << what;
+      EXPECT_EQ(Labels(read), reader.labels) << what;
+      const auto rows = static_cast<size_t>(variant.rows + reader.first);
+      const size_t c = reader.channel0;
+      if (read.channels.size() != c + 2 || read.channels[c].samples.size() != rows ||
+          read.channels[c + 1].samples.size() != rows) {
+        ADD_FAILURE() << what << ": " << read.channels.size() << " channels of "
+                      << (read.channels.size() <= c ? 0 : read.channels[c].samples.size()) << " samples";
+        continue;
+      }
+      for (int i : {0, 1, variant.rows - 1}) {
+        const size_t at = static_cast<size_t>(i + reader.first);
+        EXPECT_FLOAT_EQ(read.channels[c].samples[at], 1.5f + static_cast<float>(i)) << what << " sample " << i;
+        EXPECT_FLOAT_EQ(read.channels[c + 1].samples[at], -0.25f * static_cast<float>(i + 1))
+            << what << " sample " << i;
+      }
+      if (variant.warning != nullptr) {
+        EXPECT_TRUE(Noted(read, variant.warning)) << what;
+      } else {
+        for (const auto& note : read.notes) EXPECT_NE(note.severity, 10) << what << ": " << note.text;
+      }
+    }
+  }
 }
 
 TEST(AnalogReaders, NoraxonSamplesAreSignedLittleEndianWords) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """An independent C3D decoder for the importer tests (standard library only).
 
-Usage: c3d_decode.py FILE [GROUP,GROUP,...]
+Usage: c3d_decode.py FILE [GROUP,GROUP,...] [values]
 Prints one line per item, tab-separated:
   rate <point rate> <analog rate>
   frames <first> <last> <count>
@@ -9,6 +9,9 @@ Prints one line per item, tab-separated:
   label <i> <point label> / channel <i> <analog label>
   p <frame> <point> <x> <y> <z> <residual>   (residual < 0: missing)
   a <frame> <sample> <channel> <raw value>   (as stored: integer counts or floats)
+With "values" after the groups (which may be empty), each analog sample also as its value:
+  v <frame> <sample> <channel> <value>   ((raw - offset) x scale x general scale, the scales and
+                                          offsets of ANALOG:SCALE, SCALE2 ... and OFFSET, OFFSET2 ...)
 With groups named, first:
   format <processor code> <point scale>
   group <id> <group name>   (every group record, by id)
@@ -18,7 +21,7 @@ import struct
 import sys
 
 
-def main(path, shown=()):
+def main(path, shown=(), scaled=False):
     data = open(path, "rb").read()
     parameter_block = data[0]
     start = (parameter_block - 1) * 512
@@ -82,16 +85,31 @@ def main(path, shown=()):
                 return params[(gid, name)]
         return None
 
-    def texts(group, name):
-        out = []
-        for k in range(1, 100):
+    def parts(group, name):
+        # A list of more than 255 entries goes on in NAME2, NAME3 ...
+        for k in range(1, 300):
             p = get(group, name if k == 1 else name + str(k))
             if p is None:
-                break
-            t, dims, raw = p
+                return
+            yield p
+
+    def texts(group, name):
+        out = []
+        for t, dims, raw in parts(group, name):
             width = dims[0] if dims else len(raw)
             rows = len(raw) // width if width else 0
             out += [raw[i * width:(i + 1) * width].decode("latin-1").rstrip() for i in range(rows)]
+        return out
+
+    def numbers(group, name):
+        out = []
+        for t, dims, raw in parts(group, name):
+            if t == 4:
+                out += [real(raw, 4 * i) for i in range(len(raw) // 4)]
+            elif t == 2:
+                out += [sword(raw, 2 * i) for i in range(len(raw) // 2)]
+            elif t == 1:
+                out += list(raw)
         return out
 
     def number(group, name, fallback):
@@ -137,6 +155,10 @@ def main(path, shown=()):
     for i, label in enumerate(texts("ANALOG", "LABELS")[:channels]):
         print("channel\t%d\t%s" % (i, label))
 
+    scales = numbers("ANALOG", "SCALE")
+    offsets = numbers("ANALOG", "OFFSET")
+    general = float(number("ANALOG", "GEN_SCALE", 1.0))
+
     floating = scale < 0
     size = 4 if floating else 2
     o = (data_start - 1) * 512
@@ -156,7 +178,12 @@ def main(path, shown=()):
                 v = real(data, o) if floating else sword(data, o)
                 o += size
                 print("a\t%d\t%d\t%d\t%.9g" % (f + 1, s, c, v))
+                if scaled:
+                    sc = scales[c] if c < len(scales) else 1.0
+                    off = offsets[c] if c < len(offsets) else 0
+                    print("v\t%d\t%d\t%d\t%.9g" % (f + 1, s, c, (v - off) * sc * general))
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], tuple(sys.argv[2].split(",")) if len(sys.argv) > 2 else ())
+    main(sys.argv[1], tuple(g for g in sys.argv[2].split(",") if g) if len(sys.argv) > 2 else (),
+         len(sys.argv) > 3 and sys.argv[3] == "values")

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +18,7 @@
 #include "data/data_table.h"
 #include "data/row.h"
 #include "data/signal_types.h"
+#include "importers/ascii_import.h"
 #include "importers/dispatcher.h"
 #include "importers/parotec_reader.h"
 #include "support/command_output.h"
@@ -68,37 +73,329 @@ std::string Anc(const std::vector<std::string>& names, int samples) {
   return text;
 }
 
-TEST(ForeignTexts, RowsCutShortByTheEndOfTheFileAreLeftOutWithAWarning) {
+// How another laboratory's program writes the same numbers: the field separator, the decimal mark,
+// the line end and a byte-order mark.
+struct Writing {
+  std::string separator = "\t";
+  char decimal = '.';
+  std::string end = "\n";
+  bool byteOrderMark = false;
+};
+
+std::string Number(double value, char decimal) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.5f", value);
+  std::string text(buffer);
+  if (decimal == ',') std::replace(text.begin(), text.end(), '.', ',');
+  return text;
+}
+
+float Coordinate(int marker, int frame, int axis) {
+  return 100.0f * axis + marker + 0.25f * static_cast<float>(frame);
+}
+
+struct TrcLayout {
+  Writing w;
+  int markers = 2;
+  int frames = 3;
+  std::string numFrames;      // the header's NumFrames (the frames when empty)
+  std::string origNumFrames;  // OrigNumFrames (the frames when empty)
+  std::string rowExtra;       // after every row's coordinates
+  std::string tail;           // after the rows (a row cut by the end of the file)
+  bool withoutLastLineEnd = false;
+};
+
+std::string TrcRow(const TrcLayout& t, int f) {
+  const std::string& s = t.w.separator;
+  std::string row = std::to_string(f + 1) + s + Number(0.01 * f, t.w.decimal);
+  for (int m = 0; m < t.markers; ++m)
+    for (int axis = 0; axis < 3; ++axis) row += s + Number(Coordinate(m, f, axis), t.w.decimal);
+  return row;
+}
+
+std::string TrcText(const TrcLayout& t) {
+  const std::string& s = t.w.separator;
+  const std::string& e = t.w.end;
+  const std::string frames = std::to_string(t.frames);
+  std::string text = (t.w.byteOrderMark ? "\xEF\xBB\xBF" : "") + std::string("PathFileType") + s + "4" + s +
+                     "(X/Y/Z)" + s + "t.trc" + e;
+  text += "DataRate" + s + "CameraRate" + s + "NumFrames" + s + "NumMarkers" + s + "Units" + s +
+          "OrigDataRate" + s + "OrigDataStartFrame" + s + "OrigNumFrames" + e;
+  text += Number(100.0, t.w.decimal) + s + Number(100.0, t.w.decimal) + s +
+          (t.numFrames.empty() ? frames : t.numFrames) + s + std::to_string(t.markers) + s + "mm" + s +
+          Number(100.0, t.w.decimal) + s + "1" + s + (t.origNumFrames.empty() ? frames : t.origNumFrames) + e;
+  text += "Frame#" + s + "Time";
+  for (int m = 0; m < t.markers; ++m) text += s + "M" + std::to_string(m + 1) + s + s;
+  text += e + s;
+  for (int m = 1; m <= t.markers; ++m)
+    text += s + "X" + std::to_string(m) + s + "Y" + std::to_string(m) + s + "Z" + std::to_string(m);
+  text += e + e;
+  for (int f = 0; f < t.frames; ++f) text += TrcRow(t, f) + t.rowExtra + e;
+  if (t.withoutLastLineEnd) text.resize(text.size() - e.size());
+  return text + t.tail;
+}
+
+// TRC text of other laboratories through the whole import: every variant gives its frames and
+// each marker's own coordinates in the trial; a row that the end of the file may have cut is left
+// out, with a warning that quotes it.
+TEST(ForeignTexts, TrcVariantsOfOtherLaboratoriesGiveTheirOwnCoordinates) {
+  const Writing semicolonsCommas{";", ',', "\n", false};
   const struct {
     const char* what;
-    std::string text;
-    int frames;
-    const char* warning;  // nullptr: none
+    TrcLayout layout;
+    int frames;           // the frames the trial holds
+    const char* warning;  // nullptr: no warning
   } cases[] = {
-      {"TRC cut inside a row", Trc(3) + "4\t0.03\t1\t2", 3, "the file ends inside the row of frame 4"},
-      {"ANC cut inside a row", Anc({"F1", "F2"}, 3) + "0.003\t7", 3, "the file ends inside the row of sample 4"},
-      // A last row written whole without a line end is a row of the file.
-      {"TRC without a last line end", Trc(3) + "4\t0.03\t1\t2\t3\t4\t5\t6", 4, nullptr},
-      {"ANC without a last line end", Anc({"F1", "F2"}, 3) + "0.003\t7\t8", 4, nullptr},
+      {"tabs and points", {}, 3, nullptr},
+      {"tabs and decimal commas", {{"\t", ','}}, 3, nullptr},
+      {"semicolons and decimal commas", {semicolonsCommas}, 3, nullptr},
+      {"semicolons and points", {{";", '.'}}, 3, nullptr},
+      {"commas and points", {{",", '.'}}, 3, nullptr},
+      {"byte-order mark and CR LF", {{"\t", '.', "\r\n", true}}, 3, nullptr},
+      {"a trailing field", {{}, 2, 3, "", "", "\t9"}, 3, nullptr},
+      {"a number cut by the end of the file",
+       {{}, 2, 3, "", "", "", "4\t0.03000\t3.75000\t103.75000\t203.7"},
+       3,
+       "ends inside line 10 without a line end, in the row of frame 4 (\"4 0.03000 3.75000 103.75000 "
+       "203.7\")"},
+      {"a cut number with decimal commas and semicolons",
+       {semicolonsCommas, 2, 3, "", "", "", "4;0,03000;3,75000;103,75000;203,7"},
+       3,
+       "in the row of frame 4"},
+      {"a whole last row without a line end", {{}, 2, 4, "", "", "", "", true}, 3, "in the row of frame 4"},
+      {"NumFrames that the rows do not match",
+       {{}, 2, 3, "5"},
+       3,
+       "its header gives NumFrames 5, and it holds 3 frames"},
+      {"more frames than 16 bits count", {{}, 1, 100000}, 100000, nullptr},
+      {"more markers than 255", {{}, 300, 2}, 2, nullptr},
   };
   for (const auto& c : cases) {
-    const Imported i = Import(c.text);
-    ASSERT_NE(i.file, nullptr) << c.what << ": " << i.error;
-    EXPECT_EQ(i.file->m_FrameCount, c.frames) << c.what;
+    const int frames = c.frames;
+    const Imported i = Import(TrcText(c.layout));
+    if (i.file == nullptr) {
+      ADD_FAILURE() << c.what << ": " << i.error;
+      continue;
+    }
+    EXPECT_EQ(i.file->m_FrameCount, frames) << c.what;
+    EXPECT_EQ(i.file->m_PointsUsed, c.layout.markers) << c.what;
+    for (int m : {0, c.layout.markers - 1}) {
+      const CRow* row =
+          i.table->FindSignal("/lab/t.txt", "M" + std::to_string(m + 1), SignalTypes::TARGET, false, "");
+      if (row == nullptr || row->samples.size() != static_cast<size_t>(frames) * 5) {
+        ADD_FAILURE() << c.what << ": marker " << m << (row == nullptr ? " missing" : " of another length");
+        continue;
+      }
+      for (int f : {0, frames - 1})
+        for (int axis = 0; axis < 3; ++axis)
+          // The trial holds metres; the file millimetres.
+          EXPECT_NEAR(row->samples[static_cast<size_t>(f) * 5 + axis], 0.001 * Coordinate(m, f, axis),
+                      1e-6 * (1.0 + 0.001 * Coordinate(m, f, axis)))
+              << c.what << " marker " << m << " frame " << f << " axis " << axis;
+    }
     if (c.warning != nullptr) {
       EXPECT_TRUE(i.Warned(c.warning)) << c.what << ": " << (i.warnings.empty() ? "" : i.warnings[0]);
     } else {
       EXPECT_TRUE(i.warnings.empty()) << c.what << ": " << i.warnings[0];
     }
   }
-  // The plantar-pressure text: its last data line cut short.
-  kw::importers::ParotecRecording recording;
-  std::string error;
-  ASSERT_TRUE(kw::importers::ParseParotecText(kw::test::ParotecText() + "4\t0.06\t41 42", recording, error)) << error;
-  EXPECT_EQ(recording.frames, 3);
-  ASSERT_EQ(recording.warnings.size(), 1u);
-  EXPECT_NE(recording.warnings[0].find("ends inside the data line of frame 4"), std::string::npos)
-      << recording.warnings[0];
+}
+
+// BTKData's gait trial cut at 60 % of its bytes, inside a row and just after one (its last line
+// end left out): the row the end cuts is left out with a warning in both.
+TEST(ForeignTexts, AGaitTrialCutByTheEndOfItsFileKeepsItsWholeRows) {
+  const fs::path gait = fs::path(KESTROVA_TESTDATA) / "importers/btkdata/TRCSamples/Gait.trc";
+  if (!fs::exists(gait)) GTEST_SKIP() << "no BTKData TRC sample at " << gait;
+  std::ifstream in(gait, std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string inside = whole.substr(0, whole.size() * 6 / 10);
+  if (inside.back() == '\r') inside.pop_back();
+  const std::string atRowEnd = whole.substr(0, whole.rfind("\r\n", inside.size()));
+  const Imported all = Import(whole);
+  ASSERT_NE(all.file, nullptr) << all.error;
+  for (const std::string& cut : {inside, atRowEnd}) {
+    const Imported i = Import(cut);
+    ASSERT_NE(i.file, nullptr) << i.error;
+    // The rows before the last line of the cut text.
+    const size_t lines = static_cast<size_t>(std::count(cut.begin(), cut.end(), '\n'));
+    EXPECT_EQ(i.file->m_FrameCount, static_cast<int>(lines) - 6) << cut.size();
+    EXPECT_TRUE(i.Warned("without a line end, in the row of frame " + std::to_string(lines - 5)))
+        << cut.size();
+    const CRow* row = i.table->FindSignal("/lab/t.txt", "R.SHOULDER", SignalTypes::TARGET, false, "");
+    const CRow* full = all.table->FindSignal("/lab/t.txt", "R.SHOULDER", SignalTypes::TARGET, false, "");
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(full, nullptr);
+    EXPECT_TRUE(std::equal(row->samples.begin(), row->samples.end(), full->samples.begin()));
+  }
+}
+
+struct AncLayout {
+  Writing w;
+  std::vector<std::string> names = {"F1", "F2"};
+  int samples = 3;
+  std::string rowExtra;
+  std::string tail;
+};
+
+float Sample(int channel, int s) {
+  return static_cast<float>(channel * 10 + s) - 0.5f;
+}
+
+std::string AncText(const AncLayout& a) {
+  const std::string& s = a.w.separator;
+  const std::string& e = a.w.end;
+  std::string name = "Name", rate = "Rate", range = "Range";
+  for (const std::string& n : a.names) {
+    name += s + n;
+    rate += s + "1000";
+    range += s + "10000";
+  }
+  std::string text = (a.w.byteOrderMark ? "\xEF\xBB\xBF" : "") + std::string("File_Type:") + s +
+                     "Analog R/C ASCII" + e + "Board_Type:" + s + "x" + e + "Trial_Name:" + s + "t" + e +
+                     name + e + rate + e + range + e;
+  for (int i = 0; i < a.samples; ++i) {
+    text += Number(i * 0.001, a.w.decimal);
+    for (size_t c = 0; c < a.names.size(); ++c)
+      text += s + Number(Sample(static_cast<int>(c), i), a.w.decimal);
+    text += a.rowExtra + e;
+  }
+  return text + a.tail;
+}
+
+// ANC text of other laboratories, by itself: every variant gives each channel's own samples.
+TEST(ForeignTexts, AncVariantsOfOtherLaboratoriesGiveTheirOwnSamples) {
+  std::vector<std::string> wide;
+  for (int c = 1; c <= 300; ++c) wide.push_back("CH" + std::to_string(c));
+  const struct {
+    const char* what;
+    AncLayout layout;
+    std::vector<std::string> labels;  // the first and the last
+    int samples;
+    const char* warning;
+  } cases[] = {
+      {"tabs and points", {}, {"F1", "F2"}, 3, nullptr},
+      {"tabs and decimal commas", {{"\t", ','}}, {"F1", "F2"}, 3, nullptr},
+      {"semicolons and decimal commas", {{";", ','}}, {"F1", "F2"}, 3, nullptr},
+      {"semicolons and points", {{";", '.'}}, {"F1", "F2"}, 3, nullptr},
+      {"commas and points", {{",", '.'}}, {"F1", "F2"}, 3, nullptr},
+      {"byte-order mark and CR LF", {{"\t", '.', "\r\n", true}}, {"F1", "F2"}, 3, nullptr},
+      {"a trailing field", {{}, {"F1", "F2"}, 3, "\t"}, {"F1", "F2"}, 3, nullptr},
+      {"an unnamed channel", {{}, {"", "F2"}, 3}, {"A001", "F2"}, 3, nullptr},
+      {"a number cut by the end of the file",
+       {{}, {"F1", "F2"}, 3, "", "0.00300\t-0.50000\t9.5"},
+       {"F1", "F2"},
+       3,
+       "ends inside line 10 without a line end, in the row of sample 4 (\"0.00300 -0.50000 9.5\")"},
+      {"a whole last row without a line end",
+       {{}, {"F1", "F2"}, 3, "", "0.00300\t2.50000\t12.50000"},
+       {"F1", "F2"},
+       3,
+       "in the row of sample 4"},
+      {"more samples than 16 bits count", {{}, {"F1", "F2"}, 70000}, {"F1", "F2"}, 70000, nullptr},
+      {"more channels than 255", {{}, wide, 2}, {"CH1", "CH300"}, 2, nullptr},
+  };
+  for (const auto& c : cases) {
+    const Imported i = Import(AncText(c.layout));
+    if (i.file == nullptr) {
+      ADD_FAILURE() << c.what << ": " << i.error;
+      continue;
+    }
+    EXPECT_EQ(i.file->m_FrameCount, c.samples) << c.what;
+    const int channels = static_cast<int>(c.layout.names.size());
+    EXPECT_EQ(i.file->m_AnalogUsed, channels) << c.what;
+    for (int k : {0, 1}) {
+      const int channel = k == 0 ? 0 : channels - 1;
+      const CRow* row = i.Analog(c.labels[k]);
+      if (row == nullptr || row->samples.size() != static_cast<size_t>(c.samples)) {
+        ADD_FAILURE() << c.what << ": " << c.labels[k]
+                      << (row == nullptr ? " missing" : " of another length");
+        continue;
+      }
+      for (int s : {0, c.samples - 1})
+        EXPECT_FLOAT_EQ(row->samples[s], Sample(channel, s)) << c.what << " " << s;
+    }
+    if (c.warning != nullptr) {
+      EXPECT_TRUE(i.Warned(c.warning)) << c.what << ": " << (i.warnings.empty() ? "" : i.warnings[0]);
+    } else {
+      EXPECT_TRUE(i.warnings.empty()) << c.what << ": " << i.warnings[0];
+    }
+  }
+}
+
+// The analog export with keyword headers (the table beside a marker export) of other
+// laboratories: every variant gives each channel its own samples.
+TEST(ForeignTexts, AnalogExportVariantsOfOtherLaboratoriesGiveTheirOwnSamples) {
+  auto table = [](const Writing& w, int samples, const std::string& extra, const std::string& tail) {
+    const std::string& s = w.separator;
+    const std::string& e = w.end;
+    std::string text = std::string(w.byteOrderMark ? "\xEF\xBB\xBF" : "") + "NO_OF_SAMPLES" + s +
+                       std::to_string(samples) + e + "TOT_NO_OF_CHAN" + s + "2" + e + "FREQUENCY" + s +
+                       Number(1000.0, w.decimal) + e + "CHANNEL_NAMES" + s + "F1" + s + "EMG" + e +
+                       "CHANNEL_UNITS" + s + "N" + s + "V" + e + "CHANNEL_GAIN" + s + "2" + s + "1" + e;
+    for (int i = 0; i < samples; ++i)
+      text += Number(Sample(0, i), w.decimal) + s + Number(Sample(1, i), w.decimal) + extra + e;
+    return text + tail;
+  };
+  const struct {
+    const char* what;
+    std::string text;
+    int samples;
+    const char* warning;
+  } cases[] = {
+      {"tabs and points", table({}, 3, "", ""), 3, nullptr},
+      {"tabs and decimal commas", table({"\t", ','}, 3, "", ""), 3, nullptr},
+      {"semicolons and decimal commas", table({";", ','}, 3, "", ""), 3, nullptr},
+      {"commas and points", table({",", '.'}, 3, "", ""), 3, nullptr},
+      {"byte-order mark and CR LF", table({"\t", '.', "\r\n", true}, 3, "", ""), 3, nullptr},
+      {"a trailing field", table({}, 3, "\t7", ""), 3, nullptr},
+      {"a number cut by the end of the file", table({}, 3, "", "-0.50000\t9.2"), 3,
+       "ends inside line 10 without a line end, in the row of sample 4 (\"-0.50000 9.2\")"},
+      {"more samples than 16 bits count", table({}, 70000, "", ""), 70000, nullptr},
+  };
+  for (const auto& c : cases) {
+    const Imported i = Import(c.text);
+    if (i.file == nullptr) {
+      ADD_FAILURE() << c.what << ": " << i.error;
+      continue;
+    }
+    EXPECT_EQ(i.file->m_FrameCount, c.samples) << c.what;
+    EXPECT_FLOAT_EQ(i.file->GetAnalogRate(), 1000.0f) << c.what;
+    for (int k : {0, 1}) {
+      const CRow* row = i.Analog(k == 0 ? "F1" : "EMG");
+      if (row == nullptr || row->samples.size() != static_cast<size_t>(c.samples)) {
+        ADD_FAILURE() << c.what << ": channel " << k << (row == nullptr ? " missing" : " of another length");
+        continue;
+      }
+      for (int s : {0, c.samples - 1}) EXPECT_FLOAT_EQ(row->samples[s], Sample(k, s)) << c.what << " " << s;
+    }
+    if (c.warning != nullptr) {
+      EXPECT_TRUE(i.Warned(c.warning)) << c.what << ": " << (i.warnings.empty() ? "" : i.warnings[0]);
+    } else {
+      EXPECT_TRUE(i.warnings.empty()) << c.what << ": " << i.warnings[0];
+    }
+  }
+}
+
+// The plantar-pressure text and the analog export beside a marker export: a last data line that
+// the end of the file cuts, even one that holds all its fields, is left out with a warning.
+TEST(ForeignTexts, CutLastLinesOfPressureAndAnalogExportsAreLeftOut) {
+  for (const std::string& cut : {std::string("4\t0.06\t41 42"), std::string("4\t0.06\t41 42 43 | 44 45 4")}) {
+    kw::importers::ParotecRecording recording;
+    std::string error;
+    ASSERT_TRUE(kw::importers::ParseParotecText(kw::test::ParotecText() + cut, recording, error)) << error;
+    EXPECT_EQ(recording.frames, 3) << cut;
+    ASSERT_EQ(recording.warnings.size(), 1u) << cut;
+    EXPECT_NE(recording.warnings[0].find("without a line end, in the row of frame 4 (\"4 0.06 41 42"),
+              std::string::npos)
+        << recording.warnings[0];
+  }
+  const Imported analog = Import(
+      "NO_OF_SAMPLES\t3\nTOT_NO_OF_CHAN\t2\nFREQUENCY\t1000\nCHANNEL_NAMES\tF1\tEMG\nCHANNEL_UNITS\tN\tV\n"
+      "CHANNEL_GAIN\t2\t1\n0.5\t1\n0.75\t2\n-1.25\t3.2");
+  ASSERT_NE(analog.file, nullptr) << analog.error;
+  EXPECT_EQ(analog.file->m_FrameCount, 2);
+  EXPECT_TRUE(analog.Warned("ends inside line 9 without a line end, in the row of sample 3 (\"-1.25 3.2\")"))
+      << (analog.warnings.empty() ? "" : analog.warnings[0]);
 }
 
 TEST(ForeignTexts, ChannelsPast255KeepTheirNamesInTheTrialAndInItsC3D) {
@@ -134,6 +431,37 @@ TEST(ForeignTexts, ChannelsPast255KeepTheirNamesInTheTrialAndInItsC3D) {
   ASSERT_EQ(again.m_AnalogUsed, 300) << again.GetReadError();
   EXPECT_NE(table.FindSignal("/lab/again.c3d", "CH300", SignalTypes::ANALOG, false, ""), nullptr);
   EXPECT_EQ(again.GetAnalogLabel(299), "CH300");
+}
+
+TEST(ForeignTexts, ScalesPast255ChannelsThatTheModelChainsAreReadForEveryChannel) {
+  // The model writes a SCALE list of more than 255 values as SCALE and SCALE2; the C3D reader
+  // takes channel 300's scale from SCALE2.
+  std::vector<std::string> names;
+  std::vector<float> scales;
+  for (int c = 1; c <= 300; ++c) {
+    names.push_back("CH" + std::to_string(c));
+    scales.push_back(0.5f * static_cast<float>(c));
+  }
+  kw::importers::KWAsciiBasedC3DFile frame(Anc(names, 2), "/lab/t.anc");
+  ASSERT_TRUE(frame.Succeeded()) << frame.Error();
+  kw::importers::c3dgroup analog;
+  ASSERT_TRUE(frame.GetGroup("ANALOG", analog));
+  analog.SetFloatArrayParameter("SCALE", "Analog Scale", scales, {300, 1});
+  frame.SetGroup(analog);
+  std::string bytes, error;
+  ASSERT_TRUE(frame.WriteModelBytes(bytes, error)) << error;
+  CDataTable table;
+  C3DFile file(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), &table,
+               "/lab/t.c3d");
+  ASSERT_EQ(file.m_AnalogUsed, 300) << file.GetReadError();
+  for (int c : {1, 255, 256, 300}) {
+    const CRow* row =
+        table.FindSignal("/lab/t.c3d", "CH" + std::to_string(c), SignalTypes::ANALOG, false, "");
+    ASSERT_NE(row, nullptr) << c;
+    ASSERT_EQ(row->samples.size(), 2u);
+    // Sample s of channel c holds s + c - 1 in the text.
+    EXPECT_FLOAT_EQ(row->samples[1], static_cast<float>(c) * 0.5f * static_cast<float>(c)) << c;
+  }
 }
 
 TEST(ForeignTexts, ANameLineOfMoreChannelsThanATrialHoldsIsRefusedForThatReason) {
@@ -175,3 +503,155 @@ TEST(ForeignTexts, AnalogExportWithKeywordHeadersOpensWithItsChannels) {
 }
 
 }  // namespace
+
+namespace {
+
+// Row r of a device's recording holds 1.5 + r in its first channel and -0.25 (r + 1) in its second.
+float First(int r) { return 1.5f + static_cast<float>(r); }
+float Second(int r) { return -0.25f * static_cast<float>(r + 1); }
+
+// What a device text variant adds to its rows: a trailing field, and a last row that the end of
+// the file cuts (inside its last number, without a line end).
+struct DeviceLayout {
+  Writing w;
+  int rows = 12;
+  bool trailing = false;
+  bool cut = false;
+};
+
+// The rows in a layout: what comes before the values, first, second, what comes after (and a
+// trailing 9), each row ended by the layout's line end; a cut last row when the layout has one.
+std::string DeviceRows(const DeviceLayout& l, const std::function<std::string(int)>& before,
+                       const std::string& after = "") {
+  std::string text;
+  const std::string& s = l.w.separator;
+  for (int r = 0; r < l.rows + (l.cut ? 1 : 0); ++r) {
+    std::string row = before(r) + Number(First(r), l.w.decimal) + s + Number(Second(r), l.w.decimal) + after +
+                      (l.trailing ? s + "9" : "");
+    if (r == l.rows) return text + row.substr(0, row.size() - 3);
+    text += row + l.w.end;
+  }
+  return text;
+}
+
+std::string HeaderSeparator(const Writing& w) { return w.separator == " " ? "\t" : w.separator; }
+
+}  // namespace
+
+// Device and program exports of other laboratories through the whole text import: each variant of
+// the EMG text with raw converter channels, the Trigno and tracker text, the program's own signal
+// text (saved again by a spreadsheet) and the plantar-pressure text gives each channel its own
+// numbers; a last row the end of the file cuts is left out with a warning.
+TEST(ForeignTexts, DeviceTextVariantsOfOtherLaboratoriesGiveTheirOwnNumbers) {
+  const struct Reader {
+    const char* name;
+    std::string (*text)(const DeviceLayout&);
+    const char* signal;  // the channel of First (its sample r, or its point's X in metres)
+    bool point;          // a TARGET of centimetres rather than an ANALOG channel
+    bool otherSeparators;  // reads semicolons and commas between its fields too
+  } readers[] = {
+      {"EMG raw converter channels",
+       [](const DeviceLayout& l) {
+         const std::string values = std::to_string(l.rows + (l.cut ? 1 : 0)) + " values";
+         return std::string(l.w.byteOrderMark ? "\xEF\xBB\xBF" : "") + "File Name: rec.emg" + l.w.end +
+                "Channel 1: 'TibAnt' " + values + ", raw ADC, 1000 Hz" + l.w.end + "Channel 2: 'Sol' " + values +
+                ", mV" + l.w.end + DeviceRows(l, [](int) { return std::string(); });
+       },
+       "TibAnt", false, true},
+      {"Trigno",
+       [](const DeviceLayout& l) {
+         const std::string s = HeaderSeparator(l.w);
+         return std::string(l.w.byteOrderMark ? "\xEF\xBB\xBF" : "") + "X[s]" + s + "Sensor 1: EMG 1 [V]" + s +
+                "Sensor 2: EMG 2 [V]" + l.w.end +
+                DeviceRows(l, [&](int r) { return Number(0.001 * r, l.w.decimal) + l.w.separator; });
+       },
+       "EMG_1", false, true},
+      {"tracker",
+       [](const DeviceLayout& l) {
+         const std::string& s = l.w.separator;
+         const std::string e = l.w.end;
+         std::string text = l.w.byteOrderMark ? "\xEF\xBB\xBF" : "";
+         DeviceLayout one = l;
+         one.rows = 1;
+         one.cut = false;
+         for (int r = 0; r < l.rows; ++r) {
+           text += "1pos: " + Number(First(r), l.w.decimal) + s + Number(Second(r), l.w.decimal) + s + "3" +
+                   (l.trailing ? s + "9" : "") + e + "1quat: 0" + s + "0" + s + "0" + s + "1" + e +
+                   "time: " + Number(0.01 * r, l.w.decimal) + e + "end-frame:" + e;
+         }
+         if (l.cut) text += "1pos: " + Number(First(l.rows), l.w.decimal) + s + Number(Second(l.rows), l.w.decimal).substr(0, 4);
+         return text;
+       },
+       "CH1_O", true, true},
+      {"signal text",
+       [](const DeviceLayout& l) {
+         const std::string e = l.w.end;
+         std::string text = std::string(l.w.byteOrderMark ? "\xEF\xBB\xBF" : "") +
+                            "\t/w/a.c3d\t/w/a.c3d\t/w/a.c3d" + e + "\tTIME\tA\tB" + e +
+                            "\tFRAME_NUMBERS\tANALOG\tANALOG" + e + "\tORIGINAL\tORIGINAL\tORIGINAL" + e +
+                            "ITEM\t1\t1\t1" + e;
+         return text + DeviceRows(l, [&](int r) {
+                  return std::to_string(r + 1) + l.w.separator + Number(0.01 * r, l.w.decimal) + l.w.separator;
+                });
+       },
+       "A", false, false},
+      {"plantar pressure",
+       [](const DeviceLayout& l) {
+         const std::string e = l.w.end;
+         std::string text = std::string(l.w.byteOrderMark ? "\xEF\xBB\xBF" : "") + "parotec  \t export" + e +
+                            "Frequency \t Dynamic  [Hz]\t 50" + e + "Insole Data" + e + "Sensor" + e +
+                            "  1\t2  3 | 1 2 3 |" + e + "Koord. X(mm)\t1 2 3 | 1 2 3 |" + e +
+                            "Koord. Y(mm)\t1 2 3 | 1 2 3 |" + e + "Area\t1 1 1 | 1 1 1 |" + e + "units" + e +
+                            "Initial Values" + e + "a" + e + "b" + e + "c" + e + "Static Pressure Values" + e +
+                            "1" + e + "2" + e + "3" + e + "4" + e + "1\t0\t5 6 7 | 8 9 10 |" + e +
+                            "Dynamic Pressure Values" + e + "1" + e + "2" + e + "3" + e + "4" + e;
+         return text + DeviceRows(
+                           l, [&](int r) { return std::to_string(r + 1) + "\t" + Number(0.02 * r, l.w.decimal) + "\t"; },
+                           " 1 | 4 5 6 |");
+       },
+       "PL1", false, false},
+  };
+  const struct {
+    const char* what;
+    DeviceLayout layout;
+    bool otherSeparators;  // semicolons or commas between fields
+  } variants[] = {
+      {"tabs and points", {}, false},
+      {"tabs and decimal commas", {{"\t", ','}}, false},
+      {"blanks and decimal commas", {{" ", ','}}, false},
+      {"semicolons and decimal commas", {{";", ','}}, true},
+      {"commas and points", {{",", '.'}}, true},
+      {"byte-order mark and CR LF", {{"\t", '.', "\r\n", true}}, false},
+      {"a trailing field", {{"\t", ','}, 12, true}, false},
+      {"a number cut by the end of the file", {{"\t", ','}, 12, false, true}, false},
+  };
+  for (const auto& reader : readers) {
+    for (const auto& variant : variants) {
+      if (variant.otherSeparators && !reader.otherSeparators) continue;
+      const std::string what = std::string(reader.name) + ", " + variant.what;
+      const Imported i = Import(reader.text(variant.layout));
+      if (i.file == nullptr) {
+        ADD_FAILURE() << what << ": " << i.error;
+        continue;
+      }
+      const CRow* row = reader.point
+                            ? i.table->FindSignal("/lab/t.txt", reader.signal, SignalTypes::TARGET, false, "")
+                            : i.Analog(reader.signal);
+      const size_t stride = reader.point ? 5 : 1;
+      if (row == nullptr || row->samples.size() < variant.layout.rows * stride) {
+        ADD_FAILURE() << what << ": " << reader.signal << (row == nullptr ? " missing" : " too short");
+        continue;
+      }
+      for (int r : {0, 1, variant.layout.rows - 1}) {
+        const float expected = reader.point ? 0.01f * First(r) : First(r);
+        EXPECT_NEAR(row->samples[r * stride], expected, 1e-5f) << what << " row " << r;
+      }
+      if (variant.layout.cut) {
+        EXPECT_TRUE(i.Warned("the file ends inside")) << what;
+        EXPECT_EQ(i.file->m_FrameCount, variant.layout.rows) << what;
+      } else {
+        EXPECT_TRUE(i.warnings.empty()) << what << ": " << i.warnings[0];
+      }
+    }
+  }
+}

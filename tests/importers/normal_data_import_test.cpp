@@ -141,3 +141,32 @@ TEST_F(NormalDataImport, MissingFileChangesNothing) {
 }
 
 }  // namespace
+
+// Normal data of another laboratory's program: decimal commas, semicolons between the values, a
+// byte-order mark and CR LF ends, and a last line that the end of the file cuts (left out, with a
+// warning that quotes it).
+TEST(NormalData, OtherLaboratoriesFilesGiveTheirOwnValues) {
+  const struct {
+    const char* what;
+    std::string text;
+    int frames;
+    bool warned;
+  } cases[] = {
+      {"blanks and decimal commas", "3 2 0\n0 1,5 2,25\n50 3,5 -4,75\n100 4 5,5\n", 3, false},
+      {"semicolons and decimal commas", "3;2;0\n0;1,5;2,25\n50;3,5;-4,75\n100;4;5,5\n", 3, false},
+      {"byte-order mark and CR LF", "\xEF\xBB\xBF" "3 2 0\r\n0 1.5 2.25\r\n50 3.5 -4.75\r\n100 4 5.5\r\n", 3, false},
+      {"a number cut by the end of the file", "4 2 0\n0 1.5 2.25\n50 3.5 -4.75\n100 4 5.5\n150 6 7.2", 3, true},
+  };
+  for (const auto& c : cases) {
+    NormalDataTable table;
+    ASSERT_TRUE(ParseNormalData(c.text, table)) << c.what;
+    EXPECT_EQ(table.frames, c.frames) << c.what;
+    EXPECT_EQ(std::vector<float>(table.samples.begin(), table.samples.begin() + std::min<size_t>(table.samples.size(), 9)),
+              (std::vector<float>{0, 1.5f, 2.25f, 50, 3.5f, -4.75f, 100, 4, 5.5f}))
+        << c.what;
+    EXPECT_EQ(!table.warnings.empty() &&
+                  table.warnings[0].find("without a line end, in the row of frame 4 (\"150 6 7.2\")") != std::string::npos,
+              c.warned)
+        << c.what << ": " << (table.warnings.empty() ? "" : table.warnings[0]);
+  }
+}

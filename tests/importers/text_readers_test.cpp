@@ -2,12 +2,13 @@
 // what its reader puts into the model, and the files each reader refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <random>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -35,12 +36,12 @@ std::unique_ptr<C3DFile> ImportText(const std::string& text, CDataTable& table, 
   return kw::importers::ImportTextMotionBytes(text, "/none/t.txt", &table, "/none/t.txt", error, warnings);
 }
 
-// The values of item i in frame f.
+// The X, Y, Z and residual of point i in frame f (a reader may keep a fifth value after them).
 std::vector<float> Values(const FrameData& data, size_t f, size_t i) {
   EXPECT_LT(f, data.Frames());
   if (f >= data.Frames()) return {};
   const float* v = data.At(i, f);
-  return std::vector<float>(v, v + data.Width());
+  return std::vector<float>(v, v + std::min<size_t>(data.Width(), 4));
 }
 
 // ------------------------------ Lines and fields ------------------------------

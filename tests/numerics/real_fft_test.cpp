@@ -75,6 +75,28 @@ TEST(RealFft, BandFilterKeepsOneSideOfTheCutoffBin) {
   }
 }
 
+// The band filter is the half spectrum of the forward transform, masked, through the inverse, for
+// noise at every length and cuts from none to all, on both sides.
+TEST(RealFft, BandFilterIsTheMaskedSpectrumTransformedBack) {
+  for (int n : {4, 8, 64, 2048, 32768}) {
+    const std::vector<float> x = Noise(n, static_cast<unsigned>(n) + 1);
+    std::vector<float> re(static_cast<std::size_t>(n / 2 + 1)), im(re.size());
+    kw::numerics::RealFftForward(x.data(), n, re.data(), im.data());
+    for (int first : {0, 1, 2, n / 8, n / 4 - 1, n / 2, n / 2 + 1, n}) {
+      for (bool lowPass : {true, false}) {
+        SCOPED_TRACE(testing::Message() << n << " points, first bin " << first << (lowPass ? " low" : " high"));
+        std::vector<float> maskedRe = re, maskedIm = im;
+        for (int k = 0; k <= n / 2; ++k)
+          if ((k < first) != lowPass) maskedRe[static_cast<std::size_t>(k)] = maskedIm[static_cast<std::size_t>(k)] = 0.0f;
+        std::vector<float> want(x.size()), got = x;
+        kw::numerics::RealFftInverse(maskedRe.data(), maskedIm.data(), n, want.data());
+        kw::numerics::RealFftBandFilter(got.data(), n, first, lowPass);
+        for (std::size_t i = 0; i < x.size(); ++i) ASSERT_NEAR(got[i], want[i], 2e-5f) << i;
+      }
+    }
+  }
+}
+
 // Every instruction set the CPU has gives the portable code's results, to rounding.
 TEST(RealFft, EveryInstructionSetGivesThePortableResult) {
   const int n = 8192;

@@ -55,7 +55,7 @@ TEST_F(RestrictedScriptTest, RefusalsNameTheirCauseAndLoadNothing) {
        "Line 5 of"},
       {"an unknown command", "Set_Pipeline_Parameter\n/PARAMETER_NAME=A\n;\nNo_Such_Command\n;\n", "No_Such_Command"},
       {"no command", "! nothing here\n", "holds no command"},
-      {"an empty file", "", "holds no command"},
+      {"an empty file", "", "is empty"},
       {"bytes that are not text", std::string("Set_Pipeline_Parameter\n\0\x01\xff;\n", 28), "is not a text file"},
       {"a file cut inside its last command",
        "Set_Pipeline_Parameter\n/PARAMETER_NAME=A\n;\nSave_Global_Parameter\n/PARAMETER_NAME=B ! cut\n",

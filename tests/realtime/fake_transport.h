@@ -44,6 +44,11 @@ class FakeTransport : public IStreamTransport {
     timerMs = milliseconds;
   }
   void StopTimer() override { timerRunning = false; }
+  void StartWatchTimer(int32_t milliseconds) override {
+    watchRunning = true;
+    watchMs = milliseconds;
+  }
+  void StopWatchTimer() override { watchRunning = false; }
 
   // --- The server's side ---
   void Deliver(const std::string& bytes) {
@@ -62,6 +67,12 @@ class FakeTransport : public IStreamTransport {
     if (!timerRunning) return;
     timerRunning = false;
     if (events_ != nullptr) events_->OnTimer();
+  }
+  // The running watch timer runs out (nothing when none runs).
+  void WatchRunsOut() {
+    if (!watchRunning) return;
+    watchRunning = false;
+    if (events_ != nullptr) events_->OnWatchTimer();
   }
   void ServerCloses() {
     tcpOpen = false;
@@ -86,6 +97,8 @@ class FakeTransport : public IStreamTransport {
   int32_t lastTimeout = 0;
   bool timerRunning = false;
   int32_t timerMs = 0;
+  bool watchRunning = false;
+  int32_t watchMs = 0;
   std::string sent;
   std::vector<std::string> connects, udpOpens;
 };

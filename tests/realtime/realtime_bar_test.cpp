@@ -73,7 +73,7 @@ TEST_F(BarTest, SelectingAPluginLoadsItAndHandsItItsUnitsAndRate) {
   EXPECT_NE(view.FindPlugin("ReplayCapture"), -1);
   EXPECT_NE(view.FindPlugin("CaptureRecorder"), -1);
   EXPECT_EQ(view.FindPlugin("lowpass_filter"), -1);  // not a data-capture plug-in
-  EXPECT_EQ(view.rateText, "50.000000");
+  EXPECT_EQ(view.rateText, "50");  // in full: as few digits as it needs
   EXPECT_EQ(view.framesText, "10");
   EXPECT_TRUE(view.zeroShown);
   bar->OnPluginSelChange(true, "ReplayCapture");
@@ -175,10 +175,14 @@ TEST_F(BarTest, TheEnginesStepShowsThePluginsUnitsAndRateWithoutEchoingThem) {
   for (int k = 0; k < 3; ++k) ASSERT_TRUE(engine.StepFrame()) << k;
   EXPECT_EQ(replay.Calls(), before);  // nothing went back to the plug-in
   EXPECT_EQ(view.checkedUnits, 100.0f);
-  EXPECT_EQ(view.rateText, "200.000000");
+  EXPECT_EQ(view.rateText, "200");
   EXPECT_EQ(view.rateWrites, writes + 1);  // written once, when it changed
   EXPECT_FLOAT_EQ(engine.forcePlatforms.captureUnitsPerMetre, 100.0f);
   EXPECT_EQ(engine.cameraFrameRate, 200.0f);
+  // The plug-in's rate replaced the user's 50, which a warning names.
+  EXPECT_EQ(engine.reportedLines,
+            std::vector<std::string>{"Warning! The camera frame rate is 50 frames/s, but the plug-in gives 200 frames/s: "
+                                     "200 is used."});
   EXPECT_EQ(engine.RecentFrameNumbers()[4], 3);
   EXPECT_FLOAT_EQ(engine.CurrentTargets().records[0].x, 0.2f);
   ASSERT_EQ(engine.CurrentAnalogs().records.size(), 1u);

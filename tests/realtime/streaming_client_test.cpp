@@ -3,7 +3,9 @@
 // notification, the next Connect working).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "fake_transport.h"
 #include "realtime/streaming_client.h"
@@ -175,6 +177,99 @@ TEST_F(StreamingClientTest, TheStallTimerRunsOnlyWhileAMessageIsUnfinished) {
   EXPECT_FALSE(transport.timerRunning);
   EXPECT_TRUE(client.IsConnected());
   EXPECT_TRUE(client.notifications.empty());
+}
+
+// A connection that brings no frame for the stall time stays open, stalls and says so once; the
+// next frame ends the stall (said once too), and a disconnect forgets it.
+TEST_F(StreamingClientTest, AStreamWithoutFramesStallsAndRecovers) {
+  client.stallTimeoutMs = 20;
+  Connect();
+  ASSERT_TRUE(transport.watchRunning);
+  EXPECT_EQ(transport.watchMs, 20);
+  transport.DeliverMessage(ConnectElement("12100"));
+  const std::string frame = BuildFrameDatagram(BuildLabDocument({testing::Target("A", 1, 2, 3)}), 1);
+  const auto silence = [] { std::this_thread::sleep_for(std::chrono::milliseconds(30)); };
+  silence();
+  transport.WatchRunsOut();
+  EXPECT_TRUE(client.IsConnected());
+  EXPECT_TRUE(client.IsStalled());
+  EXPECT_EQ(client.StateText(), "Stream stalled: no frame for 0.02 s");
+  EXPECT_EQ(client.notifications,
+            std::vector<std::string>{"Warning! The streaming server has sent no frame for 0.02 s: the stream is stalled."});
+  // Still stalled: looked at again soon, said no more.
+  ASSERT_TRUE(transport.watchRunning);
+  EXPECT_EQ(transport.watchMs, CStreamingClient::kStalledPollMs);
+  transport.WatchRunsOut();
+  EXPECT_EQ(client.notifications.size(), 1u);
+  // A frame ends it.
+  transport.DeliverDatagram(frame);
+  EXPECT_TRUE(client.FramePending());
+  transport.WatchRunsOut();
+  EXPECT_FALSE(client.IsStalled());
+  EXPECT_EQ(client.StateText(), "");
+  EXPECT_EQ(client.notifications.back(), kStreamRecoveredText);
+  // Frames that keep coming keep it going; a new silence stalls it again.
+  std::vector<TargetDataV2> targets;
+  client.ParseLabFrame(targets);
+  transport.DeliverDatagram(frame);
+  transport.WatchRunsOut();
+  EXPECT_FALSE(client.IsStalled());
+  silence();
+  transport.WatchRunsOut();
+  EXPECT_TRUE(client.IsStalled());
+  EXPECT_EQ(client.notifications.size(), 3u);
+  EXPECT_EQ(lost, 0);
+  client.Disconnect();
+  EXPECT_FALSE(client.IsStalled());
+  EXPECT_FALSE(transport.watchRunning);
+  // The stall time 0 switches the watch off.
+  client.stallTimeoutMs = 0;
+  Connect();
+  EXPECT_FALSE(transport.watchRunning);
+}
+
+// The stream's rate from its frames: the server's numbers over the arrival times (frames it
+// numbered but the client never saw count), frames held back by a busy machine left out, whole
+// when close to a whole number; frames without numbers are counted.
+TEST(StreamRateEstimate, FitsTheServersNumbersOverTheArrivalTimes) {
+  struct Case {
+    const char* name;
+    double rate;
+    int every;  // every n-th numbered frame arrives
+    bool numbered;
+    std::function<double(int)> late;  // seconds frame k arrives late
+    double expected;
+  };
+  const auto punctual = [](int) { return 0.0; };
+  const Case cases[] = {
+      {"240 frames a second", 240.0, 1, true, punctual, 240.0},
+      {"late by up to a millisecond", 240.0, 1, true, [](int k) { return 0.001 * ((k * 7) % 5) / 4.0; }, 240.0},
+      // The machine busy for a tenth of a second every half second: those frames come at once.
+      {"held back in bursts", 240.0, 1, true, [](int k) { return k % 120 < 24 ? (24 - k % 120) / 240.0 : 0.0; }, 240.0},
+      {"every third datagram arrives", 240.0, 3, true, punctual, 240.0},
+      {"not numbered", 100.0, 1, false, [](int k) { return 0.0005 * (k % 2); }, 100.0},
+      {"119.9 frames a second: a whole 120", 119.9, 1, true, punctual, 120.0},
+      {"59.5 frames a second", 59.5, 1, true, punctual, 59.5},
+  };
+  for (const Case& c : cases) {
+    StreamRateEstimate estimate;
+    for (int k = 0; k < static_cast<int>(c.rate * 2); k += c.every) {
+      estimate.Frame(5.0 + k / c.rate + c.late(k), c.numbered ? 1000 + k : -1);
+      // Not known before half a second of frames.
+      if (k / c.rate < 0.45) EXPECT_EQ(estimate.Rate(), 0.0) << c.name;
+    }
+    EXPECT_NEAR(estimate.Rate(), c.expected, 1e-9) << c.name;
+  }
+  // Numbers that go back (a server started again) and a second without frames start it anew.
+  StreamRateEstimate estimate;
+  for (int k = 0; k < 200; ++k) estimate.Frame(k / 100.0, k);
+  EXPECT_EQ(estimate.Rate(), 100.0);
+  estimate.Frame(2.0, 3);
+  EXPECT_EQ(estimate.Rate(), 0.0);
+  for (int k = 1; k < 100; ++k) estimate.Frame(2.0 + k / 50.0, 3 + k);
+  EXPECT_EQ(estimate.Rate(), 50.0);
+  estimate.Frame(10.0, 500);
+  EXPECT_EQ(estimate.Rate(), 0.0);
 }
 
 TEST_F(StreamingClientTest, ConnectFailuresLeaveTheClientIdle) {

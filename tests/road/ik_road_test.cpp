@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "commands/model_based_data/compute_model_based_data.h"
@@ -320,8 +321,9 @@ TEST_F(IKRoad, AThighMarkerLostEveryFrameStillFitsAndTheKneeStays) {
 }
 
 // Frames the link could not solve (a shank marker lost) are missing in every pose of the link and
-// in the angles between its segments, the solved range is the frames solved, and the rebuild from
-// the stored signals (as a workspace read does) gives the same poses.
+// in the angles between its segments, the solve's log names them and why, the solved range is
+// the frames solved, and the rebuild from the stored signals (as a workspace read does) gives
+// the same poses.
 TEST_F(IKRoad, UnsolvedFramesAreMissingAndTheStoredRebuildMatchesTheSolve) {
   LinkModel_Hybrid& model = *workspace_->Model();
   ZIdCapDataFile& file = Walking();
@@ -345,6 +347,24 @@ TEST_F(IKRoad, UnsolvedFramesAreMissingAndTheStoredRebuildMatchesTheSolve) {
   EXPECT_GT(unsolved, 0) << "the walk loses a marker somewhere";
   EXPECT_EQ(file.m_InverseKinematicsFirst, first);
   EXPECT_EQ(file.m_InverseKinematicsSecond, last);
+  // The solve's log names those frames, and why, in warnings about the link.
+  CProcessingLog solve;
+  model.RecomputeAssignedFiles(solve);
+  std::set<int32_t> named;
+  const std::string lead = "Inverse Kinematics for Link Body: frames ", tail = " have no pose (";
+  for (const CProcessingLogEntry& entry : solve.entries) {
+    const size_t at = entry.text.find(lead), end = entry.text.find(tail);
+    if (at == std::string::npos || end == std::string::npos || entry.text.find("Warning!") == std::string::npos) continue;
+    std::stringstream ranges(entry.text.substr(at + lead.size(), end - at - lead.size()));
+    for (std::string range; std::getline(ranges, range, ',');) {
+      const int32_t low = std::stoi(range);
+      const size_t dash = range.find('-');
+      const int32_t high = dash == std::string::npos ? low : std::stoi(range.substr(dash + 1));
+      for (int32_t f = low; f <= high; ++f) named.insert(f);
+    }
+  }
+  EXPECT_EQ(static_cast<int32_t>(named.size()), unsolved);
+  for (int32_t f : named) EXPECT_EQ(file.GetSegmentResidual(f, model.FindSegmentIndex("RSK")), kNone) << f;
   const std::vector<float> solved = kw::test::SegmentPoses(file, model.segments.size());
   model.reuseStoredIKResults = true;
   CProcessingLog rebuild;
@@ -377,7 +397,8 @@ TEST_F(IKRoad, OpenSimFilesOfTheWalkPerVersion) {
     workspace_->ui.textAnswers.push_back(folder);  // an unsaved workspace: the folder is asked for
     g_pWorkspaceFileList->SetSelection(WalkingPath(), false);
     workspace_->document->OnExportOpenSimMotion();
-    const kw::test::ParsedMotion motion = kw::test::ParseMotion(ReadFileText(folder + kw::exporters::kOpenSimMotionName));
+    const std::string motionPath = folder + kw::exporters::OpenSimMotionName(WalkingPath());
+    const kw::test::ParsedMotion motion = kw::test::ParseMotion(ReadFileText(motionPath));
     ASSERT_GT(motion.rows.size(), 100u);
     const std::string rows = std::to_string(motion.rows.size());
     if (version == OpenSimVersion::kUpTo19) {
@@ -385,7 +406,7 @@ TEST_F(IKRoad, OpenSimFilesOfTheWalkPerVersion) {
                                                          "endheader"}));
     } else {
       ASSERT_EQ(motion.header.size(), 6u);
-      EXPECT_EQ(motion.header[0], "name Kestrova_SIMM_input.mot");
+      EXPECT_EQ(motion.header[0], "name Walking_Hybrid_2.mot");
       EXPECT_EQ(motion.header[1], "datacolumns 42");
       EXPECT_EQ(motion.header[2], "datarows " + rows);
       EXPECT_EQ(motion.header[3], FormatStdString("range %f %f", motion.rows.front()[0], motion.rows.back()[0]));
@@ -405,7 +426,7 @@ TEST_F(IKRoad, OpenSimFilesOfTheWalkPerVersion) {
       worstStep = std::max(worstStep, std::fabs(step - frames / rate));
     }
     EXPECT_LT(worstStep, 1e-5);
-    const std::string groundPath = folder + kw::exporters::kOpenSimGroundName;
+    const std::string groundPath = folder + kw::exporters::OpenSimGroundName(WalkingPath());
     if (version == OpenSimVersion::k23AndNewer) {
       const kw::test::ParsedMotion ground = kw::test::ParseMotion(ReadFileText(groundPath));
       EXPECT_EQ(ground.header[2], "datarows " + rows);
@@ -413,7 +434,7 @@ TEST_F(IKRoad, OpenSimFilesOfTheWalkPerVersion) {
       ASSERT_EQ(ground.rows.size(), motion.rows.size());
       EXPECT_EQ(ground.rows.front().size(), 19u);
     }
-    fs::remove(folder + kw::exporters::kOpenSimMotionName);
+    fs::remove(motionPath);
     fs::remove(groundPath);
   }
   // The scale set: only its scales line changed, and it is still well-formed XML.

@@ -1,7 +1,8 @@
 // The conventional gait page's scripts, run as the page shows them on a lab's trials: the sample26
 // pair written again with two PSIS markers in place of the sacrum and the subject's data in the
 // standing trial's PROCESSING group. The sacrum made as the PSIS midpoint lets the model build its
-// pelvis, and the PROCESSING chain gives the model the subject's mass, height and knee width.
+// pelvis, and the PROCESSING chain gives the model the subject's mass, height, leg lengths and knee
+// width, the hips where those leg lengths put them; a name the trial lacks is an error.
 #include "manual_examples.h"
 #include "scripted_model_road.h"
 
@@ -69,7 +70,8 @@ class ManualExamplesRoad : public ::testing::Test {
     ASSERT_NE(c3d, nullptr);
     ASSERT_GT(c3d->CreateGroup("PROCESSING", "subject data"), 0);
     for (const auto& [name, value] : {std::pair{"Bodymass", 61.5f}, std::pair{"Height", 1700.0f},
-                                      std::pair{"RightKneeWidth", 118.0f}})
+                                      std::pair{"RLegLength", kRightLeg * 1000.0f}, std::pair{"LLegLength", kLeftLeg * 1000.0f},
+                                      std::pair{"RKneeWidth", 118.0f}})
       ASSERT_NE(c3d->WriteFloatScalar(name, "PROCESSING", value, "subject"), nullptr);
     for (const auto& [from, to] : {std::pair{standing, "Standing.c3d"}, std::pair{walk, "Walk.c3d"}})
       Run("Export_C3DFile\n/OLD_FILE_NAME=" + from + "\n/NEW_FILE_NAME=" + lab_ + "/" + to +
@@ -88,6 +90,9 @@ class ManualExamplesRoad : public ::testing::Test {
     return dynamic_cast<LinkModel_VCM*>(CWorkspaceModelList::FindModelByName(standing, g_pWorkspaceFileList->objectList));
   }
 
+  // The leg lengths the lab measured on the subject (metres): shorter than ASIS to ankle marker.
+  static constexpr float kRightLeg = 0.80f, kLeftLeg = 0.805f;
+
   std::unique_ptr<RoadWorkspace> workspace_;
   std::unique_ptr<CCommandCatalogue> catalogue_;
   CProcessingLog log_;
@@ -104,6 +109,7 @@ TEST_F(ManualExamplesRoad, ThePsisTrialGetsItsSacrumAndThePROCESSINGGroupGivesTh
   ASSERT_NE(Model(plain), nullptr);
   EXPECT_FALSE(Model(plain)->FindSegment("RPV")->isBuilt);
   EXPECT_NE(ErrorLines(log_).find("the sacrum marker labelled SACR or SACRUM"), std::string::npos) << ErrorLines(log_);
+
   log_ = CProcessingLog();
 
   const std::vector<std::string> psis = ManualExamples("conventional-gait.md", lab_, "A trial with PSIS markers and no sacrum");
@@ -144,6 +150,40 @@ TEST_F(ManualExamplesRoad, ThePsisTrialGetsItsSacrumAndThePROCESSINGGroupGivesTh
   EXPECT_FLOAT_EQ(model->gaitMeasurements.rightKneeWidth, 0.118f);
   EXPECT_TRUE(model->FindSegment("RPV")->isBuilt);
   EXPECT_TRUE(Logged("\t::BODYMASS= \t61.5")) << ErrorLines(log_);
+  // The legs are not built (the trial's markers have no Helen Hayes names): every marker the build
+  // lacks is named, also one no marker of the trial stands for.
+  for (const char* blank : {"  and ", "markers  ", "marker  ", " and  "})
+    EXPECT_EQ(ErrorLines(log_).find(blank), std::string::npos) << ErrorLines(log_);
+  // The hips follow the lab's leg lengths: the AP distance is derived from them again.
+  const GaitMeasurements& m = model->gaitMeasurements;
+  EXPECT_NEAR(m.rightLegLength, kRightLeg, 1e-6f);
+  EXPECT_NEAR(m.leftLegLength, kLeftLeg, 1e-6f);
+  EXPECT_NEAR(m.apDistance, (kLeftLeg + kRightLeg) * 0.0644 - 0.04856, 1e-6);
+  EXPECT_NEAR(m.hipOffset, (kLeftLeg + kRightLeg) * 0.0575 - 0.0153, 1e-6);
+
+  // A name the trial does not carry stops the chain's measurement with an error naming the item;
+  // the model keeps its knee width.
+  std::string lacking = subject[0];
+  lacking.replace(lacking.find("RKneeWidth"), 10, "KneeWidthR");
+  log_ = CProcessingLog();
+  Run(lacking);
+  EXPECT_NE(ErrorLines(log_).find("RightKneeWidth"), std::string::npos) << ErrorLines(log_);
+  EXPECT_FLOAT_EQ(model->gaitMeasurements.rightKneeWidth, 0.118f);
+}
+
+// Create_HH_Derived_Model does not make its model the active one; with it alone in the workspace,
+// Set_Subject_Weight and Set_Anatomical_Measurements given no model name find it.
+TEST_F(ManualExamplesRoad, CommandsNamingNoModelFindTheOnlyOne) {
+  fs::copy_file(StandingPath(), lab_ + "/Standing.c3d");
+  Run("Create_HH_Derived_Model\n/CALIBRATION_FILE=" + lab_ + "/Standing.c3d\n;\n");
+  LinkModel_VCM* model = Model(lab_ + "/Standing.c3d");
+  ASSERT_NE(model, nullptr);
+  ASSERT_EQ(g_pWorkspaceModelList->currentModel, nullptr);
+  log_ = CProcessingLog();
+  Run("Set_Subject_Weight\n/WEIGHT=61.5\n;\nSet_Anatomical_Measurements\n/RightKneeWidth=0.118\n;\n");
+  EXPECT_EQ(ErrorLines(log_), "");
+  EXPECT_DOUBLE_EQ(model->GetSubjectMass(), 61.5);
+  EXPECT_FLOAT_EQ(model->gaitMeasurements.rightKneeWidth, 0.118f);
 }
 
 // The model Create_HH_Derived_Model makes is not the active one: the page's Set_Subject_Weight names

@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "commands/event_creation/event_creation_commands.h"
 #include "commands/event_creation/event_services.h"
 #include "commands/file_save_export/file_save_export_commands.h"
 #include "commands/model_based_data/compute_model_based_data.h"
+#include "commands/other/other_commands.h"
 #include "exporters/opensim_files.h"
 #include "exporters/opensim_motion_reader.h"
 #include "models/core/inverse_kinematics.h"
@@ -56,7 +58,7 @@ class ToolExportsRoad : public ScriptedModelRoad {
     workspace_->ui.textAnswers.push_back(folder);
     g_pWorkspaceFileList->SetSelection(trial, false);
     workspace_->document->OnExportOpenSimMotion();
-    return kw::test::ParseMotion(ReadFileText(folder + kw::exporters::kOpenSimMotionName));
+    return kw::test::ParseMotion(ReadFileText(folder + kw::exporters::OpenSimMotionName(trial)));
   }
   static const CRow* Event(const std::string& label) {
     return g_pDataTable->FindSignal(WalkingPath(), label, SignalTypes::EVENT_LABEL, false, "");
@@ -322,7 +324,7 @@ TEST_F(ToolExportsRoad, PolygonExportOfTheWalkReadsBackInEveryProcessorFormat) {
 
 // HTR between a right and the next left heel strike: the hierarchy, the model's bone lengths, the
 // event range's frames, and the angles composed back into each segment's pose relative to its
-// parent (the root's to the laboratory).
+// parent (the root's to the laboratory), in the file's segment axes.
 TEST_F(ToolExportsRoad, HtrBetweenTwoHeelStrikesComposesBackIntoTheModelsPoses) {
   ASSERT_NE(Event("RHS"), nullptr);
   ASSERT_NE(Event("LHS"), nullptr);
@@ -380,7 +382,7 @@ TEST_F(ToolExportsRoad, HtrBetweenTwoHeelStrikesComposesBackIntoTheModelsPoses) 
   for (const char* child : {"RSK", "RFT", "LSK", "LFT"}) {
     const std::array<float, 3>& o = offsets[child];
     const size_t along = axis(header["BoneLengthAxis"]);
-    EXPECT_GT(std::fabs(o[along]), 0.9f * std::hypot(o[0], o[1], o[2])) << child;
+    EXPECT_GT(o[along], 0.9f * std::hypot(o[0], o[1], o[2])) << child << ": along +" << header["BoneLengthAxis"];
   }
   int standing = 0;
   for (const std::vector<std::string>& w : blocks["RPV"]) {
@@ -403,11 +405,183 @@ TEST_F(ToolExportsRoad, HtrBetweenTwoHeelStrikesComposesBackIntoTheModelsPoses) 
     for (int32_t f = first; f <= last; ++f) {
       const std::vector<std::string>& w = blocks[name][static_cast<size_t>(f - first)];
       if (w[1] == "-99") continue;
+      // The file's segment axes are the model's with Y and Z reversed (its bones along +Z).
       const Matrix back = Compose({0, 1, 2}, {std::stof(w[4]), std::stof(w[5]), std::stof(w[6])});
       const Matrix pose = parents[name] == "GLOBAL" ? Pose(f, name) : Times(Pose(f, name), Pose(f, parents[name]), true);
-      furthest = std::max(furthest, Furthest(back, pose));
+      constexpr Matrix kFlip{1, 0, 0, 0, -1, 0, 0, 0, -1};
+      const Matrix inFile = parents[name] == "GLOBAL" ? Times(kFlip, pose, false) : Times(Times(kFlip, pose, false), kFlip, false);
+      furthest = std::max(furthest, Furthest(back, inFile));
     }
     EXPECT_LT(furthest, 1e-4f);
+  }
+}
+
+using Rotation = std::array<double, 9>;  // row-major, acting on columns
+Rotation Product(const Rotation& a, const Rotation& b) {
+  Rotation m{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) m[i * 3 + j] += a[i * 3 + k] * b[k * 3 + j];
+  return m;
+}
+Rotation About(char axis, double degrees) {
+  const double r = degrees * 3.141592653589793 / 180.0, c = std::cos(r), s = std::sin(r);
+  if (axis == 'x') return {1, 0, 0, 0, c, -s, 0, s, c};
+  if (axis == 'y') return {c, 0, s, 0, 1, 0, -s, 0, c};
+  return {c, -s, 0, s, c, 0, 0, 0, 1};
+}
+std::array<double, 3> Apply(const Rotation& m, const std::array<double, 3>& v) {
+  return {m[0] * v[0] + m[1] * v[1] + m[2] * v[2], m[3] * v[0] + m[4] * v[1] + m[5] * v[2],
+          m[6] * v[0] + m[7] * v[1] + m[8] * v[2]};
+}
+
+// An HTR reader written from the format's description: the header, the hierarchy, each segment's
+// base position (translation and Euler angles relative to its parent, and its bone length) and
+// its frames (translation and Euler angles relative to the base position, and a scale). Angles
+// compose in the header's EulerRotationOrder, its letters read left to right as the factors of the
+// rotation whose columns are the segment's axes in its parent's. A segment's pose is its parent's
+// pose, then its base position, then its frame's; its bone runs from its origin along the header's
+// BoneLengthAxis, BoneLength times the frame's scale long.
+struct HtrRead {
+  struct Segment {
+    std::string parent;
+    std::array<double, 7> base{};               // Tx Ty Tz Rx Ry Rz BoneLength
+    std::vector<std::vector<double>> frames;  // Tx Ty Tz Rx Ry Rz SF; empty: missing
+  };
+  std::map<std::string, std::string> header;
+  std::vector<std::string> order;  // the hierarchy, parents first
+  std::map<std::string, Segment> segments;
+};
+
+HtrRead ReadHtr(const std::string& text) {
+  HtrRead file;
+  std::string section;
+  for (const std::string& line : TextLines(text)) {
+    const std::string body = line.substr(0, line.find('#'));
+    std::vector<std::string> w = Words(body, body.find('\t') != std::string::npos ? '\t' : ' ');
+    if (w.empty()) continue;
+    if (w[0][0] == '[') {
+      section = w[0];
+      continue;
+    }
+    if (section == "[Header]") {
+      file.header[w[0]] = w.size() > 1 ? w[1] : "";
+    } else if (section == "[SegmentNames&Hierarchy]") {
+      file.segments[w[0]].parent = w[1];
+      file.order.push_back(w[0]);
+    } else if (section == "[BasePosition]") {
+      for (size_t i = 0; i < 7; ++i) file.segments[w[0]].base[i] = std::stod(w[1 + i]);
+    } else if (section != "[EndOfFile]") {
+      std::vector<double> values;
+      if (w[1] != "-99")
+        for (size_t i = 1; i < 8; ++i) values.push_back(std::stod(w[i]));
+      file.segments[section.substr(1, section.size() - 2)].frames.push_back(values);
+    }
+  }
+  return file;
+}
+
+Rotation HtrRotation(const std::string& order, double rx, double ry, double rz) {
+  Rotation m{1, 0, 0, 0, 1, 0, 0, 0, 1};
+  for (const char letter : order) {
+    const char axis = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    m = Product(About(axis, axis == 'x' ? rx : axis == 'y' ? ry : rz), m);
+  }
+  return m;
+}
+
+struct HtrPose {
+  Rotation turn{1, 0, 0, 0, 1, 0, 0, 0, 1};
+  std::array<double, 3> origin{};
+  double scale = 1.0;
+  bool present = false;
+};
+
+// Every segment's pose at the frame (0-based) of the file, in its global axes and units.
+std::map<std::string, HtrPose> HtrPoses(const HtrRead& file, size_t frame) {
+  std::map<std::string, HtrPose> poses;
+  const std::string& order = file.header.at("EulerRotationOrder");
+  for (const std::string& name : file.order) {
+    const HtrRead::Segment& segment = file.segments.at(name);
+    HtrPose parent;
+    parent.present = true;
+    if (segment.parent != "GLOBAL") parent = poses[segment.parent];
+    const std::vector<double>& f = segment.frames.at(frame);
+    HtrPose& pose = poses[name];
+    if (!parent.present || f.empty()) continue;
+    const std::array<double, 7>& b = segment.base;
+    const Rotation base = HtrRotation(order, b[3], b[4], b[5]);
+    const std::array<double, 3> moved = Apply(base, {f[0], f[1], f[2]});
+    const std::array<double, 3> offset = Apply(parent.turn, {b[0] + moved[0], b[1] + moved[1], b[2] + moved[2]});
+    pose.origin = {parent.origin[0] + offset[0], parent.origin[1] + offset[1], parent.origin[2] + offset[2]};
+    pose.turn = Product(parent.turn, Product(base, HtrRotation(order, f[3], f[4], f[5])));
+    pose.scale = f[6];
+    pose.present = true;
+  }
+  return poses;
+}
+
+// HTR of the walk between two heel strikes, plain and in the 3ds Max orientation, rebuilt by the
+// reader: every segment's origin is the model's joint at that frame, its bone ends at the next
+// segment's joint, its X axis is the model segment's and its bone runs where the model segment
+// runs (proximal to distal), all in the file's global axes (the laboratory's, or Y up), in mm.
+TEST_F(ToolExportsRoad, HtrRebuildsTheModelsJointsAndSegmentsInBothOrientations) {
+  float start = 0.0f, end = 0.0f;
+  ASSERT_TRUE(Walk().GetEventBoundedTimes("RHS", "LHS", start, end));
+  const int32_t first = FrameOf(start);
+  for (const bool studioMax : {false, true}) {
+    SCOPED_TRACE(studioMax ? "3ds Max" : "plain");
+    const std::string folder = workspace_->scratch.Path(studioMax ? "htr_max" : "htr") + "/";
+    fs::create_directories(folder);
+    Run("Export_HTR_File\n/C3D_FILE_NAME=" + WalkingPath() + "\n/DESTINATION_FOLDER=" + folder +
+        "\n/START_EVENT=RHS\n/END_EVENT=LHS\n/EXPORT_FOR_STUDIO_MAX=" + (studioMax ? "TRUE" : "FALSE") + "\n;\n");
+    const HtrRead file = ReadHtr(ReadFileText(folder + "Walking_Hybrid_2.htr"));
+    ASSERT_EQ(file.order.size(), 7u) << Errors();
+    ASSERT_EQ(file.header.at("CalibrationUnits"), "mm");
+    const size_t bone = std::string("XYZ").find(file.header.at("BoneLengthAxis"));
+    ASSERT_LT(bone, 3u);
+    // A laboratory vector in the file's global axes.
+    const auto global = [studioMax](const float* v) {
+      return studioMax ? std::array<double, 3>{v[0], v[2], -v[1]} : std::array<double, 3>{v[0], v[1], v[2]};
+    };
+    const std::map<std::string, std::string> next = {{"RTH", "RSK"}, {"RSK", "RFT"}, {"LTH", "LSK"}, {"LSK", "LFT"}};
+    double originGap = 0.0, axisGap = 0.0, boneGap = 0.0;
+    int compared = 0;
+    for (size_t k = 0; k < file.segments.at("RPV").frames.size(); ++k) {
+      const int32_t frame = first + static_cast<int32_t>(k);
+      const std::map<std::string, HtrPose> poses = HtrPoses(file, k);
+      for (const auto& [name, pose] : poses) {
+        if (!pose.present) continue;
+        const int32_t index = Model()->FindSegmentIndex(name);
+        const float* origin = Walk().GetSegmentPosition(frame, index);
+        const float* rows = Walk().GetSegmentRotation(frame, index);
+        ASSERT_TRUE(origin != nullptr && rows != nullptr) << name;
+        const std::array<double, 3> o = global(origin);
+        originGap = std::max(originGap, std::hypot(pose.origin[0] - 1000.0 * o[0], pose.origin[1] - 1000.0 * o[1],
+                                                   pose.origin[2] - 1000.0 * o[2]));
+        const float distal[3] = {-rows[6], -rows[7], -rows[8]};
+        for (const auto& [column, expected] : {std::pair{size_t{0}, global(rows)}, std::pair{bone, global(distal)}})
+          for (int r = 0; r < 3; ++r) axisGap = std::max(axisGap, std::fabs(pose.turn[3 * r + column] - expected[r]));
+        const auto child = next.find(name);
+        if (child == next.end()) continue;
+        const double length = file.segments.at(name).base[6] * pose.scale;
+        const HtrPose& joint = poses.at(child->second);
+        if (!joint.present) continue;
+        double gap = 0.0;
+        for (int r = 0; r < 3; ++r) {
+          const double d = pose.origin[r] + pose.turn[3 * r + bone] * length - joint.origin[r];
+          gap += d * d;
+        }
+        boneGap = std::max(boneGap, std::sqrt(gap) / length);
+        ++compared;
+      }
+    }
+    EXPECT_GT(compared, 100);
+    EXPECT_LT(originGap, 0.05) << "mm";
+    EXPECT_LT(axisGap, 1e-5);
+    // The joints of the model's legs are not quite one point: a bone ends within a tenth of its
+    // length of the next joint.
+    EXPECT_LT(boneGap, 0.1);
   }
 }
 
@@ -471,6 +645,150 @@ TEST_F(ToolExportsRoad, AcclaimBetweenTwoHeelStrikesComposesBackIntoTheModelsPos
   EXPECT_EQ(frames, last - first + 1);
   ASSERT_EQ(furthest.size(), 6u);
   for (const auto& [name, degrees] : furthest) EXPECT_LT(degrees, 0.01f) << name;
+}
+
+// An Acclaim reader written from the format's description: the ASF's bones (direction, length,
+// dof) and hierarchy, and, for one AMC frame, where each bone ends. The root stands at its
+// position, turned by its rotation (about the fixed axes in its "axis" order, so Rz Ry Rx for
+// xyz); a bone starts where its parent ends (the root's children at the root), turns with its
+// parent and by its own dof values (about its fixed axes in the dof order), and ends its length
+// along its direction from there. The skeletons here have no bone axes (all "0 0 0").
+struct AcclaimSkeleton {
+  struct Bone {
+    std::string parent;
+    std::array<double, 3> direction{};
+    double length = 0.0;
+    std::vector<std::string> dofs;
+  };
+  std::map<std::string, Bone> bones;
+  std::vector<std::string> order;  // parents before their children
+};
+
+AcclaimSkeleton ReadAsf(const std::string& text) {
+  AcclaimSkeleton skeleton;
+  std::string section, bone;
+  for (const std::string& line : TextLines(text)) {
+    const std::vector<std::string> w = Words(line);
+    if (w.empty()) continue;
+    if (w[0][0] == ':') {
+      section = w[0];
+      continue;
+    }
+    if (section == ":bonedata") {
+      if (w[0] == "name") bone = w[1];
+      if (w[0] == "direction") skeleton.bones[bone].direction = {std::stod(w[1]), std::stod(w[2]), std::stod(w[3])};
+      if (w[0] == "length") skeleton.bones[bone].length = std::stod(w[1]);
+      if (w[0] == "dof") skeleton.bones[bone].dofs.assign(w.begin() + 1, w.end());
+    } else if (section == ":hierarchy" && w[0] != "begin" && w[0] != "end") {
+      for (size_t i = 1; i < w.size(); ++i) {
+        skeleton.bones[w[i]].parent = w[0];
+        skeleton.order.push_back(w[i]);
+      }
+    }
+  }
+  return skeleton;
+}
+
+// Each bone's end at one frame: values by bone (the root's "tx ty tz rx ry rz").
+std::map<std::string, std::array<double, 3>> BoneEnds(const AcclaimSkeleton& skeleton,
+                                                      const std::map<std::string, std::vector<double>>& values) {
+  std::map<std::string, std::array<double, 3>> ends;
+  std::map<std::string, Rotation> turns;
+  const std::vector<double>& root = values.at("root");
+  ends["root"] = {root[0], root[1], root[2]};
+  turns["root"] = Product(About('z', root[5]), Product(About('y', root[4]), About('x', root[3])));
+  for (const std::string& name : skeleton.order) {
+    const AcclaimSkeleton::Bone& bone = skeleton.bones.at(name);
+    Rotation own{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const auto given = values.find(name);
+    for (size_t i = 0; i < bone.dofs.size() && given != values.end(); ++i)
+      own = Product(About(bone.dofs[i][1], given->second[i]), own);
+    turns[name] = Product(turns.at(bone.parent), own);
+    const std::array<double, 3> along = Apply(turns[name], bone.direction);
+    const std::array<double, 3>& start = ends.at(bone.parent);
+    ends[name] = {start[0] + along[0] * bone.length, start[1] + along[1] * bone.length,
+                  start[2] + along[2] * bone.length};
+  }
+  return ends;
+}
+
+// Every frame of an AMC file: its values by bone.
+std::vector<std::map<std::string, std::vector<double>>> ReadAmc(const std::string& text) {
+  std::vector<std::map<std::string, std::vector<double>>> frames;
+  for (const std::string& line : TextLines(text)) {
+    const std::vector<std::string> w = Words(line);
+    if (w.empty() || w[0][0] == '#' || w[0][0] == ':') continue;
+    if (w.size() == 1 && std::isdigit(static_cast<unsigned char>(w[0][0]))) {
+      frames.emplace_back();
+      continue;
+    }
+    if (frames.empty()) continue;
+    std::vector<double>& v = frames.back()[w[0]];
+    for (size_t i = 1; i < w.size(); ++i) v.push_back(std::stod(w[i]));
+  }
+  return frames;
+}
+
+// Acclaim between two right heel strikes, rebuilt by the reader: every frame's hip joint centres
+// (the ends of the hip dummies) and the pelvis's proximal end (the end of the waist dummy) where
+// the model places them at that frame, in the skeleton's axes (M) and inches.
+TEST_F(ToolExportsRoad, AcclaimSkeletonAndMotionRebuildTheModelsHipCentresAndPelvis) {
+  const CRow* strikes = Event("RHS");
+  ASSERT_NE(strikes, nullptr);
+  ASSERT_GE(strikes->samples.size(), 2u);
+  const std::string folder = workspace_->scratch.Path("acclaim") + "/";
+  fs::create_directories(folder);
+  Run("Export_Acclaim_File\n/LINK_MODEL_NAME=" + StandingPath() + "\n/C3D_FILE_NAME=" + WalkingPath() +
+      "\n/DESTINATION_FOLDER=" + folder + "\n/EVENT_START=RHS\n/EVENT_STOP=RHS\n;\n");
+  const AcclaimSkeleton skeleton = ReadAsf(ReadFileText(folder + "Walking_Hybrid_2.asf"));
+  const auto frames = ReadAmc(ReadFileText(folder + "Walking_Hybrid_2.amc"));
+  const int32_t first = FrameOf(strikes->samples[0]);
+  ASSERT_EQ(frames.size(), static_cast<size_t>(FrameOf(strikes->samples[1]) - first + 1)) << Errors();
+  // A laboratory point in the skeleton's axes (M: (-x, z, y)) and inches; false when missing.
+  const auto skeletonPoint = [](const float p[3], std::array<double, 3>& point) {
+    if (p[0] == -999999.0f || p[1] == -999999.0f || p[2] == -999999.0f) return false;
+    point = {-p[0] * 39.4, p[2] * 39.4, p[1] * 39.4};
+    return true;
+  };
+  // The program's hip centres of a frame (the landmarks the model places from the pelvic markers)
+  // and the pelvis's proximal end.
+  const auto modelPoint = [&](const std::string& name, int32_t frame, std::array<double, 3>& point) {
+    float p[3] = {-999999.0f, -999999.0f, -999999.0f};
+    if (name == "RPV") {
+      CRow* slot = nullptr;
+      Walk().GetProxEndPos(name, frame, &slot, p);
+    } else if (const CRow* hip = g_pDataTable->FindSignal(WalkingPath(), name, SignalTypes::LANDMARK, false, "")) {
+      for (int c = 0; c < 3; ++c) p[c] = hip->GetValue(frame, c);
+    }
+    return skeletonPoint(p, point);
+  };
+  std::map<std::string, double> furthest;
+  int compared = 0;
+  for (size_t k = 0; k < frames.size(); ++k) {
+    const int32_t frame = first + static_cast<int32_t>(k);
+    const auto& values = frames[k];
+    if (values.count("root") == 0 || values.at("root") == std::vector<double>(6, 0.0)) continue;
+    const auto ends = BoneEnds(skeleton, values);
+    const struct {
+      const char* bone;
+      const char* point;  // where the bone ends
+    } joints[] = {{"right_hip_dummy", "R_HIP"}, {"left_hip_dummy", "L_HIP"}, {"waist_dummy", "RPV"}};
+    for (const auto& joint : joints) {
+      std::array<double, 3> expected{};
+      if (!modelPoint(joint.point, frame, expected)) continue;
+      const std::array<double, 3>& end = ends.at(joint.bone);
+      furthest[joint.bone] = std::max(furthest[joint.bone], std::hypot(end[0] - expected[0], end[1] - expected[1],
+                                                                       end[2] - expected[2]));
+    }
+    ++compared;
+  }
+  EXPECT_GT(compared, 100);
+  ASSERT_EQ(furthest.size(), 3u);
+  // The rigid pelvis carries the hips within a quarter inch of where the markers place them each
+  // frame; the waist is the pelvis's own end.
+  EXPECT_LT(furthest["right_hip_dummy"], 0.25);
+  EXPECT_LT(furthest["left_hip_dummy"], 0.25);
+  EXPECT_LT(furthest["waist_dummy"], 0.01);
 }
 
 // The smallest and largest value of a column of the motion file.
@@ -564,6 +882,104 @@ TEST_F(ToolExportsRoad, OpenSimMotionOfTheWalkInTheModelsConventions) {
     EXPECT_GT(low, -3.0) << column;
     EXPECT_LT(high, 3.0) << column;
   }
+  g_pWorkspaceFileList->RemoveFile(standing);
+}
+
+// The OpenSim export in a laboratory oriented as sample26's is (walking along +X): a workspace of
+// its own, saved, whose laboratory orientation is set before the export.
+class OpenSimExportRoad : public ScriptedModelRoad {
+ protected:
+  static void SetUpTestSuite() {
+    kw::files::AddFileManagementCommandFactories();
+    kw::commands::AddOtherCommandFactories();
+    kw::exporters::InstallOpenSimFileExport();
+    ScriptedModelRoad::SetUpTestSuite();
+  }
+  static void TearDownTestSuite() {
+    if (workspace_ != nullptr) Run("Set_Laboratory_Coordinate_System\n/AP_DIRECTION=Y\n/AXIAL_DIRECTION=Z\n;\n");
+    ScriptedModelRoad::TearDownTestSuite();
+    kw::models::SetOpenSimMotionExport(nullptr);
+  }
+  // File > Export > OpenSim Motion File of the trial, its log in `log`.
+  static void Export(const std::string& trial, CProcessingLog& log) {
+    kw::pipeline::ScopedCommandDialog<kw::models::IKFrameRangeValues> range([](kw::models::IKFrameRangeValues& v) {
+      v.version = kw::models::OpenSimVersion::k23AndNewer;
+      return true;
+    });
+    g_pWorkspaceFileList->SetSelection(trial, false);
+    workspace_->document->OnExportOpenSimMotion(&log);
+  }
+  static bool Has(const CProcessingLog& log, const std::string& text) {
+    for (const auto& entry : log.entries)
+      if (entry.text.find(text) != std::string::npos) return true;
+    return false;
+  }
+  static std::string Lines(const CProcessingLog& log) {
+    std::string text;
+    for (const auto& entry : log.entries) text += entry.text + "\n";
+    return text;
+  }
+};
+
+// With the laboratory's forward axis where the walk goes, the walk's pelvis faces forward: read by
+// the test's reader, its tilt and list stay within 20 degrees and its rotation near 0; every column
+// has a name of its own. The saved workspace's folder takes the files without a question, the log
+// names them, each trial writes its own pair, and a file written again says so. Without that
+// orientation the export warns that the trial walks sideways.
+TEST_F(OpenSimExportRoad, TheWalkFacesForwardInTheLaboratorysOrientationAndEachTrialKeepsItsFiles) {
+  const std::string folder = workspace_->scratch.Path("study") + "/";
+  fs::create_directories(folder);
+  Run("File_Save_As\n/FILE_NAME=" + folder + "study.kwo\n;\n");
+  ASSERT_TRUE(fs::exists(folder + "study.kwo")) << Errors();
+  const std::string walk = folder + kw::exporters::OpenSimMotionName(WalkingPath());
+
+  CProcessingLog sideways;
+  Export(WalkingPath(), sideways);
+  EXPECT_TRUE(Has(sideways, "Walking_Hybrid_2.c3d walks along the laboratory's medio-lateral axis")) << Lines(sideways);
+
+  Run("Set_Laboratory_Coordinate_System\n/AP_DIRECTION=X\n/AXIAL_DIRECTION=Z\n;\n");
+  CProcessingLog log;
+  Export(WalkingPath(), log);
+  EXPECT_TRUE(workspace_->ui.textAnswers.empty());
+  EXPECT_TRUE(Has(log, "\tOpenSim motion file written: " + walk)) << Lines(log);
+  EXPECT_TRUE(Has(log, "The file " + walk + " existed and was replaced.")) << Lines(log);
+  EXPECT_FALSE(Has(log, "walks along")) << Lines(log);
+  const kw::test::ParsedMotion motion = kw::test::ParseMotion(ReadFileText(walk));
+  ASSERT_GT(motion.rows.size(), 100u) << Lines(log);
+  SCOPED_TRACE(Ranges(motion));
+  EXPECT_EQ(std::set<std::string>(motion.columns.begin(), motion.columns.end()).size(), motion.columns.size());
+  for (const char* column : {"pelvis_tilt", "pelvis_list"}) {
+    const auto [low, high] = ColumnRange(motion, column);
+    EXPECT_GT(low, -20.0) << column;
+    EXPECT_LT(high, 20.0) << column;
+  }
+  const auto [lowest, highest] = ColumnRange(motion, "pelvis_rotation");
+  EXPECT_GT(lowest, -30.0);
+  EXPECT_LT(highest, 30.0);
+  // Forward is the walk's direction: pelvis_tx grows over the trial.
+  const auto [nearest, furthest] = ColumnRange(motion, "pelvis_tx");
+  EXPECT_GT(furthest - nearest, 1.0);
+  const size_t tx = static_cast<size_t>(std::find(motion.columns.begin(), motion.columns.end(), "pelvis_tx") -
+                                        motion.columns.begin());
+  EXPECT_GT(motion.rows.back()[tx], motion.rows.front()[tx]);
+
+  // A second trial's export leaves the first's files as they are.
+  const std::string first = ReadFileText(walk);
+  const std::string standing = workspace_->scratch.Path("Standing_Again.c3d");
+  fs::copy_file(StandingPath(), standing, fs::copy_options::overwrite_existing);
+  OpenFileIntoWorkspace(standing);
+  Run("Assign_Model_File\n/MOTION_FILE_NAMES=" + standing + "\n;\n");
+  CProcessingLog second;
+  Export(standing, second);
+  const std::string still = folder + kw::exporters::OpenSimMotionName(standing);
+  EXPECT_TRUE(Has(second, "\tOpenSim motion file written: " + still)) << Lines(second);
+  EXPECT_TRUE(ReadFileText(walk) == first);
+  std::vector<std::string> motions;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().extension() == ".mot" && entry.path().string().find("_grf") == std::string::npos)
+      motions.push_back(entry.path().filename().string());
+  std::sort(motions.begin(), motions.end());
+  EXPECT_EQ(motions, (std::vector<std::string>{"Standing_Again.mot", "Walking_Hybrid_2.mot"}));
   g_pWorkspaceFileList->RemoveFile(standing);
 }
 

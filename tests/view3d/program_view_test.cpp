@@ -2,9 +2,11 @@
 // plays the trial with its markers, platforms and force vectors.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 
 #include <cmath>
@@ -16,6 +18,7 @@
 #include "app/kestrova_application.h"
 #include "app/dialog_bars.h"
 #include "app/main_frame.h"
+#include "app/mode_tab_bar.h"
 #include "app/simulation_bars.h"
 #include "app/video_window.h"
 #include "data/motionfile/motion_file.h"
@@ -183,6 +186,71 @@ TEST_F(ProgramViewTest, TheViewsTimerStepsTheActiveSimulationAsTheSimulationBarS
   EXPECT_NE(view->FrameDriver(), nullptr);
   EXPECT_EQ(view->SceneRef().SceneMode(), kw::view3d::kSceneAnimation);
   g_pDocument->m_pActiveSimulation = nullptr;
+}
+
+// Each tab shows its own scene in the 3D view whatever tab came before: the principal-component
+// walker in "PCA", the simulation in "Simulation", the model builder's view in "Models" and the
+// trial's animation everywhere else; so does the document's switch, even when the view has not
+// drawn the scene of a mode it passes through.
+TEST_F(ProgramViewTest, EachTabShowsItsOwnSceneWhateverTabCameBefore) {
+  if (!std::filesystem::exists(kWalking)) GTEST_SKIP() << "sample file absent: " << kWalking;
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  CMainFrame* frame = StartWithTheWalkingTrial();
+  ASSERT_NE(frame, nullptr);
+  auto* view = dynamic_cast<kw::view3d::CView3d*>(frame->View3d());
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  QTabBar& tabs = *frame->ModeTabBar()->Tabs();
+  const auto click = [&](const QString& label) {
+    for (int i = 0; i < tabs.count(); ++i) {
+      if (tabs.tabText(i) != label) continue;
+      QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(i).center());
+      QApplication::processEvents();
+      return true;
+    }
+    return false;
+  };
+  // The scene of the view's next picture.
+  const auto drawn = [&] {
+    RecordingDrawSink sink;
+    view->SceneRef().Render(sink, RenderMode::Normal, 800, 600);
+    return view->SceneRef().SceneMode();
+  };
+  using namespace kw::view3d;
+  const struct {
+    const char* tab;
+    int32_t mode;
+    int32_t scene;
+  } steps[] = {
+      {"PCA", kModePca, kSceneWalker},
+      {"Signals and Events", kModeEventProcessing, kSceneAnimation},
+      {"PCA", kModePca, kSceneWalker},
+      {"Workspace", kModeWorkspace, kSceneAnimation},
+      {"Models", kModeModelBuilder, kSceneBuilding},
+      {"PCA", kModePca, kSceneWalker},
+      {"Simulation", kModeSimulation, kSceneSimulation},
+      {"PCA", kModePca, kSceneWalker},
+      {"Old KINARM", kModeKinarm, kSceneAnimation},
+      {"Models", kModeModelBuilder, kSceneBuilding},
+      {"Signals and Events", kModeEventProcessing, kSceneAnimation},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.tab);
+    ASSERT_TRUE(click(step.tab));
+    ASSERT_EQ(frame->CurrentMode(), step.mode);
+    EXPECT_EQ(drawn(), step.scene);
+  }
+  // The document's switch (F4 and the menus' way in), with and without a picture between.
+  g_pDocument->SwitchToMode(kModePca, false);
+  EXPECT_EQ(drawn(), kSceneWalker);
+  g_pDocument->SwitchToMode(kModeReport, false);
+  EXPECT_EQ(drawn(), kSceneAnimation);
+  for (const int32_t through : {kModePca, kModeModelBuilder, kModeRealTime}) {
+    SCOPED_TRACE(through);
+    g_pDocument->SwitchToMode(through, false);
+    g_pDocument->SwitchToMode(kModeEventProcessing, false);
+    EXPECT_EQ(drawn(), kSceneAnimation);
+  }
 }
 
 // The insole display opened from the trial's PEDAR folder follows playback through the 3D view,

@@ -5,11 +5,17 @@
 // display, alone.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -26,6 +32,8 @@
 #include "realtime/stream_protocol.h"
 #include "realtime/streaming_client.h"
 #include "realtime/support/stream_server.h"
+#include "realtime/ui/live_data_window.h"
+#include "realtime/ui/realtime_bar_widget.h"
 #include "realtime/ui/realtime_model_sheet.h"
 #include "realtime/ui/server_stream_dialog.h"
 #include "support/recording_draw_sink.h"
@@ -33,6 +41,7 @@
 #include "view3d/view3d.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/file_list.h"
+#include "workspace/live_lock.h"
 
 namespace {
 
@@ -57,6 +66,22 @@ std::vector<TargetDataV2> Markers(int32_t frame, bool tip = false) {
     TargetDataV2& record = records.emplace_back();
     record.SetName("Tip");
     record.x = 0.3f;
+    record.z = 1.0f;
+    record.residual = 0.0f;
+  }
+  return records;
+}
+
+// Forty markers, given in reverse name order; M<m> lies at x = m cm, and y follows the frame.
+std::vector<TargetDataV2> ManyMarkers(int32_t frame) {
+  std::vector<TargetDataV2> records;
+  for (int m = 39; m >= 0; --m) {
+    TargetDataV2& record = records.emplace_back();
+    char name[8];
+    std::snprintf(name, sizeof name, "M%02d", m);
+    record.SetName(name);
+    record.x = 0.01f * static_cast<float>(m);
+    record.y = 0.001f * static_cast<float>(frame);
     record.z = 1.0f;
     record.residual = 0.0f;
   }
@@ -122,17 +147,33 @@ class RealTimeProgramTest : public ShellTest {
     return QTest::qWaitFor([&] { return server.Received().size() >= 3 && frame.StreamingClient()->IsConnected(); }, 5000) &&
            QTest::qWaitFor([&] { return frame.StreamingClient()->BroadcastPort() == server.FramePort(); }, 5000);
   }
-  // A burst of frames at 200 a second; whether the engine applied them all.
+  // The program shown, in real-time mode and streaming from the server; null when it is not.
+  CMainFrame* StartStreaming(kw::realtime::testing::LoopbackStreamServer& server) {
+    CMainFrame* frame = Start();
+    if (frame == nullptr || !server.Listening() || !ConnectTheStream(*frame, server)) return nullptr;
+    return frame;
+  }
+  // A burst of frames at 200 a second (or the rate); whether the engine applied them all.
   bool StreamABurst(CMainFrame& frame, kw::realtime::testing::LoopbackStreamServer& server, int32_t frames,
-                    bool tip = false) {
+                    bool tip = false, double rate = 200.0) {
     std::vector<std::string> datagrams;
     for (int32_t f = 1; f <= frames; ++f)
       datagrams.push_back(kw::realtime::BuildFrameDatagram(kw::realtime::BuildLabDocument(Markers(f, tip)), f));
-    const int64_t before = frame.RealTimeEngine()->frameSequence;
-    server.StartReplay(datagrams, 200.0);
-    const bool all = QTest::qWaitFor([&] { return frame.RealTimeEngine()->frameSequence - before >= frames; }, 10000);
+    return StreamDatagrams(frame, server, datagrams, rate);
+  }
+  bool StreamDatagrams(CMainFrame& frame, kw::realtime::testing::LoopbackStreamServer& server,
+                       const std::vector<std::string>& datagrams, double rate) {
+    const int64_t before = Applied(frame);
+    server.StartReplay(datagrams, rate);
+    const int64_t frames = static_cast<int64_t>(datagrams.size());
+    const bool all = QTest::qWaitFor([&] { return Applied(frame) - before >= frames; }, 10000 + frames * 2000 / rate);
     server.StopReplay();
     return all;
+  }
+  // The frames the engine applied (on the frame socket's thread).
+  static int64_t Applied(CMainFrame& frame) {
+    const kw::workspace::LiveLockGuard live;
+    return frame.RealTimeEngine()->frameSequence;
   }
   std::string WriteFile(const std::string& name, const std::string& text) {
     const std::string path = settings.folder.File(name);
@@ -254,14 +295,160 @@ TEST_F(RealTimeProgramTest, AHybridModelIsBuiltOnTheStaticTrialCapturedFromTheSt
   ASSERT_NE(sheet, nullptr);
   EXPECT_TRUE(sheet->isVisible());
 
-  // The digitizing-pointer page follows the stream: the tip is seen.
+  // The digitizing-pointer page follows the stream: the tip is seen (the page shows what it took of
+  // the frames on the user-interface thread, after them).
   sheet->Tabs()->setCurrentIndex(2);
+  const auto status = [sheet] { return sheet->PointerPage()->Status()->text().toStdString(); };
   ASSERT_TRUE(StreamABurst(*frame, server, 10, true));
-  EXPECT_EQ(sheet->PointerPage()->Status()->text(), "Pointer is visible");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return status() == "Pointer is visible"; }, 3000)) << status();
   ASSERT_TRUE(StreamABurst(*frame, server, 10, false));
-  EXPECT_EQ(sheet->PointerPage()->Status()->text(), "Not enough markers visible");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return status() == "Not enough markers visible"; }, 3000)) << status();
   sheet->CloseSheet();
   frame->StreamingClient()->Disconnect();
+}
+
+// View > View Real Time Data opened in the middle of a 240 frames/s stream of forty markers: the
+// table lists them in name order, each with its place, and follows the stream to its end.
+TEST_F(RealTimeProgramTest, TheLiveDataTableOpensDuringAFastStream) {
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  kw::realtime::testing::LoopbackStreamServer server;
+  CMainFrame* frame = StartStreaming(server);
+  ASSERT_NE(frame, nullptr);
+  constexpr int32_t kFrames = 480;  // 2 s
+  std::vector<std::string> datagrams;
+  for (int32_t f = 1; f <= kFrames; ++f)
+    datagrams.push_back(kw::realtime::BuildFrameDatagram(kw::realtime::BuildLabDocument(ManyMarkers(f)), f));
+  const int64_t before = Applied(*frame);
+  server.StartReplay(datagrams, 240.0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Applied(*frame) - before >= 60; }, 10000));
+  ASSERT_TRUE(frame->Router().Dispatch(kw::realtime::ui::kViewRealTimeDataCommand));
+  kw::realtime::ui::CRealTimeShowData* window = frame->LiveDataWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Applied(*frame) - before >= kFrames; }, 20000))
+      << Applied(*frame) - before << " frames applied";
+  server.StopReplay();
+  // The table keeps the pace of the picture, and ends at the stream's last frame.
+  QTableWidget* table = window->Table();
+  const auto lastY = [table] {
+    const QTableWidgetItem* y = table->rowCount() == 40 ? table->item(0, 4) : nullptr;
+    return y != nullptr ? y->text().toStdString() : std::string();
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return lastY() == "   0.48"; }, 3000)) << lastY();
+  for (int r = 0; r < 40; ++r) {
+    char name[8];
+    std::snprintf(name, sizeof name, "M%02d", r);
+    ASSERT_NE(table->item(r, 2), nullptr) << r;
+    EXPECT_EQ(table->item(r, 0)->text(), "Target") << r;
+    EXPECT_EQ(table->item(r, 2)->text().toStdString(), name);
+    EXPECT_NEAR(table->item(r, 3)->text().toDouble(), 0.01 * r, 1e-6) << r;
+  }
+  frame->StreamingClient()->Disconnect();
+}
+
+// The live scene without a stream rests: the stored trial's frame driver does not animate it, and
+// no picture is drawn while nothing changes (every tick drew one: over 200 a second).
+TEST_F(RealTimeProgramTest, TheIdleLiveSceneRests) {
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  CMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(view->FrameDriver(), nullptr);  // the animation bar's playback, as always
+  ASSERT_TRUE(Run("Switch_to_Realtime_Mode\n;\n"));
+  QTest::qWait(500);  // the mode's first pictures
+  const int64_t before = view->PicturesShown();
+  QElapsedTimer timer;
+  timer.start();
+  QTest::qWait(5000);
+  const double seconds = static_cast<double>(timer.elapsed()) / 1000.0;
+  const int64_t pictures = view->PicturesShown() - before;
+  EXPECT_LE(static_cast<double>(pictures) / seconds, 30.0) << pictures << " pictures in " << seconds << " s";
+  // It ticks at the display's pace, and says to choose a source.
+  EXPECT_EQ(view->TimerInterval(), kw::view3d::kDisplayTickMs);
+  RecordingDrawSink sink;
+  view->SceneRef().Render(sink, RenderMode::Normal, 800, 600);
+  EXPECT_EQ(sink.Count("text [Select Streaming Plugin"), 1);
+}
+
+// A stream that goes silent for 5 s says so once after the stall time, in the status bar, the
+// streaming window and the live scene, stays connected, and recovers when frames come again.
+TEST_F(RealTimeProgramTest, ASilentStreamIsSaidToStallAndRecovers) {
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  kw::realtime::testing::LoopbackStreamServer server;
+  CMainFrame* frame = StartStreaming(server);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(StreamABurst(*frame, server, 40));
+  kw::realtime::CStreamingClient* client = frame->StreamingClient();
+  EXPECT_FALSE(client->IsStalled());
+  EXPECT_EQ(frame->ServerStreamWindow()->StateText(), "Connected");
+  const std::string stalled = "Warning! The streaming server has sent no frame for 2 s: the stream is stalled.";
+  QElapsedTimer silence;
+  silence.start();
+  const int64_t shown = view->PicturesShown();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return client->IsStalled(); }, 5000));
+  EXPECT_GE(silence.elapsed(), 1900);
+  QTest::qWait(static_cast<int>(std::max<qint64>(0, 5000 - silence.elapsed())));  // the rest of 5 s
+  EXPECT_TRUE(client->IsConnected());
+  EXPECT_EQ(std::count(client->notifications.begin(), client->notifications.end(), stalled), 1);
+  EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), stalled);
+  EXPECT_EQ(frame->ServerStreamWindow()->StateText(), "Stream stalled: no frame for 2 s");
+  // The live scene was drawn again to say so, and rests otherwise.
+  const int64_t drawn = view->PicturesShown() - shown;
+  EXPECT_GE(drawn, 1);
+  EXPECT_LE(drawn, 10);
+  RecordingDrawSink sink;
+  view->SceneRef().Render(sink, RenderMode::Normal, 800, 600);
+  EXPECT_EQ(sink.Count("text [Stream stalled: no frame for 2 s]"), 1);
+  EXPECT_EQ(sink.Count("sphere "), 5);  // the last frame's targets stay
+  // Frames again.
+  ASSERT_TRUE(StreamABurst(*frame, server, 40));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !client->IsStalled(); }, 3000));
+  EXPECT_EQ(client->notifications.back(), kw::realtime::kStreamRecoveredText);
+  EXPECT_EQ(frame->ServerStreamWindow()->StateText(), "Connected");
+  RecordingDrawSink after;
+  view->SceneRef().Render(after, RenderMode::Normal, 800, 600);
+  EXPECT_EQ(after.Count("text [Stream stalled"), 0);
+  client->Disconnect();
+  EXPECT_EQ(frame->ServerStreamWindow()->StateText(), "Not connected");
+}
+
+// A 240 frames/s stream with the camera frame rate left at its 50: the stream's rate is taken, a
+// warning names both, and the bar's box shows 240 in full.
+TEST_F(RealTimeProgramTest, TheStreamsRateReplacesADifferentCameraRateWithAWarning) {
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  kw::realtime::testing::LoopbackStreamServer server;
+  CMainFrame* frame = StartStreaming(server);
+  ASSERT_NE(frame, nullptr);
+  kw::realtime::CRealTimeEngine* engine = frame->RealTimeEngine();
+  QLineEdit* box = frame->RealTimeBar()->findChild<QLineEdit*>("IDC_1701");
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(box->text(), "50");
+  ASSERT_TRUE(StreamABurst(*frame, server, 360, false, 240.0));  // 1.5 s
+  const std::string warning =
+      "Warning! The camera frame rate is 50 frames/s, but the stream runs at 240 frames/s: 240 is used.";
+  {
+    const kw::workspace::LiveLockGuard live;
+    EXPECT_EQ(engine->cameraFrameRate, 240.0f);
+    EXPECT_EQ(engine->FrameRate(), 240.0f);
+    EXPECT_EQ(std::count(engine->reportedLines.begin(), engine->reportedLines.end(), warning), 1);
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return box->text() == "240"; }, 3000)) << box->text().toStdString();
+  // Whole in the box: the text's width and the line edit's frame and margins.
+  EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()) + 8, box->width());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return frame->statusBar()->currentMessage().toStdString() == warning; }, 3000));
+  frame->StreamingClient()->Disconnect();
+}
+
+// Model > Create > Hybrid Model from Real Time Streaming without a stream says it needs one.
+TEST_F(RealTimeProgramTest, AModelFromTheStreamWithoutOneSaysItNeedsALiveStream) {
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  CMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(frame->Router().Dispatch(33041));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, kw::document::kNeedsLiveStreamText);
+  EXPECT_EQ(ui.boxes[0].text.find("not available"), std::string::npos);
+  EXPECT_EQ(g_pWorkspaceModelList->currentModel, nullptr);
 }
 
 }  // namespace

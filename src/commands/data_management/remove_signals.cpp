@@ -107,8 +107,11 @@ constexpr const char* kPolygonParameters[] = {"ANGLES",       "FORCES",       "M
 // The point names a file lists as model outputs, and its points whose names end in "angle".
 void CollectPolygonNames(C3DFile& file, std::vector<std::string>& names) {
   for (const char* parameter : kPolygonGroups) {
-    // The labels are read within the parameter's stored values, whatever its dimensions claim.
-    if (const uint8_t* data = file.FindParameterByName(parameter, "POINT")) {
+    // The labels are read within the parameter's stored values, whatever its dimensions claim; past
+    // 255 names a list goes on in ANGLES2, ANGLES3 ...
+    for (int part = 1; part <= C3DFile::kMostChainParts; ++part) {
+      const uint8_t* data = file.FindParameterByName(C3DFile::ChainPartName(parameter, part), "POINT");
+      if (data == nullptr) break;
       std::vector<std::string> labels;
       file.ReadLabelListParameter(data, labels);
       for (std::string& label : labels) {
@@ -201,6 +204,7 @@ bool CCommandRemovePigSignals::Execute(CProcessingLog& log, bool) {
     if (file == nullptr && g_pWorkspaceFileList != nullptr)
       file = AsC3D(g_pWorkspaceFileList->FindCalibrationFileByPath(entry));
     if (file == nullptr) continue;
+    for (const char* parameter : kPolygonGroups) file->DeleteChain(parameter, "POINT", 2);
     for (const char* parameter : kPolygonParameters) file->DeleteParameter(parameter, "POINT");
   }
   return true;

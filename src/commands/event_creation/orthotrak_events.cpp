@@ -53,6 +53,8 @@ bool CCommandEventImportFromOrthotrak::Execute(CProcessingLog& log, bool) {
       return false;
     }
     const kw::importers::OrthotrakEvents events = kw::importers::ReadOrthotrakEvents(bytes);
+    for (const std::string& warning : events.warnings)
+      log.AddEntry("\tWarning! " + path + ": " + warning, LOG_WARNING);
     using Outcome = kw::importers::OrthotrakEvents::Outcome;
     // The catalogue gives the two refusals their error severity.
     if (events.outcome == Outcome::badVersion) {

@@ -204,7 +204,8 @@ bool SaveC3DChecked(C3DFile& file, const std::string& path, CProcessingLog& log)
 }
 
 bool C3DWriteBack::Write(C3DFile& file, CProcessingLog& log) {
-  std::string folder = FolderWithSeparator(file.GetFileName());
+  // A trial named without a folder lies in the working folder.
+  std::string folder = FolderOfFileOrWorking(file.GetFileName());
   if (!PathFolderExists(folder)) {
     if (remembered_.empty()) remembered_ = GetProfileStdString("Recent Folder", "FilePath");
     folder = kw::document::ChooseFolder("Select a directory", remembered_);

@@ -429,7 +429,7 @@ bool CCommandFixHulbosC3DFile::Execute(CProcessingLog& log, bool) {
   }
   std::string destination = GetValue("DESTINATION_FOLDER");
   if (destination.empty()) {
-    destination = FolderWithSeparator(names.front());
+    destination = FolderOfFileOrWorking(names.front());
     if (!PathFolderExists(destination)) {
       destination = kw::document::ChooseFolder("Select a directory", GetProfileStdString("Recent Folder", "FilePath"));
       if (destination.empty()) {

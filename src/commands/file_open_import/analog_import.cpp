@@ -272,7 +272,19 @@ void ScaleSamples(std::vector<float>& samples, const SampleScaling& scaling) {
   }
 }
 
-void FitLength(const std::vector<CRow*>& rows, size_t count) {
+void FitLength(const std::vector<CRow*>& rows, size_t count, const std::string& inputName,
+               CProcessingLog& log) {
+  size_t shortest = count, longest = 0;
+  for (const CRow* row : rows) {
+    shortest = std::min(shortest, row->samples.size());
+    longest = std::max(longest, row->samples.size());
+  }
+  if (shortest < count)
+    log.AddMessageArgs(kw::messages::kAnalogSamplesPadded, inputName,
+                       std::to_string(shortest) + " of the " + std::to_string(count));
+  if (longest > count)
+    log.AddMessageArgs(kw::messages::kAnalogSamplesDropped, inputName,
+                       std::to_string(count) + " of the " + std::to_string(longest));
   for (CRow* row : rows) row->samples.resize(count, 0.0f);
 }
 
@@ -378,12 +390,7 @@ bool ImportIntoSelection(const AnalogImportPlan& plan, CProcessingLog& log) {
     }
     const size_t length = static_cast<size_t>(trial.m_AnalogSamplesPerFrame) *
                           static_cast<size_t>(std::max(trial.m_FrameCount, 0));
-    size_t shortest = length;
-    for (CRow* row : rows) shortest = std::min(shortest, row->samples.size());
-    if (shortest < length)
-      log.AddMessageArgs(kw::messages::kAnalogSamplesPadded, inputName,
-                         std::to_string(shortest) + " of the " + std::to_string(length));
-    FitLength(rows, length);
+    FitLength(rows, length, inputName, log);
     if (texts.importedFramesSeverity > 0) {
       const size_t count = texts.reportLinesRead ? read.sampleLines : length;
       log.AddEntry(FormatMessageText1(25037, std::to_string(count)), texts.importedFramesSeverity);

@@ -189,8 +189,10 @@ struct SampleScaling {
   float missing = 0.0f;
 };
 void ScaleSamples(std::vector<float>& samples, const SampleScaling& scaling);
-// Every row cut to count samples or padded with 0.0 up to it.
-void FitLength(const std::vector<CRow*>& rows, size_t count);
+// Every row cut to count samples or padded with 0.0 up to it; a warning names the input file and
+// says how many samples were padded or left out.
+void FitLength(const std::vector<CRow*>& rows, size_t count, const std::string& inputName,
+               CProcessingLog& log);
 // The trial's analog general scale as the samples are divided by it (1 when it is not above 0).
 float GeneralScale(const C3DFile& trial);
 

@@ -150,7 +150,7 @@ bool ImportAnbFile(C3DFile& trial, bool replace, bool deleteAll, bool save, cons
     rows[i]->samples = resample ? kw::analogimport::ResampleByTime(values, file.rate, length, trial.GetAnalogRate())
                                 : std::move(values);
   }
-  kw::analogimport::FitLength(rows, length);
+  kw::analogimport::FitLength(rows, length, path, log);
   kw::analogimport::RebuildAnalogTime(trial, {});
   return FinishBinaryImport(trial, save, log);
 }
@@ -275,7 +275,7 @@ bool ImportNdiFile(C3DFile& trial, const std::string& given, bool replace, bool 
     rows[i]->samples =
         resample ? kw::analogimport::ResampleByTime(values, header.rate, length, analogRate) : std::move(values);
   }
-  kw::analogimport::FitLength(rows, length);
+  kw::analogimport::FitLength(rows, length, path, log);
   if (!FinishBinaryImport(trial, save, log)) return false;
   kw::analogimport::AnalogTimeRule rule;
   rule.keepExistingRate = true;
@@ -328,7 +328,7 @@ bool ImportDatapacFiles(C3DFile& trial, const std::string& folder, const std::ve
   }
   const std::vector<CRow*> rows = kw::analogimport::AddOrReuseChannels(trial, channels, texts, log, true);
   if (rows.empty()) return RefuseFile(log, mark, "", datPath);
-  kw::analogimport::StoreChannelSamples(trial, rows, samples);
+  kw::analogimport::StoreChannelSamples(trial, rows, samples, datPath, log);
   return true;
 }
 

@@ -166,7 +166,7 @@ bool ImportSonFile(C3DFile& trial, const std::string& path, CProcessingLog& log)
   const std::vector<CRow*> rows = kw::analogimport::AddOrReuseChannels(trial, channels, texts, log, false);
   if (rows.empty()) return RefuseFile(log, mark, "", path);
   trial.SetAnalogUnits(std::vector<std::string>(static_cast<size_t>(trial.m_AnalogUsed), "V"));
-  kw::analogimport::StoreChannelSamples(trial, rows, samples);
+  kw::analogimport::StoreChannelSamples(trial, rows, samples, path, log);
   kw::analogimport::MakePointScaleNegative(trial);
   return true;
 }
@@ -226,7 +226,7 @@ bool ImportBiowareFile(C3DFile& trial, const std::string& path, CProcessingLog& 
     if (rows.empty()) return RefuseFile(log, mark, "", path);
   }
   trial.m_AnalogLabelRecordSizes[3] = 0;
-  kw::analogimport::StoreChannelSamples(trial, rows, samples);
+  kw::analogimport::StoreChannelSamples(trial, rows, samples, path, log);
   kw::analogimport::MakePointScaleNegative(trial);
   return true;
 }

@@ -200,17 +200,33 @@ bool CCommandImportSignalsFromC3dFile::Execute(CProcessingLog& log, bool) {
   const std::vector<CRow*> rows = kw::analogimport::CreateOrRefill(*active, made, texts, log);
   const auto m = static_cast<size_t>(active->m_AnalogSamplesPerFrame);
   const size_t length = m * static_cast<size_t>(std::max(active->m_FrameCount, 0));
-  // The shift: imported sample j lands at j + d; both gaps it leaves are missing.
+  // The shift: imported sample j lands at j + d; both gaps it leaves are missing, and the samples
+  // that land outside the active file are left out: each said in a warning.
   const auto d = static_cast<int64_t>(activePulse) - static_cast<int64_t>(importedPulse);
+  size_t longest = 0, placed = 0;
   for (size_t k = 0; k < rows.size(); ++k) {
     const CRow* source = AnalogSignal(*imported, channels[k].source);
     rows[k]->samples.assign(length, source != nullptr ? kMissingSample : 0.0f);
     if (source == nullptr) continue;
+    const auto n = static_cast<int64_t>(source->samples.size());
+    if (source->samples.size() >= longest) {
+      longest = source->samples.size();
+      placed = static_cast<size_t>(
+          std::max<int64_t>(0, std::min(static_cast<int64_t>(length), n + d) - std::max<int64_t>(0, d)));
+    }
     for (size_t i = 0; i < length; ++i) {
       const int64_t j = static_cast<int64_t>(i) - d;
-      if (j >= 0 && static_cast<size_t>(j) < source->samples.size()) rows[k]->samples[i] = source->samples[j];
+      if (j >= 0 && j < n) rows[k]->samples[i] = source->samples[j];
     }
   }
+  if (longest > placed)
+    log.AddString("\tWarning! " + std::to_string(longest - placed) + " samples a channel of " + importPath +
+                      " fall outside the frames of " + name + " once lined up by the pulse and were left out",
+                  LOG_WARNING);
+  if (longest > 0 && length > placed)
+    log.AddString("\tWarning! " + std::to_string(length - placed) + " samples a channel of " + name +
+                      " have no sample of " + importPath + " once lined up by the pulse and are missing",
+                  LOG_WARNING);
   active->UpdateParameterGroups();
   if (!hadChannels) {
     kw::analogimport::AnalogTimeRule rule;

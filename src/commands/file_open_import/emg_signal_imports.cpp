@@ -41,7 +41,8 @@ ImporterTexts NamedFileTexts() {
 
 // Adds or refills the channels, writes their scales and offsets into the trial's lists (a
 // refilled channel takes the new ones too) and moves the samples in, fitted to ratio × frames.
-bool WriteChannels(C3DFile& trial, const std::vector<NewChannel>& channels, std::vector<std::vector<float>>& samples,
+bool WriteChannels(C3DFile& trial, const std::vector<NewChannel>& channels,
+                   std::vector<std::vector<float>>& samples, const std::string& inputName,
                    const ImporterTexts& texts, CProcessingLog& log) {
   const std::vector<CRow*> rows = kw::analogimport::CreateOrRefill(trial, channels, texts, log);
   if (rows.empty()) return false;
@@ -56,8 +57,10 @@ bool WriteChannels(C3DFile& trial, const std::vector<NewChannel>& channels, std:
     }
     rows[k]->samples = std::move(samples[k]);
   }
-  kw::analogimport::FitLength(rows, static_cast<size_t>(trial.m_AnalogSamplesPerFrame) *
-                                        static_cast<size_t>(std::max(trial.m_FrameCount, 0)));
+  kw::analogimport::FitLength(rows,
+                              static_cast<size_t>(trial.m_AnalogSamplesPerFrame) *
+                                  static_cast<size_t>(std::max(trial.m_FrameCount, 0)),
+                              inputName, log);
   trial.UpdateParameterGroups();
   return true;
 }
@@ -131,7 +134,9 @@ bool CCommandInputNoraxonEMGSignals::Execute(CProcessingLog& log, bool) {
     if (!hadChannels) trial.SetAnalogGenScale(1.0f);
     const float g = kw::analogimport::GeneralScale(trial);
     for (NewChannel& channel : channels) channel.scale = 1.0f / g;
-    if (!WriteChannels(trial, channels, samples, texts, log)) return Refuse(log, "", "a channel could not be created");
+    if (!WriteChannels(trial, channels, samples, paths.size() == 1 ? paths.front() : "the EMG files", texts,
+                       log))
+      return Refuse(log, "", "a channel could not be created");
     kw::analogimport::AnalogTimeRule rule;
     rule.keepExistingRate = true;
     kw::analogimport::RebuildAnalogTime(trial, rule);
@@ -164,6 +169,7 @@ bool CCommandInputRuntechSignals::Execute(CProcessingLog& log, bool) {
     if (!kw::importers::ReadFileBytes(NativePath(path), bytes, error))
       return Refuse(log, "Could not open the analog file.\n", path + " could not be read");
     kw::importers::AnalogFileRead read = kw::importers::ReadRuntechAnalogText(bytes);
+    for (const kw::importers::ReaderNote& note : read.notes) log.AddEntry(note.text, note.severity);
     if (!read.ok) return Refuse(log, read.refusal.text, path + " was refused");
     const size_t n = read.channels.size();
     if (n == 0) return Refuse(log, "\tError! Processing aborted because the file names no channel", "no channel");
@@ -194,7 +200,8 @@ bool CCommandInputRuntechSignals::Execute(CProcessingLog& log, bool) {
       trial.SetAnalogToPointRatio(decision.samplesPerFrame);
       trial.SetAnalogRate(decision.rate);
     }
-    if (!WriteChannels(trial, channels, samples, texts, log)) return Refuse(log, "", "a channel could not be created");
+    if (!WriteChannels(trial, channels, samples, path, texts, log))
+      return Refuse(log, "", "a channel could not be created");
     trial.SetPointScale(-std::fabs(trial.m_PointScale));
     trial.UpdateParameterGroups();
     kw::analogimport::AnalogTimeRule rule;

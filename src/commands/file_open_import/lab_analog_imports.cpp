@@ -72,12 +72,12 @@ RateDecision NearTrialRate(const C3DFile& trial, double rate, size_t channels, c
 // Adds or refills the channels (an existing one of the same label is reused) and stores the
 // samples, fitted to the trial's length; then the parameters and ANALOGTIME (keeping its rate).
 bool WriteLabChannels(C3DFile& trial, const std::vector<NewChannel>& channels,
-                      std::vector<std::vector<float>>& samples, const ImporterTexts& texts, CProcessingLog& log,
-                      bool takeParameters) {
+                      std::vector<std::vector<float>>& samples, const std::string& path,
+                      const ImporterTexts& texts, CProcessingLog& log, bool takeParameters) {
   const std::vector<CRow*> rows = kw::analogimport::AddOrReuseChannels(trial, channels, texts, log, takeParameters);
   if (rows.empty()) return false;
   trial.m_AnalogLabelRecordSizes[3] = trial.m_AnalogLabelRecordSizes[1];
-  kw::analogimport::StoreChannelSamples(trial, rows, samples);
+  kw::analogimport::StoreChannelSamples(trial, rows, samples, path, log);
   return true;
 }
 
@@ -104,6 +104,8 @@ bool ImportQuenvarFile(C3DFile& trial, const ImporterTexts& texts, CProcessingLo
   kw::importers::QuenvarFile file;
   if (!kw::importers::ParseQuenvarText(bytes, SampleLimit(trial), file, error))
     return RefuseFile(log, mark, error, path);
+  for (const std::string& warning : file.warnings)
+    log.AddString("\tWarning! " + path + ": " + warning, LOG_WARNING);
   for (const std::string& name : file.names)
     if (name.empty()) return RefuseFile(log, mark, "\tError! Processing aborted because a channel has no name", path);
   if (file.names.empty())
@@ -124,7 +126,8 @@ bool ImportQuenvarFile(C3DFile& trial, const ImporterTexts& texts, CProcessingLo
   WidenLabels(trial, channels);
   width = std::max(width, 30);
   if (!(trial.m_AnalogGenScale > 0.0f)) trial.SetAnalogGenScale(1.0f);
-  if (!WriteLabChannels(trial, channels, file.samples, texts, log, false)) return RefuseFile(log, mark, "", path);
+  if (!WriteLabChannels(trial, channels, file.samples, path, texts, log, false))
+    return RefuseFile(log, mark, "", path);
   return true;
 }
 
@@ -148,6 +151,8 @@ bool ImportSurreyFile(C3DFile& trial, bool overwrite, const ImporterTexts& texts
   kw::importers::SurreyFile file;
   if (!kw::importers::ParseSurreyText(bytes, SampleLimit(trial), file, error))
     return RefuseFile(log, mark, error, path);
+  for (const std::string& warning : file.warnings)
+    log.AddString("\tWarning! " + path + ": " + warning, LOG_WARNING);
   if (file.labels.empty())
     return RefuseFile(log, mark, "\tError! Processing aborted because the column header names no channel", path);
   const RateDecision decision = file.hasRate ? NearTrialRate(trial, file.rate, file.labels.size(), texts, log)
@@ -168,7 +173,8 @@ bool ImportSurreyFile(C3DFile& trial, bool overwrite, const ImporterTexts& texts
     if (exists && !overwrite) channels[k].label = FreeLabel(trial, channels[k].label);
   }
   // A channel that is refilled gets the scale 1 and the offset 0, at its own index.
-  if (!WriteLabChannels(trial, channels, file.samples, texts, log, true)) return RefuseFile(log, mark, "", path);
+  if (!WriteLabChannels(trial, channels, file.samples, path, texts, log, true))
+    return RefuseFile(log, mark, "", path);
   return true;
 }
 
@@ -216,7 +222,8 @@ bool ImportWinternetFile(C3DFile& trial, const ImporterTexts& texts, CProcessing
     channels[k].scale = file.scales[k];
   }
   WidenLabels(trial, channels);
-  if (!WriteLabChannels(trial, channels, file.samples, texts, log, true)) return RefuseFile(log, mark, "", path);
+  if (!WriteLabChannels(trial, channels, file.samples, path, texts, log, true))
+    return RefuseFile(log, mark, "", path);
   return true;
 }
 

@@ -243,6 +243,7 @@ bool CCommandMergeAuroraFiles::Execute(CProcessingLog& log, bool) {
     log.AddMessageArg(24002, input);
     tools.push_back(kw::importers::ParseAuroraToolText(text, factor));
     const kw::importers::AuroraToolFile& tool = tools.back();
+    for (const std::string& warning : tool.warnings) log.AddEntry("\tWarning! " + input + ": " + warning, LOG_WARNING);
     if (!tool.tenFields) {
       log.AddString("\tWarning! There weren't 10 columns of data in the file", LOG_INFORMATION);
     } else if (!tool.headerOk) {

@@ -143,9 +143,11 @@ std::vector<CRow*> AddOrReuseChannels(C3DFile& trial, const std::vector<NewChann
   return rows;
 }
 
-void StoreChannelSamples(C3DFile& trial, const std::vector<CRow*>& rows, std::vector<std::vector<float>>& samples) {
+void StoreChannelSamples(C3DFile& trial, const std::vector<CRow*>& rows,
+                         std::vector<std::vector<float>>& samples, const std::string& inputName,
+                         CProcessingLog& log) {
   for (size_t i = 0; i < rows.size(); ++i) rows[i]->samples = std::move(samples[i]);
-  FitLength(rows, AnalogLength(trial));
+  FitLength(rows, AnalogLength(trial), inputName, log);
   trial.UpdateParameterGroups();
   AnalogTimeRule rule;
   rule.keepExistingRate = true;

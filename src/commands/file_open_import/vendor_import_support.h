@@ -56,9 +56,11 @@ double CheckedPointRate(const C3DFile& trial, CProcessingLog& log);
 std::vector<CRow*> AddOrReuseChannels(C3DFile& trial, const std::vector<NewChannel>& channels,
                                       const ImporterTexts& texts, CProcessingLog& log, bool takeParameters);
 
-// Moves each channel's samples into its row, fits the rows to the trial's length, then updates the
-// parameter groups, rebuilds ANALOGTIME (an existing one keeps its rate) and marks the document
-// modified.
-void StoreChannelSamples(C3DFile& trial, const std::vector<CRow*>& rows, std::vector<std::vector<float>>& samples);
+// Moves each channel's samples into its row, fits the rows to the trial's length (saying how many
+// samples of inputName were padded or left out), then updates the parameter groups, rebuilds
+// ANALOGTIME (an existing one keeps its rate) and marks the document modified.
+void StoreChannelSamples(C3DFile& trial, const std::vector<CRow*>& rows,
+                         std::vector<std::vector<float>>& samples, const std::string& inputName,
+                         CProcessingLog& log);
 
 }  // namespace kw::analogimport

@@ -108,8 +108,12 @@ bool CCommandOutputSignals::Execute(CProcessingLog& log, bool) {
     return true;
   }
   if (!ParametersAccepted(*this, log)) return true;
+  // Every signal of a type and folder is every signal the selected files have of it.
+  std::vector<std::string> selected;
+  for (int32_t i = 0; i < g_pWorkspaceFileList->GetSelectedCount(); ++i)
+    selected.push_back(g_pWorkspaceFileList->GetSelectedName(i));
   std::vector<CSignalOutputSpec> selections;
-  ExpandSignalSelections(*this, GetScriptText(), selections);
+  ExpandSignalSelections(*this, GetScriptText(), selections, &selected);
   if (selections.empty()) {
     log.AddMessage(25068);
     return true;

@@ -62,10 +62,11 @@ int EndianOf(const CCommandBase& c) {
   return type >= 1 && type <= 3 ? type : 1;
 }
 
-// The names of a POINT type group the file lists (trimmed, empty ones left out).
+// The names of a POINT type group the file lists (trimmed, empty ones left out), from every part
+// of its list (ANGLES, ANGLES2 ...).
 std::vector<std::string> PointTypeNames(C3DFile& file, const char* parameter) {
   std::vector<std::string> names, out;
-  if (!file.GetParameterStrings(parameter, "POINT", names)) return out;
+  file.ReadPointNameList(names, parameter);
   for (std::string& name : names) {
     name = kw::pipeline::Trimmed(name);
     if (!name.empty()) out.push_back(name);

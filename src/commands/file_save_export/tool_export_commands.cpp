@@ -145,6 +145,19 @@ std::string TargetAtEventsReason(CRow* target, float origin, float destination) 
   return {};
 }
 
+// The first value of the file's subject metric (MASS or HEIGHT, which a model keeps from the
+// subject's mass and height); 0 after a warning naming the file and what the batch files take in
+// its place when there is none, or it holds no positive value.
+float SubjectMetric(const std::string& file, const char* metric, const char* command, const char* given,
+                    const std::string& instead, CProcessingLog& log) {
+  const CRow* row = g_pDataTable->FindSignal(file, metric, SignalTypes::METRIC, true, "");
+  if (row != nullptr && !row->samples.empty() && row->samples.front() > 0.0f) return row->samples.front();
+  log.AddEntry(std::string("\t\tWarning! ") + file + " holds no " + metric + " metric of the subject (a model gives it once " +
+                   command + " has given the " + given + "): the batch files give " + instead + ".",
+               LOG_WARNING);
+  return 0.0f;
+}
+
 float FirstEventTime(const std::string& file, const std::string& label) {
   const CRow* row = g_pDataTable->FindSignal(file, label, SignalTypes::EVENT_LABEL, false, "");
   return row == nullptr || row->samples.empty() ? kNoValue : row->samples.front();
@@ -262,13 +275,12 @@ bool CCommandExport3DSSPP::Execute(CProcessingLog& log, bool) {
     posture.metric = metric;
     posture.male = male;
     posture.load = load;
-    const CRow* mass = g_pDataTable->FindSignal(name, "MASS", SignalTypes::METRIC, true, "");
-    const CRow* height = g_pDataTable->FindSignal(name, "HEIGHT", SignalTypes::METRIC, true, "");
-    posture.massAndHeight = mass != nullptr && height != nullptr;
-    if (posture.massAndHeight) {
-      posture.mass = mass->samples.empty() ? kNoValue : mass->samples.front();
-      posture.height = (height->samples.empty() ? kNoValue : height->samples.front()) * 100.0f;
-    }
+    posture.mass = SubjectMetric(name, "MASS", "Set_Subject_Weight", "mass",
+                                 "a body mass of " + kw::core::FormatFixed(kw::exporters::kBatchDefaultMass, 0) + " kg", log);
+    posture.height = SubjectMetric(name, "HEIGHT", "Set_Subject_Height", "height",
+                                   "a height of " + kw::core::FormatFixed(kw::exporters::kBatchDefaultHeight, 0) + " cm",
+                                   log) *
+                      100.0f;
     const std::string base = kw::exporters::WithoutExtension(NameWithoutFolder(NativePath(name)));
     for (const auto& [suffix, time, label] : {std::tuple{"_O.txt", origin, "3DSSPP_ORIGIN"},
                                               std::tuple{"_D.txt", destination, "3DSSPP_DEST"}}) {
@@ -351,6 +363,7 @@ kw::exporters::AcclaimSegment AcclaimSegmentOf(LinkModelBase& model, ZIdCapDataF
   out.present = true;
   out.proximalEnd = segment->proximalEndPosition;
   out.distalEnd = segment->distalEndPosition;
+  out.calibrationRotation = segment->currentRotation;
   out.length = segment->segmentLength;
   out.frames = ToolSegmentPoses(file, index, first, last);
   return out;
@@ -417,7 +430,6 @@ bool CCommandExportAcclaim::Execute(CProcessingLog& log, bool) {
     if (CSegment_Base* lab = model->FindSegment("Virtual Lab")) {
       acclaim.hasVirtualLab = true;
       acclaim.labOrientation = lab->currentRotation;
-      acclaim.labAxis = lab->axisMatrix;
       acclaim.lab = AcclaimSegmentOf(*model, *file, "Virtual Lab", start, stop);
     } else if (!model->segments.empty() && CompareNoCase(model->segments[0]->GetName(), "Lab") == 0) {
       acclaim.lab = AcclaimSegmentOf(*model, *file, model->segments[0]->GetName(), start, stop);

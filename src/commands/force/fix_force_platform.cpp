@@ -219,7 +219,8 @@ void ApplyEdits(C3DFile& file, const ParsedParameters& s, const std::vector<floa
     SetForcePlatformChannels(file, s.channels);
   }
   if (corners != nullptr) SetForcePlatformCorners(file, *corners);
-  if (!s.origin.empty()) SetForcePlatformOrigins(file, s.origin);
+  // The origins are given as the program reads them; the file keeps its own signs.
+  if (!s.origin.empty()) SetForcePlatformOrigins(file, OriginsAsStored(items, s.origin));
   if (!s.types.empty()) SetForcePlatformTypes(file, s.types);
   if (zeros != nullptr) {
     std::vector<int> list = *zeros;
@@ -362,12 +363,17 @@ bool CCommandFixForcePlatform::Execute(CProcessingLog& log, bool /*haltOnError*/
     const ForcePlatformSnapshot stored = SnapshotForcePlatformParameters(*file);
     if (!cornersFailed) {
       const int before = file->m_ForceItems.used;
+      const ForcePlatformSnapshot unedited = RegeneratedForcePlatformParameters(*file);
       ApplyEdits(*file, parsed, parsed.corners[0].empty() ? nullptr : &corners,
                  parsed.zeros.empty() ? nullptr : &zeros, zeroPair, log);
-      if (!editedPlatforms.empty()) {
+      {
+        // A value written as the platforms hold it (an origin's sign as the reader settled it)
+        // keeps the file's own.
         C3DForceParameterAccess access(*file);
-        KeepUneditedPlatforms(access, stored, editedPlatforms);
+        if (!editedPlatforms.empty()) KeepUneditedPlatforms(access, stored, editedPlatforms);
+        KeepUneditedValues(access, stored, unedited);
       }
+      if (parsed.deleteMatrix) file->DeleteParameter("CAL_MATRIX", "FORCE_PLATFORM");
       file->ReadForcePlatformParameters();
       file->ComputeForcePlatformSignals();
       kw::force::RemoveSignalsOfRemovedPlatforms(*file, before);

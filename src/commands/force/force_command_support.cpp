@@ -168,13 +168,8 @@ std::string SegmentDisplayName(const std::string& code) {
   return g_pSegmentNamesIni->GetString("Segment Names", code, code);
 }
 
-std::string FolderOfPath(const std::string& path) {
-  const size_t last = path.find_last_of("\\/");
-  return last == std::string::npos ? std::string() : path.substr(0, last + 1);
-}
-
 bool SaveIntoOwnFolder(C3DFile& file, std::string& rememberedFolder, CProcessingLog& log) {
-  std::string folder = FolderOfPath(file.GetFileName());
+  std::string folder = FolderOfFileOrWorking(file.GetFileName());
   if (!PathFolderExists(folder)) {
     if (rememberedFolder.empty()) rememberedFolder = GetProfileStdString("Recent Folder", "FilePath");
     folder = BrowseForFolder(rememberedFolder);
@@ -196,20 +191,33 @@ bool SaveIntoOwnFolder(C3DFile& file, std::string& rememberedFolder, CProcessing
 bool SaveForcePlatformEdit(C3DFile& file, const ForcePlatformSnapshot& before, std::string& rememberedFolder,
                            CProcessingLog& log) {
   const std::string path = file.GetFileName();
-  std::string bytes, why = "it is not on disk where it was read from";
   std::error_code error;
-  if (PathFolderExists(FolderOfPath(path)) && std::filesystem::is_regular_file(path, error)) {
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.bad() && PatchForcePlatformSection(bytes, before, SnapshotForcePlatformParameters(file), why)) {
-      const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(path, bytes);
-      if (written) return true;
-      log.AddString("\tError! " + written.Describe(path), LOG_ERROR);
-      return false;
-    }
+  if (!std::filesystem::is_regular_file(NativePath(path), error)) {
+    log.AddMessageArgs(kw::messages::kPlatformsSavedWhole, path, "it is not on disk where it was read from");
+    return SaveIntoOwnFolder(file, rememberedFolder, log);
   }
-  log.AddMessageArgs(kw::messages::kPlatformsSavedWhole, path, why);
-  return SaveIntoOwnFolder(file, rememberedFolder, log);
+  std::string bytes, why = "it cannot be read";
+  std::ifstream in(NativePath(path), std::ios::binary);
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in && !in.bad() && PatchForcePlatformSection(bytes, before, SnapshotForcePlatformParameters(file), why)) {
+    const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(NativePath(path), bytes);
+    if (written) return true;
+    log.AddString("\tError! " + written.Describe(path), LOG_ERROR);
+    return false;
+  }
+  // The file keeps every byte it had; the edited trial is written whole beside it.
+  const std::string stem = NameWithoutFolder(NativePath(path));
+  const size_t dot = stem.rfind('.');
+  const std::string beside =
+      FolderOfFileOrWorking(path) + (dot == std::string::npos || dot == 0 ? stem : stem.substr(0, dot)) + "_edited.c3d";
+  log.AddMessageArgs(kw::messages::kPlatformsWrittenBeside, path, why);
+  file.UpdateForceGroups();
+  if (!file.SaveC3D(beside)) {
+    log.AddString("\tError! " + file.GetWriteError(), LOG_ERROR);
+    return false;
+  }
+  log.AddMessageArg(24009, beside);
+  return true;
 }
 
 void RemoveSignalsOfRemovedPlatforms(ZIdCapDataFile& file, int previousCount) {

@@ -73,9 +73,6 @@ std::string SegmentCodeOf(const std::string& text);
 // The display name of a segment code; the code itself when the INI file has none.
 std::string SegmentDisplayName(const std::string& code);
 
-// The folder of a path: up to and including its last '\' or '/'; empty without one.
-std::string FolderOfPath(const std::string& path);
-
 // Saves a C3D file under its own name in its own folder. When that folder does not exist the user
 // chooses one, starting at rememberedFolder (first "Recent Folder" "FilePath"); the folder used is
 // remembered. A file that is not saved, or whose save failed, leaves a line in the log.

@@ -104,6 +104,8 @@ bool CCommandModifyOneForcePlatform::Execute(CProcessingLog& log, bool /*haltOnE
                                     ? file->m_ForceItems.items[static_cast<size_t>(number - 1)]
                                     : CForceItem();
     CForceItem item;
+    // How the file stores the platform's origin is the file's, not a platform parameter.
+    item.originStoredUp = previous.originStoredUp;
     for (size_t i = 0; i < 2; ++i) item.zeroRange[i] = previous.zeroRange[i];
     for (size_t k = 0; k < 4; ++k)
       for (size_t j = 0; j < 3; ++j) item.corners[k][j] = previous.corners[k][j];
@@ -116,16 +118,19 @@ bool CCommandModifyOneForcePlatform::Execute(CProcessingLog& log, bool /*haltOnE
       for (size_t i = before; i < items.items.size(); ++i) file->m_ForcePlatformDrawn[i] = true;
     }
     const ForcePlatformSnapshot before = SnapshotForcePlatformParameters(*file);
+    const ForcePlatformSnapshot unedited = RegeneratedForcePlatformParameters(*file);
     std::vector<bool> edited(items.items.size(), false);
     edited[static_cast<size_t>(number - 1)] = true;
     if (items.used < number) items.used = static_cast<uint16_t>(number);
     items.items[static_cast<size_t>(number - 1)] = item;
     UpdateForcePlatformParameters(*file);
     // The other platforms keep their parameters as the file holds them (the items hold them as
-    // read, an origin's sign settled).
+    // read, an origin's sign settled), and so does every value of the edited one that the edit
+    // left as it was.
     {
       C3DForceParameterAccess access(*file);
       KeepUneditedPlatforms(access, before, edited);
+      KeepUneditedValues(access, before, unedited);
     }
     file->ReadForcePlatformParameters();
     file->UpdateForceGroups();

@@ -141,7 +141,13 @@ void CCommandComputeDftCoefficients::ComputeDftForRange(CProcessingLog& log, con
         FormatStdString("\tWarning! Base Frequency is much bigger than Default Base Frequency %f", f0),
         LOG_INFORMATION);
   std::vector<float> sine, cosine;
-  if (!FourierCoefficients(sine, cosine, f0, rate * 0.5f, frequencies, values, times)) {
+  // Consecutive frames are evenly spaced: their sums go the fast way (for every harmonic of a long
+  // range, a transform of the range's length).
+  double step = 0.0;
+  const bool computed = EvenlySpacedTimes(times, step)
+                            ? FourierCoefficientsEvenlySpaced(sine, cosine, f0, rate * 0.5f, frequencies, values, step)
+                            : FourierCoefficients(sine, cosine, f0, rate * 0.5f, frequencies, values, times);
+  if (!computed) {
     markMissing();
     return;
   }

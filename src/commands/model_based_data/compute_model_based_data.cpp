@@ -65,6 +65,19 @@ std::string WhyEmpty(const ZIdCapDataFile& file, LinkModelBase& model,
                      const LinkModelSignalDefinition& definition, CDataTable& table) {
   using namespace SignalTypes;
   if (file.m_FrameCount < 1) return "the file has no frames";
+  const std::string noMass =
+      "the model " + model.GetName() + " has no subject mass (Mass); give it with Set_Subject_Weight";
+  if (IsPerKilogramSignal(definition) && !model.HasSubjectMass()) return "it is per kilogram and " + noMass;
+  // Divided by a metric of the file or of GLOBAL that is not there; the trial's MASS is missing
+  // while the model has no subject mass.
+  if (definition.value8 != 0 && (definition.value9 == 1 || definition.value9 == 2)) {
+    const std::string owner = definition.value9 == 1 ? file.GetFileName() : std::string("GLOBAL");
+    if (table.FindSignal(owner, definition.text10, METRIC, true, "") == nullptr) {
+      if (definition.value9 == 1 && kw::data::EqualsNoCase(definition.text10, "MASS") && !model.HasSubjectMass())
+        return "it is divided by the trial's MASS and " + noMass;
+      return "it is divided by the metric " + definition.text10 + ", which " + owner + " does not hold";
+    }
+  }
   const std::string& segment = definition.text1;
   const int32_t function = definition.value0;
   const int32_t index = segment.empty() ? -1 : model.FindSegmentIndex(segment);

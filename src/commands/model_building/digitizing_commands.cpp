@@ -35,18 +35,14 @@ using kw::pipeline::IsTrueText;
 using kw::pipeline::JoinList;
 using kw::pipeline::Trimmed;
 
-// The model of a definition command: the active model for an empty value, else the model of an
-// open calibration file of that path. Null after logging why (what names the kind of item).
+// The model of a definition command: the active model for an empty value, else the model the
+// value names. Null after logging why (what names the kind of item).
 LinkModel_Hybrid* DefinitionModel(const std::string& value, const std::string& notOpen, const std::string& noModel,
                                   CProcessingLog& log) {
-  IWorkspaceLinkModel* model = nullptr;
-  if (value.empty()) {
-    model = ActiveModelForCommand();
-  } else if (g_pWorkspaceFileList == nullptr || g_pWorkspaceFileList->FindCalibrationFileByPath(value) == nullptr) {
+  IWorkspaceLinkModel* model = value.empty() ? ActiveModelForCommand() : NamedModel(value);
+  if (!value.empty() && model == nullptr) {
     log.AddString(notOpen, LOG_ERROR);
     return nullptr;
-  } else {
-    model = WorkspaceModelNamed(value);
   }
   LinkModel_Hybrid* hybrid = AsHybrid(model);
   if (hybrid == nullptr) log.AddString(noModel, LOG_ERROR);

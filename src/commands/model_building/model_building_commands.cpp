@@ -46,26 +46,16 @@ std::vector<std::string> List(const CCommandBase& command, const char* name) {
 }
 
 // The hybrid model of HYBRID_SEGMENT and Set_Model_Metric: the active one for an empty value,
-// else the model of the workspace calibration file the value names. Null after logging why.
+// else the model the value names. Null after logging why.
 LinkModel_Hybrid* NamedCalibrationModel(const std::string& value, CProcessingLog& log, int missingFileMessage,
                                         int noModelMessage) {
-  std::string name = value;
-  if (!name.empty()) {
-    const std::string first = FirstModelName(name);
-    if (!first.empty()) name = first;
-  }
-  IWorkspaceLinkModel* model = nullptr;
-  if (name.empty()) {
-    model = ActiveModelForCommand();
-  } else {
-    if (g_pWorkspaceFileList == nullptr || g_pWorkspaceFileList->FindCalibrationFileByPath(name) == nullptr) {
-      const size_t mark = log.entries.size();
-      if (missingFileMessage != 0) log.AddString(FormatMessageText1(missingFileMessage, name), LOG_INFORMATION);
-      else log.AddString(GetMessageText(noModelMessage), LOG_ERROR);
-      EnsureErrorLogged(log, mark, "The model " + name + " was not found.");
-      return nullptr;
-    }
-    model = WorkspaceModelNamed(name);
+  IWorkspaceLinkModel* model = value.empty() ? ActiveModelForCommand() : NamedModel(value);
+  if (!value.empty() && model == nullptr) {
+    const size_t mark = log.entries.size();
+    if (missingFileMessage != 0) log.AddString(FormatMessageText1(missingFileMessage, value), LOG_INFORMATION);
+    else log.AddString(GetMessageText(noModelMessage), LOG_ERROR);
+    EnsureErrorLogged(log, mark, "The model " + value + " was not found.");
+    return nullptr;
   }
   LinkModel_Hybrid* hybrid = AsHybrid(model);
   if (hybrid == nullptr) log.AddString(GetMessageText(noModelMessage), LOG_ERROR);
@@ -300,8 +290,8 @@ void CCommandAddLandmark::SetParametersFromLandmark(const CLandmarkItem& landmar
 }
 
 bool CCommandAddLandmark::Execute(CProcessingLog& log, bool /*haltOnError*/) {
-  const std::string name = FirstModelName(GetValue("LINK_MODEL_NAME"));
-  LinkModel_Hybrid* model = AsHybrid(name.empty() ? ActiveModelForCommand() : WorkspaceModelNamed(name));
+  const std::string name = GetValue("LINK_MODEL_NAME");
+  LinkModel_Hybrid* model = AsHybrid(name.empty() ? ActiveModelForCommand() : NamedModel(name));
   if (model == nullptr) {
     log.AddMessage(25076);
     return false;
@@ -384,8 +374,8 @@ bool CCommandSetModelPoseAlgorithm::Execute(CProcessingLog& log, bool /*haltOnEr
   d.xTolerance = GetDoubleValue("X_TOLERANCE");
   d.gTolerance = GetDoubleValue("G_TOLERANCE");
   d.priorFile = GetValue("PRIOR_FILE");
-  const std::string name = FirstModelName(GetValue("LINK_MODEL_NAME"));
-  LinkModel_Hybrid* model = AsHybrid(name.empty() ? ActiveOrSingleModel() : WorkspaceModelNamed(name));
+  const std::string name = GetValue("LINK_MODEL_NAME");
+  LinkModel_Hybrid* model = AsHybrid(name.empty() ? ActiveOrSingleModel() : NamedModel(name));
   if (model == nullptr) {
     log.AddString("\tError! A model must be specified or active!", LOG_INFORMATION);
     return false;

@@ -36,6 +36,8 @@ IWorkspaceLinkModel* WorkspaceModelNamed(const std::string& name) {
   return g_pWorkspaceModelList->FindWorkspaceModel(name);
 }
 
+IWorkspaceLinkModel* NamedModel(const std::string& value) { return WorkspaceModelNamed(FirstModelName(value)); }
+
 LinkModel_Hybrid* AsHybrid(IWorkspaceLinkModel* model) { return dynamic_cast<LinkModel_Hybrid*>(model); }
 
 LinkModel_Hybrid* CalibrationFileModel(const std::string& value) {
@@ -43,9 +45,7 @@ LinkModel_Hybrid* CalibrationFileModel(const std::string& value) {
 }
 
 LinkModelBase* CalibrationFileLinkModel(const std::string& value) {
-  if (value.empty()) return dynamic_cast<LinkModelBase*>(ActiveModelForCommand());
-  if (g_pWorkspaceFileList == nullptr || g_pWorkspaceFileList->FindCalibrationFileByPath(value) == nullptr) return nullptr;
-  return dynamic_cast<LinkModelBase*>(WorkspaceModelNamed(value));
+  return dynamic_cast<LinkModelBase*>(value.empty() ? ActiveModelForCommand() : NamedModel(value));
 }
 
 bool StaticItemPosition(const LinkModel_Hybrid& model, const std::string& name, std::array<float, 3>& position) {

@@ -33,10 +33,13 @@ IWorkspaceLinkModel* ActiveOrSingleModel();
 std::string FirstModelName(const std::string& value);
 // The workspace model of that name, read in first when it is only indexed; null when none.
 IWorkspaceLinkModel* WorkspaceModelNamed(const std::string& name);
+// The model a command's model parameter names, the one lookup of every model command: the first
+// model the value names (ExpandFileNamesModels: a standing trial's path or pattern, ALL_FILES, or a
+// model's own name), read in when it is only indexed; null for an empty value or when none matches.
+IWorkspaceLinkModel* NamedModel(const std::string& value);
 LinkModel_Hybrid* AsHybrid(IWorkspaceLinkModel* model);
-// The model of a command that names its model by its calibration file without patterns: the
-// active model for an empty value, else the model of that name when the workspace holds the
-// calibration file of that path; null otherwise.
+// The hybrid model of a command's model parameter: the active model for an empty value, else
+// NamedModel; null when that is no hybrid model.
 LinkModel_Hybrid* CalibrationFileModel(const std::string& value);
 // The same for any link model (the conventional gait model included).
 LinkModelBase* CalibrationFileLinkModel(const std::string& value);

@@ -13,23 +13,14 @@ namespace kw::models {
 
 namespace {
 
-// The model of a muscle command: the template's or the active one for an empty value (a pattern
-// takes the first workspace model it matches), else the model of the open calibration file of that
-// path. Null after a warning and an "Error!" line.
+// The model of a muscle command: the template's or the active one for an empty value, else the
+// model the value names. Null after a warning and an "Error!" line.
 LinkModelBase* MuscleCommandModel(const std::string& value, CProcessingLog& log) {
-  std::string name = value;
-  if (name.find('*') != std::string::npos) name = FirstModelName(name);
-  IWorkspaceLinkModel* model = nullptr;
-  if (name.empty()) {
-    model = ActiveModelForCommand();
-  } else if (g_pWorkspaceFileList != nullptr && g_pWorkspaceFileList->FindCalibrationFileByPath(name) != nullptr) {
-    model = WorkspaceModelNamed(name);
-  }
-  auto* link = dynamic_cast<LinkModelBase*>(model);
+  auto* link = dynamic_cast<LinkModelBase*>(value.empty() ? ActiveModelForCommand() : NamedModel(value));
   if (link == nullptr) {
     const size_t mark = log.entries.size();
-    log.AddString(name.empty() ? std::string("\tWarning! There is no current link model for the muscle.")
-                               : "\tWarning! The link model " + name + " is not open.",
+    log.AddString(value.empty() ? std::string("\tWarning! There is no current link model for the muscle.")
+                                : "\tWarning! The link model " + value + " is not open.",
                   LOG_WARNING);
     EnsureErrorLogged(log, mark, "The muscle was not defined: no link model.");
   }
@@ -121,12 +112,30 @@ bool CCommandModelHybridMuscleDelp::Execute(CProcessingLog& log, bool /*haltOnEr
   }
   std::vector<std::string> members;
   GetListValue("MUSCLES_IN_GROUP", members);
-  const auto create = [model, &log](const std::string& name) -> std::unique_ptr<CMuscle> {
-    return CHybridMuscleDelpDB::Build(DelpDatabase(), name, 1, model, &log);
+  // A name the database lacks is the statement's own muscle when the statement defines it (a
+  // path or members, as a template written where the database was holds), and is refused else.
+  const bool defined = !GetValue("ORI_LAN").empty() || !GetValue("INS_LAN").empty() || !tethers.empty() || !members.empty();
+  const auto create = [model, defined, &log](const std::string& name) -> std::unique_ptr<CMuscle> {
+    if (DelpDatabaseHolds(name)) return CHybridMuscleDelpDB::Build(DelpDatabase(), name, 1, model, &log);
+    if (!defined) {
+      log.AddString("\tError! The Delp muscle database holds no muscle " + name +
+                        ", and the statement gives it no path: no muscle was made.",
+                    LOG_ERROR);
+      return nullptr;
+    }
+    log.AddString("\tWarning! The Delp muscle database holds no muscle " + name + ": its path is the statement's.",
+                  LOG_WARNING);
+    return std::make_unique<CHybridMuscleDelpDB>(name, 1);
   };
   CMuscle* muscle = DefineMuscle(*model, GetValue("MUSCLE_NAME"), GetValue("ORI_LAN"), tethers, GetValue("INS_LAN"),
                                  members, log, create);
   if (muscle == nullptr) return false;
+  for (const std::string& member : members) {
+    if (model->FindMuscle(member) == nullptr && !DelpDatabaseHolds(member))
+      log.AddString("\tWarning! The Delp muscle database holds no muscle " + member + ", a member of the group " +
+                        muscle->name + "; the model has no muscle of that name.",
+                    LOG_WARNING);
+  }
   // A muscle of one landmark is written with its origin alone, and read back so.
   const bool originOnly = !text.empty() && tethers.empty() && RepeatedItemValues(text, "INS_LAN").empty() &&
                           !GetValue("ORI_LAN").empty();

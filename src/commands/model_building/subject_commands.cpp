@@ -1,5 +1,6 @@
 #include "commands/model_building/subject_commands.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -108,21 +109,40 @@ bool CCommandModelSetAnatomicalMeasurements::CheckParameters(CCommandProperties&
 }
 
 bool CCommandModelSetAnatomicalMeasurements::Execute(CProcessingLog& log, bool /*haltOnError*/) {
-  LinkModelBase* model = CalibrationFileLinkModel(GetValue("LINK_MODEL_NAME"));
+  const std::string named = GetValue("LINK_MODEL_NAME");
+  LinkModelBase* model = named.empty() ? dynamic_cast<LinkModelBase*>(ActiveOrSingleModel())
+                                       : CalibrationFileLinkModel(named);
   if (model == nullptr) {
     log.AddMessage(25003);
     return false;
   }
-  GaitMeasurements& m = model->gaitMeasurements;
+  // Every value is read before any is taken: a length or width must be a number of 0 or more (a
+  // shank adjustment or a rotation any number); the first that is not refuses the statement.
+  GaitMeasurements m = model->gaitMeasurements;
   for (int i = 0; i < GaitMeasurements::kCalculableCount; ++i)
     m.calculated[static_cast<size_t>(i)] = GetBoolValue(std::string(GaitMeasurements::Name(i)) + "_Calculated");
-  auto number = [this](const std::string& name, float& field) {
-    const std::string text = GetValue(name);
-    if (!text.empty()) field = static_cast<float>(std::atof(text.c_str()));
+  std::string refused;
+  auto number = [this, &refused](const std::string& name, float& field, bool length) {
+    const std::string text = TrimmedBlanks(GetValue(name));
+    if (text.empty() || !refused.empty()) return;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || !std::isfinite(value) || (length && value < 0.0)) {
+      refused = name + "=" + text + (length ? " is not a length or width of 0 or more" : " is not a number");
+      return;
+    }
+    field = static_cast<float>(value);
   };
-  for (int i = 0; i < 8; ++i) number(kExtraParameters[i], m.Extra(i));
-  number("MarkerRadius", m.markerRadius);
-  for (int i = 0; i < GaitMeasurements::kCalculableCount; ++i) number(GaitMeasurements::Name(i), m.Value(i));
+  for (int i = 0; i < 8; ++i) number(kExtraParameters[i], m.Extra(i), false);
+  number("MarkerRadius", m.markerRadius, true);
+  for (int i = 0; i < GaitMeasurements::kCalculableCount; ++i) number(GaitMeasurements::Name(i), m.Value(i), true);
+  if (!refused.empty()) {
+    log.AddString("\tError! Set_Anatomical_Measurements: " + refused + "; the measurements of " + model->GetName() +
+                      " are unchanged.",
+                  LOG_ERROR);
+    return true;
+  }
+  model->gaitMeasurements = m;
   // The hybrid model keeps the measurements as its Helen Hayes metrics.
   if (auto* hybrid = dynamic_cast<LinkModel_Hybrid*>(model)) {
     CNamedMetricList& metrics = hybrid->modelMetrics;
@@ -177,21 +197,15 @@ bool CCommandModelSetSubjectValue::Execute(CProcessingLog& log, bool /*haltOnErr
   IWorkspaceLinkModel* model = nullptr;
   if (value.empty()) {
     log.AddMessage(25075);
-    model = ActiveModelForCommand();
+    model = ActiveOrSingleModel();
     if (model == nullptr) {
       log.AddMessage(25076);
       return false;
     }
   } else {
-    std::vector<std::string> names;
-    ExpandFileNamesModels(value, names);
-    if (names.empty()) {
-      log.AddMessageArg(25056, value);
-      return false;
-    }
-    model = WorkspaceModelNamed(names.front());
+    model = NamedModel(value);
     if (model == nullptr) {
-      log.AddMessageArg(25056, names.front());
+      log.AddMessageArg(25056, value);
       return false;
     }
   }
@@ -219,6 +233,9 @@ bool CCommandModelSetSubjectValue::Execute(CProcessingLog& log, bool /*haltOnErr
   if (hasNumber) log.AddMessageFloat(kind_.expressionMessage, number);
   if (!hasNumber || !(number > 0.0f)) {
     log.AddString(kind_.warning, LOG_INFORMATION);
+    log.AddString(std::string("\tError! The ") + (kind_.mass ? "weight" : "height") + " \"" + text +
+                      "\" is not a positive number; the model " + model->GetName() + " is unchanged.",
+                  LOG_ERROR);
     return true;
   }
   if (kind_.mass) {
@@ -246,10 +263,7 @@ bool CCommandModelGetViconMetrics::CheckParameters(CCommandProperties& /*propert
 }
 
 bool CCommandModelGetViconMetrics::Execute(CProcessingLog& log, bool /*haltOnError*/) {
-  std::string value = GetValue("LINK_MODEL_NAME");
-  const std::string first = FirstModelName(value);
-  if (!first.empty()) value = first;
-  LinkModel_Hybrid* model = CalibrationFileModel(value);
+  LinkModel_Hybrid* model = CalibrationFileModel(GetValue("LINK_MODEL_NAME"));
   if (model == nullptr) {
     log.AddMessage(25003);
     return false;
@@ -318,21 +332,12 @@ bool CCommandSetSegmentProperties::Execute(CProcessingLog& log, bool /*haltOnErr
   // The model's notices (a geometry file that does not load) become lines of the command's log.
   kw::models::NoticeLogScope notices(log);
   static const char* const kNoModel = "\tError! - A model must be specified or active!";
-  std::vector<std::string> names;
-  ExpandFileNamesModels(GetValue("LINK_MODEL_NAME"), names);
-  IWorkspaceLinkModel* found = nullptr;
-  if (!names.empty()) {
-    found = WorkspaceModelNamed(names.front());
-    if (found == nullptr) {
-      log.AddString(kNoModel, LOG_ERROR);
-      return false;
-    }
-  } else {
-    found = ActiveOrSingleModel();
-    if (found == nullptr) {
-      log.AddString(kNoModel, LOG_INFORMATION);
-      return false;
-    }
+  // A name that names no model leaves the choice to the active or only model.
+  const std::string name = FirstModelName(GetValue("LINK_MODEL_NAME"));
+  IWorkspaceLinkModel* found = name.empty() ? ActiveOrSingleModel() : WorkspaceModelNamed(name);
+  if (found == nullptr) {
+    log.AddString(kNoModel, name.empty() ? LOG_INFORMATION : LOG_ERROR);
+    return false;
   }
   LinkModel_Hybrid* model = AsHybrid(found);
   if (model == nullptr) {

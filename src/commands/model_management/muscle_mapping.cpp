@@ -57,13 +57,9 @@ bool CCommandMapSignalToMuscle::Execute(CProcessingLog& log, bool /*haltOnError*
     EnsureErrorLogged(log, mark, "Map_Signal_To_Muscle needs a CALIBRATION_FILE and a muscle name.");
     return false;
   }
-  if (g_pWorkspaceFileList == nullptr || g_pWorkspaceFileList->FindCalibrationFileByPath(modelName) == nullptr) {
-    EnsureErrorLogged(log, mark, "The calibration file " + modelName + " is not open.");
-    return false;
-  }
-  auto* model = dynamic_cast<LinkModelBase*>(WorkspaceModelNamed(modelName));
+  auto* model = dynamic_cast<LinkModelBase*>(NamedModel(modelName));
   if (model == nullptr) {
-    EnsureErrorLogged(log, mark, "There is no link model " + modelName + ".");
+    EnsureErrorLogged(log, mark, "There is no link model " + modelName + " in the workspace.");
     return false;
   }
   CCommandProperties properties = *this;

@@ -1,5 +1,6 @@
-// The data tree's graph panes as the pane commands reach them: the tree refilled, a signal put
-// into a pane, the signals of a pane taken out. The data-tree bar provides it while it lives.
+// The data tree's graph panes as the pane commands and the view's menu reach them: the tree
+// refilled, a signal put into a pane, the signals of a pane or every pane taken out. The data-tree
+// bar provides it while it lives.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,12 @@ class IGraphPaneSignals {
                                  int32_t component, int32_t pane, int32_t place, float zoomStart, float zoomEnd) = 0;
   // The signals of a pane (place -1) or one of them; a pane left empty closes the gap.
   virtual void RemovePaneSignals(int32_t pane, int32_t place) = 0;
+  // The panes in use.
+  virtual int32_t PaneCount() const { return 0; }
+  // Every pane taken out, the tree's graph selection with them.
+  virtual void RemoveAllPanes() {}
+  // Asks which pane to take out and takes it out; false when there is none or none was chosen.
+  virtual bool RemoveChosenPane() { return false; }
 };
 
 // The panes while the data tree lives; null otherwise.

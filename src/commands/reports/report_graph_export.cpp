@@ -167,7 +167,8 @@ bool CCommandReportExportGraph::Execute(CProcessingLog& log, bool) {
     ReportPageGuard shown(*view, page);
     if (wholePage) {
       if (format == "SVG") {
-        written = kw::reports::ExportPageAsSvg(*view, fileName, false);
+        // The page's lines as wide as it prints them.
+        written = kw::reports::ExportPageAsSvg(*view, fileName, true);
       } else if (IsImageFormat(format)) {
         written = exporter->ExportPageImage(*view, fileName);
       } else {

@@ -304,11 +304,21 @@ bool CCommandSignalFilterBase::Execute(CProcessingLog& log, bool) {
     std::vector<float> starts, ends;
     SequenceRanges(fileName, sequence, exclusions, log, starts, ends);
 
+    std::vector<ResultOfSource> rows;
+    std::vector<size_t> rowSignals;
     for (size_t k = 0; k < signals.size(); ++k) {
       CRow* source = FindSelectedFileSignal(a, k, signals);
       if (!source) continue;
       CRow* stored = FindOrAddRow(fileName, source->signalName, source->type, true, resultFolder);
       if (!stored) continue;
+      rows.push_back({stored, source});
+      rowSignals.push_back(k);
+    }
+    ReserveResultSamples(rows);
+    for (size_t n = 0; n < rows.size(); ++n) {
+      CRow* stored = rows[n].result;
+      CRow* source = rows[n].source;
+      const size_t k = rowSignals[n];
       const bool inPlace = stored == source;
       // In place the result is built in a working row and copied back at the end.
       CRow working(fileName, source->signalName, resultFolder, source->type, 1);

@@ -13,6 +13,7 @@
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
+#include "data/row_operation_helpers.h"
 #include "numerics/filter_design.h"
 #include "numerics/fourier.h"
 #include "numerics/interpolation.h"
@@ -89,11 +90,30 @@ bool CCommandSignalDftFilter::DftFilterRange(CProcessingLog& log, const CRow& ro
   // the file's point rate for a row without one (the frames from TimeToFrame are within the row).
   const float frameRate = row.rate != 0.0f ? row.rate : row.GetFilePointRate();
   const bool timed = t0 != kMissing && first >= 1;
-  for (int32_t f = first; f < last; ++f) {
-    const float x = row.GetValue(f, component);
-    if (x == kMissing) continue;
-    values.push_back(x);
-    times.push_back((timed ? static_cast<float>(f - 1) / frameRate : row.FrameToTime(f)) - t0);
+  // Frames first .. last - 1 that lie in the row, read straight from its samples; a missing sample
+  // is left out, and then the times of the others are kept with them.
+  const std::size_t stride = static_cast<std::size_t>(std::max(row.componentsStored, 1));
+  const int32_t stored = row.GetFrameCount();
+  bool evenlySpaced = timed && component >= 0 && component < row.componentsStored;
+  if (evenlySpaced) {
+    const int32_t end = std::min(last, stored + 1);
+    const std::size_t count = end > first ? static_cast<std::size_t>(end - first) : 0;
+    values.resize(count);
+    const float* x = row.samples.data() + static_cast<std::size_t>(first - 1) * stride + static_cast<std::size_t>(component);
+    if (stride == 1)
+      std::copy(x, x + count, values.begin());
+    else
+      for (std::size_t i = 0; i < count; ++i) values[i] = x[i * stride];
+    evenlySpaced = kw::data::rowops::ScanSamples(values.data(), 1, 0, count, true) == count;
+  }
+  if (!evenlySpaced) {
+    values.clear();
+    for (int32_t f = first; f < last; ++f) {
+      const float x = row.GetValue(f, component);
+      if (x == kMissing) continue;
+      values.push_back(x);
+      times.push_back((timed ? static_cast<float>(f - 1) / frameRate : row.FrameToTime(f)) - t0);
+    }
   }
   if (values.empty()) return false;
   const float defaultFrequency = rate / static_cast<float>(values.size());
@@ -110,15 +130,28 @@ bool CCommandSignalDftFilter::DftFilterRange(CProcessingLog& log, const CRow& ro
     const double periods = std::max(1.0, std::round(static_cast<double>(f0) * window));
     f0 = static_cast<float>(periods / window);
   }
-  if (!FourierCoefficients(sine, cosine, f0, rate * 0.5f, harmonics, values, times)) return false;
+  const bool computed = evenlySpaced ? FourierCoefficientsEvenlySpaced(sine, cosine, f0, rate * 0.5f, harmonics,
+                                                                       values, 1.0 / static_cast<double>(frameRate))
+                                     : FourierCoefficients(sine, cosine, f0, rate * 0.5f, harmonics, values, times);
+  if (!computed) return false;
   cosine[0] *= 0.5f;  // the series' constant term is half the zero-frequency coefficient
   if (!FourierSeriesSignal(harmonics, f0, rate, 0.0f, end - start, sine, cosine, rebuilt)) return false;
-  for (size_t k = 0; k < rebuilt.size(); ++k) {
-    const int32_t frame = first + static_cast<int32_t>(k);
-    result.SetValue(frame, component, rebuilt[k]);
-    if (result.type == SignalTypes::TARGET) {
-      result.SetValue(frame, 3, rebuilt[k] == kMissing ? -1.0f : 0.0f);
-      result.SetValue(frame, 4, 0.0f);
+  // The rebuilt values go to frames first, first + 1, ...: the samples grow with zeros to the last one.
+  if (first < 1 || component < 0 || component >= result.componentsStored) {
+    for (size_t k = 0; k < rebuilt.size(); ++k) result.SetValue(first + static_cast<int32_t>(k), component, rebuilt[k]);
+    return true;
+  }
+  const std::size_t width = static_cast<std::size_t>(result.componentsStored);
+  const bool target = result.type == SignalTypes::TARGET && width > 4;
+  const std::size_t lastElement = (static_cast<std::size_t>(first - 1) + rebuilt.size() - 1) * width +
+                                  (target ? 4 : static_cast<std::size_t>(component));
+  if (result.samples.size() <= lastElement) result.samples.resize(lastElement + 1, 0.0f);
+  float* out = result.samples.data() + static_cast<std::size_t>(first - 1) * width;
+  for (size_t k = 0; k < rebuilt.size(); ++k, out += width) {
+    out[component] = rebuilt[k];
+    if (target) {
+      out[3] = rebuilt[k] == kMissing ? -1.0f : 0.0f;
+      out[4] = 0.0f;
     }
   }
   return true;
@@ -317,11 +350,15 @@ bool CCommandSignalFilter_FFT::Execute(CProcessingLog& log, bool) {
   for (int32_t a = 0; a < files->GetSelectedCount(); ++a) {
     const std::string fileName = files->GetSelectedName(a);
     log.AddMessageArg(24000, fileName);
+    std::vector<ResultOfSource> rows;
     for (size_t k = 0; k < signals.size(); ++k) {
-      const CRow* source = FindSelectedFileSignal(a, k, signals);
+      CRow* source = FindSelectedFileSignal(a, k, signals);
       if (!source) continue;
       CRow* result = FindOrAddRow(fileName, source->signalName + suffix, source->type, true, resultFolder);
-      if (!result) continue;
+      if (result) rows.push_back({result, source});
+    }
+    ReserveResultSamples(rows);
+    for (const auto& [result, source] : rows) {
       TakeSourceHistory(*result, *source);
       ZIdCapDataFile* file = OwningMotionFile(*source);
       if (!file) continue;

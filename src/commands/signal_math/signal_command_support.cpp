@@ -10,6 +10,7 @@
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
+#include "data/sample_memory.h"
 #include "pipeline/command_base.h"
 #include "pipeline/parameter_evaluation.h"
 #include "workspace/file_list.h"
@@ -71,6 +72,14 @@ void TakeSourceHistory(CRow& result, const CRow& source) {
   result.pointRate = source.pointRate;
   result.reservedRate = source.reservedRate;
   result.modelSignalDefinition = source.modelSignalDefinition;
+}
+
+void ReserveResultSamples(const std::vector<ResultOfSource>& rows) {
+  std::vector<std::pair<std::vector<float>*, std::size_t>> storage;
+  for (const ResultOfSource& row : rows)
+    if (row.result && row.source && row.result != row.source)
+      storage.emplace_back(&row.result->samples, row.source->samples.size());
+  kw::data::ReserveSampleArrays(storage);
 }
 
 int32_t RoundToInt(double value) {

@@ -46,6 +46,15 @@ CRow* FindOrAddRow(const std::string& file, const std::string& name, SignalType 
 // history (its own history is replaced).
 void TakeSourceHistory(CRow& result, const CRow& source);
 
+// A result row of a file and the source it is filled from over the source's whole length.
+struct ResultOfSource {
+  CRow* result = nullptr;
+  CRow* source = nullptr;
+};
+// Makes the storage of the results that are not their sources at once, each as large as its
+// source's samples (kw::data::ReserveSampleArrays): the rows a command fills over a whole trial.
+void ReserveResultSamples(const std::vector<ResultOfSource>& rows);
+
 // Integer part of value + 0.5 toward zero for v >= 0 and of value - 0.5 for v < 0, saturated to
 // the int32 range (not-a-number gives 0).
 int32_t RoundToInt(double value);

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "core/strings.h"
+#include "data/c3d/c3d_block_decode.h"
 #include "data/c3d/c3d_file.h"
 #include "data/c3d/c3d_samples.h"
 #include "data/data_table.h"
@@ -17,7 +18,9 @@
 
 namespace {
 
-constexpr std::size_t kChunkBytes = 1u << 20;
+// The frames decoded at a time: a block that stays in the second-level cache while each row takes
+// its values from it, a whole number of the decoders' eight frames.
+constexpr std::size_t kChunkBytes = 1u << 19;
 constexpr int kMaxFramesWithoutData = 1 << 20;
 
 std::string CleanLabel(std::string label) {
@@ -228,8 +231,39 @@ struct FrameDecoder {
   std::vector<CRow*>* analogRows = nullptr;
   std::vector<float> staging;
 
+  std::vector<float> analogStaging;
+  std::vector<float*> analogOut;
+
+  // Intel words, read as they are (no counts repaired): a block of frames at a time.
+  template <bool IsFloat>
+  void DecodeIntel(const uint8_t* records, std::size_t count) {
+    constexpr std::size_t word = IsFloat ? 4 : 2;
+    staging.resize(count * 5);
+    for (int p = 0; p < points; ++p) {
+      CRow* row = (*pointRows)[static_cast<std::size_t>(p)];
+      if (!row) continue;
+      c3d::DecodeIntelPoints(IsFloat, records + static_cast<std::size_t>(p) * 4 * word, perFrame, count, scale,
+                             (*factors)[static_cast<std::size_t>(p)], staging.data());
+      row->samples.insert(row->samples.end(), staging.data(), staging.data() + count * 5);
+    }
+    if (channels == 0) return;
+    const std::size_t samples = count * static_cast<std::size_t>(spf);
+    analogStaging.resize(samples * static_cast<std::size_t>(channels));
+    analogOut.resize(static_cast<std::size_t>(channels));
+    for (int c = 0; c < channels; ++c) analogOut[static_cast<std::size_t>(c)] = analogStaging.data() + c * samples;
+    c3d::DecodeIntelAnalog(IsFloat, isUnsigned, records + 4 * static_cast<std::size_t>(points) * word, perFrame,
+                           count, spf, channels, gains->data(), offsets->data(), analogOut.data());
+    for (int c = 0; c < channels; ++c) {
+      CRow* row = (*analogRows)[static_cast<std::size_t>(c)];
+      if (row) row->samples.insert(row->samples.end(), analogOut[c], analogOut[c] + samples);
+    }
+  }
+
   template <int Kind, bool IsFloat>
   void Decode(const uint8_t* records, std::size_t count) {
+    if constexpr (Kind == c3d::kIntel) {
+      if (!repairCounts) return DecodeIntel<IsFloat>(records, count);
+    }
     constexpr std::size_t word = IsFloat ? 4 : 2;
     staging.resize(count * std::max<std::size_t>(5, static_cast<std::size_t>(spf)));
     for (int p = 0; p < points; ++p) {
@@ -363,7 +397,7 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
     decoder.pointRows = &pointPtrs;
     decoder.analogRows = &analogRows;
     const uint64_t offset = (static_cast<uint64_t>(dataStart) - 1) * c3d::kBlockSize;
-    const std::size_t chunkFrames = std::max<std::size_t>(1, kChunkBytes / perFrame);
+    const std::size_t chunkFrames = std::max<std::size_t>(8, kChunkBytes / perFrame / 8 * 8);
     std::vector<uint8_t> scratch;
     for (std::size_t f = 0; f < frames; f += chunkFrames) {
       const std::size_t count = std::min(chunkFrames, frames - f);

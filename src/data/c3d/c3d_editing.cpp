@@ -135,10 +135,9 @@ void C3DFile::SetAnalogGenScale(float scale) {
 
 void C3DFile::SetAnalogScales(const std::vector<float>& scales) {
   m_AnalogScales = scales;
-  DeleteParameter("SCALE", "ANALOG");
+  DeleteChain("SCALE", "ANALOG");
   if (scales.empty()) return;
-  const int dims[1] = {static_cast<int>(scales.size())};
-  WriteFloatParameter("SCALE", "ANALOG", dims, scales.data(), "Analog Scale");
+  WriteFloatChain("SCALE", "ANALOG", scales, "Analog Scale");
 }
 
 static std::vector<int16_t> Low16(const std::vector<int32_t>& values) {
@@ -157,13 +156,13 @@ void C3DFile::SetAnalogOffsets(const std::vector<int32_t>& offsets) {
     const bool told = (m_AnalogBits == 12 && first >= 2000) || (m_AnalogBits == 16 && first >= 32700);
     if (told != (CompareNoCase(m_AnalogFormat, "UNSIGNED") == 0)) SetAnalogFormat(m_AnalogFormat);
   }
-  WriteIntListParameter("OFFSET", "ANALOG", static_cast<int>(v.size()), v.data(), "Analog Offset");
+  WriteIntChain("OFFSET", "ANALOG", v, "Analog Offset");
 }
 
 void C3DFile::SetEmgOffsets(const std::vector<int32_t>& offsets) {
   DeleteParameter("OFFSETS", "EMG");
   const auto v = Low16(offsets);
-  WriteIntListParameter("OFFSET", "EMG", static_cast<int>(v.size()), v.data(), "EMG Offset");
+  WriteIntChain("OFFSET", "EMG", v, "EMG Offset");
 }
 
 void C3DFile::SetAnalogFormat(const std::string& format) {
@@ -315,10 +314,12 @@ int C3DFile::AddAnalogChannel(const AnalogChannelRecord& given) {
   m_AnalogScales[n - 1] = record.scale;
   m_AnalogOffsets[n - 1] = record.offset;
   m_AnalogBaselines[n - 1] = 0.0f;
-  const int dims[1] = {n};
-  WriteFloatParameter("SCALE", "ANALOG", dims, m_AnalogScales.data(), "Analog scale");
+  WriteFloatChain("SCALE", "ANALOG", std::vector<float>(m_AnalogScales.begin(), m_AnalogScales.begin() + n),
+                  "Analog scale");
   SetAnalogOffsets(m_AnalogOffsets);
-  WriteFloatParameter("BASELINES", "ANALOG", dims, m_AnalogBaselines.data(), "Analog Baselines");
+  WriteFloatChain("BASELINES", "ANALOG",
+                  std::vector<float>(m_AnalogBaselines.begin(), m_AnalogBaselines.begin() + n),
+                  "Analog Baselines");
   if (!(m_AnalogGenScale > 0.0f)) SetAnalogGenScale(1.0f);
   put(m_AnalogUnits, record.units);
   return n;
@@ -457,8 +458,11 @@ void C3DFile::ReadTypeGroups(std::vector<std::vector<std::string>>& out) {
 
 void C3DFile::ReadPointNameList(std::vector<std::string>& out, const std::string& name) {
   out.clear();
-  std::vector<std::string> rows;
+  // Past 255 names the list goes on in <name>2, <name>3 ...
+  std::vector<std::string> rows, part;
   if (!ReadStringArrayParameter(rows, "POINT", name)) return;
+  for (int n = 2; n <= kMostChainParts && ReadStringArrayParameter(part, "POINT", ChainPartName(name, n)); ++n)
+    rows.insert(rows.end(), part.begin(), part.end());
   const bool segments = CompareNoCase(name, "SEGMENTS") == 0;
   for (auto& r : rows) {
     const std::string t = TrimEditText(r);
@@ -511,7 +515,10 @@ void C3DFile::AddPointTypeNames(const std::string& type, const std::vector<std::
   }
   while (DeleteParameter(listName, "POINT")) {
   }
-  if (!merged.empty()) WriteTextListParameter(listName, "POINT", merged, 0, "");
+  DeleteChain(listName.c_str(), "POINT", 2);
+  std::size_t w = 1;
+  for (const auto& m : merged) w = std::max(w, m.size());
+  if (!merged.empty()) WriteTextChain(listName.c_str(), "POINT", merged, static_cast<int>(std::min<std::size_t>(w, 255)), "");
 }
 
 void C3DFile::MarkTypeGroupPoints() {

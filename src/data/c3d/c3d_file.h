@@ -267,6 +267,17 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void RecalibrateAnalogSamples(const std::vector<AnalogRecalibration>& rows, std::size_t count);
 
   // --- Label groups, type groups, list readers ---
+  // Lists of more than 255 entries (a C3D dimension is one byte) go on in a chain of parameters
+  // NAME, NAME2, NAME3 ... (c3d_text_chains.cpp). The name of part n (from 1) of a chain:
+  static std::string ChainPartName(const std::string& name, int part);
+  static constexpr int kMostChainParts = 300;  // 65535 entries need 258
+  // Writes the texts as NAME (the first 255), NAME2, NAME3 ..., each of the width (0: its
+  // longest), and deletes the parts of an earlier, longer chain.
+  void WriteTextChain(const char* name, const char* group, const std::vector<std::string>& texts, int width,
+                      const char* description);
+  // Deletes the parts of a chain (of texts or numbers) from that part on (1: all of it), up to the
+  // first missing one.
+  void DeleteChain(const char* name, const char* group, int fromPart = 1);
   void WritePointLabels(const std::vector<std::string>& labels);
   void WritePointLabelGroups(int width, int count, const std::string& block);
   void WritePointDescriptions(const std::vector<std::string>& descriptions);
@@ -409,12 +420,16 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // given) gets the rows and the widest part's width. False when NAME (or alternative) is none.
   bool ReadTextChain(const char* group, const char* name, const char* alternative, std::vector<std::string>& out,
                      int32_t* sizes);
-  // Writes the texts as NAME (the first 255), NAME2, NAME3 ..., each of the width (0: its
-  // longest), and deletes the parts of an earlier, longer chain.
-  void WriteTextChain(const char* name, const char* group, const std::vector<std::string>& texts, int width,
-                      const char* description);
-  // Deletes the parts of the chain from that part on (1: all of it), up to the first missing one.
-  void DeleteTextChain(const char* name, const char* group, int fromPart = 1);
+  // A number list kept as the chain NAME, NAME2, NAME3 ... of at most 255 values each: the values
+  // of every part in order (floats, 16-bit integers as signed, bytes), the chain ending at the first
+  // number without a numeric parameter. False, leaving out empty, when NAME is none.
+  bool ReadNumberChain(const char* group, const char* name, std::vector<float>& out);
+  // Writes the values as NAME (the first 255), NAME2, NAME3 ..., floats or 16-bit integers, and
+  // deletes the parts of an earlier, longer chain.
+  void WriteFloatChain(const char* name, const char* group, const std::vector<float>& values,
+                       const char* description);
+  void WriteIntChain(const char* name, const char* group, const std::vector<int16_t>& values,
+                     const char* description);
   void ReadGroupLabels(const char* group, std::vector<std::string>& labels,
                        std::vector<std::string>& descriptions, std::array<int32_t, 3>& sizes);
   CRow* FindOwnSignal(int type, const std::string& name, bool processed);

@@ -203,11 +203,14 @@ void ReadOrigins(IC3DForceParameterStore& store, CForceItems& items, float facto
     for (int r = 0; r < 3; ++r) complete = complete && ValueAt(d, 3 * static_cast<size_t>(p) + r, o[r]);
     if (!complete) break;
     for (int r = 0; r < 3; ++r) item.origin[r] = o[r] * factor;
+    item.originStoredUp = false;
     if (checkSigns && item.origin[2] > 0.0f) {
       if (item.type == 2 || item.type == 4) {
         for (float& v : item.origin) v = -v;
+        item.originStoredUp = true;
       } else if (item.type == 3 || item.type == 7) {
         item.origin[2] = -item.origin[2];
+        item.originStoredUp = true;
       }
     }
     item.origin[2] = static_cast<float>(item.origin[2] - items.originZOffset);
@@ -499,6 +502,21 @@ void SetForcePlatformChannels(IC3DForceParameterStore& store, CForceItems& items
     }
 }
 
+std::vector<float> OriginsAsStored(const CForceItems& items, std::vector<float> origins) {
+  for (size_t p = 0; p < items.items.size() && 3 * p + 2 < origins.size(); ++p) {
+    const CForceItem& item = items.items[p];
+    float* o = &origins[3 * p];
+    // Only a c below the surface is stored up: the reader turns that down again.
+    if (!item.originStoredUp || !(o[2] < 0.0f)) continue;
+    if (item.type == 2 || item.type == 4) {
+      for (int r = 0; r < 3; ++r) o[r] = -o[r];
+    } else if (item.type == 3 || item.type == 7) {
+      o[2] = -o[2];
+    }
+  }
+  return origins;
+}
+
 void SetForcePlatformOrigins(IC3DForceParameterStore& store, const CForceItems& items,
                              const std::vector<float>& origins) {
   const int n = ItemCount(items);
@@ -612,14 +630,15 @@ void UpdateForcePlatformParameters(IC3DForceParameterStore& store, CForceItems& 
   SetForcePlatformTypes(store, items, types);
   SetForcePlatformZeros(store, items, zeros);
 
-  // The reader lowers each origin by the object height; the file keeps it unlowered.
+  // The reader lowers each origin by the object height; the file keeps it unlowered, and with its
+  // own sign.
   for (int p = 0; p < n; ++p) {
     const CForceItem& item = list[static_cast<size_t>(p)];
     origins.push_back(item.origin[0] / factor);
     origins.push_back(item.origin[1] / factor);
     origins.push_back(static_cast<float>((item.origin[2] + items.originZOffset) / factor));
   }
-  SetForcePlatformOrigins(store, items, origins);
+  SetForcePlatformOrigins(store, items, OriginsAsStored(items, origins));
 
   const int m = ForcePlatformParameterChannelCount(items);
   for (int p = 0; p < n; ++p) {
@@ -776,6 +795,60 @@ void KeepUneditedPlatforms(IC3DForceParameterStore& store, const ForcePlatformSn
   }
 }
 
+namespace {
+
+bool SameLayout(const ForceParameterData& a, const ForceParameterData& b) {
+  return a.kind == b.kind && a.dims == b.dims && a.values.size() == b.values.size();
+}
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
+
+}  // namespace
+
+void KeepUneditedValues(IC3DForceParameterStore& store, const ForcePlatformSnapshot& held,
+                        const ForcePlatformSnapshot& unedited) {
+  std::vector<std::string> names;
+  for (const auto& [name, entry] : held) names.push_back(name);
+  for (const auto& [name, entry] : unedited)
+    if (held.count(name) == 0) names.push_back(name);
+  for (const std::string& name : names) {
+    const auto was = held.find(name);
+    const auto gave = unedited.find(name);
+    ForceParameterData now;
+    const bool present = store.Read(kPlatformGroup, name, now);
+    if (!present) {
+      // Neither the edit nor the platforms want it (a calibration of plates without one): the
+      // record the group held stays.
+      if (gave == unedited.end() && was != held.end())
+        store.Write(kPlatformGroup, name, was->second.data, was->second.description);
+      continue;
+    }
+    // A record the platforms do not give is the edit's own (or a value of the file's the
+    // platforms never held): it stays as it is now.
+    if (gave == unedited.end()) continue;
+    const ForceParameterData& u = gave->second.data;
+    if (SameForceParameter(now, u)) {
+      // The edit left the whole record as the platforms gave it.
+      if (was == held.end()) {
+        store.Delete(kPlatformGroup, name);
+      } else if (!SameForceParameter(now, was->second.data)) {
+        store.Write(kPlatformGroup, name, was->second.data, was->second.description);
+      }
+      continue;
+    }
+    if (was == held.end() || now.kind == Kind::Char || !SameLayout(now, u) || !SameLayout(now, was->second.data))
+      continue;
+    ForceParameterData merged = now;
+    bool changed = false;
+    for (size_t i = 0; i < now.values.size(); ++i) {
+      if (!SameBits(now.values[i], u.values[i]) || SameBits(now.values[i], was->second.data.values[i])) continue;
+      merged.values[i] = was->second.data.values[i];
+      changed = true;
+    }
+    if (changed) store.Write(kPlatformGroup, name, merged, was->second.description);
+  }
+}
+
 bool PatchForcePlatformSection(std::string& bytes, const ForcePlatformSnapshot& before,
                                const ForcePlatformSnapshot& after, std::string& why) {
   constexpr std::size_t kBlock = c3d::kBlockSize;
@@ -795,37 +868,44 @@ bool PatchForcePlatformSection(std::string& bytes, const ForcePlatformSnapshot& 
     why = "its parameter section is not readable";
     return false;
   }
-  // The blocks up to the data (a file may keep spare blocks there) can take a longer section.
-  const std::size_t dataStart =
-      c3d::ReadWordAs(kind, reinterpret_cast<const uint8_t*>(bytes.data()) + c3d::header::kDataStart);
-  // The header's word is the file's claim: the room ends at the file's end and at the 255
-  // blocks the section's own count can say.
-  const std::size_t inFile = (bytes.size() - at) / kBlock;
-  const std::size_t room =
-      std::min({dataStart > first ? std::max(blocks, dataStart - first) : blocks, inFile, std::size_t{255}});
   C3DParameterStore disk;
   disk.SetParameterSection(std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(at),
                                                 bytes.begin() + static_cast<std::ptrdiff_t>(at + blocks * kBlock)));
   disk.SetProcessors(kind, kind);
   C3DForceParameterAccess access(disk);
+  for (const auto& [name, entry] : before)
+    if (after.count(name) == 0) {
+      why = "the edit removes FORCE_PLATFORM:" + name;
+      return false;
+    }
   for (const auto& [name, entry] : after) {
     const auto old = before.find(name);
-    if (old == before.end() || !SameForceParameter(old->second.data, entry.data))
-      access.Write(kPlatformGroup, name, entry.data, entry.description);
+    if (old == before.end()) {
+      why = "the edit adds FORCE_PLATFORM:" + name;
+      return false;
+    }
+    if (SameForceParameter(old->second.data, entry.data)) continue;
+    ForceParameterData held;
+    if (!SameLayout(old->second.data, entry.data) || !access.Read(kPlatformGroup, name, held) ||
+        !SameLayout(held, entry.data)) {
+      why = "the edit changes the size of FORCE_PLATFORM:" + name + " as the file holds it";
+      return false;
+    }
+    // Only the values the edit changed; the file's own stay bit for bit.
+    if (entry.data.kind == Kind::Char) {
+      held.text = entry.data.text;
+    } else {
+      for (size_t i = 0; i < held.values.size(); ++i)
+        if (!SameBits(old->second.data.values[i], entry.data.values[i])) held.values[i] = entry.data.values[i];
+    }
+    access.Write(kPlatformGroup, name, held, entry.description);
   }
-  for (const auto& [name, entry] : before)
-    if (after.count(name) == 0) access.Delete(kPlatformGroup, name);
   const std::vector<uint8_t>& section = disk.ParameterBytes();
-  const std::size_t used = (section.size() + kBlock - 1) / kBlock;
-  if (used > room) {
-    why = "the edited parameters need " + std::to_string(used) + " blocks where it has " + std::to_string(room) +
-          " before its data";
+  if (section.size() != blocks * kBlock) {
+    why = "the edited parameters do not fit the records of its parameter section";
     return false;
   }
-  // A section that grew into spare blocks says so; one that shrank keeps its blocks, zero-filled.
   std::copy(section.begin(), section.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
-  for (std::size_t i = at + section.size(); i < at + std::max(used, blocks) * kBlock; ++i) bytes[i] = '\0';
-  bytes[at + 2] = static_cast<char>(std::max(used, blocks));
   return true;
 }
 
@@ -955,6 +1035,15 @@ void UpdateForcePlatformParameters(C3DFile& file) {
   WithFile(file, [&file](IC3DForceParameterStore& s, C3DForceFileContext& c) {
     UpdateForcePlatformParameters(s, file.m_ForceItems, c);
   });
+}
+
+ForcePlatformSnapshot RegeneratedForcePlatformParameters(const C3DFile& file) {
+  C3DParameterStore copy(file);
+  CForceItems items(file.m_ForceItems);
+  C3DForceFileContext context = ForceFileContext(file);
+  C3DForceParameterAccess access(copy);
+  UpdateForcePlatformParameters(access, items, context);
+  return SnapshotForcePlatformParameters(copy);
 }
 
 void SetForcePlatformUsed(C3DFile& file, int count) {

@@ -74,6 +74,10 @@ void SetForcePlatformChannels(IC3DForceParameterStore& store, CForceItems& items
                               const std::vector<int>& channels);
 void SetForcePlatformOrigins(IC3DForceParameterStore& store, const CForceItems& items,
                              const std::vector<float>& origins);
+// Origins (file units, three a platform) as the program reads them, turned back to the sign each
+// platform's file stores (originStoredUp: c up for types 2 and 4 with a and b, for types 3 and 7
+// alone), so that the reader gives them back as they are.
+std::vector<float> OriginsAsStored(const CForceItems& items, std::vector<float> origins);
 void SetForcePlatformCorners(IC3DForceParameterStore& store, const CForceItems& items,
                              const std::vector<float>& corners);
 void WriteForcePlatformCornersFromItems(IC3DForceParameterStore& store, const CForceItems& items,
@@ -109,10 +113,20 @@ bool SameForceParameter(const ForceParameterData& a, const ForceParameterData& b
 void KeepUneditedPlatforms(IC3DForceParameterStore& store, const ForcePlatformSnapshot& before,
                            const std::vector<bool>& edited);
 
-// The bytes of a whole C3D file with the FORCE_PLATFORM parameters that differ between `before`
-// and `after` written into its parameter section, every other byte kept; false, with why, when
-// the bytes hold no parameter section this can edit or its blocks before the data cannot hold the
-// edited parameters (the bytes are then left as they were).
+// After an edit that wrote FORCE_PLATFORM anew from the platforms: every value the edit left as
+// it was (the same now as in `unedited`, the group the platforms gave before the edit) takes back,
+// bit for bit, what the group held before it (`held`): a sign the reader settled, a record the
+// platforms' types have no use for (a calibration of plates without one) and the file's own
+// precision stay as read. A parameter the group did not hold, which the edit left as the platforms
+// gave it, goes again.
+void KeepUneditedValues(IC3DForceParameterStore& store, const ForcePlatformSnapshot& held,
+                        const ForcePlatformSnapshot& unedited);
+
+// The bytes of a whole C3D file with the FORCE_PLATFORM values that differ between `before` and
+// `after` written into the records its parameter section holds, every other byte kept (its other
+// values, events, padding and data); false, with why, when the bytes hold no parameter section
+// this can edit or the edit does not fit the records the file has (a parameter added, removed or
+// of another size or kind): the bytes are then left as they were.
 bool PatchForcePlatformSection(std::string& bytes, const ForcePlatformSnapshot& before,
                                const ForcePlatformSnapshot& after, std::string& why);
 
@@ -128,6 +142,9 @@ int ForcePlatformParameterMatrixColumns(const CForceItems& items);
 class C3DFile;
 C3DForceFileContext ForceFileContext(const C3DFile& file);
 void UpdateForcePlatformParameters(C3DFile& file);
+// The FORCE_PLATFORM group UpdateForcePlatformParameters would write for the file's platforms as
+// they are now, made in a copy of its parameter section (the file is left as it is).
+ForcePlatformSnapshot RegeneratedForcePlatformParameters(const C3DFile& file);
 void SetForcePlatformUsed(C3DFile& file, int count);
 void SetForcePlatformTypes(C3DFile& file, const std::vector<int>& types);
 void SetForcePlatformZero(C3DFile& file, const std::vector<int>& range);

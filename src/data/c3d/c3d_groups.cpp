@@ -140,7 +140,8 @@ void C3DFile::UpdateAnalogGroup() {
     for (const char* p : {"LABELS", "DESCRIPTION", "DESCRIPTIONS", "RATE", "RATIO", "GEN_SCALE", "SCALE",
                           "GAIN", "OFFSET", "BASELINES", "UNITS", "FORMAT"})
       DeleteParameter(p, "ANALOG");
-    for (const char* chain : {"LABELS", "DESCRIPTIONS", "UNITS"}) DeleteTextChain(chain, "ANALOG");
+    for (const char* chain : {"LABELS", "DESCRIPTIONS", "UNITS", "SCALE", "OFFSET", "BASELINES"})
+      DeleteChain(chain, "ANALOG");
     return;
   }
   EnsureAnalogRateParameter();
@@ -167,16 +168,14 @@ void C3DFile::UpdateAnalogGroup() {
   WriteFloatScalar("GEN_SCALE", "ANALOG", m_AnalogGenScale, "Analog Gen Scale");
   std::vector<float> scales(m_AnalogScales);
   scales.resize(n, 1.0f);
-  const int dims[1] = {n};
-  WriteFloatParameter("SCALE", "ANALOG", dims, scales.data(),
-                      m_Save.writeProcessed ? "Analog scale" : "Analog Scale");
+  WriteFloatChain("SCALE", "ANALOG", scales, m_Save.writeProcessed ? "Analog scale" : "Analog Scale");
   if (!m_Save.writeProcessed) {
     std::vector<int32_t> offsets(m_AnalogOffsets);
     offsets.resize(n, 0);
     SetAnalogOffsets(offsets);
     std::vector<float> baselines(m_AnalogBaselines);
     baselines.resize(n, 0.0f);
-    WriteFloatParameter("BASELINES", "ANALOG", dims, baselines.data(), "Analog Baseline");
+    WriteFloatChain("BASELINES", "ANALOG", baselines, "Analog Baseline");
   }
   std::size_t u = 4;
   for (const auto& t : units) u = std::max(u, t.size());
@@ -206,22 +205,22 @@ void C3DFile::UpdateEmgGroup() {
     descriptions.push_back(TrimRight(GetEmgDescription(c)));
     units.push_back(TrimRight(GetEmgUnits(c)));
   }
-  WriteTextListParameter("LABELS", "EMG", labels, m_Save.fourCharacterLabels ? 4 : 0, "EMG labels");
-  WriteTextListParameter("DESCRIPTIONS", "EMG", descriptions, 0, "EMG descriptions");
+  // Past 255 channels every list goes on in LABELS2, SCALE2 ... as the ANALOG group's do.
+  WriteTextChain("LABELS", "EMG", labels, m_Save.fourCharacterLabels ? 4 : WidestOf(labels, 1), "EMG labels");
+  WriteTextChain("DESCRIPTIONS", "EMG", descriptions, WidestOf(descriptions, 1), "EMG descriptions");
   WriteFloatScalar("GEN_SCALE", "EMG", m_EmgGenScale, "EMG Gen Scale");
   std::vector<float> scales(m_EmgScales);
   scales.resize(n, 1.0f);
-  const int dims[1] = {n};
-  WriteFloatParameter("SCALE", "EMG", dims, scales.data(), m_Save.writeProcessed ? "EMG scale" : "EMG Scale");
+  WriteFloatChain("SCALE", "EMG", scales, m_Save.writeProcessed ? "EMG scale" : "EMG Scale");
   if (!m_Save.writeProcessed) {
     std::vector<int32_t> offsets(m_EmgOffsets);
     offsets.resize(n, 0);
     SetEmgOffsets(offsets);
     std::vector<float> baselines(m_EmgBaselines);
     baselines.resize(n, 0.0f);
-    WriteFloatParameter("BASELINES", "EMG", dims, baselines.data(), "EMG Baseline");
+    WriteFloatChain("BASELINES", "EMG", baselines, "EMG Baseline");
   }
-  WriteTextListParameter("UNITS", "EMG", units, 0, "EMG Units");
+  WriteTextChain("UNITS", "EMG", units, WidestOf(units, 1), "EMG Units");
   if (!m_EmgFormat.empty()) {
     const int fd[1] = {static_cast<int>(m_EmgFormat.size())};
     WriteCharParameter("FORMAT", "EMG", fd, m_EmgFormat.data(), "EMG Format", false);

@@ -288,7 +288,14 @@ bool C3DFile::InterpretParameters(int* dataStart) {
     l.list->clear();
     const uint8_t* p = FindParameter(l.name, "POINT");
     if (!p && l.alternative) p = FindParameter(l.alternative, "POINT");
-    if (p) ReadLabelListParameter(p, *l.list);
+    if (!p) continue;
+    ReadLabelListParameter(p, *l.list);
+    // Past 255 names a list goes on in ANGLES2, ANGLES3 ...
+    std::vector<std::string> part;
+    for (int n = 2; n <= kMostChainParts && (p = FindParameter(ChainPartName(l.name, n), "POINT")); ++n) {
+      ReadLabelListParameter(p, part);
+      l.list->insert(l.list->end(), part.begin(), part.end());
+    }
   }
   // 18. Units
   if (GetParameterString("ANGLE_UNITS", "POINT", text)) m_AngleUnitFactor = 1.0f;
@@ -403,7 +410,8 @@ bool C3DFile::ReadAnalogParameters() {
   }
   m_AnalogGenScale =
       GetParameterFloat("GEN_SCALE", "ANALOG", fvalue) && std::isfinite(fvalue) ? fvalue : 1.0f;
-  GetParameterFloats("SCALE", "ANALOG", m_AnalogScales);
+  // Past 255 channels the scales, offsets and baselines go on in SCALE2, OFFSET2, BASELINES2 ...
+  ReadNumberChain("ANALOG", "SCALE", m_AnalogScales);
   m_AnalogScales.resize(m_AnalogUsed, 1.0f);
   std::string text;
   m_AnalogFormat.clear();
@@ -425,17 +433,22 @@ bool C3DFile::ReadAnalogParameters() {
   }
   const bool unsignedFormat = CompareNoCase(m_AnalogFormat, "UNSIGNED") == 0;
   auto readOffsets = [&](const char* name) {
-    const uint8_t* p = FindParameter(name, "ANALOG");
-    if (!p) return false;
-    const std::size_t n = std::min<std::size_t>(m_LastFound.valueCount, m_AnalogUsed);
-    for (std::size_t i = 0; i < n; ++i) {
-      if (m_LastFound.type == 4) {
-        const float v = ReadFloat(p + 4 * i);
-        m_AnalogOffsets[i] = std::isfinite(v) && std::fabs(v) < 2.0e9f ? static_cast<int32_t>(v) : 0;
-      } else if (m_LastFound.type == 2) {
-        const uint16_t w = ReadWord(p + 2 * i);
-        m_AnalogOffsets[i] = unsignedFormat ? static_cast<int32_t>(w) : static_cast<int16_t>(w);
+    std::size_t next = 0;
+    for (int part = 1; part <= 300; ++part) {
+      const uint8_t* p = FindParameter(part == 1 ? std::string(name) : NumberedName(name, part), "ANALOG");
+      if (!p) return part > 1;
+      const std::size_t n = std::min<std::size_t>(m_LastFound.valueCount,
+                                                  m_AnalogUsed - std::min<std::size_t>(next, m_AnalogUsed));
+      for (std::size_t i = 0; i < n; ++i) {
+        if (m_LastFound.type == 4) {
+          const float v = ReadFloat(p + 4 * i);
+          m_AnalogOffsets[next + i] = std::isfinite(v) && std::fabs(v) < 2.0e9f ? static_cast<int32_t>(v) : 0;
+        } else if (m_LastFound.type == 2) {
+          const uint16_t w = ReadWord(p + 2 * i);
+          m_AnalogOffsets[next + i] = unsignedFormat ? static_cast<int32_t>(w) : static_cast<int16_t>(w);
+        }
       }
+      next += m_LastFound.valueCount;
     }
     return true;
   };
@@ -462,7 +475,7 @@ bool C3DFile::ReadAnalogParameters() {
     m_AnalogDescriptions.assign(m_AnalogLabels.size(), std::string());
   m_AnalogBaselines.assign(m_AnalogUsed, 0.0f);
   std::vector<float> baselines;
-  if (GetParameterFloats("BASELINES", "ANALOG", baselines)) {
+  if (ReadNumberChain("ANALOG", "BASELINES", baselines)) {
     if (baselines.size() > m_AnalogBaselines.size()) m_AnalogBaselines.resize(baselines.size(), 0.0f);
     std::copy(baselines.begin(), baselines.end(), m_AnalogBaselines.begin());
   }
@@ -484,11 +497,10 @@ bool C3DFile::ReadTextRows(const char* group, const char* name, const char* alte
 
 void C3DFile::ReadGroupLabels(const char* group, std::vector<std::string>& labels,
                               std::vector<std::string>& descriptions, std::array<int32_t, 3>& sizes) {
-  if (ReadTextRows(group, "LABELS", "LABEL", labels)) {
-    sizes[0] = m_LastFound.dimensions[1];
-    sizes[1] = m_LastFound.dimensions[0];
-  }
-  if (ReadTextRows(group, "DESCRIPTIONS", "DESCRIPTION", descriptions)) sizes[2] = m_LastFound.dimensions[0];
+  // Past 255 channels the lists go on in LABELS2, DESCRIPTIONS2 ...
+  ReadTextChain(group, "LABELS", "LABEL", labels, sizes.data());
+  int32_t described[2] = {0, 0};
+  if (ReadTextChain(group, "DESCRIPTIONS", "DESCRIPTION", descriptions, described)) sizes[2] = described[1];
 }
 
 void C3DFile::ReadRotationParameters() {
@@ -519,6 +531,14 @@ void C3DFile::ReadEmgParameters() {
     m_EmgRatio = std::clamp(RoundHalf(static_cast<double>(m_EmgRate) / rate), 0, 65535);
   }
   ReadGroupLabels("EMG", m_EmgLabels, m_EmgDescriptions, m_EmgLabelRecordSizes);
+  // The units, scales, offsets and baselines, so that a rewrite of the group keeps them.
+  if (!ReadTextChain("EMG", "UNITS", "UNIT", m_EmgUnits, nullptr)) m_EmgUnits.clear();
+  ReadNumberChain("EMG", "SCALE", m_EmgScales);
+  std::vector<float> numbers;
+  ReadNumberChain("EMG", "OFFSET", numbers);
+  m_EmgOffsets.clear();
+  for (float v : numbers) m_EmgOffsets.push_back(std::isfinite(v) && std::fabs(v) < 2.0e9f ? static_cast<int32_t>(v) : 0);
+  ReadNumberChain("EMG", "BASELINES", m_EmgBaselines);
 }
 
 void C3DFile::ReadPressureParameters() {

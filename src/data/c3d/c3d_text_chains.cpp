@@ -1,5 +1,6 @@
-// Text lists of more than 255 rows kept as a chain of parameters, NAME, NAME2, NAME3, ... of at
-// most 255 rows each (a C3D dimension is one byte): the analog labels, descriptions and units.
+// Lists of more than 255 entries kept as a chain of parameters, NAME, NAME2, NAME3, ... of at most
+// 255 entries each (a C3D dimension is one byte): the analog and EMG labels, descriptions and
+// units, their scales, offsets and baselines, and the POINT type lists.
 #include <algorithm>
 
 #include "core/strings.h"
@@ -7,13 +8,26 @@
 
 namespace {
 
-// 65535 channels need at most 258 parts.
-constexpr int kMostParts = 300;
-constexpr int kRowsPerPart = 255;
+constexpr int kMostParts = C3DFile::kMostChainParts;
+constexpr std::size_t kEntriesPerPart = 255;
 
-std::string PartName(const char* name, int part) { return part == 1 ? std::string(name) : NumberedName(name, part); }
+std::string PartName(const char* name, int part) { return C3DFile::ChainPartName(name, part); }
+
+// Calls write(part name, first entry, entries) for each part of a list of count entries (an empty
+// list is one empty part) and answers the number of the part after the last.
+template <typename Write>
+int ForEachPart(const char* name, std::size_t count, Write write) {
+  int part = 1;
+  for (std::size_t first = 0; part == 1 || first < count; first += kEntriesPerPart, ++part)
+    write(PartName(name, part), first, std::min(kEntriesPerPart, count - std::min(first, count)));
+  return part;
+}
 
 }  // namespace
+
+std::string C3DFile::ChainPartName(const std::string& name, int part) {
+  return part == 1 ? name : NumberedName(name, part);
+}
 
 bool C3DFile::ReadTextChain(const char* group, const char* name, const char* alternative,
                             std::vector<std::string>& out, int32_t* sizes) {
@@ -37,17 +51,47 @@ bool C3DFile::ReadTextChain(const char* group, const char* name, const char* alt
 
 void C3DFile::WriteTextChain(const char* name, const char* group, const std::vector<std::string>& texts, int width,
                              const char* description) {
-  int part = 1;
-  for (size_t first = 0; part == 1 || first < texts.size(); first += kRowsPerPart, ++part) {
-    const auto from = texts.begin() + static_cast<std::ptrdiff_t>(std::min(first, texts.size()));
-    const auto to = texts.begin() + static_cast<std::ptrdiff_t>(std::min(first + kRowsPerPart, texts.size()));
-    WriteTextListParameter(PartName(name, part), group, std::vector<std::string>(from, to), width, description);
-  }
+  const int next =
+      ForEachPart(name, texts.size(), [&](const std::string& part, std::size_t first, std::size_t count) {
+        const auto from = texts.begin() + static_cast<std::ptrdiff_t>(first);
+        WriteTextListParameter(part, group,
+                               std::vector<std::string>(from, from + static_cast<std::ptrdiff_t>(count)),
+                               width, description);
+      });
   // Parts an earlier, longer list left go.
-  DeleteTextChain(name, group, part);
+  DeleteChain(name, group, next);
 }
 
-void C3DFile::DeleteTextChain(const char* name, const char* group, int fromPart) {
+bool C3DFile::ReadNumberChain(const char* group, const char* name, std::vector<float>& out) {
+  out.clear();
+  std::vector<float> part;
+  for (int n = 1; n <= kMostParts; ++n) {
+    if (!GetParameterFloats(PartName(name, n), group, part)) return n > 1;
+    out.insert(out.end(), part.begin(), part.end());
+  }
+  return true;
+}
+
+void C3DFile::WriteFloatChain(const char* name, const char* group, const std::vector<float>& values,
+                              const char* description) {
+  const int next =
+      ForEachPart(name, values.size(), [&](const std::string& part, std::size_t first, std::size_t count) {
+        const int dims[1] = {static_cast<int>(count)};
+        WriteFloatParameter(part, group, dims, values.data() + first, description);
+      });
+  DeleteChain(name, group, next);
+}
+
+void C3DFile::WriteIntChain(const char* name, const char* group, const std::vector<int16_t>& values,
+                            const char* description) {
+  const int next =
+      ForEachPart(name, values.size(), [&](const std::string& part, std::size_t first, std::size_t count) {
+        WriteIntListParameter(part, group, static_cast<int>(count), values.data() + first, description);
+      });
+  DeleteChain(name, group, next);
+}
+
+void C3DFile::DeleteChain(const char* name, const char* group, int fromPart) {
   for (int part = fromPart; part <= kMostParts && DeleteParameter(PartName(name, part), group); ++part) {
   }
 }

@@ -47,18 +47,35 @@ void C3DFile::RestoreHeaderAndParameters() {
   m_HasBackup = false;
 }
 
+namespace {
+
+// A C3D file is whole 512-byte blocks: the last one is filled with zeros.
+bool PadToWholeBlocks(std::ostream& out) {
+  out.seekp(0, std::ios::end);
+  const std::streamoff end = out.tellp();
+  if (end < 0) return false;
+  const std::streamoff rest = end % static_cast<std::streamoff>(c3d::kBlockSize);
+  if (rest != 0) {
+    const std::vector<char> zeros(static_cast<std::size_t>(c3d::kBlockSize - rest), 0);
+    out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+  }
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
 bool C3DFile::WriteThroughTemporary(const std::string& path,
                                     const std::function<bool(std::ostream&)>& write) {
   m_WriteError.clear();
   if (m_SaveBytes) {
     std::ostringstream out(std::ios::binary);
-    if (!write(out) || !out) return false;
+    if (!write(out) || !out || !PadToWholeBlocks(out)) return false;
     *m_SaveBytes = std::move(out).str();
     return true;
   }
   const kw::core::SafeWriteResult result = kw::core::SafeWriteFile(path, [&](const std::string& temporary) {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out || !write(out)) return false;
+    if (!out || !write(out) || !PadToWholeBlocks(out)) return false;
     out.close();
     return !out.fail();
   });

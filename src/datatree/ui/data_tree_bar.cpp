@@ -77,7 +77,7 @@ bool ShowRenameItem(RenameItemValues& values, QWidget* parent) {
 }
 
 bool ShowGraphLocation(GraphLocationValues& values, QWidget* parent) {
-  CSelectGraphLocation dialog(values.count, parent);
+  CSelectGraphLocation dialog(values.count, values.removing, parent);
   const bool accepted = dialog.exec() == QDialog::Accepted;
   values.chosen = accepted ? dialog.chosen : -1;
   return accepted;
@@ -174,9 +174,12 @@ CDataTreeDlg::CDataTreeDlg(QWidget* parent)
     return tree_.model.GetCheckedSignalsForCommand(out.names, out.folders, out.types, events, both);
   };
   previousPanes_ = kw::commands::reports::SetGraphPaneSignals(this);
+  // The workspace file keeps what the tree graphs.
+  kw::datatree::InstallTreeGraphs(&tree_.model);
 }
 
 CDataTreeDlg::~CDataTreeDlg() {
+  kw::datatree::RemoveTreeGraphs(&tree_.model);
   if (kw::commands::reports::GraphPaneSignals() == this) kw::commands::reports::SetGraphPaneSignals(previousPanes_);
   auto& hooks = kw::pipeline::ui::Shell();
   hooks.collectSelectedSignals = nullptr;
@@ -218,6 +221,12 @@ bool CDataTreeDlg::GraphSignalInPane(SignalType type, const std::string& name, b
 void CDataTreeDlg::RemovePaneSignals(int32_t pane, int32_t place) {
   kw::datatree::RemoveGraphSignals(tree_.model, pane, place);
   RenderImages();
+}
+
+bool CDataTreeDlg::RemoveChosenPane() {
+  const bool removed = kw::datatree::RemoveChosenGraph(tree_.model);
+  if (removed) RenderImages();
+  return removed;
 }
 
 int32_t CDataTreeDlg::NodeOf(const QTreeWidgetItem* item) const {

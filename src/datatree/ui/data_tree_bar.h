@@ -49,6 +49,9 @@ class CDataTreeDlg : public QDockWidget, public kw::commands::reports::IGraphPan
   bool GraphSignalInPane(SignalType type, const std::string& name, bool processed, const std::string& folder,
                          int32_t component, int32_t pane, int32_t place, float zoomStart, float zoomEnd) override;
   void RemovePaneSignals(int32_t pane, int32_t place) override;
+  int32_t PaneCount() const override { return tree_.model.graphCount; }
+  void RemoveAllPanes() override { ClearGraphSelection(); }
+  bool RemoveChosenPane() override;
 
   DataTree& Tree() { return tree_; }
   QTreeWidget* TreeWidget() const { return treeWidget_; }

@@ -368,11 +368,11 @@ void CMiniGraphsPP::showEvent(QShowEvent* event) {
 
 // ============================== Add To Graph (160) ==============================
 
-CSelectGraphLocation::CSelectGraphLocation(int32_t count, QWidget* parent) : QDialog(parent) {
+CSelectGraphLocation::CSelectGraphLocation(int32_t count, bool removing, QWidget* parent) : QDialog(parent) {
   setObjectName(ToQ(kw::controls::DialogName(160)));
-  setWindowTitle("Add To Graph");
+  setWindowTitle(removing ? "Remove a Graph" : "Add To Graph");
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel("Select a graph location to add to the selected signal.", this));
+  layout->addWidget(new QLabel(removing ? "Select the graph to remove." : "Select a graph location to add to the selected signal.", this));
   const int ids[] = {1025, 1026, 1052, 1053, 1054};
   for (int k = 0; k < 5; ++k) {
     auto* button = NamedControl(new QRadioButton(QString("Graph %1").arg(k + 1), this), ids[k]);
@@ -381,7 +381,7 @@ CSelectGraphLocation::CSelectGraphLocation(int32_t count, QWidget* parent) : QDi
     connect(button, &QRadioButton::clicked, this, [this, k] { chosen = k; });
   }
   auto* buttons = new QHBoxLayout;
-  auto* add = NamedControl(new QPushButton("Add", this), 1056);
+  auto* add = NamedControl(new QPushButton(removing ? "Remove" : "Add", this), 1056);
   auto* cancel = NamedControl(new QPushButton("Cancel", this), 1036);
   add->setDefault(true);
   buttons->addWidget(add);

@@ -113,11 +113,11 @@ class CMiniGraphsPP : public QWidget {
   kw::controls::MiniGraphWidget* area_;
 };
 
-// Dialog 160: the graph a signal is added to; the chosen index stays -1 unless a button was clicked
-// and "Add" pressed.
+// Dialog 160: the graph a signal is added to (or, removing, the graph taken out); the chosen index
+// stays -1 unless a button was clicked and "Add" (or "Remove") pressed.
 class CSelectGraphLocation : public QDialog {
  public:
-  CSelectGraphLocation(int32_t count, QWidget* parent = nullptr);
+  CSelectGraphLocation(int32_t count, bool removing = false, QWidget* parent = nullptr);
   int32_t chosen = -1;
 };
 

@@ -12,6 +12,7 @@
 #include "controls/list_controls.h"
 #include "controls/object_names.h"
 #include "core/message_boxes.h"
+#include "dialogs/model_dialogs.h"
 #include "geometry/model_folder.h"
 #include "models/core/link_model_base.h"
 #include "models/hybrid/hybrid_model.h"
@@ -31,7 +32,19 @@ void MarkDocumentModified() {
   if (g_pDocument != nullptr) g_pDocument->SetModifiedFlag(true);
 }
 
+bool AskSubjectMass(LinkModel_Hybrid& model, QWidget* parent) {
+  if (model.HasSubjectMass()) return true;
+  CTotalMassDialog dialog(model, parent);
+  return dialog.exec() == QDialog::Accepted && model.HasSubjectMass();
+}
+
 void RebuildModel(LinkModel_Hybrid& model, bool recompute) {
+  // A model built for the first time without the subject's mass asks for it (once: a model whose
+  // question was cancelled is built with the default, and its segments ask again on Create).
+  if (!model.HasSubjectMass() && !model.subjectMassAsked) {
+    model.subjectMassAsked = true;
+    AskSubjectMass(model);
+  }
   IWorkspaceViews& views = kw::workspace::Views();
   views.ShowWaitCursor(true);
   CProcessingLog log = kw::models::NewModelLog();

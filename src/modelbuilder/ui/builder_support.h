@@ -23,7 +23,10 @@ namespace kw::modelbuilder::ui {
 // The workspace's active model when it is a hybrid model; null otherwise.
 LinkModel_Hybrid* ActiveHybridModel();
 void MarkDocumentModified();
+// The body mass dialog when the model has no subject mass; whether it has one afterwards.
+bool AskSubjectMass(LinkModel_Hybrid& model, QWidget* parent = nullptr);
 // BuildModel with a fresh log under the wait cursor; recompute also recomputes the assigned files.
+// The first build of a model without the subject's mass asks for it.
 void RebuildModel(LinkModel_Hybrid& model, bool recompute);
 // A message box with OK; the Yes/No question's answer.
 void Tell(const std::string& text);

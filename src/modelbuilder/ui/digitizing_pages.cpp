@@ -48,7 +48,7 @@ std::string CurrentSelection() { return WorkspaceFiles() != nullptr ? WorkspaceF
 // The subject mass the pages need for a computation: 1 kg and 1 m for a model without one.
 void EnsureSubjectMass(LinkModel_Hybrid& model) {
   if (model.GetSubjectMass() < 1e-7) {
-    model.SetSubjectMass(1.0);
+    model.AssumeSubjectMass(1.0);
     model.SetSubjectHeight(1.0);
   }
 }

@@ -167,6 +167,11 @@ void CHybridModelMusclesDlg::OnCreate() {
       Tell("A muscle name may not hold \";\", \"!\", \"/\", \"+\", a quote or a line end.");
       continue;
     }
+    // A database kind makes only the muscles its database holds.
+    if (prototype->GetKindName() == "Delp" && !prototype->HasDatabaseEntry(name)) {
+      Tell("The Delp muscle database holds no muscle " + name + ": no muscle was made.");
+      continue;
+    }
     std::unique_ptr<CMuscle> muscle = prototype->Create(name, 1, model);
     if (muscle == nullptr) continue;
     model->muscles.push_back(std::move(muscle));

@@ -57,10 +57,10 @@ void CNewSegmentDialog::OnOK() {
     Tell(refusal);
     return;
   }
-  const auto missing = [&] { return model->GetSubjectMass() == 0.0 || model->GetSubjectMass() == -999999.0; };
-  if (missing()) {
+  // A model without the subject's mass (none, or a default it took) asks for it first.
+  if (!model->HasSubjectMass()) {
     CTotalMassDialog mass(*model, this);
-    if (mass.exec() != QDialog::Accepted || missing()) return;
+    if (mass.exec() != QDialog::Accepted || !model->HasSubjectMass()) return;
   }
   if (CreateClassicSegment(*model, name, kinematicOnly_->isChecked()) == nullptr) return;
   MarkDocumentModified();

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "controls/label_buddies.h"
 #include "controls/model_combo_boxes.h"
 #include "controls/object_names.h"
 #include "core/settings.h"
@@ -121,6 +122,8 @@ CSegmentPropertiesPP::CSegmentPropertiesPP(CHybridModelDialogBar& bar) : bar_(ba
   QPushButton* browseMaterial = MakeButton(this, 1101, "B&rowse");
   files->addWidget(browseMaterial, 1, 2);
   layout->addLayout(files);
+  kw::controls::SetLabelBuddies(*top);
+  kw::controls::SetLabelBuddies(*files);
   QPushButton* rotate = MakeButton(this, 1196, "Rotate/Scale Graphic Model");
   rotate->setToolTip("Modify the rotation and/or scale of the segment graphical rendering");
   QPushButton* orientation = MakeButton(this, 1191, "Modify Segment Coordinate System");

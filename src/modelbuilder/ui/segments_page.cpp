@@ -36,10 +36,8 @@
 namespace kw::modelbuilder::ui {
 namespace {
 
-bool MassMissing(const LinkModel_Hybrid& model) {
-  const double mass = model.GetSubjectMass();
-  return mass == -999999.0 || mass == 0.0;
-}
+// Not entered: -999999, 0, or the default a build took in its place.
+bool MassMissing(const LinkModel_Hybrid& model) { return !model.HasSubjectMass(); }
 
 }  // namespace
 
@@ -166,9 +164,7 @@ bool CHybridModelPP::EnsureMass() {
   LinkModel_Hybrid* model = ActiveHybridModel();
   if (model == nullptr) return false;
   if (!MassMissing(*model)) return true;
-  CTotalMassDialog dialog(*model, this);
-  if (dialog.exec() != QDialog::Accepted) return false;
-  return !MassMissing(*model);
+  return AskSubjectMass(*model, this);
 }
 
 bool CHybridModelPP::CreateSegment(const std::string& name, const std::string& kind) {

@@ -99,7 +99,7 @@ LinkModel_2dBalance::LinkModel_2dBalance(CDataTable* table) : LinkModelBase(tabl
 void LinkModel_2dBalance::initializeModel() {
   LinkModelBase::initializeModel();
   CreateLabSegment();
-  SetSubjectMass(75.0);
+  AssumeSubjectMass(75.0);  // not the subject's: nothing per kilogram is computed from it
   modelAxes = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   AddChainSegments(*this, kChainSegments, std::size(kChainSegments));
 }
@@ -188,7 +188,7 @@ LinkModel_Arm::LinkModel_Arm(CDataTable* table) : LinkModel_2dBalance(table) { L
 void LinkModel_Arm::initializeModel() {
   LinkModelBase::initializeModel();
   CreateLabSegment();
-  SetSubjectMass(75.0);
+  AssumeSubjectMass(75.0);  // not the subject's: nothing per kilogram is computed from it
   shoulderAngle = 0.0f;
   elbowAngle = 0.0f;
   modelAxes = {1, 0, 0, 0, 1, 0, 0, 0, 1};

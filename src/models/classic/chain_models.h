@@ -18,7 +18,8 @@ class LinkModel_2dBalance : public LinkModelBase {
   explicit LinkModel_2dBalance(CDataTable* table);
   LinkModelKind Kind() const override { return LinkModelKind::Balance; }
 
-  // LAB, then RFT, RSK, RTH and RTK with their fixed lengths, built; subject mass 75 kg.
+  // LAB, then RFT, RSK, RTH and RTK with their fixed lengths, built, their masses those of 75 kg,
+  // which stand in for the subject's mass until it is given.
   void initializeModel() override;
   // Each segment turned about laboratory x by its angle and placed at the end of the one below.
   void ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& log) override;

@@ -2,12 +2,14 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <sstream>
 
 #include "core/message_boxes.h"
+#include "core/paths.h"
 #include "core/safe_write.h"
 #include "core/strings.h"
 #include "core/text_lines.h"
@@ -53,7 +55,7 @@ void ShowBox(const std::string& text) {
 void EnsureSubjectMass(LinkModelWithStaticBase& model) {
   if (model.GetSubjectMass() != 0.0) return;
   ShowBox(kTextNoMass);
-  model.SetSubjectMass(1.0);
+  model.AssumeSubjectMass(1.0);
 }
 
 // The row-major matrix with the columns medio-lateral, anterior-posterior and axial.
@@ -107,13 +109,34 @@ int32_t VirtualTargetNumber(const LinkModelWithStaticBase& model, int index) {
 // ===================== Reading =====================
 
 bool ReadModelFileBytes(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
-  text = std::move(bytes);
-  return true;
+  const std::string refusal = ReadWholeFile(path, text);
+  if (refusal.empty()) return true;
+  kw::models::ShowModelNotice(ModelFileRefusal(path, refusal), kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION,
+                              LOG_ERROR);
+  return false;
 }
+
+namespace {
+
+// Why a WEIGHT statement's mass cannot be taken, "" when it can: KGS (or, without it, NWT) must be
+// a number of 0 or more (0 is built with the default mass, and said so).
+std::string WeightRefusal(const ModelTextStream& statement) {
+  for (const char* item : {"KGS", "NWT"}) {
+    std::string text;
+    if (!statement.GetText(item, text)) continue;
+    std::string number = TrimmedBlanks(text);
+    if (number.size() >= 2 && number.front() == '"' && number.back() == '"') number = TrimmedBlanks(number.substr(1, number.size() - 2));
+    char* end = nullptr;
+    const double value = std::strtod(number.c_str(), &end);
+    if (number.empty() || end == nullptr || *end != '\0' || !(value >= 0.0) || !std::isfinite(value))
+      return "its WEIGHT statement gives " + std::string(item) + "=" + TrimmedBlanks(text) +
+             ", which is not a mass of 0 or more";
+    return "";
+  }
+  return "";
+}
+
+}  // namespace
 
 std::string CheckModelFileText(const ParsedModelFile& file, const std::vector<KeywordPass>& passes,
                                const std::function<bool(const std::string& label)>& knownTarget) {
@@ -126,6 +149,9 @@ std::string CheckModelFileText(const ParsedModelFile& file, const std::vector<Ke
     for (const KeywordPass& pass : passes) belongs = belongs || statement.StatementIs(pass.keyword);
     if (!belongs) continue;
     known = true;
+    if (statement.StatementIs("WEIGHT")) {
+      if (std::string refusal = WeightRefusal(statement); !refusal.empty()) return refusal;
+    }
     std::string segment, type, label;
     if (!knownTarget || !statement.StatementIs("TARGET") || !statement.GetText("SEG_NAME", segment) ||
         !statement.GetText("TYPE", type) || type.size() < 5 || ParseTargetType(type) < 1 ||
@@ -152,16 +178,16 @@ bool ModelFileTextAccepted(const ParsedModelFile& file, const std::string& name,
   return false;
 }
 
-KeywordPass SubjectWeightPass(LinkModelWithStaticBase& model, float& mass, double newtonsPerKilogram) {
-  return {"WEIGHT", [&model, &mass, newtonsPerKilogram](const ModelTextStream& statement) {
+KeywordPass SubjectWeightPass(LinkModelWithStaticBase& model, double newtonsPerKilogram) {
+  return {"WEIGHT", [&model, newtonsPerKilogram](const ModelTextStream& statement) {
             float value = 0.0f;
             if (statement.GetFloat("KGS", value)) {
-              mass = value;
+              model.RestoreSubjectMass(value);
             } else if (newtonsPerKilogram != 0.0 && statement.GetFloat("NWT", value)) {
-              mass = static_cast<float>(value / newtonsPerKilogram);
+              model.RestoreSubjectMass(value / newtonsPerKilogram);
             } else {
               kw::models::ShowModelNotice(kTextNoMass, kw::platform::MB_OK, LOG_WARNING);
-              model.SetSubjectMass(1.0);
+              model.AssumeSubjectMass(1.0);
             }
             return StatementResult::kApplied;
           }};
@@ -465,7 +491,7 @@ bool WriteSection(ModelTextStream& stream, const std::string& title) {
 bool WriteWeightAndHeight(ModelTextStream& stream, const LinkModelWithStaticBase& model) {
   stream.ClearStatement();
   stream.Append("weight ");
-  stream.AppendFloat("kgs", static_cast<float>(model.GetSubjectMass()));
+  stream.AppendFloat("kgs", static_cast<float>(model.GivenSubjectMass()));
   if (!stream.EndStatement()) return false;
   stream.ClearStatement();
   stream.Append("height ");

@@ -26,7 +26,8 @@ class ZIdCapDataFile;
 namespace kw::models::classic {
 
 // ===================== Reading =====================
-// The file's bytes; false (text untouched) when it cannot be opened or read.
+// The file's bytes; false (text untouched) when it is a folder or cannot be opened or read, after
+// a notice naming the file and the reason.
 bool ReadModelFileBytes(const std::string& path, std::string& text);
 
 // What a statement did.
@@ -73,9 +74,10 @@ std::string ModelFileRefusal(const std::string& name, const std::string& reason)
 bool ModelFileTextAccepted(const ParsedModelFile& file, const std::string& name, const std::vector<KeywordPass>& passes,
                            const std::function<bool(const std::string& label)>& knownTarget);
 
-// The subject passes the classic model files share. WEIGHT: KGS sets the mass; without it,
-// NWT divided by newtonsPerKilogram when that is not 0; else a warning and 1 kg through the model.
-KeywordPass SubjectWeightPass(LinkModelWithStaticBase& model, float& mass, double newtonsPerKilogram = 0.0);
+// The subject passes the classic model files share. WEIGHT: KGS gives the subject's mass (0: none
+// given); without it, NWT divided by newtonsPerKilogram when that is not 0; else a warning and a
+// default of 1 kg, which is not the subject's.
+KeywordPass SubjectWeightPass(LinkModelWithStaticBase& model, double newtonsPerKilogram = 0.0);
 // HEIGHT: METERS, or 0 without it.
 KeywordPass SubjectHeightPass(float& height);
 // A statement of the keyword sets the flag.
@@ -162,7 +164,8 @@ void ApplyGraphicsPlacements(LinkModelWithStaticBase& model, const GraphicsPlace
 bool WriteHeader(ModelTextStream& stream);
 // "!", "! <title>", "!".
 bool WriteSection(ModelTextStream& stream, const std::string& title);
-// "weight  /kgs=..." and "height  /meters=...".
+// "weight  /kgs=..." (0 when the model has only a default in place of the subject's mass) and
+// "height  /meters=...".
 bool WriteWeightAndHeight(ModelTextStream& stream, const LinkModelWithStaticBase& model);
 
 // Where the variants' segment statements differ.

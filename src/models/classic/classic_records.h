@@ -32,6 +32,10 @@ void SerializeExtendedSegmentCount(RecordIo& io, int32_t version, LinkModelBase&
 // A joint's segment name as three characters under the tag, NUL-padded when shorter; read back
 // up to its first NUL.
 void SerializeSegmentCode(RecordIo& io, int32_t version, int32_t tag, std::string& name);
+// The subject's mass under the tag: the mass given, or 0 when the model has only a default in its
+// place, so that a reopened model does not take the default for the subject's. Read back with
+// LinkModelBase::RestoreSubjectMass; an absent record leaves the model's mass.
+void SerializeSubjectMass(RecordIo& io, int32_t version, int32_t tag, LinkModelBase& model);
 
 // One record both ways: written when storing, else read (an absent record keeps the value).
 inline void RecordText(RecordIo& io, int32_t v, int32_t tag, std::string& text) {

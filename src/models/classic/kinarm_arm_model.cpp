@@ -96,7 +96,14 @@ std::array<ArmSegmentPose, 7> PoseArm(double t1, double t2, double linkageOffset
 
 using kw::models::kinarm_arm::kArmCodes;
 
+namespace {
+// The subject mass the model is made with, which is not the subject's.
+constexpr double kArmDefaultMass = 4.0;
+}  // namespace
+
 LinkModel_KinArm::LinkModel_KinArm() : LinkModelWithStaticBase() {
+  // As the model is made: a workspace that stored no subject's mass gives back this default.
+  AssumeSubjectMass(kArmDefaultMass);
   drawing_ = std::make_unique<kw::models::classic::ClassicModelDrawing>(*this, false);
 }
 
@@ -107,6 +114,11 @@ LinkModel_KinArm::LinkModel_KinArm(CDataTable* table) : LinkModelWithStaticBase(
 
 LinkModel_KinArm::~LinkModel_KinArm() = default;
 
+void LinkModel_KinArm::SetSubjectMass(double mass) {
+  subjectMass = static_cast<float>(mass);
+  assumedSubjectMass = 0.0f;
+}
+
 void LinkModel_KinArm::initializeModel() {
   LinkModelWithStaticBase::initializeModel();
   CreateLabSegment();
@@ -114,7 +126,7 @@ void LinkModel_KinArm::initializeModel() {
   defaultSegmentAxes = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   numSegments = 0;
   linkageOffset = 2.7052603f;
-  SetSubjectMass(4.0);
+  AssumeSubjectMass(kArmDefaultMass);
   SetSubjectHeight(0.7);
   struct Row {
     const char* code;

@@ -72,8 +72,12 @@ class LinkModel_KinArm : public LinkModelWithStaticBase {
   ~LinkModel_KinArm() override;
 
   // ===================== The model =====================
+  // The fixed segments with the robot's link masses; 4 kg in place of the subject's mass, which is
+  // not taken for the subject's (nothing per kilogram is computed from it).
   void initializeModel() override;
   LinkModelKind Kind() const override { return LinkModelKind::KinArm; }
+  // The subject's mass; the segments are the robot's links, whose masses it does not scale.
+  void SetSubjectMass(double mass) override;
   // The fixed segments' standing pose, at the reference joint angles.
   void SetReferencePose();
   // Recalibrates the landmarks; the segments are fixed.

@@ -39,10 +39,8 @@ bool IsKadOrKneeLabel(std::string label) {
 
 bool LinkModel_KinArm::LoadModelFile(const std::string& path, bool /*append*/, int32_t /*mode*/) {
   std::string text;
-  if (!classic::ReadModelFileBytes(path, text)) {
-    kw::models::ShowModelNotice("error opening model file: " + path + " \n", kw::platform::MB_OK, LOG_ERROR);
-    return false;
-  }
+  // A file that cannot be read is refused with its reason; the model stays as it was.
+  if (!classic::ReadModelFileBytes(path, text)) return false;
   return ReadModelFileText(text, path);
 }
 
@@ -81,7 +79,7 @@ bool LinkModel_KinArm::ReadModelFileText(const std::string& text, const std::str
   GaitMeasurements& m = gaitMeasurements;
   kw::models::kinarm_arm::ArmMotor* current = nullptr;
   const std::vector<classic::KeywordPass> passes{
-      classic::SubjectWeightPass(*this, subjectMass),
+      classic::SubjectWeightPass(*this),
       classic::SubjectHeightPass(subjectHeight),
       classic::FlagPass("USE_KAD", useKad),
       {"LANDMARK",

@@ -34,7 +34,7 @@ void LinkModel_KinArm::SerializeModel(RecordIo& io) {
   const int32_t v = m_FileVersion;
   const bool storing = io.IsStoring();
   RecordText(io, v, kArmTag, modelName);
-  RecordFloat(io, v, kArmTag, subjectMass);
+  kw::models::classic::SerializeSubjectMass(io, v, kArmTag, *this);
   RecordFloat(io, v, kArmHeightTag, subjectHeight);
   if (storing) {
     io.WriteInt(kArmTag, static_cast<int32_t>(segments.size()));

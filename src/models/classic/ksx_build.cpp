@@ -46,7 +46,7 @@ void LinkModel_KSX::BuildModel(CProcessingLog& log) {
   if (subjectMass == 0.0f) {
     KsxBox(kw::models::ksx::kTextNoMass, LOG_WARNING);
     log.AddString("\tWarning! No total body mass has been entered - default of 1.0 kg is used", LOG_WARNING);
-    SetSubjectMass(1.0);
+    AssumeSubjectMass(kw::models::ksx::kDefaultSubjectMass);
   }
   // Landmark messages go to a log of their own that is not shown.
   CProcessingLog landmarkLog = kw::models::NewModelLog();

@@ -14,6 +14,7 @@
 KW_IMPLEMENT_DYNCREATE(LinkModel_KSX, LinkModelWithStaticBase)
 
 LinkModel_KSX::LinkModel_KSX() : LinkModelWithStaticBase() {
+  StartWithDefaultSubjectMass(kw::models::ksx::kDefaultSubjectMass);
   drawing_ = std::make_unique<kw::models::classic::ClassicModelDrawing>(*this, false);
 }
 

@@ -35,7 +35,8 @@ class LinkModel_KSX : public LinkModelWithStaticBase, public IClassicModelSource
     kNoMass = 105,
   };
 
-  // The bare model of the class factory (no laboratory segment).
+  // The bare model of the class factory (no laboratory segment), as a workspace reads it: with the
+  // build's 1 kg in place of the subject's mass, which a stored mass replaces.
   LinkModel_KSX();
   // A new model over the workspace signal table with the laboratory segment.
   explicit LinkModel_KSX(CDataTable* table);
@@ -92,7 +93,7 @@ class LinkModel_KSX : public LinkModelWithStaticBase, public IClassicModelSource
 
   // ===================== IClassicModelSource =====================
   std::string ClassicModelName() const override { return modelName; }
-  double ClassicSubjectMass() const override { return subjectMass; }
+  double ClassicSubjectMass() const override { return GivenSubjectMass(); }
   double ClassicSubjectHeight() const override { return subjectHeight; }
   std::array<float, 3> ClassicLabMLAxis() const override { return labMLAxis; }
   std::array<float, 3> ClassicLabAPAxis() const override { return labAPAxis; }
@@ -122,6 +123,8 @@ class LinkModel_KSX : public LinkModelWithStaticBase, public IClassicModelSource
 // The six-degree-of-freedom model's build messages.
 namespace kw::models::ksx {
 inline constexpr const char* kTextNoMass = "Warning - No total body mass has been entered - Default of 1.0kg is used";
+// The mass the build takes for the segments when the subject's is not given.
+inline constexpr float kDefaultSubjectMass = 1.0f;
 inline constexpr const char* kTextNeedsMass = "Segment requires a mass to continue";
 // The reason line of a build result (empty for kBuilt and unknown results).
 std::string BuildResultReason(int result);

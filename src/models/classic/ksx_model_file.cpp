@@ -68,11 +68,8 @@ void CompleteDistalEnds(LinkModel_KSX& model) {
 
 bool LinkModel_KSX::LoadModelFile(const std::string& path, bool /*append*/, int32_t /*mode*/) {
   std::string text;
-  if (!ksxfile::ReadModelFileBytes(path, text)) {
-    // The model stays as it was.
-    kw::models::ShowModelNotice("error opening model file: " + path + " \n", kw::platform::MB_OK, LOG_ERROR);
-    return false;
-  }
+  // A file that cannot be read is refused with its reason; the model stays as it was.
+  if (!ksxfile::ReadModelFileBytes(path, text)) return false;
   return ReadModelFileText(text, path);
 }
 
@@ -108,7 +105,7 @@ bool LinkModel_KSX::ReadModelFileText(const std::string& text, const std::string
     return number >= first && number <= last ? static_cast<int32_t>(number) : CSegment::kEndUndefined;
   };
   const std::vector<ksxfile::KeywordPass> passes{
-      ksxfile::SubjectWeightPass(*this, subjectMass, kKsxStandardGravity),
+      ksxfile::SubjectWeightPass(*this, kKsxStandardGravity),
       {"SEGMENT",
        [&](const ModelTextStream& statement) {
          return ksxfile::ApplySegmentStatement(*this, statement, segmentRules, placements);

@@ -49,10 +49,12 @@ float FitKsxSegment(const KsxSegmentPlan& plan, const CSegment_Base& segment, co
     std::copy(plan.local[j].begin(), plan.local[j].end(), local + 3 * n);
     ++n;
   }
-  if (!planar) return n < 3 ? kModelMissing : FitRigidBody(n, measured, local, rotation, origin);
+  if (!planar || n >= 3) return n < 3 ? kModelMissing : FitRigidBody(n, measured, local, rotation, origin);
   if (n < 2) return kModelMissing;
-  // The same point one unit along minus the medio-lateral axis in both frames ties the fitted
-  // rotation to that axis.
+  // Two targets leave the turn about their line open: the same point one unit along minus the
+  // medio-lateral axis in both frames ties the fitted rotation to that axis (a planar segment
+  // turns about it). Three targets or more fix the pose as they do for the six-degree-of-freedom
+  // model; tied to an axis the trial does not move about, they would turn the segment over.
   const std::array<float, 3>& ml = segment.mlDirection;
   for (size_t c = 0; c < 3; ++c) {
     measured[3 * n + static_cast<int>(c)] = measured[c] - ml[c];

@@ -51,7 +51,7 @@ void LinkModel_KSX::SerializeModel(RecordIo& io) {
   RecordText(io, v, kKsxTag, modelName);
   RecordText(io, v, kKsxStaticPathTag, calibrationFilePath);
   if (!storing && calibrationFilePath.empty()) calibrationFilePath = modelName;
-  RecordFloat(io, v, kKsxTag, subjectMass);
+  kw::models::classic::SerializeSubjectMass(io, v, kKsxTag, *this);
   RecordFloat(io, v, kKsxHeightTag, subjectHeight);
   int32_t count = static_cast<int32_t>(segments.size());
   if (storing) {

@@ -33,6 +33,19 @@ void SetDocumentSceneReady(bool ready) {
 
 void LogBuildError(CProcessingLog& log, const std::string& text) { log.AddString("\tError! " + text, LOG_ERROR); }
 
+// The markers a step needs, for its message: "the marker RKNE", or for a role no marker of the
+// standing trial has a name of, the role ("the right thigh wand marker, which no marker of the
+// standing trial is named as"); joined with "and".
+std::string NeededMarkers(const std::vector<std::pair<std::string, std::string>>& markers) {
+  std::string text;
+  for (size_t i = 0; i < markers.size(); ++i) {
+    const auto& [name, role] = markers[i];
+    if (i > 0) text += " and ";
+    text += name.empty() ? "the " + role + " marker, which no marker of the standing trial is named as," : "the marker " + name;
+  }
+  return text;
+}
+
 }  // namespace kw::models::vcm
 
 namespace {
@@ -163,7 +176,7 @@ void LinkModel_VCM::BuildModel(CProcessingLog& log) {
   ComputeSubjectMeasurements();
   if (GetSubjectMass() == 0.0) {
     kw::models::ShowModelNotice(vcm::kTextNoMass, kw::platform::MB_OK, LOG_WARNING);
-    SetSubjectMass(1.0);
+    AssumeSubjectMass(1.0);
   }
   if (CalibrationFile() == nullptr)
     vcm::LogBuildError(report, "The calibration file " + calibrationFilePath + " is not in the workspace.");
@@ -310,7 +323,10 @@ int LinkModel_VCM::ComputeChordJointCentre(VcmLeg& leg, bool right, bool knee, C
   if (!ProximalCentrePlaced(right, knee ? kPlacedKnee : kPlacedAnkle, what, log)) return -1;
   Point joint{}, wand{};
   if (!StaticPosition(pair.second, joint) || !StaticPosition(pair.first, wand)) {
-    vcm::LogBuildError(log, std::string("The ") + what + " needs the markers " + pair.first + " and " + pair.second +
+    const std::string side = right ? "right " : "left ";
+    vcm::LogBuildError(log, std::string("The ") + what + " needs " +
+                                vcm::NeededMarkers({{pair.first, side + (knee ? "thigh wand" : "tibia wand")},
+                                                    {pair.second, side + (knee ? "knee" : "ankle")}}) +
                                 " in the standing trial.");
     return -1;
   }
@@ -388,7 +404,9 @@ int LinkModel_VCM::ComputeToe(bool right, CProcessingLog& log) {
   if (!ProximalCentrePlaced(right, kPlacedToe, right ? "right toe" : "left toe", log)) return -1;
   Point ankleMarker{}, toe{};
   if (!TargetPosition(leg.foot.first, ankleMarker) || !StaticPosition(leg.foot.second, toe)) {
-    vcm::LogBuildError(log, "The toe needs the markers " + leg.foot.first + " and " + leg.foot.second +
+    const std::string side = right ? "right " : "left ";
+    vcm::LogBuildError(log, "The " + side + "toe needs " +
+                                vcm::NeededMarkers({{leg.foot.first, side + "ankle"}, {leg.foot.second, side + "toe"}}) +
                                 " in the standing trial.");
     return -1;
   }
@@ -512,8 +530,10 @@ int LinkModel_VCM::BuildLegSegment(int which, bool right, CProcessingLog& log) {
   const float side = right ? 1.0f : -1.0f;
   const float kneeWidth = right ? m.rightKneeWidth : m.leftKneeWidth;
   const float ankleWidth = right ? m.rightAnkleWidth : m.leftAnkleWidth;
-  const auto missing = [&](const std::string& marker) {
-    vcm::LogBuildError(log, "Segment " + code + " needs the marker " + marker + " in the standing trial.");
+  const auto missing = [&](const std::string& marker, const char* role) {
+    vcm::LogBuildError(log, "Segment " + code + " needs " +
+                                vcm::NeededMarkers({{marker, std::string(right ? "right " : "left ") + role}}) +
+                                " in the standing trial.");
     return -1;
   };
   static const char* const kCentreNames[4] = {"hip", "knee", "ankle", "toe"};
@@ -535,7 +555,7 @@ int LinkModel_VCM::BuildLegSegment(int which, bool right, CProcessingLog& log) {
     if (useKad) {
       reference = leg.kad.origin;
     } else if (!StaticPosition(leg.thigh.second, reference)) {
-      return missing(leg.thigh.second);
+      return missing(leg.thigh.second, "knee");
     }
     rotation = Radians(right ? m.rightThighRotation : m.leftThighRotation);
     const float length = gait::Distance(proximal, distal);
@@ -557,7 +577,7 @@ int LinkModel_VCM::BuildLegSegment(int which, bool right, CProcessingLog& log) {
     proximal = leg.kneeLab;
     distal = leg.ankleLab;
     Point ankle{};
-    if (!StaticPosition(leg.shank.second, ankle)) return missing(leg.shank.second);
+    if (!StaticPosition(leg.shank.second, ankle)) return missing(leg.shank.second, "ankle");
     rotation = Radians(right ? m.rightShankRotation : m.leftShankRotation);
     const float length = gait::Distance(proximal, distal);
     model[0] = {0.0f, 0.0f, -length};
@@ -571,12 +591,12 @@ int LinkModel_VCM::BuildLegSegment(int which, bool right, CProcessingLog& log) {
     proximal = leg.ankleLab;
     distal = leg.toeLab;
     Point ankle{};
-    if (!TargetPosition(leg.foot.first, ankle)) return missing(leg.foot.first);
+    if (!TargetPosition(leg.foot.first, ankle)) return missing(leg.foot.first, "ankle");
     rotation = Radians(right ? m.rightFootRotation : m.leftFootRotation);
     const float length = gait::Distance(proximal, distal);
     if (m.use3rdMet) {
       Point toe{};
-      if (!StaticPosition(leg.foot.second, toe)) return missing(leg.foot.second);
+      if (!StaticPosition(leg.foot.second, toe)) return missing(leg.foot.second, "toe");
       const Point& offset = leg.toeMarkerOffset;
       model[0] = {0.0f, 0.0f, 0.0f};
       model[1] = {0.0f, 0.0f, -length};

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class CProcessingLog;
 class LinkModel_VCM;
@@ -33,6 +35,9 @@ void SetDocumentSceneReady(bool ready);
 
 // An "Error!" line of the build's report.
 void LogBuildError(CProcessingLog& log, const std::string& text);
+// The markers (name, role) a build step needs, as its message names them: a role whose marker the
+// standing trial has no name for is named by the role.
+std::string NeededMarkers(const std::vector<std::pair<std::string, std::string>>& markers);
 
 inline constexpr const char* kTextNoMass =
     "Warning - No total body mass has been entered - Default of 1.0kg is used";

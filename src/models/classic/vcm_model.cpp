@@ -62,6 +62,7 @@ bool kw::models::vcm::IsKadOrKneeName(const LinkModel_VCM& model, const std::str
 
 LinkModel_VCM::LinkModel_VCM() : LinkModelWithStaticBase() {
   ResetKadDefaults();
+  StartWithDefaultSubjectMass(kDefaultSubjectMass);
   drawing_ = std::make_unique<kw::models::classic::ClassicModelDrawing>(*this, true);
 }
 
@@ -80,6 +81,7 @@ void LinkModel_VCM::SetConstructionDefaults() {
   markerAssignmentPending = true;
   RescaleSegmentMasses(subjectMass, kDefaultSubjectMass);
   subjectMass = kDefaultSubjectMass;
+  assumedSubjectMass = kDefaultSubjectMass;  // until a model file or command gives the subject's
   subjectHeight = kDefaultSubjectHeight;
   gaitMeasurements = GaitMeasurements();
 }

@@ -56,7 +56,8 @@ class LinkModel_VCM : public LinkModelWithStaticBase {
  public:
   KW_DECLARE_DYNCREATE(LinkModel_VCM);
 
-  // The empty model of the workspace readers' class factory (no defaults, no laboratory segment).
+  // The empty model of the workspace readers' class factory (no laboratory segment, no defaults but
+  // the 26.4 kg in place of the subject's mass, which a stored mass replaces).
   LinkModel_VCM();
   // A new model over the workspace signal table with the defaults and the laboratory segment.
   explicit LinkModel_VCM(CDataTable* table);

@@ -46,11 +46,8 @@ constexpr size_t kWrittenRotations[] = {4, 5, 2, 3, 0, 1};
 
 bool LinkModel_VCM::LoadModelFile(const std::string& path, bool /*append*/, int32_t /*mode*/) {
   std::string text;
-  if (!classic::ReadModelFileBytes(path, text)) {
-    // The model stays as it was.
-    kw::models::ShowModelNotice("error opening model file: " + path + " \n", kw::platform::MB_OK, LOG_ERROR);
-    return false;
-  }
+  // A file that cannot be read is refused with its reason; the model stays as it was.
+  if (!classic::ReadModelFileBytes(path, text)) return false;
   return ReadModelFileText(path, text);
 }
 
@@ -98,7 +95,7 @@ bool LinkModel_VCM::ReadModelFileText(const std::string& path, const std::string
     return StatementResult::kApplied;
   };
   const std::vector<classic::KeywordPass> passes{
-      classic::SubjectWeightPass(*this, subjectMass),
+      classic::SubjectWeightPass(*this),
       classic::SubjectHeightPass(subjectHeight),
       classic::FlagPass("USE_KAD", useKad),
       {"LANDMARK", keep},

@@ -73,6 +73,15 @@ void SerializeExtendedSegmentCount(RecordIo& io, int32_t v, LinkModelBase& model
   if (!io.IsStoring() && count >= 0) model.numSegments = static_cast<uint32_t>(count);
 }
 
+void SerializeSubjectMass(RecordIo& io, int32_t v, int32_t tag, LinkModelBase& model) {
+  if (io.IsStoring()) {
+    io.WriteFloat(tag, static_cast<float>(model.GivenSubjectMass()));
+    return;
+  }
+  float mass = 0.0f;
+  if (io.ReadFloat(v, tag, mass)) model.RestoreSubjectMass(mass);
+}
+
 void SerializeSegmentCode(RecordIo& io, int32_t v, int32_t tag, std::string& name) {
   if (io.IsStoring()) {
     for (size_t i = 0; i < 3; ++i) io.WriteChar(tag, i < name.size() ? name[i] : '\0');
@@ -160,8 +169,8 @@ void LinkModel_VCM::SerializeModel(RecordIo& io) {
   GaitMeasurements& m = gaitMeasurements;
   kw::models::classic::RecordText(io, v, kTag, modelName);
   kw::models::classic::RecordText(io, v, kTag, calibrationFilePath);
-  float mass = subjectMass, height = subjectHeight;
-  kw::models::classic::RecordFloat(io, v, kSubjectTag, mass);
+  float height = subjectHeight;
+  kw::models::classic::SerializeSubjectMass(io, v, kSubjectTag, *this);
   kw::models::classic::RecordFloat(io, v, kSubjectTag, height);
   // The laboratory axes, the standard ones for a file older than their records.
   std::array<float, 3> axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -170,7 +179,6 @@ void LinkModel_VCM::SerializeModel(RecordIo& io) {
     for (float& value : axis) kw::models::classic::RecordFloat(io, v, kSubjectTag, value);
   }
   if (!storing) {
-    subjectMass = mass;
     subjectHeight = height;
     SetLabMLAxis(axes[0].data());
     SetLabAPAxis(axes[1].data());
@@ -209,12 +217,9 @@ void LinkModel_VCM::SerializeModel(RecordIo& io) {
     kw::models::classic::RecordText(io, v, kTag, leg.foot.second);
     if (!storing) leg.footTracking = {leg.foot.second, leg.foot.first, right ? vcm::kRightAnkle : vcm::kLeftAnkle};
   }
-  kw::models::classic::RecordFloat(io, v, kTag, mass);
+  kw::models::classic::SerializeSubjectMass(io, v, kTag, *this);
   kw::models::classic::RecordFloat(io, v, kTag, height);
-  if (!storing) {
-    subjectMass = mass;
-    subjectHeight = height;
-  }
+  if (!storing) subjectHeight = height;
   kw::models::classic::RecordFloat(io, v, kTag, m.markerRadius);
   static constexpr int kStored[] = {GaitMeasurements::kAsisDistance,    GaitMeasurements::kAPDistance,
                                     GaitMeasurements::kLeftLegLength,   GaitMeasurements::kRightLegLength,

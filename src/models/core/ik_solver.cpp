@@ -182,7 +182,7 @@ class IKFileSolve {
   }
   // The link's members are missing in every frame that no range of it solved: their
   // six-degree-of-freedom start poses do not stand in for inverse kinematics.
-  void MarkUnsolvedFramesMissing(const CIKLink& link);
+  void MarkUnsolvedFramesMissing(const CIKLink& link, bool solved);
 
   LinkModelBase& model_;
   ZIdCapDataFile& file_;
@@ -200,6 +200,9 @@ class IKFileSolve {
   LeastSquaresBuffers buffers_;
   std::vector<CRow*> rows_;  // the link's rows, degree of freedom k at k - 1
   std::vector<uint8_t> written_;  // per frame of the file: the link's poses were written
+  // Per frame of the file, why the link has no pose there (a FrameGap) while it is not written.
+  enum FrameGap : uint8_t { kOutsideRanges, kBeforeStart, kMarkersMissing, kNotSolved };
+  std::vector<uint8_t> gap_;
   std::vector<double> values_, lower_, upper_;
   int32_t n_ = 0;
   // OpenSim: the pressure offsets (centre of pressure minus the foot's origin) per frame of the
@@ -220,9 +223,11 @@ void IKFileSolve::Run() {
   for (size_t i = 0; i < model_.ikLinks.size(); ++i) {
     const int32_t index = static_cast<int32_t>(i);
     written_.assign(static_cast<size_t>(std::max(file_.m_FrameCount, 0)) + 1, 0);
+    gap_.assign(written_.size(), kOutsideRanges);
+    bool solved = false;
     if (!stop_) {
       try {
-        SolveLink(index);
+        solved = SolveLink(index);
       } catch (const std::exception& error) {
         // The minimisers' index checks: the link keeps what it has (-999999 where unsolved).
         Line(FormatStdString("\tError! Cannot Process Inverse Kinematics for Link %s - %s",
@@ -230,20 +235,46 @@ void IKFileSolve::Run() {
              LOG_ERROR);
       }
     }
-    MarkUnsolvedFramesMissing(*model_.ikLinks[i]);
+    MarkUnsolvedFramesMissing(*model_.ikLinks[i], solved);
   }
   // The range is the frames solved: from the first frame written to the last.
   file_.m_InverseKinematicsFirst = solvedFirst_;
   file_.m_InverseKinematicsSecond = solvedLast_;
 }
 
-void IKFileSolve::MarkUnsolvedFramesMissing(const CIKLink& link) {
+void IKFileSolve::MarkUnsolvedFramesMissing(const CIKLink& link, bool solved) {
   if (link.segmentNames.empty() || link.dofCount < 1) return;
   for (const std::string& name : link.segmentNames) {
     const int32_t segment = model_.FindSegmentIndex(name);
     if (segment < 0) continue;
     for (int32_t j = 1; j < static_cast<int32_t>(written_.size()); ++j)
       if (written_[static_cast<size_t>(j)] == 0) file_.SetSegmentResidual(j, segment, kSolveMissing);
+  }
+  // Which frames of a solved link have no pose and why, one line a reason, the frames as ranges (a
+  // solve that was refused has said why already).
+  if (!solved) return;
+  static const char* const kWhy[] = {
+      "outside the frames the link is solved in",
+      "before the first frame in which every segment of the link has its tracking markers",
+      "a segment of the link has too few of its tracking markers there",
+      "the solver found no pose there"};
+  for (uint8_t why = kOutsideRanges; why <= kNotSolved; ++why) {
+    std::string frames;
+    int32_t count = 0;
+    for (int32_t j = 1; j < static_cast<int32_t>(written_.size()); ++j) {
+      if (written_[static_cast<size_t>(j)] != 0 || gap_[static_cast<size_t>(j)] != why) continue;
+      int32_t last = j;
+      while (last + 1 < static_cast<int32_t>(written_.size()) && written_[static_cast<size_t>(last + 1)] == 0 &&
+             gap_[static_cast<size_t>(last + 1)] == why)
+        ++last;
+      frames += (frames.empty() ? "" : ", ") + (last > j ? FormatStdString("%d-%d", j, last) : std::to_string(j));
+      count += last - j + 1;
+      j = last;
+    }
+    if (count == 0) continue;
+    Line(FormatStdString("\tWarning! Inverse Kinematics for Link %s: frames %s have no pose (%s).", link.name.c_str(),
+                         frames.c_str(), kWhy[why]),
+         LOG_WARNING);
   }
 }
 
@@ -297,6 +328,8 @@ bool IKFileSolve::SolveLink(int32_t linkIndex) {
         break;
       }
     }
+    for (int32_t k = std::max(range.first, 1); k <= (s == 0 ? range.last : s - 1) && k < static_cast<int32_t>(gap_.size()); ++k)
+      gap_[static_cast<size_t>(k)] = kBeforeStart;
     if (s == 0) {
       Line(FormatStdString("\tError! Cannot Process Inverse Kinematics for Link %s - One Frame Without a Missing Segment "
                            "is Needed to Start",
@@ -442,6 +475,8 @@ void IKFileSolve::SolveFrame(const CIKLink& link, int32_t linkIndex, int32_t s, 
   if (bayesian_) model_.bayesianPrior->currentFrame = j;
   GatherTargets(j);
   const bool usable = model_.IsFrameUsableForIKLink(linkIndex, targets_);
+  if (j >= 0 && static_cast<size_t>(j) < gap_.size())
+    gap_[static_cast<size_t>(j)] = usable || model_.poseFromIMU ? kNotSolved : kMarkersMissing;
   double* x = values_.data();
   if (model_.poseFromIMU) {
     SetIKStartFromJointTables(linkIndex, j, file_, x, n_);
@@ -619,11 +654,19 @@ void IKFileSolve::FillOpenSimFrame(int32_t j, OpenSimFrame& frame) {
   };
   frame.rightCop = centre(rightFoot_, rightOffsets_);
   frame.leftCop = centre(leftFoot_, leftOffsets_);
-  // Into the laboratory calibration segment's axes.
+  // Into the laboratory's axes (medio-lateral, anterior-posterior, vertical), which the files
+  // take as OpenSim's (z, x, y): the laboratory calibration segment's where the model has one
+  // posed, else the laboratory orientation the workspace sets for the model
+  // (Set_Laboratory_Coordinate_System), never a fixed forward axis.
+  float axes[9];
+  for (size_t c = 0; c < 3; ++c) {
+    axes[c] = model_.labMLAxis[c];
+    axes[3 + c] = model_.labAPAxis[c];
+    axes[6 + c] = model_.labAxialAxis[c];
+  }
   const float* lab = laboratory_ >= 0 && file_.GetSegmentResidual(j, laboratory_) != kSolveMissing
                          ? file_.GetSegmentRotation(j, laboratory_)
-                         : nullptr;
-  if (lab == nullptr) return;
+                         : axes;
   if (frame.values.size() >= 3) {
     const std::array<double, 3> p = IntoAxes(lab, {frame.values[0], frame.values[1], frame.values[2]});
     std::copy(p.begin(), p.end(), frame.values.begin());
@@ -652,7 +695,7 @@ void IKFileSolve::ExportOpenSim(int32_t s, int32_t e) {
   settings.lumbarTilt = model_.openSimFrameDialogValues.lumbarTilt;
   settings.subtalarZero = model_.openSimFrameDialogValues.subtalarZero;
   settings.pointRate = file_.GetPointRate();
-  settings.workspacePath = g_pDocument != nullptr ? g_pDocument->GetPathName() : std::string();
+  settings.workspacePath = g_pDocument != nullptr ? g_pDocument->SavedWorkspacePath() : std::string();
   settings.trialName = file_.GetShortFileName();
   settings.scaleFactors = ComputeOpenSimScaleFactors(model_);
   OpenSimMotionExport().Export(settings, s, e, openSimFrames_, log_);

@@ -327,9 +327,9 @@ void LinkModelWithStaticBase::CalibrateLandmarkPasses(const std::string& segment
           continue;
         }
       }
-      if (reportFailures && logging && LandmarkAwaitsComputation(landmark)) {
-        const std::string note = "\tLandmark\t\tNot computed yet :\t" + landmark.name +
-                                 " (its functional joint is computed by Associate_Functional_Joints_With_Files)";
+      const std::string pending = reportFailures && logging ? PendingLandmarkReason(landmark) : std::string();
+      if (!pending.empty()) {
+        const std::string note = "\tLandmark\t\tNot computed yet :\t" + landmark.name + " (" + pending + ")";
         bool already = false;
         for (const CProcessingLogEntry& entry : log->entries) already = already || entry.text == note;
         if (!already) log->AddString(note, LOG_INFORMATION);

@@ -114,6 +114,7 @@ void LinkModelBase::initializeModel() {
   joints.clear();
   calibrationAttempted = false;
   subjectMass = 0.0f;
+  assumedSubjectMass = 0.0f;
   subjectHeight = 0.0f;
   TakeLaboratoryAxes();
   landmarks.clear();
@@ -334,10 +335,32 @@ void LinkModelBase::GetLabAxisOrder(int& axialIndex, int& axialSign, int& mlInde
 void LinkModelBase::SetSubjectMass(double mass) {
   RescaleSegmentMasses(subjectMass, static_cast<float>(mass));
   subjectMass = static_cast<float>(mass);
+  assumedSubjectMass = 0.0f;
+}
+
+bool LinkModelBase::HasSubjectMass() const {
+  const double mass = GetSubjectMass();
+  if (!(mass > 0.0)) return false;
+  return !(assumedSubjectMass > 0.0f && static_cast<float>(mass) == assumedSubjectMass);
+}
+
+void LinkModelBase::AssumeSubjectMass(double mass) {
+  SetSubjectMass(mass);
+  assumedSubjectMass = static_cast<float>(mass);
+}
+
+void LinkModelBase::RestoreSubjectMass(double stored) {
+  if (stored > 0.0) {
+    subjectMass = static_cast<float>(stored);
+    assumedSubjectMass = 0.0f;
+  } else {
+    subjectMass = assumedSubjectMass;
+  }
 }
 
 void LinkModelBase::RescaleSegmentMasses(float oldMass, float newMass) {
   const auto limit = std::min<size_t>(numSegments, segments.size());
+  const bool fromDefault = assumedSubjectMass > 0.0f && oldMass == assumedSubjectMass;
   for (size_t i = 1; i < limit; ++i) {
     CSegment_Base* segment = segments[i].get();
     if (segment == nullptr) continue;
@@ -345,6 +368,7 @@ void LinkModelBase::RescaleSegmentMasses(float oldMass, float newMass) {
       segment->SetDefaultMass(newMass);
       continue;
     }
+    if (fromDefault && !segment->HasDefaultMass(oldMass)) continue;
     const float ratio = newMass / oldMass;
     const auto scaled = [ratio](float value) { return ratio * (value == kModelMissing ? 0.0f : value); };
     segment->SetMass(scaled(segment->mass));
@@ -409,6 +433,11 @@ const ILaboratoryAxesSource* SetLaboratoryAxesSource(const ILaboratoryAxesSource
 
 LaboratoryAxesValues CurrentLaboratoryAxes() {
   return g_laboratoryAxes != nullptr ? g_laboratoryAxes->Axes() : LaboratoryAxesFromSettings();
+}
+
+std::string NoSubjectMassText(const IWorkspaceLinkModel& model) {
+  return "\tWarning! The model " + model.GetName() +
+         " has no subject mass (Mass): its signals per kilogram are missing until the mass is given.";
 }
 
 CProcessingLog NewModelLog() {

@@ -187,6 +187,16 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   void AssignToMotionFile(ZIdCapDataFile& file) override;
   double GetSubjectMass() const override { return subjectMass; }
   void SetSubjectMass(double mass) override;
+  bool HasSubjectMass() const override;
+  // Takes mass in place of a mass nobody gave: segments and kinetics use it, but the builder still
+  // asks for the subject's mass and nothing is computed per kilogram from it.
+  void AssumeSubjectMass(double mass) override;
+  // The mass to store in a workspace or template: the subject's, or 0 when none was given.
+  double GivenSubjectMass() const { return HasSubjectMass() ? GetSubjectMass() : 0.0; }
+  // A mass read back from the model's own records or model file, the segments' masses taken as
+  // they stand (nothing is rescaled): a positive one is the subject's; 0 or less is none given,
+  // and the model keeps the default it has taken (0 when it has none).
+  void RestoreSubjectMass(double stored);
   double GetSubjectHeight() const override { return subjectHeight; }
   void SetSubjectHeight(double height) override { subjectHeight = static_cast<float>(height); }
   int32_t GetPoseMethod() const override { return poseMethod; }
@@ -242,6 +252,9 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   // Index and sign of the non-zero component of each laboratory axis (components in order, axial
   // tried first, then ML, then AP); an output whose axis has none keeps its value.
   void GetLabAxisOrder(int& axialIndex, int& axialSign, int& mlIndex, int& mlSign, int& apIndex, int& apSign) const;
+  // The segments' masses from the old subject mass to the new. From none (0) each segment gets its
+  // default share of the new mass; from a default standing in for the subject's, only the masses
+  // that are their share of it follow (a segment's own mass stays); else all are scaled.
   void RescaleSegmentMasses(float oldMass, float newMass);
   // The laboratory segment's index and its stored pose at every frame.
   bool IsSegmentInIK(const std::string& name) const;
@@ -290,6 +303,11 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   float segmentToCopDistance = 20.0f;
   bool showAssignStatus = false;
   float subjectMass = 0.0f;
+  // The default taken in place of the subject's mass (0: none); any mass set afterwards replaces it.
+  float assumedSubjectMass = 0.0f;
+  // For the constructor a workspace reads a model with: the default the model builds with, so that
+  // a stored mass of 0 (none given) gives back the default its segments were made from.
+  void StartWithDefaultSubjectMass(float mass) { subjectMass = assumedSubjectMass = mass; }
   float subjectHeight = 0.0f;
   bool calibrationAttempted = false;
   uint32_t numSegments = 0;
@@ -402,5 +420,8 @@ LaboratoryAxesValues CurrentLaboratoryAxes();
 
 // A processing log like the model's own: minimum severity 1, the program's catalogue.
 CProcessingLog NewModelLog();
+
+// The warning for a model without the subject's mass, naming the model.
+std::string NoSubjectMassText(const IWorkspaceLinkModel& model);
 
 }  // namespace kw::models

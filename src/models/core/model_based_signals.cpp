@@ -22,6 +22,12 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr float kRadToDeg = static_cast<float>(180.0 / 3.1415927f);
 const float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
+// The mass values per kilogram are divided by: the subject's, or 0 (every such value missing)
+// when the model has only a default in its place.
+float PerKilogramMass(const LinkModelBase& model) {
+  return model.HasSubjectMass() ? static_cast<float>(model.GetSubjectMass()) : 0.0f;
+}
+
 struct SequenceEntry {
   const char* word;
   RotationSequenceKind kind;
@@ -481,6 +487,20 @@ bool RowDefinitionEqual(const LinkModelSignalDefinition& a, const LinkModelSigna
 
 }  // namespace
 
+bool IsPerKilogramSignal(const LinkModelSignalDefinition& definition) {
+  using namespace SignalTypes;
+  if (definition.value8 == 0 || definition.value9 != 0) return false;
+  switch (definition.value0) {
+    case JOINT_FORCE: case JOINT_MOMENT: case JOINT_POWER: case JOINT_POWER_SCALAR: case GRF_DATA:
+    case POTENTIAL_ENERGY: case TRANSLATIONAL_ENERGY_TERMS: case ROTATIONAL_ENERGY_TERMS:
+    case TRANSLATIONAL_ENERGY_SCALAR: case ROTATIONAL_ENERGY_SCALAR: case SEGMENT_ENERGY_TOTAL:
+    case LINEAR_MOMENTUM: case ANGULAR_MOMENTUM: case MODEL_ENERGY_SCALAR:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool ComputeLinkModelSignal(ZIdCapDataFile& file, LinkModelBase& model, const std::string& resultName,
                             LinkModelSignalDefinition definition, bool recompute) {
   using namespace SignalTypes;
@@ -542,7 +562,8 @@ bool ComputeLinkModelSignal(ZIdCapDataFile& file, LinkModelBase& model, const st
   row->modelSignalDefinition.value5 = definition.value5;
 
   SignalComputation work(file, model, table);
-  const float subjectMass = static_cast<float>(model.GetSubjectMass());
+  // Without the subject's mass every value per kilogram is missing (a scale of 0).
+  const float subjectMass = PerKilogramMass(model);
   const float subjectHeight = static_cast<float>(model.GetSubjectHeight());
   const float gravity = model.GetGravity();
   const float dt = 1.0f / file.GetPointRate();
@@ -937,7 +958,7 @@ std::array<float, 3> ComputeJointPowerTerms(const LinkModelBase& model, const Li
                                             const float* resolutionPose, std::array<float, 3>& n) {
   std::array<float, 3> v{kMiss, kMiss, kMiss};
   if (definition.value8 != 0 && definition.value9 == 0)
-    for (float& c : n) c *= static_cast<float>(model.GetSubjectMass());
+    for (float& c : n) c *= PerKilogramMass(model);
   if (wSegment == nullptr || wReference == nullptr || torque == nullptr || resolutionPose == nullptr ||
       Missing(wSegment[0]) || Missing(wReference[0]) || Missing(torque[0]))
     return v;
@@ -1017,7 +1038,7 @@ int32_t ComputeLinkModelSignalFrame(const LinkModelBase& model, LinkModelSignalD
 
   const Pose ps = state.PoseOf(s), pg = state.PoseOf(g), pq = state.PoseOf(q);
   const bool defaultNormalisation = definition.value8 != 0 && definition.value9 == 0;
-  const float subjectMass = static_cast<float>(model.GetSubjectMass());
+  const float subjectMass = PerKilogramMass(model);
   std::array<float, 3> n{1.0f, 1.0f, 1.0f};
   auto scaleN = [&](float factor) {
     if (defaultNormalisation)

@@ -78,6 +78,10 @@ std::array<float, 3> SegmentAngularMomentum(const float* pose, float ixx, float 
 // The number of values per frame of a function's result (1, 3 or 9).
 int32_t ModelSignalComponents(int32_t function);
 
+// Whether the definition's result is per kilogram of the subject (default normalisation of a
+// force, moment, power, energy or momentum): missing while the model has no subject mass.
+bool IsPerKilogramSignal(const LinkModelSignalDefinition& definition);
+
 // Computes the signal for every frame of the file and stores it as the LINK_MODEL_BASED row
 // (folder ORIGINAL) named resultName, keeping the definition in the row. An existing row with an
 // equal definition is left as it is unless recompute is set; otherwise the existing row is

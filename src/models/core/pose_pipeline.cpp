@@ -111,7 +111,13 @@ void LinkModelBase::ComputePoseForFile(ZIdCapDataFile* file, CProcessingLog& log
 void LinkModelBase::Initialize(ZIdCapDataFile& file, CProcessingLog& /*log*/) {
   CDataTable* table = TableOf(*this, file);
   if (table == nullptr) return;
-  StoreSubjectMetric(*table, file.GetFileName(), "MASS", static_cast<float>(GetSubjectMass()));
+  // The subject's mass, not a default standing in for it: what is divided by the metric would be
+  // per kilogram of nobody.
+  if (HasSubjectMass()) {
+    StoreSubjectMetric(*table, file.GetFileName(), "MASS", static_cast<float>(GetSubjectMass()));
+  } else {
+    table->DeleteSignal("MASS", SignalTypes::METRIC, file.GetFileName(), true, "");
+  }
   StoreSubjectMetric(*table, file.GetFileName(), "HEIGHT", static_cast<float>(GetSubjectHeight()));
   DeleteOriginalLandmarks(*table, file.GetFileName());
 }

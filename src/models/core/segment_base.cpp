@@ -191,6 +191,13 @@ void CSegment_Base::SetDefaultMass(float totalMass) {
   if (inertiaShape == standard->shape) mass = standard->massFraction * totalMass;
 }
 
+bool SameMass(float a, float b) { return std::fabs(a - b) <= 1e-6f * std::max(1.0f, std::fabs(b)); }
+
+bool CSegment_Base::HasDefaultMass(float totalMass) const {
+  const StandardSegmentCode* standard = FindStandardSegmentCode(UpperCode(name, false));
+  return standard != nullptr && inertiaShape == standard->shape && SameMass(mass, standard->massFraction * totalMass);
+}
+
 std::string CSegment_Base::GetDefaultGraphicsFile() const {
   std::string code = GetName();
   const size_t first = code.find_first_not_of(kBlanks);

@@ -37,6 +37,8 @@ struct StandardSegmentCode {
 };
 // The row of the code (exact, three characters), or null.
 const StandardSegmentCode* FindStandardSegmentCode(const std::string& code);
+// Two masses that differ by single-precision rounding only.
+bool SameMass(float a, float b);
 
 class CSegment_Base : public CObject, public KWSerializeObject {
  public:
@@ -59,6 +61,8 @@ class CSegment_Base : public CObject, public KWSerializeObject {
   virtual void SetDistalRadius(float radius) { distalRadius = radius; }
   virtual void SetProximalRadius(float radius) { proximalRadius = radius; }
   virtual void SetDefaultMass(float totalMass);
+  // Whether the mass is the one SetDefaultMass gives for totalMass (not a mass of the segment's own).
+  virtual bool HasDefaultMass(float totalMass) const;
   virtual void SetSegmentLength(float length) { segmentLength = length; }
   virtual void SetMass(float value) { mass = value; }
   virtual std::string GetName() const { return name; }

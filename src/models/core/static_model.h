@@ -37,9 +37,10 @@ class LinkModelWithStaticBase : public LinkModelBase {
   virtual void CalibrateFromStaticTrial(ZIdCapDataFile* file, int option);
   void CalibrateFromStaticTrial(ZIdCapDataFile& file) override { CalibrateFromStaticTrial(&file, 1); }
   virtual int CountVirtualTargetUses(int /*targetNumber*/) { return 1; }
-  // True for a landmark whose location another computation gives (a functional joint's), so that
-  // the calibration reports it as pending rather than failed while it has none.
-  virtual bool LandmarkAwaitsComputation(const CLandmarkItem& /*landmark*/) const { return false; }
+  // For a landmark whose location another computation or another trial gives (a functional
+  // joint's, a digitizing wand's tip), why the calibration has none yet, so that it is reported as
+  // pending rather than failed; "" for every other landmark.
+  virtual std::string PendingLandmarkReason(const CLandmarkItem& /*landmark*/) const { return {}; }
   bool HasStaticBase() const override { return true; }
   std::string GetCalibrationFilePath() const override { return calibrationFilePath; }
   void SetCalibrationFilePath(const std::string& path) override { calibrationFilePath = path; }

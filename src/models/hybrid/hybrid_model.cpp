@@ -146,13 +146,23 @@ CFunctionalJoint* LinkModel_Hybrid::FindFunctionalJoint(const std::string& name)
   return nullptr;
 }
 
-bool LinkModel_Hybrid::LandmarkAwaitsComputation(const CLandmarkItem& landmark) const {
+std::string LinkModel_Hybrid::PendingLandmarkReason(const CLandmarkItem& landmark) const {
   std::string key = landmark.name;
   TrimRightWhitespace(key);
   for (const CFunctionalJoint& joint : functionalJoints) {
-    if (EqualNoCase(joint.name, key)) return true;
+    if (EqualNoCase(joint.name, key)) return "its functional joint is computed by Associate_Functional_Joints_With_Files";
   }
-  return false;
+  // The wand's tips need the wand's markers, which pointer trials carry and a standing trial
+  // seldom does.
+  if (!EqualNoCase(key, "Tip") && !EqualNoCase(key, "Tip_Offset2")) return {};
+  for (const std::string& marker : digitizingWand.orientationMarkers) {
+    if (marker.empty()) continue;
+    std::string kind;
+    std::array<float, 3> at{};
+    if (!GetStaticItemLocation(marker, kind, "TARGET", at))
+      return "the wand's marker " + marker + " is not in the standing trial: the tip is computed in the pointer trials";
+  }
+  return {};
 }
 
 std::vector<std::string> LinkModel_Hybrid::DigitizingLandmarkNames() const {
@@ -180,6 +190,7 @@ void LinkModel_Hybrid::SetSubjectMass(double mass) {
   SetSubjectMetric("Mass", mass);
   RescaleSegmentMasses(subjectMass, static_cast<float>(mass));
   subjectMass = static_cast<float>(mass);
+  assumedSubjectMass = 0.0f;
 }
 
 double LinkModel_Hybrid::GetSubjectHeight() const { return modelMetrics.GetItemValue("Height"); }

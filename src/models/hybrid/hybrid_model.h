@@ -49,7 +49,7 @@ class LinkModel_Hybrid : public LinkModelWithStaticBase, public IExpressionLinkM
   CDigitizingPoint* FindDigitizingPoint(const std::string& name);
   CFunctionalJoint* FindFunctionalJoint(const std::string& name);
   // A functional joint's landmark until its association computes it.
-  bool LandmarkAwaitsComputation(const CLandmarkItem& landmark) const override;
+  std::string PendingLandmarkReason(const CLandmarkItem& landmark) const override;
   int32_t FunctionalJointCount() const override { return static_cast<int32_t>(functionalJoints.size()); }
 
   // Subject values: the model metrics "Mass", "Height", "Gravity", "Segment_to_COFP_Distance".
@@ -136,6 +136,8 @@ class LinkModel_Hybrid : public LinkModelWithStaticBase, public IExpressionLinkM
   std::vector<CFunctionalJoint> functionalJoints;
   float jointTolerance = 1.0e-7f;
   bool metricValuesMissing = false;
+  // The model builder asked for the subject's mass once (at the first build without one).
+  bool subjectMassAsked = false;
   std::vector<std::string> calibrationFiles;
   CDigitizingWandConfig digitizingWand;
   std::vector<int32_t> pendingLandmarkTargets;
@@ -145,7 +147,7 @@ class LinkModel_Hybrid : public LinkModelWithStaticBase, public IExpressionLinkM
 
  private:
   // Runs a loaded template's commands into the model (merged or after a reset) and builds it.
-  bool RunModelTemplate(CPipeline& pipeline, bool merge, CProcessingLog& log);
+  bool RunModelTemplate(CPipeline& pipeline, const std::string& path, bool merge, CProcessingLog& log);
   void SetConstructionState();
   // Sets a subject metric (both flags set) and returns its value.
   void SetSubjectMetric(const char* name, double value);

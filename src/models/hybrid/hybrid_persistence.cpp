@@ -105,19 +105,27 @@ void LinkModel_Hybrid::SerializeModel(RecordIo& io) {
   const bool storing = io.IsStoring();
   const bool raw = dynamic_cast<RawRecordIo*>(&io) != nullptr;
   workspaceOffset = io.Position();
+  // A default the build took in place of the subject's mass is stored as the mass not entered (0).
+  CNamedMetricList storedMetrics;
+  const bool defaultMass = storing && !HasSubjectMass() && GetSubjectMass() > 0.0;
+  if (defaultMass) {
+    storedMetrics = modelMetrics;
+    storedMetrics.SetItemExpression("", modelName, "Mass", FormatModelNumber(0.0), true, true);
+  }
+  CNamedMetricList& metrics = defaultMass ? storedMetrics : modelMetrics;
   if (auto* archive = dynamic_cast<ArchiveRecordIo*>(&io)) {
-    modelMetrics.m_FileVersion = v;
-    modelMetrics.Serialize(archive->Archive());
+    metrics.m_FileVersion = v;
+    metrics.Serialize(archive->Archive());
   } else if (auto* stream = dynamic_cast<RawRecordIo*>(&io)) {
-    modelMetrics.m_FileVersion = v;
-    modelMetrics.SerializeRaw(stream->Stream());
+    metrics.m_FileVersion = v;
+    metrics.SerializeRaw(stream->Stream());
   }
   if (io.Failed()) return;
 
   if (storing) {
     io.WriteString(kHybridTag, modelName);
     io.WriteString(kHybridTag, calibrationFilePath);
-    io.WriteFloat(kHybridTag, static_cast<float>(GetSubjectMass()));
+    io.WriteFloat(kHybridTag, static_cast<float>(GivenSubjectMass()));
     io.WriteFloat(kHybridTag, static_cast<float>(GetSubjectHeight()));
     io.WriteInt(kHybridTag, static_cast<int32_t>(segments.size()));
     SerializeAxis(io, v, labMLAxis);

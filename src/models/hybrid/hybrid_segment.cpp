@@ -80,6 +80,11 @@ void CSegment_Hybrid_Base::SetMassFromBodyMass(float subjectMass) {
   mass = standard->massFraction * subjectMass;
 }
 
+bool CSegment_Hybrid_Base::HasDefaultMass(float totalMass) const {
+  const StandardSegmentCode* standard = HybridStandardCode(name);
+  return standard != nullptr && inertiaShape == standard->shape && SameMass(mass, standard->massFraction * totalMass);
+}
+
 void CSegment_Hybrid_Base::SetMass(float newMass) {
   if (std::fabs(LeadingNumber(massExpression) - mass) >= 1e-6f) return;
   const StandardSegmentCode* standard = HybridStandardCode(name);

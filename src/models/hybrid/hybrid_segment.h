@@ -80,6 +80,7 @@ class CSegment_Hybrid_Base : public CSegment_Base {
   bool HasDefaultInertialValues(float totalMass) override { return UsesStandardMassAndGeometry(totalMass); }
   float ComputeSegmentPose(const std::vector<TargetDataV2>& targets, float rotation[9], float origin[3]) override;
   void SetDefaultMass(float totalMass) override { SetMassFromBodyMass(totalMass); }
+  bool HasDefaultMass(float totalMass) const override;
   void SetMass(float value) override;
   int GetTrackingTargetCount() const override { return static_cast<int>(trackingTargetNames.size()); }
   // Hybrid segments keep their tracking targets by name.

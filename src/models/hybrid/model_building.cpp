@@ -4,6 +4,7 @@
 // the kinetic chains rebuilt. The report goes to the processing-results window.
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "core/strings.h"
 #include "models/core/model_results.h"
@@ -63,6 +64,37 @@ void Copy(CProcessingLog& to, const CProcessingLog& from, int onlySeverity = -1,
   }
 }
 
+// A warning for every marker a segment or landmark names (as a TARGET) that the standing trial
+// does not hold: what uses it is then left without it, in every frame.
+void WarnOfMissingMarkers(const LinkModel_Hybrid& model, CProcessingLog& log) {
+  std::set<std::string> warned;
+  const auto check = [&](const std::string& name, const std::string& user) {
+    const std::string marker = TrimmedBlanks(name);
+    std::string kind;
+    std::array<float, 3> at{};
+    if (marker.empty() || model.GetStaticItemLocation(marker, kind, "TARGET", at)) return;
+    if (!warned.insert(user + "\n" + marker).second) return;
+    log.AddString("\tWarning! " + user + " names the marker " + marker + ", which the standing trial " +
+                      model.GetCalibrationFilePath() + " does not hold.",
+                  LOG_WARNING);
+  };
+  for (size_t i = 1; i < model.segments.size(); ++i) {
+    const CSegment_Hybrid_Base* segment = model.HybridSegmentAt(i);
+    if (segment == nullptr || segment->useFixedPose) continue;
+    const std::string user = "Segment " + segment->GetName();
+    for (const SegmentProperty& property : segment->properties)
+      if (!property.internal && CompareNoCase(property.kind, "TARGET") == 0) check(property.value, user);
+    for (size_t k = 0; k < segment->trackingTargetNames.size(); ++k)
+      if (k < segment->trackingTargetKinds.size() && CompareNoCase(segment->trackingTargetKinds[k], "TARGET") == 0)
+        check(segment->trackingTargetNames[k], user);
+  }
+  for (const auto& landmark : model.landmarks) {
+    if (!landmark->useTargets || !model.PendingLandmarkReason(*landmark).empty()) continue;
+    for (size_t k = 0; k < landmark->targetNames.size() && k < landmark->targetTypes.size(); ++k)
+      if (CompareNoCase(landmark->targetTypes[k], "TARGET") == 0) check(landmark->targetNames[k], "Landmark " + landmark->name);
+  }
+}
+
 }  // namespace
 
 bool SegmentPairExists(const LinkModel_Hybrid& model, const std::string& segment, const std::string& proximal) {
@@ -85,14 +117,18 @@ void LinkModel_Hybrid::BuildModel(CProcessingLog& log) {
   CProcessingLog report = kw::models::NewModelLog();
   CProcessingLog failures = kw::models::NewModelLog();
   CProcessingLog scratch = kw::models::NewModelLog();
-  CProcessingLog massWarning = kw::models::NewModelLog();
+  CProcessingLog buildNotes = kw::models::NewModelLog();
   log.AddMessageName(24226, modelName);
   modelLog->entries.clear();
   report.AddString(FormatStdString("%s %s", "Building Model\t\t\n", modelName.c_str()), LOG_SEPARATOR);
   modelMetrics.EvaluateAll("", modelName);
-  if (GetSubjectMass() == 0.0) {
-    massWarning.AddMessage(23017);
-    SetSubjectMass(1.0);
+  // A mass never entered (0, or an empty metric) is built with 1 kg, which is not the subject's.
+  if (!(GetSubjectMass() > 0.0)) {
+    buildNotes.AddMessage(23017);
+    AssumeSubjectMass(1.0);
+  }
+  if (!HasSubjectMass()) {
+    buildNotes.AddString(kw::models::NoSubjectMassText(*this), LOG_WARNING);
   }
   for (const auto& landmark : landmarks) {
     landmark->location[0] = kModelMissing;
@@ -108,7 +144,7 @@ void LinkModel_Hybrid::BuildModel(CProcessingLog& log) {
   while (pass < 2 * n) {
     ++pass;
     bool changed = false;
-    failures.entries = massWarning.entries;
+    failures.entries = buildNotes.entries;
     bool header = true;
     for (int32_t i = 1; i < n; ++i) {
       CSegment_Base* base = segments[static_cast<size_t>(i)].get();
@@ -176,12 +212,22 @@ void LinkModel_Hybrid::BuildModel(CProcessingLog& log) {
                            " has no calibration trial: its segments are built from the markers of a standing trial.",
                        LOG_ERROR);
   }
-  // What kept segments from being built (not the inverse-kinematics checks below) goes to the
-  // caller's log as well, so that a run counts it.
-  if (std::any_of(failures.entries.begin(), failures.entries.end(),
-                  [](const CProcessingLogEntry& entry) { return entry.severity == LOG_ERROR; })) {
-    for (const CProcessingLogEntry& entry : failures.entries) log.AddEntry(entry.text, entry.severity);
+  // Markers the definitions name and the standing trial lacks are named.
+  if (hasCalibration) {
+    scratch.entries.clear();
+    WarnOfMissingMarkers(*this, scratch);
+    Copy(buildNotes, scratch);
+    Copy(failures, scratch);
   }
+  // What kept segments from being built (not the inverse-kinematics checks below) goes to the
+  // caller's log as well, so that a run counts it; without such a failure the build's warnings
+  // (no subject mass, markers the trial lacks) do.
+  const CProcessingLog& toCaller =
+      std::any_of(failures.entries.begin(), failures.entries.end(),
+                  [](const CProcessingLogEntry& entry) { return entry.severity == LOG_ERROR; })
+          ? failures
+          : buildNotes;
+  for (const CProcessingLogEntry& entry : toCaller.entries) log.AddEntry(entry.text, entry.severity);
   if (hasCalibration && (poseMethod == 1 || poseMethod == 2)) {
     if (!ValidateIKModel()) {
       // The build's report is shown even though the inverse-kinematics model cannot be used.

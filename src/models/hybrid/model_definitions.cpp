@@ -298,9 +298,21 @@ bool DefineLandmark(LinkModel_Hybrid& model, const CLandmarkItem& definition, CP
   return true;
 }
 
+std::string SubjectMassProblem(const LinkModel_Hybrid& model, const std::string& name, const std::string& value) {
+  if (CompareNoCase(TrimmedBlanks(name), "Mass") != 0 || TrimmedBlanks(value).empty()) return {};
+  bool ok = true;
+  const CValueData result = EvaluateExpressionFromNames(&model.modelMetrics, value, "", model.GetName(), &ok);
+  if (ok && !result.IsText() && result.Length() > 0 && result.First() > 0.0) return {};
+  return "the subject mass (metric Mass) is given as \"" + value + "\", which is not a positive number of kilograms";
+}
+
 bool SetModelMetric(LinkModel_Hybrid& model, std::string name, std::string value, CProcessingLog& log) {
   ConvertLegacyParameterNames(name);
   if (RefuseName("metric", name, log)) return false;
+  if (const std::string problem = SubjectMassProblem(model, name, value); !problem.empty()) {
+    log.AddString("\tError! For the model " + model.GetName() + " " + problem + "; the model keeps its mass.", LOG_ERROR);
+    return false;
+  }
   if (value.empty()) model.metricValuesMissing = true;
   ConvertSegmentParameterNames(value);
   log.AddMessageName(24010, model.GetName());

@@ -72,6 +72,9 @@ HybridSegmentDefinition DescribeHybridSegment(const LinkModel_Hybrid& model, con
 // offset expressions (trimmed), calibration-only and the reference location.
 bool DefineLandmark(LinkModel_Hybrid& model, const CLandmarkItem& definition, CProcessingLog& log);
 
+// Why a value cannot be the model's metric of that name, "" when it can: the subject mass (metric
+// Mass) must be a positive number (an empty value leaves it to be entered).
+std::string SubjectMassProblem(const LinkModel_Hybrid& model, const std::string& name, const std::string& value);
 // Sets a model metric (added when missing, then evaluated). An empty value asks for the subject
 // page after a template load.
 bool SetModelMetric(LinkModel_Hybrid& model, std::string name, std::string value, CProcessingLog& log);

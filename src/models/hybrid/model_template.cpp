@@ -8,6 +8,7 @@
 #include "models/core/model_results.h"
 #include "models/core/model_text_stream.h"
 #include "models/hybrid/hybrid_model.h"
+#include "models/hybrid/model_definitions.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/restricted_script.h"
@@ -208,7 +209,11 @@ std::optional<std::string> ModelTemplateText(const LinkModel_Hybrid& model, CPro
   file.Command(writer.PoseAlgorithmText(DescribePoseAlgorithm(model)), "pose algorithm");
   for (const char* line : {"!", "! Model Metric Values", "!"}) file.Comment(line);
   for (const CNamedMetric& metric : model.modelMetrics.items) {
-    if (metric.renamable) file.Command(writer.ModelMetricText(metric.name, metric.expression), "model metric " + metric.name);
+    if (!metric.renamable) continue;
+    // A mass the build took in place of the subject's is left for the template's user to enter.
+    const bool noMass = CompareNoCase(metric.name, "Mass") == 0 && !model.HasSubjectMass();
+    file.Command(writer.ModelMetricText(metric.name, noMass ? std::string() : metric.expression),
+                 "model metric " + metric.name);
   }
   for (const char* line : {"!", "! Segment Info", "!"}) file.Comment(line);
   bool globalHeader = false;
@@ -299,13 +304,13 @@ bool LinkModel_Hybrid::LoadModelFile(const std::string& path, bool merge, int32_
   if (builder) ShowHideModelBuilderDialogs(false);
   CProcessingLog log = kw::models::NewModelLog();
   const bool read = LoadModelTemplate(path, merge, log);
-  // Why the template was refused or what went wrong in it: in the log of the command that loads
-  // it, else in the results window.
-  if (log.HasErrorLine()) {
-    if (CProcessingLog* commandLog = kw::models::NoticeLog())
-      kw::models::AppendEntries(*commandLog, log);
-    else
-      kw::models::ModelResults().ShowModal(kw::models::kLoadTemplateResultsTitle, log);
+  // Run by a command, the template's warnings and refusals (with their reasons) are lines of the
+  // command's log; from a menu they are shown.
+  if (CProcessingLog* commandLog = kw::models::NoticeLog()) {
+    for (const CProcessingLogEntry& entry : log.entries)
+      if (entry.severity == LOG_WARNING || entry.severity == LOG_ERROR) commandLog->AddEntry(entry.text, entry.severity);
+  } else if (log.HasErrorLine()) {
+    kw::models::ModelResults().ShowModal(kw::models::kLoadTemplateResultsTitle, log);
   }
   if (builder) {
     ShowHideModelBuilderDialogs(true);
@@ -320,7 +325,7 @@ bool LinkModel_Hybrid::LoadModelFile(const std::string& path, bool merge, int32_
 bool LinkModel_Hybrid::LoadModelTemplate(const std::string& path, bool merge, CProcessingLog& log) {
   metricValuesMissing = false;
   CPipeline pipeline;
-  return kw::models::LoadTemplateScript(pipeline, path, log) && RunModelTemplate(pipeline, merge, log);
+  return kw::models::LoadTemplateScript(pipeline, path, log) && RunModelTemplate(pipeline, path, merge, log);
 }
 
 bool LinkModel_Hybrid::LoadModelTemplateBytes(const std::string& path, const std::string& text, bool merge,
@@ -328,10 +333,22 @@ bool LinkModel_Hybrid::LoadModelTemplateBytes(const std::string& path, const std
   metricValuesMissing = false;
   CPipeline pipeline;
   return kw::pipeline::LoadRestrictedScriptBytes(pipeline, path, text, kw::models::TemplateCommandNamesFor(path), log) &&
-         RunModelTemplate(pipeline, merge, log);
+         RunModelTemplate(pipeline, path, merge, log);
 }
 
-bool LinkModel_Hybrid::RunModelTemplate(CPipeline& pipeline, bool merge, CProcessingLog& log) {
+bool LinkModel_Hybrid::RunModelTemplate(CPipeline& pipeline, const std::string& path, bool merge, CProcessingLog& log) {
+  // A template giving a mass that cannot be the subject's is refused before the model changes (a
+  // value the run fills in from a pipeline parameter is checked when its command runs).
+  for (const auto& command : pipeline.Commands) {
+    if (CompareNoCase(command->ScriptName(), "Set_Model_Metric") != 0) continue;
+    const std::string value = command->GetValue("METRIC_VALUE");
+    if (value.find("::") != std::string::npos) continue;
+    const std::string problem = kw::models::SubjectMassProblem(*this, command->GetValue("METRIC_NAME"), value);
+    if (problem.empty()) continue;
+    log.AddString("\tError! The model template " + path + " was not applied: " + problem + "; the model is unchanged.",
+                  LOG_ERROR);
+    return false;
+  }
   if (merge) {
     for (const auto& command : pipeline.Commands) {
       if (CompareNoCase(command->ScriptName(), "HYBRID_SEGMENT") != 0) continue;

@@ -25,9 +25,9 @@ std::unique_ptr<CIniFile>& DelpDatabaseSlot() {
   return database;
 }
 
-// The length default of a segment the database gives no LENGTH for (a comma, so it reads as
-// 9999999): kept, since stored databases rely on it, but warned about.
-constexpr const char* kDelpLengthDefault = "9999999,9";
+// The length default of a segment the database gives no LENGTH for: the database's large length,
+// written with a decimal point so that the expressions read it; warned about.
+constexpr const char* kDelpLengthDefault = "9999999.9";
 
 void DelpLine(CProcessingLog* log, const std::string& text, int severity) {
   if (log != nullptr) log->AddString(text, severity);
@@ -45,6 +45,10 @@ int BoundedDelpCount(const CIniFile& database, const std::string& section, const
                            key, count, section.c_str(), keys),
            LOG_ERROR);
   return -1;
+}
+
+bool HoldsEntry(const CIniFile& database, const std::string& name) {
+  return database.FindSection(name) >= 0 && database.GetKeyCount(name) > 0;
 }
 
 std::string DelpKey(std::string text) {
@@ -88,6 +92,8 @@ void UseDelpDatabaseText(const std::string& text) {
 
 void ResetDelpDatabase() { DelpDatabaseSlot().reset(); }
 
+bool DelpDatabaseHolds(const std::string& name) { return HoldsEntry(DelpDatabase(), name); }
+
 void RegisterMuscleDatabases() {
   static const bool registered = [] {
     RegisterMuscleKind("Delp", []() -> std::unique_ptr<CMuscle> { return std::make_unique<CHybridMuscleDelpDB>(); });
@@ -127,6 +133,12 @@ std::unique_ptr<CHybridMuscleDelpDB> CHybridMuscleDelpDB::BuildEntry(const CIniF
                  FormatStdString("\tWarning! Member %d of the Delp muscle group %s has no name a muscle can take; it "
                                  "is left out.",
                                  i, name.c_str()),
+                 LOG_WARNING);
+        continue;
+      }
+      if (!kw::models::HoldsEntry(database, member)) {
+        DelpLine(log, "\tWarning! The Delp muscle database holds no muscle " + member + ", a member of the group " +
+                          name + "; it is left out.",
                  LOG_WARNING);
         continue;
       }
@@ -213,10 +225,7 @@ void CHybridMuscleDelpDB::ListDatabaseEntries(std::vector<std::string>& muscles,
   }
 }
 
-bool CHybridMuscleDelpDB::HasDatabaseEntry(const std::string& name) const {
-  const CIniFile& database = kw::models::DelpDatabase();
-  return database.FindSection(name) >= 0 && database.GetKeyCount(name) > 0;
-}
+bool CHybridMuscleDelpDB::HasDatabaseEntry(const std::string& name) const { return kw::models::DelpDatabaseHolds(name); }
 
 std::string CHybridMuscleDelpDB::MuscleText() const {
   std::string text = "Muscle_Delp\n/mus_name=" + name + "\n";

@@ -33,6 +33,8 @@ const CIniFile& DelpDatabase();
 void UseDelpDatabaseText(const std::string& text);
 // Forgets the database: the next use reads the file again.
 void ResetDelpDatabase();
+// Whether the Delp database has a muscle or group of that name (a section holding a key).
+bool DelpDatabaseHolds(const std::string& name);
 
 // Registers the "Delp" muscle kind, by which stored models create their Delp muscles (once; every
 // hybrid model's constructor calls it).

@@ -5,9 +5,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 #include "dialogs/dialog_template.h"
+#include "platform_qt/post_once.h"
 #include "realtime/realtime_engine.h"
+#include "workspace/live_lock.h"
 
 namespace kw::realtime::ui {
 
@@ -32,14 +35,35 @@ CRealTimeShowData::CRealTimeShowData(QWidget* parent, CRealTimeEngine* engine) :
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   layout.Place(*table_, 5143, 7, 25, 289, 266);
+  later_ = new QTimer(this);
+  later_->setSingleShot(true);
+  later_->setInterval(40);
+  connect(later_, &QTimer::timeout, this, [this] { UpdateTable(); });
   connect(pause_, &QPushButton::toggled, this, [this](bool on) { rows_.paused = on; });
   connect(pipeline_, &QCheckBox::toggled, this, [this](bool on) { rows_.showPipelineData = on; });
+}
+
+void CRealTimeShowData::RequestUpdate(bool later) {
+  if (later) {
+    kw::platform::PostOnce(this, laterPosted_, [this] {
+      if (!later_->isActive()) later_->start();
+    });
+    return;
+  }
+  kw::platform::PostOnce(this, updatePosted_, [this] {
+    later_->stop();
+    UpdateTable();
+  });
 }
 
 void CRealTimeShowData::UpdateTable() {
   CRealTimeEngine* engine = engine_ != nullptr ? engine_ : RealTimeEngine();
   if (rows_.paused || !isVisible() || engine == nullptr) return;
-  rows_.Update(*engine);
+  {
+    // The rows are read while no frame changes the engine; the widgets are written after.
+    const kw::workspace::LiveLockGuard live;
+    rows_.Update(*engine);
+  }
   time_->setText(QString::fromStdString(rows_.TimeText()));
   table_->setUpdatesEnabled(false);
   const std::vector<LiveDataRow>& rows = rows_.Rows();

@@ -4,12 +4,15 @@
 
 #include <QDialog>
 
+#include <atomic>
+
 #include "realtime/live_data_rows.h"
 
 class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
+class QTimer;
 
 namespace kw::realtime::ui {
 
@@ -21,6 +24,10 @@ class CRealTimeShowData : public QDialog {
 
   // Refreshes the table (nothing while paused or hidden).
   void UpdateTable();
+  // UpdateTable on the user-interface thread, from any thread; one request on its way at a time.
+  // A frame held back (later: it came too soon after the one shown) is shown 0.04 s on, unless
+  // one shown meanwhile takes its place: the table ends at the stream's last frame.
+  void RequestUpdate(bool later = false);
 
   QTableWidget* Table() const { return table_; }
   QLabel* TimeText() const { return time_; }
@@ -34,6 +41,9 @@ class CRealTimeShowData : public QDialog {
  private:
   CRealTimeEngine* engine_;
   CLiveDataRows rows_;
+  std::atomic<bool> updatePosted_{false};
+  std::atomic<bool> laterPosted_{false};
+  QTimer* later_ = nullptr;
   QPushButton* pause_ = nullptr;
   QLabel* time_ = nullptr;
   QCheckBox* pipeline_ = nullptr;

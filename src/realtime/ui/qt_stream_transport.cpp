@@ -1,33 +1,249 @@
 #include "realtime/ui/qt_stream_transport.h"
 
-#include <algorithm>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <QHostAddress>
 #include <QTcpSocket>
-#include <QUdpSocket>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "realtime/stream_protocol.h"
+#include "workspace/live_lock.h"
 
 namespace kw::realtime::ui {
 
-QtStreamTransport::QtStreamTransport(QObject* parent)
-    : QObject(parent), tcp_(new QTcpSocket(this)), udp_(new QUdpSocket(this)), datagram_(kDatagramRoom) {
+namespace {
+
+// The turn the frame thread asks the scheduler for: a task that wakes for each datagram and runs
+// briefly is let in at once rather than after a busy neighbour's longer turn.
+constexpr uint64_t kFrameThreadTurnNs = 100000;
+
+// Asks for short turns of the calling thread (where the system lets an ordinary thread ask).
+bool AskForShortTurns() {
+#if defined(__linux__) && defined(SYS_sched_setattr)
+  struct {
+    uint32_t size, policy;
+    uint64_t flags;
+    int32_t nice;
+    uint32_t priority;
+    uint64_t runtime, deadline, period;
+    uint32_t utilMin, utilMax;
+  } attributes{};
+  attributes.size = sizeof attributes;
+  attributes.policy = 0;  // the ordinary policy, with the turn asked for
+  attributes.nice = 0;
+  attributes.runtime = kFrameThreadTurnNs;
+  return syscall(SYS_sched_setattr, 0, &attributes, 0) == 0;
+#else
+  return false;
+#endif
+}
+
+// A datagram socket bound to the address and port, not blocking; -1 when it cannot be made.
+int BindDatagramSocket(const std::string& address, uint16_t port, int receiveBuffer, uint16_t& bound) {
+  sockaddr_storage storage{};
+  socklen_t length = 0;
+  int family = AF_INET;
+  auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
+  auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
+  if (inet_pton(AF_INET, address.c_str(), &v4->sin_addr) == 1) {
+    v4->sin_family = AF_INET;
+    v4->sin_port = htons(port);
+    length = sizeof(sockaddr_in);
+  } else if (inet_pton(AF_INET6, address.c_str(), &v6->sin6_addr) == 1) {
+    family = AF_INET6;
+    v6->sin6_family = AF_INET6;
+    v6->sin6_port = htons(port);
+    length = sizeof(sockaddr_in6);
+  } else {
+    return -1;
+  }
+  const int fd = socket(family, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  // Room for a tenth of a second of a fast stream: the frames wait in the socket rather than
+  // being lost.
+  setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+  if (bind(fd, reinterpret_cast<const sockaddr*>(&storage), length) != 0) {
+    close(fd);
+    return -1;
+  }
+  sockaddr_storage local{};
+  socklen_t localLength = sizeof local;
+  bound = port;
+  if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) == 0)
+    bound = ntohs(local.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&local)->sin6_port
+                                              : reinterpret_cast<sockaddr_in*>(&local)->sin_port);
+  return fd;
+}
+
+}  // namespace
+
+// =============================== the frame socket's thread ===============================
+
+struct FrameSocketThread::State {
+  Reader reader;
+  int wake = -1;
+  std::mutex mutex;
+  std::condition_variable done;
+  // A socket to take over (-1: none, the one held is closed) and the requests made and done.
+  int nextSocket = -1;
+  uint64_t nextOpening = 0;
+  uint64_t requested = 0;
+  uint64_t served = 0;
+  std::atomic<bool> waiting{false};
+  bool quit = false;
+  std::atomic<bool> shortTurns{false};
+  std::thread thread;
+};
+
+FrameSocketThread::FrameSocketThread(Reader reader) : state_(std::make_unique<State>()) {
+  state_->reader = std::move(reader);
+  state_->wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  state_->thread = std::thread([this] { Run(); });
+}
+
+FrameSocketThread::~FrameSocketThread() {
+  {
+    const std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->quit = true;
+  }
+  state_->waiting = true;
+  const uint64_t one = 1;
+  if (state_->wake >= 0) (void)!write(state_->wake, &one, sizeof one);
+  {
+    // The thread may be waiting for the live data lock to hand on a datagram.
+    const kw::workspace::LiveLockRelease release;
+    if (state_->thread.joinable()) state_->thread.join();
+  }
+  if (state_->nextSocket >= 0) close(state_->nextSocket);
+  if (state_->wake >= 0) close(state_->wake);
+}
+
+bool FrameSocketThread::ShortTurns() const { return state_->shortTurns.load(); }
+
+bool FrameSocketThread::Open(const std::string& address, uint16_t port, uint64_t opening, int receiveBuffer,
+                             uint16_t& bound) {
+  Close();
+  const int fd = BindDatagramSocket(address, port, receiveBuffer, bound);
+  if (fd < 0) return false;
+  const std::lock_guard<std::mutex> lock(state_->mutex);
+  if (state_->nextSocket >= 0) close(state_->nextSocket);
+  state_->nextSocket = fd;
+  state_->nextOpening = opening;
+  ++state_->requested;
+  state_->waiting = true;
+  const uint64_t one = 1;
+  (void)!write(state_->wake, &one, sizeof one);
+  return true;
+}
+
+void FrameSocketThread::Close() {
+  uint64_t request = 0;
+  {
+    const std::lock_guard<std::mutex> lock(state_->mutex);
+    if (state_->nextSocket >= 0) close(state_->nextSocket);
+    state_->nextSocket = -1;
+    request = ++state_->requested;
+    state_->waiting = true;
+  }
+  const uint64_t one = 1;
+  (void)!write(state_->wake, &one, sizeof one);
+  if (std::this_thread::get_id() == state_->thread.get_id()) return;
+  // The socket is closed once the thread has taken the request; the live data lock is given up
+  // meanwhile, since the thread may be waiting for it to hand on a datagram (which the closed
+  // opening then drops).
+  const kw::workspace::LiveLockRelease release;
+  std::unique_lock<std::mutex> lock(state_->mutex);
+  state_->done.wait(lock, [&] { return state_->served >= request || state_->quit; });
+}
+
+void FrameSocketThread::Run() {
+  pthread_setname_np(pthread_self(), "kw-frames");
+  state_->shortTurns = AskForShortTurns();
+  std::vector<char> buffer(kDatagramRoom);
+  int socket = -1;
+  uint64_t opening = 0;
+  for (;;) {
+    pollfd watched[2] = {{state_->wake, POLLIN, 0}, {socket, POLLIN, 0}};
+    const nfds_t count = socket >= 0 ? 2 : 1;
+    // Without its wake-up the thread looks for requests now and then instead.
+    const int timeoutMs = state_->wake >= 0 ? -1 : 50;
+    if (poll(watched, count, timeoutMs) < 0 && errno != EINTR) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if ((watched[0].revents & POLLIN) != 0) {
+      uint64_t value = 0;
+      (void)!read(state_->wake, &value, sizeof value);
+    }
+    {
+      const std::lock_guard<std::mutex> lock(state_->mutex);
+      if (state_->served < state_->requested) {
+        if (socket >= 0) close(socket);
+        socket = state_->nextSocket;
+        opening = state_->nextOpening;
+        state_->nextSocket = -1;
+        state_->served = state_->requested;
+        state_->waiting = false;
+        state_->done.notify_all();
+      }
+      if (state_->quit) break;
+    }
+    if (count < 2 || socket < 0 || (watched[1].revents & (POLLIN | POLLERR)) == 0) continue;
+    for (int k = 0; k < kMaxDatagramsInARow && !state_->waiting.load(); ++k) {
+      const ssize_t got = recv(socket, buffer.data(), buffer.size(), MSG_DONTWAIT);
+      if (got < 0) break;
+      state_->reader(buffer.data(), static_cast<size_t>(got), opening);
+    }
+  }
+  if (socket >= 0) close(socket);
+  const std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->done.notify_all();
+}
+
+// =============================== the transport ===============================
+
+QtStreamTransport::QtStreamTransport(QObject* parent) : QObject(parent), tcp_(new QTcpSocket(this)) {
   connect(tcp_, &QTcpSocket::readyRead, this, &QtStreamTransport::OnTcpReadable);
   connect(tcp_, &QTcpSocket::disconnected, this, &QtStreamTransport::OnTcpGone);
   connect(tcp_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) { OnTcpGone(); });
-  connect(udp_, &QUdpSocket::readyRead, this, &QtStreamTransport::OnUdpReadable);
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, [this] {
+    const kw::workspace::LiveLockGuard live;
     if (events_ != nullptr) events_->OnTimer();
+  });
+  watchTimer_.setSingleShot(true);
+  connect(&watchTimer_, &QTimer::timeout, this, [this] {
+    const kw::workspace::LiveLockGuard live;
+    if (events_ != nullptr) events_->OnWatchTimer();
   });
 }
 
 QtStreamTransport::~QtStreamTransport() {
-  events_ = nullptr;
+  {
+    const kw::workspace::LiveLockGuard live;
+    events_ = nullptr;
+    udpOpen_ = false;
+    ++opening_;
+  }
+  frames_.reset();
   timer_.stop();
-  tcpOpen_ = udpOpen_ = false;
+  watchTimer_.stop();
+  tcpOpen_ = false;
   tcp_->abort();
-  udp_->abort();
 }
 
 bool QtStreamTransport::ConnectTcp(const std::string& address, uint16_t port, int32_t timeoutMs) {
@@ -63,32 +279,73 @@ bool QtStreamTransport::TcpOpen() const { return tcpOpen_; }
 
 bool QtStreamTransport::OpenUdp(const std::string& address, uint16_t port) {
   CloseUdp();
-  const QHostAddress host(QString::fromStdString(address));
-  if (host.isNull() || !udp_->bind(host, port, QAbstractSocket::DontShareAddress)) {
-    udp_->abort();
-    return false;
+  if (!frames_)
+    frames_ = std::make_unique<FrameSocketThread>(
+        [this](const char* data, size_t size, uint64_t opening) { OnDatagram(data, size, opening); });
+  uint64_t opening = 0;
+  {
+    const kw::workspace::LiveLockGuard live;
+    opening = ++opening_;
   }
-  // Room for a tenth of a second of a fast stream while the program draws: the frames wait in
-  // the socket rather than being lost.
-  udp_->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kFrameSocketBuffer);
+  uint16_t bound = 0;
+  if (!frames_->Open(address, port, opening, kFrameSocketBuffer, bound)) return false;
+  const kw::workspace::LiveLockGuard live;
+  if (opening != opening_) return false;
   udpOpen_ = true;
+  udpPort_ = bound;
   return true;
 }
 
 void QtStreamTransport::CloseUdp() {
-  udpOpen_ = false;
-  udp_->abort();
+  {
+    const kw::workspace::LiveLockGuard live;
+    const bool wasOpen = udpOpen_;
+    udpOpen_ = false;
+    udpPort_ = 0;
+    ++opening_;
+    if (!wasOpen) return;
+  }
+  if (frames_) frames_->Close();
 }
 
 bool QtStreamTransport::UdpOpen() const { return udpOpen_; }
 
-uint16_t QtStreamTransport::UdpPort() const { return udpOpen_ ? udp_->localPort() : 0; }
+uint16_t QtStreamTransport::UdpPort() const { return udpOpen_ ? udpPort_ : 0; }
 
-void QtStreamTransport::StartTimer(int32_t milliseconds) { timer_.start(std::max(milliseconds, 0)); }
+void QtStreamTransport::OnOwnThread(std::function<void()> action) {
+  // The timers belong to the user-interface thread; a call from another thread is passed there.
+  if (QThread::currentThread() != thread()) {
+    QMetaObject::invokeMethod(this, std::move(action), Qt::QueuedConnection);
+    return;
+  }
+  action();
+}
 
-void QtStreamTransport::StopTimer() { timer_.stop(); }
+void QtStreamTransport::StartTimer(int32_t milliseconds) {
+  OnOwnThread([this, milliseconds] { timer_.start(std::max(milliseconds, 0)); });
+}
+
+void QtStreamTransport::StopTimer() {
+  OnOwnThread([this] { timer_.stop(); });
+}
+
+void QtStreamTransport::StartWatchTimer(int32_t milliseconds) {
+  OnOwnThread([this, milliseconds] { watchTimer_.start(std::max(milliseconds, 0)); });
+}
+
+void QtStreamTransport::StopWatchTimer() {
+  OnOwnThread([this] { watchTimer_.stop(); });
+}
+
+void QtStreamTransport::OnDatagram(const char* data, size_t size, uint64_t opening) {
+  const kw::workspace::LiveLockGuard live;
+  // A datagram of a socket closed (or replaced) meanwhile is dropped.
+  if (!udpOpen_ || opening != opening_ || events_ == nullptr) return;
+  events_->OnDatagram(data, size);
+}
 
 void QtStreamTransport::OnTcpReadable() {
+  const kw::workspace::LiveLockGuard live;
   // Each read is handed on at once; an event may close the connection, which ends the loop.
   char buffer[16384];
   int reads = 0;
@@ -102,6 +359,7 @@ void QtStreamTransport::OnTcpReadable() {
 }
 
 void QtStreamTransport::OnTcpGone() {
+  const kw::workspace::LiveLockGuard live;
   if (!tcpOpen_) return;
   // What the server sent before it closed is read first.
   OnTcpReadable();
@@ -109,15 +367,6 @@ void QtStreamTransport::OnTcpGone() {
   tcpOpen_ = false;
   tcp_->abort();
   if (events_ != nullptr) events_->OnTcpClosed();
-}
-
-void QtStreamTransport::OnUdpReadable() {
-  int taken = 0;
-  while (udpOpen_ && udp_->hasPendingDatagrams() && taken++ < kMaxDatagramsPerRead) {
-    const qint64 got = udp_->readDatagram(datagram_.data(), static_cast<qint64>(datagram_.size()));
-    if (got < 0) break;
-    if (events_ != nullptr) events_->OnDatagram(datagram_.data(), static_cast<size_t>(got));
-  }
 }
 
 }  // namespace kw::realtime::ui

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QThread>
 #include <QMainWindow>
 
 #include "controls/plugin_list_box.h"
@@ -64,7 +65,8 @@ CRT_Basic_DlgBar::CRT_Basic_DlgBar(QWidget* parent, CRealTimeEngine* engine, kw:
   auto* rateLabel = new QLabel("Camera Frame Rate", this);
   layout.Place(*rateLabel, kStaticControlId, 10, 235, 65, 8);
   rate_ = new QLineEdit(this);
-  layout.Place(*rate_, 1701, 78, 232, 25, 14);
+  // Wide enough for a rate such as "239.76" (the template's 25 units show five digits).
+  layout.Place(*rate_, 1701, 78, 232, 40, 14);
 
   rules_ = std::make_unique<CRealTimeBarRules>(engine, host, this);
   if (RealTimeBar() == nullptr) {
@@ -132,8 +134,14 @@ void CRT_Basic_DlgBar::CheckUnits(float unitsPerMetre) {
 }
 
 void CRT_Basic_DlgBar::SetFrameRateText(const std::string& text) {
+  // A rate taken from a stream comes from the thread that applied its frame.
+  if (QThread::currentThread() != thread()) {
+    QMetaObject::invokeMethod(this, [this, text] { SetFrameRateText(text); }, Qt::QueuedConnection);
+    return;
+  }
   const QSignalBlocker blocker(rate_);
   rate_->setText(QString::fromStdString(text));
+  rate_->setCursorPosition(0);
 }
 
 std::string CRT_Basic_DlgBar::FrameRateText() const { return rate_->text().toStdString(); }

@@ -19,8 +19,10 @@
 #include "modelbuilder/ui/pointer_dialogs.h"
 #include "models/hybrid/hybrid_model.h"
 #include "platform/user_interface.h"
+#include "platform_qt/post_once.h"
 #include "realtime/realtime_engine.h"
 #include "workspace/file_list.h"
+#include "workspace/live_lock.h"
 #include "workspace/open_close.h"
 #include "workspace/document/model_windows.h"
 
@@ -118,6 +120,8 @@ CRT_Functional_Joints_PP::CRT_Functional_Joints_PP(CRTModelBuilderPropertySheet*
   });
 }
 
+CRT_Functional_Joints_PP::~CRT_Functional_Joints_PP() = default;
+
 std::vector<size_t> CRT_Functional_Joints_PP::SelectedJoints() const {
   std::vector<size_t> selected;
   for (int i = 0; i < joints_->count(); ++i)
@@ -126,6 +130,7 @@ std::vector<size_t> CRT_Functional_Joints_PP::SelectedJoints() const {
 }
 
 void CRT_Functional_Joints_PP::Activate() {
+  const kw::workspace::LiveLockGuard live;
   CProcessingLog log;
   rules_.Activate(ActiveHybridModel(), log);
   const QSignalBlocker blocker(joints_);
@@ -139,6 +144,7 @@ void CRT_Functional_Joints_PP::Activate() {
 }
 
 void CRT_Functional_Joints_PP::Leave() {
+  const kw::workspace::LiveLockGuard live;
   rules_.Leave();
   ShowCounts();
 }
@@ -148,12 +154,13 @@ void CRT_Functional_Joints_PP::ShowCounts() {
   start_->setText(rules_.collecting ? "Collecting Frames..." : "Start Collecting Frames");
 }
 
-void CRT_Functional_Joints_PP::ShowResults(CProcessingLog& log) {
+void CRT_Functional_Joints_PP::ShowResults(const CProcessingLog& log) {
   auto* sheet = static_cast<CRTModelBuilderPropertySheet*>(Sheet());
   if (sheet->showResults) sheet->showResults("Compute Functional Joints Results", log);
 }
 
 void CRT_Functional_Joints_PP::OnStartCollecting() {
+  const kw::workspace::LiveLockGuard live;
   if (rules_.model == nullptr) {
     Refuse("There is no active hybrid model with functional joints.");
     return;
@@ -172,6 +179,7 @@ void CRT_Functional_Joints_PP::OnStartCollecting() {
 }
 
 void CRT_Functional_Joints_PP::OnComputeNow() {
+  const kw::workspace::LiveLockGuard live;
   CRealTimeEngine* engine = static_cast<CRTModelBuilderPropertySheet*>(Sheet())->Engine();
   if (rules_.model == nullptr || engine == nullptr) {
     Refuse("There is no active hybrid model with functional joints.");
@@ -198,14 +206,22 @@ void CRT_Functional_Joints_PP::OnComputeNow() {
   ShowCounts();
 }
 
-void CRT_Functional_Joints_PP::UpdateFromEngine(CRealTimeEngine& engine) {
+void CRT_Functional_Joints_PP::TakeFrame(CRealTimeEngine& engine) {
   if (!rules_.collecting) return;
   CProcessingLog log;
   log.minimumSeverity = 1;
   rules_.log = &log;
   rules_.UpdateFromEngine(engine);
   rules_.log = nullptr;
-  if (rules_.computed) ShowResults(log);
+  if (rules_.computed) results_ = std::make_unique<CProcessingLog>(log);
+}
+
+void CRT_Functional_Joints_PP::ShowTakenFrames() {
+  const kw::workspace::LiveLockGuard live;
+  if (results_) {
+    const std::unique_ptr<CProcessingLog> results = std::move(results_);
+    ShowResults(*results);
+  }
   ShowCounts();
 }
 
@@ -242,6 +258,7 @@ CRT_Digitizing_Pointer_PP::~CRT_Digitizing_Pointer_PP() {
 }
 
 void CRT_Digitizing_Pointer_PP::Activate() {
+  const kw::workspace::LiveLockGuard live;
   rules_.model = ActiveHybridModel();
   rules_.state.landmarks.clear();
   rules_.state.currentLandmark = 0;
@@ -252,6 +269,7 @@ void CRT_Digitizing_Pointer_PP::Activate() {
 }
 
 void CRT_Digitizing_Pointer_PP::Leave() {
+  const kw::workspace::LiveLockGuard live;
   rules_.open = false;
   rules_.collecting = false;
   if (kw::digitizing::InstalledLivePointerPage() == &rules_) kw::digitizing::InstallLivePointerPage(nullptr);
@@ -272,6 +290,7 @@ void CRT_Digitizing_Pointer_PP::ShowState() {
 }
 
 void CRT_Digitizing_Pointer_PP::OnDigitize() {
+  const kw::workspace::LiveLockGuard live;
   if (rules_.model == nullptr || rules_.state.landmarks.empty()) {
     Refuse("The active model has no digitizing points.");
     return;
@@ -281,16 +300,29 @@ void CRT_Digitizing_Pointer_PP::OnDigitize() {
   ShowState();
 }
 
-void CRT_Digitizing_Pointer_PP::UpdateFromEngine(const CRealTimeEngine& engine) {
+void CRT_Digitizing_Pointer_PP::TakeFrame(const CRealTimeEngine& engine) {
   const int32_t created = rules_.created, failed = rules_.failed;
   rules_.UpdateFromEngine(engine);
-  ShowState();
   if ((rules_.created != created || rules_.failed != failed) && !log_->entries.empty()) {
-    auto* sheet = static_cast<CRTModelBuilderPropertySheet*>(Sheet());
-    if (sheet->showResults) sheet->showResults("Digitizing Pointer Results", *log_);
+    // The messages of the landmarks made so far are shown once, with those of any made before
+    // the display follows.
+    if (!results_) {
+      results_ = std::make_unique<CProcessingLog>();
+      results_->minimumSeverity = 1;
+    }
+    results_->entries.insert(results_->entries.end(), log_->entries.begin(), log_->entries.end());
     *log_ = CProcessingLog();
     log_->minimumSeverity = 1;
   }
+}
+
+void CRT_Digitizing_Pointer_PP::ShowTakenFrames() {
+  const kw::workspace::LiveLockGuard live;
+  ShowState();
+  if (!results_) return;
+  const std::unique_ptr<CProcessingLog> results = std::move(results_);
+  auto* sheet = static_cast<CRTModelBuilderPropertySheet*>(Sheet());
+  if (sheet->showResults) sheet->showResults("Digitizing Pointer Results", *results);
 }
 
 // =============================== the sheet ===============================
@@ -321,11 +353,28 @@ CRealTimeEngine* CRTModelBuilderPropertySheet::Engine() const {
 }
 
 void CRTModelBuilderPropertySheet::OnPageChanged(int index) {
+  const kw::workspace::LiveLockGuard live;
   if (shownPage_ == 1) joints_->Leave();
   if (shownPage_ == 2) pointer_->Leave();
   shownPage_ = isVisible() ? index : -1;
   if (shownPage_ == 1) joints_->Activate();
   if (shownPage_ == 2) pointer_->Activate();
+  framePage_ = shownPage_;
+}
+
+void CRTModelBuilderPropertySheet::showEvent(QShowEvent* event) {
+  CWizardPropertySheet::showEvent(event);
+  const kw::workspace::LiveLockGuard live;
+  framePage_ = shownPage_;
+}
+
+void CRTModelBuilderPropertySheet::hideEvent(QHideEvent* event) {
+  // A hidden sheet takes no frames.
+  {
+    const kw::workspace::LiveLockGuard live;
+    framePage_ = -1;
+  }
+  CWizardPropertySheet::hideEvent(event);
 }
 
 void CRTModelBuilderPropertySheet::ShowSnapshotPage() {
@@ -343,14 +392,25 @@ void CRTModelBuilderPropertySheet::CloseSheet() {
 
 void CRTModelBuilderPropertySheet::RequestClose(CWizardPropertyPage*) { CloseSheet(); }
 
-void CRTModelBuilderPropertySheet::UpdateFromEngine() {
+void CRTModelBuilderPropertySheet::TakeFrame() {
+  CRealTimeEngine* engine = Engine();
+  const int page = framePage_.load();
+  if (engine == nullptr || page < 0) return;
+  if (page == 1) joints_->TakeFrame(*engine);
+  if (page == 2) pointer_->TakeFrame(*engine);
+  // The display follows on the user-interface thread; one request on its way is enough.
+  kw::platform::PostOnce(this, showPosted_, [this] { ShowTakenFrames(); });
+}
+
+void CRTModelBuilderPropertySheet::ShowTakenFrames() {
+  const kw::workspace::LiveLockGuard live;
   CRealTimeEngine* engine = Engine();
   if (!isVisible() || engine == nullptr) return;
   if (shownPage_ != Tabs()->currentIndex()) OnPageChanged(Tabs()->currentIndex());
   switch (shownPage_) {
     case 0: snapshot_->UpdateFromEngine(*engine); break;
-    case 1: joints_->UpdateFromEngine(*engine); break;
-    case 2: pointer_->UpdateFromEngine(*engine); break;
+    case 1: joints_->ShowTakenFrames(); break;
+    case 2: pointer_->ShowTakenFrames(); break;
     default: break;
   }
 }
@@ -400,11 +460,14 @@ void CRTModelBuilderPropertySheet::RefreshRealTimePage(ModelWindow page) {
 }
 
 bool CRTModelBuilderPropertySheet::HasLiveStream() const {
+  const kw::workspace::LiveLockGuard live;
   const CRealTimeEngine* engine = Engine();
   return engine != nullptr && engine->capture.FrameCount() > 0;
 }
 
 void CRTModelBuilderPropertySheet::CaptureStaticTrial(const std::string& name) {
+  // The frames kept, and the model the trial calibrates, are left alone by the frames meanwhile.
+  const kw::workspace::LiveLockGuard live;
   CRealTimeEngine* engine = Engine();
   IWorkspaceLinkModel* model =
       g_pWorkspaceModelList != nullptr ? g_pWorkspaceModelList->FindWorkspaceModel(name) : nullptr;

@@ -2,12 +2,15 @@
 // live stream: the snapshot page makes a hybrid model from a static trial captured from the
 // stream, the functional-joints page computes the active model's functional joints from streamed
 // markers, and the digitizing-pointer page digitises its landmarks with the pointer. While the
-// sheet is shown, the page in front follows every live frame. The sheet answers the document for
-// these windows and for the capture of a static trial (in front of the model windows that were
-// there before it).
+// sheet is shown, the page in front takes every live frame where the frame was applied (the frame
+// socket's thread, under the live data lock) and shows what it made of them on the user-interface
+// thread. The sheet answers the document for these windows and for the capture of a static trial
+// (in front of the model windows that were there before it).
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "controls/list_controls.h"
@@ -51,12 +54,16 @@ class CRT_Functional_Joints_PP : public CWizardPropertyPage {
   Q_OBJECT
  public:
   explicit CRT_Functional_Joints_PP(CRTModelBuilderPropertySheet* sheet);
+  ~CRT_Functional_Joints_PP() override;
   // The active model's joints listed afresh (none selected), collection stopped.
   void Activate();
   void Leave();
   void OnStartCollecting();
   void OnComputeNow();
-  void UpdateFromEngine(CRealTimeEngine& engine);
+  // The frame just applied, taken while collecting (where it was applied, the live data lock held).
+  void TakeFrame(CRealTimeEngine& engine);
+  // The counts and, once computed, the results, on the user-interface thread.
+  void ShowTakenFrames();
   QListWidget* Joints() const { return joints_; }
   QLineEdit* FramesToCollect() const { return frames_; }
   QCheckBox* ComputeWhenDone() const { return computeWhenDone_; }
@@ -67,9 +74,11 @@ class CRT_Functional_Joints_PP : public CWizardPropertyPage {
 
  private:
   std::vector<size_t> SelectedJoints() const;
-  void ShowResults(CProcessingLog& log);
+  void ShowResults(const CProcessingLog& log);
   void ShowCounts();
   kw::digitizing::LiveFunctionalJointsPage rules_;
+  // The messages of a computation made while taking frames, shown on the user-interface thread.
+  std::unique_ptr<CProcessingLog> results_;
   QListWidget* joints_;
   QLineEdit* frames_;
   QCheckBox* computeWhenDone_;
@@ -88,7 +97,10 @@ class CRT_Digitizing_Pointer_PP : public CWizardPropertyPage {
   void Activate();
   void Leave();
   void OnDigitize();
-  void UpdateFromEngine(const CRealTimeEngine& engine);
+  // The frame just applied (where it was applied, the live data lock held).
+  void TakeFrame(const CRealTimeEngine& engine);
+  // The pointer's state and the results of landmarks made, on the user-interface thread.
+  void ShowTakenFrames();
   QLabel* Status() const { return status_; }
   QLabel* Landmark() const { return landmark_; }
   QPushButton* DigitizeButton() const { return digitize_; }
@@ -99,6 +111,7 @@ class CRT_Digitizing_Pointer_PP : public CWizardPropertyPage {
   void ShowState();
   kw::digitizing::LivePointerPage rules_;
   CProcessingLog* log_;
+  std::unique_ptr<CProcessingLog> results_;
   QLabel* status_;
   QLabel* landmark_;
   QPushButton* digitize_;
@@ -120,10 +133,20 @@ class CRTModelBuilderPropertySheet : public CWizardPropertySheet, public Chained
   CRT_Digitizing_Pointer_PP* PointerPage() const { return pointer_; }
   // Shown with the snapshot page in front.
   void ShowSnapshotPage();
-  // The page in front follows the engine's newest frame (while the sheet is shown).
-  void UpdateFromEngine();
+  // The page in front takes the frame the engine just applied (while the sheet is shown); called
+  // where the frame was applied, with the live data lock held. What the page shows follows on the
+  // user-interface thread.
+  void TakeFrame();
+  // The page in front shows the engine's newest frame and what it took of the frames.
+  void ShowTakenFrames();
   void CloseSheet() override;
   void RequestClose(CWizardPropertyPage* page) override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ public:
 
   // What the snapshot page's button runs (the document's model from the live stream); what shows
   // a processing log (the results window).
@@ -147,6 +170,9 @@ class CRTModelBuilderPropertySheet : public CWizardPropertySheet, public Chained
   CRT_Functional_Joints_PP* joints_;
   CRT_Digitizing_Pointer_PP* pointer_;
   int shownPage_ = -1;
+  // The page that takes frames (-1: none, the sheet hidden), and whether its display is asked for.
+  std::atomic<int> framePage_{-1};
+  std::atomic<bool> showPosted_{false};
 };
 
 // The sheet made with the program's windows, or null.

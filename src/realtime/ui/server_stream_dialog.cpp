@@ -1,10 +1,12 @@
 #include "realtime/ui/server_stream_dialog.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 #include "dialogs/dialog_template.h"
 #include "realtime/realtime_engine.h"
 #include "realtime/streaming_client.h"
+#include "workspace/live_lock.h"
 
 namespace kw::realtime::ui {
 
@@ -21,24 +23,50 @@ CKestrovaServerStream::CKestrovaServerStream(QWidget* parent, CStreamingClient* 
   layout.Place(*cancel, 2, 259, 162, 50, 14);
   connect_ = new QPushButton("Connect to Kestrova Server", this);
   layout.Place(*connect_, kConnectToServerButton, 73, 54, 166, 14);
+  state_ = new QLabel(this);
+  state_->setAlignment(Qt::AlignCenter);
+  layout.Place(*state_, kStaticControlId, 23, 76, 266, 14);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(connect_, &QPushButton::clicked, this, &CKestrovaServerStream::OnConnectToServer);
+  // The connection's state follows the client (made, stalled, recovered, ended).
+  if (CStreamingClient* c = Client()) c->stateChanged = [this] { ShowState(); };
+  ShowState();
 }
 
+CKestrovaServerStream::~CKestrovaServerStream() {
+  if (CStreamingClient* c = Client()) c->stateChanged = nullptr;
+}
+
+CStreamingClient* CKestrovaServerStream::Client() const { return client_ != nullptr ? client_ : StreamingClient(); }
+
+std::string CKestrovaServerStream::StateText() const {
+  const CStreamingClient* client = Client();
+  if (client == nullptr || !client->IsConnected()) return kNotConnectedText;
+  const std::string stalled = client->StateText();
+  return stalled.empty() ? kConnectedText : stalled;
+}
+
+void CKestrovaServerStream::ShowState() { state_->setText(QString::fromStdString(StateText())); }
+
 void CKestrovaServerStream::OnConnectToServer() {
-  CStreamingClient* client = client_ != nullptr ? client_ : StreamingClient();
+  CStreamingClient* client = Client();
   if (client == nullptr) return;
   CRealTimeEngine* engine = engine_ != nullptr ? engine_ : RealTimeEngine();
   if (client->IsConnected()) {
     client->Disconnect();
     // The last streamed targets do not stay on screen.
-    if (engine != nullptr) engine->currentTargets.records.clear();
+    if (engine != nullptr) {
+      const kw::workspace::LiveLockGuard live;
+      engine->currentTargets.records.clear();
+    }
+    ShowState();
     return;
   }
   // A new connection starts the live data (and the live table) anew.
   if (engine != nullptr) engine->Reset();
   client->Connect(kServerAddress, kServerPipelineScript);
+  ShowState();
 }
 
 }  // namespace kw::realtime::ui

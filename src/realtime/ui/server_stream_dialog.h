@@ -1,9 +1,13 @@
 // "Kestrova Server Realtime Stream": the modeless window whose one button connects the streaming
-// client to the server on this computer, or disconnects it.
+// client to the server on this computer, or disconnects it; below it, the connection's state
+// (not connected, connected, or stalled while no frame comes).
 #pragma once
 
 #include <QDialog>
 
+#include <string>
+
+class QLabel;
 class QPushButton;
 
 namespace kw::realtime {
@@ -19,16 +23,26 @@ class CKestrovaServerStream : public QDialog {
   // client and engine null: the process-wide ones.
   explicit CKestrovaServerStream(QWidget* parent = nullptr, CStreamingClient* client = nullptr,
                                  CRealTimeEngine* engine = nullptr);
+  ~CKestrovaServerStream() override;
 
   // Connects when the client is not connected, else disconnects and empties the live targets.
   void OnConnectToServer();
   QPushButton* ConnectButton() const { return connect_; }
+  QLabel* State() const { return state_; }
+  // What the state line says.
+  std::string StateText() const;
 
  private:
+  CStreamingClient* Client() const;
+  void ShowState();
   CStreamingClient* client_;
   CRealTimeEngine* engine_;
   QPushButton* connect_;
+  QLabel* state_;
 };
+
+inline constexpr const char* kNotConnectedText = "Not connected";
+inline constexpr const char* kConnectedText = "Connected";
 
 inline constexpr int kServerStreamTemplate = 503;
 inline constexpr int kConnectToServerButton = 5346;

@@ -1,10 +1,12 @@
 #include "reports/graphs/page_svg.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "core/safe_write.h"
 #include "core/strings.h"
@@ -27,6 +29,18 @@ void AppendPrologue(std::vector<std::string>& texts) {
   texts.push_back("<?xml version=\"1.0\"?>\n");
   texts.push_back("<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.0//EN\" ");
   texts.push_back("\"http://www.w3.org/TR/2001/REC-SVG-20010904/DTD/svg10.dtd\"");
+}
+
+// The stroke widths of the graphs' axes, lines and bold lines. Thin lines are as wide as the
+// printed page draws them at its own size: its hairlines (one device pixel) take one pixel of the
+// 96 a page inch is shown with, 15 units, and its bold lines, curves and means, up to 48 units;
+// thick lines are about twice that.
+std::string LineEntities(bool thinLines) {
+  const int32_t lines = thinLines ? 15 : 30;
+  const int32_t bold = thinLines ? 48 : 72;
+  return FormatStdString("[<!ENTITY axis \"stroke:#000000;stroke-width:%d\"> <!ENTITY lines \"stroke-width:%d\"> "
+                         "<!ENTITY bold-lines \"stroke-width:%d\">]>\n",
+                         lines, lines, bold);
 }
 
 // The document's size is the page's: its units are 1/1440 inch, as printed.
@@ -98,6 +112,53 @@ std::string PageTexts(CInteractiveGraphView& view, int32_t page) {
   return texts;
 }
 
+// Inside an element's tag: texts between tags hold no raw '<' or '>'.
+bool InTag(const std::string& text, size_t at) {
+  const size_t mark = text.find_last_of("<>", at);
+  return mark != std::string::npos && text[mark] == '<';
+}
+
+bool StartsWithNoCase(const std::string& text, size_t at, const char* word) {
+  for (size_t i = 0; word[i] != '\0'; ++i)
+    if (at + i >= text.size() || std::tolower(static_cast<unsigned char>(text[at + i])) != word[i]) return false;
+  return true;
+}
+
+// The ids an item's body defines (its texts from first on) made unique in the document: each takes
+// the scope (the item's group id) in front, and a number when it is defined again; the body's own
+// references (url(#...) and href="#...") follow the latest definition of their id.
+void ScopeIds(std::vector<std::string>& texts, size_t first, const std::string& scope, std::set<std::string>& used) {
+  std::map<std::string, std::string> renamed;
+  auto unique = [&](const std::string& id) {
+    const std::string base = scope.empty() ? id : scope + "-" + id;
+    std::string chosen = base;
+    for (int32_t n = 2; used.count(chosen) > 0; ++n) chosen = base + "-" + std::to_string(n);
+    used.insert(chosen);
+    return chosen;
+  };
+  for (size_t t = first; t < texts.size(); ++t) {
+    std::string& text = texts[t];
+    for (size_t at = text.find(" id=\""); at != std::string::npos; at = text.find(" id=\"", at + 1)) {
+      const size_t begin = at + 5;
+      const size_t end = text.find('"', begin);
+      if (end == std::string::npos || !InTag(text, at)) continue;
+      const std::string id = text.substr(begin, end - begin);
+      const std::string chosen = unique(id);
+      renamed[id] = chosen;
+      text.replace(begin, end - begin, chosen);
+    }
+    for (size_t at = text.find('#'); at != std::string::npos; at = text.find('#', at + 1)) {
+      const bool url = at >= 4 && StartsWithNoCase(text, at - 4, "url(");
+      const bool href = at >= 6 && text.compare(at - 6, 6, "href=\"") == 0;
+      if ((!url && !href) || !InTag(text, at)) continue;
+      const size_t end = text.find_first_of(url ? ")" : "\"", at + 1);
+      if (end == std::string::npos) continue;
+      const auto found = renamed.find(text.substr(at + 1, end - at - 1));
+      if (found != renamed.end()) text.replace(at + 1, end - at - 1, found->second);
+    }
+  }
+}
+
 }  // namespace
 
 Graph2D* AsReportGraph(CInteractiveGraphViewItem* item) {
@@ -110,9 +171,7 @@ std::vector<std::string> BuildPageSvg(CInteractiveGraphView& view, bool thinLine
   view.PrepareLayoutAtZoom(100);
   std::vector<std::string> texts;
   AppendPrologue(texts);
-  texts.push_back(FormatStdString("[<!ENTITY axis \"stroke:#000000;stroke-width:%d\"> <!ENTITY lines \"stroke-width:%d\"> "
-                      "<!ENTITY bold-lines \"stroke-width:%d\">]>\n",
-                      thinLines ? 1 : 5, thinLines ? 1 : 5, thinLines ? 3 : 15));
+  texts.push_back(LineEntities(thinLines));
   texts.push_back(SvgElement(std::abs(view.pageWidth), std::abs(view.pageHeight)));
   view.ApplyZoomToLayout(view.zoomPercent);
   const int32_t last = static_cast<int32_t>(view.pageItemCounts.size()) - 1;
@@ -128,6 +187,7 @@ std::vector<std::string> BuildPageSvg(CInteractiveGraphView& view, bool thinLine
   bool first = true;
   // Items that share a first cell each get a group of their own: the first keeps the cell's name.
   std::map<std::string, int32_t> named;
+  std::set<std::string> used;
   for (CInteractiveGraphViewItem* item : view.AcceptedItems()) {
     if (item->page != page) continue;
     if (first) {
@@ -140,9 +200,12 @@ std::vector<std::string> BuildPageSvg(CInteractiveGraphView& view, bool thinLine
     const int32_t seen = ++named[id];
     if (seen > 1) id += FormatStdString("_%d", seen);
     texts.push_back("<g id=\"" + id + "\">");
+    used.insert(id);
     // An exported page shows no selection.
     item->SetSelectionState(false, 0, 0, 0);
+    const size_t body = texts.size();
     item->WriteSvg(texts);
+    ScopeIds(texts, body, id, used);
     texts.push_back("</g>");
     placement += FormatStdString("<use xlink:href=\"#%s\" x=\"%d\" y=\"%d\" />", id.c_str(), std::abs(rect.left), std::abs(rect.top));
   }
@@ -155,12 +218,14 @@ std::vector<std::string> BuildPageSvg(CInteractiveGraphView& view, bool thinLine
 std::vector<std::string> BuildGraphSvg(Graph2D& graph) {
   std::vector<std::string> texts;
   AppendPrologue(texts);
-  texts.push_back("[<!ENTITY axis \"stroke:#000000;stroke-width:5\"> <!ENTITY lines \"stroke-width:5\"> "
-                  "<!ENTITY bold-lines \"stroke-width:10\">]>\n");
+  texts.push_back(LineEntities(true));  // the graph as the page prints it
   const int32_t w = std::abs(graph.rect.right) - std::abs(graph.rect.left);
   const int32_t h = std::abs(graph.rect.bottom) - std::abs(graph.rect.top);
   texts.push_back(SvgElement(w, h));
+  const size_t body = texts.size();
   graph.WriteSvg(texts);
+  std::set<std::string> used;
+  ScopeIds(texts, body, "", used);
   texts.push_back("</svg>");
   return texts;
 }

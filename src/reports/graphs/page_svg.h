@@ -14,7 +14,8 @@ class Graph2D;
 namespace kw::reports {
 
 // The texts of the current page's document at zoom 100 (the zoom and layout are restored). A view
-// that accepts no item gives the empty page document.
+// that accepts no item gives the empty page document. Thin lines are as wide as the printed page
+// draws them at its size (15 page units for its thinnest), thick ones about twice that.
 std::vector<std::string> BuildPageSvg(CInteractiveGraphView& view, bool thinLines);
 // The document of one report graph sized to its current rectangle.
 std::vector<std::string> BuildGraphSvg(Graph2D& graph);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "controls/form_scroll_area.h"
 #include "data/data_table.h"
 #include "data/row.h"
 #include "data/signal_types.h"
@@ -138,6 +139,8 @@ CEdit2DGraph::CEdit2DGraph(QWidget* parent) : CFontControlsDialog(224, parent) {
   add("", annotations, clear);
   add("Link_Model_Based X / Y", xModel, yModel);
   add("", done, cancel);
+  // Taller than a 1024-pixel screen leaves room for: the form scrolls above its two buttons.
+  ScrollGridRows(*this, *grid, r - 1);
   connect(done, &QPushButton::clicked, this, [this] { OnDone(); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(clear, &QPushButton::clicked, this, [this] { OnClearForm(); });

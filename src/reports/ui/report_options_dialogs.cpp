@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 
+#include "controls/label_buddies.h"
 #include "core/settings.h"
 #include "pipeline/interaction.h"
 #include "platform/user_interface.h"
@@ -83,6 +84,7 @@ CPageNoFormat::CPageNoFormat(CInteractiveGraphView& view, QWidget* parent) : QDi
   grid->addWidget(new QLabel("&Format", this), 0, 1);
   grid->addWidget(format_, 1, 1);
   grid->addWidget(omit_, 2, 1);
+  kw::controls::SetLabelBuddies(*grid, kw::controls::LabelPlace::kAbove);
   layout->addLayout(grid);
   AddOkCancel(this, layout, [this] { OnOK(); }, [this] { reject(); }, "&OK", "&Cancel");
   const kw::reports::items::PageNumberChoice now = kw::reports::items::PageNumbersFromView(view);
@@ -143,6 +145,7 @@ void CReportOptionsSheet::BuildLaboratory(QWidget* page) {
     grid->addWidget(new QLabel(kLabLabels[i], page), i, 0);
     grid->addWidget(lab_[i], i, 1);
   }
+  kw::controls::SetLabelBuddies(*grid);
   logoPath = info.values[11];
   logo_ = Named(new QLabel(page), 1079);
   logo_->setFixedSize(64, 64);
@@ -235,6 +238,7 @@ void CReportOptionsSheet::BuildLayout(QWidget* page) {
   }
   grid->addWidget(numbers, 8, 0);
   grid->addWidget(defaults, 8, 1);
+  kw::controls::SetLabelBuddies(*grid);
   for (auto [edit, spin] : {std::pair{width_, widthSpin}, std::pair{height_, heightSpin}}) {
     QLineEdit* e = edit;
     spin->onStep = [this, e](bool up) {
@@ -328,6 +332,7 @@ void CReportOptionsSheet::BuildPrinting(QWidget* page) {
     tags_[i] = Named(new QLineEdit(Q(texts[i]), page), ids[i]);
     grid->addWidget(tags_[i], 5 + i, 0);
   }
+  kw::controls::SetLabelBuddies(*grid, kw::controls::LabelPlace::kAbove);
   tags_[0]->setReadOnly(true);
 }
 
@@ -469,6 +474,7 @@ CInteractiveGraphFormatDialog::CInteractiveGraphFormatDialog(CInteractiveGraphVi
   line(allSelected_);
   line(saveDefaults_);
   line(modifyLegend);
+  kw::controls::SetLabelBuddies(*grid);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   AddOkCancel(this, layout, [this] { OnApply(); }, [this] { OnClose(); }, "&Apply", "&Close");

@@ -8,6 +8,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -46,6 +47,15 @@ QPageSize PaperSize(int32_t paperKind) {
   return QPageSize(QPageSize::Letter);
 }
 
+// The printer's high resolution, which PDF files are written at too.
+constexpr int kPdfDotsPerInch = 1200;
+
+// The whole paper of the choice, without margins: the view places its pages on it.
+QPageLayout PageLayout(const ReportPrintChoice& choice) {
+  return QPageLayout(PaperSize(choice.paperKind), choice.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                     QMarginsF(0, 0, 0, 0));
+}
+
 int32_t PaperKindOf(const QPageSize& size) {
   if (size.id() == QPageSize::A4) return 2;
   if (size.id() == QPageSize::Legal) return 1;
@@ -61,20 +71,23 @@ class QtReportPrinter : public IReportPrinter {
     return !Setup().toFile && (Factory() || !InstalledPrinterNames().empty());
   }
   bool PrintPages(CInteractiveGraphView& view, const ReportPrintChoice& choice, std::string& error) override {
-    std::unique_ptr<QPrinter> printer = MakePrinter();
-    ApplyPrintChoice(*printer, choice);
     if (choice.outputFile.empty()) {
+      std::unique_ptr<QPrinter> printer = MakePrinter();
+      ApplyPrintChoice(*printer, choice);
       if (!printer->isValid()) {
         error = "The printer is not available.";
         return false;
       }
       return PrintOnto(*printer, view, choice.firstPage, choice.lastPage, error);
     }
+    // A file is written by the PDF writer alone: no print system is asked.
     std::string drawing;
     const kw::core::SafeWriteResult written =
         kw::core::SafeWriteFile(choice.outputFile, [&](const std::string& temporary) {
-          printer->setOutputFileName(QString::fromStdString(temporary));
-          return PrintOnto(*printer, view, choice.firstPage, choice.lastPage, drawing);
+          QPdfWriter writer(QString::fromStdString(temporary));
+          writer.setResolution(kPdfDotsPerInch);
+          writer.setPageLayout(PageLayout(choice));
+          return PrintOnto(writer, view, choice.firstPage, choice.lastPage, drawing);
         });
     if (written) return true;
     error = drawing.empty() ? written.Describe(choice.outputFile) : drawing;
@@ -157,19 +170,18 @@ void ApplyPrintChoice(QPrinter& printer, const ReportPrintChoice& choice) {
     printer.setOutputFileName(QString::fromStdString(choice.outputFile));
   }
   printer.setFullPage(true);
-  printer.setPageLayout(QPageLayout(PaperSize(choice.paperKind),
-                                    choice.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                    QMarginsF(0, 0, 0, 0)));
+  printer.setPageLayout(PageLayout(choice));
   printer.setCopyCount(std::max(1, choice.copies));
 }
 
-bool PrintOnto(QPrinter& printer, CInteractiveGraphView& view, int32_t firstPage, int32_t lastPage, std::string& error) {
+bool PrintOnto(QPagedPaintDevice& printer, CInteractiveGraphView& view, int32_t firstPage, int32_t lastPage,
+               std::string& error) {
   QPainter painter;
   if (!painter.begin(&printer)) {
     error = "The printer could not be opened.";
     return false;
   }
-  const double dpi = printer.resolution();
+  const double dpi = printer.logicalDpiX();
   const QPointF origin(kPrintMarginInches * dpi, kPrintMarginInches * dpi);
   for (int32_t page = firstPage; page <= lastPage; ++page) {
     if (page > firstPage && !printer.newPage()) {

@@ -1,7 +1,8 @@
 // The report's print layer over Qt (the engine's IReportPrinter): jobs go to the printer chosen in
 // Print Setup (the system's default when none was chosen), or to a PDF file through Qt's PDF
-// printer where no printer is installed, where Print Setup chose the PDF file, and in a batch
-// run, where nothing may ask. Also the printer dialog of the jobs and Print Setup.
+// writer, which asks no print system, where no printer is installed, where Print Setup chose the
+// PDF file, and in a batch run, where nothing may ask. Also the printer dialog of the jobs and
+// Print Setup.
 #pragma once
 
 #include <QPrinter>
@@ -34,8 +35,9 @@ std::unique_ptr<QPrinter> MakePrinter();
 
 // Sets a printer up for a choice: paper, orientation, full page, copies, printer or output file.
 void ApplyPrintChoice(QPrinter& printer, const ReportPrintChoice& choice);
-// Draws the pages of the choice onto a printer that is set up already.
-bool PrintOnto(QPrinter& printer, CInteractiveGraphView& view, int32_t firstPage, int32_t lastPage, std::string& error);
+// Draws the pages of the choice onto a printer (or PDF writer) that is set up already.
+bool PrintOnto(QPagedPaintDevice& printer, CInteractiveGraphView& view, int32_t firstPage, int32_t lastPage,
+               std::string& error);
 // The platform's printer dialog over a choice; true when the user printed.
 bool EditReportPrintChoice(ReportPrintChoice& choice, QWidget* parent);
 

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "commands/reports/graph_pane_seam.h"
 #include "commands/reports/make_line_graph.h"
 #include "controls/object_names.h"
 #include "core/processing_log.h"
@@ -142,6 +143,7 @@ void CView2d::resizeEvent(QResizeEvent* event) {
     model_.RecalcPageLayout();  // the page is the window
     return;
   }
+  FitPage();
   const ReportPageRect rect =
       model_.modePageRects.size() > static_cast<size_t>(CInteractiveGraphView::Mode())
           ? model_.modePageRects[static_cast<size_t>(CInteractiveGraphView::Mode())]
@@ -159,6 +161,12 @@ void CView2d::SetPage(int32_t page) {
 }
 
 void CView2d::SetZoom(int32_t percent) {
+  fitting_ = false;
+  ShowPageAt(model_.currentPage, percent);
+}
+
+void CView2d::ShowPageAt(int32_t page, int32_t percent) {
+  model_.currentPage = std::max(page, 0);
   model_.SetZoomPercent(percent);
   model_.ApplyZoomToLayout(model_.zoomPercent);
   viewport()->update();
@@ -178,7 +186,30 @@ void CView2d::LayoutPage(int32_t page) {
 
 void CView2d::OnModeSwitched(int32_t mode) {
   model_.OnModeSwitched(mode);
+  FitPage();
   viewport()->update();
+}
+
+int32_t CView2d::FittingZoom() const {
+  const ReportPageRect rect = model_.modePageRects.size() > static_cast<size_t>(kModeReport)
+                                  ? model_.modePageRects[static_cast<size_t>(kModeReport)]
+                                  : ReportPageRect{};
+  if (rect.right <= 0 || rect.bottom >= 0) return 100;
+  // A pixel each way for the rounding of the page's extent to pixels.
+  const QSize room = maximumViewportSize() - QSize(2, 2);
+  const double wide = room.width() * kScreenUnitsPerInch / DpiX() / rect.right;
+  const double high = room.height() * kScreenUnitsPerInch / DpiY() / -static_cast<double>(rect.bottom);
+  return std::clamp(static_cast<int32_t>(std::floor(100.0 * std::min(wide, high))), 30, 100);
+}
+
+void CView2d::FitPage() {
+  if (!fitting_ || CInteractiveGraphView::Mode() != kModeReport || !isVisible()) return;
+  const int32_t zoom = FittingZoom();
+  if (zoom == model_.zoomPercent && !model_.zoomAbove100) return;
+  model_.SetZoomPercent(zoom);
+  model_.ApplyZoomToLayout(model_.zoomPercent);
+  viewport()->update();
+  if (zoomFitted) zoomFitted(zoom);
 }
 
 // ============================== Mouse ==============================
@@ -458,9 +489,12 @@ std::unique_ptr<QMenu> CView2d::BuildContextMenu() {
     add(menu.get(), kAddModifyGraph, "Add / Modify &Graph...");
     add(menu.get(), kReportOptions, "Report Options");
   } else if (mode == kModeEventProcessing) {
+    // The data tree's graphs; greyed while there are none.
+    const kw::commands::reports::IGraphPaneSignals* panes = kw::commands::reports::GraphPaneSignals();
+    const bool graphed = panes != nullptr && panes->PaneCount() > 0;
     menu->addSeparator();
-    add(menu.get(), kRemoveAllGraphs, "Re&move All Graphs");
-    add(menu.get(), kRemoveGraph, "Remo&ve a Graph...");
+    add(menu.get(), kRemoveAllGraphs, "Re&move All Graphs")->setEnabled(graphed);
+    add(menu.get(), kRemoveGraph, "Remo&ve a Graph...")->setEnabled(graphed);
   }
   return menu;
 }
@@ -492,8 +526,12 @@ void CView2d::RunMenuCommand(int id) {
       WriteProfileIntStd("GUI_Properties", "2DAutoRange", model_.autoRange ? 1 : 0);
       break;
     case kRecalculate:
+      break;
     case kRemoveAllGraphs:
+      if (auto* panes = kw::commands::reports::GraphPaneSignals()) panes->RemoveAllPanes();
+      break;
     case kRemoveGraph:
+      if (auto* panes = kw::commands::reports::GraphPaneSignals()) panes->RemoveChosenPane();
       break;
     case kAddModifyGraph: {
       ReportGraph2D* graph = ReportGraphAt(menuPoint_);

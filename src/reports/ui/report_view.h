@@ -35,7 +35,16 @@ class CView2d : public QAbstractScrollArea, public IReportViewWindow {
 
   // --- What the document asks of the view ---
   void SetPage(int32_t page);
+  // A zoom chosen for the page: the view keeps it (and no longer fits the page to the window).
   void SetZoom(int32_t percent);
+  // A mode's own page and zoom as the mode is entered; a fitted report page stays fitted.
+  void ShowPageAt(int32_t page, int32_t percent);
+  // The zoom at which the whole report page shows in the window without scrolling (30 to 100).
+  int32_t FittingZoom() const;
+  // Until a zoom is chosen, the report page is fitted to the window whenever it is shown or the
+  // window changes size; told the zoom each time it changes.
+  bool FitsPage() const { return fitting_; }
+  std::function<void(int32_t percent)> zoomFitted;
   void SetGraphMode(bool on);
   void RecomputeLayout();
   void LayoutPage(int32_t page);
@@ -97,6 +106,8 @@ class CView2d : public QAbstractScrollArea, public IReportViewWindow {
  private:
   static graphs::PointerModifiers Modifiers(Qt::KeyboardModifiers modifiers);
   void UpdateScrollBars();
+  // Fits the report page to the window while no zoom was chosen.
+  void FitPage();
   // The selection may have changed: the open format dialog shows it.
   void SelectionChanged();
   double DpiX() const;
@@ -112,6 +123,7 @@ class CView2d : public QAbstractScrollArea, public IReportViewWindow {
   GraphDropTarget dropTarget_;
   QPointer<class CInteractiveGraphFormatDialog> formatDialog_;
   QPoint menuPoint_;  // where the right-button menu was asked for
+  bool fitting_ = true;
 };
 
 // Installs what the report engine needs of the platform: the print layer (interactive), the

@@ -54,5 +54,9 @@ void MbMultiplierForces();
 void MbAccelerationResults();
 // The coordinate rates into outQ (29) and the constrained speed rates into outU (27).
 void MbDerivatives(double* outQ, double* outU);
+// The same rates by the plain multiplier method: every multiplier from the whole constraint matrix
+// A M^-1 A^T and its rank-revealing QR solve (MbDerivatives takes that way only where it must): the
+// reference the derivative's benchmark compares it with.
+void MbDerivativesThroughConstraintMatrix(double* outQ, double* outU);
 
 }  // namespace kw::multibody

@@ -356,12 +356,15 @@ void MbAssemble(const int* lock, int* err, double time, double tol, int* count, 
   if (clean && m.errorCode != 0) *err = kMbErrRecorded;
 }
 
-void MbMotionDerivatives(double t, const double* state, double* dstate, const double* param, int* status) {
+namespace {
+
+void MotionDerivatives(void (*derivatives)(double*, double*), double t, const double* state, double* dstate,
+                       const double* param, int* status) {
   MbModel& m = MbInstance();
   MbSetState(t, state, state + kMbCoordinates);
   MbApplyFootPrescriptions();
   MbAddHingeTorque(m.appliedTorqueJoint, m.appliedTorqueAxis, m.appliedTorqueValue);
-  MbDerivatives(dstate, dstate + kMbCoordinates);
+  derivatives(dstate, dstate + kMbCoordinates);
   *status = 1;
   double errors[kMbConstraints] = {};
   MbVelocityErrors(errors);
@@ -371,6 +374,17 @@ void MbMotionDerivatives(double t, const double* state, double* dstate, const do
   for (double e : errors)
     if (!(std::fabs(e) <= param[0])) return;
   *status = 0;
+}
+
+}  // namespace
+
+void MbMotionDerivatives(double t, const double* state, double* dstate, const double* param, int* status) {
+  MotionDerivatives(MbDerivatives, t, state, dstate, param, status);
+}
+
+void MbMotionDerivativesThroughConstraintMatrix(double t, const double* state, double* dstate, const double* param,
+                                                int* status) {
+  MotionDerivatives(MbDerivativesThroughConstraintMatrix, t, state, dstate, param, status);
 }
 
 void MbMotionStep(int* err, double dt, double ctol, double tol, double* dstate, double* state, int* first,

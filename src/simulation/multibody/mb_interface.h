@@ -73,5 +73,8 @@ void MbAssemblyResidual(const double* vars, const double* param, double* resid);
 void MbMotionStep(int* err, double dt, double ctol, double tol, double* dstate, double* state, int* first,
                   double* time);
 void MbMotionDerivatives(double t, const double* state, double* dstate, const double* param, int* status);
+// MbMotionDerivatives by the plain multiplier method (MbDerivativesThroughConstraintMatrix).
+void MbMotionDerivativesThroughConstraintMatrix(double t, const double* state, double* dstate, const double* param,
+                                                int* status);
 
 }  // namespace kw::multibody

@@ -112,7 +112,12 @@ void MbAccelerationResults() {
   m.stage = kMbDerivativesDone;
 }
 
-void MbDerivatives(double* outQ, double* outU) {
+namespace {
+
+// The constrained rates: with eliminate, the held speeds are eliminated directly (loop rows that
+// depend on them still go through the constraint matrix); without, every multiplier comes from the
+// whole constraint matrix's rank-revealing solve, the plain multiplier method.
+void Derivatives(double* outQ, double* outU, bool eliminate) {
   MbModel& m = MbInstance();
   if (!MbHasState(kMbRoutineEquations)) return;
   if (m.velocityStabilizationState == 1) MbRecordError(kMbErrorUnsetVelocityStabilization, kMbRoutineEquations);
@@ -132,7 +137,7 @@ void MbDerivatives(double* outQ, double* outU) {
   // The held speeds are eliminated directly; loop rows dependent on them go through the
   // rank-revealing solve of the whole constraint matrix.
   double x[kMbSpeeds];
-  const bool eliminated = MbSolveHeldSpeeds(b, x, m.multipliers);
+  const bool eliminated = eliminate && MbSolveHeldSpeeds(b, x, m.multipliers);
   if (!eliminated) {
     MbBuildConstraintMatrix();
     double w[kMbConstraints];
@@ -150,6 +155,16 @@ void MbDerivatives(double* outQ, double* outU) {
   MbAccelerationResults();
   std::memcpy(outQ, m.qdot, sizeof m.qdot);
   std::memcpy(outU, m.udot, sizeof m.udot);
+}
+
+}  // namespace
+
+void MbDerivatives(double* outQ, double* outU) {
+  Derivatives(outQ, outU, true);
+}
+
+void MbDerivativesThroughConstraintMatrix(double* outQ, double* outU) {
+  Derivatives(outQ, outU, false);
 }
 
 }  // namespace kw::multibody

@@ -85,6 +85,7 @@ void Scene::SetBannerImage(int32_t width, int32_t height, std::vector<uint8_t> r
 }
 
 void Scene::SetSceneMode(int32_t mode) {
+  requestedMode_ = -1;
   camera.StoreSlot(sceneMode_);
   sceneMode_ = mode;
   ClearSelections();

@@ -23,6 +23,7 @@
 #include "view3d/scene/view_timer.h"
 
 class IDrawableLinkModel;
+class IRealTimeSignals;
 class ZIdCapDataFile;
 struct DrawnSegment;
 
@@ -59,9 +60,13 @@ class Scene : public IView3dState {
   void Render(IDrawSink& sink, RenderMode mode, int32_t width, int32_t height);
 
   // --- Scene mode (saving and restoring the camera slot of each mode) ---
+  // A mode set at once outranks one requested before it and not drawn yet; a request made after
+  // it is applied by the next frame.
   int32_t SceneMode() const { return sceneMode_; }
   void SetSceneMode(int32_t mode);
   void RequestSceneMode(int32_t mode) { requestedMode_ = mode; }
+  // A scene mode asked for and not yet taken (the next picture takes it).
+  bool SceneModeRequested() const { return requestedMode_ >= 0; }
 
   // --- Frames ---
   int32_t currentFrame = 1;
@@ -128,6 +133,8 @@ class Scene : public IView3dState {
   // graph panels alone, else the live targets, platforms and forces, segments and landmarks, the
   // time and rate, and the real-time forms' overlays.
   void DrawRealTimeScene(IDrawSink& sink, RenderMode mode, IDrawableLinkModel* model);
+  // What the source says besides its frames (a stalled stream), below the time and rate.
+  void DrawSourceState(IDrawSink& sink, const IRealTimeSignals& live);
   // A live source streams and the graphs take the whole view.
   bool RealTimePanelsShown() const;
   void DrawLiveSegments(IDrawSink& sink, IDrawableLinkModel& model);

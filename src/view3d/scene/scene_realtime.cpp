@@ -58,6 +58,7 @@ void Scene::DrawRealTimeScene(IDrawSink& sink, RenderMode mode, IDrawableLinkMod
     LoadIdentityProjection(sink);
     const double time = live->FrameTime();
     live->DrawBiofeedbackPanels(sink, static_cast<float>(time < 0.0 ? 0.0 : time));
+    DrawSourceState(sink, *live);
     return;
   }
   // The targets (landmarks of the model are drawn as landmarks).
@@ -135,7 +136,19 @@ void Scene::DrawRealTimeScene(IDrawSink& sink, RenderMode mode, IDrawableLinkMod
     sink.DrawString(FormatStdString("%3.2fs - %3.2f FPS", time < 0.0 ? 0.0 : time,
                                     static_cast<double>(live->MeasuredFrameRate())),
                     0.0008f, false, false);
+    DrawSourceState(sink, *live);
   }
+}
+
+void Scene::DrawSourceState(IDrawSink& sink, const IRealTimeSignals& live) {
+  const std::string state = live.SourceStateText();
+  if (state.empty()) return;
+  // Below the time and rate, in the colour of a warning.
+  LoadIdentityProjection(sink);
+  sink.SetLighting(false);
+  sink.SetColor(1, 0.6f, 0);
+  sink.Translate(-0.95f, 0.82f, 0);
+  sink.DrawString(state, 0.0008f, false, false);
 }
 
 }  // namespace kw::view3d

@@ -83,6 +83,12 @@ void CKestrovaDoc::SwitchToMode(int32_t mode, bool force) {
     return;
   }
   frame.RestartViewTimer(kFastTimer);
+  // The program's frame lays the panes out as from the mode's tab: one switch for both ways in.
+  if (frame.SwitchModeWithItsPanes(mode, force)) {
+    g_ApplicationMode = mode;
+    FinishModeSwitch(mode, sceneReady);
+    return;
+  }
   frame.SelectModeTab(mode);
   if (mode != kModeSimulation) {
     frame.ClearSliderControlWindow();
@@ -119,6 +125,11 @@ void CKestrovaDoc::SwitchToMode(int32_t mode, bool force) {
     default: break;
   }
   frame.Show(FrameWindow::EditEventsBar, false);
+  FinishModeSwitch(mode, sceneReady);
+}
+
+void CKestrovaDoc::FinishModeSwitch(int32_t mode, bool sceneReady) {
+  IModeFrame& frame = Frame();
   frame.UpdateMainToolbarState();
   if (mode != kModeQuorvin && mode != kModeTarvel) m_bSceneReady = sceneReady;
 }
@@ -388,11 +399,11 @@ void CKestrovaDoc::SelectTarvelTrial(ZIdCapDataFile* trial) {
 
 void CKestrovaDoc::ShowPcaPanes(bool show) {
   IModeFrame& frame = Frame();
+  if (frame.Exists(FrameWindow::PcaSheet)) frame.Show(FrameWindow::PcaSheet, show);
   if (!show) {
-    if (g_ApplicationMode == kModePca) frame.SetViewType(kAnimationViewType);
+    frame.SetViewType(kAnimationViewType);
     return;
   }
-  if (frame.Exists(FrameWindow::PcaSheet)) frame.Show(FrameWindow::PcaSheet, true);
   ShowFullWidth3dView();
   frame.SetViewType(7);
   frame.SetPendingViewType(7);

@@ -1,4 +1,5 @@
 #include "workspace/document/brevant_doc.h"
+#include "workspace/document/tree_graphs.h"
 #include "workspace/document/view_state.h"
 
 #include <algorithm>
@@ -334,6 +335,7 @@ void CBrevantDoc::SetPathName(const std::string& path, bool /*addToRecentList*/)
 
 void CBrevantDoc::DeleteContents() {
   m_strPathName.clear();
+  m_LastSavedPath.clear();
   m_bModified = false;
   TitleChanged();
 }
@@ -352,6 +354,7 @@ void CBrevantDoc::ClearWorkspace() {
   DeleteContents();
   if (m_pRecalcPipeline != nullptr) m_pRecalcPipeline->DeleteCommands();
   m_InsertedNormalData.clear();
+  kw::document::TreeGraphs().entries.clear();
   SetModifiedFlag(false);
 }
 
@@ -497,6 +500,9 @@ void CBrevantDoc::SerializeWorkspaceBranch(RecordIo& io, CArchive* ar, CRawStrea
     if (storing || m_FileVersion < kRecalcScriptTag) RebuildRecalcPipelineFromSignals(&objects);
     SerializeRecalcScriptRecords(io, *g_pRecalcPipeline, m_FileVersion, ar != nullptr);
   }
+  // The data tree's graphs, after everything another program reads.
+  if (!io.Failed()) kw::document::SerializeTreeGraphs(io, m_FileVersion, g_bClearBeforeLoad, m_bValidating);
+  if (io.Failed()) return;
   if (!storing && modelRenamed && !g_bQuietLoad && !m_bValidating && !io.Failed()) Dialogs().ShowModelAssignment();
 }
 
@@ -916,6 +922,7 @@ bool CBrevantDoc::SaveWorkspaceFile(const std::string& path, bool showFailure) {
       ShowDocumentMessage("Error! " + SaveRefusal(), kw::platform::MB_ICONEXCLAMATION);
     return false;
   }
+  if (!m_bReportTemplate) m_LastSavedPath = path;
   SetModifiedFlag(false);
   // Models of kinds without a type code are kept in memory only: each is named.
   for (const std::string& name : kw::workspace::TakeUnstoredModelNames())

@@ -254,6 +254,9 @@ class CBrevantDoc : public KWSerializeDocument {
   // "The workspace was not saved. " and LastSaveError: the failure as a box or a log gives it
   // (after "Error! ").
   std::string SaveRefusal() const { return "The workspace was not saved. " + m_LastSaveError; }
+  // The workspace file as last written: its own path, or, while it has none, the file a save of a
+  // copy (File_Save_As) last wrote it to; empty when it has not been saved.
+  const std::string& SavedWorkspacePath() const { return m_strPathName.empty() ? m_LastSavedPath : m_strPathName; }
   // Reads a report template of either flavour: its page settings and report items replace the
   // report's, or, appending, follow the page pageOffset (the highest page in use). A file that is not
   // a template, or a damaged one, changes nothing and says so.
@@ -289,6 +292,7 @@ class CBrevantDoc : public KWSerializeDocument {
   bool m_bReportTemplate = false;
   std::string m_ReportTemplateNote;
   std::string m_LastSaveError;
+  std::string m_LastSavedPath;
   KWObject* m_pActiveSimulation = nullptr;
   KWObject* m_pWalkerSimulation = nullptr;
   bool m_bSceneReady = false;

@@ -104,12 +104,13 @@ void RewriteAnalogParameters(C3DFile& file, CaptureFixSettings& settings, const 
     for (const std::string& label : settings.analogLabels) {
       labels.push_back(TrimUpper(label.substr(0, label.size() - std::char_traits<char>::length(kTemporarySuffix))));
     }
+    // Past 255 channels the lists go on in LABELS2, DESCRIPTIONS2 ...
     file.DeleteParameter("LABELS", "ANALOG");
-    file.WriteTextListParameter("LABELS", "ANALOG", labels, kLabelWidth, "Analog labels");
+    file.WriteTextChain("LABELS", "ANALOG", labels, kLabelWidth, "Analog labels");
     if (settings.kind == 1 || settings.kind == 4) {
       file.DeleteParameter("DESCRIPTION", "ANALOG");
       file.DeleteParameter("DESCRIPTIONS", "ANALOG");
-      file.WriteTextListParameter("DESCRIPTIONS", "ANALOG", labels, kLabelWidth, "Analog Descriptions");
+      file.WriteTextChain("DESCRIPTIONS", "ANALOG", labels, kLabelWidth, "Analog Descriptions");
     }
   }
   if (settings.analogGeneralScale != 0.0f) {
@@ -118,11 +119,7 @@ void RewriteAnalogParameters(C3DFile& file, CaptureFixSettings& settings, const 
   }
   const bool unitScales = settings.kind == 1 || settings.kind == 2 || settings.kind == 4;
   std::vector<float> written = unitScales ? std::vector<float>(static_cast<size_t>(channels), 1.0f) : scales;
-  if (!written.empty()) {
-    const int dims[] = {static_cast<int>(written.size())};
-    file.DeleteParameter("SCALE", "ANALOG");
-    file.WriteFloatParameter("SCALE", "ANALOG", dims, written.data(), "Analog Scale");
-  }
+  if (!written.empty()) file.SetAnalogScales(written);
   file.SetAnalogOffsets(offsets);
   int dataStart = 0;
   file.InterpretParameters(&dataStart);

@@ -10,6 +10,7 @@
 #include "workspace/document/brevant_doc.h"
 #include "workspace/link_model_kind.h"
 
+class CProcessingLog;
 class IWorkspaceLinkModel;
 
 // Application modes.
@@ -47,6 +48,11 @@ inline constexpr int32_t kSharedEmptyCommandIds[] = {
 inline constexpr const char* kTutorialsHostSection = "Settings";
 inline constexpr const char* kTutorialsHostKey = "TutorialsHost";
 inline constexpr const char* kTutorialsPage = "/support/tutorials.htm";
+// What Model > Create > Hybrid Model from Real Time Streaming says when no live frames came.
+inline constexpr const char* kNeedsLiveStreamText =
+    "\"Hybrid Model from Real Time Streaming\" needs a live stream: in real-time mode, connect to the "
+    "streaming server or start streaming from a data-capture plug-in, have the subject stand still, then "
+    "create the model.";
 // A host name of letters, digits, '-' and '.', 1 to 253 characters (no scheme, port or path).
 bool IsPlainHostName(const std::string& host);
 // The calibration tester's share of its mode switch, installed by the calibration library: the
@@ -170,9 +176,10 @@ class CKestrovaDoc : public CBrevantDoc {
   void OnSharedEmptyCommand() {}
   // KWO Library > Create Normal Database Script for Graphed Report Means.
   void OnCreateNormalDatabaseScript();
-  // File > Export > Export OpenSim Motion File, with and without the clean-up.
-  void OnExportOpenSimMotion();
-  void OnExportOpenSimMotionNoCleanUp();
+  // File > Export > Export OpenSim Motion File (with and without clean-up): the lines of the
+  // inverse-kinematics pass and of the files it wrote or replaced go into log when one is given.
+  void OnExportOpenSimMotion(CProcessingLog* log = nullptr);
+  void OnExportOpenSimMotionNoCleanUp(CProcessingLog* log = nullptr);
   // ============ End of window, view, report-script and OpenSim export commands ============
 
   // ===================== Model commands (model_commands.cpp) =====================
@@ -227,6 +234,9 @@ class CKestrovaDoc : public CBrevantDoc {
   void AfterSerialize(bool loading);
   void ShowFullWidth3dView();
   void ApplyEventProcessingSplit();
+  // The switch's last steps, whoever laid the panes out: the tool bar's state, the scene-ready flag
+  // back (modes 8 and 9 keep what their set-up left).
+  void FinishModeSwitch(int32_t mode, bool sceneReady);
   // Makes a file carrying the tag active while none is: the only one, or with firstOfMany the
   // first one in workspace order.
   void ChooseTaggedActiveFile(const std::string& tag, bool firstOfMany = false);

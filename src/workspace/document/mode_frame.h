@@ -62,6 +62,10 @@ class IModeFrame {
   virtual void RestartViewTimer(int32_t /*milliseconds*/) {}
   // Selects the mode's tab (none when the mode has no tab).
   virtual void SelectModeTab(int32_t /*mode*/) {}
+  // A frame that lays out the modes' panes itself switches to the mode as its tab does (the tab,
+  // the mode's panes and the document's own steps of the mode) and returns true; false leaves the
+  // panes to the document's switch.
+  virtual bool SwitchModeWithItsPanes(int32_t /*mode*/, bool /*force*/) { return false; }
   virtual void ClearSliderControlWindow() {}
   virtual void SetSimulationSliderAsControlWindow() {}
   virtual void ResizeAnimationView() {}

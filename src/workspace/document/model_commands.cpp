@@ -482,7 +482,7 @@ void CKestrovaDoc::RefreshModelPostProcessingPages(IWorkspaceLinkModel& model) {
     return;
   }
   if (current->GetSubjectMass() < 1e-7) {
-    current->SetSubjectMass(1.0);
+    current->AssumeSubjectMass(1.0);
     current->SetSubjectHeight(1.0);
   }
   const int32_t selection = windows.FunctionalJointListSelection();
@@ -583,7 +583,7 @@ void CKestrovaDoc::OnModelFromRealTimeStream() {
   IModelWindows& windows = ModelWindows();
   if (windows.IsVisible(ModelWindow::ModelSheet)) return;
   if (!windows.HasLiveStream()) {
-    TellNotAvailable("Hybrid Model from Real Time Streaming");
+    ShowDocumentMessage(kNeedsLiveStreamText, kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
     return;
   }
   CWorkspaceFileList* files = g_pWorkspaceFileList;

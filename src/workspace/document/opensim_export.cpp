@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "core/processing_log.h"
+#include "core/program_messages.h"
+#include "core/safe_write.h"
 #include "core/strings.h"
 #include "data/motionfile/motion_file.h"
 #include "numerics/rotation.h"
@@ -78,7 +80,13 @@ std::vector<ZIdCapDataFile*> SelectedFilesOf(const std::string& modelName) {
 }
 }  // namespace
 
-void CKestrovaDoc::OnExportOpenSimMotion() {
+void CKestrovaDoc::OnExportOpenSimMotion(CProcessingLog* shown) {
+  CProcessingLog own;
+  CProcessingLog& exportLog = shown != nullptr ? *shown : own;
+  // No file is replaced without a line saying so.
+  const kw::core::ScopedReplacedFileWatcher replaced([&exportLog](const std::string& path) {
+    exportLog.AddMessageArg(kw::messages::kFileReplaced, path);
+  });
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   const int32_t selected = files != nullptr ? files->GetSelectedCount() : 0;
   if (selected == 0) {
@@ -105,7 +113,7 @@ void CKestrovaDoc::OnExportOpenSimMotion() {
     return;
   }
   PrepareForExport(*copy);
-  for (ZIdCapDataFile* exported : SelectedFilesOf(copy->GetName())) copy->ComputePoseForFile(*exported);
+  for (ZIdCapDataFile* exported : SelectedFilesOf(copy->GetName())) copy->RecomputeFile(*exported, exportLog);
 
   // Clean-up: the model is current again and its files get their own poses back.
   g_pWorkspaceModelList->currentModel = model;
@@ -115,16 +123,19 @@ void CKestrovaDoc::OnExportOpenSimMotion() {
   for (ZIdCapDataFile* assigned : SelectedFilesOf(model->GetName())) model->ComputePoseForFile(*assigned);
 }
 
-void CKestrovaDoc::OnExportOpenSimMotionNoCleanUp() {
+void CKestrovaDoc::OnExportOpenSimMotionNoCleanUp(CProcessingLog* shown) {
   IWorkspaceLinkModel* model =
       g_pWorkspaceModelList != nullptr ? g_pWorkspaceModelList->currentModel : nullptr;
   if (model == nullptr) {
     ShowDocumentMessage(kNoModel, kw::platform::MB_OK);
     return;
   }
+  CProcessingLog own;
+  CProcessingLog& log = shown != nullptr ? *shown : own;
+  const kw::core::ScopedReplacedFileWatcher replaced(
+      [&log](const std::string& path) { log.AddMessageArg(kw::messages::kFileReplaced, path); });
   const int32_t poseMethod = model->GetPoseMethod();
   PrepareForExport(*model);
-  CProcessingLog log;
   model->RecomputeAssignedFiles(log);
   model->SetOpenSimExport(false);
   model->SetPoseMethod(poseMethod);

@@ -193,16 +193,20 @@ TEST_F(RemoveSignalsTest, ModelEntriesOnlyWithIncludeModels) {
 }
 
 TEST_F(RemoveSignalsTest, PolygonOutputsAndTheirParameters) {
-  for (const char* name : {"LKNEEANGLES", "RTriangle", "LKNE", "Hip_Angles"}) AddSeries(kA, name, SignalTypes::TARGET, {1});
-  a->m_PointLabels = {"ORIGIN", "LKNEEANGLES", "RTriangle", "LKNE", "Hip_Angles"};
+  for (const char* name : {"LKNEEANGLES", "RTriangle", "LKNE", "Hip_Angles", "Toe_Flex"})
+    AddSeries(kA, name, SignalTypes::TARGET, {1});
+  a->m_PointLabels = {"ORIGIN", "LKNEEANGLES", "RTriangle", "LKNE", "Hip_Angles", "Toe_Flex"};
   a->CreateParameterSection(4, 0);
   const int dims[] = {12, 1};
   ASSERT_NE(a->WriteCharParameter("ANGLES", "POINT", dims, " hip_angles ", "", false), nullptr);
+  // A list past 255 names goes on in ANGLES2.
+  ASSERT_NE(a->WriteCharParameter("ANGLES2", "POINT", dims, "TOE_FLEX    ", "", false), nullptr);
   RunText("Remove_Polygon_Signals\n;\n");
   EXPECT_EQ(ErrorCount(), 0);
   // The fixed list, the labels of POINT:ANGLES (trimmed, any case) and names ending in "angle".
   EXPECT_EQ(Names(kA, SignalTypes::TARGET, "ORIGINAL"), Strings{"LKNE"});
   EXPECT_EQ(a->FindParameterByName("ANGLES", "POINT"), nullptr);
+  EXPECT_EQ(a->FindParameterByName("ANGLES2", "POINT"), nullptr);
 }
 
 }  // namespace

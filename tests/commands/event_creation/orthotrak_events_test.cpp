@@ -1,6 +1,7 @@
 // Event_Import_From_Orthotrak: the frames of the trial's ".xls" spreadsheet become its gait events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -44,6 +45,44 @@ TEST_F(OrthotrakEventsTest, TheSpreadsheetsFramesBecomeTheSixLabels) {
   Run("Event_Import_From_Orthotrak\n;\n");
   EXPECT_TRUE(Logged("\t\tInfo! Duplicate Event \tRHS at frame = 21"));
   EXPECT_EQ(Times(trial, "RHS").size(), 2u);
+}
+
+// Spreadsheets saved in another locale (semicolons or commas between the cells, decimal commas),
+// with an empty cell between offsets, and one whose last line the end of the file cuts: each gives
+// the frames its offsets say; the cut line is left out with a warning.
+TEST_F(OrthotrakEventsTest, SpreadsheetsOfOtherLocalesGiveTheirOwnFrames) {
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<float> rhs, lhs;
+    bool cut;
+  } cases[] = {
+      {"semicolons and decimal commas", "Version;6\nStarting Frame;9\nRHS;10;110,4\nLHS;60,5\n", {At(21), At(121)},
+       {At(72)}, false},
+      {"tabs and decimal commas", "Version\t6\nStarting Frame\t9\nRHS\t10\t110,4\nLHS\t60,5\n", {At(21), At(121)},
+       {At(72)}, false},
+      {"commas and points", "Version,6\nStarting Frame,9\nRHS,10,110.4\nLHS,60.5\n", {At(21), At(121)}, {At(72)},
+       false},
+      {"an empty cell between offsets", "Version\t6\nStarting Frame\t9\nRHS\t10\t\t110.4\nLHS\t60.5\n",
+       {At(21), At(121)}, {At(72)}, false},
+      {"a last line cut by the end of the file", "Version\t6\nStarting Frame\t9\nRHS\t10\t110.4\nLHS\t60.5\t14",
+       {At(21), At(121)}, {}, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string trial = scratch.File("locale" + std::to_string(++n) + ".c3d");
+    AddFile(trial, 400, 100.0f);
+    Spreadsheet(trial, c.text);
+    g_pWorkspaceFileList->SetSelection(trial, false);
+    Run("Event_Import_From_Orthotrak\n;\n");
+    EXPECT_EQ(ErrorCount(), 0) << c.what;
+    EXPECT_EQ(Times(trial, "RHS"), c.rhs) << c.what;
+    EXPECT_EQ(Times(trial, "LHS"), c.lhs) << c.what;
+    const bool warned = std::any_of(log.entries.begin(), log.entries.end(), [](const auto& entry) {
+      return entry.text.find("without a line end, in the row of the events LHS") != std::string::npos;
+    });
+    EXPECT_EQ(warned, c.cut) << c.what;
+  }
 }
 
 TEST_F(OrthotrakEventsTest, RefusedSpreadsheets) {

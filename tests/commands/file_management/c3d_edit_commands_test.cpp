@@ -76,11 +76,25 @@ std::string DataSection(const std::string& bytes, const RawC3D& raw) {
   return start < bytes.size() ? bytes.substr(start) : std::string();
 }
 
-// The data sections of two files agree over the frames (the end of the last block is padding).
+// The bytes of a file's frames as its header counts them (points, analog samples per frame, first
+// and last frame, the scale's sign for the word size); the rest of the last block is padding.
+size_t FrameBytes(const std::string& bytes, const RawC3D& raw) {
+  const auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
+  const auto word = [&](size_t i) {
+    return raw.processor == 3 ? (byte(i) << 8 | byte(i + 1)) : (byte(i) | byte(i + 1) << 8);
+  };
+  // The scale's sign bit: little-endian IEEE, the VAX form's first word, big-endian IEEE.
+  const bool floats = (raw.processor == 1 ? byte(15) : raw.processor == 2 ? byte(13) : byte(12)) & 0x80;
+  const size_t frames = static_cast<size_t>(std::max(word(8) - word(6) + 1, 0));
+  return frames * (4 * static_cast<size_t>(word(2)) + static_cast<size_t>(word(4))) * (floats ? 4 : 2);
+}
+
+// The data sections of two files agree over their frames, and hold them whole.
 bool SameData(const std::string& a, const std::string& b) {
-  const std::string x = DataSection(a, ParseRawC3D(a)), y = DataSection(b, ParseRawC3D(b));
-  const size_t n = std::min(x.size(), y.size());
-  return n > 0 && x.compare(0, n, y, 0, n) == 0 && std::max(x.size(), y.size()) - n < 512;
+  const RawC3D ra = ParseRawC3D(a), rb = ParseRawC3D(b);
+  const std::string x = DataSection(a, ra), y = DataSection(b, rb);
+  const size_t n = FrameBytes(a, ra);
+  return n > 0 && n == FrameBytes(b, rb) && x.size() >= n && y.size() >= n && x.compare(0, n, y, 0, n) == 0;
 }
 
 const fs::path kWalking =

@@ -98,6 +98,10 @@ TEST_F(C3DSignalsImport, AShiftedCopyLinesUpSampleForSample) {
           << label << " " << i;
   }
   for (size_t c = 0; c < labels.size(); ++c) EXPECT_EQ(Analog(*copy, labels[c])->samples, copied[c]) << labels[c];
+  // The gap the shift leaves before the copy's first sample is said.
+  EXPECT_TRUE(LoggedContaining("\tWarning! " + std::to_string(d) + " samples a channel of " +
+                               walk->GetFileName() + " have no sample of " + copyPath +
+                               " once lined up by the pulse and are missing"));
 
   // Unshifted, into DERIVED::EMG.
   Run("Import_Signals_From_C3D_File\n/IMPORT_FILE_NAME=" + copyPath + SynchLines(pulse, "MOCAP_") +
@@ -109,6 +113,15 @@ TEST_F(C3DSignalsImport, AShiftedCopyLinesUpSampleForSample) {
     EXPECT_EQ(emg->samples, copied[c]) << labels[c];
   }
   EXPECT_EQ(walk->m_AnalogUsed, static_cast<int32_t>(2 * labels.size()));
+
+  // The whole trial into its copy: the samples before the copy's first frame are left out, and said.
+  g_pWorkspaceFileList->SetSelection(copy->GetFileName(), false);
+  Run("Import_Signals_From_C3D_File\n/IMPORT_FILE_NAME=" + walk->GetFileName() + SynchLines(pulse, "MOCAP_") +
+      SynchLines(pulse, "") + "\n;\n");
+  ASSERT_EQ(ErrorCount(), 0);
+  EXPECT_TRUE(LoggedContaining("\tWarning! " + std::to_string(d) + " samples a channel of " +
+                               walk->GetFileName() + " fall outside the frames of " + copy->GetFileName() +
+                               " once lined up by the pulse and were left out"));
 }
 
 TEST_F(C3DSignalsImport, ScalesKeepTheCountsMeaningAndRefusalsChangeNothing) {

@@ -44,7 +44,9 @@ TEST_F(NamedFileImport, DerivedColumnsPreferTheTrialsOwnFile) {
   fs::create_directories(exports);
   WriteText((exports / "test2_a.txt").string(), "9 9 9\n");
   std::string lines;
-  for (int i = 0; i < 15; ++i) lines += std::to_string(i) + "," + std::to_string(10 * i) + "\t" + (i == 3 ? "data_not_found" : "7") + "\n";
+  // Commas and tabs both separate: the points tell that no comma is a decimal comma.
+  for (int i = 0; i < 15; ++i)
+    lines += std::to_string(i) + ".5," + std::to_string(10 * i) + "\t" + (i == 3 ? "data_not_found" : "7") + "\n";
   WriteText((exports / "test_a.txt").string(), lines);
   Run("Import_Derived_Signals_From_Ascii_File\n/FILENAME_TEXT=" + (exports / "*_a.txt").string() + "\n;\n");
   ASSERT_EQ(ErrorCount(), 0);

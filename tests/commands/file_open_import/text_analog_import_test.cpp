@@ -2,6 +2,7 @@
 // rate, labels and scales, the Delsys result forms, and the refusals that leave a trial as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -241,6 +242,101 @@ TEST_F(TextAnalogImport, DelsysChannelsAfterTheFirstAreNoTimesAndAShortFileIsNam
   EXPECT_FLOAT_EQ(right->samples[9], 109.0f);
   EXPECT_EQ(right->samples[10], 0.0f);
   EXPECT_TRUE(LoggedContaining("holds 10 of the 20 samples the trial's frames take; the samples after them are 0"));
+}
+
+// Exports written in a semicolon-and-decimal-comma locale, their last row cut by the end of the
+// file: each import command takes the file's own numbers into the trial and says which row it left
+// out (the Chart file's header lines after Range= are no samples).
+TEST_F(TextAnalogImport, ExportsOfAnotherLocaleImportTheirNumbersAndNameTheCutRow) {
+  // Row i of a format: what comes before the channels, then 0.25 i and -0.5 i; the last row has no
+  // line end.
+  auto rows = [](int count, const std::function<std::string(int)>& before) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+      std::string row = before(i) + N(0.25 * i) + ";" + N(-0.5 * i);
+      std::replace(row.begin(), row.end(), '.', ',');
+      text += row + (i + 1 < count ? "\n" : "");
+    }
+    return text;
+  };
+  auto time = [](int i) { return N(0.005 * i) + ";"; };
+  const std::string delsysLabel =
+      ": Sensor 1->Sampling frequency: 200 Number of points: 21 start: 0 Unit: V Domain Unit: s\n";
+  const struct Case {
+    const char* name;
+    const char* suffix;
+    std::string text;
+    std::string command;
+    std::vector<std::string> labels;
+    float sign = 1.0f;    // Arsalis values change sign
+    size_t first = 0;     // the index of row 0's sample (Microstrain: its counter + 1)
+    size_t channel0 = 0;  // the label of the channel of 0.25 i (AMTI's first column is the time)
+  } cases[] = {
+      {"amti", "_a.txt", rows(21, time), "Import_Analog_Signals_From_Amti_Ascii_File\n/FREQUENCY=200",
+       {"A001", "A002", "A003"}, 1.0f, 0, 1},
+      {"chart",
+       "_a.txt",
+       "Interval=\t5 ms\nExcelDateTime=\t1\nTimeFormat=\tStartOfBlock\nChannelTitle=\tA\tB\nRange=\t10,000 "
+       "V\t10,000 V\n"
+       "UnitName=\tV\tV\nTopValue=\t10\t10\nBottomValue=\t-10\t-10\n" +
+           rows(21, time),
+       "Import_Analog_Signals_From_ADInstruments_Chart_Ascii_File",
+       {"A_1", "A_2"}},
+      {"dasylab",
+       ".asc",
+       "DASYLab\nDELTA : 0,005\nNUMBER OF CHANNELS : 2\nElapsed Time [s];EMG 1 [V];Force [N]\n" + rows(21, time),
+       "Import_Analog_Signals_From_DASYLab_Ascii_File",
+       {"EMG 1", "Force"}},
+      {"delsys",
+       ".csv",
+       "Label: EMG1" + delsysLabel + "Label: EMG2" + delsysLabel + "X[s];EMG1;EMG2\n" + rows(21, time),
+       "Import_Analog_Signals_From_Delsys_Ascii_File",
+       {"EMG1", "EMG2"}},
+      {"arsalis",
+       ".afp",
+       "Subject;Trial;Plate;Rate;Time (ms);Fx (N);Fy (N)\n" +
+           rows(21, [](int i) { return "S1;walk;P1;200;" + N(5.0 * i) + ";"; }),
+       "Import_Analog_Signals_From_Arsalis_Ascii_File",
+       {"Fx", "Fy"},
+       -1.0f},
+      {"microstrain",
+       "_a.txt",
+       "Port;3\nNode;7\nChannel Mask;3\nTime;now\nApplied Filters;none\nChannel;1\nChannel;2\nSweeps;1\n"
+       "Acquisition Attempt;1\n" +
+           rows(21, [](int i) { return std::to_string(i) + ";"; }),
+       "Import_Analog_Signals_From_Microstrain_Ascii_File\n/FREQUENCY=200",
+       {"Channel_1", "Channel_2"},
+       1.0f,
+       1},
+      {"runtech",
+       "_run.txt",
+       "h1\nh2\nh3\nh4\nh5\nh6\nh7\nh8\nh9\n1\tA\tFx\n2\tB\tFy\nx\t#\n" +
+           rows(21, [](int i) { return "T;" + N(0.005 * i) + ";"; }),
+       "Import_Runtech_Signals\n/FILE_NAME=",
+       {"Fx", "Fy"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    C3DFile* trial = OpenTrial(std::string(c.name) + "_locale.c3d", 10, 100.0f);
+    const std::string file = Beside(*trial, c.suffix);
+    WriteText(file, c.text);
+    Run(c.command + (c.command.back() == '=' ? file : "") + "\n;\n");
+    EXPECT_EQ(ErrorCount(), 0);
+    EXPECT_EQ(AnalogLabels(*trial), c.labels);
+    EXPECT_FLOAT_EQ(trial->GetAnalogRate(), 200.0f);
+    const CRow* first = Analog(*trial, c.labels[c.channel0]);
+    const CRow* second = Analog(*trial, c.labels[c.channel0 + 1]);
+    if (first == nullptr || second == nullptr || first->samples.size() != 20u) {
+      ADD_FAILURE() << "the channels are not two of 20 samples";
+      continue;
+    }
+    for (size_t i : {size_t{0}, size_t{1}, size_t{18}}) {
+      EXPECT_FLOAT_EQ(first->samples[i + c.first], c.sign * 0.25f * static_cast<float>(i)) << i;
+      EXPECT_FLOAT_EQ(second->samples[i + c.first], c.sign * -0.5f * static_cast<float>(i)) << i;
+    }
+    // Row 21 has no line end: the file may end inside its last number.
+    EXPECT_TRUE(LoggedContaining("without a line end, in the row of sample 21")) << c.name;
+  }
 }
 
 TEST_F(TextAnalogImport, EveryImportCommandStandsInItsTableRow) {

@@ -179,6 +179,18 @@ TEST_F(VendorAnalogImport, BioWareTriggerRecordsOfEitherLayoutGiveThePlates) {
   EXPECT_EQ(SavedBytes(*empty), before);
 }
 
+TEST_F(VendorAnalogImport, BioWareIntoAShorterTrialSaysHowManySamplesAreLeftOut) {
+  // 500 samples at 1000 Hz; the trial's 25 frames at 100 Hz take 250 of them.
+  C3DFile* trial = OpenTrial("short.c3d", 25, 100.0f);
+  WriteText(scratch.File("long.dat"), BioWareFile(2, 500, 1000.0, 1));
+  Run("Import_Analog_Bioware_Signals\n/FILE_NAME=" + scratch.File("long.dat") + "\n;\n");
+  ASSERT_EQ(ErrorCount(), 0);
+  ASSERT_EQ(Analog(*trial, "Fz4")->samples.size(), 250u);
+  EXPECT_TRUE(LoggedContaining("The trial's frames take 250 of the 500 samples " + scratch.File("long.dat") +
+                               " holds a channel; the samples after them were left out"));
+  EXPECT_EQ(Lines(LOG_WARNING).size(), 1u);
+}
+
 TEST_F(VendorAnalogImport, NdiFilesAtAnotherRateAreResampledByTime) {
   C3DFile* trial = OpenTrial("ndi.c3d", 4, 100.0f);
   // Two items of one subframe at 150 Hz: six records, the next whole ratio up is 2.
@@ -243,6 +255,191 @@ TEST_F(VendorAnalogImport, AncFilesOfBothLayoutsGiveTheirChannels) {
     Run("Import_Analog_Quenvar_Signals\n;\n");
     EXPECT_GE(ErrorCount(), 1) << text;
     EXPECT_EQ(SavedBytes(*timed), before) << text;
+  }
+}
+
+// ".anc" files of other laboratories, into a trial of 3 frames at 100 Hz that takes 30 samples at
+// 1000 Hz: each variant gives every channel the file holds, with its own values, and says what
+// it leaves out or pads.
+TEST_F(VendorAnalogImport, AncFilesOfOtherLaboratoriesGiveEveryChannelTheyHold) {
+  auto value = [](int channel, int i) {
+    return 100.0f * static_cast<float>(channel + 1) + 0.5f * static_cast<float>(i);
+  };
+  struct Layout {
+    std::string separator = "\t";
+    char decimal = '.';
+    std::string end = "\n";
+    std::string prefix;
+    bool timeColumn = false;
+    std::vector<std::string> names = {"Fx", "Fy", "Fz"};
+    int channels = 3;  // the values each row holds
+    int rows = 30;
+    bool cutLastRow = false;
+  };
+  auto text = [&](const Layout& l) {
+    const std::string& s = l.separator;
+    std::string out = l.prefix;
+    std::string names = l.timeColumn ? "time" : "NAME";
+    for (const std::string& n : l.names) names += s + n;
+    if (l.timeColumn) {
+      out += names + l.end;
+    } else {
+      out += "header one" + l.end + "header two" + l.end + "header three" + l.end + names + l.end + "RATE" +
+             s + "1000" + l.end + "RANGE" + s + "10" + l.end;
+    }
+    for (int i = 0; i < l.rows; ++i) {
+      std::string row = std::to_string(0.001 * i);
+      for (int c = 0; c < l.channels; ++c) row += s + std::to_string(value(c, i));
+      if (l.decimal == ',') std::replace(row.begin(), row.end(), '.', ',');
+      if (l.cutLastRow && i + 1 == l.rows) row.resize(row.size() - 3);
+      out += row + (l.cutLastRow && i + 1 == l.rows ? "" : l.end);
+    }
+    return out;
+  };
+  const struct {
+    const char* what;
+    Layout layout;
+    std::vector<std::string> labels;
+    int samples;          // the file's samples kept (the rest of the 30 padded)
+    const char* warning;  // nullptr: none
+  } cases[] = {
+      {"tabs and points", {}, {"Fx", "Fy", "Fz"}, 30, nullptr},
+      {"a trailing unnamed channel",
+       {"\t", '.', "\n", "", false, {"Fx", "Fy"}, 3},
+       {"Fx", "Fy", "A003"},
+       30,
+       nullptr},
+      {"tabs and decimal commas", {"\t", ','}, {"Fx", "Fy", "Fz"}, 30, nullptr},
+      {"semicolons and decimal commas", {";", ','}, {"Fx", "Fy", "Fz"}, 30, nullptr},
+      {"a byte-order mark, CR LF and a time column",
+       {"\t", '.', "\r\n", "\xEF\xBB\xBF", true},
+       {"Fx", "Fy", "Fz"},
+       30,
+       nullptr},
+      {"a number cut by the end of the file",
+       {"\t", '.', "\n", "", false, {"Fx", "Fy", "Fz"}, 3, 30, true},
+       {"Fx", "Fy", "Fz"},
+       29,
+       "without a line end, in the row of sample 30"},
+      {"more samples than the trial takes",
+       {"\t", '.', "\n", "", false, {"Fx", "Fy", "Fz"}, 3, 40},
+       {"Fx", "Fy", "Fz"},
+       30,
+       "The trial's frames take 30 of the 40 samples"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    C3DFile* trial = OpenTrial(std::string("anc_") + std::to_string(&c - cases) + ".c3d", 3, 100.0f);
+    WriteText(Beside(*trial, ".anc"), text(c.layout));
+    Run("Import_Analog_Quenvar_Signals\n;\n");
+    EXPECT_EQ(ErrorCount(), 0);
+    EXPECT_EQ(AnalogLabels(*trial), c.labels);
+    EXPECT_FLOAT_EQ(trial->GetAnalogRate(), 1000.0f);
+    for (size_t k = 0; k < c.labels.size(); ++k) {
+      const CRow* row = Analog(*trial, c.labels[k]);
+      if (row == nullptr || row->samples.size() != 30u) {
+        ADD_FAILURE() << c.labels[k] << (row == nullptr ? " missing" : " not of 30 samples");
+        continue;
+      }
+      for (int i : {0, c.samples - 1})
+        EXPECT_FLOAT_EQ(row->samples[i], value(static_cast<int>(k), i)) << k << " " << i;
+      if (c.samples < 30) EXPECT_EQ(row->samples[29], 0.0f);
+    }
+    if (c.warning != nullptr) {
+      EXPECT_TRUE(LoggedContaining(c.warning));
+    } else {
+      EXPECT_TRUE(Lines(LOG_WARNING).empty()) << Lines(LOG_WARNING).front();
+    }
+  }
+}
+
+// Surrey and Winternet files of other laboratories, into a trial of 3 frames at 100 Hz that takes
+// 6 samples at 200 Hz: each variant gives each channel its own numbers, and a seventh line that the
+// end of the file cuts is left out with a warning.
+TEST_F(VendorAnalogImport, SurreyAndWinternetFilesOfOtherLaboratoriesGiveTheirOwnNumbers) {
+  struct Layout {
+    std::string separator;
+    char decimal = '.';
+    std::string end = "\n";
+    bool byteOrderMark = false;
+    bool cut = false;
+  };
+  auto number = [](double v, char decimal) {
+    std::string text = std::to_string(v);
+    if (decimal == ',') std::replace(text.begin(), text.end(), '.', ',');
+    return text;
+  };
+  auto value = [](int channel, int i) { return 10.0f * static_cast<float>(channel + 1) + 0.5f * static_cast<float>(i); };
+  // Rows i = 0 ... 5 (and a cut seventh): the values of channels 0 ... count - 1.
+  auto rows = [&](const Layout& l, int count) {
+    std::string text;
+    for (int i = 0; i < 6 + (l.cut ? 1 : 0); ++i) {
+      std::string row;
+      for (int c = 0; c < count; ++c) row += (c == 0 ? "" : l.separator) + number(value(c, i), l.decimal);
+      text += i < 6 ? row + l.end : row.substr(0, row.size() - 3);
+    }
+    return text;
+  };
+  const struct Reader {
+    const char* name;
+    const char* suffix;
+    const char* command;
+    std::string (*header)(const Layout&);
+    int columns;
+    std::vector<std::string> labels;  // of columns 0 and 1
+  } readers[] = {
+      {"Surrey", "force.csv", "Import_Surrey_Force_Platform_Signals",
+       [](const Layout& l) {
+         const std::string& s = l.separator;
+         return std::string(l.byteOrderMark ? "\xEF\xBB\xBF" : "") + "Platform 1" + l.end + "sampling rate = 200" +
+                l.end + "Vertical Force" + s + "Fx" + s + "Fy" + s + "Mx" + s + "My" + s + "Mz" + l.end;
+       },
+       6, {"Vertical Force_1", "Fx_1"}},
+      {"Winternet", "_tsv.asc", "Import_Analog_Winternet_Signals",
+       [](const Layout& l) {
+         const std::string& e = l.end;
+         return std::string(l.byteOrderMark ? "\xEF\xBB\xBF" : "") + "[DEFINITIONS]" + e + "ChannelCount = 2" + e +
+                "DataType = float" + e + "SamplingFreq = 200" + e + "FirstSampleTime = 0" + e + "PhaseName = walk" +
+                e + "[COMMENT]" + e + "none" + e + "[SOURCE NAMES]" + e + "Vastus" + e + "Soleus" + e + "[UNITS]" +
+                e + "V" + e + "V" + e + "[DATA]" + e;
+       },
+       2, {"Vastus", "Soleus"}},
+  };
+  const struct {
+    const char* what;
+    Layout layout;
+    bool surrey;     // a Surrey file's own separator is the comma
+    bool winternet;  // a Winternet file's own separator is the tab
+  } variants[] = {
+      {"commas and points", {","}, true, true},
+      {"tabs and points", {"\t"}, false, true},
+      {"tabs and decimal commas", {"\t", ','}, true, true},
+      {"semicolons and decimal commas", {";", ','}, true, true},
+      {"byte-order mark and CR LF", {",", '.', "\r\n", true}, true, false},
+      {"a number cut by the end of the file", {",", '.', "\n", false, true}, true, false},
+      {"a tab-separated number cut by the end of the file", {"\t", '.', "\n", false, true}, false, true},
+  };
+  int n = 0;
+  for (const auto& reader : readers) {
+    const bool surrey = std::string(reader.name) == "Surrey";
+    for (const auto& variant : variants) {
+      if (!(surrey ? variant.surrey : variant.winternet)) continue;
+      const std::string what = std::string(reader.name) + ", " + variant.what;
+      C3DFile* trial = OpenTrial("lab" + std::to_string(++n) + ".c3d", 3, 100.0f);
+      WriteText(Beside(*trial, reader.suffix), reader.header(variant.layout) + rows(variant.layout, reader.columns));
+      Run(std::string(reader.command) + "\n;\n");
+      EXPECT_EQ(ErrorCount(), 0) << what;
+      for (int c : {0, 1}) {
+        const CRow* row = Analog(*trial, reader.labels[static_cast<size_t>(c)]);
+        if (row == nullptr || row->samples.size() != 6u) {
+          ADD_FAILURE() << what << ": " << reader.labels[static_cast<size_t>(c)]
+                        << (row == nullptr ? " missing" : " not of 6 samples");
+          continue;
+        }
+        for (int i : {0, 1, 5}) EXPECT_FLOAT_EQ(row->samples[static_cast<size_t>(i)], value(c, i)) << what << " " << i;
+      }
+      EXPECT_EQ(LoggedContaining("without a line end, in the row of sample 7"), variant.layout.cut) << what;
+    }
   }
 }
 
@@ -359,9 +556,13 @@ TEST_F(VendorAnalogImport, MergedAuroraFilesReadBackSampleForSample) {
             tool("T1", {"100\t1\t0\t0\t0\t10\t20\t30\t0.1\tOK", "110\t0.5\t0.5\t0.5\t0.5\t11\t21\t31\t0.1\tOK",
                         "120\tMISSING\t\t\t\t\t\t\t\tOK"}));
   WriteText(scratch.File("tool2.txt"), tool("T2", {"100\t0\t1\t0\t0\t-1\t-2\t-3\t0.2\tOK"}));
+  // A last line the end of the file cuts is left out, and said.
+  std::string cut = tool("T3", {"100\t0\t0\t1\t0\t4\t5\t6\t0.3\tOK", "110\t0\t0\t1\t0\t4\t5\t6\t0.3\tOK"});
+  WriteText(scratch.File("tool3.txt"), cut.substr(0, cut.size() - 12));
   Run("Merge_Aurora_Files\n/INPUT_FILE_NAMES=" + scratch.File("tool*.txt") + "\n/OUTPUT_FILE_NAME=" +
       scratch.File("merged.txt") + "\n/FRAME_RATE=100\n/UNITS=cm\n;\n");
   ASSERT_EQ(ErrorCount(), 0);
+  EXPECT_TRUE(LoggedContaining("without a line end, in the row of sample 2 (\"110"));
   std::string text;
   {
     std::ifstream in(scratch.File("merged.txt"), std::ios::binary);

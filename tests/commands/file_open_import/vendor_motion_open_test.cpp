@@ -3,7 +3,10 @@
 // the maker the classic models install.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "importers/dispatcher.h"
 #include "importers/text_bytes.h"
 #include "importers/tracked_item_readers.h"
+#include "importers/vendor_readers.h"
 
 namespace {
 
@@ -210,6 +214,185 @@ TEST_F(VendorMotionOpen, MriKneeFilesNeedTheKneeModel) {
   EXPECT_TRUE(name.empty());
   EXPECT_TRUE(LoggedContaining("its knee model could not be made: unexpected blocks"));
   EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 0);
+}
+
+
+// How another laboratory writes a vendor file's numbers: the separator between values, the decimal
+// mark, the line end and a byte-order mark; a trailing field and a last line cut by the end of the
+// file (inside its last number, without a line end).
+struct VendorLayout {
+  std::string separator = "\t";
+  char decimal = '.';
+  std::string end = "\n";
+  bool byteOrderMark = false;
+  bool trailing = false;
+  bool cut = false;
+  int rows = 12;
+};
+
+std::string Decimal(double value, char decimal) {
+  std::string text = std::to_string(value);
+  if (decimal == ',') std::replace(text.begin(), text.end(), '.', ',');
+  return text;
+}
+
+// Row r holds 1.5 + r and -0.25 (r + 1) among its values.
+float FirstOf(int r) { return 1.5f + static_cast<float>(r); }
+float SecondOf(int r) { return -0.25f * static_cast<float>(r + 1); }
+
+// The rows: before(r), the two values, after(r) (all joined by the separator), a trailing 9; the
+// last one cut when the layout says so.
+std::string VendorRows(const VendorLayout& l, const std::function<std::string(int)>& before,
+                       const std::function<std::string(int)>& after) {
+  std::string text;
+  const std::string& s = l.separator;
+  for (int r = 0; r < l.rows + (l.cut ? 1 : 0); ++r) {
+    const std::string b = before(r), a = after(r);
+    std::string row = (b.empty() ? "" : b + s) + Decimal(FirstOf(r), l.decimal) + s +
+                      Decimal(SecondOf(r), l.decimal) + (a.empty() ? "" : s + a) + (l.trailing ? s + "9" : "");
+    if (r == l.rows) return text + row.substr(0, row.size() - 3);
+    text += row + l.end;
+  }
+  return text;
+}
+
+// The X of each frame of a tracked item's ORIGIN.
+std::vector<float> OriginX(const std::string& file, const std::string& item) {
+  std::vector<float> out;
+  const CRow* row = g_pDataTable->FindSignal(file, "ORIGIN", SignalTypes::LINK_MODEL_BASED, true, item);
+  if (row != nullptr)
+    for (size_t f = 0; f < row->samples.size(); f += 3) out.push_back(row->samples[f]);
+  return out;
+}
+
+std::string Joined(const std::string& separator, int count, const std::string& value) {
+  std::string text;
+  for (int k = 0; k < count; ++k) text += (k == 0 ? "" : separator) + value;
+  return text;
+}
+
+// Vendor motion and curve files of other laboratories, opened by their extension: each variant
+// gives its own numbers, and a last line the end of the file cuts is left out with a warning.
+TEST_F(VendorMotionOpen, OtherLaboratoriesVendorFilesGiveTheirOwnNumbers) {
+  OpenTrial("source.c3d", 5, 100.0f);  // a SIMM table drives the selected trial
+  std::vector<float> mriFirst;
+  kw::importers::SetMriKneeModelMaker(
+      [&](C3DFile&, const kw::importers::MriKneePoses& poses, const std::string&, std::string&) {
+        mriFirst.clear();
+        for (size_t b = 0; b < poses.blocks.size(); b += 3) mriFirst.push_back(poses.blocks[b].position[0]);
+        return true;
+      });
+  const struct Reader {
+    const char* name;
+    const char* extension;
+    std::string (*text)(const VendorLayout&);
+    // The values of the first number of each row, as the opened file holds them.
+    std::function<std::vector<float>(const std::string& path, const std::string& name)> firsts;
+    float scale;      // the file's number as the workspace holds it (cm or mm to m)
+    bool locales;     // written in other locales' separators and decimal marks
+    bool blanks = true;  // its values may stand between blanks (not only tabs)
+  } readers[] = {
+      {"GCD", ".gcd",
+       [](const VendorLayout& l) {
+         return std::string(l.byteOrderMark ? "\xEF\xBB\xBF" : "") + "#!DST" + l.end + "!Speed" + l.end +
+                VendorRows(l, [](int) { return std::string(); }, [](int) { return std::string(); });
+       },
+       [](const std::string& path, const std::string&) {
+         std::vector<float> out;
+         const CRow* row = g_pDataTable->FindSignal("GLOBAL", "Speed", SignalTypes::METRIC, true,
+                                                    kw::importers::GcdFolderName(path));
+         if (row != nullptr)
+           for (size_t f = 0; f < row->samples.size(); f += 2) out.push_back(row->samples[f]);
+         return out;
+       },
+       1.0f, true},
+      {"SkillTech", ".rw3",
+       [](const VendorLayout& l) {
+         const std::string& e = l.end;
+         return std::string(l.byteOrderMark ? "\xEF\xBB\xBF" : "") + "[Units]" + e + "cm" + e + "[Sample Rate]" + e +
+                "120" + e + "[Samples]" + e + std::to_string(l.rows + (l.cut ? 1 : 0)) + e + "[Items]" + e + "1" +
+                e + "[Subitems]" + e + "9" + e + "[Data]" + e + "Pelvis|s" + Joined(l.separator, 9, "") + e +
+                VendorRows(l, [](int) { return std::string(); },
+                           [&](int) { return Joined(l.separator, 7, "0"); });
+       },
+       [](const std::string&, const std::string& name) { return OriginX(name, "Pelvis"); },
+       0.01f, true, false},
+      {"SIMM", ".motion",
+       [](const VendorLayout& l) {
+         const std::string& e = l.end;
+         std::string names = "leg_tx";
+         for (int k = 2; k <= 9; ++k) names += l.separator + "c" + std::to_string(k);
+         return std::string(l.byteOrderMark ? "\xEF\xBB\xBF" : "") + "name walk" + e + "datacolumns 9" + e +
+                "datarows " + std::to_string(l.rows + (l.cut ? 1 : 0)) + e + "endheader" + e + "units" + e + names +
+                e + e +
+                VendorRows(l, [](int) { return std::string(); }, [&](int) { return Joined(l.separator, 7, "0"); });
+       },
+       [](const std::string&, const std::string& name) {
+         const CRow* row = g_pDataTable->FindSignal(name, "leg_tx", SignalTypes::ANALOG, false, "");
+         return row != nullptr ? row->samples : std::vector<float>();
+       },
+       1.0f, true},
+      {"MRI knee", ".dat",
+       [](const VendorLayout& l) {
+         const std::string& s = l.separator;
+         const std::string bone = Joined(s, 9, "0") + s + "10" + s + "20" + s + "30";
+         return std::string(l.byteOrderMark ? "\xEF\xBB\xBF" : "") +
+                VendorRows(l, [&](int) { return Joined(s, 9, "0"); },
+                           [&](int) { return Joined(s, 1, "30") + s + bone + s + bone; });
+       },
+       [&](const std::string&, const std::string&) { return mriFirst; }, 1.0f, true},
+      {"Aurora", ".ndi",
+       [](const VendorLayout& l) {
+         return std::string(l.byteOrderMark ? "\xEF\xBB\xBF" : "") +
+                VendorRows(l, [](int) { return std::string("00 1 0 0 0"); },
+                           [](int r) {
+                             char counter[16];
+                             std::snprintf(counter, sizeof counter, "0x%04X", 0x100 + 20 * r);
+                             return std::string("3 0.2 x ") + counter;
+                           });
+       },
+       [](const std::string&, const std::string& name) { return OriginX(name, "00"); },
+       0.001f, false},
+  };
+  const struct {
+    const char* what;
+    VendorLayout layout;
+    bool locale;  // another locale's separators or decimal mark
+  } variants[] = {
+      {"tabs and points", {}, false},
+      {"tabs and decimal commas", {"\t", ','}, true},
+      {"blanks and decimal commas", {" ", ','}, true},
+      {"semicolons and decimal commas", {";", ','}, true},
+      {"byte-order mark and CR LF", {"\t", '.', "\r\n", true}, false},
+      {"a number cut by the end of the file", {"\t", '.', "\n", false, false, true}, false},
+  };
+  int n = 0;
+  for (const auto& reader : readers) {
+    for (const auto& variant : variants) {
+      if ((variant.locale && !reader.locales) || (variant.layout.separator == " " && !reader.blanks)) continue;
+      VendorLayout layout = variant.layout;
+      if (std::string(reader.name) == "Aurora") layout.separator = " ";  // its own blank-separated lines
+      const std::string what = std::string(reader.name) + ", " + variant.what;
+      const std::string path = scratch.File("other" + std::to_string(++n) + reader.extension);
+      WriteText(path, reader.text(layout));
+      const std::string name = OpenByExtension(path);
+      EXPECT_EQ(ErrorCount(), 0) << what;
+      const std::vector<float> firsts = reader.firsts(path, name);
+      if (firsts.size() < static_cast<size_t>(layout.rows)) {
+        ADD_FAILURE() << what << ": " << firsts.size() << " rows";
+        continue;
+      }
+      for (int r : {0, 1, layout.rows - 1})
+        EXPECT_NEAR(firsts[static_cast<size_t>(r)], reader.scale * FirstOf(r), 1e-5f) << what << " row " << r;
+      if (layout.cut) {
+        EXPECT_EQ(firsts.size(), static_cast<size_t>(layout.rows)) << what;
+        EXPECT_TRUE(LoggedContaining("without a line end")) << what;
+      } else {
+        EXPECT_FALSE(LoggedContaining("without a line end")) << what;
+      }
+    }
+  }
+  kw::importers::SetMriKneeModelMaker({});
 }
 
 }  // namespace

@@ -93,8 +93,8 @@ Decoded DecodedData(const std::string& path, const C3DFile& names) {
   return out;
 }
 
-// Every public sample trial through each processor format: our reader reads back every sample with
-// the bits it read from the source. The independent decoder finds in the copies of two float trials
+// Every public sample trial through each processor format: whole blocks, and our reader reads back
+// every sample with the bits it read from the source. The independent decoder finds in the copies of two float trials
 // into the other byte orders the source's very values (a point valid in the source exactly, an
 // invalid one invalid; every analog word).
 TEST_F(ExportC3DTest, EverySampleTrialKeepsEveryValueThroughEachProcessorFormat) {
@@ -129,6 +129,7 @@ TEST_F(ExportC3DTest, EverySampleTrialKeepsEveryValueThroughEachProcessorFormat)
       Run("Export_C3DFile\n/OLD_FILE_NAME=" + trial + "\n/NEW_FILE_NAME=" + written + "\n/EXPORT_ENDIAN=" +
           std::to_string(endian) + "\n/EXPORT_EMPTY_TARGETS=TRUE\n;\n");
       ASSERT_TRUE(fs::exists(written)) << ErrorCount();
+      EXPECT_EQ(fs::file_size(written) % 512, 0u) << "a C3D file is whole 512-byte blocks";
       CDataTable table;
       C3DFile copy(written, &table);
       ASSERT_EQ(copy.m_OpenStatus, 0) << copy.GetReadError();

@@ -89,6 +89,23 @@ TEST_F(OutputSignalsTest, ANamedSignalNoFileHasIsSaidAndWritesNoFile) {
   EXPECT_EQ(ErrorCount(), 0);
 }
 
+// Every signal of a type, exported from one of two trials, is every signal that trial has: the
+// other trial's own signals (an import into it added M2) are not named.
+TEST_F(OutputSignalsTest, EverySignalOfATypeIsEverySignalTheExportedTrialHas) {
+  AddFile("/w/a.c3d", 3, 10.0f);
+  AddFile("/w/b.c3d", 3, 10.0f);
+  AddMarker("/w/a.c3d", "M1", 3);
+  AddMarker("/w/a.c3d", "M2", 3);
+  AddMarker("/w/b.c3d", "M1", 3, 0.5f);
+  workspace.files->SetSelection("/w/b.c3d", false);
+  const std::vector<std::string> lines = Lines(Export("/SIGNAL_TYPES=TARGET\n/COMPONENT_SEQUENCE=X\n"));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "\t/w/b.c3d");
+  EXPECT_EQ(lines[1], "\tM1");
+  for (const auto& entry : log.entries) EXPECT_NE(entry.severity, LOG_WARNING) << entry.text;
+  EXPECT_EQ(ErrorCount(), 0);
+}
+
 TEST_F(OutputSignalsTest, EventRangesNormalisedWithMeanAndStandardDeviation) {
   AddFile("/w/a.c3d", 101, 100.0f);
   AddMarker("/w/a.c3d", "M1", 101);

@@ -363,6 +363,57 @@ TEST_F(LiftingEquationTest, BatchFilesOfALift) {
   EXPECT_TRUE(Logged("\t\tProcessing Aborted for this file! Signal LHAN is missing"));
 }
 
+// The body's height and mass come from the trial's HEIGHT and MASS metrics (a model gives MASS only
+// once the subject's mass is given): a metric there is written as it is, whatever the other; one
+// that is missing or holds no value is named in the file and in a "Warning!" of the log, and its
+// default stands in.
+TEST_F(LiftingEquationTest, BatchFilesTakeTheHeightAndMassGivenAndSayWhichWereNot) {
+  ScratchFolder scratch;
+  const std::string file = scratch.File("lift.c3d");
+  AddFile(file, 2, 100.0f);
+  for (const auto& [name, x] : {std::pair{"RANK", 0.1f}, {"LANK", -0.1f}, {"RHAN", 0.05f}, {"LHAN", -0.05f}})
+    AddSignal(file, name, SignalTypes::TARGET, {x, 0.4f, 0.8f, 0, 0, x, 0.45f, 1.2f, 0, 0}, 5, true);
+  AddLabel(file, "ORIGIN", {0.0f});
+  AddLabel(file, "DEST", {0.01f});
+  const struct {
+    const char* name;
+    std::vector<float> mass, height;  // the metrics' values; none: no metric
+    const char* anthropometry;        // the ANT line, male, metric units
+    const char* comment;              // the line before it, when there is one
+    std::vector<std::string> missing;
+  } cases[] = {
+      {"both given", {70.0f}, {1.75f}, "ANT 0 3 175.0 70.0 #", nullptr, {}},
+      {"no mass", {}, {1.75f}, "ANT 0 3 175.0 50.0 #", "COM WARNING Metric for Mass did not exist. Using default. #", {"MASS"}},
+      {"a mass without a value", {kMissing}, {1.75f}, "ANT 0 3 175.0 50.0 #",
+       "COM WARNING Metric for Mass did not exist. Using default. #", {"MASS"}},
+      {"no height", {70.0f}, {}, "ANT 0 3 136.0 70.0 #", "COM WARNING Metric for Height did not exist. Using default. #",
+       {"HEIGHT"}},
+      {"neither", {}, {}, "ANT 0 3 136.0 50.0 #", "COM WARNING Metrics for Mass and Height did not exist. Using defaults. #",
+       {"MASS", "HEIGHT"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [metric, values] : {std::pair{"MASS", c.mass}, std::pair{"HEIGHT", c.height}}) {
+      g_pDataTable->DeleteSignal(metric, SignalTypes::METRIC, file, true, "");
+      if (!values.empty()) AddSignal(file, metric, SignalTypes::METRIC, values, 1, true);
+    }
+    Run("Export_3DSSPP_Batch_File\n/FILE_NAME=" + file + "\n/SEX=MALE\n;\n");
+    for (const char* written : {"lift_O.txt", "lift_D.txt"}) {
+      const std::vector<std::string> lines = Lines(scratch.ReadBytes(written));
+      const auto ant = std::find(lines.begin(), lines.end(), std::string(c.anthropometry) + "\r");
+      ASSERT_NE(ant, lines.end()) << written << "\n" << scratch.ReadBytes(written);
+      EXPECT_EQ(*(ant - 1), c.comment != nullptr ? std::string(c.comment) + "\r" : std::string("DES 1 \"" + file + "\" \"Analyst\" \"Comments\" #\r"));
+    }
+    std::vector<std::string> warned;
+    for (const auto& entry : log.entries) {
+      if (entry.text.find("Warning!") == std::string::npos || entry.text.find(file) == std::string::npos) continue;
+      for (const char* metric : {"MASS", "HEIGHT"})
+        if (entry.text.find(std::string("no ") + metric + " metric") != std::string::npos) warned.push_back(metric);
+    }
+    EXPECT_EQ(warned, c.missing);
+  }
+}
+
 TEST_F(ExportTest, RotationMatrixTestRefusesARateThatIsNoPositiveNumber) {
   ScratchFolder scratch;
   for (const char* rate : {"0", "-30", "thirty", "nan", ""}) {

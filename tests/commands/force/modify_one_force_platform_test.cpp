@@ -123,7 +123,13 @@ TEST_F(ModifyOneForcePlatformTest, ReplacingAPlatformWritesOnlyWhatTheParameters
 TEST_F(ModifyOneForcePlatformTest, AnItemWithoutANumberKeepsThePlatformsValueInEachFile) {
   C3DFile* first = AddTwoPlateTrial("a.c3d");
   C3DFile* second = AddTwoPlateTrial("b.c3d");
-  second->m_ForceItems.items[0].corners[0][0] = 0.25f;
+  // The second file's platform 1 holds a corner X of 0.25 m (250 in its millimetres).
+  std::vector<float> corners;
+  second->GetParameterFloats("CORNERS", "FORCE_PLATFORM", corners);
+  corners[0] = 250.0f;
+  SetForcePlatformCorners(*second, corners);
+  second->ReadForcePlatformParameters();
+  ASSERT_FLOAT_EQ(second->m_ForceItems.items[0].corners[0][0], 0.25f);
   const float firstCorner = first->m_ForceItems.items[0].corners[0][0];
   // A text result (a signal path) and the missing value (an expression without a number).
   Run("Modify_One_Force_Platform\n/FP_SELECTED=1\n/FP_TYPE=2\n/FP_ZEROS=A::B::C+9\n"

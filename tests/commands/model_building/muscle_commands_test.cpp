@@ -84,8 +84,8 @@ TEST_F(MuscleCommands, DelpMusclesComeFromTheDatabaseScaledBySegmentLength) {
   EXPECT_EQ(first->offsetExpressions[0], "0.01* (RSK_Seg_Length/0.4)");
   EXPECT_EQ(first->offsetExpressions[2], "0.03* (RSK_Seg_Length/0.4)");
   EXPECT_FALSE(first->usePercentage);
-  // LAB has no LENGTH: the comma default is kept, and said.
-  EXPECT_EQ(model->FindLandmark("VASTUS_Landmark3")->offsetExpressions[1], "0.0* (LAB_Seg_Length/9999999,9)");
+  // LAB has no LENGTH: the default length is taken (a number the expressions read), and said.
+  EXPECT_EQ(model->FindLandmark("VASTUS_Landmark3")->offsetExpressions[1], "0.0* (LAB_Seg_Length/9999999.9)");
   EXPECT_TRUE(LoggedPart("\tWarning! The Delp muscle database gives no LENGTH for the segment LAB"));
   // One landmark: an origin only, and no insertion item in the statement.
   EXPECT_EQ(Muscle("RECTUS")->path, (std::vector<std::string>{"RECTUS_Landmark1"}));
@@ -99,7 +99,8 @@ TEST_F(MuscleCommands, OneDatabaseMuscleKeepsTheDatabasesPath) {
   EXPECT_EQ(ErrorCount(), 0) << Errors();
   ASSERT_NE(Muscle("VASTUS"), nullptr);
   EXPECT_EQ(Muscle("VASTUS")->path, (std::vector<std::string>{"VASTUS_Landmark1", "VASTUS_Landmark2", "VASTUS_Landmark3"}));
-  // Its landmarks are placed in the walk (the database gives LAB no LENGTH, so its third is not).
+  // Its landmarks are placed in the walk (the third lies on LAB, which has no length metric to
+  // scale by, so it is not).
   CProcessingLog build;
   model->BuildModel(build);
   model->RecomputeAssignedFiles(build);
@@ -113,6 +114,35 @@ TEST_F(MuscleCommands, OneDatabaseMuscleKeepsTheDatabasesPath) {
   // A database group named alone keeps its members.
   RunText("Muscle_Delp\n/MUSCLE_NAME=QUADS\n;\n");
   EXPECT_EQ(Muscle("QUADS")->groupMembers, (std::vector<std::string>{"VASTUS", "RECTUS"}));
+}
+
+// A name the database does not hold makes no muscle when the statement gives no path, and is
+// named; with a path the muscle is the statement's, and the name is said to be missing. A group
+// member the database lacks is named too.
+TEST_F(MuscleCommands, NamesTheDelpDatabaseLacksAreNamed) {
+  const struct {
+    const char* statement;
+    const char* name;
+    bool made;
+    const char* line;
+  } cases[] = {
+      {"/MUSCLE_NAME=SARTORIUS\n", "SARTORIUS", false, "Error!"},
+      {"/MUSCLE_NAME=SARTORIUS\n/ORI_LAN=A\n/INS_LAN=B\n", "SARTORIUS", true, "Warning!"},
+      {"/MUSCLE_NAME=QUADS\n/MUSCLES_IN_GROUP=VASTUS+GRACILIS\n", "GRACILIS", true, "Warning!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statement);
+    log = CProcessingLog();
+    RunText(std::string("Muscle_Delp\n") + c.statement + ";\n");
+    bool named = false;
+    for (const auto& entry : log.entries)
+      named = named || (entry.text.find(c.line) != std::string::npos && entry.text.find(c.name) != std::string::npos &&
+                        entry.text.find("Delp muscle database") != std::string::npos);
+    EXPECT_TRUE(named) << Errors();
+    const std::string muscle = c.statement + std::string("/MUSCLE_NAME=").size();
+    EXPECT_EQ(Muscle(muscle.substr(0, muscle.find('\n'))) != nullptr, c.made);
+  }
+  EXPECT_EQ(Muscle("SARTORIUS")->path, (std::vector<std::string>{"A", "B"}));
 }
 
 TEST_F(MuscleCommands, DelpCyclesAndOversizedCountsAreRefusedWithALine) {

@@ -36,6 +36,9 @@ TEST_F(SubjectCommands, WeightRescalesSegmentMassesAndMoments) {
     log = CProcessingLog();
     RunText(std::string("Set_Subject_Weight\n/WEIGHT=") + value + "\n;\n");
     EXPECT_TRUE(Logged("\tWARNING!! - Weight not specified or invalid!")) << value;
+    // A run that could not take the weight says so as an error: a batch run ends with 1.
+    EXPECT_EQ(ErrorCount(), 1) << value;
+    EXPECT_NE(Errors().find(value), std::string::npos) << Errors();
     EXPECT_NEAR(model->GetSubjectMass(), 35.0, 1e-6) << value;
   }
 }
@@ -63,21 +66,19 @@ TEST_F(SubjectCommands, HeightIsAnExpressionOverTheModelMetrics) {
   RunText("Set_Subject_Height\n/HEIGHT=LEG*2\n;\n");
   EXPECT_NEAR(model->GetSubjectHeight(), 1.8, 1e-6);
 
-  struct Case {
-    const char* model;
-    std::vector<const char*> lines;
-  } cases[] = {{"", {"\tWarning! No model was specified. Attempting to find the Current model.",
-                     "\tError! Cannot find Current Model"}},
-               {"/CALIBRATION_FILE=/trials/none.c3d\n",
-                {"\tWarning! Processing aborted because LinkModel /trials/none.c3d was not found"}}};
-  g_pWorkspaceModelList->currentModel = nullptr;
-  for (const Case& c : cases) {
-    log = CProcessingLog();
-    RunText(std::string("Set_Subject_Height\n") + c.model + "/HEIGHT=2\n;\n");
-    for (const char* line : c.lines) EXPECT_TRUE(Logged(line)) << line;
-    EXPECT_GE(ErrorCount(), 1);
-  }
+  // A name no model has fails, even with a current model; no name takes the current model, or
+  // the workspace's only one.
+  log = CProcessingLog();
+  RunText("Set_Subject_Height\n/CALIBRATION_FILE=/trials/none.c3d\n/HEIGHT=2\n;\n");
+  EXPECT_TRUE(Logged("\tWarning! Processing aborted because LinkModel /trials/none.c3d was not found"));
+  EXPECT_GE(ErrorCount(), 1);
   EXPECT_NEAR(model->GetSubjectHeight(), 1.8, 1e-6);
+  g_pWorkspaceModelList->currentModel = nullptr;
+  log = CProcessingLog();
+  RunText("Set_Subject_Height\n/HEIGHT=2\n;\n");
+  EXPECT_TRUE(Logged("\tWarning! No model was specified. Attempting to find the Current model."));
+  EXPECT_EQ(ErrorCount(), 0) << Errors();
+  EXPECT_NEAR(model->GetSubjectHeight(), 2.0, 1e-6);
 }
 
 TEST_F(SubjectCommands, AnatomicalMeasurementsResetWhatIsNotGivenAndPublishMetrics) {
@@ -96,6 +97,28 @@ TEST_F(SubjectCommands, AnatomicalMeasurementsResetWhatIsNotGivenAndPublishMetri
   RunText("Set_Anatomical_Measurements\n/AsisDistance=0.1234567\n/AsisDistance_Calculated=TRUE\n;\n");
   EXPECT_EQ(Metric("HH_Calculated_Asis_Distance"), "0.123457");
   EXPECT_EQ(Metric("HH_Asis_Distance"), "0.25");
+}
+
+// A length or width that is not a number, or is negative (a value a PROCESSING name the trial
+// lacks leaves), is refused with an error naming it, and nothing of the statement is taken. Shank
+// adjustments and rotations may be negative.
+TEST_F(SubjectCommands, AnatomicalMeasurementsThatAreNoLengthAreRefused) {
+  RunText("Set_Anatomical_Measurements\n/RightKneeWidth=0.1\n/LeftLegLength=0.8\n;\n");
+  const GaitMeasurements before = model->gaitMeasurements;
+  for (const char* item : {"/RightKneeWidth=-999.999", "/MarkerRadius=wide", "/LeftLegLength=-0.8", "/RightAnkleWidth=-999999"}) {
+    SCOPED_TRACE(item);
+    log = CProcessingLog();
+    RunText(std::string("Set_Anatomical_Measurements\n/LeftThighRotation=5\n/AsisDistance=0.3\n") + item + "\n;\n");
+    EXPECT_EQ(ErrorCount(), 1);
+    const std::string name = std::string(item).substr(1, std::string(item).find('=') - 1);
+    EXPECT_NE(Errors().find(name), std::string::npos) << Errors();
+    EXPECT_TRUE(model->gaitMeasurements == before);
+  }
+  log = CProcessingLog();
+  RunText("Set_Anatomical_Measurements\n/LeftShankLengthAdjust=-0.01\n/RightThighRotation=-12\n;\n");
+  EXPECT_EQ(ErrorCount(), 0) << Errors();
+  EXPECT_FLOAT_EQ(model->gaitMeasurements.leftShankLengthAdjust, -0.01f);
+  EXPECT_FLOAT_EQ(model->gaitMeasurements.rightThighRotation, -12.0f);
 }
 
 // ---------------------------------------------------------------------------------------------

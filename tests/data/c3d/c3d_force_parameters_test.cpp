@@ -347,6 +347,35 @@ TEST_F(C3DForceParameters, RebuildLowersTheOriginOnce) {
   EXPECT_NEAR(store.Get("FORCE_PLATFORM:ORIGIN").values[2], -40.0f, 1e-3f);
 }
 
+// The file's own sign of an origin the reader turns down comes back on every rebuild: unedited, the
+// very values; with a moved, the moved value in the file's sign, which reads back as it was set.
+TEST_F(C3DForceParameters, RebuildWritesTheOriginWithTheFilesSign) {
+  WriteProfileStdString("laboratory", "checkFpOffset", "");
+  const struct {
+    float type;
+    std::vector<float> stored, moved;  // the file's ORIGIN; and after a moved 5 mm
+  } cases[] = {
+      {2, {1, 2, 40}, {-4, 2, 40}},  {4, {1, 2, 40}, {-4, 2, 40}},   {3, {1, 2, 40}, {6, 2, 40}},
+      {7, {1, 2, 40}, {6, 2, 40}},   {2, {1, 2, -40}, {6, 2, -40}}, {1, {1, 2, 40}, {6, 2, 40}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.stored[2]));
+    PutPlatforms({c.type});
+    store.Put("ORIGIN", Kind::Float, {3, 1}, c.stored);
+    CForceItems list;
+    ReadForcePlatformParameters(store, list, file);
+    const float a = list.items[0].origin[0];
+    UpdateForcePlatformParameters(store, list, file);
+    EXPECT_EQ(store.Get("FORCE_PLATFORM:ORIGIN").values, c.stored);
+    list.items[0].origin[0] = a + 0.005f;
+    UpdateForcePlatformParameters(store, list, file);
+    const std::vector<float> written = store.Get("FORCE_PLATFORM:ORIGIN").values;
+    ASSERT_EQ(written.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(written[k], c.moved[k], 1e-4f) << k;
+    EXPECT_NEAR(list.items[0].origin[0], a + 0.005f, 1e-7f) << "read back as set";
+  }
+}
+
 TEST_F(C3DForceParameters, StorageSlotIsEightCharacters) {
   SetCalMatrixStorage(store, file, "BYCOLUMN");
   EXPECT_EQ(store.Get("FORCE_PLATFORM:MATRIX_STORE").text, "BYCOLUMN");
@@ -516,8 +545,8 @@ TEST_F(C3DForceParameters, RewrittenRecordsKeepTheFilesDescriptions) {
 }
 
 // The in-place write of a platform edit into a file's bytes: a changed value changes only its own
-// bytes; an edit its blocks before the data cannot hold, and bytes that hold no section, leave the
-// bytes as they were and say why.
+// bytes; an edit the records of the file cannot take (one that adds a record), and bytes that hold
+// no section, leave the bytes as they were and say why.
 TEST_F(C3DForceParameters, AnEditIsWrittenIntoTheFileInPlaceOrNotAtAll) {
   CDataTable table;
   std::unique_ptr<C3DFile> made = C3DFile::CreateEmpty((folder / "plates.c3d").string(), &table, 2);
@@ -545,14 +574,25 @@ TEST_F(C3DForceParameters, AnEditIsWrittenIntoTheFileInPlaceOrNotAtAll) {
   EXPECT_GT(differing, 0u);
   EXPECT_LE(differing, 4u) << "one float";
 
-  // More than the file's blocks before its data can hold: nothing is written.
+  // A record the file does not have: nothing is written.
   ForcePlatformSnapshot big = before;
   big["CAL_MATRIX"].data.kind = Kind::Float;
   big["CAL_MATRIX"].data.dims = {6, 6, 40};
   big["CAL_MATRIX"].data.values.assign(6 * 6 * 40, 1.0f);
   std::string unchanged = original;
   EXPECT_FALSE(PatchForcePlatformSection(unchanged, before, big, why));
-  EXPECT_NE(why.find("blocks"), std::string::npos) << why;
+  EXPECT_NE(why.find("adds FORCE_PLATFORM:CAL_MATRIX"), std::string::npos) << why;
+  EXPECT_EQ(unchanged, original);
+  // Nor of another size, or a record the edit removes.
+  ForcePlatformSnapshot wider = before;
+  wider["ORIGIN"].data.dims = {3, 2};
+  wider["ORIGIN"].data.values = {1, 2, -30, 0, 0, 0};
+  EXPECT_FALSE(PatchForcePlatformSection(unchanged, before, wider, why));
+  EXPECT_NE(why.find("size of FORCE_PLATFORM:ORIGIN"), std::string::npos) << why;
+  ForcePlatformSnapshot fewer = before;
+  fewer.erase("ORIGIN");
+  EXPECT_FALSE(PatchForcePlatformSection(unchanged, before, fewer, why));
+  EXPECT_NE(why.find("removes FORCE_PLATFORM:ORIGIN"), std::string::npos) << why;
   EXPECT_EQ(unchanged, original);
   // A header whose data start lies past the file's end gives no room beyond the file.
   const size_t sectionEnd = at + 512 * static_cast<uint8_t>(original[at + 2]);

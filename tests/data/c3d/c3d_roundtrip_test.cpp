@@ -271,7 +271,9 @@ TEST(C3DReaderMends, TruncatedAndOversizedDataAreBounded) {
   const fs::path hugePath = TempPath("huge_patched.c3d");
   WriteBytes(hugePath, huge);
   Trial big = Read(hugePath);
-  EXPECT_LE(big.file->m_FrameCount, 50);
+  // The frames the bytes hold (a part of one counts, as above): the 50 written and those the zeros
+  // filling the last block make up.
+  EXPECT_LE(big.file->m_FrameCount, static_cast<int>((huge.size() - 6 * 512 + perFrame - 1) / perFrame));
   EXPECT_GE(big.file->m_FrameCount, 50);
   // ANALOG:RATE 0 gives no samples per frame from the rates; the data still hold one per channel,
   // and a file cut in frame 51 holds 51 frames of them.

@@ -1,7 +1,8 @@
-// The model builder driven through its windows on the sample26 standing trial: the "Model" wizard
-// makes the model, Subject Data, Landmarks and Segments (each segment's calibration page) define
-// the seven-segment lower body of the road test, and Build Model gives the model that the
-// definition operations give. Then the bar's pages change what the 3D scene draws, and muscles are
+// The model builder driven through its windows on the sample26 standing trial, in the manual's
+// order: the "Model" wizard makes the model, Landmarks (whose first build asks for the subject's
+// mass), Subject Data and Segments (each segment's calibration page) define the seven-segment
+// lower body of the road test, and Build Model gives the model that the definition operations
+// give; on the walk its moments per kilogram are a subject's. Then the bar's pages change what the 3D scene draws, and muscles are
 // made on the Muscles page by picks.
 #include <QApplication>
 #include <QCheckBox>
@@ -115,11 +116,13 @@ class BuilderRoad : public ::testing::Test {
   static road::RoadWorkspace* workspace_;
   static CHybridModelDialogBar* bar_;
   static std::unique_ptr<LinkModel_Hybrid> reference_;
+  static int massQuestions_;  // the body mass dialogs the building opened
 };
 
 road::RoadWorkspace* BuilderRoad::workspace_ = nullptr;
 CHybridModelDialogBar* BuilderRoad::bar_ = nullptr;
 std::unique_ptr<LinkModel_Hybrid> BuilderRoad::reference_;
+int BuilderRoad::massQuestions_ = 0;
 
 CHybridSegmentKSXPP* BuilderRoad::DefineSegment(const kw::models::HybridSegmentDefinition& definition) {
   CHybridModelPP& segments = *bar_->SegmentsPage();
@@ -167,18 +170,12 @@ void BuilderRoad::DriveTheBuilder() {
   reference_ = kw::models::CopyHybridModel(*model);
   CProcessingLog log = kw::models::NewModelLog();
   ASSERT_TRUE(road::DefineLowerBodyModel(*reference_, log));
+  reference_->SetSubjectHeight(1.0);  // what the body mass dialog gives when no height is typed
   reference_->BuildModel(log);
 
   bar_->ShowBar(true);
-  // Subject Data: the mass and the thigh radii.
-  CModelMetricsPP& metrics = *bar_->SubjectDataPage();
-  for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
-           {"Mass", "52"}, {"RTH_Proximal_Radius", "0.08"}, {"LTH_Proximal_Radius", "0.08"}}) {
-    AnswerNameAndValue(name, value);
-    Click(metrics, 1071);
-  }
-  EXPECT_DOUBLE_EQ(model->GetSubjectMass(), 52.0);
-  // Landmarks: the hip centres from the pelvic markers.
+  // Landmarks first, as the manual goes: the hip centres from the pelvic markers. The first
+  // Apply builds the model, which asks for the subject's mass (52 kg); the second asks no more.
   CAddModifyLandmarksPP& landmarks = *bar_->LandmarksPage();
   for (const bool right : {true, false}) {
     const CLandmarkItem hip = road::HipLandmark(right);
@@ -196,11 +193,26 @@ void BuilderRoad::DriveTheBuilder() {
       page->OffsetEdit(k)->setText(Q(hip.offsetExpressions[static_cast<size_t>(k)]));
     }
     page->PercentCheck()->setChecked(false);
+    kw::test::DriveNextModal([](QDialog& dialog) {
+      if (dialog.objectName() != Q(kw::controls::DialogName(212))) return;
+      ++massQuestions_;
+      dialog.findChild<QLineEdit*>(Q(kw::controls::ControlName(1012)))->setText("52");
+      dialog.findChild<QAbstractButton*>(Q(kw::controls::ControlName(1)))->click();
+    });
     Click(*page, 1350);  // Apply
+    QCoreApplication::processEvents();  // no question: the driver finds no dialog
     EXPECT_FALSE(page->IsNew());
     Click(*page, 1);  // Close Tab
   }
   ASSERT_EQ(model->landmarks.size(), 2u);
+  EXPECT_DOUBLE_EQ(model->GetSubjectMass(), 52.0);
+  // Subject Data: the thigh radii.
+  CModelMetricsPP& metrics = *bar_->SubjectDataPage();
+  for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+           {"RTH_Proximal_Radius", "0.08"}, {"LTH_Proximal_Radius", "0.08"}}) {
+    AnswerNameAndValue(name, value);
+    Click(metrics, 1071);
+  }
   // Segments, each through its calibration page.
   for (const auto& definition : road::LowerBodySegments()) {
     CHybridSegmentKSXPP* page = DefineSegment(definition);
@@ -406,6 +418,48 @@ TEST_F(BuilderRoad, ThePagesChangeWhatTheSceneDraws) {
   EXPECT_EQ(model->segments.size(), 7u);
   EXPECT_EQ(workspace_->ui.boxes.back().text, "You cannot delete the lab segment!");
   bar_->SetScene(nullptr);
+}
+
+// The first build asked for the mass once; on the walk (its markers filtered, assigned after the
+// tests above) the ankle's sagittal moment per kilogram (Compute_Model_Based_Data with the default
+// normalisation) peaks in stance at 1.0 to 1.8 N m/kg and stays below 0.1 N m/kg in swing.
+TEST_F(BuilderRoad, TheFirstBuildAsksTheMassAndTheMomentsPerKilogramArePhysical) {
+  EXPECT_EQ(massQuestions_, 1);
+  LinkModel_Hybrid* model = Model();
+  ASSERT_NE(model, nullptr);
+  EXPECT_DOUBLE_EQ(model->GetSubjectMass(), 52.0);
+  road::RoadWorkspace& w = *workspace_;
+  OpenFileIntoWorkspace(road::WalkingPath());
+  ZIdCapDataFile* walking = w.Walking();
+  ASSERT_NE(walking, nullptr);
+  ASSERT_TRUE(road::FilterTargets(*walking, 6.0f));  // as a gait pipeline filters before kinetics
+  w.dialogs.assign = [model, walking] { model->AssignToMotionFile(*walking); };
+  w.document->OnAssignModelToMotionFiles();
+  g_pWorkspaceFileList->SetSelection(road::WalkingPath(), false);
+  kw::models::CCommandComputeLinkModelBasedSignal command;
+  for (const auto& [name, value] : std::vector<std::pair<const char*, const char*>>{
+           {"RESULT_NAME", "RANKLE_MOMENT"}, {"FUNCTION", "JOINT_MOMENT"}, {"SEGMENT", "RFT"},
+           {"REFERENCE_SEGMENT", "RSK"}, {"RESOLUTION_COORDINATE_SYSTEM", "RSK"}, {"NORMALIZATION", "TRUE"}})
+    command.SetValue(name, value);
+  CProcessingLog log = kw::models::NewModelLog();
+  ASSERT_TRUE(command.Execute(log, false));
+  const CRow* moment = g_pDataTable->FindSignal(road::WalkingPath(), "RANKLE_MOMENT", SignalTypes::LINK_MODEL_BASED, false, "");
+  ASSERT_NE(moment, nullptr);
+  ASSERT_FALSE(walking->m_SegmentForceAssignments.empty());
+  const int32_t foot = model->FindSegmentIndex("RFT");
+  for (const CSegmentForceAssignment& contact : walking->m_SegmentForceAssignments) {
+    if (contact.segmentIndex != foot) continue;
+    double stance = 0.0, swing = 0.0;
+    for (int32_t f = 1; f <= walking->m_FrameCount; ++f) {
+      const float value = moment->GetValue(f, 0);  // about the shank's medio-lateral axis
+      if (value == -999999.0f) continue;
+      if (f >= contact.firstFrame && f <= contact.lastFrame) stance = std::max(stance, std::fabs(double(value)));
+      else if (f < contact.firstFrame - 5 || f > contact.lastFrame + 5) swing = std::max(swing, std::fabs(double(value)));
+    }
+    EXPECT_GE(stance, 1.0);
+    EXPECT_LE(stance, 1.8);
+    EXPECT_LT(swing, 0.1);
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "modelbuilder/ui/builder_pages_fixture.h"
 #include "modelbuilder/ui/segment_properties_page.h"
 #include "modelbuilder/ui/segments_page.h"
+#include "support/shown_labels.h"
 
 namespace {
 
@@ -43,6 +44,13 @@ class SegmentPropertiesPage : public BuilderPageTest {
     return all;
   }
 };
+
+// The labels of the bar's pages show their text: a shortcut letter's "&" goes with a control to
+// go to, never drawn.
+TEST_F(SegmentPropertiesPage, NoLabelOfTheBarShowsAnAmpersand) {
+  ShowShank();
+  EXPECT_EQ(kw::test::LabelsShowingAmpersand(*bar), std::vector<std::string>{});
+}
 
 TEST_F(SegmentPropertiesPage, TheGeometryBoxDecidesWhatMayBeTyped) {
   CSegmentPropertiesPP& page = ShowShank();

@@ -1,7 +1,7 @@
 // The planar model on the hand-made standing leg: the build from the lateral end targets, its
 // refusals, the joints, the per-frame poses of the shank swinging about the medio-lateral axis with
 // two tracking targets, the model file's planar rules and round trip, and the workspace records in
-// both flavours; and a workspace write, which leaves the planar model out and names it.
+// both flavours; and a workspace write, which keeps the planar model under its own type code.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 
 #include "core/raw_stream.h"
 #include "core/record_io.h"
+#include "models/classic/chain_models.h"
 #include "models/classic/k2d_model.h"
 #include "models/classic/ksx_test_support.h"
 #include "platform/scripted_user_interface.h"
@@ -242,19 +243,28 @@ TEST_P(K2dRecords, APlanarModelReadsBackWhole) {
 INSTANTIATE_TEST_SUITE_P(BothFlavours, K2dRecords, ::testing::ValuesIn(kK2dFlavours),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(K2dModelTest, AWorkspaceWriteLeavesThePlanarModelOutAndNamesIt) {
+// The workspace stores a planar model under its own type code (after the older codes), which
+// makes a planar model again when read; a balance model is still left out, and named.
+TEST_F(K2dModelTest, AWorkspaceWriteKeepsThePlanarModel) {
   ksxtest::LegWorkspace workspace;
   LinkModel_K2D* planar = NewPlanarModel(workspace);
   planar->SetName("planar leg");
   workspace.NewModel();
-  EXPECT_EQ(kw::workspace::ClassCodeOf(planar), 0);
+  EXPECT_EQ(kw::workspace::ClassCodeOf(planar), kw::workspace::kLinkModelK2D);
+  EXPECT_EQ(kw::workspace::kLinkModelK2D, 18);
+  const CRuntimeClass* stored = kw::workspace::ItemClass(kw::workspace::kLinkModelK2D);
+  ASSERT_NE(stored, nullptr);
+  std::unique_ptr<CObject> made(stored->CreateObject());
+  EXPECT_NE(dynamic_cast<LinkModel_K2D*>(made.get()), nullptr);
+  auto balance = std::make_unique<LinkModel_2dBalance>(g_pDataTable);
+  balance->SetName("balance");
+  workspace.objects.Add(std::move(balance));
   CRawStream stream;
   stream.OpenMemoryForWriting();
   RawRecordIo io(stream);
   bool renamed = false;
   SerializeObjectRecords(workspace.objects, io, renamed);
-  EXPECT_EQ(kw::workspace::TakeUnstoredModelNames(), std::vector<std::string>{"planar leg"});
-  EXPECT_TRUE(kw::workspace::TakeUnstoredModelNames().empty());
+  EXPECT_EQ(kw::workspace::TakeUnstoredModelNames(), std::vector<std::string>{"balance"});
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ TEST_F(VcmModelFile, PassOrderNotFileOrder) {
 TEST_F(VcmModelFile, RefusedFilesLeaveTheModelAsItWas) {
   const std::string before = Written();
   EXPECT_FALSE(model->LoadModelFile("/no/such/folder/model.mod", false, 1));
-  EXPECT_NE(Boxes().find("error opening model file: /no/such/folder/model.mod"), std::string::npos);
+  EXPECT_NE(Boxes().find("Error! The model file /no/such/folder/model.mod was not read: it does not exist."), std::string::npos);
   EXPECT_FALSE(Read("weight /kgs=50;\nsegment /seg_name=\"RTH\" /ap_direction=\"+Z\" /axial_direction=\"-Z\";"));
   EXPECT_NE(Boxes().find("Select an Axial Axis at Right Angle to A/P"), std::string::npos);
   EXPECT_EQ(Written(), before);
@@ -209,8 +209,10 @@ TEST(VcmModelFileBytes, ANewModelReadsTheJointCentresASavedFileNames) {
   std::string saved;
   {
     vcmtest::Workspace workspace(vcmtest::StandingMarkersWithKad());
+    LinkModel_VCM* model = workspace.NewModel();
+    model->SetSubjectMass(61.5);  // a file without the subject's mass would be read with a warning
     std::string reason;
-    ASSERT_TRUE(workspace.NewModel()->ModelFileText(saved, reason)) << reason;
+    ASSERT_TRUE(model->ModelFileText(saved, reason)) << reason;
   }
   ASSERT_NE(saved.find("/pt_no=\"HH_RHIP\""), std::string::npos);
   vcmtest::Workspace workspace(vcmtest::StandingMarkersWithKad());

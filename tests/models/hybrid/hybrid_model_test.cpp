@@ -363,7 +363,7 @@ TEST_F(HybridModelTest, LandmarksFromOffsetsTargetsAndOtherLandmarks) {
   }
   int failures = 0;
   for (const CProcessingLogEntry& entry : m.modelLog->entries) failures += entry.text.find("UNSEEN") != std::string::npos;
-  EXPECT_EQ(failures, 2) << "processing and failure lines, once each";
+  EXPECT_EQ(failures, 3) << "processing and failure lines, once each, and the warning naming its missing marker";
   // In a motion file: a landmark row per landmark, none for the calibration-only one.
   standing->SetModelName("");
   m.AssignToMotionFile(*standing);

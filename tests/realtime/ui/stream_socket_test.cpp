@@ -86,7 +86,7 @@ TEST_F(StreamSocketTest, HostileServersEndAsMendedAndTheNextConnectWorks) {
     LoopbackStreamServer::Mode mode;
     std::string bytes;
     bool byByte;
-    bool staysConnected;  // nothing wrong was received: the user disconnects
+    bool staysConnected;  // nothing wrong was received (nor a frame): the user disconnects
   };
   const std::vector<Case> cases = {
       {"garbage", LoopbackStreamServer::Mode::Raw, "\x01\x02garbage that is no message at all", false, false},
@@ -104,10 +104,16 @@ TEST_F(StreamSocketTest, HostileServersEndAsMendedAndTheNextConnectWorks) {
     ASSERT_TRUE(server.Listening()) << c.name;
     ASSERT_TRUE(ConnectTo(server)) << c.name;
     if (c.staysConnected) {
-      PumpUntil([] { return false; }, 200);
+      // Nothing wrong, but no frame either: the stream stalls after the stall time, and says so
+      // once.
+      PumpUntil([] { return false; }, 300);
       EXPECT_TRUE(client.IsConnected()) << c.name;
-      EXPECT_TRUE(client.notifications.empty()) << c.name;
+      EXPECT_TRUE(client.IsStalled()) << c.name;
+      EXPECT_EQ(client.notifications,
+                std::vector<std::string>{"Warning! The streaming server has sent no frame for 0.1 s: the stream is stalled."})
+          << c.name;
       client.Disconnect();
+      EXPECT_FALSE(client.IsStalled()) << c.name;
     } else {
       EXPECT_TRUE(PumpUntil([&] { return !client.IsConnected(); })) << c.name;
       PumpUntil([] { return false; }, 50);

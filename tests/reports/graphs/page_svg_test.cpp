@@ -19,7 +19,8 @@ namespace {
 class BodyItem : public CInteractiveGraphViewItem {
  public:
   void Draw(kw::reports::ReportSurface&, bool, int32_t) override {}
-  void WriteSvg(std::vector<std::string>& lines) override { lines.push_back("<rect/>"); }
+  void WriteSvg(std::vector<std::string>& lines) override { lines.insert(lines.end(), body.begin(), body.end()); }
+  std::vector<std::string> body = {"<rect/>"};
 };
 
 std::string Join(const std::vector<std::string>& texts) {
@@ -78,8 +79,8 @@ TEST_F(PageSvgTest, PageDocument) {
   const std::string thick = Join(kw::reports::BuildPageSvg(view, false));
   EXPECT_EQ(view.zoomPercent, 50);  // restored
   const std::string entities =
-      "[<!ENTITY axis \"stroke:#000000;stroke-width:5\"> <!ENTITY lines \"stroke-width:5\"> "
-      "<!ENTITY bold-lines \"stroke-width:15\">]>\n";
+      "[<!ENTITY axis \"stroke:#000000;stroke-width:30\"> <!ENTITY lines \"stroke-width:30\"> "
+      "<!ENTITY bold-lines \"stroke-width:72\">]>\n";
   ASSERT_EQ(thick.rfind(std::string(kPrologue) + entities + kLetterLandscape + "<defs><g id=\"item_2-1\"><rect/></g></defs>", 0),
             0u)
       << thick;
@@ -91,8 +92,9 @@ TEST_F(PageSvgTest, PageDocument) {
   EXPECT_NE(thick.find("text-anchor=\"end\">page 1</text>"), std::string::npos);
   EXPECT_EQ(thick.substr(thick.size() - use.size() - 6), use + "</svg>");
 
+  // Thin lines are as wide as the printed page draws them at its size: a pixel of 96 an inch.
   const std::string thin = Join(kw::reports::BuildPageSvg(view, true));
-  EXPECT_NE(thin.find("stroke-width:1\"> <!ENTITY lines \"stroke-width:1\"> <!ENTITY bold-lines \"stroke-width:3\""),
+  EXPECT_NE(thin.find("stroke-width:15\"> <!ENTITY lines \"stroke-width:15\"> <!ENTITY bold-lines \"stroke-width:48\""),
             std::string::npos);
 
   // Zero margins put the tag line at x 0, written as a number.
@@ -143,8 +145,8 @@ TEST_F(PageSvgTest, SelectionFilesAndNames) {
   EXPECT_FALSE(std::ifstream(path).good());  // position 0 is the text item
   const std::string one = Read(scratch.File("graph1.svg"));
   EXPECT_EQ(one.rfind(std::string(kPrologue) +
-                          "[<!ENTITY axis \"stroke:#000000;stroke-width:5\"> <!ENTITY lines \"stroke-width:5\"> "
-                          "<!ENTITY bold-lines \"stroke-width:10\">]>\n<svg width=\"7.1cm\" height=\"5.3cm\" "
+                          "[<!ENTITY axis \"stroke:#000000;stroke-width:15\"> <!ENTITY lines \"stroke-width:15\"> "
+                          "<!ENTITY bold-lines \"stroke-width:48\">]>\n<svg width=\"7.1cm\" height=\"5.3cm\" "
                           "viewBox=\"0 0 4000 3000\" ",
                       0),
             0u);
@@ -205,6 +207,44 @@ TEST_F(PageSvgTest, EveryItemIsItsOwnGroupAndWritesWhatItDraws) {
   view.RecalcPageLayout();
   EXPECT_EQ(Join(kw::reports::BuildPageSvg(view, false)).find("Gait Street"), std::string::npos);
   kw::core::SetSettingsFilePath("");
+}
+
+// The ids the items' bodies define are unique in the page's document: each is scoped by its item's
+// group and numbered when its body defines it again, and the body's references follow; the texts
+// between tags are left as written. The selected graph's own document numbers its repeats.
+TEST_F(PageSvgTest, EveryIdIsDefinedOnceAndReferencesFollow) {
+  const std::vector<std::string> body = {
+      "<pattern id=\"Horizontal\"  x=\"0\"><line x1=\"0\" /></pattern>", "<g fill=\"URL(#Horizontal)\" stroke-width=\"0\" >",
+      "</g>", "<line id=\"x-axis\" x1=\"0\" />", "<text x=\"1\">see url(#Horizontal) id=x</text>",
+      "<path id=\"Line\" d=\"M 1 2 \" />", "<path id=\"Line\" d=\"M 3 4 \" /><use xlink:href=\"#Line\" />"};
+  AddBody(0, 0).body = body;
+  AddBody(1, 0).body = body;
+  g_ApplicationMode = kModeReport;
+  view.RecalcPageLayout();
+  const std::string page = Join(kw::reports::BuildPageSvg(view, false));
+  for (const char* scope : {"item_1-1", "item_2-1"}) {
+    const std::string s = scope;
+    for (const std::string& id : {s + "-Horizontal", s + "-x-axis", s + "-Line", s + "-Line-2"}) {
+      const std::string definition = " id=\"" + id + "\"";
+      EXPECT_NE(page.find(definition), std::string::npos) << id;
+      EXPECT_EQ(page.find(definition), page.rfind(definition)) << id;
+    }
+    EXPECT_NE(page.find("fill=\"URL(#" + s + "-Horizontal)\""), std::string::npos) << page;
+    EXPECT_NE(page.find("xlink:href=\"#" + s + "-Line-2\""), std::string::npos) << page;
+  }
+  EXPECT_EQ(page.find(" id=\"Line\""), std::string::npos);
+  EXPECT_NE(page.find(">see url(#Horizontal) id=x</text>"), std::string::npos);
+
+  // A graph of two curves alone.
+  File("/data/walk.c3d", 10);
+  Time("/data/walk.c3d", 10, 100.0f);
+  for (const char* name : {"EMG1", "EMG2"}) {
+    Row("/data/walk.c3d", name, SignalTypes::ANALOG, 1, Ramp(10, 0.0f, 1.0f), 100.0f);
+    Curve("/data/walk.c3d", name, SignalTypes::ANALOG, 10);
+  }
+  const std::string alone = Join(kw::reports::BuildGraphSvg(graph));
+  EXPECT_EQ(alone.find(" id=\"Line\""), alone.rfind(" id=\"Line\""));
+  EXPECT_NE(alone.find(" id=\"Line-2\""), std::string::npos) << alone;
 }
 
 }  // namespace

@@ -6,12 +6,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "commands/reports/report_options_commands.h"
 #include "core/settings.h"
@@ -21,6 +24,7 @@
 #include "reports/ui/report_options_dialogs.h"
 #include "reports/ui/report_view.h"
 #include "support/modal_dialog_driver.h"
+#include "support/shown_labels.h"
 
 using kw::reports::ui::CReportOptionsSheet;
 using kw::reports::ui::CView2d;
@@ -252,3 +256,52 @@ TEST_F(ReportOptionsDialogsTest, GraphFormatAppliesLimitsRefusesEqualOnesAndSave
 }
 
 }  // namespace
+
+// Each label of the report view's option dialogs that marks a shortcut letter goes to the control
+// it names (its letter underlined, no "&" drawn): the Report Options sheet's three pages, the Page
+// Numbers dialog its Page Number Format button opens, and the Graph Format dialog, each opened from
+// the view's menu.
+TEST_F(ReportOptionsDialogsTest, LabelsGoToTheControlsTheyNameAndShowNoAmpersand) {
+  std::unique_ptr<CView2d> view = NewView();
+  auto owned = std::make_unique<ReportGraph2D>();
+  owned->page = 1;
+  view->Model().selection = {owned.get()};
+  objects.Add(std::move(owned));
+  std::vector<std::string> shown;
+  std::map<std::string, std::string> buddies;  // "dialog: label" -> the name of the label's control
+  const auto record = [&](const QWidget& dialog) {
+    for (const std::string& text : kw::test::LabelsShowingAmpersand(dialog)) shown.push_back(text);
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+      if (label->buddy() != nullptr && label->text().contains('&'))
+        buddies[dialog.objectName().toStdString() + ": " + label->text().toStdString()] = label->buddy()->objectName().toStdString();
+    }
+  };
+  const auto previous = CView2d::RunReportOptions();
+  CView2d::RunReportOptions() = [&](CReportOptionsSheet& sheet) {
+    record(sheet);
+    sheet.runPageNumbers = [&](kw::reports::ui::CPageNoFormat& numbers) { record(numbers); };
+    Click(sheet, "IDC_1080");
+  };
+  view->RunMenuCommand(32804);  // Report Options
+  CView2d::RunReportOptions() = previous;
+  view->RunMenuCommand(32782);  // Format Graph
+  ASSERT_NE(view->FormatDialog(), nullptr);
+  record(*view->FormatDialog());
+  EXPECT_EQ(shown, std::vector<std::string>{});
+  const std::map<std::string, std::string> expected = {
+      {"ReportOptions: &Collector:", "IDC_1085"}, {"ReportOptions: &Facility:", "IDC_1086"},
+      {"ReportOptions: &Address:", "IDC_1087"},   {"ReportOptions: &Phone:", "IDC_1091"},
+      {"ReportOptions: &Fax:", "IDC_1092"},       {"ReportOptions: &Notes:", "IDC_1093"},
+      {"ReportOptions: &Height:", "IDC_1065"},    {"ReportOptions: &Width:", "IDC_1064"},
+      {"ReportOptions: &Top:", "IDC_1066"},       {"ReportOptions: &Bottom:", "IDC_1067"},
+      {"ReportOptions: &Left:", "IDC_1068"},      {"ReportOptions: &Right:", "IDC_1069"},
+      {"ReportOptions: Page Tag &Line:", "IDC_1081"},
+      {"IDD_143: &Position", "IDC_1088"},         {"IDD_143: &Alignment", "IDC_1089"},
+      {"IDD_143: &Format", "IDC_1090"},
+      {"IDD_142: &X Min", "IDC_1065"},            {"IDD_142: X Ma&x", "IDC_1066"},
+      {"IDD_142: Y Mi&n", "IDC_1064"},            {"IDD_142: Y &Max", "IDC_1063"},
+      {"IDD_142: X G&ridlines", "IDC_1074"},      {"IDD_142: Y Gri&dlines", "IDC_1069"},
+      {"IDD_142: X Ti&cs", "IDC_1068"},           {"IDD_142: Y T&ics", "IDC_1067"},
+  };
+  EXPECT_EQ(buddies, expected);
+}

@@ -434,9 +434,14 @@ TEST_F(MbRulesTest, HeldSpeedsEliminatedGiveTheRatesAndMultipliersOfTheWholeCons
     fresh.Model().velocityStabilization = c.stabilization;
     fresh.Model().positionStabilization = c.stabilization * c.stabilization;
     const Constrained expected = ByPivotedQr(*c.state, 20.0);
+    double q[kMbCoordinates], u[kMbSpeeds];
+    // The plain method the derivative's benchmark compares with is this multiplier method.
     MbSetState(0.0, c.state->data(), c.state->data() + kMbCoordinates);
     MbAddHingeTorque(2, 2, 20.0);
-    double q[kMbCoordinates], u[kMbSpeeds];
+    MbDerivativesThroughConstraintMatrix(q, u);
+    for (int i = 0; i < kMbSpeeds; ++i) ASSERT_EQ(u[i], expected.udot[i]) << c.what << " " << i;
+    MbSetState(0.0, c.state->data(), c.state->data() + kMbCoordinates);
+    MbAddHingeTorque(2, 2, 20.0);
     MbDerivatives(q, u);
     ASSERT_EQ(MbErrorCode(), 0) << c.what;
     double b[kMbConstraints] = {}, delta[kMbSpeeds], multipliers[kMbConstraints];

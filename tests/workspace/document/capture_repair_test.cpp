@@ -141,3 +141,26 @@ TEST_F(CaptureRepairOnTrial, AnalogChannelsSwapAndTheLabelsParameterHoldsTheNewN
   EXPECT_EQ(stored[1], labels[1]);
   EXPECT_EQ(settings.analogLabels[0], labels[0] + "9376");
 }
+
+// Past 255 channels the repair's labels, descriptions and unit scales go on in LABELS2,
+// DESCRIPTIONS2 and SCALE2: every channel reads back with its new label and scale.
+TEST_F(CaptureRepairOnTrial, LabelsAndScalesPast255ChannelsAreRewrittenWhole) {
+  for (int32_t k = file->m_AnalogUsed; k < 300; ++k)
+    file->AddAnalogChannel("X" + std::to_string(k + 1), "", "V", 0.5f);
+  ASSERT_EQ(file->m_AnalogUsed, 300);
+  std::vector<std::string> labels;
+  for (int k = 1; k <= 300; ++k) labels.push_back("R" + std::to_string(k));
+  settings.kind = 4;  // unit scales, no sample conversion
+  settings.analogLabels = labels;
+  std::string error;
+  ASSERT_TRUE(RewriteCaptureParameters(settings, error)) << error;
+  ASSERT_EQ(file->m_AnalogUsed, 300);
+  for (int k : {0, 254, 255, 299}) {
+    std::string label = file->GetAnalogLabel(k);
+    EXPECT_EQ(label.substr(0, label.find_last_not_of(' ') + 1), labels[static_cast<size_t>(k)]) << k;
+    std::string description = file->GetAnalogDescription(k);
+    EXPECT_EQ(description.substr(0, description.find_last_not_of(' ') + 1), labels[static_cast<size_t>(k)]) << k;
+    ASSERT_LT(static_cast<size_t>(k), file->m_AnalogScales.size());
+    EXPECT_FLOAT_EQ(file->m_AnalogScales[static_cast<size_t>(k)], 1.0f) << k;
+  }
+}

@@ -52,6 +52,7 @@ class ExportModel : public KWObject, public IWorkspaceLinkModel {
   void ComputePoseForFile(ZIdCapDataFile& file) override {
     Log("pose " + file.GetFileName() + (g_pOpenSimExportModel == this ? " exporting" : ""));
   }
+  void RecomputeFile(ZIdCapDataFile& file, CProcessingLog&) override { ComputePoseForFile(file); }
   void BuildModel(CProcessingLog&) override { Log("build"); }
   void RecomputeAssignedFiles(CProcessingLog&) override { Log("recompute"); }
 

@@ -10,6 +10,7 @@
 #include "pipeline/pipeline.h"
 #include "platform/runtime_class.h"
 #include "workspace/document/report_section.h"
+#include "workspace/document/tree_graphs.h"
 #include "workspace/workspace_history.h"
 
 namespace {
@@ -39,6 +40,12 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The data tree's graphs: a marker's Z in the first pane, a processed angle zoomed in the second.
+std::vector<kw::document::TreeGraphSignal> TreeGraphsOfTheWorkspace() {
+  return {{SignalTypes::TARGET, false, "", "LHEE", 2, 0, 0.0f, 0.0f},
+          {SignalTypes::LINK_MODEL_BASED, true, "Smooth", "RKNEE_ANGLE", 0, 1, 0.5f, 1.25f}};
+}
+
 // A workspace of three trials with tags, global signals, report settings and a recalc command.
 void FillWorkspace(DocumentFixture& f) {
   f.AddTrial("/data/walk01.c3d", 120, {"Walk", "Left"});
@@ -57,6 +64,7 @@ void FillWorkspace(DocumentFixture& f) {
   g_pReport->modeLandscape = {true};
   std::string text = "Compute_Model_Based_Data\n/RESULT_NAME=KNEE\n;";
   g_pRecalcPipeline->Commands.push_back(CreateCommandFromText(text));
+  kw::document::TreeGraphs().entries = TreeGraphsOfTheWorkspace();
 }
 }  // namespace
 
@@ -104,6 +112,8 @@ TEST_P(WorkspaceRoundTrip, SavesAndReloadsEqual) {
   ASSERT_EQ(g_pRecalcPipeline->Commands.size(), 1u);
   EXPECT_NE(g_pRecalcPipeline->Commands[0]->GetScriptText().find("KNEE"), std::string::npos);
   EXPECT_EQ(WorkspaceHistory().paths.at(0), path);
+  // Without a data tree (a batch run) the graphs read are kept for the next save.
+  EXPECT_EQ(kw::document::TreeGraphs().entries, TreeGraphsOfTheWorkspace());
   EXPECT_TRUE(f.ui.boxes.empty()) << f.ui.boxes.front().text;
 
   // The file's bytes, given from memory, read the same.
@@ -161,6 +171,45 @@ TEST_P(WorkspaceRoundTrip, DamagedFileLeavesTheWorkspaceAsItWas) {
       f.document->ClearWorkspace();
       f.AddTrial("/data/kept.c3d", 10, {"Kept"});
     }
+  }
+}
+
+// The data tree's graphs end the file: a file without them (written before they were kept, or by
+// another program) opens with none, and one cut inside them is refused.
+TEST_P(WorkspaceRoundTrip, TheTreesGraphsAreTheLastRecordsAndMayBeMissing) {
+  StoredTrialClass storedTrials;
+  DocumentFixture f;
+  FillWorkspace(f);
+  kw::document::TreeGraphs().entries.clear();
+  const std::string path = f.temp.Path(std::string("none") + GetParam());
+  ASSERT_TRUE(f.document->SaveWorkspaceFile(path));
+  const std::string none = ReadBytes(path);
+  kw::document::TreeGraphs().entries = TreeGraphsOfTheWorkspace();
+  ASSERT_TRUE(f.document->SaveWorkspaceFile(path));
+  const std::string two = ReadBytes(path);
+  // The empty list is one count record of ten bytes.
+  const std::string without = none.substr(0, none.size() - 10);
+  ASSERT_GT(two.size(), none.size());
+  ASSERT_TRUE(two.substr(0, without.size()) == without);
+  const std::string read = f.temp.Path(std::string("read") + GetParam());
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool opens;
+    size_t graphs;
+  } cases[] = {{"without the list", without, true, 0},
+               {"with the empty list", none, true, 0},
+               {"with two graphs", two, true, 2},
+               {"cut inside the first record's head", without + two.substr(without.size(), 3), false, 0},
+               {"cut inside a name", two.substr(0, two.size() - 40), false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    f.document->ClearWorkspace();
+    WriteBytes(read, c.bytes);
+    f.ui.boxes.clear();
+    EXPECT_EQ(f.document->OnOpenDocument(read), c.opens) << (f.ui.boxes.empty() ? "" : f.ui.boxes.back().text);
+    EXPECT_EQ(kw::document::TreeGraphs().entries.size(), c.graphs);
+    EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), c.opens ? 3 : 0);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "controls/label_buddies.h"
 #include "controls/object_names.h"
 #include "core/strings.h"
 #include "dialogs/orientation_dialog.h"
@@ -108,6 +109,8 @@ CSegmentPropertiesDialog::CSegmentPropertiesDialog(int segment, QWidget* parent)
   layout->addWidget(axes, 11, 1);
   layout->addWidget(apply, 12, 0);
   layout->addWidget(close, 12, 1);
+  kw::controls::SetLabelBuddies(*layout);
+  kw::controls::SetLabelBuddies(*inertiaLayout);
   connect(segment_, &QComboBox::activated, this, [this](int index) {
     segment_->Fill();
     segment_->setCurrentIndex(index);

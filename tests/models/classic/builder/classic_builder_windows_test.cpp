@@ -19,6 +19,7 @@
 #include "models/classic/builder/classic_builder_windows.h"
 #include "models/classic/ksx_test_support.h"
 #include "platform/scripted_user_interface.h"
+#include "support/shown_labels.h"
 #include "view3d/scene/scene.h"
 #include "view3d/scene/scene_workspace.h"
 #include "workspace/document/model_windows.h"
@@ -194,6 +195,54 @@ TEST_F(ClassicWindows, TheTreesChecksWriteTheUseTableAndPicksSelectInBarAndTree)
   EXPECT_FALSE(tree.isVisible());
 }
 
+// A model read from a file that gives no mass is built with 1 kg for its segments, which is not the
+// subject's: Add asks for the name, then for the subject's mass (the body mass dialog, not offering
+// the 1 kg), and the new thigh's mass is the existing one's, both of the mass given.
+TEST_F(ClassicWindows, ANewSegmentAsksForTheMassTheModelWasNotGiven) {
+  std::string text = ksxtest::kLegModelFile;
+  ASSERT_EQ(text.rfind("weight /kgs=70;\n", 0), 0u);
+  ASSERT_TRUE(model->ReadModelFileText(text.substr(text.find('\n') + 1)));
+  CProcessingLog log;
+  model->RecomputeAssignedFiles(log);  // as after a model file read from the menu
+  ASSERT_FALSE(model->HasSubjectMass());
+  bar.RefreshLists();
+  std::vector<std::string> asked, offered;
+  auto* answering = new QTimer(qApp);
+  answering->setInterval(5);
+  QObject::connect(answering, &QTimer::timeout, answering, [&asked, &offered, answering] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || dialog->property("answered").toBool()) return;
+    dialog->setProperty("answered", true);
+    const std::string name = dialog->objectName().toStdString();
+    asked.push_back(name);
+    const auto edit = [dialog](int id) { return dialog->findChild<QLineEdit*>(QString::fromStdString(kw::controls::ControlName(id))); };
+    if (name == kw::controls::DialogName(132)) {
+      auto* box = dialog->findChild<QComboBox*>(QString::fromStdString(kw::controls::ControlName(1007)));
+      box->setEditText("LTH");
+      // OK opens the next dialog: clicked once this timer's slot has returned.
+      QTimer::singleShot(0, dialog, [dialog] { Click(*dialog, 1009); });
+    } else if (name == kw::controls::DialogName(212)) {
+      offered.push_back(edit(1012)->text().toStdString());
+      edit(1012)->setText("65");
+      QTimer::singleShot(0, dialog, [dialog] { Click(*dialog, 1); });
+    } else {
+      dialog->reject();
+    }
+  });
+  answering->start();
+  Click(bar, 1060);
+  answering->stop();
+  answering->deleteLater();
+  EXPECT_EQ(asked, (std::vector<std::string>{kw::controls::DialogName(132), kw::controls::DialogName(212)}));
+  EXPECT_EQ(offered, std::vector<std::string>{""});
+  EXPECT_TRUE(model->HasSubjectMass());
+  EXPECT_DOUBLE_EQ(model->GetSubjectMass(), 65.0);
+  const CSegment_Base* added = model->FindSegment("LTH");
+  ASSERT_NE(added, nullptr);
+  EXPECT_GT(added->mass, 5.0f);
+  EXPECT_FLOAT_EQ(added->mass, model->FindSegment("RTH")->mass);
+}
+
 TEST_F(ClassicWindows, ThePropertiesRefusalsKeepTheMassAndApplyChangesOnlyWhatWasEdited) {
   const int shank = model->FindSegmentIndexSz("RSK");
   CSegment& segment = Shank();
@@ -229,6 +278,8 @@ TEST_F(ClassicWindows, ThePropertiesRefusalsKeepTheMassAndApplyChangesOnlyWhatWa
   dialog.LoadSegment(shank);
   EXPECT_TRUE(dialog.Edit(1067)->text().isEmpty());
   EXPECT_TRUE(dialog.Edit(1076)->text().isEmpty());
+  // Its labels' shortcut letters go to their controls: no label shows an "&".
+  EXPECT_EQ(kw::test::LabelsShowingAmpersand(dialog), std::vector<std::string>{});
 }
 
 TEST_F(ClassicWindows, ThePropertiesBrowseButtonsFillTheFileEdits) {

@@ -1,0 +1,241 @@
+#include "data/c3d/c3d_block_decode.h"
+
+#include <cmath>
+
+#include "core/simd_level.h"
+#include "data/c3d/c3d_samples.h"
+
+#if KW_SIMD_TARGETS
+#include <immintrin.h>
+#endif
+
+namespace c3d {
+namespace {
+
+template <bool IsFloat>
+void PointsOneByOne(const uint8_t* record, std::size_t stride, std::size_t from, std::size_t count, float scale,
+                    float factor, float* out) {
+  for (std::size_t k = from; k < count; ++k)
+    DecodePointRecord<kIntel, IsFloat>(record + k * stride, scale, factor, out + 5 * k);
+}
+
+// The sample rows [from, rows) of the block: row r is sample r % spf of frame r / spf.
+template <bool IsFloat>
+void AnalogOneByOne(bool isUnsigned, const uint8_t* analog, std::size_t perFrame, std::size_t from,
+                    std::size_t rows, int spf, int channels, int firstChannel, const float* gains,
+                    const float* offsets, float* const* out) {
+  constexpr std::size_t word = IsFloat ? 4 : 2;
+  for (std::size_t r = from; r < rows; ++r) {
+    const uint8_t* q = analog + (r / static_cast<std::size_t>(spf)) * perFrame +
+                       (r % static_cast<std::size_t>(spf)) * static_cast<std::size_t>(channels) * word;
+    for (int c = firstChannel; c < channels; ++c)
+      out[c][r] = DecodeAnalogWord<kIntel, IsFloat>(q + static_cast<std::size_t>(c) * word, isUnsigned, false,
+                                                     gains[c], offsets[c]);
+  }
+}
+
+void PointsPortable(bool isFloat, const uint8_t* record, std::size_t stride, std::size_t count, float scale,
+                    float factor, float* out) {
+  isFloat ? PointsOneByOne<true>(record, stride, 0, count, scale, factor, out)
+          : PointsOneByOne<false>(record, stride, 0, count, scale, factor, out);
+}
+
+void AnalogPortable(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame, std::size_t count,
+                    int spf, int channels, const float* gains, const float* offsets, float* const* out) {
+  const std::size_t rows = count * static_cast<std::size_t>(spf);
+  isFloat ? AnalogOneByOne<true>(isUnsigned, analog, perFrame, 0, rows, spf, channels, 0, gains, offsets, out)
+          : AnalogOneByOne<false>(isUnsigned, analog, perFrame, 0, rows, spf, channels, 0, gains, offsets, out);
+}
+
+#if KW_SIMD_TARGETS
+
+// A point's record as four 32-bit lanes: the three coordinates and the fourth word as floats (float
+// data) or as the words sign-extended (integer data).
+template <bool IsFloat>
+KW_TARGET_AVX2 inline __m128 LoadRecord(const uint8_t* q) {
+  if constexpr (IsFloat) return _mm_loadu_ps(reinterpret_cast<const float*>(q));
+  return _mm_castsi128_ps(_mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q))));
+}
+
+// Eight frames at a time: the records side by side as coordinate and fourth-word vectors, decoded
+// lane by lane as DecodePointRecord decodes one, and written back five samples a frame.
+template <bool IsFloat>
+KW_TARGET_AVX2 inline void PointsEight(const uint8_t* record, std::size_t stride, std::size_t count, float scale,
+                                       float factor, float* out) {
+  const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+  const __m256 infinity = _mm256_set1_ps(INFINITY);
+  const __m256 missing = _mm256_set1_ps(kMissing);
+  const __m256 minusOne = _mm256_set1_ps(-1.0f);
+  const __m256 residualScale = _mm256_set1_ps(IsFloat ? std::fabs(scale) : scale);
+  const __m256 scaleVector = _mm256_set1_ps(scale);
+  const __m256 factorVector = _mm256_set1_ps(factor);
+  const __m256i bit15 = _mm256_set1_epi32(0x8000);
+  const __m256i lowByte = _mm256_set1_epi32(0xFF);
+  std::size_t k = 0;
+  for (; k + 8 <= count; k += 8) {
+    const uint8_t* q = record + k * stride;
+    const __m256 a0 = _mm256_insertf128_ps(_mm256_castps128_ps256(LoadRecord<IsFloat>(q)),
+                                           LoadRecord<IsFloat>(q + 4 * stride), 1);
+    const __m256 a1 = _mm256_insertf128_ps(_mm256_castps128_ps256(LoadRecord<IsFloat>(q + stride)),
+                                           LoadRecord<IsFloat>(q + 5 * stride), 1);
+    const __m256 a2 = _mm256_insertf128_ps(_mm256_castps128_ps256(LoadRecord<IsFloat>(q + 2 * stride)),
+                                           LoadRecord<IsFloat>(q + 6 * stride), 1);
+    const __m256 a3 = _mm256_insertf128_ps(_mm256_castps128_ps256(LoadRecord<IsFloat>(q + 3 * stride)),
+                                           LoadRecord<IsFloat>(q + 7 * stride), 1);
+    const __m256 t0 = _mm256_unpacklo_ps(a0, a1), t1 = _mm256_unpacklo_ps(a2, a3);
+    const __m256 t2 = _mm256_unpackhi_ps(a0, a1), t3 = _mm256_unpackhi_ps(a2, a3);
+    __m256 x = _mm256_shuffle_ps(t0, t1, 0x44), y = _mm256_shuffle_ps(t0, t1, 0xEE);
+    __m256 z = _mm256_shuffle_ps(t2, t3, 0x44);
+    const __m256 fourth = _mm256_shuffle_ps(t2, t3, 0xEE);
+    __m256i v;
+    if constexpr (IsFloat) {
+      // Truncated toward zero; out of range or not a number reads as -1 (invalid).
+      const __m256 inRange =
+          _mm256_cmp_ps(_mm256_and_ps(fourth, absMask), _mm256_set1_ps(2147483520.0f), _CMP_LT_OQ);
+      v = _mm256_blendv_epi8(_mm256_set1_epi32(-1), _mm256_cvttps_epi32(fourth), _mm256_castps_si256(inRange));
+      x = _mm256_mul_ps(x, factorVector);
+      y = _mm256_mul_ps(y, factorVector);
+      z = _mm256_mul_ps(z, factorVector);
+    } else {
+      v = _mm256_castps_si256(fourth);
+      x = _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_castps_si256(x)), scaleVector), factorVector);
+      y = _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_castps_si256(y)), scaleVector), factorVector);
+      z = _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_castps_si256(z)), scaleVector), factorVector);
+    }
+    const __m256 invalid = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(v, bit15), bit15));
+    __m256 residual = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(v, lowByte)), residualScale);
+    residual = _mm256_blendv_ps(residual, minusOne, invalid);
+    __m256 camera = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(v, 8), lowByte));
+    if constexpr (IsFloat) camera = _mm256_andnot_ps(invalid, camera);
+    const __m256 absent = _mm256_cmp_ps(residual, _mm256_setzero_ps(), _CMP_LT_OQ);
+    const __m256 finite =
+        _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(_mm256_and_ps(x, absMask), infinity, _CMP_LT_OQ),
+                                    _mm256_cmp_ps(_mm256_and_ps(y, absMask), infinity, _CMP_LT_OQ)),
+                      _mm256_cmp_ps(_mm256_and_ps(z, absMask), infinity, _CMP_LT_OQ));
+    // A coordinate that is not a number makes a present point missing.
+    const __m256 notNumber = _mm256_andnot_ps(_mm256_or_ps(finite, absent), _mm256_castsi256_ps(_mm256_set1_epi32(-1)));
+    const __m256 gone = _mm256_or_ps(absent, notNumber);
+    x = _mm256_blendv_ps(x, missing, gone);
+    y = _mm256_blendv_ps(y, missing, gone);
+    z = _mm256_blendv_ps(z, missing, gone);
+    residual = _mm256_blendv_ps(residual, minusOne, notNumber);
+    camera = _mm256_andnot_ps(notNumber, camera);
+    const __m256 u0 = _mm256_unpacklo_ps(x, y), u1 = _mm256_unpackhi_ps(x, y);
+    const __m256 u2 = _mm256_unpacklo_ps(z, residual), u3 = _mm256_unpackhi_ps(z, residual);
+    const __m256 r04 = _mm256_shuffle_ps(u0, u2, 0x44), r15 = _mm256_shuffle_ps(u0, u2, 0xEE);
+    const __m256 r26 = _mm256_shuffle_ps(u1, u3, 0x44), r37 = _mm256_shuffle_ps(u1, u3, 0xEE);
+    float* o = out + 5 * k;
+    alignas(32) float cameras[8];
+    _mm256_store_ps(cameras, camera);
+    _mm_storeu_ps(o, _mm256_castps256_ps128(r04));
+    _mm_storeu_ps(o + 5, _mm256_castps256_ps128(r15));
+    _mm_storeu_ps(o + 10, _mm256_castps256_ps128(r26));
+    _mm_storeu_ps(o + 15, _mm256_castps256_ps128(r37));
+    _mm_storeu_ps(o + 20, _mm256_extractf128_ps(r04, 1));
+    _mm_storeu_ps(o + 25, _mm256_extractf128_ps(r15, 1));
+    _mm_storeu_ps(o + 30, _mm256_extractf128_ps(r26, 1));
+    _mm_storeu_ps(o + 35, _mm256_extractf128_ps(r37, 1));
+    for (int j = 0; j < 8; ++j) o[5 * j + 4] = cameras[j];
+  }
+  PointsOneByOne<IsFloat>(record, stride, k, count, scale, factor, out);
+}
+
+// Eight words of one sample row (channels c .. c + 7) as floats.
+template <bool IsFloat>
+KW_TARGET_AVX2 inline __m256 LoadWords(const uint8_t* q, bool isUnsigned) {
+  if constexpr (IsFloat) return _mm256_loadu_ps(reinterpret_cast<const float*>(q));
+  const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+  return _mm256_cvtepi32_ps(isUnsigned ? _mm256_cvtepu16_epi32(words) : _mm256_cvtepi16_epi32(words));
+}
+
+// Eight sample rows by eight channels at a time: transposed, so that each channel's eight samples
+// are stored together, and decoded as DecodeAnalogWord decodes one.
+template <bool IsFloat>
+KW_TARGET_AVX2 inline void AnalogEight(bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
+                                       std::size_t count, int spf, int channels, const float* gains,
+                                       const float* offsets, float* const* out) {
+  constexpr std::size_t word = IsFloat ? 4 : 2;
+  const std::size_t rows = count * static_cast<std::size_t>(spf);
+  const std::size_t rowBytes = static_cast<std::size_t>(channels) * word;
+  const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+  const __m256 infinity = _mm256_set1_ps(INFINITY);
+  const __m256 missing = _mm256_set1_ps(kMissing);
+  const int wide = channels / 8 * 8;
+  std::size_t r0 = 0;
+  for (; r0 + 8 <= rows; r0 += 8) {
+    const uint8_t* q[8];
+    for (int i = 0; i < 8; ++i) {
+      const std::size_t r = r0 + static_cast<std::size_t>(i);
+      q[i] = analog + (r / static_cast<std::size_t>(spf)) * perFrame + (r % static_cast<std::size_t>(spf)) * rowBytes;
+    }
+    for (int c = 0; c < wide; c += 8) {
+      const std::size_t at = static_cast<std::size_t>(c) * word;
+      const __m256 w0 = LoadWords<IsFloat>(q[0] + at, isUnsigned), w1 = LoadWords<IsFloat>(q[1] + at, isUnsigned);
+      const __m256 w2 = LoadWords<IsFloat>(q[2] + at, isUnsigned), w3 = LoadWords<IsFloat>(q[3] + at, isUnsigned);
+      const __m256 w4 = LoadWords<IsFloat>(q[4] + at, isUnsigned), w5 = LoadWords<IsFloat>(q[5] + at, isUnsigned);
+      const __m256 w6 = LoadWords<IsFloat>(q[6] + at, isUnsigned), w7 = LoadWords<IsFloat>(q[7] + at, isUnsigned);
+      const __m256 t0 = _mm256_unpacklo_ps(w0, w1), t1 = _mm256_unpackhi_ps(w0, w1);
+      const __m256 t2 = _mm256_unpacklo_ps(w2, w3), t3 = _mm256_unpackhi_ps(w2, w3);
+      const __m256 t4 = _mm256_unpacklo_ps(w4, w5), t5 = _mm256_unpackhi_ps(w4, w5);
+      const __m256 t6 = _mm256_unpacklo_ps(w6, w7), t7 = _mm256_unpackhi_ps(w6, w7);
+      const __m256 s0 = _mm256_shuffle_ps(t0, t2, 0x44), s1 = _mm256_shuffle_ps(t0, t2, 0xEE);
+      const __m256 s2 = _mm256_shuffle_ps(t1, t3, 0x44), s3 = _mm256_shuffle_ps(t1, t3, 0xEE);
+      const __m256 s4 = _mm256_shuffle_ps(t4, t6, 0x44), s5 = _mm256_shuffle_ps(t4, t6, 0xEE);
+      const __m256 s6 = _mm256_shuffle_ps(t5, t7, 0x44), s7 = _mm256_shuffle_ps(t5, t7, 0xEE);
+      const __m256 channel[8] = {_mm256_permute2f128_ps(s0, s4, 0x20), _mm256_permute2f128_ps(s1, s5, 0x20),
+                                 _mm256_permute2f128_ps(s2, s6, 0x20), _mm256_permute2f128_ps(s3, s7, 0x20),
+                                 _mm256_permute2f128_ps(s0, s4, 0x31), _mm256_permute2f128_ps(s1, s5, 0x31),
+                                 _mm256_permute2f128_ps(s2, s6, 0x31), _mm256_permute2f128_ps(s3, s7, 0x31)};
+      for (int j = 0; j < 8; ++j) {
+        const __m256 value = _mm256_mul_ps(_mm256_sub_ps(channel[j], _mm256_set1_ps(offsets[c + j])),
+                                           _mm256_set1_ps(gains[c + j]));
+        const __m256 finite = _mm256_cmp_ps(_mm256_and_ps(value, absMask), infinity, _CMP_LT_OQ);
+        _mm256_storeu_ps(out[c + j] + r0, _mm256_blendv_ps(missing, value, finite));
+      }
+    }
+    if (wide < channels)
+      AnalogOneByOne<IsFloat>(isUnsigned, analog, perFrame, r0, r0 + 8, spf, channels, wide, gains, offsets, out);
+  }
+  AnalogOneByOne<IsFloat>(isUnsigned, analog, perFrame, r0, rows, spf, channels, 0, gains, offsets, out);
+}
+
+KW_TARGET_AVX2 void PointsAvx2(bool isFloat, const uint8_t* record, std::size_t stride, std::size_t count,
+                               float scale, float factor, float* out) {
+  isFloat ? PointsEight<true>(record, stride, count, scale, factor, out)
+          : PointsEight<false>(record, stride, count, scale, factor, out);
+}
+KW_TARGET_AVX2 void AnalogAvx2(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
+                               std::size_t count, int spf, int channels, const float* gains, const float* offsets,
+                               float* const* out) {
+  isFloat ? AnalogEight<true>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out)
+          : AnalogEight<false>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
+}
+// The AVX2 code serves the wider set too: the transposes are of eight lanes.
+KW_TARGET_AVX512 void PointsAvx512(bool isFloat, const uint8_t* record, std::size_t stride, std::size_t count,
+                                   float scale, float factor, float* out) {
+  isFloat ? PointsEight<true>(record, stride, count, scale, factor, out)
+          : PointsEight<false>(record, stride, count, scale, factor, out);
+}
+KW_TARGET_AVX512 void AnalogAvx512(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
+                                   std::size_t count, int spf, int channels, const float* gains,
+                                   const float* offsets, float* const* out) {
+  isFloat ? AnalogEight<true>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out)
+          : AnalogEight<false>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
+}
+
+#endif
+
+}  // namespace
+
+void DecodeIntelPoints(bool isFloat, const uint8_t* record, std::size_t stride, std::size_t count, float scale,
+                       float factor, float* out) {
+  KW_SIMD_DISPATCH(Points, isFloat, record, stride, count, scale, factor, out);
+}
+
+void DecodeIntelAnalog(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
+                       std::size_t count, int spf, int channels, const float* gains, const float* offsets,
+                       float* const* out) {
+  KW_SIMD_DISPATCH(Analog, isFloat, isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
+}
+
+}  // namespace c3d

@@ -1,0 +1,23 @@
+// The point and analog words of a block of frames of Intel data, decoded as DecodePointRecord and
+// DecodeAnalogWord (c3d_samples.h) decode them one at a time, eight frames or samples at a time
+// where the CPU has the vector instructions for it (core/simd_level.h). Most files read are Intel
+// files; the reader decodes other kinds, and analog counts it repairs, word by word.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace c3d {
+
+// One point's records of `count` frames, the first at `record` and each `stride` bytes after the
+// last, into out: five samples a frame.
+void DecodeIntelPoints(bool isFloat, const uint8_t* record, std::size_t stride, std::size_t count, float scale,
+                       float factor, float* out);
+
+// The analog words of `count` frames: each frame's first word at analog + frame * perFrame, then
+// `spf` samples of `channels` words each. Channel c's count * spf samples go to out[c], in order.
+void DecodeIntelAnalog(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
+                       std::size_t count, int spf, int channels, const float* gains, const float* offsets,
+                       float* const* out);
+
+}  // namespace c3d

@@ -1,0 +1,335 @@
+// Batch runs of model scripts given what a lab gets wrong: a template without the subject's mass,
+// a folder named as the model file, a digitizing wand whose markers only the pointer trials carry.
+// Each run ends with the exit status its log earns and says what it could not use.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "app/batch_run.h"
+#include "batch_fixture.h"
+#include "road/classic_model_files.h"
+
+namespace batch {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BatchModelInputsTest : public BatchTest {
+ protected:
+  static std::string ShippedTemplate() { return ReadAll(std::string(KESTROVA_SAMPLES) + "/lower_body.mdh"); }
+  // The shipped model on the standing trial from a template, the walk assigned and active.
+  static std::string LowerBodyModel(const std::string& templatePath) {
+    return "Create_Hybrid_Model\n/CALIBRATION_FILE=" + Standing() + "\n;\nApply_Model_Template\n/MODEL_TEMPLATE=" +
+           templatePath + "\n;\nAssign_Model_File\n/MOTION_FILE_NAMES=" + Walking() + "\n;\nSelect_Active_File\n/FILE_NAME=" +
+           Walking() + "\n;\n";
+  }
+  // The right ankle's moment per kilogram (default normalisation), exported to a table.
+  static std::string AnkleMomentPerKilogram(const std::string& table) {
+    return "Compute_Model_Based_Data\n/RESULT_NAME=RANKLE_MOMENT\n/FUNCTION=JOINT_MOMENT\n/SEGMENT=RFT\n"
+           "/REFERENCE_SEGMENT=RSK\n/RESOLUTION_COORDINATE_SYSTEM=RSK\n/NORMALIZATION=TRUE\n;\n"
+           "Export_Data_To_Ascii_File\n/FILE_NAME=" +
+           table + "\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RANKLE_MOMENT\n;\n";
+  }
+  static bool HasLineWith(const std::string& out, const std::vector<std::string>& words) {
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+      if (std::all_of(words.begin(), words.end(), [&line](const std::string& w) { return line.find(w) != std::string::npos; }))
+        return true;
+    }
+    return false;
+  }
+};
+
+// The shipped template gives 52 kg: the ankle's sagittal moment peaks at 1.0 to 1.8 N m/kg. The
+// same template without its mass builds with 1 kg for the segments, says the model has no mass,
+// leaves the moment per kilogram missing, and the template saved from it leaves the mass empty.
+TEST_F(BatchModelInputsTest, AModelWithoutTheSubjectsMassComputesNothingPerKilogram) {
+  std::string out;
+  const std::string withMass = settings.folder.File("with_mass.txt");
+  ASSERT_EQ(Batch("'" + Walking() + "' -s '" + Write("with_mass.kss", LowerBodyModel(std::string(KESTROVA_SAMPLES) + "/lower_body.mdh") +
+                                                      AnkleMomentPerKilogram(withMass)) +
+                      "' --batch",
+                  out),
+            kw::app::kBatchSucceeded)
+      << out;
+  const std::vector<double> moment = ExportedColumn(ReadAll(withMass), "RANKLE_MOMENT");
+  ASSERT_GT(moment.size(), 100u);
+  double peak = 0.0;
+  for (double value : moment) peak = std::max(peak, std::fabs(value));
+  EXPECT_GE(peak, 1.0);
+  EXPECT_LE(peak, 1.8);
+
+  std::string text = ShippedTemplate();
+  const std::string mass = "Set_Model_Metric\n! /CALIBRATION_FILE=\n/METRIC_NAME=Mass\n/METRIC_VALUE=52\n;\n";
+  ASSERT_NE(text.find(mass), std::string::npos);
+  text.erase(text.find(mass), mass.size());
+  const std::string withoutMass = settings.folder.File("without_mass.txt");
+  const std::string saved = settings.folder.File("saved.mdh");
+  const std::string script = LowerBodyModel(Write("no_mass.mdh", text)) + AnkleMomentPerKilogram(withoutMass) +
+                             "Save_Model_Template\n/MODEL_TEMPLATE=" + saved + "\n;\n";
+  EXPECT_EQ(Batch("'" + Walking() + "' -s '" + Write("without_mass.kss", script) + "' --batch", out), kw::app::kBatchLoggedErrors) << out;
+  EXPECT_TRUE(HasLineWith(out, {"Warning!", "has no subject mass (Mass)"})) << out;
+  EXPECT_TRUE(HasLineWith(out, {"Error!", "RANKLE_MOMENT has no value", "no subject mass"})) << out;
+  EXPECT_TRUE(ExportedColumn(ReadAll(withoutMass), "RANKLE_MOMENT").empty());
+  // The mass the template gives is the empty one its user is asked to enter, not the build's 1 kg.
+  const std::string saving = ReadAll(saved);
+  const std::string name = "/METRIC_NAME=Mass\n";
+  const size_t at = saving.find(name);
+  ASSERT_NE(at, std::string::npos) << saving;
+  const size_t next = at + name.size();
+  EXPECT_EQ(saving.substr(next, saving.find('\n', next) - next), "! /METRIC_VALUE=");
+}
+
+// Divided by the trial's MASS metric (NORMALIZE_TO_LOCAL_METRIC) in place of the model's mass, the
+// moment of the shipped template's model (52 kg) is the moment per kilogram; of the same template
+// without its mass it is missing, the metric holding no default, and a line names the model.
+TEST_F(BatchModelInputsTest, TheMassMetricHoldsOnlyTheMassGiven) {
+  const auto byMassMetric = [](const std::string& table) {
+    return "Compute_Model_Based_Data\n/RESULT_NAME=RANKLE_BY_MASS\n/FUNCTION=JOINT_MOMENT\n/SEGMENT=RFT\n"
+           "/REFERENCE_SEGMENT=RSK\n/RESOLUTION_COORDINATE_SYSTEM=RSK\n/NORMALIZATION=TRUE\n"
+           "/NORMALIZATION_METHOD=NORMALIZE_TO_LOCAL_METRIC\n/NORMALIZATION_METRIC=MASS\n;\n"
+           "Export_Data_To_Ascii_File\n/FILE_NAME=" +
+           table + "\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RANKLE_BY_MASS\n;\n";
+  };
+  std::string out;
+  const std::string perKilogram = settings.folder.File("per_kilogram.txt"), byMass = settings.folder.File("by_mass.txt");
+  ASSERT_EQ(Batch("'" + Walking() + "' -s '" +
+                      Write("by_mass.kss", LowerBodyModel(std::string(KESTROVA_SAMPLES) + "/lower_body.mdh") +
+                                               AnkleMomentPerKilogram(perKilogram) + byMassMetric(byMass)) +
+                      "' --batch",
+                  out),
+            kw::app::kBatchSucceeded)
+      << out;
+  const std::vector<double> expected = ExportedColumn(ReadAll(perKilogram), "RANKLE_MOMENT");
+  const std::vector<double> divided = ExportedColumn(ReadAll(byMass), "RANKLE_BY_MASS");
+  ASSERT_GT(expected.size(), 100u);
+  ASSERT_EQ(divided.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(divided[i], expected[i], 1e-4) << i;
+
+  std::string text = ShippedTemplate();
+  const std::string mass = "Set_Model_Metric\n! /CALIBRATION_FILE=\n/METRIC_NAME=Mass\n/METRIC_VALUE=52\n;\n";
+  ASSERT_NE(text.find(mass), std::string::npos);
+  text.erase(text.find(mass), mass.size());
+  const std::string withoutMass = settings.folder.File("by_mass_without.txt");
+  EXPECT_EQ(Batch("'" + Walking() + "' -s '" +
+                      Write("by_mass_without.kss", LowerBodyModel(Write("no_mass.mdh", text)) + byMassMetric(withoutMass)) +
+                      "' --batch",
+                  out),
+            kw::app::kBatchLoggedErrors)
+      << out;
+  EXPECT_TRUE(HasLineWith(out, {"Error!", "RANKLE_BY_MASS has no value", "the model " + Standing(), "no subject mass"})) << out;
+  EXPECT_TRUE(ExportedColumn(ReadAll(withoutMass), "RANKLE_BY_MASS").empty());
+}
+
+// The six-degree-of-freedom and conventional models read from model files that give no mass (the
+// build takes 1 kg for the segments), saved as .kwo and .kwz and as a model file: each workspace
+// reopens with the model still without the subject's mass, its moment per kilogram missing with a
+// line naming the model, until Set_Subject_Weight gives the mass; the model file gives none.
+TEST_F(BatchModelInputsTest, AClassicModelsDefaultMassStaysADefaultInAWorkspace) {
+  std::string sixDof = road::SixDofModelFile();
+  const std::string weight = "weight /kgs=70;\n";
+  ASSERT_EQ(sixDof.find(weight), 0u);
+  sixDof.erase(0, weight.size());
+  const struct {
+    const char* name;
+    const char* create;
+    std::string modelFile;
+  } kinds[] = {{"six_dof", "Create_KSX_Model", sixDof}, {"conventional", "Create_HH_Derived_Model", road::Sample26ModelFile()}};
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    const std::string name = kind.name;
+    const std::string build = std::string(kind.create) + "\n/CALIBRATION_FILE=" + Standing() +
+                              "\n;\nApply_Model_Template\n/MODEL_TEMPLATE=" + Write(name + ".mod", kind.modelFile) +
+                              "\n/CALIBRATION_FILE=" + Standing() + "\n;\nAssign_Model_File\n/MOTION_FILE_NAMES=" +
+                              Walking() + "\n;\nFile_Save_As\n/FILE_NAME=" + settings.folder.File(name + ".kwo") +
+                              "\n;\nFile_Save_As\n/FILE_NAME=" + settings.folder.File(name + ".kwz") +
+                              "\n;\nSave_Model_Template\n/CALIBRATION_FILE=" + Standing() + "\n/MODEL_TEMPLATE=" +
+                              settings.folder.File(name + "_saved.mod") + "\n;\n";
+    std::string out;
+    Batch("'" + Walking() + "' -s '" + Write(name + "_build.kss", build) + "' --batch", out);
+    // The model file saved from it leaves the mass to be given (0), not the build's 1 kg.
+    const std::string saved = ReadAll(settings.folder.File(name + "_saved.mod"));
+    EXPECT_NE(saved.find("weight  /kgs=0.000000;"), std::string::npos) << saved.substr(0, 200) << out;
+    for (const char* extension : {".kwo", ".kwz"}) {
+      SCOPED_TRACE(extension);
+      const std::string workspace = settings.folder.File(name + extension);
+      ASSERT_TRUE(fs::exists(workspace)) << out;
+      const std::string without = settings.folder.File(name + "_without.txt"), with = settings.folder.File(name + "_with.txt");
+      const std::string reopened = "Select_Active_File\n/FILE_NAME=" + Walking() + "\n;\n" + AnkleMomentPerKilogram(without) +
+                                   "Set_Subject_Weight\n/WEIGHT=52\n;\n" + AnkleMomentPerKilogram(with);
+      EXPECT_EQ(Batch("'" + workspace + "' -s '" + Write(name + "_reopened.kss", reopened) + "' --batch", out),
+                kw::app::kBatchLoggedErrors)
+          << out;
+      EXPECT_TRUE(HasLineWith(out, {"Error!", "RANKLE_MOMENT has no value", "the model " + Standing(), "no subject mass"})) << out;
+      EXPECT_TRUE(ExportedColumn(ReadAll(without), "RANKLE_MOMENT").empty());
+      EXPECT_FALSE(ExportedColumn(ReadAll(with), "RANKLE_MOMENT").empty()) << out;
+    }
+  }
+}
+
+// A six-degree-of-freedom model file that gives the segments' own masses but not the subject's (no
+// weight statement, a weight of 0, a weight without kgs): the masses are the model's at the first
+// build, after a rebuild of the workspace reopened (.kwo and .kwz) and after Set_Subject_Weight,
+// which scales only the masses the build made from its 1 kg. Until the mass is given nothing is
+// per kilogram, and the knee's moment is the first build's; given, the ankle's peak is physical.
+TEST_F(BatchModelInputsTest, ExplicitSegmentMassesSurviveBuildsRebuildsAndWorkspaces) {
+  std::string segments = road::SixDofModelFile();
+  segments.erase(0, segments.find('\n') + 1);  // the weight
+  const std::pair<const char*, const char*> explicitMasses[] = {
+      {"RTH /prox_rad=0.08", "9.5"}, {"LTH /prox_rad=0.08", "9.25"}, {"RSK", "3.5"}, {"LSK", "3.25"}, {"RPV /depth=0.15", "11"}};
+  for (const auto& [statement, mass] : explicitMasses) {
+    const std::string plain = "segment /seg_name=" + std::string(statement) + ";";
+    ASSERT_NE(segments.find(plain), std::string::npos) << plain;
+    segments.replace(segments.find(plain), plain.size(), plain.substr(0, plain.size() - 1) + " /mass=" + mass + ";");
+  }
+  // The saved model file's segment statement of the code.
+  const auto statementOf = [](const std::string& modelFile, const std::string& code) {
+    const size_t at = modelFile.find("segment /seg_name=\"" + code + "\"");
+    return at == std::string::npos ? std::string() : modelFile.substr(at, modelFile.find(';', at) - at);
+  };
+  const auto expectMasses = [&](const std::string& modelFile, const char* when) {
+    SCOPED_TRACE(when);
+    for (const auto& [statement, mass] : explicitMasses) {
+      const std::string code = std::string(statement).substr(0, 3);
+      EXPECT_NE(statementOf(modelFile, code).find("/mass=" + std::string(mass) + (std::strchr(mass, '.') ? "0" : ".0")),
+                std::string::npos)
+          << code << ": " << statementOf(modelFile, code);
+    }
+    // The feet keep the mass the build made from the subject's mass (or its 1 kg): no mass item.
+    EXPECT_EQ(statementOf(modelFile, "RFT").find("/mass="), std::string::npos) << statementOf(modelFile, "RFT");
+  };
+  // The knee's moment in N m: the shank's and foot's masses bear on it.
+  const auto kneeMoment = [](const std::string& table) {
+    return "Compute_Model_Based_Data\n/RESULT_NAME=RKNEE_MOMENT\n/FUNCTION=JOINT_MOMENT\n/SEGMENT=RSK\n"
+           "/REFERENCE_SEGMENT=RTH\n/RESOLUTION_COORDINATE_SYSTEM=RSK\n/NORMALIZATION=FALSE\n;\n"
+           "Export_Data_To_Ascii_File\n/FILE_NAME=" +
+           table + "\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RKNEE_MOMENT\n;\n";
+  };
+  const auto saveModelFile = [](const std::string& path) {
+    return "Save_Model_Template\n/CALIBRATION_FILE=" + Standing() + "\n/MODEL_TEMPLATE=" + path + "\n;\n";
+  };
+  const std::pair<const char*, const char*> weights[] = {
+      {"no_weight", ""}, {"weight_0", "weight /kgs=0;\n"}, {"weight_without_kgs", "weight /pounds=154;\n"}};
+  for (const auto& [name, weight] : weights) {
+    SCOPED_TRACE(name);
+    const std::string n = name;
+    const std::string first = settings.folder.File(n + "_first.txt");
+    const std::string build = "Create_KSX_Model\n/CALIBRATION_FILE=" + Standing() + "\n;\nApply_Model_Template\n/MODEL_TEMPLATE=" +
+                              Write(n + ".mod", weight + segments) + "\n/CALIBRATION_FILE=" + Standing() +
+                              "\n;\nAssign_Model_File\n/MOTION_FILE_NAMES=" + Walking() + "\n;\nSelect_Active_File\n/FILE_NAME=" +
+                              Walking() + "\n;\n" + kneeMoment(first) + saveModelFile(settings.folder.File(n + "_first.mod")) +
+                              "File_Save_As\n/FILE_NAME=" + settings.folder.File(n + ".kwo") + "\n;\nFile_Save_As\n/FILE_NAME=" +
+                              settings.folder.File(n + ".kwz") + "\n;\n";
+    std::string out;
+    Batch("'" + Walking() + "' -s '" + Write(n + "_build.kss", build) + "' --batch", out);
+    expectMasses(ReadAll(settings.folder.File(n + "_first.mod")), "the first build");
+    const std::vector<double> firstMoment = ExportedColumn(ReadAll(first), "RKNEE_MOMENT");
+    ASSERT_GT(firstMoment.size(), 100u) << out;
+    for (const char* extension : {".kwo", ".kwz"}) {
+      SCOPED_TRACE(extension);
+      const std::string again = settings.folder.File(n + "_again.txt"), without = settings.folder.File(n + "_without.txt"),
+                        with = settings.folder.File(n + "_with.txt");
+      const std::string rebuilt = settings.folder.File(n + "_rebuilt.mod"), given = settings.folder.File(n + "_given.mod");
+      for (const std::string& file : {again, without, with, rebuilt, given}) fs::remove(file);
+      const std::string reopened = "Build_Model\n/CALIBRATION_FILE=" + Standing() + "\n;\nSelect_Active_File\n/FILE_NAME=" +
+                                   Walking() + "\n;\n" + kneeMoment(again) + AnkleMomentPerKilogram(without) +
+                                   saveModelFile(rebuilt) + "Set_Subject_Weight\n/WEIGHT=52\n;\n" + saveModelFile(given) +
+                                   AnkleMomentPerKilogram(with);
+      EXPECT_EQ(Batch("'" + settings.folder.File(n + extension) + "' -s '" + Write(n + "_reopened.kss", reopened) + "' --batch", out),
+                kw::app::kBatchLoggedErrors)
+          << out;
+      expectMasses(ReadAll(rebuilt), "rebuilt");
+      expectMasses(ReadAll(given), "the mass given");
+      const std::vector<double> moment = ExportedColumn(ReadAll(again), "RKNEE_MOMENT");
+      ASSERT_EQ(moment.size(), firstMoment.size()) << out;
+      for (size_t i = 0; i < moment.size(); i += 10) EXPECT_NEAR(moment[i], firstMoment[i], 1e-3 + 1e-4 * std::fabs(firstMoment[i])) << i;
+      EXPECT_TRUE(HasLineWith(out, {"Error!", "RANKLE_MOMENT has no value", "no subject mass"})) << out;
+      EXPECT_TRUE(ExportedColumn(ReadAll(without), "RANKLE_MOMENT").empty());
+      double peak = 0.0;
+      for (double value : ExportedColumn(ReadAll(with), "RANKLE_MOMENT")) peak = std::max(peak, std::fabs(value));
+      EXPECT_GE(peak, 1.0) << out;
+      EXPECT_LE(peak, 1.8) << out;
+    }
+  }
+}
+
+// The conventional model made without a model file stands on its 26.4 kg default (the pelvis is
+// built from the sample's ASIS and sacrum markers). Saved as .kwo and .kwz and rebuilt after the
+// workspace is reopened, it keeps that default, still not the subject's: the pelvis's momentum is
+// the first build's, and per kilogram it is missing with a line naming the model.
+TEST_F(BatchModelInputsTest, AReopenedConventionalModelRebuildsOnItsOwnDefault) {
+  const auto momentum = [](const std::string& table) {
+    return "Compute_Model_Based_Data\n/RESULT_NAME=PELVIS_MOMENTUM\n/FUNCTION=LINEAR_MOMENTUM\n/SEGMENT=RPV\n"
+           "/NORMALIZATION=FALSE\n;\nCompute_Model_Based_Data\n/RESULT_NAME=PELVIS_MOMENTUM_PER_KG\n"
+           "/FUNCTION=LINEAR_MOMENTUM\n/SEGMENT=RPV\n/NORMALIZATION=TRUE\n;\nExport_Data_To_Ascii_File\n/FILE_NAME=" +
+           table + "\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=PELVIS_MOMENTUM+PELVIS_MOMENTUM_PER_KG\n;\n";
+  };
+  const std::string first = settings.folder.File("conventional_first.txt");
+  const std::string build = "Create_HH_Derived_Model\n/CALIBRATION_FILE=" + Standing() + "\n;\nAssign_Model_File\n/MOTION_FILE_NAMES=" +
+                            Walking() + "\n/CALIBRATION_FILE=" + Standing() + "\n;\nSelect_Active_File\n/FILE_NAME=" + Walking() +
+                            "\n;\n" + momentum(first) + "File_Save_As\n/FILE_NAME=" + settings.folder.File("conventional.kwo") +
+                            "\n;\nFile_Save_As\n/FILE_NAME=" + settings.folder.File("conventional.kwz") + "\n;\n";
+  std::string out;
+  Batch("'" + Walking() + "' -s '" + Write("conventional_build.kss", build) + "' --batch", out);
+  const std::vector<double> made = ExportedColumn(ReadAll(first), "PELVIS_MOMENTUM");
+  ASSERT_GT(made.size(), 100u) << out;
+  for (const char* extension : {".kwo", ".kwz"}) {
+    SCOPED_TRACE(extension);
+    const std::string again = settings.folder.File("conventional_again.txt");
+    fs::remove(again);
+    const std::string rebuild = "Build_Model\n/CALIBRATION_FILE=" + Standing() + "\n;\nSelect_Active_File\n/FILE_NAME=" +
+                                Walking() + "\n;\n" + momentum(again);
+    EXPECT_EQ(Batch("'" + settings.folder.File(std::string("conventional") + extension) + "' -s '" +
+                        Write("conventional_rebuild.kss", rebuild) + "' --batch",
+                    out),
+              kw::app::kBatchLoggedErrors)
+        << out;
+    EXPECT_EQ(out.find("Default of 1.0kg"), std::string::npos) << out;
+    EXPECT_TRUE(HasLineWith(out, {"Error!", "PELVIS_MOMENTUM_PER_KG has no value", "the model " + Standing(), "no subject mass"}))
+        << out;
+    EXPECT_TRUE(ExportedColumn(ReadAll(again), "PELVIS_MOMENTUM_PER_KG").empty());
+    const std::vector<double> rebuilt = ExportedColumn(ReadAll(again), "PELVIS_MOMENTUM");
+    ASSERT_EQ(rebuilt.size(), made.size()) << out;
+    for (size_t i = 0; i < made.size(); i += 10) EXPECT_NEAR(rebuilt[i], made[i], 1e-4 + 1e-4 * std::fabs(made[i])) << i;
+  }
+}
+
+// A folder named as the model file of any kind of model is refused with its name and the reason;
+// the run goes on and ends with 1, not a crash.
+TEST_F(BatchModelInputsTest, AFolderNamedAsTheModelFileIsRefused) {
+  const std::string folder = settings.folder.File("templates");
+  fs::create_directories(folder);
+  const struct {
+    const char* create;
+    bool named;  // the model is not the active one: Apply_Model_Template names it
+  } kinds[] = {{"Create_KSX_Model", false}, {"Create_HH_Derived_Model", true}, {"Create_Hybrid_Model", false}};
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.create);
+    const std::string script = std::string(kind.create) + "\n/CALIBRATION_FILE=" + Standing() +
+                               "\n;\nApply_Model_Template\n/MODEL_TEMPLATE=" + folder + "\n" +
+                               (kind.named ? "/CALIBRATION_FILE=" + Standing() + "\n" : std::string()) +
+                               ";\nSelect_Active_File\n/FILE_NAME=ALL_FILES\n;\n";
+    std::string out;
+    EXPECT_EQ(Batch("-s '" + Write("folder.kss", script) + "' --batch", out), kw::app::kBatchLoggedErrors) << out;
+    EXPECT_TRUE(HasLineWith(out, {"Error!", folder, "folder"})) << out;
+    EXPECT_NE(out.find("Select_Active_File"), std::string::npos) << out;
+  }
+}
+
+// A wand whose markers are not in the standing trial (they are in the pointer trials) leaves its tip
+// to be computed there (the build's results say so): no failure is logged and the run ends with 0.
+TEST_F(BatchModelInputsTest, AWandTheStandingTrialDoesNotShowBuildsWithoutAFailure) {
+  const std::string script = LowerBodyModel(std::string(KESTROVA_SAMPLES) + "/lower_body.mdh") +
+                             "HYBRID_DIGITIZING_WAND\n/WAND_ORIENTATION_MARKER1=WAND_1\n/WAND_ORIENTATION_MARKER2=WAND_2\n"
+                             "/WAND_ORIENTATION_MARKER3=WAND_3\n/OFFSET_Z=-0.127\n/WAND_HAS_SPRING=FALSE\n;\n"
+                             "Build_Model\n;\n";
+  std::string out;
+  EXPECT_EQ(Batch("'" + Walking() + "' -s '" + Write("wand.kss", script) + "' --batch", out), kw::app::kBatchSucceeded) << out;
+  EXPECT_EQ(out.find("Failed to Create"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace batch

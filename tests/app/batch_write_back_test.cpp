@@ -1,0 +1,209 @@
+// Write-backs and exports of batch runs as a lab runs them: a trial named without a folder is
+// written back where it lies, a force-platform update changes in the file only the value edited
+// (and an edit that does not fit leaves the file as it was), an export named after the run's trial
+// holds that trial's data beside it, and an output that replaces a file says so. The files are
+// read by the independent C3D decoder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "batch_fixture.h"
+#include "support/command_output.h"
+
+namespace batch {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class BatchWriteBackTest : public BatchTest {
+ protected:
+  // A copy of the walk under the name in a folder of its own.
+  fs::path Trial(const std::string& folder, const std::string& name) const {
+    const fs::path place = fs::path(settings.folder.path()) / folder;
+    fs::create_directories(place);
+    fs::copy_file(Walking(), place / name, fs::copy_options::overwrite_existing);
+    return place / name;
+  }
+  // The decoder's parameters of one group of a file, by "GROUP:NAME": type, dimensions, values.
+  static std::map<std::string, std::vector<std::string>> Parameters(const fs::path& file, const std::string& group) {
+    std::map<std::string, std::vector<std::string>> parameters;
+    std::stringstream lines(CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" + file.string() +
+                                          "' " + group));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("param\t", 0) != 0) continue;
+      std::vector<std::string> cells;
+      std::stringstream in(line);
+      for (std::string cell; std::getline(in, cell, '\t');) cells.push_back(cell);
+      if (cells.size() >= 2) parameters[cells[1]] = {cells.begin() + 2, cells.end()};
+    }
+    return parameters;
+  }
+  static std::vector<std::string> Parameter(const fs::path& file, const std::string& name) {
+    auto parameters = Parameters(file, name.substr(0, name.find(':')));
+    return parameters[name];
+  }
+  // The byte positions at which two files differ (and the size of each, if it differs).
+  static std::vector<size_t> Differing(const std::string& a, const std::string& b) {
+    std::vector<size_t> at;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+      if (a[i] != b[i]) at.push_back(i);
+    if (a.size() != b.size()) at.push_back(std::max(a.size(), b.size()));
+    return at;
+  }
+};
+
+// The force editor's record of platform 1 with its X origin moved from 120 to 130, the other
+// values as the walk holds them; `origin` is how the Z origin is given.
+std::string PlatformOneEdit(const std::string& command, const std::string& originZ) {
+  if (command == "Modify_Force_Platform_Parameters")
+    return "Modify_Force_Platform_Parameters\n/FP_USED=2\n/FP_TYPE=3+3\n"
+           "/FP_CHANNEL=1+2+3+4+5+6+7+8+9+10+11+12+13+14+15+16\n/FP_ORIGIN=130+200+" +
+           originZ + "+120+200+" + originZ + "\n/UPDATE_C3D_FILE=TRUE\n;\n";
+  return "Modify_One_Force_Platform\n/FP_SELECTED=1\n/FP_TYPE=3\n/FP_CHANNEL=1+2+3+4+5+6+7+8\n/FP_ORIGIN=130+200+" +
+         originZ +
+         "\n/FP_ZEROS=1+10\n/FP_CORNER1=-607.745972+-249.134995+-11.4295998\n"
+         "/FP_CORNER2=-611.421021+132.671997+-12.0345001\n/FP_CORNER3=-32.3922005+135.794998+-12.6780996\n"
+         "/FP_CORNER4=-27.7598+-243.923996+-12.2875996\n/UPDATE_C3D_FILE=TRUE\n;\n";
+}
+
+}  // namespace
+
+// `kestrova t100.c3d -s edit.kss --batch`, the README's form: each write-back lands in the trial
+// itself, in the folder the program runs in, without asking for a folder.
+TEST_F(BatchWriteBackTest, ATrialNamedWithoutAFolderIsWrittenBackWhereItLies) {
+  const struct {
+    const char* script;
+    const char* parameter;
+    const char* value;  // the first value the decoder reads
+  } edits[] = {
+      {"Modify_C3D_Subjects_Parameters\n/USED=1\n/NAMES=Walker\n/OVERWRITE_C3D_FILE=TRUE\n;\n", "SUBJECTS:NAMES",
+       "Walker"},
+      {"Modify_Analog_Parameters\n/ANALOG_LABELS=B000\n/UPDATE_C3D_FILE=TRUE\n;\n", "ANALOG:LABELS", "B000"},
+  };
+  const std::string platform = PlatformOneEdit("Modify_One_Force_Platform", "-48");
+  std::vector<std::tuple<std::string, std::string, std::string>> cases;
+  for (const auto& edit : edits) cases.emplace_back(edit.script, edit.parameter, edit.value);
+  cases.emplace_back(platform, "FORCE_PLATFORM:ORIGIN", "130");
+  for (const auto& [script, parameter, value] : cases) {
+    SCOPED_TRACE(script);
+    const fs::path trial = Trial("here", "t100.c3d");
+    Write("here/edit.kss", script);
+    std::string out;
+    EXPECT_EQ(Batch("t100.c3d -s edit.kss --batch", out, trial.parent_path().string()), 0) << out;
+    EXPECT_EQ(out.find("needs an answer"), std::string::npos) << out;
+    const std::vector<std::string> read = Parameter(trial, parameter);
+    ASSERT_GE(read.size(), 3u) << parameter;
+    EXPECT_EQ(read[2].substr(0, read[2].find_last_not_of(' ') + 1), value);
+    EXPECT_EQ(fs::file_size(trial) % 512, 0u) << "a C3D file is whole blocks";
+    EXPECT_EQ(batch::FilesIn(trial.parent_path().string()), (std::vector<std::string>{"edit.kss", "t100.c3d"}));
+  }
+}
+
+// Update C3D File of an edit of platform 1's X origin, with the other values as the editor shows
+// them (the Z origin as the program reads it, -48) or as the file holds them (+48), by both
+// commands, on the trial named without a folder and by its full path: in place, the file differs
+// from the walk in that one value's bytes and in nothing else (its events, its calibration records,
+// its padding, its other platform).
+TEST_F(BatchWriteBackTest, AForcePlatformUpdateWritesOnlyTheValueEditedInPlace) {
+  const std::string walk = ReadAll(Walking());
+  auto platforms = Parameters(Walking(), "FORCE_PLATFORM");
+  platforms.erase("FORCE_PLATFORM:ORIGIN");
+  for (const char* command : {"Modify_One_Force_Platform", "Modify_Force_Platform_Parameters"})
+    for (const char* originZ : {"-48", "48"})
+      for (const bool bare : {false, true}) {
+        SCOPED_TRACE(std::string(command) + " Z " + originZ + (bare ? " t100.c3d" : " by its full path"));
+        const fs::path trial = Trial("plates", "t100.c3d");
+        Write("plates/edit.kss", PlatformOneEdit(command, originZ));
+        std::string out;
+        EXPECT_EQ(Batch((bare ? std::string("t100.c3d") : "'" + trial.string() + "'") + " -s edit.kss --batch", out,
+                        trial.parent_path().string()),
+                  0)
+            << out;
+        EXPECT_EQ(out.find("Warning!"), std::string::npos) << out;
+        const std::string edited = ReadAll(trial.string());
+        const std::vector<size_t> differing = Differing(walk, edited);
+        EXPECT_FALSE(differing.empty()) << "the edit reached the file";
+        EXPECT_EQ(edited.size(), walk.size());
+        if (!differing.empty()) EXPECT_LT(differing.back() - differing.front(), 4u) << "one float's bytes";
+        auto read = Parameters(trial, "FORCE_PLATFORM");
+        EXPECT_EQ(read["FORCE_PLATFORM:ORIGIN"],
+                  (std::vector<std::string>{"4", "3,2", "130", "200", "48", "120", "200", "48"}));
+        read.erase("FORCE_PLATFORM:ORIGIN");
+        EXPECT_EQ(read, platforms) << "every other parameter of the group as the walk holds it";
+        EXPECT_NE(out.find("The file " + trial.string() + " existed and was replaced."), std::string::npos) << out;
+      }
+}
+
+// An edit that needs records the file does not have (a third platform) leaves the trial as it
+// was, says so, and writes the edited trial beside it, whole blocks, with three platforms.
+TEST_F(BatchWriteBackTest, APlatformEditThatDoesNotFitTheFileIsWrittenBesideIt) {
+  const fs::path trial = Trial("beside", "t100.c3d");
+  std::string script = PlatformOneEdit("Modify_One_Force_Platform", "-48");
+  script.replace(script.find("FP_SELECTED=1"), 13, "FP_SELECTED=3");
+  Write("beside/edit.kss", script);
+  std::string out;
+  EXPECT_EQ(Batch("t100.c3d -s edit.kss --batch", out, trial.parent_path().string()), 0) << out;
+  EXPECT_TRUE(ReadAll(trial.string()) == ReadAll(Walking())) << "the trial is left as it was";
+  EXPECT_NE(out.find("Warning! The force platforms of t100.c3d do not fit the records it holds"), std::string::npos)
+      << out;
+  const fs::path beside = trial.parent_path() / "t100_edited.c3d";
+  ASSERT_TRUE(fs::exists(beside)) << out;
+  EXPECT_NE(out.find(beside.string()), std::string::npos) << "the log names it";
+  EXPECT_EQ(fs::file_size(beside) % 512, 0u);
+  EXPECT_EQ(Parameter(beside, "FORCE_PLATFORM:USED"), (std::vector<std::string>{"2", "", "3"}));
+}
+
+// `kestrova walk.c3d standing.c3d -s heel.kss --batch` with the trials in two folders: the export
+// named after the run's trial (the first file named) holds the walk's frames and lies beside it.
+TEST_F(BatchWriteBackTest, AnExportNamedAfterTheRunsTrialHoldsThatTrialsDataBesideIt) {
+  const fs::path walk = Trial("walk", "Walking_Hybrid_2.c3d");
+  const fs::path standing = fs::path(settings.folder.path()) / "standing" / "Standing_Hybrid_2.c3d";
+  fs::create_directories(standing.parent_path());
+  fs::copy_file(Standing(), standing, fs::copy_options::overwrite_existing);
+  const std::string script = Write("heel.kss",
+                                   "Export_Data_To_Ascii_File\n/FILE_NAME=::TRIAL_NAME&_heel.txt\n/SIGNAL_TYPES=TARGET\n"
+                                   "/SIGNAL_NAMES=R_ASIS\n;\n");
+  std::string out;
+  EXPECT_EQ(Batch("walk/Walking_Hybrid_2.c3d standing/Standing_Hybrid_2.c3d -s heel.kss --batch", out), 0) << out;
+  const fs::path exported = walk.parent_path() / "Walking_Hybrid_2_heel.txt";
+  ASSERT_TRUE(fs::exists(exported)) << out;
+  const std::string table = ReadAll(exported.string());
+  EXPECT_NE(table.find("Walking_Hybrid_2.c3d"), std::string::npos);
+  EXPECT_EQ(table.find("Standing_Hybrid_2.c3d"), std::string::npos);
+  // Five header lines, then one line a frame of the walk (541).
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 5 + 541);
+  EXPECT_EQ(FilesIn(standing.parent_path().string()), std::vector<std::string>{"Standing_Hybrid_2.c3d"});
+}
+
+// Outputs written over files of the same names: the first run writes them, the second replaces
+// each and says so, naming the file; the report's PDF among them.
+TEST_F(BatchWriteBackTest, AnOutputThatReplacesAFileSaysSo) {
+  const fs::path walk = Trial("again", "Walking_Hybrid_2.c3d");
+  const std::string script = Write(
+      "again.kss",
+      "Export_Data_To_Ascii_File\n/FILE_NAME=ascii.txt\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n;\n"
+      "Export_C3DFile\n/OLD_FILE_NAME=*Walking_Hybrid_2.c3d\n/NEW_FILE_NAME=export.c3d\n;\n"
+      "Make_Line_Graph\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/X_DATA_TYPE=FRAME_NUMBERS\n"
+      "/X_DATA_NAME=TIME\n/Y_DATA_TYPE=TARGET\n/Y_DATA_NAME=R_ASIS\n/Y_DATA_COMPONENT=X\n;\n"
+      "Print_Report\n;\n");
+  const std::string outputs[] = {"ascii.txt", "export.c3d", "Walking_Hybrid_2.pdf"};
+  for (const int run : {1, 2}) {
+    SCOPED_TRACE(run);
+    std::string out;
+    EXPECT_EQ(Batch("'" + walk.string() + "' -s '" + script + "' --batch", out), 0) << out;
+    for (const std::string& name : outputs) {
+      const std::string path = (walk.parent_path() / name).string();
+      EXPECT_TRUE(fs::exists(path)) << name;
+      EXPECT_EQ(out.find("The file " + path + " existed and was replaced.") != std::string::npos, run == 2)
+          << name << "\n" << out;
+    }
+  }
+}
+
+}  // namespace batch

@@ -1,0 +1,136 @@
+#include "data/c3d/c3d_block_decode.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "core/simd_level.h"
+#include "data/c3d/c3d_layout.h"
+#include "data/c3d/c3d_samples.h"
+
+namespace {
+
+using kw::core::ScopedSimdLevel;
+using kw::core::SimdLevel;
+
+// Frames of `points` point records and `spf` x `channels` analog words, the point words a mix of
+// ordinary values and the ones the decoding treats apart: invalid fourth words (negative, out of
+// the 32-bit range, not a number), coordinates that are not numbers or overflow the unit factor.
+struct Block {
+  bool isFloat = true;
+  int points = 0, channels = 0, spf = 0;
+  std::size_t frames = 0, perFrame = 0;
+  std::vector<uint8_t> bytes;
+
+  Block(bool isFloat_, int points_, int channels_, int spf_, std::size_t frames_, unsigned seed)
+      : isFloat(isFloat_), points(points_), channels(channels_), spf(spf_), frames(frames_) {
+    const std::size_t word = isFloat ? 4 : 2;
+    perFrame = (4 * static_cast<std::size_t>(points) + static_cast<std::size_t>(spf * channels)) * word;
+    bytes.resize(frames * perFrame);
+    std::mt19937 engine(seed);
+    std::uniform_int_distribution<int> pick(0, 15);
+    std::uniform_real_distribution<float> value(-2000.0f, 2000.0f);
+    const float specials[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(), 3.0e38f, -1.0f, 2147483520.0f,
+                              2147483648.0f, -2147483520.0f, 32768.0f + 7.0f, 65535.0f, -0.0f};
+    for (std::size_t i = 0; i < frames * perFrame / word; ++i) {
+      uint8_t* at = bytes.data() + i * word;
+      const int choice = pick(engine);
+      if (isFloat) {
+        float v = value(engine);
+        if (choice == 0) v = specials[std::uniform_int_distribution<int>(0, 10)(engine)];
+        if (choice == 1) v = static_cast<float>(std::uniform_int_distribution<int>(0, 0xFFFF)(engine));
+        c3d::WriteFloatAs(c3d::kIntel, at, v);
+      } else {
+        c3d::WriteWordAs(c3d::kIntel, at, static_cast<uint16_t>(std::uniform_int_distribution<int>(0, 0xFFFF)(engine)));
+      }
+    }
+  }
+};
+
+std::vector<float> DecodePoints(const Block& b, float scale, float factor) {
+  std::vector<float> out(5 * b.frames * static_cast<std::size_t>(b.points));
+  const std::size_t word = b.isFloat ? 4 : 2;
+  for (int p = 0; p < b.points; ++p)
+    c3d::DecodeIntelPoints(b.isFloat, b.bytes.data() + static_cast<std::size_t>(p) * 4 * word, b.perFrame, b.frames,
+                           scale, factor, out.data() + 5 * b.frames * static_cast<std::size_t>(p));
+  return out;
+}
+
+std::vector<float> DecodeAnalog(const Block& b, bool isUnsigned, const std::vector<float>& gains,
+                                const std::vector<float>& offsets) {
+  const std::size_t samples = b.frames * static_cast<std::size_t>(b.spf);
+  std::vector<float> out(samples * static_cast<std::size_t>(b.channels));
+  std::vector<float*> rows;
+  for (int c = 0; c < b.channels; ++c) rows.push_back(out.data() + samples * static_cast<std::size_t>(c));
+  const std::size_t word = b.isFloat ? 4 : 2;
+  c3d::DecodeIntelAnalog(b.isFloat, isUnsigned, b.bytes.data() + 4 * static_cast<std::size_t>(b.points) * word,
+                         b.perFrame, b.frames, b.spf, b.channels, gains.data(), offsets.data(), rows.data());
+  return out;
+}
+
+// The samples as bits: a not-a-number sample must be the same not-a-number, and -0 stay -0.
+void ExpectSameBits(const std::vector<float>& got, const std::vector<float>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i)
+    ASSERT_EQ(std::memcmp(&got[i], &want[i], sizeof(float)), 0) << i << ": " << got[i] << " vs " << want[i];
+}
+
+// The block decoders give, bit for bit, what the word-by-word decoders give, on every instruction
+// set the CPU has, for float and integer data, with block and channel counts that leave remainders.
+TEST(C3DBlockDecode, EveryInstructionSetDecodesAsWordByWord) {
+  struct Case {
+    bool isFloat;
+    int points, channels, spf;
+    std::size_t frames;
+    bool isUnsigned;
+  };
+  const Case cases[] = {{true, 5, 19, 3, 37, false}, {false, 3, 16, 10, 24, false}, {false, 4, 9, 2, 13, true},
+                        {true, 1, 8, 1, 8, false},   {true, 2, 3, 5, 5, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.isFloat ? "float" : "integer") << " " << c.points << " points, "
+                                    << c.channels << " channels, " << c.frames << " frames");
+    const Block block(c.isFloat, c.points, c.channels, c.spf, c.frames, static_cast<unsigned>(c.frames));
+    const float scale = c.isFloat ? -0.1f : 0.25f;
+    std::vector<float> gains, offsets;
+    for (int k = 0; k < c.channels; ++k) {
+      gains.push_back(k == 2 ? std::numeric_limits<float>::infinity() : 0.01f * static_cast<float>(k + 1));
+      offsets.push_back(static_cast<float>(k % 3) - 1.0f);
+    }
+    // The reference: one record and one word at a time.
+    const std::size_t word = c.isFloat ? 4 : 2;
+    std::vector<float> points(5 * c.frames * static_cast<std::size_t>(c.points));
+    std::vector<float> analog(c.frames * static_cast<std::size_t>(c.spf * c.channels));
+    for (int p = 0; p < c.points; ++p)
+      for (std::size_t f = 0; f < c.frames; ++f) {
+        const uint8_t* q = block.bytes.data() + f * block.perFrame + static_cast<std::size_t>(p) * 4 * word;
+        float* out = points.data() + 5 * (c.frames * static_cast<std::size_t>(p) + f);
+        c.isFloat ? c3d::DecodePointRecord<c3d::kIntel, true>(q, scale, 1000.0f, out)
+                  : c3d::DecodePointRecord<c3d::kIntel, false>(q, scale, 1000.0f, out);
+      }
+    const std::size_t samples = c.frames * static_cast<std::size_t>(c.spf);
+    for (int ch = 0; ch < c.channels; ++ch)
+      for (std::size_t r = 0; r < samples; ++r) {
+        const uint8_t* q = block.bytes.data() + (r / static_cast<std::size_t>(c.spf)) * block.perFrame +
+                           4 * static_cast<std::size_t>(c.points) * word +
+                           ((r % static_cast<std::size_t>(c.spf)) * static_cast<std::size_t>(c.channels) +
+                            static_cast<std::size_t>(ch)) * word;
+        analog[samples * static_cast<std::size_t>(ch) + r] =
+            c.isFloat ? c3d::DecodeAnalogWord<c3d::kIntel, true>(q, c.isUnsigned, false, gains[ch], offsets[ch])
+                      : c3d::DecodeAnalogWord<c3d::kIntel, false>(q, c.isUnsigned, false, gains[ch], offsets[ch]);
+      }
+    for (SimdLevel level : {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512}) {
+      if (!kw::core::SimdLevelSupported(level)) continue;
+      SCOPED_TRACE(kw::core::SimdLevelName(level));
+      const ScopedSimdLevel scoped(level);
+      ExpectSameBits(DecodePoints(block, scale, 1000.0f), points);
+      ExpectSameBits(DecodeAnalog(block, c.isUnsigned, gains, offsets), analog);
+    }
+  }
+}
+
+}  // namespace
