@@ -17,6 +17,7 @@
 #include <map>
 
 #include "app/application_modes.h"
+#include "app/browse_windows.h"
 #include "app/camera_view_command.h"
 #include "app/dialog_bars.h"
 #include "app/document_adapter.h"
@@ -1062,8 +1063,13 @@ TEST_F(ProgramTest, StartingWithManyTrialsWritesTheSettingsOnceAndMeasuresNoBuil
   // whatever the number of trials; one write of the settings file is two syncs (file, folder).
   EXPECT_LE(kw::core::SafeWriteSyncCount() - syncs, 6u);
   EXPECT_EQ(GetProfileStdString("Recent Folder", "FilePath"), settings.folder.path() + "/");
-  // The builder's windows are made when first asked for, and the bar measures its pages when
-  // first shown.
+  // The quick-browse window and the builder's windows are made when first asked for, and the bar
+  // measures its pages when first shown.
+  EXPECT_EQ(frame->findChild<CQuickBrowseDlg*>(), nullptr);
+  CQuickBrowseDlg* browse = frame->QuickBrowse();
+  ASSERT_NE(browse, nullptr);
+  EXPECT_EQ(frame->findChild<CQuickBrowseDlg*>(), browse);
+  EXPECT_FALSE(browse->isVisible());
   const auto docked = [&](QWidget* bar) {
     const QList<QDockWidget*> bars = frame->findChildren<QDockWidget*>();
     return bar != nullptr ? bars.contains(bar) : bars.size();
