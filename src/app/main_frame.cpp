@@ -643,8 +643,9 @@ void CMainFrame::SwitchToMode(int mode, bool force) {
       view->ShowPageAt(pageBar_->pageNumber, pageBar_->GetZoomPercent());
     view->OnModeSwitched(mode);
   }
-  // The model builder's windows are made when its mode is first shown.
-  if (mode == MODE_MODEL_BUILDER) kw::document::MakeModelWindows();
+  // The model builder's windows are made when a mode that shows them (the builder's, the real-time
+  // mode's model building) is first shown.
+  if (mode == MODE_MODEL_BUILDER || mode == MODE_REALTIME) kw::document::MakeModelWindows();
   ApplyModePanes(mode);
   if (modeSwitched) modeSwitched(previous, mode);
   ResizeAnimationView();
