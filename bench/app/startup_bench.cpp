@@ -6,8 +6,8 @@
 // Goals: the frame under 0.3 s; the program under 1 s with no file and under 3 s with 50 trials,
 // in this process and in a fresh one (a fresh process pays for loading the libraries too); in a
 // fresh process with 50 trials at most 5 times a bare Qt window of the same build (run side by
-// side: --benchmark_filter=FreshProcess --benchmark_enable_random_interleaving=true), with at
-// most 10 files and folders synced to disk.
+// side: --benchmark_filter=FreshProcess --benchmark_enable_random_interleaving=true
+// --benchmark_repetitions=10, each repetition shown), with at most 10 files and folders synced to disk.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -180,13 +180,7 @@ void BM_ProgramStartupInAFreshProcess(benchmark::State& state) {
   }
   state.counters["fsyncs"] = static_cast<double>(most);
 }
-BENCHMARK(BM_ProgramStartupInAFreshProcess)
-    ->Arg(0)
-    ->Arg(50)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProgramStartupInAFreshProcess)->Arg(0)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The anchor of the fresh-process start-up: a bare Qt main window of the same build, in a fresh
 // process of the same program (goal: the start-up with 50 trials at most 5 times this).
@@ -202,10 +196,6 @@ void BM_BareQtWindowInAFreshProcess(benchmark::State& state) {
     state.SetIterationTime(seconds);
   }
 }
-BENCHMARK(BM_BareQtWindowInAFreshProcess)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareQtWindowInAFreshProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

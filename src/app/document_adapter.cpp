@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QPointer>
 #include <QTimer>
 #include <filesystem>
 
@@ -66,6 +67,7 @@
 #include "commands/reports/print_report_command.h"
 #include "reports/items/report_item_classes.h"
 #include "reports/ui/report_view.h"
+#include "workspace/document/model_windows.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/document/mode_frame.h"
@@ -823,6 +825,19 @@ void ProgramSession::AttachFrame(CMainFrame& frame) {
 }
 
 void ProgramSession::AttachModelBuilder(CMainFrame& frame) {
+  // The model bar along the lower edge: the model of the model-builder and real-time modes. Its
+  // host holds nothing, so it outlives no one.
+  static ModelBarHost modelBarHost;
+  CreateModelBar(frame, &modelBarHost);
+  kw::modelbuilder::ui::InstallPointerStartingMarkerQuery();
+  // The builder's windows are made when first asked for (most sessions never show them), while
+  // the frame is there.
+  kw::document::SetModelWindowsMaker([frame = QPointer<CMainFrame>(&frame)] {
+    if (frame != nullptr) MakeModelBuilderWindows(*frame);
+  });
+}
+
+void ProgramSession::MakeModelBuilderWindows(CMainFrame& frame) {
   // The hybrid model bar, docked at the left and hidden until the model builder shows it; its
   // highlights go to the 3D view's scene.
   auto* bar = new kw::modelbuilder::ui::CHybridModelDialogBar(&frame);
@@ -874,11 +889,6 @@ void ProgramSession::AttachModelBuilder(CMainFrame& frame) {
     ShowResultsModal(pointerSheet, title, log);
   };
   pointer.showEditEventsBar = [](bool show) { kw::document::Frame().ShowEditEventsBar(show ? 3 : 0); };
-  kw::modelbuilder::ui::InstallPointerStartingMarkerQuery();
-  // The model bar along the lower edge: the model of the model-builder and real-time modes. Its
-  // host holds nothing, so it outlives no one.
-  static ModelBarHost modelBarHost;
-  CreateModelBar(frame, &modelBarHost);
   // The conventional gait model's marker bar and the Helen Hayes and Coda marker dialogs; the bar's
   // "Segment Properties" opens the classic models' dialog on the segment bar's segment.
   kw::modelbuilder::ui::AttachGaitWindows(frame, bar->GetScene());

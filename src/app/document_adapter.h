@@ -129,7 +129,9 @@ class ProgramSession {
   kw::workspace::ClashDialog previousClashDialog_;
   // The report view's commands and frame line, once the frame has the view.
   void AttachReportView(CMainFrame& frame);
+  // The model bar now; the model builder's windows when first asked for (MakeModelWindows).
   void AttachModelBuilder(CMainFrame& frame);
+  static void MakeModelBuilderWindows(CMainFrame& frame);
   std::unique_ptr<CommandTarget> viewCommands_;
   std::unique_ptr<ReportFrameLine> frameLine_;
   IView2dFrameLine* previousFrameLine_ = nullptr;

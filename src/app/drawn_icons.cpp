@@ -1,9 +1,13 @@
 #include "app/drawn_icons.h"
 
+#include <QApplication>
 #include <QFont>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QStyle>
+#include <QStyleOption>
 #include <functional>
 #include <map>
 
@@ -483,15 +487,56 @@ QPixmap ToolBarPixmap(int command, bool large, bool hot) {
   return Draw(large ? kLargeToolButtonSize : kSmallToolButtonSize, it->second, hot);
 }
 
+namespace {
+
+// A button's images, each drawn when first shown (most bars stay hidden) and kept: the small set
+// for sizes up to its own, else the large one, scaled down to the size asked for; hot in the
+// active mode at the large size only. Disabled and selected images are the style's from the
+// normal one.
+class DrawnIconEngine : public QIconEngine {
+ public:
+  explicit DrawnIconEngine(int command) : command_(command) {}
+  QIconEngine* clone() const override { return new DrawnIconEngine(*this); }
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+    return SetFor(size).scaled(size, Qt::KeepAspectRatio).boundedTo(SetFor(size));
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+    const bool large = SetFor(size) == kLargeToolButtonSize;
+    const bool hot = large && mode == QIcon::Active;
+    QPixmap& drawn = drawn_[(large ? 2 : 0) + (hot ? 1 : 0)];
+    if (drawn.isNull()) drawn = ToolBarPixmap(command_, large, hot);
+    QPixmap shown = drawn;
+    const QSize fit = actualSize(size, mode, QIcon::Off);
+    if (fit != shown.size()) shown = shown.scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (mode == QIcon::Disabled || mode == QIcon::Selected) {
+      QStyleOption option;
+      option.palette = QApplication::palette();
+      shown = QApplication::style()->generatedIconPixmap(mode, shown, &option);
+    }
+    return shown;
+  }
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+  }
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    return {kSmallToolButtonSize, kLargeToolButtonSize};
+  }
+
+ private:
+  static QSize SetFor(const QSize& size) {
+    return size.width() <= kSmallToolButtonSize.width() && size.height() <= kSmallToolButtonSize.height()
+               ? kSmallToolButtonSize
+               : kLargeToolButtonSize;
+  }
+  int command_;
+  QPixmap drawn_[4];  // small, small hot (unused), large, large hot
+};
+
+}  // namespace
+
 QIcon ToolBarIcon(int command) {
   if (!Glyphs().count(command)) return {};
-  QIcon icon;
-  icon.addPixmap(ToolBarPixmap(command, false, false), QIcon::Normal);
-  icon.addPixmap(ToolBarPixmap(command, true, false), QIcon::Normal);
-  // The small set has no hot images: its normal image serves.
-  icon.addPixmap(ToolBarPixmap(command, false, false), QIcon::Active);
-  icon.addPixmap(ToolBarPixmap(command, true, true), QIcon::Active);
-  return icon;
+  return QIcon(new DrawnIconEngine(command));
 }
 
 namespace {

@@ -63,6 +63,7 @@
 #include "view3d/scene/view_options.h"
 #include "view3d/view3d.h"
 #include "workspace/document/kestrova_doc.h"
+#include "workspace/document/model_windows.h"
 #include "workspace/document/view_state.h"
 
 using namespace kw::app;
@@ -207,18 +208,26 @@ void CMainFrame::CreateModelessWindows() {
   activeFiles_ = new CProcessingResultsModelessDlg("ActiveFiles", this);
   activeFiles_->SetTitle("Active Files");
   activeFiles_->SetCountersShown(false);
-  quickBrowse_ = new CQuickBrowseDlg(this);
-  quickBrowse_->loadLibraryIndex = [this](const std::string& path) {
-    if (document_) document_->LoadLibraryIndex(path);
-  };
   statusWindow_ = new CStatusDlg(this);
   for (QWidget* window : std::initializer_list<QWidget*>{pipelineResults_, buildModelResults_, parameterValues_,
-                                                         activeFiles_, quickBrowse_, statusWindow_}) {
+                                                         activeFiles_, statusWindow_}) {
     window->setWindowFlag(Qt::Tool, true);
     window->hide();
   }
   velmora_ = new CModelCommandVelmoraDlg(this);
   velmora_->hide();  // shown by View > Velmora Module Units
+}
+
+CQuickBrowseDlg* CMainFrame::QuickBrowse() {
+  // Made when first asked for: its file tree reads the system's file images.
+  if (quickBrowse_ != nullptr) return quickBrowse_;
+  quickBrowse_ = new CQuickBrowseDlg(this);
+  quickBrowse_->loadLibraryIndex = [this](const std::string& path) {
+    if (document_) document_->LoadLibraryIndex(path);
+  };
+  quickBrowse_->setWindowFlag(Qt::Tool, true);
+  quickBrowse_->hide();
+  return quickBrowse_;
 }
 
 void CMainFrame::PluginCommandsRegistered() {
@@ -634,6 +643,9 @@ void CMainFrame::SwitchToMode(int mode, bool force) {
       view->ShowPageAt(pageBar_->pageNumber, pageBar_->GetZoomPercent());
     view->OnModeSwitched(mode);
   }
+  // The model builder's windows are made when a mode that shows them (the builder's, the real-time
+  // mode's model building) is first shown.
+  if (mode == MODE_MODEL_BUILDER || mode == MODE_REALTIME) kw::document::MakeModelWindows();
   ApplyModePanes(mode);
   if (modeSwitched) modeSwitched(previous, mode);
   ResizeAnimationView();
@@ -955,10 +967,10 @@ void CMainFrame::RegisterDocumentShellCommands() {
   });
   t.On(33241, [this](int) {
     if (!quickBrowseReady_) {
-      quickBrowse_->InitTree(document_ ? document_->WorkspaceLibraryFolder() : std::string());
+      QuickBrowse()->InitTree(document_ ? document_->WorkspaceLibraryFolder() : std::string());
       quickBrowseReady_ = true;
     }
-    ShowModeless(quickBrowse_);
+    ShowModeless(QuickBrowse());
   });
   t.On(ID_VIEW_BUILD_MODEL_RESULTS, [this](int) { ShowModeless(buildModelResults_); });
   // "Modify Scale of the 3D Graphics Objects": the drawing sizes of the 3D view, shown live.
@@ -1012,6 +1024,6 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   CSplashWnd::Close();
   for (QWidget* window : std::initializer_list<QWidget*>{pipelineResults_, buildModelResults_, parameterValues_,
                                                          activeFiles_, quickBrowse_, statusWindow_})
-    window->hide();
+    if (window != nullptr) window->hide();
   event->accept();
 }

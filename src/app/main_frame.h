@@ -157,7 +157,8 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   CProcessingResultsModelessDlg* BuildModelResults() const { return buildModelResults_; }
   CProcessingResultsModelessDlg* ActiveFiles() const { return activeFiles_; }
   CParameterValuesModelessDlg* ParameterValues() const { return parameterValues_; }
-  CQuickBrowseDlg* QuickBrowse() const { return quickBrowse_; }
+  // Made when first asked for.
+  CQuickBrowseDlg* QuickBrowse();
   CStatusDlg* StatusWindow() const { return statusWindow_; }
   CModeTabBar* ModeTabBar() const { return modeTabBar_; }
   CKestrovaFileDlgBar* FileBar() const { return fileBar_; }

@@ -1,23 +1,63 @@
 #include "app/mode_tab_bar.h"
 
+#include <QApplication>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QTabBar>
 
 #include "controls/object_names.h"
 
 namespace {
-QIcon TabIcon(const QWidget* widget, int resource) {
+
+QStyle::StandardPixmap TabImage(int resource) {
   switch (resource) {
-    case 309: return widget->style()->standardIcon(QStyle::SP_DirIcon);
-    case 283: return widget->style()->standardIcon(QStyle::SP_FileDialogDetailedView);
-    case 284: return widget->style()->standardIcon(QStyle::SP_ComputerIcon);
-    case 285: return widget->style()->standardIcon(QStyle::SP_FileDialogContentsView);
-    case 286: return widget->style()->standardIcon(QStyle::SP_MediaPlay);
-    case 287: return widget->style()->standardIcon(QStyle::SP_DriveNetIcon);
-    default: return widget->style()->standardIcon(QStyle::SP_FileIcon);
+    case 309: return QStyle::SP_DirIcon;
+    case 283: return QStyle::SP_FileDialogDetailedView;
+    case 284: return QStyle::SP_ComputerIcon;
+    case 285: return QStyle::SP_FileDialogContentsView;
+    case 286: return QStyle::SP_MediaPlay;
+    case 287: return QStyle::SP_DriveNetIcon;
+    default: return QStyle::SP_FileIcon;
   }
 }
+
+// The style's image, read from its files only when a tab is first drawn or measured with it.
+class StyleIconEngine : public QIconEngine {
+ public:
+  StyleIconEngine(const QWidget* widget, QStyle::StandardPixmap image) : widget_(widget), image_(image) {}
+  QIconEngine* clone() const override { return new StyleIconEngine(*this); }
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    Loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Loaded().pixmap(size, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Loaded().actualSize(size, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return Loaded().availableSizes(mode, state);
+  }
+
+ private:
+  const QIcon& Loaded() {
+    if (loaded_.isNull()) loaded_ = (widget_ != nullptr ? widget_->style() : QApplication::style())->standardIcon(image_);
+    return loaded_;
+  }
+  QPointer<const QWidget> widget_;
+  QStyle::StandardPixmap image_;
+  QIcon loaded_;
+};
+
 }  // namespace
+
+QIcon CModeTabBar::Icon(int resource) {
+  auto found = icons_.find(resource);
+  if (found == icons_.end()) found = icons_.emplace(resource, QIcon(new StyleIconEngine(this, TabImage(resource)))).first;
+  return found->second;
+}
 
 CModeTabBar::CModeTabBar(QWidget* parent) : QToolBar(parent) {
   setObjectName(QString::fromStdString(kw::controls::DialogName(317)));
@@ -37,7 +77,7 @@ void CModeTabBar::InitTabs(bool hasDataCapturePlugin) {
   QSignalBlocker block(tabs_);
   while (tabs_->count() > 0) tabs_->removeTab(0);
   for (const kw::app::ModeTab& tab : table_.Tabs())
-    tabs_->addTab(TabIcon(this, tab.icon), QString::fromStdString(tab.label));
+    tabs_->addTab(Icon(tab.icon), QString::fromStdString(tab.label));
 }
 
 void CModeTabBar::SelectMode(int mode) {
@@ -50,7 +90,7 @@ void CModeTabBar::AppendModeTab(int mode, const std::string& label, int icon) {
   if (table_.TabOfMode(mode) != -1) return;
   int index = table_.AppendTab(mode, label, icon);
   QSignalBlocker block(tabs_);
-  tabs_->insertTab(index, TabIcon(this, icon), QString::fromStdString(label));
+  tabs_->insertTab(index, Icon(icon), QString::fromStdString(label));
 }
 
 void CModeTabBar::RemoveModeTab(int mode) {

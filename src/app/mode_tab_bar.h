@@ -2,9 +2,11 @@
 // tab's mode; every mode switch selects the new mode's tab here.
 #pragma once
 
+#include <QIcon>
 #include <QToolBar>
 
 #include <functional>
+#include <map>
 
 #include "app/application_modes.h"
 
@@ -31,8 +33,11 @@ class CModeTabBar : public QToolBar {
 
  private:
   void OnTabClicked(int index);
+  // A tab image by its resource: the style's, loaded once when first drawn.
+  QIcon Icon(int resource);
 
   kw::app::ModeTabTable table_;
+  std::map<int, QIcon> icons_;
   QTabBar* tabs_ = nullptr;
   int selected_ = -1;
 };

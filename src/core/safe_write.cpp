@@ -282,7 +282,10 @@ std::string SafeWriteResult::Describe(const std::string& path) const {
 // ---- PreparedWrite ----
 
 PreparedWrite::PreparedWrite(PreparedWrite&& other) noexcept
-    : result_(other.result_), temporary_(std::move(other.temporary_)), target_(std::move(other.target_)) {
+    : result_(other.result_),
+      temporary_(std::move(other.temporary_)),
+      target_(std::move(other.target_)),
+      stamp_(other.stamp_) {
   other.temporary_.clear();
 }
 
@@ -292,6 +295,7 @@ PreparedWrite& PreparedWrite::operator=(PreparedWrite&& other) noexcept {
     result_ = other.result_;
     temporary_ = std::move(other.temporary_);
     target_ = std::move(other.target_);
+    stamp_ = other.stamp_;
     other.temporary_.clear();
   }
   return *this;
@@ -345,7 +349,8 @@ ScopedReplacedFileWatcher::~ScopedReplacedFileWatcher() {
   t_replacedCall = previous_ != nullptr ? &previous_->watcher_ : nullptr;
 }
 
-PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool(const std::string&)>& write) {
+PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool(const std::string&)>& write,
+                               bool stamp) {
   PreparedWrite prepared;
   prepared.target_ = path;
   if (path.empty()) {
@@ -405,8 +410,12 @@ PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool
   const mode_t mode = ::stat(prepared.target_.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : DefaultMode();
   const int sync = ::open(prepared.temporary_.c_str(), O_RDONLY | O_CLOEXEC);
   if (sync < 0) return fail(SafeWriteStage::flush, errno);
+  // The bytes are final: their hash is taken from the page cache while the system writes them out.
+  std::thread stamping;
+  if (stamp) stamping = std::thread([&prepared] { prepared.stamp_ = StampFile(prepared.temporary_, true, true); });
   const bool synced = Sync(sync) == 0 && ::fchmod(sync, mode) == 0;
   const int syncError = errno;
+  if (stamping.joinable()) stamping.join();
   ::close(sync);
   if (!synced) return fail(SafeWriteStage::flush, syncError);
   if (Faulted(SafeWriteStage::flush, prepared.target_)) return fail(SafeWriteStage::flush, FaultError(EIO));
@@ -606,9 +615,9 @@ std::optional<FileStamp> StampFile(const std::string& path, bool withHash, bool 
     // From the pages the system holds already, without copying them (a file just written is all
     // in memory); read in pieces where the file cannot be mapped.
     const auto length = static_cast<size_t>(info.st_size);
-    void* mapped = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
+    // Mapped whole at once (MAP_POPULATE): one walk over the page cache instead of a fault a page.
+    void* mapped = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     if (mapped != MAP_FAILED) {
-      (void)::madvise(mapped, length, MADV_SEQUENTIAL);
       ContentHash hash;
       hash.Add(static_cast<const unsigned char*>(mapped), length);
       ::munmap(mapped, length);

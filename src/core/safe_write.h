@@ -31,6 +31,16 @@ struct SafeWriteResult {
   std::string Describe(const std::string& path) const;
 };
 
+// What identifies a file's contents: its size and a 64-bit hash of its bytes, with the inode and
+// modification time that let a later check skip the hash while the file was not replaced.
+struct FileStamp {
+  uint64_t size = 0;
+  uint64_t hash = 0;
+  uint64_t inode = 0;
+  int64_t modifiedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
 // A temporary written whole and synced, waiting to replace its target. It is removed again
 // unless it is committed.
 class PreparedWrite {
@@ -48,19 +58,22 @@ class PreparedWrite {
   const std::string& TemporaryPath() const { return temporary_; }
   // The file replaced: the path asked for, or the file a link there names.
   const std::string& TargetPath() const { return target_; }
+  // The temporary's stamp with its hash, when PrepareSafeWrite was asked for it.
+  const std::optional<FileStamp>& Stamp() const { return stamp_; }
   // Renames the temporary over the target; a failure removes the temporary.
   SafeWriteResult Commit();
   // Removes the temporary; the target stays as it was.
   void Abandon();
 
  private:
-  friend PreparedWrite PrepareSafeWrite(const std::string&, const std::function<bool(const std::string&)>&);
+  friend PreparedWrite PrepareSafeWrite(const std::string&, const std::function<bool(const std::string&)>&, bool);
   friend SafeWriteResult CommitTogether(std::initializer_list<PreparedWrite*>);
   // The rename alone, without the folder's sync.
   SafeWriteResult Rename();
   SafeWriteResult result_;
   std::string temporary_;
   std::string target_;
+  std::optional<FileStamp> stamp_;
 };
 
 // Writes the temporary of `path` in its folder: `write` receives the temporary's path (an empty
@@ -68,8 +81,10 @@ class PreparedWrite {
 // (errno when `write` returns false) becomes the result's. The temporary is synced and given the
 // target's permissions (a new file gets those of the umask). A link is followed (the file it names
 // is replaced); a target that exists and is not a regular file (a device, a pipe) is written
-// directly, never replaced.
-PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool(const std::string& temporaryPath)>& write);
+// directly, never replaced. With stamp, the temporary's stamp and hash are taken while the system
+// syncs it (Stamp(); none when it could not be read).
+PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool(const std::string& temporaryPath)>& write,
+                               bool stamp = false);
 // PrepareSafeWrite and Commit: on any failure the target is untouched and no temporary remains.
 SafeWriteResult SafeWriteFile(const std::string& path, const std::function<bool(const std::string& temporaryPath)>& write);
 // The same for bytes held in memory.
@@ -127,15 +142,6 @@ size_t RemoveDeadTemporaries(const std::string& target);
 std::vector<SafeWriteTemporary> FindSafeWriteTemporariesInFolder(const std::string& folder);
 size_t RemoveDeadTemporariesInFolder(const std::string& folder);
 
-// What identifies a file's contents: its size and a 64-bit hash of its bytes, with the inode and
-// modification time that let a later check skip the hash while the file was not replaced.
-struct FileStamp {
-  uint64_t size = 0;
-  uint64_t hash = 0;
-  uint64_t inode = 0;
-  int64_t modifiedNs = 0;
-  bool operator==(const FileStamp&) const = default;
-};
 // The stamp of the file at `path` (the hash only when asked); nothing when it cannot be read.
 // ownTemporary: the file is a temporary of this process that nothing else writes, so that its
 // pages may be hashed where they lie (mapped) instead of read; any other file is read, so that

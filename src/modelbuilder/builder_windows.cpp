@@ -1,4 +1,5 @@
 #include "modelbuilder/builder_windows.h"
+#include "workspace/document/model_windows.h"
 
 namespace kw::modelbuilder {
 
@@ -8,6 +9,7 @@ IBuilderWindows* g_builderWindows = nullptr;
 
 IBuilderWindows& BuilderWindows() {
   static IBuilderWindows none;
+  kw::document::MakeModelWindows();
   return g_builderWindows != nullptr ? *g_builderWindows : none;
 }
 

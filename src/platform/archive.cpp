@@ -1,5 +1,7 @@
 #include "platform/archive.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <bit>
@@ -95,6 +97,12 @@ bool CMemFile::Seek(std::uint64_t position) {
 
 // --- CDiskFile
 
+namespace {
+constexpr std::size_t kWriteBufferBytes = std::size_t{1} << 20;
+// Written bytes are sent to the disk in steps of this size while the rest is still written.
+constexpr std::uint64_t kWriteBackStep = std::uint64_t{8} << 20;
+}  // namespace
+
 CDiskFile::~CDiskFile() {
   Close();
 }
@@ -108,13 +116,13 @@ bool CDiskFile::Open(const std::string& path, OpenMode mode) {
     return false;
   }
   if (mode == modeCreate) {
-    constexpr std::size_t kWriteBufferBytes = std::size_t{1} << 20;
     if (!m_writeBuffer) m_writeBuffer.reset(new char[kWriteBufferBytes]);  // not cleared: stdio fills it
     std::setvbuf(m_file, m_writeBuffer.get(), _IOFBF, kWriteBufferBytes);
   }
   m_path = path;
   m_position = 0;
   m_length = 0;
+  m_writtenBack = 0;
   if (mode == modeRead && std::fseek(m_file, 0, SEEK_END) == 0) {
     long end = std::ftell(m_file);
     m_length = end > 0 ? static_cast<std::uint64_t>(end) : 0;
@@ -144,7 +152,20 @@ bool CDiskFile::Write(const void* data, std::size_t count) {
   if (n != count && m_error == 0) m_error = errno != 0 ? errno : EIO;
   m_position += n;
   m_length = std::max(m_length, m_position);
+  StartWriteBack();
   return n == count;
+}
+
+void CDiskFile::StartWriteBack() {
+#ifdef __linux__
+  // All but the buffer's last megabyte has reached the system.
+  const std::uint64_t handed = m_length > kWriteBufferBytes ? m_length - kWriteBufferBytes : 0;
+  if (handed < m_writtenBack + kWriteBackStep) return;
+  // Only a start: a failure here is the final sync's to report.
+  (void)::sync_file_range(::fileno(m_file), static_cast<off_t>(m_writtenBack),
+                          static_cast<off_t>(handed - m_writtenBack), SYNC_FILE_RANGE_WRITE);
+  m_writtenBack = handed;
+#endif
 }
 
 bool CDiskFile::Seek(std::uint64_t position) {

@@ -104,6 +104,10 @@ class CDiskFile : public CFile {
   std::string m_path;
   std::uint64_t m_position = 0;
   std::uint64_t m_length = 0;
+  // A large file's written bytes go to the disk while the rest is written (StartWriteBack), so
+  // that the sync that follows waits for the last few megabytes only.
+  void StartWriteBack();
+  std::uint64_t m_writtenBack = 0;
 };
 
 // The document an archive belongs to; the workspace document derives from it.

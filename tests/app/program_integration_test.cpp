@@ -2,6 +2,7 @@
 // synthetic sample trial, the workshop and the save question on close.
 #include <gtest/gtest.h>
 
+#include <QDockWidget>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <map>
 
 #include "app/application_modes.h"
+#include "app/browse_windows.h"
 #include "app/camera_view_command.h"
 #include "app/dialog_bars.h"
 #include "app/document_adapter.h"
@@ -47,6 +49,7 @@
 #include "modelbuilder/model_rules.h"
 #include "modelbuilder/ui/segments_page.h"
 #include "workspace/open_close.h"
+#include "modelbuilder/ui/gait_windows.h"
 #include "modelbuilder/ui/hybrid_model_bar.h"
 #include "modelbuilder/ui/muscle_dialogs.h"
 #include "dialogs/export_c3d_dialog.h"
@@ -808,6 +811,25 @@ TEST_F(ProgramTest, HybridModelOnAnOpenTrialWithTheDuplicateIgnoredSaysWhyNothin
   EXPECT_EQ(TargetSamples(kStanding), rows);
 }
 
+// A save the system refuses says so in one box that starts "Error!" and names the file and the
+// system's reason; the workspace stays modified and keeps its path.
+TEST_F(ProgramTest, AFailedSaveIsOneErrorBoxWithTheFileAndTheReason) {
+  if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
+  Start({kSample});
+  session->Document().SetModifiedFlag(true);
+  const std::string unwritable = settings.folder.File("no folder") + "/walk.kwo";
+  dialogs.savePath = unwritable;
+  ui.boxes.clear();
+  frame->Router().Dispatch(kw::app::ID_FILE_SAVE_AS);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text,
+            "Error! The workspace was not saved. Unable to write " + unwritable +
+                ": no temporary file could be created in its folder: No such file or directory");
+  EXPECT_TRUE(session->Document().IsModified());
+  EXPECT_EQ(session->Document().GetPathName(), "");
+  EXPECT_FALSE(fs::exists(unwritable));
+}
+
 // The window's title names the workspace and marks unsaved changes.
 TEST_F(ProgramTest, WindowTitleShowsTheWorkspaceAndAModifiedMark) {
   Start();
@@ -972,7 +994,8 @@ TEST_F(ProgramTest, TwoTrialsOpenedTogetherLeaveTheLastActiveAndTheBarShowsTheSe
 }
 
 // A workspace that cannot be read is refused where the user asked: File > Open and the command
-// line each show one box naming the file and why, and nothing is opened.
+// line each show one box naming the file and why, and what was open stays open as it was (a
+// trial opened before it on the command line, or kept when File > Open asked to close the files).
 TEST_F(ProgramTest, ADamagedWorkspaceIsRefusedWithItsNameAndTheReason) {
   if (!HaveSample()) GTEST_SKIP() << "the build wrote no sample trial at " << kSample;
   const std::string damaged = settings.folder.File("damaged.kwo");
@@ -987,21 +1010,40 @@ TEST_F(ProgramTest, ADamagedWorkspaceIsRefusedWithItsNameAndTheReason) {
     ui.boxes.clear();
     Start(files);
   };
-  const auto refused = [&](const char* how) {
-    SCOPED_TRACE(how);
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    const std::string& text = ui.boxes[0].text;
-    EXPECT_EQ(text, "Error! The workspace " + damaged +
-                        " was not opened (End of File reached Unexpectedly); the workspace is unchanged.");
-    EXPECT_EQ(FileCount(), 0);
-    EXPECT_NE(session->Document().GetPathName(), damaged);
+  const std::string refusal =
+      "Error! The workspace " + damaged + " was not opened (End of File reached Unexpectedly); the workspace is unchanged.";
+  struct Case {
+    const char* how;
+    std::vector<std::string> commandLine;
+    bool fileOpen;
+    int trials;  // open before the workspace, and after its refusal
   };
-  restart({});
-  dialogs.motionFiles = {damaged};
-  frame->Router().Dispatch(kw::app::ID_FILE_OPEN);
-  refused("File > Open");
-  restart({damaged});
-  refused("command line");
+  const Case cases[] = {
+      {"File > Open", {}, true, 0},
+      {"command line", {damaged}, false, 0},
+      {"command line, after a trial", {kSample, damaged}, false, 1},
+      {"File > Open, the trial kept", {kSample}, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    restart(c.commandLine);
+    if (c.fileOpen) {
+      ASSERT_EQ(FileCount(), c.trials);
+      ui.boxAnswers = {kw::platform::IDNO};  // "close all open files?": keep them
+      dialogs.motionFiles = {damaged};
+      frame->Router().Dispatch(kw::app::ID_FILE_OPEN);
+    }
+    std::vector<std::string> texts;
+    for (const auto& box : ui.boxes) texts.push_back(box.text);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), refusal), 1) << testing::PrintToString(texts);
+    EXPECT_EQ(texts.size(), c.fileOpen && c.trials > 0 ? 2u : 1u) << testing::PrintToString(texts);
+    EXPECT_EQ(FileCount(), c.trials);
+    if (c.trials > 0) {
+      ASSERT_NE(g_pWorkspaceFileList->FindFileNoLoad(kSample), nullptr);
+      EXPECT_NE(Signal(kSample, "HEAD", SignalTypes::TARGET), nullptr);
+    }
+    EXPECT_NE(session->Document().GetPathName(), damaged);
+  }
 }
 
 // Starting with many trials on the command line writes the folder the trials came from once, not
@@ -1021,8 +1063,23 @@ TEST_F(ProgramTest, StartingWithManyTrialsWritesTheSettingsOnceAndMeasuresNoBuil
   // whatever the number of trials; one write of the settings file is two syncs (file, folder).
   EXPECT_LE(kw::core::SafeWriteSyncCount() - syncs, 6u);
   EXPECT_EQ(GetProfileStdString("Recent Folder", "FilePath"), settings.folder.path() + "/");
+  // The quick-browse window and the builder's windows are made when first asked for, and the bar
+  // measures its pages when first shown.
+  EXPECT_EQ(frame->findChild<CQuickBrowseDlg*>(), nullptr);
+  CQuickBrowseDlg* browse = frame->QuickBrowse();
+  ASSERT_NE(browse, nullptr);
+  EXPECT_EQ(frame->findChild<CQuickBrowseDlg*>(), browse);
+  EXPECT_FALSE(browse->isVisible());
+  const auto docked = [&](QWidget* bar) {
+    const QList<QDockWidget*> bars = frame->findChildren<QDockWidget*>();
+    return bar != nullptr ? bars.contains(bar) : bars.size();
+  };
+  const auto before = docked(nullptr);
   kw::modelbuilder::ui::CHybridModelDialogBar* bar = kw::modelbuilder::ui::HybridModelBar();
   ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(docked(nullptr), before + 4);  // the hybrid, segment, target-tree and gait bars
+  EXPECT_TRUE(docked(bar));
+  EXPECT_TRUE(docked(kw::modelbuilder::ui::ConventionalGaitBar()));
   EXPECT_EQ(bar->ScrollArea()->DefaultWidth(), 0);
   EXPECT_GT(bar->DefaultWidth(), 0);
 }

@@ -60,7 +60,7 @@ bool CCommandFileSave::Execute(CProcessingLog& log, bool) {
     return false;
   }
   if (!g_pDocument->SaveWorkspaceFile(path, false)) {  // the log says why, once
-    LogError(log, "The workspace was not saved. " + g_pDocument->LastSaveError());
+    LogError(log, g_pDocument->SaveRefusal());
     return false;
   }
   g_pDocument->SetModifiedFlag(false);
@@ -91,7 +91,7 @@ bool CCommandFileSaveAs::Execute(CProcessingLog& log, bool) {
     return false;
   }
   if (!g_pDocument->SaveWorkspaceFile(path, false)) {  // the log says why, once
-    LogError(log, "The workspace was not saved. " + g_pDocument->LastSaveError());
+    LogError(log, g_pDocument->SaveRefusal());
     return false;
   }
   log.AddString("\tWorkspace saved to " + path, LOG_INFORMATION);

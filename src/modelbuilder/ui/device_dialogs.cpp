@@ -16,6 +16,7 @@
 #include "modelbuilder/device_channels.h"
 #include "modelbuilder/ui/builder_support.h"
 #include "workspace/document/mode_frame.h"
+#include "workspace/document/model_windows.h"
 
 namespace kw::modelbuilder::ui {
 
@@ -193,10 +194,17 @@ void AttachDeviceDialogs(QMainWindow& frame) {
   if (g_lokomatDialog == nullptr) g_lokomatDialog = new CHybridLOKOMATSignalsDlg(&frame);
 }
 
-CHybridKINARMSegmentMarkersDlg* KinarmChannelsDialog() { return g_kinarmDialog.data(); }
-CHybridLOKOMATSignalsDlg* LokomatSignalsDialog() { return g_lokomatDialog.data(); }
+CHybridKINARMSegmentMarkersDlg* KinarmChannelsDialog() {
+  kw::document::MakeModelWindows();
+  return g_kinarmDialog.data();
+}
+CHybridLOKOMATSignalsDlg* LokomatSignalsDialog() {
+  kw::document::MakeModelWindows();
+  return g_lokomatDialog.data();
+}
 
 bool ShowDeviceDialogs(const std::string& segment) {
+  kw::document::MakeModelWindows();
   if (g_kinarmDialog != nullptr) {
     g_kinarmDialog->hide();
     g_kinarmDialog->Attach("");

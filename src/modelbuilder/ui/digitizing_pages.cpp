@@ -25,6 +25,7 @@
 #include "workspace/animation_view.h"
 #include "workspace/file_list.h"
 #include "workspace/open_close.h"
+#include "workspace/document/model_windows.h"
 
 namespace kw::modelbuilder::ui {
 
@@ -74,7 +75,10 @@ QGroupBox* PageGroup(QWidget* parent, const char* title, QVBoxLayout*& layout) {
 
 }  // namespace
 
-CHybridModelPostProcessingPropertySheet* PostProcessingSheet() { return g_sheet; }
+CHybridModelPostProcessingPropertySheet* PostProcessingSheet() {
+  kw::document::MakeModelWindows();
+  return g_sheet;
+}
 
 // ===================== The sheet =====================
 

@@ -18,6 +18,7 @@
 #include "modelbuilder/ui/builder_support.h"
 #include "view3d/scene/scene.h"
 #include "workspace/document/mode_frame.h"
+#include "workspace/document/model_windows.h"
 
 namespace kw::modelbuilder::ui {
 
@@ -273,19 +274,25 @@ void AttachGaitWindows(QMainWindow& frame, kw::view3d::Scene* scene) {
   g_codaDialog->SetScene(scene);
 }
 
-CModelVCMAssignTgtsDlgBar* ConventionalGaitBar() { return g_gaitBar; }
+CModelVCMAssignTgtsDlgBar* ConventionalGaitBar() {
+  kw::document::MakeModelWindows();
+  return g_gaitBar;
+}
 
 CSegmentMarkersDlg* SegmentMarkersDialog(MarkerDialog kind) {
+  kw::document::MakeModelWindows();
   return kind == MarkerDialog::Coda ? g_codaDialog.data() : kind == MarkerDialog::HelenHayes ? g_helenHayesDialog.data() : nullptr;
 }
 
 void ShowConventionalGaitBar(bool show, IWorkspaceLinkModel* model) {
+  kw::document::MakeModelWindows();
   if (g_gaitBar == nullptr) return;
   if (show) g_gaitBar->RefreshFromModel(model);
   g_gaitBar->setVisible(show);
 }
 
 bool ShowSegmentMarkers(const std::string& segment) {
+  kw::document::MakeModelWindows();
   for (CSegmentMarkersDlg* dialog : {g_helenHayesDialog.data(), g_codaDialog.data()}) {
     if (dialog == nullptr) continue;
     dialog->hide();

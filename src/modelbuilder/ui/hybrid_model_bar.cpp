@@ -24,6 +24,7 @@
 #include "modelbuilder/ui/segments_page.h"
 #include "modelbuilder/ui/subject_data_page.h"
 #include "view3d/scene/scene.h"
+#include "workspace/document/model_windows.h"
 
 namespace kw::modelbuilder::ui {
 namespace {
@@ -47,7 +48,10 @@ constexpr const char* kSheetRoles[4] = {"Segments", "Landmarks", "Muscles", "Met
 
 }  // namespace
 
-CHybridModelDialogBar* HybridModelBar() { return g_bar; }
+CHybridModelDialogBar* HybridModelBar() {
+  kw::document::MakeModelWindows();
+  return g_bar;
+}
 
 CHybridModelDialogBar::CHybridModelDialogBar(QWidget* parent) : QDockWidget(parent) {
   setObjectName(QString::fromStdString(kw::controls::DialogName(310)));

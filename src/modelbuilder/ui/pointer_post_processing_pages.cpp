@@ -28,6 +28,7 @@
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/file_list.h"
 #include "workspace/open_close.h"
+#include "workspace/document/model_windows.h"
 
 namespace kw::modelbuilder::ui {
 
@@ -75,7 +76,10 @@ std::string ConfiguredPath(const char* key) { return GetProfileStdString(kw::dig
 
 }  // namespace
 
-CPointerPostProcessingSheet* PointerSheet() { return g_pointerSheet; }
+CPointerPostProcessingSheet* PointerSheet() {
+  kw::document::MakeModelWindows();
+  return g_pointerSheet;
+}
 
 CPointerPostProcessingSheet::CPointerPostProcessingSheet(QWidget* parent)
     : CResizablePropertySheet("Post Processing Digitizing Pointer (Uses Legacy INI File!)", parent) {

@@ -24,6 +24,7 @@
 #include "workspace/file_list.h"
 #include "workspace/live_lock.h"
 #include "workspace/open_close.h"
+#include "workspace/document/model_windows.h"
 
 namespace kw::realtime::ui {
 
@@ -52,7 +53,10 @@ void SetStatusColour(QLabel* label, bool green) {
 
 }  // namespace
 
-CRTModelBuilderPropertySheet* RealTimeModelBuildingSheet() { return g_sheet; }
+CRTModelBuilderPropertySheet* RealTimeModelBuildingSheet() {
+  kw::document::MakeModelWindows();
+  return g_sheet;
+}
 
 // =============================== the snapshot page ===============================
 

@@ -3,6 +3,7 @@
 #include "data/motionfile/motion_file.h"
 #include "view3d/scene/scene_workspace.h"
 #include "workspace/model_drawing.h"
+#include "workspace/document/model_windows.h"
 
 namespace kw::view3d {
 namespace {
@@ -19,6 +20,7 @@ constexpr int32_t kModelBuilderMode = 2;
 
 IPickFollowers& PickFollowers() {
   static IPickFollowers none;
+  kw::document::MakeModelWindows();
   return InstalledFollowers() != nullptr ? *InstalledFollowers() : none;
 }
 

@@ -897,12 +897,12 @@ bool CBrevantDoc::SaveWorkspaceFile(const std::string& path, bool showFailure) {
     result.reason = refusal;
   } else {
     kw::core::PreparedWrite workspace = kw::core::PrepareSafeWrite(
-        path, [&](const std::string& temporary) { return WriteFile(path, temporary, raw, failure); });
+        path, [&](const std::string& temporary) { return WriteFile(path, temporary, raw, failure); }, indexed);
     result = workspace.Result();
     if (result && indexed) {
       // The index describes the bytes just written and replaces the old one together with them;
       // an index that cannot be written fails the save, the old pair kept.
-      kw::core::PreparedWrite index = g_pWorkspaceLibrary->PrepareIndex(path, workspace.TemporaryPath());
+      kw::core::PreparedWrite index = g_pWorkspaceLibrary->PrepareIndex(path, workspace.TemporaryPath(), workspace.Stamp());
       if (!index && index.Result().stage != kw::core::SafeWriteStage::none) {
         workspace.Abandon();
         result = index.Result();
@@ -919,7 +919,7 @@ bool CBrevantDoc::SaveWorkspaceFile(const std::string& path, bool showFailure) {
   if (!result) {
     // One message with the file and the system's reason (the step's own words where it gave none).
     if (showFailure && failure.kind != SaveLoadFailure::userCancelled)
-      ShowDocumentMessage("Failed to save document.\n\n" + m_LastSaveError, kw::platform::MB_ICONEXCLAMATION);
+      ShowDocumentMessage("Error! " + SaveRefusal(), kw::platform::MB_ICONEXCLAMATION);
     return false;
   }
   if (!m_bReportTemplate) m_LastSavedPath = path;

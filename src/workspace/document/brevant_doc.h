@@ -244,13 +244,16 @@ class CBrevantDoc : public KWSerializeDocument {
   // Writes the workspace (or report template) to path: into a temporary file beside it that
   // replaces the target only when the whole write succeeded, together with the library index of
   // the bytes written. Failures leave the old files as they were and are kept in LastSaveError
-  // (the file and the system's reason); they are also shown in a message unless showFailure is
-  // false (a command that logs LastSaveError itself). An index that cannot be written fails the
+  // (the file and the system's reason); they are also shown in an "Error!" message (SaveRefusal)
+  // unless showFailure is false (a command that logs SaveRefusal itself). An index that cannot be written fails the
   // save; a folder whose lock another process keeps is named.
   bool SaveWorkspaceFile(const std::string& path, bool showFailure = true);
   // "Unable to write <path>: <reason>" of the last SaveWorkspaceFile that failed; empty after one
   // that succeeded.
   const std::string& LastSaveError() const { return m_LastSaveError; }
+  // "The workspace was not saved. " and LastSaveError: the failure as a box or a log gives it
+  // (after "Error! ").
+  std::string SaveRefusal() const { return "The workspace was not saved. " + m_LastSaveError; }
   // The workspace file as last written: its own path, or, while it has none, the file a save of a
   // copy (File_Save_As) last wrote it to; empty when it has not been saved.
   const std::string& SavedWorkspacePath() const { return m_strPathName.empty() ? m_LastSavedPath : m_strPathName; }

@@ -2,9 +2,11 @@
 // subject metrics, the model-builder windows, and Model > Create.
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/paths.h"
@@ -50,6 +52,10 @@ constexpr const char* kTextDuplicateModel =
     "There is already a model with that name!\n\nNew model not created!";
 
 IModelWindows* g_modelWindows = nullptr;
+std::function<void()>& ModelWindowsMaker() {
+  static std::function<void()> make;
+  return make;
+}
 
 void Tell(const std::string& text) {
   ShowDocumentMessage(text, kw::platform::MB_OK);
@@ -237,6 +243,7 @@ void ReadModelTemplate(CKestrovaDoc& document, bool append) {
 namespace kw::document {
 IModelWindows& ModelWindows() {
   static IModelWindows none;
+  MakeModelWindows();
   return g_modelWindows != nullptr ? *g_modelWindows : none;
 }
 
@@ -244,6 +251,14 @@ IModelWindows* SetModelWindows(IModelWindows* windows) {
   IModelWindows* previous = g_modelWindows;
   g_modelWindows = windows;
   return previous;
+}
+
+void SetModelWindowsMaker(std::function<void()> make) { ModelWindowsMaker() = std::move(make); }
+
+void MakeModelWindows() {
+  if (!ModelWindowsMaker()) return;
+  const std::function<void()> make = std::exchange(ModelWindowsMaker(), nullptr);
+  make();
 }
 }  // namespace kw::document
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class IWorkspaceLinkModel;
@@ -91,6 +92,14 @@ class ChainedModelWindows : public IModelWindows {
 
 namespace kw::document {
 // The installed windows (never null: windows that do not exist until their owner installs some).
+// The windows are made when first asked for (MakeModelWindows).
 IModelWindows& ModelWindows();
 IModelWindows* SetModelWindows(IModelWindows* windows);
+// The model builder's windows are many and rarely all needed: the program names here what makes
+// them (an empty function: nothing to make), and every accessor of those windows (ModelWindows,
+// the builder's windows, the pick followers and the windows' own accessors) makes them when they
+// are first asked for. MakeModelWindows runs the maker once and forgets it (what it makes may ask
+// for the windows again meanwhile).
+void SetModelWindowsMaker(std::function<void()> make);
+void MakeModelWindows();
 }  // namespace kw::document

@@ -343,15 +343,17 @@ std::string CKWOLibrary::RelativeName(const std::string& workspacePath) const {
   return Without(workspacePath, libraryPath) + "\\";
 }
 
-kw::core::PreparedWrite CKWOLibrary::PrepareIndex(const std::string& workspacePath, const std::string& writtenPath) {
+kw::core::PreparedWrite CKWOLibrary::PrepareIndex(const std::string& workspacePath, const std::string& writtenPath,
+                                                  const std::optional<kw::core::FileStamp>& writtenStamp) {
   const std::string indexPath = workspacePath + ".kwx";
-  const std::optional<kw::core::FileStamp> size = kw::core::StampFile(writtenPath, false);
+  const std::optional<kw::core::FileStamp> size = writtenStamp ? writtenStamp : kw::core::StampFile(writtenPath, false);
   if (size && size->size > kLargestIndexedWorkspace) {
     ShowLibraryMessage("Warning! The index of " + workspacePath +
                        " was not written: the workspace file is too large for the positions an index can hold.");
     return {};
   }
-  const std::optional<kw::core::FileStamp> stamp = kw::core::StampFile(writtenPath, true, writtenPath != workspacePath);
+  const std::optional<kw::core::FileStamp> stamp =
+      writtenStamp ? writtenStamp : kw::core::StampFile(writtenPath, true, writtenPath != workspacePath);
   if (!stamp) {
     // The written bytes could not be read back: an index without their stamp would never be
     // trusted, so the write fails with the read's reason.

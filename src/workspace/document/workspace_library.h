@@ -96,7 +96,8 @@ class CKWOLibrary {
   // with those bytes. A failed write leaves nothing behind and its result says why (the caller
   // reports it); a workspace too large for an index's positions gives no index and a result of
   // the stage none, with a warning shown.
-  kw::core::PreparedWrite PrepareIndex(const std::string& workspacePath, const std::string& writtenPath);
+  kw::core::PreparedWrite PrepareIndex(const std::string& workspacePath, const std::string& writtenPath,
+                                       const std::optional<kw::core::FileStamp>& writtenStamp = std::nullopt);
   // Replaces the workspace and its index together (the folder locked, the workspace first, the
   // two renames before one sync of the folder): after a kill between the two the old index no
   // longer matches its workspace's stamp and is refused, and RecoverInterruptedSave completes the

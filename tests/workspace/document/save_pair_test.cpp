@@ -330,7 +330,7 @@ TEST(WorkspaceSavePair, AFailedWriteNamesTheFileAndTheSystemsReason) {
     close(channel[0]);
     Reap(child);
     const std::string reason = "Unable to write " + f.workspace + ": File too large";
-    EXPECT_EQ(said, "Failed to save document.\n\n" + reason + "|" + reason);
+    EXPECT_EQ(said, "Error! The workspace was not saved. " + reason + "|" + reason);
 
     kw::core::InjectSafeWriteFault(kw::core::SafeWriteStage::write, ENOSPC);
     f.ui.boxes.clear();
@@ -338,7 +338,7 @@ TEST(WorkspaceSavePair, AFailedWriteNamesTheFileAndTheSystemsReason) {
     kw::core::InjectSafeWriteFault(kw::core::SafeWriteStage::none);
     EXPECT_EQ(f.document->LastSaveError(), "Unable to write " + f.workspace + ": No space left on device");
     ASSERT_EQ(f.ui.boxes.size(), 1u);
-    EXPECT_EQ(f.ui.boxes[0].text, "Failed to save document.\n\n" + f.document->LastSaveError());
+    EXPECT_EQ(f.ui.boxes[0].text, "Error! The workspace was not saved. " + f.document->LastSaveError());
     std::string kept, expected;
     {
       std::ifstream a(f.workspace, std::ios::binary), b(before, std::ios::binary);
@@ -365,7 +365,7 @@ TEST(WorkspaceSavePair, AFailedWriteNamesTheFileAndTheSystemsReason) {
     EXPECT_FALSE(quiet);
     EXPECT_EQ(f.document->LastSaveError(), indexReason);
     ASSERT_EQ(f.ui.boxes.size(), 1u);
-    EXPECT_EQ(f.ui.boxes[0].text, "Failed to save document.\n\n" + indexReason);
+    EXPECT_EQ(f.ui.boxes[0].text, "Error! The workspace was not saved. " + indexReason);
     EXPECT_EQ(Bytes(f.workspace), workspaceBefore);
     EXPECT_EQ(Bytes(f.workspace + ".kwx"), indexBefore);
     EXPECT_EQ(f.HiddenFiles(), 0u);

@@ -1,6 +1,7 @@
 #include "models/classic/builder/classic_builder_windows.h"
 
 #include "models/core/static_model.h"
+#include "workspace/document/model_windows.h"
 
 namespace kw::models::classic::builder {
 namespace {
@@ -12,7 +13,10 @@ ClassicBuilderWindows*& Installed() {
 
 }  // namespace
 
-ClassicBuilderWindows* ClassicWindows() { return Installed(); }
+ClassicBuilderWindows* ClassicWindows() {
+  kw::document::MakeModelWindows();
+  return Installed();
+}
 
 ClassicBuilderWindows::ClassicBuilderWindows(CSegmentDialogBar& bar, CTargetTreeDialogBar& tree) : bar_(bar), tree_(tree) {
   followers_ = &kw::view3d::PickFollowers();
