@@ -129,22 +129,6 @@ std::string FileBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Saves list themselves in the file's history with the time of day: one fixed time.
-struct FixedSaveTime {
-  FixedSaveTime() : previous(CWorkspaceHistory::localTime) {
-    CWorkspaceHistory::localTime = [] {
-      std::tm time{};
-      time.tm_year = 126;
-      time.tm_mon = 11;
-      time.tm_mday = 17;
-      time.tm_hour = 1;
-      return std::optional<std::tm>(time);
-    };
-  }
-  ~FixedSaveTime() { CWorkspaceHistory::localTime = previous; }
-  std::function<std::optional<std::tm>()> previous;
-};
-
 // The trials open in a document whose export dialog answers with dialogs.options.
 class C3DExport : public C3DWorkspace {
  protected:

@@ -1,8 +1,11 @@
 // A document over a temporary settings file and folder, with scripted answers.
 #pragma once
 
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,22 @@
 #include "workspace/object_list.h"
 #include "workspace/workspace_history.h"
 #include "stored_trial.h"
+
+// Saves list themselves in the file's history with the time of day: one fixed time.
+struct FixedSaveTime {
+  FixedSaveTime() : previous(CWorkspaceHistory::localTime) {
+    CWorkspaceHistory::localTime = [] {
+      std::tm time{};
+      time.tm_year = 126;
+      time.tm_mon = 11;
+      time.tm_mday = 17;
+      time.tm_hour = 1;
+      return std::optional<std::tm>(time);
+    };
+  }
+  ~FixedSaveTime() { CWorkspaceHistory::localTime = previous; }
+  std::function<std::optional<std::tm>()> previous;
+};
 
 class ScriptedDialogs : public IDocumentDialogs {
  public:

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -179,6 +180,7 @@ TEST_P(WorkspaceRoundTrip, DamagedFileLeavesTheWorkspaceAsItWas) {
 TEST_P(WorkspaceRoundTrip, TheTreesGraphsAreTheLastRecordsAndMayBeMissing) {
   StoredTrialClass storedTrials;
   DocumentFixture f;
+  FixedSaveTime fixedTime;  // the two saves compared byte for byte
   FillWorkspace(f);
   kw::document::TreeGraphs().entries.clear();
   const std::string path = f.temp.Path(std::string("none") + GetParam());
@@ -190,7 +192,8 @@ TEST_P(WorkspaceRoundTrip, TheTreesGraphsAreTheLastRecordsAndMayBeMissing) {
   // The empty list is one count record of ten bytes.
   const std::string without = none.substr(0, none.size() - 10);
   ASSERT_GT(two.size(), none.size());
-  ASSERT_TRUE(two.substr(0, without.size()) == without);
+  const auto differ = std::mismatch(without.begin(), without.end(), two.begin()).first - without.begin();
+  ASSERT_EQ(differ, static_cast<std::ptrdiff_t>(without.size())) << "the second save differs at byte " << differ;
   const std::string read = f.temp.Path(std::string("read") + GetParam());
   struct Case {
     const char* what;
