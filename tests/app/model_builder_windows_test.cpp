@@ -56,6 +56,7 @@
 #include "modelbuilder/ui/segments_page.h"
 #include "modelbuilder/ui/subject_data_page.h"
 #include "program_session_fixture.h"
+#include "support/mode_tabs.h"
 #include "support/shell_test_support.h"
 #include "support/sample26.h"
 #include "workspace/file_list.h"
@@ -154,12 +155,7 @@ class ModelBuilderWindowsTest : public ShellTest {
   }
 
   // A click on the mode's tab.
-  void ClickModeTab(const char* label) {
-    QTabBar* tabs = frame->ModeTabBar()->Tabs();
-    for (int i = 0; i < tabs->count(); ++i)
-      if (tabs->tabText(i) == label) QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
-    QApplication::processEvents();
-  }
+  void ClickModeTab(const char* label) { kw::test::ClickTab(*frame->ModeTabBar()->Tabs(), label); }
   CHybridModelDialogBar& Bar() { return *HybridModelBar(); }
 
   // Whether the control shows whole in the bar without scrolling it.

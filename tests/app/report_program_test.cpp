@@ -35,6 +35,7 @@
 #include "reports/ui/report_printer.h"
 #include "reports/ui/report_view.h"
 #include "program_session_fixture.h"
+#include "support/mode_tabs.h"
 #include "support/shell_test_support.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
@@ -130,15 +131,7 @@ TEST_F(ReportProgramTest, TheReportViewerShowsItsPageAfterEveryOtherTab) {
   view->Model().RecalcPageLayout();
   g_pDocument->UpdateModelessDialogs();
   QTabBar& tabs = *frame->ModeTabBar()->Tabs();
-  const auto click = [&](const QString& label) {
-    for (int i = 0; i < tabs.count(); ++i) {
-      if (tabs.tabText(i) != label) continue;
-      QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(i).center());
-      QApplication::processEvents();
-      return true;
-    }
-    return false;
-  };
+  const auto click = [&](const QString& label) { return kw::test::ClickTab(tabs, label); };
   const int client = frame->MainSplitter()->parentWidget()->width();
   const auto pageShown = [&] {
     QApplication::processEvents();

@@ -25,6 +25,7 @@
 #include "modelbuilder/ui/landmark_pages.h"
 #include "modelbuilder/ui/segments_page.h"
 #include "support/recording_draw_sink.h"
+#include "support/mode_tabs.h"
 #include "support/shell_test_support.h"
 #include "view3d/view3d.h"
 #include "workspace/file_list.h"
@@ -66,9 +67,7 @@ TEST_F(ModelBuilderViewTest, TheAppliedTemplatesSegmentsAreDrawnAtOnce) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
   auto* view = dynamic_cast<kw::view3d::CView3d*>(frame->View3d());
   ASSERT_NE(view, nullptr);
-  QTabBar* tabs = frame->ModeTabBar()->Tabs();
-  for (int i = 0; i < tabs->count(); ++i)
-    if (tabs->tabText(i) == "Models") QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+  ASSERT_TRUE(kw::test::ClickTab(*frame->ModeTabBar()->Tabs(), "Models"));
   // Model > Create > Hybrid Model from C3DFile on the open standing trial: its copy.
   dialogs.openFiles = {standing, (kSamples / "lower_body.mdh").string()};
   OnNextModal([](QWidget* clash) {

@@ -25,6 +25,7 @@
 #include "data/motionfile/motion_file.h"
 #include "simulation/simulation_base.h"
 #include "support/recording_draw_sink.h"
+#include "support/mode_tabs.h"
 #include "support/insole_display_driver.h"
 #include "support/test_clip.h"
 #include "view3d/view3d.h"
@@ -239,15 +240,7 @@ TEST_F(ProgramViewTest, EachTabShowsItsOwnSceneWhateverTabCameBefore) {
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
   QTabBar& tabs = *frame->ModeTabBar()->Tabs();
-  const auto click = [&](const QString& label) {
-    for (int i = 0; i < tabs.count(); ++i) {
-      if (tabs.tabText(i) != label) continue;
-      QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(i).center());
-      QApplication::processEvents();
-      return true;
-    }
-    return false;
-  };
+  const auto click = [&](const QString& label) { return kw::test::ClickTab(tabs, label); };
   // The scene of the view's next picture.
   const auto drawn = [&] {
     RecordingDrawSink sink;
