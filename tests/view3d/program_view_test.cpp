@@ -42,6 +42,27 @@ class ProgramViewTest : public ShellTest {
   ProgramViewTest() { CMainFrame::SetView3dFactory([](QWidget* parent) { return kw::view3d::CreateView3d(parent); }); }
   ~ProgramViewTest() override { CMainFrame::SetView3dFactory({}); }
   void TearDown() override { app.ExitInstance(); }
+  // Why the walking trial's 3D view cannot be shown here; empty where it can.
+  static std::string WhyNoWalkingView() {
+    if (!std::filesystem::exists(kWalking)) return "sample file absent: " + kWalking;
+    if (!kw::view3d::CanShowOpenGLView()) return "no OpenGL view on this platform";
+    return {};
+  }
+  // The 3D view of the program shown with the walking trial open, once the window is on screen;
+  // null (with a failure) where it did not start or show.
+  kw::view3d::CView3d* ShowTheWalkingTrial() {
+    CMainFrame* frame = StartWithTheWalkingTrial();
+    if (frame == nullptr) {
+      ADD_FAILURE() << "the program did not start with the walking trial";
+      return nullptr;
+    }
+    auto* view = dynamic_cast<kw::view3d::CView3d*>(frame->View3d());
+    if (view == nullptr || !QTest::qWaitForWindowExposed(frame)) {
+      ADD_FAILURE() << "the window or its 3D view did not show";
+      return nullptr;
+    }
+    return view;
+  }
   // The program shown with the walking trial open; null when it did not start.
   CMainFrame* StartWithTheWalkingTrial() {
     kw::app::CKestrovaApp::Options options;
@@ -57,8 +78,7 @@ class ProgramViewTest : public ShellTest {
 };
 
 TEST_F(ProgramViewTest, TheWalkingTrialPlaysWithItsMarkersPlatformsAndVectors) {
-  if (!std::filesystem::exists(kWalking)) GTEST_SKIP() << "sample file absent: " << kWalking;
-  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  if (const std::string why = WhyNoWalkingView(); !why.empty()) GTEST_SKIP() << why;
   CMainFrame* frame = StartWithTheWalkingTrial();
   ASSERT_NE(frame, nullptr);
   frame->resize(1280, 1000);
@@ -99,13 +119,10 @@ TEST_F(ProgramViewTest, TheWalkingTrialPlaysWithItsMarkersPlatformsAndVectors) {
 // Outside real time too the view draws only what changed: the paused trial draws no picture over
 // 3 s (each tick drew one, 2 a second), and a frame moved to is drawn at the next tick.
 TEST_F(ProgramViewTest, ThePausedTrialDrawsNoPictureUntilSomethingChanges) {
-  if (!std::filesystem::exists(kWalking)) GTEST_SKIP() << "sample file absent: " << kWalking;
-  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
-  CMainFrame* frame = StartWithTheWalkingTrial();
-  ASSERT_NE(frame, nullptr);
-  auto* view = dynamic_cast<kw::view3d::CView3d*>(frame->View3d());
+  if (const std::string why = WhyNoWalkingView(); !why.empty()) GTEST_SKIP() << why;
+  kw::view3d::CView3d* view = ShowTheWalkingTrial();
   ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  CMainFrame* frame = app.MainFrame();
   frame->SwitchToMode(1, false);
   CAnimationControlDlgBar* bar = frame->AnimationBar();
   ASSERT_NE(bar, nullptr);
@@ -136,8 +153,7 @@ TEST_F(ProgramViewTest, ThePausedTrialDrawsNoPictureUntilSomethingChanges) {
 // A two-second clip made by ffmpeg, attached to the walking trial, runs while the animation plays
 // and shows each frame's time when the animation bar steps while paused.
 TEST_F(ProgramViewTest, TheTrialsVideoPlaysWithTheAnimationAndSeeksOnPausedSteps) {
-  if (!std::filesystem::exists(kWalking)) GTEST_SKIP() << "sample file absent: " << kWalking;
-  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  if (const std::string why = WhyNoWalkingView(); !why.empty()) GTEST_SKIP() << why;
   if (!kw::test::FfmpegInstalled()) GTEST_SKIP() << "ffmpeg is not installed";
   const QString clip = QString::fromStdString(settings.folder.File("walking.avi"));
   ASSERT_EQ(kw::test::MakeTwoSecondClip(clip), "");
@@ -232,13 +248,10 @@ TEST_F(ProgramViewTest, TheViewsTimerStepsTheActiveSimulationAsTheSimulationBarS
 // trial's animation everywhere else; so does the document's switch, even when the view has not
 // drawn the scene of a mode it passes through.
 TEST_F(ProgramViewTest, EachTabShowsItsOwnSceneWhateverTabCameBefore) {
-  if (!std::filesystem::exists(kWalking)) GTEST_SKIP() << "sample file absent: " << kWalking;
-  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
-  CMainFrame* frame = StartWithTheWalkingTrial();
-  ASSERT_NE(frame, nullptr);
-  auto* view = dynamic_cast<kw::view3d::CView3d*>(frame->View3d());
+  if (const std::string why = WhyNoWalkingView(); !why.empty()) GTEST_SKIP() << why;
+  kw::view3d::CView3d* view = ShowTheWalkingTrial();
   ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  CMainFrame* frame = app.MainFrame();
   QTabBar& tabs = *frame->ModeTabBar()->Tabs();
   const auto click = [&](const QString& label) { return kw::test::ClickTab(tabs, label); };
   // The scene of the view's next picture.
@@ -287,13 +300,10 @@ TEST_F(ProgramViewTest, EachTabShowsItsOwnSceneWhateverTabCameBefore) {
 // The insole display opened from the trial's PEDAR folder follows playback through the 3D view,
 // painting each sensor's pressure at the frame shown.
 TEST_F(ProgramViewTest, TheInsoleDisplayFollowsPlayback) {
-  if (!std::filesystem::exists(kWalking)) GTEST_SKIP() << "sample file absent: " << kWalking;
-  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
-  CMainFrame* frame = StartWithTheWalkingTrial();
-  ASSERT_NE(frame, nullptr);
-  auto* view = dynamic_cast<kw::view3d::CView3d*>(frame->View3d());
+  if (const std::string why = WhyNoWalkingView(); !why.empty()) GTEST_SKIP() << why;
+  kw::view3d::CView3d* view = ShowTheWalkingTrial();
   ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  CMainFrame* frame = app.MainFrame();
   int32_t folder = -1;
   CInsoleDisplayWindow* display = kw::test::OpenInsoleDisplayFromTree(*frame->DataTreeBar(), folder);
   ASSERT_NE(display, nullptr);
@@ -314,8 +324,7 @@ TEST_F(ProgramViewTest, TheInsoleDisplayFollowsPlayback) {
 // Help > About OpenGL in the workspace mode, before the 3D view has drawn: the texts of the view's
 // OpenGL, not the placeholders.
 TEST_F(ProgramViewTest, AboutOpenGLShowsTheContextsTexts) {
-  if (!std::filesystem::exists(kWalking)) GTEST_SKIP() << "sample file absent: " << kWalking;
-  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  if (const std::string why = WhyNoWalkingView(); !why.empty()) GTEST_SKIP() << why;
   CMainFrame* frame = StartWithTheWalkingTrial();
   ASSERT_NE(frame, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
