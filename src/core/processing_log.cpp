@@ -155,16 +155,26 @@ bool CProcessingLog::AddMessageArg(int32_t id, const std::string& t1) {
   return AddCatalogueText(id, Catalogue().FormatText1(id, t1));
 }
 
-std::string CProcessingLog::MessageLine(int32_t id, const std::string& t1) {
-  if (IsOff()) return std::string();
-  return Catalogue().FormatText1(id, t1);
+CProcessingLogLine CProcessingLog::MakeLine(const std::string& s, int32_t severity) {
+  CProcessingLogLine line;
+  if (IsOff()) return line;
+  AppendUpToLimit(line.text, s);
+  line.severity = IsErrorText(line.text) ? LOG_ERROR : severity;
+  return line;
 }
 
-bool CProcessingLog::AddMessageLine(int32_t id, const std::string& line) {
-  if (IsOff()) return true;
+CProcessingLogLine CProcessingLog::MakeMessageLine(int32_t id, const std::string& t1) {
+  if (IsOff()) return {};
+  CProcessingLogLine line{Catalogue().FormatText1(id, t1), 0};
+  line.severity = IsErrorText(line.text) ? LOG_ERROR : Catalogue().GetSeverity(id);
+  return line;
+}
+
+bool CProcessingLog::AddLine(const CProcessingLogLine& line) {
+  if (IsOff() || line.severity < minimumSeverity) return true;
   std::string text = entries.TakeText();
-  text.assign(line);
-  return AddCatalogueText(id, std::move(text));
+  text.assign(line.text);
+  return StoreEntry(std::move(text), line.severity);
 }
 
 bool CProcessingLog::AddMessageArgs(int32_t id, const std::string& t1, const std::string& t2) {

@@ -37,6 +37,13 @@ struct CProcessingLogEntry {
   bool operator==(const CProcessingLogEntry&) const = default;
 };
 
+// A line a command stores again and again unchanged (one per signal), with the severity the log
+// gives it decided once: CProcessingLog::MakeLine and MakeMessageLine make it, AddLine stores it.
+struct CProcessingLogLine {
+  std::string text;
+  int32_t severity = 0;
+};
+
 // The lines of a log, as a vector. Emptying it with clear keeps the storage of short texts (up to a
 // bound) for the lines made next, in the order they were stored, so that a log emptied and filled
 // again does not allocate a text for each line.
@@ -144,10 +151,12 @@ class CProcessingLog {
   bool AddMessageNameArg(int32_t id, const LogName& r1, const std::string& t2);
   bool AddMessageNameFloat(int32_t id, const LogName& r1, float v);
   bool AddMessageNameInt(int32_t id, const LogName& r1, int32_t n);
-  // The line AddMessageArg(id, t1) stores, and the store of such a line made earlier, at the id's
-  // severity: a line repeated unchanged is formatted once.
-  std::string MessageLine(int32_t id, const std::string& t1);
-  bool AddMessageLine(int32_t id, const std::string& line);
+  // The line AddString(s, severity) stores, and the line AddMessageArg(id, t1) stores; AddLine
+  // stores such a line as that call would, without formatting it or deciding its severity again.
+  // A log switched off makes empty lines: its switch must not change between making and adding.
+  CProcessingLogLine MakeLine(const std::string& s, int32_t severity);
+  CProcessingLogLine MakeMessageLine(int32_t id, const std::string& t1);
+  bool AddLine(const CProcessingLogLine& line);
 
   // Catalogue messages with a fixed id.
   bool AddSegmentOrientation(const std::string& t1, const std::string& t2, const std::string& t3);

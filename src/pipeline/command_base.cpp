@@ -25,7 +25,11 @@ bool CCommandBase::Run(CProcessingLog& log, bool haltOnError, CPipeline* pipelin
 }
 
 bool LoggedErrorSince(const CProcessingLog& log, size_t mark) {
+  // The texts were stored one by one and may be out of cache after the command's work: a text a few
+  // lines ahead is fetched while this one is read.
+  constexpr size_t kAhead = 8;
   for (size_t i = mark; i < log.entries.size(); ++i) {
+    if (i + kAhead < log.entries.size()) __builtin_prefetch(log.entries[i + kAhead].text.data());
     const CProcessingLogEntry& entry = log.entries[i];
     if (entry.severity == LOG_ERROR || CProcessingLog::IsErrorText(entry.text)) return true;
   }

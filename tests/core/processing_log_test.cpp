@@ -4,6 +4,9 @@
 
 #include <array>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/string_table.h"
 
@@ -83,6 +86,29 @@ TEST_F(ProcessingLogTest, ErrorTextIsStoredAsAnErrorWhateverItsSeverity) {
   EXPECT_FALSE(CProcessingLog::IsErrorText("\tError"));
 }
 
+// A line made once and added again and again stores what the call it stands for stores each time,
+// the error test and the minimum severity included.
+TEST_F(ProcessingLogTest, MadeLinesStoreWhatTheirCallsStore) {
+  const std::vector<std::pair<std::string, int32_t>> texts = {
+      {" \t Error! spaced", 2}, {"\tFrame_Shift:\t2  Frames", LOG_INFORMATION},
+      {"\tInfo! Error! not at the start", 9}, {std::string(5000, 'x'), 10}};
+  for (int32_t minimum : {1, 10}) {
+    CProcessingLog expected, made;
+    expected.minimumSeverity = made.minimumSeverity = minimum;
+    std::vector<CProcessingLogLine> lines;
+    for (const auto& [text, severity] : texts) lines.push_back(made.MakeLine(text, severity));
+    lines.push_back(made.MakeMessageLine(24230, "RESULT"));  // "\tError! ..." at severity 9
+    lines.push_back(made.MakeMessageLine(24110, "3.000000"));
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const auto& [text, severity] : texts) expected.AddString(text, severity);
+      expected.AddMessageArg(24230, "RESULT");
+      expected.AddMessageArg(24110, "3.000000");
+      for (const CProcessingLogLine& line : lines) made.AddLine(line);
+    }
+    EXPECT_EQ(made.entries, expected.entries) << minimum;
+  }
+}
+
 TEST_F(ProcessingLogTest, SwitchedOffLogStoresNothingAndFormatsNothing) {
   log.minimumSeverity = 0;
   const size_t catalogueSize = g_pTextCatalogue->texts.size();
@@ -91,6 +117,7 @@ TEST_F(ProcessingLogTest, SwitchedOffLogStoresNothingAndFormatsNothing) {
   EXPECT_TRUE(log.AddMessageNameInt(24036, "E", 3));
   EXPECT_TRUE(log.AddTextFloats("a", 1, 2));
   EXPECT_TRUE(log.AddRemoveAssignment("S", "F", 1, 2));
+  EXPECT_TRUE(log.AddLine(log.MakeMessageLine(876544, "x")));
   EXPECT_TRUE(log.entries.empty());
   EXPECT_EQ(g_pTextCatalogue->texts.size(), catalogueSize);
   EXPECT_EQ(log.FormatSignalPath("MARKER", "ORIGINAL", "LHEE"), "");
@@ -210,7 +237,7 @@ TEST_F(ProcessingLogTest, SignalPaths) {
       lines.AddName(name);
     }
     expected.AddMessageArg(24110, "3.000000");
-    made.AddMessageLine(24110, made.MessageLine(24110, "3.000000"));
+    made.AddLine(made.MakeMessageLine(24110, "3.000000"));
     EXPECT_EQ(stored(made), stored(expected)) << id;
     EXPECT_EQ(made.entries.size(), paths.size() + 1);
   }
@@ -219,7 +246,7 @@ TEST_F(ProcessingLogTest, SignalPaths) {
   CSignalPathLines offLines(off, 24003);
   offLines.SetPath("TARGET", "ORIGINAL");
   offLines.AddName("LHEE");
-  off.AddMessageLine(24110, "x");
+  off.AddLine(off.MakeMessageLine(24110, "x"));
   EXPECT_TRUE(off.entries.empty());
 
   SignalPathNames names;
@@ -238,7 +265,8 @@ TEST_F(ProcessingLogTest, LinesAddedAfterClearingHoldOnlyTheirOwnText) {
     l.AddEntry("\tEntry " + tag + std::string(300, 'e'), LOG_INFORMATION);
     const std::string entry = "\tEntry " + tag;
     l.AddEntry(entry, LOG_INFORMATION);
-    l.AddMessageLine(24110, l.MessageLine(24110, tag));
+    l.AddLine(l.MakeMessageLine(24110, tag));
+    l.AddLine(l.MakeLine("\tMade " + tag, LOG_INFORMATION));
     CSignalPathLines lines(l, 24003);
     lines.SetPath("ANALOG", "ORIGINAL");
     lines.AddName(tag);

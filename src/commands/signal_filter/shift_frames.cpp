@@ -147,10 +147,10 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
   const CProcessingStep commandStep = MakeProcessingStep(*this);
   const size_t commandTextLength = commandStep.scriptText.size();
   CProcessingStep step = commandStep;
-  std::string shiftLine;
+  CProcessingLogLine shiftLine;
   int32_t lastShift = 0;
   bool haveShift = false;
-  std::string replacementLine;
+  CProcessingLogLine replacementLine;
   float lastReplacement = 0.0f;
   bool haveReplacement = false;
   RowPathLines originalLines(log, 24003), newLines(log, 24004);
@@ -196,9 +196,10 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
       const CRow& source = copy ? *copy : *found;
       const int32_t shift = RoundToInt(shiftValue);
       if (!haveShift || shift != lastShift) {
-        shiftLine = FormatStdString("\tFrame_Shift:\t%d  Frames", shift);
+        const std::string frameShiftText = FormatStdString("\tFrame_Shift:\t%d  Frames", shift);
+        shiftLine = log.MakeLine(frameShiftText, LOG_INFORMATION);
         step.scriptText.resize(commandTextLength);
-        step.scriptText += "\n\n!" + shiftLine;
+        step.scriptText += "\n\n!" + frameShiftText;
         lastShift = shift;
         haveShift = true;
       }
@@ -211,7 +212,7 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
         result->modelSignalDefinition = source.modelSignalDefinition;
       originalLines.Add(source);
       newLines.Add(*result);
-      log.AddString(shiftLine, LOG_INFORMATION);
+      log.AddLine(shiftLine);
       SetHistoryWithStep(result->history, source.history, step);
 
       const int64_t frames = source.GetFrameCount();
@@ -234,13 +235,13 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
       result->componentsStored = stride;
       // Compared bit for bit: a NaN replacement must not match itself.
       if (!haveReplacement || std::memcmp(&replacement, &lastReplacement, sizeof replacement) != 0) {
-        replacementLine = log.MessageLine(24110, replacement == kMissing
+        replacementLine = log.MakeMessageLine(24110, replacement == kMissing
                                                      ? std::string("DATA_NOT_FOUND")
                                                      : FormatStdString("%f", static_cast<double>(replacement)));
         lastReplacement = replacement;
         haveReplacement = true;
       }
-      log.AddMessageLine(24110, replacementLine);
+      log.AddLine(replacementLine);
       // Only frames whose shifted place lies inside the signal are copied.
       const int64_t magnitude = std::llabs(static_cast<long long>(shift));
       const int64_t sourceStride = source.componentsStored;
