@@ -144,10 +144,26 @@ bool ReadModelFile(Model& model, const std::string& text) {
 // in four each, by its size: the parse's own checks (ModelFileParseInput), and a text that reads
 // written and read back into a new model of a new workspace. The workspace is made new for each
 // read, so that no input sees the targets an earlier one made.
-// Empties the in-memory results window, which every model build appends to, at the end of an
-// input.
-struct ModelResultsCleared {
-  ~ModelResultsCleared() { kw::models::ModelResults().Clear(); }
+// The results window of one input, installed while it lives, which every model build appends to:
+// its entries, and the room they took, go with the input (the shared in-memory window keeps its
+// room when cleared, which made every input that builds end holding memory and the fuzzer run it
+// again to scan for leaks).
+class InputResults : public IModelResultsWindow {
+ public:
+  InputResults() : previous_(kw::models::SetModelResults(this)) {}
+  ~InputResults() override { kw::models::SetModelResults(previous_); }
+  InputResults(const InputResults&) = delete;
+  InputResults& operator=(const InputResults&) = delete;
+  void Clear() override { log_.entries.clear(); }
+  void Append(const CProcessingLog& more) override { kw::models::AppendEntries(log_, more); }
+  void Show() override {}
+  void ShowModal(const std::string& /*title*/, const CProcessingLog& more) override {
+    kw::models::AppendEntries(log_, more);
+  }
+
+ private:
+  CProcessingLog log_;
+  IModelResultsWindow* previous_;
 };
 
 template <typename Model, typename Workspace>
@@ -157,7 +173,7 @@ void ModelFileApplyInput(const std::string& text) {
   // The boxes and results of one input go with it: an input that ends holding more memory than it
   // began with makes the fuzzer scan for leaks after it.
   const kw::platform::ScriptedUserInterface ui;
-  const ModelResultsCleared results;
+  const InputResults results;
   if (text.size() % 4 == 1) ModelFileParseInput<Model>(text);
   std::string written;
   {

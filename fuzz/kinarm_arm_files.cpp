@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool catalogue = (CreateTextCatalogue(), true);
   (void)catalogue;
   const kw::platform::ScriptedUserInterface ui;  // the input's boxes go with it (no leak scan after it)
+  const fuzzing::InputResults results;           // and its model results
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   switch (data[0] % 3) {
     case 0: {

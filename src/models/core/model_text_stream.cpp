@@ -142,8 +142,8 @@ bool ModelTextStream::FindItem(const std::string& itemName, size_t& start, size_
   const size_t length = statement_.size();
   if (itemName.size() < 3 || length < 5) return false;
   start = std::string::npos;
-  for (size_t slash = 0; slash + 5 <= length && start == std::string::npos; ++slash) {
-    if (statement_[slash] != '/') continue;
+  for (size_t slash = statement_.find('/'); slash != std::string::npos && slash + 5 <= length && start == std::string::npos;
+       slash = statement_.find('/', slash + 1)) {
     // Compare the name, its end included, with what follows the slash.
     size_t k = 0;
     while (k < itemName.size() && slash + 1 + k < length && Upper(statement_[slash + 1 + k]) == Upper(itemName[k])) ++k;
