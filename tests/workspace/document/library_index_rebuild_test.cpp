@@ -117,11 +117,7 @@ TEST(LibraryIndexRebuild, AnIndexOfAnotherStateIsRebuiltAndEachTrialReadsItsOwnR
 
     g_pWorkspaceLibrary->LoadAllIndexes();
     ASSERT_EQ(f.ui.boxes.size(), 1u);
-    const std::string why =
-        stamped ? "it did not describe the workspace file " + f.workspace + " as it is now"
-                : "it carried no stamp of the workspace file " + f.workspace + " (an older program wrote it)";
-    EXPECT_EQ(f.ui.boxes[0].text, "Warning! The index " + f.workspace + ".kwx was not used: " + why +
-                                      "; it was rebuilt from the workspace file and written again.");
+    EXPECT_EQ(f.ui.boxes[0].text, RebuiltIndexWarning(f.workspace, stamped));
     EXPECT_EQ(ReadBytes(f.workspace + ".kwx"), saved);  // what the save wrote: stamped, matching
 
     ASSERT_NE(g_pWorkspaceFileList->FindFileNoLoad("/data/own.c3d"), nullptr);
@@ -157,12 +153,8 @@ TEST(LibraryIndexRebuild, RebuiltInMemoryWhereNoIndexIsWrittenAndRefusedWhenTheW
   f.ui.boxes.clear();
   g_pWorkspaceLibrary->LoadAllIndexes();
   ASSERT_EQ(f.ui.boxes.size(), 1u);
-  EXPECT_EQ(f.ui.boxes[0].text, "Warning! The index " + f.workspace +
-                                    ".kwx was not used: it carried no stamp of the "
-                                    "workspace file " +
-                                    f.workspace +
-                                    " (an older program wrote it); it was rebuilt from "
-                                    "the workspace file for this run only (a batch run writes no index).");
+  EXPECT_EQ(f.ui.boxes[0].text,
+            RebuiltIndexWarning(f.workspace, false, " for this run only (a batch run writes no index)."));
   EXPECT_EQ(ReadBytes(f.workspace + ".kwx"), unstamped);
   ZIdCapDataFile* trial = g_pWorkspaceFileList->FindFile(f.LibraryName(sample26::Walking()));
   ASSERT_NE(trial, nullptr);
@@ -179,10 +171,11 @@ TEST(LibraryIndexRebuild, RebuiltInMemoryWhereNoIndexIsWrittenAndRefusedWhenTheW
   g_pWorkspaceLibrary->LoadAllIndexes();
   kw::core::InjectSafeWriteFault(kw::core::SafeWriteStage::none);
   ASSERT_EQ(f.ui.boxes.size(), 1u);
-  EXPECT_EQ(f.ui.boxes[0].text, "Error! The index " + f.workspace + ".kwx was not used: it carried no stamp of the "
-                                "workspace file " + f.workspace + " (an older program wrote it); it was rebuilt from "
-                                "the workspace file for this session, but the rebuilt index was not written, the old "
-                                "one is kept. Unable to write " + f.workspace + ".kwx: No space left on device");
+  EXPECT_EQ(f.ui.boxes[0].text, "Error! The index " + f.workspace + ".kwx was not used: " +
+                                    UntrustedIndexReason(f.workspace, false) +
+                                    "; it was rebuilt from the workspace file for this session, but the rebuilt "
+                                    "index was not written, the old one is kept. Unable to write " +
+                                    f.workspace + ".kwx: No space left on device");
   EXPECT_EQ(ReadBytes(f.workspace + ".kwx"), unstamped);
   trial = g_pWorkspaceFileList->FindFile(f.LibraryName(sample26::Walking()));
   ASSERT_NE(trial, nullptr);
@@ -196,12 +189,9 @@ TEST(LibraryIndexRebuild, RebuiltInMemoryWhereNoIndexIsWrittenAndRefusedWhenTheW
   f.ui.boxes.clear();
   g_pWorkspaceLibrary->LoadAllIndexes();
   ASSERT_EQ(f.ui.boxes.size(), 1u);
-  const std::string refused = "Error! The index " + f.workspace +
-                              ".kwx was not loaded: it carried no stamp of the "
-                              "workspace file " +
-                              f.workspace +
-                              " (an older program wrote it), and the workspace file "
-                              "could not be read to rebuild it (";
+  const std::string refused = "Error! The index " + f.workspace + ".kwx was not loaded: " +
+                              UntrustedIndexReason(f.workspace, false) +
+                              ", and the workspace file could not be read to rebuild it (";
   EXPECT_EQ(f.ui.boxes[0].text.rfind(refused, 0), 0u) << f.ui.boxes[0].text;
   EXPECT_GT(f.ui.boxes[0].text.size(), refused.size() + 27) << "a reason";
   EXPECT_EQ(f.ui.boxes[0].text.substr(f.ui.boxes[0].text.size() - 27), "); no file of it was added.");

@@ -280,11 +280,7 @@ TEST(WorkspaceSavePair, AnIndexOfAnotherWorkspaceStateIsRebuiltAndACopiedPairLoa
       f.ui.boxes.clear();
       EXPECT_EQ(f.IndexedTrials(), kNewTrials);
       ASSERT_EQ(f.ui.boxes.size(), 1u);
-      const std::string why =
-          stamped ? "it did not describe the workspace file " + f.workspace + " as it is now"
-                  : "it carried no stamp of the workspace file " + f.workspace + " (an older program wrote it)";
-      EXPECT_EQ(f.ui.boxes[0].text, "Warning! The index " + f.workspace + ".kwx was not used: " + why +
-                                        "; it was rebuilt from the workspace file and written again.");
+      EXPECT_EQ(f.ui.boxes[0].text, RebuiltIndexWarning(f.workspace, stamped));
       EXPECT_EQ(Bytes(f.workspace + ".kwx"), newIndex);
       EXPECT_EQ(f.HiddenFiles(), 0u);
     }
