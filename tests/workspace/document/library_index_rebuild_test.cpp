@@ -115,9 +115,11 @@ TEST(LibraryIndexRebuild, AnIndexOfAnotherStateIsRebuiltAndEachTrialReadsItsOwnR
     f.document->SetModifiedFlag(true);
     f.ui.boxes.clear();
 
-    g_pWorkspaceLibrary->LoadAllIndexes();
-    ASSERT_EQ(f.ui.boxes.size(), 1u);
-    EXPECT_EQ(f.ui.boxes[0].text, RebuiltIndexWarning(f.workspace, stamped));
+    // KWO Library > Browse KWO Library, answered Yes.
+    f.ui.boxAnswers = {kw::platform::IDYES};
+    f.document->OnBrowseKwoLibrary();
+    ASSERT_EQ(f.ui.boxes.size(), 2u);
+    EXPECT_EQ(f.ui.boxes[1].text, RebuiltIndexWarning(f.workspace, stamped));
     EXPECT_EQ(ReadBytes(f.workspace + ".kwx"), saved);  // what the save wrote: stamped, matching
 
     ASSERT_NE(g_pWorkspaceFileList->FindFileNoLoad("/data/own.c3d"), nullptr);
