@@ -399,8 +399,8 @@ TEST_F(BatchRunTest, AnUntrustedLibraryIndexIsRebuiltForTheRunAndNotWritten) {
   EXPECT_EQ(Batch("-s '" + script + "' --batch", out), 0) << out;
   EXPECT_NE(out.find("Warning! The index " + workspace +
                      ".kwx was not used: it did not describe the workspace file " + workspace +
-                     " as it is now; it was rebuilt from the workspace file for this run only (a batch "
-                     "run writes no index)."),
+                     " as it is now; it was rebuilt from the workspace file for this run only; the index "
+                     "file is left as it is."),
             std::string::npos)
       << out;
   EXPECT_EQ(ReadAll(workspace + ".kwx"), stale);

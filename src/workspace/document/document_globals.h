@@ -18,7 +18,7 @@ extern bool g_bClearBeforeLoad;
 // Workspace reads show no dialogs (library walks).
 extern bool g_bQuietLoad;
 // A library index rebuilt because it could not be trusted replaces the one on disk (a batch run
-// writes none: the rebuilt index serves that run only).
+// and the library-loading command write none: the rebuilt index serves that run only).
 extern bool g_bWriteRebuiltIndexes;
 // A report template is being appended to the current report.
 extern bool g_bAppendingReportTemplate;

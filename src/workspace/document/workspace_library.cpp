@@ -600,7 +600,7 @@ std::optional<WorkspaceIndex> CKWOLibrary::RebuildIndex(const std::string& index
   const std::string rebuilt =
       "Warning! " + what + " was not used: " + untrusted + "; it was rebuilt from the workspace file";
   if (!g_bWriteRebuiltIndexes) {
-    ShowLibraryMessage(rebuilt + " for this run only (a batch run writes no index).");
+    ShowLibraryMessage(rebuilt + " for this run only; the index file is left as it is.");
     return index;
   }
   kw::core::PreparedWrite write = PrepareIndexFile(workspacePath, index);

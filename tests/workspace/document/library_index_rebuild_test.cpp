@@ -156,7 +156,7 @@ TEST(LibraryIndexRebuild, RebuiltInMemoryWhereNoIndexIsWrittenAndRefusedWhenTheW
   g_pWorkspaceLibrary->LoadAllIndexes();
   ASSERT_EQ(f.ui.boxes.size(), 1u);
   EXPECT_EQ(f.ui.boxes[0].text,
-            RebuiltIndexWarning(f.workspace, false, " for this run only (a batch run writes no index)."));
+            RebuiltIndexWarning(f.workspace, false, " for this run only; the index file is left as it is."));
   EXPECT_EQ(ReadBytes(f.workspace + ".kwx"), unstamped);
   ZIdCapDataFile* trial = g_pWorkspaceFileList->FindFile(f.LibraryName(sample26::Walking()));
   ASSERT_NE(trial, nullptr);
