@@ -286,6 +286,8 @@ int RunBatch(int argc, char** argv) {
   } else {
     BatchDocumentDialogs dialogs(prompts);
     HeadlessSession session(dialogs, kw::platform::ExecutableFolder());
+    // A library index that is not trusted is rebuilt for the run only: the run writes no index.
+    g_bWriteRebuiltIndexes = false;
     BatchPipelineInteraction interaction(prompts);
     kw::pipeline::IPipelineInteraction* previous = kw::pipeline::SetPipelineInteraction(&interaction);
     {
@@ -310,6 +312,7 @@ int RunBatch(int argc, char** argv) {
       }
     }
     kw::pipeline::SetPipelineInteraction(previous);
+    g_bWriteRebuiltIndexes = true;
   }
   kw::platform::SetUserInterface(previousUi);
   kw::core::SetSettingsPersisted(true);

@@ -369,6 +369,62 @@ TEST_F(BatchRunTest, TheShippedScriptRunsOnTheWalkAloneAndOnBothTrials) {
   }
 }
 
+// The library's index of a workspace as it was before its last save added a copy of the walk
+// whose name comes first: the standing trial's position there holds that copy's record now. A batch run
+// rebuilds the index from the workspace file for the run alone and writes none: the standing trial
+// exports its own marker, every frame of it, and the index on disk is left as it was.
+TEST_F(BatchRunTest, AnUntrustedLibraryIndexIsRebuiltForTheRunAndNotWritten) {
+  const std::string library = settings.folder.File("lib") + "/";
+  fs::create_directories(library);
+  const std::string workspace = library + "session.kwo";
+  const std::string save = Write("save.kss", "File_Save_As\n/FILE_NAME=" + workspace + "\n;\n");
+  std::string out;
+  ASSERT_EQ(Batch("'" + Standing() + "' '" + Walking() + "' -s '" + save + "' --batch", out), 0) << out;
+  const std::string stale = ReadAll(workspace + ".kwx");
+  const std::string copy = settings.folder.File("approach.c3d");
+  fs::copy_file(Walking(), copy);
+  ASSERT_EQ(Batch("'" + copy + "' '" + Standing() + "' '" + Walking() + "' -s '" + save + "' --batch", out),
+            0)
+      << out;
+  ASSERT_NE(ReadAll(workspace + ".kwx"), stale);
+  std::ofstream(workspace + ".kwx", std::ios::binary | std::ios::trunc) << stale;
+  std::ofstream(ConfigFile(), std::ios::binary) << "[Recent Folder]\r\nKWOLibraryPath=" + library + "\r\n";
+
+  const std::string exported = settings.folder.File("standing.txt");
+  const std::string script =
+      Write("library.kss",
+            "Load_KWO_Library\n;\nSelect_Active_File\n/FILE_NAME=*Standing_Hybrid_2.c3d\n;\n"
+            "Export_Data_To_Ascii_File\n/FILE_NAME=" +
+                exported + "\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n;\n");
+  EXPECT_EQ(Batch("-s '" + script + "' --batch", out), 0) << out;
+  EXPECT_NE(out.find("Warning! The index " + workspace +
+                     ".kwx was not used: it did not describe the workspace file " + workspace +
+                     " as it is now; it was rebuilt from the workspace file for this run only; the index "
+                     "file is left as it is."),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(ReadAll(workspace + ".kwx"), stale);
+  // The standing trial's R_ASIS as an independent decoder reads it from the C3D file.
+  ASSERT_EQ(Shell("python3 '" + std::string(KESTROVA_C3D_DECODER) + "' '" + Standing() + "' > decoded.txt"),
+            0);
+  std::vector<double> expected;
+  std::istringstream lines(ReadAll(settings.folder.File("decoded.txt")));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string kind;
+    int frame = 0, point = -1;
+    double x = 0, y = 0, z = 0, residual = -1;
+    if (fields >> kind >> frame >> point >> x >> y >> z >> residual && kind == "p" && point == 0 &&
+        residual >= 0)
+      expected.push_back(x);
+  }
+  ASSERT_GT(expected.size(), 541u);  // more than the walk has frames
+  const std::vector<double> values = ExportedColumn(ReadAll(exported), "R_ASIS");
+  ASSERT_EQ(values.size(), expected.size()) << ReadAll(exported).substr(0, 400);
+  // Exported in metres, stored in millimetres.
+  for (size_t i = 0; i < values.size(); i += 100) EXPECT_NEAR(values[i] * 1000.0, expected[i], 0.01) << i;
+}
+
 // The session a batch run builds has what commands need and no window: the model, the angle, a
 // report page drawn into a picture, and not one widget made on the way.
 TEST_F(BatchRunTest, TheHeadlessSessionBuildsNoWindow) {

@@ -1,5 +1,7 @@
 #include "commands/file_management/selection_tag_commands.h"
 
+#include <utility>
+
 #include "commands/file_management/file_command_support.h"
 #include "core/strings.h"
 #include "pipeline/command_dialogs.h"
@@ -293,7 +295,10 @@ bool CCommandLoadKWOLibrary::Execute(CProcessingLog& log, bool) {
     LogError(log, "There is no workspace library to load.");
     return false;
   }
+  // The command reads the indexes and writes none: one it cannot trust is rebuilt for the run.
+  const bool writes = std::exchange(g_bWriteRebuiltIndexes, false);
   g_pWorkspaceLibrary->LoadAllIndexes();
+  g_bWriteRebuiltIndexes = writes;
   kw::files::RefreshFileSelection();
   UpdateModelessWindows();
   return true;

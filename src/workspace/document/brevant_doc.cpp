@@ -48,6 +48,7 @@ CKWOLibrary* g_pWorkspaceLibrary = nullptr;
 CKestrovaDoc* g_pDocument = nullptr;
 bool g_bClearBeforeLoad = true;
 bool g_bQuietLoad = false;
+bool g_bWriteRebuiltIndexes = true;
 bool g_bAppendingReportTemplate = false;
 bool g_bEmbedSegmentGraphics = true;
 bool g_bAutoKinarmSegments = false;
@@ -665,7 +666,8 @@ bool CBrevantDoc::ReadFileInto(const std::string& path, bool raw, SaveLoadFailur
 }
 
 bool CBrevantDoc::ValidateFile(const std::string& path, bool raw, SaveLoadFailure& failure,
-                               std::vector<std::string>& messages, const std::string* bytes) {
+                               std::vector<std::string>& messages, const std::string* bytes,
+                               const std::function<void()>& afterRead) {
   CapturingUserInterface capture;
   const int32_t version = m_FileVersion;
   const bool clearBefore = g_bClearBeforeLoad;
@@ -675,6 +677,7 @@ bool CBrevantDoc::ValidateFile(const std::string& path, bool raw, SaveLoadFailur
     m_bValidating = true;
     ok = ReadFileInto(path, raw, failure, bytes);
     m_bValidating = false;
+    if (ok && afterRead) afterRead();
   }
   m_FileVersion = version;
   g_bClearBeforeLoad = clearBefore;
@@ -688,6 +691,35 @@ bool CBrevantDoc::OnOpenDocumentBytes(const std::string& path, const std::string
   return OpenDocumentFrom(path, &bytes);
 }
 
+namespace {
+// Why a read was refused: what the reader would have shown, and the archive's or the file's own
+// reason where it showed nothing or the file itself failed.
+std::vector<std::string> ReadFailureReasons(const std::string& path, const SaveLoadFailure& failure,
+                                            std::vector<std::string> shown) {
+  if (shown.empty() || (failure.kind == SaveLoadFailure::file && failure.cause != SaveLoadFailure::generic))
+    shown.push_back(CBrevantDoc::SaveLoadFailureText(path, failure, false, "Failed to open document."));
+  return shown;
+}
+}  // namespace
+
+bool CBrevantDoc::ReadWorkspaceIndex(const std::string& path, WorkspaceIndex& index,
+                                     std::vector<std::string>& why) {
+  if (!IsWorkspaceFile(path)) {
+    why.push_back(kTextNotWorkspace);
+    return false;
+  }
+  SaveLoadFailure failure;
+  std::vector<std::string> messages;
+  if (ValidateFile(path, IsCompressedWorkspaceFile(path), failure, messages, nullptr, [&index] {
+        // The files read are registered as an open lists them.
+        if (g_pWorkspaceFileList != nullptr) g_pWorkspaceFileList->RebuildSelection(false, false);
+        index = BuildWorkspaceIndex();
+      }))
+    return true;
+  for (std::string& reason : ReadFailureReasons(path, failure, messages)) why.push_back(std::move(reason));
+  return false;
+}
+
 bool CBrevantDoc::OpenDocumentFrom(const std::string& path, const std::string* bytes) {
   const kw::document::SceneRebuildGuard rebuilding;
   if (!(bytes != nullptr ? IsWorkspaceBytes(path, *bytes) : IsWorkspaceFile(path))) {
@@ -699,12 +731,11 @@ bool CBrevantDoc::OpenDocumentFrom(const std::string& path, const std::string* b
   std::vector<std::string> messages;
   // A refused file leaves the workspace as it was and is named in one message with the reader's
   // reasons (what the read would have shown), else the archive's.
-  auto refuse = [&](std::vector<std::string> why) {
+  auto refuse = [&](const std::vector<std::string>& shown) {
     if (failure.kind == SaveLoadFailure::userCancelled) return false;
-    if (why.empty() || (failure.kind == SaveLoadFailure::file && failure.cause != SaveLoadFailure::generic))
-      why.push_back(SaveLoadFailureText(path, failure, false, "Failed to open document."));
     ShowDocumentMessage(
-        kw::document::ReadRefusal("The workspace " + path + " was not opened", why, "the workspace is unchanged"),
+        kw::document::ReadRefusal("The workspace " + path + " was not opened",
+                                  ReadFailureReasons(path, failure, shown), "the workspace is unchanged"),
         kw::platform::MB_ICONEXCLAMATION);
     return false;
   };

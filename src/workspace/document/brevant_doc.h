@@ -24,6 +24,7 @@ class CWorkspaceFileList;
 class CWorkspaceHistory;
 class CWorkspaceModelList;
 class RecordIo;
+struct WorkspaceIndex;
 namespace kw::document {
 class RecalcPipelineInstallation;
 }
@@ -241,6 +242,10 @@ class CBrevantDoc : public KWSerializeDocument {
   // OnOpenDocument on the contents of the file at path, given as bytes (path names the flavour
   // and the file in messages; nothing is read from disk).
   bool OnOpenDocumentBytes(const std::string& path, const std::string& bytes);
+  // The library index of the workspace file at path as it is on disk, read into a workspace of its
+  // own (the open workspace and this document stay as they were), without a stamp. False, with the
+  // reader's reasons in why, when the file cannot be read or is not a workspace.
+  bool ReadWorkspaceIndex(const std::string& path, WorkspaceIndex& index, std::vector<std::string>& why);
   // Writes the workspace (or report template) to path: into a temporary file beside it that
   // replaces the target only when the whole write succeeded, together with the library index of
   // the bytes written. Failures leave the old files as they were and are kept in LastSaveError
@@ -317,8 +322,11 @@ class CBrevantDoc : public KWSerializeDocument {
   bool OpenDocumentFrom(const std::string& path, const std::string* bytes);
   bool ReadReportTemplateFrom(const std::string& path, const std::string* bytes, int32_t pageOffset, bool append);
   bool ReadFileInto(const std::string& path, bool raw, SaveLoadFailure& failure, const std::string* bytes = nullptr);
-  bool ValidateFile(const std::string& path, bool raw, SaveLoadFailure& failure, std::vector<std::string>& messages,
-                    const std::string* bytes = nullptr);
+  // Reads the file into a scratch workspace; afterRead, when given, runs on the scratch workspace
+  // once the read succeeded.
+  bool ValidateFile(const std::string& path, bool raw, SaveLoadFailure& failure,
+                    std::vector<std::string>& messages, const std::string* bytes = nullptr,
+                    const std::function<void()>& afterRead = {});
   bool WriteFile(const std::string& path, const std::string& tempPath, bool raw, SaveLoadFailure& failure);
 
   std::string m_strPathName;

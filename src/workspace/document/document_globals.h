@@ -17,6 +17,9 @@ extern CKestrovaDoc* g_pDocument;
 extern bool g_bClearBeforeLoad;
 // Workspace reads show no dialogs (library walks).
 extern bool g_bQuietLoad;
+// A library index rebuilt because it could not be trusted replaces the one on disk (a batch run
+// and the library-loading command write none: the rebuilt index serves that run only).
+extern bool g_bWriteRebuiltIndexes;
 // A report template is being appended to the current report.
 extern bool g_bAppendingReportTemplate;
 // Segments write their geometry with their own record.

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -12,8 +13,8 @@
 #include <system_error>
 
 #include "core/raw_stream.h"
-#include "core/safe_write.h"
 #include "core/record_io.h"
+#include "core/safe_write.h"
 #include "core/settings.h"
 #include "core/strings.h"
 #include "core/tagged_records.h"
@@ -28,6 +29,7 @@
 #include "platform/user_interface.h"
 #include "workspace/document/brevant_doc.h"
 #include "workspace/document/document_globals.h"
+#include "workspace/document/kestrova_doc.h"
 #include "workspace/document/recalc_script.h"
 #include "workspace/object_list.h"
 #include "workspace/object_records.h"
@@ -206,6 +208,9 @@ CRow* TimeRow(CDataTable& table, const std::string& file, const std::string& nam
   return raw;
 }
 
+// Writes the index under a temporary beside workspacePath + ".kwx" (the raw flavour for ".kwz").
+kw::core::PreparedWrite PrepareIndexFile(const std::string& workspacePath, const WorkspaceIndex& index);
+
 // FRAMES, TIME and ANALOGTIME of an indexed file, built from its rates alone.
 void BuildTimeRows(ZIdCapDataFile& file, const IndexedMotionFile& entry) {
   CDataTable* table = g_pDataTable;
@@ -365,7 +370,12 @@ kw::core::PreparedWrite CKWOLibrary::PrepareIndex(const std::string& workspacePa
   }
   WorkspaceIndex index = BuildWorkspaceIndex();
   index.stamp = stamp;
-  return kw::core::PrepareSafeWrite(indexPath, [&](const std::string& tempPath) {
+  return PrepareIndexFile(workspacePath, index);
+}
+
+namespace {
+kw::core::PreparedWrite PrepareIndexFile(const std::string& workspacePath, const WorkspaceIndex& index) {
+  return kw::core::PrepareSafeWrite(workspacePath + ".kwx", [&](const std::string& tempPath) {
     bool ok = false;
     CKWO_Index_Doc document;
     if (IsRawWorkspaceFile(workspacePath)) {
@@ -373,7 +383,7 @@ kw::core::PreparedWrite CKWOLibrary::PrepareIndex(const std::string& workspacePa
       stream.Open(tempPath, CRawStream::modeWrite);
       if (document.SerializeVersionRaw(document.m_FileVersion, stream)) {
         RawRecordIo io(stream);
-        SerializeIndexRecords(io, index);
+        WriteIndexRecords(io, index);
         ok = stream.Flush();
       }
       const int error = stream.WriteError();
@@ -386,7 +396,7 @@ kw::core::PreparedWrite CKWOLibrary::PrepareIndex(const std::string& workspacePa
           CArchive ar(&file, CArchive::store, &document);
           document.SerializeVersion(document.m_FileVersion, ar);
           ArchiveRecordIo io(ar);
-          SerializeIndexRecords(io, index);
+          WriteIndexRecords(io, index);
           ar.Flush();
           ok = file.Flush();
         } catch (const CArchiveException&) {
@@ -399,6 +409,7 @@ kw::core::PreparedWrite CKWOLibrary::PrepareIndex(const std::string& workspacePa
     return ok;
   });
 }
+}  // namespace
 
 kw::core::SafeWriteResult CKWOLibrary::CommitWithIndex(kw::core::PreparedWrite& workspace, kw::core::PreparedWrite& index) {
   if (index) return kw::core::CommitTogether({&workspace, &index});
@@ -509,19 +520,101 @@ std::string RecoverInterruptedSave(const std::string& workspacePath) {
 bool CKWOLibrary::LoadIndex(const std::string& indexPath) {
   const std::string workspacePath = Without(indexPath, ".kwx");
   std::string refusal = RecoverInterruptedSave(workspacePath);
-  // Read while no save of the folder is half done: the index and the workspace it names agree.
-  const kw::core::FolderLock reading(indexPath, false);
-  if (refusal.empty() && !reading.Held()) refusal = reading.Refusal();
+  std::optional<std::string> bytes;
+  {
+    // Read while no save of the folder is half done. The index is checked against its workspace
+    // after the lock is let go: one that does not match is looked at again under the lock before it
+    // is rebuilt.
+    const kw::core::FolderLock reading(indexPath, false);
+    if (refusal.empty() && !reading.Held()) refusal = reading.Refusal();
+    if (refusal.empty()) bytes = ReadWholeFile(indexPath);
+  }
   if (!refusal.empty()) {
     ShowLibraryMessage("Error! The index " + indexPath + " was not loaded: " + refusal + ".");
     return false;
   }
-  const std::optional<std::string> bytes = ReadWholeFile(indexPath);
   if (!bytes) {
     ShowLibraryMessage("Unable to read from " + indexPath + ", it is opened by someone else.");
     return false;
   }
   return LoadIndexBytes(indexPath, *bytes);
+}
+
+namespace {
+// Why an index cannot be trusted for the workspace file beside it; empty when it can (or when
+// there is no workspace file to compare it with). An index of another state of its workspace (a
+// save that did not finish, a copy of another workspace) would send every deferred read to the
+// wrong records, and one without a stamp (an older program's) cannot be told from such an index.
+std::string UntrustedReason(const std::string& workspacePath, const WorkspaceIndex& index) {
+  std::error_code error;
+  if (!fs::exists(workspacePath, error)) return {};
+  if (!index.stamp)
+    return "it carried no stamp of the workspace file " + workspacePath + " (an older program wrote it)";
+  if (!kw::core::FileMatchesStamp(workspacePath, *index.stamp))
+    return "it did not describe the workspace file " + workspacePath + " as it is now";
+  return {};
+}
+}  // namespace
+
+std::optional<WorkspaceIndex> CKWOLibrary::RebuildIndex(const std::string& indexPath,
+                                                        const std::string& untrusted) {
+  const std::string workspacePath = Without(indexPath, ".kwx");
+  const std::string what = "The index " + indexPath;
+  // Exclusive when the rebuilt index is written: no save of the folder runs meanwhile.
+  const kw::core::FolderLock lock(workspacePath, g_bWriteRebuiltIndexes);
+  if (!lock.Held()) {
+    ShowLibraryMessage("Error! " + what + " was not loaded (" + untrusted + "): " + lock.Refusal() + ".");
+    return std::nullopt;
+  }
+  WorkspaceIndex index;
+  // A save that was under way when the index was read may have replaced both files since.
+  if (const std::optional<std::string> now = ReadWholeFile(indexPath)) {
+    const kw::platform::CapturingUserInterface quiet;
+    if (ParseIndex(indexPath, *now, index) && UntrustedReason(workspacePath, index).empty()) return index;
+  }
+  index = WorkspaceIndex{};
+  std::vector<std::string> why;
+  CBrevantDoc* document = g_pDocument;
+  const std::optional<kw::core::FileStamp> before = kw::core::StampFile(workspacePath, true);
+  bool read = false;
+  if (document == nullptr) {
+    why.push_back("no document can read it");
+  } else if (!before) {
+    why.push_back(std::strerror(errno != 0 ? errno : EIO));
+  } else if (before->size > kLargestIndexedWorkspace) {
+    why.push_back("it is too large for the positions an index can hold");
+  } else {
+    read = document->ReadWorkspaceIndex(workspacePath, index, why);
+    if (read && !kw::core::FileMatchesStamp(workspacePath, *before)) {
+      why.push_back("it changed while it was read");
+      read = false;
+    }
+  }
+  if (!read) {
+    ShowLibraryMessage(kw::document::ReadRefusal(
+        what + " was not loaded: " + untrusted + ", and the workspace file could not be read to rebuild it",
+        why, "no file of it was added"));
+    return std::nullopt;
+  }
+  index.stamp = before;
+  const std::string rebuilt =
+      "Warning! " + what + " was not used: " + untrusted + "; it was rebuilt from the workspace file";
+  if (!g_bWriteRebuiltIndexes) {
+    ShowLibraryMessage(rebuilt + " for this run only; the index file is left as it is.");
+    return index;
+  }
+  kw::core::PreparedWrite write = PrepareIndexFile(workspacePath, index);
+  const kw::core::SafeWriteResult result = write ? write.Commit() : write.Result();
+  if (result) {
+    ShowLibraryMessage(rebuilt + " and written again.");
+  } else {
+    ShowLibraryMessage(
+        "Error! " + what + " was not used: " + untrusted +
+        "; it was rebuilt from the workspace file for this session, but the rebuilt index was not "
+        "written, the old one is kept. " +
+        result.Describe(indexPath));
+  }
+  return index;
 }
 
 bool CKWOLibrary::LoadIndexBytes(const std::string& indexPath, const std::string& bytes) {
@@ -531,21 +624,16 @@ bool CKWOLibrary::LoadIndexBytes(const std::string& indexPath, const std::string
 
   WorkspaceIndex index;
   if (!ParseIndex(indexPath, bytes, index)) return false;
-  // An index of another state of its workspace (a save that did not finish, a copy of another
-  // workspace) would send every deferred read to the wrong records.
-  // An index without a stamp (written by an older program) cannot be told from one of another
-  // state, and is refused the same way.
-  std::error_code error;
-  if (fs::exists(workspacePath, error) && (!index.stamp || !kw::core::FileMatchesStamp(workspacePath, *index.stamp))) {
-    workspaces.pop_back();
-    ShowLibraryMessage("Error! The index " + indexPath + " was not loaded: " +
-                       (index.stamp ? "it does not describe the workspace file " + workspacePath + " as it is now"
-                                    : "it carries no stamp of the workspace file " + workspacePath +
-                                          " (an older program wrote it), so it may describe another state of it") +
-                       ". Catalogue the library to write the index again.");
-    return false;
+  if (const std::string untrusted = UntrustedReason(workspacePath, index); !untrusted.empty()) {
+    std::optional<WorkspaceIndex> rebuilt = RebuildIndex(indexPath, untrusted);
+    if (!rebuilt) {
+      workspaces.pop_back();
+      return false;
+    }
+    index = std::move(*rebuilt);
   }
 
+  std::error_code error;
   CDataTable* table = g_pDataTable;
   if (table == nullptr) return true;
   const bool loadOnLookup = table->LoadDeferredOnLookup;

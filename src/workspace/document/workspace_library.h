@@ -104,12 +104,15 @@ class CKWOLibrary {
   // pair. Without an index the old one is removed, so that no index of another workspace is left
   // beside it. A folder lock refused abandons the workspace too.
   kw::core::SafeWriteResult CommitWithIndex(kw::core::PreparedWrite& workspace, kw::core::PreparedWrite& index);
-  // Brings one index's items into the workspace (either flavour of index). False when the index
-  // cannot be opened, is not an index, was written for another state of its workspace file or
-  // carries no stamp of it while the file is there (refused with a message naming both), or when
-  // the folder's lock is refused (named in the message).
+  // Brings one index's items into the workspace (either flavour of index). An index written for
+  // another state of its workspace file, or one without a stamp of it, is never trusted: it is
+  // rebuilt from the workspace file (read apart from the open workspace), written again when
+  // g_bWriteRebuiltIndexes is set, and a warning names both files. False when the index cannot be
+  // opened or is not an index, when such an index cannot be rebuilt (an "Error!" with the reason),
+  // or when the folder's lock is refused (named in the message).
   bool LoadIndex(const std::string& indexPath);
-  // LoadIndex on the index file's contents given as bytes (nothing is read from disk).
+  // LoadIndex on the index file's contents given as bytes (the disk is read only to rebuild an
+  // index that is not trusted).
   bool LoadIndexBytes(const std::string& indexPath, const std::string& bytes);
   // Unloads the library files, then loads every "*.kwo.kwx" under the library path.
   void LoadAllIndexes();
@@ -131,6 +134,9 @@ class CKWOLibrary {
   std::string libraryPath;
 
  private:
+  // The index of the workspace file beside indexPath, read from that file, after the index there
+  // was found untrusted (the reason given); nothing, with an "Error!" shown, when it cannot be read.
+  std::optional<WorkspaceIndex> RebuildIndex(const std::string& indexPath, const std::string& untrusted);
   std::string RelativeName(const std::string& workspacePath) const;
   void AddIndexedFile(const IndexedMotionFile& entry, const std::string& relative, const std::string& workspacePath);
   void AddIndexedSignal(const IndexedSignal& entry, const std::string& relative, const std::string& workspacePath);

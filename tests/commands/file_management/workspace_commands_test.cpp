@@ -6,6 +6,8 @@
 #include "commands/file_management/selection_tag_commands.h"
 #include "file_commands_fixture.h"
 #include "pipeline/scripted_interaction.h"
+#include "platform/scripted_user_interface.h"
+#include "workspace/document/workspace_library.h"
 
 namespace kw::test {
 namespace {
@@ -207,6 +209,38 @@ TEST_F(WorkspaceCommands, LibraryCommandsRunUnderTheirAliases) {
   Run("Unload_KWO_Database\n;\nLoad_KWO_Library\n/TAG=Left\n;\n");
   EXPECT_EQ(ErrorCount(), 0);
   EXPECT_NE(g_pWorkspaceFileList->FindFile(walk), nullptr);  // not a library file
+}
+
+// The command reads the library's indexes and writes none: an index of another state of its
+// workspace is rebuilt for the run and the file on disk is left as it was.
+TEST_F(WorkspaceCommands, LoadKwoLibraryRebuildsAnUntrustedIndexWithoutWritingIt) {
+  fs::create_directories(scratch.File("lib"));
+  const std::string workspace = scratch.File("lib/s.kwo");
+  g_pWorkspaceLibrary->SetLibraryPath(scratch.File("lib/"));
+  Open(walk);
+  Run("File_Save_As\n/FILE_NAME=" + workspace + "\n;\n");
+  const std::string stale = scratch.ReadBytes("lib/s.kwo.kwx");
+  ASSERT_FALSE(stale.empty());
+  Open(run);
+  Run("File_Save_As\n/FILE_NAME=" + workspace + "\n;\n");
+  ASSERT_TRUE(scratch.ReadBytes("lib/s.kwo.kwx") != stale);
+  scratch.Write("lib/s.kwo.kwx", stale);
+  Run("File_New\n;\n");
+
+  {
+    const kw::platform::CapturingUserInterface boxes;
+    Run("Load_KWO_Library\n;\n");
+    ASSERT_EQ(boxes.requests.size(), 1u);
+    EXPECT_EQ(boxes.requests[0].text, "Warning! The index " + workspace +
+                                          ".kwx was not used: it did not describe the workspace file " + workspace +
+                                          " as it is now; it was rebuilt from the workspace file for this run only; "
+                                          "the index file is left as it is.");
+  }
+  EXPECT_TRUE(scratch.ReadBytes("lib/s.kwo.kwx") == stale);
+  EXPECT_NE(g_pWorkspaceFileList->FindFileNoLoad("s.kwo\\" + run), nullptr);
+  EXPECT_TRUE(g_bWriteRebuiltIndexes);  // the program's own loads write again
+  g_pWorkspaceLibrary->workspaces.clear();
+  g_pWorkspaceLibrary->SetLibraryPath("");
 }
 
 }  // namespace

@@ -71,6 +71,19 @@ inline bool WriteArchiveIndex(const std::string& path, WorkspaceIndex& index) {
   return true;
 }
 
+// The library's reason for not using an index of the workspace: one of another state of it
+// (stamped) or one without a stamp.
+inline std::string UntrustedIndexReason(const std::string& workspace, bool stamped) {
+  return stamped ? "it did not describe the workspace file " + workspace + " as it is now"
+                 : "it carried no stamp of the workspace file " + workspace + " (an older program wrote it)";
+}
+// The warning of such an index rebuilt from its workspace, ending with what became of it.
+inline std::string RebuiltIndexWarning(const std::string& workspace, bool stamped,
+                                       const std::string& end = " and written again.") {
+  return "Warning! The index " + workspace + ".kwx was not used: " + UntrustedIndexReason(workspace, stamped) +
+         "; it was rebuilt from the workspace file" + end;
+}
+
 class TempFolder {
  public:
   TempFolder() {

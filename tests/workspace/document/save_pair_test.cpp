@@ -257,34 +257,36 @@ TEST(WorkspaceSavePair, TwoProcessesSavingOneNameLeaveOnePair) {
 }
 
 // An index left from another state of its workspace (copied over it, or written by a program that
-// kept no stamp of it) is refused with both files named; a copied pair still loads.
-TEST(WorkspaceSavePair, AnIndexOfAnotherWorkspaceStateIsRefusedAndACopiedPairLoads) {
+// kept no stamp of it) is never trusted: it is rebuilt from the workspace file, with both files
+// named, and written again as the save writes it; a copied pair loads as it is.
+TEST(WorkspaceSavePair, AnIndexOfAnotherWorkspaceStateIsRebuiltAndACopiedPairLoads) {
   StoredTrialClass storedTrials;
-  PairFixture f;
-  // The old state's index as this program wrote it, and as an older program without stamps did.
-  for (bool stamped : {true, false}) {
-    SCOPED_TRACE(stamped);
-    f.Trials(kOldTrials, kOldFrames);
-    ASSERT_TRUE(f.document->SaveWorkspaceFile(f.workspace));
-    const std::string oldIndex = f.temp.Path("old.kwx");
-    if (stamped)
-      fs::copy_file(f.workspace + ".kwx", oldIndex, fs::copy_options::overwrite_existing);
-    else
-      WriteUnstampedIndex(oldIndex);
-    f.Trials(kNewTrials, kNewFrames);
-    ASSERT_TRUE(f.document->SaveWorkspaceFile(f.workspace));
-    fs::copy_file(oldIndex, f.workspace + ".kwx", fs::copy_options::overwrite_existing);
-    f.ui.boxes.clear();
-    EXPECT_EQ(f.IndexedTrials(), -1);
-    ASSERT_EQ(f.ui.boxes.size(), 1u);
-    const std::string why = stamped ? "it does not describe the workspace file " + f.workspace + " as it is now"
-                                    : "it carries no stamp of the workspace file " + f.workspace +
-                                          " (an older program wrote it), so it may describe another state of it";
-    EXPECT_EQ(f.ui.boxes[0].text, "Error! The index " + f.workspace + ".kwx was not loaded: " + why +
-                                      ". Catalogue the library to write the index again.");
-    EXPECT_TRUE(g_pWorkspaceLibrary->workspaces.empty());
+  for (const char* extension : {".kwo", ".kwz"}) {
+    PairFixture f(extension);
+    // The old state's index as this program wrote it, and as an older program without stamps did.
+    for (bool stamped : {true, false}) {
+      SCOPED_TRACE(std::string(extension) + (stamped ? " stamped" : " unstamped"));
+      f.Trials(kOldTrials, kOldFrames);
+      ASSERT_TRUE(f.document->SaveWorkspaceFile(f.workspace));
+      const std::string oldIndex = f.temp.Path("old.kwx");
+      if (stamped)
+        fs::copy_file(f.workspace + ".kwx", oldIndex, fs::copy_options::overwrite_existing);
+      else
+        WriteUnstampedIndex(oldIndex);
+      f.Trials(kNewTrials, kNewFrames);
+      ASSERT_TRUE(f.document->SaveWorkspaceFile(f.workspace));
+      const std::string newIndex = Bytes(f.workspace + ".kwx");
+      fs::copy_file(oldIndex, f.workspace + ".kwx", fs::copy_options::overwrite_existing);
+      f.ui.boxes.clear();
+      EXPECT_EQ(f.IndexedTrials(), kNewTrials);
+      ASSERT_EQ(f.ui.boxes.size(), 1u);
+      EXPECT_EQ(f.ui.boxes[0].text, RebuiltIndexWarning(f.workspace, stamped));
+      EXPECT_EQ(Bytes(f.workspace + ".kwx"), newIndex);
+      EXPECT_EQ(f.HiddenFiles(), 0u);
+    }
   }
 
+  PairFixture f;
   // A copy of a matching pair has other inodes and times: its bytes are compared.
   f.Trials(kNewTrials, kNewFrames);
   ASSERT_TRUE(f.document->SaveWorkspaceFile(f.workspace));
@@ -377,7 +379,7 @@ TEST(WorkspaceSavePair, AFailedWriteNamesTheFileAndTheSystemsReason) {
 // beside it the old one, which is never taken for the new workspace's; the next load puts the
 // index the process wrote in place, and clears what dead processes left for any other file of the
 // folder (an export killed midway). With the index the process wrote gone too (removed by hand),
-// the old index stays refused.
+// the old index is rebuilt from the new workspace.
 TEST(WorkspaceSavePair, AKillBetweenTheTwoRenamesLeavesNoIndexTakenForTheNewWorkspace) {
   StoredTrialClass storedTrials;
   PairFixture f;
@@ -396,12 +398,19 @@ TEST(WorkspaceSavePair, AKillBetweenTheTwoRenamesLeavesNoIndexTakenForTheNewWork
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     EXPECT_EQ(Bytes(f.workspace + ".kwx"), oldIndex);
     EXPECT_EQ(f.TemporariesOf(child), 1u);
-    // What a reader that clears nothing finds: the old index, refused.
+    // What a reader that clears and writes nothing finds: the old index, not taken for the new
+    // workspace's but rebuilt from it.
+    f.document->ClearWorkspace();
     f.ui.boxes.clear();
-    EXPECT_FALSE(g_pWorkspaceLibrary->LoadIndexBytes(f.workspace + ".kwx", oldIndex));
+    g_bWriteRebuiltIndexes = false;
+    EXPECT_TRUE(g_pWorkspaceLibrary->LoadIndexBytes(f.workspace + ".kwx", oldIndex));
+    g_bWriteRebuiltIndexes = true;
+    EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), kNewTrials);
+    f.document->ClearWorkspace();
     g_pWorkspaceLibrary->workspaces.clear();
     ASSERT_EQ(f.ui.boxes.size(), 1u);
-    EXPECT_NE(f.ui.boxes[0].text.find("does not describe the workspace file"), std::string::npos);
+    EXPECT_NE(f.ui.boxes[0].text.find("did not describe the workspace file"), std::string::npos);
+    EXPECT_EQ(Bytes(f.workspace + ".kwx"), oldIndex);
     if (!completed) {
       for (const kw::core::SafeWriteTemporary& t : kw::core::FindSafeWriteTemporaries(f.workspace + ".kwx"))
         fs::remove(t.path);
@@ -417,8 +426,8 @@ TEST(WorkspaceSavePair, AKillBetweenTheTwoRenamesLeavesNoIndexTakenForTheNewWork
     ASSERT_EQ(Reap(exporter), 0);
     ASSERT_EQ(f.HiddenFiles(), completed ? 2u : 1u);
     f.ui.boxes.clear();
-    EXPECT_EQ(f.IndexedTrials(), completed ? kNewTrials : -1);
-    EXPECT_EQ(f.ui.boxes.size(), completed ? 0u : 1u);
+    EXPECT_EQ(f.IndexedTrials(), kNewTrials);
+    EXPECT_EQ(f.ui.boxes.size(), completed ? 0u : 1u);  // the rebuild's warning
     EXPECT_EQ(f.OpenedTrials(), kNewTrials);
     EXPECT_EQ(f.HiddenFiles(), 0u);
     f.Trials(kOldTrials, kOldFrames);  // the old pair again for the next round
