@@ -4,7 +4,8 @@
 // Children are started by a small launcher process forked when the benchmark program starts (make
 // one Launcher as a global), before the benchmark allocates its fixture: a child's peak resident
 // size as wait4 gives it starts from the size of the process that started it. Programs that report
-// their own peak print "peak_kb N" on their standard output (data_c3d/peak_memory.h).
+// their own peak print "peak_kb N" on their standard output, and may add "anon_kb N anon_huge_kb N"
+// (data_c3d/peak_memory.h).
 #pragma once
 
 #include <fcntl.h>
@@ -30,6 +31,8 @@ struct ChildRun {
   double cpuSeconds = 0.0;  // user and system time
   long maxResidentKb = 0;   // wait4's figure
   long peakKb = -1;         // what the child printed as "peak_kb N", or -1
+  long anonKb = -1;         // "anon_kb N": its anonymous memory at that point
+  long anonHugeKb = -1;     // "anon_huge_kb N": how much of it was in large pages
 };
 
 class Launcher {
@@ -131,8 +134,13 @@ class Launcher {
                          1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
         run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         run.maxResidentKb = usage.ru_maxrss;
-        const std::size_t at = text.find("peak_kb ");
-        if (at != std::string::npos) run.peakKb = std::atol(text.c_str() + at + 8);
+        const auto figure = [&text](const char* name, long& kb) {
+          const std::size_t at = text.find(name);
+          if (at != std::string::npos) kb = std::atol(text.c_str() + at + std::strlen(name));
+        };
+        figure("peak_kb ", run.peakKb);
+        figure("anon_kb ", run.anonKb);
+        figure("anon_huge_kb ", run.anonHugeKb);
       }
       if (!WriteAll(replies, &run, sizeof run)) return;
     }

@@ -85,11 +85,12 @@ const Generated& TrialOf(int frames) {
 }
 
 // Each iteration starts the program once; its time is the child's user and system time (manual
-// time), the counters its peak resident size over the file's size. One iteration a repetition,
-// ten repetitions: their median is the figure.
+// time), the counters its peak resident size over the file's size and the share of its anonymous
+// memory in large pages. One iteration a repetition, ten repetitions: their median is the figure.
 void MeasureFreshProcess(benchmark::State& state, const std::string& program) {
   const Generated& g = TrialOf(static_cast<int>(state.range(0)));
   long peakKb = 0;
+  double hugeShare = 1.0;
   for (auto _ : state) {
     const kw::bench::ChildRun run = g_launcher.Run({program, g.path, "--peak"});
     if (!run.ok || run.peakKb < 0) {
@@ -98,11 +99,15 @@ void MeasureFreshProcess(benchmark::State& state, const std::string& program) {
     }
     state.SetIterationTime(run.cpuSeconds);
     peakKb = std::max(peakKb, run.peakKb);
+    if (run.anonKb > 0 && run.anonHugeKb >= 0)
+      hugeShare = std::min(hugeShare, static_cast<double>(run.anonHugeKb) / static_cast<double>(run.anonKb));
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g.bytes));
   state.counters["file_MB"] = static_cast<double>(g.bytes) / 1e6;
   state.counters["peak_MB"] = static_cast<double>(peakKb) * 1024.0 / 1e6;
   state.counters["peak_over_file"] = static_cast<double>(peakKb) * 1024.0 / static_cast<double>(g.bytes);
+  // The share of the child's anonymous memory at its end that was in large pages (the lowest seen).
+  state.counters["huge_page_share"] = hugeShare;
 }
 
 void BM_ReadC3DFreshProcess(benchmark::State& state) { MeasureFreshProcess(state, KESTROVA_C3D_READ_ONCE); }

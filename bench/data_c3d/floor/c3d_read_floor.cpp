@@ -42,6 +42,6 @@ int main(int argc, char** argv) {
     got += static_cast<std::size_t>(n);
   }
   ::close(fd);
-  if (peak) std::printf("peak_kb %ld\n", kw::bench::PeakResidentKb());
+  if (peak) kw::bench::PrintPeakMemory();
   return 0;
 }

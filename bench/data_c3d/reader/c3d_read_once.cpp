@@ -22,6 +22,6 @@ int main(int argc, char** argv) {
   C3DFile file(argv[1], &table);
   const bool read = file.m_OpenStatus == 0 && file.m_HeaderStatus == 0 && file.m_ParameterStatus == 0;
   if (!read) std::fprintf(stderr, "%s\n", file.GetReadError().c_str());
-  if (peak) std::printf("peak_kb %ld\n", kw::bench::PeakResidentKb());
+  if (peak) kw::bench::PrintPeakMemory();
   return read ? 0 : 1;
 }

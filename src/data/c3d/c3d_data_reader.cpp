@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -224,7 +225,7 @@ std::size_t C3DFile::SampleBytesOfData(int dataStart) const {
   if (dataStart > 0 && perFrame > 0 && frames > 0) {
     const std::size_t points = static_cast<std::size_t>(std::max<int>(m_PointsUsed, 0));
     const std::size_t channels = static_cast<std::size_t>(std::max<int>(m_AnalogUsed, 0));
-    const std::size_t chunk = ChunkFrames(perFrame);
+    const std::size_t chunk = std::min(ChunkFrames(perFrame), frames);
     // The rows, the block read and the decoders' staging of it.
     bytes += (frames * (5 * points + spf * channels) + chunk * (std::max<std::size_t>(5, spf) + spf * channels)) *
                  sizeof(float) +
@@ -256,30 +257,37 @@ struct FrameDecoder {
   const std::vector<float>* offsets = nullptr;
   std::vector<CRow*>* pointRows = nullptr;
   std::vector<CRow*>* analogRows = nullptr;
-  std::vector<float> staging;
+  // The staging of one row's values of a block (AllocateStaging): written before each read.
+  std::unique_ptr<float[]> staging;
   // Each row's appends, made part of it once every block is decoded (Finish).
   std::vector<std::optional<kw::data::StreamedAppend>> pointAppends, analogAppends;
 
-  std::vector<float> analogStaging;
+  std::unique_ptr<float[]> analogStaging;
   std::vector<float*> analogOut;
+
+  // The staging for blocks of up to `frames` frames, its values left unwritten: every value a
+  // row takes from it is decoded there first.
+  void AllocateStaging(std::size_t frames) {
+    staging = std::make_unique_for_overwrite<float[]>(frames * std::max<std::size_t>(5, static_cast<std::size_t>(spf)));
+    analogStaging = std::make_unique_for_overwrite<float[]>(frames * static_cast<std::size_t>(spf) *
+                                                            static_cast<std::size_t>(channels));
+    analogOut.resize(static_cast<std::size_t>(channels));
+  }
 
   // Intel words, read as they are (no counts repaired): a block of frames at a time.
   template <bool IsFloat>
   void DecodeIntel(const uint8_t* records, std::size_t count) {
     constexpr std::size_t word = IsFloat ? 4 : 2;
-    staging.resize(count * 5);
     for (int p = 0; p < points; ++p) {
       CRow* row = (*pointRows)[static_cast<std::size_t>(p)];
       if (!row) continue;
       c3d::DecodeIntelPoints(IsFloat, records + static_cast<std::size_t>(p) * 4 * word, perFrame, count, scale,
-                             (*factors)[static_cast<std::size_t>(p)], staging.data());
-      pointAppends[static_cast<std::size_t>(p)]->Append(staging.data(), count * 5);
+                             (*factors)[static_cast<std::size_t>(p)], staging.get());
+      pointAppends[static_cast<std::size_t>(p)]->Append(staging.get(), count * 5);
     }
     if (channels == 0) return;
     const std::size_t samples = count * static_cast<std::size_t>(spf);
-    analogStaging.resize(samples * static_cast<std::size_t>(channels));
-    analogOut.resize(static_cast<std::size_t>(channels));
-    for (int c = 0; c < channels; ++c) analogOut[static_cast<std::size_t>(c)] = analogStaging.data() + c * samples;
+    for (int c = 0; c < channels; ++c) analogOut[static_cast<std::size_t>(c)] = analogStaging.get() + c * samples;
     c3d::DecodeIntelAnalog(IsFloat, isUnsigned, records + 4 * static_cast<std::size_t>(points) * word, perFrame,
                            count, spf, channels, gains->data(), offsets->data(), analogOut.data());
     for (int c = 0; c < channels; ++c) {
@@ -294,16 +302,15 @@ struct FrameDecoder {
       if (!repairCounts) return DecodeIntel<IsFloat>(records, count);
     }
     constexpr std::size_t word = IsFloat ? 4 : 2;
-    staging.resize(count * std::max<std::size_t>(5, static_cast<std::size_t>(spf)));
     for (int p = 0; p < points; ++p) {
       CRow* row = (*pointRows)[static_cast<std::size_t>(p)];
       if (!row) continue;
       const float factor = (*factors)[static_cast<std::size_t>(p)];
-      float* out = staging.data();
+      float* out = staging.get();
       const uint8_t* q = records + static_cast<std::size_t>(p) * 4 * word;
       for (std::size_t k = 0; k < count; ++k, q += perFrame, out += 5)
         c3d::DecodePointRecord<Kind, IsFloat>(q, scale, factor, out);
-      pointAppends[static_cast<std::size_t>(p)]->Append(staging.data(), count * 5);
+      pointAppends[static_cast<std::size_t>(p)]->Append(staging.get(), count * 5);
     }
     const uint8_t* analog = records + 4 * static_cast<std::size_t>(points) * word;
     for (int c = 0; c < channels; ++c) {
@@ -311,14 +318,14 @@ struct FrameDecoder {
       if (!row) continue;
       const float gain = (*gains)[static_cast<std::size_t>(c)];
       const float offset = (*offsets)[static_cast<std::size_t>(c)];
-      float* out = staging.data();
+      float* out = staging.get();
       for (std::size_t k = 0; k < count; ++k) {
         const uint8_t* q = analog + k * perFrame + static_cast<std::size_t>(c) * word;
         for (int s = 0; s < spf; ++s, q += static_cast<std::size_t>(channels) * word)
           *out++ = c3d::DecodeAnalogWord<Kind, IsFloat>(q, isUnsigned, repairCounts, gain, offset);
       }
-      analogAppends[static_cast<std::size_t>(c)]->Append(staging.data(),
-                                                         static_cast<std::size_t>(out - staging.data()));
+      analogAppends[static_cast<std::size_t>(c)]->Append(staging.get(),
+                                                         static_cast<std::size_t>(out - staging.get()));
     }
   }
 
@@ -442,13 +449,13 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
     decoder.Begin();
     const uint64_t offset = (static_cast<uint64_t>(dataStart) - 1) * c3d::kBlockSize;
     const std::size_t chunkFrames = ChunkFrames(perFrame);
-    std::vector<uint8_t> scratch;
-    scratch.reserve(chunkFrames * perFrame);
-    decoder.staging.reserve(chunkFrames * std::max<std::size_t>(5, static_cast<std::size_t>(spf)));
-    decoder.analogStaging.reserve(chunkFrames * static_cast<std::size_t>(spf) * static_cast<std::size_t>(channels));
+    // The block read: as the staging, only ever read where it was written (InputRange).
+    const std::size_t blockFrames = std::min(chunkFrames, frames);
+    const auto scratch = std::make_unique_for_overwrite<uint8_t[]>(blockFrames * perFrame);
+    decoder.AllocateStaging(blockFrames);
     for (std::size_t f = 0; f < frames; f += chunkFrames) {
       const std::size_t count = std::min(chunkFrames, frames - f);
-      const uint8_t* records = InputRange(offset + f * perFrame, count * perFrame, scratch);
+      const uint8_t* records = InputRange(offset + f * perFrame, count * perFrame, scratch.get());
       switch (m_InputProcessor) {
         case c3d::kDec:
           isFloat ? decoder.Decode<c3d::kDec, true>(records, count) : decoder.Decode<c3d::kDec, false>(records, count);

@@ -106,12 +106,11 @@ bool C3DFile::ReadInput(uint64_t offset, uint8_t* out, std::size_t count) {
   return true;
 }
 
-const uint8_t* C3DFile::InputRange(uint64_t offset, std::size_t count, std::vector<uint8_t>& scratch) {
+const uint8_t* C3DFile::InputRange(uint64_t offset, std::size_t count, uint8_t* scratch) {
   if (!m_InputBytes.empty() && offset <= m_InputSize && count <= m_InputSize - offset)
     return m_InputBytes.data() + offset;
-  if (scratch.size() < count) scratch.resize(count);
-  ReadInput(offset, scratch.data(), count);
-  return scratch.data();
+  ReadInput(offset, scratch, count);
+  return scratch;
 }
 
 C3DFile::C3DFile(const std::string& path, CDataTable* table, const std::string& name, int analogRepairMode) {

@@ -404,8 +404,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void ReadOpenedInput();
   void ReadSections();
   // count bytes of the input at offset: a pointer into a buffer input, else read into scratch
-  // (grown to count; bytes past the end are 0).
-  const uint8_t* InputRange(uint64_t offset, std::size_t count, std::vector<uint8_t>& scratch);
+  // (which holds count bytes; bytes past the end are 0).
+  const uint8_t* InputRange(uint64_t offset, std::size_t count, uint8_t* scratch);
   // Reads count bytes at offset from the input; bytes past the end of the file are 0. False when
   // nothing of the range lies inside the file.
   bool ReadInput(uint64_t offset, uint8_t* out, std::size_t count);
