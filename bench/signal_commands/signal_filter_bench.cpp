@@ -5,6 +5,7 @@
 // the DFT filter at least its peer, Teager-Kaiser 1.5 times, Shift_Frames at least 0.8 of np.roll
 // (its copies alone, BM_ShiftFramesCopiesOnly, are the floor), the others at least their peer.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -120,6 +121,28 @@ void BM_ShiftFramesLogOff(benchmark::State& state) {
   RunCommand(state, "Shift_Frames", "/FRAME_SHIFT=25\n/RESULT_SUFFIX=_S\n", false);
 }
 BENCHMARK(BM_ShiftFramesLogOff)->Unit(benchmark::kMillisecond);
+
+// Shift_Frames making its result rows anew each run, as the first run in a process does: before each
+// run the results are deleted and the memory they held is given back to the system, so that the
+// run's rows are pages never touched. Anchor: BM_ShiftFrames, whose results are there already; the
+// difference is what making the rows costs.
+void BM_ShiftFramesFreshResults(benchmark::State& state) {
+  Shared();
+  CPipeline pipeline;
+  pipeline.LoadScriptText("Shift_Frames\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=\n/FRAME_SHIFT=25\n/RESULT_SUFFIX=_F\n;\n");
+  CProcessingLog log;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int s = 0; s < kSignals; ++s)
+      g_pDataTable->DeleteSignal("EMG" + std::to_string(s) + "_F", SignalTypes::ANALOG, kFile, true, "");
+    malloc_trim(0);
+    log.entries.clear();
+    state.ResumeTiming();
+    pipeline.Run(nullptr, log, false, false);
+  }
+  state.SetItemsProcessed(state.iterations() * kSignals * kFrames);
+}
+BENCHMARK(BM_ShiftFramesFreshResults)->Unit(benchmark::kMillisecond);
 
 // Shift_Frames' block copies alone, over the rows BM_ShiftFrames reads and writes, with none of the
 // command's work per signal around them. Anchor: a floor, the memory traffic of the shift (numpy's

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "commands/event_creation/event_command_support.h"
@@ -16,6 +18,7 @@
 #include "core/processing_log.h"
 #include "core/strings.h"
 #include "data/row.h"
+#include "data/sample_memory.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_signals.h"
 #include "pipeline/parameter_evaluation.h"
@@ -50,7 +53,8 @@ class PendingShifts {
       }
     }
   }
-  // Kept frames move as one block; the vacated ones take the replacement value.
+  // Kept frames move as one block; the vacated ones take the replacement value. The result is
+  // given `size` values when the copies are made.
   void Add(const CRow* source, CRow* result, size_t size, size_t vacated, bool backward, float replacement) {
     sources_[count_] = source;
     results_[count_] = result;
@@ -59,8 +63,19 @@ class PendingShifts {
     written_.set(Bit(result));
     if (count_ == kBatch) Flush();
   }
+  // Results not yet of their size get their storage first, all of it placed together, so that a
+  // run that makes its result rows does not fault them in page by page.
   void Flush() {
     if (count_ == 0) return;  // nothing pending, and no bit set
+    size_t sized = 0;
+    for (size_t i = 0; i < count_; ++i) {
+      std::vector<float>& out = results_[i]->samples;
+      if (out.size() != shifts_[i].size) storage_[sized++] = {&out, shifts_[i].size};
+    }
+    if (sized > 0) {
+      kw::data::ReserveSampleArrays(std::span(storage_.data(), sized));
+      for (size_t i = 0; i < sized; ++i) Resize(*storage_[i].first, storage_[i].second);
+    }
     for (size_t i = 0; i < count_; ++i) {
       const Shift& s = shifts_[i];
       Make(sources_[i]->samples.data(), results_[i]->samples.data(), s.size, s.vacated, s.backward, s.replacement);
@@ -68,6 +83,12 @@ class PendingShifts {
     count_ = 0;
     read_.reset();
     written_.reset();
+  }
+  // A row that already has the size is not cleared first: each of its values is written once.
+  static void Resize(std::vector<float>& samples, size_t size) {
+    if (samples.size() == size) return;
+    samples.clear();
+    samples.resize(size);
   }
   static void Make(const float* from, float* to, size_t size, size_t vacated, bool backward, float replacement) {
     const size_t kept = size - vacated;
@@ -96,6 +117,7 @@ class PendingShifts {
   std::array<const CRow*, kBatch> sources_{};
   std::array<CRow*, kBatch> results_{};
   std::array<Shift, kBatch> shifts_{};
+  std::array<std::pair<std::vector<float>*, size_t>, kBatch> storage_{};
 };
 
 }  // namespace
@@ -250,16 +272,15 @@ bool CCommandSignalShiftFrames::Execute(CProcessingLog& log, bool) {
       std::vector<float>& out = result->samples;
       const size_t size = static_cast<size_t>(frames) * static_cast<size_t>(stride);
       if (!target && sourceStride == stride && magnitude < frames && frames * stride <= sourceSize) {
-        // Same layout: the kept frames move as one block beside the vacated ones, each written once
-        // (a row that already has the size is not cleared first).
+        // Same layout: the kept frames move as one block beside the vacated ones.
         const size_t vacated = static_cast<size_t>(magnitude * stride);
-        if (out.size() != size) {
-          out.clear();
-          out.resize(size);
+        if (!copy) {
+          pending.Add(found, result, size, vacated, shift < 0, replacement);
+          continue;
         }
         // The copy of a row shifted in place is gone after this signal: its shift is made now.
-        if (copy) PendingShifts::Make(from, out.data(), size, vacated, shift < 0, replacement);
-        else pending.Add(found, result, size, vacated, shift < 0, replacement);
+        PendingShifts::Resize(out, size);
+        PendingShifts::Make(from, out.data(), size, vacated, shift < 0, replacement);
         continue;
       }
       out.assign(size, target ? kMissing : replacement);
