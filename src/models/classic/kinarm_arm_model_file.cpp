@@ -50,8 +50,11 @@ kw::models::classic::ParsedModelFile LinkModel_KinArm::ParseModelFileText(const 
 }
 
 bool LinkModel_KinArm::ReadModelFileText(const std::string& text, const std::string& name) {
+  return ReadParsedModelFile(ParseModelFileText(text), name);
+}
+
+bool LinkModel_KinArm::ReadParsedModelFile(const classic::ParsedModelFile& parsed, const std::string& name) {
   const kw::geometry::ModelFileLookupScope lookups;
-  const classic::ParsedModelFile parsed = ParseModelFileText(text);
   if (!parsed.axesAtRightAngles) {
     kw::models::ShowModelNotice("Select an Axial Axis at Right Angle to A/P",
                                 kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION, LOG_ERROR);

@@ -79,8 +79,11 @@ kw::models::classic::ParsedModelFile LinkModel_KSX::ParseModelFileText(const std
 }
 
 bool LinkModel_KSX::ReadModelFileText(const std::string& text, const std::string& name) {
+  return ReadParsedModelFile(ParseModelFileText(text), name);
+}
+
+bool LinkModel_KSX::ReadParsedModelFile(const ksxfile::ParsedModelFile& parsed, const std::string& name) {
   const kw::geometry::ModelFileLookupScope lookups;
-  const ksxfile::ParsedModelFile parsed = ParseModelFileText(text);
   // A file with axes not at right angles is refused whole: the model stays as it was.
   if (!parsed.axesAtRightAngles) {
     kw::models::ShowModelNotice("Select an Axial Axis at Right Angle to A/P",
