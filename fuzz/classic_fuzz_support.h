@@ -14,6 +14,7 @@
 #include "core/text_catalogue.h"
 #include "data/c3d/c3d_file.h"
 #include "data/row.h"
+#include "geometry/model_folder.h"
 #include "models/classic/classic_model_file.h"
 #include "models/classic/ksx_model.h"
 #include "models/classic/vcm_model.h"
@@ -110,12 +111,9 @@ struct KsxWorkspace : StandingWorkspace {
                           addTrial) {}
 };
 
-// One input of a classic model file's target: the text parsed as the model's reader takes it (its
-// statements and the whole-file checks), no model built. Every statement the parse keeps is one a
-// reader's pass could take.
-template <typename Model>
-void ModelFileParseInput(const std::string& text) {
-  const kw::models::classic::ParsedModelFile parsed = Model::ParseModelFileText(text);
+// The parse's own checks of a parsed text: every statement the parse keeps is one a reader's
+// pass could take, and the whole-file check refuses a text that is not text.
+inline void ModelFileParseChecks(const kw::models::classic::ParsedModelFile& parsed) {
   for (const ModelTextStream& statement : parsed.statements)
     if (statement.Statement().empty()) __builtin_trap();
   // The whole-file check a reader runs before it changes its model, with the section words the
@@ -125,6 +123,14 @@ void ModelFileParseInput(const std::string& text) {
   const std::string refusal =
       kw::models::classic::CheckModelFileText(parsed, passes, [](const std::string&) { return false; });
   if (!parsed.isText && refusal.empty()) __builtin_trap();
+}
+
+// One input of a classic model file's target: the text parsed as the model's reader takes it (its
+// statements and the whole-file checks), no model built. Every statement the parse keeps is one a
+// reader's pass could take.
+template <typename Model>
+void ModelFileParseInput(const std::string& text) {
+  ModelFileParseChecks(Model::ParseModelFileText(text));
 }
 
 // Reads the text into the model by its reader's own entry (the conventional gait model's names
@@ -137,13 +143,12 @@ bool ReadModelFile(Model& model, const std::string& text) {
     return model.ReadModelFileText(text);
   }
 }
+// ReadModelFile of the text already parsed, under the same name.
+template <typename Model>
+bool ReadParsedModelFile(Model& model, const kw::models::classic::ParsedModelFile& parsed) {
+  return model.ReadParsedModelFile(parsed, std::is_same_v<Model, LinkModel_VCM> ? "fuzz.mod" : "text");
+}
 
-// One input of a classic model file's target, applied: the text read into a new model of the
-// standing trial by the model's reader (its passes, the whole-file check, the targets it makes in
-// the trial and the build). So that the target keeps its rate, the further checks take one input
-// in four each, by its size: the parse's own checks (ModelFileParseInput), and a text that reads
-// written and read back into a new model of a new workspace. The workspace is made new for each
-// read, so that no input sees the targets an earlier one made.
 // The results window of one input, installed while it lives, which every model build appends to:
 // its entries, and the room they took, go with the input (the shared in-memory window keeps its
 // room when cleared, which made every input that builds end holding memory and the fuzzer run it
@@ -166,6 +171,14 @@ class InputResults : public IModelResultsWindow {
   IModelResultsWindow* previous_;
 };
 
+// One input of a classic model file's target, applied: the text read into a new model of the
+// standing trial by the model's reader (its passes, the whole-file check, the targets it makes in
+// the trial and the build). So that the target keeps its rate, the further checks take one input
+// in four each, by its size: the parse's own checks (ModelFileParseChecks), and a text that reads
+// written and read back into a new model of a new workspace. The workspace is made new for each
+// read, so that no input sees the targets an earlier one made. A text its reader refuses for the
+// text alone (axes not at right angles, not text, empty, ending inside a statement), before it
+// looks at its model or trial, is read into a model without a workspace, which must refuse it too.
 template <typename Model, typename Workspace>
 void ModelFileApplyInput(const std::string& text) {
   static const bool catalogue = (CreateTextCatalogue(), true);
@@ -174,13 +187,23 @@ void ModelFileApplyInput(const std::string& text) {
   // began with makes the fuzzer scan for leaks after it.
   const kw::platform::ScriptedUserInterface ui;
   const InputResults results;
-  if (text.size() % 4 == 1) ModelFileParseInput<Model>(text);
+  // The geometry files are looked up once for the input's models, as within one read.
+  const kw::geometry::ModelFileLookupScope lookups;
+  const kw::models::classic::ParsedModelFile parsed = Model::ParseModelFileText(text);
+  if (text.size() % 4 == 1) ModelFileParseChecks(parsed);
+  if (!parsed.axesAtRightAngles || !kw::models::classic::TextRefusal(parsed).empty()) {
+    CDataTable table;
+    Model bare(&table);
+    if (ReadParsedModelFile(bare, parsed)) __builtin_trap();
+    return;
+  }
   std::string written;
   {
     Workspace workspace;
     Model* model = workspace.template NewCalibratedModel<Model>();
     std::string reason;
-    if (!ReadModelFile(*model, text) || text.size() % 4 != 0 || !model->ModelFileText(written, reason)) return;
+    if (!ReadParsedModelFile(*model, parsed) || text.size() % 4 != 0 || !model->ModelFileText(written, reason))
+      return;
   }
   Workspace workspace;
   Model* again = workspace.template NewCalibratedModel<Model>();

@@ -11,6 +11,7 @@
 #include "core/raw_stream.h"
 #include "core/text_catalogue.h"
 #include "data/data_table.h"
+#include "geometry/model_folder.h"
 #include "models/classic/kinarm_arm_model.h"
 #include "platform/scripted_user_interface.h"
 #include "record_fuzz_support.h"
@@ -35,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)catalogue;
   const kw::platform::ScriptedUserInterface ui;  // the input's boxes go with it (no leak scan after it)
   const fuzzing::InputResults results;           // and its model results
+  const kw::geometry::ModelFileLookupScope lookups;  // geometry looked up once for the input's models
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   switch (data[0] % 3) {
     case 0: {

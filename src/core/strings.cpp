@@ -280,8 +280,19 @@ KW_UNTRACED int CompareUpperCopies(std::string a, std::string b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-int CompareNoCase(std::string a, std::string b) {
-  return CompareUpperCopies(std::move(a), std::move(b));
+KW_UNTRACED int CompareNoCase(std::string_view a, std::string_view b) {
+  const auto upper = [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return IsAsciiLower(u) ? static_cast<unsigned char>(u - 'a' + 'A') : u;
+  };
+  const size_t common = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < common; ++i) {
+    const unsigned char x = upper(a[i]);
+    const unsigned char y = upper(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
 }
 
 std::string StringMid(const std::string& s, int first, int count) {
@@ -318,6 +329,13 @@ KW_UNTRACED std::string& TrimLeftWhitespace(std::string& s) {
   size_t i = 0;
   while (i < s.size() && isSpace(s[i])) ++i;
   s.erase(0, i);
+  return s;
+}
+
+KW_UNTRACED std::string_view TrimmedWhitespaceView(std::string_view s) {
+  const LocaleSpace isSpace;
+  while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
   return s;
 }
 

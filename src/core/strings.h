@@ -33,9 +33,9 @@ std::string FormatStdStringV(const char* format, va_list args);
 std::string& FormatFloat(std::string& out, float value, const char* format);
 std::string& FormatDouble(std::string& out, double value, const char* format);
 
-// -1, 0 or 1: byte-wise comparison (unsigned bytes) of upper-cased copies; a proper prefix
-// orders first.
-int CompareNoCase(std::string a, std::string b);
+// -1, 0 or 1: byte-wise comparison (unsigned bytes) of the texts upper-cased (ASCII letters); a
+// proper prefix orders first. Compares in place: nothing is copied.
+int CompareNoCase(std::string_view a, std::string_view b);
 // Upper-cases both copies with MakeUpper and compares them as CompareNoCase describes.
 int CompareUpperCopies(std::string a, std::string b);
 
@@ -53,6 +53,8 @@ void MakeUpperLocale(std::string& s);
 // Remove leading / trailing white space as the global locale classifies it (space or blank).
 std::string& TrimLeftWhitespace(std::string& s);
 std::string& TrimRightWhitespace(std::string& s);
+// The text without the white space TrimLeftWhitespace and TrimRightWhitespace remove, as a view.
+std::string_view TrimmedWhitespaceView(std::string_view s);
 // Remove leading / trailing members of set; a string made only of members is left unchanged.
 // TrimRightChars first removes trailing NUL bytes.
 std::string& TrimLeftChars(std::string& s, const std::string& set);

@@ -2,7 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <system_error>
+#include <tuple>
+#include <utility>
 
 #include "core/settings.h"
 #include "platform/program_folders.h"
@@ -20,6 +24,17 @@ bool IsRegularFile(const std::string& path) {
   return !path.empty() && std::filesystem::is_regular_file(path, error);
 }
 
+// The answers of the lookup scopes open on this thread.
+struct LookupMemory {
+  int depth = 0;
+  std::optional<std::string> folder;
+  std::map<std::string, std::pair<std::string, bool>, std::less<>> found;  // name: path, in the model folder
+};
+LookupMemory& Memory() {
+  thread_local LookupMemory memory;
+  return memory;
+}
+
 std::string Slashed(std::string text) {
   for (char& c : text)
     if (c == '\\') c = '/';
@@ -27,11 +42,41 @@ std::string Slashed(std::string text) {
 }
 }  // namespace
 
-std::string ModelFolder() {
+ModelFileLookupScope::ModelFileLookupScope() { ++Memory().depth; }
+
+ModelFileLookupScope::~ModelFileLookupScope() {
+  LookupMemory& memory = Memory();
+  if (--memory.depth > 0) return;
+  memory.folder.reset();
+  memory.found.clear();
+}
+
+namespace {
+std::string LookUpModelFolder() {
   std::string folder = Slashed(GetProfileStdString("Recent Folder", "ModelPath"));
   if (folder.empty()) folder = kw::platform::InstallFolder();
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
+}
+
+std::string LookUpModelFile(const std::string& name, bool& inModelFolder) {
+  inModelFolder = false;
+  const std::string inFolder = JoinModelPath(ModelFolder(), name);
+  if (IsRegularFile(inFolder)) {
+    inModelFolder = true;
+    return inFolder;
+  }
+  const std::string own = Slashed(name);
+  if (IsRegularFile(own)) return own;
+  return {};
+}
+}  // namespace
+
+std::string ModelFolder() {
+  LookupMemory& memory = Memory();
+  if (memory.depth == 0) return LookUpModelFolder();
+  if (!memory.folder) memory.folder = LookUpModelFolder();
+  return *memory.folder;
 }
 
 std::string JoinModelPath(const std::string& folder, const std::string& name) {
@@ -47,14 +92,19 @@ std::string JoinModelPath(const std::string& folder, const std::string& name) {
 std::string FindModelFile(const std::string& name, bool* inModelFolder) {
   if (inModelFolder) *inModelFolder = false;
   if (name.empty()) return {};
-  const std::string inFolder = JoinModelPath(ModelFolder(), name);
-  if (IsRegularFile(inFolder)) {
-    if (inModelFolder) *inModelFolder = true;
-    return inFolder;
+  LookupMemory& memory = Memory();
+  bool found = false;
+  std::string path;
+  if (memory.depth == 0) {
+    path = LookUpModelFile(name, found);
+  } else if (auto known = memory.found.find(name); known != memory.found.end()) {
+    std::tie(path, found) = known->second;
+  } else {
+    path = LookUpModelFile(name, found);
+    memory.found.emplace(name, std::make_pair(path, found));
   }
-  const std::string own = Slashed(name);
-  if (IsRegularFile(own)) return own;
-  return {};
+  if (inModelFolder) *inModelFolder = found;
+  return path;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {

@@ -16,6 +16,17 @@ std::string JoinModelPath(const std::string& folder, const std::string& name);
 // exists; empty when neither does. inModelFolder tells which one was found.
 std::string FindModelFile(const std::string& name, bool* inModelFolder = nullptr);
 
+// While one lives on the thread, ModelFolder and FindModelFile look each name up once: a model's
+// read or build asks for the same few geometry files for every segment it makes. Scopes nest; the
+// answers are forgotten when the outermost one ends.
+class ModelFileLookupScope {
+ public:
+  ModelFileLookupScope();
+  ~ModelFileLookupScope();
+  ModelFileLookupScope(const ModelFileLookupScope&) = delete;
+  ModelFileLookupScope& operator=(const ModelFileLookupScope&) = delete;
+};
+
 // The whole file as bytes; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 

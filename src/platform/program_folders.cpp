@@ -81,15 +81,19 @@ std::string ExecutableFolder() {
 }
 
 std::string InstallFolder() {
-  std::string folder = ExecutableFolder();
-  if (folder.empty()) return {};
-  std::filesystem::path path(folder.substr(0, folder.size() - 1));
-  std::string name = path.filename().string();
-  if ((name == "bin" || name == "Debug" || name == "Release") && path.has_parent_path() &&
-      path.parent_path() != path) {
-    return WithSlash(path.parent_path().string());
-  }
-  return folder;
+  // Made from the program's path, which does not move: worked out once.
+  static const std::string installed = [] {
+    std::string folder = ExecutableFolder();
+    if (folder.empty()) return folder;
+    std::filesystem::path path(folder.substr(0, folder.size() - 1));
+    std::string name = path.filename().string();
+    if ((name == "bin" || name == "Debug" || name == "Release") && path.has_parent_path() &&
+        path.parent_path() != path) {
+      return WithSlash(path.parent_path().string());
+    }
+    return folder;
+  }();
+  return installed;
 }
 
 std::string InstallSubfolder(const std::string& name) {

@@ -179,8 +179,10 @@ bool CWorkspaceFileList::IsKnownTag(const std::string& text) const {
 
 ZIdCapDataFile* CWorkspaceFileList::FindCalibrationFileByPath(const std::string& path) {
   if (path.empty()) return nullptr;
-  for (ZIdCapDataFile* file : objectList.MotionFiles()) {
-    if (IsCalibrationFile(file) && SameNameNoCase(file->GetFileName(), path)) return file;
+  // Models ask for their standing trial at each step of a build: no list or name is copied.
+  for (int32_t i = 0; i < objectList.GetSize(); ++i) {
+    auto* file = dynamic_cast<ZIdCapDataFile*>(objectList.GetAt(i));
+    if (file != nullptr && IsCalibrationFile(file) && CompareNoCase(file->m_FileName, path) == 0) return file;
   }
   return nullptr;
 }

@@ -160,6 +160,11 @@ TEST(Trim, WhitespaceTrimsEmptyAStringOfSpacesButSetTrimsDoNot) {
   EXPECT_EQ(TrimLeftWhitespace(s), "");
   s = "   ";
   EXPECT_EQ(TrimRightWhitespace(s), "");
+  // The view trims what the two in-place trims remove.
+  for (std::string text : {" \t\r\n\v\f x y \n", "   ", "", "x", " a b"}) {
+    const std::string viewed(TrimmedWhitespaceView(text));
+    EXPECT_EQ(viewed, TrimRightWhitespace(TrimLeftWhitespace(text)));
+  }
   s = "xxx";
   EXPECT_EQ(TrimLeftChars(s, "x"), "xxx");
   EXPECT_EQ(TrimRightChars(s, "x"), "xxx");

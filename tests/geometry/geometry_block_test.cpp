@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/record_io.h"
 #include "core/scratch_folder.h"
 #include "core/settings.h"
@@ -207,6 +209,40 @@ TEST_F(KsgFileTest, MissingTruncatedAndForeignFilesGiveAnEmptyModelWithAWarning)
   foreign.ReadFileBytes("NOTAMODEL!" + file.substr(10), "x.ksg");
   EXPECT_EQ(foreign.partCount, 0);
   EXPECT_EQ(ui.boxes.size(), 1u);
+}
+
+// A read or build looks each geometry file up once; a file that comes or goes is seen by the next
+// one, and outside a lookup scope by the next lookup.
+TEST_F(KsgFileTest, ALookupScopeAnswersEachNameOnceUntilItEnds) {
+  WriteProfileStdString("Recent Folder", "ModelPath", models.path());
+  const std::string inFolder = models.File("arm.ksg");
+  EXPECT_EQ(kw::geometry::FindModelFile("arm.ksg"), "");
+  models.Write("arm.ksg", "x");
+  EXPECT_EQ(kw::geometry::FindModelFile("arm.ksg"), inFolder);
+  {
+    const kw::geometry::ModelFileLookupScope build;
+    bool found = false;
+    EXPECT_EQ(kw::geometry::FindModelFile("arm.ksg", &found), inFolder);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(kw::geometry::FindModelFile("hand.ksg"), "");
+    models.Write("hand.ksg", "x");
+    std::filesystem::remove(inFolder);
+    {
+      const kw::geometry::ModelFileLookupScope nested;
+      EXPECT_EQ(kw::geometry::FindModelFile("hand.ksg"), "");
+    }
+    found = false;
+    EXPECT_EQ(kw::geometry::FindModelFile("arm.ksg", &found), inFolder);
+    EXPECT_TRUE(found);
+    WriteProfileStdString("Recent Folder", "ModelPath", settings.path());
+    EXPECT_EQ(kw::geometry::ModelFolder(), models.path() + "/");
+  }
+  EXPECT_EQ(kw::geometry::ModelFolder(), settings.path() + "/");
+  WriteProfileStdString("Recent Folder", "ModelPath", models.path());
+  bool found = true;
+  EXPECT_EQ(kw::geometry::FindModelFile("arm.ksg", &found), "");
+  EXPECT_FALSE(found);
+  EXPECT_EQ(kw::geometry::FindModelFile("hand.ksg"), models.File("hand.ksg"));
 }
 
 TEST(ModelFolder, NamesAreJoinedWithOneSeparator) {

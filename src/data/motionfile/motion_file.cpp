@@ -21,11 +21,6 @@ bool EqualsClassicNoCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-std::string TrimmedLabel(std::string text) {
-  TrimLeftWhitespace(text);
-  TrimRightWhitespace(text);
-  return text;
-}
 
 }  // namespace
 
@@ -172,9 +167,9 @@ void StoreAt(std::vector<std::string>& list, const std::string& text, int32_t in
 }  // namespace
 
 int32_t ZIdCapDataFile::FindAnalogIndex(const std::string& name) const {
-  const std::string wanted = TrimmedLabel(name);
+  const std::string_view wanted = TrimmedWhitespaceView(name);
   for (size_t i = 0; i < m_AnalogLabels.size(); ++i) {
-    if (CompareNoCase(TrimmedLabel(m_AnalogLabels[i]), wanted) == 0) return static_cast<int32_t>(i);
+    if (CompareNoCase(TrimmedWhitespaceView(m_AnalogLabels[i]), wanted) == 0) return static_cast<int32_t>(i);
   }
   return -1;
 }
@@ -191,17 +186,17 @@ std::string ZIdCapDataFile::GetAnalogLabel(int32_t i) const {
 }
 
 int32_t ZIdCapDataFile::FindTargetNumber(const std::string& name) const {
-  const std::string wanted = TrimmedLabel(name);
+  const std::string_view wanted = TrimmedWhitespaceView(name);
   const size_t last = std::min<size_t>(m_PointsUsed, m_PointLabels.empty() ? 0 : m_PointLabels.size() - 1);
   for (size_t i = 1; i <= last; ++i) {
-    if (CompareNoCase(TrimmedLabel(m_PointLabels[i]), wanted) == 0) return static_cast<int32_t>(i);
+    if (CompareNoCase(TrimmedWhitespaceView(m_PointLabels[i]), wanted) == 0) return static_cast<int32_t>(i);
   }
   return -999999;
 }
 
 int32_t ZIdCapDataFile::FindTargetIndex(const std::string& name) const {
   for (size_t i = 0; i < m_PointLabels.size(); ++i) {
-    if (CompareNoCase(TrimmedLabel(m_PointLabels[i]), name) == 0) return static_cast<int32_t>(i);
+    if (CompareNoCase(TrimmedWhitespaceView(m_PointLabels[i]), name) == 0) return static_cast<int32_t>(i);
   }
   return -1;
 }

@@ -138,11 +138,16 @@ std::string WeightRefusal(const ModelTextStream& statement) {
 
 }  // namespace
 
-std::string CheckModelFileText(const ParsedModelFile& file, const std::vector<KeywordPass>& passes,
-                               const std::function<bool(const std::string& label)>& knownTarget) {
+std::string TextRefusal(const ParsedModelFile& file) {
   if (!file.isText) return "it is not a text file";
   if (!file.anyStatement) return "it is empty";
   if (!file.lastStatement.empty() && file.lastStatement.back() != ';') return "it ends inside a statement (" + file.lastStatement.substr(0, 40) + ")";
+  return "";
+}
+
+std::string CheckModelFileText(const ParsedModelFile& file, const std::vector<KeywordPass>& passes,
+                               const std::function<bool(const std::string& label)>& knownTarget) {
+  if (std::string refusal = TextRefusal(file); !refusal.empty()) return refusal;
   bool known = false;
   for (const ModelTextStream& statement : file.statements) {
     bool belongs = false;

@@ -65,6 +65,9 @@ bool RunKeywordPasses(const std::string& text, int32_t minimumLength, const std:
 // (its last statement has no closing semicolon), no statement belongs to a pass's word, or a
 // TARGET statement of a segment and an end or tracking type names with PT_NO a target that
 // knownTarget (when given) does not know.
+// The refusals of CheckModelFileText that the text alone gives, whatever the model and its trial
+// hold: not text, empty, or ending inside a statement; "" when none.
+std::string TextRefusal(const ParsedModelFile& file);
 std::string CheckModelFileText(const ParsedModelFile& file, const std::vector<KeywordPass>& passes,
                                const std::function<bool(const std::string& label)>& knownTarget = nullptr);
 // The line a refused model file gets: "Error! The model file <name> was not read: <reason>."

@@ -7,6 +7,7 @@
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
+#include "geometry/model_folder.h"
 #include "models/classic/classic_drawing.h"
 #include "models/core/model_results.h"
 #include "models/core/segment_kinematics.h"
@@ -120,6 +121,7 @@ void LinkModel_KinArm::SetSubjectMass(double mass) {
 }
 
 void LinkModel_KinArm::initializeModel() {
+  const kw::geometry::ModelFileLookupScope lookups;
   LinkModelWithStaticBase::initializeModel();
   CreateLabSegment();
   referenceAngles = {0, 0, 0};

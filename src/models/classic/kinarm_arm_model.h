@@ -103,6 +103,8 @@ class LinkModel_KinArm : public LinkModelWithStaticBase {
   bool ReadModelFileText(const std::string& text, const std::string& name = "text");
   // The model file's statements as ReadModelFileText takes them, parsed without changing any model.
   static kw::models::classic::ParsedModelFile ParseModelFileText(const std::string& text);
+  // ReadModelFileText of a text parsed by ParseModelFileText.
+  bool ReadParsedModelFile(const kw::models::classic::ParsedModelFile& parsed, const std::string& name);
   // False, nothing written, when a value cannot be written or the write fails (an "Error!" line).
   bool SaveModelFile(const std::string& path, CProcessingLog& log) override;
   bool ModelFileText(std::string& text, std::string& reason) const;

@@ -7,6 +7,7 @@
 #include "core/message_boxes.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
+#include "geometry/model_folder.h"
 #include "models/classic/classic_model_file.h"
 #include "models/classic/kinarm_arm_model.h"
 #include "models/core/model_results.h"
@@ -49,7 +50,11 @@ kw::models::classic::ParsedModelFile LinkModel_KinArm::ParseModelFileText(const 
 }
 
 bool LinkModel_KinArm::ReadModelFileText(const std::string& text, const std::string& name) {
-  const classic::ParsedModelFile parsed = ParseModelFileText(text);
+  return ReadParsedModelFile(ParseModelFileText(text), name);
+}
+
+bool LinkModel_KinArm::ReadParsedModelFile(const classic::ParsedModelFile& parsed, const std::string& name) {
+  const kw::geometry::ModelFileLookupScope lookups;
   if (!parsed.axesAtRightAngles) {
     kw::models::ShowModelNotice("Select an Axial Axis at Right Angle to A/P",
                                 kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION, LOG_ERROR);

@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "core/message_boxes.h"
+#include "geometry/model_folder.h"
 #include "models/classic/ksx_model.h"
 #include "models/classic/vcm_model.h"
 #include "models/core/gait_geometry.h"
@@ -43,6 +44,7 @@ float KsxAsin(float s) { return std::asin(std::clamp(s, -1.0f, 1.0f)); }
 }  // namespace
 
 void LinkModel_KSX::BuildModel(CProcessingLog& log) {
+  const kw::geometry::ModelFileLookupScope lookups;
   if (subjectMass == 0.0f) {
     KsxBox(kw::models::ksx::kTextNoMass, LOG_WARNING);
     log.AddString("\tWarning! No total body mass has been entered - default of 1.0 kg is used", LOG_WARNING);

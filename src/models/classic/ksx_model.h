@@ -85,6 +85,8 @@ class LinkModel_KSX : public LinkModelWithStaticBase, public IClassicModelSource
   bool ReadModelFileText(const std::string& text, const std::string& name = "text");
   // The model file's statements as ReadModelFileText takes them, parsed without changing any model.
   static kw::models::classic::ParsedModelFile ParseModelFileText(const std::string& text);
+  // ReadModelFileText of a text parsed by ParseModelFileText.
+  bool ReadParsedModelFile(const kw::models::classic::ParsedModelFile& parsed, const std::string& name);
   void Serialize(CArchive& ar) override;
   bool SerializeRaw(CRawStream& stream) override;
   void SerializeModel(RecordIo& io);

@@ -7,6 +7,7 @@
 
 #include "core/message_boxes.h"
 #include "core/strings.h"
+#include "geometry/model_folder.h"
 #include "models/classic/classic_model_file.h"
 #include "models/classic/ksx_model.h"
 #include "models/core/model_results.h"
@@ -78,7 +79,11 @@ kw::models::classic::ParsedModelFile LinkModel_KSX::ParseModelFileText(const std
 }
 
 bool LinkModel_KSX::ReadModelFileText(const std::string& text, const std::string& name) {
-  const ksxfile::ParsedModelFile parsed = ParseModelFileText(text);
+  return ReadParsedModelFile(ParseModelFileText(text), name);
+}
+
+bool LinkModel_KSX::ReadParsedModelFile(const ksxfile::ParsedModelFile& parsed, const std::string& name) {
+  const kw::geometry::ModelFileLookupScope lookups;
   // A file with axes not at right angles is refused whole: the model stays as it was.
   if (!parsed.axesAtRightAngles) {
     kw::models::ShowModelNotice("Select an Axial Axis at Right Angle to A/P",

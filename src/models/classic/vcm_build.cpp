@@ -11,6 +11,7 @@
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/row.h"
+#include "geometry/model_folder.h"
 #include "models/classic/vcm_internal.h"
 #include "models/classic/vcm_model.h"
 #include "models/core/model_results.h"
@@ -169,6 +170,7 @@ bool LinkModel_VCM::TargetPosition(const std::string& label, Point& position) co
 }
 
 void LinkModel_VCM::BuildModel(CProcessingLog& log) {
+  const kw::geometry::ModelFileLookupScope lookups;
   vcm::SetDocumentSceneReady(false);
   CProcessingLog report = kw::models::NewModelLog();
   report.AddString("Building Model\t\t\n " + modelName, LOG_SEPARATOR);

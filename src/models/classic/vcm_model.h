@@ -110,6 +110,8 @@ class LinkModel_VCM : public LinkModelWithStaticBase {
   bool ReadModelFileText(const std::string& path, const std::string& text);
   // The model file's statements as ReadModelFileText takes them, parsed without changing any model.
   static kw::models::classic::ParsedModelFile ParseModelFileText(const std::string& text);
+  // ReadModelFileText of a text parsed by ParseModelFileText.
+  bool ReadParsedModelFile(const kw::models::classic::ParsedModelFile& parsed, const std::string& name);
   // After a model-file read: the pelvis triple, the leg pairs and the seven tracking-name lists
   // from the segments' tracking targets (the calibration file's labels, trailing blanks removed).
   void RefillNamesFromTrackingTargets();

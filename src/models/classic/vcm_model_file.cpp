@@ -8,6 +8,7 @@
 #include "core/message_boxes.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
+#include "geometry/model_folder.h"
 #include "models/classic/classic_model_file.h"
 #include "models/classic/vcm_internal.h"
 #include "models/classic/vcm_model.h"
@@ -56,8 +57,12 @@ kw::models::classic::ParsedModelFile LinkModel_VCM::ParseModelFileText(const std
 }
 
 bool LinkModel_VCM::ReadModelFileText(const std::string& path, const std::string& text) {
+  return ReadParsedModelFile(ParseModelFileText(text), path);
+}
+
+bool LinkModel_VCM::ReadParsedModelFile(const classic::ParsedModelFile& parsed, const std::string& path) {
+  const kw::geometry::ModelFileLookupScope lookups;
   vcm::SetDocumentSceneReady(false);
-  const classic::ParsedModelFile parsed = ParseModelFileText(text);
   // A file with axes not at right angles is refused whole: the model stays as it was.
   if (!parsed.axesAtRightAngles) {
     kw::models::ShowModelNotice("Select an Axial Axis at Right Angle to A/P",

@@ -43,7 +43,7 @@ bool HasWarningsOrErrors(const CProcessingLog& log) {
 }
 
 void AppendEntries(CProcessingLog& to, const CProcessingLog& from) {
-  for (const CProcessingLogEntry& entry : from.entries) to.entries.push_back(entry);
+  to.entries.insert(to.entries.end(), from.entries.begin(), from.entries.end());
 }
 
 NoticeLogScope::NoticeLogScope(CProcessingLog& log) : previous_(g_noticeLog) { g_noticeLog = &log; }

@@ -227,6 +227,11 @@ void CSegment_Base::SetGraphicsFile(const float* matrix) {
     ColumnsToDirections(matrix, mlDirection, apDirection, axialDirection);
   }
   DetermineGraphicsType();
+  // No file names no geometry: a load of it could only fail and drop the model.
+  if (graphicsFile.empty()) {
+    graphicsModel.reset();
+    return;
+  }
   if (!graphicsModel) graphicsModel = kw::geometry::CreateGraphicsModel(graphicsType);
   if (!graphicsModel) return;
   graphicsModel->SetLoadRotation(axisMatrix.data());

@@ -154,16 +154,19 @@ void LinkModelWithStaticBase::CalibrateFromStaticTrial(ZIdCapDataFile* file, int
   std::vector<int32_t> counts(static_cast<size_t>(n) + 2, 0);
   staticTargetPositions[0] = {0.0f, 0.0f, 0.0f, 1.0f};
   targetInUse.assign(1, 0);
-  for (int32_t k = 0; k <= n; ++k) {
-    staticFileNames.push_back(file->GetFileName());
-    staticTargetNames.push_back(TrimmedUpper(file->GetTargetName(k)));
-  }
+  const std::string& fileName = file->m_FileName;
+  staticFileNames.assign(static_cast<size_t>(n) + 1, fileName);
+  staticTargetNames.reserve(static_cast<size_t>(n) + 1);
+  for (int32_t k = 0; k <= n; ++k) staticTargetNames.push_back(TrimmedUpper(file->GetTargetName(k)));
   for (int32_t k = 1; k <= n; ++k) staticTargetLabels[static_cast<size_t>(k)] = file->GetTargetName(k);
   ClampCalibrationFrames(file->m_FrameCount);
   CDataTable* table = dataTable != nullptr ? dataTable : file->m_pDataTable;
+  // Each target's row, looked up once for the positions and the spread.
+  std::vector<CRow*> rows(static_cast<size_t>(n) + 1, nullptr);
+  for (int32_t k = 1; k <= n && table != nullptr; ++k)
+    rows[static_cast<size_t>(k)] = FindTargetSignal(*table, fileName, staticTargetLabels[static_cast<size_t>(k)]);
   for (int32_t k = 1; k <= n; ++k) {
-    CRow* row = table != nullptr ? FindTargetSignal(*table, file->GetFileName(), staticTargetLabels[static_cast<size_t>(k)])
-                                 : nullptr;
+    const CRow* row = rows[static_cast<size_t>(k)];
     auto& position = staticTargetPositions[static_cast<size_t>(k)];
     if (row != nullptr && row->componentsStored >= 4) {
       for (int32_t f = calibrationFirstFrame; f <= calibrationLastFrame; ++f) {
@@ -184,10 +187,13 @@ void LinkModelWithStaticBase::CalibrateFromStaticTrial(ZIdCapDataFile* file, int
     targetInUse[static_cast<size_t>(k)] = counts[static_cast<size_t>(k)] != 0 ? 1 : 0;
   }
   maxStaticStdDev = 0.0f;
-  for (int32_t k = 1; k <= n && table != nullptr; ++k) {
-    CRow* row = FindTargetSignal(*table, file->GetFileName(), staticTargetLabels[static_cast<size_t>(k)]);
+  for (int32_t k = 1; k <= n; ++k) {
+    const CRow* row = rows[static_cast<size_t>(k)];
     if (row == nullptr || row->componentsStored < 4) continue;
     SignalStatistics statistics[3];
+    const int64_t frames = static_cast<int64_t>(calibrationLastFrame) - calibrationFirstFrame + 1;
+    const size_t stored = row->samples.size() / static_cast<size_t>(row->componentsStored);
+    for (SignalStatistics& s : statistics) s.values.reserve(std::min(stored, static_cast<size_t>(std::max<int64_t>(0, frames))));
     for (int32_t f = calibrationFirstFrame; f <= calibrationLastFrame; ++f) {
       const int64_t base = (static_cast<int64_t>(f) - 1) * row->componentsStored;
       if (base < 0 || base + 3 >= static_cast<int64_t>(row->samples.size())) continue;
