@@ -20,4 +20,11 @@ void DecodeIntelAnalog(bool isFloat, bool isUnsigned, const uint8_t* analog, std
                        std::size_t count, int spf, int channels, const float* gains, const float* offsets,
                        float* const* out);
 
+// As DecodeIntelAnalog, the samples going to memory past the caches where whole lines of a row are
+// written (for rows much larger than the caches): call kw::core::FinishStreamedFloats before another
+// thread reads them.
+void DecodeIntelAnalogStreamed(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
+                               std::size_t count, int spf, int channels, const float* gains,
+                               const float* offsets, float* const* out);
+
 }  // namespace c3d

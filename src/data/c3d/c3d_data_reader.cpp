@@ -226,9 +226,9 @@ std::size_t C3DFile::SampleBytesOfData(int dataStart) const {
     const std::size_t points = static_cast<std::size_t>(std::max<int>(m_PointsUsed, 0));
     const std::size_t channels = static_cast<std::size_t>(std::max<int>(m_AnalogUsed, 0));
     const std::size_t chunk = std::min(ChunkFrames(perFrame), frames);
-    // The rows, the block read and the decoders' staging of it.
-    bytes += (frames * (5 * points + spf * channels) + chunk * (std::max<std::size_t>(5, spf) + spf * channels)) *
-                 sizeof(float) +
+    // The rows, the block read and the decoders' staging of a row's part of it (the analog samples
+    // are decoded in place).
+    bytes += (frames * (5 * points + spf * channels) + chunk * std::max<std::size_t>(5, spf)) * sizeof(float) +
              chunk * perFrame;
   }
   return bytes;
@@ -262,15 +262,17 @@ struct FrameDecoder {
   // Each row's appends, made part of it once every block is decoded (Finish).
   std::vector<std::optional<kw::data::StreamedAppend>> pointAppends, analogAppends;
 
+  // The staging of a block's analog samples, made only where a row has too little reserved for them
+  // to be decoded in place.
   std::unique_ptr<float[]> analogStaging;
+  std::size_t blockFrames = 0;
   std::vector<float*> analogOut;
 
   // The staging for blocks of up to `frames` frames, its values left unwritten: every value a
   // row takes from it is decoded there first.
   void AllocateStaging(std::size_t frames) {
+    blockFrames = frames;
     staging = std::make_unique_for_overwrite<float[]>(frames * std::max<std::size_t>(5, static_cast<std::size_t>(spf)));
-    analogStaging = std::make_unique_for_overwrite<float[]>(frames * static_cast<std::size_t>(spf) *
-                                                            static_cast<std::size_t>(channels));
     analogOut.resize(static_cast<std::size_t>(channels));
   }
 
@@ -287,9 +289,27 @@ struct FrameDecoder {
     }
     if (channels == 0) return;
     const std::size_t samples = count * static_cast<std::size_t>(spf);
+    const uint8_t* analog = records + 4 * static_cast<std::size_t>(points) * word;
+    // Where every row has the storage reserved, the samples are decoded straight into it.
+    bool inPlace = true;
+    for (int c = 0; c < channels && inPlace; ++c) {
+      CRow* row = (*analogRows)[static_cast<std::size_t>(c)];
+      float* place = row ? analogAppends[static_cast<std::size_t>(c)]->Place(samples) : nullptr;
+      analogOut[static_cast<std::size_t>(c)] = place;
+      inPlace = place != nullptr;
+    }
+    if (inPlace) {
+      c3d::DecodeIntelAnalogStreamed(IsFloat, isUnsigned, analog, perFrame, count, spf, channels, gains->data(),
+                                     offsets->data(), analogOut.data());
+      for (auto& append : analogAppends) append->Placed(samples);
+      return;
+    }
+    if (!analogStaging)
+      analogStaging = std::make_unique_for_overwrite<float[]>(blockFrames * static_cast<std::size_t>(spf) *
+                                                              static_cast<std::size_t>(channels));
     for (int c = 0; c < channels; ++c) analogOut[static_cast<std::size_t>(c)] = analogStaging.get() + c * samples;
-    c3d::DecodeIntelAnalog(IsFloat, isUnsigned, records + 4 * static_cast<std::size_t>(points) * word, perFrame,
-                           count, spf, channels, gains->data(), offsets->data(), analogOut.data());
+    c3d::DecodeIntelAnalog(IsFloat, isUnsigned, analog, perFrame, count, spf, channels, gains->data(),
+                           offsets->data(), analogOut.data());
     for (int c = 0; c < channels; ++c) {
       CRow* row = (*analogRows)[static_cast<std::size_t>(c)];
       if (row) analogAppends[static_cast<std::size_t>(c)]->Append(analogOut[c], samples);

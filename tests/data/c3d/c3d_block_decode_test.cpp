@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "core/float_copy.h"
 #include "core/simd_level.h"
 #include "data/c3d/c3d_layout.h"
 #include "data/c3d/c3d_samples.h"
@@ -61,15 +62,38 @@ std::vector<float> DecodePoints(const Block& b, float scale, float factor) {
   return out;
 }
 
+// The analog rows decoded as the reader decodes them: DecodeIntelAnalog, or (streamed) each row
+// into storage that starts `lead` floats past a 64-byte line plus 4 floats more for each channel, so
+// that the channels start at every position in a line, the floats around each row left as they were.
 std::vector<float> DecodeAnalog(const Block& b, bool isUnsigned, const std::vector<float>& gains,
-                                const std::vector<float>& offsets) {
+                                const std::vector<float>& offsets, bool streamed = false, std::size_t lead = 0) {
   const std::size_t samples = b.frames * static_cast<std::size_t>(b.spf);
-  std::vector<float> out(samples * static_cast<std::size_t>(b.channels));
-  std::vector<float*> rows;
-  for (int c = 0; c < b.channels; ++c) rows.push_back(out.data() + samples * static_cast<std::size_t>(c));
   const std::size_t word = b.isFloat ? 4 : 2;
-  c3d::DecodeIntelAnalog(b.isFloat, isUnsigned, b.bytes.data() + 4 * static_cast<std::size_t>(b.points) * word,
-                         b.perFrame, b.frames, b.spf, b.channels, gains.data(), offsets.data(), rows.data());
+  const uint8_t* analog = b.bytes.data() + 4 * static_cast<std::size_t>(b.points) * word;
+  if (!streamed) {
+    std::vector<float> out(samples * static_cast<std::size_t>(b.channels));
+    std::vector<float*> rows;
+    for (int c = 0; c < b.channels; ++c) rows.push_back(out.data() + samples * static_cast<std::size_t>(c));
+    c3d::DecodeIntelAnalog(b.isFloat, isUnsigned, analog, b.perFrame, b.frames, b.spf, b.channels, gains.data(),
+                           offsets.data(), rows.data());
+    return out;
+  }
+  constexpr float kUntouched = -12345.0f;
+  const std::size_t pitch = (samples + 64) / 16 * 16;
+  std::vector<float> storage(pitch * static_cast<std::size_t>(b.channels) + 80, kUntouched);
+  float* base = storage.data() + (16 - (reinterpret_cast<uintptr_t>(storage.data()) & 63) / 4) % 16;
+  std::vector<float*> rows;
+  for (int c = 0; c < b.channels; ++c)
+    rows.push_back(base + pitch * static_cast<std::size_t>(c) + 16 + (lead + 4 * static_cast<std::size_t>(c)) % 16);
+  c3d::DecodeIntelAnalogStreamed(b.isFloat, isUnsigned, analog, b.perFrame, b.frames, b.spf, b.channels,
+                                 gains.data(), offsets.data(), rows.data());
+  kw::core::FinishStreamedFloats();
+  std::vector<float> out;
+  for (float* row : rows) {
+    EXPECT_EQ(row[-1], kUntouched);
+    EXPECT_EQ(row[samples], kUntouched);
+    out.insert(out.end(), row, row + samples);
+  }
   return out;
 }
 
@@ -89,8 +113,9 @@ TEST(C3DBlockDecode, EveryInstructionSetDecodesAsWordByWord) {
     std::size_t frames;
     bool isUnsigned;
   };
-  const Case cases[] = {{true, 5, 19, 3, 37, false}, {false, 3, 16, 10, 24, false}, {false, 4, 9, 2, 13, true},
-                        {true, 1, 8, 1, 8, false},   {true, 2, 3, 5, 5, false}};
+  const Case cases[] = {{true, 5, 19, 3, 37, false},  {false, 3, 16, 10, 24, false}, {false, 4, 9, 2, 13, true},
+                        {true, 1, 8, 1, 8, false},    {true, 2, 3, 5, 5, false},     {true, 1, 32, 10, 33, false},
+                        {false, 2, 24, 1, 47, false}, {true, 0, 8, 2, 8, false},     {true, 0, 11, 7, 3, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.isFloat ? "float" : "integer") << " " << c.points << " points, "
                                     << c.channels << " channels, " << c.frames << " frames");
@@ -129,6 +154,11 @@ TEST(C3DBlockDecode, EveryInstructionSetDecodesAsWordByWord) {
       const ScopedSimdLevel scoped(level);
       ExpectSameBits(DecodePoints(block, scale, 1000.0f), points);
       ExpectSameBits(DecodeAnalog(block, c.isUnsigned, gains, offsets), analog);
+      // Streamed into rows at every line position; a row start off the 16-byte grid takes plain stores.
+      for (const std::size_t lead : {0, 1, 4, 8, 12}) {
+        SCOPED_TRACE(testing::Message() << "streamed, lead " << lead);
+        ExpectSameBits(DecodeAnalog(block, c.isUnsigned, gains, offsets, true, lead), analog);
+      }
     }
   }
 }
