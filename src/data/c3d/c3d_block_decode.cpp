@@ -150,8 +150,6 @@ KW_TARGET_AVX2 inline __m256 LoadWords(const uint8_t* q, bool isUnsigned) {
   return _mm256_cvtepi32_ps(isUnsigned ? _mm256_cvtepu16_epi32(words) : _mm256_cvtepi16_epi32(words));
 }
 
-// Eight sample rows by eight channels at a time: transposed, so that each channel's eight samples
-// are stored together, and decoded as DecodeAnalogWord decodes one.
 // Eight sample rows of eight channels (c .. c + 7), transposed and decoded as DecodeAnalogWord
 // decodes one: channel[j] holds channel c + j's eight samples.
 template <bool IsFloat>
@@ -197,11 +195,22 @@ inline void SampleRows(const uint8_t* analog, std::size_t perFrame, std::size_t 
   }
 }
 
+// A channel's last sixteen samples, kept from one StreamSixteen step to the next.
+struct alignas(32) Carry {
+  float samples[16];
+};
+
 // Sixteen samples of one channel, rows r0 .. r0 + 15 (a and b), written with whole 64-byte lines
 // past the caches. `shift` is how many floats the channel's r0 lies past a line's start (0, 4, 8 or
 // 12): a line then takes the last `shift` samples of the sixteen before (carry, which this step
 // replaces), so that only the part lines at the ends of the block take plain stores.
-KW_TARGET_AVX2 inline void StreamSixteen(float* to, std::size_t shift, bool first, __m256 a, __m256 b, __m256* carry) {
+KW_TARGET_AVX2 inline void StreamSixteen(float* to, std::size_t shift, bool first, __m256 a, __m256 b,
+                                         Carry& carry) {
+  __m256 carry0 = a, carry1 = b;
+  if (!first) {
+    carry0 = _mm256_load_ps(carry.samples);
+    carry1 = _mm256_load_ps(carry.samples + 8);
+  }
   switch (shift) {
     case 0:
       _mm256_stream_ps(to, a);
@@ -212,7 +221,7 @@ KW_TARGET_AVX2 inline void StreamSixteen(float* to, std::size_t shift, bool firs
         _mm256_storeu_ps(to, a);
         _mm_storeu_ps(to + 8, _mm256_castps256_ps128(b));
       } else {
-        _mm256_stream_ps(to - 4, _mm256_permute2f128_ps(carry[1], a, 0x21));
+        _mm256_stream_ps(to - 4, _mm256_permute2f128_ps(carry1, a, 0x21));
         _mm256_stream_ps(to + 4, _mm256_permute2f128_ps(a, b, 0x21));
       }
       break;
@@ -220,7 +229,7 @@ KW_TARGET_AVX2 inline void StreamSixteen(float* to, std::size_t shift, bool firs
       if (first) {
         _mm256_storeu_ps(to, a);
       } else {
-        _mm256_stream_ps(to - 8, carry[1]);
+        _mm256_stream_ps(to - 8, carry1);
         _mm256_stream_ps(to, a);
       }
       break;
@@ -228,126 +237,83 @@ KW_TARGET_AVX2 inline void StreamSixteen(float* to, std::size_t shift, bool firs
       if (first) {
         _mm_storeu_ps(to, _mm256_castps256_ps128(a));
       } else {
-        _mm256_stream_ps(to - 12, _mm256_permute2f128_ps(carry[0], carry[1], 0x21));
-        _mm256_stream_ps(to - 4, _mm256_permute2f128_ps(carry[1], a, 0x21));
+        _mm256_stream_ps(to - 12, _mm256_permute2f128_ps(carry0, carry1, 0x21));
+        _mm256_stream_ps(to - 4, _mm256_permute2f128_ps(carry1, a, 0x21));
       }
       break;
   }
-  carry[0] = a;
-  carry[1] = b;
+  _mm256_store_ps(carry.samples, a);
+  _mm256_store_ps(carry.samples + 8, b);
 }
 
 // The samples of the last StreamSixteen step (from `to`, its r0) that no whole line took.
-KW_TARGET_AVX2 inline void FinishSixteen(float* to, std::size_t shift, const __m256* carry) {
+KW_TARGET_AVX2 inline void FinishSixteen(float* to, std::size_t shift, const Carry& carry) {
+  const __m256 carry0 = _mm256_load_ps(carry.samples), carry1 = _mm256_load_ps(carry.samples + 8);
   if (shift == 4) {
-    _mm_storeu_ps(to + 12, _mm256_extractf128_ps(carry[1], 1));
+    _mm_storeu_ps(to + 12, _mm256_extractf128_ps(carry1, 1));
   } else if (shift == 8) {
-    _mm256_storeu_ps(to + 8, carry[1]);
+    _mm256_storeu_ps(to + 8, carry1);
   } else if (shift == 12) {
-    _mm_storeu_ps(to + 4, _mm256_extractf128_ps(carry[0], 1));
-    _mm256_storeu_ps(to + 8, carry[1]);
+    _mm_storeu_ps(to + 4, _mm256_extractf128_ps(carry0, 1));
+    _mm256_storeu_ps(to + 8, carry1);
   }
 }
 
-// As AnalogEight, sixteen rows a step, each channel's sixteen samples going to memory past the
-// caches (StreamSixteen). Every out[c] must be 16-byte aligned.
-template <bool IsFloat>
-KW_TARGET_AVX2 inline void AnalogSixteenStreamed(bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
-                                                 std::size_t count, int spf, int channels, const float* gains,
-                                                 const float* offsets, float* const* out) {
+// Eight sample rows by eight channels at a time, each channel's eight samples stored together; or
+// (Stream) sixteen rows a step, each channel's sixteen samples going to memory past the caches
+// (StreamSixteen), every out[c] then 16-byte aligned.
+template <bool IsFloat, bool Stream>
+KW_TARGET_AVX2 inline void AnalogBlocks(bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
+                                        std::size_t count, int spf, int channels, const float* gains,
+                                        const float* offsets, float* const* out) {
   constexpr std::size_t word = IsFloat ? 4 : 2;
+  constexpr std::size_t step = Stream ? 16 : 8;
   const std::size_t rows = count * static_cast<std::size_t>(spf);
   const std::size_t rowBytes = static_cast<std::size_t>(channels) * word;
   const int wide = channels / 8 * 8;
+  std::unique_ptr<Carry[]> carry;
+  if (Stream && rows >= step && wide > 0)
+    carry = std::make_unique_for_overwrite<Carry[]>(static_cast<std::size_t>(wide));
+  const auto shift = [&](int c) { return (reinterpret_cast<uintptr_t>(out[c]) & 63) / 4; };
   std::size_t r0 = 0;
-  if (rows >= 16 && wide > 0) {
-    const auto carry = std::make_unique_for_overwrite<__m256[]>(2 * static_cast<std::size_t>(wide));
-    for (; r0 + 16 <= rows; r0 += 16) {
-      const uint8_t* q0[8];
-      const uint8_t* q1[8];
-      SampleRows(analog, perFrame, rowBytes, spf, r0, q0);
-      SampleRows(analog, perFrame, rowBytes, spf, r0 + 8, q1);
-      for (int c = 0; c < wide; c += 8) {
-        const std::size_t at = static_cast<std::size_t>(c) * word;
-        __m256 a[8], b[8];
-        AnalogTile<IsFloat>(isUnsigned, q0, at, gains + c, offsets + c, a);
-        AnalogTile<IsFloat>(isUnsigned, q1, at, gains + c, offsets + c, b);
-        for (int j = 0; j < 8; ++j) {
-          float* to = out[c + j] + r0;
-          StreamSixteen(to, (reinterpret_cast<uintptr_t>(out[c + j]) & 63) / 4, r0 == 0, a[j], b[j],
-                        &carry[2 * static_cast<std::size_t>(c + j)]);
-        }
-      }
-      if (wide < channels)
-        AnalogOneByOne<IsFloat>(isUnsigned, analog, perFrame, r0, r0 + 16, spf, channels, wide, gains, offsets, out);
-    }
-    for (int c = 0; c < wide; ++c)
-      FinishSixteen(out[c] + r0 - 16, (reinterpret_cast<uintptr_t>(out[c]) & 63) / 4,
-                    &carry[2 * static_cast<std::size_t>(c)]);
-  }
-  AnalogOneByOne<IsFloat>(isUnsigned, analog, perFrame, r0, rows, spf, channels, 0, gains, offsets, out);
-}
-
-template <bool IsFloat>
-KW_TARGET_AVX2 inline void AnalogEight(bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
-                                       std::size_t count, int spf, int channels, const float* gains,
-                                       const float* offsets, float* const* out) {
-  constexpr std::size_t word = IsFloat ? 4 : 2;
-  const std::size_t rows = count * static_cast<std::size_t>(spf);
-  const std::size_t rowBytes = static_cast<std::size_t>(channels) * word;
-  const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
-  const __m256 infinity = _mm256_set1_ps(INFINITY);
-  const __m256 missing = _mm256_set1_ps(kMissing);
-  const int wide = channels / 8 * 8;
-  std::size_t r0 = 0;
-  for (; r0 + 8 <= rows; r0 += 8) {
-    const uint8_t* q[8];
-    for (int i = 0; i < 8; ++i) {
-      const std::size_t r = r0 + static_cast<std::size_t>(i);
-      q[i] = analog + (r / static_cast<std::size_t>(spf)) * perFrame + (r % static_cast<std::size_t>(spf)) * rowBytes;
-    }
+  for (; r0 + step <= rows; r0 += step) {
+    const uint8_t* q0[8];
+    const uint8_t* q1[8];
+    SampleRows(analog, perFrame, rowBytes, spf, r0, q0);
+    if constexpr (Stream) SampleRows(analog, perFrame, rowBytes, spf, r0 + 8, q1);
     for (int c = 0; c < wide; c += 8) {
       const std::size_t at = static_cast<std::size_t>(c) * word;
-      const __m256 w0 = LoadWords<IsFloat>(q[0] + at, isUnsigned), w1 = LoadWords<IsFloat>(q[1] + at, isUnsigned);
-      const __m256 w2 = LoadWords<IsFloat>(q[2] + at, isUnsigned), w3 = LoadWords<IsFloat>(q[3] + at, isUnsigned);
-      const __m256 w4 = LoadWords<IsFloat>(q[4] + at, isUnsigned), w5 = LoadWords<IsFloat>(q[5] + at, isUnsigned);
-      const __m256 w6 = LoadWords<IsFloat>(q[6] + at, isUnsigned), w7 = LoadWords<IsFloat>(q[7] + at, isUnsigned);
-      const __m256 t0 = _mm256_unpacklo_ps(w0, w1), t1 = _mm256_unpackhi_ps(w0, w1);
-      const __m256 t2 = _mm256_unpacklo_ps(w2, w3), t3 = _mm256_unpackhi_ps(w2, w3);
-      const __m256 t4 = _mm256_unpacklo_ps(w4, w5), t5 = _mm256_unpackhi_ps(w4, w5);
-      const __m256 t6 = _mm256_unpacklo_ps(w6, w7), t7 = _mm256_unpackhi_ps(w6, w7);
-      const __m256 s0 = _mm256_shuffle_ps(t0, t2, 0x44), s1 = _mm256_shuffle_ps(t0, t2, 0xEE);
-      const __m256 s2 = _mm256_shuffle_ps(t1, t3, 0x44), s3 = _mm256_shuffle_ps(t1, t3, 0xEE);
-      const __m256 s4 = _mm256_shuffle_ps(t4, t6, 0x44), s5 = _mm256_shuffle_ps(t4, t6, 0xEE);
-      const __m256 s6 = _mm256_shuffle_ps(t5, t7, 0x44), s7 = _mm256_shuffle_ps(t5, t7, 0xEE);
-      const __m256 channel[8] = {_mm256_permute2f128_ps(s0, s4, 0x20), _mm256_permute2f128_ps(s1, s5, 0x20),
-                                 _mm256_permute2f128_ps(s2, s6, 0x20), _mm256_permute2f128_ps(s3, s7, 0x20),
-                                 _mm256_permute2f128_ps(s0, s4, 0x31), _mm256_permute2f128_ps(s1, s5, 0x31),
-                                 _mm256_permute2f128_ps(s2, s6, 0x31), _mm256_permute2f128_ps(s3, s7, 0x31)};
-      for (int j = 0; j < 8; ++j) {
-        const __m256 value = _mm256_mul_ps(_mm256_sub_ps(channel[j], _mm256_set1_ps(offsets[c + j])),
-                                           _mm256_set1_ps(gains[c + j]));
-        const __m256 finite = _mm256_cmp_ps(_mm256_and_ps(value, absMask), infinity, _CMP_LT_OQ);
-        _mm256_storeu_ps(out[c + j] + r0, _mm256_blendv_ps(missing, value, finite));
+      __m256 a[8];
+      AnalogTile<IsFloat>(isUnsigned, q0, at, gains + c, offsets + c, a);
+      if constexpr (Stream) {
+        __m256 b[8];
+        AnalogTile<IsFloat>(isUnsigned, q1, at, gains + c, offsets + c, b);
+        for (int j = 0; j < 8; ++j)
+          StreamSixteen(out[c + j] + r0, shift(c + j), r0 == 0, a[j], b[j], carry[static_cast<std::size_t>(c + j)]);
+      } else {
+        for (int j = 0; j < 8; ++j) _mm256_storeu_ps(out[c + j] + r0, a[j]);
       }
     }
     if (wide < channels)
-      AnalogOneByOne<IsFloat>(isUnsigned, analog, perFrame, r0, r0 + 8, spf, channels, wide, gains, offsets, out);
+      AnalogOneByOne<IsFloat>(isUnsigned, analog, perFrame, r0, r0 + step, spf, channels, wide, gains, offsets, out);
   }
+  if (Stream && r0 > 0)
+    for (int c = 0; c < wide; ++c)
+      FinishSixteen(out[c] + r0 - step, shift(c), carry[static_cast<std::size_t>(c)]);
   AnalogOneByOne<IsFloat>(isUnsigned, analog, perFrame, r0, rows, spf, channels, 0, gains, offsets, out);
 }
 
 KW_TARGET_AVX2 void AnalogStreamedAvx2(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
                                        std::size_t count, int spf, int channels, const float* gains,
                                        const float* offsets, float* const* out) {
-  isFloat ? AnalogSixteenStreamed<true>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out)
-          : AnalogSixteenStreamed<false>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
+  isFloat ? AnalogBlocks<true, true>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out)
+          : AnalogBlocks<false, true>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
 }
 KW_TARGET_AVX512 void AnalogStreamedAvx512(bool isFloat, bool isUnsigned, const uint8_t* analog,
                                            std::size_t perFrame, std::size_t count, int spf, int channels,
                                            const float* gains, const float* offsets, float* const* out) {
-  isFloat ? AnalogSixteenStreamed<true>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out)
-          : AnalogSixteenStreamed<false>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
+  isFloat ? AnalogBlocks<true, true>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out)
+          : AnalogBlocks<false, true>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
 }
 KW_TARGET_AVX2 void PointsAvx2(bool isFloat, const uint8_t* record, std::size_t stride, std::size_t count,
                                float scale, float factor, float* out) {
@@ -357,8 +323,8 @@ KW_TARGET_AVX2 void PointsAvx2(bool isFloat, const uint8_t* record, std::size_t 
 KW_TARGET_AVX2 void AnalogAvx2(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
                                std::size_t count, int spf, int channels, const float* gains, const float* offsets,
                                float* const* out) {
-  isFloat ? AnalogEight<true>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out)
-          : AnalogEight<false>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
+  isFloat ? AnalogBlocks<true, false>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out)
+          : AnalogBlocks<false, false>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
 }
 // The AVX2 code serves the wider set too: the transposes are of eight lanes.
 KW_TARGET_AVX512 void PointsAvx512(bool isFloat, const uint8_t* record, std::size_t stride, std::size_t count,
@@ -369,8 +335,8 @@ KW_TARGET_AVX512 void PointsAvx512(bool isFloat, const uint8_t* record, std::siz
 KW_TARGET_AVX512 void AnalogAvx512(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
                                    std::size_t count, int spf, int channels, const float* gains,
                                    const float* offsets, float* const* out) {
-  isFloat ? AnalogEight<true>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out)
-          : AnalogEight<false>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
+  isFloat ? AnalogBlocks<true, false>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out)
+          : AnalogBlocks<false, false>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
 }
 
 #endif
