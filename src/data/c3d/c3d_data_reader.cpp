@@ -276,16 +276,24 @@ struct FrameDecoder {
     analogOut.resize(static_cast<std::size_t>(channels));
   }
 
-  // Intel words, read as they are (no counts repaired): a block of frames at a time.
+  // Intel words, read as they are (no counts repaired): a block of frames at a time, decoded
+  // straight into each row's reserved storage (into the staging where a row has too little).
   template <bool IsFloat>
   void DecodeIntel(const uint8_t* records, std::size_t count) {
     constexpr std::size_t word = IsFloat ? 4 : 2;
     for (int p = 0; p < points; ++p) {
       CRow* row = (*pointRows)[static_cast<std::size_t>(p)];
       if (!row) continue;
-      c3d::DecodeIntelPoints(IsFloat, records + static_cast<std::size_t>(p) * 4 * word, perFrame, count, scale,
-                             (*factors)[static_cast<std::size_t>(p)], staging.get());
-      pointAppends[static_cast<std::size_t>(p)]->Append(staging.get(), count * 5);
+      kw::data::StreamedAppend& append = *pointAppends[static_cast<std::size_t>(p)];
+      const uint8_t* record = records + static_cast<std::size_t>(p) * 4 * word;
+      const float factor = (*factors)[static_cast<std::size_t>(p)];
+      if (float* place = append.Place(count * 5)) {
+        c3d::DecodeIntelPointsStreamed(IsFloat, record, perFrame, count, scale, factor, place);
+        append.Placed(count * 5);
+      } else {
+        c3d::DecodeIntelPoints(IsFloat, record, perFrame, count, scale, factor, staging.get());
+        append.Append(staging.get(), count * 5);
+      }
     }
     if (channels == 0) return;
     const std::size_t samples = count * static_cast<std::size_t>(spf);
