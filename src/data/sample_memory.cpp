@@ -89,6 +89,12 @@ void StreamedAppend::Append(const float* from, std::size_t count) {
   pending_ += count;
 }
 
+float* StreamedAppend::Place(std::size_t count) {
+  std::vector<float>& samples = *samples_;
+  if (samples.capacity() - samples.size() - pending_ < count) return nullptr;
+  return samples.data() + samples.size() + pending_;
+}
+
 void StreamedAppend::Finish() {
   if (pending_ == 0) return;
   std::vector<float>& samples = *samples_;

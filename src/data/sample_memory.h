@@ -45,6 +45,10 @@ class StreamedAppend {
  public:
   explicit StreamedAppend(std::vector<float>& samples) : samples_(&samples) {}
   void Append(const float* from, std::size_t count);
+  // The reserved storage for the next `count` values, to be written there in place (with plain or
+  // streaming stores) and then made pending with Placed(count); null where too little is reserved.
+  float* Place(std::size_t count);
+  void Placed(std::size_t count) { pending_ += count; }
   void Finish();
 
  private:

@@ -1,6 +1,8 @@
 #include "data/c3d/c3d_block_decode.h"
 
 #include <cmath>
+#include <cstdint>
+#include <memory>
 
 #include "core/simd_level.h"
 #include "data/c3d/c3d_samples.h"
@@ -57,11 +59,10 @@ KW_TARGET_AVX2 inline __m128 LoadRecord(const uint8_t* q) {
   return _mm_castsi128_ps(_mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q))));
 }
 
-// Eight frames at a time: the records side by side as coordinate and fourth-word vectors, decoded
-// lane by lane as DecodePointRecord decodes one, and written back five samples a frame.
+// Eight frames' records from q (each `stride` bytes after the last), decoded lane by lane as
+// DecodePointRecord decodes one, as the 40 samples they make in order: five vectors.
 template <bool IsFloat>
-KW_TARGET_AVX2 inline void PointsEight(const uint8_t* record, std::size_t stride, std::size_t count, float scale,
-                                       float factor, float* out) {
+KW_TARGET_AVX2 inline void PointsTile(const uint8_t* q, std::size_t stride, float scale, float factor, __m256* o) {
   const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
   const __m256 infinity = _mm256_set1_ps(INFINITY);
   const __m256 missing = _mm256_set1_ps(kMissing);
@@ -71,71 +72,135 @@ KW_TARGET_AVX2 inline void PointsEight(const uint8_t* record, std::size_t stride
   const __m256 factorVector = _mm256_set1_ps(factor);
   const __m256i bit15 = _mm256_set1_epi32(0x8000);
   const __m256i lowByte = _mm256_set1_epi32(0xFF);
+  const __m256 a0 = _mm256_insertf128_ps(_mm256_castps128_ps256(LoadRecord<IsFloat>(q)),
+                                         LoadRecord<IsFloat>(q + 4 * stride), 1);
+  const __m256 a1 = _mm256_insertf128_ps(_mm256_castps128_ps256(LoadRecord<IsFloat>(q + stride)),
+                                         LoadRecord<IsFloat>(q + 5 * stride), 1);
+  const __m256 a2 = _mm256_insertf128_ps(_mm256_castps128_ps256(LoadRecord<IsFloat>(q + 2 * stride)),
+                                         LoadRecord<IsFloat>(q + 6 * stride), 1);
+  const __m256 a3 = _mm256_insertf128_ps(_mm256_castps128_ps256(LoadRecord<IsFloat>(q + 3 * stride)),
+                                         LoadRecord<IsFloat>(q + 7 * stride), 1);
+  const __m256 t0 = _mm256_unpacklo_ps(a0, a1), t1 = _mm256_unpacklo_ps(a2, a3);
+  const __m256 t2 = _mm256_unpackhi_ps(a0, a1), t3 = _mm256_unpackhi_ps(a2, a3);
+  __m256 x = _mm256_shuffle_ps(t0, t1, 0x44), y = _mm256_shuffle_ps(t0, t1, 0xEE);
+  __m256 z = _mm256_shuffle_ps(t2, t3, 0x44);
+  const __m256 fourth = _mm256_shuffle_ps(t2, t3, 0xEE);
+  __m256i v;
+  if constexpr (IsFloat) {
+    // Truncated toward zero; out of range or not a number reads as -1 (invalid).
+    const __m256 inRange =
+        _mm256_cmp_ps(_mm256_and_ps(fourth, absMask), _mm256_set1_ps(2147483520.0f), _CMP_LT_OQ);
+    v = _mm256_blendv_epi8(_mm256_set1_epi32(-1), _mm256_cvttps_epi32(fourth), _mm256_castps_si256(inRange));
+    x = _mm256_mul_ps(x, factorVector);
+    y = _mm256_mul_ps(y, factorVector);
+    z = _mm256_mul_ps(z, factorVector);
+  } else {
+    v = _mm256_castps_si256(fourth);
+    x = _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_castps_si256(x)), scaleVector), factorVector);
+    y = _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_castps_si256(y)), scaleVector), factorVector);
+    z = _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_castps_si256(z)), scaleVector), factorVector);
+  }
+  const __m256 invalid = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(v, bit15), bit15));
+  __m256 residual = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(v, lowByte)), residualScale);
+  residual = _mm256_blendv_ps(residual, minusOne, invalid);
+  __m256 camera = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(v, 8), lowByte));
+  if constexpr (IsFloat) camera = _mm256_andnot_ps(invalid, camera);
+  const __m256 absent = _mm256_cmp_ps(residual, _mm256_setzero_ps(), _CMP_LT_OQ);
+  const __m256 finite =
+      _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(_mm256_and_ps(x, absMask), infinity, _CMP_LT_OQ),
+                                  _mm256_cmp_ps(_mm256_and_ps(y, absMask), infinity, _CMP_LT_OQ)),
+                    _mm256_cmp_ps(_mm256_and_ps(z, absMask), infinity, _CMP_LT_OQ));
+  // A coordinate that is not a number makes a present point missing.
+  const __m256 notNumber = _mm256_andnot_ps(_mm256_or_ps(finite, absent), _mm256_castsi256_ps(_mm256_set1_epi32(-1)));
+  const __m256 gone = _mm256_or_ps(absent, notNumber);
+  x = _mm256_blendv_ps(x, missing, gone);
+  y = _mm256_blendv_ps(y, missing, gone);
+  z = _mm256_blendv_ps(z, missing, gone);
+  residual = _mm256_blendv_ps(residual, minusOne, notNumber);
+  camera = _mm256_andnot_ps(notNumber, camera);
+  const __m256 u0 = _mm256_unpacklo_ps(x, y), u1 = _mm256_unpackhi_ps(x, y);
+  const __m256 u2 = _mm256_unpacklo_ps(z, residual), u3 = _mm256_unpackhi_ps(z, residual);
+  // Frame j's first four samples: lanes of r0 (frames 0 and 4) .. r3 (frames 3 and 7).
+  const __m256 r0 = _mm256_shuffle_ps(u0, u2, 0x44), r1 = _mm256_shuffle_ps(u0, u2, 0xEE);
+  const __m256 r2 = _mm256_shuffle_ps(u1, u3, 0x44), r3 = _mm256_shuffle_ps(u1, u3, 0xEE);
+  // Each half of p[i] is the i-th four samples of frames 0-3 (low) and 4-7 (high), cameras put in.
+  const __m256 p1 = _mm256_blend_ps(_mm256_permute_ps(r1, 0x90), camera, 0x11);
+  const __m256 p2 = _mm256_shuffle_ps(_mm256_blend_ps(r1, camera, 0x22), r2, 0x47);
+  const __m256 p3 = _mm256_shuffle_ps(r2, _mm256_blend_ps(r3, camera, 0x44), 0x2E);
+  const __m256 p4 = _mm256_blend_ps(_mm256_permute_ps(r3, 0xF9), camera, 0x88);
+  o[0] = _mm256_permute2f128_ps(r0, p1, 0x20);
+  o[1] = _mm256_permute2f128_ps(p2, p3, 0x20);
+  o[2] = _mm256_permute2f128_ps(p4, r0, 0x30);
+  o[3] = _mm256_permute2f128_ps(p1, p2, 0x31);
+  o[4] = _mm256_permute2f128_ps(p3, p4, 0x31);
+}
+
+// Eight frames at a time, each frame's five samples written back in order; or (Stream) sixteen
+// frames a step, their 80 samples going to memory past the caches in whole 64-byte lines. `out`
+// must then be 16-byte aligned: it lies `shift` floats (0, 4, 8 or 12) past a line's start, and
+// each line takes the last `shift` samples of the step before (carry), so that only the part lines
+// at the ends of the block take plain stores.
+template <bool IsFloat, bool Stream>
+KW_TARGET_AVX2 inline void PointBlocks(const uint8_t* record, std::size_t stride, std::size_t count, float scale,
+                                       float factor, float* out) {
   std::size_t k = 0;
-  for (; k + 8 <= count; k += 8) {
-    const uint8_t* q = record + k * stride;
-    const __m256 a0 = _mm256_insertf128_ps(_mm256_castps128_ps256(LoadRecord<IsFloat>(q)),
-                                           LoadRecord<IsFloat>(q + 4 * stride), 1);
-    const __m256 a1 = _mm256_insertf128_ps(_mm256_castps128_ps256(LoadRecord<IsFloat>(q + stride)),
-                                           LoadRecord<IsFloat>(q + 5 * stride), 1);
-    const __m256 a2 = _mm256_insertf128_ps(_mm256_castps128_ps256(LoadRecord<IsFloat>(q + 2 * stride)),
-                                           LoadRecord<IsFloat>(q + 6 * stride), 1);
-    const __m256 a3 = _mm256_insertf128_ps(_mm256_castps128_ps256(LoadRecord<IsFloat>(q + 3 * stride)),
-                                           LoadRecord<IsFloat>(q + 7 * stride), 1);
-    const __m256 t0 = _mm256_unpacklo_ps(a0, a1), t1 = _mm256_unpacklo_ps(a2, a3);
-    const __m256 t2 = _mm256_unpackhi_ps(a0, a1), t3 = _mm256_unpackhi_ps(a2, a3);
-    __m256 x = _mm256_shuffle_ps(t0, t1, 0x44), y = _mm256_shuffle_ps(t0, t1, 0xEE);
-    __m256 z = _mm256_shuffle_ps(t2, t3, 0x44);
-    const __m256 fourth = _mm256_shuffle_ps(t2, t3, 0xEE);
-    __m256i v;
-    if constexpr (IsFloat) {
-      // Truncated toward zero; out of range or not a number reads as -1 (invalid).
-      const __m256 inRange =
-          _mm256_cmp_ps(_mm256_and_ps(fourth, absMask), _mm256_set1_ps(2147483520.0f), _CMP_LT_OQ);
-      v = _mm256_blendv_epi8(_mm256_set1_epi32(-1), _mm256_cvttps_epi32(fourth), _mm256_castps_si256(inRange));
-      x = _mm256_mul_ps(x, factorVector);
-      y = _mm256_mul_ps(y, factorVector);
-      z = _mm256_mul_ps(z, factorVector);
-    } else {
-      v = _mm256_castps_si256(fourth);
-      x = _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_castps_si256(x)), scaleVector), factorVector);
-      y = _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_castps_si256(y)), scaleVector), factorVector);
-      z = _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_castps_si256(z)), scaleVector), factorVector);
+  if constexpr (Stream) {
+    const std::size_t shift = (reinterpret_cast<uintptr_t>(out) & 63) / 4;
+    // v[2 .. 11]: the step's samples; v[0], v[1]: the carry, the last two of the step before.
+    __m256 v[12];
+    for (; k + 16 <= count; k += 16) {
+      PointsTile<IsFloat>(record + k * stride, stride, scale, factor, v + 2);
+      PointsTile<IsFloat>(record + (k + 8) * stride, stride, scale, factor, v + 7);
+      float* to = out + 5 * k;
+      // The first step's part line: plain stores up to the next line.
+      const int from = k == 0 && shift != 0 ? 2 : 0;
+      if (from != 0) {
+        if (shift == 4) {
+          _mm256_storeu_ps(to, v[2]);
+          _mm_storeu_ps(to + 8, _mm256_castps256_ps128(v[3]));
+        } else if (shift == 8) {
+          _mm256_storeu_ps(to, v[2]);
+        } else {
+          _mm_storeu_ps(to, _mm256_castps256_ps128(v[2]));
+        }
+      }
+      float* line = to - shift;
+      for (int i = from; i < 10; ++i) {
+        switch (shift) {
+          case 0:
+            _mm256_stream_ps(line + 8 * i, v[i + 2]);
+            break;
+          case 4:
+            _mm256_stream_ps(line + 8 * i, _mm256_permute2f128_ps(v[i + 1], v[i + 2], 0x21));
+            break;
+          case 8:
+            _mm256_stream_ps(line + 8 * i, v[i + 1]);
+            break;
+          default:
+            _mm256_stream_ps(line + 8 * i, _mm256_permute2f128_ps(v[i], v[i + 1], 0x21));
+            break;
+        }
+      }
+      v[0] = v[10];
+      v[1] = v[11];
     }
-    const __m256 invalid = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(v, bit15), bit15));
-    __m256 residual = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(v, lowByte)), residualScale);
-    residual = _mm256_blendv_ps(residual, minusOne, invalid);
-    __m256 camera = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(v, 8), lowByte));
-    if constexpr (IsFloat) camera = _mm256_andnot_ps(invalid, camera);
-    const __m256 absent = _mm256_cmp_ps(residual, _mm256_setzero_ps(), _CMP_LT_OQ);
-    const __m256 finite =
-        _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(_mm256_and_ps(x, absMask), infinity, _CMP_LT_OQ),
-                                    _mm256_cmp_ps(_mm256_and_ps(y, absMask), infinity, _CMP_LT_OQ)),
-                      _mm256_cmp_ps(_mm256_and_ps(z, absMask), infinity, _CMP_LT_OQ));
-    // A coordinate that is not a number makes a present point missing.
-    const __m256 notNumber = _mm256_andnot_ps(_mm256_or_ps(finite, absent), _mm256_castsi256_ps(_mm256_set1_epi32(-1)));
-    const __m256 gone = _mm256_or_ps(absent, notNumber);
-    x = _mm256_blendv_ps(x, missing, gone);
-    y = _mm256_blendv_ps(y, missing, gone);
-    z = _mm256_blendv_ps(z, missing, gone);
-    residual = _mm256_blendv_ps(residual, minusOne, notNumber);
-    camera = _mm256_andnot_ps(notNumber, camera);
-    const __m256 u0 = _mm256_unpacklo_ps(x, y), u1 = _mm256_unpackhi_ps(x, y);
-    const __m256 u2 = _mm256_unpacklo_ps(z, residual), u3 = _mm256_unpackhi_ps(z, residual);
-    const __m256 r04 = _mm256_shuffle_ps(u0, u2, 0x44), r15 = _mm256_shuffle_ps(u0, u2, 0xEE);
-    const __m256 r26 = _mm256_shuffle_ps(u1, u3, 0x44), r37 = _mm256_shuffle_ps(u1, u3, 0xEE);
-    float* o = out + 5 * k;
-    alignas(32) float cameras[8];
-    _mm256_store_ps(cameras, camera);
-    _mm_storeu_ps(o, _mm256_castps256_ps128(r04));
-    _mm_storeu_ps(o + 5, _mm256_castps256_ps128(r15));
-    _mm_storeu_ps(o + 10, _mm256_castps256_ps128(r26));
-    _mm_storeu_ps(o + 15, _mm256_castps256_ps128(r37));
-    _mm_storeu_ps(o + 20, _mm256_extractf128_ps(r04, 1));
-    _mm_storeu_ps(o + 25, _mm256_extractf128_ps(r15, 1));
-    _mm_storeu_ps(o + 30, _mm256_extractf128_ps(r26, 1));
-    _mm_storeu_ps(o + 35, _mm256_extractf128_ps(r37, 1));
-    for (int j = 0; j < 8; ++j) o[5 * j + 4] = cameras[j];
+    // The samples of the last step that no whole line took.
+    if (k > 0) {
+      float* end = out + 5 * k;
+      if (shift == 4) {
+        _mm_storeu_ps(end - 4, _mm256_extractf128_ps(v[1], 1));
+      } else if (shift == 8) {
+        _mm256_storeu_ps(end - 8, v[1]);
+      } else if (shift == 12) {
+        _mm_storeu_ps(end - 12, _mm256_extractf128_ps(v[0], 1));
+        _mm256_storeu_ps(end - 8, v[1]);
+      }
+    }
+  }
+  for (; k + 8 <= count; k += 8) {
+    __m256 o[5];
+    PointsTile<IsFloat>(record + k * stride, stride, scale, factor, o);
+    for (int i = 0; i < 5; ++i) _mm256_storeu_ps(out + 5 * k + 8 * i, o[i]);
   }
   PointsOneByOne<IsFloat>(record, stride, k, count, scale, factor, out);
 }
@@ -148,82 +213,208 @@ KW_TARGET_AVX2 inline __m256 LoadWords(const uint8_t* q, bool isUnsigned) {
   return _mm256_cvtepi32_ps(isUnsigned ? _mm256_cvtepu16_epi32(words) : _mm256_cvtepi16_epi32(words));
 }
 
-// Eight sample rows by eight channels at a time: transposed, so that each channel's eight samples
-// are stored together, and decoded as DecodeAnalogWord decodes one.
+// Eight sample rows of eight channels (c .. c + 7), transposed and decoded as DecodeAnalogWord
+// decodes one: channel[j] holds channel c + j's eight samples.
 template <bool IsFloat>
-KW_TARGET_AVX2 inline void AnalogEight(bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
-                                       std::size_t count, int spf, int channels, const float* gains,
-                                       const float* offsets, float* const* out) {
-  constexpr std::size_t word = IsFloat ? 4 : 2;
-  const std::size_t rows = count * static_cast<std::size_t>(spf);
-  const std::size_t rowBytes = static_cast<std::size_t>(channels) * word;
+KW_TARGET_AVX2 inline void AnalogTile(bool isUnsigned, const uint8_t* const* q, std::size_t at, const float* gains,
+                                      const float* offsets, __m256* channel) {
   const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
   const __m256 infinity = _mm256_set1_ps(INFINITY);
   const __m256 missing = _mm256_set1_ps(kMissing);
+  const __m256 w0 = LoadWords<IsFloat>(q[0] + at, isUnsigned), w1 = LoadWords<IsFloat>(q[1] + at, isUnsigned);
+  const __m256 w2 = LoadWords<IsFloat>(q[2] + at, isUnsigned), w3 = LoadWords<IsFloat>(q[3] + at, isUnsigned);
+  const __m256 w4 = LoadWords<IsFloat>(q[4] + at, isUnsigned), w5 = LoadWords<IsFloat>(q[5] + at, isUnsigned);
+  const __m256 w6 = LoadWords<IsFloat>(q[6] + at, isUnsigned), w7 = LoadWords<IsFloat>(q[7] + at, isUnsigned);
+  const __m256 t0 = _mm256_unpacklo_ps(w0, w1), t1 = _mm256_unpackhi_ps(w0, w1);
+  const __m256 t2 = _mm256_unpacklo_ps(w2, w3), t3 = _mm256_unpackhi_ps(w2, w3);
+  const __m256 t4 = _mm256_unpacklo_ps(w4, w5), t5 = _mm256_unpackhi_ps(w4, w5);
+  const __m256 t6 = _mm256_unpacklo_ps(w6, w7), t7 = _mm256_unpackhi_ps(w6, w7);
+  const __m256 s0 = _mm256_shuffle_ps(t0, t2, 0x44), s1 = _mm256_shuffle_ps(t0, t2, 0xEE);
+  const __m256 s2 = _mm256_shuffle_ps(t1, t3, 0x44), s3 = _mm256_shuffle_ps(t1, t3, 0xEE);
+  const __m256 s4 = _mm256_shuffle_ps(t4, t6, 0x44), s5 = _mm256_shuffle_ps(t4, t6, 0xEE);
+  const __m256 s6 = _mm256_shuffle_ps(t5, t7, 0x44), s7 = _mm256_shuffle_ps(t5, t7, 0xEE);
+  channel[0] = _mm256_permute2f128_ps(s0, s4, 0x20);
+  channel[1] = _mm256_permute2f128_ps(s1, s5, 0x20);
+  channel[2] = _mm256_permute2f128_ps(s2, s6, 0x20);
+  channel[3] = _mm256_permute2f128_ps(s3, s7, 0x20);
+  channel[4] = _mm256_permute2f128_ps(s0, s4, 0x31);
+  channel[5] = _mm256_permute2f128_ps(s1, s5, 0x31);
+  channel[6] = _mm256_permute2f128_ps(s2, s6, 0x31);
+  channel[7] = _mm256_permute2f128_ps(s3, s7, 0x31);
+  for (int j = 0; j < 8; ++j) {
+    const __m256 value =
+        _mm256_mul_ps(_mm256_sub_ps(channel[j], _mm256_set1_ps(offsets[j])), _mm256_set1_ps(gains[j]));
+    const __m256 finite = _mm256_cmp_ps(_mm256_and_ps(value, absMask), infinity, _CMP_LT_OQ);
+    channel[j] = _mm256_blendv_ps(missing, value, finite);
+  }
+}
+
+// The row pointers of the eight sample rows from r0.
+inline void SampleRows(const uint8_t* analog, std::size_t perFrame, std::size_t rowBytes, int spf, std::size_t r0,
+                       const uint8_t** q) {
+  for (int i = 0; i < 8; ++i) {
+    const std::size_t r = r0 + static_cast<std::size_t>(i);
+    q[i] = analog + (r / static_cast<std::size_t>(spf)) * perFrame + (r % static_cast<std::size_t>(spf)) * rowBytes;
+  }
+}
+
+// A channel's last sixteen samples, kept from one StreamSixteen step to the next.
+struct alignas(32) Carry {
+  float samples[16];
+};
+
+// Sixteen samples of one channel, rows r0 .. r0 + 15 (a and b), written with whole 64-byte lines
+// past the caches. `shift` is how many floats the channel's r0 lies past a line's start (0, 4, 8 or
+// 12): a line then takes the last `shift` samples of the sixteen before (carry, which this step
+// replaces), so that only the part lines at the ends of the block take plain stores.
+KW_TARGET_AVX2 inline void StreamSixteen(float* to, std::size_t shift, bool first, __m256 a, __m256 b,
+                                         Carry& carry) {
+  __m256 carry0 = a, carry1 = b;
+  if (!first) {
+    carry0 = _mm256_load_ps(carry.samples);
+    carry1 = _mm256_load_ps(carry.samples + 8);
+  }
+  switch (shift) {
+    case 0:
+      _mm256_stream_ps(to, a);
+      _mm256_stream_ps(to + 8, b);
+      break;
+    case 4:
+      if (first) {
+        _mm256_storeu_ps(to, a);
+        _mm_storeu_ps(to + 8, _mm256_castps256_ps128(b));
+      } else {
+        _mm256_stream_ps(to - 4, _mm256_permute2f128_ps(carry1, a, 0x21));
+        _mm256_stream_ps(to + 4, _mm256_permute2f128_ps(a, b, 0x21));
+      }
+      break;
+    case 8:
+      if (first) {
+        _mm256_storeu_ps(to, a);
+      } else {
+        _mm256_stream_ps(to - 8, carry1);
+        _mm256_stream_ps(to, a);
+      }
+      break;
+    default:
+      if (first) {
+        _mm_storeu_ps(to, _mm256_castps256_ps128(a));
+      } else {
+        _mm256_stream_ps(to - 12, _mm256_permute2f128_ps(carry0, carry1, 0x21));
+        _mm256_stream_ps(to - 4, _mm256_permute2f128_ps(carry1, a, 0x21));
+      }
+      break;
+  }
+  _mm256_store_ps(carry.samples, a);
+  _mm256_store_ps(carry.samples + 8, b);
+}
+
+// The samples of the last StreamSixteen step (from `to`, its r0) that no whole line took.
+KW_TARGET_AVX2 inline void FinishSixteen(float* to, std::size_t shift, const Carry& carry) {
+  const __m256 carry0 = _mm256_load_ps(carry.samples), carry1 = _mm256_load_ps(carry.samples + 8);
+  if (shift == 4) {
+    _mm_storeu_ps(to + 12, _mm256_extractf128_ps(carry1, 1));
+  } else if (shift == 8) {
+    _mm256_storeu_ps(to + 8, carry1);
+  } else if (shift == 12) {
+    _mm_storeu_ps(to + 4, _mm256_extractf128_ps(carry0, 1));
+    _mm256_storeu_ps(to + 8, carry1);
+  }
+}
+
+// Eight sample rows by eight channels at a time, each channel's eight samples stored together; or
+// (Stream) sixteen rows a step, each channel's sixteen samples going to memory past the caches
+// (StreamSixteen), every out[c] then 16-byte aligned.
+template <bool IsFloat, bool Stream>
+KW_TARGET_AVX2 inline void AnalogBlocks(bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
+                                        std::size_t count, int spf, int channels, const float* gains,
+                                        const float* offsets, float* const* out) {
+  constexpr std::size_t word = IsFloat ? 4 : 2;
+  constexpr std::size_t step = Stream ? 16 : 8;
+  const std::size_t rows = count * static_cast<std::size_t>(spf);
+  const std::size_t rowBytes = static_cast<std::size_t>(channels) * word;
   const int wide = channels / 8 * 8;
+  std::unique_ptr<Carry[]> carry;
+  if (Stream && rows >= step && wide > 0)
+    carry = std::make_unique_for_overwrite<Carry[]>(static_cast<std::size_t>(wide));
+  const auto shift = [&](int c) { return (reinterpret_cast<uintptr_t>(out[c]) & 63) / 4; };
   std::size_t r0 = 0;
-  for (; r0 + 8 <= rows; r0 += 8) {
-    const uint8_t* q[8];
-    for (int i = 0; i < 8; ++i) {
-      const std::size_t r = r0 + static_cast<std::size_t>(i);
-      q[i] = analog + (r / static_cast<std::size_t>(spf)) * perFrame + (r % static_cast<std::size_t>(spf)) * rowBytes;
-    }
+  for (; r0 + step <= rows; r0 += step) {
+    const uint8_t* q0[8];
+    const uint8_t* q1[8];
+    SampleRows(analog, perFrame, rowBytes, spf, r0, q0);
+    if constexpr (Stream) SampleRows(analog, perFrame, rowBytes, spf, r0 + 8, q1);
     for (int c = 0; c < wide; c += 8) {
       const std::size_t at = static_cast<std::size_t>(c) * word;
-      const __m256 w0 = LoadWords<IsFloat>(q[0] + at, isUnsigned), w1 = LoadWords<IsFloat>(q[1] + at, isUnsigned);
-      const __m256 w2 = LoadWords<IsFloat>(q[2] + at, isUnsigned), w3 = LoadWords<IsFloat>(q[3] + at, isUnsigned);
-      const __m256 w4 = LoadWords<IsFloat>(q[4] + at, isUnsigned), w5 = LoadWords<IsFloat>(q[5] + at, isUnsigned);
-      const __m256 w6 = LoadWords<IsFloat>(q[6] + at, isUnsigned), w7 = LoadWords<IsFloat>(q[7] + at, isUnsigned);
-      const __m256 t0 = _mm256_unpacklo_ps(w0, w1), t1 = _mm256_unpackhi_ps(w0, w1);
-      const __m256 t2 = _mm256_unpacklo_ps(w2, w3), t3 = _mm256_unpackhi_ps(w2, w3);
-      const __m256 t4 = _mm256_unpacklo_ps(w4, w5), t5 = _mm256_unpackhi_ps(w4, w5);
-      const __m256 t6 = _mm256_unpacklo_ps(w6, w7), t7 = _mm256_unpackhi_ps(w6, w7);
-      const __m256 s0 = _mm256_shuffle_ps(t0, t2, 0x44), s1 = _mm256_shuffle_ps(t0, t2, 0xEE);
-      const __m256 s2 = _mm256_shuffle_ps(t1, t3, 0x44), s3 = _mm256_shuffle_ps(t1, t3, 0xEE);
-      const __m256 s4 = _mm256_shuffle_ps(t4, t6, 0x44), s5 = _mm256_shuffle_ps(t4, t6, 0xEE);
-      const __m256 s6 = _mm256_shuffle_ps(t5, t7, 0x44), s7 = _mm256_shuffle_ps(t5, t7, 0xEE);
-      const __m256 channel[8] = {_mm256_permute2f128_ps(s0, s4, 0x20), _mm256_permute2f128_ps(s1, s5, 0x20),
-                                 _mm256_permute2f128_ps(s2, s6, 0x20), _mm256_permute2f128_ps(s3, s7, 0x20),
-                                 _mm256_permute2f128_ps(s0, s4, 0x31), _mm256_permute2f128_ps(s1, s5, 0x31),
-                                 _mm256_permute2f128_ps(s2, s6, 0x31), _mm256_permute2f128_ps(s3, s7, 0x31)};
-      for (int j = 0; j < 8; ++j) {
-        const __m256 value = _mm256_mul_ps(_mm256_sub_ps(channel[j], _mm256_set1_ps(offsets[c + j])),
-                                           _mm256_set1_ps(gains[c + j]));
-        const __m256 finite = _mm256_cmp_ps(_mm256_and_ps(value, absMask), infinity, _CMP_LT_OQ);
-        _mm256_storeu_ps(out[c + j] + r0, _mm256_blendv_ps(missing, value, finite));
+      __m256 a[8];
+      AnalogTile<IsFloat>(isUnsigned, q0, at, gains + c, offsets + c, a);
+      if constexpr (Stream) {
+        __m256 b[8];
+        AnalogTile<IsFloat>(isUnsigned, q1, at, gains + c, offsets + c, b);
+        for (int j = 0; j < 8; ++j)
+          StreamSixteen(out[c + j] + r0, shift(c + j), r0 == 0, a[j], b[j], carry[static_cast<std::size_t>(c + j)]);
+      } else {
+        for (int j = 0; j < 8; ++j) _mm256_storeu_ps(out[c + j] + r0, a[j]);
       }
     }
     if (wide < channels)
-      AnalogOneByOne<IsFloat>(isUnsigned, analog, perFrame, r0, r0 + 8, spf, channels, wide, gains, offsets, out);
+      AnalogOneByOne<IsFloat>(isUnsigned, analog, perFrame, r0, r0 + step, spf, channels, wide, gains, offsets, out);
   }
+  if (Stream && r0 > 0)
+    for (int c = 0; c < wide; ++c)
+      FinishSixteen(out[c] + r0 - step, shift(c), carry[static_cast<std::size_t>(c)]);
   AnalogOneByOne<IsFloat>(isUnsigned, analog, perFrame, r0, rows, spf, channels, 0, gains, offsets, out);
 }
 
-KW_TARGET_AVX2 void PointsAvx2(bool isFloat, const uint8_t* record, std::size_t stride, std::size_t count,
-                               float scale, float factor, float* out) {
-  isFloat ? PointsEight<true>(record, stride, count, scale, factor, out)
-          : PointsEight<false>(record, stride, count, scale, factor, out);
+template <bool Stream>
+KW_TARGET_AVX2 inline void PointsOf(bool isFloat, const uint8_t* record, std::size_t stride, std::size_t count,
+                                    float scale, float factor, float* out) {
+  isFloat ? PointBlocks<true, Stream>(record, stride, count, scale, factor, out)
+          : PointBlocks<false, Stream>(record, stride, count, scale, factor, out);
 }
-KW_TARGET_AVX2 void AnalogAvx2(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
-                               std::size_t count, int spf, int channels, const float* gains, const float* offsets,
-                               float* const* out) {
-  isFloat ? AnalogEight<true>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out)
-          : AnalogEight<false>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
-}
-// The AVX2 code serves the wider set too: the transposes are of eight lanes.
-KW_TARGET_AVX512 void PointsAvx512(bool isFloat, const uint8_t* record, std::size_t stride, std::size_t count,
-                                   float scale, float factor, float* out) {
-  isFloat ? PointsEight<true>(record, stride, count, scale, factor, out)
-          : PointsEight<false>(record, stride, count, scale, factor, out);
-}
-KW_TARGET_AVX512 void AnalogAvx512(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
-                                   std::size_t count, int spf, int channels, const float* gains,
-                                   const float* offsets, float* const* out) {
-  isFloat ? AnalogEight<true>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out)
-          : AnalogEight<false>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
+template <bool Stream>
+KW_TARGET_AVX2 inline void AnalogOf(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
+                                    std::size_t count, int spf, int channels, const float* gains,
+                                    const float* offsets, float* const* out) {
+  isFloat ? AnalogBlocks<true, Stream>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out)
+          : AnalogBlocks<false, Stream>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
 }
 
+#define KW_C3D_POINTS_PARAMETERS \
+  bool isFloat, const uint8_t *record, std::size_t stride, std::size_t count, float scale, float factor, float *out
+#define KW_C3D_ANALOG_PARAMETERS                                                                                \
+  bool isFloat, bool isUnsigned, const uint8_t *analog, std::size_t perFrame, std::size_t count, int spf,      \
+      int channels, const float *gains, const float *offsets, float *const *out
+#define KW_C3D_POINTS_ARGUMENTS isFloat, record, stride, count, scale, factor, out
+#define KW_C3D_ANALOG_ARGUMENTS isFloat, isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out
+
+KW_TARGET_AVX2 void PointsAvx2(KW_C3D_POINTS_PARAMETERS) { PointsOf<false>(KW_C3D_POINTS_ARGUMENTS); }
+KW_TARGET_AVX2 void PointsStreamedAvx2(KW_C3D_POINTS_PARAMETERS) { PointsOf<true>(KW_C3D_POINTS_ARGUMENTS); }
+KW_TARGET_AVX2 void AnalogAvx2(KW_C3D_ANALOG_PARAMETERS) { AnalogOf<false>(KW_C3D_ANALOG_ARGUMENTS); }
+KW_TARGET_AVX2 void AnalogStreamedAvx2(KW_C3D_ANALOG_PARAMETERS) { AnalogOf<true>(KW_C3D_ANALOG_ARGUMENTS); }
+// The AVX2 code serves the wider set too: the transposes are of eight lanes.
+KW_TARGET_AVX512 void PointsAvx512(KW_C3D_POINTS_PARAMETERS) { PointsOf<false>(KW_C3D_POINTS_ARGUMENTS); }
+KW_TARGET_AVX512 void PointsStreamedAvx512(KW_C3D_POINTS_PARAMETERS) { PointsOf<true>(KW_C3D_POINTS_ARGUMENTS); }
+KW_TARGET_AVX512 void AnalogAvx512(KW_C3D_ANALOG_PARAMETERS) { AnalogOf<false>(KW_C3D_ANALOG_ARGUMENTS); }
+KW_TARGET_AVX512 void AnalogStreamedAvx512(KW_C3D_ANALOG_PARAMETERS) { AnalogOf<true>(KW_C3D_ANALOG_ARGUMENTS); }
+
+#undef KW_C3D_POINTS_PARAMETERS
+#undef KW_C3D_ANALOG_PARAMETERS
+#undef KW_C3D_POINTS_ARGUMENTS
+#undef KW_C3D_ANALOG_ARGUMENTS
+
 #endif
+
+// Without the vector set the values take plain stores.
+void PointsStreamedPortable(bool isFloat, const uint8_t* record, std::size_t stride, std::size_t count, float scale,
+                            float factor, float* out) {
+  PointsPortable(isFloat, record, stride, count, scale, factor, out);
+}
+void AnalogStreamedPortable(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
+                            std::size_t count, int spf, int channels, const float* gains, const float* offsets,
+                            float* const* out) {
+  AnalogPortable(isFloat, isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
+}
 
 }  // namespace
 
@@ -232,10 +423,27 @@ void DecodeIntelPoints(bool isFloat, const uint8_t* record, std::size_t stride, 
   KW_SIMD_DISPATCH(Points, isFloat, record, stride, count, scale, factor, out);
 }
 
+void DecodeIntelPointsStreamed(bool isFloat, const uint8_t* record, std::size_t stride, std::size_t count,
+                               float scale, float factor, float* out) {
+  if ((reinterpret_cast<uintptr_t>(out) & 15) != 0)
+    return DecodeIntelPoints(isFloat, record, stride, count, scale, factor, out);
+  KW_SIMD_DISPATCH(PointsStreamed, isFloat, record, stride, count, scale, factor, out);
+}
+
 void DecodeIntelAnalog(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
                        std::size_t count, int spf, int channels, const float* gains, const float* offsets,
                        float* const* out) {
   KW_SIMD_DISPATCH(Analog, isFloat, isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
+}
+
+void DecodeIntelAnalogStreamed(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
+                               std::size_t count, int spf, int channels, const float* gains, const float* offsets,
+                               float* const* out) {
+  for (int c = 0; c < channels; ++c)
+    if ((reinterpret_cast<uintptr_t>(out[c]) & 15) != 0)
+      return DecodeIntelAnalog(isFloat, isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
+  KW_SIMD_DISPATCH(AnalogStreamed, isFloat, isUnsigned, analog, perFrame, count, spf, channels, gains, offsets,
+                   out);
 }
 
 }  // namespace c3d

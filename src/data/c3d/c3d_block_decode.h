@@ -14,10 +14,23 @@ namespace c3d {
 void DecodeIntelPoints(bool isFloat, const uint8_t* record, std::size_t stride, std::size_t count, float scale,
                        float factor, float* out);
 
+// As DecodeIntelPoints, the samples going to memory past the caches where whole lines of out are
+// written (for rows much larger than the caches): call kw::core::FinishStreamedFloats before another
+// thread reads them.
+void DecodeIntelPointsStreamed(bool isFloat, const uint8_t* record, std::size_t stride, std::size_t count,
+                               float scale, float factor, float* out);
+
 // The analog words of `count` frames: each frame's first word at analog + frame * perFrame, then
 // `spf` samples of `channels` words each. Channel c's count * spf samples go to out[c], in order.
 void DecodeIntelAnalog(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
                        std::size_t count, int spf, int channels, const float* gains, const float* offsets,
                        float* const* out);
+
+// As DecodeIntelAnalog, the samples going to memory past the caches where whole lines of a row are
+// written (for rows much larger than the caches): call kw::core::FinishStreamedFloats before another
+// thread reads them.
+void DecodeIntelAnalogStreamed(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
+                               std::size_t count, int spf, int channels, const float* gains,
+                               const float* offsets, float* const* out);
 
 }  // namespace c3d

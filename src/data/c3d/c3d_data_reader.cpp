@@ -226,9 +226,9 @@ std::size_t C3DFile::SampleBytesOfData(int dataStart) const {
     const std::size_t points = static_cast<std::size_t>(std::max<int>(m_PointsUsed, 0));
     const std::size_t channels = static_cast<std::size_t>(std::max<int>(m_AnalogUsed, 0));
     const std::size_t chunk = std::min(ChunkFrames(perFrame), frames);
-    // The rows, the block read and the decoders' staging of it.
-    bytes += (frames * (5 * points + spf * channels) + chunk * (std::max<std::size_t>(5, spf) + spf * channels)) *
-                 sizeof(float) +
+    // The rows, the block read and the decoders' staging of a row's part of it (the analog samples
+    // are decoded in place).
+    bytes += (frames * (5 * points + spf * channels) + chunk * std::max<std::size_t>(5, spf)) * sizeof(float) +
              chunk * perFrame;
   }
   return bytes;
@@ -262,34 +262,62 @@ struct FrameDecoder {
   // Each row's appends, made part of it once every block is decoded (Finish).
   std::vector<std::optional<kw::data::StreamedAppend>> pointAppends, analogAppends;
 
+  // The staging of a block's analog samples, made only where a row has too little reserved for them
+  // to be decoded in place.
   std::unique_ptr<float[]> analogStaging;
+  std::size_t blockFrames = 0;
   std::vector<float*> analogOut;
 
   // The staging for blocks of up to `frames` frames, its values left unwritten: every value a
   // row takes from it is decoded there first.
   void AllocateStaging(std::size_t frames) {
+    blockFrames = frames;
     staging = std::make_unique_for_overwrite<float[]>(frames * std::max<std::size_t>(5, static_cast<std::size_t>(spf)));
-    analogStaging = std::make_unique_for_overwrite<float[]>(frames * static_cast<std::size_t>(spf) *
-                                                            static_cast<std::size_t>(channels));
     analogOut.resize(static_cast<std::size_t>(channels));
   }
 
-  // Intel words, read as they are (no counts repaired): a block of frames at a time.
+  // Intel words, read as they are (no counts repaired): a block of frames at a time, decoded
+  // straight into each row's reserved storage (into the staging where a row has too little).
   template <bool IsFloat>
   void DecodeIntel(const uint8_t* records, std::size_t count) {
     constexpr std::size_t word = IsFloat ? 4 : 2;
     for (int p = 0; p < points; ++p) {
       CRow* row = (*pointRows)[static_cast<std::size_t>(p)];
       if (!row) continue;
-      c3d::DecodeIntelPoints(IsFloat, records + static_cast<std::size_t>(p) * 4 * word, perFrame, count, scale,
-                             (*factors)[static_cast<std::size_t>(p)], staging.get());
-      pointAppends[static_cast<std::size_t>(p)]->Append(staging.get(), count * 5);
+      kw::data::StreamedAppend& append = *pointAppends[static_cast<std::size_t>(p)];
+      const uint8_t* record = records + static_cast<std::size_t>(p) * 4 * word;
+      const float factor = (*factors)[static_cast<std::size_t>(p)];
+      if (float* place = append.Place(count * 5)) {
+        c3d::DecodeIntelPointsStreamed(IsFloat, record, perFrame, count, scale, factor, place);
+        append.Placed(count * 5);
+      } else {
+        c3d::DecodeIntelPoints(IsFloat, record, perFrame, count, scale, factor, staging.get());
+        append.Append(staging.get(), count * 5);
+      }
     }
     if (channels == 0) return;
     const std::size_t samples = count * static_cast<std::size_t>(spf);
+    const uint8_t* analog = records + 4 * static_cast<std::size_t>(points) * word;
+    // Where every row has the storage reserved, the samples are decoded straight into it.
+    bool inPlace = true;
+    for (int c = 0; c < channels && inPlace; ++c) {
+      CRow* row = (*analogRows)[static_cast<std::size_t>(c)];
+      float* place = row ? analogAppends[static_cast<std::size_t>(c)]->Place(samples) : nullptr;
+      analogOut[static_cast<std::size_t>(c)] = place;
+      inPlace = place != nullptr;
+    }
+    if (inPlace) {
+      c3d::DecodeIntelAnalogStreamed(IsFloat, isUnsigned, analog, perFrame, count, spf, channels, gains->data(),
+                                     offsets->data(), analogOut.data());
+      for (auto& append : analogAppends) append->Placed(samples);
+      return;
+    }
+    if (!analogStaging)
+      analogStaging = std::make_unique_for_overwrite<float[]>(blockFrames * static_cast<std::size_t>(spf) *
+                                                              static_cast<std::size_t>(channels));
     for (int c = 0; c < channels; ++c) analogOut[static_cast<std::size_t>(c)] = analogStaging.get() + c * samples;
-    c3d::DecodeIntelAnalog(IsFloat, isUnsigned, records + 4 * static_cast<std::size_t>(points) * word, perFrame,
-                           count, spf, channels, gains->data(), offsets->data(), analogOut.data());
+    c3d::DecodeIntelAnalog(IsFloat, isUnsigned, analog, perFrame, count, spf, channels, gains->data(),
+                           offsets->data(), analogOut.data());
     for (int c = 0; c < channels; ++c) {
       CRow* row = (*analogRows)[static_cast<std::size_t>(c)];
       if (row) analogAppends[static_cast<std::size_t>(c)]->Append(analogOut[c], samples);

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "core/float_copy.h"
 #include "core/simd_level.h"
 #include "data/c3d/c3d_layout.h"
 #include "data/c3d/c3d_samples.h"
@@ -52,25 +53,74 @@ struct Block {
   }
 };
 
-std::vector<float> DecodePoints(const Block& b, float scale, float factor) {
-  std::vector<float> out(5 * b.frames * static_cast<std::size_t>(b.points));
+constexpr float kUntouched = -12345.0f;
+
+// `count` row starts in one block of storage, each `lead` floats past a 64-byte line plus 4 floats
+// more for each row (so that the rows start at every position in a line), and apart by at least
+// `samples` floats and a margin left untouched.
+struct RowStorage {
+  std::vector<float> storage;
+  std::vector<float*> rows;
+  std::size_t samples;
+  RowStorage(std::size_t count, std::size_t samples_, std::size_t lead) : samples(samples_) {
+    const std::size_t pitch = (samples + 64) / 16 * 16;
+    storage.assign(pitch * count + 80, kUntouched);
+    float* base = storage.data() + (16 - (reinterpret_cast<uintptr_t>(storage.data()) & 63) / 4) % 16;
+    for (std::size_t i = 0; i < count; ++i) rows.push_back(base + pitch * i + 16 + (lead + 4 * i) % 16);
+  }
+  // The rows' samples one after another; the floats around each row must be as they were.
+  std::vector<float> Samples() const {
+    std::vector<float> out;
+    for (float* row : rows) {
+      EXPECT_EQ(row[-1], kUntouched);
+      EXPECT_EQ(row[samples], kUntouched);
+      out.insert(out.end(), row, row + samples);
+    }
+    return out;
+  }
+};
+
+// The point rows decoded as the reader decodes them: DecodeIntelPoints into one array, or
+// (streamed) each row into RowStorage.
+std::vector<float> DecodePoints(const Block& b, float scale, float factor, bool streamed = false,
+                                std::size_t lead = 0) {
   const std::size_t word = b.isFloat ? 4 : 2;
+  const std::size_t samples = 5 * b.frames;
+  if (!streamed) {
+    std::vector<float> out(samples * static_cast<std::size_t>(b.points));
+    for (int p = 0; p < b.points; ++p)
+      c3d::DecodeIntelPoints(b.isFloat, b.bytes.data() + static_cast<std::size_t>(p) * 4 * word, b.perFrame,
+                             b.frames, scale, factor, out.data() + samples * static_cast<std::size_t>(p));
+    return out;
+  }
+  const RowStorage rows(static_cast<std::size_t>(b.points), samples, lead);
   for (int p = 0; p < b.points; ++p)
-    c3d::DecodeIntelPoints(b.isFloat, b.bytes.data() + static_cast<std::size_t>(p) * 4 * word, b.perFrame, b.frames,
-                           scale, factor, out.data() + 5 * b.frames * static_cast<std::size_t>(p));
-  return out;
+    c3d::DecodeIntelPointsStreamed(b.isFloat, b.bytes.data() + static_cast<std::size_t>(p) * 4 * word, b.perFrame,
+                                   b.frames, scale, factor, rows.rows[static_cast<std::size_t>(p)]);
+  kw::core::FinishStreamedFloats();
+  return rows.Samples();
 }
 
+// The analog rows decoded as the reader decodes them: DecodeIntelAnalog into one array, or
+// (streamed) DecodeIntelAnalogStreamed into RowStorage.
 std::vector<float> DecodeAnalog(const Block& b, bool isUnsigned, const std::vector<float>& gains,
-                                const std::vector<float>& offsets) {
+                                const std::vector<float>& offsets, bool streamed = false, std::size_t lead = 0) {
   const std::size_t samples = b.frames * static_cast<std::size_t>(b.spf);
-  std::vector<float> out(samples * static_cast<std::size_t>(b.channels));
-  std::vector<float*> rows;
-  for (int c = 0; c < b.channels; ++c) rows.push_back(out.data() + samples * static_cast<std::size_t>(c));
   const std::size_t word = b.isFloat ? 4 : 2;
-  c3d::DecodeIntelAnalog(b.isFloat, isUnsigned, b.bytes.data() + 4 * static_cast<std::size_t>(b.points) * word,
-                         b.perFrame, b.frames, b.spf, b.channels, gains.data(), offsets.data(), rows.data());
-  return out;
+  const uint8_t* analog = b.bytes.data() + 4 * static_cast<std::size_t>(b.points) * word;
+  if (!streamed) {
+    std::vector<float> out(samples * static_cast<std::size_t>(b.channels));
+    std::vector<float*> rows;
+    for (int c = 0; c < b.channels; ++c) rows.push_back(out.data() + samples * static_cast<std::size_t>(c));
+    c3d::DecodeIntelAnalog(b.isFloat, isUnsigned, analog, b.perFrame, b.frames, b.spf, b.channels, gains.data(),
+                           offsets.data(), rows.data());
+    return out;
+  }
+  const RowStorage rows(static_cast<std::size_t>(b.channels), samples, lead);
+  c3d::DecodeIntelAnalogStreamed(b.isFloat, isUnsigned, analog, b.perFrame, b.frames, b.spf, b.channels,
+                                 gains.data(), offsets.data(), rows.rows.data());
+  kw::core::FinishStreamedFloats();
+  return rows.Samples();
 }
 
 // The samples as bits: a not-a-number sample must be the same not-a-number, and -0 stay -0.
@@ -89,8 +139,10 @@ TEST(C3DBlockDecode, EveryInstructionSetDecodesAsWordByWord) {
     std::size_t frames;
     bool isUnsigned;
   };
-  const Case cases[] = {{true, 5, 19, 3, 37, false}, {false, 3, 16, 10, 24, false}, {false, 4, 9, 2, 13, true},
-                        {true, 1, 8, 1, 8, false},   {true, 2, 3, 5, 5, false}};
+  const Case cases[] = {{true, 5, 19, 3, 37, false},  {false, 3, 16, 10, 24, false}, {false, 4, 9, 2, 13, true},
+                        {true, 1, 8, 1, 8, false},    {true, 2, 3, 5, 5, false},     {true, 1, 32, 10, 33, false},
+                        {false, 2, 24, 1, 47, false}, {true, 0, 8, 2, 8, false},     {true, 0, 11, 7, 3, false},
+                        {true, 4, 8, 1, 100, false},  {false, 4, 16, 2, 100, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.isFloat ? "float" : "integer") << " " << c.points << " points, "
                                     << c.channels << " channels, " << c.frames << " frames");
@@ -129,6 +181,12 @@ TEST(C3DBlockDecode, EveryInstructionSetDecodesAsWordByWord) {
       const ScopedSimdLevel scoped(level);
       ExpectSameBits(DecodePoints(block, scale, 1000.0f), points);
       ExpectSameBits(DecodeAnalog(block, c.isUnsigned, gains, offsets), analog);
+      // Streamed into rows at every position in a line; a row off the 16-byte grid takes plain stores.
+      for (const std::size_t lead : {0, 1, 4, 8, 12}) {
+        SCOPED_TRACE(testing::Message() << "streamed, lead " << lead);
+        ExpectSameBits(DecodePoints(block, scale, 1000.0f, true, lead), points);
+        ExpectSameBits(DecodeAnalog(block, c.isUnsigned, gains, offsets, true, lead), analog);
+      }
     }
   }
 }
