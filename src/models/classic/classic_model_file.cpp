@@ -393,17 +393,17 @@ StatementResult ApplySegmentStatement(LinkModelWithStaticBase& model, const Mode
   ReadFloatZeroWhenNew(statement, "IZZ", created, segment->inertiaZZ);
   if (statement.GetText("AP_DIRECTION", text)) {
     AxisFromText(text, segment->apDirection);
-    if (statement.GetText("AXIAL_DIRECTION", text)) {
-      std::array<float, 3> axial = segment->axialDirection;
-      AxisFromText(text, axial);
-      if (!AxesAtRightAngles(segment->apDirection, axial)) {
-        ShowBox(kTextRightAngle);
-        return StatementResult::kStop;
-      }
-      segment->axialDirection = axial;
-      segment->mlDirection = Cross(segment->apDirection, axial);
-      segment->axisMatrix = AxisColumns(segment->mlDirection, segment->apDirection, segment->axialDirection);
+    // Without an axial direction the segment keeps its own, which the A/P axis must be at right
+    // angles to as well: a segment with both along one axis would be saved as a file no read takes.
+    std::array<float, 3> axial = segment->axialDirection;
+    if (statement.GetText("AXIAL_DIRECTION", text)) AxisFromText(text, axial);
+    if (!AxesAtRightAngles(segment->apDirection, axial)) {
+      ShowBox(kTextRightAngle);
+      return StatementResult::kStop;
     }
+    segment->axialDirection = axial;
+    segment->mlDirection = Cross(segment->apDirection, axial);
+    segment->axisMatrix = AxisColumns(segment->mlDirection, segment->apDirection, segment->axialDirection);
   }
   segment->useFixedPose = false;
   if (statement.GetText("STATIC_MODEL", text) && TrimmedBlanks(text) == "TRUE") {

@@ -96,6 +96,13 @@ TEST_F(SharedPasses, AxesAreCompletedOrStopTheRead) {
                   "segment /seg_name=\"RSK\" /AXIAL_DIRECTION=-Y;"));
   EXPECT_EQ(Segment("RTH")->mlDirection, (std::array<float, 3>{1, 0, 0}));
   EXPECT_EQ(Segment("RSK")->axialDirection, (std::array<float, 3>{0, 0, 1})) << "axial alone is ignored";
+  // An A/P axis alone is completed with the segment's own axial axis, or stops the read along it.
+  ASSERT_TRUE(Run("segment /seg_name=\"RFT\" /AP_DIRECTION=+X;"));
+  EXPECT_EQ(Segment("RFT")->mlDirection, (std::array<float, 3>{0, -1, 0}));
+  EXPECT_EQ(Segment("RFT")->axisMatrix, (std::array<float, 9>{0, 1, 0, -1, 0, 0, 0, 0, 1}));
+  EXPECT_FALSE(Run("segment /seg_name=\"LTH\" /AP_DIRECTION=-Z;\nsegment /seg_name=\"LSK\";"));
+  EXPECT_EQ(Segment("LSK"), nullptr) << "nothing after the refused statement";
+  EXPECT_EQ(ui.boxes.back().text, "Select an Axial Axis at Right Angle to A/P");
   const std::string bad = "segment /seg_name=\"RFT\" /AP_DIRECTION=+Z /AXIAL_DIRECTION=-Z;\nsegment /seg_name=\"LFT\";";
   EXPECT_FALSE(classic::ParseModelFile(bad, 10).axesAtRightAngles);
   EXPECT_TRUE(classic::ParseModelFile(bad.substr(bad.find('\n')), 10).axesAtRightAngles);

@@ -138,6 +138,20 @@ TEST_F(VcmModelFile, PassOrderNotFileOrder) {
   EXPECT_EQ(Written(), first);
 }
 
+// A segment's A/P axis given alone meets the segment's own axial axis: along it, the file is refused
+// (its model would be saved as a file no read takes); at right angles, what is written reads back.
+TEST_F(VcmModelFile, AnAPAxisAloneMeetsTheSegmentsAxialAxis) {
+  EXPECT_FALSE(Read("weight /kgs=62.5;\nsegment /seg_name=\"XYZ\" /mass=1.0 /geometry=CUSTOM_SEGMENT /ap_direction=+Z;"));
+  EXPECT_NE(Boxes().find("Select an Axial Axis at Right Angle to A/P"), std::string::npos);
+  ui.boxes.clear();
+  ASSERT_TRUE(Read("weight /kgs=62.5;\nsegment /seg_name=\"XYZ\" /mass=1.0 /geometry=CUSTOM_SEGMENT /ap_direction=+X;"));
+  const std::string written = Written();
+  EXPECT_NE(written.find("/ap_direction=\"+X\" /axial_direction=\"+Z\""), std::string::npos) << written;
+  ASSERT_TRUE(Read(written)) << Boxes();
+  EXPECT_EQ(Written(), written);
+  EXPECT_EQ(Segment("XYZ")->mlDirection, (std::array<float, 3>{0, -1, 0}));
+}
+
 TEST_F(VcmModelFile, RefusedFilesLeaveTheModelAsItWas) {
   const std::string before = Written();
   EXPECT_FALSE(model->LoadModelFile("/no/such/folder/model.mod", false, 1));
