@@ -15,6 +15,14 @@ namespace {
 
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
+// The first '/' or ';' from the position on (npos when none): one pass over the characters, where
+// find_first_of searches its set once for each.
+size_t ItemEnd(const std::string& text, size_t from) {
+  for (size_t i = from; i < text.size(); ++i)
+    if (text[i] == '/' || text[i] == ';') return i;
+  return std::string::npos;
+}
+
 // The leading decimal number of the text (blanks skipped); 0 when none stands there.
 double LeadingNumber(const std::string& text) {
   size_t i = text.find_first_not_of(" \t");
@@ -130,7 +138,7 @@ ModelTextStream ModelTextStream::StatementCopy() const {
 
 bool ModelTextStream::StatementIs(const std::string& keyword) const {
   if (keyword.size() < 4) return false;
-  const size_t end = statement_.find_first_of("/;");
+  const size_t end = ItemEnd(statement_, 0);
   if (end == std::string::npos || end < keyword.size()) return false;
   for (size_t i = 0; i < keyword.size(); ++i) {
     if (Upper(statement_[end - keyword.size() + i]) != Upper(keyword[i])) return false;
@@ -153,7 +161,7 @@ bool ModelTextStream::FindItem(const std::string& itemName, size_t& start, size_
     start = at + 1;
   }
   if (start == std::string::npos || start >= length) return false;
-  end = statement_.find_first_of("/;", start);
+  end = ItemEnd(statement_, start);
   return end != std::string::npos;
 }
 
