@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <istream>
 #include <ostream>
+#include <string_view>
 
 #include "core/strings.h"
 #include "data/motionfile/motion_file.h"
@@ -15,12 +16,14 @@ namespace {
 
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
-// The first '/' or ';' from the position on (npos when none): one pass over the characters, where
-// find_first_of searches its set once for each.
+// The first '/' or ';' from the position on (npos when none): two searches for one character,
+// the second only up to the first, where find_first_of searches its set once for each character.
 size_t ItemEnd(const std::string& text, size_t from) {
-  for (size_t i = from; i < text.size(); ++i)
-    if (text[i] == '/' || text[i] == ';') return i;
-  return std::string::npos;
+  if (from >= text.size()) return std::string::npos;
+  const size_t slash = text.find('/', from);
+  const size_t limit = slash == std::string::npos ? text.size() : slash;
+  const size_t semicolon = std::string_view(text).substr(from, limit - from).find(';');
+  return semicolon == std::string_view::npos ? slash : from + semicolon;
 }
 
 // The leading decimal number of the text (blanks skipped); 0 when none stands there.
