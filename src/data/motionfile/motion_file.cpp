@@ -196,6 +196,8 @@ int32_t ZIdCapDataFile::FindTargetNumber(const std::string& name) const {
 
 int32_t ZIdCapDataFile::FindTargetIndex(const std::string& name) const {
   for (size_t i = 0; i < m_PointLabels.size(); ++i) {
+    // Trimming only shortens a label: one shorter than the name cannot match.
+    if (m_PointLabels[i].size() < name.size()) continue;
     if (CompareNoCase(TrimmedWhitespaceView(m_PointLabels[i]), name) == 0) return static_cast<int32_t>(i);
   }
   return -1;

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/message_boxes.h"
 #include "core/strings.h"
@@ -445,8 +448,16 @@ void LinkModel_VCM::UpdateJointCentreTargets(bool registerCreated) {
   CDataTable* table = dataTable != nullptr ? dataTable : calibration->m_pDataTable;
   auto* c3d = dynamic_cast<C3DFile*>(calibration);
   const std::string file = calibration->GetFileName();
+  // Each name's row is searched for once: no row of the trial goes while this runs, and a name
+  // without one is searched for again (it may be created meanwhile).
+  std::vector<std::pair<std::string, CRow*>> rows;
+  rows.reserve(16);
   const auto find = [&](const std::string& name) -> CRow* {
-    return table != nullptr ? table->FindSignal(file, name, SignalTypes::TARGET, false, "") : nullptr;
+    for (const auto& [known, row] : rows)
+      if (known == name) return row;
+    CRow* row = table != nullptr ? table->FindSignal(file, name, SignalTypes::TARGET, false, "") : nullptr;
+    if (row != nullptr) rows.emplace_back(name, row);
+    return row;
   };
   bool createdAny = false;
   // A missing target is created (all frames missing) with a use-table entry 0; true when created.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <istream>
 #include <ostream>
+#include <string_view>
 
 #include "core/strings.h"
 #include "data/motionfile/motion_file.h"
@@ -14,6 +15,16 @@
 namespace {
 
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+// The first '/' or ';' from the position on (npos when none): two searches for one character,
+// the second only up to the first, where find_first_of searches its set once for each character.
+size_t ItemEnd(const std::string& text, size_t from) {
+  if (from >= text.size()) return std::string::npos;
+  const size_t slash = text.find('/', from);
+  const size_t limit = slash == std::string::npos ? text.size() : slash;
+  const size_t semicolon = std::string_view(text).substr(from, limit - from).find(';');
+  return semicolon == std::string_view::npos ? slash : from + semicolon;
+}
 
 // The leading decimal number of the text (blanks skipped); 0 when none stands there.
 double LeadingNumber(const std::string& text) {
@@ -130,7 +141,7 @@ ModelTextStream ModelTextStream::StatementCopy() const {
 
 bool ModelTextStream::StatementIs(const std::string& keyword) const {
   if (keyword.size() < 4) return false;
-  const size_t end = statement_.find_first_of("/;");
+  const size_t end = ItemEnd(statement_, 0);
   if (end == std::string::npos || end < keyword.size()) return false;
   for (size_t i = 0; i < keyword.size(); ++i) {
     if (Upper(statement_[end - keyword.size() + i]) != Upper(keyword[i])) return false;
@@ -153,7 +164,7 @@ bool ModelTextStream::FindItem(const std::string& itemName, size_t& start, size_
     start = at + 1;
   }
   if (start == std::string::npos || start >= length) return false;
-  end = statement_.find_first_of("/;", start);
+  end = ItemEnd(statement_, start);
   return end != std::string::npos;
 }
 

@@ -113,25 +113,23 @@ CSegment_Base::CSegment_Base() {
 }
 
 CSegment_Base::CSegment_Base(const std::string& segmentName, float totalMass, const float* matrix) {
-  SetDefaults(nullptr);
   proximalRadius = distalRadius = 0.0f;
-  isBuilt = 0;
   createdByFunctionalJoint = false;
   graphicsNeedsReload = true;
   ResetRealTimeHistory();
   SetDefaults(matrix);
   name = segmentName;
   name.erase(0, name.find_first_not_of(' '));
+  // A standard code's shape, mass and geometry file are set before the one load of the geometry.
   const StandardSegmentCode* standard = FindStandardSegmentCode(UpperCode(name, false).substr(0, 3));
-  if (standard != nullptr) segmentTypeCode = standard->typeCode;
-  SetGraphicsFile(matrix);
   if (standard != nullptr) {
+    segmentTypeCode = standard->typeCode;
     inertiaShape = standard->shape;
     CSegment_Base::SetDefaultMass(totalMass);
     graphicsFile = GetDefaultGraphicsFile();
     materialFile = GetDefaultMaterialFile();
-    SetGraphicsFile(matrix);
   }
+  SetGraphicsFile(matrix);
 }
 
 CSegment_Base::~CSegment_Base() = default;
