@@ -316,6 +316,44 @@ ParsedModelFile ParseModelFile(const std::string& text, int32_t minimumLength) {
   return file;
 }
 
+bool SegmentAxesAtRightAngles(const LinkModelWithStaticBase& model, const ParsedModelFile& parsed,
+                              const SegmentStatementRules& rules) {
+  struct Axes {
+    std::array<float, 3> ap, axial;
+  };
+  std::map<std::string, Axes> read;  // by the name as the segment match compares it
+  for (const ModelTextStream& statement : parsed.statements) {
+    std::string name, text;
+    if (!statement.StatementIs("SEGMENT") || !statement.GetText("SEG_NAME", name)) continue;
+    const int32_t found = MatchSegment(model, name, rules.matchWholeName);
+    const std::string trimmed = TrimmedBlanks(name);
+    if (found == -2 || (found < 0 && trimmed.size() < 3)) continue;
+    std::string key = rules.matchWholeName ? trimmed : name.substr(0, 3);
+    if (rules.matchWholeName) MakeUpper(key);
+    auto known = read.find(key);
+    if (known == read.end()) {
+      Axes axes{};
+      if (found > 0 && model.segments[static_cast<size_t>(found)] != nullptr) {
+        const CSegment_Base& segment = *model.segments[static_cast<size_t>(found)];
+        axes = {segment.apDirection, segment.axialDirection};
+      } else {
+        // A new segment takes the laboratory's axes (columns ML, AP, axial).
+        for (size_t r = 0; r < 3; ++r) {
+          axes.ap[r] = model.labOrientation[3 * r + 1];
+          axes.axial[r] = model.labOrientation[3 * r + 2];
+        }
+      }
+      known = read.emplace(key, axes).first;
+    }
+    Axes& axes = known->second;
+    if (!statement.GetText("AP_DIRECTION", text)) continue;
+    AxisFromText(text, axes.ap);
+    if (statement.GetText("AXIAL_DIRECTION", text)) AxisFromText(text, axes.axial);
+    if (!AxesAtRightAngles(axes.ap, axes.axial)) return false;
+  }
+  return true;
+}
+
 StatementResult ApplySegmentStatement(LinkModelWithStaticBase& model, const ModelTextStream& statement,
                                       const SegmentStatementRules& rules, GraphicsPlacements& placements) {
   std::string segmentName;

@@ -130,6 +130,13 @@ struct SegmentStatementRules {
   size_t kineticCodeCount = 20;
 };
 
+// Whether each SEGMENT statement of the file that gives an A/P direction meets, at right angles, the
+// axial axis its segment has when the statement is read (one an earlier statement gave, else the
+// segment's own, else the laboratory's of a new segment): what ApplySegmentStatement would stop at,
+// judged before the model changes.
+bool SegmentAxesAtRightAngles(const LinkModelWithStaticBase& model, const ParsedModelFile& parsed,
+                              const SegmentStatementRules& rules);
+
 // The graphics placement values of the segments a SEGMENT statement named, by segment index.
 struct GraphicsPlacementValues {
   std::array<float, 3> rotation{0, 0, 0};

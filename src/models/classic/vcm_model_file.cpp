@@ -63,14 +63,6 @@ bool LinkModel_VCM::ReadModelFileText(const std::string& path, const std::string
 bool LinkModel_VCM::ReadParsedModelFile(const classic::ParsedModelFile& parsed, const std::string& path) {
   const kw::geometry::ModelFileLookupScope lookups;
   vcm::SetDocumentSceneReady(false);
-  // A file with axes not at right angles is refused whole: the model stays as it was.
-  if (!parsed.axesAtRightAngles) {
-    kw::models::ShowModelNotice("Select an Axial Axis at Right Angle to A/P",
-                                kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION, LOG_ERROR);
-    return false;
-  }
-  ZIdCapDataFile* staticTrial = CalibrationFile();
-  classic::GraphicsPlacements placements;
   classic::SegmentStatementRules segmentRules;
   segmentRules.matchWholeName = true;
   segmentRules.readKinematicsOnly = false;
@@ -78,6 +70,14 @@ bool LinkModel_VCM::ReadParsedModelFile(const classic::ParsedModelFile& parsed, 
   segmentRules.sideCentreItemsAlways = true;
   segmentRules.loadGeometryPerStatement = false;
   segmentRules.unknownGeometryNamesSegment = true;
+  // A file with axes not at right angles is refused whole: the model stays as it was.
+  if (!parsed.axesAtRightAngles || !classic::SegmentAxesAtRightAngles(*this, parsed, segmentRules)) {
+    kw::models::ShowModelNotice("Select an Axial Axis at Right Angle to A/P",
+                                kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION, LOG_ERROR);
+    return false;
+  }
+  ZIdCapDataFile* staticTrial = CalibrationFile();
+  classic::GraphicsPlacements placements;
   classic::TargetStatementRules targetRules;
   targetRules.ignoreLaboratory = true;
   targetRules.virtualNumberInWorkingCopy = false;

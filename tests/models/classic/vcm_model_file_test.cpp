@@ -141,8 +141,19 @@ TEST_F(VcmModelFile, PassOrderNotFileOrder) {
 // A segment's A/P axis given alone meets the segment's own axial axis: along it, the file is refused
 // (its model would be saved as a file no read takes); at right angles, what is written reads back.
 TEST_F(VcmModelFile, AnAPAxisAloneMeetsTheSegmentsAxialAxis) {
-  EXPECT_FALSE(Read("weight /kgs=62.5;\nsegment /seg_name=\"XYZ\" /mass=1.0 /geometry=CUSTOM_SEGMENT /ap_direction=+Z;"));
-  EXPECT_NE(Boxes().find("Select an Axial Axis at Right Angle to A/P"), std::string::npos);
+  const std::string before = Written();
+  // Along the axial axis of a new segment, of one the model has, and of one an earlier statement set:
+  // refused whole, the model as it was.
+  for (const char* segments : {"segment /seg_name=\"XYZ\" /mass=1.0 /geometry=CUSTOM_SEGMENT /ap_direction=+Z;",
+                               "segment /seg_name=\"RTH\" /mass=5 /ap_direction=-Z;",
+                               "segment /seg_name=\"RTH\" /ap_direction=+Y /axial_direction=+X;\n"
+                               "segment /seg_name=\"rth\" /mass=5 /ap_direction=-X;"}) {
+    SCOPED_TRACE(segments);
+    ui.boxes.clear();
+    EXPECT_FALSE(Read(std::string("weight /kgs=62.5;\n") + segments));
+    EXPECT_NE(Boxes().find("Select an Axial Axis at Right Angle to A/P"), std::string::npos);
+    EXPECT_EQ(Written(), before);
+  }
   ui.boxes.clear();
   ASSERT_TRUE(Read("weight /kgs=62.5;\nsegment /seg_name=\"XYZ\" /mass=1.0 /geometry=CUSTOM_SEGMENT /ap_direction=+X;"));
   const std::string written = Written();
