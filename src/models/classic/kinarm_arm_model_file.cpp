@@ -55,11 +55,6 @@ bool LinkModel_KinArm::ReadModelFileText(const std::string& text, const std::str
 
 bool LinkModel_KinArm::ReadParsedModelFile(const classic::ParsedModelFile& parsed, const std::string& name) {
   const kw::geometry::ModelFileLookupScope lookups;
-  if (!parsed.axesAtRightAngles) {
-    kw::models::ShowModelNotice("Select an Axial Axis at Right Angle to A/P",
-                                kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION, LOG_ERROR);
-    return false;
-  }
   ZIdCapDataFile* staticTrial =
       g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->FindCalibrationFileByPath(modelName) : nullptr;
   classic::GraphicsPlacements placements;
@@ -69,6 +64,11 @@ bool LinkModel_KinArm::ReadParsedModelFile(const classic::ParsedModelFile& parse
   segmentRules.sideCentreItemsAlways = true;
   segmentRules.loadGeometryPerStatement = false;
   segmentRules.unknownGeometryNamesSegment = true;
+  if (!parsed.axesAtRightAngles || !classic::SegmentAxesAtRightAngles(*this, parsed, segmentRules)) {
+    kw::models::ShowModelNotice("Select an Axial Axis at Right Angle to A/P",
+                                kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION, LOG_ERROR);
+    return false;
+  }
   classic::TargetStatementRules targetRules;
   targetRules.ignoreLaboratory = true;
   targetRules.virtualNumberInWorkingCopy = false;

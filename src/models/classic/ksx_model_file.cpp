@@ -84,12 +84,6 @@ bool LinkModel_KSX::ReadModelFileText(const std::string& text, const std::string
 
 bool LinkModel_KSX::ReadParsedModelFile(const ksxfile::ParsedModelFile& parsed, const std::string& name) {
   const kw::geometry::ModelFileLookupScope lookups;
-  // A file with axes not at right angles is refused whole: the model stays as it was.
-  if (!parsed.axesAtRightAngles) {
-    kw::models::ShowModelNotice("Select an Axial Axis at Right Angle to A/P",
-                                kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION, LOG_ERROR);
-    return false;
-  }
   ZIdCapDataFile* staticTrial = CalibrationFile();
   ksxfile::GraphicsPlacements placements;
   const bool planar = IsPlanar();
@@ -98,6 +92,12 @@ bool LinkModel_KSX::ReadParsedModelFile(const ksxfile::ParsedModelFile& parsed, 
     segmentRules.readCentreItems = false;
     segmentRules.kineticCodeCount = 16;
     segmentRules.loadGeometryPerStatement = false;
+  }
+  // A file with axes not at right angles is refused whole: the model stays as it was.
+  if (!parsed.axesAtRightAngles || !ksxfile::SegmentAxesAtRightAngles(*this, parsed, segmentRules)) {
+    kw::models::ShowModelNotice("Select an Axial Axis at Right Angle to A/P",
+                                kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION, LOG_ERROR);
+    return false;
   }
   ksxfile::TargetStatementRules targetRules;
   // A number past the trial's targets is taken only when it names an existing virtual target.

@@ -112,6 +112,12 @@ TEST(KinArmModelFile, RefusedReadsAndWritesLeaveTheModelAndTheDisk) {
       {"missing file", [&] { return model.LoadModelFile(scratch.File("none.mod"), false, 0); }},
       {"axes not at right angles",
        [&] { return model.ReadModelFileText("segment /seg_name=RFA /ap_direction=+x /axial_direction=+x;\n"); }},
+      {"an A/P axis alone along the axial axis an earlier statement set",
+       [&] {
+         return model.ReadModelFileText(
+             "segment /seg_name=RFA /ap_direction=+Y /axial_direction=+Z;\nsegment /seg_name=RFA /mass=2 "
+             "/ap_direction=-Z;\n");
+       }},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(c.refused()) << c.what;

@@ -167,8 +167,16 @@ TEST_F(KsxModelFile, RefusedReadsAndWritesLeaveTheModelAndSayWhy) {
   std::string before, reason;
   ASSERT_TRUE(model->ModelFileText(before, reason));
   // Axes not at right angles, anywhere in the file.
-  EXPECT_FALSE(model->ReadModelFileText("weight /kgs=50;\nsegment /seg_name=RFT /ap_direction=+Z /axial_direction=-Z;\n"));
-  EXPECT_EQ(ui.boxes.back().text, "Select an Axial Axis at Right Angle to A/P");
+  // An A/P axis given alone along the axial axis its segment has.
+  for (const char* text : {"weight /kgs=50;\nsegment /seg_name=RFT /ap_direction=+Z /axial_direction=-Z;\n",
+                           "weight /kgs=50;\nsegment /seg_name=RFT /ap_direction=-Z;\n"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(model->ReadModelFileText(text));
+    EXPECT_EQ(ui.boxes.back().text, "Select an Axial Axis at Right Angle to A/P");
+    std::string now;
+    ASSERT_TRUE(model->ModelFileText(now, reason));
+    EXPECT_EQ(now, before);
+  }
   // The whole file is checked before the model changes.
   const std::string leg = ksxtest::kLegModelFile;
   const struct {
