@@ -23,7 +23,7 @@ namespace {
 constexpr std::size_t kLargePage = 2u << 20;
 // Below this the small pages cost little, and a block holding no whole large page gains nothing from
 // being mapped before use (a start-up opening many short trials paid for mapping each one twice).
-constexpr std::size_t kWorthPreparing = 4u * kLargePage;
+constexpr std::size_t kWorthPreparing = 2u * kLargePage;
 // Arrays up to this size come from the heap (the value the C library's own adaptation reaches).
 constexpr int kHeapArrayLimit = 32 << 20;
 constexpr std::size_t kBlock = 16u << 20;
