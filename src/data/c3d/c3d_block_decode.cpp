@@ -1,5 +1,6 @@
 #include "data/c3d/c3d_block_decode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -50,6 +51,11 @@ void AnalogPortable(bool isFloat, bool isUnsigned, const uint8_t* analog, std::s
 }
 
 #if KW_SIMD_TARGETS
+
+// A row's last sixteen samples, kept from one streamed step to the next.
+struct alignas(32) Carry {
+  float samples[16];
+};
 
 // A point's record as four 32-bit lanes: the three coordinates and the fourth word as floats (float
 // data) or as the words sign-extended (integer data).
@@ -135,74 +141,125 @@ KW_TARGET_AVX2 inline void PointsTile(const uint8_t* q, std::size_t stride, floa
   o[4] = _mm256_permute2f128_ps(p3, p4, 0x31);
 }
 
-// Eight frames at a time, each frame's five samples written back in order; or (Stream) sixteen
-// frames a step, their 80 samples going to memory past the caches in whole 64-byte lines. `out`
-// must then be 16-byte aligned: it lies `shift` floats (0, 4, 8 or 12) past a line's start, and
-// each line takes the last `shift` samples of the step before (carry), so that only the part lines
-// at the ends of the block take plain stores.
-template <bool IsFloat, bool Stream>
-KW_TARGET_AVX2 inline void PointBlocks(const uint8_t* record, std::size_t stride, std::size_t count, float scale,
-                                       float factor, float* out) {
-  std::size_t k = 0;
-  if constexpr (Stream) {
-    const std::size_t shift = (reinterpret_cast<uintptr_t>(out) & 63) / 4;
-    // v[2 .. 11]: the step's samples; v[0], v[1]: the carry, the last two of the step before.
-    __m256 v[12];
-    for (; k + 16 <= count; k += 16) {
-      PointsTile<IsFloat>(record + k * stride, stride, scale, factor, v + 2);
-      PointsTile<IsFloat>(record + (k + 8) * stride, stride, scale, factor, v + 7);
-      float* to = out + 5 * k;
-      // The first step's part line: plain stores up to the next line.
-      const int from = k == 0 && shift != 0 ? 2 : 0;
-      if (from != 0) {
-        if (shift == 4) {
-          _mm256_storeu_ps(to, v[2]);
-          _mm_storeu_ps(to + 8, _mm256_castps256_ps128(v[3]));
-        } else if (shift == 8) {
-          _mm256_storeu_ps(to, v[2]);
-        } else {
-          _mm_storeu_ps(to, _mm256_castps256_ps128(v[2]));
-        }
-      }
-      float* line = to - shift;
-      for (int i = from; i < 10; ++i) {
-        switch (shift) {
-          case 0:
-            _mm256_stream_ps(line + 8 * i, v[i + 2]);
-            break;
-          case 4:
-            _mm256_stream_ps(line + 8 * i, _mm256_permute2f128_ps(v[i + 1], v[i + 2], 0x21));
-            break;
-          case 8:
-            _mm256_stream_ps(line + 8 * i, v[i + 1]);
-            break;
-          default:
-            _mm256_stream_ps(line + 8 * i, _mm256_permute2f128_ps(v[i], v[i + 1], 0x21));
-            break;
-        }
-      }
-      v[0] = v[10];
-      v[1] = v[11];
-    }
-    // The samples of the last step that no whole line took.
-    if (k > 0) {
-      float* end = out + 5 * k;
-      if (shift == 4) {
-        _mm_storeu_ps(end - 4, _mm256_extractf128_ps(v[1], 1));
-      } else if (shift == 8) {
-        _mm256_storeu_ps(end - 8, v[1]);
-      } else if (shift == 12) {
-        _mm_storeu_ps(end - 12, _mm256_extractf128_ps(v[0], 1));
-        _mm256_storeu_ps(end - 8, v[1]);
-      }
+// A row's samples in whole 64-byte lines past the caches, sixteen frames (80 samples) a step: the
+// step's samples are v[2 .. 11], v[0] and v[1] the last sixteen of the step before (its carry). The
+// row lies `Shift` floats (0, 4, 8 or 12) past a line's start: each line takes the last `Shift`
+// samples of the step before, so that only the part lines at the ends of a block take plain stores
+// (the first step's here, the last one's in FinishPointSteps).
+template <int Shift>
+KW_TARGET_AVX2 inline void StreamPointStep(float* to, bool first, const __m256* v) {
+  int from = 0;
+  if (first && Shift != 0) {
+    from = 2;
+    if constexpr (Shift == 4) {
+      _mm256_storeu_ps(to, v[2]);
+      _mm_storeu_ps(to + 8, _mm256_castps256_ps128(v[3]));
+    } else if constexpr (Shift == 8) {
+      _mm256_storeu_ps(to, v[2]);
+    } else {
+      _mm_storeu_ps(to, _mm256_castps256_ps128(v[2]));
     }
   }
+  float* line = to - Shift;
+  for (int i = from; i < 10; ++i) {
+    if constexpr (Shift == 0) {
+      _mm256_stream_ps(line + 8 * i, v[i + 2]);
+    } else if constexpr (Shift == 4) {
+      _mm256_stream_ps(line + 8 * i, _mm256_permute2f128_ps(v[i + 1], v[i + 2], 0x21));
+    } else if constexpr (Shift == 8) {
+      _mm256_stream_ps(line + 8 * i, v[i + 1]);
+    } else {
+      _mm256_stream_ps(line + 8 * i, _mm256_permute2f128_ps(v[i], v[i + 1], 0x21));
+    }
+  }
+}
+
+// The samples of the last step (ending at `end`) that no whole line took: carry is its v[0], v[1].
+KW_TARGET_AVX2 inline void FinishPointSteps(float* end, std::size_t shift, const __m256* carry) {
+  if (shift == 4) {
+    _mm_storeu_ps(end - 4, _mm256_extractf128_ps(carry[1], 1));
+  } else if (shift == 8) {
+    _mm256_storeu_ps(end - 8, carry[1]);
+  } else if (shift == 12) {
+    _mm_storeu_ps(end - 12, _mm256_extractf128_ps(carry[0], 1));
+    _mm256_storeu_ps(end - 8, carry[1]);
+  }
+}
+
+// The rows that take plain stores: not on the 16-byte grid the streamed lines need.
+constexpr std::size_t kPlainRow = 16;
+
+KW_TARGET_AVX2 inline void PointStep(float* to, std::size_t shift, bool first, __m256* v) {
+  switch (shift) {
+    case 0:
+      return StreamPointStep<0>(to, first, v);
+    case 4:
+      return StreamPointStep<4>(to, first, v);
+    case 8:
+      return StreamPointStep<8>(to, first, v);
+    case 12:
+      return StreamPointStep<12>(to, first, v);
+    default:
+      for (int i = 0; i < 10; ++i) _mm256_storeu_ps(to + 8 * i, v[i + 2]);
+  }
+}
+
+// Frames [from, count) of one point, eight at a time and then one by one, with plain stores.
+template <bool IsFloat>
+KW_TARGET_AVX2 inline void PointsPlain(const uint8_t* record, std::size_t stride, std::size_t from, std::size_t count,
+                                       float scale, float factor, float* out) {
+  std::size_t k = from;
   for (; k + 8 <= count; k += 8) {
     __m256 o[5];
     PointsTile<IsFloat>(record + k * stride, stride, scale, factor, o);
     for (int i = 0; i < 5; ++i) _mm256_storeu_ps(out + 5 * k + 8 * i, o[i]);
   }
   PointsOneByOne<IsFloat>(record, stride, k, count, scale, factor, out);
+}
+
+// Every point's records of a block, sixteen frames of all points at a time (each line of the block
+// read serves several points while it is in the first cache), each point's step going to its row
+// in whole lines past the caches (PointStep).
+template <bool IsFloat>
+KW_TARGET_AVX2 inline void PointRowBlocks(const uint8_t* records, std::size_t stride, std::size_t count, int points,
+                                          float scale, const float* factors, float* const* out) {
+  constexpr std::size_t recordBytes = IsFloat ? 16 : 8;
+  const std::size_t rows = static_cast<std::size_t>(std::max(points, 0));
+  std::size_t k = 0;
+  if (count >= 16) {
+    // Each row's carry and where its samples lie in a line (kPlainRow: off the 16-byte grid).
+    const auto carry = std::make_unique_for_overwrite<Carry[]>(rows);
+    const auto shift = std::make_unique_for_overwrite<std::size_t[]>(rows);
+    for (std::size_t p = 0; p < rows; ++p) {
+      const uintptr_t at = reinterpret_cast<uintptr_t>(out[p]);
+      shift[p] = (at & 15) != 0 ? kPlainRow : (at & 63) / 4;
+    }
+    for (; k + 16 <= count; k += 16) {
+      const uint8_t* frame = records + k * stride;
+      for (std::size_t p = 0; p < rows; ++p) {
+        if (out[p] == nullptr) continue;
+        __m256 v[12];
+        const uint8_t* record = frame + p * recordBytes;
+        PointsTile<IsFloat>(record, stride, scale, factors[p], v + 2);
+        PointsTile<IsFloat>(record + 8 * stride, stride, scale, factors[p], v + 7);
+        if (k > 0) {
+          v[0] = _mm256_load_ps(carry[p].samples);
+          v[1] = _mm256_load_ps(carry[p].samples + 8);
+        }
+        PointStep(out[p] + 5 * k, shift[p], k == 0, v);
+        _mm256_store_ps(carry[p].samples, v[10]);
+        _mm256_store_ps(carry[p].samples + 8, v[11]);
+      }
+    }
+    for (std::size_t p = 0; p < rows; ++p) {
+      if (out[p] == nullptr) continue;
+      const __m256 last[2] = {_mm256_load_ps(carry[p].samples), _mm256_load_ps(carry[p].samples + 8)};
+      FinishPointSteps(out[p] + 5 * k, shift[p], last);
+    }
+  }
+  for (std::size_t p = 0; p < rows; ++p)
+    if (out[p] != nullptr)
+      PointsPlain<IsFloat>(records + p * recordBytes, stride, k, count, scale, factors[p], out[p]);
 }
 
 // Eight words of one sample row (channels c .. c + 7) as floats.
@@ -257,11 +314,6 @@ inline void SampleRows(const uint8_t* analog, std::size_t perFrame, std::size_t 
     q[i] = analog + (r / static_cast<std::size_t>(spf)) * perFrame + (r % static_cast<std::size_t>(spf)) * rowBytes;
   }
 }
-
-// A channel's last sixteen samples, kept from one StreamSixteen step to the next.
-struct alignas(32) Carry {
-  float samples[16];
-};
 
 // Sixteen samples of one channel, rows r0 .. r0 + 15 (a and b), written with whole 64-byte lines
 // past the caches. `shift` is how many floats the channel's r0 lies past a line's start (0, 4, 8 or
@@ -366,11 +418,15 @@ KW_TARGET_AVX2 inline void AnalogBlocks(bool isUnsigned, const uint8_t* analog, 
   AnalogOneByOne<IsFloat>(isUnsigned, analog, perFrame, r0, rows, spf, channels, 0, gains, offsets, out);
 }
 
-template <bool Stream>
 KW_TARGET_AVX2 inline void PointsOf(bool isFloat, const uint8_t* record, std::size_t stride, std::size_t count,
                                     float scale, float factor, float* out) {
-  isFloat ? PointBlocks<true, Stream>(record, stride, count, scale, factor, out)
-          : PointBlocks<false, Stream>(record, stride, count, scale, factor, out);
+  isFloat ? PointsPlain<true>(record, stride, 0, count, scale, factor, out)
+          : PointsPlain<false>(record, stride, 0, count, scale, factor, out);
+}
+KW_TARGET_AVX2 inline void PointRowsOf(bool isFloat, const uint8_t* records, std::size_t stride, std::size_t count,
+                                       int points, float scale, const float* factors, float* const* out) {
+  isFloat ? PointRowBlocks<true>(records, stride, count, points, scale, factors, out)
+          : PointRowBlocks<false>(records, stride, count, points, scale, factors, out);
 }
 template <bool Stream>
 KW_TARGET_AVX2 inline void AnalogOf(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
@@ -386,29 +442,41 @@ KW_TARGET_AVX2 inline void AnalogOf(bool isFloat, bool isUnsigned, const uint8_t
   bool isFloat, bool isUnsigned, const uint8_t *analog, std::size_t perFrame, std::size_t count, int spf,      \
       int channels, const float *gains, const float *offsets, float *const *out
 #define KW_C3D_POINTS_ARGUMENTS isFloat, record, stride, count, scale, factor, out
+#define KW_C3D_POINT_ROWS_PARAMETERS                                                                       \
+  bool isFloat, const uint8_t *records, std::size_t stride, std::size_t count, int points, float scale, \
+      const float *factors, float *const *out
+#define KW_C3D_POINT_ROWS_ARGUMENTS isFloat, records, stride, count, points, scale, factors, out
 #define KW_C3D_ANALOG_ARGUMENTS isFloat, isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out
 
-KW_TARGET_AVX2 void PointsAvx2(KW_C3D_POINTS_PARAMETERS) { PointsOf<false>(KW_C3D_POINTS_ARGUMENTS); }
-KW_TARGET_AVX2 void PointsStreamedAvx2(KW_C3D_POINTS_PARAMETERS) { PointsOf<true>(KW_C3D_POINTS_ARGUMENTS); }
+KW_TARGET_AVX2 void PointsAvx2(KW_C3D_POINTS_PARAMETERS) { PointsOf(KW_C3D_POINTS_ARGUMENTS); }
+KW_TARGET_AVX2 void PointRowsStreamedAvx2(KW_C3D_POINT_ROWS_PARAMETERS) { PointRowsOf(KW_C3D_POINT_ROWS_ARGUMENTS); }
 KW_TARGET_AVX2 void AnalogAvx2(KW_C3D_ANALOG_PARAMETERS) { AnalogOf<false>(KW_C3D_ANALOG_ARGUMENTS); }
 KW_TARGET_AVX2 void AnalogStreamedAvx2(KW_C3D_ANALOG_PARAMETERS) { AnalogOf<true>(KW_C3D_ANALOG_ARGUMENTS); }
 // The AVX2 code serves the wider set too: the transposes are of eight lanes.
-KW_TARGET_AVX512 void PointsAvx512(KW_C3D_POINTS_PARAMETERS) { PointsOf<false>(KW_C3D_POINTS_ARGUMENTS); }
-KW_TARGET_AVX512 void PointsStreamedAvx512(KW_C3D_POINTS_PARAMETERS) { PointsOf<true>(KW_C3D_POINTS_ARGUMENTS); }
+KW_TARGET_AVX512 void PointsAvx512(KW_C3D_POINTS_PARAMETERS) { PointsOf(KW_C3D_POINTS_ARGUMENTS); }
+KW_TARGET_AVX512 void PointRowsStreamedAvx512(KW_C3D_POINT_ROWS_PARAMETERS) {
+  PointRowsOf(KW_C3D_POINT_ROWS_ARGUMENTS);
+}
 KW_TARGET_AVX512 void AnalogAvx512(KW_C3D_ANALOG_PARAMETERS) { AnalogOf<false>(KW_C3D_ANALOG_ARGUMENTS); }
 KW_TARGET_AVX512 void AnalogStreamedAvx512(KW_C3D_ANALOG_PARAMETERS) { AnalogOf<true>(KW_C3D_ANALOG_ARGUMENTS); }
 
 #undef KW_C3D_POINTS_PARAMETERS
 #undef KW_C3D_ANALOG_PARAMETERS
 #undef KW_C3D_POINTS_ARGUMENTS
+#undef KW_C3D_POINT_ROWS_PARAMETERS
+#undef KW_C3D_POINT_ROWS_ARGUMENTS
 #undef KW_C3D_ANALOG_ARGUMENTS
 
 #endif
 
 // Without the vector set the values take plain stores.
-void PointsStreamedPortable(bool isFloat, const uint8_t* record, std::size_t stride, std::size_t count, float scale,
-                            float factor, float* out) {
-  PointsPortable(isFloat, record, stride, count, scale, factor, out);
+void PointRowsStreamedPortable(bool isFloat, const uint8_t* records, std::size_t stride, std::size_t count, int points,
+                               float scale, const float* factors, float* const* out) {
+  const std::size_t recordBytes = isFloat ? 16 : 8;
+  for (int p = 0; p < points; ++p)
+    if (out[p] != nullptr)
+      PointsPortable(isFloat, records + static_cast<std::size_t>(p) * recordBytes, stride, count, scale, factors[p],
+                     out[p]);
 }
 void AnalogStreamedPortable(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
                             std::size_t count, int spf, int channels, const float* gains, const float* offsets,
@@ -423,11 +491,9 @@ void DecodeIntelPoints(bool isFloat, const uint8_t* record, std::size_t stride, 
   KW_SIMD_DISPATCH(Points, isFloat, record, stride, count, scale, factor, out);
 }
 
-void DecodeIntelPointsStreamed(bool isFloat, const uint8_t* record, std::size_t stride, std::size_t count,
-                               float scale, float factor, float* out) {
-  if ((reinterpret_cast<uintptr_t>(out) & 15) != 0)
-    return DecodeIntelPoints(isFloat, record, stride, count, scale, factor, out);
-  KW_SIMD_DISPATCH(PointsStreamed, isFloat, record, stride, count, scale, factor, out);
+void DecodeIntelPointRowsStreamed(bool isFloat, const uint8_t* records, std::size_t stride, std::size_t count,
+                                  int points, float scale, const float* factors, float* const* out) {
+  KW_SIMD_DISPATCH(PointRowsStreamed, isFloat, records, stride, count, points, scale, factors, out);
 }
 
 void DecodeIntelAnalog(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,

@@ -14,11 +14,13 @@ namespace c3d {
 void DecodeIntelPoints(bool isFloat, const uint8_t* record, std::size_t stride, std::size_t count, float scale,
                        float factor, float* out);
 
-// As DecodeIntelPoints, the samples going to memory past the caches where whole lines of out are
-// written (for rows much larger than the caches): call kw::core::FinishStreamedFloats before another
-// thread reads them.
-void DecodeIntelPointsStreamed(bool isFloat, const uint8_t* record, std::size_t stride, std::size_t count,
-                               float scale, float factor, float* out);
+// Every point's records of `count` frames, each frame `stride` bytes after the last and point p's
+// record the p-th of each frame (from `records`), decoded as DecodeIntelPoints decodes one point's,
+// point p's samples to out[p] (none where out[p] is null) with factors[p]. The samples go to memory
+// past the caches where whole lines of a row are written (for rows much larger than the caches):
+// call kw::core::FinishStreamedFloats before another thread reads them.
+void DecodeIntelPointRowsStreamed(bool isFloat, const uint8_t* records, std::size_t stride, std::size_t count,
+                                  int points, float scale, const float* factors, float* const* out);
 
 // The analog words of `count` frames: each frame's first word at analog + frame * perFrame, then
 // `spf` samples of `channels` words each. Channel c's count * spf samples go to out[c], in order.

@@ -267,6 +267,7 @@ struct FrameDecoder {
   std::unique_ptr<float[]> analogStaging;
   std::size_t blockFrames = 0;
   std::vector<float*> analogOut;
+  std::vector<float*> pointOut;
 
   // The staging for blocks of up to `frames` frames, its values left unwritten: every value a
   // row takes from it is decoded there first.
@@ -274,6 +275,7 @@ struct FrameDecoder {
     blockFrames = frames;
     staging = std::make_unique_for_overwrite<float[]>(frames * std::max<std::size_t>(5, static_cast<std::size_t>(spf)));
     analogOut.resize(static_cast<std::size_t>(channels));
+    pointOut.resize(static_cast<std::size_t>(points));
   }
 
   // Intel words, read as they are (no counts repaired): a block of frames at a time, decoded
@@ -281,19 +283,24 @@ struct FrameDecoder {
   template <bool IsFloat>
   void DecodeIntel(const uint8_t* records, std::size_t count) {
     constexpr std::size_t word = IsFloat ? 4 : 2;
+    // The points whose rows have the storage reserved are decoded straight into it, all together;
+    // the others one at a time through the staging.
+    bool placed = false;
     for (int p = 0; p < points; ++p) {
       CRow* row = (*pointRows)[static_cast<std::size_t>(p)];
-      if (!row) continue;
-      kw::data::StreamedAppend& append = *pointAppends[static_cast<std::size_t>(p)];
-      const uint8_t* record = records + static_cast<std::size_t>(p) * 4 * word;
-      const float factor = (*factors)[static_cast<std::size_t>(p)];
-      if (float* place = append.Place(count * 5)) {
-        c3d::DecodeIntelPointsStreamed(IsFloat, record, perFrame, count, scale, factor, place);
-        append.Placed(count * 5);
-      } else {
-        c3d::DecodeIntelPoints(IsFloat, record, perFrame, count, scale, factor, staging.get());
-        append.Append(staging.get(), count * 5);
-      }
+      float* place = row ? pointAppends[static_cast<std::size_t>(p)]->Place(count * 5) : nullptr;
+      pointOut[static_cast<std::size_t>(p)] = place;
+      placed = placed || place != nullptr;
+      if (!row || place) continue;
+      c3d::DecodeIntelPoints(IsFloat, records + static_cast<std::size_t>(p) * 4 * word, perFrame, count, scale,
+                             (*factors)[static_cast<std::size_t>(p)], staging.get());
+      pointAppends[static_cast<std::size_t>(p)]->Append(staging.get(), count * 5);
+    }
+    if (placed) {
+      c3d::DecodeIntelPointRowsStreamed(IsFloat, records, perFrame, count, points, scale, factors->data(),
+                                        pointOut.data());
+      for (int p = 0; p < points; ++p)
+        if (pointOut[static_cast<std::size_t>(p)]) pointAppends[static_cast<std::size_t>(p)]->Placed(count * 5);
     }
     if (channels == 0) return;
     const std::size_t samples = count * static_cast<std::size_t>(spf);

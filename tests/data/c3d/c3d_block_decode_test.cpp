@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -81,7 +82,8 @@ struct RowStorage {
 };
 
 // The point rows decoded as the reader decodes them: DecodeIntelPoints into one array, or
-// (streamed) each row into RowStorage.
+// (streamed) all rows at once into RowStorage, where a row refused (the second of three or more)
+// is passed as null and must stay untouched. Point p's unit factor is factor + p.
 std::vector<float> DecodePoints(const Block& b, float scale, float factor, bool streamed = false,
                                 std::size_t lead = 0) {
   const std::size_t word = b.isFloat ? 4 : 2;
@@ -90,13 +92,17 @@ std::vector<float> DecodePoints(const Block& b, float scale, float factor, bool 
     std::vector<float> out(samples * static_cast<std::size_t>(b.points));
     for (int p = 0; p < b.points; ++p)
       c3d::DecodeIntelPoints(b.isFloat, b.bytes.data() + static_cast<std::size_t>(p) * 4 * word, b.perFrame,
-                             b.frames, scale, factor, out.data() + samples * static_cast<std::size_t>(p));
+                             b.frames, scale, factor + static_cast<float>(p),
+                             out.data() + samples * static_cast<std::size_t>(p));
     return out;
   }
   const RowStorage rows(static_cast<std::size_t>(b.points), samples, lead);
-  for (int p = 0; p < b.points; ++p)
-    c3d::DecodeIntelPointsStreamed(b.isFloat, b.bytes.data() + static_cast<std::size_t>(p) * 4 * word, b.perFrame,
-                                   b.frames, scale, factor, rows.rows[static_cast<std::size_t>(p)]);
+  std::vector<float*> out = rows.rows;
+  if (b.points >= 3) out[1] = nullptr;
+  std::vector<float> factors;
+  for (int p = 0; p < b.points; ++p) factors.push_back(factor + static_cast<float>(p));
+  c3d::DecodeIntelPointRowsStreamed(b.isFloat, b.bytes.data(), b.perFrame, b.frames, b.points, scale, factors.data(),
+                                    out.data());
   kw::core::FinishStreamedFloats();
   return rows.Samples();
 }
@@ -161,8 +167,9 @@ TEST(C3DBlockDecode, EveryInstructionSetDecodesAsWordByWord) {
       for (std::size_t f = 0; f < c.frames; ++f) {
         const uint8_t* q = block.bytes.data() + f * block.perFrame + static_cast<std::size_t>(p) * 4 * word;
         float* out = points.data() + 5 * (c.frames * static_cast<std::size_t>(p) + f);
-        c.isFloat ? c3d::DecodePointRecord<c3d::kIntel, true>(q, scale, 1000.0f, out)
-                  : c3d::DecodePointRecord<c3d::kIntel, false>(q, scale, 1000.0f, out);
+        const float factor = 1000.0f + static_cast<float>(p);
+        c.isFloat ? c3d::DecodePointRecord<c3d::kIntel, true>(q, scale, factor, out)
+                  : c3d::DecodePointRecord<c3d::kIntel, false>(q, scale, factor, out);
       }
     const std::size_t samples = c.frames * static_cast<std::size_t>(c.spf);
     for (int ch = 0; ch < c.channels; ++ch)
@@ -182,9 +189,12 @@ TEST(C3DBlockDecode, EveryInstructionSetDecodesAsWordByWord) {
       ExpectSameBits(DecodePoints(block, scale, 1000.0f), points);
       ExpectSameBits(DecodeAnalog(block, c.isUnsigned, gains, offsets), analog);
       // Streamed into rows at every position in a line; a row off the 16-byte grid takes plain stores.
+      std::vector<float> pointsStreamed = points;
+      if (c.points >= 3) std::fill_n(pointsStreamed.begin() + 5 * static_cast<std::ptrdiff_t>(c.frames),
+                                     5 * c.frames, kUntouched);
       for (const std::size_t lead : {0, 1, 4, 8, 12}) {
         SCOPED_TRACE(testing::Message() << "streamed, lead " << lead);
-        ExpectSameBits(DecodePoints(block, scale, 1000.0f, true, lead), points);
+        ExpectSameBits(DecodePoints(block, scale, 1000.0f, true, lead), pointsStreamed);
         ExpectSameBits(DecodeAnalog(block, c.isUnsigned, gains, offsets, true, lead), analog);
       }
     }
