@@ -137,6 +137,9 @@ CSegment* LinkModel_VCM::FindOrCreateSegment(const std::string& code, CProcessin
     kw::models::ShowModelNotice(kTextSegmentNeedsMass, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION,
                                 LOG_WARNING);
     log.AddString("\tWarning! Segment " + code + " requires a mass to continue", LOG_WARNING);
+  } else if (added->graphicsModel) {
+    // The constructor loaded the segment's geometry file as a reload would: it is not read again.
+    added->graphicsNeedsReload = false;
   } else {
     added->ReloadGraphicsModel();
   }
