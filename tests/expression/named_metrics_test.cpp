@@ -88,8 +88,8 @@ TEST(NamedMetricList, EvaluationEntryPoints) {
 TEST(NamedMetricList, EvaluationMatchesTheParsedExpression) {
   CNamedMetricList list;
   list.SetItemExpression("", "", "Mass", "70", false, false);
-  for (const char* text : {"0.0", "12", ".5", "5.", "007.250", "0.1000000000000000055511151231257827", "1.2.3", ".",
-                           "1E2", "-0.062", " 1", "1 ", "MASS", "70"}) {
+  for (const char* text : {"0.0", "12", ".5", "5.", "007.250", "0.1000000000000000055511151231257827",
+                           "1.2.3", ".", "1E2", "-0.062", " 1", "1 ", "MASS", "70"}) {
     SCOPED_TRACE(text);
     bool flag = false;
     const double value = EvaluateExpressionToFloat(&list, text, "", &flag);
