@@ -171,8 +171,8 @@ bool ModelTextStream::FindItem(std::string_view itemName, size_t& start, size_t&
 bool ModelTextStream::FindValue(std::string_view itemName, std::string& value) const {
   size_t start = 0, end = 0;
   if (!FindItem(itemName, start, end)) return false;
-  value.clear();
-  for (size_t i = start; i < end; ++i) value += Upper(statement_[i]);
+  value.assign(statement_, start, end - start);
+  for (char& c : value) c = Upper(c);
   return true;
 }
 
