@@ -30,12 +30,14 @@ using StandingMarker = std::pair<std::string, std::array<float, 3>>;
 // The lists with a standing trial of the markers (three frames) as the calibration file; a record
 // target adds it only once a record has read (AddStandingTrial), since most inputs do not.
 struct StandingWorkspace : WorkspaceLists {
-  explicit StandingWorkspace(std::vector<StandingMarker> markers, bool addTrial = true) : markers_(std::move(markers)) {
+  // The markers are constant data that outlive the workspace.
+  explicit StandingWorkspace(const std::vector<StandingMarker>& markers, bool addTrial = true)
+      : markers_(&markers) {
     if (addTrial) AddStandingTrial();
   }
   void AddStandingTrial() {
     if (standing != nullptr) return;
-    const std::vector<StandingMarker>& markers = markers_;
+    const std::vector<StandingMarker>& markers = *markers_;
     std::unique_ptr<C3DFile> file = C3DFile::CreateEmpty(kStanding, g_pDataTable, 2);
     file->m_FileName = kStanding;
     file->m_FrameCount = 3;
@@ -70,20 +72,23 @@ struct StandingWorkspace : WorkspaceLists {
   C3DFile* standing = nullptr;
 
  private:
-  std::vector<StandingMarker> markers_;
+  const std::vector<StandingMarker>* markers_;
 };
 
-inline std::vector<StandingMarker> HelenHayesMarkers() {
-  static const StandingMarker kRight[] = {{"ASI", {0.12f, 0.06f, 0.95f}},  {"THI", {0.16f, -0.01f, 0.70f}},
-                                          {"KNE", {0.14f, -0.01f, 0.50f}}, {"TIB", {0.13f, -0.01f, 0.30f}},
-                                          {"ANK", {0.12f, -0.03f, 0.08f}}, {"TOE", {0.10f, 0.13f, 0.03f}},
-                                          {"KAD1", {0.16f, -0.11f, 0.50f}}, {"KAD2", {0.16f, -0.01f, 0.60f}},
-                                          {"KAX", {0.26f, -0.01f, 0.50f}}};
-  std::vector<StandingMarker> markers{{"SACR", {0.0f, -0.12f, 0.97f}}};
-  for (const auto& [name, p] : kRight) {
-    markers.push_back({"R" + name, p});
-    markers.push_back({"L" + name, {-p[0], p[1], p[2]}});
-  }
+// Made once; each workspace reads them.
+inline const std::vector<StandingMarker>& HelenHayesMarkers() {
+  static const std::vector<StandingMarker> markers = [] {
+    static const StandingMarker kRight[] = {
+        {"ASI", {0.12f, 0.06f, 0.95f}},   {"THI", {0.16f, -0.01f, 0.70f}},  {"KNE", {0.14f, -0.01f, 0.50f}},
+        {"TIB", {0.13f, -0.01f, 0.30f}},  {"ANK", {0.12f, -0.03f, 0.08f}},  {"TOE", {0.10f, 0.13f, 0.03f}},
+        {"KAD1", {0.16f, -0.11f, 0.50f}}, {"KAD2", {0.16f, -0.01f, 0.60f}}, {"KAX", {0.26f, -0.01f, 0.50f}}};
+    std::vector<StandingMarker> markers{{"SACR", {0.0f, -0.12f, 0.97f}}};
+    for (const auto& [name, p] : kRight) {
+      markers.push_back({"R" + name, p});
+      markers.push_back({"L" + name, {-p[0], p[1], p[2]}});
+    }
+    return markers;
+  }();
   return markers;
 }
 
@@ -100,15 +105,16 @@ struct ClassicWorkspace : StandingWorkspace {
 
 // A right leg for the six-degree-of-freedom model: trochanter, knee and ankle markers on both
 // sides of the limb and three tracking markers on the thigh and on the shank.
+inline const std::vector<StandingMarker>& RightLegMarkers() {
+  static const std::vector<StandingMarker> markers{
+      {"RGTL", {0.15f, 0.0f, 0.9f}},  {"RGTM", {0.05f, 0.0f, 0.9f}},    {"RKNL", {0.15f, 0.0f, 0.5f}},
+      {"RKNM", {0.05f, 0.0f, 0.5f}},  {"RANL", {0.15f, 0.0f, 0.1f}},    {"RANM", {0.05f, 0.0f, 0.1f}},
+      {"RTH1", {0.16f, 0.05f, 0.7f}}, {"RTH2", {0.16f, -0.05f, 0.75f}}, {"RTH3", {0.17f, 0.0f, 0.6f}},
+      {"RSK1", {0.16f, 0.05f, 0.3f}}, {"RSK2", {0.16f, -0.05f, 0.35f}}, {"RSK3", {0.17f, 0.0f, 0.2f}}};
+  return markers;
+}
 struct KsxWorkspace : StandingWorkspace {
-  explicit KsxWorkspace(bool addTrial = true)
-      : StandingWorkspace({{"RGTL", {0.15f, 0.0f, 0.9f}},   {"RGTM", {0.05f, 0.0f, 0.9f}},
-                           {"RKNL", {0.15f, 0.0f, 0.5f}},   {"RKNM", {0.05f, 0.0f, 0.5f}},
-                           {"RANL", {0.15f, 0.0f, 0.1f}},   {"RANM", {0.05f, 0.0f, 0.1f}},
-                           {"RTH1", {0.16f, 0.05f, 0.7f}},  {"RTH2", {0.16f, -0.05f, 0.75f}},
-                           {"RTH3", {0.17f, 0.0f, 0.6f}},   {"RSK1", {0.16f, 0.05f, 0.3f}},
-                           {"RSK2", {0.16f, -0.05f, 0.35f}}, {"RSK3", {0.17f, 0.0f, 0.2f}}},
-                          addTrial) {}
+  explicit KsxWorkspace(bool addTrial = true) : StandingWorkspace(RightLegMarkers(), addTrial) {}
 };
 
 // The parse's own checks of a parsed text: every statement the parse keeps is one a reader's
@@ -119,7 +125,8 @@ inline void ModelFileParseChecks(const kw::models::classic::ParsedModelFile& par
   // The whole-file check a reader runs before it changes its model, with the section words the
   // readers share and every named target unknown.
   const auto none = [](const ModelTextStream&) { return kw::models::classic::StatementResult::kIgnored; };
-  const std::vector<kw::models::classic::KeywordPass> passes{{"SEGMENT", none}, {"TARGET", none}, {"WEIGHT", none}};
+  const std::vector<kw::models::classic::KeywordPass> passes{
+      {"SEGMENT", none}, {"TARGET", none}, {"WEIGHT", none}};
   const std::string refusal =
       kw::models::classic::CheckModelFileText(parsed, passes, [](const std::string&) { return false; });
   if (!parsed.isText && refusal.empty()) __builtin_trap();
@@ -202,7 +209,8 @@ void ModelFileApplyInput(const std::string& text) {
     Workspace workspace;
     Model* model = workspace.template NewCalibratedModel<Model>();
     std::string reason;
-    if (!ReadParsedModelFile(*model, parsed) || text.size() % 4 != 0 || !model->ModelFileText(written, reason))
+    if (!ReadParsedModelFile(*model, parsed) || text.size() % 4 != 0 ||
+        !model->ModelFileText(written, reason))
       return;
   }
   Workspace workspace;

@@ -1,4 +1,5 @@
-// Parses and evaluates arbitrary expression texts, with one named value.
+// Parses and evaluates arbitrary expression texts, with one named value; a plain number's value
+// without a parse must be the parsed one.
 #include "expression/expression.h"
 
 #include <cstddef>
@@ -15,5 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CValueData result;
   bool flag = true;
   expression.EvaluateTree(result, &flag, "", "", 0, 0);
+  // A plain number evaluated without a parse gives what the parse gives.
+  double plain = 0.0;
+  if (EvaluatePlainNumber(text, plain) && !(plain == result.First() && flag)) __builtin_trap();
   return 0;
 }

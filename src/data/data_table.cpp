@@ -227,6 +227,10 @@ CRow* CDataTable::FindInEntry(int32_t entryIndex, SignalType type, std::string_v
   DataTableFileEntry& entry = *FileEntries[static_cast<size_t>(entryIndex)];
   DataTableFileEntry::RowList* slot = entry.Slot(type);
   if (slot == nullptr || slot->empty()) return nullptr;
+  // The slot keeps its rows in identity order, the processed ones last: a side it holds no row of
+  // is not searched.
+  if (processed ? !static_cast<bool>(slot->back()->processed) : static_cast<bool>(slot->front()->processed))
+    return nullptr;
   const std::string_view name = kw::data::TrimmedView(signalName);
   const std::string_view folderKey =
       (!folder.empty() && IsDefaultFolderWord(folder)) ? std::string_view() : kw::data::TrimmedView(folder);

@@ -145,6 +145,24 @@ int LastExpressionError() {
   return g_lastError;
 }
 
+bool EvaluatePlainNumber(const std::string& text, double& value) {
+  size_t digits = 0, points = 0;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (c == '.') {
+      ++points;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || points > 1 || g_evaluationNesting >= kMaxEvaluationNesting) return false;
+  // As ParseNumberOrName reads the number and EvaluateTree gives it.
+  value = std::strtod(text.c_str(), nullptr);
+  g_lastError = kExpressionOk;
+  return true;
+}
+
 std::unique_ptr<ExpressionNode> ExpressionNode::Clone() const {
   auto copy = std::make_unique<ExpressionNode>();
   copy->op = op;

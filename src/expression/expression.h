@@ -100,3 +100,8 @@ class CExpValue : public CValue {
 
 // The last error of the latest evaluation (process-wide).
 int LastExpressionError();
+
+// A text that is one plain unsigned decimal number ("12", "0.5", ".5", "5.") evaluated without a
+// parse: its value as an evaluation of it gives it, with the same last error. False for any other
+// text, and where an evaluation would stop for nesting.
+bool EvaluatePlainNumber(const std::string& text, double& value);

@@ -220,6 +220,8 @@ bool CNamedMetricList::EvaluateAll(const std::string& fileName, const std::strin
 CValueData EvaluateExpressionWithValues(const std::string& fileName, const std::string& modelName,
                                         const CNamedMetricList* list, const std::string& text, bool* flag) {
   if (flag) *flag = true;
+  // A plain number needs neither the named values nor a parse.
+  if (double plain = 0.0; EvaluatePlainNumber(text, plain)) return CValueData::Number(plain);
   std::vector<std::unique_ptr<CDataValue>> values;
   CNamedValueMap map;
   if (list) {

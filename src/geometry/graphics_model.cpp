@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 #include "data/motionfile/draw_sink.h"
 #include "geometry/model_folder.h"
@@ -52,9 +53,9 @@ bool GraphicsModel::LoadGeometryFile(std::string /*geometryFile*/, std::string /
 
 void GraphicsModel::MarkMeshChanged() { meshSerial_ = g_nextMeshSerial++; }
 
-void GraphicsModel::AddLoadMessage(const std::string& text) {
-  loadMessages.push_back(text);
-  kw::geometry::ReportGeometry(text);
+void GraphicsModel::AddLoadMessage(std::string text) {
+  loadMessages.push_back(std::move(text));
+  kw::geometry::ReportGeometry(loadMessages.back());
 }
 
 bool GraphicsModel::ReadGeometryBytes(const std::string& geometryFile, std::string& path, std::string& bytes,

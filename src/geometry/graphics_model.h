@@ -154,7 +154,7 @@ class GraphicsModel : public KWSerializeDocument {
  protected:
   // The common geometry block (both flavours); the version header is the caller's.
   void SerializeBlock(RecordIo& io);
-  void AddLoadMessage(const std::string& text);
+  void AddLoadMessage(std::string text);
   // Finds the geometry file (the model folder first, then the name as given) and reads it whole;
   // false with an "Error!" load message naming the file when it is not found or cannot be read.
   bool ReadGeometryBytes(const std::string& geometryFile, std::string& path, std::string& bytes,

@@ -1,10 +1,10 @@
 #include "geometry/model_folder.h"
 
-#include <filesystem>
+#include <sys/stat.h>
+
 #include <fstream>
 #include <map>
 #include <optional>
-#include <system_error>
 #include <tuple>
 #include <utility>
 
@@ -19,9 +19,10 @@ GeometryReporter& Reporter() {
   return reporter;
 }
 
+// A regular file, links followed.
 bool IsRegularFile(const std::string& path) {
-  std::error_code error;
-  return !path.empty() && std::filesystem::is_regular_file(path, error);
+  struct stat info {};
+  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // The answers of the lookup scopes open on this thread.

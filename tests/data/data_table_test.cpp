@@ -116,6 +116,24 @@ TEST(DataTable, SlotsAreSortedAndSearchedLikeAReference) {
   }
 }
 
+// A slot holding rows of one side only (all processed, all not, or both): each row is found on its
+// own side and nowhere on the other.
+TEST(DataTable, LookupsOfEachSideInOneSidedSlots) {
+  for (const std::vector<bool>& sides : {std::vector<bool>{true}, {false}, {true, true}, {false, true}}) {
+    FakeWorkspace workspace;
+    CDataTable table;
+    for (size_t i = 0; i < sides.size(); ++i)
+      Add(table, NewRow(kFile, "M" + std::to_string(i), SignalTypes::TARGET, sides[i]));
+    for (size_t i = 0; i < sides.size(); ++i) {
+      const std::string name = "M" + std::to_string(i);
+      EXPECT_NE(table.FindSignal(kFile, name, SignalTypes::TARGET, sides[i], ""), nullptr)
+          << name << sides[i];
+      EXPECT_EQ(table.FindSignal(kFile, name, SignalTypes::TARGET, !sides[i], ""), nullptr)
+          << name << sides[i];
+    }
+  }
+}
+
 // A batch takes exactly the rows that adding them one at a time in list order would take: the first
 // of equal identities, nothing without a slot; into an empty slot, into a filled one, across files.
 // A lookup remembers where it found its row; rows added or removed in between move the others, and

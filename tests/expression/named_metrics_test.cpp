@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "expression/expression.h"
+
 TEST(NamedMetricList, EvaluatesItemsLikeASpreadsheet) {
   CNamedMetricList list;
   list.SetItemExpression("", "", "MASS", "70", true, false);
@@ -79,6 +81,31 @@ TEST(NamedMetricList, EvaluationEntryPoints) {
   EXPECT_FALSE(flag);
   EXPECT_DOUBLE_EQ(list.EvaluateItemValue("Mass"), 70.0);
   EXPECT_EQ(list.EvaluateItemData("none").First(), kMissingValue);
+}
+
+// A text evaluated through the entry points gives what a parse and evaluation of it gives: value,
+// flag and last error, for plain numbers and the texts next to them.
+TEST(NamedMetricList, EvaluationMatchesTheParsedExpression) {
+  CNamedMetricList list;
+  list.SetItemExpression("", "", "Mass", "70", false, false);
+  for (const char* text : {"0.0", "12", ".5", "5.", "007.250", "0.1000000000000000055511151231257827",
+                           "1.2.3", ".", "1E2", "-0.062", " 1", "1 ", "MASS", "70"}) {
+    SCOPED_TRACE(text);
+    bool flag = false;
+    const double value = EvaluateExpressionToFloat(&list, text, "", &flag);
+    const int error = LastExpressionError();
+    CDataValue mass(CValueData::Number(70.0));
+    CNamedValueMap map{{"MASS", &mass}};
+    CExpression expression;
+    expression.namedValues = &map;
+    expression.Parse(text);
+    CValueData parsed;
+    bool parsedFlag = false;
+    expression.EvaluateTree(parsed, &parsedFlag, "", "", 0, 0);
+    EXPECT_EQ(value, parsed.First());
+    EXPECT_EQ(flag, parsedFlag);
+    EXPECT_EQ(error, LastExpressionError());
+  }
 }
 
 TEST(NamedMetricNames, LegacyRewrites) {

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <optional>
 
 #include "core/message_boxes.h"
 #include "core/processing_log.h"
@@ -422,18 +424,38 @@ void AddFrameRows(C3DFile& file, CDataTable& table) {
 
 std::unique_ptr<C3DFile> C3DFile::CreateEmpty(const std::string& path, CDataTable* table,
                                               int parameterBlocks) {
+  const int blocks = std::clamp(parameterBlocks, 1, kMaxBlocks);
+  // Every new file of a block count has the same parameter section: it is written once (on a file
+  // of its own) and copied, the steps then setting only the fields and the header. A count whose
+  // parameters outgrow it is written for each file, as the growth moves the data start.
+  thread_local std::map<int, std::optional<C3DParameterStore>> sections;
+  auto made = sections.find(blocks);
+  if (made == sections.end()) {
+    std::unique_ptr<C3DFile> written = CreateEmpty(path, nullptr, blocks, true);
+    std::optional<C3DParameterStore> section;
+    if (written->GetParameterBlockCount() == blocks)
+      section = static_cast<const C3DParameterStore&>(*written);
+    made = sections.emplace(blocks, std::move(section)).first;
+  }
+  std::unique_ptr<C3DFile> file = CreateEmpty(path, table, blocks, !made->second.has_value());
+  if (made->second) static_cast<C3DParameterStore&>(*file) = *made->second;
+  return file;
+}
+
+std::unique_ptr<C3DFile> C3DFile::CreateEmpty(const std::string& path, CDataTable* table, int blocks,
+                                              bool writeParameters) {
   auto file = std::make_unique<C3DFile>(table);
   C3DFile& f = *file;
   f.m_FileName = path;
   f.m_HeaderCopy.maxGap = 10;
   f.m_HeaderCopy.firstFrame = 1;
   f.m_OriginalFirstFrame = 1;
-  const int blocks = std::clamp(parameterBlocks, 1, kMaxBlocks);
   f.m_Header.assign(c3d::kBlockSize, 0);
   f.m_Header[0] = 2;
   f.m_Header[1] = c3d::kKey;
   c3d::WriteWordAs(c3d::kIntel, &f.m_Header[c3d::header::kMaxGap], 10);
-  f.CreateParameterSection(blocks, c3d::kIntel);
+  // Without a section the parameter writes below write nothing.
+  if (writeParameters) f.CreateParameterSection(blocks, c3d::kIntel);
   f.SetProcessors(c3d::kIntel, c3d::kIntel);
   f.m_HeaderCopy.firstParameterBlock = 2;
   f.SetDataStart(blocks + 2);

@@ -396,6 +396,9 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   template <typename R>
   void SerializeReferenceWalk(R& records);
   void InitialiseMembers();
+  // CreateEmpty's steps at a block count; without writeParameters the file has no parameter section.
+  static std::unique_ptr<C3DFile> CreateEmpty(const std::string& path, CDataTable* table, int blocks,
+                                              bool writeParameters);
   void ReportReadError(const std::string& what);
   void ReportReadWarning(const std::string& what);
   bool OpenInput(const std::string& path);

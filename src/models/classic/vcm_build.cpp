@@ -137,6 +137,9 @@ CSegment* LinkModel_VCM::FindOrCreateSegment(const std::string& code, CProcessin
     kw::models::ShowModelNotice(kTextSegmentNeedsMass, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION,
                                 LOG_WARNING);
     log.AddString("\tWarning! Segment " + code + " requires a mass to continue", LOG_WARNING);
+  } else if (added->graphicsModel) {
+    // The constructor loaded the segment's geometry file as a reload would: it is not read again.
+    added->graphicsNeedsReload = false;
   } else {
     added->ReloadGraphicsModel();
   }
@@ -762,7 +765,9 @@ void LinkModel_VCM::BuildSegmentChains() {
   const int rft = index("RFT"), lft = index("LFT"), rsk = index("RSK"), lsk = index("LSK"), rth = index("RTH"),
             lth = index("LTH");
   for (size_t i = 0; i < segments.size(); ++i) {
-    std::vector<int32_t> chain{static_cast<int32_t>(i)};
+    std::vector<int32_t> chain;
+    chain.reserve(7);  // the longest chain: the pelvis and both legs
+    chain.push_back(static_cast<int32_t>(i));
     const std::string name = segments[i] ? segments[i]->GetName() : std::string();
     const auto append = [&chain](int segment, bool when = true) {
       if (segment >= 0 && when) chain.push_back(segment);

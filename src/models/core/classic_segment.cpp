@@ -94,6 +94,12 @@ bool CSegment::AddTrackingTarget(int32_t number) {
   if (std::find(trackingTargetNumbers.begin(), trackingTargetNumbers.end(), number) != trackingTargetNumbers.end())
     return false;
   if (trackingTargetNumbers.size() >= kMaxTrackingTargets) return false;
+  // Room for a segment's usual few markers at once, rather than a step per marker.
+  if (trackingTargetNumbers.empty()) {
+    trackingTargetNumbers.reserve(4);
+    calibratedTargetPositions.reserve(4);
+    standingTargetPositions.reserve(4);
+  }
   trackingTargetNumbers.push_back(number);
   const size_t n = trackingTargetNumbers.size();
   if (calibratedTargetPositions.size() < n) calibratedTargetPositions.resize(n, {0.0f, 0.0f, 0.0f});

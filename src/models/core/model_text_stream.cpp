@@ -139,7 +139,7 @@ ModelTextStream ModelTextStream::StatementCopy() const {
   return copy;
 }
 
-bool ModelTextStream::StatementIs(const std::string& keyword) const {
+bool ModelTextStream::StatementIs(std::string_view keyword) const {
   if (keyword.size() < 4) return false;
   const size_t end = ItemEnd(statement_, 0);
   if (end == std::string::npos || end < keyword.size()) return false;
@@ -149,7 +149,7 @@ bool ModelTextStream::StatementIs(const std::string& keyword) const {
   return true;
 }
 
-bool ModelTextStream::FindItem(const std::string& itemName, size_t& start, size_t& end) const {
+bool ModelTextStream::FindItem(std::string_view itemName, size_t& start, size_t& end) const {
   const size_t length = statement_.size();
   if (itemName.size() < 3 || length < 5) return false;
   start = std::string::npos;
@@ -168,22 +168,22 @@ bool ModelTextStream::FindItem(const std::string& itemName, size_t& start, size_
   return end != std::string::npos;
 }
 
-bool ModelTextStream::FindValue(const std::string& itemName, std::string& value) const {
+bool ModelTextStream::FindValue(std::string_view itemName, std::string& value) const {
   size_t start = 0, end = 0;
   if (!FindItem(itemName, start, end)) return false;
-  value.clear();
-  for (size_t i = start; i < end; ++i) value += Upper(statement_[i]);
+  value.assign(statement_, start, end - start);
+  for (char& c : value) c = Upper(c);
   return true;
 }
 
-bool ModelTextStream::FindValueAsWritten(const std::string& itemName, std::string& value) const {
+bool ModelTextStream::FindValueAsWritten(std::string_view itemName, std::string& value) const {
   size_t start = 0, end = 0;
   if (!FindItem(itemName, start, end)) return false;
   value = statement_.substr(start, end - start);
   return true;
 }
 
-bool ModelTextStream::GetFloat(const std::string& itemName, float& value) const {
+bool ModelTextStream::GetFloat(std::string_view itemName, float& value) const {
   std::string text;
   if (!FindValue(itemName, text)) return false;
   value = static_cast<float>(LeadingNumber(text));
@@ -197,11 +197,11 @@ bool ModelTextStream::GetLinkNo(int32_t& value) const {
   return true;
 }
 
-bool ModelTextStream::GetText(const std::string& itemName, std::string& value) const {
+bool ModelTextStream::GetText(std::string_view itemName, std::string& value) const {
   return FindValue(itemName, value);
 }
 
-bool ModelTextStream::GetString(const std::string& itemName, std::string& value) const {
+bool ModelTextStream::GetString(std::string_view itemName, std::string& value) const {
   value.clear();
   std::string text;
   if (!FindValue(itemName, text)) return false;

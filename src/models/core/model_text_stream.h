@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 class ModelTextStream {
  public:
@@ -30,22 +31,22 @@ class ModelTextStream {
   const std::string& QuotedStatement() const { return quoted_; }
   // True when the head (the text before the first "/" or ";") ends with the keyword (4 or more
   // characters, compared upper-cased).
-  bool StatementIs(const std::string& keyword) const;
+  bool StatementIs(std::string_view keyword) const;
   // The value of the item, upper-cased; an item name may be any prefix of 3 or more characters of
   // the name sought. False when the item is not found.
-  bool FindValue(const std::string& itemName, std::string& value) const;
+  bool FindValue(std::string_view itemName, std::string& value) const;
   // The same value in the letter case of the file (for file and marker names on file systems
   // that tell case apart).
-  bool FindValueAsWritten(const std::string& itemName, std::string& value) const;
+  bool FindValueAsWritten(std::string_view itemName, std::string& value) const;
   // The value as a decimal number (0 when no number stands there); false and value untouched when
   // the item is absent.
-  bool GetFloat(const std::string& itemName, float& value) const;
+  bool GetFloat(std::string_view itemName, float& value) const;
   bool GetLinkNo(int32_t& value) const;
   // The value of the item (upper-cased); false when absent.
-  bool GetText(const std::string& itemName, std::string& value) const;
+  bool GetText(std::string_view itemName, std::string& value) const;
   // The string is emptied; on success it receives the value followed by one NUL character (its
   // length is the value's length plus one; readers take all but the last character).
-  bool GetString(const std::string& itemName, std::string& value) const;
+  bool GetString(std::string_view itemName, std::string& value) const;
 
   // --- Writing ---
   void ClearStatement();
@@ -76,7 +77,7 @@ class ModelTextStream {
  private:
   void AppendItemName(const std::string& itemName);
   // Where the item's value starts and ends in the statement.
-  bool FindItem(const std::string& itemName, size_t& start, size_t& end) const;
+  bool FindItem(std::string_view itemName, size_t& start, size_t& end) const;
 
   std::istream* input_ = nullptr;
   std::ostream* output_ = nullptr;

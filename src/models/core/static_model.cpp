@@ -187,10 +187,12 @@ void LinkModelWithStaticBase::CalibrateFromStaticTrial(ZIdCapDataFile* file, int
     targetInUse[static_cast<size_t>(k)] = counts[static_cast<size_t>(k)] != 0 ? 1 : 0;
   }
   maxStaticStdDev = 0.0f;
+  // One set of statistics serves every target: each starts reset, keeping the room of the last.
+  SignalStatistics statistics[3];
   for (int32_t k = 1; k <= n; ++k) {
     const CRow* row = rows[static_cast<size_t>(k)];
     if (row == nullptr || row->componentsStored < 4) continue;
-    SignalStatistics statistics[3];
+    for (SignalStatistics& s : statistics) s.Reset();
     const int64_t frames = static_cast<int64_t>(calibrationLastFrame) - calibrationFirstFrame + 1;
     const size_t stored = row->samples.size() / static_cast<size_t>(row->componentsStored);
     for (SignalStatistics& s : statistics) s.values.reserve(std::min(stored, static_cast<size_t>(std::max<int64_t>(0, frames))));

@@ -58,3 +58,35 @@ TEST(C3DWorkspace, RawWalkRestoresHeaderParametersAndSettings) {
   C3DFile partial(&other);
   partial.SerializeRaw(cut);
 }
+
+// New empty files: each has a section of its own of the blocks it asked for, with the empty file's
+// parameters, whatever was made or edited before it.
+TEST(C3DCreateEmpty, EachFileHasItsOwnSection) {
+  CDataTable table;
+  auto first = C3DFile::CreateEmpty("first.c3d", &table, 2);
+  const std::vector<uint8_t> section = first->ParameterBytes();
+  const std::vector<uint8_t> header = first->HeaderBytes();
+  ASSERT_EQ(section.size(), 2u * 512u);
+  auto three = C3DFile::CreateEmpty("three.c3d", &table, 3);
+  EXPECT_EQ(three->ParameterBytes().size(), 3u * 512u);
+  int start = 0;
+  EXPECT_TRUE(three->GetParameterInt("DATA_START", "POINT", start));
+  EXPECT_EQ(start, 5);
+  first->WriteIntScalar("EXTRA", "POINT", 5, "Edited");
+  first->SetPointRate(200.0f);
+  auto again = C3DFile::CreateEmpty("again.c3d", &table, 2);
+  EXPECT_EQ(again->ParameterBytes(), section);
+  EXPECT_EQ(again->HeaderBytes(), header);
+  EXPECT_EQ(again->FindParameter("EXTRA", "POINT"), nullptr);
+  float rate = 0.0f;
+  EXPECT_TRUE(again->GetParameterFloat("RATE", "POINT", rate));
+  EXPECT_EQ(rate, 1.0f);
+  EXPECT_EQ(again->GetPointRate(), 1.0f);
+  // A file made in one block: its data start follows its section, parameters and header alike.
+  auto one = C3DFile::CreateEmpty("one.c3d", &table, 1);
+  auto oneAgain = C3DFile::CreateEmpty("one-again.c3d", &table, 1);
+  EXPECT_EQ(oneAgain->ParameterBytes(), one->ParameterBytes());
+  EXPECT_EQ(oneAgain->HeaderBytes(), one->HeaderBytes());
+  EXPECT_TRUE(oneAgain->GetParameterInt("DATA_START", "POINT", start));
+  EXPECT_EQ(start, oneAgain->GetParameterBlockCount() + 2);
+}
