@@ -65,18 +65,34 @@ KW_TARGET_AVX2 inline __m128 LoadRecord(const uint8_t* q) {
   return _mm_castsi128_ps(_mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q))));
 }
 
+// The eight frames' samples x, y, z, residual and camera (lane j: frame j) as the 40 samples they
+// make in order: five vectors.
+KW_TARGET_AVX2 inline void InterleavePoints(__m256 x, __m256 y, __m256 z, __m256 residual, __m256 camera,
+                                            __m256* o) {
+  const __m256 u0 = _mm256_unpacklo_ps(x, y), u1 = _mm256_unpackhi_ps(x, y);
+  const __m256 u2 = _mm256_unpacklo_ps(z, residual), u3 = _mm256_unpackhi_ps(z, residual);
+  // Frame j's first four samples: lanes of r0 (frames 0 and 4) .. r3 (frames 3 and 7).
+  const __m256 r0 = _mm256_shuffle_ps(u0, u2, 0x44), r1 = _mm256_shuffle_ps(u0, u2, 0xEE);
+  const __m256 r2 = _mm256_shuffle_ps(u1, u3, 0x44), r3 = _mm256_shuffle_ps(u1, u3, 0xEE);
+  // Each half of p[i] is the i-th four samples of frames 0-3 (low) and 4-7 (high), cameras put in.
+  const __m256 p1 = _mm256_blend_ps(_mm256_permute_ps(r1, 0x90), camera, 0x11);
+  const __m256 p2 = _mm256_shuffle_ps(_mm256_blend_ps(r1, camera, 0x22), r2, 0x47);
+  const __m256 p3 = _mm256_shuffle_ps(r2, _mm256_blend_ps(r3, camera, 0x44), 0x2E);
+  const __m256 p4 = _mm256_blend_ps(_mm256_permute_ps(r3, 0xF9), camera, 0x88);
+  o[0] = _mm256_permute2f128_ps(r0, p1, 0x20);
+  o[1] = _mm256_permute2f128_ps(p2, p3, 0x20);
+  o[2] = _mm256_blend_ps(p4, r0, 0xF0);
+  o[3] = _mm256_permute2f128_ps(p1, p2, 0x31);
+  o[4] = _mm256_permute2f128_ps(p3, p4, 0x31);
+}
+
 // Eight frames' records from q (each `stride` bytes after the last), decoded lane by lane as
 // DecodePointRecord decodes one, as the 40 samples they make in order: five vectors.
 template <bool IsFloat>
 KW_TARGET_AVX2 inline void PointsTile(const uint8_t* q, std::size_t stride, float scale, float factor, __m256* o) {
-  const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
-  const __m256 infinity = _mm256_set1_ps(INFINITY);
-  const __m256 missing = _mm256_set1_ps(kMissing);
-  const __m256 minusOne = _mm256_set1_ps(-1.0f);
   const __m256 residualScale = _mm256_set1_ps(IsFloat ? std::fabs(scale) : scale);
   const __m256 scaleVector = _mm256_set1_ps(scale);
   const __m256 factorVector = _mm256_set1_ps(factor);
-  const __m256i bit15 = _mm256_set1_epi32(0x8000);
   const __m256i lowByte = _mm256_set1_epi32(0xFF);
   const __m256 a0 = _mm256_insertf128_ps(_mm256_castps128_ps256(LoadRecord<IsFloat>(q)),
                                          LoadRecord<IsFloat>(q + 4 * stride), 1);
@@ -91,20 +107,40 @@ KW_TARGET_AVX2 inline void PointsTile(const uint8_t* q, std::size_t stride, floa
   __m256 x = _mm256_shuffle_ps(t0, t1, 0x44), y = _mm256_shuffle_ps(t0, t1, 0xEE);
   __m256 z = _mm256_shuffle_ps(t2, t3, 0x44);
   const __m256 fourth = _mm256_shuffle_ps(t2, t3, 0xEE);
-  __m256i v;
+  // The fourth word truncated toward zero (float data: 0x80000000 when out of range or not a
+  // number), or sign-extended (integer data).
+  const __m256i word = IsFloat ? _mm256_cvttps_epi32(fourth) : _mm256_castps_si256(fourth);
   if constexpr (IsFloat) {
-    // Truncated toward zero; out of range or not a number reads as -1 (invalid).
-    const __m256 inRange =
-        _mm256_cmp_ps(_mm256_and_ps(fourth, absMask), _mm256_set1_ps(2147483520.0f), _CMP_LT_OQ);
-    v = _mm256_blendv_epi8(_mm256_set1_epi32(-1), _mm256_cvttps_epi32(fourth), _mm256_castps_si256(inRange));
     x = _mm256_mul_ps(x, factorVector);
     y = _mm256_mul_ps(y, factorVector);
     z = _mm256_mul_ps(z, factorVector);
   } else {
-    v = _mm256_castps_si256(fourth);
     x = _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_castps_si256(x)), scaleVector), factorVector);
     y = _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_castps_si256(y)), scaleVector), factorVector);
     z = _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_castps_si256(z)), scaleVector), factorVector);
+  }
+  // The usual tile: every fourth word 0 .. 32767 (valid, its camera byte below 128) and every
+  // coordinate finite (v - v is +0 only for a finite v). The residual factor is never negative here
+  // (integer data have a scale of 0 or more).
+  const __m256 spread = _mm256_add_ps(_mm256_add_ps(_mm256_sub_ps(x, x), _mm256_sub_ps(y, y)), _mm256_sub_ps(z, z));
+  const __m256i unusual = _mm256_or_si256(_mm256_and_si256(word, _mm256_set1_epi32(static_cast<int>(0xFFFF8000u))),
+                                          _mm256_castps_si256(spread));
+  if (_mm256_testz_si256(unusual, unusual)) {
+    const __m256 residual = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(word, lowByte)), residualScale);
+    const __m256 camera = _mm256_cvtepi32_ps(_mm256_srli_epi32(word, 8));
+    return InterleavePoints(x, y, z, residual, camera, o);
+  }
+  const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+  const __m256 infinity = _mm256_set1_ps(INFINITY);
+  const __m256 missing = _mm256_set1_ps(kMissing);
+  const __m256 minusOne = _mm256_set1_ps(-1.0f);
+  const __m256i bit15 = _mm256_set1_epi32(0x8000);
+  __m256i v = word;
+  if constexpr (IsFloat) {
+    // Out of range or not a number reads as -1 (invalid).
+    const __m256 inRange =
+        _mm256_cmp_ps(_mm256_and_ps(fourth, absMask), _mm256_set1_ps(2147483520.0f), _CMP_LT_OQ);
+    v = _mm256_blendv_epi8(_mm256_set1_epi32(-1), word, _mm256_castps_si256(inRange));
   }
   const __m256 invalid = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(v, bit15), bit15));
   __m256 residual = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(v, lowByte)), residualScale);
@@ -124,21 +160,7 @@ KW_TARGET_AVX2 inline void PointsTile(const uint8_t* q, std::size_t stride, floa
   z = _mm256_blendv_ps(z, missing, gone);
   residual = _mm256_blendv_ps(residual, minusOne, notNumber);
   camera = _mm256_andnot_ps(notNumber, camera);
-  const __m256 u0 = _mm256_unpacklo_ps(x, y), u1 = _mm256_unpackhi_ps(x, y);
-  const __m256 u2 = _mm256_unpacklo_ps(z, residual), u3 = _mm256_unpackhi_ps(z, residual);
-  // Frame j's first four samples: lanes of r0 (frames 0 and 4) .. r3 (frames 3 and 7).
-  const __m256 r0 = _mm256_shuffle_ps(u0, u2, 0x44), r1 = _mm256_shuffle_ps(u0, u2, 0xEE);
-  const __m256 r2 = _mm256_shuffle_ps(u1, u3, 0x44), r3 = _mm256_shuffle_ps(u1, u3, 0xEE);
-  // Each half of p[i] is the i-th four samples of frames 0-3 (low) and 4-7 (high), cameras put in.
-  const __m256 p1 = _mm256_blend_ps(_mm256_permute_ps(r1, 0x90), camera, 0x11);
-  const __m256 p2 = _mm256_shuffle_ps(_mm256_blend_ps(r1, camera, 0x22), r2, 0x47);
-  const __m256 p3 = _mm256_shuffle_ps(r2, _mm256_blend_ps(r3, camera, 0x44), 0x2E);
-  const __m256 p4 = _mm256_blend_ps(_mm256_permute_ps(r3, 0xF9), camera, 0x88);
-  o[0] = _mm256_permute2f128_ps(r0, p1, 0x20);
-  o[1] = _mm256_permute2f128_ps(p2, p3, 0x20);
-  o[2] = _mm256_permute2f128_ps(p4, r0, 0x30);
-  o[3] = _mm256_permute2f128_ps(p1, p2, 0x31);
-  o[4] = _mm256_permute2f128_ps(p3, p4, 0x31);
+  InterleavePoints(x, y, z, residual, camera, o);
 }
 
 // A row's samples in whole 64-byte lines past the caches, sixteen frames (80 samples) a step: the

@@ -22,13 +22,15 @@ using kw::core::SimdLevel;
 // Frames of `points` point records and `spf` x `channels` analog words, the point words a mix of
 // ordinary values and the ones the decoding treats apart: invalid fourth words (negative, out of
 // the 32-bit range, not a number), coordinates that are not numbers or overflow the unit factor.
+// With `usual` set, only every 29th record may be unusual: the others are valid and finite, with
+// their fourth word a residual and a camera byte below 128.
 struct Block {
   bool isFloat = true;
   int points = 0, channels = 0, spf = 0;
   std::size_t frames = 0, perFrame = 0;
   std::vector<uint8_t> bytes;
 
-  Block(bool isFloat_, int points_, int channels_, int spf_, std::size_t frames_, unsigned seed)
+  Block(bool isFloat_, int points_, int channels_, int spf_, std::size_t frames_, unsigned seed, bool usual = false)
       : isFloat(isFloat_), points(points_), channels(channels_), spf(spf_), frames(frames_) {
     const std::size_t word = isFloat ? 4 : 2;
     perFrame = (4 * static_cast<std::size_t>(points) + static_cast<std::size_t>(spf * channels)) * word;
@@ -51,6 +53,32 @@ struct Block {
         c3d::WriteWordAs(c3d::kIntel, at, static_cast<uint16_t>(std::uniform_int_distribution<int>(0, 0xFFFF)(engine)));
       }
     }
+    if (!usual) return;
+    // Each unusual record has one word of these: a coordinate not a number or overflowing the factor;
+    // a fourth word invalid, out of range, or valid with bits above the camera byte (65541).
+    const float unusualFloats[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                   3.0e38f, -1.0f, 2147483648.0f, 32775.0f, 65541.0f, -0.5f};
+    const uint16_t unusualWords[] = {0x8000, 0xFFFF, 0x80FF};
+    std::uniform_int_distribution<int> fourth(0, 0x7FFF);
+    std::uniform_int_distribution<int> coordinate(-30000, 30000);
+    std::size_t unusual = 0;
+    for (std::size_t f = 0; f < frames; ++f)
+      for (int p = 0; p < points; ++p) {
+        const bool odd = (f * static_cast<std::size_t>(points) + static_cast<std::size_t>(p)) % 29 == 7;
+        const std::size_t u = odd ? unusual++ : 0;
+        uint8_t* at = bytes.data() + f * perFrame + static_cast<std::size_t>(p) * 4 * word;
+        for (std::size_t i = 0; i < 4; ++i) {
+          const int v = i == 3 ? fourth(engine) : coordinate(engine);
+          if (isFloat) {
+            float value = i == 3 ? static_cast<float>(v) : 0.07f * static_cast<float>(v);
+            if (odd && i == (u % 8 < 3 ? u % 3 : 3)) value = unusualFloats[u % 8];
+            c3d::WriteFloatAs(c3d::kIntel, at + i * word, value);
+          } else {
+            const uint16_t value = odd && i == 3 ? unusualWords[u % 3] : static_cast<uint16_t>(v);
+            c3d::WriteWordAs(c3d::kIntel, at + i * word, value);
+          }
+        }
+      }
   }
 };
 
@@ -144,15 +172,17 @@ TEST(C3DBlockDecode, EveryInstructionSetDecodesAsWordByWord) {
     int points, channels, spf;
     std::size_t frames;
     bool isUnsigned;
+    bool usual = false;
   };
   const Case cases[] = {{true, 5, 19, 3, 37, false},  {false, 3, 16, 10, 24, false}, {false, 4, 9, 2, 13, true},
                         {true, 1, 8, 1, 8, false},    {true, 2, 3, 5, 5, false},     {true, 1, 32, 10, 33, false},
                         {false, 2, 24, 1, 47, false}, {true, 0, 8, 2, 8, false},     {true, 0, 11, 7, 3, false},
-                        {true, 4, 8, 1, 100, false},  {false, 4, 16, 2, 100, false}};
+                        {true, 4, 8, 1, 100, false},  {false, 4, 16, 2, 100, false},
+                        {true, 3, 8, 4, 100, false, true}, {false, 5, 8, 3, 53, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.isFloat ? "float" : "integer") << " " << c.points << " points, "
-                                    << c.channels << " channels, " << c.frames << " frames");
-    const Block block(c.isFloat, c.points, c.channels, c.spf, c.frames, static_cast<unsigned>(c.frames));
+                                    << c.channels << " channels, " << c.frames << " frames" << (c.usual ? ", usual" : ""));
+    const Block block(c.isFloat, c.points, c.channels, c.spf, c.frames, static_cast<unsigned>(c.frames), c.usual);
     const float scale = c.isFloat ? -0.1f : 0.25f;
     std::vector<float> gains, offsets;
     for (int k = 0; k < c.channels; ++k) {
