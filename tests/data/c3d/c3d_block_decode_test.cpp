@@ -84,18 +84,18 @@ struct Block {
 
 constexpr float kUntouched = -12345.0f;
 
-// `count` row starts in one block of storage, each `lead` floats past a 64-byte line plus 4 floats
-// more for each row (so that the rows start at every position in a line), and apart by at least
-// `samples` floats and a margin left untouched.
+// `count` row starts in one block of storage, each `lead` floats past a 64-byte line plus (spread)
+// 4 floats more for each row, so that the rows start at every position in a line, and apart by at
+// least `samples` floats and a margin left untouched.
 struct RowStorage {
   std::vector<float> storage;
   std::vector<float*> rows;
   std::size_t samples;
-  RowStorage(std::size_t count, std::size_t samples_, std::size_t lead) : samples(samples_) {
+  RowStorage(std::size_t count, std::size_t samples_, std::size_t lead, bool spread = true) : samples(samples_) {
     const std::size_t pitch = (samples + 64) / 16 * 16;
     storage.assign(pitch * count + 80, kUntouched);
     float* base = storage.data() + (16 - (reinterpret_cast<uintptr_t>(storage.data()) & 63) / 4) % 16;
-    for (std::size_t i = 0; i < count; ++i) rows.push_back(base + pitch * i + 16 + (lead + 4 * i) % 16);
+    for (std::size_t i = 0; i < count; ++i) rows.push_back(base + pitch * i + 16 + (lead + (spread ? 4 * i : 0)) % 16);
   }
   // The rows' samples one after another; the floats around each row must be as they were.
   std::vector<float> Samples() const {
@@ -138,7 +138,8 @@ std::vector<float> DecodePoints(const Block& b, float scale, float factor, bool 
 // The analog rows decoded as the reader decodes them: DecodeIntelAnalog into one array, or
 // (streamed) DecodeIntelAnalogStreamed into RowStorage.
 std::vector<float> DecodeAnalog(const Block& b, bool isUnsigned, const std::vector<float>& gains,
-                                const std::vector<float>& offsets, bool streamed = false, std::size_t lead = 0) {
+                                const std::vector<float>& offsets, bool streamed = false, std::size_t lead = 0,
+                                bool spread = true) {
   const std::size_t samples = b.frames * static_cast<std::size_t>(b.spf);
   const std::size_t word = b.isFloat ? 4 : 2;
   const uint8_t* analog = b.bytes.data() + 4 * static_cast<std::size_t>(b.points) * word;
@@ -150,7 +151,7 @@ std::vector<float> DecodeAnalog(const Block& b, bool isUnsigned, const std::vect
                            offsets.data(), rows.data());
     return out;
   }
-  const RowStorage rows(static_cast<std::size_t>(b.channels), samples, lead);
+  const RowStorage rows(static_cast<std::size_t>(b.channels), samples, lead, spread);
   c3d::DecodeIntelAnalogStreamed(b.isFloat, isUnsigned, analog, b.perFrame, b.frames, b.spf, b.channels,
                                  gains.data(), offsets.data(), rows.rows.data());
   kw::core::FinishStreamedFloats();
@@ -226,6 +227,8 @@ TEST(C3DBlockDecode, EveryInstructionSetDecodesAsWordByWord) {
         SCOPED_TRACE(testing::Message() << "streamed, lead " << lead);
         ExpectSameBits(DecodePoints(block, scale, 1000.0f, true, lead), pointsStreamed);
         ExpectSameBits(DecodeAnalog(block, c.isUnsigned, gains, offsets, true, lead), analog);
+        // Every channel's row at the same position in a line.
+        ExpectSameBits(DecodeAnalog(block, c.isUnsigned, gains, offsets, true, lead, false), analog);
       }
     }
   }
