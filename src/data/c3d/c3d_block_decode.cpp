@@ -65,6 +65,16 @@ KW_TARGET_AVX2 inline __m128 LoadRecord(const uint8_t* q) {
   return _mm_castsi128_ps(_mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q))));
 }
 
+// The 40 samples of eight frames in order (five vectors) from q[i], whose halves are the i-th four
+// samples of frames 0-3 (low) and 4-7 (high).
+KW_TARGET_AVX2 inline void JoinHalves(const __m256* q, __m256* o) {
+  o[0] = _mm256_permute2f128_ps(q[0], q[1], 0x20);
+  o[1] = _mm256_permute2f128_ps(q[2], q[3], 0x20);
+  o[2] = _mm256_blend_ps(q[4], q[0], 0xF0);
+  o[3] = _mm256_permute2f128_ps(q[1], q[2], 0x31);
+  o[4] = _mm256_permute2f128_ps(q[3], q[4], 0x31);
+}
+
 // The eight frames' samples x, y, z, residual and camera (lane j: frame j) as the 40 samples they
 // make in order: five vectors.
 KW_TARGET_AVX2 inline void InterleavePoints(__m256 x, __m256 y, __m256 z, __m256 residual, __m256 camera,
@@ -74,16 +84,20 @@ KW_TARGET_AVX2 inline void InterleavePoints(__m256 x, __m256 y, __m256 z, __m256
   // Frame j's first four samples: lanes of r0 (frames 0 and 4) .. r3 (frames 3 and 7).
   const __m256 r0 = _mm256_shuffle_ps(u0, u2, 0x44), r1 = _mm256_shuffle_ps(u0, u2, 0xEE);
   const __m256 r2 = _mm256_shuffle_ps(u1, u3, 0x44), r3 = _mm256_shuffle_ps(u1, u3, 0xEE);
-  // Each half of p[i] is the i-th four samples of frames 0-3 (low) and 4-7 (high), cameras put in.
-  const __m256 p1 = _mm256_blend_ps(_mm256_permute_ps(r1, 0x90), camera, 0x11);
-  const __m256 p2 = _mm256_shuffle_ps(_mm256_blend_ps(r1, camera, 0x22), r2, 0x47);
-  const __m256 p3 = _mm256_shuffle_ps(r2, _mm256_blend_ps(r3, camera, 0x44), 0x2E);
-  const __m256 p4 = _mm256_blend_ps(_mm256_permute_ps(r3, 0xF9), camera, 0x88);
-  o[0] = _mm256_permute2f128_ps(r0, p1, 0x20);
-  o[1] = _mm256_permute2f128_ps(p2, p3, 0x20);
-  o[2] = _mm256_blend_ps(p4, r0, 0xF0);
-  o[3] = _mm256_permute2f128_ps(p1, p2, 0x31);
-  o[4] = _mm256_permute2f128_ps(p3, p4, 0x31);
+  // The cameras put in.
+  const __m256 q[5] = {r0, _mm256_blend_ps(_mm256_permute_ps(r1, 0x90), camera, 0x11),
+                       _mm256_shuffle_ps(_mm256_blend_ps(r1, camera, 0x22), r2, 0x47),
+                       _mm256_shuffle_ps(r2, _mm256_blend_ps(r3, camera, 0x44), 0x2E),
+                       _mm256_blend_ps(_mm256_permute_ps(r3, 0xF9), camera, 0x88)};
+  JoinHalves(q, o);
+}
+
+// Coordinates as read (lanes of floats, or of words sign-extended) times the scale (integer data)
+// and the unit factor.
+template <bool IsFloat>
+KW_TARGET_AVX2 inline __m256 ScaleCoordinates(__m256 v, __m256 scale, __m256 factor) {
+  if constexpr (IsFloat) return _mm256_mul_ps(v, factor);
+  return _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_castps_si256(v)), scale), factor);
 }
 
 // Eight frames' records from q (each `stride` bytes after the last), decoded lane by lane as
@@ -94,6 +108,7 @@ KW_TARGET_AVX2 inline void PointsTile(const uint8_t* q, std::size_t stride, floa
   const __m256 scaleVector = _mm256_set1_ps(scale);
   const __m256 factorVector = _mm256_set1_ps(factor);
   const __m256i lowByte = _mm256_set1_epi32(0xFF);
+  // a[j]: the records of frames j (low half) and j + 4 (high half).
   const __m256 a0 = _mm256_insertf128_ps(_mm256_castps128_ps256(LoadRecord<IsFloat>(q)),
                                          LoadRecord<IsFloat>(q + 4 * stride), 1);
   const __m256 a1 = _mm256_insertf128_ps(_mm256_castps128_ps256(LoadRecord<IsFloat>(q + stride)),
@@ -102,34 +117,40 @@ KW_TARGET_AVX2 inline void PointsTile(const uint8_t* q, std::size_t stride, floa
                                          LoadRecord<IsFloat>(q + 6 * stride), 1);
   const __m256 a3 = _mm256_insertf128_ps(_mm256_castps128_ps256(LoadRecord<IsFloat>(q + 3 * stride)),
                                          LoadRecord<IsFloat>(q + 7 * stride), 1);
-  const __m256 t0 = _mm256_unpacklo_ps(a0, a1), t1 = _mm256_unpacklo_ps(a2, a3);
   const __m256 t2 = _mm256_unpackhi_ps(a0, a1), t3 = _mm256_unpackhi_ps(a2, a3);
-  __m256 x = _mm256_shuffle_ps(t0, t1, 0x44), y = _mm256_shuffle_ps(t0, t1, 0xEE);
-  __m256 z = _mm256_shuffle_ps(t2, t3, 0x44);
   const __m256 fourth = _mm256_shuffle_ps(t2, t3, 0xEE);
   // The fourth word truncated toward zero (float data: 0x80000000 when out of range or not a
   // number), or sign-extended (integer data).
   const __m256i word = IsFloat ? _mm256_cvttps_epi32(fourth) : _mm256_castps_si256(fourth);
-  if constexpr (IsFloat) {
-    x = _mm256_mul_ps(x, factorVector);
-    y = _mm256_mul_ps(y, factorVector);
-    z = _mm256_mul_ps(z, factorVector);
-  } else {
-    x = _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_castps_si256(x)), scaleVector), factorVector);
-    y = _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_castps_si256(y)), scaleVector), factorVector);
-    z = _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_castps_si256(z)), scaleVector), factorVector);
-  }
-  // The usual tile: every fourth word 0 .. 32767 (valid, its camera byte below 128) and every
-  // coordinate finite (v - v is +0 only for a finite v). The residual factor is never negative here
-  // (integer data have a scale of 0 or more).
-  const __m256 spread = _mm256_add_ps(_mm256_add_ps(_mm256_sub_ps(x, x), _mm256_sub_ps(y, y)), _mm256_sub_ps(z, z));
-  const __m256i unusual = _mm256_or_si256(_mm256_and_si256(word, _mm256_set1_epi32(static_cast<int>(0xFFFF8000u))),
-                                          _mm256_castps_si256(spread));
+  // The usual tile: every fourth word 0 .. 32767 (valid, its camera byte below 128) and every word
+  // scaled finite, their sum too (v - v is +0 only for a finite v). It is decoded record by record
+  // as it lies, x, y and z scaled in place and the fourth word replaced. The residual factor is
+  // never negative here (integer data have a scale of 0 or more).
+  const __m256 m0 = ScaleCoordinates<IsFloat>(a0, scaleVector, factorVector);
+  const __m256 m1 = ScaleCoordinates<IsFloat>(a1, scaleVector, factorVector);
+  const __m256 m2 = ScaleCoordinates<IsFloat>(a2, scaleVector, factorVector);
+  const __m256 m3 = ScaleCoordinates<IsFloat>(a3, scaleVector, factorVector);
+  const __m256 total = _mm256_add_ps(_mm256_add_ps(m0, m1), _mm256_add_ps(m2, m3));
+  const __m256i unusual =
+      _mm256_or_si256(_mm256_srli_epi32(word, 15), _mm256_castps_si256(_mm256_sub_ps(total, total)));
   if (_mm256_testz_si256(unusual, unusual)) {
     const __m256 residual = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(word, lowByte)), residualScale);
     const __m256 camera = _mm256_cvtepi32_ps(_mm256_srli_epi32(word, 8));
-    return InterleavePoints(x, y, z, residual, camera, o);
+    const __m256 early = _mm256_unpacklo_ps(residual, camera);  // r0 c0 r1 c1
+    const __m256 late = _mm256_unpackhi_ps(residual, camera);   // r2 c2 r3 c3
+    const __m256 x2z2r2c2 = _mm256_shuffle_ps(m2, late, 0x48);
+    const __m256 q[5] = {
+        _mm256_blend_ps(m0, _mm256_permute_ps(residual, 0x00), 0x88),  // x0 y0 z0 r0
+        _mm256_blend_ps(_mm256_permute_ps(m1, 0x93), camera, 0x11),    // c0 x1 y1 z1
+        _mm256_shuffle_ps(early, m2, 0x4E),                            // r1 c1 x2 y2
+        _mm256_castsi256_ps(_mm256_alignr_epi8(_mm256_castps_si256(m3), _mm256_castps_si256(x2z2r2c2), 4)),
+        _mm256_shuffle_ps(m3, late, 0xE9)};  // y3 z3 r3 c3
+    return JoinHalves(q, o);
   }
+  const __m256 t0 = _mm256_unpacklo_ps(a0, a1), t1 = _mm256_unpacklo_ps(a2, a3);
+  __m256 x = ScaleCoordinates<IsFloat>(_mm256_shuffle_ps(t0, t1, 0x44), scaleVector, factorVector);
+  __m256 y = ScaleCoordinates<IsFloat>(_mm256_shuffle_ps(t0, t1, 0xEE), scaleVector, factorVector);
+  __m256 z = ScaleCoordinates<IsFloat>(_mm256_shuffle_ps(t2, t3, 0x44), scaleVector, factorVector);
   const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
   const __m256 infinity = _mm256_set1_ps(INFINITY);
   const __m256 missing = _mm256_set1_ps(kMissing);
