@@ -65,19 +65,50 @@ KW_TARGET_AVX2 inline __m128 LoadRecord(const uint8_t* q) {
   return _mm_castsi128_ps(_mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q))));
 }
 
+// The 40 samples of eight frames in order (five vectors) from q[i], whose halves are the i-th four
+// samples of frames 0-3 (low) and 4-7 (high).
+KW_TARGET_AVX2 inline void JoinHalves(const __m256* q, __m256* o) {
+  o[0] = _mm256_permute2f128_ps(q[0], q[1], 0x20);
+  o[1] = _mm256_permute2f128_ps(q[2], q[3], 0x20);
+  o[2] = _mm256_blend_ps(q[4], q[0], 0xF0);
+  o[3] = _mm256_permute2f128_ps(q[1], q[2], 0x31);
+  o[4] = _mm256_permute2f128_ps(q[3], q[4], 0x31);
+}
+
+// The eight frames' samples x, y, z, residual and camera (lane j: frame j) as the 40 samples they
+// make in order: five vectors.
+KW_TARGET_AVX2 inline void InterleavePoints(__m256 x, __m256 y, __m256 z, __m256 residual, __m256 camera,
+                                            __m256* o) {
+  const __m256 u0 = _mm256_unpacklo_ps(x, y), u1 = _mm256_unpackhi_ps(x, y);
+  const __m256 u2 = _mm256_unpacklo_ps(z, residual), u3 = _mm256_unpackhi_ps(z, residual);
+  // Frame j's first four samples: lanes of r0 (frames 0 and 4) .. r3 (frames 3 and 7).
+  const __m256 r0 = _mm256_shuffle_ps(u0, u2, 0x44), r1 = _mm256_shuffle_ps(u0, u2, 0xEE);
+  const __m256 r2 = _mm256_shuffle_ps(u1, u3, 0x44), r3 = _mm256_shuffle_ps(u1, u3, 0xEE);
+  // The cameras put in.
+  const __m256 q[5] = {r0, _mm256_blend_ps(_mm256_permute_ps(r1, 0x90), camera, 0x11),
+                       _mm256_shuffle_ps(_mm256_blend_ps(r1, camera, 0x22), r2, 0x47),
+                       _mm256_shuffle_ps(r2, _mm256_blend_ps(r3, camera, 0x44), 0x2E),
+                       _mm256_blend_ps(_mm256_permute_ps(r3, 0xF9), camera, 0x88)};
+  JoinHalves(q, o);
+}
+
+// Coordinates as read (lanes of floats, or of words sign-extended) times the scale (integer data)
+// and the unit factor.
+template <bool IsFloat>
+KW_TARGET_AVX2 inline __m256 ScaleCoordinates(__m256 v, __m256 scale, __m256 factor) {
+  if constexpr (IsFloat) return _mm256_mul_ps(v, factor);
+  return _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_castps_si256(v)), scale), factor);
+}
+
 // Eight frames' records from q (each `stride` bytes after the last), decoded lane by lane as
 // DecodePointRecord decodes one, as the 40 samples they make in order: five vectors.
 template <bool IsFloat>
 KW_TARGET_AVX2 inline void PointsTile(const uint8_t* q, std::size_t stride, float scale, float factor, __m256* o) {
-  const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
-  const __m256 infinity = _mm256_set1_ps(INFINITY);
-  const __m256 missing = _mm256_set1_ps(kMissing);
-  const __m256 minusOne = _mm256_set1_ps(-1.0f);
   const __m256 residualScale = _mm256_set1_ps(IsFloat ? std::fabs(scale) : scale);
   const __m256 scaleVector = _mm256_set1_ps(scale);
   const __m256 factorVector = _mm256_set1_ps(factor);
-  const __m256i bit15 = _mm256_set1_epi32(0x8000);
   const __m256i lowByte = _mm256_set1_epi32(0xFF);
+  // a[j]: the records of frames j (low half) and j + 4 (high half).
   const __m256 a0 = _mm256_insertf128_ps(_mm256_castps128_ps256(LoadRecord<IsFloat>(q)),
                                          LoadRecord<IsFloat>(q + 4 * stride), 1);
   const __m256 a1 = _mm256_insertf128_ps(_mm256_castps128_ps256(LoadRecord<IsFloat>(q + stride)),
@@ -86,25 +117,51 @@ KW_TARGET_AVX2 inline void PointsTile(const uint8_t* q, std::size_t stride, floa
                                          LoadRecord<IsFloat>(q + 6 * stride), 1);
   const __m256 a3 = _mm256_insertf128_ps(_mm256_castps128_ps256(LoadRecord<IsFloat>(q + 3 * stride)),
                                          LoadRecord<IsFloat>(q + 7 * stride), 1);
-  const __m256 t0 = _mm256_unpacklo_ps(a0, a1), t1 = _mm256_unpacklo_ps(a2, a3);
   const __m256 t2 = _mm256_unpackhi_ps(a0, a1), t3 = _mm256_unpackhi_ps(a2, a3);
-  __m256 x = _mm256_shuffle_ps(t0, t1, 0x44), y = _mm256_shuffle_ps(t0, t1, 0xEE);
-  __m256 z = _mm256_shuffle_ps(t2, t3, 0x44);
   const __m256 fourth = _mm256_shuffle_ps(t2, t3, 0xEE);
-  __m256i v;
+  // The fourth word truncated toward zero (float data: 0x80000000 when out of range or not a
+  // number), or sign-extended (integer data).
+  const __m256i word = IsFloat ? _mm256_cvttps_epi32(fourth) : _mm256_castps_si256(fourth);
+  // The usual tile: every fourth word 0 .. 32767 (valid, its camera byte below 128) and every word
+  // scaled finite, their sum too (v - v is +0 only for a finite v). It is decoded record by record
+  // as it lies, x, y and z scaled in place and the fourth word replaced. The residual factor is
+  // never negative here (integer data have a scale of 0 or more).
+  const __m256 m0 = ScaleCoordinates<IsFloat>(a0, scaleVector, factorVector);
+  const __m256 m1 = ScaleCoordinates<IsFloat>(a1, scaleVector, factorVector);
+  const __m256 m2 = ScaleCoordinates<IsFloat>(a2, scaleVector, factorVector);
+  const __m256 m3 = ScaleCoordinates<IsFloat>(a3, scaleVector, factorVector);
+  const __m256 total = _mm256_add_ps(_mm256_add_ps(m0, m1), _mm256_add_ps(m2, m3));
+  const __m256i unusual =
+      _mm256_or_si256(_mm256_srli_epi32(word, 15), _mm256_castps_si256(_mm256_sub_ps(total, total)));
+  if (_mm256_testz_si256(unusual, unusual)) {
+    const __m256 residual = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(word, lowByte)), residualScale);
+    const __m256 camera = _mm256_cvtepi32_ps(_mm256_srli_epi32(word, 8));
+    const __m256 early = _mm256_unpacklo_ps(residual, camera);  // r0 c0 r1 c1
+    const __m256 late = _mm256_unpackhi_ps(residual, camera);   // r2 c2 r3 c3
+    const __m256 x2z2r2c2 = _mm256_shuffle_ps(m2, late, 0x48);
+    const __m256 q[5] = {
+        _mm256_blend_ps(m0, _mm256_permute_ps(residual, 0x00), 0x88),  // x0 y0 z0 r0
+        _mm256_blend_ps(_mm256_permute_ps(m1, 0x93), camera, 0x11),    // c0 x1 y1 z1
+        _mm256_shuffle_ps(early, m2, 0x4E),                            // r1 c1 x2 y2
+        _mm256_castsi256_ps(_mm256_alignr_epi8(_mm256_castps_si256(m3), _mm256_castps_si256(x2z2r2c2), 4)),
+        _mm256_shuffle_ps(m3, late, 0xE9)};  // y3 z3 r3 c3
+    return JoinHalves(q, o);
+  }
+  const __m256 t0 = _mm256_unpacklo_ps(a0, a1), t1 = _mm256_unpacklo_ps(a2, a3);
+  __m256 x = ScaleCoordinates<IsFloat>(_mm256_shuffle_ps(t0, t1, 0x44), scaleVector, factorVector);
+  __m256 y = ScaleCoordinates<IsFloat>(_mm256_shuffle_ps(t0, t1, 0xEE), scaleVector, factorVector);
+  __m256 z = ScaleCoordinates<IsFloat>(_mm256_shuffle_ps(t2, t3, 0x44), scaleVector, factorVector);
+  const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+  const __m256 infinity = _mm256_set1_ps(INFINITY);
+  const __m256 missing = _mm256_set1_ps(kMissing);
+  const __m256 minusOne = _mm256_set1_ps(-1.0f);
+  const __m256i bit15 = _mm256_set1_epi32(0x8000);
+  __m256i v = word;
   if constexpr (IsFloat) {
-    // Truncated toward zero; out of range or not a number reads as -1 (invalid).
+    // Out of range or not a number reads as -1 (invalid).
     const __m256 inRange =
         _mm256_cmp_ps(_mm256_and_ps(fourth, absMask), _mm256_set1_ps(2147483520.0f), _CMP_LT_OQ);
-    v = _mm256_blendv_epi8(_mm256_set1_epi32(-1), _mm256_cvttps_epi32(fourth), _mm256_castps_si256(inRange));
-    x = _mm256_mul_ps(x, factorVector);
-    y = _mm256_mul_ps(y, factorVector);
-    z = _mm256_mul_ps(z, factorVector);
-  } else {
-    v = _mm256_castps_si256(fourth);
-    x = _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_castps_si256(x)), scaleVector), factorVector);
-    y = _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_castps_si256(y)), scaleVector), factorVector);
-    z = _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_castps_si256(z)), scaleVector), factorVector);
+    v = _mm256_blendv_epi8(_mm256_set1_epi32(-1), word, _mm256_castps_si256(inRange));
   }
   const __m256 invalid = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(v, bit15), bit15));
   __m256 residual = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(v, lowByte)), residualScale);
@@ -124,21 +181,7 @@ KW_TARGET_AVX2 inline void PointsTile(const uint8_t* q, std::size_t stride, floa
   z = _mm256_blendv_ps(z, missing, gone);
   residual = _mm256_blendv_ps(residual, minusOne, notNumber);
   camera = _mm256_andnot_ps(notNumber, camera);
-  const __m256 u0 = _mm256_unpacklo_ps(x, y), u1 = _mm256_unpackhi_ps(x, y);
-  const __m256 u2 = _mm256_unpacklo_ps(z, residual), u3 = _mm256_unpackhi_ps(z, residual);
-  // Frame j's first four samples: lanes of r0 (frames 0 and 4) .. r3 (frames 3 and 7).
-  const __m256 r0 = _mm256_shuffle_ps(u0, u2, 0x44), r1 = _mm256_shuffle_ps(u0, u2, 0xEE);
-  const __m256 r2 = _mm256_shuffle_ps(u1, u3, 0x44), r3 = _mm256_shuffle_ps(u1, u3, 0xEE);
-  // Each half of p[i] is the i-th four samples of frames 0-3 (low) and 4-7 (high), cameras put in.
-  const __m256 p1 = _mm256_blend_ps(_mm256_permute_ps(r1, 0x90), camera, 0x11);
-  const __m256 p2 = _mm256_shuffle_ps(_mm256_blend_ps(r1, camera, 0x22), r2, 0x47);
-  const __m256 p3 = _mm256_shuffle_ps(r2, _mm256_blend_ps(r3, camera, 0x44), 0x2E);
-  const __m256 p4 = _mm256_blend_ps(_mm256_permute_ps(r3, 0xF9), camera, 0x88);
-  o[0] = _mm256_permute2f128_ps(r0, p1, 0x20);
-  o[1] = _mm256_permute2f128_ps(p2, p3, 0x20);
-  o[2] = _mm256_permute2f128_ps(p4, r0, 0x30);
-  o[3] = _mm256_permute2f128_ps(p1, p2, 0x31);
-  o[4] = _mm256_permute2f128_ps(p3, p4, 0x31);
+  InterleavePoints(x, y, z, residual, camera, o);
 }
 
 // A row's samples in whole 64-byte lines past the caches, sixteen frames (80 samples) a step: the
@@ -270,22 +313,24 @@ KW_TARGET_AVX2 inline __m256 LoadWords(const uint8_t* q, bool isUnsigned) {
   return _mm256_cvtepi32_ps(isUnsigned ? _mm256_cvtepu16_epi32(words) : _mm256_cvtepi16_epi32(words));
 }
 
-// Eight sample rows of eight channels (c .. c + 7), transposed and decoded as DecodeAnalogWord
-// decodes one: channel[j] holds channel c + j's eight samples.
+// Eight sample rows of eight channels (c .. c + 7), decoded as DecodeAnalogWord decodes one (with
+// the channels' offsets and gains) and transposed: channel[j] holds channel c + j's eight samples.
 template <bool IsFloat>
-KW_TARGET_AVX2 inline void AnalogTile(bool isUnsigned, const uint8_t* const* q, std::size_t at, const float* gains,
-                                      const float* offsets, __m256* channel) {
+KW_TARGET_AVX2 inline void AnalogTile(bool isUnsigned, const uint8_t* const* q, std::size_t at, __m256 offset,
+                                      __m256 gain, __m256* channel) {
   const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
   const __m256 infinity = _mm256_set1_ps(INFINITY);
   const __m256 missing = _mm256_set1_ps(kMissing);
-  const __m256 w0 = LoadWords<IsFloat>(q[0] + at, isUnsigned), w1 = LoadWords<IsFloat>(q[1] + at, isUnsigned);
-  const __m256 w2 = LoadWords<IsFloat>(q[2] + at, isUnsigned), w3 = LoadWords<IsFloat>(q[3] + at, isUnsigned);
-  const __m256 w4 = LoadWords<IsFloat>(q[4] + at, isUnsigned), w5 = LoadWords<IsFloat>(q[5] + at, isUnsigned);
-  const __m256 w6 = LoadWords<IsFloat>(q[6] + at, isUnsigned), w7 = LoadWords<IsFloat>(q[7] + at, isUnsigned);
-  const __m256 t0 = _mm256_unpacklo_ps(w0, w1), t1 = _mm256_unpackhi_ps(w0, w1);
-  const __m256 t2 = _mm256_unpacklo_ps(w2, w3), t3 = _mm256_unpackhi_ps(w2, w3);
-  const __m256 t4 = _mm256_unpacklo_ps(w4, w5), t5 = _mm256_unpackhi_ps(w4, w5);
-  const __m256 t6 = _mm256_unpacklo_ps(w6, w7), t7 = _mm256_unpackhi_ps(w6, w7);
+  __m256 w[8];
+  for (int i = 0; i < 8; ++i) {
+    const __m256 value = _mm256_mul_ps(_mm256_sub_ps(LoadWords<IsFloat>(q[i] + at, isUnsigned), offset), gain);
+    const __m256 finite = _mm256_cmp_ps(_mm256_and_ps(value, absMask), infinity, _CMP_LT_OQ);
+    w[i] = _mm256_blendv_ps(missing, value, finite);
+  }
+  const __m256 t0 = _mm256_unpacklo_ps(w[0], w[1]), t1 = _mm256_unpackhi_ps(w[0], w[1]);
+  const __m256 t2 = _mm256_unpacklo_ps(w[2], w[3]), t3 = _mm256_unpackhi_ps(w[2], w[3]);
+  const __m256 t4 = _mm256_unpacklo_ps(w[4], w[5]), t5 = _mm256_unpackhi_ps(w[4], w[5]);
+  const __m256 t6 = _mm256_unpacklo_ps(w[6], w[7]), t7 = _mm256_unpackhi_ps(w[6], w[7]);
   const __m256 s0 = _mm256_shuffle_ps(t0, t2, 0x44), s1 = _mm256_shuffle_ps(t0, t2, 0xEE);
   const __m256 s2 = _mm256_shuffle_ps(t1, t3, 0x44), s3 = _mm256_shuffle_ps(t1, t3, 0xEE);
   const __m256 s4 = _mm256_shuffle_ps(t4, t6, 0x44), s5 = _mm256_shuffle_ps(t4, t6, 0xEE);
@@ -298,86 +343,104 @@ KW_TARGET_AVX2 inline void AnalogTile(bool isUnsigned, const uint8_t* const* q, 
   channel[5] = _mm256_permute2f128_ps(s1, s5, 0x31);
   channel[6] = _mm256_permute2f128_ps(s2, s6, 0x31);
   channel[7] = _mm256_permute2f128_ps(s3, s7, 0x31);
-  for (int j = 0; j < 8; ++j) {
-    const __m256 value =
-        _mm256_mul_ps(_mm256_sub_ps(channel[j], _mm256_set1_ps(offsets[j])), _mm256_set1_ps(gains[j]));
-    const __m256 finite = _mm256_cmp_ps(_mm256_and_ps(value, absMask), infinity, _CMP_LT_OQ);
-    channel[j] = _mm256_blendv_ps(missing, value, finite);
-  }
 }
 
-// The row pointers of the eight sample rows from r0.
-inline void SampleRows(const uint8_t* analog, std::size_t perFrame, std::size_t rowBytes, int spf, std::size_t r0,
-                       const uint8_t** q) {
-  for (int i = 0; i < 8; ++i) {
-    const std::size_t r = r0 + static_cast<std::size_t>(i);
-    q[i] = analog + (r / static_cast<std::size_t>(spf)) * perFrame + (r % static_cast<std::size_t>(spf)) * rowBytes;
+// The sample rows of a block in order (row r is sample r % spf of frame r / spf), counted along
+// without a division.
+class SampleRowCursor {
+ public:
+  SampleRowCursor(const uint8_t* analog, std::size_t perFrame, std::size_t rowBytes, int spf)
+      : frame_(analog), perFrame_(perFrame), rowBytes_(rowBytes), spf_(spf) {}
+  // The next eight rows' starts.
+  void Next(const uint8_t** q) {
+    for (int i = 0; i < 8; ++i) {
+      q[i] = frame_ + static_cast<std::size_t>(sample_) * rowBytes_;
+      if (++sample_ == spf_) {
+        sample_ = 0;
+        frame_ += perFrame_;
+      }
+    }
   }
-}
+
+ private:
+  const uint8_t* frame_;
+  std::size_t perFrame_, rowBytes_;
+  int spf_, sample_ = 0;
+};
 
 // Sixteen samples of one channel, rows r0 .. r0 + 15 (a and b), written with whole 64-byte lines
-// past the caches. `shift` is how many floats the channel's r0 lies past a line's start (0, 4, 8 or
-// 12): a line then takes the last `shift` samples of the sixteen before (carry, which this step
+// past the caches. `Shift` is how many floats the channel's r0 lies past a line's start (0, 4, 8 or
+// 12): a line then takes the last `Shift` samples of the sixteen before (carry, which this step
 // replaces), so that only the part lines at the ends of the block take plain stores.
-KW_TARGET_AVX2 inline void StreamSixteen(float* to, std::size_t shift, bool first, __m256 a, __m256 b,
-                                         Carry& carry) {
-  __m256 carry0 = a, carry1 = b;
-  if (!first) {
-    carry0 = _mm256_load_ps(carry.samples);
-    carry1 = _mm256_load_ps(carry.samples + 8);
+template <int Shift>
+KW_TARGET_AVX2 inline void StreamSixteen(float* to, bool first, __m256 a, __m256 b, Carry& carry) {
+  if constexpr (Shift == 0) {
+    _mm256_stream_ps(to, a);
+    _mm256_stream_ps(to + 8, b);
+    return;
+  } else if constexpr (Shift == 4) {
+    if (first) {
+      _mm256_storeu_ps(to, a);
+      _mm_storeu_ps(to + 8, _mm256_castps256_ps128(b));
+    } else {
+      const __m128 before = _mm_load_ps(carry.samples + 12);
+      _mm256_stream_ps(to - 4, _mm256_insertf128_ps(_mm256_castps128_ps256(before), _mm256_castps256_ps128(a), 1));
+      _mm256_stream_ps(to + 4, _mm256_permute2f128_ps(a, b, 0x21));
+    }
+    _mm_store_ps(carry.samples + 12, _mm256_extractf128_ps(b, 1));
+  } else if constexpr (Shift == 8) {
+    if (first) {
+      _mm256_storeu_ps(to, a);
+    } else {
+      _mm256_stream_ps(to - 8, _mm256_load_ps(carry.samples + 8));
+      _mm256_stream_ps(to, a);
+    }
+    _mm256_store_ps(carry.samples + 8, b);
+  } else {
+    if (first) {
+      _mm_storeu_ps(to, _mm256_castps256_ps128(a));
+    } else {
+      const __m256 carry1 = _mm256_load_ps(carry.samples + 8);
+      const __m128 before = _mm_load_ps(carry.samples + 4);
+      _mm256_stream_ps(to - 12, _mm256_insertf128_ps(_mm256_castps128_ps256(before), _mm256_castps256_ps128(carry1), 1));
+      _mm256_stream_ps(to - 4, _mm256_permute2f128_ps(carry1, a, 0x21));
+    }
+    _mm_store_ps(carry.samples + 4, _mm256_extractf128_ps(a, 1));
+    _mm256_store_ps(carry.samples + 8, b);
   }
+}
+
+KW_TARGET_AVX2 inline void StreamSixteenAt(float* to, std::size_t shift, bool first, __m256 a, __m256 b,
+                                           Carry& carry) {
   switch (shift) {
     case 0:
-      _mm256_stream_ps(to, a);
-      _mm256_stream_ps(to + 8, b);
-      break;
+      return StreamSixteen<0>(to, first, a, b, carry);
     case 4:
-      if (first) {
-        _mm256_storeu_ps(to, a);
-        _mm_storeu_ps(to + 8, _mm256_castps256_ps128(b));
-      } else {
-        _mm256_stream_ps(to - 4, _mm256_permute2f128_ps(carry1, a, 0x21));
-        _mm256_stream_ps(to + 4, _mm256_permute2f128_ps(a, b, 0x21));
-      }
-      break;
+      return StreamSixteen<4>(to, first, a, b, carry);
     case 8:
-      if (first) {
-        _mm256_storeu_ps(to, a);
-      } else {
-        _mm256_stream_ps(to - 8, carry1);
-        _mm256_stream_ps(to, a);
-      }
-      break;
+      return StreamSixteen<8>(to, first, a, b, carry);
     default:
-      if (first) {
-        _mm_storeu_ps(to, _mm256_castps256_ps128(a));
-      } else {
-        _mm256_stream_ps(to - 12, _mm256_permute2f128_ps(carry0, carry1, 0x21));
-        _mm256_stream_ps(to - 4, _mm256_permute2f128_ps(carry1, a, 0x21));
-      }
-      break;
+      return StreamSixteen<12>(to, first, a, b, carry);
   }
-  _mm256_store_ps(carry.samples, a);
-  _mm256_store_ps(carry.samples + 8, b);
 }
 
 // The samples of the last StreamSixteen step (from `to`, its r0) that no whole line took.
 KW_TARGET_AVX2 inline void FinishSixteen(float* to, std::size_t shift, const Carry& carry) {
-  const __m256 carry0 = _mm256_load_ps(carry.samples), carry1 = _mm256_load_ps(carry.samples + 8);
   if (shift == 4) {
-    _mm_storeu_ps(to + 12, _mm256_extractf128_ps(carry1, 1));
+    _mm_storeu_ps(to + 12, _mm_load_ps(carry.samples + 12));
   } else if (shift == 8) {
-    _mm256_storeu_ps(to + 8, carry1);
+    _mm256_storeu_ps(to + 8, _mm256_load_ps(carry.samples + 8));
   } else if (shift == 12) {
-    _mm_storeu_ps(to + 4, _mm256_extractf128_ps(carry0, 1));
-    _mm256_storeu_ps(to + 8, carry1);
+    _mm_storeu_ps(to + 4, _mm_load_ps(carry.samples + 4));
+    _mm256_storeu_ps(to + 8, _mm256_load_ps(carry.samples + 8));
   }
 }
 
 // Eight sample rows by eight channels at a time, each channel's eight samples stored together; or
 // (Stream) sixteen rows a step, each channel's sixteen samples going to memory past the caches
-// (StreamSixteen), every out[c] then 16-byte aligned.
-template <bool IsFloat, bool Stream>
+// (StreamSixteen), every out[c] then 16-byte aligned. Shift: every channel's row lies that many
+// floats past a line's start, or (-1) each its own.
+template <bool IsFloat, bool Stream, int Shift = -1>
 KW_TARGET_AVX2 inline void AnalogBlocks(bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
                                         std::size_t count, int spf, int channels, const float* gains,
                                         const float* offsets, float* const* out) {
@@ -390,21 +453,28 @@ KW_TARGET_AVX2 inline void AnalogBlocks(bool isUnsigned, const uint8_t* analog, 
   if (Stream && rows >= step && wide > 0)
     carry = std::make_unique_for_overwrite<Carry[]>(static_cast<std::size_t>(wide));
   const auto shift = [&](int c) { return (reinterpret_cast<uintptr_t>(out[c]) & 63) / 4; };
+  SampleRowCursor cursor(analog, perFrame, rowBytes, spf);
   std::size_t r0 = 0;
   for (; r0 + step <= rows; r0 += step) {
     const uint8_t* q0[8];
     const uint8_t* q1[8];
-    SampleRows(analog, perFrame, rowBytes, spf, r0, q0);
-    if constexpr (Stream) SampleRows(analog, perFrame, rowBytes, spf, r0 + 8, q1);
+    cursor.Next(q0);
+    if constexpr (Stream) cursor.Next(q1);
     for (int c = 0; c < wide; c += 8) {
       const std::size_t at = static_cast<std::size_t>(c) * word;
+      const __m256 offset = _mm256_loadu_ps(offsets + c), gain = _mm256_loadu_ps(gains + c);
       __m256 a[8];
-      AnalogTile<IsFloat>(isUnsigned, q0, at, gains + c, offsets + c, a);
+      AnalogTile<IsFloat>(isUnsigned, q0, at, offset, gain, a);
       if constexpr (Stream) {
         __m256 b[8];
-        AnalogTile<IsFloat>(isUnsigned, q1, at, gains + c, offsets + c, b);
-        for (int j = 0; j < 8; ++j)
-          StreamSixteen(out[c + j] + r0, shift(c + j), r0 == 0, a[j], b[j], carry[static_cast<std::size_t>(c + j)]);
+        AnalogTile<IsFloat>(isUnsigned, q1, at, offset, gain, b);
+        for (int j = 0; j < 8; ++j) {
+          Carry& kept = carry[static_cast<std::size_t>(c + j)];
+          if constexpr (Shift < 0)
+            StreamSixteenAt(out[c + j] + r0, shift(c + j), r0 == 0, a[j], b[j], kept);
+          else
+            StreamSixteen<Shift>(out[c + j] + r0, r0 == 0, a[j], b[j], kept);
+        }
       } else {
         for (int j = 0; j < 8; ++j) _mm256_storeu_ps(out[c + j] + r0, a[j]);
       }
@@ -416,6 +486,30 @@ KW_TARGET_AVX2 inline void AnalogBlocks(bool isUnsigned, const uint8_t* analog, 
     for (int c = 0; c < wide; ++c)
       FinishSixteen(out[c] + r0 - step, shift(c), carry[static_cast<std::size_t>(c)]);
   AnalogOneByOne<IsFloat>(isUnsigned, analog, perFrame, r0, rows, spf, channels, 0, gains, offsets, out);
+}
+
+// The streamed blocks, with the shift of the channels' rows fixed where all share one.
+template <bool IsFloat>
+KW_TARGET_AVX2 inline void AnalogStreamedBlocks(bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
+                                                std::size_t count, int spf, int channels, const float* gains,
+                                                const float* offsets, float* const* out) {
+  const int wide = channels / 8 * 8;
+  const std::size_t first = wide > 0 ? (reinterpret_cast<uintptr_t>(out[0]) & 63) / 4 : 0;
+  bool shared = true;
+  for (int c = 1; c < wide; ++c) shared = shared && (reinterpret_cast<uintptr_t>(out[c]) & 63) / 4 == first;
+  if (!shared)
+    return AnalogBlocks<IsFloat, true>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
+  switch (first) {
+    case 0:
+      return AnalogBlocks<IsFloat, true, 0>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
+    case 4:
+      return AnalogBlocks<IsFloat, true, 4>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
+    case 8:
+      return AnalogBlocks<IsFloat, true, 8>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
+    default:
+      return AnalogBlocks<IsFloat, true, 12>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets,
+                                             out);
+  }
 }
 
 KW_TARGET_AVX2 inline void PointsOf(bool isFloat, const uint8_t* record, std::size_t stride, std::size_t count,
@@ -432,8 +526,13 @@ template <bool Stream>
 KW_TARGET_AVX2 inline void AnalogOf(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
                                     std::size_t count, int spf, int channels, const float* gains,
                                     const float* offsets, float* const* out) {
-  isFloat ? AnalogBlocks<true, Stream>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out)
-          : AnalogBlocks<false, Stream>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
+  if constexpr (Stream) {
+    isFloat ? AnalogStreamedBlocks<true>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out)
+            : AnalogStreamedBlocks<false>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
+  } else {
+    isFloat ? AnalogBlocks<true, false>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out)
+            : AnalogBlocks<false, false>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
+  }
 }
 
 #define KW_C3D_POINTS_PARAMETERS \

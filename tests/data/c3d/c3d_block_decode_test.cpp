@@ -22,13 +22,15 @@ using kw::core::SimdLevel;
 // Frames of `points` point records and `spf` x `channels` analog words, the point words a mix of
 // ordinary values and the ones the decoding treats apart: invalid fourth words (negative, out of
 // the 32-bit range, not a number), coordinates that are not numbers or overflow the unit factor.
+// With `usual` set, only every 29th record may be unusual: the others are valid and finite, with
+// their fourth word a residual and a camera byte below 128.
 struct Block {
   bool isFloat = true;
   int points = 0, channels = 0, spf = 0;
   std::size_t frames = 0, perFrame = 0;
   std::vector<uint8_t> bytes;
 
-  Block(bool isFloat_, int points_, int channels_, int spf_, std::size_t frames_, unsigned seed)
+  Block(bool isFloat_, int points_, int channels_, int spf_, std::size_t frames_, unsigned seed, bool usual = false)
       : isFloat(isFloat_), points(points_), channels(channels_), spf(spf_), frames(frames_) {
     const std::size_t word = isFloat ? 4 : 2;
     perFrame = (4 * static_cast<std::size_t>(points) + static_cast<std::size_t>(spf * channels)) * word;
@@ -51,23 +53,49 @@ struct Block {
         c3d::WriteWordAs(c3d::kIntel, at, static_cast<uint16_t>(std::uniform_int_distribution<int>(0, 0xFFFF)(engine)));
       }
     }
+    if (!usual) return;
+    // Each unusual record has one word of these: a coordinate not a number or overflowing the factor;
+    // a fourth word invalid, out of range, or valid with bits above the camera byte (65541).
+    const float unusualFloats[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                   3.0e38f, -1.0f, 2147483648.0f, 32775.0f, 65541.0f, -0.5f};
+    const uint16_t unusualWords[] = {0x8000, 0xFFFF, 0x80FF};
+    std::uniform_int_distribution<int> fourth(0, 0x7FFF);
+    std::uniform_int_distribution<int> coordinate(-30000, 30000);
+    std::size_t unusual = 0;
+    for (std::size_t f = 0; f < frames; ++f)
+      for (int p = 0; p < points; ++p) {
+        const bool odd = (f * static_cast<std::size_t>(points) + static_cast<std::size_t>(p)) % 29 == 7;
+        const std::size_t u = odd ? unusual++ : 0;
+        uint8_t* at = bytes.data() + f * perFrame + static_cast<std::size_t>(p) * 4 * word;
+        for (std::size_t i = 0; i < 4; ++i) {
+          const int v = i == 3 ? fourth(engine) : coordinate(engine);
+          if (isFloat) {
+            float value = i == 3 ? static_cast<float>(v) : 0.07f * static_cast<float>(v);
+            if (odd && i == (u % 8 < 3 ? u % 3 : 3)) value = unusualFloats[u % 8];
+            c3d::WriteFloatAs(c3d::kIntel, at + i * word, value);
+          } else {
+            const uint16_t value = odd && i == 3 ? unusualWords[u % 3] : static_cast<uint16_t>(v);
+            c3d::WriteWordAs(c3d::kIntel, at + i * word, value);
+          }
+        }
+      }
   }
 };
 
 constexpr float kUntouched = -12345.0f;
 
-// `count` row starts in one block of storage, each `lead` floats past a 64-byte line plus 4 floats
-// more for each row (so that the rows start at every position in a line), and apart by at least
-// `samples` floats and a margin left untouched.
+// `count` row starts in one block of storage, each `lead` floats past a 64-byte line plus (spread)
+// 4 floats more for each row, so that the rows start at every position in a line, and apart by at
+// least `samples` floats and a margin left untouched.
 struct RowStorage {
   std::vector<float> storage;
   std::vector<float*> rows;
   std::size_t samples;
-  RowStorage(std::size_t count, std::size_t samples_, std::size_t lead) : samples(samples_) {
+  RowStorage(std::size_t count, std::size_t samples_, std::size_t lead, bool spread = true) : samples(samples_) {
     const std::size_t pitch = (samples + 64) / 16 * 16;
     storage.assign(pitch * count + 80, kUntouched);
     float* base = storage.data() + (16 - (reinterpret_cast<uintptr_t>(storage.data()) & 63) / 4) % 16;
-    for (std::size_t i = 0; i < count; ++i) rows.push_back(base + pitch * i + 16 + (lead + 4 * i) % 16);
+    for (std::size_t i = 0; i < count; ++i) rows.push_back(base + pitch * i + 16 + (lead + (spread ? 4 * i : 0)) % 16);
   }
   // The rows' samples one after another; the floats around each row must be as they were.
   std::vector<float> Samples() const {
@@ -110,7 +138,8 @@ std::vector<float> DecodePoints(const Block& b, float scale, float factor, bool 
 // The analog rows decoded as the reader decodes them: DecodeIntelAnalog into one array, or
 // (streamed) DecodeIntelAnalogStreamed into RowStorage.
 std::vector<float> DecodeAnalog(const Block& b, bool isUnsigned, const std::vector<float>& gains,
-                                const std::vector<float>& offsets, bool streamed = false, std::size_t lead = 0) {
+                                const std::vector<float>& offsets, bool streamed = false, std::size_t lead = 0,
+                                bool spread = true) {
   const std::size_t samples = b.frames * static_cast<std::size_t>(b.spf);
   const std::size_t word = b.isFloat ? 4 : 2;
   const uint8_t* analog = b.bytes.data() + 4 * static_cast<std::size_t>(b.points) * word;
@@ -122,7 +151,7 @@ std::vector<float> DecodeAnalog(const Block& b, bool isUnsigned, const std::vect
                            offsets.data(), rows.data());
     return out;
   }
-  const RowStorage rows(static_cast<std::size_t>(b.channels), samples, lead);
+  const RowStorage rows(static_cast<std::size_t>(b.channels), samples, lead, spread);
   c3d::DecodeIntelAnalogStreamed(b.isFloat, isUnsigned, analog, b.perFrame, b.frames, b.spf, b.channels,
                                  gains.data(), offsets.data(), rows.rows.data());
   kw::core::FinishStreamedFloats();
@@ -144,15 +173,17 @@ TEST(C3DBlockDecode, EveryInstructionSetDecodesAsWordByWord) {
     int points, channels, spf;
     std::size_t frames;
     bool isUnsigned;
+    bool usual = false;
   };
   const Case cases[] = {{true, 5, 19, 3, 37, false},  {false, 3, 16, 10, 24, false}, {false, 4, 9, 2, 13, true},
                         {true, 1, 8, 1, 8, false},    {true, 2, 3, 5, 5, false},     {true, 1, 32, 10, 33, false},
                         {false, 2, 24, 1, 47, false}, {true, 0, 8, 2, 8, false},     {true, 0, 11, 7, 3, false},
-                        {true, 4, 8, 1, 100, false},  {false, 4, 16, 2, 100, false}};
+                        {true, 4, 8, 1, 100, false},  {false, 4, 16, 2, 100, false},
+                        {true, 3, 8, 4, 100, false, true}, {false, 5, 8, 3, 53, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.isFloat ? "float" : "integer") << " " << c.points << " points, "
-                                    << c.channels << " channels, " << c.frames << " frames");
-    const Block block(c.isFloat, c.points, c.channels, c.spf, c.frames, static_cast<unsigned>(c.frames));
+                                    << c.channels << " channels, " << c.frames << " frames" << (c.usual ? ", usual" : ""));
+    const Block block(c.isFloat, c.points, c.channels, c.spf, c.frames, static_cast<unsigned>(c.frames), c.usual);
     const float scale = c.isFloat ? -0.1f : 0.25f;
     std::vector<float> gains, offsets;
     for (int k = 0; k < c.channels; ++k) {
@@ -196,6 +227,8 @@ TEST(C3DBlockDecode, EveryInstructionSetDecodesAsWordByWord) {
         SCOPED_TRACE(testing::Message() << "streamed, lead " << lead);
         ExpectSameBits(DecodePoints(block, scale, 1000.0f, true, lead), pointsStreamed);
         ExpectSameBits(DecodeAnalog(block, c.isUnsigned, gains, offsets, true, lead), analog);
+        // Every channel's row at the same position in a line.
+        ExpectSameBits(DecodeAnalog(block, c.isUnsigned, gains, offsets, true, lead, false), analog);
       }
     }
   }
