@@ -6,6 +6,7 @@
 
 #include "platform/image_decoder.h"
 #include "platform_qt/image_files.h"
+#include "platform_qt/numeric_locale.h"
 #include "reports/report_export.h"
 #include "reports/ui/page_export.h"
 #include "reports/ui/report_printer.h"
@@ -24,6 +25,7 @@ bool InstallHeadlessDrawing(std::string& reason) {
     static char* argv[] = {name, nullptr};
     static QGuiApplication* application = new QGuiApplication(argc, argv);
     (void)application;
+    kw::platform::KeepNumbersInTheCLocale();
   }
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
     reason = "the process has no graphical application";

@@ -22,6 +22,7 @@
 #include "workspace/document/kestrova_doc.h"
 #include "kestrova_version.h"
 #include "platform/user_interface.h"
+#include "platform_qt/numeric_locale.h"
 #include "platform_qt/qt_user_interface.h"
 #include "realtime/ui/live_locked_application.h"
 #include "view3d/view3d.h"
@@ -151,6 +152,7 @@ int RunKestrova(int argc, char** argv) {
   // Events are handled under the live data lock, so that live frames applied on the frame
   // socket's thread never run beside a handler.
   kw::realtime::ui::LiveLockedApplication app(argc, argv);
+  platform::KeepNumbersInTheCLocale();
   QApplication::setApplicationName(KESTROVA_APP_TITLE);
   QApplication::setApplicationVersion(KESTROVA_VERSION_STRING);
   platform::QtUserInterface ui;

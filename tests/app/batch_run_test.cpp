@@ -453,6 +453,55 @@ TEST_F(BatchRunTest, TheHeadlessSessionBuildsNoWindow) {
   EXPECT_EQ(QApplication::allWidgets().size(), widgets);
 }
 
+// A lab whose locale writes a decimal comma: the numbers a run reads from its script and writes to
+// an export are those of a run in the C locale, byte for byte: in the window (whose application
+// object takes the environment's locale at start) and in a batch run once it has drawn a page (the
+// drawing brings an application object mid-run).
+TEST_F(BatchRunTest, ACommaLocaleChangesNoNumberReadOrWritten) {
+  const std::string locales = settings.folder.File("locales");
+  fs::create_directories(locales);
+  if (Shell("localedef -i de_DE -f UTF-8 '" + locales + "/de_DE.UTF-8' > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "localedef cannot make the de_DE.UTF-8 locale here";
+  const std::string comma = "env LOCPATH='" + locales + "' LC_ALL=de_DE.UTF-8";
+  // The script's export, run in the window (stopped once the export is there) or as a batch run.
+  const auto run = [&](const std::string& name, const std::string& wrapper, bool window) {
+    const std::string exported = settings.folder.File(name + ".txt");
+    const std::string script = Write(
+        name + ".kss", "Make_Line_Graph\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n"
+                       "/X_DATA_TYPE=FRAME_NUMBERS\n/X_DATA_NAME=TIME\n/Y_DATA_TYPE=TARGET\n/Y_DATA_NAME=R_ASIS\n"
+                       "/Y_DATA_COMPONENT=X\n;\nExport_Graph\n/PAGE_NUMBER=1\n/EXPORT_PAGE=TRUE\n/EXPORT_FILENAME=" +
+                           settings.folder.File(name + ".png") +
+                           "\n;\nLowpass_Filter\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n/RESULT_FOLDER=SMOOTH\n"
+                           "/FREQUENCY_CUTOFF=6.5\n;\nExport_Data_To_Ascii_File\n/FILE_NAME=" + exported +
+                           "\n/SIGNAL_TYPES=TARGET+TARGET\n/SIGNAL_NAMES=R_ASIS+R_ASIS\n"
+                           "/SIGNAL_FOLDER=ORIGINAL+SMOOTH\n;\n");
+    if (window) {
+      EXPECT_EQ(Shell(wrapper + " QT_QPA_PLATFORM=offscreen timeout 120 '" + std::string(KESTROVA_PROGRAM) + "' '" +
+                      Walking() + "' -s '" + script + "' > /dev/null 2>&1 & pid=$!; i=0; while [ ! -f '" + exported +
+                      "' ] && [ $i -lt 1200 ]; do sleep 0.1; i=$((i + 1)); done; kill $pid; wait $pid; [ -f '" +
+                      exported + "' ]"),
+                0);
+    } else {
+      std::string out;
+      EXPECT_EQ(Batch("'" + Walking() + "' -s '" + script + "' --batch", out, {}, wrapper), 0) << out;
+      EXPECT_EQ(out.find("Error!"), std::string::npos) << out;
+    }
+    EXPECT_TRUE(fs::exists(settings.folder.File(name + ".png"))) << name;
+    return ReadAll(exported);
+  };
+  const std::string plain = run("batch_c", "env LC_ALL=C", false);
+  ASSERT_NE(plain.find("SMOOTH"), std::string::npos) << plain.substr(0, 400);
+  for (const auto& [name, window] : {std::pair{"batch_comma", false}, std::pair{"window_comma", true}}) {
+    const std::string text = run(name, comma, window);
+    // The first line that differs, if any.
+    std::istringstream a(plain), b(text);
+    std::string lineA, lineB;
+    int line = 0;
+    while (std::getline(a, lineA) && std::getline(b, lineB) && lineA == lineB) ++line;
+    EXPECT_TRUE(text == plain) << name << ", line " << line + 1 << ": \"" << lineB << "\" against \"" << lineA << "\"";
+  }
+}
+
 }  // namespace batch
 
 namespace batch {
