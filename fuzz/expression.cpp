@@ -10,12 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   CDataValue mass(CValueData::Number(70.0));
   CNamedValueMap map{{"MASS", &mass}};
-  CExpression expression;
-  expression.namedValues = &map;
-  expression.Parse(text);
-  CValueData result;
   bool flag = true;
-  expression.EvaluateTree(result, &flag, "", "", 0, 0);
+  const CValueData result = ParseAndEvaluate(text, &map, &flag);
   // A plain number evaluated without a parse gives what the parse gives.
   double plain = 0.0;
   if (EvaluatePlainNumber(text, plain) && !(plain == result.First() && flag)) __builtin_trap();

@@ -163,6 +163,15 @@ bool EvaluatePlainNumber(const std::string& text, double& value) {
   return true;
 }
 
+CValueData ParseAndEvaluate(const std::string& text, CNamedValueMap* values, bool* flag) {
+  CExpression expression;
+  expression.namedValues = values;
+  expression.Parse(text);
+  CValueData result;
+  expression.EvaluateTree(result, flag, "", "", 0, 0);
+  return result;
+}
+
 std::unique_ptr<ExpressionNode> ExpressionNode::Clone() const {
   auto copy = std::make_unique<ExpressionNode>();
   copy->op = op;

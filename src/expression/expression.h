@@ -105,3 +105,7 @@ int LastExpressionError();
 // parse: its value as an evaluation of it gives it, with the same last error. False for any other
 // text, and where an evaluation would stop for nesting.
 bool EvaluatePlainNumber(const std::string& text, double& value);
+
+// The text parsed and its tree evaluated over the named values, outside any trial or model (no
+// shortcut for plain numbers): the result; flag as the evaluation leaves it.
+CValueData ParseAndEvaluate(const std::string& text, CNamedValueMap* values, bool* flag);

@@ -96,12 +96,8 @@ TEST(NamedMetricList, EvaluationMatchesTheParsedExpression) {
     const int error = LastExpressionError();
     CDataValue mass(CValueData::Number(70.0));
     CNamedValueMap map{{"MASS", &mass}};
-    CExpression expression;
-    expression.namedValues = &map;
-    expression.Parse(text);
-    CValueData parsed;
     bool parsedFlag = false;
-    expression.EvaluateTree(parsed, &parsedFlag, "", "", 0, 0);
+    const CValueData parsed = ParseAndEvaluate(text, &map, &parsedFlag);
     EXPECT_EQ(value, parsed.First());
     EXPECT_EQ(flag, parsedFlag);
     EXPECT_EQ(error, LastExpressionError());
