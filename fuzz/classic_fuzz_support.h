@@ -194,8 +194,10 @@ void ModelFileApplyInput(const std::string& text) {
   // began with makes the fuzzer scan for leaks after it.
   const kw::platform::ScriptedUserInterface ui;
   const InputResults results;
-  // The geometry files are looked up once for the input's models, as within one read.
-  const kw::geometry::ModelFileLookupScope lookups;
+  // The geometry files are looked up once for the whole run, as within one read: no geometry file
+  // comes or goes while it runs. The scope is never ended: at exit the thread's lookups go first.
+  static const auto* const lookups = new kw::geometry::ModelFileLookupScope;
+  (void)lookups;
   const kw::models::classic::ParsedModelFile parsed = Model::ParseModelFileText(text);
   if (text.size() % 4 == 1) ModelFileParseChecks(parsed);
   if (!parsed.axesAtRightAngles || !kw::models::classic::TextRefusal(parsed).empty()) {

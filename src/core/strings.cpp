@@ -42,10 +42,10 @@ bool IsAsciiUpper(unsigned char c) {
 class LocaleSpace {
  public:
   LocaleSpace() : ctype_(GlobalCtype()) {}
-  bool operator()(char c) const { return ctype_.is(std::ctype_base::space | std::ctype_base::blank, c); }
+  KW_UNTRACED bool operator()(char c) const { return ctype_.is(std::ctype_base::space | std::ctype_base::blank, c); }
 
  private:
-  static const std::ctype<char>& GlobalCtype() {
+  KW_UNTRACED static const std::ctype<char>& GlobalCtype() {
     thread_local std::locale cached;
     thread_local const std::ctype<char>* facet = &std::use_facet<std::ctype<char>>(cached);
     const std::locale current;

@@ -2,6 +2,7 @@
 
 #include "core/message_boxes.h"
 #include "core/strings.h"
+#include "core/untraced.h"
 #include "platform/user_interface.h"
 
 namespace {
@@ -142,7 +143,7 @@ void SpaceRunsToTabs(std::string& line) {
   SpaceRunsTo(line, '\t');
 }
 
-bool BytesAreText(const std::string& bytes) {
+KW_UNTRACED bool BytesAreText(const std::string& bytes) {
   for (const char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
     if (b >= 32 && b != 127) continue;

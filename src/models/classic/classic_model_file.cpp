@@ -13,6 +13,7 @@
 #include "core/safe_write.h"
 #include "core/strings.h"
 #include "core/text_lines.h"
+#include "core/untraced.h"
 #include "data/motionfile/motion_file.h"
 #include "models/core/classic_segment.h"
 #include "models/core/model_results.h"
@@ -295,8 +296,7 @@ bool RunKeywordPasses(const std::string& text, int32_t minimumLength, const std:
 ParsedModelFile ParseModelFile(const std::string& text, int32_t minimumLength) {
   ParsedModelFile file;
   file.isText = BytesAreText(text);
-  std::istringstream input(text);
-  ModelTextStream statement(input);
+  ModelTextStream statement{std::string_view(text)};
   while (!statement.EndOfInput()) {
     const int32_t length = statement.ReadStatement();
     if (length <= 0) continue;
@@ -690,7 +690,7 @@ bool WriteModelFile(const std::string& path, bool made, const std::string& text,
   return true;
 }
 
-std::string WithCrlfLineEnds(const std::string& text) {
+KW_UNTRACED std::string WithCrlfLineEnds(const std::string& text) {
   std::string out;
   out.reserve(text.size() + text.size() / 16);
   for (char c : text) {

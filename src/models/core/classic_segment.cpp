@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/strings.h"
+#include "core/untraced.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ void CSegment::SetDefaults(const float* /*axes*/) {
   segmentCode.fill('\0');
 }
 
-std::string CSegment::GetName() const {
+KW_UNTRACED std::string CSegment::GetName() const {
   std::string code;
   for (size_t i = 0; i < 3 && segmentCode[i] != '\0'; ++i) code += segmentCode[i];
   TrimRightWhitespace(code);

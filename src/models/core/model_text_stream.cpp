@@ -1,20 +1,24 @@
 #include "models/core/model_text_stream.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <istream>
+#include <iterator>
 #include <ostream>
 #include <string_view>
 
 #include "core/strings.h"
+#include "core/untraced.h"
 #include "data/motionfile/motion_file.h"
 #include "geometry/graphics_model.h"
 
 namespace {
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+// Equal texts, letter case aside.
+bool SameLetters(std::string_view a, std::string_view b) { return a.size() == b.size() && CompareNoCase(a, b) == 0; }
 
 // The first '/' or ';' from the position on (npos when none): two searches for one character,
 // the second only up to the first, where find_first_of searches its set once for each character.
@@ -51,9 +55,9 @@ double LeadingNumber(const std::string& text) {
 }
 
 // Characters the reader stores unchanged (outside quotes).
-bool IsStoredCharacter(unsigned char c) { return c >= 0x21 && c <= 0x7F; }
+constexpr bool IsStoredCharacter(unsigned char c) { return c >= 0x21 && c <= 0x7F; }
 
-bool IsReadableItemName(const std::string& name) {
+KW_UNTRACED bool IsReadableItemName(const std::string& name) {
   if (name.size() < 3) return false;
   for (unsigned char c : name) {
     if (!IsStoredCharacter(c) || c == '/' || c == '=' || c == ';' || c == '!' || c == '"') return false;
@@ -61,14 +65,14 @@ bool IsReadableItemName(const std::string& name) {
   return true;
 }
 
-bool IsReadableValue(const std::string& text) {
+KW_UNTRACED bool IsReadableValue(const std::string& text) {
   for (unsigned char c : text) {
     if (!IsStoredCharacter(c) || c == '/' || c == ';' || c == '!' || c == '"') return false;
   }
   return true;
 }
 
-bool IsReadableQuotedValue(const std::string& text) {
+KW_UNTRACED bool IsReadableQuotedValue(const std::string& text) {
   for (unsigned char c : text) {
     if (c != ' ' && (!IsStoredCharacter(c) || c == '/' || c == ';' || c == '!' || c == '"')) return false;
   }
@@ -77,65 +81,122 @@ bool IsReadableQuotedValue(const std::string& text) {
 
 }  // namespace
 
-ModelTextStream::ModelTextStream(std::istream& input) : input_(&input) { statement_.reserve(kStatementLimit); }
+ModelTextStream::ModelTextStream(std::istream& input)
+    : ownedSource_(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()), ownsSource_(true),
+      reading_(true) {
+  statement_.reserve(kStatementLimit);
+}
+
+ModelTextStream::ModelTextStream(std::string_view text) : borrowedSource_(text), reading_(true) {
+  statement_.reserve(kStatementLimit);
+}
 
 ModelTextStream::ModelTextStream(std::ostream& output) : output_(&output) { statement_.reserve(kStatementLimit); }
+
+namespace {
+
+// What a character of the input does to the statement being read.
+enum CharacterClass : uint8_t { kSkipped, kStored, kLineEnd, kComment, kQuote, kStop, kBlank, kEnd };
+
+constexpr std::array<CharacterClass, 256> kCharacterClasses = [] {
+  std::array<CharacterClass, 256> classes{};
+  for (int c = 0; c < 256; ++c)
+    classes[static_cast<size_t>(c)] = IsStoredCharacter(static_cast<unsigned char>(c)) ? kStored : kSkipped;
+  classes[0] = kEnd;
+  classes['\n'] = kLineEnd;
+  classes['!'] = kComment;
+  classes['"'] = kQuote;
+  classes[';'] = kStop;
+  classes[' '] = kBlank;
+  return classes;
+}();
+
+// The end of the run of stored characters from `from` on (at most `limit`).
+KW_UNTRACED size_t StoredRunEnd(std::string_view source, size_t from, size_t limit) {
+  while (from < limit && kCharacterClasses[static_cast<unsigned char>(source[from])] == kStored) ++from;
+  return from;
+}
+
+// Where a comment from `from` on ends: its line end or the end of the input (a NUL), else `limit`.
+KW_UNTRACED size_t CommentEnd(std::string_view source, size_t from, size_t limit) {
+  while (from < limit && source[from] != '\n' && source[from] != '\0') ++from;
+  return from;
+}
+
+}  // namespace
 
 int32_t ModelTextStream::ReadStatement() {
   statement_.clear();
   quoted_.clear();
-  if (input_ == nullptr) {
+  if (!reading_) {
     endOfInput_ = true;
     return 0;
   }
+  const std::string_view source = ownsSource_ ? std::string_view(ownedSource_) : borrowedSource_;
+  // A statement takes at most kStatementLimit characters of the input.
+  const size_t first = at_;
+  const size_t limit = std::min(source.size(), first + kStatementLimit);
   bool inQuotes = false;
   bool inComment = false;
-  for (int32_t consumed = 0; consumed < kStatementLimit; ++consumed) {
-    const int next = input_->get();
-    if (next == std::char_traits<char>::eof() || next == 0) {
-      endOfInput_ = true;
-      break;
-    }
-    const auto c = static_cast<unsigned char>(next);
-    if (c == '\n') {
-      if (inComment) break;
-      continue;
-    }
-    if (c == '!') {
-      inComment = true;
-      continue;
-    }
-    if (c == '"') {
-      inQuotes = !inQuotes;
-      if (!inComment) quoted_ += '"';
-      continue;
-    }
-    if (c == ';') {
-      if (inComment) continue;
-      statement_ += ';';
-      quoted_ += ';';
-      break;
-    }
-    if (IsStoredCharacter(c)) {
-      if (!inComment) {
-        statement_ += static_cast<char>(c);
-        quoted_ += static_cast<char>(c);
+  while (at_ < limit) {
+    // Runs of stored characters, and comments, are taken whole.
+    if (inComment) {
+      at_ = CommentEnd(source, at_, limit);
+      if (at_ == limit) break;
+    } else {
+      const size_t run = StoredRunEnd(source, at_, limit);
+      if (run > at_) {
+        statement_.append(source.substr(at_, run - at_));
+        quoted_.append(source.substr(at_, run - at_));
+        at_ = run;
+        continue;
       }
-      continue;
     }
-    if (c == ' ' && inQuotes && !inComment) {
-      statement_ += ' ';
-      quoted_ += ' ';
+    const auto c = static_cast<unsigned char>(source[at_++]);
+    switch (kCharacterClasses[c]) {
+      case kEnd:
+        endOfInput_ = true;
+        return static_cast<int32_t>(statement_.size());
+      case kLineEnd:
+        if (inComment) return static_cast<int32_t>(statement_.size());
+        break;
+      case kComment:
+        inComment = true;
+        break;
+      case kQuote:
+        inQuotes = !inQuotes;
+        if (!inComment) quoted_ += '"';
+        break;
+      case kStop:
+        if (inComment) break;
+        statement_ += ';';
+        quoted_ += ';';
+        return static_cast<int32_t>(statement_.size());
+      case kStored:
+        break;
+      case kBlank:
+        if (inQuotes && !inComment) {
+          statement_ += ' ';
+          quoted_ += ' ';
+        }
+        break;
+      case kSkipped:
+        break;
     }
   }
+  // The input ended within the statement's characters.
+  if (at_ >= source.size() && at_ - first < static_cast<size_t>(kStatementLimit)) endOfInput_ = true;
   return static_cast<int32_t>(statement_.size());
 }
 
 ModelTextStream ModelTextStream::StatementCopy() const {
-  ModelTextStream copy(*this);
-  copy.input_ = nullptr;
-  copy.output_ = nullptr;
+  // Made without a source or the room of a statement being read: it holds what was read.
+  ModelTextStream copy;
   copy.endOfInput_ = true;
+  copy.statement_ = statement_;
+  copy.quoted_ = quoted_;
+  copy.unreadable_ = unreadable_;
+  copy.failed_ = failed_;
   return copy;
 }
 
@@ -143,25 +204,24 @@ bool ModelTextStream::StatementIs(std::string_view keyword) const {
   if (keyword.size() < 4) return false;
   const size_t end = ItemEnd(statement_, 0);
   if (end == std::string::npos || end < keyword.size()) return false;
-  for (size_t i = 0; i < keyword.size(); ++i) {
-    if (Upper(statement_[end - keyword.size() + i]) != Upper(keyword[i])) return false;
-  }
-  return true;
+  return SameLetters(std::string_view(statement_).substr(end - keyword.size(), keyword.size()), keyword);
 }
 
 bool ModelTextStream::FindItem(std::string_view itemName, size_t& start, size_t& end) const {
   const size_t length = statement_.size();
   if (itemName.size() < 3 || length < 5) return false;
+  const std::string_view text(statement_);
   start = std::string::npos;
-  for (size_t slash = statement_.find('/'); slash != std::string::npos && slash + 5 <= length && start == std::string::npos;
-       slash = statement_.find('/', slash + 1)) {
-    // Compare the name, its end included, with what follows the slash.
-    size_t k = 0;
-    while (k < itemName.size() && slash + 1 + k < length && Upper(statement_[slash + 1 + k]) == Upper(itemName[k])) ++k;
-    const size_t at = slash + 1 + k;
-    if (at >= length || statement_[at] != '=') continue;
-    if (k < 3) return false;
-    start = at + 1;
+  for (size_t slash = text.find('/'); slash != std::string::npos && slash + 5 <= length;
+       slash = text.find('/', slash + 1)) {
+    // The item's name runs from the slash to the next "=": the name sought or a beginning of it.
+    const size_t equals = text.find('=', slash + 1);
+    if (equals == std::string::npos) return false;
+    const size_t named = equals - slash - 1;
+    if (named > itemName.size() || !SameLetters(text.substr(slash + 1, named), itemName.substr(0, named))) continue;
+    if (named < 3) return false;
+    start = equals + 1;
+    break;
   }
   if (start == std::string::npos || start >= length) return false;
   end = ItemEnd(statement_, start);
@@ -172,7 +232,7 @@ bool ModelTextStream::FindValue(std::string_view itemName, std::string& value) c
   size_t start = 0, end = 0;
   if (!FindItem(itemName, start, end)) return false;
   value.assign(statement_, start, end - start);
-  for (char& c : value) c = Upper(c);
+  MakeUpper(value);
   return true;
 }
 

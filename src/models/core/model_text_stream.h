@@ -15,7 +15,10 @@ class ModelTextStream {
   // The longest statement that can be read or built.
   static constexpr int32_t kStatementLimit = 2600;
 
+  // Reads the whole stream at once; the statements are read from the copy.
   explicit ModelTextStream(std::istream& input);
+  // Reads from the text, which must outlive the stream.
+  explicit ModelTextStream(std::string_view text);
   explicit ModelTextStream(std::ostream& output);
 
   // --- Reading ---
@@ -75,11 +78,16 @@ class ModelTextStream {
   bool Failed() const;
 
  private:
+  ModelTextStream() = default;
   void AppendItemName(const std::string& itemName);
   // Where the item's value starts and ends in the statement.
   bool FindItem(std::string_view itemName, size_t& start, size_t& end) const;
 
-  std::istream* input_ = nullptr;
+  std::string ownedSource_;  // the stream's text, when read from a stream
+  std::string_view borrowedSource_;
+  bool ownsSource_ = false;
+  size_t at_ = 0;
+  bool reading_ = false;
   std::ostream* output_ = nullptr;
   bool endOfInput_ = false;
   std::string statement_;

@@ -33,6 +33,7 @@ TEST(ModelTextStream, ReadsStatementsWithoutBlanksCommentsAndLineEnds) {
       {"HEAD\n/SPLIT\n=3;", {"HEAD/SPLIT=3;"}},
       {"HEAD /NO_END=1", {"HEAD/NO_END=1"}},
       {std::string("HEAD /A=1;\0NEVER/READ=1;", 24), {"HEAD/A=1;"}},
+      {std::string("HEAD /A=1 ! note\0/B=2;\nX;", 25), {"HEAD/A=1"}},  // a NUL in a comment ends the input
       {"HEAD /NA\xC3\xA9ME=\"x\x80y\";", {"HEAD/NAME=xy;"}},
   };
   for (const Case& c : cases) {
@@ -92,6 +93,14 @@ TEST(ModelTextStream, LookupEdges) {
       {"HEAD /MASS=3 /MA=2;", "MASS", true, "3"},
       {"HEAD /A_B=1 /LAST=2", "LAST", false, ""},  // no terminator at the end of the input
       {"HEAD /A_B=1 /LAST=2", "A_B", true, "1"},
+      {"HEAD /MASSIVE=1 /MASS=2;", "MASS", true, "2"},  // a longer item is not the one sought
+      {"HEAD /mass=abc;", "MASS", true, "ABC"},
+      {"HEAD /MAS=1 /MASS=2;", "MASS", true, "1"},      // the first item the name begins with
+      {"HEAD /AB=1 /MASS=2;", "MASS", true, "2"},       // a short item that is no beginning of it
+      {"HEAD /=1 /MASS=2;", "MASS", false, ""},         // an empty item name stops the lookup
+      {"HEAD /NAME=A=B;", "NAME", true, "A=B"},
+      {"HEAD /X=1 /MASS;", "MASS", false, ""},          // no "=" after the name
+      {"HEAD /MASS=2", "MASS", false, ""},
   };
   for (const Case& c : cases) {
     std::istringstream input(c.text);
