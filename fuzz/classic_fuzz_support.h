@@ -157,8 +157,8 @@ bool ReadParsedModelFile(Model& model, const kw::models::classic::ParsedModelFil
 }
 
 // The results window of one input, installed while it lives, which every model build appends to:
-// its entries, and the room they took, go with the input (the shared in-memory window keeps its
-// room when cleared, which made every input that builds end holding memory and the fuzzer run it
+// it counts the lines appended, which nothing here reads, so that none is copied and none outlives
+// the input (an input that ends holding more memory than it began with makes the fuzzer run it
 // again to scan for leaks).
 class InputResults : public IModelResultsWindow {
  public:
@@ -166,15 +166,13 @@ class InputResults : public IModelResultsWindow {
   ~InputResults() override { kw::models::SetModelResults(previous_); }
   InputResults(const InputResults&) = delete;
   InputResults& operator=(const InputResults&) = delete;
-  void Clear() override { log_.entries.clear(); }
-  void Append(const CProcessingLog& more) override { kw::models::AppendEntries(log_, more); }
+  void Clear() override { lines_ = 0; }
+  void Append(const CProcessingLog& more) override { lines_ += more.entries.size(); }
   void Show() override {}
-  void ShowModal(const std::string& /*title*/, const CProcessingLog& more) override {
-    kw::models::AppendEntries(log_, more);
-  }
+  void ShowModal(const std::string& /*title*/, const CProcessingLog& more) override { Append(more); }
 
  private:
-  CProcessingLog log_;
+  size_t lines_ = 0;
   IModelResultsWindow* previous_;
 };
 

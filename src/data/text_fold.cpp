@@ -52,7 +52,7 @@ int CompareLowerFold(std::string_view a, std::string_view b) {
   return CompareFolded<FoldLower>(a, b);
 }
 
-bool IsWhitespace(char c) {
+KW_UNTRACED bool IsWhitespace(char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
@@ -60,7 +60,7 @@ std::string TrimWhitespace(std::string_view text) {
   return std::string(TrimmedView(text));
 }
 
-std::string_view TrimmedView(std::string_view text) {
+KW_UNTRACED std::string_view TrimmedView(std::string_view text) {
   size_t begin = 0;
   size_t end = text.size();
   while (begin < end && IsWhitespace(text[begin])) ++begin;

@@ -5,8 +5,9 @@
 #include <cmath>
 #include <optional>
 
-#include "core/strings.h"
 #include "core/processing_log.h"
+#include "core/strings.h"
+#include "core/untraced.h"
 #include "geometry/geometry_factory.h"
 #include "models/core/model_results.h"
 
@@ -93,7 +94,7 @@ std::array<float, 3> Cross(const std::array<float, 3>& a, const std::array<float
 
 }  // namespace
 
-const StandardSegmentCode* FindStandardSegmentCode(const std::string& code) {
+KW_UNTRACED const StandardSegmentCode* FindStandardSegmentCode(const std::string& code) {
   for (const StandardSegmentCode& row : kStandardCodes) {
     if (code == row.code) return &row;
   }
