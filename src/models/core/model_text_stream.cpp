@@ -172,14 +172,13 @@ int32_t ModelTextStream::ReadStatement() {
         statement_ += ';';
         quoted_ += ';';
         return static_cast<int32_t>(statement_.size());
-      case kStored:
-        break;
       case kBlank:
         if (inQuotes && !inComment) {
           statement_ += ' ';
           quoted_ += ' ';
         }
         break;
+      case kStored:  // taken in runs above
       case kSkipped:
         break;
     }
