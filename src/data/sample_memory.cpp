@@ -34,6 +34,8 @@ constexpr std::size_t kBookkeeping = 64u << 10;
 // Calls of PrepareSampleArrays not yet finished; the outermost one prepares and its Finish ends it.
 int g_depth = 0;
 bool g_prepared = false;
+// The block that keeps the arrays off the heap's small pages before the first large one.
+void* g_head = nullptr;
 
 }  // namespace
 
@@ -45,28 +47,38 @@ void PrepareSampleArrays(std::size_t bytes) {
   // prepared memory in one step: the C library writes its bookkeeping at the block's two ends only,
   // so every large page inside is still untouched when it is advised and mapped (a large page of
   // which a small page was touched first is mapped in small pages). The block must stay in the heap
-  // when it is freed.
+  // when it is freed. It takes a large page more: the arrays start on the first large page in it,
+  // so that only their last part, past the last whole large page, lies in small pages.
   const std::size_t wanted = bytes + kBookkeeping;
   mallopt(M_MMAP_MAX, 0);
-  mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<std::size_t>(wanted + kBlock, 1u << 30)));
-  void* block = std::malloc(wanted);
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<std::size_t>(wanted + kLargePage + kBlock, 1u << 30)));
+  void* block = std::malloc(wanted + kLargePage);
   if (block == nullptr) return;
   const uintptr_t begin = reinterpret_cast<uintptr_t>(block);
   const uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
-  const uintptr_t last = (begin + wanted) & ~(kLargePage - 1);
+  const uintptr_t last = (first + wanted) & ~(kLargePage - 1);
   if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 #ifdef MADV_POPULATE_WRITE
-  // The small pages at either end are mapped with the large ones, not one fault at a time.
-  const uintptr_t pageBegin = (begin + 4095) & ~uintptr_t{4095};
-  const uintptr_t pageEnd = (begin + wanted) & ~uintptr_t{4095};
-  if (pageEnd > pageBegin) madvise(reinterpret_cast<void*>(pageBegin), pageEnd - pageBegin, MADV_POPULATE_WRITE);
+  // The small pages after the last large one are mapped with the large ones, not one fault at a time.
+  const uintptr_t end = (first + wanted) & ~uintptr_t{4095};
+  madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 #endif
-  std::free(block);
+  // The block's part before the first large page stays taken, never written, until the arrays are
+  // placed: shrunk in place, it gives the rest back, where the arrays then start.
+  const std::size_t head = first - begin;
+  if (head < 64) {
+    std::free(block);
+    return;
+  }
+  g_head = std::realloc(block, head - sizeof(std::size_t));
+  if (g_head == nullptr) std::free(block);
 }
 
 void FinishSampleArrays() {
   if (g_depth == 0 || --g_depth > 0 || !g_prepared) return;
   g_prepared = false;
+  std::free(g_head);
+  g_head = nullptr;
   mallopt(M_MMAP_MAX, kDefaultMmapMax);
   mallopt(M_TRIM_THRESHOLD, kDefaultTrimThreshold);
   malloc_trim(0);
@@ -78,6 +90,17 @@ void PrepareSampleArrays(std::size_t) {}
 void FinishSampleArrays() {}
 
 #endif
+
+std::size_t LineMultipleCapacity(std::size_t count) {
+#if defined(__GLIBC__)
+  // A request of n bytes takes a block of n plus one word, rounded up to 16 bytes: 16k - 2 floats
+  // (64k - 8 bytes) take k lines exactly.
+  if (count == 0 || count > SIZE_MAX / sizeof(float) - 16) return count;
+  return count + (30 - count % 16) % 16;
+#else
+  return count;
+#endif
+}
 
 void StreamedAppend::Append(const float* from, std::size_t count) {
   std::vector<float>& samples = *samples_;
@@ -107,11 +130,11 @@ void StreamedAppend::Finish() {
 void ReserveSampleArrays(std::span<const std::pair<std::vector<float>*, std::size_t>> arrays) {
   std::size_t bytes = 0;
   for (const auto& [array, count] : arrays)
-    if (array != nullptr && array->capacity() < count) bytes += count * sizeof(float);
+    if (array != nullptr && array->capacity() < count) bytes += LineMultipleCapacity(count) * sizeof(float);
   if (bytes == 0) return;
   PrepareSampleArrays(bytes);
   for (const auto& [array, count] : arrays)
-    if (array != nullptr && array->capacity() < count) array->reserve(count);
+    if (array != nullptr && array->capacity() < count) array->reserve(LineMultipleCapacity(count));
   FinishSampleArrays();
 }
 

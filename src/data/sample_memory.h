@@ -29,7 +29,13 @@ class SampleArrayPlacement {
   SampleArrayPlacement& operator=(const SampleArrayPlacement&) = delete;
 };
 
-// Gives each array a capacity of at least its count of floats, the new storage of them all placed
+// A capacity of at least `count` floats whose block in the C library's heap is a whole number of
+// 64-byte lines: arrays reserved one after another with it lie at the same place in a line, so a
+// decoder streaming whole lines into them serves every row with one kind of step. `count` itself
+// elsewhere.
+std::size_t LineMultipleCapacity(std::size_t count);
+
+// Gives each array a capacity of at least its count of floats (LineMultipleCapacity), the new storage of them all placed
 // together as PrepareSampleArrays places it: the result rows a command fills over a whole trial, so
 // that filling them does not fault page by page. Arrays that hold enough already are left alone.
 void ReserveSampleArrays(std::span<const std::pair<std::vector<float>*, std::size_t>> arrays);

@@ -124,4 +124,34 @@ TEST(SampleMemory, ArraysOfAPlacementFillWithoutFaultingPageByPage) {
 #endif
 }
 
+// A capacity from LineMultipleCapacity holds the count asked for and at most 15 floats more; with
+// the GNU C library arrays reserved with it one after another in a placement start on a large page
+// and lie at one place in a 64-byte line, so that the decoders stream into all of them alike.
+TEST(SampleMemory, ArraysReservedTogetherStartOnALargePageAtOnePlaceInALine) {
+  for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{14}, std::size_t{15},
+                                  std::size_t{16}, std::size_t{100000}, std::size_t{200017}}) {
+    const std::size_t capacity = kw::data::LineMultipleCapacity(count);
+    EXPECT_GE(capacity, count);
+    EXPECT_LT(capacity, count + 16);
+    EXPECT_EQ(capacity == 0, count == 0);
+  }
+#if defined(__SANITIZE_ADDRESS__) || KW_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the sanitizer's allocator places the arrays itself";
+#elif !defined(__GLIBC__)
+  GTEST_SKIP() << "arrays are placed with the GNU C library";
+#else
+  const std::size_t counts[] = {100000, 100000, 200000, 37, 5000, 1000000};
+  std::size_t bytes = 0;
+  for (const std::size_t count : counts) bytes += kw::data::LineMultipleCapacity(count) * sizeof(float);
+  std::vector<std::vector<float>> arrays(std::size(counts));
+  {
+    const kw::data::SampleArrayPlacement placement(bytes);
+    for (std::size_t i = 0; i < arrays.size(); ++i) arrays[i].reserve(kw::data::LineMultipleCapacity(counts[i]));
+  }
+  const auto at = [](const std::vector<float>& a) { return reinterpret_cast<uintptr_t>(a.data()); };
+  EXPECT_EQ(at(arrays[0]) % (2u << 20), 0u);
+  for (const auto& a : arrays) EXPECT_EQ(at(a) % 64, at(arrays[0]) % 64);
+#endif
+}
+
 }  // namespace

@@ -50,12 +50,21 @@ void AnalogPortable(bool isFloat, bool isUnsigned, const uint8_t* analog, std::s
           : AnalogOneByOne<false>(isUnsigned, analog, perFrame, 0, rows, spf, channels, 0, gains, offsets, out);
 }
 
-#if KW_SIMD_TARGETS
+// How many floats before `at` reaches the start of a 64-byte line.
+inline std::size_t FloatsToLine(const float* at) { return ((64 - (reinterpret_cast<uintptr_t>(at) & 63)) & 63) / 4; }
 
-// A row's last sixteen samples, kept from one streamed step to the next.
-struct alignas(32) Carry {
-  float samples[16];
-};
+// How many frames of a point written from `at` come before one whose samples start on a 64-byte
+// line (frame f's five samples lie 20 f bytes on: from an address on the 4-byte grid, within
+// sixteen frames); 16 for an address off that grid.
+inline std::size_t PointLead(const float* at) {
+  if ((reinterpret_cast<uintptr_t>(at) & 3) != 0) return 16;
+  const std::size_t floats = FloatsToLine(at);
+  for (std::size_t f = 0; f < 16; ++f)
+    if (5 * f % 16 == floats) return f;
+  return 16;
+}
+
+#if KW_SIMD_TARGETS
 
 // A point's record as four 32-bit lanes: the three coordinates and the fourth word as floats (float
 // data) or as the words sign-extended (integer data).
@@ -184,69 +193,6 @@ KW_TARGET_AVX2 inline void PointsTile(const uint8_t* q, std::size_t stride, floa
   InterleavePoints(x, y, z, residual, camera, o);
 }
 
-// A row's samples in whole 64-byte lines past the caches, sixteen frames (80 samples) a step: the
-// step's samples are v[2 .. 11], v[0] and v[1] the last sixteen of the step before (its carry). The
-// row lies `Shift` floats (0, 4, 8 or 12) past a line's start: each line takes the last `Shift`
-// samples of the step before, so that only the part lines at the ends of a block take plain stores
-// (the first step's here, the last one's in FinishPointSteps).
-template <int Shift>
-KW_TARGET_AVX2 inline void StreamPointStep(float* to, bool first, const __m256* v) {
-  int from = 0;
-  if (first && Shift != 0) {
-    from = 2;
-    if constexpr (Shift == 4) {
-      _mm256_storeu_ps(to, v[2]);
-      _mm_storeu_ps(to + 8, _mm256_castps256_ps128(v[3]));
-    } else if constexpr (Shift == 8) {
-      _mm256_storeu_ps(to, v[2]);
-    } else {
-      _mm_storeu_ps(to, _mm256_castps256_ps128(v[2]));
-    }
-  }
-  float* line = to - Shift;
-  for (int i = from; i < 10; ++i) {
-    if constexpr (Shift == 0) {
-      _mm256_stream_ps(line + 8 * i, v[i + 2]);
-    } else if constexpr (Shift == 4) {
-      _mm256_stream_ps(line + 8 * i, _mm256_permute2f128_ps(v[i + 1], v[i + 2], 0x21));
-    } else if constexpr (Shift == 8) {
-      _mm256_stream_ps(line + 8 * i, v[i + 1]);
-    } else {
-      _mm256_stream_ps(line + 8 * i, _mm256_permute2f128_ps(v[i], v[i + 1], 0x21));
-    }
-  }
-}
-
-// The samples of the last step (ending at `end`) that no whole line took: carry is its v[0], v[1].
-KW_TARGET_AVX2 inline void FinishPointSteps(float* end, std::size_t shift, const __m256* carry) {
-  if (shift == 4) {
-    _mm_storeu_ps(end - 4, _mm256_extractf128_ps(carry[1], 1));
-  } else if (shift == 8) {
-    _mm256_storeu_ps(end - 8, carry[1]);
-  } else if (shift == 12) {
-    _mm_storeu_ps(end - 12, _mm256_extractf128_ps(carry[0], 1));
-    _mm256_storeu_ps(end - 8, carry[1]);
-  }
-}
-
-// The rows that take plain stores: not on the 16-byte grid the streamed lines need.
-constexpr std::size_t kPlainRow = 16;
-
-KW_TARGET_AVX2 inline void PointStep(float* to, std::size_t shift, bool first, __m256* v) {
-  switch (shift) {
-    case 0:
-      return StreamPointStep<0>(to, first, v);
-    case 4:
-      return StreamPointStep<4>(to, first, v);
-    case 8:
-      return StreamPointStep<8>(to, first, v);
-    case 12:
-      return StreamPointStep<12>(to, first, v);
-    default:
-      for (int i = 0; i < 10; ++i) _mm256_storeu_ps(to + 8 * i, v[i + 2]);
-  }
-}
-
 // Frames [from, count) of one point, eight at a time and then one by one, with plain stores.
 template <bool IsFloat>
 KW_TARGET_AVX2 inline void PointsPlain(const uint8_t* record, std::size_t stride, std::size_t from, std::size_t count,
@@ -260,49 +206,59 @@ KW_TARGET_AVX2 inline void PointsPlain(const uint8_t* record, std::size_t stride
   PointsOneByOne<IsFloat>(record, stride, k, count, scale, factor, out);
 }
 
+// Sixteen frames of one point from `record`, decoded and written as five whole 64-byte lines past
+// the caches from `to`, a line's start.
+template <bool IsFloat>
+KW_TARGET_AVX2 inline void StreamPointSixteen(const uint8_t* record, std::size_t stride, float scale, float factor,
+                                              float* to) {
+  __m256 v[5];
+  PointsTile<IsFloat>(record, stride, scale, factor, v);
+  for (int i = 0; i < 5; ++i) _mm256_stream_ps(to + 8 * i, v[i]);
+  PointsTile<IsFloat>(record + 8 * stride, stride, scale, factor, v);
+  for (int i = 0; i < 5; ++i) _mm256_stream_ps(to + 40 + 8 * i, v[i]);
+}
+
 // Every point's records of a block, sixteen frames of all points at a time (each line of the block
-// read serves several points while it is in the first cache), each point's step going to its row
-// in whole lines past the caches (PointStep).
+// read serves several points while it is in the first cache). Each row takes its first frames with
+// plain stores up to a line's start (PointLead), then sixteen frames (five whole lines) a step past
+// the caches, and the frames left at the end with plain stores.
 template <bool IsFloat>
 KW_TARGET_AVX2 inline void PointRowBlocks(const uint8_t* records, std::size_t stride, std::size_t count, int points,
                                           float scale, const float* factors, float* const* out) {
   constexpr std::size_t recordBytes = IsFloat ? 16 : 8;
+  constexpr std::size_t kPlain = SIZE_MAX;
   const std::size_t rows = static_cast<std::size_t>(std::max(points, 0));
-  std::size_t k = 0;
-  if (count >= 16) {
-    // Each row's carry and where its samples lie in a line (kPlainRow: off the 16-byte grid).
-    const auto carry = std::make_unique_for_overwrite<Carry[]>(rows);
-    const auto shift = std::make_unique_for_overwrite<std::size_t[]>(rows);
+  // Each row's next frame (kPlain: the row takes plain stores only).
+  const auto next = std::make_unique_for_overwrite<std::size_t[]>(rows);
+  std::size_t steps = count / 16;
+  for (std::size_t p = 0; p < rows; ++p) {
+    next[p] = kPlain;
+    if (out[p] == nullptr) continue;
+    const std::size_t lead = PointLead(out[p]);
+    if (lead + 16 > count) continue;
+    PointsOneByOne<IsFloat>(records + p * recordBytes, stride, 0, lead, scale, factors[p], out[p]);
+    next[p] = lead;
+    steps = std::min(steps, (count - lead) / 16);
+  }
+  for (std::size_t step = 0; step < steps; ++step) {
     for (std::size_t p = 0; p < rows; ++p) {
-      const uintptr_t at = reinterpret_cast<uintptr_t>(out[p]);
-      shift[p] = (at & 15) != 0 ? kPlainRow : (at & 63) / 4;
-    }
-    for (; k + 16 <= count; k += 16) {
-      const uint8_t* frame = records + k * stride;
-      for (std::size_t p = 0; p < rows; ++p) {
-        if (out[p] == nullptr) continue;
-        __m256 v[12];
-        const uint8_t* record = frame + p * recordBytes;
-        PointsTile<IsFloat>(record, stride, scale, factors[p], v + 2);
-        PointsTile<IsFloat>(record + 8 * stride, stride, scale, factors[p], v + 7);
-        if (k > 0) {
-          v[0] = _mm256_load_ps(carry[p].samples);
-          v[1] = _mm256_load_ps(carry[p].samples + 8);
-        }
-        PointStep(out[p] + 5 * k, shift[p], k == 0, v);
-        _mm256_store_ps(carry[p].samples, v[10]);
-        _mm256_store_ps(carry[p].samples + 8, v[11]);
-      }
-    }
-    for (std::size_t p = 0; p < rows; ++p) {
-      if (out[p] == nullptr) continue;
-      const __m256 last[2] = {_mm256_load_ps(carry[p].samples), _mm256_load_ps(carry[p].samples + 8)};
-      FinishPointSteps(out[p] + 5 * k, shift[p], last);
+      const std::size_t k = next[p];
+      if (k == kPlain) continue;
+      StreamPointSixteen<IsFloat>(records + k * stride + p * recordBytes, stride, scale, factors[p], out[p] + 5 * k);
+      next[p] = k + 16;
     }
   }
-  for (std::size_t p = 0; p < rows; ++p)
-    if (out[p] != nullptr)
-      PointsPlain<IsFloat>(records + p * recordBytes, stride, k, count, scale, factors[p], out[p]);
+  for (std::size_t p = 0; p < rows; ++p) {
+    if (out[p] == nullptr) continue;
+    std::size_t k = next[p];
+    if (k == kPlain) {
+      k = 0;
+    } else if (k + 16 <= count) {
+      StreamPointSixteen<IsFloat>(records + k * stride + p * recordBytes, stride, scale, factors[p], out[p] + 5 * k);
+      k += 16;
+    }
+    PointsPlain<IsFloat>(records + p * recordBytes, stride, k, count, scale, factors[p], out[p]);
+  }
 }
 
 // Eight words of one sample row (channels c .. c + 7) as floats.
@@ -349,8 +305,13 @@ KW_TARGET_AVX2 inline void AnalogTile(bool isUnsigned, const uint8_t* const* q, 
 // without a division.
 class SampleRowCursor {
  public:
-  SampleRowCursor(const uint8_t* analog, std::size_t perFrame, std::size_t rowBytes, int spf)
-      : frame_(analog), perFrame_(perFrame), rowBytes_(rowBytes), spf_(spf) {}
+  // From row `first` on.
+  SampleRowCursor(const uint8_t* analog, std::size_t perFrame, std::size_t rowBytes, int spf, std::size_t first)
+      : frame_(analog + first / static_cast<std::size_t>(spf) * perFrame),
+        perFrame_(perFrame),
+        rowBytes_(rowBytes),
+        spf_(spf),
+        sample_(static_cast<int>(first % static_cast<std::size_t>(spf))) {}
   // The next eight rows' starts.
   void Next(const uint8_t** q) {
     for (int i = 0; i < 8; ++i) {
@@ -365,96 +326,25 @@ class SampleRowCursor {
  private:
   const uint8_t* frame_;
   std::size_t perFrame_, rowBytes_;
-  int spf_, sample_ = 0;
+  int spf_, sample_;
 };
 
-// Sixteen samples of one channel, rows r0 .. r0 + 15 (a and b), written with whole 64-byte lines
-// past the caches. `Shift` is how many floats the channel's r0 lies past a line's start (0, 4, 8 or
-// 12): a line then takes the last `Shift` samples of the sixteen before (carry, which this step
-// replaces), so that only the part lines at the ends of the block take plain stores.
-template <int Shift>
-KW_TARGET_AVX2 inline void StreamSixteen(float* to, bool first, __m256 a, __m256 b, Carry& carry) {
-  if constexpr (Shift == 0) {
-    _mm256_stream_ps(to, a);
-    _mm256_stream_ps(to + 8, b);
-    return;
-  } else if constexpr (Shift == 4) {
-    if (first) {
-      _mm256_storeu_ps(to, a);
-      _mm_storeu_ps(to + 8, _mm256_castps256_ps128(b));
-    } else {
-      const __m128 before = _mm_load_ps(carry.samples + 12);
-      _mm256_stream_ps(to - 4, _mm256_insertf128_ps(_mm256_castps128_ps256(before), _mm256_castps256_ps128(a), 1));
-      _mm256_stream_ps(to + 4, _mm256_permute2f128_ps(a, b, 0x21));
-    }
-    _mm_store_ps(carry.samples + 12, _mm256_extractf128_ps(b, 1));
-  } else if constexpr (Shift == 8) {
-    if (first) {
-      _mm256_storeu_ps(to, a);
-    } else {
-      _mm256_stream_ps(to - 8, _mm256_load_ps(carry.samples + 8));
-      _mm256_stream_ps(to, a);
-    }
-    _mm256_store_ps(carry.samples + 8, b);
-  } else {
-    if (first) {
-      _mm_storeu_ps(to, _mm256_castps256_ps128(a));
-    } else {
-      const __m256 carry1 = _mm256_load_ps(carry.samples + 8);
-      const __m128 before = _mm_load_ps(carry.samples + 4);
-      _mm256_stream_ps(to - 12, _mm256_insertf128_ps(_mm256_castps128_ps256(before), _mm256_castps256_ps128(carry1), 1));
-      _mm256_stream_ps(to - 4, _mm256_permute2f128_ps(carry1, a, 0x21));
-    }
-    _mm_store_ps(carry.samples + 4, _mm256_extractf128_ps(a, 1));
-    _mm256_store_ps(carry.samples + 8, b);
-  }
-}
-
-KW_TARGET_AVX2 inline void StreamSixteenAt(float* to, std::size_t shift, bool first, __m256 a, __m256 b,
-                                           Carry& carry) {
-  switch (shift) {
-    case 0:
-      return StreamSixteen<0>(to, first, a, b, carry);
-    case 4:
-      return StreamSixteen<4>(to, first, a, b, carry);
-    case 8:
-      return StreamSixteen<8>(to, first, a, b, carry);
-    default:
-      return StreamSixteen<12>(to, first, a, b, carry);
-  }
-}
-
-// The samples of the last StreamSixteen step (from `to`, its r0) that no whole line took.
-KW_TARGET_AVX2 inline void FinishSixteen(float* to, std::size_t shift, const Carry& carry) {
-  if (shift == 4) {
-    _mm_storeu_ps(to + 12, _mm_load_ps(carry.samples + 12));
-  } else if (shift == 8) {
-    _mm256_storeu_ps(to + 8, _mm256_load_ps(carry.samples + 8));
-  } else if (shift == 12) {
-    _mm_storeu_ps(to + 4, _mm_load_ps(carry.samples + 4));
-    _mm256_storeu_ps(to + 8, _mm256_load_ps(carry.samples + 8));
-  }
-}
-
 // Eight sample rows by eight channels at a time, each channel's eight samples stored together; or
-// (Stream) sixteen rows a step, each channel's sixteen samples going to memory past the caches
-// (StreamSixteen), every out[c] then 16-byte aligned. Shift: every channel's row lies that many
-// floats past a line's start, or (-1) each its own.
-template <bool IsFloat, bool Stream, int Shift = -1>
+// (Stream) sixteen rows a step, each channel's sixteen samples (one whole 64-byte line) going to
+// memory past the caches, the wide channels' rows then at a line's start from row `lead` on (the
+// rows before it take plain stores).
+template <bool IsFloat, bool Stream>
 KW_TARGET_AVX2 inline void AnalogBlocks(bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
                                         std::size_t count, int spf, int channels, const float* gains,
-                                        const float* offsets, float* const* out) {
+                                        const float* offsets, float* const* out, std::size_t lead = 0) {
   constexpr std::size_t word = IsFloat ? 4 : 2;
   constexpr std::size_t step = Stream ? 16 : 8;
   const std::size_t rows = count * static_cast<std::size_t>(spf);
   const std::size_t rowBytes = static_cast<std::size_t>(channels) * word;
   const int wide = channels / 8 * 8;
-  std::unique_ptr<Carry[]> carry;
-  if (Stream && rows >= step && wide > 0)
-    carry = std::make_unique_for_overwrite<Carry[]>(static_cast<std::size_t>(wide));
-  const auto shift = [&](int c) { return (reinterpret_cast<uintptr_t>(out[c]) & 63) / 4; };
-  SampleRowCursor cursor(analog, perFrame, rowBytes, spf);
-  std::size_t r0 = 0;
+  std::size_t r0 = std::min(lead, rows);
+  AnalogOneByOne<IsFloat>(isUnsigned, analog, perFrame, 0, r0, spf, channels, 0, gains, offsets, out);
+  SampleRowCursor cursor(analog, perFrame, rowBytes, spf, r0);
   for (; r0 + step <= rows; r0 += step) {
     const uint8_t* q0[8];
     const uint8_t* q1[8];
@@ -466,15 +356,9 @@ KW_TARGET_AVX2 inline void AnalogBlocks(bool isUnsigned, const uint8_t* analog, 
       __m256 a[8];
       AnalogTile<IsFloat>(isUnsigned, q0, at, offset, gain, a);
       if constexpr (Stream) {
-        __m256 b[8];
-        AnalogTile<IsFloat>(isUnsigned, q1, at, offset, gain, b);
-        for (int j = 0; j < 8; ++j) {
-          Carry& kept = carry[static_cast<std::size_t>(c + j)];
-          if constexpr (Shift < 0)
-            StreamSixteenAt(out[c + j] + r0, shift(c + j), r0 == 0, a[j], b[j], kept);
-          else
-            StreamSixteen<Shift>(out[c + j] + r0, r0 == 0, a[j], b[j], kept);
-        }
+        for (int j = 0; j < 8; ++j) _mm256_stream_ps(out[c + j] + r0, a[j]);
+        AnalogTile<IsFloat>(isUnsigned, q1, at, offset, gain, a);
+        for (int j = 0; j < 8; ++j) _mm256_stream_ps(out[c + j] + r0 + 8, a[j]);
       } else {
         for (int j = 0; j < 8; ++j) _mm256_storeu_ps(out[c + j] + r0, a[j]);
       }
@@ -482,34 +366,23 @@ KW_TARGET_AVX2 inline void AnalogBlocks(bool isUnsigned, const uint8_t* analog, 
     if (wide < channels)
       AnalogOneByOne<IsFloat>(isUnsigned, analog, perFrame, r0, r0 + step, spf, channels, wide, gains, offsets, out);
   }
-  if (Stream && r0 > 0)
-    for (int c = 0; c < wide; ++c)
-      FinishSixteen(out[c] + r0 - step, shift(c), carry[static_cast<std::size_t>(c)]);
   AnalogOneByOne<IsFloat>(isUnsigned, analog, perFrame, r0, rows, spf, channels, 0, gains, offsets, out);
 }
 
-// The streamed blocks, with the shift of the channels' rows fixed where all share one.
+// Streamed where the wide channels' rows all lie as far past a line's start; plain stores where
+// they differ.
 template <bool IsFloat>
 KW_TARGET_AVX2 inline void AnalogStreamedBlocks(bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
                                                 std::size_t count, int spf, int channels, const float* gains,
                                                 const float* offsets, float* const* out) {
   const int wide = channels / 8 * 8;
-  const std::size_t first = wide > 0 ? (reinterpret_cast<uintptr_t>(out[0]) & 63) / 4 : 0;
   bool shared = true;
-  for (int c = 1; c < wide; ++c) shared = shared && (reinterpret_cast<uintptr_t>(out[c]) & 63) / 4 == first;
-  if (!shared)
-    return AnalogBlocks<IsFloat, true>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
-  switch (first) {
-    case 0:
-      return AnalogBlocks<IsFloat, true, 0>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
-    case 4:
-      return AnalogBlocks<IsFloat, true, 4>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
-    case 8:
-      return AnalogBlocks<IsFloat, true, 8>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
-    default:
-      return AnalogBlocks<IsFloat, true, 12>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets,
-                                             out);
-  }
+  for (int c = 1; c < wide && shared; ++c)
+    shared = ((reinterpret_cast<uintptr_t>(out[c]) ^ reinterpret_cast<uintptr_t>(out[0])) & 63) == 0;
+  if (!shared || wide == 0 || (reinterpret_cast<uintptr_t>(out[0]) & 3) != 0)
+    return AnalogBlocks<IsFloat, false>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
+  AnalogBlocks<IsFloat, true>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out,
+                              FloatsToLine(out[0]));
 }
 
 KW_TARGET_AVX2 inline void PointsOf(bool isFloat, const uint8_t* record, std::size_t stride, std::size_t count,
@@ -595,6 +468,8 @@ void DecodeIntelPointRowsStreamed(bool isFloat, const uint8_t* records, std::siz
   KW_SIMD_DISPATCH(PointRowsStreamed, isFloat, records, stride, count, points, scale, factors, out);
 }
 
+std::size_t PointFramesToLine(const float* at) { return PointLead(at) % 16; }
+
 void DecodeIntelAnalog(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
                        std::size_t count, int spf, int channels, const float* gains, const float* offsets,
                        float* const* out) {
@@ -604,9 +479,6 @@ void DecodeIntelAnalog(bool isFloat, bool isUnsigned, const uint8_t* analog, std
 void DecodeIntelAnalogStreamed(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
                                std::size_t count, int spf, int channels, const float* gains, const float* offsets,
                                float* const* out) {
-  for (int c = 0; c < channels; ++c)
-    if ((reinterpret_cast<uintptr_t>(out[c]) & 15) != 0)
-      return DecodeIntelAnalog(isFloat, isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
   KW_SIMD_DISPATCH(AnalogStreamed, isFloat, isUnsigned, analog, perFrame, count, spf, channels, gains, offsets,
                    out);
 }

@@ -22,6 +22,11 @@ void DecodeIntelPoints(bool isFloat, const uint8_t* record, std::size_t stride, 
 void DecodeIntelPointRowsStreamed(bool isFloat, const uint8_t* records, std::size_t stride, std::size_t count,
                                   int points, float scale, const float* factors, float* const* out);
 
+// How many frames of a point (five samples each) written from `at` come before a frame whose samples
+// start on a 64-byte line: a block that starts there and holds a multiple of sixteen frames goes to
+// the row in whole lines (DecodeIntelPointRowsStreamed).
+std::size_t PointFramesToLine(const float* at);
+
 // The analog words of `count` frames: each frame's first word at analog + frame * perFrame, then
 // `spf` samples of `channels` words each. Channel c's count * spf samples go to out[c], in order.
 void DecodeIntelAnalog(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,10 +22,11 @@
 
 namespace {
 
-// The frames read and decoded at a time, a whole number of the decoders' eight frames: a block that
-// stays in the caches while each row takes its values from it, large enough that each row's part of
-// it is many whole lines, which go to memory past the caches (kw::data::StreamedAppend).
-constexpr std::size_t kChunkBytes = 1u << 20;
+// The bytes of frames read and decoded at a time (ChunkFrames: a whole number of sixteen frames, the
+// decoders' step): a block that stays in the caches while each row takes its values from it, large
+// enough that each row's part of it is many whole lines, which go to memory past the caches
+// (kw::data::StreamedAppend).
+constexpr std::size_t kChunkBytes = 512u << 10;
 constexpr int kMaxFramesWithoutData = 1 << 20;
 
 std::string CleanLabel(std::string label) {
@@ -212,7 +214,7 @@ bool C3DFile::LimitFramesToFile(int dataStart) {
 
 namespace {
 
-std::size_t ChunkFrames(std::size_t perFrame) { return std::max<std::size_t>(8, kChunkBytes / perFrame / 8 * 8); }
+std::size_t ChunkFrames(std::size_t perFrame) { return std::max<std::size_t>(16, kChunkBytes / perFrame / 16 * 16); }
 
 }  // namespace
 
@@ -228,7 +230,9 @@ std::size_t C3DFile::SampleBytesOfData(int dataStart) const {
     const std::size_t chunk = std::min(ChunkFrames(perFrame), frames);
     // The rows, the block read and the decoders' staging of a row's part of it (the analog samples
     // are decoded in place).
-    bytes += (frames * (5 * points + spf * channels) + chunk * std::max<std::size_t>(5, spf)) * sizeof(float) +
+    // Each row may take up to 16 floats more (ReserveSamples).
+    bytes += (frames * (5 * points + spf * channels) + 16 * (points + channels) +
+              chunk * std::max<std::size_t>(5, spf)) * sizeof(float) +
              chunk * perFrame;
   }
   return bytes;
@@ -236,10 +240,21 @@ std::size_t C3DFile::SampleBytesOfData(int dataStart) const {
 
 namespace {
 
-// Reserves a row's samples without writing them: the decoder appends every value once.
+// Reserves a row's samples without writing them: the decoder appends every value once. The rows
+// reserved together lie at one place in a line (kw::data::LineMultipleCapacity).
 void ReserveSamples(CRow& row, std::size_t count) {
   row.samples.clear();
-  row.samples.reserve(count);
+  row.samples.reserve(kw::data::LineMultipleCapacity(count));
+}
+
+// Bytes from a 64-byte line's start, left unwritten: the decoders' wide loads from a block read
+// there never straddle two lines.
+struct LineAlignedDelete {
+  void operator()(uint8_t* bytes) const { ::operator delete[](bytes, std::align_val_t{64}); }
+};
+using LineAlignedBytes = std::unique_ptr<uint8_t[], LineAlignedDelete>;
+LineAlignedBytes AllocateLineAligned(std::size_t count) {
+  return LineAlignedBytes(static_cast<uint8_t*>(::operator new[](count, std::align_val_t{64})));
 }
 
 // Decodes count frames of point and analog records (perFrame bytes each) into the rows, one
@@ -486,10 +501,20 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
     const std::size_t chunkFrames = ChunkFrames(perFrame);
     // The block read: as the staging, only ever read where it was written (InputRange).
     const std::size_t blockFrames = std::min(chunkFrames, frames);
-    const auto scratch = std::make_unique_for_overwrite<uint8_t[]>(blockFrames * perFrame);
+    const LineAlignedBytes scratch = AllocateLineAligned(blockFrames * perFrame);
     decoder.AllocateStaging(blockFrames);
-    for (std::size_t f = 0; f < frames; f += chunkFrames) {
-      const std::size_t count = std::min(chunkFrames, frames - f);
+    // Blocks of a multiple of sixteen frames, the first one shorter where the point rows start off
+    // a line (all alike: ReserveSamples), so that every later block starts each row on a line's
+    // start and the rows take whole lines only (c3d::PointFramesToLine).
+    std::size_t firstFrames = chunkFrames;
+    for (CRow* row : pointPtrs)
+      if (row) {
+        const std::size_t lead = c3d::PointFramesToLine(row->samples.data());
+        if (lead > 0) firstFrames = chunkFrames - 16 + lead;
+        break;
+      }
+    for (std::size_t f = 0, count = 0; f < frames; f += count) {
+      count = std::min(f == 0 ? firstFrames : chunkFrames, frames - f);
       const uint8_t* records = InputRange(offset + f * perFrame, count * perFrame, scratch.get());
       switch (m_InputProcessor) {
         case c3d::kDec:

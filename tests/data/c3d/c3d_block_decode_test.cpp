@@ -219,7 +219,7 @@ TEST(C3DBlockDecode, EveryInstructionSetDecodesAsWordByWord) {
       const ScopedSimdLevel scoped(level);
       ExpectSameBits(DecodePoints(block, scale, 1000.0f), points);
       ExpectSameBits(DecodeAnalog(block, c.isUnsigned, gains, offsets), analog);
-      // Streamed into rows at every position in a line; a row off the 16-byte grid takes plain stores.
+      // Streamed into rows at every position in a line, on the 16-byte grid and off it.
       std::vector<float> pointsStreamed = points;
       if (c.points >= 3) std::fill_n(pointsStreamed.begin() + 5 * static_cast<std::ptrdiff_t>(c.frames),
                                      5 * c.frames, kUntouched);
