@@ -407,16 +407,18 @@ void AddFrameRows(C3DFile& file, CDataTable& table) {
     row->pointRate = rate;
     if (table.AddSignal(row.get())) row.release();
   };
-  std::vector<float> v(static_cast<std::size_t>(frames));
-  for (int i = 0; i < frames; ++i) v[i] = static_cast<float>(i + 1);
-  add("FRAMES", v, rate);
-  for (int i = 0; i < frames; ++i) v[i] = static_cast<float>(i) / rate;
-  add(table.TimeSignalName, v, rate);
+  std::vector<float> numbers(static_cast<std::size_t>(frames));
+  for (int i = 0; i < frames; ++i) numbers[i] = static_cast<float>(i + 1);
+  add("FRAMES", std::move(numbers), rate);
+  std::vector<float> times(static_cast<std::size_t>(frames));
+  for (int i = 0; i < frames; ++i) times[i] = static_cast<float>(i) / rate;
+  // A sample's time is its frame's time plus its offset in the frame, each divided once.
+  std::vector<float> within(static_cast<std::size_t>(spf));
+  for (int s = 0; s < spf; ++s) within[s] = static_cast<float>(s) / (static_cast<float>(spf) * rate);
   std::vector<float> a(static_cast<std::size_t>(frames) * spf);
   for (int f = 0; f < frames; ++f)
-    for (int s = 0; s < spf; ++s)
-      a[static_cast<std::size_t>(f) * spf + s] =
-          static_cast<float>(f) / rate + static_cast<float>(s) / (static_cast<float>(spf) * rate);
+    for (int s = 0; s < spf; ++s) a[static_cast<std::size_t>(f) * spf + s] = times[f] + within[s];
+  add(table.TimeSignalName, std::move(times), rate);
   add(table.AnalogTimeSignalName, std::move(a), file.GetAnalogRate());
 }
 

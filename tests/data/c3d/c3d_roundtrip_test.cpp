@@ -149,6 +149,34 @@ TEST(C3DRoundTrip, MoreThan65535FramesAndMoreThan255Labels) {
   }
 }
 
+// The frame rows of a file read: frame numbers from 1, times at the point rate, analog times at the
+// point rate plus each sample's offset in its frame, bit for bit as those quotients give them.
+TEST(C3DRoundTrip, FrameRowsHoldTheNumbersAndTimesOfTheFrames) {
+  kw::platform::ScriptedUserInterface ui;
+  Trial t = MakeTrial(1, 2, 37, 3, -1.0f);
+  t.file->UpdateParameterGroups();
+  const fs::path path = TempPath("frame_rows.c3d");
+  t.file->SaveC3D(path.string());
+  Trial back = Read(path);
+  const float rate = back.file->GetPointRate();
+  const auto samples = [&](const std::string& name) {
+    const CRow* row = back.table->FindSignal(back.file->m_FileName, name, SignalTypes::FRAME_NUMBERS, false, "");
+    return row ? row->samples : std::vector<float>{};
+  };
+  const std::vector<float> numbers = samples("FRAMES"), times = samples(back.table->TimeSignalName),
+                           analogTimes = samples(back.table->AnalogTimeSignalName);
+  ASSERT_EQ(numbers.size(), 37u);
+  ASSERT_EQ(times.size(), 37u);
+  ASSERT_EQ(analogTimes.size(), 37u * 3);
+  for (int f = 0; f < 37; ++f) {
+    EXPECT_EQ(numbers[f], static_cast<float>(f + 1));
+    EXPECT_EQ(times[f], static_cast<float>(f) / rate);
+    for (int s = 0; s < 3; ++s)
+      EXPECT_EQ(analogTimes[f * 3 + s], static_cast<float>(f) / rate + static_cast<float>(s) / (3.0f * rate))
+          << "frame " << f << " sample " << s;
+  }
+}
+
 TEST(C3DRoundTrip, InvalidIntegerPointsStayInvalid) {
   kw::platform::ScriptedUserInterface ui;
   // A point scale above 2 used to round the fourth word of a gap to 0: a valid point at the origin.
