@@ -87,10 +87,7 @@ TEST(C3DRoundTrip, UnknownParametersSurviveASave) {
   const float values[3] = {1.5f, 2.5f, 3.5f};
   const int dims[1] = {3};
   t.file->WriteFloatParameter("CUSTOM", "SUBJECTS", dims, values, "kept");
-  t.file->UpdateParameterGroups();
-  const fs::path path = TempPath("custom.c3d");
-  t.file->SaveC3D(path.string());
-  Trial back = Read(path);
+  Trial back = SavedAndRead(t, "custom.c3d");
   std::vector<float> read;
   ASSERT_TRUE(back.file->GetParameterFloats("CUSTOM", "SUBJECTS", read));
   EXPECT_EQ(read, (std::vector<float>{1.5f, 2.5f, 3.5f}));
@@ -103,10 +100,7 @@ TEST(C3DRoundTrip, EventsOfAnImportedFileAreNotShifted) {
   row->componentsStored = row->componentsUsed = 1;
   row->samples = {0.5f, 0.75f};
   ASSERT_TRUE(t.table->AddSignal(row.release()));
-  t.file->UpdateParameterGroups();
-  const fs::path path = TempPath("events.c3d");
-  t.file->SaveC3D(path.string());
-  Trial back = Read(path);
+  Trial back = SavedAndRead(t, "events.c3d");
   EXPECT_EQ(back.file->Header().firstFrame, 1);
   CRow* events = back.table->FindSignal(back.file->m_FileName, "LHS", SignalTypes::EVENT_LABEL, false, "");
   ASSERT_NE(events, nullptr);
@@ -154,10 +148,7 @@ TEST(C3DRoundTrip, MoreThan65535FramesAndMoreThan255Labels) {
 TEST(C3DRoundTrip, FrameRowsHoldTheNumbersAndTimesOfTheFrames) {
   kw::platform::ScriptedUserInterface ui;
   Trial t = MakeTrial(1, 2, 37, 3, -1.0f);
-  t.file->UpdateParameterGroups();
-  const fs::path path = TempPath("frame_rows.c3d");
-  t.file->SaveC3D(path.string());
-  Trial back = Read(path);
+  Trial back = SavedAndRead(t, "frame_rows.c3d");
   const float rate = back.file->GetPointRate();
   const auto samples = [&](const std::string& name) {
     const CRow* row = back.table->FindSignal(back.file->m_FileName, name, SignalTypes::FRAME_NUMBERS, false, "");
@@ -181,10 +172,7 @@ TEST(C3DRoundTrip, InvalidIntegerPointsStayInvalid) {
   kw::platform::ScriptedUserInterface ui;
   // A point scale above 2 used to round the fourth word of a gap to 0: a valid point at the origin.
   Trial t = MakeTrial(2, 0, 10, 1, 3.0f);
-  t.file->UpdateParameterGroups();
-  const fs::path path = TempPath("gaps.c3d");
-  t.file->SaveC3D(path.string());
-  Trial back = Read(path);
+  Trial back = SavedAndRead(t, "gaps.c3d");
   CRow* row = back.table->FindSignal(back.file->m_FileName, "M1", SignalTypes::TARGET, false, "");
   ASSERT_NE(row, nullptr);
   EXPECT_LT(row->samples[3 * 5 + 3], 0.0f);  // frame 4 of point 1 is a gap

@@ -77,6 +77,15 @@ inline Trial Read(const fs::path& path) {
   return t;
 }
 
+// The trial saved under `name` in the test folder (its parameters brought up to date first) and
+// read back.
+inline Trial SavedAndRead(Trial& t, const std::string& name) {
+  t.file->UpdateParameterGroups();
+  const fs::path path = TempPath(name);
+  t.file->SaveC3D(path.string());
+  return Read(path);
+}
+
 inline std::vector<uint8_t> FileBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
