@@ -235,7 +235,7 @@ KW_TARGET_AVX2 inline void PointRowBlocks(const uint8_t* records, std::size_t st
     next[p] = kPlain;
     if (out[p] == nullptr) continue;
     const std::size_t lead = PointLead(out[p]);
-    if (lead + 16 > count) continue;
+    if (lead >= 16 || lead + 16 > count) continue;
     PointsOneByOne<IsFloat>(records + p * recordBytes, stride, 0, lead, scale, factors[p], out[p]);
     next[p] = lead;
     steps = std::min(steps, (count - lead) / 16);
