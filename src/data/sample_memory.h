@@ -35,9 +35,10 @@ class SampleArrayPlacement {
 // elsewhere.
 std::size_t LineMultipleCapacity(std::size_t count);
 
-// Gives each array a capacity of at least its count of floats (LineMultipleCapacity), the new storage of them all placed
-// together as PrepareSampleArrays places it: the result rows a command fills over a whole trial, so
-// that filling them does not fault page by page. Arrays that hold enough already are left alone.
+// Gives each array a capacity of at least its count of floats (LineMultipleCapacity), the new
+// storage of them all placed together as PrepareSampleArrays places it: the result rows a command
+// fills over a whole trial, so that filling them does not fault page by page. Arrays that hold
+// enough already are left alone.
 void ReserveSampleArrays(std::span<const std::pair<std::vector<float>*, std::size_t>> arrays);
 
 // Appends to one array a block at a time, each block copied with stores that pass the caches

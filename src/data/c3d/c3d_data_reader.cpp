@@ -228,9 +228,8 @@ std::size_t C3DFile::SampleBytesOfData(int dataStart) const {
     const std::size_t points = static_cast<std::size_t>(std::max<int>(m_PointsUsed, 0));
     const std::size_t channels = static_cast<std::size_t>(std::max<int>(m_AnalogUsed, 0));
     const std::size_t chunk = std::min(ChunkFrames(perFrame), frames);
-    // The rows, the block read and the decoders' staging of a row's part of it (the analog samples
-    // are decoded in place).
-    // Each row may take up to 16 floats more (ReserveSamples).
+    // The rows (each up to 16 floats more: ReserveSamples), the block read and the decoders' staging
+    // of a row's part of it (the analog samples are decoded in place).
     bytes += (frames * (5 * points + spf * channels) + 16 * (points + channels) +
               chunk * std::max<std::size_t>(5, spf)) * sizeof(float) +
              chunk * perFrame;
