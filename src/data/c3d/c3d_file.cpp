@@ -66,6 +66,7 @@ void C3DFile::ReportReadWarning(const std::string& what) {
 
 bool C3DFile::OpenInput(const std::string& path) {
   m_InputBytes = {};
+  m_InputCut = false;
   m_InputFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (m_InputFd < 0) return false;
   // Only a regular file has a size that bounds the reading (a pipe or a device could give
@@ -102,6 +103,9 @@ bool C3DFile::ReadInput(uint64_t offset, uint8_t* out, std::size_t count) {
       if (n <= 0) break;
       got += static_cast<std::size_t>(n);
     }
+    // Fewer bytes than the file held when it was opened: it was shortened meanwhile, or the input
+    // failed (ReadOpenedInput refuses the read).
+    if (got < available) m_InputCut = true;
   }
   // Bytes past the end of the input (or that could not be read) are 0.
   if (got < count) std::memset(out + got, 0, count - got);
@@ -151,6 +155,8 @@ void C3DFile::ReadOpenedInput() {
   m_AnalogLabelRecordSizes = {0, 4, 0, 4, 0, 4};
   m_RotationLabelRecordSizes = {0, 4, 4};
   ReadSections();
+  if (m_InputCut)
+    ReportReadError("the file could not be read whole: it was shortened, or its input failed, while it was read");
   CloseInput();
 }
 

@@ -550,6 +550,7 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   std::string* m_SaveBytes = nullptr;  // SaveC3DToBytes
   std::vector<std::string> m_ReadWarnings;
   int m_InputFd = -1;                      // a file being read
+  bool m_InputCut = false;                 // it gave fewer bytes than it held when opened
   std::span<const uint8_t> m_InputBytes;   // or the bytes being read
   uint64_t m_InputSize = 0;
   bool m_CheckingInput = false;  // interpreting the parameters of a file being read

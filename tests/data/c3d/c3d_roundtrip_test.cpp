@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <span>
+#include <utility>
 
 #include "core/text_catalogue.h"
 #include "data/c3d/c3d_file.h"
@@ -243,6 +244,41 @@ TEST(C3DReaderMends, NonMultipleAnalogRatesKeepTheHeaderLayout) {
   ASSERT_EQ(a2->samples.size(), 160u);
   for (std::size_t i = 0; i < a2->samples.size(); ++i)
     ASSERT_NEAR(a2->samples[i], AnalogValue(1, static_cast<int>(i)), 1e-5);
+}
+
+// Answers every box as the scripted interface does, and shortens the file being read when the first
+// one shows: another program cutting the file while the reader holds it open.
+class ShorteningUserInterface : public kw::platform::ScriptedUserInterface {
+ public:
+  ShorteningUserInterface(fs::path path, std::uintmax_t size) : path_(std::move(path)), size_(size) {}
+  int ShowMessageBox(const kw::platform::MessageBoxRequest& request) override {
+    if (boxes.empty()) fs::resize_file(path_, size_);
+    return ScriptedUserInterface::ShowMessageBox(request);
+  }
+
+ private:
+  fs::path path_;
+  std::uintmax_t size_;
+};
+
+TEST(C3DReaderMends, AFileShortenedWhileItIsReadIsRefusedNotFilledWithZeros) {
+  CreateTextCatalogue();
+  // The rates disagree, so the reader shows a box between its parameters and its data; the file
+  // loses its last half then.
+  Trial t = MakeTrial(2, 2, 400, 8, -1.0f);
+  t.file->SetPointRate(120.0f);
+  t.file->UpdateParameterGroups();
+  t.file->SetAnalogRate(1000.0f);
+  const fs::path path = TempPath("shortened_while_read.c3d");
+  t.file->SaveC3D(path.string());
+  const std::uintmax_t size = fs::file_size(path);
+  ShorteningUserInterface ui(path, size / 2);
+  Trial back = Read(path);
+  ASSERT_FALSE(ui.boxes.empty());
+  EXPECT_EQ(fs::file_size(path), size / 2);
+  EXPECT_FALSE(back.file->ReadSucceeded());
+  EXPECT_NE(back.file->GetReadError().find("Error! C3D file"), std::string::npos) << back.file->GetReadError();
+  EXPECT_NE(back.file->GetReadError().find("could not be read whole"), std::string::npos) << back.file->GetReadError();
 }
 
 TEST(C3DReaderMends, UnitsWithALeadingBlankKeepTheirMeaning) {
