@@ -1,11 +1,10 @@
 #include "core/ini_file.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 #include "core/number_text.h"
+#include "core/paths.h"
 #include "core/safe_write.h"
 #include "core/strings.h"
 
@@ -92,12 +91,11 @@ CIniFile::CIniFile(const std::string& path, bool sorted, std::vector<std::string
 CIniFile::~CIniFile() = default;
 
 bool CIniFile::Read(const std::string& path, std::vector<std::string>& messages) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string content;
+  if (!ReadWholeFile(path, content).empty()) {
     messages.push_back(OpenFailure(path));
     return false;
   }
-  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ParseText(content, messages);
   return true;
 }

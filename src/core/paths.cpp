@@ -1,10 +1,13 @@
 #include "core/paths.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -82,18 +85,28 @@ bool PathFolderExists(const std::string& path) {
 
 std::string ReadWholeFile(const std::string& path, std::string& bytes) {
   const std::string native = NativePath(path);
-  std::error_code error;
-  if (fs::is_directory(native, error)) return "it is a folder";
-  if (!fs::exists(native, error)) return "it does not exist";
-  std::ifstream in(native, std::ios::binary);
-  if (!in) return "it cannot be opened";
-  try {
-    std::string read((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return "it cannot be read";
-    bytes = std::move(read);
-  } catch (const std::ios_base::failure&) {
-    return "it cannot be read";
+  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? "it does not exist" : "it cannot be opened";
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return S_ISDIR(info.st_mode) ? "it is a folder" : "it cannot be opened";
   }
+  std::string read;
+  if (S_ISREG(info.st_mode) && info.st_size > 0) read.reserve(static_cast<std::size_t>(info.st_size));
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return "it cannot be read";
+    }
+    if (n == 0) break;
+    read.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  bytes = std::move(read);
   return {};
 }
 
