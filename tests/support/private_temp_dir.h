@@ -1,7 +1,9 @@
 // Each test process works in a temporary folder of its own: TMPDIR (which ::testing::TempDir() and
 // std::filesystem::temp_directory_path() read) names a fresh folder under the system's for as long
 // as the object lives, and the folder goes with everything in it at the end. Two runs of the suite
-// on one machine, or two suites of one binary at once, then never meet in fixed file names.
+// on one machine, or two suites of one binary at once, then never meet in fixed file names. The
+// folder also holds the user's configuration and data folders (XDG_CONFIG_HOME, XDG_DATA_HOME):
+// the tests neither read nor write the settings of whoever runs them.
 #pragma once
 
 #include <cstdlib>
@@ -19,6 +21,8 @@ class PrivateTempDir {
     if (::mkdtemp(pattern.data()) == nullptr) return;  // the tests then share the system's folder
     folder_ = pattern;
     ::setenv("TMPDIR", folder_.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (folder_ + "/config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (folder_ + "/data").c_str(), 1);
   }
   ~PrivateTempDir() {
     if (folder_.empty()) return;
