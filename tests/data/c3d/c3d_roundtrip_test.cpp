@@ -224,18 +224,28 @@ TEST(C3DReaderMends, AnUnknownProcessorIsAskedThroughTheUserInterface) {
   }
 }
 
-TEST(C3DReaderMends, NonMultipleAnalogRatesKeepTheHeaderLayout) {
-  CreateTextCatalogue();
-  kw::platform::ScriptedUserInterface ui;
-  // 120 Hz points, 8 analog samples per frame in the header, ANALOG:RATE 1000: the computed value
-  // would be 9 and misalign every frame after the first.
-  Trial t = MakeTrial(1, 2, 20, 8, -1.0f);
+namespace {
+
+// A float trial saved as `name` with 120 Hz points, 8 analog samples per frame in the header and
+// ANALOG:RATE 1000: the rates disagree, and the reader shows a box about it before the data.
+fs::path SavedWithDisagreeingRates(int points, int channels, int frames, const std::string& name) {
+  Trial t = MakeTrial(points, channels, frames, 8, -1.0f);
   t.file->SetPointRate(120.0f);
   t.file->UpdateParameterGroups();
   t.file->SetAnalogRate(1000.0f);
-  const fs::path path = TempPath("rates.c3d");
+  const fs::path path = TempPath(name);
   t.file->SaveC3D(path.string());
-  Trial back = Read(path);
+  return path;
+}
+
+}  // namespace
+
+TEST(C3DReaderMends, NonMultipleAnalogRatesKeepTheHeaderLayout) {
+  CreateTextCatalogue();
+  kw::platform::ScriptedUserInterface ui;
+  // The samples per frame computed from the rates would be 9 and misalign every frame after the
+  // first.
+  Trial back = Read(SavedWithDisagreeingRates(1, 2, 20, "rates.c3d"));
   EXPECT_EQ(back.file->m_AnalogSamplesPerFrame, 8);
   ASSERT_FALSE(ui.boxes.empty());  // 21041: the rates disagree
   EXPECT_NE(ui.boxes.back().text.find("ANALOG rate"), std::string::npos);
@@ -245,6 +255,8 @@ TEST(C3DReaderMends, NonMultipleAnalogRatesKeepTheHeaderLayout) {
   for (std::size_t i = 0; i < a2->samples.size(); ++i)
     ASSERT_NEAR(a2->samples[i], AnalogValue(1, static_cast<int>(i)), 1e-5);
 }
+
+namespace {
 
 // Answers every box as the scripted interface does, and shortens the file being read when the first
 // one shows: another program cutting the file while the reader holds it open.
@@ -261,16 +273,13 @@ class ShorteningUserInterface : public kw::platform::ScriptedUserInterface {
   std::uintmax_t size_;
 };
 
+}  // namespace
+
 TEST(C3DReaderMends, AFileShortenedWhileItIsReadIsRefusedNotFilledWithZeros) {
   CreateTextCatalogue();
-  // The rates disagree, so the reader shows a box between its parameters and its data; the file
-  // loses its last half then.
-  Trial t = MakeTrial(2, 2, 400, 8, -1.0f);
-  t.file->SetPointRate(120.0f);
-  t.file->UpdateParameterGroups();
-  t.file->SetAnalogRate(1000.0f);
-  const fs::path path = TempPath("shortened_while_read.c3d");
-  t.file->SaveC3D(path.string());
+  // The file loses its last half while the reader shows its box about the rates, between its
+  // parameters and its data.
+  const fs::path path = SavedWithDisagreeingRates(2, 2, 400, "shortened_while_read.c3d");
   const std::uintmax_t size = fs::file_size(path);
   ShorteningUserInterface ui(path, size / 2);
   Trial back = Read(path);
