@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "core/scratch_folder.h"
 
 namespace {
@@ -96,6 +99,11 @@ TEST(SettingsPath, DefaultsToTheUserConfigFolder) {
   std::string path = kw::core::DefaultSettingsFilePath();
   EXPECT_NE(path.find("/Kestrova/Kestrova.ini"), std::string::npos) << path;
   EXPECT_EQ(kw::core::SettingsFilePath(), path);
+  // In a test process the user configuration folder is the process's own temporary folder: the
+  // tests never read or write the settings of whoever runs them.
+  const char* temp = std::getenv("TMPDIR");
+  ASSERT_NE(temp, nullptr);
+  EXPECT_EQ(path.rfind(std::string(temp) + "/", 0), 0u) << path;
 }
 
 }  // namespace
