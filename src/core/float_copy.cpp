@@ -20,12 +20,15 @@ void CopyFloatsPortable(float* to, const float* from, std::size_t count) {
 }
 
 #if KW_SIMD_TARGETS
-// Two vectors a step: the loads of one step are issued before its stores. Each step also fetches the
-// line a page ahead of it on both sides: the hardware prefetchers stop at a 4 KiB page, so without
-// this every page of a long block starts with a wait for its translation and its first lines.
+// Two vectors a step: the loads of one step are issued before its stores. The floats before the
+// destination's first 64-byte line start go one by one, so that each step writes one whole line (a
+// store across two lines costs two). Each step also fetches the line a page ahead of it on both
+// sides: the hardware prefetchers stop at a 4 KiB page, so without this every page of a long block
+// starts with a wait for its translation and its first lines.
 KW_TARGET_AVX2 void CopyFloatsAvx2(float* to, const float* from, std::size_t count) {
   constexpr std::size_t kAhead = 4096 / sizeof(float);
   std::size_t i = 0;
+  for (; i < count && (reinterpret_cast<uintptr_t>(to + i) & 63) != 0; ++i) to[i] = from[i];
   for (; i + kAhead + 16 <= count; i += 16) {
     __builtin_prefetch(from + i + kAhead, 0, 3);
     __builtin_prefetch(to + i + kAhead, 1, 3);
