@@ -92,20 +92,24 @@ std::string ReadWholeFile(const std::string& path, std::string& bytes) {
     ::close(fd);
     return S_ISDIR(info.st_mode) ? "it is a folder" : "it cannot be opened";
   }
+  // Read straight into the text: room for the size the file has (and a little more, so that its
+  // end is seen in the same call), grown where it gives more.
   std::string read;
-  if (S_ISREG(info.st_mode) && info.st_size > 0) read.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[16384];
+  std::size_t got = 0;
+  read.resize((S_ISREG(info.st_mode) && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0) + 4096);
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (got == read.size()) read.resize(read.size() * 2);
+    const ssize_t n = ::read(fd, read.data() + got, read.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       ::close(fd);
       return "it cannot be read";
     }
     if (n == 0) break;
-    read.append(buffer, static_cast<std::size_t>(n));
+    got += static_cast<std::size_t>(n);
   }
   ::close(fd);
+  read.resize(got);
   bytes = std::move(read);
   return {};
 }

@@ -65,6 +65,38 @@ TEST(Paths, FolderExistenceWithEitherSeparator) {
   EXPECT_EQ(CheckPathFolder(folder.File("absent/trial.c3d")), -1);
 }
 
+// Whole files come back byte for byte whatever their length (empty, one read's worth and more,
+// zero bytes and line ends inside) and whatever size the system gives them (a /proc file says 0);
+// a folder or a missing file is named, the bytes then left as they were.
+TEST(ReadWholeFile, EveryLengthByteForByteAndFailuresNamed) {
+  ScratchFolder folder;
+  std::string large;
+  for (int i = 0; i < 150000; ++i) large += static_cast<char>(i * 7 % 256);
+  for (const std::string& content : {std::string(), std::string("a"), std::string("x\r\ny\0z", 6),
+                                     std::string(4096, 'q'), std::string(4097, 'r'), large}) {
+    const std::string path = folder.Write("whole.bin", content);
+    std::string bytes = "old";
+    EXPECT_EQ(ReadWholeFile(path, bytes), "") << content.size();
+    EXPECT_EQ(bytes, content) << content.size();
+  }
+  std::string status;
+  EXPECT_EQ(ReadWholeFile("/proc/self/status", status), "");
+  EXPECT_NE(status.find("VmRSS"), std::string::npos);
+  std::string mappings;  // longer than a first read's room
+  EXPECT_EQ(ReadWholeFile("/proc/self/smaps", mappings), "");
+  EXPECT_GT(mappings.size(), 8192u);
+  EXPECT_EQ(mappings.back(), '\n');
+  // Either separator reaches the file.
+  folder.Write("sep.txt", "both");
+  std::string both;
+  EXPECT_EQ(ReadWholeFile(folder.path() + "\\sep.txt", both), "");
+  EXPECT_EQ(both, "both");
+  std::string kept = "kept";
+  EXPECT_EQ(ReadWholeFile(folder.path(), kept), "it is a folder");
+  EXPECT_EQ(ReadWholeFile(folder.File("missing.txt"), kept), "it does not exist");
+  EXPECT_EQ(kept, "kept");
+}
+
 TEST(DeleteFolderTree, DeletesTheTreeButNeverFollowsLinks) {
   ScratchFolder folder;
   fs::create_directories(folder.File("tree/a/b"));
