@@ -31,8 +31,8 @@ class SampleArrayPlacement {
 
 // A capacity of at least `count` floats whose block in the C library's heap is a whole number of
 // 64-byte lines: arrays reserved one after another with it lie at the same place in a line, so a
-// decoder streaming whole lines into them serves every row with one kind of step. `count` itself
-// elsewhere.
+// decoder streaming whole lines into them serves every row with one kind of step. With another C
+// library, `count` itself.
 std::size_t LineMultipleCapacity(std::size_t count);
 
 // Gives each array a capacity of at least its count of floats (LineMultipleCapacity), the new
