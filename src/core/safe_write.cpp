@@ -221,7 +221,9 @@ bool ProcessState(long pid, char& state, std::string& startTime) {
   return true;
 }
 
-// The processes the system lists as holding a lock on the open folder fd (/proc/locks).
+// The processes the system lists as holding a lock on the open folder fd (/proc/locks), each
+// once: a process may keep several read locks there, and the list, read while other locks come
+// and go, may show one lock twice.
 std::vector<LockHolder> FolderLockHolders(int fd) {
   std::vector<LockHolder> holders;
   struct stat info {};
@@ -240,6 +242,8 @@ std::vector<LockHolder> FolderLockHolders(int fd) {
     LockHolder holder;
     holder.pid = std::strtol(pid.c_str(), nullptr, 10);
     if (holder.pid == static_cast<long>(::getpid())) continue;
+    if (std::any_of(holders.begin(), holders.end(), [&](const LockHolder& h) { return h.pid == holder.pid; }))
+      continue;
     char state = '?';
     if (!ProcessState(holder.pid, state, holder.startTime)) continue;
     holder.stopped = state == 'T' || state == 't';

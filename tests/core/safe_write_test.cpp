@@ -12,6 +12,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include "core/scratch_folder.h"
 
@@ -177,52 +179,60 @@ TEST(SafeWrite, TheTemporariesOfEndedProcessesAreRemovedByTheNextWrite) {
 }
 
 // A folder lock whose holder is stopped (a save suspended inside its commit) is refused within
-// seconds, naming the folder and the process; a dead holder frees it at once.
+// seconds, naming the folder and the process once, however many locks it keeps there; a dead
+// holder frees it at once.
 TEST(SafeWrite, AFolderLockKeptByAStoppedProcessIsRefusedNamingIt) {
-  ScratchFolder scratch;
-  const std::string target = scratch.Write("walk.kwo", "old");
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t holder = fork();
-  if (holder == 0) {
-    const kw::core::FolderLock lock(target, true);
-    (void)!write(ready[1], "x", 1);
-    raise(SIGSTOP);
-    _exit(0);
-  }
-  char byte = 0;
-  ASSERT_EQ(read(ready[0], &byte, 1), 1);
-  kw::core::PreparedWrite prepared = kw::core::PrepareSafeWrite(target, [](const std::string& temporary) {
-    std::ofstream(temporary, std::ios::binary) << "new";
-    return true;
-  });
-  const auto start = std::chrono::steady_clock::now();
-  const kw::core::SafeWriteResult result = kw::core::CommitTogether({&prepared});
-  const auto waited = std::chrono::steady_clock::now() - start;
-  EXPECT_FALSE(result);
-  EXPECT_EQ(result.stage, SafeWriteStage::lock);
-  EXPECT_LT(waited, std::chrono::seconds(5));
-  const std::string folder = std::filesystem::path(target).parent_path().string();
-  const std::string said = result.Describe(target);
-  EXPECT_EQ(said.rfind("Unable to write " + target + ": the folder lock of " + folder + " is held by process " +
-                           std::to_string(holder) + " (started at tick ",
-                       0),
-            0u)
-      << said;
-  EXPECT_NE(said.find("), which is stopped"), std::string::npos) << said;
-  EXPECT_EQ(scratch.ReadBytes("walk.kwo"), "old");
-  EXPECT_EQ(EntryCount(scratch.path()), 1u);
-  {
-    const kw::core::FolderLock reading(target, false);
-    EXPECT_FALSE(reading.Held());
-  }
+  struct Case {
+    const char* what;
+    int locks;
+    bool exclusive;
+  };
+  for (const Case& c : {Case{"one write lock", 1, true}, Case{"two read locks", 2, false}}) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder scratch;
+    const std::string target = scratch.Write("walk.kwo", "old");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+      std::vector<std::unique_ptr<kw::core::FolderLock>> locks;
+      for (int i = 0; i < c.locks; ++i) locks.push_back(std::make_unique<kw::core::FolderLock>(target, c.exclusive));
+      (void)!write(ready[1], "x", 1);
+      raise(SIGSTOP);
+      _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    kw::core::PreparedWrite prepared = kw::core::PrepareSafeWrite(target, [](const std::string& temporary) {
+      std::ofstream(temporary, std::ios::binary) << "new";
+      return true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const kw::core::SafeWriteResult result = kw::core::CommitTogether({&prepared});
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.stage, SafeWriteStage::lock);
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    const std::string folder = std::filesystem::path(target).parent_path().string();
+    const std::string said = result.Describe(target);
+    const std::string named = "Unable to write " + target + ": the folder lock of " + folder + " is held by process " +
+                              std::to_string(holder) + " (started at tick ";
+    EXPECT_EQ(said.rfind(named, 0), 0u) << said;
+    EXPECT_EQ(said.find("), which is stopped"), said.find(')', named.size())) << said;
+    EXPECT_EQ(scratch.ReadBytes("walk.kwo"), "old");
+    EXPECT_EQ(EntryCount(scratch.path()), 1u);
+    if (c.exclusive) {
+      const kw::core::FolderLock reading(target, false);
+      EXPECT_FALSE(reading.Held());
+    }
 
-  ::kill(holder, SIGKILL);
-  Reap(holder);
-  const kw::core::FolderLock after(target, true);
-  EXPECT_TRUE(after.Held());
-  close(ready[0]);
-  close(ready[1]);
+    ::kill(holder, SIGKILL);
+    Reap(holder);
+    const kw::core::FolderLock after(target, true);
+    EXPECT_TRUE(after.Held());
+    close(ready[0]);
+    close(ready[1]);
+  }
 }
 
 // Between the renames of writes committed together nothing reaches the disk: the folder is
