@@ -498,11 +498,16 @@ FolderLock::FolderLock(const std::string& fileInFolder, bool exclusive) {
     const Clock::time_point now = Clock::now();
     if (now - lastLook >= std::chrono::milliseconds(50) || holders.empty()) {
       lastLook = now;
-      holders = FolderLockHolders(fd_);
-      const bool allStopped = !holders.empty() && std::all_of(holders.begin(), holders.end(),
-                                                              [](const LockHolder& h) { return h.stopped; });
-      if (!allStopped) stoppedSince.reset();
-      else if (!stoppedSince) stoppedSince = now;
+      // The system's list, read while other locks come and go, may miss the holders: a look that
+      // finds none keeps what the last one found.
+      std::vector<LockHolder> seen = FolderLockHolders(fd_);
+      if (!seen.empty()) {
+        holders = std::move(seen);
+        const bool allStopped =
+            std::all_of(holders.begin(), holders.end(), [](const LockHolder& h) { return h.stopped; });
+        if (!allStopped) stoppedSince.reset();
+        else if (!stoppedSince) stoppedSince = now;
+      }
     }
     const bool stoppedTooLong = stoppedSince && now - *stoppedSince >= std::chrono::milliseconds(kFolderLockStoppedWaitMs);
     if (stoppedTooLong || now - start >= std::chrono::milliseconds(kFolderLockWaitMs)) {

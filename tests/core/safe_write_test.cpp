@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -178,17 +179,38 @@ TEST(SafeWrite, TheTemporariesOfEndedProcessesAreRemovedByTheNextWrite) {
   (void)users;
 }
 
+// A process that takes and drops locks on many files of its own folder, over and over, until it
+// is killed (or after 30 s): the system's list of locks, read meanwhile, shows some locks twice
+// and misses others.
+pid_t StartLockChurn(const std::string& folder) {
+  const pid_t churn = fork();
+  if (churn != 0) return churn;
+  std::vector<int> files;
+  for (int i = 0; i < 300; ++i)
+    files.push_back(::open((folder + "/f" + std::to_string(i)).c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600));
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < end) {
+    for (const int fd : files) (void)::flock(fd, LOCK_EX);
+    for (const int fd : files) (void)::flock(fd, LOCK_UN);
+  }
+  _exit(0);
+}
+
 // A folder lock whose holder is stopped (a save suspended inside its commit) is refused within
-// seconds, naming the folder and the process once, however many locks it keeps there; a dead
-// holder frees it at once.
+// seconds, naming the folder and the process once, however many locks it keeps there and however
+// many other locks come and go meanwhile; a dead holder frees it at once.
 TEST(SafeWrite, AFolderLockKeptByAStoppedProcessIsRefusedNamingIt) {
   struct Case {
     const char* what;
     int locks;
     bool exclusive;
+    bool churn;
   };
-  for (const Case& c : {Case{"one write lock", 1, true}, Case{"two read locks", 2, false}}) {
+  for (const Case& c : {Case{"one write lock", 1, true, false}, Case{"two read locks", 2, false, false},
+                        Case{"one write lock, other locks coming and going", 1, true, true}}) {
     SCOPED_TRACE(c.what);
+    ScratchFolder others;
+    const pid_t churn = c.churn ? StartLockChurn(others.path()) : 0;
     ScratchFolder scratch;
     const std::string target = scratch.Write("walk.kwo", "old");
     int ready[2];
@@ -232,6 +254,10 @@ TEST(SafeWrite, AFolderLockKeptByAStoppedProcessIsRefusedNamingIt) {
     EXPECT_TRUE(after.Held());
     close(ready[0]);
     close(ready[1]);
+    if (churn > 0) {
+      ::kill(churn, SIGKILL);
+      Reap(churn);
+    }
   }
 }
 
