@@ -5,7 +5,8 @@
 // Anchor of the fresh read: its floor, BM_ReadFloorFreshProcess (c3d_read_floor: the file read into
 // memory given the large pages the reader itself asks for: an anonymous mapping advised for large
 // pages and populated, then read()); goals: the read at most 1.5 times the floor's time
-// (scripts/bench-vs-peers), its peak resident size at most 1.3 times the file.
+// (scripts/bench-vs-peers, by BM_ReadC3DAgainstFloorFreshProcess: the two alternated), its peak
+// resident size at most 1.3 times the file.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -115,6 +116,50 @@ BENCHMARK(BM_ReadC3DFreshProcess)->Arg(kFrames)->Arg(kLargeFrames)->Unit(benchma
 
 void BM_ReadFloorFreshProcess(benchmark::State& state) { MeasureFreshProcess(state, KESTROVA_C3D_READ_FLOOR); }
 BENCHMARK(BM_ReadFloorFreshProcess)->Arg(kFrames)->Arg(kLargeFrames)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(10);
+
+// The reader and its floor in alternated pairs, the order turning from pair to pair (the reader
+// first, then the floor first, ...), so that neither runs after itself more than the other: the
+// floor started ten times in a row ran faster than alternated with the reader (a median of 9.4 ms
+// against 9.9 ms over 12 rounds of each), the reader did not (14.3 ms both ways).
+// Counters: the median of each side's user and system time (read_ms, floor_ms), floor_over_read
+// (their ratio: at least 1 / 1.5 is the goal) and the reader's peak over the file as above. Ten
+// pairs by default (the iteration count).
+void BM_ReadC3DAgainstFloorFreshProcess(benchmark::State& state) {
+  const Generated& g = TrialOf(static_cast<int>(state.range(0)));
+  std::vector<double> read, floor;
+  long peakKb = 0;
+  double hugeShare = 1.0;
+  for (auto _ : state) {
+    const bool readFirst = read.size() % 2 == 0;
+    kw::bench::ChildRun runs[2];
+    for (int side = 0; side < 2; ++side) {
+      const bool reader = (side == 0) == readFirst;
+      runs[reader ? 0 : 1] = g_launcher.Run({reader ? KESTROVA_C3D_READ_ONCE : KESTROVA_C3D_READ_FLOOR, g.path, "--peak"});
+    }
+    if (!runs[0].ok || !runs[1].ok || runs[0].peakKb < 0) {
+      state.SkipWithError("the reader or its floor failed");
+      return;
+    }
+    state.SetIterationTime(runs[0].cpuSeconds);
+    read.push_back(runs[0].cpuSeconds * 1000.0);
+    floor.push_back(runs[1].cpuSeconds * 1000.0);
+    peakKb = std::max(peakKb, runs[0].peakKb);
+    if (runs[0].anonKb > 0 && runs[0].anonHugeKb >= 0)
+      hugeShare = std::min(hugeShare, static_cast<double>(runs[0].anonHugeKb) / static_cast<double>(runs[0].anonKb));
+  }
+  const auto median = [](std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+  };
+  state.counters["read_ms"] = median(read);
+  state.counters["floor_ms"] = median(floor);
+  state.counters["floor_over_read"] = median(floor) / median(read);
+  state.counters["file_MB"] = static_cast<double>(g.bytes) / 1e6;
+  state.counters["peak_over_file"] = static_cast<double>(peakKb) * 1024.0 / static_cast<double>(g.bytes);
+  state.counters["huge_page_share"] = hugeShare;
+}
+BENCHMARK(BM_ReadC3DAgainstFloorFreshProcess)->Arg(kFrames)->Arg(kLargeFrames)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 void BM_ReadC3DWarm(benchmark::State& state) {
   Generated& g = Fixture();
