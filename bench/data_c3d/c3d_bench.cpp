@@ -119,8 +119,8 @@ BENCHMARK(BM_ReadFloorFreshProcess)->Arg(kFrames)->Arg(kLargeFrames)->Unit(bench
 
 // The reader and its floor in alternated pairs, the order turning from pair to pair (the reader
 // first, then the floor first, ...), so that neither runs after itself more than the other: the
-// floor started ten times in a row ran faster than alternated with the reader (a median of 9.4 ms
-// against 9.9 ms over 12 rounds of each), the reader did not (14.3 ms both ways).
+// floor started ten times in a row ran 1 to 6 % faster than alternated with the reader (medians
+// of 12 rounds, four runs), the reader within 1.5 % either way.
 // Counters: the median of each side's user and system time (read_ms, floor_ms), floor_over_read
 // (their ratio: at least 1 / 1.5 is the goal) and the reader's peak over the file as above. Ten
 // pairs by default (the iteration count).
