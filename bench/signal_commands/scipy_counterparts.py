@@ -138,4 +138,5 @@ for key, (name, run) in zip(keys, cases):
     number = max(1, int(0.05 / max(last, 1e-9)))
     repeats = 3 if "spline" in name else 10
     means = sorted(t / number for t in timed.repeat(number=number, repeat=repeats))
-    print("%-66s %9.2f ms" % (name, 1000 * statistics.median(means)))
+    # Four decimals: the shortest cases take a quarter of a millisecond, which two would round by 2 %.
+    print("%-66s %11.4f ms" % (name, 1000 * statistics.median(means)))
