@@ -85,13 +85,31 @@ const Generated& TrialOf(int frames) {
   return trials.emplace(frames, std::move(out)).first->second;
 }
 
+// The peak resident size and the share of anonymous memory in large pages of a program's runs
+// (the highest peak, the lowest share seen), as counters beside the file's size.
+struct ChildMemory {
+  long peakKb = 0;
+  double hugeShare = 1.0;
+  void Add(const kw::bench::ChildRun& run) {
+    peakKb = std::max(peakKb, run.peakKb);
+    if (run.anonKb > 0 && run.anonHugeKb >= 0)
+      hugeShare = std::min(hugeShare, static_cast<double>(run.anonHugeKb) / static_cast<double>(run.anonKb));
+  }
+  void Report(benchmark::State& state, uint64_t fileBytes) const {
+    state.counters["file_MB"] = static_cast<double>(fileBytes) / 1e6;
+    state.counters["peak_MB"] = static_cast<double>(peakKb) * 1024.0 / 1e6;
+    state.counters["peak_over_file"] = static_cast<double>(peakKb) * 1024.0 / static_cast<double>(fileBytes);
+    // The share of the child's anonymous memory at its end that was in large pages (the lowest seen).
+    state.counters["huge_page_share"] = hugeShare;
+  }
+};
+
 // Each iteration starts the program once; its time is the child's user and system time (manual
 // time), the counters its peak resident size over the file's size and the share of its anonymous
 // memory in large pages. One iteration a repetition, ten repetitions: their median is the figure.
 void MeasureFreshProcess(benchmark::State& state, const std::string& program) {
   const Generated& g = TrialOf(static_cast<int>(state.range(0)));
-  long peakKb = 0;
-  double hugeShare = 1.0;
+  ChildMemory memory;
   for (auto _ : state) {
     const kw::bench::ChildRun run = g_launcher.Run({program, g.path, "--peak"});
     if (!run.ok || run.peakKb < 0) {
@@ -99,16 +117,10 @@ void MeasureFreshProcess(benchmark::State& state, const std::string& program) {
       return;
     }
     state.SetIterationTime(run.cpuSeconds);
-    peakKb = std::max(peakKb, run.peakKb);
-    if (run.anonKb > 0 && run.anonHugeKb >= 0)
-      hugeShare = std::min(hugeShare, static_cast<double>(run.anonHugeKb) / static_cast<double>(run.anonKb));
+    memory.Add(run);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g.bytes));
-  state.counters["file_MB"] = static_cast<double>(g.bytes) / 1e6;
-  state.counters["peak_MB"] = static_cast<double>(peakKb) * 1024.0 / 1e6;
-  state.counters["peak_over_file"] = static_cast<double>(peakKb) * 1024.0 / static_cast<double>(g.bytes);
-  // The share of the child's anonymous memory at its end that was in large pages (the lowest seen).
-  state.counters["huge_page_share"] = hugeShare;
+  memory.Report(state, g.bytes);
 }
 
 void BM_ReadC3DFreshProcess(benchmark::State& state) { MeasureFreshProcess(state, KESTROVA_C3D_READ_ONCE); }
@@ -127,8 +139,7 @@ BENCHMARK(BM_ReadFloorFreshProcess)->Arg(kFrames)->Arg(kLargeFrames)->Unit(bench
 void BM_ReadC3DAgainstFloorFreshProcess(benchmark::State& state) {
   const Generated& g = TrialOf(static_cast<int>(state.range(0)));
   std::vector<double> read, floor;
-  long peakKb = 0;
-  double hugeShare = 1.0;
+  ChildMemory memory;
   for (auto _ : state) {
     const bool readFirst = read.size() % 2 == 0;
     kw::bench::ChildRun runs[2];
@@ -143,9 +154,7 @@ void BM_ReadC3DAgainstFloorFreshProcess(benchmark::State& state) {
     state.SetIterationTime(runs[0].cpuSeconds);
     read.push_back(runs[0].cpuSeconds * 1000.0);
     floor.push_back(runs[1].cpuSeconds * 1000.0);
-    peakKb = std::max(peakKb, runs[0].peakKb);
-    if (runs[0].anonKb > 0 && runs[0].anonHugeKb >= 0)
-      hugeShare = std::min(hugeShare, static_cast<double>(runs[0].anonHugeKb) / static_cast<double>(runs[0].anonKb));
+    memory.Add(runs[0]);
   }
   const auto median = [](std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -155,9 +164,7 @@ void BM_ReadC3DAgainstFloorFreshProcess(benchmark::State& state) {
   state.counters["read_ms"] = median(read);
   state.counters["floor_ms"] = median(floor);
   state.counters["floor_over_read"] = median(floor) / median(read);
-  state.counters["file_MB"] = static_cast<double>(g.bytes) / 1e6;
-  state.counters["peak_over_file"] = static_cast<double>(peakKb) * 1024.0 / static_cast<double>(g.bytes);
-  state.counters["huge_page_share"] = hugeShare;
+  memory.Report(state, g.bytes);
 }
 BENCHMARK(BM_ReadC3DAgainstFloorFreshProcess)->Arg(kFrames)->Arg(kLargeFrames)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
