@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/batch_run.h"
 #include "batch_fixture.h"
 #include "support/command_output.h"
 
@@ -47,6 +48,15 @@ class BatchWriteBackTest : public BatchTest {
   static std::vector<std::string> Parameter(const fs::path& file, const std::string& name) {
     auto parameters = Parameters(file, name.substr(0, name.find(':')));
     return parameters[name];
+  }
+  // True when a line of the log holds every part.
+  static bool LineWith(const std::string& out, std::initializer_list<std::string> parts) {
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+      if (std::all_of(parts.begin(), parts.end(),
+                      [&line](const std::string& part) { return line.find(part) != std::string::npos; }))
+        return true;
+    return false;
   }
   // The byte positions at which two files differ (and the size of each, if it differs).
   static std::vector<size_t> Differing(const std::string& a, const std::string& b) {
@@ -203,6 +213,40 @@ TEST_F(BatchWriteBackTest, AnOutputThatReplacesAFileSaysSo) {
       EXPECT_EQ(out.find("The file " + path + " existed and was replaced.") != std::string::npos, run == 2)
           << name << "\n" << out;
     }
+  }
+}
+
+// A write the system refuses keeps the old file, leaves no partial file and says why: the run ends
+// with 1, an "Error!" gives the file and the system's reason, and no line claims the file. A
+// file-size limit (the program's alone: its log goes through a pipe) makes the writes fail as a
+// full disk does, whoever runs the tests; 8 blocks are less than either output.
+TEST_F(BatchWriteBackTest, AFailedWriteKeepsTheOldFileAndSaysWhy) {
+  const struct {
+    const char* output;
+    const char* script;
+    const char* claim;  // the words that log a written file
+  } cases[] = {
+      {"signals.mat", "Export_Data_To_Matfile\n/FILE_NAME=signals.mat\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n;\n",
+       "variables written"},
+      {"export.c3d", "Export_C3DFile\n/OLD_FILE_NAME=*t100.c3d\n/NEW_FILE_NAME=export.c3d\n;\n", "Exported File"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    const fs::path trial = Trial(std::string("limited_") + c.output, "t100.c3d");
+    const fs::path output = trial.parent_path() / c.output;
+    std::ofstream(output, std::ios::binary) << "the old file";
+    Write(std::string("limited_") + c.output + "/write.kss", c.script);
+    const std::string log = Home() + "/limited.txt", status = Home() + "/status.txt";
+    Shell("(trap '' XFSZ; ulimit -f 8; '" + std::string(KESTROVA_PROGRAM) +
+              "' t100.c3d -s write.kss --batch 2>&1; echo $? > '" + status + "') | cat > '" + log + "'",
+          trial.parent_path().string());
+    const std::string out = ReadAll(log);
+    EXPECT_EQ(std::atoi(ReadAll(status).c_str()), kw::app::kBatchLoggedErrors) << out;
+    EXPECT_TRUE(LineWith(out, {"Error!", output.string(), "File too large"})) << out;
+    EXPECT_EQ(out.find(c.claim), std::string::npos) << out;
+    EXPECT_TRUE(ReadAll(output.string()) == "the old file");
+    EXPECT_EQ(FilesIn(trial.parent_path().string()),
+              (std::vector<std::string>{c.output, "t100.c3d", "write.kss"}));
   }
 }
 
