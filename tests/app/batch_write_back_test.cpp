@@ -250,4 +250,52 @@ TEST_F(BatchWriteBackTest, AFailedWriteKeepsTheOldFileAndSaysWhy) {
   }
 }
 
+// An output that would replace a file the run has open, however it is named (by its path, by a
+// name placed beside the trial, through a link to its folder), is refused by every kind of writer:
+// an "Error!" names the file, the run ends with 1, and the trials, the workspace and the script
+// keep every byte.
+TEST_F(BatchWriteBackTest, AnOutputNeverReplacesAFileTheRunHasOpen) {
+  const fs::path trial = Trial("open", "t100.c3d");
+  const fs::path folder = trial.parent_path();
+  const fs::path standing = folder / "standing.c3d";
+  const fs::path workspace = folder / "workspace.kwo";
+  const fs::path script = folder / "out.kss";
+  fs::create_directory_symlink(folder, fs::path(settings.folder.path()) / "link");
+  std::string out;
+  fs::copy_file(Standing(), standing);
+  Write("open/out.kss", "File_Save_As\n/FILE_NAME=workspace.kwo\n;\n");
+  ASSERT_EQ(Batch("t100.c3d standing.c3d -s out.kss --batch", out, folder.string()), 0) << out;
+  const std::string ascii = "Export_Data_To_Ascii_File\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n/FILE_NAME=";
+  const struct {
+    std::string script;
+    std::string files;  // named on the command line
+    fs::path open;      // the file the output would replace
+  } cases[] = {
+      {ascii + trial.string() + "\n;\n", "t100.c3d standing.c3d", trial},
+      {ascii + "t100.c3d\n;\n", "t100.c3d", trial},
+      {"Export_Data_To_Matfile\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n/FILE_NAME=" + settings.folder.path() +
+           "/link/t100.c3d\n;\n",
+       "t100.c3d", trial},
+      {"Export_C3DFile\n/OLD_FILE_NAME=*t100.c3d\n/NEW_FILE_NAME=standing.c3d\n;\n", "t100.c3d standing.c3d", standing},
+      {"File_Save_As\n/FILE_NAME=" + standing.string() + "\n;\n", "t100.c3d standing.c3d", standing},
+      {ascii + "out.kss\n;\n", "t100.c3d", script},
+      {ascii + "workspace.kwo\n;\n", "workspace.kwo", workspace},
+  };
+  const std::string walk = ReadAll(Walking()), still = ReadAll(Standing()), saved = ReadAll(workspace.string());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    fs::copy_file(Walking(), trial, fs::copy_options::overwrite_existing);
+    fs::copy_file(Standing(), standing, fs::copy_options::overwrite_existing);
+    Write("open/out.kss", c.script);
+    EXPECT_EQ(Batch(c.files + " -s out.kss --batch", out, folder.string()), kw::app::kBatchLoggedErrors) << out;
+    EXPECT_TRUE(LineWith(out, {"Error!", c.open.filename().string(), "would replace"})) << out;
+    EXPECT_TRUE(ReadAll(trial.string()) == walk);
+    EXPECT_TRUE(ReadAll(standing.string()) == still);
+    EXPECT_TRUE(ReadAll(workspace.string()) == saved);
+    EXPECT_EQ(ReadAll(script.string()), c.script);
+    EXPECT_EQ(FilesIn(folder.string()),
+              (std::vector<std::string>{"out.kss", "standing.c3d", "t100.c3d", "workspace.kwo", "workspace.kwo.kwx"}));
+  }
+}
+
 }  // namespace batch

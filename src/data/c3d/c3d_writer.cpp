@@ -73,6 +73,8 @@ bool C3DFile::WriteThroughTemporary(const std::string& path,
     *m_SaveBytes = std::move(out).str();
     return true;
   }
+  // A save over the file itself (its name, or the file it was read from) is a write-back.
+  const kw::core::ScopedWriteBack ownName(m_FileName), readFrom(m_InputPath);
   const kw::core::SafeWriteResult result = kw::core::SafeWriteFile(path, [&](const std::string& temporary) {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out || !write(out) || !PadToWholeBlocks(out)) return false;
