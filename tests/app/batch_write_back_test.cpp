@@ -322,4 +322,28 @@ TEST_F(BatchWriteBackTest, ACornerUpdateThatUpdatedNothingWritesNothing) {
   EXPECT_TRUE(ReadAll(trial.string()) == ReadAll(Walking()));
 }
 
+// A trial without frames is exported without frames: the header's range and POINT:FRAMES say no
+// frame, and nothing follows the parameter section.
+TEST_F(BatchWriteBackTest, ATrialWithoutFramesIsExportedWithoutFrames) {
+  const fs::path trial = Trial("empty", "t100.c3d");
+  std::string bytes = ReadAll(trial.string());
+  bytes[8] = bytes[9] = 0;  // the header's last frame 0, before its first
+  std::ofstream(trial, std::ios::binary | std::ios::trunc) << bytes;
+  Write("empty/export.kss", "Export_C3DFile\n/OLD_FILE_NAME=*t100.c3d\n/NEW_FILE_NAME=export.c3d\n;\n");
+  std::string out;
+  EXPECT_EQ(Batch("t100.c3d -s export.kss --batch", out, trial.parent_path().string()), 0) << out;
+  const fs::path exported = trial.parent_path() / "export.c3d";
+  ASSERT_TRUE(fs::exists(exported)) << out;
+  std::stringstream decoded(
+      CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" + exported.string() + "'"));
+  std::string line;
+  while (std::getline(decoded, line) && line.rfind("frames\t", 0) != 0) {
+  }
+  EXPECT_EQ(line.substr(line.rfind('\t') + 1), "0") << line;
+  EXPECT_EQ(Parameter(exported, "POINT:FRAMES"), (std::vector<std::string>{"2", "", "0"}));
+  const std::vector<std::string> start = Parameter(exported, "POINT:DATA_START");
+  ASSERT_EQ(start.size(), 3u);
+  EXPECT_EQ(fs::file_size(exported), (std::stoul(start[2]) - 1) * 512) << "no data bytes";
+}
+
 }  // namespace batch

@@ -100,8 +100,8 @@ bool C3DFile::SaveC3D(const std::string& path) {
   m_OutputProcessor = m_InputProcessor;
   m_Save.savePath = path;
   const int frames = std::max(m_FrameCount, 0);
+  // Without frames the range is 1 to 0: the header and POINT:FRAMES say no frame.
   int first = std::clamp(LeadingInteger(m_Save.firstFrameText), 1, std::max(frames, 1));
-  if (frames == 0) first = 0;
   int last = frames;
   if (CompareNoCase(TrimBothCopy(m_Save.lastFrameText), "EOF") != 0) {
     last = std::min(LeadingInteger(m_Save.lastFrameText), frames);
