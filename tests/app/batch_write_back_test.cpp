@@ -69,15 +69,17 @@ class BatchWriteBackTest : public BatchTest {
 };
 
 // The force editor's record of platform 1 with its X origin moved from 120 to 130, the other
-// values as the walk holds them; `origin` is how the Z origin is given.
-std::string PlatformOneEdit(const std::string& command, const std::string& originZ) {
+// values as the walk holds them; `origin` is how the Z origin is given, `zeros` the zero range
+// (empty: the line left out, the range not edited).
+std::string PlatformOneEdit(const std::string& command, const std::string& originZ,
+                            const std::string& zeros = "1+10") {
   if (command == "Modify_Force_Platform_Parameters")
     return "Modify_Force_Platform_Parameters\n/FP_USED=2\n/FP_TYPE=3+3\n"
            "/FP_CHANNEL=1+2+3+4+5+6+7+8+9+10+11+12+13+14+15+16\n/FP_ORIGIN=130+200+" +
            originZ + "+120+200+" + originZ + "\n/UPDATE_C3D_FILE=TRUE\n;\n";
   return "Modify_One_Force_Platform\n/FP_SELECTED=1\n/FP_TYPE=3\n/FP_CHANNEL=1+2+3+4+5+6+7+8\n/FP_ORIGIN=130+200+" +
-         originZ +
-         "\n/FP_ZEROS=1+10\n/FP_CORNER1=-607.745972+-249.134995+-11.4295998\n"
+         originZ + "\n" + (zeros.empty() ? std::string() : "/FP_ZEROS=" + zeros + "\n") +
+         "/FP_CORNER1=-607.745972+-249.134995+-11.4295998\n"
          "/FP_CORNER2=-611.421021+132.671997+-12.0345001\n/FP_CORNER3=-32.3922005+135.794998+-12.6780996\n"
          "/FP_CORNER4=-27.7598+-243.923996+-12.2875996\n/UPDATE_C3D_FILE=TRUE\n;\n";
 }
@@ -117,37 +119,42 @@ TEST_F(BatchWriteBackTest, ATrialNamedWithoutAFolderIsWrittenBackWhereItLies) {
 
 // Update C3D File of an edit of platform 1's X origin, with the other values as the editor shows
 // them (the Z origin as the program reads it, -48) or as the file holds them (+48), by both
-// commands, on the trial named without a folder and by its full path: in place, the file differs
-// from the walk in that one value's bytes and in nothing else (its events, its calibration records,
-// its padding, its other platform).
+// commands, on the trial named without a folder and by its full path, and with the zero range left
+// out (the walk has no per-platform zeros; none are added): in place, the file differs from the
+// walk in that one value's bytes and in nothing else (its events, its calibration records, its
+// padding, its other platform).
 TEST_F(BatchWriteBackTest, AForcePlatformUpdateWritesOnlyTheValueEditedInPlace) {
   const std::string walk = ReadAll(Walking());
   auto platforms = Parameters(Walking(), "FORCE_PLATFORM");
   platforms.erase("FORCE_PLATFORM:ORIGIN");
+  std::vector<std::tuple<std::string, std::string, bool, std::string>> cases;
   for (const char* command : {"Modify_One_Force_Platform", "Modify_Force_Platform_Parameters"})
     for (const char* originZ : {"-48", "48"})
-      for (const bool bare : {false, true}) {
-        SCOPED_TRACE(std::string(command) + " Z " + originZ + (bare ? " t100.c3d" : " by its full path"));
-        const fs::path trial = Trial("plates", "t100.c3d");
-        Write("plates/edit.kss", PlatformOneEdit(command, originZ));
-        std::string out;
-        EXPECT_EQ(Batch((bare ? std::string("t100.c3d") : "'" + trial.string() + "'") + " -s edit.kss --batch", out,
-                        trial.parent_path().string()),
-                  0)
-            << out;
-        EXPECT_EQ(out.find("Warning!"), std::string::npos) << out;
-        const std::string edited = ReadAll(trial.string());
-        const std::vector<size_t> differing = Differing(walk, edited);
-        EXPECT_FALSE(differing.empty()) << "the edit reached the file";
-        EXPECT_EQ(edited.size(), walk.size());
-        if (!differing.empty()) EXPECT_LT(differing.back() - differing.front(), 4u) << "one float's bytes";
-        auto read = Parameters(trial, "FORCE_PLATFORM");
-        EXPECT_EQ(read["FORCE_PLATFORM:ORIGIN"],
-                  (std::vector<std::string>{"4", "3,2", "130", "200", "48", "120", "200", "48"}));
-        read.erase("FORCE_PLATFORM:ORIGIN");
-        EXPECT_EQ(read, platforms) << "every other parameter of the group as the walk holds it";
-        EXPECT_NE(out.find("The file " + trial.string() + " existed and was replaced."), std::string::npos) << out;
-      }
+      for (const bool bare : {false, true}) cases.emplace_back(command, originZ, bare, "1+10");
+  cases.emplace_back("Modify_One_Force_Platform", "48", false, "");
+  for (const auto& [command, originZ, bare, zeros] : cases) {
+    SCOPED_TRACE(command + " Z " + originZ + (bare ? " t100.c3d" : " by its full path") + " zeros " + zeros);
+    const fs::path trial = Trial("plates", "t100.c3d");
+    Write("plates/edit.kss", PlatformOneEdit(command, originZ, zeros));
+    std::string out;
+    EXPECT_EQ(Batch((bare ? std::string("t100.c3d") : "'" + trial.string() + "'") + " -s edit.kss --batch", out,
+                    trial.parent_path().string()),
+              0)
+        << out;
+    EXPECT_EQ(out.find("Warning!"), std::string::npos) << out;
+    const std::string edited = ReadAll(trial.string());
+    const std::vector<size_t> differing = Differing(walk, edited);
+    EXPECT_FALSE(differing.empty()) << "the edit reached the file";
+    EXPECT_EQ(edited.size(), walk.size());
+    if (!differing.empty()) EXPECT_LT(differing.back() - differing.front(), 4u) << "one float's bytes";
+    auto read = Parameters(trial, "FORCE_PLATFORM");
+    EXPECT_EQ(read["FORCE_PLATFORM:ORIGIN"],
+              (std::vector<std::string>{"4", "3,2", "130", "200", "48", "120", "200", "48"}));
+    read.erase("FORCE_PLATFORM:ORIGIN");
+    EXPECT_EQ(read, platforms) << "every other parameter of the group as the walk holds it";
+    EXPECT_NE(out.find("The file " + trial.string() + " existed and was replaced."), std::string::npos) << out;
+    EXPECT_EQ(FilesIn(trial.parent_path().string()), (std::vector<std::string>{"edit.kss", "t100.c3d"}));
+  }
 }
 
 // An edit that needs records the file does not have (a third platform) leaves the trial as it
