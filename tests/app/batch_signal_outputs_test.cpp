@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "batch_fixture.h"
+#include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/row.h"
@@ -94,6 +95,30 @@ class BatchSignalOutputsTest : public BatchTest {
 
 std::string Explicit(const std::string& label, int frame) {
   return "Event_Explicit\n/EVENT_NAME=" + label + "\n/FRAME=" + std::to_string(frame) + "\n;\n";
+}
+
+// A line graph of A1 (against x, given as its type and name lines) in a cell of a page.
+std::string AnalogGraph(int page, const std::string& x, const std::string& more = {}) {
+  return "Make_Line_Graph\n/PAGE_NUMBER=" + std::to_string(page) + "\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n" + x +
+         "/Y_DATA_TYPE=ANALOG\n/Y_DATA_NAME=A1\n/Y_DATA_COMPONENT=X\n" + more + ";\n";
+}
+
+// The value xmllint's XPath gives of an SVG file (namespaces matched by local name).
+std::string SvgValue(const std::string& svg, const std::string& xpath) {
+  std::string value = CommandOutput("xmllint --nonet --xpath \"string(" + xpath + ")\" '" + svg + "' 2>/dev/null");
+  while (!value.empty() && (value.back() == '\n' || value.back() == ' ')) value.pop_back();
+  return value;
+}
+
+// The largest number among the graph's tick labels of one axis (X labels are centred on their
+// ticks, Y labels end at theirs).
+double LargestTick(const std::string& svg, const std::string& anchor) {
+  const std::string text = batch::ReadAll(svg);
+  const std::regex label("<text [^>]*text-anchor=\"" + anchor + "\"[^>]*>(-?[0-9.]+)</text>");
+  double largest = -1e30;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), label); it != std::sregex_iterator(); ++it)
+    largest = std::max(largest, std::stod((*it)[1]));
+  return largest;
 }
 
 }  // namespace
@@ -182,6 +207,91 @@ TEST_F(BatchSignalOutputsTest, AnXmlMetricCellOfAComponentTheMetricLacksIsEmpty)
   };
   EXPECT_EQ(cellText(1), "2990.000000\n");
   EXPECT_EQ(cellText(2), "\n");
+}
+
+// Set_Report_Options makes the report A4 portrait: the exported page (SVG, PNG) and the printed
+// one are that paper, and keep the quarter-inch margins: the graph of column 1 starts inside the
+// left margin, the page number ends inside the right one. rsvg-convert draws the SVG.
+TEST_F(BatchSignalOutputsTest, AnExportedPageIsOnTheReportsPaperWithItsMargins) {
+  WriteLongChannelTrial("paper.c3d");
+  const std::string frames = "/X_DATA_TYPE=FRAME_NUMBERS\n/X_DATA_NAME=FRAMES\n";
+  Run("paper.c3d", AnalogGraph(1, frames) + AnalogGraph(2, frames) +
+                       "Set_Report_Options\n/PAGE_LAYOUT=PORTRAIT\n/PAPER_SIZE=A4\n/PAGE_TAG_LINE_2=-\n"
+                       "/PAGE_TAG_LINE_3=-\n/PAGE_TAG_LINE_4=-\n;\n"
+                       "Export_Graph\n/PAGE_NUMBER=2\n/EXPORT_FILENAME=page.svg\n;\n"
+                       "Export_Graph\n/PAGE_NUMBER=2\n/EXPORT_FILENAME=page.png\n;\n"
+                       "Print_Report\n;\n");
+  const std::string svg = (Folder() / "page.svg").string();
+  ASSERT_TRUE(fs::exists(svg));
+  if (CommandOutput("command -v xmllint").empty()) GTEST_SKIP() << "xmllint is not installed";
+  // A4 less half an inch each way, in 1/1440 inch.
+  EXPECT_EQ(SvgValue(svg, "/*[local-name()='svg']/@viewBox"), "0 0 11088 15984");
+  EXPECT_EQ(SvgValue(svg, "/*[local-name()='svg']/@width"), "19.6cm");
+  EXPECT_EQ(SvgValue(svg, "/*[local-name()='svg']/@height"), "28.2cm");
+  const std::string graphX = SvgValue(svg, "//*[local-name()='use'][@*[local-name()='href']='#item_1-1']/@x");
+  ASSERT_FALSE(graphX.empty());
+  EXPECT_GE(std::stoi(graphX), 300);
+  const std::string numberX = SvgValue(svg, "//*[local-name()='text'][.='page 2']/@x");
+  const std::string numberY = SvgValue(svg, "//*[local-name()='text'][.='page 2']/@y");
+  ASSERT_FALSE(numberX.empty());
+  EXPECT_LE(std::stoi(numberX), 11088 - 300);
+  EXPECT_LE(std::stoi(numberY), 15984 - 300);
+
+  ASSERT_EQ(std::system(("rsvg-convert -w 196 '" + svg + "' -o '" + (Folder() / "drawn.png").string() + "'").c_str()), 0);
+  EXPECT_EQ(QImage(QString::fromStdString((Folder() / "drawn.png").string())).size(), QSize(196, 283));
+  const QImage png(QString::fromStdString((Folder() / "page.png").string()));
+  ASSERT_FALSE(png.isNull());
+  EXPECT_NEAR(png.height() * 11088.0 / (png.width() * 15984.0), 1.0, 0.01) << png.width() << " x " << png.height();
+
+  // The print: A4 portrait, nothing drawn in the outer half inch (the paper's and the page's
+  // quarter inches) of page 2's right side.
+  const std::string pdf = (Folder() / "paper.pdf").string();
+  ASSERT_TRUE(fs::exists(pdf));
+  if (CommandOutput("command -v pdftoppm").empty()) GTEST_SKIP() << "poppler's tools are not installed";
+  CommandOutput("pdftoppm -png -r 40 -f 2 -l 2 -singlefile '" + pdf + "' '" + (Folder() / "printed").string() + "'");
+  const QImage printed = QImage(QString::fromStdString((Folder() / "printed.png").string())).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(printed.size(), QSize(331, 468));  // 8.27 x 11.69 inches
+  int inked = 0;
+  for (int y = 0; y < printed.height(); ++y)
+    for (int x = printed.width() - 20; x < printed.width(); ++x) inked += qGray(printed.pixel(x, y)) < 200 ? 1 : 0;
+  EXPECT_EQ(inked, 0);
+}
+
+// A1 holds 0 to 2999, ten samples a frame: graphed against the trial's frames or time, or against
+// the marker, its curve reaches the channel's last samples, and the X axis spans the trial.
+TEST_F(BatchSignalOutputsTest, AnAnalogChannelIsGraphedOverTheWholeTrial) {
+  WriteLongChannelTrial("analog.c3d");
+  struct Case {
+    const char* name;
+    const char* x;
+    double lastX;  // the X axis' largest tick (automatic scale)
+  } cases[] = {
+      {"frames", "/X_DATA_TYPE=FRAME_NUMBERS\n/X_DATA_NAME=FRAMES\n", 2.999},
+      {"time", "/X_DATA_TYPE=FRAME_NUMBERS\n/X_DATA_NAME=TIME\n", 2.999},
+      {"marker", "/X_DATA_TYPE=TARGET\n/X_DATA_NAME=M\n/X_DATA_COMPONENT=X\n", 300.0},
+  };
+  std::string script;
+  int page = 0;
+  for (const Case& c : cases) {
+    ++page;
+    // Page 2k - 1 normalises X (the command's default), page 2k scales it from the data.
+    script += AnalogGraph(2 * page - 1, c.x) + AnalogGraph(2 * page, c.x, "/X_AXIS_SCALE=Global Min to Max\n");
+    for (int k : {2 * page - 1, 2 * page})
+      script += "Export_Graph\n/PAGE_NUMBER=" + std::to_string(k) + "\n/EXPORT_PAGE=FALSE\n/COLUMN_NUMBER=1\n"
+                "/ROW_NUMBER=1\n/EXPORT_FILENAME=graph" + std::to_string(k) + ".svg\n;\n";
+  }
+  Run("analog.c3d", script);
+  page = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++page;
+    const std::string normalised = (Folder() / ("graph" + std::to_string(2 * page - 1) + ".svg")).string();
+    const std::string scaled = (Folder() / ("graph" + std::to_string(2 * page) + ".svg")).string();
+    EXPECT_GE(LargestTick(normalised, "end"), 2900.0);
+    EXPECT_NEAR(LargestTick(normalised, "middle"), 100.0, 1e-9);
+    EXPECT_GE(LargestTick(scaled, "end"), 2900.0);
+    EXPECT_NEAR(LargestTick(scaled, "middle"), c.lastX, 0.01);
+  }
 }
 
 }  // namespace batch
