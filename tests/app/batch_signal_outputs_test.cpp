@@ -88,13 +88,21 @@ class BatchSignalOutputsTest : public BatchTest {
   }
   // The 300-frame trial of 10 analog samples a frame: M's X is the frame, A1's samples 0 to 2999.
   void WriteLongChannelTrial(const std::string& name) {
-    WriteTrial(Folder() / name, 300, 10, [](int f) { return static_cast<float>(f); },
-               [](int s) { return static_cast<float>(s); });
+    WriteTrial(
+        Folder() / name, 300, 10, [](int f) { return static_cast<float>(f); },
+        [](int s) { return static_cast<float>(s); });
   }
 };
 
 std::string Explicit(const std::string& label, int frame) {
   return "Event_Explicit\n/EVENT_NAME=" + label + "\n/FRAME=" + std::to_string(frame) + "\n;\n";
+}
+
+// The mean of M's X over the ON-to-OFF strides, with its standard deviation.
+std::string StrideMean(const std::string& result, const std::string& more) {
+  return "Global_Normalized_Signal_Mean\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M\n/COMPONENT_SEQUENCE=X\n"
+         "/EVENT_SEQUENCE=ON+OFF\n/RESULT_NAME=" +
+         result + "\n/CREATE_STANDARD_DEVIATION=TRUE\n" + more + ";\n";
 }
 
 // A line graph of A1 (against x, given as its type and name lines) in a cell of a page.
@@ -105,7 +113,8 @@ std::string AnalogGraph(int page, const std::string& x, const std::string& more 
 
 // The value xmllint's XPath gives of an SVG file (namespaces matched by local name).
 std::string SvgValue(const std::string& svg, const std::string& xpath) {
-  std::string value = CommandOutput("xmllint --nonet --xpath \"string(" + xpath + ")\" '" + svg + "' 2>/dev/null");
+  std::string value =
+      CommandOutput("xmllint --nonet --xpath \"string(" + xpath + ")\" '" + svg + "' 2>/dev/null");
   while (!value.empty() && (value.back() == '\n' || value.back() == ' ')) value.pop_back();
   return value;
 }
@@ -132,22 +141,20 @@ TEST_F(BatchSignalOutputsTest, PerFileMeansAreWrittenInTheirOwnFilesColumns) {
     float first, second;
   } trials[] = {{"g.c3d", 0.001f, 0.003f}, {"h.c3d", 0.005f, 0.007f}};
   for (const Strides& strides : trials) {
-    WriteTrial(Folder() / strides.trial, 40, 1, [strides](int f) { return f <= 20 ? strides.first : strides.second; },
-               [](int) { return 0.0f; });
+    WriteTrial(
+        Folder() / strides.trial, 40, 1,
+        [strides](int f) { return f <= 20 ? strides.first : strides.second; }, [](int) { return 0.0f; });
   }
   Run("g.c3d h.c3d",
-      "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\n" + Explicit("ON", 1) + Explicit("ON", 21) + Explicit("OFF", 20) +
-          Explicit("OFF", 40) +
-          "Global_Normalized_Signal_Mean\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M\n/COMPONENT_SEQUENCE=X\n"
-          "/EVENT_SEQUENCE=ON+OFF\n/RESULT_NAME=MEAN\n/CREATE_STANDARD_DEVIATION=TRUE\n/CALCULATE_PER_FILE=TRUE\n;\n"
-          "Global_Normalized_Signal_Mean\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M\n/COMPONENT_SEQUENCE=X\n"
-          "/EVENT_SEQUENCE=ON+OFF\n/RESULT_NAME=NORM\n/CREATE_STANDARD_DEVIATION=TRUE\n;\n"
+      "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\n" + Explicit("ON", 1) + Explicit("ON", 21) +
+          Explicit("OFF", 20) + Explicit("OFF", 40) + StrideMean("MEAN", "/CALCULATE_PER_FILE=TRUE\n") +
+          StrideMean("NORM", "") +
           "Export_Data_To_Ascii_File\n/FILE_NAME=means.txt\n/SIGNAL_TYPES=P2D+P2D\n/SIGNAL_NAMES=MEAN+NORM\n"
           "/USE_SHORT_FILENAME=TRUE\n;\n");
   const auto rows = Cells(ReadAll((Folder() / "means.txt").string()));
   ASSERT_EQ(rows.size(), 5u + 101u);
   // Columns: per file, MEAN's point, mean and deviation, then NORM's.
-  const std::vector<std::string> files = {"", "g.c3d", "g.c3d", "g.c3d", "g.c3d", "g.c3d", "g.c3d",
+  const std::vector<std::string> files = {"",      "g.c3d", "g.c3d", "g.c3d", "g.c3d", "g.c3d", "g.c3d",
                                           "h.c3d", "h.c3d", "h.c3d", "h.c3d", "h.c3d", "h.c3d"};
   EXPECT_EQ(rows[0], files);
   EXPECT_EQ(rows[1][1], "MEAN");
@@ -173,7 +180,8 @@ TEST_F(BatchSignalOutputsTest, ARowLongerThanTheTrialWritesOneLinePerSample) {
   Run("long.c3d",
       "Merge_Data\n/SIGNAL_NAMES=M+A1\n/SIGNAL_TYPES=TARGET+ANALOG\n/SIGNAL_FOLDER=ORIGINAL+ORIGINAL\n"
       "/SIGNAL_COMPONENTS=X+\n/RESULT_NAME=MERGED\n/MERGE_TYPE=MERGE_AS_NEW_COMPONENTS\n;\n"
-      "Export_Data_To_Ascii_File\n/FILE_NAME=merged.txt\n/SIGNAL_TYPES=DERIVED+TARGET\n/SIGNAL_FOLDER=PROCESSED+ORIGINAL\n"
+      "Export_Data_To_Ascii_File\n/FILE_NAME=merged.txt\n/SIGNAL_TYPES=DERIVED+TARGET\n/"
+      "SIGNAL_FOLDER=PROCESSED+ORIGINAL\n"
       "/SIGNAL_NAMES=MERGED+M\n/COMPONENT_SEQUENCE=ALL, X\n/SIGNAL_PRECISION=1\n;\n");
   const auto rows = Cells(ReadAll((Folder() / "merged.txt").string()));
   ASSERT_EQ(rows.size(), 5u + 3000u);
@@ -190,20 +198,22 @@ TEST_F(BatchSignalOutputsTest, AnXmlMetricCellOfAComponentTheMetricLacksIsEmpty)
   WriteLongChannelTrial("metric.c3d");
   Run("metric.c3d",
       Explicit("START", 1) + Explicit("END", 300) +
-          "Metric_Maximum\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=A1\n/SIGNAL_FOLDER=ORIGINAL\n/EVENT_SEQUENCE=START+END\n"
+          "Metric_Maximum\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=A1\n/SIGNAL_FOLDER=ORIGINAL\n/"
+          "EVENT_SEQUENCE=START+END\n"
           "/RESULT_METRIC_NAME=PEAK\n;\n"
-      "Export_Signals_To_XML_Metric_Table\n/FILE_NAME=::TRIAL_FOLDER&/table.xml\n/TABLE_NAME=Peaks\n"
-      "/OWNERS=ALL_FILES+ALL_FILES\n/SIGNAL_TYPES=METRIC+METRIC\n/SIGNAL_FOLDER=PROCESSED+PROCESSED\n"
-      "/SIGNAL_NAMES=PEAK+PEAK\n/SIGNAL_COMPONENTS=X, Y\n/ROW=1+1\n/COLUMN=1+2\n;\n");
+          "Export_Signals_To_XML_Metric_Table\n/FILE_NAME=::TRIAL_FOLDER&/table.xml\n/TABLE_NAME=Peaks\n"
+          "/OWNERS=ALL_FILES+ALL_FILES\n/SIGNAL_TYPES=METRIC+METRIC\n/SIGNAL_FOLDER=PROCESSED+PROCESSED\n"
+          "/SIGNAL_NAMES=PEAK+PEAK\n/SIGNAL_COMPONENTS=X, Y\n/ROW=1+1\n/COLUMN=1+2\n;\n");
   const std::string table = (Folder() / "table.xml").string();
   ASSERT_TRUE(fs::exists(table));
   const std::string xml = ReadAll(table);
   EXPECT_EQ(xml.find("-999999"), std::string::npos) << xml;
   if (CommandOutput("command -v xmllint").empty()) GTEST_SKIP() << "xmllint is not installed";
   auto cellText = [&](int column) {
-    return CommandOutput("xmllint --nonet --xpath \"string(//*[local-name()='table-row'][not(ancestor::*[local-name()="
-                         "'table-header-rows'])]/*[local-name()='table-cell'][" +
-                         std::to_string(column) + "])\" '" + table + "' 2>&1");
+    return CommandOutput(
+        "xmllint --nonet --xpath \"string(//*[local-name()='table-row'][not(ancestor::*[local-name()="
+        "'table-header-rows'])]/*[local-name()='table-cell'][" +
+        std::to_string(column) + "])\" '" + table + "' 2>&1");
   };
   EXPECT_EQ(cellText(1), "2990.000000\n");
   EXPECT_EQ(cellText(2), "\n");
@@ -237,23 +247,29 @@ TEST_F(BatchSignalOutputsTest, AnExportedPageIsOnTheReportsPaperWithItsMargins) 
   EXPECT_LE(std::stoi(numberX), 11088 - 300);
   EXPECT_LE(std::stoi(numberY), 15984 - 300);
 
-  ASSERT_EQ(std::system(("rsvg-convert -w 196 '" + svg + "' -o '" + (Folder() / "drawn.png").string() + "'").c_str()), 0);
+  ASSERT_EQ(std::system(
+                ("rsvg-convert -w 196 '" + svg + "' -o '" + (Folder() / "drawn.png").string() + "'").c_str()),
+            0);
   EXPECT_EQ(QImage(QString::fromStdString((Folder() / "drawn.png").string())).size(), QSize(196, 283));
   const QImage png(QString::fromStdString((Folder() / "page.png").string()));
   ASSERT_FALSE(png.isNull());
-  EXPECT_NEAR(png.height() * 11088.0 / (png.width() * 15984.0), 1.0, 0.01) << png.width() << " x " << png.height();
+  EXPECT_NEAR(png.height() * 11088.0 / (png.width() * 15984.0), 1.0, 0.01)
+      << png.width() << " x " << png.height();
 
   // The print: A4 portrait, nothing drawn in the outer half inch (the paper's and the page's
   // quarter inches) of page 2's right side.
   const std::string pdf = (Folder() / "paper.pdf").string();
   ASSERT_TRUE(fs::exists(pdf));
   if (CommandOutput("command -v pdftoppm").empty()) GTEST_SKIP() << "poppler's tools are not installed";
-  CommandOutput("pdftoppm -png -r 40 -f 2 -l 2 -singlefile '" + pdf + "' '" + (Folder() / "printed").string() + "'");
-  const QImage printed = QImage(QString::fromStdString((Folder() / "printed.png").string())).convertToFormat(QImage::Format_RGB32);
+  CommandOutput("pdftoppm -png -r 40 -f 2 -l 2 -singlefile '" + pdf + "' '" +
+                (Folder() / "printed").string() + "'");
+  const QImage printed = QImage(QString::fromStdString((Folder() / "printed.png").string()))
+                             .convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(printed.size(), QSize(331, 468));  // 8.27 x 11.69 inches
   int inked = 0;
   for (int y = 0; y < printed.height(); ++y)
-    for (int x = printed.width() - 20; x < printed.width(); ++x) inked += qGray(printed.pixel(x, y)) < 200 ? 1 : 0;
+    for (int x = printed.width() - 20; x < printed.width(); ++x)
+      inked += qGray(printed.pixel(x, y)) < 200 ? 1 : 0;
   EXPECT_EQ(inked, 0);
 }
 
@@ -275,10 +291,13 @@ TEST_F(BatchSignalOutputsTest, AnAnalogChannelIsGraphedOverTheWholeTrial) {
   for (const Case& c : cases) {
     ++page;
     // Page 2k - 1 normalises X (the command's default), page 2k scales it from the data.
-    script += AnalogGraph(2 * page - 1, c.x) + AnalogGraph(2 * page, c.x, "/X_AXIS_SCALE=Global Min to Max\n");
+    script +=
+        AnalogGraph(2 * page - 1, c.x) + AnalogGraph(2 * page, c.x, "/X_AXIS_SCALE=Global Min to Max\n");
     for (int k : {2 * page - 1, 2 * page})
-      script += "Export_Graph\n/PAGE_NUMBER=" + std::to_string(k) + "\n/EXPORT_PAGE=FALSE\n/COLUMN_NUMBER=1\n"
-                "/ROW_NUMBER=1\n/EXPORT_FILENAME=graph" + std::to_string(k) + ".svg\n;\n";
+      script += "Export_Graph\n/PAGE_NUMBER=" + std::to_string(k) +
+                "\n/EXPORT_PAGE=FALSE\n/COLUMN_NUMBER=1\n"
+                "/ROW_NUMBER=1\n/EXPORT_FILENAME=graph" +
+                std::to_string(k) + ".svg\n;\n";
   }
   Run("analog.c3d", script);
   page = 0;
