@@ -7,7 +7,6 @@
 #include <QImage>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -16,7 +15,6 @@
 #include <vector>
 
 #include "batch_fixture.h"
-#include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/row.h"
