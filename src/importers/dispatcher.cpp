@@ -22,6 +22,7 @@
 #include "importers/vendor_readers.h"
 #include "importers/text_bytes.h"
 #include "platform/archive.h"
+#include "platform/file_access.h"
 #include "platform/user_interface.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
@@ -585,9 +586,11 @@ bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& na
     report.Plain(path + " failed to open!  There is no workspace.");
     return false;
   }
-  std::error_code code;
-  if (!fs::is_regular_file(fs::path(path), code)) {
-    report.Plain(path + " failed to open!  File may have been deleted!");
+  // The system's reason for a file that does not open as a regular file (a directory, a FIFO,
+  // no permission, a loop of links); nothing that is not a regular file is opened.
+  if (const std::string why = kw::platform::WhyFileUnreadable(path); !why.empty()) {
+    report.Plain(path + " failed to open!  " +
+                 (why == "does not exist" ? std::string("File may have been deleted!") : "It " + why + "."));
     return false;
   }
   const Route* route = FindRoute(path, mask);
