@@ -71,16 +71,17 @@ class Reporter {
       Box(text, kw::platform::MB_ICONEXCLAMATION);
     }
   }
-  // A warning that names its file itself (a reader's "Warning! ... <file>: ...") is given as it is.
+  // A warning that names its file itself (a reader's "Warning! ... <file>: ...") is given as it is;
+  // the others are given as "Warning! <file>: ...", in the log and in the message alike.
   void Warnings(const std::vector<std::string>& warnings) const {
     if (warnings.empty()) return;
+    auto line = [this](const std::string& w) { return w.starts_with("Warning!") ? w : "Warning! " + path_ + ": " + w; };
     if (log_ != nullptr) {
-      for (const std::string& w : warnings)
-        log_->AddString("\t" + (w.starts_with("Warning!") ? w : "Warning! " + path_ + ": " + w), LOG_WARNING);
+      for (const std::string& w : warnings) log_->AddString("\t" + line(w), LOG_WARNING);
       return;
     }
-    std::string text = path_ + ":";
-    for (const std::string& w : warnings) text += "\n" + w;
+    std::string text;
+    for (const std::string& w : warnings) text += (text.empty() ? "" : "\n") + line(w);
     ShowMessageBox(text, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
   }
 
