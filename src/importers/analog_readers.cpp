@@ -157,6 +157,7 @@ std::vector<AnalogFileChannel> DefaultChannels(const char* prefix, size_t count,
 // is named in a warning that quotes it, whether it is left out or kept.
 bool LeftOutCutLine(const TextLines& lines, std::string_view line, size_t fields, size_t needed,
                     AnalogFileRead& read) {
+  if (!IsCutLastLine(lines.Text(), line)) return false;
   const LastRow last =
       CheckLastRow(lines.Text(), line, fields, needed, "sample " + std::to_string(read.sampleLines + 1));
   if (!last.unended) return false;

@@ -604,7 +604,7 @@ bool KWAsciiBasedC3DFile::IsTrignoTextFile() const {
   std::string_view title, row;
   if (!lines.Next(title) || !TrignoTitles(title, nullptr) || !lines.Next(row)) return false;
   double t = 0.0;
-  return ParseDecimalComma(row.substr(0, row.find_first_of(" \t;,")), t);
+  return ParseDecimalComma(FirstFieldOf(row), t);
 }
 
 bool KWAsciiBasedC3DFile::ReadTrignoTextFile() {

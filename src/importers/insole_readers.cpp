@@ -337,9 +337,9 @@ bool ReadSingleInsoleText(std::string_view text, InsolePressures& side, int32_t&
     // A line without a field (empty, or tabs only) is no row.
     if (fields.empty()) continue;
     // A last row the end of the file cut short of its time and pressures is left out.
-    if (const LastRow last = CheckLastRow(text, TrimmedView(line), fields.size(), sensors + 1,
-                                          "frame " + std::to_string(row + 1), false);
-        last.unended) {
+    if (IsCutLastLine(text, TrimmedView(line))) {
+      const LastRow last =
+          CheckLastRow(text, TrimmedView(line), fields.size(), sensors + 1, "frame " + std::to_string(row + 1), false);
       warnings.push_back(last.warning);
       if (!last.keep) break;
     }

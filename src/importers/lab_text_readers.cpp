@@ -39,6 +39,7 @@ size_t CountTabFields(std::string_view line) {
 // goes to warnings either way, after prefix.
 bool LeftOutLastLine(std::string_view text, std::string_view line, size_t fields, size_t needed, size_t sample,
                      const std::string& prefix, std::vector<std::string>& warnings) {
+  if (!IsCutLastLine(text, line)) return false;
   const LastRow last = CheckLastRow(text, line, fields, needed, "sample " + std::to_string(sample));
   if (last.unended) warnings.push_back(prefix + last.warning);
   return !last.keep;

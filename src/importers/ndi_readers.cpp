@@ -372,8 +372,8 @@ AuroraToolFile ParseAuroraToolText(std::string_view text, float unitsFactor) {
   while (reader.Next(line)) {
     const size_t count = split(line);
     // A last line the end of the file cut short of its ten fields is left out.
-    if (const LastRow last = CheckLastRow(text, line, count, 10, "sample " + std::to_string(tool.samples.size() + 1));
-        last.unended) {
+    if (IsCutLastLine(text, line)) {
+      const LastRow last = CheckLastRow(text, line, count, 10, "sample " + std::to_string(tool.samples.size() + 1));
       tool.warnings.push_back(last.warning);
       if (!last.keep) break;
     }

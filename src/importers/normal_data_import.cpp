@@ -108,10 +108,9 @@ bool ParseNormalData(std::string_view text, NormalDataTable& table) {
     if (!NextLine(text, position, line)) break;
     FindWordStarts(line, static_cast<std::size_t>(columns) + 1, starts);
     // A last line the end of the file cut short of its columns is left out.
-    if (const LastRow last = CheckLastRow(text, TrimmedView(text.substr(lineStart, position - lineStart)),
-                                          starts.size(), static_cast<std::size_t>(columns) + 1,
-                                          "frame " + std::to_string(r + 1), false);
-        last.unended) {
+    if (const std::string_view row = TrimmedView(text.substr(lineStart, position - lineStart)); IsCutLastLine(text, row)) {
+      const LastRow last = CheckLastRow(text, row, starts.size(), static_cast<std::size_t>(columns) + 1,
+                                        "frame " + std::to_string(r + 1), false);
       result.warnings.push_back(last.warning + ".");
       if (!last.keep) break;
     }

@@ -194,9 +194,9 @@ bool ParseMriKneeText(std::string_view text, MriKneePoses& poses, std::string& e
     if (line.find_first_of(" \t", 1) == std::string_view::npos) continue;
     SplitFields(TrimmedView(line), FieldSplit::tabsAndBlanks, fields);
     // A last line the end of the file cut short of its three blocks is left out.
-    if (const LastRow last = CheckLastRow(text, TrimmedView(line), fields.size(), 12 * kMriBones,
-                                          "frame " + std::to_string(poses.frames + 1));
-        last.unended) {
+    if (IsCutLastLine(text, TrimmedView(line))) {
+      const LastRow last = CheckLastRow(text, TrimmedView(line), fields.size(), 12 * kMriBones,
+                                        "frame " + std::to_string(poses.frames + 1));
       poses.warnings.push_back(last.warning + ".");
       if (!last.keep) break;
     }

@@ -80,10 +80,9 @@ bool ParseGcdText(std::string_view text, GcdContent& content, std::string& error
       current = &content.variables.back();
       previousFields = 0;
     } else if (current != nullptr && ParseNumber(first, number)) {
-      if (const LastRow last = CheckLastRow(text, line, fields.size(), previousFields,
-                                            "value " + std::to_string(current->first.size() + 1) + " of " +
-                                                current->name);
-          last.unended) {
+      if (IsCutLastLine(text, line)) {
+        const LastRow last = CheckLastRow(text, line, fields.size(), previousFields,
+                                          "value " + std::to_string(current->first.size() + 1) + " of " + current->name);
         content.warnings.push_back(last.warning + ".");
         if (!last.keep) break;
       }
@@ -428,8 +427,8 @@ bool ParseSimmText(std::string_view text, SimmTable& table, std::string& error, 
   for (int64_t k = 0; k < present && lines.NextRaw(line); ++k) {
     SplitFields(line, FieldSplit::tabsAndBlanks, fields);
     // A last row the end of the file cut short of its nine columns is left out.
-    if (const LastRow last = CheckLastRow(text, line, fields.size(), kSimmColumns, "row " + std::to_string(k + 1));
-        last.unended) {
+    if (IsCutLastLine(text, line)) {
+      const LastRow last = CheckLastRow(text, line, fields.size(), kSimmColumns, "row " + std::to_string(k + 1));
       warnings.push_back(last.warning + ".");
       if (!last.keep) break;
     }

@@ -409,6 +409,8 @@ TEST(AnalogReaders, OtherLaboratoriesSeparatorsDecimalsAndCutRowsGiveTheFilesNum
   // Arsalis takes its rate from the eighth row: ten rows a file.
   constexpr int kRows = 10;
   const Locale tabs{"\t", '.'};
+  // The header, then the rows, each ended by LF.
+  const auto plain = [](const Locale& l, const Reader& r) { return r.header(l, "\n") + r.Rows(kRows, l); };
   const struct {
     const char* name;
     Locale locale;
@@ -416,33 +418,12 @@ TEST(AnalogReaders, OtherLaboratoriesSeparatorsDecimalsAndCutRowsGiveTheFilesNum
     int rows;
     const char* warning;  // nullptr: none
   } variants[] = {
-      {"tabs and points", tabs, [](const Locale& l, const Reader& r) { return r.header(l, "\n") + r.Rows(kRows, l); }, kRows,
-       nullptr},
-      {"tabs and decimal commas",
-       {"\t", ','},
-       [](const Locale& l, const Reader& r) { return r.header(l, "\n") + r.Rows(kRows, l); },
-       kRows,
-       nullptr},
-      {"semicolons and decimal commas",
-       {";", ','},
-       [](const Locale& l, const Reader& r) { return r.header(l, "\n") + r.Rows(kRows, l); },
-       kRows,
-       nullptr},
-      {"semicolons and points",
-       {";", '.'},
-       [](const Locale& l, const Reader& r) { return r.header(l, "\n") + r.Rows(kRows, l); },
-       kRows,
-       nullptr},
-      {"commas and points",
-       {",", '.'},
-       [](const Locale& l, const Reader& r) { return r.header(l, "\n") + r.Rows(kRows, l); },
-       kRows,
-       nullptr},
-      {"blanks and decimal commas",
-       {" ", ','},
-       [](const Locale& l, const Reader& r) { return r.header(l, "\n") + r.Rows(kRows, l); },
-       kRows,
-       nullptr},
+      {"tabs and points", tabs, plain, kRows, nullptr},
+      {"tabs and decimal commas", {"\t", ','}, plain, kRows, nullptr},
+      {"semicolons and decimal commas", {";", ','}, plain, kRows, nullptr},
+      {"semicolons and points", {";", '.'}, plain, kRows, nullptr},
+      {"commas and points", {",", '.'}, plain, kRows, nullptr},
+      {"blanks and decimal commas", {" ", ','}, plain, kRows, nullptr},
       {"byte-order mark and CR LF", tabs,
        [](const Locale& l, const Reader& r) { return "\xEF\xBB\xBF" + r.header(l, "\r\n") + r.Rows(kRows, l, "\r\n"); },
        kRows, nullptr},
@@ -453,21 +434,9 @@ TEST(AnalogReaders, OtherLaboratoriesSeparatorsDecimalsAndCutRowsGiveTheFilesNum
        },
        kRows,
        nullptr},
-      {"quoted numbers between commas",
-       {",", '.', true},
-       [](const Locale& l, const Reader& r) { return r.header(l, "\n") + r.Rows(kRows, l); },
-       kRows,
-       nullptr},
-      {"quoted numbers with decimal commas between semicolons",
-       {";", ',', true},
-       [](const Locale& l, const Reader& r) { return r.header(l, "\n") + r.Rows(kRows, l); },
-       kRows,
-       nullptr},
-      {"quoted numbers with decimal commas between commas",
-       {",", ',', true},
-       [](const Locale& l, const Reader& r) { return r.header(l, "\n") + r.Rows(kRows, l); },
-       kRows,
-       nullptr},
+      {"quoted numbers between commas", {",", '.', true}, plain, kRows, nullptr},
+      {"quoted numbers with decimal commas between semicolons", {";", ',', true}, plain, kRows, nullptr},
+      {"quoted numbers with decimal commas between commas", {",", ',', true}, plain, kRows, nullptr},
       {"a number cut by the end of the file, short of its fields",
        {";", ','},
        [](const Locale& l, const Reader& r) {

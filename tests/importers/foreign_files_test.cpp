@@ -371,7 +371,7 @@ TEST(ForeignTexts, AnalogExportVariantsOfOtherLaboratoriesGiveTheirOwnSamples) {
                        Number(1000.0, w.decimal) + e + "CHANNEL_NAMES" + s + "F1" + s + "EMG" + e +
                        "CHANNEL_UNITS" + s + "N" + s + "V" + e + "CHANNEL_GAIN" + s + "2" + s + "1" + e;
     for (int i = 0; i < samples; ++i)
-      text += Number(Sample(0, i), w.decimal) + s + Number(Sample(1, i), w.decimal) + extra + e;
+      text += Value(Sample(0, i), w) + s + Value(Sample(1, i), w) + extra + e;
     return text + tail;
   };
   const struct {
@@ -384,6 +384,8 @@ TEST(ForeignTexts, AnalogExportVariantsOfOtherLaboratoriesGiveTheirOwnSamples) {
       {"tabs and decimal commas", table({"\t", ','}, 3, "", ""), 3, nullptr},
       {"semicolons and decimal commas", table({";", ','}, 3, "", ""), 3, nullptr},
       {"commas and points", table({",", '.'}, 3, "", ""), 3, nullptr},
+      {"quoted numbers between commas", table({",", '.', "\n", false, true}, 3, "", ""), 3, nullptr},
+      {"quoted decimal commas between semicolons", table({";", ',', "\n", false, true}, 3, "", ""), 3, nullptr},
       {"byte-order mark and CR LF", table({"\t", '.', "\r\n", true}, 3, "", ""), 3, nullptr},
       {"a trailing field", table({}, 3, "\t7", ""), 3, nullptr},
       {"a number cut by the end of the file, short of a field", table({}, 3, "", "2.5"), 3,
@@ -581,7 +583,7 @@ std::string DeviceRows(const DeviceLayout& l, const std::function<std::string(in
   std::string text;
   const std::string& s = l.w.separator;
   for (int r = 0; r < l.rows + (l.cut ? 1 : 0); ++r) {
-    std::string row = before(r) + Number(First(r), l.w.decimal) + s + Number(Second(r), l.w.decimal) + after +
+    std::string row = before(r) + Value(First(r), l.w) + s + Value(Second(r), l.w) + after +
                       (l.trailing ? s + "9" : "");
     if (r == l.rows) return text + before(r) + Number(First(r), l.w.decimal).substr(0, 4);
     text += row + l.w.end;
@@ -605,6 +607,7 @@ TEST(ForeignTexts, DeviceTextVariantsOfOtherLaboratoriesGiveTheirOwnNumbers) {
     const char* signal;  // the channel of First (its sample r, or its point's X in metres)
     bool point;          // a TARGET of centimetres rather than an ANALOG channel
     bool otherSeparators;  // reads semicolons and commas between its fields too
+    bool quotes = false;   // a spreadsheet may have saved it, its numbers between quotes
   } readers[] = {
       {"EMG raw converter channels",
        [](const DeviceLayout& l) {
@@ -613,15 +616,15 @@ TEST(ForeignTexts, DeviceTextVariantsOfOtherLaboratoriesGiveTheirOwnNumbers) {
                 "Channel 1: 'TibAnt' " + values + ", raw ADC, 1000 Hz" + l.w.end + "Channel 2: 'Sol' " + values +
                 ", mV" + l.w.end + DeviceRows(l, [](int) { return std::string(); });
        },
-       "TibAnt", false, true},
+       "TibAnt", false, true, true},
       {"Trigno",
        [](const DeviceLayout& l) {
          const std::string s = HeaderSeparator(l.w);
          return std::string(l.w.byteOrderMark ? "\xEF\xBB\xBF" : "") + "X[s]" + s + "Sensor 1: EMG 1 [V]" + s +
                 "Sensor 2: EMG 2 [V]" + l.w.end +
-                DeviceRows(l, [&](int r) { return Number(0.001 * r, l.w.decimal) + l.w.separator; });
+                DeviceRows(l, [&](int r) { return Value(0.001 * r, l.w) + l.w.separator; });
        },
-       "EMG_1", false, true},
+       "EMG_1", false, true, true},
       {"tracker",
        [](const DeviceLayout& l) {
          const std::string& s = l.w.separator;
@@ -648,10 +651,10 @@ TEST(ForeignTexts, DeviceTextVariantsOfOtherLaboratoriesGiveTheirOwnNumbers) {
                             "\tFRAME_NUMBERS\tANALOG\tANALOG" + e + "\tORIGINAL\tORIGINAL\tORIGINAL" + e +
                             "ITEM\t1\t1\t1" + e;
          return text + DeviceRows(l, [&](int r) {
-                  return std::to_string(r + 1) + l.w.separator + Number(0.01 * r, l.w.decimal) + l.w.separator;
+                  return std::to_string(r + 1) + l.w.separator + Value(0.01 * r, l.w) + l.w.separator;
                 });
        },
-       "A", false, false},
+       "A", false, false, true},
       {"plantar pressure",
        [](const DeviceLayout& l) {
          const std::string e = l.w.end;
@@ -672,6 +675,7 @@ TEST(ForeignTexts, DeviceTextVariantsOfOtherLaboratoriesGiveTheirOwnNumbers) {
     const char* what;
     DeviceLayout layout;
     bool otherSeparators;  // semicolons or commas between fields
+    bool quoted = false;   // the numbers between quotes
   } variants[] = {
       {"tabs and points", {}, false},
       {"tabs and decimal commas", {{"\t", ','}}, false},
@@ -682,10 +686,13 @@ TEST(ForeignTexts, DeviceTextVariantsOfOtherLaboratoriesGiveTheirOwnNumbers) {
       {"a trailing field", {{"\t", ','}, 12, true}, false},
       {"a number cut by the end of the file", {{"\t", ','}, 12, false, true}, false},
       {"whole rows without the last line end", {{"\t", ','}, 12, false, false, true}, false},
+      {"quoted numbers between tabs", {{"\t", '.', "\n", false, true}}, false, true},
+      {"quoted decimal commas between tabs", {{"\t", ',', "\n", false, true}}, false, true},
+      {"quoted numbers between commas", {{",", '.', "\n", false, true}}, true, true},
   };
   for (const auto& reader : readers) {
     for (const auto& variant : variants) {
-      if (variant.otherSeparators && !reader.otherSeparators) continue;
+      if ((variant.otherSeparators && !reader.otherSeparators) || (variant.quoted && !reader.quotes)) continue;
       const std::string what = std::string(reader.name) + ", " + variant.what;
       const Imported i = Import(reader.text(variant.layout));
       if (i.file == nullptr) {
