@@ -177,6 +177,14 @@ TEST(AnalogReaders, FilesThatCannotGiveSoundChannelsAreRefused) {
       {"delsys without a rate",
        [] { return kw::importers::ReadDelsysAnalogText("Label: EMG1: s->Rate: none X: U: D: V\nX,EMG1\n0,1\n"); },
        "no sampling rate"},
+      // Channels without one line of samples would be channels of zeros.
+      {"delsys without a sample line",
+       [] {
+         return kw::importers::ReadDelsysAnalogText(
+             "Label: EMG1: Sensor 1->Sampling frequency: 1000 Number of points: 3 start: 0 Unit: V Domain Unit: s\n"
+             "X[s],EMG1\nnone,none\n");
+       },
+       "no line of the file begins with a number: it holds no sample of its 1 channels"},
   };
   for (const Case& c : cases) {
     const AnalogFileRead read = c.read();
