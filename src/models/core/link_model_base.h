@@ -208,6 +208,8 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   void SetOpenSimExport(bool on) override { exportOpenSimMotion = on; }
   void ClearIKFlag() override { reuseStoredIKResults = false; }
   void AdjustPelvisAndFeetForExport() override { FitCalibrationForInverseKinematics(true); }
+  bool HasStandardSegmentAxes() const override;
+  void TakeStandardSegmentAxes() override;
   void SetFootAngles(float right, float left) override {
     rightFootAngle = right;
     leftFootAngle = left;
