@@ -398,10 +398,11 @@ namespace kw::models {
 LaboratoryAxesValues CurrentLaboratoryAxes() {
   const CLaboratoryAxes& laboratory = kw::force::LaboratoryAxes();
   LaboratoryAxesValues axes;
-  axes.anteriorPosterior = laboratory.anteriorPosterior;
-  axes.vertical = laboratory.vertical;
-  axes.mediolateral = laboratory.mediolateral;
   for (size_t r = 0; r < 3; ++r) {
+    // + 0: no -0 (a negated or crossed 0) reaches the model's axes and the texts written of them.
+    axes.anteriorPosterior[r] = laboratory.anteriorPosterior[r] + 0.0f;
+    axes.vertical[r] = laboratory.vertical[r] + 0.0f;
+    axes.mediolateral[r] = laboratory.mediolateral[r] + 0.0f;
     axes.orientation[3 * r] = axes.mediolateral[r];
     axes.orientation[3 * r + 1] = axes.anteriorPosterior[r];
     axes.orientation[3 * r + 2] = axes.vertical[r];
