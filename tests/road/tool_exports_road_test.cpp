@@ -889,11 +889,13 @@ TEST_F(ToolExportsRoad, OpenSimMotionOfTheWalkInTheModelsConventions) {
 // its own, saved, whose laboratory orientation is set before the export.
 class OpenSimExportRoad : public ScriptedModelRoad {
  protected:
-  static void SetUpTestSuite() {
+  static void SetUpTestSuite() { SetUpExportWorkspace({}); }
+  // The workspace with first run in it before the model is made.
+  static void SetUpExportWorkspace(const std::string& first) {
     kw::files::AddFileManagementCommandFactories();
     kw::commands::AddOtherCommandFactories();
     kw::exporters::InstallOpenSimFileExport();
-    ScriptedModelRoad::SetUpTestSuite();
+    SetUpWorkspace(first);
   }
   static void TearDownTestSuite() {
     if (workspace_ != nullptr) Run("Set_Laboratory_Coordinate_System\n/AP_DIRECTION=Y\n/AXIAL_DIRECTION=Z\n;\n");
@@ -944,6 +946,7 @@ TEST_F(OpenSimExportRoad, TheWalkFacesForwardInTheLaboratorysOrientationAndEachT
   EXPECT_TRUE(Has(log, "\tOpenSim motion file written: " + walk)) << Lines(log);
   EXPECT_TRUE(Has(log, "The file " + walk + " existed and was replaced.")) << Lines(log);
   EXPECT_FALSE(Has(log, "walks along")) << Lines(log);
+  EXPECT_FALSE(Has(log, "calibrates a copy")) << "a model made in the default orientation is exported as it is";
   const kw::test::ParsedMotion motion = kw::test::ParseMotion(ReadFileText(walk));
   ASSERT_GT(motion.rows.size(), 100u) << Lines(log);
   SCOPED_TRACE(Ranges(motion));
@@ -990,10 +993,7 @@ TEST_F(OpenSimExportRoad, TheWalkFacesForwardInTheLaboratorysOrientationAndEachT
 class OpenSimOfAModelMadeAlongTheWalk : public OpenSimExportRoad {
  protected:
   static void SetUpTestSuite() {
-    kw::files::AddFileManagementCommandFactories();
-    kw::commands::AddOtherCommandFactories();
-    kw::exporters::InstallOpenSimFileExport();
-    SetUpWorkspace("Set_Laboratory_Coordinate_System\n/AP_DIRECTION=X\n/AXIAL_DIRECTION=Z\n/MAKE_DEFAULT=TRUE\n;\n");
+    SetUpExportWorkspace("Set_Laboratory_Coordinate_System\n/AP_DIRECTION=X\n/AXIAL_DIRECTION=Z\n/MAKE_DEFAULT=TRUE\n;\n");
   }
   static void TearDownTestSuite() {
     if (workspace_ != nullptr)
