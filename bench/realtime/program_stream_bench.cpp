@@ -10,13 +10,13 @@
 // on the benchmark's cores); pictures asked for and shown, the time a picture takes to record and
 // to draw, the rows of the pipeline. The live-windows case streams for 20 s with the live data
 // table open (View > View Real Time Data, refreshed as the program has it) and a live graph of the
-// knee angle over the scene, while the benchmark's own two busy loops load its cores (busy: 2; 0
-// for the quiet figure); it also counts the table's refreshes. The idle case leaves the live scene
-// without frames for 5 s (no source, then a connection that sends none) and counts the pictures
-// shown (pictures_per_s, goal 30 or fewer; the display's pace is the ceiling). Anchor: the goals,
-// as floors (the 5 ms p99 floor, every frame applied). Each case's label names the machine (vector
-// level, caches, cores it may run on). Run under xvfb-run, pinned to two cores
-// (taskset -c 2,3 xvfb-run -a build/release/bench/realtime/realtime_bench
+// knee angle over the scene, while two busy loops of the benchmark's (processes of its session)
+// load its cores (busy: 2; 0 for the quiet figure); it also counts the table's refreshes. The idle
+// case leaves the live scene without frames for 5 s (no source, then a connection that sends none)
+// and counts the pictures shown (pictures_per_s, goal 30 or fewer; the display's pace is the
+// ceiling). Anchor: the goals, as floors (the 5 ms p99 floor, every frame applied). Each case's label names the machine (vector
+// level, caches, cores it may run on). Run under xvfb-run with the benchmark alone pinned to two
+// cores (xvfb-run -a taskset -c 2,3 build/release/bench/realtime_bench
 // --benchmark_filter=LiveWindows); without an OpenGL view the case says so and stops.
 #ifdef KESTROVA_BENCH_QT
 #include <benchmark/benchmark.h>
