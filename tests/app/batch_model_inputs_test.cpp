@@ -331,5 +331,50 @@ TEST_F(BatchModelInputsTest, AWandTheStandingTrialDoesNotShowBuildsWithoutAFailu
   EXPECT_EQ(out.find("Failed to Create"), std::string::npos) << out;
 }
 
+// The shipped template solved by inverse kinematics (the pelvis free on the laboratory, hips and
+// ankles turning about three axes, knees about one): the walk loses a right shank marker in frames
+// 467-541, which then have no pose. The run's log names those frames as one range with the segment
+// and the marker, and so does the run that reopens the workspace saved from it (the poses then
+// come from the stored solve).
+TEST_F(BatchModelInputsTest, FramesWithoutAnInverseKinematicsPoseAreNamedInTheLog) {
+  std::string text = ShippedTemplate();
+  const std::string sixDof = "! /ALGORITHM=6DOF\n";
+  ASSERT_NE(text.find(sixDof), std::string::npos);
+  text.replace(text.find(sixDof), sixDof.size(), "/ALGORITHM=Inverse Kinematics\n");
+  const struct {
+    const char* segment;
+    const char* parent;
+    const char* rotations;
+  } links[] = {{"RPV", "LAB", "TTT"}, {"RTH", "RPV", "TTT"}, {"RSK", "RTH", "TFF"}, {"RFT", "RSK", "TTT"},
+               {"LTH", "RPV", "TTT"}, {"LSK", "LTH", "TFF"}, {"LFT", "LSK", "TTT"}};
+  for (const auto& link : links) {
+    const char* translation = std::string(link.parent) == "LAB" ? "TRUE" : "FALSE";
+    text += std::string("IK_DEGREES_OF_FREEDOM\n/SEGMENT_NAME=") + link.segment + "\n/PARENT_NAME=" + link.parent +
+            "\n/LINK_NAME=Body\n";
+    for (const char* axis : {"X", "Y", "Z"}) text += std::string("/TRANSLATION_") + axis + "=" + translation + "\n";
+    for (int r = 0; r < 3; ++r)
+      text += "/ROTATION_" + std::to_string(r + 1) + "=" + (link.rotations[r] == 'T' ? "TRUE" : "FALSE") + "\n";
+    text += ";\n";
+  }
+  const std::string workspace = settings.folder.File("ik.kwo");
+  const std::vector<std::string> named = {"Warning!", "Link Body: frames 467-541 have no pose", "segment RSK",
+                                          "R_SHANK_"};
+  std::string out;
+  ASSERT_EQ(Batch("'" + Walking() + "' -s '" +
+                      Write("ik.kss", LowerBodyModel(Write("ik.mdh", text)) + "File_Save_As\n/FILE_NAME=" + workspace + "\n;\n") +
+                      "' --batch",
+                  out),
+            kw::app::kBatchSucceeded)
+      << out;
+  EXPECT_TRUE(HasLineWith(out, named)) << out;
+  ASSERT_TRUE(fs::exists(workspace)) << out;
+  EXPECT_EQ(Batch("'" + workspace + "' -s '" + Write("reopened.kss", "Select_Active_File\n/FILE_NAME=" + Walking() + "\n;\n") +
+                      "' --batch",
+                  out),
+            kw::app::kBatchSucceeded)
+      << out;
+  EXPECT_TRUE(HasLineWith(out, named)) << out;
+}
+
 }  // namespace
 }  // namespace batch

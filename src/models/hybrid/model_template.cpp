@@ -306,12 +306,8 @@ bool LinkModel_Hybrid::LoadModelFile(const std::string& path, bool merge, int32_
   const bool read = LoadModelTemplate(path, merge, log);
   // Run by a command, the template's warnings and refusals (with their reasons) are lines of the
   // command's log; from a menu they are shown.
-  if (CProcessingLog* commandLog = kw::models::NoticeLog()) {
-    for (const CProcessingLogEntry& entry : log.entries)
-      if (entry.severity == LOG_WARNING || entry.severity == LOG_ERROR) commandLog->AddEntry(entry.text, entry.severity);
-  } else if (log.HasErrorLine()) {
+  if (!kw::models::CopyWarningsAndErrorsToNoticeLog(log) && log.HasErrorLine())
     kw::models::ModelResults().ShowModal(kw::models::kLoadTemplateResultsTitle, log);
-  }
   if (builder) {
     ShowHideModelBuilderDialogs(true);
     if (metricValuesMissing) {
