@@ -333,13 +333,14 @@ bool LinkModel_Hybrid::LoadModelTemplateBytes(const std::string& path, const std
 }
 
 bool LinkModel_Hybrid::RunModelTemplate(CPipeline& pipeline, const std::string& path, bool merge, CProcessingLog& log) {
-  // A template giving a mass that cannot be the subject's is refused before the model changes (a
-  // value the run fills in from a pipeline parameter is checked when its command runs).
+  // A template giving a mass or a height that cannot be the subject's, or a metric the model cannot
+  // hold, is refused before the model changes (a value the run fills in from a pipeline parameter is
+  // checked when its command runs).
   for (const auto& command : pipeline.Commands) {
     if (CompareNoCase(command->ScriptName(), "Set_Model_Metric") != 0) continue;
     const std::string value = command->GetValue("METRIC_VALUE");
     if (value.find("::") != std::string::npos) continue;
-    const std::string problem = kw::models::SubjectMassProblem(*this, command->GetValue("METRIC_NAME"), value);
+    const std::string problem = kw::models::MetricValueProblem(*this, command->GetValue("METRIC_NAME"), value);
     if (problem.empty()) continue;
     log.AddString("\tError! The model template " + path + " was not applied: " + problem + "; the model is unchanged.",
                   LOG_ERROR);
