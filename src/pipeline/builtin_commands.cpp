@@ -14,8 +14,7 @@ namespace {
 
 template <typename T>
 void Add() {
-  const T prototype;
-  SetCommandFactory(prototype.ScriptName(), [] { return std::make_unique<T>(); });
+  AddCommandClass<T>();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "pipeline/command_catalogue.h"
 
-#include <map>
+#include <algorithm>
+#include <cstdint>
 
 #include "core/strings.h"
 #include "pipeline/command_table.h"
@@ -26,35 +27,77 @@ const char* const kDefaultCategories[] = {
     "Signal Math",       "Signal Process",          "Signal/Data Management",
 };
 
-std::string UpperKey(std::string name) {
-  MakeUpper(name);
-  return name;
-}
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 void AddCategory(std::vector<std::string>& categories, const std::string& category) {
+  // Commands name their category as the list does: an equal text first, then one equal but for case.
+  if (std::find(categories.begin(), categories.end(), category) != categories.end()) return;
   for (const std::string& c : categories) {
-    if (CompareNoCase(c, category) == 0) return;
+    if (c.size() == category.size() && CompareNoCase(c, category) == 0) return;
   }
   categories.push_back(category);
 }
 
-std::map<std::string, CommandFactory>& Factories() {
-  static std::map<std::string, CommandFactory> factories;
+// A factory given for a script name (by name, or by a class whose prototype named it), stamped with
+// when it was given: of two for one name the later holds. A class's prototype built to learn its
+// name is kept in `built` until the catalogue takes it.
+struct NamedFactory {
+  CommandFactory make;
+  uint64_t given = 0;
+  std::unique_ptr<CCommandBase> built;
+};
+
+// A command class given without its name, not yet built.
+struct ClassFactory {
+  CommandFactory make;
+  uint64_t given;
+};
+
+struct FactoryRegistry {
+  std::unordered_map<std::string, NamedFactory, kw::pipeline::CommandNameHash, kw::pipeline::CommandNameEqual> byName;
+  std::vector<ClassFactory> classes;
+  std::unordered_map<const void*, size_t> classIndex;
+  uint64_t given = 0;
+
+  // Builds each class given since the last call once, and files the factory under the name its
+  // prototype carries, unless a later factory holds that name.
+  void NameClasses() {
+    byName.reserve(byName.size() + classes.size());
+    for (ClassFactory& entry : classes) {
+      std::unique_ptr<CCommandBase> prototype = entry.make ? entry.make() : nullptr;
+      if (!prototype) continue;
+      NamedFactory& slot = byName[prototype->ScriptName()];
+      if (slot.given > entry.given) continue;
+      slot.make = std::move(entry.make);
+      slot.given = entry.given;
+      slot.built = std::move(prototype);
+    }
+    classes.clear();
+    classIndex.clear();
+  }
+};
+
+FactoryRegistry& Factories() {
+  // Never destroyed: the factories serve until the process ends.
+  static FactoryRegistry& factories = *new FactoryRegistry;
   return factories;
+}
+
+// The first name of a table row: the text before its first '|'.
+std::string_view FirstName(const char* joined) {
+  const std::string_view names(joined);
+  return names.substr(0, names.find('|'));
 }
 
 std::vector<std::string> SplitNames(const char* joined) {
   std::vector<std::string> names;
-  std::string current;
-  for (const char* p = joined; *p; ++p) {
-    if (*p == '|') {
-      names.push_back(current);
-      current.clear();
-    } else {
-      current += *p;
-    }
+  std::string_view rest(joined);
+  while (true) {
+    const size_t bar = rest.find('|');
+    names.emplace_back(rest.substr(0, bar));
+    if (bar == std::string_view::npos) break;
+    rest.remove_prefix(bar + 1);
   }
-  names.push_back(current);
   return names;
 }
 
@@ -73,17 +116,56 @@ CCommandCatalogue::~CCommandCatalogue() {
   if (g_pCommandCatalogue == this) g_pCommandCatalogue = nullptr;
 }
 
-bool CCommandCatalogue::RegisterCommand(std::unique_ptr<CCommandBase> prototype) {
+size_t kw::pipeline::CommandNameHash::operator()(std::string_view name) const {
+  // FNV-1a over the upper-cased bytes.
+  uint64_t hash = 14695981039346656037ull;
+  for (char c : name) {
+    hash ^= static_cast<unsigned char>(UpperAscii(c));
+    hash *= 1099511628211ull;
+  }
+  return static_cast<size_t>(hash);
+}
+
+bool kw::pipeline::CommandNameEqual::operator()(std::string_view a, std::string_view b) const {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i] && UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  }
+  return true;
+}
+
+bool CCommandCatalogue::HasExactName(const std::string& name) const {
   for (const auto& registered : Prototypes) {
-    for (const std::string& a : registered->Names) {
-      for (const std::string& b : prototype->Names) {
-        if (a == b) return false;
-      }
+    for (const std::string& own : registered->Names) {
+      if (own == name) return true;
     }
   }
+  return false;
+}
+
+bool CCommandCatalogue::RegisterCommand(std::unique_ptr<CCommandBase> prototype) {
   CCommandBase* command = prototype.get();
+  // try_emplace keeps the first prototype registered under a name, which is the one lookup wants.
+  // Only a name already there ignoring case can equal one registered: those alone are compared.
+  size_t added = 0;
+  for (const std::string& name : command->Names) {
+    const auto [at, isNew] = byName_.try_emplace(name, command);
+    if (isNew) {
+      ++added;
+    } else if (at->second != command && HasExactName(name)) {
+      // Refused: the names this prototype added are taken back.
+      for (const std::string& own : command->Names) {
+        if (added == 0) break;
+        const auto mine = byName_.find(own);
+        if (mine != byName_.end() && mine->second == command) {
+          byName_.erase(mine);
+          --added;
+        }
+      }
+      return false;
+    }
+  }
   Prototypes.push_back(std::move(prototype));
-  for (const std::string& name : command->Names) byUpperName_.emplace(UpperKey(name), command);
   const std::string category = command->GetCategory();
   if (command->IsRealTimeCapable) {
     RealTimeCommands.push_back(command);
@@ -99,6 +181,15 @@ bool CCommandCatalogue::RegisterCommand(std::unique_ptr<CCommandBase> prototype)
   return true;
 }
 
+void CCommandCatalogue::Reserve(size_t more) {
+  Prototypes.reserve(Prototypes.size() + more);
+  ListedCommands.reserve(ListedCommands.size() + more);
+  ListedNames.reserve(ListedNames.size() + more);
+  ListedCategories.reserve(ListedCategories.size() + more);
+  // About one alias a command.
+  byName_.reserve(byName_.size() + 2 * more);
+}
+
 int CCommandCatalogue::FindCategory(const std::string& name) const {
   for (size_t i = 0; i < Categories.size(); ++i) {
     if (CompareNoCase(Categories[i], name) == 0) return static_cast<int>(i);
@@ -106,28 +197,54 @@ int CCommandCatalogue::FindCategory(const std::string& name) const {
   return -1;
 }
 
-const CCommandBase* CCommandCatalogue::FindPrototype(const std::string& name) const {
-  // emplace keeps the first prototype registered under a name, which is the one lookup wants.
-  const auto found = byUpperName_.find(UpperKey(name));
-  return found == byUpperName_.end() ? nullptr : found->second;
+const CCommandBase* CCommandCatalogue::FindPrototype(std::string_view name) const {
+  const auto found = byName_.find(name);
+  return found == byName_.end() ? nullptr : found->second;
 }
 
 void SetCommandFactory(const std::string& scriptName, CommandFactory factory) {
-  Factories()[UpperKey(scriptName)] = std::move(factory);
+  FactoryRegistry& factories = Factories();
+  NamedFactory& slot = factories.byName[scriptName];
+  slot.make = std::move(factory);
+  slot.given = ++factories.given;
+  slot.built.reset();
+}
+
+void AddCommandClassFactory(const void* commandClass, CommandFactory factory) {
+  FactoryRegistry& factories = Factories();
+  // The program gives a few hundred classes at a time.
+  constexpr size_t kClassesAtATime = 512;
+  if (factories.classes.capacity() == 0) {
+    factories.classes.reserve(kClassesAtATime);
+    factories.classIndex.reserve(kClassesAtATime);
+  }
+  const auto [at, added] = factories.classIndex.emplace(commandClass, factories.classes.size());
+  if (added) {
+    factories.classes.push_back({std::move(factory), ++factories.given});
+  } else {
+    factories.classes[at->second].make = std::move(factory);
+    factories.classes[at->second].given = ++factories.given;
+  }
 }
 
 void RegisterAllCommands(CCommandCatalogue& catalogue) {
   kw::pipeline::AddBuiltInCommandFactories();
+  FactoryRegistry& factories = Factories();
+  factories.NameClasses();
+  catalogue.Reserve(kw::pipeline::kCommandTableSize);
   for (size_t i = 0; i < kw::pipeline::kCommandTableSize; ++i) {
     const kw::pipeline::CommandTableRow& row = kw::pipeline::kCommandTable[i];
-    const std::vector<std::string> names = SplitNames(row.names);
-    const auto factory = Factories().find(UpperKey(names.front()));
-    if (factory != Factories().end() && factory->second) {
-      catalogue.RegisterCommand(factory->second());
+    const auto factory = factories.byName.find(FirstName(row.names));
+    if (factory != factories.byName.end() && factory->second.make) {
+      NamedFactory& named = factory->second;
+      catalogue.RegisterCommand(named.built ? std::move(named.built) : named.make());
     } else {
-      catalogue.RegisterCommand(std::make_unique<CCommandNotYetBuilt>(names, row.category, row.hidden, row.realTime));
+      catalogue.RegisterCommand(
+          std::make_unique<CCommandNotYetBuilt>(SplitNames(row.names), row.category, row.hidden, row.realTime));
     }
   }
+  // A prototype built for a name no row has is not kept: the next catalogue builds its own.
+  for (auto& [name, named] : factories.byName) named.built.reset();
   kw::pipeline::RegisterPluginCommands(catalogue);
 }
 

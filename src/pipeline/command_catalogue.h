@@ -3,9 +3,11 @@
 // common signal-selection parameter names.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +19,18 @@ extern const std::vector<std::string> g_SignalTypesAliases;
 extern const std::vector<std::string> g_SignalFolderAliases;
 extern const std::vector<std::string> g_SignalComponentsAliases;
 extern const std::vector<std::string> g_ResultFolderAliases;
+
+namespace kw::pipeline {
+// Command names compared without regard to ASCII case, as every lookup of a name compares them.
+struct CommandNameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const;
+};
+struct CommandNameEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const;
+};
+}  // namespace kw::pipeline
 
 class CCommandCatalogue {
  public:
@@ -39,12 +53,17 @@ class CCommandCatalogue {
   // Takes the prototype; refused (and destroyed) when one of its names is already registered.
   // True when registered.
   bool RegisterCommand(std::unique_ptr<CCommandBase> prototype);
+  // Room for that many more prototypes in the lists.
+  void Reserve(size_t more);
   int FindCategory(const std::string& name) const;
   // The first registered prototype with this name or alias (any case); null when none.
-  const CCommandBase* FindPrototype(const std::string& name) const;
+  const CCommandBase* FindPrototype(std::string_view name) const;
 
  private:
-  std::unordered_map<std::string, const CCommandBase*> byUpperName_;
+  bool HasExactName(const std::string& name) const;
+
+  std::unordered_map<std::string, const CCommandBase*, kw::pipeline::CommandNameHash, kw::pipeline::CommandNameEqual>
+      byName_;
 };
 
 // The process-wide catalogue (the latest constructed); null when none exists.
@@ -54,6 +73,19 @@ extern CCommandCatalogue* g_pCommandCatalogue;
 // table row of that name; rows without one get a not-yet-available placeholder.
 using CommandFactory = std::function<std::unique_ptr<CCommandBase>()>;
 void SetCommandFactory(const std::string& scriptName, CommandFactory factory);
+
+// The factory of a command class whose script name its own prototype gives. Nothing is built
+// here: RegisterAllCommands builds the class once, learns its name from it and registers that very
+// prototype for the table row of the name. The later of this and SetCommandFactory for one name
+// holds, as between two SetCommandFactory calls; giving the same class again only renews it.
+void AddCommandClassFactory(const void* commandClass, CommandFactory factory);
+// One object per command class, whose address names the class (writable, so never merged).
+template <typename T>
+inline char kCommandClassKey = 0;
+template <typename T>
+void AddCommandClass() {
+  AddCommandClassFactory(&kCommandClassKey<T>, [] { return std::make_unique<T>(); });
+}
 
 // Registers one prototype per row of the command table, in table order, into the catalogue, then
 // the commands of the installed plug-in registry (pipeline/plugin_registry.h).

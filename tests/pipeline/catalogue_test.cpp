@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "pipeline/command_table.h"
 #include "pipeline_fixture.h"
@@ -62,6 +66,22 @@ TEST_F(CatalogueTest, ANameAlreadyRegisteredIsRefused) {
   auto duplicate = catalogue.FindPrototype("For_Each")->CreateInstance();
   EXPECT_FALSE(catalogue.RegisterCommand(std::move(duplicate)));
   EXPECT_EQ(catalogue.Prototypes.size(), 308u);
+
+  const auto probe = [](std::vector<std::string> names) {
+    return std::make_unique<CCommandNotYetBuilt>(std::move(names), "Other", true, false);
+  };
+  // A name equal to another but for case is no clash; lookup keeps the first.
+  ASSERT_TRUE(catalogue.RegisterCommand(probe({"Zz_Probe"})));
+  const CCommandBase* first = catalogue.FindPrototype("ZZ_PROBE");
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(catalogue.RegisterCommand(probe({"ZZ_PROBE"})));
+  EXPECT_EQ(catalogue.FindPrototype("zz_probe"), first);
+  // A clash on a later name refuses the whole prototype: its first name is not found either.
+  EXPECT_FALSE(catalogue.RegisterCommand(probe({"Zz_Fresh", "Global_Maximum"})));
+  EXPECT_EQ(catalogue.FindPrototype("Zz_Fresh"), nullptr);
+  EXPECT_EQ(catalogue.FindPrototype("Global_Maximum")->ScriptName(), "Event_Global_Maximum");
+  EXPECT_TRUE(catalogue.RegisterCommand(probe({"Zz_Fresh"})));
+  EXPECT_EQ(catalogue.Prototypes.size(), 311u);
 }
 
 TEST_F(CatalogueTest, CommandNotBuiltYetKeepsItsTextAndFailsWhenRun) {
@@ -77,4 +97,52 @@ TEST_F(CatalogueTest, CommandNotBuiltYetKeepsItsTextAndFailsWhenRun) {
   EXPECT_TRUE(Logged("\t###\tRunning Command or Plugin failed###"));
   EXPECT_TRUE(Comments().empty());  // halt-on-error stopped before the comment
   EXPECT_EQ(pipeline.Commands[0]->GetScriptText(), text);
+}
+
+namespace {
+
+// Classes for one table row that no class of this program builds ("Lowpass_Filter"), told apart by
+// their description.
+template <int Which>
+class RowCommand : public CCommandBase {
+ public:
+  RowCommand() {
+    SetNames({"Lowpass_Filter"});
+    Description = "class " + std::to_string(Which);
+  }
+  std::unique_ptr<CCommandBase> CreateInstance() const override { return std::make_unique<RowCommand>(); }
+  bool CheckParameters(CCommandProperties&, CProcessingLog&) override { return true; }
+  bool Execute(CProcessingLog&, bool) override { return true; }
+  std::string GetCategory() const override { return "Signal Filter"; }
+};
+
+std::string RegisteredDescription() {
+  CCommandCatalogue catalogue;
+  RegisterAllCommands(catalogue);
+  const CCommandBase* command = catalogue.FindPrototype("lowpass_filter");
+  return command == nullptr ? "none" : command->Description;
+}
+
+}  // namespace
+
+TEST(CatalogueFactories, OfFactoriesGivenForOneRowTheLaterHolds) {
+  CreateTextCatalogue();
+  const std::map<char, std::function<void()>> give = {
+      {'0', [] { SetCommandFactory("LOWPASS_FILTER", [] { return std::make_unique<RowCommand<0>>(); }); }},
+      {'1', [] { AddCommandClass<RowCommand<1>>(); }},
+      {'2', [] { AddCommandClass<RowCommand<2>>(); }},
+  };
+  // The factories given, in order ('0' by name, '1' and '2' as classes), and what the row holds.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"10", "class 0"}, {"01", "class 1"}, {"101", "class 1"}, {"12", "class 2"}, {"21", "class 1"},
+      {"", "This command is not available yet."},
+  };
+  for (const auto& [given, expected] : cases) {
+    SetCommandFactory("Lowpass_Filter", nullptr);
+    for (char which : given) give.at(which)();
+    EXPECT_EQ(RegisteredDescription(), expected) << given;
+    // The next catalogue builds its own prototype from the same factory.
+    EXPECT_EQ(RegisteredDescription(), expected) << given << ", again";
+  }
+  SetCommandFactory("Lowpass_Filter", nullptr);
 }

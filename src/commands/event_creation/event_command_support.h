@@ -47,8 +47,7 @@ std::unique_ptr<CCommandBase> CreateCommandByName(const std::string& name);
 // Gives a command class to the catalogue under its script name.
 template <typename T>
 void AddCommandFactory() {
-  const T prototype;
-  SetCommandFactory(prototype.ScriptName(), [] { return std::make_unique<T>(); });
+  AddCommandClass<T>();
 }
 
 // A command's parameter editor: its own dialog on the values when one is installed (the values go

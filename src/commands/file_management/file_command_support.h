@@ -22,8 +22,7 @@ namespace kw::files {
 // Gives the command class to the catalogue under its script name.
 template <typename T>
 void RegisterFactory() {
-  const T prototype;
-  SetCommandFactory(prototype.ScriptName(), [] { return std::make_unique<T>(); });
+  AddCommandClass<T>();
 }
 
 // --- Log lines ---

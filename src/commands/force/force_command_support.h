@@ -25,8 +25,7 @@ inline constexpr float kNoData = -999999.0f;
 // Gives a command class to the catalogue under its script name.
 template <typename T>
 void AddCommandFactory() {
-  const T prototype;
-  SetCommandFactory(prototype.ScriptName(), [] { return std::make_unique<T>(); });
+  AddCommandClass<T>();
 }
 
 // The names of the current file selection, in order.

@@ -83,8 +83,7 @@ std::string SegmentNumbersProblem(const CCommandBase& command, const LinkModel_H
 // Gives the command class to the catalogue under its script name.
 template <typename T>
 void AddModelCommandFactory() {
-  const T prototype;
-  SetCommandFactory(prototype.ScriptName(), [] { return std::make_unique<T>(); });
+  AddCommandClass<T>();
 }
 
 }  // namespace kw::models

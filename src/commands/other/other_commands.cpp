@@ -33,8 +33,7 @@ AxisVector Direction(const std::string& text, const AxisVector& fallback) {
 
 template <typename T>
 void AddFactory() {
-  const T prototype;
-  SetCommandFactory(prototype.ScriptName(), [] { return std::make_unique<T>(); });
+  AddCommandClass<T>();
 }
 
 }  // namespace

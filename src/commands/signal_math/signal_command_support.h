@@ -104,6 +104,5 @@ bool SequenceRanges(const std::string& fileName, const std::vector<std::string>&
 
 template <typename Command>
 void kw::commands::AddCommandFactory() {
-  const Command prototype;
-  SetCommandFactory(prototype.ScriptName(), [] { return std::make_unique<Command>(); });
+  AddCommandClass<Command>();
 }
