@@ -118,26 +118,52 @@ const std::string& CCommandParameter::CanonicalName() const {
   return Names.empty() ? kEmpty : Names.front();
 }
 
-void CCommandProperties::SetNames(const std::vector<std::string>& names) { Names = names; }
+void CCommandProperties::SetNames(std::vector<std::string> names) { Names = std::move(names); }
 
 const std::string& CCommandProperties::ScriptName() const {
   static const std::string kEmpty;
   return Names.empty() ? kEmpty : Names.front();
 }
 
-void CCommandProperties::AddParameter(const std::string& name, int32_t typeCode,
-                                      const std::string& defaultValue, bool optional) {
-  CCommandParameter record;
-  record.Init({name}, typeCode, defaultValue, optional);
-  MergeParameter(record);
+CCommandParameter& CCommandProperties::NewRecord() {
+  // Most commands declare a few parameters: room for them at once spares the first regrowths.
+  constexpr size_t kFirstRoom = 8;
+  if (Parameters.capacity() == 0) Parameters.reserve(kFirstRoom);
+  return Parameters.emplace_back();
 }
 
-void CCommandProperties::AddAliasedParameter(const std::vector<std::string>& names,
-                                             const std::string& defaultValue, int32_t typeCode,
-                                             bool optional) {
-  CCommandParameter record;
-  record.Init(names, typeCode, defaultValue, optional);
-  MergeParameter(record);
+void CCommandProperties::AddParameter(std::string name, int32_t typeCode, std::string defaultValue, bool optional) {
+  if (Find(name) != nullptr) {
+    CCommandParameter record;
+    record.Init({name}, typeCode, defaultValue, optional);
+    MergeParameter(record);
+    return;
+  }
+  // A name of its own, the usual case: the record is made in place, as MergeParameter would add it.
+  CCommandParameter& record = NewRecord();
+  record.Names.push_back(std::move(name));
+  record.TypeCode = typeCode;
+  record.Value = defaultValue;
+  record.DefaultValue = std::move(defaultValue);
+  record.IsOptional = optional;
+}
+
+void CCommandProperties::AddAliasedParameter(std::vector<std::string> names, std::string defaultValue,
+                                             int32_t typeCode, bool optional) {
+  bool shared = false;
+  for (const std::string& name : names) shared = shared || Find(name) != nullptr;
+  if (shared) {
+    CCommandParameter record;
+    record.Init(names, typeCode, defaultValue, optional);
+    MergeParameter(record);
+    return;
+  }
+  CCommandParameter& record = NewRecord();
+  record.Names = std::move(names);
+  record.TypeCode = typeCode;
+  record.Value = defaultValue;
+  record.DefaultValue = std::move(defaultValue);
+  record.IsOptional = optional;
 }
 
 bool CCommandProperties::DescribeParameter(const std::string& name, const std::string& meaning) {

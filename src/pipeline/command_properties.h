@@ -41,11 +41,10 @@ class CCommandProperties {
   std::string CachedScriptText;
 
   // Declaration.
-  void SetNames(const std::vector<std::string>& names);
-  void AddParameter(const std::string& name, int32_t typeCode, const std::string& defaultValue,
-                    bool optional);
-  void AddAliasedParameter(const std::vector<std::string>& names, const std::string& defaultValue,
-                           int32_t typeCode, bool optional);
+  void SetNames(std::vector<std::string> names);
+  void AddParameter(std::string name, int32_t typeCode, std::string defaultValue, bool optional);
+  void AddAliasedParameter(std::vector<std::string> names, std::string defaultValue, int32_t typeCode,
+                           bool optional);
   // Gives the named parameter its meaning; false when the command has no such parameter.
   bool DescribeParameter(const std::string& name, const std::string& meaning);
   // Adds the record, or merges it into every record that shares a name with it: those gain its
@@ -105,6 +104,10 @@ class CCommandProperties {
     std::vector<std::string> values;
   };
   ParsedText LastParse;
+
+ private:
+  // A new empty record at the end of the list.
+  CCommandParameter& NewRecord();
 };
 
 // Value helpers shared by the parameter model and the runner.

@@ -29,6 +29,19 @@ TEST(CommandProperties, SecondDeclarationMergesIntoTheFirstRecord) {
   EXPECT_EQ(p.GetValue("SignalName"), "B");
   EXPECT_EQ(p.GetValue("missing"), "");
   EXPECT_THROW(p.GetParameterAt(2), std::out_of_range);
+  const CCommandParameter& own = p.Parameters[1];
+  EXPECT_EQ(own.Names, std::vector<std::string>{"OTHER"});
+  EXPECT_EQ(own.TypeCode, PARAM_INT);
+  EXPECT_EQ(own.DefaultValue, "0");
+  EXPECT_EQ(own.Value, "0");
+  EXPECT_TRUE(own.IsOptional);
+
+  // A list of names of which only a later one is taken merges too, giving the record the others.
+  p.AddAliasedParameter({"EXTRA", "other"}, "7", PARAM_TEXT, false);
+  ASSERT_EQ(p.Parameters.size(), 2u);
+  EXPECT_EQ(p.Parameters[1].Names, (std::vector<std::string>{"OTHER", "EXTRA"}));
+  EXPECT_EQ(p.GetValue("extra"), "7");
+  EXPECT_EQ(p.Parameters[1].TypeCode, PARAM_INT);
 }
 
 TEST(CommandProperties, ScalarReadersAreLenient) {
