@@ -4,6 +4,7 @@
 #include "core/program_messages.h"
 #include "core/strings.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -14,30 +15,64 @@ namespace {
 
 const std::map<int32_t, std::string>* g_overrides = nullptr;
 
-void ApplyOverrides(CTextCatalogue& catalogue) {
-  if (g_overrides == nullptr) return;
-  for (const auto& [id, text] : *g_overrides) {
-    auto at = catalogue.texts.find(id);
-    if (at != catalogue.texts.end()) at->second = text;
+// Every row of the two tables by id (of two rows with one id, the later), built once for the
+// process: a catalogue reads its texts from here rather than holding copies.
+class DefaultTable {
+ public:
+  DefaultTable() {
+    std::vector<const DefaultMessage*> rows;
+    rows.reserve(kDefaultMessageCount + kProgramMessageCount);
+    for (size_t i = 0; i < kDefaultMessageCount; ++i) rows.push_back(&kDefaultMessages[i]);
+    for (size_t i = 0; i < kProgramMessageCount; ++i) rows.push_back(&kProgramMessages[i]);
+    const auto byId = [](const DefaultMessage* a, const DefaultMessage* b) { return a->id < b->id; };
+    if (!std::is_sorted(rows.begin(), rows.end(), byId)) std::stable_sort(rows.begin(), rows.end(), byId);
+    for (const DefaultMessage* row : rows) {
+      if (!ids_.empty() && ids_.back() == row->id) {
+        texts_.back() = row->text;
+        severities_.back() = row->severity;
+        continue;
+      }
+      ids_.push_back(row->id);
+      texts_.emplace_back(row->text);
+      severities_.push_back(row->severity);
+    }
   }
+  size_t Size() const { return ids_.size(); }
+  // The row's place, or -1 when no row has the id.
+  ptrdiff_t Find(int32_t id) const {
+    const auto at = std::lower_bound(ids_.begin(), ids_.end(), id);
+    return at != ids_.end() && *at == id ? at - ids_.begin() : -1;
+  }
+  std::string_view Text(ptrdiff_t row) const { return texts_[static_cast<size_t>(row)]; }
+  int32_t Severity(ptrdiff_t row) const { return severities_[static_cast<size_t>(row)]; }
+
+ private:
+  std::vector<int32_t> ids_;  // ascending
+  std::vector<std::string_view> texts_;
+  std::vector<int32_t> severities_;
+};
+
+const DefaultTable& Defaults() {
+  static const DefaultTable& table = *new DefaultTable;
+  return table;
 }
 
 // Replaces the placeholders "%1", "%2", ... of text in order by the given arguments.
 // %1 is filled while the text is copied, in one pass; each later placeholder in the text that
 // results, so that a "%2" inside the first argument is filled too. An argument ends at its first NUL.
-std::string FillPlaceholders(const std::string& text, std::initializer_list<const std::string*> args) {
+std::string FillPlaceholders(std::string_view text, std::initializer_list<const std::string*> args) {
   auto arg = args.begin();
-  if (arg == args.end()) return text;
+  if (arg == args.end()) return std::string(text);
   const char* first = (*arg)->c_str();
   const size_t firstLength = std::strlen(first);
   std::string line;
   line.reserve(text.size() + firstLength);
   size_t from = 0;
-  for (size_t at = text.find("%1"); at != std::string::npos; at = text.find("%1", from)) {
-    line.append(text, from, at - from).append(first, firstLength);
+  for (size_t at = text.find("%1"); at != std::string_view::npos; at = text.find("%1", from)) {
+    line.append(text.substr(from, at - from)).append(first, firstLength);
     from = at + 2;
   }
-  line.append(text, from, std::string::npos);
+  line.append(text.substr(from));
   char placeholder[] = "%2";
   for (++arg; arg != args.end(); ++arg) {
     ReplaceAll(line, placeholder, (*arg)->c_str());
@@ -77,54 +112,83 @@ std::string FormatRewritten(const std::string& rewritten, const std::string& t1,
 #endif
 }
 
-// Every row of the two tables, the default English one first.
-template <class Visit>
-void ForEachMessage(Visit visit) {
-  for (size_t i = 0; i < kDefaultMessageCount; ++i) visit(kDefaultMessages[i]);
-  for (size_t i = 0; i < kProgramMessageCount; ++i) visit(kProgramMessages[i]);
-}
-
 }  // namespace
 
-CTextCatalogue::CTextCatalogue() {
-  texts.reserve(kDefaultMessageCount + kProgramMessageCount);
-  severities.reserve(kDefaultMessageCount + kProgramMessageCount);
-  ForEachMessage([this](const DefaultMessage& m) {
-    texts[m.id] = m.text;
-    severities[m.id] = m.severity;
-  });
-  ApplyOverrides(*this);
+CTextCatalogue::CTextCatalogue() { ApplyOverrides(); }
+
+size_t CTextCatalogue::Size() const { return Defaults().Size() + added_; }
+
+bool CTextCatalogue::Holds(int32_t id) const { return changed_.count(id) != 0 || Defaults().Find(id) >= 0; }
+
+CTextCatalogue::Message& CTextCatalogue::Changed(int32_t id) {
+  const auto [at, added] = changed_.try_emplace(id);
+  if (added) {
+    const ptrdiff_t row = Defaults().Find(id);
+    if (row >= 0) {
+      at->second.text = Defaults().Text(row);
+      at->second.severity = Defaults().Severity(row);
+    } else {
+      ++added_;
+    }
+  }
+  return at->second;
+}
+
+void CTextCatalogue::SetText(int32_t id, std::string text) { Changed(id).text = std::move(text); }
+
+void CTextCatalogue::SetMessage(int32_t id, std::string text, int32_t severity) {
+  Message& message = Changed(id);
+  message.text = std::move(text);
+  message.severity = severity;
+}
+
+std::string_view CTextCatalogue::Text(int32_t id) {
+  const auto changed = changed_.find(id);
+  if (changed != changed_.end()) return changed->second.text;
+  const ptrdiff_t row = Defaults().Find(id);
+  if (row >= 0) return Defaults().Text(row);
+  return Changed(id).text;
+}
+
+void CTextCatalogue::ApplyOverrides() {
+  if (g_overrides == nullptr) return;
+  for (const auto& [id, text] : *g_overrides) {
+    if (Holds(id)) SetText(id, text);
+  }
 }
 
 void SetMessageTextOverrides(const std::map<int32_t, std::string>* texts) {
   // The current catalogue gets the default texts back for the ids the previous map replaced.
   if (g_overrides != nullptr && g_pTextCatalogue != nullptr) {
-    ForEachMessage([](const DefaultMessage& m) {
-      if (g_overrides->count(m.id) != 0) g_pTextCatalogue->texts[m.id] = m.text;
-    });
+    for (const auto& [id, text] : *g_overrides) {
+      const ptrdiff_t row = Defaults().Find(id);
+      const auto changed = g_pTextCatalogue->changed_.find(id);
+      if (row >= 0 && changed != g_pTextCatalogue->changed_.end()) changed->second.text = Defaults().Text(row);
+    }
   }
   g_overrides = texts;
-  if (g_pTextCatalogue != nullptr) ApplyOverrides(*g_pTextCatalogue);
+  if (g_pTextCatalogue != nullptr) g_pTextCatalogue->ApplyOverrides();
 }
 
-std::string CTextCatalogue::GetText(int32_t id) {
-  return texts[id];
-}
+std::string CTextCatalogue::GetText(int32_t id) { return std::string(Text(id)); }
 
 std::string CTextCatalogue::LoadText(int32_t id) {
   return GetText(id);
 }
 
 int32_t CTextCatalogue::GetSeverity(int32_t id) {
-  return severities[id];
+  const auto changed = changed_.find(id);
+  if (changed != changed_.end()) return changed->second.severity;
+  const ptrdiff_t row = Defaults().Find(id);
+  return row >= 0 ? Defaults().Severity(row) : Changed(id).severity;
 }
 
 std::string CTextCatalogue::FormatText1(int32_t id, const std::string& t1) {
-  return FillPlaceholders(texts[id], {&t1});
+  return FillPlaceholders(Text(id), {&t1});
 }
 
 std::string CTextCatalogue::FormatText2(int32_t id, const std::string& t1, const std::string& t2) {
-  return FillPlaceholders(texts[id], {&t1, &t2});
+  return FillPlaceholders(Text(id), {&t1, &t2});
 }
 
 std::string CTextCatalogue::FormatSegmentOrientationText(const std::string& t1, const std::string& t2,
@@ -153,8 +217,9 @@ std::string CTextCatalogue::FormatPrintf2(const std::string& t1, const std::stri
 
 CTextCatalogue& CreateTextCatalogue() {
   // Every catalogue made here stays alive for the life of the process, even after a document
-  // publishes its own in its place: logs made earlier still point at it.
-  static std::vector<std::unique_ptr<CTextCatalogue>> made;
+  // publishes its own in its place: logs made earlier still point at it. None is destroyed at
+  // exit: the system takes the memory back at once.
+  static auto& made = *new std::vector<std::unique_ptr<CTextCatalogue>>;
   if (!g_pTextCatalogue) {
     made.push_back(std::make_unique<CTextCatalogue>());
     g_pTextCatalogue = made.back().get();

@@ -3,19 +3,26 @@
 // Lookups of an absent id insert it (empty text, severity 0) and never fail.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 class CTextCatalogue {
  public:
-  // Both maps filled with the default messages (see default_messages.h).
+  // Holds every default message (see default_messages.h), with the language module's texts.
   CTextCatalogue();
 
-  // Hashed: a log line looks its id up twice, and ordered maps cost a chain of cache misses each time.
-  std::unordered_map<int32_t, std::string> texts;
-  std::unordered_map<int32_t, int32_t> severities;
+  // How many ids the catalogue holds, and whether it holds one (the default messages and every id
+  // looked up or set since).
+  size_t Size() const;
+  bool Holds(int32_t id) const;
+  // Gives the id its text, and its severity code (held from then on; an id the default messages
+  // lack reads severity 0 until one is given).
+  void SetText(int32_t id, std::string text);
+  void SetMessage(int32_t id, std::string text, int32_t severity);
 
   std::string GetText(int32_t id);
   std::string LoadText(int32_t id);
@@ -37,6 +44,23 @@ class CTextCatalogue {
   // rewritten text is returned unformatted. Other percent signs are kept literally.
   static std::string FormatPrintf(int32_t id, const std::string& t1);
   static std::string FormatPrintf2(const std::string& t1, const std::string& t2, int32_t id);
+
+ private:
+  friend void SetMessageTextOverrides(const std::map<int32_t, std::string>* texts);
+  // The id's text, the id inserted (empty text) when it is not held.
+  std::string_view Text(int32_t id);
+  // The current language module's texts on the ids held.
+  void ApplyOverrides();
+
+  // The messages that differ from the process's default table (the language module's texts), and
+  // the ids the table lacks; every other id reads the table's row, which no catalogue copies.
+  struct Message {
+    std::string text;
+    int32_t severity = 0;
+  };
+  Message& Changed(int32_t id);
+  std::unordered_map<int32_t, Message> changed_;
+  size_t added_ = 0;  // the ids of changed_ the table lacks
 };
 
 // The process-wide catalogue; null until CreateTextCatalogue runs. Never deleted while the

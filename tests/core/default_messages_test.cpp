@@ -27,17 +27,17 @@ TEST(DefaultMessages, TableHasTheDocumentedCountsPerSeverity) {
 
 TEST(DefaultMessages, CatalogueHoldsEveryRow) {
   CTextCatalogue catalogue;
-  EXPECT_EQ(catalogue.texts.size(), 525u + kProgramMessageCount);
-  EXPECT_EQ(catalogue.severities.size(), 525u + kProgramMessageCount);
-  EXPECT_EQ(catalogue.texts.at(14202), "");
-  EXPECT_EQ(catalogue.severities.at(14202), 2);
-  EXPECT_EQ(catalogue.texts.at(14201), "\\");
-  EXPECT_EQ(catalogue.texts.at(24033), "\tPipeline Parameter : ");
-  EXPECT_EQ(catalogue.texts.at(24126), catalogue.texts.at(24251));
-  EXPECT_NE(catalogue.severities.at(24126), catalogue.severities.at(24251));
-  EXPECT_EQ(catalogue.texts.at(17100), "open");
-  EXPECT_EQ(catalogue.texts.at(17101), kMakerWebSite);
-  EXPECT_EQ(catalogue.texts.at(17102), "cgi-bin/help_idx2url.cgi");
+  EXPECT_EQ(catalogue.Size(), 525u + kProgramMessageCount);
+  EXPECT_TRUE(catalogue.Holds(14202));
+  EXPECT_EQ(catalogue.GetText(14202), "");
+  EXPECT_EQ(catalogue.GetSeverity(14202), 2);
+  EXPECT_EQ(catalogue.GetText(14201), "\\");
+  EXPECT_EQ(catalogue.GetText(24033), "\tPipeline Parameter : ");
+  EXPECT_EQ(catalogue.GetText(24126), catalogue.GetText(24251));
+  EXPECT_NE(catalogue.GetSeverity(24126), catalogue.GetSeverity(24251));
+  EXPECT_EQ(catalogue.GetText(17100), "open");
+  EXPECT_EQ(catalogue.GetText(17101), kMakerWebSite);
+  EXPECT_EQ(catalogue.GetText(17102), "cgi-bin/help_idx2url.cgi");
 }
 
 TEST(DefaultMessages, OnlyPlaceholderPercentSignsAndDeploymentAddressesInside) {
@@ -48,10 +48,10 @@ TEST(DefaultMessages, OnlyPlaceholderPercentSignsAndDeploymentAddressesInside) {
   const std::string site = kMakerWebSite;
   ASSERT_FALSE(site.empty());
   EXPECT_EQ(site.back(), '/');
-  EXPECT_NE(catalogue.texts.at(13101).find("visit " + site + " for further"), std::string::npos);
-  EXPECT_NE(catalogue.texts.at(22000).find(std::string("(see ") + kC3DFormatWebSite + ")."),
+  EXPECT_NE(catalogue.GetText(13101).find("visit " + site + " for further"), std::string::npos);
+  EXPECT_NE(catalogue.GetText(22000).find(std::string("(see ") + kC3DFormatWebSite + ")."),
             std::string::npos);
-  EXPECT_EQ(catalogue.texts.at(26012),
+  EXPECT_EQ(catalogue.GetText(26012),
             std::string("Command documentation missing. Please notify ") + kSupportEmail + ".");
 }
 
@@ -64,8 +64,8 @@ TEST(ProgramMessages, SortedAfterTheDefaultTableWithPlaceholdersOnly) {
     EXPECT_GT(m.id, kDefaultMessages[kDefaultMessageCount - 1].id);
     if (i > 0) EXPECT_LT(kProgramMessages[i - 1].id, m.id);
     EXPECT_FALSE(std::regex_search(m.text, strayPercent)) << m.id;
-    EXPECT_EQ(catalogue.texts.at(m.id), m.text);
-    EXPECT_EQ(catalogue.severities.at(m.id), m.severity);
+    EXPECT_EQ(catalogue.GetText(m.id), m.text);
+    EXPECT_EQ(catalogue.GetSeverity(m.id), m.severity);
   }
 }
 

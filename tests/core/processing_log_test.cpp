@@ -54,8 +54,9 @@ TEST_F(ProcessingLogTest, AbsentIdStoresNothingAndGrowsTheCatalogue) {
   constexpr int32_t absent = 987654;
   EXPECT_TRUE(log.AddMessage(absent));
   EXPECT_EQ(log.entries.size(), 1u);
-  EXPECT_EQ(g_pTextCatalogue->texts.at(absent), "");
-  EXPECT_EQ(g_pTextCatalogue->severities.at(absent), 0);
+  ASSERT_TRUE(g_pTextCatalogue->Holds(absent));
+  EXPECT_EQ(g_pTextCatalogue->GetText(absent), "");
+  EXPECT_EQ(g_pTextCatalogue->GetSeverity(absent), 0);
 }
 
 TEST_F(ProcessingLogTest, MinimumSeverityFiltersLines) {
@@ -111,7 +112,7 @@ TEST_F(ProcessingLogTest, MadeLinesStoreWhatTheirCallsStore) {
 
 TEST_F(ProcessingLogTest, SwitchedOffLogStoresNothingAndFormatsNothing) {
   log.minimumSeverity = 0;
-  const size_t catalogueSize = g_pTextCatalogue->texts.size();
+  const size_t catalogueSize = g_pTextCatalogue->Size();
   EXPECT_TRUE(log.AddEntry("x", 11));
   EXPECT_TRUE(log.AddMessage(876543));  // no lookup: the catalogue does not grow
   EXPECT_TRUE(log.AddMessageNameInt(24036, "E", 3));
@@ -119,7 +120,7 @@ TEST_F(ProcessingLogTest, SwitchedOffLogStoresNothingAndFormatsNothing) {
   EXPECT_TRUE(log.AddRemoveAssignment("S", "F", 1, 2));
   EXPECT_TRUE(log.AddLine(log.MakeMessageLine(876544, "x")));
   EXPECT_TRUE(log.entries.empty());
-  EXPECT_EQ(g_pTextCatalogue->texts.size(), catalogueSize);
+  EXPECT_EQ(g_pTextCatalogue->Size(), catalogueSize);
   EXPECT_EQ(log.FormatSignalPath("MARKER", "ORIGINAL", "LHEE"), "");
   EXPECT_EQ(log.FormatSignalPathFromIds(1, false, "", "LHEE"), "");
 }
@@ -216,12 +217,9 @@ TEST_F(ProcessingLogTest, SignalPaths) {
     for (const CProcessingLogEntry& e : l.entries) lines.emplace_back(e.text, e.severity);
     return lines;
   };
-  g_pTextCatalogue->texts[999001] = "\t%1 then %1.";
-  g_pTextCatalogue->severities[999001] = 10;
-  g_pTextCatalogue->texts[999002] = "\tError! %1 is gone.";
-  g_pTextCatalogue->severities[999002] = 9;
-  g_pTextCatalogue->texts[999003] = " \tErr%1";
-  g_pTextCatalogue->severities[999003] = 9;
+  g_pTextCatalogue->SetMessage(999001, "\t%1 then %1.", 10);
+  g_pTextCatalogue->SetMessage(999002, "\tError! %1 is gone.", 9);
+  g_pTextCatalogue->SetMessage(999003, " \tErr%1", 9);
   const std::vector<std::array<std::string, 3>> paths = {{"TARGET", "ORIGINAL", "LHEE"},
                                                          {"TARGET", "ORIGINAL", "RHEE"},
                                                          {"ANALOG", "ORIGINAL", "EMG1"},

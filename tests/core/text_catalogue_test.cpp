@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "core/default_messages.h"
 
 namespace {
@@ -16,20 +19,20 @@ class TextCatalogueTest : public ::testing::Test {
  protected:
   void SetUp() override {
     CTextCatalogue& global = CreateTextCatalogue();
-    global.texts[kTwiceId] = "%1 and %1";
-    global.texts[kReversedId] = "second %2, first %1";
-    global.texts[kStrayPercentId] = "100% of %1 %d";
-    global.texts[kPresetConversionId] = "%s then %1";
+    global.SetText(kTwiceId, "%1 and %1");
+    global.SetText(kReversedId, "second %2, first %1");
+    global.SetText(kStrayPercentId, "100% of %1 %d");
+    global.SetText(kPresetConversionId, "%s then %1");
   }
   CTextCatalogue catalogue;
 };
 
 TEST_F(TextCatalogueTest, LookupOfAnAbsentIdInsertsAnEmptyEntry) {
-  const size_t before = catalogue.texts.size();
+  const size_t before = catalogue.Size();
   EXPECT_EQ(catalogue.GetText(424242), "");
-  EXPECT_EQ(catalogue.texts.size(), before + 1);
+  EXPECT_EQ(catalogue.Size(), before + 1);
   EXPECT_EQ(catalogue.GetSeverity(424243), 0);
-  EXPECT_EQ(catalogue.severities.count(424243), 1u);
+  EXPECT_TRUE(catalogue.Holds(424243));
   EXPECT_EQ(catalogue.LoadText(24029), catalogue.GetText(24029));
 }
 
@@ -79,6 +82,23 @@ TEST(TextCatalogueWithout, NoProcessWideCatalogueGivesEmptyText) {
   EXPECT_EQ(FormatMessageText2(24029, "a", "b"), "");
   EXPECT_EQ(CTextCatalogue::FormatPrintf(24029, "a"), "");
   g_pTextCatalogue = saved;
+}
+
+// A language module's texts replace the ids the catalogue holds, in the current catalogue and in
+// every one made afterwards, until they are taken back; an earlier catalogue keeps its texts.
+TEST_F(TextCatalogueTest, LanguageTextsReplaceHeldIdsUntilTakenBack) {
+  const std::map<int32_t, std::string> module = {{24029, "\tBereich :\t%1 bis %2"}, {424299, "not held"}};
+  const int32_t severity = catalogue.GetSeverity(24029);
+  SetMessageTextOverrides(&module);
+  EXPECT_EQ(GetMessageText(24029), "\tBereich :\t%1 bis %2");
+  CTextCatalogue later;
+  EXPECT_EQ(later.FormatText2(24029, "1", "2"), "\tBereich :\t1 bis 2");
+  EXPECT_EQ(later.GetSeverity(24029), severity);
+  EXPECT_FALSE(later.Holds(424299));
+  EXPECT_EQ(catalogue.GetText(24029), "\tRange :\t%1 to %2");
+  SetMessageTextOverrides(nullptr);
+  EXPECT_EQ(GetMessageText(24029), "\tRange :\t%1 to %2");
+  EXPECT_EQ(CTextCatalogue().GetText(24029), "\tRange :\t%1 to %2");
 }
 
 }  // namespace
