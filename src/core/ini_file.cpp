@@ -90,9 +90,11 @@ CIniFile::CIniFile(const std::string& path, bool sorted, std::vector<std::string
 
 CIniFile::~CIniFile() = default;
 
+bool CIniFile::ReadBytes(const std::string& path, std::string& bytes) { return ReadWholeFile(path, bytes).empty(); }
+
 bool CIniFile::Read(const std::string& path, std::vector<std::string>& messages) {
   std::string content;
-  if (!ReadWholeFile(path, content).empty()) {
+  if (!ReadBytes(path, content)) {
     messages.push_back(OpenFailure(path));
     return false;
   }

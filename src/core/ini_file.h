@@ -23,6 +23,8 @@ class CIniFile {
 
   // Read's parsing of the bytes of a file; adds what content holds to this object.
   void ParseText(const std::string& content, std::vector<std::string>& messages);
+  // The bytes of the file at path as Read takes them; false when it can't be read.
+  static bool ReadBytes(const std::string& path, std::string& bytes);
   // The bytes Write puts into the file.
   std::string ToText() const;
 

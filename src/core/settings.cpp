@@ -1,10 +1,14 @@
 #include "core/settings.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -66,6 +70,70 @@ CIniFile LoadSettings() {
   return CIniFile(SettingsFilePath(), false, messages);
 }
 
+// The settings file as the last read found it. Another process may change the file at any time,
+// so every read looks at it again; a file whose identity, size and times are those of the last
+// read is that file unchanged, unless it was changed so shortly before that read that a later
+// change could carry the same times (file times move in coarse steps): then it is read again, and
+// parsed again only when its bytes differ.
+struct ParsedSettings {
+  std::mutex mutex;
+  bool read = false;  // whether this holds a read
+  std::string path;
+  bool found = false;  // whether the path named something
+  struct stat status {};
+  timespec readAt{};
+  bool opened = false;
+  std::string bytes;
+  std::unique_ptr<CIniFile> ini;
+};
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// Whether what stat found is what the last read found, and that read can be trusted for it.
+bool Unchanged(const ParsedSettings& last, const std::string& path, bool found, const struct stat& status) {
+  if (!last.read || last.path != path || last.found != found) return false;
+  if (!found) return true;
+  const struct stat& was = last.status;
+  if (was.st_dev != status.st_dev || was.st_ino != status.st_ino || was.st_mode != status.st_mode ||
+      was.st_size != status.st_size || !SameTime(was.st_mtim, status.st_mtim) || !SameTime(was.st_ctim, status.st_ctim))
+    return false;
+  // Changed well before the last read: any later change has later times.
+  constexpr time_t kSettledSeconds = 2;
+  return status.st_mtim.tv_sec + kSettledSeconds < last.readAt.tv_sec &&
+         status.st_ctim.tv_sec + kSettledSeconds < last.readAt.tv_sec;
+}
+
+// Calls look(ini) on the settings file as it is now (as LoadSettings reads it) and returns what it
+// gives.
+template <typename Look>
+auto LookUpSettings(Look look) {
+  static ParsedSettings& last = *new ParsedSettings;
+  const std::string path = SettingsFilePath();
+  const std::lock_guard<std::mutex> lock(last.mutex);
+  struct stat status {};
+  const bool found = ::stat(path.c_str(), &status) == 0;
+  if (!Unchanged(last, path, found, status)) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::string bytes;
+    const bool opened = CIniFile::ReadBytes(path, bytes);
+    if (!last.read || last.opened != opened || last.bytes != bytes) {
+      auto ini = std::make_unique<CIniFile>(false);
+      std::vector<std::string> messages;
+      if (opened) ini->ParseText(bytes, messages);
+      last.ini = std::move(ini);
+      last.bytes = std::move(bytes);
+      last.opened = opened;
+    }
+    last.read = true;
+    last.path = path;
+    last.found = found;
+    last.status = status;
+    last.readAt = now;
+  }
+  return look(*last.ini);
+}
+
 // Replaces the settings file by way of a temporary file, so that a failed write leaves the old
 // file whole.
 bool SaveSettings(const CIniFile& ini) {
@@ -114,13 +182,14 @@ bool LoadText(const std::string& section, const std::string& key, std::string& v
       return true;
     }
   }
-  CIniFile ini = LoadSettings();
-  const std::string encodedSection = EncodeSettingsText(section, true);
-  const int s = ini.FindSection(encodedSection);
-  const int k = ini.FindKey(s, EncodeSettingsText(key, true));
-  if (k < 0) return false;
-  value = DecodeSettingsText(ini.GetValue(s, k));
-  return true;
+  const std::string encodedSection = EncodeSettingsText(section, true), encodedKey = EncodeSettingsText(key, true);
+  return LookUpSettings([&](const CIniFile& ini) {
+    const int s = ini.FindSection(encodedSection);
+    const int k = ini.FindKey(s, encodedKey);
+    if (k < 0) return false;
+    value = DecodeSettingsText(ini.GetValue(s, k));
+    return true;
+  });
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The application's settings ("Recent Folder", "GUI_Properties", "Settings", ...) by section and
 // key. They live in an INI file of our own, by default "<user config folder>/Kestrova.ini"
-// ($XDG_CONFIG_HOME/Kestrova or ~/.config/Kestrova). Every call reads the file and every change
-// rewrites it at once, so nothing is cached between calls.
+// ($XDG_CONFIG_HOME/Kestrova or ~/.config/Kestrova). Every call reads the file as it is then and
+// every change rewrites it at once, so no value is cached between calls (a file that stat shows
+// unchanged since a read that could see every change is not read again, nor parsed again when it
+// holds the bytes of the last read).
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -43,6 +44,11 @@ TEST_F(Settings, ValuesAreSavedAtOnceAndReadBackWithoutCaching) {
   EXPECT_EQ(GetProfileStdString("Settings", "Units"), "mm");
   EXPECT_EQ(GetProfileStdString("Recent Folder", "ModelPath"), "");
   EXPECT_EQ(GetProfileIntStd("Settings", "Count", 9), 9);
+  // So is one of the same size at once, and a file removed.
+  folder.Write("config/Kestrova.ini", "[Settings]\nUnits=cm\nCount=twelve\n");
+  EXPECT_EQ(GetProfileStdString("Settings", "Units"), "cm");
+  std::remove(folder.File("config/Kestrova.ini").c_str());
+  EXPECT_EQ(GetProfileStdString("Settings", "Units"), "");
 }
 
 TEST_F(Settings, AnyTextReadsBackUnchanged) {
