@@ -17,12 +17,26 @@ void CRomanCharacter::AddPoint(double x, double y, size_t stroke) {
   if (stroke < strokes.size()) strokes[stroke].emplace_back(x, y);
 }
 
-CRomanFont::CRomanFont() : glyphs(kGlyphs) {
+CRomanFont::CRomanFont() : glyphs(kGlyphs) { ReadInstalled(); }
+
+CRomanFont::CRomanFont(ReadOnFirstUse) : deferred_(true) {}
+
+void CRomanFont::ReadInstalled() {
   std::string text;
   if (kw::geometry::ReadWholeFile(kInstalledGlyphs, text)) Build(text);
   if (!loaded_)
     kw::geometry::ReportGeometry(std::string("Warning! The stroke font ") + kInstalledGlyphs +
                                  " was not found; 3D labels are not drawn.");
+}
+
+void CRomanFont::ReadIfDeferred() const {
+  if (!deferred_) return;
+  std::call_once(read_, [this] {
+    // Only the font's own reading fills it: from outside it reads as the const font it is.
+    CRomanFont& font = const_cast<CRomanFont&>(*this);
+    font.glyphs.resize(kGlyphs);
+    font.ReadInstalled();
+  });
 }
 
 CRomanFont::CRomanFont(const std::string& glyphText) : glyphs(kGlyphs) { Build(glyphText); }
@@ -77,6 +91,7 @@ void CRomanFont::Build(const std::string& text) {
 }
 
 void CRomanFont::DrawChar(IDrawSink& sink, int code, const float colour[3]) const {
+  ReadIfDeferred();
   const signed char signedCode = static_cast<signed char>(code);
   if (signedCode < 0 || static_cast<size_t>(signedCode) >= glyphs.size()) return;
   const CRomanCharacter& glyph = glyphs[static_cast<size_t>(signedCode)];
@@ -111,6 +126,7 @@ void CRomanFont::DrawString(IDrawSink& sink, const std::string& text, float scal
 }
 
 double CRomanFont::TextWidth(const std::string& text) const {
+  ReadIfDeferred();
   double width = 0.0;
   for (char c : text) {
     const signed char code = static_cast<signed char>(c);
@@ -121,7 +137,8 @@ double CRomanFont::TextWidth(const std::string& text) const {
 }
 
 CRomanFont& StrokeFont() {
-  static CRomanFont font;
+  // Never destroyed; its glyphs are read when text is first drawn (a batch run draws none).
+  static CRomanFont& font = *new CRomanFont(CRomanFont::ReadOnFirstUse{});
   if (g_pStrokeFont == nullptr) g_pStrokeFont = &font;
   return font;
 }

@@ -4,6 +4,7 @@
 // plus 5. Text is drawn as line strips through a draw sink.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,9 @@ class CRomanFont {
 
   // The font of the installed glyph file; without it every glyph is empty (text advances only).
   CRomanFont();
+  // The same, read when a glyph is first drawn or measured (HasGlyphs included) rather than now.
+  struct ReadOnFirstUse {};
+  explicit CRomanFont(ReadOnFirstUse);
   // The font of a glyph file's text (Hershey ".jhf" records, code 32 first).
   explicit CRomanFont(const std::string& glyphText);
   virtual ~CRomanFont() = default;
@@ -40,15 +44,23 @@ class CRomanFont {
   void DrawChar(IDrawSink& sink, int code, const float colour[3]) const;
   // Width of the text in font units (advances plus 5 per glyph drawn).
   double TextWidth(const std::string& text) const;
-  bool HasGlyphs() const { return loaded_; }
+  bool HasGlyphs() const {
+    ReadIfDeferred();
+    return loaded_;
+  }
 
+  // Empty until read for a font read on first use.
   std::vector<CRomanCharacter> glyphs;
 
  private:
+  void ReadInstalled();
+  void ReadIfDeferred() const;
   void Build(const std::string& glyphText);
   bool loaded_ = false;
+  bool deferred_ = false;
+  mutable std::once_flag read_;
 };
 
-// The process-wide font of the 3D view (built on first use).
+// The process-wide font of the 3D view (made on first use, its glyphs read when first drawn).
 CRomanFont& StrokeFont();
 extern CRomanFont* g_pStrokeFont;
