@@ -292,9 +292,15 @@ bool CPluginHost::LoadPluginLibrary(const std::string& name) {
   return true;
 }
 
+DataCaptureForceParameterTable& CPluginHost::ForceParameterTable() {
+  std::call_once(forceParametersMade_,
+                 [this] { forceParameters_ = std::make_unique<DataCaptureForceParameterTable>(); });
+  return *forceParameters_;
+}
+
 void CPluginHost::ReleasePlugin() {
   loaded_ = nullptr;
-  forceParameters_.Clear();
+  if (forceParameters_) forceParameters_->Clear();
   dataCaptureActive = false;
   streaming = false;
 }

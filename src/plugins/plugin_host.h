@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,8 @@ class CPluginHost : public kw::pipeline::IPluginRegistry {
   int32_t LoadedPluginType() const { return loaded_ != nullptr ? loaded_->type : -1; }
   // The exports of the loaded library when it is a data-capture plug-in; none otherwise.
   DataCaptureExports LoadedDataCapture() const;
-  DataCaptureForceParameterTable& ForceParameterTable() { return forceParameters_; }
+  // Made when first asked for (a run that streams nothing never needs its 190 KB).
+  DataCaptureForceParameterTable& ForceParameterTable();
   bool dataCaptureActive = false;
   bool streaming = false;
 
@@ -100,7 +102,8 @@ class CPluginHost : public kw::pipeline::IPluginRegistry {
   std::vector<std::pair<std::string, int32_t>> commandTypes_;  // registered command names of plug-ins
   std::vector<std::string> report_;
   const DiscoveredPlugin* loaded_ = nullptr;
-  DataCaptureForceParameterTable forceParameters_;
+  std::unique_ptr<DataCaptureForceParameterTable> forceParameters_;
+  std::once_flag forceParametersMade_;
   bool hasDataCapturePlugin_ = false;
   kw::pipeline::IPluginRegistry* previousRegistry_ = nullptr;
   bool published_ = false;
