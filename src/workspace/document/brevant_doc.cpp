@@ -70,7 +70,9 @@ struct ProcessObjects {
   std::unique_ptr<CReport> report;
 };
 ProcessObjects& Process() {
-  static ProcessObjects objects;
+  // Never destroyed: at exit the system takes their memory back at once, where their destructors
+  // would free every command prototype and message one by one.
+  static ProcessObjects& objects = *new ProcessObjects;
   return objects;
 }
 
