@@ -195,8 +195,12 @@ bool LoadText(const std::string& section, const std::string& key, std::string& v
 }  // namespace
 
 std::string EncodeSettingsText(const std::string& text, bool isKey) {
-  std::string encoded;
-  for (size_t i = 0; i < text.size(); ++i) {
+  // Most texts need no escape at all.
+  size_t first = 0;
+  while (first < text.size() && !NeedsEscape(text, first, isKey)) ++first;
+  if (first == text.size()) return text;
+  std::string encoded = text.substr(0, first);
+  for (size_t i = first; i < text.size(); ++i) {
     if (NeedsEscape(text, i, isKey)) {
       char buffer[4];
       std::snprintf(buffer, sizeof buffer, "%%%02X", static_cast<unsigned char>(text[i]));
