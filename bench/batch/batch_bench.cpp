@@ -11,6 +11,17 @@
 // "wall_ratio" the same of the wall times), the minimum and maximum of each shown. The machine
 // (processor, vector level, the cores the run may use) is in the context printed first.
 //
+// BM_FixedCostAgainstABareEngine: what a batch run pays before its first command, against its floor.
+// The same one-command open-and-run by the program (`kestrova walk.c3d -s one.kss --batch`), by the
+// engine alone (batch_engine_run, its catalogue of every engine command) and by the floor
+// (batch_engine_run --bare: the same process with no catalogue built, the comment command its
+// script runs the only one registered), the three started in turn straight from the launcher and
+// timed by their user and system time (wait4). Counters: each one's median, minimum and maximum, and
+// the ratios of the medians to the floor's ("batch_ratio", "engine_ratio"). used_settings:1 runs
+// the three with a settings file as a lab's use of the window fills it (about 150 keys), which every
+// settings read of a run reads. No goal beyond BM_OneCommandBatchAgainstTheEngineAlone's: the ratios
+// show how much of a run the catalogue and the program's start still take.
+//
 // BM_LowpassTrialFreshProcess: `kestrova trial.c3d -s bw.kss --batch` low-pass filtering all 32
 // analog channels of a generated 57.6 MB trial (Lowpass_Filter, FREQUENCY_CUTOFF 20), less the same
 // run of a script that does nothing, each pair of runs fresh processes and timed by their user and
@@ -30,6 +41,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -101,6 +113,8 @@ struct Study {
       list << folder.string() << "\n";
     }
     std::ofstream(root / "empty.kss") << "**__Add_a_Comment__**\n/COMMENT=nothing to do\n;\n";
+    WriteUsedSettings();
+    made = std::chrono::steady_clock::now();
     std::ofstream(root / "bw.kss") << "Lowpass_Filter\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=\n/FREQUENCY_CUTOFF=20\n;\n";
     fs::copy_file(samples / "Walking_Hybrid_2.c3d", root / "walk.c3d", fs::copy_options::overwrite_existing);
   }
@@ -120,19 +134,58 @@ struct Study {
                                 (root / "trials.txt").string() + "'";
     return std::system(command.c_str()) == 0;
   }
-  // The environment of a lab's run, for the launcher: no display, the study's home.
-  std::vector<std::string> LabEnvironment() const {
-    const std::string home = (root / "home").string();
+  // The environment of a lab's run, for the launcher: no display, the study's home (or the home
+  // whose settings file a lab's use of the window has filled).
+  std::vector<std::string> LabEnvironment(bool usedHome = false) const {
+    const std::string home = (root / (usedHome ? "used_home" : "home")).string();
     return {"DISPLAY", "WAYLAND_DISPLAY", "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config"};
   }
-  // One open-and-run of the one-command script by the program (batch) or by the engine alone.
-  kw::bench::ChildRun OpenAndRun(bool batch) const {
+  // A settings file as a lab's use of the window leaves it: recent folders and files, window
+  // places, view options (about 150 keys).
+  void WriteUsedSettings() const {
+    const fs::path folder = root / "used_home" / "config" / "Kestrova";
+    fs::create_directories(folder);
+    std::ofstream ini(folder / "Kestrova.ini");
+    const std::string trials = "/home/lab/studies/2026/subject_017/session_3/trials";
+    ini << "[Recent Folder]\r\n";
+    for (const char* key : {"FilePath", "ScriptPath", "ModelPath", "ReportPath", "ExportPath", "ImportPath",
+                            "TemplatePath", "MetricPath", "GraphPath", "VideoPath", "PluginPath", "ImagePath"})
+      ini << key << "=" << trials << "/\r\n";
+    ini << "[Recent File List]\r\n";
+    for (int i = 1; i <= 16; ++i) ini << "File" << i << "=" << trials << "/walk_" << i << ".c3d\r\n";
+    ini << "[Recent Script Files]\r\n";
+    for (int i = 1; i <= 10; ++i) ini << "Script" << i << "=" << trials << "/../scripts/step_" << i << ".kss\r\n";
+    ini << "[GUI_Properties]\r\n";
+    for (int i = 0; i < 40; ++i) ini << "Window" << i << "=" << 100 + 7 * i << "\r\n";
+    ini << "[View Options]\r\n";
+    for (int i = 0; i < 60; ++i) ini << "Option" << i << "=" << (i % 3) << "\r\n";
+    ini << "[Settings]\r\nUnits=mm\r\nLocale Module=ksxenu.dll\r\n[ForcePlatform]\r\nFPMin=20.0\r\n";
+  }
+  // One open-and-run of the one-command script by the program, the engine alone or the floor.
+  // KESTROVA_BENCH_PROGRAM, KESTROVA_BENCH_ENGINE_RUN and KESTROVA_BENCH_FLOOR_RUN name other
+  // builds of the three to time instead (another build's programs against this one's, say).
+  enum class Runner { program, engine, floor };
+  kw::bench::ChildRun OpenAndRun(Runner runner, bool usedHome = false) const {
     const std::string walk = (root / "walk.c3d").string(), script = (root / "empty.kss").string();
-    return g_launcher.Run(batch ? std::vector<std::string>{KESTROVA_PROGRAM, walk, "-s", script, "--batch"}
-                                : std::vector<std::string>{KESTROVA_ENGINE_RUN, walk, script},
-                          LabEnvironment());
+    const auto chosen = [](const char* variable, const char* built) {
+      const char* given = std::getenv(variable);
+      return std::string(given != nullptr && *given != '\0' ? given : built);
+    };
+    switch (runner) {
+      case Runner::program:
+        return g_launcher.Run({chosen("KESTROVA_BENCH_PROGRAM", KESTROVA_PROGRAM), walk, "-s", script, "--batch"},
+                              LabEnvironment(usedHome));
+      case Runner::engine:
+        return g_launcher.Run({chosen("KESTROVA_BENCH_ENGINE_RUN", KESTROVA_ENGINE_RUN), walk, script},
+                              LabEnvironment(usedHome));
+      case Runner::floor:
+        break;
+    }
+    return g_launcher.Run({chosen("KESTROVA_BENCH_FLOOR_RUN", KESTROVA_ENGINE_RUN), "--bare", walk, script},
+                          LabEnvironment(usedHome));
   }
   fs::path root;
+  std::chrono::steady_clock::time_point made;  // when the settings file was written
 };
 
 const Study& TheStudy() {
@@ -190,37 +243,69 @@ void BM_PythonFiltfiltTrialFreshProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_PythonFiltfiltTrialFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(10);
 
+// The times of alternated runs, by kind of run.
+class AlternatedRuns {
+ public:
+  explicit AlternatedRuns(benchmark::State& state) : state_(state) {}
+  // Adds the run's times under its name; false (the benchmark skipped) when it did not exit 0.
+  bool Add(const std::string& name, const kw::bench::ChildRun& run) {
+    if (!run.ok) {
+      state_.SkipWithError(("a run (" + name + ") did not exit 0").c_str());
+      return false;
+    }
+    times_[name].push_back(run.cpuSeconds);
+    times_[name + "_wall"].push_back(run.wallSeconds);
+    return true;
+  }
+  // The median of the name's times (user and system; name + "_wall" the wall times), with its
+  // median, minimum and maximum shown in milliseconds.
+  double Show(const std::string& name) {
+    std::vector<double>& values = times_[name];
+    std::sort(values.begin(), values.end());
+    const double middle = values[values.size() / 2];
+    state_.counters[name + "_ms"] = middle * 1000.0;
+    state_.counters[name + "_min_ms"] = values.front() * 1000.0;
+    state_.counters[name + "_max_ms"] = values.back() * 1000.0;
+    return middle;
+  }
+
+ private:
+  benchmark::State& state_;
+  std::map<std::string, std::vector<double>> times_;
+};
+
 // The alternating runs of the program and its anchor; the median, minimum and maximum of each and
 // the ratios of the medians.
 void BM_OneCommandBatchAgainstTheEngineAlone(benchmark::State& state) {
   const Study& study = TheStudy();
-  std::vector<double> batch, engine, batchWall, engineWall;
+  AlternatedRuns runs(state);
   for (auto _ : state) {
-    const kw::bench::ChildRun b = study.OpenAndRun(true);
-    const kw::bench::ChildRun e = study.OpenAndRun(false);
-    if (!b.ok || !e.ok) {
-      state.SkipWithError("a run did not exit 0");
+    if (!runs.Add("batch", study.OpenAndRun(Study::Runner::program)) ||
+        !runs.Add("engine", study.OpenAndRun(Study::Runner::engine)))
       return;
-    }
-    batch.push_back(b.cpuSeconds);
-    engine.push_back(e.cpuSeconds);
-    batchWall.push_back(b.wallSeconds);
-    engineWall.push_back(e.wallSeconds);
   }
-  const auto median = [](std::vector<double>& values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-  };
-  const auto show = [&](const std::string& name, std::vector<double>& values) {
-    const double middle = median(values);
-    state.counters[name + "_ms"] = middle * 1000.0;
-    state.counters[name + "_min_ms"] = values.front() * 1000.0;
-    state.counters[name + "_max_ms"] = values.back() * 1000.0;
-    return middle;
-  };
-  state.counters["ratio"] = show("batch", batch) / show("engine", engine);
-  state.counters["wall_ratio"] = show("batch_wall", batchWall) / show("engine_wall", engineWall);
+  state.counters["ratio"] = runs.Show("batch") / runs.Show("engine");
+  state.counters["wall_ratio"] = runs.Show("batch_wall") / runs.Show("engine_wall");
   state.counters["limit"] = 1.5;
+}
+
+// The program, the engine alone and the floor in turn; the ratios of the medians to the floor's.
+void BM_FixedCostAgainstABareEngine(benchmark::State& state) {
+  const Study& study = TheStudy();
+  const bool usedHome = state.range(0) != 0;
+  // A lab's settings file was written long before a run: a file changed in the last seconds is read
+  // afresh at every settings read, as a later change could carry the same file times.
+  if (usedHome) std::this_thread::sleep_until(study.made + std::chrono::seconds(3));
+  AlternatedRuns runs(state);
+  for (auto _ : state) {
+    if (!runs.Add("batch", study.OpenAndRun(Study::Runner::program, usedHome)) ||
+        !runs.Add("engine", study.OpenAndRun(Study::Runner::engine, usedHome)) ||
+        !runs.Add("floor", study.OpenAndRun(Study::Runner::floor, usedHome)))
+      return;
+  }
+  const double floor = runs.Show("floor");
+  state.counters["batch_ratio"] = runs.Show("batch") / floor;
+  state.counters["engine_ratio"] = runs.Show("engine") / floor;
 }
 
 double sequentialSeconds = 0.0;
@@ -251,5 +336,12 @@ void BM_SixteenTrialsFourAtATime(benchmark::State& state) { RunStudy(state, kPar
 }  // namespace
 
 BENCHMARK(BM_OneCommandBatchAgainstTheEngineAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(31);
+BENCHMARK(BM_FixedCostAgainstABareEngine)
+    ->ArgName("used_settings")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(31);
 BENCHMARK(BM_SixteenTrialsOneAtATime)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SixteenTrialsFourAtATime)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);

@@ -3,6 +3,9 @@
 // settings, the link models, the C3D reader, every engine command in the catalogue), with no Qt at
 // all and none of the program's own commands. Prints the run's log; exits 0 after a run, 2 when
 // the trial or the script was not read.
+//
+// With --bare first, the floor of a batch run: the same process builds no catalogue, the comment
+// command (all the benchmark's script holds) the only command registered.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "data/data_table.h"
 #include "models/hybrid/link_models.h"
 #include "pipeline/command_catalogue.h"
+#include "pipeline/parameter_commands.h"
 #include "pipeline/pipeline.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
@@ -22,8 +26,10 @@
 #include "workspace/open_close.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: engine_run trial.c3d script.kss\n");
+  const bool bare = argc == 4 && std::string(argv[1]) == "--bare";
+  if (bare) ++argv;
+  if (argc != (bare ? 4 : 3)) {
+    std::fprintf(stderr, "usage: engine_run [--bare] trial.c3d script.kss\n");
     return 2;
   }
   kw::core::SetSettingsPersisted(false);
@@ -43,8 +49,12 @@ int main(int argc, char** argv) {
   {
     CKestrovaDoc document;
     document.OnNewDocument();
-    kw::app::AddEngineCommandFactories();
-    RegisterAllCommands(*g_pCommandCatalogue);
+    if (bare) {
+      g_pCommandCatalogue->RegisterCommand(std::make_unique<CCommandComment>());
+    } else {
+      kw::app::AddEngineCommandFactories();
+      RegisterAllCommands(*g_pCommandCatalogue);
+    }
     if (document.OpenCommandLineFiles({argv[1]}) == 1 && g_pMainPipeline != nullptr) {
       g_pMainPipeline->LoadScriptFile(argv[2]);
       CProcessingLog log;
