@@ -175,3 +175,31 @@ TEST_F(MenuOutcomesTest, AWorkspaceOpenedWithFileOpenIsNotModified) {
   ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
   EXPECT_TRUE(session->Document().IsModified()) << "a workspace added to open trials";
 }
+
+// Cancel (or Escape) in the OpenSim export's frame range dialog ends the export as if it had not
+// been chosen: no error, nothing written, the workspace as it was.
+TEST_F(MenuOutcomesTest, ACancelledOpenSimExportIsNoErrorAndChangesNothing) {
+  StartWithTheGaitModel();
+  session->Document().SetModifiedFlag(false);
+  std::vector<std::string> asked;
+  for (const int command : {33087, 33232}) {
+    SCOPED_TRACE(command);
+    // Every dialog the export asks is cancelled (Escape).
+    QTimer cancel;
+    cancel.setInterval(5);
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+      if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        asked.push_back(modal->windowTitle().toStdString());
+        modal->reject();
+      }
+    });
+    cancel.start();
+    frame->PipelineResults()->Clear();
+    ASSERT_TRUE(frame->Router().Dispatch(command));
+    cancel.stop();
+    EXPECT_EQ(frame->PipelineResults()->Messages().ErrorCount(), 0)
+        << frame->PipelineResults()->findChild<QTextEdit*>("IDC_1332")->toPlainText().toStdString();
+    EXPECT_FALSE(session->Document().IsModified());
+  }
+  EXPECT_EQ(asked, (std::vector<std::string>{"OpenSim Export", "OpenSim Export"}));
+}
