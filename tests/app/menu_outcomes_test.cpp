@@ -203,3 +203,19 @@ TEST_F(MenuOutcomesTest, ACancelledOpenSimExportIsNoErrorAndChangesNothing) {
   }
   EXPECT_EQ(asked, (std::vector<std::string>{"OpenSim Export", "OpenSim Export"}));
 }
+
+// Model > Modify Frame Range for Static Calibration works on the model the gait script made.
+TEST_F(MenuOutcomesTest, ModifyFrameRangeForStaticCalibrationFindsTheGaitModel) {
+  StartWithTheGaitModel();
+  std::string title, start;
+  OnNextModal([&](QWidget* modal) {
+    title = modal->windowTitle().toStdString();
+    if (auto* edit = modal->findChild<QLineEdit*>("IDC_1074")) start = edit->text().trimmed().toStdString();
+    static_cast<QDialog*>(modal)->reject();
+  });
+  ui.boxes.clear();
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdModifyCalibrationFrameRange));
+  EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
+  EXPECT_EQ(title, "Subject Calibration Interval");
+  EXPECT_FALSE(start.empty());
+}
