@@ -219,3 +219,41 @@ TEST_F(MenuOutcomesTest, ModifyFrameRangeForStaticCalibrationFindsTheGaitModel) 
   EXPECT_EQ(title, "Subject Calibration Interval");
   EXPECT_FALSE(start.empty());
 }
+
+// "Report Pages" counts the report's pages from the moment a workspace opens, and File > Print and
+// Print Preview go by the same count: a new workspace and a graph of the data tree (shown in the
+// Signals and Events tab, not on the report) give none; a page made by Make_Line_Graph gives one,
+// also when its workspace is opened again.
+TEST_F(MenuOutcomesTest, TheReportPageCountIsOneCountForTheStatusAndForPrinting) {
+  Start({Walking()});
+  EXPECT_EQ(ReportPagesShown(), "0");
+  for (const int command : {kw::app::kCmdFilePrint, kw::app::kCmdFilePrintPreview})
+    EXPECT_EQ(PrintAnswer(command), "nothing") << command;
+
+  session->Adapter().SetSelection(Walking());
+  frame->SwitchToMode(kw::app::MODE_EVENT_PROCESSING, false);
+  kw::datatree::ui::CDataTreeDlg& tree = *frame->DataTreeBar();
+  const int32_t heel = tree.Tree().model.FindSignalNode("TARGET", "ORIGINAL", "L_HEEL");
+  ASSERT_GE(heel, 0);
+  ASSERT_TRUE(tree.RunContextCommand(heel, 32780));  // Graph X > New Graph
+  frame->SwitchToMode(kw::app::MODE_WORKSPACE, false);
+  EXPECT_EQ(ReportPagesShown(), "0");
+  EXPECT_EQ(PrintAnswer(kw::app::kCmdFilePrint), "nothing");
+  const std::string treeGraph = SavedWorkspace("tree_graph.kwo");
+  Restart({treeGraph});
+  EXPECT_EQ(ReportPagesShown(), "0");
+  frame->SwitchToMode(kw::app::MODE_EVENT_PROCESSING, false);
+  frame->SwitchToMode(kw::app::MODE_WORKSPACE, false);
+  EXPECT_EQ(ReportPagesShown(), "0");
+
+  const std::string results = RunInWorkshop(
+      "Make_Line_Graph\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/X_DATA_TYPE=FRAME_NUMBERS\n"
+      "/X_DATA_NAME=TIME\n/Y_DATA_TYPE=TARGET\n/Y_DATA_NAME=R_HEEL\n/Y_DATA_COMPONENT=Z\n;\n");
+  ASSERT_EQ(results.find("Error!"), std::string::npos) << results;
+  EXPECT_EQ(ReportPagesShown(), "1");
+  EXPECT_EQ(PrintAnswer(kw::app::kCmdFilePrintPreview), "preview");
+  const std::string report = SavedWorkspace("report.kwo");
+  Restart({report});
+  EXPECT_EQ(ReportPagesShown(), "1");
+  EXPECT_EQ(PrintAnswer(kw::app::kCmdFilePrint).rfind("Printed page 1 of the report", 0), 0u);
+}
