@@ -80,14 +80,8 @@ std::string ModelOnTheWalk() {
 }
 
 // The document's file dialogs answered by the test.
-class FirstUseDialogs : public IDocumentDialogs {
+class FirstUseDialogs : public AnsweredFileDialogs<IDocumentDialogs> {
  public:
-  std::vector<std::string> motionFiles;
-  std::vector<std::string> ChooseMotionFiles(const std::string&, int32_t, const std::string&) override {
-    return motionFiles;
-  }
-  std::optional<std::string> savePath;
-  std::optional<std::string> ChooseSavePath(const std::string&) override { return savePath; }
   // The files the model dialogs choose, in turn.
   std::deque<std::string> modelFiles;
   std::optional<std::string> ChooseModelFileToOpen(const ModelFileDialogRequest&) override {

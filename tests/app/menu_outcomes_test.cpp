@@ -49,15 +49,7 @@ std::string Standing() { return (kSamples / "Standing_Hybrid_2.c3d").string(); }
 std::string Walking() { return (kSamples / "Walking_Hybrid_2.c3d").string(); }
 
 // The file dialogs answered by the test; every other question is the program's own dialog.
-class OutcomeDialogs : public kw::app::ModelDocumentDialogs {
- public:
-  std::vector<std::string> motionFiles;
-  std::vector<std::string> ChooseMotionFiles(const std::string&, int32_t, const std::string&) override {
-    return motionFiles;
-  }
-  std::optional<std::string> savePath;
-  std::optional<std::string> ChooseSavePath(const std::string&) override { return savePath; }
-};
+using OutcomeDialogs = AnsweredFileDialogs<kw::app::ModelDocumentDialogs>;
 
 class MenuOutcomesTest : public ShellTest {
  protected:

@@ -79,6 +79,19 @@ inline std::string RunScriptInWorkshop(kw::app::ProgramSession& session, const s
   return results != nullptr ? results->Text() : "no results";
 }
 
+// The open and save dialogs of File > Open/Add and Save As answered by the test (nothing chosen
+// while empty); every other question is Base's.
+template <class Base>
+class AnsweredFileDialogs : public Base {
+ public:
+  std::vector<std::string> motionFiles;
+  std::vector<std::string> ChooseMotionFiles(const std::string&, int32_t, const std::string&) override {
+    return motionFiles;
+  }
+  std::optional<std::string> savePath;
+  std::optional<std::string> ChooseSavePath(const std::string&) override { return savePath; }
+};
+
 // The model commands' open-file dialogs answered in turn from a queue (nothing once it is empty);
 // every other question is the program's own dialog.
 class QueuedModelFileDialogs : public kw::app::ModelDocumentDialogs {
