@@ -226,16 +226,28 @@ TEST_F(BatchWriteBackTest, AnOutputThatReplacesAFileSaysSo) {
 // A write the system refuses keeps the old file, leaves no partial file and says why: the run ends
 // with 1, an "Error!" gives the file and the system's reason, and no line claims the file. A
 // file-size limit (the program's alone: its log goes through a pipe) makes the writes fail as a
-// full disk does, whoever runs the tests; 8 blocks are less than either output.
+// full disk does, whoever runs the tests; 8 blocks are less than any of the outputs (the report's
+// drawn pages among them, whose image and PDF writers would not see the cut).
 TEST_F(BatchWriteBackTest, AFailedWriteKeepsTheOldFileAndSaysWhy) {
+  const std::string graph =
+      "Make_Line_Graph\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/X_DATA_TYPE=FRAME_NUMBERS\n/X_DATA_NAME=TIME\n"
+      "/Y_DATA_TYPE=TARGET\n/Y_DATA_NAME=R_ASIS\n/Y_DATA_COMPONENT=X\n;\n";
+  auto page = [&graph](const std::string& name) {
+    return graph + "Export_Graph\n/PAGE_NUMBER=1\n/EXPORT_FILENAME=" + name + "\n;\n";
+  };
   const struct {
     const char* output;
-    const char* script;
+    std::string script;
     const char* claim;  // the words that log a written file
   } cases[] = {
       {"signals.mat", "Export_Data_To_Matfile\n/FILE_NAME=signals.mat\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n;\n",
        "variables written"},
       {"export.c3d", "Export_C3DFile\n/OLD_FILE_NAME=*t100.c3d\n/NEW_FILE_NAME=export.c3d\n;\n", "Exported File"},
+      // The report page drawn as an image, as a PDF and as SVG, and the report printed to its PDF.
+      {"page.png", page("page.png"), "Exported File"},
+      {"page.pdf", page("page.pdf"), "Exported File"},
+      {"page.svg", page("page.svg"), "Exported File"},
+      {"t100.pdf", graph + "Print_Report\n;\n", "Printed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.output);
@@ -252,8 +264,9 @@ TEST_F(BatchWriteBackTest, AFailedWriteKeepsTheOldFileAndSaysWhy) {
     EXPECT_TRUE(LineWith(out, {"Error!", output.string(), "File too large"})) << out;
     EXPECT_EQ(out.find(c.claim), std::string::npos) << out;
     EXPECT_TRUE(ReadAll(output.string()) == "the old file");
-    EXPECT_EQ(FilesIn(trial.parent_path().string()),
-              (std::vector<std::string>{c.output, "t100.c3d", "write.kss"}));
+    std::vector<std::string> kept = {c.output, "t100.c3d", "write.kss"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(FilesIn(trial.parent_path().string()), kept);
   }
 }
 
