@@ -223,6 +223,39 @@ TEST_F(BatchWriteBackTest, AnOutputThatReplacesAFileSaysSo) {
   }
 }
 
+// An edit written back into the trial refuses a number its file cannot hold, as any other text that
+// is no number: a platform origin past a float's range or not a number, an analog scale the same,
+// an offset that is no 16-bit whole number. The run ends with 1, an "Error!" names the value, and
+// the trial keeps every byte.
+TEST_F(BatchWriteBackTest, AnEditWithANumberTheFileCannotHoldLeavesTheTrialAsItWas) {
+  const std::string walk = ReadAll(Walking());
+  std::vector<std::pair<std::string, std::string>> cases;  // the script, the value refused
+  for (const char* z : {"1e39", "1e400", "nan", "abc", "48mm"}) {
+    cases.emplace_back(PlatformOneEdit("Modify_One_Force_Platform", z), z);
+    cases.emplace_back(PlatformOneEdit("Modify_Force_Platform_Parameters", z), z);
+  }
+  for (const char* scale : {"1e39", "-inf", "nan", "abc"}) {
+    for (const char* parameter : {"ANALOG_SCALE", "ANALOG_GEN_SCALE"})
+      cases.emplace_back(std::string("Modify_Analog_Parameters\n/") + parameter + "=" + scale +
+                             "\n/UPDATE_C3D_FILE=TRUE\n;\n",
+                         scale);
+  }
+  for (const char* offset : {"abc", "70000", "1.5"})
+    cases.emplace_back(
+        std::string("Modify_Analog_Parameters\n/ANALOG_OFFSET=0+") + offset + "\n/UPDATE_C3D_FILE=TRUE\n;\n", offset);
+  for (const auto& [script, value] : cases) {
+    SCOPED_TRACE(script);
+    const fs::path trial = Trial("unfit", "t100.c3d");
+    Write("unfit/edit.kss", script);
+    std::string out;
+    EXPECT_EQ(Batch("t100.c3d -s edit.kss --batch", out, trial.parent_path().string()), kw::app::kBatchLoggedErrors)
+        << out;
+    EXPECT_TRUE(LineWith(out, {"Error!", "\"" + value + "\""})) << out;
+    EXPECT_TRUE(ReadAll(trial.string()) == walk);
+    EXPECT_EQ(FilesIn(trial.parent_path().string()), (std::vector<std::string>{"edit.kss", "t100.c3d"}));
+  }
+}
+
 // A write the system refuses keeps the old file, leaves no partial file and says why: the run ends
 // with 1, an "Error!" gives the file and the system's reason, and no line claims the file. A
 // file-size limit (the program's alone: its log goes through a pipe) makes the writes fail as a
