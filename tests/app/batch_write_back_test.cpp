@@ -303,6 +303,31 @@ TEST_F(BatchWriteBackTest, AFailedWriteKeepsTheOldFileAndSaysWhy) {
   }
 }
 
+// The Acclaim skeleton and motion belong together: when the motion cannot be written (a file-size
+// limit above the skeleton's size, below the motion's), neither replaces its old file, and neither
+// is claimed.
+TEST_F(BatchWriteBackTest, AnAcclaimExportWritesItsTwoFilesTogetherOrNeither) {
+  const fs::path trial = Trial("acclaim", "t100.c3d");
+  for (const char* extension : {".asf", ".amc"})
+    std::ofstream(trial.parent_path() / (std::string("t100") + extension), std::ios::binary) << "the old file";
+  Write("acclaim/write.kss", "Create_Hybrid_Model\n/CALIBRATION_FILE=" + Standing() +
+                                 "\n;\nApply_Model_Template\n/MODEL_TEMPLATE=" + std::string(KESTROVA_SAMPLES) +
+                                 "/lower_body.mdh\n;\nAssign_Model_File\n/MOTION_FILE_NAMES=*t100.c3d\n;\n"
+                                 "Export_Acclaim_File\n/C3D_FILE_NAME=*t100.c3d\n/DESTINATION_FOLDER=::TRIAL_FOLDER\n;\n");
+  const std::string log = Home() + "/acclaim.txt", status = Home() + "/status.txt";
+  Shell("(trap '' XFSZ; ulimit -f 8; '" + std::string(KESTROVA_PROGRAM) + "' t100.c3d -s write.kss --batch 2>&1; echo $? > '" +
+            status + "') | cat > '" + log + "'",
+        trial.parent_path().string());
+  const std::string out = ReadAll(log);
+  EXPECT_EQ(std::atoi(ReadAll(status).c_str()), kw::app::kBatchLoggedErrors) << out;
+  EXPECT_TRUE(LineWith(out, {"Error!", (trial.parent_path() / "t100.amc").string(), "File too large"})) << out;
+  EXPECT_EQ(out.find("Exported File"), std::string::npos) << out;
+  for (const char* extension : {".asf", ".amc"})
+    EXPECT_TRUE(ReadAll((trial.parent_path() / (std::string("t100") + extension)).string()) == "the old file") << extension;
+  EXPECT_EQ(FilesIn(trial.parent_path().string()),
+            (std::vector<std::string>{"t100.amc", "t100.asf", "t100.c3d", "write.kss"}));
+}
+
 // An output that would replace a file the run has open, however it is named (by its path, by a
 // name placed beside the trial, through a link to its folder), is refused by every kind of writer:
 // an "Error!" names the file, the run ends with 1, and the trials, the workspace and the script
