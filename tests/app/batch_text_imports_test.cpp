@@ -236,4 +236,15 @@ TEST_F(BatchTextImportsTest, NamesThatAreNoReadableFileAreRefusedWithTheSystemsR
   fs::remove_all(place);
 }
 
+// File_Open of a name that is not there asks for a file, which no one answers in a batch run: the
+// log names the file that was not found and why, before the question that failed.
+TEST_F(BatchTextImportsTest, AFileOpenOfANameThatIsNotThereNamesIt) {
+  const fs::path place = Place("missing");
+  const std::string path = (place / "missing.c3d").string();
+  WriteFile(place / "open.kss", "File_Open\n/FILE_NAME=" + path + "\n;\n");
+  std::string out;
+  EXPECT_EQ(Batch("-s open.kss --batch", out, place.string()), 1) << out;
+  EXPECT_NE(out.find(path + " failed to open!  File may have been deleted!"), std::string::npos) << out;
+}
+
 }  // namespace batch
