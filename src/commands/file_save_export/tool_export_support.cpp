@@ -1,7 +1,7 @@
 #include "commands/file_save_export/tool_export_support.h"
 
-#include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "core/paths.h"
 #include "core/safe_write.h"
@@ -99,10 +99,10 @@ bool ToolWriteFilePair(const std::string& firstPath, const std::string& firstByt
                        const std::string& secondBytes, CProcessingLog& log) {
   auto prepare = [](const std::string& path, const std::string& bytes) {
     return kw::core::PrepareSafeWrite(path, [&bytes](const std::string& temporary) {
-      std::FILE* file = std::fopen(temporary.c_str(), "wb");
-      if (file == nullptr) return false;
-      const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-      return std::fclose(file) == 0 && written;
+      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      out.close();
+      return !out.fail();
     });
   };
   kw::core::PreparedWrite first = prepare(firstPath, firstBytes);
