@@ -306,6 +306,7 @@ bool CMainFrame::OnCreate() {
 void CMainFrame::BuildHiddenWindows() {
   if (hiddenWindowsBuilt_) return;
   hiddenWindowsBuilt_ = true;
+  MakeModeToolBars();
   // The data tree, docked at the left and hidden until the user or the mode shows it.
   dataTree_ = new kw::datatree::ui::CDataTreeDlg(this);
   addDockWidget(Qt::LeftDockWidgetArea, dataTree_);
@@ -439,50 +440,68 @@ int CMainFrame::BuildToolBars() {
   if (toolBars_[0].small) {
     // Every call after the first: show the bars of the selected size.
     ActiveToolBar(0, !largeIcons_)->hide();
-    for (ToolBarPair& pair : toolBars_) {
-      pair.small->hide();
-      pair.large->hide();
-    }
+    HideToolBars();
     if (toolBarsShown_) ActiveToolBar(0)->show();
     if (created_) SwitchToMode(mode_, true);
     if (toolBarsShown_) ActiveToolBar(0)->show();
     return 0;
   }
-  for (size_t role = 0; role < ToolBarSpecs().size(); ++role) {
-    const ToolBarSpec& spec = ToolBarSpecs()[role];
-    auto make = [&](int resource, const std::vector<int>& buttons, QSize iconSize) {
-      auto* bar = new QToolBar(this);
-      bar->setObjectName(Q(ToolBarName(resource)));
-      bar->setIconSize(iconSize);
-      bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-      for (int id : buttons) {
-        if (id == 0) {
-          bar->addSeparator();
-          continue;
-        }
-        QAction* action = actions_.count(id) ? actions_.at(id) : EnsureAction(id, QString::number(id));
-        if (action->icon().isNull()) {
-          // One icon holds both sizes; each bar takes the one of its size. Menus stay text only.
-          action->setIcon(ToolBarIcon(id));
-          action->setIconVisibleInMenu(false);
-          action->setToolTip(action->iconText());  // the title without its key
-        }
-        bar->addAction(action);
-      }
-      addToolBar(Qt::TopToolBarArea, bar);
-      bar->hide();
-      return bar;
-    };
-    toolBars_[role].small = make(spec.small, spec.smallButtons, kSmallToolButtonSize);
-    toolBars_[role].large = make(
-        spec.large, spec.largeButtons.empty() ? spec.smallButtons : spec.largeButtons, kLargeToolButtonSize);
-  }
-  for (ToolBarPair& pair : toolBars_) {
-    pair.small->hide();
-    pair.large->hide();
-  }
+  // The main bars now; the modes' bars with the hidden windows (MakeModeToolBars).
+  MakeToolBars(0, nullptr);
+  HideToolBars();
   if (toolBarsShown_) ActiveToolBar(0)->show();
   return 0;
+}
+
+void CMainFrame::HideToolBars() {
+  for (ToolBarPair& pair : toolBars_) {
+    if (pair.small != nullptr) pair.small->hide();
+    if (pair.large != nullptr) pair.large->hide();
+  }
+}
+
+void CMainFrame::MakeModeToolBars() {
+  if (toolBars_[1].small != nullptr || modeTabBar_ == nullptr) return;
+  // In the first row after the main bars, as if made with them: put before the mode tabs, whose
+  // row then joins the first and is broken off again before the tabs.
+  for (size_t role = 1; role < ToolBarSpecs().size(); ++role) MakeToolBars(role, modeTabBar_);
+  removeToolBarBreak(toolBars_[1].small);
+  insertToolBarBreak(modeTabBar_);
+  HideToolBars();
+  if (toolBarsShown_) ActiveToolBar(0)->show();
+}
+
+void CMainFrame::MakeToolBars(size_t role, QToolBar* before) {
+  const ToolBarSpec& spec = ToolBarSpecs()[role];
+  auto make = [&](int resource, const std::vector<int>& buttons, QSize iconSize) {
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(Q(ToolBarName(resource)));
+    bar->setIconSize(iconSize);
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (int id : buttons) {
+      if (id == 0) {
+        bar->addSeparator();
+        continue;
+      }
+      QAction* action = actions_.count(id) ? actions_.at(id) : EnsureAction(id, QString::number(id));
+      if (action->icon().isNull()) {
+        // One icon holds both sizes; each bar takes the one of its size. Menus stay text only.
+        action->setIcon(ToolBarIcon(id));
+        action->setIconVisibleInMenu(false);
+        action->setToolTip(action->iconText());  // the title without its key
+      }
+      bar->addAction(action);
+    }
+    if (before != nullptr)
+      insertToolBar(before, bar);
+    else
+      addToolBar(Qt::TopToolBarArea, bar);
+    bar->hide();
+    return bar;
+  };
+  toolBars_[role].small = make(spec.small, spec.smallButtons, kSmallToolButtonSize);
+  toolBars_[role].large = make(
+      spec.large, spec.largeButtons.empty() ? spec.smallButtons : spec.largeButtons, kLargeToolButtonSize);
 }
 
 void CMainFrame::RequestToolBarRebuild() {
@@ -617,8 +636,9 @@ void CMainFrame::ApplyModePanes(int mode) {
   if (panes.fileBar && fileBar_) fileBar_->UpdateFileList();
   if (animationBar && animationBar_) animationBar_->ResetForActiveFile();
   if (mode == MODE_REALTIME && realTimeBar_ != nullptr) realTimeBar_->Rules().RefreshPlugins();
-  for (int role = 1; role < static_cast<int>(toolBars_.size()); ++role) ActiveToolBar(role)->hide();
-  if (toolBarsShown_) {
+  for (int role = 1; role < static_cast<int>(toolBars_.size()); ++role)
+    if (QToolBar* bar = ActiveToolBar(role)) bar->hide();
+  if (toolBarsShown_ && toolBars_[1].small != nullptr) {
     if (mode == MODE_EVENT_PROCESSING) ActiveToolBar(1)->show();
     if (mode == MODE_REPORT) ActiveToolBar(2)->show();
     if (mode == MODE_REALTIME) ActiveToolBar(4)->show();
@@ -877,10 +897,7 @@ void CMainFrame::RegisterFrameCommands() {
   t.On(ID_VIEW_TOOLBAR, [this](int) {
          toolBarsShown_ = !toolBarsShown_;
          if (!toolBarsShown_) {
-           for (ToolBarPair& pair : toolBars_) {
-             pair.small->hide();
-             pair.large->hide();
-           }
+           HideToolBars();
          } else {
            BuildToolBars();
          }

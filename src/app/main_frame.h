@@ -93,8 +93,8 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   // needs fails.
   bool OnCreate();
   // Then, once the window is on the screen (start-up), the windows and bars it does not show yet:
-  // the data tree, the real-time and modeless windows and what others added (each run once; added
-  // later, run at once).
+  // the modes' tool bars, the data tree, the real-time and modeless windows and what others added
+  // (each run once; added later, run at once).
   void BuildHiddenWindows();
   void AddHiddenWindows(std::function<void()> build);
   // Creates the tool bars on the first call; later calls show the set of the selected icon size.
@@ -226,6 +226,10 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   // A modeless window made now: a hidden tool window of the frame.
   QWidget* MakeModeless(QWidget* window);
   void CreateDialogBars();
+  // The bars of one role, both sizes, hidden: at the end of the top area, or before a bar.
+  void MakeToolBars(size_t role, QToolBar* before);
+  void MakeModeToolBars();
+  void HideToolBars();
   // The engine and client (made with the frame), and the real-time windows (realtime_frame.cpp).
   void CreateRealTimeServices();
   void CreateRealTimeWindows();

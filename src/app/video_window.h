@@ -39,8 +39,15 @@ class IVideoPlayer {
   virtual bool TakeCompletionEvent() = 0;
 };
 
-// The Qt Multimedia player.
+// The Qt Multimedia player: the one linked into this program where there is one (the tests), else
+// the video library's beside the program, mapped when a player is first made; null, the reason on
+// the error stream, when that library cannot be loaded.
 std::unique_ptr<IVideoPlayer> MakeMediaPlayer();
+
+// The video library's entry: it makes a player (the caller owns it).
+using MakeMediaPlayerEntry = IVideoPlayer* (*)();
+// Maps the video library at path; its entry, or null with the reason.
+MakeMediaPlayerEntry LoadVideoLibrary(const std::string& path, std::string& reason);
 
 }  // namespace kw::app
 

@@ -126,7 +126,6 @@ CView3d::CView3d(QWidget* parent, std::unique_ptr<ISceneWorkspace> workspace)
   previousSetup_ = state_->setupProjection;
   Scene* scene = scene_.get();
   state_->setupProjection = [scene](CView3dCamera&, bool) { scene->camera.PrepareBaseRotation(); };
-  SetSceneBanner(*scene_);
   // The live stream is followed exactly while the scene is the real-time one.
   scene_->hooks.sceneModeSet = [this](int32_t mode) {
     if (mode == kSceneRealTime) FollowFrameArrivals();
@@ -156,6 +155,11 @@ CView3d::~CView3d() {
 ViewRenderer& CView3d::Renderer() const {
   if (renderer_) return *renderer_;
   auto* view = const_cast<CView3d*>(this);
+  // The banner's picture is drawn once, for the first picture that could show it.
+  {
+    const kw::workspace::LiveLockGuard live;
+    SetSceneBanner(*view->scene_);
+  }
   renderer_ = std::make_unique<ViewRenderer>(surface_, ViewFormat());
   renderer_->pictureShown = [view] {
     if (view->pictureDue_) view->PostPicture();

@@ -5,8 +5,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRadioButton>
+#include <QWidget>
 #include <cmath>
 #include <fstream>
+#include <memory>
+#include <string>
 
 #include "core/scratch_folder.h"
 #include "platform/scripted_user_interface.h"
@@ -196,6 +199,34 @@ double WaitForPosition(IVideoPlayer& player, double seconds) {
   while (clock.elapsed() < 2000 && std::abs(player.PositionSeconds() - seconds) > 0.06)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   return player.PositionSeconds();
+}
+
+// The video library the window program maps: its player opens a clip; a library that is missing
+// or is not the video library gives no entry and says which file and why.
+TEST(VideoWindowMediaPlayer, TheVideoLibraryMakesThePlayerAndAWrongOneSaysWhy) {
+  std::string reason;
+  const kw::app::MakeMediaPlayerEntry entry = kw::app::LoadVideoLibrary(KESTROVA_VIDEO_LIBRARY_FILE, reason);
+  ASSERT_NE(entry, nullptr) << reason;
+  const std::unique_ptr<IVideoPlayer> player(entry());
+  ASSERT_NE(player, nullptr);
+  if (kw::test::FfmpegInstalled()) {
+    const ScratchFolder scratch;
+    const QString clip = QString::fromStdString(scratch.File("two_seconds.avi"));
+    ASSERT_EQ(kw::test::MakeTwoSecondClip(clip), "");
+    QWidget parent;
+    ASSERT_TRUE(player->Open(clip.toStdString(), &parent));
+    EXPECT_EQ(player->NativeSize(), QSize(160, 120));
+  }
+  const struct {
+    std::string path;
+    std::string said;
+  } wrong[] = {{"/nonexistent/kestrova_video.so", "could not be loaded (/nonexistent/kestrova_video.so"},
+               {"libm.so.6", "libm.so.6 is not the program's video library"}};
+  for (const auto& library : wrong) {
+    reason.clear();
+    EXPECT_EQ(kw::app::LoadVideoLibrary(library.path, reason), nullptr) << library.path;
+    EXPECT_NE(reason.find(library.said), std::string::npos) << reason;
+  }
 }
 
 // A two-second clip made by ffmpeg runs with the animation and seeks to each frame stepped while
