@@ -7,12 +7,11 @@
 #include <QHBoxLayout>
 #include <QRadioButton>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstdio>
 
 #include "core/message_boxes.h"
+#include "core/on_demand_library.h"
 #include "core/strings.h"
 #include "platform/program_folders.h"
 
@@ -21,24 +20,18 @@ extern "C" kw::app::IVideoPlayer* KestrovaMakeMediaPlayer() __attribute__((weak)
 
 namespace kw::app {
 
-MakeMediaPlayerEntry LoadVideoLibrary(const std::string& path, std::string& reason) {
-  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    const char* error = dlerror();
-    reason = "the video library could not be loaded (" + std::string(error != nullptr ? error : path) + ")";
-    return nullptr;
-  }
-  auto entry = reinterpret_cast<MakeMediaPlayerEntry>(dlsym(library, "KestrovaMakeMediaPlayer"));
-  if (entry == nullptr) reason = path + " is not the program's video library";
+MakeMediaPlayerEntry VideoLibraryEntry(kw::core::OnDemandLibrary& library, std::string& reason) {
+  MakeMediaPlayerEntry entry = nullptr;
+  library.Bind("KestrovaMakeMediaPlayer", entry, reason);
   return entry;
 }
 
 std::unique_ptr<IVideoPlayer> MakeMediaPlayer() {
   if (KestrovaMakeMediaPlayer != nullptr) return std::unique_ptr<IVideoPlayer>(KestrovaMakeMediaPlayer());
-  // Mapped once; a library that failed is not tried again.
-  static std::string reason;
-  static const MakeMediaPlayerEntry entry =
-      LoadVideoLibrary(kw::platform::ExecutableFolder() + KESTROVA_VIDEO_LIBRARY, reason);
+  // Mapped once, for the process's life; a library that failed is not tried again.
+  static kw::core::OnDemandLibrary library(kw::platform::ExecutableFolder() + KESTROVA_VIDEO_LIBRARY);
+  std::string reason;
+  const MakeMediaPlayerEntry entry = VideoLibraryEntry(library, reason);
   if (entry == nullptr) {
     std::fprintf(stderr, "Kestrova: %s\n", reason.c_str());
     return nullptr;

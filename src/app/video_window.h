@@ -12,6 +12,10 @@
 
 class QRadioButton;
 
+namespace kw::core {
+class OnDemandLibrary;
+}
+
 namespace kw::app {
 
 class IVideoPlayer {
@@ -44,10 +48,10 @@ class IVideoPlayer {
 // the error stream, when that library cannot be loaded.
 std::unique_ptr<IVideoPlayer> MakeMediaPlayer();
 
-// The video library's entry: it makes a player (the caller owns it).
+// The video library's entry: it makes a player (the caller owns it). Bound in library (mapped
+// then); null with the reason, which names the library.
 using MakeMediaPlayerEntry = IVideoPlayer* (*)();
-// Maps the video library at path; its entry, or null with the reason.
-MakeMediaPlayerEntry LoadVideoLibrary(const std::string& path, std::string& reason);
+MakeMediaPlayerEntry VideoLibraryEntry(kw::core::OnDemandLibrary& library, std::string& reason);
 
 }  // namespace kw::app
 

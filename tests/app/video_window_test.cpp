@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "core/on_demand_library.h"
 #include "core/scratch_folder.h"
 #include "platform/scripted_user_interface.h"
 #include "support/modal_dialog_driver.h"
@@ -205,7 +206,8 @@ double WaitForPosition(IVideoPlayer& player, double seconds) {
 // or is not the video library gives no entry and says which file and why.
 TEST(VideoWindowMediaPlayer, TheVideoLibraryMakesThePlayerAndAWrongOneSaysWhy) {
   std::string reason;
-  const kw::app::MakeMediaPlayerEntry entry = kw::app::LoadVideoLibrary(KESTROVA_VIDEO_LIBRARY_FILE, reason);
+  kw::core::OnDemandLibrary library(KESTROVA_VIDEO_LIBRARY_FILE);
+  const kw::app::MakeMediaPlayerEntry entry = kw::app::VideoLibraryEntry(library, reason);
   ASSERT_NE(entry, nullptr) << reason;
   const std::unique_ptr<IVideoPlayer> player(entry());
   ASSERT_NE(player, nullptr);
@@ -220,12 +222,13 @@ TEST(VideoWindowMediaPlayer, TheVideoLibraryMakesThePlayerAndAWrongOneSaysWhy) {
   const struct {
     std::string path;
     std::string said;
-  } wrong[] = {{"/nonexistent/kestrova_video.so", "could not be loaded (/nonexistent/kestrova_video.so"},
-               {"libm.so.6", "libm.so.6 is not the program's video library"}};
-  for (const auto& library : wrong) {
+  } wrong[] = {{"/nonexistent/kestrova_video.so", "/nonexistent/kestrova_video.so could not be loaded"},
+               {"libm.so.6", "libm.so.6 has no function KestrovaMakeMediaPlayer"}};
+  for (const auto& file : wrong) {
     reason.clear();
-    EXPECT_EQ(kw::app::LoadVideoLibrary(library.path, reason), nullptr) << library.path;
-    EXPECT_NE(reason.find(library.said), std::string::npos) << reason;
+    kw::core::OnDemandLibrary other(file.path);
+    EXPECT_EQ(kw::app::VideoLibraryEntry(other, reason), nullptr) << file.path;
+    EXPECT_NE(reason.find(file.said), std::string::npos) << reason;
   }
 }
 
