@@ -217,7 +217,12 @@ class FrameViews : public IWorkspaceViews {
       --waits_;
     }
   }
-  void SetStatusText(const std::string& text) override { frame_.statusBar()->showMessage(ToQt(text), 5000); }
+  // Painted at once: the text tells the progress of work that holds the event loop (reading files).
+  void SetStatusText(const std::string& text) override {
+    QStatusBar* bar = frame_.statusBar();
+    bar->showMessage(ToQt(text), 5000);
+    if (bar->isVisible()) bar->repaint();
+  }
   void SetVideoFile(const std::string& name) override { kw::document::Frame().SetVideoFile(name); }
   void UpdateFileList() override {
     if (frame_.FileBar() != nullptr) frame_.FileBar()->UpdateFileList();
@@ -759,7 +764,11 @@ ProgramSession::~ProgramSession() {
 void ProgramSession::AttachFrame(CMainFrame& frame) {
   adapter_->SetFrame(&frame);
   interaction_->owner = &frame;
-  modes_ = std::make_unique<FrameModes>(frame, [this] { return adapter_->Workshop(); });
+  auto modes = std::make_unique<FrameModes>(frame, [this] { return adapter_->Workshop(); });
+  frame.AddHiddenWindows([this, windows = modes.get()] {
+    if (modes_.get() == windows) windows->BuildWindows();
+  });
+  modes_ = std::move(modes);
   previousModes_ = kw::document::SetFrame(modes_.get());
   views_ = std::make_unique<FrameViews>(frame);
   previousViews_ = kw::workspace::SetViews(views_.get());
