@@ -305,7 +305,11 @@ int RunBatch(int argc, char** argv) {
           SelectRunTrial(line.files.front());
         }
         CProcessingLog log;
-        session.RunLoadedScript(&trial, log);
+        {
+          // The script is one of the files the run reads: no output replaces it.
+          const kw::pipeline::ScriptRunGuard reading(line.script);
+          session.RunLoadedScript(&trial, log);
+        }
         for (const CProcessingLogEntry& entry : log.entries) PrintLine(entry.text);
         errors += ErrorLines(log);
         status = BatchExitStatus(true, errors, prompts.count);

@@ -52,6 +52,8 @@ bool Faulted(SafeWriteStage stage, const std::string& target) {
   return target.size() >= suffix.size() && target.compare(target.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+thread_local ScopedWriteGuard* t_writeGuard = nullptr;
+thread_local ScopedWriteBack* t_writeBack = nullptr;
 thread_local ScopedReplacedFileWatcher* t_replacedWatcher = nullptr;
 thread_local std::function<void(const std::string&)>* t_replacedCall = nullptr;
 
@@ -278,6 +280,7 @@ std::string SafeWriteResult::Describe(const std::string& path) const {
       reason = "the temporary file could not replace it" + (cause.empty() ? "" : ": " + cause);
       break;
     case SafeWriteStage::lock: reason = this->reason.empty() ? "its folder could not be locked" : this->reason; break;
+    case SafeWriteStage::refused: reason = this->reason.empty() ? "it may not be replaced" : this->reason; break;
     case SafeWriteStage::none: reason = cause.empty() ? "unknown failure" : cause; break;
   }
   return "Unable to write " + path + ": " + reason;
@@ -353,12 +356,50 @@ ScopedReplacedFileWatcher::~ScopedReplacedFileWatcher() {
   t_replacedCall = previous_ != nullptr ? &previous_->watcher_ : nullptr;
 }
 
+ScopedWriteGuard::ScopedWriteGuard(std::function<std::string(const std::string& path)> guard)
+    : guard_(std::move(guard)), previous_(t_writeGuard) {
+  t_writeGuard = this;
+}
+
+ScopedWriteGuard::~ScopedWriteGuard() { t_writeGuard = previous_; }
+
+ScopedWriteBack::ScopedWriteBack(std::string path) : path_(std::move(path)), previous_(t_writeBack) {
+  t_writeBack = this;
+}
+
+ScopedWriteBack::~ScopedWriteBack() { t_writeBack = previous_; }
+
+bool SameFileOnDisk(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  struct stat first {}, second {};
+  const bool firstFound = ::stat(a.c_str(), &first) == 0, secondFound = ::stat(b.c_str(), &second) == 0;
+  if (firstFound && secondFound) return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  if (firstFound || secondFound) return false;
+  std::error_code error;
+  const fs::path absoluteA = fs::absolute(fs::path(a), error).lexically_normal();
+  if (error) return false;
+  const fs::path absoluteB = fs::absolute(fs::path(b), error).lexically_normal();
+  return !error && absoluteA == absoluteB;
+}
+
+std::string WriteGuardRefusal(const std::string& path) {
+  if (t_writeGuard == nullptr || !t_writeGuard->guard_) return {};
+  for (const ScopedWriteBack* back = t_writeBack; back != nullptr; back = back->previous_)
+    if (SameFileOnDisk(back->path_, path)) return {};
+  return t_writeGuard->guard_(path);
+}
+
 PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool(const std::string&)>& write,
                                bool stamp) {
   PreparedWrite prepared;
   prepared.target_ = path;
   if (path.empty()) {
     prepared.result_ = Failure(SafeWriteStage::createTemporary, ENOENT);
+    return prepared;
+  }
+  if (std::string refusal = WriteGuardRefusal(path); !refusal.empty()) {
+    prepared.result_ = Failure(SafeWriteStage::refused);
+    prepared.result_.reason = std::move(refusal);
     return prepared;
   }
   struct stat found {};

@@ -17,14 +17,14 @@
 
 namespace kw::core {
 
-// The step at which a safe write failed.
-enum class SafeWriteStage { none, createTemporary, write, flush, rename, lock };
+// The step at which a safe write failed (refused: the write guard kept the target).
+enum class SafeWriteStage { none, createTemporary, write, flush, rename, lock, refused };
 
 struct SafeWriteResult {
   bool ok = false;
   SafeWriteStage stage = SafeWriteStage::none;
   std::error_code error;  // set where the system reported one
-  std::string reason;     // the step's own account where it has one (a folder lock refused)
+  std::string reason;     // the step's own account where it has one (a folder lock or the guard refused)
   explicit operator bool() const { return ok; }
   // "Unable to write <path>: <the system's reason>" for a failure (the step's own words where the
   // system gave none), empty for success.
@@ -166,6 +166,47 @@ class ScopedReplacedFileWatcher {
   std::function<void(const std::string&)> watcher_;
   ScopedReplacedFileWatcher* previous_ = nullptr;
 };
+
+// Asked by every safe write, before anything is written, whether its target may be replaced: a
+// refusal (its reason; empty lets the write go on) fails the write at the stage refused with that
+// reason, the target untouched. A running command installs one that keeps the files the workspace
+// has open. The innermost guard of a thread is asked; none is installed by default.
+class ScopedWriteGuard {
+ public:
+  explicit ScopedWriteGuard(std::function<std::string(const std::string& path)> guard);
+  ~ScopedWriteGuard();
+  ScopedWriteGuard(const ScopedWriteGuard&) = delete;
+  ScopedWriteGuard& operator=(const ScopedWriteGuard&) = delete;
+
+ private:
+  friend std::string WriteGuardRefusal(const std::string& path);
+  std::function<std::string(const std::string&)> guard_;
+  ScopedWriteGuard* previous_ = nullptr;
+};
+
+// A write-back that is meant to replace a file the guard keeps (a trial's own C3D saved in place,
+// the workspace saved to its own file): while it lives, the thread's writes of that file (the same
+// file on disk, however it is named) are not asked of the guard.
+class ScopedWriteBack {
+ public:
+  explicit ScopedWriteBack(std::string path);
+  ~ScopedWriteBack();
+  ScopedWriteBack(const ScopedWriteBack&) = delete;
+  ScopedWriteBack& operator=(const ScopedWriteBack&) = delete;
+
+ private:
+  friend std::string WriteGuardRefusal(const std::string& path);
+  std::string path_;
+  ScopedWriteBack* previous_ = nullptr;
+};
+
+// What the guard says of a write of path (empty: it may go on, as when no guard is installed or
+// the write is a write-back).
+std::string WriteGuardRefusal(const std::string& path);
+
+// True when the two paths name one file on disk (the same device and inode), or, where either does
+// not exist, the same absolute path.
+bool SameFileOnDisk(const std::string& a, const std::string& b);
 
 // For tests, which run as root where permission bits stop nothing: every later safe write (of a
 // target whose path ends with targetSuffix, when given) fails at `stage` (after doing the work

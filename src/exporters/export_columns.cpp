@@ -155,7 +155,7 @@ ExportSignal FindExportSignal(const std::string& fileName, const CSignalOutputSp
     return FindPoseSignal(fileName, selection);
   ExportSignal found;
   if (g_pDataTable == nullptr) return found;
-  std::string key = selection.type == SignalTypes::P2D ? "GLOBAL" : fileName;
+  std::string key = fileName;
   std::string name = selection.name;
   if (name.compare(0, 8, "GLOBAL::") == 0) {
     key = "GLOBAL";
@@ -164,6 +164,10 @@ ExportSignal FindExportSignal(const std::string& fileName, const CSignalOutputSp
   const bool processed = IsProcessedFolderName(selection.folder);
   const std::string folder = NormalizeFolderName(selection.folder);
   found.row = g_pDataTable->FindSignal(key, name, selection.type, processed, folder);
+  // A P2D signal a file lacks (a normative curve) is the GLOBAL one; a file's own, such as its
+  // per-file mean, is that file's.
+  if (found.row == nullptr && selection.type == SignalTypes::P2D && key != "GLOBAL")
+    found.row = g_pDataTable->FindSignal("GLOBAL", name, selection.type, processed, folder);
   if (found.row == nullptr && fileName == "GLOBAL")
     found.row = g_pDataTable->FindSignal("GLOBAL", selection.name, selection.type, processed, folder);
   return found;
@@ -175,22 +179,20 @@ bool ComputeExportRanges(std::vector<int32_t>& starts, std::vector<int32_t>& end
   ends.clear();
   const int32_t n = row.GetFrameCount();
   if (row.componentsStored <= 0 || n == 0) return false;
-  if (file == nullptr) {
+  bool anyLabel = false;
+  for (const std::string& label : selection.eventSequence) anyLabel = anyLabel || !label.empty();
+  if (file == nullptr || !anyLabel) {
+    // The whole row, by its own samples: its rate need not be the one its length suggests (a
+    // merged row of analog length keeps the point rate of its first signal).
     starts.push_back(1);
     ends.push_back(n);
     return true;
   }
   std::vector<std::pair<float, float>> times;
-  bool anyLabel = false;
-  for (const std::string& label : selection.eventSequence) anyLabel = anyLabel || !label.empty();
-  if (anyLabel) {
-    float start = -1.0f, end = -1.0f;
-    while (FindEventSequenceRanges(selection.eventSequence, start, file->GetFileName(), selection.excludedEvents, end,
-                                   -1.0f)) {
-      times.emplace_back(start, end);
-    }
-  } else {
-    times.emplace_back(0.0f, row.rate > 0.0f ? static_cast<float>(n - 1) / row.rate : 0.0f);
+  float from = -1.0f, to = -1.0f;
+  while (FindEventSequenceRanges(selection.eventSequence, from, file->GetFileName(), selection.excludedEvents, to,
+                                 -1.0f)) {
+    times.emplace_back(from, to);
   }
   const bool analogRate = row.IsLengthConsistent();
   for (const auto& [start, end] : times) {

@@ -130,9 +130,11 @@ bool WriteXmlMetricRow(std::string& out, const std::vector<std::vector<float>>& 
   out += "<table:table-row>";
   for (const std::vector<float>& cell : values) {
     out += "<table:table-cell table:style-name=\"Metric1.A2\" office:value-type=\"string\">";
+    // One paragraph per owner file, in file order; a value the file lacks (a component its
+    // signal does not have) leaves its paragraph empty.
     for (const float value : cell) {
       out += "<text:p text:style-name=\"Table_20_Contents\">";
-      kw::core::AppendFixed(out, value);
+      if (value != kMissing) kw::core::AppendFixed(out, value);
       out += "</text:p>";
     }
     out += "</table:table-cell>";

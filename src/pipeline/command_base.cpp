@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "pipeline/interaction.h"
+#include "pipeline/output_paths.h"
 #include "pipeline/pipeline.h"
 
 using kw::pipeline::EqualsNoCase;
@@ -18,6 +19,9 @@ bool CCommandBase::Run(CProcessingLog& log, bool haltOnError, CPipeline* pipelin
   // No output replaces an existing file without a line saying so.
   const kw::core::ScopedReplacedFileWatcher replaced(
       [&log](const std::string& path) { log.AddMessageArg(kw::messages::kFileReplaced, path); });
+  // No output replaces a file the workspace has open or the run is reading.
+  const kw::core::ScopedWriteGuard keep(
+      [&log](const std::string& path) { return kw::pipeline::RefuseReplacingOpenFile(path, log); });
   const bool ok = Execute(log, haltOnError);
   if (!ok) EnsureErrorLogged(log, mark, ScriptName() + " failed.");
   if (ok && !LoggedErrorSince(log, mark)) kw::pipeline::KeepForRecalc(pipeline, *this);

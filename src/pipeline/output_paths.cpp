@@ -5,10 +5,15 @@
 #include <system_error>
 
 #include "core/paths.h"
+#include "core/processing_log.h"
+#include "core/safe_write.h"
+#include "data/c3d/c3d_file.h"
 #include "data/motionfile/motion_file.h"
 #include "pipeline/command_properties.h"
 #include "pipeline/parameter_commands.h"
+#include "pipeline/pipeline.h"
 #include "workspace/file_list.h"
+#include "workspace/object_list.h"
 
 namespace fs = std::filesystem;
 
@@ -65,6 +70,37 @@ std::string ResolveOutputPath(const std::string& fileName, const std::string& fo
   const std::string folder = OutputFolderFor(forFile);
   if (folder.empty()) return native;
   return (fs::path(folder) / path).lexically_normal().string();
+}
+
+std::string OpenFileReplacedBy(const std::string& path) {
+  std::error_code error;
+  if (path.empty() || !fs::exists(fs::path(path), error)) return {};
+  const auto same = [&path](const std::string& open) { return kw::core::SameFileOnDisk(path, NativePath(open)); };
+  if (const CWorkspaceFileList* files = g_pWorkspaceFileList) {
+    const auto trial = [](const std::string& name) { return "the trial " + name + ", which the workspace has open"; };
+    for (const std::string& name : files->sortedNames)
+      if (same(name)) return trial(name);
+    // Calibration files, and the files the trials were read from (a name with a clash suffix).
+    for (int32_t i = 0; i < files->objectList.GetSize(); ++i) {
+      const auto* file = dynamic_cast<const ZIdCapDataFile*>(files->objectList.GetAt(i));
+      if (file == nullptr) continue;
+      if (same(file->GetFileName())) return trial(file->GetFileName());
+      if (const auto* c3d = dynamic_cast<const C3DFile*>(file); c3d != nullptr && same(c3d->InputPath()))
+        return trial(file->GetFileName());
+    }
+  }
+  if (const std::string workspace = WorkspaceDocumentPath(); same(workspace))
+    return "the workspace " + workspace + ", which is open";
+  for (const std::string& script : RunningScriptPaths())
+    if (same(script)) return "the script " + script + ", which the run is reading";
+  return {};
+}
+
+std::string RefuseReplacingOpenFile(const std::string& path, CProcessingLog& log) {
+  const std::string open = OpenFileReplacedBy(path);
+  if (open.empty()) return {};
+  log.AddString("\tError! " + path + " would replace " + open + "; it was not written.", LOG_ERROR);
+  return "it would replace " + open;
 }
 
 void AddTrialParameters(CCommandProperties& block, const std::string& trial) {

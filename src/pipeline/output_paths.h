@@ -4,6 +4,7 @@
 #include <string>
 
 class CCommandProperties;
+class CProcessingLog;
 
 namespace kw::pipeline {
 
@@ -18,6 +19,18 @@ std::string ResolveOutputPath(const std::string& fileName, const std::string& fo
 // The folder ResolveOutputPath places names in for that trial, absolute with a trailing '/';
 // empty when there is none.
 std::string OutputFolderFor(const std::string& forFile = {});
+
+// The file the workspace has open or the run is reading that an output written at path would
+// replace, as a message names it: "the trial <name>, which the workspace has open" (a motion or
+// calibration file), "the workspace <path>, which is open", "the script <path>, which the run is
+// reading"; empty when it replaces none (or nothing is at path). Files are compared by what they
+// are on disk, so that a link, a relative name or another spelling of an open file is that file.
+std::string OpenFileReplacedBy(const std::string& path);
+
+// The write guard of a running command (kw::core::ScopedWriteGuard): for an output that would
+// replace an open file, an "Error!" line in log naming both and the refusal's reason; empty for any
+// other path. Write-backs meant to replace their own file pass by kw::core::ScopedWriteBack.
+std::string RefuseReplacingOpenFile(const std::string& path, CProcessingLog& log);
 
 // The trial a run is for: the active file, else the first open motion file; empty when none.
 std::string RunTrialName();

@@ -324,6 +324,7 @@ namespace kw::pipeline {
 namespace {
 
 thread_local std::vector<std::string> g_runningScripts;
+thread_local std::vector<std::string> g_runningScriptPaths;
 
 std::string ScriptKey(const std::string& path) {
   std::string key = std::filesystem::path(NativePath(path)).lexically_normal().string();
@@ -343,12 +344,17 @@ ScriptRunGuard::ScriptRunGuard(const std::string& path) {
   } else {
     key_ = key;
     g_runningScripts.push_back(key);
+    g_runningScriptPaths.push_back(path);
   }
 }
 
 ScriptRunGuard::~ScriptRunGuard() {
-  if (!Refused() && !g_runningScripts.empty()) g_runningScripts.pop_back();
+  if (Refused() || g_runningScripts.empty()) return;
+  g_runningScripts.pop_back();
+  g_runningScriptPaths.pop_back();
 }
+
+const std::vector<std::string>& RunningScriptPaths() { return g_runningScriptPaths; }
 
 std::string JoinPath(const std::string& folder, const std::string& file) {
   if (folder.empty()) return file;

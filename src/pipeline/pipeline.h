@@ -111,6 +111,8 @@ class ScriptRunGuard {
   std::string key_;
   std::string reason_;
 };
+// The scripts running on this thread (each ScriptRunGuard's path as given), outermost first.
+const std::vector<std::string>& RunningScriptPaths();
 
 // Joins a folder and a file name with a separator unless the folder already ends with one.
 std::string JoinPath(const std::string& folder, const std::string& file);

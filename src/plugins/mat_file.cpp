@@ -372,6 +372,30 @@ bool WriteVariables(const std::string& path, const std::vector<MatVariable>& var
   return ok;
 }
 
+// True for the failures of a write that leave a file short.
+bool IsWriteFailure(int error) { return error == ENOSPC || error == EFBIG || error == EDQUOT || error == EIO; }
+
+// True when the file holds the variables, in order, each of its size with every value.
+bool ReadsBackWhole(const std::string& path, const std::vector<MatVariable>& variables, std::string& error) {
+  MatFileReader reader;
+  if (!reader.Open(path, error)) return false;
+  std::vector<std::string> names;
+  for (const MatVariable& variable : variables) names.push_back(variable.name);
+  if (reader.Names() != names) {
+    error = "not every variable is in it";
+    return false;
+  }
+  for (const MatVariable& variable : variables) {
+    MatlabValue value;
+    if (!reader.Read(variable.name, value, error)) return false;
+    if (value.rows != variable.value.rows || value.columns != variable.value.columns) {
+      error = "the variable " + variable.name + " is not of the size written";
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 MatlabValue MatlabValue::Matrix(size_t rows, size_t columns, std::vector<double> columnMajor) {
@@ -407,10 +431,25 @@ bool WriteMatFile(const std::string& path, const std::vector<MatVariable>& varia
     }
   }
   std::string reason;
-  const kw::core::SafeWriteResult result = kw::core::SafeWriteFile(
-      path, [&](const std::string& temporary) { return WriteVariables(temporary, variables, reason); });
+  const kw::core::SafeWriteResult result = kw::core::SafeWriteFile(path, [&](const std::string& temporary) {
+    errno = 0;
+    const bool written = WriteVariables(temporary, variables, reason);
+    const int system = errno;
+    if (!written) return false;
+    // libmatio does not report every failed write (on a full disk it cuts a variable short and
+    // sizes it as cut): the file counts as written only when it reads back whole, every variable
+    // in its place with all its values.
+    std::string unread;
+    if (ReadsBackWhole(temporary, variables, unread)) return true;
+    const int failure = IsWriteFailure(system) ? system : 0;
+    if (failure == 0) reason = "the file written does not read back whole (" + unread + ")";
+    errno = failure;  // the system's reason, for the result
+    return false;
+  });
   if (!result) {
-    error = reason.empty() ? result.Describe(path) : reason;
+    // The reason alone: the caller names the file.
+    const std::string described = result.Describe(path), prefix = "Unable to write " + path + ": ";
+    error = !reason.empty() ? reason : described.rfind(prefix, 0) == 0 ? described.substr(prefix.size()) : described;
     return false;
   }
   return true;

@@ -36,7 +36,8 @@ struct MatVariable {
 bool IsMatlabName(const std::string& name);
 
 // Writes a MAT v5 file of the variables (uncompressed) through the safe write; false with the
-// reason (the target is then untouched).
+// reason (the system's where it gave one; the target is then untouched). The file replaces the
+// target only once it reads back whole.
 bool WriteMatFile(const std::string& path, const std::vector<MatVariable>& variables, std::string& error);
 
 // The most bytes a variable's values may take when its data is compressed.

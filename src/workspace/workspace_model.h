@@ -105,6 +105,12 @@ class IWorkspaceLinkModel {
   // --- The OpenSim export ---
   // A new hybrid model copied from this one; null when the model cannot be copied.
   virtual std::unique_ptr<IWorkspaceLinkModel> CopyToNewHybridModel() const { return nullptr; }
+  // Whether every segment's axes are those the export's chain turns about: x medio-lateral, y
+  // anterior-posterior, z axial. A model made in another laboratory orientation has its segments'
+  // axes along the laboratory's.
+  virtual bool HasStandardSegmentAxes() const { return true; }
+  // Gives every segment those axes (a build then calibrates the segments in them).
+  virtual void TakeStandardSegmentAxes() {}
   // The pose method (2: inverse kinematics).
   virtual int32_t GetPoseMethod() const { return 0; }
   virtual void SetPoseMethod(int32_t /*method*/) {}

@@ -1,11 +1,15 @@
 // Batch runs of model scripts given what a lab gets wrong: a template without the subject's mass,
-// a folder named as the model file, a digitizing wand whose markers only the pointer trials carry.
-// Each run ends with the exit status its log earns and says what it could not use.
+// a folder named as the model file, a digitizing wand whose markers only the pointer trials carry,
+// a laboratory turned before the model is made. Each run ends with the exit status its log earns
+// and says what it could not use.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "app/batch_run.h"
@@ -329,6 +333,60 @@ TEST_F(BatchModelInputsTest, AWandTheStandingTrialDoesNotShowBuildsWithoutAFailu
   std::string out;
   EXPECT_EQ(Batch("'" + Walking() + "' -s '" + Write("wand.kss", script) + "' --batch", out), kw::app::kBatchSucceeded) << out;
   EXPECT_EQ(out.find("Failed to Create"), std::string::npos) << out;
+}
+
+// The right knee's angle (X, Y, Z) at each frame of an exported table; a frame without it is left out.
+std::map<int, std::array<double, 3>> KneeAngles(const std::string& table) {
+  std::map<int, std::array<double, 3>> frames;
+  std::istringstream lines(table);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream cells(line);
+    int frame = 0;
+    std::array<double, 3> angle{};
+    if (!(cells >> frame >> angle[0] >> angle[1] >> angle[2])) continue;
+    if (std::none_of(angle.begin(), angle.end(), [](double v) { return v == -999999.0; })) frames[frame] = angle;
+  }
+  return frames;
+}
+
+// The largest difference of two tables' angles over the frames both have.
+double LargestDifference(const std::map<int, std::array<double, 3>>& a, const std::map<int, std::array<double, 3>>& b) {
+  double largest = 0.0;
+  for (const auto& [frame, angle] : a) {
+    const auto other = b.find(frame);
+    if (other == b.end()) continue;
+    for (size_t k = 0; k < 3; ++k) largest = std::max(largest, std::fabs(angle[k] - other->second[k]));
+  }
+  return largest;
+}
+
+// The laboratory turned to the walk's direction before the model is made is the model's, made the
+// default or not: the walk's knee angles are the same either way, and differ from those of the
+// model made in the default orientation. A run that makes the axes the default writes no settings.
+TEST_F(BatchModelInputsTest, TheLaboratoryTurnedBeforeTheModelIsTheModelsWhetherOrNotMadeTheDefault) {
+  std::string out;
+  const auto knee = [this, &out](const std::string& name, const std::string& laboratory) {
+    const std::string table = settings.folder.File(name + ".txt");
+    const std::string script =
+        laboratory + LowerBodyModel(std::string(KESTROVA_SAMPLES) + "/lower_body.mdh") +
+        "Compute_Model_Based_Data\n/RESULT_NAME=RKNEE_ANGLE\n/FUNCTION=JOINT_ANGLE\n/SEGMENT=RSK\n"
+        "/REFERENCE_SEGMENT=RTH\n;\nExport_Data_To_Ascii_File\n/FILE_NAME=" +
+        table + "\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RKNEE_ANGLE\n;\n";
+    EXPECT_EQ(Batch("'" + Walking() + "' -s '" + Write(name + ".kss", script) + "' --batch", out),
+              kw::app::kBatchSucceeded)
+        << out;
+    return KneeAngles(ReadAll(table));
+  };
+  const std::string alongX = "Set_Laboratory_Coordinate_System\n/AP_DIRECTION=X\n/AXIAL_DIRECTION=Z\n";
+  const auto turned = knee("turned", alongX + ";\n");
+  const auto byDefault = knee("by_default", alongX + "/MAKE_DEFAULT=TRUE\n;\n");
+  EXPECT_EQ(FilesIn(ConfigFolder()), std::vector<std::string>{}) << "no settings file written";
+  EXPECT_TRUE(HasLineWith(out, {"not kept as the default", "writes no settings"})) << out;
+  const auto unturned = knee("unturned", "");
+  ASSERT_GT(turned.size(), 400u);
+  ASSERT_EQ(byDefault.size(), turned.size());
+  EXPECT_LT(LargestDifference(turned, byDefault), 0.1);
+  EXPECT_GT(LargestDifference(turned, unturned), 10.0);
 }
 
 }  // namespace

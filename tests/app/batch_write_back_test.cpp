@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/batch_run.h"
 #include "batch_fixture.h"
 #include "support/command_output.h"
 
@@ -48,6 +49,15 @@ class BatchWriteBackTest : public BatchTest {
     auto parameters = Parameters(file, name.substr(0, name.find(':')));
     return parameters[name];
   }
+  // True when a line of the log holds every part.
+  static bool LineWith(const std::string& out, std::initializer_list<std::string> parts) {
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+      if (std::all_of(parts.begin(), parts.end(),
+                      [&line](const std::string& part) { return line.find(part) != std::string::npos; }))
+        return true;
+    return false;
+  }
   // The byte positions at which two files differ (and the size of each, if it differs).
   static std::vector<size_t> Differing(const std::string& a, const std::string& b) {
     std::vector<size_t> at;
@@ -59,15 +69,17 @@ class BatchWriteBackTest : public BatchTest {
 };
 
 // The force editor's record of platform 1 with its X origin moved from 120 to 130, the other
-// values as the walk holds them; `origin` is how the Z origin is given.
-std::string PlatformOneEdit(const std::string& command, const std::string& originZ) {
+// values as the walk holds them; `origin` is how the Z origin is given, `zeros` the zero range
+// (empty: the line left out, the range not edited).
+std::string PlatformOneEdit(const std::string& command, const std::string& originZ,
+                            const std::string& zeros = "1+10") {
   if (command == "Modify_Force_Platform_Parameters")
     return "Modify_Force_Platform_Parameters\n/FP_USED=2\n/FP_TYPE=3+3\n"
            "/FP_CHANNEL=1+2+3+4+5+6+7+8+9+10+11+12+13+14+15+16\n/FP_ORIGIN=130+200+" +
            originZ + "+120+200+" + originZ + "\n/UPDATE_C3D_FILE=TRUE\n;\n";
   return "Modify_One_Force_Platform\n/FP_SELECTED=1\n/FP_TYPE=3\n/FP_CHANNEL=1+2+3+4+5+6+7+8\n/FP_ORIGIN=130+200+" +
-         originZ +
-         "\n/FP_ZEROS=1+10\n/FP_CORNER1=-607.745972+-249.134995+-11.4295998\n"
+         originZ + "\n" + (zeros.empty() ? std::string() : "/FP_ZEROS=" + zeros + "\n") +
+         "/FP_CORNER1=-607.745972+-249.134995+-11.4295998\n"
          "/FP_CORNER2=-611.421021+132.671997+-12.0345001\n/FP_CORNER3=-32.3922005+135.794998+-12.6780996\n"
          "/FP_CORNER4=-27.7598+-243.923996+-12.2875996\n/UPDATE_C3D_FILE=TRUE\n;\n";
 }
@@ -107,37 +119,42 @@ TEST_F(BatchWriteBackTest, ATrialNamedWithoutAFolderIsWrittenBackWhereItLies) {
 
 // Update C3D File of an edit of platform 1's X origin, with the other values as the editor shows
 // them (the Z origin as the program reads it, -48) or as the file holds them (+48), by both
-// commands, on the trial named without a folder and by its full path: in place, the file differs
-// from the walk in that one value's bytes and in nothing else (its events, its calibration records,
-// its padding, its other platform).
+// commands, on the trial named without a folder and by its full path, and with the zero range left
+// out (the walk has no per-platform zeros; none are added): in place, the file differs from the
+// walk in that one value's bytes and in nothing else (its events, its calibration records, its
+// padding, its other platform).
 TEST_F(BatchWriteBackTest, AForcePlatformUpdateWritesOnlyTheValueEditedInPlace) {
   const std::string walk = ReadAll(Walking());
   auto platforms = Parameters(Walking(), "FORCE_PLATFORM");
   platforms.erase("FORCE_PLATFORM:ORIGIN");
+  std::vector<std::tuple<std::string, std::string, bool, std::string>> cases;
   for (const char* command : {"Modify_One_Force_Platform", "Modify_Force_Platform_Parameters"})
     for (const char* originZ : {"-48", "48"})
-      for (const bool bare : {false, true}) {
-        SCOPED_TRACE(std::string(command) + " Z " + originZ + (bare ? " t100.c3d" : " by its full path"));
-        const fs::path trial = Trial("plates", "t100.c3d");
-        Write("plates/edit.kss", PlatformOneEdit(command, originZ));
-        std::string out;
-        EXPECT_EQ(Batch((bare ? std::string("t100.c3d") : "'" + trial.string() + "'") + " -s edit.kss --batch", out,
-                        trial.parent_path().string()),
-                  0)
-            << out;
-        EXPECT_EQ(out.find("Warning!"), std::string::npos) << out;
-        const std::string edited = ReadAll(trial.string());
-        const std::vector<size_t> differing = Differing(walk, edited);
-        EXPECT_FALSE(differing.empty()) << "the edit reached the file";
-        EXPECT_EQ(edited.size(), walk.size());
-        if (!differing.empty()) EXPECT_LT(differing.back() - differing.front(), 4u) << "one float's bytes";
-        auto read = Parameters(trial, "FORCE_PLATFORM");
-        EXPECT_EQ(read["FORCE_PLATFORM:ORIGIN"],
-                  (std::vector<std::string>{"4", "3,2", "130", "200", "48", "120", "200", "48"}));
-        read.erase("FORCE_PLATFORM:ORIGIN");
-        EXPECT_EQ(read, platforms) << "every other parameter of the group as the walk holds it";
-        EXPECT_NE(out.find("The file " + trial.string() + " existed and was replaced."), std::string::npos) << out;
-      }
+      for (const bool bare : {false, true}) cases.emplace_back(command, originZ, bare, "1+10");
+  cases.emplace_back("Modify_One_Force_Platform", "48", false, "");
+  for (const auto& [command, originZ, bare, zeros] : cases) {
+    SCOPED_TRACE(command + " Z " + originZ + (bare ? " t100.c3d" : " by its full path") + " zeros " + zeros);
+    const fs::path trial = Trial("plates", "t100.c3d");
+    Write("plates/edit.kss", PlatformOneEdit(command, originZ, zeros));
+    std::string out;
+    EXPECT_EQ(Batch((bare ? std::string("t100.c3d") : "'" + trial.string() + "'") + " -s edit.kss --batch", out,
+                    trial.parent_path().string()),
+              0)
+        << out;
+    EXPECT_EQ(out.find("Warning!"), std::string::npos) << out;
+    const std::string edited = ReadAll(trial.string());
+    const std::vector<size_t> differing = Differing(walk, edited);
+    EXPECT_FALSE(differing.empty()) << "the edit reached the file";
+    EXPECT_EQ(edited.size(), walk.size());
+    if (!differing.empty()) EXPECT_LT(differing.back() - differing.front(), 4u) << "one float's bytes";
+    auto read = Parameters(trial, "FORCE_PLATFORM");
+    EXPECT_EQ(read["FORCE_PLATFORM:ORIGIN"],
+              (std::vector<std::string>{"4", "3,2", "130", "200", "48", "120", "200", "48"}));
+    read.erase("FORCE_PLATFORM:ORIGIN");
+    EXPECT_EQ(read, platforms) << "every other parameter of the group as the walk holds it";
+    EXPECT_NE(out.find("The file " + trial.string() + " existed and was replaced."), std::string::npos) << out;
+    EXPECT_EQ(FilesIn(trial.parent_path().string()), (std::vector<std::string>{"edit.kss", "t100.c3d"}));
+  }
 }
 
 // An edit that needs records the file does not have (a third platform) leaves the trial as it
@@ -204,6 +221,136 @@ TEST_F(BatchWriteBackTest, AnOutputThatReplacesAFileSaysSo) {
           << name << "\n" << out;
     }
   }
+}
+
+// A write the system refuses keeps the old file, leaves no partial file and says why: the run ends
+// with 1, an "Error!" gives the file and the system's reason, and no line claims the file. A
+// file-size limit (the program's alone: its log goes through a pipe) makes the writes fail as a
+// full disk does, whoever runs the tests; 8 blocks are less than either output.
+TEST_F(BatchWriteBackTest, AFailedWriteKeepsTheOldFileAndSaysWhy) {
+  const struct {
+    const char* output;
+    const char* script;
+    const char* claim;  // the words that log a written file
+  } cases[] = {
+      {"signals.mat", "Export_Data_To_Matfile\n/FILE_NAME=signals.mat\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n;\n",
+       "variables written"},
+      {"export.c3d", "Export_C3DFile\n/OLD_FILE_NAME=*t100.c3d\n/NEW_FILE_NAME=export.c3d\n;\n", "Exported File"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    const fs::path trial = Trial(std::string("limited_") + c.output, "t100.c3d");
+    const fs::path output = trial.parent_path() / c.output;
+    std::ofstream(output, std::ios::binary) << "the old file";
+    Write(std::string("limited_") + c.output + "/write.kss", c.script);
+    const std::string log = Home() + "/limited.txt", status = Home() + "/status.txt";
+    Shell("(trap '' XFSZ; ulimit -f 8; '" + std::string(KESTROVA_PROGRAM) +
+              "' t100.c3d -s write.kss --batch 2>&1; echo $? > '" + status + "') | cat > '" + log + "'",
+          trial.parent_path().string());
+    const std::string out = ReadAll(log);
+    EXPECT_EQ(std::atoi(ReadAll(status).c_str()), kw::app::kBatchLoggedErrors) << out;
+    EXPECT_TRUE(LineWith(out, {"Error!", output.string(), "File too large"})) << out;
+    EXPECT_EQ(out.find(c.claim), std::string::npos) << out;
+    EXPECT_TRUE(ReadAll(output.string()) == "the old file");
+    EXPECT_EQ(FilesIn(trial.parent_path().string()),
+              (std::vector<std::string>{c.output, "t100.c3d", "write.kss"}));
+  }
+}
+
+// An output that would replace a file the run has open, however it is named (by its path, by a
+// name placed beside the trial, through a link to its folder), is refused by every kind of writer:
+// an "Error!" names the file, the run ends with 1, and the trials, the workspace and the script
+// keep every byte.
+TEST_F(BatchWriteBackTest, AnOutputNeverReplacesAFileTheRunHasOpen) {
+  const fs::path trial = Trial("open", "t100.c3d");
+  const fs::path folder = trial.parent_path();
+  const fs::path standing = folder / "standing.c3d";
+  const fs::path workspace = folder / "workspace.kwo";
+  const fs::path script = folder / "out.kss";
+  fs::create_directory_symlink(folder, fs::path(settings.folder.path()) / "link");
+  std::string out;
+  fs::copy_file(Standing(), standing);
+  Write("open/out.kss", "File_Save_As\n/FILE_NAME=workspace.kwo\n;\n");
+  ASSERT_EQ(Batch("t100.c3d standing.c3d -s out.kss --batch", out, folder.string()), 0) << out;
+  const std::string ascii = "Export_Data_To_Ascii_File\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n/FILE_NAME=";
+  const struct {
+    std::string script;
+    std::string files;  // named on the command line
+    fs::path open;      // the file the output would replace
+  } cases[] = {
+      {ascii + trial.string() + "\n;\n", "t100.c3d standing.c3d", trial},
+      {ascii + "t100.c3d\n;\n", "t100.c3d", trial},
+      {"Export_Data_To_Matfile\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n/FILE_NAME=" + settings.folder.path() +
+           "/link/t100.c3d\n;\n",
+       "t100.c3d", trial},
+      {"Export_C3DFile\n/OLD_FILE_NAME=*t100.c3d\n/NEW_FILE_NAME=standing.c3d\n;\n", "t100.c3d standing.c3d", standing},
+      {"File_Save_As\n/FILE_NAME=" + standing.string() + "\n;\n", "t100.c3d standing.c3d", standing},
+      {ascii + "out.kss\n;\n", "t100.c3d", script},
+      {ascii + "workspace.kwo\n;\n", "workspace.kwo", workspace},
+  };
+  const std::string walk = ReadAll(Walking()), still = ReadAll(Standing()), saved = ReadAll(workspace.string());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    fs::copy_file(Walking(), trial, fs::copy_options::overwrite_existing);
+    fs::copy_file(Standing(), standing, fs::copy_options::overwrite_existing);
+    Write("open/out.kss", c.script);
+    EXPECT_EQ(Batch(c.files + " -s out.kss --batch", out, folder.string()), kw::app::kBatchLoggedErrors) << out;
+    EXPECT_TRUE(LineWith(out, {"Error!", c.open.filename().string(), "would replace"})) << out;
+    EXPECT_TRUE(ReadAll(trial.string()) == walk);
+    EXPECT_TRUE(ReadAll(standing.string()) == still);
+    EXPECT_TRUE(ReadAll(workspace.string()) == saved);
+    EXPECT_EQ(ReadAll(script.string()), c.script);
+    EXPECT_EQ(FilesIn(folder.string()),
+              (std::vector<std::string>{"out.kss", "standing.c3d", "t100.c3d", "workspace.kwo", "workspace.kwo.kwx"}));
+  }
+}
+
+// A write-back that changes nothing writes nothing: corners from landmarks without a location
+// leave the platform as it was, and the trial keeps every byte.
+TEST_F(BatchWriteBackTest, ACornerUpdateThatUpdatedNothingWritesNothing) {
+  const fs::path trial = Trial("corners", "t100.c3d");
+  const fs::path standing = trial.parent_path() / "standing.c3d";
+  fs::copy_file(Standing(), standing);
+  std::string script = "Create_Hybrid_Model\n/CALIBRATION_FILE=" + standing.string() + "\n;\n";
+  // Landmarks of markers the standing trial does not have.
+  for (const char* name : {"C1", "C2", "C3", "C4"})
+    script += std::string("Add_Landmark\n/LANDMARK_NAME=") + name +
+              "\n/USE_TARGETS=TRUE\n/TARGET_TYPES=TARGET+TARGET+TARGET\n/TARGET_NAMES=NO1+NO2+NO3\n;\n";
+  script +=
+      "Update_Force_Corners\n/CALIBRATION_FILE=*standing.c3d\n/MOTION_FILE_NAMES=*t100.c3d\n/FORCE_OBJECT_NAMES=FP2\n"
+      "/CORNER_LANDMARK_1=C1\n/CORNER_LANDMARK_2=C2\n/CORNER_LANDMARK_3=C3\n/CORNER_LANDMARK_4=C4\n"
+      "/UPDATE_C3D_FILE=TRUE\n;\n";
+  Write("corners/corners.kss", script);
+  std::string out;
+  EXPECT_EQ(Batch("t100.c3d -s corners.kss --batch", out, trial.parent_path().string()), kw::app::kBatchLoggedErrors)
+      << out;
+  EXPECT_TRUE(LineWith(out, {"Error! Landmark C1 has no location; the corners of FP2 were left unchanged"})) << out;
+  EXPECT_EQ(out.find("existed and was replaced"), std::string::npos) << out;
+  EXPECT_TRUE(ReadAll(trial.string()) == ReadAll(Walking()));
+}
+
+// A trial without frames is exported without frames: the header's range and POINT:FRAMES say no
+// frame, and nothing follows the parameter section.
+TEST_F(BatchWriteBackTest, ATrialWithoutFramesIsExportedWithoutFrames) {
+  const fs::path trial = Trial("empty", "t100.c3d");
+  std::string bytes = ReadAll(trial.string());
+  bytes[8] = bytes[9] = 0;  // the header's last frame 0, before its first
+  std::ofstream(trial, std::ios::binary | std::ios::trunc) << bytes;
+  Write("empty/export.kss", "Export_C3DFile\n/OLD_FILE_NAME=*t100.c3d\n/NEW_FILE_NAME=export.c3d\n;\n");
+  std::string out;
+  EXPECT_EQ(Batch("t100.c3d -s export.kss --batch", out, trial.parent_path().string()), 0) << out;
+  const fs::path exported = trial.parent_path() / "export.c3d";
+  ASSERT_TRUE(fs::exists(exported)) << out;
+  std::stringstream decoded(
+      CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" + exported.string() + "'"));
+  std::string line;
+  while (std::getline(decoded, line) && line.rfind("frames\t", 0) != 0) {
+  }
+  EXPECT_EQ(line.substr(line.rfind('\t') + 1), "0") << line;
+  EXPECT_EQ(Parameter(exported, "POINT:FRAMES"), (std::vector<std::string>{"2", "", "0"}));
+  const std::vector<std::string> start = Parameter(exported, "POINT:DATA_START");
+  ASSERT_EQ(start.size(), 3u);
+  EXPECT_EQ(fs::file_size(exported), (std::stoul(start[2]) - 1) * 512) << "no data bytes";
 }
 
 }  // namespace batch

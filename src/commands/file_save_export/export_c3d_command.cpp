@@ -149,7 +149,7 @@ bool CCommandExportC3DFile::Execute(CProcessingLog& log, bool) {
     options.sourceFileName = name;
     log.AddMessageArg(24000, name);
     options.newFileName = kw::exporters::C3DExportPath(name, newFileName, suffix, destination);
-    log.AddMessageArg(24009, options.newFileName);
+    // "Exported File" is said once the file is on disk, never before.
     if (options.newFileName == kw::pipeline::ResolveOutputPath(NameWithoutFolder(NativePath(name)), name) &&
         !HasC3DExtension(name)) {
       log.AddEntry("\tError! " + name + " is not a C3D file and is not overwritten with C3D data; give a SUFFIX or a "

@@ -200,6 +200,7 @@ bool SaveForcePlatformEdit(C3DFile& file, const ForcePlatformSnapshot& before, s
   std::ifstream in(NativePath(path), std::ios::binary);
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (in && !in.bad() && PatchForcePlatformSection(bytes, before, SnapshotForcePlatformParameters(file), why)) {
+    const kw::core::ScopedWriteBack own(NativePath(path));
     const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(NativePath(path), bytes);
     if (written) return true;
     log.AddString("\tError! " + written.Describe(path), LOG_ERROR);

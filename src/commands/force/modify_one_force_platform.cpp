@@ -167,6 +167,8 @@ void CCommandModifyOneForcePlatform::FillPlatform(CForceItem& item, double facto
     GetListValue(kOneCornerNames[k], corners[k]);
     Resized(corners[k], 3, std::string("0"));
   }
+  // An empty FP_ZEROS (its default) leaves the zero range as the platform holds it.
+  const bool zerosGiven = !kw::pipeline::Trimmed(GetValue("FP_ZEROS")).empty();
   std::vector<std::string> zeros;
   GetListValue("FP_ZEROS", zeros);
   Resized(zeros, 2, std::string("0"));
@@ -190,7 +192,7 @@ void CCommandModifyOneForcePlatform::FillPlatform(CForceItem& item, double facto
         item.calMatrix[12 * r + c] = value;
       }
   }
-  for (size_t i = 0; i < 2; ++i) {
+  for (size_t i = 0; i < 2 && zerosGiven; ++i) {
     int frame = 0;
     if (kw::force::EvaluateZeroFrame(zeros[i], fileContext, modelContext, frame)) {
       item.zeroRange[i] = static_cast<int16_t>(frame);

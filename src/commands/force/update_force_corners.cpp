@@ -148,6 +148,7 @@ bool CCommandUpdateForceCorners::Execute(CProcessingLog& log, bool /*haltOnError
     const int structures = static_cast<int>(file->m_ForceStructureItems.items.size());
     file->m_ForceItems.EnsureItems();
     size_t next = 0;
+    bool updated = false;
     auto takeSet = [&lists, &next](std::array<std::string, 4>& set) {
       if (next >= lists[0].size()) return false;
       for (size_t k = 0; k < 4; ++k) set[k] = lists[k][next];
@@ -174,6 +175,7 @@ bool CCommandUpdateForceCorners::Execute(CProcessingLog& log, bool /*haltOnError
         CForceItem& item = file->m_ForceItems.items[static_cast<size_t>(n - 1)];
         for (size_t k = 0; k < 4; ++k)
           for (size_t c = 0; c < 3; ++c) item.corners[k][c] = corners[k][c];
+        updated = true;
         log.AddString("\t\tInfo : Updated " + object + " Corners using Landmarks :", LOG_INFORMATION);
         LogLandmarks(set, log);
         continue;
@@ -191,9 +193,16 @@ bool CCommandUpdateForceCorners::Execute(CProcessingLog& log, bool /*haltOnError
         if (!SetLocations(*model, set, surface, corners, log)) continue;
         for (size_t k = 0; k < 4; ++k)
           for (size_t c = 0; c < 3; ++c) item.surfaces[j].corners[k][c] = corners[k][c];
+        updated = true;
         log.AddString("\t\tInfo : Updated " + surface + " Corners", LOG_INFORMATION);
         LogLandmarks(set, log);
       }
+    }
+    // A file none of whose corners changed is neither rewritten nor saved.
+    if (!updated) {
+      log.AddString("\tInfo! No corner of " + file->GetFileName() + " was updated; the file was left as it was.",
+                    LOG_INFORMATION);
+      continue;
     }
     auto* c3d = dynamic_cast<C3DFile*>(file);
     if (c3d != nullptr) {

@@ -59,13 +59,15 @@ void RegisterReportCommandFactories() {
 }
 
 void SwitchApplicationMode(int32_t mode) {
+  const bool changed = g_ApplicationMode != mode;
   if (g_pDocument != nullptr) {
     g_pDocument->SwitchToMode(mode, false);
-    return;
+  } else {
+    g_ApplicationMode = mode;
   }
-  if (g_ApplicationMode == mode) return;
-  g_ApplicationMode = mode;
-  if (g_pReportView != nullptr) g_pReportView->OnModeSwitched(mode);
+  // The page view takes the mode's paper, orientation and margins: a window's frame has it do so
+  // too, a batch run has no window.
+  if (changed && g_ApplicationMode == mode && g_pReportView != nullptr) g_pReportView->OnModeSwitched(mode);
 }
 
 PageModeScope::PageModeScope(int32_t mode) : previous_(g_ApplicationMode) { SwitchApplicationMode(mode); }

@@ -333,9 +333,13 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void SetObjectHeightOnForcePlatforms(int axis, float height);
   void CorrectForcePlatformOrigins();
 
+  // The path the file was read from; empty for one read from bytes or made in memory.
+  const std::string& InputPath() const { return m_InputPath; }
+
   // --- Writing ---
   // Saves write a unique temporary file beside the target and rename it over the target: false,
-  // with the target untouched and GetWriteError set, when any step fails.
+  // with the target untouched and GetWriteError set, when any step fails. A save over the file's
+  // own name or the file it was read from is a write-back (kw::core::ScopedWriteBack).
   bool SaveC3D(const std::string& path);
   bool SaveC3DWithPointOrder(const std::string& path, const std::vector<int>& labelPositions);
   // What SaveC3D would write, into bytes instead of a file.

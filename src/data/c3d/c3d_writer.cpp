@@ -73,6 +73,8 @@ bool C3DFile::WriteThroughTemporary(const std::string& path,
     *m_SaveBytes = std::move(out).str();
     return true;
   }
+  // A save over the file itself (its name, or the file it was read from) is a write-back.
+  const kw::core::ScopedWriteBack ownName(m_FileName), readFrom(m_InputPath);
   const kw::core::SafeWriteResult result = kw::core::SafeWriteFile(path, [&](const std::string& temporary) {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out || !write(out) || !PadToWholeBlocks(out)) return false;
@@ -98,8 +100,8 @@ bool C3DFile::SaveC3D(const std::string& path) {
   m_OutputProcessor = m_InputProcessor;
   m_Save.savePath = path;
   const int frames = std::max(m_FrameCount, 0);
+  // Without frames the range is 1 to 0: the header and POINT:FRAMES say no frame.
   int first = std::clamp(LeadingInteger(m_Save.firstFrameText), 1, std::max(frames, 1));
-  if (frames == 0) first = 0;
   int last = frames;
   if (CompareNoCase(TrimBothCopy(m_Save.lastFrameText), "EOF") != 0) {
     last = std::min(LeadingInteger(m_Save.lastFrameText), frames);

@@ -208,6 +208,8 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   void SetOpenSimExport(bool on) override { exportOpenSimMotion = on; }
   void ClearIKFlag() override { reuseStoredIKResults = false; }
   void AdjustPelvisAndFeetForExport() override { FitCalibrationForInverseKinematics(true); }
+  bool HasStandardSegmentAxes() const override;
+  void TakeStandardSegmentAxes() override;
   void SetFootAngles(float right, float left) override {
     rightFootAngle = right;
     leftFootAngle = left;
@@ -399,8 +401,9 @@ namespace kw::models {
 // True during the last pose pass of the inverse-kinematics path of ComputePoseForFile.
 bool PoseAfterInverseKinematics();
 
-// Where the laboratory axes of new and reset models come from: the force layer's laboratory axes
-// once installed; the "laboratory" settings until then.
+// The laboratory axes new and reset models take: the process's (kw::force::LaboratoryAxes), which
+// Set_Laboratory_Coordinate_System and the orientation dialog set, whether or not the settings
+// keep them too.
 struct LaboratoryAxesValues {
   std::array<float, 3> anteriorPosterior{0, 1, 0};
   std::array<float, 3> vertical{0, 0, 1};
@@ -408,14 +411,6 @@ struct LaboratoryAxesValues {
   // Row-major; columns medio-lateral, anterior-posterior, vertical.
   std::array<float, 9> orientation{1, 0, 0, 0, 1, 0, 0, 0, 1};
 };
-class ILaboratoryAxesSource {
- public:
-  virtual ~ILaboratoryAxesSource() = default;
-  virtual LaboratoryAxesValues Axes() const = 0;
-};
-// The axes from the "laboratory" settings (gravity and AP keys; missing keys take the defaults).
-LaboratoryAxesValues LaboratoryAxesFromSettings();
-const ILaboratoryAxesSource* SetLaboratoryAxesSource(const ILaboratoryAxesSource* source);
 LaboratoryAxesValues CurrentLaboratoryAxes();
 
 // A processing log like the model's own: minimum severity 1, the program's catalogue.

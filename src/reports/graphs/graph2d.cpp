@@ -23,14 +23,6 @@ int32_t LeadingDecimal(const std::string& text) {
   return static_cast<int32_t>(value);
 }
 
-// FRAMES on a time axis against analog-rate signals is the analog time axis.
-void RenameAnalogTimeAxis(SignalType xType, std::string& xName, SignalType yType, std::string& yName) {
-  auto analog = [](SignalType type) { return type >= SignalTypes::ANALOG && type <= SignalTypes::FREEMOMENT; };
-  if (!analog(xType) && !analog(yType)) return;
-  if (xType == SignalTypes::FRAME_NUMBERS && xName == "FRAMES") xName = "ANALOGTIME";
-  if (yType == SignalTypes::FRAME_NUMBERS && yName == "FRAMES") yName = "ANALOGTIME";
-}
-
 GraphFont DefaultGraphFont(int32_t height, int32_t escapement) {
   GraphFont font;
   font.height = height;
@@ -63,7 +55,7 @@ Graph2D::Graph2D(const std::string& xFile, const std::string& xName, SignalType 
   InitColorTables();
   std::string xSignal = xName;
   std::string ySignal = yName;
-  RenameAnalogTimeAxis(xType, xSignal, yType, ySignal);
+  kw::reports::graphs::NameAnalogTimeAxes(xType, xSignal, yType, ySignal);
   sequenceCount = 0;
   plotPercent = percent;
   SetSelectionState(false, 0, 0, 0);

@@ -26,6 +26,13 @@ bool HasSamples(const CRow* row) { return row != nullptr && !row->samples.empty(
 
 bool IsTimeAxisName(const std::string& name) { return name == "TIME" || name == "ANALOGTIME"; }
 
+void NameAnalogTimeAxes(SignalType xType, std::string& xName, SignalType yType, std::string& yName) {
+  auto analog = [](SignalType type) { return type >= SignalTypes::ANALOG && type <= SignalTypes::FREEMOMENT; };
+  if (!analog(xType) && !analog(yType)) return;
+  if (xType == SignalTypes::FRAME_NUMBERS && xName == "FRAMES") xName = "ANALOGTIME";
+  if (yType == SignalTypes::FRAME_NUMBERS && yName == "FRAMES") yName = "ANALOGTIME";
+}
+
 bool IsRangeRelativeTime(int32_t scaleKind, const std::string& signalName, const std::string& startEvent) {
   return (scaleKind == 1 || scaleKind == 2) && IsTimeAxisName(signalName) && !startEvent.empty();
 }

@@ -31,6 +31,9 @@ bool HasSamples(const CRow* row);
 
 // "TIME" or "ANALOGTIME".
 bool IsTimeAxisName(const std::string& name);
+// The frame axis "FRAMES" of a curve of an analog-rate type (ANALOG, FORCE, COFP, FREEMOMENT) is
+// the analog time base "ANALOGTIME": each name changed in place, X first.
+void NameAnalogTimeAxes(SignalType xType, std::string& xName, SignalType yType, std::string& yName);
 // A curve cut to an event range on an automatic or explicit time axis is read from the start of
 // its time row.
 bool IsRangeRelativeTime(int32_t scaleKind, const std::string& signalName, const std::string& startEvent);

@@ -244,10 +244,7 @@ void Graph2D::AddTrace(const std::string& xFile, std::string& xName, SignalType 
                        const std::string& xFolder, int32_t xComponent, const std::string& yFile, std::string& yName,
                        SignalType yType, int32_t yProcessed, const std::string& yFolder, int32_t yComponent,
                        int32_t firstFrame, int32_t lastFrame, bool rescale) {
-  if (IsAnalogType(xType) || IsAnalogType(yType)) {
-    if (xType == SignalTypes::FRAME_NUMBERS && xName == "FRAMES") xName = "ANALOGTIME";
-    if (yType == SignalTypes::FRAME_NUMBERS && yName == "FRAMES") yName = "ANALOGTIME";
-  }
+  NameAnalogTimeAxes(xType, xName, yType, yName);
   GraphTemplate curve;
   curve.drawOrder = -1;
   curve.x = {xFile, xName, xType, xProcessed, xFolder, xComponent};

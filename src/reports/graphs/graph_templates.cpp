@@ -154,8 +154,15 @@ int32_t Graph2D::BuildTracesFromTemplate(std::vector<std::string>& names, GraphT
     if (xRow != nullptr && yRow != nullptr) {
       std::string xName = xRow->signalName;
       std::string yName = yRow->signalName;
+      // The curve runs over the X signal it is drawn against: an analog signal's frame axis is its
+      // analog time base, a sample each.
+      NameAnalogTimeAxes(t.x.signalType, xName, t.y.signalType, yName);
+      GraphSignalRef drawnX = t.x;
+      drawnX.signalName = xName;
+      const CRow* drawnXRow = xName == xRow->signalName ? xRow : FindGraphRow(key, drawnX);
       AddTrace(key, xName, t.x.signalType, t.x.processed, t.x.folder, t.x.component, key, yName, t.y.signalType,
-               t.y.processed, t.y.folder, t.y.component, 1, FrameCountOf(xRow), true);
+               t.y.processed, t.y.folder, t.y.component, 1, FrameCountOf(drawnXRow != nullptr ? drawnXRow : xRow),
+               true);
       const int32_t index = static_cast<int32_t>(traces.size()) - 1;
       GraphTemplate& curve = traces.back();
       curve.lineColor = t.lineColor;

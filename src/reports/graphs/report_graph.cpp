@@ -53,23 +53,13 @@ constexpr std::array<NamedColour, 7> kColours = {{{"Black", 0x000000},
 // the command asked for the whole range kept them) draws nothing: it takes the whole range.
 bool LacksNormalisedWindow(int32_t kind, float upper, float lower) { return kind == 3 && !(upper > lower); }
 
-bool IsAnalogClock(SignalType type) {
-  return type == SignalTypes::ANALOG || type == SignalTypes::FORCE || type == SignalTypes::COFP ||
-         type == SignalTypes::FREEMOMENT;
-}
-
 // A "FRAMES" axis of frame numbers against analog-rate data is the analog time base; true when a
 // name changed.
 bool CorrectTimeAxis(GraphSignalRef& x, GraphSignalRef& y) {
-  if (!IsAnalogClock(x.signalType) && !IsAnalogClock(y.signalType)) return false;
-  bool changed = false;
-  for (GraphSignalRef* ref : {&x, &y}) {
-    if (ref->signalType == SignalTypes::FRAME_NUMBERS && ref->signalName == "FRAMES") {
-      ref->signalName = "ANALOGTIME";
-      changed = true;
-    }
-  }
-  return changed;
+  const std::string xName = x.signalName;
+  const std::string yName = y.signalName;
+  NameAnalogTimeAxes(x.signalType, x.signalName, y.signalType, y.signalName);
+  return x.signalName != xName || y.signalName != yName;
 }
 
 void SerializeSignal(RecordRows& rows, GraphSignalRef& ref) {

@@ -353,6 +353,7 @@ void CBrevantDoc::ClearWorkspace() {
     for (std::string& text : g_pReport->reportTexts) text.clear();
   }
   DeleteContents();
+  kw::document::TakeDefaultLaboratoryAxes();
   if (m_pRecalcPipeline != nullptr) m_pRecalcPipeline->DeleteCommands();
   m_InsertedNormalData.clear();
   kw::document::TreeGraphs().entries.clear();
@@ -923,6 +924,8 @@ bool CBrevantDoc::SaveWorkspaceFile(const std::string& path, bool showFailure) {
   // What a save killed midway left here is finished or cleared first; a folder whose lock another
   // process keeps is refused at once.
   const std::string refusal = indexed ? RecoverInterruptedSave(path) : std::string();
+  // The workspace saved over its own file is a write-back.
+  const kw::core::ScopedWriteBack own(SavedWorkspacePath());
   if (!refusal.empty()) {
     result.stage = kw::core::SafeWriteStage::lock;
     result.reason = refusal;

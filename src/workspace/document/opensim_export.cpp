@@ -20,6 +20,13 @@ using kw::document::ShowDocumentMessage;
 namespace {
 constexpr int32_t kInverseKinematics = 2;
 constexpr const char* kNoModel = "No Action Taken! Link Model no active!";
+// After "The segments of the model <name>".
+constexpr const char* kSegmentsTakeTheChainsAxes =
+    " do not all have the export's axes (x medio-lateral, y anterior-posterior, z axial), as when the model was "
+    "made in another laboratory orientation: the export calibrates a copy of the model in them.";
+constexpr const char* kSegmentsNotInTheChainsAxes =
+    " do not all have the export's axes (x medio-lateral, y anterior-posterior, z axial), about which its joints "
+    "turn: nothing was written. Export OpenSim Motion File exports a copy of the model calibrated in them.";
 
 using Rotation = std::array<float, 9>;  // column by column: element (r, c) at 3c + r
 
@@ -112,6 +119,15 @@ void CKestrovaDoc::OnExportOpenSimMotion(CProcessingLog* shown) {
                         kw::platform::MB_OK);
     return;
   }
+  if (!copy->HasStandardSegmentAxes()) {
+    // The export's chain turns each joint about its segment's x axis, the medio-lateral one. A
+    // model made in another laboratory orientation has its segments' x along the laboratory's:
+    // its copy is calibrated again in the chain's axes (the model itself keeps its own).
+    copy->TakeStandardSegmentAxes();
+    CProcessingLog build;
+    copy->BuildModel(build);
+    exportLog.AddString("\tThe segments of the model " + model->GetName() + kSegmentsTakeTheChainsAxes, LOG_INFORMATION);
+  }
   PrepareForExport(*copy);
   for (ZIdCapDataFile* exported : SelectedFilesOf(copy->GetName())) copy->RecomputeFile(*exported, exportLog);
 
@@ -132,6 +148,10 @@ void CKestrovaDoc::OnExportOpenSimMotionNoCleanUp(CProcessingLog* shown) {
   }
   CProcessingLog own;
   CProcessingLog& log = shown != nullptr ? *shown : own;
+  if (!model->HasStandardSegmentAxes()) {
+    log.AddString("\tError! The segments of the model " + model->GetName() + kSegmentsNotInTheChainsAxes, LOG_ERROR);
+    return;
+  }
   const kw::core::ScopedReplacedFileWatcher replaced(
       [&log](const std::string& path) { log.AddMessageArg(kw::messages::kFileReplaced, path); });
   const int32_t poseMethod = model->GetPoseMethod();

@@ -206,14 +206,14 @@ TEST_F(ExportC3DTest, ChannelsOfAnyLabelKeepTheirSamplesAndADistinctName) {
   const std::string written = scratch.File("labels.c3d");
   Run("Export_C3DFile\n/OLD_FILE_NAME=" + trial->GetFileName() + "\n/NEW_FILE_NAME=" + written + "\n;\n");
   ASSERT_EQ(ErrorCount(), 0);
-  // The log: the file, the path it goes to, the options, and the path again once written.
+  // The log: the file, the options, and the path once written (never before).
   std::vector<std::string> lines;
   for (const auto& entry : log.entries)
     if (entry.text.rfind("\tFile:", 0) == 0 || entry.text.rfind("\tExported File", 0) == 0 ||
         entry.text.rfind("\tEndian", 0) == 0)
       lines.push_back(entry.text);
-  EXPECT_EQ(lines, (std::vector<std::string>{"\tFile:      \t" + trial->GetFileName(), "\tExported File :\t" + written,
-                                             "\tEndian :\t\t1", "\tExported File :\t" + written}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"\tFile:      \t" + trial->GetFileName(), "\tEndian :\t\t1",
+                                             "\tExported File :\t" + written}));
   CDataTable table;
   C3DFile copy(written, &table);
   ASSERT_EQ(copy.m_OpenStatus, 0) << copy.GetReadError();

@@ -1,0 +1,314 @@
+// What batch runs write of small hand-made trials: the signal text of per-file means and of a row
+// longer than its trial, the XML metric table's cells, report pages exported on their own paper
+// with their margins, and analog channels graphed against frames. Files are read by their real
+// consumers where one is installed (xmllint, rsvg-convert).
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "batch_fixture.h"
+#include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
+#include "data/row.h"
+#include "data/signal_types.h"
+#include "support/command_output.h"
+
+namespace batch {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A trial at 100 Hz of `frames` frames and `spf` analog samples a frame: the marker M (its X the
+// value markerX gives frame f, counted from 1; Y and Z 0) and the analog channel A1 (sample s,
+// counted from 0, the value analog gives).
+void WriteTrial(const fs::path& path, int frames, int spf, const std::function<float(int)>& markerX,
+                const std::function<float(int)>& analog) {
+  CDataTable table;
+  std::unique_ptr<C3DFile> file = C3DFile::CreateEmpty(path.string(), &table, 5);
+  table.AddFileEntry(file->m_FileName);
+  file->SetPointRate(100.0f);
+  file->SetAnalogToPointRatio(spf);
+  file->SetFrameRange(1, frames);
+  file->SetPointScale(-1.0f);
+  file->CreateEmptyTarget(false, "M", "");
+  CRow* marker = table.FindSignal(file->m_FileName, "M", SignalTypes::TARGET, false, "");
+  for (int f = 0; f < frames; ++f) {
+    float* s = &marker->samples[static_cast<size_t>(f) * 5];
+    s[0] = markerX(f + 1);
+    s[1] = s[2] = 0.0f;
+    s[3] = 0.5f;
+    s[4] = 1.0f;
+  }
+  file->AddAnalogChannel("A1", "", "V", 1.0f);
+  CRow* channel = table.FindSignal(file->m_FileName, "A1", SignalTypes::ANALOG, false, "");
+  for (size_t i = 0; i < channel->samples.size(); ++i) channel->samples[i] = analog(static_cast<int>(i));
+  file->UpdateParameterGroups();
+  ASSERT_TRUE(file->SaveC3D(path.string())) << path;
+}
+
+// The rows of a tab-separated table, each split into its cells.
+std::vector<std::vector<std::string>> Cells(const std::string& table) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(table);
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> cells;
+    size_t begin = 0;
+    for (size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t', begin)) {
+      cells.push_back(line.substr(begin, tab - begin));
+      begin = tab + 1;
+    }
+    cells.push_back(line.substr(begin));
+    rows.push_back(std::move(cells));
+  }
+  return rows;
+}
+
+class BatchSignalOutputsTest : public BatchTest {
+ protected:
+  // These trials are made here: no sample is needed.
+  void SetUp() override { fs::create_directories(ConfigFolder()); }
+  fs::path Folder() const { return fs::path(settings.folder.path()); }
+  // Runs the script on the trials (names in the scratch folder); its log.
+  std::string Run(const std::string& trials, const std::string& script, int expected = 0) {
+    Write("script.kss", script);
+    std::string out;
+    EXPECT_EQ(Batch(trials + " -s script.kss --batch", out), expected) << out;
+    return out;
+  }
+  // The 300-frame trial of 10 analog samples a frame: M's X is the frame, A1's samples 0 to 2999.
+  void WriteLongChannelTrial(const std::string& name) {
+    WriteTrial(
+        Folder() / name, 300, 10, [](int f) { return static_cast<float>(f); },
+        [](int s) { return static_cast<float>(s); });
+  }
+};
+
+std::string Explicit(const std::string& label, int frame) {
+  return "Event_Explicit\n/EVENT_NAME=" + label + "\n/FRAME=" + std::to_string(frame) + "\n;\n";
+}
+
+// The mean of M's X over the ON-to-OFF strides, with its standard deviation.
+std::string StrideMean(const std::string& result, const std::string& more) {
+  return "Global_Normalized_Signal_Mean\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M\n/COMPONENT_SEQUENCE=X\n"
+         "/EVENT_SEQUENCE=ON+OFF\n/RESULT_NAME=" +
+         result + "\n/CREATE_STANDARD_DEVIATION=TRUE\n" + more + ";\n";
+}
+
+// A line graph of A1 (against x, given as its type and name lines) in a cell of a page.
+std::string AnalogGraph(int page, const std::string& x, const std::string& more = {}) {
+  return "Make_Line_Graph\n/PAGE_NUMBER=" + std::to_string(page) + "\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n" + x +
+         "/Y_DATA_TYPE=ANALOG\n/Y_DATA_NAME=A1\n/Y_DATA_COMPONENT=X\n" + more + ";\n";
+}
+
+// The value xmllint's XPath gives of an SVG file (namespaces matched by local name).
+std::string SvgValue(const std::string& svg, const std::string& xpath) {
+  std::string value =
+      CommandOutput("xmllint --nonet --xpath \"string(" + xpath + ")\" '" + svg + "' 2>/dev/null");
+  while (!value.empty() && (value.back() == '\n' || value.back() == ' ')) value.pop_back();
+  return value;
+}
+
+// The largest number among the graph's tick labels of one axis (X labels are centred on their
+// ticks, Y labels end at theirs).
+double LargestTick(const std::string& svg, const std::string& anchor) {
+  const std::string text = batch::ReadAll(svg);
+  const std::regex label("<text [^>]*text-anchor=\"" + anchor + "\"[^>]*>(-?[0-9.]+)</text>");
+  double largest = -1e30;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), label); it != std::sregex_iterator(); ++it)
+    largest = std::max(largest, std::stod((*it)[1]));
+  return largest;
+}
+
+}  // namespace
+
+// Two trials of two strides each, M's X constant over a stride: 0.001 and 0.003 in g, 0.005 and
+// 0.007 in h. MEAN is made per file and for GLOBAL, NORM for GLOBAL alone: the signal text shows
+// each file's own MEAN in that file's columns, and GLOBAL's NORM in both.
+TEST_F(BatchSignalOutputsTest, PerFileMeansAreWrittenInTheirOwnFilesColumns) {
+  struct Strides {
+    const char* trial;
+    float first, second;
+  } trials[] = {{"g.c3d", 0.001f, 0.003f}, {"h.c3d", 0.005f, 0.007f}};
+  for (const Strides& strides : trials) {
+    WriteTrial(
+        Folder() / strides.trial, 40, 1,
+        [strides](int f) { return f <= 20 ? strides.first : strides.second; }, [](int) { return 0.0f; });
+  }
+  Run("g.c3d h.c3d",
+      "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\n" + Explicit("ON", 1) + Explicit("ON", 21) +
+          Explicit("OFF", 20) + Explicit("OFF", 40) + StrideMean("MEAN", "/CALCULATE_PER_FILE=TRUE\n") +
+          StrideMean("NORM", "") +
+          "Export_Data_To_Ascii_File\n/FILE_NAME=means.txt\n/SIGNAL_TYPES=P2D+P2D\n/SIGNAL_NAMES=MEAN+NORM\n"
+          "/USE_SHORT_FILENAME=TRUE\n;\n");
+  const auto rows = Cells(ReadAll((Folder() / "means.txt").string()));
+  ASSERT_EQ(rows.size(), 5u + 101u);
+  // Columns: per file, MEAN's point, mean and deviation, then NORM's.
+  const std::vector<std::string> files = {"",      "g.c3d", "g.c3d", "g.c3d", "g.c3d", "g.c3d", "g.c3d",
+                                          "h.c3d", "h.c3d", "h.c3d", "h.c3d", "h.c3d", "h.c3d"};
+  EXPECT_EQ(rows[0], files);
+  EXPECT_EQ(rows[1][1], "MEAN");
+  EXPECT_EQ(rows[1][4], "NORM");
+  const std::vector<std::string>& point50 = rows[5 + 49];
+  ASSERT_EQ(point50.size(), 13u);
+  EXPECT_EQ(point50[1], "50.000000");
+  struct Column {
+    size_t at;
+    double mean, deviation;
+  } expected[] = {{2, 0.002, 0.001414}, {5, 0.004, 0.002582}, {8, 0.006, 0.001414}, {11, 0.004, 0.002582}};
+  for (const Column& column : expected) {
+    SCOPED_TRACE("column " + std::to_string(column.at));
+    EXPECT_NEAR(std::stod(point50[column.at]), column.mean, 1e-6);
+    EXPECT_NEAR(std::stod(point50[column.at + 1]), column.deviation, 1e-6);
+  }
+}
+
+// Merge_Data puts M's X (300 frames) and A1 (3,000 samples) side by side in a row of 3,000
+// frames: its signal text holds its own 3,000 samples, one line each, beside M's 300.
+TEST_F(BatchSignalOutputsTest, ARowLongerThanTheTrialWritesOneLinePerSample) {
+  WriteLongChannelTrial("long.c3d");
+  Run("long.c3d",
+      "Merge_Data\n/SIGNAL_NAMES=M+A1\n/SIGNAL_TYPES=TARGET+ANALOG\n/SIGNAL_FOLDER=ORIGINAL+ORIGINAL\n"
+      "/SIGNAL_COMPONENTS=X+\n/RESULT_NAME=MERGED\n/MERGE_TYPE=MERGE_AS_NEW_COMPONENTS\n;\n"
+      "Export_Data_To_Ascii_File\n/FILE_NAME=merged.txt\n/SIGNAL_TYPES=DERIVED+TARGET\n/"
+      "SIGNAL_FOLDER=PROCESSED+ORIGINAL\n"
+      "/SIGNAL_NAMES=MERGED+M\n/COMPONENT_SEQUENCE=ALL, X\n/SIGNAL_PRECISION=1\n;\n");
+  const auto rows = Cells(ReadAll((Folder() / "merged.txt").string()));
+  ASSERT_EQ(rows.size(), 5u + 3000u);
+  // Item, MERGED's two components, M's X.
+  EXPECT_EQ(rows[5 + 0], (std::vector<std::string>{"1", "1.0", "0.0", "1.0"}));
+  EXPECT_EQ(rows[5 + 299], (std::vector<std::string>{"300", "300.0", "299.0", "300.0"}));
+  EXPECT_EQ(rows[5 + 300], (std::vector<std::string>{"301", "", "300.0", ""}));
+  EXPECT_EQ(rows[5 + 2999], (std::vector<std::string>{"3000", "", "2999.0", ""}));
+}
+
+// A metric's cell of a component it lacks is empty in the XML metric table, beside the cell of
+// the component it has; xmllint reads the table.
+TEST_F(BatchSignalOutputsTest, AnXmlMetricCellOfAComponentTheMetricLacksIsEmpty) {
+  WriteLongChannelTrial("metric.c3d");
+  Run("metric.c3d",
+      Explicit("START", 1) + Explicit("END", 300) +
+          "Metric_Maximum\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=A1\n/SIGNAL_FOLDER=ORIGINAL\n/"
+          "EVENT_SEQUENCE=START+END\n"
+          "/RESULT_METRIC_NAME=PEAK\n;\n"
+          "Export_Signals_To_XML_Metric_Table\n/FILE_NAME=::TRIAL_FOLDER&/table.xml\n/TABLE_NAME=Peaks\n"
+          "/OWNERS=ALL_FILES+ALL_FILES\n/SIGNAL_TYPES=METRIC+METRIC\n/SIGNAL_FOLDER=PROCESSED+PROCESSED\n"
+          "/SIGNAL_NAMES=PEAK+PEAK\n/SIGNAL_COMPONENTS=X, Y\n/ROW=1+1\n/COLUMN=1+2\n;\n");
+  const std::string table = (Folder() / "table.xml").string();
+  ASSERT_TRUE(fs::exists(table));
+  const std::string xml = ReadAll(table);
+  EXPECT_EQ(xml.find("-999999"), std::string::npos) << xml;
+  if (CommandOutput("command -v xmllint").empty()) GTEST_SKIP() << "xmllint is not installed";
+  auto cellText = [&](int column) {
+    return CommandOutput(
+        "xmllint --nonet --xpath \"string(//*[local-name()='table-row'][not(ancestor::*[local-name()="
+        "'table-header-rows'])]/*[local-name()='table-cell'][" +
+        std::to_string(column) + "])\" '" + table + "' 2>&1");
+  };
+  EXPECT_EQ(cellText(1), "2990.000000\n");
+  EXPECT_EQ(cellText(2), "\n");
+}
+
+// Set_Report_Options makes the report A4 portrait: the exported page (SVG, PNG) and the printed
+// one are that paper, and keep the quarter-inch margins: the graph of column 1 starts inside the
+// left margin, the page number ends inside the right one. rsvg-convert draws the SVG.
+TEST_F(BatchSignalOutputsTest, AnExportedPageIsOnTheReportsPaperWithItsMargins) {
+  WriteLongChannelTrial("paper.c3d");
+  const std::string frames = "/X_DATA_TYPE=FRAME_NUMBERS\n/X_DATA_NAME=FRAMES\n";
+  Run("paper.c3d", AnalogGraph(1, frames) + AnalogGraph(2, frames) +
+                       "Set_Report_Options\n/PAGE_LAYOUT=PORTRAIT\n/PAPER_SIZE=A4\n/PAGE_TAG_LINE_2=-\n"
+                       "/PAGE_TAG_LINE_3=-\n/PAGE_TAG_LINE_4=-\n;\n"
+                       "Export_Graph\n/PAGE_NUMBER=2\n/EXPORT_FILENAME=page.svg\n;\n"
+                       "Export_Graph\n/PAGE_NUMBER=2\n/EXPORT_FILENAME=page.png\n;\n"
+                       "Print_Report\n;\n");
+  const std::string svg = (Folder() / "page.svg").string();
+  ASSERT_TRUE(fs::exists(svg));
+  if (CommandOutput("command -v xmllint").empty()) GTEST_SKIP() << "xmllint is not installed";
+  // A4 less half an inch each way, in 1/1440 inch.
+  EXPECT_EQ(SvgValue(svg, "/*[local-name()='svg']/@viewBox"), "0 0 11088 15984");
+  EXPECT_EQ(SvgValue(svg, "/*[local-name()='svg']/@width"), "19.6cm");
+  EXPECT_EQ(SvgValue(svg, "/*[local-name()='svg']/@height"), "28.2cm");
+  const std::string graphX = SvgValue(svg, "//*[local-name()='use'][@*[local-name()='href']='#item_1-1']/@x");
+  ASSERT_FALSE(graphX.empty());
+  EXPECT_GE(std::stoi(graphX), 300);
+  const std::string numberX = SvgValue(svg, "//*[local-name()='text'][.='page 2']/@x");
+  const std::string numberY = SvgValue(svg, "//*[local-name()='text'][.='page 2']/@y");
+  ASSERT_FALSE(numberX.empty());
+  EXPECT_LE(std::stoi(numberX), 11088 - 300);
+  EXPECT_LE(std::stoi(numberY), 15984 - 300);
+
+  ASSERT_EQ(std::system(
+                ("rsvg-convert -w 196 '" + svg + "' -o '" + (Folder() / "drawn.png").string() + "'").c_str()),
+            0);
+  EXPECT_EQ(QImage(QString::fromStdString((Folder() / "drawn.png").string())).size(), QSize(196, 283));
+  const QImage png(QString::fromStdString((Folder() / "page.png").string()));
+  ASSERT_FALSE(png.isNull());
+  EXPECT_NEAR(png.height() * 11088.0 / (png.width() * 15984.0), 1.0, 0.01)
+      << png.width() << " x " << png.height();
+
+  // The print: A4 portrait, nothing drawn in the outer half inch (the paper's and the page's
+  // quarter inches) of page 2's right side.
+  const std::string pdf = (Folder() / "paper.pdf").string();
+  ASSERT_TRUE(fs::exists(pdf));
+  if (CommandOutput("command -v pdftoppm").empty()) GTEST_SKIP() << "poppler's tools are not installed";
+  CommandOutput("pdftoppm -png -r 40 -f 2 -l 2 -singlefile '" + pdf + "' '" +
+                (Folder() / "printed").string() + "'");
+  const QImage printed = QImage(QString::fromStdString((Folder() / "printed.png").string()))
+                             .convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(printed.size(), QSize(331, 468));  // 8.27 x 11.69 inches
+  int inked = 0;
+  for (int y = 0; y < printed.height(); ++y)
+    for (int x = printed.width() - 20; x < printed.width(); ++x)
+      inked += qGray(printed.pixel(x, y)) < 200 ? 1 : 0;
+  EXPECT_EQ(inked, 0);
+}
+
+// A1 holds 0 to 2999, ten samples a frame: graphed against the trial's frames or time, or against
+// the marker, its curve reaches the channel's last samples, and the X axis spans the trial.
+TEST_F(BatchSignalOutputsTest, AnAnalogChannelIsGraphedOverTheWholeTrial) {
+  WriteLongChannelTrial("analog.c3d");
+  struct Case {
+    const char* name;
+    const char* x;
+    double lastX;  // the X axis' largest tick (automatic scale)
+  } cases[] = {
+      {"frames", "/X_DATA_TYPE=FRAME_NUMBERS\n/X_DATA_NAME=FRAMES\n", 2.999},
+      {"time", "/X_DATA_TYPE=FRAME_NUMBERS\n/X_DATA_NAME=TIME\n", 2.999},
+      {"marker", "/X_DATA_TYPE=TARGET\n/X_DATA_NAME=M\n/X_DATA_COMPONENT=X\n", 300.0},
+  };
+  std::string script;
+  int page = 0;
+  for (const Case& c : cases) {
+    ++page;
+    // Page 2k - 1 normalises X (the command's default), page 2k scales it from the data.
+    script +=
+        AnalogGraph(2 * page - 1, c.x) + AnalogGraph(2 * page, c.x, "/X_AXIS_SCALE=Global Min to Max\n");
+    for (int k : {2 * page - 1, 2 * page})
+      script += "Export_Graph\n/PAGE_NUMBER=" + std::to_string(k) +
+                "\n/EXPORT_PAGE=FALSE\n/COLUMN_NUMBER=1\n"
+                "/ROW_NUMBER=1\n/EXPORT_FILENAME=graph" +
+                std::to_string(k) + ".svg\n;\n";
+  }
+  Run("analog.c3d", script);
+  page = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++page;
+    const std::string normalised = (Folder() / ("graph" + std::to_string(2 * page - 1) + ".svg")).string();
+    const std::string scaled = (Folder() / ("graph" + std::to_string(2 * page) + ".svg")).string();
+    EXPECT_GE(LargestTick(normalised, "end"), 2900.0);
+    EXPECT_NEAR(LargestTick(normalised, "middle"), 100.0, 1e-9);
+    EXPECT_GE(LargestTick(scaled, "end"), 2900.0);
+    EXPECT_NEAR(LargestTick(scaled, "middle"), c.lastX, 0.01);
+  }
+}
+
+}  // namespace batch
