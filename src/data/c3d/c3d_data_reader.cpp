@@ -9,8 +9,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include <unistd.h>
-
 #include "core/float_copy.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_block_decode.h"
@@ -278,10 +276,6 @@ struct FrameDecoder {
   // Each row's appends, made part of it once every block is decoded (Finish).
   std::vector<std::optional<kw::data::StreamedAppend>> pointAppends, analogAppends;
 
-  // Whether the analog samples decoded in place go to memory past the caches: only where the analog
-  // rows are larger than the shared cache (which would not hold them anyway); smaller ones take
-  // plain stores, which the cache absorbs faster than streamed lines reach memory.
-  bool streamAnalog = true;
   // The staging of a block's analog samples, made only where a row has too little reserved for them
   // to be decoded in place.
   std::unique_ptr<float[]> analogStaging;
@@ -334,12 +328,8 @@ struct FrameDecoder {
       inPlace = place != nullptr;
     }
     if (inPlace) {
-      if (streamAnalog)
-        c3d::DecodeIntelAnalogStreamed(IsFloat, isUnsigned, analog, perFrame, count, spf, channels, gains->data(),
-                                       offsets->data(), analogOut.data());
-      else
-        c3d::DecodeIntelAnalog(IsFloat, isUnsigned, analog, perFrame, count, spf, channels, gains->data(),
-                               offsets->data(), analogOut.data());
+      c3d::DecodeIntelAnalogStreamed(IsFloat, isUnsigned, analog, perFrame, count, spf, channels, gains->data(),
+                                     offsets->data(), analogOut.data());
       for (auto& append : analogAppends) append->Placed(samples);
       return;
     }
@@ -505,10 +495,6 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
     decoder.offsets = &offsets;
     decoder.pointRows = &pointPtrs;
     decoder.analogRows = &analogRows;
-    static const long sharedCache = sysconf(_SC_LEVEL3_CACHE_SIZE);
-    decoder.streamAnalog = sharedCache <= 0 || frames * static_cast<std::size_t>(std::max(spf, 0)) *
-                                                       static_cast<std::size_t>(std::max(channels, 0)) * sizeof(float) >
-                                                   static_cast<std::size_t>(sharedCache);
     decoder.Begin();
     const uint64_t offset = (static_cast<uint64_t>(dataStart) - 1) * c3d::kBlockSize;
     const std::size_t chunkFrames = ChunkFrames(perFrame);
