@@ -48,5 +48,8 @@ class NoticeLogScope {
 };
 // The log of the innermost scope, or null.
 CProcessingLog* NoticeLog();
+// Adds the warnings and errors of a model's report to the log of the innermost scope, unless the
+// report is that log; false when no scope lives.
+bool CopyWarningsAndErrorsToNoticeLog(const CProcessingLog& report);
 int ShowModelNotice(const std::string& text, unsigned style, int32_t severity);
 }  // namespace kw::models
