@@ -10,12 +10,13 @@
 
 #include "core/number_text.h"
 #include "core/strings.h"
+#include "core/untraced.h"
 
 namespace kw::pipeline {
 
 namespace {
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+KW_UNTRACED char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
 }  // namespace
 
@@ -28,7 +29,7 @@ std::string Trimmed(std::string s) {
 namespace {
 
 // Equal bytes are equal after any case conversion, so only differing bytes go through the locale.
-bool EqualBytesNoCase(const char* a, const char* b, size_t size) {
+KW_UNTRACED bool EqualBytesNoCase(const char* a, const char* b, size_t size) {
   for (size_t i = 0; i < size; ++i) {
     if (a[i] != b[i] && Upper(a[i]) != Upper(b[i])) return false;
   }
