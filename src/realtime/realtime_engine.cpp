@@ -190,23 +190,27 @@ bool CRealTimeEngine::AcquireFrame() {
   }
   currentTargets.sorted = false;
   currentTargets.SortByName();
-  // The frame's time: the first target timestamp that is not -1, else the analog records'.
-  double time = -1.0;
-  for (const TargetDataV2& record : currentTargets.records)
-    if (record.timestamp != -1.0f) {
-      time = record.timestamp;
-      break;
-    }
+  // The frame's time: a stream frame's arrival as the client took it (the records hold it in
+  // single precision, which after hours no longer tells frames apart), else the first target
+  // timestamp that is not -1, else the analog records'.
+  const bool streamed = client != nullptr && client->IsConnected();
+  double time = streamed ? client->TakenFrameSeconds() : -1.0;
+  if (time == -1.0)
+    for (const TargetDataV2& record : currentTargets.records)
+      if (record.timestamp != -1.0f) {
+        time = record.timestamp;
+        break;
+      }
   if (time == -1.0)
     for (const AnalogDataV2& record : currentAnalogs.records)
       if (record.timestamp != -1.0f) {
         time = record.timestamp;
         break;
       }
-  if (time == -1.0 && client != nullptr && client->IsConnected()) time = client->FrameSeconds();
+  if (time == -1.0 && streamed) time = client->FrameSeconds();
   NumberFrame(time);
   // The stream's targets carry their arrival; a plug-in's, its own time.
-  if (client != nullptr && client->IsConnected()) {
+  if (streamed) {
     capturePlace_.arrivalSeconds = rawTime_;
   } else {
     if (capturePlace_.sourceSeconds < 0.0 && time != -1.0) capturePlace_.sourceSeconds = time;
