@@ -25,6 +25,7 @@
 #include "platform/user_interface.h"
 #include "platform_qt/image_files.h"
 #include "platform_qt/post_once.h"
+#include "platform_qt/unlocked_call.h"
 #include "geometry/stroke_font.h"
 #include "view3d/scene/pick_followers.h"
 #include "view3d/view_renderer.h"
@@ -327,9 +328,17 @@ void CView3d::RecordLivePicture() {
 }
 
 void CView3d::PostLiveStatus() {
-  kw::platform::PostOnce(this, liveStatusPosted_, [this] {
-    const kw::workspace::LiveLockGuard guard;
-    ShowLiveStatus();
+  // The line is copied under the live data lock and shown without it.
+  kw::platform::PostOnceUnlocked(this, liveStatusPosted_, [this] {
+    std::string text;
+    {
+      const kw::workspace::LiveLockGuard guard;
+      IRealTimeSignals* live = kw::workspace::RealTimeSignals();
+      if (!liveStatusDue_ || live == nullptr) return;
+      liveStatusDue_ = false;
+      text = live->StatusText();
+    }
+    kw::workspace::Views().SetStatusText(text);
   });
 }
 
