@@ -429,10 +429,20 @@ void CRealTimeEngine::ApplyFrame(LinkModelBase* model) {
   if (model != nullptr) {
     for (size_t k = 0; k < 4; ++k) model->recentFrameTimes[k] = model->recentFrameTimes[k + 1];
     model->recentFrameTimes[4] = rawTime_;
-    // The model's lookups search the records by name in byte order.
-    poseTargets_ = currentTargets.records;
-    std::sort(poseTargets_.begin(), poseTargets_.end(), ByName);
-    kw::models::ComputeRealTimePose(*model, poseTargets_, kineticsSwitch);
+    // The model's lookups search the records by name in byte order: the frame's own records when
+    // they are in it already, else a copy in that order (the records are sorted through their
+    // positions, each copied once).
+    const std::vector<TargetDataV2>& records = currentTargets.records;
+    const bool inOrder = std::is_sorted(records.begin(), records.end(), ByName);
+    if (!inOrder) {
+      poseOrder_.resize(records.size());
+      for (size_t k = 0; k < poseOrder_.size(); ++k) poseOrder_[k] = k;
+      std::stable_sort(poseOrder_.begin(), poseOrder_.end(),
+                       [&](size_t a, size_t b) { return ByName(records[a], records[b]); });
+      poseTargets_.resize(records.size());
+      for (size_t k = 0; k < poseOrder_.size(); ++k) poseTargets_[k] = records[poseOrder_[k]];
+    }
+    kw::models::ComputeRealTimePose(*model, inOrder ? records : poseTargets_, kineticsSwitch);
     if (kineticsSwitch) {
       const float threshold = MinimumForce();
       kw::models::ComputeRealTimeKinetics(*model, recentSources[0], threshold, forcePlatforms.platforms,
