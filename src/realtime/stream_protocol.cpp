@@ -537,22 +537,12 @@ class DatagramScanner : PlainXmlCursor {
     SkipBlanks();
     if (!Open() || !EqualsNoCaseAscii(name_, "acquire3d")) return false;
     const std::string_view message = name_;
-    if (open_) {
-      for (;;) {
-        bool ok = true;
-        if (AtEndTag(message, ok)) {
-          if (!ok) return false;
-          break;
-        }
-        if (!Open()) return false;
-        if (name_ != "pipelineget") {
-          if (!Skip(2)) return false;
-          continue;
-        }
-        if (!PipelineGet(payload)) return false;
-      }
+    if (!open_) return AtEnd();
+    for (;;) {
+      bool ok = true;
+      if (AtEndTag(message, ok)) return ok && AtEnd();
+      if (!Open() || !(name_ == "pipelineget" ? PipelineGet(payload) : Skip(2))) return false;
     }
-    return AtEnd();
   }
 
  private:
