@@ -242,8 +242,13 @@ bool CView3d::RealTimeStep() {
     return changed || stateChanged;
   }
   noLiveSourceShown_ = false;
-  // The streaming client's frames were applied as they came.
-  if (live->AppliesOnArrival()) return KeptPictureDue() || stateChanged;
+  // The streaming client's frames were applied as they came, and the thread that applies them
+  // records a picture kept back with the next one: the tick records it only once they pause (on
+  // this thread, under the live data lock, a recording would hold the frames back).
+  if (live->AppliesOnArrival()) {
+    const bool framesComing = liveFrameApplied_.isValid() && liveFrameApplied_.elapsed() < 40;
+    return (!framesComing && KeptPictureDue()) || stateChanged;
+  }
   // A plug-in's frame is fetched and applied now; the picture follows at most every 0.04 s of
   // stream time.
   if (!live->StepFrame()) return KeptPictureDue() || stateChanged;
@@ -284,6 +289,7 @@ void CView3d::StopFollowingFrameArrivals() {
 
 bool CView3d::LiveFrameApplied(IRealTimeSignals& live) {
   ++liveFramesApplied_;
+  liveFrameApplied_.start();
   if (!scene_->TakeRealTimeFrame(live.FrameTime())) {
     livePictureKept_ = true;
     return false;
