@@ -26,6 +26,7 @@
 #include "platform/user_interface.h"
 #include "platform_qt/image_files.h"
 #include "platform_qt/post_once.h"
+#include "platform_qt/unlocked_call.h"
 #include "geometry/stroke_font.h"
 #include "view3d/scene/pick_followers.h"
 #include "view3d/view_renderer.h"
@@ -265,8 +266,13 @@ bool CView3d::RealTimeStep() {
     return changed || stateChanged;
   }
   noLiveSourceShown_ = false;
-  // The streaming client's frames were applied as they came.
-  if (live->AppliesOnArrival()) return KeptPictureDue() || stateChanged;
+  // The streaming client's frames were applied as they came, and the thread that applies them
+  // records a picture kept back with the next one: the tick records it only once they pause (on
+  // this thread, under the live data lock, a recording would hold the frames back).
+  if (live->AppliesOnArrival()) {
+    const bool framesComing = liveFrameApplied_.isValid() && liveFrameApplied_.elapsed() < 40;
+    return (!framesComing && KeptPictureDue()) || stateChanged;
+  }
   // A plug-in's frame is fetched and applied now; the picture follows at most every 0.04 s of
   // stream time.
   if (!live->StepFrame()) return KeptPictureDue() || stateChanged;
@@ -307,6 +313,7 @@ void CView3d::StopFollowingFrameArrivals() {
 
 bool CView3d::LiveFrameApplied(IRealTimeSignals& live) {
   ++liveFramesApplied_;
+  liveFrameApplied_.start();
   if (!scene_->TakeRealTimeFrame(live.FrameTime())) {
     livePictureKept_ = true;
     return false;
@@ -351,9 +358,17 @@ void CView3d::RecordLivePicture() {
 }
 
 void CView3d::PostLiveStatus() {
-  kw::platform::PostOnce(this, liveStatusPosted_, [this] {
-    const kw::workspace::LiveLockGuard guard;
-    ShowLiveStatus();
+  // The line is copied under the live data lock and shown without it.
+  kw::platform::PostOnceUnlocked(this, liveStatusPosted_, [this] {
+    std::string text;
+    {
+      const kw::workspace::LiveLockGuard guard;
+      IRealTimeSignals* live = kw::workspace::RealTimeSignals();
+      if (!liveStatusDue_ || live == nullptr) return;
+      liveStatusDue_ = false;
+      text = live->StatusText();
+    }
+    kw::workspace::Views().SetStatusText(text);
   });
 }
 

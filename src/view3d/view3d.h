@@ -265,6 +265,8 @@ class CView3d : public QWidget, public IPlaybackView, public kw::workspace::IAni
   std::atomic<bool> livePicturePosted_{false};
   std::atomic<bool> liveStatusPosted_{false};
   QElapsedTimer livePictureAsked_;
+  // Since the last live frame applied.
+  QElapsedTimer liveFrameApplied_;
   std::atomic<int64_t> liveFramesApplied_{0};
   std::atomic<int64_t> livePicturesRequested_{0};
 };
