@@ -1,6 +1,7 @@
 #include "data/motionfile/frame_records.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <ostream>
 
@@ -9,8 +10,9 @@
 #include "data/text_fold.h"
 
 namespace {
-int64_t g_targetRecords = 0;
-int64_t g_liveRecords = 0;
+// Counted from the frame thread and read from the user interface's: relaxed atomics, no ordering needed.
+std::atomic<int64_t> g_targetRecords{0};
+std::atomic<int64_t> g_liveRecords{0};
 
 constexpr float kRecordMissing = -999999.0f;
 
@@ -54,13 +56,13 @@ std::string Indent(int indent, int level) {
 int CompareRecordNames(const std::string& a, const std::string& b) { return kw::data::CompareLowerFold(a, b); }
 }  // namespace
 
-KWDataV2::KWDataV2() { ++g_liveRecords; }
+KWDataV2::KWDataV2() { g_liveRecords.fetch_add(1, std::memory_order_relaxed); }
 KWDataV2::KWDataV2(const KWDataV2& other)
     : valid(other.valid), rate(other.rate), uniqueId(other.uniqueId), timestamp(other.timestamp) {
   std::memcpy(name, other.name, sizeof(name));
-  ++g_liveRecords;
+  g_liveRecords.fetch_add(1, std::memory_order_relaxed);
 }
-KWDataV2::~KWDataV2() { --g_liveRecords; }
+KWDataV2::~KWDataV2() { g_liveRecords.fetch_sub(1, std::memory_order_relaxed); }
 
 void KWDataV2::WriteXml(std::ostream& out, int indent, int level) const {
   const std::string base = Indent(indent, level), inner = base + Indent(indent, 1);
@@ -88,7 +90,7 @@ void AnalogDataV2::WriteXml(std::ostream& out, int indent, int level) const {
   WriteLine(out, base, "</analog>");
 }
 
-int64_t kw::motionfile::LiveRecordCount() { return g_liveRecords; }
+int64_t kw::motionfile::LiveRecordCount() { return g_liveRecords.load(std::memory_order_relaxed); }
 
 TargetFrameV2::TargetFrameV2() { records.reserve(1024); }
 
@@ -205,11 +207,11 @@ void KWDataV2::SetName(std::string_view text) {
 }
 
 TargetDataV2::TargetDataV2() {
-  ++g_targetRecords;
+  g_targetRecords.fetch_add(1, std::memory_order_relaxed);
 }
 
 int64_t kw::motionfile::TargetRecordsConstructed() {
-  return g_targetRecords;
+  return g_targetRecords.load(std::memory_order_relaxed);
 }
 
 std::string TargetRecordName(const std::string& text) {
