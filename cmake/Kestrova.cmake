@@ -181,6 +181,8 @@ endfunction()
 # the suites from the built binary when it starts (cmake/TestSuites.cmake). Run one test with
 # ctest -R <folder>/<Suite> -V, or the binary with --gtest_filter=<Suite>.<Test>.
 function(kestrova_test_suites target folder properties)
+  # Further arguments: vector paths; each suite is then one test per path, KESTROVA_SIMD set to it.
+  set(kw_paths "${ARGN}")
   set(kw_folder "${folder}")
   set(kw_dir "${CMAKE_CURRENT_BINARY_DIR}")
   set(kw_suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
@@ -192,6 +194,7 @@ set(kw_dir [=[@kw_dir@]=])
 set(kw_folder [=[@kw_folder@]=])
 set(kw_suites_file [=[@kw_suites_file@]=])
 set(kw_properties [=[@kw_properties@]=])
+set(kw_paths [=[@kw_paths@]=])
 if(NOT EXISTS "${kw_exe}")
   add_test([=[@kw_folder@/NOT_BUILT]=] [=[@kw_folder@/NOT_BUILT]=])
 else()

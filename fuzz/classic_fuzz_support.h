@@ -178,10 +178,12 @@ class InputResults : public IModelResultsWindow {
 
 // One input of a classic model file's target, applied: the text read into a new model of the
 // standing trial by the model's reader (its passes, the whole-file check, the targets it makes in
-// the trial and the build). So that the target keeps its rate, the further checks take one input
-// in four each, by its size: the parse's own checks (ModelFileParseChecks), and a text that reads
-// written and read back into a new model of a new workspace. The workspace is made new for each
-// read, so that no input sees the targets an earlier one made. A text its reader refuses for the
+// the trial and the build). So that the target keeps its rate, the further checks take some inputs
+// only, by their size: the parse's own checks (ModelFileParseChecks) one in four, and a text that
+// reads written and read back into a new model of a new workspace one in eight (a read-back costs
+// another workspace, calibration, read and build: taken by one input in four, read-backs cost the
+// target over a quarter of its executions a second). The workspace is made new for each read, so
+// that no input sees the targets an earlier one made. A text its reader refuses for the
 // text alone (axes not at right angles, not text, empty, ending inside a statement), before it
 // looks at its model or trial, is read into a model without a workspace, which must refuse it too.
 template <typename Model, typename Workspace>
@@ -209,7 +211,7 @@ void ModelFileApplyInput(const std::string& text) {
     Workspace workspace;
     Model* model = workspace.template NewCalibratedModel<Model>();
     std::string reason;
-    if (!ReadParsedModelFile(*model, parsed) || text.size() % 4 != 0 ||
+    if (!ReadParsedModelFile(*model, parsed) || text.size() % 8 != 0 ||
         !model->ModelFileText(written, reason))
       return;
   }

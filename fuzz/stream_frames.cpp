@@ -1,6 +1,6 @@
 // Frame datagrams from arbitrary bytes: the datagram's values, the base64 payload and the lab
-// document of its targets (the one-pass reader agreeing with the XML reader's tree), read
-// directly and through a connected streaming client.
+// document of its targets (the one-pass readers of both agreeing with the XML reader's tree),
+// read directly and through a connected streaming client.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -33,6 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::vector<TargetDataV2> targets;
   const kw::realtime::DatagramPayload payload = kw::realtime::ParseFrameDatagram(bytes);
+  // The one-pass datagram reader agrees with the tree too.
+  const kw::realtime::DatagramPayload tree = kw::realtime::ParseFrameDatagramTree(bytes);
+  if (payload.anyValue != tree.anyValue || payload.frame != tree.frame || payload.lastResult != tree.lastResult ||
+      payload.frameNumber != tree.frameNumber)
+    std::abort();
   if (payload.frame) ExpectTheTreesReading(payload.lastResult);
   ExpectTheTreesReading(bytes);
   (void)kw::realtime::Base64Decode(bytes);

@@ -11,7 +11,12 @@
 // to draw, the rows of the pipeline. The live-windows case streams for 20 s with the live data
 // table open (View > View Real Time Data, refreshed as the program has it) and a live graph of the
 // knee angle over the scene, while two busy loops of the benchmark's (processes of its session)
-// load its cores (busy: 2; 0 for the quiet figure); it also counts the table's refreshes. The idle
+// load its cores (busy: 2; 0 for the quiet figure); it also counts the table's refreshes, and says
+// what held frames back at the live data lock: the user-interface thread's holds (ui_hold_max_ms,
+// ui_hold_p99_ms, ui_hold_pct of the time, and in the label the event of the longest) and the
+// frame thread's waits (lock_wait_max_ms, lock_waits_over_1ms), and in the label the priority the
+// frame thread got. The server's replay thread runs on the machine's other cores, as an outside
+// server does (on the program's cores, its own delays counted as the program's). The idle
 // case leaves the live scene without frames for 5 s (no source, then a connection that sends none)
 // and counts the pictures shown (pictures_per_s, goal 30 or fewer; the display's pace is the
 // ceiling). Anchor: the goals, as floors (the 5 ms p99 floor, every frame applied). Each case's label names the machine (vector
@@ -25,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QWindow>
 
+#include <pthread.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -134,6 +140,24 @@ std::string MachineText() {
          " cores allowed, " + model;
 }
 
+// The cores this process may run on.
+cpu_set_t AllowedCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) CPU_ZERO(&set);
+  return set;
+}
+
+// The calling thread runs on the machine's other cores than those (where there are any).
+void LeaveCores(const cpu_set_t& cores) {
+  cpu_set_t others;
+  CPU_ZERO(&others);
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  for (int cpu = 0; cpu < online && cpu < CPU_SETSIZE; ++cpu)
+    if (!CPU_ISSET(cpu, &cores)) CPU_SET(cpu, &others);
+  if (CPU_COUNT(&others) > 0) pthread_setaffinity_np(pthread_self(), sizeof others, &others);
+}
+
 // Busy loops on the cores the program may use while they live: processes of their own, as loops a
 // user starts beside the program from the same terminal (the benchmark's session).
 class BusyLoops {
@@ -207,7 +231,10 @@ void StreamThroughTheProgram(benchmark::State& state, const StreamCase& c) {
   for (int32_t f = 1; f <= walkFrames; ++f) walk.push_back(kw::realtime::testing::MarkersAt(*setup.walking, f));
   std::vector<std::atomic<int64_t>> sentAt(c.frames);
   const Clock::time_point origin = Clock::now();
+  const cpu_set_t programCores = AllowedCores();
   const auto make = [&](size_t k) {
+    // The server is an outside program: its thread leaves the program's cores (and its busy loops).
+    if (k == 0) LeaveCores(programCores);
     std::vector<TargetDataV2> targets = walk[k % walk.size()];
     TargetDataV2& number = targets.emplace_back();
     number.SetName(kNumberMarker);
@@ -225,6 +252,8 @@ void StreamThroughTheProgram(benchmark::State& state, const StreamCase& c) {
   int64_t pictures = 0, shownPictures = 0, refreshes = 0;
   int loopsRunning = 0;
   double recordMs = 0.0, drawMs = 0.0;
+  kw::realtime::ui::LiveHoldStats holds;
+  kw::realtime::ui::QtStreamTransport::LockWaits waits;
   for (auto _ : state) {
     kw::realtime::testing::LoopbackStreamServer server;
     if (!server.Listening()) return state.SkipWithError("the loopback server did not listen");
@@ -258,6 +287,9 @@ void StreamThroughTheProgram(benchmark::State& state, const StreamCase& c) {
         table->RequestUpdate(!due);
       }
     };
+    auto& application = static_cast<kw::realtime::ui::LiveLockedApplication&>(Application());
+    application.ResetHoldStats();
+    transport.ResetFrameLockWaits();
     const int64_t picturesBefore = view.LivePicturesRequested(), shownBefore = view.PicturesShown();
     const double recordBefore = view.RecordingMsTotal(), drawBefore = view.DrawingMsTotal();
     {
@@ -278,11 +310,14 @@ void StreamThroughTheProgram(benchmark::State& state, const StreamCase& c) {
     shownPictures = view.PicturesShown() - shownBefore;
     recordMs = view.RecordingMsTotal() - recordBefore;
     drawMs = view.DrawingMsTotal() - drawBefore;
+    holds = application.HoldStats();
+    waits = transport.FrameLockWaits();
     client.Disconnect();
   }
   if (latencies.empty()) return state.SkipWithError("no frame was applied");
   std::sort(latencies.begin(), latencies.end());
-  state.SetLabel(MachineText());
+  state.SetLabel(MachineText() + "; frame thread: " + transport.FrameThreadPriority() +
+                 "; the longest hold of the user-interface thread: " + holds.longest);
   state.counters["applied_pct"] = sent > 0 ? 100.0 * static_cast<double>(applied) / static_cast<double>(sent) : 0.0;
   state.counters["p50_ms"] = latencies[latencies.size() / 2];
   state.counters["p99_ms"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
@@ -300,6 +335,14 @@ void StreamThroughTheProgram(benchmark::State& state, const StreamCase& c) {
   state.counters["record_ms"] = shownPictures > 0 ? recordMs / static_cast<double>(shownPictures) : 0.0;
   state.counters["record_max_ms"] = view.RecordingMsLongest();
   state.counters["draw_ms"] = shownPictures > 0 ? drawMs / static_cast<double>(shownPictures) : 0.0;
+  // What held the frames back at the live data lock: the user-interface thread's holds (the
+  // longest, the 99th percentile's length class, the share of the time), and the frame thread's
+  // waits for the lock (the longest, how many over 1 ms).
+  state.counters["ui_hold_max_ms"] = holds.longestMs;
+  state.counters["ui_hold_p99_ms"] = holds.ShareWithinMs(0.99);
+  state.counters["ui_hold_pct"] = 100.0 * holds.totalMs / (static_cast<double>(c.frames) / kRate * 1000.0);
+  state.counters["lock_wait_max_ms"] = waits.longestMs;
+  state.counters["lock_waits_over_1ms"] = static_cast<double>(waits.overOneMs);
 }
 
 void BM_StreamAt1000FpsThroughTheProgramsSteppingPath(benchmark::State& state) {

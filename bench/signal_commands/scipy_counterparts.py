@@ -6,7 +6,8 @@ the mean of as many runs as fill about 50 ms, after untimed runs for at least 50
 first runs are slower. scripts/bench-vs-peers times our side alike. With --case KEY only that case
 runs (filtfilt, lfilter, rfft, rfft32, fourier, spline, uniform, rms, median, teager, roll); --cpu
 times it in process CPU time instead of wall time (scripts/bench-vs-peers compares both sides in CPU
-time).
+time); --single prints the median of 31 single runs, each timed alone (after the same untimed runs),
+instead of the median of the means.
 
 numpy runs on Debian's OpenBLAS (libopenblas0-pthread) with one thread, as a user who wants numpy at
 its best has it: the script starts itself again with OPENBLAS_NUM_THREADS=1 and the OpenBLAS folder
@@ -124,6 +125,7 @@ keys = ["filtfilt", "lfilter", "rfft", "rfft32", "fourier", "spline", "uniform",
 parser = argparse.ArgumentParser()
 parser.add_argument("--case", choices=keys)
 parser.add_argument("--cpu", action="store_true")
+parser.add_argument("--single", action="store_true")
 arguments = parser.parse_args()
 timer = time.process_time if arguments.cpu else time.perf_counter
 for key, (name, run) in zip(keys, cases):
@@ -137,6 +139,8 @@ for key, (name, run) in zip(keys, cases):
         spent, runs = spent + last, runs + 1
     number = max(1, int(0.05 / max(last, 1e-9)))
     repeats = 3 if "spline" in name else 10
+    if arguments.single:
+        number, repeats = 1, 31
     means = sorted(t / number for t in timed.repeat(number=number, repeat=repeats))
     # Four decimals: the shortest cases take a quarter of a millisecond, which two would round by 2 %.
     print("%-66s %11.4f ms" % (name, 1000 * statistics.median(means)))

@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include "app/frame_document.h"
+#include "app/style_icons.h"
 #include "controls/object_names.h"
 #include "controls/qt_text.h"
 #include "app/program_version.h"
@@ -311,7 +312,7 @@ CAnimationControlDlgBar::CAnimationControlDlgBar(QWidget* parent) : QWidget(pare
   };
   auto button = [this](int id, const char* text, QRect at, QStyle::StandardPixmap icon, const char* tip) {
     auto* b = NamedBarControl(new QPushButton(this), id);
-    b->setIcon(style()->standardIcon(icon));
+    b->setIcon(kw::app::LazyStyleIcon(this, icon));
     b->setAccessibleName(text);
     b->setGeometry(at);
     b->setToolTip(tip);
@@ -480,7 +481,7 @@ void CAnimationControlDlgBar::SetFrameDriven(bool driven) {
 
 void CAnimationControlDlgBar::ShowPlayIcon(bool playing) {
   shownPlayState = playing ? 1 : 0;
-  play_->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+  play_->setIcon(kw::app::LazyStyleIcon(this, playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
 }
 
 void CAnimationControlDlgBar::OnPlayPause() {

@@ -179,6 +179,21 @@ void RegisterDocumentWindowCommands(CommandTarget& t, CKestrovaDoc& doc) {
 
 DocumentWindowFrame::DocumentWindowFrame(CMainFrame& frame, std::function<CPipelineProcessingDlg*()> workshop)
     : frame_(frame), workshop_(std::move(workshop)) {
+  previousView_ = g_pView3dState;
+  previousCamera_ = g_pView3dCamera;
+  // A 3D view publishes its own state; the frame's stands in until one exists.
+  if (g_pView3dState == nullptr) {
+    g_pView3dState = &view_;
+    g_pView3dCamera = &view_.camera;
+  }
+  view3d_ = std::make_unique<View3dWiring>(frame);
+  eventViews_ = std::make_unique<ProgramEventViews>(frame);
+  previousEventViews_ = kw::events::SetEventViews(eventViews_.get());
+}
+
+void DocumentWindowFrame::BuildWindows() {
+  if (camera_ || editReport_ || createEvent_ || allEvents_ || quorvin_ || tarvel_) return;
+  CMainFrame& frame = frame_;
   camera_ = new CSetSegmentPerspectiveDlg(nullptr, &frame);
   camera_->setModal(false);
   camera_->setWindowFlag(Qt::Tool, true);
@@ -190,14 +205,6 @@ DocumentWindowFrame::DocumentWindowFrame(CMainFrame& frame, std::function<CPipel
   // The frame docks it beside the report's page.
   editReport_ = new kw::reports::ui::CReportItemListWindow(&frame);
   frame.SetEditReportWindow(editReport_);
-  previousView_ = g_pView3dState;
-  previousCamera_ = g_pView3dCamera;
-  // A 3D view publishes its own state; the frame's stands in until one exists.
-  if (g_pView3dState == nullptr) {
-    g_pView3dState = &view_;
-    g_pView3dCamera = &view_.camera;
-  }
-  view3d_ = std::make_unique<View3dWiring>(frame);
   createEvent_ = new kw::dialogs::CreateEventWindow(&frame);
   createEvent_->hide();
   allEvents_ = new kw::dialogs::AllEventsWindow(&frame);
@@ -213,8 +220,6 @@ DocumentWindowFrame::DocumentWindowFrame(CMainFrame& frame, std::function<CPipel
   tarvel_ = new kw::calibration::ui::CTarvelSheet(&frame);
   tarvel_->setWindowFlag(Qt::Tool, true);
   tarvel_->hide();
-  eventViews_ = std::make_unique<ProgramEventViews>(frame);
-  previousEventViews_ = kw::events::SetEventViews(eventViews_.get());
 }
 
 DocumentWindowFrame::~DocumentWindowFrame() {

@@ -48,6 +48,10 @@ class DocumentWindowFrame : public IModeFrame {
   ~DocumentWindowFrame() override;
   DocumentWindowFrame(const DocumentWindowFrame&) = delete;
   DocumentWindowFrame& operator=(const DocumentWindowFrame&) = delete;
+  // The hidden windows of the commands (the camera, Edit Report and event windows, the tester's
+  // and the locator's sheets), made once the frame is on the screen; until then those commands
+  // find no window.
+  void BuildWindows();
 
   void RefreshCameraPerspectiveWindow() override;
   // The Edit Events window (3 shows it when an open file has event labels, 0 and 1 hide it).

@@ -51,24 +51,31 @@ bool DrawingLoaded() {
 // on to the writers it installed.
 class LazyImageExporter : public kw::reports::IReportImageExporter {
  public:
-  bool ExportPageImage(kw::reports::CInteractiveGraphView& view, const std::string& path) override {
+  kw::core::SafeWriteResult ExportPageImage(kw::reports::CInteractiveGraphView& view, const std::string& path) override {
     kw::reports::IReportImageExporter* loaded = Loaded();
-    return loaded != nullptr && loaded->ExportPageImage(view, path);
+    return loaded != nullptr ? loaded->ExportPageImage(view, path) : NotDrawn();
   }
-  bool ExportPagePdf(kw::reports::CInteractiveGraphView& view, const std::string& path) override {
+  kw::core::SafeWriteResult ExportPagePdf(kw::reports::CInteractiveGraphView& view, const std::string& path) override {
     kw::reports::IReportImageExporter* loaded = Loaded();
-    return loaded != nullptr && loaded->ExportPagePdf(view, path);
+    return loaded != nullptr ? loaded->ExportPagePdf(view, path) : NotDrawn();
   }
-  bool ExportSelectionImage(kw::reports::CInteractiveGraphView& view, const std::string& path) override {
+  kw::core::SafeWriteResult ExportSelectionImage(kw::reports::CInteractiveGraphView& view, const std::string& path) override {
     kw::reports::IReportImageExporter* loaded = Loaded();
-    return loaded != nullptr && loaded->ExportSelectionImage(view, path);
+    return loaded != nullptr ? loaded->ExportSelectionImage(view, path) : NotDrawn();
   }
-  bool ExportSelectionPdf(kw::reports::CInteractiveGraphView& view, const std::string& path) override {
+  kw::core::SafeWriteResult ExportSelectionPdf(kw::reports::CInteractiveGraphView& view, const std::string& path) override {
     kw::reports::IReportImageExporter* loaded = Loaded();
-    return loaded != nullptr && loaded->ExportSelectionPdf(view, path);
+    return loaded != nullptr ? loaded->ExportSelectionPdf(view, path) : NotDrawn();
   }
 
  private:
+  // No drawing in this run (the reason has been shown).
+  static kw::core::SafeWriteResult NotDrawn() {
+    kw::core::SafeWriteResult result;
+    result.stage = kw::core::SafeWriteStage::write;
+    result.reason = "this run cannot draw it";
+    return result;
+  }
   kw::reports::IReportImageExporter* Loaded() {
     if (!DrawingLoaded()) return nullptr;
     kw::reports::IReportImageExporter* installed = kw::reports::ReportImageExporter();

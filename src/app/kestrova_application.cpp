@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWindow>
 #include <cstdio>
 
 #include "app/batch_run.h"
@@ -35,6 +38,40 @@ namespace {
 std::string ExecutableFolder() {
   if (!QCoreApplication::instance()) return QDir::currentPath().toStdString();
   return QCoreApplication::applicationDirPath().toStdString();
+}
+
+// Ends a local event loop once its window is exposed (its first picture painted then).
+class ExposeWatcher : public QObject {
+ public:
+  ExposeWatcher(QWindow& window, QEventLoop& loop) : window_(window), loop_(loop) { window.installEventFilter(this); }
+  ~ExposeWatcher() override { window_.removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Expose)
+      QMetaObject::invokeMethod(this, [this] { if (window_.isExposed()) loop_.quit(); }, Qt::QueuedConnection);
+    return false;
+  }
+
+ private:
+  QWindow& window_;
+  QEventLoop& loop_;
+};
+
+constexpr int kFirstPictureWaitMs = 1000;
+
+// Runs the event loop, the user's input held back until start-up ends, until the shown window's
+// first picture is on the screen (or for at most kFirstPictureWaitMs).
+void WaitForFirstPicture(QWidget& window) {
+  QWindow* handle = window.windowHandle();
+  if (handle == nullptr || handle->isExposed()) return;
+  QEventLoop loop;
+  const ExposeWatcher watcher(*handle, loop);
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+  limit.start(kFirstPictureWaitMs);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 }  // namespace
 
@@ -85,8 +122,6 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   frame_->SetRecentFiles(&recentFiles_);
   Step("main frame");
   if (options.frameCreated) options.frameCreated(*frame_);
-  OpenCommandLineFiles();
-  Step("command-line files");
   if (options.showWindow) frame_->show();
   Step("show");
   frame_->BuildLanguageMenu();
@@ -95,6 +130,13 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   frame_->UpdateCommandUi();
   Step("long filenames");
   Step("graph view flags");  // "ViewFrameLine" and "ViewColorMappedLine" go to the graph view
+  // What the window does not show is built once it is on the screen; then the files open, their
+  // progress on its status line.
+  if (options.showWindow) WaitForFirstPicture(*frame_);
+  frame_->BuildHiddenWindows();
+  Step("hidden windows");
+  OpenCommandLineFiles();
+  Step("command-line files");
   // The script named with "-s" runs through the Workshop's Execute Pipeline, after the files.
   if (!commandLine_.script.empty() && options.runScript && document_ != nullptr) {
     document_->RunScriptFileInWorkshop(commandLine_.script);
@@ -135,6 +177,7 @@ QMainWindow* CreateMainWindow() {
   CreateTextCatalogue();
   auto* frame = new CMainFrame(nullptr, nullptr);
   frame->OnCreate();
+  frame->BuildHiddenWindows();
   return frame;
 }
 

@@ -19,6 +19,7 @@
 #include <QToolBar>
 
 #include <cstdio>
+#include <utility>
 
 #include "app/about_dialogs.h"
 #include "app/application_modes.h"
@@ -150,12 +151,14 @@ CMainFrame::CMainFrame(IFrameDocument* document, LanguageModules* languages, QWi
   RegisterDocumentShellCommands();
   RegisterFallbackCommands();
   CreateRealTimeServices();
-  CreateModelessWindows();
+  statusWindow_ = new CStatusDlg(this);
+  MakeModeless(statusWindow_);
   // Every Workshop run's log is the Pipeline Processing Results window's (F12).
   kw::pipeline::ui::Shell().pipelineRunLog = [this](const CProcessingLog& log) {
-    pipelineResults_->Clear();
-    pipelineResults_->AppendMessages(log);
-    if (pipelineResults_->isVisible()) pipelineResults_->Refresh();
+    CProcessingResultsModelessDlg* results = PipelineResults();
+    results->Clear();
+    results->AppendMessages(log);
+    if (results->isVisible()) results->Refresh();
   };
 }
 
@@ -198,24 +201,49 @@ void CMainFrame::SetLongFilenames(bool on) {
   }
 }
 
-void CMainFrame::CreateModelessWindows() {
+QWidget* CMainFrame::MakeModeless(QWidget* window) {
+  window->setWindowFlag(Qt::Tool, true);
+  window->hide();
+  return window;
+}
+
+CProcessingResultsModelessDlg* CMainFrame::PipelineResults() {
+  if (pipelineResults_ != nullptr) return pipelineResults_;
   pipelineResults_ = new CProcessingResultsModelessDlg("PipelineResults", this);
   pipelineResults_->SetTitle("Pipeline Processing Results");
+  MakeModeless(pipelineResults_);
+  return pipelineResults_;
+}
+
+CProcessingResultsModelessDlg* CMainFrame::BuildModelResults() {
+  if (buildModelResults_ != nullptr) return buildModelResults_;
   buildModelResults_ = new CProcessingResultsModelessDlg("BuildModelResults", this);
   buildModelResults_->SetTitle("Build Model Results");
   buildModelResults_->SetCountersShown(true);
-  parameterValues_ = new CParameterValuesModelessDlg(this);
+  MakeModeless(buildModelResults_);
+  return buildModelResults_;
+}
+
+CProcessingResultsModelessDlg* CMainFrame::ActiveFiles() {
+  if (activeFiles_ != nullptr) return activeFiles_;
   activeFiles_ = new CProcessingResultsModelessDlg("ActiveFiles", this);
   activeFiles_->SetTitle("Active Files");
   activeFiles_->SetCountersShown(false);
-  statusWindow_ = new CStatusDlg(this);
-  for (QWidget* window : std::initializer_list<QWidget*>{pipelineResults_, buildModelResults_, parameterValues_,
-                                                         activeFiles_, statusWindow_}) {
-    window->setWindowFlag(Qt::Tool, true);
-    window->hide();
+  MakeModeless(activeFiles_);
+  return activeFiles_;
+}
+
+CParameterValuesModelessDlg* CMainFrame::ParameterValues() {
+  if (parameterValues_ == nullptr) MakeModeless(parameterValues_ = new CParameterValuesModelessDlg(this));
+  return parameterValues_;
+}
+
+CModelCommandVelmoraDlg* CMainFrame::Velmora() {
+  if (velmora_ == nullptr) {
+    velmora_ = new CModelCommandVelmoraDlg(this);
+    velmora_->hide();  // not a tool window: View > Velmora Module Units shows it
   }
-  velmora_ = new CModelCommandVelmoraDlg(this);
-  velmora_->hide();  // shown by View > Velmora Module Units
+  return velmora_;
 }
 
 CQuickBrowseDlg* CMainFrame::QuickBrowse() {
@@ -242,9 +270,9 @@ void CMainFrame::PluginCommandsRegistered() {
       log.AddString("\tWarning! " + report[i], LOG_WARNING);
     }
     pluginReportShown_ = report.size();
-    pipelineResults_->AppendMessages(log);
-    pipelineResults_->Refresh();
-    ShowModeless(pipelineResults_);
+    PipelineResults()->AppendMessages(log);
+    PipelineResults()->Refresh();
+    ShowModeless(PipelineResults());
   }
   hasDataCapturePlugin_ = pluginHost_->HasDataCapturePlugin();
   if (modeTabBar_ == nullptr) return;
@@ -265,7 +293,6 @@ bool CMainFrame::OnCreate() {
   modeTabBar_->InitTabs(hasDataCapturePlugin_);
   if (!OnCreateClient()) return false;
   CreateDialogBars();
-  CreateRealTimeWindows();
   CSplashWnd::ShowSplashScreen(this, [this] { return isVisible(); });
   qApp->installEventFilter(this);
   SetShellModes(this);
@@ -274,6 +301,31 @@ bool CMainFrame::OnCreate() {
   resize(1024, 768);
   ResizeAnimationView();
   return true;
+}
+
+void CMainFrame::BuildHiddenWindows() {
+  if (hiddenWindowsBuilt_) return;
+  hiddenWindowsBuilt_ = true;
+  MakeModeToolBars();
+  // The data tree, docked at the left and hidden until the user or the mode shows it.
+  dataTree_ = new kw::datatree::ui::CDataTreeDlg(this);
+  addDockWidget(Qt::LeftDockWidgetArea, dataTree_);
+  dataTree_->hide();
+  InstallBar(kDataTreeBar, dataTree_);
+  CreateRealTimeWindows();
+  PipelineResults();
+  BuildModelResults();
+  ParameterValues();
+  ActiveFiles();
+  Velmora();
+  for (const std::function<void()>& build : std::exchange(hiddenWindows_, {})) build();
+}
+
+void CMainFrame::AddHiddenWindows(std::function<void()> build) {
+  if (hiddenWindowsBuilt_)
+    build();
+  else
+    hiddenWindows_.push_back(std::move(build));
 }
 
 QAction* CMainFrame::EnsureAction(int id, const QString& text) {
@@ -388,50 +440,68 @@ int CMainFrame::BuildToolBars() {
   if (toolBars_[0].small) {
     // Every call after the first: show the bars of the selected size.
     ActiveToolBar(0, !largeIcons_)->hide();
-    for (ToolBarPair& pair : toolBars_) {
-      pair.small->hide();
-      pair.large->hide();
-    }
+    HideToolBars();
     if (toolBarsShown_) ActiveToolBar(0)->show();
     if (created_) SwitchToMode(mode_, true);
     if (toolBarsShown_) ActiveToolBar(0)->show();
     return 0;
   }
-  for (size_t role = 0; role < ToolBarSpecs().size(); ++role) {
-    const ToolBarSpec& spec = ToolBarSpecs()[role];
-    auto make = [&](int resource, const std::vector<int>& buttons, QSize iconSize) {
-      auto* bar = new QToolBar(this);
-      bar->setObjectName(Q(ToolBarName(resource)));
-      bar->setIconSize(iconSize);
-      bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-      for (int id : buttons) {
-        if (id == 0) {
-          bar->addSeparator();
-          continue;
-        }
-        QAction* action = actions_.count(id) ? actions_.at(id) : EnsureAction(id, QString::number(id));
-        if (action->icon().isNull()) {
-          // One icon holds both sizes; each bar takes the one of its size. Menus stay text only.
-          action->setIcon(ToolBarIcon(id));
-          action->setIconVisibleInMenu(false);
-          action->setToolTip(action->iconText());  // the title without its key
-        }
-        bar->addAction(action);
-      }
-      addToolBar(Qt::TopToolBarArea, bar);
-      bar->hide();
-      return bar;
-    };
-    toolBars_[role].small = make(spec.small, spec.smallButtons, kSmallToolButtonSize);
-    toolBars_[role].large = make(
-        spec.large, spec.largeButtons.empty() ? spec.smallButtons : spec.largeButtons, kLargeToolButtonSize);
-  }
-  for (ToolBarPair& pair : toolBars_) {
-    pair.small->hide();
-    pair.large->hide();
-  }
+  // The main bars now; the modes' bars with the hidden windows (MakeModeToolBars).
+  MakeToolBars(0, nullptr);
+  HideToolBars();
   if (toolBarsShown_) ActiveToolBar(0)->show();
   return 0;
+}
+
+void CMainFrame::HideToolBars() {
+  for (ToolBarPair& pair : toolBars_) {
+    if (pair.small != nullptr) pair.small->hide();
+    if (pair.large != nullptr) pair.large->hide();
+  }
+}
+
+void CMainFrame::MakeModeToolBars() {
+  if (toolBars_[1].small != nullptr || modeTabBar_ == nullptr) return;
+  // In the first row after the main bars, as if made with them: put before the mode tabs, whose
+  // row then joins the first and is broken off again before the tabs.
+  for (size_t role = 1; role < ToolBarSpecs().size(); ++role) MakeToolBars(role, modeTabBar_);
+  removeToolBarBreak(toolBars_[1].small);
+  insertToolBarBreak(modeTabBar_);
+  HideToolBars();
+  if (toolBarsShown_) ActiveToolBar(0)->show();
+}
+
+void CMainFrame::MakeToolBars(size_t role, QToolBar* before) {
+  const ToolBarSpec& spec = ToolBarSpecs()[role];
+  auto make = [&](int resource, const std::vector<int>& buttons, QSize iconSize) {
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(Q(ToolBarName(resource)));
+    bar->setIconSize(iconSize);
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (int id : buttons) {
+      if (id == 0) {
+        bar->addSeparator();
+        continue;
+      }
+      QAction* action = actions_.count(id) ? actions_.at(id) : EnsureAction(id, QString::number(id));
+      if (action->icon().isNull()) {
+        // One icon holds both sizes; each bar takes the one of its size. Menus stay text only.
+        action->setIcon(ToolBarIcon(id));
+        action->setIconVisibleInMenu(false);
+        action->setToolTip(action->iconText());  // the title without its key
+      }
+      bar->addAction(action);
+    }
+    if (before != nullptr)
+      insertToolBar(before, bar);
+    else
+      addToolBar(Qt::TopToolBarArea, bar);
+    bar->hide();
+    return bar;
+  };
+  toolBars_[role].small = make(spec.small, spec.smallButtons, kSmallToolButtonSize);
+  toolBars_[role].large = make(
+      spec.large, spec.largeButtons.empty() ? spec.smallButtons : spec.largeButtons, kLargeToolButtonSize);
 }
 
 void CMainFrame::RequestToolBarRebuild() {
@@ -541,11 +611,6 @@ void CMainFrame::CreateDialogBars() {
   addDockWidget(Qt::BottomDockWidgetArea, dock);
   dock->hide();
   bars_[kAnimationBar] = dock;
-  // The data tree, docked at the left and hidden until the user or the mode shows it.
-  dataTree_ = new kw::datatree::ui::CDataTreeDlg(this);
-  addDockWidget(Qt::LeftDockWidgetArea, dataTree_);
-  dataTree_->hide();
-  bars_[kDataTreeBar] = dataTree_;
 }
 
 void CMainFrame::InstallBar(BarSlot slot, QWidget* bar) {
@@ -571,8 +636,9 @@ void CMainFrame::ApplyModePanes(int mode) {
   if (panes.fileBar && fileBar_) fileBar_->UpdateFileList();
   if (animationBar && animationBar_) animationBar_->ResetForActiveFile();
   if (mode == MODE_REALTIME && realTimeBar_ != nullptr) realTimeBar_->Rules().RefreshPlugins();
-  for (int role = 1; role < static_cast<int>(toolBars_.size()); ++role) ActiveToolBar(role)->hide();
-  if (toolBarsShown_) {
+  for (int role = 1; role < static_cast<int>(toolBars_.size()); ++role)
+    if (QToolBar* bar = ActiveToolBar(role)) bar->hide();
+  if (toolBarsShown_ && toolBars_[1].small != nullptr) {
     if (mode == MODE_EVENT_PROCESSING) ActiveToolBar(1)->show();
     if (mode == MODE_REPORT) ActiveToolBar(2)->show();
     if (mode == MODE_REALTIME) ActiveToolBar(4)->show();
@@ -782,11 +848,12 @@ void CMainFrame::ShowModeless(QWidget* window) {
 }
 
 void CMainFrame::ShowActiveFiles(const std::vector<std::string>& names, const std::string& title) {
-  activeFiles_->Clear();
-  activeFiles_->AppendNames(names);
-  activeFiles_->SetTitle(title);
-  if (activeFiles_->isVisible()) activeFiles_->Refresh();
-  ShowModeless(activeFiles_);
+  CProcessingResultsModelessDlg* window = ActiveFiles();
+  window->Clear();
+  window->AppendNames(names);
+  window->SetTitle(title);
+  if (window->isVisible()) window->Refresh();
+  ShowModeless(window);
 }
 
 void CMainFrame::FlipSetting(bool& flag, const char* key) {
@@ -821,19 +888,16 @@ void CMainFrame::RegisterFrameCommands() {
   auto check = [](const bool& flag) {
     return [&flag](int, CommandUpdate& u) { u.SetCheck(flag); };
   };
-  t.On(ID_VIEW_PROCESSING_RESULTS, [this](int) { ShowModeless(pipelineResults_); });
+  t.On(ID_VIEW_PROCESSING_RESULTS, [this](int) { ShowModeless(PipelineResults()); });
   t.On(3000, [this](int) {  // About OpenGL: the strings the 3D view read
     CDlgAboutOGL about(kw::app::View3dOpenGLStrings(view3d_), this);
     about.exec();
   });
-  t.On(ID_VIEW_PARAMETER_VALUES, [this](int) { ShowModeless(parameterValues_); });
+  t.On(ID_VIEW_PARAMETER_VALUES, [this](int) { ShowModeless(ParameterValues()); });
   t.On(ID_VIEW_TOOLBAR, [this](int) {
          toolBarsShown_ = !toolBarsShown_;
          if (!toolBarsShown_) {
-           for (ToolBarPair& pair : toolBars_) {
-             pair.small->hide();
-             pair.large->hide();
-           }
+           HideToolBars();
          } else {
            BuildToolBars();
          }
@@ -908,7 +972,7 @@ void CMainFrame::RegisterFrameCommands() {
         u.SetCheck(functionalCapacity_.sheet != nullptr && functionalCapacity_.sheet->isVisible());
       });
   // The units dialog of the data-capture plug-in, made hidden at start-up.
-  t.On(ID_VIEW_VELMORA_UNITS, [this](int) { ShowModeless(velmora_); });
+  t.On(ID_VIEW_VELMORA_UNITS, [this](int) { ShowModeless(Velmora()); });
   t.OnRange(ID_LANGUAGE_FIRST, ID_LANGUAGE_LAST_ROUTED, [this](int id) {
     if (languages_) languages_->OnLanguage(id);
   });
@@ -972,7 +1036,7 @@ void CMainFrame::RegisterDocumentShellCommands() {
     }
     ShowModeless(QuickBrowse());
   });
-  t.On(ID_VIEW_BUILD_MODEL_RESULTS, [this](int) { ShowModeless(buildModelResults_); });
+  t.On(ID_VIEW_BUILD_MODEL_RESULTS, [this](int) { ShowModeless(BuildModelResults()); });
   // "Modify Scale of the 3D Graphics Objects": the drawing sizes of the 3D view, shown live.
   t.On(32856, [this](int id) {
     auto* view = dynamic_cast<kw::view3d::CView3d*>(view3d_);

@@ -89,8 +89,14 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
              QWidget* parent = nullptr);
   ~CMainFrame() override;
 
-  // Creates the bars, panes and windows; false when one that start-up needs fails.
+  // Creates the bars, panes and windows the first picture shows; false when one that start-up
+  // needs fails.
   bool OnCreate();
+  // Then, once the window is on the screen (start-up), the windows and bars it does not show yet:
+  // the modes' tool bars, the data tree, the real-time and modeless windows and what others added
+  // (each run once; added later, run at once).
+  void BuildHiddenWindows();
+  void AddHiddenWindows(std::function<void()> build);
   // Creates the tool bars on the first call; later calls show the set of the selected icon size.
   // 0 on success.
   int BuildToolBars();
@@ -153,11 +159,12 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   kw::realtime::ui::CRealTimeShowData* LiveDataWindow() const { return liveData_; }
   kw::realtime::ui::CRT_Basic_DlgBar* RealTimeBar() const { return realTimeBar_; }
 
-  CProcessingResultsModelessDlg* PipelineResults() const { return pipelineResults_; }
-  CProcessingResultsModelessDlg* BuildModelResults() const { return buildModelResults_; }
-  CProcessingResultsModelessDlg* ActiveFiles() const { return activeFiles_; }
-  CParameterValuesModelessDlg* ParameterValues() const { return parameterValues_; }
-  // Made when first asked for.
+  // The modeless windows, made hidden with the hidden windows (or when asked for before them).
+  CProcessingResultsModelessDlg* PipelineResults();
+  CProcessingResultsModelessDlg* BuildModelResults();
+  CProcessingResultsModelessDlg* ActiveFiles();
+  CParameterValuesModelessDlg* ParameterValues();
+  CModelCommandVelmoraDlg* Velmora();
   CQuickBrowseDlg* QuickBrowse();
   CStatusDlg* StatusWindow() const { return statusWindow_; }
   CModeTabBar* ModeTabBar() const { return modeTabBar_; }
@@ -216,8 +223,13 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   void CreateStatusBar();
   // The client area: false when a view cannot be made.
   bool OnCreateClient();
-  void CreateModelessWindows();
+  // A modeless window made now: a hidden tool window of the frame.
+  QWidget* MakeModeless(QWidget* window);
   void CreateDialogBars();
+  // The bars of one role, both sizes, hidden: at the end of the top area, or before a bar.
+  void MakeToolBars(size_t role, QToolBar* before);
+  void MakeModeToolBars();
+  void HideToolBars();
   // The engine and client (made with the frame), and the real-time windows (realtime_frame.cpp).
   void CreateRealTimeServices();
   void CreateRealTimeWindows();
@@ -300,7 +312,7 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   float mouseSensitivity_ = 0.5f;
   kw::app::FunctionalCapacitySheet functionalCapacity_;
   CStatusDlg* statusWindow_ = nullptr;
-  CModelCommandVelmoraDlg* velmora_ = nullptr;  // made hidden; View > Velmora Module Units shows it
+  CModelCommandVelmoraDlg* velmora_ = nullptr;  // View > Velmora Module Units shows it
   bool quickBrowseReady_ = false;
 
   int mode_ = 7;
@@ -319,6 +331,8 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   bool biomechanicsConventions_ = false;
   bool compatibleAscii_ = false;
   bool created_ = false;
+  bool hiddenWindowsBuilt_ = false;
+  std::vector<std::function<void()>> hiddenWindows_;
 };
 
 // The process-wide main frame; null while none exists.

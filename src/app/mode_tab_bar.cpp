@@ -1,12 +1,9 @@
 #include "app/mode_tab_bar.h"
 
-#include <QApplication>
-#include <QIconEngine>
-#include <QPainter>
-#include <QPointer>
 #include <QStyle>
 #include <QTabBar>
 
+#include "app/style_icons.h"
 #include "controls/object_names.h"
 
 namespace {
@@ -23,39 +20,11 @@ QStyle::StandardPixmap TabImage(int resource) {
   }
 }
 
-// The style's image, read from its files only when a tab is first drawn or measured with it.
-class StyleIconEngine : public QIconEngine {
- public:
-  StyleIconEngine(const QWidget* widget, QStyle::StandardPixmap image) : widget_(widget), image_(image) {}
-  QIconEngine* clone() const override { return new StyleIconEngine(*this); }
-  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
-    Loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
-  }
-  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    return Loaded().pixmap(size, mode, state);
-  }
-  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    return Loaded().actualSize(size, mode, state);
-  }
-  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-    return Loaded().availableSizes(mode, state);
-  }
-
- private:
-  const QIcon& Loaded() {
-    if (loaded_.isNull()) loaded_ = (widget_ != nullptr ? widget_->style() : QApplication::style())->standardIcon(image_);
-    return loaded_;
-  }
-  QPointer<const QWidget> widget_;
-  QStyle::StandardPixmap image_;
-  QIcon loaded_;
-};
-
 }  // namespace
 
 QIcon CModeTabBar::Icon(int resource) {
   auto found = icons_.find(resource);
-  if (found == icons_.end()) found = icons_.emplace(resource, QIcon(new StyleIconEngine(this, TabImage(resource)))).first;
+  if (found == icons_.end()) found = icons_.emplace(resource, kw::app::LazyStyleIcon(this, TabImage(resource))).first;
   return found->second;
 }
 

@@ -17,6 +17,7 @@
 #include "app/dialog_bars.h"
 #include "app/main_frame.h"
 #include "app/menu_command_runs.h"
+#include "app/style_icons.h"
 #include "app/view3d_wiring.h"
 #include "controls/object_names.h"
 #include "core/message_boxes.h"
@@ -157,7 +158,7 @@ void CSimulationSliderBar::OnPlayPause() {
 
 void CSimulationSliderBar::ShowIcon(int icon) {
   icon_ = icon;
-  playPause_->setIcon(style()->standardIcon(icon == kPauseIcon ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+  playPause_->setIcon(kw::app::LazyStyleIcon(this, icon == kPauseIcon ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
 }
 
 // ============================== CSimulationSliderBarKinArm ==============================
@@ -172,7 +173,7 @@ CSimulationSliderBarKinArm::CSimulationSliderBarKinArm(QWidget* parent) : CSlide
   run_ = NamedBarControl(new QPushButton(this), 1100);
   run_->setAccessibleName("play/pause");
   run_->setToolTip("Run the analysis again with the two perturbations");
-  run_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+  run_->setIcon(kw::app::LazyStyleIcon(this, QStyle::SP_MediaPlay));
   run_->setGeometry(DialogUnits(64, 8, 24, 18));
   auto box = [this](int id, int spinId, int x, const char* tip) {
     auto* edit = NamedBarControl(new QLineEdit(this), id);

@@ -11,7 +11,35 @@
 #include <cstdio>
 
 #include "core/message_boxes.h"
+#include "core/on_demand_library.h"
 #include "core/strings.h"
+#include "platform/program_folders.h"
+
+// The player linked into the program, where one is (the video library's own entry otherwise).
+extern "C" kw::app::IVideoPlayer* KestrovaMakeMediaPlayer() __attribute__((weak));
+
+namespace kw::app {
+
+MakeMediaPlayerEntry VideoLibraryEntry(kw::core::OnDemandLibrary& library, std::string& reason) {
+  MakeMediaPlayerEntry entry = nullptr;
+  library.Bind("KestrovaMakeMediaPlayer", entry, reason);
+  return entry;
+}
+
+std::unique_ptr<IVideoPlayer> MakeMediaPlayer() {
+  if (KestrovaMakeMediaPlayer != nullptr) return std::unique_ptr<IVideoPlayer>(KestrovaMakeMediaPlayer());
+  // Mapped once, for the process's life; a library that failed is not tried again.
+  static kw::core::OnDemandLibrary library(kw::platform::ExecutableFolder() + KESTROVA_VIDEO_LIBRARY);
+  std::string reason;
+  const MakeMediaPlayerEntry entry = VideoLibraryEntry(library, reason);
+  if (entry == nullptr) {
+    std::fprintf(stderr, "Kestrova: %s\n", reason.c_str());
+    return nullptr;
+  }
+  return std::unique_ptr<IVideoPlayer>(entry());
+}
+
+}  // namespace kw::app
 
 namespace {
 

@@ -12,6 +12,10 @@
 
 class QRadioButton;
 
+namespace kw::core {
+class OnDemandLibrary;
+}
+
 namespace kw::app {
 
 class IVideoPlayer {
@@ -39,8 +43,15 @@ class IVideoPlayer {
   virtual bool TakeCompletionEvent() = 0;
 };
 
-// The Qt Multimedia player.
+// The Qt Multimedia player: the one linked into this program where there is one (the tests), else
+// the video library's beside the program, mapped when a player is first made; null, the reason on
+// the error stream, when that library cannot be loaded.
 std::unique_ptr<IVideoPlayer> MakeMediaPlayer();
+
+// The video library's entry: it makes a player (the caller owns it). Bound in library (mapped
+// then); null with the reason, which names the library.
+using MakeMediaPlayerEntry = IVideoPlayer* (*)();
+MakeMediaPlayerEntry VideoLibraryEntry(kw::core::OnDemandLibrary& library, std::string& reason);
 
 }  // namespace kw::app
 

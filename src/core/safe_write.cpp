@@ -274,7 +274,9 @@ std::string SafeWriteResult::Describe(const std::string& path) const {
     case SafeWriteStage::createTemporary:
       reason = "no temporary file could be created in its folder" + (cause.empty() ? "" : ": " + cause);
       break;
-    case SafeWriteStage::write: reason = cause.empty() ? "the data could not be written" : cause; break;
+    case SafeWriteStage::write:
+      reason = !cause.empty() ? cause : this->reason.empty() ? "the data could not be written" : this->reason;
+      break;
     case SafeWriteStage::flush: reason = cause.empty() ? "the data could not be flushed to disk" : cause; break;
     case SafeWriteStage::rename:
       reason = "the temporary file could not replace it" + (cause.empty() ? "" : ": " + cause);

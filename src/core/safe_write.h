@@ -24,7 +24,8 @@ struct SafeWriteResult {
   bool ok = false;
   SafeWriteStage stage = SafeWriteStage::none;
   std::error_code error;  // set where the system reported one
-  std::string reason;     // the step's own account where it has one (a folder lock or the guard refused)
+  std::string reason;     // the step's own account where it has one (a folder lock, the guard refused, data that
+                          // could not be made)
   explicit operator bool() const { return ok; }
   // "Unable to write <path>: <the system's reason>" for a failure (the step's own words where the
   // system gave none), empty for success.

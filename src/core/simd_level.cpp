@@ -1,6 +1,7 @@
 #include "core/simd_level.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -42,17 +43,54 @@ bool SimdLevelSupported(SimdLevel level) {
   }
 }
 
+namespace {
+
+bool LevelNamed(const char* value, SimdLevel& level) {
+  if (!value) return false;
+  for (SimdLevel candidate : {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512})
+    if (std::strcmp(value, SimdLevelKey(candidate)) == 0) {
+      level = candidate;
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+bool RequestedSimdLevel(SimdLevel& level) {
+  return LevelNamed(std::getenv("KESTROVA_SIMD"), level);
+}
+
+std::string SimdSettingProblemOf(const char* value) {
+  if (!value) return std::string();
+  SimdLevel level = SimdLevel::Portable;
+  if (!LevelNamed(value, level))
+    return "KESTROVA_SIMD=" + std::string(value) + " names no vector path (portable, avx2 or avx512): ignored";
+  if (!SimdLevelSupported(level))
+    return "KESTROVA_SIMD=" + std::string(value) + ": this processor has no " + SimdLevelName(level) +
+           "; that path is not run";
+  return std::string();
+}
+
+const char* SimdSettingProblem() {
+  static const std::string problem = SimdSettingProblemOf(std::getenv("KESTROVA_SIMD"));
+  return problem.c_str();
+}
+
 SimdLevel BestSimdLevel() {
   static const SimdLevel best = [] {
-    // KESTROVA_SIMD=portable|avx2 caps the level (to measure one path against another).
     int cap = static_cast<int>(SimdLevel::Avx512);
-    if (const char* wanted = std::getenv("KESTROVA_SIMD")) {
-      for (SimdLevel level : {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512})
-        if (std::strcmp(wanted, SimdLevelKey(level)) == 0) cap = static_cast<int>(level);
-    }
+    SimdLevel requested = SimdLevel::Avx512;
+    if (RequestedSimdLevel(requested)) cap = static_cast<int>(requested);
+    SimdLevel chosen = SimdLevel::Portable;
     for (SimdLevel level : {SimdLevel::Avx512, SimdLevel::Avx2})
-      if (static_cast<int>(level) <= cap && SimdLevelSupported(level)) return level;
-    return SimdLevel::Portable;
+      if (static_cast<int>(level) <= cap && SimdLevelSupported(level)) {
+        chosen = level;
+        break;
+      }
+    if (*SimdSettingProblem())
+      std::fprintf(stderr, "%s; the vector kernels use the %s path\n", SimdSettingProblem(), SimdLevelName(chosen));
+    return chosen;
   }();
   return best;
 }

@@ -8,6 +8,8 @@
 // the portable entry point is the plain instantiation. The kernel picks its entry point with
 // KW_SIMD_DISPATCH (or ActiveSimdLevel()).
 
+#include <string>
+
 namespace kw::core {
 
 enum class SimdLevel { Portable = 0, Avx2 = 1, Avx512 = 2 };
@@ -16,8 +18,17 @@ enum class SimdLevel { Portable = 0, Avx2 = 1, Avx512 = 2 };
 bool SimdLevelSupported(SimdLevel level);
 
 // The widest level this CPU runs, at most the one the environment variable KESTROVA_SIMD names
-// ("portable", "avx2" or "avx512"), read once.
+// ("portable", "avx2" or "avx512"), read once. A level the CPU lacks is never run: the first call
+// says so on the standard error stream (as it does for a value that names no level) and the kernels
+// use the widest level below it that the CPU runs.
 SimdLevel BestSimdLevel();
+
+// The level KESTROVA_SIMD names, when it names one; false when it is unset or names none.
+bool RequestedSimdLevel(SimdLevel& level);
+// Why KESTROVA_SIMD is not followed as it stands (empty when it is, or unset).
+const char* SimdSettingProblem();
+// The same for a value of the setting (null: unset).
+std::string SimdSettingProblemOf(const char* value);
 
 // The level the kernels use: the best one, or the one a ScopedSimdLevel forces (tests).
 SimdLevel ActiveSimdLevel();

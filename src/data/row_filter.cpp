@@ -79,6 +79,31 @@ void PrepareResult(CRow& result, const CRow& source, bool copyComponentCounts) {
       SetTargetFrameState(result, frame, false);
 }
 
+// PrepareResult for the zero-lag filter, which writes every sample of the runs it filters: a separate
+// result other than a TARGET takes the source's shape, and only what no run will write is set missing
+// here (the components not processed and any part frame at the end; the frames outside the runs
+// are set as the runs are planned), so that a result row is written once rather than twice.
+void PrepareButterworthResult(CRow& result, const CRow& source) {
+  if (&result == &source) return;
+  if (IsTarget(result) || source.componentsStored <= 0) {
+    PrepareResult(result, source, true);
+    return;
+  }
+  result.samples.resize(source.samples.size());
+  result.componentsStored = source.componentsStored;
+  result.componentsUsed = source.componentsUsed;
+  result.reservedRate = source.reservedRate;
+  result.rate = source.rate;
+  const std::size_t stride = static_cast<std::size_t>(source.componentsStored);
+  const std::size_t processed = static_cast<std::size_t>(std::max(ProcessedComponents(source), 0));
+  const std::size_t whole = result.samples.size() / stride * stride;
+  float* out = result.samples.data();
+  if (processed < stride)
+    for (std::size_t frame = 0; frame < whole; frame += stride)
+      std::fill(out + frame + processed, out + frame + stride, kMissing);
+  std::fill(out + whole, out + result.samples.size(), kMissing);
+}
+
 bool HasAnyValidSample(const CRow& row) {
   const int32_t components = ProcessedComponents(row);
   const int32_t frames = row.GetFrameCount();
@@ -107,8 +132,8 @@ struct ButterworthPlan {
 int PlanButterworth(CRow& result, const CRow& source, const double* coefficients, int32_t kind, int32_t mode,
                     CProcessingLog& log, ButterworthPlan& plan) {
   const CProcessingStep step = LastStep(result);
-  PrepareResult(result, source, true);
   if (step.reflectedPoints < 0) {
+    PrepareResult(result, source, true);  // a separate result is all missing
     LogFormatted(log, LOG_INFORMATION, "\tError! Not enough points are reflected for %s", source.signalName);
     return 1;
   }
@@ -127,12 +152,14 @@ int PlanButterworth(CRow& result, const CRow& source, const double* coefficients
                                        c.b1, c.b2);
   }
   if (cutoff > maximum || !designed) {
+    PrepareResult(result, source, true);
     if (!log.IsOff())
       log.AddString(FormatStdString("\tError! maximum filter cutoff allowed for %s is less than %f",
                                     source.signalName.c_str(), maximum),
                     LOG_INFORMATION);
     return 1;
   }
+  PrepareButterworthResult(result, source);
   plan.settings.coefficients = c;
   plan.settings.reflected = step.reflectedPoints;
   plan.settings.bufferSize = step.totalBufferSize;

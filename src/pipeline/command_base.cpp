@@ -56,6 +56,31 @@ bool ParametersAccepted(CCommandBase& command, CProcessingLog& log) {
   return ParametersAccepted(command, command, log);
 }
 
+bool NumberListsGiven(CProcessingLog& log, const CCommandProperties& properties, std::initializer_list<const char*> names) {
+  bool given = true;
+  for (const char* name : names) {
+    std::vector<float> items;
+    std::string refused;
+    if (kw::pipeline::ReadFloatList(properties, name, items, refused)) continue;
+    log.AddString(std::string("\tError! ") + name + " holds \"" + refused +
+                      "\", which is not a number within a float's range; nothing was changed.",
+                  LOG_ERROR);
+    given = false;
+  }
+  return given;
+}
+
+bool WholeNumberListGiven(CProcessingLog& log, const CCommandProperties& properties, const char* name, int low,
+                          int high) {
+  std::vector<int> items;
+  std::string refused;
+  if (kw::pipeline::ReadIntList(properties, name, low, high, items, refused)) return true;
+  log.AddString(std::string("\tError! ") + name + " holds \"" + refused + "\", which is not a whole number from " +
+                    std::to_string(low) + " to " + std::to_string(high) + "; nothing was changed.",
+                LOG_ERROR);
+  return false;
+}
+
 kw::pipeline::PipelineOrigin CCommandBase::EffectiveOrigin() const {
   if (Origin != kw::pipeline::PipelineOrigin::User || Pipeline == nullptr) return Origin;
   return Pipeline->Origin;

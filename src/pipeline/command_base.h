@@ -3,6 +3,7 @@
 // editor and the placeholder for a command name that is not registered.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +97,14 @@ void EnsureErrorLogged(CProcessingLog& log, size_t mark, const std::string& reas
 // refusal that logged no error line adds one naming the command.
 bool ParametersAccepted(CCommandBase& command, CProcessingLog& log);
 bool ParametersAccepted(CCommandBase& command, CCommandProperties& properties, CProcessingLog& log);
+
+// The checks of number lists a command stores (in a file, as the floats and 16-bit integers of
+// its parameters): an "Error!" line for each list holding an item that is not a number within a
+// float's range (kw::pipeline::ReadFloatList), or not a whole number from low to high, naming the
+// parameter and the item; true when every item of every list is one.
+bool NumberListsGiven(CProcessingLog& log, const CCommandProperties& properties, std::initializer_list<const char*> names);
+bool WholeNumberListGiven(CProcessingLog& log, const CCommandProperties& properties, const char* name, int low,
+                          int high);
 
 // Lets the user choose files (sorted by bytes); paths the system could not represent are dropped
 // with a message box. An empty start folder reads "Recent Folder" "FilePath".

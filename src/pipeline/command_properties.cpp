@@ -3,17 +3,20 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
 
+#include "core/number_text.h"
 #include "core/strings.h"
+#include "core/untraced.h"
 
 namespace kw::pipeline {
 
 namespace {
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+KW_UNTRACED char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
 }  // namespace
 
@@ -26,7 +29,7 @@ std::string Trimmed(std::string s) {
 namespace {
 
 // Equal bytes are equal after any case conversion, so only differing bytes go through the locale.
-bool EqualBytesNoCase(const char* a, const char* b, size_t size) {
+KW_UNTRACED bool EqualBytesNoCase(const char* a, const char* b, size_t size) {
   for (size_t i = 0; i < size; ++i) {
     if (a[i] != b[i] && Upper(a[i]) != Upper(b[i])) return false;
   }
@@ -266,19 +269,20 @@ void CCommandProperties::GetIntListValue(const std::string& name, std::vector<in
   }
 }
 
-void CCommandProperties::GetDoubleListValue(const std::string& name, std::vector<float>& items) const {
-  items.clear();
-  const std::string value = GetValue(name);
+namespace {
+
+// The items of a number list, trimmed, empty ones left out; a '+' after an exponent letter
+// belongs to the number.
+std::vector<std::string> NumberListItems(const std::string& value) {
+  std::vector<std::string> items;
   std::string item;
   auto flush = [&] {
-    std::string trimmed = item;
-    TrimLeftWhitespace(trimmed);
-    TrimRightWhitespace(trimmed);
-    if (!trimmed.empty()) items.push_back(static_cast<float>(kw::pipeline::ReadLeadingDouble(trimmed)));
+    TrimLeftWhitespace(item);
+    TrimRightWhitespace(item);
+    if (!item.empty()) items.push_back(item);
     item.clear();
   };
   for (size_t i = 0; i < value.size(); ++i) {
-    // A '+' after an exponent letter belongs to the number.
     if (value[i] == '+' && !(i > 0 && (value[i - 1] == 'e' || value[i - 1] == 'E'))) {
       flush();
     } else {
@@ -286,6 +290,15 @@ void CCommandProperties::GetDoubleListValue(const std::string& name, std::vector
     }
   }
   flush();
+  return items;
+}
+
+}  // namespace
+
+void CCommandProperties::GetDoubleListValue(const std::string& name, std::vector<float>& items) const {
+  items.clear();
+  for (const std::string& item : NumberListItems(GetValue(name)))
+    items.push_back(static_cast<float>(kw::pipeline::ReadLeadingDouble(item)));
 }
 
 void CCommandProperties::GetBoolListValue(const std::string& name, std::vector<bool>& items) const {
@@ -400,3 +413,37 @@ int ComponentIndexFromName(const std::string& text) {
   if (EqualsNoCase(text, "Z")) return 2;
   return kw::pipeline::ReadLeadingInt(text);
 }
+
+namespace kw::pipeline {
+
+bool ReadFloatList(const CCommandProperties& properties, const std::string& name, std::vector<float>& items,
+                   std::string& refused) {
+  items.clear();
+  for (const std::string& item : NumberListItems(properties.GetValue(name))) {
+    double value = 0.0;
+    if (kw::core::ReadNumberIn(item, kw::core::NumberPrecision::kSingle, value) != kw::core::NumberReading::kFits) {
+      refused = item;
+      return false;
+    }
+    items.push_back(static_cast<float>(value));
+  }
+  return true;
+}
+
+bool ReadIntList(const CCommandProperties& properties, const std::string& name, int low, int high,
+                 std::vector<int>& items, std::string& refused) {
+  items.clear();
+  for (const std::string& item : SplitPlusList(properties.GetValue(name))) {
+    if (item.empty()) continue;
+    double value = 0.0;
+    if (kw::core::ReadNumberIn(item, kw::core::NumberPrecision::kDouble, value) != kw::core::NumberReading::kFits ||
+        value != std::floor(value) || value < low || value > high) {
+      refused = item;
+      return false;
+    }
+    items.push_back(static_cast<int>(value));
+  }
+  return true;
+}
+
+}  // namespace kw::pipeline

@@ -131,6 +131,16 @@ void JoinListInto(std::string& joined, const std::vector<std::string>& items, co
 // Removes every c from s; returns how many were removed.
 int EraseAllChars(std::string& s, char c);
 
+// The numbers of a list parameter, its items split as GetDoubleListValue splits them (empty ones
+// left out), each read whole as a number a float holds (kw::core::ReadNumberIn): false at the
+// first item that is not one ("abc", "12mm", "nan", "1e39"), its text in refused. For values a
+// command stores, where GetDoubleListValue would take a prefix, 0 or infinity in silence.
+bool ReadFloatList(const CCommandProperties& properties, const std::string& name, std::vector<float>& items,
+                   std::string& refused);
+// The same for whole numbers from low to high ('+' separates every item).
+bool ReadIntList(const CCommandProperties& properties, const std::string& name, int low, int high,
+                 std::vector<int>& items, std::string& refused);
+
 }  // namespace kw::pipeline
 
 // "X" 0, "Y" 1, "Z" 2 (any case), else the text read as an integer.

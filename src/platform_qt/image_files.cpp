@@ -10,6 +10,8 @@
 #include <cctype>
 #include <climits>
 #include <cstddef>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/safe_write.h"
@@ -35,45 +37,70 @@ std::string ImageFormatForPath(const std::string& path) {
   return {};
 }
 
-bool SaveGifFile(const QImage& image, const std::string& path) {
-  if (image.isNull()) return false;
+namespace {
+
+// A write that failed before any byte reached the disk: the data could not be made.
+kw::core::SafeWriteResult NotEncoded(const std::string& why) {
+  kw::core::SafeWriteResult result;
+  result.stage = kw::core::SafeWriteStage::write;
+  result.reason = why;
+  return result;
+}
+
+// giflib's output into memory.
+int AppendGifBytes(GifFileType* gif, const GifByteType* bytes, int length) {
+  static_cast<std::string*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+  return length;
+}
+
+}  // namespace
+
+kw::core::SafeWriteResult SaveGifFile(const QImage& image, const std::string& path) {
+  if (image.isNull()) return NotEncoded("there is no picture to write");
   const QImage indexed = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
   const QList<QRgb> table = indexed.colorTable();
-  if (table.isEmpty() || table.size() > 256) return false;
+  if (table.isEmpty() || table.size() > 256) return NotEncoded("the picture could not be reduced to 256 colours");
   std::vector<GifColorType> colours(256, GifColorType{0, 0, 0});
   for (qsizetype i = 0; i < table.size(); ++i) {
     colours[static_cast<size_t>(i)] = {static_cast<GifByteType>(qRed(table[i])), static_cast<GifByteType>(qGreen(table[i])),
                                        static_cast<GifByteType>(qBlue(table[i]))};
   }
-  return static_cast<bool>(kw::core::SafeWriteFile(path, [&](const std::string& temporary) {
-    int error = 0;
-    GifFileType* gif = EGifOpenFileName(temporary.c_str(), false, &error);
-    if (gif == nullptr) return false;
-    ColorMapObject* map = GifMakeMapObject(256, colours.data());
-    bool ok = map != nullptr && EGifPutScreenDesc(gif, indexed.width(), indexed.height(), 8, 0, map) == GIF_OK &&
-              EGifPutImageDesc(gif, 0, 0, indexed.width(), indexed.height(), false, nullptr) == GIF_OK;
-    std::vector<GifPixelType> line(static_cast<size_t>(indexed.width()));
-    for (int y = 0; ok && y < indexed.height(); ++y) {
-      const uchar* row = indexed.constScanLine(y);
-      std::copy(row, row + indexed.width(), line.begin());
-      ok = EGifPutLine(gif, line.data(), indexed.width()) == GIF_OK;
-    }
-    if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
-    if (map != nullptr) GifFreeMapObject(map);
-    return ok;
-  }));
+  std::string bytes;
+  int error = 0;
+  GifFileType* gif = EGifOpen(&bytes, AppendGifBytes, &error);
+  if (gif == nullptr) return NotEncoded("the GIF encoder could not start");
+  ColorMapObject* map = GifMakeMapObject(256, colours.data());
+  bool ok = map != nullptr && EGifPutScreenDesc(gif, indexed.width(), indexed.height(), 8, 0, map) == GIF_OK &&
+            EGifPutImageDesc(gif, 0, 0, indexed.width(), indexed.height(), false, nullptr) == GIF_OK;
+  std::vector<GifPixelType> line(static_cast<size_t>(indexed.width()));
+  for (int y = 0; ok && y < indexed.height(); ++y) {
+    const uchar* row = indexed.constScanLine(y);
+    std::copy(row, row + indexed.width(), line.begin());
+    ok = EGifPutLine(gif, line.data(), indexed.width()) == GIF_OK;
+  }
+  if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
+  if (map != nullptr) GifFreeMapObject(map);
+  if (!ok) return NotEncoded("the picture could not be encoded as GIF");
+  return kw::core::SafeWriteBytes(path, bytes);
 }
 
-bool SaveImageFileAs(const QImage& image, const std::string& path, const std::string& format) {
-  if (image.isNull() || format.empty()) return false;
+kw::core::SafeWriteResult SaveImageFileAs(const QImage& image, const std::string& path, const std::string& format) {
+  if (image.isNull()) return NotEncoded("there is no picture to write");
+  if (format.empty()) return NotEncoded("its extension names no image format");
   if (format == "gif") return SaveGifFile(image, path);
-  return static_cast<bool>(kw::core::SafeWriteFile(path, [&](const std::string& temporary) {
-    QImageWriter writer(QString::fromStdString(temporary), format.c_str());
-    return writer.write(image);
-  }));
+  // Qt's writers do not report a write the system cuts short: the file is made in memory and
+  // written by the safe write, which does.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format.c_str());
+  if (!writer.write(image))
+    return NotEncoded("the picture could not be encoded as " + format + " (" + writer.errorString().toStdString() + ")");
+  buffer.close();
+  return kw::core::SafeWriteBytes(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
-bool SaveImageFile(const QImage& image, const std::string& path) {
+kw::core::SafeWriteResult SaveImageFile(const QImage& image, const std::string& path) {
   return SaveImageFileAs(image, path, ImageFormatForPath(path));
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "core/safe_write.h"
 #include "platform/image_decoder.h"
 
 namespace kw::platform {
@@ -17,12 +18,14 @@ namespace kw::platform {
 std::string LowerImageExtension(const std::string& path);
 // "gif" and the formats of Qt's writers ("png", "jpg", "jpeg", "bmp", ...); empty for none.
 std::string ImageFormatForPath(const std::string& path);
-// Writes the image in the path's format; false for an unknown format or a failed write.
-bool SaveImageFile(const QImage& image, const std::string& path);
+// Writes the image in the path's format; a failure for an unknown format, an image that could not
+// be encoded or a failed write (the file is encoded in memory first, so that a write the system
+// cuts short is seen and the old file kept).
+kw::core::SafeWriteResult SaveImageFile(const QImage& image, const std::string& path);
 // Writes the image in the given format ("gif" or one of Qt's writers).
-bool SaveImageFileAs(const QImage& image, const std::string& path, const std::string& format);
+kw::core::SafeWriteResult SaveImageFileAs(const QImage& image, const std::string& path, const std::string& format);
 // A GIF of the image, its colours reduced to at most 256.
-bool SaveGifFile(const QImage& image, const std::string& path);
+kw::core::SafeWriteResult SaveGifFile(const QImage& image, const std::string& path);
 
 // Decodes image bytes with Qt's image reader (the format from the bytes); nothing when it cannot,
 // or when the picture has more than maxPixels (refused before its pixels are read).

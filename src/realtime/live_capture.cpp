@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
+#include <unordered_set>
 
 #include "core/strings.h"
 #include "importers/c3d_model.h"
@@ -13,43 +16,149 @@ constexpr float kNotCaptured = -999999.0f;
 const std::array<float, 4> kNotSeen{kNotCaptured, kNotCaptured, kNotCaptured, -1.0f};
 // The largest place taken (a source time or number beyond it counts as none).
 constexpr double kMaxSlot = 1e15;
+// A frame at most this many frames late fills its place when that is free.
+constexpr int64_t kLateFrames = 16;
+// Where frame counters a source may keep wrap to 0.
+constexpr int64_t kWraps[] = {int64_t{1} << 16, int64_t{1} << 31, int64_t{1} << 32};
+
+// Whether a time of this many seconds, as the single precision of the records holds it, still
+// tells the frames at the rate apart.
+bool TellsFramesApart(double seconds, double rate) {
+  const float t = static_cast<float>(seconds);
+  return static_cast<double>(std::nextafter(t, std::numeric_limits<float>::infinity()) - t) * rate <= 0.5;
+}
+// The markers' names as the trial's labels. A C3D text holds 255 characters: a longer name is
+// cut, ending in "~" and a number where that would give a label another marker has.
+std::vector<std::string> TrialLabels(const std::vector<std::string>& names, std::vector<std::string>* cut) {
+  constexpr size_t kLongest = 255;
+  std::unordered_set<std::string> taken;
+  for (const std::string& name : names)
+    if (name.size() <= kLongest) taken.insert(name);
+  std::vector<std::string> labels;
+  for (const std::string& name : names) {
+    if (name.size() <= kLongest) {
+      labels.push_back(name);
+      continue;
+    }
+    std::string label = name.substr(0, kLongest);
+    for (int n = 2; taken.count(label) != 0; ++n) {
+      const std::string tail = "~" + std::to_string(n);
+      label = name.substr(0, kLongest - tail.size()) + tail;
+    }
+    taken.insert(label);
+    if (cut != nullptr) cut->push_back(label);
+    labels.push_back(std::move(label));
+  }
+  return labels;
+}
 }  // namespace
+
+int64_t LiveCapture::Advance(int64_t before, int64_t place, bool byTime) {
+  const int64_t step = place - before;
+  if (step > 0 || byTime) return step;
+  for (const int64_t wrap : kWraps)
+    if (before < wrap && place + wrap - before > 0 && place + wrap - before <= kLateFrames) return place + wrap - before;
+  return step;
+}
 
 void LiveCapture::Keep(const std::vector<TargetDataV2>& records, const Place& place, float rate) {
   const bool rated = rate > 0.0f && std::isfinite(rate);
-  int64_t slot = 0;
-  bool placed = true;
-  if (place.number >= 0 && static_cast<double>(place.number) < kMaxSlot) {
-    slot = place.number;
-  } else if (place.sourceSeconds >= 0.0 && rated && place.sourceSeconds * rate < kMaxSlot) {
-    slot = std::llround(place.sourceSeconds * rate);
-  } else {
-    placed = false;
-    slot = frames_.empty() ? 0 : frames_.back().slot + 1;
-  }
   const double arrival = place.arrivalSeconds;
-  if (!placed && !frames_.empty() && rated && arrival >= 0.0 && lastArrival_ >= 0.0) {
-    const double period = 1.0 / rate;
-    const double dropped = arrival - lastArrival_ - period;
-    if (dropped > kPauseSeconds && dropped > 2.0 * period) pauses_.push_back({frames_.back().slot, dropped});
+  const double gap = arrival >= 0.0 && lastArrival_ >= 0.0 ? arrival - lastArrival_ : -1.0;
+  // The frame's places: its number, and its time in frames at the rate.
+  const int64_t number = place.number >= 0 && static_cast<double>(place.number) < kMaxSlot ? place.number : -1;
+  const int64_t time = place.sourceSeconds >= 0.0 && rated && place.sourceSeconds * rate < kMaxSlot &&
+                               TellsFramesApart(place.sourceSeconds, rate)
+                           ? std::llround(place.sourceSeconds * rate)
+                           : -1;
+  struct Kind {
+    int64_t place;
+    Reference& reference;
+    bool byTime;
+    bool stray = false;
+  };
+  Kind kinds[2] = {{number, numbers_, false}, {time, times_, true}};
+  int64_t slot = frames_.empty() ? 0 : -1;
+  std::optional<Followed> failed;
+  if (!frames_.empty()) {
+    const int64_t newest = frames_.back().slot;
+    // A step is believed when it spans no more than the capture, or the time since the frame
+    // before covers it (twice over, for a rate not yet measured).
+    const auto believed = [&](int64_t step) {
+      return step <= static_cast<int64_t>(kFrames) ||
+             (rated && gap >= 0.0 && static_cast<double>(step) <= 2.0 * gap * rate + static_cast<double>(kFrames));
+    };
+    // The number places the frame, else the time.
+    for (Kind& kind : kinds) {
+      const Reference& reference = kind.reference;
+      if (kind.place < 0 || reference.newest < 0) continue;
+      const int64_t step = Advance(reference.newest, kind.place, kind.byTime);
+      if (step > 0 && believed(step)) {
+        if (slot < 0) slot = newest + step;
+        continue;
+      }
+      // After a stray place that was not believed, the one before it still places the frame.
+      if (reference.trusted >= 0 && reference.trusted != reference.newest) {
+        const int64_t from = Advance(reference.trusted, kind.place, kind.byTime);
+        const int64_t at = reference.trustedSlot + from;
+        if (from > 0 && at > newest && believed(at - newest)) {
+          if (slot < 0) slot = at;
+          continue;
+        }
+      }
+      kind.stray = step > 0;
+      if (slot >= 0 || failed) continue;
+      // A frame a little late fills its place while that is free; the places go on from the newest.
+      const int64_t late = newest + step;
+      if (step < 0 && -step <= kLateFrames && late >= frames_.front().slot && !Holds(late)) {
+        Insert(late, records);
+        return;
+      }
+      failed = Followed{newest + 1, step == 0 ? Failure::Repeated : step < 0 ? Failure::WentBack : Failure::Jumped,
+                        kind.byTime, reference.newest, kind.place};
+    }
+    if (slot < 0) {
+      // The frame follows the newest; a pause before it drops its time from the trial.
+      slot = newest + 1;
+      if (failed) followed_.push_back(*failed);
+      if (rated && gap >= 0.0) {
+        const double period = 1.0 / rate;
+        const double dropped = gap - period;
+        if (dropped > kPauseSeconds && dropped > 2.0 * period)
+          pauses_.push_back({newest, dropped, number >= 0 || time >= 0});
+      }
+    }
+  }
+  for (Kind& kind : kinds) {
+    Reference& reference = kind.reference;
+    if (kind.place < 0) {
+      reference = Reference();
+      continue;
+    }
+    reference.newest = kind.place;
+    // A stray place is not taken as the one the next frames go on from.
+    if (kind.stray && reference.trusted >= 0) continue;
+    reference.trusted = kind.place;
+    reference.trustedSlot = slot;
   }
   lastArrival_ = arrival;
-  // A source that numbers anew (or goes back in time) begins another capture.
-  if (!frames_.empty() && slot < frames_.back().slot) {
-    frames_.clear();
-    pauses_.clear();
-  }
+  Insert(slot, records);
+}
+
+bool LiveCapture::Holds(int64_t slot) const {
+  const auto at = std::lower_bound(frames_.begin(), frames_.end(), slot,
+                                   [](const Frame& frame, int64_t s) { return frame.slot < s; });
+  return at != frames_.end() && at->slot == slot;
+}
+
+void LiveCapture::Insert(int64_t slot, const std::vector<TargetDataV2>& records) {
   Frame frame;
-  if (!frames_.empty() && slot == frames_.back().slot) {
-    frame = std::move(frames_.back());
-    frames_.pop_back();
-  } else if (!frames_.empty() && slot - frames_.front().slot >= static_cast<int64_t>(kFrames)) {
-    // The oldest frame goes (its storage is taken again).
-    frame = std::move(frames_.front());
-    frames_.pop_front();
-  }
-  while (!frames_.empty() && slot - frames_.front().slot >= static_cast<int64_t>(kFrames)) frames_.pop_front();
-  while (!pauses_.empty() && (frames_.empty() || pauses_.front().slot < frames_.front().slot)) pauses_.pop_front();
+  if (!frames_.empty() && slot > frames_.back().slot)
+    while (!frames_.empty() && slot - frames_.front().slot >= static_cast<int64_t>(kFrames)) {
+      // The oldest frame goes (its storage is taken again).
+      frame = std::move(frames_.front());
+      frames_.pop_front();
+    }
   frame.slot = slot;
   frame.values.assign(names_.size(), kNotSeen);
   for (const TargetDataV2& record : records) {
@@ -64,7 +173,12 @@ void LiveCapture::Keep(const std::vector<TargetDataV2>& records, const Place& pl
     }
     frame.values[found->second] = {record.x, record.y, record.z, record.residual};
   }
-  frames_.push_back(std::move(frame));
+  const auto at = std::lower_bound(frames_.begin(), frames_.end(), slot,
+                                   [](const Frame& kept, int64_t s) { return kept.slot < s; });
+  frames_.insert(at, std::move(frame));
+  const int64_t first = frames_.front().slot;
+  while (!pauses_.empty() && pauses_.front().slot < first) pauses_.pop_front();
+  while (!followed_.empty() && followed_.front().slot < first) followed_.pop_front();
 }
 
 void LiveCapture::Clear() {
@@ -72,6 +186,9 @@ void LiveCapture::Clear() {
   columns_.clear();
   frames_.clear();
   pauses_.clear();
+  followed_.clear();
+  numbers_ = Reference();
+  times_ = Reference();
   lastArrival_ = -1.0;
 }
 
@@ -87,7 +204,8 @@ bool LiveCapture::TrialBytes(float rate, float unitsPerMetre, std::string& bytes
   }
   kw::importers::c3d trial;
   const char* units = unitsPerMetre == 1000.0f ? "mm" : unitsPerMetre == 100.0f ? "cm" : "m";
-  trial.SetPointLabels(names_, -1.0f, units);
+  std::vector<std::string> cut;
+  trial.SetPointLabels(TrialLabels(names_, &cut), -1.0f, units);
   trial.SetPointRate(rate > 0.0f && std::isfinite(rate) ? rate : 1.0f);
   trial.EnsureDefaultGroups();
   const size_t count = FrameCount();
@@ -107,14 +225,49 @@ bool LiveCapture::TrialBytes(float rate, float unitsPerMetre, std::string& bytes
   }
   trial.SetFrameCount(static_cast<int32_t>(count));
   if (!trial.WriteC3DBytes(bytes, error)) return false;
-  if (warnings != nullptr)
-    for (const Pause& pause : pauses_) {
-      const int64_t frame = pause.slot - first + 1;
+  if (warnings == nullptr) return true;
+  for (const std::string& label : cut)
+    warnings->push_back("Warning! A marker's name is longer than the 255 characters a C3D label holds: the trial "
+                        "names it " + label + ".");
+  for (const Pause& pause : pauses_) {
+    const int64_t frame = pause.slot - first + 1;
+    const double seconds = pause.seconds + (rate > 0.0f ? 1.0 / rate : 0.0);
+    warnings->push_back(
+        pause.numbered
+            ? FormatStdString("Warning! No frame of the source came for %.2f s after frame %lld of the captured trial, "
+                              "and the frame after the pause was not placed by its number or time: that time is not "
+                              "in the trial, whose frames from %lld on come %.2f s early.",
+                              seconds, static_cast<long long>(frame), static_cast<long long>(frame + 1), pause.seconds)
+            : FormatStdString("Warning! The stream gave its frames no numbers, and none came for %.2f s after frame "
+                              "%lld of the captured trial: that time is not in the trial, whose frames from %lld on "
+                              "come %.2f s early.",
+                              seconds, static_cast<long long>(frame), static_cast<long long>(frame + 1), pause.seconds));
+  }
+  // One line for each way the places failed, with the first frame it happened at.
+  for (const Failure failure : {Failure::Repeated, Failure::WentBack, Failure::Jumped})
+    for (const bool byTime : {false, true}) {
+      const Followed* firstOne = nullptr;
+      size_t count = 0;
+      for (const Followed& f : followed_)
+        if (f.failure == failure && f.byTime == byTime) {
+          if (firstOne == nullptr) firstOne = &f;
+          ++count;
+        }
+      if (firstOne == nullptr) continue;
+      const auto placeText = [&](int64_t p) {
+        return byTime ? FormatStdString("%.3f s", static_cast<double>(p) / (rate > 0.0f ? rate : 1.0f))
+                      : std::to_string(p);
+      };
+      const char* how = failure == Failure::Repeated ? "did not advance"
+                        : failure == Failure::WentBack
+                            ? "went back (as when the source starts again)"
+                            : "jumped further on than the time that passed allows";
       warnings->push_back(FormatStdString(
-          "Warning! The stream gave its frames no numbers, and none came for %.2f s after frame %lld of the captured "
-          "trial: that time is not in the trial, whose frames from %lld on come %.2f s early.",
-          pause.seconds + (rate > 0.0f ? 1.0 / rate : 0.0), static_cast<long long>(frame),
-          static_cast<long long>(frame + 1), pause.seconds));
+          "Warning! The source's frame %s %s at %zu frame%s of the captured trial (%s frame %lld: %s after %s): %s "
+          "the frame before it by one frame period, and no frame was dropped.",
+          byTime ? "times" : "numbers", how, count, count == 1 ? "" : "s", count == 1 ? "at" : "the first at",
+          static_cast<long long>(firstOne->slot - first + 1), placeText(firstOne->place).c_str(),
+          placeText(firstOne->before).c_str(), count == 1 ? "it follows" : "each follows"));
     }
   return true;
 }

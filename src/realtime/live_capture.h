@@ -2,9 +2,12 @@
 // and residual in the order its name first came, for at most kFrames frames, and the C3D bytes of
 // a trial made of them (the markers in the stream's length units at the stream's rate). Each frame
 // takes the place its source gives it (its frame number, else its time at the rate), so a pause of
-// the source, or frames it sent that never came, stay in the trial as missing samples; frames
-// without either follow one another, and a trial that holds a pause of theirs says where its time
-// was dropped.
+// the source, or frames it sent that never came, stay in the trial as missing samples; a counter
+// that wraps goes on, and a frame that comes a little late fills its place. A frame whose place does not lie after the newest (its number repeats
+// or goes back, as when the source starts anew) or lies further on than the time that passed
+// allows (a stray number) follows the newest one instead; so does a frame without a place. No frame
+// is dropped for its number: the trial says where numbers failed and where a pause of frames
+// without a place dropped time.
 #pragma once
 
 #include <array>
@@ -40,8 +43,7 @@ class LiveCapture {
   using Place = LiveFramePlace;
 
   // Keeps the frame's valid records at its place (the oldest frames go once the kept ones span
-  // kFrames frames). A number or time that goes back starts the capture anew; one that repeats
-  // the last replaces its frame.
+  // kFrames frames).
   void Keep(const std::vector<TargetDataV2>& records, const Place& place = {}, float rate = 0.0f);
   void Clear();
   // The frames of the trial, from the oldest kept to the newest (the missing ones included).
@@ -51,7 +53,9 @@ class LiveCapture {
   // The kept frames as a C3D trial: POINT:UNITS from the units per metre (1000 "mm", 100 "cm",
   // else "m"), the rate as POINT:RATE. False with the reason when no frame or marker is kept.
   // warnings (when given): a "Warning!" line for each pause of frames that came without a place,
-  // naming the trial's frame after which its time was dropped.
+  // naming the trial's frame after which its time was dropped, one for each way the source's
+  // numbers (or times) failed to place frames, naming how many and the first, and one for each
+  // marker name cut to the 255 characters of a C3D label.
   bool TrialBytes(float rate, float unitsPerMetre, std::string& bytes, std::string& error,
                   std::vector<std::string>* warnings = nullptr) const;
 
@@ -61,15 +65,44 @@ class LiveCapture {
     // x, y, z and residual per marker; -999999 and -1 for a marker absent from the frame.
     std::vector<std::array<float, 4>> values;
   };
-  // A pause of frames without a place: after the frame of the slot, the seconds without one.
+  // A pause of frames without a place: after the frame of the slot, the seconds without one;
+  // numbered: the frames had numbers or times, which did not place them.
   struct Pause {
     int64_t slot = 0;
     double seconds = 0.0;
+    bool numbered = false;
   };
+  // How a frame's number or time failed to place it.
+  enum class Failure { Repeated, WentBack, Jumped };
+  // A frame that followed the newest because its place failed: its slot, the place's kind (a
+  // number, or a time in frames at the rate) and the places before and of the frame.
+  struct Followed {
+    int64_t slot = 0;
+    Failure failure = Failure::Repeated;
+    bool byTime = false;
+    int64_t before = 0, place = 0;
+  };
+  // A kind of place (the number, or the time at the rate) as the frames gave it: the newest
+  // frame's, and the one that places the frames to come with its slot (a stray number that was
+  // not believed leaves it as it was).
+  struct Reference {
+    int64_t newest = -1;
+    int64_t trusted = -1;
+    int64_t trustedSlot = 0;
+  };
+  // The frames of the step from `before` to `place` (a number that wrapped past 2^16, 2^31 or 2^32
+  // counted on); <= 0 when it does not advance.
+  static int64_t Advance(int64_t before, int64_t place, bool byTime);
+  // Whether a frame is kept at the slot.
+  bool Holds(int64_t slot) const;
+  // The frame's valid records kept at the slot, in the order of the slots.
+  void Insert(int64_t slot, const std::vector<TargetDataV2>& records);
   std::vector<std::string> names_;
   std::unordered_map<std::string, size_t> columns_;
   std::deque<Frame> frames_;
   std::deque<Pause> pauses_;
+  std::deque<Followed> followed_;
+  Reference numbers_, times_;
   double lastArrival_ = -1.0;
 };
 

@@ -190,23 +190,27 @@ bool CRealTimeEngine::AcquireFrame() {
   }
   currentTargets.sorted = false;
   currentTargets.SortByName();
-  // The frame's time: the first target timestamp that is not -1, else the analog records'.
-  double time = -1.0;
-  for (const TargetDataV2& record : currentTargets.records)
-    if (record.timestamp != -1.0f) {
-      time = record.timestamp;
-      break;
-    }
+  // The frame's time: a stream frame's arrival as the client took it (the records hold it in
+  // single precision, which after hours no longer tells frames apart), else the first target
+  // timestamp that is not -1, else the analog records'.
+  const bool streamed = client != nullptr && client->IsConnected();
+  double time = streamed ? client->TakenFrameSeconds() : -1.0;
+  if (time == -1.0)
+    for (const TargetDataV2& record : currentTargets.records)
+      if (record.timestamp != -1.0f) {
+        time = record.timestamp;
+        break;
+      }
   if (time == -1.0)
     for (const AnalogDataV2& record : currentAnalogs.records)
       if (record.timestamp != -1.0f) {
         time = record.timestamp;
         break;
       }
-  if (time == -1.0 && client != nullptr && client->IsConnected()) time = client->FrameSeconds();
+  if (time == -1.0 && streamed) time = client->FrameSeconds();
   NumberFrame(time);
   // The stream's targets carry their arrival; a plug-in's, its own time.
-  if (client != nullptr && client->IsConnected()) {
+  if (streamed) {
     capturePlace_.arrivalSeconds = rawTime_;
   } else {
     if (capturePlace_.sourceSeconds < 0.0 && time != -1.0) capturePlace_.sourceSeconds = time;
@@ -425,10 +429,20 @@ void CRealTimeEngine::ApplyFrame(LinkModelBase* model) {
   if (model != nullptr) {
     for (size_t k = 0; k < 4; ++k) model->recentFrameTimes[k] = model->recentFrameTimes[k + 1];
     model->recentFrameTimes[4] = rawTime_;
-    // The model's lookups search the records by name in byte order.
-    poseTargets_ = currentTargets.records;
-    std::sort(poseTargets_.begin(), poseTargets_.end(), ByName);
-    kw::models::ComputeRealTimePose(*model, poseTargets_, kineticsSwitch);
+    // The model's lookups search the records by name in byte order: the frame's own records when
+    // they are in it already, else a copy in that order (the records are sorted through their
+    // positions, each copied once).
+    const std::vector<TargetDataV2>& records = currentTargets.records;
+    const bool inOrder = std::is_sorted(records.begin(), records.end(), ByName);
+    if (!inOrder) {
+      poseOrder_.resize(records.size());
+      for (size_t k = 0; k < poseOrder_.size(); ++k) poseOrder_[k] = k;
+      std::stable_sort(poseOrder_.begin(), poseOrder_.end(),
+                       [&](size_t a, size_t b) { return ByName(records[a], records[b]); });
+      poseTargets_.resize(records.size());
+      for (size_t k = 0; k < poseOrder_.size(); ++k) poseTargets_[k] = records[poseOrder_[k]];
+    }
+    kw::models::ComputeRealTimePose(*model, inOrder ? records : poseTargets_, kineticsSwitch);
     if (kineticsSwitch) {
       const float threshold = MinimumForce();
       kw::models::ComputeRealTimeKinetics(*model, recentSources[0], threshold, forcePlatforms.platforms,

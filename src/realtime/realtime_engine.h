@@ -256,6 +256,7 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   int32_t zeroFramesTaken_ = 0;
   std::vector<std::array<double, 12>> zeroSums_;
   std::vector<TargetDataV2> poseTargets_;
+  std::vector<size_t> poseOrder_;
   double rawTime_ = -1.0;
   // Where the frame acquired last goes in the live capture.
   LiveCapture::Place capturePlace_;

@@ -228,9 +228,21 @@ std::vector<ControlElement> ParseControlMessage(std::string_view text) {
 std::string Base64Decode(std::string_view text) {
   std::string out(text.size() / 4 * 3 + 2, '\0');
   size_t size = 0;
+  // Whole groups of four while every character is in the alphabet.
+  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+  size_t at = 0;
+  for (; at + 4 <= text.size(); at += 4) {
+    const int a = Sextet(in[at]), b = Sextet(in[at + 1]), c = Sextet(in[at + 2]), d = Sextet(in[at + 3]);
+    if ((a | b | c | d) < 0) break;
+    const uint32_t group = (static_cast<uint32_t>(a) << 18) | (static_cast<uint32_t>(b) << 12) |
+                           (static_cast<uint32_t>(c) << 6) | static_cast<uint32_t>(d);
+    out[size++] = static_cast<char>((group >> 16) & 0xFF);
+    out[size++] = static_cast<char>((group >> 8) & 0xFF);
+    out[size++] = static_cast<char>(group & 0xFF);
+  }
   uint32_t bits = 0;
   int count = 0;
-  for (const char c : text) {
+  for (const char c : text.substr(at)) {
     const int value = Sextet(static_cast<unsigned char>(c));
     if (value < 0) break;
     bits = (bits << 6) | static_cast<uint32_t>(value);
@@ -252,7 +264,7 @@ std::string Base64Decode(std::string_view text) {
   return out;
 }
 
-DatagramPayload ParseFrameDatagram(std::string_view text) {
+DatagramPayload ParseFrameDatagramTree(std::string_view text) {
   DatagramPayload payload;
   const XmlNode message = MessageElement(text, "acquire3d");
   if (message.IsEmpty()) return payload;
@@ -278,29 +290,24 @@ DatagramPayload ParseFrameDatagram(std::string_view text) {
 
 namespace {
 
-// A reader of the lab documents servers write, one pass without a document tree: a single "lab"
-// element (any letter case) with elements, attributes in quotes and blanks between them. Any
-// other construct (an entity, a comment, a declaration, text, a name or value out of the plain
-// set, a mismatched end tag, more than one top-level element) is not read here: Unsure, and the
-// XML reader reads the document instead. What it reads, it reads as ParseLabDocumentTree does.
-class LabScanner {
- public:
-  enum class Outcome { Read, NoTargets, Unsure };
-
-  LabScanner(std::string_view text, float timestamp, std::vector<TargetDataV2>& targets)
-      : text_(text), timestamp_(timestamp), targets_(targets) {}
-
-  Outcome Scan() {
-    SkipBlanks();
-    if (!OpenTag()) return Outcome::Unsure;
-    if (!EqualsNoCaseAscii(name_, "lab")) return Outcome::Unsure;
-    if (!Element(1)) return Outcome::Unsure;
-    SkipBlanks();
-    if (pos_ != text_.size()) return Outcome::Unsure;
-    return found_ ? Outcome::Read : Outcome::NoTargets;
+// The bytes an attribute value of the plain form holds, quotes aside: no entity, no markup, no
+// control character that the XML reader would change, nothing outside ASCII.
+struct PlainValueBytes {
+  std::array<bool, 256> plain{};
+  constexpr PlainValueBytes() {
+    for (int c = 0x20; c < 0x80; ++c) plain[static_cast<size_t>(c)] = c != '&' && c != '<' && c != '"' && c != '\'';
   }
+};
+constexpr PlainValueBytes kPlainValueBytes;
 
- private:
+// The plain form of XML servers write, read in one pass without a document tree: elements with
+// attributes in quotes and blanks between them. A reader built on it leaves any other construct
+// (an entity, a comment, a declaration, text, a name or value out of the plain set, a mismatched
+// end tag, more than one top-level element) to the XML reader.
+class PlainXmlCursor {
+ protected:
+  explicit PlainXmlCursor(std::string_view text) : text_(text) {}
+
   static constexpr int kMaxDepth = 64;
   static bool Blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
   static bool NameChar(char c) {
@@ -324,15 +331,17 @@ class LabScanner {
     while (pos_ < text_.size() && NameChar(text_[pos_])) ++pos_;
     return text_.substr(start, pos_ - start);
   }
-  // "<name attributes" then ">" (open_ true) or "/>" (open_ false); the first attribute of each
-  // of the names v and d (any case) is kept.
-  bool OpenTag() {
+  // "<name attributes" then ">" (open_ true) or "/>" (open_ false); of each attribute name wanted
+  // (any case), the first such attribute's value, and whether there was one.
+  template <size_t N>
+  bool OpenTag(const std::array<const char*, N>& wanted, std::array<std::string_view, N>& values,
+               std::array<bool, N>& found) {
     if (pos_ >= text_.size() || text_[pos_] != '<') return false;
     ++pos_;
     name_ = Name();
     if (name_.empty()) return false;
-    v_ = d_ = std::string_view();
-    hasV_ = hasD_ = false;
+    values = {};
+    found = {};
     for (;;) {
       const size_t before = pos_;
       SkipBlanks();
@@ -358,19 +367,81 @@ class LabScanner {
       if (pos_ >= text_.size() || (text_[pos_] != '"' && text_[pos_] != '\'')) return false;
       const char quote = text_[pos_++];
       const size_t start = pos_;
-      while (pos_ < text_.size() && text_[pos_] != quote) {
-        const char c = text_[pos_];
-        if (c == '&' || c == '<' || c == '\0' || c == '\t' || c == '\n' || c == '\r' ||
-            static_cast<unsigned char>(c) >= 0x80)
-          return false;
-        ++pos_;
+      for (;;) {
+        while (pos_ < text_.size() && kPlainValueBytes.plain[static_cast<unsigned char>(text_[pos_])]) ++pos_;
+        // The other quote stands for itself; any other byte that stopped the run is not plain.
+        if (pos_ < text_.size() && text_[pos_] != quote && (text_[pos_] == '"' || text_[pos_] == '\'')) {
+          ++pos_;
+          continue;
+        }
+        break;
       }
-      if (pos_ >= text_.size()) return false;
+      if (pos_ >= text_.size() || text_[pos_] != quote) return false;
       const std::string_view value = text_.substr(start, pos_ - start);
       ++pos_;
-      if (!hasV_ && EqualsNoCaseAscii(attribute, "v")) v_ = value, hasV_ = true;
-      else if (!hasD_ && EqualsNoCaseAscii(attribute, "d")) d_ = value, hasD_ = true;
+      for (size_t k = 0; k < N; ++k)
+        if (!found[k] && EqualsNoCaseAscii(attribute, wanted[k])) {
+          values[k] = value;
+          found[k] = true;
+          break;
+        }
     }
+  }
+  // Before the next child or the end tag of the element named name: true at the end tag (read).
+  bool AtEndTag(std::string_view name, bool& ok) {
+    SkipBlanks();
+    ok = true;
+    if (pos_ + 1 >= text_.size() || text_[pos_] != '<' || text_[pos_ + 1] != '/') return false;
+    pos_ += 2;
+    ok = Name() == name;
+    SkipBlanks();
+    if (ok && (pos_ >= text_.size() || text_[pos_] != '>')) ok = false;
+    if (ok) ++pos_;
+    return true;
+  }
+  // The whole text read: nothing but blanks after the element.
+  bool AtEnd() {
+    SkipBlanks();
+    return pos_ == text_.size();
+  }
+
+  std::string_view text_;
+  size_t pos_ = 0;
+  std::string_view name_;
+  bool open_ = false;
+};
+
+// A reader of the lab documents servers write: a single "lab" element (any letter case) in the
+// plain form. What it reads, it reads as ParseLabDocumentTree does.
+class LabScanner : PlainXmlCursor {
+ public:
+  enum class Outcome { Read, NoTargets, Unsure };
+
+  LabScanner(std::string_view text, float timestamp, std::vector<TargetDataV2>& targets)
+      : PlainXmlCursor(text), timestamp_(timestamp), targets_(targets) {}
+
+  Outcome Scan() {
+    SkipBlanks();
+    if (!Open()) return Outcome::Unsure;
+    if (!EqualsNoCaseAscii(name_, "lab")) return Outcome::Unsure;
+    if (!Element(1)) return Outcome::Unsure;
+    if (!AtEnd()) return Outcome::Unsure;
+    if (!found_) return Outcome::NoTargets;
+    targets_.erase(targets_.begin() + static_cast<std::ptrdiff_t>(used_), targets_.end());
+    return Outcome::Read;
+  }
+
+ private:
+  // A tag with the first attribute of each of the names v and d (any case).
+  bool Open() {
+    std::array<std::string_view, 2> values;
+    std::array<bool, 2> found{};
+    if (!OpenTag(std::array<const char*, 2>{"v", "d"}, values, found)) return false;
+    v_ = values[0];
+    d_ = values[1];
+    hasV_ = found[0];
+    hasD_ = found[1];
+    return true;
   }
   // The children of the element just opened (named name_, at depth), through its end tag. The
   // element's role comes from its depth and its parent's: 1 lab, 2 cmdt, 3 o, 4 t, 5 the target
@@ -385,16 +456,12 @@ class LabScanner {
     bool residualRead = false, finite = true;
     if (open_) {
       for (;;) {
-        SkipBlanks();
-        if (pos_ + 1 < text_.size() && text_[pos_] == '<' && text_[pos_ + 1] == '/') {
-          pos_ += 2;
-          if (Name() != name) return false;
-          SkipBlanks();
-          if (pos_ >= text_.size() || text_[pos_] != '>') return false;
-          ++pos_;
+        bool ok = true;
+        if (AtEndTag(name, ok)) {
+          if (!ok) return false;
           break;
         }
-        if (!OpenTag()) return false;
+        if (!Open()) return false;
         roleOf_ = ChildRole(role, children, name_);
         if (role == Role::Target && children < 4 && hasD_) ReadValue(*record, children, residualRead, finite);
         ++children;
@@ -416,17 +483,25 @@ class LabScanner {
         if (index != 0) return Role::Other;
         // The target list: the group's records replace those of earlier groups.
         found_ = true;
-        targets_.clear();
+        used_ = 0;
         return Role::List;
       case Role::List: return Role::Target;
       default: return Role::Other;
     }
   }
+  // The next record, a new one's fields (the records of an earlier reading are taken again: a
+  // record made costs its whole name cleared).
   TargetDataV2& StartTarget() {
-    TargetDataV2& record = targets_.emplace_back();
+    if (used_ == targets_.size()) targets_.emplace_back();
+    TargetDataV2& record = targets_[used_++];
+    record.valid = 0;
+    record.rate = -1.0f;
     record.uniqueId = -1;
     record.timestamp = timestamp_;
-    if (hasV_) record.SetName(std::string(v_));
+    record.name[0] = '\0';
+    if (hasV_) record.SetName(v_);
+    record.x = record.y = record.z = 0.0f;
+    record.residual = -1.0f;
     return record;
   }
   void ReadValue(TargetDataV2& record, int index, bool& residualRead, bool& finite) {
@@ -440,23 +515,94 @@ class LabScanner {
     *values[index] = numeric && numberFinite ? number : (index == 3 ? -1.0f : 0.0f);
   }
 
-  std::string_view text_;
   float timestamp_;
   std::vector<TargetDataV2>& targets_;
-  size_t pos_ = 0;
-  std::string_view name_, v_, d_;
-  bool hasV_ = false, hasD_ = false, open_ = false, found_ = false;
+  std::string_view v_, d_;
+  bool hasV_ = false, hasD_ = false, found_ = false;
+  // The records of the current target group, from the first of targets_.
+  size_t used_ = 0;
   Role roleOf_ = Role::Lab;
   std::string number_;
 };
 
+// A reader of the frame datagrams servers write: a single "acquire3d" element (any letter case)
+// in the plain form, whose children named "pipelineget" each give the first of their children
+// named "result" (any case). What it reads, it reads as ParseFrameDatagramTree does.
+class DatagramScanner : PlainXmlCursor {
+ public:
+  explicit DatagramScanner(std::string_view text) : PlainXmlCursor(text) {}
+
+  // False when the datagram is left to the XML reader.
+  bool Scan(DatagramPayload& payload) {
+    SkipBlanks();
+    if (!Open() || !EqualsNoCaseAscii(name_, "acquire3d")) return false;
+    const std::string_view message = name_;
+    if (!open_) return AtEnd();
+    for (;;) {
+      bool ok = true;
+      if (AtEndTag(message, ok)) return ok && AtEnd();
+      if (!Open() || !(name_ == "pipelineget" ? PipelineGet(payload) : Skip(2))) return false;
+    }
+  }
+
+ private:
+  enum Attribute { kValue, kEncoding, kFrameNumber };
+  bool Open() { return OpenTag(std::array<const char*, 3>{"value", "encoding", "frameno"}, values_, found_); }
+  // The children of the element just opened (at depth), through its end tag, unread.
+  bool Skip(int depth) {
+    if (depth > kMaxDepth) return false;
+    if (!open_) return true;
+    const std::string_view name = name_;
+    for (;;) {
+      bool ok = true;
+      if (AtEndTag(name, ok)) return ok;
+      if (!Open() || !Skip(depth + 1)) return false;
+    }
+  }
+  // A pipelineget element just opened: its first result child's value.
+  bool PipelineGet(DatagramPayload& payload) {
+    if (!open_) return true;
+    bool taken = false;
+    for (;;) {
+      bool ok = true;
+      if (AtEndTag("pipelineget", ok)) return ok;
+      if (!Open()) return false;
+      if (!taken && EqualsNoCaseAscii(name_, "result")) {
+        taken = true;
+        if (found_[kValue]) Take(payload);
+      }
+      if (!Skip(3)) return false;
+    }
+  }
+  void Take(DatagramPayload& payload) const {
+    payload.anyValue = true;
+    if (found_[kEncoding] && values_[kEncoding] == "base64") {
+      payload.lastResult = Base64Decode(values_[kValue]);
+      payload.frame = true;
+      const std::string number(values_[kFrameNumber]);
+      payload.frameNumber = FrameNumberOf(found_[kFrameNumber] ? number.c_str() : nullptr);
+    } else {
+      payload.lastResult.assign(values_[kValue]);
+    }
+  }
+
+  std::array<std::string_view, 3> values_;
+  std::array<bool, 3> found_{};
+};
+
 }  // namespace
+
+DatagramPayload ParseFrameDatagram(std::string_view text) {
+  DatagramPayload payload;
+  DatagramScanner scanner(text);
+  if (scanner.Scan(payload)) return payload;
+  return ParseFrameDatagramTree(text);
+}
 
 bool ParseLabDocument(std::string_view document, float timestamp, std::vector<TargetDataV2>& targets) {
   // Read into a list of its own, so that a document the scanner leaves to the XML reader leaves
   // the caller's records as they were.
   static thread_local std::vector<TargetDataV2> scanned;
-  scanned.clear();
   LabScanner scanner(document, timestamp, scanned);
   switch (scanner.Scan()) {
     case LabScanner::Outcome::Read:

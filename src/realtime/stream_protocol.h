@@ -85,6 +85,9 @@ struct DatagramPayload {
 };
 // The datagram's text is exactly its bytes.
 DatagramPayload ParseFrameDatagram(std::string_view text);
+// The same read through the XML reader's document tree: what ParseFrameDatagram falls back on for
+// a datagram outside the plain form servers write, and what it must agree with.
+DatagramPayload ParseFrameDatagramTree(std::string_view text);
 // The targets of a lab document: the records of its last TARGET group (true), or false when it
 // has none (the caller keeps what it had). Names are cut to 1023 characters; a record is valid
 // only with a finite residual of 0 or more and finite coordinates.

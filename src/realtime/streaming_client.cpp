@@ -34,7 +34,26 @@ int32_t StallTimeoutMsFromSettings() {
 
 void StreamRateEstimate::Reset() { *this = StreamRateEstimate(); }
 
+void StreamRateEstimate::Restart() {
+  const bool ignore = ignoreNumbers_;
+  const int64_t seen = lastSeenNumber_;
+  const int32_t repeats = repeats_;
+  Reset();
+  ignoreNumbers_ = ignore;
+  lastSeenNumber_ = seen;
+  repeats_ = repeats;
+}
+
 void StreamRateEstimate::Frame(double arrivalSeconds, int64_t serverFrame) {
+  if (serverFrame >= 0 && !ignoreNumbers_) {
+    repeats_ = serverFrame == lastSeenNumber_ ? repeats_ + 1 : 0;
+    lastSeenNumber_ = serverFrame;
+    if (repeats_ >= 2) {
+      ignoreNumbers_ = true;
+      Restart();
+    }
+  }
+  if (ignoreNumbers_) serverFrame = -1;
   const bool numbered = serverFrame >= 0;
   // Frames that come together come in their order.
   if (frames_ > 0) arrivalSeconds = std::max(arrivalSeconds, lastTime_);
@@ -42,7 +61,7 @@ void StreamRateEstimate::Frame(double arrivalSeconds, int64_t serverFrame) {
   // start the measure anew.
   if (frames_ > 0 && (numbered != numbered_ || (numbered && serverFrame <= lastNumber_) ||
                       arrivalSeconds - lastTime_ > 1.0))
-    Reset();
+    Restart();
   if (frames_ == 0) {
     numbered_ = numbered;
     firstNumber_ = numbered ? serverFrame : 0;
@@ -161,8 +180,10 @@ bool CStreamingClient::Connect(const std::string& address, const std::string& sc
   // The frames are watched from now on: none for the stall time stalls the stream.
   rate_.Reset();
   framesArrived_ = 0;
+  framesBrought_ = 0;
   framesDropped_ = 0;
   takenNumber_ = -1;
+  takenSeconds_ = -1.0;
   framesAtStall_ = 0;
   lastFrameAt_ = SteadyNanoseconds();
   stalled_ = false;
@@ -251,7 +272,7 @@ void CStreamingClient::OnWatchTimer() {
   const int64_t silentMs = (now - lastFrameAt_.load()) / 1000000;
   if (stalled_.load()) {
     // Frames came again since the stall.
-    if (framesArrived_.load() > framesAtStall_) {
+    if (framesBrought_.load() > framesAtStall_) {
       stalled_ = false;
       Notify(kStreamRecoveredText);
       StateChanged();
@@ -268,7 +289,7 @@ void CStreamingClient::OnWatchTimer() {
   }
   if (silentMs >= stallTimeoutMs) {
     stalled_ = true;
-    framesAtStall_ = framesArrived_.load();
+    framesAtStall_ = framesBrought_.load();
     Notify(FormatStdString(kStreamStalledText, stallTimeoutMs / 1000.0));
     StateChanged();
     transport_->StartWatchTimer(kStalledPollMs);
@@ -310,24 +331,34 @@ void CStreamingClient::OnDatagram(const char* data, size_t size) {
   if (!connected_.load() || size == 0) return;
   const DatagramPayload payload = ParseFrameDatagram(std::string_view(data, size));
   if (!payload.anyValue) return;
+  const int64_t now = SteadyNanoseconds();
+  // Every frame datagram counts for the stream's rate (the server sent a frame in its period, even
+  // one whose document gives none); the watch counts the frames brought.
   if (payload.frame) {
-    // Every frame counts for the stream's rate and its watch, also one dropped below.
-    const int64_t now = SteadyNanoseconds();
-    lastFrameAt_ = now;
     ++framesArrived_;
     rate_.Frame(static_cast<double>(now) / 1e9, payload.frameNumber);
   }
+  const auto brought = [&] {
+    lastFrameAt_ = now;
+    ++framesBrought_;
+  };
   // The first frame after the engine's last fetch wins; later ones are dropped.
-  if (framePending_.load()) return;
+  if (framePending_.load()) {
+    if (payload.frame) brought();
+    return;
+  }
   lastResult_ = payload.lastResult;
   if (!payload.frame) return;
   // A document that gives no frame (cut before its marker group, or none at all) is dropped and
   // counted: the engine never applies the frame before it again.
-  if (!ParseLabDocument(lastResult_, static_cast<float>(FrameSeconds()), pendingTargets_)) {
+  const double seconds = FrameSeconds();
+  if (!ParseLabDocument(lastResult_, static_cast<float>(seconds), pendingTargets_)) {
     if (framesDropped_.fetch_add(1) == 0) Notify(kDroppedDatagramText);
     return;
   }
+  brought();
   pendingNumber_ = payload.frameNumber;
+  pendingSeconds_ = seconds;
   framePending_ = true;
   if (framePending) framePending();
 }
@@ -337,6 +368,7 @@ bool CStreamingClient::ParseLabFrame(std::vector<TargetDataV2>& targets) {
   framePending_ = false;
   targets.swap(pendingTargets_);
   takenNumber_ = pendingNumber_;
+  takenSeconds_ = pendingSeconds_;
   return true;
 }
 

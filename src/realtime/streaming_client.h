@@ -29,7 +29,8 @@ namespace kw::realtime {
 // read off the lower edge of the points (number, time): the chord of their lower hull across the
 // middle half of the numbers, which frames held back by a busy machine do not bend. Known once
 // half a second and ten frames have come; a whole number of frames a second when it lies within
-// 0.2 % of one. Frame numbers that go back, or a second without frames, start it anew.
+// 0.2 % of one. Frame numbers that go back, or a second without frames, start it anew; a number
+// that comes three times in a row numbers no frame, and the frames are counted from then on.
 class StreamRateEstimate {
  public:
   void Reset();
@@ -38,6 +39,11 @@ class StreamRateEstimate {
   double Rate() const;
 
  private:
+  // Starts the measure anew (the numbers still ignored when they were).
+  void Restart();
+  bool ignoreNumbers_ = false;
+  int64_t lastSeenNumber_ = -1;
+  int32_t repeats_ = 0;
   int64_t frames_ = 0;
   bool numbered_ = false;
   int64_t firstNumber_ = 0, lastNumber_ = 0;
@@ -77,8 +83,10 @@ class CStreamingClient : public IStreamTransportEvents {
   // A pending frame's targets into the records: true when a frame was pending (the records then
   // hold its last TARGET group). A datagram is pending only when its document gave a frame.
   bool ParseLabFrame(std::vector<TargetDataV2>& targets);
-  // The server's number of the frame ParseLabFrame took last (-1 without one).
+  // The server's number of the frame ParseLabFrame took last (-1 without one), and its time
+  // (FrameSeconds when its datagram came; -1 before the first).
   int64_t TakenFrameNumber() const { return takenNumber_; }
+  double TakenFrameSeconds() const { return takenSeconds_; }
 
   // Seconds of a steady clock since the last Connect.
   double SecondsSinceConnect() const;
@@ -137,9 +145,11 @@ class CStreamingClient : public IStreamTransportEvents {
   std::atomic<bool> connected_{false};
   std::atomic<bool> framePending_{false};
   std::atomic<bool> stalled_{false};
-  // The frames counted and the time of the newest (steady nanoseconds), and the count when the
+  // The frame datagrams counted; those that brought a frame (their document gave one, or they came
+  // while one was pending) and the time of the newest (steady nanoseconds), and that count when the
   // connection stalled.
   std::atomic<int64_t> framesArrived_{0};
+  std::atomic<int64_t> framesBrought_{0};
   std::atomic<int64_t> lastFrameAt_{0};
   std::atomic<int64_t> framesDropped_{0};
   // The pending frame's targets (read when its datagram came) and number, and the number of the
@@ -147,6 +157,8 @@ class CStreamingClient : public IStreamTransportEvents {
   std::vector<TargetDataV2> pendingTargets_;
   int64_t pendingNumber_ = -1;
   int64_t takenNumber_ = -1;
+  double pendingSeconds_ = -1.0;
+  double takenSeconds_ = -1.0;
   int64_t framesAtStall_ = 0;
   bool watching_ = false;
   StreamRateEstimate rate_;

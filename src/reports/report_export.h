@@ -5,18 +5,21 @@
 
 #include <string>
 
+#include "core/safe_write.h"
+
 namespace kw::reports {
 
 class CInteractiveGraphView;
 
-// Each export draws at 100 % and restores the view's zoom; false when nothing could be written.
+// Each export draws at 100 % and restores the view's zoom; a failure (with its reason) when the
+// file was not written whole, the old file then kept.
 class IReportImageExporter {
  public:
   virtual ~IReportImageExporter() = default;
-  virtual bool ExportPageImage(CInteractiveGraphView& view, const std::string& path) = 0;
-  virtual bool ExportPagePdf(CInteractiveGraphView& view, const std::string& path) = 0;
-  virtual bool ExportSelectionImage(CInteractiveGraphView& view, const std::string& path) = 0;
-  virtual bool ExportSelectionPdf(CInteractiveGraphView& view, const std::string& path) = 0;
+  virtual kw::core::SafeWriteResult ExportPageImage(CInteractiveGraphView& view, const std::string& path) = 0;
+  virtual kw::core::SafeWriteResult ExportPagePdf(CInteractiveGraphView& view, const std::string& path) = 0;
+  virtual kw::core::SafeWriteResult ExportSelectionImage(CInteractiveGraphView& view, const std::string& path) = 0;
+  virtual kw::core::SafeWriteResult ExportSelectionPdf(CInteractiveGraphView& view, const std::string& path) = 0;
 };
 
 // Installs the exporter (null removes it) and returns the previous one.

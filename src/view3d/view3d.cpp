@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QOpenGLFramebufferObject>
 #include <QWheelEvent>
 #include <QLinearGradient>
@@ -25,6 +26,7 @@
 #include "platform/user_interface.h"
 #include "platform_qt/image_files.h"
 #include "platform_qt/post_once.h"
+#include "platform_qt/unlocked_call.h"
 #include "geometry/stroke_font.h"
 #include "view3d/scene/pick_followers.h"
 #include "view3d/view_renderer.h"
@@ -84,7 +86,8 @@ bool CanShowOpenGLView() {
 }
 
 QWidget* CreateView3d(QWidget* parent) {
-  if (!CanShowOpenGLView()) return nullptr;
+  // The OpenGL driver is loaded when the view is first drawn (it may never be shown).
+  if (QGuiApplication::platformName() == "offscreen" || QGuiApplication::platformName() == "minimal") return nullptr;
   return new CView3d(parent);
 }
 
@@ -99,13 +102,10 @@ CView3d::CView3d(QWidget* parent, std::unique_ptr<ISceneWorkspace> workspace)
   QWidget* container = QWidget::createWindowContainer(surface_, this);
   container->setFocusPolicy(Qt::NoFocus);
   container->setMouseTracking(true);
+  container_ = container;
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(container);
-  renderer_ = std::make_unique<ViewRenderer>(surface_, ViewFormat());
-  renderer_->pictureShown = [this] {
-    if (pictureDue_) PostPicture();
-  };
   surface_->exposed = [this] {
     NoteShowable();
     pictureNeeded_ = true;
@@ -127,7 +127,6 @@ CView3d::CView3d(QWidget* parent, std::unique_ptr<ISceneWorkspace> workspace)
   previousSetup_ = state_->setupProjection;
   Scene* scene = scene_.get();
   state_->setupProjection = [scene](CView3dCamera&, bool) { scene->camera.PrepareBaseRotation(); };
-  SetSceneBanner(*scene_);
   // The live stream is followed exactly while the scene is the real-time one.
   scene_->hooks.sceneModeSet = [this](int32_t mode) {
     if (mode == kSceneRealTime) FollowFrameArrivals();
@@ -154,14 +153,38 @@ CView3d::~CView3d() {
   renderer_.reset();
 }
 
-QOpenGLContext* CView3d::context() const { return renderer_->IsValid() ? renderer_->Context() : nullptr; }
-int64_t CView3d::PicturesShown() const { return renderer_->PicturesShown(); }
-double CView3d::DrawingMsTotal() const { return renderer_->DrawingMsTotal(); }
-double CView3d::DrawingMsLongest() const { return renderer_->DrawingMsLongest(); }
-const std::string& CView3d::GlVendor() const { return renderer_->Sink().Vendor(); }
-const std::string& CView3d::GlRenderer() const { return renderer_->Sink().Renderer(); }
-const std::string& CView3d::GlVersion() const { return renderer_->Sink().Version(); }
-const std::string& CView3d::GluVersion() const { return renderer_->Sink().GluVersion(); }
+ViewRenderer& CView3d::Renderer() const {
+  if (renderer_) return *renderer_;
+  auto* view = const_cast<CView3d*>(this);
+  // The banner's picture is drawn once, for the first picture that could show it.
+  {
+    const kw::workspace::LiveLockGuard live;
+    SetSceneBanner(*view->scene_);
+  }
+  renderer_ = std::make_unique<ViewRenderer>(surface_, ViewFormat());
+  renderer_->pictureShown = [view] {
+    if (view->pictureDue_) view->PostPicture();
+  };
+  if (!renderer_->IsValid()) {
+    // No OpenGL here after all: the view says what it would show, as the frame's placeholder does.
+    auto* label = new QLabel("3D animation view", view);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFrameShape(QFrame::StyledPanel);
+    view->layout()->addWidget(label);
+    container_->hide();
+  }
+  return *renderer_;
+}
+
+QOpenGLContext* CView3d::context() const { return Renderer().IsValid() ? Renderer().Context() : nullptr; }
+int64_t CView3d::PicturesShown() const { return renderer_ ? renderer_->PicturesShown() : 0; }
+double CView3d::DrawingMsTotal() const { return renderer_ ? renderer_->DrawingMsTotal() : 0.0; }
+double CView3d::DrawingMsLongest() const { return renderer_ ? renderer_->DrawingMsLongest() : 0.0; }
+int32_t CView3d::PicturesPending() const { return renderer_ ? renderer_->PicturesPending() : 0; }
+const std::string& CView3d::GlVendor() const { return Renderer().Sink().Vendor(); }
+const std::string& CView3d::GlRenderer() const { return Renderer().Sink().Renderer(); }
+const std::string& CView3d::GlVersion() const { return Renderer().Sink().Version(); }
+const std::string& CView3d::GluVersion() const { return Renderer().Sink().GluVersion(); }
 
 void CView3d::RestartTimer(int32_t milliseconds) {
   fastTimer_ = milliseconds < kIdleTickMs;
@@ -193,7 +216,7 @@ void CView3d::Tick() {
   // The frames step once the picture of the last step is on the window (each one is seen), or
   // at every tick while a recording takes its own pictures.
   const bool showable = Showable();
-  const bool stepShown = !stepPictureWanted_ && renderer_->PicturesShown() >= stepPicture_;
+  const bool stepShown = !stepPictureWanted_ && PicturesShown() >= stepPicture_;
   if (frameDriver_ != nullptr && !realTime && (!showable || stepShown || recording_.Armed())) {
     if (recording_.Armed()) {
       frameDriver_->StepOneFrame();
@@ -211,6 +234,8 @@ void CView3d::Tick() {
   }
   const bool playing = !realTime && frameDriver_ != nullptr && frameDriver_->Playing();
   int32_t period = NextTickPeriod(scene_->framesMoved, playing, scene_->SceneMode());
+  // A recording takes its pictures itself, one frame a tick: as fast as they are drawn.
+  if (recording_.Armed()) period = kFastTickMs;
   if (realTime) {
     // Only a data-capture plug-in's frames are fetched at the ticks; frames that arrive by
     // themselves, and no source at all, leave the tick at the display's pace, to draw a picture
@@ -241,8 +266,13 @@ bool CView3d::RealTimeStep() {
     return changed || stateChanged;
   }
   noLiveSourceShown_ = false;
-  // The streaming client's frames were applied as they came.
-  if (live->AppliesOnArrival()) return KeptPictureDue() || stateChanged;
+  // The streaming client's frames were applied as they came, and the thread that applies them
+  // records a picture kept back with the next one: the tick records it only once they pause (on
+  // this thread, under the live data lock, a recording would hold the frames back).
+  if (live->AppliesOnArrival()) {
+    const bool framesComing = liveFrameApplied_.isValid() && liveFrameApplied_.elapsed() < 40;
+    return (!framesComing && KeptPictureDue()) || stateChanged;
+  }
   // A plug-in's frame is fetched and applied now; the picture follows at most every 0.04 s of
   // stream time.
   if (!live->StepFrame()) return KeptPictureDue() || stateChanged;
@@ -283,6 +313,7 @@ void CView3d::StopFollowingFrameArrivals() {
 
 bool CView3d::LiveFrameApplied(IRealTimeSignals& live) {
   ++liveFramesApplied_;
+  liveFrameApplied_.start();
   if (!scene_->TakeRealTimeFrame(live.FrameTime())) {
     livePictureKept_ = true;
     return false;
@@ -315,7 +346,7 @@ void CView3d::RecordLivePicture() {
     return;
   }
   PostLiveStatus();
-  if (renderer_->PicturesPending() > 0) {
+  if (PicturesPending() > 0) {
     // The next frame records it; without one, the tick draws it once 0.04 s have passed.
     liveRecordWaiting_ = true;
     livePictureKept_ = true;
@@ -327,9 +358,17 @@ void CView3d::RecordLivePicture() {
 }
 
 void CView3d::PostLiveStatus() {
-  kw::platform::PostOnce(this, liveStatusPosted_, [this] {
-    const kw::workspace::LiveLockGuard guard;
-    ShowLiveStatus();
+  // The line is copied under the live data lock and shown without it.
+  kw::platform::PostOnceUnlocked(this, liveStatusPosted_, [this] {
+    std::string text;
+    {
+      const kw::workspace::LiveLockGuard guard;
+      IRealTimeSignals* live = kw::workspace::RealTimeSignals();
+      if (!liveStatusDue_ || live == nullptr) return;
+      liveStatusDue_ = false;
+      text = live->StatusText();
+    }
+    kw::workspace::Views().SetStatusText(text);
   });
 }
 
@@ -355,11 +394,11 @@ void CView3d::paintEvent(QPaintEvent*) {
   DrawPicture(true);
 }
 
-bool CView3d::Showable() const { return renderer_->IsValid() && isVisible() && surface_->isExposed(); }
+bool CView3d::Showable() const { return isVisible() && surface_->isExposed() && Renderer().IsValid(); }
 
 void CView3d::RequestPicture() {
   pictureDue_ = true;
-  if (renderer_->PicturesPending() == 0) PostPicture();
+  if (PicturesPending() == 0) PostPicture();
 }
 
 void CView3d::PostPicture() {
@@ -379,7 +418,7 @@ void CView3d::DrawPicture(bool now) {
   const kw::workspace::LiveLockGuard live;
   // A picture still on its way: the next one follows it (pictureShown); a window not shown:
   // the picture waits for it to be exposed.
-  if (!pictureDue_ || (!now && renderer_->PicturesPending() > 0) || !Showable()) return;
+  if (!pictureDue_ || (!now && PicturesPending() > 0) || !Showable()) return;
   pictureDue_ = false;
   const qreal ratio = devicePixelRatioF();
   RecordPicture(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
@@ -402,7 +441,7 @@ void CView3d::RecordPicture(int32_t w, int32_t h) {
     lastPicture_ = picture.Fingerprint();
     lastWidth_ = compared ? w : -1;
     lastHeight_ = h;
-    renderer_->Show(std::move(picture), w, h);
+    Renderer().Show(std::move(picture), w, h);
     ++picturesRecorded_;
   }
   if (stepPictureWanted_) {
@@ -420,7 +459,7 @@ QImage CView3d::CaptureImage() {
 }
 
 bool CView3d::RenderOffscreen(int32_t w, int32_t h, const std::function<void(QOpenGLFramebufferObject&)>& read) {
-  if (w <= 0 || h <= 0 || !renderer_->IsValid()) return false;
+  if (w <= 0 || h <= 0 || !Renderer().IsValid()) return false;
   RecordedPicture picture;
   {
     const kw::workspace::LiveLockGuard live;
@@ -429,7 +468,7 @@ bool CView3d::RenderOffscreen(int32_t w, int32_t h, const std::function<void(QOp
     picture = recorder_.Take();
   }
   bool drawn = false;
-  renderer_->Run([&](GlDrawSink& sink, ReplayIds& ids) {
+  Renderer().Run([&](GlDrawSink& sink, ReplayIds& ids) {
     QOpenGLFramebufferObject framebuffer(w, h, QOpenGLFramebufferObject::Depth);
     if (framebuffer.isValid()) framebuffer.bind();
     // Replayed whatever the framebuffer: the lists and textures it makes are the recorder's.
@@ -564,7 +603,7 @@ void CView3d::StopRecording(const std::string& message, bool error) {
 }
 
 PickHits CView3d::SelectionPass(int32_t x, int32_t y) {
-  if (!renderer_->IsValid()) return {};
+  if (!Renderer().IsValid()) return {};
   const qreal ratio = devicePixelRatioF();
   const int w = static_cast<int>(width() * ratio), h = static_cast<int>(height() * ratio);
   RecordedPicture pass;
@@ -576,7 +615,7 @@ PickHits CView3d::SelectionPass(int32_t x, int32_t y) {
   }
   uint32_t name = 0;
   int32_t hits = 0;
-  renderer_->Run([&](GlDrawSink& sink, ReplayIds& ids) {
+  Renderer().Run([&](GlDrawSink& sink, ReplayIds& ids) {
     sink.BeginSelection(static_cast<int32_t>(x * ratio), static_cast<int32_t>(y * ratio), w, h);
     pass.Replay(sink, ids);
     hits = sink.EndSelection(name);

@@ -60,7 +60,8 @@ class CView3d : public QWidget, public IPlaybackView, public kw::workspace::IAni
   ~CView3d() override;
 
   Scene& SceneRef() { return *scene_; }
-  // The renderer's context (null when none could be made).
+  // The renderer's context (null when none could be made); the renderer is made, and the OpenGL
+  // driver loaded, when the view is first drawn or its context is first asked for.
   QOpenGLContext* context() const;
   // Pictures drawn on the window, and the user-interface thread's part of them (recording).
   int64_t PicturesShown() const;
@@ -179,6 +180,9 @@ class CView3d : public QWidget, public IPlaybackView, public kw::workspace::IAni
   void RecordPicture(int32_t width, int32_t height);
   // Whether a picture can be shown now (the window exposed).
   bool Showable() const;
+  // The renderer, made now when it was not; pictures it has not shown yet (none before it is made).
+  ViewRenderer& Renderer() const;
+  int32_t PicturesPending() const;
   // Whether it can, and the window's size in pixels, as another thread reads them.
   void NoteShowable();
   // The scene recorded and drawn into a framebuffer of width x height with the context current;
@@ -205,7 +209,10 @@ class CView3d : public QWidget, public IPlaybackView, public kw::workspace::IAni
   std::unique_ptr<ISceneWorkspace> workspace_;
   std::unique_ptr<Scene> scene_;
   ViewSurface* surface_ = nullptr;  // owned by its container, a child of the view
-  std::unique_ptr<ViewRenderer> renderer_;
+  QWidget* container_ = nullptr;    // the surface's, a child of the view
+  // Made by Renderer() on the user-interface thread, before the view is first showable (so that
+  // another thread that finds it showable finds the renderer made).
+  mutable std::unique_ptr<ViewRenderer> renderer_;
   PictureRecorder recorder_;
   // Set by a live frame too (where it was applied); the rest of the picture state is the
   // user-interface thread's, or read under the live data lock.
@@ -258,6 +265,8 @@ class CView3d : public QWidget, public IPlaybackView, public kw::workspace::IAni
   std::atomic<bool> livePicturePosted_{false};
   std::atomic<bool> liveStatusPosted_{false};
   QElapsedTimer livePictureAsked_;
+  // Since the last live frame applied.
+  QElapsedTimer liveFrameApplied_;
   std::atomic<int64_t> liveFramesApplied_{0};
   std::atomic<int64_t> livePicturesRequested_{0};
 };

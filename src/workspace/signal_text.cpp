@@ -157,9 +157,12 @@ std::string StripQuotes(std::string text) {
   return text;
 }
 
+// A cell's number; a number between double quotes, as spreadsheets write it, is that number, and
+// an empty cell (quoted or not) is missing.
 float CellValue(const std::string& cell) {
-  if (cell.empty()) return kMissing;
-  return kw::core::DoubleToFloat(kw::core::ParseDoublePrefix(cell));
+  const std::string text = StripQuotes(cell);
+  if (text.empty()) return kMissing;
+  return kw::core::DoubleToFloat(kw::core::ParseDoublePrefix(text));
 }
 
 // Round half away from zero, for finite values in int32 range.
@@ -295,7 +298,7 @@ class Importer {
     for (int32_t n = 0; n < kRateScanLines && NextDataLine(in, line); ++n) {
       for (size_t i = 0; i < columns_.size(); ++i) {
         if (!columns_[i].IsTimeColumn()) continue;
-        const std::string cell = Cell(line, static_cast<int32_t>(i) + 1);
+        const std::string cell = StripQuotes(Cell(line, static_cast<int32_t>(i) + 1));
         values[i].push_back(cell.empty() ? 0.0f : CellValue(cell));
       }
     }

@@ -491,8 +491,10 @@ double LargestDifference(const std::map<int, std::array<double, 3>>& a, const st
 }
 
 // The laboratory turned to the walk's direction before the model is made is the model's, made the
-// default or not: the walk's knee angles are the same either way, and differ from those of the
-// model made in the default orientation. A run that makes the axes the default writes no settings.
+// default or not, and whether its axes are written X or +X: the walk's knee angles are the same
+// each way, and differ from those of the model made in the default orientation. A run that makes
+// the axes the default writes no settings. A direction that names no axis is refused, not taken as
+// the default.
 TEST_F(BatchModelInputsTest, TheLaboratoryTurnedBeforeTheModelIsTheModelsWhetherOrNotMadeTheDefault) {
   std::string out;
   const auto knee = [this, &out](const std::string& name, const std::string& laboratory) {
@@ -513,10 +515,24 @@ TEST_F(BatchModelInputsTest, TheLaboratoryTurnedBeforeTheModelIsTheModelsWhether
   EXPECT_EQ(FilesIn(ConfigFolder()), std::vector<std::string>{}) << "no settings file written";
   EXPECT_TRUE(HasLineWith(out, {"not kept as the default", "writes no settings"})) << out;
   const auto unturned = knee("unturned", "");
+  const auto signed_ = knee("signed", "Set_Laboratory_Coordinate_System\n/AP_DIRECTION=+X\n/AXIAL_DIRECTION=+Z\n;\n");
   ASSERT_GT(turned.size(), 400u);
   ASSERT_EQ(byDefault.size(), turned.size());
   EXPECT_LT(LargestDifference(turned, byDefault), 0.1);
   EXPECT_GT(LargestDifference(turned, unturned), 10.0);
+  ASSERT_EQ(signed_.size(), turned.size());
+  EXPECT_LT(LargestDifference(turned, signed_), 0.1);
+  for (const char* given : {"/AP_DIRECTION=W\n", "/AP_DIRECTION=X\n/AXIAL_DIRECTION=up\n"}) {
+    EXPECT_EQ(Batch("'" + Walking() + "' -s '" +
+                        Write("unnamed.kss", std::string("Set_Laboratory_Coordinate_System\n") + given + ";\n") +
+                        "' --batch",
+                    out),
+              kw::app::kBatchLoggedErrors)
+        << out;
+    EXPECT_TRUE(HasLineWith(out, {"Error!", std::string(given).find("up") != std::string::npos ? "\"up\"" : "\"W\"",
+                                  "names no laboratory axis"}))
+        << out;
+  }
 }
 
 }  // namespace

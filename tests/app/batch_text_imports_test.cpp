@@ -107,6 +107,37 @@ TEST_F(BatchTextImportsTest, ADelsysExportWithQuotedNumbersGivesTheSamplesOfTheU
   EXPECT_EQ(exported[2], exported[0]);
 }
 
+// The walk's R_ASIS exported as signal text, its numbers then put between quotes as a spreadsheet
+// saves them, and read back over the marker with Import_Data_From_Ascii_File: the marker keeps
+// its samples (exported again, the same text as before).
+TEST_F(BatchTextImportsTest, SignalTextWithQuotedNumbersReadsBackTheSameSamples) {
+  const fs::path place = Place("signal_text");
+  fs::copy_file(Walking(), place / "w.c3d");
+  const std::string exportAsis = "Export_Data_To_Ascii_File\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n/FILE_NAME=";
+  WriteFile(place / "export.kss", exportAsis + "asis.txt\n;\n");
+  std::string out;
+  ASSERT_EQ(Batch("w.c3d -s export.kss --batch", out, place.string()), 0) << out;
+  const std::string exported = ReadAll((place / "asis.txt").string());
+  // Every cell of the rows after the five header lines, the row number too.
+  std::string quoted;
+  std::istringstream lines(exported);
+  int row = 0;
+  for (std::string line; std::getline(lines, line); ++row) {
+    if (row >= 5) {
+      std::string cells = "\"";
+      for (char c : line) cells += c == '\t' ? std::string("\"\t\"") : std::string(1, c);
+      line = cells + "\"";
+    }
+    quoted += line + "\n";
+  }
+  ASSERT_GT(row, 500);
+  WriteFile(place / "quoted.txt", quoted);
+  WriteFile(place / "import.kss", "Import_Data_From_Ascii_File\n/FILE_NAME=quoted.txt\n;\n" + exportAsis + "back.txt\n;\n");
+  EXPECT_EQ(Batch("w.c3d -s import.kss --batch", out, place.string()), 0) << out;
+  EXPECT_EQ(out.find("Warning!"), std::string::npos) << out;
+  EXPECT_TRUE(ReadAll((place / "back.txt").string()) == exported) << ReadAll((place / "back.txt").string()).substr(0, 600);
+}
+
 // BTKData's Truncated.anc: its header gives 5.345 s at 1000 Hz, its rows hold 5 samples. It opens
 // with its 5 samples and a warning that names it and both counts.
 TEST_F(BatchTextImportsTest, AnAncFileShorterThanItsHeaderIsNamedInAWarning) {
@@ -203,6 +234,17 @@ TEST_F(BatchTextImportsTest, NamesThatAreNoReadableFileAreRefusedWithTheSystemsR
     EXPECT_NE(out.find("Error! " + path + " failed to open!  " + c.reason), std::string::npos) << out;
   }
   fs::remove_all(place);
+}
+
+// File_Open of a name that is not there asks for a file, which no one answers in a batch run: the
+// log names the file that was not found and why, before the question that failed.
+TEST_F(BatchTextImportsTest, AFileOpenOfANameThatIsNotThereNamesIt) {
+  const fs::path place = Place("missing");
+  const std::string path = (place / "missing.c3d").string();
+  WriteFile(place / "open.kss", "File_Open\n/FILE_NAME=" + path + "\n;\n");
+  std::string out;
+  EXPECT_EQ(Batch("-s open.kss --batch", out, place.string()), 1) << out;
+  EXPECT_NE(out.find(path + " failed to open!  File may have been deleted!"), std::string::npos) << out;
 }
 
 }  // namespace batch

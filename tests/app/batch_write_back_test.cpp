@@ -223,19 +223,64 @@ TEST_F(BatchWriteBackTest, AnOutputThatReplacesAFileSaysSo) {
   }
 }
 
+// An edit written back into the trial refuses a number its file cannot hold, as any other text that
+// is no number: a platform origin past a float's range or not a number, an analog scale the same,
+// an offset that is no 16-bit whole number. The run ends with 1, an "Error!" names the value, and
+// the trial keeps every byte.
+TEST_F(BatchWriteBackTest, AnEditWithANumberTheFileCannotHoldLeavesTheTrialAsItWas) {
+  const std::string walk = ReadAll(Walking());
+  std::vector<std::pair<std::string, std::string>> cases;  // the script, the value refused
+  for (const char* z : {"1e39", "1e400", "nan", "abc", "48mm"}) {
+    cases.emplace_back(PlatformOneEdit("Modify_One_Force_Platform", z), z);
+    cases.emplace_back(PlatformOneEdit("Modify_Force_Platform_Parameters", z), z);
+  }
+  for (const char* scale : {"1e39", "-inf", "nan", "abc"}) {
+    for (const char* parameter : {"ANALOG_SCALE", "ANALOG_GEN_SCALE"})
+      cases.emplace_back(std::string("Modify_Analog_Parameters\n/") + parameter + "=" + scale +
+                             "\n/UPDATE_C3D_FILE=TRUE\n;\n",
+                         scale);
+  }
+  for (const char* offset : {"abc", "70000", "1.5"})
+    cases.emplace_back(
+        std::string("Modify_Analog_Parameters\n/ANALOG_OFFSET=0+") + offset + "\n/UPDATE_C3D_FILE=TRUE\n;\n", offset);
+  for (const auto& [script, value] : cases) {
+    SCOPED_TRACE(script);
+    const fs::path trial = Trial("unfit", "t100.c3d");
+    Write("unfit/edit.kss", script);
+    std::string out;
+    EXPECT_EQ(Batch("t100.c3d -s edit.kss --batch", out, trial.parent_path().string()), kw::app::kBatchLoggedErrors)
+        << out;
+    EXPECT_TRUE(LineWith(out, {"Error!", "\"" + value + "\""})) << out;
+    EXPECT_TRUE(ReadAll(trial.string()) == walk);
+    EXPECT_EQ(FilesIn(trial.parent_path().string()), (std::vector<std::string>{"edit.kss", "t100.c3d"}));
+  }
+}
+
 // A write the system refuses keeps the old file, leaves no partial file and says why: the run ends
 // with 1, an "Error!" gives the file and the system's reason, and no line claims the file. A
 // file-size limit (the program's alone: its log goes through a pipe) makes the writes fail as a
-// full disk does, whoever runs the tests; 8 blocks are less than either output.
+// full disk does, whoever runs the tests; 8 blocks are less than any of the outputs (the report's
+// drawn pages among them, whose image and PDF writers would not see the cut).
 TEST_F(BatchWriteBackTest, AFailedWriteKeepsTheOldFileAndSaysWhy) {
+  const std::string graph =
+      "Make_Line_Graph\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/X_DATA_TYPE=FRAME_NUMBERS\n/X_DATA_NAME=TIME\n"
+      "/Y_DATA_TYPE=TARGET\n/Y_DATA_NAME=R_ASIS\n/Y_DATA_COMPONENT=X\n;\n";
+  auto page = [&graph](const std::string& name) {
+    return graph + "Export_Graph\n/PAGE_NUMBER=1\n/EXPORT_FILENAME=" + name + "\n;\n";
+  };
   const struct {
     const char* output;
-    const char* script;
+    std::string script;
     const char* claim;  // the words that log a written file
   } cases[] = {
       {"signals.mat", "Export_Data_To_Matfile\n/FILE_NAME=signals.mat\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n;\n",
        "variables written"},
       {"export.c3d", "Export_C3DFile\n/OLD_FILE_NAME=*t100.c3d\n/NEW_FILE_NAME=export.c3d\n;\n", "Exported File"},
+      // The report page drawn as an image, as a PDF and as SVG, and the report printed to its PDF.
+      {"page.png", page("page.png"), "Exported File"},
+      {"page.pdf", page("page.pdf"), "Exported File"},
+      {"page.svg", page("page.svg"), "Exported File"},
+      {"t100.pdf", graph + "Print_Report\n;\n", "Printed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.output);
@@ -252,9 +297,35 @@ TEST_F(BatchWriteBackTest, AFailedWriteKeepsTheOldFileAndSaysWhy) {
     EXPECT_TRUE(LineWith(out, {"Error!", output.string(), "File too large"})) << out;
     EXPECT_EQ(out.find(c.claim), std::string::npos) << out;
     EXPECT_TRUE(ReadAll(output.string()) == "the old file");
-    EXPECT_EQ(FilesIn(trial.parent_path().string()),
-              (std::vector<std::string>{c.output, "t100.c3d", "write.kss"}));
+    std::vector<std::string> kept = {c.output, "t100.c3d", "write.kss"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(FilesIn(trial.parent_path().string()), kept);
   }
+}
+
+// The Acclaim skeleton and motion belong together: when the motion cannot be written (a file-size
+// limit above the skeleton's size, below the motion's), neither replaces its old file, and neither
+// is claimed.
+TEST_F(BatchWriteBackTest, AnAcclaimExportWritesItsTwoFilesTogetherOrNeither) {
+  const fs::path trial = Trial("acclaim", "t100.c3d");
+  for (const char* extension : {".asf", ".amc"})
+    std::ofstream(trial.parent_path() / (std::string("t100") + extension), std::ios::binary) << "the old file";
+  Write("acclaim/write.kss", "Create_Hybrid_Model\n/CALIBRATION_FILE=" + Standing() +
+                                 "\n;\nApply_Model_Template\n/MODEL_TEMPLATE=" + std::string(KESTROVA_SAMPLES) +
+                                 "/lower_body.mdh\n;\nAssign_Model_File\n/MOTION_FILE_NAMES=*t100.c3d\n;\n"
+                                 "Export_Acclaim_File\n/C3D_FILE_NAME=*t100.c3d\n/DESTINATION_FOLDER=::TRIAL_FOLDER\n;\n");
+  const std::string log = Home() + "/acclaim.txt", status = Home() + "/status.txt";
+  Shell("(trap '' XFSZ; ulimit -f 8; '" + std::string(KESTROVA_PROGRAM) + "' t100.c3d -s write.kss --batch 2>&1; echo $? > '" +
+            status + "') | cat > '" + log + "'",
+        trial.parent_path().string());
+  const std::string out = ReadAll(log);
+  EXPECT_EQ(std::atoi(ReadAll(status).c_str()), kw::app::kBatchLoggedErrors) << out;
+  EXPECT_TRUE(LineWith(out, {"Error!", (trial.parent_path() / "t100.amc").string(), "File too large"})) << out;
+  EXPECT_EQ(out.find("Exported File"), std::string::npos) << out;
+  for (const char* extension : {".asf", ".amc"})
+    EXPECT_TRUE(ReadAll((trial.parent_path() / (std::string("t100") + extension)).string()) == "the old file") << extension;
+  EXPECT_EQ(FilesIn(trial.parent_path().string()),
+            (std::vector<std::string>{"t100.amc", "t100.asf", "t100.c3d", "write.kss"}));
 }
 
 // An output that would replace a file the run has open, however it is named (by its path, by a

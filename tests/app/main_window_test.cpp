@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -56,7 +57,8 @@ class FakeDocument : public IFrameDocument {
   explicit FakeDocument(const CKestrovaApp* app) : app_(app) {}
   bool OnOpenDocument(const std::string& path) override {
     CMainFrame* frame = app_ ? app_->MainFrame() : nullptr;
-    opened.push_back(path + (frame && frame->isVisible() ? " (shown)" : ""));
+    const bool onScreen = frame != nullptr && frame->windowHandle() != nullptr && frame->windowHandle()->isExposed();
+    opened.push_back(path + (onScreen ? " (on screen)" : ""));
     return true;
   }
   std::vector<std::string> SelectedFileNames() const override { return {"/data/walk1.c3d", "/data/walk2.c3d"}; }
@@ -87,15 +89,17 @@ class MainWindowTest : public ShellTest {
 
 }  // namespace
 
-TEST_F(MainWindowTest, StartUpRunsItsStepsInOrderAndOpensFilesBeforeShowing) {
+TEST_F(MainWindowTest, StartUpRunsItsStepsInOrderAndOpensFilesOnceTheWindowIsOnScreen) {
   Start({"kestrova", "-nologo", "first.c3d", "/s", "script.kss", "second.kwo"});
   EXPECT_EQ(app.StartupTrace(),
             (std::vector<std::string>{"version", "settings", "language list", "language module",
                                       "command line", "help path", "model path", "command factories", "main frame",
-                                      "command-line files", "show", "language menu", "long filenames",
-                                      "graph view flags", "script"}));
-  // The script the user asked for runs once the files are open.
-  EXPECT_EQ(document.opened, (std::vector<std::string>{"first.c3d", "second.kwo", "run script.kss"}));
+                                      "show", "language menu", "long filenames", "graph view flags",
+                                      "hidden windows", "command-line files", "script"}));
+  // The files open in the window's first picture, before start-up ends; the script the user asked
+  // for runs once they are open.
+  EXPECT_EQ(document.opened,
+            (std::vector<std::string>{"first.c3d (on screen)", "second.kwo (on screen)", "run script.kss"}));
   EXPECT_TRUE(frame->isVisible());
   EXPECT_EQ(frame->objectName(), "IDR_MAINFRAME");
   EXPECT_EQ(frame->windowTitle(), "Untitled - Kestrova");
@@ -113,7 +117,7 @@ TEST_F(MainWindowTest, ScriptSwitchWithoutNameShowsMessageAndStartsAnyway) {
   Start({"kestrova", "-nologo", "a.c3d", "-s"});
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text, "Error! \t-s specified with no script filename given!");
-  EXPECT_EQ(document.opened, (std::vector<std::string>{"a.c3d"}));
+  EXPECT_EQ(document.opened, (std::vector<std::string>{"a.c3d (on screen)"}));
 }
 
 TEST_F(MainWindowTest, LongFilenamesSettingChecksItsItem) {
@@ -153,6 +157,19 @@ TEST_F(MainWindowTest, StartsInWorkspaceModeAndTabsSwitchModes) {
   EXPECT_FALSE(frame->View2d()->isVisible());
   frame->SwitchToMode(8, false);
   EXPECT_EQ(tabs->SelectedTab(), -1);
+}
+
+// The tabs are measured before their images are read (at the first paint), as wide as with them.
+TEST_F(MainWindowTest, ModeTabsTakeTheSizeTheirImagesDrawAt) {
+  Start();
+  QTabBar* tabs = frame->ModeTabBar()->Tabs();
+  ASSERT_GT(tabs->count(), 0);
+  std::vector<QSize> measured;
+  for (int i = 0; i < tabs->count(); ++i) measured.push_back(tabs->tabRect(i).size());
+  tabs->grab();  // every tab drawn: the images read
+  EXPECT_FALSE(tabs->tabIcon(0).pixmap(QSize(16, 16)).isNull());
+  frame->ModeTabBar()->InitTabs(false);  // laid out anew, with the images read
+  for (int i = 0; i < tabs->count(); ++i) EXPECT_EQ(tabs->tabRect(i).size(), measured[static_cast<size_t>(i)]) << i;
 }
 
 TEST_F(MainWindowTest, ModeKeysReachTheirCommandsAndAreDisabledInTheirMode) {

@@ -144,11 +144,8 @@ class ModelBuilderWindowsTest : public ShellTest {
     if (!fs::exists(Standing()) || !fs::exists(Walking())) GTEST_SKIP() << "no sample26 trials under " << SampleFolder();
   }
   void Start(const std::vector<std::string>& files) {
-    frame = StartProgram(*app, *session, dialogs, settings.folder.path(), files);
+    frame = StartShownProgram(*app, *session, dialogs, settings.folder.path(), files);
     ASSERT_NE(frame, nullptr);
-    frame->resize(1280, 1024);
-    frame->show();
-    QApplication::processEvents();
   }
   void TearDown() override {
     if (app) app->ExitInstance();

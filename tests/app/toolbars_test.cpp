@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QMainWindow>
 #include <QSplitter>
@@ -95,6 +96,26 @@ TEST_F(ToolBarTest, TheIconSizeSwitchShowsTheOtherSetInTheSameMode) {
   EXPECT_TRUE(frame->ActiveToolBar(0, false)->isVisible());
   EXPECT_TRUE(frame->ActiveToolBar(2, false)->isVisible());
   EXPECT_EQ(frame->ActiveToolBar(2)->iconSize(), kSmallToolButtonSize);
+}
+
+// The modes' bars, made after the main bars' first picture, take their place in the first row
+// after the main bars; the mode tabs and the file bar keep the second row.
+TEST_F(ToolBarTest, TheModesBarsFollowTheMainBarsInTheFirstRow) {
+  frame->resize(1280, 1024);
+  frame->SwitchToMode(MODE_EVENT_PROCESSING, false);
+  QApplication::processEvents();
+  QToolBar* main = frame->ActiveToolBar(0);
+  QToolBar* events = frame->ActiveToolBar(1);
+  ASSERT_TRUE(main->isVisible());
+  ASSERT_TRUE(events->isVisible());
+  EXPECT_EQ(events->y(), main->y());
+  EXPECT_GT(events->x(), main->x());
+  for (int role = 0; role < 7; ++role)
+    for (bool large : {false, true}) EXPECT_FALSE(frame->toolBarBreak(frame->ActiveToolBar(role, large))) << role;
+  EXPECT_TRUE(frame->toolBarBreak(frame->ModeTabBar()));
+  EXPECT_GT(frame->ModeTabBar()->y(), main->y());
+  EXPECT_EQ(frame->FileBar()->y(), frame->ModeTabBar()->y());
+  EXPECT_GT(frame->FileBar()->x(), frame->ModeTabBar()->x());
 }
 
 TEST_F(ToolBarTest, APrintPreviewRebuildsTheBarsOnceAtTheNextUpdate) {

@@ -5,9 +5,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRadioButton>
+#include <QWidget>
 #include <cmath>
 #include <fstream>
+#include <memory>
+#include <string>
 
+#include "core/on_demand_library.h"
 #include "core/scratch_folder.h"
 #include "platform/scripted_user_interface.h"
 #include "support/modal_dialog_driver.h"
@@ -196,6 +200,36 @@ double WaitForPosition(IVideoPlayer& player, double seconds) {
   while (clock.elapsed() < 2000 && std::abs(player.PositionSeconds() - seconds) > 0.06)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   return player.PositionSeconds();
+}
+
+// The video library the window program maps: its player opens a clip; a library that is missing
+// or is not the video library gives no entry and says which file and why.
+TEST(VideoWindowMediaPlayer, TheVideoLibraryMakesThePlayerAndAWrongOneSaysWhy) {
+  std::string reason;
+  kw::core::OnDemandLibrary library(KESTROVA_VIDEO_LIBRARY_FILE);
+  const kw::app::MakeMediaPlayerEntry entry = kw::app::VideoLibraryEntry(library, reason);
+  ASSERT_NE(entry, nullptr) << reason;
+  const std::unique_ptr<IVideoPlayer> player(entry());
+  ASSERT_NE(player, nullptr);
+  if (kw::test::FfmpegInstalled()) {
+    const ScratchFolder scratch;
+    const QString clip = QString::fromStdString(scratch.File("two_seconds.avi"));
+    ASSERT_EQ(kw::test::MakeTwoSecondClip(clip), "");
+    QWidget parent;
+    ASSERT_TRUE(player->Open(clip.toStdString(), &parent));
+    EXPECT_EQ(player->NativeSize(), QSize(160, 120));
+  }
+  const struct {
+    std::string path;
+    std::string said;
+  } wrong[] = {{"/nonexistent/kestrova_video.so", "/nonexistent/kestrova_video.so could not be loaded"},
+               {"libm.so.6", "libm.so.6 has no function KestrovaMakeMediaPlayer"}};
+  for (const auto& file : wrong) {
+    reason.clear();
+    kw::core::OnDemandLibrary other(file.path);
+    EXPECT_EQ(kw::app::VideoLibraryEntry(other, reason), nullptr) << file.path;
+    EXPECT_NE(reason.find(file.said), std::string::npos) << reason;
+  }
 }
 
 // A two-second clip made by ffmpeg runs with the animation and seeks to each frame stepped while

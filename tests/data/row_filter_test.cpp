@@ -8,6 +8,7 @@
 #include <numbers>
 #include <string>
 #include <utility>
+#include <span>
 #include <vector>
 
 #include "core/processing_log.h"
@@ -137,6 +138,42 @@ TEST(RowButterworthFilter, RunsAreFilteredSeparatelyAndShortRunsBecomeMissing) {
       EXPECT_EQ(result.GetValue(f, 3), missing ? -1.0f : 0.0f) << f;
       EXPECT_EQ(result.GetValue(f, 4), 0.0f) << f;
     }
+  }
+}
+
+// A separate result that held other values (here more frames, every one 7) keeps none of them:
+// the filtered frames are the filter's, the frames outside its runs and the component it does not
+// process are missing, in a filtered batch and when the settings are refused.
+TEST(RowButterworthFilter, AReusedResultKeepsNothingOfItsOldValues) {
+  constexpr int kFrames = 40, kStored = 4;
+  CRow source("C:\\trial.c3d", "Signal", "", SignalTypes::ANALOG, 0);
+  source.componentsStored = kStored;
+  source.componentsUsed = 3;
+  source.samples.resize(kFrames * kStored);
+  for (int f = 0; f < kFrames; ++f)
+    for (int c = 0; c < kStored; ++c)
+      source.samples[static_cast<std::size_t>(f * kStored + c)] =
+          f == 2 || f == 20 ? kMissing : static_cast<float>(f) * 0.5f + static_cast<float>(c);
+  for (int reflected : {6, -1}) {
+    SCOPED_TRACE(reflected);
+    CRow result("C:\\trial.c3d", "Filtered", "", SignalTypes::ANALOG, 1);
+    result.componentsStored = kStored;
+    result.samples.assign((kFrames + 10) * kStored, 7.0f);
+    result.history.push_back(FilterStep(6.0f, 100.0f, reflected));
+    const RowFilterJob job{&result, &source};
+    CProcessingLog log;
+    ASSERT_EQ(ButterworthFilterRows(std::span<const RowFilterJob>(&job, 1), nullptr, kFilterKindButterworth,
+                                    kFilterModeLowPass, log),
+              reflected < 0 ? 1 : 0);
+    ASSERT_EQ(result.samples.size(), source.samples.size());
+    for (int f = 0; f < kFrames; ++f)
+      for (int c = 0; c < kStored; ++c) {
+        const float value = result.samples[static_cast<std::size_t>(f * kStored + c)];
+        if (reflected < 0 || c == 3 || f <= 2 || f == 20)
+          EXPECT_EQ(value, kMissing) << f << " " << c;
+        else
+          EXPECT_NEAR(value, static_cast<float>(f) * 0.5f + static_cast<float>(c), 1e-4) << f << " " << c;
+      }
   }
 }
 

@@ -2,10 +2,13 @@
 // widgets recorded, and the engine fetching frames from the streaming plug-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/strings.h"
 #include "core/text_catalogue.h"
 #include "pipeline/command_catalogue.h"
 #include "realtime/realtime_bar.h"
+#include "realtime/support/captured_trial.h"
 #include "replay_plugin.h"
 
 namespace kw::realtime {
@@ -196,6 +199,53 @@ TEST_F(BarTest, TheEnginesStepShowsThePluginsUnitsAndRateWithoutEchoingThem) {
   EXPECT_EQ(notes, std::vector<std::string>{kBadPluginReturnText});
   EXPECT_NE(replay.Calls().find("stop;disconnect;"), std::string::npos);
   EXPECT_FALSE(engine.StepFrame());
+}
+
+// A plug-in whose frame number never advances (the recorder gives 7 each time) and one that
+// starts numbering again lose no captured frame: each such frame follows the one before, and the
+// trial says so.
+TEST_F(BarTest, APluginsFrameNumbersThatDoNotAdvanceLoseNoCapturedFrame) {
+  bar->SelectPlugin("CaptureRecorder");
+  bar->OnStartStreaming();
+  for (int k = 0; k < 300; ++k) ASSERT_TRUE(engine.StepFrame()) << k;
+  testing::CapturedTrial trial = testing::CaptureTrial(engine);
+  ASSERT_EQ(trial.error, "");
+  EXPECT_EQ(trial.frames, static_cast<int32_t>(LiveCapture::kFrames));
+  // Every frame holds the marker.
+  EXPECT_EQ(std::count(trial.x.begin(), trial.x.end(), -999999.0f), 0);
+  // The recorder's marker names are 1,023 characters long, more than a C3D label holds.
+  ASSERT_EQ(trial.warnings.size(), 2u);
+  EXPECT_EQ(trial.warnings[0], "Warning! A marker's name is longer than the 255 characters a C3D label holds: the "
+                               "trial names it " + std::string(255, 'M') + ".");
+  EXPECT_EQ(trial.warnings[1].rfind("Warning! The source's frame numbers did not advance at 250 frames of the captured "
+                                    "trial (the first at frame 1: 7 after 7): each follows the frame before it",
+                                    0),
+            0u)
+      << trial.warnings[1];
+
+  // The replay plug-in numbers its frames from 1; cleared, it starts at 1 again, and so do the
+  // frames' times.
+  bar->SelectPlugin("ReplayCapture");
+  bar->OnStartStreaming();
+  replay.SetConversion(0.001f);  // millimetres, kept as they come
+  const auto replayFrames = [&](int from, int to) {
+    for (int k = from; k <= to; ++k)
+      replay.AddFrame({PluginTarget("M", static_cast<float>(k), 0, 0, 0, static_cast<float>(k - from) / 120.0f)}, {});
+    for (int k = from; k <= to; ++k) ASSERT_TRUE(engine.StepFrame()) << k;
+  };
+  replayFrames(1, 100);
+  replay.Clear();
+  replayFrames(101, 150);
+  trial = testing::CaptureTrial(engine, "M");
+  ASSERT_EQ(trial.error, "");
+  ASSERT_EQ(trial.frames, 150);
+  for (int32_t f = 1; f <= 150; ++f) EXPECT_EQ(trial.x[static_cast<size_t>(f - 1)], static_cast<float>(f)) << f;
+  ASSERT_EQ(trial.warnings.size(), 1u);
+  EXPECT_EQ(trial.warnings[0].rfind("Warning! The source's frame numbers went back (as when the source starts again) "
+                                    "at 1 frame of the captured trial (at frame 101: 1 after 100)",
+                                    0),
+            0u)
+      << trial.warnings[0];
 }
 
 }  // namespace

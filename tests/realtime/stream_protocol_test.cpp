@@ -160,6 +160,45 @@ TEST(StreamFrames, DatagramsHandOnOnlyBase64Payloads) {
   EXPECT_TRUE(ParseFrameDatagram(std::string_view(full.data(), full.size())).frame);
 }
 
+// The one-pass reader of plain datagrams reads every datagram as the XML reader's tree does:
+// plain ones itself, the others (entities, comments, declarations, text, other roots) by the tree.
+TEST(StreamFrames, DatagramsReadAsTheXmlReadersTreeReadsThem) {
+  const char* const datagrams[] = {
+      "<acquire3d><pipelineget><result encoding=\"base64\" value=\"PGxhYi8+\" frameno=\"12\"/></pipelineget></acquire3d>",
+      " <ACQUIRE3D from='server'>\n <pipelineget> <Result VALUE=\"PGxhYi8+\" Encoding=\"base64\" FRAMENO=\"9\" "
+      "frameno=\"8\"></Result> <result value=\"c2Vjb25k\" encoding=\"base64\"/> </pipelineget> </ACQUIRE3D> ",
+      "<acquire3d><other><result value=\"bm8=\" encoding=\"base64\"/></other><pipelineget><x><y/></x>"
+      "<result value=\"one\"><inner/></result></pipelineget><pipelineget><result/></pipelineget></acquire3d>",
+      "<acquire3d><PipelineGet><result value=\"bm8=\" encoding=\"base64\"/></PipelineGet></acquire3d>",
+      "<acquire3d><pipelineget><result value=\"a&amp;b\"/></pipelineget></acquire3d>",
+      "<acquire3d><!-- c --><pipelineget><result value=\"PGxhYi8+\" encoding=\"base64\"/></pipelineget></acquire3d>",
+      "<?xml version=\"1.0\"?><acquire3d><pipelineget><result value=\"PGxhYi8+\" encoding=\"base64\"/></pipelineget></acquire3d>",
+      "<acquire3d>text<pipelineget><result value=\"x\"/></pipelineget></acquire3d>",
+      "<doc><acquire3d><pipelineget><result value=\"inner\"/></pipelineget></acquire3d></doc>",
+      "<acquire3d/><acquire3d><pipelineget><result value=\"second\"/></pipelineget></acquire3d>",
+      "<acquire3d><pipelineget><result value=\"cut\"/></pipelineget>",
+      "<acquire3d><pipelineget><result value=\"x\"/></pipelinegot></acquire3d>",
+      "<acquire3d><pipelineget><result value=plain/></pipelineget></acquire3d>",
+      "<acquire3d><pipelineget><result value=\"tab\there\"/></pipelineget></acquire3d>",
+      "<acquire3d><pipelineget><result value=\"PGxh\" encoding=\"base64\" frameno=\"12x\"/></pipelineget></acquire3d>",
+      "<acquire3d><pipelineget><result value=\"PGxh\" encoding=\"base64\" frameno=\"1234567890123456\"/></pipelineget></acquire3d>",
+      "<acquire3d></acquire3d>",
+      "",
+  };
+  std::vector<std::string> cases(std::begin(datagrams), std::end(datagrams));
+  const std::string built = BuildFrameDatagram(BuildLabDocument({testing::Target("RASI", 0.1f, 0.2f, 0.9f)}), 77);
+  cases.push_back(built);
+  cases.push_back(built.substr(0, built.size() / 2));
+  for (const std::string& datagram : cases) {
+    SCOPED_TRACE(datagram);
+    const DatagramPayload fast = ParseFrameDatagram(datagram), tree = ParseFrameDatagramTree(datagram);
+    EXPECT_EQ(fast.anyValue, tree.anyValue);
+    EXPECT_EQ(fast.frame, tree.frame);
+    EXPECT_EQ(fast.lastResult, tree.lastResult);
+    EXPECT_EQ(fast.frameNumber, tree.frameNumber);
+  }
+}
+
 TEST(StreamFrames, LabDocumentsGiveTheTargetsOfTheirLastTargetGroup) {
   std::vector<TargetDataV2> targets(1);
   EXPECT_FALSE(ParseLabDocument("<lab><cmdt><o><t v=\"ANALOG\"><a><x v=\"A\"><c d=\"1\"/></x></a></t></o></cmdt></lab>",

@@ -228,33 +228,57 @@ TEST_F(StreamingClientTest, AStreamWithoutFramesStallsAndRecovers) {
   EXPECT_FALSE(transport.watchRunning);
 }
 
+// Datagrams whose document gives no frame bring none: they neither keep the stream from stalling
+// nor end a stall.
+TEST_F(StreamingClientTest, DatagramsWithoutAFrameDoNotKeepTheStreamGoing) {
+  client.stallTimeoutMs = 20;
+  Connect();
+  transport.DeliverMessage(ConnectElement("12100"));
+  const std::string empty = BuildFrameDatagram("<lab><cmdt><o><t v=\"ANALOG\"></t></o></cmdt></lab>", 1);
+  for (int k = 0; k < 6; ++k) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(6));
+    transport.DeliverDatagram(empty);
+  }
+  transport.WatchRunsOut();
+  EXPECT_TRUE(client.IsStalled());
+  transport.DeliverDatagram(empty);
+  transport.WatchRunsOut();
+  EXPECT_TRUE(client.IsStalled());
+  EXPECT_EQ(client.FramesDropped(), 7);
+  transport.DeliverDatagram(BuildFrameDatagram(BuildLabDocument({testing::Target("A", 1, 2, 3)}), 2));
+  transport.WatchRunsOut();
+  EXPECT_FALSE(client.IsStalled());
+}
+
 // The stream's rate from its frames: the server's numbers over the arrival times (frames it
 // numbered but the client never saw count), frames held back by a busy machine left out, whole
-// when close to a whole number; frames without numbers are counted.
+// when close to a whole number; frames without numbers, or with a number that never advances,
+// are counted.
 TEST(StreamRateEstimate, FitsTheServersNumbersOverTheArrivalTimes) {
   struct Case {
     const char* name;
     double rate;
     int every;  // every n-th numbered frame arrives
-    bool numbered;
+    int numbering;  // 0: none, 1: from 1000 on, 2: always 7
     std::function<double(int)> late;  // seconds frame k arrives late
     double expected;
   };
   const auto punctual = [](int) { return 0.0; };
   const Case cases[] = {
-      {"240 frames a second", 240.0, 1, true, punctual, 240.0},
-      {"late by up to a millisecond", 240.0, 1, true, [](int k) { return 0.001 * ((k * 7) % 5) / 4.0; }, 240.0},
+      {"240 frames a second", 240.0, 1, 1, punctual, 240.0},
+      {"late by up to a millisecond", 240.0, 1, 1, [](int k) { return 0.001 * ((k * 7) % 5) / 4.0; }, 240.0},
       // The machine busy for a tenth of a second every half second: those frames come at once.
-      {"held back in bursts", 240.0, 1, true, [](int k) { return k % 120 < 24 ? (24 - k % 120) / 240.0 : 0.0; }, 240.0},
-      {"every third datagram arrives", 240.0, 3, true, punctual, 240.0},
-      {"not numbered", 100.0, 1, false, [](int k) { return 0.0005 * (k % 2); }, 100.0},
-      {"119.9 frames a second: a whole 120", 119.9, 1, true, punctual, 120.0},
-      {"59.5 frames a second", 59.5, 1, true, punctual, 59.5},
+      {"held back in bursts", 240.0, 1, 1, [](int k) { return k % 120 < 24 ? (24 - k % 120) / 240.0 : 0.0; }, 240.0},
+      {"every third datagram arrives", 240.0, 3, 1, punctual, 240.0},
+      {"not numbered", 100.0, 1, 0, [](int k) { return 0.0005 * (k % 2); }, 100.0},
+      {"a number that never advances", 100.0, 1, 2, punctual, 100.0},
+      {"119.9 frames a second: a whole 120", 119.9, 1, 1, punctual, 120.0},
+      {"59.5 frames a second", 59.5, 1, 1, punctual, 59.5},
   };
   for (const Case& c : cases) {
     StreamRateEstimate estimate;
     for (int k = 0; k < static_cast<int>(c.rate * 2); k += c.every) {
-      estimate.Frame(5.0 + k / c.rate + c.late(k), c.numbered ? 1000 + k : -1);
+      estimate.Frame(5.0 + k / c.rate + c.late(k), c.numbering == 0 ? -1 : c.numbering == 1 ? 1000 + k : 7);
       // Not known before half a second of frames.
       if (k / c.rate < 0.45) EXPECT_EQ(estimate.Rate(), 0.0) << c.name;
     }

@@ -440,6 +440,13 @@ CCommandModifyAnalogParameters::CCommandModifyAnalogParameters() {
   AddParameter("UPDATE_C3D_FILE", PARAM_TEXT, "FALSE", true);
 }
 
+bool CCommandModifyAnalogParameters::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
+  // The scales are stored as floats, the offsets as 16-bit integers: refused before any channel
+  // is recalibrated.
+  const bool scales = NumberListsGiven(log, properties, {"ANALOG_GEN_SCALE", "ANALOG_SCALE"});
+  return WholeNumberListGiven(log, properties, "ANALOG_OFFSET", -32768, 32767) && scales;
+}
+
 namespace {
 
 struct AnalogRequest {

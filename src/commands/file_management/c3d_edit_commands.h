@@ -88,7 +88,7 @@ class CCommandModifyAnalogParameters : public CCommandBase {
   std::unique_ptr<CCommandBase> CreateInstance() const override {
     return std::make_unique<CCommandModifyAnalogParameters>();
   }
-  bool CheckParameters(CCommandProperties&, CProcessingLog&) override { return true; }
+  bool CheckParameters(CCommandProperties& properties, CProcessingLog& log) override;
   bool Execute(CProcessingLog& log, bool haltOnError) override;
   std::string GetCategory() const override { return "File Management"; }
 };

@@ -139,6 +139,17 @@ bool CCommandFileOpen::Execute(CProcessingLog& log, bool) {
   std::vector<std::string> entries;
   GetListValue("FILE_NAME", entries);
   const std::vector<std::string> paths = FilesToOpen(entries);
+  // A name that is not there is said (before the question when no name is, which a batch run
+  // cannot answer).
+  for (const std::string& entry : entries) {
+    const std::string path = TrimmedBlanks(entry);
+    if (path.empty() || !FilesToOpen({path}).empty()) continue;
+    log.AddString("\tWarning! " + path +
+                      (NameWithoutFolder(path).find_first_of("*?") == std::string::npos
+                           ? " failed to open!  File may have been deleted!"
+                           : ": no file matches it."),
+                  LOG_WARNING);
+  }
   bool ok = true;
   std::vector<std::string> opened;
   if (!paths.empty()) {

@@ -444,8 +444,9 @@ bool CCommandExportAcclaim::Execute(CProcessingLog& log, bool) {
     const std::string target = given.empty() ? std::string() : destination;
     const std::string asf = ToolExportPath(name, target, ".asf");
     const std::string amc = ToolExportPath(name, target, ".amc");
-    if (!ToolWriteFile(asf, kw::exporters::WriteAsfFile(acclaim), log)) result = false;
-    if (!ToolWriteFile(amc, kw::exporters::WriteAmcFile(acclaim), log)) result = false;
+    if (!kw::exporters::ToolWriteFilePair(asf, kw::exporters::WriteAsfFile(acclaim), amc,
+                                          kw::exporters::WriteAmcFile(acclaim), log))
+      result = false;
   }
   return result;
 }

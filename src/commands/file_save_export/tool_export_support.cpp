@@ -1,6 +1,7 @@
 #include "commands/file_save_export/tool_export_support.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/paths.h"
 #include "core/safe_write.h"
@@ -92,6 +93,37 @@ bool ToolWriteFile(const std::string& path, const std::string& bytes, CProcessin
   }
   log.AddEntry("\tError! " + written.Describe(path), LOG_ERROR);
   return false;
+}
+
+bool ToolWriteFilePair(const std::string& firstPath, const std::string& firstBytes, const std::string& secondPath,
+                       const std::string& secondBytes, CProcessingLog& log) {
+  auto prepare = [](const std::string& path, const std::string& bytes) {
+    return kw::core::PrepareSafeWrite(path, [&bytes](const std::string& temporary) {
+      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      out.close();
+      return !out.fail();
+    });
+  };
+  kw::core::PreparedWrite first = prepare(firstPath, firstBytes);
+  if (!first) {
+    log.AddEntry("\tError! " + first.Result().Describe(firstPath) + " (nor was " + secondPath + ")", LOG_ERROR);
+    return false;
+  }
+  kw::core::PreparedWrite second = prepare(secondPath, secondBytes);
+  if (!second) {
+    first.Abandon();
+    log.AddEntry("\tError! " + second.Result().Describe(secondPath) + " (nor was " + firstPath + ")", LOG_ERROR);
+    return false;
+  }
+  const kw::core::SafeWriteResult committed = kw::core::CommitTogether({&first, &second});
+  if (!committed) {
+    log.AddEntry("\tError! " + committed.Describe(firstPath) + " (nor was " + secondPath + ")", LOG_ERROR);
+    return false;
+  }
+  log.AddMessageArg(24009, firstPath);
+  log.AddMessageArg(24009, secondPath);
+  return true;
 }
 
 }  // namespace kw::exporters

@@ -34,5 +34,9 @@ std::vector<SegmentPose> ToolSegmentPoses(ZIdCapDataFile& file, int segment, int
 int ToolFrameOfTime(float time, float rate);
 // Writes the bytes safely, logging the file written; false with the error logged.
 bool ToolWriteFile(const std::string& path, const std::string& bytes, CProcessingLog& log);
+// Two files that belong together (a skeleton and its motion), written whole and replacing their
+// targets together, or neither: each logged once both are written; false with the error logged.
+bool ToolWriteFilePair(const std::string& firstPath, const std::string& firstBytes, const std::string& secondPath,
+                       const std::string& secondBytes, CProcessingLog& log);
 
 }  // namespace kw::exporters

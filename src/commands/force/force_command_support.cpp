@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "core/ini_file.h"
+#include "core/number_text.h"
 #include "core/paths.h"
 #include "core/program_messages.h"
 #include "core/safe_write.h"
@@ -110,6 +111,8 @@ bool EvaluateNumberText(const std::string& text, const std::string& fileContext,
   bool flag = true;
   const CValueData result = EvaluateExpressionWithValues(fileContext, modelContext, nullptr, text, &flag);
   if (result.IsText() || result.values.empty() || result.values[0].empty()) return false;
+  // A coordinate or frame is stored as a float: a value past its range (or not a number) gives none.
+  if (!kw::core::FitsPrecision(result.values[0][0], kw::core::NumberPrecision::kSingle)) return false;
   value = result.values[0][0];
   return true;
 }

@@ -54,7 +54,8 @@ double FileLengthFactor(const ZIdCapDataFile& file);
 double InFileUnits(float metres, double factor);
 
 // A number text evaluated for a file: an expression with the file (or, in the calibration-file
-// form, the model) as context. False for a text result or no number; value is the first number.
+// form, the model) as context. False for a text result or no number, or a first number a float
+// cannot hold (NaN, infinite, past its range); value is the first number.
 bool EvaluateNumberText(const std::string& text, const std::string& fileContext, const std::string& modelContext,
                         double& value);
 // A zero-range item as a 16-bit frame number (rounded half away from zero); false for a text

@@ -61,7 +61,12 @@ std::unique_ptr<CCommandBase> CCommandModifyOneForcePlatform::CreateInstance() c
 }
 
 bool CCommandModifyOneForcePlatform::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
-  return RequiredParametersGiven(log, properties, *this);
+  bool given = RequiredParametersGiven(log, properties, *this);
+  // The values the platform stores as floats and channel numbers, refused before anything changes.
+  given = NumberListsGiven(log, properties,
+                           {"FP_ORIGIN", "FP_CALMATRIX", "FP_COP_POLYNOMIAL", "FP_COP_TRANSLATION", "FP_COP_ROTATION"}) &&
+          given;
+  return WholeNumberListGiven(log, properties, "FP_CHANNEL", 0, 32767) && given;
 }
 
 bool CCommandModifyOneForcePlatform::Execute(CProcessingLog& log, bool /*haltOnError*/) {

@@ -1,5 +1,8 @@
 #include "commands/other/other_commands.h"
 
+#include <optional>
+#include <utility>
+
 #include "commands/other/ik_analysis_commands.h"
 
 #include "core/message_boxes.h"
@@ -20,15 +23,20 @@ namespace {
 
 using kw::force::AxisVector;
 
-// "X", "-X", ... "-Z" (letter case ignored); the fallback for any other text.
-AxisVector Direction(const std::string& text, const AxisVector& fallback) {
+// "X", "-X", ... "-Z" (letter case ignored; "+X" is "X", as the model files write it); the
+// fallback for an empty text; nothing for any other text, which names no axis.
+std::optional<AxisVector> Direction(std::string text, const AxisVector& fallback) {
+  TrimLeftChars(text, " \t");
+  TrimRightChars(text, " \t");
+  if (text.empty()) return fallback;
+  if (text.size() == 2 && text[0] == '+') text.erase(0, 1);
   static const std::pair<const char*, AxisVector> kAxes[] = {{"X", {1, 0, 0}},  {"-X", {-1, 0, 0}},
                                                              {"Y", {0, 1, 0}},  {"-Y", {0, -1, 0}},
                                                              {"Z", {0, 0, 1}},  {"-Z", {0, 0, -1}}};
   for (const auto& [word, axis] : kAxes) {
     if (CompareNoCase(text, word) == 0) return axis;
   }
-  return fallback;
+  return std::nullopt;
 }
 
 template <typename T>
@@ -53,8 +61,20 @@ bool CCommandSetLaboratoryCoordinateSystem::CheckParameters(CCommandProperties& 
 
 bool CCommandSetLaboratoryCoordinateSystem::Execute(CProcessingLog& log, bool /*haltOnError*/) {
   const bool makeDefault = GetBoolValue("MAKE_DEFAULT");
-  const AxisVector ap = Direction(GetValue("AP_DIRECTION"), {0, 1, 0});
-  const AxisVector axial = Direction(GetValue("AXIAL_DIRECTION"), {0, 0, 1});
+  const std::optional<AxisVector> apGiven = Direction(GetValue("AP_DIRECTION"), {0, 1, 0});
+  const std::optional<AxisVector> axialGiven = Direction(GetValue("AXIAL_DIRECTION"), {0, 0, 1});
+  // A text that names no axis would turn the laboratory to the default in silence.
+  bool named = true;
+  for (const auto& [name, given] : {std::pair{"AP_DIRECTION", apGiven}, std::pair{"AXIAL_DIRECTION", axialGiven}}) {
+    if (given) continue;
+    log.AddString(std::string("\tError! ") + name + " \"" + GetValue(name) +
+                      "\" names no laboratory axis (X, -X, Y, -Y, Z or -Z); the laboratory axes are unchanged.",
+                  LOG_ERROR);
+    named = false;
+  }
+  if (!named) return false;
+  const AxisVector ap = *apGiven;
+  const AxisVector axial = *axialGiven;
   std::string error;
   const auto orientation = kw::force::OrientationFromAxes(ap, axial, makeDefault, error);
   if (!orientation) {

@@ -162,7 +162,8 @@ bool CCommandReportExportGraph::Execute(CProcessingLog& log, bool) {
     return true;
   }
 
-  bool written = false;
+  kw::core::SafeWriteResult written;
+  std::string writtenPath = fileName;  // the file a failure names (a later one of a selection's SVG files)
   {
     ReportPageGuard shown(*view, page);
     if (wholePage) {
@@ -192,7 +193,7 @@ bool CCommandReportExportGraph::Execute(CProcessingLog& log, bool) {
         return true;
       }
       if (format == "SVG") {
-        written = kw::reports::ExportSelectionAsSvg(*view, fileName);
+        written = kw::reports::ExportSelectionAsSvg(*view, fileName, &writtenPath);
       } else if (IsImageFormat(format)) {
         written = exporter->ExportSelectionImage(*view, fileName);
       } else {
@@ -202,7 +203,7 @@ bool CCommandReportExportGraph::Execute(CProcessingLog& log, bool) {
     }
   }
   if (!written) {
-    log.AddEntry("\tError! Could not open the file!", LOG_ERROR);
+    log.AddEntry("\tError! Could not open the file! " + written.Describe(writtenPath), LOG_ERROR);
     return true;
   }
   log.AddEntry("\tExported File : " + fileName, LOG_INFORMATION);

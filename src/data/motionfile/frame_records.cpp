@@ -1,6 +1,7 @@
 #include "data/motionfile/frame_records.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <ostream>
 
@@ -9,8 +10,9 @@
 #include "data/text_fold.h"
 
 namespace {
-int64_t g_targetRecords = 0;
-int64_t g_liveRecords = 0;
+// Counted from the frame thread and read from the user interface's: relaxed atomics, no ordering needed.
+std::atomic<int64_t> g_targetRecords{0};
+std::atomic<int64_t> g_liveRecords{0};
 
 constexpr float kRecordMissing = -999999.0f;
 
@@ -54,13 +56,13 @@ std::string Indent(int indent, int level) {
 int CompareRecordNames(const std::string& a, const std::string& b) { return kw::data::CompareLowerFold(a, b); }
 }  // namespace
 
-KWDataV2::KWDataV2() { ++g_liveRecords; }
+KWDataV2::KWDataV2() { g_liveRecords.fetch_add(1, std::memory_order_relaxed); }
 KWDataV2::KWDataV2(const KWDataV2& other)
     : valid(other.valid), rate(other.rate), uniqueId(other.uniqueId), timestamp(other.timestamp) {
   std::memcpy(name, other.name, sizeof(name));
-  ++g_liveRecords;
+  g_liveRecords.fetch_add(1, std::memory_order_relaxed);
 }
-KWDataV2::~KWDataV2() { --g_liveRecords; }
+KWDataV2::~KWDataV2() { g_liveRecords.fetch_sub(1, std::memory_order_relaxed); }
 
 void KWDataV2::WriteXml(std::ostream& out, int indent, int level) const {
   const std::string base = Indent(indent, level), inner = base + Indent(indent, 1);
@@ -88,7 +90,7 @@ void AnalogDataV2::WriteXml(std::ostream& out, int indent, int level) const {
   WriteLine(out, base, "</analog>");
 }
 
-int64_t kw::motionfile::LiveRecordCount() { return g_liveRecords; }
+int64_t kw::motionfile::LiveRecordCount() { return g_liveRecords.load(std::memory_order_relaxed); }
 
 TargetFrameV2::TargetFrameV2() { records.reserve(1024); }
 
@@ -119,15 +121,35 @@ void TargetFrameV2::SortByName() {
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(),
                    [&](size_t a, size_t b) { return CompareRecordNames(names[a], names[b]) < 0; });
-  std::vector<TargetDataV2> kept;
-  kept.reserve(std::max<size_t>(records.size(), 1024));
-  const std::string* last = nullptr;
-  for (size_t i : order) {
-    if (last != nullptr && CompareRecordNames(*last, names[i]) == 0) continue;
-    kept.push_back(records[i]);
-    last = &names[i];
+  // The records put in that order where they are, each cycle of the order through one record aside
+  // (a frame of a live stream sorts its records each time: nothing is made anew), then the later
+  // records of a name dropped. The list keeps room for 1024 records, as a new frame's has.
+  std::vector<bool> placed(order.size(), false);
+  for (size_t start = 0; start < order.size(); ++start) {
+    if (placed[start]) continue;
+    placed[start] = true;
+    if (order[start] == start) continue;
+    const TargetDataV2 aside = records[start];
+    size_t at = start;
+    for (;;) {
+      const size_t from = order[at];
+      placed[at] = true;
+      if (from == start) {
+        records[at] = aside;
+        break;
+      }
+      records[at] = records[from];
+      at = from;
+    }
   }
-  records.swap(kept);
+  size_t kept = 0;
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (kept > 0 && CompareRecordNames(names[order[kept - 1]], names[order[k]]) == 0) continue;
+    if (kept != k) records[kept] = records[k];
+    order[kept++] = order[k];
+  }
+  records.erase(records.begin() + static_cast<std::ptrdiff_t>(kept), records.end());
+  if (records.capacity() < 1024) records.reserve(1024);
   sorted = true;
 }
 
@@ -178,18 +200,18 @@ bool CPointTracker::IsTargetVisible(const std::string& name) const {
   return FindTargetPosition(name, *frame, x, y, z) && x != kRecordMissing;
 }
 
-void KWDataV2::SetName(const std::string& text) {
+void KWDataV2::SetName(std::string_view text) {
   const size_t length = std::min<size_t>(text.size(), sizeof(name) - 1);
   std::memcpy(name, text.data(), length);
   name[length] = '\0';
 }
 
 TargetDataV2::TargetDataV2() {
-  ++g_targetRecords;
+  g_targetRecords.fetch_add(1, std::memory_order_relaxed);
 }
 
 int64_t kw::motionfile::TargetRecordsConstructed() {
-  return g_targetRecords;
+  return g_targetRecords.load(std::memory_order_relaxed);
 }
 
 std::string TargetRecordName(const std::string& text) {

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Every record constructed (default or copy) counts as live until it is destroyed.
@@ -22,7 +23,7 @@ struct KWDataV2 {
   char name[1024] = {};
 
   // Copies at most 1023 characters and terminates the name.
-  void SetName(const std::string& text);
+  void SetName(std::string_view text);
   std::string GetName() const { return std::string(name); }
   // The record as indented XML lines (indent blanks per level), the name escaped.
   void WriteXml(std::ostream& out, int indent, int level) const;

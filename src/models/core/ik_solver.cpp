@@ -44,6 +44,20 @@ constexpr double kSolvePi = 3.141592653589793;
 // A prior file larger than this is refused before it is read.
 constexpr std::streamoff kLargestPriorFile = std::streamoff(1) << 30;
 
+// The OpenSim export's frame range dialog for a file as it opens: the whole file.
+IKFrameRangeValues OpenSimFrameRangeQuestion(const ZIdCapDataFile& file) {
+  const int32_t frames = std::max(file.m_FrameCount, 0);
+  IKFrameRangeValues values;
+  values.fileName = file.GetFileName();
+  values.openSimForm = true;
+  values.startFrame = 1;
+  values.endFrame = frames;
+  values.lastFrame = frames;
+  values.startText = std::to_string(values.startFrame);
+  values.endText = std::to_string(values.endFrame);
+  return values;
+}
+
 CDataTable* SolveTableOf(const LinkModelBase& model, const ZIdCapDataFile& file) {
   if (model.dataTable != nullptr) return model.dataTable;
   return file.m_pDataTable != nullptr ? file.m_pDataTable : g_pDataTable;
@@ -467,15 +481,11 @@ bool IKFileSolve::FrameRanges(const CIKLink& link, std::vector<Range>& ranges) {
   const int32_t frames = std::max(file_.m_FrameCount, 0);
   ranges.clear();
   if (openSim_) {
-    IKFrameRangeValues values;
-    values.fileName = file_.GetFileName();
-    values.openSimForm = true;
-    values.startFrame = 1;
-    values.endFrame = frames;
-    values.lastFrame = frames;
-    values.startText = std::to_string(values.startFrame);
-    values.endText = std::to_string(values.endFrame);
-    if (!kw::pipeline::RunCommandDialog(values) || values.Cancelled()) {
+    // The range chosen before the export computed, else asked now.
+    const auto chosen = model_.openSimChosenRanges.find(file_.GetFileName());
+    const bool preset = chosen != model_.openSimChosenRanges.end();
+    IKFrameRangeValues values = preset ? chosen->second : OpenSimFrameRangeQuestion(file_);
+    if (!preset && (!kw::pipeline::RunCommandDialog(values) || values.Cancelled())) {
       Line(FormatStdString("\tError! No frame range was chosen for the OpenSim export of link %s: nothing was written.",
                            link.name.c_str()),
            LOG_ERROR);
@@ -1002,5 +1012,34 @@ void LinkModelBase::ComputeInverseKinematics(ZIdCapDataFile* file, CProcessingLo
   CProcessingLog discarded;
   kw::models::IKFileSolve solve(*this, *file, log != nullptr ? *log : discarded);
   solve.Run();
+}
+
+IWorkspaceLinkModel::FrameRangeChoice LinkModelBase::ChooseOpenSimFrameRanges(const std::vector<ZIdCapDataFile*>& files,
+                                                                              CProcessingLog& log) {
+  openSimChosenRanges.clear();
+  for (ZIdCapDataFile* file : files) {
+    if (file == nullptr) continue;
+    kw::models::IKFrameRangeValues values = kw::models::OpenSimFrameRangeQuestion(*file);
+    if (!kw::pipeline::HasCommandDialog<kw::models::IKFrameRangeValues>()) {
+      log.AddString(FormatStdString("\tError! No frame range was chosen for the OpenSim export of %s: nothing was written.",
+                                    file->GetFileName().c_str()),
+                    LOG_ERROR);
+      openSimChosenRanges.clear();
+      return FrameRangeChoice::kRefused;
+    }
+    // Cancel (or a 0 in a frame, which stands for it) ends the export before it changed anything.
+    if (!kw::pipeline::RunCommandDialog(values) || values.Cancelled()) {
+      openSimChosenRanges.clear();
+      return FrameRangeChoice::kCancelled;
+    }
+    const std::string refusal = values.Refusal();
+    if (!refusal.empty()) {
+      log.AddString("\tError! " + refusal + ": nothing was written.", LOG_ERROR);
+      openSimChosenRanges.clear();
+      return FrameRangeChoice::kRefused;
+    }
+    openSimChosenRanges[file->GetFileName()] = values;
+  }
+  return FrameRangeChoice::kChosen;
 }
 

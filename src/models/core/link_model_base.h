@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -205,7 +206,15 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   void AssignDefaultIKDegreesOfFreedom() override;
   void UpdateIKProperties(CProcessingLog& log) override { UpdateIKProperties(&log); }
   bool IsOpenSimExport() const override { return exportOpenSimMotion; }
-  void SetOpenSimExport(bool on) override { exportOpenSimMotion = on; }
+  void SetOpenSimExport(bool on) override {
+    exportOpenSimMotion = on;
+    if (!on) openSimChosenRanges.clear();
+  }
+  FrameRangeChoice ChooseOpenSimFrameRanges(const std::vector<ZIdCapDataFile*>& files, CProcessingLog& log) override;
+  void TakeOpenSimFrameRanges(IWorkspaceLinkModel& from) override {
+    if (auto* other = dynamic_cast<LinkModelBase*>(&from); other != nullptr && other != this)
+      openSimChosenRanges = std::move(other->openSimChosenRanges), other->openSimChosenRanges.clear();
+  }
   void ClearIKFlag() override { reuseStoredIKResults = false; }
   void AdjustPelvisAndFeetForExport() override { FitCalibrationForInverseKinematics(true); }
   bool HasStandardSegmentAxes() const override;
@@ -368,6 +377,8 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
     bool subtalarZero = true;
     kw::models::OpenSimVersion version = kw::models::OpenSimVersion::k23AndNewer;
   } openSimFrameDialogValues;
+  // The frame ranges chosen for the OpenSim export before it computed, by file name.
+  std::map<std::string, kw::models::IKFrameRangeValues> openSimChosenRanges;
   // The Helen Hayes measurements (the conventional gait model's own; the hybrid model's old ones).
   GaitMeasurements gaitMeasurements;
 

@@ -37,16 +37,24 @@ CRealTimeShowData::CRealTimeShowData(QWidget* parent, CRealTimeEngine* engine) :
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   layout.Place(*table_, 5143, 7, 25, 289, 266);
+  // The time's text changes at every refresh: a label of fixed size asks no layout of the window.
+  time_->setFixedSize(time_->size());
   later_ = new QTimer(this);
   later_->setSingleShot(true);
   later_->setInterval(40);
-  connect(later_, &QTimer::timeout, this, [this] { RequestUpdate(); });
+  connect(later_, &QTimer::timeout, this, [this] {
+    laterArmed_ = false;
+    RequestUpdate();
+  });
   connect(pause_, &QPushButton::toggled, this, [this](bool on) { rows_.paused = on; });
   connect(pipeline_, &QCheckBox::toggled, this, [this](bool on) { rows_.showPipelineData = on; });
 }
 
 void CRealTimeShowData::RequestUpdate(bool later) {
   if (later) {
+    // While a held-back refresh is on its way or waits on its timer, the frames ask nothing more
+    // of the user-interface thread.
+    if (laterArmed_.exchange(true)) return;
     kw::platform::PostOnceUnlocked(this, laterPosted_, [this] {
       if (!later_->isActive()) later_->start();
     });
@@ -55,6 +63,7 @@ void CRealTimeShowData::RequestUpdate(bool later) {
   // The refresh runs without the live data lock: it takes it only to copy the values.
   kw::platform::PostOnceUnlocked(this, updatePosted_, [this] {
     later_->stop();
+    laterArmed_ = false;
     UpdateTable();
   });
 }

@@ -48,6 +48,8 @@ class CRealTimeShowData : public QDialog {
   std::vector<LiveDataRow> shown_;
   std::atomic<bool> updatePosted_{false};
   std::atomic<bool> laterPosted_{false};
+  // A held-back refresh asked for and not yet shown or replaced.
+  std::atomic<bool> laterArmed_{false};
   QTimer* later_ = nullptr;
   QPushButton* pause_ = nullptr;
   QLabel* time_ = nullptr;

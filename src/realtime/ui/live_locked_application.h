@@ -10,9 +10,29 @@
 
 #include <QApplication>
 
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <string>
+
 #include "workspace/live_lock.h"
 
 namespace kw::realtime::ui {
+
+// How long the user-interface thread's handlers held the live data lock (the outermost handler of
+// each event; the time from taking the lock to handing it back): their count, the time in all, the
+// longest and what it handled ("<event type> to <receiver class>"), and the holds by length
+// (byLength[k]: from 2^k up to 2^(k+1) microseconds, the last also longer ones).
+struct LiveHoldStats {
+  int64_t holds = 0;
+  double totalMs = 0.0;
+  double longestMs = 0.0;
+  std::string longest;
+  std::array<int64_t, 16> byLength{};
+  // The hold length (milliseconds) that the given share of the holds do not exceed (the upper end
+  // of its length class).
+  double ShareWithinMs(double share) const;
+};
 
 class LiveLockedApplication : public QApplication {
   Q_OBJECT
@@ -20,8 +40,13 @@ class LiveLockedApplication : public QApplication {
   LiveLockedApplication(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
 
+  const LiveHoldStats& HoldStats() const { return stats_; }
+  void ResetHoldStats() { stats_ = LiveHoldStats(); }
+
  private:
+  void CountHold(const char* receiverClass, int type, std::chrono::steady_clock::duration held);
   kw::workspace::LiveEventHolds holds_;
+  LiveHoldStats stats_;
 };
 
 }  // namespace kw::realtime::ui

@@ -4,6 +4,8 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -33,6 +35,9 @@ namespace {
 // The turn the frame thread asks the scheduler for: a task that wakes for each datagram and runs
 // briefly is let in at once rather than after a busy neighbour's longer turn.
 constexpr uint64_t kFrameThreadTurnNs = 100000;
+// The real-time priority the frame thread takes where the system grants one, and the nice value.
+constexpr int kFrameThreadRealTimePriority = 10;
+constexpr int kFrameThreadNice = -10;
 
 // Asks for short turns of the calling thread (where the system lets an ordinary thread ask).
 bool AskForShortTurns() {
@@ -53,6 +58,30 @@ bool AskForShortTurns() {
 #else
   return false;
 #endif
+}
+
+// Raises the calling thread as far as the system's limits grant an ordinary user, never by a
+// privilege the process may have: a round-robin real-time priority when RLIMIT_RTPRIO allows one
+// (as laboratory and audio machines set it), else a nice value below 0 when RLIMIT_NICE does, else
+// short turns.
+FrameSocketThread::Priority RaiseFrameThread() {
+#if defined(__linux__)
+  rlimit limit{};
+  if (getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur >= 1) {
+    sched_param parameters{};
+    parameters.sched_priority = std::min<int>(static_cast<int>(limit.rlim_cur), kFrameThreadRealTimePriority);
+    // A child the thread might start is not real-time.
+    if (pthread_setschedparam(pthread_self(), SCHED_RR | SCHED_RESET_ON_FORK, &parameters) == 0)
+      return FrameSocketThread::Priority::RealTime;
+  }
+  // RLIMIT_NICE n lets a thread go down to the nice value 20 - n.
+  if (getrlimit(RLIMIT_NICE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur > 20) {
+    const int lowest = 20 - static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 40));
+    const bool raised = setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), std::max(lowest, kFrameThreadNice)) == 0;
+    if (AskForShortTurns() || raised) return FrameSocketThread::Priority::Nice;
+  }
+#endif
+  return AskForShortTurns() ? FrameSocketThread::Priority::ShortTurns : FrameSocketThread::Priority::Ordinary;
 }
 
 // A datagram socket bound to the address and port, not blocking; -1 when it cannot be made.
@@ -108,7 +137,7 @@ struct FrameSocketThread::State {
   uint64_t served = 0;
   std::atomic<bool> waiting{false};
   bool quit = false;
-  std::atomic<bool> shortTurns{false};
+  std::atomic<FrameSocketThread::Priority> priority{FrameSocketThread::Priority::Ordinary};
   std::thread thread;
 };
 
@@ -135,7 +164,7 @@ FrameSocketThread::~FrameSocketThread() {
   if (state_->wake >= 0) close(state_->wake);
 }
 
-bool FrameSocketThread::ShortTurns() const { return state_->shortTurns.load(); }
+FrameSocketThread::Priority FrameSocketThread::GetPriority() const { return state_->priority.load(); }
 
 bool FrameSocketThread::Open(const std::string& address, uint16_t port, uint64_t opening, int receiveBuffer,
                              uint16_t& bound) {
@@ -175,7 +204,7 @@ void FrameSocketThread::Close() {
 
 void FrameSocketThread::Run() {
   pthread_setname_np(pthread_self(), "kw-frames");
-  state_->shortTurns = AskForShortTurns();
+  state_->priority = RaiseFrameThread();
   std::vector<char> buffer(kDatagramRoom);
   int socket = -1;
   uint64_t opening = 0;
@@ -337,8 +366,41 @@ void QtStreamTransport::StopWatchTimer() {
   OnOwnThread([this] { watchTimer_.stop(); });
 }
 
+QtStreamTransport::LockWaits QtStreamTransport::FrameLockWaits() const {
+  LockWaits waits;
+  waits.datagrams = waitedDatagrams_.load();
+  waits.longestMs = static_cast<double>(waitLongestNs_.load()) / 1e6;
+  waits.totalMs = static_cast<double>(waitTotalNs_.load()) / 1e6;
+  waits.overOneMs = waitsOverOneMs_.load();
+  return waits;
+}
+
+std::string QtStreamTransport::FrameThreadPriority() const {
+  if (!frames_) return {};
+  switch (frames_->GetPriority()) {
+    case FrameSocketThread::Priority::Ordinary: return "ordinary";
+    case FrameSocketThread::Priority::ShortTurns: return "short turns";
+    case FrameSocketThread::Priority::Nice: return "nice";
+    case FrameSocketThread::Priority::RealTime: return "real-time";
+  }
+  return {};
+}
+
+void QtStreamTransport::ResetFrameLockWaits() {
+  waitedDatagrams_ = 0;
+  waitLongestNs_ = 0;
+  waitTotalNs_ = 0;
+  waitsOverOneMs_ = 0;
+}
+
 void QtStreamTransport::OnDatagram(const char* data, size_t size, uint64_t opening) {
+  const auto asked = std::chrono::steady_clock::now();
   const kw::workspace::LiveLockGuard live;
+  const int64_t waited = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - asked).count();
+  ++waitedDatagrams_;
+  waitTotalNs_ += waited;
+  if (waited > waitLongestNs_.load()) waitLongestNs_ = waited;
+  if (waited > 1000000) ++waitsOverOneMs_;
   // A datagram of a socket closed (or replaced) meanwhile is dropped.
   if (!udpOpen_ || opening != opening_ || events_ == nullptr) return;
   events_->OnDatagram(data, size);

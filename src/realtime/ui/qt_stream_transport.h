@@ -3,13 +3,15 @@
 // handed on as they come, under the live data lock), two single-shot timers, and the frame socket,
 // which a thread of its own reads: each datagram is handed on there at once, under the live data
 // lock, so that the frame it brings is applied while the user-interface thread draws or paints.
-// The frame thread asks the system for short turns, as a task that wakes for each datagram and
-// runs briefly. A socket closed from inside an event is only aborted there; the objects stay until
-// the transport goes.
+// The frame thread takes the priority the system's limits grant an ordinary user (a real-time one
+// where RLIMIT_RTPRIO allows it, a nice value below 0 where RLIMIT_NICE does), and asks for short
+// turns, as a task that wakes for each datagram and runs briefly. A socket closed from inside an
+// event is only aborted there; the objects stay until the transport goes.
 #pragma once
 
 #include <QObject>
 #include <QTimer>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,6 +47,20 @@ class QtStreamTransport : public QObject, public IStreamTransport {
   // The frame socket's receive buffer in bytes (the system may give less).
   static constexpr int kFrameSocketBuffer = 4 << 20;
 
+  // How long the frame thread waited for the live data lock before it handed a datagram on: the
+  // datagrams, the longest wait and the waits in all (milliseconds), and the waits over 1 ms.
+  struct LockWaits {
+    int64_t datagrams = 0;
+    double longestMs = 0.0;
+    double totalMs = 0.0;
+    int64_t overOneMs = 0;
+  };
+  LockWaits FrameLockWaits() const;
+  void ResetFrameLockWaits();
+  // What the frame thread got of the scheduler ("ordinary", "short turns", "nice", "real-time");
+  // empty before the frame socket first opened.
+  std::string FrameThreadPriority() const;
+
  private:
   void OnTcpReadable();
   void OnTcpGone();
@@ -62,6 +78,8 @@ class QtStreamTransport : public QObject, public IStreamTransport {
   bool udpOpen_ = false;
   uint64_t opening_ = 0;
   uint16_t udpPort_ = 0;
+  // The frame thread's waits for the lock (nanoseconds).
+  std::atomic<int64_t> waitedDatagrams_{0}, waitLongestNs_{0}, waitTotalNs_{0}, waitsOverOneMs_{0};
 };
 
 // The frame socket and its thread: a datagram socket bound on the caller's thread, read on the
@@ -80,8 +98,10 @@ class FrameSocketThread {
   // before; false when it cannot be bound. port: the port bound.
   bool Open(const std::string& address, uint16_t port, uint64_t opening, int receiveBuffer, uint16_t& bound);
   void Close();
-  // Whether the thread could ask for short turns.
-  bool ShortTurns() const;
+  // What the thread got of the scheduler: nothing more than any thread, short turns, a nice value
+  // below 0 (with short turns where it could ask), or a real-time priority.
+  enum class Priority { Ordinary, ShortTurns, Nice, RealTime };
+  Priority GetPriority() const;
 
   // The most datagrams read in a row before the thread looks for requests again.
   static constexpr int kMaxDatagramsInARow = 4096;

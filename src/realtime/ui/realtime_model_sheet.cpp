@@ -19,7 +19,7 @@
 #include "modelbuilder/ui/pointer_dialogs.h"
 #include "models/hybrid/hybrid_model.h"
 #include "platform/user_interface.h"
-#include "platform_qt/post_once.h"
+#include "platform_qt/unlocked_call.h"
 #include "realtime/realtime_engine.h"
 #include "workspace/file_list.h"
 #include "workspace/live_lock.h"
@@ -81,10 +81,14 @@ CRTCollectSnapshotPP::CRTCollectSnapshotPP(CRTModelBuilderPropertySheet* sheet)
   connect(next_, &QPushButton::clicked, this, [sheet] { sheet->Tabs()->setCurrentIndex(1); });
 }
 
-void CRTCollectSnapshotPP::UpdateFromEngine(const CRealTimeEngine& engine) {
-  const size_t frames = engine.capture.FrameCount();
+CRTCollectSnapshotPP::Shown CRTCollectSnapshotPP::Take(const CRealTimeEngine& engine) {
+  return {engine.capture.FrameCount(), engine.capture.Names().size()};
+}
+
+void CRTCollectSnapshotPP::Show(const Shown& shown) {
+  const size_t frames = shown.frames;
   status_->setText(frames == 0 ? "No live frames: start streaming first."
-                               : QString("Live frames kept: %1, markers: %2").arg(frames).arg(engine.capture.Names().size()));
+                               : QString("Live frames kept: %1, markers: %2").arg(frames).arg(shown.markers));
   SetStatusColour(status_, frames > 0);
   snapshot_->setEnabled(frames > 0);
 }
@@ -150,8 +154,24 @@ void CRT_Functional_Joints_PP::Leave() {
 }
 
 void CRT_Functional_Joints_PP::ShowCounts() {
-  counts_->setText(QString::fromStdString(rules_.ListText()));
-  start_->setText(rules_.collecting ? "Collecting Frames..." : "Start Collecting Frames");
+  Shown shown = Take();
+  // Results made meanwhile wait for the display that follows the frames.
+  results_ = std::move(shown.results);
+  Show(std::move(shown));
+}
+
+CRT_Functional_Joints_PP::Shown CRT_Functional_Joints_PP::Take() {
+  Shown shown;
+  shown.counts = rules_.ListText();
+  shown.collecting = rules_.collecting;
+  shown.results = std::move(results_);
+  return shown;
+}
+
+void CRT_Functional_Joints_PP::Show(Shown shown) {
+  counts_->setText(QString::fromStdString(shown.counts));
+  start_->setText(shown.collecting ? "Collecting Frames..." : "Start Collecting Frames");
+  if (shown.results) ShowResults(*shown.results);
 }
 
 void CRT_Functional_Joints_PP::ShowResults(const CProcessingLog& log) {
@@ -216,15 +236,6 @@ void CRT_Functional_Joints_PP::TakeFrame(CRealTimeEngine& engine) {
   if (rules_.computed) results_ = std::make_unique<CProcessingLog>(log);
 }
 
-void CRT_Functional_Joints_PP::ShowTakenFrames() {
-  const kw::workspace::LiveLockGuard live;
-  if (results_) {
-    const std::unique_ptr<CProcessingLog> results = std::move(results_);
-    ShowResults(*results);
-  }
-  ShowCounts();
-}
-
 // =============================== the digitizing-pointer page ===============================
 
 CRT_Digitizing_Pointer_PP::CRT_Digitizing_Pointer_PP(CRTModelBuilderPropertySheet* sheet)
@@ -275,18 +286,37 @@ void CRT_Digitizing_Pointer_PP::Leave() {
   if (kw::digitizing::InstalledLivePointerPage() == &rules_) kw::digitizing::InstallLivePointerPage(nullptr);
 }
 
-void CRT_Digitizing_Pointer_PP::ShowState() {
-  status_->setText(QString::fromStdString(rules_.statusText.empty() ? "Not enough markers visible" : rules_.statusText));
-  SetStatusColour(status_, rules_.statusGreen);
+void CRT_Digitizing_Pointer_PP::ShowState() { Show(Take(false)); }
+
+CRT_Digitizing_Pointer_PP::Shown CRT_Digitizing_Pointer_PP::Take(bool withResults) {
+  Shown shown;
+  shown.status = rules_.statusText.empty() ? "Not enough markers visible" : rules_.statusText;
+  shown.green = rules_.statusGreen;
   const std::vector<kw::digitizing::CDigitizingPointerLandmark>& landmarks = rules_.state.landmarks;
-  const size_t k = static_cast<size_t>(std::max(rules_.state.currentLandmark, 0));
-  landmark_->setText(landmarks.empty() ? QString("The active model has no digitizing points.")
-                     : k < landmarks.size()
-                         ? QString("Landmark %1 of %2: %3").arg(k + 1).arg(landmarks.size()).arg(QString::fromStdString(landmarks[k].name))
+  shown.landmarks = landmarks.size();
+  shown.current = static_cast<size_t>(std::max(rules_.state.currentLandmark, 0));
+  if (shown.current < landmarks.size()) shown.landmark = landmarks[shown.current].name;
+  shown.created = rules_.created;
+  shown.failed = rules_.failed;
+  shown.digitizeEnabled = rules_.controlsEnabled && shown.current < landmarks.size() && !rules_.collecting;
+  if (withResults) shown.results = std::move(results_);
+  return shown;
+}
+
+void CRT_Digitizing_Pointer_PP::Show(Shown shown) {
+  status_->setText(QString::fromStdString(shown.status));
+  SetStatusColour(status_, shown.green);
+  const size_t k = shown.current;
+  landmark_->setText(shown.landmarks == 0 ? QString("The active model has no digitizing points.")
+                     : k < shown.landmarks
+                         ? QString("Landmark %1 of %2: %3").arg(k + 1).arg(shown.landmarks).arg(QString::fromStdString(shown.landmark))
                          : QString("Every landmark has been digitized (%1 made, %2 failed).")
-                               .arg(rules_.created)
-                               .arg(rules_.failed));
-  digitize_->setEnabled(rules_.controlsEnabled && k < landmarks.size() && !rules_.collecting);
+                               .arg(shown.created)
+                               .arg(shown.failed));
+  digitize_->setEnabled(shown.digitizeEnabled);
+  if (!shown.results) return;
+  auto* sheet = static_cast<CRTModelBuilderPropertySheet*>(Sheet());
+  if (sheet->showResults) sheet->showResults("Digitizing Pointer Results", *shown.results);
 }
 
 void CRT_Digitizing_Pointer_PP::OnDigitize() {
@@ -314,15 +344,6 @@ void CRT_Digitizing_Pointer_PP::TakeFrame(const CRealTimeEngine& engine) {
     *log_ = CProcessingLog();
     log_->minimumSeverity = 1;
   }
-}
-
-void CRT_Digitizing_Pointer_PP::ShowTakenFrames() {
-  const kw::workspace::LiveLockGuard live;
-  ShowState();
-  if (!results_) return;
-  const std::unique_ptr<CProcessingLog> results = std::move(results_);
-  auto* sheet = static_cast<CRTModelBuilderPropertySheet*>(Sheet());
-  if (sheet->showResults) sheet->showResults("Digitizing Pointer Results", *results);
 }
 
 // =============================== the sheet ===============================
@@ -398,21 +419,30 @@ void CRTModelBuilderPropertySheet::TakeFrame() {
   if (engine == nullptr || page < 0) return;
   if (page == 1) joints_->TakeFrame(*engine);
   if (page == 2) pointer_->TakeFrame(*engine);
-  // The display follows on the user-interface thread; one request on its way is enough.
-  kw::platform::PostOnce(this, showPosted_, [this] { ShowTakenFrames(); });
+  // The display follows on the user-interface thread, without the live data lock but while it
+  // copies; one request on its way is enough.
+  kw::platform::PostOnceUnlocked(this, showPosted_, [this] { ShowTakenFrames(); });
 }
 
 void CRTModelBuilderPropertySheet::ShowTakenFrames() {
-  const kw::workspace::LiveLockGuard live;
-  CRealTimeEngine* engine = Engine();
-  if (!isVisible() || engine == nullptr) return;
-  if (shownPage_ != Tabs()->currentIndex()) OnPageChanged(Tabs()->currentIndex());
-  switch (shownPage_) {
-    case 0: snapshot_->UpdateFromEngine(*engine); break;
-    case 1: joints_->ShowTakenFrames(); break;
-    case 2: pointer_->ShowTakenFrames(); break;
-    default: break;
+  if (!isVisible()) return;
+  int page = -1;
+  CRTCollectSnapshotPP::Shown snapshot;
+  CRT_Functional_Joints_PP::Shown joints;
+  CRT_Digitizing_Pointer_PP::Shown pointer;
+  {
+    const kw::workspace::LiveLockGuard live;
+    CRealTimeEngine* engine = Engine();
+    if (engine == nullptr) return;
+    if (shownPage_ != Tabs()->currentIndex()) OnPageChanged(Tabs()->currentIndex());
+    page = shownPage_;
+    if (page == 0) snapshot = CRTCollectSnapshotPP::Take(*engine);
+    if (page == 1) joints = joints_->Take();
+    if (page == 2) pointer = pointer_->Take(true);
   }
+  if (page == 0) snapshot_->Show(snapshot);
+  if (page == 1) joints_->Show(std::move(joints));
+  if (page == 2) pointer_->Show(std::move(pointer));
 }
 
 bool CRTModelBuilderPropertySheet::Exists(ModelWindow window) const {

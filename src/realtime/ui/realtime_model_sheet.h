@@ -33,12 +33,21 @@ namespace kw::realtime::ui {
 
 class CRTModelBuilderPropertySheet;
 
+// Each page's display of the live frames: what it shows copied under the live data lock (Take),
+// then written into its widgets without it (Show).
+
 // "Start Streaming / Create Snapshot".
 class CRTCollectSnapshotPP : public CWizardPropertyPage {
   Q_OBJECT
  public:
+  struct Shown {
+    size_t frames = 0;
+    size_t markers = 0;
+  };
   explicit CRTCollectSnapshotPP(CRTModelBuilderPropertySheet* sheet);
-  void UpdateFromEngine(const CRealTimeEngine& engine);
+  void UpdateFromEngine(const CRealTimeEngine& engine) { Show(Take(engine)); }
+  static Shown Take(const CRealTimeEngine& engine);
+  void Show(const Shown& shown);
   QLabel* Status() const { return status_; }
   QPushButton* SnapshotButton() const { return snapshot_; }
   QPushButton* NextButton() const { return next_; }
@@ -62,8 +71,14 @@ class CRT_Functional_Joints_PP : public CWizardPropertyPage {
   void OnComputeNow();
   // The frame just applied, taken while collecting (where it was applied, the live data lock held).
   void TakeFrame(CRealTimeEngine& engine);
-  // The counts and, once computed, the results, on the user-interface thread.
-  void ShowTakenFrames();
+  // The counts and, once computed, the results (taken from the page), on the user-interface thread.
+  struct Shown {
+    std::string counts;
+    bool collecting = false;
+    std::unique_ptr<CProcessingLog> results;
+  };
+  Shown Take();
+  void Show(Shown shown);
   QListWidget* Joints() const { return joints_; }
   QLineEdit* FramesToCollect() const { return frames_; }
   QCheckBox* ComputeWhenDone() const { return computeWhenDone_; }
@@ -99,8 +114,20 @@ class CRT_Digitizing_Pointer_PP : public CWizardPropertyPage {
   void OnDigitize();
   // The frame just applied (where it was applied, the live data lock held).
   void TakeFrame(const CRealTimeEngine& engine);
-  // The pointer's state and the results of landmarks made, on the user-interface thread.
-  void ShowTakenFrames();
+  // The pointer's state and the results of landmarks made (taken from the page), on the
+  // user-interface thread.
+  struct Shown {
+    std::string status;
+    bool green = false;
+    size_t landmarks = 0;
+    size_t current = 0;
+    std::string landmark;  // the current one's name
+    int32_t created = 0, failed = 0;
+    bool digitizeEnabled = false;
+    std::unique_ptr<CProcessingLog> results;
+  };
+  Shown Take(bool withResults);
+  void Show(Shown shown);
   QLabel* Status() const { return status_; }
   QLabel* Landmark() const { return landmark_; }
   QPushButton* DigitizeButton() const { return digitize_; }
@@ -135,9 +162,10 @@ class CRTModelBuilderPropertySheet : public CWizardPropertySheet, public Chained
   void ShowSnapshotPage();
   // The page in front takes the frame the engine just applied (while the sheet is shown); called
   // where the frame was applied, with the live data lock held. What the page shows follows on the
-  // user-interface thread.
+  // user-interface thread, as an unlocked call.
   void TakeFrame();
-  // The page in front shows the engine's newest frame and what it took of the frames.
+  // The page in front shows the engine's newest frame and what it took of the frames: copied
+  // under the live data lock, shown without it.
   void ShowTakenFrames();
   void CloseSheet() override;
   void RequestClose(CWizardPropertyPage* page) override;

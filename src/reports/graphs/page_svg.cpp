@@ -230,17 +230,17 @@ std::vector<std::string> BuildGraphSvg(Graph2D& graph) {
   return texts;
 }
 
-bool WriteSvgTexts(const std::string& path, const std::vector<std::string>& texts) {
-  return static_cast<bool>(kw::core::SafeWriteFile(path, [&texts](const std::string& temporary) {
+kw::core::SafeWriteResult WriteSvgTexts(const std::string& path, const std::vector<std::string>& texts) {
+  return kw::core::SafeWriteFile(path, [&texts](const std::string& temporary) {
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (file == nullptr) return false;
     bool ok = true;
     for (const std::string& text : texts) ok = ok && std::fwrite(text.data(), 1, text.size(), file) == text.size();
     return std::fclose(file) == 0 && ok;
-  }));
+  });
 }
 
-bool ExportPageAsSvg(CInteractiveGraphView& view, const std::string& path, bool thinLines) {
+kw::core::SafeWriteResult ExportPageAsSvg(CInteractiveGraphView& view, const std::string& path, bool thinLines) {
   return WriteSvgTexts(path, BuildPageSvg(view, thinLines));
 }
 
@@ -252,14 +252,22 @@ std::string SelectionSvgName(const std::string& path, int32_t k) {
   return FormatStdString("%s%d.svg", (inName ? path.substr(0, dot) : path).c_str(), k);
 }
 
-bool ExportSelectionAsSvg(CInteractiveGraphView& view, const std::string& path) {
+kw::core::SafeWriteResult ExportSelectionAsSvg(CInteractiveGraphView& view, const std::string& path,
+                                               std::string* failedPath) {
   const std::vector<CInteractiveGraphViewItem*> selection = view.selection;
   for (size_t k = 0; k < selection.size(); ++k) {
     Graph2D* graph = AsReportGraph(selection[k]);
     if (graph == nullptr) continue;
-    if (!WriteSvgTexts(SelectionSvgName(path, static_cast<int32_t>(k)), BuildGraphSvg(*graph))) return false;
+    const std::string name = SelectionSvgName(path, static_cast<int32_t>(k));
+    kw::core::SafeWriteResult written = WriteSvgTexts(name, BuildGraphSvg(*graph));
+    if (!written) {
+      if (failedPath != nullptr) *failedPath = name;
+      return written;
+    }
   }
-  return true;
+  kw::core::SafeWriteResult done;
+  done.ok = true;
+  return done;
 }
 
 std::string SelectionSvgText(CInteractiveGraphView& view) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/safe_write.h"
 #include "reports/page_view.h"
 
 class Graph2D;
@@ -22,18 +23,20 @@ std::vector<std::string> BuildGraphSvg(Graph2D& graph);
 // The report graph among the items, or null.
 Graph2D* AsReportGraph(CInteractiveGraphViewItem* item);
 
-// Writes the page document; false when the file cannot be written.
-bool ExportPageAsSvg(CInteractiveGraphView& view, const std::string& path, bool thinLines);
+// Writes the page document; a failure with its reason when the file cannot be written.
+kw::core::SafeWriteResult ExportPageAsSvg(CInteractiveGraphView& view, const std::string& path, bool thinLines);
 // The file of the graph at position k of the selection: the path itself for 0, else the path cut
 // at the last "." of its file name (the whole path when the name has none) with k and ".svg".
 std::string SelectionSvgName(const std::string& path, int32_t k);
-// One document per selected report graph, numbered by its selection position; false at the first
-// file that cannot be written. True when no selected item is a report graph.
-bool ExportSelectionAsSvg(CInteractiveGraphView& view, const std::string& path);
+// One document per selected report graph, numbered by its selection position; a failure at the
+// first file that cannot be written (its name in failedPath, when given). Success when no
+// selected item is a report graph.
+kw::core::SafeWriteResult ExportSelectionAsSvg(CInteractiveGraphView& view, const std::string& path,
+                                               std::string* failedPath = nullptr);
 // The document of the last selected report graph joined into one text; empty when none.
 std::string SelectionSvgText(CInteractiveGraphView& view);
 
 // Writes texts one after the other through the safe-write helper.
-bool WriteSvgTexts(const std::string& path, const std::vector<std::string>& texts);
+kw::core::SafeWriteResult WriteSvgTexts(const std::string& path, const std::vector<std::string>& texts);
 
 }  // namespace kw::reports

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 #include <vector>
 
 #include "core/safe_write.h"
@@ -128,15 +129,41 @@ QImage PictureToImage(const QPicture& picture, const CRect& frame, double dpi) {
 
 std::string ImageFormatForPath(const std::string& path) { return kw::platform::ImageFormatForPath(path); }
 
-bool SaveGif(const QImage& image, const std::string& path) { return kw::platform::SaveGifFile(image, path); }
+kw::core::SafeWriteResult SaveGif(const QImage& image, const std::string& path) {
+  return kw::platform::SaveGifFile(image, path);
+}
 
-bool SaveImage(const QImage& image, const std::string& path) { return kw::platform::SaveImageFile(image, path); }
+kw::core::SafeWriteResult SaveImage(const QImage& image, const std::string& path) {
+  return kw::platform::SaveImageFile(image, path);
+}
 
-bool QtReportImageExporter::ExportPageImage(CInteractiveGraphView& view, const std::string& path) {
+kw::core::SafeWriteResult WritePdfFile(const std::string& path, const std::function<bool(QPdfWriter& writer)>& draw) {
+  // The PDF writer does not report a write the system cuts short: the file is made in memory and
+  // written by the safe write, which does.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  bool drawn = false;
+  {
+    QPdfWriter writer(&buffer);
+    drawn = draw(writer);
+  }
+  buffer.close();
+  if (!drawn) {
+    kw::core::SafeWriteResult result;
+    result.stage = kw::core::SafeWriteStage::write;
+    result.reason = "the pages could not be drawn";
+    return result;
+  }
+  return kw::core::SafeWriteBytes(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+kw::core::SafeWriteResult QtReportImageExporter::ExportPageImage(CInteractiveGraphView& view, const std::string& path) {
   return SaveImage(RenderPageToImage(view, ScreenDpi()), path);
 }
 
-bool QtReportImageExporter::ExportSelectionImage(CInteractiveGraphView& view, const std::string& path) {
+kw::core::SafeWriteResult QtReportImageExporter::ExportSelectionImage(CInteractiveGraphView& view,
+                                                                      const std::string& path) {
   CRect frame;
   const double dpi = ScreenDpi();
   const QPicture picture = RenderSelectionToPicture(view, frame);
@@ -147,9 +174,8 @@ namespace {
 
 // A PDF of one page of the given size in units of unitsPerInch, drawn by draw.
 template <class Draw>
-bool WritePdf(const std::string& path, double width, double height, double unitsPerInch, Draw draw) {
-  return static_cast<bool>(kw::core::SafeWriteFile(path, [&](const std::string& temporary) {
-    QPdfWriter writer(QString::fromStdString(temporary));
+kw::core::SafeWriteResult WritePdf(const std::string& path, double width, double height, double unitsPerInch, Draw draw) {
+  return WritePdfFile(path, [&](QPdfWriter& writer) {
     writer.setResolution(static_cast<int>(kPdfDpi));
     writer.setPageSize(QPageSize(QSizeF(width / unitsPerInch * 72.0, height / unitsPerInch * 72.0), QPageSize::Point));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -157,12 +183,12 @@ bool WritePdf(const std::string& path, double width, double height, double units
     if (!painter.begin(&writer)) return false;
     draw(painter);
     return painter.end();
-  }));
+  });
 }
 
 }  // namespace
 
-bool QtReportImageExporter::ExportPagePdf(CInteractiveGraphView& view, const std::string& path) {
+kw::core::SafeWriteResult QtReportImageExporter::ExportPagePdf(CInteractiveGraphView& view, const std::string& path) {
   CopyRendering copy(view);
   return WritePdf(path, view.pageWidth, view.pageHeight, kPdfUnitsPerInch, [&](QPainter& painter) {
     QtReportSurface surface(painter, kPdfUnitsPerInch, kPdfDpi, kPdfDpi);
@@ -170,10 +196,16 @@ bool QtReportImageExporter::ExportPagePdf(CInteractiveGraphView& view, const std
   });
 }
 
-bool QtReportImageExporter::ExportSelectionPdf(CInteractiveGraphView& view, const std::string& path) {
+kw::core::SafeWriteResult QtReportImageExporter::ExportSelectionPdf(CInteractiveGraphView& view,
+                                                                    const std::string& path) {
   CRect frame;
   const QPicture picture = RenderSelectionToPicture(view, frame);
-  if (frame.right <= frame.left || frame.top <= frame.bottom) return false;
+  if (frame.right <= frame.left || frame.top <= frame.bottom) {
+    kw::core::SafeWriteResult result;
+    result.stage = kw::core::SafeWriteStage::write;
+    result.reason = "the selection holds no graph to draw";
+    return result;
+  }
   return WritePdf(path, frame.right - frame.left, frame.top - frame.bottom, kScreenUnitsPerInch,
                   [&](QPainter& painter) { painter.drawPicture(0, 0, picture); });
 }

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <QImage>
+#include <QPdfWriter>
 #include <QPicture>
 
+#include <functional>
 #include <string>
 
 #include "reports/page_view.h"
@@ -30,17 +32,21 @@ QImage PictureToImage(const QPicture& picture, const CRect& frame, double dpi);
 // The image format of a path by its extension (lower case, without the dot): "bmp", "png",
 // "jpg", "jpeg", "gif" and what the platform's writers know; empty for none.
 std::string ImageFormatForPath(const std::string& path);
-// Writes an image by the path's extension; false for an unknown extension or a failed write.
-bool SaveImage(const QImage& image, const std::string& path);
+// Writes an image by the path's extension; a failure for an unknown extension or a failed write.
+kw::core::SafeWriteResult SaveImage(const QImage& image, const std::string& path);
 // Writes an image as GIF (a palette of at most 256 colours).
-bool SaveGif(const QImage& image, const std::string& path);
+kw::core::SafeWriteResult SaveGif(const QImage& image, const std::string& path);
+
+// A PDF file drawn by draw onto a writer of the file (false: it could not be drawn), made in memory
+// and then written whole by the safe write, or not at all.
+kw::core::SafeWriteResult WritePdfFile(const std::string& path, const std::function<bool(QPdfWriter& writer)>& draw);
 
 class QtReportImageExporter : public IReportImageExporter {
  public:
-  bool ExportPageImage(CInteractiveGraphView& view, const std::string& path) override;
-  bool ExportPagePdf(CInteractiveGraphView& view, const std::string& path) override;
-  bool ExportSelectionImage(CInteractiveGraphView& view, const std::string& path) override;
-  bool ExportSelectionPdf(CInteractiveGraphView& view, const std::string& path) override;
+  kw::core::SafeWriteResult ExportPageImage(CInteractiveGraphView& view, const std::string& path) override;
+  kw::core::SafeWriteResult ExportPagePdf(CInteractiveGraphView& view, const std::string& path) override;
+  kw::core::SafeWriteResult ExportSelectionImage(CInteractiveGraphView& view, const std::string& path) override;
+  kw::core::SafeWriteResult ExportSelectionPdf(CInteractiveGraphView& view, const std::string& path) override;
 };
 
 // The clipboard copies of the view's menu: the page or the selection as bitmap, the page and the

@@ -20,6 +20,7 @@
 #include "core/safe_write.h"
 #include "core/text_catalogue.h"
 #include "reports/log_scroll.h"
+#include "reports/ui/page_export.h"
 #include "reports/ui/qt_report_surface.h"
 
 namespace kw::reports::ui {
@@ -82,13 +83,11 @@ class QtReportPrinter : public IReportPrinter {
     }
     // A file is written by the PDF writer alone: no print system is asked.
     std::string drawing;
-    const kw::core::SafeWriteResult written =
-        kw::core::SafeWriteFile(choice.outputFile, [&](const std::string& temporary) {
-          QPdfWriter writer(QString::fromStdString(temporary));
-          writer.setResolution(kPdfDotsPerInch);
-          writer.setPageLayout(PageLayout(choice));
-          return PrintOnto(writer, view, choice.firstPage, choice.lastPage, drawing);
-        });
+    const kw::core::SafeWriteResult written = WritePdfFile(choice.outputFile, [&](QPdfWriter& writer) {
+      writer.setResolution(kPdfDotsPerInch);
+      writer.setPageLayout(PageLayout(choice));
+      return PrintOnto(writer, view, choice.firstPage, choice.lastPage, drawing);
+    });
     if (written) return true;
     error = drawing.empty() ? written.Describe(choice.outputFile) : drawing;
     return false;

@@ -38,9 +38,14 @@ std::string ApplySubjectMassTexts(IWorkspaceLinkModel& model, const std::string&
 
 IWorkspaceLinkModel* CalibrationIntervalModel() {
   if (g_pWorkspaceModelList == nullptr) return nullptr;
+  // The bar is filled when it is shown: until then (a model made by a script) it names no model
+  // of the workspace, and the active model is the one.
   IModeFrame& frame = Frame();
-  if (frame.Exists(FrameWindow::ModelBar))
-    return g_pWorkspaceModelList->FindWorkspaceModel(frame.SelectedModelName());
+  if (frame.Exists(FrameWindow::ModelBar)) {
+    const std::string named = frame.SelectedModelName();
+    if (IWorkspaceLinkModel* model = named.empty() ? nullptr : g_pWorkspaceModelList->FindWorkspaceModel(named))
+      return model;
+  }
   return g_pWorkspaceModelList->currentModel;
 }
 

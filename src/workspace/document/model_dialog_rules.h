@@ -14,8 +14,8 @@ std::string SubjectValueText(double value);
 std::string ApplySubjectMassTexts(IWorkspaceLinkModel& model, const std::string& massText,
                                   const std::string& heightText);
 
-// Calibration-interval dialog: the model it works on (the model bar's model, or the current
-// model without a model bar); null when there is none.
+// Calibration-interval dialog: the model it works on (the model the model bar names, or the
+// current model while the bar names none); null when there is none.
 IWorkspaceLinkModel* CalibrationIntervalModel();
 inline constexpr const char* kTextNoCalibrationRangeModel =
     "There needs to be an active link model to set the calibration range!";

@@ -64,7 +64,7 @@ TEST_F(OtherCommands, DirectionsGiveTheMedioLateralAxisAsTheirCrossProduct) {
       {"", {0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
       {"/AP_DIRECTION=-X\n/AXIAL_DIRECTION=Z\n", {-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
       {"/AP_DIRECTION=x\n/AXIAL_DIRECTION=-y\n", {1, 0, 0}, {0, -1, 0}, {0, 0, -1}},
-      {"/AP_DIRECTION=forward\n/AXIAL_DIRECTION=X\n", {0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
+      {"/AP_DIRECTION=+X\n/AXIAL_DIRECTION=+z\n", {1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.parameters);
@@ -84,9 +84,25 @@ TEST_F(OtherCommands, DirectionsGiveTheMedioLateralAxisAsTheirCrossProduct) {
   }
 }
 
+// A direction that names no axis is refused (it would turn the laboratory to the default in
+// silence): the axes, the view and the model keep theirs.
+TEST_F(OtherCommands, ADirectionThatNamesNoAxisIsRefused) {
+  RunText("Set_Laboratory_Coordinate_System\n/AP_DIRECTION=X\n/AXIAL_DIRECTION=Z\n;\n");
+  const std::array<float, 16> turned = view.laboratoryOrientation;
+  for (const char* parameters : {"/AP_DIRECTION=forward\n/AXIAL_DIRECTION=X\n", "/AP_DIRECTION=up\n/AXIAL_DIRECTION=Y\n",
+                                 "/AP_DIRECTION=Y\n/AXIAL_DIRECTION=++Z\n"}) {
+    SCOPED_TRACE(parameters);
+    log = CProcessingLog();
+    RunText(std::string("Set_Laboratory_Coordinate_System\n") + parameters + ";\n");
+    EXPECT_EQ(ErrorCount(), 1);
+    EXPECT_EQ(view.laboratoryOrientation, turned);
+    EXPECT_EQ(kw::force::LaboratoryAxes().anteriorPosterior, (Vector{1, 0, 0}));
+    EXPECT_EQ(model->labAPAxis, (Vector{1, 0, 0}));
+  }
+}
+
 TEST_F(OtherCommands, AxesNotAtRightAnglesAreRefusedWithTheMessageBox) {
-  for (const char* parameters : {"/AP_DIRECTION=Y\n/AXIAL_DIRECTION=Y\n", "/AP_DIRECTION=Z\n/AXIAL_DIRECTION=-Z\n",
-                                 "/AP_DIRECTION=up\n/AXIAL_DIRECTION=Y\n"}) {
+  for (const char* parameters : {"/AP_DIRECTION=Y\n/AXIAL_DIRECTION=Y\n", "/AP_DIRECTION=Z\n/AXIAL_DIRECTION=-Z\n"}) {
     SCOPED_TRACE(parameters);
     const size_t boxes = ui.boxes.size();
     log = CProcessingLog();

@@ -19,23 +19,26 @@ namespace {
 // Records what it was asked to write and in which mode and page the view was.
 class FakeExporter : public kw::reports::IReportImageExporter {
  public:
-  bool ExportPageImage(kw::reports::CInteractiveGraphView& view, const std::string& path) override {
+  kw::core::SafeWriteResult ExportPageImage(kw::reports::CInteractiveGraphView& view, const std::string& path) override {
     return Record(view, "page image " + path);
   }
-  bool ExportPagePdf(kw::reports::CInteractiveGraphView& view, const std::string& path) override {
+  kw::core::SafeWriteResult ExportPagePdf(kw::reports::CInteractiveGraphView& view, const std::string& path) override {
     return Record(view, "page pdf " + path);
   }
-  bool ExportSelectionImage(kw::reports::CInteractiveGraphView& view, const std::string& path) override {
+  kw::core::SafeWriteResult ExportSelectionImage(kw::reports::CInteractiveGraphView& view, const std::string& path) override {
     return Record(view, "selection image " + path + " of " + std::to_string(view.selection.size()));
   }
-  bool ExportSelectionPdf(kw::reports::CInteractiveGraphView& view, const std::string& path) override {
+  kw::core::SafeWriteResult ExportSelectionPdf(kw::reports::CInteractiveGraphView& view, const std::string& path) override {
     return Record(view, "selection pdf " + path);
   }
-  bool Record(kw::reports::CInteractiveGraphView& view, const std::string& call) {
+  kw::core::SafeWriteResult Record(kw::reports::CInteractiveGraphView& view, const std::string& call) {
     calls.push_back(call);
     modes.push_back(g_ApplicationMode);
     pages.push_back(view.currentPage);
-    return !fail;
+    kw::core::SafeWriteResult result;
+    result.ok = !fail;
+    if (fail) result.error = std::make_error_code(std::errc::no_space_on_device);
+    return result;
   }
   std::vector<std::string> calls;
   std::vector<int32_t> modes;
@@ -163,7 +166,10 @@ TEST_F(GraphExportCommandTest, RefusalsAndFailures) {
        true},
       {"/PAGE_NUMBER=1\n/EXPORT_PAGE=FALSE\n/COLUMN_NUMBER=3\n/ROW_NUMBER=1\n/EXPORT_FILENAME=/out/a.svg",
        "\tError! Export_Graph: there is no graph at page 1, column 3, row 1.", true},
-      {"/PAGE_NUMBER=1\n/EXPORT_FILENAME=" + scratch.File("absent/a.svg"), "\tError! Could not open the file!", true},
+      {"/PAGE_NUMBER=1\n/EXPORT_FILENAME=" + scratch.File("absent/a.svg"),
+       "\tError! Could not open the file! Unable to write " + scratch.File("absent/a.svg") +
+           ": no temporary file could be created in its folder: No such file or directory",
+       true},
       {"/PAGE_NUMBER=3\n/EXPORT_FILENAME=/out/a.svg",
        "\tError! Export_Graph: the report has no page 3 (its last page is 2); nothing was written.", true},
       {"/PAGE_NUMBER=3\n/EXPORT_FILENAME=/out/a.png",
@@ -181,7 +187,7 @@ TEST_F(GraphExportCommandTest, RefusalsAndFailures) {
   exporter.fail = true;
   log.entries.clear();
   RunText("Export_Graph\n/PAGE_NUMBER=1\n/EXPORT_FILENAME=/out/a.png\n;\n");
-  EXPECT_TRUE(Logged("\tError! Could not open the file!"));
+  EXPECT_TRUE(Logged("\tError! Could not open the file! Unable to write /out/a.png: No space left on device"));
   kw::reports::SetReportImageExporter(nullptr);
   log.entries.clear();
   RunText("Export_Graph\n/PAGE_NUMBER=1\n/EXPORT_FILENAME=/out/a.png\n;\n");

@@ -6,18 +6,14 @@
 
 #include <cstdint>
 #include <regex>
-#include <span>
 #include <string>
 #include <vector>
 
-#include "data/c3d/c3d_file.h"
-#include "data/data_table.h"
-#include "data/row.h"
-#include "data/signal_types.h"
 #include "event_pump.h"
 #include "realtime/realtime_engine.h"
 #include "realtime/stream_protocol.h"
 #include "realtime/streaming_client.h"
+#include "realtime/support/captured_trial.h"
 #include "realtime/support/stream_server.h"
 #include "realtime/ui/qt_stream_transport.h"
 #include "workspace/live_lock.h"
@@ -47,6 +43,14 @@ std::string UnnumberedDatagram(const std::string& document) {
   const std::string attribute = " frameno=\"0\"";
   std::string datagram = numbered;
   datagram.erase(datagram.find(attribute), attribute.size());
+  return datagram;
+}
+
+// A frame datagram whose frame number is the text given.
+std::string DatagramNumbered(const std::string& document, const std::string& number) {
+  std::string datagram = BuildFrameDatagram(document, 0);
+  const std::string attribute = "frameno=\"0\"";
+  datagram.replace(datagram.find(attribute), attribute.size(), "frameno=\"" + number + "\"");
   return datagram;
 }
 
@@ -84,30 +88,9 @@ class StreamCaptureTest : public ::testing::Test {
     return sent;
   }
   // The static trial captured from the stream, as the model wizard captures it, read back.
-  struct Trial {
-    int32_t frames = 0;
-    std::vector<float> x;  // M's x per frame
-    std::vector<std::string> warnings;
-  };
-  Trial Captured() {
-    std::string bytes, error;
-    std::vector<std::string> warnings;
-    {
-      const kw::workspace::LiveLockGuard live;
-      EXPECT_TRUE(engine.capture.TrialBytes(engine.FrameRate(), engine.forcePlatforms.captureUnitsPerMetre, bytes,
-                                            error, &warnings))
-          << error;
-    }
-    Trial trial;
-    trial.warnings = warnings;
-    CDataTable table;
-    C3DFile file(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), &table,
-                 "live.c3d");
-    EXPECT_TRUE(file.ReadSucceeded()) << file.GetReadError();
-    trial.frames = file.m_FrameCount;
-    const CRow* m = table.FindSignal("live.c3d", "M", SignalTypes::TARGET, false, "");
-    EXPECT_NE(m, nullptr);
-    for (int32_t f = 1; m != nullptr && f <= trial.frames; ++f) trial.x.push_back(m->GetValue(f, 0));
+  testing::CapturedTrial Captured() {
+    testing::CapturedTrial trial = testing::CaptureTrial(engine, "M");
+    EXPECT_EQ(trial.error, "");
     return trial;
   }
 
@@ -143,7 +126,7 @@ TEST_F(StreamCaptureTest, DatagramsWithoutAFrameAreDroppedNeverApplied) {
   }
   // Said once.
   EXPECT_EQ(client.notifications, std::vector<std::string>{kDroppedDatagramText});
-  const Trial trial = Captured();
+  const testing::CapturedTrial trial = Captured();
   // The newest 250 frame numbers, 51 to 300.
   ASSERT_EQ(trial.frames, 250);
   ASSERT_EQ(trial.x.size(), 250u);
@@ -164,7 +147,7 @@ TEST_F(StreamCaptureTest, APauseOfTheStreamStaysInTheCapturedTrial) {
   PumpUntil([] { return false; }, 850);  // the rest of the 1.01 s
   ASSERT_TRUE(Replay(server, after, 100.0));
   ASSERT_EQ(Applied(), 100);
-  const Trial trial = Captured();
+  const testing::CapturedTrial trial = Captured();
   ASSERT_EQ(trial.frames, 200);
   ASSERT_EQ(trial.x.size(), 200u);
   for (int32_t f = 1; f <= 200; ++f)
@@ -186,7 +169,7 @@ TEST_F(StreamCaptureTest, APauseOfAStreamWithoutFrameNumbersIsSaidWhereTimeWasDr
   PumpUntil([] { return false; }, 850);
   ASSERT_TRUE(Replay(server, after, 100.0));
   ASSERT_EQ(Applied(), 100);
-  const Trial trial = Captured();
+  const testing::CapturedTrial trial = Captured();
   ASSERT_EQ(trial.frames, 100);
   EXPECT_EQ(trial.x[50], 151.0f);
   ASSERT_EQ(trial.warnings.size(), 1u);
@@ -200,6 +183,72 @@ TEST_F(StreamCaptureTest, APauseOfAStreamWithoutFrameNumbersIsSaidWhereTimeWasDr
   // The pause as the test made it (1 s, give or take the event loop's turns), less a frame period.
   EXPECT_NEAR(std::stod(seconds[1]), 1.0, 0.1);
   EXPECT_NEAR(std::stod(seconds[1]) - std::stod(seconds[2]), 0.01, 0.0051);
+}
+
+// Frame numbers that do not place a frame after the newest (a server that starts again, a counter
+// stuck at one number, a stray number far ahead) lose no frame: each such frame follows the one
+// before and the trial says so; a counter that wraps, and a datagram that comes a little late, take
+// their places. In every case the trial holds the source's frames 1 to n in their order, no gap.
+TEST_F(StreamCaptureTest, FrameNumbersThatDoNotAdvanceLoseNoFrame) {
+  const auto run = [](int64_t from, int64_t to) {
+    std::vector<int64_t> numbers;
+    for (int64_t n = from; n <= to; ++n) numbers.push_back(n);
+    return numbers;
+  };
+  const auto join = [](std::vector<int64_t> a, const std::vector<int64_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  struct Case {
+    const char* name;
+    std::vector<int64_t> numbers;  // of the datagrams in the order sent
+    std::vector<int32_t> order;    // the frames' places in the source (x); empty: the order sent
+    const char* warning;           // the start of the one warning expected; empty: none
+  };
+  std::vector<int64_t> stray = run(1, 200);
+  stray[99] = int64_t{1} << 31;
+  std::vector<int32_t> lateOrder;
+  for (int32_t n = 1; n <= 100; ++n) lateOrder.push_back(n == 51 ? 52 : n == 52 ? 51 : n);
+  const std::vector<Case> cases = {
+      {"the server starts again", join(run(1, 100), run(1, 100)), {},
+       "Warning! The source's frame numbers went back (as when the source starts again) at 1 frame of the captured "
+       "trial (at frame 101: 1 after 100): it follows the frame before it by one frame period, and no frame was "
+       "dropped."},
+      {"a number that never advances", std::vector<int64_t>(100, 7), {},
+       "Warning! The source's frame numbers did not advance at 99 frames of the captured trial (the first at frame 2: "
+       "7 after 7): each follows"},
+      {"a stray number", stray, {},
+       "Warning! The source's frame numbers jumped further on than the time that passed allows at 1 frame of the "
+       "captured trial (at frame 100: 2147483648 after 99)"},
+      {"a 16-bit counter wraps", join(run(65486, 65535), run(0, 49)), {}, ""},
+      {"a 32-bit counter wraps", join(run(4294967246, 4294967295), run(0, 49)), {}, ""},
+      {"a datagram a little late", join(join(run(1, 50), {52, 51}), run(53, 100)), lateOrder, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackStreamServer server;
+    ASSERT_TRUE(server.Listening());
+    ASSERT_TRUE(Connect(server));
+    std::vector<std::string> datagrams;
+    for (size_t k = 0; k < c.numbers.size(); ++k)
+      datagrams.push_back(DatagramNumbered(FrameDocument(c.order.empty() ? static_cast<int32_t>(k + 1) : c.order[k]),
+                                           std::to_string(c.numbers[k])));
+    const int64_t before = Applied();
+    ASSERT_TRUE(Replay(server, datagrams, 200.0));
+    ASSERT_EQ(Applied() - before, static_cast<int64_t>(datagrams.size()));
+    const testing::CapturedTrial trial = Captured();
+    EXPECT_EQ(trial.frames, static_cast<int32_t>(datagrams.size()));
+    std::vector<float> expected;
+    for (size_t f = 1; f <= datagrams.size(); ++f) expected.push_back(static_cast<float>(f));
+    EXPECT_EQ(trial.x, expected);
+    if (*c.warning == '\0') {
+      EXPECT_EQ(trial.warnings, std::vector<std::string>{});
+    } else {
+      EXPECT_EQ(trial.warnings.size(), 1u);
+      if (!trial.warnings.empty()) EXPECT_EQ(trial.warnings[0].rfind(c.warning, 0), 0u) << trial.warnings[0];
+    }
+    client.Disconnect();
+  }
 }
 
 // The stream's rate replaced the camera's with a warning; a new connection shows nothing of it

@@ -37,7 +37,7 @@ TEST(PageExport, ImageFilesByExtension) {
                {"dir.png/a", false, ""}};
   for (const Case& c : cases) {
     const std::string path = scratch.File(c.name);
-    EXPECT_EQ(SaveImage(Sample(), path), c.written) << c.name;
+    EXPECT_EQ(static_cast<bool>(SaveImage(Sample(), path)), c.written) << c.name;
     if (!c.written) continue;
     QImageReader reader(QString::fromStdString(path));
     EXPECT_EQ(reader.format().toStdString(), c.format) << c.name;

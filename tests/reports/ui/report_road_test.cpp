@@ -362,7 +362,8 @@ TEST_F(ReportRoadTest, ExportGraphPagesAndPlacesInEveryFormat) {
   EXPECT_TRUE(DominantInside(placeRendered, placeRendered.rect(), 2));
   EXPECT_FALSE(run("/EXPORT_PAGE=FALSE\n/COLUMN_NUMBER=3\n/ROW_NUMBER=1\n/EXPORT_FILENAME=" + placeSvg + "\n"));
   EXPECT_FALSE(run("/EXPORT_FILENAME=" + scratch.File("absent/page.png") + "\n"));
-  EXPECT_TRUE(Logged("\tError! Could not open the file!"));
+  EXPECT_TRUE(Logged("\tError! Could not open the file! Unable to write " + scratch.File("absent/page.png") +
+                     ": no temporary file could be created in its folder: No such file or directory"));
 
   for (const char* parameters : {"", "/EXPORT_PAGE=FALSE\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n"}) {
     const std::string pdf = scratch.File("export.pdf");

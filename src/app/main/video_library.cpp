@@ -1,4 +1,6 @@
-// The Qt Multimedia player of the synchronized video window.
+// The video library beside the window program (kestrova_video.so): the Qt Multimedia player of the
+// synchronized video window. The program maps it, and with it Qt Multimedia and the sound and
+// codec libraries that come with it, when a video is first opened (video_window.h).
 #include <QEventLoop>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
@@ -95,12 +97,11 @@ class MediaPlayer : public IVideoPlayer {
 };
 
 }  // namespace
+}  // namespace kw::app
 
-std::unique_ptr<IVideoPlayer> MakeMediaPlayer() {
+extern "C" __attribute__((visibility("default"))) kw::app::IVideoPlayer* KestrovaMakeMediaPlayer() {
   // The GStreamer backend of Qt 6.4 crashes while constructing a player when GStreamer's base
   // plugins are missing; the FFmpeg backend reports such failures instead.
   if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-  return std::make_unique<MediaPlayer>();
+  return new kw::app::MediaPlayer();
 }
-
-}  // namespace kw::app

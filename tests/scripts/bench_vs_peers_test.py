@@ -1,0 +1,66 @@
+#!/usr/bin/python3
+"""scripts/bench-vs-peers on pairs of small processes (nothing built, no benchmark run): it names the
+machine on its first line, exits 1 when a goal is NOT MET or a pair FAILED and 0 when every goal is
+met, and refuses a vector path the machine lacks."""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+SCRIPT = os.path.join(ROOT, "scripts", "bench-vs-peers")
+# A few milliseconds of CPU time, the same on both sides: their ratio is near 1.
+WORK = ["command", sys.executable, "-c", "sum(range(300000))"]
+
+
+def run(pairs, *extra):
+    with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as f:
+        json.dump(pairs, f)
+    try:
+        return subprocess.run([sys.executable, SCRIPT, "--no-build", "--rounds", "2", "--core", "0", "--pairs", f.name]
+                              + list(extra), capture_output=True, text=True, timeout=120)
+    finally:
+        os.unlink(f.name)
+
+
+failures = []
+
+
+def check(what, condition, done):
+    if not condition:
+        failures.append("%s\n--- stdout\n%s--- stderr\n%s" % (what, done.stdout, done.stderr))
+
+
+cases = [
+    # name, pairs, exit status, a line that must be printed
+    ("an impossible goal", [["impossible", WORK, WORK, 1000.0]], 1, "impossible "),
+    ("a goal met beside one not met", [["easy", WORK, WORK, 0.001], ["impossible", WORK, WORK, 1000.0]], 1,
+     "easy "),
+    ("every goal met", [["easy", WORK, WORK, 0.001], ["shown", WORK, WORK, "floor"]], 0, "easy "),
+    ("a side that fails", [["broken", ["command", "/bin/false"], WORK, 0.001]], 1, "broken FAILED"),
+]
+for what, pairs, status, line in cases:
+    done = run(pairs)
+    lines = done.stdout.splitlines()
+    check(what + ": exit status %d" % status, done.returncode == status, done)
+    check(what + ": the machine on the first line",
+          bool(lines) and lines[0].startswith("machine: ") and "vector paths" in lines[0] and " L2 " in lines[0], done)
+    check(what + ": the pair's line", any(l.startswith(line) for l in lines[1:]), done)
+    for l in lines[1:]:
+        if l.startswith("impossible "):
+            check(what + ": NOT MET said", l.endswith(" NOT MET"), done)
+        if l.startswith("easy "):
+            check(what + ": met said", l.endswith(" met"), done)
+
+# A kernel pair runs once per path asked for, and a path the machine lacks is refused.
+done = run([["kernel", WORK, WORK, 0.001, True]], "--paths", "portable")
+check("a kernel pair on the portable path", done.returncode == 0 and "kernel@portable " in done.stdout
+      and done.stdout.rstrip().endswith(" info"), done)
+done = run([["kernel", WORK, WORK, 0.001, True]], "--paths", "nosuchpath")
+check("an unknown path refused", done.returncode != 0 and "has no nosuchpath path" in done.stderr, done)
+
+if failures:
+    print("\n\n".join(failures))
+    sys.exit(1)
+print("bench-vs-peers: every case as expected")
