@@ -69,11 +69,30 @@ struct ProcessObjects {
   std::unique_ptr<CPipeline> recalcPipeline;
   std::unique_ptr<CReport> report;
 };
+// Whether this build checks for leaks at exit (AddressSanitizer's leak check).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLeaksCheckedAtExit = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kLeaksCheckedAtExit = true;
+#else
+constexpr bool kLeaksCheckedAtExit = false;
+#endif
+#else
+constexpr bool kLeaksCheckedAtExit = false;
+#endif
+
 ProcessObjects& Process() {
-  // Never destroyed: at exit the system takes their memory back at once, where their destructors
-  // would free every command prototype and message one by one.
-  static ProcessObjects& objects = *new ProcessObjects;
-  return objects;
+  if constexpr (kLeaksCheckedAtExit) {
+    // Destroyed at exit, so that the leak check finds whatever their destructors fail to free.
+    static ProcessObjects objects;
+    return objects;
+  } else {
+    // Never destroyed: at exit the system takes their memory back at once, where their destructors
+    // would free every command prototype and message one by one.
+    static ProcessObjects& objects = *new ProcessObjects;
+    return objects;
+  }
 }
 
 IDocumentDialogs& NoDialogs() {
