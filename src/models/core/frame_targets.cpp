@@ -31,3 +31,17 @@ bool FindTargetPosition(const std::vector<TargetDataV2>& targets, const std::str
   }
   return record != nullptr;
 }
+
+std::string FrameRecordKey(const std::string& name) {
+  const size_t length = std::min<size_t>(std::strlen(name.c_str()), sizeof(KWDataV2::name) - 1);
+  const auto ignored = [](unsigned char c) { return c >= 0x80 || c == ' ' || (c >= '\t' && c <= '\r'); };
+  size_t first = 0, last = length;
+  while (first < last && ignored(static_cast<unsigned char>(name[first]))) ++first;
+  while (last > first && ignored(static_cast<unsigned char>(name[last - 1]))) --last;
+  std::string key = name.substr(first, last - first);
+  for (char& c : key) {
+    const auto u = static_cast<unsigned char>(c);
+    c = static_cast<char>(u >= 0x80 ? 0x80 : (u >= 'a' && u <= 'z' ? u - 'a' + 'A' : u));
+  }
+  return key;
+}

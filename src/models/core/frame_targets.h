@@ -11,3 +11,7 @@ const TargetDataV2* FindTargetRecord(const std::vector<TargetDataV2>& targets, c
 // Writes x, y, z of the named record when it is valid (-999999 three times otherwise); returns
 // whether a record of the name was found.
 bool FindTargetPosition(const std::vector<TargetDataV2>& targets, const std::string& name, float position[3]);
+// A key under which every record name that a lookup of name could find falls together with it
+// (coarser than the lookup: white space and bytes past ASCII are ignored at the ends and every byte
+// past ASCII counts alike), so that keys that differ name records no lookup of the other finds.
+std::string FrameRecordKey(const std::string& name);

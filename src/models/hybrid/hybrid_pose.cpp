@@ -3,12 +3,16 @@
 // landmarks, resolve within the frame whatever their order; and the recomputation of every file
 // assigned to the model.
 #include <algorithm>
+#include <typeinfo>
+#include <unordered_set>
 
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "models/core/model_results.h"
 #include "models/core/segment_kinematics.h"
+#include "models/core/frame_targets.h"
 #include "models/hybrid/hybrid_model.h"
+#include "models/hybrid/segment_ksx.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
 #include "numerics/missing_value.h"
@@ -42,6 +46,28 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*
       anyFromAnalogs = true;
     }
   }
+  // With marker-tracked segments only, what reads a frame's records is known: a landmark joins
+  // them only when a segment or landmark looks it up (a model of many landmarks would otherwise
+  // insert every one of them into every frame's records).
+  bool knownReaders = !anyFromAnalogs;
+  for (size_t k = 1; k < segments.size() && knownReaders; ++k)
+    knownReaders = segments[k] == nullptr || typeid(*segments[k]) == typeid(CSegment_KSX);
+  frameRecordLandmarks.assign(landmarks.size(), 1);
+  frameRecordsFiltered = knownReaders;
+  if (knownReaders) {
+    std::unordered_set<std::string> looked;
+    for (size_t k = 1; k < segments.size(); ++k) {
+      const auto* segment = dynamic_cast<const CSegment_Hybrid_Base*>(segments[k].get());
+      if (segment == nullptr) continue;
+      for (const std::string& name : segment->trackingTargetNames) looked.insert(FrameRecordKey(name));
+      for (const SegmentProperty& property : segment->properties) looked.insert(FrameRecordKey(property.value));
+    }
+    for (const auto& landmark : landmarks) {
+      for (const std::string& name : landmark->targetNames) looked.insert(FrameRecordKey(name));
+      looked.insert(FrameRecordKey(landmark->referenceLocationName));
+    }
+    for (size_t i = 0; i < landmarks.size(); ++i) frameRecordLandmarks[i] = looked.count(FrameRecordKey(landmarks[i]->name)) != 0;
+  }
   std::vector<AnalogDataV2> analogs;
   for (int32_t j = 1; j <= file.m_FrameCount; ++j) {
     SetLaboratoryPose(file, j);
@@ -74,7 +100,7 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*
             progress = true;
           }
         }
-        if (ComputeLandmarkSignals(&file, entry, segment->GetName(), j, &targets, nullptr, nullptr) != 0) progress = true;
+        if (ComputeSegmentLandmarkSignals(&file, entry, k, j, &targets) != 0) progress = true;
       }
       const int placed = ComputeLandmarkSignals(&file, entry, "", j, &targets, nullptr, nullptr);
       if (placed == 0 && !progress) break;
