@@ -6,14 +6,31 @@
 #include "core/strings.h"
 #include "data/text_fold.h"
 
+namespace {
+
+bool Before(const TargetDataV2& item, std::string_view key) { return std::string_view(item.name) < key; }
+
+}  // namespace
+
 const TargetDataV2* FindTargetRecord(const std::vector<TargetDataV2>& targets, const std::string& name) {
-  std::string key = name;
-  TrimLeftWhitespace(key);
-  TrimRightWhitespace(key);
-  const auto position = std::lower_bound(targets.begin(), targets.end(), key, [](const TargetDataV2& item, const std::string& k) {
-    return std::strcmp(item.name, k.c_str()) < 0;
-  });
-  if (position != targets.end() && key == position->name) return &*position;
+  int32_t hint = -1;
+  return FindTargetRecordFrom(targets, name, hint);
+}
+
+const TargetDataV2* FindTargetRecordFrom(const std::vector<TargetDataV2>& targets, const std::string& name,
+                                         int32_t& hint) {
+  // A name holding a NUL matches no record: records end at their first NUL, the name does not.
+  if (name.find('\0') != std::string::npos) return nullptr;
+  const std::string_view key = TrimmedWhitespaceView(name);
+  // The record found last time, when it is still the first of that name.
+  const size_t h = static_cast<size_t>(hint);
+  if (hint >= 0 && h < targets.size() && key == targets[h].name && (h == 0 || Before(targets[h - 1], key)))
+    return &targets[h];
+  const auto position = std::lower_bound(targets.begin(), targets.end(), key, Before);
+  if (position != targets.end() && key == position->name) {
+    hint = static_cast<int32_t>(position - targets.begin());
+    return &*position;
+  }
   for (const TargetDataV2& record : targets) {
     if (kw::data::EqualsNoCase(record.name, key)) return &record;
   }

@@ -1,6 +1,7 @@
 // Lookups in one frame's target records (kept sorted by name).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,10 @@
 
 // The record of the name (white space trimmed; exact, else ignoring case), or null.
 const TargetDataV2* FindTargetRecord(const std::vector<TargetDataV2>& targets, const std::string& name);
+// The same, trying first the record at hint (where an exact match of the name was found before)
+// and keeping where an exact match is found now.
+const TargetDataV2* FindTargetRecordFrom(const std::vector<TargetDataV2>& targets, const std::string& name,
+                                         int32_t& hint);
 // Writes x, y, z of the named record when it is valid (-999999 three times otherwise); returns
 // whether a record of the name was found.
 bool FindTargetPosition(const std::vector<TargetDataV2>& targets, const std::string& name, float position[3]);

@@ -50,8 +50,14 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*
   // them only when a segment or landmark looks it up (a model of many landmarks would otherwise
   // insert every one of them into every frame's records).
   bool knownReaders = !anyFromAnalogs;
-  for (size_t k = 1; k < segments.size() && knownReaders; ++k)
-    knownReaders = segments[k] == nullptr || typeid(*segments[k]) == typeid(CSegment_KSX);
+  // Segments of the generic kind find their markers where the frame before had them.
+  std::vector<CSegment_KSX*> markerTracked(segments.size(), nullptr);
+  std::vector<int32_t> recordHints(segments.size() * kMaxTrackingTargets, -1);
+  for (size_t k = 1; k < segments.size(); ++k) {
+    const bool generic = segments[k] != nullptr && typeid(*segments[k]) == typeid(CSegment_KSX);
+    if (generic) markerTracked[k] = static_cast<CSegment_KSX*>(segments[k].get());
+    knownReaders = knownReaders && (segments[k] == nullptr || generic);
+  }
   frameRecordLandmarks.assign(landmarks.size(), 1);
   frameRecordsFiltered = knownReaders;
   if (knownReaders) {
@@ -90,9 +96,13 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*
           float* origin = file.GetSegmentPosition(j, k);
           float scratch[3];
           CSegment_Hybrid_Base* device = fromAnalogs[static_cast<size_t>(k)];
+          float* out = origin != nullptr ? origin : scratch;
+          CSegment_KSX* marked = markerTracked[static_cast<size_t>(k)];
           const float residual =
-              device != nullptr ? device->ComputeLivePose(analogs, targets, rotation, scratch)
-                                : segment->ComputeSegmentPose(targets, rotation, origin != nullptr ? origin : scratch);
+              device != nullptr    ? device->ComputeLivePose(analogs, targets, rotation, scratch)
+              : marked != nullptr ? marked->ComputeSegmentPose(targets, rotation, out,
+                                                                &recordHints[static_cast<size_t>(k) * kMaxTrackingTargets])
+                                  : segment->ComputeSegmentPose(targets, rotation, out);
           if (device != nullptr && residual != kMissing && origin != nullptr) std::copy(scratch, scratch + 3, origin);
           if (residual != kMissing && origin != nullptr) {
             std::copy(rotation, rotation + 9, file.GetSegmentRotation(j, k));
