@@ -48,5 +48,11 @@ class NoticeLogScope {
 };
 // The log of the innermost scope, or null.
 CProcessingLog* NoticeLog();
+// Where a long computation of the model says how far it is: the command's log while a command
+// runs (so that a batch run prints it), else the given one.
+inline CProcessingLog& ProgressLog(CProcessingLog& log) {
+  CProcessingLog* command = NoticeLog();
+  return command != nullptr ? *command : log;
+}
 int ShowModelNotice(const std::string& text, unsigned style, int32_t severity);
 }  // namespace kw::models

@@ -6,6 +6,7 @@
 #include <typeinfo>
 #include <unordered_set>
 
+#include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "models/core/model_results.h"
@@ -19,11 +20,13 @@
 
 namespace {
 using kw::numerics::kMissing;
+// A model of more segments than this logs the progress of its poses.
+constexpr size_t kPoseProgressSegments = 1000;
 constexpr const char* kTextIKFallback =
     "\tWarning! Error: POSE Method is set to IK but an error was detected in the IK model - switching to 6 DOF";
 }  // namespace
 
-void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*log*/) {
+void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& log) {
   CDataTable* table = dataTable != nullptr ? dataTable : file.m_pDataTable;
   int32_t entry = -1;
   if (table != nullptr && !table->FindFileEntry(file.GetFileName(), entry)) entry = -1;
@@ -75,7 +78,15 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*
     for (size_t i = 0; i < landmarks.size(); ++i) frameRecordLandmarks[i] = looked.count(FrameRecordKey(landmarks[i]->name)) != 0;
   }
   std::vector<AnalogDataV2> analogs;
+  // A model of many segments says how far its poses are, each tenth of the frames.
+  const int32_t progressFrames =
+      segments.size() > kPoseProgressSegments ? std::max<int32_t>(1, (file.m_FrameCount + 9) / 10) : 0;
   for (int32_t j = 1; j <= file.m_FrameCount; ++j) {
+    if (progressFrames > 0 && j > 1 && (j - 1) % progressFrames == 0)
+      kw::models::ProgressLog(log).AddString(FormatStdString("\tModel %s: segment poses of %s, %d of %d frames.",
+                                                             modelName.c_str(), file.m_FileName.c_str(), j - 1,
+                                                             file.m_FrameCount),
+                                             LOG_INFORMATION);
     SetLaboratoryPose(file, j);
     targets.clear();
     if (entry >= 0) file.GetTargetsAtNextFrame(targets, entry, j, true);

@@ -56,6 +56,9 @@ float Distance(const std::array<float, 3>& a, const std::array<float, 3>& b) {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+// A build of this many segments or more logs its progress every this many segments.
+constexpr int32_t kBuildProgressSegments = 1000;
+
 bool Usable(const CSegment_Base* segment) { return segment != nullptr && segment->isBuilt && !segment->kinematicOnly; }
 
 // The segments whose distal end may be close enough to a segment's proximal end to make a joint:
@@ -234,6 +237,10 @@ void LinkModel_Hybrid::BuildModel(CProcessingLog& log) {
     failures.entries = buildNotes.entries;
     bool header = true;
     for (int32_t i = 1; i < n; ++i) {
+      // A long build says how far it is.
+      if (pass == 1 && i % kBuildProgressSegments == 0)
+        kw::models::ProgressLog(log).AddString(
+            FormatStdString("\tBuilding model %s: segment %d of %d.", modelName.c_str(), i, n - 1), LOG_INFORMATION);
       CSegment_Base* base = segments[static_cast<size_t>(i)].get();
       if (base == nullptr) continue;
       auto* segment = dynamic_cast<CSegment_Hybrid_Base*>(base);
