@@ -4,8 +4,10 @@
 // every signal of the standing and the walking trial (a digest of its samples' bits) and the pose
 // buffers. The references are in golden/; KESTROVA_WRITE_GOLDEN=1 writes them again.
 #include "road_fixture.h"
+#include "road_model.h"
 #include "scripted_model_road.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -199,6 +201,49 @@ TEST_F(ModelBuildReference, ATemplateOfSegmentCopies) {
   const std::string path = workspace_->scratch.Path("copies.mdh");
   ASSERT_TRUE(kw::core::SafeWriteBytes(path, segcopies::SegmentCopiesTemplate(24)));
   ExpectReference("segment_copies_build.txt", BuildAndDescribe(path));
+}
+
+// A model of a thousand segments or more says how far its build and its poses are, on the log
+// the build and the poses are given (a command's own log when a command runs them).
+TEST_F(ModelBuildReference, AModelOfAThousandSegmentsLogsItsProgress) {
+  CProcessingLog log;
+  RunScriptText("Create_Hybrid_Model\n/CALIBRATION_FILE=" + StandingPath() + "\n;\n", log);
+  auto* model = dynamic_cast<LinkModel_Hybrid*>(g_pWorkspaceModelList->FindWorkspaceModel(StandingPath()));
+  ASSERT_NE(model, nullptr);
+  ASSERT_TRUE(DefineLowerBodyModel(*model, log));
+  // The right thigh, with an inertial definition of its own (its name no longer gives one).
+  kw::models::HybridSegmentDefinition copy = LowerBodySegments()[1];
+  copy.geometry = "CYLINDER";
+  copy.mass = "0.1*Mass";
+  copy.depth = 0.1f;
+  while (model->segments.size() < 1002) {
+    copy.name = segcopies::CopyName(static_cast<int>(model->segments.size()));
+    ASSERT_TRUE(kw::models::DefineHybridSegment(*model, copy, log));
+  }
+  CProcessingLog build;
+  model->BuildModel(build);
+  const std::string name = model->GetName();
+  const auto logged = [](const CProcessingLog& in, const std::string& text) {
+    return std::any_of(in.entries.begin(), in.entries.end(), [&text](const auto& entry) { return entry.text == text; });
+  };
+  EXPECT_TRUE(logged(build, "\tBuilding model " + name + ": segment 1000 of 1001.")) << ErrorLines(build);
+  EXPECT_FALSE(logged(build, "\tBuilding model " + name + ": segment 1001 of 1001."));
+  OpenFileIntoWorkspace(WalkingPath());
+  ZIdCapDataFile* walk = workspace_->Walking();
+  ASSERT_NE(walk, nullptr);
+  walk->SetModelName(name);
+  CProcessingLog poses;
+  model->ComputePoseForFile(walk, poses);
+  const int32_t frames = walk->m_FrameCount;
+  const int32_t tenth = (frames + 9) / 10;
+  EXPECT_TRUE(logged(poses, FormatStdString("\tModel %s: segment poses of %s, %d of %d frames.", name.c_str(),
+                                            walk->GetFileName().c_str(), tenth, frames)));
+  EXPECT_TRUE(logged(poses, FormatStdString("\tModel %s: segment poses of %s, %d of %d frames.", name.c_str(),
+                                            walk->GetFileName().c_str(), 9 * tenth, frames)));
+  // The copies are posed where the right thigh is.
+  const int32_t middle = frames / 2;
+  EXPECT_NE(walk->GetSegmentResidual(middle, 2), -999999.0f);
+  EXPECT_EQ(walk->GetSegmentResidual(middle, 2), walk->GetSegmentResidual(middle, 1001));
 }
 
 }  // namespace

@@ -436,13 +436,24 @@ bool LinkModelWithStaticBase::CurrentLandmarkGroups() {
 
 void LinkModelWithStaticBase::PrepareLandmarkSegments() {
   landmarkSegmentCache.assign(landmarks.size(), LandmarkSegmentLookup{});
+  // The first segment of each name, as FindSegment and FindSegmentIndex find it.
+  std::unordered_map<std::string, int32_t> firstOfName;
+  for (size_t k = 0; k < segments.size(); ++k)
+    if (segments[k]) firstOfName.emplace(NameKey(segments[k]->GetName()), static_cast<int32_t>(k));
+  const auto first = [&firstOfName](const std::string& name) {
+    const auto found = firstOfName.find(NameKey(name));
+    return found != firstOfName.end() ? found->second : -1;
+  };
   for (size_t index = 0; index < landmarks.size(); ++index) {
     const std::string& name = landmarks[index]->segmentName;
     LandmarkSegmentLookup& lookup = landmarkSegmentCache[index];
     lookup.onLaboratory = IsLaboratoryName(name);
     if (lookup.onLaboratory) continue;
-    lookup.segment = FindSegment(name);
-    lookup.index = FindSegmentIndex(name);
+    const int32_t segment = first(TrimmedBlanks(name));
+    lookup.segment = segment >= 0 ? segments[static_cast<size_t>(segment)].get() : nullptr;
+    std::string indexName = name;  // FindSegmentIndex trims only the end
+    indexName.erase(indexName.find_last_not_of(" \t\n\r\f\v") + 1);
+    lookup.index = first(indexName);
   }
   PrepareLandmarkGroups();
 }

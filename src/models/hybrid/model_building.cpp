@@ -62,8 +62,8 @@ constexpr int32_t kBuildProgressSegments = 1000;
 bool Usable(const CSegment_Base* segment) { return segment != nullptr && segment->isBuilt && !segment->kinematicOnly; }
 
 // The segments whose distal end may be close enough to a segment's proximal end to make a joint:
-// distal ends in cells of twice the largest joint distance, so that the cells around a proximal end
-// hold every distal end within that distance. Without such a bound (a radius or position that is
+// distal ends in cells of half the largest joint distance, so that the cells within two of a
+// proximal end's hold every distal end within that distance. Without such a bound (a radius or position that is
 // not a finite number) every usable segment is a candidate. Candidates come in segment order.
 class JointCandidates {
  public:
@@ -83,7 +83,7 @@ class JointCandidates {
     // No pair's limit (tolerance + 1.1 times the larger radius) exceeds this one.
     const double bound = static_cast<double>(model.jointTolerance) +
                          static_cast<double>(1.1f) * static_cast<double>(std::max(largestDistal, largestProximal));
-    cell_ = 2.0 * std::max(bound, 1e-6) * (1.0 + 1e-6);
+    cell_ = 0.5 * std::max(bound, 1e-6) * (1.0 + 1e-6);
     if (!finite || !std::isfinite(cell_) || !std::isfinite(model.jointTolerance)) {
       all_ = true;
       return;
@@ -105,9 +105,9 @@ class JointCandidates {
       for (size_t j = 1; j < model_.segments.size(); ++j) out.push_back(j);
       return;
     }
-    for (int64_t dx = -1; dx <= 1; ++dx)
-      for (int64_t dy = -1; dy <= 1; ++dy)
-        for (int64_t dz = -1; dz <= 1; ++dz) {
+    for (int64_t dx = -2; dx <= 2; ++dx)
+      for (int64_t dy = -2; dy <= 2; ++dy)
+        for (int64_t dz = -2; dz <= 2; ++dz) {
           const auto found = cells_.find(Key{centre.x + dx, centre.y + dy, centre.z + dz});
           if (found != cells_.end()) out.insert(out.end(), found->second.begin(), found->second.end());
         }
