@@ -65,13 +65,19 @@ class Launcher {
   Launcher& operator=(const Launcher&) = delete;
 
   // Runs args[0] with the arguments after it, its standard error sent to /dev/null, and waits.
-  ChildRun Run(const std::vector<std::string>& args) {
+  // The child's environment is the launcher's with the changes: "NAME=value" sets a variable,
+  // "NAME" removes it (so that no program such as env stands between the launcher and the child).
+  ChildRun Run(const std::vector<std::string>& args, const std::vector<std::string>& environment = {}) {
     ChildRun run;
-    if (pid_ <= 0) return run;
+    if (pid_ <= 0 || args.empty()) return run;
     std::string message;
     for (const auto& a : args) message += a + '\0';
+    const uint32_t counts[2] = {static_cast<uint32_t>(args.size()), static_cast<uint32_t>(environment.size())};
+    for (const auto& e : environment) message += e + '\0';
     const uint32_t length = static_cast<uint32_t>(message.size());
-    if (!WriteAll(requests_, &length, sizeof length) || !WriteAll(requests_, message.data(), length)) return run;
+    if (!WriteAll(requests_, counts, sizeof counts) || !WriteAll(requests_, &length, sizeof length) ||
+        !WriteAll(requests_, message.data(), length))
+      return run;
     ReadAll(replies_, &run, sizeof run);
     return run;
   }
@@ -98,15 +104,32 @@ class Launcher {
     return true;
   }
 
+  // The launcher's environment with the changes (see Run).
+  static std::vector<char*> Environment(const std::vector<char*>& changes) {
+    std::vector<char*> environment;
+    for (char** e = environ; *e != nullptr; ++e) environment.push_back(*e);
+    for (char* change : changes) {
+      const char* equals = std::strchr(change, '=');
+      const std::size_t name = equals != nullptr ? static_cast<std::size_t>(equals - change) : std::strlen(change);
+      std::erase_if(environment, [&](const char* e) { return std::strncmp(e, change, name) == 0 && e[name] == '='; });
+      if (equals != nullptr) environment.push_back(change);
+    }
+    environment.push_back(nullptr);
+    return environment;
+  }
+
   static void Serve(int requests, int replies) {
     for (;;) {
+      uint32_t counts[2] = {0, 0};
       uint32_t length = 0;
-      if (!ReadAll(requests, &length, sizeof length)) return;
+      if (!ReadAll(requests, counts, sizeof counts) || !ReadAll(requests, &length, sizeof length)) return;
       std::string message(length, '\0');
       if (!ReadAll(requests, message.data(), length)) return;
-      std::vector<char*> argv;
-      for (std::size_t at = 0; at < message.size(); at = message.find('\0', at) + 1) argv.push_back(&message[at]);
+      std::vector<char*> argv, changes;
+      for (std::size_t at = 0; at < message.size(); at = message.find('\0', at) + 1)
+        (argv.size() < counts[0] ? argv : changes).push_back(&message[at]);
       argv.push_back(nullptr);
+      const std::vector<char*> environment = Environment(changes);
       ChildRun run;
       int output[2];
       if (pipe(output) != 0) return;
@@ -117,7 +140,7 @@ class Launcher {
       posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
       const auto start = std::chrono::steady_clock::now();
       pid_t child = 0;
-      const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+      const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environment.data());
       posix_spawn_file_actions_destroy(&actions);
       close(output[1]);
       // The child's output is read as it comes (a full pipe would stop it), the first part kept.

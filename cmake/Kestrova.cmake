@@ -119,6 +119,23 @@ function(kestrova_library folder)
   endif()
 endfunction()
 
+# kestrova_on_demand_library(<target> <definition> <pkg-config prefix> <name>): the target compiles
+# with the headers of the pkg-config module found as <prefix> (pkg_check_modules) without linking
+# it, and with <definition> set to the file name (the SONAME of lib<name>.so) that the system
+# loader maps when the code first needs the library; the variable <definition> holds that name
+# too, for the tests.
+function(kestrova_on_demand_library target definition prefix name)
+  find_library(${definition}_PATH NAMES ${name} HINTS ${${prefix}_LIBRARY_DIRS} REQUIRED)
+  execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${${definition}_PATH} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
+  if(failed OR NOT dump MATCHES "SONAME +([^ \n]+)")
+    message(FATAL_ERROR "the SONAME of ${${definition}_PATH} could not be read with ${CMAKE_OBJDUMP}")
+  endif()
+  set(${definition} "${CMAKE_MATCH_1}" CACHE INTERNAL "The file name by which ${name} is mapped")
+  target_compile_definitions(${target} PRIVATE ${definition}="${${definition}}")
+  target_include_directories(${target} PRIVATE ${${prefix}_INCLUDE_DIRS})
+  target_compile_options(${target} PRIVATE ${${prefix}_CFLAGS_OTHER})
+endfunction()
+
 # kestrova_tests(<folder> [DEPS libs...] [QT] [DISPLAY])
 # Builds tests/<folder>/*.cpp into one GoogleTest binary, <folder>_tests.
 # QT: Qt tests run with the offscreen platform. DISPLAY: tests need an X server (xvfb).

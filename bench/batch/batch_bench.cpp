@@ -1,10 +1,15 @@
 // Batch runs of a study.
 //
-// BM_EmptyScriptBatchAgainstTheEngineAlone: what a batch run costs beyond its work. The program's
-// `kestrova walk.c3d -s empty.kss --batch` (empty.kss holds one comment command) against its
-// anchor, the same open-and-run in a process of the engine alone (batch_engine_run: the road
-// test's headless workspace, no Qt), the two started alternately in one loop so that the machine's
-// load falls on both alike. Goal: the batch run at most 1.5 times the anchor (counter "ratio").
+// BM_OneCommandBatchAgainstTheEngineAlone: what a batch run costs beyond its work. The program's
+// `kestrova walk.c3d -s one.kss --batch` (one.kss holds one comment command) against its anchor,
+// the same open-and-run in a process of the engine alone (batch_engine_run: the road test's
+// headless workspace, its catalogue of every engine command, no Qt and none of the program's own
+// commands), the two started alternately straight from the launcher (no shell or env between, which
+// would add the same time to both) so that the machine's load falls on both alike. Each run is
+// timed by its user and system time (wait4), which a loaded machine leaves as it is, and by its
+// wall time. Goal: the batch run's median time at most 1.5 times the anchor's (counter "ratio";
+// "wall_ratio" the same of the wall times), the minimum and maximum of each shown. The machine
+// (processor, vector level, the cores the run may use) is in the context printed first.
 //
 // BM_LowpassTrialFreshProcess: `kestrova trial.c3d -s bw.kss --batch` low-pass filtering all 32
 // analog channels of a generated 57.6 MB trial (Lowpass_Filter, FREQUENCY_CUTOFF 20), less the same
@@ -27,9 +32,13 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <sched.h>
 #include <unistd.h>
 
 #include "../fresh_process.h"
+#include "core/simd_level.h"
 
 namespace fs = std::filesystem;
 
@@ -40,6 +49,26 @@ namespace fs = std::filesystem;
 namespace {
 
 kw::bench::Launcher g_launcher;
+
+// The machine, printed in the context before the figures: the processor, the widest vector level
+// the kernels use and the cores the benchmark (and so each child it starts) may run on.
+const bool g_machineContext = [] {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  for (std::string line; std::getline(cpuinfo, line);) {
+    if (line.rfind("model name", 0) != 0) continue;
+    benchmark::AddCustomContext("cpu", line.substr(line.find(':') + 2));
+    break;
+  }
+  benchmark::AddCustomContext("vector_level", kw::core::SimdLevelName(kw::core::BestSimdLevel()));
+  cpu_set_t allowed;
+  std::string cores;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    for (int core = 0; core < CPU_SETSIZE; ++core)
+      if (CPU_ISSET(core, &allowed)) cores += (cores.empty() ? "" : ",") + std::to_string(core);
+  }
+  benchmark::AddCustomContext("cores_allowed", cores);
+  return true;
+}();
 
 constexpr int kTrials = 16;
 constexpr int kParallel = 4;
@@ -91,20 +120,17 @@ struct Study {
                                 (root / "trials.txt").string() + "'";
     return std::system(command.c_str()) == 0;
   }
-  // One open-and-run of the empty script by the program (batch) or by the engine alone; its
-  // seconds, negative when it did not exit 0.
-  double OpenAndRun(bool batch) const {
-    const std::string walk = "'" + (root / "walk.c3d").string() + "'";
-    const std::string script = "'" + (root / "empty.kss").string() + "'";
-    const std::string command = Environment() + (batch ? "'" + std::string(KESTROVA_PROGRAM) + "' " + walk + " -s " +
-                                                             script + " --batch"
-                                                       : "'" + std::string(KESTROVA_ENGINE_RUN) + "' " + walk + " " +
-                                                             script) +
-                                " > /dev/null 2>&1";
-    const auto start = std::chrono::steady_clock::now();
-    const bool ok = std::system(command.c_str()) == 0;
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return ok ? seconds : -1.0;
+  // The environment of a lab's run, for the launcher: no display, the study's home.
+  std::vector<std::string> LabEnvironment() const {
+    const std::string home = (root / "home").string();
+    return {"DISPLAY", "WAYLAND_DISPLAY", "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config"};
+  }
+  // One open-and-run of the one-command script by the program (batch) or by the engine alone.
+  kw::bench::ChildRun OpenAndRun(bool batch) const {
+    const std::string walk = (root / "walk.c3d").string(), script = (root / "empty.kss").string();
+    return g_launcher.Run(batch ? std::vector<std::string>{KESTROVA_PROGRAM, walk, "-s", script, "--batch"}
+                                : std::vector<std::string>{KESTROVA_ENGINE_RUN, walk, script},
+                          LabEnvironment());
   }
   fs::path root;
 };
@@ -164,27 +190,36 @@ void BM_PythonFiltfiltTrialFreshProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_PythonFiltfiltTrialFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(10);
 
-// The alternating runs of the program and its anchor; the median of each and their ratio.
-void BM_EmptyScriptBatchAgainstTheEngineAlone(benchmark::State& state) {
+// The alternating runs of the program and its anchor; the median, minimum and maximum of each and
+// the ratios of the medians.
+void BM_OneCommandBatchAgainstTheEngineAlone(benchmark::State& state) {
   const Study& study = TheStudy();
-  std::vector<double> batch, engine;
+  std::vector<double> batch, engine, batchWall, engineWall;
   for (auto _ : state) {
-    const double b = study.OpenAndRun(true);
-    const double e = study.OpenAndRun(false);
-    if (b < 0.0 || e < 0.0) {
+    const kw::bench::ChildRun b = study.OpenAndRun(true);
+    const kw::bench::ChildRun e = study.OpenAndRun(false);
+    if (!b.ok || !e.ok) {
       state.SkipWithError("a run did not exit 0");
       return;
     }
-    batch.push_back(b);
-    engine.push_back(e);
+    batch.push_back(b.cpuSeconds);
+    engine.push_back(e.cpuSeconds);
+    batchWall.push_back(b.wallSeconds);
+    engineWall.push_back(e.wallSeconds);
   }
-  auto median = [](std::vector<double> values) {
+  const auto median = [](std::vector<double>& values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
   };
-  state.counters["batch_ms"] = median(batch) * 1000.0;
-  state.counters["engine_ms"] = median(engine) * 1000.0;
-  state.counters["ratio"] = median(batch) / median(engine);
+  const auto show = [&](const std::string& name, std::vector<double>& values) {
+    const double middle = median(values);
+    state.counters[name + "_ms"] = middle * 1000.0;
+    state.counters[name + "_min_ms"] = values.front() * 1000.0;
+    state.counters[name + "_max_ms"] = values.back() * 1000.0;
+    return middle;
+  };
+  state.counters["ratio"] = show("batch", batch) / show("engine", engine);
+  state.counters["wall_ratio"] = show("batch_wall", batchWall) / show("engine_wall", engineWall);
   state.counters["limit"] = 1.5;
 }
 
@@ -215,6 +250,6 @@ void BM_SixteenTrialsFourAtATime(benchmark::State& state) { RunStudy(state, kPar
 
 }  // namespace
 
-BENCHMARK(BM_EmptyScriptBatchAgainstTheEngineAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(21);
+BENCHMARK(BM_OneCommandBatchAgainstTheEngineAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(31);
 BENCHMARK(BM_SixteenTrialsOneAtATime)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SixteenTrialsFourAtATime)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);

@@ -1,17 +1,23 @@
 // The live stream through the program's own path: our loopback streaming server (the test server,
 // the server's side of the conversation on 127.0.0.1) streams the walk of sample 26 at 1,000
-// frames a second for 10 s, the program's sockets take it (the frame socket read on its own
-// thread), and the 3D view in the live scene (scene mode 6, shown on the X server, repainting at
-// most every 0.04 s of stream time, with a frame driver attached as the program's animation bar
-// is) has the engine apply each frame as it arrives, with the hybrid model and the knee-angle
-// pipeline; events are handled under the live data lock as in the program. Counters: the frames
-// applied of those sent (applied_pct, goal 100 %), and from each datagram sent to its frame
-// applied, the median (p50_ms, goal under 1 ms) and the 99th percentile (p99_ms, goal under 5 ms
-// with two busy loops on the benchmark's cores); pictures asked for and shown, the time a picture
-// takes to record and to draw, the rows of the pipeline. The idle case leaves the live scene
-// without frames for 5 s (no source, then a connection that sends none) and counts the pictures
-// shown (pictures_per_s, goal 30 or fewer; the display's pace is the ceiling). Anchor: the goals,
-// as floors. Run under xvfb-run; without an OpenGL view the case says so and stops.
+// frames a second, the program's sockets take it (the frame socket read on its own thread), and
+// the 3D view in the live scene (scene mode 6, shown on the X server, repainting at most every
+// 0.04 s of stream time, with a frame driver attached as the program's animation bar is) has the
+// engine apply each frame as it arrives, with the hybrid model and the knee-angle pipeline; events
+// are handled under the live data lock as in the program. Counters: the frames applied of those
+// sent (applied_pct, goal 100 %), and from each datagram sent to its frame applied, the median
+// (p50_ms, goal under 1 ms) and the 99th percentile (p99_ms, goal under 5 ms with two busy loops
+// on the benchmark's cores); pictures asked for and shown, the time a picture takes to record and
+// to draw, the rows of the pipeline. The live-windows case streams for 20 s with the live data
+// table open (View > View Real Time Data, refreshed as the program has it) and a live graph of the
+// knee angle over the scene, while two busy loops of the benchmark's (processes of its session)
+// load its cores (busy: 2; 0 for the quiet figure); it also counts the table's refreshes. The idle
+// case leaves the live scene without frames for 5 s (no source, then a connection that sends none)
+// and counts the pictures shown (pictures_per_s, goal 30 or fewer; the display's pace is the
+// ceiling). Anchor: the goals, as floors (the 5 ms p99 floor, every frame applied). Each case's label names the machine (vector
+// level, caches, cores it may run on). Run under xvfb-run with the benchmark alone pinned to two
+// cores (xvfb-run -a taskset -c 2,3 build/release/bench/realtime_bench
+// --benchmark_filter=LiveWindows); without an OpenGL view the case says so and stops.
 #ifdef KESTROVA_BENCH_QT
 #include <benchmark/benchmark.h>
 
@@ -19,13 +25,24 @@
 #include <QElapsedTimer>
 #include <QWindow>
 
+#include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "core/simd_level.h"
+#include "realtime/biofeedback_graph.h"
+#include "realtime/ui/live_data_window.h"
 
 #include "live_walk.h"
 #include "realtime/realtime_engine.h"
@@ -85,9 +102,75 @@ void RunEventsUntil(const std::function<bool()>& done, int timeoutMs) {
   while (!done() && timer.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-void BM_StreamAt1000FpsThroughTheProgramsSteppingPath(benchmark::State& state) {
+// The machine beside each figure: the widest vector level, the caches and the cores this process
+// may run on.
+std::string MachineText() {
+  // The caches of the first core the process may run on, as the system lists them.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : -1;
+  int first = 0;
+  while (first < CPU_SETSIZE - 1 && cores > 0 && !CPU_ISSET(first, &set)) ++first;
+  const auto read = [](const std::string& path) {
+    std::ifstream file(path);
+    std::string text;
+    std::getline(file, text);
+    return text;
+  };
+  std::string caches;
+  for (int index = 0; index < 8; ++index) {
+    const std::string folder =
+        "/sys/devices/system/cpu/cpu" + std::to_string(first) + "/cache/index" + std::to_string(index) + "/";
+    const std::string level = read(folder + "level"), type = read(folder + "type"), size = read(folder + "size");
+    if (level.empty()) break;
+    if (type == "Instruction") continue;
+    caches += "L" + level + (type == "Data" ? "d " : " ") + size + ", ";
+  }
+  std::string model;
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  for (std::string line; model.empty() && std::getline(cpuinfo, line);)
+    if (line.rfind("model name", 0) == 0 && line.find(':') != std::string::npos) model = line.substr(line.find(':') + 2);
+  return std::string(kw::core::SimdLevelName(kw::core::BestSimdLevel())) + ", " + caches + std::to_string(cores) +
+         " cores allowed, " + model;
+}
+
+// Busy loops on the cores the program may use while they live: processes of their own, as loops a
+// user starts beside the program from the same terminal (the benchmark's session).
+class BusyLoops {
+ public:
+  explicit BusyLoops(int count) {
+    for (int k = 0; k < count; ++k) {
+      const pid_t child = fork();
+      if (child == 0) {
+        for (volatile uint64_t spin = 0;; spin = spin + 1) {
+        }
+      }
+      if (child > 0) children_.push_back(child);
+    }
+  }
+  ~BusyLoops() {
+    for (const pid_t child : children_) kill(child, SIGKILL);
+    for (const pid_t child : children_) waitpid(child, nullptr, 0);
+  }
+  int Running() const { return static_cast<int>(children_.size()); }
+
+ private:
+  std::vector<pid_t> children_;
+};
+
+struct StreamCase {
+  bool shown = true;
+  // The live data table open and a live graph over the scene, as a user has them.
+  bool liveWindows = false;
+  int busyLoops = 0;
+  size_t frames = kFrames;
+};
+
+void StreamThroughTheProgram(benchmark::State& state, const StreamCase& c) {
   Application();
   if (!kw::view3d::CanShowOpenGLView()) return state.SkipWithError("no OpenGL view: run under xvfb-run");
+  // The graph command is known to the pipeline's catalogue before it is made.
+  kw::realtime::AddBiofeedbackCommandFactories();
   // The model outlives the program's parts that move it.
   bench::WalkEngineSetup setup;
   LiveProgram program;
@@ -98,18 +181,31 @@ void BM_StreamAt1000FpsThroughTheProgramsSteppingPath(benchmark::State& state) {
   std::string error;
   if (!setup.Prepare(engine, error)) return state.SkipWithError(error.c_str());
   engine.cameraFrameRate = static_cast<float>(kRate);
-  const bool shown = state.range(0) != 0;
   view.show();
   RunEventsUntil([&] { return view.windowHandle() != nullptr && view.windowHandle()->isExposed(); }, 5000);
-  if (!shown) view.hide();
+  if (!c.shown) view.hide();
   view.SceneRef().SetSceneMode(kw::view3d::kSceneRealTime);
+  // The live data table beside the view, and the knee angle's graph over the scene.
+  std::unique_ptr<kw::realtime::ui::CRealTimeShowData> table;
+  if (c.liveWindows) {
+    table = std::make_unique<kw::realtime::ui::CRealTimeShowData>(nullptr, &engine);
+    table->resize(600, 700);
+    table->show();
+    RunEventsUntil([&] { return table->windowHandle() != nullptr && table->windowHandle()->isExposed(); }, 5000);
+    engine.graphPipeline.LoadScriptText(
+        "Biofeedback_Graph\n/SIGNAL_NAME=LIVE_KNEE_ANGLE\n/SIGNAL_TYPE=LINK_MODEL_BASED\n/SIGNAL_FOLDER=PROCESSED\n"
+        "/GRAPH_COLOR_RED=0\n/GRAPH_COLOR_GREEN=1\n/GRAPH_COLOR_BLUE=0\n;\n");
+    engine.ReloadGraphDescriptions();
+    if (kw::realtime::GraphCommandsOf(engine.graphPipeline).size() != 1)
+      return state.SkipWithError("the live graph did not load");
+  }
 
   // The walk's markers, made once; datagram k carries frame k of the walk (round and round) and
   // its own number.
   const int32_t walkFrames = setup.walking->m_FrameCount;
   std::vector<std::vector<TargetDataV2>> walk;
   for (int32_t f = 1; f <= walkFrames; ++f) walk.push_back(kw::realtime::testing::MarkersAt(*setup.walking, f));
-  std::vector<std::atomic<int64_t>> sentAt(kFrames);
+  std::vector<std::atomic<int64_t>> sentAt(c.frames);
   const Clock::time_point origin = Clock::now();
   const auto make = [&](size_t k) {
     std::vector<TargetDataV2> targets = walk[k % walk.size()];
@@ -124,9 +220,10 @@ void BM_StreamAt1000FpsThroughTheProgramsSteppingPath(benchmark::State& state) {
   };
 
   std::vector<double> latencies;
-  latencies.reserve(kFrames);
+  latencies.reserve(c.frames);
   size_t applied = 0, sent = 0;
-  int64_t pictures = 0, shownPictures = 0;
+  int64_t pictures = 0, shownPictures = 0, refreshes = 0;
+  int loopsRunning = 0;
   double recordMs = 0.0, drawMs = 0.0;
   for (auto _ : state) {
     kw::realtime::testing::LoopbackStreamServer server;
@@ -138,29 +235,45 @@ void BM_StreamAt1000FpsThroughTheProgramsSteppingPath(benchmark::State& state) {
     if (!transport.UdpOpen()) return state.SkipWithError("the frame socket did not open");
     engine.Reset();
     latencies.clear();
-    // Runs where the frame was applied; the list is read once the stream has ended.
+    // Runs where the frame was applied; the list is read once the stream has ended. The table
+    // follows the frames as the program's frame has it: at most every 0.04 s of stream time, a
+    // frame held back shown a little later.
+    double tableShown = -1.0;
+    int64_t tableRequests = 0;
     engine.afterFrame = [&] {
       const Clock::time_point now = Clock::now();
       for (const TargetDataV2& record : engine.currentTargets.records) {
         if (std::strcmp(record.name, kNumberMarker) != 0) continue;
         const size_t k = static_cast<size_t>(record.x);
-        if (k >= kFrames) break;
+        if (k >= c.frames) break;
         const int64_t at = sentAt[k].load(std::memory_order_acquire);
         latencies.push_back(std::chrono::duration<double, std::milli>(
                                 now - origin - std::chrono::nanoseconds(at)).count());
         break;
       }
+      if (table != nullptr) {
+        const double time = engine.frameTime;
+        const bool due = time < tableShown || time - tableShown >= 0.04;
+        if (due) tableShown = time, ++tableRequests;
+        table->RequestUpdate(!due);
+      }
     };
     const int64_t picturesBefore = view.LivePicturesRequested(), shownBefore = view.PicturesShown();
     const double recordBefore = view.RecordingMsTotal(), drawBefore = view.DrawingMsTotal();
-    server.StartReplay(make, kFrames, kRate);
-    RunEventsUntil([&] { return server.DatagramsSent() >= kFrames; }, static_cast<int>(kFrames / kRate * 1000) + 20000);
-    RunEventsUntil([] { return false; }, 300);  // the last frames
-    server.StopReplay();
+    {
+      const BusyLoops busy(c.busyLoops);
+      loopsRunning = busy.Running();
+      server.StartReplay(make, c.frames, kRate);
+      RunEventsUntil([&] { return server.DatagramsSent() >= c.frames; },
+                     static_cast<int>(static_cast<double>(c.frames) / kRate * 1000) + 20000);
+      RunEventsUntil([] { return false; }, 300);  // the last frames
+      server.StopReplay();
+    }
     const kw::workspace::LiveLockGuard live;
     engine.afterFrame = nullptr;
     applied = latencies.size();
     sent = server.DatagramsSent();
+    refreshes = tableRequests;
     pictures = view.LivePicturesRequested() - picturesBefore;
     shownPictures = view.PicturesShown() - shownBefore;
     recordMs = view.RecordingMsTotal() - recordBefore;
@@ -169,21 +282,43 @@ void BM_StreamAt1000FpsThroughTheProgramsSteppingPath(benchmark::State& state) {
   }
   if (latencies.empty()) return state.SkipWithError("no frame was applied");
   std::sort(latencies.begin(), latencies.end());
+  state.SetLabel(MachineText());
   state.counters["applied_pct"] = sent > 0 ? 100.0 * static_cast<double>(applied) / static_cast<double>(sent) : 0.0;
   state.counters["p50_ms"] = latencies[latencies.size() / 2];
   state.counters["p99_ms"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+  state.counters["max_ms"] = latencies.back();
   state.counters["sent"] = static_cast<double>(sent);
   state.counters["pictures"] = static_cast<double>(pictures);
   state.counters["pipeline_rows"] = bench::WalkEngineSetup::PipelineRows(engine);
-  // The pictures on the window; per picture, the recording on the user-interface thread (which
-  // holds the stream back) and the drawing on the renderer's.
+  if (c.liveWindows) {
+    state.counters["table_refreshes"] = static_cast<double>(refreshes);
+    state.counters["busy_loops"] = static_cast<double>(loopsRunning);
+  }
+  // The pictures on the window; per picture, the recording (which holds the stream back) and the
+  // drawing on the renderer's thread.
   state.counters["shown"] = static_cast<double>(shownPictures);
   state.counters["record_ms"] = shownPictures > 0 ? recordMs / static_cast<double>(shownPictures) : 0.0;
   state.counters["record_max_ms"] = view.RecordingMsLongest();
   state.counters["draw_ms"] = shownPictures > 0 ? drawMs / static_cast<double>(shownPictures) : 0.0;
 }
+
+void BM_StreamAt1000FpsThroughTheProgramsSteppingPath(benchmark::State& state) {
+  StreamCase c;
+  c.shown = state.range(0) != 0;
+  StreamThroughTheProgram(state, c);
+}
 // 1: the view shown (its pictures drawn); 0: hidden (the same steps, no picture drawn).
 BENCHMARK(BM_StreamAt1000FpsThroughTheProgramsSteppingPath)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// 20 s with the live data table open and a live graph; the argument: the busy loops beside it.
+void BM_StreamAt1000FpsWithTheLiveWindows(benchmark::State& state) {
+  StreamCase c;
+  c.liveWindows = true;
+  c.busyLoops = static_cast<int>(state.range(0));
+  c.frames = 20000;
+  StreamThroughTheProgram(state, c);
+}
+BENCHMARK(BM_StreamAt1000FpsWithTheLiveWindows)->ArgName("busy")->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // The live scene shown and left without frames: 2.5 s without a source ("Select Streaming
 // Plugin"), then 2.5 s connected to a server that sends none (the stream stalls after the stall

@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
+#include "models/core/model_results.h"
 #include "pipeline/command_dialogs.h"
 #include "pipeline/interaction.h"
 #include "pipeline/output_paths.h"
@@ -292,12 +293,21 @@ int RunBatch(int argc, char** argv) {
     kw::pipeline::IPipelineInteraction* previous = kw::pipeline::SetPipelineInteraction(&interaction);
     {
       const BatchQuestions questions(prompts);
-      const bool inputsRead = session.OpenFiles(line.files) == static_cast<int>(line.files.size());
+      // What the models of a workspace read report (frames without a pose) opens the run's log.
+      CProcessingLog opening;
+      int errors = 0;
+      bool inputsRead = false;
+      {
+        const kw::models::NoticeLogScope notices(opening);
+        inputsRead = session.OpenFiles(line.files) == static_cast<int>(line.files.size());
+      }
+      for (const CProcessingLogEntry& entry : opening.entries) PrintLine(entry.text);
+      errors += ErrorLines(opening);
       if (!inputsRead) PrintLine("\tError! Batch run: not every file named could be read.");
       if (inputsRead && session.LoadScript(line.script) == 0) {
         PrintLine("\tError! Batch run: the script " + line.script + " holds no command; nothing was run.");
       } else if (inputsRead) {
-        int errors = ReportUnknownCommands(line.script);
+        errors += ReportUnknownCommands(line.script);
         // The run's trial is the first file named: its name and folder name the outputs.
         CCommandProperties trial;
         if (!line.files.empty()) {

@@ -88,14 +88,15 @@ std::string ShortName(const std::string& path) {
 }
 
 void TellNothingToPrint() {
-  ShowMessageBox("There is nothing to print: the report has no page yet. Graph signals from the data tree or open "
-                 "a report template first.",
+  ShowMessageBox("There is nothing to print: the report has no page yet. Put a graph on the report (Edit Report, or "
+                 "Make_Line_Graph in a pipeline) or open a report template first.",
                  nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
 }
 
-// Whether File > Print has pages to print from the current mode.
-bool HasPrintedPages(const kw::reports::CInteractiveGraphView& view) {
-  if (kw::commands::reports::PrintedPageMode() == kModeReport) return view.GetHighestReportPage() > 0;
+// Whether File > Print has pages to print from the current mode: the report's pages, which the
+// workspace status counts, or the calibration tester's own in its mode.
+bool HasPrintedPages(const kw::reports::CInteractiveGraphView& view, const IFrameDocument& document) {
+  if (kw::commands::reports::PrintedPageMode() == kModeReport) return document.ReportPageCount() > 0;
   return view.OnPreparePrinting().lastPage > 0;
 }
 
@@ -547,6 +548,10 @@ int DocumentAdapter::ReportPageEntries() const {
   return g_pReportView != nullptr ? static_cast<int>(g_pReportView->pageItemCounts.size()) : 0;
 }
 
+int DocumentAdapter::ReportPageCount() const {
+  return g_pReportView != nullptr ? g_pReportView->GetHighestReportPage() : 0;
+}
+
 bool DocumentAdapter::LongFilenames() const {
   return frame_ != nullptr && frame_->LongFilenames();
 }
@@ -942,8 +947,9 @@ void ProgramSession::AttachReportView(CMainFrame& frame) {
   viewCommands_ = std::make_unique<CommandTarget>("report view");
   // File > Print and Print Preview go to the report's pages from every mode (the tester's pages in
   // its own mode); a print to a PDF file says where it went.
-  auto print = [view](int) {
-    if (!HasPrintedPages(view->Model())) return TellNothingToPrint();
+  DocumentAdapter& document = Adapter();
+  auto print = [view, &document](int) {
+    if (!HasPrintedPages(view->Model(), document)) return TellNothingToPrint();
     const kw::reports::PrintResult result = kw::commands::reports::PrintReportPages(view->Model());
     std::string text = kw::reports::PrintResultText(result);
     TrimLeftWhitespace(text);
@@ -956,8 +962,8 @@ void ProgramSession::AttachReportView(CMainFrame& frame) {
   };
   viewCommands_->On(kCmdFilePrint, print);
   viewCommands_->On(kCmdFilePrintDirect, print);
-  viewCommands_->On(kCmdFilePrintPreview, [view](int) {
-    if (!HasPrintedPages(view->Model())) return TellNothingToPrint();
+  viewCommands_->On(kCmdFilePrintPreview, [view, &document](int) {
+    if (!HasPrintedPages(view->Model(), document)) return TellNothingToPrint();
     kw::commands::reports::PageModeScope shown(kw::commands::reports::PrintedPageMode());
     view->PrintPreview();
   });

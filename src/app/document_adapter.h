@@ -86,6 +86,7 @@ class DocumentAdapter : public IFrameDocument {
                                      const std::string& expression) const override;
   void RunScriptFileInWorkshop(const std::string& path) override;
   int ReportPageEntries() const override;
+  int ReportPageCount() const override;
   const CommandTarget* Commands() const override { return &commands_; }
   bool CanCloseFrame() override;
 

@@ -21,6 +21,7 @@
 #include "pipeline/data_value_command.h"
 #include "pipeline/housekeeping_commands.h"
 #include "pipeline/parameter_commands.h"
+#include "platform/file_access.h"
 #include "platform/user_interface.h"
 #include "reports/page_view.h"
 #include "workspace/document/document_globals.h"
@@ -69,9 +70,8 @@ ZIdCapDataFile* ReadC3DIntoWorkspace(const std::string& path, const std::string&
     ReportUnreadable(path, "There is no workspace to open it into.");
     return nullptr;
   }
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
-    ReportUnreadable(path, "The file does not exist or is not a regular file.");
+  if (const std::string why = kw::platform::WhyFileUnreadable(path); !why.empty()) {
+    ReportUnreadable(path, "It " + why + ".");
     return nullptr;
   }
   std::string name = workspaceName.empty() ? path : workspaceName;

@@ -52,8 +52,11 @@ class IFrameDocument {
   }
   // Runs a script file in the pipeline workshop, which opens when needed.
   virtual void RunScriptFileInWorkshop(const std::string& /*path*/) {}
-  // The number of report pages (the report view's per-page entries), 0 without a report view.
+  // The report view's per-page entries (entry 0 and one a page of the current mode's layout), 0
+  // without a report view.
   virtual int ReportPageEntries() const { return 0; }
+  // The report's pages: the highest page of its items, what File > Print prints; 0 for none.
+  virtual int ReportPageCount() const { return 0; }
   // The workspace library's folder ("" when none) and the loading of one of its index files in
   // place of the library entry loaded before.
   virtual std::string WorkspaceLibraryFolder() const { return {}; }

@@ -17,6 +17,7 @@
 
 #include "app/application_modes.h"
 #include "app/command_reference.h"
+#include "controls/screen_placement.h"
 #include "core/message_boxes.h"
 
 namespace kw::app {
@@ -177,7 +178,10 @@ HelpWindow* ShowHelpPage(const std::string& page) {
     }
     window = main;
   }
+  // A window opening again is placed anew; one already shown stays where the user put it.
+  const bool opening = !window->isVisible();
   window->Open(page);
+  if (opening) kw::controls::PlaceWithinScreen(*window, window->parentWidget());
   window->show();
   window->raise();
   window->activateWindow();

@@ -40,7 +40,8 @@ void CMainFrame::CreateRealTimeServices() {
   frameTarget_.On(kw::realtime::ui::kViewRealTimeDataCommand, [this](int) {
     if (liveData_ == nullptr) return;
     ShowModeless(liveData_);
-    liveData_->UpdateTable();
+    // Filled at once, by the next event, which formats it without the live data lock.
+    liveData_->RequestUpdate();
   });
 }
 

@@ -83,8 +83,7 @@ void CWorkspaceStatusDlgBar::UpdateStatus() {
   execute_->hide();
   scripts_->hide();
   scriptsGroup_->hide();
-  const int entries = document_ ? document_->ReportPageEntries() : 0;
-  pages_->setText(QString::number(entries > 0 ? entries - 1 : 0));
+  pages_->setText(QString::number(document_ ? document_->ReportPageCount() : 0));
   FillTable();
   FillScriptsList();
   update();

@@ -91,6 +91,29 @@ double ParseDoublePrefix(const std::string& text) {
   return negative ? -value : value;
 }
 
+bool FitsPrecision(double value, NumberPrecision precision) {
+  if (!std::isfinite(value)) return false;
+  if (precision == NumberPrecision::kDouble) return true;
+  // Halfway between the largest float and 2^128 (and past it) rounds to infinity.
+  static const double kFloatOverflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+  return std::fabs(value) < kFloatOverflow;
+}
+
+NumberReading ReadNumberIn(const std::string& text, NumberPrecision precision, double& value) {
+  size_t first = 0, last = text.size();
+  while (first < last && IsBlank(text[first])) ++first;
+  while (last > first && IsBlank(text[last - 1])) --last;
+  if (first < last && text[first] == '+') ++first;  // from_chars takes no plus sign
+  if (first == last || text[first] == '+') return NumberReading::kNotANumber;
+  double parsed = 0.0;
+  const auto [end, error] = std::from_chars(text.data() + first, text.data() + last, parsed);
+  if (end != text.data() + last || (error != std::errc() && error != std::errc::result_out_of_range))
+    return NumberReading::kNotANumber;
+  if (error == std::errc::result_out_of_range || !FitsPrecision(parsed, precision)) return NumberReading::kUnfit;
+  value = parsed;
+  return NumberReading::kFits;
+}
+
 float DoubleToFloat(double value) {
   if (std::isnan(value)) return std::numeric_limits<float>::quiet_NaN();
   if (value > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();

@@ -20,6 +20,19 @@ double ParseDoublePrefix(const std::string& text);
 // value as float: values beyond the float range become infinity, NaN stays NaN.
 float DoubleToFloat(double value);
 
+// The precision a number is stored in.
+enum class NumberPrecision { kSingle, kDouble };
+// True when a field of that precision keeps value as the number it is: not NaN, not infinite, and
+// in single precision not so large that it rounds to infinity (3.4028235678e38 and more). The one
+// check every subject, segment and template number passes before it is stored.
+bool FitsPrecision(double value, NumberPrecision precision);
+// How a whole text (blanks around it allowed, one leading '+') reads as one decimal number in the
+// C locale: kFits with the value when a field of the precision holds it (FitsPrecision); kUnfit for
+// a number it cannot hold ("1e400", "nan", "inf"; "1e39" in single precision); kNotANumber for any
+// other text ("10-2", "e1", "abc").
+enum class NumberReading { kNotANumber, kUnfit, kFits };
+NumberReading ReadNumberIn(const std::string& text, NumberPrecision precision, double& value);
+
 // Appends value with `decimals` digits after the point (0 to 17; none and no point for 0),
 // exactly as printf("%.*f", decimals, value) in the C locale writes it: correctly rounded from
 // the binary value (ties to even), "-0.000000" for negative zero, "inf" and "nan" with their sign.

@@ -8,14 +8,53 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/on_demand_library.h"
 #include "core/safe_write.h"
 
 namespace kw::exporters {
 
 namespace {
 
+// The libzip functions this file calls. The library is mapped when the first package is opened,
+// so that a run which opens none loads neither it nor the libraries it needs (its cryptography
+// among them), which would cost every run their loading at the program's start.
+#define KW_ZIP_FUNCTIONS(X) \
+  X(zip_error_strerror) X(zip_error_init) X(zip_error_fini) X(zip_source_buffer_create) X(zip_open_from_source) \
+  X(zip_source_free) X(zip_source_keep) X(zip_get_num_entries) X(zip_get_name) X(zip_name_locate) \
+  X(zip_stat_init) X(zip_stat_index) X(zip_fopen_index) X(zip_strerror) X(zip_fread) X(zip_fclose) \
+  X(zip_source_buffer) X(zip_file_replace) X(zip_file_add) X(zip_set_file_compression) X(zip_delete) \
+  X(zip_close) X(zip_discard) X(zip_source_open) X(zip_source_seek) X(zip_source_tell) X(zip_source_read) \
+  X(zip_source_close)
+
+struct ZipLibrary {
+#define KW_MEMBER(function) decltype(&::function) function = nullptr;
+  KW_ZIP_FUNCTIONS(KW_MEMBER)
+#undef KW_MEMBER
+};
+
+ZipLibrary g_zip;
+
+// Maps and binds libzip on the first call; false with the reason, which names the library, when
+// it cannot be loaded or lacks a function. Opening a package calls it before anything below uses
+// g_zip (every other use needs an open package).
+bool LoadZipLibrary(std::string& error) {
+  static kw::core::OnDemandLibrary library(KESTROVA_LIBZIP_LIBRARY);
+  static std::string failure;
+  static const bool loaded = [] {
+    ZipLibrary bound;
+    bool ok = true;
+#define KW_BIND(function) ok = ok && library.Bind(#function, bound.function, failure);
+    KW_ZIP_FUNCTIONS(KW_BIND)
+#undef KW_BIND
+    if (ok) g_zip = bound;
+    return ok;
+  }();
+  if (!loaded) error = failure;
+  return loaded;
+}
+
 std::string ZipErrorText(zip_error_t* error) {
-  const char* text = zip_error_strerror(error);
+  const char* text = g_zip.zip_error_strerror(error);
   return text != nullptr ? text : "unknown error";
 }
 
@@ -79,6 +118,7 @@ bool OdfPackage::OpenBytes(std::string bytes) {
 }
 
 bool OdfPackage::OpenSource(std::string bytes) {
+  if (!LoadZipLibrary(error_)) return false;
   // The buffer source owns the document's bytes: a commit that keeps the entries before the first
   // changed one writes the new archive into a buffer sharing them, and libzip frees shared bytes
   // through whichever buffer lets go of them last. Bytes of ours in the source would be freed by
@@ -92,26 +132,26 @@ bool OdfPackage::OpenSource(std::string bytes) {
   const zip_uint64_t size = bytes.size();
   bytes = std::string();
   zip_error_t error;
-  zip_error_init(&error);
-  source_ = zip_source_buffer_create(data, size, 1, &error);
+  g_zip.zip_error_init(&error);
+  source_ = g_zip.zip_source_buffer_create(data, size, 1, &error);
   if (source_ == nullptr) {
     std::free(data);
     error_ = ZipErrorText(&error);
-    zip_error_fini(&error);
+    g_zip.zip_error_fini(&error);
     return false;
   }
-  archive_ = zip_open_from_source(source_, 0, &error);
+  archive_ = g_zip.zip_open_from_source(source_, 0, &error);
   if (archive_ == nullptr) {
     // A source the archive did not take is still ours alone.
     error_ = "not an OpenDocument package: " + ZipErrorText(&error);
-    zip_error_fini(&error);
-    zip_source_free(source_);
+    g_zip.zip_error_fini(&error);
+    g_zip.zip_source_free(source_);
     source_ = nullptr;
     return false;
   }
   // The archive holds one reference; this one keeps the changed bytes readable after zip_close.
-  zip_source_keep(source_);
-  zip_error_fini(&error);
+  g_zip.zip_source_keep(source_);
+  g_zip.zip_error_fini(&error);
   if (EntryNames().empty()) {
     // An empty archive (or empty bytes) is no document; libzip would also remove it on close.
     error_ = "not an OpenDocument package: it holds no entry";
@@ -124,15 +164,15 @@ bool OdfPackage::OpenSource(std::string bytes) {
 std::vector<std::string> OdfPackage::EntryNames() const {
   std::vector<std::string> names;
   if (archive_ == nullptr) return names;
-  const zip_int64_t count = zip_get_num_entries(archive_, 0);
+  const zip_int64_t count = g_zip.zip_get_num_entries(archive_, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
-    if (const char* name = zip_get_name(archive_, static_cast<zip_uint64_t>(i), 0)) names.emplace_back(name);
+    if (const char* name = g_zip.zip_get_name(archive_, static_cast<zip_uint64_t>(i), 0)) names.emplace_back(name);
   }
   return names;
 }
 
 bool OdfPackage::HasEntry(const std::string& name) const {
-  return archive_ != nullptr && zip_name_locate(archive_, name.c_str(), 0) >= 0;
+  return archive_ != nullptr && g_zip.zip_name_locate(archive_, name.c_str(), 0) >= 0;
 }
 
 bool OdfPackage::ReadEntry(const std::string& name, std::string& bytes, std::size_t cap) {
@@ -147,14 +187,14 @@ bool OdfPackage::ReadEntry(const std::string& name, std::string& bytes, std::siz
     bytes = replaced->second;
     return true;
   }
-  const zip_int64_t index = zip_name_locate(archive_, name.c_str(), 0);
+  const zip_int64_t index = g_zip.zip_name_locate(archive_, name.c_str(), 0);
   if (index < 0) {
     error_ = "the package has no entry " + name;
     return false;
   }
   zip_stat_t stat;
-  zip_stat_init(&stat);
-  if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) < 0 || !(stat.valid & ZIP_STAT_SIZE)) {
+  g_zip.zip_stat_init(&stat);
+  if (g_zip.zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) < 0 || !(stat.valid & ZIP_STAT_SIZE)) {
     error_ = "the entry " + name + " cannot be read";
     return false;
   }
@@ -162,9 +202,9 @@ bool OdfPackage::ReadEntry(const std::string& name, std::string& bytes, std::siz
     error_ = "the entry " + name + " is too large";
     return false;
   }
-  zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
+  zip_file_t* file = g_zip.zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
   if (file == nullptr) {
-    error_ = "the entry " + name + " cannot be read: " + zip_strerror(archive_);
+    error_ = "the entry " + name + " cannot be read: " + g_zip.zip_strerror(archive_);
     return false;
   }
   // The declared size only bounds the read: the bytes grow with what the entry really holds, so
@@ -172,7 +212,7 @@ bool OdfPackage::ReadEntry(const std::string& name, std::string& bytes, std::siz
   bool ok = true;
   char chunk[16384];
   for (;;) {
-    const zip_int64_t n = zip_fread(file, chunk, sizeof chunk);
+    const zip_int64_t n = g_zip.zip_fread(file, chunk, sizeof chunk);
     if (n < 0) {
       ok = false;
       break;
@@ -186,7 +226,7 @@ bool OdfPackage::ReadEntry(const std::string& name, std::string& bytes, std::siz
     bytes.append(chunk, static_cast<size_t>(n));
   }
   if (ok && bytes.size() != stat.size) ok = false;
-  zip_fclose(file);
+  g_zip.zip_fclose(file);
   if (!ok) {
     error_ = "the entry " + name + " is damaged";
     bytes.clear();
@@ -203,24 +243,24 @@ bool OdfPackage::ReplaceEntry(const std::string& name, const std::string& bytes)
     return false;
   }
   if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
-  zip_source_t* source = zip_source_buffer(archive_, copy, bytes.size(), 1);
+  zip_source_t* source = g_zip.zip_source_buffer(archive_, copy, bytes.size(), 1);
   if (source == nullptr) {
     std::free(copy);
-    error_ = zip_strerror(archive_);
+    error_ = g_zip.zip_strerror(archive_);
     return false;
   }
-  zip_int64_t index = zip_name_locate(archive_, name.c_str(), 0);
+  zip_int64_t index = g_zip.zip_name_locate(archive_, name.c_str(), 0);
   if (index >= 0) {
-    if (zip_file_replace(archive_, static_cast<zip_uint64_t>(index), source, 0) < 0) index = -1;
+    if (g_zip.zip_file_replace(archive_, static_cast<zip_uint64_t>(index), source, 0) < 0) index = -1;
   } else {
-    index = zip_file_add(archive_, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    index = g_zip.zip_file_add(archive_, name.c_str(), source, ZIP_FL_ENC_UTF_8);
   }
   if (index < 0) {
-    zip_source_free(source);
-    error_ = zip_strerror(archive_);
+    g_zip.zip_source_free(source);
+    error_ = g_zip.zip_strerror(archive_);
     return false;
   }
-  zip_set_file_compression(archive_, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
+  g_zip.zip_set_file_compression(archive_, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
   replaced_[name] = bytes;
   return true;
 }
@@ -228,12 +268,12 @@ bool OdfPackage::ReplaceEntry(const std::string& name, const std::string& bytes)
 int OdfPackage::DeleteEntries(const std::string& prefix) {
   if (archive_ == nullptr) return 0;
   int deleted = 0;
-  const zip_int64_t count = zip_get_num_entries(archive_, 0);
+  const zip_int64_t count = g_zip.zip_get_num_entries(archive_, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
-    const char* found = zip_get_name(archive_, static_cast<zip_uint64_t>(i), 0);
+    const char* found = g_zip.zip_get_name(archive_, static_cast<zip_uint64_t>(i), 0);
     if (found == nullptr) continue;
     const std::string name = found;
-    if (name.compare(0, prefix.size(), prefix) == 0 && zip_delete(archive_, static_cast<zip_uint64_t>(i)) == 0) {
+    if (name.compare(0, prefix.size(), prefix) == 0 && g_zip.zip_delete(archive_, static_cast<zip_uint64_t>(i)) == 0) {
       replaced_.erase(name);
       ++deleted;
     }
@@ -252,24 +292,24 @@ bool OdfPackage::CommitToBytes(std::string& bytes) {
     Discard();
     return false;
   }
-  if (zip_close(archive_) < 0) {
-    error_ = zip_strerror(archive_);
-    zip_discard(archive_);
+  if (g_zip.zip_close(archive_) < 0) {
+    error_ = g_zip.zip_strerror(archive_);
+    g_zip.zip_discard(archive_);
     archive_ = nullptr;
     Discard();
     return false;
   }
   archive_ = nullptr;
-  bool ok = zip_source_open(source_) == 0;
+  bool ok = g_zip.zip_source_open(source_) == 0;
   if (ok) {
-    ok = zip_source_seek(source_, 0, SEEK_END) == 0;
-    const zip_int64_t size = ok ? zip_source_tell(source_) : -1;
-    ok = size >= 0 && zip_source_seek(source_, 0, SEEK_SET) == 0;
+    ok = g_zip.zip_source_seek(source_, 0, SEEK_END) == 0;
+    const zip_int64_t size = ok ? g_zip.zip_source_tell(source_) : -1;
+    ok = size >= 0 && g_zip.zip_source_seek(source_, 0, SEEK_SET) == 0;
     if (ok) {
       bytes.resize(static_cast<size_t>(size));
-      ok = zip_source_read(source_, bytes.data(), bytes.size()) == size;
+      ok = g_zip.zip_source_read(source_, bytes.data(), bytes.size()) == size;
     }
-    zip_source_close(source_);
+    g_zip.zip_source_close(source_);
   }
   if (!ok) {
     error_ = "the changed package cannot be read back";
@@ -298,11 +338,11 @@ bool OdfPackage::Commit() {
 
 void OdfPackage::Discard() {
   if (archive_ != nullptr) {
-    zip_discard(archive_);
+    g_zip.zip_discard(archive_);
     archive_ = nullptr;
   }
   if (source_ != nullptr) {
-    zip_source_free(source_);
+    g_zip.zip_source_free(source_);
     source_ = nullptr;
   }
   replaced_.clear();

@@ -90,7 +90,12 @@ CLaboratoryAxes& LaboratoryAxes() {
 }
 
 CLaboratoryAxes& ReloadLaboratoryAxes() {
-  Instance() = std::make_unique<CLaboratoryAxes>();
+  // In place: a reference taken before stays good.
+  if (Instance()) {
+    *Instance() = CLaboratoryAxes();
+  } else {
+    Instance() = std::make_unique<CLaboratoryAxes>();
+  }
   return *Instance();
 }
 

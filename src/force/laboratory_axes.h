@@ -39,6 +39,6 @@ float ReadLaboratoryAPZ();
 namespace kw::force {
 // The process-wide axes, built from the settings on first use.
 CLaboratoryAxes& LaboratoryAxes();
-// Builds them again from the settings (after the settings store changed).
+// Builds them again from the settings (after the settings store changed, or for a new workspace).
 CLaboratoryAxes& ReloadLaboratoryAxes();
 }  // namespace kw::force

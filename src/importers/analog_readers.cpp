@@ -152,20 +152,22 @@ std::vector<AnalogFileChannel> DefaultChannels(const char* prefix, size_t count,
   return channels;
 }
 
-// Whether line, the one just read, is the last of a text that ends inside it: then it is left out,
-// with a warning that quotes it.
-bool LeftOutCutLine(const TextLines& lines, std::string_view line, AnalogFileRead& read) {
+// Whether line, the one just read (of fields of the needed fields of a whole row), is the last of a
+// text that ends inside it and short of fields: then it is left out. A last line without a line end
+// is named in a warning that quotes it, whether it is left out or kept.
+bool LeftOutCutLine(const TextLines& lines, std::string_view line, size_t fields, size_t needed,
+                    AnalogFileRead& read) {
   if (!IsCutLastLine(lines.Text(), line)) return false;
-  read.notes.push_back(
-      {"\tWarning! " + CutRowWarning(lines.Text(), line, "sample " + std::to_string(read.sampleLines + 1)),
-       10});
-  return true;
+  const LastRow last =
+      CheckLastRow(lines.Text(), line, fields, needed, "sample " + std::to_string(read.sampleLines + 1));
+  if (!last.unended) return false;
+  read.notes.push_back({"\tWarning! " + last.warning, 10});
+  return !last.keep;
 }
 
 // Whether a line is one of samples: it begins with a number, or with a missing mark.
 bool IsSampleLine(std::string_view line) {
-  return BeginsLikeANumber(line) ||
-         (!line.empty() && IsMissingField(line.substr(0, line.find_first_of(" \t;,"))));
+  return BeginsLikeANumber(line) || (!line.empty() && IsMissingField(FirstFieldOf(line)));
 }
 
 // Where a reader's sample lines stand and what they hold.
@@ -189,11 +191,18 @@ class SampleSection {
     TextLines lines = from;
     std::vector<std::string_view> probe;
     std::string_view line;
+    std::string_view unended;
     while (probe.size() < 16 && lines.Next(line)) {
-      if (!IsSample(line) || IsCutLastLine(lines.Text(), line)) continue;
+      if (!IsSample(line)) continue;
+      if (IsCutLastLine(lines.Text(), line)) {
+        unended = line;
+        continue;
+      }
       if (first_.empty()) first_ = line;
       probe.push_back(line);
     }
+    // A last line without a line end tells the format only when no other line does.
+    if (probe.empty() && !unended.empty()) probe.push_back(first_ = unended);
     format_ = DetectNumberFormat(probe, layout.minFields, layout.firstNumber);
   }
   // Whether the section has sample lines in no format the readers know.
@@ -209,6 +218,9 @@ class SampleSection {
            ", separated by tabs, blanks, semicolons or commas";
   }
   NumberFormat Format() const { return format_.value_or(NumberFormat{}); }
+  // The fields of a whole sample line (the layout's least count unless the reader names more): a
+  // last line without a line end that holds fewer is left out.
+  void NeedFields(size_t fields) { needed_ = fields; }
 
   enum class End { done, overBudget, stopped };
   // Calls row(fields, format) for each sample line, in order; a row that answers false stops the
@@ -230,8 +242,8 @@ class SampleSection {
         continue;
       }
       if (!budget.Take(read.channels.size())) return End::overBudget;
-      if (LeftOutCutLine(lines, line, read)) break;
       SplitNumberFields(line, format, fields);
+      if (LeftOutCutLine(lines, line, fields.size(), needed_.value_or(layout_.minFields), read)) break;
       if (!row(fields, format)) end = End::stopped;
       ++read.sampleLines;
     }
@@ -255,6 +267,7 @@ class SampleSection {
   SampleLayout layout_;
   std::string_view first_;
   std::optional<NumberFormat> format_;
+  std::optional<size_t> needed_;
 };
 
 // A sample cell in a format: its number; an empty (or absent) cell gives empty, a missing mark
@@ -322,6 +335,13 @@ bool ReadSampleColumns(SampleSection& section, AnalogFileRead& read, CellBudget&
                        const SampleColumns& how, Header header) {
   size_t notNumbers = 0;
   const size_t n = read.channels.size();
+  if (how.fromEnd) {
+    section.NeedFields(std::max(how.wholeRow, n));
+  } else if (how.columns.empty()) {
+    section.NeedFields(how.first + n);
+  } else {
+    section.NeedFields(*std::max_element(how.columns.begin(), how.columns.end()) + 1);
+  }
   if (!ReadSampleRows(section, read, budget, header,
                       [&](const std::vector<std::string_view>& fields, NumberFormat format) {
                         float time = 0.0f;
@@ -367,10 +387,10 @@ std::vector<std::string_view> TitleFields(std::string_view title, NumberFormat f
   std::vector<std::string_view> titles;
   const char separators[] = {'\t', format.separator, '\0'};
   for (size_t at; (at = title.find_first_of(separators)) != std::string_view::npos;) {
-    titles.push_back(TrimmedView(title.substr(0, at)));
+    titles.push_back(Unquoted(TrimmedView(title.substr(0, at))));
     title.remove_prefix(at + 1);
   }
-  titles.push_back(TrimmedView(title));
+  titles.push_back(Unquoted(TrimmedView(title)));
   return titles;
 }
 
@@ -437,18 +457,21 @@ AnalogFileRead ReadAmtiAnalogText(std::string_view text) { return ReadHeaderless
 namespace {
 
 // The rate of an Arsalis file: column 4 of the third sample row, checked against the spacing of
-// the column 5 times of rows 5 to 8, read in the rows' format (a row the end of the file cuts is
-// none of them); 0 with the reason in notes when it cannot be established.
-double ArsalisRate(TextLines rows, NumberFormat format, std::vector<ReaderNote>& notes) {
+// the column 5 times of rows 5 to 8, read in the rows' format (a last row without a line end that
+// is short of the needed fields is none of them); 0 with the reason in notes when it cannot be
+// established.
+double ArsalisRate(TextLines rows, NumberFormat format, size_t needed, std::vector<ReaderNote>& notes) {
   std::vector<std::string_view> sample;
+  std::vector<std::string_view> fields;
   std::string_view line;
-  while (sample.size() < 8 && NextLine(rows, false, line))
-    if (!IsCutLastLine(rows.Text(), line)) sample.push_back(line);
+  while (sample.size() < 8 && NextLine(rows, false, line)) {
+    SplitNumberFields(line, format, fields);
+    if (CheckLastRow(rows.Text(), line, fields.size(), needed, "").keep) sample.push_back(line);
+  }
   if (sample.size() < 8) {
     notes.push_back({"Couldn't read enough data rows to compute the sampling Frequency", 9});
     return 0.0;
   }
-  std::vector<std::string_view> fields;
   auto column = [&](size_t row, size_t c) {
     SplitNumberFields(sample[row], format, fields);
     float value = 0.0f;
@@ -488,7 +511,7 @@ AnalogFileRead ReadArsalisAnalogText(std::string_view text) {
   const std::vector<std::string_view> titles = TitleFields(title, section.Format());
   if (!EqualsNoCase(Field(titles, 4), "Time (ms)"))
     return Refused(read, "\tWarning! Kestrova expects Time (ms) to be in column 5");
-  read.rate = ArsalisRate(lines, section.Format(), read.notes);
+  read.rate = ArsalisRate(lines, section.Format(), titles.size(), read.notes);
   if (!(read.rate > 0.0))
     return Refused(read, "Warning! Kestrova expects the analog frequency to be greater than 0");
   if (titles.size() <= 5) return Refused(read, "No Analog Signals were added to the c3d file");
@@ -619,6 +642,17 @@ AnalogFileRead ReadChartAnalogText(std::string_view text) {
   size_t entries = 0;
   std::vector<std::string_view> words;
   SplitNumberFields(value, NumberFormat{split == ' ' ? '\t' : split, '.'}, words);
+  // Entries between double quotes ("10,000 V","10,000 V") are one each, whatever separates them.
+  if (value.find('"') != std::string_view::npos) {
+    words.clear();
+    for (size_t open = value.find('"'); open != std::string_view::npos; open = value.find('"', open + 1)) {
+      const size_t close = value.find('"', open + 1);
+      if (close == std::string_view::npos) break;
+      const std::string_view entry = TrimmedView(value.substr(open + 1, close - open - 1));
+      if (BeginsLikeANumber(entry)) ++entries;
+      open = close;
+    }
+  }
   for (std::string_view word : words) {
     word = TrimmedView(word);
     if (split != ' ') word = word.substr(0, word.find(' '));
@@ -736,13 +770,14 @@ AnalogFileRead ReadDasylabAnalogText(std::string_view text) {
 namespace {
 
 bool IsNumericText(std::string_view text) {
-  text = TrimmedView(text);
+  text = Unquoted(TrimmedView(text));
   if (text.empty()) return false;
   const char c = text[0];
   if (!(c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E' || (c >= '0' && c <= '9'))) return false;
+  // A quoted field may hold a decimal comma ("0,0005").
   for (size_t i = 1; i < text.size(); ++i) {
     const char d = text[i];
-    if (!((d >= '0' && d <= '9') || d == '.' || d == '-' || d == 'e' || d == 'E')) return false;
+    if (!((d >= '0' && d <= '9') || d == '.' || d == ',' || d == '-' || d == 'e' || d == 'E')) return false;
   }
   return true;
 }
@@ -913,12 +948,18 @@ AnalogFileRead ReadDelsysAnalogText(std::string_view text) {
   while (true) {
     start = data;
     if (!NextLine(data, true, line)) break;
-    if (IsNumericText(line.substr(0, line.find_first_of(" \t;,")))) {
+    if (IsNumericText(FirstFieldOf(line))) {
       found = true;
       break;
     }
     title = line;
   }
+  // Channels without one sample line are no data: they would be filled with zeros.
+  if (!found && !read.channels.empty())
+    return Refused(read,
+                   "\tError! Processing aborted because no line of the file begins with a number: it holds no "
+                   "sample of its " + std::to_string(read.channels.size()) + " channels",
+                   kErrorSeverity, false);
   if (found) {
     SampleSection section(start, read.channels.size() + 1);
     std::vector<std::string_view> fields;

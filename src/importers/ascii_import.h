@@ -117,10 +117,11 @@ class KWAsciiBasedC3DFile : public c3d {
 
  protected:
   bool Refuse(const std::string& reason);
-  // The rows a reader keeps of the rows it read: one fewer, with a warning that quotes the row (a
-  // "frame" or "sample") and says where the file ends, when the text ends inside its last row
-  // (lastLine, a view into the text): a last line without a line end may be cut inside a number.
-  size_t WholeRows(size_t rows, std::string_view lastLine, const char* what);
+  // The rows a reader keeps of the rows it read when the text ends without a line end after its
+  // last row (lastLine, a view into the text, holding fields of the needed fields of a whole row):
+  // all of them when that row holds every field, else one fewer; either way with a warning that
+  // quotes the row (a "frame" or "sample") and says where the file ends.
+  size_t WholeRows(size_t rows, std::string_view lastLine, size_t fields, size_t needed, const char* what);
   // When the data lines (up to 16 that begin like a number, after the first line that begins with
   // after, when it is given) hold at least minFields numbers only with semicolons or commas between
   // their fields or with decimal commas, the text is read on as the same text with tabs and points.

@@ -315,7 +315,7 @@ bool KWAsciiBasedC3DFile::ReadEmgRawAdcFile() {
   ReadInTabsAndPoints("", kept.size());
   lines = TextLines(text_);
   for (size_t k = 0; k < headerLines; ++k) lines.Next(line);
-  size_t rows = 0, unreadable = 0, beyond = 0;
+  size_t rows = 0, unreadable = 0, beyond = 0, lastFields = 0;
   std::string_view lastRow;
   do {
     if (rows >= static_cast<size_t>(largest)) {
@@ -324,6 +324,7 @@ bool KWAsciiBasedC3DFile::ReadEmgRawAdcFile() {
     }
     lastRow = line;
     SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+    lastFields = fields.size();
     for (size_t k = 0; k < kept.size(); ++k) {
       const std::string_view cell = FieldAt(fields, kept[k]);
       float v = 0.0f;
@@ -335,8 +336,8 @@ bool KWAsciiBasedC3DFile::ReadEmgRawAdcFile() {
     }
     ++rows;
   } while (lines.Next(line));
-  // A last row the end of the file may have cut (inside a number) is left out.
-  if (WholeRows(rows, lastRow, "sample") < rows) {
+  // A last row the end of the file cut short of its channels is left out.
+  if (WholeRows(rows, lastRow, lastFields, names.size(), "sample") < rows) {
     --rows;
     for (AnalogFileChannel& channel : channels) channel.samples.pop_back();
   }
@@ -603,7 +604,7 @@ bool KWAsciiBasedC3DFile::IsTrignoTextFile() const {
   std::string_view title, row;
   if (!lines.Next(title) || !TrignoTitles(title, nullptr) || !lines.Next(row)) return false;
   double t = 0.0;
-  return ParseDecimalComma(row.substr(0, row.find_first_of(" \t;,")), t);
+  return ParseDecimalComma(FirstFieldOf(row), t);
 }
 
 bool KWAsciiBasedC3DFile::ReadTrignoTextFile() {
@@ -624,8 +625,9 @@ bool KWAsciiBasedC3DFile::ReadTrignoTextFile() {
     times.push_back(t);
     rows.push_back(line);
   }
-  // A last row the end of the file may have cut (inside a number) is left out.
-  if (!rows.empty() && WholeRows(rows.size(), rows.back(), "sample") < rows.size()) {
+  // A last row the end of the file cut short of its channels is left out.
+  if (!rows.empty()) SplitFields(rows.back(), FieldSplit::tabsAndBlanks, fields);
+  if (!rows.empty() && WholeRows(rows.size(), rows.back(), fields.size(), labels.size() + 1, "sample") < rows.size()) {
     rows.pop_back();
     times.pop_back();
   }

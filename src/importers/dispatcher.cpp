@@ -22,6 +22,7 @@
 #include "importers/vendor_readers.h"
 #include "importers/text_bytes.h"
 #include "platform/archive.h"
+#include "platform/file_access.h"
 #include "platform/user_interface.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
@@ -70,16 +71,17 @@ class Reporter {
       Box(text, kw::platform::MB_ICONEXCLAMATION);
     }
   }
-  // A warning that names its file itself (a reader's "Warning! ... <file>: ...") is given as it is.
+  // A warning that names its file itself (a reader's "Warning! ... <file>: ...") is given as it is;
+  // the others are given as "Warning! <file>: ...", in the log and in the message alike.
   void Warnings(const std::vector<std::string>& warnings) const {
     if (warnings.empty()) return;
+    auto line = [this](const std::string& w) { return w.starts_with("Warning!") ? w : "Warning! " + path_ + ": " + w; };
     if (log_ != nullptr) {
-      for (const std::string& w : warnings)
-        log_->AddString("\t" + (w.starts_with("Warning!") ? w : "Warning! " + path_ + ": " + w), LOG_WARNING);
+      for (const std::string& w : warnings) log_->AddString("\t" + line(w), LOG_WARNING);
       return;
     }
-    std::string text = path_ + ":";
-    for (const std::string& w : warnings) text += "\n" + w;
+    std::string text;
+    for (const std::string& w : warnings) text += (text.empty() ? "" : "\n") + line(w);
     ShowMessageBox(text, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
   }
 
@@ -585,9 +587,11 @@ bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& na
     report.Plain(path + " failed to open!  There is no workspace.");
     return false;
   }
-  std::error_code code;
-  if (!fs::is_regular_file(fs::path(path), code)) {
-    report.Plain(path + " failed to open!  File may have been deleted!");
+  // The system's reason for a file that does not open as a regular file (a directory, a FIFO,
+  // no permission, a loop of links); nothing that is not a regular file is opened.
+  if (const std::string why = kw::platform::WhyFileUnreadable(path); !why.empty()) {
+    report.Plain(path + " failed to open!  " +
+                 (why == "does not exist" ? std::string("File may have been deleted!") : "It " + why + "."));
     return false;
   }
   const Route* route = FindRoute(path, mask);

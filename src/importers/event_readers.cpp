@@ -104,11 +104,9 @@ OrthotrakEvents ReadOrthotrakEvents(std::string_view text) {
     const bool rightToe = EqualsNoCase(word, "RTO");
     const bool leftToe = EqualsNoCase(word, "LTO");
     if (!right && !left && !rightToe && !leftToe) continue;
-    // A last line the end of the file cuts may end inside an offset: it is left out.
-    if (IsCutLastLine(text, line)) {
-      events.warnings.push_back(CutRowWarning(text, line, "the events " + std::string(word)));
-      break;
-    }
+    // An event line holds any number of offsets: a last one without a line end is kept, named.
+    if (const LastRow last = CheckLastRow(text, line, 0, 0, "the events " + std::string(word)); last.unended)
+      events.warnings.push_back(last.warning);
     std::vector<int32_t>* into = rightToe ? &events.rto : leftToe ? &events.lto : right ? &events.rhs : &events.lhs;
     const std::string_view rest = line.substr(word.size());
     if ((right || left) && StartsWithNoCase(rest.substr(std::min(rest.size(), rest.find_first_not_of(" \t;,"))), "FP"))

@@ -20,7 +20,7 @@ struct OrthotrakEvents {
   std::string badOffset;    // the offset that gives no frame number (badOffset)
   // Frame numbers of the events, each list in file order.
   std::vector<int32_t> rhs, ron, rto, lhs, lon, lto;
-  // An event line the end of the file cuts (its last offset may be cut), left out.
+  // A last event line without a line end, kept.
   std::vector<std::string> warnings;
 };
 

@@ -279,13 +279,17 @@ bool ReadCombinedInsoleText(std::string_view text, InsoleRecording& recording, s
     }
     p = tab + 1;
   }
-  // A last row the end of the file cuts (its last number perhaps with it) is left out.
+  // A last row the end of the file cut short of its time and pressures is left out (its samples
+  // missing); one that holds them all is kept.
   if (row < rows && EndsWithoutLineEnd(data)) {
-    std::fill_n(leftValues + row * lc, lc, kInsoleMissing);
-    std::fill_n(rightValues + row * rc, rc, kInsoleMissing);
     const size_t lf = data.rfind('\n');
-    const std::string_view last = TrimmedView(data.substr(lf == std::string_view::npos ? 0 : lf + 1));
-    recording.warnings.push_back(CutRowWarning(text, last, "frame " + std::to_string(row + 1)));
+    const std::string_view lastLine = TrimmedView(data.substr(lf == std::string_view::npos ? 0 : lf + 1));
+    const LastRow last = CheckLastRow(text, lastLine, column, 1 + lc + rc, "frame " + std::to_string(row + 1), false);
+    if (!last.keep) {
+      std::fill_n(leftValues + row * lc, lc, kInsoleMissing);
+      std::fill_n(rightValues + row * rc, rc, kInsoleMissing);
+    }
+    if (last.unended) recording.warnings.push_back(last.warning);
   }
   return true;
 }
@@ -332,9 +336,12 @@ bool ReadSingleInsoleText(std::string_view text, InsolePressures& side, int32_t&
     TabFields(line, fields);
     // A line without a field (empty, or tabs only) is no row.
     if (fields.empty()) continue;
-    if (IsCutLastLine(text, line)) {
-      warnings.push_back(CutRowWarning(text, TrimmedView(line), "frame " + std::to_string(row + 1)));
-      break;
+    // A last row the end of the file cut short of its time and pressures is left out.
+    if (IsCutLastLine(text, TrimmedView(line))) {
+      const LastRow last =
+          CheckLastRow(text, TrimmedView(line), fields.size(), sensors + 1, "frame " + std::to_string(row + 1), false);
+      warnings.push_back(last.warning);
+      if (!last.keep) break;
     }
     for (size_t k = 1; k < fields.size() && k <= sensors; ++k)
       side.values[row * sensors + k - 1] = PressureValue(fields[k].data(), fields[k].data() + fields[k].size());
@@ -365,8 +372,10 @@ bool ReadSoleDefinitionText(std::string_view text, int32_t sensors, SoleDefiniti
       continue;
     }
     const size_t s = static_cast<size_t>(sensor);
-    // A last line the end of the file cuts leaves its sensor out.
-    if (IsCutLastLine(text, line)) {
+    // A last line the end of the file cuts leaves its sensor out: an area line (the coordinates
+    // never come), or a coordinate line short of its ten integers.
+    const bool unended = IsCutLastLine(text, line);
+    if (unended && areaLine) {
       definition.areas[s] = 0;
       definition.warnings.push_back(
           CutRowWarning(text, TrimmedView(line), "sensor " + std::to_string(sensor + 1)));
@@ -392,6 +401,16 @@ bool ReadSoleDefinitionText(std::string_view text, int32_t sensors, SoleDefiniti
       if (!digits) break;
       definition.sensors[s].values[kSlotOfToken[token++]] = value;
       p = stop;
+    }
+    if (unended) {
+      const LastRow last =
+          CheckLastRow(text, TrimmedView(line), token, 10, "sensor " + std::to_string(sensor + 1), false);
+      definition.warnings.push_back(last.warning);
+      if (!last.keep) {
+        definition.areas[s] = 0;
+        definition.sensors[s] = InsoleSensorOutline();
+        break;
+      }
     }
     if (token < 10) {
       error = FormatStdString("the coordinate line of its sensor %d holds %zu integers; ten are needed", sensor + 1,

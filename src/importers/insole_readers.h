@@ -39,7 +39,8 @@ struct InsoleRecording {
   InsolePressures right;
   // Samples per second: 1 / the file's sample interval, rounded to the nearest integer.
   int32_t rate = 0;
-  // A last row the end of the file cuts is left out (its samples missing), with a warning.
+  // A last row without a line end: kept when whole, left out (its samples missing) when the end of
+  // the file cut it short, with a warning either way.
   std::vector<std::string> warnings;
 };
 
@@ -60,7 +61,7 @@ struct SoleDefinition {
   std::vector<int32_t> areas;
   std::vector<InsoleSensorOutline> sensors;
   int32_t read = 0;  // sensors the file gave
-  // A sensor whose last line the end of the file cuts is left out, with a warning.
+  // A sensor whose last line the end of the file cut short is left out, with a warning.
   std::vector<std::string> warnings;
 };
 
@@ -69,7 +70,7 @@ struct SoleDefinition {
 // with sensor counts outside 1 to 99, or announcing more frames than data lines follow.
 bool ReadCombinedInsoleText(std::string_view text, InsoleRecording& recording, std::string& error);
 // An output file of one insole, into that side's pressures and the rate; refused as above. A last
-// row the end of the file cuts is left out with a warning.
+// row the end of the file cut short is left out with a warning.
 bool ReadSingleInsoleText(std::string_view text, InsolePressures& side, int32_t& rate,
                           std::vector<std::string>& warnings, std::string& error);
 // A sole definition file for an insole of the given sensor count (1 to 99). False, with the reason,

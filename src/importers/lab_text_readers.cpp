@@ -15,11 +15,34 @@ namespace {
 
 constexpr std::string_view kDataNotFound = "DATA_NOT_FOUND";
 
-// A cell's value: 0 for DATA_NOT_FOUND (exact) and for text that is not a number.
-float CellValue(std::string_view field) {
+// A cell's value: 0 for an empty cell and for DATA_NOT_FOUND (exact); text that is not a number
+// gives its leading number (0 when it begins with none) and is counted in notNumbers.
+float CellValue(std::string_view field, size_t& notNumbers) {
   field = TrimmedView(field);
-  if (field == kDataNotFound) return 0.0f;
+  if (field.empty() || field == kDataNotFound) return 0.0f;
+  double value = 0.0;
+  if (ParseNumber(field, value)) return static_cast<float>(value);
+  ++notNumbers;
   return static_cast<float>(LeadingNumber(field));
+}
+
+std::string NotNumbersWarning(size_t notNumbers) {
+  return std::to_string(notNumbers) + " sample values are not numbers and were read as the number they begin with, "
+         "or 0";
+}
+
+size_t CountTabFields(std::string_view line) {
+  return line.empty() ? 0 : static_cast<size_t>(std::count(line.begin(), line.end(), '\t')) + 1;
+}
+
+// Whether a last line without a line end is left out (short of the needed fields); its warning
+// goes to warnings either way, after prefix.
+bool LeftOutLastLine(std::string_view text, std::string_view line, size_t fields, size_t needed, size_t sample,
+                     const std::string& prefix, std::vector<std::string>& warnings) {
+  if (!IsCutLastLine(text, line)) return false;
+  const LastRow last = CheckLastRow(text, line, fields, needed, "sample " + std::to_string(sample));
+  if (last.unended) warnings.push_back(prefix + last.warning);
+  return !last.keep;
 }
 
 // The most values a file's sample lines can give: a line holds a field, and a separator, per value;
@@ -117,14 +140,14 @@ bool ParseQuenvarText(std::string_view text, size_t sampleLimit, QuenvarFile& fi
     file.names = TitledChannels(names, PeekLine(lines));
   }
   file.samples = Channels(file.names.size(), sampleLimit, text);
+  size_t notNumbers = 0;
   for (size_t s = 0; s < sampleLimit && lines.ReadTrimmedLine(line); ++s) {
     if (!WithinBudget(s, file.names.size(), text, error)) return false;
-    if (IsCutLastLine(text, line)) {
-      file.warnings.push_back(CutRowWarning(text, line, "sample " + std::to_string(s + 1)));
-      break;
-    }
-    for (size_t k = 0; k < file.names.size(); ++k) file.samples[k].push_back(CellValue(GetTabField(line, k + 1)));
+    if (LeftOutLastLine(text, line, CountTabFields(line), file.names.size() + 1, s + 1, "", file.warnings)) break;
+    for (size_t k = 0; k < file.names.size(); ++k)
+      file.samples[k].push_back(CellValue(GetTabField(line, k + 1), notNumbers));
   }
+  if (notNumbers > 0) file.warnings.push_back(NotNumbersWarning(notNumbers));
   return true;
 }
 
@@ -202,15 +225,17 @@ bool ParseSurreyText(std::string_view text, size_t sampleLimit, SurreyFile& file
     file.labels.push_back(std::string(field) + "_" + std::to_string(c / 6 + 1));
   }
   file.samples = Channels(file.labels.size(), sampleLimit, text);
+  size_t notNumbers = 0;
   for (size_t s = 0; s < sampleLimit && lines.ReadTrimmedLine(line); ++s) {
     if (!WithinBudget(s, file.labels.size(), text, error)) return false;
-    if (IsCutLastLine(text, line)) {
-      file.warnings.push_back(CutRowWarning(text, line, "sample " + std::to_string(s + 1)));
-      break;
-    }
+    // A whole row holds six values a platform (with or without an empty field between platforms).
+    const size_t fields = static_cast<size_t>(std::count(line.begin(), line.end(), ',')) + 1;
+    if (LeftOutLastLine(text, line, fields, channels, s + 1, "", file.warnings)) break;
     const std::string cells = FillEmptyFields(line, file.platforms, 6);
-    for (size_t i = 0; i < file.labels.size(); ++i) file.samples[i].push_back(CellValue(GetCommaField(cells, i)));
+    for (size_t i = 0; i < file.labels.size(); ++i)
+      file.samples[i].push_back(CellValue(GetCommaField(cells, i), notNumbers));
   }
+  if (notNumbers > 0) file.warnings.push_back(NotNumbersWarning(notNumbers));
   return true;
 }
 
@@ -290,14 +315,13 @@ bool ParseWinternetText(std::string_view text, size_t sampleLimit, WinternetFile
     return false;
   }
   file.samples = Channels(n, sampleLimit, text);
+  size_t notNumbers = 0;
   for (size_t s = 0; s < sampleLimit && lines.ReadTrimmedLine(line); ++s) {
     if (!WithinBudget(s, n, text, error)) return false;
-    if (IsCutLastLine(text, line)) {
-      file.warnings.push_back("\tWarning! " + CutRowWarning(text, line, "sample " + std::to_string(s + 1)));
-      break;
-    }
-    for (size_t j = 0; j < n; ++j) file.samples[j].push_back(CellValue(GetTabField(line, j)));
+    if (LeftOutLastLine(text, line, CountTabFields(line), n, s + 1, "\tWarning! ", file.warnings)) break;
+    for (size_t j = 0; j < n; ++j) file.samples[j].push_back(CellValue(GetTabField(line, j), notNumbers));
   }
+  if (notNumbers > 0) file.warnings.push_back("\tWarning! " + NotNumbersWarning(notNumbers));
   return true;
 }
 

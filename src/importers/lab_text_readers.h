@@ -22,7 +22,7 @@ struct QuenvarFile {
   std::vector<std::string> names;
   double rate = 0.0;  // 1 ÷ (t1 − t0), or the RATE row's value
   std::vector<std::vector<float>> samples;  // per channel; 0 for DATA_NOT_FOUND and short lines
-  std::vector<std::string> warnings;        // a last line the end of the file cuts, left out
+  std::vector<std::string> warnings;        // a last line without a line end; values not numbers
 };
 // A file written with semicolons or commas between fields, or with decimal commas, is read as the
 // same file with tabs and points. Refused with "Couldn't read the file header rows", "Couldn't
@@ -38,7 +38,7 @@ struct SurreyFile {
   double rate = 0.0;                // the "sampling rate" line's value
   std::vector<std::string> labels;  // "<name>_<platform>", at most 6 per platform
   std::vector<std::vector<float>> samples;  // per label, from its column
-  std::vector<std::string> warnings;        // a last line the end of the file cuts, left out
+  std::vector<std::string> warnings;        // a last line without a line end; values not numbers
 };
 // A line with its empty cells filled with DATA_NOT_FOUND and the empty column after each block of
 // columnsPerPlatform columns removed, so that column i of the result is channel i.

@@ -239,15 +239,21 @@ bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::str
   TextLines reader(text);
   std::string_view line;
   while (reader.Next(line)) {
-    // A last line the end of the file cuts may end inside a number: it is left out.
-    if (IsCutLastLine(text, line)) {
-      recording.warnings.push_back(CutRowWarning(text, line, "line " + std::to_string(lines.size() + 1)) + ".");
-      break;
-    }
     AuroraLine parsed;
     SplitFields(line, FieldSplit::tabsAndBlanks, parsed.fields);
     parsed.port = FieldAt(parsed.fields, 0);
     parsed.missing = EqualsNoCase(FieldAt(parsed.fields, 1), "MISSING");
+    // A last line the end of the file cut short of the fields of the port's lines before it (of
+    // the same kind, missing or not) is left out.
+    if (IsCutLastLine(text, line)) {
+      size_t needed = 0;
+      for (auto l = lines.rbegin(); l != lines.rend() && needed == 0; ++l)
+        if (l->port == parsed.port && l->missing == parsed.missing) needed = l->fields.size();
+      const LastRow last = CheckLastRow(text, line, parsed.fields.size(), needed,
+                                        "line " + std::to_string(lines.size() + 1));
+      recording.warnings.push_back(last.warning + ".");
+      if (!last.keep) break;
+    }
     lines.push_back(std::move(parsed));
   }
   auto usable = [&](std::string_view port) {
@@ -364,12 +370,14 @@ AuroraToolFile ParseAuroraToolText(std::string_view text, float unitsFactor) {
   tool.headerOk = tool.tenFields && EqualsNoCase(FieldAt(fields, 0), "FRAME");
   if (!tool.headerOk) return tool;
   while (reader.Next(line)) {
-    // A last line the end of the file cuts may end inside a number: it is left out.
+    const size_t count = split(line);
+    // A last line the end of the file cut short of its ten fields is left out.
     if (IsCutLastLine(text, line)) {
-      tool.warnings.push_back(CutRowWarning(text, line, "sample " + std::to_string(tool.samples.size() + 1)));
-      break;
+      const LastRow last = CheckLastRow(text, line, count, 10, "sample " + std::to_string(tool.samples.size() + 1));
+      tool.warnings.push_back(last.warning);
+      if (!last.keep) break;
     }
-    if (split(line) != 10) continue;
+    if (count != 10) continue;
     AuroraToolSample sample;
     sample.frame = static_cast<float>(LeadingNumber(fields[0]));
     for (size_t i = 1; i <= 8; ++i) sample.missing = sample.missing || EqualsNoCase(fields[i], "MISSING");

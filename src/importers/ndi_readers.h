@@ -79,7 +79,7 @@ struct AuroraRecording {
   float rate = 60.0f;  // 1000 / the counter step; 60 when the counters give no step
   int32_t frames = 0;
   std::vector<AuroraPort> ports;
-  std::vector<std::string> warnings;  // a last line the end of the file cuts, left out
+  std::vector<std::string> warnings;  // a last line without a line end (left out when cut short)
 };
 // Refused: no usable line of port 00 or 01.
 bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::string& error);
@@ -101,7 +101,7 @@ struct AuroraToolFile {
   bool headerOk = false;  // line 3 has 10 fields, the first FRAME
   bool tenFields = false;
   std::vector<AuroraToolSample> samples;  // the lines of exactly 10 fields after line 3
-  std::vector<std::string> warnings;       // a last line the end of the file cuts, left out
+  std::vector<std::string> warnings;       // a last line without a line end (left out when cut short)
 };
 AuroraToolFile ParseAuroraToolText(std::string_view text, float unitsFactor);
 

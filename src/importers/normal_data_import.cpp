@@ -106,13 +106,14 @@ bool ParseNormalData(std::string_view text, NormalDataTable& table) {
   for (int64_t r = 0; r < frames; ++r) {
     const std::size_t lineStart = position;
     if (!NextLine(text, position, line)) break;
-    // A last line the end of the file cuts may end inside a number: it is left out.
-    if (const std::string_view last = TrimmedView(text.substr(lineStart, position - lineStart));
-        IsCutLastLine(text, last)) {
-      result.warnings.push_back(CutRowWarning(text, last, "frame " + std::to_string(r + 1)) + ".");
-      break;
-    }
     FindWordStarts(line, static_cast<std::size_t>(columns) + 1, starts);
+    // A last line the end of the file cut short of its columns is left out.
+    if (const std::string_view row = TrimmedView(text.substr(lineStart, position - lineStart)); IsCutLastLine(text, row)) {
+      const LastRow last = CheckLastRow(text, row, starts.size(), static_cast<std::size_t>(columns) + 1,
+                                        "frame " + std::to_string(r + 1), false);
+      result.warnings.push_back(last.warning + ".");
+      if (!last.keep) break;
+    }
     if (!starts.empty()) NumberAt(line, starts[0], lastNumber);
     result.samples.push_back(lastNumber);
     for (std::size_t c = 1; c <= static_cast<std::size_t>(columns); ++c) {

@@ -17,7 +17,7 @@ struct NormalDataTable {
   int32_t frames = 0;
   int32_t floatsPerFrame = 1;  // number of value columns + 1
   std::vector<float> samples;
-  std::vector<std::string> warnings;  // a last data line the end of the file cuts, left out
+  std::vector<std::string> warnings;  // a last data line without a line end (left out when cut short)
 };
 
 // Largest accepted number of value columns and of floats in one file.

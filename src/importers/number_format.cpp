@@ -1,6 +1,7 @@
 #include "importers/number_format.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "importers/text_bytes.h"
 
@@ -22,6 +23,9 @@ void SplitNumberFields(std::string_view line, NumberFormat format, std::vector<s
   if (p == end) return;
   while (true) {
     const char* start = p;
+    // A field between double quotes may hold separators ("0,5101" among commas).
+    if (*p == '"')
+      if (const void* close = std::memchr(p + 1, '"', static_cast<size_t>(end - p - 1))) p = static_cast<const char*>(close) + 1;
     while (p < end && *p != ' ' && !isHard(*p)) ++p;
     fields.emplace_back(start, static_cast<size_t>(p - start));
     if (p >= end) return;
@@ -39,6 +43,7 @@ void SplitNumberFields(std::string_view line, NumberFormat format, std::vector<s
 }
 
 bool ParseFormatNumber(std::string_view field, NumberFormat format, float& value) {
+  if (!field.empty() && field.front() == '"') field = Unquoted(field);
   if (format.decimal == '.') return field.find(',') == std::string_view::npos && ParseFloat(field, value);
   const size_t comma = field.find(',');
   if (field.find('.') != std::string_view::npos) return false;
@@ -50,6 +55,7 @@ bool ParseFormatNumber(std::string_view field, NumberFormat format, float& value
 }
 
 bool IsMissingField(std::string_view field) {
+  field = Unquoted(field);
   return field.empty() || EqualsNoCase(field, "DATA_NOT_FOUND") || EqualsNoCase(field, "NODATA") ||
          EqualsNoCase(field, "NaN");
 }
@@ -58,7 +64,8 @@ std::optional<NumberFormat> DetectNumberFormat(const std::vector<std::string_vie
                                                size_t firstNumber) {
   const bool semicolons = std::any_of(
       lines.begin(), lines.end(), [](std::string_view l) { return l.find(';') != std::string_view::npos; });
-  static constexpr NumberFormat kForms[] = {{';', ','}, {';', '.'}, {'\t', '.'}, {'\t', ','}, {',', '.'}};
+  // Commas between fields with decimal commas only where the numbers are quoted ("0,5","1,5").
+  static constexpr NumberFormat kForms[] = {{';', ','}, {';', '.'}, {'\t', '.'}, {'\t', ','}, {',', '.'}, {',', ','}};
   std::vector<std::string_view> fields;
   for (const NumberFormat& form : kForms) {
     if (form.separator == ';' && !semicolons) continue;
@@ -105,9 +112,18 @@ std::string_view TextInTabsAndPoints(std::string_view text, std::string_view aft
   return owned;
 }
 
+std::string_view FirstFieldOf(std::string_view line) {
+  size_t from = 0;
+  if (!line.empty() && line.front() == '"') {
+    const size_t close = line.find('"', 1);
+    if (close != std::string_view::npos) from = close + 1;
+  }
+  return line.substr(0, line.find_first_of(" \t;,", from));
+}
+
 bool BeginsLikeANumber(std::string_view line) {
   if (line.empty()) return false;
-  const char c = line[0];
+  const char c = line[0] == '"' && line.size() > 1 ? line[1] : line[0];
   return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
 }
 
@@ -117,9 +133,14 @@ std::string WithTabsAndPoints(std::string_view text, NumberFormat format) {
   while (start < out.size()) {
     size_t end = out.find_first_of("\r\n", start);
     if (end == std::string::npos) end = out.size();
-    if (format.separator != '\t')
-      for (size_t i = start; i < end; ++i)
-        if (out[i] == format.separator) out[i] = '\t';
+    // Separators between double quotes belong to their field.
+    if (format.separator != '\t') {
+      bool quoted = false;
+      for (size_t i = start; i < end; ++i) {
+        quoted = quoted != (out[i] == '"');
+        if (out[i] == format.separator && !quoted) out[i] = '\t';
+      }
+    }
     if (format.decimal == ',') {
       const size_t first = out.find_first_not_of(" \t", start);
       if (first < end && BeginsLikeANumber(std::string_view(out).substr(first, end - first))) {

@@ -25,22 +25,26 @@ struct NumberFormat {
 // "tabs or blanks and decimal points", "semicolons and decimal commas" ...
 std::string DescribeNumberFormat(NumberFormat format);
 
-// The fields of a trimmed line in the format (views into the line); an empty line has none.
+// The fields of a trimmed line in the format (views into the line); an empty line has none. A
+// field that begins with a double quote runs at least to the next one: separators between them
+// belong to it ("0,5";"1,5" holds two fields).
 void SplitNumberFields(std::string_view line, NumberFormat format, std::vector<std::string_view>& fields);
 
 // The whole field as a finite number in the format: with a decimal comma "-0,25" is -0.25 and a
-// field with a point is no number; with a decimal point a field with a comma is none.
+// field with a point is no number; with a decimal point a field with a comma is none. A number
+// between double quotes is that number.
 bool ParseFormatNumber(std::string_view field, NumberFormat format, float& value);
 
-// Whether a field marks a missing value: empty, DATA_NOT_FOUND, NODATA or NaN (any case).
+// Whether a field marks a missing value: empty, DATA_NOT_FOUND, NODATA or NaN (any case), perhaps
+// between double quotes.
 bool IsMissingField(std::string_view field);
 
 // The format under which every line has at least minFields fields (and at least one), each a
 // number or a missing mark, with at least one number among them; the fields before firstNumber
 // (which a reader does not take as numbers) may hold anything. The forms are tried in this order:
 // semicolons with decimal commas, semicolons with points (only when a line holds a semicolon), tabs
-// or blanks with points, tabs or blanks with decimal commas, commas with points. Nothing when no
-// form holds.
+// or blanks with points, tabs or blanks with decimal commas, commas with points, commas with
+// decimal commas (numbers between quotes). Nothing when no form holds.
 std::optional<NumberFormat> DetectNumberFormat(const std::vector<std::string_view>& lines, size_t minFields,
                                                size_t firstNumber = 0);
 
@@ -61,7 +65,12 @@ std::optional<NumberFormat> OtherLocale(std::string_view text, std::string_view 
 std::string_view TextInTabsAndPoints(std::string_view text, std::string_view after, size_t minFields,
                                      std::string& owned);
 
-// Whether a line begins as a line of numbers does: with a digit, a sign or a point.
+// The first field of a line at blanks, tabs, semicolons or commas; one between double quotes
+// whole ("0,0005" of "0,0005";"1,25", quotes and all).
+std::string_view FirstFieldOf(std::string_view line);
+
+// Whether a line begins as a line of numbers does: with a digit, a sign or a point, perhaps after
+// a double quote.
 bool BeginsLikeANumber(std::string_view line);
 
 }  // namespace kw::importers

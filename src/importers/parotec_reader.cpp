@@ -166,14 +166,18 @@ bool ParseParotecText(std::string_view text, ParotecRecording& recording, std::s
   bool ended = ReadDataLines(lines, decimal, staticLines);
   if (!ended && lines.Is("Dynamic", "Pressure", "Values") && lines.Skip(5))
     ended = ReadDataLines(lines, decimal, dynamicLines);
-  // A data line that the end of the file cuts is left out: its last value may be cut too, even
-  // when the line holds every field ("45 4" of "45 46").
+  // A data line that the end of the file cut short of its sensors' pressures is left out; one
+  // that holds them all is kept.
   std::vector<ParotecDataLine>& lastSection = dynamicLines.empty() ? staticLines : dynamicLines;
-  if (ended && !lastSection.empty() && IsCutLastLine(text, lastSection.back().text)) {
-    recording.warnings.push_back(
-        CutRowWarning(text, lastSection.back().text, "frame " + std::to_string(lastSection.back().frame)) +
-        ".");
-    lastSection.pop_back();
+  if (ended && !lastSection.empty()) {
+    const ParotecDataLine& row = lastSection.back();
+    if (const LastRow last = CheckLastRow(text, row.text, row.left.size() + row.right.size(),
+                                          recording.leftSensors.size() + recording.rightSensors.size(),
+                                          "frame " + std::to_string(row.frame), false);
+        last.unended) {
+      recording.warnings.push_back(last.warning + ".");
+      if (!last.keep) lastSection.pop_back();
+    }
   }
   const size_t dataLines = staticLines.size() + dynamicLines.size();
   if (dataLines == 0) {

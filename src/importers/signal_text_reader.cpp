@@ -167,8 +167,11 @@ bool KWAsciiBasedC3DFile::ReadSignalTextFile() {
   std::vector<std::string_view> cells;
   std::string_view line;
   while (lines.Next(line)) rows.push_back(line);
-  // A last row the end of the file may have cut (inside a number) is left out.
-  if (!rows.empty()) rows.resize(WholeRows(rows.size(), rows.back(), "row"));
+  // A last row the end of the file cut short of its columns is left out.
+  if (!rows.empty()) {
+    SplitCells(rows.back(), cells);
+    rows.resize(WholeRows(rows.size(), rows.back(), cells.size(), n + 1, "row"));
+  }
   for (const std::string_view row : rows) {
     SplitCells(row, cells);
     for (size_t i = 0; i < n; ++i) {

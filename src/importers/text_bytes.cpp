@@ -11,6 +11,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/file_access.h"
+
 namespace kw::importers {
 
 namespace {
@@ -27,6 +29,7 @@ template <typename T>
 bool ParseWhole(std::string_view field, T& value) {
   if (field.empty()) return false;
   if (IsBlank(field.front()) || IsBlank(field.back())) field = TrimmedView(field);
+  if (field.size() >= 2 && field.front() == '"') field = Unquoted(field);
   if (field.empty()) return false;
   const char* first = field.data();
   const char* last = field.data() + field.size();
@@ -130,6 +133,111 @@ std::string CutRowWarning(std::string_view text, std::string_view line, const st
   if (line.size() > 60) quoted += "...";
   return "the file ends inside line " + std::to_string(number) + " without a line end, in the row of " +
          what + " (\"" + quoted + "\"), which is left out";
+}
+
+size_t TrailingTabs(std::string_view text, std::string_view line) {
+  if (line.data() < text.data() || line.data() + line.size() > text.data() + text.size()) return 0;
+  size_t tabs = 0;
+  for (size_t i = static_cast<size_t>(line.data() - text.data()) + line.size(); i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\t' && c != ' ' && c != '\f' && c != '\v') break;
+    tabs += c == '\t' ? 1 : 0;
+  }
+  return tabs;
+}
+
+namespace {
+
+// The numbers of a row as a last-row check compares them: split at tabs, blanks, semicolons and
+// bars, or at commas where the row holds none of those.
+void RowTokens(std::string_view line, std::vector<std::string_view>& tokens) {
+  tokens.clear();
+  const bool commas = line.find_first_of("\t ;|") == std::string_view::npos;
+  const std::string_view separators = commas ? std::string_view(",") : std::string_view("\t ;|");
+  for (size_t at = 0; at < line.size();) {
+    const size_t end = std::min(line.find_first_of(separators, at), line.size());
+    if (end > at) tokens.push_back(line.substr(at, end - at));
+    at = end + 1;
+  }
+}
+
+// The digits after the decimal mark of a plain number ("12.375" 3, "-0,5" 1, "7" 0); -1 for any
+// other token.
+int FractionDigits(std::string_view token) {
+  size_t i = !token.empty() && (token[0] == '-' || token[0] == '+') ? 1 : 0;
+  const size_t digits = i;
+  while (i < token.size() && token[i] >= '0' && token[i] <= '9') ++i;
+  if (i == digits) return -1;
+  if (i == token.size()) return 0;
+  if (token[i] != '.' && token[i] != ',') return -1;
+  const size_t mark = i++;
+  while (i < token.size() && token[i] >= '0' && token[i] <= '9') ++i;
+  return i == token.size() ? static_cast<int>(i - mark - 1) : -1;
+}
+
+// The non-empty line before line (a view into text), trimmed; empty when there is none.
+std::string_view LineBefore(std::string_view text, std::string_view line) {
+  size_t end = static_cast<size_t>(line.data() - text.data());
+  while (end > 0) {
+    while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r')) --end;
+    size_t start = end;
+    while (start > 0 && text[start - 1] != '\n' && text[start - 1] != '\r') --start;
+    const std::string_view before = TrimmedView(text.substr(start, end - start));
+    if (!before.empty()) return before;
+    end = start;
+  }
+  return {};
+}
+
+// Whether the last number of line, which the end of text follows at once, is cut: a sign or a
+// mark without its digits, or fewer digits after the mark than the row before writes in the same
+// column ("1" where it wrote "1122.11353") while every other column is written as the row before
+// writes it (a program that writes its numbers in a fixed form). Otherwise the number is whole.
+bool LastNumberCut(std::string_view text, std::string_view line, std::string& number) {
+  const size_t end = static_cast<size_t>(line.data() - text.data()) + line.size();
+  if (end < text.size() || line.empty() || line.back() == '"') return false;
+  std::vector<std::string_view> tokens, before;
+  RowTokens(line, tokens);
+  if (tokens.empty()) return false;
+  number = std::string(tokens.back().substr(0, 20));
+  const std::string_view last = tokens.back();
+  if (last == "-" || last == "+" || last.back() == '.' || (last.back() == ',' && last.size() > 1)) return true;
+  const int digits = FractionDigits(last);
+  if (digits < 0) return false;
+  RowTokens(LineBefore(text, line), before);
+  if (before.size() != tokens.size()) return false;
+  for (size_t i = 0; i + 1 < tokens.size(); ++i)
+    if (FractionDigits(tokens[i]) != FractionDigits(before[i])) return false;
+  return FractionDigits(before.back()) > digits;
+}
+
+}  // namespace
+
+LastRow CheckLastRow(std::string_view text, std::string_view line, size_t fields, size_t needed,
+                     const std::string& what, bool tabsEncloseFields) {
+  LastRow row;
+  if (!IsCutLastLine(text, line)) return row;
+  row.unended = true;
+  if (tabsEncloseFields) fields += TrailingTabs(text, line);
+  row.keep = fields >= needed;
+  std::string warning = CutRowWarning(text, line, what);
+  warning.resize(warning.size() - std::string_view(", which is left out").size());
+  std::string number;
+  if (row.keep && LastNumberCut(text, line, number)) {
+    row.keep = false;
+    row.warning = warning + ", whose last number \"" + number +
+                  "\" is written shorter than the row before writes its column, and is left out";
+    return row;
+  }
+  if (row.keep) {
+    warning += needed > 0 ? ", which holds all " + std::to_string(needed) + " fields of a row and is kept"
+                          : ", which is kept";
+  } else {
+    warning += ", which holds " + std::to_string(fields) + " of the " + std::to_string(needed) +
+               " fields of a row and is left out";
+  }
+  row.warning = std::move(warning);
+  return row;
 }
 
 TextLines::TextLines(std::string_view text) : text_(text) {
@@ -305,6 +413,7 @@ bool ParseInteger(std::string_view field, int64_t& value) {
 
 double LeadingNumber(std::string_view field) {
   field = TrimmedView(field);
+  if (!field.empty() && field.front() == '"') field = TrimmedView(field.substr(1));
   size_t first = !field.empty() && field[0] == '+' ? 1 : 0;
   double value = 0.0;
   const auto result =
@@ -324,8 +433,8 @@ FileText::~FileText() {
 bool FileText::Open(const std::filesystem::path& path, std::string& error, uint64_t limit) {
   Close();
   std::error_code code;
-  if (!std::filesystem::is_regular_file(path, code)) {
-    error = "the file does not exist or is not a regular file";
+  if (const std::string why = kw::platform::WhyFileUnreadable(path.string()); !why.empty()) {
+    error = "it " + why;
     return false;
   }
   const uint64_t size = std::filesystem::file_size(path, code);
@@ -377,8 +486,8 @@ void FileText::Close() {
 bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::string& error, uint64_t limit) {
   bytes.clear();
   std::error_code code;
-  if (!std::filesystem::is_regular_file(path, code)) {
-    error = "the file does not exist or is not a regular file";
+  if (const std::string why = kw::platform::WhyFileUnreadable(path.string()); !why.empty()) {
+    error = "it " + why;
     return false;
   }
   const uint64_t size = std::filesystem::file_size(path, code);

@@ -18,6 +18,13 @@ inline constexpr std::string_view kTextBlanks = " \t\r\n\f\v";
 
 std::string_view TrimmedView(std::string_view text);
 
+// A field as a spreadsheet may write it, between double quotes ("0.5101"): the text inside them,
+// trimmed; any other field as it is.
+inline std::string_view Unquoted(std::string_view field) {
+  if (field.size() >= 2 && field.front() == '"' && field.back() == '"') return TrimmedView(field.substr(1, field.size() - 2));
+  return field;
+}
+
 // Walks the lines of a text: "\n", "\r\n" or a lone "\r" ends a line, empty lines (after
 // trimming) are skipped and every line is trimmed of blanks at both ends.
 class TextLines {
@@ -64,6 +71,27 @@ size_t LineNumberOf(std::string_view text, std::string_view line);
 // number) and the row as it stands, e.g. the file ends inside line 12 without a line end, in the
 // row of frame 4 ("4 0.03 1 2"), which is left out. what names the row ("frame 4").
 std::string CutRowWarning(std::string_view text, std::string_view line, const std::string& what);
+
+// The tabs right after line (a trimmed view into text) before its line end: the empty fields at
+// the end of a row, which the trimming took.
+size_t TrailingTabs(std::string_view text, std::string_view line);
+
+// What becomes of the text's last row when no line end follows it. A row that holds every field
+// a whole row has is kept (the file may just have been written without a last line end); one short
+// of fields is left out, the end of the file having cut it, and so is one whose last number, right
+// at the end of the file, is written with fewer digits after its mark than the row before writes in
+// that column (the end cut it inside the number).
+struct LastRow {
+  bool unended = false;  // line is the text's last and no line end follows it
+  bool keep = true;
+  std::string warning;   // when unended: where the file ends, the row, and what became of it
+};
+// fields: the fields the reader found in line (a trimmed view into text; where tabs enclose
+// fields, the tabs the trimming took from its end enclose empty ones, counted too); needed: the
+// fields of a whole row, 0 when the reader's rows have no set count (the row is kept). what names
+// the row ("frame 200").
+LastRow CheckLastRow(std::string_view text, std::string_view line, size_t fields, size_t needed,
+                     const std::string& what, bool tabsEncloseFields = true);
 
 enum class FieldSplit {
   // Every tab separates; fields are trimmed of blanks (a name may hold spaces).
@@ -242,12 +270,14 @@ std::string UpperCopy(std::string_view text);
 std::string LowerCopy(std::string_view text);
 
 // The whole (trimmed) field as a finite number: an optional sign, digits with an optional point,
-// an optional exponent. False for an empty field, text, "nan" or "inf" and a value out of range.
+// an optional exponent, the whole perhaps between double quotes. False for an empty field, text,
+// "nan" or "inf" and a value out of range.
 bool ParseNumber(std::string_view field, double& value);
 bool ParseFloat(std::string_view field, float& value);
 // The whole field as an integer within int32 (a number with a zero fraction, "487" or "487.0").
 bool ParseInteger(std::string_view field, int64_t& value);
-// The longest leading number of the field ("12abc" gives 12), or 0 when it begins with none.
+// The longest leading number of the field ("12abc" gives 12, "\"12\"" too), or 0 when it begins
+// with none.
 double LeadingNumber(std::string_view field);
 // LeadingNumber as a 32-bit integer: truncated toward zero, held to the integer's range.
 int32_t LeadingInt32(std::string_view field);

@@ -103,11 +103,13 @@ bool ParseSkillTechText(std::string_view text, SkillTechRecording& recording, st
   }
   std::vector<std::string_view> dataLines;
   while (dataLines.size() < static_cast<size_t>(samples) && lines.Next(line)) dataLines.push_back(line);
-  // A last data line the end of the file cuts may end inside a number: it is left out.
-  if (!dataLines.empty() && IsCutLastLine(text, dataLines.back())) {
-    recording.warnings.push_back(CutRowWarning(text, dataLines.back(), "frame " + std::to_string(dataLines.size())) +
-                                 ".");
-    dataLines.pop_back();
+  // A last data line the end of the file cut short of its items' values is left out.
+  if (!dataLines.empty()) {
+    SplitFields(dataLines.back(), FieldSplit::tabsOnly, fields);
+    const LastRow last = CheckLastRow(text, dataLines.back(), fields.size(), recording.items.size() * per,
+                                      "frame " + std::to_string(dataLines.size()));
+    if (last.unended) recording.warnings.push_back(last.warning + ".");
+    if (!last.keep) dataLines.pop_back();
   }
   if (dataLines.empty()) {
     error = "Import Aborted: there is no data line after the [Data]";
@@ -190,12 +192,14 @@ bool ParseMriKneeText(std::string_view text, MriKneePoses& poses, std::string& e
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (TrimmedView(line).empty()) break;
     if (line.find_first_of(" \t", 1) == std::string_view::npos) continue;
-    // A last line the end of the file cuts may end inside a number: it is left out.
-    if (IsCutLastLine(text, TrimmedView(line))) {
-      poses.warnings.push_back(CutRowWarning(text, TrimmedView(line), "frame " + std::to_string(poses.frames + 1)) + ".");
-      break;
-    }
     SplitFields(TrimmedView(line), FieldSplit::tabsAndBlanks, fields);
+    // A last line the end of the file cut short of its three blocks is left out.
+    if (IsCutLastLine(text, TrimmedView(line))) {
+      const LastRow last = CheckLastRow(text, TrimmedView(line), fields.size(), 12 * kMriBones,
+                                        "frame " + std::to_string(poses.frames + 1));
+      poses.warnings.push_back(last.warning + ".");
+      if (!last.keep) break;
+    }
     if (fields.size() != 12 * kMriBones) {
       error = "line " + std::to_string(lineNumber) + " is not three blocks of 12 numbers.";
       return false;

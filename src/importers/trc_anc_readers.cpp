@@ -25,10 +25,7 @@ constexpr size_t kReleaseStep = size_t{8} << 20;
 constexpr size_t kMostChannels = 65535;
 
 // Field 0 of the line taken at tabs and blanks, or at the semicolons and commas of other locales.
-std::string_view FirstField(std::string_view line) {
-  const size_t end = line.find_first_of(" \t;,");
-  return end == std::string_view::npos ? line : line.substr(0, end);
-}
+std::string_view FirstField(std::string_view line) { return Unquoted(FirstFieldOf(line)); }
 
 // Whether field 0 of one of the first `window` lines (from the start) equals key, ignoring case.
 bool FindKeyLine(std::string_view text, std::string_view key, size_t window, std::string_view* found = nullptr) {
@@ -64,12 +61,15 @@ struct TrcColumn {
 
 }  // namespace
 
-size_t KWAsciiBasedC3DFile::WholeRows(size_t rows, std::string_view lastLine, const char* what) {
-  // A text that ends without a line end may end inside its last row, even inside its last number
-  // ("56" of "56.20566"): that row is left out.
-  if (rows == 0 || !IsCutLastLine(text_, lastLine)) return rows;
-  Warn(CutRowWarning(text_, lastLine, std::string(what) + " " + std::to_string(rows)));
-  return rows - 1;
+size_t KWAsciiBasedC3DFile::WholeRows(size_t rows, std::string_view lastLine, size_t fields, size_t needed,
+                                      const char* what) {
+  // A text that ends without a line end may end inside its last row: a row short of fields is left
+  // out; one that holds them all is kept.
+  if (rows == 0) return rows;
+  const LastRow last = CheckLastRow(text_, lastLine, fields, needed, std::string(what) + " " + std::to_string(rows));
+  if (!last.unended) return rows;
+  Warn(last.warning);
+  return last.keep ? rows : rows - 1;
 }
 
 size_t KWAsciiBasedC3DFile::CountRowsAhead(const TextLines& lines) {
@@ -115,7 +115,7 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
   bool pathLine = false;
   while (lines.Next(line)) {
     SplitFields(line, FieldSplit::tabsAndBlanks, fields);
-    if (EqualsNoCase(FieldAt(fields, 0), "PathFileType")) {
+    if (EqualsNoCase(Unquoted(FieldAt(fields, 0)), "PathFileType")) {
       fileType = LeadingInt32(FieldAt(fields, 1));
       pathLine = true;
       break;
@@ -132,8 +132,8 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
   SplitFields(valueLine, FieldSplit::tabsAndBlanks, values);
   auto valueOf = [&](std::string_view key, std::string_view& value) {
     for (size_t i = 0; i < keys.size(); ++i) {
-      if (EqualsNoCase(keys[i], key)) {
-        value = FieldAt(values, i);
+      if (EqualsNoCase(Unquoted(keys[i]), key)) {
+        value = Unquoted(FieldAt(values, i));
         return true;
       }
     }
@@ -177,14 +177,14 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
   SplitFields(namesLine, FieldSplit::tabsOnly, nameFields);
   bool frameField = false, timeField = false;
   for (std::string_view f : nameFields) {
-    frameField = frameField || EqualsNoCase(f, "Frame#");
-    timeField = timeField || EqualsNoCase(f, "Time");
+    frameField = frameField || EqualsNoCase(Unquoted(f), "Frame#");
+    timeField = timeField || EqualsNoCase(Unquoted(f), "Time");
   }
   if (!frameField || !timeField) return Refuse("its names line lacks the Frame# or Time column");
   // Marker numbers count the names that are there: "A<tab><tab><tab>B" names markers 1 and 2.
   std::vector<std::string> names;
   for (size_t i = 2; i < nameFields.size(); ++i)
-    if (!nameFields[i].empty()) names.push_back(UpperCopy(nameFields[i]));
+    if (!Unquoted(nameFields[i]).empty()) names.push_back(UpperCopy(Unquoted(nameFields[i])));
   if (names.empty()) return Refuse("its names line names no marker");
 
   std::vector<std::string_view> labels;
@@ -195,7 +195,7 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
   std::vector<size_t> markerOfName(names.size(), SIZE_MAX);
   bool shifted = false;
   for (size_t k = 0; k < labels.size(); ++k) {
-    const std::string_view label = labels[k];
+    const std::string_view label = Unquoted(labels[k]);
     if (label == "(s)") {
       shifted = true;
       continue;
@@ -239,6 +239,7 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
   std::vector<CellKind> cells(lastColumn + 1);
   size_t unreadable = 0;
   std::string_view lastLine;
+  size_t lastFields = 0;
   const char* releaseAt = line.data() + kReleaseStep;
   do {
     const size_t f = rows.Next();
@@ -249,6 +250,7 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
       releaseAt = line.data() + kReleaseStep;
     }
     const size_t fieldsRead = ReadRowValues(line, lastColumn + 1, rowValues.data(), cells.data());
+    lastFields = fieldsRead;
     for (size_t index = 0; index < fieldsRead; ++index) {
       const int32_t to = target[index];
       if (to < 0 || cells[index] == CellKind::empty) continue;
@@ -261,7 +263,7 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
     }
     MarkMissingPoints(pointData, f);
   } while (lines.Next(line));
-  const size_t frames = WholeRows(rows.Count(), lastLine, "frame");
+  const size_t frames = WholeRows(rows.Count(), lastLine, lastFields, lastColumn + 1, "frame");
   pointData.Resize(frames);
   if (frames == 0) return Refuse("no whole data row follows its header");
   if (unreadable > 0)
@@ -306,6 +308,18 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
   SetIntParameter("MANUFACTURER", "FILE_GENERATION", LeadingInt32(FieldAt(fields, 1)));
   if (!seek("Board_Type:")) return Refuse("it has no Board_Type: line after its File_Type: line");
   if (!seek("Trial_Name:")) return Refuse("it has no Trial_Name: line after its Board_Type: line");
+  // The header's duration and channel count (each value in the field after its key), which only
+  // check what the rows hold.
+  SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+  std::string_view durationText, channelsText;
+  for (size_t i = 0; i + 1 < fields.size(); ++i) {
+    if (EqualsNoCase(Unquoted(fields[i]), "Duration(Sec.):")) durationText = Unquoted(fields[i + 1]);
+    if (EqualsNoCase(Unquoted(fields[i]), "#Channels:")) channelsText = Unquoted(fields[i + 1]);
+  }
+  double duration = -1.0;
+  if (!ParseNumber(durationText, duration)) duration = -1.0;
+  int64_t headerChannels = -1;
+  if (!ParseInteger(channelsText, headerChannels)) headerChannels = -1;
   lines.Rewind();
   if (!seek("Name")) return Refuse("it has no Name line");
   // Channel names are split at tabs only ("L Rectus" is one name).
@@ -318,7 +332,7 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
                   std::to_string(kMostChannels));
   std::vector<std::string> names;
   for (size_t k = 0; k < channels; ++k) {
-    std::string name = UpperCopy(nameFields[k + 1]);
+    std::string name = UpperCopy(Unquoted(nameFields[k + 1]));
     if (name.empty()) name = FormatStdString("A%03d", static_cast<int>(k + 1));
     names.push_back(name);
   }
@@ -367,6 +381,7 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
   std::vector<float*> channel(channels);
   size_t framesMapped = 0;
   std::string_view lastLine;
+  size_t lastFields = 0, shortRows = 0, notNumbers = 0;
   const char* releaseAt = line.data() + kReleaseStep;
   do {
     const size_t f = rows.Next();
@@ -377,18 +392,40 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
       releaseAt = line.data() + kReleaseStep;
     }
     // Field 0 is the sample time. An empty or absent cell, or one that is not a number, is 0 (counts
-    // have no missing mark).
+    // have no missing mark); rows short of values and values that are not numbers are counted.
     const size_t fieldsRead = ReadRowValues(line, channels + 1, values.data(), cells.data());
+    lastFields = fieldsRead;
     if (f == 0 || analogData.Frames() != framesMapped) {
       for (size_t k = 0; k < channels; ++k) channel[k] = analogData.At(k, 0);
       framesMapped = analogData.Frames();
     }
-    for (size_t k = 0; k + 1 < fieldsRead; ++k)
+    if (fieldsRead < channels + 1 && fieldsRead + TrailingTabs(text_, line) < channels + 1) ++shortRows;
+    for (size_t k = 0; k + 1 < fieldsRead; ++k) {
+      notNumbers += cells[k + 1] == CellKind::text ? 1 : 0;
       channel[k][f] = cells[k + 1] == CellKind::number ? values[k + 1] : 0.0f;
+    }
   } while (lines.Next(line));
-  const size_t samples = WholeRows(rows.Count(), lastLine, "sample");
+  const size_t samples = WholeRows(rows.Count(), lastLine, lastFields, channels + 1, "sample");
+  // A last row left out is no short row.
+  if (samples < rows.Count() && shortRows > 0) --shortRows;
   analogData.Resize(samples);
   if (samples == 0) return Refuse("it holds no whole sample line");
+  if (notNumbers > 0) Warn(std::to_string(notNumbers) + " values that are not numbers were read as 0");
+  if (shortRows > 0)
+    Warn(std::to_string(shortRows) + " sample lines hold fewer values than its " + std::to_string(channels) +
+         " channels; the values they lack are 0");
+  if (headerChannels >= 0 && static_cast<size_t>(headerChannels) != channels)
+    Warn("its header gives #Channels: " + std::string(channelsText) + ", and its Name line names " +
+         std::to_string(channels) + " channels: the named channels are read");
+  // The duration is the time of the last sample or the span of all of them: the rows fall short of
+  // it when they are fewer than duration x rate.
+  if (duration >= 0.0) {
+    const double expected = std::floor(duration * static_cast<double>(rate) + 0.5);
+    if (expected <= 1.0e12 && static_cast<double>(samples) < expected)
+      Warn("its header gives Duration(Sec.): " + std::string(durationText) + ", " +
+           FormatStdString("%.0f", expected) + " samples at " + std::to_string(rate) + " Hz, and it holds " +
+           std::to_string(samples) + " samples: the samples it holds are read");
+  }
   SetFrameCount(static_cast<int32_t>(std::min<size_t>(samples, INT32_MAX)));
   return true;
 }

@@ -71,19 +71,22 @@ bool ParseGcdText(std::string_view text, GcdContent& content, std::string& error
   lines.Rewind();
   GcdVariable* current = nullptr;
   double number = 0.0;
+  // The fields of the variable's value line before: a last line short of them is left out.
+  size_t previousFields = 0;
   while (lines.Next(line)) {
     const std::string_view first = field0(line);
     if (!first.empty() && first.front() == '!') {
       content.variables.push_back(GcdVariable{std::string(first.substr(1)), {}, {}});
       current = &content.variables.back();
+      previousFields = 0;
     } else if (current != nullptr && ParseNumber(first, number)) {
-      // A last value line the end of the file cuts may end inside a number.
       if (IsCutLastLine(text, line)) {
-        content.warnings.push_back(CutRowWarning(text, line, "value " + std::to_string(current->first.size() + 1) +
-                                                                 " of " + current->name) +
-                                   ".");
-        break;
+        const LastRow last = CheckLastRow(text, line, fields.size(), previousFields,
+                                          "value " + std::to_string(current->first.size() + 1) + " of " + current->name);
+        content.warnings.push_back(last.warning + ".");
+        if (!last.keep) break;
       }
+      previousFields = fields.size();
       current->first.push_back(static_cast<float>(number));
       current->second.push_back(static_cast<float>(LeadingNumber(FieldAt(fields, 1))));
     }
@@ -422,12 +425,13 @@ bool ParseSimmText(std::string_view text, SimmTable& table, std::string& error, 
   int64_t notNumbers = 0;
   double value = 0.0;
   for (int64_t k = 0; k < present && lines.NextRaw(line); ++k) {
-    // A last row the end of the file cuts may end inside a number: it is left out.
-    if (IsCutLastLine(text, line)) {
-      warnings.push_back(CutRowWarning(text, line, "row " + std::to_string(k + 1)) + ".");
-      break;
-    }
     SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+    // A last row the end of the file cut short of its nine columns is left out.
+    if (IsCutLastLine(text, line)) {
+      const LastRow last = CheckLastRow(text, line, fields.size(), kSimmColumns, "row " + std::to_string(k + 1));
+      warnings.push_back(last.warning + ".");
+      if (!last.keep) break;
+    }
     for (int c = 0; c < kSimmColumns; ++c) {
       const std::string_view cell = FieldAt(fields, static_cast<size_t>(c));
       if (ParseNumber(cell, value)) {

@@ -29,7 +29,7 @@ struct GcdVariable {
 struct GcdContent {
   std::vector<std::string> prefixes;  // up to two, from the lines after "$PREFIX"
   std::vector<GcdVariable> variables;
-  std::vector<std::string> warnings;  // a value line the end of the file cuts, left out
+  std::vector<std::string> warnings;  // a last value line without a line end (left out when cut short)
 };
 // The header check and the variables; false with the reason when the first line is not "#!DST"
 // (any case) or no variable line follows.

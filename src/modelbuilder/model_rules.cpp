@@ -234,8 +234,14 @@ bool SetSubjectMetric(LinkModel_Hybrid& model, const std::string& name, const st
     reason = "A metric cannot hold \";\", \"!\", a quote or a line end.";
     return false;
   }
+  if (std::string problem = kw::models::MetricValueProblem(model, name, expression); !problem.empty()) {
+    problem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(problem[0])));
+    reason = problem + ".";
+    return false;
+  }
   if (SameName(name, "Mass") || SameName(name, "Height")) {
-    const double value = std::atof(expression.c_str());
+    double value = 0.0;  // an empty value leaves it to be entered
+    kw::models::ModelNumberOf(model, expression, value);
     if (SameName(name, "Mass")) model.SetSubjectMass(value);
     else model.SetSubjectHeight(value);
     return true;

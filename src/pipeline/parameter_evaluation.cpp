@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "data/motionfile/motion_file_services.h"
 #include "data/row.h"
@@ -75,19 +76,7 @@ bool EvaluateScalar(const std::string& text, const std::string& fileName, double
 }  // namespace
 
 bool ReadNumberText(const std::string& text, double& value) {
-  size_t first = 0, last = text.size();
-  const auto blank = [](char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-  };
-  while (first < last && blank(text[first])) ++first;
-  while (last > first && blank(text[last - 1])) --last;
-  if (first < last && text[first] == '+') ++first;  // from_chars takes no plus sign
-  if (first == last || text[first] == '+') return false;
-  double parsed = 0.0;
-  const auto [end, error] = std::from_chars(text.data() + first, text.data() + last, parsed);
-  if (error != std::errc() || end != text.data() + last || !std::isfinite(parsed)) return false;
-  value = parsed;
-  return true;
+  return kw::core::ReadNumberIn(text, kw::core::NumberPrecision::kDouble, value) == kw::core::NumberReading::kFits;
 }
 
 bool EvaluateNumberOrExpression(const std::string& text, const std::string& fileName, double& value,

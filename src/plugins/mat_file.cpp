@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/on_demand_library.h"
 #include "core/safe_write.h"
 
 namespace kw::plugins {
@@ -26,12 +27,45 @@ constexpr uint64_t kMaxCompressionRatio = 1032;
 // by the caller with its own text).
 void SilentMatioLog(int, char*) {}
 
-void QuietMatio() {
-  static const bool quiet = [] {
-    Mat_LogInitFunc("kestrova", SilentMatioLog);
+// The libmatio and zlib functions this file calls. Both libraries are mapped the first time a MAT
+// file is read or written, so that a run which never touches one loads neither of them, nor the
+// HDF5 chain libmatio brings (which would cost every run its loading at the program's start).
+#define KW_MATIO_FUNCTIONS(X) \
+  X(Mat_LogInitFunc) X(Mat_CreateVer) X(Mat_Open) X(Mat_Close) X(Mat_VarCreate) X(Mat_VarWrite) \
+  X(Mat_VarReadNext) X(Mat_VarFree)
+#define KW_ZLIB_FUNCTIONS(X) X(inflateInit_) X(inflate) X(inflateEnd)
+
+struct MatLibraries {
+#define KW_MEMBER(function) decltype(&::function) function = nullptr;
+  KW_MATIO_FUNCTIONS(KW_MEMBER)
+  KW_ZLIB_FUNCTIONS(KW_MEMBER)
+#undef KW_MEMBER
+};
+
+MatLibraries g_mat;
+
+// Maps and binds the libraries on the first call (libmatio's log then silenced); false with the
+// reason, which names the library, when one cannot be loaded or lacks a function. Every entry
+// point calls it before anything below uses g_mat.
+bool LoadMatLibraries(std::string& error) {
+  static kw::core::OnDemandLibrary matio(KESTROVA_MATIO_LIBRARY), zlib(KESTROVA_ZLIB_LIBRARY);
+  static std::string failure;
+  static const bool loaded = [] {
+    MatLibraries bound;
+    bool ok = true;
+#define KW_BIND_MATIO(function) ok = ok && matio.Bind(#function, bound.function, failure);
+#define KW_BIND_ZLIB(function) ok = ok && zlib.Bind(#function, bound.function, failure);
+    KW_MATIO_FUNCTIONS(KW_BIND_MATIO)
+    KW_ZLIB_FUNCTIONS(KW_BIND_ZLIB)
+#undef KW_BIND_MATIO
+#undef KW_BIND_ZLIB
+    if (!ok) return false;
+    bound.Mat_LogInitFunc("kestrova", SilentMatioLog);
+    g_mat = bound;
     return true;
   }();
-  (void)quiet;
+  if (!loaded) error = failure;
+  return loaded;
 }
 
 // The version word and byte-order mark of a version 5 file.
@@ -81,7 +115,7 @@ bool ReadAt(int descriptor, uint64_t offset, size_t count, std::vector<uint8_t>&
 // least one); else all of it, which must be less than limit.
 bool Inflate(const std::vector<uint8_t>& compressed, uint64_t limit, bool partial, std::vector<uint8_t>& out) {
   z_stream stream{};
-  if (inflateInit(&stream) != Z_OK) return false;
+  if (g_mat.inflateInit_(&stream, ZLIB_VERSION, static_cast<int>(sizeof(z_stream))) != Z_OK) return false;
   stream.next_in = const_cast<Bytef*>(compressed.data());
   stream.avail_in = static_cast<uInt>(compressed.size());
   out.clear();
@@ -91,11 +125,11 @@ bool Inflate(const std::vector<uint8_t>& compressed, uint64_t limit, bool partia
     out.resize(before + static_cast<size_t>(std::min<uint64_t>(1 << 16, limit - before)));
     stream.next_out = out.data() + before;
     stream.avail_out = static_cast<uInt>(out.size() - before);
-    result = inflate(&stream, Z_NO_FLUSH);
+    result = g_mat.inflate(&stream, Z_NO_FLUSH);
     out.resize(out.size() - stream.avail_out);
     if (result == Z_BUF_ERROR && stream.avail_in == 0) break;  // the data ends without its stream end
   }
-  inflateEnd(&stream);
+  g_mat.inflateEnd(&stream);
   if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) return false;
   return partial ? !out.empty() : out.size() < limit;
 }
@@ -226,7 +260,7 @@ bool ReadDirectory(int descriptor, uint64_t size, bool swap, size_t maxElements,
 }
 
 struct MatvarFree {
-  void operator()(matvar_t* variable) const { Mat_VarFree(variable); }
+  void operator()(matvar_t* variable) const { g_mat.Mat_VarFree(variable); }
 };
 using MatvarPointer = std::unique_ptr<matvar_t, MatvarFree>;
 
@@ -330,7 +364,7 @@ bool CharactersOf(const matvar_t& variable, size_t count, std::string& out) {
 }
 
 bool WriteVariables(const std::string& path, const std::vector<MatVariable>& variables, std::string& error) {
-  mat_t* file = Mat_CreateVer(path.c_str(), nullptr, MAT_FT_MAT5);
+  mat_t* file = g_mat.Mat_CreateVer(path.c_str(), nullptr, MAT_FT_MAT5);
   if (file == nullptr) {
     error = "the MAT file could not be created";
     return false;
@@ -347,7 +381,7 @@ bool WriteVariables(const std::string& path, const std::vector<MatVariable>& var
         for (size_t c = 0; c < value.columns && c < value.text[r].size(); ++c)
           characters[c * value.rows + r] = static_cast<uint8_t>(value.text[r][c]);
       }
-      matvar = Mat_VarCreate(variable.name.c_str(), MAT_C_CHAR, MAT_T_UINT8, 2, dims,
+      matvar = g_mat.Mat_VarCreate(variable.name.c_str(), MAT_C_CHAR, MAT_T_UINT8, 2, dims,
                              characters.empty() ? nullptr : characters.data(), 0);
     } else {
       if (value.numbers.size() != value.rows * value.columns) {
@@ -355,17 +389,17 @@ bool WriteVariables(const std::string& path, const std::vector<MatVariable>& var
         ok = false;
         break;
       }
-      matvar = Mat_VarCreate(variable.name.c_str(), MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims,
+      matvar = g_mat.Mat_VarCreate(variable.name.c_str(), MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims,
                              const_cast<double*>(value.numbers.empty() ? nullptr : value.numbers.data()), 0);
     }
-    if (matvar == nullptr || Mat_VarWrite(file, matvar, MAT_COMPRESSION_NONE) != 0) {
+    if (matvar == nullptr || g_mat.Mat_VarWrite(file, matvar, MAT_COMPRESSION_NONE) != 0) {
       error = "the variable " + variable.name + " could not be written";
       ok = false;
     }
-    if (matvar != nullptr) Mat_VarFree(matvar);
+    if (matvar != nullptr) g_mat.Mat_VarFree(matvar);
     if (!ok) break;
   }
-  if (Mat_Close(file) != 0 && ok) {
+  if (g_mat.Mat_Close(file) != 0 && ok) {
     error = "the MAT file could not be closed";
     ok = false;
   }
@@ -423,13 +457,13 @@ bool IsMatlabName(const std::string& name) {
 }
 
 bool WriteMatFile(const std::string& path, const std::vector<MatVariable>& variables, std::string& error) {
-  QuietMatio();
   for (const MatVariable& variable : variables) {
     if (!IsMatlabName(variable.name)) {
       error = "\"" + variable.name + "\" is not a MATLAB variable name";
       return false;
     }
   }
+  if (!LoadMatLibraries(error)) return false;
   std::string reason;
   const kw::core::SafeWriteResult result = kw::core::SafeWriteFile(path, [&](const std::string& temporary) {
     errno = 0;
@@ -505,7 +539,10 @@ bool MatFileReader::OpenBytes(std::span<const uint8_t> bytes, std::string& error
 }
 
 bool MatFileReader::OpenChecked(const std::string& path, uint64_t size, std::string& error) {
-  QuietMatio();
+  if (!LoadMatLibraries(error)) {
+    Close();
+    return false;
+  }
   state_->descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (state_->descriptor < 0 || size < kMatHeaderSize || !ReadAt(state_->descriptor, 0, kMatHeaderSize, state_->header) ||
       !IsVersion5Header(state_->header.data())) {
@@ -606,9 +643,9 @@ bool MatFileReader::Read(const std::string& name, MatlabValue& value, std::strin
     copied = n > 0;
     written += copied ? static_cast<size_t>(n) : 0;
   }
-  mat_t* file = copied ? Mat_Open(("/proc/self/fd/" + std::to_string(single)).c_str(), MAT_ACC_RDONLY) : nullptr;
-  MatvarPointer variable(file != nullptr ? Mat_VarReadNext(file) : nullptr);
-  if (file != nullptr) Mat_Close(file);
+  mat_t* file = copied ? g_mat.Mat_Open(("/proc/self/fd/" + std::to_string(single)).c_str(), MAT_ACC_RDONLY) : nullptr;
+  MatvarPointer variable(file != nullptr ? g_mat.Mat_VarReadNext(file) : nullptr);
+  if (file != nullptr) g_mat.Mat_Close(file);
   if (single >= 0) ::close(single);
   const size_t wanted = static_cast<size_t>(count);
   if (!variable || variable->rank != 2 || variable->dims == nullptr || variable->dims[0] != rows ||

@@ -1,5 +1,7 @@
 // MAT files (format v5, through libmatio): the values that cross to and from MATLAB-language
 // code, the writer (a temporary file replaced through the safe write) and the bounded reader.
+// libmatio and zlib are mapped when the first MAT file is read or written; when one cannot be
+// loaded, the writer and the reader's Open fail with a reason that names the library.
 #pragma once
 
 #include <cstddef>

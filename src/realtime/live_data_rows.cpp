@@ -52,29 +52,82 @@ LiveDataRow& CLiveDataRows::RowAt(size_t index) {
 }
 
 void CLiveDataRows::Update(CRealTimeEngine& engine) {
-  if (paused) return;
-  if (!started_ || generation_ != engine.liveGeneration) {
-    Reset();
-    started_ = true;
-    generation_ = engine.liveGeneration;
-  }
+  if (TakeSnapshot(engine, own_)) Update(own_);
+}
+
+bool CLiveDataRows::TakeSnapshot(CRealTimeEngine& engine, LiveDataSnapshot& snapshot) const {
+  if (paused) return false;
+  snapshot.generation = engine.liveGeneration;
   const TargetFrameV2& targets = showPipelineData ? engine.DelayedTargets() : engine.CurrentTargets();
   const AnalogFrameV2& analogs = showPipelineData ? engine.DelayedAnalogs() : engine.CurrentAnalogs();
   const std::array<double, 5> times = engine.RecentFrameTimes();
-  timeText_ = FormatStdString("Time: %.3f", showPipelineData ? times[2] : times[4]);
+  snapshot.time = showPipelineData ? times[2] : times[4];
+  // No more records than the rows can show, in their order; names and validity, then the values.
+  const auto copy = [](const auto& records, auto& into, size_t& count, const auto& values) {
+    count = std::min(records.size(), kMaxRows);
+    if (into.size() < count) into.resize(count);
+    for (size_t k = 0; k < count; ++k) {
+      into[k].name.assign(records[k].name, ::strnlen(records[k].name, sizeof records[k].name));
+      into[k].valid = records[k].valid != 0;
+      values(records[k], into[k]);
+    }
+  };
+  copy(targets.records, snapshot.targets, snapshot.targetCount,
+       [](const TargetDataV2& record, LiveDataSnapshot::Target& to) {
+         to.x = record.x;
+         to.y = record.y;
+         to.z = record.z;
+       });
+  copy(analogs.records, snapshot.analogs, snapshot.analogCount,
+       [](const AnalogDataV2& record, LiveDataSnapshot::Analog& to) { to.value = record.value; });
+  // The real-time result signals at the newest of their frames.
+  snapshot.resultCount = 0;
+  int32_t entryIndex = -1;
+  CDataTable& table = engine.Table();
+  if (!showPipelineData || !table.FindFileEntry(kRealTimeFileName, entryIndex)) return true;
+  const DataTableFileEntry& entry = *table.FileEntries[static_cast<size_t>(entryIndex)];
+  const size_t frames = static_cast<size_t>(engine.BufferedFrameCount());
+  for (SignalType type = SignalTypes::FIRST_SLOT; type <= SignalTypes::LAST_SLOT; ++type) {
+    for (const auto& signal : entry.TypeSlots[static_cast<size_t>(type)]) {
+      if (snapshot.resultCount >= kMaxRows) return true;
+      if (snapshot.results.size() <= snapshot.resultCount) snapshot.results.resize(snapshot.resultCount + 1);
+      LiveDataSnapshot::Signal& copy = snapshot.results[snapshot.resultCount++];
+      copy.type = SignalTypeName(type);
+      copy.folder = FolderNameFromFlag(signal->processed, signal->folder);
+      copy.name = signal->signalName;
+      copy.components = static_cast<size_t>(std::max(signal->componentsStored, 1));
+      const size_t first = (frames - 1) * copy.components;
+      const std::vector<float>& samples = signal->samples;
+      copy.noData = first >= samples.size() || samples[first] == kMissing;
+      for (size_t c = 0; c < 3; ++c)
+        copy.values[c] = first + c < samples.size() ? samples[first + c] : kMissing;
+    }
+  }
+  return true;
+}
+
+void CLiveDataRows::Update(const LiveDataSnapshot& snapshot) {
+  if (paused) return;
+  if (!started_ || generation_ != snapshot.generation) {
+    Reset();
+    started_ = true;
+    generation_ = snapshot.generation;
+  }
+  timeText_ = FormatStdString("Time: %.3f", snapshot.time);
 
   // Targets: a row per name ever seen, in name order; absent ones show "No Data".
   std::vector<char> seen;
   const auto room = [&] { return targetNames_.size() + analogNames_.size() < kMaxRows; };
-  std::vector<std::pair<size_t, const TargetDataV2*>> targetRows;
-  for (const TargetDataV2& record : targets.records) {
+  std::vector<std::pair<size_t, const LiveDataSnapshot::Target*>> targetRows;
+  for (size_t k = 0; k < snapshot.targetCount; ++k) {
+    const LiveDataSnapshot::Target& record = snapshot.targets[k];
     bool inserted = false;
-    const int64_t position = NamePosition(targetNames_, record.GetName(), room(), inserted);
+    const int64_t position = NamePosition(targetNames_, record.name, room(), inserted);
     if (position < 0) continue;
     if (inserted) {
       for (auto& entry : targetRows)
         if (entry.first >= static_cast<size_t>(position)) ++entry.first;
-      rows_.insert(rows_.begin() + position, LiveDataRow{{"Target", "Original", record.GetName(), "", "", ""}});
+      rows_.insert(rows_.begin() + position, LiveDataRow{{"Target", "Original", record.name, "", "", ""}});
     }
     targetRows.emplace_back(static_cast<size_t>(position), &record);
   }
@@ -82,7 +135,7 @@ void CLiveDataRows::Update(CRealTimeEngine& engine) {
   for (const auto& [position, record] : targetRows) {
     seen[position] = 1;
     LiveDataRow& row = RowAt(position);
-    if (record->valid != 0 && record->x != kMissing) {
+    if (record->valid && record->x != kMissing) {
       row.cells[3] = LiveNumberText(record->x);
       row.cells[4] = LiveNumberText(record->y);
       row.cells[5] = LiveNumberText(record->z);
@@ -95,16 +148,17 @@ void CLiveDataRows::Update(CRealTimeEngine& engine) {
 
   // Analog channels, after the target rows.
   const size_t analogStart = targetNames_.size();
-  std::vector<std::pair<size_t, const AnalogDataV2*>> analogRows;
-  for (const AnalogDataV2& record : analogs.records) {
+  std::vector<std::pair<size_t, const LiveDataSnapshot::Analog*>> analogRows;
+  for (size_t k = 0; k < snapshot.analogCount; ++k) {
+    const LiveDataSnapshot::Analog& record = snapshot.analogs[k];
     bool inserted = false;
-    const int64_t position = NamePosition(analogNames_, record.GetName(), room(), inserted);
+    const int64_t position = NamePosition(analogNames_, record.name, room(), inserted);
     if (position < 0) continue;
     if (inserted) {
       for (auto& entry : analogRows)
         if (entry.first >= static_cast<size_t>(position)) ++entry.first;
       rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(analogStart) + position,
-                   LiveDataRow{{"Analog", "Original", record.GetName(), "", "", ""}});
+                   LiveDataRow{{"Analog", "Original", record.name, "", "", ""}});
     }
     analogRows.emplace_back(static_cast<size_t>(position), &record);
   }
@@ -112,7 +166,7 @@ void CLiveDataRows::Update(CRealTimeEngine& engine) {
   for (const auto& [position, record] : analogRows) {
     seen[position] = 1;
     LiveDataRow& row = RowAt(analogStart + position);
-    if (record->valid != 0) {
+    if (record->valid) {
       row.cells[3] = LiveNumberText(record->value);
       row.cells[4].clear();
       row.cells[5].clear();
@@ -123,34 +177,23 @@ void CLiveDataRows::Update(CRealTimeEngine& engine) {
   for (size_t k = 0; k < analogNames_.size(); ++k)
     if (seen[k] == 0) SetNoData(RowAt(analogStart + k));
 
-  // The real-time result signals at the newest of their frames.
+  // The real-time result signals.
   size_t next = analogStart + analogNames_.size();
-  int32_t entryIndex = -1;
-  CDataTable& table = engine.Table();
-  if (showPipelineData && table.FindFileEntry(kRealTimeFileName, entryIndex)) {
-    const DataTableFileEntry& entry = *table.FileEntries[static_cast<size_t>(entryIndex)];
-    const size_t frames = static_cast<size_t>(engine.BufferedFrameCount());
-    for (SignalType type = SignalTypes::FIRST_SLOT; type <= SignalTypes::LAST_SLOT && next < kMaxRows; ++type) {
-      for (const auto& signal : entry.TypeSlots[static_cast<size_t>(type)]) {
-        if (next >= kMaxRows) break;
-        LiveDataRow& row = RowAt(next++);
-        row.cells[0] = SignalTypeName(type);
-        row.cells[1] = FolderNameFromFlag(signal->processed, signal->folder);
-        row.cells[2] = signal->signalName;
-        const size_t components = static_cast<size_t>(std::max(signal->componentsStored, 1));
-        const size_t first = (frames - 1) * components;
-        const std::vector<float>& samples = signal->samples;
-        if (first >= samples.size() || samples[first] == kMissing) {
-          SetNoData(row);
-          continue;
-        }
-        for (size_t c = 0; c < 3; ++c) {
-          if (c < components)
-            row.cells[3 + c] = LiveNumberText(first + c < samples.size() ? samples[first + c] : kMissing);
-          else
-            row.cells[3 + c].clear();
-        }
-      }
+  for (size_t k = 0; k < snapshot.resultCount && next < kMaxRows; ++k) {
+    const LiveDataSnapshot::Signal& signal = snapshot.results[k];
+    LiveDataRow& row = RowAt(next++);
+    row.cells[0] = signal.type;
+    row.cells[1] = signal.folder;
+    row.cells[2] = signal.name;
+    if (signal.noData) {
+      SetNoData(row);
+      continue;
+    }
+    for (size_t c = 0; c < 3; ++c) {
+      if (c < signal.components)
+        row.cells[3 + c] = LiveNumberText(signal.values[c]);
+      else
+        row.cells[3 + c].clear();
     }
   }
   if (rows_.size() > next) rows_.resize(next);

@@ -1,7 +1,8 @@
 // The rows of the live data table, without widgets: one row per target (X, Y, Z), one per analog
 // channel (its value) and, on request, one per real-time result signal of the engine's table.
 // A name once seen keeps its row until the source changes (a new connection or plug-in), and the
-// rows are capped.
+// rows are capped. The values of a frame are first copied (TakeSnapshot, under the live data lock:
+// names and numbers, no text made) and the rows made from the copy after (no lock needed).
 #pragma once
 
 #include <array>
@@ -21,6 +22,34 @@ struct LiveDataRow {
 
 inline constexpr const char* kNoDataText = "No Data";
 
+// What the table shows of one frame, as copied from the engine.
+struct LiveDataSnapshot {
+  struct Target {
+    std::string name;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    bool valid = false;
+  };
+  struct Analog {
+    std::string name;
+    float value = 0.0f;
+    bool valid = false;
+  };
+  // A real-time result signal at the newest of its frames.
+  struct Signal {
+    std::string type, folder, name;
+    size_t components = 1;
+    bool noData = false;
+    std::array<float, 3> values{};
+  };
+  uint64_t generation = 0;
+  double time = 0.0;
+  std::vector<Target> targets;
+  std::vector<Analog> analogs;
+  std::vector<Signal> results;
+  // The entries in use (the vectors keep their strings for the next copy).
+  size_t targetCount = 0, analogCount = 0, resultCount = 0;
+};
+
 class CLiveDataRows {
  public:
   static constexpr size_t kMaxRows = 4096;
@@ -28,6 +57,11 @@ class CLiveDataRows {
   // The rows of the engine's frame: the current records, or with the pipeline rows the delayed
   // ones with the real-time signals. Does nothing while paused.
   void Update(CRealTimeEngine& engine);
+  // The values the rows take of the engine's frame, copied (as many as the rows can show); false
+  // while paused.
+  bool TakeSnapshot(CRealTimeEngine& engine, LiveDataSnapshot& snapshot) const;
+  // The rows of a copied frame.
+  void Update(const LiveDataSnapshot& snapshot);
   // Every row and name forgotten.
   void Reset();
 
@@ -38,6 +72,7 @@ class CLiveDataRows {
 
  private:
   LiveDataRow& RowAt(size_t index);
+  LiveDataSnapshot own_;
 
   std::vector<std::string> targetNames_;
   std::vector<std::string> analogNames_;

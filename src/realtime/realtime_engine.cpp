@@ -1,6 +1,7 @@
 #include "realtime/realtime_engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -154,8 +155,10 @@ bool CRealTimeEngine::AcquireFrame() {
     lastSource_ = forcePlatforms.source;
   }
   CStreamingClient* client = Client();
+  capturePlace_ = LiveCapture::Place();
   if (client != nullptr && client->IsConnected()) {
     if (!client->ParseLabFrame(currentTargets.records)) return false;
+    capturePlace_.number = client->TakenFrameNumber();
     TakeStreamRate(client->StreamFrameRate());
   } else if (PluginStreaming()) {
     kw::plugins::CPluginHost& host = *PluginHost();
@@ -173,6 +176,8 @@ bool CRealTimeEngine::AcquireFrame() {
       return false;
     }
     exports.FetchAnalogFrame(currentAnalogs.records);
+    capturePlace_.number = info.frameNumber;
+    capturePlace_.sourceSeconds = info.timestamp;
     if (forcePlatforms.source == kw::workspace::kForcesFromPlugin) {
       std::string clamped;
       const bool changed =
@@ -200,6 +205,13 @@ bool CRealTimeEngine::AcquireFrame() {
       }
   if (time == -1.0 && client != nullptr && client->IsConnected()) time = client->FrameSeconds();
   NumberFrame(time);
+  // The stream's targets carry their arrival; a plug-in's, its own time.
+  if (client != nullptr && client->IsConnected()) {
+    capturePlace_.arrivalSeconds = rawTime_;
+  } else {
+    if (capturePlace_.sourceSeconds < 0.0 && time != -1.0) capturePlace_.sourceSeconds = time;
+    capturePlace_.arrivalSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  }
   return true;
 }
 
@@ -405,7 +417,8 @@ const AnalogFrameV2& CRealTimeEngine::DelayedAnalogs() const { return analogHist
 void CRealTimeEngine::ApplyFrame(LinkModelBase* model) {
   CountFrameRate();
   ShiftDelayedRecords();
-  capture.Keep(currentTargets.records);
+  capture.Keep(currentTargets.records, capturePlace_, FrameRate());
+  capturePlace_ = LiveCapture::Place();
   if (forcePlatforms.source == kw::workspace::kForcesFromCalibrationFile && forcePlatforms.reloadFromFile)
     ReloadPlatformsFromFile();
   ComputeFrameForces();
@@ -477,6 +490,9 @@ void CRealTimeEngine::Reset() {
   rawTime_ = -1.0;
   frameNumber = 0;
   rateSecond_ = -1;
+  capturePlace_ = LiveCapture::Place();
+  // A new source says nothing of the last one's (its rate warning, a plug-in's failure).
+  statusText.clear();
   pluginParametersPending_ = true;
   overlays_.clear();
   graphOverlays_.clear();

@@ -133,7 +133,8 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   std::vector<std::string> reportedLines;
   // Counts the resets (a new source): the live table starts its rows anew when it changes.
   uint64_t liveGeneration = 0;
-  // The newest frames' markers, for a static trial captured from the stream.
+  // The newest frames' markers, for a static trial captured from the stream, each frame placed by
+  // the source's frame number or time.
   LiveCapture capture;
   // The force sources of the last three frames, newest last (platforms, then structure surfaces).
   std::array<std::vector<kw::models::RealTimeForceSample>, 3> recentSources;
@@ -256,6 +257,8 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   std::vector<std::array<double, 12>> zeroSums_;
   std::vector<TargetDataV2> poseTargets_;
   double rawTime_ = -1.0;
+  // Where the frame acquired last goes in the live capture.
+  LiveCapture::Place capturePlace_;
 };
 
 // The process-wide engine (the first one alive), or null.

@@ -161,6 +161,8 @@ bool CStreamingClient::Connect(const std::string& address, const std::string& sc
   // The frames are watched from now on: none for the stall time stalls the stream.
   rate_.Reset();
   framesArrived_ = 0;
+  framesDropped_ = 0;
+  takenNumber_ = -1;
   framesAtStall_ = 0;
   lastFrameAt_ = SteadyNanoseconds();
   stalled_ = false;
@@ -319,6 +321,13 @@ void CStreamingClient::OnDatagram(const char* data, size_t size) {
   if (framePending_.load()) return;
   lastResult_ = payload.lastResult;
   if (!payload.frame) return;
+  // A document that gives no frame (cut before its marker group, or none at all) is dropped and
+  // counted: the engine never applies the frame before it again.
+  if (!ParseLabDocument(lastResult_, static_cast<float>(FrameSeconds()), pendingTargets_)) {
+    if (framesDropped_.fetch_add(1) == 0) Notify(kDroppedDatagramText);
+    return;
+  }
+  pendingNumber_ = payload.frameNumber;
   framePending_ = true;
   if (framePending) framePending();
 }
@@ -326,7 +335,8 @@ void CStreamingClient::OnDatagram(const char* data, size_t size) {
 bool CStreamingClient::ParseLabFrame(std::vector<TargetDataV2>& targets) {
   if (!framePending_.load()) return false;
   framePending_ = false;
-  ParseLabDocument(lastResult_, static_cast<float>(FrameSeconds()), targets);
+  targets.swap(pendingTargets_);
+  takenNumber_ = pendingNumber_;
   return true;
 }
 

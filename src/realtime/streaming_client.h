@@ -71,9 +71,14 @@ class CStreamingClient : public IStreamTransportEvents {
   double StreamFrameRate() const;
   // Frame datagrams taken since the last Connect.
   int64_t FramesArrived() const { return framesArrived_.load(); }
+  // Frame datagrams since the last Connect whose document gave no frame (no TARGET group, or no
+  // lab document at all): each was dropped, none applied.
+  int64_t FramesDropped() const { return framesDropped_.load(); }
   // A pending frame's targets into the records: true when a frame was pending (the records then
-  // hold its last TARGET group, or stay as they were when it has none).
+  // hold its last TARGET group). A datagram is pending only when its document gave a frame.
   bool ParseLabFrame(std::vector<TargetDataV2>& targets);
+  // The server's number of the frame ParseLabFrame took last (-1 without one).
+  int64_t TakenFrameNumber() const { return takenNumber_; }
 
   // Seconds of a steady clock since the last Connect.
   double SecondsSinceConnect() const;
@@ -136,6 +141,12 @@ class CStreamingClient : public IStreamTransportEvents {
   // connection stalled.
   std::atomic<int64_t> framesArrived_{0};
   std::atomic<int64_t> lastFrameAt_{0};
+  std::atomic<int64_t> framesDropped_{0};
+  // The pending frame's targets (read when its datagram came) and number, and the number of the
+  // frame taken last.
+  std::vector<TargetDataV2> pendingTargets_;
+  int64_t pendingNumber_ = -1;
+  int64_t takenNumber_ = -1;
   int64_t framesAtStall_ = 0;
   bool watching_ = false;
   StreamRateEstimate rate_;
@@ -162,6 +173,10 @@ CStreamingClient* SetStreamingClient(CStreamingClient* client);
 inline constexpr const char* kInvalidServerText = "KSXServer IP address and/or pipeline script is invalid.";
 inline constexpr const char* kNoSocketLibraryText = "Kestrova could not initialize socket library.";
 inline constexpr const char* kMissingPortText = "KSXServer connect message missing UDP broadcast port.";
+// The first datagram of a connection that gave no frame (said once a connection).
+inline constexpr const char* kDroppedDatagramText =
+    "Warning! The streaming server sent a frame datagram that holds no frame (no TARGET group in its document): "
+    "it was dropped, as every such datagram is, and counted.";
 // A connection without frames for the stall time ("%g s"), and frames coming again.
 inline constexpr const char* kStreamStalledText =
     "Warning! The streaming server has sent no frame for %g s: the stream is stalled.";

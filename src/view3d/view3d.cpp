@@ -211,6 +211,8 @@ void CView3d::Tick() {
   }
   const bool playing = !realTime && frameDriver_ != nullptr && frameDriver_->Playing();
   int32_t period = NextTickPeriod(scene_->framesMoved, playing, scene_->SceneMode());
+  // A recording takes its pictures itself, one frame a tick: as fast as they are drawn.
+  if (recording_.Armed()) period = kFastTickMs;
   if (realTime) {
     // Only a data-capture plug-in's frames are fetched at the ticks; frames that arrive by
     // themselves, and no source at all, leave the tick at the display's pace, to draw a picture

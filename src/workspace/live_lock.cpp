@@ -70,19 +70,27 @@ void LiveLock::Reacquire(int32_t holds) {
   holds_ = holds;
 }
 
-void LiveEventHolds::Enter(bool paint) {
+void LiveEventHolds::Enter(LiveEventKind kind) {
+  Entry entry;
+  if (kind == LiveEventKind::Unlocked) {
+    // The holds of the handlers around it, and those a loop gave up, stay given up until it ends.
+    entry.released = LiveDataLock().ReleaseAll();
+    entries_.push_back(entry);
+    return;
+  }
   TakeBack();
-  // Painting the widgets, outside any handler, reads nothing a frame changes.
-  const bool take = !locked_.empty() || !paint;
-  if (take) LiveDataLock().lock();
-  locked_.push_back(take ? 1 : 0);
+  // Painting widgets reads nothing a frame changes, unless a handler paints.
+  entry.took = kind == LiveEventKind::Handler || (!entries_.empty() && entries_.back().took);
+  if (entry.took) LiveDataLock().lock();
+  entries_.push_back(entry);
 }
 
 void LiveEventHolds::Leave() {
-  if (locked_.empty()) return;
-  const bool took = locked_.back() != 0;
-  locked_.pop_back();
-  if (took) LiveDataLock().unlock();
+  if (entries_.empty()) return;
+  const Entry entry = entries_.back();
+  entries_.pop_back();
+  if (entry.took) LiveDataLock().unlock();
+  LiveDataLock().Reacquire(entry.released);
 }
 
 void LiveEventHolds::Waiting() { givenUp_ += LiveDataLock().ReleaseAll(); }

@@ -1,8 +1,9 @@
 // The lock of the live data. A live frame is applied while it is held (the engine's records, rows
 // and platforms, the active model's live poses), and whatever reads or changes what a frame
-// changes holds it too: the 3D view while it records a live picture, the live data window, the
-// real-time model pages, and the program's user-interface thread while it handles an event (not
-// while it waits for events or paints widgets). The frame socket's thread takes it for each
+// changes holds it too: the 3D view while it records a live picture, the live data window while it
+// copies the values it shows, the real-time model pages, and the program's user-interface thread
+// while it handles an event (not while it waits for events, paints widgets or runs an unlocked
+// call). The frame socket's thread takes it for each
 // datagram, so frames are applied off the user-interface thread yet never beside it. Recursive on
 // one thread; waiting threads get it in the order they asked.
 #pragma once
@@ -48,21 +49,33 @@ class LiveLockGuard {
   LiveLockGuard& operator=(const LiveLockGuard&) = delete;
 };
 
-// The user-interface thread's holds around the events it handles: each event is handled with the
-// lock held (Enter, Leave), except a paint outside any handler; when its event loop is about to
-// wait (Waiting), the holds of the handlers around the loop are given up, and they are taken back
-// before the next event is handled or when the loop wakes (TakeBack). So another thread takes the
-// lock exactly while the user-interface thread waits for events or paints widgets.
+// What an event of the user-interface thread is to the lock: a handler (it may read or change what
+// a frame changes), a widget's paint, or a call that reads the live data only through guards of its
+// own (a live window that copies what it shows under the lock and formats and paints without it).
+enum class LiveEventKind { Handler, Paint, Unlocked };
+
+// The user-interface thread's holds around the events it handles: each handler is run with the lock
+// held (Enter, Leave); a paint outside any handler, and the paints inside it, are not, nor is an
+// unlocked call, which gives up the holds of the handlers around it until it ends; when its event
+// loop is about to wait (Waiting), the holds of the handlers around the loop are given up, and they
+// are taken back before the next handler runs or when the loop wakes (TakeBack). So another thread
+// takes the lock exactly while the user-interface thread waits for events, paints widgets or runs an
+// unlocked call.
 class LiveEventHolds {
  public:
-  void Enter(bool paint);
+  void Enter(LiveEventKind kind);
   void Leave();
   void Waiting();
   void TakeBack();
-  int32_t Depth() const { return static_cast<int32_t>(locked_.size()); }
+  int32_t Depth() const { return static_cast<int32_t>(entries_.size()); }
 
  private:
-  std::vector<char> locked_;  // per event being handled, innermost last: whether it took a hold
+  // Per event being handled, innermost last: whether it took a hold, and the holds it gave up.
+  struct Entry {
+    bool took = false;
+    int32_t released = 0;
+  };
+  std::vector<Entry> entries_;
   int32_t givenUp_ = 0;
 };
 

@@ -105,6 +105,12 @@ class IWorkspaceLinkModel {
   // --- The OpenSim export ---
   // A new hybrid model copied from this one; null when the model cannot be copied.
   virtual std::unique_ptr<IWorkspaceLinkModel> CopyToNewHybridModel() const { return nullptr; }
+  // Whether every segment's axes are those the export's chain turns about: x medio-lateral, y
+  // anterior-posterior, z axial. A model made in another laboratory orientation has its segments'
+  // axes along the laboratory's.
+  virtual bool HasStandardSegmentAxes() const { return true; }
+  // Gives every segment those axes (a build then calibrates the segments in them).
+  virtual void TakeStandardSegmentAxes() {}
   // The pose method (2: inverse kinematics).
   virtual int32_t GetPoseMethod() const { return 0; }
   virtual void SetPoseMethod(int32_t /*method*/) {}
@@ -115,9 +121,22 @@ class IWorkspaceLinkModel {
   virtual void UpdateIKProperties(CProcessingLog& /*log*/) {}
   // The inverse-kinematics flag, cleared before an export.
   virtual void ClearIKFlag() {}
-  // While set, the inverse kinematics writes the OpenSim files.
+  // While set, the inverse kinematics writes the OpenSim files. Clearing it forgets the frame
+  // ranges chosen for the export.
   virtual bool IsOpenSimExport() const { return false; }
   virtual void SetOpenSimExport(bool /*on*/) {}
+  // Asks the OpenSim export's frame range of each file, in order, before anything is computed;
+  // the inverse kinematics of the export then solves each file over its range without asking.
+  // kCancelled: the user cancelled (nothing is logged); kRefused: a range could not be used or
+  // nobody could be asked (an "Error!" line says why). A model that asks nothing has chosen.
+  enum class FrameRangeChoice { kChosen, kCancelled, kRefused };
+  virtual FrameRangeChoice ChooseOpenSimFrameRanges(const std::vector<ZIdCapDataFile*>& /*files*/,
+                                                    CProcessingLog& /*log*/) {
+    return FrameRangeChoice::kChosen;
+  }
+  // The frame ranges another model was given (its copy's export solves over them); the other
+  // model keeps none.
+  virtual void TakeOpenSimFrameRanges(IWorkspaceLinkModel& /*from*/) {}
   // The rotation of the body segment of that name (nine values, column by column); false when
   // the model has no such segment.
   virtual bool FindBodySegmentRotation(const std::string& /*name*/,

@@ -1,5 +1,6 @@
 // The item resizer, the active-file bar, the report page bar and the animation control bar.
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -289,7 +290,7 @@ TEST(AnimationBar, TheViewsTicksPlayTheBarsFramesAtTheCaptureRate) {
 }
 
 // The play button shows pause exactly while playing: from the start, through a loop past the last
-// frame, and after pausing and playing again.
+// frame, and after pausing and playing again; the two pictures differ to the eye.
 TEST(AnimationBar, ThePlayButtonShowsThePlayingStateThroughLoopsAndClicks) {
   BarDocument document;
   document.frames = AnimationFrames{1, 3, 1, 3, 100.0f};
@@ -300,12 +301,53 @@ TEST(AnimationBar, ThePlayButtonShowsThePlayingStateThroughLoopsAndClicks) {
   view.captureRate = false;  // one frame a tick
   AnimationPlayback playback(bar, view, [] { return int64_t{1000}; });
   auto* play = bar.findChild<QPushButton*>("IDC_1093");
+  const auto picture = [play] { return play->icon().pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32); };
+  QImage playing, stopped;
   for (int tick = 0; tick < 12; ++tick) {
     if (tick == 4 || tick == 5 || tick == 9) play->click();
     playback.StepFrame();
     EXPECT_EQ(bar.PauseIconShown(), bar.IsPlaying()) << "tick " << tick << ", frame " << bar.Frames().current;
+    (bar.IsPlaying() ? playing : stopped) = picture();
   }
   EXPECT_FALSE(bar.IsPlaying());
+  ASSERT_FALSE(playing.isNull());
+  ASSERT_FALSE(stopped.isNull());
+  int differing = 0, drawn = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      differing += playing.pixel(x, y) != stopped.pixel(x, y);
+      drawn += qAlpha(playing.pixel(x, y)) > 128;
+    }
+  EXPECT_GT(drawn, 20) << "the pause picture is drawn";
+  EXPECT_GT(differing, 20) << "play and pause look alike";
+}
+
+// The button shows the state the bar plays by, also when the view's frames were still at the first
+// tick (as the reading of a workspace leaves them while the animation plays on): pause while it
+// plays, play once a click stopped it, and the frame then stays.
+TEST(AnimationBar, ThePlayButtonShowsThePlayingStateWhateverTheViewsFramesWere) {
+  for (const int32_t moving : {1, 0}) {
+    SCOPED_TRACE(moving ? "the view's frames moving" : "the view's frames still");
+    BarDocument document;
+    document.frames = AnimationFrames{1, 100, 1, 100, 100.0f};
+    CAnimationControlDlgBar bar;
+    bar.SetDocument(&document);
+    bar.ResetForActiveFile();
+    PlaybackView view;
+    int64_t now = 1000;
+    AnimationPlayback playback(bar, view, [&now] { return now; });
+    view.moving = moving;
+    for (int tick = 0; tick < 3; ++tick, now += 250) playback.StepFrame();
+    EXPECT_TRUE(bar.IsPlaying());
+    EXPECT_TRUE(bar.PauseIconShown());
+    EXPECT_GT(bar.Frames().current, 1);
+    bar.findChild<QPushButton*>("IDC_1093")->click();
+    const int stopped = bar.Frames().current;
+    for (int tick = 0; tick < 3; ++tick, now += 250) playback.StepFrame();
+    EXPECT_FALSE(bar.IsPlaying());
+    EXPECT_FALSE(bar.PauseIconShown());
+    EXPECT_EQ(bar.Frames().current, stopped);
+  }
 }
 
 // The bar's controls driven as a user would: the play-range markers dragged on the tick area, the

@@ -1,11 +1,15 @@
 // Batch runs of model scripts given what a lab gets wrong: a template without the subject's mass,
-// a folder named as the model file, a digitizing wand whose markers only the pointer trials carry.
-// Each run ends with the exit status its log earns and says what it could not use.
+// a folder named as the model file, a digitizing wand whose markers only the pointer trials carry,
+// a laboratory turned before the model is made. Each run ends with the exit status its log earns
+// and says what it could not use.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "app/batch_run.h"
@@ -34,12 +38,24 @@ class BatchModelInputsTest : public BatchTest {
            table + "\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RANKLE_MOMENT\n;\n";
   }
   static bool HasLineWith(const std::string& out, const std::vector<std::string>& words) {
+    return LinesWith(out, words) > 0;
+  }
+  static int LinesWith(const std::string& out, const std::vector<std::string>& words) {
     std::istringstream lines(out);
+    int count = 0;
     for (std::string line; std::getline(lines, line);) {
       if (std::all_of(words.begin(), words.end(), [&line](const std::string& w) { return line.find(w) != std::string::npos; }))
-        return true;
+        ++count;
     }
-    return false;
+    return count;
+  }
+  // The value a saved template gives the metric ("! /METRIC_VALUE=" when it leaves it to be entered).
+  static std::string MetricValueLine(const std::string& saved, const std::string& metric) {
+    const std::string name = "/METRIC_NAME=" + metric + "\n";
+    const size_t at = saved.find(name);
+    if (at == std::string::npos) return "no metric " + metric;
+    const size_t next = at + name.size();
+    return saved.substr(next, saved.find('\n', next) - next);
   }
 };
 
@@ -122,6 +138,124 @@ TEST_F(BatchModelInputsTest, TheMassMetricHoldsOnlyTheMassGiven) {
       << out;
   EXPECT_TRUE(HasLineWith(out, {"Error!", "RANKLE_BY_MASS has no value", "the model " + Standing(), "no subject mass"})) << out;
   EXPECT_TRUE(ExportedColumn(ReadAll(withoutMass), "RANKLE_BY_MASS").empty());
+}
+
+// Every subject, segment and template number the model cannot hold (past the range of a double,
+// 1e400, or of the float it is stored in, 1e39) is refused as nan, inf, -1, abc and a 0 where 0 is
+// bad are: an "Error!" naming the value, the run ending with 1, and the template saved afterwards
+// keeps the shipped template's Mass 52 and Height 0. A template whose subject mass or height is
+// such a number is not applied; one whose segment's mass or depth is, goes without that segment
+// (a mass that is an expression over metrics not set, or 0, is defined and named by the build).
+TEST_F(BatchModelInputsTest, NumbersTheModelCannotHoldAreRefused) {
+  const struct {
+    const char* value;
+    bool zero;  // the value is 0: bad only where a value must be above 0
+  } values[] = {{"1e400", false}, {"1e39", false}, {"nan", false}, {"inf", false},
+                {"-1", false},    {"abc", false},  {"0", true}};
+  const auto replaced = [](std::string text, const std::string& from, const std::string& to, int skip = 0) {
+    size_t at = text.find(from);
+    for (; skip > 0 && at != std::string::npos; --skip) at = text.find(from, at + 1);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  };
+  const std::string shipped = ShippedTemplate();
+  const std::string mass = "/METRIC_NAME=Mass\n/METRIC_VALUE=52\n", height = "/METRIC_NAME=Height\n/METRIC_VALUE=0\n";
+  ASSERT_NE(shipped.find(mass), std::string::npos);
+  ASSERT_NE(shipped.find(height), std::string::npos);
+  for (const auto& [value, zero] : values) {
+    SCOPED_TRACE(value);
+    const std::string v = value;
+    const std::string badHeight = replaced(shipped, height, "/METRIC_NAME=Height\n/METRIC_VALUE=" + v + "\n");
+    const std::string badSubject = replaced(badHeight, mass, "/METRIC_NAME=Mass\n/METRIC_VALUE=" + v + "\n");
+    // The pelvis's depth and the thigh's mass (the second segment's).
+    const std::string badSegments =
+        replaced(replaced(shipped, "/DEPTH=0.12\n", "/DEPTH=" + v + "\n"), "! /MASS=\n", "/MASS=" + v + "\n", 1);
+    const std::string saved[3] = {settings.folder.File("after_commands.mdh"), settings.folder.File("after_subject.mdh"),
+                                  settings.folder.File("after_segments.mdh")};
+    for (const std::string& path : saved) fs::remove(path);
+    const auto save = [](const std::string& path) { return "Save_Model_Template\n/MODEL_TEMPLATE=" + path + "\n;\n"; };
+    const auto apply = [](const std::string& path) { return "Apply_Model_Template\n/MODEL_TEMPLATE=" + path + "\n;\n"; };
+    const std::string script =
+        LowerBodyModel(std::string(KESTROVA_SAMPLES) + "/lower_body.mdh") + "Set_Subject_Weight\n/WEIGHT=" + v +
+        "\n;\nSet_Subject_Height\n/HEIGHT=" + v + "\n;\nSet_Model_Metric\n/METRIC_NAME=Mass\n/METRIC_VALUE=" + v +
+        "\n;\nSet_Model_Metric\n/METRIC_NAME=Height\n/METRIC_VALUE=" + v + "\n;\nSet_Anatomical_Measurements\n/RightLegLength=" +
+        v + "\n;\n" + save(saved[0]) + apply(Write("bad_subject.mdh", badSubject)) +
+        apply(Write("bad_height.mdh", badHeight)) + save(saved[1]) + apply(Write("bad_segments.mdh", badSegments)) +
+        save(saved[2]);
+    std::string out;
+    EXPECT_EQ(Batch("'" + Walking() + "' -s '" + Write("numbers.kss", script) + "' --batch", out),
+              kw::app::kBatchLoggedErrors)
+        << out;
+    const std::string quoted = "\"" + v + "\"";
+    EXPECT_TRUE(HasLineWith(out, {"Error!", "The weight " + quoted})) << out;
+    EXPECT_TRUE(HasLineWith(out, {"Error!", "The height " + quoted})) << out;
+    // Set_Model_Metric's and the template's.
+    EXPECT_EQ(LinesWith(out, {"Error!", "(metric Mass) is given as " + quoted}), 2) << out;
+    EXPECT_EQ(LinesWith(out, {"Error!", "(metric Height) is given as " + quoted}), zero ? 0 : 2) << out;
+    EXPECT_EQ(HasLineWith(out, {"Error!", "RightLegLength=" + v}), !zero) << out;
+    EXPECT_EQ(HasLineWith(out, {"Error!", "segment RPV", "DEPTH=" + v}), !zero) << out;
+    // A mass of 0 is defined and then not built: the segment needs kilograms above 0.
+    EXPECT_TRUE(HasLineWith(out, {"Error!", "segment RTH", "MASS=" + v})) << out;
+    EXPECT_EQ(out.find("requires the inertia values"), std::string::npos) << out;
+    for (const std::string& path : {saved[0], saved[1]}) {
+      const std::string text = ReadAll(path);
+      EXPECT_EQ(MetricValueLine(text, "Mass"), "/METRIC_VALUE=52") << path << "\n" << out;
+      EXPECT_EQ(MetricValueLine(text, "Height"), "/METRIC_VALUE=0") << path;
+      EXPECT_EQ(text.find("=inf"), std::string::npos) << path;
+    }
+    const std::string segments = ReadAll(saved[2]);
+    EXPECT_EQ(MetricValueLine(segments, "Mass"), "/METRIC_VALUE=52") << segments;
+    // (abc stays the thigh's mass expression, over a metric ABC not set.)
+    if (!zero && v != "abc") {
+      for (const std::string& given : {"=" + v + "\n", std::string("=inf\n"), std::string("=nan\n")})
+        EXPECT_EQ(segments.find(given), std::string::npos) << given << segments;
+    }
+  }
+}
+
+// The shipped template solved by inverse kinematics (the pelvis free on the laboratory, hips and
+// ankles turning about three axes, knees about one): the walk loses a right shank marker in frames
+// 467-541, which then have no pose. The run's log names those frames as one range with the segment
+// and the marker, and so does the run that reopens the workspace saved from it (the poses then
+// come from the stored solve).
+TEST_F(BatchModelInputsTest, FramesWithoutAnInverseKinematicsPoseAreNamedInTheLog) {
+  std::string text = ShippedTemplate();
+  const std::string sixDof = "! /ALGORITHM=6DOF\n";
+  ASSERT_NE(text.find(sixDof), std::string::npos);
+  text.replace(text.find(sixDof), sixDof.size(), "/ALGORITHM=Inverse Kinematics\n");
+  const struct {
+    const char* segment;
+    const char* parent;
+    const char* rotations;
+  } links[] = {{"RPV", "LAB", "TTT"}, {"RTH", "RPV", "TTT"}, {"RSK", "RTH", "TFF"}, {"RFT", "RSK", "TTT"},
+               {"LTH", "RPV", "TTT"}, {"LSK", "LTH", "TFF"}, {"LFT", "LSK", "TTT"}};
+  for (const auto& link : links) {
+    const char* translation = std::string(link.parent) == "LAB" ? "TRUE" : "FALSE";
+    text += std::string("IK_DEGREES_OF_FREEDOM\n/SEGMENT_NAME=") + link.segment + "\n/PARENT_NAME=" + link.parent +
+            "\n/LINK_NAME=Body\n";
+    for (const char* axis : {"X", "Y", "Z"}) text += std::string("/TRANSLATION_") + axis + "=" + translation + "\n";
+    for (int r = 0; r < 3; ++r)
+      text += "/ROTATION_" + std::to_string(r + 1) + "=" + (link.rotations[r] == 'T' ? "TRUE" : "FALSE") + "\n";
+    text += ";\n";
+  }
+  const std::string workspace = settings.folder.File("ik.kwo");
+  const std::vector<std::string> named = {"Warning!", "Link Body: frames 467-541 have no pose", "segment RSK",
+                                          "R_SHANK_"};
+  std::string out;
+  ASSERT_EQ(Batch("'" + Walking() + "' -s '" +
+                      Write("ik.kss", LowerBodyModel(Write("ik.mdh", text)) + "File_Save_As\n/FILE_NAME=" + workspace + "\n;\n") +
+                      "' --batch",
+                  out),
+            kw::app::kBatchSucceeded)
+      << out;
+  EXPECT_TRUE(HasLineWith(out, named)) << out;
+  ASSERT_TRUE(fs::exists(workspace)) << out;
+  EXPECT_EQ(Batch("'" + workspace + "' -s '" + Write("reopened.kss", "Select_Active_File\n/FILE_NAME=" + Walking() + "\n;\n") +
+                      "' --batch",
+                  out),
+            kw::app::kBatchSucceeded)
+      << out;
+  EXPECT_TRUE(HasLineWith(out, named)) << out;
 }
 
 // The six-degree-of-freedom and conventional models read from model files that give no mass (the
@@ -329,6 +463,60 @@ TEST_F(BatchModelInputsTest, AWandTheStandingTrialDoesNotShowBuildsWithoutAFailu
   std::string out;
   EXPECT_EQ(Batch("'" + Walking() + "' -s '" + Write("wand.kss", script) + "' --batch", out), kw::app::kBatchSucceeded) << out;
   EXPECT_EQ(out.find("Failed to Create"), std::string::npos) << out;
+}
+
+// The right knee's angle (X, Y, Z) at each frame of an exported table; a frame without it is left out.
+std::map<int, std::array<double, 3>> KneeAngles(const std::string& table) {
+  std::map<int, std::array<double, 3>> frames;
+  std::istringstream lines(table);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream cells(line);
+    int frame = 0;
+    std::array<double, 3> angle{};
+    if (!(cells >> frame >> angle[0] >> angle[1] >> angle[2])) continue;
+    if (std::none_of(angle.begin(), angle.end(), [](double v) { return v == -999999.0; })) frames[frame] = angle;
+  }
+  return frames;
+}
+
+// The largest difference of two tables' angles over the frames both have.
+double LargestDifference(const std::map<int, std::array<double, 3>>& a, const std::map<int, std::array<double, 3>>& b) {
+  double largest = 0.0;
+  for (const auto& [frame, angle] : a) {
+    const auto other = b.find(frame);
+    if (other == b.end()) continue;
+    for (size_t k = 0; k < 3; ++k) largest = std::max(largest, std::fabs(angle[k] - other->second[k]));
+  }
+  return largest;
+}
+
+// The laboratory turned to the walk's direction before the model is made is the model's, made the
+// default or not: the walk's knee angles are the same either way, and differ from those of the
+// model made in the default orientation. A run that makes the axes the default writes no settings.
+TEST_F(BatchModelInputsTest, TheLaboratoryTurnedBeforeTheModelIsTheModelsWhetherOrNotMadeTheDefault) {
+  std::string out;
+  const auto knee = [this, &out](const std::string& name, const std::string& laboratory) {
+    const std::string table = settings.folder.File(name + ".txt");
+    const std::string script =
+        laboratory + LowerBodyModel(std::string(KESTROVA_SAMPLES) + "/lower_body.mdh") +
+        "Compute_Model_Based_Data\n/RESULT_NAME=RKNEE_ANGLE\n/FUNCTION=JOINT_ANGLE\n/SEGMENT=RSK\n"
+        "/REFERENCE_SEGMENT=RTH\n;\nExport_Data_To_Ascii_File\n/FILE_NAME=" +
+        table + "\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RKNEE_ANGLE\n;\n";
+    EXPECT_EQ(Batch("'" + Walking() + "' -s '" + Write(name + ".kss", script) + "' --batch", out),
+              kw::app::kBatchSucceeded)
+        << out;
+    return KneeAngles(ReadAll(table));
+  };
+  const std::string alongX = "Set_Laboratory_Coordinate_System\n/AP_DIRECTION=X\n/AXIAL_DIRECTION=Z\n";
+  const auto turned = knee("turned", alongX + ";\n");
+  const auto byDefault = knee("by_default", alongX + "/MAKE_DEFAULT=TRUE\n;\n");
+  EXPECT_EQ(FilesIn(ConfigFolder()), std::vector<std::string>{}) << "no settings file written";
+  EXPECT_TRUE(HasLineWith(out, {"not kept as the default", "writes no settings"})) << out;
+  const auto unturned = knee("unturned", "");
+  ASSERT_GT(turned.size(), 400u);
+  ASSERT_EQ(byDefault.size(), turned.size());
+  EXPECT_LT(LargestDifference(turned, byDefault), 0.1);
+  EXPECT_GT(LargestDifference(turned, unturned), 10.0);
 }
 
 }  // namespace

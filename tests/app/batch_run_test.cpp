@@ -582,4 +582,25 @@ TEST_F(BatchRunTest, VersionAndHelpAnswerWithoutAWindow) {
   EXPECT_NE(out.find("--batch"), std::string::npos) << out;
 }
 
+// A batch run has no 3D view: the animation exports say so, whatever their parameters name (no
+// FILE_NAME as well), and the run ends with 1.
+TEST_F(BatchRunTest, TheAnimationExportsSayThereIsNo3DViewWhateverTheirParameters) {
+  const struct {
+    const char* command;
+    const char* line;
+  } cases[] = {
+      {"Export_3D_Animation_To_Image\n;\n", "Error! There is no 3D view to draw the image."},
+      {"Export_3D_Animation_To_Image\n/FILE_NAME=ALL_FILES\n/IMAGE_FILE_NAME=frame.png\n;\n",
+       "Error! There is no 3D view to draw the image."},
+      {"Export_3D_Animation_To_Video\n;\n", "Error! There is no 3D view to record the animation."},
+  };
+  for (const auto& c : cases) {
+    const std::string script = Write("animation.kss", c.command);
+    std::string out;
+    EXPECT_EQ(Batch("'" + Walking() + "' -s '" + script + "' --batch", out), kw::app::kBatchLoggedErrors) << out;
+    EXPECT_NE(out.find(c.line), std::string::npos) << out;
+    EXPECT_EQ(out.find("no input files"), std::string::npos) << out;
+  }
+}
+
 }  // namespace batch

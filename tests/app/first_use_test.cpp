@@ -80,14 +80,8 @@ std::string ModelOnTheWalk() {
 }
 
 // The document's file dialogs answered by the test.
-class FirstUseDialogs : public IDocumentDialogs {
+class FirstUseDialogs : public AnsweredFileDialogs<IDocumentDialogs> {
  public:
-  std::vector<std::string> motionFiles;
-  std::vector<std::string> ChooseMotionFiles(const std::string&, int32_t, const std::string&) override {
-    return motionFiles;
-  }
-  std::optional<std::string> savePath;
-  std::optional<std::string> ChooseSavePath(const std::string&) override { return savePath; }
   // The files the model dialogs choose, in turn.
   std::deque<std::string> modelFiles;
   std::optional<std::string> ChooseModelFileToOpen(const ModelFileDialogRequest&) override {
@@ -138,11 +132,7 @@ class FirstUseTest : public ShellTest {
   }
   // Ends the program and starts it again on the files.
   void Restart(const std::vector<std::string>& files) {
-    app->ExitInstance();
-    app.reset();
-    session.reset();
-    session = std::make_unique<ProgramSession>();
-    app = std::make_unique<CKestrovaApp>();
+    EndProgram(app, session);
     Start(files);
   }
   // Saves the workspace with File > Save As, then opens it again as a user does, from the command
@@ -183,13 +173,7 @@ class FirstUseTest : public ShellTest {
 
   // Runs the script from the Workshop as its recent-script list does; the results window's text.
   std::string RunInWorkshop(const std::string& script) {
-    const std::string path = settings.folder.File("first_use.kss");
-    std::ofstream(path, std::ios::binary) << script;
-    session->Adapter().RunScriptFileInWorkshop(path);
-    CPipelineProcessingDlg* workshop = session->Adapter().Workshop();
-    if (workshop == nullptr) return "no workshop";
-    auto* results = workshop->findChild<kw::pipeline::ui::CProcessingResultsDlg*>();
-    return results != nullptr ? results->Text() : "no results";
+    return RunScriptInWorkshop(*session, settings.folder.File("first_use.kss"), script);
   }
 
   bool TreeShows(const std::string& type, const std::string& folder, const std::string& name) {

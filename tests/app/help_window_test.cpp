@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextBrowser>
@@ -147,4 +149,55 @@ TEST_F(HelpTest, ACommandDialogsHelpButtonOpensItsReferencePage) {
   button->click();
   EXPECT_EQ(opened, std::vector<std::string>{"Compute_Model_Based_Data"});
   kw::pipeline::SetCommandHelp(previous);
+}
+
+// Every window the program opens beside the main window lies on the screen, its title bar and its
+// bottom edge within it: the help window over the main window wherever that stands on the screen
+// it opens on (the offscreen platform's is 800 x 600), and the modeless windows of the menus at
+// 1280 x 1024.
+TEST_F(HelpTest, TheHelpAndTheOtherWindowsOpenWithinTheScreen) {
+  Start();
+  const QRect shown = QGuiApplication::primaryScreen()->availableGeometry();
+  const auto where = [](const QWidget& window) {
+    const QRect r = window.frameGeometry();
+    return window.objectName().toStdString() + " \"" + window.windowTitle().toStdString() + "\" at " +
+           std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + " x " +
+           std::to_string(r.height());
+  };
+  // The main window filling the screen, and smaller at its corners.
+  const QSize small = shown.size() / 3;
+  for (const QRect& main : {shown, QRect(shown.topLeft(), shown.size() * 4 / 5),
+                            QRect(shown.bottomRight() - QPoint(small.width(), small.height()), small),
+                            QRect(QPoint(shown.left(), shown.bottom() - small.height()), small)}) {
+    frame->setGeometry(main);
+    frame->show();
+    QApplication::processEvents();
+    SCOPED_TRACE(where(*frame));
+    ASSERT_TRUE(frame->Router().Dispatch(57670));
+    QApplication::processEvents();
+    kw::app::HelpWindow* help = Shown();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(shown.contains(help->frameGeometry())) << where(*help);
+    EXPECT_TRUE(help->frameGeometry().intersects(frame->frameGeometry()))
+        << where(*help) << " is not over the main window";
+    help->close();
+  }
+  const QRect screen(0, 0, 1280, 1024);
+  frame->setGeometry(screen);
+  QApplication::processEvents();
+  // Help > Contents, Pipeline > Processing Results and Parameter Values, View > View Active Files,
+  // View Real Time Data, Set Camera Perspective, File > Add/Modify Synchronized Motion Files,
+  // Quickbrowse, Model > View Build Model Results, Pipeline > Workshop.
+  for (const int command : {57670, 33006, 33081, 33071, 33084, 32935, 33025, 33241, 33070, 32807}) {
+    frame->Router().Dispatch(command);
+    QApplication::processEvents();
+    while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  }
+  int windows = 0;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible() || window == frame) continue;
+    ++windows;
+    EXPECT_TRUE(screen.contains(window->frameGeometry())) << where(*window);
+  }
+  EXPECT_GE(windows, 5);
 }

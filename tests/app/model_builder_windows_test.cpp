@@ -144,11 +144,8 @@ class ModelBuilderWindowsTest : public ShellTest {
     if (!fs::exists(Standing()) || !fs::exists(Walking())) GTEST_SKIP() << "no sample26 trials under " << SampleFolder();
   }
   void Start(const std::vector<std::string>& files) {
-    frame = StartProgram(*app, *session, dialogs, settings.folder.path(), files);
+    frame = StartShownProgram(*app, *session, dialogs, settings.folder.path(), files);
     ASSERT_NE(frame, nullptr);
-    frame->resize(1280, 1024);
-    frame->show();
-    QApplication::processEvents();
   }
   void TearDown() override {
     if (app) app->ExitInstance();
@@ -296,11 +293,13 @@ TEST_F(ModelBuilderWindowsTest, ThePagesBuildTheShippedLowerBody) {
     const char* offsets[3] = {"MCS_ML", "MCS_AP", "MCS_AXIAL"};
     for (int k = 0; k < 3; ++k) TypeInto(page->OffsetEdit(k), landmark->Item(offsets[k]));
     if (page->PercentCheck()->isChecked()) QTest::mouseClick(page->PercentCheck(), Qt::LeftButton);
-    // Apply builds the model: the first build asks for the subject's mass (212).
+    // Apply builds the model: the first build asks for the subject's mass and height (212; the
+    // shipped template leaves the height 0, which the dialog does not take).
     if (!model->HasSubjectMass()) {
       OnNextModalNamed(kw::controls::DialogName(212), [&massQuestions, value = mass->Item("METRIC_VALUE")](QWidget* modal) {
         ++massQuestions;
         if (auto* edit = modal->findChild<QLineEdit*>(Q(Id(1012)))) edit->setText(Q(value));
+        if (auto* edit = modal->findChild<QLineEdit*>(Q(Id(1014)))) edit->setText("1.75");
         if (auto* ok = modal->findChild<QPushButton*>(Q(Id(1)))) ok->click();
       });
     }
@@ -632,6 +631,7 @@ TEST_F(ModelBuilderWindowsTest, TheClassicSegmentBarAsksForTheNewSegmentAndItsRa
     if (name != nullptr) name->setEditText("rth");
     OnNextModalNamed(kw::controls::DialogName(212), [](QWidget* mass) {
       if (auto* edit = mass->findChild<QLineEdit*>(Q(Id(1012)))) edit->setText("52");
+      if (auto* edit = mass->findChild<QLineEdit*>(Q(Id(1014)))) edit->setText("1.75");
       if (auto* ok = mass->findChild<QPushButton*>(Q(Id(1)))) ok->click();
     });
     if (auto* ok = modal->findChild<QPushButton*>(Q(Id(1009)))) ok->click();

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -41,6 +42,8 @@
 #include "data/data_table.h"
 #include "data/row.h"
 #include "data/signal_types.h"
+#include "force/laboratory_axes.h"
+#include "force/laboratory_orientation.h"
 #include "support/insole_display_driver.h"
 #include "dialogs/dialog_template.h"
 #include "app/model_bar.h"
@@ -785,6 +788,48 @@ TEST_P(CalibrationBesideTrial, KeepsTheTrialsRowsAndComputesItsAngles) {
 
 INSTANTIATE_TEST_SUITE_P(Orders, CalibrationBesideTrial, ::testing::Values(true, false),
                          [](const auto& order) { return order.param ? "TrialFirst" : "ModelFirst"; });
+
+// Settings > Modify Lab Coordinate System turned to +X (not made the default), then Model > Create >
+// Hybrid Model from C3DFile: the new model takes the laboratory's axes, and the settings keep theirs.
+// A new workspace starts in the settings' orientation again.
+TEST_F(ProgramTest, AModelMadeAfterTheLaboratoryIsTurnedTakesItsAxes) {
+  if (!fs::exists(kStanding)) GTEST_SKIP() << "sample trial absent: " << kStanding;
+  struct Restore {
+    ~Restore() { kw::force::ReloadLaboratoryAxes(); }
+  } restore;
+  Start();
+  const auto stored = [] {
+    std::vector<std::string> values;
+    for (const char* key : {"AP_X", "AP_Y", "AP_Z", "gravityX", "gravityY", "gravityZ"})
+      values.push_back(GetProfileStdString("laboratory", key));
+    return values;
+  };
+  kw::force::LaboratoryAxes();  // built from the settings, whose missing keys it writes
+  const std::vector<std::string> before = stored();
+  OnNextModal([](QWidget* modal) {
+    modal->findChild<QRadioButton*>("IDC_1078")->click();  // A/P +X
+    modal->findChild<QAbstractButton*>("IDC_1")->click();
+  });
+  ASSERT_TRUE(frame->Router().Dispatch(32826));
+  dialogs.modelFile = kStanding;
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdCreateHybridModel));
+  auto* model = dynamic_cast<LinkModel_Hybrid*>(g_pWorkspaceModelList->FindWorkspaceModel(kStanding));
+  ASSERT_NE(model, nullptr) << (ui.boxes.empty() ? std::string() : ui.boxes.back().text);
+  EXPECT_EQ(model->labAPAxis, (std::array<float, 3>{1, 0, 0}));
+  EXPECT_EQ(model->labAxialAxis, (std::array<float, 3>{0, 0, 1}));
+  EXPECT_EQ(model->labMLAxis, (std::array<float, 3>{0, -1, 0}));
+  EXPECT_EQ(stored(), before);
+  // File > New: the new workspace is in the default orientation again, its 3D view too.
+  ui.boxAnswers = {kw::platform::IDYES, kw::platform::IDNO};
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_NEW));
+  EXPECT_EQ(g_pWorkspaceModelList->FindWorkspaceModel(kStanding), nullptr);
+  EXPECT_EQ(kw::force::LaboratoryAxes().anteriorPosterior, (kw::force::AxisVector{0, 1, 0}));
+  EXPECT_EQ(kw::force::LaboratoryAxes().mediolateral, (kw::force::AxisVector{1, 0, 0}));
+  ASSERT_NE(g_pView3dState, nullptr);
+  std::string error;
+  EXPECT_EQ(g_pView3dState->laboratoryOrientation,
+            kw::force::OrientationFromAxes({0, 1, 0}, {0, 0, 1}, false, error)->matrix);
+}
 
 // Model > Create > Hybrid Model from C3DFile on the open trial, the duplicate ignored in the clash
 // dialog: nothing is created, and a message says why.

@@ -306,7 +306,7 @@ TEST_F(MenuItemsTest, PreferencesAndLaboratoryDialogsOpenAndApply) {
   EXPECT_EQ(g_pView3dState->laboratoryOrientation,
             kw::force::OrientationFromAxes({-1, 0, 0}, {0, 0, 1}, false, error)->matrix);
   EXPECT_TRUE(ui.boxes.empty()) << LastBox();
-  kw::force::LaboratoryAxes().SetAnteriorPosterior({0, 1, 0}, false);
+  kw::force::ReloadLaboratoryAxes();
 }
 
 // File > Rename: File_Rename's dialog, and the rename only after OK; its log goes to the Pipeline

@@ -92,7 +92,7 @@ class StatusDocument : public IFrameDocument {
     tags.push_back(path + ":" + tag);
   }
   void SetSelection(const std::string& text) override { selection = text; }
-  int ReportPageEntries() const override { return 1; }
+  int ReportPageCount() const override { return 2; }
   StatusInput input = Workspace();
   std::vector<std::string> toggled, tags;
   std::string selection;
@@ -131,7 +131,7 @@ TEST(WorkspaceStatusBar, ClicksAndDoubleClicks) {
   bar.OnHeaderItemClick(kStatusFileColumn);
   EXPECT_TRUE(bar.Descending());
   EXPECT_EQ(table->item(0, 0)->text(), "GLOBAL");
-  EXPECT_EQ(bar.findChild<QLabel*>("IDC_1653")->text(), "0");
+  EXPECT_EQ(bar.findChild<QLabel*>("IDC_1653")->text(), "2");  // the report's pages
 }
 
 namespace {

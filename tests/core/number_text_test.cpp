@@ -62,3 +62,69 @@ TEST(AppendFixed, EqualsPrintfOnATableOfCases) {
 }
 
 }  // namespace
+
+// A float field keeps every finite value that does not round to infinity as a float; a double
+// field every finite value.
+TEST(FitsPrecision, RefusesWhatRoundsToInfinityInItsPrecision) {
+  using kw::core::FitsPrecision;
+  using kw::core::NumberPrecision;
+  const double halfway = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);  // rounds to infinity as a float
+  const struct {
+    double value;
+    bool single;
+    bool dual;
+  } cases[] = {
+      {52.0, true, true},
+      {-1.7, true, true},
+      {0.0, true, true},
+      {std::numeric_limits<float>::max(), true, true},
+      {std::nextafter(halfway, 0.0), true, true},
+      {halfway, false, true},
+      {-halfway, false, true},
+      {1e39, false, true},
+      {1e308, false, true},
+      {std::numeric_limits<double>::infinity(), false, false},
+      {-std::numeric_limits<double>::infinity(), false, false},
+      {std::numeric_limits<double>::quiet_NaN(), false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FitsPrecision(c.value, NumberPrecision::kSingle), c.single) << c.value;
+    EXPECT_EQ(FitsPrecision(c.value, NumberPrecision::kDouble), c.dual) << c.value;
+    if (c.single) EXPECT_TRUE(std::isfinite(static_cast<float>(c.value))) << c.value;
+  }
+  EXPECT_TRUE(std::isinf(static_cast<float>(halfway)));
+}
+
+// A whole text as a number a field of the precision holds, one it cannot hold, or no number.
+TEST(ReadNumberIn, TellsAHoldableNumberFromAnUnfitOneAndFromText) {
+  using kw::core::NumberPrecision;
+  using kw::core::NumberReading;
+  const struct {
+    const char* text;
+    NumberReading single;
+    NumberReading dual;
+    double value;
+  } cases[] = {
+      {" 52 ", NumberReading::kFits, NumberReading::kFits, 52.0},
+      {"+1.75", NumberReading::kFits, NumberReading::kFits, 1.75},
+      {"-1", NumberReading::kFits, NumberReading::kFits, -1.0},
+      {"3.4e38", NumberReading::kFits, NumberReading::kFits, 3.4e38},
+      {"1e39", NumberReading::kUnfit, NumberReading::kFits, 1e39},
+      {"1e400", NumberReading::kUnfit, NumberReading::kUnfit, 0.0},
+      {"-1e400", NumberReading::kUnfit, NumberReading::kUnfit, 0.0},
+      {"nan", NumberReading::kUnfit, NumberReading::kUnfit, 0.0},
+      {"inf", NumberReading::kUnfit, NumberReading::kUnfit, 0.0},
+      {"-inf", NumberReading::kUnfit, NumberReading::kUnfit, 0.0},
+      {"abc", NumberReading::kNotANumber, NumberReading::kNotANumber, 0.0},
+      {"10-2", NumberReading::kNotANumber, NumberReading::kNotANumber, 0.0},
+      {"", NumberReading::kNotANumber, NumberReading::kNotANumber, 0.0},
+      {"++1", NumberReading::kNotANumber, NumberReading::kNotANumber, 0.0},
+  };
+  for (const auto& c : cases) {
+    double single = 0.0, dual = 0.0;
+    EXPECT_EQ(kw::core::ReadNumberIn(c.text, NumberPrecision::kSingle, single), c.single) << c.text;
+    EXPECT_EQ(kw::core::ReadNumberIn(c.text, NumberPrecision::kDouble, dual), c.dual) << c.text;
+    if (c.dual == NumberReading::kFits) EXPECT_EQ(dual, c.value) << c.text;
+    if (c.single == NumberReading::kFits) EXPECT_EQ(single, c.value) << c.text;
+  }
+}

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/processing_log.h"
 #include "dialog_test_support.h"
@@ -62,9 +64,14 @@ QLineEdit* Edit(QWidget& dialog, const char* name) {
 
 }  // namespace
 
-TEST(ModelDialogs, BodyMassRefusesAnEmptyMassAndDefaultsTheHeight) {
+// OK takes a mass and a height only as numbers above 0 that the model holds (a float): an empty,
+// a bad, a 0 or a too large one keeps the dialog open with its reason and changes nothing; the
+// height left at the 0.000 a new model shows is one of them. Cancel changes nothing.
+TEST(ModelDialogs, BodyMassTakesOnlyAMassAndAHeightAboveZero) {
   ModelDialogsFixture f;
   f.MakeModelCurrent();
+  const char* const bad[] = {"1e400", "1e39", "nan", "inf", "-1.7", "abc", "0"};
+  std::vector<std::string> expected;
   WithDialog([&] { f.document->OnModifySubjectMassAndHeight(); },
              [&](QDialog& d) {
                EXPECT_EQ(d.objectName(), "IDD_212");
@@ -72,17 +79,30 @@ TEST(ModelDialogs, BodyMassRefusesAnEmptyMassAndDefaultsTheHeight) {
                EXPECT_EQ(Control<QLabel>(d, "IDC_1011")->text(), "Total Body Mass (kgs):");
                EXPECT_EQ(Edit(d, "IDC_1012")->text(), "-999999.000");
                EXPECT_EQ(Edit(d, "IDC_1014")->text(), "0.000");
-               Edit(d, "IDC_1012")->clear();
-               Click(d, "IDC_1");
-               EXPECT_TRUE(d.isVisible());
+               const auto refused = [&](const std::string& mass, const std::string& height, const std::string& why) {
+                 Edit(d, "IDC_1012")->setText(QString::fromStdString(mass));
+                 Edit(d, "IDC_1014")->setText(QString::fromStdString(height));
+                 Click(d, "IDC_1");
+                 EXPECT_TRUE(d.isVisible()) << mass << " " << height;
+                 expected.push_back(why);
+               };
+               refused("", "1.75", "Program requires total body bass to continue");
+               for (const char* mass : bad)
+                 refused(mass, "1.75", "The total body mass \"" + std::string(mass) + "\" is not a number of kilograms above 0.");
+               refused("72.5", "", "Program requires the height (meters) to continue");
+               refused("72.5", "0.000", "The height \"0.000\" is not a number of metres above 0.");
+               for (const char* height : bad)
+                 refused("72.5", height, "The height \"" + std::string(height) + "\" is not a number of metres above 0.");
+               EXPECT_DOUBLE_EQ(f.model->mass, -999999.0);
+               EXPECT_DOUBLE_EQ(f.model->height, 0.0);
                Edit(d, "IDC_1012")->setText("72.5");
-               Edit(d, "IDC_1014")->clear();
+               Edit(d, "IDC_1014")->setText("1.75");
                Click(d, "IDC_1");
              });
-  ASSERT_EQ(f.ui.boxes.size(), 1u);
-  EXPECT_EQ(f.ui.boxes[0].text, "Program requires total body bass to continue");
+  ASSERT_EQ(f.ui.boxes.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(f.ui.boxes[i].text, expected[i]);
   EXPECT_DOUBLE_EQ(f.model->mass, 72.5);
-  EXPECT_DOUBLE_EQ(f.model->height, 1.0);
+  EXPECT_DOUBLE_EQ(f.model->height, 1.75);
   EXPECT_EQ(f.model->builds, 1);
 
   WithDialog([&] { f.document->OnModifySubjectMassAndHeight(); },

@@ -177,6 +177,14 @@ TEST(AnalogReaders, FilesThatCannotGiveSoundChannelsAreRefused) {
       {"delsys without a rate",
        [] { return kw::importers::ReadDelsysAnalogText("Label: EMG1: s->Rate: none X: U: D: V\nX,EMG1\n0,1\n"); },
        "no sampling rate"},
+      // Channels without one line of samples would be channels of zeros.
+      {"delsys without a sample line",
+       [] {
+         return kw::importers::ReadDelsysAnalogText(
+             "Label: EMG1: Sensor 1->Sampling frequency: 1000 Number of points: 3 start: 0 Unit: V Domain Unit: s\n"
+             "X[s],EMG1\nnone,none\n");
+       },
+       "no line of the file begins with a number: it holds no sample of its 1 channels"},
   };
   for (const Case& c : cases) {
     const AnalogFileRead read = c.read();
@@ -284,14 +292,16 @@ TEST(AnalogReaders, NumbersComeFromTheFilesOwnFields) {
   EXPECT_EQ(quenvar.samples[2], std::vector<float>{3.0f});
 }
 
-// Another laboratory's export of the same recording: its own field separators and decimal mark, a
-// byte-order mark and CR LF ends, a trailing field, a last row cut by the end of the file (inside
-// its last number) and more rows than 16 bits count. Every variant gives the same rate, channels
-// and samples in Chart, DASYLab, Delsys, Arsalis, Microstrain, Runtech, AMTI and headerless
-// column text.
+// Another laboratory's export of the same recording: its own field separators and decimal mark,
+// numbers between quotes (as spreadsheets write them), a byte-order mark and CR LF ends, a trailing
+// field, a last row cut by the end of the file (inside a number, short of its fields) or whole
+// without its line end, and more rows than 16 bits count. Every variant gives the same rate,
+// channels and samples in Chart, DASYLab, Delsys, Arsalis, Microstrain, Runtech, AMTI and
+// headerless column text.
 struct Locale {
   std::string separator;  // between fields
   char decimal;
+  bool quoted = false;    // the samples' numbers between double quotes
 };
 
 std::string Number(double value, char decimal) {
@@ -302,13 +312,19 @@ std::string Number(double value, char decimal) {
   return text;
 }
 
+// A sample's number as the locale writes it.
+std::string Sample(double value, const Locale& l) {
+  const std::string text = Number(value, l.decimal);
+  return l.quoted ? "\"" + text + "\"" : text;
+}
+
 // The channels of row i: 1.5 + i and -0.25 (i + 1).
 std::string Channels(int i, const Locale& l) {
-  return Number(1.5 + i, l.decimal) + l.separator + Number(-0.25 * (i + 1), l.decimal);
+  return Sample(1.5 + i, l) + l.separator + Sample(-0.25 * (i + 1), l);
 }
 
 // Row i: the time i / 1000 s and the channels.
-std::string DataRow(int i, const Locale& l) { return Number(i * 0.001, l.decimal) + l.separator + Channels(i, l); }
+std::string DataRow(int i, const Locale& l) { return Sample(i * 0.001, l) + l.separator + Channels(i, l); }
 
 std::string NoHeader(const Locale&, const std::string& = "\n") { return {}; }
 
@@ -317,7 +333,8 @@ std::string HeaderSeparator(const Locale& l) { return l.separator == " " ? "\t" 
 
 std::string ChartHeader(const Locale& l, const std::string& end = "\n") {
   const std::string s = HeaderSeparator(l);
-  const std::string range = Number(10.0, l.decimal) + " V";
+  // A spreadsheet that quotes the numbers quotes each range too.
+  const std::string range = l.quoted ? "\"" + Number(10.0, l.decimal) + " V\"" : Number(10.0, l.decimal) + " V";
   // The header lines after Range= (units, top and bottom values) are no samples.
   return "Interval=" + s + "1 ms" + end + "ExcelDateTime=" + s + "44000" + end + "TimeFormat=" + s +
          "StartOfBlock" + end + "ChannelTitle=" + s + "Fx" + s + "Fy" + end + "Range=" + s + range + s +
@@ -400,6 +417,8 @@ TEST(AnalogReaders, OtherLaboratoriesSeparatorsDecimalsAndCutRowsGiveTheFilesNum
   // Arsalis takes its rate from the eighth row: ten rows a file.
   constexpr int kRows = 10;
   const Locale tabs{"\t", '.'};
+  // The header, then the rows, each ended by LF.
+  const auto plain = [](const Locale& l, const Reader& r) { return r.header(l, "\n") + r.Rows(kRows, l); };
   const struct {
     const char* name;
     Locale locale;
@@ -407,33 +426,12 @@ TEST(AnalogReaders, OtherLaboratoriesSeparatorsDecimalsAndCutRowsGiveTheFilesNum
     int rows;
     const char* warning;  // nullptr: none
   } variants[] = {
-      {"tabs and points", tabs, [](const Locale& l, const Reader& r) { return r.header(l, "\n") + r.Rows(kRows, l); }, kRows,
-       nullptr},
-      {"tabs and decimal commas",
-       {"\t", ','},
-       [](const Locale& l, const Reader& r) { return r.header(l, "\n") + r.Rows(kRows, l); },
-       kRows,
-       nullptr},
-      {"semicolons and decimal commas",
-       {";", ','},
-       [](const Locale& l, const Reader& r) { return r.header(l, "\n") + r.Rows(kRows, l); },
-       kRows,
-       nullptr},
-      {"semicolons and points",
-       {";", '.'},
-       [](const Locale& l, const Reader& r) { return r.header(l, "\n") + r.Rows(kRows, l); },
-       kRows,
-       nullptr},
-      {"commas and points",
-       {",", '.'},
-       [](const Locale& l, const Reader& r) { return r.header(l, "\n") + r.Rows(kRows, l); },
-       kRows,
-       nullptr},
-      {"blanks and decimal commas",
-       {" ", ','},
-       [](const Locale& l, const Reader& r) { return r.header(l, "\n") + r.Rows(kRows, l); },
-       kRows,
-       nullptr},
+      {"tabs and points", tabs, plain, kRows, nullptr},
+      {"tabs and decimal commas", {"\t", ','}, plain, kRows, nullptr},
+      {"semicolons and decimal commas", {";", ','}, plain, kRows, nullptr},
+      {"semicolons and points", {";", '.'}, plain, kRows, nullptr},
+      {"commas and points", {",", '.'}, plain, kRows, nullptr},
+      {"blanks and decimal commas", {" ", ','}, plain, kRows, nullptr},
       {"byte-order mark and CR LF", tabs,
        [](const Locale& l, const Reader& r) { return "\xEF\xBB\xBF" + r.header(l, "\r\n") + r.Rows(kRows, l, "\r\n"); },
        kRows, nullptr},
@@ -444,17 +442,29 @@ TEST(AnalogReaders, OtherLaboratoriesSeparatorsDecimalsAndCutRowsGiveTheFilesNum
        },
        kRows,
        nullptr},
-      {"a number cut by the end of the file",
+      {"quoted numbers between commas", {",", '.', true}, plain, kRows, nullptr},
+      {"quoted numbers with decimal commas between semicolons", {";", ',', true}, plain, kRows, nullptr},
+      {"quoted numbers with decimal commas between commas", {",", ',', true}, plain, kRows, nullptr},
+      {"a number cut by the end of the file, short of its fields",
+       {";", ','},
+       [](const Locale& l, const Reader& r) {
+         const std::string last = r.row(kRows, l);
+         return r.header(l, "\n") + r.Rows(kRows, l) + last.substr(0, last.size() - 10);
+       },
+       kRows,
+       "without a line end, in the row of sample 11"},
+      {"a number cut inside the last field by the end of the file",
        {";", ','},
        [](const Locale& l, const Reader& r) {
          const std::string last = r.row(kRows, l);
          return r.header(l, "\n") + r.Rows(kRows, l) + last.substr(0, last.size() - 5);
        },
        kRows,
-       "without a line end, in the row of sample 11"},
+       "is written shorter than the row before writes its column, and is left out"},
+      // A whole row that only lacks its line end is kept.
       {"a whole last row without a line end", tabs,
-       [](const Locale& l, const Reader& r) { return r.header(l, "\n") + r.Rows(kRows, l) + r.row(kRows, l); }, kRows,
-       "without a line end, in the row of sample 11"},
+       [](const Locale& l, const Reader& r) { return r.header(l, "\n") + r.Rows(kRows, l) + r.row(kRows, l); },
+       kRows + 1, "without a line end, in the row of sample 11"},
       {"more rows than 16 bits count",
        {",", '.'},
        [](const Locale& l, const Reader& r) { return r.header(l, "\n") + r.Rows(70000, l); },

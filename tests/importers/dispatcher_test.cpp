@@ -3,6 +3,7 @@
 #include "importers/dispatcher.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -139,6 +140,29 @@ TEST_F(Dispatcher, RefusalsReportAndLeaveTheWorkspaceAlone) {
   ASSERT_EQ(ui_.boxes.size(), 1u);
   EXPECT_EQ(ui_.boxes[0].text, "Unable to open " + cases[0].path + "\n\n" + cases[0].path +
                                    " failed to open!  The file is shorter than a C3D header.");
+}
+
+// A name that is no readable file gives the system's reason, and nothing is opened: a FIFO would
+// block a reader that opened it.
+TEST_F(Dispatcher, NamesThatAreNoReadableFileGiveTheSystemsReason) {
+  fs::create_directories(dir_ / "trial.c3d");
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.c3d").c_str(), 0644), 0);
+  fs::create_symlink(dir_ / "b.trc", dir_ / "a.trc");
+  fs::create_symlink(dir_ / "a.trc", dir_ / "b.trc");
+  const struct {
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {"trial.c3d", "It is a directory."},
+      {"pipe.c3d", "It is not a regular file (a FIFO)."},
+      {"a.trc", "It cannot be read: too many levels of symbolic links."},
+  };
+  for (const auto& c : cases) {
+    const std::string path = (dir_ / c.name).string();
+    EXPECT_FALSE(Open(path, kOpenAllKinds)) << c.name;
+    EXPECT_EQ(LastLogLine(), "\tError! " + path + " failed to open!  " + c.reason);
+  }
+  EXPECT_EQ(Objects(), 0);
 }
 
 size_t Occurrences(const std::string& text, const std::string& part) {

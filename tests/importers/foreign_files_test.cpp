@@ -80,6 +80,7 @@ struct Writing {
   char decimal = '.';
   std::string end = "\n";
   bool byteOrderMark = false;
+  bool quoted = false;  // the rows' numbers between double quotes, as spreadsheets write them
 };
 
 std::string Number(double value, char decimal) {
@@ -88,6 +89,12 @@ std::string Number(double value, char decimal) {
   std::string text(buffer);
   if (decimal == ',') std::replace(text.begin(), text.end(), '.', ',');
   return text;
+}
+
+// A row's number as the writing gives it.
+std::string Value(double value, const Writing& w) {
+  const std::string text = Number(value, w.decimal);
+  return w.quoted ? "\"" + text + "\"" : text;
 }
 
 float Coordinate(int marker, int frame, int axis) {
@@ -107,9 +114,9 @@ struct TrcLayout {
 
 std::string TrcRow(const TrcLayout& t, int f) {
   const std::string& s = t.w.separator;
-  std::string row = std::to_string(f + 1) + s + Number(0.01 * f, t.w.decimal);
+  std::string row = std::to_string(f + 1) + s + Value(0.01 * f, t.w);
   for (int m = 0; m < t.markers; ++m)
-    for (int axis = 0; axis < 3; ++axis) row += s + Number(Coordinate(m, f, axis), t.w.decimal);
+    for (int axis = 0; axis < 3; ++axis) row += s + Value(Coordinate(m, f, axis), t.w);
   return row;
 }
 
@@ -121,9 +128,9 @@ std::string TrcText(const TrcLayout& t) {
                      "(X/Y/Z)" + s + "t.trc" + e;
   text += "DataRate" + s + "CameraRate" + s + "NumFrames" + s + "NumMarkers" + s + "Units" + s +
           "OrigDataRate" + s + "OrigDataStartFrame" + s + "OrigNumFrames" + e;
-  text += Number(100.0, t.w.decimal) + s + Number(100.0, t.w.decimal) + s +
-          (t.numFrames.empty() ? frames : t.numFrames) + s + std::to_string(t.markers) + s + "mm" + s +
-          Number(100.0, t.w.decimal) + s + "1" + s + (t.origNumFrames.empty() ? frames : t.origNumFrames) + e;
+  text += Value(100.0, t.w) + s + Value(100.0, t.w) + s + (t.numFrames.empty() ? frames : t.numFrames) + s +
+          std::to_string(t.markers) + s + "mm" + s + Value(100.0, t.w) + s + "1" + s +
+          (t.origNumFrames.empty() ? frames : t.origNumFrames) + e;
   text += "Frame#" + s + "Time";
   for (int m = 0; m < t.markers; ++m) text += s + "M" + std::to_string(m + 1) + s + s;
   text += e + s;
@@ -136,8 +143,8 @@ std::string TrcText(const TrcLayout& t) {
 }
 
 // TRC text of other laboratories through the whole import: every variant gives its frames and
-// each marker's own coordinates in the trial; a row that the end of the file may have cut is left
-// out, with a warning that quotes it.
+// each marker's own coordinates in the trial; a last row that the end of the file cut short of its
+// fields is left out, and a whole one without its line end kept, with a warning that quotes it.
 TEST(ForeignTexts, TrcVariantsOfOtherLaboratoriesGiveTheirOwnCoordinates) {
   const Writing semicolonsCommas{";", ',', "\n", false};
   const struct {
@@ -151,6 +158,8 @@ TEST(ForeignTexts, TrcVariantsOfOtherLaboratoriesGiveTheirOwnCoordinates) {
       {"semicolons and decimal commas", {semicolonsCommas}, 3, nullptr},
       {"semicolons and points", {{";", '.'}}, 3, nullptr},
       {"commas and points", {{",", '.'}}, 3, nullptr},
+      {"quoted numbers between commas", {{",", '.', "\n", false, true}}, 3, nullptr},
+      {"quoted decimal commas between commas", {{",", ',', "\r\n", false, true}}, 3, nullptr},
       {"byte-order mark and CR LF", {{"\t", '.', "\r\n", true}}, 3, nullptr},
       {"a trailing field", {{}, 2, 3, "", "", "\t9"}, 3, nullptr},
       {"a number cut by the end of the file",
@@ -162,7 +171,15 @@ TEST(ForeignTexts, TrcVariantsOfOtherLaboratoriesGiveTheirOwnCoordinates) {
        {semicolonsCommas, 2, 3, "", "", "", "4;0,03000;3,75000;103,75000;203,7"},
        3,
        "in the row of frame 4"},
-      {"a whole last row without a line end", {{}, 2, 4, "", "", "", "", true}, 3, "in the row of frame 4"},
+      {"a number cut inside the last field by the end of the file",
+       {{}, 2, 3, "", "", "", "4\t0.03000\t0.75000\t100.75000\t200.75000\t1.75000\t101.75000\t201.7"},
+       3,
+       "in the row of frame 4 (\"4 0.03000 0.75000 100.75000 200.75000 1.75000 101.75000 201....\"), whose last number "
+       "\"201.7\" is written shorter than the row before writes its column, and is left out"},
+      {"a whole last row without a line end",
+       {{}, 2, 4, "", "", "", "", true},
+       4,
+       "in the row of frame 4 (\"4 0.03000 0.75000 100.75000 200.75000 1.75000 101.75000 201..."},
       {"NumFrames that the rows do not match",
        {{}, 2, 3, "5"},
        3,
@@ -202,7 +219,7 @@ TEST(ForeignTexts, TrcVariantsOfOtherLaboratoriesGiveTheirOwnCoordinates) {
 }
 
 // BTKData's gait trial cut at 60 % of its bytes, inside a row and just after one (its last line
-// end left out): the row the end cuts is left out with a warning in both.
+// end left out): the row the end cuts short is left out, the whole one kept, each with a warning.
 TEST(ForeignTexts, AGaitTrialCutByTheEndOfItsFileKeepsItsWholeRows) {
   const fs::path gait = fs::path(KESTROVA_TESTDATA) / "importers/btkdata/TRCSamples/Gait.trc";
   if (!fs::exists(gait)) GTEST_SKIP() << "no BTKData TRC sample at " << gait;
@@ -216,11 +233,13 @@ TEST(ForeignTexts, AGaitTrialCutByTheEndOfItsFileKeepsItsWholeRows) {
   for (const std::string& cut : {inside, atRowEnd}) {
     const Imported i = Import(cut);
     ASSERT_NE(i.file, nullptr) << i.error;
-    // The rows before the last line of the cut text.
+    // The rows before the last line of the cut text, and that line when it is whole.
+    const bool whole = cut.size() == atRowEnd.size();
     const size_t lines = static_cast<size_t>(std::count(cut.begin(), cut.end(), '\n'));
-    EXPECT_EQ(i.file->m_FrameCount, static_cast<int>(lines) - 6) << cut.size();
+    EXPECT_EQ(i.file->m_FrameCount, static_cast<int>(lines) - (whole ? 5 : 6)) << cut.size();
     EXPECT_TRUE(i.Warned("without a line end, in the row of frame " + std::to_string(lines - 5)))
         << cut.size();
+    EXPECT_TRUE(i.Warned(whole ? "and is kept" : "and is left out")) << cut.size();
     const CRow* row = i.table->FindSignal("/lab/t.txt", "R.SHOULDER", SignalTypes::TARGET, false, "");
     const CRow* full = all.table->FindSignal("/lab/t.txt", "R.SHOULDER", SignalTypes::TARGET, false, "");
     ASSERT_NE(row, nullptr);
@@ -235,6 +254,7 @@ struct AncLayout {
   int samples = 3;
   std::string rowExtra;
   std::string tail;
+  std::string trialExtra;  // after the Trial_Name line's name (its duration and channel count)
 };
 
 float Sample(int channel, int s) {
@@ -251,12 +271,11 @@ std::string AncText(const AncLayout& a) {
     range += s + "10000";
   }
   std::string text = (a.w.byteOrderMark ? "\xEF\xBB\xBF" : "") + std::string("File_Type:") + s +
-                     "Analog R/C ASCII" + e + "Board_Type:" + s + "x" + e + "Trial_Name:" + s + "t" + e +
-                     name + e + rate + e + range + e;
+                     "Analog R/C ASCII" + e + "Board_Type:" + s + "x" + e + "Trial_Name:" + s + "t" + a.trialExtra +
+                     e + name + e + rate + e + range + e;
   for (int i = 0; i < a.samples; ++i) {
-    text += Number(i * 0.001, a.w.decimal);
-    for (size_t c = 0; c < a.names.size(); ++c)
-      text += s + Number(Sample(static_cast<int>(c), i), a.w.decimal);
+    text += Value(i * 0.001, a.w);
+    for (size_t c = 0; c < a.names.size(); ++c) text += s + Value(Sample(static_cast<int>(c), i), a.w);
     text += a.rowExtra + e;
   }
   return text + a.tail;
@@ -278,19 +297,38 @@ TEST(ForeignTexts, AncVariantsOfOtherLaboratoriesGiveTheirOwnSamples) {
       {"semicolons and decimal commas", {{";", ','}}, {"F1", "F2"}, 3, nullptr},
       {"semicolons and points", {{";", '.'}}, {"F1", "F2"}, 3, nullptr},
       {"commas and points", {{",", '.'}}, {"F1", "F2"}, 3, nullptr},
+      {"quoted numbers between commas", {{",", '.', "\n", false, true}}, {"F1", "F2"}, 3, nullptr},
+      {"quoted decimal commas between semicolons", {{";", ',', "\n", false, true}}, {"F1", "F2"}, 3, nullptr},
       {"byte-order mark and CR LF", {{"\t", '.', "\r\n", true}}, {"F1", "F2"}, 3, nullptr},
       {"a trailing field", {{}, {"F1", "F2"}, 3, "\t"}, {"F1", "F2"}, 3, nullptr},
-      {"an unnamed channel", {{}, {"", "F2"}, 3}, {"A001", "F2"}, 3, nullptr},
-      {"a number cut by the end of the file",
-       {{}, {"F1", "F2"}, 3, "", "0.00300\t-0.50000\t9.5"},
+      // The duration is the last sample's time (or the span of the samples): three samples at
+      // 1000 Hz cover 0.002 or 0.003 s.
+      {"the header's duration and channel count", {{}, {"F1", "F2"}, 3, "", "", "\tDuration(Sec.):\t0.003000\t#Channels:\t2"},
+       {"F1", "F2"}, 3, nullptr},
+      {"fewer rows than the header's duration",
+       {{}, {"F1", "F2"}, 3, "", "", "\tTrial#:\t2\tDuration(Sec.):\t5.345000\t#Channels:\t2"},
        {"F1", "F2"},
        3,
-       "ends inside line 10 without a line end, in the row of sample 4 (\"0.00300 -0.50000 9.5\")"},
+       "its header gives Duration(Sec.): 5.345000, 5345 samples at 1000 Hz, and it holds 3 samples"},
+      {"fewer channels than the header's count", {{}, {"F1", "F2"}, 3, "", "", "\t#Channels:\t28"}, {"F1", "F2"}, 3,
+       "its header gives #Channels: 28, and its Name line names 2 channels"},
+      {"an unnamed channel", {{}, {"", "F2"}, 3}, {"A001", "F2"}, 3, nullptr},
+      {"a number cut by the end of the file, short of a field",
+       {{}, {"F1", "F2"}, 3, "", "0.00300\t2.5"},
+       {"F1", "F2"},
+       3,
+       "ends inside line 10 without a line end, in the row of sample 4 (\"0.00300 2.5\"), which holds 2 of the 3 "
+       "fields of a row and is left out"},
+      {"a number cut inside the last field by the end of the file",
+       {{}, {"F1", "F2"}, 3, "", "0.00300\t2.50000\t12.5"},
+       {"F1", "F2"},
+       3,
+       "whose last number \"12.5\" is written shorter than the row before writes its column, and is left out"},
       {"a whole last row without a line end",
        {{}, {"F1", "F2"}, 3, "", "0.00300\t2.50000\t12.50000"},
        {"F1", "F2"},
-       3,
-       "in the row of sample 4"},
+       4,
+       "in the row of sample 4 (\"0.00300 2.50000 12.50000\"), which holds all 3 fields of a row and is kept"},
       {"more samples than 16 bits count", {{}, {"F1", "F2"}, 70000}, {"F1", "F2"}, 70000, nullptr},
       {"more channels than 255", {{}, wide, 2}, {"CH1", "CH300"}, 2, nullptr},
   };
@@ -333,7 +371,7 @@ TEST(ForeignTexts, AnalogExportVariantsOfOtherLaboratoriesGiveTheirOwnSamples) {
                        Number(1000.0, w.decimal) + e + "CHANNEL_NAMES" + s + "F1" + s + "EMG" + e +
                        "CHANNEL_UNITS" + s + "N" + s + "V" + e + "CHANNEL_GAIN" + s + "2" + s + "1" + e;
     for (int i = 0; i < samples; ++i)
-      text += Number(Sample(0, i), w.decimal) + s + Number(Sample(1, i), w.decimal) + extra + e;
+      text += Value(Sample(0, i), w) + s + Value(Sample(1, i), w) + extra + e;
     return text + tail;
   };
   const struct {
@@ -346,10 +384,14 @@ TEST(ForeignTexts, AnalogExportVariantsOfOtherLaboratoriesGiveTheirOwnSamples) {
       {"tabs and decimal commas", table({"\t", ','}, 3, "", ""), 3, nullptr},
       {"semicolons and decimal commas", table({";", ','}, 3, "", ""), 3, nullptr},
       {"commas and points", table({",", '.'}, 3, "", ""), 3, nullptr},
+      {"quoted numbers between commas", table({",", '.', "\n", false, true}, 3, "", ""), 3, nullptr},
+      {"quoted decimal commas between semicolons", table({";", ',', "\n", false, true}, 3, "", ""), 3, nullptr},
       {"byte-order mark and CR LF", table({"\t", '.', "\r\n", true}, 3, "", ""), 3, nullptr},
       {"a trailing field", table({}, 3, "\t7", ""), 3, nullptr},
-      {"a number cut by the end of the file", table({}, 3, "", "-0.50000\t9.2"), 3,
-       "ends inside line 10 without a line end, in the row of sample 4 (\"-0.50000 9.2\")"},
+      {"a number cut by the end of the file, short of a field", table({}, 3, "", "2.5"), 3,
+       "ends inside line 10 without a line end, in the row of sample 4 (\"2.5\"), which holds 1 of the 2"},
+      {"a whole last row without a line end", table({}, 3, "", "2.50000\t12.50000"), 4,
+       "in the row of sample 4 (\"2.50000 12.50000\"), which holds all 2 fields of a row and is kept"},
       {"more samples than 16 bits count", table({}, 70000, "", ""), 70000, nullptr},
   };
   for (const auto& c : cases) {
@@ -377,25 +419,38 @@ TEST(ForeignTexts, AnalogExportVariantsOfOtherLaboratoriesGiveTheirOwnSamples) {
 }
 
 // The plantar-pressure text and the analog export beside a marker export: a last data line that
-// the end of the file cuts, even one that holds all its fields, is left out with a warning.
-TEST(ForeignTexts, CutLastLinesOfPressureAndAnalogExportsAreLeftOut) {
-  for (const std::string& cut : {std::string("4\t0.06\t41 42"), std::string("4\t0.06\t41 42 43 | 44 45 4")}) {
+// the end of the file cut short of its fields is left out with a warning; one that holds them all
+// is kept, named in a warning too.
+TEST(ForeignTexts, LastLinesOfPressureAndAnalogExportsAreLeftOutOnlyWhenShort) {
+  const struct {
+    std::string last;
+    int frames;
+    const char* outcome;
+  } parotec[] = {{"4\t0.06\t41 42", 3, "which holds 2 of the 6 fields of a row and is left out"},
+                 {"4\t0.06\t41 42 43 | 44 45 4", 4, "which holds all 6 fields of a row and is kept"}};
+  for (const auto& c : parotec) {
     kw::importers::ParotecRecording recording;
     std::string error;
-    ASSERT_TRUE(kw::importers::ParseParotecText(kw::test::ParotecText() + cut, recording, error)) << error;
-    EXPECT_EQ(recording.frames, 3) << cut;
-    ASSERT_EQ(recording.warnings.size(), 1u) << cut;
-    EXPECT_NE(recording.warnings[0].find("without a line end, in the row of frame 4 (\"4 0.06 41 42"),
-              std::string::npos)
+    ASSERT_TRUE(kw::importers::ParseParotecText(kw::test::ParotecText() + c.last, recording, error)) << error;
+    EXPECT_EQ(recording.frames, c.frames) << c.last;
+    ASSERT_EQ(recording.warnings.size(), 1u) << c.last;
+    EXPECT_NE(recording.warnings[0].find("without a line end, in the row of frame 4 (\"4 0.06 41 42"), std::string::npos)
         << recording.warnings[0];
+    EXPECT_NE(recording.warnings[0].find(c.outcome), std::string::npos) << recording.warnings[0];
   }
-  const Imported analog = Import(
+  const std::string header =
       "NO_OF_SAMPLES\t3\nTOT_NO_OF_CHAN\t2\nFREQUENCY\t1000\nCHANNEL_NAMES\tF1\tEMG\nCHANNEL_UNITS\tN\tV\n"
-      "CHANNEL_GAIN\t2\t1\n0.5\t1\n0.75\t2\n-1.25\t3.2");
-  ASSERT_NE(analog.file, nullptr) << analog.error;
-  EXPECT_EQ(analog.file->m_FrameCount, 2);
-  EXPECT_TRUE(analog.Warned("ends inside line 9 without a line end, in the row of sample 3 (\"-1.25 3.2\")"))
-      << (analog.warnings.empty() ? "" : analog.warnings[0]);
+      "CHANNEL_GAIN\t2\t1\n0.5\t1\n0.75\t2\n";
+  const Imported cut = Import(header + "-1.25");
+  ASSERT_NE(cut.file, nullptr) << cut.error;
+  EXPECT_EQ(cut.file->m_FrameCount, 2);
+  EXPECT_TRUE(cut.Warned("ends inside line 9 without a line end, in the row of sample 3 (\"-1.25\")"))
+      << (cut.warnings.empty() ? "" : cut.warnings[0]);
+  const Imported whole = Import(header + "-1.25\t3.2");
+  ASSERT_NE(whole.file, nullptr) << whole.error;
+  EXPECT_EQ(whole.file->m_FrameCount, 3);
+  EXPECT_TRUE(whole.Warned("in the row of sample 3 (\"-1.25 3.2\"), which holds all 2 fields of a row and is kept"))
+      << (whole.warnings.empty() ? "" : whole.warnings[0]);
 }
 
 TEST(ForeignTexts, ChannelsPast255KeepTheirNamesInTheTrialAndInItsC3D) {
@@ -511,12 +566,14 @@ float First(int r) { return 1.5f + static_cast<float>(r); }
 float Second(int r) { return -0.25f * static_cast<float>(r + 1); }
 
 // What a device text variant adds to its rows: a trailing field, and a last row that the end of
-// the file cuts (inside its last number, without a line end).
+// the file cuts (inside its first number, short of its fields, without a line end), or the last
+// line end left out after whole rows.
 struct DeviceLayout {
   Writing w;
   int rows = 12;
   bool trailing = false;
   bool cut = false;
+  bool withoutLastLineEnd = false;
 };
 
 // The rows in a layout: what comes before the values, first, second, what comes after (and a
@@ -526,11 +583,12 @@ std::string DeviceRows(const DeviceLayout& l, const std::function<std::string(in
   std::string text;
   const std::string& s = l.w.separator;
   for (int r = 0; r < l.rows + (l.cut ? 1 : 0); ++r) {
-    std::string row = before(r) + Number(First(r), l.w.decimal) + s + Number(Second(r), l.w.decimal) + after +
+    std::string row = before(r) + Value(First(r), l.w) + s + Value(Second(r), l.w) + after +
                       (l.trailing ? s + "9" : "");
-    if (r == l.rows) return text + row.substr(0, row.size() - 3);
+    if (r == l.rows) return text + before(r) + Number(First(r), l.w.decimal).substr(0, 4);
     text += row + l.w.end;
   }
+  if (l.withoutLastLineEnd) text.resize(text.size() - l.w.end.size());
   return text;
 }
 
@@ -549,6 +607,7 @@ TEST(ForeignTexts, DeviceTextVariantsOfOtherLaboratoriesGiveTheirOwnNumbers) {
     const char* signal;  // the channel of First (its sample r, or its point's X in metres)
     bool point;          // a TARGET of centimetres rather than an ANALOG channel
     bool otherSeparators;  // reads semicolons and commas between its fields too
+    bool quotes = false;   // a spreadsheet may have saved it, its numbers between quotes
   } readers[] = {
       {"EMG raw converter channels",
        [](const DeviceLayout& l) {
@@ -557,15 +616,15 @@ TEST(ForeignTexts, DeviceTextVariantsOfOtherLaboratoriesGiveTheirOwnNumbers) {
                 "Channel 1: 'TibAnt' " + values + ", raw ADC, 1000 Hz" + l.w.end + "Channel 2: 'Sol' " + values +
                 ", mV" + l.w.end + DeviceRows(l, [](int) { return std::string(); });
        },
-       "TibAnt", false, true},
+       "TibAnt", false, true, true},
       {"Trigno",
        [](const DeviceLayout& l) {
          const std::string s = HeaderSeparator(l.w);
          return std::string(l.w.byteOrderMark ? "\xEF\xBB\xBF" : "") + "X[s]" + s + "Sensor 1: EMG 1 [V]" + s +
                 "Sensor 2: EMG 2 [V]" + l.w.end +
-                DeviceRows(l, [&](int r) { return Number(0.001 * r, l.w.decimal) + l.w.separator; });
+                DeviceRows(l, [&](int r) { return Value(0.001 * r, l.w) + l.w.separator; });
        },
-       "EMG_1", false, true},
+       "EMG_1", false, true, true},
       {"tracker",
        [](const DeviceLayout& l) {
          const std::string& s = l.w.separator;
@@ -579,6 +638,7 @@ TEST(ForeignTexts, DeviceTextVariantsOfOtherLaboratoriesGiveTheirOwnNumbers) {
                    (l.trailing ? s + "9" : "") + e + "1quat: 0" + s + "0" + s + "0" + s + "1" + e +
                    "time: " + Number(0.01 * r, l.w.decimal) + e + "end-frame:" + e;
          }
+         if (l.withoutLastLineEnd) text.resize(text.size() - e.size());
          if (l.cut) text += "1pos: " + Number(First(l.rows), l.w.decimal) + s + Number(Second(l.rows), l.w.decimal).substr(0, 4);
          return text;
        },
@@ -591,10 +651,10 @@ TEST(ForeignTexts, DeviceTextVariantsOfOtherLaboratoriesGiveTheirOwnNumbers) {
                             "\tFRAME_NUMBERS\tANALOG\tANALOG" + e + "\tORIGINAL\tORIGINAL\tORIGINAL" + e +
                             "ITEM\t1\t1\t1" + e;
          return text + DeviceRows(l, [&](int r) {
-                  return std::to_string(r + 1) + l.w.separator + Number(0.01 * r, l.w.decimal) + l.w.separator;
+                  return std::to_string(r + 1) + l.w.separator + Value(0.01 * r, l.w) + l.w.separator;
                 });
        },
-       "A", false, false},
+       "A", false, false, true},
       {"plantar pressure",
        [](const DeviceLayout& l) {
          const std::string e = l.w.end;
@@ -615,6 +675,7 @@ TEST(ForeignTexts, DeviceTextVariantsOfOtherLaboratoriesGiveTheirOwnNumbers) {
     const char* what;
     DeviceLayout layout;
     bool otherSeparators;  // semicolons or commas between fields
+    bool quoted = false;   // the numbers between quotes
   } variants[] = {
       {"tabs and points", {}, false},
       {"tabs and decimal commas", {{"\t", ','}}, false},
@@ -624,10 +685,14 @@ TEST(ForeignTexts, DeviceTextVariantsOfOtherLaboratoriesGiveTheirOwnNumbers) {
       {"byte-order mark and CR LF", {{"\t", '.', "\r\n", true}}, false},
       {"a trailing field", {{"\t", ','}, 12, true}, false},
       {"a number cut by the end of the file", {{"\t", ','}, 12, false, true}, false},
+      {"whole rows without the last line end", {{"\t", ','}, 12, false, false, true}, false},
+      {"quoted numbers between tabs", {{"\t", '.', "\n", false, true}}, false, true},
+      {"quoted decimal commas between tabs", {{"\t", ',', "\n", false, true}}, false, true},
+      {"quoted numbers between commas", {{",", '.', "\n", false, true}}, true, true},
   };
   for (const auto& reader : readers) {
     for (const auto& variant : variants) {
-      if (variant.otherSeparators && !reader.otherSeparators) continue;
+      if ((variant.otherSeparators && !reader.otherSeparators) || (variant.quoted && !reader.quotes)) continue;
       const std::string what = std::string(reader.name) + ", " + variant.what;
       const Imported i = Import(reader.text(variant.layout));
       if (i.file == nullptr) {
@@ -646,8 +711,11 @@ TEST(ForeignTexts, DeviceTextVariantsOfOtherLaboratoriesGiveTheirOwnNumbers) {
         const float expected = reader.point ? 0.01f * First(r) : First(r);
         EXPECT_NEAR(row->samples[r * stride], expected, 1e-5f) << what << " row " << r;
       }
-      if (variant.layout.cut) {
-        EXPECT_TRUE(i.Warned("the file ends inside")) << what;
+      if (variant.layout.cut || variant.layout.withoutLastLineEnd) {
+        if (variant.layout.cut) EXPECT_TRUE(i.Warned("the file ends inside")) << what;
+        // A tracker block ends at its end-frame line, with or without a line end after it.
+        if (!reader.point)
+          EXPECT_TRUE(i.Warned(variant.layout.cut ? "and is left out" : "and is kept")) << what;
         EXPECT_EQ(i.file->m_FrameCount, variant.layout.rows) << what;
       } else {
         EXPECT_TRUE(i.warnings.empty()) << what << ": " << i.warnings[0];

@@ -144,35 +144,39 @@ TEST(InsoleOutputReaders, RefusesFilesThatDoNotFit) {
 }
 
 // How other programs and transfers leave an insole text: CR LF line ends, a last row without its
-// line end, a last number cut by the end of the file (then blanks). A cut last row is left out (its
-// frame's samples missing) with a warning that quotes it; every other row reads as written.
+// line end, a last row cut by the end of the file inside a number, short of a field (then blanks).
+// A cut last row is left out (its frame's samples missing) with a warning that quotes it; a whole
+// one without its line end is kept, named in a warning; every other row reads as written.
 struct CutVariant {
   const char* what;
   bool crlf;
-  size_t cut;  // bytes taken from the end after the last line end (and a row's trailing tab)
+  size_t cut;  // bytes taken from the number before the last one, the last one taken whole
   const char* after;
+  bool whole = false;  // the last row only lacks its line end
 };
 const CutVariant kCutVariants[] = {
     {"LF", false, 0, nullptr},
     {"CR LF", true, 0, nullptr},
-    {"a last row without its line end", false, 0, ""},
+    {"a last row without its line end", false, 0, "", true},
     {"a number cut by the end of the file", false, 1, ""},
-    {"CR LF and a number cut by the end of the file", true, 2, ""},
+    {"CR LF and a number cut by the end of the file", true, 1, ""},
     {"blanks after a cut number", false, 1, "  "},
 };
 
-// The text in a variant: CR LF ends, then the end cut (without its last line end and the bytes).
+// The text in a variant: CR LF ends, then the end cut (without its last line end and, for a cut
+// row, its last number and bytes of the one before).
 std::string InVariant(const std::string& text, const CutVariant& v) {
   std::string out;
   for (char c : text) out += c == '\n' && v.crlf ? std::string("\r\n") : std::string(1, c);
   if (v.after == nullptr) return out;
-  out.erase(out.find_last_not_of("\r\n\t") + 1 - v.cut);
+  out.erase(out.find_last_not_of("\r\n\t") + 1);
+  if (!v.whole) out.erase(out.find_last_of(" \t") - v.cut);
   return out + v.after;
 }
 
-// The warning for the last line of text, the row of what.
-void ExpectCutWarning(const std::string& text, const std::vector<std::string>& warnings,
-                      const std::string& what) {
+// The warning for the last line of text, the row of what: left out, or kept when whole.
+void ExpectCutWarning(const std::string& text, const std::vector<std::string>& warnings, const std::string& what,
+                      bool whole) {
   ASSERT_EQ(warnings.size(), 1u);
   const size_t lf = text.rfind('\n');
   std::string row = text.substr(lf + 1);
@@ -180,8 +184,10 @@ void ExpectCutWarning(const std::string& text, const std::vector<std::string>& w
   for (char& c : row)
     if (c == '\t' || c == '\r') c = ' ';
   const std::string line = std::to_string(std::count(text.begin(), text.end(), '\n') + 1);
-  EXPECT_EQ(warnings[0], "the file ends inside line " + line + " without a line end, in the row of " + what +
-                             " (\"" + row + "\"), which is left out");
+  const std::string start =
+      "the file ends inside line " + line + " without a line end, in the row of " + what + " (\"" + row + "\"), which holds ";
+  EXPECT_EQ(warnings[0].rfind(start, 0), 0u) << warnings[0];
+  EXPECT_TRUE(warnings[0].ends_with(whole ? " and is kept" : " and is left out")) << warnings[0];
 }
 
 TEST(InsoleOutputReaders, HostileButValidVariantsKeepEveryWholeRow) {
@@ -190,7 +196,8 @@ TEST(InsoleOutputReaders, HostileButValidVariantsKeepEveryWholeRow) {
   const std::string single = kw::test::SingleInsoleText("left", 3, kFrames, 50, LeftPressure);
   for (const CutVariant& v : kCutVariants) {
     SCOPED_TRACE(v.what);
-    const bool cut = v.after != nullptr;
+    const bool unended = v.after != nullptr;
+    const bool cut = unended && !v.whole;
     auto expectSide = [&](const InsolePressures& side, float (*pressure)(int32_t, int32_t)) {
       ASSERT_EQ(side.frames, kFrames);
       for (int32_t f = 0; f < kFrames; ++f)
@@ -204,8 +211,8 @@ TEST(InsoleOutputReaders, HostileButValidVariantsKeepEveryWholeRow) {
     ASSERT_TRUE(kw::importers::ReadCombinedInsoleText(both, recording, error)) << error;
     expectSide(recording.left, LeftPressure);
     expectSide(recording.right, RightPressure);
-    if (cut)
-      ExpectCutWarning(both, recording.warnings, "frame 5");
+    if (unended)
+      ExpectCutWarning(both, recording.warnings, "frame 5", v.whole);
     else
       EXPECT_TRUE(recording.warnings.empty());
 
@@ -215,8 +222,8 @@ TEST(InsoleOutputReaders, HostileButValidVariantsKeepEveryWholeRow) {
     const std::string one = InVariant(single, v);
     ASSERT_TRUE(kw::importers::ReadSingleInsoleText(one, side, rate, warnings, error)) << error;
     expectSide(side, LeftPressure);
-    if (cut)
-      ExpectCutWarning(one, warnings, "frame 5");
+    if (unended)
+      ExpectCutWarning(one, warnings, "frame 5", v.whole);
     else
       EXPECT_TRUE(warnings.empty());
   }
@@ -229,7 +236,8 @@ TEST(SoleDefinitionReader, HostileButValidVariantsKeepEveryWholeSensor) {
   for (const std::string& text : {kw::test::SoleDefinitionText(sole), tabs}) {
     for (const CutVariant& v : kCutVariants) {
       SCOPED_TRACE(v.what + std::string(text == tabs ? ", tabs between the numbers" : ""));
-      const bool cut = v.after != nullptr;
+      const bool unended = v.after != nullptr;
+      const bool cut = unended && !v.whole;
       const std::string file = InVariant(text, v);
       kw::importers::SoleDefinition definition;
       std::string error;
@@ -241,8 +249,8 @@ TEST(SoleDefinitionReader, HostileButValidVariantsKeepEveryWholeSensor) {
         EXPECT_EQ(definition.sensors[i].CentreX(), kept ? sole[i].centre[0] : 0) << i;
         EXPECT_EQ(definition.sensors[i].CornerX(3), kept ? sole[i].corners[3][0] : 0) << i;
       }
-      if (cut)
-        ExpectCutWarning(file, definition.warnings, "sensor 3");
+      if (unended)
+        ExpectCutWarning(file, definition.warnings, "sensor 3", v.whole);
       else
         EXPECT_TRUE(definition.warnings.empty());
     }

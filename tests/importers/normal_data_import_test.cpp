@@ -155,7 +155,10 @@ TEST(NormalData, OtherLaboratoriesFilesGiveTheirOwnValues) {
       {"blanks and decimal commas", "3 2 0\n0 1,5 2,25\n50 3,5 -4,75\n100 4 5,5\n", 3, false},
       {"semicolons and decimal commas", "3;2;0\n0;1,5;2,25\n50;3,5;-4,75\n100;4;5,5\n", 3, false},
       {"byte-order mark and CR LF", "\xEF\xBB\xBF" "3 2 0\r\n0 1.5 2.25\r\n50 3.5 -4.75\r\n100 4 5.5\r\n", 3, false},
-      {"a number cut by the end of the file", "4 2 0\n0 1.5 2.25\n50 3.5 -4.75\n100 4 5.5\n150 6 7.2", 3, true},
+      {"a number cut by the end of the file, short of a field", "4 2 0\n0 1.5 2.25\n50 3.5 -4.75\n100 4 5.5\n150 6",
+       3, true},
+      // A whole last row without its line end is kept.
+      {"a whole last row without a line end", "4 2 0\n0 1.5 2.25\n50 3.5 -4.75\n100 4 5.5\n150 6 7.25", 4, true},
   };
   for (const auto& c : cases) {
     NormalDataTable table;
@@ -165,7 +168,8 @@ TEST(NormalData, OtherLaboratoriesFilesGiveTheirOwnValues) {
               (std::vector<float>{0, 1.5f, 2.25f, 50, 3.5f, -4.75f, 100, 4, 5.5f}))
         << c.what;
     EXPECT_EQ(!table.warnings.empty() &&
-                  table.warnings[0].find("without a line end, in the row of frame 4 (\"150 6 7.2\")") != std::string::npos,
+                  table.warnings[0].find("without a line end, in the row of frame 4 (\"150 6") != std::string::npos &&
+                  table.warnings[0].find(c.frames == 4 ? "and is kept" : "and is left out") != std::string::npos,
               c.warned)
         << c.what << ": " << (table.warnings.empty() ? "" : table.warnings[0]);
   }

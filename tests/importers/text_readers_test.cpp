@@ -281,17 +281,22 @@ TEST(TrcText, NamesUnitsAndCells) {
 }
 
 TEST(AncText, EmptyNamesAndCells) {
+  // Rows end with the empty cells of their last channels written as tabs, or without them.
   auto file = ReadText(
       "File_Type:\tAnalog R/C ASCII\nBoard_Type:\tx\nTrial_Name:\tt\nName\t\tL Rectus\nRate\t1000\t1000\n"
-      "Range\t10\t10\n0.000\t\t5\n0.001\t7\tx\n");
+      "Range\t10\t10\n0.000\t\t5\n0.001\t7\tx\n0.002\t3\t\n0.003\t4\n");
   ASSERT_TRUE(file->Succeeded()) << file->Error();
+  // A cell that is not a number and a row short of a value read as 0, each counted.
+  EXPECT_EQ(file->Warnings(), (std::vector<std::string>{"1 values that are not numbers were read as 0",
+                                                        "1 sample lines hold fewer values than its 2 channels; the "
+                                                        "values they lack are 0"}));
   EXPECT_EQ(file->GetIntParameter("ANALOG", "USED", 0), 2);
   const auto* labels = file->FindParameter("ANALOG", "LABELS");
   ASSERT_NE(labels, nullptr);
   ASSERT_EQ(labels->texts.size(), 2u);
   EXPECT_EQ(kw::importers::TrimmedView(labels->texts[0]), "A001");
   EXPECT_EQ(kw::importers::TrimmedView(labels->texts[1]), "L RECTUS");
-  ASSERT_EQ(file->analogData.Frames(), 2u);
+  ASSERT_EQ(file->analogData.Frames(), 4u);
   EXPECT_EQ(file->analogData.At(0, 0)[0], 0.0f);  // empty cell
   EXPECT_EQ(file->analogData.At(1, 1)[0], 0.0f);  // not a number
   EXPECT_EQ(file->analogData.At(0, 1)[0], 7.0f);

@@ -315,6 +315,28 @@ TEST_F(ModelRules, SubjectDataKeepsProtectionAndMassRescales) {
   if (massLocked) EXPECT_FALSE(mb::DeleteSubjectMetric(*model, "Mass"));
 }
 
+// The Subject Data page takes a mass above 0, a height of 0 or more and no metric the model cannot
+// hold; a refusal says why and changes nothing.
+TEST_F(ModelRules, SubjectDataRefusesNumbersTheModelCannotHold) {
+  std::string reason;
+  ASSERT_TRUE(mb::SetSubjectMetric(*model, "Mass", "80", reason));
+  ASSERT_TRUE(mb::SetSubjectMetric(*model, "Height", "0", reason)) << reason;
+  const struct {
+    const char* name;
+    const char* value;
+  } refused[] = {{"Mass", "1e400"},   {"Mass", "1e39"},  {"Mass", "nan"},    {"Mass", "-1"}, {"Mass", "abc"},
+                 {"Mass", "0"},       {"Height", "1e39"}, {"Height", "inf"}, {"Height", "-1.7"},
+                 {"Leg", "1e400"},    {"Leg", "2e38*10"}};
+  for (const auto& [name, value] : refused) {
+    reason.clear();
+    EXPECT_FALSE(mb::SetSubjectMetric(*model, name, value, reason)) << name << "=" << value;
+    EXPECT_NE(reason.find(std::string("\"") + value + "\""), std::string::npos) << reason;
+  }
+  EXPECT_DOUBLE_EQ(model->GetSubjectMass(), 80.0);
+  EXPECT_DOUBLE_EQ(model->GetSubjectHeight(), 0.0);
+  EXPECT_EQ(model->modelMetrics.FindItem("Leg"), -1);
+}
+
 TEST_F(ModelRules, LinkageEditsRefuseDuplicatesAndKeepTheParentOnARefusal) {
   NewSegment("RTH");
   NewSegment("RSK");

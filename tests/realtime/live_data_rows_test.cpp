@@ -94,6 +94,33 @@ TEST(LiveDataRows, RealTimeSignalRowsOnRequest) {
   EXPECT_EQ(rows.Rows().size(), 1u);
 }
 
+// The rows are made from a copy of the frame: what the engine does after the copy (the next
+// frame, a reset that frees its records) changes nothing in them.
+TEST(LiveDataRows, RowsComeFromACopyOfTheFrame) {
+  CRealTimeEngine engine;
+  CLiveDataRows rows;
+  LiveDataSnapshot snapshot;
+  engine.currentTargets.records = {Target("LASI", 1.5f, 2, 3), Target("RASI", 4, 5, 6)};
+  engine.currentAnalogs.records = {Analog("FZ1", 7)};
+  engine.NumberFrame(0.5);
+  ASSERT_TRUE(rows.TakeSnapshot(engine, snapshot));
+  engine.currentTargets.records = {Target("LASI", 9, 9, 9)};
+  engine.currentTargets.records.shrink_to_fit();
+  engine.currentAnalogs.records.clear();
+  engine.currentAnalogs.records.shrink_to_fit();
+  rows.Update(snapshot);
+  EXPECT_EQ(rows.TimeText(), "Time: 0.500");
+  EXPECT_EQ(Column(rows, 2), (std::vector<std::string>{"LASI", "RASI", "FZ1"}));
+  EXPECT_EQ(Column(rows, 3), (std::vector<std::string>{"    1.5", "      4", "      7"}));
+  // A copy of a reset engine starts the rows anew; paused, nothing is copied.
+  engine.Reset();
+  ASSERT_TRUE(rows.TakeSnapshot(engine, snapshot));
+  rows.Update(snapshot);
+  EXPECT_TRUE(rows.Rows().empty());
+  rows.paused = true;
+  EXPECT_FALSE(rows.TakeSnapshot(engine, snapshot));
+}
+
 TEST(LiveDataRows, TheRowsAreCapped) {
   CRealTimeEngine engine;
   CLiveDataRows rows;

@@ -127,7 +127,7 @@ TEST_F(StreamingClientTest, EveryEndOfTheConnectionDisconnectsOnceSaysWhyAndTheN
     lost = 0;
     Connect();
     transport.DeliverMessage(ConnectElement("12100"));
-    transport.DeliverDatagram(BuildFrameDatagram("<lab />", 1));
+    transport.DeliverDatagram(BuildFrameDatagram(BuildLabDocument({testing::Target("A", 1, 2, 3)}), 1));
     e.end(transport);
     EXPECT_FALSE(client.IsConnected()) << e.name;
     EXPECT_FALSE(client.FramePending()) << e.name;

@@ -125,6 +125,7 @@ TEST_F(ModelFilesRoad, FilesTheReadersRefuseLeaveEveryModelAsItWas) {
                   ""},
                  {"negative_mass", withMass(kind, "-70"), "-70"},
                  {"mass_not_a_number", withMass(kind, "heavy"), "HEAVY"},
+                 {"mass_past_a_float", withMass(kind, "1e39"), "1E39"},
                  {"folder", "", "folder"}};
     for (const auto& file : files) {
       SCOPED_TRACE(std::string(kind) + " " + file.what);

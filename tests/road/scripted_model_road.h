@@ -38,7 +38,9 @@ inline std::string ErrorLines(const CProcessingLog& log) {
 
 class ScriptedModelRoad : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
+  static void SetUpTestSuite() { SetUpWorkspace({}); }
+  // The workspace with first, a script, run in it before the model is made.
+  static void SetUpWorkspace(const std::string& first) {
     if (!std::filesystem::exists(StandingPath()) || !std::filesystem::exists(WalkingPath())) return;
     kw::models::AddModelBuildingCommandFactories();
     kw::models::AddModelManagementCommandFactories();
@@ -46,6 +48,7 @@ class ScriptedModelRoad : public ::testing::Test {
     catalogue_ = new CCommandCatalogue;
     interaction_ = new kw::pipeline::ScriptedPipelineInteraction;
     RegisterAllCommands(*catalogue_);
+    if (!first.empty()) Run(first);
     Run("Create_Hybrid_Model\n/CALIBRATION_FILE=" + StandingPath() + "\n;\n");
     if (LinkModel_Hybrid* model = Model()) {
       CProcessingLog log;

@@ -889,11 +889,13 @@ TEST_F(ToolExportsRoad, OpenSimMotionOfTheWalkInTheModelsConventions) {
 // its own, saved, whose laboratory orientation is set before the export.
 class OpenSimExportRoad : public ScriptedModelRoad {
  protected:
-  static void SetUpTestSuite() {
+  static void SetUpTestSuite() { SetUpExportWorkspace({}); }
+  // The workspace with first run in it before the model is made.
+  static void SetUpExportWorkspace(const std::string& first) {
     kw::files::AddFileManagementCommandFactories();
     kw::commands::AddOtherCommandFactories();
     kw::exporters::InstallOpenSimFileExport();
-    ScriptedModelRoad::SetUpTestSuite();
+    SetUpWorkspace(first);
   }
   static void TearDownTestSuite() {
     if (workspace_ != nullptr) Run("Set_Laboratory_Coordinate_System\n/AP_DIRECTION=Y\n/AXIAL_DIRECTION=Z\n;\n");
@@ -944,6 +946,7 @@ TEST_F(OpenSimExportRoad, TheWalkFacesForwardInTheLaboratorysOrientationAndEachT
   EXPECT_TRUE(Has(log, "\tOpenSim motion file written: " + walk)) << Lines(log);
   EXPECT_TRUE(Has(log, "The file " + walk + " existed and was replaced.")) << Lines(log);
   EXPECT_FALSE(Has(log, "walks along")) << Lines(log);
+  EXPECT_FALSE(Has(log, "calibrates a copy")) << "a model made in the default orientation is exported as it is";
   const kw::test::ParsedMotion motion = kw::test::ParseMotion(ReadFileText(walk));
   ASSERT_GT(motion.rows.size(), 100u) << Lines(log);
   SCOPED_TRACE(Ranges(motion));
@@ -981,6 +984,64 @@ TEST_F(OpenSimExportRoad, TheWalkFacesForwardInTheLaboratorysOrientationAndEachT
   std::sort(motions.begin(), motions.end());
   EXPECT_EQ(motions, (std::vector<std::string>{"Standing_Again.mot", "Walking_Hybrid_2.mot"}));
   g_pWorkspaceFileList->RemoveFile(standing);
+}
+
+// A model made after the laboratory was turned to the walk's direction (made the default too):
+// its segments' axes follow the laboratory's, x forward. The export's chain still turns each knee
+// about its medio-lateral axis: the walk's coordinates are those of the model made in the
+// standing trial's orientation and turned afterwards.
+class OpenSimOfAModelMadeAlongTheWalk : public OpenSimExportRoad {
+ protected:
+  static void SetUpTestSuite() {
+    SetUpExportWorkspace("Set_Laboratory_Coordinate_System\n/AP_DIRECTION=X\n/AXIAL_DIRECTION=Z\n/MAKE_DEFAULT=TRUE\n;\n");
+  }
+  static void TearDownTestSuite() {
+    if (workspace_ != nullptr)
+      Run("Set_Laboratory_Coordinate_System\n/AP_DIRECTION=Y\n/AXIAL_DIRECTION=Z\n/MAKE_DEFAULT=TRUE\n;\n");
+    OpenSimExportRoad::TearDownTestSuite();
+  }
+};
+
+TEST_F(OpenSimOfAModelMadeAlongTheWalk, TheKneesStillFlexAboutTheirMedioLateralAxes) {
+  ASSERT_EQ(Model()->labAPAxis, (std::array<float, 3>{1, 0, 0}));
+  const std::string folder = workspace_->scratch.Path("along") + "/";
+  fs::create_directories(folder);
+  Run("File_Save_As\n/FILE_NAME=" + folder + "along.kwo\n;\n");
+  CProcessingLog log;
+  Export(WalkingPath(), log);
+  const kw::test::ParsedMotion motion =
+      kw::test::ParseMotion(ReadFileText(folder + kw::exporters::OpenSimMotionName(WalkingPath())));
+  ASSERT_GT(motion.rows.size(), 100u) << Lines(log);
+  SCOPED_TRACE(Ranges(motion));
+  EXPECT_FALSE(Has(log, "walks along")) << Lines(log);
+  const struct {
+    const char* column;
+    double low, high;
+  } expected[] = {{"ankle_angle_r", -30, 30},  {"ankle_angle_l", -30, 30},  {"hip_flexion_r", -30, 50},
+                  {"hip_flexion_l", -30, 50},  {"knee_angle_r", -80, 10},   {"knee_angle_l", -80, 10},
+                  {"pelvis_tilt", -20, 20},    {"pelvis_list", -20, 20},    {"pelvis_rotation", -30, 30}};
+  for (const auto& e : expected) {
+    const auto [low, high] = ColumnRange(motion, e.column);
+    EXPECT_GE(low, e.low) << e.column;
+    EXPECT_LE(high, e.high) << e.column;
+  }
+  // The swing's flexion is there, not only a straight knee.
+  for (const char* knee : {"knee_angle_r", "knee_angle_l"}) EXPECT_LT(ColumnRange(motion, knee).first, -40.0) << knee;
+  EXPECT_TRUE(Has(log, "the export calibrates a copy of the model in them.")) << Lines(log);
+  EXPECT_EQ(Model()->labAPAxis, (std::array<float, 3>{1, 0, 0}));
+  EXPECT_FALSE(Model()->HasStandardSegmentAxes()) << "the model keeps its own axes";
+
+  // Without clean-up the model itself would be exported: refused, nothing written or changed.
+  const std::string written = ReadFileText(folder + kw::exporters::OpenSimMotionName(WalkingPath()));
+  const int32_t poseMethod = Model()->GetPoseMethod();
+  CProcessingLog refused;
+  g_pWorkspaceModelList->currentModel = Model();
+  workspace_->document->OnExportOpenSimMotionNoCleanUp(&refused);
+  EXPECT_TRUE(Has(refused, "Error! The segments of the model " + StandingPath() + " do not all have the export's axes"))
+      << Lines(refused);
+  EXPECT_TRUE(ReadFileText(folder + kw::exporters::OpenSimMotionName(WalkingPath())) == written);
+  EXPECT_EQ(Model()->GetPoseMethod(), poseMethod);
+  EXPECT_FALSE(Model()->IsOpenSimExport());
 }
 
 }  // namespace

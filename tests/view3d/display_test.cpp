@@ -251,7 +251,7 @@ TEST(View3dWidget, AShownViewHasACompatibilityContextAndSettlesAtTheIdlePeriod) 
     EXPECT_FALSE(view->FastTimer());
     view->SceneRef().framesMoved = 1;
     view->Tick();
-    EXPECT_EQ(view->TimerInterval(), 1);
+    EXPECT_EQ(view->TimerInterval(), kw::view3d::kDisplayTickMs);
     const QImage picture = view->CaptureImage();
     EXPECT_EQ(picture.width(), view->width());
   }

@@ -116,6 +116,53 @@ TEST_F(ProgramViewTest, TheWalkingTrialPlaysWithItsMarkersPlatformsAndVectors) {
   if (const char* folder = std::getenv("KESTROVA_SCREENSHOTS")) picture.save(QString(folder) + "/walking.png");
 }
 
+// The animation plays as soon as a trial is active, a trial opened on its own or one of a workspace
+// opened, and the play button shows it: the pause picture while it plays; pressed, the animation
+// stops at its frame, the button shows play and the view rests.
+TEST_F(ProgramViewTest, TheAnimationPlaysAsATrialOrAWorkspaceOpensAndThePlayButtonShowsIt) {
+  if (const std::string why = WhyNoWalkingView(); !why.empty()) GTEST_SKIP() << why;
+  kw::view3d::CView3d* view = ShowTheWalkingTrial();
+  ASSERT_NE(view, nullptr);
+  app.MainFrame()->SwitchToMode(1, false);
+  CAnimationControlDlgBar* bar = app.MainFrame()->AnimationBar();
+  ASSERT_NE(bar, nullptr);
+  const auto playsAndShowsIt = [&] {
+    const int32_t start = bar->Frames().current;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->Frames().current != start; }, 10000));
+    EXPECT_TRUE(bar->IsPlaying());
+    EXPECT_TRUE(bar->PauseIconShown());
+  };
+  playsAndShowsIt();
+  const std::string workspace = settings.folder.File("walk.kwo");
+  ASSERT_TRUE(session->Document().SaveWorkspaceFile(workspace));
+  app.ExitInstance();
+
+  session.reset();  // the old document goes first: the new one is the program's
+  session = std::make_unique<kw::app::ProgramSession>();
+  kw::app::CKestrovaApp reopened;
+  kw::app::CKestrovaApp::Options options;
+  options.document = &session->Adapter();
+  options.programFolder = settings.folder.path();
+  options.frameCreated = [this](CMainFrame& created) { session->AttachFrame(created); };
+  ASSERT_TRUE(reopened.InitInstance({"kestrova", "-nologo", workspace}, options));
+  CMainFrame* frame = reopened.MainFrame();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  frame->SwitchToMode(1, false);
+  bar = frame->AnimationBar();
+  view = dynamic_cast<kw::view3d::CView3d*>(frame->View3d());
+  ASSERT_NE(view, nullptr);
+  playsAndShowsIt();
+  bar->findChild<QPushButton*>("IDC_1093")->click();
+  QTest::qWait(200);
+  const int32_t stopped = bar->Frames().current;
+  QTest::qWait(1000);
+  EXPECT_FALSE(bar->IsPlaying());
+  EXPECT_FALSE(bar->PauseIconShown());
+  EXPECT_EQ(bar->Frames().current, stopped);
+  EXPECT_FALSE(view->FastTimer());
+  reopened.ExitInstance();
+}
+
 // Outside real time too the view draws only what changed: the paused trial draws no picture over
 // 3 s (each tick drew one, 2 a second), and a frame moved to is drawn at the next tick.
 TEST_F(ProgramViewTest, ThePausedTrialDrawsNoPictureUntilSomethingChanges) {

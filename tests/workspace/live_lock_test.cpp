@@ -84,18 +84,22 @@ TEST(LiveLock, AWaitingThreadComesFirst) {
 // waking) takes it back before the handler goes on.
 TEST(LiveEventHolds, HandlersHoldItWaitingAndOutermostPaintsDoNot) {
   LiveEventHolds holds;
-  holds.Enter(false);
+  holds.Enter(LiveEventKind::Handler);
   EXPECT_FALSE(FreeForAnotherThread());
   holds.Leave();
   EXPECT_TRUE(FreeForAnotherThread());
-  holds.Enter(true);
+  holds.Enter(LiveEventKind::Paint);
+  EXPECT_TRUE(FreeForAnotherThread());
+  // The widgets painted inside a window's paint (a table's cells) neither.
+  holds.Enter(LiveEventKind::Paint);
   EXPECT_TRUE(FreeForAnotherThread());
   holds.Leave();
+  holds.Leave();
   // A modal dialog's loop inside a handler.
-  holds.Enter(false);
+  holds.Enter(LiveEventKind::Handler);
   holds.Waiting();
   EXPECT_TRUE(FreeForAnotherThread());
-  holds.Enter(true);  // the dialog paints: inside a handler, with the lock
+  holds.Enter(LiveEventKind::Paint);  // the dialog paints: inside a handler, with the lock
   EXPECT_FALSE(FreeForAnotherThread());
   holds.Leave();
   EXPECT_FALSE(FreeForAnotherThread());  // the handler's hold is back
@@ -109,6 +113,43 @@ TEST(LiveEventHolds, HandlersHoldItWaitingAndOutermostPaintsDoNot) {
   // Waiting outside any handler gives up nothing.
   holds.Waiting();
   holds.TakeBack();
+  EXPECT_FALSE(LiveDataLock().HeldHere());
+}
+
+// An unlocked call (a live window's refresh) runs without the lock, even inside a handler or a
+// handler's loop, paints inside it too; the holds around it are back when it ends.
+TEST(LiveEventHolds, UnlockedCallsGiveUpTheHoldsAroundThemWhileTheyRun) {
+  LiveEventHolds holds;
+  holds.Enter(LiveEventKind::Unlocked);
+  EXPECT_TRUE(FreeForAnotherThread());
+  holds.Leave();
+  holds.Enter(LiveEventKind::Handler);
+  LiveDataLock().lock();  // the handler's own guard
+  holds.Enter(LiveEventKind::Unlocked);
+  EXPECT_TRUE(FreeForAnotherThread());
+  holds.Enter(LiveEventKind::Paint);
+  EXPECT_TRUE(FreeForAnotherThread());
+  holds.Enter(LiveEventKind::Handler);  // an event it sends is handled with the lock
+  EXPECT_FALSE(FreeForAnotherThread());
+  holds.Leave();
+  holds.Leave();
+  EXPECT_TRUE(FreeForAnotherThread());
+  holds.Leave();
+  EXPECT_FALSE(FreeForAnotherThread());  // the handler's holds are back, its guard's too
+  LiveDataLock().unlock();
+  EXPECT_FALSE(FreeForAnotherThread());
+  // Inside a modal loop of the handler: given up before, given up still, back at the next event.
+  holds.Waiting();
+  holds.Enter(LiveEventKind::Unlocked);
+  EXPECT_TRUE(FreeForAnotherThread());
+  holds.Leave();
+  EXPECT_TRUE(FreeForAnotherThread());
+  holds.Enter(LiveEventKind::Handler);
+  holds.Leave();
+  EXPECT_FALSE(FreeForAnotherThread());
+  holds.Leave();
+  EXPECT_TRUE(FreeForAnotherThread());
+  EXPECT_EQ(holds.Depth(), 0);
   EXPECT_FALSE(LiveDataLock().HeldHere());
 }
 

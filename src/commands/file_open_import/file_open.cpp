@@ -1,5 +1,6 @@
 #include "commands/file_open_import/file_open.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -35,6 +36,27 @@ std::vector<std::string> OpenPaths(const std::vector<std::string>& paths, bool a
     }
   }
   return opened;
+}
+
+// The files to open for the entries: the disk's matches of each, and an entry without wildcards
+// that names something other than a readable file (a directory, a FIFO, a file without read
+// permission, a loop of links) as it is, so that its opening says why it cannot be read.
+std::vector<std::string> FilesToOpen(const std::vector<std::string>& entries) {
+  std::vector<std::string> paths;
+  for (const std::string& entry : entries) {
+    const std::string path = TrimmedBlanks(entry);
+    if (path.empty()) continue;
+    std::vector<std::string> found = kw::files::ExpandDiskFilePatterns({path});
+    std::error_code error;
+    if (found.empty() && NameWithoutFolder(path).find_first_of("*?") == std::string::npos &&
+        std::filesystem::symlink_status(NativePath(path), error).type() != std::filesystem::file_type::not_found &&
+        !error) {
+      found.push_back(path);
+    }
+    for (const std::string& p : found)
+      if (std::find(paths.begin(), paths.end(), p) == paths.end()) paths.push_back(p);
+  }
+  return paths;
 }
 
 std::string Joined(const std::vector<std::string>& names) {
@@ -116,7 +138,7 @@ bool CCommandFileOpen::Execute(CProcessingLog& log, bool) {
   log.AddMessageArg(24005, GetValue("FILE_NAME"));
   std::vector<std::string> entries;
   GetListValue("FILE_NAME", entries);
-  const std::vector<std::string> paths = kw::files::ExpandDiskFilePatterns(entries);
+  const std::vector<std::string> paths = FilesToOpen(entries);
   bool ok = true;
   std::vector<std::string> opened;
   if (!paths.empty()) {

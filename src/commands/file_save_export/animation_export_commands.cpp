@@ -87,6 +87,13 @@ bool EvaluateSize(const std::string& text, const std::string& fileName, const st
   return true;
 }
 
+// Without a 3D view (a batch run) nothing can be drawn, whatever the parameters name.
+bool HasAnimationView(CProcessingLog& log, const char* what) {
+  if (kw::workspace::AnimationView().Exists()) return true;
+  log.AddEntry(std::string("\tError! There is no 3D view to ") + what + ".", LOG_ERROR);
+  return false;
+}
+
 }  // namespace
 
 // --- Export_3D_Animation_To_Image ---
@@ -134,6 +141,7 @@ bool CCommandExportAnimationFrame::EditParameters() {
 }
 
 bool CCommandExportAnimationFrame::Execute(CProcessingLog& log, bool) {
+  if (!HasAnimationView(log, "draw the image")) return false;
   const std::string fileValue = GetValue("FILE_NAME");
   std::vector<std::string> motionNames, modelNames;
   ExpandFileNamesMotion(fileValue, motionNames);
@@ -362,6 +370,7 @@ bool StartVideoRecording(const std::string& name, const std::string& video, int3
 }  // namespace
 
 bool CCommandExportAnimationToVideo::Execute(CProcessingLog& log, bool) {
+  if (!HasAnimationView(log, "record the animation")) return false;
   std::vector<std::string> names;
   ExpandFileNamesMotion(GetValue("FILE_NAME"), names);
   if (names.empty()) {

@@ -214,6 +214,19 @@ bool CCommandModelHybridSegment::Execute(CProcessingLog& log, bool /*haltOnError
   if (!ParametersAccepted(*this, log)) return true;
   LinkModel_Hybrid* model = NamedCalibrationModel(GetValue("LINK_MODEL_NAME"), log, 25056, 24104);
   if (model == nullptr) return false;
+  std::vector<SegmentNumberParameter> numbers = {
+      {"MASS", "mass", true, true},           {"DEPTH", "depth", false, true},
+      {"PROX_TO_CG_AXIAL", "centre of mass distance", true, false},
+      {"PROX_TO_CG_ML", "centre of mass distance", true, false},
+      {"PROX_TO_CG_AP", "centre of mass distance", true, false},
+      {"IXX", "moment of inertia", true, false}, {"IYY", "moment of inertia", true, false},
+      {"IZZ", "moment of inertia", true, false}};
+  numbers.insert(numbers.end(), std::begin(kSegmentGraphicsNumbers), std::end(kSegmentGraphicsNumbers));
+  const std::string segment = GetValue("NAME");
+  if (const std::string problem = SegmentNumbersProblem(*this, *model, segment, numbers); !problem.empty()) {
+    log.AddString("\tError! HYBRID_SEGMENT: " + problem + "; segment " + segment + " was not defined.", LOG_ERROR);
+    return true;
+  }
   DefineHybridSegment(*model, ReadDefinition(), log);
   return true;
 }

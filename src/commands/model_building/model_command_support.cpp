@@ -6,6 +6,7 @@
 #include "core/strings.h"
 
 #include "models/hybrid/hybrid_model.h"
+#include "models/hybrid/model_definitions.h"
 #include "models/hybrid/model_template.h"
 #include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
@@ -59,6 +60,24 @@ ZIdCapDataFile* ActiveMotionFile() {
 }
 
 std::string SegmentKeyName(const std::string& text) { return GetSegmentNamesKey("Segment Names", text, text); }
+
+const SegmentNumberParameter kSegmentGraphicsNumbers[10] = {
+    {"GRAPHICS_ROT_X", "graphics rotation", false, false},       {"GRAPHICS_ROT_Y", "graphics rotation", false, false},
+    {"GRAPHICS_ROT_Z", "graphics rotation", false, false},       {"GRAPHICS_SCALE_X", "graphics scale", false, false},
+    {"GRAPHICS_SCALE_Y", "graphics scale", false, false},        {"GRAPHICS_SCALE_Z", "graphics scale", false, false},
+    {"GRAPHICS_TRANSLATE_X", "graphics offset", false, false},   {"GRAPHICS_TRANSLATE_Y", "graphics offset", false, false},
+    {"GRAPHICS_TRANSLATE_Z", "graphics offset", false, false},   {"GRAPHICS_UNIT_SCALE", "graphics unit scale", false, false}};
+
+std::string SegmentNumbersProblem(const CCommandBase& command, const LinkModel_Hybrid& model, const std::string& segment,
+                                  const std::vector<SegmentNumberParameter>& numbers) {
+  for (const SegmentNumberParameter& number : numbers) {
+    if (command.Find(number.parameter) == nullptr) continue;
+    std::string problem = SegmentNumberProblem(model, segment, number.what, number.parameter,
+                                               command.GetValue(number.parameter), number.expression, number.zeroOrMore);
+    if (!problem.empty()) return problem;
+  }
+  return {};
+}
 
 std::array<float, 3> InSegmentFrame(const CSegment_Base& segment, const std::array<float, 3>& point) {
   std::array<float, 3> local{};

@@ -54,6 +54,21 @@ std::string SegmentKeyName(const std::string& text);
 // being the segment's axes.
 std::array<float, 3> InSegmentFrame(const CSegment_Base& segment, const std::array<float, 3>& point);
 
+// A number of a segment a command is given: its parameter, what it is, whether it may be an
+// expression over the model's metrics and whether it must be 0 or more.
+struct SegmentNumberParameter {
+  const char* parameter;
+  const char* what;
+  bool expression;
+  bool zeroOrMore;
+};
+// The graphics placement numbers of a segment command.
+extern const SegmentNumberParameter kSegmentGraphicsNumbers[10];
+// Why the first of the given numbers of the command that the model cannot take cannot be taken
+// (SegmentNumberProblem); "" when every one can.
+std::string SegmentNumbersProblem(const CCommandBase& command, const LinkModel_Hybrid& model, const std::string& segment,
+                                  const std::vector<SegmentNumberParameter>& numbers);
+
 // Declares a model command whose own parts are its constructor, check and Execute.
 #define KW_MODEL_COMMAND(Class, Category)                                                       \
   class Class : public CCommandBase {                                                           \

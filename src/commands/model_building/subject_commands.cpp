@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
 #include "core/vicon_mp_file.h"
@@ -125,9 +126,9 @@ bool CCommandModelSetAnatomicalMeasurements::Execute(CProcessingLog& log, bool /
   auto number = [this, &refused](const std::string& name, float& field, bool length) {
     const std::string text = TrimmedBlanks(GetValue(name));
     if (text.empty() || !refused.empty()) return;
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0' || !std::isfinite(value) || (length && value < 0.0)) {
+    double value = 0.0;
+    if (kw::core::ReadNumberIn(text, kw::core::NumberPrecision::kSingle, value) != kw::core::NumberReading::kFits ||
+        (length && value < 0.0)) {
       refused = name + "=" + text + (length ? " is not a length or width of 0 or more" : " is not a number");
       return;
     }
@@ -228,7 +229,9 @@ bool CCommandModelSetSubjectValue::Execute(CProcessingLog& log, bool /*haltOnErr
   bool flag = true;
   const CValueData result = EvaluateExpressionFromNames(hybrid != nullptr ? &hybrid->modelMetrics : nullptr, text, "",
                                                         model->GetName(), &flag);
-  const bool hasNumber = !result.IsText() && result.Length() > 0;
+  // The value is kept in single precision: a number past its range is refused as any other bad one.
+  const bool hasNumber = !result.IsText() && result.Length() > 0 &&
+                         kw::core::FitsPrecision(result.First(), kw::core::NumberPrecision::kSingle);
   const float number = hasNumber ? static_cast<float>(result.First()) : 0.0f;
   if (hasNumber) log.AddMessageFloat(kind_.expressionMessage, number);
   if (!hasNumber || !(number > 0.0f)) {
@@ -350,6 +353,20 @@ bool CCommandSetSegmentProperties::Execute(CProcessingLog& log, bool /*haltOnErr
     log.AddString("\tError! - The Specified Segment Does Not Exist", LOG_ERROR);
     return false;
   }
+  std::vector<SegmentNumberParameter> numbers = {
+      {"MASS", "mass", true, true},
+      {"CG_FROM_PROX_AXIAL", "centre of mass distance", true, false},
+      {"CG_FROM_PROX_ML", "centre of mass distance", true, false},
+      {"CG_FROM_PROX_AP", "centre of mass distance", true, false},
+      {"INERTIA_XX", "moment of inertia", true, false},
+      {"INERTIA_YY", "moment of inertia", true, false},
+      {"INERTIA_ZZ", "moment of inertia", true, false}};
+  numbers.insert(numbers.end(), std::begin(kSegmentGraphicsNumbers), std::end(kSegmentGraphicsNumbers));
+  if (const std::string problem = SegmentNumbersProblem(*this, *model, segmentName, numbers); !problem.empty()) {
+    log.AddString("\tError! Set_Segment_Properties: " + problem + "; segment " + segmentName + " is unchanged.",
+                  LOG_ERROR);
+    return false;
+  }
   log.AddMessageArg(24010, model->GetName());
   log.AddMessageArg(24043, segmentName);
   bool partial = false;
@@ -381,7 +398,9 @@ bool CCommandSetSegmentProperties::Execute(CProcessingLog& log, bool /*haltOnErr
                           &g.scale[2],    &g.offset[0], &g.offset[1], &g.offset[2]};
       for (int i = 0; i < 9; ++i) {
         const std::string text = GetValue(names9[i]);
-        if (!text.empty()) *fields[i] = static_cast<float>(std::atof(text.c_str()));
+        double value = 0.0;
+        if (kw::core::ReadNumberIn(text, kw::core::NumberPrecision::kSingle, value) == kw::core::NumberReading::kFits)
+          *fields[i] = static_cast<float>(value);
       }
       segment->graphicsModel->SetPlacement(g);
     }

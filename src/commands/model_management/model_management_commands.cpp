@@ -388,6 +388,8 @@ bool CCommandAssignCalibrationFile::CheckParameters(CCommandProperties& /*proper
 }
 
 bool CCommandAssignCalibrationFile::Execute(CProcessingLog& log, bool /*haltOnError*/) {
+  // What the models report of the files assigned (frames without a pose) are lines of this log.
+  kw::models::NoticeLogScope notices(log);
   const bool removeExisting = GetBoolValue("REMOVE_EXISTING_ASSIGNMENTS");
   std::vector<std::string> items, files;
   GetListValue("MOTION_FILE_NAMES", items);

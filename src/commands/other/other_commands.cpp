@@ -3,6 +3,7 @@
 #include "commands/other/ik_analysis_commands.h"
 
 #include "core/message_boxes.h"
+#include "core/settings.h"
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
@@ -69,6 +70,8 @@ bool CCommandSetLaboratoryCoordinateSystem::Execute(CProcessingLog& log, bool /*
   axes.SetAnteriorPosterior(ap, makeDefault);
   axes.SetGravity(axial, makeDefault);
   axes.SetMediolateral(orientation->third);
+  if (makeDefault && !kw::core::SettingsPersisted())
+    log.AddString("\tThe laboratory axes are not kept as the default: this run writes no settings.", LOG_INFORMATION);
   IWorkspaceLinkModel* active = g_pWorkspaceModelList != nullptr ? g_pWorkspaceModelList->currentModel : nullptr;
   if (auto* model = dynamic_cast<LinkModelBase*>(active)) {
     model->SetLabMLAxis(orientation->third.data());

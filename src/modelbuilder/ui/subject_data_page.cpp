@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <cctype>
 
 #include "controls/input_dialogs.h"
 #include "controls/object_names.h"
@@ -158,6 +159,12 @@ void CModelMetricsPP::OnExpressionEdited(int row, const std::string& text) {
   if (model == nullptr || row < 0 || row >= static_cast<int>(model->modelMetrics.items.size())) return;
   const std::string name = model->modelMetrics.items[static_cast<size_t>(row)].name;
   if (!model->modelMetrics.items[static_cast<size_t>(row)].renamable || !kw::models::IsStorableName(text)) {
+    QTimer::singleShot(0, this, [this] { RefreshMetricList(); });
+    return;
+  }
+  if (std::string problem = kw::models::MetricValueProblem(*model, name, text); !problem.empty()) {
+    problem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(problem[0])));
+    Tell(problem + ".");
     QTimer::singleShot(0, this, [this] { RefreshMetricList(); });
     return;
   }

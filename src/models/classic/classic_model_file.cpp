@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 
+#include "core/number_text.h"
 #include "core/message_boxes.h"
 #include "core/paths.h"
 #include "core/safe_write.h"
@@ -127,9 +128,10 @@ std::string WeightRefusal(const ModelTextStream& statement) {
     if (!statement.GetText(item, text)) continue;
     std::string number = TrimmedBlanks(text);
     if (number.size() >= 2 && number.front() == '"' && number.back() == '"') number = TrimmedBlanks(number.substr(1, number.size() - 2));
-    char* end = nullptr;
-    const double value = std::strtod(number.c_str(), &end);
-    if (number.empty() || end == nullptr || *end != '\0' || !(value >= 0.0) || !std::isfinite(value))
+    // The mass is kept in single precision: a number past its range is refused as any other bad one.
+    double value = 0.0;
+    if (kw::core::ReadNumberIn(number, kw::core::NumberPrecision::kSingle, value) != kw::core::NumberReading::kFits ||
+        !(value >= 0.0))
       return "its WEIGHT statement gives " + std::string(item) + "=" + TrimmedBlanks(text) +
              ", which is not a mass of 0 or more";
     return "";

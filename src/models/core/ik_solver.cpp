@@ -11,6 +11,8 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/strings.h"
 #include "data/data_table.h"
@@ -41,6 +43,20 @@ constexpr const char* kCoordinateLabels[6] = {"X", "Y", "Z", "Rot1", "Rot2", "Ro
 constexpr double kSolvePi = 3.141592653589793;
 // A prior file larger than this is refused before it is read.
 constexpr std::streamoff kLargestPriorFile = std::streamoff(1) << 30;
+
+// The OpenSim export's frame range dialog for a file as it opens: the whole file.
+IKFrameRangeValues OpenSimFrameRangeQuestion(const ZIdCapDataFile& file) {
+  const int32_t frames = std::max(file.m_FrameCount, 0);
+  IKFrameRangeValues values;
+  values.fileName = file.GetFileName();
+  values.openSimForm = true;
+  values.startFrame = 1;
+  values.endFrame = frames;
+  values.lastFrame = frames;
+  values.startText = std::to_string(values.startFrame);
+  values.endText = std::to_string(values.endFrame);
+  return values;
+}
 
 CDataTable* SolveTableOf(const LinkModelBase& model, const ZIdCapDataFile& file) {
   if (model.dataTable != nullptr) return model.dataTable;
@@ -116,6 +132,106 @@ int32_t LeadingInteger(const std::string& text) {
 float LeadingNumber(const std::string& text) {
   const float value = std::strtof(text.c_str(), nullptr);
   return std::isfinite(value) ? value : 0.0f;
+}
+
+// The segment's tracking markers present in the frame's targets; the names of the others are added
+// to missing when it is given.
+int32_t PresentTrackingMarkers(const CSegment_Base& segment, const std::vector<TargetDataV2>& targets,
+                               std::vector<std::string>* missing) {
+  int32_t present = 0;
+  for (int t = 0; t < segment.GetTrackingTargetCount(); ++t) {
+    float p[3];
+    FindTargetPosition(targets, segment.GetTrackingTargetName(t), p);
+    if (p[0] != kSolveMissing && p[1] != kSolveMissing && p[2] != kSolveMissing) {
+      ++present;
+    } else if (missing != nullptr) {
+      missing->push_back(segment.GetTrackingTargetName(t));
+    }
+  }
+  return present;
+}
+
+// Per segment of a link (in the link's order), the flags of the tracking markers a frame lacks.
+using MissingMarkers = std::vector<std::vector<uint8_t>>;
+
+// The tracking markers the frame's targets lack, per segment of the link: of each segment with
+// fewer than the solve needs (of each that lacks any when all is set); empty when there is none.
+MissingMarkers MarkersLacking(const LinkModelBase& model, const CIKLink& link, const std::vector<TargetDataV2>& targets,
+                              bool all) {
+  MissingMarkers lacking;
+  if (model.ikRelaxedTargets && !all) return lacking;
+  for (size_t s = 0; s < link.segmentNames.size(); ++s) {
+    const CSegment_Base* segment = model.FindSegment(link.segmentNames[s]);
+    if (segment == nullptr) continue;
+    std::vector<std::string> missing;
+    const int32_t present = PresentTrackingMarkers(*segment, targets, &missing);
+    if (missing.empty() || (!all && present >= segment->ikMinTrackingMarkers)) continue;
+    lacking.resize(link.segmentNames.size());
+    std::vector<uint8_t>& flags = lacking[s];
+    flags.assign(static_cast<size_t>(std::max(segment->GetTrackingTargetCount(), 0)), 0);
+    for (size_t t = 0; t < flags.size(); ++t)
+      flags[t] = std::find(missing.begin(), missing.end(), segment->GetTrackingTargetName(static_cast<int>(t))) !=
+                         missing.end()
+                     ? 1
+                     : 0;
+  }
+  return lacking;
+}
+
+// The reason of each frame whose markers are lacking (missing[j] not empty): every run of such
+// frames is named by the markers its segments lack somewhere in it, after the lead text; with
+// needs, each segment also says how many of its markers the solve needs.
+void NameMarkerRuns(const LinkModelBase& model, const CIKLink& link, const std::vector<MissingMarkers>& missing,
+                    const std::string& lead, bool needs, std::vector<std::string>& reasons) {
+  const size_t end = std::min(missing.size(), reasons.size());
+  for (size_t j = 1; j < end; ++j) {
+    if (missing[j].empty()) continue;
+    size_t last = j;
+    MissingMarkers run = missing[j];
+    while (last + 1 < end && !missing[last + 1].empty()) {
+      ++last;
+      for (size_t s = 0; s < missing[last].size(); ++s) {
+        if (run[s].size() < missing[last][s].size()) run[s].resize(missing[last][s].size(), 0);
+        for (size_t t = 0; t < missing[last][s].size(); ++t) run[s][t] |= missing[last][s][t];
+      }
+    }
+    std::string text;
+    for (size_t s = 0; s < run.size(); ++s) {
+      const CSegment_Base* segment = model.FindSegment(link.segmentNames[s]);
+      if (segment == nullptr || run[s].empty()) continue;
+      std::vector<std::string> names;
+      for (size_t t = 0; t < run[s].size(); ++t)
+        if (run[s][t] != 0) names.push_back(segment->GetTrackingTargetName(static_cast<int>(t)));
+      std::string markers;
+      for (size_t i = 0; i < names.size(); ++i) markers += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+      text += (text.empty() ? "" : "; ") + ("segment " + segment->GetName() + " lacks " + markers);
+      if (needs)
+        text += FormatStdString(" (it needs %d of its %d)", segment->ikMinTrackingMarkers, segment->GetTrackingTargetCount());
+    }
+    for (size_t k = j; k <= last; ++k) reasons[k] = lead + text;
+    j = last;
+  }
+}
+
+// One warning a reason for the frames of the link without a pose (reasons[j] is frame j's, empty
+// where it has one; frame 0 is none), the frames as ranges, the reasons in the order they first come.
+template <typename Line>
+void LogFramesWithoutPose(const std::string& link, const std::vector<std::string>& reasons, Line line) {
+  std::vector<std::pair<const std::string*, std::string>> lines;  // a reason and its frames
+  std::unordered_map<std::string_view, size_t> lineOf;
+  for (size_t j = 1; j < reasons.size(); ++j) {
+    if (reasons[j].empty()) continue;
+    size_t last = j;
+    while (last + 1 < reasons.size() && reasons[last + 1] == reasons[j]) ++last;
+    const auto [at, added] = lineOf.try_emplace(reasons[j], lines.size());
+    if (added) lines.push_back({&reasons[j], std::string()});
+    std::string& frames = lines[at->second].second;
+    frames += (frames.empty() ? "" : ", ") + (last > j ? std::to_string(j) + "-" + std::to_string(last) : std::to_string(j));
+    j = last;
+  }
+  for (const auto& [why, frames] : lines)
+    line(FormatStdString("\tWarning! Inverse Kinematics for Link %s: frames %s have no pose (%s).", link.c_str(),
+                         frames.c_str(), why->c_str()));
 }
 
 // The OpenSim writer the program has not installed: every export is refused.
@@ -200,9 +316,11 @@ class IKFileSolve {
   LeastSquaresBuffers buffers_;
   std::vector<CRow*> rows_;  // the link's rows, degree of freedom k at k - 1
   std::vector<uint8_t> written_;  // per frame of the file: the link's poses were written
-  // Per frame of the file, why the link has no pose there (a FrameGap) while it is not written.
+  // Per frame of the file, why the link has no pose there (a FrameGap) while it is not written;
+  // for kMarkersMissing the markers of the segments short there.
   enum FrameGap : uint8_t { kOutsideRanges, kBeforeStart, kMarkersMissing, kNotSolved };
   std::vector<uint8_t> gap_;
+  std::vector<MissingMarkers> missing_;
   std::vector<double> values_, lower_, upper_;
   int32_t n_ = 0;
   // OpenSim: the pressure offsets (centre of pressure minus the foot's origin) per frame of the
@@ -224,6 +342,7 @@ void IKFileSolve::Run() {
     const int32_t index = static_cast<int32_t>(i);
     written_.assign(static_cast<size_t>(std::max(file_.m_FrameCount, 0)) + 1, 0);
     gap_.assign(written_.size(), kOutsideRanges);
+    missing_.assign(written_.size(), MissingMarkers());
     bool solved = false;
     if (!stop_) {
       try {
@@ -258,24 +377,14 @@ void IKFileSolve::MarkUnsolvedFramesMissing(const CIKLink& link, bool solved) {
       "before the first frame in which every segment of the link has its tracking markers",
       "a segment of the link has too few of its tracking markers there",
       "the solver found no pose there"};
-  for (uint8_t why = kOutsideRanges; why <= kNotSolved; ++why) {
-    std::string frames;
-    int32_t count = 0;
-    for (int32_t j = 1; j < static_cast<int32_t>(written_.size()); ++j) {
-      if (written_[static_cast<size_t>(j)] != 0 || gap_[static_cast<size_t>(j)] != why) continue;
-      int32_t last = j;
-      while (last + 1 < static_cast<int32_t>(written_.size()) && written_[static_cast<size_t>(last + 1)] == 0 &&
-             gap_[static_cast<size_t>(last + 1)] == why)
-        ++last;
-      frames += (frames.empty() ? "" : ", ") + (last > j ? FormatStdString("%d-%d", j, last) : std::to_string(j));
-      count += last - j + 1;
-      j = last;
-    }
-    if (count == 0) continue;
-    Line(FormatStdString("\tWarning! Inverse Kinematics for Link %s: frames %s have no pose (%s).", link.name.c_str(),
-                         frames.c_str(), kWhy[why]),
-         LOG_WARNING);
+  std::vector<std::string> reasons(written_.size());
+  for (size_t j = 1; j < written_.size(); ++j) {
+    if (written_[j] != 0) continue;
+    reasons[j] = kWhy[gap_[j]];
+    if (gap_[j] != kMarkersMissing) missing_[j].clear();
   }
+  NameMarkerRuns(model_, link, missing_, "too few tracking markers there: ", true, reasons);
+  LogFramesWithoutPose(link.name, reasons, [this](const std::string& text) { Line(text, LOG_WARNING); });
 }
 
 bool IKFileSolve::SolveLink(int32_t linkIndex) {
@@ -372,15 +481,11 @@ bool IKFileSolve::FrameRanges(const CIKLink& link, std::vector<Range>& ranges) {
   const int32_t frames = std::max(file_.m_FrameCount, 0);
   ranges.clear();
   if (openSim_) {
-    IKFrameRangeValues values;
-    values.fileName = file_.GetFileName();
-    values.openSimForm = true;
-    values.startFrame = 1;
-    values.endFrame = frames;
-    values.lastFrame = frames;
-    values.startText = std::to_string(values.startFrame);
-    values.endText = std::to_string(values.endFrame);
-    if (!kw::pipeline::RunCommandDialog(values) || values.Cancelled()) {
+    // The range chosen before the export computed, else asked now.
+    const auto chosen = model_.openSimChosenRanges.find(file_.GetFileName());
+    const bool preset = chosen != model_.openSimChosenRanges.end();
+    IKFrameRangeValues values = preset ? chosen->second : OpenSimFrameRangeQuestion(file_);
+    if (!preset && (!kw::pipeline::RunCommandDialog(values) || values.Cancelled())) {
       Line(FormatStdString("\tError! No frame range was chosen for the OpenSim export of link %s: nothing was written.",
                            link.name.c_str()),
            LOG_ERROR);
@@ -481,6 +586,8 @@ void IKFileSolve::SolveFrame(const CIKLink& link, int32_t linkIndex, int32_t s, 
   if (model_.poseFromIMU) {
     SetIKStartFromJointTables(linkIndex, j, file_, x, n_);
   } else if (!usable) {
+    if (j >= 0 && static_cast<size_t>(j) < missing_.size())
+      missing_[static_cast<size_t>(j)] = MarkersLacking(model_, link, targets_, false);
     SetRowsMissing(j);
     return;
   } else {
@@ -799,7 +906,7 @@ double SolveLeastSquaresPose(int32_t count, double* values) {
   return SolvePlanLeastSquares(*plan, *model, count, values, buffers);
 }
 
-bool ApplyStoredInverseKinematics(ZIdCapDataFile& file, LinkModelBase& model) {
+bool ApplyStoredInverseKinematics(ZIdCapDataFile& file, LinkModelBase& model, CProcessingLog* log) {
   SetIKModelInProgress(&model);
   file.m_InverseKinematicsRows.clear();
   CDataTable* table = SolveTableOf(model, file);
@@ -807,6 +914,21 @@ bool ApplyStoredInverseKinematics(ZIdCapDataFile& file, LinkModelBase& model) {
   int32_t first = 0, last = 0;
   IKLinkPlan plan;
   std::vector<double> values;
+  // What the log says of the frames without a stored pose: why the trial's markers leave the link
+  // without one there, as the solve said, else that the stored solve holds none.
+  int32_t entry = -1;
+  if (table == nullptr || !table->FindFileEntry(file.GetFileName(), entry)) entry = -1;
+  const bool processed = table != nullptr && table->UseProcessedTargets != 0;
+  std::vector<TargetDataV2> targets;
+  bool fileNamed = false;
+  const auto line = [&](const std::string& text) {
+    if (log == nullptr) return;
+    if (!fileNamed) log->AddMessageArg(24000, file.GetFileName());
+    fileNamed = true;
+    log->AddString(text, LOG_WARNING);
+  };
+  std::vector<std::string> reasons;
+  std::vector<MissingMarkers> missing;
   for (size_t i = 0; i < model.ikLinks.size(); ++i) {
     const CIKLink& link = *model.ikLinks[i];
     if (link.segmentNames.empty() || link.dofCount < 1) continue;
@@ -824,6 +946,8 @@ bool ApplyStoredInverseKinematics(ZIdCapDataFile& file, LinkModelBase& model) {
     }
     if (!plan.Build(model, static_cast<int32_t>(i))) return false;
     values.assign(rows.size(), 0.0);
+    reasons.assign(static_cast<size_t>(frames) + 1, std::string());
+    missing.assign(reasons.size(), MissingMarkers());
     for (int32_t j = 1; j <= frames; ++j) {
       bool complete = true;
       for (size_t k = 0; k < rows.size() && complete; ++k) {
@@ -833,6 +957,12 @@ bool ApplyStoredInverseKinematics(ZIdCapDataFile& file, LinkModelBase& model) {
       }
       if (!complete) {
         MarkPlanPosesMissing(plan, j, file);
+        if (log != nullptr) {
+          targets.clear();
+          if (entry >= 0) file.GetTargetsAtFrame(targets, entry, j, processed);
+          missing[static_cast<size_t>(j)] = MarkersLacking(model, link, targets, true);
+          reasons[static_cast<size_t>(j)] = "the stored solve holds none there";
+        }
         continue;
       }
       plan.Pose(values.data(), static_cast<int32_t>(values.size()));
@@ -841,6 +971,9 @@ bool ApplyStoredInverseKinematics(ZIdCapDataFile& file, LinkModelBase& model) {
       first = first == 0 ? j : std::min(first, j);
       last = std::max(last, j);
     }
+    NameMarkerRuns(model, link, missing, "the stored solve holds none there, where ", false,
+                   reasons);
+    LogFramesWithoutPose(link.name, reasons, line);
   }
   file.m_InverseKinematicsFirst = first;
   file.m_InverseKinematicsSecond = last;
@@ -855,13 +988,7 @@ bool LinkModelBase::IsFrameUsableForIKLink(int32_t link, const std::vector<Targe
   for (const std::string& name : ikLinks[static_cast<size_t>(link)]->segmentNames) {
     const CSegment_Base* segment = FindSegment(name);
     if (segment == nullptr) continue;
-    int32_t present = 0;
-    for (int t = 0; t < segment->GetTrackingTargetCount(); ++t) {
-      float p[3];
-      FindTargetPosition(targets, segment->GetTrackingTargetName(t), p);
-      if (p[0] != kw::models::kSolveMissing && p[1] != kw::models::kSolveMissing && p[2] != kw::models::kSolveMissing) ++present;
-    }
-    if (present < segment->ikMinTrackingMarkers) return false;
+    if (kw::models::PresentTrackingMarkers(*segment, targets, nullptr) < segment->ikMinTrackingMarkers) return false;
   }
   return true;
 }
@@ -885,5 +1012,34 @@ void LinkModelBase::ComputeInverseKinematics(ZIdCapDataFile* file, CProcessingLo
   CProcessingLog discarded;
   kw::models::IKFileSolve solve(*this, *file, log != nullptr ? *log : discarded);
   solve.Run();
+}
+
+IWorkspaceLinkModel::FrameRangeChoice LinkModelBase::ChooseOpenSimFrameRanges(const std::vector<ZIdCapDataFile*>& files,
+                                                                              CProcessingLog& log) {
+  openSimChosenRanges.clear();
+  for (ZIdCapDataFile* file : files) {
+    if (file == nullptr) continue;
+    kw::models::IKFrameRangeValues values = kw::models::OpenSimFrameRangeQuestion(*file);
+    if (!kw::pipeline::HasCommandDialog<kw::models::IKFrameRangeValues>()) {
+      log.AddString(FormatStdString("\tError! No frame range was chosen for the OpenSim export of %s: nothing was written.",
+                                    file->GetFileName().c_str()),
+                    LOG_ERROR);
+      openSimChosenRanges.clear();
+      return FrameRangeChoice::kRefused;
+    }
+    // Cancel (or a 0 in a frame, which stands for it) ends the export before it changed anything.
+    if (!kw::pipeline::RunCommandDialog(values) || values.Cancelled()) {
+      openSimChosenRanges.clear();
+      return FrameRangeChoice::kCancelled;
+    }
+    const std::string refusal = values.Refusal();
+    if (!refusal.empty()) {
+      log.AddString("\tError! " + refusal + ": nothing was written.", LOG_ERROR);
+      openSimChosenRanges.clear();
+      return FrameRangeChoice::kRefused;
+    }
+    openSimChosenRanges[file->GetFileName()] = values;
+  }
+  return FrameRangeChoice::kChosen;
 }
 

@@ -85,7 +85,8 @@ bool ValidateIKParentChange(CProcessingLog* log, const std::string& segment, con
 // ===================== Solving =====================
 
 // Rebuilds the poses from the file's stored INVERSE_KINEMATICS signals; false when one is missing.
-bool ApplyStoredInverseKinematics(ZIdCapDataFile& file, LinkModelBase& model);
+// The log (when given) names the frames of each link without a stored pose, as the solve did.
+bool ApplyStoredInverseKinematics(ZIdCapDataFile& file, LinkModelBase& model, CProcessingLog* log = nullptr);
 // Solves one frame of link selectedIKLink of the model in progress in place by least squares over
 // the markers measured last (the solve's plan, else the segments' IK lists): the mean weighted
 // marker distance (mm), or -999999 with every value -999999 when no marker is visible.

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 
-#include "core/settings.h"
 #include "core/strings.h"
 #include "data/data_table.h"
+#include "force/laboratory_axes.h"
 #include "models/core/classic_segment.h"
 #include "models/core/model_drawing.h"
 #include "models/core/model_kinetics.h"
@@ -17,8 +16,6 @@
 KW_IMPLEMENT_DYNCREATE(LinkModelBase, KWObject)
 
 namespace {
-
-const kw::models::ILaboratoryAxesSource* g_laboratoryAxes = nullptr;
 
 std::string RightTrimmedBlanks(std::string text) {
   text.erase(text.find_last_not_of(" \t\n\r\f\v") + 1);
@@ -398,41 +395,19 @@ void LinkModelBase::AssignForcesToFile(ZIdCapDataFile& file) {
 
 namespace kw::models {
 
-namespace {
-float LaboratorySetting(const char* key, float fallback) {
-  const std::string text = GetProfileStdString("laboratory", key);
-  if (TrimmedBlanks(text).empty()) return fallback;
-  return static_cast<float>(std::strtod(text.c_str(), nullptr));
-}
-}  // namespace
-
-LaboratoryAxesValues LaboratoryAxesFromSettings() {
+LaboratoryAxesValues CurrentLaboratoryAxes() {
+  const CLaboratoryAxes& laboratory = kw::force::LaboratoryAxes();
   LaboratoryAxesValues axes;
-  const float gravity[3] = {LaboratorySetting("gravityX", 0.0f), LaboratorySetting("gravityY", 0.0f),
-                            LaboratorySetting("gravityZ", -1.0f)};
-  axes.anteriorPosterior = {LaboratorySetting("AP_X", 0.0f), LaboratorySetting("AP_Y", 1.0f),
-                            LaboratorySetting("AP_Z", 0.0f)};
-  axes.vertical = {-gravity[0] + 0.0f, -gravity[1] + 0.0f, -gravity[2] + 0.0f};
-  const auto& a = axes.anteriorPosterior;
-  const auto& v = axes.vertical;
-  axes.mediolateral = {a[1] * v[2] - a[2] * v[1] + 0.0f, a[2] * v[0] - a[0] * v[2] + 0.0f,
-                       a[0] * v[1] - a[1] * v[0] + 0.0f};
-  for (int r = 0; r < 3; ++r) {
-    axes.orientation[static_cast<size_t>(3 * r)] = axes.mediolateral[static_cast<size_t>(r)];
-    axes.orientation[static_cast<size_t>(3 * r + 1)] = a[static_cast<size_t>(r)];
-    axes.orientation[static_cast<size_t>(3 * r + 2)] = v[static_cast<size_t>(r)];
+  for (size_t r = 0; r < 3; ++r) {
+    // + 0: no -0 (a negated or crossed 0) reaches the model's axes and the texts written of them.
+    axes.anteriorPosterior[r] = laboratory.anteriorPosterior[r] + 0.0f;
+    axes.vertical[r] = laboratory.vertical[r] + 0.0f;
+    axes.mediolateral[r] = laboratory.mediolateral[r] + 0.0f;
+    axes.orientation[3 * r] = axes.mediolateral[r];
+    axes.orientation[3 * r + 1] = axes.anteriorPosterior[r];
+    axes.orientation[3 * r + 2] = axes.vertical[r];
   }
   return axes;
-}
-
-const ILaboratoryAxesSource* SetLaboratoryAxesSource(const ILaboratoryAxesSource* source) {
-  const ILaboratoryAxesSource* previous = g_laboratoryAxes;
-  g_laboratoryAxes = source;
-  return previous;
-}
-
-LaboratoryAxesValues CurrentLaboratoryAxes() {
-  return g_laboratoryAxes != nullptr ? g_laboratoryAxes->Axes() : LaboratoryAxesFromSettings();
 }
 
 std::string NoSubjectMassText(const IWorkspaceLinkModel& model) {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -205,9 +206,19 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   void AssignDefaultIKDegreesOfFreedom() override;
   void UpdateIKProperties(CProcessingLog& log) override { UpdateIKProperties(&log); }
   bool IsOpenSimExport() const override { return exportOpenSimMotion; }
-  void SetOpenSimExport(bool on) override { exportOpenSimMotion = on; }
+  void SetOpenSimExport(bool on) override {
+    exportOpenSimMotion = on;
+    if (!on) openSimChosenRanges.clear();
+  }
+  FrameRangeChoice ChooseOpenSimFrameRanges(const std::vector<ZIdCapDataFile*>& files, CProcessingLog& log) override;
+  void TakeOpenSimFrameRanges(IWorkspaceLinkModel& from) override {
+    if (auto* other = dynamic_cast<LinkModelBase*>(&from); other != nullptr && other != this)
+      openSimChosenRanges = std::move(other->openSimChosenRanges), other->openSimChosenRanges.clear();
+  }
   void ClearIKFlag() override { reuseStoredIKResults = false; }
   void AdjustPelvisAndFeetForExport() override { FitCalibrationForInverseKinematics(true); }
+  bool HasStandardSegmentAxes() const override;
+  void TakeStandardSegmentAxes() override;
   void SetFootAngles(float right, float left) override {
     rightFootAngle = right;
     leftFootAngle = left;
@@ -366,6 +377,8 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
     bool subtalarZero = true;
     kw::models::OpenSimVersion version = kw::models::OpenSimVersion::k23AndNewer;
   } openSimFrameDialogValues;
+  // The frame ranges chosen for the OpenSim export before it computed, by file name.
+  std::map<std::string, kw::models::IKFrameRangeValues> openSimChosenRanges;
   // The Helen Hayes measurements (the conventional gait model's own; the hybrid model's old ones).
   GaitMeasurements gaitMeasurements;
 
@@ -399,8 +412,9 @@ namespace kw::models {
 // True during the last pose pass of the inverse-kinematics path of ComputePoseForFile.
 bool PoseAfterInverseKinematics();
 
-// Where the laboratory axes of new and reset models come from: the force layer's laboratory axes
-// once installed; the "laboratory" settings until then.
+// The laboratory axes new and reset models take: the process's (kw::force::LaboratoryAxes), which
+// Set_Laboratory_Coordinate_System and the orientation dialog set, whether or not the settings
+// keep them too.
 struct LaboratoryAxesValues {
   std::array<float, 3> anteriorPosterior{0, 1, 0};
   std::array<float, 3> vertical{0, 0, 1};
@@ -408,14 +422,6 @@ struct LaboratoryAxesValues {
   // Row-major; columns medio-lateral, anterior-posterior, vertical.
   std::array<float, 9> orientation{1, 0, 0, 0, 1, 0, 0, 0, 1};
 };
-class ILaboratoryAxesSource {
- public:
-  virtual ~ILaboratoryAxesSource() = default;
-  virtual LaboratoryAxesValues Axes() const = 0;
-};
-// The axes from the "laboratory" settings (gravity and AP keys; missing keys take the defaults).
-LaboratoryAxesValues LaboratoryAxesFromSettings();
-const ILaboratoryAxesSource* SetLaboratoryAxesSource(const ILaboratoryAxesSource* source);
 LaboratoryAxesValues CurrentLaboratoryAxes();
 
 // A processing log like the model's own: minimum severity 1, the program's catalogue.

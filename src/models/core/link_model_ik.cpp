@@ -141,6 +141,28 @@ void LinkModelBase::AssignDefaultIKDegreesOfFreedom() {
   }
 }
 
+namespace {
+constexpr std::array<float, 3> kStandardML{1, 0, 0}, kStandardAP{0, 1, 0}, kStandardAxial{0, 0, 1};
+}  // namespace
+
+bool LinkModelBase::HasStandardSegmentAxes() const {
+  return std::all_of(segments.begin(), segments.end(), [](const auto& segment) {
+    return segment == nullptr || (segment->mlDirection == kStandardML && segment->apDirection == kStandardAP &&
+                                  segment->axialDirection == kStandardAxial);
+  });
+}
+
+void LinkModelBase::TakeStandardSegmentAxes() {
+  for (const auto& segment : segments) {
+    if (segment == nullptr) continue;
+    segment->mlDirection = kStandardML;
+    segment->apDirection = kStandardAP;
+    segment->axialDirection = kStandardAxial;
+    segment->axisMatrix = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    segment->isBuilt = 0;
+  }
+}
+
 void LinkModelBase::RemoveIKDegreeOfFreedom(CIKLink& link, int32_t number) {
   bool anyMember = false;
   for (const std::string& member : link.segmentNames) {

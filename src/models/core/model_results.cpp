@@ -51,6 +51,14 @@ NoticeLogScope::~NoticeLogScope() { g_noticeLog = previous_; }
 
 CProcessingLog* NoticeLog() { return g_noticeLog; }
 
+bool CopyWarningsAndErrorsToNoticeLog(const CProcessingLog& report) {
+  if (g_noticeLog == nullptr) return false;
+  if (g_noticeLog == &report) return true;
+  for (const CProcessingLogEntry& entry : report.entries)
+    if (entry.severity == LOG_WARNING || entry.severity == LOG_ERROR) g_noticeLog->AddEntry(entry.text, entry.severity);
+  return true;
+}
+
 int ShowModelNotice(const std::string& text, unsigned style, int32_t severity) {
   if (g_noticeLog == nullptr) return ShowMessageBox(text, nullptr, 0, style);
   std::string line = text;

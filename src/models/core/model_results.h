@@ -54,5 +54,8 @@ inline CProcessingLog& ProgressLog(CProcessingLog& log) {
   CProcessingLog* command = NoticeLog();
   return command != nullptr ? *command : log;
 }
+// Adds the warnings and errors of a model's report to the log of the innermost scope, unless the
+// report is that log; false when no scope lives.
+bool CopyWarningsAndErrorsToNoticeLog(const CProcessingLog& report);
 int ShowModelNotice(const std::string& text, unsigned style, int32_t severity);
 }  // namespace kw::models

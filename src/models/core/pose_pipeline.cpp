@@ -59,8 +59,10 @@ void LinkModelBase::AssignToMotionFile(ZIdCapDataFile& file) {
   CProcessingLog log = kw::models::NewModelLog();
   ComputePoseForFile(&file, log);
   numSegments = static_cast<uint32_t>(segments.size());
-  // The run's messages stay with the model; its warnings and errors are shown.
+  // The run's messages stay with the model; its warnings and errors are shown: run by a command,
+  // as lines of the command's log.
   kw::models::AppendEntries(*modelLog, log);
+  if (kw::models::CopyWarningsAndErrorsToNoticeLog(log)) return;
   if (kw::models::HasWarningsOrErrors(log)) {
     kw::models::ModelResults().Append(log);
     kw::models::ModelResults().Show();
@@ -85,7 +87,7 @@ void LinkModelBase::ComputePoseForFile(ZIdCapDataFile* file, CProcessingLog& log
       ComputeInverseKinematics(file, &log);
     } else {
       if (g_pWorkspaceModelList != nullptr) g_pWorkspaceModelList->currentModel = this;
-      if (!kw::models::ApplyStoredInverseKinematics(*file, *this)) {
+      if (!kw::models::ApplyStoredInverseKinematics(*file, *this, &log)) {
         file->ClearInverseKinematicsSignals();
         ComputeModelPose(*file, log);
       }

@@ -14,6 +14,8 @@
 #include "models/core/frame_targets.h"
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/segment_ksx.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/document/kestrova_doc.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
 #include "numerics/missing_value.h"
@@ -167,8 +169,13 @@ void LinkModel_Hybrid::RecomputeAssignedFiles(CProcessingLog& log) {
     }
   }
   kw::models::AppendEntries(*modelLog, log);
-  kw::models::ModelResults().Append(log);
-  if (kw::models::HasWarningsOrErrors(log)) kw::models::ModelResults().Show();
+  // A recompute for a command (a workspace it reads) that reports elsewhere tells the command too;
+  // the read that only checks a workspace reports nothing.
+  if (g_pDocument == nullptr || !g_pDocument->IsValidating()) {
+    kw::models::CopyWarningsAndErrorsToNoticeLog(log);
+    kw::models::ModelResults().Append(log);
+    if (kw::models::HasWarningsOrErrors(log)) kw::models::ModelResults().Show();
+  }
   numSegments = static_cast<uint32_t>(segments.size());
   if (g_pWorkspaceFileList != nullptr) {
     if (ZIdCapDataFile* calibration = g_pWorkspaceFileList->FindCalibrationFileByPath(calibrationFilePath))

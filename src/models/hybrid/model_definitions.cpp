@@ -298,19 +298,56 @@ bool DefineLandmark(LinkModel_Hybrid& model, const CLandmarkItem& definition, CP
   return true;
 }
 
-std::string SubjectMassProblem(const LinkModel_Hybrid& model, const std::string& name, const std::string& value) {
-  if (CompareNoCase(TrimmedBlanks(name), "Mass") != 0 || TrimmedBlanks(value).empty()) return {};
+kw::core::NumberReading ModelNumberOf(const LinkModel_Hybrid& model, const std::string& text, double& value) {
+  using kw::core::NumberReading;
+  const NumberReading read = kw::core::ReadNumberIn(text, kw::core::NumberPrecision::kSingle, value);
+  if (read != NumberReading::kNotANumber) return read;
   bool ok = true;
-  const CValueData result = EvaluateExpressionFromNames(&model.modelMetrics, value, "", model.GetName(), &ok);
-  if (ok && !result.IsText() && result.Length() > 0 && result.First() > 0.0) return {};
-  return "the subject mass (metric Mass) is given as \"" + value + "\", which is not a positive number of kilograms";
+  const CValueData result = EvaluateExpressionFromNames(&model.modelMetrics, text, "", model.GetName(), &ok);
+  if (!ok || result.IsText() || result.Length() == 0 || result.First() == kMissingValue) return NumberReading::kNotANumber;
+  if (!kw::core::FitsPrecision(result.First(), kw::core::NumberPrecision::kSingle)) return NumberReading::kUnfit;
+  value = result.First();
+  return NumberReading::kFits;
+}
+
+std::string MetricValueProblem(const LinkModel_Hybrid& model, const std::string& name, const std::string& value) {
+  using kw::core::NumberReading;
+  if (TrimmedBlanks(value).empty()) return {};
+  double number = 0.0;
+  const NumberReading read = ModelNumberOf(model, value, number);
+  const std::string given = " is given as \"" + value + "\", which is ";
+  if (CompareNoCase(TrimmedBlanks(name), "Mass") == 0) {
+    if (read == NumberReading::kFits && number > 0.0) return {};
+    return "the subject mass (metric Mass)" + given + "not a positive number of kilograms";
+  }
+  if (CompareNoCase(TrimmedBlanks(name), "Height") == 0) {
+    if (read == NumberReading::kFits && number >= 0.0) return {};
+    return "the subject height (metric Height)" + given + "not a number of metres of 0 or more";
+  }
+  if (read != NumberReading::kUnfit) return {};
+  return "the metric " + name + given + "not a number the model can hold";
+}
+
+std::string SegmentNumberProblem(const LinkModel_Hybrid& model, const std::string& segment, const std::string& what,
+                                 const std::string& parameter, const std::string& text, bool expression,
+                                 bool zeroOrMore) {
+  using kw::core::NumberReading;
+  if (TrimmedBlanks(text).empty()) return {};
+  double number = 0.0;
+  const NumberReading read = expression ? ModelNumberOf(model, text, number)
+                                        : kw::core::ReadNumberIn(text, kw::core::NumberPrecision::kSingle, number);
+  if (read == NumberReading::kFits && (!zeroOrMore || number >= 0.0)) return {};
+  if (read == NumberReading::kNotANumber && expression) return {};
+  return "the " + what + " of segment " + segment + " (" + parameter + "=" + text + ") is not a number" +
+         (zeroOrMore ? " of 0 or more" : "") + " the model can hold";
 }
 
 bool SetModelMetric(LinkModel_Hybrid& model, std::string name, std::string value, CProcessingLog& log) {
   ConvertLegacyParameterNames(name);
   if (RefuseName("metric", name, log)) return false;
-  if (const std::string problem = SubjectMassProblem(model, name, value); !problem.empty()) {
-    log.AddString("\tError! For the model " + model.GetName() + " " + problem + "; the model keeps its mass.", LOG_ERROR);
+  if (const std::string problem = MetricValueProblem(model, name, value); !problem.empty()) {
+    log.AddString("\tError! For the model " + model.GetName() + " " + problem + "; the metric keeps its value.",
+                  LOG_ERROR);
     return false;
   }
   if (value.empty()) model.metricValuesMissing = true;

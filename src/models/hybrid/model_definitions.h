@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/number_text.h"
 #include "models/hybrid/hybrid_segment.h"
 
 class CLandmarkItem;
@@ -72,9 +73,22 @@ HybridSegmentDefinition DescribeHybridSegment(const LinkModel_Hybrid& model, con
 // offset expressions (trimmed), calibration-only and the reference location.
 bool DefineLandmark(LinkModel_Hybrid& model, const CLandmarkItem& definition, CProcessingLog& log);
 
-// Why a value cannot be the model's metric of that name, "" when it can: the subject mass (metric
-// Mass) must be a positive number (an empty value leaves it to be entered).
-std::string SubjectMassProblem(const LinkModel_Hybrid& model, const std::string& name, const std::string& value);
+// A number the model is given as text (a metric, a segment's mass or distance): read as a number,
+// else evaluated as an expression over the model's metrics. kFits with the value when it is a
+// number the model's fields (single precision) hold; kUnfit for one they cannot hold (nan, inf,
+// 1e400, 1e39); kNotANumber when it gives no number (an expression over metrics not set yet).
+kw::core::NumberReading ModelNumberOf(const LinkModel_Hybrid& model, const std::string& text, double& value);
+// Why a value cannot be the model's metric of that name, "" when it can (an empty value leaves it
+// to be entered): the subject mass (metric Mass) must be a number above 0 and the height (metric
+// Height) one of 0 or more; no metric takes a number the model cannot hold.
+std::string MetricValueProblem(const LinkModel_Hybrid& model, const std::string& name, const std::string& value);
+// Why a segment's number given as text cannot be taken, "" when it can or is empty: "the <what>
+// of segment <segment> (<parameter>=<text>) is not ..." when the text is no number the model can
+// hold (an expression: gives one it cannot hold; one over metrics not set yet is taken), or is
+// below 0 where it must be 0 or more.
+std::string SegmentNumberProblem(const LinkModel_Hybrid& model, const std::string& segment, const std::string& what,
+                                 const std::string& parameter, const std::string& text, bool expression,
+                                 bool zeroOrMore);
 // Sets a model metric (added when missing, then evaluated). An empty value asks for the subject
 // page after a template load.
 bool SetModelMetric(LinkModel_Hybrid& model, std::string name, std::string value, CProcessingLog& log);

@@ -306,12 +306,8 @@ bool LinkModel_Hybrid::LoadModelFile(const std::string& path, bool merge, int32_
   const bool read = LoadModelTemplate(path, merge, log);
   // Run by a command, the template's warnings and refusals (with their reasons) are lines of the
   // command's log; from a menu they are shown.
-  if (CProcessingLog* commandLog = kw::models::NoticeLog()) {
-    for (const CProcessingLogEntry& entry : log.entries)
-      if (entry.severity == LOG_WARNING || entry.severity == LOG_ERROR) commandLog->AddEntry(entry.text, entry.severity);
-  } else if (log.HasErrorLine()) {
+  if (!kw::models::CopyWarningsAndErrorsToNoticeLog(log) && log.HasErrorLine())
     kw::models::ModelResults().ShowModal(kw::models::kLoadTemplateResultsTitle, log);
-  }
   if (builder) {
     ShowHideModelBuilderDialogs(true);
     if (metricValuesMissing) {
@@ -337,13 +333,14 @@ bool LinkModel_Hybrid::LoadModelTemplateBytes(const std::string& path, const std
 }
 
 bool LinkModel_Hybrid::RunModelTemplate(CPipeline& pipeline, const std::string& path, bool merge, CProcessingLog& log) {
-  // A template giving a mass that cannot be the subject's is refused before the model changes (a
-  // value the run fills in from a pipeline parameter is checked when its command runs).
+  // A template giving a mass or a height that cannot be the subject's, or a metric the model cannot
+  // hold, is refused before the model changes (a value the run fills in from a pipeline parameter is
+  // checked when its command runs).
   for (const auto& command : pipeline.Commands) {
     if (CompareNoCase(command->ScriptName(), "Set_Model_Metric") != 0) continue;
     const std::string value = command->GetValue("METRIC_VALUE");
     if (value.find("::") != std::string::npos) continue;
-    const std::string problem = kw::models::SubjectMassProblem(*this, command->GetValue("METRIC_NAME"), value);
+    const std::string problem = kw::models::MetricValueProblem(*this, command->GetValue("METRIC_NAME"), value);
     if (problem.empty()) continue;
     log.AddString("\tError! The model template " + path + " was not applied: " + problem + "; the model is unchanged.",
                   LOG_ERROR);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "models/hybrid/hybrid_model.h"
 #include "numerics/rigid_body_fit.h"
@@ -494,6 +495,13 @@ bool CSegment_KSX::ComputeCalibration(CProcessingLog& log, LinkModel_Hybrid& own
                                                 rotation[6 + c] * pointB[2];
   }
   AttachToModel(&owner);
+  // A mass that gives no kilograms above 0 is named as what fails, not the inertia it leaves.
+  if (!kinematicOnly && !(kw::core::FitsPrecision(mass, kw::core::NumberPrecision::kSingle) && mass > 0.0f)) {
+    log.AddString("\tError! The mass of segment " + name + " (MASS=" + massExpression +
+                      ") is not a number of kilograms above 0 the model can hold: the segment is not built.",
+                  LOG_ERROR);
+    return false;
+  }
   ComputeInertiaFromGeometry(&owner);
   if (kinematicOnly || (inertiaXX > 0.0f && inertiaYY > 0.0f && inertiaZZ > 0.0f)) {
     isBuilt = 1;
@@ -512,7 +520,7 @@ bool CSegment_KSX::Calibrate(LinkModel_Hybrid& owner, CProcessingLog& log) {
   bool error = false;
   if (inertiaShape != kShapeCylinder) {
     segmentDepth = 0.0f;
-  } else if (segmentDepth <= 0.0f) {
+  } else if (!(segmentDepth > 0.0f) || !std::isfinite(segmentDepth)) {
     log.AddMessageName(23015, name);
     error = true;
   }

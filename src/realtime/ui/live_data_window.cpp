@@ -4,11 +4,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegion>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTimer>
 
 #include "dialogs/dialog_template.h"
-#include "platform_qt/post_once.h"
+#include "platform_qt/unlocked_call.h"
 #include "realtime/realtime_engine.h"
 #include "workspace/live_lock.h"
 
@@ -38,19 +40,20 @@ CRealTimeShowData::CRealTimeShowData(QWidget* parent, CRealTimeEngine* engine) :
   later_ = new QTimer(this);
   later_->setSingleShot(true);
   later_->setInterval(40);
-  connect(later_, &QTimer::timeout, this, [this] { UpdateTable(); });
+  connect(later_, &QTimer::timeout, this, [this] { RequestUpdate(); });
   connect(pause_, &QPushButton::toggled, this, [this](bool on) { rows_.paused = on; });
   connect(pipeline_, &QCheckBox::toggled, this, [this](bool on) { rows_.showPipelineData = on; });
 }
 
 void CRealTimeShowData::RequestUpdate(bool later) {
   if (later) {
-    kw::platform::PostOnce(this, laterPosted_, [this] {
+    kw::platform::PostOnceUnlocked(this, laterPosted_, [this] {
       if (!later_->isActive()) later_->start();
     });
     return;
   }
-  kw::platform::PostOnce(this, updatePosted_, [this] {
+  // The refresh runs without the live data lock: it takes it only to copy the values.
+  kw::platform::PostOnceUnlocked(this, updatePosted_, [this] {
     later_->stop();
     UpdateTable();
   });
@@ -60,26 +63,40 @@ void CRealTimeShowData::UpdateTable() {
   CRealTimeEngine* engine = engine_ != nullptr ? engine_ : RealTimeEngine();
   if (rows_.paused || !isVisible() || engine == nullptr) return;
   {
-    // The rows are read while no frame changes the engine; the widgets are written after.
+    // The values are copied while no frame changes the engine; the rows are made and the widgets
+    // written after, the frames going on meanwhile.
     const kw::workspace::LiveLockGuard live;
-    rows_.Update(*engine);
+    if (!rows_.TakeSnapshot(*engine, snapshot_)) return;
   }
+  rows_.Update(snapshot_);
   time_->setText(QString::fromStdString(rows_.TimeText()));
-  table_->setUpdatesEnabled(false);
   const std::vector<LiveDataRow>& rows = rows_.Rows();
-  if (table_->rowCount() != static_cast<int>(rows.size())) table_->setRowCount(static_cast<int>(rows.size()));
-  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-    for (int c = 0; c < 6; ++c) {
-      const QString text = QString::fromStdString(rows[static_cast<size_t>(r)].cells[static_cast<size_t>(c)]);
-      QTableWidgetItem* item = table_->item(r, c);
-      if (item == nullptr) {
-        table_->setItem(r, c, new QTableWidgetItem(text));
-      } else if (item->text() != text) {
-        item->setText(text);
+  const int count = static_cast<int>(rows.size());
+  if (table_->rowCount() != count) table_->setRowCount(count);
+  if (shown_.size() != rows.size()) shown_.resize(rows.size());
+  QRegion changed;
+  {
+    // Only the cells whose text changed are written, without a signal for each: the view
+    // repaints those cells once after.
+    const QSignalBlocker blocker(table_->model());
+    for (int r = 0; r < count; ++r) {
+      for (int c = 0; c < 6; ++c) {
+        const std::string& cell = rows[static_cast<size_t>(r)].cells[static_cast<size_t>(c)];
+        std::string& was = shown_[static_cast<size_t>(r)].cells[static_cast<size_t>(c)];
+        QTableWidgetItem* item = table_->item(r, c);
+        if (item != nullptr && was == cell) continue;
+        was = cell;
+        if (item == nullptr) {
+          item = new QTableWidgetItem(QString::fromStdString(cell));
+          table_->setItem(r, c, item);
+        } else {
+          item->setText(QString::fromStdString(cell));
+        }
+        changed += table_->visualItemRect(item);
       }
     }
   }
-  table_->setUpdatesEnabled(true);
+  if (!changed.isEmpty()) table_->viewport()->update(changed);
 }
 
 void CRealTimeShowData::resizeEvent(QResizeEvent* event) {

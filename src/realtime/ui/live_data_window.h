@@ -22,11 +22,13 @@ class CRealTimeShowData : public QDialog {
   // engine null: the process-wide one.
   explicit CRealTimeShowData(QWidget* parent = nullptr, CRealTimeEngine* engine = nullptr);
 
-  // Refreshes the table (nothing while paused or hidden).
+  // Refreshes the table (nothing while paused or hidden): the frame's values copied under the live
+  // data lock, the rows made and written without it.
   void UpdateTable();
-  // UpdateTable on the user-interface thread, from any thread; one request on its way at a time.
-  // A frame held back (later: it came too soon after the one shown) is shown 0.04 s on, unless
-  // one shown meanwhile takes its place: the table ends at the stream's last frame.
+  // UpdateTable on the user-interface thread, from any thread, as an unlocked call (nothing holds
+  // the live data lock for it); one request on its way at a time. A frame held back (later: it came
+  // too soon after the one shown) is shown 0.04 s on, unless one shown meanwhile takes its place:
+  // the table ends at the stream's last frame.
   void RequestUpdate(bool later = false);
 
   QTableWidget* Table() const { return table_; }
@@ -41,6 +43,9 @@ class CRealTimeShowData : public QDialog {
  private:
   CRealTimeEngine* engine_;
   CLiveDataRows rows_;
+  LiveDataSnapshot snapshot_;
+  // The texts the table shows, row by row.
+  std::vector<LiveDataRow> shown_;
   std::atomic<bool> updatePosted_{false};
   std::atomic<bool> laterPosted_{false};
   QTimer* later_ = nullptr;

@@ -3,6 +3,8 @@
 #include <QAbstractEventDispatcher>
 #include <QThread>
 
+#include "platform_qt/unlocked_call.h"
+
 namespace kw::realtime::ui {
 
 LiveLockedApplication::LiveLockedApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -15,7 +17,9 @@ LiveLockedApplication::LiveLockedApplication(int& argc, char** argv) : QApplicat
 bool LiveLockedApplication::notify(QObject* receiver, QEvent* event) {
   if (QThread::currentThread() != thread()) return QApplication::notify(receiver, event);
   const QEvent::Type type = event->type();
-  holds_.Enter(type == QEvent::UpdateRequest || type == QEvent::Paint);
+  holds_.Enter(type == QEvent::UpdateRequest || type == QEvent::Paint ? kw::workspace::LiveEventKind::Paint
+               : type == kw::platform::UnlockedCallEventType()         ? kw::workspace::LiveEventKind::Unlocked
+                                                                        : kw::workspace::LiveEventKind::Handler);
   struct Leaving {
     kw::workspace::LiveEventHolds& holds;
     ~Leaving() { holds.Leave(); }

@@ -472,12 +472,18 @@ void CRTModelBuilderPropertySheet::CaptureStaticTrial(const std::string& name) {
   IWorkspaceLinkModel* model =
       g_pWorkspaceModelList != nullptr ? g_pWorkspaceModelList->FindWorkspaceModel(name) : nullptr;
   std::string bytes, error;
+  std::vector<std::string> warnings;
   if (engine == nullptr || model == nullptr) {
     error = "there is no live stream or no model of that name";
-  } else if (engine->capture.TrialBytes(engine->FrameRate(), engine->forcePlatforms.captureUnitsPerMetre, bytes, error)) {
+  } else if (engine->capture.TrialBytes(engine->FrameRate(), engine->forcePlatforms.captureUnitsPerMetre, bytes, error,
+                                        &warnings)) {
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    if (::AddCalibrationTrialBytes(*model, std::span<const uint8_t>(data, bytes.size()), name, error))
+    if (::AddCalibrationTrialBytes(*model, std::span<const uint8_t>(data, bytes.size()), name, error)) {
+      // Where the trial lost time of the stream.
+      for (const std::string& warning : warnings)
+        ShowMessageBox(warning + " (" + name + ")", nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
       return;
+    }
   }
   ShowMessageBox("Error! The static trial " + name + " was not captured from the live stream: " + error + ".",
                  nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);

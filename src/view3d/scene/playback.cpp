@@ -50,8 +50,10 @@ void PlaybackStepper::AdvanceFrame(IPlaybackBar& bar, IPlaybackView& view, Playb
       accumulator_ = 0.0f;
     }
   }
+  // The picture shows the state the bar plays by (not the view's frames of the last tick, which
+  // the reading of a workspace or a refresh set still while it plays on).
   if (!bar.RangeDragging() && bar.PlayState() != shownPlayState_) {
-    bar.SyncPlayButton(view.FramesMoving() != 0);
+    bar.SyncPlayButton(bar.PlayState() != 0);
     shownPlayState_ = bar.PlayState();
   }
 

@@ -28,7 +28,7 @@ class IPlaybackBar {
   virtual void ShowSpeed(const std::string& text) = 0;
   // Checks "Capture Rate" when on and "Draw Every Frame" when off.
   virtual void ShowCaptureRate(bool on) = 0;
-  // The play button: 1 playing, 0 paused; its icon follows the view's frames-moving indicator.
+  // The play button: 1 playing, 0 paused; whenever it changed, its picture shows it.
   virtual int32_t PlayState() const = 0;
   virtual void SyncPlayButton(bool playing) = 0;
   // True while a play range is dragged on the frame slider.

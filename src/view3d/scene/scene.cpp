@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
-#include "core/settings.h"
 #include "data/motionfile/force_drawing.h"
 #include "data/motionfile/motion_file.h"
 #include "data/motionfile/target_drawing.h"
 #include "data/signal_types.h"
+#include "force/laboratory_axes.h"
 #include "geometry/graphics_model.h"
 #include "view3d/scene/force_primitives.h"
 #include "view3d/scene/scene_workspace.h"
@@ -22,11 +21,6 @@ namespace {
 using kw::data::kMissing;
 constexpr int32_t kTesterMode = 8;
 
-float Setting(const char* key, float fallback) {
-  const std::string text = GetProfileStdString("laboratory", key);
-  return text.empty() ? fallback : std::strtof(text.c_str(), nullptr);
-}
-
 void Normalised(float v[3]) {
   const float n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
   if (n > 1e-12f)
@@ -35,9 +29,10 @@ void Normalised(float v[3]) {
 
 }  // namespace
 
-void LaboratoryRotationFromSettings(float rotation[9]) {
-  float ap[3] = {Setting("AP_X", 0), Setting("AP_Y", 1), Setting("AP_Z", 0)};
-  float up[3] = {-Setting("gravityX", 0), -Setting("gravityY", 0), -Setting("gravityZ", -1)};
+void LaboratoryRotationOfTheLaboratoryAxes(float rotation[9]) {
+  const CLaboratoryAxes& axes = kw::force::LaboratoryAxes();
+  float ap[3] = {axes.anteriorPosterior[0], axes.anteriorPosterior[1], axes.anteriorPosterior[2]};
+  float up[3] = {axes.vertical[0], axes.vertical[1], axes.vertical[2]};
   Normalised(ap);
   Normalised(up);
   float ml[3] = {ap[1] * up[2] - ap[2] * up[1], ap[2] * up[0] - ap[0] * up[2], ap[0] * up[1] - ap[1] * up[0]};
@@ -58,9 +53,14 @@ Scene::Scene(CView3dState& state, ISceneWorkspace& workspace)
     : sizes(DrawingSizes::Load()), camera(state.camera), state_(state), workspace_(workspace),
       laboratoryOrientation_(state.laboratoryOrientation) {
   for (auto& range : pickRanges_) range = {0, -1};
+  // The scene starts in the laboratory's axes, and the view state holds them, so that only a new
+  // orientation turns it.
   float lab[9];
-  LaboratoryRotationFromSettings(lab);
+  LaboratoryRotationOfTheLaboratoryAxes(lab);
   camera.SetOrientation(lab);
+  for (size_t r = 0; r < 3; ++r)
+    for (size_t c = 0; c < 3; ++c) state.laboratoryOrientation[4 * r + c] = lab[3 * r + c];
+  laboratoryOrientation_ = state.laboratoryOrientation;
   camera.mouseSensitivity = ReadMouseSensitivity();
   for (int32_t slot : {0, 1, 2}) camera.StoreSlot(slot);
 }

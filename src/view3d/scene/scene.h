@@ -178,9 +178,9 @@ class Scene : public IView3dState {
   double lastRealTimeDrawn_ = -1.0e300;
 };
 
-// The laboratory rotation of the settings ("laboratory" gravity and anterior-posterior axes),
-// row-major, its columns the medio-lateral, anterior-posterior and vertical axes.
-void LaboratoryRotationFromSettings(float rotation[9]);
+// The rotation of the process's laboratory axes (kw::force::LaboratoryAxes), row-major, its columns
+// the medio-lateral, anterior-posterior and vertical axes.
+void LaboratoryRotationOfTheLaboratoryAxes(float rotation[9]);
 // The row-major rotation (columns medio-lateral, anterior-posterior, axial) of the view state's
 // laboratory orientation, a 4 x 4 column-major matrix whose rows are those axes.
 void LaboratoryRotationFromMatrix(const std::array<float, 16>& matrix, float rotation[9]);

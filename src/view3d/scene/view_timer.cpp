@@ -6,7 +6,8 @@ namespace kw::view3d {
 
 int32_t NextTickPeriod(int32_t framesMoved, bool barPlaying, int32_t sceneMode) {
   const bool alwaysFast = sceneMode == kSceneSimulation || sceneMode == kSceneRealTime || sceneMode == kSceneWalker;
-  return framesMoved != 0 || barPlaying || alwaysFast ? kFastTickMs : kIdleTickMs;
+  if (alwaysFast) return kFastTickMs;
+  return framesMoved != 0 || barPlaying ? kDisplayTickMs : kIdleTickMs;
 }
 
 void StepSimulationFrame(int32_t first, int32_t count, bool loop, bool biDirectional, int32_t& current,

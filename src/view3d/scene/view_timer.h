@@ -1,6 +1,6 @@
-// The 3D view's timer: each tick lets the frame driver step, renders and re-arms the timer
-// (1 ms while anything moves, 500 ms when the picture is still); and the frame arithmetic of
-// simulation playback.
+// The 3D view's timer: each tick lets the frame driver step, renders and re-arms the timer (at
+// the display's pace while the animation moves, 1 ms in the scenes that fetch frames, 500 ms when
+// the picture is still); and the frame arithmetic of simulation playback.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +24,9 @@ enum SceneMode : int32_t {
   kSceneWalker = 7,
 };
 
-// The period of the next tick: fast while frames move, the bar plays, or the scene mode is the
-// simulation, real-time or walker mode; otherwise idle.
+// The period of the next tick: fast in the simulation, real-time and walker scenes; at the
+// display's pace while frames move or the bar plays (a picture drawn more often is never seen, and
+// the frames due follow the clock, not the ticks); otherwise idle.
 int32_t NextTickPeriod(int32_t framesMoved, bool barPlaying, int32_t sceneMode);
 
 // What steps the frames at each tick: the animation control bar, or a bar that drives its own

@@ -353,6 +353,7 @@ void CBrevantDoc::ClearWorkspace() {
     for (std::string& text : g_pReport->reportTexts) text.clear();
   }
   DeleteContents();
+  kw::document::TakeDefaultLaboratoryAxes();
   if (m_pRecalcPipeline != nullptr) m_pRecalcPipeline->DeleteCommands();
   m_InsertedNormalData.clear();
   kw::document::TreeGraphs().entries.clear();

@@ -306,6 +306,9 @@ class CBrevantDoc : public KWSerializeDocument {
 
   // The dialogs of the document (never null; nothing answers until one is installed).
   IDocumentDialogs& Dialogs();
+  // True while a file is read into a scratch workspace to check it: what that read computes is
+  // thrown away, and so is what it would report.
+  bool IsValidating() const { return m_bValidating; }
   void SetDialogs(IDocumentDialogs* dialogs) { m_pDialogs = dialogs; }
 
  protected:

@@ -213,6 +213,10 @@ void CKestrovaDoc::OnFileOpen(bool readOnly) {
   const std::vector<std::string> paths =
       Dialogs().ChooseMotionFiles("Open Motion Trials", readOnly ? kOpenReadOnlyKinds : kOpenKinds, start);
   const int32_t kinds = readOnly ? kOpenReadOnlyKinds : kOpenKinds;
+  // Whether anything was read: the files registered or the workspace's path change.
+  const int32_t registered = g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->GetRegisteredFileCount() : 0;
+  const std::string pathBefore = GetPathName();
+  const bool modifiedBefore = IsModified();
   if (kw::workspace::Readers().openMotionFiles) {
     kw::workspace::Readers().openMotionFiles(paths, static_cast<uint32_t>(kinds));
   } else {
@@ -240,9 +244,19 @@ void CKestrovaDoc::OnFileOpen(bool readOnly) {
     }
   }
   if (paths.empty()) return;
+  const bool read =
+      (files != nullptr && files->GetRegisteredFileCount() != registered) || GetPathName() != pathBefore;
+  if (!read) {
+    // Every chosen file was refused (each said why): the workspace is as it was.
+    SetModifiedFlag(modifiedBefore);
+    return;
+  }
   CompleteOpenFiles();
-  // Files added to files that stayed open make the workspace differ from any file on disk.
-  SetModifiedFlag(wasEmpty || !cleared);
+  // Files added to files that stayed open, or trials in a workspace not saved, make the workspace
+  // differ from any file on disk; a workspace file opened alone is what its file holds.
+  const bool workspaceAsSaved = (wasEmpty || cleared) && paths.size() == 1 && HasWorkspaceExtension(paths.front()) &&
+                                GetPathName() == paths.front();
+  SetModifiedFlag(!workspaceAsSaved && (wasEmpty || !cleared));
   UpdateModelessDialogs();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/number_text.h"
 #include "core/processing_log.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/document/mode_frame.h"
@@ -20,18 +21,31 @@ std::string SubjectValueText(double value) {
 
 std::string ApplySubjectMassTexts(IWorkspaceLinkModel& model, const std::string& massText,
                                   const std::string& heightText) {
+  // Both are kept in single precision; a number past its range is refused as any other bad one.
+  const auto positive = [](const std::string& text, double& value) {
+    return kw::core::ReadNumberIn(text, kw::core::NumberPrecision::kSingle, value) == kw::core::NumberReading::kFits &&
+           value > 0.0;
+  };
   if (massText.empty()) return "Program requires total body bass to continue";
-  model.SetSubjectMass(std::atof(massText.c_str()));
-  const double height = heightText.empty() ? 0.0 : std::atof(heightText.c_str());
-  model.SetSubjectHeight(height > 0.0 ? height : 1.0);
+  double mass = 0.0, height = 0.0;
+  if (!positive(massText, mass)) return "The total body mass \"" + massText + "\" is not a number of kilograms above 0.";
+  if (heightText.empty()) return "Program requires the height (meters) to continue";
+  if (!positive(heightText, height)) return "The height \"" + heightText + "\" is not a number of metres above 0.";
+  model.SetSubjectMass(mass);
+  model.SetSubjectHeight(height);
   return {};
 }
 
 IWorkspaceLinkModel* CalibrationIntervalModel() {
   if (g_pWorkspaceModelList == nullptr) return nullptr;
+  // The bar is filled when it is shown: until then (a model made by a script) it names no model
+  // of the workspace, and the active model is the one.
   IModeFrame& frame = Frame();
-  if (frame.Exists(FrameWindow::ModelBar))
-    return g_pWorkspaceModelList->FindWorkspaceModel(frame.SelectedModelName());
+  if (frame.Exists(FrameWindow::ModelBar)) {
+    const std::string named = frame.SelectedModelName();
+    if (IWorkspaceLinkModel* model = named.empty() ? nullptr : g_pWorkspaceModelList->FindWorkspaceModel(named))
+      return model;
+  }
   return g_pWorkspaceModelList->currentModel;
 }
 

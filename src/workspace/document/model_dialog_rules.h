@@ -9,13 +9,13 @@ namespace kw::document {
 
 // Body mass dialog: the edits' texts when it opens ("%0.3f").
 std::string SubjectValueText(double value);
-// Its OK: an empty message when the mass (and the height, 1.0 unless a positive number was
-// entered) went into the model; otherwise the message to show, nothing changed.
+// Its OK: an empty message when the mass and the height, each a number above 0, went into the
+// model; otherwise the message to show (an empty, a bad or a 0 mass or height), nothing changed.
 std::string ApplySubjectMassTexts(IWorkspaceLinkModel& model, const std::string& massText,
                                   const std::string& heightText);
 
-// Calibration-interval dialog: the model it works on (the model bar's model, or the current
-// model without a model bar); null when there is none.
+// Calibration-interval dialog: the model it works on (the model the model bar names, or the
+// current model while the bar names none); null when there is none.
 IWorkspaceLinkModel* CalibrationIntervalModel();
 inline constexpr const char* kTextNoCalibrationRangeModel =
     "There needs to be an active link model to set the calibration range!";

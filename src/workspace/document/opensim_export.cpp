@@ -20,6 +20,13 @@ using kw::document::ShowDocumentMessage;
 namespace {
 constexpr int32_t kInverseKinematics = 2;
 constexpr const char* kNoModel = "No Action Taken! Link Model no active!";
+// After "The segments of the model <name>".
+constexpr const char* kSegmentsTakeTheChainsAxes =
+    " do not all have the export's axes (x medio-lateral, y anterior-posterior, z axial), as when the model was "
+    "made in another laboratory orientation: the export calibrates a copy of the model in them.";
+constexpr const char* kSegmentsNotInTheChainsAxes =
+    " do not all have the export's axes (x medio-lateral, y anterior-posterior, z axial), about which its joints "
+    "turn: nothing was written. Export OpenSim Motion File exports a copy of the model calibrated in them.";
 
 using Rotation = std::array<float, 9>;  // column by column: element (r, c) at 3c + r
 
@@ -78,6 +85,19 @@ std::vector<ZIdCapDataFile*> SelectedFilesOf(const std::string& modelName) {
   }
   return files;
 }
+
+// The files the model's recomputation poses, in its order: the loaded files of the object list
+// that name the model.
+std::vector<ZIdCapDataFile*> AssignedFilesOf(const std::string& modelName) {
+  std::vector<ZIdCapDataFile*> files;
+  CWorkspaceFileList* list = g_pWorkspaceFileList;
+  if (list == nullptr) return files;
+  for (int32_t i = 0; i < list->objectList.GetSize(); ++i) {
+    auto* file = dynamic_cast<ZIdCapDataFile*>(list->objectList.GetAt(i));
+    if (file != nullptr && file->IsLoaded() && file->GetModelName() == modelName) files.push_back(file);
+  }
+  return files;
+}
 }  // namespace
 
 void CKestrovaDoc::OnExportOpenSimMotion(CProcessingLog* shown) {
@@ -106,14 +126,29 @@ void CKestrovaDoc::OnExportOpenSimMotion(CProcessingLog* shown) {
     ShowDocumentMessage(kNoModel, kw::platform::MB_OK);
     return;
   }
+  // The frame ranges come first (making the copy already recomputes the model's files): a cancel
+  // there leaves everything as it was.
+  const std::vector<ZIdCapDataFile*> exported = SelectedFilesOf(model->GetName());
+  if (model->ChooseOpenSimFrameRanges(exported, exportLog) != IWorkspaceLinkModel::FrameRangeChoice::kChosen) return;
   std::unique_ptr<IWorkspaceLinkModel> copy = model->CopyToNewHybridModel();
   if (!copy) {
+    model->SetOpenSimExport(false);
     ShowDocumentMessage("No Action Taken! The link model could not be copied for the export.",
                         kw::platform::MB_OK);
     return;
   }
+  copy->TakeOpenSimFrameRanges(*model);
+  if (!copy->HasStandardSegmentAxes()) {
+    // The export's chain turns each joint about its segment's x axis, the medio-lateral one. A
+    // model made in another laboratory orientation has its segments' x along the laboratory's:
+    // its copy is calibrated again in the chain's axes (the model itself keeps its own).
+    copy->TakeStandardSegmentAxes();
+    CProcessingLog build;
+    copy->BuildModel(build);
+    exportLog.AddString("\tThe segments of the model " + model->GetName() + kSegmentsTakeTheChainsAxes, LOG_INFORMATION);
+  }
   PrepareForExport(*copy);
-  for (ZIdCapDataFile* exported : SelectedFilesOf(copy->GetName())) copy->RecomputeFile(*exported, exportLog);
+  for (ZIdCapDataFile* file : exported) copy->RecomputeFile(*file, exportLog);
 
   // Clean-up: the model is current again and its files get their own poses back.
   g_pWorkspaceModelList->currentModel = model;
@@ -132,8 +167,15 @@ void CKestrovaDoc::OnExportOpenSimMotionNoCleanUp(CProcessingLog* shown) {
   }
   CProcessingLog own;
   CProcessingLog& log = shown != nullptr ? *shown : own;
+  if (!model->HasStandardSegmentAxes()) {
+    log.AddString("\tError! The segments of the model " + model->GetName() + kSegmentsNotInTheChainsAxes, LOG_ERROR);
+    return;
+  }
   const kw::core::ScopedReplacedFileWatcher replaced(
       [&log](const std::string& path) { log.AddMessageArg(kw::messages::kFileReplaced, path); });
+  if (model->ChooseOpenSimFrameRanges(AssignedFilesOf(model->GetName()), log) !=
+      IWorkspaceLinkModel::FrameRangeChoice::kChosen)
+    return;
   const int32_t poseMethod = model->GetPoseMethod();
   PrepareForExport(*model);
   model->RecomputeAssignedFiles(log);

@@ -1,6 +1,10 @@
 #include "workspace/document/view_state.h"
 
+#include <string>
+
 #include "core/settings.h"
+#include "force/laboratory_axes.h"
+#include "force/laboratory_orientation.h"
 
 CView3dCamera* g_pView3dCamera = nullptr;
 CView3dState* g_pView3dState = nullptr;
@@ -28,6 +32,13 @@ void StepTargetLabels(std::array<bool, 2>& labels) {
 
 void ScaleForceVectors(float factor) {
   if (g_pView3dState != nullptr) g_pView3dState->forceVectorLength *= factor;
+}
+
+void TakeDefaultLaboratoryAxes() {
+  const CLaboratoryAxes& axes = kw::force::ReloadLaboratoryAxes();
+  std::string error;
+  const auto orientation = kw::force::OrientationFromAxes(axes.anteriorPosterior, axes.vertical, false, error);
+  if (g_pView3dState != nullptr && orientation) g_pView3dState->laboratoryOrientation = orientation->matrix;
 }
 
 void ResetViewCamera(CView3dState& view) {

@@ -59,6 +59,10 @@ inline constexpr float kForceVectorShrink = 0.8f;
 // Multiplies the 3D view's force-vector draw length; nothing without a view.
 void ScaleForceVectors(float factor);
 
+// A new workspace's laboratory: the process's laboratory axes built again from the settings (their
+// default), and the 3D view's orientation with them.
+void TakeDefaultLaboratoryAxes();
+
 // Held while the workspace is rebuilt (read, cleared, recomputed): the 3D view draws nothing of it
 // meanwhile, even when a message box or dialog of the rebuild lets the view's timer run. Only the
 // rebuild itself ends it; the view cannot.

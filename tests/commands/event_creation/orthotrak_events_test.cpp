@@ -65,8 +65,9 @@ TEST_F(OrthotrakEventsTest, SpreadsheetsOfOtherLocalesGiveTheirOwnFrames) {
        false},
       {"an empty cell between offsets", "Version\t6\nStarting Frame\t9\nRHS\t10\t\t110.4\nLHS\t60.5\n",
        {At(21), At(121)}, {At(72)}, false},
-      {"a last line cut by the end of the file", "Version\t6\nStarting Frame\t9\nRHS\t10\t110.4\nLHS\t60.5\t14",
-       {At(21), At(121)}, {}, true},
+      // An event line holds any number of offsets: a last one without a line end is kept, named.
+      {"a last line without a line end", "Version\t6\nStarting Frame\t9\nRHS\t10\t110.4\nLHS\t60.5\t14",
+       {At(21), At(121)}, {At(25), At(72)}, true},
   };
   int n = 0;
   for (const auto& c : cases) {

@@ -116,13 +116,15 @@ TEST_F(InsoleImport, SignalsAtThePointRateShiftedByTheTrigger) {
   EXPECT_EQ(Pedar(*trial, "Right_Raw_3")->samples, first);
 }
 
-// An output file and a sole definition whose last lines the end of the file cuts: the cut frame
-// and sensor are left out, each with a warning that names the file and quotes the line.
+// An output file and a sole definition whose last lines the end of the file cut short of their
+// fields: the cut frame and sensor are left out, each with a warning that names the file and
+// quotes the line.
 TEST_F(InsoleImport, CutLastLinesAreLeftOutWithAWarning) {
   C3DFile* trial = OpenWalk(0);
   WriteInsoleFiles();
   std::string both = kw::test::CombinedInsoleText(99, 99, 40, 50, LeftLoad, RightLoad);
   both.erase(both.find_last_not_of("\t\n") + 1);
+  both.erase(both.find_last_of('\t'));  // the last pressure
   WriteText(combined, both);
   std::string definition = kw::test::SoleDefinitionText(kw::test::GridSole(99));
   definition.erase(definition.size() - 2);  // inside the last number
@@ -137,7 +139,8 @@ TEST_F(InsoleImport, CutLastLinesAreLeftOutWithAWarning) {
                                "row of frame 40 (\"0.78 10 30 0 "))
       << LogText();
   EXPECT_TRUE(LoggedContaining("\tWarning! " + sole + ": the file ends inside line 198 without a line end, in the row "
-                               "of sensor 99 (\"168 0  168 10  178 0  178 10  173\"), which is left out."))
+                               "of sensor 99 (\"168 0  168 10  178 0  178 10  173\"), which holds 9 of the 10 fields "
+                               "of a row and is left out."))
       << LogText();
   const CRow* coords = Pedar(*trial, "LH_Coords");
   ASSERT_NE(coords, nullptr);

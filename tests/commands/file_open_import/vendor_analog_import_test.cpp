@@ -275,6 +275,7 @@ TEST_F(VendorAnalogImport, AncFilesOfOtherLaboratoriesGiveEveryChannelTheyHold) 
     int channels = 3;  // the values each row holds
     int rows = 30;
     bool cutLastRow = false;
+    bool quoted = false;  // the values between double quotes, as a spreadsheet saves them
   };
   auto text = [&](const Layout& l) {
     const std::string& s = l.separator;
@@ -288,8 +289,9 @@ TEST_F(VendorAnalogImport, AncFilesOfOtherLaboratoriesGiveEveryChannelTheyHold) 
              s + "1000" + l.end + "RANGE" + s + "10" + l.end;
     }
     for (int i = 0; i < l.rows; ++i) {
-      std::string row = std::to_string(0.001 * i);
-      for (int c = 0; c < l.channels; ++c) row += s + std::to_string(value(c, i));
+      const std::string q = l.quoted ? "\"" : "";
+      std::string row = q + std::to_string(0.001 * i) + q;
+      for (int c = 0; c < l.channels; ++c) row += s + q + std::to_string(value(c, i)) + q;
       if (l.decimal == ',') std::replace(row.begin(), row.end(), '.', ',');
       if (l.cutLastRow && i + 1 == l.rows) row.resize(row.size() - 3);
       out += row + (l.cutLastRow && i + 1 == l.rows ? "" : l.end);
@@ -311,6 +313,11 @@ TEST_F(VendorAnalogImport, AncFilesOfOtherLaboratoriesGiveEveryChannelTheyHold) 
        nullptr},
       {"tabs and decimal commas", {"\t", ','}, {"Fx", "Fy", "Fz"}, 30, nullptr},
       {"semicolons and decimal commas", {";", ','}, {"Fx", "Fy", "Fz"}, 30, nullptr},
+      {"quoted values with decimal commas between semicolons",
+       {";", ',', "\n", "", false, {"Fx", "Fy", "Fz"}, 3, 30, false, true},
+       {"Fx", "Fy", "Fz"},
+       30,
+       nullptr},
       {"a byte-order mark, CR LF and a time column",
        {"\t", '.', "\r\n", "\xEF\xBB\xBF", true},
        {"Fx", "Fy", "Fz"},
@@ -363,11 +370,12 @@ TEST_F(VendorAnalogImport, SurreyAndWinternetFilesOfOtherLaboratoriesGiveTheirOw
     std::string end = "\n";
     bool byteOrderMark = false;
     bool cut = false;
+    bool quoted = false;  // the values between double quotes
   };
-  auto number = [](double v, char decimal) {
+  auto number = [](double v, const Layout& l) {
     std::string text = std::to_string(v);
-    if (decimal == ',') std::replace(text.begin(), text.end(), '.', ',');
-    return text;
+    if (l.decimal == ',') std::replace(text.begin(), text.end(), '.', ',');
+    return l.quoted ? "\"" + text + "\"" : text;
   };
   auto value = [](int channel, int i) { return 10.0f * static_cast<float>(channel + 1) + 0.5f * static_cast<float>(i); };
   // Rows i = 0 ... 5 (and a cut seventh): the values of channels 0 ... count - 1.
@@ -375,7 +383,7 @@ TEST_F(VendorAnalogImport, SurreyAndWinternetFilesOfOtherLaboratoriesGiveTheirOw
     std::string text;
     for (int i = 0; i < 6 + (l.cut ? 1 : 0); ++i) {
       std::string row;
-      for (int c = 0; c < count; ++c) row += (c == 0 ? "" : l.separator) + number(value(c, i), l.decimal);
+      for (int c = 0; c < count; ++c) row += (c == 0 ? "" : l.separator) + number(value(c, i), l);
       text += i < 6 ? row + l.end : row.substr(0, row.size() - 3);
     }
     return text;
@@ -418,6 +426,8 @@ TEST_F(VendorAnalogImport, SurreyAndWinternetFilesOfOtherLaboratoriesGiveTheirOw
       {"byte-order mark and CR LF", {",", '.', "\r\n", true}, true, false},
       {"a number cut by the end of the file", {",", '.', "\n", false, true}, true, false},
       {"a tab-separated number cut by the end of the file", {"\t", '.', "\n", false, true}, false, true},
+      {"quoted values between commas", {",", '.', "\n", false, false, true}, true, false},
+      {"quoted values between tabs", {"\t", '.', "\n", false, false, true}, false, true},
   };
   int n = 0;
   for (const auto& reader : readers) {

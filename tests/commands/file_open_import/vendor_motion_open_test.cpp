@@ -218,8 +218,9 @@ TEST_F(VendorMotionOpen, MriKneeFilesNeedTheKneeModel) {
 
 
 // How another laboratory writes a vendor file's numbers: the separator between values, the decimal
-// mark, the line end and a byte-order mark; a trailing field and a last line cut by the end of the
-// file (inside its last number, without a line end).
+// mark, the line end and a byte-order mark; a trailing field, a last line cut by the end of the
+// file (inside its first number, short of its fields, without a line end), and whole rows without
+// the last line end.
 struct VendorLayout {
   std::string separator = "\t";
   char decimal = '.';
@@ -228,6 +229,7 @@ struct VendorLayout {
   bool trailing = false;
   bool cut = false;
   int rows = 12;
+  bool withoutLastLineEnd = false;
 };
 
 std::string Decimal(double value, char decimal) {
@@ -250,9 +252,10 @@ std::string VendorRows(const VendorLayout& l, const std::function<std::string(in
     const std::string b = before(r), a = after(r);
     std::string row = (b.empty() ? "" : b + s) + Decimal(FirstOf(r), l.decimal) + s +
                       Decimal(SecondOf(r), l.decimal) + (a.empty() ? "" : s + a) + (l.trailing ? s + "9" : "");
-    if (r == l.rows) return text + row.substr(0, row.size() - 3);
+    if (r == l.rows) return text + (b.empty() ? "" : b + s) + Decimal(FirstOf(r), l.decimal).substr(0, 3);
     text += row + l.end;
   }
+  if (l.withoutLastLineEnd) text.resize(text.size() - l.end.size());
   return text;
 }
 
@@ -272,7 +275,8 @@ std::string Joined(const std::string& separator, int count, const std::string& v
 }
 
 // Vendor motion and curve files of other laboratories, opened by their extension: each variant
-// gives its own numbers, and a last line the end of the file cuts is left out with a warning.
+// gives its own numbers, and a last line the end of the file cut short is left out with a warning
+// (a whole one without its line end is kept, with a warning too).
 TEST_F(VendorMotionOpen, OtherLaboratoriesVendorFilesGiveTheirOwnNumbers) {
   OpenTrial("source.c3d", 5, 100.0f);  // a SIMM table drives the selected trial
   std::vector<float> mriFirst;
@@ -365,6 +369,7 @@ TEST_F(VendorMotionOpen, OtherLaboratoriesVendorFilesGiveTheirOwnNumbers) {
       {"semicolons and decimal commas", {";", ','}, true},
       {"byte-order mark and CR LF", {"\t", '.', "\r\n", true}, false},
       {"a number cut by the end of the file", {"\t", '.', "\n", false, false, true}, false},
+      {"whole rows without the last line end", {"\t", '.', "\n", false, false, false, 12, true}, false},
   };
   int n = 0;
   for (const auto& reader : readers) {
@@ -384,9 +389,9 @@ TEST_F(VendorMotionOpen, OtherLaboratoriesVendorFilesGiveTheirOwnNumbers) {
       }
       for (int r : {0, 1, layout.rows - 1})
         EXPECT_NEAR(firsts[static_cast<size_t>(r)], reader.scale * FirstOf(r), 1e-5f) << what << " row " << r;
-      if (layout.cut) {
+      if (layout.cut || layout.withoutLastLineEnd) {
         EXPECT_EQ(firsts.size(), static_cast<size_t>(layout.rows)) << what;
-        EXPECT_TRUE(LoggedContaining("without a line end")) << what;
+        EXPECT_TRUE(LoggedContaining(layout.cut ? "and is left out" : "and is kept")) << what;
       } else {
         EXPECT_FALSE(LoggedContaining("without a line end")) << what;
       }

@@ -170,12 +170,13 @@ void BuilderRoad::DriveTheBuilder() {
   reference_ = kw::models::CopyHybridModel(*model);
   CProcessingLog log = kw::models::NewModelLog();
   ASSERT_TRUE(road::DefineLowerBodyModel(*reference_, log));
-  reference_->SetSubjectHeight(1.0);  // what the body mass dialog gives when no height is typed
+  reference_->SetSubjectHeight(1.75);  // the height typed into the body mass dialog
   reference_->BuildModel(log);
 
   bar_->ShowBar(true);
   // Landmarks first, as the manual goes: the hip centres from the pelvic markers. The first
-  // Apply builds the model, which asks for the subject's mass (52 kg); the second asks no more.
+  // Apply builds the model, which asks for the subject's mass (52 kg) and height; the second asks
+  // no more.
   CAddModifyLandmarksPP& landmarks = *bar_->LandmarksPage();
   for (const bool right : {true, false}) {
     const CLandmarkItem hip = road::HipLandmark(right);
@@ -197,6 +198,7 @@ void BuilderRoad::DriveTheBuilder() {
       if (dialog.objectName() != Q(kw::controls::DialogName(212))) return;
       ++massQuestions_;
       dialog.findChild<QLineEdit*>(Q(kw::controls::ControlName(1012)))->setText("52");
+      dialog.findChild<QLineEdit*>(Q(kw::controls::ControlName(1014)))->setText("1.75");
       dialog.findChild<QAbstractButton*>(Q(kw::controls::ControlName(1)))->click();
     });
     Click(*page, 1350);  // Apply

@@ -154,11 +154,14 @@ TEST_F(PlaybackTest, ControlsAreWrittenWhenTheyChangeAndWithoutAFileShowFrameOne
   EXPECT_EQ(view.current, 7);
 }
 
+// Moving frames tick at the display's pace, not at every millisecond (which drew a picture a
+// millisecond and kept a core busy).
 TEST(ViewTimer, ThePeriodSettlesAtIdleOnlyWhenNothingMoves) {
   using kw::view3d::NextTickPeriod;
   EXPECT_EQ(NextTickPeriod(0, false, 3), 500);
-  EXPECT_EQ(NextTickPeriod(1, false, 3), 1);
-  EXPECT_EQ(NextTickPeriod(0, true, 3), 1);
+  EXPECT_EQ(NextTickPeriod(1, false, 3), kw::view3d::kDisplayTickMs);
+  EXPECT_EQ(NextTickPeriod(-1, false, 2), kw::view3d::kDisplayTickMs);
+  EXPECT_EQ(NextTickPeriod(0, true, 3), kw::view3d::kDisplayTickMs);
   for (int mode : {5, 6, 7}) EXPECT_EQ(NextTickPeriod(0, false, mode), 1) << mode;
   EXPECT_EQ(kw::view3d::VideoTimeOfFrame(101, 100.0f), 1000);
   EXPECT_EQ(kw::view3d::VideoTimeOfFrame(2, 3.0f), 333);

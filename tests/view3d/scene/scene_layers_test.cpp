@@ -1,4 +1,5 @@
 // The layers a frame draws, per scene mode, and the guards that keep a frame empty.
+#include "force/laboratory_axes.h"
 #include "force/laboratory_orientation.h"
 #include "view3d/scene/scene_fixture.h"
 
@@ -137,6 +138,27 @@ TEST_F(SceneTest, ANewLaboratoryOrientationOfTheViewStateTurnsTheScene) {
   scene->camera.SetOrientation(modelAxes);
   Render();
   EXPECT_FLOAT_EQ(kw::view3d::Transform(scene->camera.Orientation(), 1, 0, 0, 1)[0], 1.0f);
+}
+
+// A scene made while the laboratory is turned (the command, the dialog or a model's axes) starts in
+// those axes, and its view state holds them: the default orientation given afterwards turns it back.
+TEST_F(SceneTest, ASceneStartsInTheLaboratoryAxesAndTheDefaultTurnsItBack) {
+  struct Restore {
+    ~Restore() { kw::force::ReloadLaboratoryAxes(); }
+  } restore;
+  CLaboratoryAxes& axes = kw::force::LaboratoryAxes();
+  axes.SetAnteriorPosterior({1, 0, 0}, false);
+  axes.SetMediolateral({0, -1, 0});
+  workspace.model = nullptr;
+  scene = std::make_unique<kw::view3d::Scene>(state, workspace);
+  Render();
+  EXPECT_FLOAT_EQ(kw::view3d::Transform(scene->camera.Orientation(), 1, 0, 0, 1)[1], 1.0f)
+      << "anterior (+X) runs along scene y";
+  std::string error;
+  EXPECT_EQ(state.laboratoryOrientation, kw::force::OrientationFromAxes({1, 0, 0}, {0, 0, 1}, false, error)->matrix);
+  state.laboratoryOrientation = kw::force::OrientationFromAxes({0, 1, 0}, {0, 0, 1}, false, error)->matrix;
+  Render();
+  EXPECT_FLOAT_EQ(kw::view3d::Transform(scene->camera.Orientation(), 1, 0, 0, 1)[0], 1.0f) << "back to the default";
 }
 
 }  // namespace

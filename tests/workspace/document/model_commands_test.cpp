@@ -170,7 +170,7 @@ class ModelDialogs : public ScriptedDialogs {
   }
   bool ModifySubjectMass(IWorkspaceLinkModel& model) override {
     if (!mass) return false;
-    return kw::document::ApplySubjectMassTexts(model, *mass, "").empty();
+    return kw::document::ApplySubjectMassTexts(model, *mass, "1.75").empty();
   }
   void ShowModelAssignment() override { ++assignments; }
 
@@ -399,7 +399,7 @@ TEST(ModelManagement, SubjectMassAppliesAndRebuilds) {
   f.modelDialogs.mass = "72.5";
   f.document->OnModifySubjectMassAndHeight();
   EXPECT_DOUBLE_EQ(model->mass, 72.5);
-  EXPECT_DOUBLE_EQ(model->height, 1.0);
+  EXPECT_DOUBLE_EQ(model->height, 1.75);
   EXPECT_EQ(model->massSets, 2);  // the dialog's and the re-applied one
   EXPECT_EQ(model->builds, 1);
 }
@@ -413,9 +413,12 @@ TEST(ModelDialogRules, MassAndCalibrationInterval) {
   EXPECT_EQ(model.massSets, 0);
   EXPECT_EQ(kw::document::ApplySubjectMassTexts(model, "80", "1.75"), "");
   EXPECT_DOUBLE_EQ(model.height, 1.75);
-  EXPECT_EQ(kw::document::ApplySubjectMassTexts(model, "abc", "-2"), "");
-  EXPECT_DOUBLE_EQ(model.mass, 0.0);
-  EXPECT_DOUBLE_EQ(model.height, 1.0);
+  // A bad mass or height changes neither (the dialog's own test has the table of them).
+  EXPECT_EQ(kw::document::ApplySubjectMassTexts(model, "abc", "-2"),
+            "The total body mass \"abc\" is not a number of kilograms above 0.");
+  EXPECT_EQ(kw::document::ApplySubjectMassTexts(model, "70", "-2"), "The height \"-2\" is not a number of metres above 0.");
+  EXPECT_DOUBLE_EQ(model.mass, 80.0);
+  EXPECT_DOUBLE_EQ(model.height, 1.75);
 
   EXPECT_EQ(kw::document::FrameNumberText(12), "   12");
   EXPECT_EQ(kw::document::ApplyCalibrationInterval(model, "10", ""),

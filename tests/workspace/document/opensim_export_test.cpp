@@ -55,12 +55,22 @@ class ExportModel : public KWObject, public IWorkspaceLinkModel {
   void RecomputeFile(ZIdCapDataFile& file, CProcessingLog&) override { ComputePoseForFile(file); }
   void BuildModel(CProcessingLog&) override { Log("build"); }
   void RecomputeAssignedFiles(CProcessingLog&) override { Log("recompute"); }
+  FrameRangeChoice ChooseOpenSimFrameRanges(const std::vector<ZIdCapDataFile*>& files, CProcessingLog&) override {
+    std::string names;
+    for (const ZIdCapDataFile* file : files) names += " " + file->GetFileName();
+    Log("ranges of" + names);
+    return choice;
+  }
+  void TakeOpenSimFrameRanges(IWorkspaceLinkModel& from) override {
+    Log(std::string("ranges taken from the ") + (&from == this ? "copy" : "model"));
+  }
 
   std::map<std::string, std::array<float, 9>> rotations;
   int32_t poseMethod = 1;
   bool openSim = false;
   float right = -1.0f;
   float left = -1.0f;
+  FrameRangeChoice choice = FrameRangeChoice::kChosen;
 
  private:
   void Log(const std::string& text) const { log_.calls.push_back(role_ + ": " + text); }
@@ -124,6 +134,7 @@ TEST(OpenSimExport, ExportsWithACopyAndCleansUp) {
   EXPECT_TRUE(x.f.ui.boxes.empty());
   EXPECT_EQ(x.log.calls,
             (std::vector<std::string>{
+                "model: ranges of /data/walk1.c3d", "copy: ranges taken from the model",
                 "copy: pose method 2", "copy: links default", "copy: degrees of freedom",
                 "copy: ik properties", "copy: ik flag off", "copy: opensim on", "copy: adjust",
                 "copy: pose /data/walk1.c3d exporting", "model: build", "model: pose /data/walk1.c3d"}));
@@ -144,7 +155,7 @@ TEST(OpenSimExport, WithoutCleanUpTheCurrentModelKeepsItsFootAngles) {
   g_pWorkspaceModelList->currentModel = model;
   x.f.document->OnExportOpenSimMotionNoCleanUp();
   EXPECT_EQ(x.log.calls,
-            (std::vector<std::string>{"model: pose method 2", "model: links default",
+            (std::vector<std::string>{"model: ranges of", "model: pose method 2", "model: links default",
                                       "model: degrees of freedom", "model: ik properties",
                                       "model: ik flag off", "model: opensim on", "model: adjust",
                                       "model: recompute", "model: opensim off", "model: pose method 3"}));
@@ -152,4 +163,24 @@ TEST(OpenSimExport, WithoutCleanUpTheCurrentModelKeepsItsFootAngles) {
   EXPECT_EQ(model->left, 0.0f);  // no left foot
   EXPECT_EQ(model->poseMethod, 3);
   EXPECT_EQ(g_pOpenSimExportModel, nullptr);
+}
+
+// The frame ranges are asked before anything is computed: a cancel (or a refused range) leaves
+// the model, its files and the workspace as they were, with no question after it.
+TEST(OpenSimExport, ACancelledFrameRangeComputesNothing) {
+  for (const auto choice : {IWorkspaceLinkModel::FrameRangeChoice::kCancelled, IWorkspaceLinkModel::FrameRangeChoice::kRefused}) {
+    ExportFixture x;
+    ExportModel* model = x.AddModel("/data/static.c3d");
+    model->choice = choice;
+    x.AddTrial("/data/walk1.c3d", "/data/static.c3d");
+    g_pWorkspaceFileList->SelectFiles("", {"/data/walk1.c3d"});
+    g_pWorkspaceModelList->currentModel = model;
+    x.f.document->SetModifiedFlag(false);
+    x.f.document->OnExportOpenSimMotion();
+    x.f.document->OnExportOpenSimMotionNoCleanUp();
+    EXPECT_EQ(x.log.calls, (std::vector<std::string>{"model: ranges of /data/walk1.c3d", "model: ranges of /data/walk1.c3d"}));
+    EXPECT_TRUE(x.f.ui.boxes.empty());
+    EXPECT_FALSE(x.f.document->IsModified());
+    EXPECT_EQ(model->poseMethod, 1);
+  }
 }

@@ -1,0 +1,208 @@
+// Text files and names that are no readable file, as a lab's batch run meets them: a Delsys export
+// whose numbers a spreadsheet quoted, an ANC file shorter than its header, a TRC file whose last
+// whole row lacks its line end, and a directory, a FIFO or a file without read permission named as
+// a trial on the command line or to File_Open.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "batch_fixture.h"
+#include "support/command_output.h"
+
+namespace batch {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kBtkData = fs::path(KESTROVA_TESTDATA) / "importers/btkdata";
+
+class BatchTextImportsTest : public BatchTest {
+ protected:
+  fs::path Place(const std::string& name) const {
+    const fs::path place = fs::path(settings.folder.path()) / name;
+    fs::create_directories(place);
+    return place;
+  }
+  static void WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  // The frames of a C3D file by the independent decoder.
+  static int DecodedFrames(const fs::path& file) {
+    std::stringstream lines(CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" + file.string() + "'"));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("frames\t", 0) != 0) continue;
+      return std::stoi(line.substr(line.rfind('\t') + 1));
+    }
+    return -1;
+  }
+};
+
+// A Delsys label-line export of two channels at the walk's 240 Hz, its 541 rows written by row
+// (a time, then the two samples).
+std::string DelsysExport(const std::function<std::string(double)>& number, const std::string& separator) {
+  const std::string label = " Sensor 1->Sampling frequency: 240 Number of points: 541 start: 0 Unit: V Domain Unit: s\n";
+  std::string text = "Label: EMG1:" + label + "Label: EMG2:" + label + "X[s]" + separator + "EMG1" + separator + "EMG2\n";
+  for (int i = 0; i < 541; ++i)
+    text += number(i / 240.0) + separator + number(0.5 + 0.001 * i) + separator + number(-0.25 - 0.002 * i) + "\n";
+  return text;
+}
+
+std::string Fixed(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", value);
+  return text;
+}
+
+}  // namespace
+
+// The same rows with their numbers between quotes, as a spreadsheet saves them, give the same
+// channels and samples as the rows without quotes (with points, and with decimal commas between
+// semicolons).
+TEST_F(BatchTextImportsTest, ADelsysExportWithQuotedNumbersGivesTheSamplesOfTheUnquotedOne) {
+  auto quoted = [](double v) { return "\"" + Fixed(v) + "\""; };
+  auto comma = [](double v) {
+    std::string text = Fixed(v);
+    text[text.find('.')] = ',';
+    return "\"" + text + "\"";
+  };
+  const struct {
+    const char* what;
+    std::string text;
+  } files[] = {{"unquoted", DelsysExport(Fixed, ",")},
+               {"quoted", DelsysExport(quoted, ",")},
+               {"quoted decimal commas", DelsysExport(comma, ";")}};
+  const std::string script =
+      "Import_Analog_Signals_From_Delsys_Ascii_File\n;\n"
+      "Export_Data_To_Ascii_File\n/FILE_NAME=emg.txt\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=EMG1+EMG2\n;\n";
+  std::vector<std::string> exported;
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.what);
+    const fs::path place = Place(std::string("delsys_") + std::to_string(exported.size()));
+    fs::copy_file(Walking(), place / "w.c3d");
+    WriteFile(place / "w.csv", file.text);
+    WriteFile(place / "import.kss", script);
+    std::string out;
+    EXPECT_EQ(Batch("w.c3d -s import.kss --batch", out, place.string()), 0) << out;
+    EXPECT_EQ(out.find("Warning!"), std::string::npos) << out;
+    exported.push_back(ReadAll((place / "emg.txt").string()));
+    // The column's component number (1), then its 541 samples.
+    const std::vector<double> emg1 = ExportedColumn(exported.back(), "EMG1");
+    ASSERT_EQ(emg1.size(), 542u) << exported.back().substr(0, 400);
+    EXPECT_NEAR(emg1[1], 0.5, 1e-6);
+    EXPECT_NEAR(emg1[541], 1.04, 1e-6);
+    const std::vector<double> emg2 = ExportedColumn(exported.back(), "EMG2");
+    ASSERT_EQ(emg2.size(), 542u);
+    EXPECT_NEAR(emg2[541], -1.33, 1e-6);
+  }
+  EXPECT_EQ(exported[1], exported[0]);
+  EXPECT_EQ(exported[2], exported[0]);
+}
+
+// BTKData's Truncated.anc: its header gives 5.345 s at 1000 Hz, its rows hold 5 samples. It opens
+// with its 5 samples and a warning that names it and both counts.
+TEST_F(BatchTextImportsTest, AnAncFileShorterThanItsHeaderIsNamedInAWarning) {
+  const fs::path truncated = kBtkData / "ANCSamples/Truncated.anc";
+  if (!fs::exists(truncated)) GTEST_SKIP() << "no BTKData ANC sample at " << truncated;
+  const fs::path place = Place("anc");
+  fs::copy_file(truncated, place / "Truncated.anc");
+  WriteFile(place / "export.kss", "Export_C3DFile\n/OLD_FILE_NAME=*Truncated.anc\n/NEW_FILE_NAME=t.c3d\n;\n");
+  std::string out;
+  EXPECT_EQ(Batch("Truncated.anc -s export.kss --batch", out, place.string()), 0) << out;
+  EXPECT_NE(out.find("Warning! Truncated.anc: its header gives Duration(Sec.): 5.345000, 5345 samples at 1000 Hz, and it holds 5 samples"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(DecodedFrames(place / "t.c3d"), 5);
+}
+
+// BTKData's Knee.trc (200 frames) with its last line end taken away, and a copy of it whose last
+// row is cut inside a number: the whole row, its empty cells written as tabs, is kept (200 frames),
+// the cut one left out (199), each named in a warning.
+TEST_F(BatchTextImportsTest, ATrcWhoseLastWholeRowLacksItsLineEndKeepsThatRow) {
+  const fs::path knee = kBtkData / "TRCSamples/Knee.trc";
+  if (!fs::exists(knee)) GTEST_SKIP() << "no BTKData TRC sample at " << knee;
+  std::string text = ReadAll(knee.string());
+  ASSERT_TRUE(text.ends_with("\r\n"));
+  text.resize(text.size() - 2);
+  // Cut inside the row's last number, "166.16909" (its empty cells after it go with the cut).
+  std::string cut = text.substr(0, text.find_last_not_of(" \t") + 1);
+  cut.resize(cut.size() - 3);
+  const struct {
+    const char* name;
+    std::string text;
+    int frames;
+    const char* warning;
+  } files[] = {{"whole.trc", text, 200, "in the row of frame 200 (\"200 0.995 241.51562"},
+               {"cut.trc", cut, 199, "which holds 179 of the 215 fields of a row and is left out"}};
+  const fs::path place = Place("trc");
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.name);
+    WriteFile(place / file.name, file.text);
+    WriteFile(place / "export.kss",
+              std::string("Export_C3DFile\n/OLD_FILE_NAME=*") + file.name + "\n/NEW_FILE_NAME=k.c3d\n;\n");
+    std::string out;
+    EXPECT_EQ(Batch(std::string(file.name) + " -s export.kss --batch", out, place.string()), 0) << out;
+    EXPECT_NE(out.find("Warning! " + std::string(file.name) + ": the file ends inside line 206 without a line end"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(file.warning), std::string::npos) << out;
+    EXPECT_EQ(DecodedFrames(place / "k.c3d"), file.frames);
+  }
+}
+
+// A directory, a FIFO and a file of mode 000 named as trials, on the command line and to
+// File_Open: each is refused with the system's reason and its name, and the FIFO's refusal does
+// not wait for a writer. Root reads files of mode 000: that run is made as user nobody.
+TEST_F(BatchTextImportsTest, NamesThatAreNoReadableFileAreRefusedWithTheSystemsReason) {
+  // A folder of /tmp itself (the tests' own temporary folder is private), so that user nobody may
+  // enter every folder above it.
+  std::string pattern = "/tmp/kestrova-refusals-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path place = pattern;
+  const fs::path home = place / "home";
+  fs::create_directories(home);
+  fs::permissions(place, fs::perms::owner_all | fs::perms::group_exec | fs::perms::group_read |
+                             fs::perms::others_exec | fs::perms::others_read);
+  fs::permissions(home, fs::perms::all);
+  fs::create_directories(place / "folder.c3d");
+  ASSERT_EQ(::mkfifo((place / "pipe.c3d").c_str(), 0644), 0);
+  fs::copy_file(Walking(), place / "locked.c3d");
+  fs::permissions(place / "locked.c3d", fs::perms::none);
+  WriteFile(place / "nothing.kss", "Set_Pipeline_Parameter\n/PARAMETER_NAME=X\n/PARAMETER_VALUE=1\n;\n");
+  // Runs as nobody when root; bounded in time, so that a FIFO that blocked would fail the test.
+  std::string asReader = "timeout 120";
+  if (::geteuid() == 0)
+    asReader += " setpriv --reuid=65534 --regid=65534 --clear-groups env HOME='" + home.string() +
+                "' XDG_CONFIG_HOME='" + home.string() + "/config' XDG_DATA_HOME='" + home.string() + "/data'";
+  const struct {
+    const char* name;
+    const char* reason;
+  } cases[] = {{"folder.c3d", "It is a directory."},
+               {"pipe.c3d", "It is not a regular file (a FIFO)."},
+               {"locked.c3d", "It cannot be read: permission denied."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (place / c.name).string();
+    std::string out;
+    EXPECT_EQ(Batch("'" + path + "' -s '" + (place / "nothing.kss").string() + "' --batch", out, place.string(),
+                    asReader),
+              2)
+        << out;
+    EXPECT_NE(out.find(path + " failed to open!  " + c.reason), std::string::npos) << out;
+
+    WriteFile(place / "open.kss", "File_Open\n/FILE_NAME=" + path + "\n;\n");
+    EXPECT_EQ(Batch("-s '" + (place / "open.kss").string() + "' --batch", out, place.string(), asReader), 1) << out;
+    EXPECT_NE(out.find("Error! " + path + " failed to open!  " + c.reason), std::string::npos) << out;
+  }
+  fs::remove_all(place);
+}
+
+}  // namespace batch

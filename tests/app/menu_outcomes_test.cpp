@@ -1,0 +1,251 @@
+// What the window says and marks after a menu command, as a user meets it on the shipped samples:
+// a workspace opened unchanged stays unmodified, a cancelled export is no error, the report's
+// page count is one count for the status bar and for printing, and the model commands find the
+// model the gait script made.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/application_modes.h"
+#include "app/document_adapter.h"
+#include "app/kestrova_application.h"
+#include "app/main_frame.h"
+#include "app/main_menu.h"
+#include "app/model_document_commands.h"
+#include "app/workspace_status_bar.h"
+#include "controls/results_windows.h"
+#include "datatree/ui/data_tree_bar.h"
+#include "pipeline/ui/text_dialogs.h"
+#include "pipeline/ui/workshop_window.h"
+#include "program_session_fixture.h"
+#include "reports/page_view.h"
+#include "reports/ui/report_printer.h"
+#include "support/shell_test_support.h"
+#include "workspace/document/kestrova_doc.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/file_list.h"
+#include "workspace/name_clash.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kw::app::CKestrovaApp;
+using kw::app::ProgramSession;
+
+const fs::path kSamples = KESTROVA_SAMPLES;
+std::string Standing() { return (kSamples / "Standing_Hybrid_2.c3d").string(); }
+std::string Walking() { return (kSamples / "Walking_Hybrid_2.c3d").string(); }
+
+// The file dialogs answered by the test; every other question is the program's own dialog.
+using OutcomeDialogs = AnsweredFileDialogs<kw::app::ModelDocumentDialogs>;
+
+class MenuOutcomesTest : public ShellTest {
+ protected:
+  void Start(const std::vector<std::string>& files) {
+    frame = StartShownProgram(*app, *session, dialogs, settings.folder.path(), files);
+    ASSERT_NE(frame, nullptr);
+  }
+  void TearDown() override {
+    if (app) app->ExitInstance();
+  }
+  void Restart(const std::vector<std::string>& files) {
+    EndProgram(app, session);
+    Start(files);
+  }
+  // Runs the script from the Workshop; the text of its results window, which then closes.
+  std::string RunInWorkshop(const std::string& script) {
+    const std::string text = RunScriptInWorkshop(*session, settings.folder.File("outcomes.kss"), script);
+    if (CPipelineProcessingDlg* workshop = session->Adapter().Workshop()) {
+      workshop->hide();
+      if (auto* results = workshop->findChild<kw::pipeline::ui::CProcessingResultsDlg*>()) results->hide();
+    }
+    return text;
+  }
+  // Both trials open and the shipped gait script run on them (the standing trial's copy is the
+  // model's calibration trial), the walk selected.
+  void StartWithTheGaitModel() {
+    Start({Standing(), Walking()});
+    kw::workspace::ScriptedClashDialog clash;
+    clash.answers = {"Copy"};
+    session->Adapter().SetSelection(Walking());
+    std::ifstream gait(kSamples / "lower_body_gait.kss");
+    const std::string script((std::istreambuf_iterator<char>(gait)), {});
+    const std::string results = RunInWorkshop(script);
+    ASSERT_EQ(results.find("Error!"), std::string::npos) << results;
+    session->Adapter().SetSelection(Walking());
+  }
+  std::string ReportPagesShown() const {
+    return frame->WorkspaceStatusBar()->findChild<QLabel*>("IDC_1653")->text().toStdString();
+  }
+  std::string SavedWorkspace(const std::string& name) {
+    const std::string path = settings.folder.File(name);
+    dialogs.savePath = path;
+    EXPECT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_SAVE_AS));
+    EXPECT_TRUE(fs::exists(path));
+    return path;
+  }
+
+  // What File > Print or Print Preview answers: "nothing" when it says the report has no page,
+  // "preview" when the preview shows, else the print's message.
+  std::string PrintAnswer(int command) {
+    ui.boxes.clear();
+    std::string preview;
+    QTimer close;
+    close.setInterval(5);
+    QObject::connect(&close, &QTimer::timeout, [&] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        preview = "preview";
+        modal->close();
+      }
+    });
+    close.start();
+    kw::reports::ui::SetSetupPrintsToFile(true);
+    g_pReportView->showPrintDialog = false;
+    frame->Router().Dispatch(command);
+    kw::reports::ui::SetSetupPrintsToFile(false);
+    close.stop();
+    for (const auto& box : ui.boxes)
+      if (box.text.rfind("There is nothing to print", 0) == 0) return "nothing";
+    if (!preview.empty()) return preview;
+    return ui.boxes.empty() ? "printed" : ui.boxes.back().text;
+  }
+
+  OutcomeDialogs dialogs;
+  std::unique_ptr<ProgramSession> session = std::make_unique<ProgramSession>();
+  std::unique_ptr<CKestrovaApp> app = std::make_unique<CKestrovaApp>();
+  CMainFrame* frame = nullptr;
+};
+
+}  // namespace
+
+// A saved workspace opened with File > Open holds what its file holds: closing the program asks
+// nothing; nor does it after a workspace refused. Opening it beside open trials, or a trial into
+// the empty workspace, makes a workspace that no file holds yet.
+TEST_F(MenuOutcomesTest, AWorkspaceOpenedWithFileOpenIsNotModified) {
+  Start({Walking()});
+  const std::string saved = SavedWorkspace("walk.kwo");
+  Restart({});
+  dialogs.motionFiles = {saved};
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
+  ASSERT_EQ(session->Document().GetPathName(), saved);
+  EXPECT_FALSE(session->Document().IsModified());
+  ui.boxes.clear();
+  EXPECT_TRUE(frame->close());
+  EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
+
+  // A workspace File > Open refuses (cut short) leaves the empty workspace as it was.
+  const std::string damaged = settings.folder.File("damaged.kwo");
+  fs::copy_file(saved, damaged);
+  fs::resize_file(damaged, fs::file_size(damaged) / 2);
+  Restart({});
+  dialogs.motionFiles = {damaged};
+  ui.boxes.clear();
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].text.find(damaged), std::string::npos) << ui.boxes[0].text;
+  EXPECT_FALSE(session->Document().IsModified());
+
+  Restart({});
+  dialogs.motionFiles = {Standing()};
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
+  EXPECT_TRUE(session->Document().IsModified()) << "trials in a workspace not saved";
+  session->Document().SetModifiedFlag(false);
+  ui.boxAnswers = {kw::platform::IDNO};  // keep the open trial: the workspace is added to it
+  dialogs.motionFiles = {saved};
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
+  EXPECT_TRUE(session->Document().IsModified()) << "a workspace added to open trials";
+}
+
+// Cancel (or Escape) in the OpenSim export's frame range dialog ends the export as if it had not
+// been chosen: no error, nothing written, the workspace as it was.
+TEST_F(MenuOutcomesTest, ACancelledOpenSimExportIsNoErrorAndChangesNothing) {
+  StartWithTheGaitModel();
+  session->Document().SetModifiedFlag(false);
+  std::vector<std::string> asked;
+  for (const int command : {33087, 33232}) {
+    SCOPED_TRACE(command);
+    // Every dialog the export asks is cancelled (Escape).
+    QTimer cancel;
+    cancel.setInterval(5);
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+      if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        asked.push_back(modal->windowTitle().toStdString());
+        modal->reject();
+      }
+    });
+    cancel.start();
+    frame->PipelineResults()->Clear();
+    ASSERT_TRUE(frame->Router().Dispatch(command));
+    cancel.stop();
+    EXPECT_EQ(frame->PipelineResults()->Messages().ErrorCount(), 0)
+        << frame->PipelineResults()->findChild<QTextEdit*>("IDC_1332")->toPlainText().toStdString();
+    EXPECT_FALSE(session->Document().IsModified());
+  }
+  EXPECT_EQ(asked, (std::vector<std::string>{"OpenSim Export", "OpenSim Export"}));
+}
+
+// Model > Modify Frame Range for Static Calibration works on the model the gait script made.
+TEST_F(MenuOutcomesTest, ModifyFrameRangeForStaticCalibrationFindsTheGaitModel) {
+  StartWithTheGaitModel();
+  std::string title, start;
+  OnNextModal([&](QWidget* modal) {
+    title = modal->windowTitle().toStdString();
+    if (auto* edit = modal->findChild<QLineEdit*>("IDC_1074")) start = edit->text().trimmed().toStdString();
+    static_cast<QDialog*>(modal)->reject();
+  });
+  ui.boxes.clear();
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdModifyCalibrationFrameRange));
+  EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
+  EXPECT_EQ(title, "Subject Calibration Interval");
+  EXPECT_FALSE(start.empty());
+}
+
+// "Report Pages" counts the report's pages from the moment a workspace opens, and File > Print and
+// Print Preview go by the same count: a new workspace and a graph of the data tree (shown in the
+// Signals and Events tab, not on the report) give none; a page made by Make_Line_Graph gives one,
+// also when its workspace is opened again.
+TEST_F(MenuOutcomesTest, TheReportPageCountIsOneCountForTheStatusAndForPrinting) {
+  Start({Walking()});
+  EXPECT_EQ(ReportPagesShown(), "0");
+  for (const int command : {kw::app::kCmdFilePrint, kw::app::kCmdFilePrintPreview})
+    EXPECT_EQ(PrintAnswer(command), "nothing") << command;
+
+  session->Adapter().SetSelection(Walking());
+  frame->SwitchToMode(kw::app::MODE_EVENT_PROCESSING, false);
+  kw::datatree::ui::CDataTreeDlg& tree = *frame->DataTreeBar();
+  const int32_t heel = tree.Tree().model.FindSignalNode("TARGET", "ORIGINAL", "L_HEEL");
+  ASSERT_GE(heel, 0);
+  ASSERT_TRUE(tree.RunContextCommand(heel, 32780));  // Graph X > New Graph
+  frame->SwitchToMode(kw::app::MODE_WORKSPACE, false);
+  EXPECT_EQ(ReportPagesShown(), "0");
+  EXPECT_EQ(PrintAnswer(kw::app::kCmdFilePrint), "nothing");
+  const std::string treeGraph = SavedWorkspace("tree_graph.kwo");
+  Restart({treeGraph});
+  EXPECT_EQ(ReportPagesShown(), "0");
+  frame->SwitchToMode(kw::app::MODE_EVENT_PROCESSING, false);
+  frame->SwitchToMode(kw::app::MODE_WORKSPACE, false);
+  EXPECT_EQ(ReportPagesShown(), "0");
+
+  const std::string results = RunInWorkshop(
+      "Make_Line_Graph\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/X_DATA_TYPE=FRAME_NUMBERS\n"
+      "/X_DATA_NAME=TIME\n/Y_DATA_TYPE=TARGET\n/Y_DATA_NAME=R_HEEL\n/Y_DATA_COMPONENT=Z\n;\n");
+  ASSERT_EQ(results.find("Error!"), std::string::npos) << results;
+  EXPECT_EQ(ReportPagesShown(), "1");
+  EXPECT_EQ(PrintAnswer(kw::app::kCmdFilePrintPreview), "preview");
+  const std::string report = SavedWorkspace("report.kwo");
+  Restart({report});
+  EXPECT_EQ(ReportPagesShown(), "1");
+  EXPECT_EQ(PrintAnswer(kw::app::kCmdFilePrint).rfind("Printed page 1 of the report", 0), 0u);
+}
