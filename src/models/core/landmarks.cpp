@@ -310,7 +310,14 @@ void LinkModelWithStaticBase::CalibrateLandmarkPasses(const std::string& segment
         segment = segments.empty() ? nullptr : segments[0].get();
       } else {
         if (!EqualNoCase(landmark.segmentName, segmentName)) return;
-        segment = FindSegment(landmark.segmentName);
+        if (grouped) {
+          // FindSegment's answer, from the groups.
+          const auto first = landmarkGroups.firstSegmentOfName.find(NameKey(TrimmedBlanks(landmark.segmentName)));
+          segment = first != landmarkGroups.firstSegmentOfName.end() ? segments[static_cast<size_t>(first->second)].get()
+                                                                     : nullptr;
+        } else {
+          segment = FindSegment(landmark.segmentName);
+        }
         if (segment == nullptr || !segment->isBuilt || segment->currentOrigin[0] == kMissing) return;
         std::copy(segment->currentOrigin.begin(), segment->currentOrigin.end(), origin);
         std::copy(segment->currentRotation.begin(), segment->currentRotation.end(), rotation);
@@ -410,9 +417,11 @@ void LinkModelWithStaticBase::PrepareLandmarkGroups() {
   }
   groups.bySegmentIndex.assign(segments.size(), nullptr);
   groups.segmentOnLaboratory.assign(segments.size(), false);
+  groups.firstSegmentOfName.clear();
   for (size_t k = 0; k < segments.size(); ++k) {
     if (!segments[k]) continue;
     const std::string name = segments[k]->GetName();
+    groups.firstSegmentOfName.emplace(NameKey(name), static_cast<int32_t>(k));
     groups.segmentOnLaboratory[k] = IsLaboratoryName(name);
     const auto found = groups.bySegmentName.find(NameKey(name));
     if (found != groups.bySegmentName.end()) groups.bySegmentIndex[k] = &found->second;
@@ -436,10 +445,9 @@ bool LinkModelWithStaticBase::CurrentLandmarkGroups() {
 
 void LinkModelWithStaticBase::PrepareLandmarkSegments() {
   landmarkSegmentCache.assign(landmarks.size(), LandmarkSegmentLookup{});
+  PrepareLandmarkGroups();
   // The first segment of each name, as FindSegment and FindSegmentIndex find it.
-  std::unordered_map<std::string, int32_t> firstOfName;
-  for (size_t k = 0; k < segments.size(); ++k)
-    if (segments[k]) firstOfName.emplace(NameKey(segments[k]->GetName()), static_cast<int32_t>(k));
+  const std::unordered_map<std::string, int32_t>& firstOfName = landmarkGroups.firstSegmentOfName;
   const auto first = [&firstOfName](const std::string& name) {
     const auto found = firstOfName.find(NameKey(name));
     return found != firstOfName.end() ? found->second : -1;
@@ -455,7 +463,6 @@ void LinkModelWithStaticBase::PrepareLandmarkSegments() {
     indexName.erase(indexName.find_last_not_of(" \t\n\r\f\v") + 1);
     lookup.index = first(indexName);
   }
-  PrepareLandmarkGroups();
 }
 
 void LinkModelWithStaticBase::ReleaseLandmarkSegments() {

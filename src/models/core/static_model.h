@@ -150,6 +150,8 @@ class LinkModelWithStaticBase : public LinkModelBase {
     std::vector<bool> segmentOnLaboratory;
     std::vector<uint32_t> onLaboratory;  // landmarks on the laboratory (no segment, or LAB)
     std::vector<uint32_t> free;          // on the laboratory or placed from targets
+    // Keyed by NameKey of a segment name, the index of the first segment of that name.
+    std::unordered_map<std::string, int32_t> firstSegmentOfName;
   };
   LandmarkGroups landmarkGroups;
   void PrepareLandmarkGroups();
