@@ -2,7 +2,6 @@
 // segment kinematic signals of a motion file.
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <memory>
 
 #include "data/data_table.h"
@@ -10,6 +9,7 @@
 #include "data/row.h"
 #include "models/core/link_model_base.h"
 #include "models/core/segment_kinematics.h"
+#include "models/core/segment_rows.h"
 
 namespace {
 
@@ -115,60 +115,16 @@ std::array<float, 3> LinkModelBase::GetSegmentAngularVelocity(ZIdCapDataFile& fi
 
 namespace {
 
-// The file's KINETIC_KINEMATIC rows of every segment and quantity, found or made (as the first
-// sample written to each would make it), those made added to the table in one merge.
-class SegmentRows {
- public:
-  SegmentRows(ZIdCapDataFile& file, const std::vector<std::string>& names, const std::vector<const char*>& quantities)
-      : quantities_(quantities.size()) {
-    CDataTable& table = *file.m_pDataTable;
-    rows_.assign(names.size() * quantities_, nullptr);
-    const auto identity = [](const CRow* a, const CRow* b) { return CompareRowIdentity(*a, *b) < 0; };
-    std::map<const CRow*, CRow*, decltype(identity)> made(identity);
-    std::vector<std::unique_ptr<CRow>> added;
-    const size_t frames = static_cast<size_t>(std::max(file.m_FrameCount, 0));
-    for (size_t s = 0; s < names.size(); ++s) {
-      for (size_t q = 0; q < quantities_; ++q) {
-        const std::string quantity = quantities[q];
-        CRow*& row = rows_[s * quantities_ + q];
-        row = table.FindSignal(file.GetFileName(), quantity, SignalTypes::KINETIC_KINEMATIC, true, names[s]);
-        if (row != nullptr) continue;
-        auto created = std::make_unique<CRow>(file.GetFileName(), quantity, names[s], SignalTypes::KINETIC_KINEMATIC, 1);
-        if (quantity == "SegResidual") {
-          created->componentsStored = 1;
-          created->componentsUsed = 1;
-          created->samples.assign(frames, 0.0f);
-        } else {
-          created->samples.assign(3 * frames, 0.0f);
-        }
-        created->rate = file.GetPointRate();
-        created->pointRate = file.GetPointRate();
-        const auto earlier = made.find(created.get());
-        if (earlier != made.end()) {
-          row = earlier->second;
-          continue;
-        }
-        row = created.get();
-        made.emplace(row, row);
-        added.push_back(std::move(created));
-      }
-    }
-    table.AddSignals(added);
-    // A row the table refused (none should be) is looked up as the lazy path would.
-    for (const auto& refused : added) {
-      if (!refused) continue;
-      for (CRow*& row : rows_)
-        if (row == refused.get())
-          row = table.FindSignal(file.GetFileName(), refused->signalName, SignalTypes::KINETIC_KINEMATIC, true,
-                                 refused->folder);
-    }
+// The kinematic rows as the first sample written to each would make it.
+void KinematicRowShape(CRow& row, size_t quantity, size_t frames) {
+  if (quantity == 0) {  // SegResidual
+    row.componentsStored = 1;
+    row.componentsUsed = 1;
+    row.samples.assign(frames, 0.0f);
+  } else {
+    row.samples.assign(3 * frames, 0.0f);
   }
-  CRow* At(size_t segment, size_t quantity) const { return rows_[segment * quantities_ + quantity]; }
-
- private:
-  size_t quantities_;
-  std::vector<CRow*> rows_;
-};
+}
 
 }  // namespace
 
@@ -184,12 +140,13 @@ void LinkModelBase::ComputeKinematics(ZIdCapDataFile& file) {
   names.reserve(eligible.size());
   for (size_t i : eligible) names.push_back(segments[i]->GetName());
   // Every row is made before the first is written (a frame count below 1 writes none).
-  std::unique_ptr<SegmentRows> rows;
+  std::unique_ptr<kw::models::SegmentSignalRows> rows;
   if (frames >= 1)
-    rows = std::make_unique<SegmentRows>(
+    rows = std::make_unique<kw::models::SegmentSignalRows>(
         file, names,
         std::vector<const char*>{"SegResidual", "AngVel", "CGPos", "ProxEndPos", "DistEndPos", "AngAcc", "CGVel",
-                                 "CGAcc", "ProxEndVel", "DistEndVel"});
+                                 "CGAcc", "ProxEndVel", "DistEndVel"},
+        KinematicRowShape);
   // Pass 1: residual, angular velocity and the three positions, a block of segments at a time
   // frame by frame (the pose buffers hold a frame's segments side by side).
   constexpr size_t kBlock = 64;
