@@ -24,6 +24,8 @@ namespace {
 using kw::numerics::kMissing;
 // A model of more segments than this logs the progress of its poses.
 constexpr size_t kPoseProgressSegments = 1000;
+// Frames posed side by side (see ComputeModelPose).
+constexpr int32_t kPoseBlockFrames = 32;
 constexpr const char* kTextIKFallback =
     "\tWarning! Error: POSE Method is set to IK but an error was detected in the IK model - switching to 6 DOF";
 }  // namespace
@@ -83,50 +85,79 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
   // A model of many segments says how far its poses are, each tenth of the frames.
   const int32_t progressFrames =
       segments.size() > kPoseProgressSegments ? std::max<int32_t>(1, (file.m_FrameCount + 9) / 10) : 0;
-  for (int32_t j = 1; j <= file.m_FrameCount; ++j) {
-    if (progressFrames > 0 && j > 1 && (j - 1) % progressFrames == 0)
-      kw::models::ProgressLog(log).AddString(FormatStdString("\tModel %s: segment poses of %s, %d of %d frames.",
-                                                             modelName.c_str(), file.m_FileName.c_str(), j - 1,
-                                                             file.m_FrameCount),
-                                             LOG_INFORMATION);
-    SetLaboratoryPose(file, j);
-    targets.clear();
-    if (entry >= 0) file.GetTargetsAtNextFrame(targets, entry, j, true);
-    if (anyFromAnalogs) {
-      analogs.clear();
-      if (entry >= 0) file.GetAnalogsAtFrame(analogs, entry, j, table->UseProcessedAnalogs != 0);
+  // A frame's poses depend on that frame alone, so that the frames of a block go through the passes
+  // side by side: each segment, its landmarks and their rows are then visited once for the block
+  // rather than once a frame. Segments of other kinds than the generic one (and devices) may keep
+  // something from frame to frame, so with any of them the frames go one by one.
+  const int32_t block = knownReaders ? kPoseBlockFrames : 1;
+  std::vector<std::vector<TargetDataV2>> blockTargets(static_cast<size_t>(block));
+  for (auto& targets : blockTargets) targets.reserve(1024);
+  std::vector<int32_t> open, stillOpen;
+  std::vector<char> moved(static_cast<size_t>(block), 0);
+  open.reserve(static_cast<size_t>(block));
+  stillOpen.reserve(static_cast<size_t>(block));
+  for (int32_t first = 1; first <= file.m_FrameCount; first += block) {
+    const int32_t count = std::min(block, file.m_FrameCount - first + 1);
+    open.clear();
+    for (int32_t b = 0; b < count; ++b) {
+      const int32_t j = first + b;
+      if (progressFrames > 0 && j > 1 && (j - 1) % progressFrames == 0)
+        kw::models::ProgressLog(log).AddString(FormatStdString("\tModel %s: segment poses of %s, %d of %d frames.",
+                                                               modelName.c_str(), file.m_FileName.c_str(), j - 1,
+                                                               file.m_FrameCount),
+                                               LOG_INFORMATION);
+      SetLaboratoryPose(file, j);
+      std::vector<TargetDataV2>& targets = blockTargets[static_cast<size_t>(b)];
+      targets.clear();
+      if (entry >= 0) file.GetTargetsAtNextFrame(targets, entry, j, true);
+      if (anyFromAnalogs) {
+        analogs.clear();
+        if (entry >= 0) file.GetAnalogsAtFrame(analogs, entry, j, table->UseProcessedAnalogs != 0);
+      }
+      ComputeLandmarkSignals(&file, entry, "", j, &targets, nullptr, nullptr);
+      open.push_back(b);
     }
-    ComputeLandmarkSignals(&file, entry, "", j, &targets, nullptr, nullptr);
-    for (int32_t pass = 0; pass < 2 * segmentCount; ++pass) {
-      bool progress = false;
+    for (int32_t pass = 0; pass < 2 * segmentCount && !open.empty(); ++pass) {
+      for (const int32_t b : open) moved[static_cast<size_t>(b)] = 0;
       for (int32_t k = 1; k < segmentCount; ++k) {
         CSegment_Base* segment = segments[static_cast<size_t>(k)].get();
         if (segment == nullptr) continue;
+        CSegment_Hybrid_Base* device = fromAnalogs[static_cast<size_t>(k)];
+        CSegment_KSX* marked = markerTracked[static_cast<size_t>(k)];
+        int32_t* hints = &recordHints[static_cast<size_t>(k) * kMaxTrackingTargets];
         // After the inverse kinematics a segment of an IK link keeps what it gave it, missing
         // where it solved nothing: a fit would mix the two methods.
-        if (file.GetSegmentResidual(j, k) == kMissing && !(afterInverseKinematics && inIK[static_cast<size_t>(k)])) {
+        const bool fitted = !(afterInverseKinematics && inIK[static_cast<size_t>(k)]);
+        for (const int32_t b : open) {
+          const int32_t j = first + b;
+          if (!fitted || file.GetSegmentResidual(j, k) != kMissing) continue;
+          const std::vector<TargetDataV2>& targets = blockTargets[static_cast<size_t>(b)];
           float rotation[9];
           float* origin = file.GetSegmentPosition(j, k);
           float scratch[3];
-          CSegment_Hybrid_Base* device = fromAnalogs[static_cast<size_t>(k)];
           float* out = origin != nullptr ? origin : scratch;
-          CSegment_KSX* marked = markerTracked[static_cast<size_t>(k)];
-          const float residual =
-              device != nullptr    ? device->ComputeLivePose(analogs, targets, rotation, scratch)
-              : marked != nullptr ? marked->ComputeSegmentPose(targets, rotation, out,
-                                                                &recordHints[static_cast<size_t>(k) * kMaxTrackingTargets])
-                                  : segment->ComputeSegmentPose(targets, rotation, out);
+          const float residual = device != nullptr   ? device->ComputeLivePose(analogs, targets, rotation, scratch)
+                                 : marked != nullptr ? marked->ComputeSegmentPose(targets, rotation, out, hints)
+                                                     : segment->ComputeSegmentPose(targets, rotation, out);
           if (device != nullptr && residual != kMissing && origin != nullptr) std::copy(scratch, scratch + 3, origin);
           if (residual != kMissing && origin != nullptr) {
             std::copy(rotation, rotation + 9, file.GetSegmentRotation(j, k));
             file.SetSegmentResidual(j, k, residual);
-            progress = true;
+            moved[static_cast<size_t>(b)] = 1;
           }
         }
-        if (ComputeSegmentLandmarkSignals(&file, entry, k, j, &targets) != 0) progress = true;
+        for (const int32_t b : open) {
+          if (ComputeSegmentLandmarkSignals(&file, entry, k, first + b, &blockTargets[static_cast<size_t>(b)]) != 0)
+            moved[static_cast<size_t>(b)] = 1;
+        }
       }
-      const int placed = ComputeLandmarkSignals(&file, entry, "", j, &targets, nullptr, nullptr);
-      if (placed == 0 && !progress) break;
+      stillOpen.clear();
+      for (const int32_t b : open) {
+        const int placed = ComputeLandmarkSignals(&file, entry, "", first + b, &blockTargets[static_cast<size_t>(b)],
+                                                  nullptr, nullptr);
+        if (placed != 0 || moved[static_cast<size_t>(b)] != 0) stillOpen.push_back(b);
+      }
+      open.swap(stillOpen);
     }
   }
   landmarkRowCache.clear();
