@@ -341,14 +341,15 @@ TEST_F(ModelTemplateTest, DefinitionsMadeAgainInATemplateReplaceTheEarlierOnes) 
   shankAgain.mass = "3.5";
   HybridSegmentDefinition thighAgain = thigh;
   thighAgain.mass = "4.5";
-  CLandmarkItem knee;
-  knee.name = "KNEE_OUT";
-  knee.segmentName = "RSK";
-  knee.usePercentage = false;
-  knee.offsetExpressions = {"0.05", "0", "0.01"};
-  CLandmarkItem kneeAgain = knee;
-  kneeAgain.name = "Knee_Out";
-  kneeAgain.offsetExpressions = {"0.06", "0", "0.02"};
+  const auto kneeAt = [](const std::string& name, const std::string& offset) {
+    CLandmarkItem knee;
+    knee.name = name;
+    knee.segmentName = "RSK";
+    knee.usePercentage = false;
+    knee.offsetExpressions = {offset, "0", "0.01"};
+    return knee;
+  };
+  const CLandmarkItem knee = kneeAt("KNEE_OUT", "0.05"), kneeAgain = kneeAt("Knee_Out", "0.06");
   const std::string path = scratch.File("again.mdh");
   std::ofstream(path, std::ios::binary) << templateOf({Shank(), thigh}, knee) + templateOf({shankAgain, thighAgain}, kneeAgain);
 
