@@ -3,6 +3,7 @@
 // landmarks, resolve within the frame whatever their order; and the recomputation of every file
 // assigned to the model.
 #include <algorithm>
+#include <array>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -19,6 +20,7 @@
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
 #include "numerics/missing_value.h"
+#include "numerics/rigid_body_fit.h"
 
 namespace {
 using kw::numerics::kMissing;
@@ -61,7 +63,8 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
   std::vector<CSegment_KSX*> markerTracked(segments.size(), nullptr);
   std::vector<int32_t> recordHints(segments.size() * kMaxTrackingTargets, -1);
   for (size_t k = 1; k < segments.size(); ++k) {
-    const bool generic = segments[k] != nullptr && typeid(*segments[k]) == typeid(CSegment_KSX);
+    const CSegment_Base* kind = segments[k].get();
+    const bool generic = kind != nullptr && typeid(*kind) == typeid(CSegment_KSX);
     if (generic) markerTracked[k] = static_cast<CSegment_KSX*>(segments[k].get());
     knownReaders = knownReaders && (segments[k] == nullptr || generic);
   }
@@ -96,6 +99,14 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
   std::vector<char> moved(static_cast<size_t>(block), 0);
   open.reserve(static_cast<size_t>(block));
   stillOpen.reserve(static_cast<size_t>(block));
+  // A segment's fits of the block's frames, made side by side: each frame's markers (measured,
+  // then local), rotation and origin where the frame has no pose buffer.
+  const size_t blockFrames = static_cast<size_t>(block);
+  std::vector<float> fitPoints(blockFrames * 6 * kMaxTrackingTargets);
+  std::vector<std::array<float, 9>> fitRotations(blockFrames);
+  std::vector<std::array<float, 3>> fitScratch(blockFrames);
+  std::vector<RigidBodyFit> fits(blockFrames);
+  std::vector<int32_t> fitFrames(blockFrames);
   for (int32_t first = 1; first <= file.m_FrameCount; first += block) {
     const int32_t count = std::min(block, file.m_FrameCount - first + 1);
     open.clear();
@@ -128,22 +139,50 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
         // After the inverse kinematics a segment of an IK link keeps what it gave it, missing
         // where it solved nothing: a fit would mix the two methods.
         const bool fitted = !(afterInverseKinematics && inIK[static_cast<size_t>(k)]);
-        for (const int32_t b : open) {
-          const int32_t j = first + b;
-          if (!fitted || file.GetSegmentResidual(j, k) != kMissing) continue;
-          const std::vector<TargetDataV2>& targets = blockTargets[static_cast<size_t>(b)];
-          float rotation[9];
-          float* origin = file.GetSegmentPosition(j, k);
-          float scratch[3];
-          float* out = origin != nullptr ? origin : scratch;
-          const float residual = device != nullptr   ? device->ComputeLivePose(analogs, targets, rotation, scratch)
-                                 : marked != nullptr ? marked->ComputeSegmentPose(targets, rotation, out, hints)
-                                                     : segment->ComputeSegmentPose(targets, rotation, out);
-          if (device != nullptr && residual != kMissing && origin != nullptr) std::copy(scratch, scratch + 3, origin);
-          if (residual != kMissing && origin != nullptr) {
-            std::copy(rotation, rotation + 9, file.GetSegmentRotation(j, k));
-            file.SetSegmentResidual(j, k, residual);
-            moved[static_cast<size_t>(b)] = 1;
+        // The generic segment's fits of the block's frames go side by side (their eigen steps share
+        // vector lanes), each as ComputeSegmentPose makes it.
+        const bool batched = block > 1 && marked != nullptr && device == nullptr && !marked->useFixedPose && marked->isBuilt;
+        if (batched) {
+          size_t fitCount = 0;
+          for (const int32_t b : open) {
+            const int32_t j = first + b;
+            if (!fitted || file.GetSegmentResidual(j, k) != kMissing) continue;
+            const size_t at = static_cast<size_t>(b);
+            float* measured = &fitPoints[at * 6 * kMaxTrackingTargets];
+            float* local = measured + 3 * kMaxTrackingTargets;
+            const size_t markers = marked->GatherTrackingMarkers(blockTargets[at], measured, local, hints);
+            if (markers < 3) continue;  // no pose: the outputs stay as they are
+            float* origin = file.GetSegmentPosition(j, k);
+            fits[fitCount] = {static_cast<int>(markers), measured, local, fitRotations[at].data(),
+                              origin != nullptr ? origin : fitScratch[at].data(), 0.0f};
+            fitFrames[fitCount++] = b;
+          }
+          FitRigidBodies(fits.data(), fitCount);
+          for (size_t i = 0; i < fitCount; ++i) {
+            const int32_t j = first + fitFrames[i];
+            if (fits[i].residual == kMissing || file.GetSegmentPosition(j, k) == nullptr) continue;
+            std::copy(fits[i].rotation, fits[i].rotation + 9, file.GetSegmentRotation(j, k));
+            file.SetSegmentResidual(j, k, fits[i].residual);
+            moved[static_cast<size_t>(fitFrames[i])] = 1;
+          }
+        } else {
+          for (const int32_t b : open) {
+            const int32_t j = first + b;
+            if (!fitted || file.GetSegmentResidual(j, k) != kMissing) continue;
+            const std::vector<TargetDataV2>& targets = blockTargets[static_cast<size_t>(b)];
+            float rotation[9];
+            float* origin = file.GetSegmentPosition(j, k);
+            float scratch[3];
+            float* out = origin != nullptr ? origin : scratch;
+            const float residual = device != nullptr   ? device->ComputeLivePose(analogs, targets, rotation, scratch)
+                                   : marked != nullptr ? marked->ComputeSegmentPose(targets, rotation, out, hints)
+                                                       : segment->ComputeSegmentPose(targets, rotation, out);
+            if (device != nullptr && residual != kMissing && origin != nullptr) std::copy(scratch, scratch + 3, origin);
+            if (residual != kMissing && origin != nullptr) {
+              std::copy(rotation, rotation + 9, file.GetSegmentRotation(j, k));
+              file.SetSegmentResidual(j, k, residual);
+              moved[static_cast<size_t>(b)] = 1;
+            }
           }
         }
         for (const int32_t b : open) {

@@ -383,6 +383,13 @@ float CSegment_Hybrid_Base::FitTrackingMarkers(const std::vector<TargetDataV2>& 
                                                float origin[3], size_t minimum, int32_t* hints) const {
   float measured[3 * kMaxTrackingTargets];
   float local[3 * kMaxTrackingTargets];
+  const size_t count = GatherTrackingMarkers(targets, measured, local, hints);
+  if (count < minimum) return kMissing;
+  return FitRigidBody(static_cast<int>(count), measured, local, rotation, origin);
+}
+
+size_t CSegment_Hybrid_Base::GatherTrackingMarkers(const std::vector<TargetDataV2>& targets, float* measured,
+                                                   float* local, int32_t* hints) const {
   size_t count = 0;
   const size_t n = std::min(trackingTargetNames.size(), trackingLocalPositions.size());
   int32_t noHints[kMaxTrackingTargets];
@@ -399,8 +406,7 @@ float CSegment_Hybrid_Base::FitTrackingMarkers(const std::vector<TargetDataV2>& 
     std::copy(trackingLocalPositions[i].begin(), trackingLocalPositions[i].end(), local + 3 * count);
     ++count;
   }
-  if (count < minimum) return kMissing;
-  return FitRigidBody(static_cast<int>(count), measured, local, rotation, origin);
+  return count;
 }
 
 float CSegment_Hybrid_Base::ComputeSegmentPose(const std::vector<TargetDataV2>& targets, float rotation[9],
