@@ -1,11 +1,13 @@
 #include "app/batch_run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "app/headless_session.h"
 #include "app/startup_rules.h"
+#include "core/log_line_watch.h"
 #include "core/processing_log.h"
 #include "core/settings.h"
 #include "core/strings.h"
@@ -32,6 +34,26 @@ void PrintLine(const std::string& text) {
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }
+
+// The lines of a log on the output as the log stores them (flushed, so that a run that is stopped
+// has shown what it did), and at the end those stored some other way.
+class LogPrinter {
+ public:
+  explicit LogPrinter(const CProcessingLog& log) : log_(log), watch_(log, &LogPrinter::Watched, this) {}
+  ~LogPrinter() { PrintNew(); }
+  LogPrinter(const LogPrinter&) = delete;
+  LogPrinter& operator=(const LogPrinter&) = delete;
+  void PrintNew() {
+    printed_ = std::min(printed_, log_.entries.size());
+    while (printed_ < log_.entries.size()) PrintLine(log_.entries[printed_++].text);
+  }
+
+ private:
+  static void Watched(const CProcessingLog&, void* printer) { static_cast<LogPrinter*>(printer)->PrintNew(); }
+  const CProcessingLog& log_;
+  size_t printed_ = 0;
+  kw::core::LogLineWatch watch_;
+};
 
 // Every prompt a batch run meets: one "Error!" line each.
 class BatchPrompts {
@@ -298,10 +320,10 @@ int RunBatch(int argc, char** argv) {
       int errors = 0;
       bool inputsRead = false;
       {
+        const LogPrinter printer(opening);
         const kw::models::NoticeLogScope notices(opening);
         inputsRead = session.OpenFiles(line.files) == static_cast<int>(line.files.size());
       }
-      for (const CProcessingLogEntry& entry : opening.entries) PrintLine(entry.text);
       errors += ErrorLines(opening);
       if (!inputsRead) PrintLine("\tError! Batch run: not every file named could be read.");
       if (inputsRead && session.LoadScript(line.script) == 0) {
@@ -316,11 +338,11 @@ int RunBatch(int argc, char** argv) {
         }
         CProcessingLog log;
         {
+          const LogPrinter printer(log);
           // The script is one of the files the run reads: no output replaces it.
           const kw::pipeline::ScriptRunGuard reading(line.script);
           session.RunLoadedScript(&trial, log);
         }
-        for (const CProcessingLogEntry& entry : log.entries) PrintLine(entry.text);
         errors += ErrorLines(log);
         status = BatchExitStatus(true, errors, prompts.count);
       }

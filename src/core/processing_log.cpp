@@ -5,12 +5,17 @@
 #include <string_view>
 #include <utility>
 
+#include "core/log_line_watch.h"
 #include "core/string_table.h"
 #include "core/strings.h"
 
 namespace {
 
 SignalPathNames g_signalPathNames;
+
+const CProcessingLog* g_watchedLog = nullptr;
+kw::core::LogLineWatcher g_lineWatcher = nullptr;
+void* g_lineWatchContext = nullptr;
 
 std::string Number(int32_t n) {
   std::string s;
@@ -137,6 +142,7 @@ bool CProcessingLog::StoreEntry(std::string&& text, int32_t severity) {
     CProcessingLogEntry& entry = entries.emplace_back();
     entry.text = std::move(text);
     entry.severity = severity;
+    if (this == g_watchedLog) g_lineWatcher(*this, g_lineWatchContext);
   }
   return true;
 }
@@ -381,3 +387,20 @@ void CSignalPathLines::AddName(const std::string& name) {
   else
     log_.AddEntry(std::move(line), severity_);
 }
+
+namespace kw::core {
+
+LogLineWatch::LogLineWatch(const CProcessingLog& log, LogLineWatcher watcher, void* context)
+    : previousLog_(g_watchedLog), previousWatcher_(g_lineWatcher), previousContext_(g_lineWatchContext) {
+  g_watchedLog = watcher != nullptr ? &log : nullptr;
+  g_lineWatcher = watcher;
+  g_lineWatchContext = context;
+}
+
+LogLineWatch::~LogLineWatch() {
+  g_watchedLog = previousLog_;
+  g_lineWatcher = previousWatcher_;
+  g_lineWatchContext = previousContext_;
+}
+
+}  // namespace kw::core

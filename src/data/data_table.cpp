@@ -188,9 +188,34 @@ void CDataTable::AddSignals(std::vector<std::unique_ptr<CRow>>& rows) {
     slot = FileEntries[static_cast<size_t>(entryIndex)]->Slot(first.type);
     if (slot == nullptr) return;
   }
-  if (slot == nullptr || !slot->empty()) {
+  if (slot == nullptr) {
     for (auto* r : order)
       if (AddSignal(r->get())) r->release();
+    return;
+  }
+  if (!slot->empty()) {
+    // Merged into the slot in one pass: rows whose identity the slot (or an earlier row) holds
+    // stay with the caller.
+    Workspace().SetModifiedFlag(true);
+    std::vector<std::unique_ptr<CRow>*> added;
+    added.reserve(order.size());
+    for (auto* r : order) {
+      int32_t position = 0;
+      if (SearchSlot(*slot, (*r)->processed, (*r)->signalName, (*r)->folder, position)) continue;
+      if (!added.empty() && CompareRowIdentity(**added.back(), **r) == 0) continue;
+      added.push_back(r);
+    }
+    if (added.empty()) return;
+    DataTableFileEntry::RowList merged;
+    merged.reserve(slot->size() + added.size());
+    size_t next = 0;
+    for (auto& existing : *slot) {
+      while (next < added.size() && CompareRowIdentity(**added[next], *existing) < 0) merged.push_back(std::move(*added[next++]));
+      merged.push_back(std::move(existing));
+    }
+    while (next < added.size()) merged.push_back(std::move(*added[next++]));
+    slot->swap(merged);
+    IndexValid = false;
     return;
   }
   Workspace().SetModifiedFlag(true);

@@ -62,7 +62,7 @@ class CDataTable : public KWObject, public KWSerializeObject {
   bool AddSignal(CRow* row);
   // Adds the rows in the table's own order (stable for equal identities, so the first of them is
   // taken). Rows the table takes leave the list, refused ones stay in it. Rows of one file and
-  // type going into an empty slot move in at once.
+  // type go into their slot at once (merged with the rows it holds).
   void AddSignals(std::vector<std::unique_ptr<CRow>>& rows);
   CRow* GetSignalAt(int32_t entryIndex, SignalType type, int32_t rowIndex);
   CRow* FindSignalInFile(int32_t entryIndex, SignalType type, const std::string& signalName, bool processed,

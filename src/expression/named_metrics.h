@@ -2,8 +2,10 @@
 // (subject mass, segment lengths, user metrics), evaluated like a small spreadsheet.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/persistent_object.h"
@@ -30,6 +32,9 @@ struct CNamedMetric {
 
 class CNamedMetricList : public KWSerializeObject {
  public:
+  // Names, order and values change through the list's operations (and MoveItem); the items may be
+  // read as they are, or cleared or appended to (the list notices that its length or storage
+  // changed).
   std::vector<CNamedMetric> items;
 
   // Writes or reads the list in the archive flavour (archive exceptions on damaged data).
@@ -45,6 +50,8 @@ class CNamedMetricList : public KWSerializeObject {
                    const std::string& expression);
   void RemoveItem(const std::string& name);
   void RemoveItemAt(int index);
+  // Swaps the items at the two indices (nothing for an index outside the list).
+  void SwapItems(int first, int second);
   std::string GetItemExpression(const std::string& name) const;
   double GetItemValue(const std::string& name) const;
   CValueData GetItemValueData(const std::string& name);
@@ -56,10 +63,52 @@ class CNamedMetricList : public KWSerializeObject {
   bool EvaluateAll(const std::string& fileName, const std::string& modelName);
 
  private:
+  friend CValueData EvaluateExpressionWithValues(const std::string&, const std::string&, const CNamedMetricList*,
+                                                 const std::string&, bool*);
   void WriteRecords(RecordIo& out) const;
   void ReadRecords(RecordIo& in);
   void Evaluate(const std::string& fileName, const std::string& modelName, const std::string& name,
                 bool numberShortcut);
+
+  // What lookups by name and evaluations need, kept between them while the list is unchanged, so
+  // that neither walks every item: the items of each name (letter case ignored, as the lookups
+  // compare) and the named values an evaluation sees (every item with a value under its
+  // upper-cased name, the last of a name winning), brought up to date as values change and made
+  // again after any other change. A copy of the list starts without them.
+  struct Lookups {
+    Lookups() = default;
+    Lookups(const Lookups&) {}
+    Lookups& operator=(const Lookups&) {
+      valid = false;
+      return *this;
+    }
+    bool valid = false;
+    size_t count = 0;
+    const void* storage = nullptr;
+    std::unordered_map<std::string, std::vector<size_t>> ofName;   // ASCII letters upper-cased
+    std::vector<std::string> valueKey;                              // per item, its upper-cased name
+    std::unordered_map<std::string, std::vector<size_t>> ofValueKey;
+    std::map<std::string, std::unique_ptr<CDataValue>> values;
+    CNamedValueMap map;
+    std::string locale;   // the locale the value keys were upper-cased in
+    int evaluating = 0;   // evaluations with the map in use
+    bool stale = false;   // the list changed while one was
+  };
+  // The lookups, made again when the list changed; null while an evaluation uses them and they
+  // would have to be made again (the caller then walks the items).
+  Lookups* CurrentLookups() const;
+  void Invalidate() const {
+    if (lookups_.evaluating > 0) lookups_.stale = true;
+    else lookups_.valid = false;
+  }
+  void SetValueEntry(Lookups& lookups, const std::string& key) const;
+  void EndEvaluation() const;
+  // The items named like name (letter case ignored), ascending.
+  std::vector<size_t> ItemsNamed(const std::string& name) const;
+  // After item index was appended or its value changed.
+  void ItemAppended(size_t index) const;
+  void ValueChanged(size_t index) const;
+  mutable Lookups lookups_;
 };
 
 // The name of the list's item at index (0 the first); empty for an index outside the list.

@@ -80,6 +80,7 @@ void CNamedMetricList::ReadRecords(RecordIo& in) {
     }
     items.push_back(std::move(item));
   }
+  Invalidate();
 }
 
 void CNamedMetricList::Serialize(CArchive& ar) {

@@ -113,8 +113,15 @@ void SymmetricEigen3(const double* s, double* v, double* lambda) {
   for (int i = 0; i < 3; ++i) lambda[i] = std::max(a[3 * i + i], 0.0);
 }
 
-float FitRigidBody(int n, const float* measured, const float* model, float* rotation, float* translation) {
-  if (n <= 0) return kMissing;
+namespace {
+
+// A fit up to its eigen step: the cross-covariance M of the centred point sets, and S = M^T M.
+struct FitSetup {
+  Mat3 m;
+  Mat3 s;
+};
+
+[[gnu::always_inline]] inline void PrepareFit(int n, const float* measured, const float* model, FitSetup& setup) {
   Vector3d measuredMean, modelMean;
   for (int i = 0; i < n; ++i) {
     measuredMean = measuredMean + PointAt(measured, i);
@@ -124,21 +131,27 @@ float FitRigidBody(int n, const float* measured, const float* model, float* rota
   modelMean = modelMean / double(n);
 
   // Cross-covariance of the centred sets: M(a, b) = mean of q[a] * p[b].
-  Mat3 m = {};
+  double* m = setup.m;
+  std::fill(m, m + 9, 0.0);
   for (int i = 0; i < n; ++i) {
     const Vector3d q = PointAt(measured, i) - measuredMean;
     const Vector3d p = PointAt(model, i) - modelMean;
     for (int r = 0; r < 3; ++r)
       for (int c = 0; c < 3; ++c) m[3 * r + c] += q[r] * p[c];
   }
-  for (double& e : m) e /= n;
+  for (int e = 0; e < 9; ++e) m[e] /= n;
 
-  // M = U S V^T: V and S^2 from M^T M, then U S = M V.
-  Mat3 mt, s, v, w;
+  // M = U S V^T: V and S^2 from M^T M (the eigen step), then U S = M V.
+  Mat3 mt;
   Transpose(m, mt);
-  Multiply(mt, m, s);
-  double lambda[3];
-  SymmetricEigen3(s, v, lambda);
+  Multiply(mt, m, setup.s);
+}
+
+// The fit from its eigen step's V and S^2.
+[[gnu::always_inline]] inline float FinishFit(int n, const float* measured, const float* model, const FitSetup& setup, const double* v,
+                const double* lambda, float* rotation, float* translation) {
+  const double* m = setup.m;
+  Mat3 w;
   const double sigma[3] = {std::sqrt(lambda[0]), std::sqrt(lambda[1]), std::sqrt(lambda[2])};
   Multiply(m, v, w);
 
@@ -154,8 +167,8 @@ float FitRigidBody(int n, const float* measured, const float* model, float* rota
   divisor[a] = sigma[a];
   divisor[b] = sigma[b];
   divisor[weakest] = sigma[a] * sigma[b];
-  for (double v : divisor)
-    if (v == 0.0 || !std::isfinite(v)) return kMissing;  // degenerate, or not a number in the input
+  for (double d : divisor)
+    if (d == 0.0 || !std::isfinite(d)) return kMissing;  // degenerate, or not a number in the input
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c) w[3 * r + c] /= divisor[c];
 
@@ -186,6 +199,45 @@ float FitRigidBody(int n, const float* measured, const float* model, float* rota
     for (int c = 0; c < 3; ++c) rotation[3 * c + r] = static_cast<float>(rot[3 * r + c]);
   }
   return residual / static_cast<float>(n);
+}
+
+}  // namespace
+
+float FitRigidBody(int n, const float* measured, const float* model, float* rotation, float* translation) {
+  if (n <= 0) return kMissing;
+  FitSetup setup;
+  PrepareFit(n, measured, model, setup);
+  double v[9], lambda[3];
+  SymmetricEigen3(setup.s, v, lambda);
+  return FinishFit(n, measured, model, setup, v, lambda, rotation, translation);
+}
+
+void FitRigidBodies(RigidBodyFit* fits, size_t count) {
+  // In groups, whose eigen steps run side by side.
+  constexpr size_t kGroup = 32;
+  FitSetup setups[kGroup];
+  double s[9 * kGroup], v[9 * kGroup], lambda[3 * kGroup];
+  for (size_t first = 0; first < count; first += kGroup) {
+    const size_t inGroup = std::min(kGroup, count - first);
+    size_t solved = 0;
+    size_t order[kGroup];
+    for (size_t i = 0; i < inGroup; ++i) {
+      RigidBodyFit& fit = fits[first + i];
+      if (fit.n <= 0) {
+        fit.residual = kMissing;
+        continue;
+      }
+      PrepareFit(fit.n, fit.measured, fit.model, setups[i]);
+      std::copy(setups[i].s, setups[i].s + 9, s + 9 * solved);
+      order[solved++] = i;
+    }
+    SymmetricEigen3Batch(solved, s, v, lambda);
+    for (size_t j = 0; j < solved; ++j) {
+      RigidBodyFit& fit = fits[first + order[j]];
+      fit.residual = FinishFit(fit.n, fit.measured, fit.model, setups[order[j]], v + 9 * j, lambda + 3 * j,
+                               fit.rotation, fit.translation);
+    }
+  }
 }
 
 float FitRigidBodyVectors(const std::vector<float>& model, const std::vector<float>& measured,

@@ -4,6 +4,7 @@
 // column (element (r, c) at index 3c + r). Every failure returns -999999 and leaves the outputs alone.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "numerics/vector3.h"
@@ -11,6 +12,20 @@
 // Returns the mean distance between the measured and the transformed model points, or -999999 for
 // n <= 0 or a degenerate configuration (for example a single point).
 float FitRigidBody(int n, const float* measured, const float* model, float* rotation, float* translation);
+
+// One fit of a batch: its points, where its rotation and translation go, and what FitRigidBody
+// returns for it.
+struct RigidBodyFit {
+  int n = 0;
+  const float* measured = nullptr;
+  const float* model = nullptr;
+  float* rotation = nullptr;
+  float* translation = nullptr;
+  float residual = 0.0f;
+};
+// FitRigidBody of each, bit for bit as one by one; their eigen steps run side by side
+// (SymmetricEigen3Batch), which a batch of independent fits makes several times faster.
+void FitRigidBodies(RigidBodyFit* fits, size_t count);
 
 // The fit over two float arrays of equal length (n = length / 3); -999999 when the lengths differ.
 float FitRigidBodyVectors(const std::vector<float>& model, const std::vector<float>& measured,
@@ -35,3 +50,8 @@ float FitThreePointModelByDistances(float* translation, float* rotation, int hei
 // rotations. The columns of v are the eigenvectors; eigenvalues come in diagonal order, negative
 // ones reported as 0.
 void SymmetricEigen3(const double* s, double* v, double* lambda);
+// SymmetricEigen3 of count matrices (9 doubles each, one after another; v 9 and lambda 3 each),
+// bit for bit: the matrices go through the same rotations side by side in vector lanes (the
+// widest set the CPU runs, see core/simd_level.h), several lane groups at once to hide the
+// latency of each rotation's square roots and divisions.
+void SymmetricEigen3Batch(size_t count, const double* s, double* v, double* lambda);

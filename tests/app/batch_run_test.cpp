@@ -8,7 +8,9 @@
 #include <QImage>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +19,10 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "app/batch_run.h"
@@ -267,6 +272,46 @@ TEST_F(BatchRunTest, ExitStatusSaysWhatWentWrong) {
     EXPECT_EQ(Batch("'" + Walking() + "' -s '" + empty + "' --batch", out), kw::app::kBatchUnreadable) << text;
     EXPECT_NE(out.find("the script " + empty + " holds no command; nothing was run."), std::string::npos) << out;
   }
+}
+
+// A run stopped midway has shown what it did: each line of its log is on the output as it is made.
+// The second command reads a script from a pipe that no one writes, so the run waits there until
+// it is killed.
+TEST_F(BatchRunTest, ARunKilledMidwayHasPrintedWhatItDid) {
+  const std::string pipe = settings.folder.File("waits.kss");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string script = Write("stopped.kss", "Select_Active_File\n/FILE_NAME=" + Walking() +
+                                                      "\n;\nCall_Script\n/SCRIPT_FILE_NAME=" + pipe + "\n;\n");
+  const std::string output = settings.folder.File("stopped.txt");
+  const std::string command = "cd '" + settings.folder.path() + "' && exec " + Environment() + "'" +
+                              std::string(KESTROVA_PROGRAM) + "' '" + Walking() + "' -s '" + script + "' --batch > '" +
+                              output + "' 2>&1";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Until the second command has begun, the run has ended, or a minute has passed.
+  std::string out;
+  bool running = true;
+  int status = 0;
+  for (int wait = 0; wait < 1200 && out.find("Script Start") == std::string::npos; ++wait) {
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      running = false;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    out = ReadAll(output);
+  }
+  if (running) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  EXPECT_TRUE(running && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  out = ReadAll(output);
+  for (const std::string& line : {std::string("Select_Active_File"), "/FILE_NAME=" + Walking(), std::string("Script Start")})
+    EXPECT_NE(out.find(line), std::string::npos) << line << " not in:\n" << out;
 }
 
 // A batch run reads the settings but writes none: the user's settings file, with its recent files

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "expression/expression.h"
 
 TEST(NamedMetricList, EvaluatesItemsLikeASpreadsheet) {
@@ -36,6 +38,45 @@ TEST(NamedMetricList, ItemsSharingANameEvaluateInTheirOrder) {
   EXPECT_DOUBLE_EQ(list.EvaluateItemValue("Y"), 6.0);
   ASSERT_TRUE(list.items[3].value);
   EXPECT_DOUBLE_EQ(list.items[3].value->First(), 6.0);
+}
+
+// What a list keeps between lookups and evaluations follows every change: new items, new
+// values, swapped and removed items, an item of the evaluated name left out, a copy of the list.
+TEST(NamedMetricList, LookupsFollowTheListsChanges) {
+  CNamedMetricList list;
+  list.SetItemExpression("", "", "A", "2", false, false);
+  list.SetItemExpression("", "", "B", "A*10", false, false);
+  EXPECT_DOUBLE_EQ(list.GetItemValue("b"), 20.0);
+  list.SetItemText("", "", "A", "3");
+  list.EvaluateItem("", "", "B");
+  EXPECT_DOUBLE_EQ(list.GetItemValue("B"), 30.0);
+  EXPECT_DOUBLE_EQ(EvaluateExpressionToFloat(&list, "A+B", "", nullptr), 33.0);
+  // An item appended as the list's own storage allows, and one of the same name as another.
+  list.items.emplace_back();
+  list.items.back().name = "C";
+  list.items.back().expression = "B+1";
+  list.EvaluateItem("", "", "C");
+  EXPECT_DOUBLE_EQ(list.GetItemValue("C"), 31.0);
+  EXPECT_EQ(list.FindItem("c"), 2);
+  list.SwapItems(0, 2);
+  EXPECT_EQ(list.FindItem("C"), 0);
+  EXPECT_EQ(list.FindItem("A"), 2);
+  list.SetItemText("", "", "A", "4");
+  EXPECT_DOUBLE_EQ(EvaluateExpressionToFloat(&list, "A", "", nullptr), 4.0);
+  // B evaluated without the B's: the second B's value is not among the values it sees.
+  list.SetItemExpression("", "", "X", "B", false, false);
+  list.items.emplace_back();
+  list.items.back().name = "b";
+  list.items.back().expression = "7";
+  list.EvaluateItemData("b");
+  EXPECT_DOUBLE_EQ(list.EvaluateItemValue("X"), 7.0);
+  list.RemoveItem("b");
+  EXPECT_EQ(std::count_if(list.items.begin(), list.items.end(), [](const CNamedMetric& m) { return m.name == "b"; }), 0);
+  const CNamedMetricList copy = list;
+  EXPECT_DOUBLE_EQ(EvaluateExpressionToFloat(&copy, "A+C", "", nullptr), 35.0);
+  list.RemoveItemAt(0);
+  EXPECT_EQ(list.FindItem("C"), -1);
+  EXPECT_EQ(copy.FindItem("C"), 0);
 }
 
 TEST(NamedMetricList, GrowingItemsStopAfterOneHundredPasses) {

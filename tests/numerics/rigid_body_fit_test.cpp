@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
+#include "core/simd_level.h"
 #include "numerics/rotation.h"
 
 namespace {
@@ -162,6 +165,107 @@ TEST(SymmetricEigen3, DiagonalAndGeneralMatrices) {
       for (int k = 0; k < 3; ++k) sum += v[3 * r + k] * lambda[k] * v[3 * c + k];
       EXPECT_NEAR(sum, s[3 * r + c], 1e-9);
     }
+}
+
+// The batch runs the one-at-a-time decomposition in vector lanes: every lane must come out bit for
+// bit as SymmetricEigen3 gives it, whatever the matrix (tiny, huge, singular, repeated eigenvalues,
+// negative ones, not symmetric, not a number), on every instruction set and in any lane.
+TEST(SymmetricEigen3Batch, EveryMatrixOnEveryInstructionSetAsOneByOne) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<std::array<double, 9>> matrices = {
+      {0, 0, 0, 0, 0, 0, 0, 0, 0},           {3, 0, 0, 0, 1, 0, 0, 0, 2},
+      {2, 0, 0, 0, 2, 0, 0, 0, 2},           {1, 1.000001, 0, 1.000001, 1, 0, 0, 0, 5},
+      {4, 1, -2, 1, 3, 0.5, -2, 0.5, 6},     {1, 2, 3, 4, 5, 6, 7, 8, 9},
+      {1e-13, 2e-13, 0, 2e-13, 1e-13, 3e-14, 0, 3e-14, 5e-13},
+      {-4, 1, 0, 1, -3, 2, 0, 2, 1},         {1e150, 1e149, 0, 1e149, 1e150, 0, 0, 0, 1},
+      {1, 2, 0, 2, nan, 0, 0, 0, 1},         {1, inf, 0, inf, 1, 0, 0, 0, 1},
+      {-0.0, 0, 0, 0, -0.0, 1e-300, 0, 1e-300, 0}};
+  // Cross-covariance products as the fits make them: marker clusters of 50 to 200 mm.
+  std::mt19937 random(20240617);
+  std::uniform_real_distribution<double> coordinate(-200.0, 200.0);
+  while (matrices.size() < 61) {
+    double m[9];
+    for (double& e : m) e = coordinate(random) * coordinate(random);
+    std::array<double, 9> s{};
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c)
+        for (int k = 0; k < 3; ++k) s[static_cast<size_t>(3 * r + c)] += m[3 * k + r] * m[3 * k + c];
+    matrices.push_back(s);
+  }
+  const size_t count = matrices.size();
+  std::vector<double> want(12 * count);
+  for (size_t i = 0; i < count; ++i) SymmetricEigen3(matrices[i].data(), &want[12 * i], &want[12 * i + 9]);
+  using kw::core::SimdLevel;
+  for (SimdLevel level : {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512}) {
+    if (!kw::core::SimdLevelSupported(level)) continue;
+    SCOPED_TRACE(kw::core::SimdLevelName(level));
+    const kw::core::ScopedSimdLevel scoped(level);
+    // Every batch size from one to all, so that each matrix also sits in every lane position.
+    for (size_t size = 1; size <= count; size += size < 12 ? 1 : 7) {
+      for (size_t first = 0; first + size <= count; first += size) {
+        std::vector<double> s, v(9 * size, 7.0), lambda(3 * size, 7.0);
+        for (size_t i = 0; i < size; ++i) s.insert(s.end(), matrices[first + i].begin(), matrices[first + i].end());
+        SymmetricEigen3Batch(size, s.data(), v.data(), lambda.data());
+        for (size_t i = 0; i < size; ++i) {
+          ASSERT_EQ(std::memcmp(&v[9 * i], &want[12 * (first + i)], 9 * sizeof(double)), 0) << first + i;
+          ASSERT_EQ(std::memcmp(&lambda[3 * i], &want[12 * (first + i) + 9], 3 * sizeof(double)), 0) << first + i;
+        }
+      }
+    }
+  }
+}
+
+// A batch of fits gives each fit's pose, residual and refusal bit for bit as FitRigidBody does.
+TEST(FitRigidBodies, EachFitAsOneByOne) {
+  struct Case {
+    std::vector<float> model, measured;
+  };
+  std::vector<Case> cases = {
+      {{}, {}},                                                    // no point
+      {{1, 2, 3}, {4, 5, 6}},                                      // one point: degenerate
+      {{0, 0, 0, 10, 0, 0, 20, 0, 0}, {5, 5, 5, 15, 5, 5, 25, 5, 5}},  // collinear
+      {{0, 0, 0, 100, 0, 0, 0, 50, 0}, {0, 0, 0, 100, 0, 0, 0, 50, 0}},  // the model itself
+      {{0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 0, std::numeric_limits<float>::quiet_NaN(), 0, 0, 0, 1, 0}},
+  };
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> coordinate(-120.0f, 120.0f), angle(-180.0f, 180.0f), noise(-0.5f, 0.5f);
+  while (cases.size() < 45) {
+    Case c;
+    const size_t n = 3 + cases.size() % 4;
+    for (size_t i = 0; i < 3 * n; ++i) c.model.push_back(coordinate(random));
+    Matrix9 pose;
+    AnglesToRotationMatrix(pose.data(), Vector3(angle(random), angle(random) / 2, angle(random)));
+    c.measured = Transform(pose, {400.0f, -300.0f, 900.0f}, c.model);
+    for (float& x : c.measured) x += noise(random);
+    cases.push_back(c);
+  }
+  struct Out {
+    Matrix9 r;
+    std::array<float, 3> t;
+    float residual;
+  };
+  const auto sentinel = [] {
+    Out o;
+    o.r.fill(3.5f);
+    o.t.fill(-2.5f);
+    o.residual = 0.0f;
+    return o;
+  };
+  std::vector<Out> want(cases.size(), sentinel()), got(cases.size(), sentinel());
+  std::vector<RigidBodyFit> fits(cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const int n = static_cast<int>(cases[i].model.size() / 3);
+    want[i].residual = FitRigidBody(n, cases[i].measured.data(), cases[i].model.data(), want[i].r.data(), want[i].t.data());
+    fits[i] = {n, cases[i].measured.data(), cases[i].model.data(), got[i].r.data(), got[i].t.data(), 0.0f};
+  }
+  FitRigidBodies(fits.data(), fits.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    got[i].residual = fits[i].residual;
+    EXPECT_EQ(std::memcmp(&got[i], &want[i], sizeof(Out)), 0) << "fit " << i << " residual " << got[i].residual
+                                                               << " against " << want[i].residual;
+  }
+  EXPECT_EQ(want[1].residual, -999999.0f);
+  EXPECT_EQ(want[4].residual, -999999.0f);
 }
 
 TEST(FitThreePointModel, PlacesThirdPointFromMeasuredTriangle) {

@@ -71,18 +71,22 @@ void ZIdCapDataFile::SetSegmentSignalVector(const std::string& quantity, const s
   for (int c = 0; c < 3; ++c) row.samples[base + static_cast<size_t>(c)] = values[c];
 }
 
+// The quantity's text is made once (these run for every segment and frame).
 #define KW_SEGMENT_GET(Function, Quantity)                                                          \
   void ZIdCapDataFile::Function(const std::string& seg, int32_t frame, CRow** slot, float out[3]) { \
-    GetSegmentSignalVector(Quantity, seg, frame, slot, out);                                        \
+    static const std::string quantity(Quantity);                                                    \
+    GetSegmentSignalVector(quantity, seg, frame, slot, out);                                        \
   }
 #define KW_SEGMENT_GET_AT(Function, Quantity)                                                      \
   void ZIdCapDataFile::Function(const std::string& seg, int32_t frame, int32_t entry, CRow** slot, \
                                 float out[3]) {                                                    \
-    GetSegmentSignalVectorAt(Quantity, seg, frame, entry, slot, out);                              \
+    static const std::string quantity(Quantity);                                                   \
+    GetSegmentSignalVectorAt(quantity, seg, frame, entry, slot, out);                              \
   }
 #define KW_SEGMENT_SET(Function, Quantity)                                                              \
   void ZIdCapDataFile::Function(const std::string& seg, int32_t frame, CRow** slot, const float v[3]) { \
-    SetSegmentSignalVector(Quantity, seg, frame, slot, v);                                              \
+    static const std::string quantity(Quantity);                                                        \
+    SetSegmentSignalVector(quantity, seg, frame, slot, v);                                              \
   }
 
 KW_SEGMENT_GET(GetProxEndForce, "ProxEndForce")

@@ -199,7 +199,7 @@ void CModelMetricsPP::OnMove(int delta) {
   auto& items = model->modelMetrics.items;
   const int to = delta > 0 ? row + 1 : row - 1;
   if (to >= 0 && to < static_cast<int>(items.size())) {
-    std::swap(items[static_cast<size_t>(row)], items[static_cast<size_t>(to)]);
+    model->modelMetrics.SwapItems(row, to);
     row = to;
     MarkDocumentModified();
   }

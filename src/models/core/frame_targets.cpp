@@ -6,14 +6,31 @@
 #include "core/strings.h"
 #include "data/text_fold.h"
 
+namespace {
+
+bool Before(const TargetDataV2& item, std::string_view key) { return std::string_view(item.name) < key; }
+
+}  // namespace
+
 const TargetDataV2* FindTargetRecord(const std::vector<TargetDataV2>& targets, const std::string& name) {
-  std::string key = name;
-  TrimLeftWhitespace(key);
-  TrimRightWhitespace(key);
-  const auto position = std::lower_bound(targets.begin(), targets.end(), key, [](const TargetDataV2& item, const std::string& k) {
-    return std::strcmp(item.name, k.c_str()) < 0;
-  });
-  if (position != targets.end() && key == position->name) return &*position;
+  int32_t hint = -1;
+  return FindTargetRecordFrom(targets, name, hint);
+}
+
+const TargetDataV2* FindTargetRecordFrom(const std::vector<TargetDataV2>& targets, const std::string& name,
+                                         int32_t& hint) {
+  // A name holding a NUL matches no record: records end at their first NUL, the name does not.
+  if (name.find('\0') != std::string::npos) return nullptr;
+  const std::string_view key = TrimmedWhitespaceView(name);
+  // The record found last time, when it is still the first of that name.
+  const size_t h = static_cast<size_t>(hint);
+  if (hint >= 0 && h < targets.size() && key == targets[h].name && (h == 0 || Before(targets[h - 1], key)))
+    return &targets[h];
+  const auto position = std::lower_bound(targets.begin(), targets.end(), key, Before);
+  if (position != targets.end() && key == position->name) {
+    hint = static_cast<int32_t>(position - targets.begin());
+    return &*position;
+  }
   for (const TargetDataV2& record : targets) {
     if (kw::data::EqualsNoCase(record.name, key)) return &record;
   }
@@ -30,4 +47,18 @@ bool FindTargetPosition(const std::vector<TargetDataV2>& targets, const std::str
     position[0] = position[1] = position[2] = -999999.0f;
   }
   return record != nullptr;
+}
+
+std::string FrameRecordKey(const std::string& name) {
+  const size_t length = std::min<size_t>(std::strlen(name.c_str()), sizeof(KWDataV2::name) - 1);
+  const auto ignored = [](unsigned char c) { return c >= 0x80 || c == ' ' || (c >= '\t' && c <= '\r'); };
+  size_t first = 0, last = length;
+  while (first < last && ignored(static_cast<unsigned char>(name[first]))) ++first;
+  while (last > first && ignored(static_cast<unsigned char>(name[last - 1]))) --last;
+  std::string key = name.substr(first, last - first);
+  for (char& c : key) {
+    const auto u = static_cast<unsigned char>(c);
+    c = static_cast<char>(u >= 0x80 ? 0x80 : (u >= 'a' && u <= 'z' ? u - 'a' + 'A' : u));
+  }
+  return key;
 }

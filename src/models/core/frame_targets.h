@@ -1,6 +1,7 @@
 // Lookups in one frame's target records (kept sorted by name).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,14 @@
 
 // The record of the name (white space trimmed; exact, else ignoring case), or null.
 const TargetDataV2* FindTargetRecord(const std::vector<TargetDataV2>& targets, const std::string& name);
+// The same, trying first the record at hint (where an exact match of the name was found before)
+// and keeping where an exact match is found now.
+const TargetDataV2* FindTargetRecordFrom(const std::vector<TargetDataV2>& targets, const std::string& name,
+                                         int32_t& hint);
 // Writes x, y, z of the named record when it is valid (-999999 three times otherwise); returns
 // whether a record of the name was found.
 bool FindTargetPosition(const std::vector<TargetDataV2>& targets, const std::string& name, float position[3]);
+// A key under which every record name that a lookup of name could find falls together with it
+// (coarser than the lookup: white space and bytes past ASCII are ignored at the ends and every byte
+// past ASCII counts alike), so that keys that differ name records no lookup of the other finds.
+std::string FrameRecordKey(const std::string& name);

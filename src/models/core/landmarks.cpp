@@ -83,6 +83,42 @@ void AddTargetRecord(std::vector<TargetDataV2>& targets, const std::string& name
   InsertSortedTargetData(targets, record);
 }
 
+// The positions of the landmark's named targets among the frame's records, at most four, in
+// order; named counts the names given, found those with a position.
+void GatherFrameReferences(const std::vector<TargetDataV2>& targets, const CLandmarkItem& landmark, float references[12],
+                           size_t& named, size_t& found) {
+  for (const std::string& target : landmark.targetNames) {
+    if (target.empty()) continue;
+    ++named;
+    float position[3];
+    FindTargetPosition(targets, target, position);
+    if (position[0] != kMissing && found < 4) {
+      std::copy(position, position + 3, references + 3 * found);
+      ++found;
+    }
+  }
+}
+
+// Visits the indices of two ascending lists (either may be null) in ascending order, each once.
+template <typename Visit>
+void VisitInOrder(const std::vector<uint32_t>* a, const std::vector<uint32_t>* b, const Visit& visit) {
+  static const std::vector<uint32_t> none;
+  const std::vector<uint32_t>& x = a != nullptr ? *a : none;
+  const std::vector<uint32_t>& y = b != nullptr ? *b : none;
+  size_t i = 0, j = 0;
+  while (i < x.size() || j < y.size()) {
+    if (j == y.size() || (i < x.size() && x[i] < y[j])) {
+      visit(x[i++]);
+    } else if (i == x.size() || y[j] < x[i]) {
+      visit(y[j++]);
+    } else {
+      visit(x[i]);
+      ++i;
+      ++j;
+    }
+  }
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------------------------------------
@@ -239,123 +275,201 @@ int LinkModelWithStaticBase::CalibrateLandmarks(const std::string& segmentName, 
 void LinkModelWithStaticBase::CalibrateLandmarkPasses(const std::string& segmentName, CProcessingLog* log,
                                                       bool reportFailures, int& placed) {
   const bool logging = log != nullptr && !log->IsOff();
+  // Only landmarks placed from targets, on the laboratory or on this segment are placed here: with
+  // the groups prepared, the others are not visited at all.
+  const bool grouped = CurrentLandmarkGroups();
+  const std::vector<uint32_t>* own = nullptr;
+  if (grouped) {
+    const auto found = landmarkGroups.bySegmentName.find(NameKey(segmentName));
+    if (found != landmarkGroups.bySegmentName.end()) own = &found->second;
+  }
   bool progress = true;
   bool attempted = true;
+  const auto visit = [&](size_t index) {
+    CLandmarkItem& landmark = *landmarks[index];
+    if (landmark.HasLocation()) return;
+    float references[12];
+    for (float& r : references) r = kMissing;
+    size_t named = 0, found = 0;
+    for (size_t j = 0; j < landmark.targetNames.size(); ++j) {
+      if (landmark.targetNames[j].empty()) continue;
+      ++named;
+      std::string kind;
+      std::array<float, 3> position;
+      const std::string type = j < landmark.targetTypes.size() ? landmark.targetTypes[j] : std::string();
+      if (GetStaticItemLocation(landmark.targetNames[j], kind, type, position) && found < 4) {
+        std::copy(position.begin(), position.end(), references + 3 * found);
+        ++found;
+      }
+    }
+    const CSegment_Base* segment = nullptr;
+    float origin[3] = {0.0f, 0.0f, 0.0f};
+    float rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    if (!landmark.useTargets) {
+      if (IsLaboratoryName(landmark.segmentName)) {
+        segment = segments.empty() ? nullptr : segments[0].get();
+      } else {
+        if (!EqualNoCase(landmark.segmentName, segmentName)) return;
+        if (grouped) {
+          // FindSegment's answer, from the groups.
+          const auto first = landmarkGroups.firstSegmentOfName.find(NameKey(TrimmedBlanks(landmark.segmentName)));
+          segment = first != landmarkGroups.firstSegmentOfName.end() ? segments[static_cast<size_t>(first->second)].get()
+                                                                     : nullptr;
+        } else {
+          segment = FindSegment(landmark.segmentName);
+        }
+        if (segment == nullptr || !segment->isBuilt || segment->currentOrigin[0] == kMissing) return;
+        std::copy(segment->currentOrigin.begin(), segment->currentOrigin.end(), origin);
+        std::copy(segment->currentRotation.begin(), segment->currentRotation.end(), rotation);
+      }
+    }
+    if (found == named) {
+      if (landmark.useReferenceLocation) {
+        float frameOrigin[3];
+        std::copy(origin, origin + 3, frameOrigin);
+        float frameRotation[9];
+        std::copy(rotation, rotation + 9, frameRotation);
+        if (landmark.useTargets) {
+          int valid = 0;
+          float distance = 0.0f;
+          FitTargetFrame(references, valid, frameRotation, frameOrigin, distance);
+        }
+        std::string kind;
+        std::array<float, 3> item3;
+        if (frameOrigin[0] != kMissing &&
+            GetStaticItemLocation(landmark.referenceLocationName, kind, landmark.referenceLocationType, item3)) {
+          float v[3];
+          for (int r = 0; r < 3; ++r) {
+            v[r] = frameRotation[3 * r] * (item3[0] - frameOrigin[0]) + frameRotation[3 * r + 1] * (item3[1] - frameOrigin[1]) +
+                   frameRotation[3 * r + 2] * (item3[2] - frameOrigin[2]);
+          }
+          float offsets[3] = {v[0], v[1], v[2]};
+          if (segment != nullptr && !landmark.useTargets) {
+            auto* mutableSegment = const_cast<CSegment_Base*>(segment);
+            int axialIndex = 2, axialSign = 1, mlIndex = 0, mlSign = 1, apIndex = 1, apSign = 1;
+            if (mutableSegment->GetAxisOrder(axialIndex, axialSign, mlIndex, mlSign, apIndex, apSign)) {
+              offsets[0] = v[mlIndex];
+              offsets[1] = v[apIndex];
+              offsets[2] = v[axialIndex];
+            }
+          }
+          for (size_t k = 0; k < 3; ++k) {
+            landmark.offsetExpressions[k] = FormatModelNumber(landmark.useTargets ? -offsets[k] : offsets[k]);
+          }
+        }
+      }
+      attempted = true;
+      float location[3];
+      ComputeLandmarkLocation(rotation, segment, references, origin, landmark, location, true);
+      std::copy(location, location + 3, landmark.location.begin());
+      if (landmark.HasLocation()) {
+        ++placed;
+        progress = true;
+        if (logging) {
+          log->AddMessageName(26053, landmark.name);
+          log->AddString(FormatStdString("\tLocation (GCS):\t%f , %f, %f", static_cast<double>(location[0]),
+                                         static_cast<double>(location[1]), static_cast<double>(location[2])),
+                         LOG_INFORMATION);
+          log->AddMessageName(24092, landmark.name);
+        }
+        return;
+      }
+    }
+    const std::string pending = reportFailures && logging ? PendingLandmarkReason(landmark) : std::string();
+    if (!pending.empty()) {
+      const std::string note = "\tLandmark\t\tNot computed yet :\t" + landmark.name + " (" + pending + ")";
+      bool already = false;
+      for (const CProcessingLogEntry& entry : log->entries) already = already || entry.text == note;
+      if (!already) log->AddString(note, LOG_INFORMATION);
+    } else if (reportFailures && logging) {
+      const std::string text = FormatMessageText1(26053, landmark.name);
+      bool already = false;
+      for (const CProcessingLogEntry& entry : log->entries) already = already || CompareNoCase(entry.text, text) == 0;
+      if (!already) {
+        log->AddMessageName(26053, landmark.name);
+        log->AddMessageName(24093, landmark.name);
+      }
+    }
+  };
   while (progress && attempted) {
     progress = false;
     attempted = false;
-    for (const auto& item : landmarks) {
-      CLandmarkItem& landmark = *item;
-      if (landmark.HasLocation()) continue;
-      float references[12];
-      for (float& r : references) r = kMissing;
-      size_t named = 0, found = 0;
-      for (size_t j = 0; j < landmark.targetNames.size(); ++j) {
-        if (landmark.targetNames[j].empty()) continue;
-        ++named;
-        std::string kind;
-        std::array<float, 3> position;
-        const std::string type = j < landmark.targetTypes.size() ? landmark.targetTypes[j] : std::string();
-        if (GetStaticItemLocation(landmark.targetNames[j], kind, type, position) && found < 4) {
-          std::copy(position.begin(), position.end(), references + 3 * found);
-          ++found;
-        }
-      }
-      const CSegment_Base* segment = nullptr;
-      float origin[3] = {0.0f, 0.0f, 0.0f};
-      float rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-      if (!landmark.useTargets) {
-        if (IsLaboratoryName(landmark.segmentName)) {
-          segment = segments.empty() ? nullptr : segments[0].get();
-        } else {
-          if (!EqualNoCase(landmark.segmentName, segmentName)) continue;
-          segment = FindSegment(landmark.segmentName);
-          if (segment == nullptr || !segment->isBuilt || segment->currentOrigin[0] == kMissing) continue;
-          std::copy(segment->currentOrigin.begin(), segment->currentOrigin.end(), origin);
-          std::copy(segment->currentRotation.begin(), segment->currentRotation.end(), rotation);
-        }
-      }
-      if (found == named) {
-        if (landmark.useReferenceLocation) {
-          float frameOrigin[3];
-          std::copy(origin, origin + 3, frameOrigin);
-          float frameRotation[9];
-          std::copy(rotation, rotation + 9, frameRotation);
-          if (landmark.useTargets) {
-            int valid = 0;
-            float distance = 0.0f;
-            FitTargetFrame(references, valid, frameRotation, frameOrigin, distance);
-          }
-          std::string kind;
-          std::array<float, 3> item3;
-          if (frameOrigin[0] != kMissing &&
-              GetStaticItemLocation(landmark.referenceLocationName, kind, landmark.referenceLocationType, item3)) {
-            float v[3];
-            for (int r = 0; r < 3; ++r) {
-              v[r] = frameRotation[3 * r] * (item3[0] - frameOrigin[0]) + frameRotation[3 * r + 1] * (item3[1] - frameOrigin[1]) +
-                     frameRotation[3 * r + 2] * (item3[2] - frameOrigin[2]);
-            }
-            float offsets[3] = {v[0], v[1], v[2]};
-            if (segment != nullptr && !landmark.useTargets) {
-              auto* mutableSegment = const_cast<CSegment_Base*>(segment);
-              int axialIndex = 2, axialSign = 1, mlIndex = 0, mlSign = 1, apIndex = 1, apSign = 1;
-              if (mutableSegment->GetAxisOrder(axialIndex, axialSign, mlIndex, mlSign, apIndex, apSign)) {
-                offsets[0] = v[mlIndex];
-                offsets[1] = v[apIndex];
-                offsets[2] = v[axialIndex];
-              }
-            }
-            for (size_t k = 0; k < 3; ++k) {
-              landmark.offsetExpressions[k] = FormatModelNumber(landmark.useTargets ? -offsets[k] : offsets[k]);
-            }
-          }
-        }
-        attempted = true;
-        float location[3];
-        ComputeLandmarkLocation(rotation, segment, references, origin, landmark, location, true);
-        std::copy(location, location + 3, landmark.location.begin());
-        if (landmark.HasLocation()) {
-          ++placed;
-          progress = true;
-          if (logging) {
-            log->AddMessageName(26053, landmark.name);
-            log->AddString(FormatStdString("\tLocation (GCS):\t%f , %f, %f", static_cast<double>(location[0]),
-                                           static_cast<double>(location[1]), static_cast<double>(location[2])),
-                           LOG_INFORMATION);
-            log->AddMessageName(24092, landmark.name);
-          }
-          continue;
-        }
-      }
-      const std::string pending = reportFailures && logging ? PendingLandmarkReason(landmark) : std::string();
-      if (!pending.empty()) {
-        const std::string note = "\tLandmark\t\tNot computed yet :\t" + landmark.name + " (" + pending + ")";
-        bool already = false;
-        for (const CProcessingLogEntry& entry : log->entries) already = already || entry.text == note;
-        if (!already) log->AddString(note, LOG_INFORMATION);
-      } else if (reportFailures && logging) {
-        const std::string text = FormatMessageText1(26053, landmark.name);
-        bool already = false;
-        for (const CProcessingLogEntry& entry : log->entries) already = already || CompareNoCase(entry.text, text) == 0;
-        if (!already) {
-          log->AddMessageName(26053, landmark.name);
-          log->AddMessageName(24093, landmark.name);
-        }
-      }
+    if (grouped) {
+      VisitInOrder(&landmarkGroups.free, own, visit);
+    } else {
+      for (size_t index = 0; index < landmarks.size(); ++index) visit(index);
     }
   }
 }
 
+void LinkModelWithStaticBase::PrepareLandmarkGroups() {
+  LandmarkGroups& groups = landmarkGroups;
+  groups.bySegmentName.clear();
+  groups.onLaboratory.clear();
+  groups.free.clear();
+  for (size_t index = 0; index < landmarks.size(); ++index) {
+    const CLandmarkItem& landmark = *landmarks[index];
+    const auto i = static_cast<uint32_t>(index);
+    groups.bySegmentName[NameKey(landmark.segmentName)].push_back(i);
+    const bool onLaboratory = IsLaboratoryName(landmark.segmentName);
+    if (onLaboratory) groups.onLaboratory.push_back(i);
+    if (onLaboratory || landmark.useTargets) groups.free.push_back(i);
+  }
+  groups.bySegmentIndex.assign(segments.size(), nullptr);
+  groups.segmentOnLaboratory.assign(segments.size(), false);
+  groups.firstSegmentOfName.clear();
+  for (size_t k = 0; k < segments.size(); ++k) {
+    if (!segments[k]) continue;
+    const std::string name = segments[k]->GetName();
+    groups.firstSegmentOfName.emplace(NameKey(name), static_cast<int32_t>(k));
+    groups.segmentOnLaboratory[k] = IsLaboratoryName(name);
+    const auto found = groups.bySegmentName.find(NameKey(name));
+    if (found != groups.bySegmentName.end()) groups.bySegmentIndex[k] = &found->second;
+  }
+  groups.count = landmarks.size();
+  groups.storage = landmarks.data();
+  groups.active = true;
+}
+
+void LinkModelWithStaticBase::ReleaseLandmarkGroups() {
+  landmarkGroups = LandmarkGroups();
+}
+
+bool LinkModelWithStaticBase::CurrentLandmarkGroups() {
+  if (!landmarkGroups.active) return false;
+  if (landmarkGroups.count != landmarks.size() || landmarkGroups.storage != landmarks.data() ||
+      landmarkGroups.bySegmentIndex.size() != segments.size())
+    PrepareLandmarkGroups();
+  return true;
+}
+
 void LinkModelWithStaticBase::PrepareLandmarkSegments() {
   landmarkSegmentCache.assign(landmarks.size(), LandmarkSegmentLookup{});
+  PrepareLandmarkGroups();
+  // The first segment of each name, as FindSegment and FindSegmentIndex find it.
+  const std::unordered_map<std::string, int32_t>& firstOfName = landmarkGroups.firstSegmentOfName;
+  const auto first = [&firstOfName](const std::string& name) {
+    const auto found = firstOfName.find(NameKey(name));
+    return found != firstOfName.end() ? found->second : -1;
+  };
   for (size_t index = 0; index < landmarks.size(); ++index) {
     const std::string& name = landmarks[index]->segmentName;
     LandmarkSegmentLookup& lookup = landmarkSegmentCache[index];
     lookup.onLaboratory = IsLaboratoryName(name);
     if (lookup.onLaboratory) continue;
-    lookup.segment = FindSegment(name);
-    lookup.index = FindSegmentIndex(name);
+    const int32_t segment = first(TrimmedBlanks(name));
+    lookup.segment = segment >= 0 ? segments[static_cast<size_t>(segment)].get() : nullptr;
+    std::string indexName = name;  // FindSegmentIndex trims only the end
+    indexName.erase(indexName.find_last_not_of(" \t\n\r\f\v") + 1);
+    lookup.index = first(indexName);
   }
+}
+
+void LinkModelWithStaticBase::ReleaseLandmarkSegments() {
+  landmarkSegmentCache.clear();
+  ReleaseLandmarkGroups();
+  frameRecordLandmarks.clear();
+  frameRecordsFiltered = false;
 }
 
 int LinkModelWithStaticBase::ComputeLandmarkSignals(ZIdCapDataFile* file, int fileEntry, const std::string& segmentName,
@@ -365,11 +479,16 @@ int LinkModelWithStaticBase::ComputeLandmarkSignals(ZIdCapDataFile* file, int fi
   if (file != nullptr && (frame < 1 || frame > file->m_FrameCount)) return 0;
   CDataTable* table = file == nullptr ? nullptr : (dataTable != nullptr ? dataTable : file->m_pDataTable);
   if (file != nullptr && table == nullptr) return 0;
-  if (file != nullptr && landmarkRowCacheFile != file->GetFileName()) {
-    landmarkRowCache.clear();
-    landmarkRowCacheFile = file->GetFileName();
+  if (file != nullptr) {
+    const std::vector<uint32_t>* group = nullptr;
+    const bool grouped = landmarkSegmentCache.size() == landmarks.size() && CurrentLandmarkGroups();
+    if (grouped) {
+      static const std::vector<uint32_t> none;
+      const auto found = landmarkGroups.bySegmentName.find(NameKey(segmentName));
+      group = found != landmarkGroups.bySegmentName.end() ? &found->second : &none;
+    }
+    return FileLandmarkPasses(*file, fileEntry, segmentName, IsLaboratoryName(segmentName), group, frame, frameTargets);
   }
-  const bool prepared = file != nullptr && landmarkSegmentCache.size() == landmarks.size();
   const bool callOnLaboratory = IsLaboratoryName(segmentName);
   int placed = 0;
   bool progress = true;
@@ -379,78 +498,16 @@ int LinkModelWithStaticBase::ComputeLandmarkSignals(ZIdCapDataFile* file, int fi
     attempted = false;
     for (size_t index = 0; index < landmarks.size(); ++index) {
       CLandmarkItem& landmark = *landmarks[index];
-      if (landmark.calibrationOnly && (file != nullptr || g_ApplicationMode != 2)) continue;
-      const bool onLaboratory =
-          prepared ? landmarkSegmentCache[index].onLaboratory : IsLaboratoryName(landmark.segmentName);
+      if (landmark.calibrationOnly && g_ApplicationMode != 2) continue;
+      const bool onLaboratory = IsLaboratoryName(landmark.segmentName);
       float references[12];
       for (float& r : references) r = kMissing;
       size_t named = 0, found = 0;
-      const auto gatherReferences = [&]() {
-        if (frameTargets == nullptr) return;
-        for (const std::string& target : landmark.targetNames) {
-          if (target.empty()) continue;
-          ++named;
-          float position[3];
-          FindTargetPosition(*frameTargets, target, position);
-          if (position[0] != kMissing && found < 4) {
-            std::copy(position, position + 3, references + 3 * found);
-            ++found;
-          }
-        }
-      };
-      if (file != nullptr) {
-        const bool laboratoryTurn = (pass == 1 && callOnLaboratory) || pass == 2;
-        if (!(onLaboratory && laboratoryTurn) && !EqualNoCase(landmark.segmentName, segmentName)) continue;
-        if (landmarkRowCache.size() <= index) landmarkRowCache.resize(index + 1, nullptr);
-        CRow*& row = landmarkRowCache[index];
-        if (row == nullptr) row = LandmarkRow(*table, *file, fileEntry, landmark.name);
-        if (row == nullptr || RowHasLocation(*row, frame)) continue;
-        gatherReferences();
-        const CSegment_Base* segment = nullptr;
-        float origin[3] = {0.0f, 0.0f, 0.0f};
-        float rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-        if (!landmark.useTargets) {
-          if (onLaboratory) {
-            segment = segments.empty() ? nullptr : segments[0].get();
-          } else {
-            segment = prepared ? landmarkSegmentCache[index].segment : FindSegment(landmark.segmentName);
-            const int s = prepared ? landmarkSegmentCache[index].index : FindSegmentIndex(landmark.segmentName);
-            const float* pose = segment != nullptr && segment->isBuilt && s >= 0 &&
-                                        file->GetSegmentResidual(frame, s) != kMissing
-                                    ? file->GetSegmentPosition(frame, s)
-                                    : nullptr;
-            if (pose == nullptr || pose[0] == kMissing) {
-              float missing[3];
-              SetMissing(missing);
-              StoreAtFrame(*row, frame, missing);
-              continue;
-            }
-            std::copy(pose, pose + 3, origin);
-            const float* r = file->GetSegmentRotation(frame, s);
-            std::copy(r, r + 9, rotation);
-          }
-        }
-        float location[3];
-        if (found == named) {
-          attempted = true;
-          ComputeLandmarkLocation(rotation, segment, references, origin, landmark, location, false);
-          if (location[0] != kMissing) {
-            ++placed;
-            progress = true;
-          }
-          StoreAtFrame(*row, frame, location);
-          if (frameTargets != nullptr) AddTargetRecord(*frameTargets, landmark.name, location);
-        } else {
-          SetMissing(location);
-          StoreAtFrame(*row, frame, location);
-        }
-        continue;
-      }
       // Live frames: landmarks of the segment (or the laboratory) not yet among the records.
       if (!onLaboratory && !EqualNoCase(landmark.segmentName, segmentName)) continue;
       float existing[3];
       if (frameTargets != nullptr && FindTargetPosition(*frameTargets, landmark.name, existing)) continue;
-      gatherReferences();
+      if (frameTargets != nullptr) GatherFrameReferences(*frameTargets, landmark, references, named, found);
       const CSegment_Base* segment = segments.empty() ? nullptr : segments[0].get();
       float origin[3] = {0.0f, 0.0f, 0.0f};
       float rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
@@ -472,6 +529,105 @@ int LinkModelWithStaticBase::ComputeLandmarkSignals(ZIdCapDataFile* file, int fi
         progress = true;
         if (frameTargets != nullptr) AddTargetRecord(*frameTargets, landmark.name, location);
       }
+    }
+  }
+  return placed;
+}
+
+int LinkModelWithStaticBase::ComputeSegmentLandmarkSignals(ZIdCapDataFile* file, int fileEntry, int32_t segmentIndex,
+                                                           int frame, std::vector<TargetDataV2>* frameTargets) {
+  const auto k = static_cast<size_t>(segmentIndex);
+  if (file == nullptr || segmentIndex < 0 || k >= segments.size() || !segments[k]) return 0;
+  if (landmarkSegmentCache.size() != landmarks.size() || !CurrentLandmarkGroups())
+    return ComputeLandmarkSignals(file, fileEntry, segments[k]->GetName(), frame, frameTargets, nullptr, nullptr);
+  if (landmarks.empty()) return 0;
+  // A segment without landmarks, not the laboratory, has nothing to place (the laboratory's
+  // landmarks are visited only in a second pass, after one that placed some of its own).
+  const std::vector<uint32_t>* group = landmarkGroups.bySegmentIndex[k];
+  const bool callOnLaboratory = landmarkGroups.segmentOnLaboratory[k];
+  if (group == nullptr && !callOnLaboratory) return 0;
+  if (frame < 1 || frame > file->m_FrameCount) return 0;
+  CDataTable* table = dataTable != nullptr ? dataTable : file->m_pDataTable;
+  if (table == nullptr) return 0;
+  static const std::vector<uint32_t> none;
+  return FileLandmarkPasses(*file, fileEntry, segments[k]->GetName(), callOnLaboratory, group != nullptr ? group : &none,
+                            frame, frameTargets);
+}
+
+int LinkModelWithStaticBase::FileLandmarkPasses(ZIdCapDataFile& file, int fileEntry, const std::string& segmentName,
+                                                bool callOnLaboratory, const std::vector<uint32_t>* group, int frame,
+                                                std::vector<TargetDataV2>* frameTargets) {
+  CDataTable* table = dataTable != nullptr ? dataTable : file.m_pDataTable;
+  if (landmarkRowCacheFile != file.m_FileName) {
+    landmarkRowCache.clear();
+    landmarkRowCacheFile = file.m_FileName;
+  }
+  const bool prepared = landmarkSegmentCache.size() == landmarks.size();
+  int placed = 0;
+  bool progress = true;
+  bool attempted = true;
+  for (int pass = 1; progress && attempted; ++pass) {
+    progress = false;
+    attempted = false;
+    const bool laboratoryTurn = (pass == 1 && callOnLaboratory) || pass == 2;
+    const auto visit = [&](size_t index) {
+      CLandmarkItem& landmark = *landmarks[index];
+      if (landmark.calibrationOnly) return;
+      const bool onLaboratory =
+          prepared ? landmarkSegmentCache[index].onLaboratory : IsLaboratoryName(landmark.segmentName);
+      if (!(onLaboratory && laboratoryTurn) && !EqualNoCase(landmark.segmentName, segmentName)) return;
+      if (landmarkRowCache.size() <= index) landmarkRowCache.resize(index + 1, nullptr);
+      CRow*& row = landmarkRowCache[index];
+      if (row == nullptr) row = LandmarkRow(*table, file, fileEntry, landmark.name);
+      if (row == nullptr || RowHasLocation(*row, frame)) return;
+      float references[12];
+      for (float& r : references) r = kMissing;
+      size_t named = 0, found = 0;
+      if (frameTargets != nullptr) GatherFrameReferences(*frameTargets, landmark, references, named, found);
+      const CSegment_Base* segment = nullptr;
+      float origin[3] = {0.0f, 0.0f, 0.0f};
+      float rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+      if (!landmark.useTargets) {
+        if (onLaboratory) {
+          segment = segments.empty() ? nullptr : segments[0].get();
+        } else {
+          segment = prepared ? landmarkSegmentCache[index].segment : FindSegment(landmark.segmentName);
+          const int s = prepared ? landmarkSegmentCache[index].index : FindSegmentIndex(landmark.segmentName);
+          const float* pose = segment != nullptr && segment->isBuilt && s >= 0 && file.GetSegmentResidual(frame, s) != kMissing
+                                  ? file.GetSegmentPosition(frame, s)
+                                  : nullptr;
+          if (pose == nullptr || pose[0] == kMissing) {
+            float missing[3];
+            SetMissing(missing);
+            StoreAtFrame(*row, frame, missing);
+            return;
+          }
+          std::copy(pose, pose + 3, origin);
+          const float* r = file.GetSegmentRotation(frame, s);
+          std::copy(r, r + 9, rotation);
+        }
+      }
+      float location[3];
+      if (found == named) {
+        attempted = true;
+        ComputeLandmarkLocation(rotation, segment, references, origin, landmark, location, false);
+        if (location[0] != kMissing) {
+          ++placed;
+          progress = true;
+        }
+        StoreAtFrame(*row, frame, location);
+        if (frameTargets != nullptr &&
+            (!frameRecordsFiltered || (index < frameRecordLandmarks.size() && frameRecordLandmarks[index] != 0)))
+          AddTargetRecord(*frameTargets, landmark.name, location);
+      } else {
+        SetMissing(location);
+        StoreAtFrame(*row, frame, location);
+      }
+    };
+    if (group != nullptr) {
+      VisitInOrder(group, laboratoryTurn ? &landmarkGroups.onLaboratory : nullptr, visit);
+    } else {
+      for (size_t index = 0; index < landmarks.size(); ++index) visit(index);
     }
   }
   return placed;

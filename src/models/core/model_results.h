@@ -48,6 +48,12 @@ class NoticeLogScope {
 };
 // The log of the innermost scope, or null.
 CProcessingLog* NoticeLog();
+// Where a long computation of the model says how far it is: the command's log while a command
+// runs (so that a batch run prints it), else the given one.
+inline CProcessingLog& ProgressLog(CProcessingLog& log) {
+  CProcessingLog* command = NoticeLog();
+  return command != nullptr ? *command : log;
+}
 // Adds the warnings and errors of a model's report to the log of the innermost scope, unless the
 // report is that log; false when no scope lives.
 bool CopyWarningsAndErrorsToNoticeLog(const CProcessingLog& report);

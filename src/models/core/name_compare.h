@@ -19,3 +19,11 @@ inline bool EqualNoCase(const std::string& a, const std::string& b) {
   }
   return true;
 }
+
+// The key under which names equal as EqualNoCase has them fall together: ASCII letters upper-cased.
+inline std::string NameKey(const std::string& name) {
+  std::string key = name;
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return key;
+}

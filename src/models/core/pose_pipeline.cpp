@@ -149,24 +149,34 @@ void LinkModelBase::ComputeCenterOfMass(ZIdCapDataFile* file) {
   table->FindFileEntry(file->GetFileName(), entry);
   std::vector<CRow*> slots(segments.size(), nullptr);
   CRow* centreSlot = nullptr;
-  for (int32_t f = 1; f <= file->m_FrameCount; ++f) {
-    double sum[3] = {0, 0, 0};
-    int present = 0;
+  // The frames of a block side by side, each summing the segments in their order, so that each
+  // segment's row is read in order.
+  constexpr int32_t kBlock = 64;
+  for (int32_t first = 1; first <= file->m_FrameCount; first += kBlock) {
+    const int32_t inBlock = std::min(kBlock, file->m_FrameCount - first + 1);
+    double sum[kBlock][3] = {};
+    int present[kBlock] = {};
     for (size_t i = 1; i < segments.size(); ++i) {
       const CSegment_Base* segment = segments[i].get();
       if (segment == nullptr || segment->kinematicOnly || !segment->isBuilt) continue;
-      if (file->GetSegmentResidual(f, static_cast<int32_t>(i)) == kModelMissing) continue;
-      float cg[3];
-      file->GetCGPosAt(segment->GetName(), f, entry, &slots[i], cg);
+      const std::string name = segment->GetName();
       const float m = massOf(*segment);
-      for (int c = 0; c < 3; ++c) sum[c] += static_cast<double>(m) * cg[c];
-      ++present;
+      for (int32_t b = 0; b < inBlock; ++b) {
+        const int32_t f = first + b;
+        if (file->GetSegmentResidual(f, static_cast<int32_t>(i)) == kModelMissing) continue;
+        float cg[3];
+        file->GetCGPosAt(name, f, entry, &slots[i], cg);
+        for (int c = 0; c < 3; ++c) sum[b][c] += static_cast<double>(m) * cg[c];
+        ++present[b];
+      }
     }
-    float value[3] = {kModelMissing, kModelMissing, kModelMissing};
-    if (present == counted && counted != 0 && total > 0.0f) {
-      for (int c = 0; c < 3; ++c) value[c] = static_cast<float>(sum[c] / total);
+    for (int32_t b = 0; b < inBlock; ++b) {
+      float value[3] = {kModelMissing, kModelMissing, kModelMissing};
+      if (present[b] == counted && counted != 0 && total > 0.0f) {
+        for (int c = 0; c < 3; ++c) value[c] = static_cast<float>(sum[b][c] / total);
+      }
+      file->SetModelCenterOfMass(first + b, &centreSlot, value);
     }
-    file->SetModelCenterOfMass(f, &centreSlot, value);
   }
   kw::data::Workspace().SetModifiedFlag(true);
 }

@@ -2,12 +2,14 @@
 // segment kinematic signals of a motion file.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
 #include "models/core/link_model_base.h"
 #include "models/core/segment_kinematics.h"
+#include "models/core/segment_rows.h"
 
 namespace {
 
@@ -111,6 +113,21 @@ std::array<float, 3> LinkModelBase::GetSegmentAngularVelocity(ZIdCapDataFile& fi
   return ComputeAngularVelocityFromRotations(before, after, file.GetPointRate());
 }
 
+namespace {
+
+// The kinematic rows as the first sample written to each would make it.
+void KinematicRowShape(CRow& row, size_t quantity, size_t frames) {
+  if (quantity == 0) {  // SegResidual
+    row.componentsStored = 1;
+    row.componentsUsed = 1;
+    row.samples.assign(frames, 0.0f);
+  } else {
+    row.samples.assign(3 * frames, 0.0f);
+  }
+}
+
+}  // namespace
+
 void LinkModelBase::ComputeKinematics(ZIdCapDataFile& file) {
   if (segments.size() < 2 || file.m_pDataTable == nullptr) return;
   const int32_t frames = file.m_FrameCount;
@@ -119,18 +136,34 @@ void LinkModelBase::ComputeKinematics(ZIdCapDataFile& file) {
   for (size_t i = 1; i < segments.size(); ++i) {
     if (segments[i] && !segments[i]->ComputesOwnKinematics()) eligible.push_back(i);
   }
-  // Pass 1: residual, angular velocity and the three positions.
-  for (size_t i : eligible) {
-    const std::string name = segments[i]->GetName();
-    CRow* residualRow = nullptr;
-    CRow* slots[4] = {nullptr, nullptr, nullptr, nullptr};
-    const int s = static_cast<int>(i);
+  std::vector<std::string> names;
+  names.reserve(eligible.size());
+  for (size_t i : eligible) names.push_back(segments[i]->GetName());
+  // Every row is made before the first is written (a frame count below 1 writes none).
+  std::unique_ptr<kw::models::SegmentSignalRows> rows;
+  if (frames >= 1)
+    rows = std::make_unique<kw::models::SegmentSignalRows>(
+        file, names,
+        std::vector<const char*>{"SegResidual", "AngVel", "CGPos", "ProxEndPos", "DistEndPos", "AngAcc", "CGVel",
+                                 "CGAcc", "ProxEndVel", "DistEndVel"},
+        KinematicRowShape);
+  // Pass 1: residual, angular velocity and the three positions, a block of segments at a time
+  // frame by frame (the pose buffers hold a frame's segments side by side).
+  constexpr size_t kBlock = 64;
+  for (size_t first = 0; first < eligible.size(); first += kBlock) {
+    const size_t last = std::min(first + kBlock, eligible.size());
     for (int32_t f = 1; f <= frames; ++f) {
-      file.SetKineticKinematicSample(&residualRow, f, name, "SegResidual", file.GetSegmentResidual(f, s));
-      file.SetAngVel(name, f, &slots[0], GetSegmentAngularVelocity(file, f, s).data());
-      file.SetCGPos(name, f, &slots[1], GetSegmentPointA(file, f, s).data());
-      file.SetProxEndPos(name, f, &slots[2], GetSegmentOrigin(file, f, s).data());
-      file.SetDistEndPos(name, f, &slots[3], GetSegmentPointB(file, f, s).data());
+      for (size_t e = first; e < last; ++e) {
+        const std::string& name = names[e];
+        CRow* residualRow = rows->At(e, 0);
+        CRow* slots[4] = {rows->At(e, 1), rows->At(e, 2), rows->At(e, 3), rows->At(e, 4)};
+        const int s = static_cast<int>(eligible[e]);
+        file.SetKineticKinematicSample(&residualRow, f, name, "SegResidual", file.GetSegmentResidual(f, s));
+        file.SetAngVel(name, f, &slots[0], GetSegmentAngularVelocity(file, f, s).data());
+        file.SetCGPos(name, f, &slots[1], GetSegmentPointA(file, f, s).data());
+        file.SetProxEndPos(name, f, &slots[2], GetSegmentOrigin(file, f, s).data());
+        file.SetDistEndPos(name, f, &slots[3], GetSegmentPointB(file, f, s).data());
+      }
     }
   }
   // Pass 2: centred differences over three-sample windows of the rows just written.
@@ -141,10 +174,14 @@ void LinkModelBase::ComputeKinematics(ZIdCapDataFile& file) {
     }
     for (int c = 0; c < 3; ++c) out[c] = static_cast<float>((static_cast<double>(next[c]) - previous[c]) / (2.0 * dt));
   };
-  for (size_t i : eligible) {
-    const std::string name = segments[i]->GetName();
+  for (size_t e = 0; e < eligible.size(); ++e) {
+    const std::string& name = names[e];
     CRow* in[4] = {nullptr, nullptr, nullptr, nullptr};
     CRow* out[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    if (rows) {
+      for (size_t q = 0; q < 4; ++q) in[q] = rows->At(e, 1 + q);
+      for (size_t q = 0; q < 5; ++q) out[q] = rows->At(e, 5 + q);
+    }
     float window[4][3][3];
     for (auto& w : window)
       for (auto& sample : w) sample[0] = sample[1] = sample[2] = kModelMissing;

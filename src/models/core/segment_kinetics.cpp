@@ -9,6 +9,7 @@
 #include "data/signal_types.h"
 #include "force/segment_force_assignment.h"
 #include "models/core/force_signal_rows.h"
+#include "models/core/segment_rows.h"
 
 namespace kw::models {
 
@@ -81,17 +82,11 @@ struct Member {
   std::vector<Applied> applied;
 };
 
-CRow* OutputRow(CDataTable& table, ZIdCapDataFile& file, const std::string& quantity, const std::string& folder) {
-  CRow* row = table.FindSignal(file.GetFileName(), quantity, SignalTypes::KINETIC_KINEMATIC, true, folder);
-  if (row == nullptr) {
-    auto fresh = std::make_unique<CRow>(file.GetFileName(), quantity, folder, SignalTypes::KINETIC_KINEMATIC, 1);
-    fresh->rate = fresh->pointRate = file.GetPointRate();
-    if (!table.AddSignal(fresh.get())) return nullptr;
-    row = fresh.release();
-  }
+// The output rows start with every frame missing.
+void ClearOutputRow(CRow* row, size_t frames) {
+  if (row == nullptr) return;
   row->componentsStored = row->componentsUsed = 3;
-  row->samples.assign(3 * static_cast<size_t>(std::max(file.m_FrameCount, 0)), kMissing);
-  return row;
+  row->samples.assign(3 * frames, kMissing);
 }
 
 }  // namespace
@@ -148,26 +143,35 @@ void ComputeKinetics(const KineticsModel& model, ZIdCapDataFile& file) {
     }
   }
 
-  // Each segment's chain of member indices; an empty chain: no loads.
-  std::vector<std::vector<int32_t>> chains(count);
+  // Each segment's chain of member indices (the first chain that begins with it); an empty chain:
+  // no loads.
+  std::vector<size_t> firstChain(count, model.chains.size());
+  for (size_t c = model.chains.size(); c-- > 0;) {
+    const std::vector<int32_t>& chain = model.chains[c];
+    if (!chain.empty() && chain[0] >= 0 && static_cast<size_t>(chain[0]) < count)
+      firstChain[static_cast<size_t>(chain[0])] = c;
+  }
+  std::vector<const std::vector<int32_t>*> chains(count, nullptr);
   std::vector<CRow*> forceOut(count), torqueOut(count);
   std::vector<Series> proximal(count);
+  std::vector<std::string> folders;
+  folders.reserve(count - 1);
+  for (size_t s = 1; s < count; ++s) folders.push_back(model.segments[s].name);
+  const SegmentSignalRows outputs(file, folders, {"ProxEndForce", "ProxEndTorque"}, [](CRow&, size_t, size_t) {});
+  const size_t frameCount = static_cast<size_t>(std::max(frames, 0));
   for (size_t s = 1; s < count; ++s) {
     const std::string& folder = model.segments[s].name;
-    forceOut[s] = OutputRow(*table, file, "ProxEndForce", folder);
-    torqueOut[s] = OutputRow(*table, file, "ProxEndTorque", folder);
+    forceOut[s] = outputs.At(s - 1, 0);
+    torqueOut[s] = outputs.At(s - 1, 1);
+    ClearOutputRow(forceOut[s], frameCount);
+    ClearOutputRow(torqueOut[s], frameCount);
     proximal[s] = Series(find("ProxEndPos", folder));
-    size_t found = model.chains.size();
-    for (size_t c = 0; c < model.chains.size(); ++c)
-      if (!model.chains[c].empty() && model.chains[c][0] == static_cast<int32_t>(s)) {
-        found = c;
-        break;
-      }
+    const size_t found = firstChain[s];
     // None, or only the laboratory's chain: the frames stay missing.
     if (found == 0 || found == model.chains.size()) continue;
     const std::vector<int32_t>& chain = model.chains[found];
     if (std::all_of(chain.begin(), chain.end(), [count](int32_t k) { return k >= 1 && static_cast<size_t>(k) < count; }))
-      chains[s] = chain;
+      chains[s] = &chain;
   }
 
   // Per frame, each member's share of the balance about the laboratory origin: B = m (a - g) minus
@@ -177,67 +181,86 @@ void ComputeKinetics(const KineticsModel& model, ZIdCapDataFile& file) {
     V3 a, b;
     bool forceMissing = false, momentMissing = false;
   };
-  std::vector<Share> shares(count);
-  for (int32_t f = 1; f <= frames; ++f) {
+  // The frames of a block side by side, so that each segment's rows are read in order: the shares
+  // of segment k at the block's frame b are shares[k * kBlock + b].
+  constexpr int32_t kBlock = 16;
+  std::vector<Share> shares(count * kBlock);
+  for (int32_t first = 1; first <= frames; first += kBlock) {
+    const int32_t inBlock = std::min(kBlock, frames - first + 1);
     for (size_t k = 1; k < count; ++k) {
       const Member& m = members[k];
-      Share& share = shares[k];
-      share = Share{};
-      V3 a, alpha, omega, c;
-      const float* r = file.GetSegmentRotation(f, m.index);
-      if (!m.cgAcc.At(f, a) || !m.angAcc.At(f, alpha) || r == nullptr) {
-        share.forceMissing = share.momentMissing = true;
-        continue;
-      }
-      if (!m.angVel.At(f, omega) || !m.cgPos.At(f, c)) share.momentMissing = true;
-      const V3 W = m.mass * (a - g);
-      share.b = W;
-      const V3 ws = Times(r, omega), as = Times(r, alpha);
-      const V3 H{m.inertia.x * ws.x, m.inertia.y * ws.y, m.inertia.z * ws.z};
-      const V3 J{m.inertia.x * as.x, m.inertia.y * as.y, m.inertia.z * as.z};
-      share.a = TransposeTimes(r, J) + TransposeTimes(r, Cross(ws, H)) + Cross(c, W);
-      for (const Applied& e : m.applied) {
-        if (f < e.first || f > e.last) continue;
-        V3 external, cop, free;
-        const bool hasForce = e.force.At(f, external), hasCop = e.cop.At(f, cop);
-        const bool hasFree = e.moment.At(f, free);
-        if (e.custom) {
-          // A custom force without a sample acts on no frame; one without a free moment leaves the
-          // moment unknown.
-          if (!hasForce || !hasCop) continue;
-          if (!hasFree) share.momentMissing = true;
-        } else if (!hasForce || !hasFree) {
+      for (int32_t b = 0; b < inBlock; ++b) {
+        const int32_t f = first + b;
+        Share& share = shares[k * kBlock + static_cast<size_t>(b)];
+        share = Share{};
+        V3 a, alpha, omega, c;
+        const float* r = file.GetSegmentRotation(f, m.index);
+        if (!m.cgAcc.At(f, a) || !m.angAcc.At(f, alpha) || r == nullptr) {
           share.forceMissing = share.momentMissing = true;
           continue;
-        } else if (!hasCop) {
-          share.momentMissing = true;
         }
-        share.b = share.b - external;
-        share.a = share.a - (Cross(cop, external) + free);
+        if (!m.angVel.At(f, omega) || !m.cgPos.At(f, c)) share.momentMissing = true;
+        const V3 W = m.mass * (a - g);
+        share.b = W;
+        const V3 ws = Times(r, omega), as = Times(r, alpha);
+        const V3 H{m.inertia.x * ws.x, m.inertia.y * ws.y, m.inertia.z * ws.z};
+        const V3 J{m.inertia.x * as.x, m.inertia.y * as.y, m.inertia.z * as.z};
+        share.a = TransposeTimes(r, J) + TransposeTimes(r, Cross(ws, H)) + Cross(c, W);
+        for (const Applied& e : m.applied) {
+          if (f < e.first || f > e.last) continue;
+          V3 external, cop, free;
+          const bool hasForce = e.force.At(f, external), hasCop = e.cop.At(f, cop);
+          const bool hasFree = e.moment.At(f, free);
+          if (e.custom) {
+            // A custom force without a sample acts on no frame; one without a free moment leaves the
+            // moment unknown.
+            if (!hasForce || !hasCop) continue;
+            if (!hasFree) share.momentMissing = true;
+          } else if (!hasForce || !hasFree) {
+            share.forceMissing = share.momentMissing = true;
+            continue;
+          } else if (!hasCop) {
+            share.momentMissing = true;
+          }
+          share.b = share.b - external;
+          share.a = share.a - (Cross(cop, external) + free);
+        }
       }
     }
     for (size_t s = 1; s < count; ++s) {
-      if (chains[s].empty() || forceOut[s] == nullptr || torqueOut[s] == nullptr) continue;
-      V3 A, B, P;
-      bool forceMissing = false, momentMissing = !proximal[s].At(f, P);
-      for (int32_t k : chains[s]) {
-        const Share& share = shares[static_cast<size_t>(k)];
-        forceMissing = forceMissing || share.forceMissing;
-        momentMissing = momentMissing || share.momentMissing;
-        A = A + share.a;
-        B = B + share.b;
+      if (chains[s] == nullptr || forceOut[s] == nullptr || torqueOut[s] == nullptr) continue;
+      // The sums of each frame over the chain, member by member in the chain's order.
+      V3 A[kBlock], B[kBlock];
+      bool forceMissing[kBlock], momentMissing[kBlock];
+      V3 P[kBlock];
+      for (int32_t b = 0; b < inBlock; ++b) {
+        forceMissing[b] = false;
+        momentMissing[b] = !proximal[s].At(first + b, P[b]);
       }
-      if (forceMissing) continue;
-      float* pf = forceOut[s]->samples.data() + 3 * static_cast<size_t>(f - 1);
-      pf[0] = static_cast<float>(B.x);
-      pf[1] = static_cast<float>(B.y);
-      pf[2] = static_cast<float>(B.z);
-      if (momentMissing) continue;
-      const V3 M = A - Cross(P, B);
-      float* pm = torqueOut[s]->samples.data() + 3 * static_cast<size_t>(f - 1);
-      pm[0] = static_cast<float>(M.x);
-      pm[1] = static_cast<float>(M.y);
-      pm[2] = static_cast<float>(M.z);
+      for (int32_t k : *chains[s]) {
+        const Share* member = &shares[static_cast<size_t>(k) * kBlock];
+        for (int32_t b = 0; b < inBlock; ++b) {
+          const Share& share = member[b];
+          forceMissing[b] = forceMissing[b] || share.forceMissing;
+          momentMissing[b] = momentMissing[b] || share.momentMissing;
+          A[b] = A[b] + share.a;
+          B[b] = B[b] + share.b;
+        }
+      }
+      for (int32_t b = 0; b < inBlock; ++b) {
+        if (forceMissing[b]) continue;
+        const size_t at = 3 * static_cast<size_t>(first + b - 1);
+        float* pf = forceOut[s]->samples.data() + at;
+        pf[0] = static_cast<float>(B[b].x);
+        pf[1] = static_cast<float>(B[b].y);
+        pf[2] = static_cast<float>(B[b].z);
+        if (momentMissing[b]) continue;
+        const V3 M = A[b] - Cross(P[b], B[b]);
+        float* pm = torqueOut[s]->samples.data() + at;
+        pm[0] = static_cast<float>(M.x);
+        pm[1] = static_cast<float>(M.y);
+        pm[2] = static_cast<float>(M.z);
+      }
     }
   }
 }

@@ -216,8 +216,9 @@ bool LinkModelWithStaticBase::GetStaticItemLocation(const std::string& name, std
   location = {kModelMissing, kModelMissing, kModelMissing};
   foundKind = kind;
   if (kind == "TARGET" || kind == "LANDMARK") {
+    const std::string wanted = TrimmedUpper(name);
     for (size_t k = 1; k < staticTargetNames.size(); ++k) {
-      if (!EqualNoCase(staticTargetNames[k], TrimmedUpper(name))) continue;
+      if (!EqualNoCase(staticTargetNames[k], wanted)) continue;
       foundKind = "TARGET";
       // A target without a valid frame in the standing trial is not found.
       if (!IsStaticTargetValid(static_cast<int>(k))) return false;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "data/link_model_signal_definition.h"
@@ -131,8 +132,39 @@ class LinkModelWithStaticBase : public LinkModelBase {
     int32_t index = -1;
   };
   std::vector<LandmarkSegmentLookup> landmarkSegmentCache;
+  // Also prepares the landmark groups (below) for the run.
   void PrepareLandmarkSegments();
-  void ReleaseLandmarkSegments() { landmarkSegmentCache.clear(); }
+  void ReleaseLandmarkSegments();
+  // The landmarks grouped by the name of their segment, so that a pass for one segment visits that
+  // segment's landmarks and not every landmark: prepared for a pose run (with the segment cache)
+  // or a build, and kept while the landmark list keeps its length and storage (a landmark added
+  // or removed meanwhile has them made again). Landmarks must not change segment meanwhile.
+  struct LandmarkGroups {
+    bool active = false;
+    size_t count = 0;
+    const void* storage = nullptr;
+    // Keyed by NameKey of the segment name; indices ascending.
+    std::unordered_map<std::string, std::vector<uint32_t>> bySegmentName;
+    // Per segment index, the group of its name (null for none) and whether it is the laboratory.
+    std::vector<const std::vector<uint32_t>*> bySegmentIndex;
+    std::vector<bool> segmentOnLaboratory;
+    std::vector<uint32_t> onLaboratory;  // landmarks on the laboratory (no segment, or LAB)
+    std::vector<uint32_t> free;          // on the laboratory or placed from targets
+    // Keyed by NameKey of a segment name, the index of the first segment of that name.
+    std::unordered_map<std::string, int32_t> firstSegmentOfName;
+  };
+  LandmarkGroups landmarkGroups;
+  void PrepareLandmarkGroups();
+  void ReleaseLandmarkGroups();
+  // While a pose run asks for it (frameRecordsFiltered), per landmark index whether a placed
+  // landmark joins the frame's target records: only those that some reader of the records (a
+  // segment's tracking markers or properties, a landmark's targets or reference) may look up.
+  std::vector<char> frameRecordLandmarks;
+  bool frameRecordsFiltered = false;
+  // ComputeLandmarkSignals for the segment of that index, from the prepared groups (as a call
+  // with the segment's name).
+  int ComputeSegmentLandmarkSignals(ZIdCapDataFile* file, int fileEntry, int32_t segmentIndex, int frame,
+                                    std::vector<TargetDataV2>* frameTargets);
 
  protected:
   // Warns about a standing trial with too much movement (a log entry, as a box inside a
@@ -141,6 +173,11 @@ class LinkModelWithStaticBase : public LinkModelBase {
 
  private:
   void CalibrateLandmarkPasses(const std::string& segmentName, CProcessingLog* log, bool reportFailures, int& placed);
+  // The file pass of ComputeLandmarkSignals over the landmarks of group (all when null).
+  int FileLandmarkPasses(ZIdCapDataFile& file, int fileEntry, const std::string& segmentName, bool callOnLaboratory,
+                         const std::vector<uint32_t>* group, int frame, std::vector<TargetDataV2>* frameTargets);
+  // The prepared groups made again when the landmark list changed; false when none are prepared.
+  bool CurrentLandmarkGroups();
 };
 
 // The offsets of a target-based landmark (three references: start, end, lateral object) that

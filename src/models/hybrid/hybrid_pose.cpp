@@ -3,25 +3,36 @@
 // landmarks, resolve within the frame whatever their order; and the recomputation of every file
 // assigned to the model.
 #include <algorithm>
+#include <array>
+#include <typeinfo>
+#include <unordered_set>
 
+#include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "models/core/model_results.h"
 #include "models/core/segment_kinematics.h"
+#include "models/core/frame_targets.h"
 #include "models/hybrid/hybrid_model.h"
+#include "models/hybrid/segment_ksx.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
 #include "numerics/missing_value.h"
+#include "numerics/rigid_body_fit.h"
 
 namespace {
 using kw::numerics::kMissing;
+// A model of more segments than this logs the progress of its poses.
+constexpr size_t kPoseProgressSegments = 1000;
+// Frames posed side by side (see ComputeModelPose).
+constexpr int32_t kPoseBlockFrames = 32;
 constexpr const char* kTextIKFallback =
     "\tWarning! Error: POSE Method is set to IK but an error was detected in the IK model - switching to 6 DOF";
 }  // namespace
 
-void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*log*/) {
+void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& log) {
   CDataTable* table = dataTable != nullptr ? dataTable : file.m_pDataTable;
   int32_t entry = -1;
   if (table != nullptr && !table->FindFileEntry(file.GetFileName(), entry)) entry = -1;
@@ -44,42 +55,148 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*
       anyFromAnalogs = true;
     }
   }
-  std::vector<AnalogDataV2> analogs;
-  for (int32_t j = 1; j <= file.m_FrameCount; ++j) {
-    SetLaboratoryPose(file, j);
-    targets.clear();
-    if (entry >= 0) file.GetTargetsAtNextFrame(targets, entry, j, true);
-    if (anyFromAnalogs) {
-      analogs.clear();
-      if (entry >= 0) file.GetAnalogsAtFrame(analogs, entry, j, table->UseProcessedAnalogs != 0);
+  // With marker-tracked segments only, what reads a frame's records is known: a landmark joins
+  // them only when a segment or landmark looks it up (a model of many landmarks would otherwise
+  // insert every one of them into every frame's records).
+  bool knownReaders = !anyFromAnalogs;
+  // Segments of the generic kind find their markers where the frame before had them.
+  std::vector<CSegment_KSX*> markerTracked(segments.size(), nullptr);
+  std::vector<int32_t> recordHints(segments.size() * kMaxTrackingTargets, -1);
+  for (size_t k = 1; k < segments.size(); ++k) {
+    const CSegment_Base* kind = segments[k].get();
+    const bool generic = kind != nullptr && typeid(*kind) == typeid(CSegment_KSX);
+    if (generic) markerTracked[k] = static_cast<CSegment_KSX*>(segments[k].get());
+    knownReaders = knownReaders && (segments[k] == nullptr || generic);
+  }
+  frameRecordLandmarks.assign(landmarks.size(), 1);
+  frameRecordsFiltered = knownReaders;
+  if (knownReaders) {
+    std::unordered_set<std::string> looked;
+    for (size_t k = 1; k < segments.size(); ++k) {
+      const auto* segment = dynamic_cast<const CSegment_Hybrid_Base*>(segments[k].get());
+      if (segment == nullptr) continue;
+      for (const std::string& name : segment->trackingTargetNames) looked.insert(FrameRecordKey(name));
+      for (const SegmentProperty& property : segment->properties) looked.insert(FrameRecordKey(property.value));
     }
-    ComputeLandmarkSignals(&file, entry, "", j, &targets, nullptr, nullptr);
-    for (int32_t pass = 0; pass < 2 * segmentCount; ++pass) {
-      bool progress = false;
+    for (const auto& landmark : landmarks) {
+      for (const std::string& name : landmark->targetNames) looked.insert(FrameRecordKey(name));
+      looked.insert(FrameRecordKey(landmark->referenceLocationName));
+    }
+    for (size_t i = 0; i < landmarks.size(); ++i) frameRecordLandmarks[i] = looked.count(FrameRecordKey(landmarks[i]->name)) != 0;
+  }
+  std::vector<AnalogDataV2> analogs;
+  // A model of many segments says how far its poses are, each tenth of the frames.
+  const int32_t progressFrames =
+      segments.size() > kPoseProgressSegments ? std::max<int32_t>(1, (file.m_FrameCount + 9) / 10) : 0;
+  // A frame's poses depend on that frame alone, so that the frames of a block go through the passes
+  // side by side: each segment, its landmarks and their rows are then visited once for the block
+  // rather than once a frame. Segments of other kinds than the generic one (and devices) may keep
+  // something from frame to frame, so with any of them the frames go one by one.
+  const int32_t block = knownReaders ? kPoseBlockFrames : 1;
+  std::vector<std::vector<TargetDataV2>> blockTargets(static_cast<size_t>(block));
+  for (auto& targets : blockTargets) targets.reserve(1024);
+  std::vector<int32_t> open, stillOpen;
+  std::vector<char> moved(static_cast<size_t>(block), 0);
+  open.reserve(static_cast<size_t>(block));
+  stillOpen.reserve(static_cast<size_t>(block));
+  // A segment's fits of the block's frames, made side by side: each frame's markers (measured,
+  // then local), rotation and origin where the frame has no pose buffer.
+  const size_t blockFrames = static_cast<size_t>(block);
+  std::vector<float> fitPoints(blockFrames * 6 * kMaxTrackingTargets);
+  std::vector<std::array<float, 9>> fitRotations(blockFrames);
+  std::vector<std::array<float, 3>> fitScratch(blockFrames);
+  std::vector<RigidBodyFit> fits(blockFrames);
+  std::vector<int32_t> fitFrames(blockFrames);
+  for (int32_t first = 1; first <= file.m_FrameCount; first += block) {
+    const int32_t count = std::min(block, file.m_FrameCount - first + 1);
+    open.clear();
+    for (int32_t b = 0; b < count; ++b) {
+      const int32_t j = first + b;
+      if (progressFrames > 0 && j > 1 && (j - 1) % progressFrames == 0)
+        kw::models::ProgressLog(log).AddString(FormatStdString("\tModel %s: segment poses of %s, %d of %d frames.",
+                                                               modelName.c_str(), file.m_FileName.c_str(), j - 1,
+                                                               file.m_FrameCount),
+                                               LOG_INFORMATION);
+      SetLaboratoryPose(file, j);
+      std::vector<TargetDataV2>& targets = blockTargets[static_cast<size_t>(b)];
+      targets.clear();
+      if (entry >= 0) file.GetTargetsAtNextFrame(targets, entry, j, true);
+      if (anyFromAnalogs) {
+        analogs.clear();
+        if (entry >= 0) file.GetAnalogsAtFrame(analogs, entry, j, table->UseProcessedAnalogs != 0);
+      }
+      ComputeLandmarkSignals(&file, entry, "", j, &targets, nullptr, nullptr);
+      open.push_back(b);
+    }
+    for (int32_t pass = 0; pass < 2 * segmentCount && !open.empty(); ++pass) {
+      for (const int32_t b : open) moved[static_cast<size_t>(b)] = 0;
       for (int32_t k = 1; k < segmentCount; ++k) {
         CSegment_Base* segment = segments[static_cast<size_t>(k)].get();
         if (segment == nullptr) continue;
+        CSegment_Hybrid_Base* device = fromAnalogs[static_cast<size_t>(k)];
+        CSegment_KSX* marked = markerTracked[static_cast<size_t>(k)];
+        int32_t* hints = &recordHints[static_cast<size_t>(k) * kMaxTrackingTargets];
         // After the inverse kinematics a segment of an IK link keeps what it gave it, missing
         // where it solved nothing: a fit would mix the two methods.
-        if (file.GetSegmentResidual(j, k) == kMissing && !(afterInverseKinematics && inIK[static_cast<size_t>(k)])) {
-          float rotation[9];
-          float* origin = file.GetSegmentPosition(j, k);
-          float scratch[3];
-          CSegment_Hybrid_Base* device = fromAnalogs[static_cast<size_t>(k)];
-          const float residual =
-              device != nullptr ? device->ComputeLivePose(analogs, targets, rotation, scratch)
-                                : segment->ComputeSegmentPose(targets, rotation, origin != nullptr ? origin : scratch);
-          if (device != nullptr && residual != kMissing && origin != nullptr) std::copy(scratch, scratch + 3, origin);
-          if (residual != kMissing && origin != nullptr) {
-            std::copy(rotation, rotation + 9, file.GetSegmentRotation(j, k));
-            file.SetSegmentResidual(j, k, residual);
-            progress = true;
+        const bool fitted = !(afterInverseKinematics && inIK[static_cast<size_t>(k)]);
+        // The generic segment's fits of the block's frames go side by side (their eigen steps share
+        // vector lanes), each as ComputeSegmentPose makes it.
+        const bool batched = block > 1 && marked != nullptr && device == nullptr && !marked->useFixedPose && marked->isBuilt;
+        if (batched) {
+          size_t fitCount = 0;
+          for (const int32_t b : open) {
+            const int32_t j = first + b;
+            if (!fitted || file.GetSegmentResidual(j, k) != kMissing) continue;
+            const size_t at = static_cast<size_t>(b);
+            float* measured = &fitPoints[at * 6 * kMaxTrackingTargets];
+            float* local = measured + 3 * kMaxTrackingTargets;
+            const size_t markers = marked->GatherTrackingMarkers(blockTargets[at], measured, local, hints);
+            if (markers < 3) continue;  // no pose: the outputs stay as they are
+            float* origin = file.GetSegmentPosition(j, k);
+            fits[fitCount] = {static_cast<int>(markers), measured, local, fitRotations[at].data(),
+                              origin != nullptr ? origin : fitScratch[at].data(), 0.0f};
+            fitFrames[fitCount++] = b;
+          }
+          FitRigidBodies(fits.data(), fitCount);
+          for (size_t i = 0; i < fitCount; ++i) {
+            const int32_t j = first + fitFrames[i];
+            if (fits[i].residual == kMissing || file.GetSegmentPosition(j, k) == nullptr) continue;
+            std::copy(fits[i].rotation, fits[i].rotation + 9, file.GetSegmentRotation(j, k));
+            file.SetSegmentResidual(j, k, fits[i].residual);
+            moved[static_cast<size_t>(fitFrames[i])] = 1;
+          }
+        } else {
+          for (const int32_t b : open) {
+            const int32_t j = first + b;
+            if (!fitted || file.GetSegmentResidual(j, k) != kMissing) continue;
+            const std::vector<TargetDataV2>& targets = blockTargets[static_cast<size_t>(b)];
+            float rotation[9];
+            float* origin = file.GetSegmentPosition(j, k);
+            float scratch[3];
+            float* out = origin != nullptr ? origin : scratch;
+            const float residual = device != nullptr   ? device->ComputeLivePose(analogs, targets, rotation, scratch)
+                                   : marked != nullptr ? marked->ComputeSegmentPose(targets, rotation, out, hints)
+                                                       : segment->ComputeSegmentPose(targets, rotation, out);
+            if (device != nullptr && residual != kMissing && origin != nullptr) std::copy(scratch, scratch + 3, origin);
+            if (residual != kMissing && origin != nullptr) {
+              std::copy(rotation, rotation + 9, file.GetSegmentRotation(j, k));
+              file.SetSegmentResidual(j, k, residual);
+              moved[static_cast<size_t>(b)] = 1;
+            }
           }
         }
-        if (ComputeLandmarkSignals(&file, entry, segment->GetName(), j, &targets, nullptr, nullptr) != 0) progress = true;
+        for (const int32_t b : open) {
+          if (ComputeSegmentLandmarkSignals(&file, entry, k, first + b, &blockTargets[static_cast<size_t>(b)]) != 0)
+            moved[static_cast<size_t>(b)] = 1;
+        }
       }
-      const int placed = ComputeLandmarkSignals(&file, entry, "", j, &targets, nullptr, nullptr);
-      if (placed == 0 && !progress) break;
+      stillOpen.clear();
+      for (const int32_t b : open) {
+        const int placed = ComputeLandmarkSignals(&file, entry, "", first + b, &blockTargets[static_cast<size_t>(b)],
+                                                  nullptr, nullptr);
+        if (placed != 0 || moved[static_cast<size_t>(b)] != 0) stillOpen.push_back(b);
+      }
+      open.swap(stillOpen);
     }
   }
   landmarkRowCache.clear();

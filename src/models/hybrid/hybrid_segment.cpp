@@ -380,13 +380,25 @@ void CSegment_Hybrid_Base::SetTrackingTargetLocal(int index, const std::array<fl
 }
 
 float CSegment_Hybrid_Base::FitTrackingMarkers(const std::vector<TargetDataV2>& targets, float rotation[9],
-                                               float origin[3], size_t minimum) const {
+                                               float origin[3], size_t minimum, int32_t* hints) const {
   float measured[3 * kMaxTrackingTargets];
   float local[3 * kMaxTrackingTargets];
+  const size_t count = GatherTrackingMarkers(targets, measured, local, hints);
+  if (count < minimum) return kMissing;
+  return FitRigidBody(static_cast<int>(count), measured, local, rotation, origin);
+}
+
+size_t CSegment_Hybrid_Base::GatherTrackingMarkers(const std::vector<TargetDataV2>& targets, float* measured,
+                                                   float* local, int32_t* hints) const {
   size_t count = 0;
   const size_t n = std::min(trackingTargetNames.size(), trackingLocalPositions.size());
+  int32_t noHints[kMaxTrackingTargets];
+  if (hints == nullptr) {
+    std::fill(noHints, noHints + kMaxTrackingTargets, -1);
+    hints = noHints;
+  }
   for (size_t i = 0; i < n && count < kMaxTrackingTargets; ++i) {
-    const TargetDataV2* record = FindTargetRecord(targets, trackingTargetNames[i]);
+    const TargetDataV2* record = FindTargetRecordFrom(targets, trackingTargetNames[i], hints[i]);
     if (record == nullptr || !record->valid || record->x == kMissing) continue;
     measured[3 * count] = record->x;
     measured[3 * count + 1] = record->y;
@@ -394,8 +406,7 @@ float CSegment_Hybrid_Base::FitTrackingMarkers(const std::vector<TargetDataV2>& 
     std::copy(trackingLocalPositions[i].begin(), trackingLocalPositions[i].end(), local + 3 * count);
     ++count;
   }
-  if (count < minimum) return kMissing;
-  return FitRigidBody(static_cast<int>(count), measured, local, rotation, origin);
+  return count;
 }
 
 float CSegment_Hybrid_Base::ComputeSegmentPose(const std::vector<TargetDataV2>& targets, float rotation[9],

@@ -190,9 +190,14 @@ class CSegment_Hybrid_Base : public CSegment_Base {
   LinkModel_Hybrid* Model() const { return model; }
 
   // The pose from the tracking markers found in the frame: the fit residual, or -999999 with the
-  // outputs untouched when fewer than minimum markers are present.
+  // outputs untouched when fewer than minimum markers are present. hints, when given, holds per
+  // tracking marker where in the records it was found last (FindTargetRecordFrom), and is kept.
   float FitTrackingMarkers(const std::vector<TargetDataV2>& targets, float rotation[9], float origin[3],
-                           size_t minimum) const;
+                           size_t minimum, int32_t* hints = nullptr) const;
+  // The tracking markers found in the frame, as FitTrackingMarkers fits them: their measured and
+  // local positions (room for kMaxTrackingTargets each), and their count.
+  size_t GatherTrackingMarkers(const std::vector<TargetDataV2>& targets, float* measured, float* local,
+                               int32_t* hints = nullptr) const;
 
   // Sets the tracking lists (names and kinds of equal length, at most kMaxTrackingTargets).
   void SetTrackingTargets(std::vector<std::string> names, std::vector<std::string> kinds);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "core/strings.h"
 #include "models/core/model_results.h"
@@ -54,7 +56,89 @@ float Distance(const std::array<float, 3>& a, const std::array<float, 3>& b) {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+// A build of this many segments or more logs its progress every this many segments.
+constexpr int32_t kBuildProgressSegments = 1000;
+
 bool Usable(const CSegment_Base* segment) { return segment != nullptr && segment->isBuilt && !segment->kinematicOnly; }
+
+// The segments whose distal end may be close enough to a segment's proximal end to make a joint:
+// distal ends in cells of half the largest joint distance, so that the cells within two of a
+// proximal end's hold every distal end within that distance. Without such a bound (a radius or position that is
+// not a finite number) every usable segment is a candidate. Candidates come in segment order.
+class JointCandidates {
+ public:
+  explicit JointCandidates(const LinkModel_Hybrid& model) : model_(model) {
+    const size_t n = model.segments.size();
+    float largestDistal = 0.0f, largestProximal = 0.0f;
+    bool finite = true;
+    for (size_t j = 1; j < n && finite; ++j) {
+      const CSegment_Base* s = model.segments[j].get();
+      if (!Usable(s)) continue;
+      finite = std::isfinite(s->distalRadius) && std::isfinite(s->proximalRadius);
+      for (size_t c = 0; c < 3 && finite; ++c)
+        finite = std::isfinite(s->distalEndPosition[c]) && std::isfinite(s->proximalEndPosition[c]);
+      largestDistal = std::max(largestDistal, s->distalRadius);
+      largestProximal = std::max(largestProximal, s->proximalRadius);
+    }
+    // No pair's limit (tolerance + 1.1 times the larger radius) exceeds this one.
+    const double bound = static_cast<double>(model.jointTolerance) +
+                         static_cast<double>(1.1f) * static_cast<double>(std::max(largestDistal, largestProximal));
+    cell_ = 0.5 * std::max(bound, 1e-6) * (1.0 + 1e-6);
+    if (!finite || !std::isfinite(cell_) || !std::isfinite(model.jointTolerance)) {
+      all_ = true;
+      return;
+    }
+    for (size_t j = 1; j < n && !all_; ++j) {
+      const CSegment_Base* s = model.segments[j].get();
+      if (!Usable(s)) continue;
+      Key key;
+      if (!CellOf(s->distalEndPosition, key)) all_ = true;
+      else cells_[key].push_back(j);
+    }
+  }
+
+  // The candidate proximal segments for distal's proximal end, ascending.
+  void Near(const CSegment_Base& distal, std::vector<size_t>& out) const {
+    out.clear();
+    Key centre;
+    if (all_ || !CellOf(distal.proximalEndPosition, centre)) {
+      for (size_t j = 1; j < model_.segments.size(); ++j) out.push_back(j);
+      return;
+    }
+    for (int64_t dx = -2; dx <= 2; ++dx)
+      for (int64_t dy = -2; dy <= 2; ++dy)
+        for (int64_t dz = -2; dz <= 2; ++dz) {
+          const auto found = cells_.find(Key{centre.x + dx, centre.y + dy, centre.z + dz});
+          if (found != cells_.end()) out.insert(out.end(), found->second.begin(), found->second.end());
+        }
+    std::sort(out.begin(), out.end());
+  }
+
+ private:
+  struct Key {
+    int64_t x, y, z;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      return std::hash<int64_t>()(k.x * 73856093 ^ k.y * 19349663 ^ k.z * 83492791);
+    }
+  };
+  bool CellOf(const std::array<float, 3>& p, Key& key) const {
+    double c[3];
+    for (size_t i = 0; i < 3; ++i) {
+      c[i] = std::floor(static_cast<double>(p[i]) / cell_);
+      if (!(std::fabs(c[i]) < 1e15)) return false;
+    }
+    key = Key{static_cast<int64_t>(c[0]), static_cast<int64_t>(c[1]), static_cast<int64_t>(c[2])};
+    return true;
+  }
+
+  const LinkModel_Hybrid& model_;
+  double cell_ = 1.0;
+  bool all_ = false;
+  std::unordered_map<Key, std::vector<size_t>, KeyHash> cells_;
+};
 
 void Copy(CProcessingLog& to, const CProcessingLog& from, int onlySeverity = -1, int exceptSeverity = -1) {
   for (const CProcessingLogEntry& entry : from.entries) {
@@ -114,6 +198,12 @@ bool LinkModel_Hybrid::BuildSegment(CSegment_Hybrid_Base& segment, CProcessingLo
 }
 
 void LinkModel_Hybrid::BuildModel(CProcessingLog& log) {
+  // The landmarks grouped by segment for the passes below (each pass places a segment's own).
+  struct Groups {
+    explicit Groups(LinkModel_Hybrid& m) : model(m) { model.PrepareLandmarkGroups(); }
+    ~Groups() { model.ReleaseLandmarkGroups(); }
+    LinkModel_Hybrid& model;
+  } groups(*this);
   CProcessingLog report = kw::models::NewModelLog();
   CProcessingLog failures = kw::models::NewModelLog();
   CProcessingLog scratch = kw::models::NewModelLog();
@@ -147,6 +237,10 @@ void LinkModel_Hybrid::BuildModel(CProcessingLog& log) {
     failures.entries = buildNotes.entries;
     bool header = true;
     for (int32_t i = 1; i < n; ++i) {
+      // A long build says how far it is.
+      if (pass == 1 && i % kBuildProgressSegments == 0)
+        kw::models::ProgressLog(log).AddString(
+            FormatStdString("\tBuilding model %s: segment %d of %d.", modelName.c_str(), i, n - 1), LOG_INFORMATION);
       CSegment_Base* base = segments[static_cast<size_t>(i)].get();
       if (base == nullptr) continue;
       auto* segment = dynamic_cast<CSegment_Hybrid_Base*>(base);
@@ -256,11 +350,14 @@ int32_t LinkModel_Hybrid::FindJoints(CProcessingLog& log) {
   const bool logging = !log.IsOff();
   int32_t found = 0;
   const size_t n = segments.size();
+  const JointCandidates candidates(*this);
+  std::vector<size_t> near;
   for (size_t i = 1; i < n; ++i) {
     const CSegment_Base* distal = segments[i].get();
     if (!Usable(distal)) continue;
     std::string firstProximal;
-    for (size_t j = 1; j < n; ++j) {
+    candidates.Near(*distal, near);
+    for (size_t j : near) {
       const CSegment_Base* proximal = segments[j].get();
       if (j == i || !Usable(proximal)) continue;
       const float a = Distance(distal->proximalEndPosition, proximal->distalEndPosition);
@@ -291,13 +388,12 @@ int32_t LinkModel_Hybrid::FindJoints(CProcessingLog& log) {
 
 int32_t LinkModel_Hybrid::CheckMissingJoints(CProcessingLog& log) {
   int32_t warnings = 0;
+  std::unordered_set<std::string> joined;
+  for (const LinkModelJoint& joint : joints) joined.insert(NameKey(joint.secondSegment));
   for (size_t i = 1; i < segments.size(); ++i) {
     const CSegment_Base* segment = segments[i].get();
     if (!Usable(segment) || !IsDistalCode(segment->GetName(), false)) continue;
-    const bool joined = std::any_of(joints.begin(), joints.end(), [&](const LinkModelJoint& joint) {
-      return EqualNoCase(joint.secondSegment, segment->GetName());
-    });
-    if (joined || !HasDefaultProximalSegment(*this, segment->GetName())) continue;
+    if (joined.count(NameKey(segment->GetName())) != 0 || !HasDefaultProximalSegment(*this, segment->GetName())) continue;
     if (!log.IsOff()) {
       log.AddMessage(24108);
       log.AddMessageName(23033, segment->GetName());
@@ -309,28 +405,34 @@ int32_t LinkModel_Hybrid::CheckMissingJoints(CProcessingLog& log) {
 
 void LinkModel_Hybrid::BuildKineticChains() {
   kineticChains.clear();
-  const auto indexOf = [this](const std::string& name) -> int32_t {
-    for (size_t i = 0; i < segments.size(); ++i) {
-      if (segments[i] && EqualNoCase(segments[i]->GetName(), name)) return static_cast<int32_t>(i);
-    }
-    return -1;
+  // The first segment of each name, and per segment the joints that start at it, in joint order.
+  std::unordered_map<std::string, int32_t> firstOfName;
+  for (size_t i = 0; i < segments.size(); ++i)
+    if (segments[i]) firstOfName.emplace(NameKey(segments[i]->GetName()), static_cast<int32_t>(i));
+  const auto indexOf = [&firstOfName](const std::string& name) -> int32_t {
+    const auto found = firstOfName.find(NameKey(name));
+    return found != firstOfName.end() ? found->second : -1;
   };
+  std::vector<std::vector<int32_t>> distalOf(segments.size());
+  for (const LinkModelJoint& joint : joints) {
+    const int32_t from = indexOf(joint.firstSegment);
+    if (from >= 0) distalOf[static_cast<size_t>(from)].push_back(indexOf(joint.secondSegment));
+  }
+  // The segments reached from s, breadth first; a segment is marked with the s that reached it.
+  std::vector<size_t> reachedFrom(segments.size(), segments.size());
   for (size_t s = 0; s < segments.size(); ++s) {
     std::vector<int32_t> chain{static_cast<int32_t>(s)};
     std::vector<int32_t> frontier{static_cast<int32_t>(s)};
-    std::vector<bool> visited(segments.size(), false);
     while (!frontier.empty()) {
       std::vector<int32_t> next;
       for (int32_t f : frontier) {
-        for (const LinkModelJoint& joint : joints) {
-          if (indexOf(joint.firstSegment) != f) continue;
-          const int32_t t = indexOf(joint.secondSegment);
+        for (int32_t t : distalOf[static_cast<size_t>(f)]) {
           if (t < 0 || t == static_cast<int32_t>(s)) continue;
-          if (!visited[static_cast<size_t>(t)]) {
-            visited[static_cast<size_t>(t)] = true;
+          if (reachedFrom[static_cast<size_t>(t)] != s) {
+            reachedFrom[static_cast<size_t>(t)] = s;
             next.push_back(t);
+            chain.push_back(t);
           }
-          if (std::find(chain.begin(), chain.end(), t) == chain.end()) chain.push_back(t);
         }
       }
       frontier = std::move(next);

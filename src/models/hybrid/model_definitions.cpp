@@ -60,6 +60,52 @@ bool IsStorableListName(const std::string& name) {
   return IsStorableName(name) && name.find_first_of("+/='") == std::string::npos;
 }
 
+int32_t ModelNameIndex::BodySegment(const std::string& name) {
+  const auto& segments = model_.segments;
+  if (segments.size() < segmentsTaken_) SegmentRemoved();
+  for (size_t i = std::max<size_t>(segmentsTaken_, 1); i < segments.size(); ++i)
+    if (segments[i]) segments_.emplace(NameKey(segments[i]->GetName()), static_cast<int32_t>(i));
+  segmentsTaken_ = segments.size();
+  const auto found = segments_.find(NameKey(name));
+  return found != segments_.end() ? found->second : -1;
+}
+
+int32_t ModelNameIndex::Landmark(const std::string& name) {
+  const auto& landmarks = model_.landmarks;
+  if (landmarks.size() < landmarksTaken_) {
+    landmarksTaken_ = 0;
+    landmarks_.clear();
+  }
+  for (size_t i = landmarksTaken_; i < landmarks.size(); ++i)
+    landmarks_.emplace(NameKey(landmarks[i]->name), static_cast<int32_t>(i));
+  landmarksTaken_ = landmarks.size();
+  const auto found = landmarks_.find(NameKey(name));
+  return found != landmarks_.end() ? found->second : -1;
+}
+
+void ModelNameIndex::SegmentRemoved() {
+  segmentsTaken_ = 0;
+  segments_.clear();
+}
+
+namespace {
+// FindHybridSegment, through the index when one is given; at is then its index in segments.
+CSegment_Hybrid_Base* ExistingSegment(LinkModel_Hybrid& model, ModelNameIndex* index, const std::string& name,
+                                      int32_t& at) {
+  at = -1;
+  if (index == nullptr) return model.FindHybridSegment(name);
+  at = index->BodySegment(name);
+  return at < 0 ? nullptr : model.HybridSegmentAt(static_cast<size_t>(at));
+}
+// FindLandmark, through the index when one is given.
+CLandmarkItem* ExistingLandmark(LinkModel_Hybrid& model, const std::string& name) {
+  ModelNameIndex* index = TemplateNameIndex(model);
+  if (index == nullptr) return model.FindLandmark(name);
+  const int32_t at = index->Landmark(name);
+  return at < 0 ? nullptr : model.landmarks[static_cast<size_t>(at)].get();
+}
+}  // namespace
+
 bool DefineHybridSegment(LinkModel_Hybrid& model, const HybridSegmentDefinition& definition, CProcessingLog& log) {
   const std::string name = SegmentKey(definition.name);
   if (RefuseName("segment", name, log)) return false;
@@ -88,7 +134,9 @@ bool DefineHybridSegment(LinkModel_Hybrid& model, const HybridSegmentDefinition&
                   LOG_ERROR);
     return false;
   }
-  if (CSegment_Hybrid_Base* existing = model.FindHybridSegment(name)) {
+  ModelNameIndex* names = TemplateNameIndex(model);
+  int32_t existingAt = -1;
+  if (CSegment_Hybrid_Base* existing = ExistingSegment(model, names, name, existingAt)) {
     for (const SegmentProperty& property : existing->properties) {
       if (property.internal) continue;
       if (CompareNoCase(property.name, "distal radius") != 0 && CompareNoCase(property.name, "proximal radius") != 0)
@@ -99,8 +147,16 @@ bool DefineHybridSegment(LinkModel_Hybrid& model, const HybridSegmentDefinition&
     }
     // A Helen Hayes pelvis that is replaced leaves its set's subject data to its successor.
     if (dynamic_cast<CSegment_HH*>(existing) != nullptr) existing->DetachFromModel();
-    const int index = model.FindSegmentIndex(existing->GetName());
-    if (index > 0) model.segments.erase(model.segments.begin() + index);
+    // The first segment of its name (FindSegmentIndex), which is the one found unless the
+    // laboratory has that name or the name ends in blanks.
+    const std::string existingName = existing->GetName();
+    const bool foundFirst = existingAt > 0 && existingName.find_last_not_of(" \t\n\r\f\v") + 1 == existingName.size() &&
+                            !(model.segments[0] && EqualNoCase(model.segments[0]->GetName(), existingName));
+    const int index = foundFirst ? existingAt : model.FindSegmentIndex(existingName);
+    if (index > 0) {
+      model.segments.erase(model.segments.begin() + index);
+      if (names != nullptr) names->SegmentRemoved();
+    }
   }
   if (kind == kKindHelenHayes && HelenHayesSetVariant(definition.name) != 0) {
     // A set name builds the whole set; the other parameters describe one segment and do not apply.
@@ -278,7 +334,7 @@ bool DefineLandmark(LinkModel_Hybrid& model, const CLandmarkItem& definition, CP
   for (const std::string& target : definition.targetNames) {
     if (RefuseName("landmark target", target, log)) return false;
   }
-  CLandmarkItem* landmark = model.FindLandmark(definition.name);
+  CLandmarkItem* landmark = ExistingLandmark(model, definition.name);
   if (landmark == nullptr) {
     model.landmarks.push_back(std::make_unique<CLandmarkItem>());
     landmark = model.landmarks.back().get();
@@ -405,7 +461,7 @@ PoseAlgorithmDefinition DescribePoseAlgorithm(const LinkModel_Hybrid& model) {
 bool DefineVirtualTarget(LinkModel_Hybrid& model, const std::string& name, const std::string& referenceTarget,
                          const std::array<float, 3>& offset, CProcessingLog& log) {
   if (RefuseName("virtual target", name, log) || RefuseName("reference target", referenceTarget, log)) return false;
-  CLandmarkItem* landmark = model.FindLandmark(name);
+  CLandmarkItem* landmark = ExistingLandmark(model, name);
   if (landmark == nullptr) {
     model.landmarks.push_back(std::make_unique<CLandmarkItem>());
     landmark = model.landmarks.back().get();
@@ -521,7 +577,7 @@ bool DefineFunctionalJoint(LinkModel_Hybrid& model, const CFunctionalJoint& d, C
     model.functionalJoints.emplace_back();
     joint = &model.functionalJoints.back();
     joint->name = d.name;
-    if (model.FindLandmark(d.name) == nullptr) {
+    if (ExistingLandmark(model, d.name) == nullptr) {
       auto landmark = std::make_unique<CLandmarkItem>();
       landmark->name = d.name;
       landmark->userGenerated = true;

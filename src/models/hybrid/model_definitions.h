@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/number_text.h"
@@ -58,6 +59,31 @@ struct HybridSegmentDefinition {
   bool hasGraphics = false;            // graphics placement, depth and static model
   bool operator==(const HybridSegmentDefinition&) const = default;
 };
+
+// The body segments and landmarks of a model by name, for many definitions in a row (a template
+// being loaded): each lookup answers as FindBodySegment and FindLandmark do. What was added at the
+// end of either list since the last lookup is taken in then; a removal from it is seen by the
+// list growing shorter, or told with SegmentRemoved.
+class ModelNameIndex {
+ public:
+  explicit ModelNameIndex(const LinkModel_Hybrid& model) : model_(model) {}
+  ModelNameIndex(const ModelNameIndex&) = delete;
+  ModelNameIndex& operator=(const ModelNameIndex&) = delete;
+  // The index in segments of the first body segment (index 1 on) of that name, or -1.
+  int32_t BodySegment(const std::string& name);
+  // The index in landmarks of the first landmark of that name, or -1.
+  int32_t Landmark(const std::string& name);
+  void SegmentRemoved();
+
+ private:
+  const LinkModel_Hybrid& model_;
+  size_t segmentsTaken_ = 0;
+  std::unordered_map<std::string, int32_t> segments_;
+  size_t landmarksTaken_ = 0;
+  std::unordered_map<std::string, int32_t> landmarks_;
+};
+// The index of the template being loaded into the model, or null (no template is).
+ModelNameIndex* TemplateNameIndex(const LinkModel_Hybrid& model);
 
 // Creates the segment, or replaces the body segment of that name (it moves to the end of the
 // segment list). The model is left unchanged, with an "Error!" line, for a kind that cannot be

@@ -1,12 +1,15 @@
 #include "models/hybrid/model_template.h"
 
+#include <algorithm>
 #include <sstream>
+#include <unordered_map>
 
 #include "core/ini_file.h"
 #include "core/safe_write.h"
 #include "core/strings.h"
 #include "models/core/model_results.h"
 #include "models/core/model_text_stream.h"
+#include "models/core/name_compare.h"
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/model_definitions.h"
 #include "pipeline/command_catalogue.h"
@@ -21,6 +24,7 @@ namespace {
 
 IModelTemplateWriter* g_writer = nullptr;
 LinkModel_Hybrid* g_loadTarget = nullptr;
+TemplateLoadScope* g_loadScope = nullptr;
 
 std::optional<std::string> GlobalParameterText(const std::string& name, const std::string& value) {
   const CCommandBase* prototype =
@@ -144,8 +148,19 @@ IModelTemplateWriter* SetModelTemplateWriter(IModelTemplateWriter* writer) {
 
 LinkModel_Hybrid* TemplateLoadTarget() { return g_loadTarget; }
 
-TemplateLoadScope::TemplateLoadScope(LinkModel_Hybrid& model) : previous_(g_loadTarget) { g_loadTarget = &model; }
-TemplateLoadScope::~TemplateLoadScope() { g_loadTarget = previous_; }
+TemplateLoadScope::TemplateLoadScope(LinkModel_Hybrid& model)
+    : previous_(g_loadTarget), outer_(g_loadScope), model_(model), names_(model) {
+  g_loadTarget = &model;
+  g_loadScope = this;
+}
+TemplateLoadScope::~TemplateLoadScope() {
+  g_loadTarget = previous_;
+  g_loadScope = outer_;
+}
+
+ModelNameIndex* TemplateNameIndex(const LinkModel_Hybrid& model) {
+  return g_loadScope != nullptr && &g_loadScope->model_ == &model ? &g_loadScope->names_ : nullptr;
+}
 
 const std::vector<std::string>& TemplateCommandNames() {
   static const std::vector<std::string> names = {
@@ -347,15 +362,29 @@ bool LinkModel_Hybrid::RunModelTemplate(CPipeline& pipeline, const std::string& 
     return false;
   }
   if (merge) {
+    // Each segment the template defines replaces the first body segment of its name (a name
+    // defined twice, the first two), taken out in one pass.
+    std::unordered_map<std::string, size_t> defined;
     for (const auto& command : pipeline.Commands) {
       if (CompareNoCase(command->ScriptName(), "HYBRID_SEGMENT") != 0) continue;
       const std::string calibration = command->GetValue("CALIBRATION_FILE");
       if (!calibration.empty() && CompareNoCase(calibration, modelName) != 0) continue;
-      const std::string name = GetSegmentNamesKey("Segment Names", command->GetValue("NAME"), command->GetValue("NAME"));
-      const CSegment_Base* existing = FindBodySegment(name);
-      if (existing == nullptr) continue;
-      const int index = IndexOfSegment(existing);
-      if (index > 0) segments.erase(segments.begin() + index);
+      ++defined[NameKey(GetSegmentNamesKey("Segment Names", command->GetValue("NAME"), command->GetValue("NAME")))];
+    }
+    if (!defined.empty()) {
+      size_t kept = std::min<size_t>(1, segments.size());
+      for (size_t i = kept; i < segments.size(); ++i) {
+        if (segments[i]) {
+          const auto found = defined.find(NameKey(segments[i]->GetName()));
+          if (found != defined.end() && found->second > 0) {
+            --found->second;
+            continue;
+          }
+        }
+        if (kept != i) segments[kept] = std::move(segments[i]);
+        ++kept;
+      }
+      segments.resize(kept);
     }
   } else {
     initializeModel();

@@ -60,7 +60,11 @@ class TemplateLoadScope {
   TemplateLoadScope& operator=(const TemplateLoadScope&) = delete;
 
  private:
+  friend ModelNameIndex* TemplateNameIndex(const LinkModel_Hybrid& model);
   LinkModel_Hybrid* previous_;
+  TemplateLoadScope* outer_;
+  LinkModel_Hybrid& model_;
+  ModelNameIndex names_;
 };
 
 // The commands a template may hold (the virtual_target statement included).

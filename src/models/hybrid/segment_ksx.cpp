@@ -112,13 +112,18 @@ bool CSegment_KSX::AcceptsSegmentName(const std::string& segmentName) const {
 }
 
 float CSegment_KSX::ComputeSegmentPose(const std::vector<TargetDataV2>& targets, float rotation[9], float origin[3]) {
+  return ComputeSegmentPose(targets, rotation, origin, nullptr);
+}
+
+float CSegment_KSX::ComputeSegmentPose(const std::vector<TargetDataV2>& targets, float rotation[9], float origin[3],
+                                       int32_t* hints) {
   if (useFixedPose) {
     std::copy(currentOrigin.begin(), currentOrigin.end(), origin);
     std::copy(currentRotation.begin(), currentRotation.end(), rotation);
     return 0.0f;
   }
   if (!isBuilt) return kMissing;
-  return FitTrackingMarkers(targets, rotation, origin, 3);
+  return FitTrackingMarkers(targets, rotation, origin, 3, hints);
 }
 
 void CSegment_KSX::LogSegmentDefinition(CProcessingLog& log) const {

@@ -19,6 +19,8 @@ class CSegment_KSX : public CSegment_Hybrid_Base {
   ~CSegment_KSX() override;
 
   float ComputeSegmentPose(const std::vector<TargetDataV2>& targets, float rotation[9], float origin[3]) override;
+  // The same, with the hints of FitTrackingMarkers (kMaxTrackingTargets of them).
+  float ComputeSegmentPose(const std::vector<TargetDataV2>& targets, float rotation[9], float origin[3], int32_t* hints);
   bool Calibrate(LinkModel_Hybrid& owner, CProcessingLog& log) override;
   std::string GetSegmentTypeText() const override { return "Kestrova"; }
   std::unique_ptr<CSegment_Hybrid_Base> CreateSegment(LinkModel_Hybrid* owner, const std::string& segmentName,

@@ -321,6 +321,65 @@ TEST_F(ModelTemplateTest, SavedLoadedAndSavedAgainGivesTheSameTextAndModel) {
   EXPECT_EQ(Read(third), text);
 }
 
+// A segment or landmark that a template defines again replaces the earlier one (the segment moves
+// to the end), as definitions made one by one do; a merge first takes out the model's segments of
+// the names the template defines and keeps the others.
+TEST_F(ModelTemplateTest, DefinitionsMadeAgainInATemplateReplaceTheEarlierOnes) {
+  CProcessingLog log;
+  const auto templateOf = [&](const std::vector<HybridSegmentDefinition>& segments, const CLandmarkItem& landmark) {
+    auto model = CalibratedModel();
+    for (const HybridSegmentDefinition& segment : segments) EXPECT_TRUE(kw::models::DefineHybridSegment(*model, segment, log));
+    EXPECT_TRUE(kw::models::DefineLandmark(*model, landmark, log));
+    const std::string path = scratch.File("part.mdh");
+    EXPECT_TRUE(model->SaveModelFile(path, log));
+    return Read(path);
+  };
+  HybridSegmentDefinition thigh = Shank();
+  thigh.name = "RTH";
+  HybridSegmentDefinition shankAgain = Shank();
+  shankAgain.name = "rsk";
+  shankAgain.mass = "3.5";
+  HybridSegmentDefinition thighAgain = thigh;
+  thighAgain.mass = "4.5";
+  const auto kneeAt = [](const std::string& name, const std::string& offset) {
+    CLandmarkItem knee;
+    knee.name = name;
+    knee.segmentName = "RSK";
+    knee.usePercentage = false;
+    knee.offsetExpressions = {offset, "0", "0.01"};
+    return knee;
+  };
+  const CLandmarkItem knee = kneeAt("KNEE_OUT", "0.05"), kneeAgain = kneeAt("Knee_Out", "0.06");
+  const std::string path = scratch.File("again.mdh");
+  std::ofstream(path, std::ios::binary) << templateOf({Shank(), thigh}, knee) + templateOf({shankAgain, thighAgain}, kneeAgain);
+
+  const auto segmentNames = [](const LinkModel_Hybrid& model) {
+    std::string names;
+    for (const auto& segment : model.segments) names += (names.empty() ? "" : " ") + segment->GetName();
+    return names;
+  };
+  const auto expectReplaced = [&](const LinkModel_Hybrid& model) {
+    const CSegment_Hybrid_Base* shank = model.FindHybridSegment("RSK");
+    const CSegment_Hybrid_Base* thigh = model.FindHybridSegment("RTH");
+    ASSERT_TRUE(shank != nullptr && thigh != nullptr);
+    EXPECT_EQ(shank->massExpression, "3.5");
+    EXPECT_EQ(thigh->massExpression, "4.5");
+    ASSERT_EQ(model.landmarks.size(), 1u);
+    EXPECT_EQ(model.landmarks[0]->offsetExpressions[0], "0.06");
+  };
+  auto loaded = CalibratedModel();
+  ASSERT_TRUE(loaded->LoadModelTemplate(path, false, log));
+  EXPECT_EQ(segmentNames(*loaded), "LAB rsk RTH");
+  expectReplaced(*loaded);
+
+  HybridSegmentDefinition foot = Shank();
+  foot.name = "RFT";
+  ASSERT_TRUE(kw::models::DefineHybridSegment(*loaded, foot, log));
+  ASSERT_TRUE(loaded->LoadModelTemplate(path, true, log));
+  EXPECT_EQ(segmentNames(*loaded), "LAB RFT rsk RTH");
+  expectReplaced(*loaded);
+}
+
 TEST_F(ModelTemplateTest, ATemplateWithAnotherCommandIsRefusedBeforeAnythingRuns) {
   const std::string path = scratch.File("hostile.mdh");
   std::ofstream(path) << "!\n! Model File\n!\nSet_Model_Metric\n/METRIC_NAME=Mass\n/METRIC_VALUE=80\n;\n"

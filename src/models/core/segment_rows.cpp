@@ -1,0 +1,53 @@
+#include "models/core/segment_rows.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "data/data_table.h"
+#include "data/motionfile/motion_file.h"
+#include "data/row.h"
+
+namespace kw::models {
+
+SegmentSignalRows::SegmentSignalRows(ZIdCapDataFile& file, const std::vector<std::string>& segments,
+                         const std::vector<const char*>& quantities, Shape shape)
+    : quantities_(quantities.size()) {
+  CDataTable& table = *file.m_pDataTable;
+  rows_.assign(segments.size() * quantities_, nullptr);
+  const auto identity = [](const CRow* a, const CRow* b) { return CompareRowIdentity(*a, *b) < 0; };
+  std::map<const CRow*, CRow*, decltype(identity)> made(identity);
+  std::vector<std::unique_ptr<CRow>> added;
+  const size_t frames = static_cast<size_t>(std::max(file.m_FrameCount, 0));
+  for (size_t s = 0; s < segments.size(); ++s) {
+    for (size_t q = 0; q < quantities_; ++q) {
+      const std::string quantity = quantities[q];
+      CRow*& row = rows_[s * quantities_ + q];
+      row = table.FindSignal(file.GetFileName(), quantity, SignalTypes::KINETIC_KINEMATIC, true, segments[s]);
+      if (row != nullptr) continue;
+      auto created = std::make_unique<CRow>(file.GetFileName(), quantity, segments[s], SignalTypes::KINETIC_KINEMATIC, 1);
+      shape(*created, q, frames);
+      created->rate = file.GetPointRate();
+      created->pointRate = file.GetPointRate();
+      const auto earlier = made.find(created.get());
+      if (earlier != made.end()) {
+        row = earlier->second;
+        continue;
+      }
+      row = created.get();
+      made.emplace(row, row);
+      added.push_back(std::move(created));
+    }
+  }
+  table.AddSignals(added);
+  // A row the table refused (none should be) is looked up as a lookup by name would find it.
+  for (const auto& refused : added) {
+    if (!refused) continue;
+    for (CRow*& row : rows_)
+      if (row == refused.get())
+        row = table.FindSignal(file.GetFileName(), refused->signalName, SignalTypes::KINETIC_KINEMATIC, true,
+                               refused->folder);
+  }
+}
+
+}  // namespace kw::models

@@ -1,0 +1,29 @@
+// The KINETIC_KINEMATIC rows a pass writes for many segments, found or made in one go.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class CRow;
+class ZIdCapDataFile;
+
+namespace kw::models {
+
+// The file's processed KINETIC_KINEMATIC rows of every segment (folder) and quantity (name), found,
+// or made with the file's point rate and the samples `shape` gives them (it is told the quantity's
+// index) and added to the table in one merge: a pass over many segments does not insert its rows
+// one by one into the table's sorted list. The file must have a data table.
+class SegmentSignalRows {
+ public:
+  using Shape = void (*)(CRow& row, size_t quantity, size_t frames);
+  SegmentSignalRows(ZIdCapDataFile& file, const std::vector<std::string>& segments, const std::vector<const char*>& quantities,
+              Shape shape);
+  CRow* At(size_t segment, size_t quantity) const { return rows_[segment * quantities_ + quantity]; }
+
+ private:
+  size_t quantities_;
+  std::vector<CRow*> rows_;
+};
+
+}  // namespace kw::models
