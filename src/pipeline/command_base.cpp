@@ -19,9 +19,14 @@ bool CCommandBase::Run(CProcessingLog& log, bool haltOnError, CPipeline* pipelin
   // No output replaces an existing file without a line saying so.
   const kw::core::ScopedReplacedFileWatcher replaced(
       [&log](const std::string& path) { log.AddMessageArg(kw::messages::kFileReplaced, path); });
-  // No output replaces a file the workspace has open or the run is reading.
-  const kw::core::ScopedWriteGuard keep(
-      [&log](const std::string& path) { return kw::pipeline::RefuseReplacingOpenFile(path, log); });
+  // No output replaces a file the workspace has open or the run is reading, nor one this command
+  // has written already.
+  std::vector<std::string> written;
+  const kw::core::ScopedWrittenFileWatcher wrote([&written](const std::string& path) { written.push_back(path); });
+  const kw::core::ScopedWriteGuard keep([&log, &written](const std::string& path) {
+    std::string refusal = kw::pipeline::RefuseReplacingOpenFile(path, log);
+    return refusal.empty() ? kw::pipeline::RefuseReplacingWrittenFile(path, written, log) : refusal;
+  });
   const bool ok = Execute(log, haltOnError);
   if (!ok) EnsureErrorLogged(log, mark, ScriptName() + " failed.");
   if (ok && !LoggedErrorSince(log, mark)) kw::pipeline::KeepForRecalc(pipeline, *this);

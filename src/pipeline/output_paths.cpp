@@ -1,5 +1,6 @@
 #include "pipeline/output_paths.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <system_error>
@@ -101,6 +102,16 @@ std::string RefuseReplacingOpenFile(const std::string& path, CProcessingLog& log
   if (open.empty()) return {};
   log.AddString("\tError! " + path + " would replace " + open + "; it was not written.", LOG_ERROR);
   return "it would replace " + open;
+}
+
+std::string RefuseReplacingWrittenFile(const std::string& path, const std::vector<std::string>& written,
+                                       CProcessingLog& log) {
+  if (std::none_of(written.begin(), written.end(),
+                   [&path](const std::string& file) { return kw::core::SameFileOnDisk(file, path); }))
+    return {};
+  log.AddString("\tError! " + path + " would replace the file this command has just written; it was not written.",
+                LOG_ERROR);
+  return "it would replace the file this command has just written";
 }
 
 void AddTrialParameters(CCommandProperties& block, const std::string& trial) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class CCommandProperties;
 class CProcessingLog;
@@ -31,6 +32,12 @@ std::string OpenFileReplacedBy(const std::string& path);
 // replace an open file, an "Error!" line in log naming both and the refusal's reason; empty for any
 // other path. Write-backs meant to replace their own file pass by kw::core::ScopedWriteBack.
 std::string RefuseReplacingOpenFile(const std::string& path, CProcessingLog& log);
+
+// The same for an output that would replace a file the running command has itself written (its
+// paths in written): an "Error!" line naming it, so that a file just claimed is not replaced by
+// the command's next one (an export of several trials to one fixed name).
+std::string RefuseReplacingWrittenFile(const std::string& path, const std::vector<std::string>& written,
+                                       CProcessingLog& log);
 
 // The trial a run is for: the active file, else the first open motion file; empty when none.
 std::string RunTrialName();

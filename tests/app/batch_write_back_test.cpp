@@ -362,6 +362,33 @@ TEST_F(BatchWriteBackTest, APolygonExportWritesItsMarkerSetAndC3DTogetherOrNeith
   EXPECT_EQ(ReadAll((trial.parent_path() / "out.c3d").string()).size() % 512, 0u);
 }
 
+// An export of several trials to one fixed name writes the first and refuses the next, which would
+// replace the file just written and claimed: an "Error!" names it, and it keeps the first trial's
+// data.
+TEST_F(BatchWriteBackTest, AnExportOfSeveralTrialsToOneNameKeepsTheFirst) {
+  const fs::path trial = Trial("many", "t100.c3d");
+  const fs::path standing = trial.parent_path() / "standing.c3d";
+  fs::copy_file(Standing(), standing);
+  const std::string walkFrames = Parameter(trial, "POINT:FRAMES").back();
+  ASSERT_NE(walkFrames, Parameter(standing, "POINT:FRAMES").back());
+  for (const std::string command : {"Export_C3DFile", "Export_Polygon_C3DFile"}) {
+    SCOPED_TRACE(command);
+    const fs::path output = trial.parent_path() / "export.c3d";
+    fs::remove(output);
+    Write("many/export.kss", command + "\n/OLD_FILE_NAME=*t100.c3d+*standing.c3d\n/NEW_FILE_NAME=export.c3d\n;\n");
+    std::string out;
+    EXPECT_EQ(Batch("t100.c3d standing.c3d -s export.kss --batch", out, trial.parent_path().string()),
+              kw::app::kBatchLoggedErrors)
+        << out;
+    EXPECT_TRUE(LineWith(out, {"Error!", output.string(), "would replace the file this command has just written"}))
+        << out;
+    EXPECT_EQ(out.find("existed and was replaced"), std::string::npos) << out;
+    EXPECT_EQ(Parameter(output, "POINT:FRAMES").back(), walkFrames);
+    EXPECT_EQ(FilesIn(trial.parent_path().string()),
+              (std::vector<std::string>{"export.c3d", "export.kss", "standing.c3d", "t100.c3d"}));
+  }
+}
+
 // An output that would replace a file the run has open, however it is named (by its path, by a
 // name placed beside the trial, through a link to its folder), is refused by every kind of writer:
 // an "Error!" names the file, the run ends with 1, and the trials, the workspace and the script
