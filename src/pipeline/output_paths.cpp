@@ -104,6 +104,14 @@ std::string RefuseReplacingOpenFile(const std::string& path, CProcessingLog& log
   return "it would replace " + open;
 }
 
+ScopedOpenFileGuard::ScopedOpenFileGuard()
+    : guard_(std::make_unique<kw::core::ScopedWriteGuard>([](const std::string& path) {
+        const std::string open = OpenFileReplacedBy(path);
+        return open.empty() ? std::string() : "it would replace " + open;
+      })) {}
+
+ScopedOpenFileGuard::~ScopedOpenFileGuard() = default;
+
 std::string RefuseReplacingWrittenFile(const std::string& path, const std::vector<std::string>& written,
                                        CProcessingLog& log) {
   if (std::none_of(written.begin(), written.end(),
