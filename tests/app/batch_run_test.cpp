@@ -258,6 +258,10 @@ TEST_F(BatchRunTest, ExitStatusSaysWhatWentWrong) {
   EXPECT_EQ(Batch("'" + settings.folder.File("missing.c3d") + "' -s '" + select + "' --batch", out),
             kw::app::kBatchUnreadable)
       << out;
+  EXPECT_NE(out.find(settings.folder.File("missing.c3d") +
+                     " failed to open!  File may have been deleted! (No such file or directory)"),
+            std::string::npos)
+      << out;
 
   // "-s" with nothing after it but the switch: no window, no script taken for "--batch".
   EXPECT_EQ(Batch("'" + Walking() + "' -s --batch", out), kw::app::kBatchUnreadable) << out;
