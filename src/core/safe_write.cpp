@@ -396,6 +396,8 @@ bool SameFileOnDisk(const std::string& a, const std::string& b) {
   return !error && absoluteA == absoluteB;
 }
 
+bool WriteGuardInstalled() { return t_writeGuard != nullptr; }
+
 std::string WriteGuardRefusal(const std::string& path) {
   if (t_writeGuard == nullptr || !t_writeGuard->guard_) return {};
   for (const ScopedWriteBack* back = t_writeBack; back != nullptr; back = back->previous_)

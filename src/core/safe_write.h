@@ -217,6 +217,9 @@ class ScopedWriteBack {
   ScopedWriteBack* previous_ = nullptr;
 };
 
+// True while a write guard is installed on this thread.
+bool WriteGuardInstalled();
+
 // What the guard says of a write of path (empty: it may go on, as when no guard is installed or
 // the write is a write-back).
 std::string WriteGuardRefusal(const std::string& path);

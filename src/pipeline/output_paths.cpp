@@ -104,11 +104,13 @@ std::string RefuseReplacingOpenFile(const std::string& path, CProcessingLog& log
   return "it would replace " + open;
 }
 
-ScopedOpenFileGuard::ScopedOpenFileGuard()
-    : guard_(std::make_unique<kw::core::ScopedWriteGuard>([](const std::string& path) {
-        const std::string open = OpenFileReplacedBy(path);
-        return open.empty() ? std::string() : "it would replace " + open;
-      })) {}
+ScopedOpenFileGuard::ScopedOpenFileGuard() {
+  if (kw::core::WriteGuardInstalled()) return;
+  guard_ = std::make_unique<kw::core::ScopedWriteGuard>([](const std::string& path) {
+    const std::string open = OpenFileReplacedBy(path);
+    return open.empty() ? std::string() : "it would replace " + open;
+  });
+}
 
 ScopedOpenFileGuard::~ScopedOpenFileGuard() = default;
 

@@ -47,7 +47,8 @@ std::string RefuseReplacingWrittenFile(const std::string& path, const std::vecto
 // The write guard of a window's own writes (File > Save, the report view's exports), installed for
 // as long as it lives: an output that would replace an open file fails, untouched, with the
 // reason "it would replace <the open file>", which the caller shows the user (its result's
-// Describe). A command run meanwhile installs its own guard.
+// Describe). Under a guard already installed (a command running) it adds none: that guard keeps
+// the files and says so in the command's log. A command run meanwhile installs its own guard.
 class ScopedOpenFileGuard {
  public:
   ScopedOpenFileGuard();
