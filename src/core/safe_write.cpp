@@ -56,6 +56,7 @@ thread_local ScopedWriteGuard* t_writeGuard = nullptr;
 thread_local ScopedWriteBack* t_writeBack = nullptr;
 thread_local ScopedReplacedFileWatcher* t_replacedWatcher = nullptr;
 thread_local std::function<void(const std::string&)>* t_replacedCall = nullptr;
+thread_local ScopedWrittenFileWatcher* t_writtenWatcher = nullptr;
 
 bool IsRegularFile(const std::string& path) {
   struct stat found {};
@@ -339,13 +340,24 @@ SafeWriteResult PreparedWrite::Rename() {
     return result_ = Failure(SafeWriteStage::rename, error);
   }
   temporary_.clear();
-  if (replacing && t_replacedCall != nullptr && *t_replacedCall) {
+  const bool replacedTold = replacing && t_replacedCall != nullptr && *t_replacedCall;
+  const bool writtenTold = t_writtenWatcher != nullptr && t_writtenWatcher->watcher_;
+  if (replacedTold || writtenTold) {
     std::error_code error;
     const fs::path absolute = fs::absolute(fs::path(target_), error);
-    (*t_replacedCall)(error ? target_ : absolute.lexically_normal().string());
+    const std::string path = error ? target_ : absolute.lexically_normal().string();
+    if (replacedTold) (*t_replacedCall)(path);
+    if (writtenTold) t_writtenWatcher->watcher_(path);
   }
   return result_;
 }
+
+ScopedWrittenFileWatcher::ScopedWrittenFileWatcher(std::function<void(const std::string& path)> watcher)
+    : watcher_(std::move(watcher)), previous_(t_writtenWatcher) {
+  t_writtenWatcher = this;
+}
+
+ScopedWrittenFileWatcher::~ScopedWrittenFileWatcher() { t_writtenWatcher = previous_; }
 
 ScopedReplacedFileWatcher::ScopedReplacedFileWatcher(std::function<void(const std::string& path)> watcher)
     : watcher_(std::move(watcher)), previous_(t_replacedWatcher) {
@@ -383,6 +395,8 @@ bool SameFileOnDisk(const std::string& a, const std::string& b) {
   const fs::path absoluteB = fs::absolute(fs::path(b), error).lexically_normal();
   return !error && absoluteA == absoluteB;
 }
+
+bool WriteGuardInstalled() { return t_writeGuard != nullptr; }
 
 std::string WriteGuardRefusal(const std::string& path) {
   if (t_writeGuard == nullptr || !t_writeGuard->guard_) return {};

@@ -168,6 +168,22 @@ class ScopedReplacedFileWatcher {
   ScopedReplacedFileWatcher* previous_ = nullptr;
 };
 
+// Told, on the thread that committed it, of every file a safe write renamed into place (new or
+// replaced), by its absolute path. A running command installs one, so that its guard can keep
+// what the command itself has just written. The innermost watcher of a thread is told.
+class ScopedWrittenFileWatcher {
+ public:
+  explicit ScopedWrittenFileWatcher(std::function<void(const std::string& path)> watcher);
+  ~ScopedWrittenFileWatcher();
+  ScopedWrittenFileWatcher(const ScopedWrittenFileWatcher&) = delete;
+  ScopedWrittenFileWatcher& operator=(const ScopedWrittenFileWatcher&) = delete;
+
+ private:
+  friend class PreparedWrite;
+  std::function<void(const std::string&)> watcher_;
+  ScopedWrittenFileWatcher* previous_ = nullptr;
+};
+
 // Asked by every safe write, before anything is written, whether its target may be replaced: a
 // refusal (its reason; empty lets the write go on) fails the write at the stage refused with that
 // reason, the target untouched. A running command installs one that keeps the files the workspace
@@ -200,6 +216,9 @@ class ScopedWriteBack {
   std::string path_;
   ScopedWriteBack* previous_ = nullptr;
 };
+
+// True while a write guard is installed on this thread.
+bool WriteGuardInstalled();
 
 // What the guard says of a write of path (empty: it may go on, as when no guard is installed or
 // the write is a write-back).

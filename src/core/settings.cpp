@@ -141,6 +141,9 @@ bool SaveSettings(const CIniFile& ini) {
   std::error_code error;
   std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, error);
+  // The program's own file, rewritten whenever a value changes (a command may change several):
+  // a write-back, not an output.
+  const kw::core::ScopedWriteBack own(path);
   // The text goes into the one temporary of this write (CIniFile::Write would make a second).
   return static_cast<bool>(kw::core::SafeWriteBytes(path, ini.ToText()));
 }

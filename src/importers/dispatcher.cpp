@@ -591,7 +591,7 @@ bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& na
   // no permission, a loop of links); nothing that is not a regular file is opened.
   if (const std::string why = kw::platform::WhyFileUnreadable(path); !why.empty()) {
     report.Plain(path + " failed to open!  " +
-                 (why == "does not exist" ? std::string("File may have been deleted!") : "It " + why + "."));
+                 (why == "does not exist" ? kw::importers::kMissingFileReason : "It " + why + "."));
     return false;
   }
   const Route* route = FindRoute(path, mask);

@@ -92,6 +92,10 @@ std::unique_ptr<C3DFile> ImportTextMotionBytes(std::string_view text, const std:
                                                const std::string& name, std::string& error,
                                                std::vector<std::string>& warnings);
 
+// What is said of a file that is not there, after "<path> failed to open!  ": the system's reason
+// beside the customary words.
+inline constexpr const char* kMissingFileReason = "File may have been deleted! (No such file or directory)";
+
 // Opens one file. The clash action (0 ask, 1 rename with suffix, 2 ignore) and suffix go to the
 // workspace's clash check; name receives the name the file was entered under. With a log,
 // failures are "Error!" lines of the log, else message boxes. analogRepairMode is the C3D

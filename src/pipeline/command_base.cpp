@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "core/number_text.h"
 #include "core/program_messages.h"
 #include "core/safe_write.h"
 #include "core/settings.h"
 #include "core/strings.h"
 #include "pipeline/interaction.h"
 #include "pipeline/output_paths.h"
+#include "pipeline/parameter_evaluation.h"
 #include "pipeline/pipeline.h"
 
 using kw::pipeline::EqualsNoCase;
@@ -19,10 +21,27 @@ bool CCommandBase::Run(CProcessingLog& log, bool haltOnError, CPipeline* pipelin
   // No output replaces an existing file without a line saying so.
   const kw::core::ScopedReplacedFileWatcher replaced(
       [&log](const std::string& path) { log.AddMessageArg(kw::messages::kFileReplaced, path); });
-  // No output replaces a file the workspace has open or the run is reading.
-  const kw::core::ScopedWriteGuard keep(
-      [&log](const std::string& path) { return kw::pipeline::RefuseReplacingOpenFile(path, log); });
-  const bool ok = Execute(log, haltOnError);
+  // No output replaces a file the workspace has open or the run is reading, nor one this command
+  // has written already.
+  std::vector<std::string> written;
+  const kw::core::ScopedWrittenFileWatcher wrote([&written](const std::string& path) { written.push_back(path); });
+  const kw::core::ScopedWriteGuard keep([&log, &written](const std::string& path) {
+    std::string refusal = kw::pipeline::RefuseReplacingOpenFile(path, log);
+    return refusal.empty() ? kw::pipeline::RefuseReplacingWrittenFile(path, written, log) : refusal;
+  });
+  // A number parameter holding a number a float cannot hold is refused before anything is done.
+  bool fits = true;
+  for (const CCommandParameter& parameter : Parameters) {
+    if (ChecksOwnNumbers) break;
+    if (parameter.TypeCode != PARAM_REAL && parameter.TypeCode != PARAM_INT) continue;
+    double value = 0.0;
+    if (kw::core::ReadNumberIn(parameter.Value, kw::core::NumberPrecision::kSingle, value) !=
+        kw::core::NumberReading::kUnfit)
+      continue;
+    log.AddString(UnfitNumberLine(parameter.CanonicalName(), parameter.Value) + "; the command was not run.", LOG_ERROR);
+    fits = false;
+  }
+  const bool ok = fits && Execute(log, haltOnError);
   if (!ok) EnsureErrorLogged(log, mark, ScriptName() + " failed.");
   if (ok && !LoggedErrorSince(log, mark)) kw::pipeline::KeepForRecalc(pipeline, *this);
   return ok;
@@ -62,9 +81,7 @@ bool NumberListsGiven(CProcessingLog& log, const CCommandProperties& properties,
     std::vector<float> items;
     std::string refused;
     if (kw::pipeline::ReadFloatList(properties, name, items, refused)) continue;
-    log.AddString(std::string("\tError! ") + name + " holds \"" + refused +
-                      "\", which is not a number within a float's range; nothing was changed.",
-                  LOG_ERROR);
+    log.AddString(UnfitNumberLine(name, refused) + "; nothing was changed.", LOG_ERROR);
     given = false;
   }
   return given;

@@ -31,6 +31,9 @@ class CCommandBase : public CCommandProperties {
   bool InOrdinaryPipelines = true;
   bool IsRealTimeCapable = false;
   bool IsHidden = false;
+  // The command refuses, with reasons of its own, the numbers it cannot hold (Run's check of its
+  // number parameters against a float's range is left to it).
+  bool ChecksOwnNumbers = false;
 
   // The command's editor: true when the user accepted (the parameters and text then hold the
   // edits), false on Cancel or when there is nothing to edit with. Commands with a dialog of

@@ -1,5 +1,6 @@
 #include "pipeline/output_paths.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <system_error>
@@ -101,6 +102,26 @@ std::string RefuseReplacingOpenFile(const std::string& path, CProcessingLog& log
   if (open.empty()) return {};
   log.AddString("\tError! " + path + " would replace " + open + "; it was not written.", LOG_ERROR);
   return "it would replace " + open;
+}
+
+ScopedOpenFileGuard::ScopedOpenFileGuard() {
+  if (kw::core::WriteGuardInstalled()) return;
+  guard_ = std::make_unique<kw::core::ScopedWriteGuard>([](const std::string& path) {
+    const std::string open = OpenFileReplacedBy(path);
+    return open.empty() ? std::string() : "it would replace " + open;
+  });
+}
+
+ScopedOpenFileGuard::~ScopedOpenFileGuard() = default;
+
+std::string RefuseReplacingWrittenFile(const std::string& path, const std::vector<std::string>& written,
+                                       CProcessingLog& log) {
+  if (std::none_of(written.begin(), written.end(),
+                   [&path](const std::string& file) { return kw::core::SameFileOnDisk(file, path); }))
+    return {};
+  log.AddString("\tError! " + path + " would replace the file this command has just written; it was not written.",
+                LOG_ERROR);
+  return "it would replace the file this command has just written";
 }
 
 void AddTrialParameters(CCommandProperties& block, const std::string& trial) {

@@ -1,7 +1,13 @@
 // Where a command writes a file it is given by name: one rule for every command that writes.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
+
+namespace kw::core {
+class ScopedWriteGuard;
+}
 
 class CCommandProperties;
 class CProcessingLog;
@@ -31,6 +37,28 @@ std::string OpenFileReplacedBy(const std::string& path);
 // replace an open file, an "Error!" line in log naming both and the refusal's reason; empty for any
 // other path. Write-backs meant to replace their own file pass by kw::core::ScopedWriteBack.
 std::string RefuseReplacingOpenFile(const std::string& path, CProcessingLog& log);
+
+// The same for an output that would replace a file the running command has itself written (its
+// paths in written): an "Error!" line naming it, so that a file just claimed is not replaced by
+// the command's next one (an export of several trials to one fixed name).
+std::string RefuseReplacingWrittenFile(const std::string& path, const std::vector<std::string>& written,
+                                       CProcessingLog& log);
+
+// The write guard of a window's own writes (File > Save, the report view's exports), installed for
+// as long as it lives: an output that would replace an open file fails, untouched, with the
+// reason "it would replace <the open file>", which the caller shows the user (its result's
+// Describe). Under a guard already installed (a command running) it adds none: that guard keeps
+// the files and says so in the command's log. A command run meanwhile installs its own guard.
+class ScopedOpenFileGuard {
+ public:
+  ScopedOpenFileGuard();
+  ~ScopedOpenFileGuard();
+  ScopedOpenFileGuard(const ScopedOpenFileGuard&) = delete;
+  ScopedOpenFileGuard& operator=(const ScopedOpenFileGuard&) = delete;
+
+ private:
+  std::unique_ptr<kw::core::ScopedWriteGuard> guard_;
+};
 
 // The trial a run is for: the active file, else the first open motion file; empty when none.
 std::string RunTrialName();

@@ -92,6 +92,22 @@ bool EvaluateNumberOrExpression(const std::string& text, const std::string& file
   return true;
 }
 
+kw::core::NumberReading ReadFloatParameter(const std::string& text, const std::string& fileName, double& value) {
+  using kw::core::NumberReading;
+  const NumberReading read = kw::core::ReadNumberIn(text, kw::core::NumberPrecision::kSingle, value);
+  if (read != NumberReading::kNotANumber) return read;
+  bool flag = true;
+  const CValueData result = EvaluateExpressionWithValues(fileName, "", nullptr, text, &flag);
+  if (result.kind != CValueData::kNumber || result.values.empty() || result.values[0].empty()) return NumberReading::kNotANumber;
+  if (result.values[0][0] == kMissingValue) return NumberReading::kNotANumber;
+  value = result.values[0][0];
+  return kw::core::FitsPrecision(value, kw::core::NumberPrecision::kSingle) ? NumberReading::kFits : NumberReading::kUnfit;
+}
+
+std::string UnfitNumberLine(const std::string& name, const std::string& text) {
+  return "\tError! " + name + " holds \"" + text + "\", which is not a number within a float's range";
+}
+
 bool CNumberOrExpression::IsNumber() {
   if (!read_) {
     read_ = true;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/number_text.h"
 #include "core/processing_log.h"
 
 class CRow;
@@ -42,6 +43,15 @@ bool ReadNumberText(const std::string& text, double& value);
 // `expression` tells which way the value was read.
 bool EvaluateNumberOrExpression(const std::string& text, const std::string& fileName, double& value,
                                 bool* expression = nullptr);
+
+// A number-or-expression parameter that is stored or used as a float, for the file: kFits with the
+// value; kUnfit for a number a float cannot hold ("1e39", "1e400", "nan", "inf") or an
+// expression whose first number is one; kNotANumber when the text gives no number (an expression
+// with no numeric result, or the missing-value marker).
+kw::core::NumberReading ReadFloatParameter(const std::string& text, const std::string& fileName, double& value);
+// The refusal every numeric parameter gives of a value it cannot hold (no "\n"):
+// "\tError! NAME holds "TEXT", which is not a number within a float's range".
+std::string UnfitNumberLine(const std::string& name, const std::string& text);
 
 // A number-or-expression parameter read for many files and signals: a plain number is read once and
 // then reused, an expression is evaluated anew at each call (it may read the file's changing data).

@@ -508,8 +508,10 @@ bool CView3d::CaptureImage(const std::string& path, int32_t w, int32_t h, std::s
     error = "the 3D view could not draw an image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels";
     return false;
   }
-  if (!kw::platform::SaveImageFileAs(image, target, format)) {
-    error = "the file could not be written";
+  if (const kw::core::SafeWriteResult result = kw::platform::SaveImageFileAs(image, target, format); !result) {
+    error = !result.reason.empty() ? result.reason
+            : result.error        ? result.error.message()
+                                  : "the file could not be written";
     return false;
   }
   written = target;

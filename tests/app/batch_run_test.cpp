@@ -263,6 +263,10 @@ TEST_F(BatchRunTest, ExitStatusSaysWhatWentWrong) {
   EXPECT_EQ(Batch("'" + settings.folder.File("missing.c3d") + "' -s '" + select + "' --batch", out),
             kw::app::kBatchUnreadable)
       << out;
+  EXPECT_NE(out.find(settings.folder.File("missing.c3d") +
+                     " failed to open!  File may have been deleted! (No such file or directory)"),
+            std::string::npos)
+      << out;
 
   // "-s" with nothing after it but the switch: no window, no script taken for "--batch".
   EXPECT_EQ(Batch("'" + Walking() + "' -s --batch", out), kw::app::kBatchUnreadable) << out;
@@ -356,6 +360,32 @@ TEST_F(BatchRunTest, RelativeOutputNamesLandBesideTheirTrial) {
   }
   EXPECT_TRUE(fs::exists(elsewhere / "sub" / "up.txt")) << "../ is taken as given";
   EXPECT_EQ(FilesIn(elsewhere.string()), std::vector<std::string>{"sub"}) << "nothing else in the working folder";
+}
+
+// A workspace saved under a name without an extension gets the workspace extension (the log says
+// so), so that the program opens what it wrote; a name with an extension is written as given.
+TEST_F(BatchRunTest, AWorkspaceSavedWithoutAnExtensionOpensAgain) {
+  const fs::path folder = fs::path(settings.folder.path()) / "saved";
+  fs::create_directories(folder);
+  fs::copy_file(Walking(), folder / "Walking_Hybrid_2.c3d");
+  Write("saved/save.kss", "File_Save_As\n/FILE_NAME=Walking_Hybrid_2\n;\nFile_Save_As\n/FILE_NAME=copy.kwz\n;\n");
+  std::string out;
+  ASSERT_EQ(Batch("Walking_Hybrid_2.c3d -s save.kss --batch", out, folder.string()), 0) << out;
+  const std::string workspace = (folder / "Walking_Hybrid_2.kwo").string();
+  EXPECT_NE(out.find("Walking_Hybrid_2 has no extension; the workspace is saved as " + workspace), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("Workspace saved to " + workspace), std::string::npos) << out;
+  EXPECT_EQ(FilesIn(folder.string()),
+            (std::vector<std::string>{"Walking_Hybrid_2.c3d", "Walking_Hybrid_2.kwo", "Walking_Hybrid_2.kwo.kwx",
+                                      "copy.kwz", "copy.kwz.kwx", "save.kss"}));
+  Write("saved/export.kss", "Export_Data_To_Ascii_File\n/FILE_NAME=heel.txt\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL\n;\n");
+  std::vector<std::vector<double>> heels;
+  for (const char* name : {"Walking_Hybrid_2.kwo", "copy.kwz"}) {
+    EXPECT_EQ(Batch(std::string(name) + " -s export.kss --batch", out, folder.string()), 0) << name << "\n" << out;
+    heels.push_back(ExportedColumn(ReadAll((folder / "heel.txt").string()), "R_HEEL"));
+  }
+  EXPECT_GT(heels[0].size(), 500u);
+  EXPECT_EQ(heels[0], heels[1]);
 }
 
 // Four trials of one folder, four processes of the manual's xargs line, one output each, named

@@ -1,6 +1,6 @@
 // What batch runs write of small hand-made trials: the signal text of per-file means and of a row
 // longer than its trial, the XML metric table's cells, report pages exported on their own paper
-// with their margins, and analog channels graphed against frames. Files are read by their real
+// with their margins, analog channels graphed against frames, and numbers a float cannot hold. Files are read by their real
 // consumers where one is installed (xmllint, rsvg-convert).
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/batch_run.h"
 #include "batch_fixture.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
@@ -309,6 +310,72 @@ TEST_F(BatchSignalOutputsTest, AnAnalogChannelIsGraphedOverTheWholeTrial) {
     EXPECT_GE(LargestTick(scaled, "end"), 2900.0);
     EXPECT_NEAR(LargestTick(scaled, "middle"), c.lastX, 0.01);
   }
+}
+
+// A number a float cannot hold, given to a signal, filter, event or metric command, is refused
+// with the reason any bad number gets: an "Error!" naming the parameter and its text, the run
+// ending with 1, and nothing made of it.
+TEST_F(BatchSignalOutputsTest, NumbersAFloatCannotHoldAreRefused) {
+  WriteLongChannelTrial("range.c3d");
+  const std::string signal = "/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M\n/RESULT_SUFFIX=_c\n";
+  const struct {
+    std::string script, refusal;
+  } cases[] = {
+      {"Add_Constant_To_Signals\n" + signal + "/CONSTANT=1e39\n;\n", "CONSTANT holds \"1e39\""},
+      {"Multiply_Signals_By_Constant\n" + signal + "/CONSTANT=1e400\n;\n", "CONSTANT holds \"1e400\""},
+      {"Subtract_Constant_From_Signals\n" + signal + "/CONSTANT=nan\n;\n", "CONSTANT holds \"nan\""},
+      {"Lowpass_Filter\n" + signal + "/FREQUENCY_CUTOFF=1e400\n;\n", "FREQUENCY_CUTOFF holds \"1e400\""},
+      {"Lowpass_Filter\n" + signal + "/FREQUENCY_CUTOFF=abc\n;\n", "FREQUENCY_CUTOFF holds \"abc\""},
+      {"Highpass_Filter\n" + signal + "/FREQUENCY_CUTOFF=-1e39\n;\n", "FREQUENCY_CUTOFF holds \"-1e39\""},
+      {"Event_Explicit\n/EVENT_NAME=E\n/TIME=1e39\n;\n", "TIME holds \"1e39\""},
+      {"Metric_Explicit\n/RESULT_METRIC_NAME=M_c\n/METRIC_VALUE=1e39\n;\n", "METRIC_VALUE holds \"1e39\""},
+      {"Metric_Event_Count\n/EVENT_NAME=E\n/TIME_INTERVAL=1e39\n/RESULT_METRIC_NAME=M_c\n;\n",
+       "TIME_INTERVAL holds \"1e39\""},
+      {"Metric_Explicit\n/RESULT_METRIC_NAME=M_c\n/METRIC_VALUE=2\n;\nRemove_Metrics_By_Threshold\n/METRIC_NAMES=M_c\n"
+       "/REMOVE_METRICS_BELOW=1e39\n;\n",
+       "REMOVE_METRICS_BELOW holds \"1e39\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::string out = Run("range.c3d", c.script, kw::app::kBatchLoggedErrors);
+    EXPECT_NE(out.find("Error! " + c.refusal + ", which is not a number within a float's range"), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("Result Signal"), std::string::npos) << out;
+    EXPECT_EQ(out.find("inf"), std::string::npos) << out;
+  }
+}
+
+// An event command that made no event (a frame beyond every file, a frame that is no number)
+// says so with an "Error!", the run ending with 1.
+TEST_F(BatchSignalOutputsTest, AnExplicitEventThatMadeNoEventIsAnError) {
+  WriteLongChannelTrial("events.c3d");
+  for (const std::string frame : {"abc", "EOF+99999999999", "0"}) {
+    SCOPED_TRACE(frame);
+    const std::string out =
+        Run("events.c3d", "Event_Explicit\n/EVENT_NAME=E\n/FRAME=" + frame + "\n;\n", kw::app::kBatchLoggedErrors);
+    EXPECT_NE(out.find("Error! No event E was made: FRAME " + frame + " gives no frame of the files."), std::string::npos)
+        << out;
+  }
+  Run("events.c3d", "Event_Explicit\n/EVENT_NAME=E\n/FRAME=EOF\n;\n");
+}
+
+// A constant times a signal beyond a float's range leaves those values missing, with a Warning
+// naming how many, never infinite: M's X is the frame, and 1e37 x 35 is beyond the range.
+TEST_F(BatchSignalOutputsTest, AProductBeyondAFloatsRangeIsMissing) {
+  WriteLongChannelTrial("product.c3d");
+  const std::string out = Run("product.c3d",
+                              "Multiply_Signals_By_Constant\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M\n"
+                              "/SIGNAL_COMPONENTS=X\n/CONSTANT=1e37\n/RESULT_SUFFIX=_c\n;\n"
+                              "Export_Data_To_Ascii_File\n/FILE_NAME=product.txt\n/SIGNAL_TYPES=DERIVED\n"
+                              "/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=M_c\n/COMPONENT_SEQUENCE=X\n;\n");
+  EXPECT_NE(out.find("Warning! 266 values of DERIVED::PROCESSED::M_c lie beyond a float's range and are missing."),
+            std::string::npos)
+      << out;
+  const auto rows = Cells(ReadAll((Folder() / "product.txt").string()));
+  ASSERT_EQ(rows.size(), 5u + 300u);
+  EXPECT_NEAR(std::stod(rows[5 + 33][1]), 3.4e38, 1e36);
+  for (size_t f = 34; f < 300; ++f) EXPECT_EQ(rows[5 + f][1], "") << "frame " << f + 1;
+  EXPECT_EQ(ReadAll((Folder() / "product.txt").string()).find("inf"), std::string::npos);
 }
 
 }  // namespace batch

@@ -244,7 +244,9 @@ TEST_F(BatchTextImportsTest, AFileOpenOfANameThatIsNotThereNamesIt) {
   WriteFile(place / "open.kss", "File_Open\n/FILE_NAME=" + path + "\n;\n");
   std::string out;
   EXPECT_EQ(Batch("-s open.kss --batch", out, place.string()), 1) << out;
-  EXPECT_NE(out.find(path + " failed to open!  File may have been deleted!"), std::string::npos) << out;
+  EXPECT_NE(out.find(path + " failed to open!  File may have been deleted! (No such file or directory)"),
+            std::string::npos)
+      << out;
 }
 
 }  // namespace batch

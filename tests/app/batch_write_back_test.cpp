@@ -328,6 +328,67 @@ TEST_F(BatchWriteBackTest, AnAcclaimExportWritesItsTwoFilesTogetherOrNeither) {
             (std::vector<std::string>{"t100.amc", "t100.asf", "t100.c3d", "write.kss"}));
 }
 
+// The Polygon C3D file and its marker set belong together too: a C3D past the file-size limit
+// leaves the old marker set as well, and neither is claimed.
+TEST_F(BatchWriteBackTest, APolygonExportWritesItsMarkerSetAndC3DTogetherOrNeither) {
+  const fs::path trial = Trial("polygon", "t100.c3d");
+  for (const char* name : {"out.mkr", "out.c3d"})
+    std::ofstream(trial.parent_path() / name, std::ios::binary) << "the old file";
+  Write("polygon/write.kss", "Create_Hybrid_Model\n/CALIBRATION_FILE=" + Standing() +
+                                 "\n;\nApply_Model_Template\n/MODEL_TEMPLATE=" + std::string(KESTROVA_SAMPLES) +
+                                 "/lower_body.mdh\n;\nAssign_Model_File\n/MOTION_FILE_NAMES=*t100.c3d\n;\n"
+                                 "Export_Polygon_C3DFile\n/OLD_FILE_NAME=*t100.c3d\n/NEW_FILE_NAME=out.c3d\n"
+                                 "/POLYGON_SEGMENT_ARRAY=PEL+RFE\n/KSX_SEGMENT_ARRAY=RPV+RTH\n;\n");
+  const std::string log = Home() + "/polygon.txt", status = Home() + "/status.txt";
+  Shell("(trap '' XFSZ; ulimit -f 8; '" + std::string(KESTROVA_PROGRAM) + "' t100.c3d -s write.kss --batch 2>&1; echo $? > '" +
+            status + "') | cat > '" + log + "'",
+        trial.parent_path().string());
+  const std::string out = ReadAll(log);
+  EXPECT_EQ(std::atoi(ReadAll(status).c_str()), kw::app::kBatchLoggedErrors) << out;
+  EXPECT_TRUE(LineWith(out, {"Error!", (trial.parent_path() / "out.c3d").string(), "File too large"})) << out;
+  EXPECT_EQ(out.find("Exported File"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Exported Successfully"), std::string::npos) << out;
+  for (const char* name : {"out.mkr", "out.c3d"})
+    EXPECT_TRUE(ReadAll((trial.parent_path() / name).string()) == "the old file") << name;
+  EXPECT_EQ(FilesIn(trial.parent_path().string()),
+            (std::vector<std::string>{"out.c3d", "out.mkr", "t100.c3d", "write.kss"}));
+
+  // With room for both, both are written and claimed.
+  std::string roomy;
+  ASSERT_EQ(Batch("t100.c3d -s write.kss --batch", roomy, trial.parent_path().string()), 0) << roomy;
+  EXPECT_TRUE(LineWith(roomy, {"Exported File", "out.mkr"})) << roomy;
+  EXPECT_TRUE(LineWith(roomy, {"out.c3d", "Exported Successfully"})) << roomy;
+  EXPECT_NE(ReadAll((trial.parent_path() / "out.mkr").string()), "the old file");
+  EXPECT_EQ(ReadAll((trial.parent_path() / "out.c3d").string()).size() % 512, 0u);
+}
+
+// An export of several trials to one fixed name writes the first and refuses the next, which would
+// replace the file just written and claimed: an "Error!" names it, and it keeps the first trial's
+// data.
+TEST_F(BatchWriteBackTest, AnExportOfSeveralTrialsToOneNameKeepsTheFirst) {
+  const fs::path trial = Trial("many", "t100.c3d");
+  const fs::path standing = trial.parent_path() / "standing.c3d";
+  fs::copy_file(Standing(), standing);
+  const std::string walkFrames = Parameter(trial, "POINT:FRAMES").back();
+  ASSERT_NE(walkFrames, Parameter(standing, "POINT:FRAMES").back());
+  for (const std::string command : {"Export_C3DFile", "Export_Polygon_C3DFile"}) {
+    SCOPED_TRACE(command);
+    const fs::path output = trial.parent_path() / "export.c3d";
+    fs::remove(output);
+    Write("many/export.kss", command + "\n/OLD_FILE_NAME=*t100.c3d+*standing.c3d\n/NEW_FILE_NAME=export.c3d\n;\n");
+    std::string out;
+    EXPECT_EQ(Batch("t100.c3d standing.c3d -s export.kss --batch", out, trial.parent_path().string()),
+              kw::app::kBatchLoggedErrors)
+        << out;
+    EXPECT_TRUE(LineWith(out, {"Error!", output.string(), "would replace the file this command has just written"}))
+        << out;
+    EXPECT_EQ(out.find("existed and was replaced"), std::string::npos) << out;
+    EXPECT_EQ(Parameter(output, "POINT:FRAMES").back(), walkFrames);
+    EXPECT_EQ(FilesIn(trial.parent_path().string()),
+              (std::vector<std::string>{"export.c3d", "export.kss", "standing.c3d", "t100.c3d"}));
+  }
+}
+
 // An output that would replace a file the run has open, however it is named (by its path, by a
 // name placed beside the trial, through a link to its folder), is refused by every kind of writer:
 // an "Error!" names the file, the run ends with 1, and the trials, the workspace and the script

@@ -225,10 +225,16 @@ void ReportProgramTest::PrintFromAnotherTab(bool withEditReport) {
     SCOPED_TRACE(printing ? "File > Print from the Workspace tab" : "the document's switch to the report");
     frame->SwitchToMode(kModeWorkspace, false);
     if (printing) {
+      // With no trial and no saved workspace the report is printed to the working folder: the
+      // test's own, not the folder the tests were started in.
+      const fs::path started = fs::current_path();
+      fs::current_path(settings.folder.path());
       kw::reports::ui::SetSetupPrintsToFile(true);
       g_pReportView->showPrintDialog = false;
       EXPECT_TRUE(frame->Router().Dispatch(kw::app::kCmdFilePrint));
       kw::reports::ui::SetSetupPrintsToFile(false);
+      fs::current_path(started);
+      EXPECT_TRUE(fs::exists(fs::path(settings.folder.path()) / "report.pdf"));
       EXPECT_EQ(frame->CurrentMode(), kModeWorkspace);
     } else {
       g_pDocument->SwitchToMode(kModeReport, false);

@@ -122,7 +122,8 @@ TEST_F(Dispatcher, RefusalsReportAndLeaveTheWorkspaceAlone) {
       {Write("bad.mvnx", "<mvnx version=\"1\">\n<subject>\n</segments>\n</mvnx>"), kOpenAllKinds, " could not be read as MVNX: "},
       {Write("bad.gcd", "not a gcd\n"), kOpenAllKinds,
        " could not be read as GCD: its first line does not begin with #!DST."},
-      {(dir_ / "gone.trc").string(), kOpenAllKinds, " failed to open!  File may have been deleted!"},
+      {(dir_ / "gone.trc").string(), kOpenAllKinds,
+       " failed to open!  File may have been deleted! (No such file or directory)"},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(Open(c.path, c.mask)) << c.path;

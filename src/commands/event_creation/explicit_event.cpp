@@ -1,5 +1,8 @@
 #include "commands/event_creation/explicit_event.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 
@@ -9,16 +12,13 @@
 #include "data/row.h"
 #include "expression/named_metrics.h"
 #include "numerics/interpolation.h"
+#include "pipeline/parameter_evaluation.h"
 
 namespace {
 
-// The first number of an expression of the file; false when the result has no component.
-bool FirstValue(const std::string& text, const std::string& fileName, float& value) {
-  bool flag = true;
-  const CValueData result = EvaluateExpressionFromNames(nullptr, text, fileName, "", &flag);
-  if (result.kind != CValueData::kNumber || result.values.empty() || result.values[0].empty()) return false;
-  value = static_cast<float>(result.values[0][0]);
-  return true;
+// A frame number as an int32 (beyond its range as the nearest end, which no file has).
+int32_t ClampedFrame(int64_t frame) {
+  return static_cast<int32_t>(std::clamp<int64_t>(frame, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
@@ -65,6 +65,7 @@ bool CCommandEventExplicit::Execute(CProcessingLog& log, bool) {
   const std::string offsetText = endOfFile ? StringMidFrom(text, 3) : std::string();
   const CProcessingStep step = kw::events::MakeProcessingStep(*this);
 
+  bool placed = false;  // an event added, or found already at its frame, in some file
   for (const std::string& fileName : files) {
     log.AddMessageArg(24000, fileName);
     if (kw::events::IsGlobalName(fileName)) {
@@ -76,16 +77,21 @@ bool CCommandEventExplicit::Execute(CProcessingLog& log, bool) {
     if (file == nullptr) {
       frame = -1;
     } else if (endOfFile) {
-      frame = file->PointFrames() + kw::pipeline::ReadLeadingInt(offsetText);
-    } else if (!frameMode) {
-      float t = 0.0f;
-      if (FirstValue(text, fileName, t)) {
-        log.AddMessageArg(24060, FormatStdString("%f", t));
-        frame = RoundHalfAway(t * file->GetPointRate()) + 1;
-      }
+      frame = ClampedFrame(static_cast<int64_t>(file->PointFrames()) + kw::pipeline::ReadLeadingInt(offsetText));
     } else {
-      float f = 0.0f;
-      if (FirstValue(text, fileName, f)) {
+      double value = 0.0;
+      const kw::core::NumberReading read = ReadFloatParameter(text, fileName, value);
+      if (read == kw::core::NumberReading::kUnfit) {
+        log.AddString(UnfitNumberLine(frameMode ? "FRAME" : "TIME", text) + "; no event was made.", LOG_ERROR);
+        continue;
+      }
+      const float f = static_cast<float>(value);
+      if (read == kw::core::NumberReading::kNotANumber) {
+        frame = -1;
+      } else if (!frameMode) {
+        log.AddMessageArg(24060, FormatStdString("%f", f));
+        frame = ClampedFrame(static_cast<int64_t>(RoundHalfAway(f * file->GetPointRate())) + 1);
+      } else {
         frame = RoundHalfAway(f);
         log.AddMessageArg(24039, FormatStdString("%f", f));
       }
@@ -101,6 +107,7 @@ bool CCommandEventExplicit::Execute(CProcessingLog& log, bool) {
     const size_t before = label->samples.size();
     settings.eventFrame = frame;
     const int32_t result = AddEventAtFrame(fileName, *label, settings);
+    if (result != -1) placed = true;
     if (result == -2) log.AddMessageArgInt(25041, settings.eventName, frame);
     else if (result == -1) log.AddMessageArgInt(24038, settings.eventName, frame);
     else log.AddMessageInt(24061, frame);
@@ -112,6 +119,12 @@ bool CCommandEventExplicit::Execute(CProcessingLog& log, bool) {
     if (label->samples.size() != before) label->history.push_back(step);
   }
   kw::events::EventEditorState().Refresh();
+  if (!placed) {
+    log.AddString("\tError! No event " + settings.eventName + " was made: " + (frameMode ? "FRAME " : "TIME ") + text +
+                      " gives no frame of the files.",
+                  LOG_ERROR);
+    return false;
+  }
   return true;
 }
 

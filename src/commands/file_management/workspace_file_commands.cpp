@@ -1,5 +1,6 @@
 #include "commands/file_management/workspace_file_commands.h"
 
+#include <filesystem>
 #include <vector>
 
 #include "commands/file_management/file_command_support.h"
@@ -77,7 +78,7 @@ CCommandFileSaveAs::CCommandFileSaveAs() {
 
 bool CCommandFileSaveAs::Execute(CProcessingLog& log, bool) {
   kw::document::Frame().UpdateFileList();
-  const std::string path = kw::pipeline::ResolveOutputPath(GetValue("FILE_NAME"));
+  std::string path = kw::pipeline::ResolveOutputPath(GetValue("FILE_NAME"));
   if (path.empty()) {
     LogError(log, "File_Save_As: no FILE_NAME was given; nothing was written.");
     return false;
@@ -89,6 +90,12 @@ bool CCommandFileSaveAs::Execute(CProcessingLog& log, bool) {
   if (g_pDocument == nullptr) {
     LogError(log, "There is no workspace to save.");
     return false;
+  }
+  // A file without an extension is not opened as a workspace: it gets the workspace's one.
+  if (std::filesystem::path(path).extension().empty()) {
+    const std::string given = GetValue("FILE_NAME");
+    path += ".kwo";
+    log.AddString("\tFILE_NAME " + given + " has no extension; the workspace is saved as " + path, LOG_INFORMATION);
   }
   if (!g_pDocument->SaveWorkspaceFile(path, false)) {  // the log says why, once
     LogError(log, g_pDocument->SaveRefusal());

@@ -146,7 +146,7 @@ bool CCommandFileOpen::Execute(CProcessingLog& log, bool) {
     if (path.empty() || !FilesToOpen({path}).empty()) continue;
     log.AddString("\tWarning! " + path +
                       (NameWithoutFolder(path).find_first_of("*?") == std::string::npos
-                           ? " failed to open!  File may have been deleted!"
+                           ? std::string(" failed to open!  ") + kw::importers::kMissingFileReason
                            : ": no file matches it."),
                   LOG_WARNING);
   }

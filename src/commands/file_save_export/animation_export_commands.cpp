@@ -203,13 +203,6 @@ bool CCommandExportAnimationFrame::Execute(CProcessingLog& log, bool) {
   }
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   if (files == nullptr) return true;
-  int32_t filesWritten = 0;
-  auto warnSharedPath = [&] {
-    if (!append && filesWritten++ > 0) {
-      log.AddEntry("\tWarning! Every file is exported to IMAGE_FILE_NAME: " + path + " replaces the image exported before.",
-                   LOG_WARNING);
-    }
-  };
 
   for (const std::string& name : motionNames) {
     ZIdCapDataFile* file = files->FindFile(name);
@@ -268,7 +261,6 @@ bool CCommandExportAnimationFrame::Execute(CProcessingLog& log, bool) {
       const std::string image = kw::pipeline::ResolveOutputPath(
           append ? kw::exporters::AnimationImageName(prefix, file->GetShortFileName(), frame, format) : path, name);
       ShowFrame(file, frame);
-      if (!append) warnSharedPath();
       Capture(image, width, height, log);
     }
   }
@@ -288,7 +280,6 @@ bool CCommandExportAnimationFrame::Execute(CProcessingLog& log, bool) {
     const std::string image = kw::pipeline::ResolveOutputPath(
         append ? kw::exporters::AnimationImageName(prefix, calibration->GetShortFileName(), 1, format) : path, name);
     ShowFrame(calibration, 1);
-    if (!append) warnSharedPath();
     Capture(image, width, height, log);
   }
   return true;

@@ -144,7 +144,6 @@ bool CCommandExportC3DFile::Execute(CProcessingLog& log, bool) {
   GetListValue("EVENT_LABELS", labels);
 
   bool allWritten = true;
-  size_t written = 0;
   for (const std::string& name : names) {
     options.sourceFileName = name;
     log.AddMessageArg(24000, name);
@@ -156,10 +155,6 @@ bool CCommandExportC3DFile::Execute(CProcessingLog& log, bool) {
                    "NEW_FILE_NAME.", LOG_ERROR);
       allWritten = false;
       continue;
-    }
-    if (!newFileName.empty() && written > 0) {
-      log.AddEntry("\tWarning! Every file is exported to NEW_FILE_NAME: " + options.newFileName +
-                   " replaces the file exported before.", LOG_WARNING);
     }
     log.AddMessageInt(24208, options.processorType);
     log.AddMessageBool(24258, options.useOriginalStartFrame);
@@ -184,7 +179,6 @@ bool CCommandExportC3DFile::Execute(CProcessingLog& log, bool) {
     }
     if (ExportMotionFileToC3D(options, &log)) {
       log.AddMessageArg(24009, options.newFileName);
-      ++written;
       continue;
     }
     const auto* c3d = dynamic_cast<const C3DFile*>(file);

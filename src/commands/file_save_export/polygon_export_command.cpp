@@ -196,6 +196,7 @@ bool WritePolygonC3DFile(const PolygonExportOptions& options, CProcessingLog& lo
   lists.powers = PointTypeNames(*file, "POWERS");
   std::vector<std::string> temporary;
   std::vector<std::string> segmentLabels;
+  std::string markerSetPath, markerSetBytes;
 
   if (model != nullptr) {
     for (const SignalIdentity& item : options.items) {
@@ -244,46 +245,46 @@ bool WritePolygonC3DFile(const PolygonExportOptions& options, CProcessingLog& lo
 
     const std::string base = WithoutExtension(NativePath(options.destination));
     const std::string title = std::filesystem::path(base).filename().string();
-    const std::string markerSet = base + ".mkr";
-    if (ToolWriteFile(markerSet, WritePolygonMarkerSet(lists, options.segments), log)) {
-      for (auto& write : PolygonSubjectWrites(*file, base, title)) save.parameterWrites.push_back(std::move(write));
-      // The landmarks first, and the model rebuilt, so that the first export has the A and L points.
-      std::vector<std::pair<std::string, std::string>> mapped;
-      for (const CStringTriple& row : options.segments) {
-        const std::string& code = row.second;
-        const std::string& name = row.third;
-        if (code.empty() || name.empty()) continue;
-        auto found = std::find_if(model->segments.begin(), model->segments.end(),
-                                  [&](const auto& s) { return s != nullptr && s->GetName() == name; });
-        if (found == model->segments.end()) continue;
-        segmentLabels.push_back(code);
-        AddPolygonSegmentLandmarks(**found, model->GetName(), code, log);
-        mapped.emplace_back(code, name);
-      }
-      if (!mapped.empty()) {
-        model->BuildModel(log);
-        model->ComputePoseForFile(file, log);
-        log.AddEntry("\t\tThe landmarks of the Polygon segment points stay in the model " + model->GetName() + ".",
-                     LOG_INFORMATION);
-      }
-      for (const auto& [code, name] : mapped) {
-        const CRow* p = g_pDataTable->FindSignal(source, "PROXENDPOS", SignalTypes::KINETIC_KINEMATIC, true, name);
-        const CRow* o = g_pDataTable->FindSignal(source, "DISTENDPOS", SignalTypes::KINETIC_KINEMATIC, true, name);
-        const CRow* a = g_pDataTable->FindSignal(source, code + "A", SignalTypes::LANDMARK, false, "");
-        const CRow* l = g_pDataTable->FindSignal(source, code + "L", SignalTypes::LANDMARK, false, "");
-        const std::pair<const CRow*, std::pair<std::string, std::string>> points[] = {
-            {p, {code + "P", code + "P= KINETIC_KINEMATIC::" + name + "::PROXENDPOS"}},
-            {o, {code + "O", ""}},
-            {a, {code + "A", ""}},
-            {l, {code + "L", ""}}};
-        for (const auto& [from, point] : points) {
-          const bool before = g_pDataTable->FindSignal(source, point.first, SignalTypes::TARGET, false, "") != nullptr;
-          if (CopySignalToTarget(from, *file, point.first, point.second) != nullptr && !before)
-            temporary.push_back(point.first);
-        }
-      }
-      save.pointTypeGroups.push_back({"SEGMENT", segmentLabels});
+    // The marker set is written with the C3D file, both or neither.
+    markerSetPath = base + ".mkr";
+    markerSetBytes = WritePolygonMarkerSet(lists, options.segments);
+    for (auto& write : PolygonSubjectWrites(*file, base, title)) save.parameterWrites.push_back(std::move(write));
+    // The landmarks first, and the model rebuilt, so that the first export has the A and L points.
+    std::vector<std::pair<std::string, std::string>> mapped;
+    for (const CStringTriple& row : options.segments) {
+      const std::string& code = row.second;
+      const std::string& name = row.third;
+      if (code.empty() || name.empty()) continue;
+      auto found = std::find_if(model->segments.begin(), model->segments.end(),
+                                [&](const auto& s) { return s != nullptr && s->GetName() == name; });
+      if (found == model->segments.end()) continue;
+      segmentLabels.push_back(code);
+      AddPolygonSegmentLandmarks(**found, model->GetName(), code, log);
+      mapped.emplace_back(code, name);
     }
+    if (!mapped.empty()) {
+      model->BuildModel(log);
+      model->ComputePoseForFile(file, log);
+      log.AddEntry("\t\tThe landmarks of the Polygon segment points stay in the model " + model->GetName() + ".",
+                   LOG_INFORMATION);
+    }
+    for (const auto& [code, name] : mapped) {
+      const CRow* p = g_pDataTable->FindSignal(source, "PROXENDPOS", SignalTypes::KINETIC_KINEMATIC, true, name);
+      const CRow* o = g_pDataTable->FindSignal(source, "DISTENDPOS", SignalTypes::KINETIC_KINEMATIC, true, name);
+      const CRow* a = g_pDataTable->FindSignal(source, code + "A", SignalTypes::LANDMARK, false, "");
+      const CRow* l = g_pDataTable->FindSignal(source, code + "L", SignalTypes::LANDMARK, false, "");
+      const std::pair<const CRow*, std::pair<std::string, std::string>> points[] = {
+          {p, {code + "P", code + "P= KINETIC_KINEMATIC::" + name + "::PROXENDPOS"}},
+          {o, {code + "O", ""}},
+          {a, {code + "A", ""}},
+          {l, {code + "L", ""}}};
+      for (const auto& [from, point] : points) {
+        const bool before = g_pDataTable->FindSignal(source, point.first, SignalTypes::TARGET, false, "") != nullptr;
+        if (CopySignalToTarget(from, *file, point.first, point.second) != nullptr && !before)
+          temporary.push_back(point.first);
+      }
+    }
+    save.pointTypeGroups.push_back({"SEGMENT", segmentLabels});
   }
 
   bool hasEntry = false;
@@ -305,13 +306,17 @@ bool WritePolygonC3DFile(const PolygonExportOptions& options, CProcessingLog& lo
     save.finalParameterWrites = std::move(eventWrites);
     save.sourceFileName = source;
     save.newFileName = options.destination;
-    ok = file->ExportC3D(save, options.destination);
+    std::string bytes;
+    ok = markerSetPath.empty() ? file->ExportC3D(save, options.destination)
+                               : file->ExportC3DToBytes(save, options.destination, bytes);
     if (!ok) {
       const std::string reason = file->GetWriteError().empty() ? "the file cannot be written" : file->GetWriteError();
       log.AddEntry("\tError! " + options.destination + " was not written: " + reason, LOG_ERROR);
-    } else {
-      ReportC3DSaveWarnings(*file, &log);
+    } else if (!markerSetPath.empty()) {
+      // The caller says the C3D file was exported.
+      ok = ToolWriteFilePair(markerSetPath, markerSetBytes, options.destination, bytes, log, false);
     }
+    if (ok) ReportC3DSaveWarnings(*file, &log);
   }
   // Points the export made leave the workspace again; signals that were there before stay.
   std::sort(temporary.begin(), temporary.end());

@@ -96,7 +96,7 @@ bool ToolWriteFile(const std::string& path, const std::string& bytes, CProcessin
 }
 
 bool ToolWriteFilePair(const std::string& firstPath, const std::string& firstBytes, const std::string& secondPath,
-                       const std::string& secondBytes, CProcessingLog& log) {
+                       const std::string& secondBytes, CProcessingLog& log, bool logSecond) {
   auto prepare = [](const std::string& path, const std::string& bytes) {
     return kw::core::PrepareSafeWrite(path, [&bytes](const std::string& temporary) {
       std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -122,7 +122,7 @@ bool ToolWriteFilePair(const std::string& firstPath, const std::string& firstByt
     return false;
   }
   log.AddMessageArg(24009, firstPath);
-  log.AddMessageArg(24009, secondPath);
+  if (logSecond) log.AddMessageArg(24009, secondPath);
   return true;
 }
 

@@ -35,8 +35,9 @@ int ToolFrameOfTime(float time, float rate);
 // Writes the bytes safely, logging the file written; false with the error logged.
 bool ToolWriteFile(const std::string& path, const std::string& bytes, CProcessingLog& log);
 // Two files that belong together (a skeleton and its motion), written whole and replacing their
-// targets together, or neither: each logged once both are written; false with the error logged.
+// targets together, or neither: each logged once both are written (the second only with
+// logSecond, for a caller that says so itself); false with the error logged.
 bool ToolWriteFilePair(const std::string& firstPath, const std::string& firstBytes, const std::string& secondPath,
-                       const std::string& secondBytes, CProcessingLog& log);
+                       const std::string& secondBytes, CProcessingLog& log, bool logSecond = true);
 
 }  // namespace kw::exporters

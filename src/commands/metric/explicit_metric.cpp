@@ -111,6 +111,10 @@ bool CCommandMetricExplicit::Execute(CProcessingLog& log, bool) {
       continue;
     }
     double number = 0.0;
+    if (kw::core::ReadNumberIn(item, kw::core::NumberPrecision::kSingle, number) == kw::core::NumberReading::kUnfit) {
+      log.AddString(UnfitNumberLine("METRIC_VALUE", item) + "; no metric was made.", LOG_ERROR);
+      continue;
+    }
     if (ReadNumberText(kw::pipeline::Trimmed(item), number)) {
       const float v = static_cast<float>(number);
       if (v == kMissing) {
@@ -128,11 +132,20 @@ bool CCommandMetricExplicit::Execute(CProcessingLog& log, bool) {
         continue;
       }
       log.AddMessageArg(24019, item);
-      size_t length = 0;
+      size_t length = 0, unfit = 0;
       for (const std::vector<double>& component : result.values) {
-        values.emplace_back(component.begin(), component.end());
+        std::vector<float>& stored = values.emplace_back();
+        for (const double v : component) {
+          const bool fits = kw::core::FitsPrecision(v, kw::core::NumberPrecision::kSingle);
+          unfit += fits ? 0 : 1;
+          stored.push_back(fits ? static_cast<float>(v) : kMissing);
+        }
         length = std::max(length, component.size());
       }
+      if (unfit > 0)
+        log.AddString("\tWarning! " + std::to_string(unfit) + " values of " + item +
+                          " lie beyond a float's range and are missing.",
+                      LOG_WARNING);
       std::string text;
       for (size_t k = 0; k < length; ++k) {
         for (size_t c = 0; c < values.size(); ++c) {

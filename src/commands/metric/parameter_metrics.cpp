@@ -103,18 +103,25 @@ bool CCommandRemoveMetricByThreshold::CheckParameters(CCommandProperties& proper
 
 namespace {
 
-// A threshold entry as a number or an expression of the file; false when it has no value.
-bool EvaluateThreshold(std::string text, const std::string& fileName, float& value) {
+// A threshold entry as a number or an expression of the file: kNotANumber when it has no value,
+// kUnfit for one a float cannot hold.
+kw::core::NumberReading EvaluateThreshold(std::string text, const std::string& fileName, float& value) {
+  using kw::core::NumberReading;
+  double number = 0.0;
+  if (kw::core::ReadNumberIn(text, kw::core::NumberPrecision::kSingle, number) == NumberReading::kUnfit)
+    return NumberReading::kUnfit;
   if (IsNumericString(text)) {
-    value = static_cast<float>(std::atof(text.c_str()));
-    return true;
+    number = std::atof(text.c_str());
+  } else {
+    bool flag = false;
+    const CValueData result = EvaluateExpressionWithValues(fileName, "", nullptr, text, &flag);
+    if (result.IsText() || result.values.empty() || result.values[0].empty() || result.values[0][0] == kMissing)
+      return NumberReading::kNotANumber;
+    number = result.values[0][0];
   }
-  bool flag = false;
-  const CValueData result = EvaluateExpressionWithValues(fileName, "", nullptr, text, &flag);
-  if (result.IsText() || result.values.empty() || result.values[0].empty() || result.values[0][0] == kMissing)
-    return false;
-  value = static_cast<float>(result.values[0][0]);
-  return true;
+  if (!kw::core::FitsPrecision(number, kw::core::NumberPrecision::kSingle)) return NumberReading::kUnfit;
+  value = static_cast<float>(number);
+  return NumberReading::kFits;
 }
 
 }  // namespace
@@ -154,9 +161,18 @@ bool CCommandRemoveMetricByThreshold::Execute(CProcessingLog& log, bool) {
       log.AddMessageArg(24000, fileName);
       const bool hasBelow = !below[i].empty(), hasAbove = !above[i].empty();
       float low = kMissing, high = kMissing;
-      // A threshold without a value leaves the metric as it is.
-      if ((hasBelow && !EvaluateThreshold(below[i], fileName, low)) ||
-          (hasAbove && !EvaluateThreshold(above[i], fileName, high))) {
+      // A threshold without a value leaves the metric as it is; one a float cannot hold is refused.
+      using kw::core::NumberReading;
+      const NumberReading lowRead = hasBelow ? EvaluateThreshold(below[i], fileName, low) : NumberReading::kFits;
+      const NumberReading highRead = hasAbove ? EvaluateThreshold(above[i], fileName, high) : NumberReading::kFits;
+      if (lowRead == NumberReading::kUnfit || highRead == NumberReading::kUnfit) {
+        log.AddString((lowRead == NumberReading::kUnfit ? UnfitNumberLine("REMOVE_METRICS_BELOW", below[i])
+                                                        : UnfitNumberLine("REMOVE_METRICS_ABOVE", above[i])) +
+                          "; the metric " + names[i] + " is unchanged.",
+                      LOG_ERROR);
+        continue;
+      }
+      if (lowRead != NumberReading::kFits || highRead != NumberReading::kFits) {
         log.AddString(FormatStdString("\tWarning! A threshold of metric %s could not be evaluated; the metric is "
                                       "unchanged.",
                                       names[i].c_str()),

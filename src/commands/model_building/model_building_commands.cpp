@@ -67,6 +67,7 @@ LinkModel_Hybrid* NamedCalibrationModel(const std::string& value, CProcessingLog
 // ===================== HYBRID_SEGMENT =====================
 
 CCommandModelHybridSegment::CCommandModelHybridSegment() {
+  ChecksOwnNumbers = true;
   SetNames({"HYBRID_SEGMENT"});
   Description = "Create or modify a segment for a hybrid model.";
   IsHidden = true;

@@ -89,6 +89,7 @@ const char* const kExtraParameters[8] = {"LeftShankLengthAdjust", "RightShankLen
 }  // namespace
 
 CCommandModelSetAnatomicalMeasurements::CCommandModelSetAnatomicalMeasurements() {
+  ChecksOwnNumbers = true;
   SetNames({"Set_Anatomical_Measurements"});
   Description = "Set the anatomical measurements of the subject.";
   IsHidden = true;
@@ -161,6 +162,7 @@ bool CCommandModelSetAnatomicalMeasurements::Execute(CProcessingLog& log, bool /
 // ===================== Set_Subject_Height, Set_Subject_Weight =====================
 
 CCommandModelSetSubjectValue::CCommandModelSetSubjectValue(const Kind& kind) : kind_(kind) {
+  ChecksOwnNumbers = true;
   AddAliasedParameter(kModelNames5, "", PARAM_TEXT, true);
   AddParameter(kind.parameter, kind.mass ? PARAM_TEXT : PARAM_REAL, "", true);
 }
@@ -313,6 +315,7 @@ bool CCommandModelGetViconMetrics::Execute(CProcessingLog& log, bool /*haltOnErr
 // ===================== Set_Segment_Properties =====================
 
 CCommandSetSegmentProperties::CCommandSetSegmentProperties() {
+  ChecksOwnNumbers = true;
   SetNames({"Set_Segment_Properties"});
   Description = "Set Segment Properties";
   AddAliasedParameter(kModelNames5, "", PARAM_TEXT, false);

@@ -130,8 +130,12 @@ bool CCommandZeroLagFilterBase::Execute(CProcessingLog& log, bool) {
       return false;
     }
     if (kind_ == Kind::Lowpass) log.AddString("\t\tFrequency Cutoff " + cutoffText, LOG_SEPARATOR);
-    const double cutoff = std::atof(cutoffText.c_str());
-    if (!(cutoff > 0.0) || !std::isfinite(cutoff)) {
+    double cutoff = 0.0;
+    if (kw::core::ReadNumberIn(cutoffText, kw::core::NumberPrecision::kSingle, cutoff) != kw::core::NumberReading::kFits) {
+      log.AddString(UnfitNumberLine("FREQUENCY_CUTOFF", cutoffText) + "; nothing was filtered.", LOG_ERROR);
+      return false;
+    }
+    if (!(cutoff > 0.0)) {
       log.AddString("\tError! Processing aborted because Frequency_Cutoff must be greater than 0", LOG_ERROR);
       return false;
     }

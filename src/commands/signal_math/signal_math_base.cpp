@@ -1,5 +1,6 @@
 #include "commands/signal_math/signal_math_base.h"
 
+#include <cmath>
 #include <set>
 
 #include "commands/event_creation/event_command_support.h"
@@ -21,32 +22,45 @@ using kw::pipeline::EqualsNoCase;
 namespace kw::commands {
 namespace {
 
-// The value of every value text for one file; false when a text gave no value.
+// The value of every value text for one file; false when a text gave no value, or one a float
+// cannot hold (refused: an "Error!" names it).
 bool ReadValues(const std::vector<std::string>& texts, const std::string& fileName, CProcessingLog& log,
-                std::vector<float>& values) {
+                std::vector<float>& values, bool& refused) {
   values.clear();
+  refused = false;
   bool ok = true;
   for (const std::string& text : texts) {
     double number = 0;
-    if (ReadNumberText(text, number)) {
-      const float value = static_cast<float>(number);
-      if (value != kMissing) log.AddMessageArgs(24012, "Constant", FormatTrimmed(value));
-      values.push_back(value);
-      continue;
+    const bool plain = ReadNumberText(text, number);
+    const kw::core::NumberReading read = ReadFloatParameter(text, fileName, number);
+    if (read == kw::core::NumberReading::kUnfit) {
+      log.AddString(UnfitNumberLine("CONSTANT", text) + "; nothing was computed for the file.", LOG_ERROR);
+      refused = true;
+      return false;
     }
-    bool flag = true;
-    const CValueData result = EvaluateExpressionWithValues(fileName, "", nullptr, text, &flag);
-    if (result.kind != CValueData::kNumber || result.values.empty() || result.values[0].empty()) {
+    if (read == kw::core::NumberReading::kNotANumber) {
       ok = false;
       values.push_back(kMissing);
       continue;
     }
-    log.AddMessageArgs(24011, "Constant", text);
-    const float value = static_cast<float>(result.values[0][0]);
-    log.AddMessageArgs(24012, "Constant", FormatTrimmed(value));
+    if (!plain) log.AddMessageArgs(24011, "Constant", text);
+    const float value = static_cast<float>(number);
+    if (!plain || value != kMissing) log.AddMessageArgs(24012, "Constant", FormatTrimmed(value));
     values.push_back(value);
   }
   return ok;
+}
+
+// Values an arithmetic result could not hold as a float (beyond its range) become missing; their
+// count, for a Warning.
+size_t MarkOverflowMissing(CRow& result) {
+  size_t count = 0;
+  for (float& sample : result.samples) {
+    if (std::isfinite(sample)) continue;
+    sample = kMissing;
+    ++count;
+  }
+  return count;
 }
 
 // The folder of every result of the run (see the result-folder scan).
@@ -155,8 +169,8 @@ bool CCommandSignalMathBase::Execute(CProcessingLog& log, bool) {
     const std::string fileName = files->GetSelectedName(a);
     log.AddMessageArg(24000, fileName);
     if (usesValue) {
-      if (!ReadValues(valueTexts, fileName, log, values)) {
-        log.AddMessage(24062);
+      if (bool refused = false; !ReadValues(valueTexts, fileName, log, values, refused)) {
+        if (!refused) log.AddMessage(24062);
         continue;
       }
       settings.value = values.back();
@@ -203,6 +217,10 @@ bool CCommandSignalMathBase::Execute(CProcessingLog& log, bool) {
         ProcessSignal(*result, *source, 0.0f, 0.0f, 0, settings, log);
       }
 
+      if (const size_t overflowed = MarkOverflowMissing(*result); overflowed > 0)
+        log.AddString("\tWarning! " + std::to_string(overflowed) + " values of " + RowPath(log, *result) +
+                          " lie beyond a float's range and are missing.",
+                      LOG_WARNING);
       if (result->samples.size() == 1 && g_pDataTable)
         g_pDataTable->MoveSignalToType(result, SignalTypes::METRIC);
       if (!result->samples.empty()) {

@@ -361,6 +361,9 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void ApplyParameterWrite(const C3DParameterWrite& write);
   // Saves with the options and leaves the file as it was (header, section, processor codes).
   bool ExportC3D(const C3DExportOptions& options, const std::string& path);
+  // What ExportC3D would write at path, into bytes instead of a file (for a file written
+  // together with others); the save warnings name path.
+  bool ExportC3DToBytes(const C3DExportOptions& options, const std::string& path, std::string& bytes);
 
   C3DSaveSettings m_Save;
 

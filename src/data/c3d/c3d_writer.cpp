@@ -728,6 +728,13 @@ void C3DFile::ApplyParameterWrite(const C3DParameterWrite& w) {
   }
 }
 
+bool C3DFile::ExportC3DToBytes(const C3DExportOptions& options, const std::string& path, std::string& bytes) {
+  m_SaveBytes = &bytes;
+  const bool ok = ExportC3D(options, path);
+  m_SaveBytes = nullptr;
+  return ok;
+}
+
 bool C3DFile::ExportC3D(const C3DExportOptions& options, const std::string& path) {
   const C3DSaveSettings saved = m_Save;
   const int savedOutput = m_OutputProcessor;

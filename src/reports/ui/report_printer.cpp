@@ -19,6 +19,7 @@
 #include "core/program_messages.h"
 #include "core/safe_write.h"
 #include "core/text_catalogue.h"
+#include "pipeline/output_paths.h"
 #include "reports/log_scroll.h"
 #include "reports/ui/page_export.h"
 #include "reports/ui/qt_report_surface.h"
@@ -81,7 +82,9 @@ class QtReportPrinter : public IReportPrinter {
       }
       return PrintOnto(*printer, view, choice.firstPage, choice.lastPage, error);
     }
-    // A file is written by the PDF writer alone: no print system is asked.
+    // A file is written by the PDF writer alone: no print system is asked. It never replaces a
+    // file the workspace has open.
+    const kw::pipeline::ScopedOpenFileGuard keepOpenFiles;
     std::string drawing;
     const kw::core::SafeWriteResult written = WritePdfFile(choice.outputFile, [&](QPdfWriter& writer) {
       writer.setResolution(kPdfDotsPerInch);

@@ -23,11 +23,13 @@
 #include "commands/reports/make_line_graph.h"
 #include "controls/object_names.h"
 #include "core/processing_log.h"
+#include "core/safe_write.h"
 #include "reports/graphs/report_graph.h"
 #include "core/settings.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
 #include "pipeline/command_dialogs.h"
+#include "pipeline/output_paths.h"
 #include "platform/user_interface.h"
 #include "platform_qt/image_files.h"
 #include "reports/graphs/page_svg.h"
@@ -516,6 +518,16 @@ void CView2d::RunMenuCommand(int id) {
   };
   QtReportImageExporter exporter;
   std::string path;
+  // An export never replaces a file the workspace has open; a refusal says which, other failures
+  // give the message of their kind.
+  const kw::pipeline::ScopedOpenFileGuard keepOpenFiles;
+  auto failed = [&path](const kw::core::SafeWriteResult& result, int32_t message) {
+    if (result) return;
+    if (result.stage == kw::core::SafeWriteStage::refused)
+      ShowErrorText("Error! " + result.Describe(path) + "; it was not written.");
+    else
+      ShowErrorMessage(message);
+  };
   switch (id) {
     case kXAxisControl:
     case kYAxisControl:
@@ -568,28 +580,28 @@ void CView2d::RunMenuCommand(int id) {
       break;
     case kExportPageImage:
       path = choose(pageTitle, kImageFilter, QString());
-      if (!path.empty() && !exporter.ExportPageImage(model_, path)) ShowErrorMessage(21006);
+      if (!path.empty()) failed(exporter.ExportPageImage(model_, path), 21006);
       break;
     case kExportPageEmf:
       path = choose(pageTitle, kPdfFilter, QStringLiteral("pdf"));
-      if (!path.empty() && !exporter.ExportPagePdf(model_, path)) ShowErrorMessage(21008);
+      if (!path.empty()) failed(exporter.ExportPagePdf(model_, path), 21008);
       break;
     case kExportPageSvgThick:
     case kExportPageSvgThin:
       path = choose(QString(), kSvgFilter, QStringLiteral("svg"));
-      if (!path.empty() && !ExportPageAsSvg(model_, path, id == kExportPageSvgThin)) ShowErrorMessage(21010);
+      if (!path.empty()) failed(ExportPageAsSvg(model_, path, id == kExportPageSvgThin), 21010);
       break;
     case kExportSelectionImage:
       path = choose(QString(), kImageFilter, QString());
-      if (!path.empty() && !exporter.ExportSelectionImage(model_, path)) ShowErrorMessage(21006);
+      if (!path.empty()) failed(exporter.ExportSelectionImage(model_, path), 21006);
       break;
     case kExportSelectionEmf:
       path = choose(QString(), kPdfFilter, QStringLiteral("pdf"));
-      if (!path.empty() && !exporter.ExportSelectionPdf(model_, path)) ShowErrorMessage(21008);
+      if (!path.empty()) failed(exporter.ExportSelectionPdf(model_, path), 21008);
       break;
     case kExportSelectionSvg:
       path = choose(QString(), kSelectionSvgFilter, QStringLiteral("svg"));
-      if (!path.empty() && !ExportSelectionAsSvg(model_, path)) ShowErrorMessage(21010);
+      if (!path.empty()) failed(ExportSelectionAsSvg(model_, path), 21010);
       break;
     case kCopyPageBitmap:
       CopyPageAsBitmap(model_);

@@ -14,6 +14,7 @@
 #include "controls/object_names.h"
 #include "core/message_boxes.h"
 #include "data/motionfile/motion_file.h"
+#include "pipeline/output_paths.h"
 #include "view3d/scene/animation_export.h"
 #include "workspace/animation_view.h"
 
@@ -189,6 +190,8 @@ void CExportOpenglToBmp::Export() {
   int32_t width = 0, height = 0;
   view.WindowSize(width, height);
   std::string error;
+  // The image never replaces a file the workspace has open.
+  const kw::pipeline::ScopedOpenFileGuard keepOpenFiles;
   if (!view.CaptureImage(path, width, height, written, error)) {
     ShowMessageBox("The image " + path + " could not be written: " + error, nullptr, 0,
                    kw::platform::MB_OK | kw::platform::MB_ICONERROR);

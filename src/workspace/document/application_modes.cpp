@@ -6,6 +6,7 @@
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/document/mode_frame.h"
+#include "workspace/document/model_dialog_rules.h"
 #include "workspace/file_list.h"
 #include "workspace/open_close.h"
 #include "workspace/workspace_model.h"
@@ -27,13 +28,6 @@ IModeFrame& NoFrame() {
 
 void ShowAll(IModeFrame& frame, std::initializer_list<FrameWindow> windows, bool show) {
   for (FrameWindow window : windows) frame.Show(window, show);
-}
-
-// The model of modes 2 and 4: the one the model bar names, else the current model.
-IWorkspaceLinkModel* ModeModel(IModeFrame& frame) {
-  if (g_pWorkspaceModelList == nullptr) return nullptr;
-  if (frame.Exists(FrameWindow::ModelBar)) return g_pWorkspaceModelList->FindWorkspaceModel(frame.SelectedModelName());
-  return g_pWorkspaceModelList->currentModel;
 }
 }  // namespace
 
@@ -189,7 +183,7 @@ void CKestrovaDoc::ShowModelBuilderPanes(bool show) {
       g_pWorkspaceFileList->SetActiveFile(nullptr);
     }
     frame.UpdateModelList();
-    model = ModeModel(frame);
+    model = kw::document::ModelBarOrCurrentModel();
     frame.ApplyModelBuilderViewType();
   }
   frame.ClearBuildModelResults();
@@ -237,7 +231,7 @@ void CKestrovaDoc::ShowRealTimePanes(bool show) {
   }
   frame.UpdateModelList();
   ShowAll(frame, {FrameWindow::RealTimeToolbar, FrameWindow::ModelBar, FrameWindow::RealTimeBar}, true);
-  if (IWorkspaceLinkModel* model = ModeModel(frame)) model->ClearFlags();
+  if (IWorkspaceLinkModel* model = kw::document::ModelBarOrCurrentModel()) model->ClearFlags();
   ShowFullWidth3dView();
   frame.SetViewType(6);
   frame.SetPendingViewType(6);

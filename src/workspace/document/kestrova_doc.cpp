@@ -8,6 +8,7 @@
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "platform/archive.h"
+#include "pipeline/output_paths.h"
 #include "platform/user_interface.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/mode_frame.h"
@@ -274,12 +275,15 @@ void CKestrovaDoc::OnFileClose() {
 
 bool CKestrovaDoc::OnFileSave() {
   if (g_bReadOnlyWorkspace) return false;
+  // The window's save never replaces a trial the workspace has open; the refusal is shown.
+  const kw::pipeline::ScopedOpenFileGuard keepOpenFiles;
   if (GetPathName().empty() || !HasWorkspaceExtension(GetPathName())) return OnFileSaveAs();
   return SaveWorkspaceFile(GetPathName());
 }
 
 bool CKestrovaDoc::OnFileSaveAs() {
   if (g_bReadOnlyWorkspace) return false;
+  const kw::pipeline::ScopedOpenFileGuard keepOpenFiles;
   // A workspace never saved is proposed in the motion-file folder, not the working folder.
   const std::string proposed =
       GetPathName().empty() ? (std::filesystem::path(RecentFolderOrDefault("FilePath")) / "Untitled.kwo").string()

@@ -36,10 +36,8 @@ std::string ApplySubjectMassTexts(IWorkspaceLinkModel& model, const std::string&
   return {};
 }
 
-IWorkspaceLinkModel* CalibrationIntervalModel() {
+IWorkspaceLinkModel* ModelBarOrCurrentModel() {
   if (g_pWorkspaceModelList == nullptr) return nullptr;
-  // The bar is filled when it is shown: until then (a model made by a script) it names no model
-  // of the workspace, and the active model is the one.
   IModeFrame& frame = Frame();
   if (frame.Exists(FrameWindow::ModelBar)) {
     const std::string named = frame.SelectedModelName();

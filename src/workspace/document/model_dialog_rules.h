@@ -14,9 +14,12 @@ std::string SubjectValueText(double value);
 std::string ApplySubjectMassTexts(IWorkspaceLinkModel& model, const std::string& massText,
                                   const std::string& heightText);
 
-// Calibration-interval dialog: the model it works on (the model the model bar names, or the
-// current model while the bar names none); null when there is none.
-IWorkspaceLinkModel* CalibrationIntervalModel();
+// The model the model bar names, or the current model while the bar names none of the workspace
+// (the bar is filled when it is shown: a model a script made before names none); null when there
+// is none. The model of the calibration-interval dialog and of the Models and Real-Time modes.
+IWorkspaceLinkModel* ModelBarOrCurrentModel();
+// Calibration-interval dialog: the model it works on (ModelBarOrCurrentModel).
+inline IWorkspaceLinkModel* CalibrationIntervalModel() { return ModelBarOrCurrentModel(); }
 inline constexpr const char* kTextNoCalibrationRangeModel =
     "There needs to be an active link model to set the calibration range!";
 // The edits' texts when it opens ("%5d").

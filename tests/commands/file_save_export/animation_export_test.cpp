@@ -5,6 +5,7 @@
 
 #include "commands/file_save_export/animation_export_commands.h"
 #include "commands/file_save_export/export_fixture.h"
+#include "core/safe_write.h"
 #include "core/scratch_folder.h"
 #include "workspace/animation_view.h"
 
@@ -28,8 +29,14 @@ class FakeAnimationView : public kw::workspace::IAnimationView, public kw::works
       error = "the disk is full";
       return false;
     }
+    const std::string target = path.size() >= 4 && path.substr(path.size() - 4) == ".png" ? path : path + ".jpg";
+    // Written as the real view writes its images, through the safe write.
+    if (const kw::core::SafeWriteResult result = kw::core::SafeWriteBytes(target, "image"); !result) {
+      error = result.reason.empty() ? result.error.message() : result.reason;
+      return false;
+    }
     captures.push_back({path, frame, width, height});
-    written = path.size() >= 4 && path.substr(path.size() - 4) == ".png" ? path : path + ".jpg";
+    written = target;
     return true;
   }
   bool ArmRecording(const kw::workspace::VideoRecordingRequest& request, std::string&) override {
@@ -64,18 +71,20 @@ class AnimationExportTest : public ExportTest {
   fs::path folder;
 };
 
-TEST_F(AnimationExportTest, ImageOfTheStartFrameOfEachFileWarnsWhenTheyShareOnePath) {
+// One IMAGE_FILE_NAME for several files: the first file's image is written, the second's would
+// replace it and is refused with an "Error!" naming it.
+TEST_F(AnimationExportTest, ImageOfTheStartFrameOfEachFileKeepsTheFirstWhenTheyShareOnePath) {
   AddFile("walk", 200, 100);
   AddFile("run", 50, 100);
   const std::string path = (folder / "frame.png").string();
   Run("Export_3D_Animation_To_Image\n/FILE_NAME=ALL_FILES\n/IMAGE_FILE_NAME=" + path + "\n/START_FRAME=7\n;\n");
-  EXPECT_EQ(ErrorCount(), 0);
-  ASSERT_EQ(view.captures.size(), 2u);
+  ASSERT_EQ(view.captures.size(), 1u);
   EXPECT_EQ(view.captures[0].frame, 7) << "an empty END_FRAME is the start frame";
   EXPECT_EQ(view.captures[0].width, 640);
   EXPECT_EQ(view.captures[0].height, 480);
   EXPECT_TRUE(Logged("\tExported File :\t" + path));
-  EXPECT_EQ(PipelineTest::Lines(LOG_WARNING).size(), 1u) << "the second file replaces the first's image";
+  EXPECT_TRUE(Logged("\tError! " + path + " would replace the file this command has just written; it was not written."));
+  EXPECT_TRUE(PipelineTest::Lines(LOG_WARNING).empty());
 }
 
 TEST_F(AnimationExportTest, FramesOfTheSequenceAndTheRangeUnderGeneratedNames) {

@@ -403,14 +403,15 @@ TEST_F(ExportC3DTest, InPlaceRefusalsAndFailedWrites) {
   EXPECT_TRUE(Logged("\tError! /w/walk.mvnx is not a C3D file and is not overwritten with C3D data; give a SUFFIX or a "
                      "NEW_FILE_NAME."));
 
-  // One NEW_FILE_NAME for several files warns from the second file on.
+  // One NEW_FILE_NAME for several files writes the first; the second would replace it and is refused.
   const std::string second = (folder / "second.c3d").string();
   fs::copy_file(original, second);
   workspace.files->AddFileToWorkspace(new C3DFile(second, g_pDataTable));
+  const int errors = ErrorCount();
   Run("Export_C3DFile\n/OLD_FILE_NAME=" + path + "+" + second + "\n/NEW_FILE_NAME=" + scratch.File("one.c3d") + "\n;\n");
-  EXPECT_TRUE(Logged("\tWarning! Every file is exported to NEW_FILE_NAME: " + scratch.File("one.c3d") +
-                     " replaces the file exported before."));
-  EXPECT_EQ(ErrorCount(), 0);
+  EXPECT_TRUE(Logged("\tError! " + scratch.File("one.c3d") +
+                     " would replace the file this command has just written; it was not written."));
+  EXPECT_GT(ErrorCount(), errors);
 
   Run("Export_C3DFile\n/OLD_FILE_NAME=nothing*\n;\n");
   EXPECT_TRUE(Logged("\tError! No File Exported"));

@@ -275,6 +275,36 @@ TEST_F(ReportViewInteractionTest, CopiesAndExportsFromTheMenu) {
   CView2d::SetSaveFileChooser(previous);
 }
 
+// An export of the page that names a trial the workspace has open leaves the trial as it was and
+// tells the user why.
+TEST_F(ReportViewInteractionTest, AnExportNamingAnOpenTrialKeepsIt) {
+  ScratchFolder scratch;
+  const std::string trial = scratch.File("open.c3d");
+  const std::string bytes(512, 'k');
+  std::ofstream(trial, std::ios::binary) << bytes;
+  Add(trial);
+  const CView2d::SaveFileChooser previous = CView2d::SetSaveFileChooser(
+      [&trial](const QString&, const QString&, const QString&) { return QString::fromStdString(trial); });
+  // The page's exports, which write the name chosen as given (an image takes its format from the
+  // extension).
+  const struct {
+    int id;
+    const char* menu;
+  } exports[] = {{33236, "page as PDF"}, {32980, "page as SVG"}, {32981, "page as thin SVG"}};
+  for (const auto& e : exports) {
+    SCOPED_TRACE(e.menu);
+    ui.boxes.clear();
+    view->RunMenuCommand(e.id);
+    std::ifstream in(trial, std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == bytes) << "the trial was replaced";
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].text.find("would replace the trial " + trial + ", which the workspace has open"),
+              std::string::npos)
+        << ui.boxes[0].text;
+  }
+  CView2d::SetSaveFileChooser(previous);
+}
+
 TEST_F(ReportViewInteractionTest, SearchReplaceDialog) {
   graphs[0]->page = 2;
   graphs[0]->templates.resize(1);

@@ -5,6 +5,7 @@
 
 #include "document_fixture.h"
 #include "workspace/document/mode_frame.h"
+#include "workspace/workspace_model.h"
 #include "workspace/object_records.h"
 
 namespace {
@@ -68,6 +69,29 @@ class RecordingFrame : public IModeFrame {
 
  private:
   IModeFrame* previous_;
+};
+
+// A frame whose model bar names a model of its own (none while it is not filled).
+class ModelBarFrame : public RecordingFrame {
+ public:
+  std::string SelectedModelName() const override { return barName; }
+  void AppendBuildModelResults(IWorkspaceLinkModel& model) override { results.push_back(model.GetName()); }
+  std::string barName;
+  std::vector<std::string> results;
+};
+
+class BuilderModel : public KWObject, public IWorkspaceLinkModel {
+ public:
+  explicit BuilderModel(std::string name) : name_(std::move(name)) {}
+  std::string GetName() const override { return name_; }
+  void SetName(const std::string& name) override { name_ = name; }
+  void ShowHideModelBuilderDialogs(bool show) override { dialogs.push_back(show); }
+  void ClearFlags() override { ++cleared; }
+  std::vector<bool> dialogs;
+  int cleared = 0;
+
+ private:
+  std::string name_;
 };
 
 class ReportItem : public KWObject, public IWorkspaceReportItem {
@@ -227,4 +251,38 @@ TEST(ModelessRefresh, ReportViewerTabFollowsTheReportItems) {
   EXPECT_EQ(frame.ModeTab(kModeReport), -1);
   EXPECT_EQ(frame.tabTexts.size(), 7u);
   EXPECT_EQ(frame.tabTexts.back(), "PCA");
+}
+
+// The Models and Real-Time modes work on the model the model bar names, and on the current model
+// while the bar names none of the workspace (a model a script made before the bar was filled).
+TEST(ApplicationModes, TheModelModesFindTheModelTheBarDoesNotNameYet) {
+  DocumentFixture f;
+  ModelBarFrame frame;
+  auto* scripted = new BuilderModel("/cal/scripted.c3d");
+  auto* other = new BuilderModel("/cal/other.c3d");
+  f.document->m_ObjList.Add(scripted);
+  f.document->m_ObjList.Add(other);
+  const struct {
+    std::string bar;
+    BuilderModel* expected;
+  } cases[] = {{"", scripted}, {"/cal/gone.c3d", scripted}, {"/cal/other.c3d", other}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bar);
+    frame.barName = c.bar;
+    frame.results.clear();
+    scripted->dialogs.clear();
+    other->dialogs.clear();
+    g_pWorkspaceModelList->currentModel = scripted;
+    f.document->SwitchToMode(kModeWorkspace, false);
+    frame.c0 = 500;
+    f.document->SwitchToMode(kModeModelBuilder, false);
+    EXPECT_EQ(frame.results, std::vector<std::string>{c.expected->GetName()});
+    EXPECT_EQ(c.expected->dialogs, std::vector<bool>{true});
+    EXPECT_NE(frame.c0, 2560) << "a model was found: the 3D view is not made full width";
+    f.document->SwitchToMode(kModeWorkspace, false);
+    g_pWorkspaceModelList->currentModel = scripted;
+    const int cleared = c.expected->cleared;
+    f.document->SwitchToMode(kModeRealTime, false);
+    EXPECT_GT(c.expected->cleared, cleared);
+  }
 }
