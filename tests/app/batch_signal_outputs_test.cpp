@@ -312,3 +312,52 @@ TEST_F(BatchSignalOutputsTest, AnAnalogChannelIsGraphedOverTheWholeTrial) {
 }
 
 }  // namespace batch
+
+namespace batch {
+
+// Frame numbers past a header word: a 70,000-frame trial exported from frames 40,000 and 66,000,
+// another lab's copy whose POINT:FRAMES wrapped (its TRIAL fields whole), and a trial numbered
+// from 40,000. M's X is the frame number: every frame comes back, under its own number.
+TEST_F(BatchSignalOutputsTest, FrameNumbersPastAHeaderWordComeBackWhole) {
+  WriteTrial(
+      Folder() / "long.c3d", 70000, 1, [](int f) { return static_cast<float>(f); }, [](int) { return 0.0f; });
+  const auto exported = [&](const std::string& trial) {
+    Run(trial, "Export_Data_To_Ascii_File\n/FILE_NAME=m.txt\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M\n;\n");
+    return ExportedColumn(ReadAll((Folder() / "m.txt").string()), "M");
+  };
+  for (const int start : {40000, 66000}) {
+    const std::string part = "from" + std::to_string(start) + ".c3d";
+    Run("long.c3d", "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=" + part +
+                        "\n/EXPORT_START_FRAME=" + std::to_string(start) + "\n;\n");
+    const std::vector<double> x = exported(part);
+    EXPECT_EQ(x.size(), static_cast<size_t>(70000 - start + 1)) << part;
+    if (!x.empty()) EXPECT_NEAR(x.back() / x.front(), 70000.0 / start, 1e-6) << part;
+  }
+  // POINT:FRAMES holding 70,000 wrapped to a word (4,464), no LONG_FRAMES.
+  std::string bytes = ReadAll((Folder() / "long.c3d").string());
+  const size_t longFrames = bytes.find("LONG_FRAMES");
+  ASSERT_NE(longFrames, std::string::npos);
+  bytes[longFrames + 10] = 'Z';
+  size_t frames = bytes.find("FRAMES");
+  while (frames != std::string::npos && (frames < 2 || bytes[frames - 2] != 6)) frames = bytes.find("FRAMES", frames + 1);
+  ASSERT_NE(frames, std::string::npos);
+  ASSERT_EQ(bytes[frames + 8], 2);  // an integer without dimensions
+  bytes[frames + 10] = static_cast<char>(4464 & 0xFF);
+  bytes[frames + 11] = static_cast<char>(4464 >> 8);
+  Write("wrapped.c3d", bytes);
+  EXPECT_EQ(exported("wrapped.c3d").size(), 70000u);
+
+  // 60 frames numbered 40,000 to 40,059 keep their numbers through an export.
+  WriteTrial(
+      Folder() / "late.c3d", 60, 1, [](int f) { return static_cast<float>(f); }, [](int) { return 0.0f; });
+  bytes = ReadAll((Folder() / "late.c3d").string());
+  bytes[6] = static_cast<char>(40000 & 0xFF), bytes[7] = static_cast<char>(40000 >> 8);
+  bytes[8] = static_cast<char>(40059 & 0xFF), bytes[9] = static_cast<char>(40059 >> 8);
+  Write("late.c3d", bytes);
+  Run("late.c3d", "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=late_export.c3d\n;\n");
+  const std::string decoded = CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" +
+                                            (Folder() / "late_export.c3d").string() + "'");
+  EXPECT_NE(decoded.find("frames\t40000\t40059\t60\n"), std::string::npos) << decoded.substr(0, 300);
+}
+
+}  // namespace batch

@@ -216,7 +216,7 @@ void C3DFile::WriteOriginalFirstFrame() {
     section.Parse(ParameterBytes());
     for (const C3DGroupRecord& group : section.m_Groups) highest = std::max(highest, group.id);
   }
-  WriteIntScalar("ORIGINAL_FIRST_FRAME", "KESTROVA", static_cast<int16_t>(m_OriginalFirstFrame & 0xFFFF),
+  WriteIntScalar("ORIGINAL_FIRST_FRAME", "KESTROVA", static_cast<int16_t>(std::min(m_OriginalFirstFrame, 65535)),
                  "The original FIRST_FRAME from the header");
   // Added above the file's own groups, its id leaves no gap below the groups added after it once
   // a save takes it out again.

@@ -203,9 +203,12 @@ bool C3DFile::InterpretParameters(int* dataStart) {
   // 6. Frames
   const int headerCount = std::max(m_HeaderCopy.lastFrame - m_HeaderCopy.firstFrame + 1, 0);
   int frames = headerCount;
+  // A header whose last frame word is full cannot number a longer trial: its count is no bound.
+  const bool headerFull = m_Header.size() >= c3d::kBlockSize &&
+                          ReadWord(&m_Header[c3d::header::kLastFrame]) == kMaxFrameWordCount;
   if (GetParameterInt("FRAMES", "POINT", value)) {
     frames = value & 0xFFFF;
-    if (headerCount < frames) {
+    if (headerCount < frames && !(headerFull && frames == kMaxFrameWordCount)) {
       SetFrameRange(1, headerCount);
       frames = headerCount;
     }
@@ -221,6 +224,11 @@ bool C3DFile::InterpretParameters(int* dataStart) {
   if (GetParameterInts("ACTUAL_START_FIELD", "TRIAL", ints) && !ints.empty()) start = field(ints);
   if (GetParameterInts("ACTUAL_END_FIELD", "TRIAL", ints) && !ints.empty()) end = field(ints);
   if (m_FramesRenumbered) {
+    // A first frame past one word: the header holds 65535 and the TRIAL field the number.
+    if (m_OriginalFirstFrame == kMaxFrameWordCount && start > kMaxFrameWordCount) {
+      m_OriginalFirstFrame = start;
+      m_TimeOffset = m_HeaderCopy.rate > 0.0f ? static_cast<float>(start - 1) / m_HeaderCopy.rate : 0.0f;
+    }
     start = m_OriginalFirstFrame;
     WriteOriginalFirstFrame();
   }
@@ -231,14 +239,21 @@ bool C3DFile::InterpretParameters(int* dataStart) {
       frames = static_cast<int>(fvalue);
     else if (end - start + 1 >= 65536)
       frames = end - start + 1;
+    else
+      frames = std::min(frames, headerCount);
   } else {
     DeleteParameter("LONG_FRAMES", "POINT");
+    // A count past one word that a writer wrapped into FRAMES (or stored as a float there) is the
+    // TRIAL fields' count when they agree with it.
+    if (headerFull && end - start + 1 >= 65536 && ((end - start + 1) & 0xFFFF) == frames) frames = end - start + 1;
   }
   // 9.
   SetFrameRange(1, frames);
   // 10.
   if (GetParameterInt("ORIGINAL_FIRST_FRAME", "KESTROVA", value)) {
-    m_OriginalFirstFrame = static_cast<int16_t>(value);
+    // Written as a word (65535 for a frame past it, which the TRIAL field gave above).
+    if ((value & 0xFFFF) != kMaxFrameWordCount || m_OriginalFirstFrame <= kMaxFrameWordCount)
+      m_OriginalFirstFrame = value & 0xFFFF;
     if (m_OriginalFirstFrame < 1) m_OriginalFirstFrame = 1;
     m_TimeOffset =
         m_HeaderCopy.rate > 0.0f ? static_cast<float>(m_OriginalFirstFrame - 1) / m_HeaderCopy.rate : 0.0f;
