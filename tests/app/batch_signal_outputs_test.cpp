@@ -1,7 +1,8 @@
 // What batch runs write of small hand-made trials: the signal text of per-file means and of a row
 // longer than its trial, the XML metric table's cells, report pages exported on their own paper
-// with their margins, and analog channels graphed against frames. Files are read by their real
-// consumers where one is installed (xmllint, rsvg-convert).
+// with their margins, analog channels graphed against frames, and C3D exports of frame numbers
+// past a header word. Files are read by their real consumers where one is installed (xmllint,
+// rsvg-convert) and C3D files by the independent decoder.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -332,6 +333,15 @@ TEST_F(BatchSignalOutputsTest, FrameNumbersPastAHeaderWordComeBackWhole) {
     const std::vector<double> x = exported(part);
     EXPECT_EQ(x.size(), static_cast<size_t>(70000 - start + 1)) << part;
     if (!x.empty()) EXPECT_NEAR(x.back() / x.front(), 70000.0 / start, 1e-6) << part;
+    // The independent decoder: the numbers from the TRIAL fields, the count from POINT:LONG_FRAMES,
+    // and the last frame's X (in millimetres).
+    const std::string decoded =
+        CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" + (Folder() / part).string() + "'");
+    EXPECT_NE(decoded.find("frames\t" + std::to_string(start) + "\t70000\t" + std::to_string(70000 - start + 1) + "\n"),
+              std::string::npos)
+        << part << ": " << decoded.substr(0, 200);
+    EXPECT_NE(decoded.find("p\t" + std::to_string(70000 - start + 1) + "\t0\t70000000\t"), std::string::npos)
+        << part << ": " << decoded.substr(decoded.size() - std::min<size_t>(decoded.size(), 200));
   }
   // POINT:FRAMES holding 70,000 wrapped to a word (4,464), no LONG_FRAMES.
   std::string bytes = ReadAll((Folder() / "long.c3d").string());
