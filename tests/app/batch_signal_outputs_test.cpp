@@ -8,6 +8,8 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -316,6 +318,84 @@ TEST_F(BatchSignalOutputsTest, AnAnalogChannelIsGraphedOverTheWholeTrial) {
 
 namespace batch {
 
+namespace {
+
+// A trial of `frames` frames at 200 Hz without points, with one integer channel A1 of a sample a
+// frame: its count in POINT:LONG_FRAMES (a float) and, exactly, in the TRIAL fields.
+std::string PointlessTrial(int frames) {
+  std::string header(512, '\0'), data;
+  const auto word = [](std::string& to, int value) {
+    to += static_cast<char>(value & 0xFF);
+    to += static_cast<char>((value >> 8) & 0xFF);
+  };
+  const auto real = [](std::string& to, float value) {
+    char bytes[4];
+    std::memcpy(bytes, &value, 4);
+    to.append(bytes, 4);
+  };
+  std::string records;
+  // A record: its name's length and group id, the name, then the offset to the next record.
+  const auto record = [&records, &word](int id, const std::string& name, const std::string& rest) {
+    records += static_cast<char>(name.size());
+    records += static_cast<char>(id);
+    records += name;
+    word(records, static_cast<int>(rest.size()) + 2);
+    records += rest;
+  };
+  const auto integers = [&](int group, const std::string& name, std::initializer_list<int> values) {
+    std::string rest{2, static_cast<char>(values.size() > 1 ? 1 : 0)};
+    if (values.size() > 1) rest += static_cast<char>(values.size());
+    for (int v : values) word(rest, v);
+    record(group, name, rest + '\0');
+  };
+  const auto single = [&](int group, const std::string& name, float value) {
+    std::string rest{4, 0};
+    real(rest, value);
+    record(group, name, rest + '\0');
+  };
+  for (const auto& [id, name] : {std::pair{1, "POINT"}, std::pair{2, "ANALOG"}, std::pair{3, "TRIAL"}})
+    record(-id, name, std::string(1, '\0'));
+  integers(1, "USED", {0});
+  single(1, "SCALE", 1.0f);  // integer samples
+  single(1, "RATE", 200.0f);
+  integers(1, "DATA_START", {3});
+  integers(1, "FRAMES", {-1});
+  single(1, "LONG_FRAMES", static_cast<float>(frames));
+  integers(2, "USED", {1});
+  record(2, "LABELS", std::string{-1, 2, 2, 1} + "A1" + '\0');
+  single(2, "SCALE", 1.0f);
+  integers(2, "OFFSET", {0});
+  single(2, "RATE", 200.0f);
+  integers(3, "ACTUAL_START_FIELD", {1, 0});
+  integers(3, "ACTUAL_END_FIELD", {frames % 65535, frames / 65535});
+  std::string parameters = std::string{1, 80, 1, 84} + records;
+  parameters.resize(512, '\0');
+  header[0] = 2, header[1] = 80;
+  std::string words;
+  word(words, 0), word(words, 1), word(words, 1), word(words, 65535), word(words, 0);
+  real(words, 1.0f);
+  word(words, 3), word(words, 1);
+  real(words, 200.0f);
+  header.replace(2, words.size(), words);
+  data.reserve(static_cast<size_t>(frames) * 2 + 512);
+  for (int f = 0; f < frames; ++f) word(data, f % 30000);
+  data.resize((data.size() + 511) / 512 * 512, '\0');
+  return header + parameters + data;
+}
+
+// The two words of a TRIAL field as a C3D file written here holds them (its first such record).
+std::vector<int> TrialField(const std::string& bytes, const std::string& name) {
+  const size_t at = bytes.find(name);
+  if (at == std::string::npos || at + name.size() + 9 > bytes.size()) return {};
+  const auto word = [&bytes](size_t i) {
+    return static_cast<int>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
+  };
+  const size_t values = at + name.size() + 5;  // past the offset, type, one dimension and its size
+  return {word(values), word(values + 2)};
+}
+
+}  // namespace
+
 // Frame numbers past a header word: a 70,000-frame trial exported from frames 40,000 and 66,000,
 // another lab's copy whose POINT:FRAMES wrapped (its TRIAL fields whole), and a trial numbered
 // from 40,000. M's X is the frame number: every frame comes back, under its own number.
@@ -333,8 +413,8 @@ TEST_F(BatchSignalOutputsTest, FrameNumbersPastAHeaderWordComeBackWhole) {
     const std::vector<double> x = exported(part);
     EXPECT_EQ(x.size(), static_cast<size_t>(70000 - start + 1)) << part;
     if (!x.empty()) EXPECT_NEAR(x.back() / x.front(), 70000.0 / start, 1e-6) << part;
-    // The independent decoder: the numbers from the TRIAL fields, the count from POINT:LONG_FRAMES,
-    // and the last frame's X (in millimetres).
+    // The independent decoder: the frame numbers from the TRIAL fields and the last frame's X (in
+    // millimetres).
     const std::string decoded =
         CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" + (Folder() / part).string() + "'");
     EXPECT_NE(decoded.find("frames\t" + std::to_string(start) + "\t70000\t" + std::to_string(70000 - start + 1) + "\n"),
@@ -368,6 +448,13 @@ TEST_F(BatchSignalOutputsTest, FrameNumbersPastAHeaderWordComeBackWhole) {
   const std::string decoded = CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" +
                                             (Folder() / "late_export.c3d").string() + "'");
   EXPECT_NE(decoded.find("frames\t40000\t40059\t60\n"), std::string::npos) << decoded.substr(0, 300);
+
+  // A day at 200 Hz passes the 2^24 frames a float counts exactly: 16,777,219 frames, which
+  // POINT:LONG_FRAMES rounds to 16,777,220, come back as 16,777,219.
+  Write("day.c3d", PointlessTrial(16777219));
+  Run("day.c3d", "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=day_export.c3d\n;\n");
+  EXPECT_EQ(TrialField(ReadAll((Folder() / "day_export.c3d").string()), "ACTUAL_END_FIELD"),
+            (std::vector<int>{16777219 % 65535, 16777219 / 65535}));
 }
 
 }  // namespace batch

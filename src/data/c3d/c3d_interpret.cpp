@@ -236,7 +236,10 @@ bool C3DFile::InterpretParameters(int* dataStart) {
   if (frames == kMaxFrameWordCount) {
     if (GetParameterFloat("LONG_FRAMES", "POINT", fvalue) && std::isfinite(fvalue) && fvalue >= 1.0f &&
         fvalue < 2.0e9f)
-      frames = static_cast<int>(fvalue);
+      // Past 2^24 frames a float rounds the count; the TRIAL fields hold it exactly.
+      frames = end - start + 1 > (1 << 24) && static_cast<float>(end - start + 1) == fvalue
+                   ? end - start + 1
+                   : static_cast<int>(fvalue);
     else if (end - start + 1 >= 65536)
       frames = end - start + 1;
     else
