@@ -423,19 +423,26 @@ TEST_F(BatchSignalOutputsTest, FrameNumbersPastAHeaderWordComeBackWhole) {
     EXPECT_NE(decoded.find("p\t" + std::to_string(70000 - start + 1) + "\t0\t70000000\t"), std::string::npos)
         << part << ": " << decoded.substr(decoded.size() - std::min<size_t>(decoded.size(), 200));
   }
-  // POINT:FRAMES holding 70,000 wrapped to a word (4,464), no LONG_FRAMES.
-  std::string bytes = ReadAll((Folder() / "long.c3d").string());
-  const size_t longFrames = bytes.find("LONG_FRAMES");
-  ASSERT_NE(longFrames, std::string::npos);
-  bytes[longFrames + 10] = 'Z';
-  size_t frames = bytes.find("FRAMES");
-  while (frames != std::string::npos && (frames < 2 || bytes[frames - 2] != 6)) frames = bytes.find("FRAMES", frames + 1);
-  ASSERT_NE(frames, std::string::npos);
-  ASSERT_EQ(bytes[frames + 8], 2);  // an integer without dimensions
-  bytes[frames + 10] = static_cast<char>(4464 & 0xFF);
-  bytes[frames + 11] = static_cast<char>(4464 >> 8);
-  Write("wrapped.c3d", bytes);
+  // Another lab's copies, without LONG_FRAMES (renamed) and with POINT:FRAMES the given word: of
+  // the whole trial, 70,000 wrapped to 4,464; of the frames from 66,000, their count.
+  const auto otherLabs = [&](const std::string& from, const std::string& to, int framesWord) {
+    std::string bytes = ReadAll((Folder() / from).string());
+    const size_t longFrames = bytes.find("LONG_FRAMES");
+    ASSERT_NE(longFrames, std::string::npos) << from;
+    bytes[longFrames + 10] = 'Z';
+    size_t frames = bytes.find("FRAMES");
+    while (frames != std::string::npos && (frames < 2 || bytes[frames - 2] != 6)) frames = bytes.find("FRAMES", frames + 1);
+    ASSERT_NE(frames, std::string::npos) << from;
+    ASSERT_EQ(bytes[frames + 8], 2) << from;  // an integer without dimensions
+    bytes[frames + 10] = static_cast<char>(framesWord & 0xFF);
+    bytes[frames + 11] = static_cast<char>(framesWord >> 8);
+    Write(to, bytes);
+  };
+  otherLabs("long.c3d", "wrapped.c3d", 70000 & 0xFFFF);
   EXPECT_EQ(exported("wrapped.c3d").size(), 70000u);
+  otherLabs("from66000.c3d", "later.c3d", 4001);
+  EXPECT_EQ(exported("later.c3d").size(), 4001u);
+  std::string bytes;
 
   // 60 frames numbered 40,000 to 40,059 keep their numbers through an export.
   WriteTrial(

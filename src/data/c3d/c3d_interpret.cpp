@@ -200,20 +200,7 @@ bool C3DFile::InterpretParameters(int* dataStart) {
     WriteIntScalar("DATA_START", "POINT", static_cast<int16_t>(m_HeaderCopy.dataStart), "Point Data Start");
   }
   if (dataStart) *dataStart = m_HeaderCopy.dataStart;
-  // 6. Frames
-  const int headerCount = std::max(m_HeaderCopy.lastFrame - m_HeaderCopy.firstFrame + 1, 0);
-  int frames = headerCount;
-  // A header whose last frame word is full cannot number a longer trial: its count is no bound.
-  const bool headerFull = m_Header.size() >= c3d::kBlockSize &&
-                          ReadWord(&m_Header[c3d::header::kLastFrame]) == kMaxFrameWordCount;
-  if (GetParameterInt("FRAMES", "POINT", value)) {
-    frames = value & 0xFFFF;
-    if (headerCount < frames && !(headerFull && frames == kMaxFrameWordCount)) {
-      SetFrameRange(1, headerCount);
-      frames = headerCount;
-    }
-  }
-  // 7. TRIAL fields (base 65535)
+  // TRIAL fields (base 65535), read before any edit of the range writes them.
   // Two words reach 65535 * 65536; the frame count they give is capped where the long-frame count is.
   auto field = [](const std::vector<int>& words) {
     const int64_t value = (words[0] & 0xFFFF) + (words.size() > 1 ? int64_t{words[1] & 0xFFFF} * 65535 : 0);
@@ -223,6 +210,22 @@ bool C3DFile::InterpretParameters(int* dataStart) {
   int end = 0;
   if (GetParameterInts("ACTUAL_START_FIELD", "TRIAL", ints) && !ints.empty()) start = field(ints);
   if (GetParameterInts("ACTUAL_END_FIELD", "TRIAL", ints) && !ints.empty()) end = field(ints);
+  // 6. Frames
+  const int headerCount = std::max(m_HeaderCopy.lastFrame - m_HeaderCopy.firstFrame + 1, 0);
+  int frames = headerCount;
+  // A header whose last frame word is full cannot number a longer or later trial: its count is no
+  // bound where FRAMES says the file is long or the TRIAL fields give FRAMES' count.
+  const bool headerFull = m_Header.size() >= c3d::kBlockSize &&
+                          ReadWord(&m_Header[c3d::header::kLastFrame]) == kMaxFrameWordCount;
+  if (GetParameterInt("FRAMES", "POINT", value)) {
+    frames = value & 0xFFFF;
+    if (headerCount < frames &&
+        !(headerFull && (frames == kMaxFrameWordCount || (start > 0 && end - start + 1 == frames)))) {
+      SetFrameRange(1, headerCount);
+      frames = headerCount;
+    }
+  }
+  // 7. TRIAL fields (read above)
   if (m_FramesRenumbered) {
     // A first frame past one word: the header holds 65535 and the TRIAL field the number.
     if (m_OriginalFirstFrame == kMaxFrameWordCount && start > kMaxFrameWordCount) {
