@@ -442,6 +442,12 @@ TEST_F(BatchSignalOutputsTest, FrameNumbersPastAHeaderWordComeBackWhole) {
   EXPECT_EQ(exported("wrapped.c3d").size(), 70000u);
   otherLabs("from66000.c3d", "later.c3d", 4001);
   EXPECT_EQ(exported("later.c3d").size(), 4001u);
+  // The frames from 66,000 keep their numbers through a workspace saved and opened again.
+  Run("from66000.c3d", "File_Save_As\n/FILE_NAME=later.kwo\n;\n");
+  Run("later.kwo", "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=reopened.c3d\n;\n");
+  const std::string reopened = CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" +
+                                             (Folder() / "reopened.c3d").string() + "'");
+  EXPECT_NE(reopened.find("frames\t66000\t70000\t4001\n"), std::string::npos) << reopened.substr(0, 200);
   std::string bytes;
 
   // 60 frames numbered 40,000 to 40,059 keep their numbers through an export.

@@ -256,10 +256,9 @@ bool C3DFile::InterpretParameters(int* dataStart) {
   // 9.
   SetFrameRange(1, frames);
   // 10.
-  if (GetParameterInt("ORIGINAL_FIRST_FRAME", "KESTROVA", value)) {
-    // Written as a word (65535 for a frame past it, which the TRIAL field gave above).
-    if ((value & 0xFFFF) != kMaxFrameWordCount || m_OriginalFirstFrame <= kMaxFrameWordCount)
-      m_OriginalFirstFrame = value & 0xFFFF;
+  if (GetParameterInts("ORIGINAL_FIRST_FRAME", "KESTROVA", ints) && !ints.empty()) {
+    // A word (frames 32768 to 65535 too), or two past it.
+    m_OriginalFirstFrame = field(ints);
     if (m_OriginalFirstFrame < 1) m_OriginalFirstFrame = 1;
     m_TimeOffset =
         m_HeaderCopy.rate > 0.0f ? static_cast<float>(m_OriginalFirstFrame - 1) / m_HeaderCopy.rate : 0.0f;
