@@ -1,12 +1,15 @@
 // What batch runs write of small hand-made trials: the signal text of per-file means and of a row
 // longer than its trial, the XML metric table's cells, report pages exported on their own paper
-// with their margins, analog channels graphed against frames, and numbers a float cannot hold. Files are read by their real
-// consumers where one is installed (xmllint, rsvg-convert).
+// with their margins, analog channels graphed against frames, numbers a float cannot hold, and C3D
+// exports of frame numbers past a header word. Files are read by their real consumers where one is
+// installed (xmllint, rsvg-convert) and C3D files by the independent decoder.
 #include <gtest/gtest.h>
 
 #include <QImage>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -376,6 +379,162 @@ TEST_F(BatchSignalOutputsTest, AProductBeyondAFloatsRangeIsMissing) {
   EXPECT_NEAR(std::stod(rows[5 + 33][1]), 3.4e38, 1e36);
   for (size_t f = 34; f < 300; ++f) EXPECT_EQ(rows[5 + f][1], "") << "frame " << f + 1;
   EXPECT_EQ(ReadAll((Folder() / "product.txt").string()).find("inf"), std::string::npos);
+}
+
+}  // namespace batch
+
+namespace batch {
+
+namespace {
+
+// A trial of `frames` frames at 200 Hz without points, with one integer channel A1 of a sample a
+// frame: its count in POINT:LONG_FRAMES (a float) and, exactly, in the TRIAL fields.
+std::string PointlessTrial(int frames) {
+  std::string header(512, '\0'), data;
+  const auto word = [](std::string& to, int value) {
+    to += static_cast<char>(value & 0xFF);
+    to += static_cast<char>((value >> 8) & 0xFF);
+  };
+  const auto real = [](std::string& to, float value) {
+    char bytes[4];
+    std::memcpy(bytes, &value, 4);
+    to.append(bytes, 4);
+  };
+  std::string records;
+  // A record: its name's length and group id, the name, then the offset to the next record.
+  const auto record = [&records, &word](int id, const std::string& name, const std::string& rest) {
+    records += static_cast<char>(name.size());
+    records += static_cast<char>(id);
+    records += name;
+    word(records, static_cast<int>(rest.size()) + 2);
+    records += rest;
+  };
+  const auto integers = [&](int group, const std::string& name, std::initializer_list<int> values) {
+    std::string rest{2, static_cast<char>(values.size() > 1 ? 1 : 0)};
+    if (values.size() > 1) rest += static_cast<char>(values.size());
+    for (int v : values) word(rest, v);
+    record(group, name, rest + '\0');
+  };
+  const auto single = [&](int group, const std::string& name, float value) {
+    std::string rest{4, 0};
+    real(rest, value);
+    record(group, name, rest + '\0');
+  };
+  for (const auto& [id, name] : {std::pair{1, "POINT"}, std::pair{2, "ANALOG"}, std::pair{3, "TRIAL"}})
+    record(-id, name, std::string(1, '\0'));
+  integers(1, "USED", {0});
+  single(1, "SCALE", 1.0f);  // integer samples
+  single(1, "RATE", 200.0f);
+  integers(1, "DATA_START", {3});
+  integers(1, "FRAMES", {-1});
+  single(1, "LONG_FRAMES", static_cast<float>(frames));
+  integers(2, "USED", {1});
+  record(2, "LABELS", std::string{-1, 2, 2, 1} + "A1" + '\0');
+  single(2, "SCALE", 1.0f);
+  integers(2, "OFFSET", {0});
+  single(2, "RATE", 200.0f);
+  integers(3, "ACTUAL_START_FIELD", {1, 0});
+  integers(3, "ACTUAL_END_FIELD", {frames % 65535, frames / 65535});
+  std::string parameters = std::string{1, 80, 1, 84} + records;
+  parameters.resize(512, '\0');
+  header[0] = 2, header[1] = 80;
+  std::string words;
+  word(words, 0), word(words, 1), word(words, 1), word(words, 65535), word(words, 0);
+  real(words, 1.0f);
+  word(words, 3), word(words, 1);
+  real(words, 200.0f);
+  header.replace(2, words.size(), words);
+  data.reserve(static_cast<size_t>(frames) * 2 + 512);
+  for (int f = 0; f < frames; ++f) word(data, f % 30000);
+  data.resize((data.size() + 511) / 512 * 512, '\0');
+  return header + parameters + data;
+}
+
+// The two words of a TRIAL field as a C3D file written here holds them (its first such record).
+std::vector<int> TrialField(const std::string& bytes, const std::string& name) {
+  const size_t at = bytes.find(name);
+  if (at == std::string::npos || at + name.size() + 9 > bytes.size()) return {};
+  const auto word = [&bytes](size_t i) {
+    return static_cast<int>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
+  };
+  const size_t values = at + name.size() + 5;  // past the offset, type, one dimension and its size
+  return {word(values), word(values + 2)};
+}
+
+}  // namespace
+
+// Frame numbers past a header word: a 70,000-frame trial exported from frames 40,000 and 66,000,
+// another lab's copy whose POINT:FRAMES wrapped (its TRIAL fields whole), and a trial numbered
+// from 40,000. M's X is the frame number: every frame comes back, under its own number.
+TEST_F(BatchSignalOutputsTest, FrameNumbersPastAHeaderWordComeBackWhole) {
+  WriteTrial(
+      Folder() / "long.c3d", 70000, 1, [](int f) { return static_cast<float>(f); }, [](int) { return 0.0f; });
+  const auto exported = [&](const std::string& trial) {
+    Run(trial, "Export_Data_To_Ascii_File\n/FILE_NAME=m.txt\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M\n;\n");
+    return ExportedColumn(ReadAll((Folder() / "m.txt").string()), "M");
+  };
+  for (const int start : {40000, 66000}) {
+    const std::string part = "from" + std::to_string(start) + ".c3d";
+    Run("long.c3d", "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=" + part +
+                        "\n/EXPORT_START_FRAME=" + std::to_string(start) + "\n;\n");
+    const std::vector<double> x = exported(part);
+    EXPECT_EQ(x.size(), static_cast<size_t>(70000 - start + 1)) << part;
+    if (!x.empty()) EXPECT_NEAR(x.back() / x.front(), 70000.0 / start, 1e-6) << part;
+    // The independent decoder: the frame numbers from the TRIAL fields and the last frame's X (in
+    // millimetres).
+    const std::string decoded =
+        CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" + (Folder() / part).string() + "'");
+    EXPECT_NE(decoded.find("frames\t" + std::to_string(start) + "\t70000\t" + std::to_string(70000 - start + 1) + "\n"),
+              std::string::npos)
+        << part << ": " << decoded.substr(0, 200);
+    EXPECT_NE(decoded.find("p\t" + std::to_string(70000 - start + 1) + "\t0\t70000000\t"), std::string::npos)
+        << part << ": " << decoded.substr(decoded.size() - std::min<size_t>(decoded.size(), 200));
+  }
+  // Another lab's copies, without LONG_FRAMES (renamed) and with POINT:FRAMES the given word: of
+  // the whole trial, 70,000 wrapped to 4,464; of the frames from 66,000, their count.
+  const auto otherLabs = [&](const std::string& from, const std::string& to, int framesWord) {
+    std::string bytes = ReadAll((Folder() / from).string());
+    const size_t longFrames = bytes.find("LONG_FRAMES");
+    ASSERT_NE(longFrames, std::string::npos) << from;
+    bytes[longFrames + 10] = 'Z';
+    size_t frames = bytes.find("FRAMES");
+    while (frames != std::string::npos && (frames < 2 || bytes[frames - 2] != 6)) frames = bytes.find("FRAMES", frames + 1);
+    ASSERT_NE(frames, std::string::npos) << from;
+    ASSERT_EQ(bytes[frames + 8], 2) << from;  // an integer without dimensions
+    bytes[frames + 10] = static_cast<char>(framesWord & 0xFF);
+    bytes[frames + 11] = static_cast<char>(framesWord >> 8);
+    Write(to, bytes);
+  };
+  otherLabs("long.c3d", "wrapped.c3d", 70000 & 0xFFFF);
+  EXPECT_EQ(exported("wrapped.c3d").size(), 70000u);
+  otherLabs("from66000.c3d", "later.c3d", 4001);
+  EXPECT_EQ(exported("later.c3d").size(), 4001u);
+  // The frames from 66,000 keep their numbers through a workspace saved and opened again.
+  Run("from66000.c3d", "File_Save_As\n/FILE_NAME=later.kwo\n;\n");
+  Run("later.kwo", "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=reopened.c3d\n;\n");
+  const std::string reopened = CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" +
+                                             (Folder() / "reopened.c3d").string() + "'");
+  EXPECT_NE(reopened.find("frames\t66000\t70000\t4001\n"), std::string::npos) << reopened.substr(0, 200);
+  std::string bytes;
+
+  // 60 frames numbered 40,000 to 40,059 keep their numbers through an export.
+  WriteTrial(
+      Folder() / "late.c3d", 60, 1, [](int f) { return static_cast<float>(f); }, [](int) { return 0.0f; });
+  bytes = ReadAll((Folder() / "late.c3d").string());
+  bytes[6] = static_cast<char>(40000 & 0xFF), bytes[7] = static_cast<char>(40000 >> 8);
+  bytes[8] = static_cast<char>(40059 & 0xFF), bytes[9] = static_cast<char>(40059 >> 8);
+  Write("late.c3d", bytes);
+  Run("late.c3d", "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=late_export.c3d\n;\n");
+  const std::string decoded = CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" +
+                                            (Folder() / "late_export.c3d").string() + "'");
+  EXPECT_NE(decoded.find("frames\t40000\t40059\t60\n"), std::string::npos) << decoded.substr(0, 300);
+
+  // A day at 200 Hz passes the 2^24 frames a float counts exactly: 16,777,219 frames, which
+  // POINT:LONG_FRAMES rounds to 16,777,220, come back as 16,777,219.
+  Write("day.c3d", PointlessTrial(16777219));
+  Run("day.c3d", "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=day_export.c3d\n;\n");
+  EXPECT_EQ(TrialField(ReadAll((Folder() / "day_export.c3d").string()), "ACTUAL_END_FIELD"),
+            (std::vector<int>{16777219 % 65535, 16777219 / 65535}));
 }
 
 }  // namespace batch

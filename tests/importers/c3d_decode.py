@@ -4,7 +4,7 @@
 Usage: c3d_decode.py FILE [GROUP,GROUP,...] [values]
 Prints one line per item, tab-separated:
   rate <point rate> <analog rate>
-  frames <first> <last> <count>
+  frames <first> <last> <count>   (past 65535: from the TRIAL fields, else POINT:LONG_FRAMES)
   points <count> / analog <channels> <samples per frame>
   label <i> <point label> / channel <i> <analog label>
   events <count>   (EVENT:USED, where the file has an EVENT group)
@@ -146,6 +146,20 @@ def main(path, shown=(), scaled=False):
             else:
                 values = ["%.9g" % real(raw, 4 * i) for i in range(len(raw) // 4)]
             print("\t".join(["param", group + ":" + name, str(t), ",".join(str(d) for d in dims)] + values))
+
+    # A header word holds no frame past 65535: a longer trial gives its numbers in the TRIAL fields
+    # (two words, base 65535), or its count in POINT:LONG_FRAMES (a float: exact to 2^24 only).
+    if last == 65535:
+        def field(name):
+            words = [w & 0xFFFF for w in numbers("TRIAL", name)]
+            return words[0] + 65535 * words[1] if len(words) >= 2 else None
+        start_field, end_field = field("ACTUAL_START_FIELD"), field("ACTUAL_END_FIELD")
+        if start_field is not None and end_field is not None and end_field > 65535 and start_field <= end_field:
+            first, last = start_field, end_field
+        else:
+            long_frames = get("POINT", "LONG_FRAMES")
+            if long_frames is not None and long_frames[0] == 4:
+                last = first + int(real(long_frames[2], 0)) - 1
 
     used = int(number("POINT", "USED", points))
     channels = int(number("ANALOG", "USED", 0))

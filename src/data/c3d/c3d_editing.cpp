@@ -86,7 +86,8 @@ void C3DFile::SetFrameRange(int first, int last) {
   m_HeaderCopy.lastFrame = last;
   m_FrameCount = std::max(last - first + 1, 0);
   // Records that hold these values already stay as they are (the store's writes leave them).
-  WriteHeaderWord(h::kFirstFrame, static_cast<uint16_t>(first & 0xFFFF));
+  // A first frame past one word: the header holds 65535 and the TRIAL fields the number.
+  WriteHeaderWord(h::kFirstFrame, static_cast<uint16_t>(std::clamp(first, 0, 65535)));
   if (last <= 65535) {
     DeleteParameter("LONG_FRAMES", "POINT");
     WriteHeaderWord(h::kLastFrame, static_cast<uint16_t>(std::max(last, 0)));
@@ -101,7 +102,8 @@ void C3DFile::SetFrameRange(int first, int last) {
   if (last <= 65535 && !FindParameter("ACTUAL_START_FIELD", "TRIAL") &&
       !FindParameter("ACTUAL_END_FIELD", "TRIAL"))
     return;
-  const int16_t startField[2] = {static_cast<int16_t>(first), 0};
+  const int16_t startField[2] = {static_cast<int16_t>(std::max(first, 0) % 65535),
+                                 static_cast<int16_t>(std::max(first, 0) / 65535)};
   const int16_t endField[2] = {static_cast<int16_t>(std::max(last, 0) % 65535),
                                static_cast<int16_t>(std::max(last, 0) / 65535)};
   WriteIntListParameter("ACTUAL_START_FIELD", "TRIAL", 2, startField, "Vicon Start Field");

@@ -216,8 +216,15 @@ void C3DFile::WriteOriginalFirstFrame() {
     section.Parse(ParameterBytes());
     for (const C3DGroupRecord& group : section.m_Groups) highest = std::max(highest, group.id);
   }
-  WriteIntScalar("ORIGINAL_FIRST_FRAME", "KESTROVA", static_cast<int16_t>(m_OriginalFirstFrame & 0xFFFF),
-                 "The original FIRST_FRAME from the header");
+  // One word; past 65535 two, in the TRIAL fields' base 65535.
+  if (m_OriginalFirstFrame <= 65535) {
+    WriteIntScalar("ORIGINAL_FIRST_FRAME", "KESTROVA", static_cast<int16_t>(m_OriginalFirstFrame & 0xFFFF),
+                   "The original FIRST_FRAME from the header");
+  } else {
+    const int16_t words[2] = {static_cast<int16_t>(m_OriginalFirstFrame % 65535),
+                              static_cast<int16_t>(m_OriginalFirstFrame / 65535)};
+    WriteIntListParameter("ORIGINAL_FIRST_FRAME", "KESTROVA", 2, words, "The original FIRST_FRAME from the header");
+  }
   // Added above the file's own groups, its id leaves no gap below the groups added after it once
   // a save takes it out again.
   m_KestrovaGroupOnTop = m_KestrovaGroupAdded && FindGroupId("KESTROVA") > highest;

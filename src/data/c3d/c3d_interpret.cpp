@@ -200,17 +200,7 @@ bool C3DFile::InterpretParameters(int* dataStart) {
     WriteIntScalar("DATA_START", "POINT", static_cast<int16_t>(m_HeaderCopy.dataStart), "Point Data Start");
   }
   if (dataStart) *dataStart = m_HeaderCopy.dataStart;
-  // 6. Frames
-  const int headerCount = std::max(m_HeaderCopy.lastFrame - m_HeaderCopy.firstFrame + 1, 0);
-  int frames = headerCount;
-  if (GetParameterInt("FRAMES", "POINT", value)) {
-    frames = value & 0xFFFF;
-    if (headerCount < frames) {
-      SetFrameRange(1, headerCount);
-      frames = headerCount;
-    }
-  }
-  // 7. TRIAL fields (base 65535)
+  // TRIAL fields (base 65535), read before any edit of the range writes them.
   // Two words reach 65535 * 65536; the frame count they give is capped where the long-frame count is.
   auto field = [](const std::vector<int>& words) {
     const int64_t value = (words[0] & 0xFFFF) + (words.size() > 1 ? int64_t{words[1] & 0xFFFF} * 65535 : 0);
@@ -220,7 +210,28 @@ bool C3DFile::InterpretParameters(int* dataStart) {
   int end = 0;
   if (GetParameterInts("ACTUAL_START_FIELD", "TRIAL", ints) && !ints.empty()) start = field(ints);
   if (GetParameterInts("ACTUAL_END_FIELD", "TRIAL", ints) && !ints.empty()) end = field(ints);
+  // 6. Frames
+  const int headerCount = std::max(m_HeaderCopy.lastFrame - m_HeaderCopy.firstFrame + 1, 0);
+  int frames = headerCount;
+  // A header whose last frame word is full cannot number a longer or later trial: its count is no
+  // bound where FRAMES says the file is long or the TRIAL fields give FRAMES' count.
+  const bool headerFull = m_Header.size() >= c3d::kBlockSize &&
+                          ReadWord(&m_Header[c3d::header::kLastFrame]) == kMaxFrameWordCount;
+  if (GetParameterInt("FRAMES", "POINT", value)) {
+    frames = value & 0xFFFF;
+    if (headerCount < frames &&
+        !(headerFull && (frames == kMaxFrameWordCount || (start > 0 && end - start + 1 == frames)))) {
+      SetFrameRange(1, headerCount);
+      frames = headerCount;
+    }
+  }
+  // 7. TRIAL fields (read above)
   if (m_FramesRenumbered) {
+    // A first frame past one word: the header holds 65535 and the TRIAL field the number.
+    if (m_OriginalFirstFrame == kMaxFrameWordCount && start > kMaxFrameWordCount) {
+      m_OriginalFirstFrame = start;
+      m_TimeOffset = m_HeaderCopy.rate > 0.0f ? static_cast<float>(start - 1) / m_HeaderCopy.rate : 0.0f;
+    }
     start = m_OriginalFirstFrame;
     WriteOriginalFirstFrame();
   }
@@ -228,17 +239,26 @@ bool C3DFile::InterpretParameters(int* dataStart) {
   if (frames == kMaxFrameWordCount) {
     if (GetParameterFloat("LONG_FRAMES", "POINT", fvalue) && std::isfinite(fvalue) && fvalue >= 1.0f &&
         fvalue < 2.0e9f)
-      frames = static_cast<int>(fvalue);
+      // Past 2^24 frames a float rounds the count; the TRIAL fields hold it exactly.
+      frames = end - start + 1 > (1 << 24) && static_cast<float>(end - start + 1) == fvalue
+                   ? end - start + 1
+                   : static_cast<int>(fvalue);
     else if (end - start + 1 >= 65536)
       frames = end - start + 1;
+    else
+      frames = std::min(frames, headerCount);
   } else {
     DeleteParameter("LONG_FRAMES", "POINT");
+    // A count past one word that a writer wrapped into FRAMES (or stored as a float there) is the
+    // TRIAL fields' count when they agree with it.
+    if (headerFull && end - start + 1 >= 65536 && ((end - start + 1) & 0xFFFF) == frames) frames = end - start + 1;
   }
   // 9.
   SetFrameRange(1, frames);
   // 10.
-  if (GetParameterInt("ORIGINAL_FIRST_FRAME", "KESTROVA", value)) {
-    m_OriginalFirstFrame = static_cast<int16_t>(value);
+  if (GetParameterInts("ORIGINAL_FIRST_FRAME", "KESTROVA", ints) && !ints.empty()) {
+    // A word (frames 32768 to 65535 too), or two past it.
+    m_OriginalFirstFrame = field(ints);
     if (m_OriginalFirstFrame < 1) m_OriginalFirstFrame = 1;
     m_TimeOffset =
         m_HeaderCopy.rate > 0.0f ? static_cast<float>(m_OriginalFirstFrame - 1) / m_HeaderCopy.rate : 0.0f;

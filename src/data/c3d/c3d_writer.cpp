@@ -205,7 +205,9 @@ void C3DFile::RestoreOriginalNumbering() {
   const bool fields =
       FindParameter("ACTUAL_START_FIELD", "TRIAL") || FindParameter("ACTUAL_END_FIELD", "TRIAL");
   if (fields || lastFrame > 65535) {
-    const int16_t startField[2] = {static_cast<int16_t>(m_HeaderCopy.firstFrame & 0xFFFF), 0};
+    const int firstFrame = std::max(m_HeaderCopy.firstFrame, 0);
+    const int16_t startField[2] = {static_cast<int16_t>(firstFrame % 65535),
+                                   static_cast<int16_t>(firstFrame / 65535)};
     const int16_t endField[2] = {static_cast<int16_t>(lastFrame % 65535),
                                  static_cast<int16_t>(lastFrame / 65535)};
     WriteIntListParameter("ACTUAL_START_FIELD", "TRIAL", 2, startField, "Vicon Start Field");
@@ -263,7 +265,7 @@ void C3DFile::WriteHeader(std::ostream& out) {
   b[h::kFirstParameterBlock] = static_cast<uint8_t>(c.firstParameterBlock);
   WriteWord(b + h::kPoints, static_cast<uint16_t>(c.points));
   WriteWord(b + h::kAnalogPerFrame, static_cast<uint16_t>(c.analogPerFrame));
-  WriteWord(b + h::kFirstFrame, static_cast<uint16_t>(c.firstFrame & 0xFFFF));
+  WriteWord(b + h::kFirstFrame, static_cast<uint16_t>(std::clamp(c.firstFrame, 0, 65535)));
   WriteWord(b + h::kLastFrame,
             c.lastFrame > 65535 ? 0xFFFF : static_cast<uint16_t>(std::max(c.lastFrame, 0)));
   WriteWord(b + h::kMaxGap, static_cast<uint16_t>(c.maxGap));
