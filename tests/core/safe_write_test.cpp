@@ -225,6 +225,10 @@ TEST(SafeWrite, AFolderLockKeptByAStoppedProcessIsRefusedNamingIt) {
     }
     char byte = 0;
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    // The holder has its locks; wait until it has stopped, or a loaded machine may still find it running.
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, WUNTRACED), holder);
+    ASSERT_TRUE(WIFSTOPPED(status));
     kw::core::PreparedWrite prepared = kw::core::PrepareSafeWrite(target, [](const std::string& temporary) {
       std::ofstream(temporary, std::ios::binary) << "new";
       return true;
