@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -13,6 +15,7 @@
 
 #include "core/text_catalogue.h"
 #include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
 #include "data/row.h"
 #include "geometry/model_folder.h"
 #include "models/classic/classic_model_file.h"
@@ -27,6 +30,48 @@ inline constexpr const char* kStanding = "/trials/standing.c3d";
 
 using StandingMarker = std::pair<std::string, std::array<float, 3>>;
 
+// The standing trial of a marker list as the workspace holds it: its target rows and the trial's
+// point lists, made once by the trial's own steps (new targets, then their samples) and copied
+// into each workspace, so that every input starts from the same trial at a fraction of the cost.
+struct StandingTrialImage {
+  std::vector<CRow> rows;
+  uint16_t pointsUsed = 0;
+  std::vector<std::string> labels, descriptions;
+  std::vector<int32_t> displayModes;
+};
+
+// A new trial over the table: the header fields the model's calibration reads.
+inline std::unique_ptr<C3DFile> NewStandingFile(CDataTable* table) {
+  std::unique_ptr<C3DFile> file = C3DFile::CreateEmpty(kStanding, table, 2);
+  file->m_FileName = kStanding;
+  file->m_FrameCount = 3;
+  file->m_PointRate = 100.0f;
+  if (file->m_PointLabels.empty()) file->m_PointLabels.assign(1, "ORIGIN");
+  return file;
+}
+
+inline StandingTrialImage MakeStandingTrialImage(const std::vector<StandingMarker>& markers) {
+  CDataTable table;
+  std::unique_ptr<C3DFile> file = NewStandingFile(&table);
+  table.AddFileEntry(kStanding);
+  for (const auto& [label, p] : markers) {
+    file->CreateEmptyTarget(false, label, "");
+    CRow* row = table.FindSignal(kStanding, label, SignalTypes::TARGET, false, "");
+    for (int32_t f = 1; f <= file->m_FrameCount && row != nullptr; ++f) {
+      for (int c = 0; c < 3; ++c) row->SetValue(f, c, p[static_cast<size_t>(c)]);
+      row->SetValue(f, 3, 0.0f);
+      row->SetValue(f, 4, 0.0f);
+    }
+  }
+  StandingTrialImage image;
+  for (const CRow* row : FileRows(&table, kStanding, SignalTypes::TARGET)) image.rows.push_back(*row);
+  image.pointsUsed = file->m_PointsUsed;
+  image.labels = file->m_PointLabels;
+  image.descriptions = file->m_PointDescriptions;
+  image.displayModes = file->m_PointDisplayModes;
+  return image;
+}
+
 // The lists with a standing trial of the markers (three frames) as the calibration file; a record
 // target adds it only once a record has read (AddStandingTrial), since most inputs do not.
 struct StandingWorkspace : WorkspaceLists {
@@ -37,22 +82,20 @@ struct StandingWorkspace : WorkspaceLists {
   }
   void AddStandingTrial() {
     if (standing != nullptr) return;
-    const std::vector<StandingMarker>& markers = *markers_;
-    std::unique_ptr<C3DFile> file = C3DFile::CreateEmpty(kStanding, g_pDataTable, 2);
-    file->m_FileName = kStanding;
-    file->m_FrameCount = 3;
-    file->m_PointRate = 100.0f;
-    if (file->m_PointLabels.empty()) file->m_PointLabels.assign(1, "ORIGIN");
+    // One image per marker list (the lists are constants of the process).
+    static std::map<const std::vector<StandingMarker>*, StandingTrialImage> images;
+    auto image = images.find(markers_);
+    if (image == images.end()) image = images.emplace(markers_, MakeStandingTrialImage(*markers_)).first;
+    std::unique_ptr<C3DFile> file = NewStandingFile(g_pDataTable);
     g_pDataTable->AddFileEntry(kStanding);
-    for (const auto& [label, p] : markers) {
-      file->CreateEmptyTarget(false, label, "");
-      CRow* row = g_pDataTable->FindSignal(kStanding, label, SignalTypes::TARGET, false, "");
-      for (int32_t f = 1; f <= file->m_FrameCount && row != nullptr; ++f) {
-        for (int c = 0; c < 3; ++c) row->SetValue(f, c, p[static_cast<size_t>(c)]);
-        row->SetValue(f, 3, 0.0f);
-        row->SetValue(f, 4, 0.0f);
-      }
-    }
+    std::vector<std::unique_ptr<CRow>> rows;
+    rows.reserve(image->second.rows.size());
+    for (const CRow& row : image->second.rows) rows.push_back(std::make_unique<CRow>(row));
+    g_pDataTable->AddSignals(rows);
+    file->m_PointsUsed = image->second.pointsUsed;
+    file->m_PointLabels = image->second.labels;
+    file->m_PointDescriptions = image->second.descriptions;
+    file->m_PointDisplayModes = image->second.displayModes;
     standing = file.release();
     files->AddFileToWorkspace(standing);
     SetCalibrationFileFlag(standing, true);
