@@ -36,7 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)catalogue;
   const kw::platform::ScriptedUserInterface ui;  // the input's boxes go with it (no leak scan after it)
   const fuzzing::InputResults results;           // and its model results
-  const kw::geometry::ModelFileLookupScope lookups;  // geometry looked up once for the input's models
+  // The geometry files are looked up once for the whole run, as within one read: no geometry file
+  // comes or goes while it runs. The scope is never ended: at exit the thread's lookups go first.
+  static const auto* const lookups = new kw::geometry::ModelFileLookupScope;
+  (void)lookups;
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   switch (data[0] % 3) {
     case 0: {
