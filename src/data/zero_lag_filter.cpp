@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/simd_level.h"
@@ -276,16 +277,15 @@ struct MissingFlags {
 // is flagged and not stored.
 template <int W, int G, bool Blocked = false>
 void FilterLanes(const StridedRun* const* runs, const RunLayout& layout, const ZeroLagSettings& settings,
-                 std::vector<double>& buffer, const MissingFlags& flags) {
+                 double* buffer, const MissingFlags& flags) {
   constexpr int K = W * G;
-  buffer.resize(static_cast<std::size_t>(layout.total) * K);
   Trend trends[K];
   unsigned char seen[K] = {};
-  LoadLanes<K, Blocked>(buffer.data(), runs, layout, settings.removeTrend, trends, seen);
+  LoadLanes<K, Blocked>(buffer, runs, layout, settings.removeTrend, trends, seen);
   const int passes = std::max(settings.passes, 1);
   for (int pass = 0; pass < passes; ++pass) {
-    RecursivePass<W, G>(buffer.data(), layout.total, settings.coefficients, true);
-    RecursivePass<W, G>(buffer.data(), layout.total, settings.coefficients, false);
+    RecursivePass<W, G>(buffer, layout.total, settings.coefficients, true);
+    RecursivePass<W, G>(buffer, layout.total, settings.coefficients, false);
   }
   bool skip = false;
   if (flags.missing)
@@ -294,25 +294,59 @@ void FilterLanes(const StridedRun* const* runs, const RunLayout& layout, const Z
       skip |= seen[k] != 0;
     }
   if (skip)
-    StoreLanes<K, Blocked, true>(buffer.data(), runs, layout, trends, seen);
+    StoreLanes<K, Blocked, true>(buffer, runs, layout, trends, seen);
   else
-    StoreLanes<K, Blocked, false>(buffer.data(), runs, layout, trends, nullptr);
+    StoreLanes<K, Blocked, false>(buffer, runs, layout, trends, nullptr);
 }
+
+// The lane buffer of a call, never cleared (every element is written before it is read). The storage
+// stays with the thread for the next call up to kKeptBytes, so that a batch filtered again and again
+// does not map, fault in and give back its buffer each time; larger storage is made in large pages
+// and given back at the end of the call.
+class LaneBuffer {
+ public:
+  explicit LaneBuffer(std::size_t doubles) {
+    Storage& kept = Kept();
+    if (kept.capacity < doubles) {
+      kept.data.reset();
+      kept.capacity = 0;
+      kw::data::PrepareSampleArrays(doubles * sizeof(double));
+      kept.data.reset(new double[doubles]);
+      kw::data::FinishSampleArrays();
+      kept.capacity = doubles;
+    }
+  }
+  ~LaneBuffer() {
+    Storage& kept = Kept();
+    if (kept.capacity * sizeof(double) > kKeptBytes) {
+      kept.data.reset();
+      kept.capacity = 0;
+    }
+  }
+  LaneBuffer(const LaneBuffer&) = delete;
+  LaneBuffer& operator=(const LaneBuffer&) = delete;
+  double* data() { return Kept().data.get(); }
+
+ private:
+  static constexpr std::size_t kKeptBytes = std::size_t{4} << 20;
+  struct Storage {
+    std::unique_ptr<double[]> data;
+    std::size_t capacity = 0;
+  };
+  static Storage& Kept() {
+    thread_local Storage storage;
+    return storage;
+  }
+};
 
 // Filters the runs, sorted by length, in groups of W G lanes, then of W and of 1 for what is left of
 // a length.
 template <int W, int G, bool Blocked = false>
 void FilterSorted(const std::vector<const StridedRun*>& order, const ZeroLagSettings& settings,
                   const MissingFlags& flags) {
-  std::vector<double> buffer;
-  // The longest runs come last; the buffer they need is made at once, in large pages when it is large.
-  if (!order.empty()) {
-    const RunLayout longest = MakeLayout(order.back()->length, settings);
-    const std::size_t doubles = static_cast<std::size_t>(longest.total) * W * G;
-    kw::data::PrepareSampleArrays(doubles * sizeof(double));
-    buffer.reserve(doubles);
-    kw::data::FinishSampleArrays();
-  }
+  if (order.empty()) return;
+  // The longest runs come last: the buffer is sized for them.
+  LaneBuffer buffer(static_cast<std::size_t>(MakeLayout(order.back()->length, settings).total) * W * G);
   std::size_t i = 0;
   while (i < order.size()) {
     std::size_t same = i;
@@ -321,13 +355,13 @@ void FilterSorted(const std::vector<const StridedRun*>& order, const ZeroLagSett
     while (i < same) {
       const std::size_t left = same - i;
       if (left >= W * G) {
-        FilterLanes<W, G, Blocked>(&order[i], layout, settings, buffer, flags);
+        FilterLanes<W, G, Blocked>(&order[i], layout, settings, buffer.data(), flags);
         i += W * G;
       } else if (left >= W) {
-        FilterLanes<W, 1>(&order[i], layout, settings, buffer, flags);
+        FilterLanes<W, 1>(&order[i], layout, settings, buffer.data(), flags);
         i += W;
       } else {
-        FilterLanes<1, 1>(&order[i], layout, settings, buffer, flags);
+        FilterLanes<1, 1>(&order[i], layout, settings, buffer.data(), flags);
         i += 1;
       }
     }
