@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/simd_level.h"
+#include "data/row_operation_helpers.h"
 #include "data/sample_memory.h"
 #include "data/signal_types.h"
 
@@ -282,17 +283,19 @@ void FilterLanes(const StridedRun* const* runs, const RunLayout& layout, const Z
   Trend trends[K];
   unsigned char seen[K] = {};
   LoadLanes<K, Blocked>(buffer, runs, layout, settings.removeTrend, trends, seen);
+  bool skip = false, all = true;
+  if (flags.missing)
+    for (int k = 0; k < K; ++k) {
+      flags.missing[runs[k] - flags.first] = seen[k];
+      skip |= seen[k] != 0;
+      all &= seen[k] != 0;
+    }
+  if (skip && all) return;  // every lane is to be filtered run by run
   const int passes = std::max(settings.passes, 1);
   for (int pass = 0; pass < passes; ++pass) {
     RecursivePass<W, G>(buffer, layout.total, settings.coefficients, true);
     RecursivePass<W, G>(buffer, layout.total, settings.coefficients, false);
   }
-  bool skip = false;
-  if (flags.missing)
-    for (int k = 0; k < K; ++k) {
-      flags.missing[runs[k] - flags.first] = seen[k];
-      skip |= seen[k] != 0;
-    }
   if (skip)
     StoreLanes<K, Blocked, true>(buffer, runs, layout, trends, seen);
   else
@@ -339,32 +342,59 @@ class LaneBuffer {
   }
 };
 
+// Whether a run holds a missing sample.
+bool HoldsMissing(const StridedRun& run) {
+  const std::size_t n = static_cast<std::size_t>(run.length);
+  return rowops::ScanSamples(run.source, static_cast<std::size_t>(run.stride), 0, n, true) < n;
+}
+
 // Filters the runs, sorted by length, in groups of W G lanes, then of W and of 1 for what is left of
-// a length.
+// a length. With flags, the runs are loaded unchecked while few hold a missing sample; once more than
+// one lane in eight has held one, the rest are looked at first and only those without are filtered,
+// so that data with many gaps is not filtered twice.
 template <int W, int G, bool Blocked = false>
-void FilterSorted(const std::vector<const StridedRun*>& order, const ZeroLagSettings& settings,
+void FilterSorted(const std::vector<const StridedRun*>& sorted, const ZeroLagSettings& settings,
                   const MissingFlags& flags) {
-  if (order.empty()) return;
+  if (sorted.empty()) return;
+  std::vector<const StridedRun*> order = sorted;
   // The longest runs come last: the buffer is sized for them.
   LaneBuffer buffer(static_cast<std::size_t>(MakeLayout(order.back()->length, settings).total) * W * G);
+  std::size_t lanes = 0, flagged = 0;
+  bool lookFirst = false;
   std::size_t i = 0;
   while (i < order.size()) {
-    std::size_t same = i;
-    while (same < order.size() && order[same]->length == order[i]->length) ++same;
+    std::size_t next = i;
+    while (next < order.size() && order[next]->length == order[i]->length) ++next;
     const RunLayout layout = MakeLayout(order[i]->length, settings);
-    while (i < same) {
-      const std::size_t left = same - i;
-      if (left >= W * G) {
-        FilterLanes<W, G, Blocked>(&order[i], layout, settings, buffer.data(), flags);
-        i += W * G;
-      } else if (left >= W) {
-        FilterLanes<W, 1>(&order[i], layout, settings, buffer.data(), flags);
-        i += W;
-      } else {
-        FilterLanes<1, 1>(&order[i], layout, settings, buffer.data(), flags);
-        i += 1;
+    std::size_t end = next;
+    bool looked = false;
+    while (i < end) {
+      if (flags.missing && !looked && (lookFirst || (lanes >= 32 && flagged * 8 > lanes))) {
+        lookFirst = looked = true;
+        std::size_t kept = i;
+        for (std::size_t j = i; j < end; ++j) {
+          if (HoldsMissing(*order[j]))
+            flags.missing[order[j] - flags.first] = 1;
+          else
+            order[kept++] = order[j];
+        }
+        end = kept;
+        continue;
       }
+      const std::size_t left = end - i;
+      const std::size_t count = left >= W * G ? W * G : left >= W ? W : 1;
+      if (count == W * G)
+        FilterLanes<W, G, Blocked>(&order[i], layout, settings, buffer.data(), flags);
+      else if (count == W)
+        FilterLanes<W, 1>(&order[i], layout, settings, buffer.data(), flags);
+      else
+        FilterLanes<1, 1>(&order[i], layout, settings, buffer.data(), flags);
+      if (flags.missing)
+        for (std::size_t k = i; k < i + count; ++k) flagged += flags.missing[order[k] - flags.first];
+      lanes += count;
+      i += count;
     }
+    i = next;
   }
 }
 
