@@ -173,8 +173,8 @@ TEST(ZeroLagFilter, ContiguousRunsSideBySideMatchTheExactFilter) {
 
 // Runs not yet looked at for missing samples: on every instruction set a run holding one (at its
 // first, last or any sample, in a block of eight or past the last whole block, strided or not) is
-// flagged and left as it was, in place or not; every other run is filtered exactly as the checked
-// runs are. Few holes (the runs loaded unchecked) and many (the runs after the first looked at first).
+// flagged and left as it was, in place or not; every other run is filtered as the checked runs are.
+// Few holes (the runs loaded unchecked) and many (the runs after the first looked at first).
 TEST(ZeroLagFilter, RunsHoldingAMissingSampleAreFlaggedAndLeftUnwritten) {
   const ZeroLagSettings settings = LowPass(20.0f, 1000.0f, true);
   constexpr int kLength = 603;
@@ -216,10 +216,16 @@ TEST(ZeroLagFilter, RunsHoldingAMissingSampleAreFlaggedAndLeftUnwritten) {
           const bool holed = std::any_of(holes.begin(), holes.end(), [r](Hole h) { return h.run == r; });
           ASSERT_EQ(missing[r], holed ? 1 : 0) << r;
           const std::vector<float>& written = r % 2 ? data[r] : targets[r];
-          const std::vector<float>& expected = holed ? sources[r] : (r % 2 ? checked[r] : checkedTargets[r]);
-          ASSERT_EQ(0, std::memcmp(written.data(), expected.data(), written.size() * sizeof(float))) << r;
-          ASSERT_EQ(0, std::memcmp(data[r].data(), (r % 2 ? expected : sources[r]).data(), written.size() * sizeof(float)))
-              << r;
+          if (r % 2 == 0)  // filtered into another row: the source is as it was
+            ASSERT_EQ(0, std::memcmp(data[r].data(), sources[r].data(), data[r].size() * sizeof(float))) << r;
+          if (holed) {
+            ASSERT_EQ(0, std::memcmp(written.data(), sources[r].data(), written.size() * sizeof(float))) << r;
+            continue;
+          }
+          // Filtered beside other runs than in the checked batch: the same to rounding.
+          const std::vector<float>& expected = r % 2 ? checked[r] : checkedTargets[r];
+          for (std::size_t i = 0; i < written.size(); ++i)
+            ASSERT_NEAR(written[i], expected[i], 2e-5f * (1.0f + std::fabs(expected[i]))) << r << " " << i;
         }
       }
     }
