@@ -121,11 +121,33 @@ void SetAllUsedMissing(CRow& result, const CRow& source) {
 
 // ---- Zero-lag second-order filter ----
 
-// What one row contributes to a batch: its kernel settings and the runs to filter.
+// What one row contributes to a batch: its kernel settings and the runs to filter. A row other than a
+// TARGET is planned as one run a component over all its frames, not yet looked at for missing
+// samples (whole); the kernel flags a component that holds one, whose runs of valid samples are
+// planned and filtered after.
 struct ButterworthPlan {
   ZeroLagSettings settings;
   std::vector<StridedRun> runs;
+  bool whole = false;
+  bool filteredAny = false;
 };
+
+// Plans the runs of valid samples of one component: the frames outside the runs of at least four
+// samples are set missing in the result.
+void PlanComponentRuns(CRow& result, const CRow& source, int32_t comp, std::vector<StridedRun>& runs) {
+  int32_t nextUnwritten = 1;
+  for (const FrameRun& run : FindValidRuns(source, comp)) {
+    if (run.Length() < 4) continue;
+    for (int32_t f = nextUnwritten; f < run.first; ++f) SetFrameMissing(result, f, comp);
+    for (int32_t f = run.first; f <= run.last; ++f) SetTargetFrameState(result, f, true);
+    const std::size_t offset = static_cast<std::size_t>(run.first - 1) * source.componentsStored + comp;
+    runs.push_back(StridedRun{source.samples.data() + offset, result.samples.data() + offset,
+                              source.componentsStored, run.Length()});
+    nextUnwritten = run.last + 1;
+  }
+  // Frames after the last filtered run are missing too (also when filtering in place).
+  for (int32_t f = nextUnwritten; f <= source.GetFrameCount(); ++f) SetFrameMissing(result, f, comp);
+}
 
 // Validates, designs and prepares one row; fills the plan with its runs. Returns 1 on an error,
 // 0 otherwise. Frames outside the filtered runs are set missing as the filter defines.
@@ -168,20 +190,17 @@ int PlanButterworth(CRow& result, const CRow& source, const double* coefficients
   plan.settings.removeTrend = lowPass;
 
   const int32_t components = ProcessedComponents(source);
+  const int32_t frames = source.GetFrameCount();
+  // A TARGET's frame states are set component by component as its runs are planned.
+  plan.whole = !IsTarget(source) && !IsTarget(result) && frames >= 4;
   for (int32_t comp = 0; comp < components; ++comp) {
-    int32_t nextUnwritten = 1;
-    for (const FrameRun& run : FindValidRuns(source, comp)) {
-      if (run.Length() < 4) continue;
-      for (int32_t f = nextUnwritten; f < run.first; ++f) SetFrameMissing(result, f, comp);
-      for (int32_t f = run.first; f <= run.last; ++f) SetTargetFrameState(result, f, true);
-      const std::size_t offset = static_cast<std::size_t>(run.first - 1) * source.componentsStored + comp;
-      plan.runs.push_back(StridedRun{source.samples.data() + offset, result.samples.data() + offset,
-                                     source.componentsStored, run.Length()});
-      nextUnwritten = run.last + 1;
-    }
-    // Frames after the last filtered run are missing too (also when filtering in place).
-    for (int32_t f = nextUnwritten; f <= source.GetFrameCount(); ++f) SetFrameMissing(result, f, comp);
+    if (plan.whole)
+      plan.runs.push_back(StridedRun{source.samples.data() + comp, result.samples.data() + comp,
+                                     source.componentsStored, frames});
+    else
+      PlanComponentRuns(result, source, comp, plan.runs);
   }
+  plan.filteredAny = !plan.runs.empty();
   return 0;
 }
 
@@ -450,24 +469,49 @@ int32_t ButterworthFilterRows(std::span<const RowFilterJob> jobs, const double* 
   ReserveSampleArrays(storage);
   std::vector<ButterworthPlan> plans(jobs.size());
   std::vector<int> status(jobs.size(), 1);
-  std::map<SettingsKey, std::pair<ZeroLagSettings, std::vector<StridedRun>>> groups;
+  // The rows of one setting: the runs of valid samples, and the whole components with their job
+  // and component.
+  struct Group {
+    ZeroLagSettings settings;
+    std::vector<StridedRun> runs, whole;
+    std::vector<std::pair<std::size_t, int32_t>> owners;
+  };
+  std::map<SettingsKey, Group> groups;
   for (std::size_t j = 0; j < jobs.size(); ++j) {
     if (!jobs[j].result || !jobs[j].source) continue;
-    status[j] = PlanButterworth(*jobs[j].result, *jobs[j].source, coefficients, kind, mode, log, plans[j]);
-    if (status[j] == 0) {
-      auto& [settings, runs] = groups[KeyOf(plans[j].settings)];
-      settings = plans[j].settings;
-      runs.insert(runs.end(), plans[j].runs.begin(), plans[j].runs.end());
-    }
+    ButterworthPlan& plan = plans[j];
+    status[j] = PlanButterworth(*jobs[j].result, *jobs[j].source, coefficients, kind, mode, log, plan);
+    if (status[j] != 0) continue;
+    Group& group = groups[KeyOf(plan.settings)];
+    group.settings = plan.settings;
+    std::vector<StridedRun>& to = plan.whole ? group.whole : group.runs;
+    to.insert(to.end(), plan.runs.begin(), plan.runs.end());
+    if (plan.whole)
+      for (int32_t comp = 0; comp < static_cast<int32_t>(plan.runs.size()); ++comp) group.owners.emplace_back(j, comp);
   }
-  for (const auto& [key, group] : groups) ZeroLagFilterRuns(group.second, group.first);
+  std::vector<unsigned char> missing;
+  for (auto& [key, group] : groups) {
+    missing.assign(group.whole.size(), 0);
+    ZeroLagFilterRunsUnlessMissing(group.whole, group.settings, missing);
+    // The components found to hold a missing sample: their runs of valid samples instead.
+    std::vector<StridedRun> split;
+    for (const auto& owner : group.owners) plans[owner.first].filteredAny = false;
+    for (std::size_t w = 0; w < group.whole.size(); ++w) {
+      const auto [j, comp] = group.owners[w];
+      const std::size_t before = split.size();
+      if (missing[w]) PlanComponentRuns(*jobs[j].result, *jobs[j].source, comp, split);
+      plans[j].filteredAny |= !missing[w] || split.size() > before;
+    }
+    split.insert(split.end(), group.runs.begin(), group.runs.end());
+    ZeroLagFilterRuns(split, group.settings);
+  }
   int32_t errors = 0;
   for (std::size_t j = 0; j < jobs.size(); ++j) {
     if (status[j] != 0) {
       ++errors;
       continue;
     }
-    FinishButterworth(*jobs[j].result, *jobs[j].source, !plans[j].runs.empty(), log);
+    FinishButterworth(*jobs[j].result, *jobs[j].source, plans[j].filteredAny, log);
   }
   return errors;
 }

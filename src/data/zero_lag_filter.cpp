@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/simd_level.h"
+#include "data/row_operation_helpers.h"
 #include "data/sample_memory.h"
+#include "data/signal_types.h"
 
 #if KW_SIMD_TARGETS
 #include <immintrin.h>
@@ -87,6 +90,7 @@ typedef float F8 __attribute__((vector_size(32)));
 typedef double D4 __attribute__((vector_size(32)));
 // Eight floats at any float's address: loaded and stored as one vector, never through memory.
 typedef float F8Unaligned __attribute__((vector_size(32), aligned(4)));
+typedef int I8 __attribute__((vector_size(32)));
 
 [[gnu::always_inline]] inline void Transpose8(F8* r) {
   F8 t[8], u[8];
@@ -144,9 +148,10 @@ KW_TARGET_AVX2 inline F8 Narrow(D4 low, D4 high) {
 // The detrended samples of eight contiguous runs into buffer rows pad + i; returns how many samples
 // (a multiple of eight) it handled.
 KW_TARGET_AVX2 int LoadBlocks8(double* buffer, const StridedRun* const* runs, int length, int pad,
-                                 const Trend* trends) {
+                                 const Trend* trends, unsigned char* seen) {
   F8 slope, offset;
   TrendLanes(trends, slope, offset);
+  I8 missing = {};
   int i = 0;
   for (; i + 8 <= length; i += 8) {
     F8 r[8];
@@ -154,6 +159,7 @@ KW_TARGET_AVX2 int LoadBlocks8(double* buffer, const StridedRun* const* runs, in
     for (int k = 0; k < 8; ++k) r[k] = *reinterpret_cast<const F8Unaligned*>(runs[k]->source + i);
     Transpose8(r);
     for (int j = 0; j < 8; ++j) {
+      missing |= r[j] == kMissing;
       const float position = static_cast<float>(i + j);
       const F8 d = r[j] - position * slope - offset;
       const D4 low = WidenLow(d), high = WidenHigh(d);
@@ -162,13 +168,15 @@ KW_TARGET_AVX2 int LoadBlocks8(double* buffer, const StridedRun* const* runs, in
       std::memcpy(out + 4, &high, sizeof high);
     }
   }
+  for (int k = 0; k < 8; ++k) seen[k] |= missing[k] != 0;
   return i;
 }
 
 // The filtered rows pad + i, with their trends, into eight contiguous runs; returns how many samples
 // (a multiple of eight) it handled.
+template <bool Skip>
 KW_TARGET_AVX2 int StoreBlocks8(const double* buffer, const StridedRun* const* runs, int length, int pad,
-                                  const Trend* trends) {
+                                const Trend* trends, const unsigned char* skip) {
   F8 slope, offset;
   TrendLanes(trends, slope, offset);
   int i = 0;
@@ -185,16 +193,18 @@ KW_TARGET_AVX2 int StoreBlocks8(const double* buffer, const StridedRun* const* r
     }
     Transpose8(r);
 #pragma GCC unroll 8
-    for (int k = 0; k < 8; ++k) *reinterpret_cast<F8Unaligned*>(runs[k]->target + i) = r[k];
+    for (int k = 0; k < 8; ++k)
+      if (!Skip || !skip[k]) *reinterpret_cast<F8Unaligned*>(runs[k]->target + i) = r[k];
   }
   return i;
 }
 #endif
 
-// Fills the buffer with the detrended, reflected and extended runs, one element of every lane at a time.
+// Fills the buffer with the detrended, reflected and extended runs, one element of every lane at a time;
+// seen[k] is set when lane k holds a missing sample.
 template <int K, bool Blocked>
 void LoadLanes(double* buffer, const StridedRun* const* runs, const RunLayout& layout, bool removeTrend,
-               Trend* trends) {
+               Trend* trends, unsigned char* seen) {
   const int length = layout.length;
   const int pad = layout.padding;
   for (int k = 0; k < K; ++k) {
@@ -211,7 +221,7 @@ void LoadLanes(double* buffer, const StridedRun* const* runs, const RunLayout& l
   int i = 0;
 #if KW_SIMD_TARGETS
   if constexpr (Blocked && K == 8) {
-    if (Contiguous(runs, K)) i = LoadBlocks8(buffer, runs, length, pad, trends);
+    if (Contiguous(runs, K)) i = LoadBlocks8(buffer, runs, length, pad, trends, seen);
   }
 #endif
   for (; i < length; ++i) {
@@ -219,6 +229,7 @@ void LoadLanes(double* buffer, const StridedRun* const* runs, const RunLayout& l
     const float position = static_cast<float>(i);
     for (int k = 0; k < K; ++k) {
       const float x = runs[k]->source[static_cast<std::ptrdiff_t>(i) * runs[k]->stride];
+      seen[k] |= x == kMissing;
       out[k] = x - position * trends[k].slope - trends[k].offset;
     }
   }
@@ -237,99 +248,198 @@ void LoadLanes(double* buffer, const StridedRun* const* runs, const RunLayout& l
   }
 }
 
-template <int K, bool Blocked>
+// The lanes into their runs; with Skip, none of the lanes that skip[k] marks.
+template <int K, bool Blocked, bool Skip>
 void StoreLanes(const double* buffer, const StridedRun* const* runs, const RunLayout& layout,
-                const Trend* trends) {
+                const Trend* trends, const unsigned char* skip) {
   int i = 0;
 #if KW_SIMD_TARGETS
   if constexpr (Blocked && K == 8) {
-    if (Contiguous(runs, K)) i = StoreBlocks8(buffer, runs, layout.length, layout.padding, trends);
+    if (Contiguous(runs, K)) i = StoreBlocks8<Skip>(buffer, runs, layout.length, layout.padding, trends, skip);
   }
 #endif
   for (; i < layout.length; ++i) {
     const double* in = buffer + static_cast<std::ptrdiff_t>(layout.padding + i) * K;
     const float position = static_cast<float>(i);
     for (int k = 0; k < K; ++k)
-      runs[k]->target[static_cast<std::ptrdiff_t>(i) * runs[k]->stride] =
+      if (!Skip || !skip[k])
+        runs[k]->target[static_cast<std::ptrdiff_t>(i) * runs[k]->stride] =
           static_cast<float>(in[k] + static_cast<double>(position * trends[k].slope + trends[k].offset));
   }
 }
 
-// Blocked: the eight-run blocks of the AVX2 entry point.
+// Where the flags of runs not yet looked at for missing samples go: missing[run - first], or none.
+struct MissingFlags {
+  const StridedRun* first = nullptr;
+  unsigned char* missing = nullptr;
+};
+
+// Blocked: the eight-run blocks of the AVX2 entry point. With flags, a lane holding a missing sample
+// is flagged and not stored.
 template <int W, int G, bool Blocked = false>
 void FilterLanes(const StridedRun* const* runs, const RunLayout& layout, const ZeroLagSettings& settings,
-                 std::vector<double>& buffer) {
+                 double* buffer, const MissingFlags& flags) {
   constexpr int K = W * G;
-  buffer.resize(static_cast<std::size_t>(layout.total) * K);
   Trend trends[K];
-  LoadLanes<K, Blocked>(buffer.data(), runs, layout, settings.removeTrend, trends);
+  unsigned char seen[K] = {};
+  LoadLanes<K, Blocked>(buffer, runs, layout, settings.removeTrend, trends, seen);
+  bool skip = false, all = true;
+  if (flags.missing)
+    for (int k = 0; k < K; ++k) {
+      flags.missing[runs[k] - flags.first] = seen[k];
+      skip |= seen[k] != 0;
+      all &= seen[k] != 0;
+    }
+  if (skip && all) return;  // every lane is to be filtered run by run
   const int passes = std::max(settings.passes, 1);
   for (int pass = 0; pass < passes; ++pass) {
-    RecursivePass<W, G>(buffer.data(), layout.total, settings.coefficients, true);
-    RecursivePass<W, G>(buffer.data(), layout.total, settings.coefficients, false);
+    RecursivePass<W, G>(buffer, layout.total, settings.coefficients, true);
+    RecursivePass<W, G>(buffer, layout.total, settings.coefficients, false);
   }
-  StoreLanes<K, Blocked>(buffer.data(), runs, layout, trends);
+  if (skip)
+    StoreLanes<K, Blocked, true>(buffer, runs, layout, trends, seen);
+  else
+    StoreLanes<K, Blocked, false>(buffer, runs, layout, trends, nullptr);
+}
+
+// The lane buffer of a call, never cleared (every element is written before it is read). The storage
+// stays with the thread for the next call up to kKeptBytes, so that a batch filtered again and again
+// does not map, fault in and give back its buffer each time; larger storage is made in large pages
+// and given back at the end of the call.
+class LaneBuffer {
+ public:
+  explicit LaneBuffer(std::size_t doubles) {
+    Storage& kept = Kept();
+    if (kept.capacity < doubles) {
+      kept.data.reset();
+      kept.capacity = 0;
+      kw::data::PrepareSampleArrays(doubles * sizeof(double));
+      kept.data.reset(new double[doubles]);
+      kw::data::FinishSampleArrays();
+      kept.capacity = doubles;
+    }
+  }
+  ~LaneBuffer() {
+    Storage& kept = Kept();
+    if (kept.capacity * sizeof(double) > kKeptBytes) {
+      kept.data.reset();
+      kept.capacity = 0;
+    }
+  }
+  LaneBuffer(const LaneBuffer&) = delete;
+  LaneBuffer& operator=(const LaneBuffer&) = delete;
+  double* data() { return Kept().data.get(); }
+
+ private:
+  static constexpr std::size_t kKeptBytes = std::size_t{4} << 20;
+  struct Storage {
+    std::unique_ptr<double[]> data;
+    std::size_t capacity = 0;
+  };
+  static Storage& Kept() {
+    thread_local Storage storage;
+    return storage;
+  }
+};
+
+// Whether a run holds a missing sample.
+bool HoldsMissing(const StridedRun& run) {
+  const std::size_t n = static_cast<std::size_t>(run.length);
+  return rowops::ScanSamples(run.source, static_cast<std::size_t>(run.stride), 0, n, true) < n;
 }
 
 // Filters the runs, sorted by length, in groups of W G lanes, then of W and of 1 for what is left of
-// a length.
+// a length. With flags, the runs are loaded unchecked while few hold a missing sample; once more than
+// one lane in eight has held one, the rest are looked at first and only those without are filtered,
+// so that data with many gaps is not filtered twice.
 template <int W, int G, bool Blocked = false>
-void FilterSorted(const std::vector<const StridedRun*>& order, const ZeroLagSettings& settings) {
-  std::vector<double> buffer;
-  // The longest runs come last; the buffer they need is made at once, in large pages when it is large.
-  if (!order.empty()) {
-    const RunLayout longest = MakeLayout(order.back()->length, settings);
-    const std::size_t doubles = static_cast<std::size_t>(longest.total) * W * G;
-    kw::data::PrepareSampleArrays(doubles * sizeof(double));
-    buffer.reserve(doubles);
-    kw::data::FinishSampleArrays();
-  }
+void FilterSorted(const std::vector<const StridedRun*>& sorted, const ZeroLagSettings& settings,
+                  const MissingFlags& flags) {
+  if (sorted.empty()) return;
+  std::vector<const StridedRun*> order = sorted;
+  // The longest runs come last: the buffer is sized for them.
+  LaneBuffer buffer(static_cast<std::size_t>(MakeLayout(order.back()->length, settings).total) * W * G);
+  std::size_t lanes = 0, flagged = 0;
+  bool lookFirst = false;
   std::size_t i = 0;
   while (i < order.size()) {
-    std::size_t same = i;
-    while (same < order.size() && order[same]->length == order[i]->length) ++same;
+    std::size_t next = i;
+    while (next < order.size() && order[next]->length == order[i]->length) ++next;
     const RunLayout layout = MakeLayout(order[i]->length, settings);
-    while (i < same) {
-      const std::size_t left = same - i;
-      if (left >= W * G) {
-        FilterLanes<W, G, Blocked>(&order[i], layout, settings, buffer);
-        i += W * G;
-      } else if (left >= W) {
-        FilterLanes<W, 1>(&order[i], layout, settings, buffer);
-        i += W;
-      } else {
-        FilterLanes<1, 1>(&order[i], layout, settings, buffer);
-        i += 1;
+    std::size_t end = next;
+    bool looked = false;
+    while (i < end) {
+      if (flags.missing && !looked && (lookFirst || (lanes >= 32 && flagged * 8 > lanes))) {
+        lookFirst = looked = true;
+        std::size_t kept = i;
+        for (std::size_t j = i; j < end; ++j) {
+          if (HoldsMissing(*order[j]))
+            flags.missing[order[j] - flags.first] = 1;
+          else
+            order[kept++] = order[j];
+        }
+        end = kept;
+        continue;
       }
+      const std::size_t left = end - i;
+      const std::size_t count = left >= W * G ? W * G : left >= W ? W : 1;
+      if (count == W * G)
+        FilterLanes<W, G, Blocked>(&order[i], layout, settings, buffer.data(), flags);
+      else if (count == W)
+        FilterLanes<W, 1>(&order[i], layout, settings, buffer.data(), flags);
+      else
+        FilterLanes<1, 1>(&order[i], layout, settings, buffer.data(), flags);
+      if (flags.missing)
+        for (std::size_t k = i; k < i + count; ++k) flagged += flags.missing[order[k] - flags.first];
+      lanes += count;
+      i += count;
     }
+    i = next;
   }
 }
 
 // The lanes per entry point: two vectors of the set's width keep its multiply-add units busy while
 // each chain waits for its last step.
-void FilterSortedPortable(const std::vector<const StridedRun*>& order, const ZeroLagSettings& settings) {
-  FilterSorted<2, 4>(order, settings);
+void FilterSortedPortable(const std::vector<const StridedRun*>& order, const ZeroLagSettings& settings,
+                          const MissingFlags& flags) {
+  FilterSorted<2, 4>(order, settings, flags);
 }
 #if KW_SIMD_TARGETS
-KW_TARGET_AVX2 void FilterSortedAvx2(const std::vector<const StridedRun*>& order, const ZeroLagSettings& settings) {
-  FilterSorted<4, 2, true>(order, settings);
+KW_TARGET_AVX2 void FilterSortedAvx2(const std::vector<const StridedRun*>& order, const ZeroLagSettings& settings,
+                                     const MissingFlags& flags) {
+  FilterSorted<4, 2, true>(order, settings, flags);
 }
 KW_TARGET_AVX512 void FilterSortedAvx512(const std::vector<const StridedRun*>& order,
-                                         const ZeroLagSettings& settings) {
-  FilterSorted<8, 2>(order, settings);
+                                         const ZeroLagSettings& settings, const MissingFlags& flags) {
+  FilterSorted<8, 2>(order, settings, flags);
 }
 #endif
 
 }  // namespace
 
-void ZeroLagFilterRuns(std::span<const StridedRun> runs, const ZeroLagSettings& settings) {
+namespace {
+
+void FilterRuns(std::span<const StridedRun> runs, const ZeroLagSettings& settings, const MissingFlags& flags) {
   std::vector<const StridedRun*> order;
   order.reserve(runs.size());
   for (const StridedRun& run : runs)
     if (run.length >= 4 && run.source && run.target) order.push_back(&run);
   std::stable_sort(order.begin(), order.end(),
                    [](const StridedRun* a, const StridedRun* b) { return a->length < b->length; });
-  KW_SIMD_DISPATCH(FilterSorted, order, settings);
+  KW_SIMD_DISPATCH(FilterSorted, order, settings, flags);
+}
+
+}  // namespace
+
+void ZeroLagFilterRuns(std::span<const StridedRun> runs, const ZeroLagSettings& settings) {
+  FilterRuns(runs, settings, MissingFlags{});
+}
+
+void ZeroLagFilterRunsUnlessMissing(std::span<const StridedRun> runs, const ZeroLagSettings& settings,
+                                    std::span<unsigned char> missing) {
+  std::fill(missing.begin(), missing.end(), static_cast<unsigned char>(0));
+  if (missing.size() < runs.size()) runs = runs.first(missing.size());
+  FilterRuns(runs, settings, MissingFlags{runs.data(), missing.data()});
 }
 
 void ZeroLagFilterRun(std::span<float> values, const ZeroLagSettings& settings) {

@@ -31,6 +31,13 @@ struct StridedRun {
 // filtered side by side, so a batch of many runs costs much less than filtering them one by one.
 void ZeroLagFilterRuns(std::span<const StridedRun> runs, const ZeroLagSettings& settings);
 
+// As ZeroLagFilterRuns, for runs not yet looked at for missing samples (kMissing): a run holding one is
+// left unwritten and flagged in `missing` (one flag a run, 1 or 0; a run of fewer than 4 samples is
+// neither filtered nor flagged), for the caller to filter its runs of valid samples instead. Runs
+// beyond the flags' count are not filtered.
+void ZeroLagFilterRunsUnlessMissing(std::span<const StridedRun> runs, const ZeroLagSettings& settings,
+                                    std::span<unsigned char> missing);
+
 // Convenience for one contiguous run, filtered in place.
 void ZeroLagFilterRun(std::span<float> values, const ZeroLagSettings& settings);
 

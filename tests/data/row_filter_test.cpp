@@ -141,6 +141,44 @@ TEST(RowButterworthFilter, RunsAreFilteredSeparatelyAndShortRunsBecomeMissing) {
   }
 }
 
+// Filtered in place in one batch, rows of several components where only some components have
+// gaps: each component is filtered over its own runs (a straight line comes back unchanged), its
+// gap and its runs shorter than four become missing, and the other components are not disturbed.
+TEST(RowButterworthFilter, InPlaceComponentsWithGapsAreFilteredOverTheirRuns) {
+  constexpr int kFrames = 40, kComponents = 3;
+  auto line = [](int f, int c) { return static_cast<float>(f) * 0.5f + 3.0f * static_cast<float>(c + 1); };
+  std::vector<CRow> rows;
+  for (int r = 0; r < 9; ++r) {
+    CRow row("C:\\trial.c3d", "Signal" + std::to_string(r), "", SignalTypes::ANALOG, 0);
+    row.componentsStored = row.componentsUsed = kComponents;
+    row.samples.resize(kFrames * kComponents);
+    for (int f = 0; f < kFrames; ++f)
+      for (int c = 0; c < kComponents; ++c) row.samples[static_cast<std::size_t>(f * kComponents + c)] = line(f, c);
+    row.history.push_back(FilterStep(6.0f, 100.0f));
+    rows.push_back(row);
+  }
+  // Row 2: a gap in component 1; row 5: component 2 starts with a run of two.
+  auto missingAt = [](int r, int f, int c) { return (r == 2 && c == 1 && f == 20) || (r == 5 && c == 2 && f <= 2); };
+  for (int r : {2, 5})
+    for (int f = 0; f < kFrames; ++f)
+      for (int c = 0; c < kComponents; ++c)
+        if (missingAt(r, f, c) && !(r == 5 && f < 2)) rows[r].samples[static_cast<std::size_t>(f * kComponents + c)] = kMissing;
+  std::vector<RowFilterJob> jobs;
+  for (CRow& row : rows) jobs.push_back({&row, &row});
+  CProcessingLog log;
+  ASSERT_EQ(ButterworthFilterRows(jobs, nullptr, kFilterKindButterworth, kFilterModeLowPass, log), 0);
+  EXPECT_TRUE(log.entries.empty());
+  for (int r = 0; r < 9; ++r)
+    for (int f = 0; f < kFrames; ++f)
+      for (int c = 0; c < kComponents; ++c) {
+        const float value = rows[r].samples[static_cast<std::size_t>(f * kComponents + c)];
+        if (missingAt(r, f, c))
+          EXPECT_EQ(value, kMissing) << r << " " << f << " " << c;
+        else
+          EXPECT_NEAR(value, line(f, c), 1e-4) << r << " " << f << " " << c;
+      }
+}
+
 // A separate result that held other values (here more frames, every one 7) keeps none of them:
 // the filtered frames are the filter's, the frames outside its runs and the component it does not
 // process are missing, in a filtered batch and when the settings are refused.

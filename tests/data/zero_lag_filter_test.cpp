@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/simd_level.h"
+#include "data/signal_types.h"
 #include "numerics/filter_design.h"
 
 namespace {
@@ -80,16 +82,16 @@ TEST(ZeroLagFilter, LongRunMatchesTheExactRecursionToFloatRounding) {
 // count, strided, some in place) as the portable code does, to rounding.
 TEST(ZeroLagFilter, EveryInstructionSetGivesThePortableResult) {
   const ZeroLagSettings settings = LowPass(20.0f, 1000.0f, true);
-  constexpr int kRuns = 45, kStride = 2;
-  std::vector<float> source(kStride * 600 * kRuns);
-  for (int r = 0; r < kRuns; ++r)
+  constexpr int runCount = 45, kStride = 2;
+  std::vector<float> source(kStride * 600 * runCount);
+  for (int r = 0; r < runCount; ++r)
     for (int i = 0; i < 600; ++i) source[static_cast<std::size_t>((r * 600 + i) * kStride)] = Sample(r, i);
   auto filtered = [&](SimdLevel level) {
     const ScopedSimdLevel scoped(level);
     std::vector<float> data = source;
     std::vector<float> target(data.size(), 0.0f);
     std::vector<StridedRun> runs;
-    for (int r = 0; r < kRuns; ++r) {
+    for (int r = 0; r < runCount; ++r) {
       const int length = r < 37 ? 600 : 5 + r;  // 37 of one length leave groups of every width
       float* from = data.data() + static_cast<std::size_t>(r * 600 * kStride);
       float* to = r % 3 == 0 ? from : target.data() + static_cast<std::size_t>(r * 600 * kStride);
@@ -163,6 +165,67 @@ TEST(ZeroLagFilter, ContiguousRunsSideBySideMatchTheExactFilter) {
           ASSERT_NEAR(withTrend[r][i], portableDetrended[r][i], 2e-5f * (1.0f + std::fabs(portableDetrended[r][i])))
               << r << " " << i;
           ASSERT_NEAR(again[r][i], portableTwice[r][i], 2e-5f * (1.0f + std::fabs(portableTwice[r][i]))) << r << " " << i;
+        }
+      }
+    }
+  }
+}
+
+// Runs not yet looked at for missing samples: on every instruction set a run holding one (at its
+// first, last or any sample, in a block of eight or past the last whole block, strided or not) is
+// flagged and left as it was, in place or not; every other run is filtered as the checked runs are.
+// Few holes (the runs loaded unchecked) and many (the runs after the first looked at first).
+TEST(ZeroLagFilter, RunsHoldingAMissingSampleAreFlaggedAndLeftUnwritten) {
+  const ZeroLagSettings settings = LowPass(20.0f, 1000.0f, true);
+  constexpr int kLength = 603;
+  struct Hole {
+    int run, sample;
+  };
+  std::vector<Hole> many;
+  for (int r = 0; r < 90; r += 3) many.push_back({r, (r * 37) % kLength});
+  const std::vector<Hole> few = {{0, 0}, {3, 602}, {9, 17}, {10, 600}, {17, 301}, {19, 5}, {22, 602}};
+  struct Set {
+    int runs;
+    std::vector<Hole> holes;
+  };
+  for (const Set& set : {Set{23, few}, Set{90, many}}) {
+    const int runCount = set.runs;
+    const std::vector<Hole>& holes = set.holes;
+    for (SimdLevel level : {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512}) {
+      if (!kw::core::SimdLevelSupported(level)) continue;
+      const ScopedSimdLevel scoped(level);
+      for (const int stride : {1, 3}) {
+        SCOPED_TRACE(std::string(kw::core::SimdLevelName(level)) + " stride " + std::to_string(stride) + " runs " +
+                     std::to_string(runCount));
+        std::vector<std::vector<float>> sources(runCount, std::vector<float>(static_cast<std::size_t>(kLength * stride), 7.0f));
+        for (int r = 0; r < runCount; ++r)
+          for (int i = 0; i < kLength; ++i) sources[r][static_cast<std::size_t>(i * stride)] = Sample(r, i);
+        for (const Hole h : holes) sources[h.run][static_cast<std::size_t>(h.sample * stride)] = kw::data::kMissing;
+        auto runsOver = [&](std::vector<std::vector<float>>& data, std::vector<std::vector<float>>& targets) {
+          std::vector<StridedRun> runs;
+          for (int r = 0; r < runCount; ++r)
+            runs.push_back(StridedRun{data[r].data(), r % 2 ? data[r].data() : targets[r].data(), stride, kLength});
+          return runs;
+        };
+        std::vector<std::vector<float>> data = sources, targets = sources;
+        std::vector<unsigned char> missing(runCount, 9);
+        kw::data::ZeroLagFilterRunsUnlessMissing(runsOver(data, targets), settings, missing);
+        std::vector<std::vector<float>> checked = sources, checkedTargets = sources;
+        kw::data::ZeroLagFilterRuns(runsOver(checked, checkedTargets), settings);
+        for (int r = 0; r < runCount; ++r) {
+          const bool holed = std::any_of(holes.begin(), holes.end(), [r](Hole h) { return h.run == r; });
+          ASSERT_EQ(missing[r], holed ? 1 : 0) << r;
+          const std::vector<float>& written = r % 2 ? data[r] : targets[r];
+          if (r % 2 == 0)  // filtered into another row: the source is as it was
+            ASSERT_EQ(0, std::memcmp(data[r].data(), sources[r].data(), data[r].size() * sizeof(float))) << r;
+          if (holed) {
+            ASSERT_EQ(0, std::memcmp(written.data(), sources[r].data(), written.size() * sizeof(float))) << r;
+            continue;
+          }
+          // Filtered beside other runs than in the checked batch: the same to rounding.
+          const std::vector<float>& expected = r % 2 ? checked[r] : checkedTargets[r];
+          for (std::size_t i = 0; i < written.size(); ++i)
+            ASSERT_NEAR(written[i], expected[i], 2e-5f * (1.0f + std::fabs(expected[i]))) << r << " " << i;
         }
       }
     }
