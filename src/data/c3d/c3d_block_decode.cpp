@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/float_copy.h"
 #include "core/simd_level.h"
 #include "data/c3d/c3d_samples.h"
 
@@ -441,19 +442,74 @@ KW_TARGET_AVX512 void AnalogStreamedAvx512(KW_C3D_ANALOG_PARAMETERS) { AnalogOf<
 
 #endif
 
-// Without the vector set the values take plain stores.
+// Without the vector set: each row's values of a run of frames or samples are decoded into a
+// staging in the first cache, then go to the row past the caches (kw::core::StreamFloats: whole lines
+// only, the row's partial lines at the run's ends with plain stores), rather than each value stored
+// where it goes, which reads every line of the rows in from memory before it is overwritten.
+constexpr std::size_t kPortableRun = 64;
+
+template <bool IsFloat>
+void PointRowsStaged(const uint8_t* records, std::size_t stride, std::size_t count, int points, float scale,
+                     const float* factors, float* const* out) {
+  constexpr std::size_t recordBytes = IsFloat ? 16 : 8;
+  float stage[5 * kPortableRun];
+  for (int p = 0; p < points; ++p) {
+    float* row = out[p];
+    if (row == nullptr) continue;
+    const uint8_t* record = records + static_cast<std::size_t>(p) * recordBytes;
+    const float factor = factors[p];
+    // The frames up to a line's start straight to the row: the runs after them take whole lines.
+    std::size_t k = std::min(PointLead(row) % 16, count);
+    PointsOneByOne<IsFloat>(record, stride, 0, k, scale, factor, row);
+    for (; k < count; k += kPortableRun) {
+      const std::size_t n = std::min(kPortableRun, count - k);
+      PointsOneByOne<IsFloat>(record + k * stride, stride, 0, n, scale, factor, stage);
+      kw::core::StreamFloats(row + 5 * k, stage, 5 * n);
+    }
+  }
+}
+
+template <bool IsFloat>
+void AnalogStaged(bool isUnsigned, const uint8_t* analog, std::size_t perFrame, std::size_t count, int spf,
+                  int channels, const float* gains, const float* offsets, float* const* out) {
+  constexpr std::size_t word = IsFloat ? 4 : 2;
+  if (channels <= 0) return;
+  const std::size_t rows = count * static_cast<std::size_t>(spf);
+  const std::size_t width = static_cast<std::size_t>(channels);
+  // The rows up to the first channel's line start straight to the rows.
+  std::size_t r0 = std::min(FloatsToLine(out[0]), rows);
+  AnalogOneByOne<IsFloat>(isUnsigned, analog, perFrame, 0, r0, spf, channels, 0, gains, offsets, out);
+  if (r0 >= rows) return;
+  // Channel c's samples of a run at stage[c * kPortableRun ...].
+  const auto stage = std::make_unique_for_overwrite<float[]>(width * kPortableRun);
+  std::size_t frame = r0 / static_cast<std::size_t>(spf);
+  int sample = static_cast<int>(r0 % static_cast<std::size_t>(spf));
+  for (; r0 < rows; r0 += kPortableRun) {
+    const std::size_t n = std::min(kPortableRun, rows - r0);
+    for (std::size_t i = 0; i < n; ++i) {
+      const uint8_t* q = analog + frame * perFrame + static_cast<std::size_t>(sample) * width * word;
+      for (std::size_t c = 0; c < width; ++c)
+        stage[c * kPortableRun + i] =
+            DecodeAnalogWord<kIntel, IsFloat>(q + c * word, isUnsigned, false, gains[c], offsets[c]);
+      if (++sample == spf) {
+        sample = 0;
+        ++frame;
+      }
+    }
+    for (std::size_t c = 0; c < width; ++c) kw::core::StreamFloats(out[c] + r0, stage.get() + c * kPortableRun, n);
+  }
+}
+
 void PointRowsStreamedPortable(bool isFloat, const uint8_t* records, std::size_t stride, std::size_t count, int points,
                                float scale, const float* factors, float* const* out) {
-  const std::size_t recordBytes = isFloat ? 16 : 8;
-  for (int p = 0; p < points; ++p)
-    if (out[p] != nullptr)
-      PointsPortable(isFloat, records + static_cast<std::size_t>(p) * recordBytes, stride, count, scale, factors[p],
-                     out[p]);
+  isFloat ? PointRowsStaged<true>(records, stride, count, points, scale, factors, out)
+          : PointRowsStaged<false>(records, stride, count, points, scale, factors, out);
 }
 void AnalogStreamedPortable(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
                             std::size_t count, int spf, int channels, const float* gains, const float* offsets,
                             float* const* out) {
-  AnalogPortable(isFloat, isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
+  isFloat ? AnalogStaged<true>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out)
+          : AnalogStaged<false>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
 }
 
 }  // namespace
