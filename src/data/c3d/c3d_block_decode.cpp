@@ -11,6 +11,8 @@
 
 #if KW_SIMD_TARGETS
 #include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace c3d {
@@ -448,6 +450,51 @@ KW_TARGET_AVX512 void AnalogStreamedAvx512(KW_C3D_ANALOG_PARAMETERS) { AnalogOf<
 // where it goes, which reads every line of the rows in from memory before it is overwritten.
 constexpr std::size_t kPortableRun = 64;
 
+// Frames [0, count) of one point's float records into out (five samples a frame), as PointsOneByOne
+// decodes them; where the CPU has SSE2 (every x86-64), four frames at a time when all four are usual
+// (every fourth word 0 .. 32767 and every coordinate scaled finite, as in PointsTile).
+template <bool IsFloat>
+void PointsPortableRun(const uint8_t* record, std::size_t stride, std::size_t count, float scale, float factor,
+                       float* out) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  if constexpr (IsFloat) {
+    const __m128 factorVector = _mm_set1_ps(factor);
+    const __m128 residualScale = _mm_set1_ps(std::fabs(scale));
+    const __m128i lowByte = _mm_set1_epi32(0xFF);
+    for (; k + 4 <= count; k += 4) {
+      const uint8_t* q = record + k * stride;
+      const __m128 a0 = _mm_loadu_ps(reinterpret_cast<const float*>(q));
+      const __m128 a1 = _mm_loadu_ps(reinterpret_cast<const float*>(q + stride));
+      const __m128 a2 = _mm_loadu_ps(reinterpret_cast<const float*>(q + 2 * stride));
+      const __m128 a3 = _mm_loadu_ps(reinterpret_cast<const float*>(q + 3 * stride));
+      const __m128 m0 = _mm_mul_ps(a0, factorVector), m1 = _mm_mul_ps(a1, factorVector);
+      const __m128 m2 = _mm_mul_ps(a2, factorVector), m3 = _mm_mul_ps(a3, factorVector);
+      // The four fourth words: the high lanes of the records.
+      const __m128 fourth = _mm_shuffle_ps(_mm_unpackhi_ps(a0, a1), _mm_unpackhi_ps(a2, a3), 0xEE);
+      const __m128i word = _mm_cvttps_epi32(fourth);
+      const __m128 total = _mm_add_ps(_mm_add_ps(m0, m1), _mm_add_ps(m2, m3));
+      const __m128i unusual = _mm_or_si128(_mm_srli_epi32(word, 15), _mm_castps_si128(_mm_sub_ps(total, total)));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(unusual, _mm_setzero_si128())) != 0xFFFF) {
+        PointsOneByOne<IsFloat>(q, stride, 0, 4, scale, factor, out + 5 * k);
+        continue;
+      }
+      alignas(16) float residual[4], camera[4];
+      _mm_store_ps(residual, _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(word, lowByte)), residualScale));
+      _mm_store_ps(camera, _mm_cvtepi32_ps(_mm_srli_epi32(word, 8)));
+      const __m128 m[4] = {m0, m1, m2, m3};
+      for (int i = 0; i < 4; ++i) {
+        float* o = out + 5 * (k + static_cast<std::size_t>(i));
+        _mm_storeu_ps(o, m[i]);
+        o[3] = residual[i];
+        o[4] = camera[i];
+      }
+    }
+  }
+#endif
+  PointsOneByOne<IsFloat>(record, stride, k, count, scale, factor, out);
+}
+
 template <bool IsFloat>
 void PointRowsStaged(const uint8_t* records, std::size_t stride, std::size_t count, int points, float scale,
                      const float* factors, float* const* out) {
@@ -463,7 +510,7 @@ void PointRowsStaged(const uint8_t* records, std::size_t stride, std::size_t cou
     PointsOneByOne<IsFloat>(record, stride, 0, k, scale, factor, row);
     for (; k < count; k += kPortableRun) {
       const std::size_t n = std::min(kPortableRun, count - k);
-      PointsOneByOne<IsFloat>(record + k * stride, stride, 0, n, scale, factor, stage);
+      PointsPortableRun<IsFloat>(record + k * stride, stride, n, scale, factor, stage);
       kw::core::StreamFloats(row + 5 * k, stage, 5 * n);
     }
   }
