@@ -533,15 +533,54 @@ void AnalogStaged(bool isUnsigned, const uint8_t* analog, std::size_t perFrame, 
   int sample = static_cast<int>(r0 % static_cast<std::size_t>(spf));
   for (; r0 < rows; r0 += kPortableRun) {
     const std::size_t n = std::min(kPortableRun, rows - r0);
-    for (std::size_t i = 0; i < n; ++i) {
+    // The next sample row's words.
+    const auto nextRow = [&] {
       const uint8_t* q = analog + frame * perFrame + static_cast<std::size_t>(sample) * width * word;
-      for (std::size_t c = 0; c < width; ++c)
-        stage[c * kPortableRun + i] =
-            DecodeAnalogWord<kIntel, IsFloat>(q + c * word, isUnsigned, false, gains[c], offsets[c]);
       if (++sample == spf) {
         sample = 0;
         ++frame;
       }
+      return q;
+    };
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Four rows by four channels at a time, transposed into the channels' staging.
+    const std::size_t wide = width / 4 * 4;
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 infinity = _mm_set1_ps(INFINITY);
+    const __m128 missing = _mm_set1_ps(kMissing);
+    for (; wide > 0 && i + 4 <= n; i += 4) {
+      const uint8_t* q[4] = {nextRow(), nextRow(), nextRow(), nextRow()};
+      for (std::size_t c = 0; c < wide; c += 4) {
+        const __m128 offset = _mm_loadu_ps(offsets + c), gain = _mm_loadu_ps(gains + c);
+        __m128 v[4];
+        for (int j = 0; j < 4; ++j) {
+          __m128 w;
+          if constexpr (IsFloat) {
+            w = _mm_loadu_ps(reinterpret_cast<const float*>(q[j] + c * word));
+          } else {
+            const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q[j] + c * word));
+            w = _mm_cvtepi32_ps(isUnsigned ? _mm_unpacklo_epi16(words, _mm_setzero_si128())
+                                           : _mm_srai_epi32(_mm_unpacklo_epi16(words, words), 16));
+          }
+          const __m128 value = _mm_mul_ps(_mm_sub_ps(w, offset), gain);
+          const __m128 finite = _mm_cmplt_ps(_mm_and_ps(value, absMask), infinity);
+          v[j] = _mm_or_ps(_mm_and_ps(finite, value), _mm_andnot_ps(finite, missing));
+        }
+        _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
+        for (std::size_t j = 0; j < 4; ++j) _mm_storeu_ps(stage.get() + (c + j) * kPortableRun + i, v[j]);
+      }
+      for (std::size_t c = wide; c < width; ++c)
+        for (std::size_t j = 0; j < 4; ++j)
+          stage[c * kPortableRun + i + j] =
+              DecodeAnalogWord<kIntel, IsFloat>(q[j] + c * word, isUnsigned, false, gains[c], offsets[c]);
+    }
+#endif
+    for (; i < n; ++i) {
+      const uint8_t* q = nextRow();
+      for (std::size_t c = 0; c < width; ++c)
+        stage[c * kPortableRun + i] =
+            DecodeAnalogWord<kIntel, IsFloat>(q + c * word, isUnsigned, false, gains[c], offsets[c]);
     }
     for (std::size_t c = 0; c < width; ++c) kw::core::StreamFloats(out[c] + r0, stage.get() + c * kPortableRun, n);
   }
