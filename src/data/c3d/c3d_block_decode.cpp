@@ -243,12 +243,17 @@ KW_TARGET_AVX2 inline void PointRowBlocks(const uint8_t* records, std::size_t st
     next[p] = lead;
     steps = std::min(steps, (count - lead) / 16);
   }
-  for (std::size_t step = 0; step < steps; ++step) {
+  // Four steps of a row at a time (twenty whole lines one after the other), every row in turn: the
+  // lines of the block the rows' records lie in stay in the first cache from one row to the next.
+  constexpr std::size_t kStepsARun = 4;
+  for (std::size_t step = 0; step < steps; step += kStepsARun) {
+    const std::size_t run = std::min(kStepsARun, steps - step);
     for (std::size_t p = 0; p < rows; ++p) {
-      const std::size_t k = next[p];
+      std::size_t k = next[p];
       if (k == kPlain) continue;
-      StreamPointSixteen<IsFloat>(records + k * stride + p * recordBytes, stride, scale, factors[p], out[p] + 5 * k);
-      next[p] = k + 16;
+      for (std::size_t i = 0; i < run; ++i, k += 16)
+        StreamPointSixteen<IsFloat>(records + k * stride + p * recordBytes, stride, scale, factors[p], out[p] + 5 * k);
+      next[p] = k;
     }
   }
   for (std::size_t p = 0; p < rows; ++p) {
@@ -348,6 +353,30 @@ KW_TARGET_AVX2 inline void AnalogBlocks(bool isUnsigned, const uint8_t* analog, 
   std::size_t r0 = std::min(lead, rows);
   AnalogOneByOne<IsFloat>(isUnsigned, analog, perFrame, 0, r0, spf, channels, 0, gains, offsets, out);
   SampleRowCursor cursor(analog, perFrame, rowBytes, spf, r0);
+  if constexpr (Stream) {
+    // Runs of kRun rows: each channel's samples of a run (four whole lines) are staged in the first
+    // cache, then go to memory one line after the other, rather than a line at a time among the
+    // other channels' lines.
+    constexpr std::size_t kRun = 64;
+    alignas(32) float stage[8][kRun];
+    for (; r0 + kRun <= rows; r0 += kRun) {
+      const uint8_t* q[kRun / 8][8];
+      for (auto& group : q) cursor.Next(group);
+      for (int c = 0; c < wide; c += 8) {
+        const std::size_t at = static_cast<std::size_t>(c) * word;
+        const __m256 offset = _mm256_loadu_ps(offsets + c), gain = _mm256_loadu_ps(gains + c);
+        for (std::size_t g = 0; g < kRun / 8; ++g) {
+          __m256 a[8];
+          AnalogTile<IsFloat>(isUnsigned, q[g], at, offset, gain, a);
+          for (int j = 0; j < 8; ++j) _mm256_store_ps(stage[j] + 8 * g, a[j]);
+        }
+        for (int j = 0; j < 8; ++j)
+          for (std::size_t i = 0; i < kRun; i += 8) _mm256_stream_ps(out[c + j] + r0 + i, _mm256_load_ps(stage[j] + i));
+      }
+      if (wide < channels)
+        AnalogOneByOne<IsFloat>(isUnsigned, analog, perFrame, r0, r0 + kRun, spf, channels, wide, gains, offsets, out);
+    }
+  }
   for (; r0 + step <= rows; r0 += step) {
     const uint8_t* q0[8];
     const uint8_t* q1[8];
