@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/float_copy.h"
 #include "core/simd_level.h"
 #include "data/c3d/c3d_samples.h"
 
 #if KW_SIMD_TARGETS
 #include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace c3d {
@@ -240,12 +243,17 @@ KW_TARGET_AVX2 inline void PointRowBlocks(const uint8_t* records, std::size_t st
     next[p] = lead;
     steps = std::min(steps, (count - lead) / 16);
   }
-  for (std::size_t step = 0; step < steps; ++step) {
+  // Four steps of a row at a time (twenty whole lines one after the other), every row in turn: the
+  // lines of the block the rows' records lie in stay in the first cache from one row to the next.
+  constexpr std::size_t kStepsARun = 4;
+  for (std::size_t step = 0; step < steps; step += kStepsARun) {
+    const std::size_t run = std::min(kStepsARun, steps - step);
     for (std::size_t p = 0; p < rows; ++p) {
-      const std::size_t k = next[p];
+      std::size_t k = next[p];
       if (k == kPlain) continue;
-      StreamPointSixteen<IsFloat>(records + k * stride + p * recordBytes, stride, scale, factors[p], out[p] + 5 * k);
-      next[p] = k + 16;
+      for (std::size_t i = 0; i < run; ++i, k += 16)
+        StreamPointSixteen<IsFloat>(records + k * stride + p * recordBytes, stride, scale, factors[p], out[p] + 5 * k);
+      next[p] = k;
     }
   }
   for (std::size_t p = 0; p < rows; ++p) {
@@ -345,6 +353,30 @@ KW_TARGET_AVX2 inline void AnalogBlocks(bool isUnsigned, const uint8_t* analog, 
   std::size_t r0 = std::min(lead, rows);
   AnalogOneByOne<IsFloat>(isUnsigned, analog, perFrame, 0, r0, spf, channels, 0, gains, offsets, out);
   SampleRowCursor cursor(analog, perFrame, rowBytes, spf, r0);
+  if constexpr (Stream) {
+    // Runs of kRun rows: each channel's samples of a run (four whole lines) are staged in the first
+    // cache, then go to memory one line after the other, rather than a line at a time among the
+    // other channels' lines.
+    constexpr std::size_t kRun = 64;
+    alignas(32) float stage[8][kRun];
+    for (; r0 + kRun <= rows; r0 += kRun) {
+      const uint8_t* q[kRun / 8][8];
+      for (auto& group : q) cursor.Next(group);
+      for (int c = 0; c < wide; c += 8) {
+        const std::size_t at = static_cast<std::size_t>(c) * word;
+        const __m256 offset = _mm256_loadu_ps(offsets + c), gain = _mm256_loadu_ps(gains + c);
+        for (std::size_t g = 0; g < kRun / 8; ++g) {
+          __m256 a[8];
+          AnalogTile<IsFloat>(isUnsigned, q[g], at, offset, gain, a);
+          for (int j = 0; j < 8; ++j) _mm256_store_ps(stage[j] + 8 * g, a[j]);
+        }
+        for (int j = 0; j < 8; ++j)
+          for (std::size_t i = 0; i < kRun; i += 8) _mm256_stream_ps(out[c + j] + r0 + i, _mm256_load_ps(stage[j] + i));
+      }
+      if (wide < channels)
+        AnalogOneByOne<IsFloat>(isUnsigned, analog, perFrame, r0, r0 + kRun, spf, channels, wide, gains, offsets, out);
+    }
+  }
   for (; r0 + step <= rows; r0 += step) {
     const uint8_t* q0[8];
     const uint8_t* q1[8];
@@ -441,19 +473,158 @@ KW_TARGET_AVX512 void AnalogStreamedAvx512(KW_C3D_ANALOG_PARAMETERS) { AnalogOf<
 
 #endif
 
-// Without the vector set the values take plain stores.
+// Without the vector set: each row's values of a run of frames or samples are decoded into a
+// staging in the first cache, then go to the row past the caches (kw::core::StreamFloats: whole lines
+// only, the row's partial lines at the run's ends with plain stores), rather than each value stored
+// where it goes, which reads every line of the rows in from memory before it is overwritten.
+constexpr std::size_t kPortableRun = 64;
+
+// Frames [0, count) of one point's float records into out (five samples a frame), as PointsOneByOne
+// decodes them; where the CPU has SSE2 (every x86-64), four frames at a time when all four are usual
+// (every fourth word 0 .. 32767 and every coordinate scaled finite, as in PointsTile).
+template <bool IsFloat>
+void PointsPortableRun(const uint8_t* record, std::size_t stride, std::size_t count, float scale, float factor,
+                       float* out) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  if constexpr (IsFloat) {
+    const __m128 factorVector = _mm_set1_ps(factor);
+    const __m128 residualScale = _mm_set1_ps(std::fabs(scale));
+    const __m128i lowByte = _mm_set1_epi32(0xFF);
+    for (; k + 4 <= count; k += 4) {
+      const uint8_t* q = record + k * stride;
+      const __m128 a0 = _mm_loadu_ps(reinterpret_cast<const float*>(q));
+      const __m128 a1 = _mm_loadu_ps(reinterpret_cast<const float*>(q + stride));
+      const __m128 a2 = _mm_loadu_ps(reinterpret_cast<const float*>(q + 2 * stride));
+      const __m128 a3 = _mm_loadu_ps(reinterpret_cast<const float*>(q + 3 * stride));
+      const __m128 m0 = _mm_mul_ps(a0, factorVector), m1 = _mm_mul_ps(a1, factorVector);
+      const __m128 m2 = _mm_mul_ps(a2, factorVector), m3 = _mm_mul_ps(a3, factorVector);
+      // The four fourth words: the high lanes of the records.
+      const __m128 fourth = _mm_shuffle_ps(_mm_unpackhi_ps(a0, a1), _mm_unpackhi_ps(a2, a3), 0xEE);
+      const __m128i word = _mm_cvttps_epi32(fourth);
+      const __m128 total = _mm_add_ps(_mm_add_ps(m0, m1), _mm_add_ps(m2, m3));
+      const __m128i unusual = _mm_or_si128(_mm_srli_epi32(word, 15), _mm_castps_si128(_mm_sub_ps(total, total)));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(unusual, _mm_setzero_si128())) != 0xFFFF) {
+        PointsOneByOne<IsFloat>(q, stride, 0, 4, scale, factor, out + 5 * k);
+        continue;
+      }
+      alignas(16) float residual[4], camera[4];
+      _mm_store_ps(residual, _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(word, lowByte)), residualScale));
+      _mm_store_ps(camera, _mm_cvtepi32_ps(_mm_srli_epi32(word, 8)));
+      const __m128 m[4] = {m0, m1, m2, m3};
+      for (int i = 0; i < 4; ++i) {
+        float* o = out + 5 * (k + static_cast<std::size_t>(i));
+        _mm_storeu_ps(o, m[i]);
+        o[3] = residual[i];
+        o[4] = camera[i];
+      }
+    }
+  }
+#endif
+  PointsOneByOne<IsFloat>(record, stride, k, count, scale, factor, out);
+}
+
+template <bool IsFloat>
+void PointRowsStaged(const uint8_t* records, std::size_t stride, std::size_t count, int points, float scale,
+                     const float* factors, float* const* out) {
+  constexpr std::size_t recordBytes = IsFloat ? 16 : 8;
+  float stage[5 * kPortableRun];
+  for (int p = 0; p < points; ++p) {
+    float* row = out[p];
+    if (row == nullptr) continue;
+    const uint8_t* record = records + static_cast<std::size_t>(p) * recordBytes;
+    const float factor = factors[p];
+    // The frames up to a line's start straight to the row: the runs after them take whole lines.
+    std::size_t k = std::min(PointLead(row) % 16, count);
+    PointsOneByOne<IsFloat>(record, stride, 0, k, scale, factor, row);
+    for (; k < count; k += kPortableRun) {
+      const std::size_t n = std::min(kPortableRun, count - k);
+      PointsPortableRun<IsFloat>(record + k * stride, stride, n, scale, factor, stage);
+      kw::core::StreamFloats(row + 5 * k, stage, 5 * n);
+    }
+  }
+}
+
+template <bool IsFloat>
+void AnalogStaged(bool isUnsigned, const uint8_t* analog, std::size_t perFrame, std::size_t count, int spf,
+                  int channels, const float* gains, const float* offsets, float* const* out) {
+  constexpr std::size_t word = IsFloat ? 4 : 2;
+  if (channels <= 0) return;
+  const std::size_t rows = count * static_cast<std::size_t>(spf);
+  const std::size_t width = static_cast<std::size_t>(channels);
+  // The rows up to the first channel's line start straight to the rows.
+  std::size_t r0 = std::min(FloatsToLine(out[0]), rows);
+  AnalogOneByOne<IsFloat>(isUnsigned, analog, perFrame, 0, r0, spf, channels, 0, gains, offsets, out);
+  if (r0 >= rows) return;
+  // Channel c's samples of a run at stage[c * kPortableRun ...].
+  const auto stage = std::make_unique_for_overwrite<float[]>(width * kPortableRun);
+  std::size_t frame = r0 / static_cast<std::size_t>(spf);
+  int sample = static_cast<int>(r0 % static_cast<std::size_t>(spf));
+  for (; r0 < rows; r0 += kPortableRun) {
+    const std::size_t n = std::min(kPortableRun, rows - r0);
+    // The next sample row's words.
+    const auto nextRow = [&] {
+      const uint8_t* q = analog + frame * perFrame + static_cast<std::size_t>(sample) * width * word;
+      if (++sample == spf) {
+        sample = 0;
+        ++frame;
+      }
+      return q;
+    };
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Four rows by four channels at a time, transposed into the channels' staging.
+    const std::size_t wide = width / 4 * 4;
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 infinity = _mm_set1_ps(INFINITY);
+    const __m128 missing = _mm_set1_ps(kMissing);
+    for (; wide > 0 && i + 4 <= n; i += 4) {
+      const uint8_t* q[4] = {nextRow(), nextRow(), nextRow(), nextRow()};
+      for (std::size_t c = 0; c < wide; c += 4) {
+        const __m128 offset = _mm_loadu_ps(offsets + c), gain = _mm_loadu_ps(gains + c);
+        __m128 v[4];
+        for (int j = 0; j < 4; ++j) {
+          __m128 w;
+          if constexpr (IsFloat) {
+            w = _mm_loadu_ps(reinterpret_cast<const float*>(q[j] + c * word));
+          } else {
+            const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q[j] + c * word));
+            w = _mm_cvtepi32_ps(isUnsigned ? _mm_unpacklo_epi16(words, _mm_setzero_si128())
+                                           : _mm_srai_epi32(_mm_unpacklo_epi16(words, words), 16));
+          }
+          const __m128 value = _mm_mul_ps(_mm_sub_ps(w, offset), gain);
+          const __m128 finite = _mm_cmplt_ps(_mm_and_ps(value, absMask), infinity);
+          v[j] = _mm_or_ps(_mm_and_ps(finite, value), _mm_andnot_ps(finite, missing));
+        }
+        _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
+        for (std::size_t j = 0; j < 4; ++j) _mm_storeu_ps(stage.get() + (c + j) * kPortableRun + i, v[j]);
+      }
+      for (std::size_t c = wide; c < width; ++c)
+        for (std::size_t j = 0; j < 4; ++j)
+          stage[c * kPortableRun + i + j] =
+              DecodeAnalogWord<kIntel, IsFloat>(q[j] + c * word, isUnsigned, false, gains[c], offsets[c]);
+    }
+#endif
+    for (; i < n; ++i) {
+      const uint8_t* q = nextRow();
+      for (std::size_t c = 0; c < width; ++c)
+        stage[c * kPortableRun + i] =
+            DecodeAnalogWord<kIntel, IsFloat>(q + c * word, isUnsigned, false, gains[c], offsets[c]);
+    }
+    for (std::size_t c = 0; c < width; ++c) kw::core::StreamFloats(out[c] + r0, stage.get() + c * kPortableRun, n);
+  }
+}
+
 void PointRowsStreamedPortable(bool isFloat, const uint8_t* records, std::size_t stride, std::size_t count, int points,
                                float scale, const float* factors, float* const* out) {
-  const std::size_t recordBytes = isFloat ? 16 : 8;
-  for (int p = 0; p < points; ++p)
-    if (out[p] != nullptr)
-      PointsPortable(isFloat, records + static_cast<std::size_t>(p) * recordBytes, stride, count, scale, factors[p],
-                     out[p]);
+  isFloat ? PointRowsStaged<true>(records, stride, count, points, scale, factors, out)
+          : PointRowsStaged<false>(records, stride, count, points, scale, factors, out);
 }
 void AnalogStreamedPortable(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
                             std::size_t count, int spf, int channels, const float* gains, const float* offsets,
                             float* const* out) {
-  AnalogPortable(isFloat, isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
+  isFloat ? AnalogStaged<true>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out)
+          : AnalogStaged<false>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
 }
 
 }  // namespace
