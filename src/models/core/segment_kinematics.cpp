@@ -2,7 +2,10 @@
 // segment kinematic signals of a motion file.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+
+#include "core/parallel_for.h"
 
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
@@ -147,10 +150,21 @@ void LinkModelBase::ComputeKinematics(ZIdCapDataFile& file) {
         std::vector<const char*>{"SegResidual", "AngVel", "CGPos", "ProxEndPos", "DistEndPos", "AngAcc", "CGVel",
                                  "CGAcc", "ProxEndVel", "DistEndVel"},
         KinematicRowShape);
+  // Each segment writes only its own rows, so that segments go through both passes at once on the
+  // cores there are, with results as one thread makes them.
+  const bool parallel = rows && rows->Separate();
+  const auto forEach = [parallel](size_t count, const std::function<void(size_t)>& task) {
+    if (parallel) {
+      kw::core::ParallelFor(count, task);
+    } else {
+      for (size_t i = 0; i < count; ++i) task(i);
+    }
+  };
   // Pass 1: residual, angular velocity and the three positions, a block of segments at a time
   // frame by frame (the pose buffers hold a frame's segments side by side).
   constexpr size_t kBlock = 64;
-  for (size_t first = 0; first < eligible.size(); first += kBlock) {
+  forEach((eligible.size() + kBlock - 1) / kBlock, [&](size_t block) {
+    const size_t first = block * kBlock;
     const size_t last = std::min(first + kBlock, eligible.size());
     for (int32_t f = 1; f <= frames; ++f) {
       for (size_t e = first; e < last; ++e) {
@@ -165,7 +179,7 @@ void LinkModelBase::ComputeKinematics(ZIdCapDataFile& file) {
         file.SetDistEndPos(name, f, &slots[3], GetSegmentPointB(file, f, s).data());
       }
     }
-  }
+  });
   // Pass 2: centred differences over three-sample windows of the rows just written.
   const auto difference = [dt](const float* previous, const float* next, float out[3]) {
     if (IsMissing(previous) || IsMissing(next)) {
@@ -174,7 +188,7 @@ void LinkModelBase::ComputeKinematics(ZIdCapDataFile& file) {
     }
     for (int c = 0; c < 3; ++c) out[c] = static_cast<float>((static_cast<double>(next[c]) - previous[c]) / (2.0 * dt));
   };
-  for (size_t e = 0; e < eligible.size(); ++e) {
+  forEach(eligible.size(), [&](size_t e) {
     const std::string& name = names[e];
     CRow* in[4] = {nullptr, nullptr, nullptr, nullptr};
     CRow* out[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -231,7 +245,7 @@ void LinkModelBase::ComputeKinematics(ZIdCapDataFile& file) {
       file.SetProxEndVel(name, f, &out[3], proxVel);
       file.SetDistEndVel(name, f, &out[4], distVel);
     }
-  }
+  });
 }
 
 void SetLaboratoryPose(ZIdCapDataFile& file, int32_t frame) {
