@@ -15,7 +15,7 @@
 namespace kw::core {
 namespace {
 
-std::atomic<int> g_forced{0};
+std::atomic<int> g_forcedThreads{0};
 
 int AffinityCores() {
   cpu_set_t set;
@@ -50,7 +50,7 @@ int MachineThreads() {
 }  // namespace
 
 int ParallelThreads() {
-  const int forced = g_forced.load(std::memory_order_relaxed);
+  const int forced = g_forcedThreads.load(std::memory_order_relaxed);
   return forced > 0 ? forced : MachineThreads();
 }
 
@@ -90,10 +90,10 @@ void ParallelFor(size_t count, const std::function<void(size_t, size_t)>& task) 
   if (error) std::rethrow_exception(error);
 }
 
-ScopedParallelThreads::ScopedParallelThreads(int threads) : previous_(g_forced.load()) {
-  g_forced.store(std::max(1, threads));
+ScopedParallelThreads::ScopedParallelThreads(int threads) : previous_(g_forcedThreads.load()) {
+  g_forcedThreads.store(std::max(1, threads));
 }
 
-ScopedParallelThreads::~ScopedParallelThreads() { g_forced.store(previous_); }
+ScopedParallelThreads::~ScopedParallelThreads() { g_forcedThreads.store(previous_); }
 
 }  // namespace kw::core

@@ -196,7 +196,8 @@ void ComputeKinetics(const KineticsModel& model, ZIdCapDataFile& file) {
   // Frames depend on no other frame: runs of blocks go at once on the cores there are, each with
   // shares of its own.
   const int32_t blocks = frames > 0 ? (frames + kBlock - 1) / kBlock : 0;
-  const int32_t runs = std::min(blocks, 4 * kw::core::ParallelThreads());
+  const int32_t threads = kw::core::ParallelThreads();
+  const int32_t runs = std::min(blocks, threads > 1 ? 4 * threads : 1);
   kw::core::ParallelFor(static_cast<size_t>(runs), [&](size_t run) {
     std::vector<Share> shares(count * kBlock);
     const int32_t firstBlock = static_cast<int32_t>(static_cast<int64_t>(blocks) * static_cast<int64_t>(run) / runs);

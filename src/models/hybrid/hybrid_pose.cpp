@@ -235,6 +235,10 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
     landmarkRowCache.assign(landmarks.size(), nullptr);
     landmarkRowCacheFile = file.m_FileName;
     concurrentLandmarkPasses = &concurrent;
+    struct Reset {
+      ConcurrentLandmarkPasses*& passes;
+      ~Reset() { passes = nullptr; }
+    } reset{concurrentLandmarkPasses};
     constexpr int32_t kStretchBlocks = 16;
     std::vector<std::vector<TargetDataV2>> stretchTargets(static_cast<size_t>(kStretchBlocks * block));
     std::vector<BlockWork> works(static_cast<size_t>(kw::core::ParallelThreads()));
@@ -257,7 +261,6 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
       });
       first = last + 1;
     }
-    concurrentLandmarkPasses = nullptr;
     // The offsets as the passes that placed each landmark would have left them.
     for (size_t i = 0; i < landmarks.size(); ++i) {
       if (concurrent.placed[i].load() != 0) landmarks[i]->offsets = concurrent.offsets[i];
