@@ -11,6 +11,7 @@
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
+#include "data/workspace_services.h"
 #include "models/core/model_results.h"
 #include "models/core/segment_kinematics.h"
 #include "models/core/frame_targets.h"
@@ -235,6 +236,10 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
     landmarkRowCache.assign(landmarks.size(), nullptr);
     landmarkRowCacheFile = file.m_FileName;
     concurrentLandmarkPasses = &concurrent;
+    // A landmark row a thread makes marks the workspace modified: marked here, so that whatever
+    // follows the mark (the window's title) happens on this thread. (The poses' centre of mass
+    // marks it in any case.)
+    kw::data::Workspace().SetModifiedFlag(true);
     struct Reset {
       ConcurrentLandmarkPasses*& passes;
       ~Reset() { passes = nullptr; }
