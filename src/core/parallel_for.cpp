@@ -9,6 +9,7 @@
 #include <exception>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -16,6 +17,8 @@ namespace kw::core {
 namespace {
 
 std::atomic<int> g_forcedThreads{0};
+// Helper-thread starts still allowed (negative: no limit).
+std::atomic<int> g_threadStarts{-1};
 
 int AffinityCores() {
   cpu_set_t set;
@@ -84,7 +87,16 @@ void ParallelFor(size_t count, const std::function<void(size_t, size_t)>& task) 
   };
   std::vector<std::thread> helpers;
   helpers.reserve(threads - 1);
-  for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work, t);
+  for (size_t t = 1; t < threads; ++t) {
+    try {
+      if (g_threadStarts.load(std::memory_order_relaxed) == 0)
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+      helpers.emplace_back(work, t);
+      if (g_threadStarts.load(std::memory_order_relaxed) > 0) g_threadStarts.fetch_sub(1);
+    } catch (const std::system_error&) {
+      break;  // the threads started so far, and this one, share the indices
+    }
+  }
   work(0);
   for (std::thread& helper : helpers) helper.join();
   if (error) std::rethrow_exception(error);
@@ -95,5 +107,11 @@ ScopedParallelThreads::ScopedParallelThreads(int threads) : previous_(g_forcedTh
 }
 
 ScopedParallelThreads::~ScopedParallelThreads() { g_forcedThreads.store(previous_); }
+
+ScopedThreadStartLimit::ScopedThreadStartLimit(int starts) : previous_(g_threadStarts.load()) {
+  g_threadStarts.store(std::max(0, starts));
+}
+
+ScopedThreadStartLimit::~ScopedThreadStartLimit() { g_threadStarts.store(previous_); }
 
 }  // namespace kw::core

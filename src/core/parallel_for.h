@@ -18,7 +18,8 @@ int ParallelThreads();
 // threads taking the indices in turn. The tasks must not depend on one another's order: each writes
 // only what belongs to its own index. With one thread (or one index) they run here, in order. An
 // exception thrown by a task is thrown again here once every thread has stopped (the first one seen;
-// the indices not yet taken are left).
+// the indices not yet taken are left). A thread the system cannot start is done without: the loop
+// runs on the threads it has.
 void ParallelFor(size_t count, const std::function<void(size_t)>& task);
 // The same, telling each task also which of the threads runs it (0 .. ParallelThreads() - 1; 0 is
 // the caller's), so that a thread may keep scratch of its own.
@@ -32,6 +33,20 @@ class ScopedParallelThreads {
   ~ScopedParallelThreads();
   ScopedParallelThreads(const ScopedParallelThreads&) = delete;
   ScopedParallelThreads& operator=(const ScopedParallelThreads&) = delete;
+
+ private:
+  int previous_;
+};
+
+// Lets at most `starts` helper threads start while it lives; a start past them fails as the system's
+// does when it has no thread to give, so that a test can see a loop finish on the threads it got.
+// Not for concurrent use.
+class ScopedThreadStartLimit {
+ public:
+  explicit ScopedThreadStartLimit(int starts);
+  ~ScopedThreadStartLimit();
+  ScopedThreadStartLimit(const ScopedThreadStartLimit&) = delete;
+  ScopedThreadStartLimit& operator=(const ScopedThreadStartLimit&) = delete;
 
  private:
   int previous_;

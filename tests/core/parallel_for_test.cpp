@@ -58,4 +58,23 @@ TEST(ParallelFor, ATasksExceptionIsThrownToTheCaller) {
   EXPECT_EQ(running.load(), 0);
 }
 
+// Threads the system cannot start are done without: every index still runs once, on the threads
+// that did start.
+TEST(ParallelFor, ALoopRunsOnTheThreadsTheSystemCouldStart) {
+  const kw::core::ScopedParallelThreads forced(4);
+  for (const int starts : {0, 1, 2}) {
+    const kw::core::ScopedThreadStartLimit limit(starts);
+    std::vector<std::atomic<int>> runs(500);
+    std::atomic<size_t> highestThread{0};
+    kw::core::ParallelFor(runs.size(), [&](size_t i, size_t thread) {
+      runs[i].fetch_add(1);
+      size_t seen = highestThread.load();
+      while (thread > seen && !highestThread.compare_exchange_weak(seen, thread)) {
+      }
+    });
+    for (size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i].load(), 1) << starts << " starts, index " << i;
+    EXPECT_LE(highestThread.load(), static_cast<size_t>(starts));
+  }
+}
+
 }  // namespace
