@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/parallel_for.h"
 #include "core/safe_write.h"
 #include "data/data_table.h"
 #include "data/row.h"
@@ -166,9 +167,11 @@ class ModelBuildReference : public ::testing::Test {
     return Replaced(text, workspace_->scratch.Folder(), "<scratch>/");
   }
 
-  void ExpectReference(const std::string& name, const std::string& text) {
+  // `laterBuild`: not the process's first build, whose log alone says that the settings file
+  // (which the process keeps) was replaced.
+  void ExpectReference(const std::string& name, const std::string& text, bool laterBuild = false) {
     const std::string path = std::string(KESTROVA_GOLDEN) + "/" + name;
-    if (std::getenv("KESTROVA_WRITE_GOLDEN") != nullptr) ASSERT_TRUE(kw::core::SafeWriteBytes(path, text));
+    if (std::getenv("KESTROVA_WRITE_GOLDEN") != nullptr && !laterBuild) ASSERT_TRUE(kw::core::SafeWriteBytes(path, text));
     std::ifstream in(path, std::ios::binary);
     ASSERT_TRUE(in) << "no reference " << path;
     std::stringstream stored;
@@ -176,10 +179,16 @@ class ModelBuildReference : public ::testing::Test {
     // Line by line, so that a difference names its line.
     std::istringstream a(stored.str()), b(text);
     std::string expected, actual;
+    const auto next = [laterBuild](std::istream& in, std::string& line) {
+      while (std::getline(in, line)) {
+        if (!laterBuild || line.find("settings.ini existed and was replaced") == std::string::npos) return true;
+      }
+      return false;
+    };
     int line = 0;
     while (true) {
-      const bool more = static_cast<bool>(std::getline(a, expected));
-      const bool moreActual = static_cast<bool>(std::getline(b, actual));
+      const bool more = next(a, expected);
+      const bool moreActual = next(b, actual);
       ++line;
       if (!more && !moreActual) break;
       ASSERT_EQ(actual, expected) << name << " line " << line;
@@ -201,6 +210,30 @@ TEST_F(ModelBuildReference, ATemplateOfSegmentCopies) {
   const std::string path = workspace_->scratch.Path("copies.mdh");
   ASSERT_TRUE(kw::core::SafeWriteBytes(path, segcopies::SegmentCopiesTemplate(24)));
   ExpectReference("segment_copies_build.txt", BuildAndDescribe(path));
+}
+
+// The builds share their frames and segments among threads: on one thread and on four (more than
+// the machine may have) they give the references bit for bit.
+TEST_F(ModelBuildReference, ATemplateOfSegmentCopiesOnOneThreadAndOnFour) {
+  for (const int threads : {1, 4}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    const kw::core::ScopedParallelThreads forced(threads);
+    TearDown();  // a workspace of its own for each build
+    SetUp();
+    const std::string path = workspace_->scratch.Path("copies.mdh");
+    ASSERT_TRUE(kw::core::SafeWriteBytes(path, segcopies::SegmentCopiesTemplate(24)));
+    ExpectReference("segment_copies_build.txt", BuildAndDescribe(path), true);
+  }
+}
+
+TEST_F(ModelBuildReference, TheShippedLowerBodyTemplateOnOneThreadAndOnFour) {
+  for (const int threads : {1, 4}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    const kw::core::ScopedParallelThreads forced(threads);
+    TearDown();
+    SetUp();
+    ExpectReference("lower_body_build.txt", BuildAndDescribe(std::string(KESTROVA_SAMPLES) + "/lower_body.mdh"), true);
+  }
 }
 
 // A model of a thousand segments or more says how far its build and its poses are, on the log

@@ -127,7 +127,7 @@ void VisitInOrder(const std::vector<uint32_t>* a, const std::vector<uint32_t>* b
 void LinkModelWithStaticBase::ComputeLandmarkLocation(float rotation[9], const CSegment_Base* segment,
                                                       const float references[12], const float originIn[3],
                                                       CLandmarkItem& landmark, float location[3],
-                                                      bool evaluateAfresh) const {
+                                                      bool evaluateAfresh, const float* heldOffsets) const {
   int ml = 0, ap = 1, axial = 2;
   if (!landmark.useTargets) {
     ml = labMLAxisIndex;
@@ -136,7 +136,7 @@ void LinkModelWithStaticBase::ComputeLandmarkLocation(float rotation[9], const C
   }
   // Offsets.
   const bool notPlaced = !landmark.HasLocation();
-  for (size_t k = 0; k < 3; ++k) {
+  for (size_t k = 0; heldOffsets == nullptr && k < 3; ++k) {
     const bool evaluate = notPlaced || !landmark.offsetEvaluated[k];
     if (!evaluate) continue;
     bool ok = true;
@@ -171,7 +171,7 @@ void LinkModelWithStaticBase::ComputeLandmarkLocation(float rotation[9], const C
   }
   float local[3] = {0.0f, 0.0f, 0.0f};
   bool ok = true;
-  const float* off = landmark.offsets.data();
+  const float* off = heldOffsets != nullptr ? heldOffsets : landmark.offsets.data();
   const bool fewTargets = landmark.targetNames.size() < 3;
   if (landmark.useTargets && landmark.targetNames.size() == 4) {
     const float* p3 = references + 9;
@@ -237,6 +237,18 @@ void LinkModelWithStaticBase::ComputeLandmarkLocation(float rotation[9], const C
   for (int c = 0; c < 3; ++c) {
     location[c] = origin[c] + local[0] * rotation[c] + local[1] * rotation[3 + c] + local[2] * rotation[6 + c];
   }
+}
+
+std::array<float, 3> LinkModelWithStaticBase::LandmarkOffsetsToPlace(const CLandmarkItem& landmark) const {
+  std::array<float, 3> offsets = landmark.offsets;
+  const bool notPlaced = !landmark.HasLocation();
+  for (size_t k = 0; k < 3; ++k) {
+    if (!notPlaced && landmark.offsetEvaluated[k]) continue;
+    bool ok = true;
+    const double value = EvaluateExpressionToFloat(&modelMetrics, landmark.offsetExpressions[k], modelName, &ok);
+    offsets[k] = ok && std::isfinite(value) ? static_cast<float>(value) : kMissing;
+  }
+  return offsets;
 }
 
 bool TargetFrameOffsets(const float references[9], const float point[3], std::array<float, 3>& offsets) {
@@ -576,9 +588,25 @@ int LinkModelWithStaticBase::FileLandmarkPasses(ZIdCapDataFile& file, int fileEn
       const bool onLaboratory =
           prepared ? landmarkSegmentCache[index].onLaboratory : IsLaboratoryName(landmark.segmentName);
       if (!(onLaboratory && laboratoryTurn) && !EqualNoCase(landmark.segmentName, segmentName)) return;
-      if (landmarkRowCache.size() <= index) landmarkRowCache.resize(index + 1, nullptr);
-      CRow*& row = landmarkRowCache[index];
-      if (row == nullptr) row = LandmarkRow(*table, file, fileEntry, landmark.name);
+      ConcurrentLandmarkPasses* concurrent = concurrentLandmarkPasses;
+      CRow* row = nullptr;
+      if (concurrent != nullptr) {
+        std::atomic_ref<CRow*> cached(landmarkRowCache[index]);
+        row = cached.load(std::memory_order_acquire);
+        if (row == nullptr) {
+          const std::lock_guard<std::mutex> hold(concurrent->rowLock);
+          row = cached.load(std::memory_order_relaxed);
+          if (row == nullptr) {
+            row = LandmarkRow(*table, file, fileEntry, landmark.name);
+            cached.store(row, std::memory_order_release);
+          }
+        }
+      } else {
+        if (landmarkRowCache.size() <= index) landmarkRowCache.resize(index + 1, nullptr);
+        CRow*& cached = landmarkRowCache[index];
+        if (cached == nullptr) cached = LandmarkRow(*table, file, fileEntry, landmark.name);
+        row = cached;
+      }
       if (row == nullptr || RowHasLocation(*row, frame)) return;
       float references[12];
       for (float& r : references) r = kMissing;
@@ -610,7 +638,13 @@ int LinkModelWithStaticBase::FileLandmarkPasses(ZIdCapDataFile& file, int fileEn
       float location[3];
       if (found == named) {
         attempted = true;
-        ComputeLandmarkLocation(rotation, segment, references, origin, landmark, location, false);
+        if (concurrent != nullptr) {
+          concurrent->placed[index].store(1, std::memory_order_relaxed);
+          ComputeLandmarkLocation(rotation, segment, references, origin, landmark, location, false,
+                                  concurrent->offsets[index].data());
+        } else {
+          ComputeLandmarkLocation(rotation, segment, references, origin, landmark, location, false);
+        }
         if (location[0] != kMissing) {
           ++placed;
           progress = true;

@@ -1,6 +1,9 @@
 // The per-file pipeline of a link model: assignment to a motion file, the ten steps of
 // ComputePoseForFile, the subject metrics of a file and the whole-body centre of mass.
 #include <algorithm>
+#include <array>
+
+#include "core/parallel_for.h"
 
 #include "core/strings.h"
 #include "data/data_table.h"
@@ -148,18 +151,32 @@ void LinkModelBase::ComputeCenterOfMass(ZIdCapDataFile* file) {
   int32_t entry = -1;
   table->FindFileEntry(file->GetFileName(), entry);
   std::vector<CRow*> slots(segments.size(), nullptr);
-  CRow* centreSlot = nullptr;
+  const auto summed = [&](const CSegment_Base* segment) {
+    return segment != nullptr && !segment->kinematicOnly && segment->isBuilt;
+  };
+  // Each segment's centre row, found before the frames are shared among threads (a segment
+  // without one reads as missing and leaves its frames one by one).
+  bool everyRow = true;
+  for (size_t i = 1; i < segments.size(); ++i) {
+    if (!summed(segments[i].get())) continue;
+    float cg[3];
+    file->GetCGPosAt(segments[i]->GetName(), 1, entry, &slots[i], cg);
+    everyRow = everyRow && slots[i] != nullptr;
+  }
   // The frames of a block side by side, each summing the segments in their order, so that each
-  // segment's row is read in order.
+  // segment's row is read in order; blocks at once on the cores there are when every row is there.
   constexpr int32_t kBlock = 64;
-  for (int32_t first = 1; first <= file->m_FrameCount; first += kBlock) {
-    const int32_t inBlock = std::min(kBlock, file->m_FrameCount - first + 1);
+  const int32_t frames = std::max<int32_t>(file->m_FrameCount, 0);
+  std::vector<std::array<float, 3>> centres(static_cast<size_t>(frames));
+  const auto sumBlock = [&](size_t blockIndex) {
+    const int32_t first = 1 + static_cast<int32_t>(blockIndex) * kBlock;
+    const int32_t inBlock = std::min(kBlock, frames - first + 1);
     double sum[kBlock][3] = {};
     int present[kBlock] = {};
     for (size_t i = 1; i < segments.size(); ++i) {
       const CSegment_Base* segment = segments[i].get();
-      if (segment == nullptr || segment->kinematicOnly || !segment->isBuilt) continue;
-      const std::string name = segment->GetName();
+      if (!summed(segment)) continue;
+      const std::string& name = segment->GetName();
       const float m = massOf(*segment);
       for (int32_t b = 0; b < inBlock; ++b) {
         const int32_t f = first + b;
@@ -171,12 +188,20 @@ void LinkModelBase::ComputeCenterOfMass(ZIdCapDataFile* file) {
       }
     }
     for (int32_t b = 0; b < inBlock; ++b) {
-      float value[3] = {kModelMissing, kModelMissing, kModelMissing};
+      std::array<float, 3>& value = centres[static_cast<size_t>(first + b - 1)];
+      value = {kModelMissing, kModelMissing, kModelMissing};
       if (present[b] == counted && counted != 0 && total > 0.0f) {
-        for (int c = 0; c < 3; ++c) value[c] = static_cast<float>(sum[b][c] / total);
+        for (int c = 0; c < 3; ++c) value[static_cast<size_t>(c)] = static_cast<float>(sum[b][c] / total);
       }
-      file->SetModelCenterOfMass(first + b, &centreSlot, value);
     }
+  };
+  const size_t blocks = static_cast<size_t>((frames + kBlock - 1) / kBlock);
+  if (everyRow) {
+    kw::core::ParallelFor(blocks, sumBlock);
+  } else {
+    for (size_t b = 0; b < blocks; ++b) sumBlock(b);
   }
+  CRow* centreSlot = nullptr;
+  for (int32_t f = 1; f <= frames; ++f) file->SetModelCenterOfMass(f, &centreSlot, centres[static_cast<size_t>(f - 1)].data());
   kw::data::Workspace().SetModifiedFlag(true);
 }

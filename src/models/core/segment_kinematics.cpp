@@ -2,7 +2,10 @@
 // segment kinematic signals of a motion file.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+
+#include "core/parallel_for.h"
 
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
@@ -16,6 +19,23 @@ namespace {
 constexpr std::array<float, 3> kMissing3{kModelMissing, kModelMissing, kModelMissing};
 
 bool IsMissing(const float v[3]) { return v[0] == kModelMissing; }
+
+// A frame's three components of a segment signal row, written and read as the motion file's
+// segment signal accessors do once they hold the row, without a call across libraries per sample.
+void StoreVector(CRow& row, int32_t frame, const float v[3]) {
+  const size_t needed = static_cast<size_t>(3) * static_cast<size_t>(frame);
+  if (needed > row.samples.size()) row.samples.resize(needed, 0.0f);
+  std::copy(v, v + 3, row.samples.data() + (needed - 3));
+}
+
+void LoadVector(const CRow& row, int32_t frame, float out[3]) {
+  const int64_t base = (static_cast<int64_t>(frame) - 1) * row.componentsStored;
+  const int64_t size = static_cast<int64_t>(row.samples.size());
+  for (int c = 0; c < 3; ++c) {
+    const int64_t at = base + c;
+    out[c] = at >= 0 && at < size ? row.samples[static_cast<size_t>(at)] : kw::data::kMissing;
+  }
+}
 
 }  // namespace
 
@@ -147,10 +167,21 @@ void LinkModelBase::ComputeKinematics(ZIdCapDataFile& file) {
         std::vector<const char*>{"SegResidual", "AngVel", "CGPos", "ProxEndPos", "DistEndPos", "AngAcc", "CGVel",
                                  "CGAcc", "ProxEndVel", "DistEndVel"},
         KinematicRowShape);
+  // Each segment writes only its own rows, so that segments go through both passes at once on the
+  // cores there are, with results as one thread makes them.
+  const bool parallel = rows && rows->Separate();
+  const auto forEach = [parallel](size_t count, const std::function<void(size_t)>& task) {
+    if (parallel) {
+      kw::core::ParallelFor(count, task);
+    } else {
+      for (size_t i = 0; i < count; ++i) task(i);
+    }
+  };
   // Pass 1: residual, angular velocity and the three positions, a block of segments at a time
   // frame by frame (the pose buffers hold a frame's segments side by side).
   constexpr size_t kBlock = 64;
-  for (size_t first = 0; first < eligible.size(); first += kBlock) {
+  forEach((eligible.size() + kBlock - 1) / kBlock, [&](size_t block) {
+    const size_t first = block * kBlock;
     const size_t last = std::min(first + kBlock, eligible.size());
     for (int32_t f = 1; f <= frames; ++f) {
       for (size_t e = first; e < last; ++e) {
@@ -159,13 +190,19 @@ void LinkModelBase::ComputeKinematics(ZIdCapDataFile& file) {
         CRow* slots[4] = {rows->At(e, 1), rows->At(e, 2), rows->At(e, 3), rows->At(e, 4)};
         const int s = static_cast<int>(eligible[e]);
         file.SetKineticKinematicSample(&residualRow, f, name, "SegResidual", file.GetSegmentResidual(f, s));
-        file.SetAngVel(name, f, &slots[0], GetSegmentAngularVelocity(file, f, s).data());
-        file.SetCGPos(name, f, &slots[1], GetSegmentPointA(file, f, s).data());
-        file.SetProxEndPos(name, f, &slots[2], GetSegmentOrigin(file, f, s).data());
-        file.SetDistEndPos(name, f, &slots[3], GetSegmentPointB(file, f, s).data());
+        const std::array<float, 3> values[4] = {GetSegmentAngularVelocity(file, f, s), GetSegmentPointA(file, f, s),
+                                                GetSegmentOrigin(file, f, s), GetSegmentPointB(file, f, s)};
+        if (slots[0] != nullptr && slots[1] != nullptr && slots[2] != nullptr && slots[3] != nullptr) {
+          for (size_t q = 0; q < 4; ++q) StoreVector(*slots[q], f, values[q].data());
+          continue;
+        }
+        file.SetAngVel(name, f, &slots[0], values[0].data());
+        file.SetCGPos(name, f, &slots[1], values[1].data());
+        file.SetProxEndPos(name, f, &slots[2], values[2].data());
+        file.SetDistEndPos(name, f, &slots[3], values[3].data());
       }
     }
-  }
+  });
   // Pass 2: centred differences over three-sample windows of the rows just written.
   const auto difference = [dt](const float* previous, const float* next, float out[3]) {
     if (IsMissing(previous) || IsMissing(next)) {
@@ -174,7 +211,7 @@ void LinkModelBase::ComputeKinematics(ZIdCapDataFile& file) {
     }
     for (int c = 0; c < 3; ++c) out[c] = static_cast<float>((static_cast<double>(next[c]) - previous[c]) / (2.0 * dt));
   };
-  for (size_t e = 0; e < eligible.size(); ++e) {
+  forEach(eligible.size(), [&](size_t e) {
     const std::string& name = names[e];
     CRow* in[4] = {nullptr, nullptr, nullptr, nullptr};
     CRow* out[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -185,7 +222,13 @@ void LinkModelBase::ComputeKinematics(ZIdCapDataFile& file) {
     float window[4][3][3];
     for (auto& w : window)
       for (auto& sample : w) sample[0] = sample[1] = sample[2] = kModelMissing;
+    const bool held = std::all_of(in, in + 4, [](const CRow* row) { return row != nullptr; }) &&
+                      std::all_of(out, out + 5, [](const CRow* row) { return row != nullptr; });
     const auto read = [&](int q, int32_t f, float v[3]) {
+      if (held) {
+        LoadVector(*in[q], f, v);
+        return;
+      }
       switch (q) {
         case 0: file.GetAngVel(name, f, &in[0], v); break;
         case 1: file.GetCGPos(name, f, &in[1], v); break;
@@ -225,13 +268,18 @@ void LinkModelBase::ComputeKinematics(ZIdCapDataFile& file) {
         difference(window[2][0], window[2][2], proxVel);
         difference(window[3][0], window[3][2], distVel);
       }
+      if (held) {
+        const float* values[5] = {angAcc, cgVel, cgAcc, proxVel, distVel};
+        for (size_t q = 0; q < 5; ++q) StoreVector(*out[q], f, values[q]);
+        continue;
+      }
       file.SetAngAcc(name, f, &out[0], angAcc);
       file.SetCGVel(name, f, &out[1], cgVel);
       file.SetCGAcc(name, f, &out[2], cgAcc);
       file.SetProxEndVel(name, f, &out[3], proxVel);
       file.SetDistEndVel(name, f, &out[4], distVel);
     }
-  }
+  });
 }
 
 void SetLaboratoryPose(ZIdCapDataFile& file, int32_t frame) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/parallel_for.h"
 #include "data/data_table.h"
 #include "data/motionfile/force_signals.h"
 #include "data/motionfile/motion_file.h"
@@ -159,12 +160,20 @@ void ComputeKinetics(const KineticsModel& model, ZIdCapDataFile& file) {
   for (size_t s = 1; s < count; ++s) folders.push_back(model.segments[s].name);
   const SegmentSignalRows outputs(file, folders, {"ProxEndForce", "ProxEndTorque"}, [](CRow&, size_t, size_t) {});
   const size_t frameCount = static_cast<size_t>(std::max(frames, 0));
+  // Rows of one segment alone are cleared on the cores there are.
+  const auto clearRows = [&](size_t s) {
+    ClearOutputRow(outputs.At(s - 1, 0), frameCount);
+    ClearOutputRow(outputs.At(s - 1, 1), frameCount);
+  };
+  if (outputs.Separate()) {
+    kw::core::ParallelFor(count - 1, [&](size_t i) { clearRows(i + 1); });
+  } else {
+    for (size_t s = 1; s < count; ++s) clearRows(s);
+  }
   for (size_t s = 1; s < count; ++s) {
     const std::string& folder = model.segments[s].name;
     forceOut[s] = outputs.At(s - 1, 0);
     torqueOut[s] = outputs.At(s - 1, 1);
-    ClearOutputRow(forceOut[s], frameCount);
-    ClearOutputRow(torqueOut[s], frameCount);
     proximal[s] = Series(find("ProxEndPos", folder));
     const size_t found = firstChain[s];
     // None, or only the laboratory's chain: the frames stay missing.
@@ -184,85 +193,94 @@ void ComputeKinetics(const KineticsModel& model, ZIdCapDataFile& file) {
   // The frames of a block side by side, so that each segment's rows are read in order: the shares
   // of segment k at the block's frame b are shares[k * kBlock + b].
   constexpr int32_t kBlock = 16;
-  std::vector<Share> shares(count * kBlock);
-  for (int32_t first = 1; first <= frames; first += kBlock) {
-    const int32_t inBlock = std::min(kBlock, frames - first + 1);
-    for (size_t k = 1; k < count; ++k) {
-      const Member& m = members[k];
-      for (int32_t b = 0; b < inBlock; ++b) {
-        const int32_t f = first + b;
-        Share& share = shares[k * kBlock + static_cast<size_t>(b)];
-        share = Share{};
-        V3 a, alpha, omega, c;
-        const float* r = file.GetSegmentRotation(f, m.index);
-        if (!m.cgAcc.At(f, a) || !m.angAcc.At(f, alpha) || r == nullptr) {
-          share.forceMissing = share.momentMissing = true;
-          continue;
-        }
-        if (!m.angVel.At(f, omega) || !m.cgPos.At(f, c)) share.momentMissing = true;
-        const V3 W = m.mass * (a - g);
-        share.b = W;
-        const V3 ws = Times(r, omega), as = Times(r, alpha);
-        const V3 H{m.inertia.x * ws.x, m.inertia.y * ws.y, m.inertia.z * ws.z};
-        const V3 J{m.inertia.x * as.x, m.inertia.y * as.y, m.inertia.z * as.z};
-        share.a = TransposeTimes(r, J) + TransposeTimes(r, Cross(ws, H)) + Cross(c, W);
-        for (const Applied& e : m.applied) {
-          if (f < e.first || f > e.last) continue;
-          V3 external, cop, free;
-          const bool hasForce = e.force.At(f, external), hasCop = e.cop.At(f, cop);
-          const bool hasFree = e.moment.At(f, free);
-          if (e.custom) {
-            // A custom force without a sample acts on no frame; one without a free moment leaves the
-            // moment unknown.
-            if (!hasForce || !hasCop) continue;
-            if (!hasFree) share.momentMissing = true;
-          } else if (!hasForce || !hasFree) {
+  // Frames depend on no other frame: runs of blocks go at once on the cores there are, each with
+  // shares of its own.
+  const int32_t blocks = frames > 0 ? (frames + kBlock - 1) / kBlock : 0;
+  const int32_t threads = kw::core::ParallelThreads();
+  const int32_t runs = std::min(blocks, threads > 1 ? 4 * threads : 1);
+  kw::core::ParallelFor(static_cast<size_t>(runs), [&](size_t run) {
+    std::vector<Share> shares(count * kBlock);
+    const int32_t firstBlock = static_cast<int32_t>(static_cast<int64_t>(blocks) * static_cast<int64_t>(run) / runs);
+    const int32_t endBlock = static_cast<int32_t>(static_cast<int64_t>(blocks) * static_cast<int64_t>(run + 1) / runs);
+    for (int32_t first = 1 + firstBlock * kBlock; first <= frames && first <= endBlock * kBlock; first += kBlock) {
+      const int32_t inBlock = std::min(kBlock, frames - first + 1);
+      for (size_t k = 1; k < count; ++k) {
+        const Member& m = members[k];
+        for (int32_t b = 0; b < inBlock; ++b) {
+          const int32_t f = first + b;
+          Share& share = shares[k * kBlock + static_cast<size_t>(b)];
+          share = Share{};
+          V3 a, alpha, omega, c;
+          const float* r = file.GetSegmentRotation(f, m.index);
+          if (!m.cgAcc.At(f, a) || !m.angAcc.At(f, alpha) || r == nullptr) {
             share.forceMissing = share.momentMissing = true;
             continue;
-          } else if (!hasCop) {
-            share.momentMissing = true;
           }
-          share.b = share.b - external;
-          share.a = share.a - (Cross(cop, external) + free);
+          if (!m.angVel.At(f, omega) || !m.cgPos.At(f, c)) share.momentMissing = true;
+          const V3 W = m.mass * (a - g);
+          share.b = W;
+          const V3 ws = Times(r, omega), as = Times(r, alpha);
+          const V3 H{m.inertia.x * ws.x, m.inertia.y * ws.y, m.inertia.z * ws.z};
+          const V3 J{m.inertia.x * as.x, m.inertia.y * as.y, m.inertia.z * as.z};
+          share.a = TransposeTimes(r, J) + TransposeTimes(r, Cross(ws, H)) + Cross(c, W);
+          for (const Applied& e : m.applied) {
+            if (f < e.first || f > e.last) continue;
+            V3 external, cop, free;
+            const bool hasForce = e.force.At(f, external), hasCop = e.cop.At(f, cop);
+            const bool hasFree = e.moment.At(f, free);
+            if (e.custom) {
+              // A custom force without a sample acts on no frame; one without a free moment leaves the
+              // moment unknown.
+              if (!hasForce || !hasCop) continue;
+              if (!hasFree) share.momentMissing = true;
+            } else if (!hasForce || !hasFree) {
+              share.forceMissing = share.momentMissing = true;
+              continue;
+            } else if (!hasCop) {
+              share.momentMissing = true;
+            }
+            share.b = share.b - external;
+            share.a = share.a - (Cross(cop, external) + free);
+          }
         }
       }
-    }
-    for (size_t s = 1; s < count; ++s) {
-      if (chains[s] == nullptr || forceOut[s] == nullptr || torqueOut[s] == nullptr) continue;
-      // The sums of each frame over the chain, member by member in the chain's order.
-      V3 A[kBlock], B[kBlock];
-      bool forceMissing[kBlock], momentMissing[kBlock];
-      V3 P[kBlock];
-      for (int32_t b = 0; b < inBlock; ++b) {
-        forceMissing[b] = false;
-        momentMissing[b] = !proximal[s].At(first + b, P[b]);
-      }
-      for (int32_t k : *chains[s]) {
-        const Share* member = &shares[static_cast<size_t>(k) * kBlock];
+      for (size_t s = 1; s < count; ++s) {
+        if (chains[s] == nullptr || forceOut[s] == nullptr || torqueOut[s] == nullptr) continue;
+        // The sums of each frame over the chain, member by member in the chain's order.
+        V3 A[kBlock], B[kBlock];
+        bool forceMissing[kBlock], momentMissing[kBlock];
+        V3 P[kBlock];
         for (int32_t b = 0; b < inBlock; ++b) {
-          const Share& share = member[b];
-          forceMissing[b] = forceMissing[b] || share.forceMissing;
-          momentMissing[b] = momentMissing[b] || share.momentMissing;
-          A[b] = A[b] + share.a;
-          B[b] = B[b] + share.b;
+          forceMissing[b] = false;
+          momentMissing[b] = !proximal[s].At(first + b, P[b]);
+        }
+        for (int32_t k : *chains[s]) {
+          const Share* member = &shares[static_cast<size_t>(k) * kBlock];
+          for (int32_t b = 0; b < inBlock; ++b) {
+            const Share& share = member[b];
+            forceMissing[b] = forceMissing[b] || share.forceMissing;
+            momentMissing[b] = momentMissing[b] || share.momentMissing;
+            A[b] = A[b] + share.a;
+            B[b] = B[b] + share.b;
+          }
+        }
+        for (int32_t b = 0; b < inBlock; ++b) {
+          if (forceMissing[b]) continue;
+          const size_t at = 3 * static_cast<size_t>(first + b - 1);
+          float* pf = forceOut[s]->samples.data() + at;
+          pf[0] = static_cast<float>(B[b].x);
+          pf[1] = static_cast<float>(B[b].y);
+          pf[2] = static_cast<float>(B[b].z);
+          if (momentMissing[b]) continue;
+          const V3 M = A[b] - Cross(P[b], B[b]);
+          float* pm = torqueOut[s]->samples.data() + at;
+          pm[0] = static_cast<float>(M.x);
+          pm[1] = static_cast<float>(M.y);
+          pm[2] = static_cast<float>(M.z);
         }
       }
-      for (int32_t b = 0; b < inBlock; ++b) {
-        if (forceMissing[b]) continue;
-        const size_t at = 3 * static_cast<size_t>(first + b - 1);
-        float* pf = forceOut[s]->samples.data() + at;
-        pf[0] = static_cast<float>(B[b].x);
-        pf[1] = static_cast<float>(B[b].y);
-        pf[2] = static_cast<float>(B[b].z);
-        if (momentMissing[b]) continue;
-        const V3 M = A[b] - Cross(P[b], B[b]);
-        float* pm = torqueOut[s]->samples.data() + at;
-        pm[0] = static_cast<float>(M.x);
-        pm[1] = static_cast<float>(M.y);
-        pm[2] = static_cast<float>(M.z);
-      }
     }
-  }
+  });
 }
 
 }  // namespace kw::models

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "core/parallel_for.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
@@ -18,6 +19,7 @@ SegmentSignalRows::SegmentSignalRows(ZIdCapDataFile& file, const std::vector<std
   const auto identity = [](const CRow* a, const CRow* b) { return CompareRowIdentity(*a, *b) < 0; };
   std::map<const CRow*, CRow*, decltype(identity)> made(identity);
   std::vector<std::unique_ptr<CRow>> added;
+  std::vector<size_t> addedQuantities;
   const size_t frames = static_cast<size_t>(std::max(file.m_FrameCount, 0));
   for (size_t s = 0; s < segments.size(); ++s) {
     for (size_t q = 0; q < quantities_; ++q) {
@@ -26,7 +28,6 @@ SegmentSignalRows::SegmentSignalRows(ZIdCapDataFile& file, const std::vector<std
       row = table.FindSignal(file.GetFileName(), quantity, SignalTypes::KINETIC_KINEMATIC, true, segments[s]);
       if (row != nullptr) continue;
       auto created = std::make_unique<CRow>(file.GetFileName(), quantity, segments[s], SignalTypes::KINETIC_KINEMATIC, 1);
-      shape(*created, q, frames);
       created->rate = file.GetPointRate();
       created->pointRate = file.GetPointRate();
       const auto earlier = made.find(created.get());
@@ -37,8 +38,15 @@ SegmentSignalRows::SegmentSignalRows(ZIdCapDataFile& file, const std::vector<std
       row = created.get();
       made.emplace(row, row);
       added.push_back(std::move(created));
+      addedQuantities.push_back(q);
     }
   }
+  // The new rows' samples, made (and their pages touched) on the cores there are.
+  constexpr size_t kShapeRun = 64;
+  kw::core::ParallelFor((added.size() + kShapeRun - 1) / kShapeRun, [&](size_t run) {
+    const size_t last = std::min(added.size(), (run + 1) * kShapeRun);
+    for (size_t i = run * kShapeRun; i < last; ++i) shape(*added[i], addedQuantities[i], frames);
+  });
   table.AddSignals(added);
   // A row the table refused (none should be) is looked up as a lookup by name would find it.
   for (const auto& refused : added) {
@@ -48,6 +56,12 @@ SegmentSignalRows::SegmentSignalRows(ZIdCapDataFile& file, const std::vector<std
         row = table.FindSignal(file.GetFileName(), refused->signalName, SignalTypes::KINETIC_KINEMATIC, true,
                                refused->folder);
   }
+}
+
+bool SegmentSignalRows::Separate() const {
+  std::vector<CRow*> sorted(rows_);
+  std::sort(sorted.begin(), sorted.end());
+  return (sorted.empty() || sorted.front() != nullptr) && std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
 }
 
 }  // namespace kw::models

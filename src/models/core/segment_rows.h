@@ -13,13 +13,17 @@ namespace kw::models {
 // The file's processed KINETIC_KINEMATIC rows of every segment (folder) and quantity (name), found,
 // or made with the file's point rate and the samples `shape` gives them (it is told the quantity's
 // index) and added to the table in one merge: a pass over many segments does not insert its rows
-// one by one into the table's sorted list. The file must have a data table.
+// one by one into the table's sorted list. The file must have a data table. `shape` may run on
+// several threads at once, each call for a row of its own.
 class SegmentSignalRows {
  public:
   using Shape = void (*)(CRow& row, size_t quantity, size_t frames);
   SegmentSignalRows(ZIdCapDataFile& file, const std::vector<std::string>& segments, const std::vector<const char*>& quantities,
               Shape shape);
   CRow* At(size_t segment, size_t quantity) const { return rows_[segment * quantities_ + quantity]; }
+  // Whether every row is there and belongs to one segment and quantity alone (segments of one name
+  // share their rows): the segments' passes may then write their rows at once.
+  bool Separate() const;
 
  private:
   size_t quantities_;

@@ -6,7 +6,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -87,7 +90,10 @@ class LinkModelWithStaticBase : public LinkModelBase {
   // Places one landmark in one frame (Algorithms of the landmark construction).
   void ComputeLandmarkLocation(float rotation[9], const CSegment_Base* segment, const float references[12],
                                const float origin[3], CLandmarkItem& landmark, float location[3],
-                               bool evaluateAfresh) const;
+                               bool evaluateAfresh, const float* heldOffsets = nullptr) const;
+  // The offsets ComputeLandmarkLocation would evaluate for the landmark (without evaluateAfresh),
+  // the others as they stand.
+  std::array<float, 3> LandmarkOffsetsToPlace(const CLandmarkItem& landmark) const;
 
   // Also forgets the landmark rows kept for the current file (their positions shift).
   bool RemoveLandmark(const std::string& name) override;
@@ -161,6 +167,16 @@ class LinkModelWithStaticBase : public LinkModelBase {
   // segment's tracking markers or properties, a landmark's targets or reference) may look up.
   std::vector<char> frameRecordLandmarks;
   bool frameRecordsFiltered = false;
+  // While the frames of a file are posed on several threads at once: the file passes then place
+  // each landmark with these offsets (LandmarkOffsetsToPlace, made before) instead of evaluating
+  // them, mark in `placed` the landmarks they placed (whose offsets are written back after), and
+  // make a missing landmark row under `rowLock`. The row cache is then sized to the landmarks.
+  struct ConcurrentLandmarkPasses {
+    std::vector<std::array<float, 3>> offsets;
+    std::unique_ptr<std::atomic<unsigned char>[]> placed;
+    std::mutex rowLock;
+  };
+  ConcurrentLandmarkPasses* concurrentLandmarkPasses = nullptr;
   // ComputeLandmarkSignals for the segment of that index, from the prepared groups (as a call
   // with the segment's name).
   int ComputeSegmentLandmarkSignals(ZIdCapDataFile* file, int fileEntry, int32_t segmentIndex, int frame,

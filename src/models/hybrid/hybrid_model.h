@@ -74,6 +74,8 @@ class LinkModel_Hybrid : public LinkModelWithStaticBase, public IExpressionLinkM
 
   // ===================== Pose computation =====================
   void ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& log) override;
+  // Whether ComputeModelPose may pose blocks of `block` frames of the file on several threads.
+  bool PoseFramesConcurrently(const ZIdCapDataFile& file, const CDataTable* table, int32_t entry, int32_t block) const;
   void ComputeSegmentPoseForFile(CSegment_Base& segment, ZIdCapDataFile& file);
   void RecomputeAssignedFiles(CProcessingLog& log) override;
 

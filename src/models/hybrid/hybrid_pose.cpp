@@ -7,9 +7,11 @@
 #include <typeinfo>
 #include <unordered_set>
 
+#include "core/parallel_for.h"
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
+#include "data/workspace_services.h"
 #include "models/core/model_results.h"
 #include "models/core/segment_kinematics.h"
 #include "models/core/frame_targets.h"
@@ -31,6 +33,21 @@ constexpr int32_t kPoseBlockFrames = 32;
 constexpr const char* kTextIKFallback =
     "\tWarning! Error: POSE Method is set to IK but an error was detected in the IK model - switching to 6 DOF";
 }  // namespace
+
+bool LinkModel_Hybrid::PoseFramesConcurrently(const ZIdCapDataFile& file, const CDataTable* table, int32_t entry,
+                                              int32_t block) const {
+  if (block <= 1 || table == nullptr || entry < 0 || file.m_FrameCount <= block || kw::core::ParallelThreads() < 2)
+    return false;
+  // A landmark between four targets may change how it is placed while it is placed: frames in turn.
+  for (const auto& landmark : landmarks) {
+    if (landmark->useTargets && landmark->targetNames.size() == 4) return false;
+  }
+  // A frame's landmark sample is written in place only in rows that hold every frame.
+  const size_t samples = static_cast<size_t>(3) * static_cast<size_t>(file.m_FrameCount);
+  const DataTableFileEntry::RowList* rows = table->FileEntries[static_cast<size_t>(entry)]->Slot(SignalTypes::LANDMARK);
+  if (rows == nullptr) return true;
+  return std::all_of(rows->begin(), rows->end(), [samples](const auto& row) { return row->samples.size() >= samples; });
+}
 
 void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& log) {
   CDataTable* table = dataTable != nullptr ? dataTable : file.m_pDataTable;
@@ -88,44 +105,53 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
   // A model of many segments says how far its poses are, each tenth of the frames.
   const int32_t progressFrames =
       segments.size() > kPoseProgressSegments ? std::max<int32_t>(1, (file.m_FrameCount + 9) / 10) : 0;
+  const auto logProgress = [&](int32_t j) {
+    if (progressFrames > 0 && j > 1 && (j - 1) % progressFrames == 0)
+      kw::models::ProgressLog(log).AddString(FormatStdString("\tModel %s: segment poses of %s, %d of %d frames.",
+                                                             modelName.c_str(), file.m_FileName.c_str(), j - 1,
+                                                             file.m_FrameCount),
+                                             LOG_INFORMATION);
+  };
   // A frame's poses depend on that frame alone, so that the frames of a block go through the passes
   // side by side: each segment, its landmarks and their rows are then visited once for the block
   // rather than once a frame. Segments of other kinds than the generic one (and devices) may keep
   // something from frame to frame, so with any of them the frames go one by one.
   const int32_t block = knownReaders ? kPoseBlockFrames : 1;
-  std::vector<std::vector<TargetDataV2>> blockTargets(static_cast<size_t>(block));
-  for (auto& targets : blockTargets) targets.reserve(1024);
-  std::vector<int32_t> open, stillOpen;
-  std::vector<char> moved(static_cast<size_t>(block), 0);
-  open.reserve(static_cast<size_t>(block));
-  stillOpen.reserve(static_cast<size_t>(block));
-  // A segment's fits of the block's frames, made side by side: each frame's markers (measured,
-  // then local), rotation and origin where the frame has no pose buffer.
   const size_t blockFrames = static_cast<size_t>(block);
-  std::vector<float> fitPoints(blockFrames * 6 * kMaxTrackingTargets);
-  std::vector<std::array<float, 9>> fitRotations(blockFrames);
-  std::vector<std::array<float, 3>> fitScratch(blockFrames);
-  std::vector<RigidBodyFit> fits(blockFrames);
-  std::vector<int32_t> fitFrames(blockFrames);
-  for (int32_t first = 1; first <= file.m_FrameCount; first += block) {
-    const int32_t count = std::min(block, file.m_FrameCount - first + 1);
+  // What the passes over one block use: a segment's fits of the block's frames are made side by
+  // side (each frame's markers, measured then local, rotation and origin where the frame has no
+  // pose buffer).
+  struct BlockWork {
+    std::vector<int32_t> open, stillOpen;
+    std::vector<char> moved;
+    std::vector<float> fitPoints;
+    std::vector<std::array<float, 9>> fitRotations;
+    std::vector<std::array<float, 3>> fitScratch;
+    std::vector<RigidBodyFit> fits;
+    std::vector<int32_t> fitFrames;
+    std::vector<int32_t> recordHints;
+  };
+  const auto newWork = [&] {
+    BlockWork work;
+    work.moved.assign(blockFrames, 0);
+    work.open.reserve(blockFrames);
+    work.stillOpen.reserve(blockFrames);
+    work.fitPoints.resize(blockFrames * 6 * kMaxTrackingTargets);
+    work.fitRotations.resize(blockFrames);
+    work.fitScratch.resize(blockFrames);
+    work.fits.resize(blockFrames);
+    work.fitFrames.resize(blockFrames);
+    work.recordHints.assign(segments.size() * kMaxTrackingTargets, -1);
+    return work;
+  };
+  // The passes over the frames first .. first + count - 1, whose records are targets[0 .. count - 1]
+  // (their laboratory poses set).
+  const auto poseBlock = [&](BlockWork& work, int32_t first, int32_t count, std::vector<TargetDataV2>* targets) {
+    std::vector<int32_t>& open = work.open;
+    std::vector<char>& moved = work.moved;
     open.clear();
     for (int32_t b = 0; b < count; ++b) {
-      const int32_t j = first + b;
-      if (progressFrames > 0 && j > 1 && (j - 1) % progressFrames == 0)
-        kw::models::ProgressLog(log).AddString(FormatStdString("\tModel %s: segment poses of %s, %d of %d frames.",
-                                                               modelName.c_str(), file.m_FileName.c_str(), j - 1,
-                                                               file.m_FrameCount),
-                                               LOG_INFORMATION);
-      SetLaboratoryPose(file, j);
-      std::vector<TargetDataV2>& targets = blockTargets[static_cast<size_t>(b)];
-      targets.clear();
-      if (entry >= 0) file.GetTargetsAtNextFrame(targets, entry, j, true);
-      if (anyFromAnalogs) {
-        analogs.clear();
-        if (entry >= 0) file.GetAnalogsAtFrame(analogs, entry, j, table->UseProcessedAnalogs != 0);
-      }
-      ComputeLandmarkSignals(&file, entry, "", j, &targets, nullptr, nullptr);
+      ComputeLandmarkSignals(&file, entry, "", first + b, &targets[b], nullptr, nullptr);
       open.push_back(b);
     }
     for (int32_t pass = 0; pass < 2 * segmentCount && !open.empty(); ++pass) {
@@ -135,7 +161,7 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
         if (segment == nullptr) continue;
         CSegment_Hybrid_Base* device = fromAnalogs[static_cast<size_t>(k)];
         CSegment_KSX* marked = markerTracked[static_cast<size_t>(k)];
-        int32_t* hints = &recordHints[static_cast<size_t>(k) * kMaxTrackingTargets];
+        int32_t* hints = &work.recordHints[static_cast<size_t>(k) * kMaxTrackingTargets];
         // After the inverse kinematics a segment of an IK link keeps what it gave it, missing
         // where it solved nothing: a fit would mix the two methods.
         const bool fitted = !(afterInverseKinematics && inIK[static_cast<size_t>(k)]);
@@ -148,35 +174,36 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
             const int32_t j = first + b;
             if (!fitted || file.GetSegmentResidual(j, k) != kMissing) continue;
             const size_t at = static_cast<size_t>(b);
-            float* measured = &fitPoints[at * 6 * kMaxTrackingTargets];
+            float* measured = &work.fitPoints[at * 6 * kMaxTrackingTargets];
             float* local = measured + 3 * kMaxTrackingTargets;
-            const size_t markers = marked->GatherTrackingMarkers(blockTargets[at], measured, local, hints);
+            const size_t markers = marked->GatherTrackingMarkers(targets[at], measured, local, hints);
             if (markers < 3) continue;  // no pose: the outputs stay as they are
             float* origin = file.GetSegmentPosition(j, k);
-            fits[fitCount] = {static_cast<int>(markers), measured, local, fitRotations[at].data(),
-                              origin != nullptr ? origin : fitScratch[at].data(), 0.0f};
-            fitFrames[fitCount++] = b;
+            work.fits[fitCount] = {static_cast<int>(markers), measured, local, work.fitRotations[at].data(),
+                                   origin != nullptr ? origin : work.fitScratch[at].data(), 0.0f};
+            work.fitFrames[fitCount++] = b;
           }
-          FitRigidBodies(fits.data(), fitCount);
+          FitRigidBodies(work.fits.data(), fitCount);
           for (size_t i = 0; i < fitCount; ++i) {
-            const int32_t j = first + fitFrames[i];
-            if (fits[i].residual == kMissing || file.GetSegmentPosition(j, k) == nullptr) continue;
-            std::copy(fits[i].rotation, fits[i].rotation + 9, file.GetSegmentRotation(j, k));
-            file.SetSegmentResidual(j, k, fits[i].residual);
-            moved[static_cast<size_t>(fitFrames[i])] = 1;
+            const RigidBodyFit& fit = work.fits[i];
+            const int32_t j = first + work.fitFrames[i];
+            if (fit.residual == kMissing || file.GetSegmentPosition(j, k) == nullptr) continue;
+            std::copy(fit.rotation, fit.rotation + 9, file.GetSegmentRotation(j, k));
+            file.SetSegmentResidual(j, k, fit.residual);
+            moved[static_cast<size_t>(work.fitFrames[i])] = 1;
           }
         } else {
           for (const int32_t b : open) {
             const int32_t j = first + b;
             if (!fitted || file.GetSegmentResidual(j, k) != kMissing) continue;
-            const std::vector<TargetDataV2>& targets = blockTargets[static_cast<size_t>(b)];
+            const std::vector<TargetDataV2>& frameTargets = targets[b];
             float rotation[9];
             float* origin = file.GetSegmentPosition(j, k);
             float scratch[3];
             float* out = origin != nullptr ? origin : scratch;
-            const float residual = device != nullptr   ? device->ComputeLivePose(analogs, targets, rotation, scratch)
-                                   : marked != nullptr ? marked->ComputeSegmentPose(targets, rotation, out, hints)
-                                                       : segment->ComputeSegmentPose(targets, rotation, out);
+            const float residual = device != nullptr   ? device->ComputeLivePose(analogs, frameTargets, rotation, scratch)
+                                   : marked != nullptr ? marked->ComputeSegmentPose(frameTargets, rotation, out, hints)
+                                                       : segment->ComputeSegmentPose(frameTargets, rotation, out);
             if (device != nullptr && residual != kMissing && origin != nullptr) std::copy(scratch, scratch + 3, origin);
             if (residual != kMissing && origin != nullptr) {
               std::copy(rotation, rotation + 9, file.GetSegmentRotation(j, k));
@@ -186,17 +213,82 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
           }
         }
         for (const int32_t b : open) {
-          if (ComputeSegmentLandmarkSignals(&file, entry, k, first + b, &blockTargets[static_cast<size_t>(b)]) != 0)
+          if (ComputeSegmentLandmarkSignals(&file, entry, k, first + b, &targets[b]) != 0)
             moved[static_cast<size_t>(b)] = 1;
         }
       }
-      stillOpen.clear();
+      work.stillOpen.clear();
       for (const int32_t b : open) {
-        const int placed = ComputeLandmarkSignals(&file, entry, "", first + b, &blockTargets[static_cast<size_t>(b)],
-                                                  nullptr, nullptr);
-        if (placed != 0 || moved[static_cast<size_t>(b)] != 0) stillOpen.push_back(b);
+        const int placed = ComputeLandmarkSignals(&file, entry, "", first + b, &targets[b], nullptr, nullptr);
+        if (placed != 0 || moved[static_cast<size_t>(b)] != 0) work.stillOpen.push_back(b);
       }
-      open.swap(stillOpen);
+      open.swap(work.stillOpen);
+    }
+  };
+  if (PoseFramesConcurrently(file, table, entry, block)) {
+    // The blocks of a stretch of frames go at once on the cores there are: their records are read
+    // first (the file reads them in frame order), each block then writes only its frames' cells and
+    // samples. A stretch ends where a progress line is due.
+    ConcurrentLandmarkPasses concurrent;
+    concurrent.offsets.resize(landmarks.size());
+    for (size_t i = 0; i < landmarks.size(); ++i) concurrent.offsets[i] = LandmarkOffsetsToPlace(*landmarks[i]);
+    concurrent.placed = std::make_unique<std::atomic<unsigned char>[]>(landmarks.size());
+    landmarkRowCache.assign(landmarks.size(), nullptr);
+    landmarkRowCacheFile = file.m_FileName;
+    concurrentLandmarkPasses = &concurrent;
+    // A landmark row a thread makes marks the workspace modified: marked here, so that whatever
+    // follows the mark (the window's title) happens on this thread. (The poses' centre of mass
+    // marks it in any case.)
+    kw::data::Workspace().SetModifiedFlag(true);
+    struct Reset {
+      ConcurrentLandmarkPasses*& passes;
+      ~Reset() { passes = nullptr; }
+    } reset{concurrentLandmarkPasses};
+    constexpr int32_t kStretchBlocks = 16;
+    std::vector<std::vector<TargetDataV2>> stretchTargets(static_cast<size_t>(kStretchBlocks * block));
+    std::vector<BlockWork> works(static_cast<size_t>(kw::core::ParallelThreads()));
+    for (int32_t first = 1; first <= file.m_FrameCount;) {
+      logProgress(first);
+      int32_t last = std::min(file.m_FrameCount, first + kStretchBlocks * block - 1);
+      if (progressFrames > 0) last = std::min(last, first + progressFrames - (first - 1) % progressFrames - 1);
+      for (int32_t j = first; j <= last; ++j) {
+        SetLaboratoryPose(file, j);
+        std::vector<TargetDataV2>& targets = stretchTargets[static_cast<size_t>(j - first)];
+        targets.clear();
+        file.GetTargetsAtNextFrame(targets, entry, j, true);
+      }
+      const int32_t blocks = (last - first + block) / block;
+      kw::core::ParallelFor(static_cast<size_t>(blocks), [&](size_t n, size_t thread) {
+        BlockWork& mine = works[thread];
+        if (mine.moved.empty()) mine = newWork();
+        const int32_t start = first + static_cast<int32_t>(n) * block;
+        poseBlock(mine, start, std::min(block, last - start + 1), &stretchTargets[static_cast<size_t>(start - first)]);
+      });
+      first = last + 1;
+    }
+    // The offsets as the passes that placed each landmark would have left them.
+    for (size_t i = 0; i < landmarks.size(); ++i) {
+      if (concurrent.placed[i].load() != 0) landmarks[i]->offsets = concurrent.offsets[i];
+    }
+  } else {
+    BlockWork work = newWork();
+    std::vector<std::vector<TargetDataV2>> blockTargets(blockFrames);
+    for (auto& targets : blockTargets) targets.reserve(1024);
+    for (int32_t first = 1; first <= file.m_FrameCount; first += block) {
+      const int32_t count = std::min(block, file.m_FrameCount - first + 1);
+      for (int32_t b = 0; b < count; ++b) {
+        const int32_t j = first + b;
+        logProgress(j);
+        SetLaboratoryPose(file, j);
+        std::vector<TargetDataV2>& targets = blockTargets[static_cast<size_t>(b)];
+        targets.clear();
+        if (entry >= 0) file.GetTargetsAtNextFrame(targets, entry, j, true);
+        if (anyFromAnalogs) {
+          analogs.clear();
+          if (entry >= 0) file.GetAnalogsAtFrame(analogs, entry, j, table->UseProcessedAnalogs != 0);
+        }
+      }
+      poseBlock(work, first, count, blockTargets.data());
     }
   }
   landmarkRowCache.clear();
