@@ -20,23 +20,6 @@ constexpr std::array<float, 3> kMissing3{kModelMissing, kModelMissing, kModelMis
 
 bool IsMissing(const float v[3]) { return v[0] == kModelMissing; }
 
-// A frame's three components of a segment signal row, written and read as the motion file's
-// segment signal accessors do once they hold the row, without a call across libraries per sample.
-void StoreVector(CRow& row, int32_t frame, const float v[3]) {
-  const size_t needed = static_cast<size_t>(3) * static_cast<size_t>(frame);
-  if (needed > row.samples.size()) row.samples.resize(needed, 0.0f);
-  std::copy(v, v + 3, row.samples.data() + (needed - 3));
-}
-
-void LoadVector(const CRow& row, int32_t frame, float out[3]) {
-  const int64_t base = (static_cast<int64_t>(frame) - 1) * row.componentsStored;
-  const int64_t size = static_cast<int64_t>(row.samples.size());
-  for (int c = 0; c < 3; ++c) {
-    const int64_t at = base + c;
-    out[c] = at >= 0 && at < size ? row.samples[static_cast<size_t>(at)] : kw::data::kMissing;
-  }
-}
-
 }  // namespace
 
 std::array<float, 3> TransformSegmentPoint(const float* rotation, const float* point, const float* origin,
@@ -190,16 +173,10 @@ void LinkModelBase::ComputeKinematics(ZIdCapDataFile& file) {
         CRow* slots[4] = {rows->At(e, 1), rows->At(e, 2), rows->At(e, 3), rows->At(e, 4)};
         const int s = static_cast<int>(eligible[e]);
         file.SetKineticKinematicSample(&residualRow, f, name, "SegResidual", file.GetSegmentResidual(f, s));
-        const std::array<float, 3> values[4] = {GetSegmentAngularVelocity(file, f, s), GetSegmentPointA(file, f, s),
-                                                GetSegmentOrigin(file, f, s), GetSegmentPointB(file, f, s)};
-        if (slots[0] != nullptr && slots[1] != nullptr && slots[2] != nullptr && slots[3] != nullptr) {
-          for (size_t q = 0; q < 4; ++q) StoreVector(*slots[q], f, values[q].data());
-          continue;
-        }
-        file.SetAngVel(name, f, &slots[0], values[0].data());
-        file.SetCGPos(name, f, &slots[1], values[1].data());
-        file.SetProxEndPos(name, f, &slots[2], values[2].data());
-        file.SetDistEndPos(name, f, &slots[3], values[3].data());
+        file.SetAngVel(name, f, &slots[0], GetSegmentAngularVelocity(file, f, s).data());
+        file.SetCGPos(name, f, &slots[1], GetSegmentPointA(file, f, s).data());
+        file.SetProxEndPos(name, f, &slots[2], GetSegmentOrigin(file, f, s).data());
+        file.SetDistEndPos(name, f, &slots[3], GetSegmentPointB(file, f, s).data());
       }
     }
   });
@@ -222,13 +199,7 @@ void LinkModelBase::ComputeKinematics(ZIdCapDataFile& file) {
     float window[4][3][3];
     for (auto& w : window)
       for (auto& sample : w) sample[0] = sample[1] = sample[2] = kModelMissing;
-    const bool held = std::all_of(in, in + 4, [](const CRow* row) { return row != nullptr; }) &&
-                      std::all_of(out, out + 5, [](const CRow* row) { return row != nullptr; });
     const auto read = [&](int q, int32_t f, float v[3]) {
-      if (held) {
-        LoadVector(*in[q], f, v);
-        return;
-      }
       switch (q) {
         case 0: file.GetAngVel(name, f, &in[0], v); break;
         case 1: file.GetCGPos(name, f, &in[1], v); break;
@@ -267,11 +238,6 @@ void LinkModelBase::ComputeKinematics(ZIdCapDataFile& file) {
         }
         difference(window[2][0], window[2][2], proxVel);
         difference(window[3][0], window[3][2], distVel);
-      }
-      if (held) {
-        const float* values[5] = {angAcc, cgVel, cgAcc, proxVel, distVel};
-        for (size_t q = 0; q < 5; ++q) StoreVector(*out[q], f, values[q]);
-        continue;
       }
       file.SetAngAcc(name, f, &out[0], angAcc);
       file.SetCGVel(name, f, &out[1], cgVel);
