@@ -111,9 +111,9 @@ void CNamedMetricList::SetValueEntry(Lookups& l, const std::string& key) const {
   l.map[key] = owned.get();
 }
 
-void CNamedMetricList::ItemAppended(size_t index) const {
+void CNamedMetricList::ItemAppended(size_t index, const void* storageBefore) const {
   Lookups& l = lookups_;
-  if (!(l.valid && l.evaluating == 0 && index + 1 == items.size() && l.count == index && l.storage == items.data())) {
+  if (!(l.valid && l.evaluating == 0 && index + 1 == items.size() && l.count == index && l.storage == storageBefore)) {
     if (l.evaluating == 0) l.valid = false;
     else l.stale = true;
     return;
@@ -122,6 +122,7 @@ void CNamedMetricList::ItemAppended(size_t index) const {
   l.valueKey.push_back(Upper(items[index].name));
   l.ofValueKey[l.valueKey.back()].push_back(index);
   l.count = items.size();
+  l.storage = items.data();  // the append may have moved the items
   if (items[index].value) SetValueEntry(l, l.valueKey.back());
 }
 
@@ -166,10 +167,11 @@ void CNamedMetricList::SetItemExpression(const std::string& fileName, const std:
                                          bool renamable) {
   int index = FindItem(name);
   if (index < 0) {
+    const void* storage = items.data();
     items.emplace_back();
     items.back().name = name;
     index = static_cast<int>(items.size()) - 1;
-    ItemAppended(static_cast<size_t>(index));
+    ItemAppended(static_cast<size_t>(index), storage);
   }
   CNamedMetric& item = items[static_cast<size_t>(index)];
   item.locked = locked;
@@ -182,11 +184,12 @@ void CNamedMetricList::SetItemText(const std::string& fileName, const std::strin
                                    const std::string& name, const std::string& expression) {
   int index = FindItem(name);
   if (index < 0) {
+    const void* storage = items.data();
     items.emplace_back();
     items.back().name = name;
     items.back().renamable = true;
     index = static_cast<int>(items.size()) - 1;
-    ItemAppended(static_cast<size_t>(index));
+    ItemAppended(static_cast<size_t>(index), storage);
   } else {
     items[static_cast<size_t>(index)].auxText.clear();
   }

@@ -105,8 +105,8 @@ class CNamedMetricList : public KWSerializeObject {
   void EndEvaluation() const;
   // The items named like name (letter case ignored), ascending.
   std::vector<size_t> ItemsNamed(const std::string& name) const;
-  // After item index was appended or its value changed.
-  void ItemAppended(size_t index) const;
+  // After item index was appended (the items were at storageBefore until then) or its value changed.
+  void ItemAppended(size_t index, const void* storageBefore) const;
   void ValueChanged(size_t index) const;
   mutable Lookups lookups_;
 };

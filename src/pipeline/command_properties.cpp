@@ -178,15 +178,55 @@ bool CCommandProperties::DescribeParameter(const std::string& name, const std::s
   return false;
 }
 
+void CCommandProperties::KeepNameIndex() {
+  index_.kept = true;
+  IndexChanged();
+}
+
+bool CCommandProperties::NamesOfLength(size_t length, IndexRange& range) const {
+  if (!index_.kept) return false;
+  if (index_.count != Parameters.size() || index_.storage != Parameters.data()) {
+    index_.entries.clear();
+    for (size_t i = 0; i < Parameters.size(); ++i) {
+      for (const std::string& name : Parameters[i].Names) index_.entries.emplace_back(name.size(), i);
+    }
+    std::sort(index_.entries.begin(), index_.entries.end());
+    index_.count = Parameters.size();
+    index_.storage = Parameters.data();
+  }
+  const auto* begin = index_.entries.data();
+  const auto* end = begin + index_.entries.size();
+  range.first = std::lower_bound(begin, end, std::make_pair(length, size_t{0}));
+  range.second = std::upper_bound(range.first, end, std::make_pair(length, static_cast<size_t>(-1)));
+  return true;
+}
+
 void CCommandProperties::MergeParameter(const CCommandParameter& record) {
+  // With an index, only the records with a name of the length of one of the record's are read
+  // (names of other lengths never match), in their order.
+  std::vector<size_t> candidates;
+  const bool indexed = index_.kept;
+  if (indexed) {
+    for (const std::string& name : record.Names) {
+      IndexRange range;
+      NamesOfLength(name.size(), range);
+      for (const auto* at = range.first; at != range.second; ++at) candidates.push_back(at->second);
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+  }
   bool shared = false;
-  for (size_t i = 0; i < Parameters.size(); ++i) {
+  const size_t records = indexed ? candidates.size() : Parameters.size();
+  for (size_t k = 0; k < records; ++k) {
+    const size_t i = indexed ? candidates[k] : k;
     bool sharesName = false;
     for (const std::string& name : record.Names) sharesName = sharesName || Parameters[i].HasName(name);
     if (!sharesName) continue;
     shared = true;
     for (const std::string& name : record.Names) {
-      if (!Parameters[i].HasName(name)) Parameters[i].Names.push_back(name);
+      if (Parameters[i].HasName(name)) continue;
+      Parameters[i].Names.push_back(name);
+      IndexChanged();
     }
     if (Parameters[i].DefaultValue != record.DefaultValue) Parameters[i].DefaultValue = record.DefaultValue;
     if (!record.Meaning.empty()) Parameters[i].Meaning = record.Meaning;
@@ -202,6 +242,13 @@ void CCommandProperties::CopyParameters(std::vector<CCommandParameter>& destinat
 }
 
 const CCommandParameter* CCommandProperties::Find(const std::string& name) const {
+  IndexRange range;
+  if (NamesOfLength(name.size(), range)) {
+    for (const auto* at = range.first; at != range.second; ++at) {
+      if (Parameters[at->second].HasName(name)) return &Parameters[at->second];
+    }
+    return nullptr;
+  }
   for (const CCommandParameter& p : Parameters) {
     if (p.HasName(name)) return &p;
   }
@@ -335,6 +382,14 @@ void CCommandProperties::GetNestedListValue(const std::string& name,
 }
 
 bool CCommandProperties::SetValue(const std::string& name, const std::string& value) {
+  IndexRange range;
+  if (NamesOfLength(name.size(), range)) {
+    for (const auto* at = range.first; at != range.second; ++at) {
+      CCommandParameter& p = Parameters[at->second];
+      if (p.HasName(name) && p.Value != value) p.Value = value;
+    }
+    return true;
+  }
   for (CCommandParameter& p : Parameters) {
     if (p.HasName(name) && p.Value != value) p.Value = value;
   }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Parameter type codes (stored and copied; values are always handled as text).
@@ -33,12 +34,19 @@ class CCommandParameter {
 
 class CCommandProperties {
  public:
+  // Values may be written in place; records and their names change through the members below,
+  // which keep the name index (KeepNameIndex) in step. A record added or removed in place is
+  // noticed by the index; a name changed in place is not.
   std::vector<CCommandParameter> Parameters;
   std::vector<std::string> Names;
   std::string Description;
   bool IsPluginCommand = false;
   int32_t PluginType = -1;
   std::string CachedScriptText;
+
+  // Lookups by name go through an index of the records by name length instead of reading every
+  // record (for a block that many commands merge into, such as a pipeline's parameters).
+  void KeepNameIndex();
 
   // Declaration.
   void SetNames(std::vector<std::string> names);
@@ -108,6 +116,21 @@ class CCommandProperties {
  private:
   // A new empty record at the end of the list.
   CCommandParameter& NewRecord();
+
+  // (name length, record index) of every name of every record, ascending; made again when the
+  // list's length or storage is not the one it was made for.
+  struct NameIndex {
+    bool kept = false;
+    size_t count = 0;
+    const CCommandParameter* storage = nullptr;
+    std::vector<std::pair<size_t, size_t>> entries;
+  };
+  using IndexRange = std::pair<const std::pair<size_t, size_t>*, const std::pair<size_t, size_t>*>;
+  // The entries of the names of length (their records ascending, a record twice for two such
+  // names); false when no index is kept.
+  bool NamesOfLength(size_t length, IndexRange& range) const;
+  void IndexChanged() { index_.count = static_cast<size_t>(-1); }
+  mutable NameIndex index_;
 };
 
 // Value helpers shared by the parameter model and the runner.

@@ -76,7 +76,7 @@ CPipeline* kw::pipeline::SetRecalcPipeline(CPipeline* pipeline) {
   return previous;
 }
 
-CPipeline::CPipeline() : alive_(std::make_shared<const int>(0)) {}
+CPipeline::CPipeline() : alive_(std::make_shared<const int>(0)) { Parameters.KeepNameIndex(); }
 
 CPipeline::~CPipeline() = default;
 

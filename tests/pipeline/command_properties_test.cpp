@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_properties.h"
 
@@ -110,4 +114,62 @@ TEST(CommandProperties, ComponentNames) {
   EXPECT_EQ(ComponentIndexFromName("z"), 2);
   EXPECT_EQ(ComponentIndexFromName("7"), 7);
   EXPECT_EQ(ComponentIndexFromName("R"), 0);
+}
+
+// A block that keeps a name index reads and merges as one without: the same steps on both leave
+// the same records (names, defaults, values, order), also after records are added or removed in
+// place and after a merge gives a record a new name of a length it had none of.
+TEST(CommandProperties, IndexedBlockActsAsAPlainOne) {
+  CCommandProperties plain, indexed;
+  indexed.KeepNameIndex();
+  const auto record = [](std::vector<std::string> names, const std::string& value, const std::string& fallback) {
+    CCommandParameter p;
+    p.Init(names, PARAM_TEXT, fallback, true);
+    p.Value = value;
+    return p;
+  };
+  const std::vector<std::function<void(CCommandProperties&)>> steps = {
+      [&](CCommandProperties& b) { b.MergeParameter(record({"NAME"}, "a", "")); },
+      [&](CCommandProperties& b) { b.MergeParameter(record({"TYPE"}, "b", "")); },
+      [&](CCommandProperties& b) { b.MergeParameter(record({"name"}, "c", "d")); },  // case ignored
+      // Two records of one name; a merge of it sets both, and a later alias joins each.
+      [&](CCommandProperties& b) { b.Parameters.push_back(record({"Name"}, "e", "")); },
+      [&](CCommandProperties& b) { b.MergeParameter(record({"NAME", "LINK_MODEL_NAME"}, "f", "")); },
+      [&](CCommandProperties& b) { b.SetValue("link_model_name", "g"); },
+      [&](CCommandProperties& b) { b.MergeParameter(record({"LINK_MODEL_NAME", "TYPE"}, "h", "i")); },
+      [&](CCommandProperties& b) { b.AddParameter("MASS", PARAM_REAL, "1", true); },
+      [&](CCommandProperties& b) { b.SetValue("MASS", "2"); },
+      [&](CCommandProperties& b) { b.Parameters.erase(b.Parameters.begin()); },
+      [&](CCommandProperties& b) { b.MergeParameter(record({"TYPE"}, "j", "")); },
+      [&](CCommandProperties& b) { b.AddAliasedParameter({"DEPTH", "D"}, "0", PARAM_REAL, true); },
+      [&](CCommandProperties& b) { b.MergeParameter(record({"d"}, "k", "0")); },
+      [&](CCommandProperties& b) { b.MergeParameter(record({}, "l", "")); },  // a record without names
+      [&](CCommandProperties& b) { b.Parameters.clear(); },
+      [&](CCommandProperties& b) { b.MergeParameter(record({"TYPE"}, "m", "")); },
+  };
+  const auto same = [](const CCommandProperties& a, const CCommandProperties& b) {
+    if (a.Parameters.size() != b.Parameters.size()) return false;
+    for (size_t i = 0; i < a.Parameters.size(); ++i) {
+      const CCommandParameter& x = a.Parameters[i];
+      const CCommandParameter& y = b.Parameters[i];
+      if (x.Names != y.Names || x.Value != y.Value || x.DefaultValue != y.DefaultValue) return false;
+    }
+    return true;
+  };
+  for (size_t step = 0; step < steps.size(); ++step) {
+    steps[step](plain);
+    steps[step](indexed);
+    ASSERT_TRUE(same(plain, indexed)) << "after step " << step;
+    for (const char* name : {"NAME", "type", "LINK_MODEL_NAME", "Mass", "D", "DEPTH", "missing", ""}) {
+      const CCommandParameter* a = plain.Find(name);
+      const CCommandParameter* b = indexed.Find(name);
+      ASSERT_EQ(a == nullptr, b == nullptr) << name << " after step " << step;
+      if (a != nullptr) EXPECT_EQ(a - plain.Parameters.data(), b - indexed.Parameters.data()) << name;
+    }
+  }
+  // A copy of an indexed block reads its own records.
+  CCommandProperties copy = indexed;
+  copy.SetValue("TYPE", "n");
+  EXPECT_EQ(copy.GetValue("type"), "n");
+  EXPECT_EQ(indexed.GetValue("type"), "m");
 }

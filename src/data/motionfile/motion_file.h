@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/persistent_object.h"
+#include "core/zeroed_vector.h"
 #include "data/motionfile/draw_sink.h"
 #include "data/motionfile/frame_records.h"
 #include "data/workspace_services.h"
@@ -391,8 +392,8 @@ class ZIdCapDataFile : public KWObject, public KWSerializeObject, public IMotion
   int32_t m_SegmentCount = 0;
   int32_t m_PoseFrames = 0;
   int32_t m_PoseCapacity = 0;
-  std::vector<float> m_PoseRotations;  // 9 floats per (frame, segment)
-  std::vector<float> m_PosePositions;  // 3 floats per (frame, segment)
+  kw::core::ZeroedVector<float> m_PoseRotations;  // 9 floats per (frame, segment)
+  kw::core::ZeroedVector<float> m_PosePositions;  // 3 floats per (frame, segment)
   std::vector<float> m_PoseResiduals;  // 1 float per (frame, segment)
 
   std::vector<int32_t> m_InverseKinematicsWorkList;

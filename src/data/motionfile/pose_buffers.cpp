@@ -21,8 +21,9 @@ void ZIdCapDataFile::AllocateSegmentPoseBuffers(int32_t segments) {
   const int32_t n = std::max(segments, 0);
   const int32_t frames = std::max(m_FrameCount, 0);
   const size_t cells = static_cast<size_t>(frames + 1) * static_cast<size_t>(n);
-  m_PoseRotations.assign(cells * 9, 0.0f);
-  m_PosePositions.assign(cells * 3, 0.0f);
+  // Zero pages: the poses' own threads take them as they write.
+  kw::core::AssignZeroed(m_PoseRotations, cells * 9);
+  kw::core::AssignZeroed(m_PosePositions, cells * 3);
   m_PoseResiduals.assign(cells, kMissing);
   m_PoseFrames = frames;
   m_PoseCapacity = n;
@@ -39,8 +40,8 @@ void ZIdCapDataFile::GrowSegmentPoseBuffers(int32_t segments) {
     const int32_t m = m_PoseCapacity;
     const size_t frames = static_cast<size_t>(m_PoseFrames) + 1;
     const size_t n = static_cast<size_t>(segments);
-    std::vector<float> rotations(frames * n * 9, 0.0f);
-    std::vector<float> positions(frames * n * 3, 0.0f);
+    kw::core::ZeroedVector<float> rotations(frames * n * 9);
+    kw::core::ZeroedVector<float> positions(frames * n * 3);
     std::vector<float> residuals(frames * n, kMissing);
     for (size_t f = 0; f < frames; ++f) {
       for (size_t j = 0; j < static_cast<size_t>(m); ++j) {

@@ -322,12 +322,14 @@ void LinkModel_Hybrid::RecomputeAssignedFiles(CProcessingLog& log) {
     poseMethod = 0;
     ResetSegmentIKSettings();
   }
+  std::vector<const ZIdCapDataFile*> recomputed;
   if (g_pWorkspaceFileList != nullptr) {
     CObjList& list = g_pWorkspaceFileList->objectList;
     for (int32_t i = 0; i < list.GetSize(); ++i) {
       auto* file = dynamic_cast<ZIdCapDataFile*>(list.GetAt(i));
       if (file == nullptr || !file->IsLoaded() || file->GetModelName() != modelName) continue;
       ComputePoseForFile(file, log);
+      recomputed.push_back(file);
     }
   }
   kw::models::AppendEntries(*modelLog, log);
@@ -340,7 +342,9 @@ void LinkModel_Hybrid::RecomputeAssignedFiles(CProcessingLog& log) {
   }
   numSegments = static_cast<uint32_t>(segments.size());
   if (g_pWorkspaceFileList != nullptr) {
-    if (ZIdCapDataFile* calibration = g_pWorkspaceFileList->FindCalibrationFileByPath(calibrationFilePath))
+    // A standing trial recomputed above has its centre of mass already.
+    ZIdCapDataFile* calibration = g_pWorkspaceFileList->FindCalibrationFileByPath(calibrationFilePath);
+    if (calibration != nullptr && std::find(recomputed.begin(), recomputed.end(), calibration) == recomputed.end())
       ComputeCenterOfMass(calibration);
   }
   reuseStoredIKResults = false;
