@@ -83,11 +83,17 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
   bool knownReaders = !anyFromAnalogs;
   // Segments of the generic kind find their markers where the frame before had them.
   std::vector<CSegment_KSX*> markerTracked(segments.size(), nullptr);
-  std::vector<int32_t> recordHints(segments.size() * kMaxTrackingTargets, -1);
+  // and look their tracking names up by keys made once (trackingKeys[trackingKeyStart[k] ...]).
+  std::vector<TargetRecordKey> trackingKeys;
+  std::vector<size_t> trackingKeyStart(segments.size(), 0);
   for (size_t k = 1; k < segments.size(); ++k) {
     const CSegment_Base* kind = segments[k].get();
     const bool generic = kind != nullptr && typeid(*kind) == typeid(CSegment_KSX);
-    if (generic) markerTracked[k] = static_cast<CSegment_KSX*>(segments[k].get());
+    if (generic) {
+      markerTracked[k] = static_cast<CSegment_KSX*>(segments[k].get());
+      trackingKeyStart[k] = trackingKeys.size();
+      for (const std::string& name : markerTracked[k]->trackingTargetNames) trackingKeys.push_back(MakeTargetRecordKey(name));
+    }
     knownReaders = knownReaders && (segments[k] == nullptr || generic);
   }
   frameRecordLandmarks.assign(landmarks.size(), 1);
@@ -181,7 +187,8 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
             const size_t at = static_cast<size_t>(b);
             float* measured = &work.fitPoints[at * 6 * kMaxTrackingTargets];
             float* local = measured + 3 * kMaxTrackingTargets;
-            const size_t markers = marked->GatherTrackingMarkers(targets[at], measured, local, hints);
+            const size_t markers =
+                marked->GatherTrackingMarkers(targets[at], measured, local, hints, trackingKeys.data() + trackingKeyStart[static_cast<size_t>(k)]);
             if (markers < 3) continue;  // no pose: the outputs stay as they are
             float* origin = file.GetSegmentPosition(j, k);
             work.fits[fitCount] = {static_cast<int>(markers), measured, local, work.fitRotations[at].data(),
