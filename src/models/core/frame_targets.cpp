@@ -8,7 +8,20 @@
 
 namespace {
 
-bool Before(const TargetDataV2& item, std::string_view key) { return std::string_view(item.name) < key; }
+// std::string_view(item.name).compare(key) for a key without a NUL, without measuring the name first.
+int CompareName(const TargetDataV2& item, std::string_view key) {
+  const char* name = item.name;
+  const size_t size = sizeof item.name;
+  for (size_t i = 0;; ++i) {
+    const bool nameEnds = i == size || name[i] == '\0';
+    if (i == key.size()) return nameEnds ? 0 : 1;
+    if (nameEnds) return -1;
+    const auto a = static_cast<unsigned char>(name[i]), b = static_cast<unsigned char>(key[i]);
+    if (a != b) return a < b ? -1 : 1;
+  }
+}
+
+bool Before(const TargetDataV2& item, std::string_view key) { return CompareName(item, key) < 0; }
 
 }  // namespace
 
@@ -17,17 +30,26 @@ const TargetDataV2* FindTargetRecord(const std::vector<TargetDataV2>& targets, c
   return FindTargetRecordFrom(targets, name, hint);
 }
 
+TargetRecordKey MakeTargetRecordKey(const std::string& name) {
+  if (name.find('\0') != std::string::npos) return {std::string_view(), true};
+  return {TrimmedWhitespaceView(name), false};
+}
+
 const TargetDataV2* FindTargetRecordFrom(const std::vector<TargetDataV2>& targets, const std::string& name,
                                          int32_t& hint) {
-  // A name holding a NUL matches no record: records end at their first NUL, the name does not.
-  if (name.find('\0') != std::string::npos) return nullptr;
-  const std::string_view key = TrimmedWhitespaceView(name);
+  return FindTargetRecordByKey(targets, MakeTargetRecordKey(name), hint);
+}
+
+const TargetDataV2* FindTargetRecordByKey(const std::vector<TargetDataV2>& targets, const TargetRecordKey& lookup,
+                                          int32_t& hint) {
+  if (lookup.matchesNone) return nullptr;
+  const std::string_view key = lookup.key;
   // The record found last time, when it is still the first of that name.
   const size_t h = static_cast<size_t>(hint);
-  if (hint >= 0 && h < targets.size() && key == targets[h].name && (h == 0 || Before(targets[h - 1], key)))
+  if (hint >= 0 && h < targets.size() && CompareName(targets[h], key) == 0 && (h == 0 || Before(targets[h - 1], key)))
     return &targets[h];
   const auto position = std::lower_bound(targets.begin(), targets.end(), key, Before);
-  if (position != targets.end() && key == position->name) {
+  if (position != targets.end() && CompareName(*position, key) == 0) {
     hint = static_cast<int32_t>(position - targets.begin());
     return &*position;
   }

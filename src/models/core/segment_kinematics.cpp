@@ -129,6 +129,117 @@ void KinematicRowShape(CRow& row, size_t quantity, size_t frames) {
   }
 }
 
+// The pose buffers of frames 0 .. frames and segments below `segments`, read in place.
+struct PoseView {
+  const float* rotations = nullptr;
+  const float* positions = nullptr;
+  const float* residuals = nullptr;
+  size_t stride = 0;  // segments per frame
+  const float* Rotation(int32_t f, size_t s) const { return rotations + 9 * (static_cast<size_t>(f) * stride + s); }
+  const float* Position(int32_t f, size_t s) const { return positions + 3 * (static_cast<size_t>(f) * stride + s); }
+  float Residual(int32_t f, size_t s) const { return residuals[static_cast<size_t>(f) * stride + s]; }
+};
+
+// Whether the buffers hold every frame of the file for the segments below `segments`.
+bool ViewPoses(const ZIdCapDataFile& file, size_t segments, PoseView& view) {
+  if (!file.HasSegmentPoseBuffers() || file.m_PoseFrames < file.m_FrameCount ||
+      segments > static_cast<size_t>(file.m_SegmentCount) || file.m_SegmentCount > file.m_PoseCapacity)
+    return false;
+  view.stride = static_cast<size_t>(file.m_PoseCapacity);
+  const size_t cells = (static_cast<size_t>(file.m_PoseFrames) + 1) * view.stride;
+  if (file.m_PoseRotations.size() < 9 * cells || file.m_PosePositions.size() < 3 * cells || file.m_PoseResiduals.size() < cells)
+    return false;
+  view.rotations = file.m_PoseRotations.data();
+  view.positions = file.m_PosePositions.data();
+  view.residuals = file.m_PoseResiduals.data();
+  return true;
+}
+
+// Whether a segment's kinematic rows hold every frame as the accessors make them (one float a
+// frame for the residual, three for the others), so that their samples may be written and read in
+// place.
+bool RowsInPlace(const kw::models::SegmentSignalRows& rows, size_t segment, size_t quantities, size_t frames) {
+  for (size_t q = 0; q < quantities; ++q) {
+    const CRow* row = rows.At(segment, q);
+    const int32_t components = q == 0 ? 1 : 3;
+    if (row == nullptr || row->componentsStored != components ||
+        row->samples.size() != static_cast<size_t>(components) * frames)
+      return false;
+  }
+  return true;
+}
+
+// Both passes of ComputeKinematics on rows and poses read and written in place.
+void KinematicsInPlace(ZIdCapDataFile& file, const std::vector<std::unique_ptr<CSegment_Base>>& segments,
+                       const std::vector<size_t>& eligible, const kw::models::SegmentSignalRows& rows,
+                       const PoseView& poses) {
+  const int32_t frames = file.m_FrameCount;
+  const float rate = file.GetPointRate();
+  const double dt = 1.0 / rate;
+  const auto store = [](CRow* row, int32_t f, const std::array<float, 3>& v) {
+    std::copy(v.begin(), v.end(), row->samples.data() + 3 * static_cast<size_t>(f - 1));
+  };
+  // Pass 1, as GetSegmentAngularVelocity, GetSegmentPointA, GetSegmentOrigin and GetSegmentPointB
+  // give it: a block of segments at a time frame by frame.
+  constexpr size_t kBlock = 64;
+  kw::core::ParallelFor((eligible.size() + kBlock - 1) / kBlock, [&](size_t block) {
+    const size_t first = block * kBlock;
+    const size_t last = std::min(first + kBlock, eligible.size());
+    for (int32_t f = 1; f <= frames; ++f) {
+      const bool inside = f > 1 && f < frames;
+      for (size_t e = first; e < last; ++e) {
+        const size_t s = eligible[e];
+        const float residual = poses.Residual(f, s);
+        const float* rotation = poses.Rotation(f, s);
+        const float* origin = poses.Position(f, s);
+        rows.At(e, 0)->samples[static_cast<size_t>(f - 1)] = residual;
+        std::array<float, 3> angular = kMissing3;
+        if (inside && poses.Residual(f - 1, s) != kModelMissing && poses.Residual(f + 1, s) != kModelMissing)
+          angular = ComputeAngularVelocityFromRotations(poses.Rotation(f - 1, s), poses.Rotation(f + 1, s), rate);
+        store(rows.At(e, 1), f, angular);
+        store(rows.At(e, 2), f, TransformSegmentPoint(rotation, segments[s]->pointA.data(), origin, residual));
+        store(rows.At(e, 3), f, residual == kModelMissing ? kMissing3 : std::array<float, 3>{origin[0], origin[1], origin[2]});
+        store(rows.At(e, 4), f, TransformSegmentPointUnchecked(rotation, segments[s]->pointB.data(), origin, residual));
+      }
+    }
+  });
+  // Pass 2: centred differences over three-sample windows of the rows just written.
+  const auto difference = [dt](const float* previous, const float* next, float* out) {
+    if (IsMissing(previous) || IsMissing(next)) {
+      out[0] = out[1] = out[2] = kModelMissing;
+      return;
+    }
+    for (int c = 0; c < 3; ++c) out[c] = static_cast<float>((static_cast<double>(next[c]) - previous[c]) / (2.0 * dt));
+  };
+  kw::core::ParallelFor(eligible.size(), [&](size_t e) {
+    const float* in[4];
+    float* out[5];
+    for (size_t q = 0; q < 4; ++q) in[q] = rows.At(e, 1 + q)->samples.data();
+    for (size_t q = 0; q < 5; ++q) out[q] = rows.At(e, 5 + q)->samples.data();
+    for (int32_t f = 1; f <= frames; ++f) {
+      const size_t at = 3 * static_cast<size_t>(f - 1);
+      if (f == 1 || f == frames) {
+        for (float* row : out) row[at] = row[at + 1] = row[at + 2] = kModelMissing;
+        continue;
+      }
+      const size_t before = at - 3, after = at + 3;
+      difference(in[0] + before, in[0] + after, out[0] + at);
+      difference(in[1] + before, in[1] + after, out[1] + at);
+      const float* cg = in[1];
+      if (IsMissing(cg + before) || IsMissing(cg + at) || IsMissing(cg + after)) {
+        out[2][at] = out[2][at + 1] = out[2][at + 2] = kModelMissing;
+      } else {
+        for (size_t c = 0; c < 3; ++c) {
+          out[2][at + c] = static_cast<float>((static_cast<double>(cg[before + c]) - 2.0 * cg[at + c] + cg[after + c]) /
+                                              (dt * dt));
+        }
+      }
+      difference(in[2] + before, in[2] + after, out[3] + at);
+      difference(in[3] + before, in[3] + after, out[4] + at);
+    }
+  });
+}
+
 }  // namespace
 
 void LinkModelBase::ComputeKinematics(ZIdCapDataFile& file) {
@@ -160,6 +271,15 @@ void LinkModelBase::ComputeKinematics(ZIdCapDataFile& file) {
       for (size_t i = 0; i < count; ++i) task(i);
     }
   };
+  // With every row as the accessors make it and every pose in the buffers, both passes read and
+  // write in place what the accessors would (the same values in the same order).
+  PoseView poses;
+  bool inPlace = parallel && ViewPoses(file, eligible.empty() ? 0 : eligible.back() + 1, poses);
+  for (size_t e = 0; inPlace && e < eligible.size(); ++e) inPlace = RowsInPlace(*rows, e, 10, static_cast<size_t>(frames));
+  if (inPlace) {
+    KinematicsInPlace(file, segments, eligible, *rows, poses);
+    return;
+  }
   // Pass 1: residual, angular velocity and the three positions, a block of segments at a time
   // frame by frame (the pose buffers hold a frame's segments side by side).
   constexpr size_t kBlock = 64;

@@ -1,6 +1,7 @@
 #include "models/core/segment_kinetics.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "core/parallel_for.h"
 #include "data/data_table.h"
@@ -190,94 +191,149 @@ void ComputeKinetics(const KineticsModel& model, ZIdCapDataFile& file) {
     V3 a, b;
     bool forceMissing = false, momentMissing = false;
   };
-  // The frames of a block side by side, so that each segment's rows are read in order: the shares
-  // of segment k at the block's frame b are shares[k * kBlock + b].
-  constexpr int32_t kBlock = 16;
+  const auto shareAt = [&](const Member& m, int32_t f, Share& share) {
+    share = Share{};
+    V3 a, alpha, omega, c;
+    const float* r = file.GetSegmentRotation(f, m.index);
+    if (!m.cgAcc.At(f, a) || !m.angAcc.At(f, alpha) || r == nullptr) {
+      share.forceMissing = share.momentMissing = true;
+      return;
+    }
+    if (!m.angVel.At(f, omega) || !m.cgPos.At(f, c)) share.momentMissing = true;
+    const V3 W = m.mass * (a - g);
+    share.b = W;
+    const V3 ws = Times(r, omega), as = Times(r, alpha);
+    const V3 H{m.inertia.x * ws.x, m.inertia.y * ws.y, m.inertia.z * ws.z};
+    const V3 J{m.inertia.x * as.x, m.inertia.y * as.y, m.inertia.z * as.z};
+    share.a = TransposeTimes(r, J) + TransposeTimes(r, Cross(ws, H)) + Cross(c, W);
+    for (const Applied& e : m.applied) {
+      if (f < e.first || f > e.last) continue;
+      V3 external, cop, free;
+      const bool hasForce = e.force.At(f, external), hasCop = e.cop.At(f, cop);
+      const bool hasFree = e.moment.At(f, free);
+      if (e.custom) {
+        // A custom force without a sample acts on no frame; one without a free moment leaves the
+        // moment unknown.
+        if (!hasForce || !hasCop) continue;
+        if (!hasFree) share.momentMissing = true;
+      } else if (!hasForce || !hasFree) {
+        share.forceMissing = share.momentMissing = true;
+        continue;
+      } else if (!hasCop) {
+        share.momentMissing = true;
+      }
+      share.b = share.b - external;
+      share.a = share.a - (Cross(cop, external) + free);
+    }
+  };
+  // A chain's sums over the frames of a block, member by member in the chain's order.
+  constexpr int32_t kLongBlock = 64;
+  struct ChainSums {
+    V3 A[kLongBlock], B[kLongBlock], P[kLongBlock];
+    bool forceMissing[kLongBlock], momentMissing[kLongBlock];
+  };
+  const auto startSums = [&](size_t s, int32_t first, int32_t inBlock, ChainSums& sums) {
+    for (int32_t b = 0; b < inBlock; ++b) {
+      sums.A[b] = V3{};
+      sums.B[b] = V3{};
+      sums.forceMissing[b] = false;
+      sums.momentMissing[b] = !proximal[s].At(first + b, sums.P[b]);
+    }
+  };
+  const auto addShares = [](ChainSums& sums, const Share* member, int32_t inBlock) {
+    for (int32_t b = 0; b < inBlock; ++b) {
+      const Share& share = member[b];
+      sums.forceMissing[b] = sums.forceMissing[b] || share.forceMissing;
+      sums.momentMissing[b] = sums.momentMissing[b] || share.momentMissing;
+      sums.A[b] = sums.A[b] + share.a;
+      sums.B[b] = sums.B[b] + share.b;
+    }
+  };
+  const auto writeSums = [&](size_t s, int32_t first, int32_t inBlock, const ChainSums& sums) {
+    for (int32_t b = 0; b < inBlock; ++b) {
+      if (sums.forceMissing[b]) continue;
+      const size_t at = 3 * static_cast<size_t>(first + b - 1);
+      float* pf = forceOut[s]->samples.data() + at;
+      pf[0] = static_cast<float>(sums.B[b].x);
+      pf[1] = static_cast<float>(sums.B[b].y);
+      pf[2] = static_cast<float>(sums.B[b].z);
+      if (sums.momentMissing[b]) continue;
+      const V3 M = sums.A[b] - Cross(sums.P[b], sums.B[b]);
+      float* pm = torqueOut[s]->samples.data() + at;
+      pm[0] = static_cast<float>(M.x);
+      pm[1] = static_cast<float>(M.y);
+      pm[2] = static_cast<float>(M.z);
+    }
+  };
+  const auto written = [&](size_t s) { return chains[s] != nullptr && forceOut[s] != nullptr && torqueOut[s] != nullptr; };
+
+  // Where every chain lists its members in ascending order, a block's shares go into the chains
+  // segment by segment as they are made, and only the chains of several members keep sums between
+  // segments: blocks of many frames then cost no buffer of every segment's shares, and each
+  // segment's rows are visited once for many frames. Otherwise every segment's shares of a shorter
+  // block are kept until the chains are summed.
+  std::vector<size_t> chainsOfStart(count + 1, 0), chainsOf;  // the chains each segment is in
+  std::vector<size_t> slotOf(count, 0);
+  size_t longChains = 0;
+  bool ascending = true;
+  for (size_t s = 1; s < count && ascending; ++s) {
+    if (!written(s)) continue;
+    const std::vector<int32_t>& chain = *chains[s];
+    for (size_t i = 1; i < chain.size(); ++i) ascending = ascending && chain[i] > chain[i - 1];
+    if (chain.size() > 1) slotOf[s] = longChains++;
+  }
+  constexpr size_t kMostLongChains = 1024;
+  const bool streamed = ascending && longChains <= kMostLongChains;
+  if (streamed) {
+    for (size_t s = 1; s < count; ++s)
+      if (written(s))
+        for (int32_t k : *chains[s]) ++chainsOfStart[static_cast<size_t>(k) + 1];
+    for (size_t k = 1; k <= count; ++k) chainsOfStart[k] += chainsOfStart[k - 1];
+    chainsOf.resize(chainsOfStart[count]);
+    std::vector<size_t> filled(chainsOfStart.begin(), chainsOfStart.end() - 1);
+    for (size_t s = 1; s < count; ++s)
+      if (written(s))
+        for (int32_t k : *chains[s]) chainsOf[filled[static_cast<size_t>(k)]++] = s;
+  }
+  // The frames of a block side by side, so that each segment's rows are read in order.
+  const int32_t block = streamed ? kLongBlock : 16;
   // Frames depend on no other frame: runs of blocks go at once on the cores there are, each with
-  // shares of its own.
-  const int32_t blocks = frames > 0 ? (frames + kBlock - 1) / kBlock : 0;
+  // sums and shares of its own.
+  const int32_t blocks = frames > 0 ? (frames + block - 1) / block : 0;
   const int32_t threads = kw::core::ParallelThreads();
   const int32_t runs = std::min(blocks, threads > 1 ? 4 * threads : 1);
   kw::core::ParallelFor(static_cast<size_t>(runs), [&](size_t run) {
-    std::vector<Share> shares(count * kBlock);
+    // Buffered: the shares of segment k at the block's frame b are shares[k * block + b].
+    std::vector<Share> shares(streamed ? static_cast<size_t>(block) : count * static_cast<size_t>(block));
+    std::vector<ChainSums> longSums(streamed ? longChains : 0);
+    auto single = std::make_unique<ChainSums>();
     const int32_t firstBlock = static_cast<int32_t>(static_cast<int64_t>(blocks) * static_cast<int64_t>(run) / runs);
     const int32_t endBlock = static_cast<int32_t>(static_cast<int64_t>(blocks) * static_cast<int64_t>(run + 1) / runs);
-    for (int32_t first = 1 + firstBlock * kBlock; first <= frames && first <= endBlock * kBlock; first += kBlock) {
-      const int32_t inBlock = std::min(kBlock, frames - first + 1);
-      for (size_t k = 1; k < count; ++k) {
-        const Member& m = members[k];
-        for (int32_t b = 0; b < inBlock; ++b) {
-          const int32_t f = first + b;
-          Share& share = shares[k * kBlock + static_cast<size_t>(b)];
-          share = Share{};
-          V3 a, alpha, omega, c;
-          const float* r = file.GetSegmentRotation(f, m.index);
-          if (!m.cgAcc.At(f, a) || !m.angAcc.At(f, alpha) || r == nullptr) {
-            share.forceMissing = share.momentMissing = true;
-            continue;
-          }
-          if (!m.angVel.At(f, omega) || !m.cgPos.At(f, c)) share.momentMissing = true;
-          const V3 W = m.mass * (a - g);
-          share.b = W;
-          const V3 ws = Times(r, omega), as = Times(r, alpha);
-          const V3 H{m.inertia.x * ws.x, m.inertia.y * ws.y, m.inertia.z * ws.z};
-          const V3 J{m.inertia.x * as.x, m.inertia.y * as.y, m.inertia.z * as.z};
-          share.a = TransposeTimes(r, J) + TransposeTimes(r, Cross(ws, H)) + Cross(c, W);
-          for (const Applied& e : m.applied) {
-            if (f < e.first || f > e.last) continue;
-            V3 external, cop, free;
-            const bool hasForce = e.force.At(f, external), hasCop = e.cop.At(f, cop);
-            const bool hasFree = e.moment.At(f, free);
-            if (e.custom) {
-              // A custom force without a sample acts on no frame; one without a free moment leaves the
-              // moment unknown.
-              if (!hasForce || !hasCop) continue;
-              if (!hasFree) share.momentMissing = true;
-            } else if (!hasForce || !hasFree) {
-              share.forceMissing = share.momentMissing = true;
-              continue;
-            } else if (!hasCop) {
-              share.momentMissing = true;
-            }
-            share.b = share.b - external;
-            share.a = share.a - (Cross(cop, external) + free);
+    for (int32_t first = 1 + firstBlock * block; first <= frames && first <= endBlock * block; first += block) {
+      const int32_t inBlock = std::min(block, frames - first + 1);
+      if (streamed) {
+        for (size_t k = 1; k < count; ++k) {
+          if (chainsOfStart[k] == chainsOfStart[k + 1]) continue;  // in no chain: its shares are not used
+          for (int32_t b = 0; b < inBlock; ++b) shareAt(members[k], first + b, shares[static_cast<size_t>(b)]);
+          for (size_t i = chainsOfStart[k]; i < chainsOfStart[k + 1]; ++i) {
+            const size_t s = chainsOf[i];
+            const std::vector<int32_t>& chain = *chains[s];
+            ChainSums& sums = chain.size() > 1 ? longSums[slotOf[s]] : *single;
+            if (k == s) startSums(s, first, inBlock, sums);
+            addShares(sums, shares.data(), inBlock);
+            if (static_cast<size_t>(chain.back()) == k) writeSums(s, first, inBlock, sums);
           }
         }
+        continue;
       }
+      for (size_t k = 1; k < count; ++k)
+        for (int32_t b = 0; b < inBlock; ++b)
+          shareAt(members[k], first + b, shares[k * static_cast<size_t>(block) + static_cast<size_t>(b)]);
       for (size_t s = 1; s < count; ++s) {
-        if (chains[s] == nullptr || forceOut[s] == nullptr || torqueOut[s] == nullptr) continue;
-        // The sums of each frame over the chain, member by member in the chain's order.
-        V3 A[kBlock], B[kBlock];
-        bool forceMissing[kBlock], momentMissing[kBlock];
-        V3 P[kBlock];
-        for (int32_t b = 0; b < inBlock; ++b) {
-          forceMissing[b] = false;
-          momentMissing[b] = !proximal[s].At(first + b, P[b]);
-        }
-        for (int32_t k : *chains[s]) {
-          const Share* member = &shares[static_cast<size_t>(k) * kBlock];
-          for (int32_t b = 0; b < inBlock; ++b) {
-            const Share& share = member[b];
-            forceMissing[b] = forceMissing[b] || share.forceMissing;
-            momentMissing[b] = momentMissing[b] || share.momentMissing;
-            A[b] = A[b] + share.a;
-            B[b] = B[b] + share.b;
-          }
-        }
-        for (int32_t b = 0; b < inBlock; ++b) {
-          if (forceMissing[b]) continue;
-          const size_t at = 3 * static_cast<size_t>(first + b - 1);
-          float* pf = forceOut[s]->samples.data() + at;
-          pf[0] = static_cast<float>(B[b].x);
-          pf[1] = static_cast<float>(B[b].y);
-          pf[2] = static_cast<float>(B[b].z);
-          if (momentMissing[b]) continue;
-          const V3 M = A[b] - Cross(P[b], B[b]);
-          float* pm = torqueOut[s]->samples.data() + at;
-          pm[0] = static_cast<float>(M.x);
-          pm[1] = static_cast<float>(M.y);
-          pm[2] = static_cast<float>(M.z);
-        }
+        if (!written(s)) continue;
+        startSums(s, first, inBlock, *single);
+        for (int32_t k : *chains[s]) addShares(*single, &shares[static_cast<size_t>(k) * static_cast<size_t>(block)], inBlock);
+        writeSums(s, first, inBlock, *single);
       }
     }
   });

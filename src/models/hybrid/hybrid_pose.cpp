@@ -28,8 +28,13 @@ namespace {
 using kw::numerics::kMissing;
 // A model of more segments than this logs the progress of its poses.
 constexpr size_t kPoseProgressSegments = 1000;
-// Frames posed side by side (see ComputeModelPose).
-constexpr int32_t kPoseBlockFrames = 32;
+// Frames posed side by side (see ComputeModelPose): at most this many in a block, so that each
+// segment's rows and landmark samples are visited once for many frames...
+constexpr int32_t kPoseBlockFrames = 128;
+// ... and, where the blocks of a stretch of frames go at once on several threads, at least this many.
+constexpr int32_t kPoseMinBlockFrames = 32;
+// Frames whose records are read ahead of their blocks.
+constexpr int32_t kPoseStretchFrames = 512;
 constexpr const char* kTextIKFallback =
     "\tWarning! Error: POSE Method is set to IK but an error was detected in the IK model - switching to 6 DOF";
 }  // namespace
@@ -78,11 +83,17 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
   bool knownReaders = !anyFromAnalogs;
   // Segments of the generic kind find their markers where the frame before had them.
   std::vector<CSegment_KSX*> markerTracked(segments.size(), nullptr);
-  std::vector<int32_t> recordHints(segments.size() * kMaxTrackingTargets, -1);
+  // and look their tracking names up by keys made once (trackingKeys[trackingKeyStart[k] ...]).
+  std::vector<TargetRecordKey> trackingKeys;
+  std::vector<size_t> trackingKeyStart(segments.size(), 0);
   for (size_t k = 1; k < segments.size(); ++k) {
     const CSegment_Base* kind = segments[k].get();
     const bool generic = kind != nullptr && typeid(*kind) == typeid(CSegment_KSX);
-    if (generic) markerTracked[k] = static_cast<CSegment_KSX*>(segments[k].get());
+    if (generic) {
+      markerTracked[k] = static_cast<CSegment_KSX*>(segments[k].get());
+      trackingKeyStart[k] = trackingKeys.size();
+      for (const std::string& name : markerTracked[k]->trackingTargetNames) trackingKeys.push_back(MakeTargetRecordKey(name));
+    }
     knownReaders = knownReaders && (segments[k] == nullptr || generic);
   }
   frameRecordLandmarks.assign(landmarks.size(), 1);
@@ -176,7 +187,8 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
             const size_t at = static_cast<size_t>(b);
             float* measured = &work.fitPoints[at * 6 * kMaxTrackingTargets];
             float* local = measured + 3 * kMaxTrackingTargets;
-            const size_t markers = marked->GatherTrackingMarkers(targets[at], measured, local, hints);
+            const size_t markers =
+                marked->GatherTrackingMarkers(targets[at], measured, local, hints, trackingKeys.data() + trackingKeyStart[static_cast<size_t>(k)]);
             if (markers < 3) continue;  // no pose: the outputs stay as they are
             float* origin = file.GetSegmentPosition(j, k);
             work.fits[fitCount] = {static_cast<int>(markers), measured, local, work.fitRotations[at].data(),
@@ -225,7 +237,7 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
       open.swap(work.stillOpen);
     }
   };
-  if (PoseFramesConcurrently(file, table, entry, block)) {
+  if (PoseFramesConcurrently(file, table, entry, std::min(block, kPoseMinBlockFrames))) {
     // The blocks of a stretch of frames go at once on the cores there are: their records are read
     // first (the file reads them in frame order), each block then writes only its frames' cells and
     // samples. A stretch ends where a progress line is due.
@@ -244,12 +256,12 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
       ConcurrentLandmarkPasses*& passes;
       ~Reset() { passes = nullptr; }
     } reset{concurrentLandmarkPasses};
-    constexpr int32_t kStretchBlocks = 16;
-    std::vector<std::vector<TargetDataV2>> stretchTargets(static_cast<size_t>(kStretchBlocks * block));
-    std::vector<BlockWork> works(static_cast<size_t>(kw::core::ParallelThreads()));
+    std::vector<std::vector<TargetDataV2>> stretchTargets(static_cast<size_t>(kPoseStretchFrames));
+    const int32_t threads = kw::core::ParallelThreads();
+    std::vector<BlockWork> works(static_cast<size_t>(threads));
     for (int32_t first = 1; first <= file.m_FrameCount;) {
       logProgress(first);
-      int32_t last = std::min(file.m_FrameCount, first + kStretchBlocks * block - 1);
+      int32_t last = std::min(file.m_FrameCount, first + kPoseStretchFrames - 1);
       if (progressFrames > 0) last = std::min(last, first + progressFrames - (first - 1) % progressFrames - 1);
       for (int32_t j = first; j <= last; ++j) {
         SetLaboratoryPose(file, j);
@@ -257,12 +269,19 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
         targets.clear();
         file.GetTargetsAtNextFrame(targets, entry, j, true);
       }
-      const int32_t blocks = (last - first + block) / block;
+      // As few blocks as their largest size allows, but as many as there are threads (a whole number
+      // of blocks each) where the frames make blocks of the smallest size.
+      const int32_t frames = last - first + 1;
+      int32_t blocks = (frames + block - 1) / block;
+      blocks = std::min((blocks + threads - 1) / threads * threads, (frames + kPoseMinBlockFrames - 1) / kPoseMinBlockFrames);
+      blocks = std::max(blocks, 1);
+      const int32_t size = (frames + blocks - 1) / blocks;
+      blocks = (frames + size - 1) / size;
       kw::core::ParallelFor(static_cast<size_t>(blocks), [&](size_t n, size_t thread) {
         BlockWork& mine = works[thread];
         if (mine.moved.empty()) mine = newWork();
-        const int32_t start = first + static_cast<int32_t>(n) * block;
-        poseBlock(mine, start, std::min(block, last - start + 1), &stretchTargets[static_cast<size_t>(start - first)]);
+        const int32_t start = first + static_cast<int32_t>(n) * size;
+        poseBlock(mine, start, std::min(size, last - start + 1), &stretchTargets[static_cast<size_t>(start - first)]);
       });
       first = last + 1;
     }

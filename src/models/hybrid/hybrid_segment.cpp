@@ -389,7 +389,7 @@ float CSegment_Hybrid_Base::FitTrackingMarkers(const std::vector<TargetDataV2>& 
 }
 
 size_t CSegment_Hybrid_Base::GatherTrackingMarkers(const std::vector<TargetDataV2>& targets, float* measured,
-                                                   float* local, int32_t* hints) const {
+                                                   float* local, int32_t* hints, const TargetRecordKey* keys) const {
   size_t count = 0;
   const size_t n = std::min(trackingTargetNames.size(), trackingLocalPositions.size());
   int32_t noHints[kMaxTrackingTargets];
@@ -398,7 +398,8 @@ size_t CSegment_Hybrid_Base::GatherTrackingMarkers(const std::vector<TargetDataV
     hints = noHints;
   }
   for (size_t i = 0; i < n && count < kMaxTrackingTargets; ++i) {
-    const TargetDataV2* record = FindTargetRecordFrom(targets, trackingTargetNames[i], hints[i]);
+    const TargetDataV2* record = keys != nullptr ? FindTargetRecordByKey(targets, keys[i], hints[i])
+                                                 : FindTargetRecordFrom(targets, trackingTargetNames[i], hints[i]);
     if (record == nullptr || !record->valid || record->x == kMissing) continue;
     measured[3 * count] = record->x;
     measured[3 * count + 1] = record->y;

@@ -12,6 +12,8 @@
 
 #include "models/core/segment_base.h"
 
+struct TargetRecordKey;
+
 class CNamedMetricList;
 class CProcessingLog;
 class LinkModel_Hybrid;
@@ -196,8 +198,9 @@ class CSegment_Hybrid_Base : public CSegment_Base {
                            size_t minimum, int32_t* hints = nullptr) const;
   // The tracking markers found in the frame, as FitTrackingMarkers fits them: their measured and
   // local positions (room for kMaxTrackingTargets each), and their count.
+  // keys, when given, holds MakeTargetRecordKey of each tracking name.
   size_t GatherTrackingMarkers(const std::vector<TargetDataV2>& targets, float* measured, float* local,
-                               int32_t* hints = nullptr) const;
+                               int32_t* hints = nullptr, const TargetRecordKey* keys = nullptr) const;
 
   // Sets the tracking lists (names and kinds of equal length, at most kMaxTrackingTargets).
   void SetTrackingTargets(std::vector<std::string> names, std::vector<std::string> kinds);

@@ -135,4 +135,26 @@ TEST_F(SegmentKineticsTest, AChainSumsItsDistalSegmentsAndAMissingDistalPoseBlan
   ExpectVec(At("LOOSE", "ProxEndForce", 9), {kNo, kNo, kNo});
 }
 
+// A chain may list a segment before one of lower index (the distal segment first in the model):
+// its sums are the same, member by member in the chain's order.
+TEST_F(SegmentKineticsTest, AChainWhoseDistalSegmentComesFirstInTheModelSumsTheSame) {
+  MakeModel({"LAB", "SHANK", "THIGH"});
+  model.segments[2].mass = 7.0f;
+  model.segments[1].mass = 3.0f;
+  model.chains = {{0, 2, 1}, {1}, {2, 1}};
+  const Vec hip{0, 0, 0.9f}, knee{0, 0, 0.5f}, thighCentre{0, 0.02f, 0.7f}, shankCentre{0, 0.05f, 0.3f};
+  Pose(2, hip, 1, 20);
+  Pose(1, knee, 1, 20);
+  AtRest("THIGH", thighCentre, hip);
+  AtRest("SHANK", shankCentre, knee);
+  Kinematic("SHANK", "CGAcc", [](int f) { return f >= 3 && f <= 18 && f != 10 ? Vec{0, 0, 0} : Vec{kNo, kNo, kNo}; });
+  kw::models::ComputeKinetics(model, file);
+  const Vec thighWeight{0, 0, 7.0f * kG}, shankWeight{0, 0, 3.0f * kG};
+  ExpectVec(At("THIGH", "ProxEndForce", 9), Add(thighWeight, shankWeight), 1e-3f);
+  ExpectVec(At("THIGH", "ProxEndTorque", 9),
+            Add(Cross(Sub(thighCentre, hip), thighWeight), Cross(Sub(shankCentre, hip), shankWeight)), 1e-4f);
+  ExpectVec(At("SHANK", "ProxEndTorque", 9), Cross(Sub(shankCentre, knee), shankWeight), 1e-4f);
+  for (const char* segment : {"THIGH", "SHANK"}) ExpectVec(At(segment, "ProxEndForce", 10), {kNo, kNo, kNo});
+}
+
 }  // namespace
