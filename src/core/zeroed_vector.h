@@ -43,6 +43,8 @@ struct ZeroedAllocator {
   }
 };
 
+// Only elements in a fresh block are zero: growing again within the capacity after a shrink keeps
+// the old values, so a vector is emptied with AssignZeroed, or clear() and shrink_to_fit().
 template <class T>
 using ZeroedVector = std::vector<T, ZeroedAllocator<T>>;
 
