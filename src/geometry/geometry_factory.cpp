@@ -1,5 +1,7 @@
 #include "geometry/geometry_factory.h"
 
+#include <string_view>
+
 #include "core/strings.h"
 #include "geometry/device_models.h"
 #include "geometry/ksg_model.h"
@@ -10,9 +12,8 @@
 namespace kw::geometry {
 
 namespace {
-bool EndsWith(const std::string& name, const char* ending) {
-  const std::string e = ending;
-  return name.size() >= e.size() && CompareNoCase(name.substr(name.size() - e.size()), e) == 0;
+bool EndsWith(std::string_view name, std::string_view ending) {
+  return name.size() >= ending.size() && CompareNoCase(name.substr(name.size() - ending.size()), ending) == 0;
 }
 }  // namespace
 

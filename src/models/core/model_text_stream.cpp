@@ -79,6 +79,24 @@ KW_UNTRACED bool IsReadableQuotedValue(const std::string& text) {
   return true;
 }
 
+// What decides whether a written statement reads back: a line end or NUL, its quotes, a comment
+// mark, a semicolon; found in one pass (find_first_of searches its set once for each character).
+struct WrittenMarks {
+  bool lineEnd = false, comment = false, semicolon = false;
+  size_t quotes = 0;
+};
+
+KW_UNTRACED WrittenMarks FindWrittenMarks(std::string_view text) {
+  WrittenMarks marks;
+  for (char c : text) {
+    marks.lineEnd |= c == '\n' || c == '\r' || c == '\0';
+    marks.comment |= c == '!';
+    marks.semicolon |= c == ';';
+    marks.quotes += c == '"';
+  }
+  return marks;
+}
+
 }  // namespace
 
 ModelTextStream::ModelTextStream(std::istream& input)
@@ -319,19 +337,15 @@ void ModelTextStream::AppendQuoted(const std::string& itemName, const std::strin
 bool ModelTextStream::EndStatement() {
   const size_t first = statement_.find_first_not_of(' ');
   const bool comment = first != std::string::npos && statement_[first] == '!';
-  bool readable = !unreadable_ && statement_.size() + 2 <= static_cast<size_t>(kStatementLimit) &&
-                  statement_.find_first_of(std::string("\n\r\0", 3)) == std::string::npos;
-  if (readable && !comment) {
-    size_t quotes = 0;
-    for (char c : statement_) quotes += c == '"';
-    readable = quotes % 2 == 0 && statement_.find_first_of("!;") == std::string::npos;
-  }
+  const WrittenMarks marks = FindWrittenMarks(statement_);
+  bool readable = !unreadable_ && statement_.size() + 2 <= static_cast<size_t>(kStatementLimit) && !marks.lineEnd;
+  if (readable && !comment) readable = marks.quotes % 2 == 0 && !marks.comment && !marks.semicolon;
   if (!readable || output_ == nullptr) {
     failed_ = true;
     return false;
   }
   *output_ << statement_;
-  if (statement_.find('!') == std::string::npos) *output_ << ';';
+  if (!marks.comment) *output_ << ';';
   *output_ << '\n';
   return !output_->fail();
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 #include "core/processing_log.h"
 #include "core/strings.h"
@@ -44,9 +45,8 @@ std::string UpperCode(std::string name, bool trimBothEnds) {
   return name;
 }
 
-bool EndsWithNoCase(const std::string& text, const char* suffix) {
-  const size_t n = std::char_traits<char>::length(suffix);
-  return text.size() >= n && CompareNoCase(text.substr(text.size() - n), suffix) == 0;
+bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && CompareNoCase(text.substr(text.size() - suffix.size()), suffix) == 0;
 }
 
 void ColumnsToDirections(const float* m, std::array<float, 3>& ml, std::array<float, 3>& ap,
@@ -121,13 +121,16 @@ CSegment_Base::CSegment_Base(const std::string& segmentName, float totalMass, co
   SetDefaults(matrix);
   name = segmentName;
   name.erase(0, name.find_first_not_of(' '));
-  // A standard code's shape, mass and geometry file are set before the one load of the geometry.
-  const StandardSegmentCode* standard = FindStandardSegmentCode(UpperCode(name, false).substr(0, 3));
+  // A standard code's shape, mass and geometry file are set before the one load of the geometry:
+  // the code is the name's first three letters, and only a name that is the code alone takes its
+  // mass (as SetDefaultMass and GetDefaultGraphicsFile find them, looked up once here).
+  const std::string code = UpperCode(name, false);
+  const StandardSegmentCode* standard = FindStandardSegmentCode(code.substr(0, 3));
   if (standard != nullptr) {
     segmentTypeCode = standard->typeCode;
     inertiaShape = standard->shape;
-    CSegment_Base::SetDefaultMass(totalMass);
-    graphicsFile = GetDefaultGraphicsFile();
+    if (code.size() == 3) mass = standard->massFraction * totalMass;
+    graphicsFile = standard->geometryFile;
     materialFile = GetDefaultMaterialFile();
   }
   SetGraphicsFile(matrix);

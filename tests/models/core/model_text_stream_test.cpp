@@ -162,6 +162,10 @@ TEST(ModelTextStream, RefusesStatementsItCouldNotReadBack) {
       {"a number that is not finite", [](ModelTextStream& s) { s.AppendFloat("MASS", std::numeric_limits<float>::infinity()); }},
       {"a line end", [](ModelTextStream& s) { s.Append("\nNEXT"); }},
       {"a comment inside", [](ModelTextStream& s) { s.Append(" ! remark"); }},
+      {"a carriage return", [](ModelTextStream& s) { s.Append(" A\rB"); }},
+      {"a NUL", [](ModelTextStream& s) { s.Append(std::string(" A\0B", 4)); }},
+      {"a stop inside", [](ModelTextStream& s) { s.Append(" A;B"); }},
+      {"an open quote", [](ModelTextStream& s) { s.Append(" /NAME=\"A"); }},
       {"too long", [](ModelTextStream& s) { s.AppendValue("NAME", std::string(2600, 'A')); }},
   };
   for (const Case& c : cases) {
