@@ -1,6 +1,7 @@
 #include "core/strings.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstdint>
@@ -37,26 +38,16 @@ bool IsAsciiUpper(unsigned char c) {
   return c >= 'A' && c <= 'Z';
 }
 
-// White space as the global locale classifies it: space or blank. The facet is looked up again
-// only when the global locale has changed since the last lookup on this thread.
-class LocaleSpace {
- public:
-  LocaleSpace() : ctype_(GlobalCtype()) {}
-  KW_UNTRACED bool operator()(char c) const { return ctype_.is(std::ctype_base::space | std::ctype_base::blank, c); }
-
- private:
-  KW_UNTRACED static const std::ctype<char>& GlobalCtype() {
-    thread_local std::locale cached;
-    thread_local const std::ctype<char>* facet = &std::use_facet<std::ctype<char>>(cached);
-    const std::locale current;
-    if (!(current == cached)) {
-      cached = current;
-      facet = &std::use_facet<std::ctype<char>>(cached);
-    }
-    return *facet;
-  }
-  const std::ctype<char>& ctype_;
-};
+// White space as the classic locale classifies it (space or blank): the six ASCII white-space
+// bytes; no byte past ASCII. The program never replaces the global C++ locale, so this is the
+// global locale's classification, read from a table instead of a facet looked up per call.
+constexpr std::array<bool, 256> MakeSpaceTable() {
+  std::array<bool, 256> t{};
+  for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) t[c] = true;
+  return t;
+}
+constexpr std::array<bool, 256> kSpace = MakeSpaceTable();
+inline bool IsTrimSpace(char c) { return kSpace[static_cast<unsigned char>(c)]; }
 
 constexpr char kBlanks[] = " \t\n\r\f\v";
 
@@ -325,24 +316,21 @@ void MakeUpperLocale(std::string& s) {
 }
 
 KW_UNTRACED std::string& TrimLeftWhitespace(std::string& s) {
-  const LocaleSpace isSpace;
   size_t i = 0;
-  while (i < s.size() && isSpace(s[i])) ++i;
+  while (i < s.size() && IsTrimSpace(s[i])) ++i;
   s.erase(0, i);
   return s;
 }
 
 KW_UNTRACED std::string_view TrimmedWhitespaceView(std::string_view s) {
-  const LocaleSpace isSpace;
-  while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+  while (!s.empty() && IsTrimSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsTrimSpace(s.back())) s.remove_suffix(1);
   return s;
 }
 
 KW_UNTRACED std::string& TrimRightWhitespace(std::string& s) {
-  const LocaleSpace isSpace;
   size_t n = s.size();
-  while (n > 0 && isSpace(s[n - 1])) --n;
+  while (n > 0 && IsTrimSpace(s[n - 1])) --n;
   s.resize(n);
   return s;
 }

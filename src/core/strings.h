@@ -50,7 +50,8 @@ void MakeLower(std::string& s);
 // In place, through the upper-case conversion of the global locale.
 void MakeUpperLocale(std::string& s);
 
-// Remove leading / trailing white space as the global locale classifies it (space or blank).
+// Remove leading / trailing white space as the classic locale classifies it (space or blank):
+// " \t\n\v\f\r", no byte past ASCII.
 std::string& TrimLeftWhitespace(std::string& s);
 std::string& TrimRightWhitespace(std::string& s);
 // The text without the white space TrimLeftWhitespace and TrimRightWhitespace remove, as a view.

@@ -5,7 +5,9 @@
 #include <climits>
 #include <clocale>
 #include <cstdio>
+#include <locale>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -171,6 +173,30 @@ TEST(Trim, WhitespaceTrimsEmptyAStringOfSpacesButSetTrimsDoNot) {
   s = "xxabxx";
   EXPECT_EQ(TrimLeftChars(s, "x"), "abxx");
   EXPECT_EQ(TrimRightChars(s, "x"), "ab");
+}
+
+// The trims classify white space as the classic locale's ctype does (space or blank), byte for byte.
+TEST(Trim, WhitespaceIsTheClassicLocalesSpaceOrBlankForEveryByte) {
+  using namespace std::string_literals;
+  const auto& ctype = std::use_facet<std::ctype<char>>(std::locale::classic());
+  const auto reference = [&](std::string_view v) {
+    const auto isSpace = [&](char c) { return ctype.is(std::ctype_base::space | std::ctype_base::blank, c); };
+    while (!v.empty() && isSpace(v.front())) v.remove_prefix(1);
+    while (!v.empty() && isSpace(v.back())) v.remove_suffix(1);
+    return std::string(v);
+  };
+  std::vector<std::string> texts = {""s, " "s, " \t\n\v\f\r "s, "\xa0x\xa0"s, "\x85 x \x85"s,
+                                    "\xc2\xa0 \xe3\x80\x80"s, "\0 x \0"s, " \0 "s, "a b"s};
+  for (int b = 0; b < 256; ++b) texts.push_back(std::string{static_cast<char>(b), 'x', static_cast<char>(b)});
+  for (const std::string& text : texts) {
+    const std::string expected = reference(text);
+    EXPECT_EQ(std::string(TrimmedWhitespaceView(text)), expected) << testing::PrintToString(text);
+    std::string left = text;
+    TrimLeftWhitespace(left);
+    std::string both = left;
+    EXPECT_EQ(TrimRightWhitespace(both), expected) << testing::PrintToString(text);
+    EXPECT_EQ(left.size() >= expected.size() && left.compare(0, expected.size(), expected) == 0, true);
+  }
 }
 
 TEST(Trim, RightCharsRemovesOnlyTrailingNulsFirst) {
