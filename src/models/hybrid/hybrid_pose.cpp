@@ -260,7 +260,10 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
     const int32_t threads = kw::core::ParallelThreads();
     std::vector<BlockWork> works(static_cast<size_t>(threads));
     for (int32_t first = 1; first <= file.m_FrameCount;) {
-      const int32_t last = std::min(file.m_FrameCount, first + kPoseStretchFrames - 1);
+      // Stretches of even length, none longer than kPoseStretchFrames.
+      const int32_t left = file.m_FrameCount - first + 1;
+      const int32_t stretches = (left + kPoseStretchFrames - 1) / kPoseStretchFrames;
+      const int32_t last = first + (left + stretches - 1) / stretches - 1;
       for (int32_t j = first; j <= last; ++j) {
         SetLaboratoryPose(file, j);
         std::vector<TargetDataV2>& targets = stretchTargets[static_cast<size_t>(j - first)];
