@@ -266,13 +266,20 @@ TEST_F(ModelBuildReference, AModelOfAThousandSegmentsLogsItsProgress) {
   ASSERT_NE(walk, nullptr);
   walk->SetModelName(name);
   CProcessingLog poses;
-  model->ComputePoseForFile(walk, poses);
+  {
+    // Several threads: the frames go in stretches of several progress points.
+    const kw::core::ScopedParallelThreads forced(4);
+    model->ComputePoseForFile(walk, poses);
+  }
   const int32_t frames = walk->m_FrameCount;
   const int32_t tenth = (frames + 9) / 10;
-  EXPECT_TRUE(logged(poses, FormatStdString("\tModel %s: segment poses of %s, %d of %d frames.", name.c_str(),
-                                            walk->GetFileName().c_str(), tenth, frames)));
-  EXPECT_TRUE(logged(poses, FormatStdString("\tModel %s: segment poses of %s, %d of %d frames.", name.c_str(),
-                                            walk->GetFileName().c_str(), 9 * tenth, frames)));
+  std::vector<std::string> expected, progress;
+  for (int32_t done = tenth; done < frames; done += tenth)
+    expected.push_back(FormatStdString("\tModel %s: segment poses of %s, %d of %d frames.", name.c_str(),
+                                       walk->GetFileName().c_str(), done, frames));
+  for (const auto& entry : poses.entries)
+    if (entry.text.find(": segment poses of ") != std::string::npos) progress.push_back(entry.text);
+  EXPECT_EQ(progress, expected);
   // The copies are posed where the right thigh is.
   const int32_t middle = frames / 2;
   EXPECT_NE(walk->GetSegmentResidual(middle, 2), -999999.0f);

@@ -240,7 +240,7 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
   if (PoseFramesConcurrently(file, table, entry, std::min(block, kPoseMinBlockFrames))) {
     // The blocks of a stretch of frames go at once on the cores there are: their records are read
     // first (the file reads them in frame order), each block then writes only its frames' cells and
-    // samples. A stretch ends where a progress line is due.
+    // samples. The progress lines due in a stretch are written after it, on this thread, in order.
     ConcurrentLandmarkPasses concurrent;
     concurrent.offsets.resize(landmarks.size());
     for (size_t i = 0; i < landmarks.size(); ++i) concurrent.offsets[i] = LandmarkOffsetsToPlace(*landmarks[i]);
@@ -260,9 +260,10 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
     const int32_t threads = kw::core::ParallelThreads();
     std::vector<BlockWork> works(static_cast<size_t>(threads));
     for (int32_t first = 1; first <= file.m_FrameCount;) {
-      logProgress(first);
-      int32_t last = std::min(file.m_FrameCount, first + kPoseStretchFrames - 1);
-      if (progressFrames > 0) last = std::min(last, first + progressFrames - (first - 1) % progressFrames - 1);
+      // Stretches of even length, none longer than kPoseStretchFrames.
+      const int32_t left = file.m_FrameCount - first + 1;
+      const int32_t stretches = (left + kPoseStretchFrames - 1) / kPoseStretchFrames;
+      const int32_t last = first + (left + stretches - 1) / stretches - 1;
       for (int32_t j = first; j <= last; ++j) {
         SetLaboratoryPose(file, j);
         std::vector<TargetDataV2>& targets = stretchTargets[static_cast<size_t>(j - first)];
@@ -283,6 +284,7 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
         const int32_t start = first + static_cast<int32_t>(n) * size;
         poseBlock(mine, start, std::min(size, last - start + 1), &stretchTargets[static_cast<size_t>(start - first)]);
       });
+      for (int32_t j = first; j <= last; ++j) logProgress(j);
       first = last + 1;
     }
     // The offsets as the passes that placed each landmark would have left them.
