@@ -89,7 +89,7 @@ TEST(SampleMemory, StreamedBlocksJoinTheArrayInOrderAtFinish) {
   }
 }
 
-long MinorFaults() {
+[[maybe_unused]] long MinorFaults() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_minflt;

@@ -216,8 +216,9 @@ TEST(ZeroLagFilter, RunsHoldingAMissingSampleAreFlaggedAndLeftUnwritten) {
           const bool holed = std::any_of(holes.begin(), holes.end(), [r](Hole h) { return h.run == r; });
           ASSERT_EQ(missing[r], holed ? 1 : 0) << r;
           const std::vector<float>& written = r % 2 ? data[r] : targets[r];
-          if (r % 2 == 0)  // filtered into another row: the source is as it was
+          if (r % 2 == 0) {  // filtered into another row: the source is as it was
             ASSERT_EQ(0, std::memcmp(data[r].data(), sources[r].data(), data[r].size() * sizeof(float))) << r;
+          }
           if (holed) {
             ASSERT_EQ(0, std::memcmp(written.data(), sources[r].data(), written.size() * sizeof(float))) << r;
             continue;

@@ -26,6 +26,30 @@ class SegmentKineticsTest : public KineticsTest {
     Kinematic(segment, "ProxEndPos", [=](int) { return p; });
   }
   static constexpr float kG = 9.81f;
+
+  // A thigh (segment thigh, 7 kg, from the hip) and a shank (segment shank, 3 kg, from the knee) at
+  // rest, the shank's acceleration missing at frame 10: the thigh carries both weights, the shank
+  // its own, and frame 10 has no loads on either.
+  void ExpectThighAndShankLoads(int thigh, int shank) {
+    model.segments[static_cast<size_t>(thigh)].mass = 7.0f;
+    model.segments[static_cast<size_t>(shank)].mass = 3.0f;
+    const Vec hip{0, 0, 0.9f}, knee{0, 0, 0.5f}, thighCentre{0, 0.02f, 0.7f}, shankCentre{0, 0.05f, 0.3f};
+    Pose(thigh, hip, 1, 20);
+    Pose(shank, knee, 1, 20);
+    AtRest("THIGH", thighCentre, hip);
+    AtRest("SHANK", shankCentre, knee);
+    Kinematic("SHANK", "CGAcc", [](int f) { return f >= 3 && f <= 18 && f != 10 ? Vec{0, 0, 0} : Vec{kNo, kNo, kNo}; });
+    kw::models::ComputeKinetics(model, file);
+    const Vec thighWeight{0, 0, 7.0f * kG}, shankWeight{0, 0, 3.0f * kG};
+    ExpectVec(At("THIGH", "ProxEndForce", 9), Add(thighWeight, shankWeight), 1e-3f);
+    ExpectVec(At("THIGH", "ProxEndTorque", 9),
+              Add(Cross(Sub(thighCentre, hip), thighWeight), Cross(Sub(shankCentre, hip), shankWeight)), 1e-4f);
+    ExpectVec(At("SHANK", "ProxEndTorque", 9), Cross(Sub(shankCentre, knee), shankWeight), 1e-4f);
+    for (const char* segment : {"THIGH", "SHANK"}) {
+      ExpectVec(At(segment, "ProxEndForce", 10), {kNo, kNo, kNo});
+      ExpectVec(At(segment, "ProxEndTorque", 10), {kNo, kNo, kNo});
+    }
+  }
 };
 
 TEST_F(SegmentKineticsTest, ASegmentAtRestCarriesItsWeight) {
@@ -112,25 +136,8 @@ TEST_F(SegmentKineticsTest, ASpinAboutANonPrincipalAxisNeedsAMoment) {
 
 TEST_F(SegmentKineticsTest, AChainSumsItsDistalSegmentsAndAMissingDistalPoseBlanksTheFrame) {
   MakeModel({"LAB", "THIGH", "SHANK", "LOOSE"});
-  model.segments[1].mass = 7.0f;
-  model.segments[2].mass = 3.0f;
   model.chains = {{0, 1, 2}, {1, 2}, {2}};  // LOOSE has none
-  const Vec hip{0, 0, 0.9f}, knee{0, 0, 0.5f}, thighCentre{0, 0.02f, 0.7f}, shankCentre{0, 0.05f, 0.3f};
-  Pose(1, hip, 1, 20);
-  Pose(2, knee, 1, 20);
-  AtRest("THIGH", thighCentre, hip);
-  AtRest("SHANK", shankCentre, knee);
-  Kinematic("SHANK", "CGAcc", [](int f) { return f >= 3 && f <= 18 && f != 10 ? Vec{0, 0, 0} : Vec{kNo, kNo, kNo}; });
-  kw::models::ComputeKinetics(model, file);
-  const Vec thighWeight{0, 0, 7.0f * kG}, shankWeight{0, 0, 3.0f * kG};
-  ExpectVec(At("THIGH", "ProxEndForce", 9), Add(thighWeight, shankWeight), 1e-3f);
-  ExpectVec(At("THIGH", "ProxEndTorque", 9),
-            Add(Cross(Sub(thighCentre, hip), thighWeight), Cross(Sub(shankCentre, hip), shankWeight)), 1e-4f);
-  ExpectVec(At("SHANK", "ProxEndTorque", 9), Cross(Sub(shankCentre, knee), shankWeight), 1e-4f);
-  for (const char* segment : {"THIGH", "SHANK"}) {
-    ExpectVec(At(segment, "ProxEndForce", 10), {kNo, kNo, kNo});
-    ExpectVec(At(segment, "ProxEndTorque", 10), {kNo, kNo, kNo});
-  }
+  ExpectThighAndShankLoads(1, 2);
   // A segment without a chain has no loads, not zero ones.
   ExpectVec(At("LOOSE", "ProxEndForce", 9), {kNo, kNo, kNo});
 }
@@ -139,22 +146,8 @@ TEST_F(SegmentKineticsTest, AChainSumsItsDistalSegmentsAndAMissingDistalPoseBlan
 // its sums are the same, member by member in the chain's order.
 TEST_F(SegmentKineticsTest, AChainWhoseDistalSegmentComesFirstInTheModelSumsTheSame) {
   MakeModel({"LAB", "SHANK", "THIGH"});
-  model.segments[2].mass = 7.0f;
-  model.segments[1].mass = 3.0f;
   model.chains = {{0, 2, 1}, {1}, {2, 1}};
-  const Vec hip{0, 0, 0.9f}, knee{0, 0, 0.5f}, thighCentre{0, 0.02f, 0.7f}, shankCentre{0, 0.05f, 0.3f};
-  Pose(2, hip, 1, 20);
-  Pose(1, knee, 1, 20);
-  AtRest("THIGH", thighCentre, hip);
-  AtRest("SHANK", shankCentre, knee);
-  Kinematic("SHANK", "CGAcc", [](int f) { return f >= 3 && f <= 18 && f != 10 ? Vec{0, 0, 0} : Vec{kNo, kNo, kNo}; });
-  kw::models::ComputeKinetics(model, file);
-  const Vec thighWeight{0, 0, 7.0f * kG}, shankWeight{0, 0, 3.0f * kG};
-  ExpectVec(At("THIGH", "ProxEndForce", 9), Add(thighWeight, shankWeight), 1e-3f);
-  ExpectVec(At("THIGH", "ProxEndTorque", 9),
-            Add(Cross(Sub(thighCentre, hip), thighWeight), Cross(Sub(shankCentre, hip), shankWeight)), 1e-4f);
-  ExpectVec(At("SHANK", "ProxEndTorque", 9), Cross(Sub(shankCentre, knee), shankWeight), 1e-4f);
-  for (const char* segment : {"THIGH", "SHANK"}) ExpectVec(At(segment, "ProxEndForce", 10), {kNo, kNo, kNo});
+  ExpectThighAndShankLoads(2, 1);
 }
 
 }  // namespace
