@@ -1,9 +1,6 @@
 #include "pipeline/command_base.h"
 
 #include <algorithm>
-#include <string_view>
-#include <tuple>
-#include <vector>
 
 #include "core/number_text.h"
 #include "core/program_messages.h"
@@ -164,52 +161,15 @@ void RemoveComments(std::string& text) {
 
 namespace {
 
-// The names written after a "/" in an upper-cased command text: for each "/", the text up to the
-// next " " or "=", and which of the two ends it. A search of the text for "/NAME " or "/NAME=" finds
-// the first "/" whose name is NAME and ends so, for a NAME without either character.
-class SlashNames {
- public:
-  explicit SlashNames(const std::string& upper) : upper_(upper) {
-    std::vector<size_t> nextEnd(upper.size() + 1, std::string::npos);
-    for (size_t i = upper.size(); i-- > 0;) nextEnd[i] = upper[i] == ' ' || upper[i] == '=' ? i : nextEnd[i + 1];
-    for (size_t at = upper.find('/'); at != std::string::npos; at = upper.find('/', at + 1)) {
-      const size_t end = nextEnd[at + 1];
-      if (end == std::string::npos) continue;
-      entries_.push_back({std::string_view(upper).substr(at + 1, end - at - 1), upper[end], at});
-    }
-    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-      return std::tie(a.name, a.end, a.at) < std::tie(b.name, b.end, b.at);
-    });
-  }
-  // As upper.find("/" + name + end) for an upper-cased name.
-  size_t Find(const std::string& name, char end) const {
-    if (name.find_first_of(" =") != std::string::npos) return upper_.find("/" + name + end);
-    const std::string_view key(name);
-    const auto found = std::lower_bound(entries_.begin(), entries_.end(), key, [end](const Entry& e, std::string_view k) {
-      return std::tie(e.name, e.end) < std::tie(k, end);
-    });
-    return found != entries_.end() && found->name == key && found->end == end ? found->at : std::string::npos;
-  }
-
- private:
-  struct Entry {
-    std::string_view name;
-    char end;
-    size_t at;
-  };
-  const std::string& upper_;
-  std::vector<Entry> entries_;
-};
-
-// Position of the "/" of the first name of p found in the text (as "/NAME " or "/NAME="), and the
+// Position of the "/" of the first name of p found in upper (as "/NAME " or "/NAME="), and the
 // name that matched; npos when none.
-size_t FindParameterStart(const SlashNames& names, const CCommandParameter& p, std::string& matched) {
+size_t FindParameterStart(const std::string& upper, const CCommandParameter& p, std::string& matched) {
   for (const std::string& name : p.Names) {
-    std::string key = name;
+    std::string key = "/" + name;
     MakeUpperLocale(key);
     matched = name;
-    size_t at = names.Find(key, ' ');
-    if (at == std::string::npos) at = names.Find(key, '=');
+    size_t at = upper.find(key + " ");
+    if (at == std::string::npos) at = upper.find(key + "=");
     if (at != std::string::npos) return at;
   }
   return std::string::npos;
@@ -269,13 +229,12 @@ void ParseAfresh(std::string& text, CCommandProperties& properties) {
   RemoveComments(text);
   std::string upper = text;
   MakeUpperLocale(upper);
-  const SlashNames names(upper);
   // Index loop: SetValue below writes into the same list.
   for (size_t i = 0; i < properties.Parameters.size(); ++i) {
     const CCommandParameter& p = properties.Parameters[i];
     std::string value = p.DefaultValue;
     std::string matched;
-    const size_t a = FindParameterStart(names, p, matched);
+    const size_t a = FindParameterStart(upper, p, matched);
     const size_t end = a == std::string::npos ? std::string::npos : ValueEnd(text, a);
     if (end != std::string::npos) {
       const std::string item = text.substr(a, end - a);
