@@ -41,15 +41,15 @@ bool IsAsciiUpper(unsigned char c) {
 // White space as the classic locale classifies it (space or blank): the six ASCII white-space
 // bytes; no byte past ASCII. The program never replaces the global C++ locale, so this is the
 // global locale's classification, read from a table instead of a facet looked up per call.
+constexpr char kBlanks[] = " \t\n\r\f\v";
+
 constexpr std::array<bool, 256> MakeSpaceTable() {
   std::array<bool, 256> t{};
-  for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) t[c] = true;
+  for (const char* c = kBlanks; *c != '\0'; ++c) t[static_cast<unsigned char>(*c)] = true;
   return t;
 }
 constexpr std::array<bool, 256> kSpace = MakeSpaceTable();
 inline bool IsTrimSpace(char c) { return kSpace[static_cast<unsigned char>(c)]; }
-
-constexpr char kBlanks[] = " \t\n\r\f\v";
 
 }  // namespace
 
