@@ -31,7 +31,8 @@ constexpr size_t kPoseProgressSegments = 1000;
 // Frames posed side by side (see ComputeModelPose): at most this many in a block, so that each
 // segment's rows and landmark samples are visited once for many frames...
 constexpr int32_t kPoseBlockFrames = 128;
-// ... and, where the blocks of a stretch of frames go at once on several threads, at least this many.
+// ... and, where the blocks of a stretch of frames go at once on several threads, a file of more
+// frames than this.
 constexpr int32_t kPoseMinBlockFrames = 32;
 // Frames whose records are read ahead of their blocks.
 constexpr int32_t kPoseStretchFrames = 512;
@@ -259,6 +260,7 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
     std::vector<std::vector<TargetDataV2>> stretchTargets(static_cast<size_t>(kPoseStretchFrames));
     const int32_t threads = kw::core::ParallelThreads();
     std::vector<BlockWork> works(static_cast<size_t>(threads));
+    std::vector<int32_t> starts;
     for (int32_t first = 1; first <= file.m_FrameCount;) {
       // Stretches of even length, none longer than kPoseStretchFrames.
       const int32_t left = file.m_FrameCount - first + 1;
@@ -270,19 +272,17 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
         targets.clear();
         file.GetTargetsAtNextFrame(targets, entry, j, true);
       }
-      // As few blocks as their largest size allows, but as many as there are threads (a whole number
-      // of blocks each) where the frames make blocks of the smallest size.
-      const int32_t frames = last - first + 1;
-      int32_t blocks = (frames + block - 1) / block;
-      blocks = std::min((blocks + threads - 1) / threads * threads, (frames + kPoseMinBlockFrames - 1) / kPoseMinBlockFrames);
-      blocks = std::max(blocks, 1);
-      const int32_t size = (frames + blocks - 1) / blocks;
-      blocks = (frames + size - 1) / size;
-      kw::core::ParallelFor(static_cast<size_t>(blocks), [&](size_t n, size_t thread) {
+      // Blocks of a thread's share of the frames left (at most the largest size), taken in turn:
+      // frames and cores differ in speed, and the blocks that end a stretch are short, so that the
+      // threads reach its end together.
+      starts.clear();
+      for (int32_t at = first; at <= last; at += std::min(block, (last - at + threads) / threads)) starts.push_back(at);
+      starts.push_back(last + 1);
+      kw::core::ParallelFor(starts.size() - 1, [&](size_t n, size_t thread) {
         BlockWork& mine = works[thread];
         if (mine.moved.empty()) mine = newWork();
-        const int32_t start = first + static_cast<int32_t>(n) * size;
-        poseBlock(mine, start, std::min(size, last - start + 1), &stretchTargets[static_cast<size_t>(start - first)]);
+        const int32_t start = starts[n];
+        poseBlock(mine, start, starts[n + 1] - start, &stretchTargets[static_cast<size_t>(start - first)]);
       });
       for (int32_t j = first; j <= last; ++j) logProgress(j);
       first = last + 1;
