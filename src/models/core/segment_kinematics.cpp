@@ -129,6 +129,18 @@ void KinematicRowShape(CRow& row, size_t quantity, size_t frames) {
   }
 }
 
+// The same rows with room for their samples but none yet: the passes in place append every
+// sample (each written once, not zeroed first).
+void KinematicRowRoom(CRow& row, size_t quantity, size_t frames) {
+  if (quantity == 0) {
+    row.componentsStored = 1;
+    row.componentsUsed = 1;
+    row.samples.reserve(frames);
+  } else {
+    row.samples.reserve(3 * frames);
+  }
+}
+
 // The pose buffers of frames 0 .. frames and segments below `segments`, read in place.
 struct PoseView {
   const float* rotations = nullptr;
@@ -156,14 +168,16 @@ bool ViewPoses(const ZIdCapDataFile& file, size_t segments, PoseView& view) {
 }
 
 // Whether a segment's kinematic rows hold every frame as the accessors make them (one float a
-// frame for the residual, three for the others), so that their samples may be written and read in
-// place.
+// frame for the residual, three for the others), or were made here with room for them, so that
+// their samples may be written in place from the first frame to the last.
 bool RowsInPlace(const kw::models::SegmentSignalRows& rows, size_t segment, size_t quantities, size_t frames) {
   for (size_t q = 0; q < quantities; ++q) {
     const CRow* row = rows.At(segment, q);
     const int32_t components = q == 0 ? 1 : 3;
-    if (row == nullptr || row->componentsStored != components ||
-        row->samples.size() != static_cast<size_t>(components) * frames)
+    const size_t samples = static_cast<size_t>(components) * frames;
+    if (row == nullptr || row->componentsStored != components) return false;
+    if (row->samples.size() != samples &&
+        !(rows.Made(segment, q) && row->samples.empty() && row->samples.capacity() >= samples))
       return false;
   }
   return true;
@@ -176,8 +190,10 @@ void KinematicsInPlace(ZIdCapDataFile& file, const std::vector<std::unique_ptr<C
   const int32_t frames = file.m_FrameCount;
   const float rate = file.GetPointRate();
   const double dt = 1.0 / rate;
-  const auto store = [](CRow* row, int32_t f, const std::array<float, 3>& v) {
-    std::copy(v.begin(), v.end(), row->samples.data() + 3 * static_cast<size_t>(f - 1));
+  // Each row is emptied (its room kept) and its samples appended frame by frame: every sample is
+  // written once, within the room.
+  const auto store = [](CRow* row, const std::array<float, 3>& v) {
+    row->samples.insert(row->samples.end(), v.begin(), v.end());
   };
   // Pass 1, as GetSegmentAngularVelocity, GetSegmentPointA, GetSegmentOrigin and GetSegmentPointB
   // give it: a block of segments at a time frame by frame.
@@ -185,6 +201,9 @@ void KinematicsInPlace(ZIdCapDataFile& file, const std::vector<std::unique_ptr<C
   kw::core::ParallelFor((eligible.size() + kBlock - 1) / kBlock, [&](size_t block) {
     const size_t first = block * kBlock;
     const size_t last = std::min(first + kBlock, eligible.size());
+    for (size_t e = first; e < last; ++e) {
+      for (size_t q = 0; q < 5; ++q) rows.At(e, q)->samples.clear();
+    }
     for (int32_t f = 1; f <= frames; ++f) {
       const bool inside = f > 1 && f < frames;
       for (size_t e = first; e < last; ++e) {
@@ -192,14 +211,14 @@ void KinematicsInPlace(ZIdCapDataFile& file, const std::vector<std::unique_ptr<C
         const float residual = poses.Residual(f, s);
         const float* rotation = poses.Rotation(f, s);
         const float* origin = poses.Position(f, s);
-        rows.At(e, 0)->samples[static_cast<size_t>(f - 1)] = residual;
+        rows.At(e, 0)->samples.push_back(residual);
         std::array<float, 3> angular = kMissing3;
         if (inside && poses.Residual(f - 1, s) != kModelMissing && poses.Residual(f + 1, s) != kModelMissing)
           angular = ComputeAngularVelocityFromRotations(poses.Rotation(f - 1, s), poses.Rotation(f + 1, s), rate);
-        store(rows.At(e, 1), f, angular);
-        store(rows.At(e, 2), f, TransformSegmentPoint(rotation, segments[s]->pointA.data(), origin, residual));
-        store(rows.At(e, 3), f, residual == kModelMissing ? kMissing3 : std::array<float, 3>{origin[0], origin[1], origin[2]});
-        store(rows.At(e, 4), f, TransformSegmentPointUnchecked(rotation, segments[s]->pointB.data(), origin, residual));
+        store(rows.At(e, 1), angular);
+        store(rows.At(e, 2), TransformSegmentPoint(rotation, segments[s]->pointA.data(), origin, residual));
+        store(rows.At(e, 3), residual == kModelMissing ? kMissing3 : std::array<float, 3>{origin[0], origin[1], origin[2]});
+        store(rows.At(e, 4), TransformSegmentPointUnchecked(rotation, segments[s]->pointB.data(), origin, residual));
       }
     }
   });
@@ -213,29 +232,34 @@ void KinematicsInPlace(ZIdCapDataFile& file, const std::vector<std::unique_ptr<C
   };
   kw::core::ParallelFor(eligible.size(), [&](size_t e) {
     const float* in[4];
-    float* out[5];
+    std::vector<float>* out[5];
     for (size_t q = 0; q < 4; ++q) in[q] = rows.At(e, 1 + q)->samples.data();
-    for (size_t q = 0; q < 5; ++q) out[q] = rows.At(e, 5 + q)->samples.data();
+    for (size_t q = 0; q < 5; ++q) {
+      out[q] = &rows.At(e, 5 + q)->samples;
+      out[q]->clear();
+    }
+    float v[5][3];
     for (int32_t f = 1; f <= frames; ++f) {
       const size_t at = 3 * static_cast<size_t>(f - 1);
       if (f == 1 || f == frames) {
-        for (float* row : out) row[at] = row[at + 1] = row[at + 2] = kModelMissing;
-        continue;
-      }
-      const size_t before = at - 3, after = at + 3;
-      difference(in[0] + before, in[0] + after, out[0] + at);
-      difference(in[1] + before, in[1] + after, out[1] + at);
-      const float* cg = in[1];
-      if (IsMissing(cg + before) || IsMissing(cg + at) || IsMissing(cg + after)) {
-        out[2][at] = out[2][at + 1] = out[2][at + 2] = kModelMissing;
+        for (auto& sample : v) sample[0] = sample[1] = sample[2] = kModelMissing;
       } else {
-        for (size_t c = 0; c < 3; ++c) {
-          out[2][at + c] = static_cast<float>((static_cast<double>(cg[before + c]) - 2.0 * cg[at + c] + cg[after + c]) /
-                                              (dt * dt));
+        const size_t before = at - 3, after = at + 3;
+        difference(in[0] + before, in[0] + after, v[0]);
+        difference(in[1] + before, in[1] + after, v[1]);
+        const float* cg = in[1];
+        if (IsMissing(cg + before) || IsMissing(cg + at) || IsMissing(cg + after)) {
+          v[2][0] = v[2][1] = v[2][2] = kModelMissing;
+        } else {
+          for (size_t c = 0; c < 3; ++c) {
+            v[2][c] = static_cast<float>((static_cast<double>(cg[before + c]) - 2.0 * cg[at + c] + cg[after + c]) /
+                                         (dt * dt));
+          }
         }
+        difference(in[2] + before, in[2] + after, v[3]);
+        difference(in[3] + before, in[3] + after, v[4]);
       }
-      difference(in[2] + before, in[2] + after, out[3] + at);
-      difference(in[3] + before, in[3] + after, out[4] + at);
+      for (size_t q = 0; q < 5; ++q) out[q]->insert(out[q]->end(), v[q], v[q] + 3);
     }
   });
 }
@@ -253,14 +277,19 @@ void LinkModelBase::ComputeKinematics(ZIdCapDataFile& file) {
   std::vector<std::string> names;
   names.reserve(eligible.size());
   for (size_t i : eligible) names.push_back(segments[i]->GetName());
+  // With every pose in the buffers, the rows made here get room for their samples only, which the
+  // passes in place then write (below); otherwise they are made as the accessors make them.
+  PoseView poses;
+  const bool posesInPlace = ViewPoses(file, eligible.empty() ? 0 : eligible.back() + 1, poses);
   // Every row is made before the first is written (a frame count below 1 writes none).
   std::unique_ptr<kw::models::SegmentSignalRows> rows;
+  constexpr size_t kQuantities = 10;
   if (frames >= 1)
     rows = std::make_unique<kw::models::SegmentSignalRows>(
         file, names,
         std::vector<const char*>{"SegResidual", "AngVel", "CGPos", "ProxEndPos", "DistEndPos", "AngAcc", "CGVel",
                                  "CGAcc", "ProxEndVel", "DistEndVel"},
-        KinematicRowShape);
+        posesInPlace ? KinematicRowRoom : KinematicRowShape);
   // Each segment writes only its own rows, so that segments go through both passes at once on the
   // cores there are, with results as one thread makes them.
   const bool parallel = rows && rows->Separate();
@@ -271,14 +300,21 @@ void LinkModelBase::ComputeKinematics(ZIdCapDataFile& file) {
       for (size_t i = 0; i < count; ++i) task(i);
     }
   };
-  // With every row as the accessors make it and every pose in the buffers, both passes read and
-  // write in place what the accessors would (the same values in the same order).
-  PoseView poses;
-  bool inPlace = parallel && ViewPoses(file, eligible.empty() ? 0 : eligible.back() + 1, poses);
-  for (size_t e = 0; inPlace && e < eligible.size(); ++e) inPlace = RowsInPlace(*rows, e, 10, static_cast<size_t>(frames));
+  // With every row as the accessors make it (or made with room) and every pose in the buffers,
+  // both passes read and write in place what the accessors would (the same values in the same order).
+  bool inPlace = parallel && posesInPlace;
+  for (size_t e = 0; inPlace && e < eligible.size(); ++e)
+    inPlace = RowsInPlace(*rows, e, kQuantities, static_cast<size_t>(frames));
   if (inPlace) {
     KinematicsInPlace(file, segments, eligible, *rows, poses);
     return;
+  }
+  // The rows made with room only are shaped as the accessors expect them.
+  for (size_t e = 0; rows && posesInPlace && e < eligible.size(); ++e) {
+    for (size_t q = 0; q < kQuantities; ++q) {
+      CRow* row = rows->At(e, q);
+      if (row != nullptr && rows->Made(e, q) && row->samples.empty()) KinematicRowShape(*row, q, static_cast<size_t>(frames));
+    }
   }
   // Pass 1: residual, angular velocity and the three positions, a block of segments at a time
   // frame by frame (the pose buffers hold a frame's segments side by side).

@@ -16,6 +16,7 @@ SegmentSignalRows::SegmentSignalRows(ZIdCapDataFile& file, const std::vector<std
     : quantities_(quantities.size()) {
   CDataTable& table = *file.m_pDataTable;
   rows_.assign(segments.size() * quantities_, nullptr);
+  made_.assign(rows_.size(), 0);
   const auto identity = [](const CRow* a, const CRow* b) { return CompareRowIdentity(*a, *b) < 0; };
   std::map<const CRow*, CRow*, decltype(identity)> made(identity);
   std::vector<std::unique_ptr<CRow>> added;
@@ -30,6 +31,7 @@ SegmentSignalRows::SegmentSignalRows(ZIdCapDataFile& file, const std::vector<std
       auto created = std::make_unique<CRow>(file.GetFileName(), quantity, segments[s], SignalTypes::KINETIC_KINEMATIC, 1);
       created->rate = file.GetPointRate();
       created->pointRate = file.GetPointRate();
+      made_[s * quantities_ + q] = 1;
       const auto earlier = made.find(created.get());
       if (earlier != made.end()) {
         row = earlier->second;
@@ -51,10 +53,12 @@ SegmentSignalRows::SegmentSignalRows(ZIdCapDataFile& file, const std::vector<std
   // A row the table refused (none should be) is looked up as a lookup by name would find it.
   for (const auto& refused : added) {
     if (!refused) continue;
-    for (CRow*& row : rows_)
-      if (row == refused.get())
-        row = table.FindSignal(file.GetFileName(), refused->signalName, SignalTypes::KINETIC_KINEMATIC, true,
-                               refused->folder);
+    for (size_t i = 0; i < rows_.size(); ++i) {
+      if (rows_[i] != refused.get()) continue;
+      rows_[i] = table.FindSignal(file.GetFileName(), refused->signalName, SignalTypes::KINETIC_KINEMATIC, true,
+                                  refused->folder);
+      made_[i] = 0;
+    }
   }
 }
 

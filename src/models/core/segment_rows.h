@@ -21,6 +21,8 @@ class SegmentSignalRows {
   SegmentSignalRows(ZIdCapDataFile& file, const std::vector<std::string>& segments, const std::vector<const char*>& quantities,
               Shape shape);
   CRow* At(size_t segment, size_t quantity) const { return rows_[segment * quantities_ + quantity]; }
+  // Whether the row was made here (its samples are what `shape` gave it) rather than found.
+  bool Made(size_t segment, size_t quantity) const { return made_[segment * quantities_ + quantity] != 0; }
   // Whether every row is there and belongs to one segment and quantity alone (segments of one name
   // share their rows): the segments' passes may then write their rows at once.
   bool Separate() const;
@@ -28,6 +30,7 @@ class SegmentSignalRows {
  private:
   size_t quantities_;
   std::vector<CRow*> rows_;
+  std::vector<char> made_;
 };
 
 }  // namespace kw::models

@@ -241,6 +241,75 @@ TEST_F(PosePipeline, PointQueriesFollowTheStoredNumbers) {
   EXPECT_EQ(model.GetSegmentPointA(file, 2, 0), (std::array<float, 3>{0.5f, 0.25f, 0.125f}));
 }
 
+// The kinematic rows are the same whether they are made for the passes (a fresh file), rewritten
+// where they stand (a second run) or written through the accessors (a row of another length sends
+// every segment there): full length, missing where a neighbouring pose is.
+TEST_F(PosePipeline, KinematicRowsAreTheSameMadeRewrittenOrWrittenThroughTheAccessors) {
+  PosedModel model(&table);
+  model.Add("RTH", 7.0f, {0, 0, -0.2f});
+  model.Add("RSK", 3.0f, {0.1f, 0, -0.1f});
+  file.m_FrameCount = 9;
+  const auto pose = [&](ZIdCapDataFile& into) {
+    into.AllocateSegmentPoseBuffers(3);
+    for (int32_t f = 1; f <= into.m_FrameCount; ++f) {
+      for (int32_t s = 0; s < 3; ++s) {
+        const float a = 0.05f * static_cast<float>(f * f * s);
+        const float r[9] = {std::cos(a), std::sin(a), 0, -std::sin(a), std::cos(a), 0, 0, 0, 1};
+        std::copy(r, r + 9, into.GetSegmentRotation(f, s));
+        const float o[3] = {0.01f * static_cast<float>(f * f), 0.2f * static_cast<float>(s), 1.0f};
+        std::copy(o, o + 3, into.GetSegmentPosition(f, s));
+        into.SetSegmentResidual(f, s, (s == 2 && f == 5) ? kMissing : 0.001f * static_cast<float>(f));
+      }
+    }
+  };
+  const char* quantities[] = {"SegResidual", "AngVel", "CGPos", "ProxEndPos", "DistEndPos",
+                              "AngAcc", "CGVel", "CGAcc", "ProxEndVel", "DistEndVel"};
+  const auto rows = [&](const ZIdCapDataFile& of) {
+    std::vector<std::vector<float>> all;
+    for (const char* segment : {"RTH", "RSK"}) {
+      for (const char* quantity : quantities) {
+        const CRow* row = table.FindSignal(of.m_FileName, quantity, SignalTypes::KINETIC_KINEMATIC, true, segment);
+        EXPECT_NE(row, nullptr) << segment << " " << quantity;
+        if (row == nullptr) return all;
+        const size_t components = std::string(quantity) == "SegResidual" ? 1 : 3;
+        EXPECT_EQ(row->componentsStored, static_cast<int32_t>(components)) << segment << " " << quantity;
+        EXPECT_EQ(row->samples.size(), components * static_cast<size_t>(of.m_FrameCount)) << segment << " " << quantity;
+        all.push_back(row->samples);
+      }
+    }
+    return all;
+  };
+  pose(file);
+  model.ComputeKinematics(file);
+  const std::vector<std::vector<float>> made = rows(file);
+  ASSERT_EQ(made.size(), 20u);
+  // The shank's pose is missing at frame 5.
+  const CRow* shankCgVel = table.FindSignal(file.m_FileName, "CGVel", SignalTypes::KINETIC_KINEMATIC, true, "RSK");
+  const CRow* shankCgAcc = table.FindSignal(file.m_FileName, "CGAcc", SignalTypes::KINETIC_KINEMATIC, true, "RSK");
+  ASSERT_NE(shankCgVel, nullptr);
+  ASSERT_NE(shankCgAcc, nullptr);
+  for (int32_t f = 1; f <= file.m_FrameCount; ++f) {
+    EXPECT_EQ(shankCgVel->GetValue(f, 0) == kMissing, f == 1 || f == 4 || f == 6 || f == 9) << f;
+    EXPECT_EQ(shankCgAcc->GetValue(f, 0) == kMissing, f == 1 || (f >= 4 && f <= 6) || f == 9) << f;
+  }
+  model.ComputeKinematics(file);
+  EXPECT_EQ(rows(file), made) << "rewritten";
+
+  ZIdCapDataFile other;
+  other.m_pDataTable = &table;
+  other.m_FileName = "/trials/other.c3d";
+  other.m_FrameCount = file.m_FrameCount;
+  other.m_PointRate = file.m_PointRate;
+  table.AddFileEntry(other.m_FileName);
+  auto* shortRow = new CRow(other.m_FileName, "AngVel", "RTH", SignalTypes::KINETIC_KINEMATIC, 1);
+  shortRow->samples.assign(6, 0.0f);
+  ASSERT_TRUE(table.AddSignal(shortRow));
+  pose(other);
+  model.ComputeKinematics(other);
+  EXPECT_EQ(rows(other), made) << "through the accessors";
+  other.m_pDataTable = nullptr;
+}
+
 // With the force steps installed, the pipeline describes the model to them (missing moments as 0,
 // its chains, gravity and axes) and writes the proximal loads: a thigh and shank at rest carry
 // their weights, and frames 1, 2, N-1 and N (no angular acceleration) stay missing.
