@@ -1,8 +1,14 @@
 // The rigid-body fit of four markers. Goal: under 2 us.
+// A pose block's fits of one segment (FitRigidBodies of 60 frames, three or four markers each, in
+// millimetres as the trials hold them) on the portable path (/0) and the widest the CPU has (/1).
+// Goal: the widest path in at most three quarters of the portable path's time.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <random>
+#include <vector>
 
+#include "core/simd_level.h"
 #include "numerics/rigid_body_fit.h"
 #include "numerics/rotation.h"
 
@@ -31,5 +37,35 @@ void BM_FitRigidBodyFourMarkers(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FitRigidBodyFourMarkers);
+
+void BM_FitRigidBodiesOfABlock(benchmark::State& state) {
+  const kw::core::ScopedSimdLevel level(state.range(0) == 0 ? kw::core::SimdLevel::Portable : kw::core::BestSimdLevel());
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> coordinate(-100.0f, 100.0f), angle(-180.0f, 180.0f), noise(-0.5f, 0.5f);
+  constexpr size_t kFrames = 60;
+  std::vector<float> points(kFrames * 24), outputs(kFrames * 12);
+  std::vector<RigidBodyFit> fits(kFrames);
+  for (size_t f = 0; f < kFrames; ++f) {
+    const int n = f % 5 == 0 ? 4 : 3;
+    float* measured = &points[f * 24];
+    float* model = measured + 12;
+    std::array<float, 9> pose;
+    AnglesToRotationMatrix(pose.data(), Vector3(angle(random), angle(random) / 2, angle(random)));
+    for (int i = 0; i < 3 * n; ++i) model[i] = coordinate(random);
+    for (int i = 0; i < n; ++i)
+      for (int r = 0; r < 3; ++r)
+        measured[3 * i + r] = pose[r] * model[3 * i] + pose[3 + r] * model[3 * i + 1] + pose[6 + r] * model[3 * i + 2] +
+                              500.0f + noise(random);
+    fits[f] = {n, measured, model, &outputs[f * 12], &outputs[f * 12 + 9], 0.0f};
+  }
+  for (auto _ : state) {
+    FitRigidBodies(fits.data(), fits.size());
+    benchmark::DoNotOptimize(outputs.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kFrames));
+  state.SetLabel(kw::core::SimdLevelName(kw::core::ActiveSimdLevel()));
+}
+BENCHMARK(BM_FitRigidBodiesOfABlock)->Arg(0)->Arg(1);
 
 }  // namespace

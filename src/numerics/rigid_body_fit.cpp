@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "numerics/missing_value.h"
+#include "numerics/rigid_body_lanes.h"
 
 namespace {
 
@@ -213,6 +214,7 @@ float FitRigidBody(int n, const float* measured, const float* model, float* rota
 }
 
 void FitRigidBodies(RigidBodyFit* fits, size_t count) {
+  if (kw::numerics::FitRigidBodiesInLanes(fits, count)) return;
   // In groups, whose eigen steps run side by side.
   constexpr size_t kGroup = 32;
   FitSetup setups[kGroup];

@@ -23,8 +23,9 @@ struct RigidBodyFit {
   float* translation = nullptr;
   float residual = 0.0f;
 };
-// FitRigidBody of each, bit for bit as one by one; their eigen steps run side by side
-// (SymmetricEigen3Batch), which a batch of independent fits makes several times faster.
+// FitRigidBody of each, bit for bit as one by one (no fit's points among another's outputs); their
+// eigen steps run side by side (SymmetricEigen3Batch), and on the AVX2 path whole fits do, in
+// vector lanes.
 void FitRigidBodies(RigidBodyFit* fits, size_t count);
 
 // The fit over two float arrays of equal length (n = length / 3); -999999 when the lengths differ.

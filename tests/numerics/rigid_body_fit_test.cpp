@@ -215,28 +215,48 @@ TEST(SymmetricEigen3Batch, EveryMatrixOnEveryInstructionSetAsOneByOne) {
   }
 }
 
-// A batch of fits gives each fit's pose, residual and refusal bit for bit as FitRigidBody does.
-TEST(FitRigidBodies, EachFitAsOneByOne) {
+// A batch of fits gives each fit's pose, residual and refusal bit for bit as FitRigidBody does, on
+// every instruction set, in batches of any size (so that each fit sits in every lane, beside fits of
+// other sizes, and groups end part-filled).
+TEST(FitRigidBodies, EachFitAsOneByOneOnEveryInstructionSet) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
   struct Case {
     std::vector<float> model, measured;
+    int n = -1;  // the count given, when not the points' (3 floats a point)
   };
   std::vector<Case> cases = {
       {{}, {}},                                                    // no point
+      {{1, 2, 3}, {4, 5, 6}, -2},                                  // a count below zero
       {{1, 2, 3}, {4, 5, 6}},                                      // one point: degenerate
+      {{1, 2, 3, 1, 2, 3}, {4, 5, 6, 4, 5, 6}},                    // two equal points
+      {{0, 0, 0, 10, 0, 0}, {1, 1, 1, 11, 1, 1}},                  // two points
       {{0, 0, 0, 10, 0, 0, 20, 0, 0}, {5, 5, 5, 15, 5, 5, 25, 5, 5}},  // collinear
+      {{0, 0, 0, 50, 0, 0, 50, 0, 0}, {3, 0, 0, 53, 0, 1, 53, 0, 1}},  // three points, two equal
       {{0, 0, 0, 100, 0, 0, 0, 50, 0}, {0, 0, 0, 100, 0, 0, 0, 50, 0}},  // the model itself
-      {{0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 0, std::numeric_limits<float>::quiet_NaN(), 0, 0, 0, 1, 0}},
+      {{0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 0, nan, 0, 0, 0, 1, 0}},      // not a number measured
+      {{0, 0, 0, 1, 0, 0, 0, 1, nan}, {0, 0, 0, 1, 0, 0, 0, 1, 0}},      // ... in the model
+      {{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0, 1, inf, 0, 0, 1, 0, 0, 0, 1}},  // infinite
+      // Coplanar: four corners of a square, turned and moved (and one mirrored).
+      {{0, 0, 0, 80, 0, 0, 80, 60, 0, 0, 60, 0}, {10, 20, 30, 10, 100, 30, -50, 100, 30, -50, 20, 30}},
+      {{0, 0, 0, 80, 0, 0, 80, 60, 0, 0, 60, 0}, {0, 0, 0, -80, 0, 0, -80, 60, 0, 0, 60, 0}},
+      {{0, 0, 0, 1e-6f, 0, 0, 0, 1e-6f, 0}, {0, 0, 0, 1e-6f, 0, 0, 0, 1e-6f, 0}},  // tiny
+      {{0, 0, 0, 1e6f, 0, 0, 0, 1e6f, 0, 0, 0, 1e6f}, {5, 0, 0, 5, 1e6f, 0, 5 - 1e6f, 0, 0, 5, 0, 1e6f}},  // huge
+      // An octahedron turned: columns of equal norms, a tie for the weakest.
+      {{10, 0, 0, -10, 0, 0, 0, 10, 0, 0, -10, 0, 0, 0, 10, 0, 0, -10},
+       {0, 10, 0, 0, -10, 0, -10, 0, 0, 10, 0, 0, 0, 0, 10, 0, 0, -10}},
   };
+  // Noisy markers of every count from one to twenty (past the points a group keeps in lanes).
   std::mt19937 random(7);
   std::uniform_real_distribution<float> coordinate(-120.0f, 120.0f), angle(-180.0f, 180.0f), noise(-0.5f, 0.5f);
-  while (cases.size() < 45) {
+  for (size_t k = 0; k < 60; ++k) {
     Case c;
-    const size_t n = 3 + cases.size() % 4;
+    const size_t n = k < 40 ? 1 + k % 8 : 9 + k % 12;
     for (size_t i = 0; i < 3 * n; ++i) c.model.push_back(coordinate(random));
     Matrix9 pose;
     AnglesToRotationMatrix(pose.data(), Vector3(angle(random), angle(random) / 2, angle(random)));
     c.measured = Transform(pose, {400.0f, -300.0f, 900.0f}, c.model);
     for (float& x : c.measured) x += noise(random);
+    if (k % 9 == 4) c.model[c.model.size() - 2] = c.model[1];  // its last point's y as the first's
     cases.push_back(c);
   }
   struct Out {
@@ -251,21 +271,41 @@ TEST(FitRigidBodies, EachFitAsOneByOne) {
     o.residual = 0.0f;
     return o;
   };
-  std::vector<Out> want(cases.size(), sentinel()), got(cases.size(), sentinel());
-  std::vector<RigidBodyFit> fits(cases.size());
-  for (size_t i = 0; i < cases.size(); ++i) {
-    const int n = static_cast<int>(cases[i].model.size() / 3);
-    want[i].residual = FitRigidBody(n, cases[i].measured.data(), cases[i].model.data(), want[i].r.data(), want[i].t.data());
-    fits[i] = {n, cases[i].measured.data(), cases[i].model.data(), got[i].r.data(), got[i].t.data(), 0.0f};
+  const size_t count = cases.size();
+  std::vector<Out> want(count, sentinel());
+  std::vector<int> counts(count);
+  for (size_t i = 0; i < count; ++i) {
+    counts[i] = cases[i].n != -1 ? cases[i].n : static_cast<int>(cases[i].model.size() / 3);
+    want[i].residual =
+        FitRigidBody(counts[i], cases[i].measured.data(), cases[i].model.data(), want[i].r.data(), want[i].t.data());
   }
-  FitRigidBodies(fits.data(), fits.size());
-  for (size_t i = 0; i < cases.size(); ++i) {
-    got[i].residual = fits[i].residual;
-    EXPECT_EQ(std::memcmp(&got[i], &want[i], sizeof(Out)), 0) << "fit " << i << " residual " << got[i].residual
-                                                               << " against " << want[i].residual;
+  // The table holds refusals (the cases up to the infinite coordinate, but for the model itself) and
+  // fits of coplanar, tiny, huge and symmetric points.
+  for (size_t i = 0; i <= 15; ++i) EXPECT_EQ(want[i].residual == -999999.0f, i <= 10 && i != 7) << "case " << i;
+  using kw::core::SimdLevel;
+  for (SimdLevel level : {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512}) {
+    if (!kw::core::SimdLevelSupported(level)) continue;
+    SCOPED_TRACE(kw::core::SimdLevelName(level));
+    const kw::core::ScopedSimdLevel scoped(level);
+    for (size_t size = 1; size <= count; size += size < 17 ? 1 : 6) {
+      for (size_t first = 0; first < count; first += size) {
+        const size_t inBatch = std::min(size, count - first);
+        std::vector<Out> got(inBatch, sentinel());
+        std::vector<RigidBodyFit> fits(inBatch);
+        for (size_t i = 0; i < inBatch; ++i) {
+          const Case& c = cases[first + i];
+          fits[i] = {counts[first + i], c.measured.data(), c.model.data(), got[i].r.data(), got[i].t.data(), 0.0f};
+        }
+        FitRigidBodies(fits.data(), fits.size());
+        for (size_t i = 0; i < inBatch; ++i) {
+          got[i].residual = fits[i].residual;
+          ASSERT_EQ(std::memcmp(&got[i], &want[first + i], sizeof(Out)), 0)
+              << "fit " << first + i << " in a batch of " << size << ": residual " << got[i].residual << " against "
+              << want[first + i].residual;
+        }
+      }
+    }
   }
-  EXPECT_EQ(want[1].residual, -999999.0f);
-  EXPECT_EQ(want[4].residual, -999999.0f);
 }
 
 TEST(FitThreePointModel, PlacesThirdPointFromMeasuredTriangle) {

@@ -4,7 +4,10 @@
 // assigned to the model.
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/parallel_for.h"
@@ -36,6 +39,15 @@ constexpr int32_t kPoseBlockFrames = 128;
 constexpr int32_t kPoseMinBlockFrames = 32;
 // Frames whose records are read ahead of their blocks.
 constexpr int32_t kPoseStretchFrames = 512;
+// At most this many distinct tracking names have where a frame's records hold them kept per frame
+// of a block (see ComputeModelPose).
+constexpr size_t kSharedTrackingNames = 256;
+// What a lookup of one tracking name in one frame's records found: the record's index (-1: none),
+// while the records number `count` (a frame's records only grow during its passes).
+struct FoundTrackingRecord {
+  size_t count = SIZE_MAX;
+  std::ptrdiff_t index = -1;
+};
 constexpr const char* kTextIKFallback =
     "\tWarning! Error: POSE Method is set to IK but an error was detected in the IK model - switching to 6 DOF";
 }  // namespace
@@ -97,6 +109,24 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
     }
     knownReaders = knownReaders && (segments[k] == nullptr || generic);
   }
+  // The segments' tracking names, told apart (trackingKeyIds[i]: which of the distinct ones key i is),
+  // so that a name many segments track is looked up once per frame while the frame's records stay as
+  // they are. A name that matches no record is not shared.
+  constexpr uint32_t kUnshared = UINT32_MAX;
+  std::vector<uint32_t> trackingKeyIds(trackingKeys.size(), kUnshared);
+  size_t sharedNames = 0;
+  {
+    std::unordered_map<std::string_view, uint32_t> ids;
+    for (size_t i = 0; i < trackingKeys.size() && ids.size() <= kSharedTrackingNames; ++i) {
+      if (trackingKeys[i].matchesNone) continue;
+      trackingKeyIds[i] = ids.emplace(trackingKeys[i].key, static_cast<uint32_t>(ids.size())).first->second;
+    }
+    sharedNames = ids.size();
+    if (sharedNames > kSharedTrackingNames) {
+      std::fill(trackingKeyIds.begin(), trackingKeyIds.end(), kUnshared);
+      sharedNames = 0;
+    }
+  }
   frameRecordLandmarks.assign(landmarks.size(), 1);
   frameRecordsFiltered = knownReaders;
   if (knownReaders) {
@@ -142,6 +172,8 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
     std::vector<RigidBodyFit> fits;
     std::vector<int32_t> fitFrames;
     std::vector<int32_t> recordHints;
+    // Per frame of the block and distinct tracking name (frame * sharedNames + name).
+    std::vector<FoundTrackingRecord> foundRecords;
   };
   const auto newWork = [&] {
     BlockWork work;
@@ -154,6 +186,7 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
     work.fits.resize(blockFrames);
     work.fitFrames.resize(blockFrames);
     work.recordHints.assign(segments.size() * kMaxTrackingTargets, -1);
+    work.foundRecords.resize(blockFrames * sharedNames);
     return work;
   };
   // The passes over the frames first .. first + count - 1, whose records are targets[0 .. count - 1]
@@ -162,6 +195,7 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
     std::vector<int32_t>& open = work.open;
     std::vector<char>& moved = work.moved;
     open.clear();
+    std::fill(work.foundRecords.begin(), work.foundRecords.end(), FoundTrackingRecord{});
     for (int32_t b = 0; b < count; ++b) {
       ComputeLandmarkSignals(&file, entry, "", first + b, &targets[b], nullptr, nullptr);
       open.push_back(b);
@@ -188,8 +222,22 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
             const size_t at = static_cast<size_t>(b);
             float* measured = &work.fitPoints[at * 6 * kMaxTrackingTargets];
             float* local = measured + 3 * kMaxTrackingTargets;
-            const size_t markers =
-                marked->GatherTrackingMarkers(targets[at], measured, local, hints, trackingKeys.data() + trackingKeyStart[static_cast<size_t>(k)]);
+            const std::vector<TargetDataV2>& records = targets[at];
+            const size_t keyStart = trackingKeyStart[static_cast<size_t>(k)];
+            FoundTrackingRecord* found = work.foundRecords.data() + at * sharedNames;
+            const size_t markers = marked->GatherTrackingRecords(
+                [&](size_t i) -> const TargetDataV2* {
+                  const TargetRecordKey& key = trackingKeys[keyStart + i];
+                  const uint32_t id = trackingKeyIds[keyStart + i];
+                  if (id == kUnshared) return FindTargetRecordByKey(records, key, hints[i]);
+                  FoundTrackingRecord& place = found[id];
+                  if (place.count != records.size()) {
+                    const TargetDataV2* record = FindTargetRecordByKey(records, key, hints[i]);
+                    place = {records.size(), record != nullptr ? record - records.data() : -1};
+                  }
+                  return place.index < 0 ? nullptr : &records[static_cast<size_t>(place.index)];
+                },
+                measured, local);
             if (markers < 3) continue;  // no pose: the outputs stay as they are
             float* origin = file.GetSegmentPosition(j, k);
             work.fits[fitCount] = {static_cast<int>(markers), measured, local, work.fitRotations[at].data(),

@@ -390,24 +390,17 @@ float CSegment_Hybrid_Base::FitTrackingMarkers(const std::vector<TargetDataV2>& 
 
 size_t CSegment_Hybrid_Base::GatherTrackingMarkers(const std::vector<TargetDataV2>& targets, float* measured,
                                                    float* local, int32_t* hints, const TargetRecordKey* keys) const {
-  size_t count = 0;
-  const size_t n = std::min(trackingTargetNames.size(), trackingLocalPositions.size());
   int32_t noHints[kMaxTrackingTargets];
   if (hints == nullptr) {
     std::fill(noHints, noHints + kMaxTrackingTargets, -1);
     hints = noHints;
   }
-  for (size_t i = 0; i < n && count < kMaxTrackingTargets; ++i) {
-    const TargetDataV2* record = keys != nullptr ? FindTargetRecordByKey(targets, keys[i], hints[i])
-                                                 : FindTargetRecordFrom(targets, trackingTargetNames[i], hints[i]);
-    if (record == nullptr || !record->valid || record->x == kMissing) continue;
-    measured[3 * count] = record->x;
-    measured[3 * count + 1] = record->y;
-    measured[3 * count + 2] = record->z;
-    std::copy(trackingLocalPositions[i].begin(), trackingLocalPositions[i].end(), local + 3 * count);
-    ++count;
-  }
-  return count;
+  return GatherTrackingRecords(
+      [&](size_t i) {
+        return keys != nullptr ? FindTargetRecordByKey(targets, keys[i], hints[i])
+                               : FindTargetRecordFrom(targets, trackingTargetNames[i], hints[i]);
+      },
+      measured, local);
 }
 
 float CSegment_Hybrid_Base::ComputeSegmentPose(const std::vector<TargetDataV2>& targets, float rotation[9],

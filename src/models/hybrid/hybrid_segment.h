@@ -4,6 +4,7 @@
 // are named properties (a name with a kind and a value).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "models/core/segment_base.h"
+#include "numerics/missing_value.h"
 
 struct TargetRecordKey;
 
@@ -201,6 +203,9 @@ class CSegment_Hybrid_Base : public CSegment_Base {
   // keys, when given, holds MakeTargetRecordKey of each tracking name.
   size_t GatherTrackingMarkers(const std::vector<TargetDataV2>& targets, float* measured, float* local,
                                int32_t* hints = nullptr, const TargetRecordKey* keys = nullptr) const;
+  // The same with the record of tracking name i found by recordOf(i) (null: none).
+  template <class RecordOf>
+  size_t GatherTrackingRecords(RecordOf&& recordOf, float* measured, float* local) const;
 
   // Sets the tracking lists (names and kinds of equal length, at most kMaxTrackingTargets).
   void SetTrackingTargets(std::vector<std::string> names, std::vector<std::string> kinds);
@@ -227,3 +232,19 @@ class CSegment_Hybrid_Base : public CSegment_Base {
   bool SerializeIKSettings(RecordIo& io, int32_t version);
   LinkModel_Hybrid* model = nullptr;
 };
+
+template <class RecordOf>
+size_t CSegment_Hybrid_Base::GatherTrackingRecords(RecordOf&& recordOf, float* measured, float* local) const {
+  size_t count = 0;
+  const size_t n = std::min(trackingTargetNames.size(), trackingLocalPositions.size());
+  for (size_t i = 0; i < n && count < kMaxTrackingTargets; ++i) {
+    const auto* record = recordOf(i);
+    if (record == nullptr || !record->valid || record->x == kw::numerics::kMissing) continue;
+    measured[3 * count] = record->x;
+    measured[3 * count + 1] = record->y;
+    measured[3 * count + 2] = record->z;
+    std::copy(trackingLocalPositions[i].begin(), trackingLocalPositions[i].end(), local + 3 * count);
+    ++count;
+  }
+  return count;
+}

@@ -301,6 +301,60 @@ TEST_F(HybridModelTest, PosesFollowTheTrackingMarkersFrameByFrame) {
   EXPECT_EQ(moving->GetSegmentResidual(1, shank), kMissing);
 }
 
+// A segment tracked by landmarks of a segment after it finds them only once that segment is posed in
+// the frame (the frame's records grow meanwhile): it follows the shank as the shank's own markers do.
+TEST_F(HybridModelTest, ASegmentTrackedByLandmarksOfALaterSegmentIsPosedInTheSameFrame) {
+  standing = workspace.Add(StandingTrial(), [](const std::string& name, int32_t) { return StandingMarkers().at(name); }, true);
+  model = std::make_unique<LinkModel_Hybrid>(g_pDataTable);
+  model->SetName(standing->GetFileName());
+  model->calibrationFilePath = standing->GetFileName();
+  standing->SetModelName(model->GetName());
+  CProcessingLog log;
+  ASSERT_TRUE(kw::models::SetModelMetric(*model, "Mass", "70", log));
+  kw::models::HybridSegmentDefinition follower = Shank();
+  follower.name = "FOLLOWER";
+  follower.trackingNames = {"ON_1", "ON_2", "ON_3"};
+  follower.trackingTypes = {"LANDMARK", "LANDMARK", "LANDMARK"};
+  follower.kinematicOnly = true;
+  ASSERT_TRUE(kw::models::DefineHybridSegment(*model, follower, log));
+  ASSERT_TRUE(kw::models::DefineHybridSegment(*model, Shank(), log));
+  const char* offsets[3][3] = {{"0.06", "0.02", "-0.1"}, {"0.06", "-0.02", "-0.2"}, {"0", "0.06", "-0.15"}};
+  for (int i = 0; i < 3; ++i) {
+    CLandmarkItem on;
+    on.name = "ON_" + std::to_string(i + 1);
+    on.segmentName = "RSK";
+    on.usePercentage = false;
+    on.offsetExpressions = {offsets[i][0], offsets[i][1], offsets[i][2]};
+    ASSERT_TRUE(kw::models::DefineLandmark(*model, on, log)) << on.name;
+  }
+  model->CalibrateFromStaticTrial(standing, 0);
+  model->BuildModel(log);
+  const int shank = model->FindSegmentIndex("RSK"), followed = model->FindSegmentIndex("FOLLOWER");
+  ASSERT_LT(followed, shank);
+  Trial walk;
+  walk.path = "/trials/walk.c3d";
+  walk.labels = {"T1", "T2", "T3"};
+  walk.frames = 6;
+  ZIdCapDataFile* moving = workspace.Add(
+      walk,
+      [](const std::string& name, int32_t f) -> Point {
+        Point p = StandingMarkers().at(name);
+        p[1] += 0.1f * static_cast<float>(f);
+        p[0] += 0.01f * static_cast<float>(f * f) * p[2];  // leaning further each frame
+        return p;
+      },
+      false);
+  model->AssignToMotionFile(*moving);
+  for (int32_t f = 1; f <= walk.frames; ++f) {
+    ASSERT_NE(moving->GetSegmentResidual(f, shank), kMissing) << f;
+    ASSERT_NE(moving->GetSegmentResidual(f, followed), kMissing) << f;
+    for (int e = 0; e < 3; ++e)
+      EXPECT_NEAR(moving->GetSegmentPosition(f, followed)[e], moving->GetSegmentPosition(f, shank)[e], 1e-4f) << f;
+    for (int e = 0; e < 9; ++e)
+      EXPECT_NEAR(moving->GetSegmentRotation(f, followed)[e], moving->GetSegmentRotation(f, shank)[e], 1e-4f) << f;
+  }
+}
+
 TEST_F(HybridModelTest, LandmarksFromOffsetsTargetsAndOtherLandmarks) {
   LinkModel_Hybrid& m = BuildShankModel();
   CProcessingLog log;
