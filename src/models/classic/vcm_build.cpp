@@ -226,10 +226,11 @@ void LinkModel_VCM::BuildModel(CProcessingLog& log) {
       report.AddString("\tError!\tSegment " + segment->GetName() + " could not be built.", LOG_SEGMENT_FAILURE);
     }
   }
-  kw::models::AppendEntries(log, report);
   kw::models::AppendEntries(*modelLog, report);
   kw::models::ModelResults().Append(report);
   if (kw::models::HasWarningsOrErrors(report)) kw::models::ModelResults().Show();
+  // The caller's log takes the report's own texts: it is the last to read them.
+  kw::models::AppendEntries(log, std::move(report));
   vcm::SetDocumentSceneReady(true);
 }
 

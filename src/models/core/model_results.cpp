@@ -1,5 +1,7 @@
 #include "models/core/model_results.h"
 
+#include <iterator>
+
 #include "core/message_boxes.h"
 
 namespace kw::models {
@@ -44,6 +46,13 @@ bool HasWarningsOrErrors(const CProcessingLog& log) {
 
 void AppendEntries(CProcessingLog& to, const CProcessingLog& from) {
   to.entries.insert(to.entries.end(), from.entries.begin(), from.entries.end());
+}
+
+void AppendEntries(CProcessingLog& to, CProcessingLog&& from) {
+  if (&to == &from) return;
+  to.entries.insert(to.entries.end(), std::make_move_iterator(from.entries.begin()),
+                    std::make_move_iterator(from.entries.end()));
+  from.entries.clear();
 }
 
 NoticeLogScope::NoticeLogScope(CProcessingLog& log) : previous_(g_noticeLog) { g_noticeLog = &log; }

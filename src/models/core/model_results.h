@@ -32,6 +32,8 @@ const CProcessingLog& LastResults();
 bool HasWarningsOrErrors(const CProcessingLog& log);
 // Appends every entry of from to to (text and severity kept).
 void AppendEntries(CProcessingLog& to, const CProcessingLog& from);
+// The same, the texts moved out of from (for a report read no more after).
+void AppendEntries(CProcessingLog& to, CProcessingLog&& from);
 
 // The boxes of model builds and readers. Shown through the platform's user interface, except
 // while a NoticeLogScope lives (a pipeline command runs the model): each is then a line of that

@@ -145,6 +145,7 @@ KW_UNTRACED size_t CommentEnd(std::string_view source, size_t from, size_t limit
 
 int32_t ModelTextStream::ReadStatement() {
   statement_.clear();
+  headEnd_ = kHeadUnknown;
   quoted_.clear();
   if (!reading_) {
     endOfInput_ = true;
@@ -211,6 +212,7 @@ ModelTextStream ModelTextStream::StatementCopy() const {
   ModelTextStream copy;
   copy.endOfInput_ = true;
   copy.statement_ = statement_;
+  copy.headEnd_ = ItemEnd(statement_, 0);
   copy.quoted_ = quoted_;
   copy.unreadable_ = unreadable_;
   copy.failed_ = failed_;
@@ -219,7 +221,7 @@ ModelTextStream ModelTextStream::StatementCopy() const {
 
 bool ModelTextStream::StatementIs(std::string_view keyword) const {
   if (keyword.size() < 4) return false;
-  const size_t end = ItemEnd(statement_, 0);
+  const size_t end = headEnd_ != kHeadUnknown ? headEnd_ : ItemEnd(statement_, 0);
   if (end == std::string::npos || end < keyword.size()) return false;
   return SameLetters(std::string_view(statement_).substr(end - keyword.size(), keyword.size()), keyword);
 }
@@ -289,17 +291,20 @@ bool ModelTextStream::GetString(std::string_view itemName, std::string& value) c
 
 void ModelTextStream::ClearStatement() {
   statement_.clear();
+  headEnd_ = kHeadUnknown;
   unreadable_ = false;
 }
 
 int32_t ModelTextStream::Append(const std::string& text) {
   statement_ += text;
+  headEnd_ = kHeadUnknown;
   return static_cast<int32_t>(text.size());
 }
 
 void ModelTextStream::AppendItemName(const std::string& itemName) {
   if (!IsReadableItemName(itemName)) unreadable_ = true;
   statement_ += " /";
+  headEnd_ = kHeadUnknown;
   statement_ += itemName;
   statement_ += '=';
 }

@@ -92,6 +92,10 @@ class ModelTextStream {
   bool endOfInput_ = false;
   std::string statement_;
   std::string quoted_;
+  // Where the head of the statement ends (ItemEnd from 0), found once for a statement copy, whose
+  // head the passes over a parsed file ask for many times; kHeadUnknown once the statement changes.
+  static constexpr size_t kHeadUnknown = std::string::npos - 1;
+  size_t headEnd_ = kHeadUnknown;
   bool unreadable_ = false;  // the statement being built holds what the reader would not give back
   bool failed_ = false;
 };

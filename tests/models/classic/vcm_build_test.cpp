@@ -3,11 +3,13 @@
 // trial and the drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "models/classic/vcm_model.h"
 #include "models/classic/vcm_test_support.h"
 #include "models/core/gait_geometry.h"
+#include "models/core/model_results.h"
 #include "platform/scripted_user_interface.h"
 #include "support/pick_range_view.h"
 #include "support/recording_draw_sink.h"
@@ -259,6 +261,13 @@ TEST_F(VcmModel, BuildRefusalsSayWhyASegmentStaysUnbuilt) {
     bool said = false;
     for (const auto& entry : log.entries) said = said || (entry.text.find(c.error) != std::string::npos && entry.severity == LOG_ERROR);
     EXPECT_TRUE(said) << c.error;
+    // The model's log and the results window end with the same report, texts and all.
+    const auto endsWithReport = [&log](const CProcessingLog& whole) {
+      return whole.entries.size() >= log.entries.size() &&
+             std::equal(log.entries.begin(), log.entries.end(), whole.entries.end() - static_cast<std::ptrdiff_t>(log.entries.size()));
+    };
+    EXPECT_TRUE(endsWithReport(*model->modelLog));
+    EXPECT_TRUE(endsWithReport(kw::models::LastResults()));
     // Each unbuilt segment is named in an error line and never reported built.
     for (const std::string& code : c.unbuilt) {
       bool created = false, failed = false;

@@ -49,6 +49,34 @@ TEST(ModelTextStream, CutsAStatementAtItsLimit) {
   EXPECT_FALSE(stream.EndOfInput());
 }
 
+// A copy of a statement (as a parsed file keeps them) answers for its head as the stream did,
+// and for the new head once it is rebuilt or reads again.
+TEST(ModelTextStream, CopiesAnswerForTheHeadTheyHoldNow) {
+  ModelTextStream stream(std::string_view("HYBRID_SEGMENT /NAME=rth;MARKER;"));
+  stream.ReadStatement();
+  ModelTextStream copy = stream.StatementCopy();
+  EXPECT_TRUE(copy.StatementIs("SEGMENT"));
+  EXPECT_FALSE(copy.StatementIs("MARKER"));
+  stream.ReadStatement();
+  EXPECT_TRUE(stream.StatementIs("MARKER"));
+  EXPECT_TRUE(stream.StatementCopy().StatementIs("MARKER"));  // no item: the head runs to the ";"
+  copy.ClearStatement();
+  copy.Append("TARGET;");
+  EXPECT_TRUE(copy.StatementIs("TARGET"));
+  EXPECT_FALSE(copy.StatementIs("SEGMENT"));
+  copy.ClearStatement();
+  copy.Append("LANDMARK");
+  EXPECT_FALSE(copy.StatementIs("LANDMARK"));  // no end to the head yet
+  copy.AppendValue("NAME", "A");
+  EXPECT_FALSE(copy.StatementIs("LANDMARK"));  // the writer's blank before the item ends the head
+  ModelTextStream rebuilt = copy;
+  rebuilt.ClearStatement();
+  rebuilt.Append("SCALE/NAME=A;");
+  EXPECT_TRUE(rebuilt.StatementIs("SCALE"));
+  EXPECT_EQ(rebuilt.ReadStatement(), 0);  // a copy reads nothing more
+  EXPECT_FALSE(rebuilt.StatementIs("SCALE"));
+}
+
 TEST(ModelTextStream, FindsValuesByNameAndHead) {
   std::istringstream input("HYBRID_SEGMENT /NAME=rth /MAS=1.5 /GEOMETRY=cone /EMPTY=/LINK_NO=7 /WEIGHT=abc;");
   ModelTextStream stream(input);
