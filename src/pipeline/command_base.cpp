@@ -164,21 +164,27 @@ void RemoveComments(std::string& text) {
 
 namespace {
 
+// The first of the positions slashes (those of every "/" in upper, ascending) followed in upper
+// by name and then end, as upper.find("/" + name + end) finds it; npos when none.
+size_t FindAfterSlash(const std::string& upper, const std::vector<size_t>& slashes, std::string_view name, char end) {
+  for (const size_t slash : slashes) {
+    const size_t at = slash + 1;
+    if (at + name.size() < upper.size() && upper[at + name.size()] == end && upper.compare(at, name.size(), name) == 0)
+      return slash;
+  }
+  return std::string::npos;
+}
+
 // Position of the "/" of the first name of p found in upper (as "/NAME " or "/NAME="), and the
 // name that matched (the last name when none is found); npos when none. key is scratch storage.
-size_t FindParameterStart(const std::string& upper, const CCommandParameter& p, const std::ctype<char>& ctype,
-                          const std::string*& matched, std::string& key) {
+size_t FindParameterStart(const std::string& upper, const std::vector<size_t>& slashes, const CCommandParameter& p,
+                          const std::ctype<char>& ctype, const std::string*& matched, std::string& key) {
   for (const std::string& name : p.Names) {
-    key.assign(1, '/');
-    key += name;
+    key = name;
     ctype.toupper(key.data(), key.data() + key.size());
     matched = &name;
-    key.push_back(' ');
-    size_t at = upper.find(key);
-    if (at == std::string::npos) {
-      key.back() = '=';
-      at = upper.find(key);
-    }
+    size_t at = FindAfterSlash(upper, slashes, key, ' ');
+    if (at == std::string::npos) at = FindAfterSlash(upper, slashes, key, '=');
     if (at != std::string::npos) return at;
   }
   return std::string::npos;
@@ -286,6 +292,8 @@ void ParseAfresh(std::string& text, CCommandProperties& properties, const KeptSh
   const auto& ctype = std::use_facet<std::ctype<char>>(locale);
   std::string upper = text;
   ctype.toupper(upper.data(), upper.data() + upper.size());
+  std::vector<size_t> slashes;
+  for (size_t at = upper.find('/'); at != std::string::npos; at = upper.find('/', at + 1)) slashes.push_back(at);
   std::string key;
   std::string value;
   static const std::string kNoName;
@@ -293,7 +301,7 @@ void ParseAfresh(std::string& text, CCommandProperties& properties, const KeptSh
   for (size_t i = 0; i < properties.Parameters.size(); ++i) {
     const CCommandParameter& p = properties.Parameters[i];
     const std::string* matched = &kNoName;
-    const size_t a = FindParameterStart(upper, p, ctype, matched, key);
+    const size_t a = FindParameterStart(upper, slashes, p, ctype, matched, key);
     const size_t end = a == std::string::npos ? std::string::npos : ValueEnd(text, a);
     std::string_view found;
     bool given = false;
