@@ -106,7 +106,13 @@ void CNamedMetricList::SetValueEntry(Lookups& l, const std::string& key) const {
     l.map.erase(key);
     return;
   }
+  // Outside an evaluation the map names the owned value of each key: a value set again in place
+  // is named there already.
   auto& owned = l.values[key];
+  if (owned) {
+    owned->SetValue(*value);
+    return;
+  }
   owned = std::make_unique<CDataValue>(*value);
   l.map[key] = owned.get();
 }
@@ -297,13 +303,19 @@ void CNamedMetricList::Evaluate(const std::string& fileName, const std::string& 
       map[Upper(item.name)] = values.back().get();
     }
   }
-  bool ignored = true;
-  CExpression expression;
-  expression.namedValues = namedValues;
-  expression.Parse(Upper(target->expression));
-  CExpValue bound;
-  bound.SetExpression(expression);
-  CValueData result = bound.Evaluate(&ignored, fileName, modelName, 0, 0);
+  CValueData result;
+  // A plain number needs no parse (as EvaluateExpressionWithValues reads one).
+  if (double plain = 0.0; number && EvaluatePlainNumber(target->expression, plain)) {
+    result = CValueData::Number(plain);
+  } else {
+    bool ignored = true;
+    CExpression expression;
+    expression.namedValues = namedValues;
+    expression.Parse(Upper(target->expression));
+    CExpValue bound;
+    bound.SetExpression(expression);
+    result = bound.Evaluate(&ignored, fileName, modelName, 0, 0);
+  }
   if (l != nullptr) {
     for (const auto& [key, value] : replaced) {
       if (value != nullptr) l->map[key] = value;

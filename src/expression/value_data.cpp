@@ -59,10 +59,19 @@ CValueData CValue::NewValue(bool*, const std::string&, const std::string&, int) 
 }
 
 void CDataValue::SetValue(const CValueData& value) {
-  auto fresh = std::make_unique<CValueData>();
-  fresh->values.clear();
-  fresh->Assign(value);
-  value_ = std::move(fresh);
+  if (value_ == nullptr) {
+    auto fresh = std::make_unique<CValueData>();
+    fresh->values.clear();
+    fresh->Assign(value);
+    value_ = std::move(fresh);
+    return;
+  }
+  // What a fresh value given Assign(value) holds, written over the one held (its storage reused).
+  value_->kind = value.kind;
+  value_->rate = value.rate;
+  value_->text = value.text;
+  value_->values = value.values;
+  value_->items = value.items;
 }
 
 CValueData CDataValue::NewValue(bool*, const std::string&, const std::string&, int) {

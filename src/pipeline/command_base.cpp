@@ -1,6 +1,9 @@
 #include "pipeline/command_base.h"
 
 #include <algorithm>
+#include <locale>
+#include <memory>
+#include <string_view>
 
 #include "core/number_text.h"
 #include "core/program_messages.h"
@@ -161,15 +164,27 @@ void RemoveComments(std::string& text) {
 
 namespace {
 
+// The first of the positions slashes (those of every "/" in upper, ascending) followed in upper
+// by name and then end, as upper.find("/" + name + end) finds it; npos when none.
+size_t FindAfterSlash(const std::string& upper, const std::vector<size_t>& slashes, std::string_view name, char end) {
+  for (const size_t slash : slashes) {
+    const size_t at = slash + 1;
+    if (at + name.size() < upper.size() && upper[at + name.size()] == end && upper.compare(at, name.size(), name) == 0)
+      return slash;
+  }
+  return std::string::npos;
+}
+
 // Position of the "/" of the first name of p found in upper (as "/NAME " or "/NAME="), and the
-// name that matched; npos when none.
-size_t FindParameterStart(const std::string& upper, const CCommandParameter& p, std::string& matched) {
+// name that matched (the last name when none is found); npos when none. key is scratch storage.
+size_t FindParameterStart(const std::string& upper, const std::vector<size_t>& slashes, const CCommandParameter& p,
+                          const std::ctype<char>& ctype, const std::string*& matched, std::string& key) {
   for (const std::string& name : p.Names) {
-    std::string key = "/" + name;
-    MakeUpperLocale(key);
-    matched = name;
-    size_t at = upper.find(key + " ");
-    if (at == std::string::npos) at = upper.find(key + "=");
+    key = name;
+    ctype.toupper(key.data(), key.data() + key.size());
+    matched = &name;
+    size_t at = FindAfterSlash(upper, slashes, key, ' ');
+    if (at == std::string::npos) at = FindAfterSlash(upper, slashes, key, '=');
     if (at != std::string::npos) return at;
   }
   return std::string::npos;
@@ -185,70 +200,134 @@ size_t ValueEnd(const std::string& text, size_t a) {
   return text.find(';', a);
 }
 
-// True when the last parse into properties read this text into records of the same names and
-// defaults; then text loses its comments and the records take the values that parse gave them.
-bool RepeatParse(std::string& text, CCommandProperties& properties) {
-  const CCommandProperties::ParsedText& last = properties.LastParse;
-  const size_t count = properties.Parameters.size();
-  if (last.values.size() != count || last.text != text) return false;
-  for (size_t i = 0; i < count; ++i) {
-    const CCommandParameter& p = properties.Parameters[i];
-    if (p.DefaultValue != last.defaults[i] || p.Names != last.names[i]) return false;
-  }
-  text = last.withoutComments;
-  for (size_t i = 0; i < count; ++i) {
-    CCommandParameter& p = properties.Parameters[i];
-    if (p.Value != last.values[i]) p.Value = last.values[i];
+using ParsedText = CCommandProperties::ParsedText;
+
+// True when the records have the names and defaults of the shape, in its order.
+bool HasShape(const std::vector<CCommandParameter>& records, const ParsedText::Shape& shape) {
+  if (shape.names.size() != records.size()) return false;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const CCommandParameter& p = records[i];
+    if (p.DefaultValue != shape.defaults[i] || p.Names != shape.names[i]) return false;
   }
   return true;
 }
 
-// Keeps what a parse of text (as given) read into properties, for RepeatParse. A record without
-// names is never set by a parse, so its value would not follow from the text: nothing is kept then.
-void KeepParse(std::string text, const std::string& withoutComments, CCommandProperties& properties) {
-  CCommandProperties::ParsedText& last = properties.LastParse;
-  last.values.clear();
-  for (const CCommandParameter& p : properties.Parameters) {
-    if (p.Names.empty()) return;
+// A shape, and whether no two of its records share a name (ignoring case): a value set by a name
+// of one record then goes to that record alone.
+struct KeptShape : ParsedText::Shape {
+  bool distinct = true;
+};
+
+// The shape of the records: one already made on this thread for records declared alike (commands
+// of one kind), or a new one.
+std::shared_ptr<const KeptShape> ShapeOf(const std::vector<CCommandParameter>& records) {
+  constexpr size_t kKept = 8;
+  thread_local std::shared_ptr<const KeptShape> kept[kKept];
+  for (size_t k = 0; k < kKept && kept[k]; ++k) {
+    if (!HasShape(records, *kept[k])) continue;
+    std::rotate(kept, kept + k, kept + k + 1);  // the most recent first
+    return kept[0];
   }
+  auto shape = std::make_shared<KeptShape>();
+  shape->names.reserve(records.size());
+  shape->defaults.reserve(records.size());
+  for (size_t i = 0; i < records.size(); ++i) {
+    const CCommandParameter& p = records[i];
+    shape->names.push_back(p.Names);
+    shape->defaults.push_back(p.DefaultValue);
+    for (size_t j = 0; j < i && shape->distinct; ++j) {
+      for (const std::string& name : p.Names) shape->distinct = shape->distinct && !records[j].HasName(name);
+    }
+  }
+  std::rotate(kept, kept + kKept - 1, kept + kKept);
+  kept[0] = std::move(shape);
+  return kept[0];
+}
+
+// True when the last parse into properties read this text into records of the same names and
+// defaults; then text loses its comments and the records take the values that parse gave them.
+bool RepeatParse(std::string& text, CCommandProperties& properties) {
+  const ParsedText& last = properties.LastParse;
   const size_t count = properties.Parameters.size();
-  last.text = std::move(text);
-  last.withoutComments = withoutComments;
-  last.names.resize(count);
-  last.defaults.resize(count);
-  last.values.resize(count);
+  if (last.Count() != count || !last.shape || last.text != text || !HasShape(properties.Parameters, *last.shape))
+    return false;
+  if (!last.commentFree) text = last.withoutComments;
   for (size_t i = 0; i < count; ++i) {
-    const CCommandParameter& p = properties.Parameters[i];
-    last.names[i] = p.Names;
-    last.defaults[i] = p.DefaultValue;
-    last.values[i] = p.Value;
+    CCommandParameter& p = properties.Parameters[i];
+    const std::string_view value = last.Value(i);
+    if (p.Value != value) p.Value.assign(value);
+  }
+  return true;
+}
+
+// Keeps what a parse of text (as given) read into properties, for RepeatParse, with the shape of
+// its records (none when a record has no names: such a record is never set by a parse, so its
+// value would not follow from the text, and nothing is kept then).
+void KeepParse(std::string text, const std::string& withoutComments, CCommandProperties& properties,
+               std::shared_ptr<const KeptShape> shape) {
+  ParsedText& last = properties.LastParse;
+  last.ends.clear();
+  last.values.clear();
+  last.shape.reset();
+  if (!shape) return;
+  last.commentFree = text == withoutComments;
+  last.text = std::move(text);
+  if (last.commentFree) last.withoutComments.clear();
+  else last.withoutComments = withoutComments;
+  last.shape = std::move(shape);
+  size_t size = 0;
+  for (const CCommandParameter& p : properties.Parameters) size += p.Value.size();
+  last.values.reserve(size);
+  last.ends.reserve(properties.Parameters.size());
+  for (const CCommandParameter& p : properties.Parameters) {
+    last.values += p.Value;
+    last.ends.push_back(last.values.size());
   }
 }
 
-void ParseAfresh(std::string& text, CCommandProperties& properties) {
+// shape: that of the records, or null.
+void ParseAfresh(std::string& text, CCommandProperties& properties, const KeptShape* shape) {
   RemoveComments(text);
+  const std::locale locale;
+  const auto& ctype = std::use_facet<std::ctype<char>>(locale);
   std::string upper = text;
-  MakeUpperLocale(upper);
-  // Index loop: SetValue below writes into the same list.
+  ctype.toupper(upper.data(), upper.data() + upper.size());
+  std::vector<size_t> slashes;
+  for (size_t at = upper.find('/'); at != std::string::npos; at = upper.find('/', at + 1)) slashes.push_back(at);
+  std::string key;
+  std::string value;
+  static const std::string kNoName;
+  // Index loop: SetValue below writes into the same list (values only, so p and matched stay).
   for (size_t i = 0; i < properties.Parameters.size(); ++i) {
     const CCommandParameter& p = properties.Parameters[i];
-    std::string value = p.DefaultValue;
-    std::string matched;
-    const size_t a = FindParameterStart(upper, p, matched);
+    const std::string* matched = &kNoName;
+    const size_t a = FindParameterStart(upper, slashes, p, ctype, matched, key);
     const size_t end = a == std::string::npos ? std::string::npos : ValueEnd(text, a);
+    std::string_view found;
+    bool given = false;
     if (end != std::string::npos) {
-      const std::string item = text.substr(a, end - a);
+      const std::string_view item = std::string_view(text).substr(a, end - a);
       const size_t equals = item.find('=');
-      if (equals != std::string::npos) {
-        value = Trimmed(item.substr(equals + 1));
-        if (!value.empty() && value.front() == '"' && value.back() == '"' && !EqualsNoCase(matched, "EXPRESSION")) {
-          const size_t first = value.find_first_not_of('"');
-          value = first == std::string::npos ? std::string() : value.substr(first, value.find_last_not_of('"') - first + 1);
-          value = Trimmed(value);
+      if (equals != std::string_view::npos) {
+        given = true;
+        found = TrimmedWhitespaceView(item.substr(equals + 1));
+        if (!found.empty() && found.front() == '"' && found.back() == '"' && !EqualsNoCase(*matched, "EXPRESSION")) {
+          const size_t first = found.find_first_not_of('"');
+          found = first == std::string_view::npos
+                      ? std::string_view()
+                      : TrimmedWhitespaceView(found.substr(first, found.find_last_not_of('"') - first + 1));
         }
       }
     }
-    properties.SetValue(matched, value);
+    if (given) value.assign(found);
+    else value.assign(p.DefaultValue);
+    if (shape != nullptr && shape->distinct) {
+      // The name matched is this record's, and no other record has it.
+      CCommandParameter& record = properties.Parameters[i];
+      if (record.Value != value) record.Value = value;
+    } else {
+      properties.SetValue(*matched, value);
+    }
   }
 }
 
@@ -257,8 +336,12 @@ void ParseAfresh(std::string& text, CCommandProperties& properties) {
 void ParseCommandText(std::string& text, CCommandProperties& properties) {
   if (RepeatParse(text, properties)) return;
   std::string given = text;
-  ParseAfresh(text, properties);
-  KeepParse(std::move(given), text, properties);
+  // A parse sets values only: the shape of the records stays what it was before it.
+  const bool named = std::none_of(properties.Parameters.begin(), properties.Parameters.end(),
+                                  [](const CCommandParameter& p) { return p.Names.empty(); });
+  std::shared_ptr<const KeptShape> shape = named ? ShapeOf(properties.Parameters) : nullptr;
+  ParseAfresh(text, properties, shape.get());
+  KeepParse(std::move(given), text, properties, std::move(shape));
 }
 
 void CheckRequiredParameters(bool& ok, CProcessingLog& log, const CCommandProperties& properties,

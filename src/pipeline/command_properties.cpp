@@ -204,7 +204,8 @@ bool CCommandProperties::NamesOfLength(size_t length, IndexRange& range) const {
 void CCommandProperties::MergeParameter(const CCommandParameter& record) {
   // With an index, only the records with a name of the length of one of the record's are read
   // (names of other lengths never match), in their order.
-  std::vector<size_t> candidates;
+  std::vector<size_t>& candidates = index_.candidates;
+  candidates.clear();
   const bool indexed = index_.kept;
   if (indexed) {
     for (const std::string& name : record.Names) {
@@ -230,8 +231,8 @@ void CCommandProperties::MergeParameter(const CCommandParameter& record) {
     }
     if (Parameters[i].DefaultValue != record.DefaultValue) Parameters[i].DefaultValue = record.DefaultValue;
     if (!record.Meaning.empty()) Parameters[i].Meaning = record.Meaning;
-    const std::string first = Parameters[i].CanonicalName();
-    SetValue(first, record.Value);
+    // SetValue changes values only: the name it is given stays in place.
+    SetValue(Parameters[i].CanonicalName(), record.Value);
   }
   if (!shared) Parameters.push_back(record);
 }

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -101,15 +103,28 @@ class CCommandProperties {
   const std::string& GetCachedScriptText() const { return CachedScriptText; }
 
   // What the last ParseCommandText into this block read: the text it was given, that text without
-  // its comments, and each record's names, default and the value the parse gave it. The values a
-  // parse gives depend on nothing else, so a parse of the same text into records of the same names
-  // and defaults only copies them back (see ParseCommandText).
+  // its comments, the records' names and defaults, and the value the parse gave each record. The
+  // values a parse gives depend on nothing else, so a parse of the same text into records of the
+  // same names and defaults only copies them back (see ParseCommandText).
   struct ParsedText {
+    // Names and defaults of the records, in order; never changed once made, so blocks of records
+    // declared alike may share one.
+    struct Shape {
+      std::vector<std::vector<std::string>> names;
+      std::vector<std::string> defaults;
+    };
     std::string text;
+    bool commentFree = false;     // the text had no comments (withoutComments is then left empty)
     std::string withoutComments;
-    std::vector<std::vector<std::string>> names;
-    std::vector<std::string> defaults;
-    std::vector<std::string> values;
+    std::shared_ptr<const Shape> shape;
+    std::string values;           // the values one after another, value i ending at ends[i]
+    std::vector<size_t> ends;
+
+    size_t Count() const { return ends.size(); }
+    std::string_view Value(size_t i) const {
+      const size_t begin = i == 0 ? 0 : ends[i - 1];
+      return std::string_view(values).substr(begin, ends[i] - begin);
+    }
   };
   ParsedText LastParse;
 
@@ -124,6 +139,7 @@ class CCommandProperties {
     size_t count = 0;
     const CCommandParameter* storage = nullptr;
     std::vector<std::pair<size_t, size_t>> entries;
+    std::vector<size_t> candidates;  // MergeParameter's scratch list
   };
   using IndexRange = std::pair<const std::pair<size_t, size_t>*, const std::pair<size_t, size_t>*>;
   // The entries of the names of length (their records ascending, a record twice for two such

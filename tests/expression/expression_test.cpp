@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <string>
 
@@ -361,6 +362,44 @@ TEST(ExpressionValues, CopiesAssignsAndNamedValues) {
   CValueData a = stored.NewValue(nullptr, "", "", 0);
   a.values[0][0] = 9.0;
   EXPECT_EQ(stored.NewValue(nullptr, "", "", 0).First(), 3.0);
+}
+
+// A named value given one value after another holds what a fresh one given the last holds: its
+// kind, components, rate, text and items, whatever the value before it was.
+TEST(ExpressionValues, ANamedValueSetAgainHoldsWhatAFreshOneWould) {
+  CValueData listed = CValueData::Number(1.5, 100.0f);
+  listed.values.push_back({-0.0, 2.0, 3.0});
+  listed.items.push_back(CValueData::Number(4.0));
+  listed.items.push_back(CValueData::Text("ITEM"));
+  CValueData textWithValues = CValueData::Text("LEFT");
+  textWithValues.values = {{7.0}};
+  textWithValues.items.push_back(CValueData::Number(8.0));
+  CValueData numberWithText = CValueData::Number(0.0);
+  numberWithText.text = "kept by Assign";
+  const CValueData sequence[] = {listed, textWithValues, CValueData::Number(-0.0), numberWithText, CValueData(),
+                                 listed, CValueData::Text("")};
+  const auto expectSame = [](const CValueData& a, const CValueData& b) {
+    EXPECT_EQ(a.kind, b.kind);
+    EXPECT_EQ(a.values, b.values);
+    EXPECT_EQ(a.rate, b.rate);
+    EXPECT_EQ(a.text, b.text);
+    ASSERT_EQ(a.items.size(), b.items.size());
+    for (size_t i = 0; i < a.items.size(); ++i) {
+      EXPECT_EQ(a.items[i].kind, b.items[i].kind);
+      EXPECT_EQ(a.items[i].values, b.items[i].values);
+      EXPECT_EQ(a.items[i].text, b.items[i].text);
+    }
+  };
+  CDataValue reused;
+  for (size_t k = 0; k < std::size(sequence); ++k) {
+    SCOPED_TRACE(k);
+    reused.SetValue(sequence[k]);
+    CDataValue fresh(sequence[k]);
+    const CValueData got = reused.NewValue(nullptr, "", "", 0);
+    expectSame(got, fresh.NewValue(nullptr, "", "", 0));
+    if (!got.values.empty() && !got.values[0].empty())
+      EXPECT_EQ(std::signbit(got.values[0][0]), std::signbit(fresh.NewValue(nullptr, "", "", 0).values[0][0]));
+  }
 }
 
 TEST(ExpressionOperations, CombinesShapesAndRates) {

@@ -121,6 +121,39 @@ TEST(ScriptText, ASecondParseOfATextReadsItAsAFirstParseWould) {
   }
 }
 
+// Records sharing a name: a value read for one record by that name goes to every record of the
+// name, in the records' order (a later record's default may overwrite an earlier one's value).
+TEST(ScriptText, AValueReadByASharedNameGoesToEveryRecordOfIt) {
+  struct Case {
+    const char* text;
+    const char* one;
+    const char* both;
+  };
+  const Case cases[] = {
+      {"Shared\n/BOTH=v\n;", "v", "v"},
+      {"Shared\n/ONE=a\n;", "d1", "d1"},  // BOTH absent: the second record's default goes to both
+      {"Shared\n/ONE=a\n/BOTH=b\n;", "b", "b"},
+      {"Shared\n;", "d1", "d1"},
+  };
+  for (const Case& c : cases) {
+    for (int parse = 0; parse < 2; ++parse) {  // a fresh parse, then a repeated one
+      CCommandProperties block;
+      block.AddAliasedParameter({"ONE", "BOTH"}, "d0", PARAM_TEXT, true);
+      block.Parameters.emplace_back();
+      block.Parameters.back().Init({"BOTH"}, PARAM_TEXT, "d1", true);
+      std::string text = c.text;
+      ParseCommandText(text, block);
+      if (parse == 1) {
+        block.Parameters[0].Value = block.Parameters[1].Value = "stale";
+        text = c.text;
+        ParseCommandText(text, block);
+      }
+      EXPECT_EQ(block.Parameters[0].Value, c.one) << c.text << " parse " << parse;
+      EXPECT_EQ(block.Parameters[1].Value, c.both) << c.text << " parse " << parse;
+    }
+  }
+}
+
 TEST(ScriptText, CachedTextStaysUntilRefreshedAndKeepsLeadingComments) {
   TestCommand c;
   c.SetCachedScriptText("! my note   \n\nTest_Command\n/SIGNAL_NAMES=A\n! between\n/FOLDER=X\n;");

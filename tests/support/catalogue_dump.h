@@ -34,7 +34,7 @@ inline void Command(std::string& out, const CCommandBase& c) {
     out += "    type " + std::to_string(p.TypeCode) + " optional " + std::to_string(p.IsOptional) + " default [" +
            p.DefaultValue + "] value [" + p.Value + "] meaning [" + p.Meaning + "]\n";
   }
-  out += "lastparse [" + c.LastParse.text + "] " + std::to_string(c.LastParse.values.size()) + "\n";
+  out += "lastparse [" + c.LastParse.text + "] " + std::to_string(c.LastParse.Count()) + "\n";
 }
 }  // namespace catalogue_dump
 

@@ -71,6 +71,7 @@ CCommandModelHybridSegment::CCommandModelHybridSegment() {
   SetNames({"HYBRID_SEGMENT"});
   Description = "Create or modify a segment for a hybrid model.";
   IsHidden = true;
+  Parameters.reserve(35);  // templates make one of these per segment: room for all at once
   AddAliasedParameter(kModelNames5, "", PARAM_TEXT, true);
   AddParameter("TYPE", PARAM_TEXT, "", false);
   AddParameter("NAME", PARAM_TEXT, "", false);
@@ -237,6 +238,7 @@ bool CCommandModelHybridSegment::Execute(CProcessingLog& log, bool /*haltOnError
 CCommandAddLandmark::CCommandAddLandmark() {
   SetNames({"Add_Landmark", "Landmark"});
   Description = "Add Landmark";
+  Parameters.reserve(16);
   AddAliasedParameter({"LANDMARK_NAME", "lan_name"}, "", PARAM_TEXT, false);
   AddAliasedParameter({"CALIBRATION_FILE", "LINK_MODEL_NAME"}, "", PARAM_TEXT, true);
   AddParameter("USER_GENERATED", PARAM_SWITCH, "TRUE", true);
