@@ -20,16 +20,30 @@ using hybridtest::StandingTrial;
 using hybridtest::Trial;
 using kw::numerics::kMissing;
 
+// Six frames of the shank's three tracking markers.
+Trial WalkTrial() {
+  Trial walk;
+  walk.path = "/trials/walk.c3d";
+  walk.labels = {"T1", "T2", "T3"};
+  walk.frames = 6;
+  return walk;
+}
+
 struct HybridModelTest : ::testing::Test {
-  // A calibrated, built model of one shank on the standing trial.
-  LinkModel_Hybrid& BuildShankModel(const kw::models::HybridSegmentDefinition& definition = Shank()) {
+  // A new model of 70 kg, named for the standing trial, with no segment yet.
+  LinkModel_Hybrid& NewModel(CProcessingLog& log) {
     if (standing == nullptr) standing = workspace.Add(StandingTrial(), [](const std::string& name, int32_t) { return StandingMarkers().at(name); }, true);
     model = std::make_unique<LinkModel_Hybrid>(g_pDataTable);
     model->SetName(standing->GetFileName());
     model->calibrationFilePath = standing->GetFileName();
     standing->SetModelName(model->GetName());
-    CProcessingLog log;
     EXPECT_TRUE(kw::models::SetModelMetric(*model, "Mass", "70", log));
+    return *model;
+  }
+  // A calibrated, built model of one shank on the standing trial.
+  LinkModel_Hybrid& BuildShankModel(const kw::models::HybridSegmentDefinition& definition = Shank()) {
+    CProcessingLog log;
+    NewModel(log);
     EXPECT_TRUE(kw::models::DefineHybridSegment(*model, definition, log));
     model->CalibrateFromStaticTrial(standing, 0);
     model->BuildModel(log);
@@ -263,10 +277,7 @@ TEST_F(HybridModelTest, CalibrationFailuresNameTheirCause) {
 
 TEST_F(HybridModelTest, PosesFollowTheTrackingMarkersFrameByFrame) {
   LinkModel_Hybrid& m = BuildShankModel();
-  Trial walk;
-  walk.path = "/trials/walk.c3d";
-  walk.labels = {"T1", "T2", "T3"};
-  walk.frames = 6;
+  const Trial walk = WalkTrial();
   // The shank moves forward 0.1 m per frame; T2 is unseen at frame 4.
   ZIdCapDataFile* moving = workspace.Add(
       walk,
@@ -304,13 +315,8 @@ TEST_F(HybridModelTest, PosesFollowTheTrackingMarkersFrameByFrame) {
 // A segment tracked by landmarks of a segment after it finds them only once that segment is posed in
 // the frame (the frame's records grow meanwhile): it follows the shank as the shank's own markers do.
 TEST_F(HybridModelTest, ASegmentTrackedByLandmarksOfALaterSegmentIsPosedInTheSameFrame) {
-  standing = workspace.Add(StandingTrial(), [](const std::string& name, int32_t) { return StandingMarkers().at(name); }, true);
-  model = std::make_unique<LinkModel_Hybrid>(g_pDataTable);
-  model->SetName(standing->GetFileName());
-  model->calibrationFilePath = standing->GetFileName();
-  standing->SetModelName(model->GetName());
   CProcessingLog log;
-  ASSERT_TRUE(kw::models::SetModelMetric(*model, "Mass", "70", log));
+  NewModel(log);
   kw::models::HybridSegmentDefinition follower = Shank();
   follower.name = "FOLLOWER";
   follower.trackingNames = {"ON_1", "ON_2", "ON_3"};
@@ -331,10 +337,7 @@ TEST_F(HybridModelTest, ASegmentTrackedByLandmarksOfALaterSegmentIsPosedInTheSam
   model->BuildModel(log);
   const int shank = model->FindSegmentIndex("RSK"), followed = model->FindSegmentIndex("FOLLOWER");
   ASSERT_LT(followed, shank);
-  Trial walk;
-  walk.path = "/trials/walk.c3d";
-  walk.labels = {"T1", "T2", "T3"};
-  walk.frames = 6;
+  const Trial walk = WalkTrial();
   ZIdCapDataFile* moving = workspace.Add(
       walk,
       [](const std::string& name, int32_t f) -> Point {
