@@ -288,7 +288,7 @@ int BatchExitStatus(bool inputsRead, int errorLines, int unansweredPrompts) {
   return errorLines > 0 || unansweredPrompts > 0 ? kBatchLoggedErrors : kBatchSucceeded;
 }
 
-int RunBatch(int argc, char** argv) {
+int RunBatch(int argc, char** argv, bool workspaceToExit) {
   // Settings are read, never written: the user's settings file stays as it was, also when many
   // runs go at once.
   kw::core::SetSettingsPersisted(false);
@@ -347,6 +347,7 @@ int RunBatch(int argc, char** argv) {
         status = BatchExitStatus(true, errors, prompts.count);
       }
     }
+    if (workspaceToExit) session.LeaveWorkspaceToExit();
     kw::pipeline::SetPipelineInteraction(previous);
     g_bWriteRebuiltIndexes = true;
   }

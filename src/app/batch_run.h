@@ -18,8 +18,10 @@ inline constexpr int kBatchSucceeded = 0;
 inline constexpr int kBatchLoggedErrors = 1;
 inline constexpr int kBatchUnreadable = 2;
 
-// Runs the program as a batch run; returns the exit status.
-int RunBatch(int argc, char** argv);
+// Runs the program as a batch run; returns the exit status. With workspaceToExit, the run's
+// workspace (its trials, models and pipelines) is left to the process's end rather than freed
+// piece by piece on return: for a program that returns from main at once.
+int RunBatch(int argc, char** argv, bool workspaceToExit = false);
 
 // The exit status of a run whose log holds errorLines "Error!" lines, with prompts that no one
 // answered and whose inputs were all read (or not).

@@ -135,8 +135,15 @@ HeadlessSession::HeadlessSession(IDocumentDialogs& dialogs, const std::string& p
   document_->OnNewDocument();
 }
 
+// The workspace of a session left to the process's end (not static: a store the compiler keeps).
+CKestrovaDoc* g_workspaceLeftToExit = nullptr;
+
 HeadlessSession::~HeadlessSession() {
   RemoveCommandServices();
+  if (workspaceToExit_) {
+    g_workspaceLeftToExit = document_.release();  // reachable until the process ends
+    return;
+  }
   document_.reset();
 }
 

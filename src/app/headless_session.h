@@ -47,6 +47,10 @@ class HeadlessSession {
   // Runs the main pipeline as the Workshop's Execute Pipeline does (halt on error off), with the
   // extra pipeline parameters (may be null), into the log.
   void RunLoadedScript(const CCommandProperties* extra, CProcessingLog& log);
+  // The session's end takes back what it installed but leaves the workspace (trials, models,
+  // pipelines: memory alone) to the process's end, which frees it at once: for a process that
+  // ends when the session does. Nothing is written at the workspace's end either way.
+  void LeaveWorkspaceToExit() { workspaceToExit_ = true; }
 
  private:
   // The one place where everything the window installs that commands need is installed
@@ -64,6 +68,7 @@ class HeadlessSession {
   std::unique_ptr<kw::realtime::CRealTimeEngine> realTime_;
   std::unique_ptr<CViewOptions> viewOptions_;
   std::unique_ptr<kw::reports::CInteractiveGraphView> reportPages_;
+  bool workspaceToExit_ = false;
 };
 
 // How a headless session gets its drawing (the report's image and PDF writers, the picture

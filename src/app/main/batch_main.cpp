@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   }
   if (line.batch) {
     kw::app::SetDrawingLoader(LoadDrawingLibrary);
-    return kw::app::RunBatch(argc, argv);
+    return kw::app::RunBatch(argc, argv, true);  // main returns at once
   }
   const std::string window = kw::platform::ExecutableFolder() + KESTROVA_WINDOW_PROGRAM;
   execv(window.c_str(), argv);
