@@ -18,6 +18,14 @@ namespace {
 
 KW_UNTRACED char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
+// A name's index key: its length above its first and last bytes upper-cased, so names equal
+// without regard to case share a key and names of one length stay together.
+size_t NameIndexKey(const std::string& name) {
+  if (name.empty()) return 0;
+  const auto upper = [](char c) { return static_cast<size_t>(static_cast<unsigned char>(Upper(c))); };
+  return (static_cast<size_t>(name.size()) << 32) | (upper(name.front()) << 8) | upper(name.back());
+}
+
 }  // namespace
 
 std::string Trimmed(std::string s) {
@@ -99,6 +107,19 @@ int EraseAllChars(std::string& s, char c) {
 }  // namespace kw::pipeline
 
 using kw::pipeline::EqualsNoCase;
+using kw::pipeline::NameIndexKey;
+
+namespace {
+
+// The entries of a length's range (see NamesOfLength) whose key is the name's.
+std::pair<const std::pair<size_t, size_t>*, const std::pair<size_t, size_t>*> EntriesOfName(
+    const std::pair<size_t, size_t>* begin, const std::pair<size_t, size_t>* end, const std::string& name) {
+  const size_t key = NameIndexKey(name);
+  const auto* first = std::lower_bound(begin, end, std::make_pair(key, size_t{0}));
+  return {first, std::upper_bound(first, end, std::make_pair(key, static_cast<size_t>(-1)))};
+}
+
+}  // namespace
 
 void CCommandParameter::Init(const std::vector<std::string>& names, int32_t typeCode,
                              const std::string& defaultValue, bool optional) {
@@ -188,7 +209,7 @@ bool CCommandProperties::NamesOfLength(size_t length, IndexRange& range) const {
   if (index_.count != Parameters.size() || index_.storage != Parameters.data()) {
     index_.entries.clear();
     for (size_t i = 0; i < Parameters.size(); ++i) {
-      for (const std::string& name : Parameters[i].Names) index_.entries.emplace_back(name.size(), i);
+      for (const std::string& name : Parameters[i].Names) index_.entries.emplace_back(NameIndexKey(name), i);
     }
     std::sort(index_.entries.begin(), index_.entries.end());
     index_.count = Parameters.size();
@@ -196,14 +217,16 @@ bool CCommandProperties::NamesOfLength(size_t length, IndexRange& range) const {
   }
   const auto* begin = index_.entries.data();
   const auto* end = begin + index_.entries.size();
-  range.first = std::lower_bound(begin, end, std::make_pair(length, size_t{0}));
-  range.second = std::upper_bound(range.first, end, std::make_pair(length, static_cast<size_t>(-1)));
+  const size_t lowest = static_cast<size_t>(length) << 32;
+  const size_t past = static_cast<size_t>(length + 1) << 32;
+  range.first = std::lower_bound(begin, end, std::make_pair(lowest, size_t{0}));
+  range.second = std::lower_bound(range.first, end, std::make_pair(past, size_t{0}));
   return true;
 }
 
 void CCommandProperties::MergeParameter(const CCommandParameter& record) {
-  // With an index, only the records with a name of the length of one of the record's are read
-  // (names of other lengths never match), in their order.
+  // With an index, only the records with a name of the key of one of the record's are read
+  // (names of other keys never match), in their order.
   std::vector<size_t>& candidates = index_.candidates;
   candidates.clear();
   const bool indexed = index_.kept;
@@ -211,6 +234,7 @@ void CCommandProperties::MergeParameter(const CCommandParameter& record) {
     for (const std::string& name : record.Names) {
       IndexRange range;
       NamesOfLength(name.size(), range);
+      range = EntriesOfName(range.first, range.second, name);
       for (const auto* at = range.first; at != range.second; ++at) candidates.push_back(at->second);
     }
     std::sort(candidates.begin(), candidates.end());
@@ -245,6 +269,7 @@ void CCommandProperties::CopyParameters(std::vector<CCommandParameter>& destinat
 const CCommandParameter* CCommandProperties::Find(const std::string& name) const {
   IndexRange range;
   if (NamesOfLength(name.size(), range)) {
+    range = EntriesOfName(range.first, range.second, name);
     for (const auto* at = range.first; at != range.second; ++at) {
       if (Parameters[at->second].HasName(name)) return &Parameters[at->second];
     }
@@ -385,6 +410,7 @@ void CCommandProperties::GetNestedListValue(const std::string& name,
 bool CCommandProperties::SetValue(const std::string& name, const std::string& value) {
   IndexRange range;
   if (NamesOfLength(name.size(), range)) {
+    range = EntriesOfName(range.first, range.second, name);
     for (const auto* at = range.first; at != range.second; ++at) {
       CCommandParameter& p = Parameters[at->second];
       if (p.HasName(name) && p.Value != value) p.Value = value;

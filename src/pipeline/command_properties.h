@@ -132,7 +132,7 @@ class CCommandProperties {
   // A new empty record at the end of the list.
   CCommandParameter& NewRecord();
 
-  // (name length, record index) of every name of every record, ascending; made again when the
+  // (key: name length above a case-free hash, record index) of every name, ascending; made when the
   // list's length or storage is not the one it was made for.
   struct NameIndex {
     bool kept = false;
@@ -142,8 +142,8 @@ class CCommandProperties {
     std::vector<size_t> candidates;  // MergeParameter's scratch list
   };
   using IndexRange = std::pair<const std::pair<size_t, size_t>*, const std::pair<size_t, size_t>*>;
-  // The entries of the names of length (their records ascending, a record twice for two such
-  // names); false when no index is kept.
+  // The entries of the names of length, by key (records ascending within a key, a record twice
+  // for two such names); false when no index is kept.
   bool NamesOfLength(size_t length, IndexRange& range) const;
   void IndexChanged() { index_.count = static_cast<size_t>(-1); }
   mutable NameIndex index_;

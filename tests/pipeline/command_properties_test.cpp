@@ -146,6 +146,11 @@ TEST(CommandProperties, IndexedBlockActsAsAPlainOne) {
       [&](CCommandProperties& b) { b.MergeParameter(record({}, "l", "")); },  // a record without names
       [&](CCommandProperties& b) { b.Parameters.clear(); },
       [&](CCommandProperties& b) { b.MergeParameter(record({"TYPE"}, "m", "")); },
+      // "LANDX" and "LENDX" share an index key: each still finds its own record only.
+      [&](CCommandProperties& b) { b.MergeParameter(record({"LANDX"}, "n", "")); },
+      [&](CCommandProperties& b) { b.MergeParameter(record({"lendx", "E"}, "o", "")); },
+      [&](CCommandProperties& b) { b.SetValue("landx", "p"); },
+      [&](CCommandProperties& b) { b.MergeParameter(record({"e", "Lendx"}, "q", "r")); },
   };
   const auto same = [](const CCommandProperties& a, const CCommandProperties& b) {
     if (a.Parameters.size() != b.Parameters.size()) return false;
@@ -160,7 +165,8 @@ TEST(CommandProperties, IndexedBlockActsAsAPlainOne) {
     steps[step](plain);
     steps[step](indexed);
     ASSERT_TRUE(same(plain, indexed)) << "after step " << step;
-    for (const char* name : {"NAME", "type", "LINK_MODEL_NAME", "Mass", "D", "DEPTH", "missing", ""}) {
+    for (const char* name : {"NAME", "type", "LINK_MODEL_NAME", "Mass", "D", "DEPTH", "missing", "",
+                             "landx", "LENDX", "e", "LINDX"}) {
       const CCommandParameter* a = plain.Find(name);
       const CCommandParameter* b = indexed.Find(name);
       ASSERT_EQ(a == nullptr, b == nullptr) << name << " after step " << step;
