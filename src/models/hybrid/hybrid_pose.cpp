@@ -48,6 +48,45 @@ struct FoundTrackingRecord {
   size_t count = SIZE_MAX;
   std::ptrdiff_t index = -1;
 };
+// A file's segment poses, in place where its buffers hold every frame for the model's segments
+// (as the file's accessors find them), else through the accessors.
+class PoseCells {
+ public:
+  PoseCells(ZIdCapDataFile& file, size_t segments) : file_(file) {
+    if (!file.HasSegmentPoseBuffers() || file.m_PoseFrames < file.m_FrameCount ||
+        segments > static_cast<size_t>(file.m_SegmentCount) || file.m_SegmentCount > file.m_PoseCapacity)
+      return;
+    const size_t stride = static_cast<size_t>(file.m_PoseCapacity);
+    const size_t cells = (static_cast<size_t>(file.m_PoseFrames) + 1) * stride;
+    if (file.m_PoseRotations.size() < 9 * cells || file.m_PosePositions.size() < 3 * cells || file.m_PoseResiduals.size() < cells)
+      return;
+    stride_ = stride;
+    rotations_ = file.m_PoseRotations.data();
+    positions_ = file.m_PosePositions.data();
+    residuals_ = file.m_PoseResiduals.data();
+  }
+  // Frame j of the file (1 ..), segment k of the model.
+  float Residual(int32_t j, int32_t k) const {
+    return residuals_ != nullptr ? residuals_[Cell(j, k)] : file_.GetSegmentResidual(j, k);
+  }
+  void SetResidual(int32_t j, int32_t k, float residual) {
+    if (residuals_ != nullptr) {
+      residuals_[Cell(j, k)] = residual;
+    } else {
+      file_.SetSegmentResidual(j, k, residual);
+    }
+  }
+  float* Position(int32_t j, int32_t k) { return positions_ != nullptr ? positions_ + 3 * Cell(j, k) : file_.GetSegmentPosition(j, k); }
+  float* Rotation(int32_t j, int32_t k) { return rotations_ != nullptr ? rotations_ + 9 * Cell(j, k) : file_.GetSegmentRotation(j, k); }
+
+ private:
+  size_t Cell(int32_t j, int32_t k) const { return static_cast<size_t>(j) * stride_ + static_cast<size_t>(k); }
+  ZIdCapDataFile& file_;
+  size_t stride_ = 0;
+  float* rotations_ = nullptr;
+  float* positions_ = nullptr;
+  float* residuals_ = nullptr;
+};
 constexpr const char* kTextIKFallback =
     "\tWarning! Error: POSE Method is set to IK but an error was detected in the IK model - switching to 6 DOF";
 }  // namespace
@@ -189,6 +228,8 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
     work.foundRecords.resize(blockFrames * sharedNames);
     return work;
   };
+  // The buffers stay where they are through the passes.
+  PoseCells poses(file, segments.size());
   // The passes over the frames first .. first + count - 1, whose records are targets[0 .. count - 1]
   // (their laboratory poses set).
   const auto poseBlock = [&](BlockWork& work, int32_t first, int32_t count, std::vector<TargetDataV2>* targets) {
@@ -218,7 +259,7 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
           size_t fitCount = 0;
           for (const int32_t b : open) {
             const int32_t j = first + b;
-            if (!fitted || file.GetSegmentResidual(j, k) != kMissing) continue;
+            if (!fitted || poses.Residual(j, k) != kMissing) continue;
             const size_t at = static_cast<size_t>(b);
             float* measured = &work.fitPoints[at * 6 * kMaxTrackingTargets];
             float* local = measured + 3 * kMaxTrackingTargets;
@@ -239,7 +280,7 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
                 },
                 measured, local);
             if (markers < 3) continue;  // no pose: the outputs stay as they are
-            float* origin = file.GetSegmentPosition(j, k);
+            float* origin = poses.Position(j, k);
             work.fits[fitCount] = {static_cast<int>(markers), measured, local, work.fitRotations[at].data(),
                                    origin != nullptr ? origin : work.fitScratch[at].data(), 0.0f};
             work.fitFrames[fitCount++] = b;
@@ -248,18 +289,18 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
           for (size_t i = 0; i < fitCount; ++i) {
             const RigidBodyFit& fit = work.fits[i];
             const int32_t j = first + work.fitFrames[i];
-            if (fit.residual == kMissing || file.GetSegmentPosition(j, k) == nullptr) continue;
-            std::copy(fit.rotation, fit.rotation + 9, file.GetSegmentRotation(j, k));
-            file.SetSegmentResidual(j, k, fit.residual);
+            if (fit.residual == kMissing || poses.Position(j, k) == nullptr) continue;
+            std::copy(fit.rotation, fit.rotation + 9, poses.Rotation(j, k));
+            poses.SetResidual(j, k, fit.residual);
             moved[static_cast<size_t>(work.fitFrames[i])] = 1;
           }
         } else {
           for (const int32_t b : open) {
             const int32_t j = first + b;
-            if (!fitted || file.GetSegmentResidual(j, k) != kMissing) continue;
+            if (!fitted || poses.Residual(j, k) != kMissing) continue;
             const std::vector<TargetDataV2>& frameTargets = targets[b];
             float rotation[9];
-            float* origin = file.GetSegmentPosition(j, k);
+            float* origin = poses.Position(j, k);
             float scratch[3];
             float* out = origin != nullptr ? origin : scratch;
             const float residual = device != nullptr   ? device->ComputeLivePose(analogs, frameTargets, rotation, scratch)
@@ -267,8 +308,8 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
                                                        : segment->ComputeSegmentPose(frameTargets, rotation, out);
             if (device != nullptr && residual != kMissing && origin != nullptr) std::copy(scratch, scratch + 3, origin);
             if (residual != kMissing && origin != nullptr) {
-              std::copy(rotation, rotation + 9, file.GetSegmentRotation(j, k));
-              file.SetSegmentResidual(j, k, residual);
+              std::copy(rotation, rotation + 9, poses.Rotation(j, k));
+              poses.SetResidual(j, k, residual);
               moved[static_cast<size_t>(b)] = 1;
             }
           }
