@@ -588,6 +588,16 @@ int LinkModelWithStaticBase::FileLandmarkPasses(ZIdCapDataFile& file, int fileEn
     // A landmark of the group is the segment's (the groups fall together by name as EqualNoCase
     // has it): its name is not compared again.
     const auto visit = [&](size_t index, bool ofGroup) {
+      ConcurrentLandmarkPasses* concurrent = concurrentLandmarkPasses;
+      // A landmark whose row is known and holds the frame is passed over at once: every way below
+      // to that test returns with nothing done.
+      CRow* row = nullptr;
+      if (concurrent != nullptr) {
+        row = std::atomic_ref<CRow*>(landmarkRowCache[index]).load(std::memory_order_acquire);
+      } else if (index < landmarkRowCache.size()) {
+        row = landmarkRowCache[index];
+      }
+      if (row != nullptr && RowHasLocation(*row, frame)) return;
       CLandmarkItem& landmark = *landmarks[index];
       if (landmark.calibrationOnly) return;
       const bool onLaboratory =
@@ -595,9 +605,7 @@ int LinkModelWithStaticBase::FileLandmarkPasses(ZIdCapDataFile& file, int fileEn
       if (!(onLaboratory && laboratoryTurn) && !ofGroup &&
           (segmentName == nullptr || !EqualNoCase(landmark.segmentName, *segmentName)))
         return;
-      ConcurrentLandmarkPasses* concurrent = concurrentLandmarkPasses;
-      CRow* row = nullptr;
-      if (concurrent != nullptr) {
+      if (row == nullptr && concurrent != nullptr) {
         std::atomic_ref<CRow*> cached(landmarkRowCache[index]);
         row = cached.load(std::memory_order_acquire);
         if (row == nullptr) {
@@ -608,7 +616,7 @@ int LinkModelWithStaticBase::FileLandmarkPasses(ZIdCapDataFile& file, int fileEn
             cached.store(row, std::memory_order_release);
           }
         }
-      } else {
+      } else if (row == nullptr) {
         if (landmarkRowCache.size() <= index) landmarkRowCache.resize(index + 1, nullptr);
         CRow*& cached = landmarkRowCache[index];
         if (cached == nullptr) cached = LandmarkRow(*table, file, fileEntry, landmark.name);
