@@ -42,12 +42,26 @@ constexpr int32_t kPoseStretchFrames = 512;
 // At most this many distinct tracking names have where a frame's records hold them kept per frame
 // of a block (see ComputeModelPose).
 constexpr size_t kSharedTrackingNames = 256;
-// What a lookup of one tracking name in one frame's records found: the record's index (-1: none),
-// while the records number `count` (a frame's records only grow during its passes).
+// The fields of a tracking record that the gather reads (left unset where not given: a frame's
+// gather writes only those it reads).
+struct TrackingFields {
+  uint8_t valid;
+  float x, y, z;
+};
+// What a lookup of one tracking name in one frame's records found: the record's index (-1: none)
+// and, where records are never written over (see ComputeModelPose), its fields, while the records
+// number `count` (a frame's records only grow during its passes).
 struct FoundTrackingRecord {
   size_t count = SIZE_MAX;
   std::ptrdiff_t index = -1;
+  TrackingFields fields{};
 };
+// Whether a record added under this name is stored under the name its lookup takes: nothing cut
+// at a NUL or past a record's name, no blanks trimmed.
+bool StoredAsLookedUp(const std::string& name) {
+  return name.size() < sizeof(KWDataV2::name) && name.find('\0') == std::string::npos &&
+         TrimmedWhitespaceView(name).size() == name.size();
+}
 // A file's segment poses, in place where its buffers hold every frame for the model's segments
 // (as the file's accessors find them), else through the accessors.
 class PoseCells {
@@ -166,6 +180,12 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
       sharedNames = 0;
     }
   }
+  // A landmark joins a frame's records only when no record is found under its name; a record is
+  // then written over in place (the records' count staying the same) only where a landmark is
+  // stored under another name than its lookup takes. Without such a landmark the fields of a
+  // record found once are kept with the lookup.
+  const bool keepFields = std::all_of(landmarks.begin(), landmarks.end(),
+                                      [](const auto& landmark) { return StoredAsLookedUp(landmark->name); });
   frameRecordLandmarks.assign(landmarks.size(), 1);
   frameRecordsFiltered = knownReaders;
   if (knownReaders) {
@@ -266,17 +286,26 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
             const std::vector<TargetDataV2>& records = targets[at];
             const size_t keyStart = trackingKeyStart[static_cast<size_t>(k)];
             FoundTrackingRecord* found = work.foundRecords.data() + at * sharedNames;
+            TrackingFields read[kMaxTrackingTargets];
+            const auto fieldsOf = [&read](size_t i, const TargetDataV2* record) -> const TrackingFields* {
+              if (record == nullptr) return nullptr;
+              read[i] = {record->valid, record->x, record->y, record->z};
+              return &read[i];
+            };
             const size_t markers = marked->GatherTrackingRecords(
-                [&](size_t i) -> const TargetDataV2* {
+                [&](size_t i) -> const TrackingFields* {
                   const TargetRecordKey& key = trackingKeys[keyStart + i];
                   const uint32_t id = trackingKeyIds[keyStart + i];
-                  if (id == kUnshared) return FindTargetRecordByKey(records, key, hints[i]);
+                  if (id == kUnshared) return fieldsOf(i, FindTargetRecordByKey(records, key, hints[i]));
                   FoundTrackingRecord& place = found[id];
                   if (place.count != records.size()) {
                     const TargetDataV2* record = FindTargetRecordByKey(records, key, hints[i]);
-                    place = {records.size(), record != nullptr ? record - records.data() : -1};
+                    place = {records.size(), record != nullptr ? record - records.data() : -1, {}};
+                    if (record != nullptr) place.fields = {record->valid, record->x, record->y, record->z};
                   }
-                  return place.index < 0 ? nullptr : &records[static_cast<size_t>(place.index)];
+                  if (place.index < 0) return nullptr;
+                  if (keepFields) return &place.fields;
+                  return fieldsOf(i, &records[static_cast<size_t>(place.index)]);
                 },
                 measured, local);
             if (markers < 3) continue;  // no pose: the outputs stay as they are
