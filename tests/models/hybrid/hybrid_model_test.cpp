@@ -49,6 +49,19 @@ struct HybridModelTest : ::testing::Test {
     model->BuildModel(log);
     return *model;
   }
+  // The six-frame walk: the standing markers moved forward 0.1 m a frame and, by `lean`, leaning
+  // further each frame.
+  ZIdCapDataFile* AddWalk(float lean = 0.0f) {
+    return workspace.Add(
+        WalkTrial(),
+        [lean](const std::string& name, int32_t f) -> Point {
+          Point p = StandingMarkers().at(name);
+          p[1] += 0.1f * static_cast<float>(f);
+          if (lean != 0.0f) p[0] += lean * static_cast<float>(f * f) * p[2];
+          return p;
+        },
+        false);
+  }
   hybridtest::Workspace workspace;
   ZIdCapDataFile* standing = nullptr;
   std::unique_ptr<LinkModel_Hybrid> model;
@@ -338,15 +351,7 @@ TEST_F(HybridModelTest, ASegmentTrackedByLandmarksOfALaterSegmentIsPosedInTheSam
   const int shank = model->FindSegmentIndex("RSK"), followed = model->FindSegmentIndex("FOLLOWER");
   ASSERT_LT(followed, shank);
   const Trial walk = WalkTrial();
-  ZIdCapDataFile* moving = workspace.Add(
-      walk,
-      [](const std::string& name, int32_t f) -> Point {
-        Point p = StandingMarkers().at(name);
-        p[1] += 0.1f * static_cast<float>(f);
-        p[0] += 0.01f * static_cast<float>(f * f) * p[2];  // leaning further each frame
-        return p;
-      },
-      false);
+  ZIdCapDataFile* moving = AddWalk(0.01f);
   model->AssignToMotionFile(*moving);
   for (int32_t f = 1; f <= walk.frames; ++f) {
     ASSERT_NE(moving->GetSegmentResidual(f, shank), kMissing) << f;
@@ -385,14 +390,7 @@ TEST_F(HybridModelTest, ASegmentAfterALandmarkThatWritesOverARecordTracksTheReco
   ASSERT_LT(before, shank);
   ASSERT_LT(shank, after);
   const Trial walk = WalkTrial();
-  ZIdCapDataFile* moving = workspace.Add(
-      walk,
-      [](const std::string& name, int32_t f) -> Point {
-        Point p = StandingMarkers().at(name);
-        p[1] += 0.1f * static_cast<float>(f);
-        return p;
-      },
-      false);
+  ZIdCapDataFile* moving = AddWalk();
   model->AssignToMotionFile(*moving);
   for (int32_t f = 1; f <= walk.frames; ++f) {
     ASSERT_NE(moving->GetSegmentResidual(f, before), kMissing) << f;
