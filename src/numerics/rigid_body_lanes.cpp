@@ -77,8 +77,20 @@ template <int W>
   return out;
 }
 
+#if KW_SIMD_TARGETS
+// The four lanes' sign bits at once, rather than each lane taken out of the vector (this is asked
+// at every pair of every sweep). Taken by reference, so that no AVX vector crosses into code
+// compiled without AVX; inlined into the AVX2 entry points.
+[[gnu::target("avx2")]] inline bool AnyOfFourLanes(const EigenLanes<4>::M& mask) {
+  return _mm256_movemask_pd(reinterpret_cast<__m256d>(mask)) != 0;
+}
+#endif
+
 template <int W>
 [[gnu::always_inline]] inline bool AnyLane(typename EigenLanes<W>::M mask) {
+#if KW_SIMD_TARGETS
+  if constexpr (W == 4) return AnyOfFourLanes(mask);
+#endif
   bool any = false;
   for (int w = 0; w < W; ++w) any = any || mask[w] != 0;
   return any;
@@ -413,9 +425,11 @@ void EigenBatchAvx512(size_t count, const double* s, double* v, double* lambda) 
   EigenBatchAvx2(count, s, v, lambda);
 }
 
-// Groups of eight fits of at least one point; a fit of none is refused at once.
+// Groups of sixteen fits of at least one point (four vectors, whose eigen steps' chains of square
+// roots and divisions overlap), the last one of as many vectors as it fills; a fit of none is
+// refused at once.
 __attribute__((target("avx2"), flatten)) void FitsAvx2(RigidBodyFit* fits, size_t count) {
-  constexpr size_t kLanes = 8;
+  constexpr size_t kLanes = 16;
   RigidBodyFit* group[kLanes];
   size_t held = 0;
   for (size_t i = 0; i < count; ++i) {
@@ -425,11 +439,19 @@ __attribute__((target("avx2"), flatten)) void FitsAvx2(RigidBodyFit* fits, size_
     }
     group[held++] = &fits[i];
     if (held == kLanes) {
-      FitGroup<4, 2>(group, held);
+      FitGroup<4, 4>(group, held);
       held = 0;
     }
   }
-  if (held != 0) FitGroup<4, 2>(group, held);
+  if (held > 12) {
+    FitGroup<4, 4>(group, held);
+  } else if (held > 8) {
+    FitGroup<4, 3>(group, held);
+  } else if (held > 4) {
+    FitGroup<4, 2>(group, held);
+  } else if (held != 0) {
+    FitGroup<4, 1>(group, held);
+  }
 }
 #endif
 

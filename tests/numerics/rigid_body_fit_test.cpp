@@ -217,7 +217,7 @@ TEST(SymmetricEigen3Batch, EveryMatrixOnEveryInstructionSetAsOneByOne) {
 
 // A batch of fits gives each fit's pose, residual and refusal bit for bit as FitRigidBody does, on
 // every instruction set, in batches of any size (so that each fit sits in every lane, beside fits of
-// other sizes, and groups end part-filled).
+// other sizes, and groups end part-filled, alone or after a full group of sixteen).
 TEST(FitRigidBodies, EachFitAsOneByOneOnEveryInstructionSet) {
   const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
   struct Case {
@@ -287,7 +287,7 @@ TEST(FitRigidBodies, EachFitAsOneByOneOnEveryInstructionSet) {
     if (!kw::core::SimdLevelSupported(level)) continue;
     SCOPED_TRACE(kw::core::SimdLevelName(level));
     const kw::core::ScopedSimdLevel scoped(level);
-    for (size_t size = 1; size <= count; size += size < 17 ? 1 : 6) {
+    for (size_t size = 1; size <= count; size += size < 33 ? 1 : 6) {
       for (size_t first = 0; first < count; first += size) {
         const size_t inBatch = std::min(size, count - first);
         std::vector<Out> got(inBatch, sentinel());

@@ -99,7 +99,8 @@ void GatherFrameReferences(const std::vector<TargetDataV2>& targets, const CLand
   }
 }
 
-// Visits the indices of two ascending lists (either may be null) in ascending order, each once.
+// Visits the indices of two ascending lists (either may be null) in ascending order, each once,
+// telling each visit whether the index is in the first list.
 template <typename Visit>
 void VisitInOrder(const std::vector<uint32_t>* a, const std::vector<uint32_t>* b, const Visit& visit) {
   static const std::vector<uint32_t> none;
@@ -108,11 +109,11 @@ void VisitInOrder(const std::vector<uint32_t>* a, const std::vector<uint32_t>* b
   size_t i = 0, j = 0;
   while (i < x.size() || j < y.size()) {
     if (j == y.size() || (i < x.size() && x[i] < y[j])) {
-      visit(x[i++]);
+      visit(x[i++], true);
     } else if (i == x.size() || y[j] < x[i]) {
-      visit(y[j++]);
+      visit(y[j++], false);
     } else {
-      visit(x[i]);
+      visit(x[i], true);
       ++i;
       ++j;
     }
@@ -297,7 +298,7 @@ void LinkModelWithStaticBase::CalibrateLandmarkPasses(const std::string& segment
   }
   bool progress = true;
   bool attempted = true;
-  const auto visit = [&](size_t index) {
+  const auto visit = [&](size_t index, bool = false) {
     CLandmarkItem& landmark = *landmarks[index];
     if (landmark.HasLocation()) return;
     float references[12];
@@ -499,7 +500,7 @@ int LinkModelWithStaticBase::ComputeLandmarkSignals(ZIdCapDataFile* file, int fi
       const auto found = landmarkGroups.bySegmentName.find(NameKey(segmentName));
       group = found != landmarkGroups.bySegmentName.end() ? &found->second : &none;
     }
-    return FileLandmarkPasses(*file, fileEntry, segmentName, IsLaboratoryName(segmentName), group, frame, frameTargets);
+    return FileLandmarkPasses(*file, fileEntry, &segmentName, IsLaboratoryName(segmentName), group, frame, frameTargets);
   }
   const bool callOnLaboratory = IsLaboratoryName(segmentName);
   int placed = 0;
@@ -562,15 +563,17 @@ int LinkModelWithStaticBase::ComputeSegmentLandmarkSignals(ZIdCapDataFile* file,
   CDataTable* table = dataTable != nullptr ? dataTable : file->m_pDataTable;
   if (table == nullptr) return 0;
   static const std::vector<uint32_t> none;
-  return FileLandmarkPasses(*file, fileEntry, segments[k]->GetName(), callOnLaboratory, group != nullptr ? group : &none,
+  // The landmarks visited are the group's and the laboratory's, so that no name is compared.
+  return FileLandmarkPasses(*file, fileEntry, nullptr, callOnLaboratory, group != nullptr ? group : &none,
                             frame, frameTargets);
 }
 
-int LinkModelWithStaticBase::FileLandmarkPasses(ZIdCapDataFile& file, int fileEntry, const std::string& segmentName,
+int LinkModelWithStaticBase::FileLandmarkPasses(ZIdCapDataFile& file, int fileEntry, const std::string* segmentName,
                                                 bool callOnLaboratory, const std::vector<uint32_t>* group, int frame,
                                                 std::vector<TargetDataV2>* frameTargets) {
   CDataTable* table = dataTable != nullptr ? dataTable : file.m_pDataTable;
-  if (landmarkRowCacheFile != file.m_FileName) {
+  // Passes at once on several threads share a cache made for their file before they start.
+  if (concurrentLandmarkPasses == nullptr && landmarkRowCacheFile != file.m_FileName) {
     landmarkRowCache.clear();
     landmarkRowCacheFile = file.m_FileName;
   }
@@ -582,15 +585,27 @@ int LinkModelWithStaticBase::FileLandmarkPasses(ZIdCapDataFile& file, int fileEn
     progress = false;
     attempted = false;
     const bool laboratoryTurn = (pass == 1 && callOnLaboratory) || pass == 2;
-    const auto visit = [&](size_t index) {
+    // A landmark of the group is the segment's (the groups fall together by name as EqualNoCase
+    // has it): its name is not compared again.
+    const auto visit = [&](size_t index, bool ofGroup) {
+      ConcurrentLandmarkPasses* concurrent = concurrentLandmarkPasses;
+      // A landmark whose row is known and holds the frame is passed over at once: every way below
+      // to that test returns with nothing done.
+      CRow* row = nullptr;
+      if (concurrent != nullptr) {
+        row = std::atomic_ref<CRow*>(landmarkRowCache[index]).load(std::memory_order_acquire);
+      } else if (index < landmarkRowCache.size()) {
+        row = landmarkRowCache[index];
+      }
+      if (row != nullptr && RowHasLocation(*row, frame)) return;
       CLandmarkItem& landmark = *landmarks[index];
       if (landmark.calibrationOnly) return;
       const bool onLaboratory =
           prepared ? landmarkSegmentCache[index].onLaboratory : IsLaboratoryName(landmark.segmentName);
-      if (!(onLaboratory && laboratoryTurn) && !EqualNoCase(landmark.segmentName, segmentName)) return;
-      ConcurrentLandmarkPasses* concurrent = concurrentLandmarkPasses;
-      CRow* row = nullptr;
-      if (concurrent != nullptr) {
+      if (!(onLaboratory && laboratoryTurn) && !ofGroup &&
+          (segmentName == nullptr || !EqualNoCase(landmark.segmentName, *segmentName)))
+        return;
+      if (row == nullptr && concurrent != nullptr) {
         std::atomic_ref<CRow*> cached(landmarkRowCache[index]);
         row = cached.load(std::memory_order_acquire);
         if (row == nullptr) {
@@ -601,7 +616,7 @@ int LinkModelWithStaticBase::FileLandmarkPasses(ZIdCapDataFile& file, int fileEn
             cached.store(row, std::memory_order_release);
           }
         }
-      } else {
+      } else if (row == nullptr) {
         if (landmarkRowCache.size() <= index) landmarkRowCache.resize(index + 1, nullptr);
         CRow*& cached = landmarkRowCache[index];
         if (cached == nullptr) cached = LandmarkRow(*table, file, fileEntry, landmark.name);
@@ -661,7 +676,7 @@ int LinkModelWithStaticBase::FileLandmarkPasses(ZIdCapDataFile& file, int fileEn
     if (group != nullptr) {
       VisitInOrder(group, laboratoryTurn ? &landmarkGroups.onLaboratory : nullptr, visit);
     } else {
-      for (size_t index = 0; index < landmarks.size(); ++index) visit(index);
+      for (size_t index = 0; index < landmarks.size(); ++index) visit(index, false);
     }
   }
   return placed;

@@ -189,8 +189,10 @@ class LinkModelWithStaticBase : public LinkModelBase {
 
  private:
   void CalibrateLandmarkPasses(const std::string& segmentName, CProcessingLog* log, bool reportFailures, int& placed);
-  // The file pass of ComputeLandmarkSignals over the landmarks of group (all when null).
-  int FileLandmarkPasses(ZIdCapDataFile& file, int fileEntry, const std::string& segmentName, bool callOnLaboratory,
+  // The file pass of ComputeLandmarkSignals over the landmarks of group (all when null), whose
+  // landmarks are the segment's: the segment's name is compared only with landmarks outside it
+  // (it may be null with a group).
+  int FileLandmarkPasses(ZIdCapDataFile& file, int fileEntry, const std::string* segmentName, bool callOnLaboratory,
                          const std::vector<uint32_t>* group, int frame, std::vector<TargetDataV2>* frameTargets);
   // The prepared groups made again when the landmark list changed; false when none are prepared.
   bool CurrentLandmarkGroups();

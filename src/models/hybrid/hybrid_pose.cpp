@@ -42,11 +42,64 @@ constexpr int32_t kPoseStretchFrames = 512;
 // At most this many distinct tracking names have where a frame's records hold them kept per frame
 // of a block (see ComputeModelPose).
 constexpr size_t kSharedTrackingNames = 256;
-// What a lookup of one tracking name in one frame's records found: the record's index (-1: none),
-// while the records number `count` (a frame's records only grow during its passes).
+// The fields of a tracking record that the gather reads (left unset where not given: a frame's
+// gather writes only those it reads).
+struct TrackingFields {
+  uint8_t valid;
+  float x, y, z;
+};
+// What a lookup of one tracking name in one frame's records found: the record's index (-1: none)
+// and, where records are never written over (see ComputeModelPose), its fields, while the records
+// number `count` (a frame's records only grow during its passes).
 struct FoundTrackingRecord {
   size_t count = SIZE_MAX;
   std::ptrdiff_t index = -1;
+  TrackingFields fields{};
+};
+// Whether a record added under this name is stored under the name its lookup takes: nothing cut
+// at a NUL or past a record's name, no blanks trimmed.
+bool StoredAsLookedUp(const std::string& name) {
+  return name.size() < sizeof(KWDataV2::name) && name.find('\0') == std::string::npos &&
+         TrimmedWhitespaceView(name).size() == name.size();
+}
+// A file's segment poses, in place where its buffers hold every frame for the model's segments
+// (as the file's accessors find them), else through the accessors.
+class PoseCells {
+ public:
+  PoseCells(ZIdCapDataFile& file, size_t segments) : file_(file) {
+    if (!file.HasSegmentPoseBuffers() || file.m_PoseFrames < file.m_FrameCount ||
+        segments > static_cast<size_t>(file.m_SegmentCount) || file.m_SegmentCount > file.m_PoseCapacity)
+      return;
+    const size_t stride = static_cast<size_t>(file.m_PoseCapacity);
+    const size_t cells = (static_cast<size_t>(file.m_PoseFrames) + 1) * stride;
+    if (file.m_PoseRotations.size() < 9 * cells || file.m_PosePositions.size() < 3 * cells || file.m_PoseResiduals.size() < cells)
+      return;
+    stride_ = stride;
+    rotations_ = file.m_PoseRotations.data();
+    positions_ = file.m_PosePositions.data();
+    residuals_ = file.m_PoseResiduals.data();
+  }
+  // Frame j of the file (1 ..), segment k of the model.
+  float Residual(int32_t j, int32_t k) const {
+    return residuals_ != nullptr ? residuals_[Cell(j, k)] : file_.GetSegmentResidual(j, k);
+  }
+  void SetResidual(int32_t j, int32_t k, float residual) {
+    if (residuals_ != nullptr) {
+      residuals_[Cell(j, k)] = residual;
+    } else {
+      file_.SetSegmentResidual(j, k, residual);
+    }
+  }
+  float* Position(int32_t j, int32_t k) { return positions_ != nullptr ? positions_ + 3 * Cell(j, k) : file_.GetSegmentPosition(j, k); }
+  float* Rotation(int32_t j, int32_t k) { return rotations_ != nullptr ? rotations_ + 9 * Cell(j, k) : file_.GetSegmentRotation(j, k); }
+
+ private:
+  size_t Cell(int32_t j, int32_t k) const { return static_cast<size_t>(j) * stride_ + static_cast<size_t>(k); }
+  ZIdCapDataFile& file_;
+  size_t stride_ = 0;
+  float* rotations_ = nullptr;
+  float* positions_ = nullptr;
+  float* residuals_ = nullptr;
 };
 constexpr const char* kTextIKFallback =
     "\tWarning! Error: POSE Method is set to IK but an error was detected in the IK model - switching to 6 DOF";
@@ -127,6 +180,12 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
       sharedNames = 0;
     }
   }
+  // A landmark joins a frame's records only when no record is found under its name; a record is
+  // then written over in place (the records' count staying the same) only where a landmark is
+  // stored under another name than its lookup takes. Without such a landmark the fields of a
+  // record found once are kept with the lookup.
+  const bool keepFields = std::all_of(landmarks.begin(), landmarks.end(),
+                                      [](const auto& landmark) { return StoredAsLookedUp(landmark->name); });
   frameRecordLandmarks.assign(landmarks.size(), 1);
   frameRecordsFiltered = knownReaders;
   if (knownReaders) {
@@ -189,6 +248,8 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
     work.foundRecords.resize(blockFrames * sharedNames);
     return work;
   };
+  // The buffers stay where they are through the passes.
+  PoseCells poses(file, segments.size());
   // The passes over the frames first .. first + count - 1, whose records are targets[0 .. count - 1]
   // (their laboratory poses set).
   const auto poseBlock = [&](BlockWork& work, int32_t first, int32_t count, std::vector<TargetDataV2>* targets) {
@@ -218,28 +279,37 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
           size_t fitCount = 0;
           for (const int32_t b : open) {
             const int32_t j = first + b;
-            if (!fitted || file.GetSegmentResidual(j, k) != kMissing) continue;
+            if (!fitted || poses.Residual(j, k) != kMissing) continue;
             const size_t at = static_cast<size_t>(b);
             float* measured = &work.fitPoints[at * 6 * kMaxTrackingTargets];
             float* local = measured + 3 * kMaxTrackingTargets;
             const std::vector<TargetDataV2>& records = targets[at];
             const size_t keyStart = trackingKeyStart[static_cast<size_t>(k)];
             FoundTrackingRecord* found = work.foundRecords.data() + at * sharedNames;
+            TrackingFields read[kMaxTrackingTargets];
+            const auto fieldsOf = [&read](size_t i, const TargetDataV2* record) -> const TrackingFields* {
+              if (record == nullptr) return nullptr;
+              read[i] = {record->valid, record->x, record->y, record->z};
+              return &read[i];
+            };
             const size_t markers = marked->GatherTrackingRecords(
-                [&](size_t i) -> const TargetDataV2* {
+                [&](size_t i) -> const TrackingFields* {
                   const TargetRecordKey& key = trackingKeys[keyStart + i];
                   const uint32_t id = trackingKeyIds[keyStart + i];
-                  if (id == kUnshared) return FindTargetRecordByKey(records, key, hints[i]);
+                  if (id == kUnshared) return fieldsOf(i, FindTargetRecordByKey(records, key, hints[i]));
                   FoundTrackingRecord& place = found[id];
                   if (place.count != records.size()) {
                     const TargetDataV2* record = FindTargetRecordByKey(records, key, hints[i]);
-                    place = {records.size(), record != nullptr ? record - records.data() : -1};
+                    place = {records.size(), record != nullptr ? record - records.data() : -1, {}};
+                    if (record != nullptr) place.fields = {record->valid, record->x, record->y, record->z};
                   }
-                  return place.index < 0 ? nullptr : &records[static_cast<size_t>(place.index)];
+                  if (place.index < 0) return nullptr;
+                  if (keepFields) return &place.fields;
+                  return fieldsOf(i, &records[static_cast<size_t>(place.index)]);
                 },
                 measured, local);
             if (markers < 3) continue;  // no pose: the outputs stay as they are
-            float* origin = file.GetSegmentPosition(j, k);
+            float* origin = poses.Position(j, k);
             work.fits[fitCount] = {static_cast<int>(markers), measured, local, work.fitRotations[at].data(),
                                    origin != nullptr ? origin : work.fitScratch[at].data(), 0.0f};
             work.fitFrames[fitCount++] = b;
@@ -248,18 +318,18 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
           for (size_t i = 0; i < fitCount; ++i) {
             const RigidBodyFit& fit = work.fits[i];
             const int32_t j = first + work.fitFrames[i];
-            if (fit.residual == kMissing || file.GetSegmentPosition(j, k) == nullptr) continue;
-            std::copy(fit.rotation, fit.rotation + 9, file.GetSegmentRotation(j, k));
-            file.SetSegmentResidual(j, k, fit.residual);
+            if (fit.residual == kMissing || poses.Position(j, k) == nullptr) continue;
+            std::copy(fit.rotation, fit.rotation + 9, poses.Rotation(j, k));
+            poses.SetResidual(j, k, fit.residual);
             moved[static_cast<size_t>(work.fitFrames[i])] = 1;
           }
         } else {
           for (const int32_t b : open) {
             const int32_t j = first + b;
-            if (!fitted || file.GetSegmentResidual(j, k) != kMissing) continue;
+            if (!fitted || poses.Residual(j, k) != kMissing) continue;
             const std::vector<TargetDataV2>& frameTargets = targets[b];
             float rotation[9];
-            float* origin = file.GetSegmentPosition(j, k);
+            float* origin = poses.Position(j, k);
             float scratch[3];
             float* out = origin != nullptr ? origin : scratch;
             const float residual = device != nullptr   ? device->ComputeLivePose(analogs, frameTargets, rotation, scratch)
@@ -267,8 +337,8 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
                                                        : segment->ComputeSegmentPose(frameTargets, rotation, out);
             if (device != nullptr && residual != kMissing && origin != nullptr) std::copy(scratch, scratch + 3, origin);
             if (residual != kMissing && origin != nullptr) {
-              std::copy(rotation, rotation + 9, file.GetSegmentRotation(j, k));
-              file.SetSegmentResidual(j, k, residual);
+              std::copy(rotation, rotation + 9, poses.Rotation(j, k));
+              poses.SetResidual(j, k, residual);
               moved[static_cast<size_t>(b)] = 1;
             }
           }

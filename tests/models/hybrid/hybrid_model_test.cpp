@@ -49,6 +49,19 @@ struct HybridModelTest : ::testing::Test {
     model->BuildModel(log);
     return *model;
   }
+  // The six-frame walk: the standing markers moved forward 0.1 m a frame and, by `lean`, leaning
+  // further each frame.
+  ZIdCapDataFile* AddWalk(float lean = 0.0f) {
+    return workspace.Add(
+        WalkTrial(),
+        [lean](const std::string& name, int32_t f) -> Point {
+          Point p = StandingMarkers().at(name);
+          p[1] += 0.1f * static_cast<float>(f);
+          if (lean != 0.0f) p[0] += lean * static_cast<float>(f * f) * p[2];
+          return p;
+        },
+        false);
+  }
   hybridtest::Workspace workspace;
   ZIdCapDataFile* standing = nullptr;
   std::unique_ptr<LinkModel_Hybrid> model;
@@ -338,15 +351,7 @@ TEST_F(HybridModelTest, ASegmentTrackedByLandmarksOfALaterSegmentIsPosedInTheSam
   const int shank = model->FindSegmentIndex("RSK"), followed = model->FindSegmentIndex("FOLLOWER");
   ASSERT_LT(followed, shank);
   const Trial walk = WalkTrial();
-  ZIdCapDataFile* moving = workspace.Add(
-      walk,
-      [](const std::string& name, int32_t f) -> Point {
-        Point p = StandingMarkers().at(name);
-        p[1] += 0.1f * static_cast<float>(f);
-        p[0] += 0.01f * static_cast<float>(f * f) * p[2];  // leaning further each frame
-        return p;
-      },
-      false);
+  ZIdCapDataFile* moving = AddWalk(0.01f);
   model->AssignToMotionFile(*moving);
   for (int32_t f = 1; f <= walk.frames; ++f) {
     ASSERT_NE(moving->GetSegmentResidual(f, shank), kMissing) << f;
@@ -355,6 +360,44 @@ TEST_F(HybridModelTest, ASegmentTrackedByLandmarksOfALaterSegmentIsPosedInTheSam
       EXPECT_NEAR(moving->GetSegmentPosition(f, followed)[e], moving->GetSegmentPosition(f, shank)[e], 1e-4f) << f;
     for (int e = 0; e < 9; ++e)
       EXPECT_NEAR(moving->GetSegmentRotation(f, followed)[e], moving->GetSegmentRotation(f, shank)[e], 1e-4f) << f;
+  }
+}
+
+// A landmark whose name holds a NUL (which no definition gives, but a model may hold) is looked up
+// as no record, and stored under the name before the NUL: it writes over that record of the frame,
+// and a segment after it tracks the record as written, though one before it found the record as
+// it came.
+TEST_F(HybridModelTest, ASegmentAfterALandmarkThatWritesOverARecordTracksTheRecordAsWritten) {
+  CProcessingLog log;
+  NewModel(log);
+  for (const char* name : {"BEFORE", "RSK", "AFTER"}) {
+    kw::models::HybridSegmentDefinition segment = Shank();
+    segment.name = name;
+    segment.kinematicOnly = segment.name != "RSK";
+    ASSERT_TRUE(kw::models::DefineHybridSegment(*model, segment, log)) << name;
+  }
+  CLandmarkItem over;
+  over.name = "T1_OVER";
+  over.segmentName = "RSK";
+  over.usePercentage = false;
+  over.offsetExpressions = {"0.1", "0.05", "-0.2"};
+  ASSERT_TRUE(kw::models::DefineLandmark(*model, over, log));
+  model->CalibrateFromStaticTrial(standing, 0);
+  model->BuildModel(log);
+  model->landmarks.back()->name = std::string("T1\0OVER", 7);
+  const int before = model->FindSegmentIndex("BEFORE"), shank = model->FindSegmentIndex("RSK"),
+            after = model->FindSegmentIndex("AFTER");
+  ASSERT_LT(before, shank);
+  ASSERT_LT(shank, after);
+  const Trial walk = WalkTrial();
+  ZIdCapDataFile* moving = AddWalk();
+  model->AssignToMotionFile(*moving);
+  for (int32_t f = 1; f <= walk.frames; ++f) {
+    ASSERT_NE(moving->GetSegmentResidual(f, before), kMissing) << f;
+    ASSERT_NE(moving->GetSegmentResidual(f, after), kMissing) << f;
+    // The markers as they came fit exactly; with the landmark in T1's place they do not.
+    EXPECT_NEAR(moving->GetSegmentResidual(f, before), 0.0f, 1e-4f) << f;
+    EXPECT_GT(moving->GetSegmentResidual(f, after), 0.01f) << f;
   }
 }
 
