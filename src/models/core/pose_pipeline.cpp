@@ -167,6 +167,16 @@ void LinkModelBase::ComputeCenterOfMass(ZIdCapDataFile* file) {
   // segment's row is read in order; blocks at once on the cores there are when every row is there.
   constexpr int32_t kBlock = 64;
   const int32_t frames = std::max<int32_t>(file->m_FrameCount, 0);
+  // GetSegmentResidual, read in place when the buffers hold every frame of every segment.
+  const bool posesInPlace = file->HasSegmentPoseBuffers() && file->m_PoseFrames >= frames &&
+                            file->m_SegmentCount <= file->m_PoseCapacity &&
+                            segments.size() <= static_cast<size_t>(file->m_SegmentCount) &&
+                            file->m_PoseResiduals.size() >= (static_cast<size_t>(file->m_PoseFrames) + 1) *
+                                                                static_cast<size_t>(file->m_PoseCapacity);
+  const auto residualAt = [&](int32_t f, size_t i) {
+    return posesInPlace ? file->m_PoseResiduals[static_cast<size_t>(f) * static_cast<size_t>(file->m_PoseCapacity) + i]
+                        : file->GetSegmentResidual(f, static_cast<int32_t>(i));
+  };
   std::vector<std::array<float, 3>> centres(static_cast<size_t>(frames));
   const auto sumBlock = [&](size_t blockIndex) {
     const int32_t first = 1 + static_cast<int32_t>(blockIndex) * kBlock;
@@ -180,9 +190,19 @@ void LinkModelBase::ComputeCenterOfMass(ZIdCapDataFile* file) {
       const float m = massOf(*segment);
       for (int32_t b = 0; b < inBlock; ++b) {
         const int32_t f = first + b;
-        if (file->GetSegmentResidual(f, static_cast<int32_t>(i)) == kModelMissing) continue;
+        if (residualAt(f, i) == kModelMissing) continue;
         float cg[3];
-        file->GetCGPosAt(name, f, entry, &slots[i], cg);
+        if (const CRow* row = slots[i]) {
+          // As GetCGPosAt reads a row it has.
+          const int64_t base = (static_cast<int64_t>(f) - 1) * row->componentsStored;
+          if (base >= 0 && base + 2 < static_cast<int64_t>(row->samples.size())) {
+            for (int c = 0; c < 3; ++c) cg[c] = row->samples[static_cast<size_t>(base + c)];
+          } else {
+            cg[0] = cg[1] = cg[2] = kModelMissing;
+          }
+        } else {
+          file->GetCGPosAt(name, f, entry, &slots[i], cg);
+        }
         for (int c = 0; c < 3; ++c) sum[b][c] += static_cast<double>(m) * cg[c];
         ++present[b];
       }

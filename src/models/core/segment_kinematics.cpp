@@ -39,7 +39,10 @@ std::array<float, 3> TransformSegmentPointUnchecked(const float* r, const float*
   return out;
 }
 
-std::array<float, 3> ComputeAngularVelocityFromRotations(const float* r1, const float* r2, float rate) {
+namespace {
+
+// The angular velocity of a rotation from r1 to r2 over `span` = 2 / rate seconds.
+inline std::array<float, 3> AngularVelocityOverSpan(const float* r1, const float* r2, double span) {
   double q[9];
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
@@ -51,7 +54,7 @@ std::array<float, 3> ComputeAngularVelocityFromRotations(const float* r1, const 
   for (int d = 0; d < 3; ++d) q[4 * d] = std::min(q[4 * d], 1.0);
   const double g = (q[0] + q[4] + q[8] - 1.0) / 2.0;
   const double theta = std::fabs(g) > 1.0 ? 0.0 : std::acos(g);
-  const double w = theta / (2.0 / rate);
+  const double w = theta / span;
   if (w == 0.0) return {0.0f, 0.0f, 0.0f};
   double axis[3];
   const double s = std::sin(theta);
@@ -76,6 +79,12 @@ std::array<float, 3> ComputeAngularVelocityFromRotations(const float* r1, const 
         static_cast<float>(w * (r1[c] * axis[0] + r1[3 + c] * axis[1] + r1[6 + c] * axis[2]));
   }
   return out;
+}
+
+}  // namespace
+
+std::array<float, 3> ComputeAngularVelocityFromRotations(const float* r1, const float* r2, float rate) {
+  return AngularVelocityOverSpan(r1, r2, 2.0 / rate);
 }
 
 std::array<float, 3> LinkModelBase::GetSegmentPointA(ZIdCapDataFile& file, int frame, int segment) {
@@ -150,6 +159,17 @@ struct PoseView {
   const float* Rotation(int32_t f, size_t s) const { return rotations + 9 * (static_cast<size_t>(f) * stride + s); }
   const float* Position(int32_t f, size_t s) const { return positions + 3 * (static_cast<size_t>(f) * stride + s); }
   float Residual(int32_t f, size_t s) const { return residuals[static_cast<size_t>(f) * stride + s]; }
+  // Asks for the cache lines of frame f's poses of segments `from` .. `to`.
+  void Prefetch(int32_t f, size_t from, size_t to) const {
+    const auto lines = [](const float* begin, const float* end) {
+      for (const char* p = reinterpret_cast<const char*>(begin); p < reinterpret_cast<const char*>(end); p += 64)
+        __builtin_prefetch(p);
+      __builtin_prefetch(end - 1);
+    };
+    lines(Rotation(f, from), Rotation(f, to) + 9);
+    lines(Position(f, from), Position(f, to) + 3);
+    lines(residuals + static_cast<size_t>(f) * stride + from, residuals + static_cast<size_t>(f) * stride + to + 1);
+  }
 };
 
 // Whether the buffers hold every frame of the file for the segments below `segments`.
@@ -183,83 +203,125 @@ bool RowsInPlace(const kw::models::SegmentSignalRows& rows, size_t segment, size
   return true;
 }
 
-// Both passes of ComputeKinematics on rows and poses read and written in place.
+// Both passes of ComputeKinematics on rows and poses read and written in place, a block of
+// segments at a time: the first pass a chunk of frames at a time (frame by frame, the segments of
+// a frame side by side as the pose buffers hold them), the second over the same chunk's rows
+// while they are still in the cache.
 void KinematicsInPlace(ZIdCapDataFile& file, const std::vector<std::unique_ptr<CSegment_Base>>& segments,
                        const std::vector<size_t>& eligible, const kw::models::SegmentSignalRows& rows,
                        const PoseView& poses) {
   const int32_t frames = file.m_FrameCount;
   const float rate = file.GetPointRate();
+  const double span = 2.0 / rate;
   const double dt = 1.0 / rate;
-  // Each row is emptied (its room kept) and its samples appended frame by frame: every sample is
-  // written once, within the room.
-  const auto store = [](CRow* row, const std::array<float, 3>& v) {
-    row->samples.insert(row->samples.end(), v.begin(), v.end());
+  const double twoDt = 2.0 * dt;
+  const double dtSquared = dt * dt;
+  constexpr size_t kBlock = 64;   // segments
+  constexpr int32_t kChunk = 16;  // frames
+  // Pass 2 on frames lo .. hi of one segment's rows (pass 1 has written them up to hi + 1, or to
+  // the last frame): centred differences over three-sample windows, appended to its rows.
+  const auto differences = [&](size_t e, int32_t lo, int32_t hi) {
+    const float* in[4];
+    for (size_t q = 0; q < 4; ++q) in[q] = rows.At(e, 1 + q)->samples.data();
+    float out[5][3 * (kChunk + 1)];
+    const size_t base = 3 * static_cast<size_t>(lo - 1);
+    const size_t length = 3 * static_cast<size_t>(hi - lo + 1);
+    // Frames with both neighbours; the first and last frames have none.
+    const int32_t from = std::max(lo, 2), to = std::min(hi, frames - 1);
+    const size_t begin = 3 * static_cast<size_t>(from - 1) - base;
+    const size_t end = from <= to ? 3 * static_cast<size_t>(to) - base : begin;
+    for (size_t j = 0; j < length; ++j) {
+      if (j >= begin && j < end) continue;
+      for (auto& quantity : out) quantity[j] = kModelMissing;
+    }
+    // Sample k of the frames from .. to, with those of the frames before and after it.
+    const size_t n = end - begin;
+    const size_t previous = 3 * static_cast<size_t>(from - 2), next = previous + 6;
+    const size_t velocity[4] = {0, 1, 3, 4};  // AngAcc, CGVel, ProxEndVel, DistEndVel
+    for (size_t q = 0; n > 0 && q < 4; ++q) {
+      const float* before = in[q] + previous;
+      const float* after = in[q] + next;
+      float* v = out[velocity[q]] + begin;
+      for (size_t k = 0; k < n; ++k) v[k] = static_cast<float>((static_cast<double>(after[k]) - before[k]) / twoDt);
+      for (size_t k = 0; k < n; k += 3) {
+        if (before[k] == kModelMissing || after[k] == kModelMissing) v[k] = v[k + 1] = v[k + 2] = kModelMissing;
+      }
+    }
+    if (n > 0) {
+      const float* before = in[1] + previous;
+      const float* at = before + 3;
+      const float* after = in[1] + next;
+      float* a = out[2] + begin;  // CGAcc
+      for (size_t k = 0; k < n; ++k)
+        a[k] = static_cast<float>((static_cast<double>(before[k]) - 2.0 * at[k] + after[k]) / dtSquared);
+      for (size_t k = 0; k < n; k += 3) {
+        if (before[k] == kModelMissing || at[k] == kModelMissing || after[k] == kModelMissing)
+          a[k] = a[k + 1] = a[k + 2] = kModelMissing;
+      }
+    }
+    for (size_t q = 0; q < 5; ++q) {
+      std::vector<float>& samples = rows.At(e, 5 + q)->samples;
+      samples.insert(samples.end(), out[q], out[q] + length);
+    }
   };
-  // Pass 1, as GetSegmentAngularVelocity, GetSegmentPointA, GetSegmentOrigin and GetSegmentPointB
-  // give it: a block of segments at a time frame by frame.
-  constexpr size_t kBlock = 64;
   kw::core::ParallelFor((eligible.size() + kBlock - 1) / kBlock, [&](size_t block) {
     const size_t first = block * kBlock;
-    const size_t last = std::min(first + kBlock, eligible.size());
-    for (size_t e = first; e < last; ++e) {
-      for (size_t q = 0; q < 5; ++q) rows.At(e, q)->samples.clear();
+    const size_t count = std::min(first + kBlock, eligible.size()) - first;
+    const size_t lowest = eligible[first], highest = eligible[first + count - 1];
+    const bool near = highest - lowest < 2 * kBlock;
+    const float* pointA[kBlock];
+    const float* pointB[kBlock];
+    for (size_t i = 0; i < count; ++i) {
+      const CSegment_Base& segment = *segments[eligible[first + i]];
+      pointA[i] = segment.pointA.data();
+      pointB[i] = segment.pointB.data();
+      // Each row is emptied (its room kept) and its samples appended in frame order: every
+      // sample is written once, within the room.
+      for (size_t q = 0; q < 10; ++q) rows.At(first + i, q)->samples.clear();
     }
-    for (int32_t f = 1; f <= frames; ++f) {
-      const bool inside = f > 1 && f < frames;
-      for (size_t e = first; e < last; ++e) {
-        const size_t s = eligible[e];
-        const float residual = poses.Residual(f, s);
-        const float* rotation = poses.Rotation(f, s);
-        const float* origin = poses.Position(f, s);
-        rows.At(e, 0)->samples.push_back(residual);
-        std::array<float, 3> angular = kMissing3;
-        if (inside && poses.Residual(f - 1, s) != kModelMissing && poses.Residual(f + 1, s) != kModelMissing)
-          angular = ComputeAngularVelocityFromRotations(poses.Rotation(f - 1, s), poses.Rotation(f + 1, s), rate);
-        store(rows.At(e, 1), angular);
-        store(rows.At(e, 2), TransformSegmentPoint(rotation, segments[s]->pointA.data(), origin, residual));
-        store(rows.At(e, 3), residual == kModelMissing ? kMissing3 : std::array<float, 3>{origin[0], origin[1], origin[2]});
-        store(rows.At(e, 4), TransformSegmentPointUnchecked(rotation, segments[s]->pointB.data(), origin, residual));
-      }
-    }
-  });
-  // Pass 2: centred differences over three-sample windows of the rows just written.
-  const auto difference = [dt](const float* previous, const float* next, float* out) {
-    if (IsMissing(previous) || IsMissing(next)) {
-      out[0] = out[1] = out[2] = kModelMissing;
-      return;
-    }
-    for (int c = 0; c < 3; ++c) out[c] = static_cast<float>((static_cast<double>(next[c]) - previous[c]) / (2.0 * dt));
-  };
-  kw::core::ParallelFor(eligible.size(), [&](size_t e) {
-    const float* in[4];
-    std::vector<float>* out[5];
-    for (size_t q = 0; q < 4; ++q) in[q] = rows.At(e, 1 + q)->samples.data();
-    for (size_t q = 0; q < 5; ++q) {
-      out[q] = &rows.At(e, 5 + q)->samples;
-      out[q]->clear();
-    }
-    float v[5][3];
-    for (int32_t f = 1; f <= frames; ++f) {
-      const size_t at = 3 * static_cast<size_t>(f - 1);
-      if (f == 1 || f == frames) {
-        for (auto& sample : v) sample[0] = sample[1] = sample[2] = kModelMissing;
-      } else {
-        const size_t before = at - 3, after = at + 3;
-        difference(in[0] + before, in[0] + after, v[0]);
-        difference(in[1] + before, in[1] + after, v[1]);
-        const float* cg = in[1];
-        if (IsMissing(cg + before) || IsMissing(cg + at) || IsMissing(cg + after)) {
-          v[2][0] = v[2][1] = v[2][2] = kModelMissing;
-        } else {
-          for (size_t c = 0; c < 3; ++c) {
-            v[2][c] = static_cast<float>((static_cast<double>(cg[before + c]) - 2.0 * cg[at + c] + cg[after + c]) /
-                                         (dt * dt));
-          }
+    // Pass 1's samples of a chunk: the residual, then angular velocity, CGPos, ProxEndPos and
+    // DistEndPos, three floats a frame.
+    float residuals[kBlock][kChunk];
+    float vectors[4][kBlock][3 * kChunk];
+    int32_t differenced = 0;  // frames pass 2 has appended
+    for (int32_t start = 1; start <= frames; start += kChunk) {
+      const int32_t stop = std::min(frames, start + kChunk - 1);
+      // Pass 1, as GetSegmentAngularVelocity, GetSegmentPointA, GetSegmentOrigin and
+      // GetSegmentPointB give it.
+      for (int32_t f = start; f <= stop; ++f) {
+        const bool inside = f > 1 && f < frames;
+        // The poses a frame's stride ahead, which the next frame reads first.
+        if (f + 2 <= frames && near) poses.Prefetch(f + 2, lowest, highest);
+        const size_t at = static_cast<size_t>(f - start);
+        for (size_t i = 0; i < count; ++i) {
+          const size_t s = eligible[first + i];
+          const float residual = poses.Residual(f, s);
+          const float* rotation = poses.Rotation(f, s);
+          const float* origin = poses.Position(f, s);
+          residuals[i][at] = residual;
+          std::array<float, 3> angular = kMissing3;
+          if (inside && poses.Residual(f - 1, s) != kModelMissing && poses.Residual(f + 1, s) != kModelMissing)
+            angular = AngularVelocityOverSpan(poses.Rotation(f - 1, s), poses.Rotation(f + 1, s), span);
+          const std::array<float, 3> values[4] = {
+              angular, TransformSegmentPoint(rotation, pointA[i], origin, residual),
+              residual == kModelMissing ? kMissing3 : std::array<float, 3>{origin[0], origin[1], origin[2]},
+              TransformSegmentPointUnchecked(rotation, pointB[i], origin, residual)};
+          for (size_t q = 0; q < 4; ++q) std::copy(values[q].begin(), values[q].end(), vectors[q][i] + 3 * at);
         }
-        difference(in[2] + before, in[2] + after, v[3]);
-        difference(in[3] + before, in[3] + after, v[4]);
       }
-      for (size_t q = 0; q < 5; ++q) out[q]->insert(out[q]->end(), v[q], v[q] + 3);
+      const size_t inChunk = static_cast<size_t>(stop - start + 1);
+      // Pass 2 reaches the frame before the chunk's last, or the last frame of all.
+      const int32_t reach = stop < frames ? stop - 1 : frames;
+      for (size_t i = 0; i < count; ++i) {
+        std::vector<float>& residual = rows.At(first + i, 0)->samples;
+        residual.insert(residual.end(), residuals[i], residuals[i] + inChunk);
+        for (size_t q = 0; q < 4; ++q) {
+          std::vector<float>& samples = rows.At(first + i, 1 + q)->samples;
+          samples.insert(samples.end(), vectors[q][i], vectors[q][i] + 3 * inChunk);
+        }
+        if (reach > differenced) differences(first + i, differenced + 1, reach);
+      }
+      differenced = std::max(differenced, reach);
     }
   });
 }

@@ -297,44 +297,51 @@ void ComputeKinetics(const KineticsModel& model, ZIdCapDataFile& file) {
   }
   // The frames of a block side by side, so that each segment's rows are read in order.
   const int32_t block = streamed ? kLongBlock : 16;
-  // Frames depend on no other frame: runs of blocks go at once on the cores there are, each with
-  // sums and shares of its own.
+  // Frames depend on no other frame: blocks go at once on the cores there are, taken one at a time
+  // so that the threads finish together, each thread with sums and shares of its own.
   const int32_t blocks = frames > 0 ? (frames + block - 1) / block : 0;
-  const int32_t threads = kw::core::ParallelThreads();
-  const int32_t runs = std::min(blocks, threads > 1 ? 4 * threads : 1);
-  kw::core::ParallelFor(static_cast<size_t>(runs), [&](size_t run) {
+  struct Scratch {
     // Buffered: the shares of segment k at the block's frame b are shares[k * block + b].
-    std::vector<Share> shares(streamed ? static_cast<size_t>(block) : count * static_cast<size_t>(block));
-    std::vector<ChainSums> longSums(streamed ? longChains : 0);
-    auto single = std::make_unique<ChainSums>();
-    const int32_t firstBlock = static_cast<int32_t>(static_cast<int64_t>(blocks) * static_cast<int64_t>(run) / runs);
-    const int32_t endBlock = static_cast<int32_t>(static_cast<int64_t>(blocks) * static_cast<int64_t>(run + 1) / runs);
-    for (int32_t first = 1 + firstBlock * block; first <= frames && first <= endBlock * block; first += block) {
-      const int32_t inBlock = std::min(block, frames - first + 1);
-      if (streamed) {
-        for (size_t k = 1; k < count; ++k) {
-          if (chainsOfStart[k] == chainsOfStart[k + 1]) continue;  // in no chain: its shares are not used
-          for (int32_t b = 0; b < inBlock; ++b) shareAt(members[k], first + b, shares[static_cast<size_t>(b)]);
-          for (size_t i = chainsOfStart[k]; i < chainsOfStart[k + 1]; ++i) {
-            const size_t s = chainsOf[i];
-            const std::vector<int32_t>& chain = *chains[s];
-            ChainSums& sums = chain.size() > 1 ? longSums[slotOf[s]] : *single;
-            if (k == s) startSums(s, first, inBlock, sums);
-            addShares(sums, shares.data(), inBlock);
-            if (static_cast<size_t>(chain.back()) == k) writeSums(s, first, inBlock, sums);
-          }
+    std::vector<Share> shares;
+    std::vector<ChainSums> longSums;
+    std::unique_ptr<ChainSums> single;
+  };
+  std::vector<Scratch> scratch(static_cast<size_t>(std::max(kw::core::ParallelThreads(), 1)));
+  kw::core::ParallelFor(static_cast<size_t>(blocks), [&](size_t blockIndex, size_t thread) {
+    Scratch& own = scratch.at(thread);
+    if (!own.single) {
+      own.shares.resize(streamed ? static_cast<size_t>(block) : count * static_cast<size_t>(block));
+      own.longSums.resize(streamed ? longChains : 0);
+      own.single = std::make_unique<ChainSums>();
+    }
+    std::vector<Share>& shares = own.shares;
+    std::vector<ChainSums>& longSums = own.longSums;
+    ChainSums& single = *own.single;
+    const int32_t first = 1 + static_cast<int32_t>(blockIndex) * block;
+    const int32_t inBlock = std::min(block, frames - first + 1);
+    if (streamed) {
+      for (size_t k = 1; k < count; ++k) {
+        if (chainsOfStart[k] == chainsOfStart[k + 1]) continue;  // in no chain: its shares are not used
+        for (int32_t b = 0; b < inBlock; ++b) shareAt(members[k], first + b, shares[static_cast<size_t>(b)]);
+        for (size_t i = chainsOfStart[k]; i < chainsOfStart[k + 1]; ++i) {
+          const size_t s = chainsOf[i];
+          const std::vector<int32_t>& chain = *chains[s];
+          ChainSums& sums = chain.size() > 1 ? longSums[slotOf[s]] : single;
+          if (k == s) startSums(s, first, inBlock, sums);
+          addShares(sums, shares.data(), inBlock);
+          if (static_cast<size_t>(chain.back()) == k) writeSums(s, first, inBlock, sums);
         }
-        continue;
       }
-      for (size_t k = 1; k < count; ++k)
-        for (int32_t b = 0; b < inBlock; ++b)
-          shareAt(members[k], first + b, shares[k * static_cast<size_t>(block) + static_cast<size_t>(b)]);
-      for (size_t s = 1; s < count; ++s) {
-        if (!written(s)) continue;
-        startSums(s, first, inBlock, *single);
-        for (int32_t k : *chains[s]) addShares(*single, &shares[static_cast<size_t>(k) * static_cast<size_t>(block)], inBlock);
-        writeSums(s, first, inBlock, *single);
-      }
+      return;
+    }
+    for (size_t k = 1; k < count; ++k)
+      for (int32_t b = 0; b < inBlock; ++b)
+        shareAt(members[k], first + b, shares[k * static_cast<size_t>(block) + static_cast<size_t>(b)]);
+    for (size_t s = 1; s < count; ++s) {
+      if (!written(s)) continue;
+      startSums(s, first, inBlock, single);
+      for (int32_t k : *chains[s]) addShares(single, &shares[static_cast<size_t>(k) * static_cast<size_t>(block)], inBlock);
+      writeSums(s, first, inBlock, single);
     }
   });
 }

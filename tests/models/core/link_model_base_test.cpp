@@ -310,6 +310,77 @@ TEST_F(PosePipeline, KinematicRowsAreTheSameMadeRewrittenOrWrittenThroughTheAcce
   other.m_pDataTable = nullptr;
 }
 
+// The rows written in place match those written through the accessors bit for bit at any frame
+// count and any number of segments, with poses missing at the first and last frames and on either
+// side of where the passes cut the frames and segments into pieces.
+TEST_F(PosePipeline, KinematicRowsInPlaceMatchTheAccessorsAtEveryFrameCount) {
+  PosedModel model(&table);
+  constexpr int32_t kSegments = 67;  // the laboratory and 66 more
+  std::vector<std::string> names;
+  for (int32_t s = 1; s < kSegments; ++s) {
+    names.push_back("S" + std::to_string(s));
+    model.Add(names.back(), 1.0f, {0.01f * static_cast<float>(s), 0.02f, -0.2f});
+  }
+  const char* quantities[] = {"SegResidual", "AngVel", "CGPos", "ProxEndPos", "DistEndPos",
+                              "AngAcc", "CGVel", "CGAcc", "ProxEndVel", "DistEndVel"};
+  const auto missing = [](int32_t f, int32_t s, int32_t frames) {
+    if (s == 3) return f == 1 || f == frames;
+    if (s == 40 || s == 66) return f == 15 || f == 16 || f == 17 || f == 32 || f == 33 || f == 49;
+    return s == 65 && f % 7 == 0;
+  };
+  const auto pose = [&](ZIdCapDataFile& into) {
+    into.AllocateSegmentPoseBuffers(kSegments);
+    for (int32_t f = 1; f <= into.m_FrameCount; ++f) {
+      for (int32_t s = 0; s < kSegments; ++s) {
+        const float a = 0.003f * static_cast<float>(f * f + 5 * s), b = 0.02f * static_cast<float>(f + s);
+        const float r[9] = {std::cos(a), std::sin(a) * std::cos(b), std::sin(a) * std::sin(b),
+                            -std::sin(a), std::cos(a) * std::cos(b), std::cos(a) * std::sin(b),
+                            0, -std::sin(b), std::cos(b)};
+        std::copy(r, r + 9, into.GetSegmentRotation(f, s));
+        const float o[3] = {0.01f * static_cast<float>(f * f), 0.2f * static_cast<float>(s), 1.0f - 0.001f * f};
+        std::copy(o, o + 3, into.GetSegmentPosition(f, s));
+        into.SetSegmentResidual(f, s, missing(f, s, into.m_FrameCount) ? kMissing : 0.001f * static_cast<float>(f + s));
+      }
+    }
+  };
+  const auto bits = [&](const ZIdCapDataFile& of) {
+    std::vector<std::string> all;
+    for (const std::string& segment : names) {
+      for (const char* quantity : quantities) {
+        const CRow* row = table.FindSignal(of.m_FileName, quantity, SignalTypes::KINETIC_KINEMATIC, true, segment);
+        if (row == nullptr) return std::vector<std::string>{};
+        all.emplace_back(reinterpret_cast<const char*>(row->samples.data()), row->samples.size() * sizeof(float));
+      }
+    }
+    return all;
+  };
+  for (const int32_t frames : {1, 2, 3, 15, 16, 17, 18, 33, 50}) {
+    ZIdCapDataFile files[2];
+    for (int n = 0; n < 2; ++n) {
+      files[n].m_pDataTable = &table;
+      files[n].m_FileName = "/trials/" + std::to_string(frames) + (n == 0 ? "in_place.c3d" : "accessors.c3d");
+      files[n].m_FrameCount = frames;
+      files[n].m_PointRate = 120.0f;
+      table.AddFileEntry(files[n].m_FileName);
+    }
+    // A row of another length sends every segment of the second file through the accessors.
+    auto* shortRow = new CRow(files[1].m_FileName, "AngVel", "S1", SignalTypes::KINETIC_KINEMATIC, 1);
+    shortRow->samples.assign(3 * static_cast<size_t>(frames - 1), 0.0f);
+    ASSERT_TRUE(table.AddSignal(shortRow));
+    for (ZIdCapDataFile& file : files) {
+      pose(file);
+      model.ComputeKinematics(file);
+    }
+    const std::vector<std::string> inPlace = bits(files[0]);
+    ASSERT_EQ(inPlace.size(), names.size() * 10) << frames << " frames";
+    EXPECT_TRUE(inPlace == bits(files[1])) << frames << " frames";
+    // Rewritten where they stand.
+    model.ComputeKinematics(files[0]);
+    EXPECT_TRUE(inPlace == bits(files[0])) << frames << " frames, rewritten";
+    for (ZIdCapDataFile& file : files) file.m_pDataTable = nullptr;
+  }
+}
+
 // With the force steps installed, the pipeline describes the model to them (missing moments as 0,
 // its chains, gravity and axes) and writes the proximal loads: a thigh and shank at rest carry
 // their weights, and frames 1, 2, N-1 and N (no angular acceleration) stay missing.
