@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "core/parallel_for.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
+#include "data/sample_memory.h"
 
 namespace kw::models {
 
 SegmentSignalRows::SegmentSignalRows(ZIdCapDataFile& file, const std::vector<std::string>& segments,
-                         const std::vector<const char*>& quantities, Shape shape)
+                         const std::vector<const char*>& quantities, Shape shape,
+                         const std::vector<size_t>& room)
     : quantities_(quantities.size()) {
   CDataTable& table = *file.m_pDataTable;
   rows_.assign(segments.size() * quantities_, nullptr);
@@ -43,7 +46,16 @@ SegmentSignalRows::SegmentSignalRows(ZIdCapDataFile& file, const std::vector<std
       addedQuantities.push_back(q);
     }
   }
-  // The new rows' samples, made (and their pages touched) on the cores there are.
+  if (!room.empty()) {
+    std::vector<std::pair<std::vector<float>*, size_t>> storage;
+    storage.reserve(added.size());
+    for (size_t i = 0; i < added.size(); ++i) {
+      const size_t perFrame = addedQuantities[i] < room.size() ? room[addedQuantities[i]] : 0;
+      storage.emplace_back(&added[i]->samples, perFrame * frames);
+    }
+    kw::data::ReserveSampleArraysOnAllCores(storage);
+  }
+  // The new rows' samples, made on the cores there are.
   constexpr size_t kShapeRun = 64;
   kw::core::ParallelFor((added.size() + kShapeRun - 1) / kShapeRun, [&](size_t run) {
     const size_t last = std::min(added.size(), (run + 1) * kShapeRun);
