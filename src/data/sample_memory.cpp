@@ -74,6 +74,13 @@ void Prepare(std::size_t bytes, Placing placing) {
   // when it is freed. It takes a large page more: the arrays start on the first large page in it,
   // so that only their last part, past the last whole large page, lies in small pages.
   const std::size_t wanted = bytes + kBookkeeping;
+  // Small pages are mapped only for what the free blocks the heap holds already (which it hands out
+  // before its top, where the prepared memory is) leave to place, so that none is mapped unused.
+  std::size_t mapped = wanted;
+  if (!placing.largePages) {
+    const struct mallinfo2 heap = mallinfo2();
+    mapped -= std::min(wanted, heap.fordblks > heap.keepcost ? heap.fordblks - heap.keepcost : 0);
+  }
   mallopt(M_MMAP_MAX, 0);
   mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<std::size_t>(wanted + kLargePage + kBlock, 1u << 30)));
   void* block = std::malloc(wanted + kLargePage);
@@ -83,7 +90,7 @@ void Prepare(std::size_t bytes, Placing placing) {
   const uintptr_t last = (first + wanted) & ~(kLargePage - 1);
   if (last > first && placing.largePages) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
   // The small pages after the last large one are mapped with the large ones, not one fault at a time.
-  Populate(first, (first + wanted) & ~uintptr_t{4095}, placing.onAllCores);
+  Populate(first, (first + mapped) & ~uintptr_t{4095}, placing.onAllCores);
   // The block's part before the first large page stays taken, never written, until the arrays are
   // placed: shrunk in place, it gives the rest back, where the arrays then start.
   const std::size_t head = first - begin;
