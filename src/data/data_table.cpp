@@ -172,8 +172,9 @@ void CDataTable::AddSignals(std::vector<std::unique_ptr<CRow>>& rows) {
   for (auto& r : rows)
     if (r) order.push_back(&r);
   if (order.empty()) return;
-  std::stable_sort(order.begin(), order.end(),
-                   [](const auto* a, const auto* b) { return CompareRowIdentity(**a, **b) < 0; });
+  // Rows given in their order (a pass's rows made in it) are left so.
+  const auto byIdentity = [](const auto* a, const auto* b) { return CompareRowIdentity(**a, **b) < 0; };
+  if (!std::is_sorted(order.begin(), order.end(), byIdentity)) std::stable_sort(order.begin(), order.end(), byIdentity);
   const CRow& first = **order.front();
   const bool oneSlot = std::all_of(order.begin(), order.end(), [&](const auto* r) {
     return (*r)->type == first.type && (*r)->fileName == first.fileName;

@@ -1,6 +1,7 @@
 #include "data/sample_memory.h"
 
 #include "core/float_copy.h"
+#include "core/parallel_for.h"
 
 #include <sys/mman.h>
 
@@ -37,9 +38,32 @@ bool g_prepared = false;
 // The block that keeps the arrays off the heap's small pages before the first large one.
 void* g_head = nullptr;
 
-}  // namespace
+// Maps [begin, end) at once, in pieces shared among the cores there are when `onAllCores`.
+constexpr uintptr_t kPiece = 16 * kLargePage;
+void Populate(uintptr_t begin, uintptr_t end, bool onAllCores) {
+  if (end <= begin) return;
+#ifdef MADV_POPULATE_WRITE
+  if (!onAllCores || end - begin <= kPiece) {
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+    return;
+  }
+  kw::core::ParallelFor((end - begin + kPiece - 1) / kPiece, [begin, end](std::size_t piece) {
+    const uintptr_t from = begin + piece * kPiece;
+    madvise(reinterpret_cast<void*>(from), std::min(end - from, kPiece), MADV_POPULATE_WRITE);
+  });
+#else
+  (void)begin, (void)end, (void)onAllCores;
+#endif
+}
 
-void PrepareSampleArrays(std::size_t bytes) {
+// How prepared memory is mapped: in large pages or small ones, on the calling thread alone or
+// shared among the cores there are.
+struct Placing {
+  bool largePages = true;
+  bool onAllCores = false;
+};
+
+void Prepare(std::size_t bytes, Placing placing) {
   if (g_depth++ > 0 || bytes < kWorthPreparing) return;
   g_prepared = true;
   mallopt(M_MMAP_THRESHOLD, kHeapArrayLimit);
@@ -50,6 +74,13 @@ void PrepareSampleArrays(std::size_t bytes) {
   // when it is freed. It takes a large page more: the arrays start on the first large page in it,
   // so that only their last part, past the last whole large page, lies in small pages.
   const std::size_t wanted = bytes + kBookkeeping;
+  // Small pages are mapped only for what the free blocks the heap holds already (which it hands out
+  // before its top, where the prepared memory is) leave to place, so that none is mapped unused.
+  std::size_t mapped = wanted;
+  if (!placing.largePages) {
+    const struct mallinfo2 heap = mallinfo2();
+    mapped -= std::min(wanted, heap.fordblks > heap.keepcost ? heap.fordblks - heap.keepcost : 0);
+  }
   mallopt(M_MMAP_MAX, 0);
   mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<std::size_t>(wanted + kLargePage + kBlock, 1u << 30)));
   void* block = std::malloc(wanted + kLargePage);
@@ -57,12 +88,9 @@ void PrepareSampleArrays(std::size_t bytes) {
   const uintptr_t begin = reinterpret_cast<uintptr_t>(block);
   const uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
   const uintptr_t last = (first + wanted) & ~(kLargePage - 1);
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#ifdef MADV_POPULATE_WRITE
+  if (last > first && placing.largePages) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
   // The small pages after the last large one are mapped with the large ones, not one fault at a time.
-  const uintptr_t end = (first + wanted) & ~uintptr_t{4095};
-  madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
-#endif
+  Populate(first, (first + mapped) & ~uintptr_t{4095}, placing.onAllCores);
   // The block's part before the first large page stays taken, never written, until the arrays are
   // placed: shrunk in place, it gives the rest back, where the arrays then start.
   const std::size_t head = first - begin;
@@ -74,6 +102,10 @@ void PrepareSampleArrays(std::size_t bytes) {
   if (g_head == nullptr) std::free(block);
 }
 
+}  // namespace
+
+void PrepareSampleArrays(std::size_t bytes) { Prepare(bytes, Placing{}); }
+
 void FinishSampleArrays() {
   if (g_depth == 0 || --g_depth > 0 || !g_prepared) return;
   g_prepared = false;
@@ -84,10 +116,25 @@ void FinishSampleArrays() {
   malloc_trim(0);
 }
 
+void MapPagesOnAllCores(void* data, std::size_t bytes) {
+  if (data == nullptr || bytes < kWorthPreparing) return;
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(data);
+  Populate((begin + 4095) & ~uintptr_t{4095}, (begin + bytes) & ~uintptr_t{4095}, true);
+}
+
 #else
+
+namespace {
+struct Placing {
+  bool largePages = true;
+  bool onAllCores = false;
+};
+void Prepare(std::size_t, Placing) {}
+}  // namespace
 
 void PrepareSampleArrays(std::size_t) {}
 void FinishSampleArrays() {}
+void MapPagesOnAllCores(void*, std::size_t) {}
 
 #endif
 
@@ -127,15 +174,40 @@ void StreamedAppend::Finish() {
   pending_ = 0;
 }
 
+namespace {
+
+// At most this much is prepared for one batch of arrays: the heap keeps prepared memory only while
+// its free top stays below the trim threshold the preparation sets, which is at most 1 GB (a larger
+// top is given back to the system as soon as it is made, and the arrays then fault page by page).
+constexpr std::size_t kReserveBatch = 512u << 20;
+
+void Reserve(std::span<const std::pair<std::vector<float>*, std::size_t>> arrays, Placing placing) {
+  const auto bytesOf = [](const std::pair<std::vector<float>*, std::size_t>& entry) -> std::size_t {
+    const auto& [array, count] = entry;
+    return array != nullptr && array->capacity() < count ? LineMultipleCapacity(count) * sizeof(float) : 0;
+  };
+  for (std::size_t begin = 0; begin < arrays.size();) {
+    std::size_t bytes = bytesOf(arrays[begin]);
+    std::size_t end = begin + 1;
+    for (; end < arrays.size() && bytes + bytesOf(arrays[end]) <= kReserveBatch; ++end) bytes += bytesOf(arrays[end]);
+    if (bytes != 0) {
+      Prepare(bytes, placing);
+      for (std::size_t i = begin; i < end; ++i)
+        if (bytesOf(arrays[i]) != 0) arrays[i].first->reserve(LineMultipleCapacity(arrays[i].second));
+      FinishSampleArrays();
+    }
+    begin = end;
+  }
+}
+
+}  // namespace
+
 void ReserveSampleArrays(std::span<const std::pair<std::vector<float>*, std::size_t>> arrays) {
-  std::size_t bytes = 0;
-  for (const auto& [array, count] : arrays)
-    if (array != nullptr && array->capacity() < count) bytes += LineMultipleCapacity(count) * sizeof(float);
-  if (bytes == 0) return;
-  PrepareSampleArrays(bytes);
-  for (const auto& [array, count] : arrays)
-    if (array != nullptr && array->capacity() < count) array->reserve(LineMultipleCapacity(count));
-  FinishSampleArrays();
+  Reserve(arrays, Placing{});
+}
+
+void ReserveSampleArraysOnAllCores(std::span<const std::pair<std::vector<float>*, std::size_t>> arrays) {
+  Reserve(arrays, Placing{.largePages = false, .onAllCores = true});
 }
 
 }  // namespace kw::data

@@ -41,6 +41,18 @@ std::size_t LineMultipleCapacity(std::size_t count);
 // enough already are left alone.
 void ReserveSampleArrays(std::span<const std::pair<std::vector<float>*, std::size_t>> arrays);
 
+// The same, placed together in the heap of the calling thread but in small pages, all mapped at
+// once by the cores there are (kw::core::ParallelFor) rather than faulted one by one: for the rows
+// of a pass that the calling thread reserves and its threads then fill. (Threads reserving for
+// themselves would each take their arrays from a heap of their own, page by page. On the virtual
+// machines measured, fresh large pages cost more to clear than the small pages they replace.)
+void ReserveSampleArraysOnAllCores(std::span<const std::pair<std::vector<float>*, std::size_t>> arrays);
+
+// Maps the pages of [data, data + bytes) at once, shared among the cores there are: a large block
+// not yet written (zeroed storage mapped on first write) whose writers would fault it page by
+// page. Only with the GNU C library and large blocks; elsewhere nothing is done.
+void MapPagesOnAllCores(void* data, std::size_t bytes);
+
 // Appends to one array a block at a time, each block copied with stores that pass the caches
 // (kw::core::StreamFloats) into the storage the array has reserved beyond its size; Finish makes
 // all the blocks part of the array at once. The array's size moves only there: the append that

@@ -4,10 +4,13 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "core/float_copy.h"
+#include "core/parallel_for.h"
+#include "core/zeroed_vector.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -151,6 +154,59 @@ TEST(SampleMemory, ArraysReservedTogetherStartOnALargePageAtOnePlaceInALine) {
   const auto at = [](const std::vector<float>& a) { return reinterpret_cast<uintptr_t>(a.data()); };
   EXPECT_EQ(at(arrays[0]) % (2u << 20), 0u);
   for (const auto& a : arrays) EXPECT_EQ(at(a) % 64, at(arrays[0]) % 64);
+#endif
+}
+
+// Arrays the calling thread reserves together for other threads to fill are filled there without
+// a fault for each small page; an array that holds enough already keeps its storage, and a missing
+// one is passed over.
+TEST(SampleMemory, ArraysReservedForThreadsFillThereWithoutFaultingPageByPage) {
+#if defined(__SANITIZE_ADDRESS__) || KW_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the sanitizer's allocator places the arrays itself";
+#elif !defined(__GLIBC__) || !defined(MADV_POPULATE_WRITE)
+  GTEST_SKIP() << "arrays are placed with the GNU C library on a kernel that maps pages on request";
+#else
+  const kw::core::ScopedParallelThreads threads(2);
+  constexpr std::size_t kArrays = 2000, kFloats = 3600;  // 28.8 MB: about 7,000 small pages
+  std::vector<std::vector<float>> arrays(kArrays);
+  arrays[7].reserve(2 * kFloats);
+  const float* kept = arrays[7].data();
+  std::vector<std::pair<std::vector<float>*, std::size_t>> storage;
+  for (auto& a : arrays) storage.emplace_back(&a, kFloats);
+  storage.emplace_back(nullptr, kFloats);
+  kw::data::ReserveSampleArraysOnAllCores(storage);
+  EXPECT_EQ(arrays[7].data(), kept);
+  for (const auto& a : arrays) ASSERT_GE(a.capacity(), kFloats);
+  const long before = MinorFaults();
+  kw::core::ParallelFor(kArrays, [&](std::size_t i) {
+    for (std::size_t k = 0; k < kFloats; ++k) arrays[i].push_back(static_cast<float>(i) + 0.5f * static_cast<float>(k));
+  });
+  const long faults = MinorFaults() - before;
+  EXPECT_LT(faults, 7000 / 16);
+  for (std::size_t i = 0; i < kArrays; i += 97) {
+    ASSERT_EQ(arrays[i].size(), kFloats);
+    EXPECT_EQ(arrays[i][kFloats - 1], static_cast<float>(i) + 0.5f * static_cast<float>(kFloats - 1));
+  }
+#endif
+}
+
+// Zeroed storage whose pages are mapped at once still reads as zeros, and is then written without
+// a fault for each small page.
+TEST(SampleMemory, ZeroedStorageMappedAtOnceReadsZeroAndFillsWithoutFaulting) {
+#if defined(__SANITIZE_ADDRESS__) || KW_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the sanitizer's allocator places the storage itself";
+#elif !defined(__GLIBC__) || !defined(MADV_POPULATE_WRITE)
+  GTEST_SKIP() << "pages are mapped on request with the GNU C library only";
+#else
+  const kw::core::ScopedParallelThreads threads(2);
+  constexpr std::size_t kFloats = 6u << 20;  // 24 MB: 6,144 small pages
+  kw::core::ZeroedVector<float> zeroed;
+  kw::core::AssignZeroed(zeroed, kFloats);
+  kw::data::MapPagesOnAllCores(zeroed.data(), kFloats * sizeof(float));
+  EXPECT_EQ(std::count(zeroed.begin(), zeroed.end(), 0.0f), static_cast<std::ptrdiff_t>(kFloats));
+  const long before = MinorFaults();
+  for (std::size_t i = 0; i < kFloats; i += 1024) zeroed[i] = 1.0f;
+  EXPECT_LT(MinorFaults() - before, 6144 / 16);
 #endif
 }
 

@@ -1,6 +1,8 @@
 // Segment pose buffers and inverse-kinematics results of a motion file.
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <utility>
 
 #include "core/strings.h"
 #include "data/data_table.h"
@@ -8,6 +10,7 @@
 #include "data/motionfile/motion_file.h"
 #include "data/motionfile/motion_file_services.h"
 #include "data/row.h"
+#include "data/sample_memory.h"
 #include "data/signal_types.h"
 #include "numerics/interpolation.h"
 #include "numerics/lu_inverse.h"
@@ -21,9 +24,13 @@ void ZIdCapDataFile::AllocateSegmentPoseBuffers(int32_t segments) {
   const int32_t n = std::max(segments, 0);
   const int32_t frames = std::max(m_FrameCount, 0);
   const size_t cells = static_cast<size_t>(frames + 1) * static_cast<size_t>(n);
-  // Zero pages: the poses' own threads take them as they write.
+  // Zero pages, mapped at once on the cores there are before the poses' threads write them.
   kw::core::AssignZeroed(m_PoseRotations, cells * 9);
   kw::core::AssignZeroed(m_PosePositions, cells * 3);
+  kw::data::MapPagesOnAllCores(m_PoseRotations.data(), m_PoseRotations.size() * sizeof(float));
+  kw::data::MapPagesOnAllCores(m_PosePositions.data(), m_PosePositions.size() * sizeof(float));
+  const std::pair<std::vector<float>*, size_t> residuals(&m_PoseResiduals, cells);
+  kw::data::ReserveSampleArraysOnAllCores(std::span(&residuals, 1));
   m_PoseResiduals.assign(cells, kMissing);
   m_PoseFrames = frames;
   m_PoseCapacity = n;

@@ -44,8 +44,10 @@ void FitTargetFrame(const float references[12], int& valid, float rotation[9], f
   std::copy(fitted, fitted + 3, origin);
 }
 
-// The landmark's LANDMARK row of the file: found, or made with every frame missing.
-CRow* LandmarkRow(CDataTable& table, ZIdCapDataFile& file, int fileEntry, const std::string& name) {
+// The landmark's LANDMARK row of the file: found, or made with every frame missing (in `storage`'s
+// samples, taken from it, when given).
+CRow* LandmarkRow(CDataTable& table, ZIdCapDataFile& file, int fileEntry, const std::string& name,
+                  std::vector<float>* storage = nullptr) {
   CRow* row = fileEntry >= 0 ? table.FindSignalInFile(fileEntry, SignalTypes::LANDMARK, name, false, "")
                              : table.FindSignal(file.GetFileName(), name, SignalTypes::LANDMARK, false, "");
   if (row != nullptr) return row;
@@ -54,6 +56,7 @@ CRow* LandmarkRow(CDataTable& table, ZIdCapDataFile& file, int fileEntry, const 
   created->componentsUsed = 3;
   created->rate = file.GetPointRate();
   created->pointRate = file.GetPointRate();
+  if (storage != nullptr) created->samples.swap(*storage);
   created->samples.assign(static_cast<size_t>(3) * static_cast<size_t>(std::max(file.m_FrameCount, 0)), kMissing);
   if (!table.AddSignal(created.get())) return nullptr;
   return created.release();
@@ -612,7 +615,11 @@ int LinkModelWithStaticBase::FileLandmarkPasses(ZIdCapDataFile& file, int fileEn
           const std::lock_guard<std::mutex> hold(concurrent->rowLock);
           row = cached.load(std::memory_order_relaxed);
           if (row == nullptr) {
-            row = LandmarkRow(*table, file, fileEntry, landmark.name);
+            std::vector<float>* storage = concurrent->rowStorageUsed < concurrent->rowStorage.size()
+                                              ? &concurrent->rowStorage[concurrent->rowStorageUsed]
+                                              : nullptr;
+            row = LandmarkRow(*table, file, fileEntry, landmark.name, storage);
+            if (storage != nullptr && storage->capacity() == 0) ++concurrent->rowStorageUsed;
             cached.store(row, std::memory_order_release);
           }
         }

@@ -351,7 +351,7 @@ void LinkModelBase::ComputeKinematics(ZIdCapDataFile& file) {
         file, names,
         std::vector<const char*>{"SegResidual", "AngVel", "CGPos", "ProxEndPos", "DistEndPos", "AngAcc", "CGVel",
                                  "CGAcc", "ProxEndVel", "DistEndVel"},
-        posesInPlace ? KinematicRowRoom : KinematicRowShape);
+        posesInPlace ? KinematicRowRoom : KinematicRowShape, std::vector<size_t>{1, 3, 3, 3, 3, 3, 3, 3, 3, 3});
   // Each segment writes only its own rows, so that segments go through both passes at once on the
   // cores there are, with results as one thread makes them.
   const bool parallel = rows && rows->Separate();

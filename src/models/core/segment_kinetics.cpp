@@ -159,7 +159,7 @@ void ComputeKinetics(const KineticsModel& model, ZIdCapDataFile& file) {
   std::vector<std::string> folders;
   folders.reserve(count - 1);
   for (size_t s = 1; s < count; ++s) folders.push_back(model.segments[s].name);
-  const SegmentSignalRows outputs(file, folders, {"ProxEndForce", "ProxEndTorque"}, [](CRow&, size_t, size_t) {});
+  const SegmentSignalRows outputs(file, folders, {"ProxEndForce", "ProxEndTorque"}, [](CRow&, size_t, size_t) {}, {3, 3});
   const size_t frameCount = static_cast<size_t>(std::max(frames, 0));
   // Rows of one segment alone are cleared on the cores there are.
   const auto clearRows = [&](size_t s) {

@@ -14,12 +14,15 @@ namespace kw::models {
 // or made with the file's point rate and the samples `shape` gives them (it is told the quantity's
 // index) and added to the table in one merge: a pass over many segments does not insert its rows
 // one by one into the table's sorted list. The file must have a data table. `shape` may run on
-// several threads at once, each call for a row of its own.
+// several threads at once, each call for a row of its own. `room` gives, for each quantity, the
+// samples a frame its new rows will hold: their storage is reserved for all of them together here,
+// on the calling thread, its pages mapped at once on the cores there are, before `shape` runs (the
+// rows a pass then fills on its threads fault neither page by page nor in each thread's own heap).
 class SegmentSignalRows {
  public:
   using Shape = void (*)(CRow& row, size_t quantity, size_t frames);
   SegmentSignalRows(ZIdCapDataFile& file, const std::vector<std::string>& segments, const std::vector<const char*>& quantities,
-              Shape shape);
+              Shape shape, const std::vector<size_t>& room = {});
   CRow* At(size_t segment, size_t quantity) const { return rows_[segment * quantities_ + quantity]; }
   // Whether the row was made here (its samples are what `shape` gave it) rather than found.
   bool Made(size_t segment, size_t quantity) const { return made_[segment * quantities_ + quantity] != 0; }

@@ -175,6 +175,10 @@ class LinkModelWithStaticBase : public LinkModelBase {
     std::vector<std::array<float, 3>> offsets;
     std::unique_ptr<std::atomic<unsigned char>[]> placed;
     std::mutex rowLock;
+    // Sample storage for the landmark rows the passes make, reserved together on the calling
+    // thread: a row made takes the next unused one (under rowLock).
+    std::vector<std::vector<float>> rowStorage;
+    size_t rowStorageUsed = 0;
   };
   ConcurrentLandmarkPasses* concurrentLandmarkPasses = nullptr;
   // ComputeLandmarkSignals for the segment of that index, from the prepared groups (as a call

@@ -9,11 +9,14 @@
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "core/parallel_for.h"
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
+#include "data/sample_memory.h"
 #include "data/workspace_services.h"
 #include "models/core/model_results.h"
 #include "models/core/segment_kinematics.h"
@@ -366,6 +369,17 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
     concurrent.placed = std::make_unique<std::atomic<unsigned char>[]>(landmarks.size());
     landmarkRowCache.assign(landmarks.size(), nullptr);
     landmarkRowCacheFile = file.m_FileName;
+    // The storage of the landmark rows the threads may make, reserved here together.
+    for (const auto& landmark : landmarks) {
+      if (!landmark->calibrationOnly &&
+          table->FindSignalInFile(entry, SignalTypes::LANDMARK, landmark->name, false, "") == nullptr)
+        concurrent.rowStorage.emplace_back();
+    }
+    std::vector<std::pair<std::vector<float>*, size_t>> rowStorage;
+    rowStorage.reserve(concurrent.rowStorage.size());
+    for (std::vector<float>& samples : concurrent.rowStorage)
+      rowStorage.emplace_back(&samples, 3 * static_cast<size_t>(file.m_FrameCount));
+    kw::data::ReserveSampleArraysOnAllCores(rowStorage);
     concurrentLandmarkPasses = &concurrent;
     // A landmark row a thread makes marks the workspace modified: marked here, so that whatever
     // follows the mark (the window's title) happens on this thread. (The poses' centre of mass
