@@ -13,6 +13,7 @@
 #include "models/core/link_model_base.h"
 #include "models/core/model_kinetics.h"
 #include "models/core/model_results.h"
+#include "models/core/segment_kinematics.h"
 #include "workspace/file_list.h"
 
 namespace {
@@ -168,11 +169,7 @@ void LinkModelBase::ComputeCenterOfMass(ZIdCapDataFile* file) {
   constexpr int32_t kBlock = 64;
   const int32_t frames = std::max<int32_t>(file->m_FrameCount, 0);
   // GetSegmentResidual, read in place when the buffers hold every frame of every segment.
-  const bool posesInPlace = file->HasSegmentPoseBuffers() && file->m_PoseFrames >= frames &&
-                            file->m_SegmentCount <= file->m_PoseCapacity &&
-                            segments.size() <= static_cast<size_t>(file->m_SegmentCount) &&
-                            file->m_PoseResiduals.size() >= (static_cast<size_t>(file->m_PoseFrames) + 1) *
-                                                                static_cast<size_t>(file->m_PoseCapacity);
+  const bool posesInPlace = PoseBuffersHoldEveryFrame(*file, segments.size());
   const auto residualAt = [&](int32_t f, size_t i) {
     return posesInPlace ? file->m_PoseResiduals[static_cast<size_t>(f) * static_cast<size_t>(file->m_PoseCapacity) + i]
                         : file->GetSegmentResidual(f, static_cast<int32_t>(i));

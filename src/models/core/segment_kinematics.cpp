@@ -83,6 +83,15 @@ inline std::array<float, 3> AngularVelocityOverSpan(const float* r1, const float
 
 }  // namespace
 
+bool PoseBuffersHoldEveryFrame(const ZIdCapDataFile& file, size_t segments) {
+  if (!file.HasSegmentPoseBuffers() || file.m_PoseFrames < file.m_FrameCount ||
+      segments > static_cast<size_t>(file.m_SegmentCount) || file.m_SegmentCount > file.m_PoseCapacity)
+    return false;
+  const size_t cells = (static_cast<size_t>(file.m_PoseFrames) + 1) * static_cast<size_t>(file.m_PoseCapacity);
+  return file.m_PoseRotations.size() >= 9 * cells && file.m_PosePositions.size() >= 3 * cells &&
+         file.m_PoseResiduals.size() >= cells;
+}
+
 std::array<float, 3> ComputeAngularVelocityFromRotations(const float* r1, const float* r2, float rate) {
   return AngularVelocityOverSpan(r1, r2, 2.0 / rate);
 }
@@ -174,13 +183,8 @@ struct PoseView {
 
 // Whether the buffers hold every frame of the file for the segments below `segments`.
 bool ViewPoses(const ZIdCapDataFile& file, size_t segments, PoseView& view) {
-  if (!file.HasSegmentPoseBuffers() || file.m_PoseFrames < file.m_FrameCount ||
-      segments > static_cast<size_t>(file.m_SegmentCount) || file.m_SegmentCount > file.m_PoseCapacity)
-    return false;
+  if (!PoseBuffersHoldEveryFrame(file, segments)) return false;
   view.stride = static_cast<size_t>(file.m_PoseCapacity);
-  const size_t cells = (static_cast<size_t>(file.m_PoseFrames) + 1) * view.stride;
-  if (file.m_PoseRotations.size() < 9 * cells || file.m_PosePositions.size() < 3 * cells || file.m_PoseResiduals.size() < cells)
-    return false;
   view.rotations = file.m_PoseRotations.data();
   view.positions = file.m_PosePositions.data();
   view.residuals = file.m_PoseResiduals.data();

@@ -70,14 +70,8 @@ bool StoredAsLookedUp(const std::string& name) {
 class PoseCells {
  public:
   PoseCells(ZIdCapDataFile& file, size_t segments) : file_(file) {
-    if (!file.HasSegmentPoseBuffers() || file.m_PoseFrames < file.m_FrameCount ||
-        segments > static_cast<size_t>(file.m_SegmentCount) || file.m_SegmentCount > file.m_PoseCapacity)
-      return;
-    const size_t stride = static_cast<size_t>(file.m_PoseCapacity);
-    const size_t cells = (static_cast<size_t>(file.m_PoseFrames) + 1) * stride;
-    if (file.m_PoseRotations.size() < 9 * cells || file.m_PosePositions.size() < 3 * cells || file.m_PoseResiduals.size() < cells)
-      return;
-    stride_ = stride;
+    if (!PoseBuffersHoldEveryFrame(file, segments)) return;
+    stride_ = static_cast<size_t>(file.m_PoseCapacity);
     rotations_ = file.m_PoseRotations.data();
     positions_ = file.m_PosePositions.data();
     residuals_ = file.m_PoseResiduals.data();
