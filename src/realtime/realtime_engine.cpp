@@ -78,6 +78,10 @@ bool CRealTimeEngine::AppliesOnArrival() const { return static_cast<bool>(frameA
 void CRealTimeEngine::SetFrameAppliedHandler(std::function<void()> applied) {
   const kw::workspace::LiveLockGuard live;
   frameApplied_ = std::move(applied);
+  // A frame that arrived without a handler waits, and the client drops every frame behind it
+  // without a word: it is applied now, so that the next ones arrive as frames again.
+  const CStreamingClient* client = Client();
+  if (frameApplied_ && client != nullptr && client->IsConnected() && client->FramePending()) OnFramePending();
 }
 
 std::string CRealTimeEngine::SourceStateText() const {

@@ -152,7 +152,8 @@ class IRealTimeSignals {
   // there was none.
   virtual bool StepFrame() { return false; }
   // While a handler is set, each frame the streaming client makes pending is applied at once
-  // (StepFrame) and the handler runs after it; null stops that (frames then wait for StepFrame).
+  // (StepFrame) and the handler runs after it, a frame already waiting when it is set at once;
+  // null stops that (frames then wait for StepFrame).
   virtual void SetFrameAppliedHandler(std::function<void()> /*applied*/) {}
   // Frames are applied as they arrive: a handler is set and the streaming client is connected.
   virtual bool AppliesOnArrival() const { return false; }

@@ -71,6 +71,31 @@ TEST_F(EngineTest, ClientFramesAreSortedAndTheDelayedRecordsAreTwoBehind) {
   EXPECT_FALSE(engine.FindTargetPosition("missing", position));
 }
 
+// A frame that arrived while no handler was set (a live view closed, or not yet following the
+// stream) is applied when a handler is set; the frames after it are then applied as they come
+// instead of being dropped behind the one still waiting.
+TEST_F(EngineTest, AFrameWaitingWhenAHandlerIsSetIsAppliedAndTheStreamGoesOn) {
+  Connect();
+  Stream({Target("M", 1, 0, 0)});
+  ASSERT_TRUE(client.FramePending());
+  int applied = 0;
+  engine.SetFrameAppliedHandler([&applied] { ++applied; });
+  EXPECT_EQ(applied, 1);
+  EXPECT_FALSE(client.FramePending());
+  for (int k = 2; k <= 4; ++k) {
+    Stream({Target("M", static_cast<float>(k), 0, 0)});
+    EXPECT_EQ(applied, k) << k;
+    ASSERT_EQ(engine.CurrentTargets().records.size(), 1u);
+    EXPECT_EQ(engine.CurrentTargets().records[0].x, static_cast<float>(k));
+  }
+  // Without a handler frames wait for StepFrame again.
+  engine.SetFrameAppliedHandler(nullptr);
+  Stream({Target("M", 5, 0, 0)});
+  EXPECT_EQ(applied, 4);
+  EXPECT_TRUE(client.FramePending());
+  EXPECT_TRUE(engine.StepFrame());
+}
+
 TEST_F(EngineTest, FramesAreNumberedAtTheEnginesRate) {
   engine.cameraFrameRate = 100.0f;
   for (const double t : {0.0, 0.0101, 0.0199, 0.5}) engine.NumberFrame(t);
