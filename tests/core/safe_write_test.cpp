@@ -217,11 +217,14 @@ TEST(SafeWrite, AFolderLockKeptByAStoppedProcessIsRefusedNamingIt) {
     ASSERT_EQ(pipe(ready), 0);
     const pid_t holder = fork();
     if (holder == 0) {
+      // Out of reach of the hang-up and continue the system sends a stopped process in a group
+      // left without a parent outside it: either would free the locks the test counts on.
+      setpgid(0, 0);
+      signal(SIGHUP, SIG_IGN);
       std::vector<std::unique_ptr<kw::core::FolderLock>> locks;
       for (int i = 0; i < c.locks; ++i) locks.push_back(std::make_unique<kw::core::FolderLock>(target, c.exclusive));
       (void)!write(ready[1], "x", 1);
-      raise(SIGSTOP);
-      _exit(0);
+      for (;;) raise(SIGSTOP);  // continued by anyone but the test's kill, it stops again
     }
     char byte = 0;
     ASSERT_EQ(read(ready[0], &byte, 1), 1);

@@ -115,7 +115,13 @@ void WriteUnstampedIndex(const std::string& path) {
 pid_t SaveStoppedInItsCommit(CKestrovaDoc& document, const std::string& path) {
   const pid_t child = fork();
   if (child == 0) {
-    kw::core::SetBetweenRenamesHook([] { raise(SIGSTOP); });
+    // Out of reach of the hang-up and continue the system sends a stopped process in a group left
+    // without a parent outside it (it is only ever killed).
+    setpgid(0, 0);
+    signal(SIGHUP, SIG_IGN);
+    kw::core::SetBetweenRenamesHook([] {
+      for (;;) raise(SIGSTOP);
+    });
     _exit(document.SaveWorkspaceFile(path) ? 0 : 1);
   }
   int status = 0;
