@@ -80,8 +80,7 @@ void CRealTimeEngine::SetFrameAppliedHandler(std::function<void()> applied) {
   frameApplied_ = std::move(applied);
   // A frame that arrived without a handler waits, and the client drops every frame behind it
   // without a word: it is applied now, so that the next ones arrive as frames again.
-  const CStreamingClient* client = Client();
-  if (frameApplied_ && client != nullptr && client->IsConnected() && client->FramePending()) OnFramePending();
+  if (AppliesOnArrival() && Client()->FramePending()) OnFramePending();
 }
 
 std::string CRealTimeEngine::SourceStateText() const {

@@ -218,6 +218,11 @@ TEST_F(RealTimeProgramTest, TheStreamIsAppliedFrameByFrameAndDrawnInTheLiveScene
   ASSERT_TRUE(server.SendDatagram(kw::realtime::BuildFrameDatagram(kw::realtime::BuildLabDocument(Markers(1)), 1)));
   QTest::qWait(200);
   EXPECT_EQ(frame->RealTimeEngine()->frameSequence, applied);
+  // Back in real-time mode the frame that waited is applied, and the stream goes on frame by frame.
+  frame->SwitchToMode(kModeRealTime, false);
+  EXPECT_EQ(view->SceneRef().SceneMode(), kw::view3d::kSceneRealTime);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Applied(*frame) == applied + 1; }, 3000));
+  ASSERT_TRUE(StreamABurst(*frame, server, 20)) << Applied(*frame) - applied << " frames applied after the mode's return";
   frame->StreamingClient()->Disconnect();
 }
 
