@@ -128,11 +128,11 @@ class BatchTest : public ShellTest {
   // Runs the program with the arguments in folder (under the wrapper, a command line that takes
   // the program's after it, when given); its exit status, its output in out.
   int Batch(const std::string& arguments, std::string& out, const std::string& folder = {},
-            const std::string& wrapper = {}) const {
+            const std::string& wrapper = {}, const std::string& program = KESTROVA_PROGRAM) const {
     const std::string log = Home() + "/out.txt";
     const std::string where = folder.empty() ? settings.folder.path() : folder;
-    const std::string command = "cd '" + where + "' && " + Environment() + wrapper + " '" +
-                                std::string(KESTROVA_PROGRAM) + "' " + arguments + " > '" + log + "' 2>&1";
+    const std::string command = "cd '" + where + "' && " + Environment() + wrapper + " '" + program + "' " +
+                                arguments + " > '" + log + "' 2>&1";
     const int raw = std::system(command.c_str());
     out = ReadAll(log);
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
