@@ -324,5 +324,86 @@ TEST_F(RealTimeModelPagesTest, ThePointerLandmarkIsDigitisedFromTheStream) {
   EXPECT_LT(jointtrial::Length(jointtrial::Sub(landmark, StandingTip())), 1e-4f) << landmark[0] << " " << landmark[1] << " " << landmark[2];
 }
 
+// The "Model" wizard's snapshot choice, both choices offered: without a stream the page says so;
+// with one, Next captures the standing trial from the stream, makes the model of the name asked
+// with the template's segments and joint, and shows the Real Time Model Building sheet on its
+// snapshot page.
+TEST_F(RealTimeModelPagesTest, TheModelWizardsSnapshotChoiceMakesTheModelFromTheStream) {
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  ASSERT_TRUE(StartInRealTimeMode());
+  QAction* wizardItem = frame->Action(kw::app::kCmdShowStaticModelSheet);
+  ASSERT_NE(wizardItem, nullptr);
+  wizardItem->trigger();
+  kw::modelbuilder::ui::CHybridModelDialogBar* bar = kw::modelbuilder::ui::HybridModelBar();
+  ASSERT_NE(bar, nullptr);
+  kw::modelbuilder::ui::CModelWizardPropertySheet* wizard = bar->ModelWizard();
+  ASSERT_TRUE(wizard->isVisible());
+  kw::modelbuilder::ui::CStaticModelMethodPP* method = wizard->MethodPage();
+  ASSERT_NE(method, nullptr);
+  EXPECT_TRUE(method->SnapshotChoice()->isEnabled());
+  EXPECT_TRUE(method->SavedFileChoice()->isEnabled());
+  EXPECT_TRUE(method->SnapshotChoice()->isChecked());
+  EXPECT_FALSE(method->CalibrationFileEdit()->isVisible());
+  EXPECT_TRUE(method->LiveStreamState()->isVisible());
+  EXPECT_EQ(method->LiveStreamState()->text().toStdString(), kw::modelbuilder::ui::kNoLiveStreamText);
+
+  // The stream connected and a standing subject streamed: the page says the stream is there.
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(Stream(std::vector<std::vector<TargetDataV2>>(40, Standing(false)), 200.0));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return method->LiveStreamState()->text().toStdString() == kw::modelbuilder::ui::kLiveStreamText; }, 3000));
+  const std::string path = HipTemplate(settings.folder.File("hip.mdh"));
+  ASSERT_FALSE(path.empty());
+  QTest::keyClicks(method->TemplateEdit(), QString::fromStdString(path));
+  auto* next = method->findChild<QPushButton*>(QString::fromStdString(kw::controls::ControlName(2078)));
+  ASSERT_NE(next, nullptr);
+  QTest::mouseClick(next, Qt::LeftButton);
+
+  EXPECT_FALSE(wizard->isVisible());
+  ASSERT_EQ(dialogs.prompts, std::vector<std::string>{"Enter a name for the new model:"});
+  auto* model = dynamic_cast<LinkModel_Hybrid*>(g_pWorkspaceModelList->currentModel);
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->GetName(), dialogs.proposed);
+  const ZIdCapDataFile* trial = g_pWorkspaceFileList->FindCalibrationFileByPath(dialogs.proposed);
+  ASSERT_NE(trial, nullptr);
+  EXPECT_EQ(trial->m_FrameCount, 40);
+  EXPECT_NE(model->FindBodySegment("PELVIS"), nullptr) << "the template's segments";
+  EXPECT_NE(model->FindBodySegment("THIGH"), nullptr);
+  ASSERT_EQ(model->functionalJoints.size(), 1u);
+  EXPECT_EQ(model->functionalJoints[0].name, "RHIP_FJ");
+  ASSERT_NE(Sheet(), nullptr);
+  EXPECT_TRUE(Sheet()->isVisible());
+  EXPECT_EQ(Sheet()->Tabs()->currentIndex(), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Sheet()->SnapshotPage()->Status()->text().startsWith("Live frames kept: "); }, 3000))
+      << Sheet()->SnapshotPage()->Status()->text().toStdString();
+  // The sheet's Create Functional Joints page lists the template's joint.
+  ClickTab(1);
+  ASSERT_EQ(Sheet()->FunctionalJointsPage()->Joints()->count(), 1);
+  EXPECT_EQ(Sheet()->FunctionalJointsPage()->Joints()->item(0)->text(), "RHIP_FJ");
+}
+
+// The snapshot choice without a live stream says what the snapshot needs, makes no model, and
+// leaves the Real Time Model Building sheet on its snapshot page, where the stream can be started.
+TEST_F(RealTimeModelPagesTest, TheModelWizardsSnapshotChoiceWithoutAStreamSaysItNeedsOne) {
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  ASSERT_TRUE(StartInRealTimeMode());
+  frame->Action(kw::app::kCmdShowStaticModelSheet)->trigger();
+  kw::modelbuilder::ui::CModelWizardPropertySheet* wizard = kw::modelbuilder::ui::HybridModelBar()->ModelWizard();
+  kw::modelbuilder::ui::CStaticModelMethodPP* method = wizard->MethodPage();
+  ASSERT_NE(method, nullptr);
+  ASSERT_TRUE(method->SnapshotChoice()->isChecked());
+  QTest::mouseClick(method->findChild<QPushButton*>(QString::fromStdString(kw::controls::ControlName(2078))),
+                    Qt::LeftButton);
+  EXPECT_FALSE(wizard->isVisible());
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, kw::document::kNeedsLiveStreamText);
+  EXPECT_TRUE(dialogs.prompts.empty());
+  EXPECT_EQ(g_pWorkspaceModelList->currentModel, nullptr);
+  ASSERT_NE(Sheet(), nullptr);
+  EXPECT_TRUE(Sheet()->isVisible());
+  EXPECT_EQ(Sheet()->Tabs()->currentIndex(), 0);
+  EXPECT_EQ(Sheet()->SnapshotPage()->Status()->text(), "No live frames: start streaming first.");
+}
+
 }  // namespace
 }  // namespace kw::realtime::ui
