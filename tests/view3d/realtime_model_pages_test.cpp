@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/document_adapter.h"
+#include "app/program_session_fixture.h"
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
 #include "app/model_document_commands.h"
@@ -46,6 +47,7 @@
 #include "realtime/support/stream_server.h"
 #include "realtime/ui/realtime_model_sheet.h"
 #include "realtime/ui/server_stream_dialog.h"
+#include "support/live_program_support.h"
 #include "support/shell_test_support.h"
 #include "view3d/view3d.h"
 #include "workspace/document/kestrova_doc.h"
@@ -60,17 +62,6 @@ using kw::realtime::testing::LoopbackStreamServer;
 
 const Vec kTipInPelvis{0.05f, 0.02f, 0.2f};
 
-TargetDataV2 Record(const std::string& name, const Vec& p) {
-  TargetDataV2 record;
-  record.SetName(name);
-  record.x = p[0];
-  record.y = p[1];
-  record.z = p[2];
-  // A hidden marker (x not a number) goes as one the camera did not see.
-  record.residual = std::isnan(p[0]) ? -1.0f : 0.0f;
-  return record;
-}
-
 // The pointer's tip held on the standing subject's pelvis.
 Vec StandingTip() {
   const jointtrial::Frame pose = jointtrial::PoseAt(-1, 1);
@@ -80,8 +71,8 @@ Vec StandingTip() {
 // The standing subject, with the pointer's tip when asked.
 std::vector<TargetDataV2> Standing(bool tip) {
   std::vector<TargetDataV2> records;
-  for (const std::string& name : jointtrial::AllMarkers()) records.push_back(Record(name, jointtrial::StandingPosition(name, 1)));
-  if (tip) records.push_back(Record("Tip", StandingTip()));
+  for (const std::string& name : jointtrial::AllMarkers()) records.push_back(livejoint::LiveRecord(name, jointtrial::StandingPosition(name, 1)));
+  if (tip) records.push_back(livejoint::LiveRecord("Tip", StandingTip()));
   return records;
 }
 
@@ -109,18 +100,6 @@ std::string HipTemplate(const std::string& path) {
   std::ofstream(path, std::ios::binary) << text.value_or("");
   return text ? path : std::string();
 }
-
-// The document's questions: the model name prompt keeps its proposed name.
-class NameDialogs : public IDocumentDialogs {
- public:
-  std::string InputString(const std::string& prompt, const std::string& initial) override {
-    prompts.push_back(prompt);
-    proposed = initial;
-    return initial;
-  }
-  std::vector<std::string> prompts;
-  std::string proposed;
-};
 
 // The item of the main window's menus at the path of texts (each item's text begins with its own).
 QAction* MenuItem(CMainFrame& frame, const std::vector<QString>& path) {
@@ -170,14 +149,8 @@ class RealTimeModelPagesTest : public ShellTest {
 
   // The program shown at 1280 x 1024 in real-time mode.
   bool StartInRealTimeMode() {
-    kw::app::CKestrovaApp::Options options;
+    kw::app::CKestrovaApp::Options options = ProgramSessionOptions(*session, dialogs, settings.folder.path());
     options.showWindow = true;
-    options.document = &session->Adapter();
-    options.programFolder = settings.folder.path();
-    options.frameCreated = [this](CMainFrame& created) {
-      session->AttachFrame(created);
-      session->SetDialogs(&dialogs);
-    };
     if (!app.InitInstance({"kestrova", "-nologo"}, options)) return false;
     frame = app.MainFrame();
     frame->resize(1280, 1024);
@@ -194,15 +167,7 @@ class RealTimeModelPagesTest : public ShellTest {
            QTest::qWaitFor([&] { return frame->StreamingClient()->BroadcastPort() == server.FramePort(); }, 5000);
   }
   bool StartStreaming() { return StartInRealTimeMode() && Connect(); }
-  bool Run(const std::string& script) {
-    CPipeline pipeline;
-    pipeline.LoadScriptText(script);
-    CProcessingLog log;
-    pipeline.Run(nullptr, log, true, false);
-    for (const CProcessingLogEntry& entry : log.entries)
-      if (entry.severity == LOG_ERROR) return false;
-    return true;
-  }
+  bool Run(const std::string& script) { return RunsWithoutErrors(script); }
   int64_t Applied() const {
     const kw::workspace::LiveLockGuard live;
     return frame->RealTimeEngine()->frameSequence;
@@ -245,7 +210,7 @@ class RealTimeModelPagesTest : public ShellTest {
 
   std::unique_ptr<kw::app::ProgramSession> session = std::make_unique<kw::app::ProgramSession>();
   kw::app::CKestrovaApp app;
-  NameDialogs dialogs;
+  ProposedNameDialogs dialogs;
   CMainFrame* frame = nullptr;
   LoopbackStreamServer server;
   int64_t streamed = 0;
@@ -280,7 +245,7 @@ TEST_F(RealTimeModelPagesTest, TheLiveFunctionalJointIsComputedWhenTheCollection
   std::vector<std::vector<TargetDataV2>> frames;
   for (int f = 1; f <= trial.Frames(); ++f) {
     std::vector<TargetDataV2>& records = frames.emplace_back();
-    for (const std::string& name : jointtrial::AllMarkers()) records.push_back(Record(name, trial(name, f)));
+    for (const std::string& name : jointtrial::AllMarkers()) records.push_back(livejoint::LiveRecord(name, trial(name, f)));
   }
   ASSERT_TRUE(Stream(frames, 300.0)) << Applied() << " frames applied";
   ASSERT_TRUE(QTest::qWaitFor([&] { return results.seen; }, 10000)) << page->Counts()->text().toStdString();

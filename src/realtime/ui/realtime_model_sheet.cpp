@@ -219,6 +219,7 @@ void CRT_Functional_Joints_PP::OnComputeNow() {
   if (kw::digitizing::AddLiveFunctionalJointFrame(*rules_.model, frame, rules_.state, rules_.joints, 5, true, log,
                                                   engine)) {
     rules_.collecting = false;
+    rules_.computationDue = false;
     rules_.computed = true;
     ShowResults(log);
   }
