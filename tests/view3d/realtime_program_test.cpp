@@ -38,6 +38,7 @@
 #include "realtime/ui/realtime_bar_widget.h"
 #include "realtime/ui/realtime_model_sheet.h"
 #include "realtime/ui/server_stream_dialog.h"
+#include "support/live_program_support.h"
 #include "support/recording_draw_sink.h"
 #include "support/shell_test_support.h"
 #include "view3d/view3d.h"
@@ -90,17 +91,7 @@ std::vector<TargetDataV2> ManyMarkers(int32_t frame) {
   return records;
 }
 
-// The document's questions: the model name prompt keeps its proposed name.
-class CaptureDialogs : public IDocumentDialogs {
- public:
-  std::string InputString(const std::string& prompt, const std::string& initial) override {
-    prompts.push_back(prompt);
-    proposed = initial;
-    return initial;
-  }
-  std::vector<std::string> prompts;
-  std::string proposed;
-};
+using CaptureDialogs = ProposedNameDialogs;
 
 int CountPixels(const QImage& image, bool (*test)(const QColor&)) {
   int count = 0;
@@ -131,15 +122,7 @@ class RealTimeProgramTest : public ShellTest {
     view = dynamic_cast<kw::view3d::CView3d*>(frame->View3d());
     return view != nullptr && QTest::qWaitForWindowExposed(frame) ? frame : nullptr;
   }
-  bool Run(const std::string& script) {
-    CPipeline pipeline;
-    pipeline.LoadScriptText(script);
-    CProcessingLog log;
-    pipeline.Run(nullptr, log, true, false);
-    for (const CProcessingLogEntry& entry : log.entries)
-      if (entry.severity == LOG_ERROR) return false;
-    return true;
-  }
+  bool Run(const std::string& script) { return RunsWithoutErrors(script); }
   // Real-time mode and the stream connected to the loopback server through the server window.
   bool ConnectTheStream(CMainFrame& frame, kw::realtime::testing::LoopbackStreamServer& server) {
     frame.StreamingClient()->tcpPort = server.Port();

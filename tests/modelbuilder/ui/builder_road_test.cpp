@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -160,7 +161,11 @@ void BuilderRoad::DriveTheBuilder() {
   ASSERT_TRUE(wizard->isVisible());
   CStaticModelMethodPP* method = wizard->MethodPage();
   ASSERT_NE(method, nullptr);
-  EXPECT_FALSE(method->SnapshotChoice()->isEnabled()) << "no live stream to take a snapshot from";
+  // Both choices offered, the snapshot first, saying that no live stream is there.
+  EXPECT_TRUE(method->SnapshotChoice()->isEnabled());
+  EXPECT_TRUE(method->SnapshotChoice()->isChecked());
+  EXPECT_EQ(method->LiveStreamState()->text().toStdString(), kNoLiveStreamText);
+  method->SavedFileChoice()->click();
   method->CalibrationFileEdit()->setText(Q(road::StandingPath()));
   Click(*method, 2078);
   EXPECT_FALSE(wizard->isVisible());
