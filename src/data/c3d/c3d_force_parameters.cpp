@@ -246,7 +246,7 @@ void ReadStorageOrder(IC3DForceParameterStore& store, CForceItems& items, C3DFor
     store.Delete(kPlatformGroup, "MATRIX_STORE");
     return;
   }
-  const std::string setting = GetProfileStdStringDefault("ForcePlatform", "CalMatrixStore", "BYROW");
+  const std::string setting = GetProfileStdStringDefault("ForcePlatform", "CalMatrixStore", kDefaultCalMatrixStore);
   std::string order = EqualNoCase(setting, "BYCOLUMN") ? "BYCOLUMN" : "BYROW";
   const std::string& company = file.manufacturerCompany;
   if (PrefixNoCase(company, "Motion Analysis Corp")) {

@@ -209,10 +209,12 @@ TEST_F(C3DForceParameters, OversizedCalibrationMatrixStaysInside) {
   store.Put("CAL_MATRIX", Kind::Float, {20, 20, 3}, values);
   ReadForcePlatformParameters(store, items, file);
   EXPECT_EQ(items.items[1].calMatrix[143], 7.0f);
-  // A matrix shorter than its dimensions leaves the rest of the identity.
+  // A matrix shorter than its dimensions leaves the rest of the identity: the second platform's six
+  // values fill the first column (the format's order).
   store.Put("CAL_MATRIX", Kind::Float, {12, 12, 2}, std::vector<float>(150, 3.0f));
   ReadForcePlatformParameters(store, items, file);
-  EXPECT_EQ(items.items[1].calMatrix[5], 3.0f);
+  EXPECT_EQ(items.items[1].calMatrix[12 * 5], 3.0f);
+  EXPECT_EQ(items.items[1].calMatrix[12 * 6], 0.0f);
   EXPECT_EQ(items.items[1].calMatrix[13 * 11], 1.0f);
 }
 
@@ -239,10 +241,10 @@ TEST_F(C3DForceParameters, StorageOrderWithoutMatrixStore) {
       {{2, 3}, "Motion Lab Systems", "", nullptr},
       {{4}, "Motion Lab Systems", "", "BYCOLUMN"},
       {{4}, "MOTION ANALYSIS CORPORATION", "cortex", "BYCOLUMN"},
-      {{4}, "Motion Analysis Corp", "EVaRT", "BYROW"},
+      {{4}, "Motion Analysis Corp", "EVaRT", "BYCOLUMN"},  // the setting's order: none set, the format's
       {{4, 5}, "Qualisys AB", "", "BYROW"},
       {{4}, "qualisys", "", "BYCOLUMN"},
-      {{6}, "Other", "", "BYROW"},
+      {{6}, "Other", "", "BYCOLUMN"},
   };
   for (const Case& c : cases) {
     MemoryStore fresh;
@@ -260,10 +262,11 @@ TEST_F(C3DForceParameters, StorageOrderWithoutMatrixStore) {
       EXPECT_EQ(context.storageText, c.expected) << c.company << " " << c.software;
     }
   }
-  WriteProfileStdString("ForcePlatform", "CalMatrixStore", "ByColumn");
+  // An order the user set stands for files that state none.
+  WriteProfileStdString("ForcePlatform", "CalMatrixStore", "ByRow");
   PutPlatforms({4});
   ReadForcePlatformParameters(store, items, file);
-  EXPECT_EQ(file.storageText, "BYCOLUMN");
+  EXPECT_EQ(file.storageText, "BYROW");
 }
 
 TEST_F(C3DForceParameters, CopCorrectionIsCarriedWithoutUnitFactor) {
