@@ -443,7 +443,9 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
     const std::string name =
         UniqueCleanedName(cleaned.empty() ? NumberedName("P", p + 1) : cleaned, SignalTypes::TARGET, entry);
     auto row = std::make_unique<CRow>(m_FileName, name, "", SignalTypes::TARGET, 0);
-    row->componentsStored = row->componentsUsed = 5;
+    // X, Y and Z, with the residual and camera mask stored after them.
+    row->componentsStored = FloatsStoredForType(SignalTypes::TARGET);
+    row->componentsUsed = ComponentsUsedForType(SignalTypes::TARGET);
     row->rate = row->pointRate = pointRate;
     if (name != label) {
       renamedPoint = true;

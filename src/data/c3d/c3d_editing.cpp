@@ -249,7 +249,8 @@ bool C3DFile::ReadStringArrayParameter(std::vector<std::string>& out, const std:
 int C3DFile::CreateEmptyTarget(bool processed, const std::string& name, const std::string& description) {
   if (m_pDataTable) {
     auto row = std::make_unique<CRow>(m_FileName, name, "", SignalTypes::TARGET, processed ? 1 : 0);
-    row->componentsStored = row->componentsUsed = 5;
+    row->componentsStored = FloatsStoredForType(SignalTypes::TARGET);
+    row->componentsUsed = ComponentsUsedForType(SignalTypes::TARGET);
     row->samples.assign(static_cast<std::size_t>(std::max(m_FrameCount, 0)) * 5, c3d::kMissing);
     for (int f = 0; f < m_FrameCount; ++f) {
       row->samples[static_cast<std::size_t>(f) * 5 + 3] = -1.0f;
