@@ -141,7 +141,7 @@ C3DFile::C3DFile(std::span<const uint8_t> bytes, CDataTable* table, const std::s
 
 void C3DFile::BeginReading(CDataTable* table, const std::string& name, int analogRepairMode) {
   InitialiseMembers();
-  const std::string storage = GetProfileStdStringDefault("ForcePlatform", "CalMatrixStore", kDefaultCalMatrixStore);
+  const std::string storage = GetProfileStdStringDefault("ForcePlatform", "CalMatrixStore", "BYROW");
   SetCalMatrixStorage(CompareNoCase(storage, "BYCOLUMN") == 0 ? "BYCOLUMN" : "BYROW");
   m_pDataTable = table;
   m_AnalogRepairMode = analogRepairMode;

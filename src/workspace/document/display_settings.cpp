@@ -7,7 +7,6 @@
 #include "core/ini_file.h"
 #include "core/settings.h"
 #include "core/strings.h"
-#include "force/force_items.h"
 #include "platform/program_folders.h"
 
 namespace {
@@ -74,7 +73,7 @@ void ReadDisplaySettings() {
   s.objectHeightOnForcePlatforms = FpOffsetMetresFromText(GetProfileStdStringDefault("dimensions", "fpOffset", ""));
   s.minimumForcePlatformValue = TextToFloat(GetProfileStdStringDefault("ForcePlatform", "FPMin", "20.0"));
   s.segmentDistance = TextToFloat(GetProfileStdStringDefault("ForcePlatform", "Segment_Distance", "0.2"));
-  s.calMatrixStore = CalMatrixStoreFromText(GetProfileStdStringDefault("ForcePlatform", "CalMatrixStore", kDefaultCalMatrixStore));
+  s.calMatrixStore = CalMatrixStoreFromText(GetProfileStdStringDefault("ForcePlatform", "CalMatrixStore", "BYROW"));
   s.configurationFolder = ResolveConfigurationFolder();
 }
 

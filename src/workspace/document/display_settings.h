@@ -12,7 +12,7 @@ struct DisplaySettings {
   double objectHeightOnForcePlatforms = 0.0;  // "dimensions" "fpOffset", metres
   float minimumForcePlatformValue = 20.0f;    // "ForcePlatform" "FPMin"
   float segmentDistance = 0.2f;               // "ForcePlatform" "Segment_Distance", metres
-  std::string calMatrixStore = "BYCOLUMN";    // "ForcePlatform" "CalMatrixStore"
+  std::string calMatrixStore = "BYROW";       // "ForcePlatform" "CalMatrixStore"
   std::string configurationFolder;            // "Recent Folder" "ConfigurationPath"
 };
 

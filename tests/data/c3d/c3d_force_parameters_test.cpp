@@ -241,10 +241,10 @@ TEST_F(C3DForceParameters, StorageOrderWithoutMatrixStore) {
       {{2, 3}, "Motion Lab Systems", "", nullptr},
       {{4}, "Motion Lab Systems", "", "BYCOLUMN"},
       {{4}, "MOTION ANALYSIS CORPORATION", "cortex", "BYCOLUMN"},
-      {{4}, "Motion Analysis Corp", "EVaRT", "BYCOLUMN"},  // the setting's order: none set, the format's
+      {{4}, "Motion Analysis Corp", "EVaRT", "BYROW"},
       {{4, 5}, "Qualisys AB", "", "BYROW"},
       {{4}, "qualisys", "", "BYCOLUMN"},
-      {{6}, "Other", "", "BYCOLUMN"},
+      {{6}, "Other", "", "BYROW"},
   };
   for (const Case& c : cases) {
     MemoryStore fresh;
@@ -262,11 +262,19 @@ TEST_F(C3DForceParameters, StorageOrderWithoutMatrixStore) {
       EXPECT_EQ(context.storageText, c.expected) << c.company << " " << c.software;
     }
   }
-  // An order the user set stands for files that state none.
-  WriteProfileStdString("ForcePlatform", "CalMatrixStore", "ByRow");
+  // A matrix the file holds without stating its order: the format's order, or the one the user set.
   PutPlatforms({4});
+  store.Put("CAL_MATRIX", Kind::Float, {6, 6, 1}, std::vector<float>(36, 1.0f));
+  ReadForcePlatformParameters(store, items, file);
+  EXPECT_EQ(file.storageText, "BYCOLUMN");
+  store.Delete("FORCE_PLATFORM", "MATRIX_STORE");
+  WriteProfileStdString("ForcePlatform", "CalMatrixStore", "ByRow");
   ReadForcePlatformParameters(store, items, file);
   EXPECT_EQ(file.storageText, "BYROW");
+  store.Delete("FORCE_PLATFORM", "MATRIX_STORE");
+  WriteProfileStdString("ForcePlatform", "CalMatrixStore", "ByColumn");
+  ReadForcePlatformParameters(store, items, file);
+  EXPECT_EQ(file.storageText, "BYCOLUMN");
 }
 
 TEST_F(C3DForceParameters, CopCorrectionIsCarriedWithoutUnitFactor) {
