@@ -24,16 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class BatchC3DReadingTest : public BatchTest {
+class BatchC3DReadingTest : public MadeTrialsBatchTest {
  protected:
-  void SetUp() override { fs::create_directories(ConfigFolder()); }
-  fs::path Folder() const { return fs::path(settings.folder.path()); }
-  std::string Run(const std::string& trials, const std::string& script, int expected = 0) {
-    Write("script.kss", script);
-    std::string out;
-    EXPECT_EQ(Batch(trials + " -s script.kss --batch", out), expected) << out;
-    return out;
-  }
   void WriteTrial(const std::string& name, const c3draw::Options& o) { Write(name, c3draw::Trial(o)); }
   std::string Decoded(const std::string& name, const std::string& groups = "", bool values = false) {
     return CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" + (Folder() / name).string() + "' '" +
