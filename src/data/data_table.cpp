@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "data/marker_components.h"
 #include "data/table_search.h"
 #include "data/text_fold.h"
 #include "data/workspace_services.h"
@@ -151,6 +152,7 @@ void CDataTable::AddFileEntry(const std::string& fileName) {
 
 bool CDataTable::AddSignal(CRow* row) {
   if (row == nullptr) return false;
+  KeepMarkerComponents(*row);
   int32_t entryIndex = 0;
   if (!FindFileEntry(row->fileName, entryIndex)) {
     FileEntries.insert(FileEntries.begin() + entryIndex, std::make_unique<DataTableFileEntry>(row->fileName));
@@ -175,6 +177,7 @@ void CDataTable::AddSignals(std::vector<std::unique_ptr<CRow>>& rows) {
   // Rows given in their order (a pass's rows made in it) are left so.
   const auto byIdentity = [](const auto* a, const auto* b) { return CompareRowIdentity(**a, **b) < 0; };
   if (!std::is_sorted(order.begin(), order.end(), byIdentity)) std::stable_sort(order.begin(), order.end(), byIdentity);
+  for (auto* r : order) KeepMarkerComponents(**r);
   const CRow& first = **order.front();
   const bool oneSlot = std::all_of(order.begin(), order.end(), [&](const auto* r) {
     return (*r)->type == first.type && (*r)->fileName == first.fileName;

@@ -11,6 +11,7 @@
 #include "core/record_io.h"
 #include "core/tagged_records.h"
 #include "data/data_table.h"
+#include "data/marker_components.h"
 #include "data/text_fold.h"
 #include "data/workspace_services.h"
 
@@ -235,6 +236,7 @@ void SignalData(RecordIo& io, CRow& row, CDataTable& versionHolder) {
   const int32_t v = versionHolder.m_FileVersion;
   io.ReadInt(v, kTagComponents, row.componentsUsed);
   io.ReadInt(v, kTagComponents, row.componentsStored);
+  KeepMarkerComponents(row);  // a workspace saved with a marker's residual and mask as components
   io.ReadFloat(v, kTagRates, row.rate);
   row.reservedRate = 0.0f;
   io.ReadFloat(v, kTagRates, row.reservedRate);

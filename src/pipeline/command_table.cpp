@@ -91,7 +91,7 @@ const CommandTableRow kCommandTable[] = {
     {"File Management", "Modify_C3D_Trial_Parameters", false, false},
     {"File Management", "Modify_Point_Rate", false, false},
     {"File Management", "Remove_Prefix_From_Point_Labels", false, false},
-    {"File Management", "Resample_Data", true, false},
+    {"File Management", "Resample_Data", false, false},
     {"File Management", "Upsample_Point_Data_To_Analog_Rate", false, false},
     {"File Management", "Get_KINARM_Target_Locations_From_Parameter|Get_Target_Location_From_Parameter", false, false},
     {"Force", "Assign_Segments_To_Force_And_COP|Add_Custom_Force_And_COP", false, false},

@@ -166,4 +166,19 @@ class BatchTest : public ShellTest {
   }
 };
 
+// The batch tests of trials they make themselves (no sample is needed): the scratch folder they are
+// written in, and a script run on them.
+class MadeTrialsBatchTest : public BatchTest {
+ protected:
+  void SetUp() override { std::filesystem::create_directories(ConfigFolder()); }
+  std::filesystem::path Folder() const { return std::filesystem::path(settings.folder.path()); }
+  // Runs the script on the trials (names in the scratch folder); its log.
+  std::string Run(const std::string& trials, const std::string& script, int expected = 0) {
+    Write("script.kss", script);
+    std::string out;
+    EXPECT_EQ(Batch(trials + " -s script.kss --batch", out), expected) << out;
+    return out;
+  }
+};
+
 }  // namespace batch

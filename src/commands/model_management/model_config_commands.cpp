@@ -181,7 +181,8 @@ bool CCommandCreateMarkerFromLandmark::Execute(CProcessingLog& log, bool /*haltO
     // Five values per frame (x, y, z, residual, camera mask) over the file's frames, at its rate.
     const int32_t frames = std::max(file->m_FrameCount, 0);
     marker->history.clear();
-    marker->componentsStored = marker->componentsUsed = 5;
+    marker->componentsStored = FloatsStoredForType(SignalTypes::TARGET);
+    marker->componentsUsed = ComponentsUsedForType(SignalTypes::TARGET);
     marker->rate = marker->pointRate = file->GetPointRate();
     marker->samples.assign(static_cast<size_t>(frames) * 5, 0.0f);
     for (int32_t f = 1; f <= frames; ++f) {

@@ -1,4 +1,5 @@
 #include "data/c3d/c3d_file.h"
+#include "data/c3d/c3d_frame_count.h"
 #include "data/c3d/frame_rows.h"
 
 #include <fcntl.h>
@@ -221,9 +222,9 @@ void C3DFile::WriteOriginalFirstFrame() {
     WriteIntScalar("ORIGINAL_FIRST_FRAME", "KESTROVA", static_cast<int16_t>(m_OriginalFirstFrame & 0xFFFF),
                    "The original FIRST_FRAME from the header");
   } else {
-    const int16_t words[2] = {static_cast<int16_t>(m_OriginalFirstFrame % 65535),
-                              static_cast<int16_t>(m_OriginalFirstFrame / 65535)};
-    WriteIntListParameter("ORIGINAL_FIRST_FRAME", "KESTROVA", 2, words, "The original FIRST_FRAME from the header");
+    const std::array<int16_t, 2> words = c3d::TrialFieldWords(m_OriginalFirstFrame);
+    WriteIntListParameter("ORIGINAL_FIRST_FRAME", "KESTROVA", 2, words.data(),
+                          "The original FIRST_FRAME from the header");
   }
   // Added above the file's own groups, its id leaves no gap below the groups added after it once
   // a save takes it out again.
@@ -379,10 +380,15 @@ int C3DFile::ReadParameterSection(int& dataStart) {
   ReadInput(start, section.data(), section.size());
   SetParameterSection(std::move(section));
   const auto reread = [this](int n) { return RereadParameterBlocks(n); };
-  RepairParameterSection(m_HeaderCopy.dataStart, m_HeaderCopy.firstParameterBlock, reread);
+  // Each break of the records' chain is said, once.
+  const auto repair = [&]() {
+    for (const std::string& note :
+         RepairParameterSection(m_HeaderCopy.dataStart, m_HeaderCopy.firstParameterBlock, reread))
+      ReportReadWarning("the parameter section is damaged: " + note);
+  };
+  repair();
   int needed = 0;
-  if (!FindEndOfRecords(needed))
-    RepairParameterSection(m_HeaderCopy.dataStart, m_HeaderCopy.firstParameterBlock, reread);
+  if (!FindEndOfRecords(needed)) repair();
   if (!FindEndOfRecords(needed)) {
     // Still no end: the records are cut where the walk fails so that new records can follow.
     ReportReadError("the parameter section is damaged beyond repair");

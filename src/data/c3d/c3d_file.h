@@ -381,6 +381,9 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   bool m_FramesRenumbered = false;
   bool m_EventTimesMoved = false;  // the event times were moved to the numbering from frame 1
   int32_t m_OriginalFirstFrame = 1;
+  // Frames by which the count read may be off: it came from a float past 2^24 frames (the data
+  // section bounds it; LimitFramesToFile).
+  int64_t m_FrameRoundingSlack = 0;
   float m_TimeOffset = 0.0f;
   std::array<int, 3> m_ManufacturerVersion{};
   // Event details by EVENT_LABEL signal name and event time.
