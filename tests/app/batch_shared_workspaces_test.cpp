@@ -2,6 +2,9 @@
 // while another replaces it, a workspace two runs save, a trial that reaches a run under two
 // names. Every "Error!" a run says, whoever says it, ends the run with the status 1.
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +17,9 @@
 
 #include "batch_fixture.h"
 #include "core/safe_write.h"
+#include "platform/user_interface.h"
+#include "program_session_fixture.h"
+#include "workspace/document/kestrova_doc.h"
 
 namespace batch {
 
@@ -60,6 +66,24 @@ pid_t StoppedLockHolder(const std::string& file) {
   int status = 0;
   waitpid(holder, &status, WUNTRACED);
   return holder;
+}
+
+// The window's save dialog, answered by the test.
+class SaveDialogs : public IDocumentDialogs {
+ public:
+  std::optional<std::string> ChooseSavePath(const std::string&) override { return savePath; }
+  std::optional<std::string> savePath;
+};
+
+// A key press as the window system delivers it: the shortcut check, then the press.
+void KeyClick(QWidget* widget, int key, Qt::KeyboardModifiers modifiers) {
+  QKeyEvent override(QEvent::ShortcutOverride, key, modifiers);
+  override.ignore();
+  QApplication::sendEvent(widget, &override);
+  QKeyEvent press(QEvent::KeyPress, key, modifiers);
+  QApplication::sendEvent(widget, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+  QApplication::sendEvent(widget, &release);
 }
 
 void EndHolder(pid_t holder) {
@@ -123,6 +147,93 @@ TEST_F(BatchSharedWorkspaceTest, EveryErrorLineOfARunGivesTheStatusOne) {
     ASSERT_NE(at, std::string::npos) << out;
     EXPECT_EQ(out.find(c.said, at + 1), std::string::npos) << "said twice:\n" << out;
   }
+}
+
+// Two runs that read one workspace and each add an event: the second to save finds the first's
+// save and is refused with an Error! naming the file (status 1), the file as the first left it.
+// The second run starts the first from its script (Call_EXE), after it has read the workspace.
+TEST_F(BatchSharedWorkspaceTest, ASaveOverAWorkspaceAnotherRunSavedMeanwhileIsRefused) {
+  const std::string workspace = settings.folder.File("walks.kwo");
+  const std::string save = Write("save.kss", "File_Save_As\n/FILE_NAME=" + workspace + "\n;\n");
+  std::string out;
+  ASSERT_EQ(Batch("'" + Walking() + "' -s '" + save + "' --batch", out), 0) << out;
+  const std::string first = Write("first.kss", "Event_Explicit\n/EVENT_NAME=FIRST\n/FRAME=10\n;\nFile_Save\n;\n");
+  const std::string second =
+      Write("second.kss", "Event_Explicit\n/EVENT_NAME=SECOND\n/FRAME=20\n;\nCall_EXE\n/EXE_FILE_NAME=" + Program() +
+                              " " + workspace + " -s " + first + " --batch\n;\nFile_Save\n;\n");
+  ASSERT_EQ(Batch("'" + workspace + "' -s '" + second + "' --batch", out), 1) << out;
+  const std::string refusal = "\tError! The workspace was not saved. Unable to write " + workspace +
+                              ": it changed on disk after this workspace was read from it or saved to it (another "
+                              "program or run has saved it since); it was left as it is";
+  EXPECT_NE(out.find(refusal + "\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("The outside program ended with exit status 0"), std::string::npos) << out;
+  // The first run's event is in the file, the second's is not.
+  const std::string events = Write("events.kss",
+                                   "Export_Data_To_Ascii_File\n/FILE_NAME=" + settings.folder.File("events.txt") +
+                                       "\n/SIGNAL_TYPES=EVENT_LABEL+EVENT_LABEL\n/SIGNAL_NAMES=FIRST+SECOND\n;\n");
+  Batch("'" + workspace + "' -s '" + events + "' --batch", out);
+  EXPECT_NE(out.find("no selected file has the signal EVENT_LABEL::ORIGINAL::SECOND"), std::string::npos) << out;
+  EXPECT_EQ(out.find("EVENT_LABEL::ORIGINAL::FIRST"), std::string::npos) << out;
+}
+
+// Ctrl+S in the window over a workspace that a batch run saved after the window opened it: the
+// window asks first. Cancel and Save As... leave the run's file byte for byte; Overwrite replaces
+// it, and the next Ctrl+S asks nothing.
+TEST_F(BatchSharedWorkspaceTest, TheWindowAsksBeforeReplacingAWorkspaceARunSavedMeanwhile) {
+  const std::string workspace = settings.folder.File("walks.kwo");
+  const std::string other = settings.folder.File("mine.kwo");
+  const std::string save = Write("save.kss", "File_Save_As\n/FILE_NAME=" + workspace + "\n;\n");
+  std::string out;
+  ASSERT_EQ(Batch("'" + Walking() + "' -s '" + save + "' --batch", out), 0) << out;
+  const std::string event = Write("event.kss", "Event_Explicit\n/EVENT_NAME=RUN\n/FRAME=10\n;\nFile_Save\n;\n");
+
+  kw::app::ProgramSession session;
+  kw::app::CKestrovaApp app;
+  SaveDialogs dialogs;
+  CMainFrame* frame = StartShownProgram(app, session, dialogs, settings.folder.path(), {workspace});
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(session.Document().GetPathName(), workspace);
+  ASSERT_EQ(Batch("'" + workspace + "' -s '" + event + "' --batch", out), 0) << out;
+  const std::string runs = ReadAll(workspace);
+  const std::string question = workspace +
+                               " has changed on disk since this workspace was read from it: another program or run "
+                               "has saved it meanwhile.\n\nOverwrite replaces what was saved there with this "
+                               "workspace; Save As saves this workspace under another name and leaves that file as "
+                               "it is.";
+  auto pressSave = [&](int answer) {
+    ui.boxes.clear();
+    ui.boxAnswers = {answer};
+    session.Document().SetModifiedFlag(true);
+    KeyClick(frame, Qt::Key_S, Qt::ControlModifier);
+  };
+
+  pressSave(kw::platform::IDCANCEL);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, question);
+  EXPECT_EQ(ui.boxes[0].yesCaption, "Overwrite");
+  EXPECT_EQ(ui.boxes[0].noCaption, "Save As...");
+  EXPECT_EQ(ui.boxes[0].style & 0xF, kw::platform::MB_YESNOCANCEL);
+  EXPECT_EQ(ReadAll(workspace), runs);
+  EXPECT_TRUE(session.Document().IsModified());
+
+  dialogs.savePath = other;
+  pressSave(kw::platform::IDNO);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ReadAll(workspace), runs);
+  EXPECT_TRUE(fs::exists(other));
+  EXPECT_EQ(session.Document().GetPathName(), other);
+
+  // The window's file is saved by a run in its turn; Overwrite replaces it with the window's.
+  ASSERT_EQ(Batch("'" + other + "' -s '" + event + "' --batch", out), 0) << out;
+  const std::string runsOther = ReadAll(other);
+  pressSave(kw::platform::IDYES);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text.rfind(other + " has changed on disk", 0), 0u) << ui.boxes[0].text;
+  EXPECT_NE(ReadAll(other), runsOther);
+  EXPECT_FALSE(session.Document().IsModified());
+  pressSave(kw::platform::IDCANCEL);
+  EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
+  app.ExitInstance();
 }
 
 }  // namespace batch

@@ -411,12 +411,20 @@ kw::core::PreparedWrite PrepareIndexFile(const std::string& workspacePath, const
 }
 }  // namespace
 
-kw::core::SafeWriteResult CKWOLibrary::CommitWithIndex(kw::core::PreparedWrite& workspace, kw::core::PreparedWrite& index) {
-  if (index) return kw::core::CommitTogether({&workspace, &index});
+kw::core::SafeWriteResult CKWOLibrary::CommitWithIndex(kw::core::PreparedWrite& workspace, kw::core::PreparedWrite& index,
+                                                       const std::function<std::string()>& check) {
+  if (index) return kw::core::CommitTogether({&workspace, &index}, check);
   const kw::core::FolderLock lock(workspace.TargetPath(), true);
   if (!lock.Held()) {
     workspace.Abandon();
     return lock.Failure();
+  }
+  if (std::string refusal = check ? check() : std::string(); !refusal.empty()) {
+    workspace.Abandon();
+    kw::core::SafeWriteResult refused;
+    refused.stage = kw::core::SafeWriteStage::refused;
+    refused.reason = std::move(refusal);
+    return refused;
   }
   kw::core::SafeWriteResult result = workspace.Commit();
   std::error_code ignored;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -102,8 +103,10 @@ class CKWOLibrary {
   // two renames before one sync of the folder): after a kill between the two the old index no
   // longer matches its workspace's stamp and is refused, and RecoverInterruptedSave completes the
   // pair. Without an index the old one is removed, so that no index of another workspace is left
-  // beside it. A folder lock refused abandons the workspace too.
-  kw::core::SafeWriteResult CommitWithIndex(kw::core::PreparedWrite& workspace, kw::core::PreparedWrite& index);
+  // beside it. A folder lock refused abandons the workspace too; so does a refusal of check, run
+  // under the lock before anything is renamed.
+  kw::core::SafeWriteResult CommitWithIndex(kw::core::PreparedWrite& workspace, kw::core::PreparedWrite& index,
+                                            const std::function<std::string()>& check = {});
   // Brings one index's items into the workspace (either flavour of index). An index written for
   // another state of its workspace file, or one without a stamp of it, is never trusted: it is
   // rebuilt from the workspace file (read apart from the open workspace), written again when
