@@ -85,6 +85,13 @@ class IWorkspaceServices {
   virtual bool FindClash(std::string& name) = 0;
   // Asks how to resolve a clash of the file name: the suffix to append, or nothing to ignore.
   virtual std::optional<std::string> AskClashAction(const std::string& fileName) = 0;
+
+  // Whether a deferred row may be read from the library workspace file at workspacePath now: false
+  // once that file is no longer the one the library's index described (the library says why).
+  virtual bool MayReadLibraryWorkspace(const std::string& workspacePath) {
+    (void)workspacePath;
+    return true;
+  }
 };
 
 namespace kw::data {

@@ -150,8 +150,15 @@ bool CWorkspaceFileList::FindTagName(const std::string& name, int32_t& index) co
 ZIdCapDataFile* CWorkspaceFileList::LoadIfIndexed(ZIdCapDataFile* file) {
   if (file != nullptr && file->m_FromWorkspaceLibrary && !file->m_DataLoaded && document.loadIndexedMotionFile) {
     document.loadIndexedMotionFile(*file);
+    // A library file whose data could not be read (the library said why) is not handed out: its
+    // name and frame count alone would pass for a trial without data.
+    if (!file->m_DataLoaded) return nullptr;
   }
   return file;
+}
+
+bool CWorkspaceFileList::MayReadLibraryWorkspace(const std::string& workspacePath) {
+  return !document.mayReadLibraryWorkspace || document.mayReadLibraryWorkspace(workspacePath);
 }
 
 ZIdCapDataFile* CWorkspaceFileList::FindFileNoLoad(const std::string& name) const {

@@ -390,7 +390,8 @@ void CloseMotionFileByName(const std::string& name) {
   CWorkspaceFileList* files = Files();
   if (files == nullptr) return;
   bool wasActive = false;
-  if (ZIdCapDataFile* file = files->FindFile(name)) {
+  // Closed as it is: a library file is not read in to be closed.
+  if (ZIdCapDataFile* file = files->FindFileNoLoad(name)) {
     wasActive = file == files->activeFile;
     files->RemoveFile(name);
     if (wasActive) files->SetActiveFile(nullptr);
@@ -445,7 +446,7 @@ void CloseSelectedFiles() {
   IWorkspaceViews& views = Views();
   for (int32_t i = files->GetSelectedCount(); i-- > 0;) {
     const std::string name = files->GetSelectedName(i);
-    ZIdCapDataFile* file = files->FindFile(name);
+    ZIdCapDataFile* file = files->FindFileNoLoad(name);
     if (file == nullptr) continue;
     const bool wasActive = file == files->activeFile;
     if (file->IsInFileSet("Quorvin") || file->IsInFileSet("Kinarm")) {

@@ -1,6 +1,9 @@
 // Workspaces that more than one run uses, through the batch program: a library read by one run
 // while another replaces it, a workspace two runs save, a trial that reaches a run under two
 // names. Every "Error!" a run says, whoever says it, ends the run with the status 1.
+// The library's header first: Qt's keywords would take its words.
+#include "workspace/document/workspace_library.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,9 +20,12 @@
 
 #include "batch_fixture.h"
 #include "core/safe_write.h"
+#include "core/settings.h"
 #include "platform/user_interface.h"
 #include "program_session_fixture.h"
+#include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
+#include "workspace/file_list.h"
 
 namespace batch {
 
@@ -234,6 +240,113 @@ TEST_F(BatchSharedWorkspaceTest, TheWindowAsksBeforeReplacingAWorkspaceARunSaved
   pressSave(kw::platform::IDCANCEL);
   EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
   app.ExitInstance();
+}
+
+// A lab's shared library re-saved by a colleague, moved away during the run, or gone before it:
+// the run that read the library's index reads nothing from that workspace file. One Error! names
+// the file, the export writes nothing and says nothing was written, and the run ends with 1.
+TEST_F(BatchSharedWorkspaceTest, ALibraryWorkspaceReplacedOrGoneAfterItsIndexWasReadIsReadFromNoMore) {
+  const std::string workspace = MakeLibrary();
+  const std::string kept = settings.folder.File("kept.kwo");
+  fs::copy_file(workspace, kept);
+  fs::copy_file(workspace + ".kwx", kept + ".kwx");
+  const std::string colleague =
+      Write("colleague.kss", "Event_Explicit\n/EVENT_NAME=COLLEAGUE\n/FRAME=5\n;\nFile_Save\n;\n");
+  const std::string exported = settings.folder.File("walk.txt");
+  struct Case {
+    const char* what;
+    std::string between;  // what happens after the index was read, as the script's Call_EXE
+    bool goneBefore;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"re-saved by a colleague", Program() + " " + workspace + " -s " + colleague + " --batch", false,
+       "it changed on disk after its index was read (another program or run has saved it since)"},
+      {"moved away during the run", "mv " + workspace + " " + workspace + ".moved", false,
+       "it cannot be opened (No such file or directory)"},
+      {"gone before the run", "", true, "it cannot be opened (No such file or directory)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::copy_file(kept, workspace, fs::copy_options::overwrite_existing);
+    fs::copy_file(kept + ".kwx", workspace + ".kwx", fs::copy_options::overwrite_existing);
+    fs::remove(exported);
+    if (c.goneBefore) fs::remove(workspace);
+    const std::string script = Write(
+        "library.kss", "Load_KWO_Library\n;\nSelect_Active_File\n/FILE_NAME=EACH_KWO_WORKSPACE\n;\n" +
+                           (c.between.empty() ? std::string() : "Call_EXE\n/EXE_FILE_NAME=" + c.between + "\n;\n") +
+                           "Export_Data_To_Ascii_File\n/FILE_NAME=" + exported +
+                           "\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=L_ASIS\n;\n"
+                           "Export_Data_To_Ascii_File\n/FILE_NAME=" + exported +
+                           "\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n;\n");
+    std::string out;
+    EXPECT_EQ(Batch("-s '" + script + "' --batch", out), 1) << out;
+    const std::string said = "Error! The library workspace " + workspace + " was not read: " + c.reason +
+                             "; none of its trials and signals is read from it until the library is loaded again.\n";
+    const size_t at = out.find(said);
+    EXPECT_NE(at, std::string::npos) << out;
+    EXPECT_EQ(out.find("Error! The library", at + 1), std::string::npos) << "said twice:\n" << out;
+    EXPECT_EQ(out.find("Fatal Read Error"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Exported File"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(exported));
+    fs::remove(workspace + ".moved");
+  }
+  // The library as it was: the same run exports the walk.
+  fs::copy_file(kept, workspace, fs::copy_options::overwrite_existing);
+  fs::copy_file(kept + ".kwx", workspace + ".kwx", fs::copy_options::overwrite_existing);
+  const std::string script =
+      Write("intact.kss", "Load_KWO_Library\n;\nSelect_Active_File\n/FILE_NAME=EACH_KWO_WORKSPACE\n;\n"
+                          "Export_Data_To_Ascii_File\n/FILE_NAME=" + exported +
+                              "\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=L_ASIS\n;\n");
+  std::string out;
+  EXPECT_EQ(Batch("-s '" + script + "' --batch", out), 0) << out;
+  EXPECT_GT(ExportedColumn(ReadAll(exported), "L_ASIS").size(), 400u);
+}
+
+// The window over a library whose workspace a colleague re-saved after the library was opened: one
+// box, an Error! naming the file, however often the Workshop and the views ask for its trial again;
+// nothing is exported from it.
+TEST_F(BatchSharedWorkspaceTest, TheWindowSaysOnceThatALibraryWorkspaceWasReplaced) {
+  const std::string workspace = MakeLibrary();
+  kw::app::ProgramSession session;
+  kw::app::CKestrovaApp app;
+  SaveDialogs dialogs;
+  CMainFrame* frame = StartShownProgram(app, session, dialogs, settings.folder.path(), {});
+  ASSERT_NE(frame, nullptr);
+  // KWO Library > Set KWO Library Path, then Browse KWO Library (answered Yes).
+  const std::string previousLibrary = g_pWorkspaceLibrary->libraryPath;
+  ui.textAnswers = {fs::path(workspace).parent_path().string()};
+  ASSERT_TRUE(frame->Router().Dispatch(32998));
+  ui.boxAnswers = {kw::platform::IDYES};
+  ASSERT_TRUE(frame->Router().Dispatch(32999));
+  ASSERT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 1);
+  const std::string script = settings.folder.File("window.kss");
+  std::string out;
+  const std::string colleague =
+      Write("colleague.kss", "Event_Explicit\n/EVENT_NAME=COLLEAGUE\n/FRAME=5\n;\nFile_Save\n;\n");
+  ASSERT_EQ(Batch("'" + workspace + "' -s '" + colleague + "' --batch", out), 0) << out;
+
+  ui.boxes.clear();
+  ui.boxAnswers.clear();
+  const std::string exported = settings.folder.File("walk.txt");
+  for (int again = 0; again < 3; ++again) {
+    const std::string results = RunScriptInWorkshop(
+        session, script,
+        "Select_Active_File\n/FILE_NAME=EACH_KWO_WORKSPACE\n;\nExport_Data_To_Ascii_File\n/FILE_NAME=" + exported +
+            "\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=L_ASIS\n;\n");
+    EXPECT_EQ(results.find("Exported File"), std::string::npos) << results;
+    frame->grab();  // every view drawn
+    QApplication::processEvents();
+  }
+  ASSERT_EQ(ui.boxes.size(), 1u) << ui.boxes.back().text;
+  EXPECT_EQ(ui.boxes[0].text, "Error! The library workspace " + workspace +
+                                  " was not read: it changed on disk after its index was read (another program or "
+                                  "run has saved it since); none of its trials and signals is read from it until "
+                                  "the library is loaded again.");
+  EXPECT_FALSE(fs::exists(exported));
+  EXPECT_EQ(g_pWorkspaceFileList->GetActiveFile(), nullptr);
+  app.ExitInstance();
+  g_pWorkspaceLibrary->SetLibraryPath(previousLibrary);
 }
 
 }  // namespace batch

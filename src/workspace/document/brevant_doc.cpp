@@ -317,6 +317,9 @@ CBrevantDoc::CBrevantDoc() {
   links.setModified = [this](bool modified) { SetModifiedFlag(modified); };
   links.loadIndexedMotionFile = [](ZIdCapDataFile& file) { LoadIndexedMotionFile(file); };
   links.loadIndexedModel = [](IWorkspaceLinkModel& model) { LoadIndexedModel(&model); };
+  links.mayReadLibraryWorkspace = [](const std::string& path) {
+    return g_pWorkspaceLibrary == nullptr || g_pWorkspaceLibrary->MayReadWorkspace(path);
+  };
   links.libraryWorkspaces = &g_pWorkspaceLibrary->workspaces;
   WorkspaceReaders& readers = kw::workspace::Readers();
   readers.setClearBeforeReading = [](bool clear) { g_bClearBeforeLoad = clear; };
