@@ -299,6 +299,9 @@ std::optional<std::string> ResolveClash(std::string fileName) {
   } else if (IMotionFileInfo* calibration = workspace.FindCalibrationFileByPath(fileName)) {
     clash = !calibration->IsLibraryEntry();
     state.found = !clash;
+  } else if (IMotionFileInfo* same = workspace.FindOpenFileByPath(fileName)) {
+    // The same file open under another name: its rows clash as its object will.
+    clash = !same->IsLibraryEntry();
   }
   if (!clash) return fileName;
   if (state.action == WorkspaceClashState::ignore) return std::nullopt;

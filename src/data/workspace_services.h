@@ -68,6 +68,15 @@ class IWorkspaceServices {
   // The open motion file of that name (read in first when only indexed) or null.
   virtual IMotionFileInfo* FindFile(const std::string& name) = 0;
   virtual IMotionFileInfo* FindCalibrationFileByPath(const std::string& path) = 0;
+  // The open motion or calibration file that path names, by its name or by another name of the
+  // same file on disk; null when none.
+  virtual IMotionFileInfo* FindOpenFileByPath(const std::string& path, bool motionFiles = true,
+                                              bool calibrationFiles = true) {
+    (void)path;
+    (void)motionFiles;
+    (void)calibrationFiles;
+    return nullptr;
+  }
   virtual void LoadIndexedMotionFile(IMotionFileInfo& file) = 0;
 
   // The current file selection.

@@ -74,6 +74,12 @@ class CWorkspaceFileList : public IWorkspaceServices {
   bool IsFileSelected(const ZIdCapDataFile* file) const;
   bool IsKnownTag(const std::string& text) const;
   ZIdCapDataFile* FindCalibrationFileByPath(const std::string& path) override;
+  // The open file that path names however it reaches it: a registered motion file or a calibration
+  // file of that name, else one named another way that is the same file (SameFilePath: relative or
+  // absolute, "..", a link, a hard link). Null when none. Every opener asks it (through the clash
+  // check), so that one file is opened once.
+  ZIdCapDataFile* FindOpenFileByPath(const std::string& path, bool motionFiles = true,
+                                     bool calibrationFiles = true) override;
   int32_t GetFileEntryIndex(const std::string& name) const;
 
   // --- By index (an index outside the list gives the empty text or null) ---

@@ -238,11 +238,8 @@ void AddCalibrationFile(CWorkspaceFileList& files, IWorkspaceLinkModel& model, Z
 // The loaded motion file of the registry that is the trial at path, when the switch takes it.
 ZIdCapDataFile* OpenTrialToTake(CWorkspaceFileList& files, const std::string& path) {
   if (!kw::workspace::g_takeOpenTrial) return nullptr;
-  for (int32_t i = 0; i < files.GetRegisteredFileCount(); ++i) {
-    ZIdCapDataFile* file = files.GetRegisteredFileAt(i);
-    if (file != nullptr && file->IsLoaded() && SameFilePath(file->GetFileName(), path)) return file;
-  }
-  return nullptr;
+  ZIdCapDataFile* file = files.FindOpenFileByPath(path, true, false);
+  return file != nullptr && file->IsLoaded() ? file : nullptr;
 }
 
 // The open trial becomes the model's calibration file: out of the registry and the selection (the

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,9 @@
 #include "program_session_fixture.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
+#include "app/main_menu.h"
 #include "workspace/file_list.h"
+#include "workspace/name_clash.h"
 
 namespace batch {
 
@@ -74,11 +77,15 @@ pid_t StoppedLockHolder(const std::string& file) {
   return holder;
 }
 
-// The window's save dialog, answered by the test.
-class SaveDialogs : public IDocumentDialogs {
+// The window's file dialogs, answered by the test.
+class FileDialogs : public IDocumentDialogs {
  public:
   std::optional<std::string> ChooseSavePath(const std::string&) override { return savePath; }
+  std::vector<std::string> ChooseMotionFiles(const std::string&, int32_t, const std::string&) override {
+    return motionFiles;
+  }
   std::optional<std::string> savePath;
+  std::vector<std::string> motionFiles;
 };
 
 // A key press as the window system delivers it: the shortcut check, then the press.
@@ -195,7 +202,7 @@ TEST_F(BatchSharedWorkspaceTest, TheWindowAsksBeforeReplacingAWorkspaceARunSaved
 
   kw::app::ProgramSession session;
   kw::app::CKestrovaApp app;
-  SaveDialogs dialogs;
+  FileDialogs dialogs;
   CMainFrame* frame = StartShownProgram(app, session, dialogs, settings.folder.path(), {workspace});
   ASSERT_NE(frame, nullptr);
   ASSERT_EQ(session.Document().GetPathName(), workspace);
@@ -310,7 +317,7 @@ TEST_F(BatchSharedWorkspaceTest, TheWindowSaysOnceThatALibraryWorkspaceWasReplac
   const std::string workspace = MakeLibrary();
   kw::app::ProgramSession session;
   kw::app::CKestrovaApp app;
-  SaveDialogs dialogs;
+  FileDialogs dialogs;
   CMainFrame* frame = StartShownProgram(app, session, dialogs, settings.folder.path(), {});
   ASSERT_NE(frame, nullptr);
   // KWO Library > Set KWO Library Path, then Browse KWO Library (answered Yes).
@@ -347,6 +354,103 @@ TEST_F(BatchSharedWorkspaceTest, TheWindowSaysOnceThatALibraryWorkspaceWasReplac
   EXPECT_EQ(g_pWorkspaceFileList->GetActiveFile(), nullptr);
   app.ExitInstance();
   g_pWorkspaceLibrary->SetLibraryPath(previousLibrary);
+}
+
+// The trials an export over ALL_FILES wrote: the file names in the first line of its table.
+std::vector<std::string> ExportedTrials(const std::string& table) {
+  std::vector<std::string> trials;
+  std::istringstream first(table.substr(0, table.find('\n')));
+  for (std::string cell; std::getline(first, cell, '\t');)
+    if (!cell.empty()) trials.push_back(cell);
+  return trials;
+}
+
+// The standing trial named on the command line from its folder, and reached again by the script
+// under every other name of it (its full path, "..", a link, a hard link), or by a workspace read
+// into the open one that holds it by its full path: it is open once, the second open is the "Filename Clash" it would be under
+// its own name (an Error! in a batch run, which no one can answer), and a command over ALL_FILES
+// runs on it once. Opened deliberately with a SUFFIX, it is a second trial, as under its own name.
+TEST_F(BatchSharedWorkspaceTest, OneTrialReachingARunUnderAnotherNameIsOpenedOnce) {
+  const fs::path folder = fs::path(settings.folder.File("trials"));
+  fs::create_directories(folder / "sub");
+  const std::string trial = (folder / "Standing_Hybrid_2.c3d").string();
+  fs::copy_file(Standing(), trial);
+  fs::create_symlink(trial, folder / "linked.c3d");
+  fs::create_hard_link(trial, folder / "hard.c3d");
+  const std::string holding = (folder / "holding.kwo").string();
+  const std::string save = Write("hold.kss", "File_Save_As\n/FILE_NAME=" + holding + "\n;\n");
+  std::string out;
+  ASSERT_EQ(Batch("'" + trial + "' -s '" + save + "' --batch", out), 0) << out;
+  const std::string exported = (folder / "frames.txt").string();
+  const std::string exportAll = "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\nExport_Data_To_Ascii_File\n/FILE_NAME=" +
+                                exported + "\n/SIGNAL_TYPES=FRAME_NUMBERS\n/SIGNAL_NAMES=FRAMES\n;\n";
+  struct Case {
+    std::string opened;  // the name the script opens
+    std::string suffix;
+    std::vector<std::string> trials;  // the trials of the export
+  };
+  const std::vector<Case> cases = {
+      {trial, "", {"Standing_Hybrid_2.c3d"}},
+      {(folder / "sub" / ".." / "Standing_Hybrid_2.c3d").string(), "", {"Standing_Hybrid_2.c3d"}},
+      {"sub/../Standing_Hybrid_2.c3d", "", {"Standing_Hybrid_2.c3d"}},
+      {(folder / "linked.c3d").string(), "", {"Standing_Hybrid_2.c3d"}},
+      {(folder / "hard.c3d").string(), "", {"Standing_Hybrid_2.c3d"}},
+      {"Standing_Hybrid_2.c3d", "", {"Standing_Hybrid_2.c3d"}},  // its own name, as before
+      {trial, "_again", {trial + " _again", "Standing_Hybrid_2.c3d"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opened + c.suffix);
+    fs::remove(exported);
+    const std::string script =
+        Write("open.kss", "File_Open\n/FILE_NAME=" + c.opened + (c.suffix.empty() ? "" : "\n/SUFFIX=" + c.suffix) +
+                              "\n;\n" + exportAll);
+    const int status = Batch("Standing_Hybrid_2.c3d -s '" + script + "' --batch", out, folder.string());
+    EXPECT_EQ(ExportedTrials(ReadAll(exported)), c.trials) << out;
+    if (!c.suffix.empty()) {
+      EXPECT_EQ(status, 0) << out;
+      continue;
+    }
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("\tError! Batch run: the window \"Filename Clash\" for "), std::string::npos) << out;
+  }
+  // A workspace named after the trial on the command line holds it by its full path: read into
+  // the open workspace, it brings no second trial.
+  fs::remove(exported);
+  const std::string script = Write("export.kss", exportAll);
+  EXPECT_EQ(Batch("Standing_Hybrid_2.c3d holding.kwo -s '" + script + "' --batch", out, folder.string()), 1) << out;
+  EXPECT_EQ(ExportedTrials(ReadAll(exported)), std::vector<std::string>{"Standing_Hybrid_2.c3d"}) << out;
+  EXPECT_NE(out.find("Error! Batch run: the window \"Filename Clash\" for " + trial), std::string::npos) << out;
+}
+
+// The window started on a trial named by a relative path: File > Open/Add of its full path (the open
+// files kept), and File > Recent File of it, ask the "Filename Clash" question (answered Ignore
+// Duplicate Files) and leave one row.
+TEST_F(BatchSharedWorkspaceTest, TheWindowOpensATrialOnceWhateverNameReachesIt) {
+  const fs::path folder = fs::path(settings.folder.File("trials"));
+  fs::create_directories(folder);
+  const std::string trial = (folder / "Standing_Hybrid_2.c3d").string();
+  fs::copy_file(Standing(), trial);
+  struct WorkingFolder {
+    explicit WorkingFolder(const fs::path& to) : before(fs::current_path()) { fs::current_path(to); }
+    ~WorkingFolder() { fs::current_path(before); }
+    fs::path before;
+  } working(folder);
+  kw::app::ProgramSession session;
+  kw::app::CKestrovaApp app;
+  FileDialogs dialogs;
+  CMainFrame* frame = StartShownProgram(app, session, dialogs, settings.folder.path(), {"Standing_Hybrid_2.c3d"});
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 1);
+  kw::workspace::ScriptedClashDialog clashes;
+  dialogs.motionFiles = {trial};
+  ui.boxAnswers = {kw::platform::IDNO};  // "close all open files?" No: the file is added
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
+  EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 1);
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_MRU_FIRST));  // the trial, by its full path
+  EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 1);
+  EXPECT_EQ(g_pWorkspaceFileList->sortedNames, std::vector<std::string>{"Standing_Hybrid_2.c3d"});
+  EXPECT_EQ(clashes.names, (std::vector<std::string>{trial, trial}));
+  app.ExitInstance();
 }
 
 }  // namespace batch
