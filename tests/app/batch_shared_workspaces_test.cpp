@@ -187,6 +187,17 @@ TEST_F(BatchSharedWorkspaceTest, ASaveOverAWorkspaceAnotherRunSavedMeanwhileIsRe
   Batch("'" + workspace + "' -s '" + events + "' --batch", out);
   EXPECT_NE(out.find("no selected file has the signal EVENT_LABEL::ORIGINAL::SECOND"), std::string::npos) << out;
   EXPECT_EQ(out.find("EVENT_LABEL::ORIGINAL::FIRST"), std::string::npos) << out;
+
+  // Saved through a link in another folder, the workspace it names is written, with its index
+  // beside it: none is left beside the link.
+  fs::create_directories(settings.folder.File("links"));
+  const std::string link = settings.folder.File("links") + "/walks.kwo";
+  fs::create_symlink(workspace, link);
+  const std::string index = ReadAll(workspace + ".kwx");
+  ASSERT_EQ(Batch("'" + link + "' -s '" + first + "' --batch", out), 0) << out;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_FALSE(fs::exists(link + ".kwx"));
+  EXPECT_NE(ReadAll(workspace + ".kwx"), index);
 }
 
 // Ctrl+S in the window over a workspace that a batch run saved after the window opened it: the
@@ -298,12 +309,15 @@ TEST_F(BatchSharedWorkspaceTest, ALibraryWorkspaceReplacedOrGoneAfterItsIndexWas
     EXPECT_FALSE(fs::exists(exported));
     fs::remove(workspace + ".moved");
   }
-  // The library as it was: the same run exports the walk.
+  // The library as it was: the same run exports the walk, also with the library's folder given by
+  // the script (Set_Default_Folders) and none in the settings.
   fs::copy_file(kept, workspace, fs::copy_options::overwrite_existing);
   fs::copy_file(kept + ".kwx", workspace + ".kwx", fs::copy_options::overwrite_existing);
+  fs::remove(ConfigFile());
   const std::string script =
-      Write("intact.kss", "Load_KWO_Library\n;\nSelect_Active_File\n/FILE_NAME=EACH_KWO_WORKSPACE\n;\n"
-                          "Export_Data_To_Ascii_File\n/FILE_NAME=" + exported +
+      Write("intact.kss", "Set_Default_Folders\n/KWO_LIBRARY_PATH=" + fs::path(workspace).parent_path().string() +
+                              "/\n;\nLoad_KWO_Library\n;\nSelect_Active_File\n/FILE_NAME=EACH_KWO_WORKSPACE\n;\n"
+                              "Export_Data_To_Ascii_File\n/FILE_NAME=" + exported +
                               "\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=L_ASIS\n;\n");
   std::string out;
   EXPECT_EQ(Batch("-s '" + script + "' --batch", out), 0) << out;

@@ -344,6 +344,10 @@ WorkspaceIndex BuildWorkspaceIndex() {
 
 CKWOLibrary::CKWOLibrary() : libraryPath(GetProfileStdString("Recent Folder", "KWOLibraryPath")) {}
 
+void SetWorkspaceLibraryFolder(const std::string& folder) {
+  if (g_pWorkspaceLibrary != nullptr) g_pWorkspaceLibrary->SetLibraryPath(folder);
+}
+
 std::string CKWOLibrary::RelativeName(const std::string& workspacePath) const {
   return Without(workspacePath, libraryPath) + "\\";
 }
