@@ -88,17 +88,6 @@ class FileDialogs : public IDocumentDialogs {
   std::vector<std::string> motionFiles;
 };
 
-// A key press as the window system delivers it: the shortcut check, then the press.
-void KeyClick(QWidget* widget, int key, Qt::KeyboardModifiers modifiers) {
-  QKeyEvent override(QEvent::ShortcutOverride, key, modifiers);
-  override.ignore();
-  QApplication::sendEvent(widget, &override);
-  QKeyEvent press(QEvent::KeyPress, key, modifiers);
-  QApplication::sendEvent(widget, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, modifiers);
-  QApplication::sendEvent(widget, &release);
-}
-
 void EndHolder(pid_t holder) {
   if (holder <= 0) return;
   ::kill(holder, SIGKILL);
