@@ -55,31 +55,73 @@ class LogPrinter {
   kw::core::LogLineWatch watch_;
 };
 
+// Where a batch run's own lines go: into the log the run is writing (its printer shows them, and
+// the log counts their "Error!" lines as it counts those of commands), or, while no log is
+// open, onto the output and into a log of their own that is counted the same way.
+class BatchOutput {
+ public:
+  void Say(const std::string& text) {
+    if (current_ != nullptr) {
+      current_->AddEntry(text, LOG_PLAIN);
+      return;
+    }
+    PrintLine(text);
+    outside_.AddEntry(text, LOG_PLAIN);
+  }
+  // The "Error!" lines said while no log was open.
+  int ErrorLinesOutside() const { return outside_.ErrorLineCount(); }
+
+  // A log of the run, printed as it is written; what the run says meanwhile goes into it.
+  class Scope {
+   public:
+    Scope(BatchOutput& output, CProcessingLog& log) : output_(output), previous_(output.current_), printer_(log) {
+      output.current_ = &log;
+    }
+    ~Scope() { output_.current_ = previous_; }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    BatchOutput& output_;
+    CProcessingLog* previous_;
+    LogPrinter printer_;
+  };
+
+ private:
+  CProcessingLog* current_ = nullptr;
+  CProcessingLog outside_;
+};
+
 // Every prompt a batch run meets: one "Error!" line each.
 class BatchPrompts {
  public:
+  explicit BatchPrompts(BatchOutput& output) : output_(output) {}
   void Unanswered(const std::string& what) {
     ++count;
-    PrintLine("\tError! Batch run: " + what + " needs an answer, and no one can give one in a batch run; it was cancelled.");
+    output_.Say("\tError! Batch run: " + what + " needs an answer, and no one can give one in a batch run; it was cancelled.");
   }
+  BatchOutput& Output() { return output_; }
   int count = 0;
+
+ private:
+  BatchOutput& output_;
 };
 
-// Message boxes on the output; a box that asks something is an unanswered prompt.
+// Message boxes into the run's log; a box that asks something is an unanswered prompt.
 class BatchUserInterface : public kw::platform::IUserInterface {
  public:
   explicit BatchUserInterface(BatchPrompts& prompts) : prompts_(prompts) {}
   int ShowMessageBox(const kw::platform::MessageBoxRequest& request) override {
     const unsigned buttons = request.style & 0xF;
     if (buttons == kw::platform::MB_OK) {
-      PrintLine(request.text);
+      prompts_.Output().Say(request.text);
       return kw::platform::IDOK;
     }
     prompts_.Unanswered("the question \"" + request.text + "\"");
     return buttons == kw::platform::MB_YESNO ? kw::platform::IDNO : kw::platform::IDCANCEL;
   }
   bool OpenAddress(const std::string&, const std::string& address) override {
-    PrintLine("\tInfo! Batch run: " + address + " is not opened.");
+    prompts_.Output().Say("\tInfo! Batch run: " + address + " is not opened.");
     return false;
   }
   void Beep(unsigned) override {}
@@ -249,23 +291,14 @@ bool Readable(const std::string& path) {
   return static_cast<bool>(in);
 }
 
-int ErrorLines(const CProcessingLog& log) {
-  int errors = 0;
-  for (const CProcessingLogEntry& entry : log.entries) errors += entry.severity == LOG_ERROR ? 1 : 0;
-  return errors;
-}
-
-// The loaded script's commands that the catalogue does not know, each named.
-int ReportUnknownCommands(const std::string& script) {
-  int unknown = 0;
-  if (g_pMainPipeline == nullptr) return unknown;
+// The loaded script's commands that the catalogue does not know, each named in an "Error!" line.
+void ReportUnknownCommands(const std::string& script, BatchOutput& output) {
+  if (g_pMainPipeline == nullptr) return;
   for (const auto& command : g_pMainPipeline->Commands) {
     auto* text = dynamic_cast<const CCommandUnknown*>(command.get());
     if (text == nullptr || CompareNoCase(kw::pipeline::Trimmed(text->UnrecognisedText), "EXIT;") == 0) continue;
-    PrintLine("\tError! " + script + ": the command " + command->ScriptName() + " is not known; it is skipped.");
-    ++unknown;
+    output.Say("\tError! " + script + ": the command " + command->ScriptName() + " is not known; it is skipped.");
   }
-  return unknown;
 }
 
 // The run's trial starts as the selected and active file (as Select_Active_File makes it), so
@@ -293,7 +326,8 @@ int RunBatch(int argc, char** argv, bool workspaceToExit) {
   // runs go at once.
   kw::core::SetSettingsPersisted(false);
   CreateTextCatalogue();  // the messages of the command line's checks
-  BatchPrompts prompts;
+  BatchOutput output;
+  BatchPrompts prompts(output);
   BatchUserInterface ui(prompts);
   kw::platform::IUserInterface* previousUi = kw::platform::SetUserInterface(&ui);
   const std::vector<std::string> args(argv, argv + argc);
@@ -320,16 +354,16 @@ int RunBatch(int argc, char** argv, bool workspaceToExit) {
       int errors = 0;
       bool inputsRead = false;
       {
-        const LogPrinter printer(opening);
+        const BatchOutput::Scope printed(output, opening);
         const kw::models::NoticeLogScope notices(opening);
         inputsRead = session.OpenFiles(line.files) == static_cast<int>(line.files.size());
       }
-      errors += ErrorLines(opening);
+      errors += opening.ErrorLineCount();
       if (!inputsRead) PrintLine("\tError! Batch run: not every file named could be read.");
       if (inputsRead && session.LoadScript(line.script) == 0) {
         PrintLine("\tError! Batch run: the script " + line.script + " holds no command; nothing was run.");
       } else if (inputsRead) {
-        errors += ReportUnknownCommands(line.script);
+        ReportUnknownCommands(line.script, output);
         // The run's trial is the first file named: its name and folder name the outputs.
         CCommandProperties trial;
         if (!line.files.empty()) {
@@ -338,12 +372,14 @@ int RunBatch(int argc, char** argv, bool workspaceToExit) {
         }
         CProcessingLog log;
         {
-          const LogPrinter printer(log);
+          const BatchOutput::Scope printed(output, log);
           // The script is one of the files the run reads: no output replaces it.
           const kw::pipeline::ScriptRunGuard reading(line.script);
           session.RunLoadedScript(&trial, log);
         }
-        errors += ErrorLines(log);
+        // Every "Error!" line gives 1: those of the commands, and those the library, the readers
+        // and the plug-ins said in their messages, before, during or after the script.
+        errors += log.ErrorLineCount() + output.ErrorLinesOutside();
         status = BatchExitStatus(true, errors, prompts.count);
       }
     }

@@ -502,12 +502,24 @@ SafeWriteResult SafeWriteBytes(const std::string& path, std::string_view bytes) 
   });
 }
 
-SafeWriteResult CommitTogether(std::initializer_list<PreparedWrite*> writes) {
+SafeWriteResult CommitTogether(std::initializer_list<PreparedWrite*> writes) { return CommitTogether(writes, {}); }
+
+std::string SafeWriteTarget(const std::string& path) { return Resolved(path); }
+
+SafeWriteResult CommitTogether(std::initializer_list<PreparedWrite*> writes, const std::function<std::string()>& check) {
   if (writes.size() == 0) return Success();
   const FolderLock lock((*writes.begin())->TargetPath(), true);
   if (!lock.Held()) {
     for (PreparedWrite* write : writes) write->Abandon();
     return lock.Failure();
+  }
+  if (check) {
+    if (std::string refusal = check(); !refusal.empty()) {
+      for (PreparedWrite* write : writes) write->Abandon();
+      SafeWriteResult refused = Failure(SafeWriteStage::refused);
+      refused.reason = std::move(refusal);
+      return refused;
+    }
   }
   SafeWriteResult result = Success();
   bool renamed = false;

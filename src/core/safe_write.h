@@ -68,7 +68,7 @@ class PreparedWrite {
 
  private:
   friend PreparedWrite PrepareSafeWrite(const std::string&, const std::function<bool(const std::string&)>&, bool);
-  friend SafeWriteResult CommitTogether(std::initializer_list<PreparedWrite*>);
+  friend SafeWriteResult CommitTogether(std::initializer_list<PreparedWrite*>, const std::function<std::string()>&);
   // The rename alone, without the folder's sync.
   SafeWriteResult Rename();
   SafeWriteResult result_;
@@ -97,6 +97,13 @@ SafeWriteResult SafeWriteBytes(const std::string& path, std::string_view bytes);
 // last. Stops at the first failure; the writes not committed are abandoned. A folder lock that
 // cannot be had fails with the stage lock before anything is renamed.
 SafeWriteResult CommitTogether(std::initializer_list<PreparedWrite*> writes);
+// The same, with check run under the folder's lock before the first rename: a refusal (its reason;
+// empty lets the commit go on) abandons every write and fails at the stage refused with that
+// reason, so that no other commit of the folder can come between the check and the renames.
+SafeWriteResult CommitTogether(std::initializer_list<PreparedWrite*> writes, const std::function<std::string()>& check);
+
+// The file a safe write of path replaces: the file a link there names, else path itself.
+std::string SafeWriteTarget(const std::string& path);
 
 // An advisory lock on the folder of a file, held until destruction: exclusive for commits, shared
 // for readers that must not see a half-done CommitTogether. Released when the process ends, so a

@@ -288,7 +288,11 @@ CRow* CDataTable::FindInEntry(int32_t entryIndex, SignalType type, std::string_v
   }
   last = {slot, position};
   LastFoundAny = {slot, position};
-  return LoadIfDeferred((*slot)[static_cast<size_t>(position)].get());
+  CRow* row = LoadIfDeferred((*slot)[static_cast<size_t>(position)].get());
+  // A deferred row whose data could not be read (its library workspace said why) is no signal to
+  // compute or export with: it is not found.
+  if (LoadDeferredOnLookup && row->deferred && !row->deferredLoaded && row->samples.empty()) return nullptr;
+  return row;
 }
 
 CRow* CDataTable::FindSignal(const std::string& fileName, const std::string& signalName, SignalType type,

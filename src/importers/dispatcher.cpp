@@ -609,7 +609,10 @@ bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& na
     const bool keep = CClashActionDlg::FindClash(list, entered, false);
     list.clash = saved;
     if (!keep) {
-      report.Plain(path + " was not opened: a file of that name is open already.");
+      const ZIdCapDataFile* same = files->FindOpenFileByPath(path);
+      report.Plain(same != nullptr && same->GetFileName() != path
+                       ? path + " was not opened: it is the file " + same->GetFileName() + ", which is open already."
+                       : path + " was not opened: a file of that name is open already.");
       return false;
     }
     name = entered;
@@ -647,7 +650,7 @@ bool OpenMotionFiles(std::vector<std::string>& opened, uint32_t mask, const std:
   // One path: its motion file becomes the active file (none when it was not read), except a
   // workspace, which brings the selection it was saved with. Several: none is active.
   if (counted == 1 && RouteFor(chosen.front(), mask) != ImportRoute::workspace)
-    files->SetActiveFile(files->FindFileNoLoad(chosen.front()));
+    files->SetActiveFile(files->FindOpenFileByPath(chosen.front(), true, false));
   if (counted > 1) files->SetActiveFile(nullptr);
   return counted > 0;
 }

@@ -116,24 +116,15 @@ void ExpandFileNamePatterns(const std::string& value, bool motionFiles, bool cal
     if (motionFiles && files->FindFile(value)) {
       names.push_back(value);
     } else if (motionFiles) {
-      // The same file named another way: a full path for a file opened by a relative one.
-      for (const std::string& name : files->sortedNames) {
-        if (SameFilePath(name, value)) {
-          names.push_back(name);
-          break;
-        }
-      }
+      // The same file named another way: a full path for a file opened by a relative one, a link.
+      if (const ZIdCapDataFile* same = files->FindOpenFileByPath(value, true, false))
+        names.push_back(same->GetFileName());
     }
     if (calibrationFiles && files->FindCalibrationFileByPath(value)) {
       names.push_back(value);
     } else if (calibrationFiles) {
-      for (int32_t i = 0; i < files->GetObjectListMotionFileCount(); ++i) {
-        const ZIdCapDataFile* file = files->GetObjectListMotionFileAt(i);
-        if (file != nullptr && IsCalibrationFile(file) && SameFilePath(file->GetFileName(), value)) {
-          names.push_back(file->GetFileName());
-          break;
-        }
-      }
+      if (const ZIdCapDataFile* same = files->FindOpenFileByPath(value, false, true))
+        names.push_back(same->GetFileName());
     }
   }
   if (filterExpression.empty()) return;

@@ -238,11 +238,8 @@ void AddCalibrationFile(CWorkspaceFileList& files, IWorkspaceLinkModel& model, Z
 // The loaded motion file of the registry that is the trial at path, when the switch takes it.
 ZIdCapDataFile* OpenTrialToTake(CWorkspaceFileList& files, const std::string& path) {
   if (!kw::workspace::g_takeOpenTrial) return nullptr;
-  for (int32_t i = 0; i < files.GetRegisteredFileCount(); ++i) {
-    ZIdCapDataFile* file = files.GetRegisteredFileAt(i);
-    if (file != nullptr && file->IsLoaded() && SameFilePath(file->GetFileName(), path)) return file;
-  }
-  return nullptr;
+  ZIdCapDataFile* file = files.FindOpenFileByPath(path, true, false);
+  return file != nullptr && file->IsLoaded() ? file : nullptr;
 }
 
 // The open trial becomes the model's calibration file: out of the registry and the selection (the
@@ -390,7 +387,8 @@ void CloseMotionFileByName(const std::string& name) {
   CWorkspaceFileList* files = Files();
   if (files == nullptr) return;
   bool wasActive = false;
-  if (ZIdCapDataFile* file = files->FindFile(name)) {
+  // Closed as it is: a library file is not read in to be closed.
+  if (ZIdCapDataFile* file = files->FindFileNoLoad(name)) {
     wasActive = file == files->activeFile;
     files->RemoveFile(name);
     if (wasActive) files->SetActiveFile(nullptr);
@@ -445,7 +443,7 @@ void CloseSelectedFiles() {
   IWorkspaceViews& views = Views();
   for (int32_t i = files->GetSelectedCount(); i-- > 0;) {
     const std::string name = files->GetSelectedName(i);
-    ZIdCapDataFile* file = files->FindFile(name);
+    ZIdCapDataFile* file = files->FindFileNoLoad(name);
     if (file == nullptr) continue;
     const bool wasActive = file == files->activeFile;
     if (file->IsInFileSet("Quorvin") || file->IsInFileSet("Kinarm")) {

@@ -40,18 +40,6 @@ using kw::controls::CommandName;
 
 namespace {
 
-// A key press as the window system delivers it: the shortcut check, then the press (shortcuts
-// would run in between only for a key nobody claimed).
-void KeyClick(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QKeyEvent override(QEvent::ShortcutOverride, key, modifiers);
-  override.ignore();
-  QApplication::sendEvent(widget, &override);
-  QKeyEvent press(QEvent::KeyPress, key, modifiers);
-  QApplication::sendEvent(widget, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, modifiers);
-  QApplication::sendEvent(widget, &release);
-}
-
 class FakeDocument : public IFrameDocument {
  public:
   explicit FakeDocument(const CKestrovaApp* app) : app_(app) {}

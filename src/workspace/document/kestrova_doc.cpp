@@ -278,28 +278,61 @@ bool CKestrovaDoc::OnFileSave() {
   // The window's save never replaces a trial the workspace has open; the refusal is shown.
   const kw::pipeline::ScopedOpenFileGuard keepOpenFiles;
   if (GetPathName().empty() || !HasWorkspaceExtension(GetPathName())) return OnFileSaveAs();
-  return SaveWorkspaceFile(GetPathName());
+  switch (SaveAskingOverChanges(GetPathName())) {
+    case AskedSave::saved:
+      return true;
+    case AskedSave::saveAs:
+      return OnFileSaveAs();
+    case AskedSave::notSaved:
+      break;
+  }
+  return false;
+}
+
+CKestrovaDoc::AskedSave CKestrovaDoc::SaveAskingOverChanges(const std::string& path) {
+  if (SaveWorkspaceFile(path, true, ChangedOnDisk::refuseQuietly)) return AskedSave::saved;
+  if (!LastSaveFoundChange()) return AskedSave::notSaved;  // the failure was shown
+  kw::platform::MessageBoxRequest request;
+  request.text = path + " has changed on disk since this workspace was read from it: another program or run has "
+                        "saved it meanwhile.\n\nOverwrite replaces what was saved there with this workspace; Save As "
+                        "saves this workspace under another name and leaves that file as it is.";
+  request.caption = "Kestrova";
+  request.style = kw::platform::MB_YESNOCANCEL | kw::platform::MB_ICONEXCLAMATION;
+  request.yesCaption = "Overwrite";
+  request.noCaption = "Save As...";
+  const int answer = kw::platform::UserInterface().ShowMessageBox(request);
+  if (answer == kw::platform::IDYES)
+    return SaveWorkspaceFile(path, true, ChangedOnDisk::overwrite) ? AskedSave::saved : AskedSave::notSaved;
+  return answer == kw::platform::IDNO ? AskedSave::saveAs : AskedSave::notSaved;
 }
 
 bool CKestrovaDoc::OnFileSaveAs() {
   if (g_bReadOnlyWorkspace) return false;
   const kw::pipeline::ScopedOpenFileGuard keepOpenFiles;
-  // A workspace never saved is proposed in the motion-file folder, not the working folder.
-  const std::string proposed =
-      GetPathName().empty() ? (std::filesystem::path(RecentFolderOrDefault("FilePath")) / "Untitled.kwo").string()
-                            : GetPathName();
-  std::optional<std::string> chosen = Dialogs().ChooseSavePath(proposed);
-  if (!chosen || chosen->empty()) return false;
-  std::string path = *chosen;
-  if (!HasWorkspaceExtension(path)) path += ".kwo";
-  std::error_code error;
-  if (path != GetPathName() && std::filesystem::exists(path, error) &&
-      !AskYesNo(path + " already exists.\nDo you want to replace it?")) {
-    return false;
+  for (;;) {
+    // A workspace never saved is proposed in the motion-file folder, not the working folder.
+    const std::string proposed =
+        GetPathName().empty() ? (std::filesystem::path(RecentFolderOrDefault("FilePath")) / "Untitled.kwo").string()
+                              : GetPathName();
+    std::optional<std::string> chosen = Dialogs().ChooseSavePath(proposed);
+    if (!chosen || chosen->empty()) return false;
+    std::string path = *chosen;
+    if (!HasWorkspaceExtension(path)) path += ".kwo";
+    std::error_code error;
+    if (path != GetPathName() && std::filesystem::exists(path, error) &&
+        !AskYesNo(path + " already exists.\nDo you want to replace it?")) {
+      return false;
+    }
+    switch (SaveAskingOverChanges(path)) {
+      case AskedSave::saved:
+        SetPathName(path, true);
+        return true;
+      case AskedSave::saveAs:
+        continue;  // another name is chosen
+      case AskedSave::notSaved:
+        return false;
+    }
   }
-  if (!SaveWorkspaceFile(path)) return false;
-  SetPathName(path, true);
-  return true;
 }
 
 // ============================== Help and report zoom ==============================
