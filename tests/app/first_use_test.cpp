@@ -754,3 +754,56 @@ TEST_F(FirstUseTest, TheTutorialGivesMomentsAReportPageAndAnExport) {
   EXPECT_EQ(View().reportGraphs, 0);
   EXPECT_FALSE(HasReportTab());
 }
+
+// File > New after a workspace with graphs was opened with File > Open/Add: "Yes" closes every
+// file while the tree's graph, a report graph, the report's item list and the Edit Events window
+// showing a signal's values are up, and the window lives on with an empty workspace.
+TEST_F(FirstUseTest, FileNewClosesAnOpenedWorkspaceWithGraphs) {
+  Start({Standing(), Walking()});
+  session->Adapter().SetSelection(Walking());
+  kw::datatree::ui::CDataTreeDlg& bar = *frame->DataTreeBar();
+  ASSERT_TRUE(bar.RunContextCommand(bar.Tree().model.FindSignalNode("TARGET", "ORIGINAL", "L_HEEL"), 32780));
+  const std::string results = RunInWorkshop(
+      std::string(kHeelStrikes) +
+      "Make_Line_Graph\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/X_DATA_TYPE=FRAME_NUMBERS\n"
+      "/X_DATA_NAME=TIME\n/Y_DATA_TYPE=TARGET\n/Y_DATA_NAME=R_HEEL\n/Y_DATA_COMPONENT=Z\n;\n");
+  ASSERT_EQ(results.find("Error!"), std::string::npos) << results;
+  const std::string path = settings.folder.File("graphs.kwo");
+  dialogs.savePath = path;
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_SAVE_AS));
+  Restart({});
+  dialogs.motionFiles = {path};
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
+  ASSERT_EQ(View().reportGraphs, 1);
+  for (const int mode : {kw::app::MODE_REPORT, kw::app::MODE_EVENT_PROCESSING}) {
+    frame->SwitchToMode(mode, false);
+    QTest::qWait(200);
+  }
+  ASSERT_FALSE(Panes().empty());
+  session->Adapter().SetSelection(Walking());
+  frame->Action(32917)->trigger();  // Edit Events, showing the values of the heel marker
+  auto* events = frame->findChild<QDialog*>("IDD_161");
+  ASSERT_NE(events, nullptr);
+  auto* chooser = events->findChild<QComboBox*>();
+  ASSERT_NE(chooser, nullptr);
+  const int heel = chooser->findText("L_HEEL", Qt::MatchContains);
+  ASSERT_GT(heel, 0);
+  chooser->setCurrentIndex(heel);
+  Q_EMIT chooser->activated(heel);
+  QApplication::processEvents();
+
+  ui.boxes.clear();
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_NEW));
+  ASSERT_FALSE(ui.boxes.empty());
+  EXPECT_EQ(ui.boxes.front().text, "Are you sure you want to close all open files?");
+  QTest::qWait(3500);  // the views' timers and deferred redraws
+  for (const int mode : {kw::app::MODE_EVENT_PROCESSING, kw::app::MODE_REPORT, kw::app::MODE_WORKSPACE}) {
+    frame->SwitchToMode(mode, false);
+    QTest::qWait(100);
+  }
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_TRUE(g_pDocument->IsWorkspaceEmpty());
+  EXPECT_TRUE(Panes().empty());
+  EXPECT_EQ(View().reportGraphs, 0);
+  EXPECT_LT(frame->DataTreeBar()->Tree().model.FindSignalNode("TARGET", "ORIGINAL", "L_HEEL"), 0);
+}

@@ -194,6 +194,11 @@ void CDataTreeDlg::FillDataTree() {
   if (tree_.FillDataTree()) Render();
 }
 
+void CDataTreeDlg::ReleaseWorkspaceObjects() {
+  tree_.model.ReleaseWorkspaceObjects();
+  Render();
+}
+
 void CDataTreeDlg::GraphSelectedSignals() {
   kw::datatree::GraphSelectedSignals(tree_.model);
   for (const std::string& name : tree_.model.highlightedEvents) kw::reports::SetGraphPanesEventHighlight(name, true);
