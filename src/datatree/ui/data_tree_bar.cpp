@@ -322,6 +322,7 @@ bool CDataTreeDlg::RunContextCommand(int32_t node, int command) {
     RenderImages();
     return true;
   }
+  const uint64_t changes = g_pDataTable != nullptr ? g_pDataTable->ChangeCount : 0;
   switch (command) {
     case 32858: DeleteContextSignal(tree_, node); break;
     case 32972: case 32973: case 32974: case 32975: case 32976: case 33026: RenameContextSignal(tree_, node); break;
@@ -343,6 +344,8 @@ bool CDataTreeDlg::RunContextCommand(int32_t node, int command) {
       break;
   }
   Render();
+  // A signal renamed or deleted, a folder changed: the graphs show it at once.
+  if (g_pDataTable != nullptr && g_pDataTable->ChangeCount != changes) GraphSelectedSignals();
   return true;
 }
 
