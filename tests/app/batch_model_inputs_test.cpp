@@ -431,6 +431,56 @@ TEST_F(BatchModelInputsTest, AReopenedConventionalModelRebuildsOnItsOwnDefault) 
   }
 }
 
+// A change of the subject's mass or height is in effect for the next computation, whichever road
+// it takes: the ankle's moment per kilogram (and divided by the trial's HEIGHT metric) after the
+// change alone equals that after the change and Build_Model, on the shipped 52 kg model.
+TEST_F(BatchModelInputsTest, TheSubjectsMassAndHeightActAtOnce) {
+  const auto byHeight = [](const std::string& table) {
+    return "Compute_Model_Based_Data\n/RESULT_NAME=RANKLE_BY_HEIGHT\n/FUNCTION=JOINT_MOMENT\n/SEGMENT=RFT\n"
+           "/REFERENCE_SEGMENT=RSK\n/RESOLUTION_COORDINATE_SYSTEM=RSK\n/NORMALIZATION=TRUE\n"
+           "/NORMALIZATION_METHOD=NORMALIZE_TO_LOCAL_METRIC\n/NORMALIZATION_METRIC=HEIGHT\n;\n"
+           "Export_Data_To_Ascii_File\n/FILE_NAME=" +
+           table + "\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RANKLE_BY_HEIGHT\n;\n";
+  };
+  const struct {
+    const char* road;
+    const char* change;
+    bool height;  // compared divided by the trial's HEIGHT, else per kilogram
+  } roads[] = {
+      {"Set_Subject_Weight", "Set_Subject_Weight\n/WEIGHT=68\n;\n", false},
+      {"Set_Model_Metric Mass", "Set_Model_Metric\n/METRIC_NAME=Mass\n/METRIC_VALUE=68\n;\n", false},
+      {"Set_Subject_Height", "Set_Subject_Height\n/HEIGHT=1.75\n;\n", true},
+      {"Set_Model_Metric Height", "Set_Model_Metric\n/METRIC_NAME=Height\n/METRIC_VALUE=1.75\n;\n", true},
+  };
+  const std::string model = LowerBodyModel(std::string(KESTROVA_SAMPLES) + "/lower_body.mdh");
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.road);
+    const std::string name = road.height ? "RANKLE_BY_HEIGHT" : "RANKLE_MOMENT";
+    const auto measured = [&](const std::string& table) {
+      return road.height ? byHeight(table) : AnkleMomentPerKilogram(table);
+    };
+    const std::string alone = settings.folder.File("alone.txt"), built = settings.folder.File("built.txt");
+    fs::remove(alone);
+    fs::remove(built);
+    std::string out;
+    ASSERT_EQ(Batch("'" + Walking() + "' -s '" + Write("alone.kss", model + road.change + measured(alone)) + "' --batch", out),
+              kw::app::kBatchSucceeded)
+        << out;
+    ASSERT_EQ(Batch("'" + Walking() + "' -s '" +
+                        Write("built.kss", model + road.change + "Build_Model\n;\n" + measured(built)) + "' --batch",
+                    out),
+              kw::app::kBatchSucceeded)
+        << out;
+    const std::vector<double> expected = ExportedColumn(ReadAll(built), name);
+    const std::vector<double> moment = ExportedColumn(ReadAll(alone), name);
+    ASSERT_GT(expected.size(), 100u);
+    ASSERT_EQ(moment.size(), expected.size());
+    double worst = 0.0;
+    for (size_t i = 0; i < expected.size(); ++i) worst = std::max(worst, std::fabs(moment[i] - expected[i]));
+    EXPECT_LT(worst, 1e-4);
+  }
+}
+
 // A folder named as the model file of any kind of model is refused with its name and the reason;
 // the run goes on and ends with 1, not a crash.
 TEST_F(BatchModelInputsTest, AFolderNamedAsTheModelFileIsRefused) {

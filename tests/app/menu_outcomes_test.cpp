@@ -12,9 +12,12 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,8 @@
 #include "app/model_document_commands.h"
 #include "app/workspace_status_bar.h"
 #include "controls/results_windows.h"
+#include "data/data_table.h"
+#include "data/row.h"
 #include "datatree/ui/data_tree_bar.h"
 #include "pipeline/ui/text_dialogs.h"
 #include "pipeline/ui/workshop_window.h"
@@ -248,4 +253,54 @@ TEST_F(MenuOutcomesTest, TheReportPageCountIsOneCountForTheStatusAndForPrinting)
   Restart({report});
   EXPECT_EQ(ReportPagesShown(), "1");
   EXPECT_EQ(PrintAnswer(kw::app::kCmdFilePrint).rfind("Printed page 1 of the report", 0), 0u);
+}
+
+// Model > Modify Subject Mass and Height, 68 kg and 1.75 m on the gait script's 52 kg model: the
+// right ankle's moment the Workshop computes next is the one it gives after Build_Model, not the
+// 52 kg one, and the trial's HEIGHT is 1.75 m at once.
+TEST_F(MenuOutcomesTest, TheSubjectMassAndHeightOfTheirDialogActAtOnce) {
+  StartWithTheGaitModel();
+  const auto moment = [&](const std::string& name, const std::string& first = {}) {
+    const std::string table = settings.folder.File(name + ".txt");
+    const std::string results = RunInWorkshop(
+        first + "Compute_Model_Based_Data\n/RESULT_NAME=RANKLE_MOMENT\n/FUNCTION=JOINT_MOMENT\n/SEGMENT=RFT\n"
+        "/REFERENCE_SEGMENT=RSK\n/RESOLUTION_COORDINATE_SYSTEM=RSK\n/NORMALIZATION=FALSE\n;\n"
+        "Export_Data_To_Ascii_File\n/FILE_NAME=" + table + "\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RANKLE_MOMENT\n;\n");
+    EXPECT_EQ(results.find("Error!"), std::string::npos) << results;
+    std::ifstream in(table);
+    std::vector<double> values;
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream cells(line);
+      std::string frame;
+      double x = 0, y = 0, z = 0;
+      if (cells >> frame >> x >> y >> z && z != -999999.0) values.push_back(z);
+    }
+    return values;
+  };
+  const std::vector<double> before = moment("before");
+  std::string title;
+  OnNextModal([&](QWidget* modal) {
+    title = modal->windowTitle().toStdString();
+    modal->findChild<QLineEdit*>("IDC_1012")->setText("68");
+    modal->findChild<QLineEdit*>("IDC_1014")->setText("1.75");
+    for (QPushButton* button : modal->findChildren<QPushButton*>())
+      if (button->text() == "OK") button->click();
+  });
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdModifySubjectMassAndHeight));
+  EXPECT_EQ(title, "Enter Body Mass and Height");
+  const CRow* height = g_pDataTable->FindSignal(Walking(), "HEIGHT", SignalTypes::METRIC, true, "");
+  ASSERT_NE(height, nullptr);
+  EXPECT_FLOAT_EQ(height->samples.at(0), 1.75f);
+  const std::vector<double> next = moment("next");
+  const std::vector<double> built = moment("built", "Build_Model\n;\n");
+  ASSERT_GT(built.size(), 100u);
+  ASSERT_EQ(next.size(), built.size());
+  ASSERT_EQ(before.size(), built.size());
+  double worst = 0.0, change = 0.0;
+  for (size_t i = 0; i < built.size(); ++i) {
+    worst = std::max(worst, std::fabs(next[i] - built[i]));
+    change = std::max(change, std::fabs(before[i] - built[i]));
+  }
+  EXPECT_LT(worst, 1e-3);
+  EXPECT_GT(change, 1.0);  // the 68 kg moment is not the 52 kg one
 }
