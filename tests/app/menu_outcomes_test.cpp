@@ -13,9 +13,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -303,4 +305,87 @@ TEST_F(MenuOutcomesTest, TheSubjectMassAndHeightOfTheirDialogActAtOnce) {
   }
   EXPECT_LT(worst, 1e-3);
   EXPECT_GT(change, 1.0);  // the 68 kg moment is not the 52 kg one
+}
+
+// File > Export > Export OpenSim Motion File: in the ground-reaction file each foot's centre of
+// pressure is the program's COFP of the platform under it at that frame (the one its force is),
+// in OpenSim's axes; where no platform is under the foot its force and centre of pressure are 0.
+TEST_F(MenuOutcomesTest, TheOpenSimGroundReactionsHoldTheProgramsCentreOfPressure) {
+  StartWithTheGaitModel();
+  const std::string table = settings.folder.File("cofp.txt");
+  const std::string results =
+      RunInWorkshop("Set_Laboratory_Coordinate_System\n/AP_DIRECTION=X\n/AXIAL_DIRECTION=Z\n;\n"
+                    "Export_Data_To_Ascii_File\n/FILE_NAME=" + table + "\n/SIGNAL_TYPES=COFP+FORCE\n;\n");
+  ASSERT_EQ(results.find("Error!"), std::string::npos) << results;
+  session->Adapter().SetSelection(Walking());
+  const std::string workspace = SavedWorkspace("opensim.kwo");
+  OnNextModal([](QWidget* modal) {  // the frame range: the whole trial, OpenSim 2.3 and newer
+    for (QPushButton* button : modal->findChildren<QPushButton*>())
+      if (button->text() == "OK") button->click();
+  });
+  ASSERT_TRUE(frame->Router().Dispatch(33087));
+  const std::string grf = (fs::path(workspace).parent_path() / "Walking_Hybrid_2_grf.mot").string();
+  ASSERT_TRUE(fs::exists(grf)) << frame->PipelineResults()->findChild<QTextEdit*>("IDC_1332")->toPlainText().toStdString();
+
+  // The exported table: per frame, FP1 and FP2's COFP, then their FORCE (x, y, z each).
+  std::map<int, std::array<double, 12>> program;
+  {
+    std::ifstream in(table);
+    for (std::string line; std::getline(in, line);) {
+      std::vector<std::string> cells;
+      std::stringstream split(line);
+      for (std::string cell; std::getline(split, cell, '\t');) cells.push_back(cell);
+      if (cells.size() != 13 || cells[0].empty() || !std::isdigit(static_cast<unsigned char>(cells[0][0]))) continue;
+      std::array<double, 12> values{};
+      for (size_t i = 0; i < values.size(); ++i) values[i] = cells[i + 1].empty() ? NAN : std::stod(cells[i + 1]);
+      program[std::stoi(cells[0])] = values;
+    }
+  }
+  ASSERT_GT(program.size(), 100u);
+  // OpenSim's x, y, z are the laboratory's anterior-posterior (X), vertical (Z) and medio-lateral
+  // axis (Y, its sign as the force says).
+  const auto openSim = [](const double* v, double mediolateral) {
+    return std::array<double, 3>{v[0], v[2], mediolateral * v[1]};
+  };
+  const auto near = [](const std::array<double, 3>& a, const double* b, double tolerance) {
+    for (int c = 0; c < 3; ++c)
+      if (std::fabs(a[static_cast<size_t>(c)] - b[c]) > tolerance) return false;
+    return true;
+  };
+  const ZIdCapDataFile* walk = g_pWorkspaceFileList->FindFile(Walking());
+  ASSERT_NE(walk, nullptr);
+  const double rate = walk->GetPointRate();
+  std::ifstream in(grf);
+  std::string line;
+  while (std::getline(in, line) && line.rfind("endheader", 0) != 0) {
+  }
+  std::getline(in, line);  // the column names
+  int stances = 0, checked = 0;
+  double worst = 0.0;
+  while (std::getline(in, line)) {
+    std::istringstream cells(line);
+    std::array<double, 19> row{};
+    for (double& value : row) cells >> value;
+    const int frameNumber = static_cast<int>(std::lround(row[0] * rate)) + 1;
+    ASSERT_TRUE(program.count(frameNumber)) << frameNumber;
+    const std::array<double, 12>& at = program[frameNumber];
+    for (const int foot : {0, 1}) {
+      const double* force = &row[static_cast<size_t>(1 + 6 * foot)];
+      const double* cop = force + 3;
+      if (std::fabs(force[1]) < 50.0) continue;  // not in stance on a platform
+      ++stances;
+      for (const int platform : {0, 1}) {
+        const double* platformForce = &at[static_cast<size_t>(6 + 3 * platform)];
+        for (const double mediolateral : {1.0, -1.0}) {
+          if (!near(openSim(platformForce, mediolateral), force, 1e-3)) continue;
+          const std::array<double, 3> expected = openSim(&at[static_cast<size_t>(3 * platform)], mediolateral);
+          for (int c = 0; c < 3; ++c) worst = std::max(worst, std::fabs(expected[static_cast<size_t>(c)] - cop[c]));
+          ++checked;
+        }
+      }
+    }
+  }
+  EXPECT_GT(stances, 100);
+  EXPECT_EQ(checked, stances) << "a foot's force is no platform's";
+  EXPECT_LT(worst, 1e-5) << "metres between the exported centre of pressure and the platform's COFP";
 }
