@@ -37,6 +37,14 @@ class BatchModelInputsTest : public BatchTest {
            "Export_Data_To_Ascii_File\n/FILE_NAME=" +
            table + "\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RANKLE_MOMENT\n;\n";
   }
+  // The right ankle's moment divided by a metric of the trial (NORMALIZE_TO_LOCAL_METRIC), exported.
+  static std::string AnkleMomentByMetric(const std::string& result, const std::string& metric, const std::string& table) {
+    return "Compute_Model_Based_Data\n/RESULT_NAME=" + result + "\n/FUNCTION=JOINT_MOMENT\n/SEGMENT=RFT\n"
+           "/REFERENCE_SEGMENT=RSK\n/RESOLUTION_COORDINATE_SYSTEM=RSK\n/NORMALIZATION=TRUE\n"
+           "/NORMALIZATION_METHOD=NORMALIZE_TO_LOCAL_METRIC\n/NORMALIZATION_METRIC=" + metric + "\n;\n"
+           "Export_Data_To_Ascii_File\n/FILE_NAME=" + table + "\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=" + result +
+           "\n;\n";
+  }
   static bool HasLineWith(const std::string& out, const std::vector<std::string>& words) {
     return LinesWith(out, words) > 0;
   }
@@ -103,13 +111,7 @@ TEST_F(BatchModelInputsTest, AModelWithoutTheSubjectsMassComputesNothingPerKilog
 // moment of the shipped template's model (52 kg) is the moment per kilogram; of the same template
 // without its mass it is missing, the metric holding no default, and a line names the model.
 TEST_F(BatchModelInputsTest, TheMassMetricHoldsOnlyTheMassGiven) {
-  const auto byMassMetric = [](const std::string& table) {
-    return "Compute_Model_Based_Data\n/RESULT_NAME=RANKLE_BY_MASS\n/FUNCTION=JOINT_MOMENT\n/SEGMENT=RFT\n"
-           "/REFERENCE_SEGMENT=RSK\n/RESOLUTION_COORDINATE_SYSTEM=RSK\n/NORMALIZATION=TRUE\n"
-           "/NORMALIZATION_METHOD=NORMALIZE_TO_LOCAL_METRIC\n/NORMALIZATION_METRIC=MASS\n;\n"
-           "Export_Data_To_Ascii_File\n/FILE_NAME=" +
-           table + "\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RANKLE_BY_MASS\n;\n";
-  };
+  const auto byMassMetric = [](const std::string& table) { return AnkleMomentByMetric("RANKLE_BY_MASS", "MASS", table); };
   std::string out;
   const std::string perKilogram = settings.folder.File("per_kilogram.txt"), byMass = settings.folder.File("by_mass.txt");
   ASSERT_EQ(Batch("'" + Walking() + "' -s '" +
@@ -435,13 +437,6 @@ TEST_F(BatchModelInputsTest, AReopenedConventionalModelRebuildsOnItsOwnDefault) 
 // it takes: the ankle's moment per kilogram (and divided by the trial's HEIGHT metric) after the
 // change alone equals that after the change and Build_Model, on the shipped 52 kg model.
 TEST_F(BatchModelInputsTest, TheSubjectsMassAndHeightActAtOnce) {
-  const auto byHeight = [](const std::string& table) {
-    return "Compute_Model_Based_Data\n/RESULT_NAME=RANKLE_BY_HEIGHT\n/FUNCTION=JOINT_MOMENT\n/SEGMENT=RFT\n"
-           "/REFERENCE_SEGMENT=RSK\n/RESOLUTION_COORDINATE_SYSTEM=RSK\n/NORMALIZATION=TRUE\n"
-           "/NORMALIZATION_METHOD=NORMALIZE_TO_LOCAL_METRIC\n/NORMALIZATION_METRIC=HEIGHT\n;\n"
-           "Export_Data_To_Ascii_File\n/FILE_NAME=" +
-           table + "\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RANKLE_BY_HEIGHT\n;\n";
-  };
   const struct {
     const char* road;
     const char* change;
@@ -457,7 +452,7 @@ TEST_F(BatchModelInputsTest, TheSubjectsMassAndHeightActAtOnce) {
     SCOPED_TRACE(road.road);
     const std::string name = road.height ? "RANKLE_BY_HEIGHT" : "RANKLE_MOMENT";
     const auto measured = [&](const std::string& table) {
-      return road.height ? byHeight(table) : AnkleMomentPerKilogram(table);
+      return road.height ? AnkleMomentByMetric(name, "HEIGHT", table) : AnkleMomentPerKilogram(table);
     };
     const std::string alone = settings.folder.File("alone.txt"), built = settings.folder.File("built.txt");
     fs::remove(alone);

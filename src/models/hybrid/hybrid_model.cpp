@@ -204,13 +204,17 @@ void LinkModel_Hybrid::SetSubjectHeight(double height) {
   if (changed) SubjectValuesChanged();
 }
 
-void LinkModel_Hybrid::SubjectValuesChanged() {
+void LinkModel_Hybrid::EvaluateSegmentMasses() {
   for (size_t i = 1; i < segments.size(); ++i) {
     auto* segment = HybridSegmentAt(i);
     if (segment == nullptr) continue;
     segment->AttachToModel(this);
     segment->ComputeInertiaFromGeometry(this);
   }
+}
+
+void LinkModel_Hybrid::SubjectValuesChanged() {
+  EvaluateSegmentMasses();
   LinkModelBase::SubjectValuesChanged();
 }
 
@@ -395,12 +399,7 @@ float LinkModel_Hybrid::ComputeSegmentPoseFromTargets(int32_t segment, const std
 }
 
 void LinkModel_Hybrid::UpdateSegmentsAfterRead() {
-  for (size_t i = 1; i < segments.size(); ++i) {
-    auto* segment = HybridSegmentAt(i);
-    if (segment == nullptr) continue;
-    segment->AttachToModel(this);
-    segment->ComputeInertiaFromGeometry(this);
-  }
+  EvaluateSegmentMasses();
   if (isCalibrated || g_pWorkspaceFileList == nullptr) return;
   // Poses and standing-trial positions are not stored. The standing trial read with the workspace
   // is a motion file of the model's path: the model is calibrated from it again (its built

@@ -65,6 +65,8 @@ class LinkModel_Hybrid : public LinkModelWithStaticBase, public IExpressionLinkM
   // inertias follow from mass and geometry: both are evaluated again, as a build does, before the
   // files follow.
   void SubjectValuesChanged() override;
+  // Each segment's mass from its expression over the metrics, and its inertia from mass and geometry.
+  void EvaluateSegmentMasses();
   float GetGravity() const override;
   void SetGravity(float value) override;
   float GetSegmentToCopDistance() const override;

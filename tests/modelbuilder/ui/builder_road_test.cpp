@@ -443,14 +443,18 @@ TEST_F(BuilderRoad, TheFirstBuildAsksTheMassAndTheMomentsPerKilogramArePhysical)
   w.dialogs.assign = [model, walking] { model->AssignToMotionFile(*walking); };
   w.document->OnAssignModelToMotionFiles();
   g_pWorkspaceFileList->SetSelection(road::WalkingPath(), false);
-  kw::models::CCommandComputeLinkModelBasedSignal command;
-  for (const auto& [name, value] : std::vector<std::pair<const char*, const char*>>{
-           {"RESULT_NAME", "RANKLE_MOMENT"}, {"FUNCTION", "JOINT_MOMENT"}, {"SEGMENT", "RFT"},
-           {"REFERENCE_SEGMENT", "RSK"}, {"RESOLUTION_COORDINATE_SYSTEM", "RSK"}, {"NORMALIZATION", "TRUE"}})
-    command.SetValue(name, value);
-  CProcessingLog log = kw::models::NewModelLog();
-  ASSERT_TRUE(command.Execute(log, false));
-  const CRow* moment = g_pDataTable->FindSignal(road::WalkingPath(), "RANKLE_MOMENT", SignalTypes::LINK_MODEL_BASED, false, "");
+  // The right ankle's moment as Compute_Model_Based_Data gives it (per kilogram or in N m).
+  const auto ankleMoment = [&](const char* result, const char* normalization) {
+    kw::models::CCommandComputeLinkModelBasedSignal command;
+    for (const auto& [name, value] : std::vector<std::pair<const char*, const char*>>{
+             {"RESULT_NAME", result}, {"FUNCTION", "JOINT_MOMENT"}, {"SEGMENT", "RFT"},
+             {"REFERENCE_SEGMENT", "RSK"}, {"RESOLUTION_COORDINATE_SYSTEM", "RSK"}, {"NORMALIZATION", normalization}})
+      command.SetValue(name, value);
+    CProcessingLog log = kw::models::NewModelLog();
+    EXPECT_TRUE(command.Execute(log, false));
+    return g_pDataTable->FindSignal(road::WalkingPath(), result, SignalTypes::LINK_MODEL_BASED, false, "");
+  };
+  const CRow* moment = ankleMoment("RANKLE_MOMENT", "TRUE");
   ASSERT_NE(moment, nullptr);
   ASSERT_FALSE(walking->m_SegmentForceAssignments.empty());
   const int32_t foot = model->FindSegmentIndex("RFT");
@@ -470,18 +474,11 @@ TEST_F(BuilderRoad, TheFirstBuildAsksTheMassAndTheMomentsPerKilogramArePhysical)
 
   // 68 typed over the Mass in the Subject Data list: the ankle's moment (N m) computed next is the
   // one computed after the page's Build Model, not the 52 kg one.
-  const auto ankleMoment = [&] {
-    kw::models::CCommandComputeLinkModelBasedSignal compute;
-    for (const auto& [name, value] : std::vector<std::pair<const char*, const char*>>{
-             {"RESULT_NAME", "RANKLE_NM"}, {"FUNCTION", "JOINT_MOMENT"}, {"SEGMENT", "RFT"},
-             {"REFERENCE_SEGMENT", "RSK"}, {"RESOLUTION_COORDINATE_SYSTEM", "RSK"}, {"NORMALIZATION", "FALSE"}})
-      compute.SetValue(name, value);
-    CProcessingLog computed = kw::models::NewModelLog();
-    EXPECT_TRUE(compute.Execute(computed, false));
-    const CRow* row = g_pDataTable->FindSignal(road::WalkingPath(), "RANKLE_NM", SignalTypes::LINK_MODEL_BASED, false, "");
+  const auto newtonMetres = [&] {
+    const CRow* row = ankleMoment("RANKLE_NM", "FALSE");
     return row != nullptr ? row->samples : std::vector<float>{};
   };
-  const std::vector<float> at52 = ankleMoment();
+  const std::vector<float> at52 = newtonMetres();
   CModelMetricsPP& metrics = *bar_->SubjectDataPage();
   metrics.RefreshMetricList();
   auto* list = metrics.findChild<QTableWidget*>(Q(kw::controls::ControlName(1631)));
@@ -493,9 +490,9 @@ TEST_F(BuilderRoad, TheFirstBuildAsksTheMassAndTheMomentsPerKilogramArePhysical)
   list->item(massRow, 0)->setText("68");  // the edited Expression cell
   QCoreApplication::processEvents();
   EXPECT_DOUBLE_EQ(model->GetSubjectMass(), 68.0);
-  const std::vector<float> next = ankleMoment();
+  const std::vector<float> next = newtonMetres();
   Click(metrics, 1246);  // Build Model
-  const std::vector<float> built = ankleMoment();
+  const std::vector<float> built = newtonMetres();
   ASSERT_EQ(next.size(), built.size());
   ASSERT_EQ(at52.size(), built.size());
   double worst = 0.0, change = 0.0;
