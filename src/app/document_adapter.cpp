@@ -6,6 +6,7 @@
 #include "datatree/ui/data_tree_bar.h"
 #include "dialogs/document_dialogs.h"
 #include "realtime/ui/realtime_model_sheet.h"
+#include "reports/items/report_item_list.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -241,6 +242,11 @@ class FrameViews : public IWorkspaceViews {
   void FillDataTree() override {
     kw::platform::AssertInterfaceThread("The views");
     if (frame_.DataTreeBar() != nullptr) frame_.DataTreeBar()->FillDataTree();
+  }
+  void ReleaseWorkspaceObjects() override {
+    kw::platform::AssertInterfaceThread("The views");
+    if (frame_.DataTreeBar() != nullptr) frame_.DataTreeBar()->ReleaseWorkspaceObjects();
+    if (kw::reports::items::CReportItemList* list = kw::reports::items::ReportItemList()) list->ReleaseWorkspaceObjects();
   }
   void GraphSelectedSignals() override {
     kw::platform::AssertInterfaceThread("The views");

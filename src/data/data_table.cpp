@@ -148,6 +148,7 @@ void CDataTable::AddFileEntry(const std::string& fileName) {
   if (FindFileEntry(fileName, index)) return;
   FileEntries.insert(FileEntries.begin() + index, std::make_unique<DataTableFileEntry>(fileName));
   IndexValid = false;
+  MarkSignalsChanged();
 }
 
 bool CDataTable::AddSignal(CRow* row) {
@@ -157,6 +158,7 @@ bool CDataTable::AddSignal(CRow* row) {
   if (!FindFileEntry(row->fileName, entryIndex)) {
     FileEntries.insert(FileEntries.begin() + entryIndex, std::make_unique<DataTableFileEntry>(row->fileName));
     IndexValid = false;
+    MarkSignalsChanged();
   }
   DataTableFileEntry::RowList* slot = FileEntries[static_cast<size_t>(entryIndex)]->Slot(row->type);
   if (slot == nullptr) return false;
@@ -165,6 +167,7 @@ bool CDataTable::AddSignal(CRow* row) {
   if (SearchSlot(*slot, row->processed, row->signalName, row->folder, position)) return false;
   slot->insert(slot->begin() + position, std::unique_ptr<CRow>(row));
   IndexValid = false;
+  MarkSignalsChanged();
   return true;
 }
 
@@ -188,6 +191,7 @@ void CDataTable::AddSignals(std::vector<std::unique_ptr<CRow>>& rows) {
     if (!FindFileEntry(first.fileName, entryIndex)) {
       FileEntries.insert(FileEntries.begin() + entryIndex, std::make_unique<DataTableFileEntry>(first.fileName));
       IndexValid = false;
+      MarkSignalsChanged();
     }
     slot = FileEntries[static_cast<size_t>(entryIndex)]->Slot(first.type);
     if (slot == nullptr) return;
@@ -220,6 +224,7 @@ void CDataTable::AddSignals(std::vector<std::unique_ptr<CRow>>& rows) {
     while (next < added.size()) merged.push_back(std::move(*added[next++]));
     slot->swap(merged);
     IndexValid = false;
+    MarkSignalsChanged();
     return;
   }
   Workspace().SetModifiedFlag(true);
@@ -229,6 +234,7 @@ void CDataTable::AddSignals(std::vector<std::unique_ptr<CRow>>& rows) {
     slot->push_back(std::move(*r));
   }
   IndexValid = false;
+  MarkSignalsChanged();
 }
 
 CRow* CDataTable::LoadIfDeferred(CRow* row) {
@@ -352,6 +358,8 @@ void CDataTable::RenameSignal(const std::string& newName, CRow* row) {
     AddSignal(owned.release());
   } else {
     row->signalName = trimmed;
+    IndexValid = false;
+    MarkSignalsChanged();
   }
   if (row->processed || (row->type != SignalTypes::TARGET && row->type != SignalTypes::ANALOG)) return;
   IWorkspaceServices& workspace = Workspace();
@@ -392,6 +400,7 @@ void CDataTable::RenameFileEntry(const std::string& oldName, const std::string& 
   FileEntries.erase(FileEntries.begin() + oldIndex);
   LastEntryIndex = -1;
   IndexValid = false;
+  MarkSignalsChanged();
   int32_t newIndex = 0;
   if (!FindFileEntry(newName, newIndex)) {
     entry->FileName = newName;
@@ -437,6 +446,7 @@ void CDataTable::DeleteSignalAt(int32_t rowIndex, int32_t entryIndex, SignalType
   if (slot == nullptr || rowIndex < 0 || static_cast<size_t>(rowIndex) >= slot->size()) return;
   slot->erase(slot->begin() + rowIndex);
   IndexValid = false;
+  MarkSignalsChanged();
 }
 
 void CDataTable::DeleteSignal(const std::string& signalName, SignalType type, const std::string& fileName,
@@ -464,6 +474,7 @@ void CDataTable::DeleteTypeInFile(const std::string& fileName, SignalType type) 
   if (slot == nullptr) return;
   while (!slot->empty()) slot->pop_back();
   IndexValid = false;
+  MarkSignalsChanged();
 }
 
 bool CDataTable::RemoveSignalFromSelection(const std::string& signalName, SignalType type, bool processed,

@@ -10,6 +10,7 @@
 #include "core/safe_write.h"
 #include "core/settings.h"
 #include "core/strings.h"
+#include "data/data_table.h"
 #include "pipeline/interaction.h"
 #include "pipeline/output_paths.h"
 #include "pipeline/parameter_evaluation.h"
@@ -45,6 +46,8 @@ bool CCommandBase::Run(CProcessingLog& log, bool haltOnError, CPipeline* pipelin
     fits = false;
   }
   const bool ok = fits && Execute(log, haltOnError);
+  // A command may have changed samples in place: what is drawn from the signals takes them again.
+  if (fits && g_pDataTable != nullptr) g_pDataTable->MarkSignalsChanged();
   if (!ok) EnsureErrorLogged(log, mark, ScriptName() + " failed.");
   if (ok && !LoggedErrorSince(log, mark)) kw::pipeline::KeepForRecalc(pipeline, *this);
   return ok;

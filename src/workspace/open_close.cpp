@@ -484,6 +484,7 @@ void CloseSelectedFiles() {
 void ClearWorkspaceObjects() {
   CWorkspaceFileList* files = Files();
   if (files == nullptr) return;
+  Views().ReleaseWorkspaceObjects();
   WorkspaceHistory().Clear();
   files->SetActiveFile(nullptr);
   files->activeCalibrationFile = nullptr;

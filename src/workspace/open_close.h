@@ -28,6 +28,10 @@ class IWorkspaceViews {
   virtual void RefreshReportItemList() {}
   virtual void RefreshAllEvents() {}
   virtual void FillDataTree() {}
+  // The workspace's files, models, signals and report items are about to be freed (File > New, a
+  // workspace read in place of the open one): every view and window lets go of what it holds of
+  // them, and shows them no more until it is refilled.
+  virtual void ReleaseWorkspaceObjects() {}
   virtual void GraphSelectedSignals() {}
   virtual void ClearGraphSelection() {}
   virtual void UpdateWorkspaceStatus() {}

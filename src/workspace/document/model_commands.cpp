@@ -410,6 +410,8 @@ void CKestrovaDoc::OnModifySubjectMassAndHeight() {
   model->SetSubjectMass(model->GetSubjectMass());
   CProcessingLog log;
   model->BuildModel(log);
+  // The rebuilt model's files follow at once: the next computation has the new mass and height.
+  model->RecomputeAssignedFiles(log);
 }
 
 void CKestrovaDoc::OnModifyCalibrationFrameRange() {
