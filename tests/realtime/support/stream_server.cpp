@@ -64,7 +64,11 @@ LoopbackStreamServer::LoopbackStreamServer(Mode mode, std::string rawBytes, bool
   }
   port_ = BoundPort(listener_);
   framePort_ = FreeDatagramPort();
+  // The frames leave from a port of their own on 127.0.0.1.
   datagram_ = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in sender = Loopback(0);
+  if (datagram_ >= 0 && bind(datagram_, reinterpret_cast<sockaddr*>(&sender), sizeof sender) == 0)
+    senderPort_ = BoundPort(datagram_);
   thread_ = std::thread([this] { Serve(); });
 }
 
