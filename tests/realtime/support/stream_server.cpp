@@ -175,6 +175,7 @@ void LoopbackStreamServer::StartReplay(std::vector<std::string> datagrams, doubl
 void LoopbackStreamServer::StartReplay(std::function<std::string(size_t)> make, size_t count, double rate) {
   StopReplay();
   replayStop_ = false;
+  replaying_ = true;
   replay_ = std::thread([this, make = std::move(make), count, rate] {
     const auto period = std::chrono::duration<double>(rate > 0.0 ? 1.0 / rate : 0.0);
     const auto start = Clock::now();
@@ -182,6 +183,7 @@ void LoopbackStreamServer::StartReplay(std::function<std::string(size_t)> make, 
       std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(period * static_cast<double>(k)));
       if (SendDatagram(make(k))) ++sent_;
     }
+    replaying_ = false;
   });
 }
 

@@ -47,6 +47,8 @@ class LoopbackStreamServer {
   // The same for count datagrams, datagram k made by make(k) just before it is sent.
   void StartReplay(std::function<std::string(size_t)> make, size_t count, double rate);
   void StopReplay();
+  // Whether a replay is still sending.
+  bool Replaying() const { return replaying_; }
   size_t DatagramsSent() const { return sent_; }
 
   // The longest life of the server thread.
@@ -70,6 +72,7 @@ class LoopbackStreamServer {
   std::atomic<bool> accepted_{false};
   std::atomic<bool> replayStop_{false};
   std::atomic<size_t> sent_{0};
+  std::atomic<bool> replaying_{false};
   mutable std::mutex mutex_;
   std::vector<std::string> received_;
   std::string pending_;

@@ -244,6 +244,34 @@ TEST_F(StreamCaptureTest, APauseOfAStreamWithoutFrameNumbersIsSaidWhereTimeWasDr
   EXPECT_NEAR(std::stod(seconds[1]) - std::stod(seconds[2]), 0.01, 0.0051);
 }
 
+// A pause of the stream whose frame numbers go on from where they stopped: the trial follows the
+// numbers (no frame is missing), and a warning says after which frame how long no frame came.
+TEST_F(StreamCaptureTest, APauseTheFrameNumbersGoOnOverIsSaid) {
+  LoopbackStreamServer server;
+  ASSERT_TRUE(server.Listening());
+  ASSERT_TRUE(Connect(server));
+  std::vector<std::string> before, after;
+  for (int32_t f = 1; f <= 50; ++f) before.push_back(BuildFrameDatagram(FrameDocument(f), f));
+  for (int32_t f = 51; f <= 100; ++f) after.push_back(BuildFrameDatagram(FrameDocument(f), f));
+  ASSERT_TRUE(Replay(server, before, 100.0));
+  PumpUntil([] { return false; }, 850);
+  ASSERT_TRUE(Replay(server, after, 100.0));
+  ASSERT_EQ(Applied(), 100);
+  const testing::CapturedTrial trial = Captured();
+  ASSERT_EQ(trial.frames, 100);
+  for (int32_t f = 1; f <= 100; ++f) EXPECT_EQ(trial.x[static_cast<size_t>(f - 1)], static_cast<float>(f)) << f;
+  ASSERT_EQ(trial.warnings.size(), 1u);
+  std::smatch seconds;
+  ASSERT_TRUE(std::regex_match(trial.warnings[0], seconds,
+                               std::regex("Warning! No frame of the source came for ([0-9.]+) s after frame 50 of the "
+                                          "captured trial, though the source's frame numbers go on from it by 1: the "
+                                          "trial follows the numbers, and its frames from 51 on come ([0-9.]+) s "
+                                          "early\\.")))
+      << trial.warnings[0];
+  EXPECT_NEAR(std::stod(seconds[1]), 1.0, 0.1);
+  EXPECT_NEAR(std::stod(seconds[1]) - std::stod(seconds[2]), 0.01, 0.0051);
+}
+
 // Frame numbers that do not place a frame after the newest (a server that starts again, a counter
 // stuck at one number, a stray number far ahead) lose no frame: each such frame follows the one
 // before and the trial says so; a counter that wraps, and a datagram that comes a little late, take
@@ -266,8 +294,9 @@ TEST_F(StreamCaptureTest, FrameNumbersThatDoNotAdvanceLoseNoFrame) {
   };
   std::vector<int64_t> stray = run(1, 200);
   stray[99] = int64_t{1} << 31;
-  std::vector<int32_t> lateOrder;
+  std::vector<int32_t> lateOrder, firstPair;
   for (int32_t n = 1; n <= 100; ++n) lateOrder.push_back(n == 51 ? 52 : n == 52 ? 51 : n);
+  for (int32_t n = 1; n <= 100; ++n) firstPair.push_back(n == 1 ? 2 : n == 2 ? 1 : n);
   const std::vector<Case> cases = {
       {"the server starts again", join(run(1, 100), run(1, 100)), {},
        "Warning! The source's frame numbers went back (as when the source starts again) at 1 frame of the captured "
@@ -282,6 +311,7 @@ TEST_F(StreamCaptureTest, FrameNumbersThatDoNotAdvanceLoseNoFrame) {
       {"a 16-bit counter wraps", join(run(65486, 65535), run(0, 49)), {}, ""},
       {"a 32-bit counter wraps", join(run(4294967246, 4294967295), run(0, 49)), {}, ""},
       {"a datagram a little late", join(join(run(1, 50), {52, 51}), run(53, 100)), lateOrder, ""},
+      {"the first two frames out of order", join({2, 1}, run(3, 100)), firstPair, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -458,13 +488,14 @@ TEST_F(StreamCaptureTest, FramesLostWhileTheProgramIsHeldAreSaid) {
     const int64_t lostBefore = client.FramesLost();
     std::vector<std::string> burst;
     for (int32_t f = 1; f <= kBurst; ++f) burst.push_back(BuildFrameDatagram(FrameDocument(f), f));
+    const size_t sentBefore = server.DatagramsSent();
     {
-      // The frame thread waits for the lock while the burst arrives.
+      // The frame thread waits for the lock while the burst arrives (a send the system refuses
+      // under the burst is not counted as sent).
       const kw::workspace::LiveLockGuard live;
-      const size_t sentBefore = server.DatagramsSent();
       server.StartReplay(burst, 0.0);
       const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (server.DatagramsSent() - sentBefore < static_cast<size_t>(kBurst) && std::chrono::steady_clock::now() < end)
+      while (server.Replaying() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       server.StopReplay();
     }
@@ -489,7 +520,7 @@ TEST_F(StreamCaptureTest, FramesLostWhileTheProgramIsHeldAreSaid) {
     const int64_t lost = client.FramesLost() - lostBefore;
     ASSERT_LT(applied, kBurst) << "the burst fit the frame socket's buffer";
     // What was applied and what is said lost are every frame sent.
-    EXPECT_EQ(applied + lost, kBurst + after);
+    EXPECT_EQ(applied + lost, static_cast<int64_t>(server.DatagramsSent() - sentBefore));
     EXPECT_EQ(client.notifications.back(), engine.StatusText());
     client.notifications.clear();
   }
