@@ -93,33 +93,43 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 // beyond single precision), or no number at all (nothing, or anything after the number but blanks).
 enum class ValueKind { Number, NotFinite, NotANumber };
 
-ValueKind ReadReal(const char* text, float& value) {
-  while (IsBlankByte(*text)) ++text;
-  if (*text == '+' && text[1] != '-' && text[1] != '+') ++text;
-  const char* end = text + std::strlen(text);
-  double wide = 0.0;
-  const auto result = std::from_chars(text, end, wide, std::chars_format::general);
+ValueKind ReadReal(std::string_view value_text, float& value) {
+  const char* text = value_text.data();
+  const char* end = text + value_text.size();
+  while (text < end && IsBlankByte(*text)) ++text;
+  if (text < end && *text == '+' && (text + 1 == end || (text[1] != '-' && text[1] != '+'))) ++text;
+  // The nearest float read at once; a value beyond a float's range is read again as a double.
+  float narrow = 0.0f;
+  const auto result = std::from_chars(text, end, narrow, std::chars_format::general);
   if (result.ptr == text) return ValueKind::NotANumber;
   const char* rest = result.ptr;
   bool finite = true;
-  if (*rest == '#') {
+  if (rest < end && *rest == '#') {
     // The digits of "1.#QNAN0" and the like after the number.
     const char* word = rest + 1;
     const char* after = word;
-    while ((*after >= 'A' && *after <= 'Z') || (*after >= 'a' && *after <= 'z')) ++after;
+    while (after < end && ((*after >= 'A' && *after <= 'Z') || (*after >= 'a' && *after <= 'z'))) ++after;
     const std::string_view name(word, static_cast<size_t>(after - word));
     if (!EqualsNoCase(name, "QNAN") && !EqualsNoCase(name, "SNAN") && !EqualsNoCase(name, "IND") &&
         !EqualsNoCase(name, "INF"))
       return ValueKind::NotANumber;
-    while (*after >= '0' && *after <= '9') ++after;
+    while (after < end && *after >= '0' && *after <= '9') ++after;
     rest = after;
     finite = false;
   }
-  while (IsBlankByte(*rest)) ++rest;
-  if (*rest != '\0') return ValueKind::NotANumber;
+  while (rest < end && IsBlankByte(*rest)) ++rest;
+  if (rest != end) return ValueKind::NotANumber;
   if (!finite) return ValueKind::NotFinite;
-  if (result.ec == std::errc::result_out_of_range) {
-    // Too small for a double is 0; too large is no finite number.
+  if (result.ec == std::errc() && std::isfinite(narrow)) {
+    value = narrow;
+    return ValueKind::Number;
+  }
+  if (result.ec == std::errc()) return ValueKind::NotFinite;  // nan, inf
+  // Beyond a float's range: too small is 0 (or the float nearest the double), too large no
+  // finite number.
+  double wide = 0.0;
+  const auto again = std::from_chars(text, result.ptr, wide, std::chars_format::general);
+  if (again.ec == std::errc::result_out_of_range) {
     const std::string_view number(text, static_cast<size_t>(result.ptr - text));
     const size_t exponent = number.find_first_of("eE");
     if (exponent == std::string_view::npos || exponent + 1 >= number.size() || number[exponent + 1] != '-')
@@ -127,12 +137,9 @@ ValueKind ReadReal(const char* text, float& value) {
     value = 0.0f;
     return ValueKind::Number;
   }
-  if (result.ec != std::errc() || !std::isfinite(wide) || std::fabs(wide) > 3.4028234663852886e38)
+  if (again.ec != std::errc() || !std::isfinite(wide) || std::fabs(wide) > 3.4028234663852886e38)
     return ValueKind::NotFinite;
-  // The text read as a float directly (a double rounded again could miss the nearest float).
-  float narrow = 0.0f;
-  const auto exact = std::from_chars(text, result.ptr, narrow, std::chars_format::general);
-  value = exact.ec == std::errc() ? narrow : static_cast<float>(wide);
+  value = static_cast<float>(wide);
   return ValueKind::Number;
 }
 
@@ -766,9 +773,8 @@ class LabScanner : PlainXmlCursor {
   }
   void ReadValue(TargetDataV2& record, int index, bool& residualRead, bool& finite) {
     float* values[4] = {&record.x, &record.y, &record.z, &record.residual};
-    number_.assign(d_);
     float number = 0.0f;
-    switch (ReadReal(number_.c_str(), number)) {
+    switch (ReadReal(d_, number)) {
       case ValueKind::Number:
         *values[index] = number;
         if (index == 3) residualRead = true;
@@ -786,7 +792,6 @@ class LabScanner : PlainXmlCursor {
   size_t used_ = 0;
   int32_t notFinite_ = 0;
   Role roleOf_ = Role::Lab;
-  std::string number_;
 };
 
 // A reader of the frame datagrams servers write: a single "acquire3d" element (any letter case)

@@ -109,6 +109,13 @@ struct DatagramPayload {
   int64_t frameNumber = -1;
   // None when the datagram is a frame datagram (frame set), else why it is not.
   FrameFault fault = FrameFault::None;
+  void swap(DatagramPayload& other) noexcept {
+    std::swap(anyValue, other.anyValue);
+    std::swap(frame, other.frame);
+    lastResult.swap(other.lastResult);
+    std::swap(frameNumber, other.frameNumber);
+    std::swap(fault, other.fault);
+  }
 };
 // The datagram's text is exactly its bytes (trailing zero bytes aside).
 DatagramPayload ParseFrameDatagram(std::string_view text);

@@ -28,6 +28,9 @@ struct DatagramOrigin {
   int64_t socketDrops = -1;
   // When the datagram arrived, in seconds of std::chrono::steady_clock (-1: not known).
   double arrivalSeconds = -1.0;
+  // The datagram's number among those the transport read (0: not numbered), the same for its
+  // PrepareDatagram and its OnDatagram.
+  uint64_t serial = 0;
 };
 
 class IStreamTransportEvents {
@@ -35,6 +38,9 @@ class IStreamTransportEvents {
   virtual ~IStreamTransportEvents() = default;
   virtual void OnTcpBytes(const char* data, size_t size) = 0;
   virtual void OnDatagram(const char* data, size_t size, const DatagramOrigin& origin) = 0;
+  // Called where the datagram arrived just before its OnDatagram, without the live data lock (a
+  // transport may leave it out): it may read the datagram, touching nothing the lock guards.
+  virtual void PrepareDatagram(const char* /*data*/, size_t /*size*/, const DatagramOrigin& /*origin*/) {}
   // The frame socket's count of datagrams it had no room for (since it opened) rose to socketDrops
   // with no datagram after them yet (as when a burst ends); where datagrams arrive.
   virtual void OnDatagramsLost(int64_t /*socketDrops*/) {}

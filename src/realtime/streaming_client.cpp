@@ -171,6 +171,7 @@ bool CStreamingClient::Connect(const std::string& address, const std::string& sc
   }
   script_ = script;
   connectedAt_ = std::chrono::steady_clock::now();
+  connectedAtNs_ = std::chrono::duration_cast<std::chrono::nanoseconds>(connectedAt_.time_since_epoch()).count();
   std::string message;
   connected_ = EncodeStreamMessage(ConnectMessageText(), message) && transport_->SendTcp(message);
   if (!connected_) {
@@ -397,7 +398,7 @@ void CStreamingClient::Refuse(FrameFault fault) {
 double CStreamingClient::DatagramSeconds(const DatagramOrigin& origin) const {
   if (clock) return clock();
   if (origin.arrivalSeconds < 0.0) return SecondsSinceConnect();
-  return origin.arrivalSeconds - std::chrono::duration<double>(connectedAt_.time_since_epoch()).count();
+  return origin.arrivalSeconds - static_cast<double>(connectedAtNs_.load()) / 1e9;
 }
 
 bool CStreamingClient::FromServer(const DatagramOrigin& origin, const DatagramPayload& payload) {
@@ -449,11 +450,28 @@ void CStreamingClient::OnDatagramsLost(int64_t socketDrops) {
   CountLosses(origin, SecondsSinceConnect());
 }
 
+void CStreamingClient::PrepareDatagram(const char* data, size_t size, const DatagramOrigin& origin) {
+  prepared_.serial = 0;
+  if (origin.serial == 0 || !connected_.load() || size == 0) return;
+  prepared_.payload = ParseFrameDatagram(std::string_view(data, size));
+  // A frame that would wait behind a pending one is not read.
+  prepared_.documentRead = prepared_.payload.fault == FrameFault::None && !framePending_.load();
+  if (prepared_.documentRead) {
+    prepared_.timestamp = static_cast<float>(DatagramSeconds(origin));
+    prepared_.reading = ParseLabDocument(prepared_.payload.lastResult, prepared_.timestamp, prepared_.targets);
+  }
+  prepared_.serial = origin.serial;
+}
+
 void CStreamingClient::OnDatagram(const char* data, size_t size, const DatagramOrigin& origin) {
+  const bool ready = origin.serial != 0 && prepared_.serial == origin.serial;
+  prepared_.serial = 0;
   if (!connected_.load() || size == 0) return;
   const double seconds = DatagramSeconds(origin);
   CountLosses(origin, seconds);
-  DatagramPayload payload = ParseFrameDatagram(std::string_view(data, size));
+  DatagramPayload payload;
+  if (ready) payload.swap(prepared_.payload);
+  else payload = ParseFrameDatagram(std::string_view(data, size));
   if (!FromServer(origin, payload)) {
     ++foreign_;
     if (!foreignSaid_) {
@@ -490,7 +508,18 @@ void CStreamingClient::OnDatagram(const char* data, size_t size, const DatagramO
   lastResult_.swap(payload.lastResult);
   // A document that gives no frame (cut, malformed, with a value that is no number, or without a
   // marker group) is dropped and counted: the engine never applies the frame before it again.
-  const LabReading reading = ParseLabDocument(lastResult_, static_cast<float>(seconds), pendingTargets_);
+  const float timestamp = static_cast<float>(seconds);
+  LabReading reading;
+  if (ready && prepared_.documentRead) {
+    reading = prepared_.reading;
+    if (reading) {
+      pendingTargets_.swap(prepared_.targets);
+      if (prepared_.timestamp != timestamp)
+        for (TargetDataV2& record : pendingTargets_) record.timestamp = timestamp;
+    }
+  } else {
+    reading = ParseLabDocument(lastResult_, timestamp, pendingTargets_);
+  }
   if (!reading) {
     Refuse(reading.fault);
     return;

@@ -144,6 +144,9 @@ class CStreamingClient : public IStreamTransportEvents {
   // --- IStreamTransportEvents ---
   void OnTcpBytes(const char* data, size_t size) override;
   void OnDatagram(const char* data, size_t size, const DatagramOrigin& origin) override;
+  // Reads the datagram, and the frame document it carries while no frame waits, before the live
+  // data lock is taken for it: OnDatagram then takes what was read.
+  void PrepareDatagram(const char* data, size_t size, const DatagramOrigin& origin) override;
   void OnDatagramsLost(int64_t socketDrops) override;
   void OnTcpClosed() override;
   void OnTimer() override;
@@ -214,6 +217,18 @@ class CStreamingClient : public IStreamTransportEvents {
   uint16_t broadcastPort_ = 0;
   StreamMessageReader reader_;
   std::chrono::steady_clock::time_point connectedAt_ = std::chrono::steady_clock::now();
+  // connectedAt_ in nanoseconds of the steady clock, for a datagram read without the lock.
+  std::atomic<int64_t> connectedAtNs_{0};
+  // What PrepareDatagram read of the datagram of the serial (0: nothing).
+  struct Prepared {
+    uint64_t serial = 0;
+    DatagramPayload payload;
+    bool documentRead = false;
+    LabReading reading;
+    float timestamp = 0.0f;
+    std::vector<TargetDataV2> targets;
+  };
+  Prepared prepared_;
   std::string sendBuffer_;
 };
 

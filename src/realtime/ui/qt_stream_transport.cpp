@@ -223,6 +223,7 @@ void FrameSocketThread::Run() {
 #endif
   uint32_t lastDrops = 0;
   int64_t drops = 0, told = 0;
+  uint64_t serial = 0;
   // The system's 32-bit count, followed past its wrap; a datagram queued before the count seen
   // last carries a smaller one.
   const auto followDrops = [&](uint32_t count) {
@@ -309,6 +310,7 @@ void FrameSocketThread::Run() {
         }
       }
       arrival.drops = countsDrops ? drops : -1;
+      arrival.serial = ++serial;
       if (countsDrops) told = drops;
       state_->reader(buffer.data(), static_cast<size_t>(got), opening, arrival);
     }
@@ -337,6 +339,7 @@ QtStreamTransport::QtStreamTransport(QObject* parent) : QObject(parent), tcp_(ne
 }
 
 QtStreamTransport::~QtStreamTransport() {
+  preparer_ = nullptr;
   {
     const kw::workspace::LiveLockGuard live;
     events_ = nullptr;
@@ -412,12 +415,12 @@ bool QtStreamTransport::OpenUdp(const std::string& address, uint16_t port) {
     std::memcpy(server_.sender, &v6, sizeof v6);
     server_.senderLength = sizeof v6;
   }
-  lastSender_ = FrameArrival();
-  lastSenderText_.clear();
+  preparer_ = events_;
   return true;
 }
 
 void QtStreamTransport::CloseUdp() {
+  preparer_ = nullptr;
   {
     const kw::workspace::LiveLockGuard live;
     const bool wasOpen = udpOpen_;
@@ -535,6 +538,25 @@ bool SameAddress(const FrameArrival& sender, const FrameArrival& server) {
 }  // namespace
 
 void QtStreamTransport::OnDatagram(const char* data, size_t size, uint64_t opening, const FrameArrival& arrival) {
+  DatagramOrigin origin;
+  if (data != nullptr) {
+    // The sender's text is made again only when the sender changes.
+    if (arrival.senderLength != lastSender_.senderLength ||
+        std::memcmp(arrival.sender, lastSender_.sender, arrival.senderLength) != 0) {
+      lastSender_ = arrival;
+      if (!SenderText(arrival, lastSenderText_, lastSenderPort_)) {
+        lastSenderText_ = "an unknown address";
+        lastSenderPort_ = 0;
+      }
+    }
+    origin.address = lastSenderText_;
+    origin.port = lastSenderPort_;
+    origin.socketDrops = arrival.drops;
+    origin.arrivalSeconds = arrival.arrivalSeconds;
+    origin.serial = arrival.serial;
+    // Read before the lock is taken for it, while the user-interface thread may hold it.
+    if (IStreamTransportEvents* preparer = preparer_.load()) preparer->PrepareDatagram(data, size, origin);
+  }
   const auto asked = std::chrono::steady_clock::now();
   const kw::workspace::LiveLockGuard live;
   const int64_t waited = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - asked).count();
@@ -548,22 +570,7 @@ void QtStreamTransport::OnDatagram(const char* data, size_t size, uint64_t openi
     events_->OnDatagramsLost(arrival.drops);
     return;
   }
-  // The sender's text is made again only when the sender changes.
-  if (arrival.senderLength != lastSender_.senderLength ||
-      std::memcmp(arrival.sender, lastSender_.sender, arrival.senderLength) != 0) {
-    lastSender_ = arrival;
-    if (!SenderText(arrival, lastSenderText_, lastSenderPort_)) {
-      lastSenderText_ = "an unknown address";
-      lastSenderPort_ = 0;
-    }
-    lastFromServer_ = server_.senderLength == 0 || SameAddress(arrival, server_);
-  }
-  DatagramOrigin origin;
-  origin.address = lastSenderText_;
-  origin.port = lastSenderPort_;
-  origin.fromServerAddress = lastFromServer_;
-  origin.socketDrops = arrival.drops;
-  origin.arrivalSeconds = arrival.arrivalSeconds;
+  origin.fromServerAddress = server_.senderLength == 0 || SameAddress(arrival, server_);
   events_->OnDatagram(data, size, origin);
 }
 

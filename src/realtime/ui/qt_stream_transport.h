@@ -33,6 +33,8 @@ struct FrameArrival {
   unsigned senderLength = 0;
   int64_t drops = -1;
   double arrivalSeconds = -1.0;
+  // The datagram's number among those the thread read (from 1).
+  uint64_t serial = 0;
 };
 
 class QtStreamTransport : public QObject, public IStreamTransport {
@@ -91,11 +93,13 @@ class QtStreamTransport : public QObject, public IStreamTransport {
   uint64_t opening_ = 0;
   uint16_t udpPort_ = 0;
   FrameArrival server_;
-  // The text of the sender seen last (kept while the sender stays the same).
+  // The frame thread's own: the text of the sender seen last (kept while the sender stays the same).
   FrameArrival lastSender_;
   std::string lastSenderText_;
   uint16_t lastSenderPort_ = 0;
-  bool lastFromServer_ = true;
+  // Who reads each datagram before the lock is taken for it: the events while the frame socket
+  // is open.
+  std::atomic<IStreamTransportEvents*> preparer_{nullptr};
   // The frame thread's waits for the lock (nanoseconds).
   std::atomic<int64_t> waitedDatagrams_{0}, waitLongestNs_{0}, waitTotalNs_{0}, waitsOverOneMs_{0};
 };
