@@ -493,7 +493,9 @@ void CStreamingClient::OnDatagram(const char* data, size_t size, const DatagramO
   // Every frame datagram counts for the stream's rate (the server sent a frame in its period, even
   // one whose document gives none); the watch counts the frames brought.
   ++framesArrived_;
-  rate_.Frame(origin.arrivalSeconds >= 0.0 ? origin.arrivalSeconds : static_cast<double>(now) / 1e9,
+  // (in seconds since Connect, the datagram's arrival where the transport tells it)
+  rate_.Frame(origin.arrivalSeconds >= 0.0 ? origin.arrivalSeconds - static_cast<double>(connectedAtNs_.load()) / 1e9
+                                           : static_cast<double>(now) / 1e9,
               payload.frameNumber);
   const auto brought = [&] {
     lastFrameAt_ = now;

@@ -200,6 +200,61 @@ TEST(StreamFrames, DatagramsReadAsTheXmlReadersTreeReadsThem) {
   }
 }
 
+// Whole, well-formed frame datagrams in every form a server may write them are frames; a datagram
+// that is not one whole document, gives no base64 result or a frame number that is no number is
+// refused for that fault, by the one-pass reader and the XML reader's tree alike.
+TEST(StreamFrames, OnlyWholeWellFormedDatagramsAreFrames) {
+  const std::string good = BuildFrameDatagram("<lab />", 12);
+  const std::string body = "<pipelineget><result encoding=\"base64\" value=\"PGxhYi8+\" frameno=\"12\"/></pipelineget>";
+  struct Case {
+    std::string datagram;
+    FrameFault fault;
+  };
+  const std::vector<Case> cases = {
+      {good, FrameFault::None},
+      {"\xEF\xBB\xBF" + good, FrameFault::None},                                         // a byte-order mark
+      {good + std::string(3, '\0'), FrameFault::None},                                     // the text's terminators
+      {"<?xml version=\"1.0\"?>\r\n<acquire3d>\r\n" + body + "\r\n</acquire3d>\r\n", FrameFault::None},  // CRLF
+      {"<ACQUIRE3D><!-- c --><pipelineget><result encoding='base64' value='PGxhYi8+' frameno=' 12 '/></pipelineget>"
+       "</ACQUIRE3D><!-- after -->",
+       FrameFault::None},
+      {good + "x", FrameFault::NotWholeDatagram},
+      {good + "<acquire3d/>", FrameFault::NotWholeDatagram},
+      {good + std::string(1, '\0') + "x", FrameFault::NotWholeDatagram},
+      {good.substr(0, good.size() - 1), FrameFault::NotWholeDatagram},
+      {"<acquire3d>" + body, FrameFault::NotWholeDatagram},
+      {"<acquire3d>" + body + "</acquire3e>", FrameFault::NotWholeDatagram},
+      {"<acquire3d><pipelineget><result value=plain/></pipelineget></acquire3d>", FrameFault::NotWholeDatagram},
+      {"<acquire3d><pipelineget><result value=\"a&b\"/></pipelineget></acquire3d>", FrameFault::NotWholeDatagram},
+      {"<!DOCTYPE a><acquire3d>" + body + "</acquire3d>", FrameFault::NotWholeDatagram},
+      {"", FrameFault::NotWholeDatagram},
+      {"<acquire3d></acquire3d>", FrameFault::NoFrameValue},
+      {"<other>" + body + "</other>", FrameFault::NoFrameValue},
+      {"<acquire3d><pipelineget><result value=\"plain\"/></pipelineget></acquire3d>", FrameFault::NoFrameValue},
+      {"<acquire3d><pipelineget><result encoding=\"base64\" value=\"PGxhYi8+\" frameno=\"1 2\"/></pipelineget></acquire3d>",
+       FrameFault::BadFrameNumber},
+      {"<acquire3d><pipelineget><result encoding=\"base64\" value=\"PGxhYi8+\" frameno=\"\"/></pipelineget></acquire3d>",
+       FrameFault::BadFrameNumber},
+      {"<acquire3d><pipelineget><result encoding=\"base64\" value=\"PGxhYi8+\" frameno=\"1234567890123456789\"/>"
+       "</pipelineget></acquire3d>",
+       FrameFault::BadFrameNumber},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.datagram);
+    const DatagramPayload fast = ParseFrameDatagram(c.datagram), tree = ParseFrameDatagramTree(c.datagram);
+    EXPECT_EQ(fast.fault, c.fault);
+    EXPECT_EQ(tree.fault, c.fault);
+    EXPECT_EQ(fast.frame, c.fault == FrameFault::None);
+    if (c.fault == FrameFault::None) EXPECT_EQ(fast.frameNumber, 12);
+    EXPECT_EQ(WholeXmlDocument(c.datagram), c.fault != FrameFault::NotWholeDatagram);
+  }
+  // The longest number taken: 18 digits.
+  EXPECT_EQ(ParseFrameDatagram("<acquire3d><pipelineget><result encoding=\"base64\" value=\"PGxhYi8+\" "
+                               "frameno=\"123456789012345678\"/></pipelineget></acquire3d>")
+                .frameNumber,
+            123456789012345678);
+}
+
 TEST(StreamFrames, LabDocumentsGiveTheTargetsOfTheirLastTargetGroup) {
   std::vector<TargetDataV2> targets(1);
   EXPECT_EQ(ParseLabDocument("<lab><cmdt><o><t v=\"ANALOG\"><a><x v=\"A\"><c d=\"1\"/></x></a></t></o></cmdt></lab>",
