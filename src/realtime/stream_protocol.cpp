@@ -151,11 +151,36 @@ std::string_view WithoutTrailingZeros(std::string_view text) {
 
 constexpr float kMissingValue = -999999.0f;
 
-// A marker read with a value that is no finite number: missing.
-void MarkMissing(TargetDataV2& record) {
+// What the values of one target read so far say.
+struct TargetValues {
+  bool residualRead = false;
+  bool finite = true;
+  bool bad = false;
+};
+
+// Value index (X, Y, Z, residual) of the record from its text.
+void TakeValue(std::string_view text, int index, TargetDataV2& record, TargetValues& read) {
+  float* values[4] = {&record.x, &record.y, &record.z, &record.residual};
+  float number = 0.0f;
+  switch (ReadReal(text, number)) {
+    case ValueKind::Number:
+      *values[index] = number;
+      if (index == 3) read.residualRead = true;
+      break;
+    case ValueKind::NotFinite: read.finite = false; break;
+    case ValueKind::NotANumber: read.bad = true; break;
+  }
+}
+
+// A target read whole: valid with a residual of 0 or more; missing (not valid, its coordinates
+// -999999, and counted) with a value that is no finite number.
+void FinishTarget(TargetDataV2& record, const TargetValues& read, int32_t& notFinite) {
+  record.valid = read.residualRead && record.residual >= 0.0f ? 1 : 0;
+  if (read.finite) return;
   record.x = record.y = record.z = kMissingValue;
   record.residual = -1.0f;
   record.valid = 0;
+  ++notFinite;
 }
 
 // The strict reading of a well-formed XML document (a subset of XML 1.0 that every frame a server
@@ -713,7 +738,7 @@ class LabScanner : PlainXmlCursor {
     const bool target = role == Role::Target;
     TargetDataV2* record = target ? &StartTarget() : nullptr;
     int children = 0;
-    bool residualRead = false, finite = true;
+    TargetValues read;
     if (open_) {
       for (;;) {
         bool ok = true;
@@ -723,17 +748,14 @@ class LabScanner : PlainXmlCursor {
         }
         if (!Open()) return false;
         roleOf_ = ChildRole(role, children, name_);
-        if (role == Role::Target && children < 4 && hasD_) ReadValue(*record, children, residualRead, finite);
+        if (role == Role::Target && children < 4 && hasD_) TakeValue(d_, children, *record, read);
         ++children;
         if (!Element(depth + 1)) return false;
       }
     }
     if (record != nullptr) {
-      record->valid = residualRead && record->residual >= 0.0f ? 1 : 0;
-      if (!finite) {
-        MarkMissing(*record);
-        ++notFinite_;
-      }
+      FinishTarget(*record, read, notFinite_);
+      if (read.bad) bad_ = true;
     }
     return true;
   }
@@ -771,19 +793,6 @@ class LabScanner : PlainXmlCursor {
     record.residual = -1.0f;
     return record;
   }
-  void ReadValue(TargetDataV2& record, int index, bool& residualRead, bool& finite) {
-    float* values[4] = {&record.x, &record.y, &record.z, &record.residual};
-    float number = 0.0f;
-    switch (ReadReal(d_, number)) {
-      case ValueKind::Number:
-        *values[index] = number;
-        if (index == 3) residualRead = true;
-        break;
-      case ValueKind::NotFinite: finite = false; break;
-      case ValueKind::NotANumber: bad_ = true; break;
-    }
-  }
-
   float timestamp_;
   std::vector<TargetDataV2>& targets_;
   std::string_view v_, d_;
@@ -927,26 +936,11 @@ LabReading ParseLabDocumentTree(std::string_view document, float timestamp, std:
           record.uniqueId = -1;
           record.timestamp = timestamp;
           if (const char* name = target.GetAttribute("v")) record.SetName(name);
-          float* values[4] = {&record.x, &record.y, &record.z, &record.residual};
-          bool finite = true, residualRead = false;
-          for (int d = 0; d < 4 && d < target.ChildNodeCount(); ++d) {
-            const char* text = target.GetChildNode(d).GetAttribute("d");
-            if (text == nullptr) continue;
-            float number = 0.0f;
-            switch (ReadReal(text, number)) {
-              case ValueKind::Number:
-                *values[d] = number;
-                if (d == 3) residualRead = true;
-                break;
-              case ValueKind::NotFinite: finite = false; break;
-              case ValueKind::NotANumber: bad = true; break;
-            }
-          }
-          record.valid = residualRead && record.residual >= 0.0f ? 1 : 0;
-          if (!finite) {
-            MarkMissing(record);
-            ++notFinite;
-          }
+          TargetValues values;
+          for (int d = 0; d < 4 && d < target.ChildNodeCount(); ++d)
+            if (const char* text = target.GetChildNode(d).GetAttribute("d")) TakeValue(text, d, record, values);
+          FinishTarget(record, values, notFinite);
+          if (values.bad) bad = true;
         }
       }
     }

@@ -145,6 +145,14 @@ class StreamCaptureTest : public ::testing::Test {
     server.StopReplay();
     return sent;
   }
+  // A new connection and the frames before and after a pause, 100 a second, the pause 1 s from
+  // the start of the one to that of the other; true when the server sent them all.
+  bool StreamAroundAPause(LoopbackStreamServer& server, const std::vector<std::string>& before,
+                          const std::vector<std::string>& after) {
+    if (!server.Listening() || !Connect(server) || !Replay(server, before, 100.0)) return false;
+    PumpUntil([] { return false; }, 850);  // the rest of the 1.01 s
+    return Replay(server, after, 100.0);
+  }
   // The static trial captured from the stream, as the model wizard captures it, read back.
   testing::CapturedTrial Captured() {
     testing::CapturedTrial trial = testing::CaptureTrial(engine, "M");
@@ -197,14 +205,10 @@ TEST_F(StreamCaptureTest, DatagramsWithoutAFrameAreDroppedNeverApplied) {
 // the trial keeps the pause as 100 missing samples, and frame 151 stays 1.5 s after frame 1.
 TEST_F(StreamCaptureTest, APauseOfTheStreamStaysInTheCapturedTrial) {
   LoopbackStreamServer server;
-  ASSERT_TRUE(server.Listening());
-  ASSERT_TRUE(Connect(server));
   std::vector<std::string> before, after;
   for (int32_t f = 1; f <= 50; ++f) before.push_back(BuildFrameDatagram(FrameDocument(f), f));
   for (int32_t f = 151; f <= 200; ++f) after.push_back(BuildFrameDatagram(FrameDocument(f), f));
-  ASSERT_TRUE(Replay(server, before, 100.0));
-  PumpUntil([] { return false; }, 850);  // the rest of the 1.01 s
-  ASSERT_TRUE(Replay(server, after, 100.0));
+  ASSERT_TRUE(StreamAroundAPause(server, before, after));
   ASSERT_EQ(Applied(), 100);
   const testing::CapturedTrial trial = Captured();
   ASSERT_EQ(trial.frames, 200);
@@ -219,14 +223,10 @@ TEST_F(StreamCaptureTest, APauseOfTheStreamStaysInTheCapturedTrial) {
 // a warning says after which frame of the trial how much time was dropped.
 TEST_F(StreamCaptureTest, APauseOfAStreamWithoutFrameNumbersIsSaidWhereTimeWasDropped) {
   LoopbackStreamServer server;
-  ASSERT_TRUE(server.Listening());
-  ASSERT_TRUE(Connect(server));
   std::vector<std::string> before, after;
   for (int32_t f = 1; f <= 50; ++f) before.push_back(UnnumberedDatagram(FrameDocument(f)));
   for (int32_t f = 151; f <= 200; ++f) after.push_back(UnnumberedDatagram(FrameDocument(f)));
-  ASSERT_TRUE(Replay(server, before, 100.0));
-  PumpUntil([] { return false; }, 850);
-  ASSERT_TRUE(Replay(server, after, 100.0));
+  ASSERT_TRUE(StreamAroundAPause(server, before, after));
   ASSERT_EQ(Applied(), 100);
   const testing::CapturedTrial trial = Captured();
   ASSERT_EQ(trial.frames, 100);
@@ -248,14 +248,10 @@ TEST_F(StreamCaptureTest, APauseOfAStreamWithoutFrameNumbersIsSaidWhereTimeWasDr
 // numbers (no frame is missing), and a warning says after which frame how long no frame came.
 TEST_F(StreamCaptureTest, APauseTheFrameNumbersGoOnOverIsSaid) {
   LoopbackStreamServer server;
-  ASSERT_TRUE(server.Listening());
-  ASSERT_TRUE(Connect(server));
   std::vector<std::string> before, after;
   for (int32_t f = 1; f <= 50; ++f) before.push_back(BuildFrameDatagram(FrameDocument(f), f));
   for (int32_t f = 51; f <= 100; ++f) after.push_back(BuildFrameDatagram(FrameDocument(f), f));
-  ASSERT_TRUE(Replay(server, before, 100.0));
-  PumpUntil([] { return false; }, 850);
-  ASSERT_TRUE(Replay(server, after, 100.0));
+  ASSERT_TRUE(StreamAroundAPause(server, before, after));
   ASSERT_EQ(Applied(), 100);
   const testing::CapturedTrial trial = Captured();
   ASSERT_EQ(trial.frames, 100);
