@@ -230,20 +230,27 @@ class WellFormedCheck {
     }
     return false;
   }
+  // A comment or a processing instruction at pos_ read (taken); false when it is malformed.
+  bool CommentOrInstruction(bool& taken) {
+    taken = true;
+    if (At("<!--")) {
+      pos_ += 4;
+      return Through("-->");
+    }
+    if (At("<?")) {
+      pos_ += 2;
+      return !Name().empty() && Through("?>");
+    }
+    taken = false;
+    return true;
+  }
   // Blanks, comments and processing instructions (the declaration among them).
   bool Misc() {
-    for (;;) {
+    for (bool taken = true; taken;) {
       SkipBlanks();
-      if (At("<!--")) {
-        pos_ += 4;
-        if (!Through("-->")) return false;
-      } else if (At("<?")) {
-        pos_ += 2;
-        if (Name().empty() || !Through("?>")) return false;
-      } else {
-        return true;
-      }
+      if (!CommentOrInstruction(taken)) return false;
     }
+    return true;
   }
   // "&name;" or "&#digits;" or "&#xhex;" at pos_.
   bool Reference() {
@@ -320,16 +327,13 @@ class WellFormedCheck {
         if (pos_ >= text_.size() || text_[pos_] != '>') return false;
         ++pos_;
         open.pop_back();
-      } else if (At("<!--")) {
-        pos_ += 4;
-        if (!Through("-->")) return false;
       } else if (At("<![CDATA[")) {
         pos_ += 9;
         if (!Through("]]>")) return false;
-      } else if (At("<?")) {
-        pos_ += 2;
-        if (Name().empty() || !Through("?>")) return false;
       } else {
+        bool taken = false;
+        if (!CommentOrInstruction(taken)) return false;
+        if (taken) continue;
         if (open.size() >= kMaxDepth || !StartTag(name, closed)) return false;
         if (!closed) open.push_back(name);
       }
