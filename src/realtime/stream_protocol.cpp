@@ -78,6 +78,7 @@ uint16_t PortOf(const char* text) {
 
 bool IsBlankByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
+// Whether two texts are equal but for the case of ASCII letters.
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -183,6 +184,21 @@ void FinishTarget(TargetDataV2& record, const TargetValues& read, int32_t& notFi
   ++notFinite;
 }
 
+// After an attribute's name: blanks, '=', blanks and the opening quote (whose character it gives);
+// false when they are not there.
+bool ValueOpens(std::string_view text, size_t& pos, char& quote) {
+  const auto blanks = [&] {
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r')) ++pos;
+  };
+  blanks();
+  if (pos >= text.size() || text[pos] != '=') return false;
+  ++pos;
+  blanks();
+  if (pos >= text.size() || (text[pos] != '"' && text[pos] != '\'')) return false;
+  quote = text[pos++];
+  return true;
+}
+
 // The strict reading of a well-formed XML document (a subset of XML 1.0 that every frame a server
 // writes keeps to): names start with a letter, '_', ':' or a byte of a multi-byte character;
 // attribute values are quoted; '&' begins one of the five entities or a character reference; no
@@ -282,13 +298,8 @@ class WellFormedCheck {
         pos_ += closed ? 2 : 1;
         return true;
       }
-      if (pos_ == before || Name().empty()) return false;
-      SkipBlanks();
-      if (pos_ >= text_.size() || text_[pos_] != '=') return false;
-      ++pos_;
-      SkipBlanks();
-      if (pos_ >= text_.size() || (text_[pos_] != '"' && text_[pos_] != '\'')) return false;
-      const char quote = text_[pos_++];
+      char quote = '"';
+      if (pos_ == before || Name().empty() || !ValueOpens(text_, pos_, quote)) return false;
       for (;;) {
         if (pos_ >= text_.size()) return false;
         const char c = text_[pos_];
@@ -597,15 +608,6 @@ class PlainXmlCursor {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
            c == '.' || c == ':';
   }
-  static bool EqualsNoCaseAscii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-      const char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-      const char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
-      if (x != y) return false;
-    }
-    return true;
-  }
   void SkipBlanks() {
     while (pos_ < text_.size() && Blank(text_[pos_])) ++pos_;
   }
@@ -645,13 +647,8 @@ class PlainXmlCursor {
       }
       if (pos_ == before) return false;  // an attribute follows its name or value after a blank
       const std::string_view attribute = Name();
-      if (attribute.empty()) return false;
-      SkipBlanks();
-      if (pos_ >= text_.size() || text_[pos_] != '=') return false;
-      ++pos_;
-      SkipBlanks();
-      if (pos_ >= text_.size() || (text_[pos_] != '"' && text_[pos_] != '\'')) return false;
-      const char quote = text_[pos_++];
+      char quote = '"';
+      if (attribute.empty() || !ValueOpens(text_, pos_, quote)) return false;
       const size_t start = pos_;
       for (;;) {
         while (pos_ < text_.size() && kPlainValueBytes.plain[static_cast<unsigned char>(text_[pos_])]) ++pos_;
@@ -666,7 +663,7 @@ class PlainXmlCursor {
       const std::string_view value = text_.substr(start, pos_ - start);
       ++pos_;
       for (size_t k = 0; k < N; ++k)
-        if (!found[k] && EqualsNoCaseAscii(attribute, wanted[k])) {
+        if (!found[k] && EqualsNoCase(attribute, wanted[k])) {
           values[k] = value;
           found[k] = true;
           break;
@@ -709,7 +706,7 @@ class LabScanner : PlainXmlCursor {
   Outcome Scan() {
     SkipBlanks();
     if (!Open()) return Outcome::Unsure;
-    if (!EqualsNoCaseAscii(name_, "lab")) return Outcome::Unsure;
+    if (!EqualsNoCase(name_, "lab")) return Outcome::Unsure;
     if (!Element(1)) return Outcome::Unsure;
     if (!AtEnd()) return Outcome::Unsure;
     if (!found_) return Outcome::NoTargets;
@@ -817,7 +814,7 @@ class DatagramScanner : PlainXmlCursor {
   // False when the datagram is left to the XML reader.
   bool Scan(DatagramPayload& payload) {
     SkipBlanks();
-    if (!Open() || !EqualsNoCaseAscii(name_, "acquire3d")) return false;
+    if (!Open() || !EqualsNoCase(name_, "acquire3d")) return false;
     const std::string_view message = name_;
     if (!open_) return AtEnd();
     for (;;) {
@@ -849,7 +846,7 @@ class DatagramScanner : PlainXmlCursor {
       bool ok = true;
       if (AtEndTag("pipelineget", ok)) return ok;
       if (!Open()) return false;
-      if (!taken && EqualsNoCaseAscii(name_, "result")) {
+      if (!taken && EqualsNoCase(name_, "result")) {
         taken = true;
         if (found_[kValue]) Take(payload);
       }
