@@ -150,7 +150,7 @@ fs::path FolderOf(const fs::path& target) {
 }
 
 void SyncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // not an input: synced
   if (fd < 0) return;
   (void)Sync(fd);
   ::close(fd);
@@ -210,7 +210,7 @@ struct LockHolder {
 
 // The state and start time of a process from /proc/<pid>/stat; false when it is gone.
 bool ProcessState(long pid, char& state, std::string& startTime) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");  // not an input: the system's table
   std::string text;
   if (!std::getline(in, text)) return false;
   const size_t close = text.rfind(')');  // the command name may hold blanks and parentheses
@@ -234,7 +234,7 @@ std::vector<LockHolder> FolderLockHolders(int fd) {
   char device[64];
   std::snprintf(device, sizeof device, "%02x:%02x:%llu", major(info.st_dev), minor(info.st_dev),
                 static_cast<unsigned long long>(info.st_ino));
-  std::ifstream locks("/proc/locks");
+  std::ifstream locks("/proc/locks");  // not an input: the system's table
   for (std::string line; std::getline(locks, line);) {
     std::istringstream fields(line);
     std::string number, kind, mode, access, pid, where;
@@ -469,7 +469,7 @@ PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool
 
   struct stat existing {};
   const mode_t mode = ::stat(prepared.target_.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : DefaultMode();
-  const int sync = ::open(prepared.temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+  const int sync = ::open(prepared.temporary_.c_str(), O_RDONLY | O_CLOEXEC);  // not an input: synced
   if (sync < 0) return fail(SafeWriteStage::flush, errno);
   // The bytes are final: their hash is taken from the page cache while the system writes them out.
   std::thread stamping;
@@ -537,7 +537,7 @@ SafeWriteResult CommitTogether(std::initializer_list<PreparedWrite*> writes) {
 
 FolderLock::FolderLock(const std::string& fileInFolder, bool exclusive) {
   const fs::path folder = FolderOf(fs::path(fileInFolder));
-  fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // not an input: locked
   if (fd_ < 0) return;
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
@@ -666,7 +666,7 @@ size_t RemoveDeadTemporariesInFolder(const std::string& folder) {
 // ---- Stamps ----
 
 std::optional<FileStamp> StampFile(const std::string& path, bool withHash, bool ownTemporary) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);  // not an input: hashed
   if (fd < 0) return std::nullopt;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

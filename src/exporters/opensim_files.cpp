@@ -11,6 +11,7 @@
 #include "core/safe_write.h"
 #include "core/strings.h"
 #include "models/core/link_model_base.h"
+#include "platform/files_read.h"
 #include "workspace/document/folder_choice.h"
 #include "workspace/workspace_model.h"
 
@@ -138,7 +139,7 @@ bool ReadWhole(const std::string& path, std::string& text) {
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(path, error);
   if (error || size > kLargestScaleSet) return false;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in = kw::platform::OpenInputFile(path);
   if (!in) return false;
   text.assign(static_cast<size_t>(size), '\0');
   in.read(text.data(), static_cast<std::streamsize>(size));

@@ -13,6 +13,7 @@
 #include "pipeline/command_properties.h"
 #include "pipeline/parameter_commands.h"
 #include "pipeline/pipeline.h"
+#include "platform/files_read.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
 
@@ -94,6 +95,9 @@ std::string OpenFileReplacedBy(const std::string& path) {
     return "the workspace " + workspace + ", which is open";
   for (const std::string& script : RunningScriptPaths())
     if (same(script)) return "the script " + script + ", which the run is reading";
+  // Every other file read: a trial's companion, a template, an imported text, an index.
+  if (const std::string read = kw::platform::FileReadAt(path); !read.empty())
+    return "the file " + read + ", which the program has read";
   return {};
 }
 

@@ -17,6 +17,7 @@
 #include "data/signal_types.h"
 #include "pipeline/interaction.h"
 #include "pipeline/output_paths.h"
+#include "platform/files_read.h"
 
 using kw::events::kNoData;
 
@@ -144,7 +145,7 @@ std::unique_ptr<CRow> ReadTargetPatternFile(const std::string& path, std::string
     Fail(reason, "the file is larger than any pattern");
     return nullptr;
   }
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in = kw::platform::OpenInputFile(path);
   std::string bytes(static_cast<size_t>(size), '\0');
   if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
     Fail(reason, "the file cannot be read");

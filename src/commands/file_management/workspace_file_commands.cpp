@@ -7,6 +7,7 @@
 #include "core/strings.h"
 #include "pipeline/file_patterns.h"
 #include "pipeline/output_paths.h"
+#include "platform/files_read.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/document/mode_frame.h"
@@ -36,6 +37,8 @@ bool CCommandFileNew::Execute(CProcessingLog& log, bool) {
     return false;
   }
   g_pDocument->ClearWorkspace();
+  // The files read for the workspace closed may be written again.
+  kw::platform::ForgetFilesRead();
   kw::document::Frame().UpdateFileList();
   if (g_pWorkspaceFileList != nullptr) g_pWorkspaceFileList->RebuildSelection(false, false);
   log.AddMessage(25028);

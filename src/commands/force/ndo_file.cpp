@@ -11,6 +11,7 @@
 #include "core/safe_write.h"
 #include "core/strings.h"
 #include "data/motionfile/motion_file.h"
+#include "platform/files_read.h"
 #include "platform/user_interface.h"
 
 namespace kw::force {
@@ -164,7 +165,7 @@ std::string MergeNdoForcePlates(const std::vector<std::string>& lines, const ZId
 }
 
 bool UpdateNdoFile(const std::string& path, const ZIdCapDataFile& file, int relocatedPlatform) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in = kw::platform::OpenInputFile(path);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   in.close();
   std::vector<std::string> notices;

@@ -1,11 +1,14 @@
 #include "commands/model_management/model_management_commands.h"
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "commands/model_building/model_command_support.h"
 #include "commands/model_management/digitizing_association_commands.h"
 #include "commands/model_management/model_config_commands.h"
 #include "core/paths.h"
+#include "core/safe_write.h"
 #include "core/settings.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
@@ -31,6 +34,18 @@ namespace {
 ModelAssignmentPrompt& AssignmentPrompt() {
   static ModelAssignmentPrompt prompt;
   return prompt;
+}
+
+// The templates applied or appended: Save_Model_Template may write one of them back, as the
+// editor of a model saves the template it opened.
+std::vector<std::string>& TemplatesApplied() {
+  static std::vector<std::string> paths;
+  return paths;
+}
+void RememberTemplate(const std::string& path) {
+  if (std::none_of(TemplatesApplied().begin(), TemplatesApplied().end(),
+                   [&path](const std::string& known) { return known == path; }))
+    TemplatesApplied().push_back(path);
 }
 
 
@@ -306,6 +321,7 @@ bool CCommandOpenModelFile::Execute(CProcessingLog& log, bool /*haltOnError*/) {
   log.AddMessageArg(24010, model->GetName());
   SetSceneReady(false);
   const bool applied = OpenModelFile(path, *model);
+  if (applied) RememberTemplate(path);
   if (!applied) log.AddMessageArg(25060, path);
   kw::workspace::Views().RebuildTargetTree();
   SetSceneReady(true);
@@ -363,6 +379,7 @@ bool CCommandAppendModelTemplate::Execute(CProcessingLog& log, bool /*haltOnErro
   log.AddEntry("\tApplying Model Template=  " + path, 2);
   const bool calibrated = model->IsCalibrated();
   const bool appended = AppendModelFile(path, *model);
+  if (appended) RememberTemplate(path);
   if (!appended) log.AddMessageArg(25060, path);
   kw::workspace::Views().RebuildTargetTree();
   SetSceneReady(true);
@@ -473,6 +490,11 @@ bool CCommandSaveModelTemplate::Execute(CProcessingLog& log, bool /*haltOnError*
     log.AddString("\tError! Save_Model_Template needs a MODEL_TEMPLATE path.", LOG_ERROR);
     return false;
   }
+  // A template applied is written back (any other file the run has read is kept).
+  const bool applied = std::any_of(TemplatesApplied().begin(), TemplatesApplied().end(),
+                                   [&path](const std::string& known) { return kw::core::SameFileOnDisk(known, path); });
+  std::optional<kw::core::ScopedWriteBack> writeBack;
+  if (applied) writeBack.emplace(path);
   if (model->SaveModelFile(path, log)) {
     log.AddEntry(FormatMessageText2(24100, "MODEL_TEMPLATE", path), LOG_INFORMATION);
     return true;

@@ -1,4 +1,5 @@
 #include "workspace/document/brevant_doc.h"
+#include "platform/files_read.h"
 #include "workspace/document/tree_graphs.h"
 #include "workspace/document/view_state.h"
 
@@ -784,7 +785,7 @@ std::optional<bool> TemplateFlavourOf(std::string_view start) {
 }
 
 std::optional<bool> TemplateFlavour(const std::string& path) {
-  std::FILE* in = std::fopen(path.c_str(), "rb");
+  std::FILE* in = kw::platform::OpenInputStream(path);
   if (in == nullptr) return std::nullopt;
   char magic[10] = {};
   const size_t read = std::fread(magic, 1, sizeof magic, in);
@@ -927,7 +928,7 @@ bool CBrevantDoc::WriteFile(const std::string& path, const std::string& tempPath
     file.Close();
   }
   // The write must have reached the disk whole before it replaces the old file.
-  std::FILE* check = std::fopen(tempPath.c_str(), "rb");
+  std::FILE* check = std::fopen(tempPath.c_str(), "rb");  // not an input: the temporary just written
   if (check == nullptr) {
     failure = FileFailure(SaveLoadFailure::generic, path);
     return false;
