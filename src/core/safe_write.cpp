@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/files_read.h"
+
 namespace kw::core {
 namespace {
 
@@ -315,6 +317,7 @@ PreparedWrite::~PreparedWrite() { Abandon(); }
 
 void PreparedWrite::Abandon() {
   if (temporary_.empty()) return;
+  kw::platform::ForgetFileRead(temporary_);
   std::error_code ignored;
   fs::remove(temporary_, ignored);
   temporary_.clear();
@@ -334,6 +337,8 @@ SafeWriteResult PreparedWrite::Rename() {
     return result_ = Failure(SafeWriteStage::rename, FaultError(EACCES));
   }
   const bool replacing = IsRegularFile(target_);
+  // A temporary read back to check it (a MAT file) is no file read for the work once it is the target.
+  kw::platform::ForgetFileRead(temporary_);
   if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
     const int error = errno;
     Abandon();
@@ -422,7 +427,8 @@ PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool
   if (::stat(path.c_str(), &found) == 0 && !S_ISREG(found.st_mode)) {
     // A device, pipe or folder is written as it is, never replaced by a regular file.
     if (S_ISDIR(found.st_mode)) {
-      prepared.result_ = Failure(SafeWriteStage::createTemporary, EISDIR);
+      prepared.result_ = Failure(SafeWriteStage::refused, EISDIR);
+      prepared.result_.reason = "it is a folder";
       return prepared;
     }
     errno = 0;
@@ -433,6 +439,14 @@ PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool
       return prepared;
     }
     prepared.result_ = Success();
+    return prepared;
+  }
+  // A file the user may not write is not replaced either, as the system refuses to write it
+  // (a rename over it would pass: only its folder is asked).
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES &&
+      ::stat(path.c_str(), &found) == 0) {
+    prepared.result_ = Failure(SafeWriteStage::refused, EACCES);
+    prepared.result_.reason = std::string(std::strerror(EACCES)) + " (the file is write-protected)";
     return prepared;
   }
   // A link is followed: the file it names is replaced, the link stays.
@@ -490,8 +504,9 @@ SafeWriteResult SafeWriteFile(const std::string& path, const std::function<bool(
   return prepared.Commit();
 }
 
-SafeWriteResult SafeWriteBytes(const std::string& path, std::string_view bytes) {
-  return SafeWriteFile(path, [bytes](const std::string& temporary) {
+namespace {
+std::function<bool(const std::string&)> BytesWriter(std::string_view bytes) {
+  return [bytes](const std::string& temporary) {
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) return false;
     const bool ok = WriteAll(fd, bytes);
@@ -499,12 +514,25 @@ SafeWriteResult SafeWriteBytes(const std::string& path, std::string_view bytes) 
     const bool closed = ::close(fd) == 0;
     if (!ok) errno = error;
     return closed && ok;
-  });
+  };
+}
+}  // namespace
+
+SafeWriteResult SafeWriteBytes(const std::string& path, std::string_view bytes) {
+  return SafeWriteFile(path, BytesWriter(bytes));
+}
+
+PreparedWrite PrepareSafeWriteBytes(const std::string& path, std::string_view bytes) {
+  return PrepareSafeWrite(path, BytesWriter(bytes));
 }
 
 SafeWriteResult CommitTogether(std::initializer_list<PreparedWrite*> writes) {
-  if (writes.size() == 0) return Success();
-  const FolderLock lock((*writes.begin())->TargetPath(), true);
+  return CommitTogether(std::vector<PreparedWrite*>(writes));
+}
+
+SafeWriteResult CommitTogether(const std::vector<PreparedWrite*>& writes) {
+  if (writes.empty()) return Success();
+  const FolderLock lock(writes.front()->TargetPath(), true);
   if (!lock.Held()) {
     for (PreparedWrite* write : writes) write->Abandon();
     return lock.Failure();

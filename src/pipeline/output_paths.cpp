@@ -118,8 +118,20 @@ ScopedOpenFileGuard::ScopedOpenFileGuard() {
 
 ScopedOpenFileGuard::~ScopedOpenFileGuard() = default;
 
+namespace {
+thread_local ScopedExchangeFile* t_exchangeFile = nullptr;
+}  // namespace
+
+ScopedExchangeFile::ScopedExchangeFile(std::string path) : path_(std::move(path)), previous_(t_exchangeFile) {
+  t_exchangeFile = this;
+}
+
+ScopedExchangeFile::~ScopedExchangeFile() { t_exchangeFile = previous_; }
+
 std::string RefuseReplacingWrittenFile(const std::string& path, const std::vector<std::string>& written,
                                        CProcessingLog& log) {
+  for (const ScopedExchangeFile* exchange = t_exchangeFile; exchange != nullptr; exchange = exchange->previous_)
+    if (kw::core::SameFileOnDisk(exchange->path_, path)) return {};
   if (std::none_of(written.begin(), written.end(),
                    [&path](const std::string& file) { return kw::core::SameFileOnDisk(file, path); }))
     return {};

@@ -45,6 +45,22 @@ std::string RefuseReplacingOpenFile(const std::string& path, CProcessingLog& log
 std::string RefuseReplacingWrittenFile(const std::string& path, const std::vector<std::string>& written,
                                        CProcessingLog& log);
 
+// A command's exchange file (the MAT file a session or an M-file is given, written once for each
+// value or trial): while it lives, the thread's writes of that file may replace the one the running
+// command has just written there. Every other refusal of the guard still holds.
+class ScopedExchangeFile {
+ public:
+  explicit ScopedExchangeFile(std::string path);
+  ~ScopedExchangeFile();
+  ScopedExchangeFile(const ScopedExchangeFile&) = delete;
+  ScopedExchangeFile& operator=(const ScopedExchangeFile&) = delete;
+
+ private:
+  friend std::string RefuseReplacingWrittenFile(const std::string&, const std::vector<std::string>&, CProcessingLog&);
+  std::string path_;
+  ScopedExchangeFile* previous_ = nullptr;
+};
+
 // The write guard of a window's own writes (File > Save, the report view's exports), installed for
 // as long as it lives: an output that would replace an open file fails, untouched, with the
 // reason "it would replace <the open file>", which the caller shows the user (its result's

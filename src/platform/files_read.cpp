@@ -78,6 +78,10 @@ void NoteFileRead(const std::string& path) {
 
 std::string FileReadAt(const std::string& path) {
   if (path.empty()) return {};
+  {
+    const std::lock_guard<std::mutex> hold(g_lock);
+    if (g_files.empty()) return {};
+  }
   struct stat info {};
   const bool exists = ::stat(path.c_str(), &info) == 0;
   const std::string absolute = AbsoluteOf(path);
@@ -92,6 +96,20 @@ std::string FileReadAt(const std::string& path) {
       return file.path;
   }
   return {};
+}
+
+void ForgetFileRead(const std::string& path) {
+  {
+    const std::lock_guard<std::mutex> hold(g_lock);
+    if (g_files.empty()) return;
+  }
+  struct stat info {};
+  const bool exists = ::stat(path.c_str(), &info) == 0;
+  const std::string absolute = AbsoluteOf(path);
+  const std::lock_guard<std::mutex> hold(g_lock);
+  std::erase_if(g_files, [&](const FileRead& file) {
+    return file.path == absolute || (exists && file.device == info.st_dev && file.inode == info.st_ino);
+  });
 }
 
 std::vector<std::string> FilesRead() {

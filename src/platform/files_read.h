@@ -29,6 +29,9 @@ void NoteFileRead(const std::string& path);
 // the same file on disk (device and inode), or the same absolute path once links are followed
 // (a file replaced since it was read); empty when none.
 std::string FileReadAt(const std::string& path);
+// Forgets the file at path (by its name or as the same file on disk): a temporary of a safe write
+// read back to check it, which is about to become the file it replaces.
+void ForgetFileRead(const std::string& path);
 // Every file noted, in the order first read.
 std::vector<std::string> FilesRead();
 // Forgets every file noted: the user closed all files (File > New).

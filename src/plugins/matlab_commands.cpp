@@ -182,8 +182,10 @@ MatlabReturnedRows ReturnedRowsOf(const CCommandProperties& command, const char*
   return rows;
 }
 
-// Each file's variables through put (a MAT file or the session); false after an error line.
-using VariableSink = std::function<bool(const ZIdCapDataFile& file, const std::vector<MatVariable>& variables)>;
+// Each file's variables through put (a MAT file or the session); complete is false when an item
+// named could not be sent (its error line logged). False after an error line.
+using VariableSink =
+    std::function<bool(const ZIdCapDataFile& file, const std::vector<MatVariable>& variables, bool complete)>;
 
 bool SendSelectedFiles(const MatlabSentRows& rows, bool nanForMissing, const VariableSink& sink, CProcessingLog& log) {
   const std::vector<ZIdCapDataFile*> files = SelectedFiles();
@@ -193,8 +195,9 @@ bool SendSelectedFiles(const MatlabSentRows& rows, bool nanForMissing, const Var
   }
   bool ok = true;
   for (ZIdCapDataFile* file : files) {
+    const size_t mark = log.entries.size();
     const std::vector<MatVariable> variables = CollectSentVariables(*file, rows, nanForMissing, log);
-    ok = sink(*file, variables) && ok;
+    ok = sink(*file, variables, !LoggedErrorSince(log, mark)) && ok;
   }
   return ok;
 }
@@ -472,7 +475,7 @@ bool CCommandExportMatfile::Execute(CProcessingLog& log, bool) {
       return false;
     }
     SendSelectedFiles(rows, nan,
-                      [&](const ZIdCapDataFile& file, const std::vector<MatVariable>& variables) {
+                      [&](const ZIdCapDataFile& file, const std::vector<MatVariable>& variables, bool) {
                         const std::string prefix = SessionItem(item, file, several);
                         bool ok = true;
                         for (const MatVariable& variable : variables) {
@@ -502,9 +505,17 @@ bool CCommandExportMatfile::Execute(CProcessingLog& log, bool) {
     SetValue("FILE_NAME", path);
   }
   SendSelectedFiles(rows, nan,
-                    [&](const ZIdCapDataFile& file, const std::vector<MatVariable>& variables) {
+                    [&](const ZIdCapDataFile& file, const std::vector<MatVariable>& variables, bool complete) {
                       const std::string target =
                           kw::pipeline::ResolveOutputPath(PerFileName(path, file, several, false), file.GetFileName());
+                      // A file without every item named is no export of them: the old one is kept.
+                      if (!complete || variables.empty()) {
+                        LogError(log, "The MAT file " + target + " was not written: " +
+                                          (variables.empty() ? "none of the items named could be sent"
+                                                             : "not every item named could be sent") +
+                                          "; the file is left as it was.");
+                        return false;
+                      }
                       std::string error;
                       if (!WriteMatFile(target, variables, error)) {
                         LogError(log, "The MAT file " + target + " could not be written: " + error);
@@ -732,6 +743,8 @@ bool CCommandCallMFile::Execute(CProcessingLog& log, bool) {
     }
     if (sent.RowCount() > 0) {
       std::string error;
+      // The M-file's exchange file is written again for every trial.
+      const kw::pipeline::ScopedExchangeFile exchange(sentPath);
       if (!WriteMatFile(sentPath, CollectSentVariables(*source, sent, GetBoolValue(kUseNan), log), error)) {
         LogError(log, "The MAT file " + sentPath + " could not be written: " + error);
         continue;

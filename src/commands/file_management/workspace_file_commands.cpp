@@ -100,6 +100,12 @@ bool CCommandFileSaveAs::Execute(CProcessingLog& log, bool) {
     path += ".kwo";
     log.AddString("\tFILE_NAME " + given + " has no extension; the workspace is saved as " + path, LOG_INFORMATION);
   }
+  // An empty workspace saved over a file would put nothing in place of what it holds.
+  std::error_code error;
+  if (g_pDocument->IsWorkspaceEmpty() && std::filesystem::exists(path, error)) {
+    LogError(log, "File_Save_As: the workspace is empty; " + path + " was not replaced by it.");
+    return false;
+  }
   if (!g_pDocument->SaveWorkspaceFile(path, false)) {  // the log says why, once
     LogError(log, g_pDocument->SaveRefusal());
     return false;

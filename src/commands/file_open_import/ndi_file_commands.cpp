@@ -255,6 +255,15 @@ bool CCommandMergeAuroraFiles::Execute(CProcessingLog& log, bool) {
       log.AddString(line + " :\t" + tool.headerRow, LOG_INFORMATION);
     }
   }
+  // Nothing read (no Aurora file could be read, or none holds a sample) merges into nothing: no
+  // file is written.
+  if (std::none_of(tools.begin(), tools.end(),
+                   [](const kw::importers::AuroraToolFile& tool) { return !tool.samples.empty(); })) {
+    log.AddString("\tError! No Aurora file given holds a sample; " +
+                      (output.empty() ? std::string("nothing") : output) + " was not written.",
+                  LOG_ERROR);
+    return false;
+  }
   if (output.empty()) {
     output = Trimmed(kw::pipeline::PipelineInteraction().ChooseSaveFile(
         "Save As", "Tab Delimited Ascii Files (*.txt)|*.txt|All Files (*.*)|*.*||", "txt"));

@@ -199,6 +199,19 @@ bool WritePolygonC3DFile(const PolygonExportOptions& options, CProcessingLog& lo
   std::string markerSetPath, markerSetBytes;
 
   if (model != nullptr) {
+    // Every item asked for is in the export, or nothing is written.
+    bool complete = true;
+    for (const SignalIdentity& item : options.items) {
+      const std::string folder = CanonicalFolderName(item.folder);
+      if (g_pDataTable->FindSignal(source, item.name, SignalTypeFromName(item.type), IsProcessedFolderName(folder),
+                                   folder) != nullptr)
+        continue;
+      log.AddEntry("\tError! The item " + item.item + " cannot be exported: " + source + " has no signal " + item.type +
+                       "::" + folder + "::" + item.name + "; " + options.destination + " was not written.",
+                   LOG_ERROR);
+      complete = false;
+    }
+    if (!complete) return false;
     for (const SignalIdentity& item : options.items) {
       const SignalType type = SignalTypeFromName(item.type);
       const std::string folder = CanonicalFolderName(item.folder);
