@@ -364,8 +364,17 @@ bool ComponentWordsKnown(const CCommandProperties& command, std::initializer_lis
                          CProcessingLog& log) {
   bool known = true;
   for (const char* parameter : parameters) {
+    std::vector<std::string> words;
+    // Lists of several signals are groups joined by ", ".
     for (const std::string& item : command.ListValue(parameter)) {
-      const std::string word = kw::pipeline::Trimmed(item);
+      size_t start = 0;
+      for (size_t comma = item.find(','); start <= item.size(); comma = item.find(',', start)) {
+        words.push_back(kw::pipeline::Trimmed(item.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
+    }
+    for (const std::string& word : words) {
       if (word.empty()) continue;
       const bool named = std::any_of(std::begin(kComponentWords), std::end(kComponentWords),
                                      [&word](const char* known) { return kw::pipeline::EqualsNoCase(word, known); });

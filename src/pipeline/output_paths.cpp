@@ -74,9 +74,10 @@ std::string ResolveOutputPath(const std::string& fileName, const std::string& fo
   return (fs::path(folder) / path).lexically_normal().string();
 }
 
-std::string OpenFileReplacedBy(const std::string& path) {
-  std::error_code error;
-  if (path.empty() || !fs::exists(fs::path(path), error)) return {};
+namespace {
+
+// The trial, workspace or script of the run a write of path would replace (see OpenFileReplacedBy).
+std::string WorkspaceFileReplacedBy(const std::string& path) {
   const auto same = [&path](const std::string& open) { return kw::core::SameFileOnDisk(path, NativePath(open)); };
   if (const CWorkspaceFileList* files = g_pWorkspaceFileList) {
     const auto trial = [](const std::string& name) { return "the trial " + name + ", which the workspace has open"; };
@@ -95,6 +96,15 @@ std::string OpenFileReplacedBy(const std::string& path) {
     return "the workspace " + workspace + ", which is open";
   for (const std::string& script : RunningScriptPaths())
     if (same(script)) return "the script " + script + ", which the run is reading";
+  return {};
+}
+
+}  // namespace
+
+std::string OpenFileReplacedBy(const std::string& path) {
+  std::error_code error;
+  if (path.empty() || !fs::exists(fs::path(path), error)) return {};
+  if (std::string open = WorkspaceFileReplacedBy(path); !open.empty()) return open;
   // Every other file read: a trial's companion, a template, an imported text, an index.
   if (const std::string read = kw::platform::FileReadAt(path); !read.empty())
     return "the file " + read + ", which the program has read";
@@ -107,6 +117,19 @@ std::string RefuseReplacingOpenFile(const std::string& path, CProcessingLog& log
   log.AddString("\tError! " + path + " would replace " + open + "; it was not written.", LOG_ERROR);
   return "it would replace " + open;
 }
+
+ScopedSameKindWriteBack::ScopedSameKindWriteBack(const std::string& path, const std::string& kind) {
+  const std::vector<std::string> kinds = kw::platform::FileReadKinds(path);
+  // A file read as another kind too, or one the workspace has open or the run is reading, stays
+  // refused.
+  if (kinds.empty() || std::any_of(kinds.begin(), kinds.end(), [&kind](const std::string& k) { return k != kind; }))
+    return;
+  std::error_code error;
+  if (fs::exists(fs::path(path), error) && !WorkspaceFileReplacedBy(path).empty()) return;
+  back_ = std::make_unique<kw::core::ScopedWriteBack>(path);
+}
+
+ScopedSameKindWriteBack::~ScopedSameKindWriteBack() = default;
 
 ScopedOpenFileGuard::ScopedOpenFileGuard() {
   if (kw::core::WriteGuardInstalled()) return;
@@ -122,7 +145,10 @@ namespace {
 thread_local ScopedExchangeFile* t_exchangeFile = nullptr;
 }  // namespace
 
-ScopedExchangeFile::ScopedExchangeFile(std::string path) : path_(std::move(path)), previous_(t_exchangeFile) {
+ScopedExchangeFile::ScopedExchangeFile(std::string path)
+    : path_(std::move(path)),
+      previous_(t_exchangeFile),
+      readBack_(std::make_unique<ScopedSameKindWriteBack>(path_, kExchangeFileKind)) {
   t_exchangeFile = this;
 }
 

@@ -25,6 +25,27 @@ std::FILE* OpenInputStream(const std::string& path);
 // A file read through a library that opens it by name itself: noted when it exists.
 void NoteFileRead(const std::string& path);
 
+// While it lives, the files this thread opens for reading are noted as of that kind (a model
+// template, a pattern file): a writer of files of the kind may write one back
+// (kw::pipeline::ScopedSameKindWriteBack). Files read meanwhile by no reader of the kind (a
+// trial opened) are noted so as well.
+class ScopedReadKind {
+ public:
+  explicit ScopedReadKind(std::string kind);
+  ~ScopedReadKind();
+  ScopedReadKind(const ScopedReadKind&) = delete;
+  ScopedReadKind& operator=(const ScopedReadKind&) = delete;
+
+ private:
+  friend class ReadKindAccess;
+  std::string kind_;
+  ScopedReadKind* previous_ = nullptr;
+};
+
+// The kinds the file at path was read as (the same file on disk or the same absolute path; an
+// empty kind for a read under no ScopedReadKind), each once; empty when it was not read.
+std::vector<std::string> FileReadKinds(const std::string& path);
+
 // The file noted as read that a write of path would replace, as it was named when read (absolute):
 // the same file on disk (device and inode), or the same absolute path once links are followed
 // (a file replaced since it was read); empty when none.

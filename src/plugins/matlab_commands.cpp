@@ -21,6 +21,7 @@
 #include "pipeline/pipeline.h"
 #include "pipeline/process_runner.h"
 #include "pipeline/output_paths.h"
+#include "platform/files_read.h"
 #include "plugins/matlab_session.h"
 #include "plugins/plugin_commands.h"
 #include "workspace/file_list.h"
@@ -182,10 +183,8 @@ MatlabReturnedRows ReturnedRowsOf(const CCommandProperties& command, const char*
   return rows;
 }
 
-// Each file's variables through put (a MAT file or the session); complete is false when an item
-// named could not be sent (its error line logged). False after an error line.
-using VariableSink =
-    std::function<bool(const ZIdCapDataFile& file, const std::vector<MatVariable>& variables, bool complete)>;
+// Each file's variables through put (a MAT file or the session); false after an error line.
+using VariableSink = std::function<bool(const ZIdCapDataFile& file, const std::vector<MatVariable>& variables)>;
 
 bool SendSelectedFiles(const MatlabSentRows& rows, bool nanForMissing, const VariableSink& sink, CProcessingLog& log) {
   const std::vector<ZIdCapDataFile*> files = SelectedFiles();
@@ -195,9 +194,8 @@ bool SendSelectedFiles(const MatlabSentRows& rows, bool nanForMissing, const Var
   }
   bool ok = true;
   for (ZIdCapDataFile* file : files) {
-    const size_t mark = log.entries.size();
     const std::vector<MatVariable> variables = CollectSentVariables(*file, rows, nanForMissing, log);
-    ok = sink(*file, variables, !LoggedErrorSince(log, mark)) && ok;
+    ok = sink(*file, variables) && ok;
   }
   return ok;
 }
@@ -475,7 +473,7 @@ bool CCommandExportMatfile::Execute(CProcessingLog& log, bool) {
       return false;
     }
     SendSelectedFiles(rows, nan,
-                      [&](const ZIdCapDataFile& file, const std::vector<MatVariable>& variables, bool) {
+                      [&](const ZIdCapDataFile& file, const std::vector<MatVariable>& variables) {
                         const std::string prefix = SessionItem(item, file, several);
                         bool ok = true;
                         for (const MatVariable& variable : variables) {
@@ -505,15 +503,14 @@ bool CCommandExportMatfile::Execute(CProcessingLog& log, bool) {
     SetValue("FILE_NAME", path);
   }
   SendSelectedFiles(rows, nan,
-                    [&](const ZIdCapDataFile& file, const std::vector<MatVariable>& variables, bool complete) {
+                    [&](const ZIdCapDataFile& file, const std::vector<MatVariable>& variables) {
                       const std::string target =
                           kw::pipeline::ResolveOutputPath(PerFileName(path, file, several, false), file.GetFileName());
-                      // A file without every item named is no export of them: the old one is kept.
-                      if (!complete || variables.empty()) {
-                        LogError(log, "The MAT file " + target + " was not written: " +
-                                          (variables.empty() ? "none of the items named could be sent"
-                                                             : "not every item named could be sent") +
-                                          "; the file is left as it was.");
+                      // No item could be sent: a file of no variable would replace the old one.
+                      if (variables.empty()) {
+                        LogError(log, "The MAT file " + target +
+                                          " was not written: none of the items named could be sent; the file is left "
+                                          "as it was.");
                         return false;
                       }
                       std::string error;
@@ -774,6 +771,7 @@ bool CCommandCallMFile::Execute(CProcessingLog& log, bool) {
       LogError(log, "The M-file did not write " + returnedPath + "; nothing was read back.");
       continue;
     }
+    const kw::platform::ScopedReadKind exchange(kw::pipeline::kExchangeFileKind);
     StoreMatFileValues(*trial, returned, returnedPath, log);
   }
   return Finish(log, mark, ScriptName());

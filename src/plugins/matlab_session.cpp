@@ -17,6 +17,7 @@
 
 #include "core/strings.h"
 #include "pipeline/output_paths.h"
+#include "platform/files_read.h"
 
 extern char** environ;
 
@@ -379,6 +380,7 @@ bool OctaveSession::Get(const std::string& name, MatlabValue& value, std::string
     return false;
   }
   MatFileReader reader;
+  const kw::platform::ScopedReadKind exchange(kw::pipeline::kExchangeFileKind);
   const bool read = reader.Open(path, error) && reader.Read(kValueVariable, value, error);
   std::filesystem::remove(path, ignored);
   return read;

@@ -126,6 +126,7 @@ class CView3d : public QWidget, public IPlaybackView, public kw::workspace::IAni
   bool ArmRecording(const kw::workspace::VideoRecordingRequest& request, std::string& error) override;
   bool RecordingArmed() const override { return recording_.Armed(); }
   void DisarmRecording() override { StopRecording(""); }
+  bool FinishRecording(std::string& outcome) override;
   const kw::workspace::VideoRecordingRequest& RecordingRequest() const { return recordingRequest_; }
 
   // --- IPlaybackView ---
@@ -167,7 +168,9 @@ class CView3d : public QWidget, public IPlaybackView, public kw::workspace::IAni
  private:
   // The recording's part of a tick: the frame shown now written, skipped or ending the file.
   void RecordTick();
-  // Ends the recording (the file completed with what it holds); a message when one is given.
+  // Ends the recording: the file completed with what it holds, or, for an error (a recording cut
+  // short, a frame not drawn), dropped with the old file kept; a message when one is given (to
+  // the command waiting in FinishRecording, else in a message box).
   void StopRecording(const std::string& message, bool error = false);
   // A picture of the scene is wanted: recorded at once when the renderer has none left to draw,
   // else when it has drawn the last one (the newest state then).
@@ -254,6 +257,10 @@ class CView3d : public QWidget, public IPlaybackView, public kw::workspace::IAni
   int32_t waitingTicks_ = 0;
   kw::workspace::VideoRecordingRequest recordingRequest_;
   std::unique_ptr<AviWriter> avi_;
+  // The last recording's end, for FinishRecording; a command waiting for it is told instead of a box.
+  bool recordingWritten_ = false;
+  std::string recordingOutcome_;
+  bool recordingToCommand_ = false;
   // The live state below is changed under the live data lock (frames may be applied on another
   // thread).
   IRealTimeSignals* arrivals_ = nullptr;

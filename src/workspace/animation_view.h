@@ -45,6 +45,14 @@ class IAnimationView {
   }
   virtual bool RecordingArmed() const { return false; }
   virtual void DisarmRecording() {}
+  // Waits while the armed recording runs to its end (the view steps its frames meanwhile) and
+  // returns whether its file was written; `outcome` is what the view says of it ("AVI Capture
+  // completed.", or why the file was not written). A command that records reports this in its own
+  // log, so that nothing later cuts the recording short and no file is claimed that is not there.
+  virtual bool FinishRecording(std::string& outcome) {
+    outcome = "There is no 3D view to record the animation.";
+    return false;
+  }
 };
 
 class IAnimationControl {

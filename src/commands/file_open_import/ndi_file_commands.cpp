@@ -25,6 +25,7 @@
 #include "pipeline/interaction.h"
 #include "pipeline/output_paths.h"
 #include "pipeline/result_signals.h"
+#include "platform/files_read.h"
 
 namespace {
 
@@ -154,7 +155,12 @@ bool CCommandImportInfoFromNdo_File::Execute(CProcessingLog& log, bool) {
     names = kw::files::SelectedNames();
   }
   std::string text, error;
-  if (!kw::importers::ReadFileBytes(NativePath(path), text, error)) {
+  bool read = false;
+  {
+    const kw::platform::ScopedReadKind reading(kw::importers::kNdoFileKind);
+    read = kw::importers::ReadFileBytes(NativePath(path), text, error);
+  }
+  if (!read) {
     log.AddMessageArg(24056, path);
     EnsureErrorLogged(log, mark, path + " could not be read");
     return false;

@@ -11,6 +11,8 @@
 #include "core/safe_write.h"
 #include "core/strings.h"
 #include "data/motionfile/motion_file.h"
+#include "importers/ndi_readers.h"
+#include "pipeline/output_paths.h"
 #include "platform/files_read.h"
 #include "platform/user_interface.h"
 
@@ -165,6 +167,7 @@ std::string MergeNdoForcePlates(const std::vector<std::string>& lines, const ZId
 }
 
 bool UpdateNdoFile(const std::string& path, const ZIdCapDataFile& file, int relocatedPlatform) {
+  const kw::platform::ScopedReadKind reading(kw::importers::kNdoFileKind);
   std::ifstream in = kw::platform::OpenInputFile(path);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   in.close();
@@ -176,6 +179,8 @@ bool UpdateNdoFile(const std::string& path, const ZIdCapDataFile& file, int relo
     request.style = kw::platform::MB_OK;
     kw::platform::UserInterface().ShowMessageBox(request);
   }
+  // The setup read is written back with the platform moved; no other file read is replaced.
+  const kw::pipeline::ScopedSameKindWriteBack writeBack(path, kw::importers::kNdoFileKind);
   return static_cast<bool>(kw::core::SafeWriteBytes(path, merged));
 }
 

@@ -314,6 +314,8 @@ bool CCommandSaveLandmarkToQelvoDatabase::Execute(CProcessingLog& log, bool /*ha
   entry.markers = given;
   entry.scaleML = scaleML;
   entry.scaleAxial = scaleAxial;
+  // A database entry read is written again; no other file the program has read is replaced.
+  const kw::pipeline::ScopedSameKindWriteBack writeBack(path, kw::models::kLandmarkDatabaseKind);
   if (!kw::core::SafeWriteBytes(path, LandmarkDatabaseEntryText(entry))) return fail("the file " + path + " could not be written.");
   log.AddString("\tLandmark written to " + path, LOG_INFORMATION);
   return true;

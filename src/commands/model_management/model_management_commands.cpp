@@ -1,14 +1,11 @@
 #include "commands/model_management/model_management_commands.h"
 
-#include <algorithm>
-#include <optional>
 #include <vector>
 
 #include "commands/model_building/model_command_support.h"
 #include "commands/model_management/digitizing_association_commands.h"
 #include "commands/model_management/model_config_commands.h"
 #include "core/paths.h"
-#include "core/safe_write.h"
 #include "core/settings.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
@@ -22,6 +19,7 @@
 #include "pipeline/file_patterns.h"
 #include "pipeline/output_paths.h"
 #include "pipeline/result_signals.h"
+#include "platform/files_read.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/file_list.h"
@@ -36,17 +34,9 @@ ModelAssignmentPrompt& AssignmentPrompt() {
   return prompt;
 }
 
-// The templates applied or appended: Save_Model_Template may write one of them back, as the
-// editor of a model saves the template it opened.
-std::vector<std::string>& TemplatesApplied() {
-  static std::vector<std::string> paths;
-  return paths;
-}
-void RememberTemplate(const std::string& path) {
-  if (std::none_of(TemplatesApplied().begin(), TemplatesApplied().end(),
-                   [&path](const std::string& known) { return known == path; }))
-    TemplatesApplied().push_back(path);
-}
+// The kind templates are read as: Save_Model_Template may write one back, as the editor of a model
+// saves the template it opened.
+constexpr const char* kTemplateKind = "model template";
 
 
 std::string FirstMatchingFile(const std::string& pattern) {
@@ -320,8 +310,11 @@ bool CCommandOpenModelFile::Execute(CProcessingLog& log, bool /*haltOnError*/) {
   if (g_pWorkspaceModelList != nullptr) g_pWorkspaceModelList->currentModel = model;
   log.AddMessageArg(24010, model->GetName());
   SetSceneReady(false);
-  const bool applied = OpenModelFile(path, *model);
-  if (applied) RememberTemplate(path);
+  bool applied = false;
+  {
+    const kw::platform::ScopedReadKind reading(kTemplateKind);
+    applied = OpenModelFile(path, *model);
+  }
   if (!applied) log.AddMessageArg(25060, path);
   kw::workspace::Views().RebuildTargetTree();
   SetSceneReady(true);
@@ -378,8 +371,11 @@ bool CCommandAppendModelTemplate::Execute(CProcessingLog& log, bool /*haltOnErro
   log.AddEntry("\tLink Model=  " + model->GetName(), 2);
   log.AddEntry("\tApplying Model Template=  " + path, 2);
   const bool calibrated = model->IsCalibrated();
-  const bool appended = AppendModelFile(path, *model);
-  if (appended) RememberTemplate(path);
+  bool appended = false;
+  {
+    const kw::platform::ScopedReadKind reading(kTemplateKind);
+    appended = AppendModelFile(path, *model);
+  }
   if (!appended) log.AddMessageArg(25060, path);
   kw::workspace::Views().RebuildTargetTree();
   SetSceneReady(true);
@@ -490,11 +486,8 @@ bool CCommandSaveModelTemplate::Execute(CProcessingLog& log, bool /*haltOnError*
     log.AddString("\tError! Save_Model_Template needs a MODEL_TEMPLATE path.", LOG_ERROR);
     return false;
   }
-  // A template applied is written back (any other file the run has read is kept).
-  const bool applied = std::any_of(TemplatesApplied().begin(), TemplatesApplied().end(),
-                                   [&path](const std::string& known) { return kw::core::SameFileOnDisk(known, path); });
-  std::optional<kw::core::ScopedWriteBack> writeBack;
-  if (applied) writeBack.emplace(path);
+  // A template read is written back (any other file the run has read is kept).
+  const kw::pipeline::ScopedSameKindWriteBack writeBack(path, kTemplateKind);
   if (model->SaveModelFile(path, log)) {
     log.AddEntry(FormatMessageText2(24100, "MODEL_TEMPLATE", path), LOG_INFORMATION);
     return true;
