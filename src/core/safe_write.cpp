@@ -34,6 +34,7 @@ namespace fs = std::filesystem;
 std::atomic<SafeWriteStage> g_fault{SafeWriteStage::none};
 std::atomic<int> g_faultError{0};
 std::atomic<void (*)()> g_betweenRenames{nullptr};
+std::atomic<void (*)(size_t)> g_commitStep{nullptr};
 std::atomic<uint64_t> g_syncs{0};
 
 int Sync(int fd) {
@@ -539,6 +540,7 @@ SafeWriteResult CommitTogether(const std::vector<PreparedWrite*>& writes) {
   }
   SafeWriteResult result = Success();
   bool renamed = false;
+  size_t done = 0;
   for (PreparedWrite* write : writes) {
     if (!result.ok) {
       write->Abandon();
@@ -546,9 +548,13 @@ SafeWriteResult CommitTogether(const std::vector<PreparedWrite*>& writes) {
     }
     if (renamed)
       if (void (*hook)() = g_betweenRenames.load()) hook();
+    if (void (*step)(size_t) = g_commitStep.load()) step(done);
     result = write->Rename();
     renamed = renamed || (result.ok && !write->TargetPath().empty());
+    done += result.ok ? 1 : 0;
   }
+  if (result.ok)
+    if (void (*step)(size_t) = g_commitStep.load()) step(done);
   // One sync of each folder renamed into, after the last rename.
   std::vector<fs::path> folders;
   for (PreparedWrite* write : writes) {
@@ -751,6 +757,20 @@ bool FileMatchesStamp(const std::string& path, const FileStamp& stamp) {
 }
 
 void SetBetweenRenamesHook(void (*hook)()) { g_betweenRenames.store(hook); }
+
+void SetCommitStepHook(void (*hook)(size_t)) { g_commitStep.store(hook); }
+
+uint64_t ContentHashOf(std::string_view bytes) {
+  ContentHash hash;
+  hash.Add(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  return hash.Finish(bytes.size());
+}
+
+std::string ContentHashText(std::string_view bytes) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(ContentHashOf(bytes)));
+  return text;
+}
 
 uint64_t SafeWriteSyncCount() { return g_syncs.load(); }
 

@@ -157,6 +157,10 @@ std::optional<FileStamp> StampFile(const std::string& path, bool withHash, bool 
 // True when the file at `path` still has the contents `stamp` describes: the same size and either
 // the same inode and time or, failing that, the same hash.
 bool FileMatchesStamp(const std::string& path, const FileStamp& stamp);
+// The hash StampFile gives a file of these bytes, and the same as 16 lower-case hexadecimal
+// digits (what one file of a pair names of the other: a reader tells a pair left of two writes).
+uint64_t ContentHashOf(std::string_view bytes);
+std::string ContentHashText(std::string_view bytes);
 
 // Told, on the thread that committed it, of every safe write that replaced a file which existed
 // (a regular file at the target before the commit). A running command installs one that logs it,
@@ -241,6 +245,10 @@ bool SameFileOnDisk(const std::string& a, const std::string& b);
 void InjectSafeWriteFault(SafeWriteStage stage, int error = 0, const std::string& targetSuffix = {});
 // For tests: called by CommitTogether between one rename and the next (null: nothing).
 void SetBetweenRenamesHook(void (*hook)());
+// For tests: called by CommitTogether at each point of a commit of several writes, with the
+// number of renames done: 0 before the first, ..., the count of writes after the last (before the
+// folder is synced). Null: nothing.
+void SetCommitStepHook(void (*hook)(size_t renamesDone));
 // The files and folders this process has synced to disk through safe writes.
 uint64_t SafeWriteSyncCount();
 

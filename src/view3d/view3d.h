@@ -120,6 +120,7 @@ class CView3d : public QWidget, public IPlaybackView, public kw::workspace::IAni
   bool Exists() const override { return true; }
   int32_t CurrentFrame() const override { return scene_->currentFrame; }
   void WindowSize(int32_t& w, int32_t& h) const override { w = width(), h = height(); }
+  bool OnScreen() const override { return isVisible() && !visibleRegion().isEmpty(); }
   void StopAnimating() override { scene_->framesMoved = 0; }
   bool CaptureImage(const std::string& path, int32_t width, int32_t height, std::string& written,
                     std::string& error) override;

@@ -25,6 +25,8 @@ class IAnimationView {
   virtual int32_t CurrentFrame() const { return 1; }
   virtual void SetCurrentFrame(int32_t /*frame*/) {}
   virtual void WindowSize(int32_t& width, int32_t& height) const { width = height = 0; }
+  // True while the view is shown on the screen (its window size is then the picture's).
+  virtual bool OnScreen() const { return false; }
   // Stops the animation (the view's animating flag).
   virtual void StopAnimating() {}
   // Draws the active file's current frame at width x height and writes it to `path`; the file

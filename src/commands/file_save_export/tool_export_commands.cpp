@@ -458,8 +458,9 @@ bool CCommandExportAcclaim::Execute(CProcessingLog& log, bool) {
     const std::string target = given.empty() ? std::string() : destination;
     const std::string asf = ToolExportPath(name, target, ".asf");
     const std::string amc = ToolExportPath(name, target, ".amc");
-    if (!kw::exporters::ToolWriteFilePair(asf, kw::exporters::WriteAsfFile(acclaim), amc,
-                                          kw::exporters::WriteAmcFile(acclaim), log))
+    const std::string skeleton = kw::exporters::WriteAsfFile(acclaim);
+    const std::string motion = kw::exporters::StampAcclaimMotion(kw::exporters::WriteAmcFile(acclaim), skeleton);
+    if (!kw::exporters::ToolWriteFilePair(asf, skeleton, amc, motion, log, true, kw::exporters::CheckAcclaimPair))
       result = false;
   }
   return result;
