@@ -21,7 +21,7 @@ bool CheckExportFolder(const std::string& fileName, CProcessingLog& log, const s
 bool WriteExportFile(const std::string& path, const std::string& text, CProcessingLog& log, bool logWritten) {
   const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(path, text);
   if (!written) {
-    log.AddEntry("\t" + written.Describe(path), LOG_INFORMATION);
+    log.AddEntry("\tError! " + written.Describe(path), LOG_ERROR);
     return false;
   }
   if (logWritten) log.AddMessageArg(24009, path);

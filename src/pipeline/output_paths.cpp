@@ -92,8 +92,11 @@ std::string WorkspaceFileReplacedBy(const std::string& path) {
         return trial(file->GetFileName());
     }
   }
-  if (const std::string workspace = WorkspaceDocumentPath(); same(workspace))
-    return "the workspace " + workspace + ", which is open";
+  if (const std::string workspace = WorkspaceDocumentPath(); !workspace.empty()) {
+    if (same(workspace)) return "the workspace " + workspace + ", which is open";
+    // Its index belongs to it: the workspace's own save replaces the two together.
+    if (same(workspace + ".kwx")) return "the index " + workspace + ".kwx of the workspace, which is open";
+  }
   for (const std::string& script : RunningScriptPaths())
     if (same(script)) return "the script " + script + ", which the run is reading";
   return {};

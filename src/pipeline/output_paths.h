@@ -29,7 +29,7 @@ std::string OutputFolderFor(const std::string& forFile = {});
 
 // The file the workspace has open or the run is reading that an output written at path would
 // replace, as a message names it: "the trial <name>, which the workspace has open" (a motion or
-// calibration file), "the workspace <path>, which is open", "the script <path>, which the run is
+// calibration file), "the workspace <path>, which is open" (its index .kwx too), "the script <path>, which the run is
 // reading", "the file <path>, which the program has read" (any other file read:
 // kw::platform::FileReadAt); empty when it replaces none (or nothing is at path). Files are compared by what they
 // are on disk, so that a link, a relative name or another spelling of an open file is that file.

@@ -286,8 +286,8 @@ bool CCommandMergeAuroraFiles::Execute(CProcessingLog& log, bool) {
   log.AddMessageArg(24044, output);
   const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(NativePath(output), MergedAuroraText(tools, frameRate));
   if (!written) {
-    log.AddString(GetMessageText(24045), LOG_INFORMATION);
-    EnsureErrorLogged(log, mark, written.Describe(output));
+    // The reason of a refused or failed write, not the absence of an output file.
+    log.AddString("\tError! " + written.Describe(output), LOG_ERROR);
     return false;
   }
   return true;

@@ -100,6 +100,8 @@ bool ToolWriteFile(const std::string& path, const std::string& bytes, CProcessin
 namespace {
 // An old output's bytes (empty when there is none); it is being replaced, not read for the work.
 std::optional<std::string> OldOutput(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);  // not an input: the old file an export replaces
   if (!in) return std::nullopt;
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -131,10 +131,10 @@ bool CCommandExportMetricsToODT::WriteCells(std::vector<CExportTableCell>& cells
   std::string error;
   if (!MergeIntoOdtTable(path, GetValue("TABLE_NAME"),
                          [&valued](XmlNode& table) { return FillOdtMetricCells(valued, table); }, error)) {
-    log.AddEntry("\t" + (error.empty() ? "No table " + GetValue("TABLE_NAME") + " with the rows and columns of the "
-                                           "cells was found in " + path
-                                       : error),
-                 LOG_INFORMATION);
+    log.AddEntry("\tError! " + (error.empty() ? "No table " + GetValue("TABLE_NAME") + " with the rows and columns of the "
+                                                  "cells was found in " + path
+                                              : error),
+                 LOG_ERROR);
     return false;
   }
   log.AddMessageArg(24009, path);
