@@ -11,6 +11,7 @@
 #include "core/safe_write.h"
 #include "core/strings.h"
 #include "models/core/link_model_base.h"
+#include "pipeline/output_paths.h"
 #include "platform/files_read.h"
 #include "workspace/document/folder_choice.h"
 #include "workspace/workspace_model.h"
@@ -147,6 +148,8 @@ bool ReadWhole(const std::string& path, std::string& text) {
 }
 
 bool WriteLogged(const std::string& path, const std::string& text, const char* what, CProcessingLog& log) {
+  // From the window too, the export never replaces a file the workspace has open or the program has read.
+  const kw::pipeline::ScopedOpenFileGuard keepOpenFiles;
   const kw::core::SafeWriteResult result = kw::core::SafeWriteBytes(path, text);
   if (!result) {
     log.AddString("\tError! The OpenSim " + std::string(what) + " was not written: " + result.Describe(path), LOG_ERROR);

@@ -19,7 +19,6 @@
 #include "pipeline/file_patterns.h"
 #include "pipeline/output_paths.h"
 #include "pipeline/result_signals.h"
-#include "platform/files_read.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/file_list.h"
@@ -33,10 +32,6 @@ ModelAssignmentPrompt& AssignmentPrompt() {
   static ModelAssignmentPrompt prompt;
   return prompt;
 }
-
-// The kind templates are read as: Save_Model_Template may write one back, as the editor of a model
-// saves the template it opened.
-constexpr const char* kTemplateKind = "model template";
 
 
 std::string FirstMatchingFile(const std::string& pattern) {
@@ -310,11 +305,7 @@ bool CCommandOpenModelFile::Execute(CProcessingLog& log, bool /*haltOnError*/) {
   if (g_pWorkspaceModelList != nullptr) g_pWorkspaceModelList->currentModel = model;
   log.AddMessageArg(24010, model->GetName());
   SetSceneReady(false);
-  bool applied = false;
-  {
-    const kw::platform::ScopedReadKind reading(kTemplateKind);
-    applied = OpenModelFile(path, *model);
-  }
+  const bool applied = OpenModelFile(path, *model);
   if (!applied) log.AddMessageArg(25060, path);
   kw::workspace::Views().RebuildTargetTree();
   SetSceneReady(true);
@@ -371,11 +362,7 @@ bool CCommandAppendModelTemplate::Execute(CProcessingLog& log, bool /*haltOnErro
   log.AddEntry("\tLink Model=  " + model->GetName(), 2);
   log.AddEntry("\tApplying Model Template=  " + path, 2);
   const bool calibrated = model->IsCalibrated();
-  bool appended = false;
-  {
-    const kw::platform::ScopedReadKind reading(kTemplateKind);
-    appended = AppendModelFile(path, *model);
-  }
+  const bool appended = AppendModelFile(path, *model);
   if (!appended) log.AddMessageArg(25060, path);
   kw::workspace::Views().RebuildTargetTree();
   SetSceneReady(true);
@@ -486,8 +473,9 @@ bool CCommandSaveModelTemplate::Execute(CProcessingLog& log, bool /*haltOnError*
     log.AddString("\tError! Save_Model_Template needs a MODEL_TEMPLATE path.", LOG_ERROR);
     return false;
   }
-  // A template read is written back (any other file the run has read is kept).
-  const kw::pipeline::ScopedSameKindWriteBack writeBack(path, kTemplateKind);
+  // A template read is written back, as the editor of a model saves the template it opened (any
+  // other file the run has read is kept).
+  const kw::pipeline::ScopedSameKindWriteBack writeBack(path, kModelTemplateKind);
   if (model->SaveModelFile(path, log)) {
     log.AddEntry(FormatMessageText2(24100, "MODEL_TEMPLATE", path), LOG_INFORMATION);
     return true;

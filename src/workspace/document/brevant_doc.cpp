@@ -1,5 +1,4 @@
 #include "workspace/document/brevant_doc.h"
-#include "platform/files_read.h"
 #include "workspace/document/tree_graphs.h"
 #include "workspace/document/view_state.h"
 
@@ -26,8 +25,10 @@
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "pipeline/command_catalogue.h"
+#include "pipeline/output_paths.h"
 #include "pipeline/pipeline.h"
 #include "platform/archive.h"
+#include "platform/files_read.h"
 #include "platform/scripted_user_interface.h"
 #include "platform/user_interface.h"
 #include "workspace/document/display_settings.h"
@@ -775,6 +776,8 @@ bool CBrevantDoc::OpenDocumentFrom(const std::string& path, const std::string* b
 
 namespace {
 constexpr const char* kTemplateFolderKey = "ReportTemplatePath";
+// The kind report templates are read as: Save Report Template writes one back.
+constexpr const char* kReportTemplateKind = "report template";
 
 // The flavour of a template by its first ten bytes: raw, archive, or not a template at all.
 std::optional<bool> TemplateFlavourOf(std::string_view start) {
@@ -800,6 +803,7 @@ void RememberTemplateFolder(const std::string& path) {
 }  // namespace
 
 bool CBrevantDoc::ReadReportTemplate(const std::string& path, int32_t pageOffset, bool append) {
+  const kw::platform::ScopedReadKind reading(kReportTemplateKind);
   return ReadReportTemplateFrom(path, nullptr, pageOffset, append);
 }
 
@@ -888,6 +892,10 @@ bool CBrevantDoc::OnSaveReportTemplate() {
       Dialogs().ChooseReportTemplate(true, GetProfileStdString("Recent Folder", kTemplateFolderKey));
   if (!path) return false;
   RememberTemplateFolder(*path);
+  // No file the workspace has open or the program has read is replaced, but a report template
+  // read, written back.
+  const kw::pipeline::ScopedOpenFileGuard keepOpenFiles;
+  const kw::pipeline::ScopedSameKindWriteBack writeBack(*path, kReportTemplateKind);
   return SaveReportTemplate(*path);
 }
 
