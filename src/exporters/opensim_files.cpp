@@ -315,11 +315,17 @@ bool OpenSimFileExport::Export(const kw::models::OpenSimExportSettings& settings
   // The scale set is optional: one beside the files is brought up to the subject; without one
   // the motion files stand alone, and the log says so.
   const std::string path = folder + kOpenSimScaleSetName;
+  constexpr const char* kScaleSetKind = "OpenSim scale set";
   std::string text;
-  if (!ReadWhole(path, text)) {
-    log.AddMessageArg(kw::messages::kOpenSimNoScaleSet, path);
-    return true;
+  {
+    const kw::platform::ScopedReadKind reading(kScaleSetKind);
+    if (!ReadWhole(path, text)) {
+      log.AddMessageArg(kw::messages::kOpenSimNoScaleSet, path);
+      return true;
+    }
   }
+  // The scale set read is written back brought up to the subject.
+  const kw::pipeline::ScopedSameKindWriteBack writeBack(path, kScaleSetKind);
   return WriteLogged(path, UpdateOpenSimScaleSet(text, settings.scaleFactors), "scale set file", log);
 }
 
