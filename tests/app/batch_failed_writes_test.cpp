@@ -11,7 +11,6 @@
 
 #include "app/batch_run.h"
 #include "batch_fixture.h"
-#include "exporters/odt_fixture.h"
 
 namespace batch {
 
@@ -19,40 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// An OpenDocument text with the table "results" and the chart "Knee" (the office format's zip:
-// mimetype first and stored), zipped by python.
-bool WriteOdtDocument(const fs::path& path) {
-  const fs::path parts = path.string() + ".parts";
-  fs::create_directories(parts);
-  std::string names;
-  int n = 0;
-  for (const auto& [name, bytes] : odt_fixture::DocumentEntries()) {
-    const fs::path part = parts / std::to_string(n++);
-    std::ofstream(part, std::ios::binary) << bytes;
-    names += " '" + name + "' '" + part.string() + "'";
-  }
-  const std::string command =
-      "python3 -c 'import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], \"w\")\nfor name, part in zip(sys.argv[2::2], "
-      "sys.argv[3::2]):\n    z.write(part, name, zipfile.ZIP_STORED if name == \"mimetype\" else zipfile.ZIP_DEFLATED)\n"
-      "z.close()' '" + path.string() + "'" + names;
-  const bool ok = std::system(command.c_str()) == 0;
-  fs::remove_all(parts);
-  return ok;
-}
 
-bool LineWith(const std::string& out, std::initializer_list<std::string> parts) {
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);)
-    if (std::all_of(parts.begin(), parts.end(), [&line](const std::string& p) { return line.find(p) != std::string::npos; }))
-      return true;
-  return false;
-}
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
 
 class BatchFailedWritesTest : public BatchTest {
  protected:
@@ -150,9 +117,9 @@ TEST_F(BatchFailedWritesTest, AWriterWithNothingToWriteKeepsTheOldFile) {
                     folder.string()),
               kw::app::kBatchLoggedErrors)
         << out;
-    EXPECT_TRUE(LineWith(out, {"Error!", c.said})) << out;
-    EXPECT_FALSE(LineWith(out, {"Exported File", file.string()})) << out;
-    EXPECT_FALSE(LineWith(out, {"existed and was replaced"})) << out;
+    EXPECT_TRUE(LineHolding(out, {"Error!", c.said})) << out;
+    EXPECT_FALSE(LineHolding(out, {"Exported File", file.string()})) << out;
+    EXPECT_FALSE(LineHolding(out, {"existed and was replaced"})) << out;
     EXPECT_TRUE(ReadAll(file.string()) == old) << "the old " << c.file << " was replaced";
   }
 }
@@ -171,7 +138,7 @@ TEST_F(BatchFailedWritesTest, AnEmptyWorkspaceIsNotSavedOverOne) {
                   folder.string()),
             kw::app::kBatchLoggedErrors)
       << out;
-  EXPECT_TRUE(LineWith(out, {"Error!", workspace, "empty"})) << out;
+  EXPECT_TRUE(LineHolding(out, {"Error!", workspace, "empty"})) << out;
   EXPECT_TRUE(ReadAll(workspace) == saved);
   EXPECT_TRUE(ReadAll(workspace + ".kwx") == index);
 }
@@ -215,8 +182,8 @@ TEST_F(BatchFailedWritesTest, AnXmlGraphIsWrittenWholeOrNotAtAll) {
           folder.string());
     out = ReadAll(log);
     EXPECT_EQ(std::atoi(ReadAll(status).c_str()), kw::app::kBatchLoggedErrors) << out;
-    EXPECT_TRUE(LineWith(out, {"Error!", old.back().first.string()})) << out;
-    EXPECT_FALSE(LineWith(out, {"Exported File"})) << out;
+    EXPECT_TRUE(LineHolding(out, {"Error!", old.back().first.string()})) << out;
+    EXPECT_FALSE(LineHolding(out, {"Exported File"})) << out;
     for (const auto& [file, bytes] : old) EXPECT_TRUE(ReadAll(file.string()) == bytes) << file << " was replaced";
   }
 }
@@ -240,7 +207,7 @@ TEST_F(BatchFailedWritesTest, EveryVariableOfAnExportToTheSessionReachesOctave) 
                   folder.string()),
             0)
       << out;
-  EXPECT_TRUE(LineWith(out, {"3 variables of Walking_Hybrid_2.c3d put into the MATLAB session."})) << out;
+  EXPECT_TRUE(LineHolding(out, {"3 variables of Walking_Hybrid_2.c3d put into the MATLAB session."})) << out;
   const std::string table = ReadAll(back);
   for (const auto& [sent, returned] : {std::pair{"R_ASIS", "BACK_R"}, {"L_ASIS", "BACK_L"}, {"SACRUM", "BACK_S"}}) {
     SCOPED_TRACE(sent);

@@ -22,7 +22,6 @@
 
 #include "app/batch_run.h"
 #include "batch_fixture.h"
-#include "exporters/odt_fixture.h"
 #include "pipeline/command_table.h"
 
 namespace batch {
@@ -106,11 +105,6 @@ const std::map<std::string, std::string> kNotInABatchRun = {
     {"Export_Metric_Table", "it needs a report template's metric table"},
 };
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
 
 // The first name of a command table row.
 std::string FirstName(const char* names) {
@@ -172,26 +166,6 @@ class BatchReadFilesTest : public BatchTest {
   std::string extras;  // what some writers need: a graph, a metric, a landmark
 };
 
-// An OpenDocument text with the metric table "results" and the chart "Knee" the ODT writers merge
-// into, zipped by python (mimetype first and stored, as the format asks).
-bool WriteOdtDocument(const fs::path& path) {
-  const fs::path parts = path.string() + ".parts";
-  std::string names;
-  int n = 0;
-  for (const auto& [name, bytes] : odt_fixture::DocumentEntries()) {
-    const fs::path part = parts / std::to_string(n++);
-    fs::create_directories(parts);
-    std::ofstream(part, std::ios::binary) << bytes;
-    names += " '" + name + "' '" + part.string() + "'";
-  }
-  const std::string command =
-      "python3 -c 'import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], \"w\")\nfor name, part in zip(sys.argv[2::2], "
-      "sys.argv[3::2]):\n    z.write(part, name, zipfile.ZIP_STORED if name == \"mimetype\" else zipfile.ZIP_DEFLATED)\n"
-      "z.close()' '" + path.string() + "'" + names;
-  const bool ok = std::system(command.c_str()) == 0;
-  fs::remove_all(parts);
-  return ok;
-}
 
 // The log of each command of a batch run's output, in order: the lines between two rules, the
 // command's name first.
@@ -212,14 +186,6 @@ std::vector<std::string> CommandLogs(const std::string& out) {
   return logs;
 }
 
-// True when a line of out holds every part.
-bool LineWith(const std::string& out, std::initializer_list<std::string> parts) {
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);)
-    if (std::all_of(parts.begin(), parts.end(), [&line](const std::string& p) { return line.find(p) != std::string::npos; }))
-      return true;
-  return false;
-}
 
 }  // namespace
 
@@ -373,16 +339,16 @@ TEST_F(BatchReadFilesTest, NoWriterReplacesAFileTheRunHasRead) {
       std::string log = logs[at++];
       if (!writtenBack.empty() && log.rfind(kind.writesBack, 0) == 0) log = logs[at++];
       ASSERT_EQ(log.rfind(writer, 0), 0u) << log;
-      EXPECT_TRUE(LineWith(log, {"Error!", target})) << "no error line names " << target << ":\n" << log;
-      EXPECT_FALSE(LineWith(log, {"Exported File", target})) << log;
+      EXPECT_TRUE(LineHolding(log, {"Error!", target})) << "no error line names " << target << ":\n" << log;
+      EXPECT_FALSE(LineHolding(log, {"Exported File", target})) << log;
     }
     for (const auto& [path, bytes] : kept) EXPECT_TRUE(ReadAll(path) == bytes) << path << " was replaced";
     // A template read is written back by the writer of templates, as the model's editor saves it.
     if (!writtenBack.empty()) {
-      EXPECT_FALSE(LineWith(out, {"Error!", writtenBack})) << out;
-      EXPECT_TRUE(LineWith(out, {"The file " + writtenBack + " existed and was replaced."})) << kind.writesBack;
+      EXPECT_FALSE(LineHolding(out, {"Error!", writtenBack})) << out;
+      EXPECT_TRUE(LineHolding(out, {"The file " + writtenBack + " existed and was replaced."})) << kind.writesBack;
     }
-    EXPECT_TRUE(LineWith(out, {"Error!", "would replace"})) << "the guard's refusal";
+    EXPECT_TRUE(LineHolding(out, {"Error!", "would replace"})) << "the guard's refusal";
   }
 }
 
@@ -408,9 +374,9 @@ TEST_F(BatchReadFilesTest, AFolderNamedAsTheOutputIsRefusedAsAFolder) {
     SCOPED_TRACE(writer);
     const std::string& log = logs[at++];
     ASSERT_EQ(log.rfind(writer, 0), 0u) << log;
-    EXPECT_TRUE(LineWith(log, {"Error!", target, "folder"})) << log;
+    EXPECT_TRUE(LineHolding(log, {"Error!", target, "folder"})) << log;
     EXPECT_EQ(log.find("Is a directory"), std::string::npos) << log;
-    EXPECT_FALSE(LineWith(log, {"Exported File", target})) << log;
+    EXPECT_FALSE(LineHolding(log, {"Exported File", target})) << log;
     EXPECT_EQ(FilesIn(target), std::vector<std::string>{"inside.txt"});
   }
 }
@@ -481,8 +447,8 @@ TEST_F(BatchReadFilesTest, AWriteProtectedFileIsNotReplaced) {
     const std::string& entry = logs[at++];
     ASSERT_EQ(entry.rfind(writer.command, 0), 0u) << entry;
     const std::string file = protectedFor(writer).string();
-    EXPECT_TRUE(LineWith(entry, {"Error!", file, "Permission denied (the file is write-protected)"})) << entry;
-    EXPECT_FALSE(LineWith(entry, {"Exported File", file})) << entry;
+    EXPECT_TRUE(LineHolding(entry, {"Error!", file, "Permission denied (the file is write-protected)"})) << entry;
+    EXPECT_FALSE(LineHolding(entry, {"Exported File", file})) << entry;
   }
   EXPECT_EQ(ReadAll(protectedFile.string()), "the old file");
   EXPECT_TRUE(ReadAll(protectedDocument.string()) == document);
