@@ -220,7 +220,7 @@ bool IsVideoPath(const std::string& path) {
 }
 
 bool IsC3DFile(const std::string& path) {
-  std::ifstream in(fs::path(path), std::ios::binary);
+  std::ifstream in(fs::path(path), std::ios::binary);  // not an input: its first bytes tell its kind
   char bytes[2] = {0, 0};
   return in && in.read(bytes, 2) && static_cast<unsigned char>(bytes[1]) == 0x50;
 }

@@ -107,6 +107,10 @@ AuroraToolFile ParseAuroraToolText(std::string_view text, float unitsFactor);
 
 // ---- NDO files ----
 
+// The kind NDO files are read as (kw::platform::ScopedReadKind): the platform relocation writes
+// the one read back.
+inline constexpr const char* kNdoFileKind = "force-platform setup";
+
 struct NdoNames {
   std::vector<std::string> markers;   // "MarkerName" of "Marker n", else "Marker_n"
   std::vector<std::string> channels;  // "Description" of each "ODAUu_Ac" section found, in order

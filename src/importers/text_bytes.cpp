@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/file_access.h"
+#include "platform/files_read.h"
 
 namespace kw::importers {
 
@@ -444,7 +445,7 @@ bool FileText::Open(const std::filesystem::path& path, std::string& error, uint6
   }
   // Small files, and files that cannot be mapped, are read.
   if (!code && size >= (uint64_t{1} << 20)) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = kw::platform::OpenInputDescriptor(path.string());
     if (fd >= 0) {
       void* p = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
       ::close(fd);
@@ -499,7 +500,7 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
     error = "it is larger than the importers read";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in = kw::platform::OpenInputFile(path);
   if (!in) {
     error = "it cannot be opened for reading";
     return false;

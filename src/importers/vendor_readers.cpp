@@ -32,7 +32,7 @@ std::string AfterLastSeparator(const std::string& path) {
 
 // The first `count` bytes of a file (fewer when it is shorter); false when it does not open.
 bool ReadFileHead(const std::string& path, size_t count, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary);  // not an input: its first bytes tell its kind
   if (!in) return false;
   bytes.assign(count, '\0');
   in.read(bytes.data(), static_cast<std::streamsize>(count));
@@ -221,7 +221,7 @@ bool PbrDataFileOpens(const std::string& path) {
   const int64_t at = FindLast(".pbr", paths.header);
   const std::string kept = (at < 0 ? path : path.substr(0, static_cast<size_t>(at))) + ".dat";
   for (const std::string& candidate : {paths.data, kept}) {
-    std::ifstream in(candidate, std::ios::binary);
+    std::ifstream in(candidate, std::ios::binary);  // not an input: opened to see that it opens
     if (in) return true;
   }
   return false;

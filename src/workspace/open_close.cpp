@@ -10,6 +10,7 @@
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
+#include "platform/files_read.h"
 #include "platform/user_interface.h"
 #include "workspace/file_list.h"
 #include "workspace/name_clash.h"
@@ -342,6 +343,7 @@ IWorkspaceLinkModel* AddModelWithCalibrationFile(std::unique_ptr<KWObject> item,
 
 namespace {
 bool LoadModelDefinition(const std::string& path, IWorkspaceLinkModel& model, bool append) {
+  const kw::platform::ScopedReadKind reading(kModelTemplateKind);
   CProcessingLog log;
   const bool result = model.LoadModelFile(path, append, 1);
   // A file the model refused left it as it was: nothing to recompute, nothing modified.

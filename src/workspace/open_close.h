@@ -132,6 +132,9 @@ bool AddCalibrationTrialBytes(IWorkspaceLinkModel& model, std::span<const uint8_
 IWorkspaceLinkModel* AddModelWithCalibrationFile(std::unique_ptr<KWObject> item, const std::string& name,
                                                  const std::string& trial, std::string& usedPath,
                                                  bool makeCurrentFirst, const std::string& workspaceName = {});
+// A model template read into the model (the files it is read as, kModelTemplateKind, may be written
+// back by a save of the model's template: kw::pipeline::ScopedSameKindWriteBack).
+inline constexpr const char* kModelTemplateKind = "model template";
 bool OpenModelFile(const std::string& path, IWorkspaceLinkModel& model);
 bool AppendModelFile(const std::string& path, IWorkspaceLinkModel& model);
 IWorkspaceLinkModel* GetCurrentModel();

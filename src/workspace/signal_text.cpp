@@ -18,6 +18,7 @@
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/signal_types.h"
+#include "platform/files_read.h"
 #include "platform/user_interface.h"
 #include "workspace/file_list.h"
 #include "workspace/model_signals.h"
@@ -735,7 +736,7 @@ bool ImportTabDelimitedSignals(std::string& path, CProcessingLog& log) {
     if (!chosen) return false;
     path = *chosen;
   }
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in = kw::platform::OpenInputFile(path);
   if (!in) return false;
   std::string text;
   char buffer[65536];

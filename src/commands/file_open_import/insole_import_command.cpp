@@ -11,6 +11,7 @@
 #include "data/data_table.h"
 #include "importers/text_bytes.h"
 #include "pipeline/command_dialogs.h"
+#include "platform/files_read.h"
 #include "workspace/file_list.h"
 
 namespace kw::insole {
@@ -52,7 +53,7 @@ constexpr const char* kFileDescriptions[] = {"right sole definition file", "righ
                                              "left ascii output file",     "shoe calibration file"};
 
 bool OpensForReading(const std::string& path) {
-  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  std::ifstream in = kw::platform::OpenInputFile(std::filesystem::path(path));
   return static_cast<bool>(in);
 }
 

@@ -25,6 +25,7 @@
 #include "pipeline/interaction.h"
 #include "pipeline/output_paths.h"
 #include "pipeline/result_signals.h"
+#include "platform/files_read.h"
 
 namespace {
 
@@ -154,7 +155,12 @@ bool CCommandImportInfoFromNdo_File::Execute(CProcessingLog& log, bool) {
     names = kw::files::SelectedNames();
   }
   std::string text, error;
-  if (!kw::importers::ReadFileBytes(NativePath(path), text, error)) {
+  bool read = false;
+  {
+    const kw::platform::ScopedReadKind reading(kw::importers::kNdoFileKind);
+    read = kw::importers::ReadFileBytes(NativePath(path), text, error);
+  }
+  if (!read) {
     log.AddMessageArg(24056, path);
     EnsureErrorLogged(log, mark, path + " could not be read");
     return false;
@@ -255,6 +261,15 @@ bool CCommandMergeAuroraFiles::Execute(CProcessingLog& log, bool) {
       log.AddString(line + " :\t" + tool.headerRow, LOG_INFORMATION);
     }
   }
+  // Nothing read (no Aurora file could be read, or none holds a sample) merges into nothing: no
+  // file is written.
+  if (std::none_of(tools.begin(), tools.end(),
+                   [](const kw::importers::AuroraToolFile& tool) { return !tool.samples.empty(); })) {
+    log.AddString("\tError! No Aurora file given holds a sample; " +
+                      (output.empty() ? std::string("nothing") : output) + " was not written.",
+                  LOG_ERROR);
+    return false;
+  }
   if (output.empty()) {
     output = Trimmed(kw::pipeline::PipelineInteraction().ChooseSaveFile(
         "Save As", "Tab Delimited Ascii Files (*.txt)|*.txt|All Files (*.*)|*.*||", "txt"));
@@ -271,8 +286,8 @@ bool CCommandMergeAuroraFiles::Execute(CProcessingLog& log, bool) {
   log.AddMessageArg(24044, output);
   const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(NativePath(output), MergedAuroraText(tools, frameRate));
   if (!written) {
-    log.AddString(GetMessageText(24045), LOG_INFORMATION);
-    EnsureErrorLogged(log, mark, written.Describe(output));
+    // The reason of a refused or failed write, not the absence of an output file.
+    log.AddString("\tError! " + written.Describe(output), LOG_ERROR);
     return false;
   }
   return true;

@@ -9,6 +9,7 @@
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "pipeline/file_patterns.h"
+#include "platform/files_read.h"
 #include "workspace/file_list.h"
 
 namespace kw::force {
@@ -151,7 +152,7 @@ ZIdCapDataFile* IniTarget(const std::string& path, bool single) {
 bool ReadBytes(const std::string& path, std::string& bytes) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return false;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in = kw::platform::OpenInputFile(path);
   if (!in) return false;
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return true;

@@ -21,6 +21,7 @@
 #include "data/row.h"
 #include "data/sample_memory.h"
 #include "data/signal_types.h"
+#include "platform/files_read.h"
 
 KW_IMPLEMENT_DYNCREATE(C3DFile, ZIdCapDataFile)
 
@@ -68,7 +69,7 @@ void C3DFile::ReportReadWarning(const std::string& what) {
 bool C3DFile::OpenInput(const std::string& path) {
   m_InputBytes = {};
   m_InputCut = false;
-  m_InputFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  m_InputFd = kw::platform::OpenInputDescriptor(path);
   if (m_InputFd < 0) return false;
   // Only a regular file has a size that bounds the reading (a pipe or a device could give
   // bytes without end).

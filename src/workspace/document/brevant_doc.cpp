@@ -26,8 +26,10 @@
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "pipeline/command_catalogue.h"
+#include "pipeline/output_paths.h"
 #include "pipeline/pipeline.h"
 #include "platform/archive.h"
+#include "platform/files_read.h"
 #include "platform/scripted_user_interface.h"
 #include "platform/user_interface.h"
 #include "workspace/document/display_settings.h"
@@ -840,6 +842,8 @@ void CBrevantDoc::RememberDiskState(const std::string& path, const kw::core::Fil
 
 namespace {
 constexpr const char* kTemplateFolderKey = "ReportTemplatePath";
+// The kind report templates are read as: Save Report Template writes one back.
+constexpr const char* kReportTemplateKind = "report template";
 
 // The flavour of a template by its first ten bytes: raw, archive, or not a template at all.
 std::optional<bool> TemplateFlavourOf(std::string_view start) {
@@ -850,7 +854,7 @@ std::optional<bool> TemplateFlavourOf(std::string_view start) {
 }
 
 std::optional<bool> TemplateFlavour(const std::string& path) {
-  std::FILE* in = std::fopen(path.c_str(), "rb");
+  std::FILE* in = kw::platform::OpenInputStream(path);
   if (in == nullptr) return std::nullopt;
   char magic[10] = {};
   const size_t read = std::fread(magic, 1, sizeof magic, in);
@@ -865,6 +869,7 @@ void RememberTemplateFolder(const std::string& path) {
 }  // namespace
 
 bool CBrevantDoc::ReadReportTemplate(const std::string& path, int32_t pageOffset, bool append) {
+  const kw::platform::ScopedReadKind reading(kReportTemplateKind);
   return ReadReportTemplateFrom(path, nullptr, pageOffset, append);
 }
 
@@ -953,6 +958,10 @@ bool CBrevantDoc::OnSaveReportTemplate() {
       Dialogs().ChooseReportTemplate(true, GetProfileStdString("Recent Folder", kTemplateFolderKey));
   if (!path) return false;
   RememberTemplateFolder(*path);
+  // No file the workspace has open or the program has read is replaced, but a report template
+  // read, written back.
+  const kw::pipeline::ScopedOpenFileGuard keepOpenFiles;
+  const kw::pipeline::ScopedSameKindWriteBack writeBack(*path, kReportTemplateKind);
   return SaveReportTemplate(*path);
 }
 
@@ -993,7 +1002,7 @@ bool CBrevantDoc::WriteFile(const std::string& path, const std::string& tempPath
     file.Close();
   }
   // The write must have reached the disk whole before it replaces the old file.
-  std::FILE* check = std::fopen(tempPath.c_str(), "rb");
+  std::FILE* check = std::fopen(tempPath.c_str(), "rb");  // not an input: the temporary just written
   if (check == nullptr) {
     failure = FileFailure(SaveLoadFailure::generic, path);
     return false;

@@ -9,6 +9,7 @@
 #include "data/motionfile/motion_file.h"
 #include "platform/archive.h"
 #include "pipeline/output_paths.h"
+#include "platform/files_read.h"
 #include "platform/user_interface.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/mode_frame.h"
@@ -188,6 +189,8 @@ bool CKestrovaDoc::OnFileNew() {
   if (!AskYesNo("Are you sure you want to close all open files?")) return true;
   if (!SaveModified()) return false;
   ClearWorkspace();
+  // The files read for the workspace closed may be written again.
+  kw::platform::ForgetFilesRead();
   return true;
 }
 
