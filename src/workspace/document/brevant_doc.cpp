@@ -798,6 +798,7 @@ bool SameFileState(const kw::core::FileStamp& a, const kw::core::FileStamp& b) {
 // The stamp the index beside a workspace file carries; the record follows the header, so the
 // index's first bytes are enough.
 std::optional<kw::core::FileStamp> StampInIndex(const std::string& workspaceFile) {
+  // not an input: the save's look at the stamp of the index it is about to replace
   std::ifstream in(workspaceFile + ".kwx", std::ios::binary);
   if (!in) return std::nullopt;
   std::string head(4096, '\0');
