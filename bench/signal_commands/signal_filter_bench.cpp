@@ -19,11 +19,15 @@
 #include "commands/signal_math/signal_math_commands.h"
 #include "commands/signal_process/signal_process_commands.h"
 #include "core/float_copy.h"
+#include "core/simd_level.h"
 #include "core/text_catalogue.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
+#include "data/zero_lag_filter.h"
 #include "pipeline/command_catalogue.h"
+#include "numerics/fourier.h"
+#include "numerics/real_fft.h"
 #include "pipeline/pipeline.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
@@ -78,6 +82,16 @@ Workspace& Shared() {
   return workspace;
 }
 
+// The label of a command's figure: which vector path its kernel ran and which the program picks.
+std::string PathOf(const std::string& command) {
+  if (command == "Lowpass_Filter" || command == "Highpass_Filter" || command == "Butterworth_Filter")
+    return kw::core::SimdPathLabel(kw::data::ZeroLagFilterPath());
+  if (command == "FFT_Filter") return kw::core::SimdPathLabel(kw::numerics::RealFftPath());
+  if (command == "DFT_Filter") return kw::core::SimdPathLabel(FourierSumsPath());
+  if (command == "Shift_Frames") return kw::core::SimdPathLabel("float copy");
+  return "plain code, one path";
+}
+
 void RunCommand(benchmark::State& state, const std::string& command, const std::string& parameters,
                 bool logged = true) {
   Shared();
@@ -90,6 +104,7 @@ void RunCommand(benchmark::State& state, const std::string& command, const std::
     pipeline.Run(nullptr, log, false, false);
   }
   state.SetItemsProcessed(state.iterations() * kSignals * kFrames);
+  state.SetLabel(PathOf(command));
 }
 
 #define SIGNAL_BENCH(name, command, parameters) \
