@@ -12,6 +12,8 @@
 
 #if KW_SIMD_TARGETS
 #include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace kw::data {
@@ -82,12 +84,11 @@ void RecursivePass(double* buffer, int total, const ::SecondOrderCoefficients& c
   }
 }
 
-// Blocks of eight runs side by side, eight samples at a time (the wide entry points: eight floats or
-// four doubles a 256-bit vector; AVX-512's sixteen lanes are two blocks). A block of eight samples of
-// each of the eight runs is transposed in registers, so that the lane-interleaved buffer is read and
-// written whole rows at a time and each run's samples a whole vector at a time.
+// Blocks of eight runs side by side, eight samples at a time (eight floats a 256-bit vector, two
+// 128-bit ones on the portable path; AVX-512's sixteen lanes are two blocks). A block of eight
+// samples of each of the eight runs is transposed in registers, so that the lane-interleaved buffer
+// is read and written whole rows at a time and each run's samples a whole vector at a time.
 typedef float F8 __attribute__((vector_size(32)));
-typedef double D4 __attribute__((vector_size(32)));
 // Eight floats at any float's address: loaded and stored as one vector, never through memory.
 typedef float F8Unaligned __attribute__((vector_size(32), aligned(4)));
 typedef int I8 __attribute__((vector_size(32)));
@@ -130,27 +131,66 @@ bool Contiguous(const StridedRun* const* runs, int count) {
   return true;
 }
 
+// How the blocks of eight runs widen floats to doubles and narrow them back: with the instruction
+// set's own conversions, since g++ lowers a generic float-to-double conversion through the stack.
+// None: no blocks (runs loaded and stored lane by lane).
+enum class Blocks { None, Sse2, Avx2 };
+
+// Each takes and gives its vectors by reference: a 256-bit vector passed by value on the portable
+// path would take the AVX calling convention.
+#if defined(__SSE2__)
+// Two floats or doubles a 128-bit register: the portable entry point's conversions.
+typedef float F4 __attribute__((vector_size(16)));
+struct Sse2Convert {
+  // v's eight values as doubles into out[0 .. 8).
+  [[gnu::always_inline]] static void Widen(const F8& v, double* out) {
+    for (int q = 0; q < 2; ++q) {
+      F4 half;
+      std::memcpy(&half, reinterpret_cast<const float*>(&v) + 4 * q, sizeof half);
+      const __m128 x = reinterpret_cast<__m128>(half);
+      _mm_storeu_pd(out + 4 * q, _mm_cvtps_pd(x));
+      _mm_storeu_pd(out + 4 * q + 2, _mm_cvtps_pd(_mm_movehl_ps(x, x)));
+    }
+  }
+  // r = in[0 .. 8) + trend, as floats.
+  [[gnu::always_inline]] static void NarrowAdd(const double* in, const F8& trend, F8& r) {
+    float* out = reinterpret_cast<float*>(&r);
+    const float* t = reinterpret_cast<const float*>(&trend);
+    for (int q = 0; q < 2; ++q) {
+      const __m128 tq = _mm_loadu_ps(t + 4 * q);
+      const __m128d a = _mm_add_pd(_mm_loadu_pd(in + 4 * q), _mm_cvtps_pd(tq));
+      const __m128d b = _mm_add_pd(_mm_loadu_pd(in + 4 * q + 2), _mm_cvtps_pd(_mm_movehl_ps(tq, tq)));
+      _mm_storeu_ps(out + 4 * q, _mm_movelh_ps(_mm_cvtpd_ps(a), _mm_cvtpd_ps(b)));
+    }
+  }
+};
+#endif
+
 #if KW_SIMD_TARGETS
-// The blocks of eight runs are the wide entry points': compiled for AVX2 (and called only from the
-// AVX2 and AVX-512 entry points, where they are inlined), they widen and narrow four values with one
-// instruction each.
-KW_TARGET_AVX2 inline D4 WidenLow(F8 v) {
-  return reinterpret_cast<D4>(_mm256_cvtps_pd(_mm256_castps256_ps128(reinterpret_cast<__m256>(v))));
-}
-KW_TARGET_AVX2 inline D4 WidenHigh(F8 v) {
-  return reinterpret_cast<D4>(_mm256_cvtps_pd(_mm256_extractf128_ps(reinterpret_cast<__m256>(v), 1)));
-}
-KW_TARGET_AVX2 inline F8 Narrow(D4 low, D4 high) {
-  const __m128 a = _mm256_cvtpd_ps(reinterpret_cast<__m256d>(low));
-  const __m128 b = _mm256_cvtpd_ps(reinterpret_cast<__m256d>(high));
-  return reinterpret_cast<F8>(_mm256_insertf128_ps(_mm256_castps128_ps256(a), b, 1));
-}
+// The wide entry points' conversions: compiled for AVX2 (and called only from the AVX2 and AVX-512
+// entry points, where they are inlined), they widen and narrow four values with one instruction
+// each.
+struct Avx2Convert {
+  KW_TARGET_AVX2 static void Widen(const F8& v, double* out) {
+    const __m256 x = reinterpret_cast<__m256>(v);
+    _mm256_storeu_pd(out, _mm256_cvtps_pd(_mm256_castps256_ps128(x)));
+    _mm256_storeu_pd(out + 4, _mm256_cvtps_pd(_mm256_extractf128_ps(x, 1)));
+  }
+  KW_TARGET_AVX2 static void NarrowAdd(const double* in, const F8& trend, F8& r) {
+    const __m256 t = reinterpret_cast<__m256>(trend);
+    const __m128 a = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_loadu_pd(in), _mm256_cvtps_pd(_mm256_castps256_ps128(t))));
+    const __m128 b =
+        _mm256_cvtpd_ps(_mm256_add_pd(_mm256_loadu_pd(in + 4), _mm256_cvtps_pd(_mm256_extractf128_ps(t, 1))));
+    r = reinterpret_cast<F8>(_mm256_insertf128_ps(_mm256_castps128_ps256(a), b, 1));
+  }
+};
+#endif
 
 // The detrended samples of K contiguous runs (a multiple of eight, in blocks of eight runs) into
 // buffer rows pad + i of K lanes; returns how many samples (a multiple of eight) it handled.
-template <int K>
-KW_TARGET_AVX2 int LoadBlocks8(double* buffer, const StridedRun* const* runs, int length, int pad,
-                                 const Trend* trends, unsigned char* seen) {
+template <int K, class Convert>
+[[gnu::always_inline]] inline int LoadBlocksOf(double* buffer, const StridedRun* const* runs, int length, int pad,
+                                               const Trend* trends, unsigned char* seen) {
   static_assert(K % 8 == 0, "blocks of eight runs");
   constexpr int kBlocks = K / 8;
   F8 slope[kBlocks], offset[kBlocks];
@@ -167,10 +207,7 @@ KW_TARGET_AVX2 int LoadBlocks8(double* buffer, const StridedRun* const* runs, in
         missing[h] |= r[j] == kMissing;
         const float position = static_cast<float>(i + j);
         const F8 d = r[j] - position * slope[h] - offset[h];
-        const D4 low = WidenLow(d), high = WidenHigh(d);
-        double* out = buffer + static_cast<std::ptrdiff_t>(pad + i + j) * K + 8 * h;
-        std::memcpy(out, &low, sizeof low);
-        std::memcpy(out + 4, &high, sizeof high);
+        Convert::Widen(d, buffer + static_cast<std::ptrdiff_t>(pad + i + j) * K + 8 * h);
       }
     }
   }
@@ -181,9 +218,9 @@ KW_TARGET_AVX2 int LoadBlocks8(double* buffer, const StridedRun* const* runs, in
 
 // The filtered rows pad + i of K lanes, with their trends, into K contiguous runs (in blocks of
 // eight); returns how many samples (a multiple of eight) it handled.
-template <int K, bool Skip>
-KW_TARGET_AVX2 int StoreBlocks8(const double* buffer, const StridedRun* const* runs, int length, int pad,
-                                const Trend* trends, const unsigned char* skip) {
+template <int K, bool Skip, class Convert>
+[[gnu::always_inline]] inline int StoreBlocksOf(const double* buffer, const StridedRun* const* runs, int length,
+                                                int pad, const Trend* trends, const unsigned char* skip) {
   static_assert(K % 8 == 0, "blocks of eight runs");
   constexpr int kBlocks = K / 8;
   F8 slope[kBlocks], offset[kBlocks];
@@ -195,11 +232,7 @@ KW_TARGET_AVX2 int StoreBlocks8(const double* buffer, const StridedRun* const* r
       for (int j = 0; j < 8; ++j) {
         const float position = static_cast<float>(i + j);
         const F8 trend = position * slope[h] + offset[h];
-        const double* in = buffer + static_cast<std::ptrdiff_t>(pad + i + j) * K + 8 * h;
-        D4 low, high;
-        std::memcpy(&low, in, sizeof low);
-        std::memcpy(&high, in + 4, sizeof high);
-        r[j] = Narrow(low + WidenLow(trend), high + WidenHigh(trend));
+        Convert::NarrowAdd(buffer + static_cast<std::ptrdiff_t>(pad + i + j) * K + 8 * h, trend, r[j]);
       }
       Transpose8(r);
 #pragma GCC unroll 8
@@ -209,11 +242,36 @@ KW_TARGET_AVX2 int StoreBlocks8(const double* buffer, const StridedRun* const* r
   }
   return i;
 }
+
+// The blocks of the entry point B is of: returns how many samples they handled (none without blocks).
+template <int K, Blocks B>
+int LoadBlocks(double* buffer, const StridedRun* const* runs, int length, int pad, const Trend* trends,
+               unsigned char* seen) {
+#if KW_SIMD_TARGETS
+  if constexpr (B == Blocks::Avx2) return LoadBlocksOf<K, Avx2Convert>(buffer, runs, length, pad, trends, seen);
 #endif
+#if defined(__SSE2__)
+  if constexpr (B == Blocks::Sse2) return LoadBlocksOf<K, Sse2Convert>(buffer, runs, length, pad, trends, seen);
+#endif
+  return 0;
+}
+template <int K, bool Skip, Blocks B>
+int StoreBlocks(const double* buffer, const StridedRun* const* runs, int length, int pad, const Trend* trends,
+                const unsigned char* skip) {
+#if KW_SIMD_TARGETS
+  if constexpr (B == Blocks::Avx2)
+    return StoreBlocksOf<K, Skip, Avx2Convert>(buffer, runs, length, pad, trends, skip);
+#endif
+#if defined(__SSE2__)
+  if constexpr (B == Blocks::Sse2)
+    return StoreBlocksOf<K, Skip, Sse2Convert>(buffer, runs, length, pad, trends, skip);
+#endif
+  return 0;
+}
 
 // Fills the buffer with the detrended, reflected and extended runs, one element of every lane at a time;
 // seen[k] is set when lane k holds a missing sample.
-template <int K, bool Blocked>
+template <int K, Blocks B>
 void LoadLanes(double* buffer, const StridedRun* const* runs, const RunLayout& layout, bool removeTrend,
                Trend* trends, unsigned char* seen) {
   const int length = layout.length;
@@ -230,11 +288,9 @@ void LoadLanes(double* buffer, const StridedRun* const* runs, const RunLayout& l
   }
   auto row = [&](int i) { return buffer + static_cast<std::ptrdiff_t>(i) * K; };
   int i = 0;
-#if KW_SIMD_TARGETS
-  if constexpr (Blocked && K % 8 == 0) {
-    if (Contiguous(runs, K)) i = LoadBlocks8<K>(buffer, runs, length, pad, trends, seen);
+  if constexpr (B != Blocks::None && K % 8 == 0) {
+    if (Contiguous(runs, K)) i = LoadBlocks<K, B>(buffer, runs, length, pad, trends, seen);
   }
-#endif
   for (; i < length; ++i) {
     double* out = row(pad + i);
     const float position = static_cast<float>(i);
@@ -260,15 +316,13 @@ void LoadLanes(double* buffer, const StridedRun* const* runs, const RunLayout& l
 }
 
 // The lanes into their runs; with Skip, none of the lanes that skip[k] marks.
-template <int K, bool Blocked, bool Skip>
+template <int K, Blocks B, bool Skip>
 void StoreLanes(const double* buffer, const StridedRun* const* runs, const RunLayout& layout,
                 const Trend* trends, const unsigned char* skip) {
   int i = 0;
-#if KW_SIMD_TARGETS
-  if constexpr (Blocked && K % 8 == 0) {
-    if (Contiguous(runs, K)) i = StoreBlocks8<K, Skip>(buffer, runs, layout.length, layout.padding, trends, skip);
+  if constexpr (B != Blocks::None && K % 8 == 0) {
+    if (Contiguous(runs, K)) i = StoreBlocks<K, Skip, B>(buffer, runs, layout.length, layout.padding, trends, skip);
   }
-#endif
   for (; i < layout.length; ++i) {
     const double* in = buffer + static_cast<std::ptrdiff_t>(layout.padding + i) * K;
     const float position = static_cast<float>(i);
@@ -285,15 +339,15 @@ struct MissingFlags {
   unsigned char* missing = nullptr;
 };
 
-// Blocked: the eight-run blocks of the wide entry points. With flags, a lane holding a missing sample
-// is flagged and not stored.
-template <int W, int G, bool Blocked = false>
+// B: the eight-run blocks of the entry point's instruction set. With flags, a lane holding a missing
+// sample is flagged and not stored.
+template <int W, int G, Blocks B = Blocks::None>
 void FilterLanes(const StridedRun* const* runs, const RunLayout& layout, const ZeroLagSettings& settings,
                  double* buffer, const MissingFlags& flags) {
   constexpr int K = W * G;
   Trend trends[K];
   unsigned char seen[K] = {};
-  LoadLanes<K, Blocked>(buffer, runs, layout, settings.removeTrend, trends, seen);
+  LoadLanes<K, B>(buffer, runs, layout, settings.removeTrend, trends, seen);
   bool skip = false, all = true;
   if (flags.missing)
     for (int k = 0; k < K; ++k) {
@@ -308,9 +362,9 @@ void FilterLanes(const StridedRun* const* runs, const RunLayout& layout, const Z
     RecursivePass<W, G>(buffer, layout.total, settings.coefficients, false);
   }
   if (skip)
-    StoreLanes<K, Blocked, true>(buffer, runs, layout, trends, seen);
+    StoreLanes<K, B, true>(buffer, runs, layout, trends, seen);
   else
-    StoreLanes<K, Blocked, false>(buffer, runs, layout, trends, nullptr);
+    StoreLanes<K, B, false>(buffer, runs, layout, trends, nullptr);
 }
 
 // The lane buffer of a call, never cleared (every element is written before it is read). The storage
@@ -363,7 +417,7 @@ bool HoldsMissing(const StridedRun& run) {
 // a length. With flags, the runs are loaded unchecked while few hold a missing sample; once more than
 // one lane in eight has held one, the rest are looked at first and only those without are filtered,
 // so that data with many gaps is not filtered twice.
-template <int W, int G, bool Blocked = false>
+template <int W, int G, Blocks B = Blocks::None>
 void FilterSorted(const std::vector<const StridedRun*>& sorted, const ZeroLagSettings& settings,
                   const MissingFlags& flags) {
   if (sorted.empty()) return;
@@ -395,9 +449,9 @@ void FilterSorted(const std::vector<const StridedRun*>& sorted, const ZeroLagSet
       const std::size_t left = end - i;
       const std::size_t count = left >= W * G ? W * G : left >= W ? W : 1;
       if (count == W * G)
-        FilterLanes<W, G, Blocked>(&order[i], layout, settings, buffer.data(), flags);
+        FilterLanes<W, G, B>(&order[i], layout, settings, buffer.data(), flags);
       else if (count == W)
-        FilterLanes<W, 1, Blocked && W % 8 == 0>(&order[i], layout, settings, buffer.data(), flags);
+        FilterLanes<W, 1, W % 8 == 0 ? B : Blocks::None>(&order[i], layout, settings, buffer.data(), flags);
       else
         FilterLanes<1, 1>(&order[i], layout, settings, buffer.data(), flags);
       if (flags.missing)
@@ -410,19 +464,23 @@ void FilterSorted(const std::vector<const StridedRun*>& sorted, const ZeroLagSet
 }
 
 // The lanes per entry point: two vectors of the set's width keep its multiply-add units busy while
-// each chain waits for its last step; the wide ones load and store contiguous runs in blocks.
+// each chain waits for its last step; each loads and stores contiguous runs in blocks of eight.
 void FilterSortedPortable(const std::vector<const StridedRun*>& order, const ZeroLagSettings& settings,
                           const MissingFlags& flags) {
+#if defined(__SSE2__)
+  FilterSorted<2, 4, Blocks::Sse2>(order, settings, flags);
+#else
   FilterSorted<2, 4>(order, settings, flags);
+#endif
 }
 #if KW_SIMD_TARGETS
 KW_TARGET_AVX2 void FilterSortedAvx2(const std::vector<const StridedRun*>& order, const ZeroLagSettings& settings,
                                      const MissingFlags& flags) {
-  FilterSorted<4, 2, true>(order, settings, flags);
+  FilterSorted<4, 2, Blocks::Avx2>(order, settings, flags);
 }
 KW_TARGET_AVX512 void FilterSortedAvx512(const std::vector<const StridedRun*>& order,
                                          const ZeroLagSettings& settings, const MissingFlags& flags) {
-  FilterSorted<8, 2, true>(order, settings, flags);
+  FilterSorted<8, 2, Blocks::Avx2>(order, settings, flags);
 }
 #endif
 
