@@ -130,6 +130,28 @@ SIGNAL_BENCH(MedianFilter, "Median_Filter", "/NUM_WINDOW_FRAMES=11\n");
 SIGNAL_BENCH(TeagerKaiserEnergy, "Teager_Kaiser_Energy", "/RESULT_FOLDER=TKE\n");
 SIGNAL_BENCH(ShiftFrames, "Shift_Frames", "/FRAME_SHIFT=25\n/RESULT_SUFFIX=_S\n");
 
+// Shift_Frames run once by a pipeline made for the run (as a batch run makes it), as a single call
+// of BM_ShiftFrames does: the command's first run in its pipeline. Anchor: BM_ShiftFrames, whose
+// pipeline has run it before.
+void BM_ShiftFramesFirstRun(benchmark::State& state) {
+  Shared();
+  CProcessingLog log;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto pipeline = std::make_unique<CPipeline>();
+    pipeline->LoadScriptText("Shift_Frames\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=\n/FRAME_SHIFT=25\n/RESULT_SUFFIX=_S\n;\n");
+    log.entries.clear();
+    state.ResumeTiming();
+    pipeline->Run(nullptr, log, false, false);
+    state.PauseTiming();
+    pipeline.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kSignals * kFrames);
+  state.SetLabel(PathOf("Shift_Frames"));
+}
+BENCHMARK(BM_ShiftFramesFirstRun)->Unit(benchmark::kMillisecond);
+
 // Shift_Frames with its log switched off. Anchor: BM_ShiftFrames, whose time less this one is what
 // the command's log lines cost.
 void BM_ShiftFramesLogOff(benchmark::State& state) {

@@ -177,19 +177,21 @@ SimdLevel SimdPathChoice::Default() {
   if (chosen >= 0) return static_cast<SimdLevel>(chosen);
   std::call_once(once_, [this] {
     const std::vector<SimdLevel> levels = MeasuredSimdLevels();
-    SimdLevel level = levels.back();
-    if (levels.size() > 1)
-      level = ChooseSimdLevelByTiming(
-          levels,
-          [this](SimdLevel candidate) {
-            const auto start = std::chrono::steady_clock::now();
-            probe_(candidate);
-            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-          },
-          3);
+    const SimdLevel level = levels.size() > 1 ? Measure(levels) : levels.back();
     chosen_.store(static_cast<int>(level), std::memory_order_release);
   });
   return static_cast<SimdLevel>(chosen_.load(std::memory_order_acquire));
+}
+
+SimdLevel SimdPathChoice::Measure(std::span<const SimdLevel> levels) const {
+  return ChooseSimdLevelByTiming(
+      levels,
+      [this](SimdLevel candidate) {
+        const auto start = std::chrono::steady_clock::now();
+        probe_(candidate);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      },
+      3);
 }
 
 SimdLevel DefaultSimdLevel() {

@@ -90,6 +90,9 @@ class SimdPathChoice {
   SimdLevel Active();
   // The path it runs when none is forced (measured at the first call that needs it).
   SimdLevel Default();
+  // The fastest of `levels` (each supported) over the probe, timed now as at the first call; kept
+  // nowhere (a benchmark's measure of what the choice costs).
+  SimdLevel Measure(std::span<const SimdLevel> levels) const;
   const char* Kernel() const { return kernel_; }
 
  private:

@@ -484,10 +484,10 @@ KW_TARGET_AVX512 void FilterSortedAvx512(const std::vector<const StridedRun*>& o
 }
 #endif
 
-// The probe the path is chosen by: 32 contiguous runs of 1,024 samples (two groups of the widest
-// path's lanes) low-pass filtered into rows of their own, as a trial's signals are.
+// The probe the path is chosen by: 16 contiguous runs of 1,024 samples (a group of the widest path's
+// lanes) low-pass filtered into rows of their own, as a trial's signals are.
 void ProbeFilter(kw::core::SimdLevel level) {
-  constexpr int kRuns = 32, kLength = 1024;
+  constexpr int kRuns = 16, kLength = 1024;
   thread_local std::vector<float> source, target;
   if (source.empty()) {
     source.resize(kRuns * kLength);
