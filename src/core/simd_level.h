@@ -158,11 +158,11 @@ static_assert(sizeof(DoubleVector<4>::type) == 32 && sizeof(FloatVector<8>::type
 #define KW_SIMD_TARGETS 0
 #endif
 
-// Returns name##Avx512(...), name##Avx2(...) or name##Portable(...) as the active level says (the
-// portable one only where the wider entry points are not built).
+// Returns name##Avx512(...), name##Avx2(...) or name##Portable(...) as the level says (the portable
+// one only where the wider entry points are not built).
 #if KW_SIMD_TARGETS
-#define KW_SIMD_DISPATCH(name, ...)                                     \
-  switch (::kw::core::ActiveSimdLevel()) {                              \
+#define KW_SIMD_DISPATCH_AT(level, name, ...)                           \
+  switch (level) {                                                      \
     case ::kw::core::SimdLevel::Avx512:                                 \
       return name##Avx512(__VA_ARGS__);                                 \
     case ::kw::core::SimdLevel::Avx2:                                   \
@@ -171,20 +171,8 @@ static_assert(sizeof(DoubleVector<4>::type) == 32 && sizeof(FloatVector<8>::type
       return name##Portable(__VA_ARGS__);                               \
   }
 #else
-#define KW_SIMD_DISPATCH(name, ...) return name##Portable(__VA_ARGS__)
+#define KW_SIMD_DISPATCH_AT(level, name, ...) return name##Portable(__VA_ARGS__)
 #endif
-
-// KW_SIMD_DISPATCH by a kernel's SimdPathChoice.
-#if KW_SIMD_TARGETS
-#define KW_SIMD_DISPATCH_CHOSEN(choice, name, ...)                     \
-  switch ((choice).Active()) {                                          \
-    case ::kw::core::SimdLevel::Avx512:                                 \
-      return name##Avx512(__VA_ARGS__);                                 \
-    case ::kw::core::SimdLevel::Avx2:                                   \
-      return name##Avx2(__VA_ARGS__);                                   \
-    default:                                                            \
-      return name##Portable(__VA_ARGS__);                               \
-  }
-#else
-#define KW_SIMD_DISPATCH_CHOSEN(choice, name, ...) return name##Portable(__VA_ARGS__)
-#endif
+// By the active level, or by a kernel's SimdPathChoice.
+#define KW_SIMD_DISPATCH(name, ...) KW_SIMD_DISPATCH_AT(::kw::core::ActiveSimdLevel(), name, __VA_ARGS__)
+#define KW_SIMD_DISPATCH_CHOSEN(choice, name, ...) KW_SIMD_DISPATCH_AT((choice).Active(), name, __VA_ARGS__)
