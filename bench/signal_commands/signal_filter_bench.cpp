@@ -211,6 +211,7 @@ void BM_ShiftFramesCopiesOnly(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kSignals * kFrames);
+  state.SetLabel(PathOf("Shift_Frames"));
 }
 BENCHMARK(BM_ShiftFramesCopiesOnly)->Unit(benchmark::kMillisecond);
 

@@ -12,8 +12,6 @@
 
 #if KW_SIMD_TARGETS
 #include <immintrin.h>
-#elif defined(__SSE2__)
-#include <emmintrin.h>
 #endif
 
 namespace kw::data {
@@ -84,8 +82,8 @@ void RecursivePass(double* buffer, int total, const ::SecondOrderCoefficients& c
   }
 }
 
-// Blocks of eight runs side by side, eight samples at a time (eight floats a 256-bit vector, two
-// 128-bit ones on the portable path; AVX-512's sixteen lanes are two blocks). A block of eight
+// Blocks of eight runs side by side, eight samples at a time (the wide entry points: eight floats a
+// 256-bit vector; AVX-512's sixteen lanes are two blocks). A block of eight
 // samples of each of the eight runs is transposed in registers, so that the lane-interleaved buffer
 // is read and written whole rows at a time and each run's samples a whole vector at a time.
 typedef float F8 __attribute__((vector_size(32)));
@@ -131,40 +129,11 @@ bool Contiguous(const StridedRun* const* runs, int count) {
   return true;
 }
 
-// How the blocks of eight runs widen floats to doubles and narrow them back: with the instruction
-// set's own conversions, since g++ lowers a generic float-to-double conversion through the stack.
-// None: no blocks (runs loaded and stored lane by lane).
-enum class Blocks { None, Sse2, Avx2 };
-
-// Each takes and gives its vectors by reference: a 256-bit vector passed by value on the portable
-// path would take the AVX calling convention.
-#if defined(__SSE2__)
-// Two floats or doubles a 128-bit register: the portable entry point's conversions.
-typedef float F4 __attribute__((vector_size(16)));
-struct Sse2Convert {
-  // v's eight values as doubles into out[0 .. 8).
-  [[gnu::always_inline]] static void Widen(const F8& v, double* out) {
-    for (int q = 0; q < 2; ++q) {
-      F4 half;
-      std::memcpy(&half, reinterpret_cast<const float*>(&v) + 4 * q, sizeof half);
-      const __m128 x = reinterpret_cast<__m128>(half);
-      _mm_storeu_pd(out + 4 * q, _mm_cvtps_pd(x));
-      _mm_storeu_pd(out + 4 * q + 2, _mm_cvtps_pd(_mm_movehl_ps(x, x)));
-    }
-  }
-  // r = in[0 .. 8) + trend, as floats.
-  [[gnu::always_inline]] static void NarrowAdd(const double* in, const F8& trend, F8& r) {
-    float* out = reinterpret_cast<float*>(&r);
-    const float* t = reinterpret_cast<const float*>(&trend);
-    for (int q = 0; q < 2; ++q) {
-      const __m128 tq = _mm_loadu_ps(t + 4 * q);
-      const __m128d a = _mm_add_pd(_mm_loadu_pd(in + 4 * q), _mm_cvtps_pd(tq));
-      const __m128d b = _mm_add_pd(_mm_loadu_pd(in + 4 * q + 2), _mm_cvtps_pd(_mm_movehl_ps(tq, tq)));
-      _mm_storeu_ps(out + 4 * q, _mm_movelh_ps(_mm_cvtpd_ps(a), _mm_cvtpd_ps(b)));
-    }
-  }
-};
-#endif
+// Whether an entry point loads and stores contiguous runs in blocks (with its instruction set's
+// own conversions from float to double and back: g++ lowers a generic one through the stack) or
+// lane by lane. The portable path keeps the latter: with SSE2 the blocks' 256-bit transposes made
+// it slower (10.3-11.0 ms against 9.5-9.8 ms for 200 runs of 10,000 samples).
+enum class Blocks { None, Avx2 };
 
 #if KW_SIMD_TARGETS
 // The wide entry points' conversions: compiled for AVX2 (and called only from the AVX2 and AVX-512
@@ -250,9 +219,6 @@ int LoadBlocks(double* buffer, const StridedRun* const* runs, int length, int pa
 #if KW_SIMD_TARGETS
   if constexpr (B == Blocks::Avx2) return LoadBlocksOf<K, Avx2Convert>(buffer, runs, length, pad, trends, seen);
 #endif
-#if defined(__SSE2__)
-  if constexpr (B == Blocks::Sse2) return LoadBlocksOf<K, Sse2Convert>(buffer, runs, length, pad, trends, seen);
-#endif
   return 0;
 }
 template <int K, bool Skip, Blocks B>
@@ -261,10 +227,6 @@ int StoreBlocks(const double* buffer, const StridedRun* const* runs, int length,
 #if KW_SIMD_TARGETS
   if constexpr (B == Blocks::Avx2)
     return StoreBlocksOf<K, Skip, Avx2Convert>(buffer, runs, length, pad, trends, skip);
-#endif
-#if defined(__SSE2__)
-  if constexpr (B == Blocks::Sse2)
-    return StoreBlocksOf<K, Skip, Sse2Convert>(buffer, runs, length, pad, trends, skip);
 #endif
   return 0;
 }
@@ -464,14 +426,10 @@ void FilterSorted(const std::vector<const StridedRun*>& sorted, const ZeroLagSet
 }
 
 // The lanes per entry point: two vectors of the set's width keep its multiply-add units busy while
-// each chain waits for its last step; each loads and stores contiguous runs in blocks of eight.
+// each chain waits for its last step; the wide ones load and store contiguous runs in blocks.
 void FilterSortedPortable(const std::vector<const StridedRun*>& order, const ZeroLagSettings& settings,
                           const MissingFlags& flags) {
-#if defined(__SSE2__)
-  FilterSorted<2, 4, Blocks::Sse2>(order, settings, flags);
-#else
   FilterSorted<2, 4>(order, settings, flags);
-#endif
 }
 #if KW_SIMD_TARGETS
 KW_TARGET_AVX2 void FilterSortedAvx2(const std::vector<const StridedRun*>& order, const ZeroLagSettings& settings,
