@@ -83,9 +83,9 @@ void RecursivePass(double* buffer, int total, const ::SecondOrderCoefficients& c
 }
 
 // Blocks of eight runs side by side, eight samples at a time (the wide entry points: eight floats a
-// 256-bit vector; AVX-512's sixteen lanes are two blocks). A block of eight
-// samples of each of the eight runs is transposed in registers, so that the lane-interleaved buffer
-// is read and written whole rows at a time and each run's samples a whole vector at a time.
+// 256-bit vector; AVX-512's sixteen lanes are two blocks). A block of eight samples of each of the
+// eight runs is transposed in registers, so that the lane-interleaved buffer is read and written
+// whole rows at a time and each run's samples a whole vector at a time.
 typedef float F8 __attribute__((vector_size(32)));
 // Eight floats at any float's address: loaded and stored as one vector, never through memory.
 typedef float F8Unaligned __attribute__((vector_size(32), aligned(4)));
@@ -132,7 +132,7 @@ bool Contiguous(const StridedRun* const* runs, int count) {
 // Whether an entry point loads and stores contiguous runs in blocks (with its instruction set's
 // own conversions from float to double and back: g++ lowers a generic one through the stack) or
 // lane by lane. The portable path keeps the latter: with SSE2 the blocks' 256-bit transposes made
-// it slower (10.3-11.0 ms against 9.5-9.8 ms for 200 runs of 10,000 samples).
+// it slower (11.4 ms against 7.5 ms for 200 runs of 10,000 samples).
 enum class Blocks { None, Avx2 };
 
 #if KW_SIMD_TARGETS
