@@ -152,6 +152,27 @@ void BM_ShiftFramesFirstRun(benchmark::State& state) {
 }
 BENCHMARK(BM_ShiftFramesFirstRun)->Unit(benchmark::kMillisecond);
 
+// The same with a log of its own for each run, as a single call of BM_ShiftFrames has (and a batch
+// run): the log's 800 lines are stored anew rather than in the places a cleared log keeps.
+void BM_ShiftFramesFirstRunFreshLog(benchmark::State& state) {
+  Shared();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto pipeline = std::make_unique<CPipeline>();
+    pipeline->LoadScriptText("Shift_Frames\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=\n/FRAME_SHIFT=25\n/RESULT_SUFFIX=_S\n;\n");
+    auto log = std::make_unique<CProcessingLog>();
+    state.ResumeTiming();
+    pipeline->Run(nullptr, *log, false, false);
+    state.PauseTiming();
+    log.reset();
+    pipeline.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kSignals * kFrames);
+  state.SetLabel(PathOf("Shift_Frames"));
+}
+BENCHMARK(BM_ShiftFramesFirstRunFreshLog)->Unit(benchmark::kMillisecond);
+
 // Shift_Frames with its log switched off. Anchor: BM_ShiftFrames, whose time less this one is what
 // the command's log lines cost.
 void BM_ShiftFramesLogOff(benchmark::State& state) {
