@@ -130,47 +130,33 @@ SIGNAL_BENCH(MedianFilter, "Median_Filter", "/NUM_WINDOW_FRAMES=11\n");
 SIGNAL_BENCH(TeagerKaiserEnergy, "Teager_Kaiser_Energy", "/RESULT_FOLDER=TKE\n");
 SIGNAL_BENCH(ShiftFrames, "Shift_Frames", "/FRAME_SHIFT=25\n/RESULT_SUFFIX=_S\n");
 
-// Shift_Frames run once by a pipeline made for the run (as a batch run makes it), as a single call
-// of BM_ShiftFrames does: the command's first run in its pipeline. Anchor: BM_ShiftFrames, whose
-// pipeline has run it before.
-void BM_ShiftFramesFirstRun(benchmark::State& state) {
+// Shift_Frames run once by a pipeline made for the run (as a batch run makes it): the command's
+// first run in its pipeline. FreshLog: with a log of its own for each run, as a single call of
+// BM_ShiftFrames has (and a batch run), whose 800 lines are stored anew rather than in the places a
+// cleared log keeps. Anchor: BM_ShiftFrames, whose pipeline and log have run it before.
+void ShiftFramesFirstRun(benchmark::State& state, bool freshLog) {
   Shared();
-  CProcessingLog log;
+  CProcessingLog shared;
   for (auto _ : state) {
     state.PauseTiming();
     auto pipeline = std::make_unique<CPipeline>();
     pipeline->LoadScriptText("Shift_Frames\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=\n/FRAME_SHIFT=25\n/RESULT_SUFFIX=_S\n;\n");
+    auto own = freshLog ? std::make_unique<CProcessingLog>() : nullptr;
+    CProcessingLog& log = own ? *own : shared;
     log.entries.clear();
     state.ResumeTiming();
     pipeline->Run(nullptr, log, false, false);
     state.PauseTiming();
+    own.reset();
     pipeline.reset();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kSignals * kFrames);
   state.SetLabel(PathOf("Shift_Frames"));
 }
+void BM_ShiftFramesFirstRun(benchmark::State& state) { ShiftFramesFirstRun(state, false); }
+void BM_ShiftFramesFirstRunFreshLog(benchmark::State& state) { ShiftFramesFirstRun(state, true); }
 BENCHMARK(BM_ShiftFramesFirstRun)->Unit(benchmark::kMillisecond);
-
-// The same with a log of its own for each run, as a single call of BM_ShiftFrames has (and a batch
-// run): the log's 800 lines are stored anew rather than in the places a cleared log keeps.
-void BM_ShiftFramesFirstRunFreshLog(benchmark::State& state) {
-  Shared();
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto pipeline = std::make_unique<CPipeline>();
-    pipeline->LoadScriptText("Shift_Frames\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=\n/FRAME_SHIFT=25\n/RESULT_SUFFIX=_S\n;\n");
-    auto log = std::make_unique<CProcessingLog>();
-    state.ResumeTiming();
-    pipeline->Run(nullptr, *log, false, false);
-    state.PauseTiming();
-    log.reset();
-    pipeline.reset();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kSignals * kFrames);
-  state.SetLabel(PathOf("Shift_Frames"));
-}
 BENCHMARK(BM_ShiftFramesFirstRunFreshLog)->Unit(benchmark::kMillisecond);
 
 // Shift_Frames with its log switched off. Anchor: BM_ShiftFrames, whose time less this one is what
