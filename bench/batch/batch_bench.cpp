@@ -51,6 +51,7 @@
 
 #include "../fresh_process.h"
 #include "core/simd_level.h"
+#include "data/zero_lag_filter.h"
 
 namespace fs = std::filesystem;
 
@@ -234,6 +235,8 @@ void BM_LowpassTrialFreshProcess(benchmark::State& state) {
   const std::string root = TheStudy().root.string();
   MeasureIncrement(state, {KESTROVA_PROGRAM, LargeTrial(), "-s", root + "/bw.kss", "--batch"},
                    {KESTROVA_PROGRAM, LargeTrial(), "-s", root + "/empty.kss", "--batch"});
+  // The batch program's filter chooses its path as this process does (its KESTROVA_SIMD is ours).
+  state.SetLabel(kw::core::SimdPathLabel(kw::data::ZeroLagFilterPath()));
 }
 BENCHMARK(BM_LowpassTrialFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(10);
 

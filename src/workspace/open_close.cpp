@@ -1,6 +1,8 @@
 #include "workspace/open_close.h"
 
 #include <memory>
+#include <numeric>
+#include <vector>
 
 #include "core/message_boxes.h"
 #include "core/paths.h"
@@ -506,8 +508,13 @@ void ClearWorkspaceObjects() {
     auto frames = std::make_unique<CRow>("GLOBAL", "FRAMES", "", SignalTypes::FRAME_NUMBERS, 0);
     frames->componentsStored = 1;
     frames->componentsUsed = 1;
-    frames->samples.resize(kFrameCountAfterClear);
-    for (int32_t i = 0; i < kFrameCountAfterClear; ++i) frames->samples[static_cast<size_t>(i)] = static_cast<float>(i + 1);
+    // Copied from one made once: a run may clear its workspace many times.
+    static const std::vector<float> kFrameNumbers = [] {
+      std::vector<float> numbers(static_cast<size_t>(kFrameCountAfterClear));
+      std::iota(numbers.begin(), numbers.end(), 1.0f);  // exact: every count below 2^24
+      return numbers;
+    }();
+    frames->samples = kFrameNumbers;
     if (g_pDataTable->AddSignal(frames.get())) (void)frames.release();
   }
   files->RebuildSelection(false, false);
