@@ -156,9 +156,8 @@ class Display {
   bool ok_ = false;
 };
 
-// Seconds from the fork of args to the map of its main window (the child is then killed), or a
-// negative value when it never mapped one.
-double SecondsToFirstMap(Display& display, const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+// Starts args with the environment, its output and errors to /dev/null; the child, or 0.
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
   std::vector<char*> argv, envp;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -168,12 +167,19 @@ double SecondsToFirstMap(Display& display, const std::vector<std::string>& args,
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  display.Drain();
-  const auto start = std::chrono::steady_clock::now();
   pid_t child = 0;
   const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1.0;
+  return spawned == 0 ? child : 0;
+}
+
+// Seconds from the fork of args to the map of its main window (the child is then killed), or a
+// negative value when it never mapped one.
+double SecondsToFirstMap(Display& display, const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+  display.Drain();
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = Spawn(args, environment);
+  if (child == 0) return -1.0;
   auto mapped = start;
   const bool ok = display.WaitForMap(child, mapped);
   kill(child, SIGKILL);
@@ -183,20 +189,9 @@ double SecondsToFirstMap(Display& display, const std::vector<std::string>& args,
 
 // Seconds from the fork of args to its exit with status 0, or a negative value.
 double SecondsToExit(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
-  std::vector<char*> argv, envp;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   const auto start = std::chrono::steady_clock::now();
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1.0;
+  const pid_t child = Spawn(args, environment);
+  if (child == 0) return -1.0;
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1.0;
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
