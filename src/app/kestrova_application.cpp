@@ -6,6 +6,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 
 #include "app/batch_run.h"
@@ -127,6 +128,14 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   // workspace still being read; the splash is on the screen meanwhile.
   if (CSplashWnd* splash = CSplashWnd::Current(); splash != nullptr && !commandLine_.files.empty())
     WaitForFirstPicture(*splash);
+  // A workspace file holds records of windows the frame does not show (the data tree's graphs):
+  // they are built before one is read.
+  const bool workspaceNamed = std::any_of(commandLine_.files.begin(), commandLine_.files.end(), [](std::string file) {
+    MakeLower(file);
+    TrimRightWhitespace(file);
+    return file.ends_with(".kwo") || file.ends_with(".kwz") || file.ends_with(".kwt");
+  });
+  if (workspaceNamed) frame_->BuildHiddenWindows();
   OpenCommandLineFiles();
   Step("command-line files");
   if (options.showWindow) frame_->show();
@@ -142,7 +151,7 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   if (options.showWindow) WaitForFirstPicture(*frame_);
   CSplashWnd::Close();
   frame_->BuildHiddenWindows();
-  if (openedFiles_ > 0) document_->RefreshViews();
+  if (openedFiles_ > 0 && !workspaceNamed) document_->RefreshViews();
   Step("hidden windows");
   // The script named with "-s" runs through the Workshop's Execute Pipeline, after the files.
   if (!commandLine_.script.empty() && options.runScript && document_ != nullptr) {
