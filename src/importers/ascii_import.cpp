@@ -43,6 +43,7 @@ KWAsciiBasedC3DFile::KWAsciiBasedC3DFile(const std::string& sourcePath) : source
   text_ = file_.View();
   source_ = &file_;
   RunChain();
+  RefuseIfShortened();
 }
 
 KWAsciiBasedC3DFile::KWAsciiBasedC3DFile(std::string_view text, const std::string& sourcePath)
@@ -53,6 +54,15 @@ KWAsciiBasedC3DFile::KWAsciiBasedC3DFile(std::string_view text, const std::strin
 KWAsciiBasedC3DFile::KWAsciiBasedC3DFile(FileText& file, const std::string& sourcePath)
     : text_(file.View()), source_(&file), sourcePath_(sourcePath) {
   RunChain();
+  RefuseIfShortened();
+}
+
+void KWAsciiBasedC3DFile::RefuseIfShortened() {
+  std::string reason;
+  if (source_ == nullptr || !source_->Shortened(reason)) return;
+  success_ = false;
+  warnings_.clear();
+  error_ = reason;
 }
 
 KWAsciiBasedC3DFile::~KWAsciiBasedC3DFile() = default;

@@ -143,6 +143,8 @@ class KWAsciiBasedC3DFile : public c3d {
 
  private:
   void RunChain();
+  // A file shortened while it was read gives no model: the reading is refused, saying so.
+  void RefuseIfShortened();
 
   FileText file_;  // the file's text when the frame reads it from its path
   std::string owned_;

@@ -1,14 +1,18 @@
 #include "importers/text_bytes.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <system_error>
 
 #include "platform/file_access.h"
@@ -426,6 +430,88 @@ int32_t LeadingInt32(std::string_view field) {
   return static_cast<int32_t>(std::clamp(std::trunc(LeadingNumber(field)), -2147483648.0, 2147483647.0));
 }
 
+namespace {
+
+// The mapped files whose reads are guarded: a bus error at an address inside one (its file was
+// shortened under the mapping) replaces the mapping from that page on with zero pages and marks it
+// cut; any other bus error goes where it went before.
+struct GuardedMapping {
+  std::atomic<uintptr_t> base{0};
+  std::atomic<size_t> size{0};
+  std::atomic<bool> cut{false};
+};
+constexpr int kGuardedMappings = 64;
+GuardedMapping g_guarded[kGuardedMappings];
+struct sigaction g_previousBusAction {};
+uintptr_t g_pageSize = 4096;
+
+void OnBusError(int number, siginfo_t* info, void* context) {
+  const auto address = reinterpret_cast<uintptr_t>(info->si_addr);
+  for (GuardedMapping& g : g_guarded) {
+    const uintptr_t base = g.base.load(std::memory_order_acquire);
+    const size_t size = g.size.load(std::memory_order_acquire);
+    if (base == 0 || address < base || address - base >= size) continue;
+    const uintptr_t page = address & ~(g_pageSize - 1);
+    void* zeros = ::mmap(reinterpret_cast<void*>(page), base + size - page, PROT_READ,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+    if (zeros != MAP_FAILED) {
+      g.cut.store(true, std::memory_order_release);
+      return;  // the read is made again, of a zero byte
+    }
+    break;
+  }
+  const struct sigaction& before = g_previousBusAction;
+  if ((before.sa_flags & SA_SIGINFO) != 0 && before.sa_sigaction != nullptr) {
+    before.sa_sigaction(number, info, context);
+    return;
+  }
+  if (before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN && before.sa_handler != nullptr) {
+    before.sa_handler(number);
+    return;
+  }
+  // The default action: the fault, made again, ends the process as it would have.
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  ::sigaction(SIGBUS, &standard, nullptr);
+}
+
+void InstallBusErrorGuard() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    g_pageSize = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    struct sigaction action {};
+    action.sa_sigaction = OnBusError;
+    action.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGBUS, &action, &g_previousBusAction);
+  });
+}
+
+std::mutex g_guardPlaces;
+
+// A free place among the guarded mappings for [base, base + size); -1 when all are taken (the
+// file is then read into memory instead).
+int GuardMapping(void* base, size_t size) {
+  InstallBusErrorGuard();
+  const std::lock_guard<std::mutex> lock(g_guardPlaces);
+  for (int i = 0; i < kGuardedMappings; ++i) {
+    if (g_guarded[i].base.load(std::memory_order_relaxed) != 0) continue;
+    g_guarded[i].size.store(size, std::memory_order_relaxed);
+    g_guarded[i].cut.store(false, std::memory_order_relaxed);
+    g_guarded[i].base.store(reinterpret_cast<uintptr_t>(base), std::memory_order_release);
+    return i;
+  }
+  return -1;
+}
+
+void UnguardMapping(int place) {
+  const std::lock_guard<std::mutex> lock(g_guardPlaces);
+  g_guarded[place].base.store(0, std::memory_order_release);
+}
+
+}  // namespace
+
 FileText::~FileText() {
   Close();
 }
@@ -442,24 +528,44 @@ bool FileText::Open(const std::filesystem::path& path, std::string& error, uint6
     error = "it is larger than the importers read";
     return false;
   }
-  // Small files, and files that cannot be mapped, are read.
+  // Small files, and files that cannot be mapped (or guarded), are read.
   if (!code && size >= (uint64_t{1} << 20)) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
       void* p = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
-      ::close(fd);
-      if (p != MAP_FAILED) {
+      const int guard = p != MAP_FAILED ? GuardMapping(p, static_cast<size_t>(size)) : -1;
+      if (guard >= 0) {
         ::madvise(p, static_cast<size_t>(size), MADV_SEQUENTIAL);
         mapped_ = p;
         mappedSize_ = static_cast<size_t>(size);
+        fd_ = fd;
+        guard_ = guard;
         view_ = std::string_view(static_cast<const char*>(p), mappedSize_);
         return true;
       }
+      if (p != MAP_FAILED) ::munmap(p, static_cast<size_t>(size));
+      ::close(fd);
     }
   }
   if (!ReadFileBytes(path, read_, error, limit)) return false;
   view_ = read_;
   return true;
+}
+
+bool FileText::Shortened(std::string& reason) const {
+  uint64_t now = 0;
+  bool shortened = false;
+  uint64_t was = mappedSize_;
+  if (mapped_ != nullptr) {
+    struct stat info {};
+    const bool sized = fd_ >= 0 && ::fstat(fd_, &info) == 0;
+    now = sized ? static_cast<uint64_t>(info.st_size) : 0;
+    shortened = (guard_ >= 0 && g_guarded[guard_].cut.load(std::memory_order_acquire)) || (sized && now < was);
+  }
+  if (shortened)
+    reason = "it was shortened while it was read (from " + std::to_string(was) + " bytes to " + std::to_string(now) +
+             "); read it again once it is written whole";
+  return shortened;
 }
 
 void FileText::Release(const char* p) {
@@ -476,7 +582,11 @@ void FileText::Release(const char* p) {
 }
 
 void FileText::Close() {
+  if (guard_ >= 0) UnguardMapping(guard_);
+  guard_ = -1;
   if (mapped_ != nullptr) ::munmap(mapped_, mappedSize_);
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
   mapped_ = nullptr;
   mappedSize_ = released_ = 0;
   std::string().swap(read_);
@@ -506,7 +616,11 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
   }
   bytes.resize(static_cast<size_t>(size));
   if (size > 0 && !in.read(bytes.data(), static_cast<std::streamsize>(size))) {
-    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    const auto got = static_cast<uint64_t>(std::max<std::streamsize>(in.gcount(), 0));
+    bytes.clear();
+    error = "it was shortened while it was read (from " + std::to_string(size) + " bytes to " + std::to_string(got) +
+            "); read it again once it is written whole";
+    return false;
   }
   return true;
 }

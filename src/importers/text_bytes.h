@@ -282,8 +282,9 @@ double LeadingNumber(std::string_view field);
 // LeadingNumber as a 32-bit integer: truncated toward zero, held to the integer's range.
 int32_t LeadingInt32(std::string_view field);
 
-// Reads a whole file into bytes; false with the reason when it cannot be opened or read, or when
-// it is larger than limit bytes.
+// Reads a whole file into bytes; false with the reason when it cannot be opened or read (also when
+// it is not a regular file, and when it gives fewer bytes than its size: it was shortened while it
+// was read), or when it is larger than limit bytes.
 bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::string& error,
                    uint64_t limit = uint64_t{1} << 34);
 
@@ -291,6 +292,10 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
 // text then takes no memory of its own and no copy), else read into memory. A reader that has
 // passed a part of the text lets its pages go (Release); the text stays readable whole, a page
 // read again coming back from the file.
+//
+// A file shortened while it is mapped cannot end the program: the pages past its new end read as
+// zero bytes (the bus error of reading them is caught and the rest of the mapping replaced), and
+// Shortened() then tells the reader that the text it read is not the file's.
 class FileText {
  public:
   FileText() = default;
@@ -303,6 +308,9 @@ class FileText {
   // The pages wholly before p (a pointer into the text) are given back; at the text's end, all of
   // them, the text then to be read again from its start.
   void Release(const char* p);
+  // Whether the file became shorter than the text since it was opened (a read past its new end was
+  // caught, or its size is now less); reason then says so with both sizes.
+  bool Shortened(std::string& reason) const;
   // Frees the text.
   void Close();
 
@@ -311,6 +319,8 @@ class FileText {
   void* mapped_ = nullptr;
   size_t mappedSize_ = 0;
   size_t released_ = 0;  // bytes from the start given back since the text was last read from there
+  int fd_ = -1;          // the mapped file, kept open to learn its size at the end
+  int guard_ = -1;       // the mapping's place among the guarded ones
   std::string_view view_;
 };
 
