@@ -186,7 +186,10 @@ std::string FileCellTally::Warning(std::string_view what, NumberPrecision precis
     return " (the first \"" + text + "\"" + (line > 0 ? ", line " + std::to_string(line) : std::string()) + ")";
   };
   auto verb = [](size_t n) { return n == 1 ? std::string(" is") : std::string(" are"); };
-  std::string text = std::to_string(Total()) + " " + std::string(what) + verb(Total()) + " missing: ";
+  // "1 value is", "2 values are".
+  std::string name(what);
+  if (Total() == 1 && !name.empty() && name.back() == 's') name.pop_back();
+  std::string text = std::to_string(Total()) + " " + name + verb(Total()) + " missing: ";
   const std::string range = precision == NumberPrecision::kSingle ? "a float's range" : "a double's range";
   if (unfit_ > 0) text += std::to_string(unfit_) + verb(unfit_) + " nan, inf or beyond " + range + first(firstUnfit_, unfitLine_);
   if (unfit_ > 0 && notNumbers_ > 0) text += " and ";

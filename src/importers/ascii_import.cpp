@@ -72,6 +72,46 @@ bool KWAsciiBasedC3DFile::Refuse(const std::string& reason) {
   return false;
 }
 
+namespace {
+
+// The chain of text formats, in the order their tests are tried: the format's name, its test and
+// its reader.
+struct TextFormat {
+  const char* name;
+  bool (KWAsciiBasedC3DFile::*test)() const;
+  bool (KWAsciiBasedC3DFile::*read)();
+};
+
+}  // namespace
+
+bool KWAsciiBasedC3DFile::ReadSignalTextChecked() {
+  return CheckSignalTextFile() ? ReadSignalTextFile() : Refuse("its header is not that of a signal text export");
+}
+
+bool KWAsciiBasedC3DFile::RefuseNormalData() { return Refuse("it is a normal-data file, not motion data"); }
+
+static const TextFormat kTextFormats[] = {
+    {"TRC", &KWAsciiBasedC3DFile::IsTrcFile, &KWAsciiBasedC3DFile::ReadTrcFile},
+    {"ANC", &KWAsciiBasedC3DFile::IsAncFile, &KWAsciiBasedC3DFile::ReadAncFile},
+    {"marker TSV", &KWAsciiBasedC3DFile::IsMarkerTsvFile, &KWAsciiBasedC3DFile::ReadMarkerTsvFile},
+    {"analog TSV", &KWAsciiBasedC3DFile::IsAnalogTsvFile, &KWAsciiBasedC3DFile::ReadAnalogTsvFile},
+    {"EMG text", &KWAsciiBasedC3DFile::IsEmgRawAdcFile, &KWAsciiBasedC3DFile::ReadEmgRawAdcFile},
+    {"Trigno text", &KWAsciiBasedC3DFile::IsTrignoTextFile, &KWAsciiBasedC3DFile::ReadTrignoTextFile},
+    {"tracker text", &KWAsciiBasedC3DFile::IsTrackerTextFile, &KWAsciiBasedC3DFile::ReadTrackerTextFile},
+    {"signal text", &KWAsciiBasedC3DFile::IsSignalTextFile, &KWAsciiBasedC3DFile::ReadSignalTextChecked},
+    {"normal data", &KWAsciiBasedC3DFile::IsP2DNormalDataFile, &KWAsciiBasedC3DFile::RefuseNormalData},
+    {"Parotec", &KWAsciiBasedC3DFile::IsParotecFile, &KWAsciiBasedC3DFile::ReadParotecFile},
+};
+
+const std::vector<std::string>& KWAsciiBasedC3DFile::FormatNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all;
+    for (const TextFormat& format : kTextFormats) all.emplace_back(format.name);
+    return all;
+  }();
+  return names;
+}
+
 void KWAsciiBasedC3DFile::RunChain() {
   success_ = true;
   companion_ = false;
@@ -80,41 +120,22 @@ void KWAsciiBasedC3DFile::RunChain() {
     error_ = "no file was named";
     return;
   }
-  if (IsTrcFile()) {
-    format_ = "TRC";
-    success_ = ReadTrcFile();
-    if (success_) companion_ = FindCompanionAncFile(CompanionAncPath(sourcePath_));
-  } else if (IsAncFile()) {
-    format_ = "ANC";
-    success_ = ReadAncFile();
-  } else if (IsMarkerTsvFile()) {
-    format_ = "marker TSV";
-    success_ = ReadMarkerTsvFile();
-    if (success_) companion_ = CheckCompanionAnalogTsvFile();
-  } else if (IsAnalogTsvFile()) {
-    format_ = "analog TSV";
-    success_ = ReadAnalogTsvFile();
-  } else if (IsEmgRawAdcFile()) {
-    format_ = "EMG text";
-    success_ = ReadEmgRawAdcFile();
-  } else if (IsTrignoTextFile()) {
-    format_ = "Trigno text";
-    success_ = ReadTrignoTextFile();
-  } else if (IsTrackerTextFile()) {
-    format_ = "tracker text";
-    success_ = ReadTrackerTextFile();
-  } else if (IsSignalTextFile()) {
-    format_ = "signal text";
-    success_ = CheckSignalTextFile() ? ReadSignalTextFile() : Refuse("its header is not that of a signal text export");
-  } else if (IsP2DNormalDataFile()) {
-    format_ = "normal data";
-    success_ = Refuse("it is a normal-data file, not motion data");
-  } else if (IsParotecFile()) {
-    format_ = "Parotec";
-    success_ = ReadParotecFile();
-  } else {
-    success_ = Refuse("no text motion format recognised it");
+  const TextFormat* chosen = nullptr;
+  for (const TextFormat& format : kTextFormats) {
+    if ((this->*format.test)()) {
+      chosen = &format;
+      break;
+    }
   }
+  if (chosen == nullptr) {
+    success_ = Refuse("no text motion format recognised it");
+    return;
+  }
+  format_ = chosen->name;
+  success_ = (this->*chosen->read)();
+  // The companions: an ANC file beside a TRC file, an analog export beside a marker export.
+  if (success_ && format_ == "TRC") companion_ = FindCompanionAncFile(CompanionAncPath(sourcePath_));
+  if (success_ && format_ == "marker TSV") companion_ = CheckCompanionAnalogTsvFile();
   if (success_) error_.clear();
 }
 

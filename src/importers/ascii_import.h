@@ -110,6 +110,12 @@ class KWAsciiBasedC3DFile : public c3d {
   // Plantar-pressure text (parotec_reader.h): the model of its channels.
   bool IsParotecFile() const;
   bool ReadParotecFile();
+  // The signal text after its header check; a normal-data file, which the dispatcher reads apart.
+  bool ReadSignalTextChecked();
+  bool RefuseNormalData();
+  // The formats of the chain in the order their tests are tried ("TRC", "ANC", ...): Format() is
+  // one of them.
+  static const std::vector<std::string>& FormatNames();
 
   // The companion names: X.trc gives X.anc (X.TRC gives X.ANC); walk.tsv gives walk_a.tsv.
   static std::string CompanionAncPath(const std::string& trcPath);
@@ -135,6 +141,12 @@ class KWAsciiBasedC3DFile : public c3d {
   // An analog-only model of the channels (their samples moved in, as values: scale 1) at the rate.
   void FillAnalogModel(std::vector<AnalogFileChannel>& channels, double rate);
   void Warn(const std::string& warning) { warnings_.push_back(warning); }
+  // Counts a cell of line (its field-th field) that the rule for cells makes missing; the first of
+  // each kind is named with its text and line.
+  void CountCell(kw::core::FileCellTally& tally, kw::core::FileCell kind, std::string_view line, size_t field);
+  // The one rule for names given twice (NameRepeats), each repeat named in a warning.
+  void NameRepeatedMarkers(std::vector<std::string>& names);
+  void NameRepeatedMarkers(std::vector<AnalogFileChannel>& channels);
   // Gives back the pages of the file's text before p, a pointer into the text that a reader has
   // passed (nothing for text held in memory by the caller).
   void ReleaseTextBefore(const char* p) {

@@ -567,6 +567,12 @@ const Route* FindRoute(const std::string& path, uint32_t mask) {
 
 }  // namespace
 
+std::vector<ImportRoute> ImportRoutes() {
+  std::vector<ImportRoute> routes;
+  for (const Route& route : kRoutes) routes.push_back(route.kind);
+  return routes;
+}
+
 ImportRoute RouteFor(const std::string& path, uint32_t mask) {
   const Route* route = FindRoute(path, mask);
   return route != nullptr ? route->kind : ImportRoute::unrecognised;

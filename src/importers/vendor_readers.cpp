@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/file_cells.h"
+#include "core/strings.h"
 #include "core/xml_node.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
@@ -70,16 +72,28 @@ bool ParseGcdText(std::string_view text, GcdContent& content, std::string& error
   }
   lines.Rewind();
   GcdVariable* current = nullptr;
-  double number = 0.0;
   // The fields of the variable's value line before: a last line short of them is left out.
   size_t previousFields = 0;
+  kw::core::FileCellTally unreadable;
+  // Every line of a variable is one of its values, each by the rule for cells: a value no number
+  // holds (nan, inf, beyond a float, text) is missing, counted, and keeps its place.
+  auto value = [&](std::string_view cell, std::string_view at) {
+    float v = 0.0f;
+    const kw::core::FileCell kind = kw::core::ReadFileCell(cell, v);
+    if (kind == kw::core::FileCell::number) return v;
+    if (kw::core::IsCountedMissing(kind)) {
+      const bool first = kind == kw::core::FileCell::unfit ? unreadable.Unfit() == 0 : unreadable.NotNumbers() == 0;
+      unreadable.Count(kind, cell, first ? LineNumberOf(text, at) : 0);
+    }
+    return kMissing;
+  };
   while (lines.Next(line)) {
     const std::string_view first = field0(line);
     if (!first.empty() && first.front() == '!') {
       content.variables.push_back(GcdVariable{std::string(first.substr(1)), {}, {}});
       current = &content.variables.back();
       previousFields = 0;
-    } else if (current != nullptr && ParseNumber(first, number)) {
+    } else if (current != nullptr) {
       if (IsCutLastLine(text, line)) {
         const LastRow last = CheckLastRow(text, line, fields.size(), previousFields,
                                           "value " + std::to_string(current->first.size() + 1) + " of " + current->name);
@@ -87,13 +101,26 @@ bool ParseGcdText(std::string_view text, GcdContent& content, std::string& error
         if (!last.keep) break;
       }
       previousFields = fields.size();
-      current->first.push_back(static_cast<float>(number));
-      current->second.push_back(static_cast<float>(LeadingNumber(FieldAt(fields, 1))));
+      current->first.push_back(value(FieldAt(fields, 0), line));
+      // A line of one value gives 0 as its second (a metric of one number).
+      current->second.push_back(fields.size() > 1 ? value(FieldAt(fields, 1), line) : 0.0f);
     }
   }
   if (content.variables.empty()) {
     error = "it holds no variable (no line beginning with !).";
     return false;
+  }
+  if (unreadable.Any()) content.warnings.push_back(unreadable.Warning("values") + ".");
+  // Two variables of one name: the repeat takes "<name>_2".
+  std::vector<std::string> names;
+  for (const GcdVariable& variable : content.variables) names.push_back(variable.name);
+  const std::vector<std::string> given = names;
+  if (NameRepeats(names) > 0) {
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (names[i] == given[i]) continue;
+      content.warnings.push_back("it names two variables " + given[i] + "; the repeat is named " + names[i] + ".");
+      content.variables[i].name = names[i];
+    }
   }
   return true;
 }

@@ -41,10 +41,10 @@ ImporterTexts NamedFileTexts() {
 
 // Adds or refills the channels, writes their scales and offsets into the trial's lists (a
 // refilled channel takes the new ones too) and moves the samples in, fitted to ratio × frames.
-bool WriteChannels(C3DFile& trial, const std::vector<NewChannel>& channels,
+bool WriteChannels(C3DFile& trial, std::vector<NewChannel>& channels,
                    std::vector<std::vector<float>>& samples, const std::string& inputName,
                    const ImporterTexts& texts, CProcessingLog& log) {
-  const std::vector<CRow*> rows = kw::analogimport::CreateOrRefill(trial, channels, texts, log);
+  const std::vector<CRow*> rows = kw::analogimport::CreateOrRefill(trial, channels, texts, log, inputName);
   if (rows.empty()) return false;
   for (size_t k = 0; k < channels.size(); ++k) {
     const int index = trial.FindAnalogIndex(channels[k].label);

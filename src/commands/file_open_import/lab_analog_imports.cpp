@@ -71,10 +71,11 @@ RateDecision NearTrialRate(const C3DFile& trial, double rate, size_t channels, c
 
 // Adds or refills the channels (an existing one of the same label is reused) and stores the
 // samples, fitted to the trial's length; then the parameters and ANALOGTIME (keeping its rate).
-bool WriteLabChannels(C3DFile& trial, const std::vector<NewChannel>& channels,
+bool WriteLabChannels(C3DFile& trial, std::vector<NewChannel>& channels,
                       std::vector<std::vector<float>>& samples, const std::string& path,
                       const ImporterTexts& texts, CProcessingLog& log, bool takeParameters) {
-  const std::vector<CRow*> rows = kw::analogimport::AddOrReuseChannels(trial, channels, texts, log, takeParameters);
+  const std::vector<CRow*> rows =
+      kw::analogimport::AddOrReuseChannels(trial, channels, texts, log, takeParameters, path);
   if (rows.empty()) return false;
   trial.m_AnalogLabelRecordSizes[3] = trial.m_AnalogLabelRecordSizes[1];
   kw::analogimport::StoreChannelSamples(trial, rows, samples, path, log);

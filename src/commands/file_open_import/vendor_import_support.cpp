@@ -125,9 +125,10 @@ double CheckedPointRate(const C3DFile& trial, CProcessingLog& log) {
   return 0.0;
 }
 
-std::vector<CRow*> AddOrReuseChannels(C3DFile& trial, const std::vector<NewChannel>& channels,
-                                      const ImporterTexts& texts, CProcessingLog& log, bool takeParameters) {
-  std::vector<CRow*> rows = CreateOrRefill(trial, channels, texts, log);
+std::vector<CRow*> AddOrReuseChannels(C3DFile& trial, std::vector<NewChannel>& channels,
+                                      const ImporterTexts& texts, CProcessingLog& log, bool takeParameters,
+                                      const std::string& inputName) {
+  std::vector<CRow*> rows = CreateOrRefill(trial, channels, texts, log, inputName);
   if (rows.empty() || !takeParameters) return rows;
   for (const NewChannel& channel : channels) {
     const int index = trial.FindAnalogIndex(channel.label);

@@ -53,8 +53,9 @@ double CheckedPointRate(const C3DFile& trial, CProcessingLog& log);
 // The channels' ORIGINAL ANALOG signals, emptied, at the trial's analog rate: an existing one is
 // reused and, with takeParameters, takes the channel's scale, offset and (when given) units; a
 // missing one is added. Empty, after the importer's line, when one cannot be made.
-std::vector<CRow*> AddOrReuseChannels(C3DFile& trial, const std::vector<NewChannel>& channels,
-                                      const ImporterTexts& texts, CProcessingLog& log, bool takeParameters);
+std::vector<CRow*> AddOrReuseChannels(C3DFile& trial, std::vector<NewChannel>& channels,
+                                      const ImporterTexts& texts, CProcessingLog& log, bool takeParameters,
+                                      const std::string& inputName = {});
 
 // Moves each channel's samples into its row, fits the rows to the trial's length (saying how many
 // samples of inputName were padded or left out), then updates the parameter groups, rebuilds
