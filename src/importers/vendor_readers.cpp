@@ -188,6 +188,11 @@ int8_t SignedByteAt(std::string_view bytes, size_t at) {
 
 bool ParsePbrHeader(std::string_view bytes, PbrHeader& header, std::string& error) {
   header = PbrHeader();
+  if (bytes.size() < kPbrHeaderBytes) {
+    error = "it holds " + std::to_string(bytes.size()) + " of the " + std::to_string(kPbrHeaderBytes) +
+            " bytes of its header.";
+    return false;
+  }
   char block[kPbrHeaderBytes] = {};
   std::memcpy(block, bytes.data(), std::min(bytes.size(), kPbrHeaderBytes));
   const std::string_view head(block, kPbrHeaderBytes);
@@ -317,8 +322,12 @@ std::unique_ptr<C3DFile> BuildMvnx(const XmlNode& root, const XmlResults& result
   for (XmlNode subject = root.GetChildNode("subject", &subjectAt); !subject.IsEmpty();
        subject = root.GetChildNode("subject", &subjectAt)) {
     if (const char* rate = AttributeNoCase(subject, "frameRate")) {
-      const double value = LeadingNumber(rate);
-      if (value > 0.0 && value <= 1.0e6) file->SetPointRate(static_cast<float>(value));
+      double value = 0.0;
+      if (kw::core::ReadFileCell(rate, value) != kw::core::FileCell::number || !(value > 0.0 && value <= 1.0e6)) {
+        error = "its frameRate \"" + std::string(rate).substr(0, 40) + "\" is not a rate above 0.";
+        return nullptr;
+      }
+      file->SetPointRate(static_cast<float>(value));
     }
     const XmlNode group = subject.GetChildNode("segments");
     int segmentAt = 0;
@@ -449,8 +458,7 @@ bool ParseSimmText(std::string_view text, SimmTable& table, std::string& error, 
     while (present < table.announcedRows && count.NextRaw(probe)) ++present;
   }
   table.values.reserve(static_cast<size_t>(present) * kSimmColumns);
-  int64_t notNumbers = 0;
-  double value = 0.0;
+  kw::core::FileCellTally notNumbers;
   for (int64_t k = 0; k < present && lines.NextRaw(line); ++k) {
     SplitFields(line, FieldSplit::tabsAndBlanks, fields);
     // A last row the end of the file cut short of its nine columns is left out.
@@ -461,19 +469,18 @@ bool ParseSimmText(std::string_view text, SimmTable& table, std::string& error, 
     }
     for (int c = 0; c < kSimmColumns; ++c) {
       const std::string_view cell = FieldAt(fields, static_cast<size_t>(c));
-      if (ParseNumber(cell, value)) {
-        table.values.push_back(static_cast<float>(value));
-      } else {
-        table.values.push_back(kMissing);
-        ++notNumbers;
-      }
+      float value = 0.0f;
+      const kw::core::FileCell kind = kw::core::ReadFileCell(cell, value);
+      table.values.push_back(kind == kw::core::FileCell::number ? value : kMissing);
+      if (kind != kw::core::FileCell::number)
+        notNumbers.Count(kw::core::IsCountedMissing(kind) ? kind : kw::core::FileCell::notANumber, cell,
+                         notNumbers.Any() ? 0 : LineNumberOf(text, line));
     }
   }
   if (present < table.announcedRows)
     warnings.push_back("it announces " + std::to_string(table.announcedRows) + " rows but holds " +
                        std::to_string(present) + "; the rows present were read.");
-  if (notNumbers > 0)
-    warnings.push_back(std::to_string(notNumbers) + " values are missing or not numbers and read as missing.");
+  if (notNumbers.Any()) warnings.push_back(notNumbers.Warning("values") + ".");
   return true;
 }
 

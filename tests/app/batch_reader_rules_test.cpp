@@ -148,10 +148,36 @@ struct Table {
   std::map<Variant, std::string> notApplicable;
 };
 
+// A reader's file that is no plain table (a structured text or a binary file): its seed with the
+// probed number written where "@" stands (a text), the files beside it and how it is read. Its
+// variants are the number's (every form a cell may take) and the file's own (a byte-order mark,
+// CR LF ends, a cut before its end), checked on the log: a whole file reads without a word, a
+// hostile one is refused naming the file or read with a warning naming it.
+struct Document {
+  std::string extension;
+  std::string text;
+  std::string value;    // written at "@" in the whole file
+  bool binary = false;  // a binary file: its variants are the cuts alone
+  // Files beside the data file (a name of the folder, the bytes).
+  std::vector<std::pair<std::string, std::string>> companions;
+  // The trial it goes into (frames at 100 Hz; 0 for none) and the script that reads it (empty:
+  // File_Open of the file); the data file's and the trial's paths given.
+  size_t trialFrames = 0;
+  bool trialAnalog = false;  // the trial has analog channels of its own
+  std::function<std::string(const std::string& data, const std::string& trial)> script;
+  // Variants the format cannot take, with the reason.
+  std::map<std::string, std::string> notApplicable;
+  // Lines every run of the case gives (the setting of the test, not the file's), left aside.
+  std::vector<std::string> tolerated;
+  // The seed is a file the program writes itself: "trial", "trial with analog" or "workspace".
+  std::string written;
+};
+
 struct ReaderCase {
   std::string id;  // the registry's name of the reader
   std::string exemption;  // why no file of numbers is given (a reader of no outside numbers)
   Table table;
+  std::optional<Document> document;
 };
 
 std::string Quoted(const std::string& cell) { return "\"" + cell + "\""; }
@@ -291,17 +317,37 @@ class ProgramRuns {
     if (!exported.empty()) outcome.exported = Exported::Of(ReadAll(exported));
     return outcome;
   }
-  // A trial of one marker at 100 Hz with the frames, written by the program from a TRC of its own.
-  fs::path Trial(size_t frames) {
+  // A workspace holding the trial of 12 frames, saved by the program.
+  fs::path Workspace() {
+    const fs::path trial = Trial(12);
     const std::lock_guard<std::mutex> lock(mutex_);
-    const fs::path trial = home_ / ("trial_" + std::to_string(frames) + ".c3d");
+    const fs::path workspace = home_ / "workspace.kwo";
+    if (fs::exists(workspace)) return workspace;
+    const fs::path place = home_ / "making_workspace";
+    WriteFile(place / "save.kss", "File_Save_As\n/FILE_NAME=" + workspace.string() + "\n;\n");
+    const Outcome made = Run(place, "'" + trial.string() + "' -s save.kss --batch");
+    EXPECT_EQ(made.status, 0) << made.log;
+    return workspace;
+  }
+  // A trial of one marker at 100 Hz with the frames (and two analog channels at the same rate),
+  // written by the program from a TRC (and ANC) of its own.
+  fs::path Trial(size_t frames, bool analog = false) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const std::string name = "trial_" + std::to_string(frames) + (analog ? "_analog" : "");
+    const fs::path trial = home_ / (name + ".c3d");
     if (fs::exists(trial)) return trial;
     std::string trc = "PathFileType\t4\t(X/Y/Z)\tt.trc\nDataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\tOrigDataRate\t"
                       "OrigDataStartFrame\tOrigNumFrames\n100\t100\t" + std::to_string(frames) + "\t1\tmm\t100\t1\t" +
                       std::to_string(frames) + "\nFrame#\tTime\tT1\t\t\n\t\tX1\tY1\tZ1\n\n";
     for (size_t f = 0; f < frames; ++f) trc += std::to_string(f + 1) + "\t" + Fixed(f * 0.01) + "\t1\t2\t3\n";
-    const fs::path place = home_ / ("making_" + std::to_string(frames));
+    const fs::path place = home_ / ("making_" + name);
     WriteFile(place / "t.trc", trc);
+    if (analog) {
+      std::string anc = "File_Type:\t1.00\nBoard_Type:\tx\nTrial_Name:\tt\tDuration(Sec.):\t" + Fixed((frames - 1) * 0.01, 3) +
+                        "\t#Channels:\t2\nName\tA1\tA2\nRate\t100\t100\nRange\t10\t10\n";
+      for (size_t f = 0; f < frames; ++f) anc += Fixed(f * 0.01, 3) + "\t1\t2\n";
+      WriteFile(place / "t.anc", anc);
+    }
     WriteFile(place / "save.kss", "Export_C3DFile\n/OLD_FILE_NAME=*t.trc\n/NEW_FILE_NAME=" + trial.string() + "\n;\n");
     const Outcome made = Run(place, "t.trc -s save.kss --batch");
     EXPECT_EQ(made.status, 0) << made.log;
@@ -667,7 +713,295 @@ std::vector<ReaderCase> Cases() {
     t.notApplicable[Variant::manyRows] = "a curve holds 51 values";
     cases.push_back({"route:GCD", "", t});
   }
+  {
+    // Arsalis: columns 1 to 3 hold anything, the rate in 4, the time in milliseconds in 5; channels
+    // in N are stored negated.
+    Table t = AnalogTable(".afp", "Import_Analog_Signals_From_Arsalis_Ascii_File",
+                          [](size_t, bool duplicate, const std::string&) {
+                            return "a\tb\tc\tRate\tTime (ms)\tFx (N)\t" + std::string(duplicate ? "Fx" : "Fz") + " (N)\n";
+                          },
+                          "Fx", "Fz");
+    t.row = [](size_t i) {
+      return std::vector<std::string>{"0", "0", "0", "100", Fixed(10.0 * i), Fixed(10.0 + i + 0.25), Fixed(100.0 + i + 0.25)};
+    };
+    t.expected = [](size_t i) { return -(100.0 + i + 0.25); };
+    t.firstCellIsValue = false;
+    cases.push_back({"command:Import_Analog_Signals_From_Arsalis_Ascii_File", "", t});
+  }
+  {
+    // Microstrain: the sample of counter c lands at c + 1.
+    Table t = AnalogTable("_a.txt", "Import_Analog_Signals_From_Microstrain_Ascii_File\n/FREQUENCY=100",
+                          [](size_t, bool duplicate, const std::string&) {
+                            return "Port\t3\nNode\t7\nChannel Mask\t3\nTime\t2020\nApplied Filters\tnone\nChannel\t1\n"
+                                   "Channel\t" + std::string(duplicate ? "1" : "2") + "\nSweeps\t1\nAcquisition Attempt\t1\n";
+                          },
+                          "Channel_1", "Channel_2");
+    t.row = [](size_t i) { return std::vector<std::string>{std::to_string(i), Fixed(10.0 + i + 0.25), Fixed(100.0 + i + 0.25)}; };
+    t.trialFrames = [](size_t rows) { return rows + 1; };
+    t.frameOfRow = [](size_t i) { return i + 2; };
+    cases.push_back({"command:Import_Analog_Signals_From_Microstrain_Ascii_File", "", t});
+  }
+  {
+    Table t = AnalogTable("_a.fsv", "Import_Analog_Fsv_Signals", [](size_t rows, bool duplicate, const std::string&) {
+      return "DESCRIPTION\tplate\nNO_OF_SAMPLES\t" + std::to_string(rows) + "\nTOT_NO_OF_CHAN\t2\nFREQUENCY\t100\n"
+             "TIME_STAMP\t0\nCHANNEL_NAMES\tFx\t" + std::string(duplicate ? "Fx" : "Fy") +
+             "\nCHANNEL_UNITS\tN\tN\nCHANNEL_GAIN\t1\t1\n";
+    }, "Fx", "Fy", false);
+    cases.push_back({"command:Import_Analog_Fsv_Signals", "", t});
+  }
+  {
+    Table t = AnalogTable(".anc", "Import_Analog_Quenvar_Signals", [](size_t, bool duplicate, const std::string&) {
+      return "\"time\"\t\"EMG\"\t\"" + std::string(duplicate ? "EMG" : "F") + "\"\n";
+    }, "EMG", "F");
+    cases.push_back({"command:Import_Analog_Quenvar_Signals", "", t});
+  }
+  {
+    Table t = AnalogTable("force.csv", "Import_Surrey_Force_Platform_Signals", [](size_t, bool duplicate, const std::string&) {
+      return "Platform 1\nsampling rate = 100\nVertical Force,Fx,Fy,Mx,My," + std::string(duplicate ? "Fx" : "Mz") + "\n";
+    }, "Fx_1", "Mz_1", false);
+    t.separator = ",";
+    t.row = [](size_t i) {
+      std::vector<std::string> cells;
+      for (int c = 0; c < 5; ++c) cells.push_back(Fixed(10.0 * c + i + 0.25));
+      cells.push_back(Fixed(100.0 + i + 0.25));
+      return cells;
+    };
+    t.notApplicable[Variant::duplicateNames] = "its columns are the six of a platform, numbered by their platform";
+    cases.push_back({"command:Import_Surrey_Force_Platform_Signals", "", t});
+  }
+  {
+    Table t = AnalogTable("_tsv.asc", "Import_Analog_Winternet_Signals", [](size_t, bool duplicate, const std::string&) {
+      return "[DEFINITIONS]\nChannelCount = 2\nDataType = float\nSamplingFreq = 100\nFirstSampleTime = 0\n"
+             "PhaseName = walk\n[COMMENT]\nnone\n[SOURCE NAMES]\nVastus\n" + std::string(duplicate ? "Vastus" : "Soleus") +
+             "\n[UNITS]\nV\nV\n[DATA]\n";
+    }, "Vastus", "Soleus", false);
+    cases.push_back({"command:Import_Analog_Winternet_Signals", "", t});
+  }
+  {
+    // Runtech: nine header lines, the channel lines up to "#", then channel i in field i + 2.
+    Table t = AnalogTable("_run.txt", "", [](size_t, bool duplicate, const std::string&) {
+      return "h\nh\nh\nh\nh\nh\nh\nh\nh\n1\tA\tLeft\tQuad\n2\tB\t" + std::string(duplicate ? "Left" : "Right") +
+             "\tQuad\nx\t#\n";
+    }, "Left Quad", "Right Quad", false);
+    t.row = [](size_t i) {
+      return std::vector<std::string>{"0", "0", Fixed(10.0 + i + 0.25), Fixed(100.0 + i + 0.25)};
+    };
+    t.import = [](const std::string& data) { return "Import_Runtech_Signals\n/FILE_NAME=" + data + "\n;\n"; };
+    t.firstCellIsValue = false;
+    cases.push_back({"command:Import_Runtech_Signals", "", t});
+  }
+  auto document = [&cases](const std::string& id, Document d) { cases.push_back({id, "", Table{}, std::move(d)}); };
+  auto seed = [](const std::string& name) { return ReadAll(fs::path(KESTROVA_FUZZ_SEEDS) / name); };
+  document("text:tracker text", {".txt",
+                                 "1pos: 1 2 0\n1quat: 0 0 0 1\n2pos: 4 5 @\n2mat: 1 0 0 0 1 0 0 0 1\n2ang: 1 2 3\ntime: 0.00\n"
+                                 "end-frame:\n1pos: 1 2 1\n1quat: 0 0 0 1\n2pos: 4 5 6\n2mat: 1 0 0 0 1 0 0 0 1\n2ang: 1 2 3\n"
+                                 "time: 0.01\nend-frame:\n1pos: 1 2 1\n1quat: 0 0 0 1\n2pos: 4 5 6\n2mat: 1 0 0 0 1 0 0 0 1\n"
+                                 "2ang: 1 2 3\ntime: 0.02\nend-frame:\n",
+                                 "6"});
+  cases.back().document->notApplicable["cut_end"] = "its last line is the end-frame mark: a cut there loses no value";
+  document("text:normal data", {".txt", "3 2 0\n0 1.5 2.5\n50 3 @\n100 4 5\n", "3.5"});
+  document("route:normal data", {".p2d", "3 2 0\n0 1.5 2.5\n50 3 @\n100 4 5\n", "3.5"});
+  document("route:MVNX", {".mvnx",
+                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mvnx version=\"4\">\n <subject label=\"s\" "
+                          "frameRate=\"@\" segmentCount=\"2\">\n  <segments>\n   <segment label=\"Pelvis\" id=\"1\"/>\n"
+                          "   <segment label=\"Head\" id=\"2\"/>\n  </segments>\n </subject>\n</mvnx>\n",
+                          "240"});
+  cases.back().document->notApplicable["quoted_cell"] = "its numbers are XML attribute values, between quotes already";
+  document("route:Aurora data", {".ndi",
+                                 "00 1 0 0 0 10 20 @ 0.2 x 0x0100\n01 0 1 0 0 1 2 3 0.3 x 0x0100\n"
+                                 "00 1 0 0 0 11 21 31 0.2 x 0x0114\n01 0 0 1 0 1 2 3 0.4 x 0x0114\n",
+                                 "30"});
+  document("route:SkillTech data", {".rw3",
+                                    "[Units]\ncm\n[Sample Rate]\n120\n[Samples]\n3\n[Items]\n1\n[Subitems]\n9\n[Data]\n"
+                                    "Pelvis|s\n10\t20\t30\t1\t0\t0\t0\t1\t0\n11\t21\t@\t1\t0\t0\t0\t1\t0\n"
+                                    "12\t22\t32\t1\t0\t0\t0\t1\t0\n",
+                                    "31"});
+  {
+    std::string rows;
+    for (int r = 0; r < 3; ++r)
+      rows += std::string(r == 1 ? "1 0 0 0 1 0 0 0 1 10 20 @" : "1 0 0 0 1 0 0 0 1 10 20 30") +
+              " 1 0 0 0 1 0 0 0 1 10 20 30 1 0 0 0 1 0 0 0 1 10 20 30\n";
+    document("route:MRI knee data", {".dat", rows, "30"});
+  }
+  {
+    Document d{".motion",
+               "name walk\ndatacolumns 9\ndatarows 3\nrange 0 1\nendheader\nunits\nleg_tx leg_ty pelvis_rotation "
+               "hip_angle_r knee_angle_r ankle_angle_r hip_angle_l knee_angle_l ankle_angle_l\n\n1 0.9 0 0 0 0 0 0 0\n"
+               "1.1 0.9 10 20 @ 5 -20 -10 0\n1.2 0.88 0 0 0 0 0 0 0\n",
+               "-30"};
+    d.trialFrames = 12;
+    d.tolerated = {"no linkmodel found"};  // the trial beside it has no model to pose
+    cases.push_back({"route:SIMM motion", "", Table{}, d});
+  }
+  {
+    Document d{".asc", "pedar ascii output\ntotal times [secs]:0.09\tsample interval[secs]:0.02\n"
+                       "left insole: pedar,sole 2,2,\nright insole: pedar,sole 2,3,\ndropped after the insole lines\n"
+                       "time[secs]\tsensors\n(units)\n0\t0\t5\t0\t5\t10\t\n0.02\t0.5\t5.5\t0.5\t@\t10.5\t\n"
+                       "0.04\t1\t6\t1\t6\t11\t\n0.06\t1.5\t6.5\t1.5\t6.5\t11.5\t\n",
+               "5.5"};
+    d.companions = {{"sole.def", seed("importers_sole_definition/grid.def")}};
+    d.trialFrames = 12;
+    // The trial has no trigger channel and no shoe calibration trial to place the insoles by.
+    d.tolerated = {"has no ANALOG signal RCATrigger", "Unable to load calibration file!"};
+    d.script = [](const std::string& data, const std::string& trial) {
+      const std::string sole = (fs::path(data).parent_path() / "sole.def").string();
+      return "Import_Pedar_Data\n/RIGHT_DEF_FILE=" + sole + "\n/RIGHT_DATA_FILE=" + data + "\n/C3D_FILE=" + trial +
+             "\n/LEFT_DEF_FILE=" + sole + "\n/LEFT_DATA_FILE=" + data + "\n/SHOE_CAL_FILE=\n;\n";
+    };
+    cases.push_back({"command:Import_Pedar_Data", "", Table{}, d});
+  }
+  {
+    Document d{".ndo", "[EXPERIMENT]\nNumberOfMarkers=@\nNumberOfOdaus=1\n[Marker 1]\nMarkerName=Heel\n[ODAU1_A0]\nDescription=Hip\n",
+               "1"};
+    d.trialFrames = 12;
+    d.script = [](const std::string& data, const std::string& trial) {
+      return "Import_Info_From_NDO_File\n/C3D_FILE_NAME=" + trial + "\n/NDO_FILE_NAME=" + data + "\n;\n";
+    };
+    d.notApplicable["cut_end"] = "an INI file's last line without its line end is whole as far as the file tells";
+    cases.push_back({"command:Import_Info_From_NDO_File", "", Table{}, d});
+  }
+  {
+    Document d{".enf", "[TRIAL_INFO]\nNOTES=Collection Notes\nDESCRIPTION=walking\nSUBJECTS=S01\n[SUBJECTS]\nHeight=@\n", "1.76"};
+    d.trialFrames = 12;
+    d.script = [](const std::string& data, const std::string&) {
+      return "Import_Parameters_From_INI_File\n/FILE_NAME=" + data + "\n;\n";
+    };
+    for (const char* name : {"1e39", "minus_1e39", "1e400", "nan", "inf", "minus_inf", "abc", "12abc", "quoted_cell"})
+      d.notApplicable[name] = "its values are kept as the text of C3D character parameters";
+    d.notApplicable["cut_end"] = "an INI file's last line without its line end is whole as far as the file tells";
+    cases.push_back({"command:Import_Parameters_From_INI_File", "", Table{}, d});
+  }
+  {
+    Document d{"_tool.txt",
+               "Port Tool Info T1 A B C\nline\nFrame\tQ0\tQx\tQy\tQz\tTx\tTy\tTz\tError\tState\n"
+               "100\t1\t0\t0\t0\t10\t20\t@\t0.1\tOK\n110\t1\t0\t0\t0\t11\t21\t31\t0.1\tOK\n"
+               "120\t1\t0\t0\t0\t12\t22\t32\t0.1\tOK\n",
+               "30"};
+    d.script = [](const std::string& data, const std::string&) {
+      return "Merge_Aurora_Files\n/INPUT_FILE_NAMES=" + data + "\n/OUTPUT_FILE_NAME=" +
+             (fs::path(data).parent_path() / "merged.txt").string() + "\n;\n";
+    };
+    cases.push_back({"command:Merge_Aurora_Files", "", Table{}, d});
+  }
+  // Binary files: their variants are the cuts.
+  auto binary = [&cases](const std::string& id, const std::string& extension, const std::string& bytes,
+                         size_t trialFrames, std::function<std::string(const std::string&, const std::string&)> script) {
+    Document d;
+    d.extension = extension;
+    d.text = bytes;
+    d.binary = true;
+    d.trialFrames = trialFrames;
+    d.script = std::move(script);
+    cases.push_back({id, "", Table{}, d});
+  };
+  binary("route:Dudozazer data", "c#.dat", seed("importers_ndi/dudozazer.dat"), 0, nullptr);
+  binary("route:C3D", ".c3d", "", 0, nullptr);
+  cases.back().document->written = "trial";
+  cases.back().document->notApplicable["cut_end"] = "its last block is padding: a cut there loses no sample";
+  binary("route:a workspace", ".kwo", "", 0, nullptr);
+  cases.back().document->written = "workspace";
+  binary("command:Import_Signals_From_C3D_File", "_second.c3d", "", 12, [](const std::string& data, const std::string&) {
+    return "Import_Signals_From_C3D_File\n/IMPORT_FILE_NAME=" + data + "\n;\n";
+  });
+  cases.back().document->written = "trial with analog";
+  cases.back().document->notApplicable["cut_end"] = "its last block is padding: a cut there loses no sample";
+  cases.push_back({"route:video", "it attaches the video to the motion file of its name and reads no byte of it", {}, {}});
+  binary("route:PBR", ".pbr", seed("importers_pbr/run1.pbr"), 12, nullptr);
+  binary("command:Import_Analog_ANB_Signals", ".anb", seed("importers_binary_analog/two_channels.anb"), 2,
+         [](const std::string&, const std::string&) { return std::string("Import_Analog_ANB_Signals\n;\n"); });
+  binary("command:Import_Analog_Bioware_Signals", ".dat", seed("importers_bioware/two_plates.dat"), 1,
+         [](const std::string& data, const std::string&) { return "Import_Analog_Bioware_Signals\n/FILE_NAME=" + data + "\n;\n"; });
+  binary("command:Import_Analog_NDI_Signals", "V1#.dat", seed("importers_ndi/v1_analog.dat"), 12,
+         [](const std::string& data, const std::string& trial) {
+           return "Import_Analog_NDI_Signals\n/C3D_FILE_NAME=" + trial + "\n/IMPORT_FILE_NAME=" + data + "\n;\n";
+         });
+  binary("command:Import_Analog_Noraxon_EMG_Signals", ".emg", seed("importers_noraxon/emg.emg"), 64,
+         [](const std::string& data, const std::string&) {
+           return "Import_Analog_Noraxon_EMG_Signals\n/FILE_NAMES=" + data + "\n/ANALOG_RATE=100\n;\n";
+         });
+  binary("command:Import_Analog_SON_Signals", ".smr", seed("importers_son/adc_and_event.smr"), 12,
+         [](const std::string& data, const std::string&) { return "Import_Analog_SON_Signals\n/FILE_NAME=" + data + "\n;\n"; });
+  binary("command:Import_Analog_Signals_From_DATAPAC_Files", ".pbr", seed("importers_binary_analog/datapac.pbr"), 12,
+         [](const std::string& data, const std::string&) {
+           // Its samples beside the header, in a file of the trial's name.
+           const fs::path dat = fs::path(data).replace_extension(".dat");
+           WriteFile(dat, std::string(2 * 12 * 2, '\0'));
+           return std::string("Import_Analog_Signals_From_DATAPAC_Files\n;\n");
+         });
+  cases.back().document->trialAnalog = true;  // the samples take the trial's analog rate
   return cases;
+}
+
+// ---- Documents ----
+
+struct DocumentVariant {
+  const char* name;
+  const char* cell;  // the probed number's text ("" keeps the value)
+  bool whole;        // a whole, valid file: read without a word
+  bool text;         // a variant of texts only
+};
+
+constexpr DocumentVariant kDocumentVariants[] = {
+    {"plain", "", true, false},        {"quoted_cell", "\"", true, true}, {"bom", "", true, true},
+    {"crlf", "", true, true},          {"1e39", "1e39", false, true},    {"minus_1e39", "-1e39", false, true},
+    {"1e400", "1e400", false, true},   {"nan", "nan", false, true},      {"inf", "inf", false, true},
+    {"minus_inf", "-inf", false, true}, {"abc", "abc", false, true},      {"12abc", "12abc", false, true},
+    {"cut_end", "", false, false},     {"cut_half", "", false, false},
+};
+
+std::string DocumentText(const Document& d, const DocumentVariant& v) {
+  std::string text = d.text;
+  std::string cell = d.value;
+  if (std::string(v.cell) == "\"") {
+    cell = "\"" + d.value + "\"";
+  } else if (*v.cell != '\0') {
+    cell = v.cell;
+  }
+  if (const size_t at = text.find('@'); at != std::string::npos && !d.binary) text.replace(at, 1, cell);
+  const std::string name = v.name;
+  if (name == "bom") text = "\xEF\xBB\xBF" + text;
+  if (name == "crlf") {
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    text = crlf;
+  }
+  if (name == "cut_end") {
+    if (d.binary)
+      text.resize(text.size() - std::min<size_t>(text.size(), 3));
+    else
+      text = text.substr(0, text.find_last_not_of(" \t\r\n"));  // the last number loses its last digit
+  }
+  if (name == "cut_half") text.resize(text.size() / 2 + 1);
+  return text;
+}
+
+// Whether a warning line names the file and holds one of the words.
+bool WarnsWith(const std::string& log, const std::string& file, std::initializer_list<const char*> words) {
+  for (const char* word : words)
+    if (LogSays(log, "Warning!", file, word)) return true;
+  return false;
+}
+
+std::string JudgeDocument(const DocumentVariant& v, const std::string& dataName, const Outcome& o) {
+  const bool refused = LogSays(o.log, "Error!", dataName);
+  const std::string seen = " (exit " + std::to_string(o.status) + ")";
+  if (o.status != 0 && o.status != 1) return "the run ended with exit " + std::to_string(o.status) + seen;
+  if (HasLineWith(o.log, "Error!") && !refused) return "an Error! line that does not name " + dataName + seen;
+  if (v.whole) {
+    if (HasLineWith(o.log, "Error!") || HasLineWith(o.log, "Warning!"))
+      return "an Error! or Warning! line for a whole, valid file" + seen;
+    return {};
+  }
+  if (refused) return {};
+  const std::string name = v.name;
+  if (name.rfind("cut", 0) == 0) {
+    if (!WarnsWith(o.log, dataName, {"left out", "ends", "cut", "shortened", "passed over", "holds"}))
+      return "neither a refusal nor a warning naming the file that it is cut" + seen;
+    return {};
+  }
+  if (!WarnsWith(o.log, dataName, {"missing", "no number", "no count"}))
+    return "neither a refusal nor a warning naming the file of the value no number holds" + seen;
+  return {};
 }
 
 // ---- The registry ----
@@ -715,14 +1049,72 @@ TEST_F(BatchReaderRulesTest, EveryReaderOfTheRegistriesKeepsTheRuleOverEveryVari
     const ReaderCase* reader;
     const VariantInfo* variant;
     std::string failure;
+    const DocumentVariant* documentVariant = nullptr;
   };
   std::vector<Job> jobs;
   for (const ReaderCase& c : cases) {
     if (!c.exemption.empty()) continue;
+    if (c.document) {
+      for (const DocumentVariant& v : kDocumentVariants)
+        if ((!c.document->binary || !v.text) && !c.document->notApplicable.count(v.name))
+          jobs.push_back({&c, nullptr, {}, &v});
+      continue;
+    }
     for (const VariantInfo& v : kVariants)
       if (!c.table.notApplicable.count(v.variant)) jobs.push_back({&c, &v, {}});
   }
+  auto runDocument = [&](Job& job) {
+    const Document& d = *job.reader->document;
+    std::string folderName = job.reader->id + "_" + job.documentVariant->name;
+    for (char& ch : folderName)
+      if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    const fs::path folder = fs::path(scratch.path()) / folderName;
+    fs::create_directories(folder);
+    const std::string base = std::string("v_") + job.documentVariant->name;
+    // A name that must begin with its format's mark ("c#", "V1#") keeps it first.
+    const size_t mark = d.extension.find('#');
+    const std::string dataName = mark != std::string::npos ? d.extension.substr(0, mark + 1) + base + d.extension.substr(mark + 1)
+                                                           : base + d.extension;
+    const fs::path data = folder / dataName;
+    const fs::path trial = folder / (base + ".c3d");
+    Document seeded = d;
+    if (d.written == "workspace") seeded.text = ReadAll(runs.Workspace());
+    if (d.written.rfind("trial", 0) == 0) seeded.text = ReadAll(runs.Trial(12, d.written == "trial with analog"));
+    WriteFile(data, DocumentText(seeded, *job.documentVariant));
+    for (const auto& [name, bytes] : d.companions) WriteFile(folder / name, bytes);
+    std::string arguments;
+    if (d.trialFrames > 0) {
+      fs::copy_file(runs.Trial(d.trialFrames, d.trialAnalog), trial);
+      arguments = "'" + trial.string() + "' ";
+    }
+    const std::string script =
+        d.script ? d.script(data.string(), trial.string()) : "File_Open\n/FILE_NAME=" + data.string() + "\n;\n";
+    WriteFile(folder / "run.kss", script);
+    Outcome o = runs.Run(folder, arguments + "-s run.kss --batch");
+    if (!d.tolerated.empty()) {
+      std::string kept;
+      std::istringstream lines(o.log);
+      for (std::string line; std::getline(lines, line);) {
+        bool setting = false;
+        for (const std::string& t : d.tolerated) setting = setting || line.find(t) != std::string::npos;
+        if (!setting) kept += line + "\n";
+      }
+      o.log = kept;
+      if (o.status == 1 && !HasLineWith(o.log, "Error!")) o.status = 0;
+    }
+    job.failure = JudgeDocument(*job.documentVariant, dataName, o);
+    if (!job.failure.empty()) {
+      std::istringstream log(o.log);
+      for (std::string line; std::getline(log, line);)
+        if (line.find("Error!") != std::string::npos || line.find("Warning!") != std::string::npos)
+          job.failure += "\n      " + line.substr(0, 300);
+    }
+  };
   auto runJob = [&](Job& job) {
+    if (job.documentVariant != nullptr) {
+      runDocument(job);
+      return;
+    }
     const Table& t = job.reader->table;
     std::string folderName = job.reader->id + "_" + job.variant->name;
     for (char& ch : folderName)
@@ -776,7 +1168,8 @@ TEST_F(BatchReaderRulesTest, EveryReaderOfTheRegistriesKeepsTheRuleOverEveryVari
   for (const Job& job : jobs) {
     if (job.failure.empty()) continue;
     ++failed;
-    ADD_FAILURE() << job.reader->id << " / " << job.variant->name << ": " << job.failure;
+    ADD_FAILURE() << job.reader->id << " / " << (job.variant != nullptr ? job.variant->name : job.documentVariant->name)
+                  << ": " << job.failure;
   }
   std::printf("%zu of %zu reader runs keep the rule\n", jobs.size() - failed, jobs.size());
 }

@@ -169,8 +169,10 @@ bool CCommandInputRuntechSignals::Execute(CProcessingLog& log, bool) {
     if (!kw::importers::ReadFileBytes(NativePath(path), bytes, error))
       return Refuse(log, "Could not open the analog file.\n", path + " could not be read");
     kw::importers::AnalogFileRead read = kw::importers::ReadRuntechAnalogText(bytes);
-    for (const kw::importers::ReaderNote& note : read.notes) log.AddEntry(note.text, note.severity);
-    if (!read.ok) return Refuse(log, read.refusal.text, path + " was refused");
+    for (const kw::importers::ReaderNote& note : read.notes)
+      log.AddEntry(kw::analogimport::NamingFile(note.text, path), note.severity);
+    if (!read.ok) return Refuse(log, kw::analogimport::NamingFile(read.refusal.text, path), path + " was refused");
+    kw::analogimport::NameRepeatedChannels(read.channels, path, log);
     const size_t n = read.channels.size();
     if (n == 0) return Refuse(log, "\tError! Processing aborted because the file names no channel", "no channel");
     if (trial.m_FrameCount <= 0)
@@ -191,7 +193,8 @@ bool CCommandInputRuntechSignals::Execute(CProcessingLog& log, bool) {
       // The signed offset goes into the values; ANALOG:OFFSET keeps its low 16 bits.
       channels[i].offset = static_cast<uint16_t>(offset & 0xFFFF);
       samples[i] = std::move(read.channels[i].samples);
-      for (float& v : samples[i]) v = (v - static_cast<float>(offset)) * scale;
+      // A value the reader made missing (NaN) stays missing.
+      for (float& v : samples[i]) v = std::isnan(v) ? kw::analogimport::kMissingSample : (v - static_cast<float>(offset)) * scale;
     }
 
     trial.m_AnalogLabelRecordSizes[1] = trial.m_AnalogLabelRecordSizes[3] = 20;

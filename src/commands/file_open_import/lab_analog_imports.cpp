@@ -190,7 +190,8 @@ bool ImportWinternetFile(C3DFile& trial, const ImporterTexts& texts, CProcessing
   kw::importers::WinternetFile file;
   if (!kw::importers::ParseWinternetText(bytes, SampleLimit(trial), file, error))
     return RefuseFile(log, mark, error, path);
-  for (const std::string& warning : file.warnings) log.AddEntry(warning, LOG_WARNING);
+  for (const std::string& warning : file.warnings)
+    log.AddEntry(kw::analogimport::NamingFile(warning, path), LOG_WARNING);
   // The sampling rate and the point rate are truncated; the one must be a whole multiple of the
   // other.
   RateDecision decision;

@@ -165,6 +165,7 @@ bool CCommandImportInfoFromNdo_File::Execute(CProcessingLog& log, bool) {
   for (const C3DFile* trial : trials)
     if (trial != nullptr) points = std::max<size_t>(points, trial->m_PointsUsed);
   const kw::importers::NdoNames ndo = kw::importers::ReadNdoNames(text, points);
+  for (const std::string& warning : ndo.warnings) log.AddEntry("\tWarning! " + path + ": " + warning, LOG_WARNING);
 
   bool saved = true;
   for (size_t i = 0; i < names.size(); ++i) {

@@ -23,10 +23,12 @@ bool IsC3DParameterName(const std::string& name) {
 }
 
 bool ParseImportedIni(const std::string& bytes, CIniFile& ini, std::string& refusal) {
-  refusal = IniTextRefusal(bytes);
+  // A UTF-8 byte-order mark before the first line is no part of it.
+  const std::string text = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? bytes.substr(3) : bytes;
+  refusal = IniTextRefusal(text);
   if (!refusal.empty()) return false;
   std::vector<std::string> messages;
-  ini.ParseText(bytes, messages);
+  ini.ParseText(text, messages);
   return true;
 }
 
