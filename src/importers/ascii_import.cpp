@@ -162,9 +162,12 @@ std::string KWAsciiBasedC3DFile::CompanionAnalogTsvPath(const std::string& tsvPa
   return tsvPath.substr(0, tsvPath.size() - 4) + "_a." + tsvPath.substr(tsvPath.size() - 3);
 }
 
+std::string KWAsciiBasedC3DFile::CompanionFormat() const {
+  return format_ == "TRC" ? "ANC" : format_ == "marker TSV" ? "analog TSV" : "";
+}
+
 bool KWAsciiBasedC3DFile::CompanionFits(const KWAsciiBasedC3DFile& companion, std::string& reason) const {
-  const char* expected = format_ == "TRC" ? "ANC" : format_ == "marker TSV" ? "analog TSV" : "";
-  if (companion.Format() != expected) {
+  if (companion.Format() != CompanionFormat()) {
     reason = std::string("it is not read as ") + (format_ == "TRC" ? "an ANC file." : "an analog export.");
     return false;
   }
@@ -172,11 +175,37 @@ bool KWAsciiBasedC3DFile::CompanionFits(const KWAsciiBasedC3DFile& companion, st
 }
 
 bool KWAsciiBasedC3DFile::FindCompanionAncFile(const std::string& candidate) {
-  std::string bytes;
-  std::string reason;
-  if (candidate == sourcePath_ || !ReadFileBytes(std::filesystem::path(candidate), bytes, reason)) return false;
-  if (IsAncText(bytes)) companionPath_ = candidate;
+  // A file of the companion's name is the companion, whatever it holds: one that cannot be read as
+  // an ANC file is said when the trial opens (the merge gives the reason).
+  std::error_code code;
+  if (candidate == sourcePath_ ||
+      std::filesystem::symlink_status(std::filesystem::path(candidate), code).type() == std::filesystem::file_type::not_found)
+    return false;
+  companionPath_ = candidate;
   return true;
+}
+
+KWAsciiBasedC3DFile::KWAsciiBasedC3DFile(const std::string& sourcePath, const AsFormat& format)
+    : sourcePath_(sourcePath) {
+  std::string reason;
+  if (!file_.Open(std::filesystem::path(sourcePath), reason)) {
+    success_ = false;
+    error_ = reason;
+    return;
+  }
+  text_ = file_.View();
+  source_ = &file_;
+  for (const TextFormat& f : kTextFormats) {
+    if (format.name != f.name) continue;
+    format_ = f.name;
+    success_ = (this->*f.read)();
+    if (success_) error_.clear();
+  }
+  if (format_.empty()) {
+    success_ = false;
+    error_ = "no reader of " + format.name + " files";
+  }
+  RefuseIfShortened();
 }
 
 }  // namespace kw::importers

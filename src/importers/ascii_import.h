@@ -50,14 +50,23 @@ class KWAsciiBasedC3DFile : public c3d {
   // Reads the text of the file at sourcePath; the pages of the text a reader has passed are given
   // back as it goes.
   KWAsciiBasedC3DFile(FileText& file, const std::string& sourcePath);
+  // Reads the file at sourcePath with the reader of a format (one of FormatNames()), its test left
+  // aside: a companion is read as what its name makes it, so that a refusal says why.
+  struct AsFormat {
+    std::string name;
+  };
+  KWAsciiBasedC3DFile(const std::string& sourcePath, const AsFormat& format);
   virtual ~KWAsciiBasedC3DFile();
   KWAsciiBasedC3DFile(const KWAsciiBasedC3DFile&) = delete;
   KWAsciiBasedC3DFile& operator=(const KWAsciiBasedC3DFile&) = delete;
 
   bool Succeeded() const { return success_; }
-  // Set after a TRC file when an ANC file of the companion name lies beside it, and after a marker
-  // export when its analog export does.
+  // Set after a TRC file when a file of the ANC companion's name lies beside it, and after a marker
+  // export when a file of its analog export's name does.
   bool HasCompanion() const { return companion_; }
+  // The format its companion is read as ("ANC" beside a TRC file, "analog TSV" beside a marker
+  // export); empty for a format without one.
+  std::string CompanionFormat() const;
   const std::string& GetSourcePath() const { return sourcePath_; }
   const std::string& GetCompanionPath() const { return companionPath_; }
   // Whether companion, read from GetCompanionPath(), joins this model: an ANC file beside a TRC
@@ -84,15 +93,15 @@ class KWAsciiBasedC3DFile : public c3d {
   // --- The format tests and readers ---
   bool IsTrcFile() const;
   bool ReadTrcFile();
-  // True when the candidate exists; keeps it as the companion path when it is an ANC file.
+  // True when a file of the candidate's name exists; it is kept as the companion path.
   bool FindCompanionAncFile(const std::string& candidate);
   static bool IsAncText(std::string_view text);
   bool IsAncFile() const { return IsAncText(text_); }
   bool ReadAncFile();
   bool IsMarkerTsvFile() const;
   bool ReadMarkerTsvFile();
-  // True when the analog export beside a marker export opens; keeps it as the companion path
-  // when it is an analog table.
+  // True when a file of the analog export's name lies beside a marker export; it is kept as the
+  // companion path.
   bool CheckCompanionAnalogTsvFile();
   static bool IsAnalogTsvText(std::string_view text);
   bool IsAnalogTsvFile() const;

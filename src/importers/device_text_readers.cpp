@@ -200,11 +200,8 @@ bool KWAsciiBasedC3DFile::ReadMarkerTsvFile() {
 }
 
 bool KWAsciiBasedC3DFile::CheckCompanionAnalogTsvFile() {
-  const std::string candidate = CompanionAnalogTsvPath(sourcePath_);
-  std::string bytes, reason;
-  if (candidate == sourcePath_ || !ReadFileBytes(candidate, bytes, reason)) return false;
-  if (IsAnalogTsvText(bytes)) companionPath_ = candidate;
-  return true;
+  // Found as an ANC file beside a TRC file is: by its name (the merge says why one is not read).
+  return FindCompanionAncFile(CompanionAnalogTsvPath(sourcePath_));
 }
 
 bool KWAsciiBasedC3DFile::IsAnalogTsvText(std::string_view text) {

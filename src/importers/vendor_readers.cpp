@@ -17,6 +17,7 @@
 #include "importers/number_format.h"
 #include "importers/text_bytes.h"
 #include "numerics/interpolation.h"
+#include "platform/file_access.h"
 #include "workspace/file_list.h"
 #include "workspace/workspace_model.h"
 
@@ -32,8 +33,10 @@ std::string AfterLastSeparator(const std::string& path) {
   return at == std::string::npos ? path : path.substr(at + 1);
 }
 
-// The first `count` bytes of a file (fewer when it is shorter); false when it does not open.
+// The first `count` bytes of a file (fewer when it is shorter); false when it does not open as a
+// regular file.
 bool ReadFileHead(const std::string& path, size_t count, std::string& bytes) {
+  if (!kw::platform::WhyFileUnreadable(path).empty()) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   bytes.assign(count, '\0');
@@ -252,10 +255,8 @@ bool PbrDataFileOpens(const std::string& path) {
   // The lower-case data path of the format, else the same name in the header's own letter case.
   const int64_t at = FindLast(".pbr", paths.header);
   const std::string kept = (at < 0 ? path : path.substr(0, static_cast<size_t>(at))) + ".dat";
-  for (const std::string& candidate : {paths.data, kept}) {
-    std::ifstream in(candidate, std::ios::binary);
-    if (in) return true;
-  }
+  for (const std::string& candidate : {paths.data, kept})
+    if (kw::platform::WhyFileUnreadable(candidate).empty()) return true;
   return false;
 }
 

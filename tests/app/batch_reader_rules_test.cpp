@@ -9,10 +9,13 @@
 // it, as the one rule for the readers says. A reader that joins a registry without a case here
 // fails the test.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -25,6 +28,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/program_commands.h"
@@ -71,6 +75,7 @@ enum class Variant {
   firstCellNoNumber,  // the row before the probed one begins with text
   duplicateNames,   // the probed channel named as the first one
   manyRows,         // 70,000 rows
+  fifo,             // a FIFO of the data file's name
 };
 
 struct VariantInfo {
@@ -99,6 +104,7 @@ constexpr VariantInfo kVariants[] = {
     {Variant::firstCellNoNumber, "first_cell_no_number", nullptr},
     {Variant::duplicateNames, "duplicate_names", nullptr},
     {Variant::manyRows, "many_rows", nullptr},
+    {Variant::fifo, "fifo", nullptr},
 };
 
 constexpr size_t kManyRows = 70000;
@@ -308,7 +314,7 @@ class ProgramRuns {
     const fs::path log = folder / "run.log";
     const std::string command = "cd '" + folder.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + home_.string() +
                                 "' XDG_CONFIG_HOME='" + home_.string() + "/config' XDG_DATA_HOME='" + home_.string() +
-                                "/data' ASAN_OPTIONS=detect_leaks=0 timeout 300 '" + std::string(KESTROVA_PROGRAM) +
+                                "/data' ASAN_OPTIONS=detect_leaks=0 timeout 120 '" + std::string(KESTROVA_PROGRAM) +
                                 "' " + arguments + " > '" + log.string() + "' 2>&1";
     const int raw = std::system(command.c_str());
     Outcome outcome;
@@ -379,6 +385,11 @@ bool HasLineWith(const std::string& log, const std::string& word) {
   return false;
 }
 
+// Whether an Error! or Warning! line names the file and the system's reason for a FIFO.
+bool SaysFifo(const std::string& log, const std::string& file) {
+  return LogSays(log, "Error!", file, "FIFO") || LogSays(log, "Warning!", file, "FIFO");
+}
+
 // Why the outcome breaks the rule for the variant; empty when it keeps it.
 std::string Judge(const Table& t, const VariantInfo& v, const std::string& dataName, const Outcome& o) {
   const bool refused = LogSays(o.log, "Error!", dataName);
@@ -397,6 +408,7 @@ std::string Judge(const Table& t, const VariantInfo& v, const std::string& dataN
   const std::string got = cell ? "\"" + *cell + "\"" : std::string("no cell");
   const std::string seen = " (exit " + std::to_string(o.status) + ", probed cell " + got + ")";
   if (o.status != 0 && o.status != 1) return "the run ended with exit " + std::to_string(o.status) + seen;
+  if (v.variant == Variant::fifo) return SaysFifo(o.log, dataName) ? std::string() : "no word of the FIFO's reason" + seen;
   if (anyError && !refused) return "an Error! line that does not name " + dataName + seen;
   switch (v.variant) {
     case Variant::plain:
@@ -946,7 +958,7 @@ constexpr DocumentVariant kDocumentVariants[] = {
     {"crlf", "", true, true},          {"1e39", "1e39", false, true},    {"minus_1e39", "-1e39", false, true},
     {"1e400", "1e400", false, true},   {"nan", "nan", false, true},      {"inf", "inf", false, true},
     {"minus_inf", "-inf", false, true}, {"abc", "abc", false, true},      {"12abc", "12abc", false, true},
-    {"cut_end", "", false, false},     {"cut_half", "", false, false},
+    {"cut_end", "", false, false},     {"cut_half", "", false, false},    {"fifo", "", false, false},
 };
 
 std::string DocumentText(const Document& d, const DocumentVariant& v) {
@@ -986,6 +998,7 @@ std::string JudgeDocument(const DocumentVariant& v, const std::string& dataName,
   const bool refused = LogSays(o.log, "Error!", dataName);
   const std::string seen = " (exit " + std::to_string(o.status) + ")";
   if (o.status != 0 && o.status != 1) return "the run ended with exit " + std::to_string(o.status) + seen;
+  if (std::string(v.name) == "fifo") return SaysFifo(o.log, dataName) ? std::string() : "no word of the FIFO's reason" + seen;
   if (HasLineWith(o.log, "Error!") && !refused) return "an Error! line that does not name " + dataName + seen;
   if (v.whole) {
     if (HasLineWith(o.log, "Error!") || HasLineWith(o.log, "Warning!"))
@@ -1080,7 +1093,11 @@ TEST_F(BatchReaderRulesTest, EveryReaderOfTheRegistriesKeepsTheRuleOverEveryVari
     Document seeded = d;
     if (d.written == "workspace") seeded.text = ReadAll(runs.Workspace());
     if (d.written.rfind("trial", 0) == 0) seeded.text = ReadAll(runs.Trial(12, d.written == "trial with analog"));
-    WriteFile(data, DocumentText(seeded, *job.documentVariant));
+    if (std::string(job.documentVariant->name) == "fifo") {
+      ::mkfifo(data.c_str(), 0644);
+    } else {
+      WriteFile(data, DocumentText(seeded, *job.documentVariant));
+    }
     for (const auto& [name, bytes] : d.companions) WriteFile(folder / name, bytes);
     std::string arguments;
     if (d.trialFrames > 0) {
@@ -1138,7 +1155,11 @@ TEST_F(BatchReaderRulesTest, EveryReaderOfTheRegistriesKeepsTheRuleOverEveryVari
       }
       script = "File_Open\n/FILE_NAME=" + data.string() + "\n;\n";
     }
-    WriteFile(data, VariantText(t, *job.variant, t.trialFrames ? trial.string() : std::string()));
+    if (job.variant->variant == Variant::fifo) {
+      ::mkfifo(data.c_str(), 0644);
+    } else {
+      WriteFile(data, VariantText(t, *job.variant, t.trialFrames ? trial.string() : std::string()));
+    }
     const std::string second = job.variant->variant == Variant::duplicateNames ? t.firstName + "_2" : t.probeName;
     const std::string names = t.namePrefix + t.firstName + "+" + t.namePrefix + second;
     script += "Export_Data_To_Ascii_File\n/FILE_NAME=" + (folder / "out.txt").string() + "\n/SIGNAL_TYPES=" + t.type +
@@ -1175,3 +1196,162 @@ TEST_F(BatchReaderRulesTest, EveryReaderOfTheRegistriesKeepsTheRuleOverEveryVari
 }
 
 }  // namespace
+
+namespace {
+
+// The markers of the TRC of TrcTable as a file of 12 rows.
+std::string TwelveRowTrc() {
+  const Table t = TrcTable();
+  return VariantText(t, kVariants[0], {});
+}
+
+}  // namespace
+
+// A TRC with an ANC file of its name that cannot be read as one (random bytes, its header alone,
+// channels of two rates, no read permission... a directory), and a marker export with an analog
+// export of that kind: each opens with its markers, and a warning names the companion and why.
+TEST_F(BatchReaderRulesTest, AnUnreadableCompanionIsSaidAndTheTrialOpensWithItsMarkers) {
+  ProgramRuns runs(fs::path(scratch.path()) / "home");
+  std::string noise(3000, '\0');
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919 + 13) % 251);
+  const std::string ancHead = "File_Type:\t1\nBoard_Type:\tx\nTrial_Name:\tt\nName\tA\tB\n";
+  const std::string tsv = ReadAll(fs::path(KESTROVA_FUZZ_SEEDS) / "importers_text/walk.tsv");
+  const struct {
+    const char* what;
+    std::string main;       // the file opened
+    const char* mainName;
+    const char* companion;  // its companion's name
+    std::string bytes;      // the companion ("" makes a directory)
+    const char* reason;
+    const char* marker;     // a marker of the file, exported
+  } cases[] = {
+      {"random bytes", TwelveRowTrc(), "w.trc", "w.anc", noise, "it has no File_Type: line", "M2"},
+      {"its header alone", TwelveRowTrc(), "w.trc", "w.anc", ancHead + "Rate\t100\t100\nRange\t1\t1\n",
+       "it holds no sample line", "M2"},
+      {"channels of two rates", TwelveRowTrc(), "w.trc", "w.anc", ancHead + "Rate\t100\t200\nRange\t1\t1\n0\t1\t2\n",
+       "its channels have different rates", "M2"},
+      {"a directory", TwelveRowTrc(), "w.trc", "w.anc", "", "it is a directory", "M2"},
+      {"an analog export of random bytes", tsv, "walk.tsv", "walk_a.tsv", noise, "Couldn't read the file header rows",
+       nullptr},
+      {"an analog export of its header alone", tsv, "walk.tsv", "walk_a.tsv",
+       "NO_OF_SAMPLES\t3\nTOT_NO_OF_CHAN\t2\nFREQUENCY\t1000\nCHANNEL_NAMES\tF1\tEMG\n", "CHANNEL_UNITS", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string folderName = std::string("companion_") + c.what;
+    std::replace(folderName.begin(), folderName.end(), ' ', '_');
+    const fs::path folder = fs::path(scratch.path()) / folderName;
+    WriteFile(folder / c.mainName, c.main);
+    if (c.bytes.empty())
+      fs::create_directories(folder / c.companion);
+    else
+      WriteFile(folder / c.companion, c.bytes);
+    // The marker export's own marker: the first name on its MARKER_NAMES line.
+    std::string marker = c.marker != nullptr ? c.marker : "";
+    if (marker.empty()) {
+      const size_t at = c.main.find("MARKER_NAMES\t") + 13;
+      marker = c.main.substr(at, c.main.find_first_of("\t\r\n", at) - at);
+    }
+    WriteFile(folder / "run.kss", "File_Open\n/FILE_NAME=" + (folder / c.mainName).string() +
+                                      "\n;\nExport_Data_To_Ascii_File\n/FILE_NAME=" + (folder / "out.txt").string() +
+                                      "\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=" + marker + "\n;\n");
+    const Outcome o = runs.Run(folder, "-s run.kss --batch", folder / "out.txt");
+    EXPECT_EQ(o.status, 0) << o.log;
+    EXPECT_TRUE(LogSays(o.log, "Warning!", std::string(c.companion) + " was not merged: ", c.reason)) << o.log;
+    EXPECT_TRUE(o.exported.Has(marker)) << o.log;
+  }
+}
+
+// File_Open of a trial inside a folder the user may not enter says so with the system's reason
+// (not that the file may have been deleted). Root enters any folder: that run is made as nobody.
+TEST_F(BatchReaderRulesTest, AFileInAFolderThatMayNotBeEnteredIsRefusedForThatReason) {
+  // A folder of /tmp itself (the test's scratch folder is private), so that nobody may enter every
+  // folder above it.
+  std::string pattern = "/tmp/kestrova-folder-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path place = pattern;
+  const fs::path home = place / "home";
+  fs::create_directories(home / "config/Kestrova");
+  WriteFile(place / "closed" / "w.trc", TwelveRowTrc());
+  WriteFile(place / "open.kss", "File_Open\n/FILE_NAME=" + (place / "closed/w.trc").string() + "\n;\n");
+  fs::permissions(place, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(place / "open.kss", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(home, fs::perms::all);
+  fs::permissions(place / "closed", fs::perms::none);
+  std::string as;
+  if (::geteuid() == 0) as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  const std::string command = "cd '" + place.string() + "' && " + as + "env -u DISPLAY HOME='" + home.string() +
+                              "' XDG_CONFIG_HOME='" + home.string() + "/config' ASAN_OPTIONS=detect_leaks=0 timeout 120 '" +
+                              std::string(KESTROVA_PROGRAM) + "' -s open.kss --batch > '" + (home / "out.txt").string() +
+                              "' 2>&1";
+  const int raw = std::system(command.c_str());
+  const std::string log = ReadAll(home / "out.txt");
+  fs::permissions(place / "closed", fs::perms::owner_all);
+  fs::remove_all(place);
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << log;
+  EXPECT_NE(log.find("Error! " + (place / "closed/w.trc").string() + " failed to open!  It cannot be read: permission denied."),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("No such file or directory"), std::string::npos) << log;
+}
+
+// A TRC, an ANC and a marker export of some 60 MB shortened while File_Open reads them: never a
+// bus error; a run that read the text whole, or read it before the cut, ends as a reading of that
+// text does, and one cut under the reader refuses the file naming it and both sizes.
+TEST_F(BatchReaderRulesTest, AFileShortenedWhileItIsReadIsRefusedNamingIt) {
+  ProgramRuns runs(fs::path(scratch.path()) / "home");
+  // Rows of text for a file of about the size.
+  auto grown = [](std::string text, const std::function<std::string(size_t)>& row, size_t bytes) {
+    for (size_t i = 0; text.size() < bytes; ++i) text += row(i);
+    return text;
+  };
+  constexpr size_t kBytes = 60u << 20;
+  const struct {
+    const char* name;
+    std::string text;
+  } files[] = {
+      {"big.trc", grown("PathFileType\t4\t(X/Y/Z)\tbig.trc\nDataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\t"
+                        "OrigDataRate\tOrigDataStartFrame\tOrigNumFrames\n100\t100\t0\t2\tmm\t100\t1\t0\n"
+                        "Frame#\tTime\tM1\t\t\tM2\t\t\t\n\t\tX1\tY1\tZ1\tX2\tY2\tZ2\n\n",
+                        [](size_t i) {
+                          return std::to_string(i + 1) + "\t" + Fixed(i * 0.01) +
+                                 "\t101.25000\t102.25000\t103.25000\t104.25000\t105.25000\t106.25000\n";
+                        },
+                        kBytes)},
+      {"big.anc", grown("File_Type:\t1\nBoard_Type:\tx\nTrial_Name:\tt\nName\tF1\tF2\nRate\t1000\t1000\nRange\t1\t1\n",
+                        [](size_t i) { return Fixed(i * 0.001, 3) + "\t1012\t-2045\n"; }, kBytes)},
+      {"big.tsv", grown("NO_OF_FRAMES\t0\nNO_OF_MARKERS\t2\nFREQUENCY\t100\nMARKER_NAMES\tM1\tM2\n",
+                        [](size_t) { return std::string("101.25000\t102.25000\t103.25000\t104.25000\t105.25000\t106.25000\n"); },
+                        kBytes)},
+  };
+  size_t refused = 0, runsMade = 0;
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const fs::path folder = fs::path(scratch.path()) / (std::string("shortened_") + f.name);
+    WriteFile(folder / "open.kss", "File_Open\n/FILE_NAME=" + (folder / f.name).string() + "\n;\n");
+    for (const int delayMs : {20, 100, 250, 400}) {
+      WriteFile(folder / f.name, f.text);
+      // The program reads the file while this thread cuts it to a third after the delay.
+      std::thread cutter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        fs::resize_file(folder / f.name, kBytes / 3);
+      });
+      const Outcome o = runs.Run(folder, "-s open.kss --batch");
+      cutter.join();
+      ++runsMade;
+      ASSERT_TRUE(o.status == 0 || o.status == 1) << "exit " << o.status << " after " << delayMs << " ms\n" << o.log;
+      // A sanitizer's report of the bus error ends the run with exit 1: that is no refusal.
+      ASSERT_EQ(o.log.find("AddressSanitizer"), std::string::npos) << "after " << delayMs << " ms\n" << o.log.substr(0, 2000);
+      if (o.log.find("it was shortened while it was read (from ") != std::string::npos) {
+        ++refused;
+        EXPECT_TRUE(LogSays(o.log, "Error!", f.name, "it was shortened while it was read")) << o.log;
+        EXPECT_EQ(o.status, 1);
+      }
+    }
+    fs::remove(folder / f.name);
+  }
+  // Most cuts land while the reader has the file: the guard was met.
+  EXPECT_GT(refused, 0u) << "of " << runsMade << " runs";
+  std::printf("%zu of %zu shortened files were cut under their reader\n", refused, runsMade);
+}

@@ -17,6 +17,7 @@
 #include "data/signal_types.h"
 #include "importers/text_bytes.h"
 #include "pipeline/command_base.h"
+#include "platform/file_access.h"
 
 namespace kw::analogimport {
 
@@ -91,11 +92,15 @@ std::string NamingFile(const std::string& line, const std::string& inputName) {
 }
 
 bool ReadInputFile(const std::string& trialPath, const std::string& folder, const ImporterTexts& texts,
-                   std::string& name, std::string& bytes) {
+                   std::string& name, std::string& bytes, std::string* unreadable) {
   for (const std::string& suffix : texts.suffixes) {
     name = InputPathFor(trialPath, folder, suffix, texts.wholePathWithoutDot);
     std::string error;
     if (!name.empty() && kw::importers::ReadFileBytes(NativePath(name), bytes, error)) return true;
+    // The first name that is there but cannot be read, with the system's reason.
+    if (unreadable != nullptr && unreadable->empty() && !name.empty())
+      if (const std::string why = kw::platform::WhyFileUnreadable(NativePath(name)); why != "does not exist")
+        *unreadable = name + " could not be read: " + (why.empty() ? error : "it " + why);
   }
   return false;
 }
@@ -105,11 +110,17 @@ ReadOutcome ReadTrialInput(const C3DFile& trial, const std::string& folder, cons
                            CProcessingLog& log, importers::AnalogFileRead& read, std::string& inputName) {
   const size_t mark = log.entries.size();
   std::string bytes;
-  if (!ReadInputFile(trial.GetFileName(), folder, texts, inputName, bytes)) {
+  std::string unreadable;
+  if (!ReadInputFile(trial.GetFileName(), folder, texts, inputName, bytes, &unreadable)) {
     if (texts.openFailure.text.empty())
       log.AddMessageArg(25033, inputName);
     else
       LogLine(log, texts.openFailure, inputName);
+    // A file that is there but cannot be read (a directory, a FIFO, no permission) is said with the
+    // system's reason.
+    if (!unreadable.empty())
+      log.AddEntry(std::string("\t") + (texts.openFailureEndsCommand ? "Error! " : "Warning! ") + unreadable,
+                   texts.openFailureEndsCommand ? LOG_ERROR : LOG_WARNING);
     if (!texts.openFailureEndsCommand) return ReadOutcome::nextTrial;
     EnsureErrorLogged(log, mark, inputName + " could not be opened");
     return ReadOutcome::endCommand;

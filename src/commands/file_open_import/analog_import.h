@@ -120,9 +120,10 @@ bool ForEachSelectedTrial(const ImporterTexts& texts, CProcessingLog& log,
 std::string InputPathFor(const std::string& trialPath, const std::string& folder, const std::string& suffix,
                          bool wholePathWithoutDot);
 // Reads the first input file of the suffixes that can be read; false when none can (name then
-// holds the last one tried).
+// holds the last one tried, and unreadable, when given, "<name> could not be read: <reason>" of
+// the first one that is there but cannot be read).
 bool ReadInputFile(const std::string& trialPath, const std::string& folder, const ImporterTexts& texts,
-                   std::string& name, std::string& bytes);
+                   std::string& name, std::string& bytes, std::string* unreadable = nullptr);
 
 // A reader's warning or refusal line as it is logged: naming the input file after its "Warning! "
 // or "Error! " when it does not name it already.

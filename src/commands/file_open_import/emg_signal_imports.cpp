@@ -117,8 +117,10 @@ bool CCommandInputNoraxonEMGSignals::Execute(CProcessingLog& log, bool) {
     std::vector<std::vector<float>> samples;
     for (const std::string& path : paths) {
       std::string bytes, error;
-      if (!kw::importers::ReadFileBytes(NativePath(path), bytes, error))
-        return Refuse(log, "\tError! Could not open the data file", path + " could not be read");
+      if (!kw::importers::ReadFileBytes(NativePath(path), bytes, error)) {
+        log.AddEntry("\tError! Could not open the data file", LOG_INFORMATION);
+        return Refuse(log, "\tError! " + path + " could not be read: " + error, path + " could not be read");
+      }
       samples.push_back(ResampledByTime(kw::importers::ReadNoraxonEmgSamples(bytes), r, adjusted));
     }
     std::vector<NewChannel> channels(paths.size());
@@ -166,8 +168,10 @@ bool CCommandInputRuntechSignals::Execute(CProcessingLog& log, bool) {
   static const ImporterTexts texts = NamedFileTexts();
   return kw::analogimport::ForEachSelectedTrial(texts, log, [&](C3DFile& trial, const std::string&) {
     std::string bytes, error;
-    if (!kw::importers::ReadFileBytes(NativePath(path), bytes, error))
-      return Refuse(log, "Could not open the analog file.\n", path + " could not be read");
+    if (!kw::importers::ReadFileBytes(NativePath(path), bytes, error)) {
+      log.AddEntry("Could not open the analog file.\n", LOG_INFORMATION);
+      return Refuse(log, "\tError! " + path + " could not be read: " + error, path + " could not be read");
+    }
     kw::importers::AnalogFileRead read = kw::importers::ReadRuntechAnalogText(bytes);
     for (const kw::importers::ReaderNote& note : read.notes)
       log.AddEntry(kw::analogimport::NamingFile(note.text, path), note.severity);

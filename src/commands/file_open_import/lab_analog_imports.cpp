@@ -24,6 +24,7 @@ using kw::analogimport::ImporterTexts;
 using kw::analogimport::NewChannel;
 using kw::analogimport::RateDecision;
 using kw::analogimport::RefuseFile;
+using kw::analogimport::RefuseUnreadable;
 
 namespace {
 
@@ -101,7 +102,7 @@ bool ImportQuenvarFile(C3DFile& trial, const ImporterTexts& texts, CProcessingLo
   const std::string path = kw::analogimport::InputPathFor(trial.GetFileName(), "", ".anc", true);
   std::string bytes, error;
   if (!kw::importers::ReadFileBytes(NativePath(path), bytes, error))
-    return RefuseFile(log, mark, "Could not open the analog data file " + path, path);
+    return RefuseUnreadable(log, mark, "Could not open the analog data file " + path, path, error);
   kw::importers::QuenvarFile file;
   if (!kw::importers::ParseQuenvarText(bytes, SampleLimit(trial), file, error))
     return RefuseFile(log, mark, error, path);
@@ -148,7 +149,7 @@ bool ImportSurreyFile(C3DFile& trial, bool overwrite, const ImporterTexts& texts
   const std::string path = kw::analogimport::InputPathFor(trial.GetFileName(), "", "force.csv", false);
   std::string bytes, error;
   if (path.empty() || !kw::importers::ReadFileBytes(NativePath(path), bytes, error))
-    return RefuseFile(log, mark, "Could not open the force platform file " + path, path);
+    return RefuseUnreadable(log, mark, "Could not open the force platform file " + path, path, error);
   kw::importers::SurreyFile file;
   if (!kw::importers::ParseSurreyText(bytes, SampleLimit(trial), file, error))
     return RefuseFile(log, mark, error, path);
@@ -186,7 +187,7 @@ bool ImportWinternetFile(C3DFile& trial, const ImporterTexts& texts, CProcessing
   const std::string path = kw::analogimport::InputPathFor(trial.GetFileName(), "", "_tsv.asc", false);
   std::string bytes, error;
   if (path.empty() || !kw::importers::ReadFileBytes(NativePath(path), bytes, error))
-    return RefuseFile(log, mark, "Could not open the force platform file " + path, path);
+    return RefuseUnreadable(log, mark, "Could not open the force platform file " + path, path, error);
   kw::importers::WinternetFile file;
   if (!kw::importers::ParseWinternetText(bytes, SampleLimit(trial), file, error))
     return RefuseFile(log, mark, error, path);

@@ -112,6 +112,13 @@ bool RefuseFile(CProcessingLog& log, size_t mark, const std::string& text, const
   return false;
 }
 
+bool RefuseUnreadable(CProcessingLog& log, size_t mark, const std::string& text, const std::string& file,
+                      const std::string& reason) {
+  if (!text.empty()) log.AddEntry(text, LOG_INFORMATION);
+  if (!reason.empty()) log.AddEntry("\tError! " + file + " could not be read: " + reason, LOG_ERROR);
+  return RefuseFile(log, mark, "", file);
+}
+
 size_t AnalogLength(const C3DFile& trial) {
   return static_cast<size_t>(trial.m_AnalogSamplesPerFrame) * static_cast<size_t>(std::max(trial.m_FrameCount, 0));
 }

@@ -42,6 +42,10 @@ void MakePointScaleNegative(C3DFile& trial);
 // A refusal in the vendor file's own words: the text at severity 9, then an error naming the
 // file unless one was logged since mark. Answers false.
 bool RefuseFile(CProcessingLog& log, size_t mark, const std::string& text, const std::string& file);
+// A file that could not be read: the importer's own line (none when empty), then
+// "\tError! <file> could not be read: <reason>" with the reason ReadFileBytes gave; false.
+bool RefuseUnreadable(CProcessingLog& log, size_t mark, const std::string& text, const std::string& file,
+                      const std::string& reason);
 
 // The trial's analog samples per frame × frames: what every ANALOG channel holds.
 size_t AnalogLength(const C3DFile& trial);

@@ -167,6 +167,12 @@ bool CCommandFileImportParametersFromINIFile::Execute(CProcessingLog& log, bool 
   GetListValue("FILE_NAME", files);
   GetListValue("GROUPS_TO_IGNORE", groupsToIgnore);
   GetListValue("PARAMETERS_TO_IGNORE", parametersToIgnore);
+  // A name that is there but is no readable file (a FIFO, a directory) is refused with the reason.
+  for (const std::string& name : files)
+    if (const std::string why = kw::pipeline::WhyNamedFileUnreadable(name); !why.empty()) {
+      log.AddString("\tError! The INI file " + name + " cannot be read: it " + why + ".", LOG_ERROR);
+      return false;
+    }
   if (files.size() == 1) {
     const std::string pattern = files[0];
     std::vector<std::string> matched;
