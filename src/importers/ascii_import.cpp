@@ -34,16 +34,21 @@ KWAsciiBasedC3DFile::KWAsciiBasedC3DFile(const std::string& sourcePath) : source
     error_ = "no file was named";
     return;
   }
+  if (!OpenSource()) return;
+  RunChain();
+  RefuseIfShortened();
+}
+
+bool KWAsciiBasedC3DFile::OpenSource() {
   std::string reason;
-  if (!file_.Open(std::filesystem::path(sourcePath), reason)) {
+  if (!file_.Open(std::filesystem::path(sourcePath_), reason)) {
     success_ = false;
     error_ = reason;
-    return;
+    return false;
   }
   text_ = file_.View();
   source_ = &file_;
-  RunChain();
-  RefuseIfShortened();
+  return true;
 }
 
 KWAsciiBasedC3DFile::KWAsciiBasedC3DFile(std::string_view text, const std::string& sourcePath)
@@ -187,14 +192,7 @@ bool KWAsciiBasedC3DFile::FindCompanionAncFile(const std::string& candidate) {
 
 KWAsciiBasedC3DFile::KWAsciiBasedC3DFile(const std::string& sourcePath, const AsFormat& format)
     : sourcePath_(sourcePath) {
-  std::string reason;
-  if (!file_.Open(std::filesystem::path(sourcePath), reason)) {
-    success_ = false;
-    error_ = reason;
-    return;
-  }
-  text_ = file_.View();
-  source_ = &file_;
+  if (!OpenSource()) return;
   for (const TextFormat& f : kTextFormats) {
     if (format.name != f.name) continue;
     format_ = f.name;

@@ -164,6 +164,8 @@ class KWAsciiBasedC3DFile : public c3d {
 
  private:
   void RunChain();
+  // Opens the file at the source path as the text; false with the reason in Error().
+  bool OpenSource();
   // A file shortened while it was read gives no model: the reading is refused, saying so.
   void RefuseIfShortened();
 

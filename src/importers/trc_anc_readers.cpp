@@ -279,16 +279,19 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
     }
     const size_t fieldsRead = ReadRowValues(line, lastColumn + 1, rowValues.data(), cells.data());
     lastFields = fieldsRead;
+    size_t odd = 0;  // cells that hold no number (an empty one is a gap: it stays missing)
     for (size_t index = 0; index < fieldsRead; ++index) {
       const int32_t to = target[index];
       if (to < 0 || cells[index] == CellKind::empty) continue;
-      float v = rowValues[index];
-      if (cells[index] != CellKind::number) {
-        v = kMissing;
-        if (kw::core::IsCountedMissing(cells[index])) CountCell(unreadable, cells[index], line, index);
-      }
-      pointData.At(static_cast<size_t>(to) / 4, f)[to % 4] = v;
+      const bool number = cells[index] == CellKind::number;
+      odd += number ? 0 : 1;
+      pointData.At(static_cast<size_t>(to) / 4, f)[to % 4] = number ? rowValues[index] : kMissing;
     }
+    // The rows that hold cells no number holds are counted apart, off the common path.
+    if (odd > 0)
+      for (size_t index = 0; index < fieldsRead; ++index)
+        if (target[index] >= 0 && kw::core::IsCountedMissing(cells[index]))
+          CountCell(unreadable, cells[index], line, index);
     MarkMissingPoints(pointData, f);
   } while (lines.Next(line));
   const size_t frames = WholeRows(rows.Count(), lastLine, lastFields, lastColumn + 1, "frame");
@@ -429,17 +432,19 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
       framesMapped = analogData.Frames();
     }
     if (fieldsRead < channels + 1 && fieldsRead + TrailingTabs(text_, line) < channels + 1) ++shortRows;
+    size_t odd = 0;  // cells that hold neither a number nor nothing
     for (size_t k = 0; k + 1 < fieldsRead; ++k) {
       const CellKind kind = cells[k + 1];
-      if (kind == CellKind::number) {
-        channel[k][f] = values[k + 1];
-        continue;
-      }
-      // Counts have no missing mark: DATA_NOT_FOUND is text there.
-      const bool missing = kind != CellKind::empty;
-      if (missing) CountCell(notNumbers, kind == CellKind::unfit ? kind : CellKind::notANumber, line, k + 1);
-      channel[k][f] = missing ? kMissing : 0.0f;
+      const bool number = kind == CellKind::number;
+      const bool missing = !number && kind != CellKind::empty;
+      odd += missing ? 1 : 0;
+      channel[k][f] = number ? values[k + 1] : missing ? kMissing : 0.0f;
     }
+    // Counted apart, off the common path; counts have no missing mark: DATA_NOT_FOUND is text there.
+    if (odd > 0)
+      for (size_t k = 0; k + 1 < fieldsRead; ++k)
+        if (const CellKind kind = cells[k + 1]; kind != CellKind::number && kind != CellKind::empty)
+          CountCell(notNumbers, kind == CellKind::unfit ? kind : CellKind::notANumber, line, k + 1);
   } while (lines.Next(line));
   const size_t samples = WholeRows(rows.Count(), lastLine, lastFields, channels + 1, "sample");
   // A last row left out is no short row.

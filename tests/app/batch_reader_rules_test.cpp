@@ -458,6 +458,21 @@ std::string Judge(const Table& t, const VariantInfo& v, const std::string& dataN
 
 // ---- The cases ----
 
+// Two markers' coordinates of row i in mm (M2's Z the probed one), after the cells given.
+std::vector<std::string> MarkerCells(size_t i, std::vector<std::string> cells = {}) {
+  for (int c = 0; c < 6; ++c) cells.push_back(Fixed(100.0 + 10.0 * i + c + 0.25));
+  return cells;
+}
+
+// The two markers of MarkerCells, M1 and M2, as a table exports them (in m).
+void ProbeMarkers(Table& t) {
+  t.expected = [](size_t i) { return (100.0 + 10.0 * i + 5 + 0.25) / 1000.0; };
+  t.type = "TARGET";
+  t.firstName = "M1";
+  t.probeName = "M2";
+  t.component = 2;
+}
+
 // A TRC of two markers M1, M2 at 100 Hz.
 Table TrcTable() {
   Table t;
@@ -468,16 +483,8 @@ Table TrcTable() {
            std::to_string(rows) + "\nFrame#\tTime\tM1\t\t\t" + (duplicate ? "M1" : "M2") +
            "\t\t\t\n\t\tX1\tY1\tZ1\tX2\tY2\tZ2\n\n";
   };
-  t.row = [](size_t i) {
-    std::vector<std::string> cells = {std::to_string(i + 1), Fixed(i * 0.01)};
-    for (int c = 0; c < 6; ++c) cells.push_back(Fixed(100.0 + 10.0 * i + c + 0.25));
-    return cells;
-  };
-  t.expected = [](size_t i) { return (100.0 + 10.0 * i + 5 + 0.25) / 1000.0; };
-  t.type = "TARGET";
-  t.firstName = "M1";
-  t.probeName = "M2";
-  t.component = 2;
+  t.row = [](size_t i) { return MarkerCells(i, {std::to_string(i + 1), Fixed(i * 0.01)}); };
+  ProbeMarkers(t);
   t.firstCellIsValue = false;  // the frame number
   return t;
 }
@@ -538,16 +545,8 @@ std::vector<ReaderCase> Cases() {
              "NO_OF_ANALOG\t0\nANALOG_FREQUENCY\t0\nDESCRIPTION\t--\nTIME_STAMP\t2020-01-01\nDATA_INCLUDED\t3D\n"
              "MARKER_NAMES\tM1\t" + std::string(duplicate ? "M1" : "M2") + "\n";
     };
-    t.row = [](size_t i) {
-      std::vector<std::string> cells;
-      for (int c = 0; c < 6; ++c) cells.push_back(Fixed(100.0 + 10.0 * i + c + 0.25));
-      return cells;
-    };
-    t.expected = [](size_t i) { return (100.0 + 10.0 * i + 5 + 0.25) / 1000.0; };
-    t.type = "TARGET";
-    t.firstName = "M1";
-    t.probeName = "M2";
-    t.component = 2;
+    t.row = [](size_t i) { return MarkerCells(i); };
+    ProbeMarkers(t);
     cases.push_back({"text:marker TSV", "", t});
   }
   cases.push_back({"command:Import_Analog_Signals_From_Amti_Ascii_File", "",
@@ -1076,13 +1075,18 @@ TEST_F(BatchReaderRulesTest, EveryReaderOfTheRegistriesKeepsTheRuleOverEveryVari
     for (const VariantInfo& v : kVariants)
       if (!c.table.notApplicable.count(v.variant)) jobs.push_back({&c, &v, {}});
   }
+  // The folder of one run, named by its reader and variant.
+  auto RunFolder = [&](const std::string& id, const char* variant) {
+    std::string name = id + "_" + variant;
+    for (char& ch : name)
+      if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    const fs::path folder = fs::path(scratch.path()) / name;
+    fs::create_directories(folder);
+    return folder;
+  };
   auto runDocument = [&](Job& job) {
     const Document& d = *job.reader->document;
-    std::string folderName = job.reader->id + "_" + job.documentVariant->name;
-    for (char& ch : folderName)
-      if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    const fs::path folder = fs::path(scratch.path()) / folderName;
-    fs::create_directories(folder);
+    const fs::path folder = RunFolder(job.reader->id, job.documentVariant->name);
     const std::string base = std::string("v_") + job.documentVariant->name;
     // A name that must begin with its format's mark ("c#", "V1#") keeps it first.
     const size_t mark = d.extension.find('#');
@@ -1133,11 +1137,7 @@ TEST_F(BatchReaderRulesTest, EveryReaderOfTheRegistriesKeepsTheRuleOverEveryVari
       return;
     }
     const Table& t = job.reader->table;
-    std::string folderName = job.reader->id + "_" + job.variant->name;
-    for (char& ch : folderName)
-      if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    const fs::path folder = fs::path(scratch.path()) / folderName;
-    fs::create_directories(folder);
+    const fs::path folder = RunFolder(job.reader->id, job.variant->name);
     const std::string base = std::string("v_") + job.variant->name;
     const std::string dataName = base + t.extension;
     const fs::path data = folder / dataName;
