@@ -238,7 +238,7 @@ class Importer {
   bool Run() {
     if (!ReadHeader()) {
       kw::platform::MessageBoxRequest box;
-      box.text = kSignalTextHeaderError;
+      box.text = std::string(kSignalTextHeaderError) + (path_.empty() ? std::string() : " in " + path_);
       box.style = kw::platform::MB_ICONERROR;
       kw::platform::UserInterface().ShowMessageBox(box);
       return false;

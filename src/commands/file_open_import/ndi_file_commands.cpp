@@ -277,7 +277,9 @@ bool CCommandMergeAuroraFiles::Execute(CProcessingLog& log, bool) {
   // file is written.
   if (std::none_of(tools.begin(), tools.end(),
                    [](const kw::importers::AuroraToolFile& tool) { return !tool.samples.empty(); })) {
-    log.AddString("\tError! No Aurora file given holds a sample; " +
+    std::string given;
+    for (const std::string& input : inputs) given += (given.empty() ? "" : ", ") + input;
+    log.AddString("\tError! No Aurora file given holds a sample (" + given + "); " +
                       (output.empty() ? std::string("nothing") : output) + " was not written.",
                   LOG_ERROR);
     return false;
