@@ -14,6 +14,7 @@
 #include "data/signal_types.h"
 #include "expression/named_metrics.h"
 #include "pipeline/command_properties.h"
+#include "pipeline/parameter_numbers.h"
 #include "workspace/file_list.h"
 
 using kw::pipeline::EqualsNoCase;
@@ -64,8 +65,10 @@ int RoundToInt(double x) {
   return static_cast<int>(r);
 }
 
-// The single sample of a one-number result; false for anything else.
+// The single sample of a one-number result; false for anything else (a bare name that is no tag
+// asks whether the file carries it, and gives no number of its own).
 bool EvaluateScalar(const std::string& text, const std::string& fileName, double& value) {
+  if (!fileName.empty() && kw::pipeline::IsUnknownBareName(text)) return false;
   bool flag = true;
   const CValueData result = EvaluateExpressionWithValues(fileName, "", nullptr, text, &flag);
   if (result.kind != CValueData::kNumber || result.values.size() != 1 || result.values[0].size() != 1) return false;
@@ -84,6 +87,7 @@ bool EvaluateNumberOrExpression(const std::string& text, const std::string& file
   if (expression) *expression = false;
   if (ReadNumberText(text, value)) return true;
   if (expression) *expression = true;
+  if (!fileName.empty() && kw::pipeline::IsUnknownBareName(text)) return false;
   bool flag = true;
   const CValueData result = EvaluateExpressionWithValues(fileName, "", nullptr, text, &flag);
   if (result.kind != CValueData::kNumber || result.values.empty() || result.values[0].empty()) return false;
@@ -96,6 +100,7 @@ kw::core::NumberReading ReadFloatParameter(const std::string& text, const std::s
   using kw::core::NumberReading;
   const NumberReading read = kw::core::ReadNumberIn(text, kw::core::NumberPrecision::kSingle, value);
   if (read != NumberReading::kNotANumber) return read;
+  if (!fileName.empty() && kw::pipeline::IsUnknownBareName(text)) return NumberReading::kNotANumber;
   bool flag = true;
   const CValueData result = EvaluateExpressionWithValues(fileName, "", nullptr, text, &flag);
   if (result.kind != CValueData::kNumber || result.values.empty() || result.values[0].empty()) return NumberReading::kNotANumber;

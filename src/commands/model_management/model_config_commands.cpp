@@ -234,6 +234,8 @@ CCommandSaveLandmarkToQelvoDatabase::CCommandSaveLandmarkToQelvoDatabase() {
   AddParameter("QELVO_MARKER2", PARAM_REAL, "0 + 0 + -1", false);
   AddParameter("QELVO_MARKER3", PARAM_REAL, "0 + 0 + 1", false);
   AddParameter("QELVO_MARKER4", PARAM_REAL, "", true);
+  for (const char* marker : {"QELVO_MARKER1", "QELVO_MARKER2", "QELVO_MARKER3", "QELVO_MARKER4"})
+    DescribeNumber(marker, kw::pipeline::RealNumber().List());
   AddParameter("SCALE_QELVO_ML", PARAM_SWITCH, "false", true);
   AddParameter("SCALE_QELVO_AXIAL", PARAM_SWITCH, "true", true);
 }

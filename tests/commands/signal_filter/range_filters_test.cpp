@@ -95,12 +95,12 @@ TEST_F(RangeFilterTest, PerFileValuesAndTheirChecks) {
       {"Butterworth_Filter_Onepass",
        "/CUTOFF_FREQUENCY=60\n/NUM_REFLECTED_FRAMES=2\n/NUM_BUFFERED_FRAMES=2\n",
        "\tWarning! Could not Filter between time= 0.000000 and 0.290000"},
-      // An expression without a number skips the file instead of keeping an earlier value.
+      // An expression without a number in any file is refused before anything is filtered.
       {"Butterworth_Filter_Onepass",
        "/CUTOFF_FREQUENCY=METRIC::ORIGINAL::NONE\n/NUM_REFLECTED_FRAMES=2\n"
        "/NUM_BUFFERED_FRAMES=2\n",
-       "\tError! CUTOFF_FREQUENCY = METRIC::ORIGINAL::NONE gives no number for this file; the file is "
-       "skipped"},
+       "\tError! CUTOFF_FREQUENCY holds \"METRIC::ORIGINAL::NONE\", which gives no number for the files selected; the "
+       "command was not run."},
       {"GCVSPL", "/NUM_SPLINE_ORDER=5\n",
        "\tError! Num_Spline_Order = 5, but the order must be greater than 0 and less than 5"},
       {"GCVSPL", "/OPTIMIZATION_MODE=4\n",
