@@ -194,6 +194,10 @@ bool CCommandProperties::DescribeParameter(const std::string& name, const std::s
   return false;
 }
 
+void CCommandProperties::DescribeNumbers(std::initializer_list<const char*> names, const kw::pipeline::NumberRule& rule) {
+  for (const char* name : names) DescribeNumber(name, rule);
+}
+
 bool CCommandProperties::DescribeNumber(const std::string& name, const kw::pipeline::NumberRule& rule) {
   bool found = false;
   for (CCommandParameter& p : Parameters) {

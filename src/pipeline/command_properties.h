@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,6 +63,8 @@ class CCommandProperties {
   bool DescribeParameter(const std::string& name, const std::string& meaning);
   // Gives the named parameter the rule its number is read by; false when there is no such parameter.
   bool DescribeNumber(const std::string& name, const kw::pipeline::NumberRule& rule);
+  // The same rule for each of the names the block has (the others are passed over).
+  void DescribeNumbers(std::initializer_list<const char*> names, const kw::pipeline::NumberRule& rule);
   // Adds the record, or merges it into every record that shares a name with it: those gain its
   // new names, its default (when different) and its current value, and keep place, type and flag.
   void MergeParameter(const CCommandParameter& record);

@@ -25,6 +25,7 @@ struct NumberRule {
   enum class Evaluated : uint8_t {
     kInSelection,  // an expression is tried on the selected files before the command runs
     kByCommand,    // the command evaluates it in a context of its own (a model's metrics)
+    kByCommandInFiles,  // the command evaluates it for files of its own choosing (a bare name is a tag)
   };
 
   Kind kind = Kind::kUndeclared;
@@ -32,8 +33,9 @@ struct NumberRule {
   Evaluated evaluated = Evaluated::kInSelection;
   bool list = false;        // a '+'-list of numbers (an 'e' or 'E' before a '+' keeps it in the number)
   bool expression = false;  // a number, or else an expression
-  bool rangeByCommand = false;  // the command refuses a number outside the range, in words of its own
-  // (and, with `empty`, an empty text); the range is then what the command takes
+  // An expression's value outside the range is refused by the command, for each file, in words of
+  // its own (a plain number is refused by the rule).
+  bool rangeByCommand = false;
   kw::core::NumberPrecision precision = kw::core::NumberPrecision::kSingle;
   uint16_t count = 0;  // a list of exactly this many numbers (0: any number of them)
   bool lowestIncluded = true;
@@ -42,6 +44,7 @@ struct NumberRule {
   // Words taken as they are, any case, joined by '|' ("EOF|ALL_FRAMES"); a word ending in '*' is also
   // taken followed by a whole number ("EOF*" takes "EOF-5").
   const char* words = nullptr;
+  bool eventLabel = false;  // the name of an event label of some workspace file is taken too
 
   bool IsNumber() const { return kind == Kind::kReal || kind == Kind::kWhole; }
 
@@ -69,12 +72,24 @@ struct NumberRule {
     rangeByCommand = true;
     return *this;
   }
+  // Evaluated by the command for files it chooses (a calibration file, GLOBAL): a plain number is
+  // checked by the rule, an expression only for a bare name that is no tag.
+  NumberRule& EvaluatedInFilesByCommand() {
+    expression = true;
+    evaluated = Evaluated::kByCommandInFiles;
+    rangeByCommand = true;
+    return *this;
+  }
   NumberRule& RangeByCommand() {
     rangeByCommand = true;
     return *this;
   }
   NumberRule& OrWords(const char* taken) {
     words = taken;
+    return *this;
+  }
+  NumberRule& OrEventLabel() {
+    eventLabel = true;
     return *this;
   }
   NumberRule& List(uint16_t exactly = 0) {

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <tuple>
 
 #include "core/number_text.h"
 #include "core/strings.h"
@@ -142,7 +143,20 @@ bool ComputeEventFrameRanges(EventRangeRequest request, CProcessingLog& log, std
     const float end = file->FrameTextToTime(request.EndText, request.Rate);
     if (start == kNoData) log.AddString("\tWarning! Could not compute Start Frame= " + request.StartText, LOG_INFORMATION);
     if (end == kNoData) log.AddString("\tWarning! Could not compute End Frame= " + request.EndText, LOG_INFORMATION);
-    if (start != kNoData && end != kNoData) {
+    // A frame before the first or past the last of the file is no frame of it: no range is taken.
+    const float last = file->FrameTextToTime("EOF", request.Rate);
+    const float half = request.Rate > 0.0f ? 0.5f / request.Rate : 0.0f;
+    bool inside = true;
+    for (const auto& [text, time, which] : {std::tuple{request.StartText, start, "start"},
+                                            std::tuple{request.EndText, end, "end"}}) {
+      if (time == kNoData || (time >= -half && time <= last + half)) continue;
+      log.AddString("\tError! The " + std::string(which) + " frame " + text + " is no frame of " + request.FileName +
+                        " (frames 1 to " + std::to_string(file->FrameTextToFrame("EOF", request.Rate)) +
+                        "); the range is not used.",
+                    LOG_ERROR);
+      inside = false;
+    }
+    if (start != kNoData && end != kNoData && inside) {
       starts.push_back(start);
       ends.push_back(end);
       explicitRange = true;

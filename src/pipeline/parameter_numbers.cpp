@@ -6,6 +6,8 @@
 
 #include "core/processing_log.h"
 #include "core/strings.h"
+#include "data/data_table.h"
+#include "data/signal_types.h"
 #include "expression/expression.h"
 #include "expression/named_metrics.h"
 #include "workspace/file_list.h"
@@ -28,9 +30,21 @@ std::string UnfitPhrase(NumberPrecision precision) {
                                                : "is not a number within a double's range";
 }
 
+bool NamesAnEventLabel(const std::string& text) {
+  std::string name;
+  const CWorkspaceFileList* files = g_pWorkspaceFileList;
+  if (files == nullptr || g_pDataTable == nullptr || !IsBareName(text, name)) return false;
+  for (int32_t i = 0; i < files->GetRegisteredFileCount(); ++i) {
+    if (g_pDataTable->FindSignal(files->GetRegisteredNameAt(i), name, SignalTypes::EVENT_LABEL, false, "") != nullptr)
+      return true;
+  }
+  return false;
+}
+
 bool IsWord(const NumberRule& rule, const std::string& given) {
-  if (rule.words == nullptr) return false;
   const std::string text = Trimmed(given);
+  if (rule.eventLabel && NamesAnEventLabel(text)) return true;
+  if (rule.words == nullptr) return false;
   const std::string words = rule.words;
   size_t start = 0;
   while (start <= words.size()) {
@@ -113,8 +127,11 @@ std::string RefusedItem(const NumberRule& rule, const std::string& item) {
   double value = 0.0;
   switch (kw::core::ReadNumberIn(item, rule.precision, value)) {
     case NumberReading::kFits:
-      // The command says itself when a number is outside its range.
-      if (rule.rangeByCommand) return {};
+      // A number the command evaluates itself is refused by it when outside its range.
+      if (rule.evaluated == NumberRule::Evaluated::kByCommand) {
+        if (rule.kind == NumberRule::Kind::kWhole && value != std::floor(value)) return "is not a whole number";
+        return {};
+      }
       return RefusedNumberValue(rule, value);
     case NumberReading::kUnfit:
       return UnfitPhrase(rule.precision);
@@ -240,6 +257,16 @@ bool NumberParametersAccepted(const CCommandProperties& properties, CProcessingL
     const NumberRule rule = EffectiveNumberRule(parameter);
     if (!rule.IsNumber()) continue;
     std::string reason = RefusedNumberText(rule, parameter.Value, parameter.DefaultValue);
+    if (reason.empty() && rule.expression && rule.evaluated == NumberRule::Evaluated::kByCommandInFiles) {
+      const std::string text = Trimmed(parameter.Value);
+      const std::vector<std::string> items = rule.list ? NumberListItems(text) : std::vector<std::string>{text};
+      for (const std::string& item : items) {
+        if (IsWord(rule, item) || !IsUnknownBareName(item)) continue;
+        const std::string refused = "names no signal, metric or tag";
+        reason = rule.list && items.size() > 1 ? "whose item \"" + item + "\" " + refused : Which(refused);
+        break;
+      }
+    }
     if (reason.empty() && tryExpressions && rule.expression && rule.evaluated == NumberRule::Evaluated::kInSelection) {
       const std::string text = Trimmed(parameter.Value);
       const std::vector<std::string> items = rule.list ? NumberListItems(text) : std::vector<std::string>{text};
@@ -297,6 +324,17 @@ NumberOutcome EvaluateNumberParameter(const CCommandProperties& properties, cons
   }
   value = read;
   return NumberOutcome::kNumber;
+}
+
+bool FrameOfTrial(const CCommandProperties& properties, const std::string& name, int64_t frame, int64_t frames,
+                  const std::string& fileName, CProcessingLog& log) {
+  if (frame >= 1 && frame <= frames) return true;
+  const CCommandParameter* parameter = properties.Find(name);
+  log.AddString(NumberRefusalLine(parameter != nullptr ? parameter->CanonicalName() : name, properties.GetValue(name),
+                                  "which is no frame of " + fileName + " (frames 1 to " + std::to_string(frames) + ")",
+                                  "nothing was done for " + fileName),
+                LOG_ERROR);
+  return false;
 }
 
 std::vector<double> NumberListOf(const CCommandProperties& properties, const std::string& name) {

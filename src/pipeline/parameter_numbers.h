@@ -55,6 +55,11 @@ enum class NumberOutcome { kNumber, kMissing, kRefused };
 NumberOutcome EvaluateNumberParameter(const CCommandProperties& properties, const std::string& name,
                                       const std::string& fileName, double& value, CProcessingLog& log);
 
+// True when a frame a command read from the parameter is one of the file's (1 to frames); else false
+// after an Error! naming the parameter, its text and the file's frames (nothing is done for it).
+bool FrameOfTrial(const CCommandProperties& properties, const std::string& name, int64_t frame, int64_t frames,
+                  const std::string& fileName, CProcessingLog& log);
+
 // The numbers of a list parameter its rule has taken ('+'-items, empty ones left out); the items
 // of an expression list as texts.
 std::vector<double> NumberListOf(const CCommandProperties& properties, const std::string& name);

@@ -16,6 +16,8 @@
 
 #include "app/batch_run.h"
 #include "app/headless_session.h"
+#include "app/program_commands.h"
+#include "core/text_catalogue.h"
 #include "batch_fixture.h"
 #include "core/raw_stream.h"
 #include "pipeline/command_catalogue.h"
@@ -38,6 +40,8 @@ const std::map<std::string, std::string> kGoodValues = {
     {"Metric_Time_Of_Threshold_From_Event", "/RESULT_NAME=NUMBER_CASE\n/SIGNAL_TYPES=LINK_MODEL_BASED\n"
                                             "/SIGNAL_NAMES=RKNEE_ANGLE\n/SELECT_X=TRUE\n/THRESHOLD=10\n"},
     {"Set_Segment_Properties", "/SEGMENT_NAME=RTH\n"},
+    {"Set_Model_Metric", "/METRIC_NAME=Gravity\n"},
+    {"Modify_Landmark", "/LANDMARK_NAME=R_HIP\n"},
     {"HYBRID_SEGMENT", "/NAME=RTH\n"},
     {"Modify_One_Force_Platform",
      "/FP_SELECTED=1\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3+4+5+6\n/FP_ORIGIN=0+0+0\n/FP_CORNER1=232+254+0\n"
@@ -131,6 +135,28 @@ std::string FirstLinesWith(const std::string& out, const std::string& word, size
 }
 
 class BatchNumberParametersTest : public BatchTest {};
+
+// A text parameter whose default is a number (or EOF, a frame) declares what numbers it takes (or that it takes
+// none), so that the table below finds every number a command reads, also a command added later.
+TEST(NumberParameterRules, EveryTextParameterWithANumberForItsDefaultDeclaresItsRule) {
+  CreateTextCatalogue();
+  kw::app::AddProgramCommandFactories();
+  CCommandCatalogue catalogue;
+  RegisterAllCommands(catalogue);
+  std::string undeclared;
+  for (const auto& prototype : catalogue.Prototypes) {
+    for (const CCommandParameter& parameter : prototype->Parameters) {
+      double value = 0.0;
+      const bool numberDefault = kw::core::ReadNumberIn(parameter.DefaultValue, kw::core::NumberPrecision::kDouble,
+                                                        value) == kw::core::NumberReading::kFits ||
+                                 parameter.DefaultValue == "EOF";
+      if (parameter.TypeCode != PARAM_TEXT || parameter.Number.kind != NumberRule::Kind::kUndeclared || !numberDefault)
+        continue;
+      undeclared += "\n  " + prototype->ScriptName() + " /" + parameter.CanonicalName() + "=" + parameter.DefaultValue;
+    }
+  }
+  EXPECT_EQ(undeclared, "") << "text parameters with a number for their default and no number rule:";
+}
 
 TEST_F(BatchNumberParametersTest, EveryNumberOfEveryCommandIsRefusedNamedWhenMistyped) {
   const fs::path folder = CopiedSamples("walk");

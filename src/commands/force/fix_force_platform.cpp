@@ -278,7 +278,7 @@ CCommandFixForcePlatform::CCommandFixForcePlatform() {
   AddParameter("FP_DELETE_CALMATRIX", PARAM_TEXT, "FALSE", true);
   kw::force::DescribePlatformNumbers(*this);
   DescribeNumber("FP_TYPE", kw::pipeline::WholeNumber().List());
-  DescribeNumber("FP_ZERO", kw::pipeline::WholeNumber().List().EvaluatedByCommand().AtLeast(-32768).AtMost(32767));
+  DescribeNumber("FP_ZERO", kw::pipeline::WholeNumber().List().EvaluatedInFilesByCommand().AtLeast(-32768).AtMost(32767));
   IsRealTimeCapable = true;
 }
 

@@ -130,9 +130,9 @@ void DescribePlatformNumbers(CCommandProperties& command) {
   command.DescribeNumber("FP_CHANNEL", WholeNumber().List().AtLeast(0).AtMost(32767));
   for (const char* list : {"FP_ORIGIN", "FP_CALMATRIX", "FP_COP_POLYNOMIAL", "FP_COP_TRANSLATION", "FP_COP_ROTATION"})
     command.DescribeNumber(list, RealNumber().List());
-  command.DescribeNumber("FP_ZEROS", WholeNumber().List().EvaluatedByCommand().AtLeast(-32768).AtMost(32767));
+  command.DescribeNumber("FP_ZEROS", WholeNumber().List().EvaluatedInFilesByCommand().AtLeast(-32768).AtMost(32767));
   for (const char* corner : {"FP_CORNER1", "FP_CORNER2", "FP_CORNER3", "FP_CORNER4"})
-    command.DescribeNumber(corner, RealNumber().List().EvaluatedByCommand());
+    command.DescribeNumber(corner, RealNumber().List().EvaluatedInFilesByCommand());
 }
 
 bool CornersSpanAPlane(const float (&corners)[4][3]) {

@@ -352,10 +352,10 @@ CCommandModifyForceStructure::CCommandModifyForceStructure() {
   DescribeNumber("TYPE", WholeNumber().List());
   for (const char* counts : {"NUM_FP_IN", "FP_INDEX", "NUM_SURFACES_OUT"})
     DescribeNumber(counts, WholeNumber().List().AtLeast(0));
-  DescribeNumber("SPEED_CHANNELS", WholeNumber().List().AtLeast(0).EvaluatedByCommand());
+  DescribeNumber("SPEED_CHANNELS", WholeNumber().List().AtLeast(0).EvaluatedInFilesByCommand());
   for (const char* speed : {"SPEED_VALUES", "SPEED_SCALES", "SPEED_OFFSETS"})
-    DescribeNumber(speed, RealNumber().List().EvaluatedByCommand());
-  for (const char* corner : kStructureCornerNames) DescribeNumber(corner, RealNumber().List().EvaluatedByCommand());
+    DescribeNumber(speed, RealNumber().List().EvaluatedInFilesByCommand());
+  for (const char* corner : kStructureCornerNames) DescribeNumber(corner, RealNumber().List().EvaluatedInFilesByCommand());
 }
 
 std::unique_ptr<CCommandBase> CCommandModifyForceStructure::CreateInstance() const {

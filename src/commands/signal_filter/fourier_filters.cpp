@@ -322,7 +322,7 @@ CCommandSignalFilter_FFT::CCommandSignalFilter_FFT() {
   AddParameter("RESULT_FOLDER", PARAM_TEXT, "PROCESSED", true);
   AddParameter("FREQUENCY_CUTOFF", PARAM_REAL, "6.0", true);
   AddParameter("LOWPASS", PARAM_SWITCH, "TRUE", true);
-  DescribeNumber("FREQUENCY_CUTOFF", kw::pipeline::RealNumber().Above(0).RangeByCommand());
+  DescribeNumber("FREQUENCY_CUTOFF", kw::pipeline::RealNumber().Above(0));
 }
 
 std::unique_ptr<CCommandBase> CCommandSignalFilter_FFT::CreateInstance() const {

@@ -154,8 +154,8 @@ CCommandReplace::CCommandReplace() {
   AddParameter("POLYNOMIAL_ORDER", PARAM_INT, "3", true);
   AddParameter("START_FRAME", PARAM_INT, "", false);
   AddParameter("END_FRAME", PARAM_INT, "", false);
-  DescribeNumber("NUM_FIT", kw::pipeline::WholeNumber().AtLeast(1).RangeByCommand());
-  DescribeNumber("POLYNOMIAL_ORDER", kw::pipeline::WholeNumber().AtLeast(2).RangeByCommand());
+  DescribeNumber("NUM_FIT", kw::pipeline::WholeNumber().AtLeast(1));
+  DescribeNumber("POLYNOMIAL_ORDER", kw::pipeline::WholeNumber().AtLeast(2));
   for (const char* frame : {"START_FRAME", "END_FRAME"}) DescribeNumber(frame, kw::pipeline::WholeNumber().AtLeast(1));
 }
 

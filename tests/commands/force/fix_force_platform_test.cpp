@@ -68,8 +68,8 @@ TEST_F(FixForcePlatformTest, NumbersNoPlatformCanHoldChangeNoFile) {
     const char* line;
   };
   const Case cases[] = {
-      {"/FP_ZERO=1+40000", "FP_ZERO holds \"1+40000\", whose item \"40000\" is no frame number from -32768 to 32767 for"},
-      {"/FP_ZERO=1+abc", "whose item \"abc\" is no frame number from -32768 to 32767 for"},
+      {"/FP_ZERO=1+40000", "FP_ZERO holds \"1+40000\", whose item \"40000\" is above 32767"},
+      {"/FP_ZERO=1+abc", "FP_ZERO holds \"1+abc\", whose item \"abc\" names no signal, metric or tag"},
       {"/FP_CHANNEL=1+2+3+4+5+999", "whose item \"999\" is not an analog channel of"},
       {"/FP_CORNER1=0+0+0\n/FP_CORNER2=0+0+0\n/FP_CORNER3=0+0+0\n/FP_CORNER4=0+0+0",
        "FP1 corners that span no plane (they are equal or on one line)"},

@@ -132,11 +132,8 @@ TEST_F(ForceRealTimeTest, OnePlatformTakesTheParametersAndKeepsTheStreamsScales)
   Platforms().items[1].corners[1][1] = 0.25f;
   Pass();
   EXPECT_FLOAT_EQ(Platforms().items[1].corners[1][1], 0.25f);
-  ASSERT_EQ(engine.lines.size(), 1u);
-  EXPECT_NE(engine.lines[0].find("FP_CORNER1 holds \"1000+x+0\", whose item \"x\" gives no coordinate"),
-            std::string::npos)
-      << engine.lines[0];
-  engine.lines.clear();
+  EXPECT_TRUE(ErrorWith("FP_CORNER1 holds \"1000+x+0\", whose item \"x\" names no signal, metric or tag")) << LogText();
+  EXPECT_TRUE(engine.lines.empty());
   Load("Modify_One_Force_Platform\n/FP_SELECTED=2\n/FP_TYPE=4\n/FP_CHANNEL=7+8+9+10+11+12\n/FP_ORIGIN=100+200+30\n" +
        matrix + "\n/FP_ZEROS=2+9\n/FP_CORNER1=1000+2*500+0\n" + corners + ";\n");
   Pass();

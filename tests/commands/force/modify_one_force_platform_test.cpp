@@ -145,7 +145,7 @@ TEST_F(ModifyOneForcePlatformTest, WhatNoPlatformCanTakeLeavesEveryFileAsItWas) 
       {plate + "/FP_CORNER1=0+0+0\n/FP_CORNER2=500+0+0\n/FP_CORNER3=500+600+0\n/FP_CORNER4=0+600+-999999\n",
        "FP_CORNER4 holds \"0+600+-999999\", whose item \"-999999\" gives no coordinate for"},
       {plate + "/FP_CORNER1=abc+0+0\n/FP_CORNER2=500+0+0\n/FP_CORNER3=500+600+0\n/FP_CORNER4=0+600+0\n",
-       "FP_CORNER1 holds \"abc+0+0\", whose item \"abc\" gives no coordinate for"},
+       "FP_CORNER1 holds \"abc+0+0\", whose item \"abc\" names no signal, metric or tag"},
       {"Modify_One_Force_Platform\n/FP_SELECTED=1\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3+4+5+999\n" + std::string(kCorners),
        "FP_CHANNEL holds \"1+2+3+4+5+999\", whose item \"999\" is not an analog channel of"},
       {"Modify_One_Force_Platform\n/FP_SELECTED=1\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3+4+5+0\n" + std::string(kCorners),
