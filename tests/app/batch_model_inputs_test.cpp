@@ -151,7 +151,7 @@ TEST_F(BatchModelInputsTest, NumbersTheModelCannotHoldAreRefused) {
     const char* value;
     bool zero;  // the value is 0: bad only where a value must be above 0
   } values[] = {{"1e400", false}, {"1e39", false}, {"nan", false}, {"inf", false},
-                {"-1", false},    {"abc", false},  {"0", true}};
+                {"-1", false},    {"abc", false},  {"70,5", false}, {"0", true}};
   const auto replaced = [](std::string text, const std::string& from, const std::string& to, int skip = 0) {
     size_t at = text.find(from);
     for (; skip > 0 && at != std::string::npos; --skip) at = text.find(from, at + 1);
@@ -212,6 +212,28 @@ TEST_F(BatchModelInputsTest, NumbersTheModelCannotHoldAreRefused) {
         EXPECT_EQ(segments.find(given), std::string::npos) << given << segments;
     }
   }
+}
+
+// The model's gravity is a number it takes at once: a Gravity that gives none, by command or by
+// template, is refused naming it, and the model keeps 9.81 (taken, it would be the missing value
+// and the ankle moments thousands of times too large).
+TEST_F(BatchModelInputsTest, AGravityThatGivesNoNumberIsRefused) {
+  const std::string gravity = "/METRIC_NAME=Gravity\n/METRIC_VALUE=9.81\n";
+  std::string bad = ShippedTemplate();
+  ASSERT_NE(bad.find(gravity), std::string::npos);
+  bad.replace(bad.find(gravity), gravity.size(), "/METRIC_NAME=Gravity\n/METRIC_VALUE=abc\n");
+  const std::string saved = settings.folder.File("gravity_saved.mdh");
+  const std::string script = LowerBodyModel(std::string(KESTROVA_SAMPLES) + "/lower_body.mdh") +
+                             "Set_Model_Metric\n/METRIC_NAME=Gravity\n/METRIC_VALUE=abc\n;\n"
+                             "Apply_Model_Template\n/MODEL_TEMPLATE=" + Write("bad_gravity.mdh", bad) +
+                             "\n;\nSave_Model_Template\n/MODEL_TEMPLATE=" + saved + "\n;\n";
+  std::string out;
+  EXPECT_EQ(Batch("'" + Walking() + "' -s '" + Write("gravity.kss", script) + "' --batch", out),
+            kw::app::kBatchLoggedErrors)
+      << out;
+  EXPECT_TRUE(HasLineWith(out, {"Error!", "METRIC_VALUE holds \"abc\""})) << out;
+  EXPECT_TRUE(HasLineWith(out, {"Error!", "the metric Gravity is given as \"abc\""})) << out;
+  EXPECT_EQ(MetricValueLine(ReadAll(saved), "Gravity"), "/METRIC_VALUE=9.81") << out;
 }
 
 // The shipped template solved by inverse kinematics (the pelvis free on the laboratory, hips and
