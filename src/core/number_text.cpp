@@ -114,6 +114,14 @@ NumberReading ReadNumberIn(const std::string& text, NumberPrecision precision, d
   return NumberReading::kFits;
 }
 
+std::optional<double> TypedNumber(const std::string& text, NumberPrecision precision, double lowest,
+                                  bool lowestIncluded) {
+  double value = 0.0;
+  if (ReadNumberIn(text, precision, value) != NumberReading::kFits) return std::nullopt;
+  if (value < lowest || (!lowestIncluded && value == lowest)) return std::nullopt;
+  return value;
+}
+
 float DoubleToFloat(double value) {
   if (std::isnan(value)) return std::numeric_limits<float>::quiet_NaN();
   if (value > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 
 namespace kw::core {
@@ -32,6 +34,12 @@ bool FitsPrecision(double value, NumberPrecision precision);
 // other text ("10-2", "e1", "abc").
 enum class NumberReading { kNotANumber, kUnfit, kFits };
 NumberReading ReadNumberIn(const std::string& text, NumberPrecision precision, double& value);
+// A number typed into an edit of a dialog or page: ReadNumberIn's kFits value when it is not below
+// lowest (or, with lowestIncluded false, above it); nothing for any other text, which the edit
+// then does not take.
+std::optional<double> TypedNumber(const std::string& text, NumberPrecision precision,
+                                  double lowest = -std::numeric_limits<double>::infinity(),
+                                  bool lowestIncluded = true);
 
 // Appends value with `decimals` digits after the point (0 to 17; none and no point for 0),
 // exactly as printf("%.*f", decimals, value) in the C locale writes it: correctly rounded from

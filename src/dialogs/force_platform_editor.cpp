@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <tuple>
+#include <vector>
 
 #include "commands/force/force_command_support.h"
 #include "core/message_boxes.h"
@@ -13,6 +15,7 @@
 #include "dialogs/force_platform_fields.h"
 #include "force/force_items.h"
 #include "pipeline/command_properties.h"
+#include "pipeline/parameter_numbers.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/real_time_signals.h"
 
@@ -557,7 +560,43 @@ void ForcePlatformEditor::GetCurrentParameters() {
 // ---------------------------------------------------------------------------------------------
 // OK
 
+std::string ForcePlatformFieldsRefusal(const ForcePlatformControls& controls) {
+  using kw::pipeline::NumberRule;
+  std::vector<std::tuple<std::string, const std::string*, NumberRule>> fields;
+  const NumberRule real = kw::pipeline::RealNumber(), whole = kw::pipeline::WholeNumber();
+  const char* const axes[3] = {"X", "Y", "Z"};
+  for (size_t i = 0; i < 2; ++i) fields.emplace_back("Zero " + std::to_string(i + 1), &controls.zeros[i], whole);
+  for (size_t i = 0; i < 3; ++i) fields.emplace_back(std::string("Origin ") + axes[i], &controls.origin[i], real);
+  for (size_t row = 0; row < 4; ++row)
+    for (size_t c = 0; c < 3; ++c)
+      fields.emplace_back("Corner " + std::to_string(row + 1) + " " + axes[c], &controls.corners[row][c],
+                          kw::pipeline::RealNumber().OrExpression());
+  for (size_t k = 0; k < 12; ++k)
+    if (controls.channelEnabled[k])
+      fields.emplace_back("Channel " + std::to_string(k + 1), &controls.channels[k],
+                          kw::pipeline::WholeNumber().AtLeast(0));
+  for (size_t cell = 0; cell < 144; ++cell)
+    if (controls.cellEnabled[cell])
+      fields.emplace_back("Calibration matrix row " + std::to_string(cell / 12 + 1) + ", column " +
+                              std::to_string(cell % 12 + 1),
+                          &controls.cells[cell], real);
+  for (size_t i = 0; i < 12; ++i) fields.emplace_back("CoP coefficient " + std::to_string(i + 1), &controls.cop[i], real);
+  const char* const misc[3] = {"CoP translation X", "CoP translation Y", "CoP rotation Z"};
+  for (size_t i = 0; i < 3; ++i) fields.emplace_back(misc[i], &controls.copMiscellaneous[i], real);
+  for (const auto& [name, text, rule] : fields) {
+    const std::string trimmed = TrimmedBlanks(*text);
+    if (trimmed.empty()) continue;
+    const std::string refused = kw::pipeline::RefusedNumberText(rule, trimmed, "");
+    if (!refused.empty()) return kw::pipeline::NumberRefusalLine(name, trimmed, refused, "nothing was changed").substr(1);
+  }
+  return {};
+}
+
 bool ForcePlatformEditor::Accept() {
+  if (const std::string refused = ForcePlatformFieldsRefusal(controls); !refused.empty()) {
+    ShowMessageBox(refused, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+    return false;
+  }
   for (const std::string& text : controls.cornerOrder) {
     std::string trimmed = TrimmedBlanks(text);
     char* end = nullptr;
