@@ -130,6 +130,7 @@ bool ActivateRodDimensionsPage(RodDimensionsPage& page) {
 
 std::string RodDimensionsRefusal(const RodDimensionsPage& page) {
   const char* const axes[3] = {"X", "Y", "Z"};
+  std::vector<kw::pipeline::NumberField> fields;
   for (int field = 0; field < kRodFieldCount; ++field) {
     std::string name;
     kw::pipeline::NumberRule rule = kw::pipeline::RealNumber().EmptyRefused();
@@ -138,11 +139,9 @@ std::string RodDimensionsRefusal(const RodDimensionsPage& page) {
     else if (field == kRodPlateField) name = "Plate thickness";
     else name = std::string("Marker ") + kRodRoleNames[field / 3] + " " + axes[field % 3];
     if (field >= kRodMassField) rule.AtLeast(0);
-    const std::string text = TrimmedBlanks(page.texts[static_cast<size_t>(field)]);
-    const std::string refused = kw::pipeline::RefusedNumberText(rule, text, "");
-    if (!refused.empty()) return kw::pipeline::NumberRefusalLine(name, text, refused, "nothing was changed").substr(1);
+    fields.push_back({name, page.texts[static_cast<size_t>(field)], rule});
   }
-  return {};
+  return kw::pipeline::NumberFieldsRefusal(fields);
 }
 
 bool ApplyRodDimensionsPage(RodDimensionsPage& page) {

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
-#include <tuple>
 #include <vector>
 
 #include "commands/force/force_command_support.h"
@@ -561,35 +560,29 @@ void ForcePlatformEditor::GetCurrentParameters() {
 // OK
 
 std::string ForcePlatformFieldsRefusal(const ForcePlatformControls& controls) {
-  using kw::pipeline::NumberRule;
-  std::vector<std::tuple<std::string, const std::string*, NumberRule>> fields;
-  const NumberRule real = kw::pipeline::RealNumber(), whole = kw::pipeline::WholeNumber();
+  using kw::pipeline::RealNumber;
+  using kw::pipeline::WholeNumber;
+  std::vector<kw::pipeline::NumberField> fields;
+  const auto add = [&fields](std::string name, const std::string& text, const kw::pipeline::NumberRule& rule) {
+    // An empty field is taken as it always was (0).
+    if (!TrimmedBlanks(text).empty()) fields.push_back({std::move(name), text, rule});
+  };
   const char* const axes[3] = {"X", "Y", "Z"};
-  for (size_t i = 0; i < 2; ++i) fields.emplace_back("Zero " + std::to_string(i + 1), &controls.zeros[i], whole);
-  for (size_t i = 0; i < 3; ++i) fields.emplace_back(std::string("Origin ") + axes[i], &controls.origin[i], real);
+  for (size_t i = 0; i < 2; ++i) add("Zero " + std::to_string(i + 1), controls.zeros[i], WholeNumber());
+  for (size_t i = 0; i < 3; ++i) add(std::string("Origin ") + axes[i], controls.origin[i], RealNumber());
   for (size_t row = 0; row < 4; ++row)
     for (size_t c = 0; c < 3; ++c)
-      fields.emplace_back("Corner " + std::to_string(row + 1) + " " + axes[c], &controls.corners[row][c],
-                          kw::pipeline::RealNumber().OrExpression());
+      add("Corner " + std::to_string(row + 1) + " " + axes[c], controls.corners[row][c], RealNumber().OrExpression());
   for (size_t k = 0; k < 12; ++k)
-    if (controls.channelEnabled[k])
-      fields.emplace_back("Channel " + std::to_string(k + 1), &controls.channels[k],
-                          kw::pipeline::WholeNumber().AtLeast(0));
+    if (controls.channelEnabled[k]) add("Channel " + std::to_string(k + 1), controls.channels[k], WholeNumber().AtLeast(0));
   for (size_t cell = 0; cell < 144; ++cell)
     if (controls.cellEnabled[cell])
-      fields.emplace_back("Calibration matrix row " + std::to_string(cell / 12 + 1) + ", column " +
-                              std::to_string(cell % 12 + 1),
-                          &controls.cells[cell], real);
-  for (size_t i = 0; i < 12; ++i) fields.emplace_back("CoP coefficient " + std::to_string(i + 1), &controls.cop[i], real);
+      add("Calibration matrix row " + std::to_string(cell / 12 + 1) + ", column " + std::to_string(cell % 12 + 1),
+          controls.cells[cell], RealNumber());
+  for (size_t i = 0; i < 12; ++i) add("CoP coefficient " + std::to_string(i + 1), controls.cop[i], RealNumber());
   const char* const misc[3] = {"CoP translation X", "CoP translation Y", "CoP rotation Z"};
-  for (size_t i = 0; i < 3; ++i) fields.emplace_back(misc[i], &controls.copMiscellaneous[i], real);
-  for (const auto& [name, text, rule] : fields) {
-    const std::string trimmed = TrimmedBlanks(*text);
-    if (trimmed.empty()) continue;
-    const std::string refused = kw::pipeline::RefusedNumberText(rule, trimmed, "");
-    if (!refused.empty()) return kw::pipeline::NumberRefusalLine(name, trimmed, refused, "nothing was changed").substr(1);
-  }
-  return {};
+  for (size_t i = 0; i < 3; ++i) add(misc[i], controls.copMiscellaneous[i], RealNumber());
+  return kw::pipeline::NumberFieldsRefusal(fields);
 }
 
 bool ForcePlatformEditor::Accept() {

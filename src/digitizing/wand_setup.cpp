@@ -90,12 +90,9 @@ bool DefineWandTip(LinkModel_Hybrid& model, bool keepExisting) {
 std::string WandFormRefusal(const WandForm& form) {
   const char* const names[6] = {"Tip offset X",    "Tip offset Y",    "Tip offset Z",
                                 "Second offset X", "Second offset Y", "Second offset Z"};
-  for (size_t k = 0; k < 6; ++k) {
-    const std::string text = TrimmedBlanks(form.offsets[k]);
-    const std::string refused = kw::pipeline::RefusedNumberText(kw::pipeline::RealNumber(), text, "");
-    if (!refused.empty()) return kw::pipeline::NumberRefusalLine(names[k], text, refused, "the wand was not changed").substr(1);
-  }
-  return {};
+  std::vector<kw::pipeline::NumberField> fields;
+  for (size_t k = 0; k < 6; ++k) fields.push_back({names[k], form.offsets[k], kw::pipeline::RealNumber()});
+  return kw::pipeline::NumberFieldsRefusal(fields, "the wand was not changed");
 }
 
 bool ApplyWandToModel(LinkModel_Hybrid& model, const WandForm& form, bool recompute) {

@@ -249,6 +249,15 @@ std::string NumberRefusalLine(const std::string& name, const std::string& text, 
   return "\tError! " + name + " holds \"" + text + "\", " + reason + "; " + consequence + ".";
 }
 
+std::string NumberFieldsRefusal(const std::vector<NumberField>& fields, const std::string& consequence) {
+  for (const NumberField& field : fields) {
+    const std::string text = Trimmed(field.text);
+    const std::string refused = RefusedNumberText(field.rule, text, "");
+    if (!refused.empty()) return NumberRefusalLine(field.name, text, refused, consequence).substr(1);
+  }
+  return {};
+}
+
 bool NumberParametersAccepted(const CCommandProperties& properties, CProcessingLog& log, bool undeclaredToo,
                               bool tryExpressions) {
   bool accepted = true;

@@ -39,6 +39,17 @@ std::string RefusedNumberValue(const NumberRule& rule, double value);
 std::string NumberRefusalLine(const std::string& name, const std::string& text, const std::string& reason,
                               const std::string& consequence = "the command was not run");
 
+// One number field of a dialog or page that its OK checks: the field's name, its text and the rule.
+struct NumberField {
+  std::string name;
+  std::string text;
+  NumberRule rule;
+};
+// The first field whose text (blanks around it trimmed) its rule refuses, as the line a box shows:
+// "Error! Origin X holds "6,5", which ...; nothing was changed."; "" when every text is taken.
+std::string NumberFieldsRefusal(const std::vector<NumberField>& fields,
+                                const std::string& consequence = "nothing was changed");
+
 // Every number parameter of the block checked by its rule before a command runs: an Error! line
 // for each one refused. An expression the rule evaluates in the selection is tried on the selected
 // files: refused when it gives a number for none of them, or one outside the rule (unless

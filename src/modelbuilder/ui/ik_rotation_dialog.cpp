@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include <cstdlib>
+#include <vector>
 
 #include "controls/model_combo_boxes.h"
 #include "controls/object_names.h"
@@ -92,20 +93,16 @@ void CDialogIKRotationOrder::OnOK() {
   CSegment_Base* segment = model != nullptr ? model->FindBodySegment(segment_) : nullptr;
   if (segment == nullptr) return;
   // Every component a plain decimal number a float holds, or nothing changes and the dialog stays.
-  std::array<float, 9> components{};
-  for (size_t k = 0; k < 9; ++k) {
-    const std::string text = TrimmedBlanks(axes_[k]->text().toStdString());
-    const std::string refused = kw::pipeline::RefusedNumberText(kw::pipeline::RealNumber().EmptyRefused(), text, "");
-    if (!refused.empty()) {
-      Tell(kw::pipeline::NumberRefusalLine("Rotation direction " + std::to_string(k / 3 + 1), text, refused,
-                                           "nothing was changed")
-               .substr(1));
-      return;
-    }
-    double value = 0.0;
-    kw::core::ReadNumberIn(text, kw::core::NumberPrecision::kSingle, value);
-    components[k] = static_cast<float>(value);
+  std::vector<kw::pipeline::NumberField> fields;
+  for (size_t k = 0; k < 9; ++k)
+    fields.push_back({"Rotation direction " + std::to_string(k / 3 + 1), axes_[k]->text().toStdString(),
+                      kw::pipeline::RealNumber().EmptyRefused()});
+  if (const std::string refused = kw::pipeline::NumberFieldsRefusal(fields); !refused.empty()) {
+    Tell(refused);
+    return;
   }
+  std::array<float, 9> components{};
+  for (size_t k = 0; k < 9; ++k) components[k] = static_cast<float>(kw::core::ParseDoublePrefix(fields[k].text));
   for (size_t row = 0; row < 3; ++row) {
     const std::array<float, 3> axis =
         NormalizedAxisRow({components[row * 3], components[row * 3 + 1], components[row * 3 + 2]});

@@ -39,11 +39,9 @@ void CRadiusDialog::OnOK() {
     return;
   }
   if (!value) {
-    const std::string refused =
-        kw::pipeline::RefusedNumberText(kw::pipeline::RealNumber().AtLeast(0), text, "");
-    Tell(kw::pipeline::NumberRefusalLine(proximal_ ? "Proximal Radius" : "Distal Radius", text, refused,
-                                         "no radius was set")
-             .substr(1));
+    Tell(kw::pipeline::NumberFieldsRefusal(
+        {{proximal_ ? "Proximal Radius" : "Distal Radius", text, kw::pipeline::RealNumber().AtLeast(0)}},
+        "no radius was set"));
     return;
   }
   radius = *value;
