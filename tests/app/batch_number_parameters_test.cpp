@@ -214,5 +214,60 @@ TEST_F(BatchNumberParametersTest, EveryNumberOfEveryCommandIsRefusedNamedWhenMis
                        << commands.size() << " commands not refused as they should be:" << failures;
 }
 
+// The cases as a new user meets them: one script after the shipped gait script, run by the
+// program. Each mistyped number is refused naming it (the convex hull's end frame past the trial
+// does not hang the run), a parameter the command does not have is said, the run ends with 1, and
+// no file is written or changed.
+TEST_F(BatchNumberParametersTest, TheProgramRefusesMistypedNumbersAndSaysUnknownParameters) {
+  const fs::path folder = CopiedSamples("program");
+  const std::string trial = (folder / "Walking_Hybrid_2.c3d").string();
+  const std::string trialBytes = ReadAll(trial);
+  const std::string knee = "/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RKNEE_ANGLE\n/RESULT_SUFFIX=_N\n";
+  const struct {
+    std::string command;  // its lines, the mistyped one first
+    const char* parameter;
+    const char* value;
+  } cases[] = {
+      {"Set_Subject_Weight\n/WEIGHT=70,5\n", "WEIGHT", "70,5"},
+      {"Set_Subject_Height\n/HEIGHT=1,5\n", "HEIGHT", "1,5"},
+      {"Set_Segment_Properties\n/MASS=1,5\n/SEGMENT_NAME=RTH\n", "MASS", "1,5"},
+      {"Set_Model_Metric\n/METRIC_VALUE=abc\n/METRIC_NAME=Gravity\n", "METRIC_VALUE", "abc"},
+      {"HYBRID_SEGMENT\n/MASS=abc\n/NAME=RTH\n", "MASS", "abc"},
+      {"Add_Landmark\n/MCS_ML=1e39\n/LANDMARK_NAME=NUMBER_CASE\n/SEGMENT_NAME=RTH\n", "MCS_ML", "1e39"},
+      {"Assign_Range_For_Subject_Calibration\n/RANGE=nan+50\n", "RANGE", "nan+50"},
+      {"IK_DEGREES_OF_FREEDOM\n/WEIGHT_FACTOR=1e39\n/SEGMENT_NAME=RSK\n/PARENT_NAME=RTH\n", "WEIGHT_FACTOR", "1e39"},
+      {"Export_C3DFile\n/EXPORT_END_FRAME=abc\n/OLD_FILE_NAME=*Walking_Hybrid_2.c3d\n/NEW_FILE_NAME=export.c3d\n",
+       "EXPORT_END_FRAME", "abc"},
+      {"FFT_Filter\n/FREQUENCY_CUTOFF=0x10\n" + knee, "FREQUENCY_CUTOFF", "0x10"},
+      {"FFT_Filter\n/FREQUENCY_CUTOFF=6,5\n" + knee, "FREQUENCY_CUTOFF", "6,5"},
+      {"Butterworth_Filter\n/A0=1e39\n" + knee, "A0", "1e39"},
+      {"Event_Threshold\n/THRESHOLD=6,5\n" + kGoodValues.at("Event_Threshold"), "THRESHOLD", "6,5"},
+      {"Event_Threshold\n/THRESHOLD=abc\n" + kGoodValues.at("Event_Threshold"), "THRESHOLD", "abc"},
+      {"Event_Between\n/PERCENT_OFFSET=6,5\n", "PERCENT_OFFSET", "6,5"},
+      {"Event_Explicit\n/TIME=abc\n/EVENT_NAME=NUMBER_CASE\n", "TIME", "abc"},
+      {"Metric_Event_Count\n/TIME_INTERVAL=6,5\n", "TIME_INTERVAL", "6,5"},
+      {"Indefinite_Integral\n/INITIAL_VALUE=1e39\n" + knee, "INITIAL_VALUE", "1e39"},
+      {"Export_Data_To_Ascii_File\n/NORMALIZE_POINTS=6,5\n/FILE_NAME=ascii.txt\n" + knee, "NORMALIZE_POINTS", "6,5"},
+      {"Metric_Compute_Volume_of_a_Convex_Hull_Across_Frames\n/END_FRAME=1e39\n", "END_FRAME", "1e39"},
+      {"Modify_One_Force_Platform\n/FP_CHANNEL=1+2+3+4+5+999\n" + kGoodValues.at("Modify_One_Force_Platform"),
+       "FP_CHANNEL", "1+2+3+4+5+999"},
+      {"Set_Force_Platform_Threshold\n/THRESHOLD=1e39\n", "THRESHOLD", "1e39"},
+  };
+  std::string script = SampleScript(folder);
+  for (const auto& c : cases) script += c.command + ";\n";
+  script += "Lowpass_Filter\n/CUTOFF_FREQUENCY=2\n" + knee + ";\n";
+  const std::vector<std::string> before = FilesIn(folder.string());
+  std::string out;
+  EXPECT_EQ(Batch("'" + trial + "' -s '" + Write("numbers.kss", script) + "' --batch", out, folder.string()),
+            kw::app::kBatchLoggedErrors)
+      << out;
+  for (const auto& c : cases) EXPECT_TRUE(HasRefusal(out, c.parameter, c.value)) << c.command << out;
+  EXPECT_NE(out.find("Warning! Lowpass_Filter has no parameter CUTOFF_FREQUENCY; its value is not used."),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(FilesIn(folder.string()), before);
+  EXPECT_EQ(ReadAll(trial), trialBytes);
+}
+
 }  // namespace
 }  // namespace batch
