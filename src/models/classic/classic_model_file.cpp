@@ -147,8 +147,10 @@ const std::vector<FileNumber>& FileNumbers() {
         {"MOTOR", "DAMPING_D", any},      {"MOTOR", "DAMPING_G", any},       {"MOTOR", "DAMPING_H", any},
         {"MOTOR", "INERTIA", size},
     };
+    // The A/P distance comes from a regression that may give less than 0; the others are sizes.
     for (int which = 0; which < GaitMeasurements::kCalculableCount; ++which)
-      numbers.push_back({"MEASUREMENTS", GaitMeasurements::Name(which), size});
+      numbers.push_back({"MEASUREMENTS", GaitMeasurements::Name(which),
+                         which == GaitMeasurements::kAPDistance ? any : size});
     for (const GaitRotationItem& rotation : GaitRotationItems()) numbers.push_back({"SEGMENTROTATION", rotation.item, any});
     for (const char* axis : {"X", "Y", "Z"}) {
       for (const char* placement : {"GRAPHICS_ROT", "GRAPHICS_SCALE", "GRAPHICS_TRANS"})

@@ -200,7 +200,7 @@ TEST_F(VcmModelFile, RefusedFilesLeaveTheModelAsItWas) {
 
 // Every number of a model file is a plain decimal number a float holds, of 0 or more where it is a
 // size: anything else refuses the file, naming the statement, the item and the text, the model as
-// it was. A rotation or an offset may be negative.
+// it was. A rotation, an offset or the A/P distance may be negative.
 TEST_F(VcmModelFile, NumbersThatAreNoPlainDecimalNumberRefuseTheFile) {
   ScratchFolder scratch;
   const std::string path = scratch.File("odd.mod");
@@ -237,11 +237,13 @@ TEST_F(VcmModelFile, NumbersThatAreNoPlainDecimalNumberRefuseTheFile) {
   // Negative rotations and offsets, and numbers in quotes, are numbers.
   ui.boxes.clear();
   scratch.Write("odd.mod", "weight /kgs=\"70.5\";\nheight /meters=1.75;\n"
-                          "SegmentRotation /RightThighRotation=-5.5;\nMeasurements /MarkerRadius=7e-3;\n");
+                          "SegmentRotation /RightThighRotation=-5.5;\nMeasurements /MarkerRadius=7e-3;\n"
+                          "Measurements /APDistance=-0.02 /Calculated=\"NO\";\n");
   EXPECT_TRUE(model->LoadModelFile(path, false, 1)) << Boxes();
   EXPECT_DOUBLE_EQ(model->GetSubjectMass(), 70.5);
   EXPECT_FLOAT_EQ(model->gaitMeasurements.rightThighRotation, -5.5f);
   EXPECT_FLOAT_EQ(model->gaitMeasurements.markerRadius, 0.007f);
+  EXPECT_FLOAT_EQ(model->gaitMeasurements.apDistance, -0.02f);  // a regression's, which may be below 0
 }
 
 TEST(VcmModelFileBytes, WrittenReadAndRewrittenGivesTheSameBytes) {
