@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kw::core {
 
@@ -18,6 +19,10 @@ int32_t ParseIntPrefix(const std::string& text, bool* found = nullptr);
 // Decimal floating-point prefix (sign, digits, point, digits, exponent). No number gives 0;
 // values beyond double become infinity, values too small for it 0.
 double ParseDoublePrefix(const std::string& text);
+
+// Where the decimal number that starts at `from` ends: digits, a point and digits (a digit at
+// least), then an exponent when digits follow its 'e'; `from` when no number starts there.
+size_t DecimalNumberEnd(std::string_view text, size_t from);
 
 // value as float: values beyond the float range become infinity, NaN stays NaN.
 float DoubleToFloat(double value);

@@ -97,18 +97,7 @@ std::string ExpressionFault(const std::string& text) {
     if (c == ',' && depth == 0) return "is not one number (decimals are written with a point)";
     const bool starts = IsDigit(c) || (c == '.' && i + 1 < text.size() && IsDigit(text[i + 1]));
     if (!starts || (i > 0 && JoinsName(text[i - 1]))) continue;
-    size_t j = i;
-    while (j < text.size() && IsDigit(text[j])) ++j;
-    if (j < text.size() && text[j] == '.') ++j;
-    while (j < text.size() && IsDigit(text[j])) ++j;
-    if (j < text.size() && (text[j] == 'e' || text[j] == 'E')) {
-      size_t k = j + 1;
-      if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
-      if (k < text.size() && IsDigit(text[k])) {
-        while (k < text.size() && IsDigit(text[k])) ++k;
-        j = k;
-      }
-    }
+    const size_t j = kw::core::DecimalNumberEnd(text, i);
     size_t next = j;
     while (next < text.size() && text[next] == ' ') ++next;
     if (next < text.size() && JoinsName(text[next])) return "is not a number";
