@@ -1,6 +1,6 @@
 // Frame datagrams from arbitrary bytes: the datagram's values, the base64 payload and the lab
-// document of its targets (the one-pass readers of both agreeing with the XML reader's tree),
-// read directly and through a connected streaming client.
+// document of its targets (the one-pass readers of both agreeing with the XML reader's tree, in
+// what they read and in what they refuse), read directly and through a connected streaming client.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,8 +19,8 @@ void ExpectTheTreesReading(std::string_view document) {
   std::vector<TargetDataV2> fast(1), tree(1);
   fast[0].SetName("BEFORE");
   tree[0].SetName("BEFORE");
-  const bool a = kw::realtime::ParseLabDocument(document, 0.5f, fast);
-  const bool b = kw::realtime::ParseLabDocumentTree(document, 0.5f, tree);
+  const kw::realtime::LabReading a = kw::realtime::ParseLabDocument(document, 0.5f, fast);
+  const kw::realtime::LabReading b = kw::realtime::ParseLabDocumentTree(document, 0.5f, tree);
   bool same = a == b && fast.size() == tree.size();
   for (size_t i = 0; same && i < fast.size(); ++i)
     same = std::strcmp(fast[i].name, tree[i].name) == 0 && fast[i].valid == tree[i].valid &&
@@ -36,8 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The one-pass datagram reader agrees with the tree too.
   const kw::realtime::DatagramPayload tree = kw::realtime::ParseFrameDatagramTree(bytes);
   if (payload.anyValue != tree.anyValue || payload.frame != tree.frame || payload.lastResult != tree.lastResult ||
-      payload.frameNumber != tree.frameNumber)
+      payload.frameNumber != tree.frameNumber || payload.fault != tree.fault)
     std::abort();
+  // A datagram read whole is well formed, and one that is not is refused.
+  if (payload.fault != kw::realtime::FrameFault::NotWholeDatagram && !kw::realtime::WholeXmlDocument(bytes)) std::abort();
   if (payload.frame) ExpectTheTreesReading(payload.lastResult);
   ExpectTheTreesReading(bytes);
   (void)kw::realtime::Base64Decode(bytes);

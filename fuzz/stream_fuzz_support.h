@@ -34,7 +34,7 @@ class LoopTransport : public kw::realtime::IStreamTransport {
     if (events_ != nullptr && tcpOpen_) events_->OnTcpBytes(reinterpret_cast<const char*>(data), size);
   }
   void Datagram(const uint8_t* data, size_t size) {
-    if (events_ != nullptr && udpOpen_) events_->OnDatagram(reinterpret_cast<const char*>(data), size);
+    if (events_ != nullptr && udpOpen_) events_->OnDatagram(reinterpret_cast<const char*>(data), size, {});
   }
   void ServerCloses() {
     const bool open = tcpOpen_;

@@ -7,21 +7,27 @@
 // are handled under the live data lock as in the program. Counters: the frames applied of those
 // sent (applied_pct, goal 100 %), and from each datagram sent to its frame applied, the median
 // (p50_ms, goal under 1 ms) and the 99th percentile (p99_ms, goal under 5 ms with two busy loops
-// on the benchmark's cores); pictures asked for and shown, the time a picture takes to record and
-// to draw, the rows of the pipeline. The live-windows case streams for 20 s with the live data
-// table open (View > View Real Time Data, refreshed as the program has it) and a live graph of the
-// knee angle over the scene, while two busy loops of the benchmark's (processes of its session)
-// load its cores (busy: 2; 0 for the quiet figure); it also counts the table's refreshes, and says
-// what held frames back at the live data lock: the user-interface thread's holds (ui_hold_max_ms,
-// ui_hold_p99_ms, ui_hold_pct of the time, and in the label the event of the longest) and the
-// frame thread's waits (lock_wait_max_ms, lock_waits_over_1ms), and in the label the priority the
-// frame thread got. The server's replay thread runs on the machine's other cores, as an outside
-// server does (on the program's cores, its own delays counted as the program's). The idle
-// case leaves the live scene without frames for 5 s (no source, then a connection that sends none)
-// and counts the pictures shown (pictures_per_s, goal 30 or fewer; the display's pace is the
-// ceiling). Anchor: the goals, as floors (the 5 ms p99 floor, every frame applied). Each case's label names the machine (vector
-// level, caches, cores it may run on). Run under xvfb-run with the benchmark alone pinned to two
-// cores (xvfb-run -a taskset -c 2,3 build/release/bench/realtime_bench
+// on the benchmark's cores); what the program counted and said of the stream: the frames it lost
+// (lost_said: the frame socket had no room for them; every one is said on the status line), the
+// datagrams it refused, and the frames neither applied nor said lost (unsaid, goal 0); pictures
+// asked for and shown, the time a picture takes to record and to draw, the rows of the pipeline.
+// The live-windows case is the live road as a user runs it: 20 s with the real-time pipeline, the
+// live data table open (View > View Real Time Data, refreshed as the program has it) and two live
+// graphs over the scene (the knee angle and the foot's height), while two busy loops of the
+// benchmark's (processes of its session) load its cores (busy: 2; 0 for the quiet figure); it also
+// counts the table's refreshes, and says what held frames back at the live data lock: the
+// user-interface thread's holds (ui_hold_max_ms, ui_hold_p99_ms, ui_hold_pct of the time, and in
+// the label the event of the longest) and the frame thread's waits (lock_wait_max_ms,
+// lock_waits_over_1ms), and in the label the priority the frame thread got. The starved case is the
+// same road on a machine that cannot keep up: the program's threads at the lowest priority (nice
+// 19) beside the two busy loops; it loses frames, and the goal is that it says every one (unsaid 0).
+// The server's replay thread runs on the machine's other cores, as an outside server does (on the
+// program's cores, its own delays counted as the program's). The idle case leaves the live scene
+// without frames for 5 s (no source, then a connection that sends none) and counts the pictures
+// shown (pictures_per_s, goal 30 or fewer; the display's pace is the ceiling). Anchor: the goals,
+// as floors (the 5 ms p99 floor, every frame applied or said lost). Each case's label names the
+// machine (vector level, caches, cores it may run on). Run under xvfb-run with the benchmark alone
+// pinned to two cores (xvfb-run -a taskset -c 2,3 build/release/bench/realtime_bench
 // --benchmark_filter=LiveWindows); without an OpenGL view the case says so and stops.
 #ifdef KESTROVA_BENCH_QT
 #include <benchmark/benchmark.h>
@@ -34,12 +40,14 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -182,12 +190,24 @@ class BusyLoops {
   std::vector<pid_t> children_;
 };
 
+// The program's threads (those of the frames, the user-interface, the renderer and the drawing)
+// at the lowest priority, as on a machine whose other work outranks the program: all but the
+// caller's, which sends the server's frames.
+void StarveTheProgram(pid_t sender) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    const pid_t tid = static_cast<pid_t>(std::stol(entry.path().filename().string()));
+    if (tid != sender) setpriority(PRIO_PROCESS, static_cast<id_t>(tid), 19);
+  }
+}
+
 struct StreamCase {
   bool shown = true;
-  // The live data table open and a live graph over the scene, as a user has them.
+  // The live data table open and two live graphs over the scene, as a user has them.
   bool liveWindows = false;
   int busyLoops = 0;
   size_t frames = kFrames;
+  // The program's threads at the lowest priority once the stream runs.
+  bool starved = false;
 };
 
 void StreamThroughTheProgram(benchmark::State& state, const StreamCase& c) {
@@ -218,10 +238,12 @@ void StreamThroughTheProgram(benchmark::State& state, const StreamCase& c) {
     RunEventsUntil([&] { return table->windowHandle() != nullptr && table->windowHandle()->isExposed(); }, 5000);
     engine.graphPipeline.LoadScriptText(
         "Biofeedback_Graph\n/SIGNAL_NAME=LIVE_KNEE_ANGLE\n/SIGNAL_TYPE=LINK_MODEL_BASED\n/SIGNAL_FOLDER=PROCESSED\n"
-        "/GRAPH_COLOR_RED=0\n/GRAPH_COLOR_GREEN=1\n/GRAPH_COLOR_BLUE=0\n;\n");
+        "/GRAPH_COLOR_RED=0\n/GRAPH_COLOR_GREEN=1\n/GRAPH_COLOR_BLUE=0\n;\n"
+        "Biofeedback_Graph\n/SIGNAL_NAME=LIVE_FOOT_ORIGIN\n/SIGNAL_TYPE=LINK_MODEL_BASED\n/SIGNAL_FOLDER=PROCESSED\n"
+        "/SIGNAL_COMPONENTS=Z\n/ROW=2\n/GRAPH_COLOR_RED=1\n/GRAPH_COLOR_GREEN=1\n/GRAPH_COLOR_BLUE=0\n;\n");
     engine.ReloadGraphDescriptions();
-    if (kw::realtime::GraphCommandsOf(engine.graphPipeline).size() != 1)
-      return state.SkipWithError("the live graph did not load");
+    if (kw::realtime::GraphCommandsOf(engine.graphPipeline).size() != 2)
+      return state.SkipWithError("the live graphs did not load");
   }
 
   // The walk's markers, made once; datagram k carries frame k of the walk (round and round) and
@@ -232,9 +254,13 @@ void StreamThroughTheProgram(benchmark::State& state, const StreamCase& c) {
   std::vector<std::atomic<int64_t>> sentAt(c.frames);
   const Clock::time_point origin = Clock::now();
   const cpu_set_t programCores = AllowedCores();
+  std::atomic<pid_t> sender{0};
   const auto make = [&](size_t k) {
     // The server is an outside program: its thread leaves the program's cores (and its busy loops).
-    if (k == 0) LeaveCores(programCores);
+    if (k == 0) {
+      LeaveCores(programCores);
+      sender = gettid();
+    }
     std::vector<TargetDataV2> targets = walk[k % walk.size()];
     TargetDataV2& number = targets.emplace_back();
     number.SetName(kNumberMarker);
@@ -249,6 +275,7 @@ void StreamThroughTheProgram(benchmark::State& state, const StreamCase& c) {
   std::vector<double> latencies;
   latencies.reserve(c.frames);
   size_t applied = 0, sent = 0;
+  int64_t lost = 0, refused = 0, lossLines = 0;
   int64_t pictures = 0, shownPictures = 0, refreshes = 0;
   int loopsRunning = 0;
   double recordMs = 0.0, drawMs = 0.0;
@@ -296,9 +323,17 @@ void StreamThroughTheProgram(benchmark::State& state, const StreamCase& c) {
       const BusyLoops busy(c.busyLoops);
       loopsRunning = busy.Running();
       server.StartReplay(make, c.frames, kRate);
-      RunEventsUntil([&] { return server.DatagramsSent() >= c.frames; },
+      if (c.starved) {
+        RunEventsUntil([&] { return sender.load() != 0; }, 5000);
+        StarveTheProgram(sender.load());
+      }
+      RunEventsUntil([&] { return !server.Replaying(); },
                      static_cast<int>(static_cast<double>(c.frames) / kRate * 1000) + 20000);
-      RunEventsUntil([] { return false; }, 300);  // the last frames
+      // The last frames (and what the program says of them).
+      RunEventsUntil([&] {
+        const kw::workspace::LiveLockGuard live;
+        return latencies.size() + static_cast<size_t>(client.FramesLost()) >= server.DatagramsSent();
+      }, c.starved ? 20000 : 2500);
       server.StopReplay();
     }
     const kw::workspace::LiveLockGuard live;
@@ -312,8 +347,12 @@ void StreamThroughTheProgram(benchmark::State& state, const StreamCase& c) {
     drawMs = view.DrawingMsTotal() - drawBefore;
     holds = application.HoldStats();
     waits = transport.FrameLockWaits();
+    lost = client.FramesLost();
+    refused = client.DatagramsRefused() + client.ForeignDatagrams();
+    for (const std::string& line : client.notifications) lossLines += line.find(" lost ") != std::string::npos;
     client.Disconnect();
   }
+  if (c.starved) setpriority(PRIO_PROCESS, 0, 0);
   if (latencies.empty()) return state.SkipWithError("no frame was applied");
   std::sort(latencies.begin(), latencies.end());
   state.SetLabel(MachineText() + "; frame thread: " + transport.FrameThreadPriority() +
@@ -323,6 +362,12 @@ void StreamThroughTheProgram(benchmark::State& state, const StreamCase& c) {
   state.counters["p99_ms"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
   state.counters["max_ms"] = latencies.back();
   state.counters["sent"] = static_cast<double>(sent);
+  // What the program said of the stream: the frames lost (in lost_lines lines) and the datagrams
+  // refused; the frames neither applied nor said lost.
+  state.counters["lost_said"] = static_cast<double>(lost);
+  state.counters["lost_lines"] = static_cast<double>(lossLines);
+  state.counters["refused"] = static_cast<double>(refused);
+  state.counters["unsaid"] = static_cast<double>(static_cast<int64_t>(sent) - static_cast<int64_t>(applied) - lost);
   state.counters["pictures"] = static_cast<double>(pictures);
   state.counters["pipeline_rows"] = bench::WalkEngineSetup::PipelineRows(engine);
   if (c.liveWindows) {
@@ -353,7 +398,8 @@ void BM_StreamAt1000FpsThroughTheProgramsSteppingPath(benchmark::State& state) {
 // 1: the view shown (its pictures drawn); 0: hidden (the same steps, no picture drawn).
 BENCHMARK(BM_StreamAt1000FpsThroughTheProgramsSteppingPath)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// 20 s with the live data table open and a live graph; the argument: the busy loops beside it.
+// 20 s with the real-time pipeline, the live data table open and two live graphs; the argument:
+// the busy loops beside it.
 void BM_StreamAt1000FpsWithTheLiveWindows(benchmark::State& state) {
   StreamCase c;
   c.liveWindows = true;
@@ -399,6 +445,18 @@ void BM_IdleLiveScenePictures(benchmark::State& state) {
   state.counters["stalled_said"] = static_cast<double>(client.notifications.size());
 }
 BENCHMARK(BM_IdleLiveScenePictures)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The same road, 10 s, the program at the lowest priority beside two busy loops: it cannot keep
+// up, and says what it loses. Last of all: a process may not raise its threads again.
+void BM_StreamAt1000FpsWithTheLiveWindowsStarved(benchmark::State& state) {
+  StreamCase c;
+  c.liveWindows = true;
+  c.busyLoops = 2;
+  c.frames = 10000;
+  c.starved = true;
+  StreamThroughTheProgram(state, c);
+}
+BENCHMARK(BM_StreamAt1000FpsWithTheLiveWindowsStarved)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 #endif

@@ -80,7 +80,7 @@ class LoopbackUdpTransport : public kw::realtime::IStreamTransport {
       if (n < 0) break;
       any = true;
       ++received;
-      if (events_ != nullptr) events_->OnDatagram(buffer_.data(), static_cast<size_t>(n));
+      if (events_ != nullptr) events_->OnDatagram(buffer_.data(), static_cast<size_t>(n), {});
     }
     return any;
   }

@@ -1,23 +1,46 @@
 #include "app/application_modes.h"
 
+#include <algorithm>
+
 namespace kw::app {
 
 bool IsMode(int mode) { return mode >= 1 && mode < kModeTableSize; }
 
+namespace {
+// The tabs at start-up, in their order.
+const ModeTab kStartTabs[] = {
+    {"Workspace", 309, MODE_WORKSPACE},         {kSignalsAndEventsTabLabel, 283, MODE_EVENT_PROCESSING},
+    {"Models", 284, MODE_MODEL_BUILDER},        {kRealTimeTabLabel, kRealTimeTabIcon, MODE_REALTIME},
+    {"Old KINARM", 284, MODE_KINARM},           {"Simulation", 286, MODE_SIMULATION},
+    {"PCA", 397, MODE_PCA},
+};
+}  // namespace
+
 void ModeTabTable::InitTabs(bool hasDataCapturePlugin) {
   tabs_.clear();
   entries_.fill(-1);
-  const ModeTab rows[] = {
-      {"Workspace", 309, MODE_WORKSPACE},         {kSignalsAndEventsTabLabel, 283, MODE_EVENT_PROCESSING},
-      {"Models", 284, MODE_MODEL_BUILDER},        {"Real-Time", 287, MODE_REALTIME},
-      {"Old KINARM", 284, MODE_KINARM},           {"Simulation", 286, MODE_SIMULATION},
-      {"PCA", 397, MODE_PCA},
-  };
-  for (const ModeTab& row : rows) {
+  for (const ModeTab& row : kStartTabs) {
     if (row.mode == MODE_REALTIME && !hasDataCapturePlugin) continue;
     entries_[row.mode] = static_cast<int>(tabs_.size());
     tabs_.push_back(row);
   }
+}
+
+int ModeTabTable::RestoreStartTab(int mode) {
+  if (!IsMode(mode)) return -1;
+  if (entries_[mode] != -1) return entries_[mode];
+  int at = 0;
+  for (const ModeTab& row : kStartTabs) {
+    if (row.mode == mode) {
+      for (int& entry : entries_)
+        if (entry >= at) ++entry;
+      entries_[mode] = at;
+      tabs_.insert(tabs_.begin() + at, row);
+      return at;
+    }
+    if (entries_[row.mode] != -1) at = std::max(at, entries_[row.mode] + 1);
+  }
+  return -1;
 }
 
 int ModeTabTable::AppendTab(int mode, const std::string& label, int icon) {

@@ -24,6 +24,8 @@ inline constexpr int kModeTableSize = 11;
 inline constexpr const char* kSignalsAndEventsTabLabel = "Signals and Events";
 inline constexpr const char* kReportTabLabel = "Report Viewer";
 inline constexpr int kReportTabIcon = 285;
+inline constexpr const char* kRealTimeTabLabel = "Real-Time";
+inline constexpr int kRealTimeTabIcon = 287;
 
 struct ModeTab {
   std::string label;
@@ -38,6 +40,9 @@ class ModeTabTable {
   void InitTabs(bool hasDataCapturePlugin);
   // Appends a mode's tab when it has none; returns its index (or the existing one).
   int AppendTab(int mode, const std::string& label, int icon);
+  // Gives a mode of the start-up tabs its tab again, at its place among them; its index (the
+  // existing one when it has a tab), -1 for a mode without a start-up tab.
+  int RestoreStartTab(int mode);
   // Removes a mode's tab when it has one; returns the removed index or -1.
   int RemoveTab(int mode);
   // The tab index of a mode, -1 when it has none (or is not a mode).

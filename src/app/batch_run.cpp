@@ -66,31 +66,73 @@ class LogPrinter {
   kw::core::LogLineWatch watch_;
 };
 
+// Where a batch run's own lines go: into the log the run is writing (its printer shows them, and
+// the log counts their "Error!" lines as it counts those of commands), or, while no log is
+// open, onto the output and into a log of their own that is counted the same way.
+class BatchOutput {
+ public:
+  void Say(const std::string& text) {
+    if (current_ != nullptr) {
+      current_->AddEntry(text, LOG_PLAIN);
+      return;
+    }
+    PrintLine(text);
+    outside_.AddEntry(text, LOG_PLAIN);
+  }
+  // The "Error!" lines said while no log was open.
+  int ErrorLinesOutside() const { return outside_.ErrorLineCount(); }
+
+  // A log of the run, printed as it is written; what the run says meanwhile goes into it.
+  class Scope {
+   public:
+    Scope(BatchOutput& output, CProcessingLog& log) : output_(output), previous_(output.current_), printer_(log) {
+      output.current_ = &log;
+    }
+    ~Scope() { output_.current_ = previous_; }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    BatchOutput& output_;
+    CProcessingLog* previous_;
+    LogPrinter printer_;
+  };
+
+ private:
+  CProcessingLog* current_ = nullptr;
+  CProcessingLog outside_;
+};
+
 // Every prompt a batch run meets: one "Error!" line each.
 class BatchPrompts {
  public:
+  explicit BatchPrompts(BatchOutput& output) : output_(output) {}
   void Unanswered(const std::string& what) {
     ++count;
-    PrintLine("\tError! Batch run: " + what + " needs an answer, and no one can give one in a batch run; it was cancelled.");
+    output_.Say("\tError! Batch run: " + what + " needs an answer, and no one can give one in a batch run; it was cancelled.");
   }
+  BatchOutput& Output() { return output_; }
   int count = 0;
+
+ private:
+  BatchOutput& output_;
 };
 
-// Message boxes on the output; a box that asks something is an unanswered prompt.
+// Message boxes into the run's log; a box that asks something is an unanswered prompt.
 class BatchUserInterface : public kw::platform::IUserInterface {
  public:
   explicit BatchUserInterface(BatchPrompts& prompts) : prompts_(prompts) {}
   int ShowMessageBox(const kw::platform::MessageBoxRequest& request) override {
     const unsigned buttons = request.style & 0xF;
     if (buttons == kw::platform::MB_OK) {
-      PrintLine(request.text);
+      prompts_.Output().Say(request.text);
       return kw::platform::IDOK;
     }
     prompts_.Unanswered("the question \"" + request.text + "\"");
     return buttons == kw::platform::MB_YESNO ? kw::platform::IDNO : kw::platform::IDCANCEL;
   }
   bool OpenAddress(const std::string&, const std::string& address) override {
-    PrintLine("\tInfo! Batch run: " + address + " is not opened.");
+    prompts_.Output().Say("\tInfo! Batch run: " + address + " is not opened.");
     return false;
   }
   void Beep(unsigned) override {}
@@ -256,27 +298,18 @@ class BatchQuestions {
 bool Readable(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return false;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary);  // not an input: opened to see that it opens
   return static_cast<bool>(in);
 }
 
-int ErrorLines(const CProcessingLog& log) {
-  int errors = 0;
-  for (const CProcessingLogEntry& entry : log.entries) errors += entry.severity == LOG_ERROR ? 1 : 0;
-  return errors;
-}
-
-// The loaded script's commands that the catalogue does not know, each named.
-int ReportUnknownCommands(const std::string& script) {
-  int unknown = 0;
-  if (g_pMainPipeline == nullptr) return unknown;
+// The loaded script's commands that the catalogue does not know, each named in an "Error!" line.
+void ReportUnknownCommands(const std::string& script, BatchOutput& output) {
+  if (g_pMainPipeline == nullptr) return;
   for (const auto& command : g_pMainPipeline->Commands) {
     auto* text = dynamic_cast<const CCommandUnknown*>(command.get());
     if (text == nullptr || CompareNoCase(kw::pipeline::Trimmed(text->UnrecognisedText), "EXIT;") == 0) continue;
-    PrintLine("\tError! " + script + ": the command " + command->ScriptName() + " is not known; it is skipped.");
-    ++unknown;
+    output.Say("\tError! " + script + ": the command " + command->ScriptName() + " is not known; it is skipped.");
   }
-  return unknown;
 }
 
 // The run's trial starts as the selected and active file (as Select_Active_File makes it), so
@@ -327,6 +360,7 @@ struct BatchSession::Parts {
 
   explicit Parts(BatchLinePrinter print)
       : printer(std::move(print)),
+        prompts(output),
         ui(prompts),
         uiScope(&ui),
         dialogs(prompts),
@@ -336,6 +370,7 @@ struct BatchSession::Parts {
         questions(prompts) {}
 
   PrinterScope printer;
+  BatchOutput output;
   BatchPrompts prompts;
   BatchUserInterface ui;
   UserInterfaceScope uiScope;
@@ -369,11 +404,11 @@ bool BatchSession::OpenFiles(const std::vector<std::string>& files) {
   CProcessingLog opening;
   bool inputsRead = false;
   {
-    const LogPrinter printer(opening);
+    const BatchOutput::Scope printed(parts_->output, opening);
     const kw::models::NoticeLogScope notices(opening);
     inputsRead = parts_->session.OpenFiles(files) == static_cast<int>(files.size());
   }
-  openingErrors_ += ErrorLines(opening);
+  openingErrors_ += opening.ErrorLineCount();
   if (!inputsRead) PrintLine("\tError! Batch run: not every file named could be read.");
   if (trial_.empty() && !files.empty()) trial_ = files.front();
   return inputsRead;
@@ -387,7 +422,7 @@ int BatchSession::RunScript(const std::string& script) {
     PrintLine("\tError! Batch run: the script " + script + " holds no command; nothing was run.");
     return kBatchUnreadable;
   }
-  errors += ReportUnknownCommands(script);
+  ReportUnknownCommands(script, parts_->output);
   // The run's trial is the first file named: its name and folder name the outputs.
   CCommandProperties trial;
   if (!trial_.empty()) {
@@ -396,12 +431,16 @@ int BatchSession::RunScript(const std::string& script) {
   }
   CProcessingLog log;
   {
-    const LogPrinter printer(log);
+    const BatchOutput::Scope printed(parts_->output, log);
     // The script is one of the files the run reads: no output replaces it.
     const kw::pipeline::ScriptRunGuard reading(script);
     parts_->session.RunLoadedScript(&trial, log);
   }
-  errors += ErrorLines(log);
+  // Every "Error!" line gives 1: those of the commands, and those the library, the readers and the
+  // plug-ins said in their messages, before, during or after the script.
+  const int outside = parts_->output.ErrorLinesOutside();
+  errors += log.ErrorLineCount() + outside - outsideCounted_;
+  outsideCounted_ = outside;
   return BatchExitStatus(true, errors, parts_->prompts.count - promptsBefore);
 }
 

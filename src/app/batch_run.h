@@ -1,7 +1,9 @@
 // A batch run: "kestrova file... -s script --batch" opens the files and runs the script as the
 // Workshop's Execute Pipeline does, with no window at all (a headless session: no main frame,
 // bars, model builder or modeless windows), writes the processing log to the standard output and
-// ends with an exit status: 0 when the run logged no "Error!" line, 1 when it did, 2 when the
+// ends with an exit status: 0 when the run logged no "Error!" line, 1 when it did (whoever wrote it:
+// a command, the runner, or a message of the library, a reader or a plug-in, which a batch run
+// takes into its log), 2 when the
 // script or a file could not be read, no script was named or the script holds no command.
 // Nobody can answer a prompt: each one is an "Error!" line, answered as Cancel. Settings are read
 // but never written. The first file named is the run's trial (TRIAL_NAME, TRIAL_FOLDER).
@@ -51,6 +53,7 @@ class BatchSession {
   std::unique_ptr<Parts> parts_;
   std::string trial_;
   int openingErrors_ = 0;
+  int outsideCounted_ = 0;  // the "Error!" lines said outside a log that a script's status counted
   bool workspaceToExit_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "pipeline/file_patterns.h"
+#include "workspace/document/document_globals.h"
 
 namespace {
 
@@ -54,6 +55,8 @@ void SetOneFolder(const FolderParameter& parameter, std::string value, CProcessi
     const std::string format = "\t" + name + " Folder : %s";
     log.AddString(FormatString(line, format.c_str(), value.c_str()), LOG_SEPARATOR);
     WriteProfileStdString(kRecentFolder, parameter.settingKey, value);
+    // The library loads from its folder from now on (a batch run writes no setting to read back).
+    if (std::string(parameter.settingKey) == "KWOLibraryPath") SetWorkspaceLibraryFolder(value);
   } else {
     log.AddString(FormatString(line, parameter.severalHeading, value.c_str()), LOG_INFORMATION);
     for (const std::string& folder : folders) log.AddString(FormatString(line, "\t\t%s", folder.c_str()), LOG_INFORMATION);

@@ -6,6 +6,7 @@
 #include "datatree/ui/data_tree_bar.h"
 #include "dialogs/document_dialogs.h"
 #include "realtime/ui/realtime_model_sheet.h"
+#include "reports/items/report_item_list.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -62,6 +63,7 @@
 #include "pipeline/ui/shell_hooks.h"
 #include "pipeline/ui/workshop_window.h"
 #include "reports/graphs/data_tree_panes.h"
+#include "platform_qt/interface_thread.h"
 #include "reports/page_view.h"
 #include "reports/report_printing.h"
 #include "commands/reports/print_report_command.h"
@@ -209,6 +211,7 @@ class FrameViews : public IWorkspaceViews {
  public:
   explicit FrameViews(CMainFrame& frame) : frame_(frame) {}
   void ShowWaitCursor(bool on) override {
+    kw::platform::AssertInterfaceThread("The views");
     if (on) {
       QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
       ++waits_;
@@ -219,32 +222,50 @@ class FrameViews : public IWorkspaceViews {
   }
   // Painted at once: the text tells the progress of work that holds the event loop (reading files).
   void SetStatusText(const std::string& text) override {
+    kw::platform::AssertInterfaceThread("The views");
     QStatusBar* bar = frame_.statusBar();
     bar->showMessage(ToQt(text), 5000);
     if (bar->isVisible()) bar->repaint();
   }
-  void SetVideoFile(const std::string& name) override { kw::document::Frame().SetVideoFile(name); }
+  void SetVideoFile(const std::string& name) override {
+    kw::platform::AssertInterfaceThread("The views");
+    kw::document::Frame().SetVideoFile(name);
+  }
   void UpdateFileList() override {
+    kw::platform::AssertInterfaceThread("The views");
     if (frame_.FileBar() != nullptr) frame_.FileBar()->UpdateFileList();
   }
   void UpdateWorkspaceStatus() override {
+    kw::platform::AssertInterfaceThread("The views");
     if (frame_.WorkspaceStatusBar() != nullptr) frame_.WorkspaceStatusBar()->UpdateStatus();
   }
   void FillDataTree() override {
+    kw::platform::AssertInterfaceThread("The views");
     if (frame_.DataTreeBar() != nullptr) frame_.DataTreeBar()->FillDataTree();
   }
+  void ReleaseWorkspaceObjects() override {
+    kw::platform::AssertInterfaceThread("The views");
+    if (frame_.DataTreeBar() != nullptr) frame_.DataTreeBar()->ReleaseWorkspaceObjects();
+    if (kw::reports::items::CReportItemList* list = kw::reports::items::ReportItemList()) list->ReleaseWorkspaceObjects();
+  }
   void GraphSelectedSignals() override {
+    kw::platform::AssertInterfaceThread("The views");
     if (frame_.DataTreeBar() != nullptr) frame_.DataTreeBar()->GraphSelectedSignals();
   }
   void ClearGraphSelection() override {
+    kw::platform::AssertInterfaceThread("The views");
     if (frame_.DataTreeBar() != nullptr) frame_.DataTreeBar()->ClearGraphSelection();
   }
   int32_t CurrentMode() const override { return frame_.CurrentMode(); }
-  void SwitchToMode(int32_t mode, int32_t flag) override { frame_.SwitchToMode(mode, flag != 0); }
+  void SwitchToMode(int32_t mode, int32_t flag) override {
+    kw::platform::AssertInterfaceThread("The views");
+    frame_.SwitchToMode(mode, flag != 0);
+  }
   // The model builder's bars follow the active model's show-hide of its dialogs, one kind's bars on
   // screen at a time: a hybrid model's bar, a classic model's segment bar and target tree, the
   // conventional gait model's marker bar (its own show-hide), or none (the chain models).
   void ShowModelBuilderDialogs(bool show) override {
+    kw::platform::AssertInterfaceThread("The views");
     kw::models::classic::builder::ClassicBuilderWindows* classic = kw::models::classic::builder::ClassicWindows();
     const IWorkspaceLinkModel* active = g_pWorkspaceModelList != nullptr ? g_pWorkspaceModelList->currentModel : nullptr;
     const bool classicShown = show && classic != nullptr && classic->ShowBuilderDialogs(true);
@@ -253,13 +274,16 @@ class FrameViews : public IWorkspaceViews {
     if (show) kw::modelbuilder::ui::ShowConventionalGaitBar(false, nullptr);
   }
   void ShowSubjectDataPage() override {
+    kw::platform::AssertInterfaceThread("The views");
     kw::modelbuilder::BuilderWindows().ShowPageAndRefresh(kw::modelbuilder::BuilderSheet::SubjectData);
   }
   void RebuildTargetTree() override {
+    kw::platform::AssertInterfaceThread("The views");
     if (kw::models::classic::builder::ClassicBuilderWindows* classic = kw::models::classic::builder::ClassicWindows())
       classic->RebuildTargetTree();
   }
   void ShowConventionalGaitBar(bool show, IWorkspaceLinkModel* model) override {
+    kw::platform::AssertInterfaceThread("The views");
     if (show) {
       if (kw::models::classic::builder::ClassicBuilderWindows* classic = kw::models::classic::builder::ClassicWindows())
         classic->ShowBuilderDialogs(false);
@@ -268,6 +292,7 @@ class FrameViews : public IWorkspaceViews {
     kw::modelbuilder::ui::ShowConventionalGaitBar(show, model);
   }
   void RefreshHybridPostProcessingPages(IWorkspaceLinkModel& model) override {
+    kw::platform::AssertInterfaceThread("The views");
     if (g_pDocument != nullptr) g_pDocument->RefreshModelPostProcessingPages(model);
   }
   // The model bar names the model of the model-builder and real-time modes while it is shown.
@@ -356,15 +381,18 @@ class FrameModelResults : public IModelResultsWindow {
  public:
   explicit FrameModelResults(CMainFrame& frame) : frame_(frame) {}
   void Clear() override {
+    kw::platform::AssertInterfaceThread("The model results window");
     if (CProcessingResultsModelessDlg* window = frame_.BuildModelResults()) window->Clear();
   }
   void Append(const CProcessingLog& log) override {
+    kw::platform::AssertInterfaceThread("The model results window");
     CProcessingResultsModelessDlg* window = frame_.BuildModelResults();
     if (window == nullptr) return;
     window->AppendMessages(log);
     if (window->isVisible()) window->Refresh();
   }
   void Show() override {
+    kw::platform::AssertInterfaceThread("The model results window");
     CProcessingResultsModelessDlg* window = frame_.BuildModelResults();
     if (window == nullptr) return;
     window->Refresh();
@@ -372,6 +400,7 @@ class FrameModelResults : public IModelResultsWindow {
     window->raise();
   }
   void ShowModal(const std::string& title, const CProcessingLog& log) override {
+    kw::platform::AssertInterfaceThread("The model results window");
     ShowResultsModal(QApplication::activeWindow(), title, log);
   }
 
@@ -569,6 +598,12 @@ int DocumentAdapter::OnOpenDocuments(const std::vector<std::string>& paths) {
   const int opened = document_.OpenCommandLineFiles(paths);
   RefreshFrame();
   return opened;
+}
+
+void DocumentAdapter::RefreshViews() {
+  RefreshOpenFileViews();
+  document_.UpdateModelessDialogs();
+  RefreshFrame();
 }
 
 std::vector<std::string> DocumentAdapter::SelectedFileNames() const {

@@ -76,8 +76,7 @@ ZIdCapDataFile* ReadC3DIntoWorkspace(const std::string& path, const std::string&
   }
   std::string name = workspaceName.empty() ? path : workspaceName;
   // A trial and a calibration file of the same name would share the signal table's entry of it.
-  if (workspaceName.empty() && (g_pWorkspaceFileList->FindFile(name) != nullptr ||
-                                g_pWorkspaceFileList->FindCalibrationFileByPath(name) != nullptr)) {
+  if (workspaceName.empty() && g_pWorkspaceFileList->FindOpenFileByPath(name) != nullptr) {
     g_pWorkspaceFileList->objectList.clashMode = WorkspaceClashState::ask;
     if (!::CClashActionDlg::FindClash(g_pWorkspaceFileList->objectList, name, false)) return nullptr;
   }

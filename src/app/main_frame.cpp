@@ -276,7 +276,9 @@ void CMainFrame::PluginCommandsRegistered() {
   }
   hasDataCapturePlugin_ = pluginHost_->HasDataCapturePlugin();
   if (modeTabBar_ == nullptr) return;
+  const bool realTimeTab = modeTabBar_->Table().TabOfMode(MODE_REALTIME) >= 0;
   modeTabBar_->InitTabs(hasDataCapturePlugin_);
+  if (realTimeTab) modeTabBar_->RestoreStartTab(MODE_REALTIME);
   modeTabBar_->SelectMode(mode_);
 }
 
@@ -697,6 +699,9 @@ void CMainFrame::SwitchToMode(int mode, bool force) {
     if (!sizes.isEmpty() && mainSplitter_->isVisible()) eventSplitWidth_ = sizes.front();
   }
   ++switchCount_;
+  // Real-time mode entered without a data-capture plug-in (a streaming server's frames, reached by
+  // Switch_to_Realtime_Mode) keeps its tab from then on, the way back after leaving it.
+  if (mode == MODE_REALTIME) modeTabBar_->RestoreStartTab(MODE_REALTIME);
   modeTabBar_->SelectMode(mode);
   const int previous = mode_;
   mode_ = mode;
@@ -936,8 +941,10 @@ void CMainFrame::RegisterFrameCommands() {
   for (int id : {int(ID_EDIT_CUT), int(ID_EDIT_COPY), int(ID_EDIT_PASTE), int(ID_EDIT_CLEAR), int(ID_EDIT_SELECT_ALL),
                  int(ID_SWITCH_SIMULATION), 32881})
     t.OnUpdate(id, disabled);
-  t.OnUpdate(ID_SWITCH_REALTIME, [this](int, CommandUpdate& u) {
-    u.enabled = hasDataCapturePlugin_ && mode_ != MODE_REALTIME;
+  // The mode menu's Real-Time item: with a data-capture plug-in, or once the mode has its tab.
+  t.On(ID_SWITCH_REALTIME, [this](int) { SwitchToMode(MODE_REALTIME, false); }, [this](int, CommandUpdate& u) {
+    const bool tab = modeTabBar_ != nullptr && modeTabBar_->Table().TabOfMode(MODE_REALTIME) >= 0;
+    u.enabled = (hasDataCapturePlugin_ || tab) && mode_ != MODE_REALTIME;
   });
   // The small events tool bar's camera buttons (their icons are those of 32832 and 32870).
   t.On(1643, [](int) {
@@ -1023,7 +1030,6 @@ void CMainFrame::RegisterDocumentShellCommands() {
   modeKey(ID_SWITCH_REPORT_KEY, MODE_REPORT);
   modeKey(ID_SWITCH_KINARM, MODE_KINARM);
   t.On(ID_SWITCH_REPORT, [this](int) { OnEditReport(); });
-  t.On(ID_SWITCH_REALTIME, [this](int) { SwitchToMode(MODE_REALTIME, false); });
   t.OnUpdate(ID_PIPELINE_PROCESSING, [](int, CommandUpdate& u) { u.SetCheck(false); });
   t.On(ID_CHECK_FOR_UPDATES, [this](int) {
     CCheckForUpdatesDlg dialog(this);

@@ -155,6 +155,7 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   // the live data window (the windows null until the frame is created).
   kw::realtime::CRealTimeEngine* RealTimeEngine() const { return realTimeEngine_.get(); }
   kw::realtime::CStreamingClient* StreamingClient() const { return streamingClient_.get(); }
+  kw::realtime::ui::QtStreamTransport* StreamTransport() const { return streamTransport_.get(); }
   kw::realtime::ui::CKestrovaServerStream* ServerStreamWindow() const { return serverStream_; }
   kw::realtime::ui::CRealTimeShowData* LiveDataWindow() const { return liveData_; }
   kw::realtime::ui::CRT_Basic_DlgBar* RealTimeBar() const { return realTimeBar_; }

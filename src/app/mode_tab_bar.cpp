@@ -62,6 +62,16 @@ void CModeTabBar::AppendModeTab(int mode, const std::string& label, int icon) {
   tabs_->insertTab(index, Icon(icon), QString::fromStdString(label));
 }
 
+void CModeTabBar::RestoreStartTab(int mode) {
+  if (table_.TabOfMode(mode) != -1) return;
+  const int index = table_.RestoreStartTab(mode);
+  if (index < 0) return;
+  const kw::app::ModeTab& tab = table_.Tabs()[static_cast<size_t>(index)];
+  QSignalBlocker block(tabs_);
+  tabs_->insertTab(index, Icon(tab.icon), QString::fromStdString(tab.label));
+  if (selected_ >= index) ++selected_;
+}
+
 void CModeTabBar::RemoveModeTab(int mode) {
   int index = table_.RemoveTab(mode);
   if (index < 0) return;

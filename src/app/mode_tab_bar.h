@@ -21,6 +21,8 @@ class CModeTabBar : public QToolBar {
   // Selects the mode's tab; a mode without a tab leaves none selected.
   void SelectMode(int mode);
   void AppendModeTab(int mode, const std::string& label, int icon);
+  // A start-up tab given back at its place (nothing when it is there).
+  void RestoreStartTab(int mode);
   void RemoveModeTab(int mode);
   void SetModeLabel(int mode, const std::string& label);
 

@@ -13,6 +13,7 @@
 
 #include "core/number_text.h"
 #include "core/strings.h"
+#include "platform/files_read.h"
 #include "platform/program_folders.h"
 #include "platform/user_interface.h"
 
@@ -85,7 +86,7 @@ bool PathFolderExists(const std::string& path) {
 
 std::string ReadWholeFile(const std::string& path, std::string& bytes) {
   const std::string native = NativePath(path);
-  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = kw::platform::OpenInputDescriptor(native);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? "it does not exist" : "it cannot be opened";
   struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
@@ -119,13 +120,32 @@ bool EndsWithSeparator(const std::string& path) {
   return separator != std::string::npos && separator + 1 == path.size();
 }
 
+PathIdentity IdentityOfPath(const std::string& path, bool onDisk) {
+  PathIdentity identity;
+  if (path.empty()) return identity;
+  std::error_code error;
+  const fs::path absolute = fs::absolute(fs::path(NativePath(path)), error).lexically_normal();
+  if (error) return identity;
+  identity.absolute = absolute.string();
+  struct stat found {};
+  if (onDisk && ::stat(identity.absolute.c_str(), &found) == 0) {
+    identity.onDisk = true;
+    identity.device = static_cast<uint64_t>(found.st_dev);
+    identity.inode = static_cast<uint64_t>(found.st_ino);
+  }
+  return identity;
+}
+
+bool SameFileIdentity(const PathIdentity& a, const PathIdentity& b) {
+  if (a.absolute.empty() || b.absolute.empty()) return false;
+  if (a.absolute == b.absolute) return true;
+  // Two names of one file on disk: a link, a hard link, a folder reached another way.
+  return a.onDisk && b.onDisk && a.device == b.device && a.inode == b.inode;
+}
+
 bool SameFilePath(const std::string& a, const std::string& b) {
   if (a.empty() || b.empty()) return false;
-  std::error_code error;
-  const fs::path first = fs::absolute(fs::path(NativePath(a)), error).lexically_normal();
-  if (error) return false;
-  const fs::path second = fs::absolute(fs::path(NativePath(b)), error).lexically_normal();
-  return !error && first == second;
+  return SameFileIdentity(IdentityOfPath(a), IdentityOfPath(b));
 }
 
 int CheckPathFolder(const std::string& filePath) {

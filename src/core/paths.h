@@ -34,8 +34,20 @@ std::string ReadWholeFile(const std::string& path, std::string& bytes);
 // True when the path's last '\' (or, without one, its last '/') is its last character.
 bool EndsWithSeparator(const std::string& path);
 // True when the two paths name one file: equal once both are made absolute from the working
-// folder and normalised ("trial.c3d" and "/data/trial.c3d" in /data). Empty paths never match.
+// folder and normalised ("trial.c3d" and "/data/trial.c3d" in /data), or naming one file on disk
+// however they reach it (a link, a hard link, "..": the same device and inode). Empty paths never
+// match.
 bool SameFilePath(const std::string& a, const std::string& b);
+// What SameFilePath compares of one path, taken once for comparing it with many.
+struct PathIdentity {
+  std::string absolute;  // made absolute from the working folder and normalised; empty for none
+  bool onDisk = false;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+};
+// The identity of path; without onDisk, only its absolute form (no look at the disk).
+PathIdentity IdentityOfPath(const std::string& path, bool onDisk = true);
+bool SameFileIdentity(const PathIdentity& a, const PathIdentity& b);
 // 0 when filePath holds no separator, 1 when its folder exists, -1 when it does not.
 int CheckPathFolder(const std::string& filePath);
 // Deletes every file and sub-folder below folder, then folder itself. Refuses an empty path, a

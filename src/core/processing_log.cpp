@@ -126,6 +126,12 @@ bool CProcessingLog::HasErrorLine() const {
   return false;
 }
 
+int32_t CProcessingLog::ErrorLineCount() const {
+  int32_t errors = 0;
+  for (const CProcessingLogEntry& entry : entries) errors += entry.severity == LOG_ERROR ? 1 : 0;
+  return errors;
+}
+
 bool CProcessingLog::AddEntry(const std::string& text, int32_t severity) {
   std::string line = entries.TakeText();
   line.assign(text);

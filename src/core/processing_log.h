@@ -135,6 +135,9 @@ class CProcessingLog {
   static bool IsErrorText(const std::string& text);
   // True when some entry's text holds "ERROR!" in any letter case.
   bool HasErrorLine() const;
+  // The lines stored as errors: every "Error!" line, whoever wrote it (a command, the runner, or a
+  // message a batch run takes into its log), and those stored with LOG_ERROR.
+  int32_t ErrorLineCount() const;
 
   // Catalogue messages: the id's text with its placeholders filled, at the id's severity.
   bool AddMessage(int32_t id);

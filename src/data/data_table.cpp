@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "data/marker_components.h"
 #include "data/table_search.h"
 #include "data/text_fold.h"
 #include "data/workspace_services.h"
@@ -147,14 +148,17 @@ void CDataTable::AddFileEntry(const std::string& fileName) {
   if (FindFileEntry(fileName, index)) return;
   FileEntries.insert(FileEntries.begin() + index, std::make_unique<DataTableFileEntry>(fileName));
   IndexValid = false;
+  MarkSignalsChanged();
 }
 
 bool CDataTable::AddSignal(CRow* row) {
   if (row == nullptr) return false;
+  KeepMarkerComponents(*row);
   int32_t entryIndex = 0;
   if (!FindFileEntry(row->fileName, entryIndex)) {
     FileEntries.insert(FileEntries.begin() + entryIndex, std::make_unique<DataTableFileEntry>(row->fileName));
     IndexValid = false;
+    MarkSignalsChanged();
   }
   DataTableFileEntry::RowList* slot = FileEntries[static_cast<size_t>(entryIndex)]->Slot(row->type);
   if (slot == nullptr) return false;
@@ -163,6 +167,7 @@ bool CDataTable::AddSignal(CRow* row) {
   if (SearchSlot(*slot, row->processed, row->signalName, row->folder, position)) return false;
   slot->insert(slot->begin() + position, std::unique_ptr<CRow>(row));
   IndexValid = false;
+  MarkSignalsChanged();
   return true;
 }
 
@@ -175,6 +180,7 @@ void CDataTable::AddSignals(std::vector<std::unique_ptr<CRow>>& rows) {
   // Rows given in their order (a pass's rows made in it) are left so.
   const auto byIdentity = [](const auto* a, const auto* b) { return CompareRowIdentity(**a, **b) < 0; };
   if (!std::is_sorted(order.begin(), order.end(), byIdentity)) std::stable_sort(order.begin(), order.end(), byIdentity);
+  for (auto* r : order) KeepMarkerComponents(**r);
   const CRow& first = **order.front();
   const bool oneSlot = std::all_of(order.begin(), order.end(), [&](const auto* r) {
     return (*r)->type == first.type && (*r)->fileName == first.fileName;
@@ -185,6 +191,7 @@ void CDataTable::AddSignals(std::vector<std::unique_ptr<CRow>>& rows) {
     if (!FindFileEntry(first.fileName, entryIndex)) {
       FileEntries.insert(FileEntries.begin() + entryIndex, std::make_unique<DataTableFileEntry>(first.fileName));
       IndexValid = false;
+      MarkSignalsChanged();
     }
     slot = FileEntries[static_cast<size_t>(entryIndex)]->Slot(first.type);
     if (slot == nullptr) return;
@@ -217,6 +224,7 @@ void CDataTable::AddSignals(std::vector<std::unique_ptr<CRow>>& rows) {
     while (next < added.size()) merged.push_back(std::move(*added[next++]));
     slot->swap(merged);
     IndexValid = false;
+    MarkSignalsChanged();
     return;
   }
   Workspace().SetModifiedFlag(true);
@@ -226,6 +234,7 @@ void CDataTable::AddSignals(std::vector<std::unique_ptr<CRow>>& rows) {
     slot->push_back(std::move(*r));
   }
   IndexValid = false;
+  MarkSignalsChanged();
 }
 
 CRow* CDataTable::LoadIfDeferred(CRow* row) {
@@ -285,7 +294,11 @@ CRow* CDataTable::FindInEntry(int32_t entryIndex, SignalType type, std::string_v
   }
   last = {slot, position};
   LastFoundAny = {slot, position};
-  return LoadIfDeferred((*slot)[static_cast<size_t>(position)].get());
+  CRow* row = LoadIfDeferred((*slot)[static_cast<size_t>(position)].get());
+  // A deferred row whose data could not be read (its library workspace said why) is no signal to
+  // compute or export with: it is not found.
+  if (LoadDeferredOnLookup && row->deferred && !row->deferredLoaded && row->samples.empty()) return nullptr;
+  return row;
 }
 
 CRow* CDataTable::FindSignal(const std::string& fileName, const std::string& signalName, SignalType type,
@@ -345,6 +358,8 @@ void CDataTable::RenameSignal(const std::string& newName, CRow* row) {
     AddSignal(owned.release());
   } else {
     row->signalName = trimmed;
+    IndexValid = false;
+    MarkSignalsChanged();
   }
   if (row->processed || (row->type != SignalTypes::TARGET && row->type != SignalTypes::ANALOG)) return;
   IWorkspaceServices& workspace = Workspace();
@@ -385,6 +400,7 @@ void CDataTable::RenameFileEntry(const std::string& oldName, const std::string& 
   FileEntries.erase(FileEntries.begin() + oldIndex);
   LastEntryIndex = -1;
   IndexValid = false;
+  MarkSignalsChanged();
   int32_t newIndex = 0;
   if (!FindFileEntry(newName, newIndex)) {
     entry->FileName = newName;
@@ -430,6 +446,7 @@ void CDataTable::DeleteSignalAt(int32_t rowIndex, int32_t entryIndex, SignalType
   if (slot == nullptr || rowIndex < 0 || static_cast<size_t>(rowIndex) >= slot->size()) return;
   slot->erase(slot->begin() + rowIndex);
   IndexValid = false;
+  MarkSignalsChanged();
 }
 
 void CDataTable::DeleteSignal(const std::string& signalName, SignalType type, const std::string& fileName,
@@ -457,6 +474,7 @@ void CDataTable::DeleteTypeInFile(const std::string& fileName, SignalType type) 
   if (slot == nullptr) return;
   while (!slot->empty()) slot->pop_back();
   IndexValid = false;
+  MarkSignalsChanged();
 }
 
 bool CDataTable::RemoveSignalFromSelection(const std::string& signalName, SignalType type, bool processed,

@@ -117,6 +117,12 @@ class CDataTable : public KWObject, public KWSerializeObject {
   std::vector<std::vector<std::vector<std::string>>>
       IndexSignalNames;  // by type id, parallel to IndexFolders
   bool IndexValid = false;
+  // Counts the changes of the table's signals: every row added, deleted, renamed or moved (which
+  // also makes the index stale), and every change of samples in place that its maker reports
+  // (MarkSignalsChanged; each pipeline command does after it ran). What is drawn from the signals
+  // keeps the count it was drawn for and takes them again when it differs.
+  uint64_t ChangeCount = 0;
+  void MarkSignalsChanged() { ++ChangeCount; }
   int32_t LastEntryIndex = -1;
   // Where lookups found their rows, tried before the binary search: per processed flag the row found
   // last (the next lookup tries the positions after and at it, so a walk over the rows in table order

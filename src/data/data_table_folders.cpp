@@ -52,6 +52,7 @@ bool CDataTable::RenameFolder(const std::string& oldFolder, const std::string& n
     if (!AddSignal(raw)) delete raw;  // cannot happen: the clash test above ran first
   }
   IndexValid = false;
+  MarkSignalsChanged();
   Workspace().SetModifiedFlag(true);
   return true;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "data/data_table.h"
+#include "data/marker_components.h"
 #include "data/text_fold.h"
 
 using kw::data::kMissing;
@@ -114,6 +115,11 @@ void CRow::CopyAttributes(const CRow& source) {
   modelSignalDefinition = source.modelSignalDefinition;
   history = source.history;
   samples = source.samples;
+}
+
+void KeepMarkerComponents(CRow& row) {
+  if (row.type == SignalTypes::TARGET && row.componentsUsed > ComponentsUsedForType(SignalTypes::TARGET))
+    row.componentsUsed = ComponentsUsedForType(SignalTypes::TARGET);
 }
 
 bool CRow::HasValidTargetData() const {

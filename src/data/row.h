@@ -121,7 +121,9 @@ class CRow : public KWObject, public KWSerializeObject {
   // --- Deferred data ---
   // Reads the deferred signal data record from the workspace file (once); false when the file
   // cannot be opened, is not an archive-flavour workspace, or the record cannot be read, in which
-  // case the row is unchanged and stays not loaded. The table's file version is kept.
+  // case the row is unchanged and stays not loaded. The table's file version is kept. Nothing is
+  // read from a library workspace the workspace refuses (no longer the file its index described),
+  // and a record that could not be read is not tried again (what its reading said is said once).
   bool LoadDeferredData(CDataTable& table);
 
   // --- Filtering (row_filter.cpp) ---
@@ -175,6 +177,7 @@ class CRow : public KWObject, public KWSerializeObject {
   // --- Deferred load ---
   bool deferred = false;
   bool deferredLoaded = false;
+  bool deferredRefused = false;  // its record could not be read: not tried again
   int32_t savedOffset = 0;
   int32_t deferredOffset = 0;
   std::string workspacePath;

@@ -11,6 +11,7 @@
 #include "core/record_io.h"
 #include "core/tagged_records.h"
 #include "data/data_table.h"
+#include "data/marker_components.h"
 #include "data/text_fold.h"
 #include "data/workspace_services.h"
 
@@ -235,6 +236,7 @@ void SignalData(RecordIo& io, CRow& row, CDataTable& versionHolder) {
   const int32_t v = versionHolder.m_FileVersion;
   io.ReadInt(v, kTagComponents, row.componentsUsed);
   io.ReadInt(v, kTagComponents, row.componentsStored);
+  KeepMarkerComponents(row);  // a workspace saved with a marker's residual and mask as components
   io.ReadFloat(v, kTagRates, row.rate);
   row.reservedRate = 0.0f;
   io.ReadFloat(v, kTagRates, row.reservedRate);
@@ -299,6 +301,9 @@ std::optional<std::string> ResolveClash(std::string fileName) {
   } else if (IMotionFileInfo* calibration = workspace.FindCalibrationFileByPath(fileName)) {
     clash = !calibration->IsLibraryEntry();
     state.found = !clash;
+  } else if (IMotionFileInfo* same = workspace.FindOpenFileByPath(fileName)) {
+    // The same file open under another name: its rows clash as its object will.
+    clash = !same->IsLibraryEntry();
   }
   if (!clash) return fileName;
   if (state.action == WorkspaceClashState::ignore) return std::nullopt;
@@ -472,22 +477,29 @@ bool ReadDeferredRaw(const std::string& path, int32_t offset, int32_t version, C
 }  // namespace
 
 bool CRow::LoadDeferredData(CDataTable& table) {
-  if (!deferred || deferredLoaded) return false;
+  if (!deferred || deferredLoaded || deferredRefused) return false;
+  IWorkspaceServices& workspace = Workspace();
+  if (!workspace.MayReadLibraryWorkspace(workspacePath)) return false;
   CDiskFile file;
   if (!file.Open(workspacePath, CDiskFile::modeRead)) return false;
   char magic[kw::kMagicLength] = {};
   int32_t stored = 0;
-  if (file.Read(magic, sizeof magic) != sizeof magic || file.Read(&stored, sizeof stored) != sizeof stored)
+  // A file that is no workspace, or a record outside it, cannot be read later either.
+  auto refuse = [this] {
+    deferredRefused = true;
     return false;
+  };
+  if (file.Read(magic, sizeof magic) != sizeof magic || file.Read(&stored, sizeof stored) != sizeof stored)
+    return refuse();
   const std::string_view kind(magic, sizeof magic);
   const bool raw = kind == kw::kRawMagic;
-  if (!raw && kind != kw::kArchiveMagic) return false;
+  if (!raw && kind != kw::kArchiveMagic) return refuse();
   // The record must start past the header and inside the file.
   const uint64_t headerEnd = kw::kMagicLength + sizeof stored;
   if (deferredOffset < static_cast<int32_t>(headerEnd) ||
       static_cast<uint64_t>(deferredOffset) >= file.GetLength() ||
       !file.Seek(static_cast<uint64_t>(deferredOffset)))
-    return false;
+    return refuse();
   // The record is read into a copy, kept only when whole; the table's (and the workspace
   // document's) file version stays as it is.
   const int32_t version = kw::RemapFileVersion(stored);
@@ -496,7 +508,9 @@ bool CRow::LoadDeferredData(CDataTable& table) {
   const bool read = raw ? ReadDeferredRaw(workspacePath, deferredOffset, version, loaded, table)
                         : ReadDeferredArchive(file, version, loaded, table);
   table.m_FileVersion = tableVersion;
-  if (!read) return false;
+  // A workspace replaced while the record was read may have given another file's bytes.
+  if (!workspace.MayReadLibraryWorkspace(workspacePath)) return false;
+  if (!read) return refuse();
   loaded.rate = rate;  // the rate known before the load wins over the stored one
   loaded.deferredLoaded = true;
   *this = std::move(loaded);

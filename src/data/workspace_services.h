@@ -68,6 +68,15 @@ class IWorkspaceServices {
   // The open motion file of that name (read in first when only indexed) or null.
   virtual IMotionFileInfo* FindFile(const std::string& name) = 0;
   virtual IMotionFileInfo* FindCalibrationFileByPath(const std::string& path) = 0;
+  // The open motion or calibration file that path names, by its name or by another name of the
+  // same file on disk; null when none.
+  virtual IMotionFileInfo* FindOpenFileByPath(const std::string& path, bool motionFiles = true,
+                                              bool calibrationFiles = true) {
+    (void)path;
+    (void)motionFiles;
+    (void)calibrationFiles;
+    return nullptr;
+  }
   virtual void LoadIndexedMotionFile(IMotionFileInfo& file) = 0;
 
   // The current file selection.
@@ -85,6 +94,13 @@ class IWorkspaceServices {
   virtual bool FindClash(std::string& name) = 0;
   // Asks how to resolve a clash of the file name: the suffix to append, or nothing to ignore.
   virtual std::optional<std::string> AskClashAction(const std::string& fileName) = 0;
+
+  // Whether a deferred row may be read from the library workspace file at workspacePath now: false
+  // once that file is no longer the one the library's index described (the library says why).
+  virtual bool MayReadLibraryWorkspace(const std::string& workspacePath) {
+    (void)workspacePath;
+    return true;
+  }
 };
 
 namespace kw::data {

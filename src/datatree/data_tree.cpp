@@ -1,9 +1,12 @@
 #include "datatree/data_tree.h"
 
+#include "datatree/data_tree_graphs.h"
+
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "platform/user_interface.h"
 #include "workspace/file_list.h"
+#include "workspace/signal_renames.h"
 
 namespace kw::datatree {
 
@@ -47,9 +50,13 @@ void TellUser(const std::string& text) {
   kw::platform::UserInterface().ShowMessageBox(request);
 }
 
-DataTree::DataTree() : previous_(kw::pipeline::SetDataTreeSignals(this)) {}
+DataTree::DataTree()
+    : previous_(kw::pipeline::SetDataTreeSignals(this)),
+      renameFollower_(kw::workspace::AddSignalRenameFollower(
+          [this](const kw::workspace::SignalRename& rename) { FollowRename(model, rename); })) {}
 
 DataTree::~DataTree() {
+  kw::workspace::RemoveSignalRenameFollower(renameFollower_);
   kw::pipeline::SetDataTreeSignals(previous_);
 }
 

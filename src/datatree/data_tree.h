@@ -35,6 +35,7 @@ class DataTree : public kw::pipeline::IDataTreeSignals {
 
  private:
   kw::pipeline::IDataTreeSignals* previous_ = nullptr;
+  int renameFollower_ = 0;  // the graph selection follows renamed signals
 };
 
 // The reference file of a fill: the active file, else the first selected file; null when none.

@@ -172,6 +172,12 @@ void GraphSelectedSignals(DataTreeModel& model) {
   panes.LayoutPanes(model.graphCount);
 }
 
+void FollowRename(DataTreeModel& model, const kw::workspace::SignalRename& rename) {
+  for (GraphSelectionEntry& entry : model.graphSelection) {
+    if (rename.Follow(entry.type, entry.processed, entry.folder, entry.name)) entry.node = -1;
+  }
+}
+
 void ClearGraphSelection(DataTreeModel& model) {
   GraphPanes().RemovePanes();
   for (size_t i = model.graphSelection.size(); i-- > 0;) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "datatree/data_tree.h"
+#include "workspace/signal_renames.h"
 #include "workspace/document/tree_graphs.h"
 
 class CRow;
@@ -46,6 +47,9 @@ bool IsGraphCommand(int32_t command);
 void AddToGraphSelection(DataTreeModel& model, int32_t node, int32_t component, int32_t graph);
 // Rebuilds every data-tree pane from the selection, keeping zoomed X ranges.
 void GraphSelectedSignals(DataTreeModel& model);
+// The entries of a renamed signal (or folder) take the new name; the panes show it at the next
+// GraphSelectedSignals.
+void FollowRename(DataTreeModel& model, const kw::workspace::SignalRename& rename);
 // Removes the panes and the whole selection; page 1 returns to its default layout.
 void ClearGraphSelection(DataTreeModel& model);
 // The node of a signal address, shown as graphed; -1 when the tree has none.

@@ -62,10 +62,18 @@ int32_t DataTreeModel::AddNode(int32_t parent, const std::string& text, int32_t 
   return static_cast<int32_t>(nodes_.size() - 1);
 }
 
+void DataTreeModel::ReleaseWorkspaceObjects() {
+  reference_ = {};
+  nodes_.clear();
+  for (GraphSelectionEntry& entry : graphSelection) entry.node = -1;
+  highlightedEventNodes.assign(highlightedEvents.size(), -1);
+}
+
 bool DataTreeModel::Fill(const CDataTable& table, const TreeReference& reference, const C3DFile* singleFile) {
+  // The reference is taken even while the nodes are kept: the file of the last fill may be gone.
+  reference_ = reference;
   if (!table.IndexValid) return false;
   nodes_.clear();
-  reference_ = reference;
   for (GraphSelectionEntry& entry : graphSelection) entry.node = -1;
   highlightedEventNodes.assign(highlightedEvents.size(), -1);
   indexTypeNames_ = table.IndexTypeNames;

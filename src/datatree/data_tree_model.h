@@ -85,6 +85,9 @@ class DataTreeModel {
   // Rebuilds the nodes from the table's signal index; false (nodes kept) while the index is stale.
   // With a single selected C3D file, its header and parameter roots follow.
   bool Fill(const CDataTable& table, const TreeReference& reference, const C3DFile* singleFile);
+  // The workspace is about to be freed: no node and no reference file are kept (the graph
+  // selection and the highlighted events are names, and stay).
+  void ReleaseWorkspaceObjects();
   void AddFileHeaderNodes(const C3DFile& file);
 
   // --- Expansion keys: (type text, "") for a root, (type text, folder text) for a folder ---

@@ -8,6 +8,7 @@
 #include "pipeline/command_signals.h"
 #include "platform/user_interface.h"
 #include "workspace/file_list.h"
+#include "workspace/signal_renames.h"
 
 using kw::data::EqualsNoCase;
 
@@ -98,6 +99,10 @@ bool RenameContextSignal(DataTree& tree, int32_t node) {
       }
     }
   }
+  if (renamed) {
+    const std::string folder = FolderNameFromFlag(item.processed, item.folder);
+    kw::workspace::SignalRenamed({t, folder, folder, item.name, newName});
+  }
   Refill(tree);
   return renamed;
 }
@@ -179,10 +184,13 @@ bool RenameContextFolder(DataTree& tree, int32_t node) {
     return false;
   }
   std::vector<std::string> failed;
-  for (const std::string& fileName : SelectedFileNames()) {
+  const std::vector<std::string> files = SelectedFileNames();
+  for (const std::string& fileName : files) {
     if (!g_pDataTable->RenameFolder(source, values.newName, fileName, SignalTypeFromName(typeText)))
       failed.push_back(fileName);
   }
+  if (failed.size() < files.size())
+    kw::workspace::SignalRenamed({SignalTypeFromName(typeText), source, DisplayFolderName(values.newName), {}, {}});
   if (!failed.empty())
     TellUser(
         "Error! The folder was not renamed in these files (a signal of the new folder has the same name):" +

@@ -304,9 +304,9 @@ bool StartLiveFunctionalJoints(LinkModel_Hybrid* model, LiveFunctionalJointState
   return true;
 }
 
-bool AddLiveFunctionalJointFrame(LinkModel_Hybrid& model, TargetFrameV2& frame, LiveFunctionalJointState& state,
-                                 std::vector<CFunctionalJoint>& joints, int32_t framesToCollect, bool computeWhenDone,
-                                 CProcessingLog& log, IRealTimeSignals* engine) {
+bool TakeLiveFunctionalJointFrame(TargetFrameV2& frame, LiveFunctionalJointState& state,
+                                  std::vector<CFunctionalJoint>& joints, int32_t framesToCollect,
+                                  IRealTimeSignals* engine) {
   bool allDone = true;
   size_t j = 0;
   const size_t prepared = std::min({state.proximal.size(), state.distal.size(), state.frameBuffers.size(),
@@ -325,10 +325,15 @@ bool AddLiveFunctionalJointFrame(LinkModel_Hybrid& model, TargetFrameV2& frame, 
     if (AcceptLiveFrame(c, list, state.frameBuffers[slot], state.lastFrames[slot])) ++state.counts[k];
     state.lastFrames[slot] = std::move(list);
   }
-  if (!allDone || !computeWhenDone) return false;
+  return allDone;
+}
 
+void ComputeLiveFunctionalJoints(LinkModel_Hybrid& model, const LiveFunctionalJointState& state,
+                                 const std::vector<CFunctionalJoint>& joints, CProcessingLog& log) {
+  const size_t prepared = std::min({state.proximal.size(), state.distal.size(), state.frameBuffers.size(),
+                                    state.lastFrames.size()});
   CProcessingLog local;
-  j = 0;
+  size_t j = 0;
   for (size_t k = 0; k < joints.size() && k < state.counts.size(); ++k) {
     const int32_t c = state.counts[k];
     if (c < 0) continue;
@@ -349,6 +354,13 @@ bool AddLiveFunctionalJointFrame(LinkModel_Hybrid& model, TargetFrameV2& frame, 
   model.BuildModel(log);
   log.AddEntry("Compute Functional Joints Results", LOG_SEPARATOR);
   for (const auto& entry : local.entries) log.entries.push_back(entry);
+}
+
+bool AddLiveFunctionalJointFrame(LinkModel_Hybrid& model, TargetFrameV2& frame, LiveFunctionalJointState& state,
+                                 std::vector<CFunctionalJoint>& joints, int32_t framesToCollect, bool computeWhenDone,
+                                 CProcessingLog& log, IRealTimeSignals* engine) {
+  if (!TakeLiveFunctionalJointFrame(frame, state, joints, framesToCollect, engine) || !computeWhenDone) return false;
+  ComputeLiveFunctionalJoints(model, state, joints, log);
   return true;
 }
 
@@ -366,6 +378,7 @@ void RemoveLiveFunctionalJointSegments(LiveFunctionalJointState& state) {
 void LiveFunctionalJointsPage::Activate(LinkModel_Hybrid* activeModel, CProcessingLog& pageLog) {
   model = activeModel;
   collecting = false;
+  computationDue = false;
   computed = false;
   joints.clear();
   if (model != nullptr) CopyModelFunctionalJoints(*model, joints, pageLog);
@@ -381,33 +394,54 @@ bool LiveFunctionalJointsPage::StartCollecting(const std::vector<size_t>& select
   for (size_t k : selected)
     if (k < state.counts.size()) state.counts[k] = 0;
   collecting = StartLiveFunctionalJoints(model, state, joints, framesToCollect, pageLog);
+  computationDue = false;
   computed = false;
   listText = ListText();
   return collecting;
 }
 
-void LiveFunctionalJointsPage::UpdateFromFrame(TargetFrameV2& frame) {
+void LiveFunctionalJointsPage::TakeFrame(TargetFrameV2& frame) {
   if (model == nullptr || !collecting) return;
-  CProcessingLog scratch;
-  if (AddLiveFunctionalJointFrame(*model, frame, state, joints, framesToCollect, computeWhenDone,
-                                  log != nullptr ? *log : scratch, engine)) {
+  if (TakeLiveFunctionalJointFrame(frame, state, joints, framesToCollect, engine) && computeWhenDone) {
     collecting = false;
-    computed = true;
+    computationDue = true;
   }
   listText = ListText();
 }
 
-void LiveFunctionalJointsPage::UpdateFromEngine(IRealTimeSignals& live) {
+void LiveFunctionalJointsPage::TakeFrameFromEngine(IRealTimeSignals& live) {
   TargetFrameV2 frame = live.CurrentTargets();
   IRealTimeSignals* before = engine;
   engine = &live;
-  UpdateFromFrame(frame);
+  TakeFrame(frame);
   engine = before;
+}
+
+bool LiveFunctionalJointsPage::CompleteComputation() {
+  if (!computationDue) return false;
+  computationDue = false;
+  if (model == nullptr) return false;
+  CProcessingLog scratch;
+  ComputeLiveFunctionalJoints(*model, state, joints, log != nullptr ? *log : scratch);
+  computed = true;
+  listText = ListText();
+  return true;
+}
+
+void LiveFunctionalJointsPage::UpdateFromFrame(TargetFrameV2& frame) {
+  TakeFrame(frame);
+  CompleteComputation();
+}
+
+void LiveFunctionalJointsPage::UpdateFromEngine(IRealTimeSignals& live) {
+  TakeFrameFromEngine(live);
+  CompleteComputation();
 }
 
 void LiveFunctionalJointsPage::Leave() {
   RemoveLiveFunctionalJointSegments(state);
   collecting = false;
+  computationDue = false;
   joints.clear();
   if (model != nullptr) {
     CProcessingLog scratch;

@@ -63,10 +63,21 @@ struct LiveFunctionalJointState {
 bool StartLiveFunctionalJoints(LinkModel_Hybrid* model, LiveFunctionalJointState& state,
                                std::vector<CFunctionalJoint>& joints, int32_t framesToCollect, CProcessingLog& log);
 
-// Takes one frame for every joint still collecting; when none has fewer than framesToCollect
-// frames and computeWhenDone is set, runs the search of each joint with frames, writes its
-// landmarks, rebuilds the model and returns true. A joint whose search fails keeps any landmark it
-// had and is warned about. engine: the live poses of named segments (null: fitted from the frame).
+// Takes one frame for every joint still collecting (the model's definitions and every window
+// left alone, so that it may run where the frame was applied); true when none has fewer than
+// framesToCollect frames. engine: the live poses of named segments (null: fitted from the frame).
+bool TakeLiveFunctionalJointFrame(TargetFrameV2& frame, LiveFunctionalJointState& state,
+                                  std::vector<CFunctionalJoint>& joints, int32_t framesToCollect,
+                                  IRealTimeSignals* engine = nullptr);
+
+// Runs the search of each joint with frames, writes its landmarks and rebuilds the model (whose
+// build reports to the model's results window: on the user-interface thread only). A joint whose
+// search fails keeps any landmark it had and is warned about.
+void ComputeLiveFunctionalJoints(LinkModel_Hybrid& model, const LiveFunctionalJointState& state,
+                                 const std::vector<CFunctionalJoint>& joints, CProcessingLog& log);
+
+// TakeLiveFunctionalJointFrame, then, when every joint has its frames and computeWhenDone is set,
+// ComputeLiveFunctionalJoints; true when it computed.
 bool AddLiveFunctionalJointFrame(LinkModel_Hybrid& model, TargetFrameV2& frame, LiveFunctionalJointState& state,
                                  std::vector<CFunctionalJoint>& joints, int32_t framesToCollect, bool computeWhenDone,
                                  CProcessingLog& log, IRealTimeSignals* engine = nullptr);
@@ -82,10 +93,19 @@ class LiveFunctionalJointsPage {
   void Activate(LinkModel_Hybrid* activeModel, CProcessingLog& log);
   // Fresh copies, the counts from the selection, then the start; collection runs when it succeeded.
   bool StartCollecting(const std::vector<size_t>& selected, CProcessingLog& log);
-  // Feeds the frame while collecting (only with a model) and refreshes the list.
+  // Feeds the frame while collecting (only with a model) and refreshes the list; once every joint
+  // has its frames (and computeWhenDone is set) the collection stops with the computation due. It
+  // changes neither the model's definitions nor any window: it may run where the frame was
+  // applied (the frame socket's thread, under the live data lock).
+  void TakeFrame(TargetFrameV2& frame);
+  // TakeFrame with a copy of the engine's newest frame, the engine giving the live poses of the
+  // named segments.
+  void TakeFrameFromEngine(IRealTimeSignals& engine);
+  // The computation made due by the frames, on the thread that owns the model and its windows (the
+  // user-interface thread); true when it ran (computed is then set).
+  bool CompleteComputation();
+  // TakeFrame / TakeFrameFromEngine, then CompleteComputation: for one thread that does both.
   void UpdateFromFrame(TargetFrameV2& frame);
-  // UpdateFromFrame with a copy of the engine's newest frame, the engine giving the live poses of
-  // the named segments.
   void UpdateFromEngine(IRealTimeSignals& engine);
   void Leave();
   // "%d\t%s\n" per joint: its count and name.
@@ -97,6 +117,7 @@ class LiveFunctionalJointsPage {
   int32_t framesToCollect = 100;
   bool computeWhenDone = true;
   bool collecting = false;
+  bool computationDue = false;
   bool computed = false;
   std::vector<CFunctionalJoint> joints;
   LiveFunctionalJointState state;

@@ -135,11 +135,9 @@ void LivePointerPage::Press() {
   framesCollected = 0;
 }
 
-void LivePointerPage::Play(const std::string& name) {
-  if (sound) sound(name);
-}
+void LivePointerPage::Play(const std::string& name) { dueSounds_.push_back(name); }
 
-void LivePointerPage::UpdateFromFrame(TargetFrameV2& frame) {
+void LivePointerPage::TakeFrame(TargetFrameV2& frame) {
   state.liveFrame = &frame;
   state.pointTracker.frame = &frame;
   float tip[3];
@@ -148,7 +146,7 @@ void LivePointerPage::UpdateFromFrame(TargetFrameV2& frame) {
   statusGreen = visible;
   controlsEnabled = visible;
   const double now = clock ? clock() : 0.0;
-  if (!collecting && now - reference_ > 1.0) {
+  if (!collecting && !digitizeDue && now - reference_ > 1.0) {
     // The waiting prompt: ready for a press, or the pointer lost.
     Play(visible ? "SystemAsterisk" : "SystemExclamation");
     reference_ = now;
@@ -161,6 +159,28 @@ void LivePointerPage::UpdateFromFrame(TargetFrameV2& frame) {
   collecting = false;
   framesCollected = 0;
   reference_ = now;
+  // The positions of the last single frame are digitised; the average is kept beside them.
+  digitizeDue = true;
+  dueFrame_ = frame;
+}
+
+void LivePointerPage::TakeFrameFromEngine(const IRealTimeSignals& engine) {
+  state.ownMarkerFrame = engine.CurrentTargets();
+  TakeFrame(state.ownMarkerFrame);
+}
+
+bool LivePointerPage::CompletionDue() const { return digitizeDue || !dueSounds_.empty(); }
+
+void LivePointerPage::Complete() {
+  if (digitizeDue) Digitize();
+  std::vector<std::string> sounds;
+  sounds.swap(dueSounds_);
+  if (sound)
+    for (const std::string& name : sounds) sound(name);
+}
+
+void LivePointerPage::Digitize() {
+  digitizeDue = false;
   const size_t index = static_cast<size_t>(std::max<int32_t>(state.currentLandmark, 0));
   if (model == nullptr || index >= state.landmarks.size()) {
     Play("boo");
@@ -170,12 +190,14 @@ void LivePointerPage::UpdateFromFrame(TargetFrameV2& frame) {
   CDigitizingPointerLandmark& current = state.landmarks[index];
   CProcessingLog scratch;
   CProcessingLog& out = log != nullptr ? *log : scratch;
-  // The positions of the last single frame are digitised; the average is kept beside them.
+  TargetFrameV2* live = state.liveFrame;
+  state.liveFrame = &dueFrame_;
   bool made = DigitizeLandmarkFromLiveFrame(*model, current.referenceKinds, current.references, state, current.name,
                                             state.tipName, current.calibrationOnly, out);
   if (made && !current.secondName.empty())
     made = DigitizeLandmarkFromLiveFrame(*model, current.referenceKinds, current.references, state, current.secondName,
                                          "Tip_Offset2", current.calibrationOnly, out);
+  state.liveFrame = live;
   if (made) {
     current.created = true;
     ++created;
@@ -187,12 +209,14 @@ void LivePointerPage::UpdateFromFrame(TargetFrameV2& frame) {
   }
 }
 
+void LivePointerPage::UpdateFromFrame(TargetFrameV2& frame) {
+  TakeFrame(frame);
+  Complete();
+}
+
 void LivePointerPage::UpdateFromEngine(const IRealTimeSignals& engine) {
-  TargetFrameV2 frame = engine.CurrentTargets();
-  UpdateFromFrame(frame);
-  state.ownMarkerFrame = frame;
-  state.liveFrame = &state.ownMarkerFrame;
-  state.pointTracker.frame = &state.ownMarkerFrame;
+  TakeFrameFromEngine(engine);
+  Complete();
 }
 
 LivePointerPage* InstalledLivePointerPage() { return g_livePointerPage; }

@@ -75,11 +75,21 @@ class LivePointerPage {
   // A press of the pointer: the next frames (framesToAverage of them) are collected, then the
   // current landmark is digitised.
   void Press();
-  // Hands the frame to the landmark set, shows whether the tip is visible, plays the waiting sound
-  // once a second has passed since the reference time, collects after a press and digitises the
-  // current landmark when enough frames were stored.
+  // Hands the frame to the landmark set, shows whether the tip is visible, asks for the waiting
+  // sound once a second has passed since the reference time, collects after a press and, once
+  // enough frames were stored, makes the digitising of the current landmark due (with the last of
+  // them). It changes neither the model nor any window and plays nothing: it may run where the
+  // frame was applied (the frame socket's thread, under the live data lock).
+  void TakeFrame(TargetFrameV2& frame);
+  // TakeFrame with a copy of the engine's newest frame.
+  void TakeFrameFromEngine(const IRealTimeSignals& engine);
+  // Whether Complete has something to do: a digitising or a sound.
+  bool CompletionDue() const;
+  // What the frames made due, on the thread that owns the model and its windows (the
+  // user-interface thread): the current landmark digitised (the model rebuilt), then the sounds.
+  void Complete();
+  // TakeFrame / TakeFrameFromEngine, then Complete: for one thread that does both.
   void UpdateFromFrame(TargetFrameV2& frame);
-  // UpdateFromFrame with a copy of the engine's newest frame.
   void UpdateFromEngine(const IRealTimeSignals& engine);
 
   bool open = false;
@@ -96,12 +106,17 @@ class LivePointerPage {
   bool controlsEnabled = false;
   int32_t framesCollected = 0;
   bool collecting = false;
+  bool digitizeDue = false;
   int32_t created = 0;
   int32_t failed = 0;
 
  private:
   void Play(const std::string& name);
+  void Digitize();
   double reference_ = 0.0;
+  // The frame the due digitising takes its positions from, and the sounds asked for.
+  TargetFrameV2 dueFrame_;
+  std::vector<std::string> dueSounds_;
 };
 
 // The real-time pointer page the 3D view asks (null: none), and its installation; returns the

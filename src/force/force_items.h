@@ -127,6 +127,10 @@ void GetForcePlatformChannelList(int type, std::vector<int>& list, int n, const 
 void GetForcePlatformChannelLabels(int type, std::vector<std::string>& list);
 
 // Calibration matrices.
+// The order of a calibration matrix a file holds without stating it (FORCE_PLATFORM:MATRIX_STORE)
+// where the user set none ("ForcePlatform" "CalMatrixStore"): the format's own, the first of the
+// parameter's dimensions running over a column's rows (the matrix's rows are the outputs).
+inline constexpr const char* kDefaultCalMatrixStore = "BYCOLUMN";
 bool IsColumnOrder(const std::string& order);
 bool IsMomentCalMatrixElement(int type, int i, int j, const std::string& order);
 void ScaleCalMatrixMomentElements(int rows, int columns, float* matrix, float factor, int type,

@@ -1,5 +1,7 @@
 #include "importers/c3d_model.h"
 
+#include "data/c3d/c3d_frame_count.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -444,20 +446,19 @@ void c3d::EnsureDefaultGroups() {
 }
 
 void c3d::SetFrameCount(int32_t n) {
+  // The records of a C3D file's frame count, as the C3D file writes them (c3d_frame_count.h).
   firstFrame = 1;
-  lastFrame = n;
-  if (n < 65536) {
-    SetIntParameter("POINT", "FRAMES", n);
+  const ::c3d::FrameRangeRecords records = ::c3d::EncodeFrameRange(firstFrame, int64_t{firstFrame} + n - 1);
+  lastFrame = n < 65536 ? n : records.headerLast;
+  SetIntParameter("POINT", "FRAMES", records.framesWord);
+  if (records.longFrames)
+    SetFloatParameter("POINT", "LONG_FRAMES", records.longFramesValue);
+  else
     RemoveParameter("POINT", "LONG_FRAMES");
-  } else {
-    lastFrame = 65535;
-    SetIntParameter("POINT", "FRAMES", 65535);
-    SetFloatParameter("POINT", "LONG_FRAMES", static_cast<float>(n));
-  }
-  SetIntArrayParameter("TRIAL", "ACTUAL_START_FIELD", {firstFrame, 0}, {2, 1});
-  const int64_t end = static_cast<int64_t>(firstFrame) + n - 1;
+  SetIntArrayParameter("TRIAL", "ACTUAL_START_FIELD", {records.startField[0], records.startField[1]}, {2, 1});
   SetIntArrayParameter("TRIAL", "ACTUAL_END_FIELD",
-                       {static_cast<int32_t>(end % 65535 + 1), static_cast<int32_t>(end / 65535)}, {2, 1});
+                       {static_cast<uint16_t>(records.endField[0]), static_cast<uint16_t>(records.endField[1])},
+                       {2, 1});
 }
 
 void c3d::SetPointLabels(const std::vector<std::string>& names, float scale, const std::string& units) {

@@ -145,6 +145,10 @@ void c3d::CompleteParameters() {
     RemoveParameter("POINT", "FRAME");
     SetIntParameter("POINT", "FRAMES", frames, "Point Frames");
   }
+  // A count past a word (a reader that set POINT:FRAMES, or the last frame, to it) is stored as a C3D
+  // file stores one.
+  if (lastFrame > 65535 || GetIntParameter("POINT", "FRAMES", -1) > 65535)
+    SetFrameCount(std::max(lastFrame - firstFrame + 1, GetIntParameter("POINT", "FRAMES", -1)));
   if (GetIntParameter("POINT", "FRAMES", -1) < lastFrame - firstFrame + 1) {
     RemoveParameter("POINT", "FRAME");
     SetIntParameter("POINT", "FRAMES", lastFrame - firstFrame + 1, "Point Frames");

@@ -10,6 +10,7 @@
 #include "core/safe_write.h"
 #include "core/settings.h"
 #include "core/strings.h"
+#include "data/data_table.h"
 #include "pipeline/interaction.h"
 #include "pipeline/output_paths.h"
 #include "pipeline/parameter_numbers.h"
@@ -41,6 +42,8 @@ bool CCommandBase::Run(CProcessingLog& log, bool haltOnError, CPipeline* pipelin
   // Every number parameter is read by its rule before anything is done.
   const bool fits = kw::pipeline::NumberParametersAccepted(*this, log, !ChecksOwnNumbers);
   const bool ok = fits && Execute(log, haltOnError);
+  // A command may have changed samples in place: what is drawn from the signals takes them again.
+  if (fits && g_pDataTable != nullptr) g_pDataTable->MarkSignalsChanged();
   if (!ok) EnsureErrorLogged(log, mark, ScriptName() + " failed.");
   if (ok && !LoggedErrorSince(log, mark)) kw::pipeline::KeepForRecalc(pipeline, *this);
   return ok;

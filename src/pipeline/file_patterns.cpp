@@ -7,6 +7,7 @@
 #include "core/processing_log.h"
 #include "core/strings.h"
 #include "pipeline/command_properties.h"
+#include "platform/file_access.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
 #include "workspace/workspace_model.h"
@@ -116,24 +117,15 @@ void ExpandFileNamePatterns(const std::string& value, bool motionFiles, bool cal
     if (motionFiles && files->FindFile(value)) {
       names.push_back(value);
     } else if (motionFiles) {
-      // The same file named another way: a full path for a file opened by a relative one.
-      for (const std::string& name : files->sortedNames) {
-        if (SameFilePath(name, value)) {
-          names.push_back(name);
-          break;
-        }
-      }
+      // The same file named another way: a full path for a file opened by a relative one, a link.
+      if (const ZIdCapDataFile* same = files->FindOpenFileByPath(value, true, false))
+        names.push_back(same->GetFileName());
     }
     if (calibrationFiles && files->FindCalibrationFileByPath(value)) {
       names.push_back(value);
     } else if (calibrationFiles) {
-      for (int32_t i = 0; i < files->GetObjectListMotionFileCount(); ++i) {
-        const ZIdCapDataFile* file = files->GetObjectListMotionFileAt(i);
-        if (file != nullptr && IsCalibrationFile(file) && SameFilePath(file->GetFileName(), value)) {
-          names.push_back(file->GetFileName());
-          break;
-        }
-      }
+      if (const ZIdCapDataFile* same = files->FindOpenFileByPath(value, false, true))
+        names.push_back(same->GetFileName());
     }
   }
   if (filterExpression.empty()) return;
@@ -175,6 +167,13 @@ std::string FirstMatchingFile(const std::string& pattern, CProcessingLog& log) {
                   LOG_WARNING);
   }
   return paths.front();
+}
+
+std::string WhyNamedFileUnreadable(const std::string& pattern) {
+  const size_t slash = pattern.find_last_of("/\\");
+  if (pattern.find_first_of("*?", slash == std::string::npos ? 0 : slash + 1) != std::string::npos) return {};
+  const std::string why = kw::platform::WhyFileUnreadable(NativePath(pattern));
+  return why == "does not exist" ? std::string() : why;
 }
 
 void ListMatchingFiles(const std::string& pattern, std::vector<std::string>& paths) {

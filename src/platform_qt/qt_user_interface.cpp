@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "platform/program_folders.h"
+#include "platform_qt/interface_thread.h"
 
 namespace kw::platform {
 namespace {
@@ -24,6 +25,7 @@ std::string FromQ(const QString& s) { return s.toUtf8().toStdString(); }
 }  // namespace
 
 int QtUserInterface::ShowMessageBox(const MessageBoxRequest& request) {
+  AssertInterfaceThread("A message box");
   QMessageBox box(static_cast<QWidget*>(request.owner));
   // A box asked for without a caption carries the program's name, as every other box does.
   box.setWindowTitle(ToQ(request.caption.empty() ? ApplicationTitle() : request.caption));
@@ -114,6 +116,7 @@ std::string QtUserInterface::GetClipboardText() {
 
 std::optional<std::string> QtUserInterface::BrowseForFolder(const std::string& title,
                                                             const std::string& startFolder) {
+  AssertInterfaceThread("The folder browser");
   QString folder = QFileDialog::getExistingDirectory(QApplication::activeWindow(), ToQ(title), ToQ(startFolder));
   if (folder.isEmpty()) return {};
   return FromQ(folder);
@@ -121,6 +124,7 @@ std::optional<std::string> QtUserInterface::BrowseForFolder(const std::string& t
 
 std::optional<std::string> QtUserInterface::PromptText(const std::string& title, const std::string& label,
                                                        const std::string& initial) {
+  AssertInterfaceThread("A text prompt");
   bool ok = false;
   QString text = QInputDialog::getText(QApplication::activeWindow(), ToQ(title), ToQ(label), QLineEdit::Normal,
                                        ToQ(initial), &ok);

@@ -80,6 +80,7 @@ void LiveCapture::Keep(const std::vector<TargetDataV2>& records, const Place& pl
   Kind kinds[2] = {{number, numbers_, false}, {time, times_, true}};
   int64_t slot = frames_.empty() ? 0 : -1;
   std::optional<Followed> failed;
+  std::optional<Pause> joined;
   if (!frames_.empty()) {
     const int64_t newest = frames_.back().slot;
     // A step is believed when it spans no more than the capture, or the time since the frame
@@ -94,7 +95,15 @@ void LiveCapture::Keep(const std::vector<TargetDataV2>& records, const Place& pl
       if (kind.place < 0 || reference.newest < 0) continue;
       const int64_t step = Advance(reference.newest, kind.place, kind.byTime);
       if (step > 0 && believed(step)) {
-        if (slot < 0) slot = newest + step;
+        if (slot < 0) {
+          slot = newest + step;
+          // Numbers that go on over a pause of the source by less than the pause lasted.
+          if (!kind.byTime && rated && gap >= 0.0) {
+            const double period = 1.0 / rate;
+            const double uncounted = gap - static_cast<double>(step) * period;
+            if (uncounted > kPauseSeconds && uncounted > 2.0 * period) joined = Pause{newest, uncounted, true, true, step};
+          }
+        }
         continue;
       }
       // After a stray place that was not believed, the one before it still places the frame.
@@ -109,8 +118,9 @@ void LiveCapture::Keep(const std::vector<TargetDataV2>& records, const Place& pl
       kind.stray = step > 0;
       if (slot >= 0 || failed) continue;
       // A frame a little late fills its place while that is free; the places go on from the newest.
+      // Before the first kept too, while the frames kept span less than the capture.
       const int64_t late = newest + step;
-      if (step < 0 && -step <= kLateFrames && late >= frames_.front().slot && !Holds(late)) {
+      if (step < 0 && -step <= kLateFrames && late > newest - static_cast<int64_t>(kFrames) && !Holds(late)) {
         Insert(late, records);
         return;
       }
@@ -141,6 +151,7 @@ void LiveCapture::Keep(const std::vector<TargetDataV2>& records, const Place& pl
     reference.trusted = kind.place;
     reference.trustedSlot = slot;
   }
+  if (joined) pauses_.push_back(*joined);
   lastArrival_ = arrival;
   Insert(slot, records);
 }
@@ -232,6 +243,16 @@ bool LiveCapture::TrialBytes(float rate, float unitsPerMetre, std::string& bytes
   for (const Pause& pause : pauses_) {
     const int64_t frame = pause.slot - first + 1;
     const double seconds = pause.seconds + (rate > 0.0f ? 1.0 / rate : 0.0);
+    if (pause.joined) {
+      const double silence = pause.seconds + (rate > 0.0f ? static_cast<double>(pause.step) / rate : 0.0);
+      warnings->push_back(FormatStdString(
+          "Warning! No frame of the source came for %.2f s after frame %lld of the captured trial, though the "
+          "source's frame numbers go on from it by %lld: the trial follows the numbers, and its frames from %lld on "
+          "come %.2f s early.",
+          silence, static_cast<long long>(frame), static_cast<long long>(pause.step),
+          static_cast<long long>(frame + pause.step), pause.seconds));
+      continue;
+    }
     warnings->push_back(
         pause.numbered
             ? FormatStdString("Warning! No frame of the source came for %.2f s after frame %lld of the captured trial, "

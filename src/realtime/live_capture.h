@@ -6,8 +6,10 @@
 // that wraps goes on, and a frame that comes a little late fills its place. A frame whose place does not lie after the newest (its number repeats
 // or goes back, as when the source starts anew) or lies further on than the time that passed
 // allows (a stray number) follows the newest one instead; so does a frame without a place. No frame
-// is dropped for its number: the trial says where numbers failed and where a pause of frames
-// without a place dropped time.
+// is dropped for its number: the trial says where numbers failed, where a pause of frames
+// without a place dropped time, and where the source's numbers went on over a pause without
+// counting it (the trial follows the numbers). A frame a little late fills its place also before
+// the first kept, as when the first two frames come in each other's place.
 #pragma once
 
 #include <array>
@@ -66,11 +68,15 @@ class LiveCapture {
     std::vector<std::array<float, 4>> values;
   };
   // A pause of frames without a place: after the frame of the slot, the seconds without one;
-  // numbered: the frames had numbers or times, which did not place them.
+  // numbered: the frames had numbers or times, which did not place them. A pause the source's
+  // numbers went on over (joined): the numbers' step, the frame after it placed by them, and the
+  // seconds of the pause its numbers do not count.
   struct Pause {
     int64_t slot = 0;
     double seconds = 0.0;
     bool numbered = false;
+    bool joined = false;
+    int64_t step = 0;
   };
   // How a frame's number or time failed to place it.
   enum class Failure { Repeated, WentBack, Jumped };

@@ -66,11 +66,15 @@ void CRealTimeEngine::SetClient(CStreamingClient* client) {
   if (client_ != nullptr && client_ != client) {
     client_->connectionLost = nullptr;
     client_->framePending = nullptr;
+    client_->streamWarning = nullptr;
   }
   client_ = client;
   if (client_ == nullptr) return;
   client_->connectionLost = [this] { currentTargets.records.clear(); };
   client_->framePending = [this] { OnFramePending(); };
+  // What the client says of the stream's datagrams is the live status line (which the live scene
+  // shows with its pictures) and is kept with the engine's lines.
+  client_->streamWarning = [this](const std::string& line) { ReportLine(line); };
 }
 
 bool CRealTimeEngine::AppliesOnArrival() const { return static_cast<bool>(frameApplied_) && ClientConnected(); }

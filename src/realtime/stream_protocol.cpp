@@ -43,16 +43,20 @@ XmlNode MessageElement(std::string_view text, const char* name) {
   return XmlNode::ParseString(text, name);
 }
 
-// The leading decimal digits of a frame number; -1 when there are none (or too many).
+// A frame number: 1 to 18 decimal digits, blanks around them aside. -1 without one (null), -2
+// for a text that is no such number.
 int64_t FrameNumberOf(const char* text) {
   if (text == nullptr) return -1;
+  const char* p = text;
+  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
   int64_t value = 0;
   size_t digits = 0;
-  for (const char* p = text; *p >= '0' && *p <= '9'; ++p, ++digits) {
-    if (digits >= 15) return -1;
+  for (; *p >= '0' && *p <= '9'; ++p, ++digits) {
+    if (digits >= 18) return -2;
     value = value * 10 + (*p - '0');
   }
-  return digits == 0 ? -1 : value;
+  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
+  return digits == 0 || *p != '\0' ? -2 : value;
 }
 
 bool NamedExactly(const XmlNode& node, const char* name) {
@@ -72,24 +76,285 @@ uint16_t PortOf(const char* text) {
   return digits == 0 || value == 0 ? 0 : static_cast<uint16_t>(value);
 }
 
-// A decimal real as the frame document writes it: leading white space skipped, the longest
-// numeric prefix, as the nearest single-precision value; false when there is none. finite is
-// false for "nan", "inf" and values beyond single precision.
-bool ReadReal(const char* text, float& value, bool& finite) {
-  while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\f' || *text == '\v') ++text;
-  if (*text == '+' && text[1] != '-' && text[1] != '+') ++text;
-  const char* end = text + std::strlen(text);
-  double wide = 0.0;
-  const auto result = std::from_chars(text, end, wide, std::chars_format::general);
-  if (result.ptr == text) return false;
-  finite = result.ec == std::errc() && std::isfinite(wide) && std::fabs(wide) <= 3.4028234663852886e38;
-  if (!finite) return true;
-  // The text read as a float directly (a double rounded again could miss the nearest float).
-  float narrow = 0.0f;
-  const auto exact = std::from_chars(text, result.ptr, narrow, std::chars_format::general);
-  value = exact.ec == std::errc() ? narrow : static_cast<float>(wide);
+bool IsBlankByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// Whether two texts are equal but for the case of ASCII letters.
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+    const char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
+    if (x != y) return false;
+  }
   return true;
 }
+
+// What a marker value's text is: a number (its nearest single-precision value), a value that is
+// no finite number ("nan", "inf", the "1.#QNAN" and "-1.#IND" a Windows server prints, a value
+// beyond single precision), or no number at all (nothing, or anything after the number but blanks).
+enum class ValueKind { Number, NotFinite, NotANumber };
+
+ValueKind ReadReal(std::string_view value_text, float& value) {
+  const char* text = value_text.data();
+  const char* end = text + value_text.size();
+  while (text < end && IsBlankByte(*text)) ++text;
+  if (text < end && *text == '+' && (text + 1 == end || (text[1] != '-' && text[1] != '+'))) ++text;
+  // The nearest float read at once; a value beyond a float's range is read again as a double.
+  float narrow = 0.0f;
+  const auto result = std::from_chars(text, end, narrow, std::chars_format::general);
+  if (result.ptr == text) return ValueKind::NotANumber;
+  const char* rest = result.ptr;
+  bool finite = true;
+  if (rest < end && *rest == '#') {
+    // The digits of "1.#QNAN0" and the like after the number.
+    const char* word = rest + 1;
+    const char* after = word;
+    while (after < end && ((*after >= 'A' && *after <= 'Z') || (*after >= 'a' && *after <= 'z'))) ++after;
+    const std::string_view name(word, static_cast<size_t>(after - word));
+    if (!EqualsNoCase(name, "QNAN") && !EqualsNoCase(name, "SNAN") && !EqualsNoCase(name, "IND") &&
+        !EqualsNoCase(name, "INF"))
+      return ValueKind::NotANumber;
+    while (after < end && *after >= '0' && *after <= '9') ++after;
+    rest = after;
+    finite = false;
+  }
+  while (rest < end && IsBlankByte(*rest)) ++rest;
+  if (rest != end) return ValueKind::NotANumber;
+  if (!finite) return ValueKind::NotFinite;
+  if (result.ec == std::errc() && std::isfinite(narrow)) {
+    value = narrow;
+    return ValueKind::Number;
+  }
+  if (result.ec == std::errc()) return ValueKind::NotFinite;  // nan, inf
+  // Beyond a float's range: too small is 0 (or the float nearest the double), too large no
+  // finite number.
+  double wide = 0.0;
+  const auto again = std::from_chars(text, result.ptr, wide, std::chars_format::general);
+  if (again.ec == std::errc::result_out_of_range) {
+    const std::string_view number(text, static_cast<size_t>(result.ptr - text));
+    const size_t exponent = number.find_first_of("eE");
+    if (exponent == std::string_view::npos || exponent + 1 >= number.size() || number[exponent + 1] != '-')
+      return ValueKind::NotFinite;
+    value = 0.0f;
+    return ValueKind::Number;
+  }
+  if (again.ec != std::errc() || !std::isfinite(wide) || std::fabs(wide) > 3.4028234663852886e38)
+    return ValueKind::NotFinite;
+  value = static_cast<float>(wide);
+  return ValueKind::Number;
+}
+
+// The text without the zero bytes a server may send after it (the terminator of a C string).
+std::string_view WithoutTrailingZeros(std::string_view text) {
+  while (!text.empty() && text.back() == '\0') text.remove_suffix(1);
+  return text;
+}
+
+constexpr float kMissingValue = -999999.0f;
+
+// What the values of one target read so far say.
+struct TargetValues {
+  bool residualRead = false;
+  bool finite = true;
+  bool bad = false;
+};
+
+// Value index (X, Y, Z, residual) of the record from its text.
+void TakeValue(std::string_view text, int index, TargetDataV2& record, TargetValues& read) {
+  float* values[4] = {&record.x, &record.y, &record.z, &record.residual};
+  float number = 0.0f;
+  switch (ReadReal(text, number)) {
+    case ValueKind::Number:
+      *values[index] = number;
+      if (index == 3) read.residualRead = true;
+      break;
+    case ValueKind::NotFinite: read.finite = false; break;
+    case ValueKind::NotANumber: read.bad = true; break;
+  }
+}
+
+// A target read whole: valid with a residual of 0 or more; missing (not valid, its coordinates
+// -999999, and counted) with a value that is no finite number.
+void FinishTarget(TargetDataV2& record, const TargetValues& read, int32_t& notFinite) {
+  record.valid = read.residualRead && record.residual >= 0.0f ? 1 : 0;
+  if (read.finite) return;
+  record.x = record.y = record.z = kMissingValue;
+  record.residual = -1.0f;
+  record.valid = 0;
+  ++notFinite;
+}
+
+// After an attribute's name: blanks, '=', blanks and the opening quote (whose character it gives);
+// false when they are not there.
+bool ValueOpens(std::string_view text, size_t& pos, char& quote) {
+  const auto blanks = [&] {
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r')) ++pos;
+  };
+  blanks();
+  if (pos >= text.size() || text[pos] != '=') return false;
+  ++pos;
+  blanks();
+  if (pos >= text.size() || (text[pos] != '"' && text[pos] != '\'')) return false;
+  quote = text[pos++];
+  return true;
+}
+
+// The strict reading of a well-formed XML document (a subset of XML 1.0 that every frame a server
+// writes keeps to): names start with a letter, '_', ':' or a byte of a multi-byte character;
+// attribute values are quoted; '&' begins one of the five entities or a character reference; no
+// control character but tab, line feed and carriage return; no document type.
+class WellFormedCheck {
+ public:
+  explicit WellFormedCheck(std::string_view text) : text_(text) {}
+
+  bool Document() {
+    if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
+    if (!Misc()) return false;
+    if (!Element()) return false;
+    if (!Misc()) return false;
+    return pos_ == text_.size();
+  }
+
+ private:
+  static constexpr size_t kMaxDepth = 256;
+  bool At(std::string_view s) const { return text_.substr(pos_, s.size()) == s; }
+  static bool Blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+  static bool NameStart(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' ||
+           static_cast<unsigned char>(c) >= 0x80;
+  }
+  static bool NameChar(char c) { return NameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+  // A byte allowed in text and attribute values.
+  static bool TextByte(char c) { return static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r'; }
+  void SkipBlanks() {
+    while (pos_ < text_.size() && Blank(text_[pos_])) ++pos_;
+  }
+  std::string_view Name() {
+    const size_t start = pos_;
+    if (pos_ >= text_.size() || !NameStart(text_[pos_])) return {};
+    while (pos_ < text_.size() && NameChar(text_[pos_])) ++pos_;
+    return text_.substr(start, pos_ - start);
+  }
+  // Up to and past the closing text; false when it does not come or a byte is not allowed.
+  bool Through(std::string_view close) {
+    for (; pos_ < text_.size(); ++pos_) {
+      if (At(close)) {
+        pos_ += close.size();
+        return true;
+      }
+      if (!TextByte(text_[pos_])) return false;
+    }
+    return false;
+  }
+  // A comment or a processing instruction at pos_ read (taken); false when it is malformed.
+  bool CommentOrInstruction(bool& taken) {
+    taken = true;
+    if (At("<!--")) {
+      pos_ += 4;
+      return Through("-->");
+    }
+    if (At("<?")) {
+      pos_ += 2;
+      return !Name().empty() && Through("?>");
+    }
+    taken = false;
+    return true;
+  }
+  // Blanks, comments and processing instructions (the declaration among them).
+  bool Misc() {
+    for (bool taken = true; taken;) {
+      SkipBlanks();
+      if (!CommentOrInstruction(taken)) return false;
+    }
+    return true;
+  }
+  // "&name;" or "&#digits;" or "&#xhex;" at pos_.
+  bool Reference() {
+    ++pos_;
+    const size_t semicolon = text_.find(';', pos_);
+    if (semicolon == std::string_view::npos || semicolon - pos_ > 10) return false;
+    const std::string_view name = text_.substr(pos_, semicolon - pos_);
+    pos_ = semicolon + 1;
+    if (name == "amp" || name == "lt" || name == "gt" || name == "quot" || name == "apos") return true;
+    if (name.size() < 2 || name[0] != '#') return false;
+    const bool hex = name[1] == 'x';
+    const std::string_view digits = name.substr(hex ? 2 : 1);
+    if (digits.empty()) return false;
+    uint32_t code = 0;
+    const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+    return read.ec == std::errc() && read.ptr == digits.data() + digits.size() && code != 0 && code <= 0x10FFFF;
+  }
+  // "<name attributes" then "/>" (closed true) or ">".
+  bool StartTag(std::string_view& name, bool& closed) {
+    ++pos_;
+    name = Name();
+    if (name.empty()) return false;
+    for (;;) {
+      const size_t before = pos_;
+      SkipBlanks();
+      if (pos_ >= text_.size()) return false;
+      if (text_[pos_] == '>' || At("/>")) {
+        closed = text_[pos_] == '/';
+        pos_ += closed ? 2 : 1;
+        return true;
+      }
+      char quote = '"';
+      if (pos_ == before || Name().empty() || !ValueOpens(text_, pos_, quote)) return false;
+      for (;;) {
+        if (pos_ >= text_.size()) return false;
+        const char c = text_[pos_];
+        if (c == quote) break;
+        if (c == '<' || !TextByte(c)) return false;
+        if (c == '&') {
+          if (!Reference()) return false;
+        } else {
+          ++pos_;
+        }
+      }
+      ++pos_;
+    }
+  }
+  // One element and everything in it, with the names of the open elements on a list (no recursion).
+  bool Element() {
+    if (pos_ >= text_.size() || text_[pos_] != '<') return false;
+    std::vector<std::string_view> open;
+    std::string_view name;
+    bool closed = false;
+    if (!StartTag(name, closed)) return false;
+    if (closed) return true;
+    open.push_back(name);
+    while (!open.empty()) {
+      if (pos_ >= text_.size()) return false;
+      const char c = text_[pos_];
+      if (c == '&') {
+        if (!Reference()) return false;
+      } else if (c != '<') {
+        if (!TextByte(c)) return false;
+        ++pos_;
+      } else if (At("</")) {
+        pos_ += 2;
+        if (Name() != open.back()) return false;
+        SkipBlanks();
+        if (pos_ >= text_.size() || text_[pos_] != '>') return false;
+        ++pos_;
+        open.pop_back();
+      } else if (At("<![CDATA[")) {
+        pos_ += 9;
+        if (!Through("]]>")) return false;
+      } else {
+        bool taken = false;
+        if (!CommentOrInstruction(taken)) return false;
+        if (taken) continue;
+        if (open.size() >= kMaxDepth || !StartTag(name, closed)) return false;
+        if (!closed) open.push_back(name);
+      }
+    }
+    return true;
+  }
+
+  std::string_view text_;
+  size_t pos_ = 0;
+};
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -264,11 +529,38 @@ std::string Base64Decode(std::string_view text) {
   return out;
 }
 
+bool WholeXmlDocument(std::string_view text) { return WellFormedCheck(WithoutTrailingZeros(text)).Document(); }
+
+namespace {
+
+// The fault of a datagram read whole: none for a frame, a bad frame number, or no frame value.
+void SettleDatagramFault(DatagramPayload& payload, bool badNumber) {
+  if (badNumber) {
+    payload.fault = FrameFault::BadFrameNumber;
+    payload.frame = false;
+    payload.frameNumber = -1;
+  } else if (!payload.frame) {
+    payload.fault = FrameFault::NoFrameValue;
+  }
+}
+
+}  // namespace
+
 DatagramPayload ParseFrameDatagramTree(std::string_view text) {
   DatagramPayload payload;
-  const XmlNode message = MessageElement(text, "acquire3d");
-  if (message.IsEmpty()) return payload;
-  for (int i = 0; i < message.ChildNodeCount(); ++i) {
+  text = WithoutTrailingZeros(text);
+  if (!WellFormedCheck(text).Document()) {
+    payload.fault = FrameFault::NotWholeDatagram;
+    return payload;
+  }
+  XmlResults results;
+  const XmlNode message = XmlNode::ParseString(text, "acquire3d", &results);
+  if (results.error >= XML_ERROR_NO_XML_DATA && results.error != XML_ERROR_FIRST_TAG_NOT_FOUND) {
+    payload.fault = FrameFault::NotWholeDatagram;
+    return payload;
+  }
+  bool badNumber = false;
+  for (int i = 0; !message.IsEmpty() && i < message.ChildNodeCount(); ++i) {
     const XmlNode child = message.GetChildNode(i);
     if (!NamedExactly(child, "pipelineget")) continue;
     const XmlNode result = child.GetChildNode("result");
@@ -281,10 +573,12 @@ DatagramPayload ParseFrameDatagramTree(std::string_view text) {
       payload.lastResult = Base64Decode(value);
       payload.frame = true;
       payload.frameNumber = FrameNumberOf(result.GetAttribute("frameno"));
+      if (payload.frameNumber == -2) badNumber = true;
     } else {
       payload.lastResult = value;
     }
   }
+  SettleDatagramFault(payload, badNumber);
   return payload;
 }
 
@@ -314,20 +608,14 @@ class PlainXmlCursor {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
            c == '.' || c == ':';
   }
-  static bool EqualsNoCaseAscii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-      const char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-      const char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
-      if (x != y) return false;
-    }
-    return true;
-  }
   void SkipBlanks() {
     while (pos_ < text_.size() && Blank(text_[pos_])) ++pos_;
   }
   std::string_view Name() {
     const size_t start = pos_;
+    // A name begins with a letter, '_' or ':'.
+    if (pos_ >= text_.size() || (text_[pos_] >= '0' && text_[pos_] <= '9') || text_[pos_] == '-' || text_[pos_] == '.')
+      return {};
     while (pos_ < text_.size() && NameChar(text_[pos_])) ++pos_;
     return text_.substr(start, pos_ - start);
   }
@@ -359,13 +647,8 @@ class PlainXmlCursor {
       }
       if (pos_ == before) return false;  // an attribute follows its name or value after a blank
       const std::string_view attribute = Name();
-      if (attribute.empty()) return false;
-      SkipBlanks();
-      if (pos_ >= text_.size() || text_[pos_] != '=') return false;
-      ++pos_;
-      SkipBlanks();
-      if (pos_ >= text_.size() || (text_[pos_] != '"' && text_[pos_] != '\'')) return false;
-      const char quote = text_[pos_++];
+      char quote = '"';
+      if (attribute.empty() || !ValueOpens(text_, pos_, quote)) return false;
       const size_t start = pos_;
       for (;;) {
         while (pos_ < text_.size() && kPlainValueBytes.plain[static_cast<unsigned char>(text_[pos_])]) ++pos_;
@@ -380,7 +663,7 @@ class PlainXmlCursor {
       const std::string_view value = text_.substr(start, pos_ - start);
       ++pos_;
       for (size_t k = 0; k < N; ++k)
-        if (!found[k] && EqualsNoCaseAscii(attribute, wanted[k])) {
+        if (!found[k] && EqualsNoCase(attribute, wanted[k])) {
           values[k] = value;
           found[k] = true;
           break;
@@ -415,7 +698,7 @@ class PlainXmlCursor {
 // plain form. What it reads, it reads as ParseLabDocumentTree does.
 class LabScanner : PlainXmlCursor {
  public:
-  enum class Outcome { Read, NoTargets, Unsure };
+  enum class Outcome { Read, NoTargets, BadValue, Unsure };
 
   LabScanner(std::string_view text, float timestamp, std::vector<TargetDataV2>& targets)
       : PlainXmlCursor(text), timestamp_(timestamp), targets_(targets) {}
@@ -423,13 +706,16 @@ class LabScanner : PlainXmlCursor {
   Outcome Scan() {
     SkipBlanks();
     if (!Open()) return Outcome::Unsure;
-    if (!EqualsNoCaseAscii(name_, "lab")) return Outcome::Unsure;
+    if (!EqualsNoCase(name_, "lab")) return Outcome::Unsure;
     if (!Element(1)) return Outcome::Unsure;
     if (!AtEnd()) return Outcome::Unsure;
     if (!found_) return Outcome::NoTargets;
+    if (bad_) return Outcome::BadValue;
     targets_.erase(targets_.begin() + static_cast<std::ptrdiff_t>(used_), targets_.end());
     return Outcome::Read;
   }
+  // The markers of the group read that were made missing for a value that is no finite number.
+  int32_t NotFinite() const { return notFinite_; }
 
  private:
   // A tag with the first attribute of each of the names v and d (any case).
@@ -453,7 +739,7 @@ class LabScanner : PlainXmlCursor {
     const bool target = role == Role::Target;
     TargetDataV2* record = target ? &StartTarget() : nullptr;
     int children = 0;
-    bool residualRead = false, finite = true;
+    TargetValues read;
     if (open_) {
       for (;;) {
         bool ok = true;
@@ -463,12 +749,15 @@ class LabScanner : PlainXmlCursor {
         }
         if (!Open()) return false;
         roleOf_ = ChildRole(role, children, name_);
-        if (role == Role::Target && children < 4 && hasD_) ReadValue(*record, children, residualRead, finite);
+        if (role == Role::Target && children < 4 && hasD_) TakeValue(d_, children, *record, read);
         ++children;
         if (!Element(depth + 1)) return false;
       }
     }
-    if (record != nullptr) record->valid = residualRead && finite && record->residual >= 0.0f ? 1 : 0;
+    if (record != nullptr) {
+      FinishTarget(*record, read, notFinite_);
+      if (read.bad) bad_ = true;
+    }
     return true;
   }
   enum class Role { Lab, Command, Object, Kind, TargetKind, List, Target, Other };
@@ -484,6 +773,7 @@ class LabScanner : PlainXmlCursor {
         // The target list: the group's records replace those of earlier groups.
         found_ = true;
         used_ = 0;
+        notFinite_ = 0;
         return Role::List;
       case Role::List: return Role::Target;
       default: return Role::Other;
@@ -504,25 +794,14 @@ class LabScanner : PlainXmlCursor {
     record.residual = -1.0f;
     return record;
   }
-  void ReadValue(TargetDataV2& record, int index, bool& residualRead, bool& finite) {
-    float* values[4] = {&record.x, &record.y, &record.z, &record.residual};
-    number_.assign(d_);
-    float number = 0.0f;
-    bool numberFinite = true;
-    const bool numeric = ReadReal(number_.c_str(), number, numberFinite);
-    if (index == 3) residualRead = numeric;
-    if (!numberFinite) finite = false;
-    *values[index] = numeric && numberFinite ? number : (index == 3 ? -1.0f : 0.0f);
-  }
-
   float timestamp_;
   std::vector<TargetDataV2>& targets_;
   std::string_view v_, d_;
-  bool hasV_ = false, hasD_ = false, found_ = false;
+  bool hasV_ = false, hasD_ = false, found_ = false, bad_ = false;
   // The records of the current target group, from the first of targets_.
   size_t used_ = 0;
+  int32_t notFinite_ = 0;
   Role roleOf_ = Role::Lab;
-  std::string number_;
 };
 
 // A reader of the frame datagrams servers write: a single "acquire3d" element (any letter case)
@@ -535,7 +814,7 @@ class DatagramScanner : PlainXmlCursor {
   // False when the datagram is left to the XML reader.
   bool Scan(DatagramPayload& payload) {
     SkipBlanks();
-    if (!Open() || !EqualsNoCaseAscii(name_, "acquire3d")) return false;
+    if (!Open() || !EqualsNoCase(name_, "acquire3d")) return false;
     const std::string_view message = name_;
     if (!open_) return AtEnd();
     for (;;) {
@@ -567,59 +846,76 @@ class DatagramScanner : PlainXmlCursor {
       bool ok = true;
       if (AtEndTag("pipelineget", ok)) return ok;
       if (!Open()) return false;
-      if (!taken && EqualsNoCaseAscii(name_, "result")) {
+      if (!taken && EqualsNoCase(name_, "result")) {
         taken = true;
         if (found_[kValue]) Take(payload);
       }
       if (!Skip(3)) return false;
     }
   }
-  void Take(DatagramPayload& payload) const {
+  void Take(DatagramPayload& payload) {
     payload.anyValue = true;
     if (found_[kEncoding] && values_[kEncoding] == "base64") {
       payload.lastResult = Base64Decode(values_[kValue]);
       payload.frame = true;
       const std::string number(values_[kFrameNumber]);
       payload.frameNumber = FrameNumberOf(found_[kFrameNumber] ? number.c_str() : nullptr);
+      if (payload.frameNumber == -2) badNumber_ = true;
     } else {
       payload.lastResult.assign(values_[kValue]);
     }
   }
 
+ public:
+  // A frame number of the datagram's that is no number.
+  bool BadNumber() const { return badNumber_; }
+
+ private:
   std::array<std::string_view, 3> values_;
   std::array<bool, 3> found_{};
+  bool badNumber_ = false;
 };
 
 }  // namespace
 
 DatagramPayload ParseFrameDatagram(std::string_view text) {
+  text = WithoutTrailingZeros(text);
   DatagramPayload payload;
   DatagramScanner scanner(text);
-  if (scanner.Scan(payload)) return payload;
-  return ParseFrameDatagramTree(text);
+  if (!scanner.Scan(payload)) return ParseFrameDatagramTree(text);
+  SettleDatagramFault(payload, scanner.BadNumber());
+  return payload;
 }
 
-bool ParseLabDocument(std::string_view document, float timestamp, std::vector<TargetDataV2>& targets) {
-  // Read into a list of its own, so that a document the scanner leaves to the XML reader leaves
+LabReading ParseLabDocument(std::string_view document, float timestamp, std::vector<TargetDataV2>& targets) {
+  document = WithoutTrailingZeros(document);
+  // Read into a list of its own, so that a document refused, or left to the XML reader, leaves
   // the caller's records as they were.
   static thread_local std::vector<TargetDataV2> scanned;
   LabScanner scanner(document, timestamp, scanned);
   switch (scanner.Scan()) {
     case LabScanner::Outcome::Read:
       targets.swap(scanned);
-      return true;
-    case LabScanner::Outcome::NoTargets:
-      return false;
-    case LabScanner::Outcome::Unsure:
-      break;
+      return {FrameFault::None, scanner.NotFinite()};
+    case LabScanner::Outcome::NoTargets: return {FrameFault::NoTargetGroup, 0};
+    case LabScanner::Outcome::BadValue: return {FrameFault::BadValue, 0};
+    case LabScanner::Outcome::Unsure: break;
   }
   return ParseLabDocumentTree(document, timestamp, targets);
 }
 
-bool ParseLabDocumentTree(std::string_view document, float timestamp, std::vector<TargetDataV2>& targets) {
-  const XmlNode lab = MessageElement(document, "lab");
-  if (lab.IsEmpty()) return false;
-  bool found = false;
+LabReading ParseLabDocumentTree(std::string_view document, float timestamp, std::vector<TargetDataV2>& targets) {
+  document = WithoutTrailingZeros(document);
+  if (!WellFormedCheck(document).Document()) return {FrameFault::NotWholeDocument, 0};
+  XmlResults results;
+  const XmlNode lab = XmlNode::ParseString(document, "lab", &results);
+  if (results.error >= XML_ERROR_NO_XML_DATA && results.error != XML_ERROR_FIRST_TAG_NOT_FOUND)
+    return {FrameFault::NotWholeDocument, 0};
+  if (lab.IsEmpty()) return {FrameFault::NoTargetGroup, 0};
+  static thread_local std::vector<TargetDataV2> read;
+  read.clear();
+  bool found = false, bad = false;
+  int32_t notFinite = 0;
   for (int c = 0; c < lab.ChildNodeCount(); ++c) {
     const XmlNode command = lab.GetChildNode(c);
     if (!NamedExactly(command, "cmdt")) continue;
@@ -633,31 +929,27 @@ bool ParseLabDocumentTree(std::string_view document, float timestamp, std::vecto
         if (v == nullptr || std::strcmp(v, "TARGET") != 0 || kind.ChildNodeCount() == 0) continue;
         const XmlNode list = kind.GetChildNode(0);
         found = true;
-        targets.clear();
+        read.clear();
+        notFinite = 0;
         for (int k = 0; k < list.ChildNodeCount(); ++k) {
           const XmlNode target = list.GetChildNode(k);
-          TargetDataV2& record = targets.emplace_back();
+          TargetDataV2& record = read.emplace_back();
           record.uniqueId = -1;
           record.timestamp = timestamp;
           if (const char* name = target.GetAttribute("v")) record.SetName(name);
-          float* values[4] = {&record.x, &record.y, &record.z, &record.residual};
-          bool finite = true, residualRead = false;
-          for (int d = 0; d < 4 && d < target.ChildNodeCount(); ++d) {
-            const char* text = target.GetChildNode(d).GetAttribute("d");
-            if (text == nullptr) continue;
-            float number = 0.0f;
-            bool numberFinite = true;
-            const bool numeric = ReadReal(text, number, numberFinite);
-            if (d == 3) residualRead = numeric;
-            if (!numberFinite) finite = false;
-            *values[d] = numeric && numberFinite ? number : (d == 3 ? -1.0f : 0.0f);
-          }
-          record.valid = residualRead && finite && record.residual >= 0.0f ? 1 : 0;
+          TargetValues values;
+          for (int d = 0; d < 4 && d < target.ChildNodeCount(); ++d)
+            if (const char* text = target.GetChildNode(d).GetAttribute("d")) TakeValue(text, d, record, values);
+          FinishTarget(record, values, notFinite);
+          if (values.bad) bad = true;
         }
       }
     }
   }
-  return found;
+  if (!found) return {FrameFault::NoTargetGroup, 0};
+  if (bad) return {FrameFault::BadValue, 0};
+  targets.swap(read);
+  return {FrameFault::None, notFinite};
 }
 
 std::string BuildLabDocument(const std::vector<TargetDataV2>& targets) {

@@ -74,6 +74,31 @@ std::vector<ControlElement> ParseControlMessage(std::string_view text);
 // Decodes base64 (RFC 4648 alphabet) up to the first '=', the first character outside the
 // alphabet or the end; a final single character gives nothing.
 std::string Base64Decode(std::string_view text);
+
+// Why a datagram, or the frame document it carries, gives no frame; None: it is one whole frame.
+enum class FrameFault : uint8_t {
+  None = 0,
+  // The datagram is not one whole, well-formed XML document (cut short, malformed, or with bytes
+  // after its end).
+  NotWholeDatagram,
+  // It carries no base64 result (no acquire3d element, no pipelineget result, another encoding).
+  NoFrameValue,
+  // A frame number that is no whole number of at most 18 digits.
+  BadFrameNumber,
+  // The frame document is not one whole, well-formed XML document.
+  NotWholeDocument,
+  // The frame document has no TARGET group.
+  NoTargetGroup,
+  // A marker value (X, Y, Z or residual) that is no number.
+  BadValue,
+};
+inline constexpr size_t kFrameFaultCount = 7;
+
+// Whether the text is one whole, well-formed XML document: an optional declaration, comments and
+// processing instructions around one element, and nothing else but blanks; no document type.
+// Trailing zero bytes (a server that sends the terminator of its text) do not count.
+bool WholeXmlDocument(std::string_view text);
+
 // What one datagram holds: the last result value (a base64 one decoded), and whether any value
 // came base64-encoded, which makes it a frame.
 struct DatagramPayload {
@@ -82,19 +107,40 @@ struct DatagramPayload {
   std::string lastResult;
   // The server's number of the frame (the frameno of the value decoded last); -1 without one.
   int64_t frameNumber = -1;
+  // None when the datagram is a frame datagram (frame set), else why it is not.
+  FrameFault fault = FrameFault::None;
+  void swap(DatagramPayload& other) noexcept {
+    std::swap(anyValue, other.anyValue);
+    std::swap(frame, other.frame);
+    lastResult.swap(other.lastResult);
+    std::swap(frameNumber, other.frameNumber);
+    std::swap(fault, other.fault);
+  }
 };
-// The datagram's text is exactly its bytes.
+// The datagram's text is exactly its bytes (trailing zero bytes aside).
 DatagramPayload ParseFrameDatagram(std::string_view text);
 // The same read through the XML reader's document tree: what ParseFrameDatagram falls back on for
 // a datagram outside the plain form servers write, and what it must agree with.
 DatagramPayload ParseFrameDatagramTree(std::string_view text);
-// The targets of a lab document: the records of its last TARGET group (true), or false when it
-// has none (the caller keeps what it had). Names are cut to 1023 characters; a record is valid
-// only with a finite residual of 0 or more and finite coordinates.
-bool ParseLabDocument(std::string_view document, float timestamp, std::vector<TargetDataV2>& targets);
+
+// What a lab document gave: its targets (fault None), or why it gave none; and how many of its
+// markers were made missing for a position or residual that is no finite number ("nan", "inf", a
+// value beyond single precision).
+struct LabReading {
+  FrameFault fault = FrameFault::None;
+  int32_t notFinite = 0;
+  explicit operator bool() const { return fault == FrameFault::None; }
+  bool operator==(const LabReading&) const = default;
+};
+// The targets of a lab document: the records of its last TARGET group, or (any fault) the records
+// left as they were. Names are cut to 1023 characters; a record is valid only with a finite
+// residual of 0 or more and finite coordinates; a marker with a value that is no finite number is
+// missing (not valid, its coordinates -999999). Each value must be a whole number (blanks around
+// it aside).
+LabReading ParseLabDocument(std::string_view document, float timestamp, std::vector<TargetDataV2>& targets);
 // The same read through the XML reader's document tree: what ParseLabDocument falls back on for a
 // document outside the plain form servers write, and what it must agree with.
-bool ParseLabDocumentTree(std::string_view document, float timestamp, std::vector<TargetDataV2>& targets);
+LabReading ParseLabDocumentTree(std::string_view document, float timestamp, std::vector<TargetDataV2>& targets);
 // The text of a lab document for the records (the server's side; tests and benchmarks).
 std::string BuildLabDocument(const std::vector<TargetDataV2>& targets);
 // A frame datagram carrying the document base64-encoded.

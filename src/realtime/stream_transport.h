@@ -3,22 +3,47 @@
 // one-shot timers. What arrives is handed to the events: "bytes arrived" on the connection,
 // "datagram arrived", "closed" when the server ends the connection or it fails, and "timer" when
 // a timer ran out. Every call and every event but "datagram arrived" happens on the
-// user-interface thread; datagrams may arrive on a thread of the transport's own, which holds the
-// live data lock (workspace/live_lock.h) for each, as the user-interface thread does for the
-// other events. No call waits for the server beyond the connect's bound.
+// user-interface thread; datagrams (each with where it came from) may arrive on a thread of the
+// transport's own, which holds the live data lock (workspace/live_lock.h) for each, as the
+// user-interface thread does for the other events. No call waits for the server beyond the
+// connect's bound.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kw::realtime {
+
+// Where a datagram came from, and what the frame socket knew when it was read.
+struct DatagramOrigin {
+  // The sender's address as text (empty: not known) and port, and whether the address is the one
+  // the frame socket was opened for (the server's).
+  std::string_view address;
+  uint16_t port = 0;
+  bool fromServerAddress = true;
+  // The datagrams the frame socket had no room for since it opened, as the system counts them
+  // (-1: not counted).
+  int64_t socketDrops = -1;
+  // When the datagram arrived, in seconds of std::chrono::steady_clock (-1: not known).
+  double arrivalSeconds = -1.0;
+  // The datagram's number among those the transport read (0: not numbered), the same for its
+  // PrepareDatagram and its OnDatagram.
+  uint64_t serial = 0;
+};
 
 class IStreamTransportEvents {
  public:
   virtual ~IStreamTransportEvents() = default;
   virtual void OnTcpBytes(const char* data, size_t size) = 0;
-  virtual void OnDatagram(const char* data, size_t size) = 0;
+  virtual void OnDatagram(const char* data, size_t size, const DatagramOrigin& origin) = 0;
+  // Called where the datagram arrived just before its OnDatagram, without the live data lock (a
+  // transport may leave it out): it may read the datagram, touching nothing the lock guards.
+  virtual void PrepareDatagram(const char* /*data*/, size_t /*size*/, const DatagramOrigin& /*origin*/) {}
+  // The frame socket's count of datagrams it had no room for (since it opened) rose to socketDrops
+  // with no datagram after them yet (as when a burst ends); where datagrams arrive.
+  virtual void OnDatagramsLost(int64_t /*socketDrops*/) {}
   // The server closed the connection, or it failed; the transport has closed it.
   virtual void OnTcpClosed() = 0;
   // The timer started with StartTimer ran out.

@@ -171,6 +171,7 @@ bool CStreamingClient::Connect(const std::string& address, const std::string& sc
   }
   script_ = script;
   connectedAt_ = std::chrono::steady_clock::now();
+  connectedAtNs_ = std::chrono::duration_cast<std::chrono::nanoseconds>(connectedAt_.time_since_epoch()).count();
   std::string message;
   connected_ = EncodeStreamMessage(ConnectMessageText(), message) && transport_->SendTcp(message);
   if (!connected_) {
@@ -181,7 +182,17 @@ bool CStreamingClient::Connect(const std::string& address, const std::string& sc
   rate_.Reset();
   framesArrived_ = 0;
   framesBrought_ = 0;
-  framesDropped_ = 0;
+  for (auto& count : refused_) count = 0;
+  refusalSaid_ = {};
+  foreign_ = 0;
+  notFinite_ = 0;
+  lost_ = 0;
+  notTaken_ = 0;
+  foreignSaid_ = notFiniteSaid_ = false;
+  senderKnown_ = false;
+  socketDropsSeen_ = 0;
+  lossesUnsaid_ = 0;
+  lossesFrom_ = lossesSaidAt_ = -1.0;
   takenNumber_ = -1;
   takenSeconds_ = -1.0;
   framesAtStall_ = 0;
@@ -268,6 +279,8 @@ void CStreamingClient::OnTimer() {
 
 void CStreamingClient::OnWatchTimer() {
   if (!watching_ || !connected_.load() || transport_ == nullptr) return;
+  // Losses not yet said when the frames stopped.
+  SayLosses(SecondsSinceConnect(), true);
   const int64_t now = SteadyNanoseconds();
   const int64_t silentMs = (now - lastFrameAt_.load()) / 1000000;
   if (stalled_.load()) {
@@ -312,6 +325,9 @@ void CStreamingClient::OnTcpMessage(const std::string& text) {
         if (transport_->UdpOpen() && transport_->UdpPort() == element.port) break;
         transport_->CloseUdp();
         broadcastPort_ = element.port;
+        // A new frame socket: its sender is the one of its first frame, its drops counted anew.
+        senderKnown_ = false;
+        socketDropsSeen_ = 0;
         if (!transport_->OpenUdp(address_, element.port))
           Notify("Kestrova could not open the frame socket on UDP port " + std::to_string(element.port) + ".");
         break;
@@ -327,34 +343,195 @@ void CStreamingClient::OnTcpMessage(const std::string& text) {
 
 void CStreamingClient::OnTcpClosed() { ConnectionEnded(kServerClosedReason); }
 
-void CStreamingClient::OnDatagram(const char* data, size_t size) {
+int64_t CStreamingClient::DatagramsRefused() const {
+  int64_t total = 0;
+  for (const auto& count : refused_) total += count.load();
+  return total;
+}
+
+std::string RefusalText(FrameFault fault) {
+  const char* what = "";
+  switch (fault) {
+    case FrameFault::None: return {};
+    case FrameFault::NoTargetGroup: return kDroppedDatagramText;
+    case FrameFault::NotWholeDatagram:
+      what = "is not one whole XML document (cut short, malformed, or with bytes after its end)";
+      break;
+    case FrameFault::NoFrameValue: what = "carries no frame (no base64 result in a pipelineget element)"; break;
+    case FrameFault::BadFrameNumber: what = "gives a frame number that is no whole number"; break;
+    case FrameFault::NotWholeDocument:
+      what = "carries a frame document that is not one whole XML document (cut short or malformed)";
+      break;
+    case FrameFault::BadValue: what = "gives a marker value that is no number"; break;
+  }
+  return std::string("Warning! The streaming server sent a frame datagram that ") + what +
+         ": it was dropped, as every such datagram is, and counted.";
+}
+
+std::string CStreamingClient::CountsText() const {
+  std::vector<std::string> parts;
+  const auto add = [&parts](int64_t count, const char* one, const char* many) {
+    if (count > 0) parts.push_back(std::to_string(count) + " " + (count == 1 ? one : many));
+  };
+  add(lost_.load(), "frame lost", "frames lost");
+  add(DatagramsRefused(), "datagram refused", "datagrams refused");
+  add(foreign_.load(), "datagram of another sender", "datagrams of another sender");
+  add(notFinite_.load(), "marker not a number", "markers not a number");
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
+  return text;
+}
+
+void CStreamingClient::Warn(const std::string& text) {
+  Notify(text);
+  if (streamWarning) streamWarning(text);
+}
+
+void CStreamingClient::Refuse(FrameFault fault) {
+  const size_t k = static_cast<size_t>(fault);
+  ++refused_[k];
+  if (refusalSaid_[k]) return;
+  refusalSaid_[k] = true;
+  Warn(RefusalText(fault));
+}
+
+double CStreamingClient::DatagramSeconds(const DatagramOrigin& origin) const {
+  if (clock) return clock();
+  if (origin.arrivalSeconds < 0.0) return SecondsSinceConnect();
+  return origin.arrivalSeconds - static_cast<double>(connectedAtNs_.load()) / 1e9;
+}
+
+bool CStreamingClient::FromServer(const DatagramOrigin& origin, const DatagramPayload& payload) {
+  if (origin.fromServerAddress && senderKnown_)
+    return origin.port == senderPort_ && origin.address == senderAddress_;
+  if (origin.fromServerAddress) {
+    // Until the server's first frame names its sender, what is no frame is refused as such.
+    if (payload.fault != FrameFault::None) return true;
+    senderKnown_ = true;
+    senderAddress_.assign(origin.address);
+    senderPort_ = origin.port;
+    return true;
+  }
+  return false;
+}
+
+void CStreamingClient::SayLosses(double seconds, bool force) {
+  if (lossesUnsaid_ <= 0) return;
+  if (!force && lossesSaidAt_ >= 0.0 && seconds - lossesSaidAt_ < kLossReportSeconds) return;
+  const std::string when = lossesFrom_ >= 0.0 && seconds - lossesFrom_ >= 0.005
+                               ? FormatStdString("between %.2f s and %.2f s of the stream", lossesFrom_, seconds)
+                               : FormatStdString("at %.2f s of the stream", seconds);
+  const long long count = static_cast<long long>(lossesUnsaid_);
+  Warn(FormatStdString(kFramesLostText, count, count == 1 ? "" : "s", count == 1 ? "was" : "were", when.c_str(),
+                       static_cast<long long>(lost_.load())));
+  lossesUnsaid_ = 0;
+  lossesFrom_ = -1.0;
+  lossesSaidAt_ = seconds;
+}
+
+void CStreamingClient::CountLosses(const DatagramOrigin& origin, double seconds) {
+  if (origin.socketDrops >= 0) {
+    // A count below the one seen belongs to a socket opened anew.
+    const int64_t dropped = origin.socketDrops - std::min(socketDropsSeen_, origin.socketDrops);
+    socketDropsSeen_ = origin.socketDrops;
+    if (dropped > 0) {
+      lost_ += dropped;
+      if (lossesUnsaid_ == 0) lossesFrom_ = seconds;
+      lossesUnsaid_ += dropped;
+    }
+  }
+  SayLosses(seconds, false);
+}
+
+void CStreamingClient::OnDatagramsLost(int64_t socketDrops) {
+  if (!connected_.load()) return;
+  DatagramOrigin origin;
+  origin.socketDrops = socketDrops;
+  CountLosses(origin, SecondsSinceConnect());
+}
+
+void CStreamingClient::PrepareDatagram(const char* data, size_t size, const DatagramOrigin& origin) {
+  prepared_.serial = 0;
+  if (origin.serial == 0 || !connected_.load() || size == 0) return;
+  prepared_.payload = ParseFrameDatagram(std::string_view(data, size));
+  // A frame that would wait behind a pending one is not read.
+  prepared_.documentRead = prepared_.payload.fault == FrameFault::None && !framePending_.load();
+  if (prepared_.documentRead) {
+    prepared_.timestamp = static_cast<float>(DatagramSeconds(origin));
+    prepared_.reading = ParseLabDocument(prepared_.payload.lastResult, prepared_.timestamp, prepared_.targets);
+  }
+  prepared_.serial = origin.serial;
+}
+
+void CStreamingClient::OnDatagram(const char* data, size_t size, const DatagramOrigin& origin) {
+  const bool ready = origin.serial != 0 && prepared_.serial == origin.serial;
+  prepared_.serial = 0;
   if (!connected_.load() || size == 0) return;
-  const DatagramPayload payload = ParseFrameDatagram(std::string_view(data, size));
-  if (!payload.anyValue) return;
+  const double seconds = DatagramSeconds(origin);
+  CountLosses(origin, seconds);
+  DatagramPayload payload;
+  if (ready) payload.swap(prepared_.payload);
+  else payload = ParseFrameDatagram(std::string_view(data, size));
+  if (!FromServer(origin, payload)) {
+    ++foreign_;
+    if (!foreignSaid_) {
+      foreignSaid_ = true;
+      const std::string from = std::string(origin.address) + ":" + std::to_string(origin.port);
+      const std::string server =
+          senderKnown_ ? senderAddress_ + ":" + std::to_string(senderPort_) : address_ + " (its address)";
+      Warn(FormatStdString(kForeignSenderText, from.c_str(), server.c_str()));
+    }
+    return;
+  }
   const int64_t now = SteadyNanoseconds();
+  if (payload.fault != FrameFault::None) {
+    // A value of another encoding is still the last result (nothing applies it).
+    if (payload.anyValue && !framePending_.load()) lastResult_.swap(payload.lastResult);
+    Refuse(payload.fault);
+    return;
+  }
   // Every frame datagram counts for the stream's rate (the server sent a frame in its period, even
   // one whose document gives none); the watch counts the frames brought.
-  if (payload.frame) {
-    ++framesArrived_;
-    rate_.Frame(static_cast<double>(now) / 1e9, payload.frameNumber);
-  }
+  ++framesArrived_;
+  // (in seconds since Connect, the datagram's arrival where the transport tells it)
+  rate_.Frame(origin.arrivalSeconds >= 0.0 ? origin.arrivalSeconds - static_cast<double>(connectedAtNs_.load()) / 1e9
+                                           : static_cast<double>(now) / 1e9,
+              payload.frameNumber);
   const auto brought = [&] {
     lastFrameAt_ = now;
     ++framesBrought_;
   };
   // The first frame after the engine's last fetch wins; later ones are dropped.
   if (framePending_.load()) {
-    if (payload.frame) brought();
+    brought();
+    ++notTaken_;
     return;
   }
-  lastResult_ = payload.lastResult;
-  if (!payload.frame) return;
-  // A document that gives no frame (cut before its marker group, or none at all) is dropped and
-  // counted: the engine never applies the frame before it again.
-  const double seconds = FrameSeconds();
-  if (!ParseLabDocument(lastResult_, static_cast<float>(seconds), pendingTargets_)) {
-    if (framesDropped_.fetch_add(1) == 0) Notify(kDroppedDatagramText);
+  lastResult_.swap(payload.lastResult);
+  // A document that gives no frame (cut, malformed, with a value that is no number, or without a
+  // marker group) is dropped and counted: the engine never applies the frame before it again.
+  const float timestamp = static_cast<float>(seconds);
+  LabReading reading;
+  if (ready && prepared_.documentRead) {
+    reading = prepared_.reading;
+    if (reading) {
+      pendingTargets_.swap(prepared_.targets);
+      if (prepared_.timestamp != timestamp)
+        for (TargetDataV2& record : pendingTargets_) record.timestamp = timestamp;
+    }
+  } else {
+    reading = ParseLabDocument(lastResult_, timestamp, pendingTargets_);
+  }
+  if (!reading) {
+    Refuse(reading.fault);
     return;
+  }
+  if (reading.notFinite > 0) {
+    notFinite_ += reading.notFinite;
+    if (!notFiniteSaid_) {
+      notFiniteSaid_ = true;
+      Warn(kNotFiniteText);
+    }
   }
   brought();
   pendingNumber_ = payload.frameNumber;

@@ -11,6 +11,7 @@
 // on the user-interface thread.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -75,11 +76,25 @@ class CStreamingClient : public IStreamTransportEvents {
   std::string StateText() const;
   // The stream's frames per second measured since it connected (0 while unknown).
   double StreamFrameRate() const;
-  // Frame datagrams taken since the last Connect.
+  // Frame datagrams of the server's taken since the last Connect.
   int64_t FramesArrived() const { return framesArrived_.load(); }
-  // Frame datagrams since the last Connect whose document gave no frame (no TARGET group, or no
-  // lab document at all): each was dropped, none applied.
-  int64_t FramesDropped() const { return framesDropped_.load(); }
+  // Datagrams refused since the last Connect, in all or of one fault: each was not one whole,
+  // well-formed frame document (FrameFault), and none was applied.
+  int64_t DatagramsRefused() const;
+  int64_t DatagramsRefused(FrameFault fault) const { return refused_[static_cast<size_t>(fault)].load(); }
+  // Datagrams since the last Connect from another sender than the server's (another address, or
+  // another port than that of the server's first frame): none was applied.
+  int64_t ForeignDatagrams() const { return foreign_.load(); }
+  // Markers of frames taken since the last Connect made missing for a position that is no finite
+  // number.
+  int64_t MarkersNotFinite() const { return notFinite_.load(); }
+  // Frames lost since the last Connect: datagrams the frame socket had no room for because the
+  // program did not read them in time (as the system counts them).
+  int64_t FramesLost() const { return lost_.load(); }
+  // Frames that came while one waited to be taken (no handler applied it on arrival): not applied.
+  int64_t FramesNotTaken() const { return notTaken_.load(); }
+  // What the counts above say, for the server window's state line: empty when all are 0.
+  std::string CountsText() const;
   // A pending frame's targets into the records: true when a frame was pending (the records then
   // hold its last TARGET group). A datagram is pending only when its document gave a frame.
   bool ParseLabFrame(std::vector<TargetDataV2>& targets);
@@ -111,6 +126,9 @@ class CStreamingClient : public IStreamTransportEvents {
   std::function<void()> connectionLost;
   // Called each time a frame becomes pending (the engine may take it at once).
   std::function<void()> framePending;
+  // Called with each warning about the stream's datagrams (refused, foreign, not finite, lost),
+  // where the datagram was handled, besides notify: the engine's status line.
+  std::function<void(const std::string&)> streamWarning;
   // Called on the user-interface thread when the connection is made, stalls, recovers or ends.
   std::function<void()> stateChanged;
   // The clock of the targets' timestamps (seconds); empty: the frames' arrival.
@@ -125,7 +143,11 @@ class CStreamingClient : public IStreamTransportEvents {
 
   // --- IStreamTransportEvents ---
   void OnTcpBytes(const char* data, size_t size) override;
-  void OnDatagram(const char* data, size_t size) override;
+  void OnDatagram(const char* data, size_t size, const DatagramOrigin& origin) override;
+  // Reads the datagram, and the frame document it carries while no frame waits, before the live
+  // data lock is taken for it: OnDatagram then takes what was read.
+  void PrepareDatagram(const char* data, size_t size, const DatagramOrigin& origin) override;
+  void OnDatagramsLost(int64_t socketDrops) override;
   void OnTcpClosed() override;
   void OnTimer() override;
   void OnWatchTimer() override;
@@ -133,6 +155,19 @@ class CStreamingClient : public IStreamTransportEvents {
  private:
   void OnTcpMessage(const std::string& text);
   void Notify(const std::string& text);
+  // A warning about the stream: notified, and handed to streamWarning.
+  void Warn(const std::string& text);
+  // A datagram refused for the fault: counted, the first of its fault in a connection said.
+  void Refuse(FrameFault fault);
+  // Whether the datagram comes from the server: its address, and the port of the server's first
+  // frame (the first frame datagram from the address gives it).
+  bool FromServer(const DatagramOrigin& origin, const DatagramPayload& payload);
+  // The frames the socket lost since the datagram before (origin's count), said at most once a
+  // second with how many and when; force: what is left to say is said now.
+  void CountLosses(const DatagramOrigin& origin, double seconds);
+  void SayLosses(double seconds, bool force);
+  // The time (seconds since Connect) of a datagram that came now or at the origin's arrival.
+  double DatagramSeconds(const DatagramOrigin& origin) const;
   // Ends the connection the server broke; one notification.
   void ConnectionEnded(std::string reason);
   // The stall timer runs while part of a message waits; it starts again when a message completes.
@@ -151,7 +186,19 @@ class CStreamingClient : public IStreamTransportEvents {
   std::atomic<int64_t> framesArrived_{0};
   std::atomic<int64_t> framesBrought_{0};
   std::atomic<int64_t> lastFrameAt_{0};
-  std::atomic<int64_t> framesDropped_{0};
+  std::array<std::atomic<int64_t>, kFrameFaultCount> refused_{};
+  std::array<bool, kFrameFaultCount> refusalSaid_{};
+  std::atomic<int64_t> foreign_{0}, notFinite_{0}, lost_{0}, notTaken_{0};
+  bool foreignSaid_ = false, notFiniteSaid_ = false;
+  // The server's frame sender, once its first frame came.
+  bool senderKnown_ = false;
+  std::string senderAddress_;
+  uint16_t senderPort_ = 0;
+  // The socket's count of drops at the datagram before; the losses not yet said, from when, and
+  // when the last were said (seconds since Connect; -1: never).
+  int64_t socketDropsSeen_ = 0;
+  int64_t lossesUnsaid_ = 0;
+  double lossesFrom_ = -1.0, lossesSaidAt_ = -1.0;
   // The pending frame's targets (read when its datagram came) and number, and the number of the
   // frame taken last.
   std::vector<TargetDataV2> pendingTargets_;
@@ -170,6 +217,18 @@ class CStreamingClient : public IStreamTransportEvents {
   uint16_t broadcastPort_ = 0;
   StreamMessageReader reader_;
   std::chrono::steady_clock::time_point connectedAt_ = std::chrono::steady_clock::now();
+  // connectedAt_ in nanoseconds of the steady clock, for a datagram read without the lock.
+  std::atomic<int64_t> connectedAtNs_{0};
+  // What PrepareDatagram read of the datagram of the serial (0: nothing).
+  struct Prepared {
+    uint64_t serial = 0;
+    DatagramPayload payload;
+    bool documentRead = false;
+    LabReading reading;
+    float timestamp = 0.0f;
+    std::vector<TargetDataV2> targets;
+  };
+  Prepared prepared_;
   std::string sendBuffer_;
 };
 
@@ -185,10 +244,28 @@ CStreamingClient* SetStreamingClient(CStreamingClient* client);
 inline constexpr const char* kInvalidServerText = "KSXServer IP address and/or pipeline script is invalid.";
 inline constexpr const char* kNoSocketLibraryText = "Kestrova could not initialize socket library.";
 inline constexpr const char* kMissingPortText = "KSXServer connect message missing UDP broadcast port.";
-// The first datagram of a connection that gave no frame (said once a connection).
+// The first datagram of a connection that gave no frame for want of a TARGET group (said once a
+// connection, as the first of each other fault is, in the words of RefusalText).
 inline constexpr const char* kDroppedDatagramText =
     "Warning! The streaming server sent a frame datagram that holds no frame (no TARGET group in its document): "
     "it was dropped, as every such datagram is, and counted.";
+// The warning said for the first datagram of a connection refused for the fault.
+std::string RefusalText(FrameFault fault);
+// The first datagram of a connection from another sender ("%s" its address and port, then the
+// server's).
+inline constexpr const char* kForeignSenderText =
+    "Warning! Datagrams from %s came on the frame port, whose frames come from the streaming server at %s: they "
+    "are not the server's, and are dropped, as every datagram of another sender is, and counted.";
+// The first marker of a connection made missing for a position that is no finite number.
+inline constexpr const char* kNotFiniteText =
+    "Warning! The streaming server sent a marker position that is no finite number (nan or inf): the marker is "
+    "missing in that frame, as in every such frame, and counted.";
+// Frames lost: how many, between which times of the stream (or at which), and how many in all.
+inline constexpr const char* kFramesLostText =
+    "Warning! %lld frame%s of the stream %s lost %s (%lld in all since the connection): the program did not read "
+    "them before the frame socket's buffer was full.";
+// How often at most the losses are said.
+inline constexpr double kLossReportSeconds = 1.0;
 // A connection without frames for the stall time ("%g s"), and frames coming again.
 inline constexpr const char* kStreamStalledText =
     "Warning! The streaming server has sent no frame for %g s: the stream is stalled.";

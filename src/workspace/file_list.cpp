@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/paths.h"
 #include "core/string_table.h"
 #include "core/strings.h"
 #include "data/data_table.h"
@@ -150,8 +151,15 @@ bool CWorkspaceFileList::FindTagName(const std::string& name, int32_t& index) co
 ZIdCapDataFile* CWorkspaceFileList::LoadIfIndexed(ZIdCapDataFile* file) {
   if (file != nullptr && file->m_FromWorkspaceLibrary && !file->m_DataLoaded && document.loadIndexedMotionFile) {
     document.loadIndexedMotionFile(*file);
+    // A library file whose data could not be read (the library said why) is not handed out: its
+    // name and frame count alone would pass for a trial without data.
+    if (!file->m_DataLoaded) return nullptr;
   }
   return file;
+}
+
+bool CWorkspaceFileList::MayReadLibraryWorkspace(const std::string& workspacePath) {
+  return !document.mayReadLibraryWorkspace || document.mayReadLibraryWorkspace(workspacePath);
 }
 
 ZIdCapDataFile* CWorkspaceFileList::FindFileNoLoad(const std::string& name) const {
@@ -184,6 +192,27 @@ ZIdCapDataFile* CWorkspaceFileList::FindCalibrationFileByPath(const std::string&
     auto* file = dynamic_cast<ZIdCapDataFile*>(objectList.GetAt(i));
     if (file != nullptr && IsCalibrationFile(file) && CompareNoCase(file->m_FileName, path) == 0) return file;
   }
+  return nullptr;
+}
+
+ZIdCapDataFile* CWorkspaceFileList::FindOpenFileByPath(const std::string& path, bool motionFiles,
+                                                       bool calibrationFiles) {
+  if (path.empty()) return nullptr;
+  if (motionFiles)
+    if (ZIdCapDataFile* file = FindFileNoLoad(path)) return file;
+  if (calibrationFiles)
+    if (ZIdCapDataFile* file = FindCalibrationFileByPath(path)) return file;
+  // A path that is no file on disk can only be another spelling of an open name.
+  const PathIdentity wanted = IdentityOfPath(path);
+  const auto names = [&](const ZIdCapDataFile* file) {
+    return SameFileIdentity(wanted, IdentityOfPath(file->GetFileName(), wanted.onDisk));
+  };
+  if (motionFiles)
+    for (ZIdCapDataFile* file : sortedFiles)
+      if (file != nullptr && names(file)) return file;
+  if (calibrationFiles)
+    for (ZIdCapDataFile* file : objectList.MotionFiles())
+      if (IsCalibrationFile(file) && names(file)) return file;
   return nullptr;
 }
 

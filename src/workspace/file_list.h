@@ -31,6 +31,8 @@ struct WorkspaceDocumentLinks {
   std::function<bool(std::string&)> findClash;
   // The workspaces of the workspace library (null when there is none).
   const std::vector<LibraryWorkspace>* libraryWorkspaces = nullptr;
+  // Whether the library workspace file at a path may be read now (empty: always).
+  std::function<bool(const std::string&)> mayReadLibraryWorkspace;
 };
 
 class CWorkspaceModelList {
@@ -64,13 +66,20 @@ class CWorkspaceFileList : public IWorkspaceServices {
   bool FindSortedName(const std::string& name, int32_t& index) const override;
   bool FindSelectedName(const std::string& name, int32_t& index) const;
   bool FindTagName(const std::string& name, int32_t& index) const;
-  // The registered file, read in first when it is an unread library file; null when not registered.
+  // The registered file, read in first when it is an unread library file; null when not registered,
+  // or when it is a library file whose data could not be read (the library has said why).
   ZIdCapDataFile* FindFile(const std::string& name) override;
   ZIdCapDataFile* FindFileNoLoad(const std::string& name) const;
   ZIdCapDataFile* GetLoadedFile(int32_t workspace, int32_t entry);
   bool IsFileSelected(const ZIdCapDataFile* file) const;
   bool IsKnownTag(const std::string& text) const;
   ZIdCapDataFile* FindCalibrationFileByPath(const std::string& path) override;
+  // The open file that path names however it reaches it: a registered motion file or a calibration
+  // file of that name, else one named another way that is the same file (SameFilePath: relative or
+  // absolute, "..", a link, a hard link). Null when none. Every opener asks it (through the clash
+  // check), so that one file is opened once.
+  ZIdCapDataFile* FindOpenFileByPath(const std::string& path, bool motionFiles = true,
+                                     bool calibrationFiles = true) override;
   int32_t GetFileEntryIndex(const std::string& name) const;
 
   // --- By index (an index outside the list gives the empty text or null) ---
@@ -140,6 +149,7 @@ class CWorkspaceFileList : public IWorkspaceServices {
   WorkspaceClashState& ClashState() override;
   bool FindClash(std::string& name) override;
   std::optional<std::string> AskClashAction(const std::string& fileName) override;
+  bool MayReadLibraryWorkspace(const std::string& workspacePath) override;
 
   // ===================== Fields =====================
   std::vector<std::string> selectedNames;

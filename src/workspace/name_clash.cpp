@@ -33,7 +33,11 @@ bool IsClash(CObjList& list, const std::string& name, bool isModel) {
     }
   }
   ZIdCapDataFile* calibration = files->FindCalibrationFileByPath(name);
-  if (calibration == nullptr) return false;
+  if (calibration == nullptr) {
+    // One file is open once, whatever name reaches it: the same file under another name clashes.
+    ZIdCapDataFile* same = files->FindOpenFileByPath(name);
+    return same != nullptr && !IsLibraryFile(same);
+  }
   if (!IsLibraryFile(calibration)) return true;
   UseExisting(list, calibration);
   return false;

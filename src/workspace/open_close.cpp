@@ -1,6 +1,8 @@
 #include "workspace/open_close.h"
 
 #include <memory>
+#include <numeric>
+#include <vector>
 
 #include "core/message_boxes.h"
 #include "core/paths.h"
@@ -10,6 +12,8 @@
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
+#include "data/sample_memory.h"
+#include "platform/files_read.h"
 #include "platform/user_interface.h"
 #include "workspace/file_list.h"
 #include "workspace/name_clash.h"
@@ -70,6 +74,32 @@ OpenFilesBatch::~OpenFilesBatch() {
   if (--g_openBatches > 0 || !g_completionDeferred) return;
   g_completionDeferred = false;
   CompleteOpenFiles();
+}
+
+namespace {
+constexpr std::size_t kPlacedAtMost = 512u << 20;
+// Below this each file's own placement does as well (kw::data::PrepareSampleArrays).
+constexpr std::size_t kPlacedAtLeast = 4u << 20;
+// What reading a file takes from the heap beside its arrays (the row objects, names, parameters).
+constexpr std::size_t kBesideArrays = 64u << 10;
+}  // namespace
+
+FileSamplePlacement::FileSamplePlacement(const std::vector<std::string>& paths) {
+  if (paths.size() < 2) return;
+  std::size_t bytes = 1u << 20;  // the read block and the decoders' staging, taken again by each file
+  for (const std::string& path : paths) {
+    const std::size_t file = c3d::EstimatedSampleBytesOfFile(path);
+    if (file == 0 || file > kPlacedAtMost) return;
+    bytes += file + kBesideArrays;
+    if (bytes > kPlacedAtMost) return;
+  }
+  if (bytes < kPlacedAtLeast) return;
+  kw::data::PrepareSampleArrays(bytes);
+  bytes_ = bytes;
+}
+
+FileSamplePlacement::~FileSamplePlacement() {
+  if (bytes_ != 0) kw::data::FinishSampleArrays();
 }
 
 void RefreshSignalWindows() {
@@ -180,6 +210,12 @@ void CompleteOpenFiles() {
     }
   }
 
+  RefreshOpenFileViews();
+  views.ShowWaitCursor(false);
+}
+
+void RefreshOpenFileViews() {
+  IWorkspaceViews& views = Views();
   views.RefreshSegmentLists();
   views.UpdateFileList();
   views.RefillTrialLists();
@@ -189,7 +225,6 @@ void CompleteOpenFiles() {
   views.FillDataTree();
   views.UpdateWorkspaceStatus();
   views.SwitchToMode(views.CurrentMode(), 1);
-  views.ShowWaitCursor(false);
 }
 
 void RebuildWorkspaceModels(CProcessingLog& log) {
@@ -238,11 +273,8 @@ void AddCalibrationFile(CWorkspaceFileList& files, IWorkspaceLinkModel& model, Z
 // The loaded motion file of the registry that is the trial at path, when the switch takes it.
 ZIdCapDataFile* OpenTrialToTake(CWorkspaceFileList& files, const std::string& path) {
   if (!kw::workspace::g_takeOpenTrial) return nullptr;
-  for (int32_t i = 0; i < files.GetRegisteredFileCount(); ++i) {
-    ZIdCapDataFile* file = files.GetRegisteredFileAt(i);
-    if (file != nullptr && file->IsLoaded() && SameFilePath(file->GetFileName(), path)) return file;
-  }
-  return nullptr;
+  ZIdCapDataFile* file = files.FindOpenFileByPath(path, true, false);
+  return file != nullptr && file->IsLoaded() ? file : nullptr;
 }
 
 // The open trial becomes the model's calibration file: out of the registry and the selection (the
@@ -345,6 +377,7 @@ IWorkspaceLinkModel* AddModelWithCalibrationFile(std::unique_ptr<KWObject> item,
 
 namespace {
 bool LoadModelDefinition(const std::string& path, IWorkspaceLinkModel& model, bool append) {
+  const kw::platform::ScopedReadKind reading(kModelTemplateKind);
   CProcessingLog log;
   const bool result = model.LoadModelFile(path, append, 1);
   // A file the model refused left it as it was: nothing to recompute, nothing modified.
@@ -390,7 +423,8 @@ void CloseMotionFileByName(const std::string& name) {
   CWorkspaceFileList* files = Files();
   if (files == nullptr) return;
   bool wasActive = false;
-  if (ZIdCapDataFile* file = files->FindFile(name)) {
+  // Closed as it is: a library file is not read in to be closed.
+  if (ZIdCapDataFile* file = files->FindFileNoLoad(name)) {
     wasActive = file == files->activeFile;
     files->RemoveFile(name);
     if (wasActive) files->SetActiveFile(nullptr);
@@ -445,7 +479,7 @@ void CloseSelectedFiles() {
   IWorkspaceViews& views = Views();
   for (int32_t i = files->GetSelectedCount(); i-- > 0;) {
     const std::string name = files->GetSelectedName(i);
-    ZIdCapDataFile* file = files->FindFile(name);
+    ZIdCapDataFile* file = files->FindFileNoLoad(name);
     if (file == nullptr) continue;
     const bool wasActive = file == files->activeFile;
     if (file->IsInFileSet("Quorvin") || file->IsInFileSet("Kinarm")) {
@@ -486,6 +520,7 @@ void CloseSelectedFiles() {
 void ClearWorkspaceObjects() {
   CWorkspaceFileList* files = Files();
   if (files == nullptr) return;
+  Views().ReleaseWorkspaceObjects();
   WorkspaceHistory().Clear();
   files->SetActiveFile(nullptr);
   files->activeCalibrationFile = nullptr;
@@ -505,8 +540,13 @@ void ClearWorkspaceObjects() {
     auto frames = std::make_unique<CRow>("GLOBAL", "FRAMES", "", SignalTypes::FRAME_NUMBERS, 0);
     frames->componentsStored = 1;
     frames->componentsUsed = 1;
-    frames->samples.resize(kFrameCountAfterClear);
-    for (int32_t i = 0; i < kFrameCountAfterClear; ++i) frames->samples[static_cast<size_t>(i)] = static_cast<float>(i + 1);
+    // Copied from one made once: a run may clear its workspace many times.
+    static const std::vector<float> kFrameNumbers = [] {
+      std::vector<float> numbers(static_cast<size_t>(kFrameCountAfterClear));
+      std::iota(numbers.begin(), numbers.end(), 1.0f);  // exact: every count below 2^24
+      return numbers;
+    }();
+    frames->samples = kFrameNumbers;
     if (g_pDataTable->AddSignal(frames.get())) (void)frames.release();
   }
   files->RebuildSelection(false, false);

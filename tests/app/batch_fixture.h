@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
 
+#include "exporters/odt_fixture.h"
 #include "support/sample26.h"
 #include "support/shell_test_support.h"
 
@@ -61,6 +63,43 @@ inline std::vector<double> ExportedColumn(const std::string& table, const std::s
       values.push_back(value);
   }
   return values;
+}
+
+// An OpenDocument text with the metric table "results" and the chart "Knee" that the ODT writers
+// merge into (the office format's zip: mimetype first and stored), zipped by python.
+inline bool WriteOdtDocument(const std::filesystem::path& path) {
+  const std::filesystem::path parts = path.string() + ".parts";
+  std::filesystem::create_directories(parts);
+  std::string names;
+  int n = 0;
+  for (const auto& [name, bytes] : odt_fixture::DocumentEntries()) {
+    const std::filesystem::path part = parts / std::to_string(n++);
+    std::ofstream(part, std::ios::binary) << bytes;
+    names += " '" + name + "' '" + part.string() + "'";
+  }
+  const std::string command =
+      "python3 -c 'import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], \"w\")\nfor name, part in zip(sys.argv[2::2], "
+      "sys.argv[3::2]):\n    z.write(part, name, zipfile.ZIP_STORED if name == \"mimetype\" else zipfile.ZIP_DEFLATED)\n"
+      "z.close()' '" + path.string() + "'" + names;
+  const bool ok = std::system(command.c_str()) == 0;
+  std::filesystem::remove_all(parts);
+  return ok;
+}
+
+// True when a line of out holds every part.
+inline bool LineHolding(const std::string& out, std::initializer_list<std::string> parts) {
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    if (std::all_of(parts.begin(), parts.end(), [&line](const std::string& p) { return line.find(p) != std::string::npos; }))
+      return true;
+  return false;
+}
+
+// The text with every from replaced by to.
+inline std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
 }
 
 // The files a script of WritingCommands writes beside the trial Walking_Hybrid_2.c3d.
@@ -128,11 +167,11 @@ class BatchTest : public ShellTest {
   // Runs the program with the arguments in folder (under the wrapper, a command line that takes
   // the program's after it, when given); its exit status, its output in out.
   int Batch(const std::string& arguments, std::string& out, const std::string& folder = {},
-            const std::string& wrapper = {}) const {
+            const std::string& wrapper = {}, const std::string& program = KESTROVA_PROGRAM) const {
     const std::string log = Home() + "/out.txt";
     const std::string where = folder.empty() ? settings.folder.path() : folder;
-    const std::string command = "cd '" + where + "' && " + Environment() + wrapper + " '" +
-                                std::string(KESTROVA_PROGRAM) + "' " + arguments + " > '" + log + "' 2>&1";
+    const std::string command = "cd '" + where + "' && " + Environment() + wrapper + " '" + program + "' " +
+                                arguments + " > '" + log + "' 2>&1";
     const int raw = std::system(command.c_str());
     out = ReadAll(log);
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -162,6 +201,21 @@ class BatchTest : public ShellTest {
   static std::string Escaped(const std::string& text) {
     std::string out;
     for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out;
+  }
+};
+
+// The batch tests of trials they make themselves (no sample is needed): the scratch folder they are
+// written in, and a script run on them.
+class MadeTrialsBatchTest : public BatchTest {
+ protected:
+  void SetUp() override { std::filesystem::create_directories(ConfigFolder()); }
+  std::filesystem::path Folder() const { return std::filesystem::path(settings.folder.path()); }
+  // Runs the script on the trials (names in the scratch folder); its log.
+  std::string Run(const std::string& trials, const std::string& script, int expected = 0) {
+    Write("script.kss", script);
+    std::string out;
+    EXPECT_EQ(Batch(trials + " -s script.kss --batch", out), expected) << out;
     return out;
   }
 };

@@ -37,6 +37,14 @@ class BatchModelInputsTest : public BatchTest {
            "Export_Data_To_Ascii_File\n/FILE_NAME=" +
            table + "\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RANKLE_MOMENT\n;\n";
   }
+  // The right ankle's moment divided by a metric of the trial (NORMALIZE_TO_LOCAL_METRIC), exported.
+  static std::string AnkleMomentByMetric(const std::string& result, const std::string& metric, const std::string& table) {
+    return "Compute_Model_Based_Data\n/RESULT_NAME=" + result + "\n/FUNCTION=JOINT_MOMENT\n/SEGMENT=RFT\n"
+           "/REFERENCE_SEGMENT=RSK\n/RESOLUTION_COORDINATE_SYSTEM=RSK\n/NORMALIZATION=TRUE\n"
+           "/NORMALIZATION_METHOD=NORMALIZE_TO_LOCAL_METRIC\n/NORMALIZATION_METRIC=" + metric + "\n;\n"
+           "Export_Data_To_Ascii_File\n/FILE_NAME=" + table + "\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=" + result +
+           "\n;\n";
+  }
   static bool HasLineWith(const std::string& out, const std::vector<std::string>& words) {
     return LinesWith(out, words) > 0;
   }
@@ -103,13 +111,7 @@ TEST_F(BatchModelInputsTest, AModelWithoutTheSubjectsMassComputesNothingPerKilog
 // moment of the shipped template's model (52 kg) is the moment per kilogram; of the same template
 // without its mass it is missing, the metric holding no default, and a line names the model.
 TEST_F(BatchModelInputsTest, TheMassMetricHoldsOnlyTheMassGiven) {
-  const auto byMassMetric = [](const std::string& table) {
-    return "Compute_Model_Based_Data\n/RESULT_NAME=RANKLE_BY_MASS\n/FUNCTION=JOINT_MOMENT\n/SEGMENT=RFT\n"
-           "/REFERENCE_SEGMENT=RSK\n/RESOLUTION_COORDINATE_SYSTEM=RSK\n/NORMALIZATION=TRUE\n"
-           "/NORMALIZATION_METHOD=NORMALIZE_TO_LOCAL_METRIC\n/NORMALIZATION_METRIC=MASS\n;\n"
-           "Export_Data_To_Ascii_File\n/FILE_NAME=" +
-           table + "\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RANKLE_BY_MASS\n;\n";
-  };
+  const auto byMassMetric = [](const std::string& table) { return AnkleMomentByMetric("RANKLE_BY_MASS", "MASS", table); };
   std::string out;
   const std::string perKilogram = settings.folder.File("per_kilogram.txt"), byMass = settings.folder.File("by_mass.txt");
   ASSERT_EQ(Batch("'" + Walking() + "' -s '" +
@@ -451,6 +453,49 @@ TEST_F(BatchModelInputsTest, AReopenedConventionalModelRebuildsOnItsOwnDefault) 
     const std::vector<double> rebuilt = ExportedColumn(ReadAll(again), "PELVIS_MOMENTUM");
     ASSERT_EQ(rebuilt.size(), made.size()) << out;
     for (size_t i = 0; i < made.size(); i += 10) EXPECT_NEAR(rebuilt[i], made[i], 1e-4 + 1e-4 * std::fabs(made[i])) << i;
+  }
+}
+
+// A change of the subject's mass or height is in effect for the next computation, whichever road
+// it takes: the ankle's moment per kilogram (and divided by the trial's HEIGHT metric) after the
+// change alone equals that after the change and Build_Model, on the shipped 52 kg model.
+TEST_F(BatchModelInputsTest, TheSubjectsMassAndHeightActAtOnce) {
+  const struct {
+    const char* road;
+    const char* change;
+    bool height;  // compared divided by the trial's HEIGHT, else per kilogram
+  } roads[] = {
+      {"Set_Subject_Weight", "Set_Subject_Weight\n/WEIGHT=68\n;\n", false},
+      {"Set_Model_Metric Mass", "Set_Model_Metric\n/METRIC_NAME=Mass\n/METRIC_VALUE=68\n;\n", false},
+      {"Set_Subject_Height", "Set_Subject_Height\n/HEIGHT=1.75\n;\n", true},
+      {"Set_Model_Metric Height", "Set_Model_Metric\n/METRIC_NAME=Height\n/METRIC_VALUE=1.75\n;\n", true},
+  };
+  const std::string model = LowerBodyModel(std::string(KESTROVA_SAMPLES) + "/lower_body.mdh");
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.road);
+    const std::string name = road.height ? "RANKLE_BY_HEIGHT" : "RANKLE_MOMENT";
+    const auto measured = [&](const std::string& table) {
+      return road.height ? AnkleMomentByMetric(name, "HEIGHT", table) : AnkleMomentPerKilogram(table);
+    };
+    const std::string alone = settings.folder.File("alone.txt"), built = settings.folder.File("built.txt");
+    fs::remove(alone);
+    fs::remove(built);
+    std::string out;
+    ASSERT_EQ(Batch("'" + Walking() + "' -s '" + Write("alone.kss", model + road.change + measured(alone)) + "' --batch", out),
+              kw::app::kBatchSucceeded)
+        << out;
+    ASSERT_EQ(Batch("'" + Walking() + "' -s '" +
+                        Write("built.kss", model + road.change + "Build_Model\n;\n" + measured(built)) + "' --batch",
+                    out),
+              kw::app::kBatchSucceeded)
+        << out;
+    const std::vector<double> expected = ExportedColumn(ReadAll(built), name);
+    const std::vector<double> moment = ExportedColumn(ReadAll(alone), name);
+    ASSERT_GT(expected.size(), 100u);
+    ASSERT_EQ(moment.size(), expected.size());
+    double worst = 0.0;
+    for (size_t i = 0; i < expected.size(); ++i) worst = std::max(worst, std::fabs(moment[i] - expected[i]));
+    EXPECT_LT(worst, 1e-4);
   }
 }
 

@@ -76,18 +76,8 @@ std::vector<std::vector<std::string>> Cells(const std::string& table) {
   return rows;
 }
 
-class BatchSignalOutputsTest : public BatchTest {
+class BatchSignalOutputsTest : public MadeTrialsBatchTest {
  protected:
-  // These trials are made here: no sample is needed.
-  void SetUp() override { fs::create_directories(ConfigFolder()); }
-  fs::path Folder() const { return fs::path(settings.folder.path()); }
-  // Runs the script on the trials (names in the scratch folder); its log.
-  std::string Run(const std::string& trials, const std::string& script, int expected = 0) {
-    Write("script.kss", script);
-    std::string out;
-    EXPECT_EQ(Batch(trials + " -s script.kss --batch", out), expected) << out;
-    return out;
-  }
   // The 300-frame trial of 10 analog samples a frame: M's X is the frame, A1's samples 0 to 2999.
   void WriteLongChannelTrial(const std::string& name) {
     WriteTrial(

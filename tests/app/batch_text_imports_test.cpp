@@ -209,10 +209,18 @@ TEST_F(BatchTextImportsTest, NamesThatAreNoReadableFileAreRefusedWithTheSystemsR
   fs::permissions(place / "locked.c3d", fs::perms::none);
   WriteFile(place / "nothing.kss", "Set_Pipeline_Parameter\n/PARAMETER_NAME=X\n/PARAMETER_VALUE=1\n;\n");
   // Runs as nobody when root; bounded in time, so that a FIFO that blocked would fail the test.
+  // User nobody may not enter the build folder (a clone under /root), so the program it runs is a
+  // link to (or a copy of) this build's program in the folder of /tmp.
   std::string asReader = "timeout 120";
-  if (::geteuid() == 0)
+  std::string program = KESTROVA_PROGRAM;
+  if (::geteuid() == 0) {
     asReader += " setpriv --reuid=65534 --regid=65534 --clear-groups env HOME='" + home.string() +
                 "' XDG_CONFIG_HOME='" + home.string() + "/config' XDG_DATA_HOME='" + home.string() + "/data'";
+    program = (place / "kestrova").string();
+    std::error_code linked;
+    fs::create_hard_link(KESTROVA_PROGRAM, program, linked);
+    if (linked) fs::copy_file(KESTROVA_PROGRAM, program);
+  }
   const struct {
     const char* name;
     const char* reason;
@@ -224,13 +232,14 @@ TEST_F(BatchTextImportsTest, NamesThatAreNoReadableFileAreRefusedWithTheSystemsR
     const std::string path = (place / c.name).string();
     std::string out;
     EXPECT_EQ(Batch("'" + path + "' -s '" + (place / "nothing.kss").string() + "' --batch", out, place.string(),
-                    asReader),
+                    asReader, program),
               2)
         << out;
     EXPECT_NE(out.find(path + " failed to open!  " + c.reason), std::string::npos) << out;
 
     WriteFile(place / "open.kss", "File_Open\n/FILE_NAME=" + path + "\n;\n");
-    EXPECT_EQ(Batch("-s '" + (place / "open.kss").string() + "' --batch", out, place.string(), asReader), 1) << out;
+    EXPECT_EQ(Batch("-s '" + (place / "open.kss").string() + "' --batch", out, place.string(), asReader, program), 1)
+        << out;
     EXPECT_NE(out.find("Error! " + path + " failed to open!  " + c.reason), std::string::npos) << out;
   }
   fs::remove_all(place);

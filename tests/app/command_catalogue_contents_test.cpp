@@ -20,7 +20,7 @@ TEST(CommandCatalogueContents, EveryCommandAsBeforeInEveryCatalogueOfTheProcess)
     EXPECT_EQ(catalogue.Prototypes.size(), 308u);
     const std::string dump = kw::testing::DumpCatalogue(catalogue);
     const std::string digest = kw::testing::Digest(dump);
-    if (digest != "d0872fb2eea1aa2c") {
+    if (digest != "68f851c3086f7c39") {
       const std::string path = ::testing::TempDir() + "command_catalogue_dump.txt";
       std::ofstream(path, std::ios::binary) << dump;
       ADD_FAILURE() << "catalogue " << round << " differs (digest " << digest << "); its dump is in " << path;

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFont>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -47,7 +48,26 @@ inline std::vector<QAction*> Commands(QMenu& menu) {
   return commands;
 }
 
+// While it lives, the program's font is the one a machine with only the Liberation fonts gives for
+// sans-serif (its monospace one, the widest), as a fresh system shows the windows.
+class WideSystemFont {
+ public:
+  WideSystemFont() : kept_(QApplication::font()) {
+    QFont wide = kept_;
+    wide.setFamily("Liberation Mono");
+    QApplication::setFont(wide);
+  }
+  ~WideSystemFont() { QApplication::setFont(kept_); }
+  WideSystemFont(const WideSystemFont&) = delete;
+  WideSystemFont& operator=(const WideSystemFont&) = delete;
+
+ private:
+  QFont kept_;
+};
+
 struct Explorer {
+  // The dialogs are explored in the widest font a system may give them.
+  WideSystemFont font;
   // The buttons that open a further dialog, by the title of the dialog they are on.
   std::map<QString, std::vector<QString>> openers;
   std::map<QString, QSize> seen;

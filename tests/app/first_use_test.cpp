@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -48,6 +49,7 @@
 #include "reports/ui/report_printer.h"
 #include "reports/ui/report_view.h"
 #include "support/command_output.h"
+#include "support/modal_dialog_driver.h"
 #include "app/mode_tab_bar.h"
 #include "app/workspace_status_bar.h"
 #include "support/sample26.h"
@@ -753,4 +755,116 @@ TEST_F(FirstUseTest, TheTutorialGivesMomentsAReportPageAndAnExport) {
   EXPECT_EQ(removed.find("Error!"), std::string::npos) << removed;
   EXPECT_EQ(View().reportGraphs, 0);
   EXPECT_FALSE(HasReportTab());
+}
+
+// File > New after a workspace with graphs was opened with File > Open/Add: "Yes" closes every
+// file while the tree's graph, a report graph, the report's item list and the Edit Events window
+// showing a signal's values are up, and the window lives on with an empty workspace.
+TEST_F(FirstUseTest, FileNewClosesAnOpenedWorkspaceWithGraphs) {
+  Start({Standing(), Walking()});
+  session->Adapter().SetSelection(Walking());
+  kw::datatree::ui::CDataTreeDlg& bar = *frame->DataTreeBar();
+  ASSERT_TRUE(bar.RunContextCommand(bar.Tree().model.FindSignalNode("TARGET", "ORIGINAL", "L_HEEL"), 32780));
+  const std::string results = RunInWorkshop(
+      std::string(kHeelStrikes) +
+      "Make_Line_Graph\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/X_DATA_TYPE=FRAME_NUMBERS\n"
+      "/X_DATA_NAME=TIME\n/Y_DATA_TYPE=TARGET\n/Y_DATA_NAME=R_HEEL\n/Y_DATA_COMPONENT=Z\n;\n");
+  ASSERT_EQ(results.find("Error!"), std::string::npos) << results;
+  const std::string path = settings.folder.File("graphs.kwo");
+  dialogs.savePath = path;
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_SAVE_AS));
+  Restart({});
+  dialogs.motionFiles = {path};
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
+  ASSERT_EQ(View().reportGraphs, 1);
+  for (const int mode : {kw::app::MODE_REPORT, kw::app::MODE_EVENT_PROCESSING}) {
+    frame->SwitchToMode(mode, false);
+    QTest::qWait(200);
+  }
+  ASSERT_FALSE(Panes().empty());
+  session->Adapter().SetSelection(Walking());
+  frame->Action(32917)->trigger();  // Edit Events, showing the values of the heel marker
+  auto* events = frame->findChild<QDialog*>("IDD_161");
+  ASSERT_NE(events, nullptr);
+  auto* chooser = events->findChild<QComboBox*>();
+  ASSERT_NE(chooser, nullptr);
+  const int heel = chooser->findText("L_HEEL", Qt::MatchContains);
+  ASSERT_GT(heel, 0);
+  chooser->setCurrentIndex(heel);
+  Q_EMIT chooser->activated(heel);
+  QApplication::processEvents();
+
+  ui.boxes.clear();
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_NEW));
+  ASSERT_FALSE(ui.boxes.empty());
+  EXPECT_EQ(ui.boxes.front().text, "Are you sure you want to close all open files?");
+  QTest::qWait(3500);  // the views' timers and deferred redraws
+  for (const int mode : {kw::app::MODE_EVENT_PROCESSING, kw::app::MODE_REPORT, kw::app::MODE_WORKSPACE}) {
+    frame->SwitchToMode(mode, false);
+    QTest::qWait(100);
+  }
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_TRUE(g_pDocument->IsWorkspaceEmpty());
+  EXPECT_TRUE(Panes().empty());
+  EXPECT_EQ(View().reportGraphs, 0);
+  EXPECT_LT(frame->DataTreeBar()->Tree().model.FindSignalNode("TARGET", "ORIGINAL", "L_HEEL"), 0);
+}
+
+// The graphs follow their signal the moment the data tree renames or deletes it: after Rename Label
+// the tree's pane and the report page's graph draw the marker under its new name, after Delete Data
+// the curve is gone from both, without a tab switch.
+TEST_F(FirstUseTest, TheGraphsFollowASignalTheTreeRenamesOrDeletes) {
+  Start({Walking()});
+  session->Adapter().SetSelection(Walking());
+  kw::datatree::ui::CDataTreeDlg& bar = *frame->DataTreeBar();
+  const auto node = [&](const std::string& name) { return bar.Tree().model.FindSignalNode("TARGET", "ORIGINAL", name); };
+  ASSERT_TRUE(bar.RunContextCommand(node("L_HEEL"), 32780));  // Graph X > New Graph
+  const std::string results =
+      RunInWorkshop("Make_Line_Graph\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/X_DATA_TYPE=FRAME_NUMBERS\n"
+                    "/X_DATA_NAME=TIME\n/Y_DATA_TYPE=TARGET\n/Y_DATA_NAME=L_HEEL\n/Y_DATA_COMPONENT=Z\n;\n");
+  ASSERT_EQ(results.find("Error!"), std::string::npos) << results;
+  frame->SwitchToMode(kw::app::MODE_EVENT_PROCESSING, false);
+  QApplication::processEvents();
+  ReportGraph2D* report = nullptr;
+  for (int32_t i = 0; i < g_pObjList->GetSize(); ++i)
+    if (auto* graph = dynamic_cast<ReportGraph2D*>(g_pObjList->GetAt(i))) report = graph;
+  ASSERT_NE(report, nullptr);
+  // What the tree's panes draw now, then what the report page draws once it is shown (the tabs
+  // switched back to the tree's after).
+  const auto drawn = [&] {
+    std::vector<std::string> names;
+    for (Graph2D* pane : Panes())
+      for (const auto& trace : pane->traces) names.push_back("pane " + trace.y.signalName);
+    frame->SwitchToMode(kw::app::MODE_REPORT, false);
+    (void)frame->View2d()->grab();
+    for (const auto& trace : report->traces) names.push_back("report " + trace.y.signalName);
+    frame->SwitchToMode(kw::app::MODE_EVENT_PROCESSING, false);
+    QApplication::processEvents();
+    return names;
+  };
+  ASSERT_EQ(drawn(), (std::vector<std::string>{"pane L_HEEL", "report L_HEEL"}));
+
+  // Rename Label, answered with the new name.
+  std::unique_ptr<QMenu> menu = bar.BuildContextMenu(node("L_HEEL"));
+  ASSERT_NE(menu, nullptr);
+  int rename = 0;
+  for (QAction* action : dialog_fit::Commands(*menu))
+    if (action->text() == "Rename Label") rename = action->data().toInt();
+  ASSERT_NE(rename, 0);
+  kw::test::DriveNextModal([](QDialog& dialog) {
+    auto* name = dialog.findChild<QLineEdit*>();
+    ASSERT_NE(name, nullptr);
+    name->setText("HEEL_LEFT");
+    for (QPushButton* push : dialog.findChildren<QPushButton*>())
+      if (push->text() == "OK") push->click();
+  });
+  ASSERT_TRUE(bar.RunContextCommand(node("L_HEEL"), rename));
+  ASSERT_GE(node("HEEL_LEFT"), 0);
+  EXPECT_EQ(drawn(), (std::vector<std::string>{"pane HEEL_LEFT", "report HEEL_LEFT"}));
+  EXPECT_EQ(report->templates.at(0).y.signalName, "HEEL_LEFT");
+
+  // Delete Data, answered Yes: both curves go at once.
+  ASSERT_TRUE(bar.RunContextCommand(node("HEEL_LEFT"), 32858));
+  EXPECT_LT(node("HEEL_LEFT"), 0);
+  EXPECT_TRUE(drawn().empty()) << ::testing::PrintToString(drawn());
 }

@@ -23,6 +23,7 @@
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/row.h"
+#include "core/settings.h"
 #include "core/strings.h"
 #include "dialogs/dialog_template.h"
 #include "dialogs/dialog_test_support.h"
@@ -217,6 +218,9 @@ TEST_F(ForceWindowsTest, UpdateC3DFileRewritesOnlyTheEditedValue) {
 TEST_F(ForceWindowsTest, TheType4GridRowsAndTheStorageOrder) {
   const std::string trial = Copy("sample10/TYPE-4.C3D");
   if (trial.empty()) GTEST_SKIP() << "no sample file " << ForceSample("sample10/TYPE-4.C3D");
+  // The file states no order: read by row, as the user set, so that the grid's rows and the
+  // re-reading by column below are those of the matrix as stored.
+  WriteProfileStdString("ForcePlatform", "CalMatrixStore", "BYROW");
   Start({trial});
   C3DFile* file = File(trial);
   ASSERT_NE(file, nullptr);

@@ -18,6 +18,7 @@
 #include "app/help_window.h"
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
+#include "dialog_fit.h"
 #include "dialogs/command_form.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_dialogs.h"
@@ -187,7 +188,9 @@ TEST_F(HelpTest, TheHelpAndTheOtherWindowsOpenWithinTheScreen) {
   QApplication::processEvents();
   // Help > Contents, Pipeline > Processing Results and Parameter Values, View > View Active Files,
   // View Real Time Data, Set Camera Perspective, File > Add/Modify Synchronized Motion Files,
-  // Quickbrowse, Model > View Build Model Results, Pipeline > Workshop.
+  // Quickbrowse, Model > View Build Model Results, Pipeline > Workshop; in the widest font a system
+  // may give them.
+  const dialog_fit::WideSystemFont font;
   for (const int command : {57670, 33006, 33081, 33071, 33084, 32935, 33025, 33241, 33070, 32807}) {
     frame->Router().Dispatch(command);
     QApplication::processEvents();

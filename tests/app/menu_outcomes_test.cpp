@@ -12,9 +12,14 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +31,8 @@
 #include "app/model_document_commands.h"
 #include "app/workspace_status_bar.h"
 #include "controls/results_windows.h"
+#include "data/data_table.h"
+#include "data/row.h"
 #include "datatree/ui/data_tree_bar.h"
 #include "pipeline/ui/text_dialogs.h"
 #include "pipeline/ui/workshop_window.h"
@@ -248,4 +255,137 @@ TEST_F(MenuOutcomesTest, TheReportPageCountIsOneCountForTheStatusAndForPrinting)
   Restart({report});
   EXPECT_EQ(ReportPagesShown(), "1");
   EXPECT_EQ(PrintAnswer(kw::app::kCmdFilePrint).rfind("Printed page 1 of the report", 0), 0u);
+}
+
+// Model > Modify Subject Mass and Height, 68 kg and 1.75 m on the gait script's 52 kg model: the
+// right ankle's moment the Workshop computes next is the one it gives after Build_Model, not the
+// 52 kg one, and the trial's HEIGHT is 1.75 m at once.
+TEST_F(MenuOutcomesTest, TheSubjectMassAndHeightOfTheirDialogActAtOnce) {
+  StartWithTheGaitModel();
+  const auto moment = [&](const std::string& name, const std::string& first = {}) {
+    const std::string table = settings.folder.File(name + ".txt");
+    const std::string results = RunInWorkshop(
+        first + "Compute_Model_Based_Data\n/RESULT_NAME=RANKLE_MOMENT\n/FUNCTION=JOINT_MOMENT\n/SEGMENT=RFT\n"
+        "/REFERENCE_SEGMENT=RSK\n/RESOLUTION_COORDINATE_SYSTEM=RSK\n/NORMALIZATION=FALSE\n;\n"
+        "Export_Data_To_Ascii_File\n/FILE_NAME=" + table + "\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RANKLE_MOMENT\n;\n");
+    EXPECT_EQ(results.find("Error!"), std::string::npos) << results;
+    std::ifstream in(table);
+    std::vector<double> values;
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream cells(line);
+      std::string frame;
+      double x = 0, y = 0, z = 0;
+      if (cells >> frame >> x >> y >> z && z != -999999.0) values.push_back(z);
+    }
+    return values;
+  };
+  const std::vector<double> before = moment("before");
+  std::string title;
+  OnNextModal([&](QWidget* modal) {
+    title = modal->windowTitle().toStdString();
+    modal->findChild<QLineEdit*>("IDC_1012")->setText("68");
+    modal->findChild<QLineEdit*>("IDC_1014")->setText("1.75");
+    for (QPushButton* button : modal->findChildren<QPushButton*>())
+      if (button->text() == "OK") button->click();
+  });
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::kCmdModifySubjectMassAndHeight));
+  EXPECT_EQ(title, "Enter Body Mass and Height");
+  const CRow* height = g_pDataTable->FindSignal(Walking(), "HEIGHT", SignalTypes::METRIC, true, "");
+  ASSERT_NE(height, nullptr);
+  EXPECT_FLOAT_EQ(height->samples.at(0), 1.75f);
+  const std::vector<double> next = moment("next");
+  const std::vector<double> built = moment("built", "Build_Model\n;\n");
+  ASSERT_GT(built.size(), 100u);
+  ASSERT_EQ(next.size(), built.size());
+  ASSERT_EQ(before.size(), built.size());
+  double worst = 0.0, change = 0.0;
+  for (size_t i = 0; i < built.size(); ++i) {
+    worst = std::max(worst, std::fabs(next[i] - built[i]));
+    change = std::max(change, std::fabs(before[i] - built[i]));
+  }
+  EXPECT_LT(worst, 1e-3);
+  EXPECT_GT(change, 1.0);  // the 68 kg moment is not the 52 kg one
+}
+
+// File > Export > Export OpenSim Motion File: in the ground-reaction file each foot's centre of
+// pressure is the program's COFP of the platform under it at that frame (the one its force is),
+// in OpenSim's axes; where no platform is under the foot its force and centre of pressure are 0.
+TEST_F(MenuOutcomesTest, TheOpenSimGroundReactionsHoldTheProgramsCentreOfPressure) {
+  StartWithTheGaitModel();
+  const std::string table = settings.folder.File("cofp.txt");
+  const std::string results =
+      RunInWorkshop("Set_Laboratory_Coordinate_System\n/AP_DIRECTION=X\n/AXIAL_DIRECTION=Z\n;\n"
+                    "Export_Data_To_Ascii_File\n/FILE_NAME=" + table + "\n/SIGNAL_TYPES=COFP+FORCE\n;\n");
+  ASSERT_EQ(results.find("Error!"), std::string::npos) << results;
+  session->Adapter().SetSelection(Walking());
+  const std::string workspace = SavedWorkspace("opensim.kwo");
+  OnNextModal([](QWidget* modal) {  // the frame range: the whole trial, OpenSim 2.3 and newer
+    for (QPushButton* button : modal->findChildren<QPushButton*>())
+      if (button->text() == "OK") button->click();
+  });
+  ASSERT_TRUE(frame->Router().Dispatch(33087));
+  const std::string grf = (fs::path(workspace).parent_path() / "Walking_Hybrid_2_grf.mot").string();
+  ASSERT_TRUE(fs::exists(grf)) << frame->PipelineResults()->findChild<QTextEdit*>("IDC_1332")->toPlainText().toStdString();
+
+  // The exported table: per frame, FP1 and FP2's COFP, then their FORCE (x, y, z each).
+  std::map<int, std::array<double, 12>> program;
+  {
+    std::ifstream in(table);
+    for (std::string line; std::getline(in, line);) {
+      std::vector<std::string> cells;
+      std::stringstream split(line);
+      for (std::string cell; std::getline(split, cell, '\t');) cells.push_back(cell);
+      if (cells.size() != 13 || cells[0].empty() || !std::isdigit(static_cast<unsigned char>(cells[0][0]))) continue;
+      std::array<double, 12> values{};
+      for (size_t i = 0; i < values.size(); ++i) values[i] = cells[i + 1].empty() ? NAN : std::stod(cells[i + 1]);
+      program[std::stoi(cells[0])] = values;
+    }
+  }
+  ASSERT_GT(program.size(), 100u);
+  // OpenSim's x, y, z are the laboratory's anterior-posterior (X), vertical (Z) and medio-lateral
+  // axis (Y, its sign as the force says).
+  const auto openSim = [](const double* v, double mediolateral) {
+    return std::array<double, 3>{v[0], v[2], mediolateral * v[1]};
+  };
+  const auto near = [](const std::array<double, 3>& a, const double* b, double tolerance) {
+    for (int c = 0; c < 3; ++c)
+      if (std::fabs(a[static_cast<size_t>(c)] - b[c]) > tolerance) return false;
+    return true;
+  };
+  const ZIdCapDataFile* walk = g_pWorkspaceFileList->FindFile(Walking());
+  ASSERT_NE(walk, nullptr);
+  const double rate = walk->GetPointRate();
+  std::ifstream in(grf);
+  std::string line;
+  while (std::getline(in, line) && line.rfind("endheader", 0) != 0) {
+  }
+  std::getline(in, line);  // the column names
+  int stances = 0, checked = 0;
+  double worst = 0.0;
+  while (std::getline(in, line)) {
+    std::istringstream cells(line);
+    std::array<double, 19> row{};
+    for (double& value : row) cells >> value;
+    const int frameNumber = static_cast<int>(std::lround(row[0] * rate)) + 1;
+    ASSERT_TRUE(program.count(frameNumber)) << frameNumber;
+    const std::array<double, 12>& at = program[frameNumber];
+    for (const int foot : {0, 1}) {
+      const double* force = &row[static_cast<size_t>(1 + 6 * foot)];
+      const double* cop = force + 3;
+      if (std::fabs(force[1]) < 50.0) continue;  // not in stance on a platform
+      ++stances;
+      for (const int platform : {0, 1}) {
+        const double* platformForce = &at[static_cast<size_t>(6 + 3 * platform)];
+        for (const double mediolateral : {1.0, -1.0}) {
+          if (!near(openSim(platformForce, mediolateral), force, 1e-3)) continue;
+          const std::array<double, 3> expected = openSim(&at[static_cast<size_t>(3 * platform)], mediolateral);
+          for (int c = 0; c < 3; ++c) worst = std::max(worst, std::fabs(expected[static_cast<size_t>(c)] - cop[c]));
+          ++checked;
+        }
+      }
+    }
+  }
+  EXPECT_GT(stances, 100);
+  EXPECT_EQ(checked, stances) << "a foot's force is no platform's";
+  EXPECT_LT(worst, 1e-5) << "metres between the exported centre of pressure and the platform's COFP";
 }

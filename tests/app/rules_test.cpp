@@ -93,6 +93,21 @@ TEST(ModeTabs, TabsWithAndWithoutDataCapturePlugin) {
   EXPECT_EQ(table.ModeOfTab(3), MODE_REALTIME);
 }
 
+// The Real-Time tab given back without a plug-in takes its start-up place, after appended tabs too.
+TEST(ModeTabs, ARestoredStartTabTakesItsPlace) {
+  ModeTabTable table;
+  table.InitTabs(false);
+  EXPECT_EQ(table.AppendTab(MODE_REPORT, kReportTabLabel, kReportTabIcon), 6);
+  EXPECT_EQ(table.RestoreStartTab(MODE_REALTIME), 3);
+  EXPECT_EQ(table.RestoreStartTab(MODE_REALTIME), 3);  // already there
+  EXPECT_EQ(table.RestoreStartTab(MODE_REPORT), 7);    // not a start-up tab: where it is
+  EXPECT_EQ(table.RestoreStartTab(MODE_QUORVIN), -1);
+  ASSERT_EQ(table.Tabs().size(), 8u);
+  for (int index = 0; index < 8; ++index) EXPECT_EQ(table.TabOfMode(table.ModeOfTab(index)), index) << index;
+  EXPECT_EQ(table.Tabs()[3].label, "Real-Time");
+  EXPECT_EQ(table.Tabs()[4].label, "Old KINARM");
+}
+
 TEST(ModeTabs, AppendAndRemoveKeepEveryTabOnItsMode) {
   ModeTabTable table;
   table.InitTabs(false);

@@ -5,6 +5,9 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -129,7 +132,11 @@ TEST(SampleMemory, ArraysOfAPlacementFillWithoutFaultingPageByPage) {
 
 // A capacity from LineMultipleCapacity holds the count asked for and at most 15 floats more; with
 // the GNU C library arrays reserved with it one after another in a placement start on a large page
-// and lie at one place in a 64-byte line, so that the decoders stream into all of them alike.
+// and lie at one place in a 64-byte line, so that the decoders stream into all of them alike. The
+// heap hands out the free blocks it holds before the placement's memory (a row of a few dozen
+// samples may come from them), so the rows here are of a page and more, placed in a process of its
+// own whose heap holds no free blocks of their sizes, as a batch run's first read finds it (the
+// tests before this one leave free blocks of every size behind).
 TEST(SampleMemory, ArraysReservedTogetherStartOnALargePageAtOnePlaceInALine) {
   for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{14}, std::size_t{15},
                                   std::size_t{16}, std::size_t{100000}, std::size_t{200017}}) {
@@ -143,17 +150,82 @@ TEST(SampleMemory, ArraysReservedTogetherStartOnALargePageAtOnePlaceInALine) {
 #elif !defined(__GLIBC__)
   GTEST_SKIP() << "arrays are placed with the GNU C library";
 #else
-  const std::size_t counts[] = {100000, 100000, 200000, 37, 5000, 1000000};
-  std::size_t bytes = 0;
-  for (const std::size_t count : counts) bytes += kw::data::LineMultipleCapacity(count) * sizeof(float);
-  std::vector<std::vector<float>> arrays(std::size(counts));
-  {
-    const kw::data::SampleArrayPlacement placement(bytes);
-    for (std::size_t i = 0; i < arrays.size(); ++i) arrays[i].reserve(kw::data::LineMultipleCapacity(counts[i]));
-  }
-  const auto at = [](const std::vector<float>& a) { return reinterpret_cast<uintptr_t>(a.data()); };
-  EXPECT_EQ(at(arrays[0]) % (2u << 20), 0u);
-  for (const auto& a : arrays) EXPECT_EQ(at(a) % 64, at(arrays[0]) % 64);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, not a fork of this one
+  const auto placeArrays = [] {
+    const std::size_t counts[] = {100000, 100000, 200000, 5000, 1000000};
+    std::size_t bytes = 0;
+    for (const std::size_t count : counts) bytes += kw::data::LineMultipleCapacity(count) * sizeof(float);
+    std::vector<std::vector<float>> arrays(std::size(counts));
+    {
+      const kw::data::SampleArrayPlacement placement(bytes);
+      for (std::size_t i = 0; i < arrays.size(); ++i) arrays[i].reserve(kw::data::LineMultipleCapacity(counts[i]));
+    }
+    const auto at = [](const std::vector<float>& a) { return reinterpret_cast<uintptr_t>(a.data()); };
+    bool placed = at(arrays[0]) % (2u << 20) == 0;
+    if (!placed) std::fprintf(stderr, "the first array starts at %#zx, not on a large page\n", at(arrays[0]));
+    for (std::size_t i = 1; i < arrays.size(); ++i) {
+      if (at(arrays[i]) % 64 == at(arrays[0]) % 64) continue;
+      std::fprintf(stderr, "array %zu lies at %zu in its line, the first at %zu\n", i, at(arrays[i]) % 64,
+                   at(arrays[0]) % 64);
+      placed = false;
+    }
+    std::exit(placed ? 0 : 1);
+  };
+  EXPECT_EXIT(placeArrays(), ::testing::ExitedWithCode(0), "");
+#endif
+}
+
+// Rows reserved together and deleted stay mapped in the process for the rows made next (a filter
+// run again over its results), which take that storage without the system clearing pages for them;
+// before, the heap gave back everything freed past 128 KiB at once. In a process of its own, whose
+// heap holds nothing freed before.
+TEST(SampleMemory, RowsDeletedStayMappedForTheRowsMadeNext) {
+#if defined(__SANITIZE_ADDRESS__) || KW_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the sanitizer's allocator places the arrays itself";
+#elif !defined(__GLIBC__) || !defined(MADV_POPULATE_WRITE)
+  GTEST_SKIP() << "arrays are placed with the GNU C library on a kernel that maps pages on request";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, not a fork of this one
+  const auto deleteAndMakeAgain = [] {
+    static constexpr std::size_t kRows = 200, kFloats = 10000;  // 8 MB
+    uintptr_t first = UINTPTR_MAX, end = 0;
+    const auto make = [] {
+      std::vector<std::vector<float>> rows(kRows);
+      std::vector<std::pair<std::vector<float>*, std::size_t>> storage;
+      for (auto& row : rows) storage.emplace_back(&row, kFloats);
+      kw::data::ReserveSampleArrays(storage);
+      for (auto& row : rows) row.assign(kFloats, 1.5f);
+      return rows;
+    };
+    {
+      const auto rows = make();
+      for (const auto& row : rows) {
+        first = std::min(first, reinterpret_cast<uintptr_t>(row.data()));
+        end = std::max(end, reinterpret_cast<uintptr_t>(row.data() + row.capacity()));
+      }
+    }
+    const uintptr_t from = (first + 4095) & ~uintptr_t{4095}, to = end & ~uintptr_t{4095};
+    std::vector<unsigned char> resident((to - from) / 4096);
+    if (mincore(reinterpret_cast<void*>(from), to - from, resident.data()) != 0) {
+      std::fprintf(stderr, "the rows' storage was given back\n");
+      std::exit(1);
+    }
+    const auto kept = std::count_if(resident.begin(), resident.end(), [](unsigned char page) { return page & 1; });
+    if (kept != static_cast<std::ptrdiff_t>(resident.size())) {
+      std::fprintf(stderr, "%zu of the rows' %zu pages were given back\n", resident.size() - kept, resident.size());
+      std::exit(1);
+    }
+    const auto again = make();
+    for (const auto& row : again) {
+      const uintptr_t at = reinterpret_cast<uintptr_t>(row.data());
+      if (at < first || at >= end) {
+        std::fprintf(stderr, "a row made next lies at %#zx, outside the storage kept\n", at);
+        std::exit(1);
+      }
+    }
+    std::exit(0);
+  };
+  EXPECT_EXIT(deleteAndMakeAgain(), ::testing::ExitedWithCode(0), "");
 #endif
 }
 

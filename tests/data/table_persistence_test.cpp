@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "core/raw_stream.h"
 #include "core/tagged_records.h"
@@ -558,4 +560,42 @@ TEST_F(TablePersistence, NormalDatabaseFile) {
   read.SerializeNormalData("", ar, 0);
   EXPECT_EQ(read.m_FileVersion, 20100914);
   EXPECT_EQ(Rows(read).size(), 2u);
+}
+
+// A marker is X, Y and Z: a TARGET row made with its residual and camera mask counted as components
+// (as readers did, and workspaces saved then hold) has three, added alone or with others, and read
+// back from either workspace flavour; its five stored floats a frame stay.
+TEST_F(TablePersistence, AMarkersComponentsAreThreeHoweverItsRowComes) {
+  const auto marker = [](const std::string& name) {
+    auto row = std::make_unique<CRow>(kWalk, name, "", SignalTypes::TARGET, 0);
+    row->componentsStored = row->componentsUsed = 5;
+    row->samples.assign(10, 1.0f);
+    return row;
+  };
+  CDataTable table;
+  auto alone = marker("ALONE");
+  ASSERT_TRUE(table.AddSignal(alone.get()));
+  EXPECT_EQ(alone.release()->componentsUsed, 3);
+  std::vector<std::unique_ptr<CRow>> together;
+  together.push_back(marker("A"));
+  together.push_back(marker("B"));
+  table.AddSignals(together);
+  for (const char* name : {"A", "B"}) {
+    const CRow* row = table.FindSignal(kWalk, name, SignalTypes::TARGET, false, "");
+    ASSERT_NE(row, nullptr) << name;
+    EXPECT_EQ(row->componentsUsed, 3) << name;
+    EXPECT_EQ(row->componentsStored, 5) << name;
+  }
+  // A workspace written while the row said five.
+  table.FindSignal(kWalk, "A", SignalTypes::TARGET, false, "")->componentsUsed = 5;
+  CDataTable fromArchive, fromRaw;
+  ReadArchive(fromArchive, WriteArchive(table));
+  ReadRaw(fromRaw, WriteRaw(table));
+  for (CDataTable* read : {&fromArchive, &fromRaw}) {
+    const CRow* row = read->FindSignal(kWalk, "A", SignalTypes::TARGET, false, "");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->componentsUsed, 3);
+    EXPECT_EQ(row->componentsStored, 5);
+    EXPECT_EQ(row->samples.size(), 10u);
+  }
 }

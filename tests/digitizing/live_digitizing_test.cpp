@@ -152,12 +152,18 @@ TEST_F(LiveJointTest, HipCentreFromLiveFramesEqualsTheSearchOverThoseFrames) {
   ASSERT_EQ(page.joints.size(), 1u);
   EXPECT_EQ(page.joints[0].otherMarkerNames, (std::vector<std::string>{"T1", "T4", "T3", "T2"}));
   ASSERT_TRUE(page.StartCollecting({0}, log));
-  int f = 1;
-  for (; f <= trial.Frames() && !page.computed; ++f) {
+  // Taking the frames (where they are applied) only collects: the computation waits, due, for the
+  // thread of the model's windows.
+  for (int f = 1; f <= trial.Frames() && page.collecting; ++f) {
     TargetFrameV2 frame = LiveFrame(f);
-    page.UpdateFromFrame(frame);
+    page.TakeFrame(frame);
   }
-  ASSERT_TRUE(page.computed) << "frames accepted: " << page.state.counts[0];
+  ASSERT_TRUE(page.computationDue) << "frames accepted: " << page.state.counts[0];
+  EXPECT_FALSE(page.computed);
+  EXPECT_EQ(model->FindLandmark("RHJC"), nullptr);
+  ASSERT_TRUE(page.CompleteComputation());
+  EXPECT_FALSE(page.computationDue);
+  ASSERT_TRUE(page.computed);
   EXPECT_EQ(page.ListText(), "80\tRHJC\n");
   // Eighty noisy frames place the hip within two millimetres.
   const Vec live = Location("RHJC");
@@ -256,7 +262,15 @@ TEST_F(LiveJointTest, PointerOverThreeMarkersDigitisesTheLiveTip) {
   EXPECT_TRUE(page.statusGreen);
   EXPECT_EQ(sounds, (std::vector<std::string>{"SystemExclamation"}));
   page.Press();
-  for (int k = 0; k < 3; ++k) page.UpdateFromFrame(frame);
+  // Taking the frames only collects: the digitising, and its sound, wait for Complete.
+  for (int k = 0; k < 3; ++k) page.TakeFrame(frame);
+  EXPECT_TRUE(page.digitizeDue);
+  EXPECT_TRUE(page.CompletionDue());
+  EXPECT_EQ(page.created, 0);
+  EXPECT_EQ(model->FindLandmark("TIP_LM"), nullptr);
+  EXPECT_EQ(sounds, (std::vector<std::string>{"SystemExclamation"}));
+  page.Complete();
+  EXPECT_FALSE(page.CompletionDue());
   EXPECT_EQ(page.created, 1) << ::testing::PrintToString(log.entries.size());
   EXPECT_TRUE(page.state.landmarks[0].created);
   EXPECT_EQ(sounds.back(), "tada");

@@ -3,10 +3,12 @@
 // RHJC (tracked by the pelvis, moved by the thigh). It is the workspace's current model.
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "data/motionfile/frame_records.h"
 #include "digitizing/joint_trials.h"
 #include "digitizing/pointer_files.h"
 #include "models/core/landmark_item.h"
@@ -59,6 +61,18 @@ inline LinkModel_Hybrid* HipModel(hybridtest::Workspace& workspace) {
   hip.otherSegmentName = "THIGH";
   model->functionalJoints.push_back(hip);
   return model;
+}
+
+// The live record of a marker at p; a hidden marker (x not a number) goes as one the camera did
+// not see.
+inline TargetDataV2 LiveRecord(const std::string& name, const jointtrial::Vec& p) {
+  TargetDataV2 record;
+  record.SetName(name);
+  record.x = p[0];
+  record.y = p[1];
+  record.z = p[2];
+  record.residual = std::isnan(p[0]) ? -1.0f : 0.0f;
+  return record;
 }
 
 inline jointtrial::Vec Location(const LinkModel_Hybrid& model, const std::string& name) {

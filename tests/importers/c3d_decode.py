@@ -147,9 +147,13 @@ def main(path, shown=(), scaled=False):
                 values = ["%.9g" % real(raw, 4 * i) for i in range(len(raw) // 4)]
             print("\t".join(["param", group + ":" + name, str(t), ",".join(str(d) for d in dims)] + values))
 
-    # A header word holds no frame past 65535: a longer trial gives its numbers in the TRIAL fields
-    # (two words, base 65535), or its count in POINT:LONG_FRAMES (a float: exact to 2^24 only).
-    if last == 65535:
+    # A header word holds no frame past 65535: a longer trial gives its count as a float
+    # POINT:FRAMES, its numbers in the TRIAL fields (two words, base 65535), or its count in
+    # POINT:LONG_FRAMES (a float: exact to 2^24 only).
+    frames_param = get("POINT", "FRAMES")
+    if frames_param is not None and frames_param[0] == 4:
+        last = first + int(real(frames_param[2], 0)) - 1
+    elif last == 65535:
         def field(name):
             words = [w & 0xFFFF for w in numbers("TRIAL", name)]
             return words[0] + 65535 * words[1] if len(words) >= 2 else None

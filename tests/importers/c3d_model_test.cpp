@@ -63,7 +63,7 @@ TEST(C3DModel, FrameCountsBeyondSixteenBits) {
     int32_t frames, pointFrames, last;
     bool longFrames;
     std::vector<int32_t> endField;
-  } cases[] = {{70000, 65535, 65535, true, {4466, 1}}, {100, 100, 100, false, {101, 0}}};
+  } cases[] = {{70000, 65535, 65535, true, {4465, 1}}, {100, 100, 100, false, {100, 0}}};
   for (const auto& c : cases) {
     c3d model;
     model.SetFrameCount(c.frames);
@@ -176,6 +176,33 @@ TEST(C3DModelWriter, LongLabelListsAreSplitAndReadBack) {
   const CRow* last = table.FindSignal("/m.c3d", "P300", SignalTypes::TARGET, false, "");
   ASSERT_NE(last, nullptr);
   EXPECT_FLOAT_EQ(last->GetValue(2, 0), 0.299f);  // mm, stored in metres
+}
+
+// A reader that sets the last frame and POINT:FRAMES to a count past a word (as the text readers
+// do): the file written holds the count as the C3D reader reads it, with no word of disagreement.
+TEST(C3DModelWriter, ACountPastAWordIsWrittenAsTheFormatStoresIt) {
+  c3d model;
+  constexpr int kFrames = 70000;
+  model.FindGroup("POINT")->SetStringArrayParameter("LABELS", "", {"M"});
+  model.SetIntParameter("POINT", "USED", 1);
+  model.pointCount = 1;
+  model.SetPointRate(100.0f);
+  model.pointData.Reset(1, 4);
+  model.pointData.Resize(kFrames);
+  for (size_t f = 0; f < kFrames; ++f) model.pointData.At(0, f)[0] = static_cast<float>(f + 1);
+  model.firstFrame = 1;
+  model.lastFrame = kFrames;
+  model.FindGroup("POINT")->SetIntParameter("FRAMES", "Num Point Frames", kFrames);
+  CDataTable table;
+  std::string error;
+  std::unique_ptr<C3DFile> file = WriteAndRead(model, table, error);
+  ASSERT_NE(file, nullptr) << error;
+  ASSERT_TRUE(file->ReadSucceeded()) << file->GetReadError();
+  EXPECT_EQ(file->m_FrameCount, kFrames);
+  EXPECT_TRUE(file->GetReadWarnings().empty()) << file->GetReadWarnings().front();
+  const CRow* m = table.FindSignal("/m.c3d", "M", SignalTypes::TARGET, false, "");
+  ASSERT_NE(m, nullptr);
+  EXPECT_FLOAT_EQ(m->GetValue(kFrames, 0), 70.0f);  // mm, stored in metres
 }
 
 TEST(C3DModelWriter, ModelsPastTheFormatAreRefused) {

@@ -13,7 +13,7 @@ using CatalogueTest = PipelineTest;
 
 TEST_F(CatalogueTest, RegistersEveryCommandOfTheTable) {
   EXPECT_EQ(catalogue.Prototypes.size(), 308u);
-  EXPECT_EQ(catalogue.ListedCommands.size(), 257u);
+  EXPECT_EQ(catalogue.ListedCommands.size(), 258u);
   EXPECT_EQ(catalogue.RealTimeCommands.size(), 10u);
   ASSERT_EQ(catalogue.Categories.size(), 19u);
   EXPECT_EQ(catalogue.Categories.front(), "Event Creation");

@@ -59,8 +59,8 @@ class FakeTransport : public IStreamTransport {
     EncodeStreamMessage(text, bytes);
     Deliver(bytes);
   }
-  void DeliverDatagram(const std::string& bytes) {
-    if (events_ != nullptr) events_->OnDatagram(bytes.data(), bytes.size());
+  void DeliverDatagram(const std::string& bytes, const DatagramOrigin& origin = {}) {
+    if (events_ != nullptr) events_->OnDatagram(bytes.data(), bytes.size(), origin);
   }
   // The running timer runs out (nothing when none runs).
   void TimerRunsOut() {

@@ -196,25 +196,82 @@ TEST(StreamFrames, DatagramsReadAsTheXmlReadersTreeReadsThem) {
     EXPECT_EQ(fast.frame, tree.frame);
     EXPECT_EQ(fast.lastResult, tree.lastResult);
     EXPECT_EQ(fast.frameNumber, tree.frameNumber);
+    EXPECT_EQ(fast.fault, tree.fault);
   }
+}
+
+// Whole, well-formed frame datagrams in every form a server may write them are frames; a datagram
+// that is not one whole document, gives no base64 result or a frame number that is no number is
+// refused for that fault, by the one-pass reader and the XML reader's tree alike.
+TEST(StreamFrames, OnlyWholeWellFormedDatagramsAreFrames) {
+  const std::string good = BuildFrameDatagram("<lab />", 12);
+  const std::string body = "<pipelineget><result encoding=\"base64\" value=\"PGxhYi8+\" frameno=\"12\"/></pipelineget>";
+  struct Case {
+    std::string datagram;
+    FrameFault fault;
+  };
+  const std::vector<Case> cases = {
+      {good, FrameFault::None},
+      {"\xEF\xBB\xBF" + good, FrameFault::None},                                         // a byte-order mark
+      {good + std::string(3, '\0'), FrameFault::None},                                     // the text's terminators
+      {"<?xml version=\"1.0\"?>\r\n<acquire3d>\r\n" + body + "\r\n</acquire3d>\r\n", FrameFault::None},  // CRLF
+      {"<ACQUIRE3D><!-- c --><pipelineget><result encoding='base64' value='PGxhYi8+' frameno=' 12 '/></pipelineget>"
+       "</ACQUIRE3D><!-- after -->",
+       FrameFault::None},
+      {good + "x", FrameFault::NotWholeDatagram},
+      {good + "<acquire3d/>", FrameFault::NotWholeDatagram},
+      {good + std::string(1, '\0') + "x", FrameFault::NotWholeDatagram},
+      {good.substr(0, good.size() - 1), FrameFault::NotWholeDatagram},
+      {"<acquire3d>" + body, FrameFault::NotWholeDatagram},
+      {"<acquire3d>" + body + "</acquire3e>", FrameFault::NotWholeDatagram},
+      {"<acquire3d><pipelineget><result value=plain/></pipelineget></acquire3d>", FrameFault::NotWholeDatagram},
+      {"<acquire3d><pipelineget><result value=\"a&b\"/></pipelineget></acquire3d>", FrameFault::NotWholeDatagram},
+      {"<!DOCTYPE a><acquire3d>" + body + "</acquire3d>", FrameFault::NotWholeDatagram},
+      {"", FrameFault::NotWholeDatagram},
+      {"<acquire3d></acquire3d>", FrameFault::NoFrameValue},
+      {"<other>" + body + "</other>", FrameFault::NoFrameValue},
+      {"<acquire3d><pipelineget><result value=\"plain\"/></pipelineget></acquire3d>", FrameFault::NoFrameValue},
+      {"<acquire3d><pipelineget><result encoding=\"base64\" value=\"PGxhYi8+\" frameno=\"1 2\"/></pipelineget></acquire3d>",
+       FrameFault::BadFrameNumber},
+      {"<acquire3d><pipelineget><result encoding=\"base64\" value=\"PGxhYi8+\" frameno=\"\"/></pipelineget></acquire3d>",
+       FrameFault::BadFrameNumber},
+      {"<acquire3d><pipelineget><result encoding=\"base64\" value=\"PGxhYi8+\" frameno=\"1234567890123456789\"/>"
+       "</pipelineget></acquire3d>",
+       FrameFault::BadFrameNumber},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.datagram);
+    const DatagramPayload fast = ParseFrameDatagram(c.datagram), tree = ParseFrameDatagramTree(c.datagram);
+    EXPECT_EQ(fast.fault, c.fault);
+    EXPECT_EQ(tree.fault, c.fault);
+    EXPECT_EQ(fast.frame, c.fault == FrameFault::None);
+    if (c.fault == FrameFault::None) EXPECT_EQ(fast.frameNumber, 12);
+    EXPECT_EQ(WholeXmlDocument(c.datagram), c.fault != FrameFault::NotWholeDatagram);
+  }
+  // The longest number taken: 18 digits.
+  EXPECT_EQ(ParseFrameDatagram("<acquire3d><pipelineget><result encoding=\"base64\" value=\"PGxhYi8+\" "
+                               "frameno=\"123456789012345678\"/></pipelineget></acquire3d>")
+                .frameNumber,
+            123456789012345678);
 }
 
 TEST(StreamFrames, LabDocumentsGiveTheTargetsOfTheirLastTargetGroup) {
   std::vector<TargetDataV2> targets(1);
-  EXPECT_FALSE(ParseLabDocument("<lab><cmdt><o><t v=\"ANALOG\"><a><x v=\"A\"><c d=\"1\"/></x></a></t></o></cmdt></lab>",
-                                2.0f, targets));
+  EXPECT_EQ(ParseLabDocument("<lab><cmdt><o><t v=\"ANALOG\"><a><x v=\"A\"><c d=\"1\"/></x></a></t></o></cmdt></lab>",
+                             2.0f, targets),
+            (LabReading{FrameFault::NoTargetGroup, 0}));
   EXPECT_EQ(targets.size(), 1u);  // kept as it was
   const std::string document =
       "<lab><cmdt><o><t v=\"TARGET\"><l><m v=\"OLD\"><c d=\"9\"/></m></l></t></o></cmdt>"
       "<cmdt><o><t v=\"TARGET\"><l>"
       "<m v=\"THREE\"><c d=\"1\"/><c d=\"2\"/><c d=\"3\"/></m>"
-      "<m v=\"ZERO\"><c d=\" 1.5e0\"/><c d=\"-2\"/><c d=\"3x\"/><c d=\"0\"/></m>"
+      "<m v=\"ZERO\"><c d=\" 1.5e0\"/><c d=\"-2\"/><c d=\"+3 \"/><c d=\"0\"/></m>"
       "<m v=\"MINUS\"><c d=\"1\"/><c d=\"2\"/><c d=\"3\"/><c d=\"-1\"/></m>"
       "<m v=\"NAN\"><c d=\"nan\"/><c d=\"2\"/><c d=\"3\"/><c d=\"0\"/></m>"
       "<m v=\"HUGE\"><c d=\"1e39\"/><c d=\"2\"/><c d=\"3\"/><c d=\"0\"/></m>"
-      "<m v=\"WORDS\"><c d=\"abc\"/><c /><c d=\"3\"/><c d=\"0\"/><c d=\"7\"/></m>"
+      "<m v=\"UNSAID\"><c d=\"1e-400\"/><c /><c d=\"3\"/><c d=\"0\"/><c d=\"not read\"/></m>"
       "</l></t></o></cmdt></lab>";
-  ASSERT_TRUE(ParseLabDocument(document, 2.5f, targets));
+  ASSERT_EQ(ParseLabDocument(document, 2.5f, targets), (LabReading{FrameFault::None, 2}));
   ASSERT_EQ(targets.size(), 6u);
   EXPECT_STREQ(targets[0].name, "THREE");
   EXPECT_EQ(targets[0].z, 3.0f);
@@ -224,10 +281,29 @@ TEST(StreamFrames, LabDocumentsGiveTheTargetsOfTheirLastTargetGroup) {
   EXPECT_EQ(targets[1].z, 3.0f);
   EXPECT_EQ(targets[1].timestamp, 2.5f);
   EXPECT_EQ(targets[2].valid, 0);
-  EXPECT_EQ(targets[3].valid, 0);  // not a number
-  EXPECT_EQ(targets[4].valid, 0);  // beyond single precision
+  // No finite number: the marker is missing.
+  for (const size_t k : {size_t{3}, size_t{4}}) {
+    EXPECT_EQ(targets[k].valid, 0) << k;
+    EXPECT_EQ(targets[k].x, -999999.0f) << k;
+    EXPECT_EQ(targets[k].y, -999999.0f) << k;
+    EXPECT_EQ(targets[k].z, -999999.0f) << k;
+  }
+  // Too small for a double is 0; a value without its number keeps the default; the fifth is not read.
   EXPECT_EQ(targets[5].valid, 1);
   EXPECT_EQ(targets[5].x, 0.0f);
+  EXPECT_EQ(targets[5].y, 0.0f);
+  // A value that is no number refuses the whole document, which leaves the records as they were.
+  for (const char* value : {"abc", "3x", "", " ", "1,5", "0x10", "1e", "--1", "1.#XYZ", "1.5.2"}) {
+    SCOPED_TRACE(value);
+    const std::string bad = "<lab><cmdt><o><t v=\"TARGET\"><l><m v=\"A\"><c d=\"1\"/><c d=\"" + std::string(value) +
+                            "\"/><c d=\"3\"/><c d=\"0\"/></m></l></t></o></cmdt></lab>";
+    std::vector<TargetDataV2> kept = targets;
+    EXPECT_EQ(ParseLabDocument(bad, 1.0f, kept), (LabReading{FrameFault::BadValue, 0}));
+    EXPECT_EQ(kept.size(), targets.size());
+    std::vector<TargetDataV2> tree = targets;
+    EXPECT_EQ(ParseLabDocumentTree(bad, 1.0f, tree), (LabReading{FrameFault::BadValue, 0}));
+    EXPECT_EQ(tree.size(), targets.size());
+  }
   // Names are cut to 1023 characters; the document the server side writes reads back.
   std::vector<TargetDataV2> written(2);
   written[0].SetName(std::string(2000, 'N'));

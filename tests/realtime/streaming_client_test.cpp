@@ -244,7 +244,7 @@ TEST_F(StreamingClientTest, DatagramsWithoutAFrameDoNotKeepTheStreamGoing) {
   transport.DeliverDatagram(empty);
   transport.WatchRunsOut();
   EXPECT_TRUE(client.IsStalled());
-  EXPECT_EQ(client.FramesDropped(), 7);
+  EXPECT_EQ(client.DatagramsRefused(), 7);
   transport.DeliverDatagram(BuildFrameDatagram(BuildLabDocument({testing::Target("A", 1, 2, 3)}), 2));
   transport.WatchRunsOut();
   EXPECT_FALSE(client.IsStalled());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -29,6 +30,18 @@ class ShellTest : public ::testing::Test {
   ScratchSettings settings;
   kw::platform::ScriptedUserInterface ui;
 };
+
+// A key press as the window system delivers it: the shortcut check, then the press (shortcuts
+// would run in between only for a key nobody claimed).
+inline void KeyClick(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QKeyEvent override(QEvent::ShortcutOverride, key, modifiers);
+  override.ignore();
+  QApplication::sendEvent(widget, &override);
+  QKeyEvent press(QEvent::KeyPress, key, modifiers);
+  QApplication::sendEvent(widget, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+  QApplication::sendEvent(widget, &release);
+}
 
 // Runs action on the next modal window once it is up (a modal exec() blocks the caller).
 inline void OnNextModal(std::function<void(QWidget*)> action) {

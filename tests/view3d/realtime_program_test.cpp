@@ -25,6 +25,8 @@
 #include "app/document_adapter.h"
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
+#include "app/main_menu.h"
+#include "app/mode_tab_bar.h"
 #include "core/processing_log.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
@@ -35,9 +37,12 @@
 #include "realtime/streaming_client.h"
 #include "realtime/support/stream_server.h"
 #include "realtime/ui/live_data_window.h"
+#include "realtime/ui/qt_stream_transport.h"
 #include "realtime/ui/realtime_bar_widget.h"
 #include "realtime/ui/realtime_model_sheet.h"
 #include "realtime/ui/server_stream_dialog.h"
+#include "support/live_program_support.h"
+#include "support/mode_tabs.h"
 #include "support/recording_draw_sink.h"
 #include "support/shell_test_support.h"
 #include "view3d/view3d.h"
@@ -90,17 +95,7 @@ std::vector<TargetDataV2> ManyMarkers(int32_t frame) {
   return records;
 }
 
-// The document's questions: the model name prompt keeps its proposed name.
-class CaptureDialogs : public IDocumentDialogs {
- public:
-  std::string InputString(const std::string& prompt, const std::string& initial) override {
-    prompts.push_back(prompt);
-    proposed = initial;
-    return initial;
-  }
-  std::vector<std::string> prompts;
-  std::string proposed;
-};
+using CaptureDialogs = ProposedNameDialogs;
 
 int CountPixels(const QImage& image, bool (*test)(const QColor&)) {
   int count = 0;
@@ -131,15 +126,7 @@ class RealTimeProgramTest : public ShellTest {
     view = dynamic_cast<kw::view3d::CView3d*>(frame->View3d());
     return view != nullptr && QTest::qWaitForWindowExposed(frame) ? frame : nullptr;
   }
-  bool Run(const std::string& script) {
-    CPipeline pipeline;
-    pipeline.LoadScriptText(script);
-    CProcessingLog log;
-    pipeline.Run(nullptr, log, true, false);
-    for (const CProcessingLogEntry& entry : log.entries)
-      if (entry.severity == LOG_ERROR) return false;
-    return true;
-  }
+  bool Run(const std::string& script) { return RunsWithoutErrors(script); }
   // Real-time mode and the stream connected to the loopback server through the server window.
   bool ConnectTheStream(CMainFrame& frame, kw::realtime::testing::LoopbackStreamServer& server) {
     frame.StreamingClient()->tcpPort = server.Port();
@@ -224,6 +211,99 @@ TEST_F(RealTimeProgramTest, TheStreamIsAppliedFrameByFrameAndDrawnInTheLiveScene
   EXPECT_TRUE(QTest::qWaitFor([&] { return Applied(*frame) == applied + 1; }, 3000));
   ASSERT_TRUE(StreamABurst(*frame, server, 20)) << Applied(*frame) - applied << " frames applied after the mode's return";
   frame->StreamingClient()->Disconnect();
+}
+
+// Without a data-capture plug-in there is no Real-Time tab at start-up; real-time mode entered by
+// its command keeps the tab, so that after leaving the mode its tab (or the mode menu) brings it
+// back, the stream going on frame by frame.
+TEST_F(RealTimeProgramTest, RealTimeModeWithoutAPluginHasItsWayBack) {
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  CMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_FALSE(frame->HasDataCapturePlugin());
+  QTabBar* tabs = frame->ModeTabBar()->Tabs();
+  for (int k = 0; k < tabs->count(); ++k) EXPECT_NE(tabs->tabText(k), "Real-Time");
+  EXPECT_FALSE(frame->Router().State(kw::app::ID_SWITCH_REALTIME).enabled);
+  kw::realtime::testing::LoopbackStreamServer server;
+  ASSERT_TRUE(server.Listening());
+  ASSERT_TRUE(ConnectTheStream(*frame, server));
+  ASSERT_EQ(tabs->tabText(3), "Real-Time");
+  EXPECT_EQ(tabs->currentIndex(), 3);
+  frame->SwitchToMode(kModeEventProcessing, false);
+  EXPECT_EQ(view->SceneRef().SceneMode(), kw::view3d::kSceneAnimation);
+  EXPECT_TRUE(frame->Router().State(kw::app::ID_SWITCH_REALTIME).enabled);
+  // The tab, clicked, goes back.
+  ASSERT_TRUE(kw::test::ClickTab(*tabs, "Real-Time"));
+  EXPECT_EQ(frame->CurrentMode(), kModeRealTime);
+  EXPECT_EQ(view->SceneRef().SceneMode(), kw::view3d::kSceneRealTime);
+  EXPECT_FALSE(frame->Router().State(kw::app::ID_SWITCH_REALTIME).enabled);
+  ASSERT_TRUE(StreamABurst(*frame, server, 20));
+  // And so does the mode menu's item.
+  frame->SwitchToMode(kModeEventProcessing, false);
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_SWITCH_REALTIME));
+  EXPECT_EQ(frame->CurrentMode(), kModeRealTime);
+  ASSERT_TRUE(StreamABurst(*frame, server, 20));
+  frame->StreamingClient()->Disconnect();
+}
+
+// What the stream loses or refuses is said where the user looks: the status bar shows the
+// newest warning and keeps it while the live pictures go on, and the server window's state line
+// counts the frames lost, the datagrams refused and those of another sender.
+TEST_F(RealTimeProgramTest, WhatTheStreamLosesIsSaidOnTheStatusBarAndTheServerWindow) {
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  kw::realtime::testing::LoopbackStreamServer server;
+  CMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  // A frame socket with room for a few dozen frames.
+  frame->StreamTransport()->frameSocketBuffer = 65536;
+  ASSERT_TRUE(ConnectTheStream(*frame, server));
+  ASSERT_TRUE(StreamABurst(*frame, server, 40));
+  EXPECT_EQ(frame->ServerStreamWindow()->StateText(), "Connected");
+  // Two datagrams cut short, then good frames.
+  const std::string whole = kw::realtime::BuildFrameDatagram(kw::realtime::BuildLabDocument(Markers(41)), 41);
+  ASSERT_TRUE(server.SendDatagram(whole.substr(0, whole.size() / 2)));
+  ASSERT_TRUE(server.SendDatagram(whole.substr(0, whole.size() / 3)));
+  ASSERT_TRUE(StreamABurst(*frame, server, 40));
+  const std::string cut = kw::realtime::RefusalText(kw::realtime::FrameFault::NotWholeDatagram);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return frame->statusBar()->currentMessage().toStdString() == cut; }, 3000))
+      << frame->statusBar()->currentMessage().toStdString();
+  QTest::qWait(600);  // the pictures after it keep it
+  EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), cut);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return frame->ServerStreamWindow()->State()->text() == "Connected; 2 datagrams refused"; }, 3000))
+      << frame->ServerStreamWindow()->State()->text().toStdString();
+  // Frames the program could not read in time: a burst while the frame thread is held.
+  kw::realtime::CStreamingClient* client = frame->StreamingClient();
+  const int64_t before = Applied(*frame);
+  std::vector<std::string> burst;
+  for (int32_t f = 1; f <= 2000; ++f)
+    burst.push_back(kw::realtime::BuildFrameDatagram(kw::realtime::BuildLabDocument(ManyMarkers(f)), f));
+  const size_t sentBefore = server.DatagramsSent();
+  {
+    const kw::workspace::LiveLockGuard live;
+    server.StartReplay(burst, 0.0);
+    QElapsedTimer waited;
+    waited.start();
+    // (a send the system refuses under the burst is not counted as sent)
+    while (server.Replaying() && waited.elapsed() < 10000) QTest::qSleep(5);
+    server.StopReplay();
+  }
+  // The frames that waited in the socket are applied, and those it had no room for are counted.
+  ASSERT_TRUE(StreamABurst(*frame, server, 20));
+  const int64_t sent = static_cast<int64_t>(server.DatagramsSent() - sentBefore);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Applied(*frame) - before + client->FramesLost() == sent; }, 10000))
+      << Applied(*frame) - before << " applied, " << client->FramesLost() << " lost";
+  ASSERT_GT(client->FramesLost(), 0) << "the burst fit the frame socket's buffer";
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return frame->statusBar()->currentMessage().toStdString().find("frames of the stream were lost") != std::string::npos; },
+      4000))
+      << frame->statusBar()->currentMessage().toStdString();
+  const std::string lost = std::to_string(client->FramesLost()) + " frames lost";
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return frame->ServerStreamWindow()->State()->text().toStdString() == "Connected; " + lost + ", 2 datagrams refused"; },
+      4000))
+      << frame->ServerStreamWindow()->State()->text().toStdString();
+  client->Disconnect();
 }
 
 // The biofeedback graph of a live signal, in green, is in the program's picture over the 3D scene

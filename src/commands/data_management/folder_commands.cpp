@@ -7,6 +7,7 @@
 #include "pipeline/command_dialogs.h"
 #include "pipeline/command_signals.h"
 #include "workspace/file_list.h"
+#include "workspace/signal_renames.h"
 
 using kw::pipeline::EqualsNoCase;
 
@@ -143,11 +144,18 @@ bool CCommandRenameFolder::Execute(CProcessingLog& log, bool) {
   const SignalType type = LogFolderParameters(*this, log);
   const std::string source = GetValue("EXISTING_FOLDER");
   const std::string destination = GetValue("NEW_FOLDER_NAME");
+  bool renamed = false;
   for (int32_t i = 0; i < g_pWorkspaceFileList->GetSelectedCount(); ++i) {
     const std::string name = g_pWorkspaceFileList->GetSelectedName(i);
     if (g_pDataTable == nullptr || !g_pDataTable->RenameFolder(source, destination, name, type))
       log.AddTextPair("\tWarning! Folder not renamed for file : ", name, LOG_INFORMATION);
+    else
+      renamed = true;
   }
+  // The graphs of the folder's signals follow it.
+  if (renamed)
+    kw::workspace::SignalRenamed(
+        {type, source, FolderNameFromFlag(IsProcessedFolderName(destination), NormalizeFolderName(destination)), {}, {}});
   return true;
 }
 

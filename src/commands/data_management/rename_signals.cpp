@@ -10,6 +10,7 @@
 #include "pipeline/command_signals.h"
 #include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
+#include "workspace/signal_renames.h"
 #include "workspace/object_list.h"
 #include "workspace/workspace_model.h"
 
@@ -108,6 +109,7 @@ bool CCommandRenameSignal::Execute(CProcessingLog& log, bool) {
     log.AddMessageArg(24004, kw::commands::SignalPath(log, signals.types[k], signals.processed[k],
                                                          signals.folders[k], newNames[k]));
   }
+  std::vector<bool> renamed(signals.size(), false);
   for (const std::string& fileName : fileList) {
     if (!log.IsOff()) log.AddMessageArg(24000, fileName);
     ZIdCapDataFile* calibration = CalibrationFileNamed(fileName);
@@ -127,6 +129,7 @@ bool CCommandRenameSignal::Execute(CProcessingLog& log, bool) {
         log.AddText("\tWarning! Not enough NEW_SIGNAL_NAME entries to rename selected signals!", LOG_WARNING);
       } else {
         g_pDataTable->RenameSignal(target, row);
+        renamed[k] = true;
       }
     }
     // The model built on a calibration file is recalibrated once, after all of the file's renames.
@@ -134,6 +137,13 @@ bool CCommandRenameSignal::Execute(CProcessingLog& log, bool) {
       if (IWorkspaceLinkModel* model = g_pWorkspaceModelList->FindWorkspaceModel(fileName))
         model->CalibrateFromStaticTrial(*calibration);
     }
+  }
+  // The graphs of a signal renamed in a file follow it.
+  for (size_t k = 0; k < signals.size(); ++k) {
+    if (!renamed[k]) continue;
+    const std::string folder = FolderNameFromFlag(signals.processed[k], signals.folders[k]);
+    const std::string target = append ? signals.names[k] + newNames[k] : newNames[k];
+    kw::workspace::SignalRenamed({signals.types[k], folder, folder, signals.names[k], target});
   }
   return true;
 }

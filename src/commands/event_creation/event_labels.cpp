@@ -24,8 +24,14 @@ size_t Stride(const CRow& label) {
 // The label's file and its point rate (1 for a stored rate of 0).
 ZIdCapDataFile* OwningFile(const CRow& label) { return kw::events::FindMotionFile(label.fileName); }
 
+// An event label's times changed: its file's EVENT group follows, and so does what is drawn with them.
+void EventTimesChanged(ZIdCapDataFile& file) {
+  kw::events::RewriteEventGroup(file);
+  if (g_pDataTable != nullptr) g_pDataTable->MarkSignalsChanged();
+}
+
 void RewriteOwningFile(const CRow& label) {
-  if (ZIdCapDataFile* file = OwningFile(label)) kw::events::RewriteEventGroup(*file);
+  if (ZIdCapDataFile* file = OwningFile(label)) EventTimesChanged(*file);
 }
 
 }  // namespace
@@ -140,7 +146,7 @@ int32_t AddEventTime(CRow& label, float time, int32_t frameOffset) {
   if (stride > 1) {
     label.samples.insert(label.samples.begin() + static_cast<std::ptrdiff_t>(insertAt) + 1, stride - 1, 0.0f);
   }
-  kw::events::RewriteEventGroup(*file);
+  EventTimesChanged(*file);
   return 1;
 }
 

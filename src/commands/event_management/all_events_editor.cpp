@@ -122,10 +122,10 @@ void AllEventsEditor::Refresh() {
   offered_.clear();
   chooserLines_ = {"Select a signal"};
   chooserSelection_ = 0;
-  selectedSignal_ = nullptr;
-  if (g_pDataTable != nullptr && selectedSignalType != 0)
-    selectedSignal_ = g_pDataTable->FindSignal(fileName, selectedSignalName, selectedSignalType,
-                                               selectedSignalProcessed, "");
+  signalShown_ = false;
+  const bool selectedSignalFound = g_pDataTable != nullptr && selectedSignalType != 0 &&
+                                   g_pDataTable->FindSignal(fileName, selectedSignalName, selectedSignalType,
+                                                            selectedSignalProcessed, "") != nullptr;
   int32_t entryIndex = 0;
   if (g_pDataTable != nullptr && g_pDataTable->FindFileEntry(fileName, entryIndex)) {
     for (SignalType type = 1; type <= SignalTypes::LAST_SLOT; ++type) {
@@ -138,14 +138,14 @@ void AllEventsEditor::Refresh() {
           offered_.push_back({type, row->signalName, row->processed});
           chooserLines_.push_back(FormatStdString("%10s : %s, %s", SignalTypeName(type).c_str(),
                                                   row->signalName.c_str(), row->processed ? "Processed" : "Original "));
-          if (selectedSignal_ != nullptr && row->signalName == selectedSignalName && type == selectedSignalType &&
+          if (selectedSignalFound && row->signalName == selectedSignalName && type == selectedSignalType &&
               row->processed == selectedSignalProcessed)
             chooserSelection_ = static_cast<int32_t>(chooserLines_.size()) - 1;
         }
       }
     }
   }
-  if (chooserSelection_ == 0) selectedSignal_ = nullptr;
+  signalShown_ = chooserSelection_ != 0;
   selectedLine = displayOrder.empty() ? -1 : 0;
   EventViews().RedrawGraphView();
 }
@@ -199,12 +199,19 @@ void AllEventsEditor::RemoveLine(size_t line) {
   if (static_cast<size_t>(selectedLine) >= displayOrder.size()) selectedLine = -1;
 }
 
-std::string AllEventsEditor::FormatEntryLine(size_t entry) const {
+const CRow* AllEventsEditor::ShownSignal() const {
+  if (!signalShown_ || g_pDataTable == nullptr) return nullptr;
+  return g_pDataTable->FindSignal(fileName, selectedSignalName, selectedSignalType, selectedSignalProcessed, "");
+}
+
+std::string AllEventsEditor::FormatEntryLine(size_t entry) const { return FormatEntryLine(entry, ShownSignal()); }
+
+std::string AllEventsEditor::FormatEntryLine(size_t entry, const CRow* signal) const {
   const AllEventsEntry& e = entries[entry];
   const char* mark = e.modified ? "*" : " ";
-  if (selectedSignal_ == nullptr)
+  if (signal == nullptr)
     return FormatStdString("%1s%16s\t%10d\t%8.3f", mark, e.name.c_str(), e.frame, static_cast<double>(e.time));
-  const CRow& s = *selectedSignal_;
+  const CRow& s = *signal;
   const int64_t n = s.componentsStored > 0 ? s.componentsStored : 1;
   int64_t first = static_cast<int64_t>(e.frame - 1) * n;
   if (!s.IsPointRateSignal()) {
@@ -222,7 +229,8 @@ std::string AllEventsEditor::FormatEntryLine(size_t entry) const {
 
 std::vector<std::string> AllEventsEditor::Lines() const {
   std::vector<std::string> lines;
-  for (size_t entry : displayOrder) lines.push_back(FormatEntryLine(entry));
+  const CRow* signal = ShownSignal();
+  for (size_t entry : displayOrder) lines.push_back(FormatEntryLine(entry, signal));
   return lines;
 }
 
@@ -246,7 +254,6 @@ void AllEventsEditor::SelectSignal(int32_t chooserLine) {
     selectedSignalName = o.name;
     selectedSignalProcessed = o.processed;
   }
-  selectedSignal_ = nullptr;
   Refresh();
 }
 
@@ -315,7 +322,7 @@ void AllEventsEditor::UndoChanges() {
 
 void AllEventsEditor::Close() {
   PromptSaveChanges();
-  selectedSignal_ = nullptr;
+  signalShown_ = false;
   EventViews().SetGraphPanesMarkedFrame(0);
   EventViews().RedrawGraphView();
 }

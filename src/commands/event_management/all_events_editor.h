@@ -92,6 +92,8 @@ class AllEventsEditor : public IEventEditorState {
 
  private:
   CRow* EntryLabel(size_t entry) const;
+  const CRow* ShownSignal() const;
+  std::string FormatEntryLine(size_t entry, const CRow* signal) const;
   float FileRate() const;
   void AddLabelEntries(const CRow& label);
   void AddCopiedEntry(const std::string& name, float time, int32_t offset);
@@ -107,7 +109,9 @@ class AllEventsEditor : public IEventEditorState {
   std::vector<Offered> offered_;
   std::vector<std::string> chooserLines_;
   int32_t chooserSelection_ = 0;
-  CRow* selectedSignal_ = nullptr;
+  // Whether the list shows the chosen signal's values; the row itself is looked up by its name
+  // each time, so that a signal deleted or a workspace closed leaves nothing behind here.
+  bool signalShown_ = false;
 };
 
 }  // namespace kw::events

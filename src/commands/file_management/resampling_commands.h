@@ -1,9 +1,10 @@
 // Upsample_Point_Data_To_Analog_Rate resamples the point data of the selected C3D files to their
-// analog rate; Resample_Data keeps its script interface and refuses to run until it is defined.
+// analog rate; Resample_Data resamples their analog data to a new analog rate.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pipeline/command_base.h"
 
@@ -38,4 +39,12 @@ namespace kw::files {
 // missing. The point rate, analog rate (samples per frame 1), frame range and time signals
 // follow; PROCESSED point signals move to OLD_PROCESSED. False for a rate that is not positive.
 bool ResamplePointDataToRate(C3DFile& file, float newRate);
+// Resamples the file's analog channels (all of them: they share the file's one analog rate; names,
+// when given, must name them all) from sourceFolder to newRate by the natural cubic spline through
+// the samples present (a gap stays a gap), into resultFolder; the file's own (ORIGINAL) rows take
+// the new samples too and analog rows of the old rate in other folders move to OLD_<folder>. The
+// analog rate, the samples per frame (newRate / point rate, which must be whole), the header and
+// the analog time base follow, so that an exported C3D file is consistent. False with the reason.
+bool ResampleAnalogData(C3DFile& file, float newRate, const std::vector<std::string>& signalNames,
+                        const std::string& sourceFolder, const std::string& resultFolder, std::string& reason);
 }  // namespace kw::files

@@ -44,7 +44,8 @@ bool PoseTargetRows(ZIdCapDataFile& file, const std::string& prefix, std::array<
         c3d->CreateEmptyTarget(false, name, "");
       } else {
         auto created = std::make_unique<CRow>(file.GetFileName(), name, "", SignalTypes::TARGET, 0);
-        created->componentsStored = created->componentsUsed = 5;
+        created->componentsStored = FloatsStoredForType(SignalTypes::TARGET);
+        created->componentsUsed = ComponentsUsedForType(SignalTypes::TARGET);
         created->rate = created->pointRate = file.GetPointRate();
         if (table->AddSignal(created.get())) {
           created.release();

@@ -24,6 +24,7 @@
 #include "expression/value_data.h"
 #include "pipeline/command_base.h"
 #include "pipeline/parameter_numbers.h"
+#include "platform/files_read.h"
 #include "workspace/file_list.h"
 #include "workspace/workspace_model.h"
 
@@ -231,7 +232,7 @@ bool SaveForcePlatformEdit(C3DFile& file, const ForcePlatformSnapshot& before, s
     return SaveIntoOwnFolder(file, rememberedFolder, log);
   }
   std::string bytes, why = "it cannot be read";
-  std::ifstream in(NativePath(path), std::ios::binary);
+  std::ifstream in = kw::platform::OpenInputFile(NativePath(path));
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (in && !in.bad() && PatchForcePlatformSection(bytes, before, SnapshotForcePlatformParameters(file), why)) {
     const kw::core::ScopedWriteBack own(NativePath(path));

@@ -183,7 +183,8 @@ bool CCommandCreateMarkerFromLandmark::Execute(CProcessingLog& log, bool /*haltO
     // Five values per frame (x, y, z, residual, camera mask) over the file's frames, at its rate.
     const int32_t frames = std::max(file->m_FrameCount, 0);
     marker->history.clear();
-    marker->componentsStored = marker->componentsUsed = 5;
+    marker->componentsStored = FloatsStoredForType(SignalTypes::TARGET);
+    marker->componentsUsed = ComponentsUsedForType(SignalTypes::TARGET);
     marker->rate = marker->pointRate = file->GetPointRate();
     marker->samples.assign(static_cast<size_t>(frames) * 5, 0.0f);
     for (int32_t f = 1; f <= frames; ++f) {
@@ -318,7 +319,10 @@ bool CCommandSaveLandmarkToQelvoDatabase::Execute(CProcessingLog& log, bool /*ha
   entry.markers = given;
   entry.scaleML = scaleML;
   entry.scaleAxial = scaleAxial;
-  if (!kw::core::SafeWriteBytes(path, LandmarkDatabaseEntryText(entry))) return fail("the file " + path + " could not be written.");
+  // A database entry read is written again; no other file the program has read is replaced.
+  const kw::pipeline::ScopedSameKindWriteBack writeBack(path, kw::models::kLandmarkDatabaseKind);
+  if (const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(path, LandmarkDatabaseEntryText(entry)); !written)
+    return fail(written.Describe(path) + ".");
   log.AddString("\tLandmark written to " + path, LOG_INFORMATION);
   return true;
 }

@@ -204,6 +204,19 @@ bool C3DFile::LimitFramesToFile(int dataStart) {
     // A last frame cut short is read with zeros for its missing values.
     limit = (available + perFrame - 1) / perFrame;
   }
+  if (m_FrameRoundingSlack > 0) {
+    // A float past 2^24 names the count only to within its rounding: the frames the data hold
+    // within it are the count.
+    const uint64_t count = static_cast<uint64_t>(m_FrameCount);
+    if (count > limit && count - limit <= static_cast<uint64_t>(m_FrameRoundingSlack)) {
+      SetFrameRange(1, static_cast<int>(limit));
+      return true;
+    }
+    ReportReadWarning(FormatStdString(
+        "the frame count %d is stored as a float, which holds counts past 16777216 only to within %d frames, "
+        "and no TRIAL field gives it exactly; %d frames are read",
+        m_FrameCount, static_cast<int>(m_FrameRoundingSlack), static_cast<int>(std::min<uint64_t>(count, limit))));
+  }
   if (static_cast<uint64_t>(m_FrameCount) <= limit) return true;
   // What the file holds is read; the rest of the declared frames was never written.
   ReportReadWarning(FormatStdString("the file declares %d frames but holds only %d; the %d frames it holds are read",
@@ -430,7 +443,9 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
     const std::string name =
         UniqueCleanedName(cleaned.empty() ? NumberedName("P", p + 1) : cleaned, SignalTypes::TARGET, entry);
     auto row = std::make_unique<CRow>(m_FileName, name, "", SignalTypes::TARGET, 0);
-    row->componentsStored = row->componentsUsed = 5;
+    // X, Y and Z, with the residual and camera mask stored after them.
+    row->componentsStored = FloatsStoredForType(SignalTypes::TARGET);
+    row->componentsUsed = ComponentsUsedForType(SignalTypes::TARGET);
     row->rate = row->pointRate = pointRate;
     if (name != label) {
       renamedPoint = true;

@@ -7,6 +7,7 @@
 
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
+#include "data/c3d/c3d_frame_count.h"
 #include "data/data_table.h"
 #include "data/row.h"
 #include "data/signal_types.h"
@@ -86,28 +87,21 @@ void C3DFile::SetFrameRange(int first, int last) {
   m_HeaderCopy.lastFrame = last;
   m_FrameCount = std::max(last - first + 1, 0);
   // Records that hold these values already stay as they are (the store's writes leave them).
-  // A first frame past one word: the header holds 65535 and the TRIAL fields the number.
-  WriteHeaderWord(h::kFirstFrame, static_cast<uint16_t>(std::clamp(first, 0, 65535)));
-  if (last <= 65535) {
+  const c3d::FrameRangeRecords records = c3d::EncodeFrameRange(first, last);
+  WriteHeaderWord(h::kFirstFrame, records.headerFirst);
+  WriteHeaderWord(h::kLastFrame, records.headerLast);
+  WriteIntScalar("FRAMES", "POINT", static_cast<int16_t>(records.framesWord), "Point Frames");
+  if (records.longFrames)
+    WriteFloatScalar("LONG_FRAMES", "POINT", records.longFramesValue, "Point Frames");
+  else
     DeleteParameter("LONG_FRAMES", "POINT");
-    WriteHeaderWord(h::kLastFrame, static_cast<uint16_t>(std::max(last, 0)));
-    WriteIntScalar("FRAMES", "POINT", static_cast<int16_t>(m_FrameCount), "Point Frames");
-  } else {
-    if (m_Header.size() >= c3d::kBlockSize) m_Header[h::kLastFrame] = m_Header[h::kLastFrame + 1] = 0xFF;
-    WriteIntScalar("FRAMES", "POINT", static_cast<int16_t>(0xFFFF), "Point Frames");
-    WriteFloatScalar("LONG_FRAMES", "POINT", static_cast<float>(m_FrameCount), "Point Frames");
-  }
   // The TRIAL fields are kept in step where the file has them or the header's words cannot hold
   // the frame numbers.
-  if (last <= 65535 && !FindParameter("ACTUAL_START_FIELD", "TRIAL") &&
+  if (!records.trialFieldsNeeded && !FindParameter("ACTUAL_START_FIELD", "TRIAL") &&
       !FindParameter("ACTUAL_END_FIELD", "TRIAL"))
     return;
-  const int16_t startField[2] = {static_cast<int16_t>(std::max(first, 0) % 65535),
-                                 static_cast<int16_t>(std::max(first, 0) / 65535)};
-  const int16_t endField[2] = {static_cast<int16_t>(std::max(last, 0) % 65535),
-                               static_cast<int16_t>(std::max(last, 0) / 65535)};
-  WriteIntListParameter("ACTUAL_START_FIELD", "TRIAL", 2, startField, "Vicon Start Field");
-  WriteIntListParameter("ACTUAL_END_FIELD", "TRIAL", 2, endField, "Vicon End Field");
+  WriteIntListParameter("ACTUAL_START_FIELD", "TRIAL", 2, records.startField.data(), "Vicon Start Field");
+  WriteIntListParameter("ACTUAL_END_FIELD", "TRIAL", 2, records.endField.data(), "Vicon End Field");
 }
 
 void C3DFile::SetAnalogUsed(int count) {
@@ -255,7 +249,8 @@ bool C3DFile::ReadStringArrayParameter(std::vector<std::string>& out, const std:
 int C3DFile::CreateEmptyTarget(bool processed, const std::string& name, const std::string& description) {
   if (m_pDataTable) {
     auto row = std::make_unique<CRow>(m_FileName, name, "", SignalTypes::TARGET, processed ? 1 : 0);
-    row->componentsStored = row->componentsUsed = 5;
+    row->componentsStored = FloatsStoredForType(SignalTypes::TARGET);
+    row->componentsUsed = ComponentsUsedForType(SignalTypes::TARGET);
     row->samples.assign(static_cast<std::size_t>(std::max(m_FrameCount, 0)) * 5, c3d::kMissing);
     for (int f = 0; f < m_FrameCount; ++f) {
       row->samples[static_cast<std::size_t>(f) * 5 + 3] = -1.0f;

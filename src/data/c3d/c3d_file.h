@@ -381,6 +381,9 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   bool m_FramesRenumbered = false;
   bool m_EventTimesMoved = false;  // the event times were moved to the numbering from frame 1
   int32_t m_OriginalFirstFrame = 1;
+  // Frames by which the count read may be off: it came from a float past 2^24 frames (the data
+  // section bounds it; LimitFramesToFile).
+  int64_t m_FrameRoundingSlack = 0;
   float m_TimeOffset = 0.0f;
   std::array<int, 3> m_ManufacturerVersion{};
   // Event details by EVENT_LABEL signal name and event time.
@@ -565,3 +568,14 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // parameter section and so move the data start of the next save, not where the data are.
   int m_InputDataStart = 0;
 };
+
+namespace c3d {
+// About how many bytes of sample arrays reading a C3D file fills (its points of five components,
+// its analog channels and the frame rows), from its header block, the processor byte of its
+// parameter section (83 + kind) and its size: a hint for placing the arrays of many files
+// together (kw::data::PrepareSampleArrays). The frames are those the header names, no more than
+// the file's size holds; 0 for bytes that are not a C3D header.
+std::size_t EstimatedSampleBytes(std::span<const uint8_t> headerBlock, int processorByte, uint64_t fileSize);
+// The same for the file at path (two small reads); 0 for a file that cannot be read as one.
+std::size_t EstimatedSampleBytesOfFile(const std::string& path);
+}  // namespace c3d

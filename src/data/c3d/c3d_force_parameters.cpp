@@ -246,7 +246,11 @@ void ReadStorageOrder(IC3DForceParameterStore& store, CForceItems& items, C3DFor
     store.Delete(kPlatformGroup, "MATRIX_STORE");
     return;
   }
-  const std::string setting = GetProfileStdStringDefault("ForcePlatform", "CalMatrixStore", "BYROW");
+  // A matrix the file holds without saying its order is read in the order the user set, else in the
+  // format's own; without a matrix the order is only that of the matrices an edit writes.
+  ForceParameterData matrix;
+  const std::string setting = GetProfileStdStringDefault(
+      "ForcePlatform", "CalMatrixStore", store.Read(kPlatformGroup, "CAL_MATRIX", matrix) ? kDefaultCalMatrixStore : "BYROW");
   std::string order = EqualNoCase(setting, "BYCOLUMN") ? "BYCOLUMN" : "BYROW";
   const std::string& company = file.manufacturerCompany;
   if (PrefixNoCase(company, "Motion Analysis Corp")) {
@@ -830,6 +834,13 @@ void KeepUneditedValues(IC3DForceParameterStore& store, const ForcePlatformSnaps
     if (SameForceParameter(now, u)) {
       // The edit left the whole record as the platforms gave it.
       if (was == held.end()) {
+        // The order a matrix the group now holds is read by stays with it, once a platform uses one.
+        ForceParameterData matrix, types;
+        if (name == "MATRIX_STORE" && store.Read(kPlatformGroup, "CAL_MATRIX", matrix) &&
+            store.Read(kPlatformGroup, "TYPE", types) &&
+            std::any_of(types.values.begin(), types.values.end(),
+                        [](float t) { return !IsMatrixFreeType(static_cast<int>(t)); }))
+          continue;
         store.Delete(kPlatformGroup, name);
       } else if (!SameForceParameter(now, was->second.data)) {
         store.Write(kPlatformGroup, name, was->second.data, was->second.description);

@@ -7,6 +7,7 @@
 
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
+#include "data/c3d/c3d_frame_count.h"
 #include "data/data_table.h"
 #include "data/row.h"
 #include "data/signal_types.h"
@@ -185,11 +186,23 @@ bool C3DFile::InterpretParameters(int* dataStart) {
   m_PointsUsed =
       static_cast<uint16_t>(GetParameterInt("USED", "POINT", value) ? value & 0xFFFF : m_HeaderCopy.points);
   if (GetParameterString("UNITS", "POINT", text)) m_PointUnitFactor = LengthFactor(text, m_PointUnitFactor);
-  if (GetParameterFloat("RATE", "POINT", fvalue) && std::isfinite(fvalue) && fvalue >= 0.0f) {
+  // A rate that cannot be one (0, negative, NaN, infinite) gives way to the header's; the data
+  // are laid out by the header's samples per frame either way (ReadAnalogParameters).
+  const auto usableRate = [](float rate) { return std::isfinite(rate) && rate > 0.0f; };
+  const bool reading = dataStart != nullptr;
+  if (GetParameterFloat("RATE", "POINT", fvalue) && usableRate(fvalue)) {
     m_PointRate = fvalue;
     m_HeaderCopy.rate = fvalue;
   } else {
+    const bool given = FindParameter("RATE", "POINT") != nullptr;
     m_PointRate = m_HeaderCopy.rate;
+    if (reading && given && usableRate(m_HeaderCopy.rate))
+      ReportReadWarning(FormatStdString("POINT:RATE of %g cannot be a frame rate; the header's %g Hz is used",
+                                        static_cast<double>(fvalue), static_cast<double>(m_HeaderCopy.rate)));
+    else if (reading && given)
+      ReportReadWarning(FormatStdString(
+          "neither POINT:RATE (%g) nor the header gives a frame rate; the frames are numbered one a second",
+          static_cast<double>(fvalue)));
   }
   // 5. Data start: the header wins.
   m_PointDataStart = static_cast<uint16_t>(m_HeaderCopy.dataStart);
@@ -201,30 +214,38 @@ bool C3DFile::InterpretParameters(int* dataStart) {
   }
   if (dataStart) *dataStart = m_HeaderCopy.dataStart;
   // TRIAL fields (base 65535), read before any edit of the range writes them.
-  // Two words reach 65535 * 65536; the frame count they give is capped where the long-frame count is.
   auto field = [](const std::vector<int>& words) {
-    const int64_t value = (words[0] & 0xFFFF) + (words.size() > 1 ? int64_t{words[1] & 0xFFFF} * 65535 : 0);
-    return static_cast<int>(std::min<int64_t>(value, 2000000000));
+    const int64_t value = c3d::TrialFieldValue(words[0], words.size() > 1 ? words[1] : 0);
+    return static_cast<int>(std::min<int64_t>(value, c3d::kMostFrames));
   };
   int start = 0;
   int end = 0;
-  if (GetParameterInts("ACTUAL_START_FIELD", "TRIAL", ints) && !ints.empty()) start = field(ints);
-  if (GetParameterInts("ACTUAL_END_FIELD", "TRIAL", ints) && !ints.empty()) end = field(ints);
-  // 6. Frames
-  const int headerCount = std::max(m_HeaderCopy.lastFrame - m_HeaderCopy.firstFrame + 1, 0);
-  int frames = headerCount;
-  // A header whose last frame word is full cannot number a longer or later trial: its count is no
-  // bound where FRAMES says the file is long or the TRIAL fields give FRAMES' count.
-  const bool headerFull = m_Header.size() >= c3d::kBlockSize &&
-                          ReadWord(&m_Header[c3d::header::kLastFrame]) == kMaxFrameWordCount;
-  if (GetParameterInt("FRAMES", "POINT", value)) {
-    frames = value & 0xFFFF;
-    if (headerCount < frames &&
-        !(headerFull && (frames == kMaxFrameWordCount || (start > 0 && end - start + 1 == frames)))) {
-      SetFrameRange(1, headerCount);
-      frames = headerCount;
+  bool startGiven = false;
+  bool endGiven = false;
+  if (GetParameterInts("ACTUAL_START_FIELD", "TRIAL", ints) && !ints.empty()) start = field(ints), startGiven = true;
+  if (GetParameterInts("ACTUAL_END_FIELD", "TRIAL", ints) && !ints.empty()) end = field(ints), endGiven = true;
+  // 6 and 8. Frames, from every record that states them (c3d_frame_count.h).
+  c3d::FrameCountSources sources;
+  sources.headerCount = std::max(m_HeaderCopy.lastFrame - m_HeaderCopy.firstFrame + 1, 0);
+  // A header whose last frame word is full cannot number a longer or later trial.
+  sources.headerFull = m_Header.size() >= c3d::kBlockSize &&
+                       ReadWord(&m_Header[c3d::header::kLastFrame]) == kMaxFrameWordCount;
+  if (FindParameter("FRAMES", "POINT") && m_LastFound.valueCount > 0) {
+    if (m_LastFound.type == 4 && GetParameterFloat("FRAMES", "POINT", fvalue)) {
+      sources.frames = fvalue;
+      sources.framesFloat = true;
+    } else if (GetParameterInt("FRAMES", "POINT", value)) {
+      sources.frames = value & 0xFFFF;
     }
   }
+  if (GetParameterFloat("LONG_FRAMES", "POINT", fvalue)) sources.longFrames = fvalue;
+  if (startGiven && endGiven && end >= start) sources.trialCount = int64_t{end} - start + 1;
+  const c3d::ResolvedFrameCount resolved = c3d::ResolveFrameCount(sources);
+  int frames = static_cast<int>(resolved.count);
+  if (dataStart && !resolved.disagreement.empty())
+    ReportReadWarning(resolved.disagreement + "; " + std::to_string(frames) + " frames are read");
+  m_FrameRoundingSlack = resolved.roundingSlack;
+  if (resolved.headerBound) SetFrameRange(1, frames);
   // 7. TRIAL fields (read above)
   if (m_FramesRenumbered) {
     // A first frame past one word: the header holds 65535 and the TRIAL field the number.
@@ -234,24 +255,6 @@ bool C3DFile::InterpretParameters(int* dataStart) {
     }
     start = m_OriginalFirstFrame;
     WriteOriginalFirstFrame();
-  }
-  // 8. Long files
-  if (frames == kMaxFrameWordCount) {
-    if (GetParameterFloat("LONG_FRAMES", "POINT", fvalue) && std::isfinite(fvalue) && fvalue >= 1.0f &&
-        fvalue < 2.0e9f)
-      // Past 2^24 frames a float rounds the count; the TRIAL fields hold it exactly.
-      frames = end - start + 1 > (1 << 24) && static_cast<float>(end - start + 1) == fvalue
-                   ? end - start + 1
-                   : static_cast<int>(fvalue);
-    else if (end - start + 1 >= 65536)
-      frames = end - start + 1;
-    else
-      frames = std::min(frames, headerCount);
-  } else {
-    DeleteParameter("LONG_FRAMES", "POINT");
-    // A count past one word that a writer wrapped into FRAMES (or stored as a float there) is the
-    // TRIAL fields' count when they agree with it.
-    if (headerFull && end - start + 1 >= 65536 && ((end - start + 1) & 0xFFFF) == frames) frames = end - start + 1;
   }
   // 9.
   SetFrameRange(1, frames);
@@ -391,15 +394,25 @@ bool C3DFile::ReadAnalogParameters() {
       GetParameterInt("USED", "ANALOG", value) ? std::max(value, 0) : m_HeaderCopy.analogChannels);
   if (m_AnalogUsed == 0) return true;
   const float pointRate = m_PointRate;
-  if (GetParameterFloat("RATE", "ANALOG", fvalue) && std::isfinite(fvalue) && fvalue >= 0.0f)
+  const int headerSpf = m_HeaderCopy.samplesPerFrame;
+  const bool rateGiven = GetParameterFloat("RATE", "ANALOG", fvalue);
+  if (rateGiven && std::isfinite(fvalue) && fvalue > 0.0f) {
     m_AnalogRate = fvalue;
-  else
-    m_AnalogRate = static_cast<float>(m_HeaderCopy.samplesPerFrame) * pointRate;
-  // Samples per point frame.
-  if (!(pointRate > 0.0f)) {
-    m_AnalogSamplesPerFrame = 1;
   } else {
-    const int headerSpf = m_HeaderCopy.samplesPerFrame;
+    m_AnalogRate = static_cast<float>(headerSpf) * pointRate;
+    if (m_CheckingInput && rateGiven)
+      ReportReadWarning(FormatStdString(
+          "ANALOG:RATE of %g cannot be a sampling rate; the header's %d samples a frame (%g Hz) are used",
+          static_cast<double>(fvalue), headerSpf, static_cast<double>(m_AnalogRate)));
+  }
+  // Samples per point frame.
+  if (!(pointRate > 0.0f) || !(m_AnalogRate > 0.0f)) {
+    // Without rates the header's layout of the data stands: its samples per frame, or the analog
+    // measurements of a frame shared among the channels.
+    const int perFrame = m_HeaderCopy.analogPerFrame;
+    const int spf = headerSpf > 0 ? headerSpf : perFrame > 0 && m_AnalogUsed > 0 ? perFrame / m_AnalogUsed : 1;
+    m_AnalogSamplesPerFrame = static_cast<uint16_t>(std::clamp(spf, 1, 65535));
+  } else {
     m_AnalogRateWarning = RoundHalf(static_cast<double>(headerSpf) * pointRate) != RoundHalf(m_AnalogRate);
     const int ra = RoundHalf(m_AnalogRate);
     const int rp = RoundHalf(pointRate);

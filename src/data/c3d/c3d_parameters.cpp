@@ -783,30 +783,79 @@ bool AddEndBlock(std::vector<uint8_t>& s, int& blocks) {
   return true;
 }
 
+// Where a record should end by its own sizes (name, offset, body, description): its description
+// length byte lies at dataEnd. SIZE_MAX when its sizes leave the section or its type is unknown.
+struct RecordExtent {
+  std::size_t dataEnd = SIZE_MAX;
+  std::size_t end = SIZE_MAX;
+};
+RecordExtent ExtentOf(std::span<const uint8_t> s, const RecordView& r) {
+  RecordExtent x;
+  if (r.IsGroup()) {
+    x.dataEnd = r.offsetPos + 2;
+  } else if (r.IsParameter() && c3d::ValueSize(r.type) && r.bodyFits) {
+    x.dataEnd = r.dataPos + r.dataBytes;
+  }
+  if (x.dataEnd < s.size()) x.end = x.dataEnd + 1 + s[x.dataEnd];
+  return x;
+}
+
+// Whether a record a writer could have written starts at pos: a name of letters, digits and
+// underscores, a group id or a known parameter type, and sizes that end inside the section.
+bool PlausibleRecordAt(std::span<const uint8_t> s, int kind, std::size_t pos) {
+  RecordView r;
+  if (pos < kFirstRecord || pos >= s.size() || !c3d::ParseRecord(s, kind, pos, r) || r.id == 0) return false;
+  for (char c : NameOf(s, r))
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+  if (r.IsParameter() && (!c3d::ValueSize(r.type) || !r.bodyFits || r.dimCount > 7)) return false;
+  const RecordExtent x = ExtentOf(s, r);
+  return x.end != SIZE_MAX && x.end <= s.size();
+}
+
 }  // namespace
 
-void C3DParameterStore::RepairParameterSection(int dataStartBlock, int firstParameterBlock,
-                                               const std::function<bool(int)>& reread) {
-  if (!HasParameterSection()) return;
+std::vector<std::string> C3DParameterStore::RepairParameterSection(int dataStartBlock, int firstParameterBlock,
+                                                                   const std::function<bool(int)>& reread) {
+  std::vector<std::string> notes;
+  if (!HasParameterSection()) return notes;
   std::size_t pos = kFirstRecord;
   bool rereadDone = false;
+  std::vector<std::pair<int, std::string>> groups;  // id, name: the records' names for the notes
+  int records = 0;
+  // "GROUP:NAME" (or the group's name) of a record, for a note.
+  const auto nameOf = [&](const RecordView& r) {
+    const std::string name(NameOf(m_ParameterSection, r));
+    if (r.IsGroup()) return "the group " + name;
+    for (const auto& [id, group] : groups)
+      if (id == r.id) return group + ":" + name;
+    return "the parameter " + name;
+  };
+  const auto brokenOffset = [&](const RecordView& r, std::size_t next, std::size_t end) {
+    return nameOf(r) + " (record " + std::to_string(records) + ", at byte " + std::to_string(r.position + 1) +
+           ") has a \"next\" offset of " + std::to_string(r.offset) + ", which " +
+           (r.offset == 0 ? "ends the records where more follow"
+            : next < end  ? "points into the record itself"
+            : next >= m_ParameterSection.size() ? "points past the parameter section"
+                                                : "points to bytes that hold no record");
+  };
   for (;;) {
     auto& s = m_ParameterSection;
-    if (pos >= s.size()) return;
+    if (pos >= s.size()) return notes;
     RecordView r;
     if (!c3d::ParseRecord(s, m_InputProcessor, pos, r)) {
       if (s[pos] != 0) s[pos] = 0;  // a record whose name or offset leaves the section is dropped
-      return;
+      return notes;
     }
+    ++records;
+    if (r.IsGroup()) groups.emplace_back(-r.id, std::string(NameOf(s, r)));
     const std::size_t P = r.offsetPos;
     std::size_t N = r.Next();
     // dataEnd: where the description length byte lies; E: where the next record should start.
-    std::size_t dataEnd = P + 2;
-    if (r.IsParameter())
-      dataEnd = (c3d::ValueSize(r.type) && r.bodyFits) ? r.dataPos + r.dataBytes : SIZE_MAX;
+    const RecordExtent extent = ExtentOf(s, r);
+    const std::size_t dataEnd = extent.dataEnd;
     std::size_t E = N;
-    if (dataEnd != SIZE_MAX && (r.IsGroup() || c3d::ValueSize(r.type)))
-      E = dataEnd < s.size() ? dataEnd + 1 + s[dataEnd] : SIZE_MAX;
+    if (dataEnd != SIZE_MAX) E = extent.end;
+    if (r.IsParameter() && !c3d::ValueSize(r.type)) E = N;
 
     auto cutAfterData = [&]() {
       if (dataEnd != SIZE_MAX && dataEnd + 2 <= s.size()) {
@@ -817,6 +866,21 @@ void C3DParameterStore::RepairParameterSection(int dataStartBlock, int firstPara
         s[r.position] = 0;
       }
     };
+    // Records lie one after the other: where the offset cannot be right and a record (or the end
+    // of the records) follows this one by its own sizes, the walk goes on there.
+    auto followSizes = [&]() {
+      if (E == SIZE_MAX || E + 1 > s.size() || E <= r.position) return false;
+      if (s[E] != 0 && !PlausibleRecordAt(s, m_InputProcessor, E)) return false;
+      notes.push_back(brokenOffset(r, N, E) + "; the records after it were found by its own sizes");
+      WriteWord(&s[P], static_cast<uint16_t>(E - P));
+      return true;
+    };
+    auto cutNoted = [&]() {
+      if (E != SIZE_MAX && E < s.size() && s[E] != 0 && PlausibleRecordAt(s, m_InputProcessor, E))
+        notes.push_back(brokenOffset(r, N, E) + "; the parameters after it are lost");
+      else if (N != E && !(r.offset == 0 && (E == SIZE_MAX || E >= s.size() || s[E] == 0)))
+        notes.push_back(brokenOffset(r, N, E) + "; the parameters after it, if any, are lost");
+    };
 
     // 1. The section may be longer than its block count says: take the blocks before the data.
     const int wantedBlocks = dataStartBlock - firstParameterBlock;
@@ -825,6 +889,8 @@ void C3DParameterStore::RepairParameterSection(int dataStartBlock, int firstPara
       rereadDone = true;
       if (reread && reread(wantedBlocks)) {
         m_ParameterBlocks = static_cast<int>(m_ParameterSection.size() / c3d::kBlockSize);
+        --records;
+        if (r.IsGroup()) groups.pop_back();
         continue;  // parse the same record again in the longer section
       }
     }
@@ -834,17 +900,28 @@ void C3DParameterStore::RepairParameterSection(int dataStartBlock, int firstPara
         // The record fills the section exactly: one zero block gives room for the end mark.
         WriteWord(&s[P], static_cast<uint16_t>(E - P));
         s[E] = 0;
-        return;
+        return notes;
       }
+      if (followSizes()) {
+        pos = E;
+        continue;
+      }
+      cutNoted();
       cutAfterData();
-      return;
+      return notes;
     }
     // 3. An offset that points into the record (an offset of 0 included).
     if (E == SIZE_MAX || E > s.size()) {
+      cutNoted();
       cutAfterData();
-      return;
+      return notes;
     }
     if (N < E) {
+      if (E < s.size() && s[E] != 0 && followSizes()) {
+        pos = E;
+        continue;
+      }
+      cutNoted();
       WriteWord(&s[P], static_cast<uint16_t>(E - P));
       if (E + 2 <= s.size()) {
         s[E] = 0;
@@ -854,7 +931,7 @@ void C3DParameterStore::RepairParameterSection(int dataStartBlock, int firstPara
       } else if (!AddEndBlock(s, m_ParameterBlocks)) {
         s[r.position] = 0;  // no room for an end mark after this record: it is dropped
       }
-      return;
+      return notes;
     }
     // 4 and 5. The record ends the section exactly, or the next record's name length is 0.
     if (E == s.size()) {
@@ -862,11 +939,16 @@ void C3DParameterStore::RepairParameterSection(int dataStartBlock, int firstPara
         WriteWord(&s[P], static_cast<uint16_t>(E - P));
       else
         s[r.position] = 0;
-      return;
+      return notes;
     }
     if (s[E] == 0) {
       if (N != E) WriteWord(&s[P], static_cast<uint16_t>(E - P));
-      return;
+      return notes;
+    }
+    // An offset past the record's end into bytes that hold no record, where one follows by its sizes.
+    if (N > E && !PlausibleRecordAt(s, m_InputProcessor, N) && s[N] != 0 && followSizes()) {
+      pos = E;
+      continue;
     }
     pos = N;
   }

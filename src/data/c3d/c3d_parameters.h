@@ -123,8 +123,10 @@ class C3DParameterStore {
                           std::vector<std::string>& texts, int& rowWidth) const;
 
   // Repairs a section just read. reread(blocks) replaces the section by that many blocks read
-  // again from the file and returns false when the file cannot give them.
-  void RepairParameterSection(int dataStartBlock, int firstParameterBlock,
+  // again from the file and returns false when the file cannot give them. Where a record's "next"
+  // offset cannot be right and a record follows it by its own sizes, the walk goes on there; the
+  // answer says, one line each, where the chain broke and what was kept.
+  std::vector<std::string> RepairParameterSection(int dataStartBlock, int firstParameterBlock,
                               const std::function<bool(int)>& reread);
 
  protected:

@@ -10,6 +10,7 @@
 #include "core/safe_write.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
+#include "data/c3d/c3d_frame_count.h"
 #include "data/c3d/c3d_samples.h"
 #include "data/data_table.h"
 #include "data/row.h"
@@ -205,13 +206,9 @@ void C3DFile::RestoreOriginalNumbering() {
   const bool fields =
       FindParameter("ACTUAL_START_FIELD", "TRIAL") || FindParameter("ACTUAL_END_FIELD", "TRIAL");
   if (fields || lastFrame > 65535) {
-    const int firstFrame = std::max(m_HeaderCopy.firstFrame, 0);
-    const int16_t startField[2] = {static_cast<int16_t>(firstFrame % 65535),
-                                   static_cast<int16_t>(firstFrame / 65535)};
-    const int16_t endField[2] = {static_cast<int16_t>(lastFrame % 65535),
-                                 static_cast<int16_t>(lastFrame / 65535)};
-    WriteIntListParameter("ACTUAL_START_FIELD", "TRIAL", 2, startField, "Vicon Start Field");
-    WriteIntListParameter("ACTUAL_END_FIELD", "TRIAL", 2, endField, "Vicon End Field");
+    const c3d::FrameRangeRecords records = c3d::EncodeFrameRange(m_HeaderCopy.firstFrame, lastFrame);
+    WriteIntListParameter("ACTUAL_START_FIELD", "TRIAL", 2, records.startField.data(), "Vicon Start Field");
+    WriteIntListParameter("ACTUAL_END_FIELD", "TRIAL", 2, records.endField.data(), "Vicon End Field");
   }
   m_OutputProcessor = savedOutput;
 }
@@ -265,9 +262,9 @@ void C3DFile::WriteHeader(std::ostream& out) {
   b[h::kFirstParameterBlock] = static_cast<uint8_t>(c.firstParameterBlock);
   WriteWord(b + h::kPoints, static_cast<uint16_t>(c.points));
   WriteWord(b + h::kAnalogPerFrame, static_cast<uint16_t>(c.analogPerFrame));
-  WriteWord(b + h::kFirstFrame, static_cast<uint16_t>(std::clamp(c.firstFrame, 0, 65535)));
-  WriteWord(b + h::kLastFrame,
-            c.lastFrame > 65535 ? 0xFFFF : static_cast<uint16_t>(std::max(c.lastFrame, 0)));
+  const c3d::FrameRangeRecords frames = c3d::EncodeFrameRange(c.firstFrame, c.lastFrame);
+  WriteWord(b + h::kFirstFrame, frames.headerFirst);
+  WriteWord(b + h::kLastFrame, frames.headerLast);
   WriteWord(b + h::kMaxGap, static_cast<uint16_t>(c.maxGap));
   WriteFloat(b + h::kScale, m_PointScale);
   WriteWord(b + h::kDataStart, static_cast<uint16_t>(m_PointDataStart));

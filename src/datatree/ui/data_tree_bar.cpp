@@ -194,6 +194,11 @@ void CDataTreeDlg::FillDataTree() {
   if (tree_.FillDataTree()) Render();
 }
 
+void CDataTreeDlg::ReleaseWorkspaceObjects() {
+  tree_.model.ReleaseWorkspaceObjects();
+  Render();
+}
+
 void CDataTreeDlg::GraphSelectedSignals() {
   kw::datatree::GraphSelectedSignals(tree_.model);
   for (const std::string& name : tree_.model.highlightedEvents) kw::reports::SetGraphPanesEventHighlight(name, true);
@@ -317,6 +322,7 @@ bool CDataTreeDlg::RunContextCommand(int32_t node, int command) {
     RenderImages();
     return true;
   }
+  const uint64_t changes = g_pDataTable != nullptr ? g_pDataTable->ChangeCount : 0;
   switch (command) {
     case 32858: DeleteContextSignal(tree_, node); break;
     case 32972: case 32973: case 32974: case 32975: case 32976: case 33026: RenameContextSignal(tree_, node); break;
@@ -338,6 +344,8 @@ bool CDataTreeDlg::RunContextCommand(int32_t node, int command) {
       break;
   }
   Render();
+  // A signal renamed or deleted, a folder changed: the graphs show it at once.
+  if (g_pDataTable != nullptr && g_pDataTable->ChangeCount != changes) GraphSelectedSignals();
   return true;
 }
 

@@ -43,6 +43,8 @@ class CDataTreeDlg : public QDockWidget, public kw::commands::reports::IGraphPan
   // Rebuilds the data-tree graphs from the graph selection (highlighted events included).
   void GraphSelectedSignals();
   void ClearGraphSelection();
+  // The workspace is about to be freed: the tree shows nothing of it until the next fill.
+  void ReleaseWorkspaceObjects();
 
   // --- The panes of the pane commands (installed while the bar lives) ---
   void RefreshTree() override { RefreshDataTree(); }

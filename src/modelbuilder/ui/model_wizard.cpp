@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "controls/object_names.h"
@@ -15,6 +16,7 @@
 #include "modelbuilder/ui/builder_support.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
+#include "workspace/document/model_windows.h"
 #include "workspace/open_close.h"
 
 namespace kw::modelbuilder::ui {
@@ -50,7 +52,9 @@ CStaticModelMethodPP::CStaticModelMethodPP(CModelWizardPropertySheet* sheet, QWi
   savedFile_ = new QRadioButton("Select a saved static C3D file to calibrate the model for the subject.", this);
   savedFile_->setObjectName(QString::fromStdString(kw::controls::ControlName(2076)));
   layout->addWidget(snapshot_);
-  layout->addWidget(MakeLabel(this, 0, "(Live capture is not available in this program yet.)"));
+  liveStream_ = MakeLabel(this, 0, "");
+  liveStream_->setWordWrap(true);
+  layout->addWidget(liveStream_);
   layout->addWidget(savedFile_);
   calibrationLabel_ = MakeLabel(this, 2082, "C3D file containing the static standing trial of the current session for this subject");
   calibration_ = new QLineEdit(this);
@@ -84,10 +88,33 @@ CStaticModelMethodPP::CStaticModelMethodPP(CModelWizardPropertySheet* sheet, QWi
         .toStdString();
   };
 
-  // Without a live stream only the saved file can be chosen.
-  snapshot_->setEnabled(false);
-  savedFile_->setChecked(true);
-  OnSavedFileChoice();
+  // Both choices are offered, the snapshot first; whether a live stream is there is said under it
+  // while the page is shown.
+  snapshot_->setChecked(true);
+  OnSnapshotChoice();
+  liveStreamTimer_ = new QTimer(this);
+  liveStreamTimer_->setInterval(500);
+  connect(liveStreamTimer_, &QTimer::timeout, this, [this] { ShowLiveStreamState(); });
+  ShowLiveStreamState();
+}
+
+void CStaticModelMethodPP::showEvent(QShowEvent* event) {
+  CWizardPropertyPage::showEvent(event);
+  ShowLiveStreamState();
+  liveStreamTimer_->start();
+}
+
+void CStaticModelMethodPP::hideEvent(QHideEvent* event) {
+  liveStreamTimer_->stop();
+  CWizardPropertyPage::hideEvent(event);
+}
+
+bool CStaticModelMethodPP::HasLiveStream() { return kw::document::ModelWindows().HasLiveStream(); }
+
+void CStaticModelMethodPP::ShowLiveStreamState() {
+  const bool live = HasLiveStream();
+  liveStream_->setText(live ? QString::fromUtf8(kLiveStreamText) : QString::fromUtf8(kNoLiveStreamText));
+  liveStream_->setStyleSheet(live ? "color: rgb(0, 130, 0);" : "color: rgb(200, 0, 0);");
 }
 
 void CStaticModelMethodPP::OnSavedFileChoice() {
@@ -112,24 +139,49 @@ void CStaticModelMethodPP::OnBrowseTemplate() {
   if (!path.empty()) template_->setText(QString::fromStdString(path));
 }
 
+void CStaticModelMethodPP::ApplyTemplate(IWorkspaceLinkModel* created) const {
+  auto* model = dynamic_cast<LinkModel_Hybrid*>(created);
+  if (model == nullptr || templatePath_.empty()) return;
+  CProcessingLog log = kw::models::NewModelLog();
+  model->LoadModelFile(templatePath_, false, 0);
+  model->BuildModel(log);
+  model->RecomputeAssignedFiles(log);
+}
+
 void CStaticModelMethodPP::OnNext() {
+  if (snapshot_->isChecked()) {
+    OnNextSnapshot();
+    return;
+  }
   IWorkspaceViews& views = kw::workspace::Views();
   views.SetStatusText("Reading Calibration From: " + calibrationPath_);
-  if (savedFile_->isChecked() && !calibrationPath_.empty() && g_pDocument != nullptr) {
+  if (!calibrationPath_.empty() && g_pDocument != nullptr) {
     IWorkspaceLinkModel* created = g_pDocument->CreateHybridModelFromTrial(calibrationPath_);
-    auto* model = dynamic_cast<LinkModel_Hybrid*>(created);
-    if (model != nullptr) {
+    if (dynamic_cast<LinkModel_Hybrid*>(created) != nullptr) {
       MarkDocumentModified();
-      if (!templatePath_.empty()) {
-        CProcessingLog log = kw::models::NewModelLog();
-        model->LoadModelFile(templatePath_, false, 0);
-        model->BuildModel(log);
-        model->RecomputeAssignedFiles(log);
-      }
+      ApplyTemplate(created);
     }
   }
   views.SetStatusText("Ready");
   if (sheet_ != nullptr) sheet_->CloseSheet();
+}
+
+void CStaticModelMethodPP::OnNextSnapshot() {
+  // The wizard goes first: the model from the live stream is not made while it is shown.
+  if (sheet_ != nullptr) sheet_->CloseSheet();
+  if (g_pDocument == nullptr) return;
+  const IWorkspaceLinkModel* before = CurrentModel();
+  // The static trial captured from the stream, the new model's name asked, the model made on it
+  // (or, without a live stream, a word saying what the snapshot needs).
+  g_pDocument->OnModelFromRealTimeStream();
+  // The template goes into the model just made, never into one that was active before.
+  IWorkspaceLinkModel* created = CurrentModel();
+  if (created != nullptr && created != before) ApplyTemplate(created);
+  kw::document::ModelWindows().Show(ModelWindow::RealTimeModelBuildingSheet, true);
+}
+
+IWorkspaceLinkModel* CStaticModelMethodPP::CurrentModel() {
+  return g_pWorkspaceModelList != nullptr ? g_pWorkspaceModelList->currentModel : nullptr;
 }
 
 }  // namespace kw::modelbuilder::ui

@@ -171,7 +171,8 @@ void CModelMetricsPP::OnExpressionEdited(int row, const std::string& text) {
   model->modelMetrics.SetItemText("", model->GetName(), name, text);
   model->modelMetrics.EvaluateItem("", model->GetName(), name);
   model->modelMetrics.EvaluateAll(model->GetName(), "");
-  if (EqualNoCase(name, "MASS") && !text.empty()) model->SetSubjectMass(model->modelMetrics.GetItemValue(name));
+  // The subject's mass and height take effect at once (the segments scaled, the files' kinetics made again).
+  model->ApplySubjectMetrics();
   MarkDocumentModified();
   // The list is refilled once the edit has ended.
   QTimer::singleShot(0, this, [this, row] {

@@ -29,6 +29,7 @@
 #include "numerics/rotation.h"
 #include "pipeline/command_dialogs.h"
 #include "pipeline/interaction.h"
+#include "platform/files_read.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/open_close.h"
@@ -286,7 +287,6 @@ class IKFileSolve {
   void SolveFrame(const CIKLink& link, int32_t linkIndex, int32_t s, int32_t e, int32_t j);
   void Filter(int32_t s, int32_t e);
   void WritePoses(int32_t s, int32_t e);
-  void RecordPressureOffsets(int32_t s, int32_t j);
   void FillOpenSimFrame(int32_t j, OpenSimFrame& frame);
   void ExportOpenSim(int32_t s, int32_t e);
   std::array<double, 3> AssignedSample(int32_t frame, int32_t segment, int quantity);
@@ -323,13 +323,10 @@ class IKFileSolve {
   std::vector<MissingMarkers> missing_;
   std::vector<double> values_, lower_, upper_;
   int32_t n_ = 0;
-  // OpenSim: the pressure offsets (centre of pressure minus the foot's origin) per frame of the
-  // range, and the frames written.
-  std::vector<std::array<double, 3>> rightOffsets_, leftOffsets_;
+  // OpenSim: the frames written.
   std::vector<OpenSimFrame> openSimFrames_;
   int32_t rightFoot_ = -1, leftFoot_ = -1, pelvis_ = -1, laboratory_ = -1;
   int32_t solvedFirst_ = 0, solvedLast_ = 0;
-  int32_t rangeStart_ = 0;
   int32_t framesWithoutStep_ = 0;  // frames of the range whose quasi-Newton search stalled
 };
 
@@ -454,11 +451,6 @@ bool IKFileSolve::SolveLink(int32_t linkIndex) {
       stop_ = true;
       return false;
     }
-    rangeStart_ = s;
-    if (openSim_) {
-      rightOffsets_.assign(static_cast<size_t>(e - s + 2), {-999999.0, -999999.0, -999999.0});
-      leftOffsets_ = rightOffsets_;
-    }
     framesWithoutStep_ = 0;
     for (int32_t j = s; j <= e; ++j) SolveFrame(link, linkIndex, s, e, j);
     if (framesWithoutStep_ > 0)
@@ -546,7 +538,7 @@ bool IKFileSolve::PreparePrior(int32_t linkIndex, const Range& range) {
     return false;
   };
   if (range.last <= range.first) return refuse("the range to solve holds a single frame");
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in = kw::platform::OpenInputFile(path);
   if (!in) return refuse("it cannot be opened");
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
@@ -591,7 +583,6 @@ void IKFileSolve::SolveFrame(const CIKLink& link, int32_t linkIndex, int32_t s, 
     SetRowsMissing(j);
     return;
   } else {
-    if (openSim_) RecordPressureOffsets(s, j);
     plan_.MeasureMarkers(targets_);
     if (j == s) {
       SetIKStartFromPose(file_, linkIndex, j, x, n_);
@@ -712,19 +703,6 @@ std::array<double, 3> IKFileSolve::AssignedSample(int32_t frame, int32_t segment
   return sum;
 }
 
-void IKFileSolve::RecordPressureOffsets(int32_t s, int32_t j) {
-  const size_t at = static_cast<size_t>(j - s);
-  for (const CSegmentForceAssignment& a : file_.m_SegmentForceAssignments) {
-    if (j < a.firstFrame || j > a.lastFrame || (a.segmentIndex != rightFoot_ && a.segmentIndex != leftFoot_)) continue;
-    const float* origin = file_.GetSegmentPosition(j, a.segmentIndex);
-    if (origin == nullptr || file_.GetSegmentResidual(j, a.segmentIndex) == kSolveMissing) continue;
-    const std::array<double, 3> cop = AssignedSample(j, a.segmentIndex, 1);
-    auto& offsets = a.segmentIndex == rightFoot_ ? rightOffsets_ : leftOffsets_;
-    if (at < offsets.size())
-      offsets[at] = {cop[0] - origin[0], cop[1] - origin[1], cop[2] - origin[2]};
-  }
-}
-
 void IKFileSolve::FillOpenSimFrame(int32_t j, OpenSimFrame& frame) {
   frame.frame = j;
   frame.values.assign(values_.begin(), values_.end());
@@ -750,17 +728,10 @@ void IKFileSolve::FillOpenSimFrame(int32_t j, OpenSimFrame& frame) {
     origin = {o[0], o[1], o[2]};
     return true;
   };
-  const size_t at = static_cast<size_t>(j - rangeStart_);
-  const auto centre = [&](int32_t foot, const std::vector<std::array<double, 3>>& offsets) {
-    std::array<double, 3> cop{};
-    float rotation[9];
-    std::array<double, 3> origin{};
-    if (foot < 0 || at >= offsets.size() || offsets[at][0] == -999999.0 || !solvedPose(foot, rotation, origin)) return cop;
-    for (size_t c = 0; c < 3; ++c) cop[c] = origin[c] + offsets[at][c];
-    return cop;
-  };
-  frame.rightCop = centre(rightFoot_, rightOffsets_);
-  frame.leftCop = centre(leftFoot_, leftOffsets_);
+  // The centre of pressure is the platform's at the frame, as the force and free moment are: the
+  // ground reactions act where they were measured, whatever pose the solution gives the foot.
+  frame.rightCop = AssignedSample(j, rightFoot_, 1);
+  frame.leftCop = AssignedSample(j, leftFoot_, 1);
   // Into the laboratory's axes (medio-lateral, anterior-posterior, vertical), which the files
   // take as OpenSim's (z, x, y): the laboratory calibration segment's where the model has one
   // posed, else the laboratory orientation the workspace sets for the model

@@ -330,9 +330,17 @@ void LinkModelBase::GetLabAxisOrder(int& axialIndex, int& axialSign, int& mlInde
 }
 
 void LinkModelBase::SetSubjectMass(double mass) {
+  const bool changed = subjectMass != static_cast<float>(mass);
   RescaleSegmentMasses(subjectMass, static_cast<float>(mass));
   subjectMass = static_cast<float>(mass);
   assumedSubjectMass = 0.0f;
+  if (changed) SubjectValuesChanged();
+}
+
+void LinkModelBase::SetSubjectHeight(double height) {
+  const bool changed = subjectHeight != static_cast<float>(height);
+  subjectHeight = static_cast<float>(height);
+  if (changed) SubjectValuesChanged();
 }
 
 bool LinkModelBase::HasSubjectMass() const {

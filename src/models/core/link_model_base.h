@@ -199,7 +199,7 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   // and the model keeps the default it has taken (0 when it has none).
   void RestoreSubjectMass(double stored);
   double GetSubjectHeight() const override { return subjectHeight; }
-  void SetSubjectHeight(double height) override { subjectHeight = static_cast<float>(height); }
+  void SetSubjectHeight(double height) override;
   int32_t GetPoseMethod() const override { return poseMethod; }
   void SetPoseMethod(int32_t method) override { poseMethod = method; }
   void CreateDefaultIKLinks(const std::string& linkName) override;
@@ -267,6 +267,11 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   // default share of the new mass; from a default standing in for the subject's, only the masses
   // that are their share of it follow (a segment's own mass stays); else all are scaled.
   void RescaleSegmentMasses(float oldMass, float newMass);
+  // The subject's mass or height changed: what the model's files hold of them is made again at
+  // once (their MASS and HEIGHT metrics, the segment kinetics, the centres of mass), so that the
+  // next computation, by command or window, uses the new values. The setters of the subject's
+  // values call it; a model not yet in the workspace (being read) or not built has nothing to redo.
+  virtual void SubjectValuesChanged();
   // The laboratory segment's index and its stored pose at every frame.
   bool IsSegmentInIK(const std::string& name) const;
 

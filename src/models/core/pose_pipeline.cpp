@@ -15,6 +15,7 @@
 #include "models/core/model_results.h"
 #include "models/core/segment_kinematics.h"
 #include "workspace/file_list.h"
+#include "workspace/object_list.h"
 
 namespace {
 bool g_poseAfterInverseKinematics = false;
@@ -35,6 +36,18 @@ void StoreSubjectMetric(CDataTable& table, const std::string& path, const char* 
   row->componentsStored = 1;
   row->componentsUsed = 1;
   row->samples.push_back(value);
+}
+
+// The subject's mass (none when only a default stands in for it) and height as metrics of the file.
+void StoreSubjectMetrics(const LinkModelBase& model, CDataTable& table, const ZIdCapDataFile& file) {
+  // The subject's mass, not a default standing in for it: what is divided by the metric would be
+  // per kilogram of nobody.
+  if (model.HasSubjectMass()) {
+    StoreSubjectMetric(table, file.GetFileName(), "MASS", static_cast<float>(model.GetSubjectMass()));
+  } else {
+    table.DeleteSignal("MASS", SignalTypes::METRIC, file.GetFileName(), true, "");
+  }
+  StoreSubjectMetric(table, file.GetFileName(), "HEIGHT", static_cast<float>(model.GetSubjectHeight()));
 }
 
 void DeleteOriginalLandmarks(CDataTable& table, const std::string& path) {
@@ -117,15 +130,33 @@ void LinkModelBase::ComputePoseForFile(ZIdCapDataFile* file, CProcessingLog& log
 void LinkModelBase::Initialize(ZIdCapDataFile& file, CProcessingLog& /*log*/) {
   CDataTable* table = TableOf(*this, file);
   if (table == nullptr) return;
-  // The subject's mass, not a default standing in for it: what is divided by the metric would be
-  // per kilogram of nobody.
-  if (HasSubjectMass()) {
-    StoreSubjectMetric(*table, file.GetFileName(), "MASS", static_cast<float>(GetSubjectMass()));
-  } else {
-    table->DeleteSignal("MASS", SignalTypes::METRIC, file.GetFileName(), true, "");
-  }
-  StoreSubjectMetric(*table, file.GetFileName(), "HEIGHT", static_cast<float>(GetSubjectHeight()));
+  StoreSubjectMetrics(*this, *table, file);
   DeleteOriginalLandmarks(*table, file.GetFileName());
+}
+
+void LinkModelBase::SubjectValuesChanged() {
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  if (files == nullptr || g_pWorkspaceModelList == nullptr || segments.size() < 2 ||
+      g_pWorkspaceModelList->FindWorkspaceModel(modelName) != this)
+    return;
+  // The files the pose pipeline has run for: the mass-dependent steps again, the poses and
+  // kinematics as they are.
+  std::vector<const ZIdCapDataFile*> redone;
+  for (ZIdCapDataFile* file : files->objectList.MotionFiles()) {
+    if (file == nullptr || !file->IsLoaded() || file->GetModelName() != modelName || !file->HasSegmentPoseBuffers())
+      continue;
+    CDataTable* table = TableOf(*this, *file);
+    if (table == nullptr) continue;
+    StoreSubjectMetrics(*this, *table, *file);
+    ComputeKinetics(*file);
+    ComputeCenterOfMass(file);
+    redone.push_back(file);
+  }
+  ZIdCapDataFile* calibration = files->FindCalibrationFileByPath(calibrationFilePath);
+  if (calibration != nullptr && calibration->HasSegmentPoseBuffers() &&
+      std::find(redone.begin(), redone.end(), calibration) == redone.end())
+    ComputeCenterOfMass(calibration);
+  if (CDataTable* table = dataTable != nullptr ? dataTable : g_pDataTable) table->MarkSignalsChanged();
 }
 
 void LinkModelBase::InitializePostGOM(ZIdCapDataFile& file, CProcessingLog& /*log*/) {

@@ -187,17 +187,50 @@ void LinkModel_Hybrid::SetSubjectMetric(const char* name, double value) {
 double LinkModel_Hybrid::GetSubjectMass() const { return modelMetrics.GetItemValue("Mass"); }
 
 void LinkModel_Hybrid::SetSubjectMass(double mass) {
+  const bool changed = subjectMass != static_cast<float>(mass);
   SetSubjectMetric("Mass", mass);
   RescaleSegmentMasses(subjectMass, static_cast<float>(mass));
   subjectMass = static_cast<float>(mass);
   assumedSubjectMass = 0.0f;
+  if (changed) SubjectValuesChanged();
 }
 
 double LinkModel_Hybrid::GetSubjectHeight() const { return modelMetrics.GetItemValue("Height"); }
 
 void LinkModel_Hybrid::SetSubjectHeight(double height) {
+  const bool changed = subjectHeight != static_cast<float>(height);
   SetSubjectMetric("Height", height);
   subjectHeight = static_cast<float>(height);
+  if (changed) SubjectValuesChanged();
+}
+
+void LinkModel_Hybrid::EvaluateSegmentMasses() {
+  for (size_t i = 1; i < segments.size(); ++i) {
+    auto* segment = HybridSegmentAt(i);
+    if (segment == nullptr) continue;
+    segment->AttachToModel(this);
+    segment->ComputeInertiaFromGeometry(this);
+  }
+}
+
+void LinkModel_Hybrid::SubjectValuesChanged() {
+  EvaluateSegmentMasses();
+  LinkModelBase::SubjectValuesChanged();
+}
+
+void LinkModel_Hybrid::ApplySubjectMetrics() {
+  // The metrics as they evaluate now; an empty or unreadable one (left to be entered) changes nothing.
+  const double mass = GetSubjectMass();
+  const bool massChanged = mass > 0.0 && mass != kModelMissing && static_cast<float>(mass) != subjectMass;
+  if (massChanged) {
+    RescaleSegmentMasses(subjectMass, static_cast<float>(mass));
+    subjectMass = static_cast<float>(mass);
+    assumedSubjectMass = 0.0f;
+  }
+  const double height = GetSubjectHeight();
+  const bool heightChanged = height >= 0.0 && height != kModelMissing && static_cast<float>(height) != subjectHeight;
+  if (heightChanged) subjectHeight = static_cast<float>(height);
+  if (massChanged || heightChanged) SubjectValuesChanged();
 }
 
 float LinkModel_Hybrid::GetGravity() const { return static_cast<float>(modelMetrics.GetItemValue("Gravity")); }
@@ -366,12 +399,7 @@ float LinkModel_Hybrid::ComputeSegmentPoseFromTargets(int32_t segment, const std
 }
 
 void LinkModel_Hybrid::UpdateSegmentsAfterRead() {
-  for (size_t i = 1; i < segments.size(); ++i) {
-    auto* segment = HybridSegmentAt(i);
-    if (segment == nullptr) continue;
-    segment->AttachToModel(this);
-    segment->ComputeInertiaFromGeometry(this);
-  }
+  EvaluateSegmentMasses();
   if (isCalibrated || g_pWorkspaceFileList == nullptr) return;
   // Poses and standing-trial positions are not stored. The standing trial read with the workspace
   // is a motion file of the model's path: the model is calibrated from it again (its built

@@ -57,6 +57,16 @@ class LinkModel_Hybrid : public LinkModelWithStaticBase, public IExpressionLinkM
   void SetSubjectMass(double mass) override;
   double GetSubjectHeight() const override;
   void SetSubjectHeight(double height) override;
+  // The "Mass" and "Height" metrics as they evaluate now take effect: after a metric was given
+  // by text (Set_Model_Metric, the Subject Data page), the segments are scaled to the mass and
+  // the model's files follow (SubjectValuesChanged).
+  void ApplySubjectMetrics();
+  // The segments' masses are their mass expressions over the metrics ("0.142*Mass") and their
+  // inertias follow from mass and geometry: both are evaluated again, as a build does, before the
+  // files follow.
+  void SubjectValuesChanged() override;
+  // Each segment's mass from its expression over the metrics, and its inertia from mass and geometry.
+  void EvaluateSegmentMasses();
   float GetGravity() const override;
   void SetGravity(float value) override;
   float GetSegmentToCopDistance() const override;

@@ -457,6 +457,7 @@ bool SetModelMetric(LinkModel_Hybrid& model, std::string name, std::string value
   log.AddMessageName(24010, model.GetName());
   log.AddMessageArgs(26050, name, value);
   model.modelMetrics.SetItemText("", model.GetName(), name, value);
+  model.ApplySubjectMetrics();
   return true;
 }
 

@@ -190,12 +190,17 @@ void CPipelineProcessingDlg::BuildWindow() {
   results_->setObjectName("CProcessingResultsModelessDlg");
   results_->setModal(false);
 
-  auto* top = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{radioMain_, radioRecalc_, open_, save_, clear_, clearParameters_,
-                                                    step_, execute_, halt_, playSoundBox_, chooseSound_}) {
-    top->addWidget(w);
+  // The pipeline and its file buttons on one row, running it on the next, so that the window fits
+  // a 1280-pixel screen whatever font the system gives the buttons.
+  auto* top = new QVBoxLayout;
+  for (const auto& row : {std::initializer_list<QWidget*>{radioMain_, radioRecalc_, open_, save_, clear_,
+                                                          clearParameters_},
+                          std::initializer_list<QWidget*>{step_, execute_, halt_, playSoundBox_, chooseSound_}}) {
+    auto* line = new QHBoxLayout;
+    for (QWidget* w : row) line->addWidget(w);
+    line->addStretch();
+    top->addLayout(line);
   }
-  top->addStretch();
   auto* left = new QVBoxLayout;
   left->addWidget(availLabel_);
   left->addWidget(availTree_, 3);

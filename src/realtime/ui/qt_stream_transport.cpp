@@ -7,6 +7,7 @@
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/eventfd.h>
+#include <linux/sock_diag.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -106,8 +107,13 @@ int BindDatagramSocket(const std::string& address, uint16_t port, int receiveBuf
   const int fd = socket(family, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   // Room for a tenth of a second of a fast stream: the frames wait in the socket rather than
-  // being lost.
+  // being lost; each datagram read tells how many found no room, and when it arrived.
   setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+  const int on = 1;
+#ifdef SO_RXQ_OVFL
+  setsockopt(fd, SOL_SOCKET, SO_RXQ_OVFL, &on, sizeof on);
+#endif
+  setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
   if (bind(fd, reinterpret_cast<const sockaddr*>(&storage), length) != 0) {
     close(fd);
     return -1;
@@ -206,8 +212,26 @@ void FrameSocketThread::Run() {
   pthread_setname_np(pthread_self(), "kw-frames");
   state_->priority = RaiseFrameThread();
   std::vector<char> buffer(kDatagramRoom);
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(uint32_t)) + CMSG_SPACE(sizeof(timespec)) + 64];
   int socket = -1;
   uint64_t opening = 0;
+  // The socket's drops since it opened: the system's count seen last, and followed past its wrap.
+#if defined(SO_RXQ_OVFL) && defined(SO_MEMINFO)
+  const bool countsDrops = true;
+#else
+  const bool countsDrops = false;
+#endif
+  uint32_t lastDrops = 0;
+  int64_t drops = 0, told = 0;
+  uint64_t serial = 0;
+  // The system's 32-bit count, followed past its wrap; a datagram queued before the count seen
+  // last carries a smaller one.
+  const auto followDrops = [&](uint32_t count) {
+    const auto step = static_cast<int32_t>(count - lastDrops);
+    if (step <= 0) return;
+    drops += step;
+    lastDrops = count;
+  };
   for (;;) {
     pollfd watched[2] = {{state_->wake, POLLIN, 0}, {socket, POLLIN, 0}};
     const nfds_t count = socket >= 0 ? 2 : 1;
@@ -224,6 +248,8 @@ void FrameSocketThread::Run() {
         if (socket >= 0) close(socket);
         socket = state_->nextSocket;
         opening = state_->nextOpening;
+        lastDrops = 0;
+        drops = told = 0;
         state_->nextSocket = -1;
         state_->served = state_->requested;
         state_->waiting = false;
@@ -233,9 +259,60 @@ void FrameSocketThread::Run() {
     }
     if (count < 2 || socket < 0 || (watched[1].revents & (POLLIN | POLLERR)) == 0) continue;
     for (int k = 0; k < kMaxDatagramsInARow && !state_->waiting.load(); ++k) {
-      const ssize_t got = recv(socket, buffer.data(), buffer.size(), MSG_DONTWAIT);
-      if (got < 0) break;
-      state_->reader(buffer.data(), static_cast<size_t>(got), opening);
+      FrameArrival arrival;
+      iovec part{buffer.data(), buffer.size()};
+      msghdr message{};
+      message.msg_name = arrival.sender;
+      message.msg_namelen = sizeof arrival.sender;
+      message.msg_iov = &part;
+      message.msg_iovlen = 1;
+      message.msg_control = control;
+      message.msg_controllen = sizeof control;
+      const ssize_t got = recvmsg(socket, &message, MSG_DONTWAIT);
+      if (got < 0) {
+        // The socket ran dry: drops that no datagram after them told are told now.
+        if (countsDrops && errno == EAGAIN) {
+          uint32_t info[SK_MEMINFO_VARS] = {};
+          socklen_t length = sizeof info;
+          if (getsockopt(socket, SOL_SOCKET, SO_MEMINFO, info, &length) == 0 && length > SK_MEMINFO_DROPS * sizeof(uint32_t)) {
+            followDrops(info[SK_MEMINFO_DROPS]);
+            if (drops > told) {
+              told = drops;
+              FrameArrival lost;
+              lost.drops = drops;
+              state_->reader(nullptr, 0, opening, lost);
+            }
+          }
+        }
+        break;
+      }
+      arrival.senderLength = message.msg_namelen;
+      for (cmsghdr* item = CMSG_FIRSTHDR(&message); item != nullptr; item = CMSG_NXTHDR(&message, item)) {
+        if (item->cmsg_level != SOL_SOCKET) continue;
+#ifdef SO_RXQ_OVFL
+        if (item->cmsg_type == SO_RXQ_OVFL && item->cmsg_len >= CMSG_LEN(sizeof(uint32_t))) {
+          uint32_t dropped = 0;
+          std::memcpy(&dropped, CMSG_DATA(item), sizeof dropped);
+          followDrops(dropped);
+        }
+#endif
+        if (item->cmsg_type == SCM_TIMESTAMPNS && item->cmsg_len >= CMSG_LEN(sizeof(timespec))) {
+          timespec stamp{};
+          std::memcpy(&stamp, CMSG_DATA(item), sizeof stamp);
+          // The system stamps the wall clock: how long ago that was, on the steady clock.
+          timespec wall{};
+          clock_gettime(CLOCK_REALTIME, &wall);
+          const double ago = static_cast<double>(wall.tv_sec - stamp.tv_sec) +
+                             static_cast<double>(wall.tv_nsec - stamp.tv_nsec) / 1e9;
+          const double now =
+              std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+          arrival.arrivalSeconds = now - std::clamp(ago, 0.0, 60.0);
+        }
+      }
+      arrival.drops = countsDrops ? drops : -1;
+      arrival.serial = ++serial;
+      if (countsDrops) told = drops;
+      state_->reader(buffer.data(), static_cast<size_t>(got), opening, arrival);
     }
   }
   if (socket >= 0) close(socket);
@@ -262,6 +339,7 @@ QtStreamTransport::QtStreamTransport(QObject* parent) : QObject(parent), tcp_(ne
 }
 
 QtStreamTransport::~QtStreamTransport() {
+  preparer_ = nullptr;
   {
     const kw::workspace::LiveLockGuard live;
     events_ = nullptr;
@@ -310,22 +388,39 @@ bool QtStreamTransport::OpenUdp(const std::string& address, uint16_t port) {
   CloseUdp();
   if (!frames_)
     frames_ = std::make_unique<FrameSocketThread>(
-        [this](const char* data, size_t size, uint64_t opening) { OnDatagram(data, size, opening); });
+        [this](const char* data, size_t size, uint64_t opening, const FrameArrival& arrival) {
+          OnDatagram(data, size, opening, arrival);
+        });
   uint64_t opening = 0;
   {
     const kw::workspace::LiveLockGuard live;
     opening = ++opening_;
   }
   uint16_t bound = 0;
-  if (!frames_->Open(address, port, opening, kFrameSocketBuffer, bound)) return false;
+  if (!frames_->Open(address, port, opening, frameSocketBuffer, bound)) return false;
   const kw::workspace::LiveLockGuard live;
   if (opening != opening_) return false;
   udpOpen_ = true;
   udpPort_ = bound;
+  // The server's address, which its frames come from.
+  server_ = FrameArrival();
+  sockaddr_in v4{};
+  sockaddr_in6 v6{};
+  if (inet_pton(AF_INET, address.c_str(), &v4.sin_addr) == 1) {
+    v4.sin_family = AF_INET;
+    std::memcpy(server_.sender, &v4, sizeof v4);
+    server_.senderLength = sizeof v4;
+  } else if (inet_pton(AF_INET6, address.c_str(), &v6.sin6_addr) == 1) {
+    v6.sin6_family = AF_INET6;
+    std::memcpy(server_.sender, &v6, sizeof v6);
+    server_.senderLength = sizeof v6;
+  }
+  preparer_ = events_;
   return true;
 }
 
 void QtStreamTransport::CloseUdp() {
+  preparer_ = nullptr;
   {
     const kw::workspace::LiveLockGuard live;
     const bool wasOpen = udpOpen_;
@@ -393,7 +488,75 @@ void QtStreamTransport::ResetFrameLockWaits() {
   waitsOverOneMs_ = 0;
 }
 
-void QtStreamTransport::OnDatagram(const char* data, size_t size, uint64_t opening) {
+namespace {
+
+// The sender's address as text and its port; false for a family the frame socket does not take.
+bool SenderText(const FrameArrival& arrival, std::string& text, uint16_t& port) {
+  char buffer[INET6_ADDRSTRLEN] = {};
+  sockaddr_storage storage{};
+  std::memcpy(&storage, arrival.sender, std::min<size_t>(arrival.senderLength, sizeof storage));
+  if (storage.ss_family == AF_INET && arrival.senderLength >= sizeof(sockaddr_in)) {
+    const auto* v4 = reinterpret_cast<const sockaddr_in*>(&storage);
+    if (inet_ntop(AF_INET, &v4->sin_addr, buffer, sizeof buffer) == nullptr) return false;
+    port = ntohs(v4->sin_port);
+  } else if (storage.ss_family == AF_INET6 && arrival.senderLength >= sizeof(sockaddr_in6)) {
+    const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&storage);
+    if (inet_ntop(AF_INET6, &v6->sin6_addr, buffer, sizeof buffer) == nullptr) return false;
+    port = ntohs(v6->sin6_port);
+  } else {
+    return false;
+  }
+  text = buffer;
+  return true;
+}
+
+// Whether the sender's address is the server's (an IPv4 address given as IPv6 counts as itself).
+bool SameAddress(const FrameArrival& sender, const FrameArrival& server) {
+  sockaddr_storage a{}, b{};
+  std::memcpy(&a, sender.sender, std::min<size_t>(sender.senderLength, sizeof a));
+  std::memcpy(&b, server.sender, std::min<size_t>(server.senderLength, sizeof b));
+  const auto v4Of = [](const sockaddr_storage& s, in_addr& out) {
+    if (s.ss_family == AF_INET) {
+      out = reinterpret_cast<const sockaddr_in*>(&s)->sin_addr;
+      return true;
+    }
+    const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&s);
+    if (s.ss_family == AF_INET6 && IN6_IS_ADDR_V4MAPPED(&v6->sin6_addr)) {
+      std::memcpy(&out, v6->sin6_addr.s6_addr + 12, sizeof out);
+      return true;
+    }
+    return false;
+  };
+  in_addr x{}, y{};
+  if (v4Of(a, x) && v4Of(b, y)) return x.s_addr == y.s_addr;
+  if (a.ss_family == AF_INET6 && b.ss_family == AF_INET6)
+    return std::memcmp(&reinterpret_cast<const sockaddr_in6*>(&a)->sin6_addr,
+                       &reinterpret_cast<const sockaddr_in6*>(&b)->sin6_addr, sizeof(in6_addr)) == 0;
+  return false;
+}
+
+}  // namespace
+
+void QtStreamTransport::OnDatagram(const char* data, size_t size, uint64_t opening, const FrameArrival& arrival) {
+  DatagramOrigin origin;
+  if (data != nullptr) {
+    // The sender's text is made again only when the sender changes.
+    if (arrival.senderLength != lastSender_.senderLength ||
+        std::memcmp(arrival.sender, lastSender_.sender, arrival.senderLength) != 0) {
+      lastSender_ = arrival;
+      if (!SenderText(arrival, lastSenderText_, lastSenderPort_)) {
+        lastSenderText_ = "an unknown address";
+        lastSenderPort_ = 0;
+      }
+    }
+    origin.address = lastSenderText_;
+    origin.port = lastSenderPort_;
+    origin.socketDrops = arrival.drops;
+    origin.arrivalSeconds = arrival.arrivalSeconds;
+    origin.serial = arrival.serial;
+    // Read before the lock is taken for it, while the user-interface thread may hold it.
+    if (IStreamTransportEvents* preparer = preparer_.load()) preparer->PrepareDatagram(data, size, origin);
+  }
   const auto asked = std::chrono::steady_clock::now();
   const kw::workspace::LiveLockGuard live;
   const int64_t waited = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - asked).count();
@@ -403,7 +566,12 @@ void QtStreamTransport::OnDatagram(const char* data, size_t size, uint64_t openi
   if (waited > 1000000) ++waitsOverOneMs_;
   // A datagram of a socket closed (or replaced) meanwhile is dropped.
   if (!udpOpen_ || opening != opening_ || events_ == nullptr) return;
-  events_->OnDatagram(data, size);
+  if (data == nullptr) {
+    events_->OnDatagramsLost(arrival.drops);
+    return;
+  }
+  origin.fromServerAddress = server_.senderLength == 0 || SameAddress(arrival, server_);
+  events_->OnDatagram(data, size, origin);
 }
 
 void QtStreamTransport::OnTcpReadable() {

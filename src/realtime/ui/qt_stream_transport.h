@@ -25,6 +25,18 @@ namespace kw::realtime::ui {
 
 class FrameSocketThread;
 
+// Where and when the frame thread read a datagram: the sender's address (sockaddr bytes), how many
+// datagrams the socket had no room for since it opened (-1: not counted), and its arrival in
+// seconds of the steady clock (-1: not known).
+struct FrameArrival {
+  alignas(8) unsigned char sender[128] = {};
+  unsigned senderLength = 0;
+  int64_t drops = -1;
+  double arrivalSeconds = -1.0;
+  // The datagram's number among those the thread read (from 1).
+  uint64_t serial = 0;
+};
+
 class QtStreamTransport : public QObject, public IStreamTransport {
   Q_OBJECT
  public:
@@ -44,8 +56,9 @@ class QtStreamTransport : public QObject, public IStreamTransport {
   void StartWatchTimer(int32_t milliseconds) override;
   void StopWatchTimer() override;
 
-  // The frame socket's receive buffer in bytes (the system may give less).
+  // The frame socket's receive buffer in bytes (the system may give less), the next time it opens.
   static constexpr int kFrameSocketBuffer = 4 << 20;
+  int frameSocketBuffer = kFrameSocketBuffer;
 
   // How long the frame thread waited for the live data lock before it handed a datagram on: the
   // datagrams, the longest wait and the waits in all (milliseconds), and the waits over 1 ms.
@@ -65,7 +78,7 @@ class QtStreamTransport : public QObject, public IStreamTransport {
   void OnTcpReadable();
   void OnTcpGone();
   // A datagram read by the frame thread from the socket of that opening.
-  void OnDatagram(const char* data, size_t size, uint64_t opening);
+  void OnDatagram(const char* data, size_t size, uint64_t opening, const FrameArrival& arrival);
   // Runs the action on the transport's thread (at once when called there).
   void OnOwnThread(std::function<void()> action);
 
@@ -74,10 +87,19 @@ class QtStreamTransport : public QObject, public IStreamTransport {
   QTimer timer_;
   QTimer watchTimer_;
   std::unique_ptr<FrameSocketThread> frames_;
-  // Changed under the live data lock: whether the frame socket is open, and which opening it is.
+  // Changed under the live data lock: whether the frame socket is open, and which opening it is,
+  // and the server's address it was opened for (sockaddr bytes, its port 0).
   bool udpOpen_ = false;
   uint64_t opening_ = 0;
   uint16_t udpPort_ = 0;
+  FrameArrival server_;
+  // The frame thread's own: the text of the sender seen last (kept while the sender stays the same).
+  FrameArrival lastSender_;
+  std::string lastSenderText_;
+  uint16_t lastSenderPort_ = 0;
+  // Who reads each datagram before the lock is taken for it: the events while the frame socket
+  // is open.
+  std::atomic<IStreamTransportEvents*> preparer_{nullptr};
   // The frame thread's waits for the lock (nanoseconds).
   std::atomic<int64_t> waitedDatagrams_{0}, waitLongestNs_{0}, waitTotalNs_{0}, waitsOverOneMs_{0};
 };
@@ -88,7 +110,7 @@ class QtStreamTransport : public QObject, public IStreamTransport {
 // port can be bound again at once.
 class FrameSocketThread {
  public:
-  using Reader = std::function<void(const char* data, size_t size, uint64_t opening)>;
+  using Reader = std::function<void(const char* data, size_t size, uint64_t opening, const FrameArrival& arrival)>;
   explicit FrameSocketThread(Reader reader);
   ~FrameSocketThread();
   FrameSocketThread(const FrameSocketThread&) = delete;

@@ -19,6 +19,8 @@
 #include "modelbuilder/ui/pointer_dialogs.h"
 #include "models/hybrid/hybrid_model.h"
 #include "platform/user_interface.h"
+#include "platform_qt/interface_thread.h"
+#include "platform_qt/post_once.h"
 #include "platform_qt/unlocked_call.h"
 #include "realtime/realtime_engine.h"
 #include "workspace/file_list.h"
@@ -54,7 +56,9 @@ void SetStatusColour(QLabel* label, bool green) {
 }  // namespace
 
 CRTModelBuilderPropertySheet* RealTimeModelBuildingSheet() {
-  kw::document::MakeModelWindows();
+  // The windows are made on the user-interface thread only: where a frame was applied the sheet is
+  // found, or none.
+  if (kw::platform::OnInterfaceThread()) kw::document::MakeModelWindows();
   return g_sheet;
 }
 
@@ -86,6 +90,7 @@ CRTCollectSnapshotPP::Shown CRTCollectSnapshotPP::Take(const CRealTimeEngine& en
 }
 
 void CRTCollectSnapshotPP::Show(const Shown& shown) {
+  kw::platform::AssertInterfaceThread("The snapshot page");
   const size_t frames = shown.frames;
   status_->setText(frames == 0 ? "No live frames: start streaming first."
                                : QString("Live frames kept: %1, markers: %2").arg(frames).arg(shown.markers));
@@ -153,25 +158,19 @@ void CRT_Functional_Joints_PP::Leave() {
   ShowCounts();
 }
 
-void CRT_Functional_Joints_PP::ShowCounts() {
-  Shown shown = Take();
-  // Results made meanwhile wait for the display that follows the frames.
-  results_ = std::move(shown.results);
-  Show(std::move(shown));
-}
+void CRT_Functional_Joints_PP::ShowCounts() { Show(Take()); }
 
-CRT_Functional_Joints_PP::Shown CRT_Functional_Joints_PP::Take() {
+CRT_Functional_Joints_PP::Shown CRT_Functional_Joints_PP::Take() const {
   Shown shown;
   shown.counts = rules_.ListText();
-  shown.collecting = rules_.collecting;
-  shown.results = std::move(results_);
+  shown.collecting = rules_.collecting || rules_.computationDue;
   return shown;
 }
 
-void CRT_Functional_Joints_PP::Show(Shown shown) {
+void CRT_Functional_Joints_PP::Show(const Shown& shown) {
+  kw::platform::AssertInterfaceThread("The functional-joints page");
   counts_->setText(QString::fromStdString(shown.counts));
   start_->setText(shown.collecting ? "Collecting Frames..." : "Start Collecting Frames");
-  if (shown.results) ShowResults(*shown.results);
 }
 
 void CRT_Functional_Joints_PP::ShowResults(const CProcessingLog& log) {
@@ -220,6 +219,7 @@ void CRT_Functional_Joints_PP::OnComputeNow() {
   if (kw::digitizing::AddLiveFunctionalJointFrame(*rules_.model, frame, rules_.state, rules_.joints, 5, true, log,
                                                   engine)) {
     rules_.collecting = false;
+    rules_.computationDue = false;
     rules_.computed = true;
     ShowResults(log);
   }
@@ -227,13 +227,20 @@ void CRT_Functional_Joints_PP::OnComputeNow() {
 }
 
 void CRT_Functional_Joints_PP::TakeFrame(CRealTimeEngine& engine) {
-  if (!rules_.collecting) return;
+  if (rules_.collecting) rules_.TakeFrameFromEngine(engine);
+}
+
+bool CRT_Functional_Joints_PP::CompletionDue() const { return rules_.computationDue; }
+
+void CRT_Functional_Joints_PP::Complete() {
+  const kw::workspace::LiveLockGuard live;
   CProcessingLog log;
   log.minimumSeverity = 1;
   rules_.log = &log;
-  rules_.UpdateFromEngine(engine);
+  const bool computed = rules_.CompleteComputation();
   rules_.log = nullptr;
-  if (rules_.computed) results_ = std::make_unique<CProcessingLog>(log);
+  if (computed) ShowResults(log);
+  ShowCounts();
 }
 
 // =============================== the digitizing-pointer page ===============================
@@ -283,27 +290,31 @@ void CRT_Digitizing_Pointer_PP::Leave() {
   const kw::workspace::LiveLockGuard live;
   rules_.open = false;
   rules_.collecting = false;
+  rules_.digitizeDue = false;
   if (kw::digitizing::InstalledLivePointerPage() == &rules_) kw::digitizing::InstallLivePointerPage(nullptr);
 }
 
-void CRT_Digitizing_Pointer_PP::ShowState() { Show(Take(false)); }
+void CRT_Digitizing_Pointer_PP::ShowState() { Show(Take()); }
 
-CRT_Digitizing_Pointer_PP::Shown CRT_Digitizing_Pointer_PP::Take(bool withResults) {
+CRT_Digitizing_Pointer_PP::Shown CRT_Digitizing_Pointer_PP::Take() const {
   Shown shown;
   shown.status = rules_.statusText.empty() ? "Not enough markers visible" : rules_.statusText;
   shown.green = rules_.statusGreen;
   const std::vector<kw::digitizing::CDigitizingPointerLandmark>& landmarks = rules_.state.landmarks;
   shown.landmarks = landmarks.size();
   shown.current = static_cast<size_t>(std::max(rules_.state.currentLandmark, 0));
-  if (shown.current < landmarks.size()) shown.landmark = landmarks[shown.current].name;
+  // A landmark digitised already says so (the last one stays the current one).
+  if (shown.current < landmarks.size())
+    shown.landmark = landmarks[shown.current].name + (landmarks[shown.current].created ? " (digitized)" : "");
   shown.created = rules_.created;
   shown.failed = rules_.failed;
-  shown.digitizeEnabled = rules_.controlsEnabled && shown.current < landmarks.size() && !rules_.collecting;
-  if (withResults) shown.results = std::move(results_);
+  shown.digitizeEnabled =
+      rules_.controlsEnabled && shown.current < landmarks.size() && !rules_.collecting && !rules_.digitizeDue;
   return shown;
 }
 
-void CRT_Digitizing_Pointer_PP::Show(Shown shown) {
+void CRT_Digitizing_Pointer_PP::Show(const Shown& shown) {
+  kw::platform::AssertInterfaceThread("The digitizing-pointer page");
   status_->setText(QString::fromStdString(shown.status));
   SetStatusColour(status_, shown.green);
   const size_t k = shown.current;
@@ -314,9 +325,6 @@ void CRT_Digitizing_Pointer_PP::Show(Shown shown) {
                                .arg(shown.created)
                                .arg(shown.failed));
   digitize_->setEnabled(shown.digitizeEnabled);
-  if (!shown.results) return;
-  auto* sheet = static_cast<CRTModelBuilderPropertySheet*>(Sheet());
-  if (sheet->showResults) sheet->showResults("Digitizing Pointer Results", *shown.results);
 }
 
 void CRT_Digitizing_Pointer_PP::OnDigitize() {
@@ -330,20 +338,23 @@ void CRT_Digitizing_Pointer_PP::OnDigitize() {
   ShowState();
 }
 
-void CRT_Digitizing_Pointer_PP::TakeFrame(const CRealTimeEngine& engine) {
+void CRT_Digitizing_Pointer_PP::TakeFrame(const CRealTimeEngine& engine) { rules_.TakeFrameFromEngine(engine); }
+
+bool CRT_Digitizing_Pointer_PP::CompletionDue() const { return rules_.CompletionDue(); }
+
+void CRT_Digitizing_Pointer_PP::Complete() {
+  const kw::workspace::LiveLockGuard live;
   const int32_t created = rules_.created, failed = rules_.failed;
-  rules_.UpdateFromEngine(engine);
+  rules_.Complete();
   if ((rules_.created != created || rules_.failed != failed) && !log_->entries.empty()) {
-    // The messages of the landmarks made so far are shown once, with those of any made before
-    // the display follows.
-    if (!results_) {
-      results_ = std::make_unique<CProcessingLog>();
-      results_->minimumSeverity = 1;
-    }
-    results_->entries.insert(results_->entries.end(), log_->entries.begin(), log_->entries.end());
+    // The messages of the landmark just made are shown once.
+    const CProcessingLog results = *log_;
     *log_ = CProcessingLog();
     log_->minimumSeverity = 1;
+    auto* sheet = static_cast<CRTModelBuilderPropertySheet*>(Sheet());
+    if (sheet->showResults) sheet->showResults("Digitizing Pointer Results", results);
   }
+  ShowState();
 }
 
 // =============================== the sheet ===============================
@@ -417,14 +428,33 @@ void CRTModelBuilderPropertySheet::TakeFrame() {
   CRealTimeEngine* engine = Engine();
   const int page = framePage_.load();
   if (engine == nullptr || page < 0) return;
-  if (page == 1) joints_->TakeFrame(*engine);
-  if (page == 2) pointer_->TakeFrame(*engine);
+  // Here the page only takes the frame; what that makes due (a computation, a digitising, a sound)
+  // is an event of the user-interface thread's own, a handler like any other (the live data lock
+  // held, and given up while a window it opens waits).
+  bool due = false;
+  if (page == 1) {
+    joints_->TakeFrame(*engine);
+    due = joints_->CompletionDue();
+  }
+  if (page == 2) {
+    pointer_->TakeFrame(*engine);
+    due = pointer_->CompletionDue();
+  }
+  if (due) kw::platform::PostOnce(this, completionPosted_, [this] { CompleteTakenFrames(); });
   // The display follows on the user-interface thread, without the live data lock but while it
   // copies; one request on its way is enough.
   kw::platform::PostOnceUnlocked(this, showPosted_, [this] { ShowTakenFrames(); });
 }
 
+void CRTModelBuilderPropertySheet::CompleteTakenFrames() {
+  kw::platform::AssertInterfaceThread("The real-time model building sheet's completion");
+  const kw::workspace::LiveLockGuard live;
+  if (shownPage_ == 1 && joints_->CompletionDue()) joints_->Complete();
+  if (shownPage_ == 2 && pointer_->CompletionDue()) pointer_->Complete();
+}
+
 void CRTModelBuilderPropertySheet::ShowTakenFrames() {
+  kw::platform::AssertInterfaceThread("The real-time model building sheet's display");
   if (!isVisible()) return;
   int page = -1;
   CRTCollectSnapshotPP::Shown snapshot;
@@ -438,11 +468,11 @@ void CRTModelBuilderPropertySheet::ShowTakenFrames() {
     page = shownPage_;
     if (page == 0) snapshot = CRTCollectSnapshotPP::Take(*engine);
     if (page == 1) joints = joints_->Take();
-    if (page == 2) pointer = pointer_->Take(true);
+    if (page == 2) pointer = pointer_->Take();
   }
   if (page == 0) snapshot_->Show(snapshot);
-  if (page == 1) joints_->Show(std::move(joints));
-  if (page == 2) pointer_->Show(std::move(pointer));
+  if (page == 1) joints_->Show(joints);
+  if (page == 2) pointer_->Show(pointer);
 }
 
 bool CRTModelBuilderPropertySheet::Exists(ModelWindow window) const {
@@ -466,6 +496,7 @@ bool CRTModelBuilderPropertySheet::IsVisible(ModelWindow window) const {
 }
 
 void CRTModelBuilderPropertySheet::Show(ModelWindow window, bool show) {
+  kw::platform::AssertInterfaceThread("The model windows");
   const int page = window == ModelWindow::RealTimeFunctionalJointsPage    ? 1
                    : window == ModelWindow::RealTimeDigitizingPointerPage ? 2
                    : window == ModelWindow::RealTimeModelBuildingSheet    ? 0
@@ -483,6 +514,7 @@ void CRTModelBuilderPropertySheet::Show(ModelWindow window, bool show) {
 }
 
 void CRTModelBuilderPropertySheet::RefreshRealTimePage(ModelWindow page) {
+  kw::platform::AssertInterfaceThread("The model windows");
   if (page == ModelWindow::RealTimeFunctionalJointsPage && shownPage_ == 1) joints_->Activate();
   else if (page == ModelWindow::RealTimeDigitizingPointerPage && shownPage_ == 2) pointer_->Activate();
   else if (page != ModelWindow::RealTimeFunctionalJointsPage && page != ModelWindow::RealTimeDigitizingPointerPage)
@@ -496,6 +528,7 @@ bool CRTModelBuilderPropertySheet::HasLiveStream() const {
 }
 
 void CRTModelBuilderPropertySheet::CaptureStaticTrial(const std::string& name) {
+  kw::platform::AssertInterfaceThread("The model windows");
   // The frames kept, and the model the trial calibrates, are left alone by the frames meanwhile.
   const kw::workspace::LiveLockGuard live;
   CRealTimeEngine* engine = Engine();

@@ -3,14 +3,16 @@
 // stream, the functional-joints page computes the active model's functional joints from streamed
 // markers, and the digitizing-pointer page digitises its landmarks with the pointer. While the
 // sheet is shown, the page in front takes every live frame where the frame was applied (the frame
-// socket's thread, under the live data lock) and shows what it made of them on the user-interface
-// thread. The sheet answers the document for these windows and for the capture of a static trial
-// (in front of the model windows that were there before it).
+// socket's thread, under the live data lock), and there it only collects: no window, no model
+// definition and no interface of the program's (results windows, views, message boxes, sounds) is
+// reached from that thread. What the frames make due (the joints' computation, a landmark's
+// digitising, a sound) is posted to the user-interface thread as an event of its own, and what the
+// page shows follows there too. The sheet answers the document for these windows and for the
+// capture of a static trial (in front of the model windows that were there before it).
 #pragma once
 
 #include <atomic>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "controls/list_controls.h"
@@ -34,7 +36,8 @@ namespace kw::realtime::ui {
 class CRTModelBuilderPropertySheet;
 
 // Each page's display of the live frames: what it shows copied under the live data lock (Take),
-// then written into its widgets without it (Show).
+// then written into its widgets without it (Show). A page's TakeFrame runs where the frame was
+// applied; its Complete, on the user-interface thread, does what the frames made due.
 
 // "Start Streaming / Create Snapshot".
 class CRTCollectSnapshotPP : public CWizardPropertyPage {
@@ -71,14 +74,16 @@ class CRT_Functional_Joints_PP : public CWizardPropertyPage {
   void OnComputeNow();
   // The frame just applied, taken while collecting (where it was applied, the live data lock held).
   void TakeFrame(CRealTimeEngine& engine);
-  // The counts and, once computed, the results (taken from the page), on the user-interface thread.
+  // Whether the frames have made the computation due, and the computation with its results.
+  bool CompletionDue() const;
+  void Complete();
+  // The counts, on the user-interface thread.
   struct Shown {
     std::string counts;
     bool collecting = false;
-    std::unique_ptr<CProcessingLog> results;
   };
-  Shown Take();
-  void Show(Shown shown);
+  Shown Take() const;
+  void Show(const Shown& shown);
   QListWidget* Joints() const { return joints_; }
   QLineEdit* FramesToCollect() const { return frames_; }
   QCheckBox* ComputeWhenDone() const { return computeWhenDone_; }
@@ -92,8 +97,6 @@ class CRT_Functional_Joints_PP : public CWizardPropertyPage {
   void ShowResults(const CProcessingLog& log);
   void ShowCounts();
   kw::digitizing::LiveFunctionalJointsPage rules_;
-  // The messages of a computation made while taking frames, shown on the user-interface thread.
-  std::unique_ptr<CProcessingLog> results_;
   QListWidget* joints_;
   QLineEdit* frames_;
   QCheckBox* computeWhenDone_;
@@ -114,20 +117,22 @@ class CRT_Digitizing_Pointer_PP : public CWizardPropertyPage {
   void OnDigitize();
   // The frame just applied (where it was applied, the live data lock held).
   void TakeFrame(const CRealTimeEngine& engine);
-  // The pointer's state and the results of landmarks made (taken from the page), on the
-  // user-interface thread.
+  // Whether the frames have made a digitising or a sound due, and those with the results of a
+  // landmark made.
+  bool CompletionDue() const;
+  void Complete();
+  // The pointer's state, on the user-interface thread.
   struct Shown {
     std::string status;
     bool green = false;
     size_t landmarks = 0;
     size_t current = 0;
-    std::string landmark;  // the current one's name
+    std::string landmark;  // the current one's name, and whether it was digitized
     int32_t created = 0, failed = 0;
     bool digitizeEnabled = false;
-    std::unique_ptr<CProcessingLog> results;
   };
-  Shown Take(bool withResults);
-  void Show(Shown shown);
+  Shown Take() const;
+  void Show(const Shown& shown);
   QLabel* Status() const { return status_; }
   QLabel* Landmark() const { return landmark_; }
   QPushButton* DigitizeButton() const { return digitize_; }
@@ -138,7 +143,6 @@ class CRT_Digitizing_Pointer_PP : public CWizardPropertyPage {
   void ShowState();
   kw::digitizing::LivePointerPage rules_;
   CProcessingLog* log_;
-  std::unique_ptr<CProcessingLog> results_;
   QLabel* status_;
   QLabel* landmark_;
   QPushButton* digitize_;
@@ -161,9 +165,12 @@ class CRTModelBuilderPropertySheet : public CWizardPropertySheet, public Chained
   // Shown with the snapshot page in front.
   void ShowSnapshotPage();
   // The page in front takes the frame the engine just applied (while the sheet is shown); called
-  // where the frame was applied, with the live data lock held. What the page shows follows on the
-  // user-interface thread, as an unlocked call.
+  // where the frame was applied, with the live data lock held. What the frames made due follows
+  // on the user-interface thread as a handler (CompleteTakenFrames), what the page shows as an
+  // unlocked call (ShowTakenFrames).
   void TakeFrame();
+  // The page in front does what its frames made due.
+  void CompleteTakenFrames();
   // The page in front shows the engine's newest frame and what it took of the frames: copied
   // under the live data lock, shown without it.
   void ShowTakenFrames();
@@ -201,9 +208,11 @@ class CRTModelBuilderPropertySheet : public CWizardPropertySheet, public Chained
   // The page that takes frames (-1: none, the sheet hidden), and whether its display is asked for.
   std::atomic<int> framePage_{-1};
   std::atomic<bool> showPosted_{false};
+  std::atomic<bool> completionPosted_{false};
 };
 
-// The sheet made with the program's windows, or null.
+// The sheet made with the program's windows (made now when called on the user-interface thread),
+// or null.
 CRTModelBuilderPropertySheet* RealTimeModelBuildingSheet();
 
 inline constexpr int kSnapshotPageTemplate = 402;

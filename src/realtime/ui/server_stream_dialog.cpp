@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 #include "dialogs/dialog_template.h"
 #include "realtime/realtime_engine.h"
@@ -25,12 +26,17 @@ CKestrovaServerStream::CKestrovaServerStream(QWidget* parent, CStreamingClient* 
   layout.Place(*connect_, kConnectToServerButton, 73, 54, 166, 14);
   state_ = new QLabel(this);
   state_->setAlignment(Qt::AlignCenter);
-  layout.Place(*state_, kStaticControlId, 23, 76, 266, 14);
+  state_->setWordWrap(true);
+  layout.Place(*state_, kStaticControlId, 23, 76, 266, 28);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(connect_, &QPushButton::clicked, this, &CKestrovaServerStream::OnConnectToServer);
-  // The connection's state follows the client (made, stalled, recovered, ended).
+  // The connection's state follows the client (made, stalled, recovered, ended), and what it
+  // counted of the stream (frames lost, datagrams refused) twice a second while it is shown.
   if (CStreamingClient* c = Client()) c->stateChanged = [this] { ShowState(); };
+  counts_ = new QTimer(this);
+  connect(counts_, &QTimer::timeout, this, &CKestrovaServerStream::ShowState);
+  counts_->start(kCountsRefreshMs);
   ShowState();
 }
 
@@ -44,10 +50,15 @@ std::string CKestrovaServerStream::StateText() const {
   const CStreamingClient* client = Client();
   if (client == nullptr || !client->IsConnected()) return kNotConnectedText;
   const std::string stalled = client->StateText();
-  return stalled.empty() ? kConnectedText : stalled;
+  const std::string counts = client->CountsText();
+  return (stalled.empty() ? std::string(kConnectedText) : stalled) + (counts.empty() ? "" : "; " + counts);
 }
 
-void CKestrovaServerStream::ShowState() { state_->setText(QString::fromStdString(StateText())); }
+void CKestrovaServerStream::ShowState() {
+  if (!isVisible() && sender() == counts_) return;
+  const QString text = QString::fromStdString(StateText());
+  if (state_->text() != text) state_->setText(text);
+}
 
 void CKestrovaServerStream::OnConnectToServer() {
   CStreamingClient* client = Client();

@@ -1,6 +1,7 @@
 // "Kestrova Server Realtime Stream": the modeless window whose one button connects the streaming
 // client to the server on this computer, or disconnects it; below it, the connection's state
-// (not connected, connected, or stalled while no frame comes).
+// (not connected, connected, or stalled while no frame comes) and what the client counted of the
+// stream: frames lost, datagrams refused or of another sender, markers not a number.
 #pragma once
 
 #include <QDialog>
@@ -9,6 +10,7 @@
 
 class QLabel;
 class QPushButton;
+class QTimer;
 
 namespace kw::realtime {
 class CRealTimeEngine;
@@ -39,10 +41,13 @@ class CKestrovaServerStream : public QDialog {
   CRealTimeEngine* engine_;
   QPushButton* connect_;
   QLabel* state_;
+  QTimer* counts_ = nullptr;
 };
 
 inline constexpr const char* kNotConnectedText = "Not connected";
 inline constexpr const char* kConnectedText = "Connected";
+// How often the shown window follows the client's counts.
+inline constexpr int kCountsRefreshMs = 500;
 
 inline constexpr int kServerStreamTemplate = 503;
 inline constexpr int kConnectToServerButton = 5346;

@@ -75,6 +75,11 @@ class Graph2D : public CInteractiveGraphViewItem, public CFontItem {
     float yValue = 0.0f;
   };
 
+  // Takes the curves again from the workspace's signals when those changed since they were taken
+  // (CDataTable::ChangeCount): a page drawn or written shows what its signals hold now. Drawing
+  // and the SVG body call it first.
+  void FollowSignals();
+
   // --- Slots ---
   void Draw(kw::reports::ReportSurface& surface, bool layoutEditing, int32_t zoomPercent) override;
   void DrawItem(kw::reports::ReportSurface& surface, bool layoutEditing, int32_t zoomPercent,
@@ -222,6 +227,12 @@ class Graph2D : public CInteractiveGraphViewItem, public CFontItem {
   kw::reports::ReportPen auxPen2;
 
  protected:
+  // Every curve taken again from the signals, as after a read (a graph with templates); the
+  // signal panes, made again by their owner, take nothing here.
+  virtual void RebuildCurvesFromSignals() {}
+  // The signal table's change count the curves were taken at.
+  uint64_t curvesTakenAt_ = 0;
+
   // Sorts the trace list by draw order with the exchange sort.
   void SortTracesByDrawOrder();
   void DrawTraceEvents(kw::reports::ReportSurface& surface, int32_t trace, int32_t zoomPercent);

@@ -89,8 +89,16 @@ void Graph2D::DrawItem(ReportSurface& surface, bool layoutEditing, int32_t zoomP
              currentFrame);
 }
 
+void Graph2D::FollowSignals() {
+  if (g_pDataTable == nullptr || curvesTakenAt_ == g_pDataTable->ChangeCount) return;
+  RebuildCurvesFromSignals();
+  // Taken after the rebuild: rows it read in from a library count as this state.
+  curvesTakenAt_ = g_pDataTable->ChangeCount;
+}
+
 void Graph2D::DrawInRect(ReportSurface& surface, bool, int32_t zoomPercent, bool isSelected, int32_t handleArgument,
                          int32_t pickedTrace, int32_t pickedFrame, int32_t currentFrame) {
+  FollowSignals();
   DrawLimitsGuard limits(*this);
   placeholder = false;
   ComputeHandles();

@@ -127,6 +127,7 @@ std::string Graph2D::MakeMantissaFormat(float mantissa) const {
 }
 
 void Graph2D::WriteSvg(std::vector<std::string>& lines) {
+  FollowSignals();
   DrawLimitsGuard limits(*this);
   for (size_t j = 0; j < templates.size(); ++j) {
     if (templates[j].graphStdDev || templates[j].useP2DStdDev) WriteSvgStdDevBand(static_cast<int32_t>(j), lines);

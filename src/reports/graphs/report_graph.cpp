@@ -10,7 +10,10 @@
 #include "data/text_fold.h"
 #include "reports/graphs/graph_data.h"
 #include "reports/record_rows.h"
+#include "workspace/document/document_globals.h"
 #include "workspace/document/report_section.h"
+#include "workspace/object_list.h"
+#include "workspace/signal_renames.h"
 
 using kw::data::EqualsNoCase;
 using kw::reports::RecordRows;
@@ -155,8 +158,27 @@ void SerializeAnnotationList(RecordRows& rows, int32_t tag, std::vector<GraphEve
   }
 }
 
+void FollowSignalRename(const kw::workspace::SignalRename& rename) {
+  if (g_pObjList == nullptr) return;
+  for (int32_t i = 0; i < g_pObjList->GetSize(); ++i) {
+    auto* graph = dynamic_cast<Graph2D*>(g_pObjList->GetAt(i));
+    if (graph == nullptr || graph->kind != 3) continue;
+    // The curves too, so that the rebuild of each template replaces them.
+    const auto follow = [&rename](GraphTemplate& t) {
+      for (GraphSignalRef* ref : {&t.x, &t.y}) {
+        bool processed = ref->processed != 0;
+        if (rename.Follow(ref->signalType, processed, ref->folder, ref->signalName)) ref->processed = processed ? 1 : 0;
+      }
+    };
+    for (GraphTrace& t : graph->templates) follow(t);
+    for (GraphTemplate& curve : graph->traces) follow(curve);
+  }
+}
+
 void LinkReportGraphClass() {
   kw::workspace::SetItemClass(kw::workspace::kReportGraph2D, RUNTIME_CLASS(ReportGraph2D));
+  static const int follower = kw::workspace::AddSignalRenameFollower(FollowSignalRename);
+  (void)follower;
 }
 
 }  // namespace kw::reports::graphs

@@ -23,6 +23,9 @@ class RecordIo;
 namespace kw::reports {
 class RecordRows;
 }
+namespace kw::workspace {
+struct SignalRename;
+}
 
 class ReportGraph2D : public CReportItem, public Graph2D {
   KW_DECLARE_DYNCREATE(ReportGraph2D);
@@ -72,6 +75,9 @@ class ReportGraph2D : public CReportItem, public Graph2D {
 
   std::vector<GraphEventEntry> annotations;
 
+ protected:
+  void RebuildCurvesFromSignals() override { RebuildAllTraces(); }
+
  private:
   void DrawAnnotations(kw::reports::ReportSurface& surface, int32_t zoomPercent);
   void SerializeBase(kw::reports::RecordRows& rows, bool reportTemplate);
@@ -120,7 +126,11 @@ void SerializeSignalDefinition(kw::reports::RecordRows& rows, LinkModelSignalDef
 // The file row of a curve: a P2D signal's "GLOBAL" is written "DEFAULT", and read back as "GLOBAL".
 void SerializeCurveFile(kw::reports::RecordRows& rows, int32_t tag, std::string& file, SignalType type);
 
-// Links the report graph's class to its kind code (the program and the workspace readers call it).
+// The templates of the report's graphs (line and staggered) that draw a renamed signal take its
+// new name; their curves follow when next drawn.
+void FollowSignalRename(const kw::workspace::SignalRename& rename);
+// Links the report graph's class to its kind code (the program and the workspace readers call it),
+// and has the report's graphs follow renamed signals.
 void LinkReportGraphClass();
 
 }  // namespace kw::reports::graphs

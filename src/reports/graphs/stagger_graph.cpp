@@ -240,6 +240,7 @@ void CStaggerGraph2D::SerializeCurves(RecordRows& rows) {
 
 void CStaggerGraph2D::DrawInRect(ReportSurface& surface, bool, int32_t zoomPercent, bool, int32_t, int32_t, int32_t,
                                  int32_t) {
+  FollowSignals();
   placeholder = false;
   ComputeHandles();
   if (selected) DrawSelection(surface, selectionMode);

@@ -57,6 +57,9 @@ class CStaggerGraph2D : public CReportItem, public Graph2D {
   // signals are not in the workspace.
   bool DrawStaggeredCurve(kw::reports::ReportSurface& surface, int32_t index, int32_t zoomPercent);
 
+ protected:
+  void RebuildCurvesFromSignals() override { AfterTemplateRead(); }
+
  private:
   void SerializeSettings(kw::reports::RecordRows& rows);
   void SerializeTemplates(kw::reports::RecordRows& rows, int32_t threshold);

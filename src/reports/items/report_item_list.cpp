@@ -56,6 +56,14 @@ void CReportItemList::CollectItems() {
   if (g_pReportView != nullptr) pageCount = std::max<int32_t>(1, static_cast<int32_t>(g_pReportView->pageTitles.size()) - 1);
 }
 
+void CReportItemList::ReleaseWorkspaceObjects() {
+  collected.clear();
+  rowMap.clear();
+  lines.clear();
+  selectedLine = -1;
+  if (refilled) refilled();
+}
+
 void CReportItemList::Refill() {
   lines.clear();
   rowMap.clear();

@@ -32,6 +32,8 @@ class CReportItemList : public IReportGraphSource {
   using Line = std::array<std::string, 12>;
 
   void CollectItems();
+  // The workspace is about to be freed: no item is kept, and the window shows none.
+  void ReleaseWorkspaceObjects();
   void Refill();
   void Refresh() {
     CollectItems();

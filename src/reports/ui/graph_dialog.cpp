@@ -151,6 +151,11 @@ CEdit2DGraph::CEdit2DGraph(QWidget* parent) : CFontControlsDialog(224, parent) {
   connect(annotations, &QPushButton::clicked, this, [this] { OnAnnotations(); });
   connect(xModel, &QPushButton::clicked, this, [this] { OnLinkModelBased(true); });
   connect(yModel, &QPushButton::clicked, this, [this] { OnLinkModelBased(false); });
+  int edit = 0;
+  for (QLineEdit* typed : {title_, xLabel_, yLabel_}) {
+    connect(typed, &QLineEdit::textEdited, this, [this, edit] { typed_[edit] = true; });
+    ++edit;
+  }
   connect(page_, &QSpinBox::valueChanged, this, [this] { OnLocationChanged(); });
   connect(row_, &QComboBox::activated, this, [this] { OnLocationChanged(); });
   connect(column_, &QComboBox::activated, this, [this] { OnLocationChanged(); });
@@ -167,9 +172,17 @@ void CEdit2DGraph::OnLocationChanged() {
   request.column = column_->currentIndex() + 1;
   if (request.page <= 0 && request.row < 1 && request.column < 1) return;
   request.TakeLocationGraph();
-  title_->setText(Q(request.title));
-  xLabel_->setText(Q(request.xLabel));
-  yLabel_->setText(Q(request.yLabel));
+  // What the user typed stays: a title typed before the row was chosen goes with the graph.
+  std::string* texts[3] = {&request.title, &request.xLabel, &request.yLabel};
+  int edit = 0;
+  for (QLineEdit* field : {title_, xLabel_, yLabel_}) {
+    if (typed_[edit]) {
+      *texts[edit] = S(field->text());
+    } else {
+      field->setText(Q(*texts[edit]));
+    }
+    ++edit;
+  }
 }
 
 void CEdit2DGraph::OnLinkModelBased(bool xAxis) {
@@ -237,6 +250,7 @@ void CEdit2DGraph::OnInitDialog() {
 }
 
 void CEdit2DGraph::LoadControls() {
+  for (bool& typed : typed_) typed = false;
   const kw::reports::items::GraphRequest& q = request;
   title_->setText(Q(q.title));
   files_->setCurrentText(Q(q.filesToGraph));

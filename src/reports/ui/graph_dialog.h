@@ -39,7 +39,8 @@ class CEdit2DGraph : public CFontControlsDialog {
   // Create/View/Modify Link_Model_Based (1034 X, 1035 Y): the link-model-based signal dialog
   // (through its command-dialog seam) on the axis's signal, then the axis lists again.
   void OnLinkModelBased(bool xAxis);
-  // Page, row or column changed: the annotations, title and labels of the graph anchored there.
+  // Page, row or column changed: the annotations of the graph anchored there, and its title and
+  // labels in the edits the user has not typed into since the form was loaded.
   void OnLocationChanged();
 
   kw::reports::items::GraphRequest request;
@@ -50,6 +51,8 @@ class CEdit2DGraph : public CFontControlsDialog {
  private:
   void FillNames(QComboBox* type, QComboBox* names);
   void LoadControls();
+  // Whether the user typed into the title (0), X label (1) and Y label (2) since the form was loaded.
+  bool typed_[3] = {false, false, false};
 
   QLineEdit* title_ = nullptr;
   QComboBox* files_ = nullptr;

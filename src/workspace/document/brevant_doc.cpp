@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <optional>
@@ -25,8 +26,10 @@
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "pipeline/command_catalogue.h"
+#include "pipeline/output_paths.h"
 #include "pipeline/pipeline.h"
 #include "platform/archive.h"
+#include "platform/files_read.h"
 #include "platform/scripted_user_interface.h"
 #include "platform/user_interface.h"
 #include "workspace/document/display_settings.h"
@@ -316,6 +319,9 @@ CBrevantDoc::CBrevantDoc() {
   links.setModified = [this](bool modified) { SetModifiedFlag(modified); };
   links.loadIndexedMotionFile = [](ZIdCapDataFile& file) { LoadIndexedMotionFile(file); };
   links.loadIndexedModel = [](IWorkspaceLinkModel& model) { LoadIndexedModel(&model); };
+  links.mayReadLibraryWorkspace = [](const std::string& path) {
+    return g_pWorkspaceLibrary == nullptr || g_pWorkspaceLibrary->MayReadWorkspace(path);
+  };
   links.libraryWorkspaces = &g_pWorkspaceLibrary->workspaces;
   WorkspaceReaders& readers = kw::workspace::Readers();
   readers.setClearBeforeReading = [](bool clear) { g_bClearBeforeLoad = clear; };
@@ -358,6 +364,7 @@ void CBrevantDoc::SetPathName(const std::string& path, bool /*addToRecentList*/)
 void CBrevantDoc::DeleteContents() {
   m_strPathName.clear();
   m_LastSavedPath.clear();
+  m_DiskStates.clear();
   m_bModified = false;
   TitleChanged();
 }
@@ -763,17 +770,81 @@ bool CBrevantDoc::OpenDocumentFrom(const std::string& path, const std::string* b
   };
   // An open needs no folder lock (the workspace file is replaced whole): a lock kept elsewhere
   // only leaves the clearing for later.
-  if (bytes == nullptr) (void)RecoverInterruptedSave(path);
+  if (bytes == nullptr) (void)RecoverInterruptedSave(kw::core::SafeWriteTarget(path));
+  // The file as it is before the read: a save finds out whether it is still the file read.
+  const std::optional<kw::core::FileStamp> read = bytes == nullptr ? kw::core::StampFile(path, false) : std::nullopt;
   if (!m_bValidating && !ValidateFile(path, raw, failure, messages, bytes)) return refuse(messages);
   if (!ReadFileInto(path, raw, failure, bytes)) return refuse({});
   if (!raw) SetModifiedFlag(false);
+  if (read && !m_bValidating) RememberDiskState(path, *read, false);
   return true;
+}
+
+namespace {
+// A workspace file among those a document knows: its absolute path, links followed.
+std::string DiskKey(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(kw::core::SafeWriteTarget(path), error);
+  if (error) return path;
+  const std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
+  return (error ? absolute.lexically_normal() : canonical).string();
+}
+
+// The same file in the same state: size, inode and modification time.
+bool SameFileState(const kw::core::FileStamp& a, const kw::core::FileStamp& b) {
+  return a.size == b.size && a.inode == b.inode && a.modifiedNs == b.modifiedNs;
+}
+
+// The stamp the index beside a workspace file carries; the record follows the header, so the
+// index's first bytes are enough.
+std::optional<kw::core::FileStamp> StampInIndex(const std::string& workspaceFile) {
+  // not an input: the save's look at the stamp of the index it is about to replace
+  std::ifstream in(workspaceFile + ".kwx", std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string head(4096, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  return ReadIndexStamp(head);
+}
+
+// Why the workspace file at target is no longer the one a document read or saved (known): another
+// program or run has replaced or rewritten it since. Empty when it is that file, or when it is gone
+// (nobody's work is lost then). A stat and the stamp of the index beside it tell; the file's bytes
+// are not read.
+std::string ChangedOnDiskReason(const std::string& target, const CBrevantDoc::DiskState& known) {
+  const std::optional<kw::core::FileStamp> now = kw::core::StampFile(target, false);
+  if (!now) return {};
+  bool same = SameFileState(*now, known.stamp);
+  if (known.hashed) {
+    // An index that describes the file as it is now says whose bytes they are.
+    if (const std::optional<kw::core::FileStamp> indexed = StampInIndex(target); indexed && SameFileState(*indexed, *now))
+      same = indexed->size == known.stamp.size && indexed->hash == known.stamp.hash;
+  }
+  if (same) return {};
+  return "it changed on disk after this workspace was read from it or saved to it (another program or run has saved "
+         "it since); it was left as it is";
+}
+}  // namespace
+
+void CBrevantDoc::RememberDiskState(const std::string& path, const kw::core::FileStamp& stamp, bool hashed) {
+  DiskState state{stamp, hashed};
+  if (!hashed) {
+    // The index of that state knows its hash.
+    const std::optional<kw::core::FileStamp> indexed = StampInIndex(kw::core::SafeWriteTarget(path));
+    if (indexed && SameFileState(*indexed, stamp)) {
+      state.stamp.hash = indexed->hash;
+      state.hashed = true;
+    }
+  }
+  m_DiskStates[DiskKey(path)] = state;
 }
 
 // ============================== Report templates ==============================
 
 namespace {
 constexpr const char* kTemplateFolderKey = "ReportTemplatePath";
+// The kind report templates are read as: Save Report Template writes one back.
+constexpr const char* kReportTemplateKind = "report template";
 
 // The flavour of a template by its first ten bytes: raw, archive, or not a template at all.
 std::optional<bool> TemplateFlavourOf(std::string_view start) {
@@ -784,7 +855,7 @@ std::optional<bool> TemplateFlavourOf(std::string_view start) {
 }
 
 std::optional<bool> TemplateFlavour(const std::string& path) {
-  std::FILE* in = std::fopen(path.c_str(), "rb");
+  std::FILE* in = kw::platform::OpenInputStream(path);
   if (in == nullptr) return std::nullopt;
   char magic[10] = {};
   const size_t read = std::fread(magic, 1, sizeof magic, in);
@@ -799,6 +870,7 @@ void RememberTemplateFolder(const std::string& path) {
 }  // namespace
 
 bool CBrevantDoc::ReadReportTemplate(const std::string& path, int32_t pageOffset, bool append) {
+  const kw::platform::ScopedReadKind reading(kReportTemplateKind);
   return ReadReportTemplateFrom(path, nullptr, pageOffset, append);
 }
 
@@ -887,6 +959,10 @@ bool CBrevantDoc::OnSaveReportTemplate() {
       Dialogs().ChooseReportTemplate(true, GetProfileStdString("Recent Folder", kTemplateFolderKey));
   if (!path) return false;
   RememberTemplateFolder(*path);
+  // No file the workspace has open or the program has read is replaced, but a report template
+  // read, written back.
+  const kw::pipeline::ScopedOpenFileGuard keepOpenFiles;
+  const kw::pipeline::ScopedSameKindWriteBack writeBack(*path, kReportTemplateKind);
   return SaveReportTemplate(*path);
 }
 
@@ -927,7 +1003,7 @@ bool CBrevantDoc::WriteFile(const std::string& path, const std::string& tempPath
     file.Close();
   }
   // The write must have reached the disk whole before it replaces the old file.
-  std::FILE* check = std::fopen(tempPath.c_str(), "rb");
+  std::FILE* check = std::fopen(tempPath.c_str(), "rb");  // not an input: the temporary just written
   if (check == nullptr) {
     failure = FileFailure(SaveLoadFailure::generic, path);
     return false;
@@ -936,17 +1012,31 @@ bool CBrevantDoc::WriteFile(const std::string& path, const std::string& tempPath
   return true;
 }
 
-bool CBrevantDoc::SaveWorkspaceFile(const std::string& path, bool showFailure) {
+bool CBrevantDoc::SaveWorkspaceFile(const std::string& path, bool showFailure, ChangedOnDisk changed) {
   const bool raw = EndsWithNoCase(path, ".kwz");
   const bool indexed = !m_bReportTemplate && g_pWorkspaceLibrary != nullptr;
   SaveLoadFailure failure;
   kw::core::SafeWriteResult result;
   std::string failedPath = path;
+  m_LastSaveFoundChange = false;
+  // The file written: a link is followed, and the index lies beside the file it names.
+  const std::string target = kw::core::SafeWriteTarget(path);
   // What a save killed midway left here is finished or cleared first; a folder whose lock another
   // process keeps is refused at once.
-  const std::string refusal = indexed ? RecoverInterruptedSave(path) : std::string();
+  const std::string refusal = indexed ? RecoverInterruptedSave(target) : std::string();
   // The workspace saved over its own file is a write-back.
   const kw::core::ScopedWriteBack own(SavedWorkspacePath());
+  // A workspace file this document read or saved must still be in that state when it is replaced.
+  const auto known = m_bReportTemplate || changed == ChangedOnDisk::overwrite ? m_DiskStates.end()
+                                                                             : m_DiskStates.find(DiskKey(target));
+  const auto check = [&]() -> std::string {
+    if (known == m_DiskStates.end()) return {};
+    std::string reason = ChangedOnDiskReason(target, known->second);
+    m_LastSaveFoundChange = !reason.empty();
+    return reason;
+  };
+  std::optional<kw::core::FileStamp> written;
+  bool writtenHashed = false;
   if (!refusal.empty()) {
     result.stage = kw::core::SafeWriteStage::lock;
     result.reason = refusal;
@@ -954,16 +1044,36 @@ bool CBrevantDoc::SaveWorkspaceFile(const std::string& path, bool showFailure) {
     kw::core::PreparedWrite workspace = kw::core::PrepareSafeWrite(
         path, [&](const std::string& temporary) { return WriteFile(path, temporary, raw, failure); }, indexed);
     result = workspace.Result();
+    // The state the file will have: the temporary's, which the rename keeps.
+    written = workspace.Stamp();
+    writtenHashed = written.has_value();
+    if (result && !written && !workspace.TemporaryPath().empty())
+      written = kw::core::StampFile(workspace.TemporaryPath(), false);
     if (result && indexed) {
       // The index describes the bytes just written and replaces the old one together with them;
       // an index that cannot be written fails the save, the old pair kept.
-      kw::core::PreparedWrite index = g_pWorkspaceLibrary->PrepareIndex(path, workspace.TemporaryPath(), workspace.Stamp());
+      kw::core::PreparedWrite index =
+          g_pWorkspaceLibrary->PrepareIndex(workspace.TargetPath(), workspace.TemporaryPath(), workspace.Stamp());
       if (!index && index.Result().stage != kw::core::SafeWriteStage::none) {
         workspace.Abandon();
         result = index.Result();
         failedPath = path + ".kwx";
       } else {
-        result = g_pWorkspaceLibrary->CommitWithIndex(workspace, index);
+        result = g_pWorkspaceLibrary->CommitWithIndex(workspace, index, check);
+      }
+    } else if (result && known != m_DiskStates.end()) {
+      const kw::core::FolderLock lock(workspace.TargetPath(), true);
+      std::string reason = lock.Held() ? check() : std::string();
+      if (!lock.Held()) {
+        workspace.Abandon();
+        result = lock.Failure();
+      } else if (!reason.empty()) {
+        workspace.Abandon();
+        result = kw::core::SafeWriteResult{};
+        result.stage = kw::core::SafeWriteStage::refused;
+        result.reason = std::move(reason);
+      } else {
+        result = workspace.Commit();
       }
     } else if (result) {
       result = workspace.Commit();
@@ -973,10 +1083,12 @@ bool CBrevantDoc::SaveWorkspaceFile(const std::string& path, bool showFailure) {
   if (!result && failedPath != path) m_LastSaveError += "; the workspace file and its index were left as they were";
   if (!result) {
     // One message with the file and the system's reason (the step's own words where it gave none).
-    if (showFailure && failure.kind != SaveLoadFailure::userCancelled)
+    const bool asked = m_LastSaveFoundChange && changed == ChangedOnDisk::refuseQuietly;
+    if (showFailure && !asked && failure.kind != SaveLoadFailure::userCancelled)
       ShowDocumentMessage("Error! " + SaveRefusal(), kw::platform::MB_ICONEXCLAMATION);
     return false;
   }
+  if (!m_bReportTemplate && written) RememberDiskState(target, *written, writtenHashed);
   if (!m_bReportTemplate) m_LastSavedPath = path;
   SetModifiedFlag(false);
   // Models of kinds without a type code are kept in memory only: each is named.

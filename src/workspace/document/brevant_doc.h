@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/persistent_object.h"
 #include "data/c3d/c3d_export_options.h"
 #include "core/raw_stream.h"
+#include "core/safe_write.h"
 #include "workspace/object_list.h"
 
 class CArchive;
@@ -246,16 +248,32 @@ class CBrevantDoc : public KWSerializeDocument {
   // own (the open workspace and this document stay as they were), without a stamp. False, with the
   // reader's reasons in why, when the file cannot be read or is not a workspace.
   bool ReadWorkspaceIndex(const std::string& path, WorkspaceIndex& index, std::vector<std::string>& why);
+  // What a save does with a workspace file that was changed on disk after this document read it
+  // or last saved it (another program or run saved it meanwhile): refuse, refuse without showing
+  // that refusal (the caller asks the user instead), or replace it.
+  enum class ChangedOnDisk { refuse, refuseQuietly, overwrite };
   // Writes the workspace (or report template) to path: into a temporary file beside it that
   // replaces the target only when the whole write succeeded, together with the library index of
-  // the bytes written. Failures leave the old files as they were and are kept in LastSaveError
-  // (the file and the system's reason); they are also shown in an "Error!" message (SaveRefusal)
-  // unless showFailure is false (a command that logs SaveRefusal itself). An index that cannot be written fails the
-  // save; a folder whose lock another process keeps is named.
-  bool SaveWorkspaceFile(const std::string& path, bool showFailure = true);
+  // the bytes written (beside the file written: the one a link names). Failures leave the old
+  // files as they were and are kept in LastSaveError (the file and the system's reason); they are
+  // also shown in an "Error!" message (SaveRefusal) unless showFailure is false (a command that
+  // logs SaveRefusal itself). An index that cannot be written fails the save; a folder whose lock
+  // another process keeps is named. A workspace file this document read or saved, changed on disk
+  // since, is replaced only with ChangedOnDisk::overwrite; the check and the replacement are made
+  // under the folder's lock, so that of two saves of one state the second finds the first's.
+  bool SaveWorkspaceFile(const std::string& path, bool showFailure = true,
+                         ChangedOnDisk changed = ChangedOnDisk::refuse);
   // "Unable to write <path>: <reason>" of the last SaveWorkspaceFile that failed; empty after one
   // that succeeded.
   const std::string& LastSaveError() const { return m_LastSaveError; }
+  // True when the last SaveWorkspaceFile was refused because its file had changed on disk.
+  bool LastSaveFoundChange() const { return m_LastSaveFoundChange; }
+  // What the document knows of a workspace file it read or saved: its stamp then, the hash only
+  // when the index beside it gave it (or the save computed it).
+  struct DiskState {
+    kw::core::FileStamp stamp;
+    bool hashed = false;
+  };
   // "The workspace was not saved. " and LastSaveError: the failure as a box or a log gives it
   // (after "Error! ").
   std::string SaveRefusal() const { return "The workspace was not saved. " + m_LastSaveError; }
@@ -297,7 +315,11 @@ class CBrevantDoc : public KWSerializeDocument {
   bool m_bReportTemplate = false;
   std::string m_ReportTemplateNote;
   std::string m_LastSaveError;
+  bool m_LastSaveFoundChange = false;
   std::string m_LastSavedPath;
+  // The workspace files read or saved since the workspace was last cleared, by absolute path (links
+  // followed), as they were then.
+  std::map<std::string, DiskState> m_DiskStates;
   KWObject* m_pActiveSimulation = nullptr;
   KWObject* m_pWalkerSimulation = nullptr;
   bool m_bSceneReady = false;
@@ -331,6 +353,8 @@ class CBrevantDoc : public KWSerializeDocument {
                     std::vector<std::string>& messages, const std::string* bytes = nullptr,
                     const std::function<void()>& afterRead = {});
   bool WriteFile(const std::string& path, const std::string& tempPath, bool raw, SaveLoadFailure& failure);
+  // Keeps the state of the workspace file at path, as read or written (stamp).
+  void RememberDiskState(const std::string& path, const kw::core::FileStamp& stamp, bool hashed);
 
   std::string m_strPathName;
   std::string m_strTitle;

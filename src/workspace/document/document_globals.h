@@ -2,6 +2,8 @@
 // the document's constructor created (null while none exists).
 #pragma once
 
+#include <string>
+
 class CObjList;
 class CPipeline;
 class CKWOLibrary;
@@ -11,6 +13,8 @@ extern CObjList* g_pObjList;
 extern CPipeline* g_pMainPipeline;
 extern CPipeline* g_pRecalcPipeline;
 extern CKWOLibrary* g_pWorkspaceLibrary;
+// Sets the workspace library's folder (nothing while there is no library).
+void SetWorkspaceLibraryFolder(const std::string& folder);
 extern CKestrovaDoc* g_pDocument;
 
 // Reading a workspace first clears the current one.

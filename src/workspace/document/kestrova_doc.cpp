@@ -9,6 +9,7 @@
 #include "data/motionfile/motion_file.h"
 #include "platform/archive.h"
 #include "pipeline/output_paths.h"
+#include "platform/files_read.h"
 #include "platform/user_interface.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/mode_frame.h"
@@ -105,6 +106,7 @@ int CKestrovaDoc::OpenCommandLineFiles(const std::vector<std::string>& paths) {
   int opened = 0;
   {
     const kw::workspace::OpenFilesBatch batch;
+    const kw::workspace::FileSamplePlacement placement(paths);
     for (const std::string& path : paths) {
       CWorkspaceFileList* files = g_pWorkspaceFileList;
       const int32_t before = files != nullptr ? files->GetRegisteredFileCount() : 0;
@@ -188,6 +190,8 @@ bool CKestrovaDoc::OnFileNew() {
   if (!AskYesNo("Are you sure you want to close all open files?")) return true;
   if (!SaveModified()) return false;
   ClearWorkspace();
+  // The files read for the workspace closed may be written again.
+  kw::platform::ForgetFilesRead();
   return true;
 }
 
@@ -218,6 +222,7 @@ void CKestrovaDoc::OnFileOpen(bool readOnly) {
   const int32_t registered = g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->GetRegisteredFileCount() : 0;
   const std::string pathBefore = GetPathName();
   const bool modifiedBefore = IsModified();
+  const kw::workspace::FileSamplePlacement placement(paths);
   if (kw::workspace::Readers().openMotionFiles) {
     kw::workspace::Readers().openMotionFiles(paths, static_cast<uint32_t>(kinds));
   } else {
@@ -278,28 +283,61 @@ bool CKestrovaDoc::OnFileSave() {
   // The window's save never replaces a trial the workspace has open; the refusal is shown.
   const kw::pipeline::ScopedOpenFileGuard keepOpenFiles;
   if (GetPathName().empty() || !HasWorkspaceExtension(GetPathName())) return OnFileSaveAs();
-  return SaveWorkspaceFile(GetPathName());
+  switch (SaveAskingOverChanges(GetPathName())) {
+    case AskedSave::saved:
+      return true;
+    case AskedSave::saveAs:
+      return OnFileSaveAs();
+    case AskedSave::notSaved:
+      break;
+  }
+  return false;
+}
+
+CKestrovaDoc::AskedSave CKestrovaDoc::SaveAskingOverChanges(const std::string& path) {
+  if (SaveWorkspaceFile(path, true, ChangedOnDisk::refuseQuietly)) return AskedSave::saved;
+  if (!LastSaveFoundChange()) return AskedSave::notSaved;  // the failure was shown
+  kw::platform::MessageBoxRequest request;
+  request.text = path + " has changed on disk since this workspace was read from it: another program or run has "
+                        "saved it meanwhile.\n\nOverwrite replaces what was saved there with this workspace; Save As "
+                        "saves this workspace under another name and leaves that file as it is.";
+  request.caption = "Kestrova";
+  request.style = kw::platform::MB_YESNOCANCEL | kw::platform::MB_ICONEXCLAMATION;
+  request.yesCaption = "Overwrite";
+  request.noCaption = "Save As...";
+  const int answer = kw::platform::UserInterface().ShowMessageBox(request);
+  if (answer == kw::platform::IDYES)
+    return SaveWorkspaceFile(path, true, ChangedOnDisk::overwrite) ? AskedSave::saved : AskedSave::notSaved;
+  return answer == kw::platform::IDNO ? AskedSave::saveAs : AskedSave::notSaved;
 }
 
 bool CKestrovaDoc::OnFileSaveAs() {
   if (g_bReadOnlyWorkspace) return false;
   const kw::pipeline::ScopedOpenFileGuard keepOpenFiles;
-  // A workspace never saved is proposed in the motion-file folder, not the working folder.
-  const std::string proposed =
-      GetPathName().empty() ? (std::filesystem::path(RecentFolderOrDefault("FilePath")) / "Untitled.kwo").string()
-                            : GetPathName();
-  std::optional<std::string> chosen = Dialogs().ChooseSavePath(proposed);
-  if (!chosen || chosen->empty()) return false;
-  std::string path = *chosen;
-  if (!HasWorkspaceExtension(path)) path += ".kwo";
-  std::error_code error;
-  if (path != GetPathName() && std::filesystem::exists(path, error) &&
-      !AskYesNo(path + " already exists.\nDo you want to replace it?")) {
-    return false;
+  for (;;) {
+    // A workspace never saved is proposed in the motion-file folder, not the working folder.
+    const std::string proposed =
+        GetPathName().empty() ? (std::filesystem::path(RecentFolderOrDefault("FilePath")) / "Untitled.kwo").string()
+                              : GetPathName();
+    std::optional<std::string> chosen = Dialogs().ChooseSavePath(proposed);
+    if (!chosen || chosen->empty()) return false;
+    std::string path = *chosen;
+    if (!HasWorkspaceExtension(path)) path += ".kwo";
+    std::error_code error;
+    if (path != GetPathName() && std::filesystem::exists(path, error) &&
+        !AskYesNo(path + " already exists.\nDo you want to replace it?")) {
+      return false;
+    }
+    switch (SaveAskingOverChanges(path)) {
+      case AskedSave::saved:
+        SetPathName(path, true);
+        return true;
+      case AskedSave::saveAs:
+        continue;  // another name is chosen
+      case AskedSave::notSaved:
+        return false;
+    }
   }
-  if (!SaveWorkspaceFile(path)) return false;
-  SetPathName(path, true);
-  return true;
 }
 
 // ============================== Help and report zoom ==============================

@@ -122,7 +122,9 @@ class CKestrovaDoc : public CBrevantDoc {
   // The open road of File > Open/Add; readOnly for File > Open Read Only.
   void OnFileOpen(bool readOnly = false);
   void OnFileClose();
-  // Save and Save As; false when cancelled or failed.
+  // Save and Save As; false when cancelled or failed. A workspace file that another program or run
+  // saved after this workspace was read from it (or saved to it) is replaced only when the user
+  // answers Overwrite; Save As chooses another file, Cancel keeps both as they are.
   bool OnFileSave();
   bool OnFileSaveAs();
   // File > View Workspace History: the history of the open workspace file.
@@ -232,6 +234,10 @@ class CKestrovaDoc : public CBrevantDoc {
 
  private:
   void AfterSerialize(bool loading);
+  // SaveWorkspaceFile of path; a file changed on disk since it was read asks Overwrite, Save As
+  // or Cancel (what the user chose to do next).
+  enum class AskedSave { saved, notSaved, saveAs };
+  AskedSave SaveAskingOverChanges(const std::string& path);
   void ShowFullWidth3dView();
   void ApplyEventProcessingSplit();
   // The switch's last steps, whoever laid the panes out: the tool bar's state, the scene-ready flag

@@ -24,6 +24,7 @@
 #include "pipeline/command_properties.h"
 #include "pipeline/parameter_commands.h"
 #include "platform/archive.h"
+#include "platform/files_read.h"
 #include "platform/runtime_class.h"
 #include "platform/scripted_user_interface.h"
 #include "platform/user_interface.h"
@@ -344,6 +345,10 @@ WorkspaceIndex BuildWorkspaceIndex() {
 
 CKWOLibrary::CKWOLibrary() : libraryPath(GetProfileStdString("Recent Folder", "KWOLibraryPath")) {}
 
+void SetWorkspaceLibraryFolder(const std::string& folder) {
+  if (g_pWorkspaceLibrary != nullptr) g_pWorkspaceLibrary->SetLibraryPath(folder);
+}
+
 std::string CKWOLibrary::RelativeName(const std::string& workspacePath) const {
   return Without(workspacePath, libraryPath) + "\\";
 }
@@ -375,6 +380,8 @@ kw::core::PreparedWrite CKWOLibrary::PrepareIndex(const std::string& workspacePa
 
 namespace {
 kw::core::PreparedWrite PrepareIndexFile(const std::string& workspacePath, const WorkspaceIndex& index) {
+  // The index of a workspace replaces the index read with it.
+  const kw::core::ScopedWriteBack own(workspacePath + ".kwx");
   return kw::core::PrepareSafeWrite(workspacePath + ".kwx", [&](const std::string& tempPath) {
     bool ok = false;
     CKWO_Index_Doc document;
@@ -411,12 +418,20 @@ kw::core::PreparedWrite PrepareIndexFile(const std::string& workspacePath, const
 }
 }  // namespace
 
-kw::core::SafeWriteResult CKWOLibrary::CommitWithIndex(kw::core::PreparedWrite& workspace, kw::core::PreparedWrite& index) {
-  if (index) return kw::core::CommitTogether({&workspace, &index});
+kw::core::SafeWriteResult CKWOLibrary::CommitWithIndex(kw::core::PreparedWrite& workspace, kw::core::PreparedWrite& index,
+                                                       const std::function<std::string()>& check) {
+  if (index) return kw::core::CommitTogether({&workspace, &index}, check);
   const kw::core::FolderLock lock(workspace.TargetPath(), true);
   if (!lock.Held()) {
     workspace.Abandon();
     return lock.Failure();
+  }
+  if (std::string refusal = check ? check() : std::string(); !refusal.empty()) {
+    workspace.Abandon();
+    kw::core::SafeWriteResult refused;
+    refused.stage = kw::core::SafeWriteStage::refused;
+    refused.reason = std::move(refusal);
+    return refused;
   }
   kw::core::SafeWriteResult result = workspace.Commit();
   std::error_code ignored;
@@ -529,6 +544,9 @@ bool CKWOLibrary::LoadIndex(const std::string& indexPath) {
     if (refusal.empty() && !reading.Held()) refusal = reading.Refusal();
     if (refusal.empty()) bytes = ReadWholeFile(indexPath);
   }
+  // The workspace the index describes is read when one of its trials is: no output replaces it
+  // meanwhile.
+  if (bytes) kw::platform::NoteFileRead(workspacePath);
   if (!refusal.empty()) {
     ShowLibraryMessage("Error! The index " + indexPath + " was not loaded: " + refusal + ".");
     return false;
@@ -632,6 +650,15 @@ bool CKWOLibrary::LoadIndexBytes(const std::string& indexPath, const std::string
     }
     index = std::move(*rebuilt);
   }
+  // The deferred reads compare the file with the state the index described: as it is now, where
+  // that state was told from its bytes (a copied pair), so that each later check is one stat.
+  WorkspaceState state;
+  state.stamp = index.stamp;
+  if (const std::optional<kw::core::FileStamp> now = kw::core::StampFile(workspacePath, false);
+      now && index.stamp && now->size == index.stamp->size)
+    state.stamp = kw::core::FileStamp{now->size, index.stamp->hash, now->inode, now->modifiedNs};
+  states_[workspacePath] = state;
+  std::erase_if(refusedRecords_, [&](const auto& record) { return record.first == workspacePath; });
 
   std::error_code error;
   CDataTable* table = g_pDataTable;
@@ -842,6 +869,44 @@ void CKWOLibrary::UnloadLibraryFile(ZIdCapDataFile& file) {
 
 // ============================== Deferred loads ==============================
 
+bool CKWOLibrary::MayReadWorkspace(const std::string& workspacePath) {
+  const auto known = states_.find(workspacePath);
+  if (known == states_.end()) return true;
+  WorkspaceState& state = known->second;
+  if (state.refused) return false;
+  std::string why;
+  errno = 0;
+  const std::optional<kw::core::FileStamp> now = kw::core::StampFile(workspacePath, false);
+  if (!now) {
+    why = std::string("it cannot be opened (") + std::strerror(errno != 0 ? errno : ENOENT) + ")";
+  } else if (!state.stamp) {
+    why = "its index carried no stamp of it";
+  } else if (now->size != state.stamp->size) {
+    why = "it changed on disk after its index was read (another program or run has saved it since)";
+  } else if (now->inode != state.stamp->inode || now->modifiedNs != state.stamp->modifiedNs) {
+    // Another file of that size: the same bytes (a copy kept its contents) or not.
+    const std::optional<kw::core::FileStamp> hashed = kw::core::StampFile(workspacePath, true);
+    if (hashed && hashed->size == state.stamp->size && hashed->hash == state.stamp->hash) {
+      state.stamp = kw::core::FileStamp{now->size, hashed->hash, now->inode, now->modifiedNs};
+    } else {
+      why = "it changed on disk after its index was read (another program or run has saved it since)";
+    }
+  }
+  if (why.empty()) return true;
+  state.refused = true;
+  ShowLibraryMessage("Error! The library workspace " + workspacePath + " was not read: " + why +
+                     "; none of its trials and signals is read from it until the library is loaded again.");
+  return false;
+}
+
+bool CKWOLibrary::RecordRefused(const std::string& workspacePath, int32_t position) const {
+  return refusedRecords_.count({workspacePath, position}) != 0;
+}
+
+void CKWOLibrary::RefuseRecord(const std::string& workspacePath, int32_t position) {
+  refusedRecords_.insert({workspacePath, position});
+}
+
 void ReadIndexedVersion(CArchive& ar) {
   if (!ar.IsLoading()) throw CArchiveException(CArchiveException::writeOnly);
   CFile* file = ar.GetFile();
@@ -894,7 +959,7 @@ bool ReadStoredRecord(const std::string& path, int32_t position, std::vector<std
 // the reader's reasons. A workspace file that cannot be opened shows nothing: a later call tries
 // again.
 bool ReadDeferredRecord(const std::string& what, const std::string& path, int32_t position, bool report,
-                        const DeferredRecord& read) {
+                        const DeferredRecord& read, bool* reported = nullptr) {
   std::vector<std::string> reasons;
   std::vector<kw::platform::MessageBoxRequest> shown;
   bool ok = false;
@@ -912,13 +977,30 @@ bool ReadDeferredRecord(const std::string& what, const std::string& path, int32_
   why.insert(why.end(), reasons.begin(), reasons.end());
   if (report && !why.empty())
     ShowLibraryMessage(kw::document::ReadRefusal(what + " was not read from " + path, why, "it stays unread"));
+  if (reported != nullptr) *reported = !why.empty();
   return false;
+}
+
+// A deferred read of the record at position of a library workspace: refused while the workspace is
+// not the file its index described (said once by the library) or the record was found damaged
+// before (said then); a record found damaged now is said once and refused from then on. A
+// workspace replaced while the record was read leaves it unread.
+bool ReadLibraryRecord(const std::string& what, const std::string& path, int32_t position, bool report,
+                       const DeferredRecord& read) {
+  CKWOLibrary* library = g_pWorkspaceLibrary;
+  if (library != nullptr && (!library->MayReadWorkspace(path) || library->RecordRefused(path, position))) return false;
+  bool reported = false;
+  const bool ok = ReadDeferredRecord(what, path, position, report, read, &reported);
+  if (library == nullptr) return ok;
+  if (!library->MayReadWorkspace(path)) return false;
+  if (!ok && reported) library->RefuseRecord(path, position);
+  return ok;
 }
 }  // namespace
 
 void LoadIndexedMotionFile(ZIdCapDataFile& file) {
   if (file.m_DataLoaded) return;
-  const bool read = ReadDeferredRecord("The library file " + file.GetFileName(), file.m_LibraryWorkspacePath,
+  const bool read = ReadLibraryRecord("The library file " + file.GetFileName(), file.m_LibraryWorkspacePath,
                                        file.m_StoredRecordPosition, true,
                                        [&](RecordIo&, CArchive* ar, CRawStream* stream, int32_t) {
                                          if (ar == nullptr) return file.SerializeRaw(*stream);
@@ -936,7 +1018,7 @@ void LoadIndexedModel(IWorkspaceLinkModel* model) {
   if (model == nullptr || model->IsLoaded()) return;
   auto* library = dynamic_cast<ILibraryModel*>(model);
   if (library == nullptr) return;
-  const bool read = ReadDeferredRecord("The library model " + model->GetName(), library->LibraryWorkspacePath(),
+  const bool read = ReadLibraryRecord("The library model " + model->GetName(), library->LibraryWorkspacePath(),
                                        library->DeferredPosition(), true,
                                        [&](RecordIo&, CArchive* ar, CRawStream* stream, int32_t) {
                                          if (ar == nullptr) return library->SerializeRaw(*stream);
@@ -951,7 +1033,7 @@ bool LoadIndexedC3DData(ZIdCapDataFile& file, std::vector<char>& blocks) {
   constexpr uint64_t kCharacterRecordBytes = 7;  // tag, code, one byte
   const size_t bytes = static_cast<size_t>(file.m_ParameterBlockCount) * kParameterBlockBytes;
   std::vector<char> read;
-  const bool ok = ReadDeferredRecord("The C3D parameters of " + file.GetFileName(), file.m_LibraryWorkspacePath,
+  const bool ok = ReadLibraryRecord("The C3D parameters of " + file.GetFileName(), file.m_LibraryWorkspacePath,
                                      file.m_ParameterRecordsPosition, false,
                                      [&](RecordIo& io, CArchive*, CRawStream*, int32_t version) {
                                        file.m_FileVersion = version;

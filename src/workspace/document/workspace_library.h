@@ -5,9 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/persistent_object.h"
@@ -102,8 +105,10 @@ class CKWOLibrary {
   // two renames before one sync of the folder): after a kill between the two the old index no
   // longer matches its workspace's stamp and is refused, and RecoverInterruptedSave completes the
   // pair. Without an index the old one is removed, so that no index of another workspace is left
-  // beside it. A folder lock refused abandons the workspace too.
-  kw::core::SafeWriteResult CommitWithIndex(kw::core::PreparedWrite& workspace, kw::core::PreparedWrite& index);
+  // beside it. A folder lock refused abandons the workspace too; so does a refusal of check, run
+  // under the lock before anything is renamed.
+  kw::core::SafeWriteResult CommitWithIndex(kw::core::PreparedWrite& workspace, kw::core::PreparedWrite& index,
+                                            const std::function<std::string()>& check = {});
   // Brings one index's items into the workspace (either flavour of index). An index written for
   // another state of its workspace file, or one without a stamp of it, is never trusted: it is
   // rebuilt from the workspace file (read apart from the open workspace), written again when
@@ -130,10 +135,28 @@ class CKWOLibrary {
   static std::vector<std::string> WalkLibrary(const std::string& root, const std::string& suffix,
                                               std::vector<std::string>* folders = nullptr);
 
+  // Whether the deferred reads may read from the library workspace file at workspacePath now: true
+  // while it is the file its index described when the index was loaded (a stat tells; its bytes are
+  // hashed only when it was copied over with other times). One replaced or rewritten since, moved or
+  // deleted is refused with one "Error!" naming it, and every later read from it is refused
+  // without a word, until its index is loaded again. A path no index was loaded for is read.
+  bool MayReadWorkspace(const std::string& workspacePath);
+  // A record of a library workspace that could not be read (damaged, the reason said once): later
+  // reads of it are refused without a word, until the workspace's index is loaded again.
+  bool RecordRefused(const std::string& workspacePath, int32_t position) const;
+  void RefuseRecord(const std::string& workspacePath, int32_t position);
+
   std::vector<LibraryWorkspace> workspaces;
   std::string libraryPath;
 
  private:
+  // What the deferred reads of one library workspace file compare it with.
+  struct WorkspaceState {
+    std::optional<kw::core::FileStamp> stamp;  // the file its index described, as it was then
+    bool refused = false;
+  };
+  std::map<std::string, WorkspaceState> states_;
+  std::set<std::pair<std::string, int32_t>> refusedRecords_;
   // The index of the workspace file beside indexPath, read from that file, after the index there
   // was found untrusted (the reason given); nothing, with an "Error!" shown, when it cannot be read.
   std::optional<WorkspaceIndex> RebuildIndex(const std::string& indexPath, const std::string& untrusted);
@@ -152,8 +175,9 @@ std::string RecoverInterruptedSave(const std::string& workspacePath);
 std::optional<kw::core::FileStamp> ReadIndexStamp(const std::string& bytes);
 
 // The deferred loads, from library workspaces of either flavour. A file or model whose workspace
-// file cannot be opened stays unloaded and nothing is reported; one whose stored position lies
-// outside its workspace file, or whose record is damaged, is reported and stays unloaded.
+// file is no longer the one its index described (replaced, moved or deleted: MayReadWorkspace) stays
+// unloaded, said once for the workspace; one whose stored position lies outside its workspace file,
+// or whose record is damaged, is reported once and stays unloaded.
 void LoadIndexedMotionFile(ZIdCapDataFile& file);
 void LoadIndexedModel(IWorkspaceLinkModel* model);
 // Reads the file's raw C3D parameter blocks (block count x 512 bytes) from its workspace file.

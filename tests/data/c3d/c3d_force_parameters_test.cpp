@@ -209,10 +209,12 @@ TEST_F(C3DForceParameters, OversizedCalibrationMatrixStaysInside) {
   store.Put("CAL_MATRIX", Kind::Float, {20, 20, 3}, values);
   ReadForcePlatformParameters(store, items, file);
   EXPECT_EQ(items.items[1].calMatrix[143], 7.0f);
-  // A matrix shorter than its dimensions leaves the rest of the identity.
+  // A matrix shorter than its dimensions leaves the rest of the identity: the second platform's six
+  // values fill the first column (the format's order).
   store.Put("CAL_MATRIX", Kind::Float, {12, 12, 2}, std::vector<float>(150, 3.0f));
   ReadForcePlatformParameters(store, items, file);
-  EXPECT_EQ(items.items[1].calMatrix[5], 3.0f);
+  EXPECT_EQ(items.items[1].calMatrix[12 * 5], 3.0f);
+  EXPECT_EQ(items.items[1].calMatrix[12 * 6], 0.0f);
   EXPECT_EQ(items.items[1].calMatrix[13 * 11], 1.0f);
 }
 
@@ -260,8 +262,17 @@ TEST_F(C3DForceParameters, StorageOrderWithoutMatrixStore) {
       EXPECT_EQ(context.storageText, c.expected) << c.company << " " << c.software;
     }
   }
-  WriteProfileStdString("ForcePlatform", "CalMatrixStore", "ByColumn");
+  // A matrix the file holds without stating its order: the format's order, or the one the user set.
   PutPlatforms({4});
+  store.Put("CAL_MATRIX", Kind::Float, {6, 6, 1}, std::vector<float>(36, 1.0f));
+  ReadForcePlatformParameters(store, items, file);
+  EXPECT_EQ(file.storageText, "BYCOLUMN");
+  store.Delete("FORCE_PLATFORM", "MATRIX_STORE");
+  WriteProfileStdString("ForcePlatform", "CalMatrixStore", "ByRow");
+  ReadForcePlatformParameters(store, items, file);
+  EXPECT_EQ(file.storageText, "BYROW");
+  store.Delete("FORCE_PLATFORM", "MATRIX_STORE");
+  WriteProfileStdString("ForcePlatform", "CalMatrixStore", "ByColumn");
   ReadForcePlatformParameters(store, items, file);
   EXPECT_EQ(file.storageText, "BYCOLUMN");
 }

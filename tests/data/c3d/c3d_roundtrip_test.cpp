@@ -337,8 +337,8 @@ TEST(C3DReaderMends, TruncatedAndOversizedDataAreBounded) {
   // filling the last block make up.
   EXPECT_LE(big.file->m_FrameCount, static_cast<int>((huge.size() - 6 * 512 + perFrame - 1) / perFrame));
   EXPECT_GE(big.file->m_FrameCount, 50);
-  // ANALOG:RATE 0 gives no samples per frame from the rates; the data still hold one per channel,
-  // and a file cut in frame 51 holds 51 frames of them.
+  // ANALOG:RATE 0 gives no samples per frame from the rates: the header's one per channel stands,
+  // with a warning, and a file cut in frame 51 holds 51 frames of them.
   Trial noRate = MakeTrial(0, 8, 2000, 1, -1.0f);
   noRate.file->UpdateParameterGroups();
   noRate.file->SetAnalogRate(0.0f);
@@ -348,7 +348,9 @@ TEST(C3DReaderMends, TruncatedAndOversizedDataAreBounded) {
   noRateBytes.resize(6 * 512 + 50 * 8 * 4 + 16);
   WriteBytes(noRatePath, noRateBytes);
   Trial bounded = Read(noRatePath);
-  EXPECT_EQ(bounded.file->m_AnalogSamplesPerFrame, 0);
+  EXPECT_EQ(bounded.file->m_AnalogSamplesPerFrame, 1);
+  EXPECT_NE(bounded.file->GetReadWarnings().front().find("ANALOG:RATE of 0 cannot be a sampling rate"),
+            std::string::npos);
   EXPECT_EQ(bounded.file->m_FrameCount, 51);
   // A section whose one frame would be far larger than the file is refused, not allocated.
   Trial emg = MakeTrial(1, 0, 1, 1, -1.0f);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -114,24 +115,26 @@ std::string SegmentReport(const LinkModel_Hybrid& model, const CSegment_Hybrid_B
 class BuilderRoad : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!road::fs::exists(road::StandingPath())) return;
     kw::models::AddModelBuildingCommandFactories();
     kw::models::AddModelManagementCommandFactories();
     kw::models::AddModelBasedDataCommandFactories();
+  }
+  // Each test has a workspace of its own with the model the windows built, so that what one test
+  // changes (a deleted segment, a muscle, a new mass) no other sees.
+  void SetUp() override {
+    if (!road::fs::exists(road::StandingPath())) GTEST_SKIP() << "no sample26 trials under " << road::SampleFolder();
     workspace_ = new road::RoadWorkspace;
     bar_ = new CHybridModelDialogBar;
     workspace_->views.selectedModel = road::StandingPath();
+    massQuestions_ = 0;
     DriveTheBuilder();
   }
-  static void TearDownTestSuite() {
+  void TearDown() override {
     delete bar_;
     bar_ = nullptr;
     reference_.reset();
     delete workspace_;
     workspace_ = nullptr;
-  }
-  void SetUp() override {
-    if (workspace_ == nullptr) GTEST_SKIP() << "no sample26 trials under " << road::SampleFolder();
   }
   static LinkModel_Hybrid* Model() { return workspace_->Model(); }
 
@@ -186,7 +189,11 @@ void BuilderRoad::DriveTheBuilder() {
   ASSERT_TRUE(wizard->isVisible());
   CStaticModelMethodPP* method = wizard->MethodPage();
   ASSERT_NE(method, nullptr);
-  EXPECT_FALSE(method->SnapshotChoice()->isEnabled()) << "no live stream to take a snapshot from";
+  // Both choices offered, the snapshot first, saying that no live stream is there.
+  EXPECT_TRUE(method->SnapshotChoice()->isEnabled());
+  EXPECT_TRUE(method->SnapshotChoice()->isChecked());
+  EXPECT_EQ(method->LiveStreamState()->text().toStdString(), kNoLiveStreamText);
+  method->SavedFileChoice()->click();
   method->CalibrationFileEdit()->setText(Q(road::StandingPath()));
   Click(*method, 2078);
   EXPECT_FALSE(wizard->isVisible());
@@ -479,8 +486,8 @@ TEST_F(BuilderRoad, ThePagesChangeWhatTheSceneDraws) {
   bar_->SetScene(nullptr);
 }
 
-// The first build asked for the mass once; on the walk (its markers filtered, assigned after the
-// tests above) the ankle's sagittal moment per kilogram (Compute_Model_Based_Data with the default
+// The first build asked for the mass once; on the walk (its markers filtered, then assigned) the
+// ankle's sagittal moment per kilogram (Compute_Model_Based_Data with the default
 // normalisation) peaks in stance at 1.0 to 1.8 N m/kg and stays below 0.1 N m/kg in swing.
 TEST_F(BuilderRoad, TheFirstBuildAsksTheMassAndTheMomentsPerKilogramArePhysical) {
   EXPECT_EQ(massQuestions_, 1);
@@ -495,14 +502,18 @@ TEST_F(BuilderRoad, TheFirstBuildAsksTheMassAndTheMomentsPerKilogramArePhysical)
   w.dialogs.assign = [model, walking] { model->AssignToMotionFile(*walking); };
   w.document->OnAssignModelToMotionFiles();
   g_pWorkspaceFileList->SetSelection(road::WalkingPath(), false);
-  kw::models::CCommandComputeLinkModelBasedSignal command;
-  for (const auto& [name, value] : std::vector<std::pair<const char*, const char*>>{
-           {"RESULT_NAME", "RANKLE_MOMENT"}, {"FUNCTION", "JOINT_MOMENT"}, {"SEGMENT", "RFT"},
-           {"REFERENCE_SEGMENT", "RSK"}, {"RESOLUTION_COORDINATE_SYSTEM", "RSK"}, {"NORMALIZATION", "TRUE"}})
-    command.SetValue(name, value);
-  CProcessingLog log = kw::models::NewModelLog();
-  ASSERT_TRUE(command.Execute(log, false));
-  const CRow* moment = g_pDataTable->FindSignal(road::WalkingPath(), "RANKLE_MOMENT", SignalTypes::LINK_MODEL_BASED, false, "");
+  // The right ankle's moment as Compute_Model_Based_Data gives it (per kilogram or in N m).
+  const auto ankleMoment = [&](const char* result, const char* normalization) {
+    kw::models::CCommandComputeLinkModelBasedSignal command;
+    for (const auto& [name, value] : std::vector<std::pair<const char*, const char*>>{
+             {"RESULT_NAME", result}, {"FUNCTION", "JOINT_MOMENT"}, {"SEGMENT", "RFT"},
+             {"REFERENCE_SEGMENT", "RSK"}, {"RESOLUTION_COORDINATE_SYSTEM", "RSK"}, {"NORMALIZATION", normalization}})
+      command.SetValue(name, value);
+    CProcessingLog log = kw::models::NewModelLog();
+    EXPECT_TRUE(command.Execute(log, false));
+    return g_pDataTable->FindSignal(road::WalkingPath(), result, SignalTypes::LINK_MODEL_BASED, false, "");
+  };
+  const CRow* moment = ankleMoment("RANKLE_MOMENT", "TRUE");
   ASSERT_NE(moment, nullptr);
   ASSERT_FALSE(walking->m_SegmentForceAssignments.empty());
   const int32_t foot = model->FindSegmentIndex("RFT");
@@ -519,6 +530,38 @@ TEST_F(BuilderRoad, TheFirstBuildAsksTheMassAndTheMomentsPerKilogramArePhysical)
     EXPECT_LE(stance, 1.8);
     EXPECT_LT(swing, 0.1);
   }
+
+  // 68 typed over the Mass in the Subject Data list: the ankle's moment (N m) computed next is the
+  // one computed after the page's Build Model, not the 52 kg one.
+  const auto newtonMetres = [&] {
+    const CRow* row = ankleMoment("RANKLE_NM", "FALSE");
+    return row != nullptr ? row->samples : std::vector<float>{};
+  };
+  const std::vector<float> at52 = newtonMetres();
+  CModelMetricsPP& metrics = *bar_->SubjectDataPage();
+  metrics.RefreshMetricList();
+  auto* list = metrics.findChild<QTableWidget*>(Q(kw::controls::ControlName(1631)));
+  ASSERT_NE(list, nullptr);
+  int massRow = -1;
+  for (int r = 0; r < list->rowCount(); ++r)
+    if (list->item(r, 1) != nullptr && list->item(r, 1)->text() == "Mass") massRow = r;
+  ASSERT_GE(massRow, 0);
+  list->item(massRow, 0)->setText("68");  // the edited Expression cell
+  QCoreApplication::processEvents();
+  EXPECT_DOUBLE_EQ(model->GetSubjectMass(), 68.0);
+  const std::vector<float> next = newtonMetres();
+  Click(metrics, 1246);  // Build Model
+  const std::vector<float> built = newtonMetres();
+  ASSERT_EQ(next.size(), built.size());
+  ASSERT_EQ(at52.size(), built.size());
+  double worst = 0.0, change = 0.0;
+  for (size_t i = 0; i < built.size(); ++i) {
+    if (built[i] == -999999.0f) continue;
+    worst = std::max(worst, std::fabs(double(next[i]) - built[i]));
+    change = std::max(change, std::fabs(double(at52[i]) - built[i]));
+  }
+  EXPECT_LT(worst, 1e-3);
+  EXPECT_GT(change, 0.1);  // the masses of the segments bear on it
 }
 
 }  // namespace

@@ -64,7 +64,11 @@ LoopbackStreamServer::LoopbackStreamServer(Mode mode, std::string rawBytes, bool
   }
   port_ = BoundPort(listener_);
   framePort_ = FreeDatagramPort();
+  // The frames leave from a port of their own on 127.0.0.1.
   datagram_ = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in sender = Loopback(0);
+  if (datagram_ >= 0 && bind(datagram_, reinterpret_cast<sockaddr*>(&sender), sizeof sender) == 0)
+    senderPort_ = BoundPort(datagram_);
   thread_ = std::thread([this] { Serve(); });
 }
 
@@ -171,6 +175,7 @@ void LoopbackStreamServer::StartReplay(std::vector<std::string> datagrams, doubl
 void LoopbackStreamServer::StartReplay(std::function<std::string(size_t)> make, size_t count, double rate) {
   StopReplay();
   replayStop_ = false;
+  replaying_ = true;
   replay_ = std::thread([this, make = std::move(make), count, rate] {
     const auto period = std::chrono::duration<double>(rate > 0.0 ? 1.0 / rate : 0.0);
     const auto start = Clock::now();
@@ -178,6 +183,7 @@ void LoopbackStreamServer::StartReplay(std::function<std::string(size_t)> make, 
       std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(period * static_cast<double>(k)));
       if (SendDatagram(make(k))) ++sent_;
     }
+    replaying_ = false;
   });
 }
 

@@ -34,6 +34,8 @@ class LoopbackStreamServer {
   uint16_t Port() const { return port_; }
   // The frame port the connect element names (a free port when the server started).
   uint16_t FramePort() const { return framePort_; }
+  // The port on 127.0.0.1 the frame datagrams leave from.
+  uint16_t SenderPort() const { return senderPort_; }
   // Whether a client connected, and the messages it sent, in order.
   bool Accepted() const { return accepted_; }
   std::vector<std::string> Received() const;
@@ -45,6 +47,8 @@ class LoopbackStreamServer {
   // The same for count datagrams, datagram k made by make(k) just before it is sent.
   void StartReplay(std::function<std::string(size_t)> make, size_t count, double rate);
   void StopReplay();
+  // Whether a replay is still sending.
+  bool Replaying() const { return replaying_; }
   size_t DatagramsSent() const { return sent_; }
 
   // The longest life of the server thread.
@@ -63,10 +67,12 @@ class LoopbackStreamServer {
   int datagram_ = -1;
   uint16_t port_ = 0;
   uint16_t framePort_ = 0;
+  uint16_t senderPort_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<bool> accepted_{false};
   std::atomic<bool> replayStop_{false};
   std::atomic<size_t> sent_{0};
+  std::atomic<bool> replaying_{false};
   mutable std::mutex mutex_;
   std::vector<std::string> received_;
   std::string pending_;

@@ -45,17 +45,6 @@ using jointtrial::Vec;
 constexpr const char* kHip = "/trials/hip.c3d";
 const Vec kTipInPelvis{0.05f, 0.02f, 0.2f};
 
-TargetDataV2 Record(const std::string& name, const Vec& p) {
-  TargetDataV2 record;
-  record.SetName(name);
-  record.x = p[0];
-  record.y = p[1];
-  record.z = p[2];
-  // A hidden marker (x not a number) goes as one the camera did not see.
-  record.residual = std::isnan(p[0]) ? -1.0f : 0.0f;
-  return record;
-}
-
 class LivePagesRoad : public ::testing::Test {
  protected:
   LivePagesRoad() : trial(600, 0.0f, 40) {}
@@ -137,7 +126,7 @@ TEST_F(LivePagesRoad, FunctionalJointsFromTheStreamEqualTheirBatchForms) {
   std::vector<std::vector<TargetDataV2>> frames;
   for (int f = 1; f <= trial.Frames(); ++f) {
     std::vector<TargetDataV2>& records = frames.emplace_back();
-    for (const std::string& name : jointtrial::AllMarkers()) records.push_back(Record(name, trial(name, f)));
+    for (const std::string& name : jointtrial::AllMarkers()) records.push_back(livejoint::LiveRecord(name, trial(name, f)));
   }
   ASSERT_TRUE(Stream(frames, 300.0)) << applied.load() << " frames applied";
   ASSERT_TRUE(testing::PumpUntil([&] { return !results.empty(); })) << page->Counts()->text().toStdString();
@@ -187,8 +176,8 @@ TEST_F(LivePagesRoad, APointerLandmarkFromTheStreamEqualsTheOneMadeOfflineFromTh
   const jointtrial::Frame standing = jointtrial::PoseAt(-1, 1);
   const Vec tip = jointtrial::Add(jointtrial::Apply(standing.pelvisR, kTipInPelvis), standing.pelvisT);
   std::vector<TargetDataV2> still;
-  for (const std::string& name : jointtrial::AllMarkers()) still.push_back(Record(name, jointtrial::StandingPosition(name, 1)));
-  still.push_back(Record("Tip", tip));
+  for (const std::string& name : jointtrial::AllMarkers()) still.push_back(livejoint::LiveRecord(name, jointtrial::StandingPosition(name, 1)));
+  still.push_back(livejoint::LiveRecord("Tip", tip));
   ASSERT_TRUE(Stream(std::vector<std::vector<TargetDataV2>>(20, still), 100.0));
   ASSERT_TRUE(testing::PumpUntil([&] { return page->Status()->text() == "Pointer is visible"; }));
   EXPECT_TRUE(page->DigitizeButton()->isEnabled());

@@ -4,11 +4,20 @@
 // starts without the last stream's lines.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/strings.h"
 #include "event_pump.h"
 #include "realtime/realtime_engine.h"
 #include "realtime/stream_protocol.h"
@@ -54,6 +63,55 @@ std::string DatagramNumbered(const std::string& document, const std::string& num
   return datagram;
 }
 
+// Frame f with M at x = f and four markers after it, written as a server writes it.
+std::string WideDocument(int32_t f, const std::string& my = "0.5") {
+  std::vector<TargetDataV2> records;
+  for (const char* name : {"M", "N1", "N2", "N3", "N4"}) {
+    TargetDataV2& record = records.emplace_back();
+    record.SetName(name);
+    record.x = name[0] == 'M' ? static_cast<float>(f) : 2.0f;
+    record.y = 0.5f;
+    record.z = 1.0f;
+    record.residual = 0.0f;
+  }
+  std::string document = BuildLabDocument(records);
+  // M's y as the text given.
+  const std::string y = "<c d=\"0.5\" />";
+  document.replace(document.find(y), y.size(), "<c d=\"" + my + "\" />");
+  return document;
+}
+
+// A second sender on the program's frame port: a socket of its own on 127.0.0.1.
+class ForeignSender {
+ public:
+  ForeignSender() : socket_(::socket(AF_INET, SOCK_DGRAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (socket_ >= 0 && bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+      socklen_t size = sizeof address;
+      getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size);
+      port_ = ntohs(address.sin_port);
+    }
+  }
+  ~ForeignSender() {
+    if (socket_ >= 0) close(socket_);
+  }
+  uint16_t Port() const { return port_; }
+  bool Send(uint16_t to, const std::string& bytes) const {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(to);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return sendto(socket_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&address), sizeof address) ==
+           static_cast<ssize_t>(bytes.size());
+  }
+
+ private:
+  int socket_;
+  uint16_t port_ = 0;
+};
+
 class StreamCaptureTest : public ::testing::Test {
  protected:
   StreamCaptureTest() : client(&transport) {
@@ -86,6 +144,14 @@ class StreamCaptureTest : public ::testing::Test {
     PumpUntil([] { return false; }, 150);
     server.StopReplay();
     return sent;
+  }
+  // A new connection and the frames before and after a pause, 100 a second, the pause 1 s from
+  // the start of the one to that of the other; true when the server sent them all.
+  bool StreamAroundAPause(LoopbackStreamServer& server, const std::vector<std::string>& before,
+                          const std::vector<std::string>& after) {
+    if (!server.Listening() || !Connect(server) || !Replay(server, before, 100.0)) return false;
+    PumpUntil([] { return false; }, 850);  // the rest of the 1.01 s
+    return Replay(server, after, 100.0);
   }
   // The static trial captured from the stream, as the model wizard captures it, read back.
   testing::CapturedTrial Captured() {
@@ -121,11 +187,12 @@ TEST_F(StreamCaptureTest, DatagramsWithoutAFrameAreDroppedNeverApplied) {
   {
     const kw::workspace::LiveLockGuard live;
     EXPECT_EQ(engine.frameSequence, 225);
-    EXPECT_EQ(client.FramesDropped(), 75);
+    EXPECT_EQ(client.DatagramsRefused(), 75);
     EXPECT_EQ(client.FramesArrived(), 300);
   }
-  // Said once.
-  EXPECT_EQ(client.notifications, std::vector<std::string>{kDroppedDatagramText});
+  // Each fault said once: documents that are no XML, cut or empty, and one without a marker group.
+  EXPECT_EQ(client.notifications, (std::vector<std::string>{RefusalText(FrameFault::NotWholeDocument),
+                                                            kDroppedDatagramText}));
   const testing::CapturedTrial trial = Captured();
   // The newest 250 frame numbers, 51 to 300.
   ASSERT_EQ(trial.frames, 250);
@@ -138,14 +205,10 @@ TEST_F(StreamCaptureTest, DatagramsWithoutAFrameAreDroppedNeverApplied) {
 // the trial keeps the pause as 100 missing samples, and frame 151 stays 1.5 s after frame 1.
 TEST_F(StreamCaptureTest, APauseOfTheStreamStaysInTheCapturedTrial) {
   LoopbackStreamServer server;
-  ASSERT_TRUE(server.Listening());
-  ASSERT_TRUE(Connect(server));
   std::vector<std::string> before, after;
   for (int32_t f = 1; f <= 50; ++f) before.push_back(BuildFrameDatagram(FrameDocument(f), f));
   for (int32_t f = 151; f <= 200; ++f) after.push_back(BuildFrameDatagram(FrameDocument(f), f));
-  ASSERT_TRUE(Replay(server, before, 100.0));
-  PumpUntil([] { return false; }, 850);  // the rest of the 1.01 s
-  ASSERT_TRUE(Replay(server, after, 100.0));
+  ASSERT_TRUE(StreamAroundAPause(server, before, after));
   ASSERT_EQ(Applied(), 100);
   const testing::CapturedTrial trial = Captured();
   ASSERT_EQ(trial.frames, 200);
@@ -160,14 +223,10 @@ TEST_F(StreamCaptureTest, APauseOfTheStreamStaysInTheCapturedTrial) {
 // a warning says after which frame of the trial how much time was dropped.
 TEST_F(StreamCaptureTest, APauseOfAStreamWithoutFrameNumbersIsSaidWhereTimeWasDropped) {
   LoopbackStreamServer server;
-  ASSERT_TRUE(server.Listening());
-  ASSERT_TRUE(Connect(server));
   std::vector<std::string> before, after;
   for (int32_t f = 1; f <= 50; ++f) before.push_back(UnnumberedDatagram(FrameDocument(f)));
   for (int32_t f = 151; f <= 200; ++f) after.push_back(UnnumberedDatagram(FrameDocument(f)));
-  ASSERT_TRUE(Replay(server, before, 100.0));
-  PumpUntil([] { return false; }, 850);
-  ASSERT_TRUE(Replay(server, after, 100.0));
+  ASSERT_TRUE(StreamAroundAPause(server, before, after));
   ASSERT_EQ(Applied(), 100);
   const testing::CapturedTrial trial = Captured();
   ASSERT_EQ(trial.frames, 100);
@@ -181,6 +240,30 @@ TEST_F(StreamCaptureTest, APauseOfAStreamWithoutFrameNumbersIsSaidWhereTimeWasDr
                                           "frames from 51 on come ([0-9.]+) s early\\.")))
       << warning;
   // The pause as the test made it (1 s, give or take the event loop's turns), less a frame period.
+  EXPECT_NEAR(std::stod(seconds[1]), 1.0, 0.1);
+  EXPECT_NEAR(std::stod(seconds[1]) - std::stod(seconds[2]), 0.01, 0.0051);
+}
+
+// A pause of the stream whose frame numbers go on from where they stopped: the trial follows the
+// numbers (no frame is missing), and a warning says after which frame how long no frame came.
+TEST_F(StreamCaptureTest, APauseTheFrameNumbersGoOnOverIsSaid) {
+  LoopbackStreamServer server;
+  std::vector<std::string> before, after;
+  for (int32_t f = 1; f <= 50; ++f) before.push_back(BuildFrameDatagram(FrameDocument(f), f));
+  for (int32_t f = 51; f <= 100; ++f) after.push_back(BuildFrameDatagram(FrameDocument(f), f));
+  ASSERT_TRUE(StreamAroundAPause(server, before, after));
+  ASSERT_EQ(Applied(), 100);
+  const testing::CapturedTrial trial = Captured();
+  ASSERT_EQ(trial.frames, 100);
+  for (int32_t f = 1; f <= 100; ++f) EXPECT_EQ(trial.x[static_cast<size_t>(f - 1)], static_cast<float>(f)) << f;
+  ASSERT_EQ(trial.warnings.size(), 1u);
+  std::smatch seconds;
+  ASSERT_TRUE(std::regex_match(trial.warnings[0], seconds,
+                               std::regex("Warning! No frame of the source came for ([0-9.]+) s after frame 50 of the "
+                                          "captured trial, though the source's frame numbers go on from it by 1: the "
+                                          "trial follows the numbers, and its frames from 51 on come ([0-9.]+) s "
+                                          "early\\.")))
+      << trial.warnings[0];
   EXPECT_NEAR(std::stod(seconds[1]), 1.0, 0.1);
   EXPECT_NEAR(std::stod(seconds[1]) - std::stod(seconds[2]), 0.01, 0.0051);
 }
@@ -207,8 +290,9 @@ TEST_F(StreamCaptureTest, FrameNumbersThatDoNotAdvanceLoseNoFrame) {
   };
   std::vector<int64_t> stray = run(1, 200);
   stray[99] = int64_t{1} << 31;
-  std::vector<int32_t> lateOrder;
+  std::vector<int32_t> lateOrder, firstPair;
   for (int32_t n = 1; n <= 100; ++n) lateOrder.push_back(n == 51 ? 52 : n == 52 ? 51 : n);
+  for (int32_t n = 1; n <= 100; ++n) firstPair.push_back(n == 1 ? 2 : n == 2 ? 1 : n);
   const std::vector<Case> cases = {
       {"the server starts again", join(run(1, 100), run(1, 100)), {},
        "Warning! The source's frame numbers went back (as when the source starts again) at 1 frame of the captured "
@@ -223,6 +307,7 @@ TEST_F(StreamCaptureTest, FrameNumbersThatDoNotAdvanceLoseNoFrame) {
       {"a 16-bit counter wraps", join(run(65486, 65535), run(0, 49)), {}, ""},
       {"a 32-bit counter wraps", join(run(4294967246, 4294967295), run(0, 49)), {}, ""},
       {"a datagram a little late", join(join(run(1, 50), {52, 51}), run(53, 100)), lateOrder, ""},
+      {"the first two frames out of order", join({2, 1}, run(3, 100)), firstPair, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -248,6 +333,192 @@ TEST_F(StreamCaptureTest, FrameNumbersThatDoNotAdvanceLoseNoFrame) {
       if (!trial.warnings.empty()) EXPECT_EQ(trial.warnings[0].rfind(c.warning, 0), 0u) << trial.warnings[0];
     }
     client.Disconnect();
+  }
+}
+
+// Only a whole, well-formed frame document is a frame. Between good frames the server sends frame
+// documents cut at many points inside the value, datagrams cut short or with bytes after their
+// end, frame numbers that are no numbers and marker values that are no numbers: none is applied
+// (the frames around each are, once each), the captured trial has a missing sample at each, and
+// each kind of fault is said once.
+TEST_F(StreamCaptureTest, OnlyWholeWellFormedFrameDocumentsAreFrames) {
+  LoopbackStreamServer server;
+  ASSERT_TRUE(server.Listening());
+  ASSERT_TRUE(Connect(server));
+  const std::string document = WideDocument(0);
+  std::vector<std::function<std::string(int32_t)>> faults;
+  for (size_t k = 1; k <= 16; ++k)  // the frame document cut inside the value
+    faults.push_back([k](int32_t f) {
+      const std::string whole = WideDocument(f);
+      return BuildFrameDatagram(whole.substr(0, whole.size() * k / 17), f);
+    });
+  for (size_t k = 1; k <= 6; ++k)  // the datagram cut short
+    faults.push_back([k](int32_t f) {
+      const std::string whole = BuildFrameDatagram(WideDocument(f), f);
+      return whole.substr(0, whole.size() * k / 7);
+    });
+  for (const std::string tail : {"x", "<acquire3d />", "\n</acquire3d>", "<!-- c --><x/>"})  // bytes after it
+    faults.push_back([tail](int32_t f) { return BuildFrameDatagram(WideDocument(f), f) + tail; });
+  faults.push_back([](int32_t f) {
+    const std::string one = BuildFrameDatagram(WideDocument(f), f);
+    return one + one;
+  });
+  for (const std::string number : {"abc", "", "12x", "-3", "4.5", "99999999999999999999", "0x10"})
+    faults.push_back([number](int32_t f) { return DatagramNumbered(WideDocument(f), number); });
+  for (const std::string value : {"abc", "1,5", "", "3x", "0.5.1", "1e", "--1"})
+    faults.push_back([value](int32_t f) { return BuildFrameDatagram(WideDocument(f, value), f); });
+  std::vector<std::string> datagrams;
+  std::vector<float> expected;
+  int32_t f = 1;
+  for (const auto& fault : faults) {
+    datagrams.push_back(BuildFrameDatagram(WideDocument(f), f));
+    expected.push_back(static_cast<float>(f++));
+    datagrams.push_back(fault(f++));
+    expected.push_back(kNotCaptured);
+  }
+  datagrams.push_back(BuildFrameDatagram(WideDocument(f), f));
+  expected.push_back(static_cast<float>(f));
+  ASSERT_TRUE(Replay(server, datagrams, 200.0));
+  EXPECT_EQ(Applied(), static_cast<int64_t>(faults.size() + 1));
+  const testing::CapturedTrial trial = Captured();
+  EXPECT_EQ(trial.x, expected);
+  {
+    const kw::workspace::LiveLockGuard live;
+    EXPECT_EQ(engine.CurrentTargets().records.size(), 5u);
+    EXPECT_EQ(client.DatagramsRefused(), static_cast<int64_t>(faults.size()));
+    EXPECT_EQ(client.DatagramsRefused(FrameFault::NotWholeDocument), 16);
+    EXPECT_EQ(client.DatagramsRefused(FrameFault::NotWholeDatagram), 11);
+    EXPECT_EQ(client.DatagramsRefused(FrameFault::BadFrameNumber), 7);
+    EXPECT_EQ(client.DatagramsRefused(FrameFault::BadValue), 7);
+    // Frame datagrams of the server's, their documents whole or not.
+    EXPECT_EQ(client.FramesArrived(), static_cast<int64_t>(datagrams.size() - 11 - 7));
+  }
+  // Each fault said once, in the order it first came.
+  EXPECT_EQ(client.notifications,
+            (std::vector<std::string>{RefusalText(FrameFault::NotWholeDocument), RefusalText(FrameFault::NotWholeDatagram),
+                                      RefusalText(FrameFault::BadFrameNumber), RefusalText(FrameFault::BadValue)}));
+}
+
+// A frame whose marker position is nan or inf is applied with that marker missing (in the live
+// records and in a captured trial, never 0), counted and said once.
+TEST_F(StreamCaptureTest, ANanPositionIsAMissingMarkerSaidOnce) {
+  LoopbackStreamServer server;
+  ASSERT_TRUE(server.Listening());
+  ASSERT_TRUE(Connect(server));
+  const std::vector<std::string> values = {"nan", "-nan", "inf", "-INF", "NaN", "1.#QNAN", "-1.#IND00", "1e39"};
+  std::vector<std::string> datagrams;
+  std::vector<float> expected;
+  int32_t f = 1;
+  for (const std::string& value : values) {
+    datagrams.push_back(BuildFrameDatagram(WideDocument(f), f));
+    expected.push_back(static_cast<float>(f++));
+    datagrams.push_back(BuildFrameDatagram(WideDocument(f, value), f));
+    expected.push_back(kNotCaptured);
+    ++f;
+  }
+  ASSERT_TRUE(Replay(server, datagrams, 200.0));
+  EXPECT_EQ(Applied(), static_cast<int64_t>(datagrams.size()));
+  {
+    const kw::workspace::LiveLockGuard live;
+    const std::vector<TargetDataV2>& records = engine.CurrentTargets().records;
+    ASSERT_EQ(records.size(), 5u);
+    for (const TargetDataV2& record : records) {
+      if (std::string(record.name) != "M") continue;
+      EXPECT_EQ(record.valid, 0);
+      EXPECT_EQ(record.x, kNotCaptured);
+      EXPECT_EQ(record.y, kNotCaptured);
+      EXPECT_EQ(record.z, kNotCaptured);
+    }
+    EXPECT_EQ(client.MarkersNotFinite(), static_cast<int64_t>(values.size()));
+    EXPECT_EQ(client.DatagramsRefused(), 0);
+    EXPECT_EQ(engine.StatusText(), kNotFiniteText);
+  }
+  const testing::CapturedTrial trial = Captured();
+  EXPECT_EQ(trial.x, expected);
+  EXPECT_EQ(client.notifications, std::vector<std::string>{kNotFiniteText});
+}
+
+// Frames come only from the server the program connected to: a second sender on the frame port,
+// frame for frame between the server's, is dropped, counted and said once, naming it.
+TEST_F(StreamCaptureTest, ASecondSenderOnTheFramePortIsDroppedAndSaidOnce) {
+  LoopbackStreamServer server;
+  ASSERT_TRUE(server.Listening());
+  ASSERT_TRUE(Connect(server));
+  ForeignSender other;
+  ASSERT_NE(other.Port(), 0);
+  ASSERT_TRUE(server.SendDatagram(BuildFrameDatagram(FrameDocument(1), 1)));
+  ASSERT_TRUE(PumpUntil([&] { return Applied() == 1; }));
+  for (int32_t f = 2; f <= 200; ++f) {
+    ASSERT_TRUE(other.Send(server.FramePort(), BuildFrameDatagram(FrameDocument(1000 + f), f)));
+    ASSERT_TRUE(server.SendDatagram(BuildFrameDatagram(FrameDocument(f), f)));
+    if (f % 20 == 0) PumpUntil([&] { return Applied() == f; }, 2000);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return Applied() == 200; }));
+  PumpUntil([] { return false; }, 100);
+  EXPECT_EQ(Applied(), 200);
+  const testing::CapturedTrial trial = Captured();
+  std::vector<float> expected;
+  for (int32_t f = 1; f <= 200; ++f) expected.push_back(static_cast<float>(f));
+  EXPECT_EQ(trial.x, expected);
+  EXPECT_EQ(client.ForeignDatagrams(), 199);
+  EXPECT_EQ(client.DatagramsRefused(), 0);
+  EXPECT_EQ(client.notifications,
+            std::vector<std::string>{FormatStdString(kForeignSenderText,
+                                                     ("127.0.0.1:" + std::to_string(other.Port())).c_str(),
+                                                     ("127.0.0.1:" + std::to_string(server.SenderPort())).c_str())});
+}
+
+// Frames the program could not read in time (the frame thread held while a burst fills the frame
+// socket's buffer) are said, with how many and when: those applied and those said lost are all
+// the server sent.
+TEST_F(StreamCaptureTest, FramesLostWhileTheProgramIsHeldAreSaid) {
+  LoopbackStreamServer server;
+  ASSERT_TRUE(server.Listening());
+  transport.frameSocketBuffer = 32768;
+  ASSERT_TRUE(Connect(server));
+  // A burst that comes while the frame thread is held, and frames after it (or none).
+  for (const int32_t after : {20, 0}) {
+    SCOPED_TRACE(after);
+    constexpr int32_t kBurst = 2000;
+    const int64_t appliedBefore = Applied();
+    const int64_t lostBefore = client.FramesLost();
+    std::vector<std::string> burst;
+    for (int32_t f = 1; f <= kBurst; ++f) burst.push_back(BuildFrameDatagram(FrameDocument(f), f));
+    const size_t sentBefore = server.DatagramsSent();
+    {
+      // The frame thread waits for the lock while the burst arrives (a send the system refuses
+      // under the burst is not counted as sent).
+      const kw::workspace::LiveLockGuard live;
+      server.StartReplay(burst, 0.0);
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (server.Replaying() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      server.StopReplay();
+    }
+    std::vector<std::string> more;
+    for (int32_t f = kBurst + 1; f <= kBurst + after; ++f) more.push_back(BuildFrameDatagram(FrameDocument(f), f));
+    ASSERT_TRUE(Replay(server, more, 200.0));
+    // Said with how many and when, on the status line too, within a second or two of the losses
+    // (at most once a second; the rest when the frames stop).
+    const std::regex lostLine("Warning! ([0-9]+) frames of the stream were lost (at|between) [0-9.]+ s.* "
+                              "\\(([0-9]+) in all since the connection\\): the program did not read them "
+                              "before the frame socket's buffer was full\\.");
+    const auto saidInAll = [&] {
+      const kw::workspace::LiveLockGuard live;
+      std::smatch said;
+      const std::string status = engine.StatusText();
+      return std::regex_match(status, said, lostLine) ? std::stoll(said[3]) : -1;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return saidInAll() == client.FramesLost(); }, 4000))
+        << engine.StatusText() << " (" << client.FramesLost() << " lost)";
+    const kw::workspace::LiveLockGuard live;
+    const int64_t applied = Applied() - appliedBefore;
+    const int64_t lost = client.FramesLost() - lostBefore;
+    ASSERT_LT(applied, kBurst) << "the burst fit the frame socket's buffer";
+    // What was applied and what is said lost are every frame sent.
+    EXPECT_EQ(applied + lost, static_cast<int64_t>(server.DatagramsSent() - sentBefore));
+    EXPECT_EQ(client.notifications.back(), engine.StatusText());
+    client.notifications.clear();
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
+#include <QTest>
 
 #include "commands/reports/make_line_graph.h"
 #include "core/processing_log.h"
@@ -251,3 +252,40 @@ TEST_F(GraphDialogTest, LinkModelButtonsOpenTheModelSignalDialogThroughItsSeam) 
 }
 
 }  // namespace
+
+// A title or label typed before the Row is chosen stays as typed (it goes with the graph on Done);
+// the edits the user has not typed into show those of the graph anchored there, or nothing.
+TEST_F(GraphDialogTest, ChoosingARowKeepsWhatTheUserTyped) {
+  auto anchored = std::make_unique<ReportGraph2D>();
+  anchored->page = 1;
+  anchored->row = 1;  // Row 2
+  anchored->title = "Knee";
+  anchored->yLabel = "deg";
+  objects->Add(std::move(anchored));
+
+  CEdit2DGraph dialog;
+  dialog.request.xType = "FRAME_NUMBERS";
+  dialog.request.xName = "TIME";
+  const int answer = kw::test::RunModal(dialog, [&] {
+    auto* title = kw::test::Find<QLineEdit>(dialog, "IDC_1065");
+    auto* yLabel = kw::test::Find<QLineEdit>(dialog, "IDC_1066");
+    auto* row = kw::test::Find<QComboBox>(dialog, "IDC_1113");
+    const auto choose = [row](int index) {
+      row->setCurrentIndex(index);
+      Q_EMIT row->activated(index);
+    };
+    QTest::keyClicks(title, "Stride");
+    choose(1);  // the graph "Knee" is anchored there
+    EXPECT_EQ(title->text(), "Stride");
+    EXPECT_EQ(yLabel->text(), "deg");
+    choose(2);  // nothing there
+    EXPECT_EQ(title->text(), "Stride");
+    EXPECT_EQ(yLabel->text(), "");
+    Set(dialog, "IDC_1107", "TARGET");
+    Set(dialog, "IDC_1109", "R_HEEL");
+    kw::test::Click(dialog, "IDC_1071");
+  });
+  ASSERT_EQ(answer, QDialog::Accepted) << (ui.boxes.empty() ? "" : ui.boxes.back().text);
+  EXPECT_EQ(dialog.request.title, "Stride");
+  EXPECT_EQ(dialog.request.row, 3);
+}

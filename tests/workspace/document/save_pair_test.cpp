@@ -481,3 +481,68 @@ TEST(WorkspaceSavePair, ASaveStoppedInItsCommitStallsNoOtherSaveOrOpen) {
   Reap(stopped);
   EXPECT_EQ(f.IndexedTrials(), kNewTrials);
 }
+
+// Two processes that read one state of the workspace and save their own changes at about the same
+// time: the check that the file is still the one read and the renames happen under the folder's
+// lock, so exactly one of them replaces it; the other is refused with the reason, and the pair on
+// disk is the first one's whole. Over a link, the index lies beside the file the link names.
+TEST(WorkspaceSavePair, OfTwoSavesOfOneReadStateOnlyTheFirstReplacesIt) {
+  StoredTrialClass storedTrials;
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "through a link" : "by its own name");
+    PairFixture f;
+    std::string saved = f.workspace;
+    if (linked) {
+      f.Trials(kOldTrials, kOldFrames);
+      ASSERT_TRUE(f.document->SaveWorkspaceFile(f.workspace));
+      fs::create_directory(f.temp.Path("links"));
+      saved = f.temp.Path("links/walks.kwo");
+      fs::create_symlink(f.workspace, saved);
+    }
+    std::mt19937 random(71);
+    std::uniform_int_distribution<long> offset(0, 3000);
+    for (int pair = 0; pair < 20; ++pair) {
+      SCOPED_TRACE(pair);
+      f.Trials(kOldTrials, kOldFrames);
+      ASSERT_TRUE(f.document->SaveWorkspaceFile(saved));
+      f.document->ClearWorkspace();
+      ASSERT_TRUE(f.document->OnOpenDocument(saved));
+      // Each child adds trials of its own to the state both read, then saves.
+      const auto saveWith = [&](int trials) {
+        const pid_t child = fork();
+        if (child == 0) {
+          for (int i = 0; i < trials; ++i) f.AddTrial("/data/more" + std::to_string(i) + ".c3d", kOldFrames);
+          const bool ok = f.document->SaveWorkspaceFile(saved, false);
+          const bool refused =
+              !ok && f.document->LastSaveFoundChange() &&
+              f.document->LastSaveError() == "Unable to write " + saved +
+                                                 ": it changed on disk after this workspace was read from it or "
+                                                 "saved to it (another program or run has saved it since); it was "
+                                                 "left as it is";
+          _exit(ok ? 0 : refused ? 1 : 2);
+        }
+        return child;
+      };
+      const pid_t first = saveWith(1);
+      std::this_thread::sleep_for(std::chrono::microseconds(offset(random)));
+      const pid_t second = saveWith(3);
+      const int a = Reap(first), b = Reap(second);
+      ASSERT_TRUE(WIFEXITED(a) && WIFEXITED(b));
+      const int statuses = WEXITSTATUS(a) * 10 + WEXITSTATUS(b);
+      EXPECT_TRUE(statuses == 1 || statuses == 10) << statuses;  // one saved (0), one refused (1)
+      const int winner = WEXITSTATUS(a) == 0 ? kOldTrials + 1 : kOldTrials + 3;
+      EXPECT_EQ(f.OpenedTrials(), winner);
+      {
+        // The index beside the file written describes it: the library lists the winner's trials.
+        f.document->ClearWorkspace();
+        g_pWorkspaceLibrary->workspaces.clear();
+        ASSERT_TRUE(g_pWorkspaceLibrary->LoadIndex(f.workspace + ".kwx"));
+        EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), winner);
+        f.document->ClearWorkspace();
+        g_pWorkspaceLibrary->workspaces.clear();
+      }
+      if (linked) EXPECT_FALSE(fs::exists(saved + ".kwx"));
+    }
+    EXPECT_TRUE(f.ui.boxes.empty()) << f.ui.boxes.front().text;
+  }
+}

@@ -180,15 +180,50 @@ TEST(WorkspaceLibrary, FileOpenedNormallyIsLeftAlone) {
   EXPECT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 2);
 }
 
-TEST_P(LibraryFlavour, MovedWorkspaceLeavesTheFileUnloadedSilently) {
-  LibraryFixture f(GetParam());
-  ASSERT_TRUE(g_pWorkspaceLibrary->LoadIndex(f.workspace + ".kwx"));
-  std::filesystem::rename(f.workspace, f.workspace + ".moved");
-  f.ui.boxes.clear();
-  ZIdCapDataFile* walk = g_pWorkspaceFileList->FindFile(f.Name("/data/walk01.c3d"));
-  ASSERT_NE(walk, nullptr);
-  EXPECT_FALSE(walk->m_DataLoaded);
-  EXPECT_TRUE(f.ui.boxes.empty());
+// A library workspace moved away, or replaced by another save, after its index was read: the first
+// read says so in one "Error!" naming the file, and no file of it is handed out, however often it
+// is asked for (also once the file is back), until its index is loaded again.
+TEST_P(LibraryFlavour, AWorkspaceMovedOrReplacedAfterItsIndexIsSaidOnceAndNothingIsRead) {
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced" : "moved");
+    LibraryFixture f(GetParam());
+    ASSERT_TRUE(g_pWorkspaceLibrary->LoadIndex(f.workspace + ".kwx"));
+    const std::string kept = f.workspace + ".kept";
+    std::filesystem::copy_file(f.workspace, kept);
+    if (replaced) {
+      // Another program saved it meanwhile: other bytes under the name.
+      std::ofstream(f.workspace, std::ios::binary | std::ios::app) << "another save";
+    } else {
+      std::filesystem::rename(f.workspace, f.workspace + ".moved");
+    }
+    f.ui.boxes.clear();
+    for (int ask = 0; ask < 3; ++ask) {
+      EXPECT_EQ(g_pWorkspaceFileList->FindFile(f.Name("/data/walk01.c3d")), nullptr);
+      EXPECT_EQ(g_pWorkspaceFileList->FindFile(f.Name("/data/walk02.c3d")), nullptr);
+      EXPECT_EQ(g_pDataTable->FindSignal(f.Name("GLOBAL"), "MEAN_KNEE", SignalTypes::METRIC, true, "Means"), nullptr);
+    }
+    ASSERT_EQ(f.ui.boxes.size(), 1u);
+    EXPECT_EQ(f.ui.boxes[0].text,
+              "Error! The library workspace " + f.workspace + " was not read: " +
+                  (replaced ? "it changed on disk after its index was read (another program or run has saved it since)"
+                            : "it cannot be opened (No such file or directory)") +
+                  "; none of its trials and signals is read from it until the library is loaded again.");
+    ZIdCapDataFile* walk = g_pWorkspaceFileList->FindFileNoLoad(f.Name("/data/walk01.c3d"));
+    ASSERT_NE(walk, nullptr);
+    EXPECT_FALSE(walk->m_DataLoaded);
+    // The file back as it was: read again once its index is.
+    std::filesystem::copy_file(kept, f.workspace, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(g_pWorkspaceFileList->FindFile(f.Name("/data/walk01.c3d")), nullptr);
+    EXPECT_EQ(f.ui.boxes.size(), 1u);
+    ASSERT_TRUE(g_pWorkspaceLibrary->LoadIndex(f.workspace + ".kwx"));
+    walk = g_pWorkspaceFileList->FindFile(f.Name("/data/walk01.c3d"));
+    ASSERT_NE(walk, nullptr);
+    EXPECT_TRUE(walk->m_DataLoaded);
+    const CRow* global = g_pDataTable->FindSignal(f.Name("GLOBAL"), "MEAN_KNEE", SignalTypes::METRIC, true, "Means");
+    ASSERT_NE(global, nullptr);
+    EXPECT_EQ(global->samples, f.globalSamples);
+    EXPECT_EQ(f.ui.boxes.size(), 1u);
+  }
 }
 
 TEST(WorkspaceLibrary, RawFlavourLibraryCopy) {
