@@ -127,6 +127,12 @@ std::optional<double> TypedNumber(const std::string& text, NumberPrecision preci
   return value;
 }
 
+std::optional<int32_t> TypedWholeNumber(const std::string& text, int32_t lowest) {
+  const std::optional<double> value = TypedNumber(text, NumberPrecision::kDouble, lowest);
+  if (!value || *value != std::floor(*value) || *value > std::numeric_limits<int32_t>::max()) return std::nullopt;
+  return static_cast<int32_t>(*value);
+}
+
 float DoubleToFloat(double value) {
   if (std::isnan(value)) return std::numeric_limits<float>::quiet_NaN();
   if (value > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();

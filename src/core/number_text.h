@@ -45,6 +45,10 @@ NumberReading ReadNumberIn(const std::string& text, NumberPrecision precision, d
 std::optional<double> TypedNumber(const std::string& text, NumberPrecision precision,
                                   double lowest = -std::numeric_limits<double>::infinity(),
                                   bool lowestIncluded = true);
+// A whole number typed into an edit (a frame, a count): TypedNumber's value when it is whole, not
+// below lowest and an int32 holds it; nothing for any other text ("1.5", "1,5", "12abc", "0x10").
+std::optional<int32_t> TypedWholeNumber(const std::string& text,
+                                        int32_t lowest = std::numeric_limits<int32_t>::min());
 
 // Appends value with `decimals` digits after the point (0 to 17; none and no point for 0),
 // exactly as printf("%.*f", decimals, value) in the C locale writes it: correctly rounded from

@@ -1,7 +1,6 @@
 #include "dialogs/segment_assignment_editors.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <tuple>
@@ -135,10 +134,10 @@ std::string OneAssignmentEditor::Accept() {
   int start = 0, end = 0;
   for (const auto& [name, text, value] : {std::tuple{"Start Frame", TrimmedBlanks(startText), &start},
                                           std::tuple{"End Frame", endOfFile ? std::string("0") : endTrimmed, &end}}) {
-    const std::optional<double> number = kw::core::TypedNumber(text, kw::core::NumberPrecision::kDouble);
-    if (!number || *number != std::floor(*number) || std::fabs(*number) > 2147483647.0)
+    const std::optional<int32_t> number = kw::core::TypedWholeNumber(text);
+    if (!number)
       return std::string(name) + " holds \"" + text + "\", which is not a whole frame number; nothing was changed.";
-    *value = static_cast<int>(*number);
+    *value = *number;
   }
   values.segment = segment.text;
   values.startFrame = std::max(start, 1);

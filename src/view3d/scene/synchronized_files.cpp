@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include <cmath>
 
 #include <cstdlib>
 
@@ -112,15 +111,14 @@ bool ModifySynchronizedValue(std::vector<SynchronizedFile>& list, int32_t index,
   SynchronizedFile& entry = list[static_cast<size_t>(index)];
   // An offset is a plain decimal number a float holds, a start frame a whole number: any other text
   // changes nothing.
-  if (item <= 4) {
+  if (item <= 3) {
     const std::optional<double> number = kw::core::TypedNumber(text, kw::core::NumberPrecision::kSingle);
     if (!number) return false;
-    if (item <= 3) {
-      entry.offset[item - 1] = static_cast<float>(*number);
-    } else {
-      if (*number != std::floor(*number) || std::fabs(*number) > 2147483647.0) return false;
-      entry.startFrame = static_cast<int32_t>(*number);
-    }
+    entry.offset[item - 1] = static_cast<float>(*number);
+  } else if (item == 4) {
+    const std::optional<int32_t> number = kw::core::TypedWholeNumber(text);
+    if (!number) return false;
+    entry.startFrame = *number;
   } else {
     entry.colour = ParseSyncColour(text);
   }

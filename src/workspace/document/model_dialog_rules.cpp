@@ -1,6 +1,5 @@
 #include "workspace/document/model_dialog_rules.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -62,10 +61,9 @@ std::string ApplyCalibrationInterval(IWorkspaceLinkModel& model, const std::stri
       files != nullptr && files->GetActiveFile() != nullptr ? files->activeCalibrationFile : nullptr;
   // A frame is a whole number of 1 or more: a decimal comma, a word or a hexadecimal number sets neither frame.
   const auto frame = [](const std::string& text, int& value) {
-    const std::optional<double> number = kw::core::TypedNumber(text, kw::core::NumberPrecision::kDouble, 1.0);
-    if (!number || *number != std::floor(*number) || *number > 2147483647.0) return false;
-    value = static_cast<int>(*number);
-    return true;
+    const std::optional<int32_t> number = kw::core::TypedWholeNumber(text, 1);
+    if (number) value = *number;
+    return number.has_value();
   };
   if (startText.empty()) return "Program requires a start frame to continue";
   int start = 0, end = 0;
