@@ -1,6 +1,7 @@
 #include "app/batch_run.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -30,7 +31,17 @@ namespace kw::app {
 
 namespace {
 
+// Where the run's lines go: the standard output, or a session's own printer.
+BatchLinePrinter& LinePrinter() {
+  static BatchLinePrinter printer;
+  return printer;
+}
+
 void PrintLine(const std::string& text) {
+  if (const BatchLinePrinter& printer = LinePrinter()) {
+    printer(text);
+    return;
+  }
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
@@ -317,75 +328,139 @@ int BatchExitStatus(bool inputsRead, int errorLines, int unansweredPrompts) {
   return errorLines > 0 || unansweredPrompts > 0 ? kBatchLoggedErrors : kBatchSucceeded;
 }
 
-int RunBatch(int argc, char** argv, bool workspaceToExit) {
+// What a batch run installs while it lives, and the headless session its scripts run in; each
+// is taken back in the reverse order (the session ends while the run's user interface is in place).
+struct BatchSession::Parts {
+  struct PrinterScope {
+    explicit PrinterScope(BatchLinePrinter print) : previous(std::exchange(LinePrinter(), std::move(print))) {}
+    ~PrinterScope() { LinePrinter() = std::move(previous); }
+    BatchLinePrinter previous;
+  };
+  struct UserInterfaceScope {
+    explicit UserInterfaceScope(kw::platform::IUserInterface* ui) : previous(kw::platform::SetUserInterface(ui)) {}
+    ~UserInterfaceScope() { kw::platform::SetUserInterface(previous); }
+    kw::platform::IUserInterface* previous;
+  };
+  struct InteractionScope {
+    explicit InteractionScope(kw::pipeline::IPipelineInteraction* interaction)
+        : previous(kw::pipeline::SetPipelineInteraction(interaction)) {
+      // A library index that is not trusted is rebuilt for the run only: the run writes no index.
+      g_bWriteRebuiltIndexes = false;
+    }
+    ~InteractionScope() {
+      kw::pipeline::SetPipelineInteraction(previous);
+      g_bWriteRebuiltIndexes = true;
+    }
+    kw::pipeline::IPipelineInteraction* previous;
+  };
+
+  explicit Parts(BatchLinePrinter print)
+      : printer(std::move(print)),
+        prompts(output),
+        ui(prompts),
+        uiScope(&ui),
+        dialogs(prompts),
+        session(dialogs, kw::platform::ExecutableFolder()),
+        interaction(prompts),
+        interactionScope(&interaction),
+        questions(prompts) {}
+
+  PrinterScope printer;
+  BatchOutput output;
+  BatchPrompts prompts;
+  BatchUserInterface ui;
+  UserInterfaceScope uiScope;
+  BatchDocumentDialogs dialogs;
+  HeadlessSession session;
+  BatchPipelineInteraction interaction;
+  InteractionScope interactionScope;
+  BatchQuestions questions;
+};
+
+BatchSession::BatchSession(BatchLinePrinter print) {
   // Settings are read, never written: the user's settings file stays as it was, also when many
   // runs go at once.
   kw::core::SetSettingsPersisted(false);
   CreateTextCatalogue();  // the messages of the command line's checks
-  BatchOutput output;
-  BatchPrompts prompts(output);
-  BatchUserInterface ui(prompts);
-  kw::platform::IUserInterface* previousUi = kw::platform::SetUserInterface(&ui);
+  parts_ = std::make_unique<Parts>(std::move(print));
+}
+
+BatchSession::~BatchSession() {
+  if (parts_ != nullptr && workspaceToExit_) parts_->session.LeaveWorkspaceToExit();
+  parts_.reset();
+  kw::core::SetSettingsPersisted(true);
+}
+
+void BatchSession::LeaveWorkspaceToExit() { workspaceToExit_ = true; }
+
+HeadlessSession& BatchSession::Session() { return parts_->session; }
+
+bool BatchSession::OpenFiles(const std::vector<std::string>& files) {
+  // What the models of a workspace read report (frames without a pose) opens the run's log.
+  CProcessingLog opening;
+  bool inputsRead = false;
+  {
+    const BatchOutput::Scope printed(parts_->output, opening);
+    const kw::models::NoticeLogScope notices(opening);
+    inputsRead = parts_->session.OpenFiles(files) == static_cast<int>(files.size());
+  }
+  openingErrors_ += opening.ErrorLineCount();
+  if (!inputsRead) PrintLine("\tError! Batch run: not every file named could be read.");
+  if (trial_.empty() && !files.empty()) trial_ = files.front();
+  return inputsRead;
+}
+
+int BatchSession::RunScript(const std::string& script) {
+  const int promptsBefore = parts_->prompts.count;
+  int errors = openingErrors_;
+  openingErrors_ = 0;
+  if (parts_->session.LoadScript(script) == 0) {
+    PrintLine("\tError! Batch run: the script " + script + " holds no command; nothing was run.");
+    return kBatchUnreadable;
+  }
+  ReportUnknownCommands(script, parts_->output);
+  // The run's trial is the first file named: its name and folder name the outputs.
+  CCommandProperties trial;
+  if (!trial_.empty()) {
+    kw::pipeline::AddTrialParameters(trial, trial_);
+    SelectRunTrial(trial_);
+  }
+  CProcessingLog log;
+  {
+    const BatchOutput::Scope printed(parts_->output, log);
+    // The script is one of the files the run reads: no output replaces it.
+    const kw::pipeline::ScriptRunGuard reading(script);
+    parts_->session.RunLoadedScript(&trial, log);
+  }
+  // Every "Error!" line gives 1: those of the commands, and those the library, the readers and the
+  // plug-ins said in their messages, before, during or after the script.
+  const int outside = parts_->output.ErrorLinesOutside();
+  errors += log.ErrorLineCount() + outside - outsideCounted_;
+  outsideCounted_ = outside;
+  return BatchExitStatus(true, errors, parts_->prompts.count - promptsBefore);
+}
+
+int RunBatch(int argc, char** argv, bool workspaceToExit) {
+  CreateTextCatalogue();  // the messages of the command line's checks
   const std::vector<std::string> args(argv, argv + argc);
   const CommandLine line = ParseCommandLine(args);
-  int status = kBatchUnreadable;
-  if (!line.errors.empty()) {
-    for (const std::string& error : line.errors) PrintLine(error);
-    PrintLine("\tError! Batch run: no script was named after -s (kestrova file... -s script --batch).");
-  } else if (line.script.empty()) {
-    PrintLine("\tError! Batch run: no script was named (kestrova file... -s script --batch).");
-  } else if (!Readable(line.script)) {
-    PrintLine("\tError! Batch run: the script " + line.script + " cannot be read.");
-  } else {
-    BatchDocumentDialogs dialogs(prompts);
-    HeadlessSession session(dialogs, kw::platform::ExecutableFolder());
-    // A library index that is not trusted is rebuilt for the run only: the run writes no index.
-    g_bWriteRebuiltIndexes = false;
-    BatchPipelineInteraction interaction(prompts);
-    kw::pipeline::IPipelineInteraction* previous = kw::pipeline::SetPipelineInteraction(&interaction);
-    {
-      const BatchQuestions questions(prompts);
-      // What the models of a workspace read report (frames without a pose) opens the run's log.
-      CProcessingLog opening;
-      int errors = 0;
-      bool inputsRead = false;
-      {
-        const BatchOutput::Scope printed(output, opening);
-        const kw::models::NoticeLogScope notices(opening);
-        inputsRead = session.OpenFiles(line.files) == static_cast<int>(line.files.size());
-      }
-      errors += opening.ErrorLineCount();
-      if (!inputsRead) PrintLine("\tError! Batch run: not every file named could be read.");
-      if (inputsRead && session.LoadScript(line.script) == 0) {
-        PrintLine("\tError! Batch run: the script " + line.script + " holds no command; nothing was run.");
-      } else if (inputsRead) {
-        ReportUnknownCommands(line.script, output);
-        // The run's trial is the first file named: its name and folder name the outputs.
-        CCommandProperties trial;
-        if (!line.files.empty()) {
-          kw::pipeline::AddTrialParameters(trial, line.files.front());
-          SelectRunTrial(line.files.front());
-        }
-        CProcessingLog log;
-        {
-          const BatchOutput::Scope printed(output, log);
-          // The script is one of the files the run reads: no output replaces it.
-          const kw::pipeline::ScriptRunGuard reading(line.script);
-          session.RunLoadedScript(&trial, log);
-        }
-        // Every "Error!" line gives 1: those of the commands, and those the library, the readers
-        // and the plug-ins said in their messages, before, during or after the script.
-        errors += log.ErrorLineCount() + output.ErrorLinesOutside();
-        status = BatchExitStatus(true, errors, prompts.count);
-      }
+  if (!line.errors.empty() || line.script.empty() || !Readable(line.script)) {
+    kw::core::SetSettingsPersisted(false);
+    if (!line.errors.empty()) {
+      for (const std::string& error : line.errors) PrintLine(error);
+      PrintLine("\tError! Batch run: no script was named after -s (kestrova file... -s script --batch).");
+    } else if (line.script.empty()) {
+      PrintLine("\tError! Batch run: no script was named (kestrova file... -s script --batch).");
+    } else {
+      PrintLine("\tError! Batch run: the script " + line.script + " cannot be read.");
     }
-    if (workspaceToExit) session.LeaveWorkspaceToExit();
-    kw::pipeline::SetPipelineInteraction(previous);
-    g_bWriteRebuiltIndexes = true;
+    kw::core::SetSettingsPersisted(true);
+    return kBatchUnreadable;
   }
-  kw::platform::SetUserInterface(previousUi);
-  kw::core::SetSettingsPersisted(true);
-  return status;
+  BatchSession run;
+  if (workspaceToExit) run.LeaveWorkspaceToExit();
+  if (!run.OpenFiles(line.files)) return kBatchUnreadable;
+  return run.RunScript(line.script);
 }
 
 }  // namespace kw::app

@@ -8,6 +8,7 @@
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_signals.h"
 #include "pipeline/output_paths.h"
+#include "pipeline/parameter_numbers.h"
 
 using kw::pipeline::EqualsNoCase;
 using kw::pipeline::RunObserver;
@@ -199,7 +200,9 @@ void CPipeline::RunCommand(CProcessingLog& log, unsigned index, bool halt) {
   }
   log.AddString(command->GetScriptText(), LOG_COMMAND_TEXT);
   if (RealTime) {
-    command->PrepareRealTime();
+    // A pass takes only the numbers its parameters' rules take (expressions are the command's).
+    if (kw::pipeline::NumberParametersAccepted(*command, log, !command->ChecksOwnNumbers, false))
+      command->PrepareRealTime();
   } else {
     if (RecordParameterValues) RunObserver().AddCommandRow(name);
     ++executing_;

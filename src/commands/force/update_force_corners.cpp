@@ -33,6 +33,17 @@ bool SetLocations(const IWorkspaceLinkModel& model, const std::array<std::string
     }
     corners[k] = location;
   }
+  // Four equal or collinear corners span no plane: a platform or surface of them carries no force.
+  float plane[4][3];
+  for (size_t k = 0; k < 4; ++k)
+    for (size_t c = 0; c < 3; ++c) plane[k][c] = corners[k][c];
+  if (!kw::force::CornersSpanAPlane(plane)) {
+    log.AddString("\tError! The landmarks " + set[0] + ", " + set[1] + ", " + set[2] + " and " + set[3] +
+                      " span no plane (they are at one place or on one line); the corners of " + object +
+                      " were left unchanged",
+                  LOG_ERROR);
+    return false;
+  }
   return true;
 }
 

@@ -150,6 +150,12 @@ CCommandSignalGCVSPL::CCommandSignalGCVSPL() {
   AddParameter("FILL_GAPS", PARAM_TEXT, "FALSE", true);
   usesErrorVariance = perComponent = usesSplineOrder = usesMaximumGap = usesOptimizationMode = true;
   usesDerivativeOrder = true;
+  // Numbers or expressions of each file; the command says when one is outside what it takes.
+  DescribeNumber("NUM_SPLINE_ORDER", kw::pipeline::WholeNumber().AtLeast(1).AtMost(4).OrExpression().RangeByCommand());
+  DescribeNumber("ERROR_VARIANCE", kw::pipeline::RealNumber().AtLeast(0).OrExpression().RangeByCommand());
+  DescribeNumber("OPTIMIZATION_MODE", kw::pipeline::WholeNumber().AtLeast(1).AtMost(3).OrExpression().RangeByCommand());
+  DescribeNumber("DERIVATIVE_ORDER", kw::pipeline::WholeNumber().AtLeast(0).OrExpression().RangeByCommand());
+  DescribeNumber("MAX_GAP", kw::pipeline::WholeNumber().AtLeast(0).OrExpression().EmptyAllowed());
 }
 
 std::unique_ptr<CCommandBase> CCommandSignalGCVSPL::CreateInstance() const {
@@ -224,6 +230,9 @@ CCommandSignalOnePassFilter::CCommandSignalOnePassFilter() {
   AddParameter("NUM_REFLECTED_FRAMES", PARAM_TEXT, "", true);
   AddParameter("NUM_BUFFERED_FRAMES", PARAM_TEXT, "", true);
   usesCutoffFrequency = perComponent = usesReflectedFrames = usesBufferedFrames = true;
+  DescribeNumber("CUTOFF_FREQUENCY", kw::pipeline::RealNumber().Above(0).OrExpression().List().RangeByCommand());
+  DescribeNumber("NUM_REFLECTED_FRAMES", kw::pipeline::WholeNumber().AtLeast(0).OrExpression().RangeByCommand());
+  DescribeNumber("NUM_BUFFERED_FRAMES", kw::pipeline::WholeNumber().AtLeast(0).OrExpression().RangeByCommand());
 }
 
 std::unique_ptr<CCommandBase> CCommandSignalOnePassFilter::CreateInstance() const {

@@ -81,6 +81,28 @@ TEST_F(UpdateForceCornersTest, ALandmarkWithoutALocationRefusesItsPlate) {
   EXPECT_NEAR(FirstX(file->m_ForceItems.items[1]), 0.5f, 1e-6f);
 }
 
+// Four landmarks at one place or on one line give a plate that carries no force: its corners stay,
+// an error names them, and a file none of whose corners changed is neither rewritten nor saved.
+TEST_F(UpdateForceCornersTest, LandmarksThatSpanNoPlaneRefuseTheirPlate) {
+  landmarks->landmarks.push_back({"SAME", {0.2f, 0.3f, 0.0f}});
+  landmarks->landmarks.push_back({"LINE1", {0.0f, 0.0f, 0.0f}});
+  landmarks->landmarks.push_back({"LINE2", {0.2f, 0.1f, 0.0f}});
+  landmarks->landmarks.push_back({"LINE3", {0.4f, 0.2f, 0.0f}});
+  landmarks->landmarks.push_back({"LINE4", {0.6f, 0.3f, 0.0f}});
+  C3DFile* file = AddTrial("walk.c3d", 2);
+  const std::vector<uint8_t> parameters = file->ParameterBytes();
+  for (const char* set : {"/CORNER_LANDMARK_1=SAME\n/CORNER_LANDMARK_2=SAME\n/CORNER_LANDMARK_3=SAME\n/CORNER_LANDMARK_4=SAME\n",
+                          "/CORNER_LANDMARK_1=LINE1\n/CORNER_LANDMARK_2=LINE2\n/CORNER_LANDMARK_3=LINE3\n/CORNER_LANDMARK_4=LINE4\n"}) {
+    log.entries.clear();
+    Run("Update_Force_Corners\n/CALIBRATION_FILE=" + calibration->GetFileName() +
+        "\n/MOTION_FILE_NAMES=*walk*\n/FORCE_OBJECT_NAMES=FP1\n" + set + ";\n");
+    EXPECT_TRUE(ErrorWith("span no plane (they are at one place or on one line); the corners of FP1 were left unchanged"))
+        << LogText();
+    EXPECT_FALSE(Logged("\t\tInfo : Updated FP1 Corners using Landmarks :"));
+    EXPECT_EQ(file->ParameterBytes(), parameters);
+  }
+}
+
 TEST_F(UpdateForceCornersTest, RefusalsBeforeAnyFileChanges) {
   C3DFile* file = AddTrial("walk.c3d", 1);
   const float before = FirstX(file->m_ForceItems.items[0]);

@@ -153,23 +153,24 @@ TEST_F(RangeFilterTest, PerFileValuesAndTheirChecks) {
       {"Butterworth_Filter_Onepass", "/CUTOFF_FREQUENCY=6\n/NUM_REFLECTED_FRAMES=2\n",
        "\t\tError! Processing aborted because Command Parameter NUM_BUFFERED_FRAMES was empty"},
       {"Butterworth_Filter_Onepass", "/CUTOFF_FREQUENCY=0\n/NUM_REFLECTED_FRAMES=2\n/NUM_BUFFERED_FRAMES=2\n",
-       "\tError! CUTOFF_FREQUENCY = 0.000000, but it must be greater than 0"},
+       "\tError! CUTOFF_FREQUENCY holds \"0\", which is not above 0; the command was not run."},
       {"Butterworth_Filter_Onepass",
        "/CUTOFF_FREQUENCY=60\n/NUM_REFLECTED_FRAMES=2\n/NUM_BUFFERED_FRAMES=2\n",
        "\tWarning! Could not Filter between time= 0.000000 and 0.290000"},
-      // An expression without a number skips the file instead of keeping an earlier value.
+      // An expression without a number in any file is refused before anything is filtered.
       {"Butterworth_Filter_Onepass",
        "/CUTOFF_FREQUENCY=METRIC::ORIGINAL::NONE\n/NUM_REFLECTED_FRAMES=2\n"
        "/NUM_BUFFERED_FRAMES=2\n",
-       "\tError! CUTOFF_FREQUENCY = METRIC::ORIGINAL::NONE gives no number for this file; the file is "
-       "skipped"},
+       "\tError! CUTOFF_FREQUENCY holds \"METRIC::ORIGINAL::NONE\", which gives no number for the files selected; the "
+       "command was not run."},
       {"GCVSPL", "/NUM_SPLINE_ORDER=5\n",
-       "\tError! Num_Spline_Order = 5, but the order must be greater than 0 and less than 5"},
+       "\tError! NUM_SPLINE_ORDER holds \"5\", which is above 4; the command was not run."},
       {"GCVSPL", "/OPTIMIZATION_MODE=4\n",
-       "\tError! Optimization_Mode = 4, but the mode must be greater than 0 and less than 4"},
+       "\tError! OPTIMIZATION_MODE holds \"4\", which is above 3; the command was not run."},
       {"GCVSPL", "/DERIVATIVE_ORDER=3\n",
        "\tError! Derivative_Order = 3, but the order must be from 0 to the spline order 2"},
-      {"GCVSPL", "/ERROR_VARIANCE=-1\n", "\tError! Processing aborted because Variance = -1.000000 is < 0"},
+      {"GCVSPL", "/ERROR_VARIANCE=-1\n",
+       "\tError! ERROR_VARIANCE holds \"-1\", which is below 0; the command was not run."},
   };
   for (const Case& c : cases) {
     log.entries.clear();
