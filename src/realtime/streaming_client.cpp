@@ -228,10 +228,14 @@ double CStreamingClient::SecondsSinceConnect() const {
 
 void CStreamingClient::ConnectionEnded(std::string reason) {
   // The reason is a copy: Disconnect empties the reader that may have given it.
+  EndConnection("The streaming server connection has been closed: " + reason + ".");
+}
+
+void CStreamingClient::EndConnection(const std::string& said) {
   const bool wasConnected = connected_;
   Disconnect();
   if (!wasConnected) return;
-  Notify("The streaming server connection has been closed: " + reason + ".");
+  Notify(said);
   if (connectionLost) connectionLost();
 }
 
@@ -328,8 +332,13 @@ void CStreamingClient::OnTcpMessage(const std::string& text) {
         // A new frame socket: its sender is the one of its first frame, its drops counted anew.
         senderKnown_ = false;
         socketDropsSeen_ = 0;
-        if (!transport_->OpenUdp(address_, element.port))
-          Notify("Kestrova could not open the frame socket on UDP port " + std::to_string(element.port) + ".");
+        if (!transport_->OpenUdp(address_, element.port)) {
+          // Without its frame socket the connection brings nothing: it ends, saying why.
+          const std::string reason = transport_->UdpError();
+          EndConnection(FormatStdString(kFrameSocketFailedText, static_cast<unsigned>(element.port),
+                                        reason.empty() ? "" : (": " + reason).c_str()));
+          return;
+        }
         break;
       case ControlElement::SystemsGet:
         Send(SystemsAnswerText());

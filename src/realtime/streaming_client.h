@@ -122,6 +122,8 @@ class CStreamingClient : public IStreamTransportEvents {
   std::function<void(const std::string&)> notify;
   std::vector<std::string> notifications;
   static constexpr size_t kNotificationsKept = 100;
+  // Says the text: kept, and handed to notify.
+  void Notify(const std::string& text);
   // Called after the connection ended by itself (a protocol error, a stall or the server closing).
   std::function<void()> connectionLost;
   // Called each time a frame becomes pending (the engine may take it at once).
@@ -154,7 +156,6 @@ class CStreamingClient : public IStreamTransportEvents {
 
  private:
   void OnTcpMessage(const std::string& text);
-  void Notify(const std::string& text);
   // A warning about the stream: notified, and handed to streamWarning.
   void Warn(const std::string& text);
   // A datagram refused for the fault: counted, the first of its fault in a connection said.
@@ -170,6 +171,8 @@ class CStreamingClient : public IStreamTransportEvents {
   double DatagramSeconds(const DatagramOrigin& origin) const;
   // Ends the connection the server broke; one notification.
   void ConnectionEnded(std::string reason);
+  // Ends the connection, saying the text (once, when it was connected).
+  void EndConnection(const std::string& said);
   // The stall timer runs while part of a message waits; it starts again when a message completes.
   void UpdateStallTimer(bool messageCompleted);
   void Send(const std::string& text);
@@ -244,6 +247,11 @@ CStreamingClient* SetStreamingClient(CStreamingClient* client);
 inline constexpr const char* kInvalidServerText = "KSXServer IP address and/or pipeline script is invalid.";
 inline constexpr const char* kNoSocketLibraryText = "Kestrova could not initialize socket library.";
 inline constexpr const char* kMissingPortText = "KSXServer connect message missing UDP broadcast port.";
+// The frame socket could not be opened on the port ("%u"), with the system's reason (": " and
+// the reason, or nothing): the connection ends.
+inline constexpr const char* kFrameSocketFailedText =
+    "Error! Kestrova could not open the frame socket on UDP port %u%s. No frame of the streaming server can "
+    "arrive: the connection is closed.";
 // The first datagram of a connection that gave no frame for want of a TARGET group (said once a
 // connection, as the first of each other fault is, in the words of RefusalText).
 inline constexpr const char* kDroppedDatagramText =

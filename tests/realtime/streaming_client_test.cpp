@@ -57,20 +57,21 @@ TEST_F(StreamingClientTest, AMissingOrOutOfRangePortIsSaidOnce) {
   EXPECT_EQ(client.notifications, std::vector<std::string>{kMissingPortText});
   EXPECT_TRUE(transport.udpOpens.empty());
   EXPECT_TRUE(client.IsConnected());
-  // A frame socket that cannot be bound is said too; the connection stays.
+  // A frame socket that cannot be opened is said with the system's reason, and the connection
+  // ends: no frame could come. The elements after it are not taken.
   transport.acceptUdp = false;
-  transport.DeliverMessage(ConnectElement("9"));
-  EXPECT_EQ(client.notifications.size(), 2u);
-  EXPECT_TRUE(client.IsConnected());
-  // A server that keeps asking for it is said every time, but only the newest lines are kept.
+  transport.udpError = "Address already in use";
   std::string many = "<acquire3d>";
   for (int k = 0; k < 250; ++k) many += "<connect broadcastport=\"" + std::to_string(1000 + k) + "\" />";
-  int said = 0;
-  client.notify = [&said](const std::string&) { ++said; };
-  transport.DeliverMessage(many + "</acquire3d>");
-  EXPECT_EQ(said, 250);
-  ASSERT_EQ(client.notifications.size(), CStreamingClient::kNotificationsKept);
-  EXPECT_NE(client.notifications.back().find("1249"), std::string::npos);
+  transport.DeliverMessage(many + "<systemsget /></acquire3d>");
+  EXPECT_FALSE(client.IsConnected());
+  EXPECT_EQ(lost, 1);
+  EXPECT_EQ(transport.udpOpens.size(), 1u);
+  EXPECT_EQ(client.notifications,
+            (std::vector<std::string>{kMissingPortText,
+                                      "Error! Kestrova could not open the frame socket on UDP port 1000: Address already "
+                                      "in use. No frame of the streaming server can arrive: the connection is closed."}));
+  EXPECT_EQ(transport.SentMessages(), std::vector<std::string>{ConnectMessageText()});
 }
 
 TEST_F(StreamingClientTest, TheFirstPendingFrameWins) {

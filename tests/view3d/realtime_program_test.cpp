@@ -16,10 +16,18 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/document_adapter.h"
@@ -28,6 +36,7 @@
 #include "app/main_menu.h"
 #include "app/mode_tab_bar.h"
 #include "core/processing_log.h"
+#include "core/settings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
@@ -211,6 +220,102 @@ TEST_F(RealTimeProgramTest, TheStreamIsAppliedFrameByFrameAndDrawnInTheLiveScene
   EXPECT_TRUE(QTest::qWaitFor([&] { return Applied(*frame) == applied + 1; }, 3000));
   ASSERT_TRUE(StreamABurst(*frame, server, 20)) << Applied(*frame) - applied << " frames applied after the mode's return";
   frame->StreamingClient()->Disconnect();
+}
+
+// A UDP socket bound to the IPv4 address and port (0: any), or -1.
+int BoundDatagramSocket(const char* address, uint16_t port) {
+  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in where{};
+  where.sin_family = AF_INET;
+  where.sin_port = htons(port);
+  inet_pton(AF_INET, address, &where.sin_addr);
+  if (fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&where), sizeof where) == 0) return fd;
+  if (fd >= 0) close(fd);
+  return -1;
+}
+
+// A streaming server on another computer: the server window connects to the address of the
+// setting StreamServerAddress, and the server sends its frames to the program's address as the
+// control connection shows it (a server at 127.0.0.2 is connected from 127.0.0.1). A server that
+// sends them to its own address (as one on this computer does) and one over IPv6 stream too, and
+// another sender on the frame port is still refused.
+TEST_F(RealTimeProgramTest, AServerOnAnotherComputerStreamsToTheProgram) {
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  CMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  kw::realtime::CStreamingClient* client = frame->StreamingClient();
+  const struct Case {
+    const char* name;
+    const char* address;
+    bool framesToClient;
+  } cases[] = {{"another computer", "127.0.0.2", true},
+               {"this computer, frames to its own address", "127.0.0.2", false},
+               {"another computer over IPv6", "::1", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WriteProfileStdString(kw::realtime::ui::kServerAddressSection, kw::realtime::ui::kServerAddressKey,
+                                      c.address));
+    kw::realtime::testing::LoopbackStreamServer server({c.address, c.framesToClient});
+    if (!server.Listening()) GTEST_SKIP() << "no loopback address " << c.address << " here";
+    ASSERT_TRUE(ConnectTheStream(*frame, server));
+    EXPECT_EQ(client->ServerAddress(), c.address);
+    EXPECT_TRUE(StreamABurst(*frame, server, 20)) << client->FramesArrived() << " frames arrived";
+    if (std::strchr(c.address, ':') == nullptr) {
+      // A sender at another address is refused.
+      const int other = BoundDatagramSocket("127.0.0.3", 0);
+      ASSERT_GE(other, 0);
+      sockaddr_in to{};
+      to.sin_family = AF_INET;
+      to.sin_port = htons(server.FramePort());
+      inet_pton(AF_INET, c.framesToClient ? "127.0.0.1" : c.address, &to.sin_addr);
+      const std::string datagram =
+          kw::realtime::BuildFrameDatagram(kw::realtime::BuildLabDocument(Markers(99)), 99);
+      ASSERT_EQ(sendto(other, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to),
+                static_cast<ssize_t>(datagram.size()));
+      close(other);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return client->ForeignDatagrams() == 1; }, 3000));
+    }
+    frame->ServerStreamWindow()->ConnectButton()->click();
+    EXPECT_FALSE(client->IsConnected());
+  }
+}
+
+// The frame port the server names held by another program: said, naming the port and the
+// system's reason, and the connection ends (no frame could come); an address in the setting that
+// is no IP address is said, and nothing is connected.
+TEST_F(RealTimeProgramTest, AFrameSocketThatCannotBeOpenedIsSaid) {
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  CMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  kw::realtime::CStreamingClient* client = frame->StreamingClient();
+  kw::realtime::testing::LoopbackStreamServer server;
+  ASSERT_TRUE(server.Listening());
+  const int holder = BoundDatagramSocket("0.0.0.0", server.FramePort());
+  ASSERT_GE(holder, 0);
+  client->tcpPort = server.Port();
+  ASSERT_TRUE(Run("Switch_to_Realtime_Mode\n;\nLaunch_Kestrova_Server_Dialog\n;\n"));
+  frame->ServerStreamWindow()->ConnectButton()->click();
+  const std::string said = "Error! Kestrova could not open the frame socket on UDP port " +
+                           std::to_string(server.FramePort()) + ": " + std::generic_category().message(EADDRINUSE) +
+                           ". No frame of the streaming server can arrive: the connection is closed.";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return frame->statusBar()->currentMessage().toStdString() == said; }, 5000))
+      << frame->statusBar()->currentMessage().toStdString();
+  EXPECT_FALSE(client->IsConnected());
+  EXPECT_EQ(frame->ServerStreamWindow()->StateText(), "Not connected");
+  close(holder);
+
+  ASSERT_TRUE(WriteProfileStdString(kw::realtime::ui::kServerAddressSection, kw::realtime::ui::kServerAddressKey,
+                                    "lab-server"));
+  frame->ServerStreamWindow()->ConnectButton()->click();
+  EXPECT_FALSE(client->IsConnected());
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return frame->statusBar()->currentMessage().toStdString() ==
+               "Error! The setting StreamServerAddress (section Settings) is \"lab-server\", which is no IP address "
+               "(such as 192.168.1.20): the streaming server was not connected.";
+      },
+      3000))
+      << frame->statusBar()->currentMessage().toStdString();
 }
 
 // Without a data-capture plug-in there is no Real-Time tab at start-up; real-time mode entered by
