@@ -78,7 +78,7 @@ void CMainFrame::CreateRealTimeWindows() {
   auto* biofeedback =
       new kw::realtime::ui::CRT_Biofeedback_DlgBar(nullptr, realTimeEngine_.get(), pluginHost_.get());
   realTimeBar_ = biofeedback->Streaming();
-  realTimeEngine_->SetBars(&realTimeBar_->Rules());
+  realTimeEngine_->SetBars(&realTimeBar_->EngineBars());
   auto* dock = new QDockWidget(this);
   dock->setObjectName(QString("DOCK_%1").arg(kw::realtime::ui::kRealTimeBarId));
   dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
+#include <QtGlobal>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -25,6 +27,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <mutex>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -40,6 +44,8 @@
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
+#include "datatree/ui/data_tree_bar.h"
+#include "pipeline/command_catalogue.h"
 #include "pipeline/pipeline.h"
 #include "realtime/realtime_engine.h"
 #include "realtime/stream_protocol.h"
@@ -316,6 +322,127 @@ TEST_F(RealTimeProgramTest, AFrameSocketThatCannotBeOpenedIsSaid) {
       },
       3000))
       << frame->statusBar()->currentMessage().toStdString();
+}
+
+// What Qt says while it is installed of an object used from a thread not its own.
+class ThreadWarnings {
+ public:
+  ThreadWarnings() { previous_ = qInstallMessageHandler(&ThreadWarnings::Take); }
+  ~ThreadWarnings() { qInstallMessageHandler(previous_); }
+  static std::vector<std::string> Said() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return said_;
+  }
+
+ private:
+  static void Take(QtMsgType, const QMessageLogContext&, const QString& text) {
+    const std::string line = text.toStdString();
+    if (line.find("thread") == std::string::npos && line.find("Thread") == std::string::npos) return;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    said_.push_back(line);
+  }
+  static inline std::mutex mutex_;
+  static inline std::vector<std::string> said_;
+  QtMessageHandler previous_ = nullptr;
+};
+
+// Every command of the program's catalogue in the real-time pipeline (the real-time forms with
+// parameters that take them deep, every other as the catalogue makes it), graphs that play their
+// warning sounds, the live data table open and a stream whose rate is not the camera frame rate:
+// the frames are applied on the frame socket's thread, and nothing of that reaches a window (a
+// debug build stops at once where a sink of the user-interface thread is called there, and Qt
+// says so of an object of another thread) nor the data tree, whose checked signals are the batch
+// commands'.
+TEST_F(RealTimeProgramTest, TheRealTimePipelineOnTheFrameThreadReachesNoWindow) {
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  const std::string trial = "/work/shared/testdata/c3d/c3d.org/sample01/Eb015pi.c3d";
+  if (!std::ifstream(trial).good()) GTEST_SKIP() << trial << " is not there";
+  CMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(Run("File_Open\n/FILE_NAME=" + trial + "\n;\n"));
+  // A marker of the trial checked in the data tree.
+  kw::datatree::ui::CDataTreeDlg* tree = frame->DataTreeBar();
+  ASSERT_NE(tree, nullptr);
+  tree->RefreshDataTree();
+  QTreeWidgetItem* checked = nullptr;
+  for (int t = 0; t < tree->TreeWidget()->topLevelItemCount() && checked == nullptr; ++t) {
+    QTreeWidgetItem* type = tree->TreeWidget()->topLevelItem(t);
+    for (int f = 0; f < type->childCount() && checked == nullptr; ++f)
+      if (type->text(0) == "TARGET" && type->child(f)->text(0) == "ORIGINAL" && type->child(f)->childCount() > 0)
+        checked = type->child(f)->child(0);
+  }
+  ASSERT_NE(checked, nullptr);
+  checked->setCheckState(0, Qt::Checked);
+  tree->Tree().model.CollectCheckedSignals();
+  ASSERT_EQ(tree->Tree().model.CheckedSignals().size(), 1u);
+
+  std::string rts =
+      "Evaluate_Expression\r\n/EXPRESSION=TARGET::ORIGINAL::HEAD::Z\r\n/RESULT_NAME=HEAD_HEIGHT\r\n"
+      "/RESULT_FOLDER=PROCESSED\r\n;\r\n\r\n"
+      "Compute_Planar_Angle\r\n/SIGNAL_TYPES=TARGET\r\n/SIGNAL_NAMES=LANK+LASI+HEAD\r\n/RESULT_NAME=LEAN\r\n"
+      "/COMPUTE_3PT_ANGLE=TRUE\r\n/PROJECTION_PLANE=XZ\r\n;\r\n\r\n"
+      "Event_Threshold\r\n/RESULT_EVENT_NAME=HEAD_UP\r\n/SIGNAL_TYPES=DERIVED\r\n/SIGNAL_NAMES=HEAD_HEIGHT\r\n"
+      "/SIGNAL_FOLDER=PROCESSED\r\n/SELECT_X=TRUE\r\n/THRESHOLD=1.75\r\n/ON_ASCENT=TRUE\r\n;\r\n\r\n"
+      "Automatic_Gait_Events\r\n/SELECT_Z=TRUE\r\n;\r\n\r\n"
+      "Metric_Time_Between_Events\r\n/RESULT_METRIC_NAME=HEAD_CYCLE\r\n/EVENT_SEQUENCE=HEAD_UP+HEAD_UP\r\n;\r\n\r\n"
+      "Metric_Signal_Value_At_Event\r\n/SIGNAL_TYPES=DERIVED\r\n/SIGNAL_NAMES=HEAD_HEIGHT\r\n"
+      "/SIGNAL_FOLDER=PROCESSED\r\n/EVENT_NAME=HEAD_UP\r\n/RESULT_METRIC_NAME=HEAD_AT_UP\r\n;\r\n\r\n"
+      "Metric_Mean\r\n/SIGNAL_TYPES=DERIVED\r\n/SIGNAL_NAMES=HEAD_HEIGHT\r\n/SIGNAL_FOLDER=PROCESSED\r\n"
+      "/EVENT_SEQUENCE=HEAD_UP+HEAD_UP\r\n/METRIC_NAME=HEAD_MEAN\r\n;\r\n\r\n"
+      // Without its signals named: a batch command would take the data tree's checked ones.
+      "Metric_Maximum\r\n/METRIC_NAME=TREE_MAX\r\n;\r\n\r\n"
+      "Metric_Compute_Temporal_Distance\r\n/RHS_EVENT=RON\r\n/LHS_EVENT=LON\r\n/RTO_EVENT=ROFF\r\n"
+      "/LTO_EVENT=LOFF\r\n;\r\n\r\n"
+      "Modify_One_Force_Platform\r\n/FP_SELECTED=1\r\n;\r\n\r\n"
+      "Animated_Line\r\n/SIGNAL_NAMES=LANK+LASI+HEAD+RASI+RANK\r\n;\r\n\r\n"
+      "Biofeedback_Graph\r\n/SIGNAL_NAME=HEAD_HEIGHT\r\n/SIGNAL_TYPE=DERIVED\r\n/SIGNAL_FOLDER=PROCESSED\r\n"
+      "/WARN_SOUND_LESS_THAN=1.71\r\n/WARN_SOUND_GREATER_THAN=1.76\r\n;\r\n\r\n";
+  const std::string agv = WriteFile("warn.agv",
+                                    "Biofeedback_Graph\r\n/SIGNAL_NAME=HEAD_HEIGHT\r\n/SIGNAL_TYPE=DERIVED\r\n"
+                                    "/SIGNAL_FOLDER=PROCESSED\r\n/WARN_SOUND_LESS_THAN=1.71\r\n"
+                                    "/WARN_SOUND_GREATER_THAN=1.76\r\n;\r\n\r\n");
+  kw::realtime::testing::LoopbackStreamServer server;
+  ASSERT_TRUE(server.Listening());
+  const ThreadWarnings warnings;
+  ASSERT_TRUE(ConnectTheStream(*frame, server));
+  ASSERT_TRUE(Run("Load_RT_Pipeline\n/FILE_NAME=" + WriteFile("live.rts", rts) + "\n;\nLoad_RT_Graph_Pipeline\n/FILE_NAME=" +
+                  agv + "\n;\nModify_RTGraph_Settings\n/FRAMES_TO_GRAPH=300\n/MAXIMUM_GAP=30\n/PLAY_SOUNDS=TRUE\n;\n"));
+  ASSERT_TRUE(frame->Router().Dispatch(kw::realtime::ui::kViewRealTimeDataCommand));
+  // 250 frames at 200 a second: the camera's 50 gives way to the stream's rate.
+  int64_t before = Applied(*frame);
+  ASSERT_TRUE(StreamABurst(*frame, server, 250)) << Applied(*frame) - before << " applied";
+  QLineEdit* rate = frame->RealTimeBar()->findChild<QLineEdit*>("IDC_1701");
+  ASSERT_NE(rate, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return rate->text() == "200"; }, 3000)) << rate->text().toStdString();
+  {
+    const kw::workspace::LiveLockGuard live;
+    const CRow* height =
+        frame->RealTimeEngine()->Table().FindSignal(kRealTimeFileName, "HEAD_HEIGHT", SignalTypes::DERIVED, true, "");
+    ASSERT_NE(height, nullptr);
+    EXPECT_NEAR(height->samples.back(), 1.7f + 0.001f * 48, 1e-5f);  // two frames behind frame 250
+  }
+  // Then every command of the catalogue, as it makes them, after those: a few frames (each
+  // command's text is read again for every frame).
+  ASSERT_NE(g_pCommandCatalogue, nullptr);
+  size_t commands = 0;
+  for (const auto& prototype : g_pCommandCatalogue->Prototypes) {
+    std::string text = prototype->GetScriptText();
+    for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) text.replace(at, 1, "\r\n");
+    rts += text + "\r\n\r\n";
+    ++commands;
+  }
+  ASSERT_GT(commands, 100u);
+  ASSERT_TRUE(Run("Load_RT_Pipeline\n/FILE_NAME=" + WriteFile("every.rts", rts) + "\n;\n"));
+  EXPECT_GT(frame->RealTimeEngine()->processingPipeline.Commands.size(), commands);
+  before = Applied(*frame);
+  EXPECT_TRUE(StreamABurst(*frame, server, 10, false, 20.0)) << Applied(*frame) - before << " applied";
+  frame->StreamingClient()->Disconnect();
+  EXPECT_EQ(ThreadWarnings::Said(), std::vector<std::string>{});
+  // The tree's checked marker still names the folder the user checked, and no batch command is
+  // told it took it.
+  ASSERT_EQ(tree->Tree().model.CheckedSignals().size(), 1u);
+  EXPECT_EQ(tree->Tree().model.CheckedSignals()[0].folder, "ORIGINAL");
+  EXPECT_FALSE(tree->Tree().model.checkedSignalsUsed);
 }
 
 // Without a data-capture plug-in there is no Real-Time tab at start-up; real-time mode entered by
