@@ -325,8 +325,11 @@ void CStreamingClient::OnTcpMessage(const std::string& text) {
           portMessageGiven_ = true;
           break;
         }
-        // The same port keeps its open socket; another closes it first.
+        // The same port keeps its open socket; another closes it first, with a word.
         if (transport_->UdpOpen() && transport_->UdpPort() == element.port) break;
+        if (transport_->UdpOpen())
+          Notify(FormatStdString(kFramePortMovedText, static_cast<unsigned>(element.port),
+                                 static_cast<unsigned>(transport_->UdpPort())));
         transport_->CloseUdp();
         broadcastPort_ = element.port;
         // A new frame socket: its sender is the one of its first frame, its drops counted anew.

@@ -247,6 +247,9 @@ CStreamingClient* SetStreamingClient(CStreamingClient* client);
 inline constexpr const char* kInvalidServerText = "KSXServer IP address and/or pipeline script is invalid.";
 inline constexpr const char* kNoSocketLibraryText = "Kestrova could not initialize socket library.";
 inline constexpr const char* kMissingPortText = "KSXServer connect message missing UDP broadcast port.";
+// A later connect element naming another frame port ("%u": the new port, then the one before).
+inline constexpr const char* kFramePortMovedText =
+    "The streaming server names another frame port: its frames now arrive on UDP port %u (before: %u).";
 // The frame socket could not be opened on the port ("%u"), with the system's reason (": " and
 // the reason, or nothing): the connection ends.
 inline constexpr const char* kFrameSocketFailedText =

@@ -47,7 +47,9 @@ TEST_F(StreamingClientTest, TheConversation) {
   transport.DeliverMessage(ConnectElement("12101"));
   EXPECT_EQ(transport.udpOpens.back(), "127.0.0.1:12101");
   EXPECT_EQ(transport.udpCloses, 1);
-  EXPECT_TRUE(client.notifications.empty());
+  EXPECT_EQ(client.notifications,
+            std::vector<std::string>{
+                "The streaming server names another frame port: its frames now arrive on UDP port 12101 (before: 12100)."});
 }
 
 TEST_F(StreamingClientTest, AMissingOrOutOfRangePortIsSaidOnce) {
