@@ -31,13 +31,18 @@ namespace kw::realtime {
 // middle half of the numbers, which frames held back by a busy machine do not bend. Known once
 // half a second and ten frames have come; a whole number of frames a second when it lies within
 // 0.2 % of one. Frame numbers that go back, or a second without frames, start it anew; a number
-// that comes three times in a row numbers no frame, and the frames are counted from then on.
+// that comes three times in a row numbers no frame, and the frames are counted from then on. A
+// measure that spans kMeasureSeconds starts anew too (a long stream keeps a bounded measure, which
+// follows a rate that drifts), the rate measured so far standing until the new one is known.
 class StreamRateEstimate {
  public:
+  static constexpr double kMeasureSeconds = 30.0;
   void Reset();
   void Frame(double arrivalSeconds, int64_t serverFrame);
   // Frames per second; 0 while unknown.
   double Rate() const;
+  // The points the measure keeps (its lower hull).
+  size_t PointsKept() const { return hull_.size(); }
 
  private:
   // Starts the measure anew (the numbers still ignored when they were).
@@ -51,6 +56,10 @@ class StreamRateEstimate {
   double firstTime_ = 0.0, lastTime_ = 0.0;
   // The lower hull of (n, t), counted from the first frame, in the order of n.
   std::vector<std::pair<double, double>> hull_;
+  // The rate of the measure before, while this one is not known (0: none).
+  double carried_ = 0.0;
+  // The rate known last.
+  double Measured() const;
 };
 
 class CStreamingClient : public IStreamTransportEvents {

@@ -299,6 +299,26 @@ TEST(StreamRateEstimate, FitsTheServersNumbersOverTheArrivalTimes) {
   EXPECT_EQ(estimate.Rate(), 0.0);
 }
 
+// Ten minutes of a 1,000 frames/s stream whose period lengthens a little all the while (a server's
+// clock against this computer's, which its time service slews): the measure keeps a bounded
+// number of points, and the rate stays known across the measure's new starts.
+TEST(StreamRateEstimate, ALongStreamKeepsItsMeasureBounded) {
+  StreamRateEstimate estimate;
+  constexpr int64_t kFrames = 600000;
+  size_t most = 0;
+  int64_t unknown = 0;
+  for (int64_t k = 0; k < kFrames; ++k) {
+    const double n = static_cast<double>(k);
+    estimate.Frame(1e-3 * n + 1e-12 * n * n, k);
+    most = std::max(most, estimate.PointsKept());
+    if (k >= 1000 && estimate.Rate() == 0.0) ++unknown;
+  }
+  EXPECT_LE(most, 40000u);
+  EXPECT_EQ(unknown, 0);
+  // The period at the end: 1 ms and 1.2 us.
+  EXPECT_NEAR(estimate.Rate(), 1.0 / (1e-3 + 2e-12 * kFrames), 1.0);
+}
+
 TEST_F(StreamingClientTest, ConnectFailuresLeaveTheClientIdle) {
   EXPECT_FALSE(client.Connect("", kServerPipelineScript));
   EXPECT_FALSE(client.Connect("127.0.0.1", ""));
