@@ -61,6 +61,7 @@
 #include "support/recording_draw_sink.h"
 #include "support/shell_test_support.h"
 #include "view3d/view3d.h"
+#include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/file_list.h"
 #include "workspace/live_lock.h"
@@ -445,6 +446,33 @@ TEST_F(RealTimeProgramTest, TheRealTimePipelineOnTheFrameThreadReachesNoWindow) 
   EXPECT_FALSE(tree->Tree().model.checkedSignalsUsed);
 }
 
+// A stream through a real-time pipeline whose commands make their live rows leaves the workspace
+// as it was: not modified (nothing of it is to be saved), its window's title untouched.
+TEST_F(RealTimeProgramTest, TheLiveRowsDoNotModifyTheWorkspace) {
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  CMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  kw::realtime::testing::LoopbackStreamServer server;
+  ASSERT_TRUE(ConnectTheStream(*frame, server));
+  ASSERT_TRUE(Run("Load_RT_Pipeline\n/FILE_NAME=" +
+                  WriteFile("rows.rts",
+                            "Evaluate_Expression\r\n/EXPRESSION=TARGET::ORIGINAL::HEAD::Z\r\n/RESULT_NAME=HEAD_HEIGHT\r\n"
+                            "/RESULT_FOLDER=PROCESSED\r\n;\r\n\r\nAutomatic_Gait_Events\r\n/SELECT_Z=TRUE\r\n;\r\n\r\n") +
+                  "\n;\n"));
+  ASSERT_NE(g_pDocument, nullptr);
+  g_pDocument->SetModifiedFlag(false);
+  const std::string title = frame->windowTitle().toStdString();
+  ASSERT_TRUE(StreamABurst(*frame, server, 40));
+  {
+    const kw::workspace::LiveLockGuard live;
+    EXPECT_NE(frame->RealTimeEngine()->Table().FindSignal(kRealTimeFileName, "HEAD_HEIGHT", SignalTypes::DERIVED, true, ""),
+              nullptr);
+  }
+  EXPECT_FALSE(g_pDocument->IsModified());
+  EXPECT_EQ(frame->windowTitle().toStdString(), title);
+  frame->StreamingClient()->Disconnect();
+}
+
 // Without a data-capture plug-in there is no Real-Time tab at start-up; real-time mode entered by
 // its command keeps the tab, so that after leaving the mode its tab (or the mode menu) brings it
 // back, the stream going on frame by frame.
@@ -807,21 +835,86 @@ TEST_F(RealTimeProgramTest, FramesAreAppliedWhileAModalDialogIsOpen) {
 }
 
 // The program closed while a fast stream still comes in (outside any event, frames being applied
-// on the frame socket's thread) ends cleanly.
+// on the frame socket's thread) ends cleanly: with the live table open, and with a real-time
+// pipeline whose pass holds the live data lock for a long while (every command of the catalogue),
+// the close coming while the frame thread holds it.
 TEST_F(RealTimeProgramTest, TheProgramClosesDuringAFastStream) {
   if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
-  kw::realtime::testing::LoopbackStreamServer server;
-  CMainFrame* frame = StartStreaming(server);
+  for (const bool slowPass : {false, true}) {
+    SCOPED_TRACE(slowPass ? "a slow real-time pass" : "the live table open");
+    if (slowPass) {
+      // A new program with a workspace of its own.
+      session.reset();
+      session = std::make_unique<kw::app::ProgramSession>();
+    }
+    kw::realtime::testing::LoopbackStreamServer server;
+    CMainFrame* frame = StartStreaming(server);
+    ASSERT_NE(frame, nullptr);
+    if (slowPass) {
+      std::string rts;
+      for (const auto& prototype : g_pCommandCatalogue->Prototypes) rts += prototype->GetScriptText() + "\n\n";
+      ASSERT_TRUE(Run("Load_RT_Pipeline\n/FILE_NAME=" + WriteFile("slow.rts", rts) + "\n;\n"));
+    } else {
+      ASSERT_TRUE(frame->Router().Dispatch(kw::realtime::ui::kViewRealTimeDataCommand));
+    }
+    std::vector<std::string> datagrams;
+    for (int32_t f = 1; f <= 5000; ++f)
+      datagrams.push_back(kw::realtime::BuildFrameDatagram(kw::realtime::BuildLabDocument(ManyMarkers(f)), f));
+    server.StartReplay(datagrams, 2000.0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Applied(*frame) >= (slowPass ? 3 : 200); }, 10000));
+    if (slowPass) {
+      // Until the frame thread is in the middle of a pass.
+      QElapsedTimer waited;
+      waited.start();
+      while (kw::workspace::LiveDataLock().try_lock()) {
+        kw::workspace::LiveDataLock().unlock();
+        if (waited.elapsed() > 5000) break;
+        QTest::qSleep(1);
+      }
+    }
+    app.ExitInstance();
+    EXPECT_EQ(app.MainFrame(), nullptr);
+    server.StopReplay();
+  }
+}
+
+// The server stopped in the middle of a capture: the program says the connection is closed, and
+// the static trial made from the stream afterwards holds every frame that was applied, up to the
+// last one.
+TEST_F(RealTimeProgramTest, AServerStoppedInTheMiddleOfACaptureLosesNoCapturedFrame) {
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  CMainFrame* frame = Start();
   ASSERT_NE(frame, nullptr);
-  ASSERT_TRUE(frame->Router().Dispatch(kw::realtime::ui::kViewRealTimeDataCommand));
+  CaptureDialogs dialogs;
+  session->SetDialogs(&dialogs);
+  auto server = std::make_unique<kw::realtime::testing::LoopbackStreamServer>();
+  ASSERT_TRUE(ConnectTheStream(*frame, *server));
   std::vector<std::string> datagrams;
-  for (int32_t f = 1; f <= 5000; ++f)
+  for (int32_t f = 1; f <= 3000; ++f)
     datagrams.push_back(kw::realtime::BuildFrameDatagram(kw::realtime::BuildLabDocument(ManyMarkers(f)), f));
-  server.StartReplay(datagrams, 2000.0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Applied(*frame) >= 200; }, 10000));
-  app.ExitInstance();
-  EXPECT_EQ(app.MainFrame(), nullptr);
-  server.StopReplay();
+  server->StartReplay(datagrams, 1000.0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Applied(*frame) >= 400; }, 10000));
+  server.reset();  // the server stops: its replay, its frame socket and its control connection
+  const std::string closed = "The streaming server connection has been closed: the server closed it.";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return frame->statusBar()->currentMessage().toStdString() == closed; }, 5000))
+      << frame->statusBar()->currentMessage().toStdString();
+  EXPECT_FALSE(frame->StreamingClient()->IsConnected());
+  int64_t last = 0;
+  {
+    const kw::workspace::LiveLockGuard live;
+    last = frame->StreamingClient()->TakenFrameNumber();
+  }
+  ASSERT_GE(last, 400);
+  ASSERT_TRUE(frame->Router().Dispatch(33041));
+  ZIdCapDataFile* trial = g_pWorkspaceFileList->FindCalibrationFileByPath(dialogs.proposed);
+  ASSERT_NE(trial, nullptr);
+  ASSERT_EQ(trial->m_FrameCount, 250);
+  EXPECT_EQ(trial->m_PointsUsed, 40);
+  // M00's y is the frame number in mm: the newest 250 frames, the last the last applied.
+  const CRow* marker = g_pDataTable->FindSignal(dialogs.proposed, "M00", SignalTypes::TARGET, false, "");
+  ASSERT_NE(marker, nullptr);
+  for (int32_t f = 1; f <= 250; ++f)
+    ASSERT_NEAR(marker->GetValue(f, 1), 0.001f * static_cast<float>(last - 250 + f), 1e-5f) << "frame " << f;
 }
 
 }  // namespace
