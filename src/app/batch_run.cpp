@@ -287,7 +287,7 @@ class BatchQuestions {
 bool Readable(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return false;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary);  // not an input: opened to see that it opens
   return static_cast<bool>(in);
 }
 

@@ -124,7 +124,7 @@ void HelpWindow::Search(const std::string& query) {
   while (pages.hasNext()) paths << pages.next();
   paths.sort();
   for (const QString& path : paths) {
-    QFile file(path);
+    QFile file(path);  // not an input: a page of the manual
     if (!file.open(QIODevice::ReadOnly)) continue;
     const QString html = QString::fromUtf8(file.readAll());
     const QString text = PlainText(html);

@@ -10,6 +10,7 @@
 #include "core/message_boxes.h"
 #include "core/settings.h"
 #include "core/text_catalogue.h"
+#include "platform/files_read.h"
 
 namespace kw::app {
 
@@ -122,7 +123,7 @@ std::optional<LanguageModuleTexts> ReadModuleFile(const std::string& path) {
   if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
   auto size = std::filesystem::file_size(path, ec);
   if (ec || size > kModuleFileLimit) return std::nullopt;
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file = kw::platform::OpenInputFile(path);
   if (!file) return std::nullopt;
   std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   return ParseLanguageModule(text);

@@ -180,6 +180,26 @@ const std::vector<MenuItem>& MenuItems() {
   return items;
 }
 
+const std::vector<WritingMenuItem>& WritingMenuItems() {
+  static const std::vector<WritingMenuItem> items = {
+      {57603, "the workspace's own file (a workspace never saved: the file dialog)"},
+      {57604, "the file dialog"},
+      {32824, "the C3D export dialog"},
+      {32983, "Export_Polygon_C3DFile's dialog"},
+      {32850, "the AVI dialog's file dialog"},
+      {32851, "the image dialog's name"},
+      {32986, "the file dialog"},
+      {33087, "the trial's name, in the saved workspace's folder or the one chosen"},
+      {33232, "the trial's name, in the saved workspace's folder or the one chosen"},
+      {32819, "the file dialog"},
+      {32844, "the file dialog"},
+      {57607, "the printer's dialog, or the trial's name for a PDF"},
+      {32996, "the library workspaces' own indexes"},
+      {33239, "the folder chosen for the copy"},
+  };
+  return items;
+}
+
 const std::vector<Accelerator>& Accelerators() {
   static const std::vector<Accelerator> keys = {
       {"F11", 32941},          {"Shift+F1", 57669},   {"Ctrl+C", 57634},     {"Ctrl+Ins", 57634},

@@ -94,6 +94,15 @@ struct KeyCommand {
 const std::vector<std::string>& MenuPopups();
 // Every menu item, in menu order (popups appear where their first item is).
 const std::vector<MenuItem>& MenuItems();
+
+// The menu items that write a file, each with what names the file (a new item that saves, exports
+// or prints belongs here: the window's table test tries every one onto a file the program has
+// read, and checks that the menu has no such item missing from the list).
+struct WritingMenuItem {
+  int id;
+  const char* names;  // "the file dialog", or what else names the file written
+};
+const std::vector<WritingMenuItem>& WritingMenuItems();
 // The key table: what each key really reaches.
 const std::vector<Accelerator>& Accelerators();
 // Commands reached by keys and tool-bar buttons only.

@@ -13,6 +13,7 @@
 
 #include "core/number_text.h"
 #include "core/strings.h"
+#include "platform/files_read.h"
 #include "platform/program_folders.h"
 #include "platform/user_interface.h"
 
@@ -85,7 +86,7 @@ bool PathFolderExists(const std::string& path) {
 
 std::string ReadWholeFile(const std::string& path, std::string& bytes) {
   const std::string native = NativePath(path);
-  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = kw::platform::OpenInputDescriptor(native);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? "it does not exist" : "it cannot be opened";
   struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {

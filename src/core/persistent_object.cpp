@@ -6,6 +6,7 @@
 #include "core/message_boxes.h"
 #include "core/raw_stream.h"
 #include "core/strings.h"
+#include "platform/files_read.h"
 
 namespace kw {
 
@@ -33,7 +34,7 @@ bool EndsWithNoCase(const std::string& path, std::initializer_list<const char*> 
 }
 
 bool FileStartsWith(const std::string& path, std::string_view magic) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file = kw::platform::OpenInputFile(path);
   if (!file) return false;
   std::string head(magic.size(), '\0');
   file.read(head.data(), static_cast<std::streamsize>(head.size()));

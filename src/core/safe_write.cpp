@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/files_read.h"
+
 namespace kw::core {
 namespace {
 
@@ -32,6 +34,7 @@ namespace fs = std::filesystem;
 std::atomic<SafeWriteStage> g_fault{SafeWriteStage::none};
 std::atomic<int> g_faultError{0};
 std::atomic<void (*)()> g_betweenRenames{nullptr};
+std::atomic<void (*)(size_t)> g_commitStep{nullptr};
 std::atomic<uint64_t> g_syncs{0};
 
 int Sync(int fd) {
@@ -150,7 +153,7 @@ fs::path FolderOf(const fs::path& target) {
 }
 
 void SyncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // not an input: synced
   if (fd < 0) return;
   (void)Sync(fd);
   ::close(fd);
@@ -210,7 +213,7 @@ struct LockHolder {
 
 // The state and start time of a process from /proc/<pid>/stat; false when it is gone.
 bool ProcessState(long pid, char& state, std::string& startTime) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");  // not an input: the system's table
   std::string text;
   if (!std::getline(in, text)) return false;
   const size_t close = text.rfind(')');  // the command name may hold blanks and parentheses
@@ -234,7 +237,7 @@ std::vector<LockHolder> FolderLockHolders(int fd) {
   char device[64];
   std::snprintf(device, sizeof device, "%02x:%02x:%llu", major(info.st_dev), minor(info.st_dev),
                 static_cast<unsigned long long>(info.st_ino));
-  std::ifstream locks("/proc/locks");
+  std::ifstream locks("/proc/locks");  // not an input: the system's table
   for (std::string line; std::getline(locks, line);) {
     std::istringstream fields(line);
     std::string number, kind, mode, access, pid, where;
@@ -315,6 +318,7 @@ PreparedWrite::~PreparedWrite() { Abandon(); }
 
 void PreparedWrite::Abandon() {
   if (temporary_.empty()) return;
+  kw::platform::ForgetFileRead(temporary_);
   std::error_code ignored;
   fs::remove(temporary_, ignored);
   temporary_.clear();
@@ -334,6 +338,8 @@ SafeWriteResult PreparedWrite::Rename() {
     return result_ = Failure(SafeWriteStage::rename, FaultError(EACCES));
   }
   const bool replacing = IsRegularFile(target_);
+  // A temporary read back to check it (a MAT file) is no file read for the work once it is the target.
+  kw::platform::ForgetFileRead(temporary_);
   if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
     const int error = errno;
     Abandon();
@@ -422,7 +428,8 @@ PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool
   if (::stat(path.c_str(), &found) == 0 && !S_ISREG(found.st_mode)) {
     // A device, pipe or folder is written as it is, never replaced by a regular file.
     if (S_ISDIR(found.st_mode)) {
-      prepared.result_ = Failure(SafeWriteStage::createTemporary, EISDIR);
+      prepared.result_ = Failure(SafeWriteStage::refused, EISDIR);
+      prepared.result_.reason = "it is a folder";
       return prepared;
     }
     errno = 0;
@@ -433,6 +440,14 @@ PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool
       return prepared;
     }
     prepared.result_ = Success();
+    return prepared;
+  }
+  // A file the user may not write is not replaced either, as the system refuses to write it
+  // (a rename over it would pass: only its folder is asked).
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES &&
+      ::stat(path.c_str(), &found) == 0) {
+    prepared.result_ = Failure(SafeWriteStage::refused, EACCES);
+    prepared.result_.reason = std::string(std::strerror(EACCES)) + " (the file is write-protected)";
     return prepared;
   }
   // A link is followed: the file it names is replaced, the link stays.
@@ -469,7 +484,7 @@ PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool
 
   struct stat existing {};
   const mode_t mode = ::stat(prepared.target_.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : DefaultMode();
-  const int sync = ::open(prepared.temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+  const int sync = ::open(prepared.temporary_.c_str(), O_RDONLY | O_CLOEXEC);  // not an input: synced
   if (sync < 0) return fail(SafeWriteStage::flush, errno);
   // The bytes are final: their hash is taken from the page cache while the system writes them out.
   std::thread stamping;
@@ -490,8 +505,9 @@ SafeWriteResult SafeWriteFile(const std::string& path, const std::function<bool(
   return prepared.Commit();
 }
 
-SafeWriteResult SafeWriteBytes(const std::string& path, std::string_view bytes) {
-  return SafeWriteFile(path, [bytes](const std::string& temporary) {
+namespace {
+std::function<bool(const std::string&)> BytesWriter(std::string_view bytes) {
+  return [bytes](const std::string& temporary) {
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) return false;
     const bool ok = WriteAll(fd, bytes);
@@ -499,16 +515,31 @@ SafeWriteResult SafeWriteBytes(const std::string& path, std::string_view bytes) 
     const bool closed = ::close(fd) == 0;
     if (!ok) errno = error;
     return closed && ok;
-  });
+  };
+}
+}  // namespace
+
+SafeWriteResult SafeWriteBytes(const std::string& path, std::string_view bytes) {
+  return SafeWriteFile(path, BytesWriter(bytes));
 }
 
-SafeWriteResult CommitTogether(std::initializer_list<PreparedWrite*> writes) { return CommitTogether(writes, {}); }
+PreparedWrite PrepareSafeWriteBytes(const std::string& path, std::string_view bytes) {
+  return PrepareSafeWrite(path, BytesWriter(bytes));
+}
+
+SafeWriteResult CommitTogether(std::initializer_list<PreparedWrite*> writes) {
+  return CommitTogether(std::vector<PreparedWrite*>(writes));
+}
+
+SafeWriteResult CommitTogether(std::initializer_list<PreparedWrite*> writes, const std::function<std::string()>& check) {
+  return CommitTogether(std::vector<PreparedWrite*>(writes), check);
+}
 
 std::string SafeWriteTarget(const std::string& path) { return Resolved(path); }
 
-SafeWriteResult CommitTogether(std::initializer_list<PreparedWrite*> writes, const std::function<std::string()>& check) {
-  if (writes.size() == 0) return Success();
-  const FolderLock lock((*writes.begin())->TargetPath(), true);
+SafeWriteResult CommitTogether(const std::vector<PreparedWrite*>& writes, const std::function<std::string()>& check) {
+  if (writes.empty()) return Success();
+  const FolderLock lock(writes.front()->TargetPath(), true);
   if (!lock.Held()) {
     for (PreparedWrite* write : writes) write->Abandon();
     return lock.Failure();
@@ -523,6 +554,7 @@ SafeWriteResult CommitTogether(std::initializer_list<PreparedWrite*> writes, con
   }
   SafeWriteResult result = Success();
   bool renamed = false;
+  size_t done = 0;
   for (PreparedWrite* write : writes) {
     if (!result.ok) {
       write->Abandon();
@@ -530,9 +562,13 @@ SafeWriteResult CommitTogether(std::initializer_list<PreparedWrite*> writes, con
     }
     if (renamed)
       if (void (*hook)() = g_betweenRenames.load()) hook();
+    if (void (*step)(size_t) = g_commitStep.load()) step(done);
     result = write->Rename();
     renamed = renamed || (result.ok && !write->TargetPath().empty());
+    done += result.ok ? 1 : 0;
   }
+  if (result.ok)
+    if (void (*step)(size_t) = g_commitStep.load()) step(done);
   // One sync of each folder renamed into, after the last rename.
   std::vector<fs::path> folders;
   for (PreparedWrite* write : writes) {
@@ -549,7 +585,7 @@ SafeWriteResult CommitTogether(std::initializer_list<PreparedWrite*> writes, con
 
 FolderLock::FolderLock(const std::string& fileInFolder, bool exclusive) {
   const fs::path folder = FolderOf(fs::path(fileInFolder));
-  fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // not an input: locked
   if (fd_ < 0) return;
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
@@ -678,7 +714,7 @@ size_t RemoveDeadTemporariesInFolder(const std::string& folder) {
 // ---- Stamps ----
 
 std::optional<FileStamp> StampFile(const std::string& path, bool withHash, bool ownTemporary) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);  // not an input: hashed
   if (fd < 0) return std::nullopt;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -735,6 +771,20 @@ bool FileMatchesStamp(const std::string& path, const FileStamp& stamp) {
 }
 
 void SetBetweenRenamesHook(void (*hook)()) { g_betweenRenames.store(hook); }
+
+void SetCommitStepHook(void (*hook)(size_t)) { g_commitStep.store(hook); }
+
+uint64_t ContentHashOf(std::string_view bytes) {
+  ContentHash hash;
+  hash.Add(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  return hash.Finish(bytes.size());
+}
+
+std::string ContentHashText(std::string_view bytes) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(ContentHashOf(bytes)));
+  return text;
+}
 
 uint64_t SafeWriteSyncCount() { return g_syncs.load(); }
 

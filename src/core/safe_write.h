@@ -17,7 +17,8 @@
 
 namespace kw::core {
 
-// The step at which a safe write failed (refused: the write guard kept the target).
+// The step at which a safe write failed (refused: the write guard kept the target, or the target
+// is a folder or a file the user may not write).
 enum class SafeWriteStage { none, createTemporary, write, flush, rename, lock, refused };
 
 struct SafeWriteResult {
@@ -68,7 +69,7 @@ class PreparedWrite {
 
  private:
   friend PreparedWrite PrepareSafeWrite(const std::string&, const std::function<bool(const std::string&)>&, bool);
-  friend SafeWriteResult CommitTogether(std::initializer_list<PreparedWrite*>, const std::function<std::string()>&);
+  friend SafeWriteResult CommitTogether(const std::vector<PreparedWrite*>&, const std::function<std::string()>&);
   // The rename alone, without the folder's sync.
   SafeWriteResult Rename();
   SafeWriteResult result_;
@@ -82,7 +83,9 @@ class PreparedWrite {
 // (errno when `write` returns false) becomes the result's. The temporary is synced and given the
 // target's permissions (a new file gets those of the umask). A link is followed (the file it names
 // is replaced); a target that exists and is not a regular file (a device, a pipe) is written
-// directly, never replaced. With stamp, the temporary's stamp and hash are taken while the system
+// directly, never replaced. A folder, or a file the system would not let the user write (a
+// write-protected file), is refused with the reason "it is a folder" or "Permission denied (the
+// file is write-protected)". With stamp, the temporary's stamp and hash are taken while the system
 // syncs it (Stamp(); none when it could not be read).
 PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool(const std::string& temporaryPath)>& write,
                                bool stamp = false);
@@ -90,6 +93,8 @@ PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool
 SafeWriteResult SafeWriteFile(const std::string& path, const std::function<bool(const std::string& temporaryPath)>& write);
 // The same for bytes held in memory.
 SafeWriteResult SafeWriteBytes(const std::string& path, std::string_view bytes);
+// PrepareSafeWrite of bytes held in memory (committed later, alone or with others).
+PreparedWrite PrepareSafeWriteBytes(const std::string& path, std::string_view bytes);
 
 // Commits the writes in order while holding the lock of the first one's folder (FolderLock), so
 // that another process committing the same files waits and the last to commit wins all of them.
@@ -101,6 +106,9 @@ SafeWriteResult CommitTogether(std::initializer_list<PreparedWrite*> writes);
 // empty lets the commit go on) abandons every write and fails at the stage refused with that
 // reason, so that no other commit of the folder can come between the check and the renames.
 SafeWriteResult CommitTogether(std::initializer_list<PreparedWrite*> writes, const std::function<std::string()>& check);
+// A set of writes made at run time, with or without the check.
+SafeWriteResult CommitTogether(const std::vector<PreparedWrite*>& writes,
+                               const std::function<std::string()>& check = {});
 
 // The file a safe write of path replaces: the file a link there names, else path itself.
 std::string SafeWriteTarget(const std::string& path);
@@ -158,6 +166,10 @@ std::optional<FileStamp> StampFile(const std::string& path, bool withHash, bool 
 // True when the file at `path` still has the contents `stamp` describes: the same size and either
 // the same inode and time or, failing that, the same hash.
 bool FileMatchesStamp(const std::string& path, const FileStamp& stamp);
+// The hash StampFile gives a file of these bytes, and the same as 16 lower-case hexadecimal
+// digits (what one file of a pair names of the other: a reader tells a pair left of two writes).
+uint64_t ContentHashOf(std::string_view bytes);
+std::string ContentHashText(std::string_view bytes);
 
 // Told, on the thread that committed it, of every safe write that replaced a file which existed
 // (a regular file at the target before the commit). A running command installs one that logs it,
@@ -242,6 +254,10 @@ bool SameFileOnDisk(const std::string& a, const std::string& b);
 void InjectSafeWriteFault(SafeWriteStage stage, int error = 0, const std::string& targetSuffix = {});
 // For tests: called by CommitTogether between one rename and the next (null: nothing).
 void SetBetweenRenamesHook(void (*hook)());
+// For tests: called by CommitTogether at each point of a commit of several writes, with the
+// number of renames done: 0 before the first, ..., the count of writes after the last (before the
+// folder is synced). Null: nothing.
+void SetCommitStepHook(void (*hook)(size_t renamesDone));
 // The files and folders this process has synced to disk through safe writes.
 uint64_t SafeWriteSyncCount();
 

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "core/strings.h"
+#include "platform/files_read.h"
 
 namespace kw::core {
 namespace {
@@ -59,7 +60,7 @@ bool FirstLineIsMp(const std::vector<std::string>& lines) {
 }
 
 bool ReadFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in = kw::platform::OpenInputFile(path);
   if (!in) return false;
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();

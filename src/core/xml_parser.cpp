@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/xml_encoding.h"
+#include "platform/files_read.h"
 #include "platform/user_interface.h"
 
 namespace {
@@ -597,7 +598,7 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  FilePtr file(std::fopen(path.c_str(), "rb"));
+  FilePtr file(kw::platform::OpenInputStream(path));
   if (!file) return false;
   bytes.clear();
   char buffer[65536];
@@ -634,7 +635,7 @@ XmlNode XmlNode::ParseFile(const std::string& path, const char* firstTag, XmlRes
 }
 
 XmlNode OpenMvnxXmlFile(const std::string& path, XmlResults* results) {
-  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+  if (std::FILE* file = kw::platform::OpenInputStream(path)) {
     unsigned char head[200];
     const std::size_t got = std::fread(head, 1, sizeof head, file);
     std::fclose(file);

@@ -11,6 +11,7 @@
 #include "models/core/name_compare.h"
 #include "models/hybrid/digitizing_wand.h"
 #include "models/hybrid/hybrid_model.h"
+#include "platform/files_read.h"
 
 namespace kw::digitizing {
 
@@ -27,7 +28,7 @@ std::string Trim(const std::string& text) {
 void Tell(const std::string& text) { ShowMessageBox(text, nullptr, 0, kw::platform::MB_OK); }
 
 std::optional<std::string> ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in = kw::platform::OpenInputFile(path);
   if (!in) return std::nullopt;
   std::ostringstream text;
   text << in.rdbuf();

@@ -20,6 +20,7 @@
 #include "pipeline/command_catalogue.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/restricted_script.h"
+#include "platform/files_read.h"
 #include "workspace/file_list.h"
 
 namespace kw::digitizing {
@@ -209,7 +210,7 @@ std::string PointerEventScriptPath() {
 }
 
 EventScriptResult RunPointerEventScript(CProcessingLog& log) {
-  std::ifstream in(PointerEventScriptPath(), std::ios::binary);
+  std::ifstream in = kw::platform::OpenInputFile(PointerEventScriptPath());
   if (!in) return EventScriptResult::NotFound;
   std::ostringstream text;
   text << in.rdbuf();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/safe_write.h"
 
 namespace kw::exporters {
 namespace {
@@ -171,6 +172,27 @@ std::string WriteAmcFile(const AcclaimExport& a) {
     out.EndLine();
   }
   return out.Take();
+}
+
+namespace {
+constexpr std::string_view kSkeletonLine = "# Skeleton file = ";
+constexpr std::string_view kStampLine = "# Skeleton file stamp = ";
+}  // namespace
+
+std::string StampAcclaimMotion(std::string amc, std::string_view asf) {
+  const size_t skeleton = amc.find(kSkeletonLine);
+  const size_t end = skeleton == std::string::npos ? std::string::npos : amc.find('\n', skeleton);
+  const size_t at = end == std::string::npos ? 0 : end + 1;
+  const std::string eol = end != std::string::npos && end > 0 && amc[end - 1] == '\r' ? "\r\n" : "\n";
+  amc.insert(at, std::string(kStampLine) + kw::core::ContentHashText(asf) + eol);
+  return amc;
+}
+
+PairCheck CheckAcclaimPair(std::string_view asf, std::string_view amc) {
+  const size_t at = amc.find(kStampLine);
+  if (at == std::string_view::npos) return PairCheck::unstamped;
+  const std::string_view named = amc.substr(at + kStampLine.size(), 16);
+  return named == kw::core::ContentHashText(asf) ? PairCheck::matches : PairCheck::differs;
 }
 
 }  // namespace kw::exporters

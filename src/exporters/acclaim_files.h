@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "exporters/tool_text.h"
@@ -47,5 +48,10 @@ inline constexpr ToolMatrix kAcclaimAxes{-1, 0, 0, 0, 0, 1, 0, 1, 0};
 
 std::string WriteAsfFile(const AcclaimExport& acclaim);
 std::string WriteAmcFile(const AcclaimExport& acclaim);
+
+// The motion file with the line "# Skeleton file stamp = <hash of the skeleton's bytes>" after its
+// skeleton line, and the check of a skeleton and a motion file against it.
+std::string StampAcclaimMotion(std::string amc, std::string_view asf);
+PairCheck CheckAcclaimPair(std::string_view asf, std::string_view amc);
 
 }  // namespace kw::exporters

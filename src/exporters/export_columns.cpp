@@ -1,10 +1,13 @@
 #include "exporters/export_columns.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "commands/event_creation/event_labels.h"
 #include "commands/event_creation/event_sequences.h"
 #include "commands/event_creation/series_resampling.h"
 #include "core/ini_file.h"
+#include "core/processing_log.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
@@ -103,6 +106,8 @@ std::vector<int32_t> ExpandComponents(const ComponentList& list, int32_t all, in
   }
   return used;
 }
+
+constexpr const char* kComponentWords[] = {"ALL", "X", "Y", "Z", "R"};
 
 }  // namespace
 
@@ -341,6 +346,53 @@ void ChooseExportValues(std::vector<CExportColumn>& columns, const ExportColumnO
     if (options.exportEmpty || !column.values.empty()) kept.push_back(std::move(column));
   }
   columns = std::move(kept);
+}
+
+std::vector<std::string> EventsNoFileHas(const std::vector<std::string>& sequence, const std::vector<std::string>& files) {
+  std::vector<std::string> missing;
+  for (const std::string& label : sequence) {
+    if (label.empty() || label == "BOF" || label == "EOF") continue;
+    if (std::find(missing.begin(), missing.end(), label) != missing.end()) continue;
+    const bool some = std::any_of(files.begin(), files.end(),
+                                  [&label](const std::string& file) { return kw::events::FindEventLabel(file, label) != nullptr; });
+    if (!some) missing.push_back(label);
+  }
+  return missing;
+}
+
+bool ComponentWordsKnown(const CCommandProperties& command, std::initializer_list<const char*> parameters,
+                         CProcessingLog& log) {
+  bool known = true;
+  for (const char* parameter : parameters) {
+    std::vector<std::string> words;
+    // Lists of several signals are groups joined by ", ".
+    for (const std::string& item : command.ListValue(parameter)) {
+      size_t start = 0;
+      for (size_t comma = item.find(','); start <= item.size(); comma = item.find(',', start)) {
+        words.push_back(kw::pipeline::Trimmed(item.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
+    }
+    for (const std::string& word : words) {
+      if (word.empty()) continue;
+      const bool named = std::any_of(std::begin(kComponentWords), std::end(kComponentWords),
+                                     [&word](const char* known) { return kw::pipeline::EqualsNoCase(word, known); });
+      const bool number = std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+      if (named || number) continue;
+      log.AddString(std::string("\tError! ") + parameter + " holds \"" + word +
+                        "\", which is no component (X, Y, Z, R, ALL or a number); nothing was written.",
+                    LOG_ERROR);
+      known = false;
+    }
+  }
+  return known;
+}
+
+bool AnyColumnHasValues(const std::vector<CExportColumn>& columns) {
+  return std::any_of(columns.begin(), columns.end(), [](const CExportColumn& column) {
+    return !column.values.empty() || !column.normalizedValues.empty() || !column.pointRateValues.empty();
+  });
 }
 
 }  // namespace kw::exporters

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "data/signal_selection.h"
 #include "data/signal_types.h"
 
+class CCommandProperties;
+class CProcessingLog;
 class CRow;
 class ZIdCapDataFile;
 
@@ -53,6 +56,19 @@ struct ExportSignal {
   explicit operator bool() const { return row != nullptr; }
 };
 ExportSignal FindExportSignal(const std::string& fileName, const CSignalOutputSpec& selection);
+
+// The event labels an event sequence names (BOF, EOF and empty entries aside) that none of the
+// files has, each once, in the sequence's order: a range the sequence bounds exists in no file.
+std::vector<std::string> EventsNoFileHas(const std::vector<std::string>& sequence, const std::vector<std::string>& files);
+
+// True when every item of the command's component lists (the parameters named) is a component:
+// X, Y, Z, R, ALL or a whole number; else an "Error!" for each other word (it would be read as
+// component 0, the X), naming the parameter.
+bool ComponentWordsKnown(const CCommandProperties& command, std::initializer_list<const char*> parameters,
+                         CProcessingLog& log);
+
+// True when some column holds a value to write (a sample, a normalised or a point-rate value).
+bool AnyColumnHasValues(const std::vector<CExportColumn>& columns);
 
 // Ranges of 1-based frames (both ends included): one per instance of the selection's event
 // sequence in the file, or the whole signal without a sequence or a file. False when the signal

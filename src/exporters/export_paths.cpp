@@ -21,10 +21,42 @@ bool CheckExportFolder(const std::string& fileName, CProcessingLog& log, const s
 bool WriteExportFile(const std::string& path, const std::string& text, CProcessingLog& log, bool logWritten) {
   const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(path, text);
   if (!written) {
-    log.AddEntry("\t" + written.Describe(path), LOG_INFORMATION);
+    log.AddEntry("\tError! " + written.Describe(path), LOG_ERROR);
     return false;
   }
   if (logWritten) log.AddMessageArg(24009, path);
+  return true;
+}
+
+bool WriteExportFileSet(const std::vector<std::pair<std::string, std::string>>& files, CProcessingLog& log,
+                        bool logWritten) {
+  std::string others;  // the files of the set, for the failure line
+  for (const auto& [path, text] : files) others += (others.empty() ? "" : ", ") + path;
+  std::vector<kw::core::PreparedWrite> prepared;
+  prepared.reserve(files.size());
+  std::string failedPath;
+  kw::core::SafeWriteResult result;
+  for (const auto& [path, text] : files) {
+    prepared.push_back(kw::core::PrepareSafeWriteBytes(path, text));
+    if (!prepared.back()) {
+      result = prepared.back().Result();
+      failedPath = path;
+      break;
+    }
+  }
+  if (failedPath.empty()) {
+    std::vector<kw::core::PreparedWrite*> writes;
+    for (kw::core::PreparedWrite& write : prepared) writes.push_back(&write);
+    result = kw::core::CommitTogether(writes);
+    if (!result) failedPath = files.front().first;
+  }
+  if (!result) {
+    for (kw::core::PreparedWrite& write : prepared) write.Abandon();
+    log.AddEntry("	Error! " + result.Describe(failedPath) + "; none of " + others + " was written.", LOG_ERROR);
+    return false;
+  }
+  if (logWritten)
+    for (const auto& [path, text] : files) log.AddMessageArg(24009, path);
   return true;
 }
 

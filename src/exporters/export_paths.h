@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pipeline/output_paths.h"
 
@@ -18,6 +20,12 @@ bool CheckExportFolder(const std::string& fileName, CProcessingLog& log, const s
 // Writes text to path with the safe-write helper; logs why on failure, or the written path
 // (24009) when logWritten.
 bool WriteExportFile(const std::string& path, const std::string& text, CProcessingLog& log, bool logWritten);
+// Files that belong together (path, text): each is prepared whole, then all replace their old
+// files in one commit (kw::core::CommitTogether), so that one that cannot be written leaves every
+// old file as it was. Logs why on failure, naming the files not written, or each written path
+// (24009) when logWritten.
+bool WriteExportFileSet(const std::vector<std::pair<std::string, std::string>>& files, CProcessingLog& log,
+                        bool logWritten);
 
 // The path an export writes for a FILE_NAME value: kw::pipeline::ResolveOutputPath.
 inline std::string ResolveExportPath(const std::string& fileName, const std::string& forFile = {}) {

@@ -6,8 +6,10 @@
 #include "commands/event_creation/event_sequences.h"
 #include "commands/event_creation/series_resampling.h"
 #include "core/number_text.h"
+#include "core/processing_log.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
+#include "exporters/export_columns.h"
 #include "numerics/statistics.h"
 #include "pipeline/command_properties.h"
 #include "pipeline/result_signals.h"
@@ -114,6 +116,29 @@ void CollectGraphSeriesCurves(std::vector<GraphLineSpec>& series) {
       }
     }
   }
+}
+
+bool GraphLinesHaveData(const std::vector<GraphLineSpec>& series, CProcessingLog& log) {
+  const bool any = std::any_of(series.begin(), series.end(),
+                               [](const GraphLineSpec& line) { return !line.yInstances.empty(); });
+  for (size_t i = 0; i < series.size(); ++i) {
+    const GraphLineSpec& line = series[i];
+    if (!line.yInstances.empty()) continue;
+    std::vector<std::string> owners = OwnerNames(line.owners);
+    std::string why = "no file of its owners " + line.owners + " has " + line.y.signalType + "::" + line.y.folder +
+                      "::" + line.y.name + " and " + line.x.signalType + "::" + line.x.folder + "::" + line.x.name +
+                      " over its event range";
+    const std::vector<std::string> absent = EventsNoFileHas(line.eventSequence, owners);
+    if (!absent.empty()) {
+      why = "no file of its owners " + line.owners + " has the event";
+      for (size_t e = 0; e < absent.size(); ++e) why += (e == 0 ? " " : ", ") + absent[e];
+    }
+    log.AddString(std::string(any ? "\tWarning! " : "\tError! ") + "The graph's line " + std::to_string(i + 1) +
+                      " has no data: " + why + ".",
+                  any ? LOG_WARNING : LOG_ERROR);
+  }
+  if (!any) log.AddString("\tError! No line of the graph has data; no file was written.", LOG_ERROR);
+  return any;
 }
 
 GraphAxisRanges ComputeGraphAxisRanges(std::vector<GraphLineSpec>& series) {

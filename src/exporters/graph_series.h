@@ -9,6 +9,8 @@
 
 #include "data/signal_selection.h"
 
+class CProcessingLog;
+
 namespace kw::exporters {
 
 // The points of every curve.
@@ -25,6 +27,10 @@ struct GraphAxisRanges {
 // is; a point next to a missing sample is missing. Y is read at the frames of its own rate when
 // that differs from X's. Instances without a valid X or Y sample are skipped.
 void CollectGraphSeriesCurves(std::vector<GraphLineSpec>& series);
+// After CollectGraphSeriesCurves: true when some line has a curve. Each line without one is said
+// in log, with the events of its sequence that no file of its owners has (a misspelt label); when
+// no line has one, an "Error!" says nothing was written and the result is false.
+bool GraphLinesHaveData(const std::vector<GraphLineSpec>& series, CProcessingLog& log);
 // Stores every curve's and line's extremes (missing samples and NaN never count; an empty list
 // has the maximum -999999 and the minimum 1e9) and returns the axis ranges; an EXPLICIT Y range
 // with a limit text replaces that extreme of its line by the text's number.

@@ -163,6 +163,20 @@ std::string XmlMetricTableText(const CExportTable& table) {
   return out;
 }
 
+bool MetricCellsHaveValues(const std::vector<const CExportTableCell*>& cells, CProcessingLog& log) {
+  const bool any = std::any_of(cells.begin(), cells.end(), [](const CExportTableCell* cell) { return !cell->values.empty(); });
+  for (const CExportTableCell* cell : cells) {
+    if (!cell->values.empty()) continue;
+    log.AddString(std::string(any ? "\tWarning! " : "\tError! ") + "The cell of row " + cell->row + ", column " +
+                      cell->column + " has no value: no file of " + (cell->owner.empty() ? "GLOBAL" : cell->owner) +
+                      " has " + cell->signalType + "::" + cell->folder + "::" + cell->name +
+                      (any ? "; it is left as it was." : "."),
+                  any ? LOG_WARNING : LOG_ERROR);
+  }
+  if (!any) log.AddString("\tError! No cell of the table has a value; nothing was written.", LOG_ERROR);
+  return any;
+}
+
 bool WriteXmlMetricTable(CProcessingLog& log, CExportTable& table, const std::string& fileName) {
   std::string chosen = fileName;
   if (chosen.empty()) {
@@ -171,9 +185,14 @@ bool WriteXmlMetricTable(CProcessingLog& log, CExportTable& table, const std::st
     if (chosen.empty()) return false;
   }
   if (table.rows.empty()) return false;
+  std::vector<const CExportTableCell*> cells;
   for (auto& row : table.rows) {
-    for (CExportTableCell& cell : row) GatherMetricCellValues(cell, MetricOwnerRule::tableFile);
+    for (CExportTableCell& cell : row) {
+      GatherMetricCellValues(cell, MetricOwnerRule::tableFile);
+      if (!cell.signalType.empty() || !cell.name.empty()) cells.push_back(&cell);
+    }
   }
+  if (!MetricCellsHaveValues(cells, log)) return false;
   const std::string path = WithExtension(ResolveExportPath(chosen), ".xml");
   return WriteExportFile(path, XmlMetricTableText(table), log, true);
 }

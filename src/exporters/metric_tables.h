@@ -36,6 +36,10 @@ enum class MetricOwnerRule { document, tableFile };
 // The cell's values: for each owner file, the signal's stored float at the index of the cell's
 // component text (-999999 for an index outside the data); a file without the signal adds none.
 void GatherMetricCellValues(CExportTableCell& cell, MetricOwnerRule rule);
+// After the gathering: says each cell (of a signal, its row and column named) without a value,
+// which is left as it was (a warning while another has a value); true when some cell has one,
+// else an "Error!" that nothing was written.
+bool MetricCellsHaveValues(const std::vector<const CExportTableCell*>& cells, CProcessingLog& log);
 
 // Writes each cell's text into the first paragraph of the cell element at its row and column
 // (element counts from 0, a negative number the last); true when any paragraph was set.

@@ -63,7 +63,7 @@ bool ReadDocument(const std::string& path, std::string& bytes, std::string& erro
   std::error_code code;
   const fs::file_status status = fs::status(path, code);
   if (code || !fs::is_regular_file(status)) {
-    error = "the document " + path + " is not a file";
+    error = "the document " + path + (fs::is_directory(status) ? " is a folder" : " is not a file");
     return false;
   }
   const std::uintmax_t size = fs::file_size(path, code);
@@ -71,7 +71,7 @@ bool ReadDocument(const std::string& path, std::string& bytes, std::string& erro
     error = "the document " + path + " is too large";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary);  // not an input: the document the package is written back into
   bytes.assign(static_cast<size_t>(size), '\0');
   if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(size)) || in.gcount() != static_cast<std::streamsize>(size)) {
     error = "the document " + path + " cannot be read";

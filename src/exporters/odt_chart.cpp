@@ -349,6 +349,8 @@ bool ExportGraphToOdt(CProcessingLog& log, std::vector<GraphLineSpec>& series, c
   }
   written = ResolveExportPath(written);
   CollectGraphSeriesCurves(series);
+  // A chart of no curves would empty the user's one: the document is left as it is.
+  if (!GraphLinesHaveData(series, log)) return false;
   std::string error;
   if (MergeOdtChart(graphName, series, written, error)) return true;
   log.AddEntry("\tError! " + error, LOG_ERROR);
@@ -506,16 +508,16 @@ bool ExportGraphToXmlFiles(std::vector<GraphLineSpec>& series, const std::string
     if (chosen.empty()) return false;
   }
   CollectGraphSeriesCurves(series);
+  if (!GraphLinesHaveData(series, log)) return false;
   const GraphAxisRanges ranges = ComputeGraphAxisRanges(series);
   const GraphXmlFiles files = BuildGraphXmlFiles(series, ranges);
   const std::string base = WithoutExtension(ResolveExportPath(chosen));
-  const std::pair<const char*, const std::string*> parts[] = {
-      {"_SS", &files.styles}, {"_CA", &files.axes}, {"_CS", &files.series}, {"_TT", &files.table}};
-  for (const auto& [suffix, text] : parts) {
-    const std::string path = base + suffix + ".xml";
-    if (!WriteExportFile(path, *text, log, true)) return false;
-  }
-  return true;
+  // The four files are one graph: all of them are replaced, or none.
+  return WriteExportFileSet({{base + "_SS.xml", files.styles},
+                             {base + "_CA.xml", files.axes},
+                             {base + "_CS.xml", files.series},
+                             {base + "_TT.xml", files.table}},
+                            log, true);
 }
 
 }  // namespace kw::exporters

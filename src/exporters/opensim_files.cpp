@@ -11,6 +11,8 @@
 #include "core/safe_write.h"
 #include "core/strings.h"
 #include "models/core/link_model_base.h"
+#include "pipeline/output_paths.h"
+#include "platform/files_read.h"
 #include "workspace/document/folder_choice.h"
 #include "workspace/workspace_model.h"
 
@@ -138,7 +140,7 @@ bool ReadWhole(const std::string& path, std::string& text) {
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(path, error);
   if (error || size > kLargestScaleSet) return false;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in = kw::platform::OpenInputFile(path);
   if (!in) return false;
   text.assign(static_cast<size_t>(size), '\0');
   in.read(text.data(), static_cast<std::streamsize>(size));
@@ -146,6 +148,8 @@ bool ReadWhole(const std::string& path, std::string& text) {
 }
 
 bool WriteLogged(const std::string& path, const std::string& text, const char* what, CProcessingLog& log) {
+  // From the window too, the export never replaces a file the workspace has open or the program has read.
+  const kw::pipeline::ScopedOpenFileGuard keepOpenFiles;
   const kw::core::SafeWriteResult result = kw::core::SafeWriteBytes(path, text);
   if (!result) {
     log.AddString("\tError! The OpenSim " + std::string(what) + " was not written: " + result.Describe(path), LOG_ERROR);
@@ -311,11 +315,17 @@ bool OpenSimFileExport::Export(const kw::models::OpenSimExportSettings& settings
   // The scale set is optional: one beside the files is brought up to the subject; without one
   // the motion files stand alone, and the log says so.
   const std::string path = folder + kOpenSimScaleSetName;
+  constexpr const char* kScaleSetKind = "OpenSim scale set";
   std::string text;
-  if (!ReadWhole(path, text)) {
-    log.AddMessageArg(kw::messages::kOpenSimNoScaleSet, path);
-    return true;
+  {
+    const kw::platform::ScopedReadKind reading(kScaleSetKind);
+    if (!ReadWhole(path, text)) {
+      log.AddMessageArg(kw::messages::kOpenSimNoScaleSet, path);
+      return true;
+    }
   }
+  // The scale set read is written back brought up to the subject.
+  const kw::pipeline::ScopedSameKindWriteBack writeBack(path, kScaleSetKind);
   return WriteLogged(path, UpdateOpenSimScaleSet(text, settings.scaleFactors), "scale set file", log);
 }
 

@@ -5,7 +5,10 @@
 #include <tuple>
 
 #include "core/number_text.h"
+#include "core/safe_write.h"
 #include "core/strings.h"
+#include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
 
 namespace kw::exporters {
 
@@ -394,6 +397,28 @@ bool PolygonEventGroupWrites(const std::vector<PolygonEventEntry>& entries, std:
   AddTextArrayWrite(writes, {"For other events", "Left side", "Right side"}, "EVENT_CONTEXT", "DESCRIPTIONS", 16);
   writes.push_back(PolygonInts("EVENT_CONTEXT", "COLOURS", {3, 3}, {255, 164, 0, 255, 0, 0, 0, 255, 0}));
   return true;
+}
+
+C3DParameterWrite PolygonMarkerSetStampWrite(std::string_view markerSet) {
+  C3DParameterWrite write;
+  write.kind = C3DParameterWrite::kText;
+  write.group = "KESTROVA";
+  write.name = "MARKER_SET_STAMP";
+  write.characters = kw::core::ContentHashText(markerSet);
+  write.dimensions = {static_cast<int>(write.characters.size())};
+  write.description = "The hash of the marker set written with this file";
+  return write;
+}
+
+PairCheck CheckPolygonPair(std::string_view markerSet, std::string_view c3d) {
+  CDataTable table;
+  C3DFile file(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(c3d.data()), c3d.size()), &table, "pair");
+  std::string stamp;
+  if (file.m_OpenStatus != 0 || !file.GetParameterString("MARKER_SET_STAMP", "KESTROVA", stamp))
+    return PairCheck::unstamped;
+  const size_t end = stamp.find_last_not_of(' ');
+  stamp = end == std::string::npos ? std::string() : stamp.substr(0, end + 1);
+  return stamp == kw::core::ContentHashText(markerSet) ? PairCheck::matches : PairCheck::differs;
 }
 
 }  // namespace kw::exporters

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/c3d/c3d_export_options.h"
+#include "exporters/tool_text.h"
 
 namespace kw::exporters {
 
@@ -105,6 +107,11 @@ struct PolygonQuantityLists {
 };
 // The marker-set file (line ends "\r\n").
 std::string WritePolygonMarkerSet(const PolygonQuantityLists& lists, const std::vector<CStringTriple>& segments);
+// The C3D file of a Polygon export names its marker set's contents in KESTROVA:MARKER_SET_STAMP
+// (the hash of its bytes): the parameter write, and the check of a marker set and a C3D file
+// against it (a pair left of two exports by a save cut short between the renames differs).
+C3DParameterWrite PolygonMarkerSetStampWrite(std::string_view markerSet);
+PairCheck CheckPolygonPair(std::string_view markerSet, std::string_view c3d);
 
 // One event occurrence of the EVENT group.
 struct PolygonEventEntry {

@@ -25,6 +25,10 @@ struct SegmentPose {
 };
 
 // Text written line by line, each line closed by "\r\n" (crlf) or "\n".
+// Whether two files that belong together are of one write: a reader tells a pair left of two
+// exports (a save cut short between the renames of its files) by the stamp one names of the other.
+enum class PairCheck { matches, differs, unstamped };
+
 class ToolText {
  public:
   explicit ToolText(bool crlf) : eol_(crlf ? "\r\n" : "\n") {}

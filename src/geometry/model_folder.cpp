@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/settings.h"
+#include "platform/files_read.h"
 #include "platform/program_folders.h"
 
 namespace kw::geometry {
@@ -109,7 +110,7 @@ std::string FindModelFile(const std::string& name, bool* inModelFolder) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in = kw::platform::OpenInputFile(path);
   if (!in) return false;
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();

@@ -13,6 +13,7 @@
 #include "pipeline/command_properties.h"
 #include "pipeline/parameter_commands.h"
 #include "pipeline/pipeline.h"
+#include "platform/files_read.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
 
@@ -73,9 +74,10 @@ std::string ResolveOutputPath(const std::string& fileName, const std::string& fo
   return (fs::path(folder) / path).lexically_normal().string();
 }
 
-std::string OpenFileReplacedBy(const std::string& path) {
-  std::error_code error;
-  if (path.empty() || !fs::exists(fs::path(path), error)) return {};
+namespace {
+
+// The trial, workspace or script of the run a write of path would replace (see OpenFileReplacedBy).
+std::string WorkspaceFileReplacedBy(const std::string& path) {
   const auto same = [&path](const std::string& open) { return kw::core::SameFileOnDisk(path, NativePath(open)); };
   if (const CWorkspaceFileList* files = g_pWorkspaceFileList) {
     const auto trial = [](const std::string& name) { return "the trial " + name + ", which the workspace has open"; };
@@ -90,10 +92,25 @@ std::string OpenFileReplacedBy(const std::string& path) {
         return trial(file->GetFileName());
     }
   }
-  if (const std::string workspace = WorkspaceDocumentPath(); same(workspace))
-    return "the workspace " + workspace + ", which is open";
+  if (const std::string workspace = WorkspaceDocumentPath(); !workspace.empty()) {
+    if (same(workspace)) return "the workspace " + workspace + ", which is open";
+    // Its index belongs to it: the workspace's own save replaces the two together.
+    if (same(workspace + ".kwx")) return "the index " + workspace + ".kwx of the workspace, which is open";
+  }
   for (const std::string& script : RunningScriptPaths())
     if (same(script)) return "the script " + script + ", which the run is reading";
+  return {};
+}
+
+}  // namespace
+
+std::string OpenFileReplacedBy(const std::string& path) {
+  std::error_code error;
+  if (path.empty() || !fs::exists(fs::path(path), error)) return {};
+  if (std::string open = WorkspaceFileReplacedBy(path); !open.empty()) return open;
+  // Every other file read: a trial's companion, a template, an imported text, an index.
+  if (const std::string read = kw::platform::FileReadAt(path); !read.empty())
+    return "the file " + read + ", which the program has read";
   return {};
 }
 
@@ -103,6 +120,19 @@ std::string RefuseReplacingOpenFile(const std::string& path, CProcessingLog& log
   log.AddString("\tError! " + path + " would replace " + open + "; it was not written.", LOG_ERROR);
   return "it would replace " + open;
 }
+
+ScopedSameKindWriteBack::ScopedSameKindWriteBack(const std::string& path, const std::string& kind) {
+  const std::vector<std::string> kinds = kw::platform::FileReadKinds(path);
+  // A file read as another kind too, or one the workspace has open or the run is reading, stays
+  // refused.
+  if (kinds.empty() || std::any_of(kinds.begin(), kinds.end(), [&kind](const std::string& k) { return k != kind; }))
+    return;
+  std::error_code error;
+  if (fs::exists(fs::path(path), error) && !WorkspaceFileReplacedBy(path).empty()) return;
+  back_ = std::make_unique<kw::core::ScopedWriteBack>(path);
+}
+
+ScopedSameKindWriteBack::~ScopedSameKindWriteBack() = default;
 
 ScopedOpenFileGuard::ScopedOpenFileGuard() {
   if (kw::core::WriteGuardInstalled()) return;
@@ -114,8 +144,23 @@ ScopedOpenFileGuard::ScopedOpenFileGuard() {
 
 ScopedOpenFileGuard::~ScopedOpenFileGuard() = default;
 
+namespace {
+thread_local ScopedExchangeFile* t_exchangeFile = nullptr;
+}  // namespace
+
+ScopedExchangeFile::ScopedExchangeFile(std::string path)
+    : path_(std::move(path)),
+      previous_(t_exchangeFile),
+      readBack_(std::make_unique<ScopedSameKindWriteBack>(path_, kExchangeFileKind)) {
+  t_exchangeFile = this;
+}
+
+ScopedExchangeFile::~ScopedExchangeFile() { t_exchangeFile = previous_; }
+
 std::string RefuseReplacingWrittenFile(const std::string& path, const std::vector<std::string>& written,
                                        CProcessingLog& log) {
+  for (const ScopedExchangeFile* exchange = t_exchangeFile; exchange != nullptr; exchange = exchange->previous_)
+    if (kw::core::SameFileOnDisk(exchange->path_, path)) return {};
   if (std::none_of(written.begin(), written.end(),
                    [&path](const std::string& file) { return kw::core::SameFileOnDisk(file, path); }))
     return {};

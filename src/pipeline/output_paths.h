@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace kw::core {
+class ScopedWriteBack;
 class ScopedWriteGuard;
 }
 
@@ -28,8 +29,9 @@ std::string OutputFolderFor(const std::string& forFile = {});
 
 // The file the workspace has open or the run is reading that an output written at path would
 // replace, as a message names it: "the trial <name>, which the workspace has open" (a motion or
-// calibration file), "the workspace <path>, which is open", "the script <path>, which the run is
-// reading"; empty when it replaces none (or nothing is at path). Files are compared by what they
+// calibration file), "the workspace <path>, which is open" (its index .kwx too), "the script <path>, which the run is
+// reading", "the file <path>, which the program has read" (any other file read:
+// kw::platform::FileReadAt); empty when it replaces none (or nothing is at path). Files are compared by what they
 // are on disk, so that a link, a relative name or another spelling of an open file is that file.
 std::string OpenFileReplacedBy(const std::string& path);
 
@@ -43,6 +45,43 @@ std::string RefuseReplacingOpenFile(const std::string& path, CProcessingLog& log
 // the command's next one (an export of several trials to one fixed name).
 std::string RefuseReplacingWrittenFile(const std::string& path, const std::vector<std::string>& written,
                                        CProcessingLog& log);
+
+// The kind a command's exchange files are read as (kw::platform::ScopedReadKind).
+inline constexpr const char* kExchangeFileKind = "exchange file";
+class ScopedSameKindWriteBack;
+
+// A command's exchange file (the MAT file a session or an M-file is given, written once for each
+// value or trial): while it lives, the thread's writes of that file may replace the one the running
+// command has just written there, or one read back as an exchange file. Every other refusal of the
+// guard still holds.
+class ScopedExchangeFile {
+ public:
+  explicit ScopedExchangeFile(std::string path);
+  ~ScopedExchangeFile();
+  ScopedExchangeFile(const ScopedExchangeFile&) = delete;
+  ScopedExchangeFile& operator=(const ScopedExchangeFile&) = delete;
+
+ private:
+  friend std::string RefuseReplacingWrittenFile(const std::string&, const std::vector<std::string>&, CProcessingLog&);
+  std::string path_;
+  ScopedExchangeFile* previous_ = nullptr;
+  std::unique_ptr<ScopedSameKindWriteBack> readBack_;
+};
+
+// A writer of files of one kind (a model template, a pattern, a landmark database entry, a
+// force-platform setup) writing back a file the program has read as that kind alone
+// (kw::platform::ScopedReadKind), as an editor saves the file it opened: while it lives, the
+// thread's writes of that file are not refused for having been read. Any other file stays kept.
+class ScopedSameKindWriteBack {
+ public:
+  ScopedSameKindWriteBack(const std::string& path, const std::string& kind);
+  ~ScopedSameKindWriteBack();
+  ScopedSameKindWriteBack(const ScopedSameKindWriteBack&) = delete;
+  ScopedSameKindWriteBack& operator=(const ScopedSameKindWriteBack&) = delete;
+
+ private:
+  std::unique_ptr<kw::core::ScopedWriteBack> back_;
+};
 
 // The write guard of a window's own writes (File > Save, the report view's exports), installed for
 // as long as it lives: an output that would replace an open file fails, untouched, with the

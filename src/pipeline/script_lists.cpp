@@ -10,6 +10,7 @@
 #include "core/strings.h"
 #include "pipeline/file_patterns.h"
 #include "pipeline/pipeline.h"
+#include "platform/files_read.h"
 #include "platform/program_folders.h"
 
 namespace fs = std::filesystem;
@@ -73,7 +74,7 @@ bool LoadPopupCommandFile(ScriptList& list, const std::string& fileName) {
   std::string folder = GetProfileStdString("Recent Folder", "ScriptsAndWizardsPath");
   TrimLeftWhitespace(folder);
   const std::string path = kw::pipeline::IsAbsoluteScriptPath(fileName) ? fileName : JoinPath(folder, fileName);
-  std::ifstream file(NativePath(path), std::ios::binary);
+  std::ifstream file = kw::platform::OpenInputFile(NativePath(path));
   if (!file) return false;
   ReadPopupCommandText(list, folder, std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
   return true;

@@ -9,6 +9,7 @@
 #include "core/strings.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/pipeline.h"
+#include "platform/files_read.h"
 
 using kw::pipeline::EqualsNoCase;
 using kw::pipeline::Trimmed;
@@ -122,7 +123,7 @@ void LoadChunks(CPipeline& pipeline, const std::string& text, size_t firstSemico
 }  // namespace
 
 int CPipeline::LoadScriptFile(const std::string& path) {
-  std::ifstream file(NativePath(path), std::ios::binary);
+  std::ifstream file = kw::platform::OpenInputFile(NativePath(path));
   if (!file) {
     ShowInfoMessageArg(25033, nullptr, path);
     return 0;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/files_read.h"
+
 namespace {
 
 const char* CauseText(CArchiveException::Cause cause) {
@@ -110,7 +112,7 @@ CDiskFile::~CDiskFile() {
 bool CDiskFile::Open(const std::string& path, OpenMode mode) {
   Close();
   m_error = 0;
-  m_file = std::fopen(path.c_str(), mode == modeRead ? "rb" : "wb");
+  m_file = mode == modeRead ? kw::platform::OpenInputStream(path) : std::fopen(path.c_str(), "wb");
   if (!m_file) {
     m_error = errno;
     return false;

@@ -46,7 +46,8 @@ std::string WhyFileUnreadable(const std::string& path) {
     return "cannot be read: " + SystemText(error);
   }
   if (!S_ISREG(info.st_mode)) return KindOf(info.st_mode);
-  // Opened without waiting: the entry may have become a FIFO since it was looked at.
+  // Opened without waiting: the entry may have become a FIFO since it was looked at (not an input:
+  // closed again unread).
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return "cannot be read: " + SystemText(errno);
   struct stat opened {};

@@ -162,7 +162,7 @@ std::vector<NetworkServer> ParseNetworkMounts(std::string_view text) {
 }
 
 std::vector<NetworkServer> ReadNetworkMounts(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary);  // not an input: the system's table of mounts
   if (!in) return {};
   // The kernel's tables report no size: read in pieces up to the limit.
   std::string text;

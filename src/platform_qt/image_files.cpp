@@ -85,6 +85,13 @@ kw::core::SafeWriteResult SaveGifFile(const QImage& image, const std::string& pa
 }
 
 kw::core::SafeWriteResult SaveImageFileAs(const QImage& image, const std::string& path, const std::string& format) {
+  // A file the guard keeps (an open trial) is refused as that, whatever its name.
+  if (std::string refusal = kw::core::WriteGuardRefusal(path); !refusal.empty()) {
+    kw::core::SafeWriteResult result;
+    result.stage = kw::core::SafeWriteStage::refused;
+    result.reason = std::move(refusal);
+    return result;
+  }
   if (image.isNull()) return NotEncoded("there is no picture to write");
   if (format.empty()) return NotEncoded("its extension names no image format");
   if (format == "gif") return SaveGifFile(image, path);

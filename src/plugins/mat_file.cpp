@@ -14,6 +14,7 @@
 
 #include "core/on_demand_library.h"
 #include "core/safe_write.h"
+#include "platform/files_read.h"
 
 namespace kw::plugins {
 
@@ -543,7 +544,9 @@ bool MatFileReader::OpenChecked(const std::string& path, uint64_t size, std::str
     Close();
     return false;
   }
-  state_->descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // A file of the disk is noted as read; the memory file of OpenBytes is not an input of the disk.
+  state_->descriptor = state_->memoryFile >= 0 ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC)  // not an input: memory
+                                               : kw::platform::OpenInputDescriptor(path);
   if (state_->descriptor < 0 || size < kMatHeaderSize || !ReadAt(state_->descriptor, 0, kMatHeaderSize, state_->header) ||
       !IsVersion5Header(state_->header.data())) {
     Close();

@@ -21,6 +21,7 @@
 #include "pipeline/pipeline.h"
 #include "pipeline/process_runner.h"
 #include "pipeline/output_paths.h"
+#include "platform/files_read.h"
 #include "plugins/matlab_session.h"
 #include "plugins/plugin_commands.h"
 #include "workspace/file_list.h"
@@ -505,6 +506,13 @@ bool CCommandExportMatfile::Execute(CProcessingLog& log, bool) {
                     [&](const ZIdCapDataFile& file, const std::vector<MatVariable>& variables) {
                       const std::string target =
                           kw::pipeline::ResolveOutputPath(PerFileName(path, file, several, false), file.GetFileName());
+                      // No item could be sent: a file of no variable would replace the old one.
+                      if (variables.empty()) {
+                        LogError(log, "The MAT file " + target +
+                                          " was not written: none of the items named could be sent; the file is left "
+                                          "as it was.");
+                        return false;
+                      }
                       std::string error;
                       if (!WriteMatFile(target, variables, error)) {
                         LogError(log, "The MAT file " + target + " could not be written: " + error);
@@ -732,6 +740,8 @@ bool CCommandCallMFile::Execute(CProcessingLog& log, bool) {
     }
     if (sent.RowCount() > 0) {
       std::string error;
+      // The M-file's exchange file is written again for every trial.
+      const kw::pipeline::ScopedExchangeFile exchange(sentPath);
       if (!WriteMatFile(sentPath, CollectSentVariables(*source, sent, GetBoolValue(kUseNan), log), error)) {
         LogError(log, "The MAT file " + sentPath + " could not be written: " + error);
         continue;
@@ -761,6 +771,7 @@ bool CCommandCallMFile::Execute(CProcessingLog& log, bool) {
       LogError(log, "The M-file did not write " + returnedPath + "; nothing was read back.");
       continue;
     }
+    const kw::platform::ScopedReadKind exchange(kw::pipeline::kExchangeFileKind);
     StoreMatFileValues(*trial, returned, returnedPath, log);
   }
   return Finish(log, mark, ScriptName());

@@ -16,6 +16,8 @@
 #include <random>
 
 #include "core/strings.h"
+#include "pipeline/output_paths.h"
+#include "platform/files_read.h"
 
 extern char** environ;
 
@@ -349,7 +351,11 @@ bool OctaveSession::Put(const std::string& name, const MatlabValue& value, std::
   }
   if (!EnsureStarted(error)) return false;
   const std::string path = folder_ + "/put.mat";
-  if (!WriteMatFile(path, {{kValueVariable, value}}, error)) return false;
+  {
+    // The session's exchange file is written again for every value put.
+    const kw::pipeline::ScopedExchangeFile exchange(path);
+    if (!WriteMatFile(path, {{kValueVariable, value}}, error)) return false;
+  }
   const SessionReply reply = Request("load(" + MatlabTextLiteral(path) + "); " + name + " = " + kValueVariable +
                                      "; clear " + kValueVariable);
   std::error_code ignored;
@@ -374,6 +380,7 @@ bool OctaveSession::Get(const std::string& name, MatlabValue& value, std::string
     return false;
   }
   MatFileReader reader;
+  const kw::platform::ScopedReadKind exchange(kw::pipeline::kExchangeFileKind);
   const bool read = reader.Open(path, error) && reader.Read(kValueVariable, value, error);
   std::filesystem::remove(path, ignored);
   return read;

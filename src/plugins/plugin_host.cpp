@@ -9,6 +9,7 @@
 #include "pipeline/command_properties.h"
 #include "pipeline/meta_command_file.h"
 #include "pipeline/pipeline.h"
+#include "platform/files_read.h"
 #include "platform/program_folders.h"
 #include "plugins/kestrova_plugin_abi.h"
 #include "plugins/plugin_commands.h"
@@ -91,7 +92,7 @@ std::vector<PluginParameterDeclaration> DeclaredParameters(const PluginModule& m
 }
 
 bool ReadHeadOfFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in = kw::platform::OpenInputFile(path);
   if (!in) return false;
   text.resize(static_cast<size_t>(kMaxMetaCommandBytes));
   in.read(text.data(), kMaxMetaCommandBytes);

@@ -10,6 +10,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/files_read.h"
+
 namespace kw::plugins {
 
 namespace {
@@ -99,7 +101,7 @@ bool PluginModule::Open(const PluginFile& file, std::string& error) {
   // that descriptor's file, so a file swapped after the check is never the one loaded. The
   // descriptor stays open with the mapping: the loader knows a library by the name it was given,
   // and a descriptor number used again would name the library loaded first.
-  const int descriptor = ::open(file.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const int descriptor = kw::platform::OpenInputDescriptor(file.path, O_NOFOLLOW);
   if (descriptor < 0) {
     error = "the library cannot be opened";
     return false;

@@ -44,7 +44,7 @@ bool WritePipelineFile(const CPipeline& pipeline, const std::string& path) {
 }
 
 bool ReadableFile(const std::string& path) {
-  std::ifstream in(NativePath(path), std::ios::binary);
+  std::ifstream in(NativePath(path), std::ios::binary);  // not an input: opened to see that it opens
   return static_cast<bool>(in);
 }
 

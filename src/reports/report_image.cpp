@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/files_read.h"
 #include "platform/image_decoder.h"
 
 namespace kw::reports {
@@ -253,7 +254,7 @@ std::optional<ReportImage> LoadPictureFile(const std::string& path, PictureLoad*
   if (!std::filesystem::is_regular_file(status)) return std::nullopt;
   const uintmax_t size = std::filesystem::file_size(path, error);
   if (error || size > kMaximumPictureFileBytes) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in = kw::platform::OpenInputFile(path);
   if (!in) return std::nullopt;
   std::string bytes;
   bytes.resize(static_cast<size_t>(size));

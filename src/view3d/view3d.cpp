@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,12 +19,16 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "core/message_boxes.h"
+#include "core/paths.h"
+#include "core/safe_write.h"
 #include "core/text_catalogue.h"
 #include "data/c3d/c3d_file.h"
 #include "data/motionfile/motion_file.h"
+#include "pipeline/output_paths.h"
 #include "platform/user_interface.h"
 #include "platform_qt/image_files.h"
 #include "platform_qt/post_once.h"
@@ -527,9 +533,24 @@ bool CView3d::ArmRecording(const kw::workspace::VideoRecordingRequest& request, 
     error = "the output size must be at least 4 x 1 pixels and the divisor at least 1";
     return false;
   }
+  if (CheckPathFolder(request.videoPath) < 0) {
+    error = "its folder does not exist";
+    return false;
+  }
+  {
+    // Nothing is recorded for a file that could not replace its target (the window's guard, or the
+    // running command's, which says so in its log).
+    const kw::pipeline::ScopedOpenFileGuard keepOpenFiles;
+    if (std::string refusal = kw::core::WriteGuardRefusal(request.videoPath); !refusal.empty()) {
+      error = std::move(refusal);
+      return false;
+    }
+  }
   ZIdCapDataFile* file = workspace_->ActiveFile();
   const float rate = file != nullptr ? file->GetPointRate() : 1.0f;
   recordingRequest_ = request;
+  recordingWritten_ = false;
+  recordingOutcome_.clear();
   avi_ = std::make_unique<AviWriter>(request.videoPath, AviTimingFor(rate, request.divisor));
   recording_.Arm(request.startFrame, request.endFrame, request.divisor);
   waitingTicks_ = 0;
@@ -544,7 +565,9 @@ void CView3d::RecordTick() {
   // Stopping, another scene mode or another (or no) active file ends the recording.
   if (file == nullptr || file->GetFileName() != recordingRequest_.fileName || scene_->SceneMode() != kSceneAnimation ||
       !playing) {
-    StopRecording("The recording of " + recordingRequest_.videoPath + " stopped before its last frame.");
+    StopRecording("The recording of " + recordingRequest_.videoPath +
+                      " stopped before its last frame; the file was not written.",
+                  true);
     return;
   }
   const RecordingSession::Step step = recording_.OnFrame(scene_->currentFrame);
@@ -587,21 +610,69 @@ void CView3d::StopRecording(const std::string& message, bool error) {
   const bool wasArmed = recording_.Armed() || avi_ != nullptr;
   recording_.Disarm();
   std::string text = message;
+  bool written = false;
   if (avi_) {
     const bool wrote = avi_->FrameCount() > 0;
-    if (!avi_->Close() && wrote && !error) {
+    if (error) {
+      avi_->Discard();
+    } else if (!wrote) {
+      avi_->Discard();
+      text = "The video " + recordingRequest_.videoPath + " was not written: no frame was recorded.";
+      error = true;
+    } else if (!avi_->Close()) {
       text = "The video " + recordingRequest_.videoPath + " could not be written: " + avi_->Error();
       error = true;
+    } else {
+      written = true;
     }
     avi_.reset();
+  }
+  if (wasArmed) {
+    recordingWritten_ = written;
+    recordingOutcome_ = text.empty() ? "The recording of " + recordingRequest_.videoPath + " was stopped." : text;
   }
   if (!wasArmed || text.empty()) return;
   if (frameDriver_ != nullptr) scene_->framesMoved = 0;
   kw::workspace::Views().SetStatusText(text);
+  if (recordingToCommand_) return;  // the command waiting says it in its log
   kw::platform::MessageBoxRequest box;
   box.text = text;
   box.style = kw::platform::MB_OK | (error ? kw::platform::MB_ICONERROR : kw::platform::MB_ICONINFORMATION);
   kw::platform::UserInterface().ShowMessageBox(box);
+}
+
+bool CView3d::FinishRecording(std::string& outcome) {
+  if (recording_.Armed()) {
+    // The view's ticks go on while the command waits; a view that stops drawing frames ends it.
+    constexpr auto kStalled = std::chrono::seconds(10);
+    recordingToCommand_ = true;
+    QEventLoop wait;
+    QTimer poll;
+    int32_t lastFrame = scene_->currentFrame, lastCount = -1;
+    auto lastChange = std::chrono::steady_clock::now();
+    connect(&poll, &QTimer::timeout, &wait, [&] {
+      if (!recording_.Armed()) {
+        wait.quit();
+        return;
+      }
+      const int32_t count = avi_ != nullptr ? avi_->FrameCount() : 0;
+      if (scene_->currentFrame != lastFrame || count != lastCount) {
+        lastFrame = scene_->currentFrame;
+        lastCount = count;
+        lastChange = std::chrono::steady_clock::now();
+      } else if (std::chrono::steady_clock::now() - lastChange > kStalled) {
+        StopRecording("The recording of " + recordingRequest_.videoPath +
+                          " stopped: the 3D view drew no frame for 10 s; the file was not written.",
+                      true);
+        wait.quit();
+      }
+    });
+    poll.start(20);
+    if (recording_.Armed()) wait.exec();
+    recordingToCommand_ = false;
+  }
+  outcome = recordingOutcome_;
+  return recordingWritten_;
 }
 
 PickHits CView3d::SelectionPass(int32_t x, int32_t y) {

@@ -120,12 +120,14 @@ class CView3d : public QWidget, public IPlaybackView, public kw::workspace::IAni
   bool Exists() const override { return true; }
   int32_t CurrentFrame() const override { return scene_->currentFrame; }
   void WindowSize(int32_t& w, int32_t& h) const override { w = width(), h = height(); }
+  bool OnScreen() const override { return isVisible() && !visibleRegion().isEmpty(); }
   void StopAnimating() override { scene_->framesMoved = 0; }
   bool CaptureImage(const std::string& path, int32_t width, int32_t height, std::string& written,
                     std::string& error) override;
   bool ArmRecording(const kw::workspace::VideoRecordingRequest& request, std::string& error) override;
   bool RecordingArmed() const override { return recording_.Armed(); }
   void DisarmRecording() override { StopRecording(""); }
+  bool FinishRecording(std::string& outcome) override;
   const kw::workspace::VideoRecordingRequest& RecordingRequest() const { return recordingRequest_; }
 
   // --- IPlaybackView ---
@@ -167,7 +169,9 @@ class CView3d : public QWidget, public IPlaybackView, public kw::workspace::IAni
  private:
   // The recording's part of a tick: the frame shown now written, skipped or ending the file.
   void RecordTick();
-  // Ends the recording (the file completed with what it holds); a message when one is given.
+  // Ends the recording: the file completed with what it holds, or, for an error (a recording cut
+  // short, a frame not drawn), dropped with the old file kept; a message when one is given (to
+  // the command waiting in FinishRecording, else in a message box).
   void StopRecording(const std::string& message, bool error = false);
   // A picture of the scene is wanted: recorded at once when the renderer has none left to draw,
   // else when it has drawn the last one (the newest state then).
@@ -254,6 +258,10 @@ class CView3d : public QWidget, public IPlaybackView, public kw::workspace::IAni
   int32_t waitingTicks_ = 0;
   kw::workspace::VideoRecordingRequest recordingRequest_;
   std::unique_ptr<AviWriter> avi_;
+  // The last recording's end, for FinishRecording; a command waiting for it is told instead of a box.
+  bool recordingWritten_ = false;
+  std::string recordingOutcome_;
+  bool recordingToCommand_ = false;
   // The live state below is changed under the live data lock (frames may be applied on another
   // thread).
   IRealTimeSignals* arrivals_ = nullptr;

@@ -25,6 +25,8 @@ class IAnimationView {
   virtual int32_t CurrentFrame() const { return 1; }
   virtual void SetCurrentFrame(int32_t /*frame*/) {}
   virtual void WindowSize(int32_t& width, int32_t& height) const { width = height = 0; }
+  // True while the view is shown on the screen (its window size is then the picture's).
+  virtual bool OnScreen() const { return false; }
   // Stops the animation (the view's animating flag).
   virtual void StopAnimating() {}
   // Draws the active file's current frame at width x height and writes it to `path`; the file
@@ -45,6 +47,14 @@ class IAnimationView {
   }
   virtual bool RecordingArmed() const { return false; }
   virtual void DisarmRecording() {}
+  // Waits while the armed recording runs to its end (the view steps its frames meanwhile) and
+  // returns whether its file was written; `outcome` is what the view says of it ("AVI Capture
+  // completed.", or why the file was not written). A command that records reports this in its own
+  // log, so that nothing later cuts the recording short and no file is claimed that is not there.
+  virtual bool FinishRecording(std::string& outcome) {
+    outcome = "There is no 3D view to record the animation.";
+    return false;
+  }
 };
 
 class IAnimationControl {

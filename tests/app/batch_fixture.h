@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
 
+#include "exporters/odt_fixture.h"
 #include "support/sample26.h"
 #include "support/shell_test_support.h"
 
@@ -61,6 +63,43 @@ inline std::vector<double> ExportedColumn(const std::string& table, const std::s
       values.push_back(value);
   }
   return values;
+}
+
+// An OpenDocument text with the metric table "results" and the chart "Knee" that the ODT writers
+// merge into (the office format's zip: mimetype first and stored), zipped by python.
+inline bool WriteOdtDocument(const std::filesystem::path& path) {
+  const std::filesystem::path parts = path.string() + ".parts";
+  std::filesystem::create_directories(parts);
+  std::string names;
+  int n = 0;
+  for (const auto& [name, bytes] : odt_fixture::DocumentEntries()) {
+    const std::filesystem::path part = parts / std::to_string(n++);
+    std::ofstream(part, std::ios::binary) << bytes;
+    names += " '" + name + "' '" + part.string() + "'";
+  }
+  const std::string command =
+      "python3 -c 'import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], \"w\")\nfor name, part in zip(sys.argv[2::2], "
+      "sys.argv[3::2]):\n    z.write(part, name, zipfile.ZIP_STORED if name == \"mimetype\" else zipfile.ZIP_DEFLATED)\n"
+      "z.close()' '" + path.string() + "'" + names;
+  const bool ok = std::system(command.c_str()) == 0;
+  std::filesystem::remove_all(parts);
+  return ok;
+}
+
+// True when a line of out holds every part.
+inline bool LineHolding(const std::string& out, std::initializer_list<std::string> parts) {
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    if (std::all_of(parts.begin(), parts.end(), [&line](const std::string& p) { return line.find(p) != std::string::npos; }))
+      return true;
+  return false;
+}
+
+// The text with every from replaced by to.
+inline std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
 }
 
 // The files a script of WritingCommands writes beside the trial Walking_Hybrid_2.c3d.

@@ -3,6 +3,8 @@
 // returned file only when the run wrote it), the dialog round trips and C3D parameters.
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "data/c3d/c3d_file.h"
 #include "fake_session.h"
@@ -26,12 +28,17 @@ class MatlabCommandTest : public PluginTest {
     AddSeries(kWalk, "EMG1", SignalTypes::ANALOG, {1, 2, 3, 4, 5, 6, 7, kNo});
     AddSeries(kWalk, "LANK", SignalTypes::TARGET, {1, 2, 3, 4, 5, 6, 7, 8, 9, kNo, kNo, kNo}, 3);
   }
-  // The variable of a MAT file (empty value when it cannot be read).
+  // The variable of a MAT file (empty value when it cannot be read), read from its bytes as an
+  // outside program reads it: the program has not read the file.
   static MatlabValue Variable(const std::string& path, const std::string& name) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes(text.begin(), text.end());
     MatFileReader reader;
     MatlabValue value;
     std::string error;
-    if (!reader.Open(path, error) || !reader.Read(name, value, error)) ADD_FAILURE() << path << " " << name << ": " << error;
+    if (!reader.OpenBytes(bytes, error) || !reader.Read(name, value, error))
+      ADD_FAILURE() << path << " " << name << ": " << error;
     return value;
   }
   std::string WriteMat(const std::string& name, const std::vector<kw::plugins::MatVariable>& variables) {

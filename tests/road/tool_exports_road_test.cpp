@@ -11,17 +11,22 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "commands/event_creation/event_creation_commands.h"
 #include "commands/event_creation/event_services.h"
 #include "commands/file_save_export/file_save_export_commands.h"
 #include "commands/model_based_data/compute_model_based_data.h"
 #include "commands/other/other_commands.h"
+#include "exporters/acclaim_files.h"
 #include "exporters/opensim_files.h"
 #include "exporters/opensim_motion_reader.h"
 #include "models/core/inverse_kinematics.h"
 #include "numerics/rotation.h"
 #include "pipeline/command_dialogs.h"
+#include "exporters/polygon_export.h"
+#include "core/safe_write.h"
 #include "support/command_output.h"
 
 namespace road {
@@ -1042,6 +1047,91 @@ TEST_F(OpenSimOfAModelMadeAlongTheWalk, TheKneesStillFlexAboutTheirMedioLateralA
   EXPECT_TRUE(ReadFileText(folder + kw::exporters::OpenSimMotionName(WalkingPath())) == written);
   EXPECT_EQ(Model()->GetPoseMethod(), poseMethod);
   EXPECT_FALSE(Model()->IsOpenSimExport());
+}
+
+// The point of a pair's commit at which the child of the test below dies: the renames done.
+size_t g_killAfterRenames = 0;
+
+// A pair's files (a skeleton and its motion, a marker set and its C3D file) saved by a process
+// killed at each point of their commit: before the first rename both old files are there, after
+// the last both new ones, and between the two a new first file with the old second one, which
+// the second one's stamp of the first tells apart; the next export of the pair says so and writes
+// both again.
+TEST_F(ToolExportsRoad, AKillAtEachPointOfAPairsCommitLeavesAPairItsReaderTellsApart) {
+  const std::string folder = workspace_->scratch.Path("pairs");
+  std::filesystem::create_directories(folder);
+  const std::string acclaim = "Export_Acclaim_File\n/LINK_MODEL_NAME=" + StandingPath() + "\n/C3D_FILE_NAME=" +
+                              WalkingPath() + "\n/DESTINATION_FOLDER=" + folder + "\n;\n";
+  const struct {
+    const char* kind;
+    std::string script;
+    std::string first, second;  // the files in the order they are renamed
+    std::function<kw::exporters::PairCheck(std::string_view, std::string_view)> check;
+  } pairs[] = {
+      {"Acclaim", acclaim, folder + "/Walking_Hybrid_2.asf", folder + "/Walking_Hybrid_2.amc",
+       kw::exporters::CheckAcclaimPair},
+      {"Polygon", PolygonScript(1, "_polygon", folder), folder + "/Walking_Hybrid_2_polygon.mkr",
+       folder + "/Walking_Hybrid_2_polygon.c3d", kw::exporters::CheckPolygonPair},
+  };
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(pair.kind);
+    const bool acclaim = std::string(pair.kind) == "Acclaim";
+    // The old pair, whole but not the new one: a motion of another skeleton, the export of
+    // another segment mapping.
+    std::string oldFirst, oldSecond;
+    log_ = CProcessingLog();
+    if (acclaim) {
+      oldFirst = "# Created by Kestrova\r\n:version 1.1000\r\n";
+      oldSecond = kw::exporters::StampAcclaimMotion("# Skeleton file = Walking_Hybrid_2.asf\r\n", oldFirst);
+    } else {
+      std::string other = pair.script;
+      other.replace(other.find("PEL+RFE+RTI+XXX"), 15, "PEL");
+      other.replace(other.find("RPV+RTH+RSK+NOT_A_SEGMENT"), 25, "RPV");
+      Run(other);
+      oldFirst = ReadFileText(pair.first);
+      oldSecond = ReadFileText(pair.second);
+    }
+    ASSERT_EQ(pair.check(oldFirst, oldSecond), kw::exporters::PairCheck::matches) << Errors();
+    Run(pair.script);
+    ASSERT_EQ(Errors(), "");
+    const std::string newFirst = ReadFileText(pair.first), newSecond = ReadFileText(pair.second);
+    ASSERT_NE(newFirst, oldFirst);
+    ASSERT_EQ(pair.check(newFirst, newSecond), kw::exporters::PairCheck::matches);
+    for (size_t renames = 0; renames <= 2; ++renames) {
+      SCOPED_TRACE(renames);
+      std::ofstream(pair.first, std::ios::binary) << oldFirst;
+      std::ofstream(pair.second, std::ios::binary) << oldSecond;
+      g_killAfterRenames = renames;
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        kw::core::SetCommitStepHook([](size_t done) {
+          if (done == g_killAfterRenames) raise(SIGKILL);
+        });
+        Run(pair.script);
+        _exit(0);
+      }
+      int status = 0;
+      waitpid(child, &status, 0);
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+      const std::string first = ReadFileText(pair.first), second = ReadFileText(pair.second);
+      EXPECT_EQ(first, renames >= 1 ? newFirst : oldFirst);
+      EXPECT_EQ(second, renames >= 2 ? newSecond : oldSecond);
+      // Whole pairs match; the pair of two exports is told apart.
+      EXPECT_EQ(pair.check(first, second),
+                renames == 1 ? kw::exporters::PairCheck::differs : kw::exporters::PairCheck::matches);
+      // The next export says what it replaces and leaves a whole pair, and nothing of the dead process.
+      log_ = CProcessingLog();
+      Run(pair.script);
+      EXPECT_EQ(Errors(), "");
+      EXPECT_EQ(Logged("\tWarning! " + pair.first + " and " + pair.second +
+                       " were of two exports (a save of them was cut short); both are replaced now."),
+                renames == 1);
+      EXPECT_EQ(pair.check(ReadFileText(pair.first), ReadFileText(pair.second)), kw::exporters::PairCheck::matches);
+      EXPECT_TRUE(kw::core::FindSafeWriteTemporaries(pair.first).empty());
+      EXPECT_TRUE(kw::core::FindSafeWriteTemporaries(pair.second).empty());
+    }
+  }
 }
 
 }  // namespace

@@ -12,7 +12,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/safe_write.h"
 #include "core/strings.h"
+#include "pipeline/output_paths.h"
+#include "platform/files_read.h"
 #include "road/road_fixture.h"
 #include "road/road_model.h"
 #include "view3d/scene/avi_writer.h"
@@ -220,15 +223,53 @@ TEST_F(ViewInteractionTest, ARecordingWritesTheRangeOneFramePerTickAndFfprobeAgr
     EXPECT_EQ(probe.readAllStandardOutput().trimmed().toStdString(), "rawvideo,160,120,100/1,2");
   }
 
-  // Stopping the playback while armed disarms the recording and keeps a valid file.
+  std::string outcome;
+  EXPECT_TRUE(view->FinishRecording(outcome));
+  EXPECT_EQ(outcome, "AVI Capture completed.");
+
+  // Stopping the playback while armed cuts the recording short: it is not written, the old video
+  // stays whole, and the command waiting is told so (no box).
+  const std::vector<uint8_t> recorded = Bytes(path);
   view->SetCurrentFrame(1);
+  stepper.playing = true;
   ASSERT_TRUE(view->ArmRecording({kPath, path.string(), 1, 3, 1, 64, 48}, error));
   view->Tick();
   stepper.playing = false;
   view->Tick();
   EXPECT_FALSE(view->RecordingArmed());
-  EXPECT_TRUE(kw::view3d::ReadAviFile(Bytes(path)).valid);
+  EXPECT_FALSE(view->FinishRecording(outcome));
+  EXPECT_EQ(outcome, "The recording of " + path.string() + " stopped before its last frame; the file was not written.");
+  EXPECT_EQ(Bytes(path), recorded);
+  EXPECT_TRUE(kw::core::FindSafeWriteTemporaries(path.string()).empty());
   view->SetFrameDriver(nullptr);
+}
+
+// Neither a recording nor a picture of the view replaces a file the program has read, nor one in a
+// folder that is not there: each is refused before anything is drawn, saying why.
+TEST_F(ViewInteractionTest, ARecordingOrAPictureNeverReplacesAFileTheProgramHasRead) {
+  if (!ShowView()) GTEST_SKIP() << "needs an X server with OpenGL";
+  const fs::path read = fs::path(settings.path()) / "read.txt";
+  std::ofstream(read, std::ios::binary) << "read by the program";
+  { std::ifstream noted = kw::platform::OpenInputFile(read); }
+  std::string error;
+  EXPECT_FALSE(view->ArmRecording({kPath, read.string(), 1, 3, 1, 64, 48}, error));
+  EXPECT_EQ(error, "it would replace the file " + read.string() + ", which the program has read");
+  EXPECT_FALSE(view->RecordingArmed());
+  EXPECT_FALSE(view->ArmRecording({kPath, (fs::path(settings.path()) / "none" / "v.avi").string(), 1, 3, 1, 64, 48}, error));
+  EXPECT_EQ(error, "its folder does not exist");
+  std::string written;
+  kw::workspace::IAnimationView& animation = *view;
+  const fs::path picture = fs::path(settings.path()) / "read.png";
+  std::ofstream(picture, std::ios::binary) << "a picture read";
+  { std::ifstream noted = kw::platform::OpenInputFile(picture); }
+  {
+    const kw::pipeline::ScopedOpenFileGuard keepOpenFiles;
+    EXPECT_FALSE(animation.CaptureImage(picture.string(), 32, 32, written, error));
+  }
+  EXPECT_NE(error.find("which the program has read"), std::string::npos) << error;
+  std::ifstream in(picture, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a picture read");
+  kw::platform::ForgetFilesRead();
 }
 
 }  // namespace

@@ -244,8 +244,18 @@ bool Check(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: kestrova_make_sample <output.c3d>\n");
+  constexpr const char* kUsage =
+      "usage: kestrova_make_sample <output.c3d>\n"
+      "Writes the sample walking trial to the file named (a name that starts with '-' as ./-name).\n";
+  // An option is never taken for the file to write.
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (argc == 2 && (first == "--help" || first == "-h")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc != 2 || first.empty() || first[0] == '-') {
+    if (argc == 2 && !first.empty()) std::fprintf(stderr, "kestrova_make_sample: unknown option %s\n", first.c_str());
+    std::fputs(kUsage, stderr);
     return 2;
   }
   kw::platform::ScriptedUserInterface ui;  // no window: messages are recorded, not shown

@@ -17,6 +17,7 @@
 #include "data/signal_types.h"
 #include "pipeline/interaction.h"
 #include "pipeline/output_paths.h"
+#include "platform/files_read.h"
 
 using kw::events::kNoData;
 
@@ -144,7 +145,8 @@ std::unique_ptr<CRow> ReadTargetPatternFile(const std::string& path, std::string
     Fail(reason, "the file is larger than any pattern");
     return nullptr;
   }
-  std::ifstream in(path, std::ios::binary);
+  const kw::platform::ScopedReadKind reading(kTargetPatternKind);
+  std::ifstream in = kw::platform::OpenInputFile(path);
   std::string bytes(static_cast<size_t>(size), '\0');
   if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
     Fail(reason, "the file cannot be read");
@@ -341,6 +343,8 @@ bool CCommandEventSaveTPRSignal::Execute(CProcessingLog& log, bool) {
     log.AddString("\tError! The pattern file " + path + " is a folder; nothing was written.", LOG_ERROR);
     return false;
   }
+  // A pattern read is written again; no other file the program has read is replaced.
+  const kw::pipeline::ScopedSameKindWriteBack writeBack(path, kTargetPatternKind);
   const kw::core::SafeWriteResult written =
       kw::core::SafeWriteBytes(path, TargetPatternBytes(*source, centre - radius, centre + radius));
   if (!written) {

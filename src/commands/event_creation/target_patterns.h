@@ -23,6 +23,9 @@ constexpr int32_t kMaxPatternFrames = 100000;
 // out of bounds or the size is not 12 + 4 × frames × stored.
 std::unique_ptr<CRow> ReadTargetPatternBytes(std::string_view bytes, std::string* reason = nullptr);
 std::unique_ptr<CRow> ReadTargetPatternFile(const std::string& path, std::string* reason = nullptr);
+// The kind pattern files are read as (kw::platform::ScopedReadKind): Event_Save_TPR_Signal writes
+// one back.
+inline constexpr const char* kTargetPatternKind = "pattern";
 // The bytes of a pattern of frames first..last of a row (-999999 outside its samples).
 std::string TargetPatternBytes(const CRow& source, int32_t firstFrame, int32_t lastFrame);
 

@@ -20,6 +20,7 @@
 #include "numerics/rotation.h"
 #include "numerics/statistics.h"
 #include "pipeline/command_dialogs.h"
+#include "platform/files_read.h"
 #include "workspace/file_list.h"
 
 namespace {
@@ -136,7 +137,7 @@ bool ReadImuFile(const std::string& path, ImuRecording& recording, std::string& 
     refusal = "the file " + path + " is larger than 1 GiB";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in = kw::platform::OpenInputFile(path);
   if (!in) {
     refusal = "the file " + path + " cannot be read";
     return false;
@@ -396,7 +397,7 @@ bool CCommandFileCreateTrackingTargetsForLinkModelBasedRotationsFromZIR_IMU::Che
   }
   for (const ImuParameter& parameter : kImuParameters) {
     const std::string path = properties.GetValue(parameter.name);
-    std::ifstream probe(path, std::ios::binary);
+    std::ifstream probe(path, std::ios::binary);  // not an input: opened to see that it opens
     if (!probe) {
       log.AddMessageArg(25033, path);
       kw::files::LogError(log, std::string(kImuCommandName) + ": the " + parameter.described + " " + path + " cannot be opened.");

@@ -10,6 +10,7 @@
 #include "data/c3d/c3d_file.h"
 #include "pipeline/command_dialogs.h"
 #include "pipeline/file_patterns.h"
+#include "platform/files_read.h"
 
 namespace kw::files {
 
@@ -51,7 +52,7 @@ namespace {
 constexpr const char* kGroup = "TRIAL";
 
 bool ReadBytes(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in = kw::platform::OpenInputFile(path);
   if (!in) return false;
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return true;

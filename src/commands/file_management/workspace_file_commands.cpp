@@ -7,6 +7,7 @@
 #include "core/strings.h"
 #include "pipeline/file_patterns.h"
 #include "pipeline/output_paths.h"
+#include "platform/files_read.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/document/mode_frame.h"
@@ -36,6 +37,8 @@ bool CCommandFileNew::Execute(CProcessingLog& log, bool) {
     return false;
   }
   g_pDocument->ClearWorkspace();
+  // The files read for the workspace closed may be written again.
+  kw::platform::ForgetFilesRead();
   kw::document::Frame().UpdateFileList();
   if (g_pWorkspaceFileList != nullptr) g_pWorkspaceFileList->RebuildSelection(false, false);
   log.AddMessage(25028);
@@ -96,6 +99,12 @@ bool CCommandFileSaveAs::Execute(CProcessingLog& log, bool) {
     const std::string given = GetValue("FILE_NAME");
     path += ".kwo";
     log.AddString("\tFILE_NAME " + given + " has no extension; the workspace is saved as " + path, LOG_INFORMATION);
+  }
+  // An empty workspace saved over a file would put nothing in place of what it holds.
+  std::error_code error;
+  if (g_pDocument->IsWorkspaceEmpty() && std::filesystem::exists(path, error)) {
+    LogError(log, "File_Save_As: the workspace is empty; " + path + " was not replaced by it.");
+    return false;
   }
   if (!g_pDocument->SaveWorkspaceFile(path, false)) {  // the log says why, once
     LogError(log, g_pDocument->SaveRefusal());

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/paths.h"
+#include "core/safe_write.h"
 #include "core/settings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
@@ -351,6 +352,15 @@ bool StartVideoRecording(const std::string& name, const std::string& video, int3
   }
   kw::workspace::VideoRecordingRequest request{name, video, start, end, divisor, width, height};
   std::string error;
+  // A video that could not replace its target is refused before anything is recorded.
+  if (CheckPathFolder(video) < 0) {
+    log.AddEntry("\tError! The video " + video + " cannot be recorded: its folder does not exist.", LOG_ERROR);
+    return false;
+  }
+  if (const std::string refusal = kw::core::WriteGuardRefusal(video); !refusal.empty()) {
+    log.AddEntry("\tError! The video " + video + " cannot be recorded: " + refusal, LOG_ERROR);
+    return false;
+  }
   if (!kw::workspace::StartAnimationRecording(request, frames, error)) {
     log.AddEntry("\tError! The video " + video + " cannot be recorded: " + error, LOG_ERROR);
     return false;
@@ -406,6 +416,8 @@ bool CCommandExportAnimationToVideo::Execute(CProcessingLog& log, bool) {
   }
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   if (files == nullptr) return true;
+  bool ok = true;
+  std::string recorded;  // the file whose recording VIDEO_FILE_NAME holds
   for (const std::string& name : names) {
     ZIdCapDataFile* file = files->FindFile(name);
     if (file == nullptr) continue;
@@ -427,12 +439,26 @@ bool CCommandExportAnimationToVideo::Execute(CProcessingLog& log, bool) {
       continue;
     }
     log.AddMessageFloats(24068, start, end);
+    // One video file holds one recording: the first file's.
+    if (!recorded.empty()) {
+      log.AddEntry("\tWarning! " + name + " is not recorded: the video holds the recording of " + recorded + ".",
+                   LOG_WARNING);
+      continue;
+    }
     const float rate = file->GetPointRate();
     const std::string videoPath = kw::pipeline::ResolveOutputPath(video, name);
-    if (StartVideoRecording(name, videoPath, AnimationTimeToFrame(start, rate), AnimationTimeToFrame(end, rate), divisor,
-                            width, height, log)) {
+    if (!StartVideoRecording(name, videoPath, AnimationTimeToFrame(start, rate), AnimationTimeToFrame(end, rate),
+                             divisor, width, height, log))
+      continue;
+    recorded = name;
+    // The recording runs to its end before the next command, and only a file on disk is claimed.
+    std::string outcome;
+    if (kw::workspace::AnimationView().FinishRecording(outcome)) {
       log.AddMessageArg(24009, videoPath);
+    } else {
+      log.AddEntry("\tError! The video " + videoPath + " was not written: " + outcome, LOG_ERROR);
+      ok = false;
     }
   }
-  return true;
+  return ok;
 }

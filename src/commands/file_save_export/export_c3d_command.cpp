@@ -1,5 +1,6 @@
 #include "commands/file_save_export/export_c3d_command.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -65,6 +66,20 @@ namespace {
 
 bool HasC3DExtension(const std::string& path) {
   return kw::pipeline::EqualsNoCase(std::filesystem::path(NativePath(path)).extension().string(), ".c3d");
+}
+
+// Why EXPORT_START_FRAME and EXPORT_END_FRAME name no frames of a trial of that many frames (empty
+// when they do): the first frame from 1 to the last, the end EOF or from the first to the last. A
+// trial without frames is exported without frames over the default range.
+std::string FrameRangeRefusal(const std::string& startText, const std::string& endText, int32_t frames) {
+  const std::string start = kw::pipeline::Trimmed(startText), end = kw::pipeline::Trimmed(endText);
+  const bool toEnd = end.empty() || kw::pipeline::EqualsNoCase(end, "EOF");
+  const int64_t first = start.empty() ? 1 : kw::core::ParseIntPrefix(start);
+  const int64_t last = toEnd ? std::max(frames, 1) : kw::core::ParseIntPrefix(end);
+  if (frames <= 0 && first == 1 && toEnd) return {};
+  if (first >= 1 && first <= frames && last >= first && last <= frames) return {};
+  return "EXPORT_START_FRAME " + (start.empty() ? std::string("1") : start) + " and EXPORT_END_FRAME " +
+         (toEnd ? std::string("EOF") : end) + " name no frames from 1 to " + std::to_string(std::max(frames, 0));
 }
 
 }  // namespace
@@ -175,6 +190,14 @@ bool CCommandExportC3DFile::Execute(CProcessingLog& log, bool) {
       options.eventLabels = kw::exporters::C3DEventLines(name, file->GetPointRate(), labels);
     if (file == nullptr) {
       log.AddMessageArg(24259, options.newFileName);
+      continue;
+    }
+    // A range outside the trial's frames, or one that ends before it starts, exports no frame of
+    // it: nothing is written.
+    if (const std::string outside = FrameRangeRefusal(options.startFrame, options.endFrame, file->PointFrames());
+        !outside.empty()) {
+      log.AddEntry("\tError! " + outside + " of " + name + "; " + options.newFileName + " was not written.", LOG_ERROR);
+      allWritten = false;
       continue;
     }
     if (ExportMotionFileToC3D(options, &log)) {

@@ -1,5 +1,6 @@
 #include "commands/file_save_export/output_signals_command.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "commands/event_creation/event_command_support.h"
@@ -69,6 +70,7 @@ CCommandOutputSignals::CCommandOutputSignals() {
 bool CCommandOutputSignals::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
   bool ok = CheckSignalParameters(properties, log, true);
   CheckRequiredParameters(ok, log, properties, *this);
+  ok = ComponentWordsKnown(properties, {"SIGNAL_COMPONENTS", "COMPONENT_SEQUENCE"}, log) && ok;
   const std::vector<std::string> names = ListOf(properties, "SIGNAL_NAMES");
   const std::vector<std::string> points = ListOf(properties, "NORMALIZE_POINTS");
   std::vector<std::vector<std::string>> groups;
@@ -138,6 +140,23 @@ bool CCommandOutputSignals::Execute(CProcessingLog& log, bool) {
                   anyFound ? LOG_WARNING : LOG_ERROR);
   }
   if (!anyFound) return false;
+  // So is a range between events no selected file has (a misspelt label): its signals are left
+  // out, and with none left no file is written.
+  std::vector<std::string> absentEvents;
+  std::vector<CSignalOutputSpec> ranged;
+  for (const CSignalOutputSpec& selection : selections) {
+    const std::vector<std::string> absent = kw::exporters::EventsNoFileHas(selection.eventSequence, selected);
+    for (const std::string& label : absent)
+      if (std::find(absentEvents.begin(), absentEvents.end(), label) == absentEvents.end()) absentEvents.push_back(label);
+    if (absent.empty()) ranged.push_back(selection);
+  }
+  for (const std::string& label : absentEvents) {
+    log.AddString((ranged.empty() ? "\tError! " : "\tWarning! ") + ScriptName() + ": no selected file has the event " +
+                      label + (ranged.empty() ? "; no file was written." : "; the signals of its range are left out."),
+                  ranged.empty() ? LOG_ERROR : LOG_WARNING);
+  }
+  if (ranged.empty()) return false;
+  selections = std::move(ranged);
   const std::string fileName = GetValue("FILE_NAME");
   if (!kw::exporters::CheckExportFolder(fileName, log)) return false;
   std::string path;
@@ -170,6 +189,13 @@ bool CCommandOutputSignals::WriteSignalExport(const std::vector<CSignalOutputSpe
   if (options.meanAndStdDev) BuildMeanAndStdDevColumns(columns, selections, options);
   BuildAllExportColumns(columns, selections, options);
   ChooseExportValues(columns, options);
+  // Nothing to write (no instance of the event range in any file): the old file is kept.
+  if (!options.exportEmpty && !AnyColumnHasValues(columns)) {
+    log.AddString("\tError! " + ScriptName() + ": no selected file has a frame of the signals in the range asked for; " +
+                      path + " was not written.",
+                  LOG_ERROR);
+    return false;
+  }
 
   std::string text;
   if (GetBoolValue("USE_XML_FORMAT")) {

@@ -199,6 +199,19 @@ bool WritePolygonC3DFile(const PolygonExportOptions& options, CProcessingLog& lo
   std::string markerSetPath, markerSetBytes;
 
   if (model != nullptr) {
+    // Every item asked for is in the export, or nothing is written.
+    bool complete = true;
+    for (const SignalIdentity& item : options.items) {
+      const std::string folder = CanonicalFolderName(item.folder);
+      if (g_pDataTable->FindSignal(source, item.name, SignalTypeFromName(item.type), IsProcessedFolderName(folder),
+                                   folder) != nullptr)
+        continue;
+      log.AddEntry("\tError! The item " + item.item + " cannot be exported: " + source + " has no signal " + item.type +
+                       "::" + folder + "::" + item.name + "; " + options.destination + " was not written.",
+                   LOG_ERROR);
+      complete = false;
+    }
+    if (!complete) return false;
     for (const SignalIdentity& item : options.items) {
       const SignalType type = SignalTypeFromName(item.type);
       const std::string folder = CanonicalFolderName(item.folder);
@@ -248,6 +261,8 @@ bool WritePolygonC3DFile(const PolygonExportOptions& options, CProcessingLog& lo
     // The marker set is written with the C3D file, both or neither.
     markerSetPath = base + ".mkr";
     markerSetBytes = WritePolygonMarkerSet(lists, options.segments);
+    // The C3D file names the marker set it was written with: a pair of two exports can be told.
+    save.parameterWrites.push_back(PolygonMarkerSetStampWrite(markerSetBytes));
     for (auto& write : PolygonSubjectWrites(*file, base, title)) save.parameterWrites.push_back(std::move(write));
     // The landmarks first, and the model rebuilt, so that the first export has the A and L points.
     std::vector<std::pair<std::string, std::string>> mapped;
@@ -314,7 +329,7 @@ bool WritePolygonC3DFile(const PolygonExportOptions& options, CProcessingLog& lo
       log.AddEntry("\tError! " + options.destination + " was not written: " + reason, LOG_ERROR);
     } else if (!markerSetPath.empty()) {
       // The caller says the C3D file was exported.
-      ok = ToolWriteFilePair(markerSetPath, markerSetBytes, options.destination, bytes, log, false);
+      ok = ToolWriteFilePair(markerSetPath, markerSetBytes, options.destination, bytes, log, false, CheckPolygonPair);
     }
     if (ok) ReportC3DSaveWarnings(*file, &log);
   }

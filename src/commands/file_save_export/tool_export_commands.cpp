@@ -395,6 +395,7 @@ bool CCommandExportAcclaim::Execute(CProcessingLog& log, bool) {
   for (ZIdCapDataFile* file : kept) {
     const std::string name = file->GetFileName();
     int start = 0, stop = 0;
+    bool startFound = startEvent.empty(), stopFound = stopEvent.empty();
     int32_t entry = 0;
     if (g_pDataTable != nullptr && g_pDataTable->FindFileEntry(name, entry)) {
       const float rate = file->GetPointRate();
@@ -402,15 +403,28 @@ bool CCommandExportAcclaim::Execute(CProcessingLog& log, bool) {
         const CRow* row = g_pDataTable->GetSignalAt(entry, SignalTypes::EVENT_LABEL, r);
         if (row == nullptr) break;
         if (row->samples.empty()) continue;
-        if (!startEvent.empty() && CompareNoCase(row->signalName, startEvent) == 0)
+        if (!startEvent.empty() && CompareNoCase(row->signalName, startEvent) == 0) {
           start = ToolFrameOfTime(row->samples[0], rate);
+          startFound = true;
+        }
         if (!stopEvent.empty() && CompareNoCase(row->signalName, stopEvent) == 0) {
-          if (CompareNoCase(stopEvent, startEvent) != 0)
+          if (CompareNoCase(stopEvent, startEvent) != 0) {
             stop = ToolFrameOfTime(row->samples[0], rate);
-          else if (row->samples.size() > 1)
+            stopFound = true;
+          } else if (row->samples.size() > 1) {
             stop = ToolFrameOfTime(row->samples[1], rate);
+            stopFound = true;
+          }
         }
       }
+    }
+    // A range the trial does not have is not exported as the whole trial (as the HTR export).
+    if (!startFound || !stopFound) {
+      log.AddEntry("\tWarning! " + name + " is not exported: the range " + startEvent + " to " + stopEvent +
+                       " is not found in it.",
+                   LOG_WARNING);
+      result = false;
+      continue;
     }
     const int frames = std::max(file->m_FrameCount, 0);
     if (start == 0) start = 1;
@@ -444,8 +458,9 @@ bool CCommandExportAcclaim::Execute(CProcessingLog& log, bool) {
     const std::string target = given.empty() ? std::string() : destination;
     const std::string asf = ToolExportPath(name, target, ".asf");
     const std::string amc = ToolExportPath(name, target, ".amc");
-    if (!kw::exporters::ToolWriteFilePair(asf, kw::exporters::WriteAsfFile(acclaim), amc,
-                                          kw::exporters::WriteAmcFile(acclaim), log))
+    const std::string skeleton = kw::exporters::WriteAsfFile(acclaim);
+    const std::string motion = kw::exporters::StampAcclaimMotion(kw::exporters::WriteAmcFile(acclaim), skeleton);
+    if (!kw::exporters::ToolWriteFilePair(asf, skeleton, amc, motion, log, true, kw::exporters::CheckAcclaimPair))
       result = false;
   }
   return result;

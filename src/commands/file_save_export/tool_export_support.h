@@ -2,6 +2,8 @@
 // files go, and the segment poses a model computed for a file.
 #pragma once
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -36,8 +38,13 @@ int ToolFrameOfTime(float time, float rate);
 bool ToolWriteFile(const std::string& path, const std::string& bytes, CProcessingLog& log);
 // Two files that belong together (a skeleton and its motion), written whole and replacing their
 // targets together, or neither: each logged once both are written (the second only with
-// logSecond, for a caller that says so itself); false with the error logged.
+// logSecond, for a caller that says so itself); false with the error logged. The second file names
+// the first's contents (a stamp), so that a pair left of two exports by a save cut short between
+// the renames can be told: when check (of the old first and second files' bytes) finds the pair
+// on disk so, a warning says so before both are replaced.
+using PairCheckOf = std::function<PairCheck(const std::string& firstBytes, const std::string& secondBytes)>;
 bool ToolWriteFilePair(const std::string& firstPath, const std::string& firstBytes, const std::string& secondPath,
-                       const std::string& secondBytes, CProcessingLog& log, bool logSecond = true);
+                       const std::string& secondBytes, CProcessingLog& log, bool logSecond = true,
+                       const PairCheckOf& check = {});
 
 }  // namespace kw::exporters

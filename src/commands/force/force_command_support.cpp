@@ -22,6 +22,7 @@
 #include "expression/named_metrics.h"
 #include "expression/value_data.h"
 #include "pipeline/command_base.h"
+#include "platform/files_read.h"
 #include "workspace/file_list.h"
 #include "workspace/workspace_model.h"
 
@@ -200,7 +201,7 @@ bool SaveForcePlatformEdit(C3DFile& file, const ForcePlatformSnapshot& before, s
     return SaveIntoOwnFolder(file, rememberedFolder, log);
   }
   std::string bytes, why = "it cannot be read";
-  std::ifstream in(NativePath(path), std::ios::binary);
+  std::ifstream in = kw::platform::OpenInputFile(NativePath(path));
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (in && !in.bad() && PatchForcePlatformSection(bytes, before, SnapshotForcePlatformParameters(file), why)) {
     const kw::core::ScopedWriteBack own(NativePath(path));

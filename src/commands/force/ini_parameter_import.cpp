@@ -9,6 +9,7 @@
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "pipeline/file_patterns.h"
+#include "platform/files_read.h"
 #include "workspace/file_list.h"
 
 namespace kw::force {
@@ -23,10 +24,12 @@ bool IsC3DParameterName(const std::string& name) {
 }
 
 bool ParseImportedIni(const std::string& bytes, CIniFile& ini, std::string& refusal) {
-  refusal = IniTextRefusal(bytes);
+  // A UTF-8 byte-order mark before the first line is no part of it.
+  const std::string text = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? bytes.substr(3) : bytes;
+  refusal = IniTextRefusal(text);
   if (!refusal.empty()) return false;
   std::vector<std::string> messages;
-  ini.ParseText(bytes, messages);
+  ini.ParseText(text, messages);
   return true;
 }
 
@@ -151,7 +154,7 @@ ZIdCapDataFile* IniTarget(const std::string& path, bool single) {
 bool ReadBytes(const std::string& path, std::string& bytes) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return false;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in = kw::platform::OpenInputFile(path);
   if (!in) return false;
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return true;
@@ -165,6 +168,12 @@ bool CCommandFileImportParametersFromINIFile::Execute(CProcessingLog& log, bool 
   GetListValue("FILE_NAME", files);
   GetListValue("GROUPS_TO_IGNORE", groupsToIgnore);
   GetListValue("PARAMETERS_TO_IGNORE", parametersToIgnore);
+  // A name that is there but is no readable file (a FIFO, a directory) is refused with the reason.
+  for (const std::string& name : files)
+    if (const std::string why = kw::pipeline::WhyNamedFileUnreadable(name); !why.empty()) {
+      log.AddString("\tError! The INI file " + name + " cannot be read: it " + why + ".", LOG_ERROR);
+      return false;
+    }
   if (files.size() == 1) {
     const std::string pattern = files[0];
     std::vector<std::string> matched;

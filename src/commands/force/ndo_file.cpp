@@ -11,6 +11,9 @@
 #include "core/safe_write.h"
 #include "core/strings.h"
 #include "data/motionfile/motion_file.h"
+#include "importers/ndi_readers.h"
+#include "pipeline/output_paths.h"
+#include "platform/files_read.h"
 #include "platform/user_interface.h"
 
 namespace kw::force {
@@ -164,7 +167,8 @@ std::string MergeNdoForcePlates(const std::vector<std::string>& lines, const ZId
 }
 
 bool UpdateNdoFile(const std::string& path, const ZIdCapDataFile& file, int relocatedPlatform) {
-  std::ifstream in(path, std::ios::binary);
+  const kw::platform::ScopedReadKind reading(kw::importers::kNdoFileKind);
+  std::ifstream in = kw::platform::OpenInputFile(path);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   in.close();
   std::vector<std::string> notices;
@@ -175,6 +179,8 @@ bool UpdateNdoFile(const std::string& path, const ZIdCapDataFile& file, int relo
     request.style = kw::platform::MB_OK;
     kw::platform::UserInterface().ShowMessageBox(request);
   }
+  // The setup read is written back with the platform moved; no other file read is replaced.
+  const kw::pipeline::ScopedSameKindWriteBack writeBack(path, kw::importers::kNdoFileKind);
   return static_cast<bool>(kw::core::SafeWriteBytes(path, merged));
 }
 

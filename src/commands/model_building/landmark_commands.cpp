@@ -20,6 +20,7 @@
 #include "pipeline/pipeline.h"
 #include "pipeline/restricted_script.h"
 #include "pipeline/result_signals.h"
+#include "platform/files_read.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
 #include "workspace/open_close.h"
@@ -799,7 +800,10 @@ bool RunLandmarkDatabaseEntryText(const std::string& path, const std::string& te
 
 bool RunLandmarkDatabaseEntry(const std::string& path, CProcessingLog& log) {
   CPipeline pipeline;
-  if (!kw::pipeline::LoadRestrictedScriptFile(pipeline, path, kLandmarkEntryCommands, log)) return false;
+  {
+    const kw::platform::ScopedReadKind reading(kLandmarkDatabaseKind);
+    if (!kw::pipeline::LoadRestrictedScriptFile(pipeline, path, kLandmarkEntryCommands, log)) return false;
+  }
   return RunLandmarkEntryPipeline(pipeline, log);
 }
 

@@ -71,6 +71,9 @@ struct AffineScaling {
 bool FitAffineScaling(const std::vector<std::array<float, 3>>& reference, const std::vector<std::array<float, 3>>& subject,
                       bool scaleML, bool scaleAxial, AffineScaling& fit, std::string& reason);
 
+// The kind landmark-database entries are read as (kw::platform::ScopedReadKind):
+// Save_Landmark_To_Qelvo_Database writes one back.
+inline constexpr const char* kLandmarkDatabaseKind = "landmark database entry";
 // Runs a landmark-database entry (a script holding Add_Landmark_Using_Affine_Scaling commands only);
 // an entry naming any other command is refused before anything runs.
 bool RunLandmarkDatabaseEntry(const std::string& path, CProcessingLog& log);

@@ -315,7 +315,10 @@ bool CCommandSaveLandmarkToQelvoDatabase::Execute(CProcessingLog& log, bool /*ha
   entry.markers = given;
   entry.scaleML = scaleML;
   entry.scaleAxial = scaleAxial;
-  if (!kw::core::SafeWriteBytes(path, LandmarkDatabaseEntryText(entry))) return fail("the file " + path + " could not be written.");
+  // A database entry read is written again; no other file the program has read is replaced.
+  const kw::pipeline::ScopedSameKindWriteBack writeBack(path, kw::models::kLandmarkDatabaseKind);
+  if (const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(path, LandmarkDatabaseEntryText(entry)); !written)
+    return fail(written.Describe(path) + ".");
   log.AddString("\tLandmark written to " + path, LOG_INFORMATION);
   return true;
 }

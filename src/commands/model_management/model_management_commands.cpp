@@ -473,6 +473,9 @@ bool CCommandSaveModelTemplate::Execute(CProcessingLog& log, bool /*haltOnError*
     log.AddString("\tError! Save_Model_Template needs a MODEL_TEMPLATE path.", LOG_ERROR);
     return false;
   }
+  // A template read is written back, as the editor of a model saves the template it opened (any
+  // other file the run has read is kept).
+  const kw::pipeline::ScopedSameKindWriteBack writeBack(path, kModelTemplateKind);
   if (model->SaveModelFile(path, log)) {
     log.AddEntry(FormatMessageText2(24100, "MODEL_TEMPLATE", path), LOG_INFORMATION);
     return true;

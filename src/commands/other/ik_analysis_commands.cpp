@@ -290,6 +290,15 @@ bool CCommandCovarianceMatrix::Execute(CProcessingLog& log, bool /*haltOnError*/
     files.push_back(std::move(curves));
   }
   std::string text, refusal;
+  // Without the curves of an inverse kinematics run there is no matrix to write.
+  const bool solved = std::any_of(files.begin(), files.end(),
+                                  [](const CovarianceFileCurves& curves) { return !curves.ikCurves.empty(); });
+  if (!solved) {
+    log.AddString("\tError! Covariance_Matrix: no trial has the curves of an inverse kinematics run; " + path +
+                      " was not written.",
+                  LOG_ERROR);
+    return false;
+  }
   if (!CovariancePriorText(files, text, refusal)) {
     log.AddString("\tError! Covariance_Matrix: " + refusal + "; nothing was written.", LOG_ERROR);
     return false;

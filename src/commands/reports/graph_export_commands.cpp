@@ -4,6 +4,7 @@
 
 #include "commands/event_creation/event_command_support.h"
 #include "core/program_messages.h"
+#include "exporters/export_columns.h"
 #include "exporters/export_paths.h"
 #include "core/paths.h"
 #include "exporters/odt_chart.h"
@@ -114,6 +115,7 @@ bool CCommandGraphExportBase::CheckParameters(CCommandProperties& properties, CP
     log.AddMessage(list.message);
     ok = false;
   }
+  ok = ComponentWordsKnown(properties, {"XSIGNAL_COMPONENTS", "YSIGNAL_COMPONENTS"}, log) && ok;
   for (const char* name : {"XSIGNAL_COMPONENTS", "YSIGNAL_COMPONENTS"}) {
     for (const std::string& component : properties.ListValue(name)) {
       if (!component.empty() && ComponentNameToIndex(component) < 0) {

@@ -2,6 +2,7 @@
 
 #include "commands/event_creation/event_command_support.h"
 #include "core/paths.h"
+#include "exporters/export_columns.h"
 #include "exporters/export_paths.h"
 #include "exporters/odt_merge.h"
 #include "exporters/signal_selections.h"
@@ -48,6 +49,7 @@ CCommandExportXmlMetrics::CCommandExportXmlMetrics() : CCommandMetricTableBase(t
 
 bool CCommandMetricTableBase::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
   bool ok = CheckSignalParameters(properties, log, false);
+  ok = kw::exporters::ComponentWordsKnown(properties, {"SIGNAL_COMPONENTS"}, log) && ok;
   if (properties.GetValue("TABLE_NAME").empty()) ok = false;
   for (const char* list : {"OWNERS", "ROW", "COLUMN"}) {
     if (properties.ListValue(list).empty()) ok = false;
@@ -118,13 +120,21 @@ bool CCommandExportMetricsToODT::WriteCells(std::vector<CExportTableCell>& cells
   }
   path = ResolveExportPath(path);
   for (CExportTableCell& cell : cells) GatherMetricCellValues(cell, MetricOwnerRule::document);
+  // A cell without a value keeps the document's text; with none the document is left as it is.
+  std::vector<const CExportTableCell*> gathered;
+  std::vector<CExportTableCell> valued;
+  for (const CExportTableCell& cell : cells) {
+    gathered.push_back(&cell);
+    if (!cell.values.empty()) valued.push_back(cell);
+  }
+  if (!MetricCellsHaveValues(gathered, log)) return false;
   std::string error;
   if (!MergeIntoOdtTable(path, GetValue("TABLE_NAME"),
-                         [&cells](XmlNode& table) { return FillOdtMetricCells(cells, table); }, error)) {
-    log.AddEntry("\t" + (error.empty() ? "No table " + GetValue("TABLE_NAME") + " with the rows and columns of the "
-                                           "cells was found in " + path
-                                       : error),
-                 LOG_INFORMATION);
+                         [&valued](XmlNode& table) { return FillOdtMetricCells(valued, table); }, error)) {
+    log.AddEntry("\tError! " + (error.empty() ? "No table " + GetValue("TABLE_NAME") + " with the rows and columns of the "
+                                                  "cells was found in " + path
+                                              : error),
+                 LOG_ERROR);
     return false;
   }
   log.AddMessageArg(24009, path);

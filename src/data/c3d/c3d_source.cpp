@@ -8,6 +8,7 @@
 #include "data/c3d/c3d_file.h"
 #include "data/c3d/c3d_samples.h"
 #include "data/row.h"
+#include "platform/files_read.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ bool C3DFile::OpenSource(std::ifstream& in, int kind, bool isFloat) const {
   int64_t modified = 0;
   if (!FileStamp(m_Source.path, size, modified) || size != m_Source.size || modified != m_Source.modified)
     return false;
-  in.open(m_Source.path, std::ios::binary);
+  in = kw::platform::OpenInputFile(m_Source.path);
   return in.is_open();
 }
 

@@ -29,6 +29,7 @@
 #include "numerics/rotation.h"
 #include "pipeline/command_dialogs.h"
 #include "pipeline/interaction.h"
+#include "platform/files_read.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/open_close.h"
@@ -537,7 +538,7 @@ bool IKFileSolve::PreparePrior(int32_t linkIndex, const Range& range) {
     return false;
   };
   if (range.last <= range.first) return refuse("the range to solve holds a single frame");
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in = kw::platform::OpenInputFile(path);
   if (!in) return refuse("it cannot be opened");
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();

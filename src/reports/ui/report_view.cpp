@@ -417,8 +417,6 @@ void ShowErrorText(const std::string& text) {
   kw::platform::UserInterface().ShowMessageBox(box);
 }
 
-void ShowErrorMessage(int32_t id) { ShowErrorText(GetMessageText(id)); }
-
 const QString kImageFilter =
     "Portable Network Graphic File (*.png);;BMP Files (*.bmp);;JPEG File (*.jpg);;GIF File (*.gif);;All Files (*)";
 const QString kPdfFilter = "PDF File (*.pdf);;All Files (*)";
@@ -523,10 +521,12 @@ void CView2d::RunMenuCommand(int id) {
   const kw::pipeline::ScopedOpenFileGuard keepOpenFiles;
   auto failed = [&path](const kw::core::SafeWriteResult& result, int32_t message) {
     if (result) return;
-    if (result.stage == kw::core::SafeWriteStage::refused)
+    // A refusal, or a failure with a reason of its own (a name that is no image), says it; the
+    // system's failures (a full disk) give the message of their kind with the system's reason.
+    if (result.stage == kw::core::SafeWriteStage::refused || !result.reason.empty())
       ShowErrorText("Error! " + result.Describe(path) + "; it was not written.");
     else
-      ShowErrorMessage(message);
+      ShowErrorText(GetMessageText(message) + "\n\n" + result.Describe(path));
   };
   switch (id) {
     case kXAxisControl:

@@ -187,6 +187,11 @@ void CExportOpenglToBmp::Export() {
     return;
   }
   kw::workspace::IAnimationView& view = kw::workspace::AnimationView();
+  // The picture is the view's window: a hidden view has none worth writing.
+  if (!view.OnScreen()) {
+    TellExport("The 3D view is not on the screen; show it (choose a mode with the 3D view) to export its image.");
+    return;
+  }
   int32_t width = 0, height = 0;
   view.WindowSize(width, height);
   std::string error;

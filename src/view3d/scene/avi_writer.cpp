@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/safe_write.h"
+#include "pipeline/output_paths.h"
 
 namespace kw::view3d {
 
@@ -199,6 +200,7 @@ bool AviWriter::Close() {
     Fail("Unable to write " + path_ + ": the disk refused the data");
     return false;
   }
+  const kw::pipeline::ScopedOpenFileGuard keepOpenFiles;
   const auto result = kw::core::SafeWriteFile(path_, [this](const std::string& temporary) {
     std::error_code error;
     std::filesystem::rename(streamPath_, temporary, error);
@@ -210,6 +212,18 @@ bool AviWriter::Close() {
   }
   streamPath_.clear();
   return true;
+}
+
+void AviWriter::Discard() {
+  if (closed_) return;
+  closed_ = true;
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  if (!streamPath_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove(streamPath_, ignored);
+    streamPath_.clear();
+  }
 }
 
 AviFileInfo ReadAviFile(const std::vector<uint8_t>& b, bool keepFrames) {

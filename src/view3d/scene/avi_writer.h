@@ -38,8 +38,12 @@ class AviWriter {
   // 3 x width bytes (width a multiple of 4). The first frame fixes the size; a frame of another
   // size is refused and the recording goes on.
   AddResult AddFrame(const uint8_t* bgrRows, int32_t width, int32_t height);
-  // Completes the file and puts it in place; false (and the reason in Error()) when it failed.
+  // Completes the file and puts it in place; false (and the reason in Error()) when it failed. The
+  // file never replaces one the workspace has open or the program has read (the window's guard,
+  // pipeline/output_paths.h, or a running command's).
   bool Close();
+  // Drops what was recorded (a recording cut short): the target stays as it was.
+  void Discard();
   int32_t FrameCount() const { return static_cast<int32_t>(index_.size()); }
   const std::string& Error() const { return error_; }
   const std::string& Path() const { return path_; }

@@ -26,8 +26,10 @@
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "pipeline/command_catalogue.h"
+#include "pipeline/output_paths.h"
 #include "pipeline/pipeline.h"
 #include "platform/archive.h"
+#include "platform/files_read.h"
 #include "platform/scripted_user_interface.h"
 #include "platform/user_interface.h"
 #include "workspace/document/display_settings.h"
@@ -796,6 +798,7 @@ bool SameFileState(const kw::core::FileStamp& a, const kw::core::FileStamp& b) {
 // The stamp the index beside a workspace file carries; the record follows the header, so the
 // index's first bytes are enough.
 std::optional<kw::core::FileStamp> StampInIndex(const std::string& workspaceFile) {
+  // not an input: the save's look at the stamp of the index it is about to replace
   std::ifstream in(workspaceFile + ".kwx", std::ios::binary);
   if (!in) return std::nullopt;
   std::string head(4096, '\0');
@@ -840,6 +843,8 @@ void CBrevantDoc::RememberDiskState(const std::string& path, const kw::core::Fil
 
 namespace {
 constexpr const char* kTemplateFolderKey = "ReportTemplatePath";
+// The kind report templates are read as: Save Report Template writes one back.
+constexpr const char* kReportTemplateKind = "report template";
 
 // The flavour of a template by its first ten bytes: raw, archive, or not a template at all.
 std::optional<bool> TemplateFlavourOf(std::string_view start) {
@@ -850,7 +855,7 @@ std::optional<bool> TemplateFlavourOf(std::string_view start) {
 }
 
 std::optional<bool> TemplateFlavour(const std::string& path) {
-  std::FILE* in = std::fopen(path.c_str(), "rb");
+  std::FILE* in = kw::platform::OpenInputStream(path);
   if (in == nullptr) return std::nullopt;
   char magic[10] = {};
   const size_t read = std::fread(magic, 1, sizeof magic, in);
@@ -865,6 +870,7 @@ void RememberTemplateFolder(const std::string& path) {
 }  // namespace
 
 bool CBrevantDoc::ReadReportTemplate(const std::string& path, int32_t pageOffset, bool append) {
+  const kw::platform::ScopedReadKind reading(kReportTemplateKind);
   return ReadReportTemplateFrom(path, nullptr, pageOffset, append);
 }
 
@@ -953,6 +959,10 @@ bool CBrevantDoc::OnSaveReportTemplate() {
       Dialogs().ChooseReportTemplate(true, GetProfileStdString("Recent Folder", kTemplateFolderKey));
   if (!path) return false;
   RememberTemplateFolder(*path);
+  // No file the workspace has open or the program has read is replaced, but a report template
+  // read, written back.
+  const kw::pipeline::ScopedOpenFileGuard keepOpenFiles;
+  const kw::pipeline::ScopedSameKindWriteBack writeBack(*path, kReportTemplateKind);
   return SaveReportTemplate(*path);
 }
 
@@ -993,7 +1003,7 @@ bool CBrevantDoc::WriteFile(const std::string& path, const std::string& tempPath
     file.Close();
   }
   // The write must have reached the disk whole before it replaces the old file.
-  std::FILE* check = std::fopen(tempPath.c_str(), "rb");
+  std::FILE* check = std::fopen(tempPath.c_str(), "rb");  // not an input: the temporary just written
   if (check == nullptr) {
     failure = FileFailure(SaveLoadFailure::generic, path);
     return false;

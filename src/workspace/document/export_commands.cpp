@@ -4,6 +4,7 @@
 
 #include "core/settings.h"
 #include "data/c3d/c3d_file.h"
+#include "pipeline/output_paths.h"
 #include "platform/user_interface.h"
 #include "workspace/c3d_export.h"
 #include "workspace/document/kestrova_doc.h"
@@ -24,6 +25,8 @@ C3DFile* FindExportedFile(CObjList& objects, const std::string& name) {
 }  // namespace
 
 bool CKestrovaDoc::OnExportC3DFile() {
+  // The export never replaces a file the workspace has open or the program has read.
+  const kw::pipeline::ScopedOpenFileGuard keepOpenFiles;
   C3DExportOptions options;
   if (!Dialogs().ChooseC3DExport(options)) return false;
   C3DFile* file = FindExportedFile(m_ObjList, options.sourceFileName);

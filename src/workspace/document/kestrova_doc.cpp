@@ -9,6 +9,7 @@
 #include "data/motionfile/motion_file.h"
 #include "platform/archive.h"
 #include "pipeline/output_paths.h"
+#include "platform/files_read.h"
 #include "platform/user_interface.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/mode_frame.h"
@@ -105,6 +106,7 @@ int CKestrovaDoc::OpenCommandLineFiles(const std::vector<std::string>& paths) {
   int opened = 0;
   {
     const kw::workspace::OpenFilesBatch batch;
+    const kw::workspace::FileSamplePlacement placement(paths);
     for (const std::string& path : paths) {
       CWorkspaceFileList* files = g_pWorkspaceFileList;
       const int32_t before = files != nullptr ? files->GetRegisteredFileCount() : 0;
@@ -188,6 +190,8 @@ bool CKestrovaDoc::OnFileNew() {
   if (!AskYesNo("Are you sure you want to close all open files?")) return true;
   if (!SaveModified()) return false;
   ClearWorkspace();
+  // The files read for the workspace closed may be written again.
+  kw::platform::ForgetFilesRead();
   return true;
 }
 
@@ -218,6 +222,7 @@ void CKestrovaDoc::OnFileOpen(bool readOnly) {
   const int32_t registered = g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->GetRegisteredFileCount() : 0;
   const std::string pathBefore = GetPathName();
   const bool modifiedBefore = IsModified();
+  const kw::workspace::FileSamplePlacement placement(paths);
   if (kw::workspace::Readers().openMotionFiles) {
     kw::workspace::Readers().openMotionFiles(paths, static_cast<uint32_t>(kinds));
   } else {

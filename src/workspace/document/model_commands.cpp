@@ -15,6 +15,7 @@
 #include "data/c3d/c3d_parameters.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
+#include "pipeline/output_paths.h"
 #include "platform/user_interface.h"
 #include "workspace/document/folder_choice.h"
 #include "workspace/document/kestrova_doc.h"
@@ -313,9 +314,19 @@ void CKestrovaDoc::OnSaveModelTemplate() {
   request.startFolder = StoredFolder(kLinkModelPathKey);
   const std::optional<std::string> path = Dialogs().ChooseModelFileToSave(request);
   if (!path || path->empty()) return;
+  // No file the workspace has open or the program has read is replaced, but a template read,
+  // written back; a save refused or failed says why.
+  const kw::pipeline::ScopedOpenFileGuard keepOpenFiles;
+  const kw::pipeline::ScopedSameKindWriteBack writeBack(*path, kModelTemplateKind);
   CProcessingLog log;
   log.minimumSeverity = 1;
-  model->SaveModelFile(*path, log);
+  if (!model->SaveModelFile(*path, log)) {
+    std::string why;
+    for (const CProcessingLogEntry& entry : log.entries)
+      if (entry.severity == LOG_ERROR || CProcessingLog::IsErrorText(entry.text)) why += "\n" + entry.text;
+    Tell("Error! The model template " + *path + " was not written." + why);
+    return;
+  }
   RememberFolderOf(kLinkModelPathKey, *path);
 }
 

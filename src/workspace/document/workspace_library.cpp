@@ -24,6 +24,7 @@
 #include "pipeline/command_properties.h"
 #include "pipeline/parameter_commands.h"
 #include "platform/archive.h"
+#include "platform/files_read.h"
 #include "platform/runtime_class.h"
 #include "platform/scripted_user_interface.h"
 #include "platform/user_interface.h"
@@ -379,6 +380,8 @@ kw::core::PreparedWrite CKWOLibrary::PrepareIndex(const std::string& workspacePa
 
 namespace {
 kw::core::PreparedWrite PrepareIndexFile(const std::string& workspacePath, const WorkspaceIndex& index) {
+  // The index of a workspace replaces the index read with it.
+  const kw::core::ScopedWriteBack own(workspacePath + ".kwx");
   return kw::core::PrepareSafeWrite(workspacePath + ".kwx", [&](const std::string& tempPath) {
     bool ok = false;
     CKWO_Index_Doc document;
@@ -541,6 +544,9 @@ bool CKWOLibrary::LoadIndex(const std::string& indexPath) {
     if (refusal.empty() && !reading.Held()) refusal = reading.Refusal();
     if (refusal.empty()) bytes = ReadWholeFile(indexPath);
   }
+  // The workspace the index describes is read when one of its trials is: no output replaces it
+  // meanwhile.
+  if (bytes) kw::platform::NoteFileRead(workspacePath);
   if (!refusal.empty()) {
     ShowLibraryMessage("Error! The index " + indexPath + " was not loaded: " + refusal + ".");
     return false;

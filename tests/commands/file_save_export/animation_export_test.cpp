@@ -45,12 +45,19 @@ class FakeAnimationView : public kw::workspace::IAnimationView, public kw::works
     return true;
   }
   bool RecordingArmed() const override { return armed; }
+  // The recording ends as the view ends it: written, or with the reason it was not.
+  bool FinishRecording(std::string& outcome) override {
+    armed = false;
+    outcome = recordingFails.empty() ? "AVI Capture completed." : recordingFails;
+    return recordingFails.empty();
+  }
   void SetPlaying(bool on) override { playing = on; }
   void SetSpeedPosition(int32_t p) override { speed = p; }
   void SetFrameBox(int32_t f) override { frameBox = f; }
 
   int32_t frame = 1, speed = -1, frameBox = -1;
   bool playing = false, armed = false, keepArmed = true, failCaptures = false;
+  std::string recordingFails;  // the view's reason, when the recording is not written
   std::vector<Capture> captures;
   std::vector<kw::workspace::VideoRecordingRequest> recordings;
 };
@@ -151,7 +158,7 @@ TEST_F(AnimationExportTest, VideoArmsTheViewForTheWholeFileByDefault) {
   EXPECT_EQ(view.speed, 2);
   EXPECT_TRUE(view.playing);
   EXPECT_TRUE(Logged("\tExported File :\t/tmp/w.avi"));
-  EXPECT_EQ(PipelineTest::Lines(LOG_WARNING).size(), 1u) << "the second file finds the recording armed";
+  EXPECT_EQ(PipelineTest::Lines(LOG_WARNING).size(), 1u) << "the video holds the first file's recording";
 }
 
 TEST_F(AnimationExportTest, VideoRangeBetweenEventsAndRefusals) {
@@ -205,6 +212,26 @@ TEST_F(AnimationExportTest, VideoRangeBetweenEventsAndRefusals) {
     if (c.line == nullptr) EXPECT_EQ(PipelineTest::Lines(LOG_WARNING).size(), 1u) << c.parameters << " refuses the file";
   }
   EXPECT_EQ(view.recordings.size(), 1u);
+}
+
+// A recording whose file is not written (the view cut it short) says why and claims no file, and
+// a video whose folder does not exist is refused before anything is recorded.
+TEST_F(AnimationExportTest, AVideoThatIsNotWrittenIsAnErrorAndClaimsNoFile) {
+  AddFile("walk", 200, 100);
+  const std::string video = (folder / "w.avi").string();
+  view.recordingFails = "The recording of " + video + " stopped before its last frame; the file was not written.";
+  Run("Export_3D_Animation_To_Video\n/FILE_NAME=walk\n/VIDEO_FILE_NAME=" + video + "\n;\n");
+  EXPECT_TRUE(Logged("\tError! The video " + video + " was not written: " + view.recordingFails));
+  EXPECT_FALSE(Logged("\tExported File :\t" + video));
+  ASSERT_EQ(view.recordings.size(), 1u);
+
+  log.entries.clear();
+  view.recordingFails.clear();
+  const std::string nowhere = (folder / "none" / "w.avi").string();
+  Run("Export_3D_Animation_To_Video\n/FILE_NAME=walk\n/VIDEO_FILE_NAME=" + nowhere + "\n;\n");
+  EXPECT_TRUE(Logged("\tError! The video " + nowhere + " cannot be recorded: its folder does not exist."));
+  EXPECT_FALSE(Logged("\tExported File :\t" + nowhere));
+  EXPECT_EQ(view.recordings.size(), 1u) << "nothing was armed";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "commands/file_save_export/export_fixture.h"
 #include "core/safe_write.h"
 #include "core/strings.h"
+#include "platform/files_read.h"
 #include "support/command_output.h"
 
 namespace {
@@ -159,6 +160,8 @@ TEST_F(ExportC3DTest, EverySampleTrialKeepsEveryValueThroughEachProcessorFormat)
         }
       }
       ++exported;
+      // The copy was read back with the program's reader; the next trial's export replaces it.
+      kw::platform::ForgetFilesRead();
       if (!decodedToo(trial) || endian == source->GetInputProcessor()) continue;
       const Decoded again = DecodedData(written, copy);
       ASSERT_EQ(again.points.size(), original.points.size());

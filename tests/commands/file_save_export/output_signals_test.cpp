@@ -132,6 +132,8 @@ TEST_F(OutputSignalsTest, ChecksOfTheEventRanges) {
   AddFile("/w/a.c3d", 10, 10.0f);
   AddMarker("/w/a.c3d", "M1", 10);
   AddMarker("/w/a.c3d", "M2", 10);
+  for (const auto& [label, time] : {std::pair{"A", 0.1f}, {"B", 0.5f}, {"C", 0.2f}, {"D", 0.6f}, {"LHS", 0.3f}})
+    AddLabel("/w/a.c3d", label, {time});
   struct Case {
     const char* parameters;
     const char* refusal;  // null: accepted
@@ -315,8 +317,11 @@ TEST_F(OutputSignalsTest, TheExportWithItsTimeOpensAgain) {
   EXPECT_EQ(refused.first, nullptr);
   EXPECT_NE(error.find("exports the FRAME_NUMBERS signal TIME"), std::string::npos) << error;
 
-  Export("/SIGNAL_TYPES=FRAME_NUMBERS+TARGET\n/SIGNAL_NAMES=TIME+" + marker->signalName + "\n");
-  auto [file, table] = open(scratch.File("out.txt"), error);
+  // Written under another name: the program has read out.txt, which no export replaces.
+  const std::string timed = scratch.File("timed.txt");
+  Run("Export_Data_To_Ascii_File\n/FILE_NAME=" + timed + "\n/SIGNAL_TYPES=FRAME_NUMBERS+TARGET\n/SIGNAL_NAMES=TIME+" +
+      marker->signalName + "\n;\n");
+  auto [file, table] = open(timed, error);
   ASSERT_NE(file, nullptr) << error;
   EXPECT_FLOAT_EQ(file->GetPointRate(), trial->GetPointRate());
   const CRow* back = table->FindSignal(file->GetFileName(), marker->signalName, SignalTypes::TARGET, false, "");

@@ -89,24 +89,26 @@ std::string SegmentReport(const LinkModel_Hybrid& model, const CSegment_Hybrid_B
 class BuilderRoad : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!road::fs::exists(road::StandingPath())) return;
     kw::models::AddModelBuildingCommandFactories();
     kw::models::AddModelManagementCommandFactories();
     kw::models::AddModelBasedDataCommandFactories();
+  }
+  // Each test has a workspace of its own with the model the windows built, so that what one test
+  // changes (a deleted segment, a muscle, a new mass) no other sees.
+  void SetUp() override {
+    if (!road::fs::exists(road::StandingPath())) GTEST_SKIP() << "no sample26 trials under " << road::SampleFolder();
     workspace_ = new road::RoadWorkspace;
     bar_ = new CHybridModelDialogBar;
     workspace_->views.selectedModel = road::StandingPath();
+    massQuestions_ = 0;
     DriveTheBuilder();
   }
-  static void TearDownTestSuite() {
+  void TearDown() override {
     delete bar_;
     bar_ = nullptr;
     reference_.reset();
     delete workspace_;
     workspace_ = nullptr;
-  }
-  void SetUp() override {
-    if (workspace_ == nullptr) GTEST_SKIP() << "no sample26 trials under " << road::SampleFolder();
   }
   static LinkModel_Hybrid* Model() { return workspace_->Model(); }
 
@@ -427,8 +429,8 @@ TEST_F(BuilderRoad, ThePagesChangeWhatTheSceneDraws) {
   bar_->SetScene(nullptr);
 }
 
-// The first build asked for the mass once; on the walk (its markers filtered, assigned after the
-// tests above) the ankle's sagittal moment per kilogram (Compute_Model_Based_Data with the default
+// The first build asked for the mass once; on the walk (its markers filtered, then assigned) the
+// ankle's sagittal moment per kilogram (Compute_Model_Based_Data with the default
 // normalisation) peaks in stance at 1.0 to 1.8 N m/kg and stays below 0.1 N m/kg in swing.
 TEST_F(BuilderRoad, TheFirstBuildAsksTheMassAndTheMomentsPerKilogramArePhysical) {
   EXPECT_EQ(massQuestions_, 1);

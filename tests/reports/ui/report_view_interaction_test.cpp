@@ -285,12 +285,12 @@ TEST_F(ReportViewInteractionTest, AnExportNamingAnOpenTrialKeepsIt) {
   Add(trial);
   const CView2d::SaveFileChooser previous = CView2d::SetSaveFileChooser(
       [&trial](const QString&, const QString&, const QString&) { return QString::fromStdString(trial); });
-  // The page's exports, which write the name chosen as given (an image takes its format from the
-  // extension).
+  // The page's exports: the image too, whose format the name's extension (here none) would give,
+  // is refused for the trial, not blamed on the disk.
   const struct {
     int id;
     const char* menu;
-  } exports[] = {{33236, "page as PDF"}, {32980, "page as SVG"}, {32981, "page as thin SVG"}};
+  } exports[] = {{32793, "page as image"}, {33236, "page as PDF"}, {32980, "page as SVG"}, {32981, "page as thin SVG"}};
   for (const auto& e : exports) {
     SCOPED_TRACE(e.menu);
     ui.boxes.clear();
@@ -301,6 +301,7 @@ TEST_F(ReportViewInteractionTest, AnExportNamingAnOpenTrialKeepsIt) {
     EXPECT_NE(ui.boxes[0].text.find("would replace the trial " + trial + ", which the workspace has open"),
               std::string::npos)
         << ui.boxes[0].text;
+    EXPECT_EQ(ui.boxes[0].text.find("Windows Explorer"), std::string::npos) << ui.boxes[0].text;
   }
   CView2d::SetSaveFileChooser(previous);
 }

@@ -28,7 +28,8 @@ class FakeView : public kw::workspace::IAnimationView, public kw::workspace::IAn
     kw::workspace::SetAnimationControl(nullptr);
   }
   bool Exists() const override { return true; }
-  void WindowSize(int32_t& w, int32_t& h) const override { w = 500, h = 400; }
+  void WindowSize(int32_t& w, int32_t& h) const override { w = onScreen ? 500 : 26, h = onScreen ? 400 : 30; }
+  bool OnScreen() const override { return onScreen; }
   bool ArmRecording(const kw::workspace::VideoRecordingRequest& r, std::string&) override {
     requests.push_back(r);
     armed = true;
@@ -46,7 +47,7 @@ class FakeView : public kw::workspace::IAnimationView, public kw::workspace::IAn
 
   std::vector<kw::workspace::VideoRecordingRequest> requests;
   std::vector<std::string> images;
-  bool armed = false, playing = false, imageOk = true;
+  bool armed = false, playing = false, imageOk = true, onScreen = true;
   int32_t frameBox = 0;
 };
 
@@ -151,6 +152,15 @@ TEST_F(ExportDialogs, TheImageDialogNeedsANameAndWritesTheViewAtItsSize) {
   EXPECT_EQ(kw::test::RunModal(dialog, [&] { Click(dialog, "IDC_1083"); }), QDialog::Accepted);
   EXPECT_EQ(view.images.back(), "/t/frame.bmp 500x400");
   EXPECT_EQ(kw::test::RunModal(dialog, [&] { Click(dialog, "IDC_2"); }), QDialog::Rejected);
+  // A view that is not on the screen has no picture to give: the export says so and writes none.
+  view.onScreen = false;
+  ui.boxes.clear();
+  const size_t images = view.images.size();
+  dialog.Export();
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text,
+            "The 3D view is not on the screen; show it (choose a mode with the 3D view) to export its image.");
+  EXPECT_EQ(view.images.size(), images);
 }
 
 }  // namespace

@@ -1,0 +1,178 @@
+#include "platform/files_read.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <mutex>
+#include <system_error>
+
+namespace kw::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FileRead {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string path;  // absolute, links followed
+  std::string kind;
+};
+
+std::mutex g_lock;
+std::vector<FileRead> g_files;
+thread_local ScopedReadKind* t_kind = nullptr;
+
+std::string AbsoluteOf(const fs::path& path) {
+  std::error_code error;
+  fs::path absolute = fs::weakly_canonical(path, error);
+  if (error) absolute = fs::absolute(path, error).lexically_normal();
+  return error ? path.string() : absolute.string();
+}
+
+std::string CurrentKind();
+
+// The registry's own calls (stat, the links followed) leave errno as the caller had it: a reader
+// or writer reports the system's reason of its own failure.
+class KeepErrno {
+ public:
+  KeepErrno() : saved_(errno) {}
+  ~KeepErrno() { errno = saved_; }
+  KeepErrno(const KeepErrno&) = delete;
+  KeepErrno& operator=(const KeepErrno&) = delete;
+
+ private:
+  int saved_;
+};
+
+void Note(const fs::path& path, const struct stat& info) {
+  const KeepErrno keep;
+  if (!S_ISREG(info.st_mode)) return;  // a device or pipe is never replaced by a write
+  FileRead read{info.st_dev, info.st_ino, AbsoluteOf(path), CurrentKind()};
+  const std::lock_guard<std::mutex> hold(g_lock);
+  const bool known = std::any_of(g_files.begin(), g_files.end(), [&read](const FileRead& file) {
+    return file.device == read.device && file.inode == read.inode && file.path == read.path && file.kind == read.kind;
+  });
+  if (!known) g_files.push_back(std::move(read));
+}
+
+// Whether the entry is the file a write of the path (stat'ed as info when exists) would replace.
+bool IsFileAt(const FileRead& file, const std::string& absolute, bool exists, const struct stat& info) {
+  if (file.path == absolute) return true;
+  // The same file under another name (a hard link), while the name read still holds it (its
+  // inode is not one the system has given again since the file read was removed).
+  struct stat now {};
+  return exists && file.device == info.st_dev && file.inode == info.st_ino && ::stat(file.path.c_str(), &now) == 0 &&
+         now.st_dev == file.device && now.st_ino == file.inode;
+}
+
+void NoteDescriptor(const std::string& path, int fd) {
+  const KeepErrno keep;
+  struct stat info {};
+  if (fd >= 0 && ::fstat(fd, &info) == 0) Note(path, info);
+}
+
+}  // namespace
+
+std::ifstream OpenInputFile(const fs::path& path, std::ios::openmode mode) {
+  std::ifstream in(path, mode | std::ios::in);
+  if (in) {
+    const KeepErrno keep;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) Note(path, info);
+  }
+  return in;
+}
+
+int OpenInputDescriptor(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
+  if (fd >= 0) NoteDescriptor(path, fd);
+  return fd;
+}
+
+std::FILE* OpenInputStream(const std::string& path) {
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in != nullptr) NoteDescriptor(path, ::fileno(in));
+  return in;
+}
+
+void NoteFileRead(const std::string& path) {
+  const KeepErrno keep;
+  struct stat info {};
+  if (!path.empty() && ::stat(path.c_str(), &info) == 0) Note(path, info);
+}
+
+std::string FileReadAt(const std::string& path) {
+  const KeepErrno keep;
+  if (path.empty()) return {};
+  {
+    const std::lock_guard<std::mutex> hold(g_lock);
+    if (g_files.empty()) return {};
+  }
+  struct stat info {};
+  const bool exists = ::stat(path.c_str(), &info) == 0;
+  const std::string absolute = AbsoluteOf(path);
+  const std::lock_guard<std::mutex> hold(g_lock);
+  for (const FileRead& file : g_files)
+    if (IsFileAt(file, absolute, exists, info)) return file.path;
+  return {};
+}
+
+std::vector<std::string> FileReadKinds(const std::string& path) {
+  const KeepErrno keep;
+  std::vector<std::string> kinds;
+  if (path.empty()) return kinds;
+  struct stat info {};
+  const bool exists = ::stat(path.c_str(), &info) == 0;
+  const std::string absolute = AbsoluteOf(path);
+  const std::lock_guard<std::mutex> hold(g_lock);
+  for (const FileRead& file : g_files)
+    if (IsFileAt(file, absolute, exists, info) && std::find(kinds.begin(), kinds.end(), file.kind) == kinds.end())
+      kinds.push_back(file.kind);
+  return kinds;
+}
+
+class ReadKindAccess {
+ public:
+  static std::string Of(const ScopedReadKind* scope) { return scope != nullptr ? scope->kind_ : std::string(); }
+};
+
+namespace {
+std::string CurrentKind() { return ReadKindAccess::Of(t_kind); }
+}  // namespace
+
+ScopedReadKind::ScopedReadKind(std::string kind) : kind_(std::move(kind)), previous_(t_kind) { t_kind = this; }
+
+ScopedReadKind::~ScopedReadKind() { t_kind = previous_; }
+
+void ForgetFileRead(const std::string& path) {
+  const KeepErrno keep;
+  {
+    const std::lock_guard<std::mutex> hold(g_lock);
+    if (g_files.empty()) return;
+  }
+  struct stat info {};
+  const bool exists = ::stat(path.c_str(), &info) == 0;
+  const std::string absolute = AbsoluteOf(path);
+  const std::lock_guard<std::mutex> hold(g_lock);
+  std::erase_if(g_files, [&](const FileRead& file) {
+    return file.path == absolute || (exists && file.device == info.st_dev && file.inode == info.st_ino);
+  });
+}
+
+std::vector<std::string> FilesRead() {
+  const std::lock_guard<std::mutex> hold(g_lock);
+  std::vector<std::string> paths;
+  for (const FileRead& file : g_files) paths.push_back(file.path);
+  return paths;
+}
+
+void ForgetFilesRead() {
+  const std::lock_guard<std::mutex> hold(g_lock);
+  g_files.clear();
+}
+
+}  // namespace kw::platform

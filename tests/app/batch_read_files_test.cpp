@@ -1,0 +1,457 @@
+// No output of a batch run replaces a file the run has read. Every writer of the command table
+// (the rows that name what they write) is tried, through batch runs of the program, onto every
+// kind of file a run reads, each read by its own road: a TRC's analog companion and a marker
+// table's, a template applied, the script, an imported signal text, parameter file and C3D file,
+// a workspace's index, a library's workspace and the Aurora files merged. Each writer is refused
+// with an "Error!" naming the file, the run ends with 1 and every file read keeps its bytes; a run
+// of the same writers onto new names writes each, so the refusals are the guard's.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/batch_run.h"
+#include "batch_fixture.h"
+#include "pipeline/command_table.h"
+
+namespace batch {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// How the file a writer writes is named from the name it is given.
+enum class Naming {
+  given,       // the name itself
+  xml,         // the name with the extension .xml
+  graphSet,    // the name's stem and _SS.xml (the first of the set of four)
+  trialNamed,  // the trial's name in the folder given (a tool export), or beside the trial
+};
+
+struct Writer {
+  const char* command;
+  Naming naming;
+  const char* file;  // for trialNamed: the file written for the walk
+  // The command's text; {T} is replaced by the name given, {D} by the folder.
+  const char* script;
+};
+
+const Writer kWriters[] = {
+    {"Export_Data_To_Ascii_File", Naming::given, nullptr,
+     "Export_Data_To_Ascii_File\n/FILE_NAME={T}\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RKNEE_ANGLE\n;\n"},
+    {"Export_Data_To_Matfile", Naming::given, nullptr,
+     "Export_Data_To_Matfile\n/FILE_NAME={T}\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RKNEE_ANGLE\n;\n"},
+    {"Export_C3DFile", Naming::given, nullptr,
+     "Export_C3DFile\n/OLD_FILE_NAME=*Walking_Hybrid_2.c3d\n/NEW_FILE_NAME={T}\n;\n"},
+    {"Export_Polygon_C3DFile", Naming::given, nullptr,
+     "Export_Polygon_C3DFile\n/OLD_FILE_NAME=*Walking_Hybrid_2.c3d\n/NEW_FILE_NAME={T}\n;\n"},
+    {"Save_Model_Template", Naming::given, nullptr, "Save_Model_Template\n/MODEL_TEMPLATE={T}\n;\n"},
+    {"Save_Model_Template_XML", Naming::given, nullptr, "Save_Model_Template_XML\n/MODEL_TEMPLATE={T}\n;\n"},
+    {"Export_Graph", Naming::given, nullptr,
+     "Export_Graph\n/PAGE_NUMBER=1\n/EXPORT_PAGE=TRUE\n/EXPORT_FORMAT=SVG\n/EXPORT_FILENAME={T}\n;\n"},
+    {"Test_Animation_Export", Naming::given, nullptr, "Test_Animation_Export\n/OUTPUT_FILE_NAME={T}\n;\n"},
+    {"File_Save_As", Naming::given, nullptr, "File_Save_As\n/FILE_NAME={T}\n;\n"},
+    {"Event_Save_TPR_Signal", Naming::given, nullptr,
+     "Event_Save_TPR_Signal\n/FILE_NAME={T}\n/PATTERN_FILE={D}/Walking_Hybrid_2.c3d\n/PATTERN_TYPE=LINK_MODEL_BASED\n"
+     "/PATTERN_SIGNAL=RKNEE_ANGLE\n/PATTERN_EVENT_NAME=RHS\n;\n"},
+    {"Merge_Aurora_Files", Naming::given, nullptr,
+     "Merge_Aurora_Files\n/INPUT_FILE_NAMES={D}/tool.txt\n/OUTPUT_FILE_NAME={T}\n;\n"},
+    {"Save_Landmark_To_Qelvo_Database", Naming::given, nullptr,
+     "Save_Landmark_To_Qelvo_Database\n/SAVE_QELVO_FILENAME={T}\n/LANDMARK_NAME=JC\n/CALIBRATION_FILE={D}/"
+     "Standing_Hybrid_2.c3d\n/SEGMENT_NAME=RSK\n/LINKMODEL_MARKER_NAMES=R_SHANK_1+R_SHANK_2+R_SHANK_3\n;\n"},
+    {"Export_Metric_Table_To_ODT", Naming::given, nullptr,
+     "Export_Metric_Table_To_ODT\n/FILE_NAME={T}\n/TABLE_NAME=results\n/OWNERS=ALL_FILES\n/SIGNAL_TYPES=METRIC\n"
+     "/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=KNEE_MAX\n/SIGNAL_COMPONENTS=X\n/ROW=1\n/COLUMN=1\n;\n"},
+    {"Export_Signals_To_ODT_Graph", Naming::given, nullptr,
+     "Export_Signals_To_ODT_Graph\n/FILE_NAME={T}\n/GRAPH_NAME=Knee\n/OWNERS=ALL_FILES\n/XSIGNAL_TYPE=FRAME_NUMBERS\n"
+     "/XSIGNAL_NAME=TIME\n/XSIGNAL_COMPONENTS=X\n/YSIGNAL_TYPE=LINK_MODEL_BASED\n/YSIGNAL_NAME=RKNEE_ANGLE\n"
+     "/YSIGNAL_COMPONENTS=X\n/LINE_LEGEND=knee\n;\n"},
+    {"Export_Signals_To_XML_Metric_Table", Naming::xml, nullptr,
+     "Export_Signals_To_XML_Metric_Table\n/FILE_NAME={T}\n/TABLE_NAME=results\n/OWNERS=ALL_FILES\n/SIGNAL_TYPES=METRIC\n"
+     "/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=KNEE_MAX\n/SIGNAL_COMPONENTS=X\n/ROW=1\n/COLUMN=1\n;\n"},
+    {"Export_Signals_To_XML_Graph", Naming::graphSet, nullptr,
+     "Export_Signals_To_XML_Graph\n/FILE_NAME={T}\n/OWNERS=ALL_FILES\n/XSIGNAL_TYPE=FRAME_NUMBERS\n/XSIGNAL_NAME=TIME\n"
+     "/XSIGNAL_COMPONENTS=X\n/YSIGNAL_TYPE=LINK_MODEL_BASED\n/YSIGNAL_NAME=RKNEE_ANGLE\n/YSIGNAL_COMPONENTS=X\n"
+     "/LINE_LEGEND=knee\n;\n"},
+    {"Export_HTR_File", Naming::trialNamed, "Walking_Hybrid_2.htr",
+     "Export_HTR_File\n/C3D_FILE_NAME=*Walking_Hybrid_2.c3d\n/DESTINATION_FOLDER={D}/tools\n;\n"},
+    {"Export_FBX_File", Naming::trialNamed, "Walking_Hybrid_2_skeleton.htr",
+     "Export_FBX_File\n/C3D_FILE_NAME=*Walking_Hybrid_2.c3d\n/DESTINATION_FOLDER={D}/tools\n;\n"},
+    {"Export_Acclaim_File", Naming::trialNamed, "Walking_Hybrid_2.asf",
+     "Export_Acclaim_File\n/C3D_FILE_NAME=*Walking_Hybrid_2.c3d\n/DESTINATION_FOLDER={D}/tools\n;\n"},
+    {"Print_Report", Naming::trialNamed, "Walking_Hybrid_2.pdf", "Print_Report\n;\n"},
+};
+
+// The writers of the command table a batch run cannot make write, and why; each is tried where it
+// can write (the window's table, the tests of its own library).
+const std::map<std::string, std::string> kNotInABatchRun = {
+    {"Export_3D_Animation_To_Image", "a batch run has no 3D view (the window's table tries it)"},
+    {"Export_3D_Animation_To_Video", "a batch run has no 3D view (the window's table tries it)"},
+    {"Call_MFile", "it asks before it starts a program, which a batch run never answers"},
+    {"Export_Data_To_Matlab", "it writes only its session's exchange file, in a folder of its own"},
+    {"File_Save", "it writes only the workspace's own file, a write-back"},
+    {"Export_3DSSPP_Batch_File", "it needs hand and ankle markers the sample trials lack"},
+    {"Covariance_Matrix", "it needs an inverse kinematics run (its refusal is the common guard of every write)"},
+    {"Export_Metric_Table", "it needs a report template's metric table"},
+};
+
+
+// The first name of a command table row.
+std::string FirstName(const char* names) {
+  const std::string all = names;
+  return all.substr(0, all.find('|'));
+}
+
+class BatchReadFilesTest : public BatchTest {
+ protected:
+  // The folder with the sample trials, the template, an Aurora file and the documents the ODT
+  // writers merge into; the script's first part: the gait model, a graph, a metric and a landmark.
+  void SetUp() override {
+    BatchTest::SetUp();
+    if (IsSkipped()) return;
+    folder = fs::path(settings.folder.path()) / "study";
+    fs::create_directories(folder / "tools");
+    for (const std::string& trial : {Walking(), Standing()}) {
+      const fs::path copy = folder / fs::path(trial).filename();
+      fs::copy_file(trial, copy);
+      fs::permissions(copy, fs::perms::owner_write, fs::perm_options::add);
+    }
+    fs::copy_file(fs::path(KESTROVA_SAMPLES) / "lower_body.mdh", folder / "lower_body.mdh");
+    std::ofstream(folder / "tool.txt", std::ios::binary)
+        << "Port Tool Info T1 A B C\nsecond line\nFrame\tQ0\tQx\tQy\tQz\tTx\tTy\tTz\tError\tState\n"
+           "100\t1\t0\t0\t0\t10\t20\t30\t0.1\tOK\n110\t0.5\t0.5\t0.5\t0.5\t11\t21\t31\t0.1\tOK\n";
+    prefix = SampleScript(fs::path(KESTROVA_SAMPLES));
+    extras = "Make_Line_Graph\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/X_DATA_TYPE=FRAME_NUMBERS\n"
+             "/X_DATA_NAME=TIME\n/Y_DATA_TYPE=LINK_MODEL_BASED\n/Y_DATA_NAME=RKNEE_ANGLE\n/Y_DATA_COMPONENT=X\n;\n"
+             "Metric_Maximum\n/RESULT_METRIC_NAME=KNEE_MAX\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RKNEE_ANGLE\n"
+             "/SIGNAL_COMPONENTS=X\n;\n"
+             "Add_Landmark\n/LANDMARK_NAME=JC\n/SEGMENT_NAME=RSK\n/USE_PERCENTAGE=FALSE\n/MCSX=0.01\n/MCSY=-0.02\n"
+             "/MCSZ=0.15\n;\nBuild_Model\n;\n";
+  }
+  // The file the writer writes when given name (a path in the folder).
+  std::string Written(const Writer& writer, const std::string& name) const {
+    const fs::path given(name);
+    switch (writer.naming) {
+      case Naming::given: return name;
+      case Naming::xml: return (given.parent_path() / given.stem()).string() + ".xml";
+      case Naming::graphSet: return (given.parent_path() / given.stem()).string() + "_SS.xml";
+      case Naming::trialNamed:
+        return ((std::string(writer.command) == "Print_Report" ? folder : folder / "tools") / writer.file).string();
+    }
+    return name;
+  }
+  std::string Script(const Writer& writer, const std::string& name) const {
+    return Replaced(Replaced(writer.script, "{T}", name), "{D}", folder.string());
+  }
+  // Runs the program in the folder on the trials and the files named, with the script; its exit
+  // status, the output in out.
+  int Run(const std::string& files, const std::string& script, std::string& out) {
+    const std::string path = (folder / "run.kss").string();
+    std::ofstream(path, std::ios::binary) << script;
+    return Batch("'" + (folder / "Walking_Hybrid_2.c3d").string() + "' " + files + " -s '" + path + "' --batch", out,
+                 folder.string());
+  }
+  fs::path folder;
+  std::string prefix;  // the gait model
+  std::string extras;  // what some writers need: a graph, a metric, a landmark
+};
+
+
+// The log of each command of a batch run's output, in order: the lines between two rules, the
+// command's name first.
+std::vector<std::string> CommandLogs(const std::string& out) {
+  std::vector<std::string> logs;
+  std::istringstream lines(out);
+  std::string block;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("-----", 0) == 0) {
+      if (!block.empty()) logs.push_back(block);
+      block.clear();
+      continue;
+    }
+    if (block.empty() && line.empty()) continue;
+    block += line + "\n";
+  }
+  if (!block.empty()) logs.push_back(block);
+  return logs;
+}
+
+
+}  // namespace
+
+// The table's writers are the command table's: every row that writes a file has a case here, or
+// a reason it cannot write in a batch run; no case names a command the table does not say writes.
+TEST_F(BatchReadFilesTest, EveryWriterOfTheCommandTableHasItsCase) {
+  std::set<std::string> table, cases;
+  for (size_t i = 0; i < kw::pipeline::kCommandTableSize; ++i)
+    if (kw::pipeline::kCommandTable[i].output != nullptr) table.insert(FirstName(kw::pipeline::kCommandTable[i].names));
+  for (const Writer& writer : kWriters) cases.insert(writer.command);
+  for (const auto& [command, why] : kNotInABatchRun) EXPECT_TRUE(cases.insert(command).second) << command;
+  EXPECT_EQ(cases, table);
+}
+
+// Each writer writes its file under a new name: the refusals below are for the files read, not
+// for a writer that cannot write.
+TEST_F(BatchReadFilesTest, EveryWriterWritesItsFileUnderANewName) {
+  for (const char* document : {"report.odt", "chart.odt"}) ASSERT_TRUE(WriteOdtDocument(folder / document));
+  std::string script = prefix + extras;
+  std::vector<std::string> written;
+  for (const Writer& writer : kWriters) {
+    const std::string command = writer.command;
+    const std::string name = command == "Export_Metric_Table_To_ODT"    ? (folder / "report.odt").string()
+                             : command == "Export_Signals_To_ODT_Graph" ? (folder / "chart.odt").string()
+                                                                         : (folder / ("new_" + command + ".out")).string();
+    script += Script(writer, name);
+    written.push_back(Written(writer, name));
+  }
+  std::string out;
+  EXPECT_EQ(Run("", script, out), 0) << out;
+  for (size_t i = 0; i < written.size(); ++i) {
+    SCOPED_TRACE(kWriters[i].command);
+    EXPECT_TRUE(fs::exists(written[i])) << written[i];
+  }
+}
+
+// Every writer onto every kind of file read, one run a kind: refused, said, and the files kept.
+TEST_F(BatchReadFilesTest, NoWriterReplacesAFileTheRunHasRead) {
+  const std::string anc = (folder / "Gait.anc").string(), trc = (folder / "Gait.trc").string();
+  const fs::path btk = fs::path(KESTROVA_TESTDATA) / "importers" / "btkdata";
+  const bool gait = fs::exists(btk / "TRCSamples" / "Gait.trc") && fs::exists(btk / "ANCSamples" / "Gait.anc");
+  if (gait) {
+    fs::copy_file(btk / "TRCSamples" / "Gait.trc", trc);
+    fs::copy_file(btk / "ANCSamples" / "Gait.anc", anc);
+    fs::permissions(anc, fs::perms::owner_write, fs::perm_options::add);
+  }
+  // A marker table and its analog companion.
+  std::string markers = "NO_OF_FRAMES\t3\nNO_OF_MARKERS\t1\nFREQUENCY\t100\nANALOG_FREQUENCY\t1000\nMARKER_NAMES\tHEEL\n";
+  for (int f = 1; f <= 3; ++f) markers += std::to_string(f) + "\t2\t3\n";
+  std::string analog = "NO_OF_SAMPLES\t30\nTOT_NO_OF_CHAN\t1\nFREQUENCY\t1000\nCHANNEL_NAMES\tFZ\nCHANNEL_UNITS\tN\n"
+                       "CHANNEL_GAIN\t1\n";
+  for (int s = 0; s < 30; ++s) analog += std::to_string(s) + ".5\n";
+  std::ofstream(folder / "heel.tsv", std::ios::binary) << markers;
+  std::ofstream(folder / "heel_a.tsv", std::ios::binary) << analog;
+  // A signal text, as the program exports it; a parameter file; a workspace with its index, and a
+  // library of one workspace.
+  std::string out;
+  ASSERT_EQ(Run("", "Export_Data_To_Ascii_File\n/FILE_NAME=" + (folder / "signals.txt").string() +
+                        "\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n;\nFile_Save_As\n/FILE_NAME=" +
+                        (folder / "ws.kwo").string() + "\n;\n",
+                out),
+            0)
+      << out;
+  // The library's workspace holds a trial of its own, so that the run's trial stays the one selected.
+  const fs::path library = folder / "library";
+  fs::create_directories(library);
+  fs::copy_file(folder / "Walking_Hybrid_2.c3d", library / "Library_Walk.c3d");
+  ASSERT_EQ(Batch("'" + (library / "Library_Walk.c3d").string() + "' -s '" + Write("library.kss", "File_Save_As\n/FILE_NAME=" +
+                      (library / "lib.kwo").string() + "\n;\n") + "' --batch", out, folder.string()),
+            0)
+      << out;
+  std::ofstream(ConfigFile(), std::ios::binary) << "[Recent Folder]\r\nKWOLibraryPath=" + library.string() + "\r\n";
+  const std::string signalText = ReadAll((folder / "signals.txt").string());
+  const std::string ini = "[TRIAL_INFO]\r\nNOTES=fast walk\r\n";
+  const std::string aurora = ReadAll((folder / "tool.txt").string());
+  const std::string c3d = ReadAll(Walking());
+  const std::string mdh = ReadAll((folder / "lower_body.mdh").string());
+
+  // A kind of file read: the files of the command line, the command that reads one named file
+  // (empty for files the run reads by themselves), and the bytes each file is made of (empty:
+  // the file is there already, under the one name the kind has).
+  struct Kind {
+    std::string name;
+    std::string files;
+    std::string read;          // {F} is the file read
+    std::string bytes;         // of each file the run reads; empty: a file of its own name
+    std::vector<std::string> fixed;  // the files read, when they have names of their own
+    std::string writesBack;    // the writer of this kind of file, which writes one read back
+  };
+  std::vector<Kind> kinds = {
+      {"a marker table's analog companion", "'" + (folder / "heel.tsv").string() + "'", "", "",
+       {(folder / "heel_a.tsv").string()}},
+      {"the template applied", "", "Apply_Model_Template\n/MODEL_TEMPLATE={F}\n;\n", mdh, {}, "Save_Model_Template"},
+      {"the script", "", "", "", {(folder / "run.kss").string()}},
+      {"a signal text imported", "", "Import_Data_From_Ascii_File\n/FILE_NAME={F}\n;\n", signalText, {}},
+      {"a parameter file imported", "", "Import_Parameters_From_INI_File\n/FILE_NAME={F}\n;\n", ini, {}},
+      {"a C3D file whose signals are imported", "", "Import_Signals_From_C3D_File\n/IMPORT_FILE_NAME={F}\n;\n", c3d, {}},
+      {"an Aurora file merged", "", "Merge_Aurora_Files\n/INPUT_FILE_NAMES={F}\n/OUTPUT_FILE_NAME={F}.merged\n;\n",
+       aurora, {}},
+      {"a workspace's index", "'" + (folder / "ws.kwo").string() + "'", "", "", {(folder / "ws.kwo.kwx").string()}},
+      {"a library's workspace", "",
+       "Load_KWO_Library\n;\nSelect_Active_File\n/FILE_NAME=" + (folder / "Walking_Hybrid_2.c3d").string() + "\n;\n", "",
+       {(library / "lib.kwo").string()}},
+  };
+  if (gait) kinds.insert(kinds.begin(), {"a TRC file's analog companion", "'" + trc + "'", "", "", {anc}});
+  else std::cout << "[ SKIPPED  ] the TRC and its analog companion: no Gait.trc and Gait.anc under " << btk << "\n";
+
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    std::string reads, writes;
+    std::map<std::string, std::string> kept;  // every file read, with its bytes
+    std::vector<std::pair<std::string, std::string>> refusals;  // writer, the file it was turned from
+    std::string writtenBack;  // the file the kind's own writer writes back
+    for (const Writer& writer : kWriters) {
+      std::string target;
+      if (!kind.fixed.empty()) {
+        // A file of its own name takes only the writers that write the name they are given (the
+        // script: its own is run.kss).
+        if (writer.naming != Naming::given) continue;
+        target = kind.fixed.front();
+      } else {
+        target = Written(writer, (folder / (std::string("read_") + writer.command + ".txt")).string());
+        std::ofstream(target, std::ios::binary) << kind.bytes;
+        reads += Replaced(kind.read, "{F}", target);
+      }
+      // A tool export and the report write files named after the trial: given any name, the file
+      // read is the one they write.
+      writes += Script(writer, writer.naming == Naming::given ? target
+                               : writer.naming == Naming::trialNamed ? std::string()
+                                                                      : (folder / (std::string("read_") + writer.command + ".txt")).string());
+      if (writer.command == kind.writesBack) {
+        writtenBack = target;
+        continue;
+      }
+      refusals.emplace_back(writer.command, target);
+    }
+    std::string script = prefix + reads;
+    if (!kind.read.empty() && !kind.fixed.empty()) script += kind.read;
+    script += extras + writes;
+    for (const auto& [writer, target] : refusals) kept.emplace(target, "");
+    // The files as they are before the run (the script as it will be written).
+    for (auto& [path, bytes] : kept) bytes = path == (folder / "run.kss").string() ? script : ReadAll(path);
+    const int status = Run(kind.files, script, out);
+    EXPECT_EQ(status, kw::app::kBatchLoggedErrors) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+    // The writers' logs are the last of the run, in their order.
+    const std::vector<std::string> logs = CommandLogs(out);
+    ASSERT_GE(logs.size(), refusals.size() + (writtenBack.empty() ? 0 : 1));
+    size_t at = logs.size() - refusals.size() - (writtenBack.empty() ? 0 : 1);
+    for (const auto& [writer, target] : refusals) {
+      SCOPED_TRACE(writer);
+      std::string log = logs[at++];
+      if (!writtenBack.empty() && log.rfind(kind.writesBack, 0) == 0) log = logs[at++];
+      ASSERT_EQ(log.rfind(writer, 0), 0u) << log;
+      EXPECT_TRUE(LineHolding(log, {"Error!", target})) << "no error line names " << target << ":\n" << log;
+      EXPECT_FALSE(LineHolding(log, {"Exported File", target})) << log;
+    }
+    for (const auto& [path, bytes] : kept) EXPECT_TRUE(ReadAll(path) == bytes) << path << " was replaced";
+    // A template read is written back by the writer of templates, as the model's editor saves it.
+    if (!writtenBack.empty()) {
+      EXPECT_FALSE(LineHolding(out, {"Error!", writtenBack})) << out;
+      EXPECT_TRUE(LineHolding(out, {"The file " + writtenBack + " existed and was replaced."})) << kind.writesBack;
+    }
+    EXPECT_TRUE(LineHolding(out, {"Error!", "would replace"})) << "the guard's refusal";
+  }
+}
+
+// Every writer given a folder for its file refuses it as a folder, whatever writes it, and
+// leaves the folder as it was.
+TEST_F(BatchReadFilesTest, AFolderNamedAsTheOutputIsRefusedAsAFolder) {
+  std::string script = prefix + extras;
+  std::vector<std::pair<std::string, std::string>> targets;  // writer, the folder in the file's place
+  for (const Writer& writer : kWriters) {
+    const std::string target = Written(writer, (folder / (std::string("dir_") + writer.command + ".txt")).string());
+    fs::create_directories(target);
+    std::ofstream(fs::path(target) / "inside.txt") << "kept";
+    script += Script(writer, writer.naming == Naming::given ? target
+                             : (folder / (std::string("dir_") + writer.command + ".txt")).string());
+    targets.emplace_back(writer.command, target);
+  }
+  std::string out;
+  EXPECT_EQ(Run("", script, out), kw::app::kBatchLoggedErrors) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+  const std::vector<std::string> logs = CommandLogs(out);
+  ASSERT_GE(logs.size(), targets.size());
+  size_t at = logs.size() - targets.size();
+  for (const auto& [writer, target] : targets) {
+    SCOPED_TRACE(writer);
+    const std::string& log = logs[at++];
+    ASSERT_EQ(log.rfind(writer, 0), 0u) << log;
+    EXPECT_TRUE(LineHolding(log, {"Error!", target, "folder"})) << log;
+    EXPECT_EQ(log.find("Is a directory"), std::string::npos) << log;
+    EXPECT_FALSE(LineHolding(log, {"Exported File", target})) << log;
+    EXPECT_EQ(FilesIn(target), std::vector<std::string>{"inside.txt"});
+  }
+}
+
+// A write-protected file (mode 0444) is not replaced by any writer, as the system refuses to write
+// it, though a rename in a folder the user may write would pass: an "Error!" gives the system's
+// reason and the file keeps its bytes. The run is made as a user who does not own the file: this
+// user when it is not the superuser (whom the system lets write anything), else nobody.
+TEST_F(BatchReadFilesTest, AWriteProtectedFileIsNotReplaced) {
+  std::string wrapper;
+  if (::geteuid() == 0) {
+    if (std::system("command -v setpriv > /dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv to run as nobody";
+    wrapper = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+  }
+  // A folder every user may enter and write, outside the test's own (which only its user may
+  // enter), removed at the end.
+  std::string pattern = "/tmp/kestrova-protected-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path place = pattern;
+  struct Removed {
+    fs::path path;
+    ~Removed() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+  } removed{place};
+  fs::permissions(place, fs::perms::all);
+  for (const char* file : {"Walking_Hybrid_2.c3d", "Standing_Hybrid_2.c3d", "lower_body.mdh", "tool.txt"})
+    fs::copy_file(folder / file, place / file);
+  fs::create_directories(place / "home" / "config" / "Kestrova");
+  fs::create_directories(place / "tools");
+  for (const auto& entry : fs::recursive_directory_iterator(place))
+    fs::permissions(entry.path(), entry.is_directory() ? fs::perms::all : fs::perms::owner_read | fs::perms::owner_write |
+                                                                        fs::perms::group_read | fs::perms::others_read | fs::perms::others_write);
+  // The file each writer is given: a text, or for the writers that merge into a document, one.
+  const fs::path protectedFile = place / "protected.txt", protectedDocument = place / "protected.odt";
+  std::ofstream(protectedFile, std::ios::binary) << "the old file";
+  ASSERT_TRUE(WriteOdtDocument(protectedDocument));
+  const std::string document = ReadAll(protectedDocument.string());
+  for (const fs::path& file : {protectedFile, protectedDocument})
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const auto protectedFor = [&](const Writer& writer) {
+    return std::string(writer.command).find("_ODT") != std::string::npos ? protectedDocument : protectedFile;
+  };
+  std::string script = Replaced(prefix + extras, folder.string(), place.string());
+  size_t writers = 0;
+  for (const Writer& writer : kWriters) {
+    if (writer.naming != Naming::given) continue;
+    script += Replaced(Script(writer, protectedFor(writer).string()), folder.string(), place.string());
+    ++writers;
+  }
+  std::ofstream(place / "run.kss", std::ios::binary) << script;
+  fs::permissions(place / "run.kss", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string log = (place / "out.txt").string();
+  const std::string command = "cd '" + place.string() + "' && env -u DISPLAY HOME='" + (place / "home").string() +
+                              "' XDG_CONFIG_HOME='" + (place / "home" / "config").string() +
+                              "' ASAN_OPTIONS=detect_leaks=0 " + wrapper + " '" + std::string(KESTROVA_PROGRAM) + "' '" +
+                              (place / "Walking_Hybrid_2.c3d").string() + "' -s run.kss --batch > '" + log + "' 2>&1";
+  const int raw = std::system(command.c_str());
+  const std::string out = ReadAll(log);
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == kw::app::kBatchLoggedErrors) << out;
+  const std::vector<std::string> logs = CommandLogs(out);
+  ASSERT_GE(logs.size(), writers);
+  size_t at = logs.size() - writers;
+  for (const Writer& writer : kWriters) {
+    if (writer.naming != Naming::given) continue;
+    SCOPED_TRACE(writer.command);
+    const std::string& entry = logs[at++];
+    ASSERT_EQ(entry.rfind(writer.command, 0), 0u) << entry;
+    const std::string file = protectedFor(writer).string();
+    EXPECT_TRUE(LineHolding(entry, {"Error!", file, "Permission denied (the file is write-protected)"})) << entry;
+    EXPECT_FALSE(LineHolding(entry, {"Exported File", file})) << entry;
+  }
+  EXPECT_EQ(ReadAll(protectedFile.string()), "the old file");
+  EXPECT_TRUE(ReadAll(protectedDocument.string()) == document);
+}
+
+}  // namespace batch

@@ -1,0 +1,211 @@
+// The window's writers never replace a file the program has read. The program is started and
+// shown (offscreen) on the sample trials and a TRC file, whose analog companion it reads; every
+// menu item that writes a file (kw::app::WritingMenuItems) is tried onto that companion through
+// its own dialogs, as a user answers them (the file dialog's question to replace answered yes), and refuses it with
+// a message that names it, the companion keeping its bytes. The list itself is checked against
+// the menu: no item that saves, exports or prints is missing from it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdio>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/kestrova_application.h"
+#include "app/main_frame.h"
+#include "app/main_menu.h"
+#include "app/model_document_commands.h"
+#include "data/c3d/c3d_export_options.h"
+#include "pipeline/ui/workshop_window.h"
+#include "program_session_fixture.h"
+#include "support/sample26.h"
+#include "support/shell_test_support.h"
+#include "workspace/name_clash.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kw::app::CKestrovaApp;
+using kw::app::ProgramSession;
+
+const fs::path kSamples = KESTROVA_SAMPLES;
+
+// Every file dialog of the window's writers answered with one path.
+class TargetDialogs : public AnsweredFileDialogs<kw::app::ModelDocumentDialogs> {
+ public:
+  std::string target;
+  std::string source;  // the trial the C3D export is of
+  bool ChooseC3DExport(C3DExportOptions& options) override {
+    options.sourceFileName = source;
+    options.newFileName = target;
+    return true;
+  }
+  std::optional<std::string> ChooseReportTemplate(bool saving, const std::string&) override {
+    return saving ? std::optional<std::string>(target) : std::nullopt;
+  }
+  std::optional<std::string> ChooseModelFileToSave(const ModelFileDialogRequest&) override { return target; }
+};
+
+// The writers of the menu a window test does not try here, and where they are tried.
+const std::map<int, std::string> kTriedElsewhere = {
+    {57603, "Save Workspace writes the workspace's own file, a write-back (a workspace never saved: Save As)"},
+    {32983, "it runs Export_Polygon_C3DFile, which the batch table tries"},
+    {57607, "a PDF is named after the trial: Print_Report of the batch table writes through the same printer"},
+    {33087, "the OpenSim files are named after the trial in a folder; they are written by the OpenSim writer's guard"},
+    {33232, "the OpenSim files are named after the trial in a folder; they are written by the OpenSim writer's guard"},
+    {32996, "it writes the library workspaces' own indexes, a write-back"},
+    {33239, "it writes copies into the new folder it is given"},
+    {32850, "it needs the 3D view (OpenGL), which the program's tests have not offscreen: the view3d display "
+            "tests record onto a file the program has read"},
+    {32851, "it needs the 3D view (OpenGL): the view3d display tests capture onto a file the program has read"},
+};
+
+class WindowReadFilesTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    // A window no case answers (a dialog the writer opens that the case did not expect) is noted
+    // and closed, so that the test never waits on it.
+    watch.setInterval(200);
+    QObject::connect(&watch, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr) return;
+      if (modal != lastModal) {
+        lastModal = modal;
+        modalSince = 0;
+        return;
+      }
+      if (++modalSince < 10) return;
+      unexpected.push_back(modal->windowTitle().toStdString() + " (" + modal->objectName().toStdString() + ")");
+      std::fprintf(stderr, "closing %s\n", unexpected.back().c_str());
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject(); else modal->close();
+      lastModal = nullptr;
+    });
+    watch.start();
+    const fs::path btk = fs::path(KESTROVA_TESTDATA) / "importers" / "btkdata";
+    if (!fs::exists(btk / "TRCSamples" / "Gait.trc") || !fs::exists(btk / "ANCSamples" / "Gait.anc"))
+      GTEST_SKIP() << "no Gait.trc and Gait.anc under " << btk;
+    if (!fs::exists(sample26::Walking())) GTEST_SKIP() << "no sample26 trials under " << sample26::SampleFolder();
+    folder = fs::path(settings.folder.path()) / "window";
+    fs::create_directories(folder);
+    for (const fs::path& file : {btk / "TRCSamples" / "Gait.trc", btk / "ANCSamples" / "Gait.anc",
+                                 fs::path(sample26::Walking()), fs::path(sample26::Standing()),
+                                 kSamples / "lower_body.mdh"}) {
+      fs::copy_file(file, folder / file.filename());
+      fs::permissions(folder / file.filename(), fs::perms::owner_write, fs::perm_options::add);
+    }
+    companion = (folder / "Gait.anc").string();
+    bytes = Read(companion);
+    frame = StartShownProgram(*app, *session, dialogs, settings.folder.path(),
+                              {(folder / "Standing_Hybrid_2.c3d").string(), (folder / "Walking_Hybrid_2.c3d").string(),
+                               (folder / "Gait.trc").string()});
+    ASSERT_NE(frame, nullptr);
+    // The gait model, for the model's template.
+    kw::workspace::ScriptedClashDialog clash;
+    clash.answers = {"Copy"};
+    session->Adapter().SetSelection((folder / "Walking_Hybrid_2.c3d").string());
+    std::ifstream gait(kSamples / "lower_body_gait.kss");
+    const std::string script((std::istreambuf_iterator<char>(gait)), {});
+    const std::string results = RunScriptInWorkshop(*session, settings.folder.File("gait.kss"),
+                                                    Replaced(script, "::TRIAL_FOLDER&", folder.string() + "/"));
+    if (CPipelineProcessingDlg* workshop = session->Adapter().Workshop()) workshop->hide();
+    ASSERT_EQ(results.find("Error!"), std::string::npos) << results;
+    session->Adapter().SetSelection((folder / "Walking_Hybrid_2.c3d").string());
+    // A signal text read through the Workshop, under a workspace's extension: Save As keeps a name
+    // of its own extension, so that is what it is tried onto.
+    const std::string text = (folder / "signals.kwo").string();
+    std::string run = RunScriptInWorkshop(*session, settings.folder.File("export.kss"),
+                                          "Export_Data_To_Ascii_File\n/FILE_NAME=" + text +
+                                              "\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n;\n");
+    ASSERT_TRUE(fs::exists(text)) << run;
+    run = RunScriptInWorkshop(*session, settings.folder.File("import.kss"),
+                              "Import_Data_From_Ascii_File\n/FILE_NAME=" + text + "\n;\n");
+    if (CPipelineProcessingDlg* workshop = session->Adapter().Workshop()) workshop->hide();
+    ASSERT_EQ(run.find("Error!"), std::string::npos) << run;
+    session->Adapter().SetSelection((folder / "Walking_Hybrid_2.c3d").string());
+    signalText = text;
+    signalBytes = Read(text);
+    dialogs.target = companion;
+    dialogs.savePath = companion;
+    dialogs.source = (folder / "Walking_Hybrid_2.c3d").string();
+  }
+  void TearDown() override {
+    if (app) app->ExitInstance();
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  static std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+    return text;
+  }
+  // The messages shown while the menu command ran, joined.
+  std::string Shown() const {
+    std::string text;
+    for (const auto& box : ui.boxes) text += box.text + "\n";
+    return text;
+  }
+
+  QTimer watch;
+  QWidget* lastModal = nullptr;
+  int modalSince = 0;
+  std::vector<std::string> unexpected;
+  TargetDialogs dialogs;
+  std::unique_ptr<ProgramSession> session = std::make_unique<ProgramSession>();
+  std::unique_ptr<CKestrovaApp> app = std::make_unique<CKestrovaApp>();
+  CMainFrame* frame = nullptr;
+  fs::path folder;
+  std::string companion, bytes;
+  std::string signalText, signalBytes;
+};
+
+}  // namespace
+
+// The list of the menu's writers is the menu's: each item of it is in the menu, and every item
+// that saves, exports or prints something, with a handler, is in the list.
+TEST(WindowWriters, TheListOfTheMenusWritersIsTheMenus) {
+  std::map<int, std::string> titles;
+  for (const kw::app::MenuItem& item : kw::app::MenuItems())
+    if (item.id != 0 && item.owner != kw::app::CommandOwner::kNone) titles[item.id] = kw::app::MenuPlainText(item.text);
+  std::set<int> listed;
+  for (const kw::app::WritingMenuItem& writer : kw::app::WritingMenuItems()) {
+    EXPECT_TRUE(titles.count(writer.id) == 1) << writer.id << " is no item of the menu";
+    listed.insert(writer.id);
+  }
+  for (const auto& [id, title] : titles) {
+    const bool writes = title.rfind("Save", 0) == 0 || (title.rfind("Export", 0) == 0 && title != "Export to SLF File") ||
+                        title == "Print..." || title.rfind("Catalog", 0) == 0 || title.rfind("Create KWZ", 0) == 0;
+    EXPECT_EQ(listed.count(id) == 1, writes) << title << " (" << id << ")";
+  }
+}
+
+TEST_F(WindowReadFilesTest, NoWriterOfTheMenuReplacesAFileTheProgramHasRead) {
+  for (const kw::app::WritingMenuItem& writer : kw::app::WritingMenuItems()) {
+    if (kTriedElsewhere.count(writer.id) != 0) continue;
+    SCOPED_TRACE(kw::app::CommandTitle(writer.id));
+    ui.boxes.clear();
+    // The workspace's saves name a workspace: they are tried onto the text read under that name.
+    const bool workspace = writer.id == 57604 || writer.id == 32986;
+    const std::string target = workspace ? signalText : companion, old = workspace ? signalBytes : bytes;
+    dialogs.target = target;
+    dialogs.savePath = target;
+    frame->Router().Dispatch(writer.id);
+    QApplication::processEvents();
+    EXPECT_TRUE(Read(target) == old) << target << " was replaced";
+    EXPECT_NE(Shown().find(target), std::string::npos) << Shown();
+    EXPECT_NE(Shown().find("which the program has read"), std::string::npos) << Shown();
+  }
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+}
