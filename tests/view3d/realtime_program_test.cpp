@@ -29,6 +29,7 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <regex>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -507,9 +508,11 @@ TEST_F(RealTimeProgramTest, RealTimeModeWithoutAPluginHasItsWayBack) {
 }
 
 // What the stream loses or refuses is said where the user looks: the status bar shows the
-// newest warning and keeps it while the live pictures go on, and the server window's state line
-// counts the frames lost, the datagrams refused and those of another sender.
-TEST_F(RealTimeProgramTest, WhatTheStreamLosesIsSaidOnTheStatusBarAndTheServerWindow) {
+// newest warning and keeps it while the live pictures go on, the server window's state line
+// counts the frames lost, the datagrams refused and those of another sender, and the log (the
+// Pipeline Processing Results window) keeps every line said, so that each loss and its time stay
+// after the status bar has moved on.
+TEST_F(RealTimeProgramTest, WhatTheStreamLosesIsSaidOnTheStatusBarTheServerWindowAndTheLog) {
   if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
   kw::realtime::testing::LoopbackStreamServer server;
   CMainFrame* frame = Start();
@@ -563,6 +566,29 @@ TEST_F(RealTimeProgramTest, WhatTheStreamLosesIsSaidOnTheStatusBarAndTheServerWi
       [&] { return frame->ServerStreamWindow()->State()->text().toStdString() == "Connected; " + lost + ", 2 datagrams refused"; },
       4000))
       << frame->ServerStreamWindow()->State()->text().toStdString();
+  // The log: the refusal once, and lost lines whose counts are every frame lost, the last one
+  // giving them in all.
+  const std::regex lostLine("Warning! ([0-9]+) frames? of the stream (was|were) lost (at|between) [0-9.]+ s.* "
+                            "\\(([0-9]+) in all since the connection\\): .*");
+  struct Logged {
+    int64_t refusals = 0, lost = 0, inAll = -1;
+  };
+  const auto logged = [&] {
+    Logged said;
+    for (const CProcessingLogEntry& entry : frame->PipelineResults()->Messages().Entries()) {
+      std::smatch match;
+      if (entry.text == cut && entry.severity == LOG_WARNING) ++said.refusals;
+      if (std::regex_match(entry.text, match, lostLine) && entry.severity == LOG_WARNING) {
+        said.lost += std::stoll(match[1]);
+        said.inAll = std::stoll(match[4]);
+      }
+    }
+    return said;
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return logged().lost == client->FramesLost(); }, 4000))
+      << logged().lost << " logged lost of " << client->FramesLost();
+  EXPECT_EQ(logged().refusals, 1);
+  EXPECT_EQ(logged().inAll, client->FramesLost());
   client->Disconnect();
 }
 
