@@ -126,22 +126,22 @@ void CRT_Basic_DlgBar::SetStartStreamingText(const std::string& text) { start_->
 void CRT_Basic_DlgBar::ShowConfigure(bool shown) { configure_->setVisible(shown); }
 void CRT_Basic_DlgBar::ShowPerformCapture(bool shown) { capture_->setVisible(shown); }
 
-void CRT_Basic_DlgBar::EngineBarsOnOwnThread::ShowUnits(float unitsPerMetre) {
+// The bar's rules shown on the bar's thread: at once there, else by its next event.
+template <typename Show>
+void CRT_Basic_DlgBar::EngineBarsOnOwnThread::OnBarThread(Show show) {
   if (QThread::currentThread() == bar_.thread()) {
-    bar_.rules_->ShowUnits(unitsPerMetre);
+    show(*bar_.rules_);
     return;
   }
-  QMetaObject::invokeMethod(&bar_, [bar = &bar_, unitsPerMetre] { bar->rules_->ShowUnits(unitsPerMetre); },
-                            Qt::QueuedConnection);
+  QMetaObject::invokeMethod(&bar_, [bar = &bar_, show] { show(*bar->rules_); }, Qt::QueuedConnection);
+}
+
+void CRT_Basic_DlgBar::EngineBarsOnOwnThread::ShowUnits(float unitsPerMetre) {
+  OnBarThread([unitsPerMetre](CRealTimeBarRules& rules) { rules.ShowUnits(unitsPerMetre); });
 }
 
 void CRT_Basic_DlgBar::EngineBarsOnOwnThread::ShowFrameRate(float framesPerSecond) {
-  if (QThread::currentThread() == bar_.thread()) {
-    bar_.rules_->ShowFrameRate(framesPerSecond);
-    return;
-  }
-  QMetaObject::invokeMethod(&bar_, [bar = &bar_, framesPerSecond] { bar->rules_->ShowFrameRate(framesPerSecond); },
-                            Qt::QueuedConnection);
+  OnBarThread([framesPerSecond](CRealTimeBarRules& rules) { rules.ShowFrameRate(framesPerSecond); });
 }
 
 void CRT_Basic_DlgBar::CheckUnits(float unitsPerMetre) {

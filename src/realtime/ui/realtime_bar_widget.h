@@ -69,6 +69,8 @@ class CRT_Basic_DlgBar : public QWidget, public IRealTimeBarView {
     void ShowFrameRate(float framesPerSecond) override;
 
    private:
+    template <typename Show>
+    void OnBarThread(Show show);
     CRT_Basic_DlgBar& bar_;
   };
   kw::plugins::CPluginHost* host_;
