@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "core/paths.h"
 #include "core/strings.h"
@@ -245,6 +246,8 @@ void CPipeline::Run(const CCommandProperties* extra, CProcessingLog& log, bool h
     log.AddString("\tError! Pipelines are nested too deeply; the nested run was stopped.", LOG_ERROR);
     return;
   }
+  std::optional<kw::pipeline::RealTimePass> live;
+  if (RealTime) live.emplace();
   ResetForRun();
   if (extra) {
     for (const CCommandParameter& parameter : extra->Parameters) Parameters.MergeParameter(parameter);
@@ -273,8 +276,11 @@ void CPipeline::Run(const CCommandProperties* extra, CProcessingLog& log, bool h
     }
     RunCommand(log, NextIndex, HaltOnError);
     NextIndex += 1;
-    if (kw::pipeline::IDataTreeSignals* tree = kw::pipeline::DataTreeSignals()) tree->SwitchCheckedSignalsToProcessed();
-    RunObserver().AfterCommand();
+    // A live frame's pass tells neither the data tree nor the run's windows.
+    if (!RealTime) {
+      if (kw::pipeline::IDataTreeSignals* tree = kw::pipeline::DataTreeSignals()) tree->SwitchCheckedSignalsToProcessed();
+      RunObserver().AfterCommand();
+    }
     if (IsFinished(log, HaltOnError)) return;
   }
 }
