@@ -6,6 +6,8 @@
 #include "core/safe_write.h"
 #include "core/settings.h"
 #include "core/strings.h"
+#include "pipeline/output_paths.h"
+#include "platform/files_read.h"
 
 namespace kw::calibration {
 
@@ -88,6 +90,7 @@ CIniFile RodDefinitionIni(const RodDefinition& rod) {
 
 bool WriteRodDefinitionFile(const std::string& path, const RodDefinition& rod) {
   if (path.empty()) return false;
+  const kw::pipeline::ScopedSameKindWriteBack writeBack(path, kRodDefinitionKind);
   return static_cast<bool>(kw::core::SafeWriteBytes(path, RodDefinitionIni(rod).ToText()));
 }
 
@@ -98,7 +101,10 @@ RodDefinition ReadRodDefinitionFile(const std::string& path, bool& complete) {
   if (path.empty()) return BuiltInRod();
   CIniFile ini(false);
   std::vector<std::string> messages;
-  ini.Read(path, messages);
+  {
+    const kw::platform::ScopedReadKind reading(kRodDefinitionKind);
+    ini.Read(path, messages);
+  }
   RodDefinition rod;
   complete = ParseRodDefinition(ini, rod);
   return rod;
