@@ -9,6 +9,7 @@
 #include "core/text_catalogue.h"
 #include "data/c3d/c3d_file.h"
 #include "data/c3d/c3d_force_parameters.h"
+#include "force/force_math.h"
 #include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
 #include "workspace/workspace_model.h"
@@ -32,6 +33,13 @@ bool SetLocations(const IWorkspaceLinkModel& model, const std::array<std::string
       return false;
     }
     corners[k] = location;
+  }
+  if (!kw::force::CornersGiveAxes(corners)) {
+    log.AddString("\tError! Landmarks " + set[1] + ", " + set[2] + " and " + set[3] +
+                      " lie at one point or on one line and give no plane; the corners of " + object +
+                      " were left unchanged",
+                  LOG_ERROR);
+    return false;
   }
   return true;
 }
