@@ -24,6 +24,7 @@
 #include "workspace/file_list.h"
 #include "workspace/name_clash.h"
 #include "workspace/open_close.h"
+#include "platform/file_access.h"
 
 namespace kw::app {
 
@@ -289,12 +290,7 @@ class BatchQuestions {
   bool previousTake_;
 };
 
-bool Readable(const std::string& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
-  std::ifstream in(path, std::ios::binary);  // not an input: opened to see that it opens
-  return static_cast<bool>(in);
-}
+bool Readable(const std::string& path) { return kw::platform::WhyFileUnreadable(path).empty(); }
 
 // The loaded script's commands that the catalogue does not know, each named in an "Error!" line.
 void ReportUnknownCommands(const std::string& script, BatchOutput& output) {

@@ -465,9 +465,21 @@ PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool
       prepared.result_.reason = "it is a folder";
       return prepared;
     }
+    // A pipe is written only while a program reads it (the open would wait for one for ever);
+    // the probe stays open so that the reader sees no end before the bytes.
+    int probe = -1;
+    if (S_ISFIFO(found.st_mode)) {
+      probe = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (probe < 0) {
+        prepared.result_ = Failure(SafeWriteStage::refused, errno);
+        prepared.result_.reason = errno == ENXIO ? "it is a pipe that no program reads" : std::strerror(errno);
+        return prepared;
+      }
+    }
     errno = 0;
     const bool written = write(path);
     const int error = errno;
+    if (probe >= 0) ::close(probe);
     if (!written || Faulted(SafeWriteStage::write, path)) {
       prepared.result_ = Failure(SafeWriteStage::write, written ? FaultError(0) : error);
       return prepared;

@@ -90,6 +90,12 @@ bool IsFileAt(const FileRead& file, const std::string& absolute, bool exists, co
          now.st_dev == file.device && now.st_ino == file.inode;
 }
 
+// A FIFO or socket, found without opening it.
+bool IsPipeOrSocket(const char* path) {
+  struct stat info {};
+  return ::stat(path, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
+}
+
 void NoteDescriptor(const std::string& path, int fd) {
   const KeepErrno keep;
   struct stat info {};
@@ -99,6 +105,12 @@ void NoteDescriptor(const std::string& path, int fd) {
 }  // namespace
 
 std::ifstream OpenInputFile(const fs::path& path, std::ios::openmode mode) {
+  if (IsPipeOrSocket(path.c_str())) {
+    std::ifstream refused;
+    refused.setstate(std::ios::failbit);
+    errno = ENXIO;
+    return refused;
+  }
   std::ifstream in(path, mode | std::ios::in);
   if (in) {
     const KeepErrno keep;
@@ -109,14 +121,29 @@ std::ifstream OpenInputFile(const fs::path& path, std::ios::openmode mode) {
 }
 
 int OpenInputDescriptor(const std::string& path, int flags) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
-  if (fd >= 0) NoteDescriptor(path, fd);
+  // Opened without waiting (a FIFO no one writes would block the open), then refused when it is
+  // a FIFO or socket: what is read for the work is a file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags);
+  if (fd < 0) return fd;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {
+    ::close(fd);
+    errno = ENXIO;
+    return -1;
+  }
+  if ((flags & O_NONBLOCK) == 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  NoteDescriptor(path, fd);
   return fd;
 }
 
 std::FILE* OpenInputStream(const std::string& path) {
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (in != nullptr) NoteDescriptor(path, ::fileno(in));
+  const int fd = OpenInputDescriptor(path);
+  if (fd < 0) return nullptr;
+  std::FILE* in = ::fdopen(fd, "rb");
+  if (in == nullptr) {
+    const KeepErrno keep;
+    ::close(fd);
+  }
   return in;
 }
 

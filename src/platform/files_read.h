@@ -16,6 +16,8 @@
 
 namespace kw::platform {
 
+// What is read for the work is a file: each opener refuses a FIFO or socket (errno ENXIO) without
+// waiting for a program to write it.
 // The file opened for reading (binary unless mode says otherwise); noted when it opened.
 std::ifstream OpenInputFile(const std::filesystem::path& path, std::ios::openmode mode = std::ios::binary);
 // A descriptor opened read-only (O_RDONLY | O_CLOEXEC | flags); -1 with errno when it did not open.

@@ -13,6 +13,7 @@
 #include "pipeline/pipeline.h"
 #include "platform/user_interface.h"
 #include "realtime/realtime_engine.h"
+#include "platform/file_access.h"
 
 namespace kw::realtime {
 
@@ -45,10 +46,7 @@ kw::core::SafeWriteResult WritePipelineFile(const CPipeline& pipeline, const std
   return kw::core::SafeWriteBytes(path, PipelineFileBytes(pipeline));
 }
 
-bool ReadableFile(const std::string& path) {
-  std::ifstream in(NativePath(path), std::ios::binary);  // not an input: opened to see that it opens
-  return static_cast<bool>(in);
-}
+bool ReadableFile(const std::string& path) { return kw::platform::WhyFileUnreadable(NativePath(path)).empty(); }
 
 bool OpenRealTimeFile(CRealTimeEngine& engine, RealTimeFileKind kind) {
   const bool graphs = kind == RealTimeFileKind::Graphs;
