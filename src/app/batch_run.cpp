@@ -80,8 +80,15 @@ class BatchOutput {
     PrintLine(text);
     outside_.AddEntry(text, LOG_PLAIN);
   }
-  // The "Error!" lines said while no log was open.
-  int ErrorLinesOutside() const { return outside_.ErrorLineCount(); }
+  // The "Error!" lines said while no log was open, and those of the results windows shown (the
+  // script's parse results among them).
+  int ErrorLinesOutside() const { return outside_.ErrorLineCount() + shownErrors_; }
+  // A results window's log, printed as the window would show it.
+  void Show(const std::string& title, const CProcessingLog& log) {
+    PrintLine(title + ":");
+    for (const CProcessingLogEntry& entry : log.entries) PrintLine(entry.text);
+    shownErrors_ += log.ErrorLineCount();
+  }
 
   // A log of the run, printed as it is written; what the run says meanwhile goes into it.
   class Scope {
@@ -102,6 +109,7 @@ class BatchOutput {
  private:
   CProcessingLog* current_ = nullptr;
   CProcessingLog outside_;
+  int shownErrors_ = 0;
 };
 
 // Every prompt a batch run meets: one "Error!" line each.
@@ -161,10 +169,7 @@ class BatchPipelineInteraction : public kw::pipeline::IPipelineInteraction {
     prompts_.Unanswered("the text editor " + caption);
     return std::nullopt;
   }
-  void ShowResults(const std::string& title, const CProcessingLog& log) override {
-    PrintLine(title + ":");
-    for (const CProcessingLogEntry& entry : log.entries) PrintLine(entry.text);
-  }
+  void ShowResults(const std::string& title, const CProcessingLog& log) override { prompts_.Output().Show(title, log); }
   std::vector<std::string> ChooseOpenFiles(const std::string& title, const std::string&, bool,
                                            const std::string&) override {
     prompts_.Unanswered("the file choice \"" + title + "\"");

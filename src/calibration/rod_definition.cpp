@@ -7,6 +7,8 @@
 #include "core/settings.h"
 #include "core/number_text.h"
 #include "core/strings.h"
+#include "pipeline/output_paths.h"
+#include "platform/files_read.h"
 
 namespace kw::calibration {
 
@@ -98,6 +100,7 @@ CIniFile RodDefinitionIni(const RodDefinition& rod) {
 
 bool WriteRodDefinitionFile(const std::string& path, const RodDefinition& rod) {
   if (path.empty()) return false;
+  const kw::pipeline::ScopedSameKindWriteBack writeBack(path, kRodDefinitionKind);
   return static_cast<bool>(kw::core::SafeWriteBytes(path, RodDefinitionIni(rod).ToText()));
 }
 
@@ -108,7 +111,10 @@ RodDefinition ReadRodDefinitionFile(const std::string& path, bool& complete, std
   if (path.empty()) return BuiltInRod();
   CIniFile ini(false);
   std::vector<std::string> messages;
-  ini.Read(path, messages);
+  {
+    const kw::platform::ScopedReadKind reading(kRodDefinitionKind);
+    ini.Read(path, messages);
+  }
   RodDefinition rod;
   complete = ParseRodDefinition(ini, rod, refused);
   return rod;

@@ -59,6 +59,8 @@ bool ParseRodDefinition(const CIniFile& ini, RodDefinition& rod, std::string* re
 // with the five roles, then one section per role (Right_Bottom, Left_Bottom, Left_Middle,
 // Right_Top, Left_Top), every number written "%f".
 CIniFile RodDefinitionIni(const RodDefinition& rod);
+// The kind a rod definition file is read as (kw::platform::ScopedReadKind): one read is written back.
+inline constexpr const char* kRodDefinitionKind = "rod definition";
 // Writes the layout through the safe-write helper; false (nothing written) when it fails.
 bool WriteRodDefinitionFile(const std::string& path, const RodDefinition& rod);
 

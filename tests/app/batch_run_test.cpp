@@ -246,9 +246,9 @@ TEST_F(BatchRunTest, WritesWhatTheWorkshopWrites) {
   EXPECT_TRUE(batch == ReadAll(workshopFile));
 }
 
-// A script naming a command the program does not know runs the rest, names it and ends with 1; a
-// script that cannot be read, a file, no script after -s and a script without a command end with
-// 2, saying so, before anything runs.
+// A script naming a command the program does not know runs the rest, names it and ends with 1 (so
+// does one whose parse says an error); a script that cannot be read, a file, no script after -s and
+// a script without a command end with 2, saying so, before anything runs.
 TEST_F(BatchRunTest, ExitStatusSaysWhatWentWrong) {
   const std::string unknown = Write("unknown.kss", "No_Such_Command\n/VALUE=1\n;\nSelect_Active_File\n/FILE_NAME=" +
                                                        Walking() + "\n;\nExit_Workspace\n;\n");
@@ -256,6 +256,16 @@ TEST_F(BatchRunTest, ExitStatusSaysWhatWentWrong) {
   EXPECT_EQ(Batch("'" + Walking() + "' -s '" + unknown + "' --batch", out), kw::app::kBatchLoggedErrors) << out;
   EXPECT_NE(out.find("Error! " + unknown + ": the command No_Such_Command is not known"), std::string::npos) << out;
   EXPECT_NE(out.find("Select_Active_File"), std::string::npos) << out;
+  // An error the script's parse says (a ";" that cuts an optional value short) gives 1 as well,
+  // though every command runs without one.
+  const std::string cut = Write("cut.kss", "Export_Data_To_Ascii_File\n/FILE_NAME=" + settings.folder.File("cut.txt") +
+                                               "\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=L_ASIS_3\n"
+                                               "/SIGNAL_PRECISION=3; by mistake\n;\n");
+  EXPECT_EQ(Batch("'" + Walking() + "' -s '" + cut + "' --batch", out), kw::app::kBatchLoggedErrors) << out;
+  EXPECT_NE(out.find("Parse Script Results:\n\tError! The \";\" in \"/SIGNAL_PRECISION=3; by mistake\""),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("Exported File :"), std::string::npos) << out;
 
   EXPECT_EQ(Batch("'" + Walking() + "' -s '" + settings.folder.File("missing.kss") + "' --batch", out),
             kw::app::kBatchUnreadable);

@@ -1,5 +1,7 @@
 #include "commands/force/force_command_support.h"
 
+#include "force/force_math.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -146,7 +148,9 @@ bool CornersSpanAPlane(const float (&corners)[4][3]) {
                            first[0] * second[1] - first[1] * second[0]};
   // Half the cross product of the diagonals is the quadrilateral's area.
   const double area = 0.5 * std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]);
-  return std::isfinite(area) && area >= 1e-6;
+  // And the axes the force is turned by (corner 3 to corners 4 and 2).
+  return std::isfinite(area) && area >= 1e-6 &&
+         kw::force::CornersGiveAxes(FromFloats(corners[1]), FromFloats(corners[2]), FromFloats(corners[3]));
 }
 
 bool EvaluateZeroFrame(const std::string& text, const std::string& fileContext, const std::string& modelContext,

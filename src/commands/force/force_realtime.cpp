@@ -9,6 +9,7 @@
 #include "commands/force/modify_one_force_platform.h"
 #include "commands/force/update_force_corners.h"
 #include "core/strings.h"
+#include "force/force_math.h"
 #include "workspace/real_time_signals.h"
 #include "workspace/file_list.h"
 #include "workspace/workspace_model.h"
@@ -232,7 +233,8 @@ void CCommandUpdateForceCorners::PrepareRealTime() {
     if (CompareNoCase(object.substr(0, 2), "FP") != 0) continue;
     const int n = std::atoi(object.c_str() + std::min<size_t>(2, object.size()));
     if (n < 1 || n > platforms) continue;
-    // A landmark without a location leaves the platform's corners as they were.
+    // A landmark without a location, or landmarks that give no plane, leave the platform's corners
+    // as they were.
     std::array<std::array<float, 3>, 4> corners{};
     bool located = true;
     for (size_t k = 0; k < 4 && located; ++k) located = model->GetLandmarkStaticLocation(lists[k][next], corners[k]);

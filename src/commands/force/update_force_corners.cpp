@@ -9,6 +9,7 @@
 #include "core/text_catalogue.h"
 #include "data/c3d/c3d_file.h"
 #include "data/c3d/c3d_force_parameters.h"
+#include "force/force_math.h"
 #include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
 #include "workspace/workspace_model.h"

@@ -92,6 +92,7 @@ TEST_F(ForceRealTimeTest, CornersComeFromTheActiveModelsLandmarks) {
     model->landmarks.push_back(
         {letter, {static_cast<float>(letter[0] - 'A'), letter[0] == 'B' || letter[0] == 'C' ? 2.0f : 1.0f, 0.0f}});
   model->landmarks.push_back({"NOWHERE", {-999999.0f, -999999.0f, -999999.0f}});
+  model->landmarks.push_back({"E", {4.0f, 0.0f, 0.0f}});  // on the line of C and D
   g_pWorkspaceModelList->currentModel = model;
   Load("Update_Force_Corners\n/CALIBRATION_FILE=standing\n/MOTION_FILE_NAMES=walk\n/FORCE_OBJECT_NAMES=FS1+FP9+FP2+FP1\n"
        "/CORNER_LANDMARK_1=A+NOWHERE\n/CORNER_LANDMARK_2=B+B\n/CORNER_LANDMARK_3=C+C\n/CORNER_LANDMARK_4=D+D\n;\n");
@@ -113,6 +114,15 @@ TEST_F(ForceRealTimeTest, CornersComeFromTheActiveModelsLandmarks) {
        "/CORNER_LANDMARK_1=A\n/CORNER_LANDMARK_2=A\n/CORNER_LANDMARK_3=D\n/CORNER_LANDMARK_4=D\n;\n");
   Pass();
   EXPECT_EQ(Platforms().items[1].corners[3][0], 7.0f);
+  // Nor do landmarks that give no plane (corners 2, 3 and 4 on one line, or at one point).
+  for (const char* set : {"/CORNER_LANDMARK_2=C\n/CORNER_LANDMARK_3=D\n/CORNER_LANDMARK_4=E\n",
+                          "/CORNER_LANDMARK_2=B\n/CORNER_LANDMARK_3=D\n/CORNER_LANDMARK_4=D\n"}) {
+    Load(std::string("Update_Force_Corners\n/CALIBRATION_FILE=standing\n/MOTION_FILE_NAMES=walk\n"
+                     "/FORCE_OBJECT_NAMES=FP2\n/CORNER_LANDMARK_1=A\n") +
+         set + ";\n");
+    Pass();
+    EXPECT_EQ(Platforms().items[1].corners[3][0], 7.0f) << set;
+  }
   g_pWorkspaceModelList->currentModel = nullptr;
 }
 
