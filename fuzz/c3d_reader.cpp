@@ -1,7 +1,7 @@
 // Fuzz target: a C3D file read from arbitrary bytes (straight from memory, so that the work stays
 // proportional to the input), its groups regenerated and written back into memory, the parameter
 // section written parsed again, and the same bytes taken as a raw parameter section for the
-// store's primitives.
+// store's primitives; and the sample estimate of its header.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -53,6 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     C3DParameterSection parsed;
     parsed.Parse(store.ParameterBytes());
     c3d::ConvertParameterSection(store.ParameterBytes(), 1, 3);
+  }
+  // The estimate of the samples a many-file open places from the same header, its processor byte
+  // taken as the reader takes it (byte 3 of the block the header's first byte names).
+  if (size >= 512) {
+    const std::size_t parameters = data[0] > 0 ? (static_cast<std::size_t>(data[0]) - 1) * 512 + 3 : size;
+    (void)c3d::EstimatedSampleBytes(std::span<const uint8_t>(data, 512), parameters < size ? data[parameters] : 0, size);
   }
   return 0;
 }

@@ -1,14 +1,19 @@
 // Start-up to the first map of the main window on an X display (run under xvfb-run, pinned to one
 // core: `taskset -c N xvfb-run -a build/release/bench/app_bench --benchmark_filter=FirstMap`).
 //
-// BM_FirstMapWithFiftyTrials: alternated rounds of three fresh processes, each timed from its fork
+// BM_FirstMapWithFiftyTrials: alternated rounds of fresh processes, each window timed from its fork
 // to the MapNotify of its first normal top-level window (this process selects SubstructureNotify
 // on the root window): the anchor, a bare Qt main window of 1280 x 1024 (bare_qt_window, Qt Widgets
-// only); `kestrova_window` with 50 copies of the walking trial on its command line; and `kestrova`
-// with the same command line, as a user starts it (it starts the window program). Each child is
-// killed once its window is mapped. Goal: the window program at most 5 times the bare window
-// (counters "window_ratio", the ratio of the medians, and "window_ratio_max", the worst round);
-// "user_ratio" is the same for the user's path.
+// only); `kestrova_window` with 50 copies of the walking trial on its command line; `kestrova` with
+// the same command line, as a user starts it (it starts the window program); `kestrova_window` with
+// no file (the window's own cost); and the engine alone reading the same 50 files in a process of
+// its own (batch_engine_run --open, timed from its fork to its exit). The window is first shown
+// once the command line's files are in, so its first map is the window with its full list (every
+// trial listed; the start-up tests check that order). Each window is killed once it is mapped.
+// Goal: the window with the 50 trials at most 5 times the bare window (counters "window_ratio",
+// the ratio of the medians, and "window_ratio_max", the worst round; "user_ratio" is the same for
+// the user's path); "parts_ratio" is the window with the trials over its two parts, the window
+// without them and the engine's read (medians).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -151,9 +156,8 @@ class Display {
   bool ok_ = false;
 };
 
-// Seconds from the fork of args to the map of its main window (the child is then killed), or a
-// negative value when it never mapped one.
-double SecondsToFirstMap(Display& display, const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+// Starts args with the environment, its output and errors to /dev/null; the child, or 0.
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
   std::vector<char*> argv, envp;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -163,17 +167,34 @@ double SecondsToFirstMap(Display& display, const std::vector<std::string>& args,
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  display.Drain();
-  const auto start = std::chrono::steady_clock::now();
   pid_t child = 0;
   const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1.0;
+  return spawned == 0 ? child : 0;
+}
+
+// Seconds from the fork of args to the map of its main window (the child is then killed), or a
+// negative value when it never mapped one.
+double SecondsToFirstMap(Display& display, const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+  display.Drain();
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = Spawn(args, environment);
+  if (child == 0) return -1.0;
   auto mapped = start;
   const bool ok = display.WaitForMap(child, mapped);
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
   return ok ? std::chrono::duration<double>(mapped - start).count() : -1.0;
+}
+
+// Seconds from the fork of args to its exit with status 0, or a negative value.
+double SecondsToExit(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = Spawn(args, environment);
+  if (child == 0) return -1.0;
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1.0;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 struct Figures {
@@ -204,49 +225,68 @@ void BM_FirstMapWithFiftyTrials(benchmark::State& state) {
   for (const char* name : {"DISPLAY", "XAUTHORITY", "PATH"})
     if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
   std::vector<std::string> window = {KESTROVA_WINDOW_PROGRAM}, user = {KESTROVA_PROGRAM};
+  std::vector<std::string> engine = {KESTROVA_ENGINE_RUN, "--open"};
   window.insert(window.end(), scratch.trials.begin(), scratch.trials.end());
   user.insert(user.end(), scratch.trials.begin(), scratch.trials.end());
-  std::vector<std::string> bare = {KESTROVA_BARE_QT_WINDOW};
+  engine.insert(engine.end(), scratch.trials.begin(), scratch.trials.end());
+  std::vector<std::string> bare = {KESTROVA_BARE_QT_WINDOW}, empty = {KESTROVA_WINDOW_PROGRAM};
   // One untimed round: the files in the page cache, the settings file written.
-  for (const std::vector<std::string>* args : {&bare, &window, &user}) {
+  for (const std::vector<std::string>* args : {&bare, &window, &user, &empty}) {
     if (SecondsToFirstMap(display, *args, environment) < 0.0) {
       state.SkipWithError(("no main window was mapped by '" + (*args)[0] + "'").c_str());
       return;
     }
   }
-  Figures b, w, u;
+  if (SecondsToExit(engine, environment) < 0.0) {
+    state.SkipWithError("the engine alone did not open the 50 trials");
+    return;
+  }
+  Figures b, w, u, e, r;
   std::vector<double> windowRatios, userRatios;
   for (auto _ : state) {
     const double bareSeconds = SecondsToFirstMap(display, bare, environment);
     const double windowSeconds = SecondsToFirstMap(display, window, environment);
     const double userSeconds = SecondsToFirstMap(display, user, environment);
-    if (bareSeconds < 0.0 || windowSeconds < 0.0 || userSeconds < 0.0) {
+    const double emptySeconds = SecondsToFirstMap(display, empty, environment);
+    const double engineSeconds = SecondsToExit(engine, environment);
+    if (bareSeconds < 0.0 || windowSeconds < 0.0 || userSeconds < 0.0 || emptySeconds < 0.0) {
       state.SkipWithError("a start-up mapped no main window");
+      return;
+    }
+    if (engineSeconds < 0.0) {
+      state.SkipWithError("the engine alone did not open the 50 trials");
       return;
     }
     state.SetIterationTime(windowSeconds);
     b.seconds.push_back(bareSeconds);
     w.seconds.push_back(windowSeconds);
     u.seconds.push_back(userSeconds);
+    e.seconds.push_back(emptySeconds);
+    r.seconds.push_back(engineSeconds);
     windowRatios.push_back(windowSeconds / bareSeconds);
     userRatios.push_back(userSeconds / bareSeconds);
   }
   const auto ms = [](double seconds) { return seconds * 1000.0; };
-  state.counters["bare_ms"] = ms(b.Median());
-  state.counters["bare_min_ms"] = ms(b.Min());
-  state.counters["bare_max_ms"] = ms(b.Max());
-  state.counters["window_ms"] = ms(w.Median());
-  state.counters["window_min_ms"] = ms(w.Min());
-  state.counters["window_max_ms"] = ms(w.Max());
-  state.counters["user_ms"] = ms(u.Median());
-  state.counters["user_min_ms"] = ms(u.Min());
-  state.counters["user_max_ms"] = ms(u.Max());
+  const auto put = [&](const char* name, const Figures& figures) {
+    state.counters[std::string(name) + "_ms"] = ms(figures.Median());
+    state.counters[std::string(name) + "_min_ms"] = ms(figures.Min());
+    state.counters[std::string(name) + "_max_ms"] = ms(figures.Max());
+  };
+  put("bare", b);
+  put("window", w);
+  put("user", u);
+  put("empty_window", e);
+  put("engine_read", r);
+  const double windowMax = *std::max_element(windowRatios.begin(), windowRatios.end());
+  const double userMax = *std::max_element(userRatios.begin(), userRatios.end());
   state.counters["window_ratio"] = w.Median() / b.Median();
-  state.counters["window_ratio_max"] = *std::max_element(windowRatios.begin(), windowRatios.end());
+  state.counters["window_ratio_max"] = windowMax;
   state.counters["user_ratio"] = u.Median() / b.Median();
-  state.counters["user_ratio_max"] = *std::max_element(userRatios.begin(), userRatios.end());
+  state.counters["user_ratio_max"] = userMax;
+  state.counters["parts_ratio"] = w.Median() / (e.Median() + r.Median());
   state.counters["limit"] = kLimit;
-  state.SetLabel(w.Median() / b.Median() <= kLimit && *std::max_element(windowRatios.begin(), windowRatios.end()) <= kLimit
+  state.SetLabel(w.Median() / b.Median() <= kLimit && windowMax <= kLimit && u.Median() / b.Median() <= kLimit &&
+                         userMax <= kLimit
                      ? "goal met"
                      : "goal NOT MET");
 }

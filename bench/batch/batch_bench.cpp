@@ -29,6 +29,15 @@
 // and running scipy's filtfilt over the same channels (trial_filtfilt.py, numpy on OpenBLAS with one
 // thread), less its read-only run; goal: the peer's time at least 8 times ours (scripts/bench-vs-peers).
 //
+// BM_WorkspaceSaveThroughTheProgram: a workspace save as the user meets it in a batch run. Each
+// round, in turn: `kestrova <50 copies of the walking trial> -s save.kss --batch` (File_Save_As to
+// a new file of the scratch folder), the same run of a script that does nothing, and the anchor,
+// `dd bs=1M conv=fsync` copying as many bytes (the saved workspace and its index) from the page
+// cache to a new file of the same folder; every output is removed before the next round, so each
+// write makes a new file. Timed by wall time (the syncs wait on the disk). Goal: the save's
+// increment (first less second) at most 1.2 times dd, by the medians ("ratio") and in the worst
+// round ("ratio_max"); "bytes" is what each round writes.
+//
 // BM_SixteenTrials*: 16 trials, each its own `kestrova <trials> -s <script> --batch` process
 // (the model of the standing trial, the knee angle of the walk, its export), one at a time and
 // four at a time through xargs -P 4. Goal: the parallel run at most 0.28 of the sequential one
@@ -51,6 +60,7 @@
 
 #include "../fresh_process.h"
 #include "core/simd_level.h"
+#include "data/zero_lag_filter.h"
 
 namespace fs = std::filesystem;
 
@@ -234,6 +244,8 @@ void BM_LowpassTrialFreshProcess(benchmark::State& state) {
   const std::string root = TheStudy().root.string();
   MeasureIncrement(state, {KESTROVA_PROGRAM, LargeTrial(), "-s", root + "/bw.kss", "--batch"},
                    {KESTROVA_PROGRAM, LargeTrial(), "-s", root + "/empty.kss", "--batch"});
+  // The batch program's filter chooses its path as this process does (its KESTROVA_SIMD is ours).
+  state.SetLabel(kw::core::SimdPathLabel(kw::data::ZeroLagFilterPath()));
 }
 BENCHMARK(BM_LowpassTrialFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(10);
 
@@ -308,6 +320,88 @@ void BM_FixedCostAgainstABareEngine(benchmark::State& state) {
   state.counters["engine_ratio"] = runs.Show("engine") / floor;
 }
 
+constexpr int kSavedTrials = 50;
+constexpr double kSaveLimit = 1.2;
+
+void BM_WorkspaceSaveThroughTheProgram(benchmark::State& state) {
+  const Study& study = TheStudy();
+  const fs::path folder = study.root / "save";
+  fs::create_directories(folder);
+  const std::vector<std::string> environment = {"DISPLAY", "WAYLAND_DISPLAY", "HOME=" + (study.root / "home").string(),
+                                                "XDG_CONFIG_HOME=" + (study.root / "home" / "config").string()};
+  std::vector<std::string> save = {KESTROVA_PROGRAM};
+  for (int i = 1; i <= kSavedTrials; ++i) {
+    const fs::path trial = folder / ("walk_" + std::to_string(i) + ".c3d");
+    fs::copy_file(study.root / "walk.c3d", trial, fs::copy_options::overwrite_existing);
+    save.push_back(trial.string());
+  }
+  const fs::path workspace = folder / "saved.kwo", index = folder / "saved.kwo.kwx", copy = folder / "dd.out";
+  std::ofstream(folder / "save.kss") << "File_Save_As\n/FILE_NAME=" << workspace.string() << "\n;\n";
+  std::vector<std::string> none = save;
+  save.insert(save.end(), {"-s", (folder / "save.kss").string(), "--batch"});
+  none.insert(none.end(), {"-s", (study.root / "empty.kss").string(), "--batch"});
+  const auto clear = [&] {
+    std::error_code error;
+    for (const fs::path& path : {workspace, index, copy}) fs::remove(path, error);
+    ::sync();  // the removed files' blocks freed before the next timed write
+  };
+  // One untimed save: the trials in the page cache, and the bytes dd copies.
+  clear();
+  if (!g_launcher.Run(save, environment).ok || !fs::exists(workspace) || !fs::exists(index)) {
+    state.SkipWithError("the batch run did not save the workspace");
+    return;
+  }
+  const uintmax_t bytes = fs::file_size(workspace) + fs::file_size(index);
+  const fs::path source = folder / "source.bin";
+  {
+    std::ofstream out(source, std::ios::binary);
+    for (const fs::path& part : {workspace, index}) out << std::ifstream(part, std::ios::binary).rdbuf();
+  }
+  const std::vector<std::string> dd = {"/bin/dd", "if=" + source.string(), "of=" + copy.string(), "bs=1M",
+                                       "conv=fsync", "status=none"};
+  std::vector<double> saves, nones, dds, ratios;
+  for (auto _ : state) {
+    clear();
+    const kw::bench::ChildRun a = g_launcher.Run(save, environment);
+    const bool saved = fs::exists(workspace) && fs::exists(index);
+    const kw::bench::ChildRun b = g_launcher.Run(none, environment);
+    clear();
+    const kw::bench::ChildRun c = g_launcher.Run(dd);
+    if (!a.ok || !b.ok || !c.ok || !saved || fs::file_size(copy) != bytes) {
+      state.SkipWithError("a run did not exit 0 or wrote other bytes");
+      return;
+    }
+    const double increment = a.wallSeconds - b.wallSeconds;
+    state.SetIterationTime(std::max(increment, 1e-6));
+    saves.push_back(a.wallSeconds);
+    nones.push_back(b.wallSeconds);
+    dds.push_back(c.wallSeconds);
+    ratios.push_back(increment / c.wallSeconds);
+  }
+  clear();
+  const auto median = [](std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  };
+  std::vector<double> increments;
+  for (size_t i = 0; i < saves.size(); ++i) increments.push_back(saves[i] - nones[i]);
+  const double ratio = median(increments) / median(dds);
+  const double worst = *std::max_element(ratios.begin(), ratios.end());
+  state.counters["save_run_ms"] = median(saves) * 1000.0;
+  state.counters["plain_run_ms"] = median(nones) * 1000.0;
+  state.counters["save_ms"] = median(increments) * 1000.0;
+  state.counters["save_min_ms"] = *std::min_element(increments.begin(), increments.end()) * 1000.0;
+  state.counters["save_max_ms"] = *std::max_element(increments.begin(), increments.end()) * 1000.0;
+  state.counters["dd_ms"] = median(dds) * 1000.0;
+  state.counters["dd_min_ms"] = *std::min_element(dds.begin(), dds.end()) * 1000.0;
+  state.counters["dd_max_ms"] = *std::max_element(dds.begin(), dds.end()) * 1000.0;
+  state.counters["ratio"] = ratio;
+  state.counters["ratio_max"] = worst;
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["limit"] = kSaveLimit;
+  state.SetLabel(ratio <= kSaveLimit && worst <= kSaveLimit ? "goal met" : "goal NOT MET");
+}
+
 double sequentialSeconds = 0.0;
 
 void RunStudy(benchmark::State& state, int parallel) {
@@ -343,5 +437,6 @@ BENCHMARK(BM_FixedCostAgainstABareEngine)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(31);
+BENCHMARK(BM_WorkspaceSaveThroughTheProgram)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 BENCHMARK(BM_SixteenTrialsOneAtATime)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SixteenTrialsFourAtATime)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);

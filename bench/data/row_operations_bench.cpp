@@ -4,6 +4,7 @@
 // (scripts/bench-vs-peers); gap filling under 50 ms; resampling under 50 ms to 101 frames and under
 // 300 ms to 10,000.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <memory>
@@ -11,9 +12,11 @@
 #include <vector>
 
 #include "core/processing_log.h"
+#include "core/simd_level.h"
 #include "data/data_table.h"
 #include "data/row.h"
 #include "data/row_filter.h"
+#include "data/zero_lag_filter.h"
 #include "numerics/filter_design.h"
 
 namespace {
@@ -81,6 +84,7 @@ void BM_ButterworthAllSignalsInPlace(benchmark::State& state) {
         ButterworthFilterRows(jobs, nullptr, kFilterKindButterworth, kFilterModeLowPass, log));
   }
   state.SetItemsProcessed(state.iterations() * kSignals * kFrames);
+  state.SetLabel(kw::core::SimdPathLabel(kw::data::ZeroLagFilterPath()));
 }
 BENCHMARK(BM_ButterworthAllSignalsInPlace)->Unit(benchmark::kMillisecond);
 
@@ -94,8 +98,46 @@ void BM_ButterworthAllSignalsIntoResults(benchmark::State& state) {
     benchmark::DoNotOptimize(
         ButterworthFilterRows(jobs, nullptr, kFilterKindButterworth, kFilterModeLowPass, log));
   state.SetItemsProcessed(state.iterations() * kSignals * kFrames);
+  state.SetLabel(kw::core::SimdPathLabel(kw::data::ZeroLagFilterPath()));
 }
 BENCHMARK(BM_ButterworthAllSignalsIntoResults)->Unit(benchmark::kMillisecond);
+
+// Into result rows made anew for each call, those of the call before deleted first: the first call
+// into new rows of a trial, as a single call of BM_ButterworthAllSignalsIntoResults (a fresh table)
+// makes it, or a pipeline run again over its own results. Counter faults: the page faults a call
+// takes. Anchor: BM_ButterworthAllSignalsIntoResults, whose rows are there already.
+void BM_ButterworthAllSignalsIntoNewRows(benchmark::State& state) {
+  SignalTable data(false);
+  CProcessingLog log;
+  std::vector<RowFilterJob> jobs;
+  long faults = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    data.results.clear();
+    data.results.resize(kSignals);
+    jobs.clear();
+    for (int s = 0; s < kSignals; ++s) {
+      CRow& result = data.results[static_cast<std::size_t>(s)];
+      result.type = SignalTypes::ANALOG;
+      result.componentsStored = result.componentsUsed = 1;
+      result.history.push_back(Step());
+      jobs.push_back({&result, data.rows[static_cast<std::size_t>(s)]});
+    }
+    struct rusage before {};
+    getrusage(RUSAGE_SELF, &before);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(ButterworthFilterRows(jobs, nullptr, kFilterKindButterworth, kFilterModeLowPass, log));
+    state.PauseTiming();
+    struct rusage after {};
+    getrusage(RUSAGE_SELF, &after);
+    faults += (after.ru_minflt - before.ru_minflt) + (after.ru_majflt - before.ru_majflt);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kSignals * kFrames);
+  state.counters["faults"] = benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
+  state.SetLabel(kw::core::SimdPathLabel(kw::data::ZeroLagFilterPath()));
+}
+BENCHMARK(BM_ButterworthAllSignalsIntoNewRows)->Unit(benchmark::kMillisecond);
 
 void BM_ButterworthRowByRow(benchmark::State& state) {
   SignalTable data(false);

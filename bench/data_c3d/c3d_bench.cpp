@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/simd_level.h"
 #include "data/c3d/c3d_file.h"
 #include "../fresh_process.h"
 #include "generated_trial.h"
@@ -165,6 +166,7 @@ void BM_ReadC3DAgainstFloorFreshProcess(benchmark::State& state) {
   state.counters["floor_ms"] = median(floor);
   state.counters["floor_over_read"] = median(floor) / median(read);
   memory.Report(state, g.bytes);
+  state.SetLabel(kw::core::SimdPathLabel("C3D decode"));
 }
 BENCHMARK(BM_ReadC3DAgainstFloorFreshProcess)->Arg(kFrames)->Arg(kLargeFrames)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 

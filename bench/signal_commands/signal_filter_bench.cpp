@@ -19,11 +19,15 @@
 #include "commands/signal_math/signal_math_commands.h"
 #include "commands/signal_process/signal_process_commands.h"
 #include "core/float_copy.h"
+#include "core/simd_level.h"
 #include "core/text_catalogue.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
+#include "data/zero_lag_filter.h"
 #include "pipeline/command_catalogue.h"
+#include "numerics/fourier.h"
+#include "numerics/real_fft.h"
 #include "pipeline/pipeline.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
@@ -78,6 +82,16 @@ Workspace& Shared() {
   return workspace;
 }
 
+// The label of a command's figure: which vector path its kernel ran and which the program picks.
+std::string PathOf(const std::string& command) {
+  if (command == "Lowpass_Filter" || command == "Highpass_Filter" || command == "Butterworth_Filter")
+    return kw::core::SimdPathLabel(kw::data::ZeroLagFilterPath());
+  if (command == "FFT_Filter") return kw::core::SimdPathLabel(kw::numerics::RealFftPath());
+  if (command == "DFT_Filter") return kw::core::SimdPathLabel(FourierSumsPath());
+  if (command == "Shift_Frames") return kw::core::SimdPathLabel("float copy");
+  return "plain code, one path";
+}
+
 void RunCommand(benchmark::State& state, const std::string& command, const std::string& parameters,
                 bool logged = true) {
   Shared();
@@ -90,6 +104,7 @@ void RunCommand(benchmark::State& state, const std::string& command, const std::
     pipeline.Run(nullptr, log, false, false);
   }
   state.SetItemsProcessed(state.iterations() * kSignals * kFrames);
+  state.SetLabel(PathOf(command));
 }
 
 #define SIGNAL_BENCH(name, command, parameters) \
@@ -114,6 +129,35 @@ SIGNAL_BENCH(MovingRms, "Moving_RMS", "/NUM_WINDOW_FRAMES=11\n");
 SIGNAL_BENCH(MedianFilter, "Median_Filter", "/NUM_WINDOW_FRAMES=11\n");
 SIGNAL_BENCH(TeagerKaiserEnergy, "Teager_Kaiser_Energy", "/RESULT_FOLDER=TKE\n");
 SIGNAL_BENCH(ShiftFrames, "Shift_Frames", "/FRAME_SHIFT=25\n/RESULT_SUFFIX=_S\n");
+
+// Shift_Frames run once by a pipeline made for the run (as a batch run makes it): the command's
+// first run in its pipeline. FreshLog: with a log of its own for each run, as a single call of
+// BM_ShiftFrames has (and a batch run), whose 800 lines are stored anew rather than in the places a
+// cleared log keeps. Anchor: BM_ShiftFrames, whose pipeline and log have run it before.
+void ShiftFramesFirstRun(benchmark::State& state, bool freshLog) {
+  Shared();
+  CProcessingLog shared;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto pipeline = std::make_unique<CPipeline>();
+    pipeline->LoadScriptText("Shift_Frames\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=\n/FRAME_SHIFT=25\n/RESULT_SUFFIX=_S\n;\n");
+    auto own = freshLog ? std::make_unique<CProcessingLog>() : nullptr;
+    CProcessingLog& log = own ? *own : shared;
+    log.entries.clear();
+    state.ResumeTiming();
+    pipeline->Run(nullptr, log, false, false);
+    state.PauseTiming();
+    own.reset();
+    pipeline.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kSignals * kFrames);
+  state.SetLabel(PathOf("Shift_Frames"));
+}
+void BM_ShiftFramesFirstRun(benchmark::State& state) { ShiftFramesFirstRun(state, false); }
+void BM_ShiftFramesFirstRunFreshLog(benchmark::State& state) { ShiftFramesFirstRun(state, true); }
+BENCHMARK(BM_ShiftFramesFirstRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShiftFramesFirstRunFreshLog)->Unit(benchmark::kMillisecond);
 
 // Shift_Frames with its log switched off. Anchor: BM_ShiftFrames, whose time less this one is what
 // the command's log lines cost.
@@ -174,6 +218,7 @@ void BM_ShiftFramesCopiesOnly(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kSignals * kFrames);
+  state.SetLabel(PathOf("Shift_Frames"));
 }
 BENCHMARK(BM_ShiftFramesCopiesOnly)->Unit(benchmark::kMillisecond);
 

@@ -600,6 +600,12 @@ int DocumentAdapter::OnOpenDocuments(const std::vector<std::string>& paths) {
   return opened;
 }
 
+void DocumentAdapter::RefreshViews() {
+  RefreshOpenFileViews();
+  document_.UpdateModelessDialogs();
+  RefreshFrame();
+}
+
 std::vector<std::string> DocumentAdapter::SelectedFileNames() const {
   std::vector<std::string> names;
   if (CWorkspaceFileList* files = g_pWorkspaceFileList) {

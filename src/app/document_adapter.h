@@ -70,6 +70,7 @@ class DocumentAdapter : public IFrameDocument {
   bool OnOpenDocument(const std::string& path) override;
   // The views and the frame are brought up to date once, after the last file.
   int OnOpenDocuments(const std::vector<std::string>& paths) override;
+  void RefreshViews() override;
   std::vector<std::string> SelectedFileNames() const override;
   std::vector<std::string> ModelNames() const override;
   bool IsReadOnly() const override;

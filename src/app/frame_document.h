@@ -25,6 +25,9 @@ class IFrameDocument {
     for (const std::string& path : paths) opened += OnOpenDocument(path) ? 1 : 0;
     return opened;
   }
+  // Brings every window up to date with the workspace (the hidden windows, built after the
+  // command-line files were opened).
+  virtual void RefreshViews() {}
   // The names of the current file selection, in list order.
   virtual std::vector<std::string> SelectedFileNames() const = 0;
   // The names of the workspace's link models.

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QStatusBar>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 
 #include "app/batch_run.h"
@@ -122,6 +124,20 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   frame_->SetRecentFiles(&recentFiles_);
   Step("main frame");
   if (options.frameCreated) options.frameCreated(*frame_);
+  // The files are in before the window first shows, so that it never says "Ready" over a
+  // workspace still being read; the splash is on the screen meanwhile.
+  if (CSplashWnd* splash = CSplashWnd::Current(); splash != nullptr && !commandLine_.files.empty())
+    WaitForFirstPicture(*splash);
+  // A workspace file holds records of windows the frame does not show (the data tree's graphs):
+  // they are built before one is read.
+  const bool workspaceNamed = std::any_of(commandLine_.files.begin(), commandLine_.files.end(), [](std::string file) {
+    MakeLower(file);
+    TrimRightWhitespace(file);
+    return file.ends_with(".kwo") || file.ends_with(".kwz") || file.ends_with(".kwt");
+  });
+  if (workspaceNamed) frame_->BuildHiddenWindows();
+  OpenCommandLineFiles();
+  Step("command-line files");
   if (options.showWindow) frame_->show();
   Step("show");
   frame_->BuildLanguageMenu();
@@ -130,13 +146,13 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   frame_->UpdateCommandUi();
   Step("long filenames");
   Step("graph view flags");  // "ViewFrameLine" and "ViewColorMappedLine" go to the graph view
-  // What the window does not show is built once it is on the screen; then the files open, their
-  // progress on its status line.
+  // The window is ready once its first picture is on the screen: the splash goes then. What the
+  // window does not show is built after it and brought up to date with the files.
   if (options.showWindow) WaitForFirstPicture(*frame_);
+  CSplashWnd::Close();
   frame_->BuildHiddenWindows();
+  if (openedFiles_ > 0 && !workspaceNamed) document_->RefreshViews();
   Step("hidden windows");
-  OpenCommandLineFiles();
-  Step("command-line files");
   // The script named with "-s" runs through the Workshop's Execute Pipeline, after the files.
   if (!commandLine_.script.empty() && options.runScript && document_ != nullptr) {
     document_->RunScriptFileInWorkshop(commandLine_.script);
@@ -159,6 +175,8 @@ void CKestrovaApp::OpenCommandLineFiles() {
     }
   }
   openedFiles_ = files.empty() ? 0 : document_->OnOpenDocuments(files);
+  // The last file's "Reading Objects From:" is not left standing once all are in.
+  if (!files.empty() && frame_ != nullptr) frame_->statusBar()->showMessage("Ready");
 }
 
 int CKestrovaApp::ExitInstance() {

@@ -1,7 +1,7 @@
 // Program start-up and shutdown: the application object runs the start-up steps in order
-// (version object, settings, languages, command line, help path, model folder, main frame, show,
-// language menu, display switches; then, once the window is on the screen, the windows it does
-// not show and the command-line files) and the exit steps.
+// (version object, settings, languages, command line, help path, model folder, main frame, the
+// command-line files, show, language menu, display switches; then, once the window is on the
+// screen, the splash closed and the windows it does not show) and the exit steps.
 #pragma once
 
 #include <functional>

@@ -1,6 +1,7 @@
 #include "app/splash_window.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QPainter>
 #include <QScreen>
@@ -84,8 +85,12 @@ void CSplashWnd::paintEvent(QPaintEvent*) {
   painter.drawPixmap(0, 0, picture_);
 }
 
-bool CSplashWnd::eventFilter(QObject*, QEvent* event) {
+bool CSplashWnd::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
+    case QEvent::Show:
+      // A message or question shown during start-up is not left under the splash.
+      if (qobject_cast<QDialog*>(watched) != nullptr) Close();
+      return false;
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
     case QEvent::NonClientAreaMouseButtonPress:

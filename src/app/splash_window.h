@@ -1,6 +1,6 @@
-// The start-up picture: a frameless window that closes at the first 4000 ms tick that finds
-// the main window, or at once on a key or mouse press anywhere in the program (that press is
-// consumed).
+// The start-up picture: a frameless window that closes when start-up has the main window on the
+// screen, at the first 4000 ms tick that finds the main window, when a dialog is shown, or at once
+// on a key or mouse press anywhere in the program (that press is consumed).
 #pragma once
 
 #include <QPixmap>

@@ -1,6 +1,8 @@
 #include "core/simd_level.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +12,8 @@ namespace {
 
 // -1: no level forced.
 std::atomic<int> g_forced{-1};
+
+}  // namespace
 
 const char* SimdLevelKey(SimdLevel level) {
   switch (level) {
@@ -21,8 +25,6 @@ const char* SimdLevelKey(SimdLevel level) {
       return "portable";
   }
 }
-
-}  // namespace
 
 bool SimdLevelSupported(SimdLevel level) {
 #if KW_SIMD_TARGETS
@@ -109,6 +111,103 @@ const char* SimdLevelName(SimdLevel level) {
     default:
       return "portable";
   }
+}
+
+SimdLevel FastestSimdLevel(std::span<const SimdTiming> timings) {
+  if (timings.empty()) return SimdLevel::Portable;
+  std::vector<SimdTiming> sorted(timings.begin(), timings.end());
+  std::stable_sort(sorted.begin(), sorted.end(), [](const SimdTiming& a, const SimdTiming& b) {
+    return static_cast<int>(a.level) < static_cast<int>(b.level);
+  });
+  SimdTiming best = sorted.front();
+  for (std::size_t i = 1; i < sorted.size(); ++i)
+    if (sorted[i].level != best.level && sorted[i].seconds < best.seconds * (1.0 - kWiderPathMargin)) best = sorted[i];
+  return best.level;
+}
+
+SimdLevel ChooseSimdLevelByTiming(std::span<const SimdLevel> levels, const std::function<double(SimdLevel)>& timedCall,
+                                  int rounds) {
+  std::vector<SimdLevel> order(levels.begin(), levels.end());
+  std::sort(order.begin(), order.end(),
+            [](SimdLevel a, SimdLevel b) { return static_cast<int>(a) < static_cast<int>(b); });
+  order.erase(std::unique(order.begin(), order.end()), order.end());
+  std::vector<SimdTiming> timings;
+  for (SimdLevel level : order) {
+    timedCall(level);  // untimed: the probe's storage and the path's code come in
+    double best = 0.0;
+    for (int r = 0; r < std::max(rounds, 1); ++r) {
+      const double seconds = timedCall(level);
+      if (r == 0 || seconds < best) best = seconds;
+    }
+    timings.push_back({level, best});
+  }
+  return FastestSimdLevel(timings);
+}
+
+std::vector<SimdLevel> MeasuredSimdLevels() {
+  std::vector<SimdLevel> levels;
+  for (SimdLevel level : {SimdLevel::Avx2, SimdLevel::Avx512})
+    if (SimdLevelSupported(level)) levels.push_back(level);
+  if (levels.empty()) levels.push_back(SimdLevel::Portable);
+  return levels;
+}
+
+namespace {
+
+// Whether KESTROVA_SIMD names a level (read once).
+bool SettingNamesLevel() {
+  static const bool named = [] {
+    SimdLevel level = SimdLevel::Portable;
+    return RequestedSimdLevel(level);
+  }();
+  return named;
+}
+
+}  // namespace
+
+SimdLevel SimdPathChoice::Active() {
+  const int forced = g_forced.load(std::memory_order_relaxed);
+  if (forced >= 0) return static_cast<SimdLevel>(forced);
+  const SimdLevel best = BestSimdLevel();  // also says once why a setting is not followed
+  return SettingNamesLevel() ? best : Default();
+}
+
+SimdLevel SimdPathChoice::Default() {
+  const int chosen = chosen_.load(std::memory_order_acquire);
+  if (chosen >= 0) return static_cast<SimdLevel>(chosen);
+  std::call_once(once_, [this] {
+    const std::vector<SimdLevel> levels = MeasuredSimdLevels();
+    const SimdLevel level = levels.size() > 1 ? Measure(levels) : levels.back();
+    chosen_.store(static_cast<int>(level), std::memory_order_release);
+  });
+  return static_cast<SimdLevel>(chosen_.load(std::memory_order_acquire));
+}
+
+SimdLevel SimdPathChoice::Measure(std::span<const SimdLevel> levels) const {
+  return ChooseSimdLevelByTiming(
+      levels,
+      [this](SimdLevel candidate) {
+        const auto start = std::chrono::steady_clock::now();
+        probe_(candidate);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      },
+      3);
+}
+
+SimdLevel DefaultSimdLevel() {
+  for (SimdLevel level : {SimdLevel::Avx512, SimdLevel::Avx2})
+    if (SimdLevelSupported(level)) return level;
+  return SimdLevel::Portable;
+}
+
+std::string SimdPathLabel(SimdPathChoice& choice) {
+  return std::string(choice.Kernel()) + " ran " + SimdLevelKey(choice.Active()) + ", picks " +
+         SimdLevelKey(choice.Default());
+}
+
+std::string SimdPathLabel(const char* kernel) {
+  return std::string(kernel) + " ran " + SimdLevelKey(ActiveSimdLevel()) + ", picks " +
+         SimdLevelKey(DefaultSimdLevel());
 }
 
 ScopedSimdLevel::ScopedSimdLevel(SimdLevel level)

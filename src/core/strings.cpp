@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <locale>
+#include <unordered_set>
 #include <vector>
 
 #include "core/untraced.h"
@@ -224,6 +226,28 @@ std::string FormatStdStringV(const char* format, va_list args) {
   const int n = FormatIntoThreadBuffer(format, args, text);
   if (n < 0) return std::string();
   return std::string(text, strnlen(text, static_cast<std::size_t>(n)));  // up to the first NUL
+}
+
+size_t NameRepeats(std::vector<std::string>& names, const std::vector<std::string>& taken) {
+  auto key = [](std::string name) {
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+  };
+  std::unordered_set<std::string> used;
+  for (const std::string& name : taken) used.insert(key(name));
+  size_t renamed = 0;
+  for (std::string& name : names) {
+    if (used.insert(key(name)).second) continue;
+    for (int n = 2;; ++n) {
+      std::string numbered = NumberedName(name + "_", n);
+      if (used.insert(key(numbered)).second) {
+        name = std::move(numbered);
+        break;
+      }
+    }
+    ++renamed;
+  }
+  return renamed;
 }
 
 std::string NumberedName(std::string_view base, int number) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #if defined(__GNUC__) || defined(__clang__)
 #define KW_PRINTF_FORMAT(fmt, first) __attribute__((format(printf, fmt, first)))
@@ -26,6 +27,11 @@ std::string& FormatString(std::string& out, const char* format, ...) KW_PRINTF_F
 std::string& FormatStringV(std::string& out, const char* format, va_list args);
 // base followed by the decimal digits of number ("P" and 7 give "P7"), without a format pass.
 std::string NumberedName(std::string_view base, int number);
+// The one rule for names a file gives twice (two channels, markers or variables of one name): the
+// first keeps its name, each repeat takes the first free "<name>_2", "<name>_3" ... (names compared
+// without regard to case, as the C3D reader compares labels; taken also counts as used). Answers
+// how many were renamed.
+size_t NameRepeats(std::vector<std::string>& names, const std::vector<std::string>& taken = {});
 // Returns the formatted text, without a length limit; a null format gives the empty string.
 std::string FormatStdString(const char* format, ...) KW_PRINTF_FORMAT(1, 2);
 std::string FormatStdStringV(const char* format, va_list args);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 using namespace kw;
 
@@ -84,6 +85,21 @@ void ArchiveWriteDoubleRecord(CArchive& ar, double value, std::int32_t tag) {
 void ArchiveWriteCharRecord(CArchive& ar, char value, std::int32_t tag) {
   WriteHeader(ar, tag, kRecordChar);
   ar << value;
+}
+
+void ArchiveWriteCharRecords(CArchive& ar, std::span<const std::uint8_t> bytes, std::int32_t tag) {
+  constexpr std::size_t kRecord = 7;  // the tag (4 bytes), the code (2) and the byte, little-endian
+  std::vector<std::uint8_t> records(bytes.size() * kRecord);
+  const auto code = static_cast<std::uint16_t>(kRecordChar);
+  const auto word = static_cast<std::uint32_t>(tag);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    std::uint8_t* record = records.data() + i * kRecord;
+    for (int b = 0; b < 4; ++b) record[b] = static_cast<std::uint8_t>(word >> (8 * b));
+    record[4] = static_cast<std::uint8_t>(code);
+    record[5] = static_cast<std::uint8_t>(code >> 8);
+    record[6] = bytes[i];
+  }
+  if (!records.empty()) ar.Write(records.data(), records.size());
 }
 
 void ArchiveWriteStringRecord(CArchive& ar, const std::string& text, std::int32_t tag) {

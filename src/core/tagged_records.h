@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "core/record_format.h"
@@ -22,6 +23,8 @@ void ArchiveWriteIntRecord(CArchive& ar, std::int32_t value, std::int32_t tag); 
 void ArchiveWriteFloatRecord(CArchive& ar, float value, std::int32_t tag);               // code 4
 void ArchiveWriteDoubleRecord(CArchive& ar, double value, std::int32_t tag);             // code 5
 void ArchiveWriteCharRecord(CArchive& ar, char value, std::int32_t tag);                 // code 6
+// One code-6 record a byte, the bytes ArchiveWriteCharRecord writes for each in turn, in one write.
+void ArchiveWriteCharRecords(CArchive& ar, std::span<const std::uint8_t> bytes, std::int32_t tag);
 void ArchiveWriteStringRecord(CArchive& ar, const std::string& text, std::int32_t tag);  // code 7
 void ArchiveWriteRectRecord(CArchive& ar, const CRect& rect, std::int32_t tag);          // code 7, 16 bytes
 void ArchiveWriteBytesRecord(CArchive& ar, const void* bytes, std::int32_t count);  // code 10, tag 20060208

@@ -89,7 +89,7 @@ void PrepareButterworthResult(CRow& result, const CRow& source) {
     PrepareResult(result, source, true);
     return;
   }
-  result.samples.resize(source.samples.size());
+  ResizeUnwritten(result.samples, source.samples.size());
   result.componentsStored = source.componentsStored;
   result.componentsUsed = source.componentsUsed;
   result.reservedRate = source.reservedRate;

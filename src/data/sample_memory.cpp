@@ -28,7 +28,12 @@ constexpr std::size_t kWorthPreparing = 2u * kLargePage;
 // Arrays up to this size come from the heap (the value the C library's own adaptation reaches).
 constexpr int kHeapArrayLimit = 32 << 20;
 constexpr std::size_t kBlock = 16u << 20;
-constexpr int kDefaultTrimThreshold = 128 << 10;
+// The free top of the heap kept once arrays are placed: twice the heap's array limit, as the C
+// library's own adaptation sets it beside that limit (which an mallopt call ends). Rows deleted and
+// made again (a pipeline run over its own results) then take memory the process has mapped already
+// rather than pages the system must clear for them, which cost as much as filtering the rows; the
+// C library's default of 128 KiB gave nearly every freed row back at once.
+constexpr int kTrimThreshold = 2 * kHeapArrayLimit;
 constexpr int kDefaultMmapMax = 65536;
 // The heap's own words beside the arrays placed: two a block.
 constexpr std::size_t kBookkeeping = 64u << 10;
@@ -112,9 +117,31 @@ void FinishSampleArrays() {
   std::free(g_head);
   g_head = nullptr;
   mallopt(M_MMAP_MAX, kDefaultMmapMax);
-  mallopt(M_TRIM_THRESHOLD, kDefaultTrimThreshold);
-  malloc_trim(0);
+  mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+  // What no array took lies at the heap's top, which keeps as much as its free rows may take. Only a
+  // larger top is trimmed here: a trim also gives back the pages inside every free block, which the
+  // heap then still counts as free memory it holds (the small-page placing maps only what those
+  // blocks leave to place, and arrays placed there would fault page by page).
+  if (mallinfo2().keepcost > static_cast<std::size_t>(kTrimThreshold)) malloc_trim(kTrimThreshold);
 }
+
+namespace {
+
+// Maps the storage of arrays just placed in small pages (each array's [first, end)), in runs of
+// neighbouring storage. The small-page placing maps only what the heap's free blocks leave to place,
+// counting those blocks as mapped; but a block may hold pages never written or given back, whose
+// arrays would then fault page by page. Pages mapped already cost little.
+void MapPlaced(std::vector<std::pair<uintptr_t, uintptr_t>>& ranges, bool onAllCores) {
+  std::sort(ranges.begin(), ranges.end());
+  constexpr uintptr_t kNear = 64u << 10;
+  for (std::size_t i = 0; i < ranges.size();) {
+    uintptr_t begin = ranges[i].first, end = ranges[i].second;
+    for (++i; i < ranges.size() && ranges[i].first <= end + kNear; ++i) end = std::max(end, ranges[i].second);
+    Populate(begin & ~uintptr_t{4095}, (end + 4095) & ~uintptr_t{4095}, onAllCores);
+  }
+}
+
+}  // namespace
 
 void MapPagesOnAllCores(void* data, std::size_t bytes) {
   if (data == nullptr || bytes < kWorthPreparing) return;
@@ -130,6 +157,7 @@ struct Placing {
   bool onAllCores = false;
 };
 void Prepare(std::size_t, Placing) {}
+void MapPlaced(std::vector<std::pair<uintptr_t, uintptr_t>>&, bool) {}
 }  // namespace
 
 void PrepareSampleArrays(std::size_t) {}
@@ -166,11 +194,30 @@ float* StreamedAppend::Place(std::size_t count) {
   return samples.data() + samples.size() + pending_;
 }
 
+namespace {
+
+// Makes the `count` values past the array's size, in its reserved storage, part of it: their source
+// is that very storage, so nothing is copied (the C library's memmove returns at once when source
+// and destination are one).
+void AppendInPlace(std::vector<float>& samples, std::size_t count) {
+  float* end = samples.data() + samples.size();
+  samples.insert(samples.end(), end, end + count);
+}
+
+}  // namespace
+
+void ResizeUnwritten(std::vector<float>& samples, std::size_t count) {
+  if (count <= samples.size()) {
+    samples.resize(count);
+    return;
+  }
+  if (samples.capacity() < count) samples.reserve(count);
+  AppendInPlace(samples, count - samples.size());
+}
+
 void StreamedAppend::Finish() {
   if (pending_ == 0) return;
-  std::vector<float>& samples = *samples_;
-  float* end = samples.data() + samples.size();
-  samples.insert(samples.end(), end, end + pending_);
+  AppendInPlace(*samples_, pending_);
   pending_ = 0;
 }
 
@@ -192,9 +239,17 @@ void Reserve(std::span<const std::pair<std::vector<float>*, std::size_t>> arrays
     for (; end < arrays.size() && bytes + bytesOf(arrays[end]) <= kReserveBatch; ++end) bytes += bytesOf(arrays[end]);
     if (bytes != 0) {
       Prepare(bytes, placing);
-      for (std::size_t i = begin; i < end; ++i)
-        if (bytesOf(arrays[i]) != 0) arrays[i].first->reserve(LineMultipleCapacity(arrays[i].second));
+      std::vector<std::pair<uintptr_t, uintptr_t>> placed;
+      for (std::size_t i = begin; i < end; ++i) {
+        if (bytesOf(arrays[i]) == 0) continue;
+        std::vector<float>& array = *arrays[i].first;
+        array.reserve(LineMultipleCapacity(arrays[i].second));
+        if (!placing.largePages)
+          placed.emplace_back(reinterpret_cast<uintptr_t>(array.data()),
+                              reinterpret_cast<uintptr_t>(array.data() + array.capacity()));
+      }
       FinishSampleArrays();
+      MapPlaced(placed, placing.onAllCores);
     }
     begin = end;
   }

@@ -53,6 +53,12 @@ void ReserveSampleArraysOnAllCores(std::span<const std::pair<std::vector<float>*
 // page. Only with the GNU C library and large blocks; elsewhere nothing is done.
 void MapPagesOnAllCores(void* data, std::size_t bytes);
 
+// Gives the array `count` values, those past its present size left as its storage held them rather
+// than zeroed: for a row every value of which the caller writes next (a filter's new result), so that
+// it is written once. Storage is reserved where too little is (place a batch first with
+// ReserveSampleArrays). A smaller count shrinks the array.
+void ResizeUnwritten(std::vector<float>& samples, std::size_t count);
+
 // Appends to one array a block at a time, each block copied with stores that pass the caches
 // (kw::core::StreamFloats) into the storage the array has reserved beyond its size; Finish makes
 // all the blocks part of the array at once. The array's size moves only there: the append that

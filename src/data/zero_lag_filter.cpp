@@ -82,12 +82,11 @@ void RecursivePass(double* buffer, int total, const ::SecondOrderCoefficients& c
   }
 }
 
-// Eight runs side by side, eight samples at a time (the AVX2 entry point: eight floats or four doubles
-// a vector). A block of eight samples of each of the eight runs is transposed in registers, so that
-// the lane-interleaved buffer is read and written a whole row at a time and each run's samples a
-// whole vector at a time.
+// Blocks of eight runs side by side, eight samples at a time (the wide entry points: eight floats a
+// 256-bit vector; AVX-512's sixteen lanes are two blocks). A block of eight samples of each of the
+// eight runs is transposed in registers, so that the lane-interleaved buffer is read and written
+// whole rows at a time and each run's samples a whole vector at a time.
 typedef float F8 __attribute__((vector_size(32)));
-typedef double D4 __attribute__((vector_size(32)));
 // Eight floats at any float's address: loaded and stored as one vector, never through memory.
 typedef float F8Unaligned __attribute__((vector_size(32), aligned(4)));
 typedef int I8 __attribute__((vector_size(32)));
@@ -130,79 +129,111 @@ bool Contiguous(const StridedRun* const* runs, int count) {
   return true;
 }
 
+// Whether an entry point loads and stores contiguous runs in blocks (with its instruction set's
+// own conversions from float to double and back: g++ lowers a generic one through the stack) or
+// lane by lane. The portable path keeps the latter: with SSE2 the blocks' 256-bit transposes made
+// it slower (11.4 ms against 7.5 ms for 200 runs of 10,000 samples).
+enum class Blocks { None, Avx2 };
+
 #if KW_SIMD_TARGETS
-// The blocks of eight runs are the AVX2 entry point's: compiled for it (and called from it, where
-// they are inlined), they widen and narrow four values with one instruction each.
-KW_TARGET_AVX2 inline D4 WidenLow(F8 v) {
-  return reinterpret_cast<D4>(_mm256_cvtps_pd(_mm256_castps256_ps128(reinterpret_cast<__m256>(v))));
-}
-KW_TARGET_AVX2 inline D4 WidenHigh(F8 v) {
-  return reinterpret_cast<D4>(_mm256_cvtps_pd(_mm256_extractf128_ps(reinterpret_cast<__m256>(v), 1)));
-}
-KW_TARGET_AVX2 inline F8 Narrow(D4 low, D4 high) {
-  const __m128 a = _mm256_cvtpd_ps(reinterpret_cast<__m256d>(low));
-  const __m128 b = _mm256_cvtpd_ps(reinterpret_cast<__m256d>(high));
-  return reinterpret_cast<F8>(_mm256_insertf128_ps(_mm256_castps128_ps256(a), b, 1));
-}
-
-// The detrended samples of eight contiguous runs into buffer rows pad + i; returns how many samples
-// (a multiple of eight) it handled.
-KW_TARGET_AVX2 int LoadBlocks8(double* buffer, const StridedRun* const* runs, int length, int pad,
-                                 const Trend* trends, unsigned char* seen) {
-  F8 slope, offset;
-  TrendLanes(trends, slope, offset);
-  I8 missing = {};
-  int i = 0;
-  for (; i + 8 <= length; i += 8) {
-    F8 r[8];
-#pragma GCC unroll 8
-    for (int k = 0; k < 8; ++k) r[k] = *reinterpret_cast<const F8Unaligned*>(runs[k]->source + i);
-    Transpose8(r);
-    for (int j = 0; j < 8; ++j) {
-      missing |= r[j] == kMissing;
-      const float position = static_cast<float>(i + j);
-      const F8 d = r[j] - position * slope - offset;
-      const D4 low = WidenLow(d), high = WidenHigh(d);
-      double* out = buffer + static_cast<std::ptrdiff_t>(pad + i + j) * 8;
-      std::memcpy(out, &low, sizeof low);
-      std::memcpy(out + 4, &high, sizeof high);
-    }
+// The wide entry points' conversions: compiled for AVX2 (and called only from the AVX2 and AVX-512
+// entry points, where they are inlined), they widen and narrow four values with one instruction
+// each.
+struct Avx2Convert {
+  KW_TARGET_AVX2 static void Widen(const F8& v, double* out) {
+    const __m256 x = reinterpret_cast<__m256>(v);
+    _mm256_storeu_pd(out, _mm256_cvtps_pd(_mm256_castps256_ps128(x)));
+    _mm256_storeu_pd(out + 4, _mm256_cvtps_pd(_mm256_extractf128_ps(x, 1)));
   }
-  for (int k = 0; k < 8; ++k) seen[k] |= missing[k] != 0;
-  return i;
-}
-
-// The filtered rows pad + i, with their trends, into eight contiguous runs; returns how many samples
-// (a multiple of eight) it handled.
-template <bool Skip>
-KW_TARGET_AVX2 int StoreBlocks8(const double* buffer, const StridedRun* const* runs, int length, int pad,
-                                const Trend* trends, const unsigned char* skip) {
-  F8 slope, offset;
-  TrendLanes(trends, slope, offset);
-  int i = 0;
-  for (; i + 8 <= length; i += 8) {
-    F8 r[8];
-    for (int j = 0; j < 8; ++j) {
-      const float position = static_cast<float>(i + j);
-      const F8 trend = position * slope + offset;
-      const double* in = buffer + static_cast<std::ptrdiff_t>(pad + i + j) * 8;
-      D4 low, high;
-      std::memcpy(&low, in, sizeof low);
-      std::memcpy(&high, in + 4, sizeof high);
-      r[j] = Narrow(low + WidenLow(trend), high + WidenHigh(trend));
-    }
-    Transpose8(r);
-#pragma GCC unroll 8
-    for (int k = 0; k < 8; ++k)
-      if (!Skip || !skip[k]) *reinterpret_cast<F8Unaligned*>(runs[k]->target + i) = r[k];
+  KW_TARGET_AVX2 static void NarrowAdd(const double* in, const F8& trend, F8& r) {
+    const __m256 t = reinterpret_cast<__m256>(trend);
+    const __m128 a = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_loadu_pd(in), _mm256_cvtps_pd(_mm256_castps256_ps128(t))));
+    const __m128 b =
+        _mm256_cvtpd_ps(_mm256_add_pd(_mm256_loadu_pd(in + 4), _mm256_cvtps_pd(_mm256_extractf128_ps(t, 1))));
+    r = reinterpret_cast<F8>(_mm256_insertf128_ps(_mm256_castps128_ps256(a), b, 1));
   }
-  return i;
-}
+};
 #endif
+
+// The detrended samples of K contiguous runs (a multiple of eight, in blocks of eight runs) into
+// buffer rows pad + i of K lanes; returns how many samples (a multiple of eight) it handled.
+template <int K, class Convert>
+[[gnu::always_inline]] inline int LoadBlocksOf(double* buffer, const StridedRun* const* runs, int length, int pad,
+                                               const Trend* trends, unsigned char* seen) {
+  static_assert(K % 8 == 0, "blocks of eight runs");
+  constexpr int kBlocks = K / 8;
+  F8 slope[kBlocks], offset[kBlocks];
+  I8 missing[kBlocks] = {};
+  for (int h = 0; h < kBlocks; ++h) TrendLanes(trends + 8 * h, slope[h], offset[h]);
+  int i = 0;
+  for (; i + 8 <= length; i += 8) {
+    for (int h = 0; h < kBlocks; ++h) {
+      F8 r[8];
+#pragma GCC unroll 8
+      for (int k = 0; k < 8; ++k) r[k] = *reinterpret_cast<const F8Unaligned*>(runs[8 * h + k]->source + i);
+      Transpose8(r);
+      for (int j = 0; j < 8; ++j) {
+        missing[h] |= r[j] == kMissing;
+        const float position = static_cast<float>(i + j);
+        const F8 d = r[j] - position * slope[h] - offset[h];
+        Convert::Widen(d, buffer + static_cast<std::ptrdiff_t>(pad + i + j) * K + 8 * h);
+      }
+    }
+  }
+  for (int h = 0; h < kBlocks; ++h)
+    for (int k = 0; k < 8; ++k) seen[8 * h + k] |= missing[h][k] != 0;
+  return i;
+}
+
+// The filtered rows pad + i of K lanes, with their trends, into K contiguous runs (in blocks of
+// eight); returns how many samples (a multiple of eight) it handled.
+template <int K, bool Skip, class Convert>
+[[gnu::always_inline]] inline int StoreBlocksOf(const double* buffer, const StridedRun* const* runs, int length,
+                                                int pad, const Trend* trends, const unsigned char* skip) {
+  static_assert(K % 8 == 0, "blocks of eight runs");
+  constexpr int kBlocks = K / 8;
+  F8 slope[kBlocks], offset[kBlocks];
+  for (int h = 0; h < kBlocks; ++h) TrendLanes(trends + 8 * h, slope[h], offset[h]);
+  int i = 0;
+  for (; i + 8 <= length; i += 8) {
+    for (int h = 0; h < kBlocks; ++h) {
+      F8 r[8];
+      for (int j = 0; j < 8; ++j) {
+        const float position = static_cast<float>(i + j);
+        const F8 trend = position * slope[h] + offset[h];
+        Convert::NarrowAdd(buffer + static_cast<std::ptrdiff_t>(pad + i + j) * K + 8 * h, trend, r[j]);
+      }
+      Transpose8(r);
+#pragma GCC unroll 8
+      for (int k = 0; k < 8; ++k)
+        if (!Skip || !skip[8 * h + k]) *reinterpret_cast<F8Unaligned*>(runs[8 * h + k]->target + i) = r[k];
+    }
+  }
+  return i;
+}
+
+// The blocks of the entry point B is of: returns how many samples they handled (none without blocks).
+template <int K, Blocks B>
+int LoadBlocks(double* buffer, const StridedRun* const* runs, int length, int pad, const Trend* trends,
+               unsigned char* seen) {
+#if KW_SIMD_TARGETS
+  if constexpr (B == Blocks::Avx2) return LoadBlocksOf<K, Avx2Convert>(buffer, runs, length, pad, trends, seen);
+#endif
+  return 0;
+}
+template <int K, bool Skip, Blocks B>
+int StoreBlocks(const double* buffer, const StridedRun* const* runs, int length, int pad, const Trend* trends,
+                const unsigned char* skip) {
+#if KW_SIMD_TARGETS
+  if constexpr (B == Blocks::Avx2)
+    return StoreBlocksOf<K, Skip, Avx2Convert>(buffer, runs, length, pad, trends, skip);
+#endif
+  return 0;
+}
 
 // Fills the buffer with the detrended, reflected and extended runs, one element of every lane at a time;
 // seen[k] is set when lane k holds a missing sample.
-template <int K, bool Blocked>
+template <int K, Blocks B>
 void LoadLanes(double* buffer, const StridedRun* const* runs, const RunLayout& layout, bool removeTrend,
                Trend* trends, unsigned char* seen) {
   const int length = layout.length;
@@ -219,11 +250,9 @@ void LoadLanes(double* buffer, const StridedRun* const* runs, const RunLayout& l
   }
   auto row = [&](int i) { return buffer + static_cast<std::ptrdiff_t>(i) * K; };
   int i = 0;
-#if KW_SIMD_TARGETS
-  if constexpr (Blocked && K == 8) {
-    if (Contiguous(runs, K)) i = LoadBlocks8(buffer, runs, length, pad, trends, seen);
+  if constexpr (B != Blocks::None && K % 8 == 0) {
+    if (Contiguous(runs, K)) i = LoadBlocks<K, B>(buffer, runs, length, pad, trends, seen);
   }
-#endif
   for (; i < length; ++i) {
     double* out = row(pad + i);
     const float position = static_cast<float>(i);
@@ -249,15 +278,13 @@ void LoadLanes(double* buffer, const StridedRun* const* runs, const RunLayout& l
 }
 
 // The lanes into their runs; with Skip, none of the lanes that skip[k] marks.
-template <int K, bool Blocked, bool Skip>
+template <int K, Blocks B, bool Skip>
 void StoreLanes(const double* buffer, const StridedRun* const* runs, const RunLayout& layout,
                 const Trend* trends, const unsigned char* skip) {
   int i = 0;
-#if KW_SIMD_TARGETS
-  if constexpr (Blocked && K == 8) {
-    if (Contiguous(runs, K)) i = StoreBlocks8<Skip>(buffer, runs, layout.length, layout.padding, trends, skip);
+  if constexpr (B != Blocks::None && K % 8 == 0) {
+    if (Contiguous(runs, K)) i = StoreBlocks<K, Skip, B>(buffer, runs, layout.length, layout.padding, trends, skip);
   }
-#endif
   for (; i < layout.length; ++i) {
     const double* in = buffer + static_cast<std::ptrdiff_t>(layout.padding + i) * K;
     const float position = static_cast<float>(i);
@@ -274,15 +301,15 @@ struct MissingFlags {
   unsigned char* missing = nullptr;
 };
 
-// Blocked: the eight-run blocks of the AVX2 entry point. With flags, a lane holding a missing sample
-// is flagged and not stored.
-template <int W, int G, bool Blocked = false>
+// B: the eight-run blocks of the entry point's instruction set. With flags, a lane holding a missing
+// sample is flagged and not stored.
+template <int W, int G, Blocks B = Blocks::None>
 void FilterLanes(const StridedRun* const* runs, const RunLayout& layout, const ZeroLagSettings& settings,
                  double* buffer, const MissingFlags& flags) {
   constexpr int K = W * G;
   Trend trends[K];
   unsigned char seen[K] = {};
-  LoadLanes<K, Blocked>(buffer, runs, layout, settings.removeTrend, trends, seen);
+  LoadLanes<K, B>(buffer, runs, layout, settings.removeTrend, trends, seen);
   bool skip = false, all = true;
   if (flags.missing)
     for (int k = 0; k < K; ++k) {
@@ -297,9 +324,9 @@ void FilterLanes(const StridedRun* const* runs, const RunLayout& layout, const Z
     RecursivePass<W, G>(buffer, layout.total, settings.coefficients, false);
   }
   if (skip)
-    StoreLanes<K, Blocked, true>(buffer, runs, layout, trends, seen);
+    StoreLanes<K, B, true>(buffer, runs, layout, trends, seen);
   else
-    StoreLanes<K, Blocked, false>(buffer, runs, layout, trends, nullptr);
+    StoreLanes<K, B, false>(buffer, runs, layout, trends, nullptr);
 }
 
 // The lane buffer of a call, never cleared (every element is written before it is read). The storage
@@ -352,7 +379,7 @@ bool HoldsMissing(const StridedRun& run) {
 // a length. With flags, the runs are loaded unchecked while few hold a missing sample; once more than
 // one lane in eight has held one, the rest are looked at first and only those without are filtered,
 // so that data with many gaps is not filtered twice.
-template <int W, int G, bool Blocked = false>
+template <int W, int G, Blocks B = Blocks::None>
 void FilterSorted(const std::vector<const StridedRun*>& sorted, const ZeroLagSettings& settings,
                   const MissingFlags& flags) {
   if (sorted.empty()) return;
@@ -384,9 +411,9 @@ void FilterSorted(const std::vector<const StridedRun*>& sorted, const ZeroLagSet
       const std::size_t left = end - i;
       const std::size_t count = left >= W * G ? W * G : left >= W ? W : 1;
       if (count == W * G)
-        FilterLanes<W, G, Blocked>(&order[i], layout, settings, buffer.data(), flags);
+        FilterLanes<W, G, B>(&order[i], layout, settings, buffer.data(), flags);
       else if (count == W)
-        FilterLanes<W, 1>(&order[i], layout, settings, buffer.data(), flags);
+        FilterLanes<W, 1, W % 8 == 0 ? B : Blocks::None>(&order[i], layout, settings, buffer.data(), flags);
       else
         FilterLanes<1, 1>(&order[i], layout, settings, buffer.data(), flags);
       if (flags.missing)
@@ -399,7 +426,7 @@ void FilterSorted(const std::vector<const StridedRun*>& sorted, const ZeroLagSet
 }
 
 // The lanes per entry point: two vectors of the set's width keep its multiply-add units busy while
-// each chain waits for its last step.
+// each chain waits for its last step; the wide ones load and store contiguous runs in blocks.
 void FilterSortedPortable(const std::vector<const StridedRun*>& order, const ZeroLagSettings& settings,
                           const MissingFlags& flags) {
   FilterSorted<2, 4>(order, settings, flags);
@@ -407,15 +434,54 @@ void FilterSortedPortable(const std::vector<const StridedRun*>& order, const Zer
 #if KW_SIMD_TARGETS
 KW_TARGET_AVX2 void FilterSortedAvx2(const std::vector<const StridedRun*>& order, const ZeroLagSettings& settings,
                                      const MissingFlags& flags) {
-  FilterSorted<4, 2, true>(order, settings, flags);
+  FilterSorted<4, 2, Blocks::Avx2>(order, settings, flags);
 }
 KW_TARGET_AVX512 void FilterSortedAvx512(const std::vector<const StridedRun*>& order,
                                          const ZeroLagSettings& settings, const MissingFlags& flags) {
-  FilterSorted<8, 2>(order, settings, flags);
+  FilterSorted<8, 2, Blocks::Avx2>(order, settings, flags);
 }
 #endif
 
+// The probe the path is chosen by: 16 contiguous runs of 1,024 samples (a group of the widest path's
+// lanes) low-pass filtered into rows of their own, as a trial's signals are.
+void ProbeFilter(kw::core::SimdLevel level) {
+  constexpr int kRuns = 16, kLength = 1024;
+  thread_local std::vector<float> source, target;
+  if (source.empty()) {
+    source.resize(kRuns * kLength);
+    target.resize(source.size());
+    for (std::size_t i = 0; i < source.size(); ++i)
+      source[i] = static_cast<float>((i * 2654435761u) % 1000u) * 0.001f + static_cast<float>(i % kLength) * 0.01f;
+  }
+  ZeroLagSettings settings;
+  settings.coefficients = {0.003621681514929, 0.007243363029857, 0.003621681514929, 1.822694925196308,
+                           -0.837181651256023};
+  std::vector<StridedRun> runs(kRuns);
+  std::vector<const StridedRun*> order(kRuns);
+  for (int r = 0; r < kRuns; ++r) {
+    runs[r] = StridedRun{source.data() + r * kLength, target.data() + r * kLength, 1, kLength};
+    order[r] = &runs[r];
+  }
+  switch (level) {
+#if KW_SIMD_TARGETS
+    case kw::core::SimdLevel::Avx512:
+      FilterSortedAvx512(order, settings, MissingFlags{});
+      break;
+    case kw::core::SimdLevel::Avx2:
+      FilterSortedAvx2(order, settings, MissingFlags{});
+      break;
+#endif
+    default:
+      FilterSortedPortable(order, settings, MissingFlags{});
+  }
+}
+
 }  // namespace
+
+kw::core::SimdPathChoice& ZeroLagFilterPath() {
+  static kw::core::SimdPathChoice choice("zero-lag filter", ProbeFilter);
+  return choice;
+}
 
 namespace {
 
@@ -426,7 +492,7 @@ void FilterRuns(std::span<const StridedRun> runs, const ZeroLagSettings& setting
     if (run.length >= 4 && run.source && run.target) order.push_back(&run);
   std::stable_sort(order.begin(), order.end(),
                    [](const StridedRun* a, const StridedRun* b) { return a->length < b->length; });
-  KW_SIMD_DISPATCH(FilterSorted, order, settings, flags);
+  KW_SIMD_DISPATCH_CHOSEN(ZeroLagFilterPath(), FilterSorted, order, settings, flags);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 
+#include "core/file_cells.h"
 #include "importers/ascii_import.h"
 #include "importers/number_format.h"
 #include "importers/text_bytes.h"
@@ -165,10 +166,33 @@ bool LeftOutCutLine(const TextLines& lines, std::string_view line, size_t fields
   return !last.keep;
 }
 
-// Whether a line is one of samples: it begins with a number, or with a missing mark.
+// Whether a line is one of samples: it begins with a number, a missing mark, or a value no number
+// can hold (nan, inf, 1e400).
 bool IsSampleLine(std::string_view line) {
-  return BeginsLikeANumber(line) || (!line.empty() && IsMissingField(FirstFieldOf(line)));
+  if (BeginsLikeANumber(line)) return true;
+  if (line.empty()) return false;
+  float value = 0.0f;
+  const kw::core::FileCell kind = kw::core::ReadFileCell(FirstFieldOf(line), value);
+  return kind == kw::core::FileCell::missingMark || kind == kw::core::FileCell::unfit;
 }
+
+// The cells of one file made missing, counted with the line of the first of each kind.
+class CellCounter {
+ public:
+  explicit CellCounter(std::string_view text) : text_(text) {}
+  void Count(kw::core::FileCell kind, std::string_view cell, std::string_view line) {
+    const bool first = kind == kw::core::FileCell::unfit ? tally_.Unfit() == 0 : tally_.NotNumbers() == 0;
+    tally_.Count(kind, cell, first ? LineNumberOf(text_, line) : 0);
+  }
+  // The warning of the values made missing, if any.
+  void Note(AnalogFileRead& read) const {
+    if (tally_.Any()) read.notes.push_back({"\tWarning! " + tally_.Warning("sample values"), 10});
+  }
+
+ private:
+  std::string_view text_;
+  kw::core::FileCellTally tally_;
+};
 
 // Where a reader's sample lines stand and what they hold.
 struct SampleLayout {
@@ -218,34 +242,69 @@ class SampleSection {
            ", separated by tabs, blanks, semicolons or commas";
   }
   NumberFormat Format() const { return format_.value_or(NumberFormat{}); }
+  // The whole text the section is part of.
+  std::string_view Text() const { return start_.Text(); }
   // The fields of a whole sample line (the layout's least count unless the reader names more): a
   // last line without a line end that holds fewer is left out.
   void NeedFields(size_t fields) { needed_ = fields; }
 
   enum class End { done, overBudget, stopped };
-  // Calls row(fields, format) for each sample line, in order; a row that answers false stops the
-  // walk. A line that does not begin with a number is passed over (header lines for which header
-  // holds silently, the others named in one warning) unless every line is a sample line; a last
-  // line that the end of the text cuts is left out with a warning.
+  // Calls row(fields, format, line) for each sample line, in order; a row that answers false stops
+  // the walk. Before the first sample line, a line that does not begin with a number is passed over
+  // (header lines for which header holds silently, the others named in one warning) unless every
+  // line is a sample line; among the sample lines, such a line keeps its place as a sample (its
+  // cells read as they stand, named in a warning), so that no later sample moves; after the last
+  // one, it is passed over. A last line that the end of the text cuts is left out with a warning.
   template <typename Header, typename Row>
   End ForEach(AnalogFileRead& read, CellBudget& budget, Header header, Row row) {
     TextLines lines = start_;
-    std::vector<std::string_view> fields;
-    std::string_view line, firstSkipped;
-    size_t skipped = 0;
+    std::vector<std::string_view> fields, pending;
+    std::string_view line, firstSkipped, firstKept;
+    size_t skipped = 0, kept = 0;
+    bool started = false;
     const NumberFormat format = Format();
     End end = End::done;
-    while (end == End::done && lines.Next(line)) {
+    bool cut = false;  // the last line, cut by the end of the text, was left out
+    auto take = [&](std::string_view sample) {
+      if (!budget.Take(read.channels.size())) return End::overBudget;
+      SplitNumberFields(sample, format, fields);
+      if (LeftOutCutLine(lines, sample, fields.size(), needed_.value_or(layout_.minFields), read)) {
+        cut = true;
+        return End::done;
+      }
+      ++read.sampleLines;
+      return row(fields, format, sample) ? End::done : End::stopped;
+    };
+    while (end == End::done && !cut && lines.Next(line)) {
       if (!IsSample(line)) {
         if (header(line)) continue;
-        if (skipped++ == 0) firstSkipped = line;
+        if (started) {
+          pending.push_back(line);
+        } else if (skipped++ == 0) {
+          firstSkipped = line;
+        }
         continue;
       }
-      if (!budget.Take(read.channels.size())) return End::overBudget;
-      SplitNumberFields(line, format, fields);
-      if (LeftOutCutLine(lines, line, fields.size(), needed_.value_or(layout_.minFields), read)) break;
-      if (!row(fields, format)) end = End::stopped;
-      ++read.sampleLines;
+      started = true;
+      for (std::string_view among : pending) {
+        if (kept++ == 0) firstKept = among;
+        if ((end = take(among)) != End::done) break;
+      }
+      pending.clear();
+      if (end == End::done) end = take(line);
+    }
+    if (end == End::overBudget) return end;
+    for (std::string_view after : pending)
+      if (skipped++ == 0) firstSkipped = after;
+    if (kept > 0) {
+      std::string quoted(firstKept.substr(0, 40));
+      for (char& c : quoted)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+      read.notes.push_back({"\tWarning! " + std::to_string(kept) +
+                                " lines among the samples begin with no number; each keeps its place as a sample, "
+                                "the first at line " +
+                                std::to_string(LineNumberOf(start_.Text(), firstKept)) + " (\"" + quoted + "\")",
+                            10});
     }
     if (skipped > 0) {
       std::string quoted(firstSkipped.substr(0, 40));
@@ -270,23 +329,20 @@ class SampleSection {
   std::optional<size_t> needed_;
 };
 
-// A sample cell in a format: its number; an empty (or absent) cell gives empty, a missing mark
-// gives missing, and text, counted in notNumbers, gives missing too.
-float FormatCell(std::string_view field, NumberFormat format, float empty, float missing,
-                 size_t& notNumbers) {
+// A sample cell in a format, by the rule for cells: its number; an empty (or absent) cell gives
+// empty and a missing mark mark; nan, inf, a number beyond a float and text are missing (NaN, which
+// the commands store as their missing value), counted.
+float FormatCell(std::string_view field, NumberFormat format, float empty, float mark, CellCounter& counter,
+                 std::string_view line) {
   float value = 0.0f;
   if (field.empty()) return empty;
-  if (ParseFormatNumber(field, format, value)) return value;
-  if (!IsMissingField(field)) ++notNumbers;
-  return missing;
-}
-
-void NoteNotNumbers(AnalogFileRead& read, size_t notNumbers, NumberFormat format, const char* readAs) {
-  if (notNumbers == 0) return;
-  read.notes.push_back({"\tWarning! " + std::to_string(notNumbers) +
-                            " sample values are not numbers written with " + DescribeNumberFormat(format) +
-                            " and were read as " + readAs,
-                        10});
+  const kw::core::FileCell kind = ReadFormatCell(field, format, value);
+  switch (kind) {
+    case kw::core::FileCell::number: return value;
+    case kw::core::FileCell::empty: return empty;
+    case kw::core::FileCell::missingMark: return mark;
+    default: counter.Count(kind, field, line); return kNotFound;
+  }
 }
 
 // Reads the section's sample lines through row (as SampleSection::ForEach calls it). False with the
@@ -322,8 +378,9 @@ struct SampleColumns {
   // wholeRow fields (a separator that ends the line) hold no channel.
   bool fromEnd = false;
   size_t wholeRow = 0;
-  // A missing mark, and a field that is not a number, give this (an empty field gives 0).
-  float missing = kNotFound;
+  // What a missing mark (DATA_NOT_FOUND, NODATA) gives: 0, as the vendors' imports store it (an empty
+  // field gives 0 too); the values no number holds are missing whatever this is.
+  float mark = 0.0f;
   // Chart: a line whose time (field 0) is negative keeps its place with 0 in every channel.
   bool negativeTimeGivesZeros = false;
 };
@@ -333,7 +390,7 @@ struct SampleColumns {
 template <typename Header>
 bool ReadSampleColumns(SampleSection& section, AnalogFileRead& read, CellBudget& budget,
                        const SampleColumns& how, Header header) {
-  size_t notNumbers = 0;
+  CellCounter counter(section.Text());
   const size_t n = read.channels.size();
   if (how.fromEnd) {
     section.NeedFields(std::max(how.wholeRow, n));
@@ -343,7 +400,7 @@ bool ReadSampleColumns(SampleSection& section, AnalogFileRead& read, CellBudget&
     section.NeedFields(*std::max_element(how.columns.begin(), how.columns.end()) + 1);
   }
   if (!ReadSampleRows(section, read, budget, header,
-                      [&](const std::vector<std::string_view>& fields, NumberFormat format) {
+                      [&](const std::vector<std::string_view>& fields, NumberFormat format, std::string_view line) {
                         float time = 0.0f;
                         const bool zeros = how.negativeTimeGivesZeros && !fields.empty() &&
                                            ParseFormatNumber(fields[0], format, time) && time < 0.0f;
@@ -354,17 +411,17 @@ bool ReadSampleColumns(SampleSection& section, AnalogFileRead& read, CellBudget&
                           float value = 0.0f;
                           if (how.fromEnd) {
                             if (count + k >= n)
-                              value = FormatCell(Field(fields, count + k - n), format, 0.0f, how.missing, notNumbers);
+                              value = FormatCell(Field(fields, count + k - n), format, 0.0f, how.mark, counter, line);
                           } else if (!zeros) {
                             const size_t column = how.columns.empty() ? how.first + k : how.columns[k];
-                            value = FormatCell(Field(fields, column), format, 0.0f, how.missing, notNumbers);
+                            value = FormatCell(Field(fields, column), format, 0.0f, how.mark, counter, line);
                           }
                           read.channels[k].samples.push_back(value);
                         }
                         return true;
                       }))
     return false;
-  NoteNotNumbers(read, notNumbers, section.Format(), how.missing == 0.0f ? "0" : "missing");
+  counter.Note(read);
   return true;
 }
 
@@ -424,7 +481,8 @@ namespace {
 // sample line, the first included, is one sample of each; a missing field is 0. The lines are read
 // in the separators and decimal mark they are written with; a line that does not begin with a
 // number is no sample.
-AnalogFileRead ReadHeaderlessColumns(std::string_view text, const char* prefix, const char* units) {
+AnalogFileRead ReadHeaderlessColumns(std::string_view text, const char* prefix, const char* units,
+                                     float mark = 0.0f) {
   AnalogFileRead read;
   read.ok = true;
   TextLines lines(text);
@@ -443,7 +501,9 @@ AnalogFileRead ReadHeaderlessColumns(std::string_view text, const char* prefix, 
     channel.samples.reserve(expected);
   }
   CellBudget budget(text);
-  if (!ReadSampleColumns(section, read, budget, SampleColumns{}, NoHeaderLines)) return read;
+  SampleColumns how;
+  how.mark = mark;
+  if (!ReadSampleColumns(section, read, budget, how, NoHeaderLines)) return read;
   read.ok = true;
   return read;
 }
@@ -669,11 +729,9 @@ AnalogFileRead ReadChartAnalogText(std::string_view text) {
   // are header lines, no samples.
   SampleSection section(data, entries + 1);
   CellBudget budget(text);
-  // Chart marks no sample missing: a field that is not a number reads as 0; a line with a negative
-  // time keeps its place with 0.
+  // A line with a negative time keeps its place with 0.
   SampleColumns how;
   how.first = 1;
-  how.missing = 0.0f;
   how.negativeTimeGivesZeros = true;
   if (!ReadSampleColumns(section, read, budget, how,
                          [](std::string_view l) { return l.find('=') != std::string_view::npos; }))
@@ -1038,14 +1096,18 @@ AnalogFileRead ReadMicrostrainAnalogText(std::string_view text, int64_t counterL
   int64_t wentBack = 0;
   int64_t firstBackFrom = 0;
   int64_t firstBackTo = 0;
-  size_t notNumbers = 0;
+  CellCounter cells(section.Text());
   std::string stop;
   const bool done = ReadSampleRows(
-      section, read, budget, NoHeaderLines, [&](const std::vector<std::string_view>& f, NumberFormat format) {
+      section, read, budget, NoHeaderLines,
+      [&](const std::vector<std::string_view>& f, NumberFormat format, std::string_view line) {
         float number = 0.0f;
-        const int64_t counter = ParseFormatNumber(Field(f, 0), format, number)
+        // A counter that is no number counts on from the one before (the line keeps its place).
+        const kw::core::FileCell kind = ReadFormatCell(Field(f, 0), format, number);
+        if (kw::core::IsCountedMissing(kind)) cells.Count(kind, Field(f, 0), line);
+        const int64_t counter = kind == kw::core::FileCell::number
                                     ? static_cast<int64_t>(std::clamp(std::trunc(number), -1.0f, 4.0e9f))
-                                    : LeadingInt32(Field(f, 0));
+                                    : previous + 1;
         if (counter < 0 || counter > counterLimit) {
           stop = "\tError! Processing aborted because the sample counter " + std::to_string(counter) +
                  " lies outside 0 to " + std::to_string(counterLimit);
@@ -1062,12 +1124,12 @@ AnalogFileRead ReadMicrostrainAnalogText(std::string_view text, int64_t counterL
         for (size_t k = 0; k < read.channels.size(); ++k) {
           std::vector<float>& samples = read.channels[k].samples;
           if (samples.size() <= index) samples.resize(index + 1, 0.0f);
-          samples[index] = FormatCell(Field(f, k + 1), format, 0.0f, kNotFound, notNumbers);
+          samples[index] = FormatCell(Field(f, k + 1), format, 0.0f, 0.0f, cells, line);
         }
         return true;
       });
   if (!done) return stop.empty() ? read : Refused(std::move(read), stop);
-  NoteNotNumbers(read, notNumbers, section.Format(), "missing");
+  cells.Note(read);
   if (wentBack > 0) {
     read.notes.push_back({"\tWarning! The sample counter went back " + std::to_string(wentBack) + " time(s), first from " +
                               std::to_string(firstBackFrom) + " to " + std::to_string(firstBackTo) +
@@ -1160,7 +1222,10 @@ AnalogFileRead ReadFsvTable(std::string_view text) {
 
 // --- Derived columns ---
 
-AnalogFileRead ReadDerivedColumnsText(std::string_view text) { return ReadHeaderlessColumns(text, "D", ""); }
+AnalogFileRead ReadDerivedColumnsText(std::string_view text) {
+  // DATA_NOT_FOUND is missing here (NaN): the import stores its missing value for it.
+  return ReadHeaderlessColumns(text, "D", "", kNotFound);
+}
 
 // --- Noraxon ---
 
@@ -1241,7 +1306,6 @@ AnalogFileRead ReadRuntechAnalogText(std::string_view text) {
   SampleSection section(samples, layout);
   SampleColumns how;
   how.first = 2;
-  how.missing = 0.0f;  // the field's number, as the file's program reads it: 0 for text
   CellBudget budget(text);
   if (!ReadSampleColumns(section, read, budget, how, NoHeaderLines)) return read;
   return read;

@@ -34,15 +34,21 @@ KWAsciiBasedC3DFile::KWAsciiBasedC3DFile(const std::string& sourcePath) : source
     error_ = "no file was named";
     return;
   }
+  if (!OpenSource()) return;
+  RunChain();
+  RefuseIfShortened();
+}
+
+bool KWAsciiBasedC3DFile::OpenSource() {
   std::string reason;
-  if (!file_.Open(std::filesystem::path(sourcePath), reason)) {
+  if (!file_.Open(std::filesystem::path(sourcePath_), reason)) {
     success_ = false;
     error_ = reason;
-    return;
+    return false;
   }
   text_ = file_.View();
   source_ = &file_;
-  RunChain();
+  return true;
 }
 
 KWAsciiBasedC3DFile::KWAsciiBasedC3DFile(std::string_view text, const std::string& sourcePath)
@@ -53,6 +59,15 @@ KWAsciiBasedC3DFile::KWAsciiBasedC3DFile(std::string_view text, const std::strin
 KWAsciiBasedC3DFile::KWAsciiBasedC3DFile(FileText& file, const std::string& sourcePath)
     : text_(file.View()), source_(&file), sourcePath_(sourcePath) {
   RunChain();
+  RefuseIfShortened();
+}
+
+void KWAsciiBasedC3DFile::RefuseIfShortened() {
+  std::string reason;
+  if (source_ == nullptr || !source_->Shortened(reason)) return;
+  success_ = false;
+  warnings_.clear();
+  error_ = reason;
 }
 
 KWAsciiBasedC3DFile::~KWAsciiBasedC3DFile() = default;
@@ -60,6 +75,46 @@ KWAsciiBasedC3DFile::~KWAsciiBasedC3DFile() = default;
 bool KWAsciiBasedC3DFile::Refuse(const std::string& reason) {
   if (error_.empty()) error_ = reason;
   return false;
+}
+
+namespace {
+
+// The chain of text formats, in the order their tests are tried: the format's name, its test and
+// its reader.
+struct TextFormat {
+  const char* name;
+  bool (KWAsciiBasedC3DFile::*test)() const;
+  bool (KWAsciiBasedC3DFile::*read)();
+};
+
+}  // namespace
+
+bool KWAsciiBasedC3DFile::ReadSignalTextChecked() {
+  return CheckSignalTextFile() ? ReadSignalTextFile() : Refuse("its header is not that of a signal text export");
+}
+
+bool KWAsciiBasedC3DFile::RefuseNormalData() { return Refuse("it is a normal-data file, not motion data"); }
+
+static const TextFormat kTextFormats[] = {
+    {"TRC", &KWAsciiBasedC3DFile::IsTrcFile, &KWAsciiBasedC3DFile::ReadTrcFile},
+    {"ANC", &KWAsciiBasedC3DFile::IsAncFile, &KWAsciiBasedC3DFile::ReadAncFile},
+    {"marker TSV", &KWAsciiBasedC3DFile::IsMarkerTsvFile, &KWAsciiBasedC3DFile::ReadMarkerTsvFile},
+    {"analog TSV", &KWAsciiBasedC3DFile::IsAnalogTsvFile, &KWAsciiBasedC3DFile::ReadAnalogTsvFile},
+    {"EMG text", &KWAsciiBasedC3DFile::IsEmgRawAdcFile, &KWAsciiBasedC3DFile::ReadEmgRawAdcFile},
+    {"Trigno text", &KWAsciiBasedC3DFile::IsTrignoTextFile, &KWAsciiBasedC3DFile::ReadTrignoTextFile},
+    {"tracker text", &KWAsciiBasedC3DFile::IsTrackerTextFile, &KWAsciiBasedC3DFile::ReadTrackerTextFile},
+    {"signal text", &KWAsciiBasedC3DFile::IsSignalTextFile, &KWAsciiBasedC3DFile::ReadSignalTextChecked},
+    {"normal data", &KWAsciiBasedC3DFile::IsP2DNormalDataFile, &KWAsciiBasedC3DFile::RefuseNormalData},
+    {"Parotec", &KWAsciiBasedC3DFile::IsParotecFile, &KWAsciiBasedC3DFile::ReadParotecFile},
+};
+
+const std::vector<std::string>& KWAsciiBasedC3DFile::FormatNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all;
+    for (const TextFormat& format : kTextFormats) all.emplace_back(format.name);
+    return all;
+  }();
+  return names;
 }
 
 void KWAsciiBasedC3DFile::RunChain() {
@@ -70,41 +125,22 @@ void KWAsciiBasedC3DFile::RunChain() {
     error_ = "no file was named";
     return;
   }
-  if (IsTrcFile()) {
-    format_ = "TRC";
-    success_ = ReadTrcFile();
-    if (success_) companion_ = FindCompanionAncFile(CompanionAncPath(sourcePath_));
-  } else if (IsAncFile()) {
-    format_ = "ANC";
-    success_ = ReadAncFile();
-  } else if (IsMarkerTsvFile()) {
-    format_ = "marker TSV";
-    success_ = ReadMarkerTsvFile();
-    if (success_) companion_ = CheckCompanionAnalogTsvFile();
-  } else if (IsAnalogTsvFile()) {
-    format_ = "analog TSV";
-    success_ = ReadAnalogTsvFile();
-  } else if (IsEmgRawAdcFile()) {
-    format_ = "EMG text";
-    success_ = ReadEmgRawAdcFile();
-  } else if (IsTrignoTextFile()) {
-    format_ = "Trigno text";
-    success_ = ReadTrignoTextFile();
-  } else if (IsTrackerTextFile()) {
-    format_ = "tracker text";
-    success_ = ReadTrackerTextFile();
-  } else if (IsSignalTextFile()) {
-    format_ = "signal text";
-    success_ = CheckSignalTextFile() ? ReadSignalTextFile() : Refuse("its header is not that of a signal text export");
-  } else if (IsP2DNormalDataFile()) {
-    format_ = "normal data";
-    success_ = Refuse("it is a normal-data file, not motion data");
-  } else if (IsParotecFile()) {
-    format_ = "Parotec";
-    success_ = ReadParotecFile();
-  } else {
-    success_ = Refuse("no text motion format recognised it");
+  const TextFormat* chosen = nullptr;
+  for (const TextFormat& format : kTextFormats) {
+    if ((this->*format.test)()) {
+      chosen = &format;
+      break;
+    }
   }
+  if (chosen == nullptr) {
+    success_ = Refuse("no text motion format recognised it");
+    return;
+  }
+  format_ = chosen->name;
+  success_ = (this->*chosen->read)();
+  // The companions: an ANC file beside a TRC file, an analog export beside a marker export.
+  if (success_ && format_ == "TRC") companion_ = FindCompanionAncFile(CompanionAncPath(sourcePath_));
+  if (success_ && format_ == "marker TSV") companion_ = CheckCompanionAnalogTsvFile();
   if (success_) error_.clear();
 }
 
@@ -131,9 +167,12 @@ std::string KWAsciiBasedC3DFile::CompanionAnalogTsvPath(const std::string& tsvPa
   return tsvPath.substr(0, tsvPath.size() - 4) + "_a." + tsvPath.substr(tsvPath.size() - 3);
 }
 
+std::string KWAsciiBasedC3DFile::CompanionFormat() const {
+  return format_ == "TRC" ? "ANC" : format_ == "marker TSV" ? "analog TSV" : "";
+}
+
 bool KWAsciiBasedC3DFile::CompanionFits(const KWAsciiBasedC3DFile& companion, std::string& reason) const {
-  const char* expected = format_ == "TRC" ? "ANC" : format_ == "marker TSV" ? "analog TSV" : "";
-  if (companion.Format() != expected) {
+  if (companion.Format() != CompanionFormat()) {
     reason = std::string("it is not read as ") + (format_ == "TRC" ? "an ANC file." : "an analog export.");
     return false;
   }
@@ -141,11 +180,30 @@ bool KWAsciiBasedC3DFile::CompanionFits(const KWAsciiBasedC3DFile& companion, st
 }
 
 bool KWAsciiBasedC3DFile::FindCompanionAncFile(const std::string& candidate) {
-  std::string bytes;
-  std::string reason;
-  if (candidate == sourcePath_ || !ReadFileBytes(std::filesystem::path(candidate), bytes, reason)) return false;
-  if (IsAncText(bytes)) companionPath_ = candidate;
+  // A file of the companion's name is the companion, whatever it holds: one that cannot be read as
+  // an ANC file is said when the trial opens (the merge gives the reason).
+  std::error_code code;
+  if (candidate == sourcePath_ ||
+      std::filesystem::symlink_status(std::filesystem::path(candidate), code).type() == std::filesystem::file_type::not_found)
+    return false;
+  companionPath_ = candidate;
   return true;
+}
+
+KWAsciiBasedC3DFile::KWAsciiBasedC3DFile(const std::string& sourcePath, const AsFormat& format)
+    : sourcePath_(sourcePath) {
+  if (!OpenSource()) return;
+  for (const TextFormat& f : kTextFormats) {
+    if (format.name != f.name) continue;
+    format_ = f.name;
+    success_ = (this->*f.read)();
+    if (success_) error_.clear();
+  }
+  if (format_.empty()) {
+    success_ = false;
+    error_ = "no reader of " + format.name + " files";
+  }
+  RefuseIfShortened();
 }
 
 }  // namespace kw::importers

@@ -50,14 +50,23 @@ class KWAsciiBasedC3DFile : public c3d {
   // Reads the text of the file at sourcePath; the pages of the text a reader has passed are given
   // back as it goes.
   KWAsciiBasedC3DFile(FileText& file, const std::string& sourcePath);
+  // Reads the file at sourcePath with the reader of a format (one of FormatNames()), its test left
+  // aside: a companion is read as what its name makes it, so that a refusal says why.
+  struct AsFormat {
+    std::string name;
+  };
+  KWAsciiBasedC3DFile(const std::string& sourcePath, const AsFormat& format);
   virtual ~KWAsciiBasedC3DFile();
   KWAsciiBasedC3DFile(const KWAsciiBasedC3DFile&) = delete;
   KWAsciiBasedC3DFile& operator=(const KWAsciiBasedC3DFile&) = delete;
 
   bool Succeeded() const { return success_; }
-  // Set after a TRC file when an ANC file of the companion name lies beside it, and after a marker
-  // export when its analog export does.
+  // Set after a TRC file when a file of the ANC companion's name lies beside it, and after a marker
+  // export when a file of its analog export's name does.
   bool HasCompanion() const { return companion_; }
+  // The format its companion is read as ("ANC" beside a TRC file, "analog TSV" beside a marker
+  // export); empty for a format without one.
+  std::string CompanionFormat() const;
   const std::string& GetSourcePath() const { return sourcePath_; }
   const std::string& GetCompanionPath() const { return companionPath_; }
   // Whether companion, read from GetCompanionPath(), joins this model: an ANC file beside a TRC
@@ -84,15 +93,15 @@ class KWAsciiBasedC3DFile : public c3d {
   // --- The format tests and readers ---
   bool IsTrcFile() const;
   bool ReadTrcFile();
-  // True when the candidate exists; keeps it as the companion path when it is an ANC file.
+  // True when a file of the candidate's name exists; it is kept as the companion path.
   bool FindCompanionAncFile(const std::string& candidate);
   static bool IsAncText(std::string_view text);
   bool IsAncFile() const { return IsAncText(text_); }
   bool ReadAncFile();
   bool IsMarkerTsvFile() const;
   bool ReadMarkerTsvFile();
-  // True when the analog export beside a marker export opens; keeps it as the companion path
-  // when it is an analog table.
+  // True when a file of the analog export's name lies beside a marker export; it is kept as the
+  // companion path.
   bool CheckCompanionAnalogTsvFile();
   static bool IsAnalogTsvText(std::string_view text);
   bool IsAnalogTsvFile() const;
@@ -110,6 +119,12 @@ class KWAsciiBasedC3DFile : public c3d {
   // Plantar-pressure text (parotec_reader.h): the model of its channels.
   bool IsParotecFile() const;
   bool ReadParotecFile();
+  // The signal text after its header check; a normal-data file, which the dispatcher reads apart.
+  bool ReadSignalTextChecked();
+  bool RefuseNormalData();
+  // The formats of the chain in the order their tests are tried ("TRC", "ANC", ...): Format() is
+  // one of them.
+  static const std::vector<std::string>& FormatNames();
 
   // The companion names: X.trc gives X.anc (X.TRC gives X.ANC); walk.tsv gives walk_a.tsv.
   static std::string CompanionAncPath(const std::string& trcPath);
@@ -135,6 +150,12 @@ class KWAsciiBasedC3DFile : public c3d {
   // An analog-only model of the channels (their samples moved in, as values: scale 1) at the rate.
   void FillAnalogModel(std::vector<AnalogFileChannel>& channels, double rate);
   void Warn(const std::string& warning) { warnings_.push_back(warning); }
+  // Counts a cell of line (its field-th field) that the rule for cells makes missing; the first of
+  // each kind is named with its text and line.
+  void CountCell(kw::core::FileCellTally& tally, kw::core::FileCell kind, std::string_view line, size_t field);
+  // The one rule for names given twice (NameRepeats), each repeat named in a warning.
+  void NameRepeatedMarkers(std::vector<std::string>& names);
+  void NameRepeatedMarkers(std::vector<AnalogFileChannel>& channels);
   // Gives back the pages of the file's text before p, a pointer into the text that a reader has
   // passed (nothing for text held in memory by the caller).
   void ReleaseTextBefore(const char* p) {
@@ -143,6 +164,10 @@ class KWAsciiBasedC3DFile : public c3d {
 
  private:
   void RunChain();
+  // Opens the file at the source path as the text; false with the reason in Error().
+  bool OpenSource();
+  // A file shortened while it was read gives no model: the reading is refused, saying so.
+  void RefuseIfShortened();
 
   FileText file_;  // the file's text when the frame reads it from its path
   std::string owned_;

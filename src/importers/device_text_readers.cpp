@@ -2,9 +2,11 @@
 // converter channels, six-degree-of-freedom tracker text and Trigno EMG text.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "core/file_cells.h"
 #include "core/strings.h"
 #include "core/text_lines.h"
 #include "data/signal_types.h"
@@ -38,6 +40,21 @@ bool FindKeyword(std::string_view text, std::string_view key, size_t window, std
 bool StartsWithNumber(std::string_view field) {
   std::string copy(field);
   return IsNumericString(copy);
+}
+
+// A line of data: one of its cells holds a number, a missing mark or a value no number holds.
+bool IsDataLine(std::string_view line) {
+  if (BeginsLikeANumber(line)) return true;
+  std::vector<std::string_view> fields;
+  SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+  for (std::string_view field : fields) {
+    float value = 0.0f;
+    const kw::core::FileCell kind = kw::core::ReadFileCell(field, value);
+    if (kind == kw::core::FileCell::number || kind == kw::core::FileCell::unfit ||
+        kind == kw::core::FileCell::missingMark)
+      return true;
+  }
+  return false;
 }
 
 // A decimal number in which a comma may stand for the point.
@@ -124,12 +141,29 @@ bool KWAsciiBasedC3DFile::ReadMarkerTsvFile() {
   for (size_t i = frameNumbers ? 2 : 1; i < fields.size(); ++i)
     if (!fields[i].empty()) names.push_back(std::string(fields[i]));
   if (names.empty()) return Refuse("its MARKER_NAMES line names no marker");
+  NameRepeatedMarkers(names);
   SetPointLabels(names, scale, unitName);
   FrameRows frames(pointData, names.size(), 4, kMissing, CountLineEnds(lines.Rest()) + 1, CellLimitForText(text_.size()));
-  size_t unreadable = 0;
+  kw::core::FileCellTally unreadable;
+  // Every line after the names is a row, a line that begins with no number among them too (it keeps
+  // its place); lines of no number after the last row are passed over.
+  std::vector<std::string_view> rowLines;
+  size_t lastData = 0, textRows = 0;
+  std::string_view firstText;
   while (lines.Next(line)) {
-    SplitFields(line, FieldSplit::tabsAndBlanks, fields);
-    if (fields.empty() || !StartsWithNumber(fields[0])) break;
+    rowLines.push_back(line);
+    if (IsDataLine(line)) {
+      lastData = rowLines.size();
+    } else if (textRows++ == 0) {
+      firstText = line;
+    }
+  }
+  const size_t passedOver = rowLines.size() - lastData;
+  rowLines.resize(lastData);
+  size_t lastFields = 0;
+  for (std::string_view row : rowLines) {
+    SplitFields(row, FieldSplit::tabsAndBlanks, fields);
+    lastFields = fields.size() + TrailingTabs(text_, row);
     const size_t f = frames.Next();
     if (f == SIZE_MAX) return Refuse("its rows are more than its size can hold");
     if (fields.size() > static_cast<size_t>(markers) * 3) frameNumbers = true;
@@ -137,20 +171,28 @@ bool KWAsciiBasedC3DFile::ReadMarkerTsvFile() {
     for (size_t p = 0; p < names.size(); ++p) {
       float* v = pointData.At(p, f);
       for (size_t axis = 0; axis < 3; ++axis) {
-        const std::string_view cell = FieldAt(fields, first + 3 * p + axis);
+        const size_t k = first + 3 * p + axis;
+        const kw::core::FileCell kind = kw::core::ReadFileCell(FieldAt(fields, k), v[axis]);
+        if (kind == kw::core::FileCell::number) continue;
         v[axis] = kMissing;
-        if (!cell.empty() && !ParseFloat(cell, v[axis])) {
-          v[axis] = kMissing;
-          ++unreadable;
-        }
+        if (kw::core::IsCountedMissing(kind)) CountCell(unreadable, kind, row, k);
       }
     }
     MarkMissingPoints(pointData, f);
   }
-  const size_t rows = frames.Count();
-  pointData.Resize(rows);
+  const size_t whole = rowLines.empty() ? 0
+                                        : WholeRows(frames.Count(), rowLines.back(), lastFields,
+                                                    (frameNumbers ? 1 : 0) + 3 * names.size(), "frame");
+  pointData.Resize(whole);
+  const size_t rows = whole;
   if (rows == 0) return Refuse("no data row follows its MARKER_NAMES line");
-  if (unreadable > 0) Warn(std::to_string(unreadable) + " coordinates that are not numbers were read as missing");
+  const size_t kept = textRows - std::min(textRows, passedOver);
+  if (kept > 0)
+    Warn(std::to_string(kept) + " rows begin with no number; each keeps its place as a frame, the first at line " +
+         std::to_string(LineNumberOf(text_, firstText)));
+  if (passedOver > 0)
+    Warn(std::to_string(passedOver) + " lines of no number after the last row were passed over");
+  if (unreadable.Any()) Warn(unreadable.Warning("coordinates"));
   firstFrame = 1;
   lastFrame = static_cast<int32_t>(rows);
   if (c3dgroup* point = FindGroup("POINT")) point->SetIntParameter("FRAMES", "Num Point Frames", lastFrame);
@@ -158,11 +200,8 @@ bool KWAsciiBasedC3DFile::ReadMarkerTsvFile() {
 }
 
 bool KWAsciiBasedC3DFile::CheckCompanionAnalogTsvFile() {
-  const std::string candidate = CompanionAnalogTsvPath(sourcePath_);
-  std::string bytes, reason;
-  if (candidate == sourcePath_ || !ReadFileBytes(candidate, bytes, reason)) return false;
-  if (IsAnalogTsvText(bytes)) companionPath_ = candidate;
-  return true;
+  // Found as an ANC file beside a TRC file is: by its name (the merge says why one is not read).
+  return FindCompanionAncFile(CompanionAnalogTsvPath(sourcePath_));
 }
 
 bool KWAsciiBasedC3DFile::IsAnalogTsvText(std::string_view text) {
@@ -189,8 +228,10 @@ bool KWAsciiBasedC3DFile::ReadAnalogTsvFile() {
   if (read.channels.empty()) return Refuse("its CHANNEL_NAMES line names no channel");
   if (read.sampleLines == 0) return Refuse("no sample line follows its CHANNEL_GAIN line");
   if (read.channels.size() > 65535) return Refuse("it names more channels than a trial holds");
+  // The values no number holds are missing.
   for (AnalogFileChannel& channel : read.channels)
-    for (float& v : channel.samples) v = std::isnan(v) ? 0.0f : v;
+    for (float& v : channel.samples) v = std::isnan(v) ? kMissing : v;
+  NameRepeatedMarkers(read.channels);
   FillAnalogModel(read.channels, read.rate);
   return true;
 }
@@ -315,7 +356,8 @@ bool KWAsciiBasedC3DFile::ReadEmgRawAdcFile() {
   ReadInTabsAndPoints("", kept.size());
   lines = TextLines(text_);
   for (size_t k = 0; k < headerLines; ++k) lines.Next(line);
-  size_t rows = 0, unreadable = 0, beyond = 0, lastFields = 0;
+  size_t rows = 0, absent = 0, beyond = 0, lastFields = 0;
+  kw::core::FileCellTally unreadable;
   std::string_view lastRow;
   do {
     if (rows >= static_cast<size_t>(largest)) {
@@ -328,9 +370,13 @@ bool KWAsciiBasedC3DFile::ReadEmgRawAdcFile() {
     for (size_t k = 0; k < kept.size(); ++k) {
       const std::string_view cell = FieldAt(fields, kept[k]);
       float v = 0.0f;
-      if (!ParseFloat(cell, v)) {
+      const kw::core::FileCell kind = kw::core::ReadFileCell(cell, v);
+      if (kind == kw::core::FileCell::empty || kind == kw::core::FileCell::missingMark) {
         v = 0.0f;
-        ++unreadable;
+        ++absent;
+      } else if (kind != kw::core::FileCell::number) {
+        v = kMissing;
+        CountCell(unreadable, kind, line, kept[k]);
       }
       channels[k].samples.push_back(v);
     }
@@ -341,7 +387,8 @@ bool KWAsciiBasedC3DFile::ReadEmgRawAdcFile() {
     --rows;
     for (AnalogFileChannel& channel : channels) channel.samples.pop_back();
   }
-  if (unreadable > 0) Warn(std::to_string(unreadable) + " values that are not numbers (or absent) were read as 0");
+  if (unreadable.Any()) Warn(unreadable.Warning("values"));
+  if (absent > 0) Warn(std::to_string(absent) + " values are absent from their rows and were read as 0");
   if (beyond > 0) Warn(std::to_string(beyond) + " rows past the channels' " + std::to_string(largest) + " values were left out");
   if (rows < static_cast<size_t>(largest))
     Warn("the file ends after " + std::to_string(rows) + " of its " + std::to_string(largest) +
@@ -376,10 +423,17 @@ void CutTrackerLine(std::string_view line, TrackerLine& out, std::string& scratc
   out.values.insert(out.values.begin(), key);
 }
 
-float ValueAt(const TrackerLine& line, size_t i) {
+// Value i of a tracker line; NaN for one no number holds (counted) or absent.
+float ValueAt(const TrackerLine& line, size_t i, kw::core::FileCellTally& tally) {
   float v = 0.0f;
-  return ParseFormatNumber(FieldAt(line.values, i), line.format, v) ? v : 0.0f;
+  const kw::core::FileCell kind = ReadFormatCell(FieldAt(line.values, i), line.format, v);
+  if (kind == kw::core::FileCell::number) return v;
+  tally.Count(kind, FieldAt(line.values, i));
+  return std::numeric_limits<float>::quiet_NaN();
 }
+
+// NaN as the missing value of the tracker's records.
+float OrMissing(float v) { return std::isnan(v) ? kMissing : v; }
 
 bool IsTrackerValueKey(std::string_view key) {
   return key.find("pos") != std::string_view::npos || key.find("quat") != std::string_view::npos ||
@@ -481,6 +535,7 @@ bool KWAsciiBasedC3DFile::ReadTrackerTextFile() {
   size_t at[4] = {0, 0, 0, 0};
   bool seen[4] = {false, false, false, false};
   size_t beyond = 0;
+  kw::core::FileCellTally unreadable;
   lines.Rewind();
   while (lines.Next(line)) {
     CutTrackerLine(line, cut, scratch);
@@ -491,7 +546,7 @@ bool KWAsciiBasedC3DFile::ReadTrackerTextFile() {
         continue;
       }
       float* v = value(0, at[0]++);
-      for (size_t k = 0; k < 3; ++k) v[k] = ValueAt(cut, k + 1);
+      for (size_t k = 0; k < 3; ++k) v[k] = OrMissing(ValueAt(cut, k + 1, unreadable));
       v[3] = 0.0f;
       seen[0] = true;
     } else if (key.find("quat") != std::string::npos) {
@@ -499,9 +554,10 @@ bool KWAsciiBasedC3DFile::ReadTrackerTextFile() {
         ++beyond;
         continue;
       }
-      const float x = ValueAt(cut, 1), y = ValueAt(cut, 2), z = ValueAt(cut, 3), w = ValueAt(cut, 4);
+      const float x = ValueAt(cut, 1, unreadable), y = ValueAt(cut, 2, unreadable), z = ValueAt(cut, 3, unreadable),
+                  w = ValueAt(cut, 4, unreadable);
       float* q = value(1, at[1]++);
-      q[0] = x, q[1] = y, q[2] = z, q[3] = w;
+      q[0] = OrMissing(x), q[1] = OrMissing(y), q[2] = OrMissing(z), q[3] = OrMissing(w);
       const float norm = w * w + x * x + y * y + z * z;
       const float k = norm > 0.0f ? 2.0f / norm : 0.0f;
       // Columns 2 and 3 of the quaternion's rotation matrix.
@@ -509,9 +565,11 @@ bool KWAsciiBasedC3DFile::ReadTrackerTextFile() {
       const float c2[3] = {k * (x * z + w * y), k * (y * z - w * x), 1.0f - k * (x * x + y * y)};
       float* zPoint = value(0, at[0]++);
       float* xPoint = value(0, at[0]++);
+      // A quaternion with a missing value places no axis points.
+      const bool whole = !std::isnan(norm);
       for (size_t i = 0; i < 3; ++i) {
-        zPoint[i] = -10.0f * c2[i];
-        xPoint[i] = 10.0f * c1[i];
+        zPoint[i] = whole ? -10.0f * c2[i] : kMissing;
+        xPoint[i] = whole ? 10.0f * c1[i] : kMissing;
       }
       zPoint[3] = xPoint[3] = 0.0f;
       seen[1] = true;
@@ -521,7 +579,7 @@ bool KWAsciiBasedC3DFile::ReadTrackerTextFile() {
         continue;
       }
       float* m = value(2, at[2]++);
-      for (size_t k = 0; k < 9; ++k) m[k] = ValueAt(cut, k + 1);
+      for (size_t k = 0; k < 9; ++k) m[k] = OrMissing(ValueAt(cut, k + 1, unreadable));
       seen[2] = true;
     } else if (key.find("ang") != std::string::npos) {
       if (at[3] >= s) {
@@ -529,7 +587,7 @@ bool KWAsciiBasedC3DFile::ReadTrackerTextFile() {
         continue;
       }
       float* a = value(3, at[3]++);
-      for (size_t k = 0; k < 3; ++k) a[k] = ValueAt(cut, k + 1);
+      for (size_t k = 0; k < 3; ++k) a[k] = OrMissing(ValueAt(cut, k + 1, unreadable));
       seen[3] = true;
     } else if (key.find("end-frame") != std::string::npos) {
       std::fill(std::begin(at), std::end(at), 0);
@@ -550,6 +608,7 @@ bool KWAsciiBasedC3DFile::ReadTrackerTextFile() {
     }
   }
   if (beyond > 0) Warn(std::to_string(beyond) + " sensor lines past the sensors of the first block were ignored");
+  if (unreadable.Any()) Warn(unreadable.Warning("values"));
   // A block the end of the file cuts (no end-frame line after its values) is left out.
   if (std::any_of(std::begin(at), std::end(at), [](size_t a) { return a > 0; }))
     Warn("the file ends inside the block of frame " + std::to_string(pointData.Frames() + 1) +
@@ -653,21 +712,22 @@ bool KWAsciiBasedC3DFile::ReadTrignoTextFile() {
   analogData.Reset(labels.size(), 1);
   analogData.Resize(rows.size());
   std::vector<float> last(labels.size(), 0.0f);
-  size_t unreadable = 0;
+  kw::core::FileCellTally unreadable;
   for (size_t r = 0; r < rows.size(); ++r) {
     SplitFields(rows[r], FieldSplit::tabsAndBlanks, fields);
     // Values past the channels have no place; a channel a row does not reach keeps its last value.
     for (size_t i = 1; i < fields.size() && i <= labels.size(); ++i) {
-      double v = 0.0;
-      if (!ParseDecimalComma(fields[i], v)) {
-        v = 0.0;
-        ++unreadable;
+      float v = 0.0f;
+      const kw::core::FileCell kind = kw::core::ReadFileCell(fields[i], v);
+      if (kind != kw::core::FileCell::number) {
+        v = kMissing;
+        if (kw::core::IsCountedMissing(kind)) CountCell(unreadable, kind, rows[r], i);
       }
-      last[i - 1] = static_cast<float>(v);
+      last[i - 1] = v;
     }
     for (size_t c = 0; c < labels.size(); ++c) analogData.At(c, r)[0] = last[c];
   }
-  if (unreadable > 0) Warn(std::to_string(unreadable) + " values that are not numbers were read as 0");
+  if (unreadable.Any()) Warn(unreadable.Warning("values"));
   analogSamplesPerFrame = 1;
   ResetAnalogGroup(count);
   SetFrameCount(static_cast<int32_t>(analogData.Frames()));

@@ -129,7 +129,7 @@ std::unique_ptr<C3DFile> ImportFrame(KWAsciiBasedC3DFile& frame, CDataTable* tab
   warnings.insert(warnings.end(), frame.Warnings().begin(), frame.Warnings().end());
   if (!frame.GetCompanionPath().empty()) {
     const std::string companionPath = frame.GetCompanionPath();
-    KWAsciiBasedC3DFile companion(companionPath);
+    KWAsciiBasedC3DFile companion(companionPath, KWAsciiBasedC3DFile::AsFormat{frame.CompanionFormat()});
     companion.ForgetText();
     std::string reason = companion.Error();
     if (companion.Succeeded() && frame.CompanionFits(companion, reason)) {
@@ -220,6 +220,8 @@ bool IsVideoPath(const std::string& path) {
 }
 
 bool IsC3DFile(const std::string& path) {
+  // Only a regular file is looked into (a FIFO would hold the caller).
+  if (!kw::platform::WhyFileUnreadable(path).empty()) return false;
   std::ifstream in(fs::path(path), std::ios::binary);  // not an input: its first bytes tell its kind
   char bytes[2] = {0, 0};
   return in && in.read(bytes, 2) && static_cast<unsigned char>(bytes[1]) == 0x50;
@@ -528,7 +530,11 @@ bool OpenC3D(const Opening& o) {
 // The dispatch table, in the order its rows are tried. A format joins with one row.
 const Route kRoutes[] = {
     {ImportRoute::workspace, "a workspace", false,
-     [](const FileKey& k) { return !k.Is({".p2d", ".avg", ".c3d"}) && k.Any(kMaskWorkspace) && IsWorkspaceFile(k.path); },
+     [](const FileKey& k) {
+       // Only a regular file is looked into (a FIFO would hold the caller).
+       return !k.Is({".p2d", ".avg", ".c3d"}) && k.Any(kMaskWorkspace) &&
+              kw::platform::WhyFileUnreadable(k.path).empty() && IsWorkspaceFile(k.path);
+     },
      OpenWorkspace},
     {ImportRoute::normalDataText, "normal data", false,
      [](const FileKey& k) { return k.Is({".avg", ".p2d"}) && k.Any(kMaskNormalData); }, OpenNormalDataText},
@@ -566,6 +572,12 @@ const Route* FindRoute(const std::string& path, uint32_t mask) {
 }
 
 }  // namespace
+
+std::vector<ImportRoute> ImportRoutes() {
+  std::vector<ImportRoute> routes;
+  for (const Route& route : kRoutes) routes.push_back(route.kind);
+  return routes;
+}
 
 ImportRoute RouteFor(const std::string& path, uint32_t mask) {
   const Route* route = FindRoute(path, mask);

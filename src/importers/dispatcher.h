@@ -61,6 +61,8 @@ enum class ImportRoute {
   c3d,
   unrecognised,
 };
+// Every route of the dispatch table, in the order its rows are tried.
+std::vector<ImportRoute> ImportRoutes();
 // The route of path under mask (looks at the file's first bytes for the workspace and C3D rows).
 ImportRoute RouteFor(const std::string& path, uint32_t mask);
 // The format name a route's messages use ("TRC", "C3D", ...).

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/file_cells.h"
 #include "core/strings.h"
 #include "importers/ascii_import.h"
 #include "importers/text_bytes.h"
@@ -85,7 +86,7 @@ constexpr double kPowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 // A pressure field: read as atof reads it, stored as a float; a value that is not finite is
 // missing. Plain decimals of up to 15 digits are read in one pass (the quotient of two exact
 // doubles rounds as from_chars does).
-float PressureValue(const char* p, const char* end) {
+float PressureValue(const char* p, const char* end, kw::core::FileCellTally& tally) {
   const char* q = p;
   bool negative = false;
   if (q < end && (*q == '-' || *q == '+')) negative = *q++ == '-';
@@ -107,9 +108,14 @@ float PressureValue(const char* p, const char* end) {
     const double value = static_cast<double>(mantissa) / kPowersOfTen[fraction];
     return static_cast<float>(negative ? -value : value);
   }
-  const double value = LeadingDecimal(p, end);
-  if (!std::isfinite(value) || std::fabs(value) > 3.4e38) return kInsoleMissing;
-  return static_cast<float>(value);
+  // Any other form by the rule for cells: one no number holds is missing, counted.
+  float value = 0.0f;
+  const kw::core::FileCell kind = kw::core::ReadFileCell(std::string_view(p, static_cast<size_t>(end - p)), value);
+  if (kind == kw::core::FileCell::number) return value;
+  if (kind != kw::core::FileCell::empty)
+    tally.Count(kw::core::IsCountedMissing(kind) ? kind : kw::core::FileCell::notANumber,
+                std::string_view(p, static_cast<size_t>(end - p)));
+  return kInsoleMissing;
 }
 
 // The fields of a line split at tabs, empty fields left out.
@@ -263,6 +269,7 @@ bool ReadCombinedInsoleText(std::string_view text, InsoleRecording& recording, s
   float* rightValues = recording.right.values.data();
   size_t column = 0, row = 0;
   const size_t rows = static_cast<size_t>(frames);
+  kw::core::FileCellTally unreadable;
   while (p < end && row < rows) {
     const auto* tab = static_cast<const char*>(std::memchr(p, '\t', static_cast<size_t>(end - p)));
     if (tab == nullptr) tab = end;
@@ -271,9 +278,9 @@ bool ReadCombinedInsoleText(std::string_view text, InsoleRecording& recording, s
       column = 1;
     } else {
       if (column > 0 && column <= lc) {
-        leftValues[row * lc + column - 1] = PressureValue(p, tab);
+        leftValues[row * lc + column - 1] = PressureValue(p, tab, unreadable);
       } else if (column > lc && column - lc - 1 < rc) {
-        rightValues[row * rc + column - lc - 1] = PressureValue(p, tab);
+        rightValues[row * rc + column - lc - 1] = PressureValue(p, tab, unreadable);
       }
       ++column;
     }
@@ -291,6 +298,7 @@ bool ReadCombinedInsoleText(std::string_view text, InsoleRecording& recording, s
     }
     if (last.unended) recording.warnings.push_back(last.warning);
   }
+  if (unreadable.Any()) recording.warnings.push_back(unreadable.Warning("pressures"));
   return true;
 }
 
@@ -332,6 +340,7 @@ bool ReadSingleInsoleText(std::string_view text, InsolePressures& side, int32_t&
   std::vector<std::string_view> fields;
   size_t row = 0;
   const size_t sensors = static_cast<size_t>(count);
+  kw::core::FileCellTally unreadable;
   while (row < static_cast<size_t>(frames) && lines.Next(line)) {
     TabFields(line, fields);
     // A line without a field (empty, or tabs only) is no row.
@@ -344,9 +353,10 @@ bool ReadSingleInsoleText(std::string_view text, InsolePressures& side, int32_t&
       if (!last.keep) break;
     }
     for (size_t k = 1; k < fields.size() && k <= sensors; ++k)
-      side.values[row * sensors + k - 1] = PressureValue(fields[k].data(), fields[k].data() + fields[k].size());
+      side.values[row * sensors + k - 1] = PressureValue(fields[k].data(), fields[k].data() + fields[k].size(), unreadable);
     ++row;
   }
+  if (unreadable.Any()) warnings.push_back(unreadable.Warning("pressures"));
   return true;
 }
 

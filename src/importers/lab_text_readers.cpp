@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "core/file_cells.h"
+#include "core/strings.h"
 #include "importers/analog_readers.h"
 #include "importers/number_format.h"
 #include "importers/text_bytes.h"
@@ -15,21 +17,22 @@ namespace {
 
 constexpr std::string_view kDataNotFound = "DATA_NOT_FOUND";
 
-// A cell's value: 0 for an empty cell and for DATA_NOT_FOUND (exact); text that is not a number
-// gives its leading number (0 when it begins with none) and is counted in notNumbers.
-float CellValue(std::string_view field, size_t& notNumbers) {
+// The missing sample of the trials' signals.
+constexpr float kLabMissingSample = -999999.0f;
+
+// A cell's value by the rule for cells: 0 for an empty cell and for DATA_NOT_FOUND (exact); nan,
+// inf, a number beyond a float and text are missing, counted in notNumbers.
+float CellValue(std::string_view field, kw::core::FileCellTally& notNumbers) {
   field = TrimmedView(field);
   if (field.empty() || field == kDataNotFound) return 0.0f;
-  double value = 0.0;
-  if (ParseNumber(field, value)) return static_cast<float>(value);
-  ++notNumbers;
-  return static_cast<float>(LeadingNumber(field));
+  float value = 0.0f;
+  const kw::core::FileCell kind = kw::core::ReadFileCell(field, value);
+  if (kind == kw::core::FileCell::number) return value;
+  notNumbers.Count(kind == kw::core::FileCell::missingMark ? kw::core::FileCell::notANumber : kind, field);
+  return kLabMissingSample;
 }
 
-std::string NotNumbersWarning(size_t notNumbers) {
-  return std::to_string(notNumbers) + " sample values are not numbers and were read as the number they begin with, "
-         "or 0";
-}
+std::string NotNumbersWarning(const kw::core::FileCellTally& notNumbers) { return notNumbers.Warning("sample values"); }
 
 size_t CountTabFields(std::string_view line) {
   return line.empty() ? 0 : static_cast<size_t>(std::count(line.begin(), line.end(), '\t')) + 1;
@@ -140,14 +143,14 @@ bool ParseQuenvarText(std::string_view text, size_t sampleLimit, QuenvarFile& fi
     file.names = TitledChannels(names, PeekLine(lines));
   }
   file.samples = Channels(file.names.size(), sampleLimit, text);
-  size_t notNumbers = 0;
+  kw::core::FileCellTally notNumbers;
   for (size_t s = 0; s < sampleLimit && lines.ReadTrimmedLine(line); ++s) {
     if (!WithinBudget(s, file.names.size(), text, error)) return false;
     if (LeftOutLastLine(text, line, CountTabFields(line), file.names.size() + 1, s + 1, "", file.warnings)) break;
     for (size_t k = 0; k < file.names.size(); ++k)
       file.samples[k].push_back(CellValue(GetTabField(line, k + 1), notNumbers));
   }
-  if (notNumbers > 0) file.warnings.push_back(NotNumbersWarning(notNumbers));
+  if (notNumbers.Any()) file.warnings.push_back(NotNumbersWarning(notNumbers));
   return true;
 }
 
@@ -225,7 +228,7 @@ bool ParseSurreyText(std::string_view text, size_t sampleLimit, SurreyFile& file
     file.labels.push_back(std::string(field) + "_" + std::to_string(c / 6 + 1));
   }
   file.samples = Channels(file.labels.size(), sampleLimit, text);
-  size_t notNumbers = 0;
+  kw::core::FileCellTally notNumbers;
   for (size_t s = 0; s < sampleLimit && lines.ReadTrimmedLine(line); ++s) {
     if (!WithinBudget(s, file.labels.size(), text, error)) return false;
     // A whole row holds six values a platform (with or without an empty field between platforms).
@@ -235,7 +238,7 @@ bool ParseSurreyText(std::string_view text, size_t sampleLimit, SurreyFile& file
     for (size_t i = 0; i < file.labels.size(); ++i)
       file.samples[i].push_back(CellValue(GetCommaField(cells, i), notNumbers));
   }
-  if (notNumbers > 0) file.warnings.push_back(NotNumbersWarning(notNumbers));
+  if (notNumbers.Any()) file.warnings.push_back(NotNumbersWarning(notNumbers));
   return true;
 }
 
@@ -315,13 +318,13 @@ bool ParseWinternetText(std::string_view text, size_t sampleLimit, WinternetFile
     return false;
   }
   file.samples = Channels(n, sampleLimit, text);
-  size_t notNumbers = 0;
+  kw::core::FileCellTally notNumbers;
   for (size_t s = 0; s < sampleLimit && lines.ReadTrimmedLine(line); ++s) {
     if (!WithinBudget(s, n, text, error)) return false;
     if (LeftOutLastLine(text, line, CountTabFields(line), n, s + 1, "\tWarning! ", file.warnings)) break;
     for (size_t j = 0; j < n; ++j) file.samples[j].push_back(CellValue(GetTabField(line, j), notNumbers));
   }
-  if (notNumbers > 0) file.warnings.push_back("\tWarning! " + NotNumbersWarning(notNumbers));
+  if (notNumbers.Any()) file.warnings.push_back("\tWarning! " + NotNumbersWarning(notNumbers));
   return true;
 }
 

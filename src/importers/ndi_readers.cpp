@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 
+#include "core/file_cells.h"
 #include "core/ini_file.h"
 #include "data/c3d/c3d_file.h"
 #include "data/c3d/frame_rows.h"
@@ -287,6 +288,7 @@ bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::str
   }
   recording.frames = static_cast<int32_t>(std::min<size_t>(both ? lines.size() / 2 : lines.size(), INT32_MAX));
   const size_t frames = static_cast<size_t>(recording.frames);
+  kw::core::FileCellTally unreadable;
   for (const std::string_view port : {std::string_view("00"), std::string_view("01")}) {
     if (port == "00" ? !has00 : !has01) continue;
     AuroraPort p;
@@ -305,16 +307,24 @@ bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::str
         std::fill_n(p.quaternion.begin() + static_cast<ptrdiff_t>(i * 4), 4, kMissingValue);
         p.error[i] = kMissingValue;
       } else {
-        for (size_t c = 0; c < 4; ++c) p.quaternion[i * 4 + c] = static_cast<float>(LeadingNumber(FieldAt(l.fields, c + 1)));
-        for (size_t c = 0; c < 3; ++c)
-          p.origin[i * 3 + c] = static_cast<float>(LeadingNumber(FieldAt(l.fields, c + 5)) * 0.001);
-        p.error[i] = static_cast<float>(LeadingNumber(FieldAt(l.fields, 8)));
+        // Each value by the rule for cells: one no number holds is missing, counted.
+        auto value = [&](size_t field, float scale) {
+          float v = 0.0f;
+          const kw::core::FileCell kind = kw::core::ReadFileCell(FieldAt(l.fields, field), v);
+          if (kind == kw::core::FileCell::number) return v * scale;
+          unreadable.Count(kw::core::IsCountedMissing(kind) ? kind : kw::core::FileCell::notANumber, FieldAt(l.fields, field));
+          return kMissingValue;
+        };
+        for (size_t c = 0; c < 4; ++c) p.quaternion[i * 4 + c] = value(c + 1, 1.0f);
+        for (size_t c = 0; c < 3; ++c) p.origin[i * 3 + c] = value(c + 5, 0.001f);
+        p.error[i] = value(8, 1.0f);
         p.time[i] = static_cast<float>(HexValue(FieldAt(l.fields, 10)));
       }
       ++i;
     }
     recording.ports.push_back(std::move(p));
   }
+  if (unreadable.Any()) recording.warnings.push_back(unreadable.Warning("values") + ".");
   return true;
 }
 
@@ -369,6 +379,7 @@ AuroraToolFile ParseAuroraToolText(std::string_view text, float unitsFactor) {
   tool.headerRow = header;
   tool.headerOk = tool.tenFields && EqualsNoCase(FieldAt(fields, 0), "FRAME");
   if (!tool.headerOk) return tool;
+  kw::core::FileCellTally unreadable;
   while (reader.Next(line)) {
     const size_t count = split(line);
     // A last line the end of the file cut short of its ten fields is left out.
@@ -379,12 +390,24 @@ AuroraToolFile ParseAuroraToolText(std::string_view text, float unitsFactor) {
     }
     if (count != 10) continue;
     AuroraToolSample sample;
-    sample.frame = static_cast<float>(LeadingNumber(fields[0]));
     for (size_t i = 1; i <= 8; ++i) sample.missing = sample.missing || EqualsNoCase(fields[i], "MISSING");
-    for (size_t c = 0; c < 4; ++c) sample.quaternion[c] = static_cast<float>(LeadingNumber(fields[c + 1]));
-    for (size_t c = 0; c < 3; ++c) sample.position[c] = static_cast<float>(LeadingNumber(fields[c + 5])) * unitsFactor;
+    // Each number by the rule for cells: one no number holds makes the sample missing, counted.
+    auto value = [&](size_t field, float scale) {
+      float v = 0.0f;
+      const kw::core::FileCell kind = kw::core::ReadFileCell(fields[field], v);
+      if (kind == kw::core::FileCell::number) return v * scale;
+      if (!sample.missing) {
+        unreadable.Count(kw::core::IsCountedMissing(kind) ? kind : kw::core::FileCell::notANumber, fields[field]);
+        sample.missing = field > 0;
+      }
+      return 0.0f;
+    };
+    sample.frame = value(0, 1.0f);
+    for (size_t c = 0; c < 4; ++c) sample.quaternion[c] = value(c + 1, 1.0f);
+    for (size_t c = 0; c < 3; ++c) sample.position[c] = value(c + 5, unitsFactor);
     tool.samples.push_back(sample);
   }
+  if (unreadable.Any()) tool.warnings.push_back(unreadable.Warning("values"));
   return tool;
 }
 
@@ -408,18 +431,31 @@ int64_t CanonicalNumber(std::string_view digits) {
 
 NdoNames ReadNdoNames(std::string_view text, size_t markerLimit) {
   NdoNames names;
+  // A UTF-8 byte-order mark before the first line is no part of it.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   CIniFile ini(true);
   std::vector<std::string> messages;
   ini.ParseText(std::string(text), messages);
-  const int64_t markers = std::clamp<int64_t>(ini.GetInt("EXPERIMENT", "NumberOfMarkers", 0), 0,
-                                              static_cast<int64_t>(markerLimit));
+  // A line the INI reading passes over (one cut short of its "=") is said.
+  if (const std::string why = IniTextRefusal(std::string(text)); !why.empty())
+    names.warnings.push_back(why + "; such lines are passed over");
+  // A count: a whole number of at least 0 (absent: 0).
+  auto count = [&](const char* key) -> int64_t {
+    const std::string text = ini.GetString("EXPERIMENT", key, "");
+    if (TrimmedView(text).empty()) return 0;
+    int64_t value = 0;
+    if (ParseInteger(text, value) && value >= 0) return value;
+    names.warnings.push_back("its " + std::string(key) + " \"" + text.substr(0, 40) + "\" is no count; it is read as 0");
+    return 0;
+  };
+  const int64_t markers = std::clamp<int64_t>(count("NumberOfMarkers"), 0, static_cast<int64_t>(markerLimit));
   for (int64_t n = 1; n <= markers; ++n) {
     const std::string number = std::to_string(n);
     names.markers.push_back(ini.GetString("Marker " + number, "MarkerName", "Marker_" + number));
   }
   // Each unit u from 1 to NumberOfOdaus and channel c from 0 to 17 takes the first section named
   // "ODAU<u>_A<c>" (any case): the sections are read once, whatever the count claims.
-  const int64_t units = std::max<int64_t>(ini.GetInt("EXPERIMENT", "NumberOfOdaus", 0), 0);
+  const int64_t units = count("NumberOfOdaus");
   std::map<std::pair<int64_t, int>, std::string> found;
   for (int s = 0; s < ini.GetSectionCount(); ++s) {
     const std::string section = ini.GetSectionName(s);

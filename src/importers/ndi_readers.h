@@ -114,9 +114,10 @@ inline constexpr const char* kNdoFileKind = "force-platform setup";
 struct NdoNames {
   std::vector<std::string> markers;   // "MarkerName" of "Marker n", else "Marker_n"
   std::vector<std::string> channels;  // "Description" of each "ODAUu_Ac" section found, in order
+  std::vector<std::string> warnings;  // a count that is no whole number (read as 0)
 };
 // NumberOfMarkers is held to markerLimit; the channel sections are read once, whatever
-// NumberOfOdaus claims.
+// NumberOfOdaus claims. A count that is no whole number of at least 0 is 0, said in a warning.
 NdoNames ReadNdoNames(std::string_view text, size_t markerLimit);
 
 }  // namespace kw::importers

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/file_cells.h"
 #include "data/data_table.h"
 #include "data/row.h"
 #include "data/signal_types.h"
@@ -57,14 +58,19 @@ void FindWordStarts(const std::string& line, std::size_t most, std::vector<std::
   }
 }
 
-// Reads the number at the start of a word the way "%f" does; false leaves `value` as it was.
-bool NumberAt(const std::string& line, std::size_t start, float& value) {
-  const char* begin = line.c_str() + start;
-  char* end = nullptr;
-  const float parsed = std::strtof(begin, &end);
-  if (end == begin) return false;
-  value = parsed;
-  return true;
+// The word at start read by the rule for cells: its number, or missing (counted in tally, with
+// the line) for nan, inf, a number beyond a float and text.
+float NumberAt(const std::string& line, std::size_t start, kw::core::FileCellTally& tally, std::size_t lineNumber) {
+  std::size_t end = start;
+  while (end < line.size() && !IsWhiteSpace(line[end])) ++end;
+  const std::string_view word = std::string_view(line).substr(start, end - start);
+  float value = 0.0f;
+  const kw::core::FileCell kind = kw::core::ReadFileCell(word, value);
+  if (kind == kw::core::FileCell::number) return value;
+  const bool first = kind == kw::core::FileCell::unfit ? tally.Unfit() == 0 : tally.NotNumbers() == 0;
+  tally.Count(kind == kw::core::FileCell::missingMark ? kw::core::FileCell::notANumber : kind, word,
+              first ? lineNumber : 0);
+  return kw::data::kMissing;
 }
 
 }  // namespace
@@ -100,6 +106,8 @@ bool ParseNormalData(std::string_view text, NormalDataTable& table) {
   result.floatsPerFrame = static_cast<int32_t>(columns) + 1;
   result.samples.reserve(static_cast<std::size_t>(frames * (columns + 1)));
   float lastNumber = 0.0f;
+  kw::core::FileCellTally unreadable;
+  const std::size_t firstLine = LineNumberOf(text, text.substr(position));
   std::string line;
   std::vector<std::size_t> starts;
   // Each line is split once; a number ends before the blank that ends its word.
@@ -114,18 +122,20 @@ bool ParseNormalData(std::string_view text, NormalDataTable& table) {
       result.warnings.push_back(last.warning + ".");
       if (!last.keep) break;
     }
-    if (!starts.empty()) NumberAt(line, starts[0], lastNumber);
+    const std::size_t lineNumber = firstLine + static_cast<std::size_t>(r);
+    // A line without a word keeps the number of the line before as its first.
+    if (!starts.empty()) lastNumber = NumberAt(line, starts[0], unreadable, lineNumber);
     result.samples.push_back(lastNumber);
     for (std::size_t c = 1; c <= static_cast<std::size_t>(columns); ++c) {
       if (c >= starts.size()) {
         result.samples.push_back(kw::data::kMissing);
         continue;
       }
-      NumberAt(line, starts[c], lastNumber);
-      result.samples.push_back(lastNumber);
+      result.samples.push_back(NumberAt(line, starts[c], unreadable, lineNumber));
     }
     ++result.frames;
   }
+  if (unreadable.Any()) result.warnings.push_back(unreadable.Warning("values") + ".");
   table = std::move(result);
   return true;
 }

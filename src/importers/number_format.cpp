@@ -1,8 +1,10 @@
 #include "importers/number_format.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
+#include "core/file_cells.h"
 #include "importers/text_bytes.h"
 
 namespace kw::importers {
@@ -43,21 +45,17 @@ void SplitNumberFields(std::string_view line, NumberFormat format, std::vector<s
 }
 
 bool ParseFormatNumber(std::string_view field, NumberFormat format, float& value) {
-  if (!field.empty() && field.front() == '"') field = Unquoted(field);
-  if (format.decimal == '.') return field.find(',') == std::string_view::npos && ParseFloat(field, value);
-  const size_t comma = field.find(',');
-  if (field.find('.') != std::string_view::npos) return false;
-  if (comma == std::string_view::npos) return ParseFloat(field, value);
-  if (field.find(',', comma + 1) != std::string_view::npos) return false;
-  std::string text(field);
-  text[comma] = '.';
-  return ParseFloat(text, value);
+  return kw::core::ReadFileCell(field, value, format.decimal) == kw::core::FileCell::number;
+}
+
+kw::core::FileCell ReadFormatCell(std::string_view field, NumberFormat format, float& value) {
+  return kw::core::ReadFileCell(field, value, format.decimal);
 }
 
 bool IsMissingField(std::string_view field) {
-  field = Unquoted(field);
-  return field.empty() || EqualsNoCase(field, "DATA_NOT_FOUND") || EqualsNoCase(field, "NODATA") ||
-         EqualsNoCase(field, "NaN");
+  float value = 0.0f;
+  const kw::core::FileCell kind = kw::core::ReadFileCell(field, value);
+  return kind == kw::core::FileCell::empty || kind == kw::core::FileCell::missingMark;
 }
 
 std::optional<NumberFormat> DetectNumberFormat(const std::vector<std::string_view>& lines, size_t minFields,
@@ -67,25 +65,33 @@ std::optional<NumberFormat> DetectNumberFormat(const std::vector<std::string_vie
   // Commas between fields with decimal commas only where the numbers are quoted ("0,5","1,5").
   static constexpr NumberFormat kForms[] = {{';', ','}, {';', '.'}, {'\t', '.'}, {'\t', ','}, {',', '.'}, {',', ','}};
   std::vector<std::string_view> fields;
+  // The form that reads the fewest cells as text wins (the first in the order among equals).
+  std::optional<NumberFormat> best;
+  size_t fewest = SIZE_MAX;
   for (const NumberFormat& form : kForms) {
     if (form.separator == ';' && !semicolons) continue;
     bool holds = !lines.empty();
-    bool anyNumber = false;
+    // Cells that are no number in the form: a few among numbers (text a lab wrote in a cell) leave
+    // the form standing; a form that reads most of them as text is not the file's.
+    size_t numbers = 0, others = 0;
     for (size_t i = 0; holds && i < lines.size(); ++i) {
       SplitNumberFields(lines[i], form, fields);
       holds = fields.size() >= std::max<size_t>(minFields, 1);
       for (size_t k = firstNumber; holds && k < fields.size(); ++k) {
         float value = 0.0f;
-        if (ParseFormatNumber(fields[k], form, value)) {
-          anyNumber = true;
-        } else {
-          holds = IsMissingField(fields[k]);
+        switch (kw::core::ReadFileCell(fields[k], value, form.decimal)) {
+          case kw::core::FileCell::number: ++numbers; break;
+          case kw::core::FileCell::notANumber: ++others; break;
+          default: break;  // empty, a missing mark, nan, inf or beyond the range: no number, in any form
         }
       }
     }
-    if (holds && anyNumber) return form;
+    if (holds && numbers > 0 && others * 4 <= numbers && others < fewest) {
+      best = form;
+      fewest = others;
+    }
   }
-  return std::nullopt;
+  return best;
 }
 
 std::optional<NumberFormat> OtherLocale(std::string_view text, std::string_view after, size_t minFields) {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/file_cells.h"
+
 namespace kw::importers {
 
 struct NumberFormat {
@@ -30,17 +32,21 @@ std::string DescribeNumberFormat(NumberFormat format);
 // belong to it ("0,5";"1,5" holds two fields).
 void SplitNumberFields(std::string_view line, NumberFormat format, std::vector<std::string_view>& fields);
 
-// The whole field as a finite number in the format: with a decimal comma "-0,25" is -0.25 and a
-// field with a point is no number; with a decimal point a field with a comma is none. A number
-// between double quotes is that number.
+// The whole field as a finite number in the format, by the one rule for cells (core/file_cells.h):
+// with a decimal comma "-0,25" is -0.25 and a field with a point is no number; with a decimal
+// point a field with a comma is none. A number between double quotes is that number.
 bool ParseFormatNumber(std::string_view field, NumberFormat format, float& value);
+// What the field holds in the format, by the same rule (value set for a number).
+kw::core::FileCell ReadFormatCell(std::string_view field, NumberFormat format, float& value);
 
-// Whether a field marks a missing value: empty, DATA_NOT_FOUND, NODATA or NaN (any case), perhaps
-// between double quotes.
+// Whether a field marks a missing value: empty, DATA_NOT_FOUND or NODATA (any case), perhaps
+// between double quotes. (nan and inf are no marks: they are unfit values, made missing and
+// counted.)
 bool IsMissingField(std::string_view field);
 
-// The format under which every line has at least minFields fields (and at least one), each a
-// number or a missing mark, with at least one number among them; the fields before firstNumber
+// The format under which every line has at least minFields fields (and at least one), with
+// numbers among them and no more than one field in five of another text (empty fields, missing
+// marks, nan, inf and numbers beyond the range count for no form); the fields before firstNumber
 // (which a reader does not take as numbers) may hold anything. The forms are tried in this order:
 // semicolons with decimal commas, semicolons with points (only when a line holds a semicolon), tabs
 // or blanks with points, tabs or blanks with decimal commas, commas with points, commas with

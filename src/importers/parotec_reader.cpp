@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "core/file_cells.h"
 #include "core/strings.h"
 #include "importers/ascii_import.h"
 #include "importers/c3d_model.h"
@@ -86,17 +87,30 @@ char ParotecDecimal(std::string_view text) {
   return format && format->separator == '\t' ? format->decimal : '.';
 }
 
-// The data lines from the current line on, up to a line whose first field is not a number; the
-// current line is then that line. True when the text ended after the last data line.
-bool ReadDataLines(ParotecLines& lines, char decimal, std::vector<ParotecDataLine>& out) {
+// The data lines from the current line on, up to a line that is none; the current line is then
+// that line. A data line is one whose first field is a number, or one that holds an insole's bar
+// among values (its frame number unreadable: it takes the frame after the line before, so that no
+// later line moves; counted in tally). Pressures are read by the rule for cells: one no number holds
+// is missing, counted. True when the text ended after the last data line.
+bool ReadDataLines(ParotecLines& lines, char decimal, std::vector<ParotecDataLine>& out, std::string_view text,
+                   kw::core::FileCellTally& tally) {
+  auto count = [&](kw::core::FileCell kind, std::string_view field) {
+    const bool first = kind == kw::core::FileCell::unfit ? tally.Unfit() == 0 : tally.NotNumbers() == 0;
+    tally.Count(kind, field, first ? LineNumberOf(text, lines.Line()) : 0);
+  };
   do {
     double frame = 0.0;
-    if (!ParseNumber(lines.Field(0), frame)) return false;
+    const std::vector<std::string_view>& fields = lines.Fields();
+    const kw::core::FileCell frameKind = kw::core::ReadFileCell(lines.Field(0), frame);
+    if (frameKind != kw::core::FileCell::number) {
+      if (out.empty() || std::find_if(fields.begin(), fields.end(), IsBar) == fields.end()) return false;
+      if (kw::core::IsCountedMissing(frameKind)) count(frameKind, lines.Field(0));
+      frame = static_cast<double>(out.back().frame + 1);
+    }
     ParotecDataLine& line = out.emplace_back();
     line.text = lines.Line();
     line.frame = static_cast<int64_t>(std::clamp(std::trunc(frame), -1.0, 4.0e9));
     bool right = false;
-    const std::vector<std::string_view>& fields = lines.Fields();
     for (size_t i = 2; i < fields.size(); ++i) {
       if (IsBar(fields[i])) {
         if (right) break;
@@ -104,8 +118,11 @@ bool ReadDataLines(ParotecLines& lines, char decimal, std::vector<ParotecDataLin
         continue;
       }
       float value = 0.0f;
-      if (!ParseFormatNumber(fields[i], NumberFormat{'\t', decimal}, value))
-        value = static_cast<float>(LeadingNumber(fields[i]));
+      const kw::core::FileCell kind = kw::core::ReadFileCell(fields[i], value, decimal);
+      if (kind != kw::core::FileCell::number) {
+        value = kParotecMissing;
+        if (kw::core::IsCountedMissing(kind)) count(kind, fields[i]);
+      }
       (right ? line.right : line.left).push_back(value);
     }
   } while (lines.Next());
@@ -163,9 +180,11 @@ bool ParseParotecText(std::string_view text, ParotecRecording& recording, std::s
   std::vector<ParotecDataLine> staticLines, dynamicLines;
   // Pressures written with decimal commas ("12,5") read whole.
   const char decimal = ParotecDecimal(text);
-  bool ended = ReadDataLines(lines, decimal, staticLines);
+  kw::core::FileCellTally unreadable;
+  bool ended = ReadDataLines(lines, decimal, staticLines, text, unreadable);
   if (!ended && lines.Is("Dynamic", "Pressure", "Values") && lines.Skip(5))
-    ended = ReadDataLines(lines, decimal, dynamicLines);
+    ended = ReadDataLines(lines, decimal, dynamicLines, text, unreadable);
+  if (unreadable.Any()) recording.warnings.push_back(unreadable.Warning("pressures") + ".");
   // A data line that the end of the file cut short of its sensors' pressures is left out; one
   // that holds them all is kept.
   std::vector<ParotecDataLine>& lastSection = dynamicLines.empty() ? staticLines : dynamicLines;

@@ -1,16 +1,21 @@
 #include "importers/text_bytes.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <system_error>
 
+#include "core/file_cells.h"
 #include "platform/file_access.h"
 #include "platform/files_read.h"
 
@@ -24,41 +29,6 @@ bool IsBlank(char c) {
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// from_chars takes no leading '+'; a number is at most one sign, then what from_chars reads.
-template <typename T>
-bool ParseWhole(std::string_view field, T& value) {
-  if (field.empty()) return false;
-  if (IsBlank(field.front()) || IsBlank(field.back())) field = TrimmedView(field);
-  if (field.size() >= 2 && field.front() == '"') field = Unquoted(field);
-  if (field.empty()) return false;
-  const char* first = field.data();
-  const char* last = field.data() + field.size();
-  if (*first == '+') {
-    ++first;
-    if (first == last || *first == '-') return false;
-  }
-  // Only decimal forms: digits, point, exponent (from_chars would also take "inf" and "nan").
-  const char c = *first == '-' && first + 1 < last ? first[1] : *first;
-  if (!((c >= '0' && c <= '9') || c == '.')) return false;
-  // Whole numbers of up to nine digits (counts, frame numbers): one rounding, as from_chars.
-  const bool negative = *first == '-';
-  const char* digits = first + (negative ? 1 : 0);
-  if (last - digits <= 9) {
-    int32_t whole = 0;
-    const char* d = digits;
-    while (d < last && *d >= '0' && *d <= '9') whole = whole * 10 + (*d++ - '0');
-    if (d == last) {
-      value = negative ? -static_cast<T>(whole) : static_cast<T>(whole);
-      return true;
-    }
-  }
-  T parsed{};
-  const auto result = std::from_chars(first, last, parsed, std::chars_format::general);
-  if (result.ec != std::errc() || result.ptr != last || !std::isfinite(parsed)) return false;
-  value = parsed;
-  return true;
-}
 
 }  // namespace
 
@@ -102,143 +72,6 @@ size_t CountLineEnds(std::string_view text) {
     p = static_cast<const char*>(lf) + 1;
   }
   return count;
-}
-
-bool EndsWithoutLineEnd(std::string_view text) {
-  const size_t last = text.find_last_not_of(" \t\f\v");
-  return last != std::string_view::npos && text[last] != '\n' && text[last] != '\r';
-}
-
-bool IsCutLastLine(std::string_view text, std::string_view line) {
-  if (line.empty() || line.data() < text.data() || line.data() + line.size() > text.data() + text.size())
-    return false;
-  if (!EndsWithoutLineEnd(text)) return false;
-  // Only blanks may follow the line.
-  const size_t end = static_cast<size_t>(line.data() - text.data()) + line.size();
-  return text.find_first_not_of(" \t\f\v", end) == std::string_view::npos;
-}
-
-size_t LineNumberOf(std::string_view text, std::string_view line) {
-  const size_t start = std::min(static_cast<size_t>(line.data() - text.data()), text.size());
-  size_t number = 1;
-  for (size_t i = 0; i < start; ++i)
-    number += text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'));
-  return number;
-}
-
-std::string CutRowWarning(std::string_view text, std::string_view line, const std::string& what) {
-  const size_t number = LineNumberOf(text, line);
-  std::string quoted(line.substr(0, 60));
-  for (char& c : quoted)
-    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
-  if (line.size() > 60) quoted += "...";
-  return "the file ends inside line " + std::to_string(number) + " without a line end, in the row of " +
-         what + " (\"" + quoted + "\"), which is left out";
-}
-
-size_t TrailingTabs(std::string_view text, std::string_view line) {
-  if (line.data() < text.data() || line.data() + line.size() > text.data() + text.size()) return 0;
-  size_t tabs = 0;
-  for (size_t i = static_cast<size_t>(line.data() - text.data()) + line.size(); i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '\t' && c != ' ' && c != '\f' && c != '\v') break;
-    tabs += c == '\t' ? 1 : 0;
-  }
-  return tabs;
-}
-
-namespace {
-
-// The numbers of a row as a last-row check compares them: split at tabs, blanks, semicolons and
-// bars, or at commas where the row holds none of those.
-void RowTokens(std::string_view line, std::vector<std::string_view>& tokens) {
-  tokens.clear();
-  const bool commas = line.find_first_of("\t ;|") == std::string_view::npos;
-  const std::string_view separators = commas ? std::string_view(",") : std::string_view("\t ;|");
-  for (size_t at = 0; at < line.size();) {
-    const size_t end = std::min(line.find_first_of(separators, at), line.size());
-    if (end > at) tokens.push_back(line.substr(at, end - at));
-    at = end + 1;
-  }
-}
-
-// The digits after the decimal mark of a plain number ("12.375" 3, "-0,5" 1, "7" 0); -1 for any
-// other token.
-int FractionDigits(std::string_view token) {
-  size_t i = !token.empty() && (token[0] == '-' || token[0] == '+') ? 1 : 0;
-  const size_t digits = i;
-  while (i < token.size() && token[i] >= '0' && token[i] <= '9') ++i;
-  if (i == digits) return -1;
-  if (i == token.size()) return 0;
-  if (token[i] != '.' && token[i] != ',') return -1;
-  const size_t mark = i++;
-  while (i < token.size() && token[i] >= '0' && token[i] <= '9') ++i;
-  return i == token.size() ? static_cast<int>(i - mark - 1) : -1;
-}
-
-// The non-empty line before line (a view into text), trimmed; empty when there is none.
-std::string_view LineBefore(std::string_view text, std::string_view line) {
-  size_t end = static_cast<size_t>(line.data() - text.data());
-  while (end > 0) {
-    while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r')) --end;
-    size_t start = end;
-    while (start > 0 && text[start - 1] != '\n' && text[start - 1] != '\r') --start;
-    const std::string_view before = TrimmedView(text.substr(start, end - start));
-    if (!before.empty()) return before;
-    end = start;
-  }
-  return {};
-}
-
-// Whether the last number of line, which the end of text follows at once, is cut: a sign or a
-// mark without its digits, or fewer digits after the mark than the row before writes in the same
-// column ("1" where it wrote "1122.11353") while every other column is written as the row before
-// writes it (a program that writes its numbers in a fixed form). Otherwise the number is whole.
-bool LastNumberCut(std::string_view text, std::string_view line, std::string& number) {
-  const size_t end = static_cast<size_t>(line.data() - text.data()) + line.size();
-  if (end < text.size() || line.empty() || line.back() == '"') return false;
-  std::vector<std::string_view> tokens, before;
-  RowTokens(line, tokens);
-  if (tokens.empty()) return false;
-  number = std::string(tokens.back().substr(0, 20));
-  const std::string_view last = tokens.back();
-  if (last == "-" || last == "+" || last.back() == '.' || (last.back() == ',' && last.size() > 1)) return true;
-  const int digits = FractionDigits(last);
-  if (digits < 0) return false;
-  RowTokens(LineBefore(text, line), before);
-  if (before.size() != tokens.size()) return false;
-  for (size_t i = 0; i + 1 < tokens.size(); ++i)
-    if (FractionDigits(tokens[i]) != FractionDigits(before[i])) return false;
-  return FractionDigits(before.back()) > digits;
-}
-
-}  // namespace
-
-LastRow CheckLastRow(std::string_view text, std::string_view line, size_t fields, size_t needed,
-                     const std::string& what, bool tabsEncloseFields) {
-  LastRow row;
-  if (!IsCutLastLine(text, line)) return row;
-  row.unended = true;
-  if (tabsEncloseFields) fields += TrailingTabs(text, line);
-  row.keep = fields >= needed;
-  std::string warning = CutRowWarning(text, line, what);
-  warning.resize(warning.size() - std::string_view(", which is left out").size());
-  std::string number;
-  if (row.keep && LastNumberCut(text, line, number)) {
-    row.keep = false;
-    row.warning = warning + ", whose last number \"" + number +
-                  "\" is written shorter than the row before writes its column, and is left out";
-    return row;
-  }
-  if (row.keep) {
-    warning += needed > 0 ? ", which holds all " + std::to_string(needed) + " fields of a row and is kept"
-                          : ", which is kept";
-  } else {
-    warning += ", which holds " + std::to_string(fields) + " of the " + std::to_string(needed) +
-               " fields of a row and is left out";
-  }
-  row.warning = std::move(warning);
-  return row;
 }
 
 TextLines::TextLines(std::string_view text) : text_(text) {
@@ -396,15 +229,18 @@ std::string LowerCopy(std::string_view text) {
   return out;
 }
 
-bool ParseNumber(std::string_view field, double& value) { return ParseWhole(field, value); }
+bool ParseNumber(std::string_view field, double& value) {
+  return kw::core::ReadFileCell(field, value) == kw::core::FileCell::number;
+}
 
 bool ParseFloat(std::string_view field, float& value) {
-  return ParsePlainDecimal(field.data(), field.data() + field.size(), value) || ParseWhole(field, value);
+  return ParsePlainDecimal(field.data(), field.data() + field.size(), value) ||
+         kw::core::ReadFileCell(field, value) == kw::core::FileCell::number;
 }
 
 bool ParseInteger(std::string_view field, int64_t& value) {
   double number = 0.0;
-  if (!ParseWhole(field, number) || number != std::floor(number) || number < -2147483648.0 ||
+  if (!ParseNumber(field, number) || number != std::floor(number) || number < -2147483648.0 ||
       number > 2147483647.0) {
     return false;
   }
@@ -427,6 +263,88 @@ int32_t LeadingInt32(std::string_view field) {
   return static_cast<int32_t>(std::clamp(std::trunc(LeadingNumber(field)), -2147483648.0, 2147483647.0));
 }
 
+namespace {
+
+// The mapped files whose reads are guarded: a bus error at an address inside one (its file was
+// shortened under the mapping) replaces the mapping from that page on with zero pages and marks it
+// cut; any other bus error goes where it went before.
+struct GuardedMapping {
+  std::atomic<uintptr_t> base{0};
+  std::atomic<size_t> size{0};
+  std::atomic<bool> cut{false};
+};
+constexpr int kGuardedMappings = 64;
+GuardedMapping g_guarded[kGuardedMappings];
+struct sigaction g_previousBusAction {};
+uintptr_t g_pageSize = 4096;
+
+void OnBusError(int number, siginfo_t* info, void* context) {
+  const auto address = reinterpret_cast<uintptr_t>(info->si_addr);
+  for (GuardedMapping& g : g_guarded) {
+    const uintptr_t base = g.base.load(std::memory_order_acquire);
+    const size_t size = g.size.load(std::memory_order_acquire);
+    if (base == 0 || address < base || address - base >= size) continue;
+    const uintptr_t page = address & ~(g_pageSize - 1);
+    void* zeros = ::mmap(reinterpret_cast<void*>(page), base + size - page, PROT_READ,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+    if (zeros != MAP_FAILED) {
+      g.cut.store(true, std::memory_order_release);
+      return;  // the read is made again, of a zero byte
+    }
+    break;
+  }
+  const struct sigaction& before = g_previousBusAction;
+  if ((before.sa_flags & SA_SIGINFO) != 0 && before.sa_sigaction != nullptr) {
+    before.sa_sigaction(number, info, context);
+    return;
+  }
+  if (before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN && before.sa_handler != nullptr) {
+    before.sa_handler(number);
+    return;
+  }
+  // The default action: the fault, made again, ends the process as it would have.
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  ::sigaction(SIGBUS, &standard, nullptr);
+}
+
+void InstallBusErrorGuard() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    g_pageSize = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    struct sigaction action {};
+    action.sa_sigaction = OnBusError;
+    action.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGBUS, &action, &g_previousBusAction);
+  });
+}
+
+std::mutex g_guardPlaces;
+
+// A free place among the guarded mappings for [base, base + size); -1 when all are taken (the
+// file is then read into memory instead).
+int GuardMapping(void* base, size_t size) {
+  InstallBusErrorGuard();
+  const std::lock_guard<std::mutex> lock(g_guardPlaces);
+  for (int i = 0; i < kGuardedMappings; ++i) {
+    if (g_guarded[i].base.load(std::memory_order_relaxed) != 0) continue;
+    g_guarded[i].size.store(size, std::memory_order_relaxed);
+    g_guarded[i].cut.store(false, std::memory_order_relaxed);
+    g_guarded[i].base.store(reinterpret_cast<uintptr_t>(base), std::memory_order_release);
+    return i;
+  }
+  return -1;
+}
+
+void UnguardMapping(int place) {
+  const std::lock_guard<std::mutex> lock(g_guardPlaces);
+  g_guarded[place].base.store(0, std::memory_order_release);
+}
+
+}  // namespace
+
 FileText::~FileText() {
   Close();
 }
@@ -443,24 +361,44 @@ bool FileText::Open(const std::filesystem::path& path, std::string& error, uint6
     error = "it is larger than the importers read";
     return false;
   }
-  // Small files, and files that cannot be mapped, are read.
+  // Small files, and files that cannot be mapped (or guarded), are read.
   if (!code && size >= (uint64_t{1} << 20)) {
     const int fd = kw::platform::OpenInputDescriptor(path.string());
     if (fd >= 0) {
       void* p = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
-      ::close(fd);
-      if (p != MAP_FAILED) {
+      const int guard = p != MAP_FAILED ? GuardMapping(p, static_cast<size_t>(size)) : -1;
+      if (guard >= 0) {
         ::madvise(p, static_cast<size_t>(size), MADV_SEQUENTIAL);
         mapped_ = p;
         mappedSize_ = static_cast<size_t>(size);
+        fd_ = fd;
+        guard_ = guard;
         view_ = std::string_view(static_cast<const char*>(p), mappedSize_);
         return true;
       }
+      if (p != MAP_FAILED) ::munmap(p, static_cast<size_t>(size));
+      ::close(fd);
     }
   }
   if (!ReadFileBytes(path, read_, error, limit)) return false;
   view_ = read_;
   return true;
+}
+
+bool FileText::Shortened(std::string& reason) const {
+  uint64_t now = 0;
+  bool shortened = false;
+  uint64_t was = mappedSize_;
+  if (mapped_ != nullptr) {
+    struct stat info {};
+    const bool sized = fd_ >= 0 && ::fstat(fd_, &info) == 0;
+    now = sized ? static_cast<uint64_t>(info.st_size) : 0;
+    shortened = (guard_ >= 0 && g_guarded[guard_].cut.load(std::memory_order_acquire)) || (sized && now < was);
+  }
+  if (shortened)
+    reason = "it was shortened while it was read (from " + std::to_string(was) + " bytes to " + std::to_string(now) +
+             "); read it again once it is written whole";
+  return shortened;
 }
 
 void FileText::Release(const char* p) {
@@ -477,7 +415,11 @@ void FileText::Release(const char* p) {
 }
 
 void FileText::Close() {
+  if (guard_ >= 0) UnguardMapping(guard_);
+  guard_ = -1;
   if (mapped_ != nullptr) ::munmap(mapped_, mappedSize_);
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
   mapped_ = nullptr;
   mappedSize_ = released_ = 0;
   std::string().swap(read_);
@@ -507,7 +449,11 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
   }
   bytes.resize(static_cast<size_t>(size));
   if (size > 0 && !in.read(bytes.data(), static_cast<std::streamsize>(size))) {
-    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    const auto got = static_cast<uint64_t>(std::max<std::streamsize>(in.gcount(), 0));
+    bytes.clear();
+    error = "it was shortened while it was read (from " + std::to_string(size) + " bytes to " + std::to_string(got) +
+            "); read it again once it is written whole";
+    return false;
   }
   return true;
 }

@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/file_cells.h"
+#include "core/file_rows.h"
+
 namespace kw::importers {
 
 // Space, tab, CR, LF, FF and VT.
@@ -55,43 +58,15 @@ class TextLines {
 // The number of LF bytes of the text (a text holds at most one more line than that).
 size_t CountLineEnds(std::string_view text);
 
-// Whether the text's last line has no line end after it (blanks aside): a file cut short in a
-// line, or one written without a last line end.
-bool EndsWithoutLineEnd(std::string_view text);
-
-// Whether line, a view into text, is the text's last line and the text ends without a line end
-// after it: a row cut by the end of the file, whose last number may be cut too.
-bool IsCutLastLine(std::string_view text, std::string_view line);
-
-// The number (from 1) of the text's line that begins where line, a view into text, does: the line
-// ends before it (LF, CR LF or a lone CR) and one.
-size_t LineNumberOf(std::string_view text, std::string_view line);
-
-// The warning for a row left out because the text ends inside it: where the file ends (the line
-// number) and the row as it stands, e.g. the file ends inside line 12 without a line end, in the
-// row of frame 4 ("4 0.03 1 2"), which is left out. what names the row ("frame 4").
-std::string CutRowWarning(std::string_view text, std::string_view line, const std::string& what);
-
-// The tabs right after line (a trimmed view into text) before its line end: the empty fields at
-// the end of a row, which the trimming took.
-size_t TrailingTabs(std::string_view text, std::string_view line);
-
-// What becomes of the text's last row when no line end follows it. A row that holds every field
-// a whole row has is kept (the file may just have been written without a last line end); one short
-// of fields is left out, the end of the file having cut it, and so is one whose last number, right
-// at the end of the file, is written with fewer digits after its mark than the row before writes in
-// that column (the end cut it inside the number).
-struct LastRow {
-  bool unended = false;  // line is the text's last and no line end follows it
-  bool keep = true;
-  std::string warning;   // when unended: where the file ends, the row, and what became of it
-};
-// fields: the fields the reader found in line (a trimmed view into text; where tabs enclose
-// fields, the tabs the trimming took from its end enclose empty ones, counted too); needed: the
-// fields of a whole row, 0 when the reader's rows have no set count (the row is kept). what names
-// the row ("frame 200").
-LastRow CheckLastRow(std::string_view text, std::string_view line, size_t fields, size_t needed,
-                     const std::string& what, bool tabsEncloseFields = true);
+// The rule for a row the end of a file cuts, and the line numbers its warnings give, live in
+// core/file_rows.h (the signal text reader of the workspace keeps it too).
+using kw::core::CheckLastRow;
+using kw::core::CutRowWarning;
+using kw::core::EndsWithoutLineEnd;
+using kw::core::IsCutLastLine;
+using kw::core::LastRow;
+using kw::core::LineNumberOf;
+using kw::core::TrailingTabs;
 
 enum class FieldSplit {
   // Every tab separates; fields are trimmed of blanks (a name may hold spaces).
@@ -165,11 +140,12 @@ inline int ReadDigitRun(const char*& q, const char* last, uint64_t& mantissa) {
 // false for any other form (the caller then reads it with ParseFloat). One pass, no allocation.
 bool ParsePlainDecimal(const char* first, const char* last, float& value);
 
-enum class CellKind { empty, number, text };
+// What a cell holds, by the one rule for cells (core/file_cells.h).
+using CellKind = kw::core::FileCell;
 
 // Reads the field that begins at p (not a separator) up to the next blank or tab or last: a
-// plain decimal in the pass that finds its end, any other number with ParseFloat. Answers where
-// the field ends, and in kind whether value holds its number (number) or it is not one (text).
+// plain decimal in the pass that finds its end, any other form by the rule for cells. Answers
+// where the field ends, and in kind what it holds (value set for a number).
 inline const char* ReadFieldValue(const char* p, const char* last, float& value, CellKind& kind) {
   const char* q = p;
   const bool negative = *q == '-';
@@ -186,7 +162,7 @@ inline const char* ReadFieldValue(const char* p, const char* last, float& value,
         DecimalToFloat(mantissa, fraction, negative, value))) {
     q = p;
     while (q < last && *q != ' ' && *q != '\t') ++q;
-    if (!ParseFloat(std::string_view(p, static_cast<size_t>(q - p)), value)) kind = CellKind::text;
+    kind = kw::core::ReadFileCell(std::string_view(p, static_cast<size_t>(q - p)), value);
   }
   return q;
 }
@@ -209,28 +185,6 @@ class FieldCursor {
     SkipSeparators();
     return true;
   }
-  enum class Cell { end, empty, number, text };
-  // The next field as a number: `number` with its value (as ParseFloat reads it), `empty`, `text`
-  // for a field that is not a number (value as it was), `end` past the last field.
-  Cell NextValue(float& value) {
-    if (pendingEmpty_ > 0) {
-      --pendingEmpty_;
-      return Cell::empty;
-    }
-    if (done_) return Cell::end;
-    CellKind kind = CellKind::number;
-    p_ = ReadFieldValue(p_, end_, value, kind);
-    SkipSeparators();
-    return kind == CellKind::number ? Cell::number : Cell::text;
-  }
-  // The next field read as ParseFloat reads it, `otherwise` for an empty field or one that is not a
-  // number; false past the last one.
-  bool NextFloat(float& value, float otherwise) {
-    const Cell cell = NextValue(value);
-    if (cell == Cell::end) return false;
-    if (cell != Cell::number) value = otherwise;
-    return true;
-  }
 
  private:
   void SkipSeparators() {
@@ -249,9 +203,9 @@ class FieldCursor {
   bool done_ = false;
 };
 
-// The first `count` fields of a trimmed line read as FieldCursor::NextValue reads them, in one
-// pass: cells[i] tells what field i is and values[i] holds its number. Answers how many fields the
-// line has, up to count.
+// The first `count` fields of a trimmed line (cut as SplitFields(tabsAndBlanks) cuts them) read
+// in one pass: cells[i] tells what field i holds and values[i] its number. Answers how many
+// fields the line has, up to count.
 size_t ReadRowValues(std::string_view line, size_t count, float* values, CellKind* cells);
 
 // The fields of a trimmed line (views into it). An empty line has no field.
@@ -282,8 +236,9 @@ double LeadingNumber(std::string_view field);
 // LeadingNumber as a 32-bit integer: truncated toward zero, held to the integer's range.
 int32_t LeadingInt32(std::string_view field);
 
-// Reads a whole file into bytes; false with the reason when it cannot be opened or read, or when
-// it is larger than limit bytes.
+// Reads a whole file into bytes; false with the reason when it cannot be opened or read (also when
+// it is not a regular file, and when it gives fewer bytes than its size: it was shortened while it
+// was read), or when it is larger than limit bytes.
 bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::string& error,
                    uint64_t limit = uint64_t{1} << 34);
 
@@ -291,6 +246,10 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
 // text then takes no memory of its own and no copy), else read into memory. A reader that has
 // passed a part of the text lets its pages go (Release); the text stays readable whole, a page
 // read again coming back from the file.
+//
+// A file shortened while it is mapped cannot end the program: the pages past its new end read as
+// zero bytes (the bus error of reading them is caught and the rest of the mapping replaced), and
+// Shortened() then tells the reader that the text it read is not the file's.
 class FileText {
  public:
   FileText() = default;
@@ -303,6 +262,9 @@ class FileText {
   // The pages wholly before p (a pointer into the text) are given back; at the text's end, all of
   // them, the text then to be read again from its start.
   void Release(const char* p);
+  // Whether the file became shorter than the text since it was opened (a read past its new end was
+  // caught, or its size is now less); reason then says so with both sizes.
+  bool Shortened(std::string& reason) const;
   // Frees the text.
   void Close();
 
@@ -311,6 +273,8 @@ class FileText {
   void* mapped_ = nullptr;
   size_t mappedSize_ = 0;
   size_t released_ = 0;  // bytes from the start given back since the text was last read from there
+  int fd_ = -1;          // the mapped file, kept open to learn its size at the end
+  int guard_ = -1;       // the mapping's place among the guarded ones
   std::string_view view_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/file_cells.h"
 #include "data/c3d/c3d_file.h"
 #include "data/c3d/frame_rows.h"
 #include "data/data_table.h"
@@ -127,11 +128,20 @@ bool ParseSkillTechText(std::string_view text, SkillTechRecording& recording, st
     if (lengths) item.length.assign(frames * 3, kMissingCoordinate);
   }
   float v[12];
+  kw::core::FileCellTally unreadable;
   for (size_t f = 0; f < frames; ++f) {
     SplitFields(dataLines[f], FieldSplit::tabsOnly, fields);
     for (size_t k = 0; k < recording.items.size(); ++k) {
+      // An item with a value no number holds (counted) is missing in the frame.
       bool numbers = true;
-      for (size_t i = 0; i < per && numbers; ++i) numbers = ParseFloat(FieldAt(fields, k * per + i), v[i]);
+      for (size_t i = 0; i < per && numbers; ++i) {
+        const std::string_view cell = FieldAt(fields, k * per + i);
+        const kw::core::FileCell kind = kw::core::ReadFileCell(cell, v[i]);
+        numbers = kind == kw::core::FileCell::number;
+        if (!numbers && !cell.empty())
+          unreadable.Count(kw::core::IsCountedMissing(kind) ? kind : kw::core::FileCell::notANumber, cell,
+                           unreadable.Any() ? 0 : LineNumberOf(text, dataLines[f]));
+      }
       if (!numbers) continue;
       SkillTechItem& item = recording.items[k];
       const float* a = v + 3;
@@ -146,6 +156,7 @@ bool ParseSkillTechText(std::string_view text, SkillTechRecording& recording, st
       }
     }
   }
+  if (unreadable.Any()) recording.warnings.push_back(unreadable.Warning("values") + "; their items are missing in those frames.");
   return true;
 }
 

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "core/strings.h"
@@ -60,6 +59,36 @@ struct TrcColumn {
 };
 
 }  // namespace
+
+void KWAsciiBasedC3DFile::CountCell(kw::core::FileCellTally& tally, kw::core::FileCell kind, std::string_view line,
+                                    size_t field) {
+  // The first of each kind is named with its line.
+  const bool first = kind == kw::core::FileCell::unfit ? tally.Unfit() == 0 : tally.NotNumbers() == 0;
+  if (!first) {
+    tally.Count(kind, {});
+    return;
+  }
+  std::vector<std::string_view> fields;
+  SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+  tally.Count(kind, FieldAt(fields, field), LineNumberOf(text_, line));
+}
+
+void KWAsciiBasedC3DFile::NameRepeatedMarkers(std::vector<std::string>& names) {
+  const std::vector<std::string> given = names;
+  if (NameRepeats(names) == 0) return;
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] != given[i]) Warn("it names two markers or channels " + given[i] + "; the repeat is named " + names[i]);
+}
+
+void KWAsciiBasedC3DFile::NameRepeatedMarkers(std::vector<AnalogFileChannel>& channels) {
+  std::vector<std::string> labels;
+  for (const AnalogFileChannel& channel : channels) labels.push_back(channel.label);
+  NameRepeatedMarkers(labels);
+  for (size_t k = 0; k < channels.size(); ++k) {
+    if (channels[k].description == channels[k].label) channels[k].description = labels[k];
+    channels[k].label = labels[k];
+  }
+}
 
 size_t KWAsciiBasedC3DFile::WholeRows(size_t rows, std::string_view lastLine, size_t fields, size_t needed,
                                       const char* what) {
@@ -191,7 +220,6 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
   SplitFields(labelLine, FieldSplit::tabsAndBlanks, labels);
   std::vector<TrcColumn> columns;
   std::vector<std::string> markers;
-  std::unordered_map<std::string_view, size_t> markerIndex;  // views of names
   std::vector<size_t> markerOfName(names.size(), SIZE_MAX);
   bool shifted = false;
   for (size_t k = 0; k < labels.size(); ++k) {
@@ -209,13 +237,13 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
     if (static_cast<size_t>(number) > names.size()) continue;
     const size_t nameIndex = static_cast<size_t>(number - 1);
     if (markerOfName[nameIndex] == SIZE_MAX) {
-      const auto [known, added] = markerIndex.try_emplace(names[nameIndex], markers.size());
-      markerOfName[nameIndex] = known->second;
-      if (added) markers.push_back(names[nameIndex]);
+      markerOfName[nameIndex] = markers.size();
+      markers.push_back(names[nameIndex]);
     }
     columns.push_back({markerOfName[nameIndex], axis, shifted ? k + 1 : k + 2});
   }
   if (markers.empty()) return Refuse("its coordinate labels name no marker");
+  NameRepeatedMarkers(markers);
 
   // The data: after the first "Frame#" line, the first line that begins with a number.
   lines.Rewind();
@@ -237,7 +265,7 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
   FrameRows rows(pointData, markers.size(), 5, kMissing, CountRowsAhead(lines), limit);
   std::vector<float> rowValues(lastColumn + 1);
   std::vector<CellKind> cells(lastColumn + 1);
-  size_t unreadable = 0;
+  kw::core::FileCellTally unreadable;
   std::string_view lastLine;
   size_t lastFields = 0;
   const char* releaseAt = line.data() + kReleaseStep;
@@ -251,23 +279,25 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
     }
     const size_t fieldsRead = ReadRowValues(line, lastColumn + 1, rowValues.data(), cells.data());
     lastFields = fieldsRead;
+    size_t odd = 0;  // cells that hold no number (an empty one is a gap: it stays missing)
     for (size_t index = 0; index < fieldsRead; ++index) {
       const int32_t to = target[index];
       if (to < 0 || cells[index] == CellKind::empty) continue;
-      float v = rowValues[index];
-      if (cells[index] == CellKind::text) {
-        v = kMissing;
-        ++unreadable;
-      }
-      pointData.At(static_cast<size_t>(to) / 4, f)[to % 4] = v;
+      const bool number = cells[index] == CellKind::number;
+      odd += number ? 0 : 1;
+      pointData.At(static_cast<size_t>(to) / 4, f)[to % 4] = number ? rowValues[index] : kMissing;
     }
+    // The rows that hold cells no number holds are counted apart, off the common path.
+    if (odd > 0)
+      for (size_t index = 0; index < fieldsRead; ++index)
+        if (target[index] >= 0 && kw::core::IsCountedMissing(cells[index]))
+          CountCell(unreadable, cells[index], line, index);
     MarkMissingPoints(pointData, f);
   } while (lines.Next(line));
   const size_t frames = WholeRows(rows.Count(), lastLine, lastFields, lastColumn + 1, "frame");
   pointData.Resize(frames);
   if (frames == 0) return Refuse("no whole data row follows its header");
-  if (unreadable > 0)
-    Warn(std::to_string(unreadable) + " coordinates that are not numbers were read as missing");
+  if (unreadable.Any()) Warn(unreadable.Warning("coordinates"));
   if (numFrames >= 0 && static_cast<size_t>(numFrames) != frames)
     Warn("its header gives NumFrames " + std::to_string(numFrames) + ", and it holds " +
          std::to_string(frames) + " frames: the frames it holds are read");
@@ -381,7 +411,8 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
   std::vector<float*> channel(channels);
   size_t framesMapped = 0;
   std::string_view lastLine;
-  size_t lastFields = 0, shortRows = 0, notNumbers = 0;
+  size_t lastFields = 0, shortRows = 0;
+  kw::core::FileCellTally notNumbers;
   const char* releaseAt = line.data() + kReleaseStep;
   do {
     const size_t f = rows.Next();
@@ -391,8 +422,9 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
       ReleaseTextBefore(line.data());
       releaseAt = line.data() + kReleaseStep;
     }
-    // Field 0 is the sample time. An empty or absent cell, or one that is not a number, is 0 (counts
-    // have no missing mark); rows short of values and values that are not numbers are counted.
+    // Field 0 is the sample time. An empty or absent cell is 0 (counts have no missing mark); a value
+    // no number holds (nan, inf, beyond a float, text) is missing and counted, and so are rows short
+    // of values.
     const size_t fieldsRead = ReadRowValues(line, channels + 1, values.data(), cells.data());
     lastFields = fieldsRead;
     if (f == 0 || analogData.Frames() != framesMapped) {
@@ -400,17 +432,26 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
       framesMapped = analogData.Frames();
     }
     if (fieldsRead < channels + 1 && fieldsRead + TrailingTabs(text_, line) < channels + 1) ++shortRows;
+    size_t odd = 0;  // cells that hold neither a number nor nothing
     for (size_t k = 0; k + 1 < fieldsRead; ++k) {
-      notNumbers += cells[k + 1] == CellKind::text ? 1 : 0;
-      channel[k][f] = cells[k + 1] == CellKind::number ? values[k + 1] : 0.0f;
+      const CellKind kind = cells[k + 1];
+      const bool number = kind == CellKind::number;
+      const bool missing = !number && kind != CellKind::empty;
+      odd += missing ? 1 : 0;
+      channel[k][f] = number ? values[k + 1] : missing ? kMissing : 0.0f;
     }
+    // Counted apart, off the common path; counts have no missing mark: DATA_NOT_FOUND is text there.
+    if (odd > 0)
+      for (size_t k = 0; k + 1 < fieldsRead; ++k)
+        if (const CellKind kind = cells[k + 1]; kind != CellKind::number && kind != CellKind::empty)
+          CountCell(notNumbers, kind == CellKind::unfit ? kind : CellKind::notANumber, line, k + 1);
   } while (lines.Next(line));
   const size_t samples = WholeRows(rows.Count(), lastLine, lastFields, channels + 1, "sample");
   // A last row left out is no short row.
   if (samples < rows.Count() && shortRows > 0) --shortRows;
   analogData.Resize(samples);
   if (samples == 0) return Refuse("it holds no whole sample line");
-  if (notNumbers > 0) Warn(std::to_string(notNumbers) + " values that are not numbers were read as 0");
+  if (notNumbers.Any()) Warn(notNumbers.Warning("values"));
   if (shortRows > 0)
     Warn(std::to_string(shortRows) + " sample lines hold fewer values than its " + std::to_string(channels) +
          " channels; the values they lack are 0");

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/file_cells.h"
+#include "core/strings.h"
 #include "core/xml_node.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
@@ -15,6 +17,7 @@
 #include "importers/number_format.h"
 #include "importers/text_bytes.h"
 #include "numerics/interpolation.h"
+#include "platform/file_access.h"
 #include "workspace/file_list.h"
 #include "workspace/workspace_model.h"
 
@@ -30,8 +33,10 @@ std::string AfterLastSeparator(const std::string& path) {
   return at == std::string::npos ? path : path.substr(at + 1);
 }
 
-// The first `count` bytes of a file (fewer when it is shorter); false when it does not open.
+// The first `count` bytes of a file (fewer when it is shorter); false when it does not open as a
+// regular file.
 bool ReadFileHead(const std::string& path, size_t count, std::string& bytes) {
+  if (!kw::platform::WhyFileUnreadable(path).empty()) return false;
   std::ifstream in(path, std::ios::binary);  // not an input: its first bytes tell its kind
   if (!in) return false;
   bytes.assign(count, '\0');
@@ -70,16 +75,28 @@ bool ParseGcdText(std::string_view text, GcdContent& content, std::string& error
   }
   lines.Rewind();
   GcdVariable* current = nullptr;
-  double number = 0.0;
   // The fields of the variable's value line before: a last line short of them is left out.
   size_t previousFields = 0;
+  kw::core::FileCellTally unreadable;
+  // Every line of a variable is one of its values, each by the rule for cells: a value no number
+  // holds (nan, inf, beyond a float, text) is missing, counted, and keeps its place.
+  auto value = [&](std::string_view cell, std::string_view at) {
+    float v = 0.0f;
+    const kw::core::FileCell kind = kw::core::ReadFileCell(cell, v);
+    if (kind == kw::core::FileCell::number) return v;
+    if (kw::core::IsCountedMissing(kind)) {
+      const bool first = kind == kw::core::FileCell::unfit ? unreadable.Unfit() == 0 : unreadable.NotNumbers() == 0;
+      unreadable.Count(kind, cell, first ? LineNumberOf(text, at) : 0);
+    }
+    return kMissing;
+  };
   while (lines.Next(line)) {
     const std::string_view first = field0(line);
     if (!first.empty() && first.front() == '!') {
       content.variables.push_back(GcdVariable{std::string(first.substr(1)), {}, {}});
       current = &content.variables.back();
       previousFields = 0;
-    } else if (current != nullptr && ParseNumber(first, number)) {
+    } else if (current != nullptr) {
       if (IsCutLastLine(text, line)) {
         const LastRow last = CheckLastRow(text, line, fields.size(), previousFields,
                                           "value " + std::to_string(current->first.size() + 1) + " of " + current->name);
@@ -87,13 +104,26 @@ bool ParseGcdText(std::string_view text, GcdContent& content, std::string& error
         if (!last.keep) break;
       }
       previousFields = fields.size();
-      current->first.push_back(static_cast<float>(number));
-      current->second.push_back(static_cast<float>(LeadingNumber(FieldAt(fields, 1))));
+      current->first.push_back(value(FieldAt(fields, 0), line));
+      // A line of one value gives 0 as its second (a metric of one number).
+      current->second.push_back(fields.size() > 1 ? value(FieldAt(fields, 1), line) : 0.0f);
     }
   }
   if (content.variables.empty()) {
     error = "it holds no variable (no line beginning with !).";
     return false;
+  }
+  if (unreadable.Any()) content.warnings.push_back(unreadable.Warning("values") + ".");
+  // Two variables of one name: the repeat takes "<name>_2".
+  std::vector<std::string> names;
+  for (const GcdVariable& variable : content.variables) names.push_back(variable.name);
+  const std::vector<std::string> given = names;
+  if (NameRepeats(names) > 0) {
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (names[i] == given[i]) continue;
+      content.warnings.push_back("it names two variables " + given[i] + "; the repeat is named " + names[i] + ".");
+      content.variables[i].name = names[i];
+    }
   }
   return true;
 }
@@ -161,6 +191,11 @@ int8_t SignedByteAt(std::string_view bytes, size_t at) {
 
 bool ParsePbrHeader(std::string_view bytes, PbrHeader& header, std::string& error) {
   header = PbrHeader();
+  if (bytes.size() < kPbrHeaderBytes) {
+    error = "it holds " + std::to_string(bytes.size()) + " of the " + std::to_string(kPbrHeaderBytes) +
+            " bytes of its header.";
+    return false;
+  }
   char block[kPbrHeaderBytes] = {};
   std::memcpy(block, bytes.data(), std::min(bytes.size(), kPbrHeaderBytes));
   const std::string_view head(block, kPbrHeaderBytes);
@@ -220,10 +255,8 @@ bool PbrDataFileOpens(const std::string& path) {
   // The lower-case data path of the format, else the same name in the header's own letter case.
   const int64_t at = FindLast(".pbr", paths.header);
   const std::string kept = (at < 0 ? path : path.substr(0, static_cast<size_t>(at))) + ".dat";
-  for (const std::string& candidate : {paths.data, kept}) {
-    std::ifstream in(candidate, std::ios::binary);  // not an input: opened to see that it opens
-    if (in) return true;
-  }
+  for (const std::string& candidate : {paths.data, kept})
+    if (kw::platform::WhyFileUnreadable(candidate).empty()) return true;
   return false;
 }
 
@@ -290,8 +323,12 @@ std::unique_ptr<C3DFile> BuildMvnx(const XmlNode& root, const XmlResults& result
   for (XmlNode subject = root.GetChildNode("subject", &subjectAt); !subject.IsEmpty();
        subject = root.GetChildNode("subject", &subjectAt)) {
     if (const char* rate = AttributeNoCase(subject, "frameRate")) {
-      const double value = LeadingNumber(rate);
-      if (value > 0.0 && value <= 1.0e6) file->SetPointRate(static_cast<float>(value));
+      double value = 0.0;
+      if (kw::core::ReadFileCell(rate, value) != kw::core::FileCell::number || !(value > 0.0 && value <= 1.0e6)) {
+        error = "its frameRate \"" + std::string(rate).substr(0, 40) + "\" is not a rate above 0.";
+        return nullptr;
+      }
+      file->SetPointRate(static_cast<float>(value));
     }
     const XmlNode group = subject.GetChildNode("segments");
     int segmentAt = 0;
@@ -422,8 +459,7 @@ bool ParseSimmText(std::string_view text, SimmTable& table, std::string& error, 
     while (present < table.announcedRows && count.NextRaw(probe)) ++present;
   }
   table.values.reserve(static_cast<size_t>(present) * kSimmColumns);
-  int64_t notNumbers = 0;
-  double value = 0.0;
+  kw::core::FileCellTally notNumbers;
   for (int64_t k = 0; k < present && lines.NextRaw(line); ++k) {
     SplitFields(line, FieldSplit::tabsAndBlanks, fields);
     // A last row the end of the file cut short of its nine columns is left out.
@@ -434,19 +470,18 @@ bool ParseSimmText(std::string_view text, SimmTable& table, std::string& error, 
     }
     for (int c = 0; c < kSimmColumns; ++c) {
       const std::string_view cell = FieldAt(fields, static_cast<size_t>(c));
-      if (ParseNumber(cell, value)) {
-        table.values.push_back(static_cast<float>(value));
-      } else {
-        table.values.push_back(kMissing);
-        ++notNumbers;
-      }
+      float value = 0.0f;
+      const kw::core::FileCell kind = kw::core::ReadFileCell(cell, value);
+      table.values.push_back(kind == kw::core::FileCell::number ? value : kMissing);
+      if (kind != kw::core::FileCell::number)
+        notNumbers.Count(kw::core::IsCountedMissing(kind) ? kind : kw::core::FileCell::notANumber, cell,
+                         notNumbers.Any() ? 0 : LineNumberOf(text, line));
     }
   }
   if (present < table.announcedRows)
     warnings.push_back("it announces " + std::to_string(table.announcedRows) + " rows but holds " +
                        std::to_string(present) + "; the rows present were read.");
-  if (notNumbers > 0)
-    warnings.push_back(std::to_string(notNumbers) + " values are missing or not numbers and read as missing.");
+  if (notNumbers.Any()) warnings.push_back(notNumbers.Warning("values") + ".");
   return true;
 }
 

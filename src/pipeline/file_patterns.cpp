@@ -7,6 +7,7 @@
 #include "core/processing_log.h"
 #include "core/strings.h"
 #include "pipeline/command_properties.h"
+#include "platform/file_access.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
 #include "workspace/workspace_model.h"
@@ -166,6 +167,13 @@ std::string FirstMatchingFile(const std::string& pattern, CProcessingLog& log) {
                   LOG_WARNING);
   }
   return paths.front();
+}
+
+std::string WhyNamedFileUnreadable(const std::string& pattern) {
+  const size_t slash = pattern.find_last_of("/\\");
+  if (pattern.find_first_of("*?", slash == std::string::npos ? 0 : slash + 1) != std::string::npos) return {};
+  const std::string why = kw::platform::WhyFileUnreadable(NativePath(pattern));
+  return why == "does not exist" ? std::string() : why;
 }
 
 void ListMatchingFiles(const std::string& pattern, std::vector<std::string>& paths) {

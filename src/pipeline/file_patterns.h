@@ -23,6 +23,10 @@ void MergeUniqueFileNames(std::vector<std::string>& destination, const std::vect
 // Entries of the folder of pattern whose names match its last part ('*' and '?' wildcards),
 // in name order. Folders are listed too; "." and ".." never are.
 void ListMatchingFiles(const std::string& pattern, std::vector<std::string>& paths);
+// Why a pattern without wildcards names no file a reader can read although something of its name
+// is there (a directory, a FIFO, a file without read permission), as a phrase after "it"; empty
+// for a pattern with wildcards, a readable file, and a name that is not there.
+std::string WhyNamedFileUnreadable(const std::string& pattern);
 // The first entry ListMatchingFiles gives for pattern, the matches ordered by full path without
 // regard to case; a warning goes to log when several match. Empty when none does.
 std::string FirstMatchingFile(const std::string& pattern, CProcessingLog& log);

@@ -1,6 +1,8 @@
 #include "workspace/open_close.h"
 
 #include <memory>
+#include <numeric>
+#include <vector>
 
 #include "core/message_boxes.h"
 #include "core/paths.h"
@@ -10,6 +12,7 @@
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
+#include "data/sample_memory.h"
 #include "platform/files_read.h"
 #include "platform/user_interface.h"
 #include "workspace/file_list.h"
@@ -71,6 +74,32 @@ OpenFilesBatch::~OpenFilesBatch() {
   if (--g_openBatches > 0 || !g_completionDeferred) return;
   g_completionDeferred = false;
   CompleteOpenFiles();
+}
+
+namespace {
+constexpr std::size_t kPlacedAtMost = 512u << 20;
+// Below this each file's own placement does as well (kw::data::PrepareSampleArrays).
+constexpr std::size_t kPlacedAtLeast = 4u << 20;
+// What reading a file takes from the heap beside its arrays (the row objects, names, parameters).
+constexpr std::size_t kBesideArrays = 64u << 10;
+}  // namespace
+
+FileSamplePlacement::FileSamplePlacement(const std::vector<std::string>& paths) {
+  if (paths.size() < 2) return;
+  std::size_t bytes = 1u << 20;  // the read block and the decoders' staging, taken again by each file
+  for (const std::string& path : paths) {
+    const std::size_t file = c3d::EstimatedSampleBytesOfFile(path);
+    if (file == 0 || file > kPlacedAtMost) return;
+    bytes += file + kBesideArrays;
+    if (bytes > kPlacedAtMost) return;
+  }
+  if (bytes < kPlacedAtLeast) return;
+  kw::data::PrepareSampleArrays(bytes);
+  bytes_ = bytes;
+}
+
+FileSamplePlacement::~FileSamplePlacement() {
+  if (bytes_ != 0) kw::data::FinishSampleArrays();
 }
 
 void RefreshSignalWindows() {
@@ -181,6 +210,12 @@ void CompleteOpenFiles() {
     }
   }
 
+  RefreshOpenFileViews();
+  views.ShowWaitCursor(false);
+}
+
+void RefreshOpenFileViews() {
+  IWorkspaceViews& views = Views();
   views.RefreshSegmentLists();
   views.UpdateFileList();
   views.RefillTrialLists();
@@ -190,7 +225,6 @@ void CompleteOpenFiles() {
   views.FillDataTree();
   views.UpdateWorkspaceStatus();
   views.SwitchToMode(views.CurrentMode(), 1);
-  views.ShowWaitCursor(false);
 }
 
 void RebuildWorkspaceModels(CProcessingLog& log) {
@@ -506,8 +540,13 @@ void ClearWorkspaceObjects() {
     auto frames = std::make_unique<CRow>("GLOBAL", "FRAMES", "", SignalTypes::FRAME_NUMBERS, 0);
     frames->componentsStored = 1;
     frames->componentsUsed = 1;
-    frames->samples.resize(kFrameCountAfterClear);
-    for (int32_t i = 0; i < kFrameCountAfterClear; ++i) frames->samples[static_cast<size_t>(i)] = static_cast<float>(i + 1);
+    // Copied from one made once: a run may clear its workspace many times.
+    static const std::vector<float> kFrameNumbers = [] {
+      std::vector<float> numbers(static_cast<size_t>(kFrameCountAfterClear));
+      std::iota(numbers.begin(), numbers.end(), 1.0f);  // exact: every count below 2^24
+      return numbers;
+    }();
+    frames->samples = kFrameNumbers;
     if (g_pDataTable->AddSignal(frames.get())) (void)frames.release();
   }
   files->RebuildSelection(false, false);

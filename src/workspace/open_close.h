@@ -3,6 +3,7 @@
 // hooks below, so the steps run headless too.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -94,6 +95,23 @@ class OpenFilesBatch {
   OpenFilesBatch& operator=(const OpenFilesBatch&) = delete;
 };
 
+// While one lives, the sample arrays of the C3D files named are placed together (as one large
+// file's are, kw::data::PrepareSampleArrays): many trials opened at once fill memory mapped in
+// large pages rather than fault it page by page. Nothing is placed for a single file (its reader
+// places its own), for a list with another kind of file, or past 512 MB.
+class FileSamplePlacement {
+ public:
+  explicit FileSamplePlacement(const std::vector<std::string>& paths);
+  ~FileSamplePlacement();
+  FileSamplePlacement(const FileSamplePlacement&) = delete;
+  FileSamplePlacement& operator=(const FileSamplePlacement&) = delete;
+  // The bytes placed (0 when nothing was).
+  std::size_t Bytes() const { return bytes_; }
+
+ private:
+  std::size_t bytes_ = 0;
+};
+
 // After signals were added or changed: the all-events window refreshed, the signal index rebuilt
 // and the data tree refilled from it, under the wait cursor.
 void RefreshSignalWindows();
@@ -111,6 +129,9 @@ inline constexpr int32_t kWorkspaceStatusMode = 7;
 
 void OpenFileIntoWorkspace(const std::string& path);
 void CompleteOpenFiles();
+// The views' part of CompleteOpenFiles: the lists, the signal index, the data tree, the workspace
+// status and the current mode entered again.
+void RefreshOpenFileViews();
 void RebuildWorkspaceModels(CProcessingLog& log);
 // Reads the trial at path (inOutPath when path is empty) as the model's calibration file, registered
 // under workspaceName (the path when empty) or, after a name clash, under that name with the suffix

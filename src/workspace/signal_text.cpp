@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
 
+#include "core/file_cells.h"
+#include "core/file_rows.h"
 #include "core/number_text.h"
 #include "core/processing_log.h"
 #include "core/program_messages.h"
@@ -18,6 +21,7 @@
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/signal_types.h"
+#include "platform/file_access.h"
 #include "platform/files_read.h"
 #include "platform/user_interface.h"
 #include "workspace/file_list.h"
@@ -158,12 +162,15 @@ std::string StripQuotes(std::string text) {
   return text;
 }
 
-// A cell's number; a number between double quotes, as spreadsheets write it, is that number, and
-// an empty cell (quoted or not) is missing.
-float CellValue(const std::string& cell) {
-  const std::string text = StripQuotes(cell);
-  if (text.empty()) return kMissing;
-  return kw::core::DoubleToFloat(kw::core::ParseDoublePrefix(text));
+// A cell's number by the rule for cells (core/file_cells.h): a number between double quotes, as
+// spreadsheets write it, is that number; an empty cell (quoted or not) and NODATA are missing; nan,
+// inf, a number beyond a float and text are missing and counted in tally.
+float CellValue(const std::string& cell, kw::core::FileCellTally* tally = nullptr, size_t line = 0) {
+  float value = 0.0f;
+  const kw::core::FileCell kind = kw::core::ReadFileCell(cell, value);
+  if (kind == kw::core::FileCell::number) return value;
+  if (tally != nullptr) tally->Count(kind, cell, line);
+  return kMissing;
 }
 
 // Round half away from zero, for finite values in int32 range.
@@ -225,12 +232,13 @@ bool TypeAllows(const Column& c) {
 
 class Importer {
  public:
-  Importer(const std::string& text, CProcessingLog& log) : text_(text), log_(log) {}
+  Importer(const std::string& text, CProcessingLog& log, std::string path)
+      : text_(text), log_(log), path_(std::move(path)) {}
 
   bool Run() {
     if (!ReadHeader()) {
       kw::platform::MessageBoxRequest box;
-      box.text = kSignalTextHeaderError;
+      box.text = std::string(kSignalTextHeaderError) + (path_.empty() ? std::string() : " in " + path_);
       box.style = kw::platform::MB_ICONERROR;
       kw::platform::UserInterface().ShowMessageBox(box);
       return false;
@@ -241,12 +249,14 @@ class Importer {
                          columns_.empty() ? std::string() : columns_.front().fileCell.substr(0, 80));
       return false;
     }
+    LeaveOutCutLastRow();
     ReadTimeColumnRates();
     ReconcileImportRates();
     FindSignals();
     ReadData();
     FinalSizes();
     RebuildTimeBase();
+    if (unreadable_.Any()) Warn(unreadable_.Warning("values"));
     return true;
   }
 
@@ -286,9 +296,36 @@ class Importer {
   }
 
   std::istringstream OpenData() const {
-    std::istringstream in = Open();
+    std::istringstream in(dataEnd_ < text_.size() ? text_.substr(0, dataEnd_) : text_);
     in.seekg(dataStart_);
     return in;
+  }
+
+  // "\tWarning! <file>: <text>".
+  void Warn(const std::string& text) {
+    log_.AddString("\tWarning! " + (path_.empty() ? std::string() : path_ + ": ") + text, LOG_WARNING);
+  }
+
+  // A last row that the end of the file cuts (a row short of its cells, or with its last cell
+  // shorter than its column) is left out, said in a warning.
+  void LeaveOutCutLastRow() {
+    if (!kw::core::EndsWithoutLineEnd(text_) || dataStart_ >= static_cast<std::streamoff>(text_.size())) return;
+    const std::string_view text(text_);
+    size_t start = text.find_last_of("\r\n");
+    start = start == std::string_view::npos ? 0 : start + 1;
+    if (start < static_cast<size_t>(dataStart_)) return;
+    std::string_view last = text.substr(start);
+    const size_t first = last.find_first_not_of(" \t\f\v");
+    if (first == std::string_view::npos) return;
+    last = last.substr(first, last.find_last_not_of(" \t\f\v") + 1 - first);
+    std::string copy(last);
+    const int32_t fields = CountLineFields(true, copy);
+    const kw::core::LastRow row =
+        kw::core::CheckLastRow(text, last, static_cast<size_t>(std::max(fields, 0)), columns_.size() + 1,
+                               "frame " + Cell(std::string(last), 0));
+    if (!row.unended) return;
+    Warn(row.warning);
+    if (!row.keep) dataEnd_ = start;
   }
 
   // Rates from the first data lines of the time columns of open motion files.
@@ -564,7 +601,7 @@ class Importer {
                              log_.FormatSignalPath4(SignalTypeName(c.type), c.folder, c.name,
                                                     ComponentName(c.component, c.type)));
         }
-        Place(c, n, CellValue(Cell(line, static_cast<int32_t>(i) + 1)));
+        Place(c, n, CellValue(Cell(line, static_cast<int32_t>(i) + 1), &unreadable_, DataLineNumber(n)));
       }
     }
   }
@@ -680,11 +717,18 @@ class Importer {
     }
   }
 
+  // The line of the file of data row n (from 1), counting the five header lines: blank lines
+  // aside, which the rows pass over.
+  static size_t DataLineNumber(int32_t n) { return static_cast<size_t>(n) + 5; }
+
   const std::string& text_;
   CProcessingLog& log_;
+  std::string path_;  // the file, as its warnings name it
   SignalTextFileOps& ops_ = kw::workspace::SignalTextOps();
   std::vector<Column> columns_;
   std::streamoff dataStart_ = 0;
+  size_t dataEnd_ = SIZE_MAX;  // a cut last row is not read
+  kw::core::FileCellTally unreadable_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -728,7 +772,11 @@ bool InsertEventTime(const ZIdCapDataFile& file, CRow& events, float time) {
   return true;
 }
 
-bool ImportTabDelimitedText(const std::string& text, CProcessingLog& log) { return Importer(text, log).Run(); }
+bool ImportTabDelimitedText(const std::string& text, CProcessingLog& log, const std::string& path) {
+  // A UTF-8 byte-order mark before the header is no part of it.
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) return Importer(text.substr(3), log, path).Run();
+  return Importer(text, log, path).Run();
+}
 
 bool ImportTabDelimitedSignals(std::string& path, CProcessingLog& log) {
   if (path.empty()) {
@@ -736,15 +784,24 @@ bool ImportTabDelimitedSignals(std::string& path, CProcessingLog& log) {
     if (!chosen) return false;
     path = *chosen;
   }
+  // Only a regular file is read (a FIFO or a device would hold the run), whole: one shortened
+  // while it is read is refused.
+  auto refuse = [&](const std::string& reason) {
+    log.AddString("\tError! " + path + " could not be read: " + reason, LOG_ERROR);
+    return false;
+  };
+  if (const std::string why = kw::platform::WhyFileUnreadable(path); !why.empty()) return refuse("it " + why);
+  std::error_code code;
+  const uintmax_t size = std::filesystem::file_size(path, code);
+  if (code) return refuse("its size cannot be read");
+  if (size > static_cast<uintmax_t>(kMaximumFileBytes)) return refuse("it is larger than a signal text file is read");
   std::ifstream in = kw::platform::OpenInputFile(path);
-  if (!in) return false;
-  std::string text;
-  char buffer[65536];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    text.append(buffer, static_cast<size_t>(in.gcount()));
-    if (static_cast<std::streamsize>(text.size()) > kMaximumFileBytes) return false;
-  }
-  return ImportTabDelimitedText(text, log);
+  if (!in) return refuse("it cannot be opened for reading");
+  std::string text(static_cast<size_t>(size), '\0');
+  if (size > 0 && !in.read(text.data(), static_cast<std::streamsize>(size)))
+    return refuse("it was shortened while it was read (from " + std::to_string(size) + " bytes to " +
+                  std::to_string(std::max<std::streamsize>(in.gcount(), 0)) + "); read it again once it is written whole");
+  return ImportTabDelimitedText(text, log, path);
 }
 
 std::string FormatTabDelimitedSignals(const std::vector<std::string>& names, const std::vector<std::string>& types,

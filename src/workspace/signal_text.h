@@ -40,10 +40,11 @@ inline constexpr const char* kSignalTextHeaderError =
     "Error! The number of entries in all lines of the header are inconsistent";
 
 // Reads the file into the signal table. An empty path asks for a file first (and receives it).
-// True when the data part was read.
+// True when the data part was read; a file that is not a regular file, or is shortened while it is
+// read, is refused with the reason ("Error! <path> could not be read: ...").
 bool ImportTabDelimitedSignals(std::string& path, CProcessingLog& log);
-// The same over text already in memory (the path only names it).
-bool ImportTabDelimitedText(const std::string& text, CProcessingLog& log);
+// The same over text already in memory (path only names it in the warnings).
+bool ImportTabDelimitedText(const std::string& text, CProcessingLog& log, const std::string& path = {});
 
 // Writes the named signals of every selected file. An empty path asks for one first.
 bool ExportTabDelimitedSignals(std::string& path, const std::vector<std::string>& names,

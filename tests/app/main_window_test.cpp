@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -77,17 +78,16 @@ class MainWindowTest : public ShellTest {
 
 }  // namespace
 
-TEST_F(MainWindowTest, StartUpRunsItsStepsInOrderAndOpensFilesOnceTheWindowIsOnScreen) {
+TEST_F(MainWindowTest, StartUpRunsItsStepsInOrderAndOpensFilesBeforeTheWindowShows) {
   Start({"kestrova", "-nologo", "first.c3d", "/s", "script.kss", "second.kwo"});
   EXPECT_EQ(app.StartupTrace(),
             (std::vector<std::string>{"version", "settings", "language list", "language module",
                                       "command line", "help path", "model path", "command factories", "main frame",
-                                      "show", "language menu", "long filenames", "graph view flags",
-                                      "hidden windows", "command-line files", "script"}));
-  // The files open in the window's first picture, before start-up ends; the script the user asked
-  // for runs once they are open.
-  EXPECT_EQ(document.opened,
-            (std::vector<std::string>{"first.c3d (on screen)", "second.kwo (on screen)", "run script.kss"}));
+                                      "command-line files", "show", "language menu", "long filenames",
+                                      "graph view flags", "hidden windows", "script"}));
+  // The files are open before the window is first shown; the script the user asked for runs once
+  // they are open.
+  EXPECT_EQ(document.opened, (std::vector<std::string>{"first.c3d", "second.kwo", "run script.kss"}));
   EXPECT_TRUE(frame->isVisible());
   EXPECT_EQ(frame->objectName(), "IDR_MAINFRAME");
   EXPECT_EQ(frame->windowTitle(), "Untitled - Kestrova");
@@ -105,7 +105,7 @@ TEST_F(MainWindowTest, ScriptSwitchWithoutNameShowsMessageAndStartsAnyway) {
   Start({"kestrova", "-nologo", "a.c3d", "-s"});
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text, "Error! \t-s specified with no script filename given!");
-  EXPECT_EQ(document.opened, (std::vector<std::string>{"a.c3d (on screen)"}));
+  EXPECT_EQ(document.opened, (std::vector<std::string>{"a.c3d"}));
 }
 
 TEST_F(MainWindowTest, LongFilenamesSettingChecksItsItem) {
@@ -371,6 +371,21 @@ TEST(SplashWindow, KeyPressClosesItAndIsConsumed) {
   CSplashWnd::showSplash = false;
   CSplashWnd::ShowSplashScreen(nullptr, [] { return true; });
   EXPECT_EQ(CSplashWnd::Current(), nullptr);
+}
+
+// A message or question shown while the splash is up (a file of the command line that cannot be
+// read) is not left under it.
+TEST(SplashWindow, ADialogShownClosesIt) {
+  CSplashWnd::showSplash = true;
+  CSplashWnd::ShowSplashScreen(nullptr, [] { return false; });
+  ASSERT_NE(CSplashWnd::Current(), nullptr);
+  QWidget plain;
+  plain.show();
+  EXPECT_NE(CSplashWnd::Current(), nullptr);
+  QDialog question;
+  question.show();
+  EXPECT_EQ(CSplashWnd::Current(), nullptr);
+  CSplashWnd::showSplash = false;
 }
 
 // A loaded language module's texts are used: menu items and popups, catalogue messages and the

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/test_bytes.h"
 #include "platform/scripted_user_interface.h"
 
@@ -38,6 +40,22 @@ CArchiveException::Cause CauseOf(const std::string& bytes, void (*read)(CArchive
     return e.m_cause;
   }
   return CArchiveException::none;
+}
+
+// The C3D file's header and parameter bytes are stored a record a byte in one write: the same
+// bytes as a record written for each byte in turn, every byte value and no bytes at all included.
+TEST(ArchiveRecords, CharRecordsOfManyBytesAreTheRecordsOfEachByte) {
+  for (const size_t count : {size_t{0}, size_t{1}, size_t{256}}) {
+    static std::vector<uint8_t> bytes;
+    bytes.resize(count);
+    for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(255 - i);
+    const std::string together = Stored([](CArchive& ar) { ArchiveWriteCharRecords(ar, bytes, 20000522); });
+    const std::string oneByOne = Stored([](CArchive& ar) {
+      for (const uint8_t b : bytes) ArchiveWriteCharRecord(ar, static_cast<char>(b), 20000522);
+    });
+    EXPECT_EQ(together, oneByOne) << count << " bytes";
+    EXPECT_EQ(together.size(), 7 * count);
+  }
 }
 
 TEST(ArchiveRecords, WritersTakeTheValueBeforeTheTag) {

@@ -215,6 +215,60 @@ TEST(RowButterworthFilter, AReusedResultKeepsNothingOfItsOldValues) {
   }
 }
 
+// A new result is given its size without zeros first (each value is written once): whatever its
+// storage held before, no value of it is left. Rows with gaps, runs too short to filter, a part
+// frame at the end, components stored but not used, too few frames, none valid, a TARGET, and a
+// result that held some values of its own: filtered into storage holding one value and then
+// another, the results are the same and hold neither.
+TEST(RowButterworthFilter, ANewResultHoldsNothingItsStorageHeld) {
+  struct Case {
+    const char* name;
+    SignalType type;
+    int frames, stored, used;
+    std::vector<int> missing;  // frames (from 0) missing in every component
+    int extra;                 // samples past the last whole frame
+    int kept;                  // values the result holds before
+  };
+  const Case cases[] = {
+      {"whole runs", SignalTypes::ANALOG, 40, 1, 1, {}, 0, 0},
+      {"gaps and short runs", SignalTypes::ANALOG, 40, 1, 1, {2, 5, 7, 20, 38}, 0, 0},
+      {"components stored, not used", SignalTypes::ANALOG, 40, 4, 3, {2, 20}, 0, 0},
+      {"a part frame at the end", SignalTypes::ANALOG, 40, 3, 3, {11}, 2, 0},
+      {"three frames", SignalTypes::ANALOG, 3, 1, 1, {}, 0, 0},
+      {"nothing valid", SignalTypes::ANALOG, 12, 1, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 0, 0},
+      {"a target", SignalTypes::TARGET, 40, 5, 3, {9, 30}, 0, 0},
+      {"some values of its own", SignalTypes::ANALOG, 40, 2, 2, {15}, 0, 17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRow source("C:\\trial.c3d", "Signal", "", c.type, 0);
+    source.componentsStored = c.stored;
+    source.componentsUsed = c.used;
+    source.samples.resize(static_cast<std::size_t>(c.frames * c.stored + c.extra));
+    for (std::size_t i = 0; i < source.samples.size(); ++i) {
+      const int frame = static_cast<int>(i) / c.stored;
+      const bool gap = std::find(c.missing.begin(), c.missing.end(), frame) != c.missing.end();
+      source.samples[i] = gap ? kMissing : std::sin(0.3f * static_cast<float>(i)) + 2.0f;
+    }
+    std::vector<std::vector<float>> results;
+    for (const float held : {7.0f, -3.0f}) {
+      CRow result("C:\\trial.c3d", "Filtered", "", c.type, 1);
+      result.history.push_back(FilterStep(6.0f, 100.0f));
+      result.samples.assign(source.samples.size() * 2 + 64, held);
+      result.samples.resize(static_cast<std::size_t>(c.kept));
+      const RowFilterJob job{&result, &source};
+      CProcessingLog log;
+      ASSERT_EQ(ButterworthFilterRows(std::span<const RowFilterJob>(&job, 1), nullptr, kFilterKindButterworth,
+                                      kFilterModeLowPass, log),
+                0);
+      ASSERT_EQ(result.samples.size(), source.samples.size());
+      for (std::size_t i = 0; i < result.samples.size(); ++i) ASSERT_NE(result.samples[i], held) << i;
+      results.push_back(result.samples);
+    }
+    EXPECT_EQ(results[0], results[1]);
+  }
+}
+
 TEST(RowButterworthFilter, RefusesBadSettingsWithAnErrorLine) {
   const CRow source = MakeRow(SignalTypes::ANALOG, std::vector<float>(50, 1.0f));
   struct Case {

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -171,6 +172,60 @@ TEST(SampleMemory, ArraysReservedTogetherStartOnALargePageAtOnePlaceInALine) {
     std::exit(placed ? 0 : 1);
   };
   EXPECT_EXIT(placeArrays(), ::testing::ExitedWithCode(0), "");
+#endif
+}
+
+// Rows reserved together and deleted stay mapped in the process for the rows made next (a filter
+// run again over its results), which take that storage without the system clearing pages for them;
+// before, the heap gave back everything freed past 128 KiB at once. In a process of its own, whose
+// heap holds nothing freed before.
+TEST(SampleMemory, RowsDeletedStayMappedForTheRowsMadeNext) {
+#if defined(__SANITIZE_ADDRESS__) || KW_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the sanitizer's allocator places the arrays itself";
+#elif !defined(__GLIBC__) || !defined(MADV_POPULATE_WRITE)
+  GTEST_SKIP() << "arrays are placed with the GNU C library on a kernel that maps pages on request";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, not a fork of this one
+  const auto deleteAndMakeAgain = [] {
+    static constexpr std::size_t kRows = 200, kFloats = 10000;  // 8 MB
+    uintptr_t first = UINTPTR_MAX, end = 0;
+    const auto make = [] {
+      std::vector<std::vector<float>> rows(kRows);
+      std::vector<std::pair<std::vector<float>*, std::size_t>> storage;
+      for (auto& row : rows) storage.emplace_back(&row, kFloats);
+      kw::data::ReserveSampleArrays(storage);
+      for (auto& row : rows) row.assign(kFloats, 1.5f);
+      return rows;
+    };
+    {
+      const auto rows = make();
+      for (const auto& row : rows) {
+        first = std::min(first, reinterpret_cast<uintptr_t>(row.data()));
+        end = std::max(end, reinterpret_cast<uintptr_t>(row.data() + row.capacity()));
+      }
+    }
+    const uintptr_t from = (first + 4095) & ~uintptr_t{4095}, to = end & ~uintptr_t{4095};
+    std::vector<unsigned char> resident((to - from) / 4096);
+    if (mincore(reinterpret_cast<void*>(from), to - from, resident.data()) != 0) {
+      std::fprintf(stderr, "the rows' storage was given back\n");
+      std::exit(1);
+    }
+    const auto kept = std::count_if(resident.begin(), resident.end(), [](unsigned char page) { return page & 1; });
+    if (kept != static_cast<std::ptrdiff_t>(resident.size())) {
+      std::fprintf(stderr, "%zu of the rows' %zu pages were given back\n", resident.size() - kept, resident.size());
+      std::exit(1);
+    }
+    const auto again = make();
+    for (const auto& row : again) {
+      const uintptr_t at = reinterpret_cast<uintptr_t>(row.data());
+      if (at < first || at >= end) {
+        std::fprintf(stderr, "a row made next lies at %#zx, outside the storage kept\n", at);
+        std::exit(1);
+      }
+    }
+    std::exit(0);
+  };
+  EXPECT_EXIT(deleteAndMakeAgain(), ::testing::ExitedWithCode(0), "");
 #endif
 }
 

@@ -112,8 +112,11 @@ TEST(ZeroLagFilter, EveryInstructionSetGivesThePortableResult) {
   }
 }
 
-// Contiguous runs, which the wide entry points filter eight at a time in blocks of eight samples:
-// lengths with and without a remainder of a block, shorter than a block, some in place, and
+// Contiguous runs, which the wide entry points filter in blocks of eight runs and eight samples
+// (AVX-512 sixteen runs at a time as two blocks, then eight as one): runs of a length enough for
+// every group each path makes (31: AVX-512 16 + 8 + 7 single, AVX2 three of eight + 4 + 3 single,
+// portable three of eight + three pairs + 1), lengths with and without a remainder of a block,
+// shorter than a block, some in place, and
 // reflections and buffers from none to more than a block. Every run is the exact filter's, to
 // rounding, on every instruction set; with the trend removed and with two passes, the portable result.
 TEST(ZeroLagFilter, ContiguousRunsSideBySideMatchTheExactFilter) {
@@ -121,7 +124,7 @@ TEST(ZeroLagFilter, ContiguousRunsSideBySideMatchTheExactFilter) {
     int reflected, bufferSize;
   };
   const int lengths[] = {600, 603, 5, 17};
-  constexpr int kPerLength = 19;  // two groups of eight and three left
+  constexpr int kPerLength = 31;
   for (const Case c : {Case{6, 6}, Case{0, 0}, Case{20, 3}, Case{2, 11}}) {
     ZeroLagSettings settings = LowPass(20.0f, 1000.0f, false);
     settings.reflected = c.reflected;

@@ -80,14 +80,15 @@ TEST(AnalogReaders, EachFormatGivesItsRateLabelsUnitsAndSamples) {
              "Interval=2 ms\nDateTime=x\nTimeFormat=y\nRange=10\t5\n0\t1\t2\n-1\t7\t7\n0.004\t3\t4\n");
        },
        500.0, {"A_1", "A_2"}, {"V", "V"}, {2.0f, 0.0f, 4.0f}},
-      // DASYLab: 1 / DELTA; titles "name [units]" trimmed, bytes above 0x7F kept.
+      // DASYLab: 1 / DELTA; titles "name [units]" trimmed, bytes above 0x7F kept; DATA_NOT_FOUND gives
+      // 0, as the vendors' imports store it.
       {"dasylab",
        [] {
          return kw::importers::ReadDasylabAnalogText(
              "DASYLab 13\nDELTA : 0.001\nNUMBER OF CHANNELS : 2\n"
              "Elapsed Time [s]\t  EMG 1 [\xC2\xB5V]\tForce [N]\n0.000\t1.5\t2.5\n0.001\t3.5\tdata_not_found\n");
        },
-       1000.0, {"EMG 1", "Force"}, {"\xC2\xB5V", "N"}, {2.5f, NAN}},
+       1000.0, {"EMG 1", "Force"}, {"\xC2\xB5V", "N"}, {2.5f, 0.0f}},
       // Microstrain: no rate of its own; the sample of counter c lands at c + 1, skipped ones stay 0.
       {"microstrain", [] { return kw::importers::ReadMicrostrainAnalogText(MicrostrainText("0\t1\t2\n2\t5\t6\n"), 10); },
        0.0, {"Channel_1", "Channel_2"}, {"V", "V"}, {0.0f, 2.0f, 0.0f, 6.0f}},
@@ -212,7 +213,7 @@ TEST(AnalogReaders, DelsysReadsBothLayouts) {
   EXPECT_EQ(header.channels[1].scale, 1000.0f);
   EXPECT_EQ(header.sampleLines, 2u);
   EXPECT_FLOAT_EQ(header.channels[0].samples[0], 0.0025f);
-  EXPECT_TRUE(std::isnan(header.channels[0].samples[1]));
+  EXPECT_EQ(header.channels[0].samples[1], 0.0f);  // DATA_NOT_FOUND
   EXPECT_EQ(header.channels[1].samples, (std::vector<float>{1.0f, 2.0f}));
 
   // The label-line layout: the delimiter chain gives the label, the rate and the units.
@@ -460,7 +461,7 @@ TEST(AnalogReaders, OtherLaboratoriesSeparatorsDecimalsAndCutRowsGiveTheFilesNum
          return r.header(l, "\n") + r.Rows(kRows, l) + last.substr(0, last.size() - 5);
        },
        kRows,
-       "is written shorter than the row before writes its column, and is left out"},
+       "is written shorter than the row before writes its column"},
       // A whole row that only lacks its line end is kept.
       {"a whole last row without a line end", tabs,
        [](const Locale& l, const Reader& r) { return r.header(l, "\n") + r.Rows(kRows, l) + r.row(kRows, l); },

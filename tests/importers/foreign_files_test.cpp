@@ -174,8 +174,8 @@ TEST(ForeignTexts, TrcVariantsOfOtherLaboratoriesGiveTheirOwnCoordinates) {
       {"a number cut inside the last field by the end of the file",
        {{}, 2, 3, "", "", "", "4\t0.03000\t0.75000\t100.75000\t200.75000\t1.75000\t101.75000\t201.7"},
        3,
-       "in the row of frame 4 (\"4 0.03000 0.75000 100.75000 200.75000 1.75000 101.75000 201....\"), whose last number "
-       "\"201.7\" is written shorter than the row before writes its column, and is left out"},
+       "in the row of frame 4 (\"4 0.03000 0.75000 100.75000 200.75000 1.75000 101.75000 201....\"), whose last field "
+       "\"201.7\" is written shorter than the row before writes its column (\"201.50000\"), and is left out"},
       {"a whole last row without a line end",
        {{}, 2, 4, "", "", "", "", true},
        4,
@@ -323,7 +323,8 @@ TEST(ForeignTexts, AncVariantsOfOtherLaboratoriesGiveTheirOwnSamples) {
        {{}, {"F1", "F2"}, 3, "", "0.00300\t2.50000\t12.5"},
        {"F1", "F2"},
        3,
-       "whose last number \"12.5\" is written shorter than the row before writes its column, and is left out"},
+       "whose last field \"12.5\" is written shorter than the row before writes its column (\"11.50000\"), and is left "
+       "out"},
       {"a whole last row without a line end",
        {{}, {"F1", "F2"}, 3, "", "0.00300\t2.50000\t12.50000"},
        {"F1", "F2"},
@@ -419,15 +420,17 @@ TEST(ForeignTexts, AnalogExportVariantsOfOtherLaboratoriesGiveTheirOwnSamples) {
 }
 
 // The plantar-pressure text and the analog export beside a marker export: a last data line that
-// the end of the file cut short of its fields is left out with a warning; one that holds them all
-// is kept, named in a warning too.
+// the end of the file cut short of its fields, or inside its last number (fewer digits than its
+// column), is left out with a warning; one that holds them all is kept, named in a warning too.
 TEST(ForeignTexts, LastLinesOfPressureAndAnalogExportsAreLeftOutOnlyWhenShort) {
   const struct {
     std::string last;
     int frames;
     const char* outcome;
   } parotec[] = {{"4\t0.06\t41 42", 3, "which holds 2 of the 6 fields of a row and is left out"},
-                 {"4\t0.06\t41 42 43 | 44 45 4", 4, "which holds all 6 fields of a row and is kept"}};
+                 {"4\t0.06\t41 42 43 | 44 45 4", 3,
+                  "whose last field \"4\" is written shorter than the row before writes its column (\"36\"), and is left out"},
+                 {"4\t0.06\t41 42 43 | 44 45 46", 4, "which holds all 6 fields of a row and is kept"}};
   for (const auto& c : parotec) {
     kw::importers::ParotecRecording recording;
     std::string error;

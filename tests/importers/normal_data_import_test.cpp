@@ -48,10 +48,11 @@ TEST(NormalData, ParsesHeaderAndDataLines) {
   EXPECT_EQ(table.floatsPerFrame, 3);
   EXPECT_EQ(table.samples, (std::vector<float>{0, 1.5f, 2.5f, 50, 3, m, 100, 4, 5}));
 
-  // A word that is no number repeats the last number read; missing lines are not invented.
+  // A word that is no number is missing, said in a warning; missing lines are not invented.
   ASSERT_TRUE(ParseNormalData("4\t1\t0\r\n7 8\r\nabc\r\n", table));
   EXPECT_EQ(table.frames, 2);
-  EXPECT_EQ(table.samples, (std::vector<float>{7, 8, 8, m}));
+  EXPECT_EQ(table.samples, (std::vector<float>{7, 8, m, m}));
+  EXPECT_EQ(table.warnings, (std::vector<std::string>{"1 value is missing: 1 is no number (the first \"abc\", line 3)."}));
 
   // Tabs separate words too; a number ends at the tab inside its word.
   ASSERT_TRUE(ParseNormalData("1 2\n5\t6 7\n", table));

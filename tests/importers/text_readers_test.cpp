@@ -83,22 +83,23 @@ TEST(TextBytes, LinesFieldsAndNumbers) {
   EXPECT_EQ(kw::importers::LeadingNumber("12abc"), 12.0);
   EXPECT_EQ(kw::importers::LeadingNumber("abc"), 0.0);
 
-  // The cursor's one-pass numbers are those of Next and ParseFloat, field for field.
+  // The one-pass row reading gives each field what the rule for cells gives it, field for field.
   for (const char* text : {"7\t-0\t\t123456789 1234567890\t-\t+5\t12abc", "1.5 -2e1\t\t\t0099\v x",
-                           "-16777217\t16777217 999999999"}) {
-    kw::importers::FieldCursor fields(text), numbers(text);
-    std::string_view field;
-    float expected = 0.0f, got = 0.0f;
-    size_t count = 0;
-    while (fields.Next(field)) {
-      if (!kw::importers::ParseFloat(field, expected)) expected = 0.25f;
-      ASSERT_TRUE(numbers.NextFloat(got, 0.25f)) << text << " field " << count;
-      EXPECT_EQ(std::signbit(got), std::signbit(expected)) << field;
-      EXPECT_EQ(got, expected) << field;
-      ++count;
+                           "-16777217\t16777217 999999999", "nan\t1e39\t-inf\tNODATA\t\"2.5\"\t1e-50"}) {
+    std::vector<std::string_view> fields;
+    kw::importers::SplitFields(text, kw::importers::FieldSplit::tabsAndBlanks, fields);
+    std::vector<float> values(fields.size() + 2, 0.25f);
+    std::vector<kw::importers::CellKind> kinds(fields.size() + 2);
+    ASSERT_EQ(kw::importers::ReadRowValues(text, values.size(), values.data(), kinds.data()), fields.size()) << text;
+    for (size_t i = 0; i < fields.size(); ++i) {
+      float expected = 0.25f;
+      const kw::core::FileCell kind = kw::core::ReadFileCell(fields[i], expected);
+      EXPECT_EQ(kinds[i], kind) << text << " field " << i;
+      if (kind != kw::core::FileCell::number) continue;
+      EXPECT_EQ(std::signbit(values[i]), std::signbit(expected)) << fields[i];
+      EXPECT_EQ(values[i], expected) << fields[i];
     }
-    EXPECT_FALSE(numbers.NextFloat(got, 0.25f)) << text;
-    EXPECT_GE(count, 3u);
+    EXPECT_GE(fields.size(), 3u);
   }
 }
 
@@ -286,10 +287,10 @@ TEST(AncText, EmptyNamesAndCells) {
       "File_Type:\tAnalog R/C ASCII\nBoard_Type:\tx\nTrial_Name:\tt\nName\t\tL Rectus\nRate\t1000\t1000\n"
       "Range\t10\t10\n0.000\t\t5\n0.001\t7\tx\n0.002\t3\t\n0.003\t4\n");
   ASSERT_TRUE(file->Succeeded()) << file->Error();
-  // A cell that is not a number and a row short of a value read as 0, each counted.
-  EXPECT_EQ(file->Warnings(), (std::vector<std::string>{"1 values that are not numbers were read as 0",
-                                                        "1 sample lines hold fewer values than its 2 channels; the "
-                                                        "values they lack are 0"}));
+  // A cell that is no number is missing, a row short of a value reads as 0, each counted.
+  EXPECT_EQ(file->Warnings(),
+            (std::vector<std::string>{"1 value is missing: 1 is no number (the first \"x\", line 8)",
+                                      "1 sample lines hold fewer values than its 2 channels; the values they lack are 0"}));
   EXPECT_EQ(file->GetIntParameter("ANALOG", "USED", 0), 2);
   const auto* labels = file->FindParameter("ANALOG", "LABELS");
   ASSERT_NE(labels, nullptr);
@@ -298,7 +299,7 @@ TEST(AncText, EmptyNamesAndCells) {
   EXPECT_EQ(kw::importers::TrimmedView(labels->texts[1]), "L RECTUS");
   ASSERT_EQ(file->analogData.Frames(), 4u);
   EXPECT_EQ(file->analogData.At(0, 0)[0], 0.0f);  // empty cell
-  EXPECT_EQ(file->analogData.At(1, 1)[0], 0.0f);  // not a number
+  EXPECT_EQ(file->analogData.At(1, 1)[0], -999999.0f);  // not a number
   EXPECT_EQ(file->analogData.At(0, 1)[0], 7.0f);
   auto mixed = ReadText(
       "File_Type:\tAnalog R/C ASCII\nBoard_Type:\tx\nTrial_Name:\tt\nName\tA\tB\nRate\t1000\t500\nRange\t1\t1\n0\t1\t2\n");

@@ -53,6 +53,19 @@ for what, pairs, status, line in cases:
         if l.startswith("easy "):
             check(what + ": met said", l.endswith(" met"), done)
 
+# A kernel pair is judged on the default path (no path forced: the line bears its name alone) and
+# shown with "info" on each forced path; an impossible goal on the default path fails the run.
+done = run([["kernel", WORK, WORK, 0.001, True]])
+lines = done.stdout.splitlines()
+check("a kernel pair judged on the default path", done.returncode == 0 and
+      any(l.startswith("kernel ") and l.endswith(" met") for l in lines), done)
+check("a kernel pair shown on every forced path", all(
+      any(l.startswith("kernel@%s " % p) and l.endswith(" info") for l in lines)
+      for p in lines[0].split("vector paths ", 1)[1].split(" (", 1)[0].split()), done)
+done = run([["kernel", WORK, WORK, 1000.0, True]])
+check("a kernel goal not met on the default path", done.returncode == 1 and
+      any(l.startswith("kernel ") and l.endswith(" NOT MET") for l in done.stdout.splitlines()), done)
+
 # A kernel pair runs once per path asked for, and a path the machine lacks is refused.
 done = run([["kernel", WORK, WORK, 0.001, True]], "--paths", "portable")
 check("a kernel pair on the portable path", done.returncode == 0 and "kernel@portable " in done.stdout

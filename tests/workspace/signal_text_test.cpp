@@ -72,9 +72,11 @@ TEST_F(SignalTextTest, CellsReadAsNumbersMissingValuesOrSplitByCommasAndSpaces) 
   CRow* a = Find("GLOBAL", "A", METRIC, true);
   CRow* b = Find("GLOBAL", "B", METRIC, true);
   ASSERT_TRUE(a && b);
-  EXPECT_EQ(a->samples, (std::vector<float>{kMissing, 0.0f, 1.0f, 1.0f, 25.0f}));
+  // "x" is no number: missing, said in one warning.
+  EXPECT_EQ(a->samples, (std::vector<float>{kMissing, kMissing, 1.0f, 1.0f, 25.0f}));
   EXPECT_EQ(b->samples, (std::vector<float>{7.0f, kMissing, 5.0f, 5.0f, -3.0f}));
   EXPECT_TRUE(Logged("Imported Signal"));
+  EXPECT_TRUE(Logged("\tWarning! 1 value is missing: 1 is no number (the first \"x\", line 7)"));
 }
 
 TEST_F(SignalTextTest, GlobalMetricEndsAtItsLastValue) {

@@ -6,6 +6,12 @@
 //
 // With --bare first, the floor of a batch run: the same process builds no catalogue, the comment
 // command (all the benchmark's script holds) the only command registered.
+//
+// With --open first, the engine alone reading trials (the first-map benchmark's anchor): the
+// files that follow are opened as the command line's are, then the process ends at once, as the
+// window timed beside it is ended once its window is mapped; exits 0 when every file was opened.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -26,10 +32,11 @@
 #include "workspace/open_close.h"
 
 int main(int argc, char** argv) {
+  const bool open = argc >= 3 && std::string(argv[1]) == "--open";
   const bool bare = argc == 4 && std::string(argv[1]) == "--bare";
   if (bare) ++argv;
-  if (argc != (bare ? 4 : 3)) {
-    std::fprintf(stderr, "usage: engine_run [--bare] trial.c3d script.kss\n");
+  if (!open && argc != (bare ? 4 : 3)) {
+    std::fprintf(stderr, "usage: engine_run [--bare] trial.c3d script.kss | engine_run --open trial...\n");
     return 2;
   }
   kw::core::SetSettingsPersisted(false);
@@ -49,6 +56,11 @@ int main(int argc, char** argv) {
   {
     CKestrovaDoc document;
     document.OnNewDocument();
+    if (open) {
+      const std::vector<std::string> files(argv + 2, argv + argc);
+      const bool all = document.OpenCommandLineFiles(files) == static_cast<int>(files.size());
+      _exit(all ? 0 : 2);
+    }
     if (bare) {
       g_pCommandCatalogue->RegisterCommand(std::make_unique<CCommandComment>());
     } else {

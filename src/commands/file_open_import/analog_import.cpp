@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -16,6 +17,7 @@
 #include "data/signal_types.h"
 #include "importers/text_bytes.h"
 #include "pipeline/command_base.h"
+#include "platform/file_access.h"
 
 namespace kw::analogimport {
 
@@ -80,12 +82,25 @@ std::string InputPathFor(const std::string& trialPath, const std::string& folder
   return folder + (slash == std::string::npos ? base : base.substr(slash + 1)) + suffix;
 }
 
+std::string NamingFile(const std::string& line, const std::string& inputName) {
+  if (inputName.empty() || line.find(inputName) != std::string::npos) return line;
+  for (const char* word : {"Warning! ", "Error! "}) {
+    const size_t at = line.find(word);
+    if (at != std::string::npos) return line.substr(0, at + std::strlen(word)) + inputName + ": " + line.substr(at + std::strlen(word));
+  }
+  return line;
+}
+
 bool ReadInputFile(const std::string& trialPath, const std::string& folder, const ImporterTexts& texts,
-                   std::string& name, std::string& bytes) {
+                   std::string& name, std::string& bytes, std::string* unreadable) {
   for (const std::string& suffix : texts.suffixes) {
     name = InputPathFor(trialPath, folder, suffix, texts.wholePathWithoutDot);
     std::string error;
     if (!name.empty() && kw::importers::ReadFileBytes(NativePath(name), bytes, error)) return true;
+    // The first name that is there but cannot be read, with the system's reason.
+    if (unreadable != nullptr && unreadable->empty() && !name.empty())
+      if (const std::string why = kw::platform::WhyFileUnreadable(NativePath(name)); why != "does not exist")
+        *unreadable = name + " could not be read: " + (why.empty() ? error : "it " + why);
   }
   return false;
 }
@@ -95,23 +110,32 @@ ReadOutcome ReadTrialInput(const C3DFile& trial, const std::string& folder, cons
                            CProcessingLog& log, importers::AnalogFileRead& read, std::string& inputName) {
   const size_t mark = log.entries.size();
   std::string bytes;
-  if (!ReadInputFile(trial.GetFileName(), folder, texts, inputName, bytes)) {
+  std::string unreadable;
+  if (!ReadInputFile(trial.GetFileName(), folder, texts, inputName, bytes, &unreadable)) {
     if (texts.openFailure.text.empty())
       log.AddMessageArg(25033, inputName);
     else
       LogLine(log, texts.openFailure, inputName);
+    // A file that is there but cannot be read (a directory, a FIFO, no permission) is said with the
+    // system's reason.
+    if (!unreadable.empty())
+      log.AddEntry(std::string("\t") + (texts.openFailureEndsCommand ? "Error! " : "Warning! ") + unreadable,
+                   texts.openFailureEndsCommand ? LOG_ERROR : LOG_WARNING);
     if (!texts.openFailureEndsCommand) return ReadOutcome::nextTrial;
     EnsureErrorLogged(log, mark, inputName + " could not be opened");
     return ReadOutcome::endCommand;
   }
   LogMessage(log, 24002, inputName, texts.openedSeverity);
   read = reader(bytes);
-  for (const importers::ReaderNote& note : read.notes) log.AddEntry(note.text, note.severity);
-  if (read.ok) return ReadOutcome::read;
+  for (const importers::ReaderNote& note : read.notes) log.AddEntry(NamingFile(note.text, inputName), note.severity);
+  if (read.ok) {
+    NameRepeatedChannels(read.channels, inputName, log);
+    return ReadOutcome::read;
+  }
   if (read.refusal.text.empty())
     LogLine(log, texts.unreadable, inputName);
   else
-    log.AddEntry(read.refusal.text, read.refusal.severity);
+    log.AddEntry(NamingFile(read.refusal.text, inputName), read.refusal.severity);
   EnsureErrorLogged(log, mark, inputName + " was refused");
   return read.refusalEndsCommand ? ReadOutcome::endCommand : ReadOutcome::nextTrial;
 }
@@ -224,10 +248,11 @@ void ApplyAnalogRate(C3DFile& trial, const RateDecision& decision) {
   trial.SetAnalogGenScale(1.0f);
 }
 
-std::vector<CRow*> CreateOrRefill(C3DFile& trial, const std::vector<NewChannel>& channels, const ImporterTexts& texts,
-                                  CProcessingLog& log) {
+std::vector<CRow*> CreateOrRefill(C3DFile& trial, std::vector<NewChannel>& channels, const ImporterTexts& texts,
+                                  CProcessingLog& log, const std::string& inputName) {
   std::vector<CRow*> rows;
   CDataTable* table = trial.m_pDataTable;
+  NameRepeatedChannels(channels, inputName, log);
   for (const NewChannel& channel : channels) {
     auto find = [&] {
       return table != nullptr ? table->FindSignal(trial.GetFileName(), channel.label, SignalTypes::ANALOG, false, "")
@@ -257,6 +282,35 @@ std::vector<CRow*> CreateOrRefill(C3DFile& trial, const std::vector<NewChannel>&
     rows.push_back(row);
   }
   return rows;
+}
+
+namespace {
+
+template <typename Channel>
+void NameRepeatedLabels(std::vector<Channel>& channels, const std::string& inputName, CProcessingLog& log) {
+  std::vector<std::string> labels;
+  for (const Channel& channel : channels) labels.push_back(channel.label);
+  if (NameRepeats(labels) == 0) return;
+  for (size_t k = 0; k < channels.size(); ++k) {
+    if (labels[k] == channels[k].label) continue;
+    log.AddEntry("\tWarning! " + (inputName.empty() ? std::string() : inputName + ": ") + "it names two channels " +
+                     channels[k].label + "; the repeat is named " + labels[k],
+                 LOG_WARNING);
+    // A description that repeats the label follows it.
+    if (channels[k].description == channels[k].label) channels[k].description = labels[k];
+    channels[k].label = labels[k];
+  }
+}
+
+}  // namespace
+
+void NameRepeatedChannels(std::vector<NewChannel>& channels, const std::string& inputName, CProcessingLog& log) {
+  NameRepeatedLabels(channels, inputName, log);
+}
+
+void NameRepeatedChannels(std::vector<importers::AnalogFileChannel>& channels, const std::string& inputName,
+                          CProcessingLog& log) {
+  NameRepeatedLabels(channels, inputName, log);
 }
 
 void ScaleSamples(std::vector<float>& samples, const SampleScaling& scaling) {
@@ -374,7 +428,7 @@ bool ImportIntoSelection(const AnalogImportPlan& plan, CProcessingLog& log) {
       made.scale = plan.newScale ? plan.newScale(channel, trial, GeneralScale(trial)) : 1.0f;
       channels.push_back(std::move(made));
     }
-    const std::vector<CRow*> rows = CreateOrRefill(trial, channels, texts, log);
+    const std::vector<CRow*> rows = CreateOrRefill(trial, channels, texts, log, inputName);
     if (rows.empty()) return refuse("a channel of " + inputName + " could not be created");
     trial.UpdateParameterGroups();
     const float g = GeneralScale(trial);

@@ -120,12 +120,17 @@ bool ForEachSelectedTrial(const ImporterTexts& texts, CProcessingLog& log,
 std::string InputPathFor(const std::string& trialPath, const std::string& folder, const std::string& suffix,
                          bool wholePathWithoutDot);
 // Reads the first input file of the suffixes that can be read; false when none can (name then
-// holds the last one tried).
+// holds the last one tried, and unreadable, when given, "<name> could not be read: <reason>" of
+// the first one that is there but cannot be read).
 bool ReadInputFile(const std::string& trialPath, const std::string& folder, const ImporterTexts& texts,
-                   std::string& name, std::string& bytes);
+                   std::string& name, std::string& bytes, std::string* unreadable = nullptr);
 
+// A reader's warning or refusal line as it is logged: naming the input file after its "Warning! "
+// or "Error! " when it does not name it already.
+std::string NamingFile(const std::string& line, const std::string& inputName);
 // Finds, opens and reads the trial's input file with the reader, logging the opening, the
-// reader's notes and a refusal in the importer's words. What follows: the read is ready, or the
+// reader's notes and a refusal in the importer's words; channels of one label in the file are named
+// by the one rule (NameRepeatedChannels). What follows: the read is ready, or the
 // command passes to the next trial, or it ends (a refusal or open failure that ends it has an
 // Error! line).
 enum class ReadOutcome { read, nextTrial, endCommand };
@@ -172,21 +177,28 @@ struct NewChannel {
   float scale = 1.0f;
   uint16_t offset = 0;
 };
+// The one rule for channels a file names alike: the first keeps its label, each repeat takes
+// "<label>_2", "<label>_3" ... (NameRepeats), said in a warning that names the input file.
+void NameRepeatedChannels(std::vector<NewChannel>& channels, const std::string& inputName, CProcessingLog& log);
+void NameRepeatedChannels(std::vector<importers::AnalogFileChannel>& channels, const std::string& inputName,
+                          CProcessingLog& log);
 // The ORIGINAL ANALOG signal of each channel, emptied and at the trial's analog rate: an existing
-// one keeps its parameters, a missing one is added to the trial (AddAnalogChannel).
-// Empty, with the importer's line, when a signal cannot be made.
-std::vector<CRow*> CreateOrRefill(C3DFile& trial, const std::vector<NewChannel>& channels, const ImporterTexts& texts,
-                                  CProcessingLog& log);
+// one keeps its parameters, a missing one is added to the trial (AddAnalogChannel). Channels of
+// one label are named first (NameRepeatedChannels). Empty, with the importer's line, when a
+// signal cannot be made.
+std::vector<CRow*> CreateOrRefill(C3DFile& trial, std::vector<NewChannel>& channels, const ImporterTexts& texts,
+                                  CProcessingLog& log, const std::string& inputName = {});
 
 // --- Samples ---
 // How one channel's values become samples: v / divideBy / thenDivideBy * multiplyBy, negated when
-// asked; a value the file marked missing (NaN) becomes missing, unscaled.
+// asked; a value the reader made missing (NaN: nan, inf, a number beyond a float, text) becomes the
+// missing value, unscaled.
 struct SampleScaling {
   float divideBy = 1.0f;
   float thenDivideBy = 1.0f;
   float multiplyBy = 1.0f;
   bool negate = false;
-  float missing = 0.0f;
+  float missing = kMissingSample;
 };
 void ScaleSamples(std::vector<float>& samples, const SampleScaling& scaling);
 // Every row cut to count samples or padded with 0.0 up to it; a warning names the input file and

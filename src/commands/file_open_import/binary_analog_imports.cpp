@@ -23,11 +23,13 @@
 #include "importers/ndi_readers.h"
 #include "importers/text_bytes.h"
 #include "numerics/interpolation.h"
+#include "pipeline/file_patterns.h"
 #include "pipeline/interaction.h"
 
 using kw::analogimport::ImporterTexts;
 using kw::analogimport::NewChannel;
 using kw::analogimport::RefuseFile;
+using kw::analogimport::RefuseUnreadable;
 using kw::pipeline::Trimmed;
 
 namespace {
@@ -81,7 +83,7 @@ bool ImportAnbFile(C3DFile& trial, bool replace, bool deleteAll, bool save, cons
   const std::string path = kw::analogimport::InputPathFor(trial.GetFileName(), "", ".anb", false);
   std::string bytes, error;
   if (path.empty() || !kw::importers::ReadFileBytes(NativePath(path), bytes, error))
-    return RefuseFile(log, mark, "Could not open the ANB file " + path, path);
+    return RefuseUnreadable(log, mark, "Could not open the ANB file " + path, path, error);
   kw::importers::AnbFile file;
   kw::importers::AnbRefusal refusal;
   if (!kw::importers::ParseAnbFile(bytes, file, refusal)) {
@@ -200,6 +202,9 @@ std::string NdiInputPath(const C3DFile& trial, const std::string& given, std::st
 bool ImportNdiFile(C3DFile& trial, const std::string& given, bool replace, bool deleteAll, bool save,
                    const ImporterTexts& texts, CProcessingLog& log) {
   const size_t mark = log.entries.size();
+  // A name that is there but is no readable file (a FIFO, a directory) is refused with the reason.
+  if (const std::string why = kw::pipeline::WhyNamedFileUnreadable(Trimmed(given)); !why.empty())
+    return RefuseUnreadable(log, mark, "", Trimmed(given), "it " + why);
   std::string prefix;
   const std::string path = NdiInputPath(trial, given, prefix);
   log.AddString("... Importing file: " + path, LOG_INFORMATION);
@@ -207,7 +212,7 @@ bool ImportNdiFile(C3DFile& trial, const std::string& given, bool replace, bool 
   log.AddString("", LOG_INFORMATION);
   std::string bytes, error;
   if (path.empty() || !kw::importers::ReadFileBytes(NativePath(path), bytes, error))
-    return RefuseFile(log, mark, "", path.empty() ? std::string("(none chosen)") : path);
+    return RefuseUnreadable(log, mark, "", path.empty() ? std::string("(none chosen)") : path, error);
   kw::importers::NdiAnalogHeader header;
   if (!kw::importers::ParseNdiAnalogHeader(bytes, header, error)) {
     if (!bytes.empty() && bytes[0] != ' ')
@@ -293,11 +298,11 @@ bool ImportDatapacFiles(C3DFile& trial, const std::string& folder, const std::ve
   std::string pbr, dat, error;
   if (pbrPath.empty() || !kw::importers::ReadFileBytes(NativePath(pbrPath), pbr, error)) {
     log.AddTextPair("Could not open the PBR file", pbrPath, LOG_INFORMATION);
-    return RefuseFile(log, mark, "", pbrPath);
+    return RefuseUnreadable(log, mark, "", pbrPath, error);
   }
   if (datPath.empty() || !kw::importers::ReadFileBytes(NativePath(datPath), dat, error)) {
     log.AddTextPair("Could not open the DAT file", datPath, LOG_ERROR);
-    return RefuseFile(log, mark, "", datPath);
+    return RefuseUnreadable(log, mark, "", datPath, error);
   }
   kw::importers::DatapacHeader header;
   if (!kw::importers::ParseDatapacHeader(pbr, header, error))

@@ -21,6 +21,7 @@
 using kw::analogimport::ImporterTexts;
 using kw::analogimport::NewChannel;
 using kw::analogimport::RefuseFile;
+using kw::analogimport::RefuseUnreadable;
 
 namespace {
 
@@ -107,7 +108,7 @@ bool ImportSonFile(C3DFile& trial, const std::string& path, CProcessingLog& log)
   kw::importers::SonFileReader file;
   if (file.Open(NativePath(path)) < 0) {
     log.AddText("\tError: Couldn't open input file", LOG_INFORMATION);
-    return RefuseFile(log, mark, file.Error().empty() ? "" : "\tError: " + file.Error(), path);
+    return RefuseUnreadable(log, mark, "", path, file.Error());
   }
   const double unit = kw::importers::SonTimeUnit(file);
   if (!std::isfinite(unit) || !(unit > 0.0))
@@ -177,7 +178,7 @@ bool ImportBiowareFile(C3DFile& trial, const std::string& path, CProcessingLog& 
   static const ImporterTexts texts = BiowareTexts();
   const size_t mark = log.entries.size();
   std::string bytes, error;
-  if (!kw::importers::ReadFileBytes(NativePath(path), bytes, error)) return RefuseFile(log, mark, "", path);
+  if (!kw::importers::ReadFileBytes(NativePath(path), bytes, error)) return RefuseUnreadable(log, mark, "", path, error);
   kw::importers::CBioWareforWindowsDoc document;
   if (!document.Load(bytes, error))
     return RefuseFile(log, mark, "\tError! The BioWare file " + path + " was refused: " + error, path);

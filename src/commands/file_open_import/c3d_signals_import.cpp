@@ -19,6 +19,7 @@
 #include "data/row.h"
 #include "data/signal_types.h"
 #include "pipeline/interaction.h"
+#include "platform/file_access.h"
 
 using kw::analogimport::kMissingSample;
 using kw::analogimport::Refuse;
@@ -119,9 +120,17 @@ bool CCommandImportSignalsFromC3dFile::Execute(CProcessingLog& log, bool) {
     log.AddEntry("\tInfo! " + name + " is not an open C3D file; it is passed over", LOG_INFORMATION);
     return true;
   }
+  // Only a regular file is read (a FIFO would hold the run); one that is there but no readable
+  // file is refused with the system's reason.
+  if (const std::string why = kw::platform::WhyFileUnreadable(NativePath(importPath));
+      !why.empty() && why != "does not exist")
+    return Refuse(log, "\tError! " + importPath + " could not be read: it " + why, importPath + " could not be read");
   // The second file lives in a table of its own: deleting it can touch no open file's signals.
   CDataTable scratch;
   const auto imported = std::make_unique<C3DFile>(NativePath(importPath), &scratch, importPath);
+  // A file that cannot be read as C3D gives no analog data; why is said first.
+  if (!imported->ReadSucceeded() && !imported->GetReadReason().empty())
+    log.AddEntry("\tWarning! " + importPath + " could not be read as C3D: " + imported->GetReadReason(), LOG_WARNING);
   const size_t activePulse = PulseIndex(*active, GetValue("MOCAP_ANALOG_SYNCH"),
                                         GetDoubleValue("MOCAP_ANALOG_THRESHOLD"), GetBoolValue("MOCAP_ANALOG_ASCENDING"));
   if (imported->m_AnalogUsed <= 0)

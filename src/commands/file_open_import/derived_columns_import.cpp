@@ -86,7 +86,7 @@ bool CCommandImportDerivedSignalsFromAsciiFile::Execute(CProcessingLog& log, boo
     }
     std::string bytes, error;
     if (!kw::importers::ReadFileBytes(NativePath(path), bytes, error)) {
-      log.AddEntry("\tWarning! " + path + " could not be read; it is passed over", LOG_WARNING);
+      log.AddEntry("\tWarning! " + path + " could not be read (" + error + "); it is passed over", LOG_WARNING);
       return true;
     }
     log.AddEntry(FormatMessageText1(24002, path), LOG_INFORMATION);
@@ -97,9 +97,11 @@ bool CCommandImportDerivedSignalsFromAsciiFile::Execute(CProcessingLog& log, boo
       return false;
     }
     kw::importers::AnalogFileRead read = kw::importers::ReadDerivedColumnsText(bytes);
+    for (const kw::importers::ReaderNote& note : read.notes)
+      log.AddEntry(kw::analogimport::NamingFile(note.text, path), note.severity);
     if (!read.ok) {
       const size_t mark = log.entries.size();
-      log.AddEntry(read.refusal.text, read.refusal.severity);
+      log.AddEntry(kw::analogimport::NamingFile(read.refusal.text, path), read.refusal.severity);
       EnsureErrorLogged(log, mark, path + " was refused");
       return false;
     }

@@ -41,10 +41,10 @@ ImporterTexts NamedFileTexts() {
 
 // Adds or refills the channels, writes their scales and offsets into the trial's lists (a
 // refilled channel takes the new ones too) and moves the samples in, fitted to ratio × frames.
-bool WriteChannels(C3DFile& trial, const std::vector<NewChannel>& channels,
+bool WriteChannels(C3DFile& trial, std::vector<NewChannel>& channels,
                    std::vector<std::vector<float>>& samples, const std::string& inputName,
                    const ImporterTexts& texts, CProcessingLog& log) {
-  const std::vector<CRow*> rows = kw::analogimport::CreateOrRefill(trial, channels, texts, log);
+  const std::vector<CRow*> rows = kw::analogimport::CreateOrRefill(trial, channels, texts, log, inputName);
   if (rows.empty()) return false;
   for (size_t k = 0; k < channels.size(); ++k) {
     const int index = trial.FindAnalogIndex(channels[k].label);
@@ -117,8 +117,10 @@ bool CCommandInputNoraxonEMGSignals::Execute(CProcessingLog& log, bool) {
     std::vector<std::vector<float>> samples;
     for (const std::string& path : paths) {
       std::string bytes, error;
-      if (!kw::importers::ReadFileBytes(NativePath(path), bytes, error))
-        return Refuse(log, "\tError! Could not open the data file", path + " could not be read");
+      if (!kw::importers::ReadFileBytes(NativePath(path), bytes, error)) {
+        log.AddEntry("\tError! Could not open the data file", LOG_INFORMATION);
+        return Refuse(log, "\tError! " + path + " could not be read: " + error, path + " could not be read");
+      }
       samples.push_back(ResampledByTime(kw::importers::ReadNoraxonEmgSamples(bytes), r, adjusted));
     }
     std::vector<NewChannel> channels(paths.size());
@@ -166,11 +168,15 @@ bool CCommandInputRuntechSignals::Execute(CProcessingLog& log, bool) {
   static const ImporterTexts texts = NamedFileTexts();
   return kw::analogimport::ForEachSelectedTrial(texts, log, [&](C3DFile& trial, const std::string&) {
     std::string bytes, error;
-    if (!kw::importers::ReadFileBytes(NativePath(path), bytes, error))
-      return Refuse(log, "Could not open the analog file.\n", path + " could not be read");
+    if (!kw::importers::ReadFileBytes(NativePath(path), bytes, error)) {
+      log.AddEntry("Could not open the analog file.\n", LOG_INFORMATION);
+      return Refuse(log, "\tError! " + path + " could not be read: " + error, path + " could not be read");
+    }
     kw::importers::AnalogFileRead read = kw::importers::ReadRuntechAnalogText(bytes);
-    for (const kw::importers::ReaderNote& note : read.notes) log.AddEntry(note.text, note.severity);
-    if (!read.ok) return Refuse(log, read.refusal.text, path + " was refused");
+    for (const kw::importers::ReaderNote& note : read.notes)
+      log.AddEntry(kw::analogimport::NamingFile(note.text, path), note.severity);
+    if (!read.ok) return Refuse(log, kw::analogimport::NamingFile(read.refusal.text, path), path + " was refused");
+    kw::analogimport::NameRepeatedChannels(read.channels, path, log);
     const size_t n = read.channels.size();
     if (n == 0) return Refuse(log, "\tError! Processing aborted because the file names no channel", "no channel");
     if (trial.m_FrameCount <= 0)
@@ -191,7 +197,8 @@ bool CCommandInputRuntechSignals::Execute(CProcessingLog& log, bool) {
       // The signed offset goes into the values; ANALOG:OFFSET keeps its low 16 bits.
       channels[i].offset = static_cast<uint16_t>(offset & 0xFFFF);
       samples[i] = std::move(read.channels[i].samples);
-      for (float& v : samples[i]) v = (v - static_cast<float>(offset)) * scale;
+      // A value the reader made missing (NaN) stays missing.
+      for (float& v : samples[i]) v = std::isnan(v) ? kw::analogimport::kMissingSample : (v - static_cast<float>(offset)) * scale;
     }
 
     trial.m_AnalogLabelRecordSizes[1] = trial.m_AnalogLabelRecordSizes[3] = 20;

@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "pipeline/file_patterns.h"
+#include "platform/file_access.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/file_list.h"
@@ -40,17 +41,16 @@ std::vector<std::string> OpenPaths(const std::vector<std::string>& paths, bool a
 
 // The files to open for the entries: the disk's matches of each, and an entry without wildcards
 // that names something other than a readable file (a directory, a FIFO, a file without read
-// permission, a loop of links) as it is, so that its opening says why it cannot be read.
+// permission, one in a folder that may not be entered, a loop of links) as it is, so that its
+// opening says why it cannot be read. Only an entry the system says does not exist is left out.
 std::vector<std::string> FilesToOpen(const std::vector<std::string>& entries) {
   std::vector<std::string> paths;
   for (const std::string& entry : entries) {
     const std::string path = TrimmedBlanks(entry);
     if (path.empty()) continue;
     std::vector<std::string> found = kw::files::ExpandDiskFilePatterns({path});
-    std::error_code error;
     if (found.empty() && NameWithoutFolder(path).find_first_of("*?") == std::string::npos &&
-        std::filesystem::symlink_status(NativePath(path), error).type() != std::filesystem::file_type::not_found &&
-        !error) {
+        kw::platform::WhyFileUnreadable(NativePath(path)) != "does not exist") {
       found.push_back(path);
     }
     for (const std::string& p : found)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "commands/file_management/file_command_support.h"
 #include "core/processing_log.h"
@@ -11,7 +10,7 @@
 #include "data/data_table.h"
 #include "importers/text_bytes.h"
 #include "pipeline/command_dialogs.h"
-#include "platform/files_read.h"
+#include "platform/file_access.h"
 #include "workspace/file_list.h"
 
 namespace kw::insole {
@@ -52,10 +51,8 @@ constexpr const char* kFileDescriptions[] = {"right sole definition file", "righ
                                              "c3d file",                   "left sole definition file",
                                              "left ascii output file",     "shoe calibration file"};
 
-bool OpensForReading(const std::string& path) {
-  std::ifstream in = kw::platform::OpenInputFile(std::filesystem::path(path));
-  return static_cast<bool>(in);
-}
+// Whether path is a regular file that opens for reading (a FIFO is not waited on).
+bool OpensForReading(const std::string& path) { return kw::platform::WhyFileUnreadable(path).empty(); }
 
 // The file's bytes, or false with "<path> could not be read as <format>: <reason>" logged.
 bool ReadInput(const std::string& path, const char* format, std::string& bytes, CProcessingLog& log) {
@@ -173,6 +170,8 @@ bool CCommandImportPedarData::CheckParameters(CCommandProperties& properties, CP
       if (paths[i].empty() || (i == 3 && paths[3] == paths[0]) || (i == 4 && paths[4] == paths[1])) continue;
       if (!OpensForReading(paths[i])) {
         log.AddMessageArg(25033, paths[i]);
+        if (const std::string why = kw::platform::WhyFileUnreadable(paths[i]); why != "does not exist")
+          log.AddString("\tError! " + paths[i] + " could not be read: it " + why, LOG_ERROR);
         opened = false;
       }
     }

@@ -24,6 +24,7 @@ using kw::analogimport::ImporterTexts;
 using kw::analogimport::NewChannel;
 using kw::analogimport::RateDecision;
 using kw::analogimport::RefuseFile;
+using kw::analogimport::RefuseUnreadable;
 
 namespace {
 
@@ -71,10 +72,11 @@ RateDecision NearTrialRate(const C3DFile& trial, double rate, size_t channels, c
 
 // Adds or refills the channels (an existing one of the same label is reused) and stores the
 // samples, fitted to the trial's length; then the parameters and ANALOGTIME (keeping its rate).
-bool WriteLabChannels(C3DFile& trial, const std::vector<NewChannel>& channels,
+bool WriteLabChannels(C3DFile& trial, std::vector<NewChannel>& channels,
                       std::vector<std::vector<float>>& samples, const std::string& path,
                       const ImporterTexts& texts, CProcessingLog& log, bool takeParameters) {
-  const std::vector<CRow*> rows = kw::analogimport::AddOrReuseChannels(trial, channels, texts, log, takeParameters);
+  const std::vector<CRow*> rows =
+      kw::analogimport::AddOrReuseChannels(trial, channels, texts, log, takeParameters, path);
   if (rows.empty()) return false;
   trial.m_AnalogLabelRecordSizes[3] = trial.m_AnalogLabelRecordSizes[1];
   kw::analogimport::StoreChannelSamples(trial, rows, samples, path, log);
@@ -100,7 +102,7 @@ bool ImportQuenvarFile(C3DFile& trial, const ImporterTexts& texts, CProcessingLo
   const std::string path = kw::analogimport::InputPathFor(trial.GetFileName(), "", ".anc", true);
   std::string bytes, error;
   if (!kw::importers::ReadFileBytes(NativePath(path), bytes, error))
-    return RefuseFile(log, mark, "Could not open the analog data file " + path, path);
+    return RefuseUnreadable(log, mark, "Could not open the analog data file " + path, path, error);
   kw::importers::QuenvarFile file;
   if (!kw::importers::ParseQuenvarText(bytes, SampleLimit(trial), file, error))
     return RefuseFile(log, mark, error, path);
@@ -147,7 +149,7 @@ bool ImportSurreyFile(C3DFile& trial, bool overwrite, const ImporterTexts& texts
   const std::string path = kw::analogimport::InputPathFor(trial.GetFileName(), "", "force.csv", false);
   std::string bytes, error;
   if (path.empty() || !kw::importers::ReadFileBytes(NativePath(path), bytes, error))
-    return RefuseFile(log, mark, "Could not open the force platform file " + path, path);
+    return RefuseUnreadable(log, mark, "Could not open the force platform file " + path, path, error);
   kw::importers::SurreyFile file;
   if (!kw::importers::ParseSurreyText(bytes, SampleLimit(trial), file, error))
     return RefuseFile(log, mark, error, path);
@@ -185,11 +187,12 @@ bool ImportWinternetFile(C3DFile& trial, const ImporterTexts& texts, CProcessing
   const std::string path = kw::analogimport::InputPathFor(trial.GetFileName(), "", "_tsv.asc", false);
   std::string bytes, error;
   if (path.empty() || !kw::importers::ReadFileBytes(NativePath(path), bytes, error))
-    return RefuseFile(log, mark, "Could not open the force platform file " + path, path);
+    return RefuseUnreadable(log, mark, "Could not open the force platform file " + path, path, error);
   kw::importers::WinternetFile file;
   if (!kw::importers::ParseWinternetText(bytes, SampleLimit(trial), file, error))
     return RefuseFile(log, mark, error, path);
-  for (const std::string& warning : file.warnings) log.AddEntry(warning, LOG_WARNING);
+  for (const std::string& warning : file.warnings)
+    log.AddEntry(kw::analogimport::NamingFile(warning, path), LOG_WARNING);
   // The sampling rate and the point rate are truncated; the one must be a whole multiple of the
   // other.
   RateDecision decision;

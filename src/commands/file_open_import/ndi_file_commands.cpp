@@ -22,6 +22,7 @@
 #include "importers/dispatcher.h"
 #include "importers/ndi_readers.h"
 #include "importers/text_bytes.h"
+#include "pipeline/file_patterns.h"
 #include "pipeline/interaction.h"
 #include "pipeline/output_paths.h"
 #include "pipeline/result_signals.h"
@@ -138,6 +139,10 @@ bool CCommandImportInfoFromNdo_File::Execute(CProcessingLog& log, bool) {
   const size_t mark = log.entries.size();
   const std::string pattern = Trimmed(GetValue("NDO_FILE_NAME"));
   const std::vector<std::string> matches = kw::files::ExpandDiskFilePatterns({pattern});
+  if (const std::string why = kw::pipeline::WhyNamedFileUnreadable(pattern); matches.empty() && !why.empty()) {
+    log.AddString("\tError! " + pattern + " could not be read: it " + why, LOG_ERROR);
+    return false;
+  }
   if (matches.empty()) {
     log.AddString("\tError! Processing aborted because NDO file was not specified.", LOG_INFORMATION);
     EnsureErrorLogged(log, mark, "no NDO file matches " + pattern);
@@ -162,7 +167,7 @@ bool CCommandImportInfoFromNdo_File::Execute(CProcessingLog& log, bool) {
   }
   if (!read) {
     log.AddMessageArg(24056, path);
-    EnsureErrorLogged(log, mark, path + " could not be read");
+    log.AddString("\tError! " + path + " could not be read: " + error, LOG_ERROR);
     return false;
   }
   // Marker names past the most points a trial has name nothing.
@@ -171,6 +176,7 @@ bool CCommandImportInfoFromNdo_File::Execute(CProcessingLog& log, bool) {
   for (const C3DFile* trial : trials)
     if (trial != nullptr) points = std::max<size_t>(points, trial->m_PointsUsed);
   const kw::importers::NdoNames ndo = kw::importers::ReadNdoNames(text, points);
+  for (const std::string& warning : ndo.warnings) log.AddEntry("\tWarning! " + path + ": " + warning, LOG_WARNING);
 
   bool saved = true;
   for (size_t i = 0; i < names.size(); ++i) {
@@ -212,6 +218,11 @@ bool CCommandMergeAuroraFiles::Execute(CProcessingLog& log, bool) {
   if (inputs.size() == 1) {
     const std::string pattern = Trimmed(inputs.front());
     inputs = kw::files::ExpandDiskFilePatterns({pattern});
+    // A name that is there but is no readable file (a FIFO, a directory) is refused with the reason.
+    if (const std::string why = kw::pipeline::WhyNamedFileUnreadable(pattern); inputs.empty() && !why.empty()) {
+      log.AddString("\tError! " + pattern + " could not be read: it " + why, LOG_ERROR);
+      return false;
+    }
   }
   if (inputs.empty()) {
     GetFileNamesOrPrompt(inputs, "Open Aurora files", "Aurora Files (*.txt)|*.txt|*.kwo|ALL Files (*.*)|*.*|", false,
@@ -243,6 +254,7 @@ bool CCommandMergeAuroraFiles::Execute(CProcessingLog& log, bool) {
     std::string text, error;
     if (!kw::importers::ReadFileBytes(NativePath(input), text, error)) {
       log.AddMessageArg(25033, input);
+      log.AddString("\tWarning! " + input + " could not be read: " + error, LOG_WARNING);
       tools.emplace_back();
       continue;
     }
@@ -265,7 +277,9 @@ bool CCommandMergeAuroraFiles::Execute(CProcessingLog& log, bool) {
   // file is written.
   if (std::none_of(tools.begin(), tools.end(),
                    [](const kw::importers::AuroraToolFile& tool) { return !tool.samples.empty(); })) {
-    log.AddString("\tError! No Aurora file given holds a sample; " +
+    std::string given;
+    for (const std::string& input : inputs) given += (given.empty() ? "" : ", ") + input;
+    log.AddString("\tError! No Aurora file given holds a sample (" + given + "); " +
                       (output.empty() ? std::string("nothing") : output) + " was not written.",
                   LOG_ERROR);
     return false;

@@ -112,6 +112,13 @@ bool RefuseFile(CProcessingLog& log, size_t mark, const std::string& text, const
   return false;
 }
 
+bool RefuseUnreadable(CProcessingLog& log, size_t mark, const std::string& text, const std::string& file,
+                      const std::string& reason) {
+  if (!text.empty()) log.AddEntry(text, LOG_INFORMATION);
+  if (!reason.empty()) log.AddEntry("\tError! " + file + " could not be read: " + reason, LOG_ERROR);
+  return RefuseFile(log, mark, "", file);
+}
+
 size_t AnalogLength(const C3DFile& trial) {
   return static_cast<size_t>(trial.m_AnalogSamplesPerFrame) * static_cast<size_t>(std::max(trial.m_FrameCount, 0));
 }
@@ -125,9 +132,10 @@ double CheckedPointRate(const C3DFile& trial, CProcessingLog& log) {
   return 0.0;
 }
 
-std::vector<CRow*> AddOrReuseChannels(C3DFile& trial, const std::vector<NewChannel>& channels,
-                                      const ImporterTexts& texts, CProcessingLog& log, bool takeParameters) {
-  std::vector<CRow*> rows = CreateOrRefill(trial, channels, texts, log);
+std::vector<CRow*> AddOrReuseChannels(C3DFile& trial, std::vector<NewChannel>& channels,
+                                      const ImporterTexts& texts, CProcessingLog& log, bool takeParameters,
+                                      const std::string& inputName) {
+  std::vector<CRow*> rows = CreateOrRefill(trial, channels, texts, log, inputName);
   if (rows.empty() || !takeParameters) return rows;
   for (const NewChannel& channel : channels) {
     const int index = trial.FindAnalogIndex(channel.label);

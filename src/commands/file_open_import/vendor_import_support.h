@@ -42,6 +42,10 @@ void MakePointScaleNegative(C3DFile& trial);
 // A refusal in the vendor file's own words: the text at severity 9, then an error naming the
 // file unless one was logged since mark. Answers false.
 bool RefuseFile(CProcessingLog& log, size_t mark, const std::string& text, const std::string& file);
+// A file that could not be read: the importer's own line (none when empty), then
+// "\tError! <file> could not be read: <reason>" with the reason ReadFileBytes gave; false.
+bool RefuseUnreadable(CProcessingLog& log, size_t mark, const std::string& text, const std::string& file,
+                      const std::string& reason);
 
 // The trial's analog samples per frame × frames: what every ANALOG channel holds.
 size_t AnalogLength(const C3DFile& trial);
@@ -53,8 +57,9 @@ double CheckedPointRate(const C3DFile& trial, CProcessingLog& log);
 // The channels' ORIGINAL ANALOG signals, emptied, at the trial's analog rate: an existing one is
 // reused and, with takeParameters, takes the channel's scale, offset and (when given) units; a
 // missing one is added. Empty, after the importer's line, when one cannot be made.
-std::vector<CRow*> AddOrReuseChannels(C3DFile& trial, const std::vector<NewChannel>& channels,
-                                      const ImporterTexts& texts, CProcessingLog& log, bool takeParameters);
+std::vector<CRow*> AddOrReuseChannels(C3DFile& trial, std::vector<NewChannel>& channels,
+                                      const ImporterTexts& texts, CProcessingLog& log, bool takeParameters,
+                                      const std::string& inputName = {});
 
 // Moves each channel's samples into its row, fits the rows to the trial's length (saying how many
 // samples of inputName were padded or left out), then updates the parameter groups, rebuilds

@@ -24,10 +24,12 @@ bool IsC3DParameterName(const std::string& name) {
 }
 
 bool ParseImportedIni(const std::string& bytes, CIniFile& ini, std::string& refusal) {
-  refusal = IniTextRefusal(bytes);
+  // A UTF-8 byte-order mark before the first line is no part of it.
+  const std::string text = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? bytes.substr(3) : bytes;
+  refusal = IniTextRefusal(text);
   if (!refusal.empty()) return false;
   std::vector<std::string> messages;
-  ini.ParseText(bytes, messages);
+  ini.ParseText(text, messages);
   return true;
 }
 
@@ -166,6 +168,12 @@ bool CCommandFileImportParametersFromINIFile::Execute(CProcessingLog& log, bool 
   GetListValue("FILE_NAME", files);
   GetListValue("GROUPS_TO_IGNORE", groupsToIgnore);
   GetListValue("PARAMETERS_TO_IGNORE", parametersToIgnore);
+  // A name that is there but is no readable file (a FIFO, a directory) is refused with the reason.
+  for (const std::string& name : files)
+    if (const std::string why = kw::pipeline::WhyNamedFileUnreadable(name); !why.empty()) {
+      log.AddString("\tError! The INI file " + name + " cannot be read: it " + why + ".", LOG_ERROR);
+      return false;
+    }
   if (files.size() == 1) {
     const std::string pattern = files[0];
     std::vector<std::string> matched;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -440,6 +441,44 @@ void AddFrameRows(C3DFile& file, CDataTable& table) {
     for (int s = 0; s < spf; ++s) a[static_cast<std::size_t>(f) * spf + s] = times[f] + within[s];
   add(table.TimeSignalName, std::move(times), rate);
   add(table.AnalogTimeSignalName, std::move(a), file.GetAnalogRate());
+}
+
+
+std::size_t EstimatedSampleBytes(std::span<const uint8_t> headerBlock, int processorByte, uint64_t fileSize) {
+  if (headerBlock.size() < kBlockSize || headerBlock[header::kKeyByte] != kKey) return 0;
+  const int kind = processorByte - kProcessorByteBase;
+  if (kind < kIntel || kind > kMips) return 0;
+  const auto word = [&](std::size_t offset) -> uint64_t { return ReadWordAs(kind, headerBlock.data() + offset); };
+  const uint64_t points = word(header::kPoints);
+  const uint64_t analog = word(header::kAnalogPerFrame);
+  const uint64_t spf = std::max<uint64_t>(word(header::kSamplesPerFrame), 1);
+  const uint64_t first = word(header::kFirstFrame), last = word(header::kLastFrame);
+  const uint64_t dataStart = word(header::kDataStart);
+  if (last < first || dataStart == 0) return 0;
+  const float scale = ReadFloatAs(kind, headerBlock.data() + header::kScale);
+  const uint64_t wordBytes = scale < 0.0f ? 4 : 2;
+  const uint64_t perFrame = (4 * points + analog) * wordBytes;
+  const uint64_t dataOffset = (dataStart - 1) * kBlockSize;
+  if (perFrame == 0 || dataOffset >= fileSize) return 0;
+  const uint64_t frames = std::min(last - first + 1, (fileSize - dataOffset) / perFrame);
+  // Every count is at most 65535 and the frames at most the file's size over a frame's bytes.
+  return static_cast<std::size_t>(frames * (5 * points + analog + 2 + spf) * sizeof(float));
+}
+
+std::size_t EstimatedSampleBytesOfFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  std::array<uint8_t, kBlockSize> block{};
+  uint8_t parameters[4] = {};
+  struct stat info {};
+  std::size_t bytes = 0;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+      ::pread(fd, block.data(), block.size(), 0) == static_cast<ssize_t>(block.size()) && block[0] > 0 &&
+      ::pread(fd, parameters, sizeof parameters, static_cast<off_t>(block[0] - 1) * static_cast<off_t>(kBlockSize)) ==
+          static_cast<ssize_t>(sizeof parameters))
+    bytes = EstimatedSampleBytes(block, parameters[3], static_cast<uint64_t>(info.st_size));
+  ::close(fd);
+  return bytes;
 }
 
 }  // namespace c3d

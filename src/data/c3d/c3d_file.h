@@ -568,3 +568,14 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // parameter section and so move the data start of the next save, not where the data are.
   int m_InputDataStart = 0;
 };
+
+namespace c3d {
+// About how many bytes of sample arrays reading a C3D file fills (its points of five components,
+// its analog channels and the frame rows), from its header block, the processor byte of its
+// parameter section (83 + kind) and its size: a hint for placing the arrays of many files
+// together (kw::data::PrepareSampleArrays). The frames are those the header names, no more than
+// the file's size holds; 0 for bytes that are not a C3D header.
+std::size_t EstimatedSampleBytes(std::span<const uint8_t> headerBlock, int processorByte, uint64_t fileSize);
+// The same for the file at path (two small reads); 0 for a file that cannot be read as one.
+std::size_t EstimatedSampleBytesOfFile(const std::string& path);
+}  // namespace c3d

@@ -40,6 +40,15 @@ class ArchiveRecords {
   void Char(int32_t tag, char& v) {
     Storing() ? ArchiveWriteCharRecord(ar_, v, tag) : (void)ArchiveReadCharRecord(version_, ar_, tag, v);
   }
+  // One Char record a byte; stored in one write.
+  void Chars(int32_t tag, std::vector<uint8_t>& bytes) {
+    if (Storing()) return ArchiveWriteCharRecords(ar_, bytes, tag);
+    for (auto& b : bytes) {
+      char c = static_cast<char>(b);
+      Char(tag, c);
+      b = static_cast<uint8_t>(c);
+    }
+  }
   void String(int32_t tag, std::string& v) {
     Storing() ? ArchiveWriteStringRecord(ar_, v, tag) : (void)ArchiveReadStringRecord(version_, ar_, tag, v);
   }
@@ -78,6 +87,13 @@ class RawRecords {
   }
   void Char(int32_t tag, char& v) {
     Storing() ? (void)s_.WriteCharRecord(tag, v) : (void)s_.ReadCharRecord(version_, tag, v);
+  }
+  void Chars(int32_t tag, std::vector<uint8_t>& bytes) {
+    for (auto& b : bytes) {
+      char c = static_cast<char>(b);
+      Char(tag, c);
+      b = static_cast<uint8_t>(c);
+    }
   }
   void String(int32_t tag, std::string& v) {
     Storing() ? (void)s_.WriteStringRecord(tag, v) : (void)s_.ReadStringRecord(version_, tag, v);
@@ -131,20 +147,12 @@ void C3DFile::SerializeFullWalk(R& r) {
   } else if (m_Header.size() < c3d::kBlockSize) {
     m_Header.resize(c3d::kBlockSize, 0);
   }
-  for (auto& b : m_Header) {
-    char c = static_cast<char>(b);
-    r.Char(20000522, c);
-    b = static_cast<uint8_t>(c);
-  }
+  r.Chars(20000522, m_Header);
   r.Flush();
   m_ParameterRecordsPosition = r.Position();
   m_ParameterBlockCount = blocks;
   if (loading) m_ParameterSection.assign(static_cast<std::size_t>(blocks) * c3d::kBlockSize, 0);
-  for (auto& b : m_ParameterSection) {
-    char c = static_cast<char>(b);
-    r.Char(20000522, c);
-    b = static_cast<uint8_t>(c);
-  }
+  r.Chars(20000522, m_ParameterSection);
   m_ParameterBlocks = static_cast<int>(m_ParameterSection.size() / c3d::kBlockSize);
   {
     C3DParameterSection parsed;

@@ -106,6 +106,7 @@ int CKestrovaDoc::OpenCommandLineFiles(const std::vector<std::string>& paths) {
   int opened = 0;
   {
     const kw::workspace::OpenFilesBatch batch;
+    const kw::workspace::FileSamplePlacement placement(paths);
     for (const std::string& path : paths) {
       CWorkspaceFileList* files = g_pWorkspaceFileList;
       const int32_t before = files != nullptr ? files->GetRegisteredFileCount() : 0;
@@ -221,6 +222,7 @@ void CKestrovaDoc::OnFileOpen(bool readOnly) {
   const int32_t registered = g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->GetRegisteredFileCount() : 0;
   const std::string pathBefore = GetPathName();
   const bool modifiedBefore = IsModified();
+  const kw::workspace::FileSamplePlacement placement(paths);
   if (kw::workspace::Readers().openMotionFiles) {
     kw::workspace::Readers().openMotionFiles(paths, static_cast<uint32_t>(kinds));
   } else {

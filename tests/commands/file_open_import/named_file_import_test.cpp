@@ -155,7 +155,7 @@ TEST_F(NamedFileImport, RuntechChannelsJoinTheTrialsOwn) {
   EXPECT_GE(ErrorCount(), 1);
   WriteText(file, "h\nh\nh\nh\nh\nh\nh\nh\nh\n1\tA\n");
   Run(command);
-  EXPECT_TRUE(Logged("\tError! Processing aborted because channel 1 of the file has no label"));
+  EXPECT_TRUE(Logged("\tError! " + file + ": Processing aborted because channel 1 of the file has no label"));
   EXPECT_EQ(SavedBytes(*trial), before);
 }
 

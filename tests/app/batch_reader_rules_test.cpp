@@ -1,0 +1,1357 @@
+// Every reader the program has, taken from its own registries (the open dispatcher's routes, the
+// text formats of its chain and the commands of the File Open/Import category), given the
+// hostile-but-valid files a lab meets: quoted cells, nan, inf and numbers a float cannot hold,
+// text in a number column, another locale's separators and decimal commas, a byte-order mark,
+// CR LF ends, a file cut inside its last number or just after a separator, a row whose first cell
+// is no number, two channels of one name and counts past 16 bits. Each file goes through File_Open
+// or the reader's import command in a batch run of the program, its data exported as signal text;
+// each gives the right data, a refusal naming the file, or missing values with a warning naming
+// it, as the one rule for the readers says. A reader that joins a registry without a case here
+// fails the test.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/program_commands.h"
+#include "core/scratch_folder.h"
+#include "core/text_catalogue.h"
+#include "importers/ascii_import.h"
+#include "importers/dispatcher.h"
+#include "pipeline/command_base.h"
+#include "pipeline/command_catalogue.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// ---- The variants ----
+
+enum class Variant {
+  plain,
+  quotedCell,       // the probed cell between double quotes
+  allQuoted,        // every cell of every data row between double quotes
+  e39,              // the probed cell 1e39 (beyond a float)
+  minusE39,
+  e400,             // beyond a double
+  nan,
+  inf,
+  minusInf,
+  abc,              // text in a number column
+  n12abc,
+  decimalComma,     // semicolons between the cells and decimal commas
+  bom,              // a UTF-8 byte-order mark before the text
+  crlf,             // CR LF line ends
+  cutNumber,        // the file ends inside its last number
+  cutAfterSeparator,  // the file ends just after a separator of its last row
+  firstCellNoNumber,  // the row before the probed one begins with text
+  duplicateNames,   // the probed channel named as the first one
+  manyRows,         // 70,000 rows
+  fifo,             // a FIFO of the data file's name
+};
+
+struct VariantInfo {
+  Variant variant;
+  const char* name;
+  const char* cell;  // the probed cell's text, for the variants that replace it
+};
+
+constexpr VariantInfo kVariants[] = {
+    {Variant::plain, "plain", nullptr},
+    {Variant::quotedCell, "quoted_cell", nullptr},
+    {Variant::allQuoted, "all_quoted", nullptr},
+    {Variant::e39, "1e39", "1e39"},
+    {Variant::minusE39, "minus_1e39", "-1e39"},
+    {Variant::e400, "1e400", "1e400"},
+    {Variant::nan, "nan", "nan"},
+    {Variant::inf, "inf", "inf"},
+    {Variant::minusInf, "minus_inf", "-inf"},
+    {Variant::abc, "abc", "abc"},
+    {Variant::n12abc, "12abc", "12abc"},
+    {Variant::decimalComma, "decimal_comma", nullptr},
+    {Variant::bom, "bom", nullptr},
+    {Variant::crlf, "crlf", nullptr},
+    {Variant::cutNumber, "cut_number", nullptr},
+    {Variant::cutAfterSeparator, "cut_after_separator", nullptr},
+    {Variant::firstCellNoNumber, "first_cell_no_number", nullptr},
+    {Variant::duplicateNames, "duplicate_names", nullptr},
+    {Variant::manyRows, "many_rows", nullptr},
+    {Variant::fifo, "fifo", nullptr},
+};
+
+constexpr size_t kManyRows = 70000;
+
+// ---- A reader's table of numbers ----
+
+// The text of a reader's file as a head, rows of cells and a tail; the probed cell is the last cell
+// of row probeRow, which belongs to the probed signal.
+struct Table {
+  // The text before the rows for a file of `rows` rows (names the probed channel as the first one
+  // when duplicate); trial is the path of the trial the rows go into (none for a file opened itself).
+  std::function<std::string(size_t rows, bool duplicate, const std::string& trial)> head;
+  // The row's cells joined (separator between cells, as the variant writes them); empty: joined by it.
+  std::function<std::string(const std::vector<std::string>& cells, const std::string& separator)> join;
+  // The cells of row i (from 0), numbers written with decimal points.
+  std::function<std::vector<std::string>(size_t i)> row;
+  std::string separator = "\t";
+  std::string tail;  // after the rows
+  size_t rows = 12;
+  size_t probeRow = 6;
+  // The value exported for the probed cell of row i.
+  std::function<double(size_t i)> expected;
+  // How the rows reach the program: the data file's name for a variant's base name, the trial's
+  // frames for a file of `rows` rows (0: no trial, the file is opened itself) and the script that
+  // imports it (the data file's path given).
+  std::string extension = ".txt";
+  std::function<size_t(size_t rows)> trialFrames;
+  std::function<std::string(const std::string& dataPath)> import;
+  // The signal exported: its type, its first channel's name, the probed channel's name, folder
+  // and component (0 X ...). The exported frame of row i.
+  std::string type;
+  std::string firstName;
+  std::string probeName;
+  std::string folder = "ORIGINAL";
+  // The folder for a data file's name (the signals of a GCD file live in a folder of its name).
+  std::function<std::string(const std::string& dataName)> folderOf;
+  std::string namePrefix;  // "GLOBAL::" for signals of no trial
+  // A file opened itself whose signals belong to no trial: a trial is open beside it, so that the
+  // export has a selected file.
+  bool besideATrial = false;
+  size_t component = 0;
+  std::function<size_t(size_t i)> frameOfRow = [](size_t i) { return i + 1; };
+  // Whether the first cell of a row is a value the reader keeps (not a frame number or a time it
+  // passes over): a row that begins with text is then said in a warning.
+  bool firstCellIsValue = true;
+  // Variants the format cannot take, with the reason.
+  std::map<Variant, std::string> notApplicable;
+};
+
+// A reader's file that is no plain table (a structured text or a binary file): its seed with the
+// probed number written where "@" stands (a text), the files beside it and how it is read. Its
+// variants are the number's (every form a cell may take) and the file's own (a byte-order mark,
+// CR LF ends, a cut before its end), checked on the log: a whole file reads without a word, a
+// hostile one is refused naming the file or read with a warning naming it.
+struct Document {
+  std::string extension;
+  std::string text;
+  std::string value;    // written at "@" in the whole file
+  bool binary = false;  // a binary file: its variants are the cuts alone
+  // Files beside the data file (a name of the folder, the bytes).
+  std::vector<std::pair<std::string, std::string>> companions;
+  // The trial it goes into (frames at 100 Hz; 0 for none) and the script that reads it (empty:
+  // File_Open of the file); the data file's and the trial's paths given.
+  size_t trialFrames = 0;
+  bool trialAnalog = false;  // the trial has analog channels of its own
+  std::function<std::string(const std::string& data, const std::string& trial)> script;
+  // Variants the format cannot take, with the reason.
+  std::map<std::string, std::string> notApplicable;
+  // Lines every run of the case gives (the setting of the test, not the file's), left aside.
+  std::vector<std::string> tolerated;
+  // The seed is a file the program writes itself: "trial", "trial with analog" or "workspace".
+  std::string written;
+};
+
+struct ReaderCase {
+  std::string id;  // the registry's name of the reader
+  std::string exemption;  // why no file of numbers is given (a reader of no outside numbers)
+  Table table;
+  std::optional<Document> document;
+};
+
+std::string Quoted(const std::string& cell) { return "\"" + cell + "\""; }
+
+std::string WithDecimalCommas(std::string cell) {
+  std::replace(cell.begin(), cell.end(), '.', ',');
+  return cell;
+}
+
+std::string Fixed(double value, int decimals = 2) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+// The file of a variant.
+std::string VariantText(const Table& t, const VariantInfo& v, const std::string& trial) {
+  const size_t rows = v.variant == Variant::manyRows ? kManyRows : t.rows;
+  std::string head = t.head(rows, v.variant == Variant::duplicateNames, trial);
+  std::string separator = t.separator;
+  if (v.variant == Variant::decimalComma) {
+    // Tabs become semicolons; lines of numbers in the head are written as the rows are.
+    std::string written;
+    std::istringstream lines(head);
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && (std::isdigit(static_cast<unsigned char>(line[0])) || line[0] == '-')) {
+        std::replace(line.begin(), line.end(), '.', ',');
+        std::replace(line.begin(), line.end(), ' ', ';');
+      }
+      written += line + "\n";
+    }
+    head = written;
+    std::replace(head.begin(), head.end(), '\t', ';');
+    separator = ";";
+  }
+  std::string text = head;
+  for (size_t i = 0; i < rows; ++i) {
+    std::vector<std::string> cells = t.row(i);
+    if (i == t.probeRow && v.cell != nullptr) cells.back() = v.cell;
+    if (i == t.probeRow && v.variant == Variant::quotedCell) cells.back() = Quoted(cells.back());
+    if (i + 1 == t.probeRow && v.variant == Variant::firstCellNoNumber) cells.front() = "abc";
+    for (size_t c = 0; c < cells.size(); ++c) {
+      if (v.variant == Variant::decimalComma) cells[c] = WithDecimalCommas(cells[c]);
+      if (v.variant == Variant::allQuoted && cells[c] != "|") cells[c] = Quoted(cells[c]);
+      if (!t.join) text += (c == 0 ? "" : separator) + cells[c];
+    }
+    if (t.join) text += t.join(cells, separator);
+    const bool last = i + 1 == rows;
+    if (last && v.variant == Variant::cutNumber) {
+      text.pop_back();  // "125.25" ends as "125.2"
+    } else if (last && v.variant == Variant::cutAfterSeparator) {
+      text.resize(text.size() - cells.back().size());
+    } else {
+      text += "\n";
+    }
+  }
+  if (v.variant != Variant::cutNumber && v.variant != Variant::cutAfterSeparator) text += t.tail;
+  if (v.variant == Variant::crlf) {
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    text = crlf;
+  }
+  if (v.variant == Variant::bom) text = "\xEF\xBB\xBF" + text;
+  return text;
+}
+
+// ---- The signal text the program exports ----
+
+// The columns of an exported table: (name, component) of each, by the header rows (file, name,
+// type, folder, component), and the rows by their ITEM.
+struct Exported {
+  std::vector<std::string> names;
+  std::vector<std::string> components;
+  std::map<long, std::vector<std::string>> rows;
+
+  static Exported Of(const std::string& text) {
+    Exported e;
+    std::istringstream lines(text);
+    std::string line;
+    for (int n = 0; std::getline(lines, line); ++n) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      std::vector<std::string> cells;
+      std::stringstream cellsOf(line);
+      for (std::string cell; std::getline(cellsOf, cell, '\t');) cells.push_back(cell);
+      if (n == 1) e.names = cells;
+      if (n == 4) e.components = cells;
+      if (n < 5 || cells.empty()) continue;
+      char* end = nullptr;
+      const long item = std::strtol(cells[0].c_str(), &end, 10);
+      if (end != cells[0].c_str()) e.rows[item] = cells;
+    }
+    return e;
+  }
+  // The column of a signal's component: the component-th column that names it.
+  int Column(const std::string& name, size_t component) const {
+    size_t seen = 0;
+    for (size_t i = 1; i < names.size(); ++i)
+      if (names[i] == name && seen++ == component) return static_cast<int>(i);
+    return -1;
+  }
+  bool Has(const std::string& name) const { return Column(name, 0) >= 0; }
+  // The cell of the frame; nullopt when the frame or column is not there, "" for a missing value.
+  std::optional<std::string> Cell(const std::string& name, size_t component, size_t frame) const {
+    const int column = Column(name, component);
+    const auto row = rows.find(static_cast<long>(frame));
+    if (column < 0 || row == rows.end()) return std::nullopt;
+    return static_cast<size_t>(column) < row->second.size() ? row->second[static_cast<size_t>(column)] : std::string();
+  }
+};
+
+bool IsMissingText(const std::string& cell) {
+  return cell.empty() || cell == "NODATA" || cell.rfind("-999999", 0) == 0;
+}
+
+// ---- Running the program ----
+
+struct Outcome {
+  int status = -1;
+  std::string log;
+  Exported exported;
+};
+
+class ProgramRuns {
+ public:
+  explicit ProgramRuns(const fs::path& home) : home_(home) { fs::create_directories(home / "config/Kestrova"); }
+  // The program run in folder with the arguments; its exit status and output.
+  Outcome Run(const fs::path& folder, const std::string& arguments, const fs::path& exported = {}) const {
+    const fs::path log = folder / "run.log";
+    const std::string command = "cd '" + folder.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + home_.string() +
+                                "' XDG_CONFIG_HOME='" + home_.string() + "/config' XDG_DATA_HOME='" + home_.string() +
+                                "/data' ASAN_OPTIONS=detect_leaks=0 timeout 120 '" + std::string(KESTROVA_PROGRAM) +
+                                "' " + arguments + " > '" + log.string() + "' 2>&1";
+    const int raw = std::system(command.c_str());
+    Outcome outcome;
+    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    outcome.log = ReadAll(log);
+    if (!exported.empty()) outcome.exported = Exported::Of(ReadAll(exported));
+    return outcome;
+  }
+  // A workspace holding the trial of 12 frames, saved by the program.
+  fs::path Workspace() {
+    const fs::path trial = Trial(12);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const fs::path workspace = home_ / "workspace.kwo";
+    if (fs::exists(workspace)) return workspace;
+    const fs::path place = home_ / "making_workspace";
+    WriteFile(place / "save.kss", "File_Save_As\n/FILE_NAME=" + workspace.string() + "\n;\n");
+    const Outcome made = Run(place, "'" + trial.string() + "' -s save.kss --batch");
+    EXPECT_EQ(made.status, 0) << made.log;
+    return workspace;
+  }
+  // A trial of one marker at 100 Hz with the frames (and two analog channels at the same rate),
+  // written by the program from a TRC (and ANC) of its own.
+  fs::path Trial(size_t frames, bool analog = false) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const std::string name = "trial_" + std::to_string(frames) + (analog ? "_analog" : "");
+    const fs::path trial = home_ / (name + ".c3d");
+    if (fs::exists(trial)) return trial;
+    std::string trc = "PathFileType\t4\t(X/Y/Z)\tt.trc\nDataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\tOrigDataRate\t"
+                      "OrigDataStartFrame\tOrigNumFrames\n100\t100\t" + std::to_string(frames) + "\t1\tmm\t100\t1\t" +
+                      std::to_string(frames) + "\nFrame#\tTime\tT1\t\t\n\t\tX1\tY1\tZ1\n\n";
+    for (size_t f = 0; f < frames; ++f) trc += std::to_string(f + 1) + "\t" + Fixed(f * 0.01) + "\t1\t2\t3\n";
+    const fs::path place = home_ / ("making_" + name);
+    WriteFile(place / "t.trc", trc);
+    if (analog) {
+      std::string anc = "File_Type:\t1.00\nBoard_Type:\tx\nTrial_Name:\tt\tDuration(Sec.):\t" + Fixed((frames - 1) * 0.01, 3) +
+                        "\t#Channels:\t2\nName\tA1\tA2\nRate\t100\t100\nRange\t10\t10\n";
+      for (size_t f = 0; f < frames; ++f) anc += Fixed(f * 0.01, 3) + "\t1\t2\n";
+      WriteFile(place / "t.anc", anc);
+    }
+    WriteFile(place / "save.kss", "Export_C3DFile\n/OLD_FILE_NAME=*t.trc\n/NEW_FILE_NAME=" + trial.string() + "\n;\n");
+    const Outcome made = Run(place, "t.trc -s save.kss --batch");
+    EXPECT_EQ(made.status, 0) << made.log;
+    return trial;
+  }
+
+ private:
+  fs::path home_;
+  std::mutex mutex_;
+};
+
+// ---- Judging a run ----
+
+// Lines of the log that begin (after tabs) with the word and name the file.
+bool LogSays(const std::string& log, const std::string& word, const std::string& file, const std::string& part = {}) {
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find_first_not_of('\t');
+    if (at == std::string::npos || line.compare(at, word.size(), word) != 0) continue;
+    if (line.find(file) != std::string::npos && (part.empty() || line.find(part) != std::string::npos)) return true;
+  }
+  return false;
+}
+
+bool HasLineWith(const std::string& log, const std::string& word) {
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find(word) != std::string::npos) return true;
+  return false;
+}
+
+// Whether an Error! or Warning! line names the file and the system's reason for a FIFO.
+bool SaysFifo(const std::string& log, const std::string& file) {
+  return LogSays(log, "Error!", file, "FIFO") || LogSays(log, "Warning!", file, "FIFO");
+}
+
+// Why the outcome breaks the rule for the variant; empty when it keeps it.
+std::string Judge(const Table& t, const VariantInfo& v, const std::string& dataName, const Outcome& o) {
+  const bool refused = LogSays(o.log, "Error!", dataName);
+  const bool warned = LogSays(o.log, "Warning!", dataName);
+  const bool anyError = HasLineWith(o.log, "Error!");
+  const bool anyWarning = HasLineWith(o.log, "Warning!");
+  const size_t probeRow = v.variant == Variant::manyRows ? kManyRows - 2 : t.probeRow;
+  const std::string probe = t.namePrefix + (v.variant == Variant::duplicateNames ? t.firstName + "_2" : t.probeName);
+  const std::optional<std::string> cell = o.exported.Cell(probe, t.component, t.frameOfRow(probeRow));
+  auto right = [&](const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    const double expected = t.expected(probeRow);
+    return end != text.c_str() && std::fabs(value - expected) <= 1e-4 * std::max(1.0, std::fabs(expected));
+  };
+  const std::string got = cell ? "\"" + *cell + "\"" : std::string("no cell");
+  const std::string seen = " (exit " + std::to_string(o.status) + ", probed cell " + got + ")";
+  if (o.status != 0 && o.status != 1) return "the run ended with exit " + std::to_string(o.status) + seen;
+  if (v.variant == Variant::fifo) return SaysFifo(o.log, dataName) ? std::string() : "no word of the FIFO's reason" + seen;
+  if (anyError && !refused) return "an Error! line that does not name " + dataName + seen;
+  switch (v.variant) {
+    case Variant::plain:
+    case Variant::quotedCell:
+    case Variant::allQuoted:
+    case Variant::bom:
+    case Variant::crlf:
+      if (anyError || anyWarning) return "an Error! or Warning! line for a whole, valid file" + seen;
+      if (!cell || !right(*cell)) return "not the value written" + seen;
+      return {};
+    case Variant::decimalComma:
+      if (refused) return {};
+      if (!cell || !right(*cell)) return "neither the value written nor a refusal naming the file" + seen;
+      return {};
+    case Variant::manyRows:
+      if (anyError || anyWarning) return "an Error! or Warning! line for a whole, valid file of 70,000 rows" + seen;
+      if (!cell || !right(*cell)) return "not the value of row 69,999" + seen;
+      return {};
+    case Variant::duplicateNames:
+      if (anyError) return "a refusal of two channels of one name" + seen;
+      if (!o.exported.Has(t.namePrefix + t.firstName)) return "the first of two channels of one name is gone" + seen;
+      if (!cell || !right(*cell)) return "the second of two channels of one name is not " + probe + seen;
+      return {};
+    case Variant::cutNumber:
+    case Variant::cutAfterSeparator: {
+      if (refused) return {};
+      if (!LogSays(o.log, "Warning!", dataName, "left out")) return "no warning naming the file that its cut last row is left out" + seen;
+      const std::optional<std::string> last =
+          o.exported.Cell(t.namePrefix + t.probeName, t.component, t.frameOfRow(t.rows - 1));
+      if (last && !IsMissingText(*last) && right(*last) == false && std::strtod(last->c_str(), nullptr) != 0.0)
+        return "the cut last row kept (its last value " + *last + ")" + seen;
+      return {};
+    }
+    case Variant::firstCellNoNumber:
+      if (refused) return {};
+      if (!cell || !right(*cell)) return "the row after a row that begins with text moved, or was lost" + seen;
+      if (t.firstCellIsValue && !warned) return "no warning naming the file of the row that begins with text" + seen;
+      return {};
+    default:  // a cell that holds no number the stored precision can hold
+      if (refused) return {};
+      if (!cell) return "the probed row is gone, without a refusal" + seen;
+      if (!IsMissingText(*cell)) return "the value is kept as a number" + seen;
+      if (!warned) return "a missing value without a warning naming the file" + seen;
+      return {};
+  }
+}
+
+// ---- The cases ----
+
+// Two markers' coordinates of row i in mm (M2's Z the probed one), after the cells given.
+std::vector<std::string> MarkerCells(size_t i, std::vector<std::string> cells = {}) {
+  for (int c = 0; c < 6; ++c) cells.push_back(Fixed(100.0 + 10.0 * i + c + 0.25));
+  return cells;
+}
+
+// The two markers of MarkerCells, M1 and M2, as a table exports them (in m).
+void ProbeMarkers(Table& t) {
+  t.expected = [](size_t i) { return (100.0 + 10.0 * i + 5 + 0.25) / 1000.0; };
+  t.type = "TARGET";
+  t.firstName = "M1";
+  t.probeName = "M2";
+  t.component = 2;
+}
+
+// A TRC of two markers M1, M2 at 100 Hz.
+Table TrcTable() {
+  Table t;
+  t.extension = ".trc";
+  t.head = [](size_t rows, bool duplicate, const std::string&) {
+    return "PathFileType\t4\t(X/Y/Z)\tv.trc\nDataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\tOrigDataRate\t"
+           "OrigDataStartFrame\tOrigNumFrames\n100\t100\t" + std::to_string(rows) + "\t2\tmm\t100\t1\t" +
+           std::to_string(rows) + "\nFrame#\tTime\tM1\t\t\t" + (duplicate ? "M1" : "M2") +
+           "\t\t\t\n\t\tX1\tY1\tZ1\tX2\tY2\tZ2\n\n";
+  };
+  t.row = [](size_t i) { return MarkerCells(i, {std::to_string(i + 1), Fixed(i * 0.01)}); };
+  ProbeMarkers(t);
+  t.firstCellIsValue = false;  // the frame number
+  return t;
+}
+
+// The commands' analog tables: rows of a time and two channels at 100 Hz, into a trial of as many
+// frames as the file has rows.
+Table AnalogTable(const std::string& extension, const std::string& command,
+                  std::function<std::string(size_t rows, bool duplicate, const std::string&)> head, std::string first,
+                  std::string probe,
+                  bool timeColumn = true) {
+  Table t;
+  t.extension = extension;
+  t.head = std::move(head);
+  t.row = [timeColumn](size_t i) {
+    std::vector<std::string> cells;
+    if (timeColumn) cells.push_back(Fixed(i * 0.01));
+    cells.push_back(Fixed(10.0 + i + 0.25));
+    cells.push_back(Fixed(100.0 + i + 0.25));
+    return cells;
+  };
+  t.expected = [](size_t i) { return 100.0 + i + 0.25; };
+  t.trialFrames = [](size_t rows) { return rows; };
+  t.import = [command](const std::string&) { return command + "\n;\n"; };
+  t.firstCellIsValue = !timeColumn;
+  t.type = "ANALOG";
+  t.firstName = std::move(first);
+  t.probeName = std::move(probe);
+  return t;
+}
+
+std::vector<ReaderCase> Cases() {
+  std::vector<ReaderCase> cases;
+  cases.push_back({"text:TRC", "", TrcTable()});
+  {
+    Table t;
+    t.extension = ".anc";
+    t.head = [](size_t rows, bool duplicate, const std::string&) {
+      return "File_Type:\t1.00\tGeneration#:\t1.00\tChannels:\t2\nBoard_Type:\tNational\tPolarity:\tBipolar\n"
+             "Trial_Name:\tv\tDuration(Sec.):\t" + Fixed((rows - 1) * 0.01, 3) + "\t#Channels:\t2\n"
+             "BitDepth:\t16\tPreciseRate:\t100.000\n\n\nName\tF1\t" + std::string(duplicate ? "F1" : "F2") +
+             "\nRate\t100\t100\nRange\t10000\t10000\n";
+    };
+    t.row = [](size_t i) {
+      return std::vector<std::string>{Fixed(i * 0.01, 3), std::to_string(10 + i), std::to_string(1000 + 7 * i)};
+    };
+    t.expected = [](size_t i) { return 1000.0 + 7.0 * i; };
+    t.type = "ANALOG";
+    t.firstName = "F1";
+    t.probeName = "F2";
+    t.firstCellIsValue = false;  // the sample time
+    cases.push_back({"text:ANC", "", t});
+  }
+  {
+    Table t;
+    t.extension = ".tsv";
+    t.head = [](size_t rows, bool duplicate, const std::string&) {
+      return "NO_OF_FRAMES\t" + std::to_string(rows) + "\nNO_OF_CAMERAS\t4\nNO_OF_MARKERS\t2\nFREQUENCY\t100\n"
+             "NO_OF_ANALOG\t0\nANALOG_FREQUENCY\t0\nDESCRIPTION\t--\nTIME_STAMP\t2020-01-01\nDATA_INCLUDED\t3D\n"
+             "MARKER_NAMES\tM1\t" + std::string(duplicate ? "M1" : "M2") + "\n";
+    };
+    t.row = [](size_t i) { return MarkerCells(i); };
+    ProbeMarkers(t);
+    cases.push_back({"text:marker TSV", "", t});
+  }
+  cases.push_back({"command:Import_Analog_Signals_From_Amti_Ascii_File", "",
+                   AnalogTable("_a.txt", "Import_Analog_Signals_From_Amti_Ascii_File\n/FREQUENCY=100",
+                               [](size_t, bool, const std::string&) { return std::string(); }, "A002", "A003")});
+  cases.back().table.notApplicable[Variant::duplicateNames] = "its channels have no names (A001, A002 ...)";
+  cases.push_back(
+      {"command:Import_Analog_Signals_From_ADInstruments_Chart_Ascii_File", "",
+       AnalogTable("_a.txt", "Import_Analog_Signals_From_ADInstruments_Chart_Ascii_File",
+                   [](size_t, bool, const std::string&) {
+                     return std::string("Interval=10 ms\nDateTime=x\nTimeFormat=y\nRange=1\t1\n");
+                   },
+                   "A_1", "A_2")});
+  cases.back().table.notApplicable[Variant::duplicateNames] = "its channels have no names (A_1, A_2)";
+  cases.push_back(
+      {"command:Import_Analog_Signals_From_DASYLab_Ascii_File", "",
+       AnalogTable(".asc", "Import_Analog_Signals_From_DASYLab_Ascii_File",
+                   [](size_t, bool duplicate, const std::string&) {
+                     return "DASYLab\nDELTA : 0.01\nNUMBER OF CHANNELS : 2\nElapsed Time [s]\tEMG [V]\t" +
+                            std::string(duplicate ? "EMG" : "Force") + " [N]\n";
+                   },
+                   "EMG", "Force")});
+  cases.push_back(
+      {"command:Import_Analog_Signals_From_Delsys_Ascii_File", "",
+       AnalogTable(".csv", "Import_Analog_Signals_From_Delsys_Ascii_File",
+                   [](size_t rows, bool duplicate, const std::string&) {
+                     const std::string n = std::to_string(rows);
+                     return "Label: EMG1: Sensor 1->Sampling frequency: 100 Number of points: " + n +
+                            " start: 0 Unit: V Domain Unit: s\nLabel: " + (duplicate ? "EMG1" : "EMG2") +
+                            ": Sensor 2->Sampling frequency: 100 Number of points: " + n +
+                            " start: 0 Unit: V Domain Unit: s\nX[s],EMG1,EMG2\n";
+                   },
+                   "EMG1", "EMG2")});
+  cases.back().table.separator = ",";
+  {
+    Table t = AnalogTable("_a.txt", "", [](size_t, bool, const std::string&) { return std::string(); }, "D001", "D002", false);
+    t.import = [](const std::string& data) {
+      return "Import_Derived_Signals_From_Ascii_File\n/FILENAME_TEXT=" + fs::path(data).parent_path().string() +
+             "/*_a.txt\n/RESULT_FOLDER=PROCESSED\n;\n";
+    };
+    t.type = "DERIVED";
+    t.folder = "PROCESSED";
+    t.notApplicable[Variant::duplicateNames] = "its columns have no names (D001, D002 ...)";
+    cases.push_back({"command:Import_Derived_Signals_From_Ascii_File", "", t});
+  }
+  {
+    Table t = AnalogTable(".tsv", "", [](size_t rows, bool duplicate, const std::string&) {
+      return "NO_OF_SAMPLES\t" + std::to_string(rows) + "\nTOT_NO_OF_CHAN\t2\nFREQUENCY\t100\nCHANNEL_NAMES\tF1\t" +
+             std::string(duplicate ? "F1" : "F2") + "\nCHANNEL_UNITS\tN\tV\nCHANNEL_GAIN\t1\t1\n";
+    }, "F1", "F2", false);
+    t.trialFrames = nullptr;
+    cases.push_back({"text:analog TSV", "", t});
+  }
+  {
+    Table t = AnalogTable(".txt", "", [](size_t rows, bool duplicate, const std::string&) {
+      const std::string n = std::to_string(rows);
+      return "File Name: rec.emg\nChannel 1: 'TibAnt' " + n + " values, raw ADC, 1000 Hz\nChannel 2: '" +
+             std::string(duplicate ? "TibAnt" : "Sol") + "' " + n + " values, mV\n";
+    }, "TibAnt", "Sol", false);
+    t.trialFrames = nullptr;
+    t.separator = " ";
+    cases.push_back({"text:EMG text", "", t});
+  }
+  {
+    Table t = AnalogTable(".txt", "", [](size_t, bool duplicate, const std::string&) {
+      return "X[s]\tSensor 1: EMG 1 [V]\tSensor 2: " + std::string(duplicate ? "EMG 1" : "ACC 2") + " [g]\n";
+    }, "EMG_1", "ACC_2");
+    t.trialFrames = nullptr;
+    t.row = [](size_t i) {
+      return std::vector<std::string>{Fixed(i * 0.01, 4), Fixed(10.0 + i + 0.25), Fixed(100.0 + i + 0.25)};
+    };
+    cases.push_back({"text:Trigno text", "", t});
+  }
+  // The program's own signal text: opened as a trial of its own, and read into an open trial.
+  auto signalText = [](bool intoTrial) {
+    Table t;
+    t.head = [intoTrial](size_t, bool duplicate, const std::string& trial) {
+      const std::string file = intoTrial ? trial : std::string("/w/a.c3d");
+      const char* type = intoTrial ? "DERIVED" : "TARGET";
+      const char* folder = intoTrial ? "IMPORTED" : "ORIGINAL";
+      std::string lines[5] = {"", "", "", "", "ITEM"};
+      if (!intoTrial) {
+        lines[0] += "\t" + file;
+        lines[1] += "\tTIME";
+        lines[2] += "\tFRAME_NUMBERS";
+        lines[3] += "\tORIGINAL";
+        lines[4] += "\t1";
+      }
+      for (int s = 0; s < 2; ++s)
+        for (const char* axis : {"X", "Y", "Z"}) {
+          lines[0] += "\t" + file;
+          lines[1] += std::string("\t") + (s == 0 || duplicate ? "S1" : "S2");
+          lines[2] += std::string("\t") + type;
+          lines[3] += std::string("\t") + folder;
+          lines[4] += std::string("\t") + axis;
+        }
+      return lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n" + lines[3] + "\n" + lines[4] + "\n";
+    };
+    t.row = [intoTrial](size_t i) {
+      std::vector<std::string> cells = {std::to_string(i + 1)};
+      if (!intoTrial) cells.push_back(Fixed(i * 0.01, 6));
+      for (int c = 0; c < 6; ++c) cells.push_back(Fixed(100.0 + 10.0 * i + c + 0.25));
+      return cells;
+    };
+    t.expected = [](size_t i) { return 100.0 + 10.0 * i + 5 + 0.25; };
+    t.type = intoTrial ? "DERIVED" : "TARGET";
+    t.folder = intoTrial ? "IMPORTED" : "ORIGINAL";
+    t.firstName = "S1";
+    t.probeName = "S2";
+    t.component = 2;
+    t.firstCellIsValue = false;  // the frame number
+    if (intoTrial) {
+      t.trialFrames = [](size_t rows) { return rows; };
+      t.import = [](const std::string& data) { return "Import_Data_From_Ascii_File\n/FILE_NAME=" + data + "\n;\n"; };
+    }
+    return t;
+  };
+  cases.push_back({"text:signal text", "", signalText(false)});
+  cases.back().table.notApplicable[Variant::duplicateNames] =
+      "two columns of one signal are that signal's (its export writes each signal once)";
+  cases.push_back({"command:Import_Data_From_Ascii_File", "", signalText(true)});
+  cases.back().table.notApplicable[Variant::duplicateNames] =
+      "two columns of one signal are that signal's (its export writes each signal once)";
+  // Plantar pressures: three sensors an insole, a static row, then the dynamic rows.
+  auto parotec = [](const char* extension) {
+    Table t;
+    t.extension = extension;
+    t.head = [](size_t, bool, const std::string&) {
+      return std::string("parotec\t export\nFrequency \t Dynamic  [Hz]\t 100\nInsole Data\nSensor\n  1\t2  3 | 1 2 3 |\n"
+                         "Koord. X(mm)\t1 2 3 | 1 2 3 |\nKoord. Y(mm)\t1 2 3 | 1 2 3 |\nArea\t1 1 1 | 1 1 1 |\nunits\n"
+                         "Initial Values\na\nb\nc\nStatic Pressure Values\n1\n2\n3\n4\n1\t0.00\t5 6 7 | 8 9 10 |\n"
+                         "Dynamic Pressure Values\n1\n2\n3\n4\n");
+    };
+    t.row = [](size_t i) {
+      return std::vector<std::string>{std::to_string(i + 1), Fixed(i * 0.01), std::to_string(10 + i), std::to_string(20 + i),
+                                      std::to_string(30 + i), "|", std::to_string(40 + i), std::to_string(50 + i),
+                                      std::to_string(1000 + 7 * i)};
+    };
+    t.join = [](const std::vector<std::string>& cells, const std::string& separator) {
+      std::string line;
+      for (size_t c = 0; c < cells.size(); ++c) line += (c == 0 ? "" : c <= 2 ? separator : std::string(" ")) + cells[c];
+      return line;
+    };
+    t.expected = [](size_t i) { return 1000.0 + 7.0 * i; };
+    t.type = "ANALOG";
+    t.firstName = "PL1";
+    t.probeName = "PR3";
+    t.firstCellIsValue = false;  // the frame number places the row
+    t.notApplicable[Variant::duplicateNames] = "its channels are named by their sensors' numbers";
+    return t;
+  };
+  cases.push_back({"text:Parotec", "", parotec(".txt")});
+  cases.push_back({"route:plantar pressure", "", parotec(".ascii")});
+  {
+    // Two curves of 51 values (left, right): the second is probed.
+    Table t;
+    t.extension = ".gcd";
+    t.rows = 51;
+    t.probeRow = 30;
+    t.head = [](size_t, bool duplicate, const std::string&) {
+      std::string head = "#!DST gait\n$PREFIX\nLeft\nRight\n!LeftKneeAngles\n";
+      for (int i = 0; i < 51; ++i) head += Fixed(i * 0.5) + " " + Fixed(-1.0 * i) + "\n";
+      return head + (duplicate ? "!LeftKneeAngles\n" : "!RightKneeAngles\n");
+    };
+    t.row = [](size_t i) { return std::vector<std::string>{Fixed(i * 0.25), Fixed(100.0 + i + 0.25)}; };
+    t.separator = " ";
+    t.expected = [](size_t i) { return 100.0 + i + 0.25; };
+    t.type = "P2D";
+    t.namePrefix = "GLOBAL::";
+    t.folderOf = [](const std::string& dataName) { return dataName; };
+    t.besideATrial = true;
+    t.firstName = "LeftKneeAngles";
+    t.probeName = "RightKneeAngles";
+    t.component = 2;
+    t.notApplicable[Variant::manyRows] = "a curve holds 51 values";
+    cases.push_back({"route:GCD", "", t});
+  }
+  {
+    // Arsalis: columns 1 to 3 hold anything, the rate in 4, the time in milliseconds in 5; channels
+    // in N are stored negated.
+    Table t = AnalogTable(".afp", "Import_Analog_Signals_From_Arsalis_Ascii_File",
+                          [](size_t, bool duplicate, const std::string&) {
+                            return "a\tb\tc\tRate\tTime (ms)\tFx (N)\t" + std::string(duplicate ? "Fx" : "Fz") + " (N)\n";
+                          },
+                          "Fx", "Fz");
+    t.row = [](size_t i) {
+      return std::vector<std::string>{"0", "0", "0", "100", Fixed(10.0 * i), Fixed(10.0 + i + 0.25), Fixed(100.0 + i + 0.25)};
+    };
+    t.expected = [](size_t i) { return -(100.0 + i + 0.25); };
+    t.firstCellIsValue = false;
+    cases.push_back({"command:Import_Analog_Signals_From_Arsalis_Ascii_File", "", t});
+  }
+  {
+    // Microstrain: the sample of counter c lands at c + 1.
+    Table t = AnalogTable("_a.txt", "Import_Analog_Signals_From_Microstrain_Ascii_File\n/FREQUENCY=100",
+                          [](size_t, bool duplicate, const std::string&) {
+                            return "Port\t3\nNode\t7\nChannel Mask\t3\nTime\t2020\nApplied Filters\tnone\nChannel\t1\n"
+                                   "Channel\t" + std::string(duplicate ? "1" : "2") + "\nSweeps\t1\nAcquisition Attempt\t1\n";
+                          },
+                          "Channel_1", "Channel_2");
+    t.row = [](size_t i) { return std::vector<std::string>{std::to_string(i), Fixed(10.0 + i + 0.25), Fixed(100.0 + i + 0.25)}; };
+    t.trialFrames = [](size_t rows) { return rows + 1; };
+    t.frameOfRow = [](size_t i) { return i + 2; };
+    cases.push_back({"command:Import_Analog_Signals_From_Microstrain_Ascii_File", "", t});
+  }
+  {
+    Table t = AnalogTable("_a.fsv", "Import_Analog_Fsv_Signals", [](size_t rows, bool duplicate, const std::string&) {
+      return "DESCRIPTION\tplate\nNO_OF_SAMPLES\t" + std::to_string(rows) + "\nTOT_NO_OF_CHAN\t2\nFREQUENCY\t100\n"
+             "TIME_STAMP\t0\nCHANNEL_NAMES\tFx\t" + std::string(duplicate ? "Fx" : "Fy") +
+             "\nCHANNEL_UNITS\tN\tN\nCHANNEL_GAIN\t1\t1\n";
+    }, "Fx", "Fy", false);
+    cases.push_back({"command:Import_Analog_Fsv_Signals", "", t});
+  }
+  {
+    Table t = AnalogTable(".anc", "Import_Analog_Quenvar_Signals", [](size_t, bool duplicate, const std::string&) {
+      return "\"time\"\t\"EMG\"\t\"" + std::string(duplicate ? "EMG" : "F") + "\"\n";
+    }, "EMG", "F");
+    cases.push_back({"command:Import_Analog_Quenvar_Signals", "", t});
+  }
+  {
+    Table t = AnalogTable("force.csv", "Import_Surrey_Force_Platform_Signals", [](size_t, bool duplicate, const std::string&) {
+      return "Platform 1\nsampling rate = 100\nVertical Force,Fx,Fy,Mx,My," + std::string(duplicate ? "Fx" : "Mz") + "\n";
+    }, "Fx_1", "Mz_1", false);
+    t.separator = ",";
+    t.row = [](size_t i) {
+      std::vector<std::string> cells;
+      for (int c = 0; c < 5; ++c) cells.push_back(Fixed(10.0 * c + i + 0.25));
+      cells.push_back(Fixed(100.0 + i + 0.25));
+      return cells;
+    };
+    t.notApplicable[Variant::duplicateNames] = "its columns are the six of a platform, numbered by their platform";
+    cases.push_back({"command:Import_Surrey_Force_Platform_Signals", "", t});
+  }
+  {
+    Table t = AnalogTable("_tsv.asc", "Import_Analog_Winternet_Signals", [](size_t, bool duplicate, const std::string&) {
+      return "[DEFINITIONS]\nChannelCount = 2\nDataType = float\nSamplingFreq = 100\nFirstSampleTime = 0\n"
+             "PhaseName = walk\n[COMMENT]\nnone\n[SOURCE NAMES]\nVastus\n" + std::string(duplicate ? "Vastus" : "Soleus") +
+             "\n[UNITS]\nV\nV\n[DATA]\n";
+    }, "Vastus", "Soleus", false);
+    cases.push_back({"command:Import_Analog_Winternet_Signals", "", t});
+  }
+  {
+    // Runtech: nine header lines, the channel lines up to "#", then channel i in field i + 2.
+    Table t = AnalogTable("_run.txt", "", [](size_t, bool duplicate, const std::string&) {
+      return "h\nh\nh\nh\nh\nh\nh\nh\nh\n1\tA\tLeft\tQuad\n2\tB\t" + std::string(duplicate ? "Left" : "Right") +
+             "\tQuad\nx\t#\n";
+    }, "Left Quad", "Right Quad", false);
+    t.row = [](size_t i) {
+      return std::vector<std::string>{"0", "0", Fixed(10.0 + i + 0.25), Fixed(100.0 + i + 0.25)};
+    };
+    t.import = [](const std::string& data) { return "Import_Runtech_Signals\n/FILE_NAME=" + data + "\n;\n"; };
+    t.firstCellIsValue = false;
+    cases.push_back({"command:Import_Runtech_Signals", "", t});
+  }
+  auto document = [&cases](const std::string& id, Document d) { cases.push_back({id, "", Table{}, std::move(d)}); };
+  auto seed = [](const std::string& name) { return ReadAll(fs::path(KESTROVA_FUZZ_SEEDS) / name); };
+  document("text:tracker text", {".txt",
+                                 "1pos: 1 2 0\n1quat: 0 0 0 1\n2pos: 4 5 @\n2mat: 1 0 0 0 1 0 0 0 1\n2ang: 1 2 3\ntime: 0.00\n"
+                                 "end-frame:\n1pos: 1 2 1\n1quat: 0 0 0 1\n2pos: 4 5 6\n2mat: 1 0 0 0 1 0 0 0 1\n2ang: 1 2 3\n"
+                                 "time: 0.01\nend-frame:\n1pos: 1 2 1\n1quat: 0 0 0 1\n2pos: 4 5 6\n2mat: 1 0 0 0 1 0 0 0 1\n"
+                                 "2ang: 1 2 3\ntime: 0.02\nend-frame:\n",
+                                 "6"});
+  cases.back().document->notApplicable["cut_end"] = "its last line is the end-frame mark: a cut there loses no value";
+  document("text:normal data", {".txt", "3 2 0\n0 1.5 2.5\n50 3 @\n100 4 5\n", "3.5"});
+  document("route:normal data", {".p2d", "3 2 0\n0 1.5 2.5\n50 3 @\n100 4 5\n", "3.5"});
+  document("route:MVNX", {".mvnx",
+                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mvnx version=\"4\">\n <subject label=\"s\" "
+                          "frameRate=\"@\" segmentCount=\"2\">\n  <segments>\n   <segment label=\"Pelvis\" id=\"1\"/>\n"
+                          "   <segment label=\"Head\" id=\"2\"/>\n  </segments>\n </subject>\n</mvnx>\n",
+                          "240"});
+  cases.back().document->notApplicable["quoted_cell"] = "its numbers are XML attribute values, between quotes already";
+  document("route:Aurora data", {".ndi",
+                                 "00 1 0 0 0 10 20 @ 0.2 x 0x0100\n01 0 1 0 0 1 2 3 0.3 x 0x0100\n"
+                                 "00 1 0 0 0 11 21 31 0.2 x 0x0114\n01 0 0 1 0 1 2 3 0.4 x 0x0114\n",
+                                 "30"});
+  document("route:SkillTech data", {".rw3",
+                                    "[Units]\ncm\n[Sample Rate]\n120\n[Samples]\n3\n[Items]\n1\n[Subitems]\n9\n[Data]\n"
+                                    "Pelvis|s\n10\t20\t30\t1\t0\t0\t0\t1\t0\n11\t21\t@\t1\t0\t0\t0\t1\t0\n"
+                                    "12\t22\t32\t1\t0\t0\t0\t1\t0\n",
+                                    "31"});
+  {
+    std::string rows;
+    for (int r = 0; r < 3; ++r)
+      rows += std::string(r == 1 ? "1 0 0 0 1 0 0 0 1 10 20 @" : "1 0 0 0 1 0 0 0 1 10 20 30") +
+              " 1 0 0 0 1 0 0 0 1 10 20 30 1 0 0 0 1 0 0 0 1 10 20 30\n";
+    document("route:MRI knee data", {".dat", rows, "30"});
+  }
+  {
+    Document d{".motion",
+               "name walk\ndatacolumns 9\ndatarows 3\nrange 0 1\nendheader\nunits\nleg_tx leg_ty pelvis_rotation "
+               "hip_angle_r knee_angle_r ankle_angle_r hip_angle_l knee_angle_l ankle_angle_l\n\n1 0.9 0 0 0 0 0 0 0\n"
+               "1.1 0.9 10 20 @ 5 -20 -10 0\n1.2 0.88 0 0 0 0 0 0 0\n",
+               "-30"};
+    d.trialFrames = 12;
+    d.tolerated = {"no linkmodel found"};  // the trial beside it has no model to pose
+    cases.push_back({"route:SIMM motion", "", Table{}, d});
+  }
+  {
+    Document d{".asc", "pedar ascii output\ntotal times [secs]:0.09\tsample interval[secs]:0.02\n"
+                       "left insole: pedar,sole 2,2,\nright insole: pedar,sole 2,3,\ndropped after the insole lines\n"
+                       "time[secs]\tsensors\n(units)\n0\t0\t5\t0\t5\t10\t\n0.02\t0.5\t5.5\t0.5\t@\t10.5\t\n"
+                       "0.04\t1\t6\t1\t6\t11\t\n0.06\t1.5\t6.5\t1.5\t6.5\t11.5\t\n",
+               "5.5"};
+    d.companions = {{"sole.def", seed("importers_sole_definition/grid.def")}};
+    d.trialFrames = 12;
+    // The trial has no trigger channel and no shoe calibration trial to place the insoles by.
+    d.tolerated = {"has no ANALOG signal RCATrigger", "Unable to load calibration file!"};
+    d.script = [](const std::string& data, const std::string& trial) {
+      const std::string sole = (fs::path(data).parent_path() / "sole.def").string();
+      return "Import_Pedar_Data\n/RIGHT_DEF_FILE=" + sole + "\n/RIGHT_DATA_FILE=" + data + "\n/C3D_FILE=" + trial +
+             "\n/LEFT_DEF_FILE=" + sole + "\n/LEFT_DATA_FILE=" + data + "\n/SHOE_CAL_FILE=\n;\n";
+    };
+    cases.push_back({"command:Import_Pedar_Data", "", Table{}, d});
+  }
+  {
+    Document d{".ndo", "[EXPERIMENT]\nNumberOfMarkers=@\nNumberOfOdaus=1\n[Marker 1]\nMarkerName=Heel\n[ODAU1_A0]\nDescription=Hip\n",
+               "1"};
+    d.trialFrames = 12;
+    d.script = [](const std::string& data, const std::string& trial) {
+      return "Import_Info_From_NDO_File\n/C3D_FILE_NAME=" + trial + "\n/NDO_FILE_NAME=" + data + "\n;\n";
+    };
+    d.notApplicable["cut_end"] = "an INI file's last line without its line end is whole as far as the file tells";
+    cases.push_back({"command:Import_Info_From_NDO_File", "", Table{}, d});
+  }
+  {
+    Document d{".enf", "[TRIAL_INFO]\nNOTES=Collection Notes\nDESCRIPTION=walking\nSUBJECTS=S01\n[SUBJECTS]\nHeight=@\n", "1.76"};
+    d.trialFrames = 12;
+    d.script = [](const std::string& data, const std::string&) {
+      return "Import_Parameters_From_INI_File\n/FILE_NAME=" + data + "\n;\n";
+    };
+    for (const char* name : {"1e39", "minus_1e39", "1e400", "nan", "inf", "minus_inf", "abc", "12abc", "quoted_cell"})
+      d.notApplicable[name] = "its values are kept as the text of C3D character parameters";
+    d.notApplicable["cut_end"] = "an INI file's last line without its line end is whole as far as the file tells";
+    cases.push_back({"command:Import_Parameters_From_INI_File", "", Table{}, d});
+  }
+  {
+    Document d{"_tool.txt",
+               "Port Tool Info T1 A B C\nline\nFrame\tQ0\tQx\tQy\tQz\tTx\tTy\tTz\tError\tState\n"
+               "100\t1\t0\t0\t0\t10\t20\t@\t0.1\tOK\n110\t1\t0\t0\t0\t11\t21\t31\t0.1\tOK\n"
+               "120\t1\t0\t0\t0\t12\t22\t32\t0.1\tOK\n",
+               "30"};
+    d.script = [](const std::string& data, const std::string&) {
+      return "Merge_Aurora_Files\n/INPUT_FILE_NAMES=" + data + "\n/OUTPUT_FILE_NAME=" +
+             (fs::path(data).parent_path() / "merged.txt").string() + "\n;\n";
+    };
+    cases.push_back({"command:Merge_Aurora_Files", "", Table{}, d});
+  }
+  // Binary files: their variants are the cuts.
+  auto binary = [&cases](const std::string& id, const std::string& extension, const std::string& bytes,
+                         size_t trialFrames, std::function<std::string(const std::string&, const std::string&)> script) {
+    Document d;
+    d.extension = extension;
+    d.text = bytes;
+    d.binary = true;
+    d.trialFrames = trialFrames;
+    d.script = std::move(script);
+    cases.push_back({id, "", Table{}, d});
+  };
+  binary("route:Dudozazer data", "c#.dat", seed("importers_ndi/dudozazer.dat"), 0, nullptr);
+  binary("route:C3D", ".c3d", "", 0, nullptr);
+  cases.back().document->written = "trial";
+  cases.back().document->notApplicable["cut_end"] = "its last block is padding: a cut there loses no sample";
+  binary("route:a workspace", ".kwo", "", 0, nullptr);
+  cases.back().document->written = "workspace";
+  binary("command:Import_Signals_From_C3D_File", "_second.c3d", "", 12, [](const std::string& data, const std::string&) {
+    return "Import_Signals_From_C3D_File\n/IMPORT_FILE_NAME=" + data + "\n;\n";
+  });
+  cases.back().document->written = "trial with analog";
+  cases.back().document->notApplicable["cut_end"] = "its last block is padding: a cut there loses no sample";
+  cases.push_back({"route:video", "it attaches the video to the motion file of its name and reads no byte of it", {}, {}});
+  binary("route:PBR", ".pbr", seed("importers_pbr/run1.pbr"), 12, nullptr);
+  binary("command:Import_Analog_ANB_Signals", ".anb", seed("importers_binary_analog/two_channels.anb"), 2,
+         [](const std::string&, const std::string&) { return std::string("Import_Analog_ANB_Signals\n;\n"); });
+  binary("command:Import_Analog_Bioware_Signals", ".dat", seed("importers_bioware/two_plates.dat"), 1,
+         [](const std::string& data, const std::string&) { return "Import_Analog_Bioware_Signals\n/FILE_NAME=" + data + "\n;\n"; });
+  binary("command:Import_Analog_NDI_Signals", "V1#.dat", seed("importers_ndi/v1_analog.dat"), 12,
+         [](const std::string& data, const std::string& trial) {
+           return "Import_Analog_NDI_Signals\n/C3D_FILE_NAME=" + trial + "\n/IMPORT_FILE_NAME=" + data + "\n;\n";
+         });
+  binary("command:Import_Analog_Noraxon_EMG_Signals", ".emg", seed("importers_noraxon/emg.emg"), 64,
+         [](const std::string& data, const std::string&) {
+           return "Import_Analog_Noraxon_EMG_Signals\n/FILE_NAMES=" + data + "\n/ANALOG_RATE=100\n;\n";
+         });
+  binary("command:Import_Analog_SON_Signals", ".smr", seed("importers_son/adc_and_event.smr"), 12,
+         [](const std::string& data, const std::string&) { return "Import_Analog_SON_Signals\n/FILE_NAME=" + data + "\n;\n"; });
+  binary("command:Import_Analog_Signals_From_DATAPAC_Files", ".pbr", seed("importers_binary_analog/datapac.pbr"), 12,
+         [](const std::string& data, const std::string&) {
+           // Its samples beside the header, in a file of the trial's name.
+           const fs::path dat = fs::path(data).replace_extension(".dat");
+           WriteFile(dat, std::string(2 * 12 * 2, '\0'));
+           return std::string("Import_Analog_Signals_From_DATAPAC_Files\n;\n");
+         });
+  cases.back().document->trialAnalog = true;  // the samples take the trial's analog rate
+  return cases;
+}
+
+// ---- Documents ----
+
+struct DocumentVariant {
+  const char* name;
+  const char* cell;  // the probed number's text ("" keeps the value)
+  bool whole;        // a whole, valid file: read without a word
+  bool text;         // a variant of texts only
+};
+
+constexpr DocumentVariant kDocumentVariants[] = {
+    {"plain", "", true, false},        {"quoted_cell", "\"", true, true}, {"bom", "", true, true},
+    {"crlf", "", true, true},          {"1e39", "1e39", false, true},    {"minus_1e39", "-1e39", false, true},
+    {"1e400", "1e400", false, true},   {"nan", "nan", false, true},      {"inf", "inf", false, true},
+    {"minus_inf", "-inf", false, true}, {"abc", "abc", false, true},      {"12abc", "12abc", false, true},
+    {"cut_end", "", false, false},     {"cut_half", "", false, false},    {"fifo", "", false, false},
+};
+
+std::string DocumentText(const Document& d, const DocumentVariant& v) {
+  std::string text = d.text;
+  std::string cell = d.value;
+  if (std::string(v.cell) == "\"") {
+    cell = "\"" + d.value + "\"";
+  } else if (*v.cell != '\0') {
+    cell = v.cell;
+  }
+  if (const size_t at = text.find('@'); at != std::string::npos && !d.binary) text.replace(at, 1, cell);
+  const std::string name = v.name;
+  if (name == "bom") text = "\xEF\xBB\xBF" + text;
+  if (name == "crlf") {
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    text = crlf;
+  }
+  if (name == "cut_end") {
+    if (d.binary)
+      text.resize(text.size() - std::min<size_t>(text.size(), 3));
+    else
+      text = text.substr(0, text.find_last_not_of(" \t\r\n"));  // the last number loses its last digit
+  }
+  if (name == "cut_half") text.resize(text.size() / 2 + 1);
+  return text;
+}
+
+// Whether a warning line names the file and holds one of the words.
+bool WarnsWith(const std::string& log, const std::string& file, std::initializer_list<const char*> words) {
+  for (const char* word : words)
+    if (LogSays(log, "Warning!", file, word)) return true;
+  return false;
+}
+
+std::string JudgeDocument(const DocumentVariant& v, const std::string& dataName, const Outcome& o) {
+  const bool refused = LogSays(o.log, "Error!", dataName);
+  const std::string seen = " (exit " + std::to_string(o.status) + ")";
+  if (o.status != 0 && o.status != 1) return "the run ended with exit " + std::to_string(o.status) + seen;
+  if (std::string(v.name) == "fifo") return SaysFifo(o.log, dataName) ? std::string() : "no word of the FIFO's reason" + seen;
+  if (HasLineWith(o.log, "Error!") && !refused) return "an Error! line that does not name " + dataName + seen;
+  if (v.whole) {
+    if (HasLineWith(o.log, "Error!") || HasLineWith(o.log, "Warning!"))
+      return "an Error! or Warning! line for a whole, valid file" + seen;
+    return {};
+  }
+  if (refused) return {};
+  const std::string name = v.name;
+  if (name.rfind("cut", 0) == 0) {
+    if (!WarnsWith(o.log, dataName, {"left out", "ends", "cut", "shortened", "passed over", "holds"}))
+      return "neither a refusal nor a warning naming the file that it is cut" + seen;
+    return {};
+  }
+  if (!WarnsWith(o.log, dataName, {"missing", "no number", "no count"}))
+    return "neither a refusal nor a warning naming the file of the value no number holds" + seen;
+  return {};
+}
+
+// ---- The registry ----
+
+std::string RouteId(kw::importers::ImportRoute route) { return "route:" + kw::importers::RouteFormatName(route); }
+
+// Every reader the program's registries name.
+std::vector<std::string> RegisteredReaders() {
+  std::vector<std::string> ids;
+  for (kw::importers::ImportRoute route : kw::importers::ImportRoutes()) {
+    if (route == kw::importers::ImportRoute::text) {
+      for (const std::string& format : kw::importers::KWAsciiBasedC3DFile::FormatNames()) ids.push_back("text:" + format);
+      continue;
+    }
+    if (std::find(ids.begin(), ids.end(), RouteId(route)) == ids.end()) ids.push_back(RouteId(route));
+  }
+  CreateTextCatalogue();
+  kw::app::AddProgramCommandFactories();
+  CCommandCatalogue catalogue;
+  RegisterAllCommands(catalogue);
+  for (const auto& prototype : catalogue.Prototypes)
+    if (prototype->GetCategory() == "File Open/Import" && prototype->ScriptName() != "File_Open")
+      ids.push_back("command:" + prototype->ScriptName());
+  return ids;
+}
+
+class BatchReaderRulesTest : public ::testing::Test {
+ protected:
+  ScratchFolder scratch;
+};
+
+TEST_F(BatchReaderRulesTest, EveryReaderOfTheRegistriesKeepsTheRuleOverEveryVariant) {
+  const std::vector<ReaderCase> cases = Cases();
+  std::set<std::string> known;
+  for (const ReaderCase& c : cases) known.insert(c.id);
+  std::vector<std::string> uncovered;
+  for (const std::string& id : RegisteredReaders())
+    if (!known.count(id)) uncovered.push_back(id);
+  std::string missing;
+  for (const std::string& id : uncovered) missing += " " + id;
+  EXPECT_TRUE(uncovered.empty()) << "readers of the registries without a case:" << missing;
+
+  ProgramRuns runs(fs::path(scratch.path()) / "home");
+  struct Job {
+    const ReaderCase* reader;
+    const VariantInfo* variant;
+    std::string failure;
+    const DocumentVariant* documentVariant = nullptr;
+  };
+  std::vector<Job> jobs;
+  for (const ReaderCase& c : cases) {
+    if (!c.exemption.empty()) continue;
+    if (c.document) {
+      for (const DocumentVariant& v : kDocumentVariants)
+        if ((!c.document->binary || !v.text) && !c.document->notApplicable.count(v.name))
+          jobs.push_back({&c, nullptr, {}, &v});
+      continue;
+    }
+    for (const VariantInfo& v : kVariants)
+      if (!c.table.notApplicable.count(v.variant)) jobs.push_back({&c, &v, {}});
+  }
+  // The folder of one run, named by its reader and variant.
+  auto RunFolder = [&](const std::string& id, const char* variant) {
+    std::string name = id + "_" + variant;
+    for (char& ch : name)
+      if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    const fs::path folder = fs::path(scratch.path()) / name;
+    fs::create_directories(folder);
+    return folder;
+  };
+  auto runDocument = [&](Job& job) {
+    const Document& d = *job.reader->document;
+    const fs::path folder = RunFolder(job.reader->id, job.documentVariant->name);
+    const std::string base = std::string("v_") + job.documentVariant->name;
+    // A name that must begin with its format's mark ("c#", "V1#") keeps it first.
+    const size_t mark = d.extension.find('#');
+    const std::string dataName = mark != std::string::npos ? d.extension.substr(0, mark + 1) + base + d.extension.substr(mark + 1)
+                                                           : base + d.extension;
+    const fs::path data = folder / dataName;
+    const fs::path trial = folder / (base + ".c3d");
+    Document seeded = d;
+    if (d.written == "workspace") seeded.text = ReadAll(runs.Workspace());
+    if (d.written.rfind("trial", 0) == 0) seeded.text = ReadAll(runs.Trial(12, d.written == "trial with analog"));
+    if (std::string(job.documentVariant->name) == "fifo") {
+      ::mkfifo(data.c_str(), 0644);
+    } else {
+      WriteFile(data, DocumentText(seeded, *job.documentVariant));
+    }
+    for (const auto& [name, bytes] : d.companions) WriteFile(folder / name, bytes);
+    std::string arguments;
+    if (d.trialFrames > 0) {
+      fs::copy_file(runs.Trial(d.trialFrames, d.trialAnalog), trial);
+      arguments = "'" + trial.string() + "' ";
+    }
+    const std::string script =
+        d.script ? d.script(data.string(), trial.string()) : "File_Open\n/FILE_NAME=" + data.string() + "\n;\n";
+    WriteFile(folder / "run.kss", script);
+    Outcome o = runs.Run(folder, arguments + "-s run.kss --batch");
+    if (!d.tolerated.empty()) {
+      std::string kept;
+      std::istringstream lines(o.log);
+      for (std::string line; std::getline(lines, line);) {
+        bool setting = false;
+        for (const std::string& t : d.tolerated) setting = setting || line.find(t) != std::string::npos;
+        if (!setting) kept += line + "\n";
+      }
+      o.log = kept;
+      if (o.status == 1 && !HasLineWith(o.log, "Error!")) o.status = 0;
+    }
+    job.failure = JudgeDocument(*job.documentVariant, dataName, o);
+    if (!job.failure.empty()) {
+      std::istringstream log(o.log);
+      for (std::string line; std::getline(log, line);)
+        if (line.find("Error!") != std::string::npos || line.find("Warning!") != std::string::npos)
+          job.failure += "\n      " + line.substr(0, 300);
+    }
+  };
+  auto runJob = [&](Job& job) {
+    if (job.documentVariant != nullptr) {
+      runDocument(job);
+      return;
+    }
+    const Table& t = job.reader->table;
+    const fs::path folder = RunFolder(job.reader->id, job.variant->name);
+    const std::string base = std::string("v_") + job.variant->name;
+    const std::string dataName = base + t.extension;
+    const fs::path data = folder / dataName;
+    const size_t rows = job.variant->variant == Variant::manyRows ? kManyRows : t.rows;
+    std::string arguments, script;
+    const fs::path trial = folder / (base + ".c3d");
+    if (t.trialFrames) {
+      fs::copy_file(runs.Trial(t.trialFrames(rows)), trial);
+      arguments = "'" + trial.string() + "' ";
+      script = t.import(data.string());
+    } else {
+      if (t.besideATrial) {
+        fs::copy_file(runs.Trial(12), trial);
+        arguments = "'" + trial.string() + "' ";
+      }
+      script = "File_Open\n/FILE_NAME=" + data.string() + "\n;\n";
+    }
+    if (job.variant->variant == Variant::fifo) {
+      ::mkfifo(data.c_str(), 0644);
+    } else {
+      WriteFile(data, VariantText(t, *job.variant, t.trialFrames ? trial.string() : std::string()));
+    }
+    const std::string second = job.variant->variant == Variant::duplicateNames ? t.firstName + "_2" : t.probeName;
+    const std::string names = t.namePrefix + t.firstName + "+" + t.namePrefix + second;
+    script += "Export_Data_To_Ascii_File\n/FILE_NAME=" + (folder / "out.txt").string() + "\n/SIGNAL_TYPES=" + t.type +
+              "\n/SIGNAL_NAMES=" + names + "\n/SIGNAL_FOLDER=" + (t.folderOf ? t.folderOf(dataName) : t.folder) +
+              "\n;\n";
+    WriteFile(folder / "run.kss", script);
+    const Outcome o = runs.Run(folder, arguments + "-s run.kss --batch", folder / "out.txt");
+    job.failure = Judge(t, *job.variant, dataName, o);
+    if (!job.failure.empty()) {
+      std::string lines;
+      std::istringstream log(o.log);
+      for (std::string line; std::getline(log, line);)
+        if (line.find("Error!") != std::string::npos || line.find("Warning!") != std::string::npos)
+          lines += "\n      " + line.substr(0, 300);
+      job.failure += lines;
+    }
+  };
+  // Eight runs at a time.
+  std::vector<std::future<void>> workers;
+  std::atomic<size_t> next{0};
+  for (int w = 0; w < 8; ++w)
+    workers.push_back(std::async(std::launch::async, [&] {
+      for (size_t i = next++; i < jobs.size(); i = next++) runJob(jobs[i]);
+    }));
+  for (auto& w : workers) w.get();
+  size_t failed = 0;
+  for (const Job& job : jobs) {
+    if (job.failure.empty()) continue;
+    ++failed;
+    ADD_FAILURE() << job.reader->id << " / " << (job.variant != nullptr ? job.variant->name : job.documentVariant->name)
+                  << ": " << job.failure;
+  }
+  std::printf("%zu of %zu reader runs keep the rule\n", jobs.size() - failed, jobs.size());
+}
+
+}  // namespace
+
+namespace {
+
+// The markers of the TRC of TrcTable as a file of 12 rows.
+std::string TwelveRowTrc() {
+  const Table t = TrcTable();
+  return VariantText(t, kVariants[0], {});
+}
+
+}  // namespace
+
+// A TRC with an ANC file of its name that cannot be read as one (random bytes, its header alone,
+// channels of two rates, no read permission... a directory), and a marker export with an analog
+// export of that kind: each opens with its markers, and a warning names the companion and why.
+TEST_F(BatchReaderRulesTest, AnUnreadableCompanionIsSaidAndTheTrialOpensWithItsMarkers) {
+  ProgramRuns runs(fs::path(scratch.path()) / "home");
+  std::string noise(3000, '\0');
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919 + 13) % 251);
+  const std::string ancHead = "File_Type:\t1\nBoard_Type:\tx\nTrial_Name:\tt\nName\tA\tB\n";
+  const std::string tsv = ReadAll(fs::path(KESTROVA_FUZZ_SEEDS) / "importers_text/walk.tsv");
+  const struct {
+    const char* what;
+    std::string main;       // the file opened
+    const char* mainName;
+    const char* companion;  // its companion's name
+    std::string bytes;      // the companion ("" makes a directory)
+    const char* reason;
+    const char* marker;     // a marker of the file, exported
+  } cases[] = {
+      {"random bytes", TwelveRowTrc(), "w.trc", "w.anc", noise, "it has no File_Type: line", "M2"},
+      {"its header alone", TwelveRowTrc(), "w.trc", "w.anc", ancHead + "Rate\t100\t100\nRange\t1\t1\n",
+       "it holds no sample line", "M2"},
+      {"channels of two rates", TwelveRowTrc(), "w.trc", "w.anc", ancHead + "Rate\t100\t200\nRange\t1\t1\n0\t1\t2\n",
+       "its channels have different rates", "M2"},
+      {"a directory", TwelveRowTrc(), "w.trc", "w.anc", "", "it is a directory", "M2"},
+      {"an analog export of random bytes", tsv, "walk.tsv", "walk_a.tsv", noise, "Couldn't read the file header rows",
+       nullptr},
+      {"an analog export of its header alone", tsv, "walk.tsv", "walk_a.tsv",
+       "NO_OF_SAMPLES\t3\nTOT_NO_OF_CHAN\t2\nFREQUENCY\t1000\nCHANNEL_NAMES\tF1\tEMG\n", "CHANNEL_UNITS", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string folderName = std::string("companion_") + c.what;
+    std::replace(folderName.begin(), folderName.end(), ' ', '_');
+    const fs::path folder = fs::path(scratch.path()) / folderName;
+    WriteFile(folder / c.mainName, c.main);
+    if (c.bytes.empty())
+      fs::create_directories(folder / c.companion);
+    else
+      WriteFile(folder / c.companion, c.bytes);
+    // The marker export's own marker: the first name on its MARKER_NAMES line.
+    std::string marker = c.marker != nullptr ? c.marker : "";
+    if (marker.empty()) {
+      const size_t at = c.main.find("MARKER_NAMES\t") + 13;
+      marker = c.main.substr(at, c.main.find_first_of("\t\r\n", at) - at);
+    }
+    WriteFile(folder / "run.kss", "File_Open\n/FILE_NAME=" + (folder / c.mainName).string() +
+                                      "\n;\nExport_Data_To_Ascii_File\n/FILE_NAME=" + (folder / "out.txt").string() +
+                                      "\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=" + marker + "\n;\n");
+    const Outcome o = runs.Run(folder, "-s run.kss --batch", folder / "out.txt");
+    EXPECT_EQ(o.status, 0) << o.log;
+    EXPECT_TRUE(LogSays(o.log, "Warning!", std::string(c.companion) + " was not merged: ", c.reason)) << o.log;
+    EXPECT_TRUE(o.exported.Has(marker)) << o.log;
+  }
+}
+
+// File_Open of a trial inside a folder the user may not enter says so with the system's reason
+// (not that the file may have been deleted). Root enters any folder: that run is made as nobody.
+TEST_F(BatchReaderRulesTest, AFileInAFolderThatMayNotBeEnteredIsRefusedForThatReason) {
+  // A folder of /tmp itself (the test's scratch folder is private), so that nobody may enter every
+  // folder above it.
+  std::string pattern = "/tmp/kestrova-folder-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path place = pattern;
+  const fs::path home = place / "home";
+  fs::create_directories(home / "config/Kestrova");
+  WriteFile(place / "closed" / "w.trc", TwelveRowTrc());
+  WriteFile(place / "open.kss", "File_Open\n/FILE_NAME=" + (place / "closed/w.trc").string() + "\n;\n");
+  fs::permissions(place, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(place / "open.kss", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(home, fs::perms::all);
+  fs::permissions(place / "closed", fs::perms::none);
+  std::string as;
+  if (::geteuid() == 0) as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  const std::string command = "cd '" + place.string() + "' && " + as + "env -u DISPLAY HOME='" + home.string() +
+                              "' XDG_CONFIG_HOME='" + home.string() + "/config' ASAN_OPTIONS=detect_leaks=0 timeout 120 '" +
+                              std::string(KESTROVA_PROGRAM) + "' -s open.kss --batch > '" + (home / "out.txt").string() +
+                              "' 2>&1";
+  const int raw = std::system(command.c_str());
+  const std::string log = ReadAll(home / "out.txt");
+  fs::permissions(place / "closed", fs::perms::owner_all);
+  fs::remove_all(place);
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << log;
+  EXPECT_NE(log.find("Error! " + (place / "closed/w.trc").string() + " failed to open!  It cannot be read: permission denied."),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("No such file or directory"), std::string::npos) << log;
+}
+
+// A TRC, an ANC and a marker export of some 60 MB shortened while File_Open reads them: never a
+// bus error; a run that read the text whole, or read it before the cut, ends as a reading of that
+// text does, and one cut under the reader refuses the file naming it and both sizes.
+TEST_F(BatchReaderRulesTest, AFileShortenedWhileItIsReadIsRefusedNamingIt) {
+  ProgramRuns runs(fs::path(scratch.path()) / "home");
+  // Rows of text for a file of about the size.
+  auto grown = [](std::string text, const std::function<std::string(size_t)>& row, size_t bytes) {
+    for (size_t i = 0; text.size() < bytes; ++i) text += row(i);
+    return text;
+  };
+  constexpr size_t kBytes = 60u << 20;
+  const struct {
+    const char* name;
+    std::string text;
+  } files[] = {
+      {"big.trc", grown("PathFileType\t4\t(X/Y/Z)\tbig.trc\nDataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\t"
+                        "OrigDataRate\tOrigDataStartFrame\tOrigNumFrames\n100\t100\t0\t2\tmm\t100\t1\t0\n"
+                        "Frame#\tTime\tM1\t\t\tM2\t\t\t\n\t\tX1\tY1\tZ1\tX2\tY2\tZ2\n\n",
+                        [](size_t i) {
+                          return std::to_string(i + 1) + "\t" + Fixed(i * 0.01) +
+                                 "\t101.25000\t102.25000\t103.25000\t104.25000\t105.25000\t106.25000\n";
+                        },
+                        kBytes)},
+      {"big.anc", grown("File_Type:\t1\nBoard_Type:\tx\nTrial_Name:\tt\nName\tF1\tF2\nRate\t1000\t1000\nRange\t1\t1\n",
+                        [](size_t i) { return Fixed(i * 0.001, 3) + "\t1012\t-2045\n"; }, kBytes)},
+      {"big.tsv", grown("NO_OF_FRAMES\t0\nNO_OF_MARKERS\t2\nFREQUENCY\t100\nMARKER_NAMES\tM1\tM2\n",
+                        [](size_t) { return std::string("101.25000\t102.25000\t103.25000\t104.25000\t105.25000\t106.25000\n"); },
+                        kBytes)},
+  };
+  size_t refused = 0, runsMade = 0;
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const fs::path folder = fs::path(scratch.path()) / (std::string("shortened_") + f.name);
+    WriteFile(folder / "open.kss", "File_Open\n/FILE_NAME=" + (folder / f.name).string() + "\n;\n");
+    for (const int delayMs : {20, 100, 250, 400}) {
+      WriteFile(folder / f.name, f.text);
+      // The program reads the file while this thread cuts it to a third after the delay.
+      std::thread cutter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        fs::resize_file(folder / f.name, kBytes / 3);
+      });
+      const Outcome o = runs.Run(folder, "-s open.kss --batch");
+      cutter.join();
+      ++runsMade;
+      ASSERT_TRUE(o.status == 0 || o.status == 1) << "exit " << o.status << " after " << delayMs << " ms\n" << o.log;
+      // A sanitizer's report of the bus error ends the run with exit 1: that is no refusal.
+      ASSERT_EQ(o.log.find("AddressSanitizer"), std::string::npos) << "after " << delayMs << " ms\n" << o.log.substr(0, 2000);
+      if (o.log.find("it was shortened while it was read (from ") != std::string::npos) {
+        ++refused;
+        EXPECT_TRUE(LogSays(o.log, "Error!", f.name, "it was shortened while it was read")) << o.log;
+        EXPECT_EQ(o.status, 1);
+      }
+    }
+    fs::remove(folder / f.name);
+  }
+  // Most cuts land while the reader has the file: the guard was met.
+  EXPECT_GT(refused, 0u) << "of " << runsMade << " runs";
+  std::printf("%zu of %zu shortened files were cut under their reader\n", refused, runsMade);
+}
