@@ -269,7 +269,11 @@ CBrevantDoc::CBrevantDoc() {
     process.execImageVersion = std::make_unique<CExecImageVersion>();
     g_pExecImageVersion = process.execImageVersion.get();
   }
-  process.textCatalogue = std::make_unique<CTextCatalogue>();
+  // A fresh catalogue, in place: a log or a caller that kept the last document's still points to it.
+  if (process.textCatalogue)
+    *process.textCatalogue = CTextCatalogue();
+  else
+    process.textCatalogue = std::make_unique<CTextCatalogue>();
   g_pTextCatalogue = process.textCatalogue.get();
   g_pObjList = &m_ObjList;
 

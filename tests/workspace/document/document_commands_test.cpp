@@ -3,7 +3,9 @@
 #include <fstream>
 
 #include "core/ini_file.h"
+#include "core/program_messages.h"
 #include "core/settings.h"
+#include "core/text_catalogue.h"
 #include "document_fixture.h"
 #include "force/laboratory_axes.h"
 #include "pipeline/pipeline.h"
@@ -82,8 +84,10 @@ TEST(WorkspaceDocument, ClearWorkspaceKeepsTheSingletons) {
 // each new document takes them again from the settings, as a new process would, and the
 // configuration files a document opened go with it.
 TEST(WorkspaceDocument, ANewDocumentTakesTheProcessObjectsFromItsSettings) {
+  CTextCatalogue* kept = nullptr;  // as a caller that restores the catalogue it found keeps it
   {
     DocumentFixture first;
+    kept = g_pTextCatalogue;
     ASSERT_NE(g_pWorkspaceLibrary, nullptr);
     EXPECT_EQ(kw::force::LaboratoryAxes().anteriorPosterior, (LaboratoryAxis{0, 1, 0}));
     // As Set_Laboratory_Coordinate_System without MAKE_DEFAULT leaves them, and a library chosen.
@@ -96,6 +100,9 @@ TEST(WorkspaceDocument, ANewDocumentTakesTheProcessObjectsFromItsSettings) {
   DocumentFixture second;
   EXPECT_EQ(kw::force::LaboratoryAxes().anteriorPosterior, (LaboratoryAxis{0, 1, 0}));
   EXPECT_EQ(g_pWorkspaceLibrary->libraryPath, "");
+  // The last document's catalogue is the new one, fresh, not a freed one.
+  EXPECT_EQ(g_pTextCatalogue, kept);
+  EXPECT_EQ(kept->GetText(kw::messages::kFileReplaced), "\tThe file %1 existed and was replaced.");
 }
 
 TEST(WorkspaceDocument, NewTitleNamesTheLaboratory) {
