@@ -1,6 +1,7 @@
 #include "app/batch_run.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -24,12 +25,23 @@
 #include "workspace/file_list.h"
 #include "workspace/name_clash.h"
 #include "workspace/open_close.h"
+#include "platform/file_access.h"
 
 namespace kw::app {
 
 namespace {
 
+// Where the run's lines go: the standard output, or a session's own printer.
+BatchLinePrinter& LinePrinter() {
+  static BatchLinePrinter printer;
+  return printer;
+}
+
 void PrintLine(const std::string& text) {
+  if (const BatchLinePrinter& printer = LinePrinter()) {
+    printer(text);
+    return;
+  }
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
@@ -68,8 +80,15 @@ class BatchOutput {
     PrintLine(text);
     outside_.AddEntry(text, LOG_PLAIN);
   }
-  // The "Error!" lines said while no log was open.
-  int ErrorLinesOutside() const { return outside_.ErrorLineCount(); }
+  // The "Error!" lines said while no log was open, and those of the results windows shown (the
+  // script's parse results among them).
+  int ErrorLinesOutside() const { return outside_.ErrorLineCount() + shownErrors_; }
+  // A results window's log, printed as the window would show it.
+  void Show(const std::string& title, const CProcessingLog& log) {
+    PrintLine(title + ":");
+    for (const CProcessingLogEntry& entry : log.entries) PrintLine(entry.text);
+    shownErrors_ += log.ErrorLineCount();
+  }
 
   // A log of the run, printed as it is written; what the run says meanwhile goes into it.
   class Scope {
@@ -90,6 +109,7 @@ class BatchOutput {
  private:
   CProcessingLog* current_ = nullptr;
   CProcessingLog outside_;
+  int shownErrors_ = 0;
 };
 
 // Every prompt a batch run meets: one "Error!" line each.
@@ -149,10 +169,7 @@ class BatchPipelineInteraction : public kw::pipeline::IPipelineInteraction {
     prompts_.Unanswered("the text editor " + caption);
     return std::nullopt;
   }
-  void ShowResults(const std::string& title, const CProcessingLog& log) override {
-    PrintLine(title + ":");
-    for (const CProcessingLogEntry& entry : log.entries) PrintLine(entry.text);
-  }
+  void ShowResults(const std::string& title, const CProcessingLog& log) override { prompts_.Output().Show(title, log); }
   std::vector<std::string> ChooseOpenFiles(const std::string& title, const std::string&, bool,
                                            const std::string&) override {
     prompts_.Unanswered("the file choice \"" + title + "\"");
@@ -284,12 +301,7 @@ class BatchQuestions {
   bool previousTake_;
 };
 
-bool Readable(const std::string& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
-  std::ifstream in(path, std::ios::binary);  // not an input: opened to see that it opens
-  return static_cast<bool>(in);
-}
+bool Readable(const std::string& path) { return kw::platform::WhyFileUnreadable(path).empty(); }
 
 // The loaded script's commands that the catalogue does not know, each named in an "Error!" line.
 void ReportUnknownCommands(const std::string& script, BatchOutput& output) {
@@ -321,75 +333,139 @@ int BatchExitStatus(bool inputsRead, int errorLines, int unansweredPrompts) {
   return errorLines > 0 || unansweredPrompts > 0 ? kBatchLoggedErrors : kBatchSucceeded;
 }
 
-int RunBatch(int argc, char** argv, bool workspaceToExit) {
+// What a batch run installs while it lives, and the headless session its scripts run in; each
+// is taken back in the reverse order (the session ends while the run's user interface is in place).
+struct BatchSession::Parts {
+  struct PrinterScope {
+    explicit PrinterScope(BatchLinePrinter print) : previous(std::exchange(LinePrinter(), std::move(print))) {}
+    ~PrinterScope() { LinePrinter() = std::move(previous); }
+    BatchLinePrinter previous;
+  };
+  struct UserInterfaceScope {
+    explicit UserInterfaceScope(kw::platform::IUserInterface* ui) : previous(kw::platform::SetUserInterface(ui)) {}
+    ~UserInterfaceScope() { kw::platform::SetUserInterface(previous); }
+    kw::platform::IUserInterface* previous;
+  };
+  struct InteractionScope {
+    explicit InteractionScope(kw::pipeline::IPipelineInteraction* interaction)
+        : previous(kw::pipeline::SetPipelineInteraction(interaction)) {
+      // A library index that is not trusted is rebuilt for the run only: the run writes no index.
+      g_bWriteRebuiltIndexes = false;
+    }
+    ~InteractionScope() {
+      kw::pipeline::SetPipelineInteraction(previous);
+      g_bWriteRebuiltIndexes = true;
+    }
+    kw::pipeline::IPipelineInteraction* previous;
+  };
+
+  explicit Parts(BatchLinePrinter print)
+      : printer(std::move(print)),
+        prompts(output),
+        ui(prompts),
+        uiScope(&ui),
+        dialogs(prompts),
+        session(dialogs, kw::platform::ExecutableFolder()),
+        interaction(prompts),
+        interactionScope(&interaction),
+        questions(prompts) {}
+
+  PrinterScope printer;
+  BatchOutput output;
+  BatchPrompts prompts;
+  BatchUserInterface ui;
+  UserInterfaceScope uiScope;
+  BatchDocumentDialogs dialogs;
+  HeadlessSession session;
+  BatchPipelineInteraction interaction;
+  InteractionScope interactionScope;
+  BatchQuestions questions;
+};
+
+BatchSession::BatchSession(BatchLinePrinter print) {
   // Settings are read, never written: the user's settings file stays as it was, also when many
   // runs go at once.
   kw::core::SetSettingsPersisted(false);
   CreateTextCatalogue();  // the messages of the command line's checks
-  BatchOutput output;
-  BatchPrompts prompts(output);
-  BatchUserInterface ui(prompts);
-  kw::platform::IUserInterface* previousUi = kw::platform::SetUserInterface(&ui);
+  parts_ = std::make_unique<Parts>(std::move(print));
+}
+
+BatchSession::~BatchSession() {
+  if (parts_ != nullptr && workspaceToExit_) parts_->session.LeaveWorkspaceToExit();
+  parts_.reset();
+  kw::core::SetSettingsPersisted(true);
+}
+
+void BatchSession::LeaveWorkspaceToExit() { workspaceToExit_ = true; }
+
+HeadlessSession& BatchSession::Session() { return parts_->session; }
+
+bool BatchSession::OpenFiles(const std::vector<std::string>& files) {
+  // What the models of a workspace read report (frames without a pose) opens the run's log.
+  CProcessingLog opening;
+  bool inputsRead = false;
+  {
+    const BatchOutput::Scope printed(parts_->output, opening);
+    const kw::models::NoticeLogScope notices(opening);
+    inputsRead = parts_->session.OpenFiles(files) == static_cast<int>(files.size());
+  }
+  openingErrors_ += opening.ErrorLineCount();
+  if (!inputsRead) PrintLine("\tError! Batch run: not every file named could be read.");
+  if (trial_.empty() && !files.empty()) trial_ = files.front();
+  return inputsRead;
+}
+
+int BatchSession::RunScript(const std::string& script) {
+  const int promptsBefore = parts_->prompts.count;
+  int errors = openingErrors_;
+  openingErrors_ = 0;
+  if (parts_->session.LoadScript(script) == 0) {
+    PrintLine("\tError! Batch run: the script " + script + " holds no command; nothing was run.");
+    return kBatchUnreadable;
+  }
+  ReportUnknownCommands(script, parts_->output);
+  // The run's trial is the first file named: its name and folder name the outputs.
+  CCommandProperties trial;
+  if (!trial_.empty()) {
+    kw::pipeline::AddTrialParameters(trial, trial_);
+    SelectRunTrial(trial_);
+  }
+  CProcessingLog log;
+  {
+    const BatchOutput::Scope printed(parts_->output, log);
+    // The script is one of the files the run reads: no output replaces it.
+    const kw::pipeline::ScriptRunGuard reading(script);
+    parts_->session.RunLoadedScript(&trial, log);
+  }
+  // Every "Error!" line gives 1: those of the commands, and those the library, the readers and the
+  // plug-ins said in their messages, before, during or after the script.
+  const int outside = parts_->output.ErrorLinesOutside();
+  errors += log.ErrorLineCount() + outside - outsideCounted_;
+  outsideCounted_ = outside;
+  return BatchExitStatus(true, errors, parts_->prompts.count - promptsBefore);
+}
+
+int RunBatch(int argc, char** argv, bool workspaceToExit) {
+  CreateTextCatalogue();  // the messages of the command line's checks
   const std::vector<std::string> args(argv, argv + argc);
   const CommandLine line = ParseCommandLine(args);
-  int status = kBatchUnreadable;
-  if (!line.errors.empty()) {
-    for (const std::string& error : line.errors) PrintLine(error);
-    PrintLine("\tError! Batch run: no script was named after -s (kestrova file... -s script --batch).");
-  } else if (line.script.empty()) {
-    PrintLine("\tError! Batch run: no script was named (kestrova file... -s script --batch).");
-  } else if (!Readable(line.script)) {
-    PrintLine("\tError! Batch run: the script " + line.script + " cannot be read.");
-  } else {
-    BatchDocumentDialogs dialogs(prompts);
-    HeadlessSession session(dialogs, kw::platform::ExecutableFolder());
-    // A library index that is not trusted is rebuilt for the run only: the run writes no index.
-    g_bWriteRebuiltIndexes = false;
-    BatchPipelineInteraction interaction(prompts);
-    kw::pipeline::IPipelineInteraction* previous = kw::pipeline::SetPipelineInteraction(&interaction);
-    {
-      const BatchQuestions questions(prompts);
-      // What the models of a workspace read report (frames without a pose) opens the run's log.
-      CProcessingLog opening;
-      int errors = 0;
-      bool inputsRead = false;
-      {
-        const BatchOutput::Scope printed(output, opening);
-        const kw::models::NoticeLogScope notices(opening);
-        inputsRead = session.OpenFiles(line.files) == static_cast<int>(line.files.size());
-      }
-      errors += opening.ErrorLineCount();
-      if (!inputsRead) PrintLine("\tError! Batch run: not every file named could be read.");
-      if (inputsRead && session.LoadScript(line.script) == 0) {
-        PrintLine("\tError! Batch run: the script " + line.script + " holds no command; nothing was run.");
-      } else if (inputsRead) {
-        ReportUnknownCommands(line.script, output);
-        // The run's trial is the first file named: its name and folder name the outputs.
-        CCommandProperties trial;
-        if (!line.files.empty()) {
-          kw::pipeline::AddTrialParameters(trial, line.files.front());
-          SelectRunTrial(line.files.front());
-        }
-        CProcessingLog log;
-        {
-          const BatchOutput::Scope printed(output, log);
-          // The script is one of the files the run reads: no output replaces it.
-          const kw::pipeline::ScriptRunGuard reading(line.script);
-          session.RunLoadedScript(&trial, log);
-        }
-        // Every "Error!" line gives 1: those of the commands, and those the library, the readers
-        // and the plug-ins said in their messages, before, during or after the script.
-        errors += log.ErrorLineCount() + output.ErrorLinesOutside();
-        status = BatchExitStatus(true, errors, prompts.count);
-      }
+  if (!line.errors.empty() || line.script.empty() || !Readable(line.script)) {
+    kw::core::SetSettingsPersisted(false);
+    if (!line.errors.empty()) {
+      for (const std::string& error : line.errors) PrintLine(error);
+      PrintLine("\tError! Batch run: no script was named after -s (kestrova file... -s script --batch).");
+    } else if (line.script.empty()) {
+      PrintLine("\tError! Batch run: no script was named (kestrova file... -s script --batch).");
+    } else {
+      PrintLine("\tError! Batch run: the script " + line.script + " cannot be read.");
     }
-    if (workspaceToExit) session.LeaveWorkspaceToExit();
-    kw::pipeline::SetPipelineInteraction(previous);
-    g_bWriteRebuiltIndexes = true;
+    kw::core::SetSettingsPersisted(true);
+    return kBatchUnreadable;
   }
-  kw::platform::SetUserInterface(previousUi);
-  kw::core::SetSettingsPersisted(true);
-  return status;
+  BatchSession run;
+  if (workspaceToExit) run.LeaveWorkspaceToExit();
+  if (!run.OpenFiles(line.files)) return kBatchUnreadable;
+  return run.RunScript(line.script);
 }
 
 }  // namespace kw::app

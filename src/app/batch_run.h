@@ -9,6 +9,8 @@
 // but never written. The first file named is the run's trial (TRIAL_NAME, TRIAL_FOLDER).
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,41 @@ namespace kw::app {
 inline constexpr int kBatchSucceeded = 0;
 inline constexpr int kBatchLoggedErrors = 1;
 inline constexpr int kBatchUnreadable = 2;
+
+// Where a batch run's lines go instead of the standard output (each line without its line end).
+using BatchLinePrinter = std::function<void(const std::string&)>;
+
+class HeadlessSession;
+
+// A batch run's workspace kept for several scripts: what RunBatch does for its one script, the
+// files opened once and every script then run on that workspace as "kestrova --batch" runs its
+// script (the trial's parameters, prompts as errors, unknown commands named), each with the exit
+// status its own lines earn. One at a time in a process.
+class BatchSession {
+ public:
+  // print: where the lines go (the standard output when empty).
+  explicit BatchSession(BatchLinePrinter print = {});
+  ~BatchSession();
+  BatchSession(const BatchSession&) = delete;
+  BatchSession& operator=(const BatchSession&) = delete;
+
+  // Opens the files as the command line does (the first ever named is the run's trial); false,
+  // after an Error! line, when not every one could be read.
+  bool OpenFiles(const std::vector<std::string>& files);
+  // Loads and runs the script; its exit status (errors of opening the files count in the first).
+  int RunScript(const std::string& script);
+  HeadlessSession& Session();
+  // At its end the session leaves the workspace to the process's end (HeadlessSession).
+  void LeaveWorkspaceToExit();
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+  std::string trial_;
+  int openingErrors_ = 0;
+  int outsideCounted_ = 0;  // the "Error!" lines said outside a log that a script's status counted
+  bool workspaceToExit_ = false;
+};
 
 // Runs the program as a batch run; returns the exit status. With workspaceToExit, the run's
 // workspace (its trials, models and pipelines) is left to the process's end rather than freed

@@ -54,6 +54,7 @@ CCommandSetCameraPerspective::CCommandSetCameraPerspective() {
   AddParameter("CAMERA_ZOOM", PARAM_REAL, "2.0", true);
   AddParameter("CAMERA_PAN", PARAM_REAL, "0.0", true);
   AddParameter("CAMERA_TILT", PARAM_REAL, "0.0", true);
+  DescribeNumber("CAMERA_ZOOM", kw::pipeline::RealNumber().Above(0));
 }
 
 std::unique_ptr<CCommandBase> CCommandSetCameraPerspective::CreateInstance() const {

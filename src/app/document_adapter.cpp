@@ -483,6 +483,7 @@ void DocumentAdapter::SetFrame(CMainFrame* frame) {
   frame_ = frame;
   // The frame may go before the document (at exit): the title follows it only while it exists.
   document_.titleObserver = [window = QPointer<CMainFrame>(frame)] {
+    kw::platform::AssertInterfaceThread("The main window's title");
     if (window) window->UpdateWindowTitle();
   };
   if (frame_ != nullptr) frame_->UpdateWindowTitle();

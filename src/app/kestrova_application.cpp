@@ -23,6 +23,7 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
+#include "pipeline/output_paths.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "kestrova_version.h"
@@ -89,6 +90,7 @@ CKestrovaApp::~CKestrovaApp() {
 
 bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Options& options) {
   trace_.clear();
+  writeGuard_ = std::make_unique<kw::pipeline::ScopedWindowWriteGuard>();
   document_ = options.document;
   const std::string programFolder = options.programFolder.empty() ? ExecutableFolder() : options.programFolder;
   CreateExecImageVersion();
@@ -187,6 +189,7 @@ int CKestrovaApp::ExitInstance() {
     recentFiles_.WriteList();
     SetRecentFileList(nullptr);
   }
+  writeGuard_.reset();
   return 0;
 }
 

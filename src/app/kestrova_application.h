@@ -18,6 +18,9 @@ class QObject;
 
 class CMainFrame;
 class QMainWindow;
+namespace kw::pipeline {
+class ScopedWindowWriteGuard;
+}
 
 namespace kw::app {
 
@@ -66,6 +69,8 @@ class CKestrovaApp {
   std::string helpPath_;
   int openedFiles_ = 0;
   std::unique_ptr<CMainFrame> frame_;
+  // No writer of the window replaces a file the workspace has open or the program has read.
+  std::unique_ptr<kw::pipeline::ScopedWindowWriteGuard> writeGuard_;
   IFrameDocument* document_ = nullptr;
   std::vector<std::string> trace_;
   // Puts the loaded language module's texts on the dialogs while a module is loaded.

@@ -58,6 +58,7 @@ CCommandSwitchToReportMode::CCommandSwitchToReportMode() {
   Description = "Switch the current view to Report Mode.";
   AddParameter("SHOW_ANIMATION", PARAM_TEXT, "FALSE", true);
   AddParameter("PAGE_NUMBER", PARAM_INT, "", true);
+  DescribeNumber("PAGE_NUMBER", kw::pipeline::WholeNumber().AtLeast(0));
 }
 
 std::unique_ptr<CCommandBase> CCommandSwitchToReportMode::CreateInstance() const {
@@ -88,6 +89,7 @@ CCommandSwitchToPostProcess::CCommandSwitchToPostProcess() {
       "Switch the current view to Model Builder Mode. Lauch the Model Builder Post Processing TAB"
       "\nMode 0 = Digitizing Pointer\nMode 1 = Functional Joints";
   AddParameter("MODE", PARAM_TEXT, "0", true);
+  DescribeNumber("MODE", kw::pipeline::WholeNumber().AtLeast(0).AtMost(1));
 }
 
 std::unique_ptr<CCommandBase> CCommandSwitchToPostProcess::CreateInstance() const {

@@ -4,7 +4,11 @@
 #include <QDockWidget>
 #include <QStatusBar>
 
+#include <cstdio>
+
 #include "app/main_frame.h"
+#include "controls/results_windows.h"
+#include "core/processing_log.h"
 #include "realtime/animation_commands.h"
 #include "realtime/biofeedback_graph.h"
 #include "calibration/live_rod_force.h"
@@ -21,6 +25,20 @@
 #include "realtime/ui/server_stream_dialog.h"
 #include "workspace/live_lock.h"
 
+namespace {
+
+// A line the stream or the engine said, kept where the user finds it after the status bar has
+// moved on (the Pipeline Processing Results window) and on the error stream.
+void LogRealTimeLine(CProcessingResultsModelessDlg& results, const std::string& text) {
+  std::fprintf(stderr, "Kestrova: %s\n", text.c_str());
+  CProcessingLog log;
+  log.AddString(text, text.rfind("Warning!", 0) == 0 ? LOG_WARNING : LOG_INFORMATION);
+  results.AppendMessages(log);
+  if (results.isVisible()) results.Refresh();
+}
+
+}  // namespace
+
 void CMainFrame::CreateRealTimeServices() {
   realTimeEngine_ = std::make_unique<kw::realtime::CRealTimeEngine>();
   realTimeEngine_->SetPluginHost(pluginHost_.get());
@@ -29,11 +47,16 @@ void CMainFrame::CreateRealTimeServices() {
   streamingClient_->stallTimeoutMs = kw::realtime::StallTimeoutMsFromSettings();
   if (kw::realtime::StreamingClient() == nullptr) kw::realtime::SetStreamingClient(streamingClient_.get());
   realTimeEngine_->SetClient(streamingClient_.get());
-  // Notifications go to the status bar, from whichever thread applied the frame that gave them;
-  // nothing waits for the user inside a socket event.
+  // Notifications go to the status bar and the log, from whichever thread applied the frame that
+  // gave them; nothing waits for the user inside a socket event.
   auto notify = [this](const std::string& text) {
     QMetaObject::invokeMethod(
-        this, [this, text] { statusBar()->showMessage(QString::fromStdString(text), 10000); }, Qt::QueuedConnection);
+        this,
+        [this, text] {
+          statusBar()->showMessage(QString::fromStdString(text), 10000);
+          LogRealTimeLine(*PipelineResults(), text);
+        },
+        Qt::QueuedConnection);
   };
   streamingClient_->notify = notify;
   realTimeEngine_->notify = notify;
@@ -78,7 +101,7 @@ void CMainFrame::CreateRealTimeWindows() {
   auto* biofeedback =
       new kw::realtime::ui::CRT_Biofeedback_DlgBar(nullptr, realTimeEngine_.get(), pluginHost_.get());
   realTimeBar_ = biofeedback->Streaming();
-  realTimeEngine_->SetBars(&realTimeBar_->Rules());
+  realTimeEngine_->SetBars(&realTimeBar_->EngineBars());
   auto* dock = new QDockWidget(this);
   dock->setObjectName(QString("DOCK_%1").arg(kw::realtime::ui::kRealTimeBarId));
   dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);

@@ -9,7 +9,6 @@
 #include <QRadioButton>
 #include <QStyle>
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -21,6 +20,7 @@
 #include "app/view3d_wiring.h"
 #include "controls/object_names.h"
 #include "core/message_boxes.h"
+#include "core/number_text.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
 #include "simulation/simulation_base.h"
@@ -225,16 +225,9 @@ void CSimulationSliderBarKinArm::OnRun() {
 namespace kw::app {
 
 std::optional<float> PerturbationValue(const std::string& text) {
-  std::string s = TrimmedBlanks(text);
-  if (!s.empty() && s[0] == '+') s.erase(0, 1);
-  if (s.empty()) return std::nullopt;
-  double value = 0.0;
-  const char* end = s.data() + s.size();
-  const auto [stop, error] = std::from_chars(s.data(), end, value);
-  if (error != std::errc() || stop != end || !std::isfinite(value) ||
-      std::fabs(value) > std::numeric_limits<float>::max())
-    return std::nullopt;
-  return static_cast<float>(value);
+  const std::optional<double> value = kw::core::TypedNumber(text, kw::core::NumberPrecision::kSingle);
+  if (!value) return std::nullopt;
+  return static_cast<float>(*value);
 }
 
 // ============================== SliderPane ==============================

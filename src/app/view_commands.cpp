@@ -12,6 +12,7 @@ CCommandSetViewProcessingResults::CCommandSetViewProcessingResults() {
       "\n0= Popupu never\n1=Popup automatically\n2=Popup only on Error";
   AddParameter("VIEW_PROCESSING_RESULTS", PARAM_INT, "1", true);
   AddParameter("VIEW_BUILDMODEL_RESULTS", PARAM_INT, "1", true);
+  DescribeNumbers({"VIEW_PROCESSING_RESULTS", "VIEW_BUILDMODEL_RESULTS"}, kw::pipeline::WholeNumber().AtLeast(0).AtMost(2));
 }
 
 std::unique_ptr<CCommandBase> CCommandSetViewProcessingResults::CreateInstance() const {

@@ -5,7 +5,10 @@
 #include "core/ini_file.h"
 #include "core/safe_write.h"
 #include "core/settings.h"
+#include "core/number_text.h"
 #include "core/strings.h"
+#include "pipeline/output_paths.h"
+#include "platform/files_read.h"
 
 namespace kw::calibration {
 
@@ -17,9 +20,17 @@ namespace {
 constexpr const char* kSizeSection = "Rod_Size";
 constexpr const char* kMarkerSection = "Marker_Locations";
 
-float RodNumber(const CIniFile& ini, const std::string& section, const char* key) {
-  const std::string text = ini.GetString(section, key, "");
-  return static_cast<float>(std::strtod(text.c_str(), nullptr));
+// A value the file leaves out is 0; one that is no plain decimal number a float holds is 0 too and
+// the first of them is told in refused.
+float RodNumber(const CIniFile& ini, const std::string& section, const char* key, std::string* refused) {
+  const std::string text = TrimmedBlanks(ini.GetString(section, key, ""));
+  if (text.empty()) return 0.0f;
+  double value = 0.0;
+  if (kw::core::ReadNumberIn(text, kw::core::NumberPrecision::kSingle, value) == kw::core::NumberReading::kFits)
+    return static_cast<float>(value);
+  if (refused != nullptr && refused->empty())
+    *refused = "[" + section + "] " + key + " holds \"" + text + "\", which is not a plain decimal number a float holds";
+  return 0.0f;
 }
 
 std::string RodNumberText(float value) { return FormatStdString("%f", static_cast<double>(value)); }
@@ -46,11 +57,11 @@ int RodRoleOfName(const std::string& name) {
   return -1;
 }
 
-bool ParseRodDefinition(const CIniFile& ini, RodDefinition& rod) {
+bool ParseRodDefinition(const CIniFile& ini, RodDefinition& rod, std::string* refused) {
   rod = RodDefinition();
-  rod.mass = RodNumber(ini, kSizeSection, "Mass");
-  rod.length = RodNumber(ini, kSizeSection, "Length");
-  rod.plateThickness = RodNumber(ini, kSizeSection, "Plate_Thickness");
+  rod.mass = RodNumber(ini, kSizeSection, "Mass", refused);
+  rod.length = RodNumber(ini, kSizeSection, "Length", refused);
+  rod.plateThickness = RodNumber(ini, kSizeSection, "Plate_Thickness", refused);
   const int count = ini.GetKeyCount(kMarkerSection);
   for (int i = 1; i <= count; ++i) {
     rod.roles.push_back(TrimmedBlanks(ini.GetString(kMarkerSection, FormatStdString("Marker%d", i), "")));
@@ -60,8 +71,9 @@ bool ParseRodDefinition(const CIniFile& ini, RodDefinition& rod) {
     const int role = RodRoleOfName(entry);
     if (role < 0) continue;
     listed[role] = true;
-    rod.positions[static_cast<size_t>(role)] = {RodNumber(ini, entry, "X"), RodNumber(ini, entry, "Y"),
-                                                RodNumber(ini, entry, "Z")};
+    rod.positions[static_cast<size_t>(role)] = {RodNumber(ini, entry, "X", refused),
+                                                RodNumber(ini, entry, "Y", refused),
+                                                RodNumber(ini, entry, "Z", refused)};
   }
   return listed[kLeftTop] && listed[kRightTop] && listed[kLeftBottom] && listed[kRightBottom];
 }
@@ -88,19 +100,23 @@ CIniFile RodDefinitionIni(const RodDefinition& rod) {
 
 bool WriteRodDefinitionFile(const std::string& path, const RodDefinition& rod) {
   if (path.empty()) return false;
+  const kw::pipeline::ScopedSameKindWriteBack writeBack(path, kRodDefinitionKind);
   return static_cast<bool>(kw::core::SafeWriteBytes(path, RodDefinitionIni(rod).ToText()));
 }
 
 std::string CurrentRodFilePath() { return GetProfileStdString(kQuorvinSection, kQuorvinIniKey); }
 
-RodDefinition ReadRodDefinitionFile(const std::string& path, bool& complete) {
+RodDefinition ReadRodDefinitionFile(const std::string& path, bool& complete, std::string* refused) {
   complete = true;
   if (path.empty()) return BuiltInRod();
   CIniFile ini(false);
   std::vector<std::string> messages;
-  ini.Read(path, messages);
+  {
+    const kw::platform::ScopedReadKind reading(kRodDefinitionKind);
+    ini.Read(path, messages);
+  }
   RodDefinition rod;
-  complete = ParseRodDefinition(ini, rod);
+  complete = ParseRodDefinition(ini, rod, refused);
   return rod;
 }
 

@@ -51,13 +51,16 @@ RodDefinition BuiltInRod();
 int RodRoleOfName(const std::string& name);
 
 // Reads the rod from a loaded file (a file that could not be read is an empty one: every value
-// 0, no roles). Returns whether the four required roles (all but Left_Middle) are listed.
-bool ParseRodDefinition(const CIniFile& ini, RodDefinition& rod);
+// 0, no roles). Returns whether the four required roles (all but Left_Middle) are listed. refused
+// (optional) gets the first value that is no plain decimal number a float holds, named.
+bool ParseRodDefinition(const CIniFile& ini, RodDefinition& rod, std::string* refused = nullptr);
 
 // The file's layout for the rod: four header comments, section "Rod_size", "Marker_Locations"
 // with the five roles, then one section per role (Right_Bottom, Left_Bottom, Left_Middle,
 // Right_Top, Left_Top), every number written "%f".
 CIniFile RodDefinitionIni(const RodDefinition& rod);
+// The kind a rod definition file is read as (kw::platform::ScopedReadKind): one read is written back.
+inline constexpr const char* kRodDefinitionKind = "rod definition";
 // Writes the layout through the safe-write helper; false (nothing written) when it fails.
 bool WriteRodDefinitionFile(const std::string& path, const RodDefinition& rod);
 
@@ -65,6 +68,6 @@ bool WriteRodDefinitionFile(const std::string& path, const RodDefinition& rod);
 // path; a file that cannot be read gives the empty rod. `complete` tells whether the file listed
 // the four required roles (true for the built-in rod).
 std::string CurrentRodFilePath();
-RodDefinition ReadRodDefinitionFile(const std::string& path, bool& complete);
+RodDefinition ReadRodDefinitionFile(const std::string& path, bool& complete, std::string* refused = nullptr);
 
 }  // namespace kw::calibration

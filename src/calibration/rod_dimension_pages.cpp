@@ -9,9 +9,11 @@
 #include "calibration/tester_model.h"
 #include "calibration/tester_trials.h"
 #include "core/ini_file.h"
+#include "core/number_text.h"
 #include "core/settings.h"
 #include "core/strings.h"
 #include "data/motionfile/motion_file.h"
+#include "pipeline/parameter_numbers.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
 
@@ -30,7 +32,8 @@ std::string FieldText(float value) {
 }
 
 // Leading blanks skipped, the longest numeric prefix, 0 when there is none.
-float FieldValue(const std::string& text) { return static_cast<float>(std::strtod(text.c_str(), nullptr)); }
+// A field RodDimensionsRefusal took.
+float FieldValue(const std::string& text) { return static_cast<float>(kw::core::ParseDoublePrefix(text)); }
 
 ZIdCapDataFile* ActiveTesterTrial() {
   ZIdCapDataFile* active = g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->GetActiveFile() : nullptr;
@@ -125,7 +128,24 @@ bool ActivateRodDimensionsPage(RodDimensionsPage& page) {
   return true;
 }
 
+std::string RodDimensionsRefusal(const RodDimensionsPage& page) {
+  const char* const axes[3] = {"X", "Y", "Z"};
+  std::vector<kw::pipeline::NumberField> fields;
+  for (int field = 0; field < kRodFieldCount; ++field) {
+    std::string name;
+    kw::pipeline::NumberRule rule = kw::pipeline::RealNumber().EmptyRefused();
+    if (field == kRodMassField) name = "Rod mass";
+    else if (field == kRodLengthField) name = "Rod length";
+    else if (field == kRodPlateField) name = "Plate thickness";
+    else name = std::string("Marker ") + kRodRoleNames[field / 3] + " " + axes[field % 3];
+    if (field >= kRodMassField) rule.AtLeast(0);
+    fields.push_back({name, page.texts[static_cast<size_t>(field)], rule});
+  }
+  return kw::pipeline::NumberFieldsRefusal(fields);
+}
+
 bool ApplyRodDimensionsPage(RodDimensionsPage& page) {
+  if (!RodDimensionsRefusal(page).empty()) return false;
   ZIdCapDataFile* trial = ActiveTesterTrial();
   CSegment_Quorvin* rod = QuorvinPageRod(trial);
   LinkModel_Quorvin* model = trial != nullptr ? FindQuorvinDevice(*trial) : nullptr;
@@ -161,7 +181,7 @@ bool ReloadActiveTesterRod() {
 }
 
 bool SaveRodDimensionsIni(RodDimensionsPage& page, const std::string& path) {
-  if (path.empty()) return false;
+  if (path.empty() || !RodDimensionsRefusal(page).empty()) return false;
   page.iniPathText = path;
   WriteProfileStdString(kQuorvinSection, kQuorvinIniKey, path);
   page.iniPath = path;

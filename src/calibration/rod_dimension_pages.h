@@ -44,15 +44,19 @@ void MarkRodFieldChanged(RodDimensionsPage& page, int field);
 // Whether the page may be shown: clears the flags; without an active tester trial the first open
 // tester trial becomes active; false when there is none.
 bool ActivateRodDimensionsPage(RodDimensionsPage& page);
-// The texts into the active trial's rod (non-numbers read as 0), then the trial recomputed and its
-// results shown. False without a tester trial with a rod.
+// The first field that holds no plain decimal number a float holds (mass, length and plate
+// thickness: of 0 or more), as "Error! Rod mass holds "1,2", which ...; nothing was changed.";
+// "" when every field holds one.
+std::string RodDimensionsRefusal(const RodDimensionsPage& page);
+// The texts into the active trial's rod, then the trial recomputed and its results shown. False,
+// nothing changed, without a tester trial with a rod or when RodDimensionsRefusal refuses a field.
 bool ApplyRodDimensionsPage(RodDimensionsPage& page);
 // When the workspace's active model is a tester device model with a rod: the rod reads the rod
 // file the setting names again and the model's trial is recomputed, its results shown. False
 // otherwise.
 bool ReloadActiveTesterRod();
 // The texts written as a rod file at the path (the setting and the page's path follow it); false
-// when the file could not be written.
+// when a field is refused (nothing written) or the file could not be written.
 bool SaveRodDimensionsIni(RodDimensionsPage& page, const std::string& path);
 
 // The compute-dimensions page: both lists hold the tester trials' names in workspace order.

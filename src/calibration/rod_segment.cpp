@@ -107,9 +107,16 @@ RodDefinition CSegment_Quorvin::RodDefinitionOfSegment() const {
 
 bool CSegment_Quorvin::ReadRodDefinition() {
   const std::string path = kw::calibration::CurrentRodFilePath();
-  SetIniFile(path);
   bool complete = true;
-  const RodDefinition rod = kw::calibration::ReadRodDefinitionFile(path, complete);
+  std::string refused;
+  const RodDefinition rod = kw::calibration::ReadRodDefinitionFile(path, complete, &refused);
+  // A rod file with a value that is no number leaves the rod as it was.
+  if (!refused.empty()) {
+    ShowMessageBox("Error! The rod file " + path + ": " + refused + "; the rod was left as it was.", nullptr, 0,
+                   kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+    return false;
+  }
+  SetIniFile(path);
   if (path.empty()) {
     ApplyRodDefinition(rod);
     SetPlateThickness(rod.plateThickness);

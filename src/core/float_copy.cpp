@@ -1,5 +1,6 @@
 #include "core/float_copy.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -82,6 +83,48 @@ void FinishStreamedFloats() {
 #if defined(__SSE2__)
   _mm_sfence();
 #endif
+}
+
+void FillFloats(float* to, std::size_t count, float value) {
+  constexpr std::size_t kAhead = 4096 / sizeof(float);
+  std::size_t i = 0;
+  for (; i + kAhead + 16 <= count; i += 16) {
+    __builtin_prefetch(to + i + kAhead, 1, 3);
+    for (std::size_t k = 0; k < 16; ++k) to[i + k] = value;
+  }
+  for (; i < count; ++i) to[i] = value;
+}
+
+std::size_t CountFloatsEqual(const float* from, std::size_t count, float value) {
+  constexpr std::size_t kAhead = 4096 / sizeof(float);
+  std::size_t i = 0;
+  std::size_t equal = 0;
+#if defined(__SSE2__)
+  const __m128 v = _mm_set1_ps(value);
+  // Each lane takes -1 for every equal value of its own: summed a chunk at a time, well inside int32.
+  constexpr std::size_t kChunk = std::size_t{1} << 24;
+  while (i + 16 <= count) {
+    const std::size_t end = i + std::min(count - i, kChunk);
+    __m128i lanes = _mm_setzero_si128();
+    const auto step = [&](std::size_t at) {
+      const __m128 a = _mm_cmpeq_ps(_mm_loadu_ps(from + at), v), b = _mm_cmpeq_ps(_mm_loadu_ps(from + at + 4), v);
+      const __m128 c = _mm_cmpeq_ps(_mm_loadu_ps(from + at + 8), v),
+                   d = _mm_cmpeq_ps(_mm_loadu_ps(from + at + 12), v);
+      lanes = _mm_add_epi32(lanes, _mm_add_epi32(_mm_add_epi32(_mm_castps_si128(a), _mm_castps_si128(b)),
+                                                 _mm_add_epi32(_mm_castps_si128(c), _mm_castps_si128(d))));
+    };
+    for (; i + kAhead + 16 <= end; i += 16) {
+      __builtin_prefetch(from + i + kAhead, 0, 3);
+      step(i);
+    }
+    for (; i + 16 <= end; i += 16) step(i);
+    alignas(16) int32_t sums[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums), lanes);
+    equal += static_cast<std::size_t>(-(static_cast<int64_t>(sums[0]) + sums[1] + sums[2] + sums[3]));
+  }
+#endif
+  for (; i < count; ++i) equal += from[i] == value ? 1 : 0;
+  return equal;
 }
 
 }  // namespace kw::core

@@ -18,4 +18,11 @@ void StreamFloats(float* to, const float* from, std::size_t count);
 // Waits until the values of the StreamFloats calls before it are in memory.
 void FinishStreamedFloats();
 
+// Sets `count` floats to value. Like CopyFloats, each step asks for the line a page ahead, so that a
+// long block out of cache does not wait at the start of every page for its translation and first
+// lines (the hardware prefetchers stop at a 4 KiB page).
+void FillFloats(float* to, std::size_t count, float value);
+// How many of `count` floats compare equal to value, reading a page ahead as FillFloats writes.
+std::size_t CountFloatsEqual(const float* from, std::size_t count, float value);
+
 }  // namespace kw::core

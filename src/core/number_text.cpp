@@ -62,27 +62,32 @@ int32_t ParseIntPrefix(const std::string& text, bool* found) {
   return static_cast<int32_t>(negative ? -value : value);
 }
 
-double ParseDoublePrefix(const std::string& text) {
-  size_t i = SkipBlanks(text);
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  const size_t start = i;
-  size_t digits = 0;
+size_t DecimalNumberEnd(std::string_view text, size_t from) {
+  size_t i = from, digits = 0;
   while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
   if (i < text.size() && text[i] == '.') {
     ++i;
     while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
   }
-  if (digits == 0) return 0.0;
-  size_t end = i;
+  if (digits == 0) return from;
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     size_t j = i + 1;
     if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
     if (j < text.size() && IsDigit(text[j])) {
       while (j < text.size() && IsDigit(text[j])) ++j;
-      end = j;
+      i = j;
     }
   }
+  return i;
+}
+
+double ParseDoublePrefix(const std::string& text) {
+  size_t i = SkipBlanks(text);
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const size_t start = i;
+  const size_t end = DecimalNumberEnd(text, start);
+  if (end == start) return 0.0;
   double value = 0.0;
   auto result = std::from_chars(text.data() + start, text.data() + end, value, std::chars_format::general);
   if (result.ec == std::errc::result_out_of_range) {
@@ -112,6 +117,20 @@ NumberReading ReadNumberIn(const std::string& text, NumberPrecision precision, d
   if (error == std::errc::result_out_of_range || !FitsPrecision(parsed, precision)) return NumberReading::kUnfit;
   value = parsed;
   return NumberReading::kFits;
+}
+
+std::optional<double> TypedNumber(const std::string& text, NumberPrecision precision, double lowest,
+                                  bool lowestIncluded) {
+  double value = 0.0;
+  if (ReadNumberIn(text, precision, value) != NumberReading::kFits) return std::nullopt;
+  if (value < lowest || (!lowestIncluded && value == lowest)) return std::nullopt;
+  return value;
+}
+
+std::optional<int32_t> TypedWholeNumber(const std::string& text, int32_t lowest) {
+  const std::optional<double> value = TypedNumber(text, NumberPrecision::kDouble, lowest);
+  if (!value || *value != std::floor(*value) || *value > std::numeric_limits<int32_t>::max()) return std::nullopt;
+  return static_cast<int32_t>(*value);
 }
 
 float DoubleToFloat(double value) {

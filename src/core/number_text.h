@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace kw::core {
 
@@ -16,6 +19,10 @@ int32_t ParseIntPrefix(const std::string& text, bool* found = nullptr);
 // Decimal floating-point prefix (sign, digits, point, digits, exponent). No number gives 0;
 // values beyond double become infinity, values too small for it 0.
 double ParseDoublePrefix(const std::string& text);
+
+// Where the decimal number that starts at `from` ends: digits, a point and digits (a digit at
+// least), then an exponent when digits follow its 'e'; `from` when no number starts there.
+size_t DecimalNumberEnd(std::string_view text, size_t from);
 
 // value as float: values beyond the float range become infinity, NaN stays NaN.
 float DoubleToFloat(double value);
@@ -32,6 +39,16 @@ bool FitsPrecision(double value, NumberPrecision precision);
 // other text ("10-2", "e1", "abc").
 enum class NumberReading { kNotANumber, kUnfit, kFits };
 NumberReading ReadNumberIn(const std::string& text, NumberPrecision precision, double& value);
+// A number typed into an edit of a dialog or page: ReadNumberIn's kFits value when it is not below
+// lowest (or, with lowestIncluded false, above it); nothing for any other text, which the edit
+// then does not take.
+std::optional<double> TypedNumber(const std::string& text, NumberPrecision precision,
+                                  double lowest = -std::numeric_limits<double>::infinity(),
+                                  bool lowestIncluded = true);
+// A whole number typed into an edit (a frame, a count): TypedNumber's value when it is whole, not
+// below lowest and an int32 holds it; nothing for any other text ("1.5", "1,5", "12abc", "0x10").
+std::optional<int32_t> TypedWholeNumber(const std::string& text,
+                                        int32_t lowest = std::numeric_limits<int32_t>::min());
 
 // Appends value with `decimals` digits after the point (0 to 17; none and no point for 0),
 // exactly as printf("%.*f", decimals, value) in the C locale writes it: correctly rounded from

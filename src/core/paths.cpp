@@ -13,6 +13,7 @@
 
 #include "core/number_text.h"
 #include "core/strings.h"
+#include "platform/file_access.h"
 #include "platform/files_read.h"
 #include "platform/program_folders.h"
 #include "platform/user_interface.h"
@@ -87,7 +88,11 @@ bool PathFolderExists(const std::string& path) {
 std::string ReadWholeFile(const std::string& path, std::string& bytes) {
   const std::string native = NativePath(path);
   const int fd = kw::platform::OpenInputDescriptor(native);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? "it does not exist" : "it cannot be opened";
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return "it does not exist";
+    const std::string why = kw::platform::WhyFileUnreadable(native);
+    return why.empty() ? "it cannot be opened" : "it " + why;
+  }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
     ::close(fd);

@@ -19,6 +19,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -57,6 +59,7 @@ bool Faulted(SafeWriteStage stage, const std::string& target) {
 
 thread_local ScopedWriteGuard* t_writeGuard = nullptr;
 thread_local ScopedWriteBack* t_writeBack = nullptr;
+thread_local ScopedWriteRefusal* t_writeRefusal = nullptr;
 thread_local ScopedReplacedFileWatcher* t_replacedWatcher = nullptr;
 thread_local std::function<void(const std::string&)>* t_replacedCall = nullptr;
 thread_local ScopedWrittenFileWatcher* t_writtenWatcher = nullptr;
@@ -346,6 +349,8 @@ SafeWriteResult PreparedWrite::Rename() {
     return result_ = Failure(SafeWriteStage::rename, error);
   }
   temporary_.clear();
+  // A file the program read and has now written back is known as written.
+  kw::platform::NoteFileWrittenBack(target_);
   const bool replacedTold = replacing && t_replacedCall != nullptr && *t_replacedCall;
   const bool writtenTold = t_writtenWatcher != nullptr && t_writtenWatcher->watcher_;
   if (replacedTold || writtenTold) {
@@ -389,6 +394,13 @@ ScopedWriteBack::ScopedWriteBack(std::string path) : path_(std::move(path)), pre
 
 ScopedWriteBack::~ScopedWriteBack() { t_writeBack = previous_; }
 
+ScopedWriteRefusal::ScopedWriteRefusal(std::string path, std::string reason)
+    : path_(std::move(path)), reason_(std::move(reason)), previous_(t_writeRefusal) {
+  t_writeRefusal = this;
+}
+
+ScopedWriteRefusal::~ScopedWriteRefusal() { t_writeRefusal = previous_; }
+
 bool SameFileOnDisk(const std::string& a, const std::string& b) {
   if (a.empty() || b.empty()) return false;
   struct stat first {}, second {};
@@ -404,11 +416,32 @@ bool SameFileOnDisk(const std::string& a, const std::string& b) {
 
 bool WriteGuardInstalled() { return t_writeGuard != nullptr; }
 
+namespace {
+std::mutex g_processGuardLock;
+std::shared_ptr<const std::function<std::string(const std::string&)>> g_processGuard;
+}  // namespace
+
+void SetProcessWriteGuard(std::function<std::string(const std::string& path)> guard) {
+  auto installed = guard ? std::make_shared<const std::function<std::string(const std::string&)>>(std::move(guard))
+                         : nullptr;
+  const std::lock_guard<std::mutex> hold(g_processGuardLock);
+  g_processGuard = std::move(installed);
+}
+
 std::string WriteGuardRefusal(const std::string& path) {
-  if (t_writeGuard == nullptr || !t_writeGuard->guard_) return {};
+  for (const ScopedWriteRefusal* refusal = t_writeRefusal; refusal != nullptr; refusal = refusal->previous_)
+    if (SameFileOnDisk(refusal->path_, path)) return refusal->reason_;
+  std::shared_ptr<const std::function<std::string(const std::string&)>> process;
+  if (t_writeGuard == nullptr) {
+    const std::lock_guard<std::mutex> hold(g_processGuardLock);
+    process = g_processGuard;
+  }
+  const std::function<std::string(const std::string&)>* guard =
+      t_writeGuard != nullptr ? &t_writeGuard->guard_ : process.get();
+  if (guard == nullptr || !*guard) return {};
   for (const ScopedWriteBack* back = t_writeBack; back != nullptr; back = back->previous_)
     if (SameFileOnDisk(back->path_, path)) return {};
-  return t_writeGuard->guard_(path);
+  return (*guard)(path);
 }
 
 PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool(const std::string&)>& write,
@@ -432,9 +465,21 @@ PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool
       prepared.result_.reason = "it is a folder";
       return prepared;
     }
+    // A pipe is written only while a program reads it (the open would wait for one for ever);
+    // the probe stays open so that the reader sees no end before the bytes.
+    int probe = -1;
+    if (S_ISFIFO(found.st_mode)) {
+      probe = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (probe < 0) {
+        prepared.result_ = Failure(SafeWriteStage::refused, errno);
+        prepared.result_.reason = errno == ENXIO ? "it is a pipe that no program reads" : std::strerror(errno);
+        return prepared;
+      }
+    }
     errno = 0;
     const bool written = write(path);
     const int error = errno;
+    if (probe >= 0) ::close(probe);
     if (!written || Faulted(SafeWriteStage::write, path)) {
       prepared.result_ = Failure(SafeWriteStage::write, written ? FaultError(0) : error);
       return prepared;

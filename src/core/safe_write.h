@@ -236,8 +236,31 @@ class ScopedWriteBack {
   ScopedWriteBack* previous_ = nullptr;
 };
 
+// While it lives, the thread's writes of path (the same file on disk, however it is named) fail,
+// untouched, with reason, whatever guard or write-back is installed: a write-back that would drop
+// what another program saved there meanwhile.
+class ScopedWriteRefusal {
+ public:
+  ScopedWriteRefusal(std::string path, std::string reason);
+  ~ScopedWriteRefusal();
+  ScopedWriteRefusal(const ScopedWriteRefusal&) = delete;
+  ScopedWriteRefusal& operator=(const ScopedWriteRefusal&) = delete;
+
+ private:
+  friend std::string WriteGuardRefusal(const std::string& path);
+  std::string path_;
+  std::string reason_;
+  ScopedWriteRefusal* previous_ = nullptr;
+};
+
 // True while a write guard is installed on this thread.
 bool WriteGuardInstalled();
+
+// The guard of the whole process, asked by every safe write of a thread that has no guard of its
+// own (null: none). The window program installs one at its start, so that no writer of the window
+// (a menu item, a button, a dialog) replaces a file the workspace has open or the program has read,
+// whether or not it installs a guard itself; write-backs pass by ScopedWriteBack as under any guard.
+void SetProcessWriteGuard(std::function<std::string(const std::string& path)> guard);
 
 // What the guard says of a write of path (empty: it may go on, as when no guard is installed or
 // the write is a write-back).

@@ -151,6 +151,10 @@ void CDataTable::AddFileEntry(const std::string& fileName) {
   MarkSignalsChanged();
 }
 
+void CDataTable::MarkWorkspaceModified() const {
+  if (partOfWorkspace) Workspace().SetModifiedFlag(true);
+}
+
 bool CDataTable::AddSignal(CRow* row) {
   if (row == nullptr) return false;
   KeepMarkerComponents(*row);
@@ -162,7 +166,7 @@ bool CDataTable::AddSignal(CRow* row) {
   }
   DataTableFileEntry::RowList* slot = FileEntries[static_cast<size_t>(entryIndex)]->Slot(row->type);
   if (slot == nullptr) return false;
-  Workspace().SetModifiedFlag(true);
+  MarkWorkspaceModified();
   int32_t position = 0;
   if (SearchSlot(*slot, row->processed, row->signalName, row->folder, position)) return false;
   slot->insert(slot->begin() + position, std::unique_ptr<CRow>(row));
@@ -204,7 +208,7 @@ void CDataTable::AddSignals(std::vector<std::unique_ptr<CRow>>& rows) {
   if (!slot->empty()) {
     // Merged into the slot in one pass: rows whose identity the slot (or an earlier row) holds
     // stay with the caller.
-    Workspace().SetModifiedFlag(true);
+    MarkWorkspaceModified();
     std::vector<std::unique_ptr<CRow>*> added;
     added.reserve(order.size());
     for (auto* r : order) {
@@ -227,7 +231,7 @@ void CDataTable::AddSignals(std::vector<std::unique_ptr<CRow>>& rows) {
     MarkSignalsChanged();
     return;
   }
-  Workspace().SetModifiedFlag(true);
+  MarkWorkspaceModified();
   slot->reserve(order.size());
   for (auto* r : order) {
     if (!slot->empty() && CompareRowIdentity(*slot->back(), **r) == 0) continue;  // a repeated identity
@@ -436,12 +440,12 @@ void CDataTable::RenameFileEntry(const std::string& oldName, const std::string& 
     FileEntries.insert(FileEntries.begin() + index, std::move(entry));
   }
   LastEntryIndex = -1;
-  Workspace().SetModifiedFlag(true);
+  MarkWorkspaceModified();
 }
 
 void CDataTable::DeleteSignalAt(int32_t rowIndex, int32_t entryIndex, SignalType type) {
   if (entryIndex < 0 || static_cast<size_t>(entryIndex) >= FileEntries.size()) return;
-  Workspace().SetModifiedFlag(true);
+  MarkWorkspaceModified();
   DataTableFileEntry::RowList* slot = FileEntries[static_cast<size_t>(entryIndex)]->Slot(type);
   if (slot == nullptr || rowIndex < 0 || static_cast<size_t>(rowIndex) >= slot->size()) return;
   slot->erase(slot->begin() + rowIndex);

@@ -123,6 +123,11 @@ class CDataTable : public KWObject, public KWSerializeObject {
   // keeps the count it was drawn for and takes them again when it differs.
   uint64_t ChangeCount = 0;
   void MarkSignalsChanged() { ++ChangeCount; }
+  // Whether a change of the table's rows modifies the workspace: false for a table that is no
+  // part of it (the live frames' signals, which nothing saves).
+  bool partOfWorkspace = true;
+  // The workspace told it was modified, when the table is part of it.
+  void MarkWorkspaceModified() const;
   int32_t LastEntryIndex = -1;
   // Where lookups found their rows, tried before the binary search: per processed flag the row found
   // last (the next lookup tries the positions after and at it, so a walk over the rows in table order

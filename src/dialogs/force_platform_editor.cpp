@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 #include "commands/force/force_command_support.h"
 #include "core/message_boxes.h"
@@ -13,6 +14,7 @@
 #include "dialogs/force_platform_fields.h"
 #include "force/force_items.h"
 #include "pipeline/command_properties.h"
+#include "pipeline/parameter_numbers.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/real_time_signals.h"
 
@@ -557,7 +559,37 @@ void ForcePlatformEditor::GetCurrentParameters() {
 // ---------------------------------------------------------------------------------------------
 // OK
 
+std::string ForcePlatformFieldsRefusal(const ForcePlatformControls& controls) {
+  using kw::pipeline::RealNumber;
+  using kw::pipeline::WholeNumber;
+  std::vector<kw::pipeline::NumberField> fields;
+  const auto add = [&fields](std::string name, const std::string& text, const kw::pipeline::NumberRule& rule) {
+    // An empty field is taken as it always was (0).
+    if (!TrimmedBlanks(text).empty()) fields.push_back({std::move(name), text, rule});
+  };
+  const char* const axes[3] = {"X", "Y", "Z"};
+  for (size_t i = 0; i < 2; ++i) add("Zero " + std::to_string(i + 1), controls.zeros[i], WholeNumber());
+  for (size_t i = 0; i < 3; ++i) add(std::string("Origin ") + axes[i], controls.origin[i], RealNumber());
+  for (size_t row = 0; row < 4; ++row)
+    for (size_t c = 0; c < 3; ++c)
+      add("Corner " + std::to_string(row + 1) + " " + axes[c], controls.corners[row][c], RealNumber().OrExpression());
+  for (size_t k = 0; k < 12; ++k)
+    if (controls.channelEnabled[k]) add("Channel " + std::to_string(k + 1), controls.channels[k], WholeNumber().AtLeast(0));
+  for (size_t cell = 0; cell < 144; ++cell)
+    if (controls.cellEnabled[cell])
+      add("Calibration matrix row " + std::to_string(cell / 12 + 1) + ", column " + std::to_string(cell % 12 + 1),
+          controls.cells[cell], RealNumber());
+  for (size_t i = 0; i < 12; ++i) add("CoP coefficient " + std::to_string(i + 1), controls.cop[i], RealNumber());
+  const char* const misc[3] = {"CoP translation X", "CoP translation Y", "CoP rotation Z"};
+  for (size_t i = 0; i < 3; ++i) add(misc[i], controls.copMiscellaneous[i], RealNumber());
+  return kw::pipeline::NumberFieldsRefusal(fields);
+}
+
 bool ForcePlatformEditor::Accept() {
+  if (const std::string refused = ForcePlatformFieldsRefusal(controls); !refused.empty()) {
+    ShowMessageBox(refused, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+    return false;
+  }
   for (const std::string& text : controls.cornerOrder) {
     std::string trimmed = TrimmedBlanks(text);
     char* end = nullptr;

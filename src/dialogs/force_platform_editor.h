@@ -38,6 +38,12 @@ struct ForcePlatformControls {
   std::string copTranslationCaption = "CoP Translation (Point Units) ( X , Y)";  // 2089
 };
 
+// The first field of the platform's edits that holds no plain decimal number (a decimal comma,
+// hexadecimal, nan, inf, letters; a corner may hold an expression), as the line the OK refusal
+// shows: "Origin X holds "6,5", which is not a number ...; nothing was changed."; "" when every
+// field holds one. An empty field is taken as it always was (0).
+std::string ForcePlatformFieldsRefusal(const ForcePlatformControls& controls);
+
 // The buttons and captions around them.
 struct ForcePlatformFrameState {
   bool scaledBoxShown = false;  // 5196

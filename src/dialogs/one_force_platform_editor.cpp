@@ -192,6 +192,10 @@ void OneForcePlatformEditor::GetCurrentParameters() {
 
 bool OneForcePlatformEditor::Accept() {
   if (controls.typeIndex < 0) return false;
+  if (const std::string refused = ForcePlatformFieldsRefusal(controls); !refused.empty()) {
+    ShowMessageBox(refused, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+    return false;
+  }
   std::array<int, 4> order{};
   for (size_t k = 0; k < 4; ++k) {
     long n = 0;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "commands/event_creation/pattern_picker.h"
+#include "commands/event_creation/target_patterns.h"
 #include "controls/mini_graph.h"
 #include "controls/object_names.h"
 #include "core/message_boxes.h"
@@ -20,6 +21,7 @@
 #include "pipeline/command_dialogs.h"
 #include "pipeline/dialog_fields.h"
 #include "pipeline/interaction.h"
+#include "pipeline/output_paths.h"
 #include "workspace/file_list.h"
 
 namespace kw::dialogs {
@@ -236,6 +238,7 @@ bool EditTPRSignal(TPRSignalDialogValues& values, QWidget* parent) {
     const std::string path = kw::pipeline::PipelineInteraction().ChooseSaveFile(
         "Save TPR Signal", kw::events::kTargetPatternFilter, "tps");
     if (path.empty()) return;
+    const kw::pipeline::ScopedSameKindWriteBack writeBack(path, kTargetPatternKind);
     const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(path, bytes);
     if (!written) form.Refuse("Error! " + written.Describe(path));
   });

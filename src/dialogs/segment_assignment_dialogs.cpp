@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "controls/qt_text.h"
+#include "core/message_boxes.h"
 #include "controls/results_windows.h"
 #include "dialogs/dialog_template.h"
 #include "pipeline/command_dialogs.h"
@@ -184,7 +185,10 @@ void CViewModifySegmentFPAssignment::OnOK() {
   editor_.segment.text = segment_->currentText().toStdString();
   editor_.startText = start_->text().toStdString();
   editor_.endText = end_->text().toStdString();
-  editor_.Accept();
+  if (const std::string refused = editor_.Accept(); !refused.empty()) {
+    ShowMessageBox("Error! " + refused, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+    return;
+  }
   accept();
 }
 

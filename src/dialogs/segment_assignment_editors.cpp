@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <tuple>
 
 #include "commands/force/force_command_support.h"
 #include "core/message_boxes.h"
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
@@ -119,20 +122,33 @@ void OneAssignmentEditor::ResetAutoAssignment() {
   endText.clear();
 }
 
-void OneAssignmentEditor::Accept() {
-  values.segment = segment.text;
-  if (values.segment.empty()) {
+std::string OneAssignmentEditor::Accept() {
+  if (segment.text.empty()) {
+    values.segment.clear();
     values.startFrame = values.endFrame = 0;
-    return;
+    return {};
   }
-  values.startFrame = std::max(std::atoi(startText.c_str()), 1);
-  values.endFrame = std::atoi(endText.c_str());
+  // The frames are whole numbers (the end may be EOF); any other text changes nothing.
+  const std::string endTrimmed = TrimmedBlanks(endText);
+  const bool endOfFile = CompareNoCase(endTrimmed, "EOF") == 0;
+  int start = 0, end = 0;
+  for (const auto& [name, text, value] : {std::tuple{"Start Frame", TrimmedBlanks(startText), &start},
+                                          std::tuple{"End Frame", endOfFile ? std::string("0") : endTrimmed, &end}}) {
+    const std::optional<int32_t> number = kw::core::TypedWholeNumber(text);
+    if (!number)
+      return std::string(name) + " holds \"" + text + "\", which is not a whole frame number; nothing was changed.";
+    *value = *number;
+  }
+  values.segment = segment.text;
+  values.startFrame = std::max(start, 1);
+  values.endFrame = end;
   if (const ZIdCapDataFile* file = ActiveFile()) {
     const int frames = file->PointFrames();
     values.startFrame = std::min(values.startFrame, std::max(frames, 1));
-    if (CompareNoCase(TrimmedBlanks(endText), "EOF") == 0 || values.endFrame > frames) values.endFrame = frames;
+    if (endOfFile || values.endFrame > frames) values.endFrame = frames;
   }
   values.endFrame = std::max(values.endFrame, values.startFrame);
+  return {};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -76,7 +76,8 @@ class OneAssignmentEditor {
   // OK: the segment and the frames read back (an empty segment gives frames 0; the start at least
   // 1 and at most the file's frame count, the end "EOF" or at most the frame count, and not before
   // the start).
-  void Accept();
+  // "" when taken; else the refusal (a frame that is no whole number), the values as they were.
+  std::string Accept();
 };
 
 // --- 325: a custom force and COP assignment ---

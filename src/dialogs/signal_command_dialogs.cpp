@@ -44,7 +44,7 @@ bool ReadInt(CommandForm& form, QLineEdit* edit, int& value, bool range = false,
 bool ReadShownNumber(CommandForm& form, QLineEdit* edit, const QString& shown, float& value) {
   if (edit->text() == shown) return true;
   double number = 0;
-  const std::string message = ReadDialogNumber(FormText(edit), number);
+  const std::string message = ReadDialogNumber(FormText(edit), number, kw::core::NumberPrecision::kSingle);
   if (!message.empty()) return form.Refuse(message, edit);
   value = static_cast<float>(number);
   return true;
@@ -125,7 +125,11 @@ bool EditButterworthFilter(ButterworthDialogValues& values, QWidget* parent) {
     edits[i] = form.Edit(coefficients, rows[i].id, rows[i].label, FormatStdString("%2.15f", *rows[i].value));
   form.Buttons(kw::controls::kIdOk, "OK");
   form.onAccept = [&] {
-    for (int i = 0; i < 5; ++i) *rows[i].value = std::atof(FormText(edits[i]).c_str());
+    for (int i = 0; i < 5; ++i) {
+      const std::string message =
+          ReadDialogNumber(FormText(edits[i]), *rows[i].value, kw::core::NumberPrecision::kSingle);
+      if (!message.empty()) return form.Refuse(message, edits[i]);
+    }
     return ReadInt(form, reflected, edited.numberReflected) && ReadInt(form, buffer, edited.totalBufferSize) &&
            ReadInt(form, passes, edited.passes, true, 1, 32767);
   };

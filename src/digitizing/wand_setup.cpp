@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/number_text.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
 #include "digitizing/functional_joint_inputs.h"
@@ -9,6 +10,7 @@
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/model_definitions.h"
 #include "models/hybrid/model_operations.h"
+#include "pipeline/parameter_numbers.h"
 
 namespace kw::digitizing {
 
@@ -85,7 +87,16 @@ bool DefineWandTip(LinkModel_Hybrid& model, bool keepExisting) {
   return onWand;
 }
 
+std::string WandFormRefusal(const WandForm& form) {
+  const char* const names[6] = {"Tip offset X",    "Tip offset Y",    "Tip offset Z",
+                                "Second offset X", "Second offset Y", "Second offset Z"};
+  std::vector<kw::pipeline::NumberField> fields;
+  for (size_t k = 0; k < 6; ++k) fields.push_back({names[k], form.offsets[k], kw::pipeline::RealNumber()});
+  return kw::pipeline::NumberFieldsRefusal(fields, "the wand was not changed");
+}
+
 bool ApplyWandToModel(LinkModel_Hybrid& model, const WandForm& form, bool recompute) {
+  if (!WandFormRefusal(form).empty()) return false;
   CDigitizingWandConfig wand = model.digitizingWand;
   wand.orientationMarkers = {form.orientationMarkers[0], form.orientationMarkers[1],
                              form.useThirdMarker ? form.orientationMarkers[2] : std::string()};
@@ -98,8 +109,8 @@ bool ApplyWandToModel(LinkModel_Hybrid& model, const WandForm& form, bool recomp
     wand.triggerMarkers = {"", ""};
   }
   for (size_t k = 0; k < 3; ++k) {
-    wand.tipOffset[k] = static_cast<float>(std::atof(form.offsets[k].c_str()));
-    wand.secondOffset[k] = static_cast<float>(std::atof(form.offsets[k + 3].c_str()));
+    wand.tipOffset[k] = static_cast<float>(kw::core::ParseDoublePrefix(form.offsets[k]));
+    wand.secondOffset[k] = static_cast<float>(kw::core::ParseDoublePrefix(form.offsets[k + 3]));
   }
   CProcessingLog log;
   if (!kw::models::DefineDigitizingWand(model, wand, log)) return false;

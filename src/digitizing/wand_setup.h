@@ -32,9 +32,13 @@ WandForm DescribeWand(const LinkModel_Hybrid& model);
 // With keepExisting a WAND segment or tip landmark the model has stays as it is (a template
 // defines them itself). True when the tip sits on the WAND segment.
 bool DefineWandTip(LinkModel_Hybrid& model, bool keepExisting = false);
+// Why the form's offsets cannot be taken: the first that is no plain decimal number a float holds,
+// as "Error! Tip offset X holds "6,5", which ...; the wand was not changed."; "" when each is one
+// (an empty offset is 0).
+std::string WandFormRefusal(const WandForm& form);
 // Writes the form into the wand configuration and the model (DefineWandTip); then calibrates the
 // segment and the landmarks and, with recompute, the model's trials. Names a statement cannot
-// hold are refused (false, nothing changed).
+// hold and offsets WandFormRefusal refuses are refused (false, nothing changed).
 bool ApplyWandToModel(LinkModel_Hybrid& model, const WandForm& form, bool recompute);
 
 }  // namespace kw::digitizing

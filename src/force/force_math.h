@@ -1,6 +1,7 @@
 // Single-precision 3-vector helpers of the force computations.
 #pragma once
 
+#include <array>
 #include <cmath>
 
 #include "numerics/vector3.h"
@@ -29,6 +30,18 @@ inline float Length(const Vector3& a) {
 inline Vector3 NormalisedIfLong(const Vector3& a) {
   const float len = Length(a);
   return len >= 1e-15f ? Vector3(a.x / len, a.y / len, a.z / len) : a;
+}
+
+// Whether a plate's corners 2, 3 and 4 give it axes (x from corner 3 to 4, the plane's second
+// direction from corner 3 to 2): both sides have a length and they are not parallel. Corners at one
+// point or on one line give none, and no force could be turned into the laboratory by them.
+inline bool CornersGiveAxes(const Vector3& c2, const Vector3& c3, const Vector3& c4) {
+  const Vector3 x = c4 - c3, b = c2 - c3;
+  if (Length(x) < 1e-6f || Length(b) < 1e-6f) return false;
+  return Length(Cross(NormalisedIfLong(x), NormalisedIfLong(b))) >= 1e-3f;
+}
+inline bool CornersGiveAxes(const std::array<std::array<float, 3>, 4>& corners) {
+  return CornersGiveAxes(FromFloats(corners[1].data()), FromFloats(corners[2].data()), FromFloats(corners[3].data()));
 }
 
 // m is row-major 3 x 3.

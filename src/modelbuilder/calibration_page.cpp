@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "models/core/landmark_item.h"
 #include "models/hybrid/hybrid_model.h"
@@ -166,8 +167,9 @@ ColourPaint PaintForColourRequest(uint32_t textColour, uint32_t backgroundColour
 }
 
 std::optional<float> RadiusOfText(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  return static_cast<float>(std::atof(text.c_str()));
+  const std::optional<double> radius = kw::core::TypedNumber(text, kw::core::NumberPrecision::kSingle, 0.0);
+  if (!radius) return std::nullopt;
+  return static_cast<float>(*radius);
 }
 
 }  // namespace kw::modelbuilder

@@ -82,8 +82,8 @@ struct ColourPaint {
 };
 ColourPaint PaintForColourRequest(uint32_t textColour, uint32_t backgroundColour, int controlType);
 
-// The radius a radius dialog's OK takes from its text: none for an empty text (the dialog stays
-// open), otherwise the text read as a decimal number (0 for a text that is no number).
+// The radius a radius dialog's OK takes from its text: a plain decimal number of 0 or more that a
+// float holds; none for any other text, the empty one included (the dialog stays open).
 std::optional<float> RadiusOfText(const std::string& text);
 
 }  // namespace kw::modelbuilder

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "data/motionfile/motion_file.h"
 #include "expression/named_metrics.h"
@@ -116,11 +117,9 @@ bool SetKinarmRadius(LinkModel_Hybrid& model, const std::string& segment, bool p
   std::string value, kind;
   if (proximal ? kinarm->GetProximalRadiusProperty(value, kind) : kinarm->GetDistalRadiusProperty(value, kind))
     model.modelMetrics.SetItemExpression("", model.GetName(), value, text, true, true);
-  char* end = nullptr;
-  const std::string trimmed = TrimmedBlanks(text);
-  double number = std::strtod(trimmed.c_str(), &end);
-  if (trimmed.empty() || end == nullptr || *end != '\0') number = 0.0;
-  const float radius = static_cast<float>(number);
+  // A radius that is no plain decimal number of 0 or more (an expression of the metric) is 0 here.
+  const float radius = static_cast<float>(
+      kw::core::TypedNumber(text, kw::core::NumberPrecision::kSingle, 0.0).value_or(0.0));
   if (proximal) {
     kinarm->SetProximalRadiusMetric(&model, radius, false);
     kinarm->SetProximalRadius(radius);

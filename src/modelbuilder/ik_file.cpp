@@ -9,7 +9,9 @@
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/model_definitions.h"
 #include "models/hybrid/model_template.h"
+#include "pipeline/output_paths.h"
 #include "pipeline/pipeline.h"
+#include "platform/files_read.h"
 #include "pipeline/restricted_script.h"
 
 namespace kw::modelbuilder {
@@ -48,6 +50,7 @@ bool SaveKikFile(const LinkModel_Hybrid& model, const std::string& path, CProces
     log.AddString("\tError! The IK file " + path + " was not written.", LOG_ERROR);
     return false;
   }
+  const kw::pipeline::ScopedSameKindWriteBack writeBack(path, kIkFileKind);
   const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(path, text);
   if (!written) {
     log.AddString("\tError! " + written.Describe(path), LOG_ERROR);
@@ -85,6 +88,7 @@ bool RunKik(LinkModel_Hybrid& model, CPipeline& pipeline, CProcessingLog& log) {
 }  // namespace
 
 bool LoadKikFile(LinkModel_Hybrid& model, const std::string& path, CProcessingLog& log) {
+  const kw::platform::ScopedReadKind reading(kIkFileKind);
   CPipeline pipeline;
   return kw::pipeline::LoadRestrictedScriptFile(pipeline, path, KikCommands(), log) && RunKik(model, pipeline, log);
 }

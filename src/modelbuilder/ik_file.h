@@ -13,6 +13,8 @@ namespace kw::modelbuilder {
 
 // The file's text; false (with an "Error!" line) when a statement cannot be written back readably.
 bool KikFileText(const LinkModel_Hybrid& model, std::string& text, CProcessingLog& log);
+// The kind an IK file is read as (kw::platform::ScopedReadKind): one read is written back.
+inline constexpr const char* kIkFileKind = "IK file";
 // Writes the file through the safe write.
 bool SaveKikFile(const LinkModel_Hybrid& model, const std::string& path, CProcessingLog& log);
 // Deletes the model's links and every segment's IK settings, then runs the file's statements on

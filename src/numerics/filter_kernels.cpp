@@ -124,15 +124,16 @@ bool TeagerKaiserEnergy(std::vector<float>& out, const std::vector<float>& in) {
     const std::vector<float> copy = in;
     return TeagerKaiserEnergy(out, copy);
   }
-  const std::size_t n = in.size();
-  out.resize(n);  // keeps the output's storage
-  if (n < 3) {
-    std::fill(out.begin(), out.end(), kMissing);
-    return true;
-  }
-  const float* x = in.data();
-  float* e = out.data();
-  e[0] = e[n - 1] = kMissing;
-  for (std::size_t i = 1; i + 1 < n; ++i) e[i] = x[i] * x[i] - x[i - 1] * x[i + 1];
+  out.resize(in.size());  // keeps the output's storage
+  TeagerKaiserEnergy(out.data(), in.data(), in.size());
   return true;
+}
+
+void TeagerKaiserEnergy(float* __restrict out, const float* __restrict in, std::size_t n) {
+  if (n < 3) {
+    std::fill(out, out + n, kMissing);
+    return;
+  }
+  out[0] = out[n - 1] = kMissing;
+  for (std::size_t i = 1; i + 1 < n; ++i) out[i] = in[i] * in[i] - in[i - 1] * in[i + 1];
 }

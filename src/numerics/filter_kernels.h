@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 // Zero-lag second-order Butterworth low-pass (one forward and one backward pass) over every run of
@@ -23,3 +24,5 @@ bool TrimBothEnds(int count, std::vector<float>& series, int minimum);
 
 // Teager-Kaiser energy x[i]^2 - x[i-1] x[i+1]; the two end samples are -999999.
 bool TeagerKaiserEnergy(std::vector<float>& out, const std::vector<float>& in);
+// The same over n samples into n places that do not overlap them.
+void TeagerKaiserEnergy(float* out, const float* in, std::size_t n);

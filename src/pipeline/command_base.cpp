@@ -13,6 +13,7 @@
 #include "data/data_table.h"
 #include "pipeline/interaction.h"
 #include "pipeline/output_paths.h"
+#include "pipeline/parameter_numbers.h"
 #include "pipeline/parameter_evaluation.h"
 #include "pipeline/pipeline.h"
 
@@ -33,18 +34,13 @@ bool CCommandBase::Run(CProcessingLog& log, bool haltOnError, CPipeline* pipelin
     std::string refusal = kw::pipeline::RefuseReplacingOpenFile(path, log);
     return refusal.empty() ? kw::pipeline::RefuseReplacingWrittenFile(path, written, log) : refusal;
   });
-  // A number parameter holding a number a float cannot hold is refused before anything is done.
-  bool fits = true;
-  for (const CCommandParameter& parameter : Parameters) {
-    if (ChecksOwnNumbers) break;
-    if (parameter.TypeCode != PARAM_REAL && parameter.TypeCode != PARAM_INT) continue;
-    double value = 0.0;
-    if (kw::core::ReadNumberIn(parameter.Value, kw::core::NumberPrecision::kSingle, value) !=
-        kw::core::NumberReading::kUnfit)
-      continue;
-    log.AddString(UnfitNumberLine(parameter.CanonicalName(), parameter.Value) + "; the command was not run.", LOG_ERROR);
-    fits = false;
+  // A parameter name the command does not have is said: its value is not used.
+  if (!KeepsTextVerbatim() && !CachedScriptText.empty()) {
+    for (const std::string& name : kw::pipeline::UnknownParameterNames(*this, CachedScriptText))
+      log.AddString("\tWarning! " + ScriptName() + " has no parameter " + name + "; its value is not used.", LOG_WARNING);
   }
+  // Every number parameter is read by its rule before anything is done.
+  const bool fits = kw::pipeline::NumberParametersAccepted(*this, log, !ChecksOwnNumbers);
   const bool ok = fits && Execute(log, haltOnError);
   // A command may have changed samples in place: what is drawn from the signals takes them again.
   if (fits && g_pDataTable != nullptr) g_pDataTable->MarkSignalsChanged();

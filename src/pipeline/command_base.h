@@ -31,8 +31,8 @@ class CCommandBase : public CCommandProperties {
   bool InOrdinaryPipelines = true;
   bool IsRealTimeCapable = false;
   bool IsHidden = false;
-  // The command refuses, with reasons of its own, the numbers it cannot hold (Run's check of its
-  // number parameters against a float's range is left to it).
+  // The command reads the number parameters that declare no rule of their own itself (Run reads
+  // only those with a rule, kw::pipeline::NumberParametersAccepted, before Execute).
   bool ChecksOwnNumbers = false;
 
   // The command's editor: true when the user accepted (the parameters and text then hold the

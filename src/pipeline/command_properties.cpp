@@ -54,14 +54,9 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
   return text.size() >= prefix.size() && EqualBytesNoCase(text.data(), prefix.data(), prefix.size());
 }
 
-int ReadLeadingInt(const std::string& text) {
-  const long long n = std::strtoll(text.c_str(), nullptr, 10);
-  if (n > INT_MAX) return INT_MAX;
-  if (n < INT_MIN) return INT_MIN;
-  return static_cast<int>(n);
-}
+int ReadLeadingInt(const std::string& text) { return kw::core::ParseIntPrefix(text); }
 
-double ReadLeadingDouble(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+double ReadLeadingDouble(const std::string& text) { return kw::core::ParseDoublePrefix(text); }
 
 bool IsTrueText(const std::string& text) {
   return EqualsNoCase(text, "TRUE") || EqualsNoCase(text, "YES") || text == "1";
@@ -199,6 +194,20 @@ bool CCommandProperties::DescribeParameter(const std::string& name, const std::s
   return false;
 }
 
+void CCommandProperties::DescribeNumbers(std::initializer_list<const char*> names, const kw::pipeline::NumberRule& rule) {
+  for (const char* name : names) DescribeNumber(name, rule);
+}
+
+bool CCommandProperties::DescribeNumber(const std::string& name, const kw::pipeline::NumberRule& rule) {
+  bool found = false;
+  for (CCommandParameter& p : Parameters) {
+    if (!p.HasName(name)) continue;
+    p.Number = rule;
+    found = true;
+  }
+  return found;
+}
+
 void CCommandProperties::KeepNameIndex() {
   index_.kept = true;
   IndexChanged();
@@ -255,6 +264,7 @@ void CCommandProperties::MergeParameter(const CCommandParameter& record) {
     }
     if (Parameters[i].DefaultValue != record.DefaultValue) Parameters[i].DefaultValue = record.DefaultValue;
     if (!record.Meaning.empty()) Parameters[i].Meaning = record.Meaning;
+    if (record.Number.kind != kw::pipeline::NumberRule::Kind::kUndeclared) Parameters[i].Number = record.Number;
     // SetValue changes values only: the name it is given stays in place.
     SetValue(Parameters[i].CanonicalName(), record.Value);
   }
@@ -342,11 +352,7 @@ void CCommandProperties::GetIntListValue(const std::string& name, std::vector<in
   }
 }
 
-namespace {
-
-// The items of a number list, trimmed, empty ones left out; a '+' after an exponent letter
-// belongs to the number.
-std::vector<std::string> NumberListItems(const std::string& value) {
+std::vector<std::string> kw::pipeline::NumberListItems(const std::string& value) {
   std::vector<std::string> items;
   std::string item;
   auto flush = [&] {
@@ -366,11 +372,9 @@ std::vector<std::string> NumberListItems(const std::string& value) {
   return items;
 }
 
-}  // namespace
-
 void CCommandProperties::GetDoubleListValue(const std::string& name, std::vector<float>& items) const {
   items.clear();
-  for (const std::string& item : NumberListItems(GetValue(name)))
+  for (const std::string& item : kw::pipeline::NumberListItems(GetValue(name)))
     items.push_back(static_cast<float>(kw::pipeline::ReadLeadingDouble(item)));
 }
 

@@ -4,11 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "pipeline/number_rule.h"
 
 // Parameter type codes (stored and copied; values are always handled as text).
 enum CommandParameterType : int32_t {
@@ -27,6 +30,7 @@ class CCommandParameter {
   std::string Value;
   bool IsOptional = false;
   std::string Meaning;  // what the value does, for the command reference; empty when self-evident
+  kw::pipeline::NumberRule Number;  // what a number parameter takes (parameter_numbers.h)
 
   void Init(const std::vector<std::string>& names, int32_t typeCode, const std::string& defaultValue,
             bool optional);
@@ -57,6 +61,10 @@ class CCommandProperties {
                            bool optional);
   // Gives the named parameter its meaning; false when the command has no such parameter.
   bool DescribeParameter(const std::string& name, const std::string& meaning);
+  // Gives the named parameter the rule its number is read by; false when there is no such parameter.
+  bool DescribeNumber(const std::string& name, const kw::pipeline::NumberRule& rule);
+  // The same rule for each of the names the block has (the others are passed over).
+  void DescribeNumbers(std::initializer_list<const char*> names, const kw::pipeline::NumberRule& rule);
   // Adds the record, or merges it into every record that shares a name with it: those gain its
   // new names, its default (when different) and its current value, and keep place, type and flag.
   void MergeParameter(const CCommandParameter& record);
@@ -158,8 +166,12 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix);
 std::string Trimmed(std::string text);
 // Leading decimal integer (blanks skipped, 0 without digits, clamped to the int range).
 int ReadLeadingInt(const std::string& text);
-// Leading decimal real number (0 without one).
+// Leading decimal real number (0 without one): decimal digits only, in any locale, so that no
+// hexadecimal number, "nan" or "inf" is read from a text.
 double ReadLeadingDouble(const std::string& text);
+// The items of a number list, trimmed, empty ones left out; a '+' after an exponent letter
+// belongs to the number.
+std::vector<std::string> NumberListItems(const std::string& value);
 // "TRUE", "YES" or "1" in any case.
 bool IsTrueText(const std::string& text);
 // '+'-list: items cut at every '+' and trimmed; empty items kept; empty text gives no items.

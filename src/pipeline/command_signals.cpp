@@ -16,7 +16,12 @@ namespace kw::pipeline {
 
 namespace {
 IDataTreeSignals* g_dataTree = nullptr;
+thread_local int t_realTimePasses = 0;
 }
+
+RealTimePass::RealTimePass() { ++t_realTimePasses; }
+RealTimePass::~RealTimePass() { --t_realTimePasses; }
+bool InRealTimePass() { return t_realTimePasses > 0; }
 
 IDataTreeSignals* DataTreeSignals() { return g_dataTree; }
 
@@ -182,7 +187,8 @@ void Resolve(CCommandProperties& properties, CProcessingLog* log, ResolvedSignal
     }
   }
 
-  if (variant == Variant::Plain && out.names.empty() && out.types.empty() && out.folders.empty()) {
+  if (variant == Variant::Plain && out.names.empty() && out.types.empty() && out.folders.empty() &&
+      !kw::pipeline::InRealTimePass()) {
     log->AddText("\tINFO: Signal Names not specified, checked tree signals will be used instead (if any).",
                  LOG_INFORMATION);
     if (kw::pipeline::g_dataTree) {

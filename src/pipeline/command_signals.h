@@ -27,6 +27,18 @@ IDataTreeSignals* SetDataTreeSignals(IDataTreeSignals* tree);
 // The installed tree, or null.
 IDataTreeSignals* DataTreeSignals();
 
+// A real-time pass of a pipeline on this thread while it lives (the pass of a live frame, on
+// whichever thread applies it): its commands take no signals checked in the data tree, and tell
+// the tree nothing; the checked signals are the batch commands'.
+class RealTimePass {
+ public:
+  RealTimePass();
+  ~RealTimePass();
+  RealTimePass(const RealTimePass&) = delete;
+  RealTimePass& operator=(const RealTimePass&) = delete;
+};
+bool InRealTimePass();
+
 }  // namespace kw::pipeline
 
 // One resolved signal per index of the parallel vectors.

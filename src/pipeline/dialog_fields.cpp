@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "core/number_text.h"
 #include "pipeline/command_base.h"
 
 namespace kw::pipeline {
@@ -31,12 +32,10 @@ std::string ReadDialogInteger(const std::string& text, int& value, bool checkRan
   return {};
 }
 
-std::string ReadDialogNumber(const std::string& text, double& value) {
-  const std::string t = FieldText(text);
-  if (t.empty()) return kEnterNumberMessage;
-  char* end = nullptr;
-  const double parsed = std::strtod(t.c_str(), &end);
-  if (*end != '\0') return kEnterNumberMessage;
+std::string ReadDialogNumber(const std::string& text, double& value, kw::core::NumberPrecision precision) {
+  double parsed = 0.0;
+  if (kw::core::ReadNumberIn(FieldText(text), precision, parsed) != kw::core::NumberReading::kFits)
+    return kEnterNumberMessage;
   value = parsed;
   return {};
 }

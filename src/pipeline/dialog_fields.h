@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "core/number_text.h"
+
 class CCommandBase;
 
 namespace kw::pipeline {
@@ -16,8 +18,10 @@ inline constexpr const char* kEnterNumberMessage = "Enter a number.";
 // [minimum, maximum] when checkRange is set: "Enter an integer between <min> and <max>.").
 std::string ReadDialogInteger(const std::string& text, int& value, bool checkRange = false, int minimum = 0,
                               int maximum = 0);
-// A number field: the value, or "Enter a number.".
-std::string ReadDialogNumber(const std::string& text, double& value);
+// A number field: the value, or "Enter a number." for a text that is no plain decimal number the
+// precision holds (a decimal comma, hexadecimal, nan, inf, letters).
+std::string ReadDialogNumber(const std::string& text, double& value,
+                             kw::core::NumberPrecision precision = kw::core::NumberPrecision::kDouble);
 // The range message for the bounds given.
 std::string IntegerRangeMessage(int minimum, int maximum);
 

@@ -10,6 +10,7 @@
 #include "core/safe_write.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
+#include "pipeline/output_paths.h"
 #include "pipeline/command_base.h"
 #include "pipeline/pipeline.h"
 
@@ -179,6 +180,8 @@ MetaCommandSave SaveMetaCommandFile(const std::string& folder, const std::string
         kw::platform::MB_YESNO | kw::platform::MB_ICONQUESTION);
     if (answer != kw::platform::IDYES) return MetaCommandSave::KeptExisting;
   }
+  // A meta-command the program has read is written back; any other file read stays kept.
+  const kw::pipeline::ScopedSameKindWriteBack writeBack(path, kPipelineScriptKind);
   const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(path, MetaCommandFileBytes(name, body));
   if (!written) {
     ShowMessageBox(GetMessageText(26017) + "\n\n" + written.Describe(path), nullptr, 0,

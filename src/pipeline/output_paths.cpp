@@ -121,7 +121,7 @@ std::string RefuseReplacingOpenFile(const std::string& path, CProcessingLog& log
   return "it would replace " + open;
 }
 
-ScopedSameKindWriteBack::ScopedSameKindWriteBack(const std::string& path, const std::string& kind) {
+ScopedSameKindWriteBack::ScopedSameKindWriteBack(const std::string& path, const std::string& kind, bool keepOthersWork) {
   const std::vector<std::string> kinds = kw::platform::FileReadKinds(path);
   // A file read as another kind too, or one the workspace has open or the run is reading, stays
   // refused.
@@ -129,20 +129,36 @@ ScopedSameKindWriteBack::ScopedSameKindWriteBack(const std::string& path, const 
     return;
   std::error_code error;
   if (fs::exists(fs::path(path), error) && !WorkspaceFileReplacedBy(path).empty()) return;
+  if (keepOthersWork) {
+    if (const std::string changed = kw::platform::ChangedSinceRead(path); !changed.empty()) {
+      refusal_ = std::make_unique<kw::core::ScopedWriteRefusal>(
+          path, changed + " (another program or run saved it meanwhile), so it is not written over; save under "
+                          "another name, or read the file again");
+      return;
+    }
+  }
   back_ = std::make_unique<kw::core::ScopedWriteBack>(path);
 }
 
 ScopedSameKindWriteBack::~ScopedSameKindWriteBack() = default;
 
+namespace {
+std::string OpenFileRefusal(const std::string& path) {
+  const std::string open = OpenFileReplacedBy(path);
+  return open.empty() ? std::string() : "it would replace " + open;
+}
+}  // namespace
+
 ScopedOpenFileGuard::ScopedOpenFileGuard() {
   if (kw::core::WriteGuardInstalled()) return;
-  guard_ = std::make_unique<kw::core::ScopedWriteGuard>([](const std::string& path) {
-    const std::string open = OpenFileReplacedBy(path);
-    return open.empty() ? std::string() : "it would replace " + open;
-  });
+  guard_ = std::make_unique<kw::core::ScopedWriteGuard>(OpenFileRefusal);
 }
 
 ScopedOpenFileGuard::~ScopedOpenFileGuard() = default;
+
+ScopedWindowWriteGuard::ScopedWindowWriteGuard() { kw::core::SetProcessWriteGuard(OpenFileRefusal); }
+
+ScopedWindowWriteGuard::~ScopedWindowWriteGuard() { kw::core::SetProcessWriteGuard(nullptr); }
 
 namespace {
 thread_local ScopedExchangeFile* t_exchangeFile = nullptr;
@@ -151,7 +167,7 @@ thread_local ScopedExchangeFile* t_exchangeFile = nullptr;
 ScopedExchangeFile::ScopedExchangeFile(std::string path)
     : path_(std::move(path)),
       previous_(t_exchangeFile),
-      readBack_(std::make_unique<ScopedSameKindWriteBack>(path_, kExchangeFileKind)) {
+      readBack_(std::make_unique<ScopedSameKindWriteBack>(path_, kExchangeFileKind, false)) {
   t_exchangeFile = this;
 }
 

@@ -8,6 +8,7 @@
 namespace kw::core {
 class ScopedWriteBack;
 class ScopedWriteGuard;
+class ScopedWriteRefusal;
 }
 
 class CCommandProperties;
@@ -48,6 +49,9 @@ std::string RefuseReplacingWrittenFile(const std::string& path, const std::vecto
 
 // The kind a command's exchange files are read as (kw::platform::ScopedReadKind).
 inline constexpr const char* kExchangeFileKind = "exchange file";
+// The kind pipeline scripts are read as (a script run or called, one the Workshop opened, a
+// meta-command, a real-time pipeline): the window's script editors write one back.
+inline constexpr const char* kPipelineScriptKind = "pipeline script";
 class ScopedSameKindWriteBack;
 
 // A command's exchange file (the MAT file a session or an M-file is given, written once for each
@@ -69,18 +73,23 @@ class ScopedExchangeFile {
 };
 
 // A writer of files of one kind (a model template, a pattern, a landmark database entry, a
-// force-platform setup) writing back a file the program has read as that kind alone
-// (kw::platform::ScopedReadKind), as an editor saves the file it opened: while it lives, the
+// force-platform setup, a pipeline script) writing back a file the program has read as that kind
+// alone (kw::platform::ScopedReadKind), as an editor saves the file it opened: while it lives, the
 // thread's writes of that file are not refused for having been read. Any other file stays kept.
+// A file another program or run saved after the program read it (a shared lab folder) is not
+// written back over that work: the write fails, untouched, with the reason "it was changed on disk
+// since the program read it; ...". An exchange file, which its session writes too, is written back
+// whatever its state (keepOthersWork false).
 class ScopedSameKindWriteBack {
  public:
-  ScopedSameKindWriteBack(const std::string& path, const std::string& kind);
+  ScopedSameKindWriteBack(const std::string& path, const std::string& kind, bool keepOthersWork = true);
   ~ScopedSameKindWriteBack();
   ScopedSameKindWriteBack(const ScopedSameKindWriteBack&) = delete;
   ScopedSameKindWriteBack& operator=(const ScopedSameKindWriteBack&) = delete;
 
  private:
   std::unique_ptr<kw::core::ScopedWriteBack> back_;
+  std::unique_ptr<kw::core::ScopedWriteRefusal> refusal_;
 };
 
 // The write guard of a window's own writes (File > Save, the report view's exports), installed for
@@ -97,6 +106,19 @@ class ScopedOpenFileGuard {
 
  private:
   std::unique_ptr<kw::core::ScopedWriteGuard> guard_;
+};
+
+// The guard of every write the window program makes (kw::core::SetProcessWriteGuard), installed
+// for as long as it lives: on a thread with no guard of its own, an output that would replace an
+// open file or a file the program has read fails, untouched, with the reason "it would replace
+// <the open file>", whichever writer of the window makes it (a button, a dialog, a window of its
+// own); the writer says so with its result's Describe. Write-backs pass as under every guard.
+class ScopedWindowWriteGuard {
+ public:
+  ScopedWindowWriteGuard();
+  ~ScopedWindowWriteGuard();
+  ScopedWindowWriteGuard(const ScopedWindowWriteGuard&) = delete;
+  ScopedWindowWriteGuard& operator=(const ScopedWindowWriteGuard&) = delete;
 };
 
 // The trial a run is for: the active file, else the first open motion file; empty when none.

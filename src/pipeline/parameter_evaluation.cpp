@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <tuple>
 
 #include "core/number_text.h"
 #include "core/strings.h"
@@ -14,6 +15,7 @@
 #include "data/signal_types.h"
 #include "expression/named_metrics.h"
 #include "pipeline/command_properties.h"
+#include "pipeline/parameter_numbers.h"
 #include "workspace/file_list.h"
 
 using kw::pipeline::EqualsNoCase;
@@ -64,8 +66,10 @@ int RoundToInt(double x) {
   return static_cast<int>(r);
 }
 
-// The single sample of a one-number result; false for anything else.
+// The single sample of a one-number result; false for anything else (a bare name that is no tag
+// asks whether the file carries it, and gives no number of its own).
 bool EvaluateScalar(const std::string& text, const std::string& fileName, double& value) {
+  if (!fileName.empty() && kw::pipeline::IsUnknownBareName(text)) return false;
   bool flag = true;
   const CValueData result = EvaluateExpressionWithValues(fileName, "", nullptr, text, &flag);
   if (result.kind != CValueData::kNumber || result.values.size() != 1 || result.values[0].size() != 1) return false;
@@ -84,6 +88,7 @@ bool EvaluateNumberOrExpression(const std::string& text, const std::string& file
   if (expression) *expression = false;
   if (ReadNumberText(text, value)) return true;
   if (expression) *expression = true;
+  if (!fileName.empty() && kw::pipeline::IsUnknownBareName(text)) return false;
   bool flag = true;
   const CValueData result = EvaluateExpressionWithValues(fileName, "", nullptr, text, &flag);
   if (result.kind != CValueData::kNumber || result.values.empty() || result.values[0].empty()) return false;
@@ -96,6 +101,7 @@ kw::core::NumberReading ReadFloatParameter(const std::string& text, const std::s
   using kw::core::NumberReading;
   const NumberReading read = kw::core::ReadNumberIn(text, kw::core::NumberPrecision::kSingle, value);
   if (read != NumberReading::kNotANumber) return read;
+  if (!fileName.empty() && kw::pipeline::IsUnknownBareName(text)) return NumberReading::kNotANumber;
   bool flag = true;
   const CValueData result = EvaluateExpressionWithValues(fileName, "", nullptr, text, &flag);
   if (result.kind != CValueData::kNumber || result.values.empty() || result.values[0].empty()) return NumberReading::kNotANumber;
@@ -137,7 +143,20 @@ bool ComputeEventFrameRanges(EventRangeRequest request, CProcessingLog& log, std
     const float end = file->FrameTextToTime(request.EndText, request.Rate);
     if (start == kNoData) log.AddString("\tWarning! Could not compute Start Frame= " + request.StartText, LOG_INFORMATION);
     if (end == kNoData) log.AddString("\tWarning! Could not compute End Frame= " + request.EndText, LOG_INFORMATION);
-    if (start != kNoData && end != kNoData) {
+    // A frame before the first or past the last of the file is no frame of it: no range is taken.
+    const float last = file->FrameTextToTime("EOF", request.Rate);
+    const float half = request.Rate > 0.0f ? 0.5f / request.Rate : 0.0f;
+    bool inside = true;
+    for (const auto& [text, time, which] : {std::tuple{request.StartText, start, "start"},
+                                            std::tuple{request.EndText, end, "end"}}) {
+      if (time == kNoData || (time >= -half && time <= last + half)) continue;
+      log.AddString("\tError! The " + std::string(which) + " frame " + text + " is no frame of " + request.FileName +
+                        " (frames 1 to " + std::to_string(file->FrameTextToFrame("EOF", request.Rate)) +
+                        "); the range is not used.",
+                    LOG_ERROR);
+      inside = false;
+    }
+    if (start != kNoData && end != kNoData && inside) {
       starts.push_back(start);
       ends.push_back(end);
       explicitRange = true;

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "core/paths.h"
 #include "core/strings.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_signals.h"
 #include "pipeline/output_paths.h"
+#include "pipeline/parameter_numbers.h"
 
 using kw::pipeline::EqualsNoCase;
 using kw::pipeline::RunObserver;
@@ -199,7 +201,9 @@ void CPipeline::RunCommand(CProcessingLog& log, unsigned index, bool halt) {
   }
   log.AddString(command->GetScriptText(), LOG_COMMAND_TEXT);
   if (RealTime) {
-    command->PrepareRealTime();
+    // A pass takes only the numbers its parameters' rules take (expressions are the command's).
+    if (kw::pipeline::NumberParametersAccepted(*command, log, !command->ChecksOwnNumbers, false))
+      command->PrepareRealTime();
   } else {
     if (RecordParameterValues) RunObserver().AddCommandRow(name);
     ++executing_;
@@ -242,6 +246,8 @@ void CPipeline::Run(const CCommandProperties* extra, CProcessingLog& log, bool h
     log.AddString("\tError! Pipelines are nested too deeply; the nested run was stopped.", LOG_ERROR);
     return;
   }
+  std::optional<kw::pipeline::RealTimePass> live;
+  if (RealTime) live.emplace();
   ResetForRun();
   if (extra) {
     for (const CCommandParameter& parameter : extra->Parameters) Parameters.MergeParameter(parameter);
@@ -270,8 +276,11 @@ void CPipeline::Run(const CCommandProperties* extra, CProcessingLog& log, bool h
     }
     RunCommand(log, NextIndex, HaltOnError);
     NextIndex += 1;
-    if (kw::pipeline::IDataTreeSignals* tree = kw::pipeline::DataTreeSignals()) tree->SwitchCheckedSignalsToProcessed();
-    RunObserver().AfterCommand();
+    // A live frame's pass tells neither the data tree nor the run's windows.
+    if (!RealTime) {
+      if (kw::pipeline::IDataTreeSignals* tree = kw::pipeline::DataTreeSignals()) tree->SwitchCheckedSignalsToProcessed();
+      RunObserver().AfterCommand();
+    }
     if (IsFinished(log, HaltOnError)) return;
   }
 }

@@ -9,6 +9,7 @@
 #include "core/strings.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/pipeline.h"
+#include "pipeline/output_paths.h"
 #include "platform/files_read.h"
 
 using kw::pipeline::EqualsNoCase;
@@ -123,6 +124,7 @@ void LoadChunks(CPipeline& pipeline, const std::string& text, size_t firstSemico
 }  // namespace
 
 int CPipeline::LoadScriptFile(const std::string& path) {
+  const kw::platform::ScopedReadKind reading(kw::pipeline::kPipelineScriptKind);
   std::ifstream file = kw::platform::OpenInputFile(NativePath(path));
   if (!file) {
     ShowInfoMessageArg(25033, nullptr, path);

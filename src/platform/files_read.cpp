@@ -20,11 +20,30 @@ struct FileRead {
   ino_t inode = 0;
   std::string path;  // absolute, links followed
   std::string kind;
+  // The file as last read at path (or written back there by this program).
+  off_t size = 0;
+  struct timespec modified {};
 };
 
 std::mutex g_lock;
 std::vector<FileRead> g_files;
 thread_local ScopedReadKind* t_kind = nullptr;
+
+bool SameState(const FileRead& file, const struct stat& info) {
+  return file.device == info.st_dev && file.inode == info.st_ino && file.size == info.st_size &&
+         file.modified.tv_sec == info.st_mtim.tv_sec && file.modified.tv_nsec == info.st_mtim.tv_nsec;
+}
+
+// Every entry of the path takes the file now there as the one the program knows.
+void TakeState(const std::string& absolute, const struct stat& info) {
+  for (FileRead& file : g_files)
+    if (file.path == absolute) {
+      file.device = info.st_dev;
+      file.inode = info.st_ino;
+      file.size = info.st_size;
+      file.modified = info.st_mtim;
+    }
+}
 
 std::string AbsoluteOf(const fs::path& path) {
   std::error_code error;
@@ -51,10 +70,12 @@ class KeepErrno {
 void Note(const fs::path& path, const struct stat& info) {
   const KeepErrno keep;
   if (!S_ISREG(info.st_mode)) return;  // a device or pipe is never replaced by a write
-  FileRead read{info.st_dev, info.st_ino, AbsoluteOf(path), CurrentKind()};
+  FileRead read{info.st_dev, info.st_ino, AbsoluteOf(path), CurrentKind(), info.st_size, info.st_mtim};
   const std::lock_guard<std::mutex> hold(g_lock);
+  // A file read again is known as it is now, under every kind it was read as.
+  TakeState(read.path, info);
   const bool known = std::any_of(g_files.begin(), g_files.end(), [&read](const FileRead& file) {
-    return file.device == read.device && file.inode == read.inode && file.path == read.path && file.kind == read.kind;
+    return file.path == read.path && file.kind == read.kind;
   });
   if (!known) g_files.push_back(std::move(read));
 }
@@ -69,6 +90,12 @@ bool IsFileAt(const FileRead& file, const std::string& absolute, bool exists, co
          now.st_dev == file.device && now.st_ino == file.inode;
 }
 
+// A FIFO or socket, found without opening it.
+bool IsPipeOrSocket(const char* path) {
+  struct stat info {};
+  return ::stat(path, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
+}
+
 void NoteDescriptor(const std::string& path, int fd) {
   const KeepErrno keep;
   struct stat info {};
@@ -78,6 +105,12 @@ void NoteDescriptor(const std::string& path, int fd) {
 }  // namespace
 
 std::ifstream OpenInputFile(const fs::path& path, std::ios::openmode mode) {
+  if (IsPipeOrSocket(path.c_str())) {
+    std::ifstream refused;
+    refused.setstate(std::ios::failbit);
+    errno = ENXIO;
+    return refused;
+  }
   std::ifstream in(path, mode | std::ios::in);
   if (in) {
     const KeepErrno keep;
@@ -88,14 +121,29 @@ std::ifstream OpenInputFile(const fs::path& path, std::ios::openmode mode) {
 }
 
 int OpenInputDescriptor(const std::string& path, int flags) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
-  if (fd >= 0) NoteDescriptor(path, fd);
+  // Opened without waiting (a FIFO no one writes would block the open), then refused when it is
+  // a FIFO or socket: what is read for the work is a file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags);
+  if (fd < 0) return fd;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {
+    ::close(fd);
+    errno = ENXIO;
+    return -1;
+  }
+  if ((flags & O_NONBLOCK) == 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  NoteDescriptor(path, fd);
   return fd;
 }
 
 std::FILE* OpenInputStream(const std::string& path) {
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (in != nullptr) NoteDescriptor(path, ::fileno(in));
+  const int fd = OpenInputDescriptor(path);
+  if (fd < 0) return nullptr;
+  std::FILE* in = ::fdopen(fd, "rb");
+  if (in == nullptr) {
+    const KeepErrno keep;
+    ::close(fd);
+  }
   return in;
 }
 
@@ -133,6 +181,35 @@ std::vector<std::string> FileReadKinds(const std::string& path) {
     if (IsFileAt(file, absolute, exists, info) && std::find(kinds.begin(), kinds.end(), file.kind) == kinds.end())
       kinds.push_back(file.kind);
   return kinds;
+}
+
+std::string ChangedSinceRead(const std::string& path) {
+  const KeepErrno keep;
+  if (path.empty()) return {};
+  {
+    const std::lock_guard<std::mutex> hold(g_lock);
+    if (g_files.empty()) return {};
+  }
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return {};
+  const std::string absolute = AbsoluteOf(path);
+  const std::lock_guard<std::mutex> hold(g_lock);
+  for (const FileRead& file : g_files)
+    if (file.path == absolute && !SameState(file, info)) return "it was changed on disk since the program read it";
+  return {};
+}
+
+void NoteFileWrittenBack(const std::string& path) {
+  const KeepErrno keep;
+  {
+    const std::lock_guard<std::mutex> hold(g_lock);
+    if (g_files.empty()) return;
+  }
+  struct stat info {};
+  if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  const std::string absolute = AbsoluteOf(path);
+  const std::lock_guard<std::mutex> hold(g_lock);
+  TakeState(absolute, info);
 }
 
 class ReadKindAccess {

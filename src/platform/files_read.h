@@ -16,6 +16,8 @@
 
 namespace kw::platform {
 
+// What is read for the work is a file: each opener refuses a FIFO or socket (errno ENXIO) without
+// waiting for a program to write it.
 // The file opened for reading (binary unless mode says otherwise); noted when it opened.
 std::ifstream OpenInputFile(const std::filesystem::path& path, std::ios::openmode mode = std::ios::binary);
 // A descriptor opened read-only (O_RDONLY | O_CLOEXEC | flags); -1 with errno when it did not open.
@@ -50,6 +52,15 @@ std::vector<std::string> FileReadKinds(const std::string& path);
 // the same file on disk (device and inode), or the same absolute path once links are followed
 // (a file replaced since it was read); empty when none.
 std::string FileReadAt(const std::string& path);
+// Why a write of path would drop what another program or run saved there after the program read
+// it: "it was changed on disk since the program read it" when the file now at path is not the one
+// last read there (another file put in its place, or its size or modification time changed);
+// empty when it is as read, or was not read, or is not there.
+std::string ChangedSinceRead(const std::string& path);
+// The file at path was just written whole by this program (a write-back): it is what the program
+// now knows of the file, so that a later write-back does not take it for another's change.
+void NoteFileWrittenBack(const std::string& path);
+
 // Forgets the file at path (by its name or as the same file on disk): a temporary of a safe write
 // read back to check it, which is about to become the file it replaces.
 void ForgetFileRead(const std::string& path);

@@ -77,6 +77,7 @@ int QtUserInterface::ShowMessageBox(const MessageBoxRequest& request) {
 }
 
 bool QtUserInterface::OpenAddress(const std::string&, const std::string& address) {
+  AssertInterfaceThread("The shell");
   QUrl url = QUrl::fromUserInput(ToQ(address));
   return QDesktopServices::openUrl(url);
 }
@@ -103,6 +104,7 @@ bool QtUserInterface::PlaySoundFile(const std::string& path) {
 }
 
 bool QtUserInterface::SetClipboardText(const std::string& text) {
+  AssertInterfaceThread("The clipboard");
   QClipboard* clipboard = QApplication::clipboard();
   if (!clipboard) return false;
   clipboard->setText(ToQ(text));
@@ -110,6 +112,7 @@ bool QtUserInterface::SetClipboardText(const std::string& text) {
 }
 
 std::string QtUserInterface::GetClipboardText() {
+  AssertInterfaceThread("The clipboard");
   QClipboard* clipboard = QApplication::clipboard();
   return clipboard ? FromQ(clipboard->text()) : std::string();
 }

@@ -97,6 +97,8 @@ CCommandAnimationLine::CCommandAnimationLine()
   AddParameter("LINE_COLOR_GREEN", PARAM_REAL, "1.0", true);
   AddParameter("LINE_COLOR_BLUE", PARAM_REAL, "1.0", true);
   AddParameter("DRAW_AS_CYLINDER", PARAM_SWITCH, "FALSE", true);
+  DescribeNumber("LINE_WIDTH", kw::pipeline::RealNumber().Above(0));
+  DescribeNumbers({"LINE_COLOR_RED", "LINE_COLOR_GREEN", "LINE_COLOR_BLUE"}, kw::pipeline::RealNumber().AtLeast(0).AtMost(1));
 }
 
 std::unique_ptr<CCommandBase> CCommandAnimationLine::CreateInstance() const {
@@ -174,6 +176,8 @@ CCommandModifyRTGraphSettings::CCommandModifyRTGraphSettings() {
   AddParameter("SWITCH_HORIZONTAL_AXIS", PARAM_TEXT, "FALSE", true);
   AddParameter("FRAMES_TO_GRAPH", PARAM_TEXT, "300", true);
   AddParameter("MAXIMUM_GAP", PARAM_TEXT, "30", true);
+  // Each live row holds at most 100,000 frames.
+  DescribeNumbers({"FRAMES_TO_GRAPH", "MAXIMUM_GAP"}, kw::pipeline::WholeNumber().AtLeast(1).AtMost(100000).EmptyAllowed());
 }
 
 std::unique_ptr<CCommandBase> CCommandModifyRTGraphSettings::CreateInstance() const {

@@ -170,14 +170,30 @@ void LiveCapture::Insert(int64_t slot, const std::vector<TargetDataV2>& records)
       frame = std::move(frames_.front());
       frames_.pop_front();
     }
+  ++sinceNamesDropped_;
+  const auto kept = [](const TargetDataV2& record) {
+    return record.valid != 0 && record.name[0] != '\0' && record.x != kNotCaptured;
+  };
+  // A new marker when the names are all taken: those of frames no longer kept make room, at most
+  // once in the span of the kept frames.
+  if (names_.size() >= kMarkers && sinceNamesDropped_ >= kFrames &&
+      std::any_of(records.begin(), records.end(),
+                  [&](const TargetDataV2& record) { return kept(record) && columns_.count(record.name) == 0; })) {
+    DropNamesNotHeld();
+  }
   frame.slot = slot;
+  frame.notKept = 0;
+  frame.firstNotKept.clear();
   frame.values.assign(names_.size(), kNotSeen);
   for (const TargetDataV2& record : records) {
-    if (record.valid == 0 || record.name[0] == '\0' || record.x == kNotCaptured) continue;
+    if (!kept(record)) continue;
     const std::string name(record.name);
     auto found = columns_.find(name);
     if (found == columns_.end()) {
-      if (names_.size() >= kMarkers) continue;
+      if (names_.size() >= kMarkers) {
+        if (frame.notKept++ == 0) frame.firstNotKept = name;
+        continue;
+      }
       found = columns_.emplace(name, names_.size()).first;
       names_.push_back(name);
       frame.values.push_back(kNotSeen);
@@ -192,6 +208,43 @@ void LiveCapture::Insert(int64_t slot, const std::vector<TargetDataV2>& records)
   while (!followed_.empty() && followed_.front().slot < first) followed_.pop_front();
 }
 
+std::vector<bool> LiveCapture::ColumnsHeld() const {
+  std::vector<bool> held(names_.size(), false);
+  for (const Frame& frame : frames_)
+    for (size_t m = 0; m < frame.values.size() && m < held.size(); ++m)
+      if (frame.values[m][0] != kNotCaptured) held[m] = true;
+  return held;
+}
+
+size_t LiveCapture::MarkerCount() const {
+  const std::vector<bool> held = ColumnsHeld();
+  return static_cast<size_t>(std::count(held.begin(), held.end(), true));
+}
+
+void LiveCapture::DropNamesNotHeld() {
+  sinceNamesDropped_ = 0;
+  const std::vector<bool> held = ColumnsHeld();
+  std::vector<size_t> from;
+  for (size_t m = 0; m < held.size(); ++m)
+    if (held[m]) from.push_back(m);
+  if (from.size() == names_.size()) return;
+  std::vector<std::string> names;
+  names.reserve(from.size());
+  columns_.clear();
+  for (size_t k = 0; k < from.size(); ++k) {
+    names.push_back(std::move(names_[from[k]]));
+    columns_.emplace(names.back(), k);
+  }
+  names_ = std::move(names);
+  std::vector<std::array<float, 4>> values;
+  for (Frame& frame : frames_) {
+    values.assign(from.size(), kNotSeen);
+    for (size_t k = 0; k < from.size(); ++k)
+      if (from[k] < frame.values.size()) values[k] = frame.values[from[k]];
+    frame.values.swap(values);
+  }
+}
+
 void LiveCapture::Clear() {
   names_.clear();
   columns_.clear();
@@ -201,6 +254,7 @@ void LiveCapture::Clear() {
   numbers_ = Reference();
   times_ = Reference();
   lastArrival_ = -1.0;
+  sinceNamesDropped_ = 0;
 }
 
 size_t LiveCapture::FrameCount() const {
@@ -209,25 +263,35 @@ size_t LiveCapture::FrameCount() const {
 
 bool LiveCapture::TrialBytes(float rate, float unitsPerMetre, std::string& bytes, std::string& error,
                              std::vector<std::string>* warnings) const {
-  if (frames_.empty() || names_.empty()) {
+  // The markers of the kept frames (a name whose frames are gone is no marker of the trial).
+  const std::vector<bool> held = ColumnsHeld();
+  std::vector<size_t> columns;
+  std::vector<std::string> names;
+  for (size_t m = 0; m < held.size(); ++m)
+    if (held[m]) {
+      columns.push_back(m);
+      names.push_back(names_[m]);
+    }
+  if (frames_.empty() || names.empty()) {
     error = "no live frame with markers has arrived";
     return false;
   }
   kw::importers::c3d trial;
   const char* units = unitsPerMetre == 1000.0f ? "mm" : unitsPerMetre == 100.0f ? "cm" : "m";
   std::vector<std::string> cut;
-  trial.SetPointLabels(TrialLabels(names_, &cut), -1.0f, units);
+  trial.SetPointLabels(TrialLabels(names, &cut), -1.0f, units);
   trial.SetPointRate(rate > 0.0f && std::isfinite(rate) ? rate : 1.0f);
   trial.EnsureDefaultGroups();
   const size_t count = FrameCount();
   const int64_t first = frames_.front().slot;
-  trial.pointData.Reset(names_.size(), 4);
+  trial.pointData.Reset(columns.size(), 4);
   trial.pointData.Resize(count);
   auto kept = frames_.begin();
   for (size_t f = 0; f < count; ++f) {
     const bool here = kept != frames_.end() && kept->slot - first == static_cast<int64_t>(f);
-    for (size_t m = 0; m < names_.size(); ++m) {
-      const std::array<float, 4>& p = here && m < kept->values.size() ? kept->values[m] : kNotSeen;
+    for (size_t m = 0; m < columns.size(); ++m) {
+      const size_t c = columns[m];
+      const std::array<float, 4>& p = here && c < kept->values.size() ? kept->values[c] : kNotSeen;
       float* v = trial.pointData.At(m, f);
       for (size_t k = 0; k < 3; ++k) v[k] = p[k];
     }
@@ -240,6 +304,19 @@ bool LiveCapture::TrialBytes(float rate, float unitsPerMetre, std::string& bytes
   for (const std::string& label : cut)
     warnings->push_back("Warning! A marker's name is longer than the 255 characters a C3D label holds: the trial "
                         "names it " + label + ".");
+  // Markers the frames held beyond the room of the capture.
+  int64_t notKept = 0;
+  const Frame* firstNotKept = nullptr;
+  for (const Frame& frame : frames_) {
+    notKept += frame.notKept;
+    if (frame.notKept > 0 && firstNotKept == nullptr) firstNotKept = &frame;
+  }
+  if (firstNotKept != nullptr)
+    warnings->push_back(FormatStdString(
+        "Warning! The stream's frames held more markers than the %zu a captured trial keeps: %lld marker positions "
+        "are not in the trial (the first, of %s, at frame %lld).",
+        kMarkers, static_cast<long long>(notKept), firstNotKept->firstNotKept.c_str(),
+        static_cast<long long>(firstNotKept->slot - first + 1)));
   for (const Pause& pause : pauses_) {
     const int64_t frame = pause.slot - first + 1;
     const double seconds = pause.seconds + (rate > 0.0f ? 1.0 / rate : 0.0);

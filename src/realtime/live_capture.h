@@ -36,7 +36,9 @@ struct LiveFramePlace {
 class LiveCapture {
  public:
   static constexpr size_t kFrames = 250;
-  // Markers beyond this many names are not kept (a stream naming new markers in every frame).
+  // The most markers the kept frames hold: the names no kept frame holds any more make room for
+  // new ones (a long stream whose unlabelled markers are named by their tracks); a marker beyond
+  // them, in frames that hold this many others, is not kept, and the trial says so.
   static constexpr size_t kMarkers = 1024;
   // A frame without a number or time that comes later than one period after the one before by
   // more than this (and more than two periods) follows a pause of the source.
@@ -51,13 +53,16 @@ class LiveCapture {
   // The frames of the trial, from the oldest kept to the newest (the missing ones included).
   size_t FrameCount() const;
   const std::vector<std::string>& Names() const { return names_; }
+  // The markers of the kept frames (the trial's).
+  size_t MarkerCount() const;
 
   // The kept frames as a C3D trial: POINT:UNITS from the units per metre (1000 "mm", 100 "cm",
   // else "m"), the rate as POINT:RATE. False with the reason when no frame or marker is kept.
   // warnings (when given): a "Warning!" line for each pause of frames that came without a place,
   // naming the trial's frame after which its time was dropped, one for each way the source's
   // numbers (or times) failed to place frames, naming how many and the first, and one for each
-  // marker name cut to the 255 characters of a C3D label.
+  // marker name cut to the 255 characters of a C3D label, and one for the markers not kept. The
+  // trial's markers are those of its frames.
   bool TrialBytes(float rate, float unitsPerMetre, std::string& bytes, std::string& error,
                   std::vector<std::string>* warnings = nullptr) const;
 
@@ -66,6 +71,9 @@ class LiveCapture {
     int64_t slot = 0;
     // x, y, z and residual per marker; -999999 and -1 for a marker absent from the frame.
     std::vector<std::array<float, 4>> values;
+    // The markers of the frame not kept for want of room, and the first of them.
+    int32_t notKept = 0;
+    std::string firstNotKept;
   };
   // A pause of frames without a place: after the frame of the slot, the seconds without one;
   // numbered: the frames had numbers or times, which did not place them. A pause the source's
@@ -103,6 +111,10 @@ class LiveCapture {
   bool Holds(int64_t slot) const;
   // The frame's valid records kept at the slot, in the order of the slots.
   void Insert(int64_t slot, const std::vector<TargetDataV2>& records);
+  // Whether the kept frames hold the marker of the column.
+  std::vector<bool> ColumnsHeld() const;
+  // The names no kept frame holds are forgotten.
+  void DropNamesNotHeld();
   std::vector<std::string> names_;
   std::unordered_map<std::string, size_t> columns_;
   std::deque<Frame> frames_;
@@ -110,6 +122,8 @@ class LiveCapture {
   std::deque<Followed> followed_;
   Reference numbers_, times_;
   double lastArrival_ = -1.0;
+  // Frames kept since the names were last made room among.
+  size_t sinceNamesDropped_ = 0;
 };
 
 }  // namespace kw::realtime

@@ -106,6 +106,36 @@ bool CLiveDataRows::TakeSnapshot(CRealTimeEngine& engine, LiveDataSnapshot& snap
   return true;
 }
 
+void CLiveDataRows::MakeRoomFor(const LiveDataSnapshot& snapshot) {
+  const auto known = [](const std::vector<std::string>& names, const std::string& name) {
+    return std::binary_search(names.begin(), names.end(), name, Before);
+  };
+  bool fresh = false;
+  for (size_t k = 0; k < snapshot.targetCount && !fresh; ++k) fresh = !known(targetNames_, snapshot.targets[k].name);
+  for (size_t k = 0; k < snapshot.analogCount && !fresh; ++k) fresh = !known(analogNames_, snapshot.analogs[k].name);
+  if (!fresh) return;
+  // The names of the frame, in order.
+  std::vector<std::string> targets, analogs;
+  for (size_t k = 0; k < snapshot.targetCount; ++k) targets.push_back(snapshot.targets[k].name);
+  for (size_t k = 0; k < snapshot.analogCount; ++k) analogs.push_back(snapshot.analogs[k].name);
+  std::sort(targets.begin(), targets.end(), Before);
+  std::sort(analogs.begin(), analogs.end(), Before);
+  std::vector<LiveDataRow> rows;
+  const auto keep = [&](std::vector<std::string>& names, const std::vector<std::string>& held, size_t start) {
+    std::vector<std::string> kept;
+    for (size_t k = 0; k < names.size(); ++k) {
+      if (!known(held, names[k])) continue;
+      kept.push_back(std::move(names[k]));
+      rows.push_back(start + k < rows_.size() ? std::move(rows_[start + k]) : LiveDataRow());
+    }
+    names.swap(kept);
+  };
+  const size_t analogStart = targetNames_.size();
+  keep(targetNames_, targets, 0);
+  keep(analogNames_, analogs, analogStart);
+  rows_.swap(rows);
+}
+
 void CLiveDataRows::Update(const LiveDataSnapshot& snapshot) {
   if (paused) return;
   if (!started_ || generation_ != snapshot.generation) {
@@ -114,6 +144,9 @@ void CLiveDataRows::Update(const LiveDataSnapshot& snapshot) {
     generation_ = snapshot.generation;
   }
   timeText_ = FormatStdString("Time: %.3f", snapshot.time);
+  // The rows full and a name new to them (a long stream whose markers come and go under names of
+  // their own): the rows of the names this frame does not hold make room.
+  if (targetNames_.size() + analogNames_.size() >= kMaxRows) MakeRoomFor(snapshot);
 
   // Targets: a row per name ever seen, in name order; absent ones show "No Data".
   std::vector<char> seen;

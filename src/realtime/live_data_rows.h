@@ -1,7 +1,8 @@
 // The rows of the live data table, without widgets: one row per target (X, Y, Z), one per analog
 // channel (its value) and, on request, one per real-time result signal of the engine's table.
 // A name once seen keeps its row until the source changes (a new connection or plug-in), and the
-// rows are capped. The values of a frame are first copied (TakeSnapshot, under the live data lock:
+// rows are capped: when they are full, the rows of names a frame does not hold make room for the
+// names new to them. The values of a frame are first copied (TakeSnapshot, under the live data lock:
 // names and numbers, no text made) and the rows made from the copy after (no lock needed).
 #pragma once
 
@@ -72,6 +73,8 @@ class CLiveDataRows {
 
  private:
   LiveDataRow& RowAt(size_t index);
+  // Rows full: when the frame holds a name new to them, the names it does not hold go.
+  void MakeRoomFor(const LiveDataSnapshot& snapshot);
   LiveDataSnapshot own_;
 
   std::vector<std::string> targetNames_;

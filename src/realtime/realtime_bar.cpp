@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "pipeline/command_base.h"
 #include "pipeline/pipeline.h"
@@ -226,9 +227,11 @@ void CRealTimeBarRules::OnPerformCapture() {
 void CRealTimeBarRules::OnResetZeroBaseline(const std::string& framesToAverageText) {
   CRealTimeEngine* engine = Engine();
   if (engine == nullptr) return;
-  const int frames = std::atoi(framesToAverageText.c_str());
-  if (frames >= 1) {
-    engine->framesToAverage = frames;
+  // A whole number of frames from 1, written as a plain decimal number.
+  const std::optional<double> number =
+      kw::core::TypedNumber(framesToAverageText, kw::core::NumberPrecision::kSingle, 1.0);
+  if (number && *number == std::floor(*number) && *number <= 2147483647.0) {
+    engine->framesToAverage = static_cast<int>(*number);
   } else if (view_ != nullptr) {
     view_->SetFramesToAverageText(FormatStdString("%d", engine->framesToAverage));
   }
@@ -249,12 +252,10 @@ void CRealTimeBarRules::OnUnits(float unitsPerMetre) {
 }
 
 void CRealTimeBarRules::OnFrameRateChanged(const std::string& text) {
-  const std::string trimmed = TrimmedBlanks(text);
-  if (trimmed.empty()) return;
-  errno = 0;
-  char* end = nullptr;
-  const double value = std::strtod(trimmed.c_str(), &end);
-  if (end == trimmed.c_str() || errno == ERANGE || !std::isfinite(value) || value <= 0.0 || value >= 10000.0) return;
+  // A plain decimal number above 0 and below 10000; any other text is not taken.
+  const std::optional<double> rate = kw::core::TypedNumber(text, kw::core::NumberPrecision::kSingle, 0.0, false);
+  if (!rate || *rate >= 10000.0) return;
+  const double value = *rate;
   CRealTimeEngine* engine = Engine();
   if (engine == nullptr) return;
   engine->cameraFrameRate = static_cast<float>(value);

@@ -9,6 +9,7 @@
 #include "pipeline/file_patterns.h"
 #include "pipeline/interaction.h"
 #include "pipeline/pipeline.h"
+#include "platform/file_access.h"
 #include "plugins/plugin_library.h"
 #include "realtime/biofeedback_graph.h"
 #include "realtime/realtime_bar.h"
@@ -83,11 +84,12 @@ CRealTimeEngine* CCommandLoadRealTimeFile::LoadChosenFile(bool graph, CProcessin
     return nullptr;
   }
   CPipeline& pipeline = graph ? engine->graphPipeline : engine->processingPipeline;
-  pipeline.DeleteCommands();
-  if (!ReadableFile(path)) {
-    log.AddString("\tError! The " + what + " file " + path + " could not be read", LOG_ERROR);
+  // A file that cannot be read leaves the pipeline loaded before.
+  if (const std::string why = kw::platform::WhyFileUnreadable(NativePath(path)); !why.empty()) {
+    log.AddString("\tError! The " + what + " file " + path + " could not be read: it " + why, LOG_ERROR);
     return nullptr;
   }
+  pipeline.DeleteCommands();
   pipeline.LoadScriptFile(path);
   return engine;
 }

@@ -42,6 +42,9 @@ CRealTimeEngine::CRealTimeEngine() {
   processingPipeline.RealTime = true;
   processingPipeline.RecordParameterValues = false;
   graphPipeline.RecordParameterValues = false;
+  // The live signals are the stream's, not the workspace's: they modify nothing saved, from
+  // whichever thread applies the frames.
+  table_.partOfWorkspace = false;
   table_.AddFileEntry(kRealTimeFileName);
   if (g_engine == nullptr) g_engine = this;
   if (kw::workspace::RealTimeSignals() == nullptr) {

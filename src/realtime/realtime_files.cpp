@@ -9,9 +9,11 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "pipeline/interaction.h"
+#include "pipeline/output_paths.h"
 #include "pipeline/pipeline.h"
 #include "platform/user_interface.h"
 #include "realtime/realtime_engine.h"
+#include "platform/file_access.h"
 
 namespace kw::realtime {
 
@@ -39,14 +41,12 @@ std::string WithCrLf(const std::string& text) {
 
 std::string PipelineFileBytes(const CPipeline& pipeline) { return WithCrLf(pipeline.GetScriptText()); }
 
-bool WritePipelineFile(const CPipeline& pipeline, const std::string& path) {
-  return static_cast<bool>(kw::core::SafeWriteBytes(path, PipelineFileBytes(pipeline)));
+kw::core::SafeWriteResult WritePipelineFile(const CPipeline& pipeline, const std::string& path) {
+  const kw::pipeline::ScopedSameKindWriteBack writeBack(path, kw::pipeline::kPipelineScriptKind);
+  return kw::core::SafeWriteBytes(path, PipelineFileBytes(pipeline));
 }
 
-bool ReadableFile(const std::string& path) {
-  std::ifstream in(NativePath(path), std::ios::binary);  // not an input: opened to see that it opens
-  return static_cast<bool>(in);
-}
+bool ReadableFile(const std::string& path) { return kw::platform::WhyFileUnreadable(NativePath(path)).empty(); }
 
 bool OpenRealTimeFile(CRealTimeEngine& engine, RealTimeFileKind kind) {
   const bool graphs = kind == RealTimeFileKind::Graphs;
@@ -76,8 +76,10 @@ bool SaveRealTimeFile(CRealTimeEngine& engine, RealTimeFileKind kind) {
   const std::string path = TrimmedBlanks(kw::pipeline::PipelineInteraction().ChooseSaveFile(
       graphs ? "Save" : "Save Pipeline", graphs ? kGraphFileFilter : kSavePipelineFilter, graphs ? "agv" : "rts"));
   if (path.empty()) return false;
-  if (!WritePipelineFile(graphs ? engine.graphPipeline : engine.processingPipeline, path)) {
-    ShowMessageBox(graphs ? kGraphsNotSavedText : kPipelineNotWrittenText, nullptr, 0, kw::platform::MB_OK);
+  if (const kw::core::SafeWriteResult written = WritePipelineFile(graphs ? engine.graphPipeline : engine.processingPipeline, path);
+      !written) {
+    ShowMessageBox(std::string(graphs ? kGraphsNotSavedText : kPipelineNotWrittenText) + "\n\n" + written.Describe(path),
+                   nullptr, 0, kw::platform::MB_OK);
     return false;
   }
   return true;

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "core/safe_write.h"
+
 class CPipeline;
 
 namespace kw::realtime {
@@ -15,8 +17,9 @@ enum class RealTimeFileKind { Pipeline, Graphs };
 
 // The bytes of a pipeline file: every command's script text and an empty line, CR LF line ends.
 std::string PipelineFileBytes(const CPipeline& pipeline);
-// Writes the file (safely: an existing file is replaced whole or not at all); false on failure.
-bool WritePipelineFile(const CPipeline& pipeline, const std::string& path);
+// Writes the file (safely: an existing file is replaced whole or not at all; a script the program
+// read as a script is written back); the write's result.
+kw::core::SafeWriteResult WritePipelineFile(const CPipeline& pipeline, const std::string& path);
 // Whether the file can be opened for reading.
 bool ReadableFile(const std::string& path);
 
@@ -25,7 +28,7 @@ bool ReadableFile(const std::string& path);
 // file's folder becomes the recent script folder. False when cancelled or unreadable.
 bool OpenRealTimeFile(CRealTimeEngine& engine, RealTimeFileKind kind);
 // The bar's Save: the pipeline written into the file chosen; a file that cannot be written gives
-// the message box and writes nothing. False when cancelled or failed.
+// the message box, with the reason, and writes nothing. False when cancelled or failed.
 bool SaveRealTimeFile(CRealTimeEngine& engine, RealTimeFileKind kind);
 
 inline constexpr const char* kPipelineNotWrittenText = "Error opening specified file!  Script will not be written.";

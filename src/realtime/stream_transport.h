@@ -65,8 +65,12 @@ class IStreamTransport {
   // Closes the connection (no closed event follows); safe to call from inside an event.
   virtual void CloseTcp() = 0;
   virtual bool TcpOpen() const = 0;
-  // Opens the frame socket bound to the address and port; false when it cannot be bound.
+  // Opens the frame socket on the port, for the frames of the server at the address (numeric IPv4
+  // or IPv6): bound on this computer's side, every address of the server address's family, so
+  // that a server on another computer reaches it; the sender of each datagram tells whether it is
+  // the server's. False when it cannot be opened, UdpError then telling the system's reason.
   virtual bool OpenUdp(const std::string& address, uint16_t port) = 0;
+  virtual std::string UdpError() const { return {}; }
   virtual void CloseUdp() = 0;
   virtual bool UdpOpen() const = 0;
   virtual uint16_t UdpPort() const = 0;

@@ -60,8 +60,14 @@ void StreamRateEstimate::Frame(double arrivalSeconds, int64_t serverFrame) {
   // A server that numbers again from the start, a change of numbering or a second without frames
   // start the measure anew.
   if (frames_ > 0 && (numbered != numbered_ || (numbered && serverFrame <= lastNumber_) ||
-                      arrivalSeconds - lastTime_ > 1.0))
+                      arrivalSeconds - lastTime_ > 1.0)) {
     Restart();
+  } else if (frames_ > 0 && arrivalSeconds - firstTime_ > kMeasureSeconds) {
+    // A measure as long as this starts anew, the rate it gave standing meanwhile.
+    const double rate = Rate();
+    Restart();
+    carried_ = rate;
+  }
   if (frames_ == 0) {
     numbered_ = numbered;
     firstNumber_ = numbered ? serverFrame : 0;
@@ -84,13 +90,21 @@ void StreamRateEstimate::Frame(double arrivalSeconds, int64_t serverFrame) {
 }
 
 double StreamRateEstimate::Rate() const {
+  const double rate = Measured();
+  return rate > 0.0 ? rate : carried_;
+}
+
+double StreamRateEstimate::Measured() const {
   if (frames_ < 10 || lastTime_ - firstTime_ < 0.5 || hull_.size() < 2) return 0.0;
-  // The hull's corners nearest a quarter and three quarters of the numbers.
+  // The hull's corners nearest a quarter and three quarters of the numbers (the corners lie in
+  // the order of the numbers).
   const double span = hull_.back().first;
   const auto nearest = [this](double n) {
-    size_t best = 0;
-    for (size_t k = 1; k < hull_.size(); ++k)
-      if (std::fabs(hull_[k].first - n) < std::fabs(hull_[best].first - n)) best = k;
+    const auto after = std::lower_bound(hull_.begin(), hull_.end(), n,
+                                        [](const std::pair<double, double>& corner, double m) { return corner.first < m; });
+    size_t best = static_cast<size_t>(after - hull_.begin());
+    if (best == hull_.size() || (best > 0 && std::fabs(hull_[best - 1].first - n) <= std::fabs(hull_[best].first - n)))
+      --best;
     return best;
   };
   size_t a = nearest(0.25 * span), b = nearest(0.75 * span);
@@ -228,10 +242,14 @@ double CStreamingClient::SecondsSinceConnect() const {
 
 void CStreamingClient::ConnectionEnded(std::string reason) {
   // The reason is a copy: Disconnect empties the reader that may have given it.
+  EndConnection("The streaming server connection has been closed: " + reason + ".");
+}
+
+void CStreamingClient::EndConnection(const std::string& said) {
   const bool wasConnected = connected_;
   Disconnect();
   if (!wasConnected) return;
-  Notify("The streaming server connection has been closed: " + reason + ".");
+  Notify(said);
   if (connectionLost) connectionLost();
 }
 
@@ -321,15 +339,23 @@ void CStreamingClient::OnTcpMessage(const std::string& text) {
           portMessageGiven_ = true;
           break;
         }
-        // The same port keeps its open socket; another closes it first.
+        // The same port keeps its open socket; another closes it first, with a word.
         if (transport_->UdpOpen() && transport_->UdpPort() == element.port) break;
+        if (transport_->UdpOpen())
+          Notify(FormatStdString(kFramePortMovedText, static_cast<unsigned>(element.port),
+                                 static_cast<unsigned>(transport_->UdpPort())));
         transport_->CloseUdp();
         broadcastPort_ = element.port;
         // A new frame socket: its sender is the one of its first frame, its drops counted anew.
         senderKnown_ = false;
         socketDropsSeen_ = 0;
-        if (!transport_->OpenUdp(address_, element.port))
-          Notify("Kestrova could not open the frame socket on UDP port " + std::to_string(element.port) + ".");
+        if (!transport_->OpenUdp(address_, element.port)) {
+          // Without its frame socket the connection brings nothing: it ends, saying why.
+          const std::string reason = transport_->UdpError();
+          EndConnection(FormatStdString(kFrameSocketFailedText, static_cast<unsigned>(element.port),
+                                        reason.empty() ? "" : (": " + reason).c_str()));
+          return;
+        }
         break;
       case ControlElement::SystemsGet:
         Send(SystemsAnswerText());

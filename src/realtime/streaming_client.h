@@ -31,13 +31,18 @@ namespace kw::realtime {
 // middle half of the numbers, which frames held back by a busy machine do not bend. Known once
 // half a second and ten frames have come; a whole number of frames a second when it lies within
 // 0.2 % of one. Frame numbers that go back, or a second without frames, start it anew; a number
-// that comes three times in a row numbers no frame, and the frames are counted from then on.
+// that comes three times in a row numbers no frame, and the frames are counted from then on. A
+// measure that spans kMeasureSeconds starts anew too (a long stream keeps a bounded measure, which
+// follows a rate that drifts), the rate measured so far standing until the new one is known.
 class StreamRateEstimate {
  public:
+  static constexpr double kMeasureSeconds = 30.0;
   void Reset();
   void Frame(double arrivalSeconds, int64_t serverFrame);
   // Frames per second; 0 while unknown.
   double Rate() const;
+  // The points the measure keeps (its lower hull).
+  size_t PointsKept() const { return hull_.size(); }
 
  private:
   // Starts the measure anew (the numbers still ignored when they were).
@@ -51,6 +56,10 @@ class StreamRateEstimate {
   double firstTime_ = 0.0, lastTime_ = 0.0;
   // The lower hull of (n, t), counted from the first frame, in the order of n.
   std::vector<std::pair<double, double>> hull_;
+  // The rate of the measure before, while this one is not known (0: none).
+  double carried_ = 0.0;
+  // The rate known last.
+  double Measured() const;
 };
 
 class CStreamingClient : public IStreamTransportEvents {
@@ -122,6 +131,8 @@ class CStreamingClient : public IStreamTransportEvents {
   std::function<void(const std::string&)> notify;
   std::vector<std::string> notifications;
   static constexpr size_t kNotificationsKept = 100;
+  // Says the text: kept, and handed to notify.
+  void Notify(const std::string& text);
   // Called after the connection ended by itself (a protocol error, a stall or the server closing).
   std::function<void()> connectionLost;
   // Called each time a frame becomes pending (the engine may take it at once).
@@ -154,7 +165,6 @@ class CStreamingClient : public IStreamTransportEvents {
 
  private:
   void OnTcpMessage(const std::string& text);
-  void Notify(const std::string& text);
   // A warning about the stream: notified, and handed to streamWarning.
   void Warn(const std::string& text);
   // A datagram refused for the fault: counted, the first of its fault in a connection said.
@@ -170,6 +180,8 @@ class CStreamingClient : public IStreamTransportEvents {
   double DatagramSeconds(const DatagramOrigin& origin) const;
   // Ends the connection the server broke; one notification.
   void ConnectionEnded(std::string reason);
+  // Ends the connection, saying the text (once, when it was connected).
+  void EndConnection(const std::string& said);
   // The stall timer runs while part of a message waits; it starts again when a message completes.
   void UpdateStallTimer(bool messageCompleted);
   void Send(const std::string& text);
@@ -244,6 +256,14 @@ CStreamingClient* SetStreamingClient(CStreamingClient* client);
 inline constexpr const char* kInvalidServerText = "KSXServer IP address and/or pipeline script is invalid.";
 inline constexpr const char* kNoSocketLibraryText = "Kestrova could not initialize socket library.";
 inline constexpr const char* kMissingPortText = "KSXServer connect message missing UDP broadcast port.";
+// A later connect element naming another frame port ("%u": the new port, then the one before).
+inline constexpr const char* kFramePortMovedText =
+    "The streaming server names another frame port: its frames now arrive on UDP port %u (before: %u).";
+// The frame socket could not be opened on the port ("%u"), with the system's reason (": " and
+// the reason, or nothing): the connection ends.
+inline constexpr const char* kFrameSocketFailedText =
+    "Error! Kestrova could not open the frame socket on UDP port %u%s. No frame of the streaming server can "
+    "arrive: the connection is closed.";
 // The first datagram of a connection that gave no frame for want of a TARGET group (said once a
 // connection, as the first of each other fault is, in the words of RefusalText).
 inline constexpr const char* kDroppedDatagramText =

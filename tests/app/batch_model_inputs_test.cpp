@@ -147,13 +147,13 @@ TEST_F(BatchModelInputsTest, TheMassMetricHoldsOnlyTheMassGiven) {
 // bad are: an "Error!" naming the value, the run ending with 1, and the template saved afterwards
 // keeps the shipped template's Mass 52 and Height 0. A template whose subject mass or height is
 // such a number is not applied; one whose segment's mass or depth is, goes without that segment
-// (a mass that is an expression over metrics not set, or 0, is defined and named by the build).
+// (a mass of 0 is defined and named by the build).
 TEST_F(BatchModelInputsTest, NumbersTheModelCannotHoldAreRefused) {
   const struct {
     const char* value;
     bool zero;  // the value is 0: bad only where a value must be above 0
   } values[] = {{"1e400", false}, {"1e39", false}, {"nan", false}, {"inf", false},
-                {"-1", false},    {"abc", false},  {"0", true}};
+                {"-1", false},    {"abc", false},  {"70,5", false}, {"0", true}};
   const auto replaced = [](std::string text, const std::string& from, const std::string& to, int skip = 0) {
     size_t at = text.find(from);
     for (; skip > 0 && at != std::string::npos; --skip) at = text.find(from, at + 1);
@@ -189,15 +189,17 @@ TEST_F(BatchModelInputsTest, NumbersTheModelCannotHoldAreRefused) {
               kw::app::kBatchLoggedErrors)
         << out;
     const std::string quoted = "\"" + v + "\"";
-    EXPECT_TRUE(HasLineWith(out, {"Error!", "The weight " + quoted})) << out;
-    EXPECT_TRUE(HasLineWith(out, {"Error!", "The height " + quoted})) << out;
-    // Set_Model_Metric's and the template's.
-    EXPECT_EQ(LinesWith(out, {"Error!", "(metric Mass) is given as " + quoted}), 2) << out;
-    EXPECT_EQ(LinesWith(out, {"Error!", "(metric Height) is given as " + quoted}), zero ? 0 : 2) << out;
-    EXPECT_EQ(HasLineWith(out, {"Error!", "RightLegLength=" + v}), !zero) << out;
-    EXPECT_EQ(HasLineWith(out, {"Error!", "segment RPV", "DEPTH=" + v}), !zero) << out;
+    EXPECT_TRUE(HasLineWith(out, {"Error!", "WEIGHT holds " + quoted})) << out;
+    EXPECT_TRUE(HasLineWith(out, {"Error!", "HEIGHT holds " + quoted})) << out;
+    // Set_Model_Metric's (Mass and Height; 0 only for Mass) and the template's.
+    EXPECT_EQ(LinesWith(out, {"Error!", "METRIC_VALUE holds " + quoted}), zero ? 1 : 2) << out;
+    EXPECT_EQ(LinesWith(out, {"Error!", "(metric Mass) is given as " + quoted}), 1) << out;
+    EXPECT_EQ(LinesWith(out, {"Error!", "(metric Height) is given as " + quoted}), zero ? 0 : 1) << out;
+    EXPECT_EQ(HasLineWith(out, {"Error!", "RightLegLength holds " + quoted}), !zero) << out;
+    EXPECT_EQ(HasLineWith(out, {"Error!", "DEPTH holds " + quoted}), !zero) << out;
     // A mass of 0 is defined and then not built: the segment needs kilograms above 0.
-    EXPECT_TRUE(HasLineWith(out, {"Error!", "segment RTH", "MASS=" + v})) << out;
+    if (zero) EXPECT_TRUE(HasLineWith(out, {"Error!", "segment RTH", "MASS=" + v})) << out;
+    else EXPECT_TRUE(HasLineWith(out, {"Error!", "MASS holds " + quoted})) << out;
     EXPECT_EQ(out.find("requires the inertia values"), std::string::npos) << out;
     for (const std::string& path : {saved[0], saved[1]}) {
       const std::string text = ReadAll(path);
@@ -207,12 +209,33 @@ TEST_F(BatchModelInputsTest, NumbersTheModelCannotHoldAreRefused) {
     }
     const std::string segments = ReadAll(saved[2]);
     EXPECT_EQ(MetricValueLine(segments, "Mass"), "/METRIC_VALUE=52") << segments;
-    // (abc stays the thigh's mass expression, over a metric ABC not set.)
-    if (!zero && v != "abc") {
+    if (!zero) {
       for (const std::string& given : {"=" + v + "\n", std::string("=inf\n"), std::string("=nan\n")})
         EXPECT_EQ(segments.find(given), std::string::npos) << given << segments;
     }
   }
+}
+
+// The model's gravity is a number it takes at once: a Gravity that gives none, by command or by
+// template, is refused naming it, and the model keeps 9.81 (taken, it would be the missing value
+// and the ankle moments thousands of times too large).
+TEST_F(BatchModelInputsTest, AGravityThatGivesNoNumberIsRefused) {
+  const std::string gravity = "/METRIC_NAME=Gravity\n/METRIC_VALUE=9.81\n";
+  std::string bad = ShippedTemplate();
+  ASSERT_NE(bad.find(gravity), std::string::npos);
+  bad.replace(bad.find(gravity), gravity.size(), "/METRIC_NAME=Gravity\n/METRIC_VALUE=abc\n");
+  const std::string saved = settings.folder.File("gravity_saved.mdh");
+  const std::string script = LowerBodyModel(std::string(KESTROVA_SAMPLES) + "/lower_body.mdh") +
+                             "Set_Model_Metric\n/METRIC_NAME=Gravity\n/METRIC_VALUE=abc\n;\n"
+                             "Apply_Model_Template\n/MODEL_TEMPLATE=" + Write("bad_gravity.mdh", bad) +
+                             "\n;\nSave_Model_Template\n/MODEL_TEMPLATE=" + saved + "\n;\n";
+  std::string out;
+  EXPECT_EQ(Batch("'" + Walking() + "' -s '" + Write("gravity.kss", script) + "' --batch", out),
+            kw::app::kBatchLoggedErrors)
+      << out;
+  EXPECT_TRUE(HasLineWith(out, {"Error!", "METRIC_VALUE holds \"abc\""})) << out;
+  EXPECT_TRUE(HasLineWith(out, {"Error!", "the metric Gravity is given as \"abc\""})) << out;
+  EXPECT_EQ(MetricValueLine(ReadAll(saved), "Gravity"), "/METRIC_VALUE=9.81") << out;
 }
 
 // The shipped template solved by inverse kinematics (the pelvis free on the laboratory, hips and

@@ -22,6 +22,7 @@
 
 #include "app/batch_run.h"
 #include "batch_fixture.h"
+#include "support/as_nobody.h"
 #include "pipeline/command_table.h"
 
 namespace batch {
@@ -386,11 +387,8 @@ TEST_F(BatchReadFilesTest, AFolderNamedAsTheOutputIsRefusedAsAFolder) {
 // reason and the file keeps its bytes. The run is made as a user who does not own the file: this
 // user when it is not the superuser (whom the system lets write anything), else nobody.
 TEST_F(BatchReadFilesTest, AWriteProtectedFileIsNotReplaced) {
-  std::string wrapper;
-  if (::geteuid() == 0) {
-    if (std::system("command -v setpriv > /dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv to run as nobody";
-    wrapper = "setpriv --reuid=65534 --regid=65534 --clear-groups";
-  }
+  if (::geteuid() == 0 && std::system("command -v setpriv > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no setpriv to run as nobody";
   // A folder every user may enter and write, outside the test's own (which only its user may
   // enter), removed at the end.
   std::string pattern = "/tmp/kestrova-protected-XXXXXX";
@@ -431,9 +429,10 @@ TEST_F(BatchReadFilesTest, AWriteProtectedFileIsNotReplaced) {
   std::ofstream(place / "run.kss", std::ios::binary) << script;
   fs::permissions(place / "run.kss", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const std::string log = (place / "out.txt").string();
+  const NobodyRun nobody = AsNobody(place, KESTROVA_PROGRAM);
   const std::string command = "cd '" + place.string() + "' && env -u DISPLAY HOME='" + (place / "home").string() +
                               "' XDG_CONFIG_HOME='" + (place / "home" / "config").string() +
-                              "' ASAN_OPTIONS=detect_leaks=0 " + wrapper + " '" + std::string(KESTROVA_PROGRAM) + "' '" +
+                              "' ASAN_OPTIONS=detect_leaks=0 " + nobody.wrapper + " '" + nobody.program + "' '" +
                               (place / "Walking_Hybrid_2.c3d").string() + "' -s run.kss --batch > '" + log + "' 2>&1";
   const int raw = std::system(command.c_str());
   const std::string out = ReadAll(log);

@@ -38,6 +38,7 @@
 #include "importers/dispatcher.h"
 #include "pipeline/command_base.h"
 #include "pipeline/command_catalogue.h"
+#include "support/as_nobody.h"
 
 namespace {
 
@@ -1279,12 +1280,11 @@ TEST_F(BatchReaderRulesTest, AFileInAFolderThatMayNotBeEnteredIsRefusedForThatRe
   fs::permissions(place / "open.kss", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::permissions(home, fs::perms::all);
   fs::permissions(place / "closed", fs::perms::none);
-  std::string as;
-  if (::geteuid() == 0) as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-  const std::string command = "cd '" + place.string() + "' && " + as + "env -u DISPLAY HOME='" + home.string() +
-                              "' XDG_CONFIG_HOME='" + home.string() + "/config' ASAN_OPTIONS=detect_leaks=0 timeout 120 '" +
-                              std::string(KESTROVA_PROGRAM) + "' -s open.kss --batch > '" + (home / "out.txt").string() +
-                              "' 2>&1";
+  const NobodyRun nobody = AsNobody(place, KESTROVA_PROGRAM);
+  const std::string command = "cd '" + place.string() + "' && " + nobody.wrapper + " env -u DISPLAY HOME='" +
+                              home.string() + "' XDG_CONFIG_HOME='" + home.string() +
+                              "/config' ASAN_OPTIONS=detect_leaks=0 timeout 120 '" + nobody.program +
+                              "' -s open.kss --batch > '" + (home / "out.txt").string() + "' 2>&1";
   const int raw = std::system(command.c_str());
   const std::string log = ReadAll(home / "out.txt");
   fs::permissions(place / "closed", fs::perms::owner_all);

@@ -2,6 +2,7 @@
 // runs a study overnight. Its exit status says whether the run logged an error or could not read
 // its input; its numbers are those of the same script run in the Workshop; it writes nothing but
 // what its script writes, settings included; relative output names land beside their trials.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -245,9 +246,9 @@ TEST_F(BatchRunTest, WritesWhatTheWorkshopWrites) {
   EXPECT_TRUE(batch == ReadAll(workshopFile));
 }
 
-// A script naming a command the program does not know runs the rest, names it and ends with 1; a
-// script that cannot be read, a file, no script after -s and a script without a command end with
-// 2, saying so, before anything runs.
+// A script naming a command the program does not know runs the rest, names it and ends with 1 (so
+// does one whose parse says an error); a script that cannot be read, a file, no script after -s and
+// a script without a command end with 2, saying so, before anything runs.
 TEST_F(BatchRunTest, ExitStatusSaysWhatWentWrong) {
   const std::string unknown = Write("unknown.kss", "No_Such_Command\n/VALUE=1\n;\nSelect_Active_File\n/FILE_NAME=" +
                                                        Walking() + "\n;\nExit_Workspace\n;\n");
@@ -255,6 +256,16 @@ TEST_F(BatchRunTest, ExitStatusSaysWhatWentWrong) {
   EXPECT_EQ(Batch("'" + Walking() + "' -s '" + unknown + "' --batch", out), kw::app::kBatchLoggedErrors) << out;
   EXPECT_NE(out.find("Error! " + unknown + ": the command No_Such_Command is not known"), std::string::npos) << out;
   EXPECT_NE(out.find("Select_Active_File"), std::string::npos) << out;
+  // An error the script's parse says (a ";" that cuts an optional value short) gives 1 as well,
+  // though every command runs without one.
+  const std::string cut = Write("cut.kss", "Export_Data_To_Ascii_File\n/FILE_NAME=" + settings.folder.File("cut.txt") +
+                                               "\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=L_ASIS_3\n"
+                                               "/SIGNAL_PRECISION=3; by mistake\n;\n");
+  EXPECT_EQ(Batch("'" + Walking() + "' -s '" + cut + "' --batch", out), kw::app::kBatchLoggedErrors) << out;
+  EXPECT_NE(out.find("Parse Script Results:\n\tError! The \";\" in \"/SIGNAL_PRECISION=3; by mistake\""),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("Exported File :"), std::string::npos) << out;
 
   EXPECT_EQ(Batch("'" + Walking() + "' -s '" + settings.folder.File("missing.kss") + "' --batch", out),
             kw::app::kBatchUnreadable);
@@ -279,13 +290,16 @@ TEST_F(BatchRunTest, ExitStatusSaysWhatWentWrong) {
 }
 
 // A run stopped midway has shown what it did: each line of its log is on the output as it is made.
-// The second command reads a script from a pipe that no one writes, so the run waits there until
-// it is killed.
+// The second command exports into a pipe that the test holds open and never reads, so the run
+// waits there, once the pipe is full, until it is killed.
 TEST_F(BatchRunTest, ARunKilledMidwayHasPrintedWhatItDid) {
-  const std::string pipe = settings.folder.File("waits.kss");
+  const std::string pipe = settings.folder.File("waits.txt");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  const std::string script = Write("stopped.kss", "Select_Active_File\n/FILE_NAME=" + Walking() +
-                                                      "\n;\nCall_Script\n/SCRIPT_FILE_NAME=" + pipe + "\n;\n");
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const std::string script =
+      Write("stopped.kss", "Select_Active_File\n/FILE_NAME=" + Walking() +
+                               "\n;\nExport_Data_To_Ascii_File\n/FILE_NAME=" + pipe + "\n/SIGNAL_TYPES=ANALOG\n;\n");
   const std::string output = settings.folder.File("stopped.txt");
   const std::string command = "cd '" + settings.folder.path() + "' && exec " + Environment() + "'" +
                               std::string(KESTROVA_PROGRAM) + "' '" + Walking() + "' -s '" + script + "' --batch > '" +
@@ -300,7 +314,7 @@ TEST_F(BatchRunTest, ARunKilledMidwayHasPrintedWhatItDid) {
   std::string out;
   bool running = true;
   int status = 0;
-  for (int wait = 0; wait < 1200 && out.find("Script Start") == std::string::npos; ++wait) {
+  for (int wait = 0; wait < 1200 && out.find("Export_Data_To_Ascii_File") == std::string::npos; ++wait) {
     if (waitpid(pid, &status, WNOHANG) == pid) {
       running = false;
       break;
@@ -313,8 +327,10 @@ TEST_F(BatchRunTest, ARunKilledMidwayHasPrintedWhatItDid) {
     waitpid(pid, &status, 0);
   }
   EXPECT_TRUE(running && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  ::close(reader);
   out = ReadAll(output);
-  for (const std::string& line : {std::string("Select_Active_File"), "/FILE_NAME=" + Walking(), std::string("Script Start")})
+  for (const std::string& line :
+       {std::string("Select_Active_File"), "/FILE_NAME=" + Walking(), std::string("Export_Data_To_Ascii_File")})
     EXPECT_NE(out.find(line), std::string::npos) << line << " not in:\n" << out;
 }
 

@@ -189,6 +189,36 @@ TEST_F(BatchSharedWorkspaceTest, ASaveOverAWorkspaceAnotherRunSavedMeanwhileIsRe
   EXPECT_NE(ReadAll(workspace + ".kwx"), index);
 }
 
+// A model template two runs apply and save back: the run that saves second finds the file saved
+// by the other since it read it, and refuses to write over that work with an Error! (status 1);
+// the file holds the first run's landmark, not the second's. A run that saves the template it
+// applied, twice, writes both times.
+TEST_F(BatchSharedWorkspaceTest, ASaveOverATemplateAnotherRunSavedMeanwhileIsRefused) {
+  const std::string shared = settings.folder.File("shared.mdh");
+  fs::copy_file(std::string(KESTROVA_SAMPLES) + "/lower_body.mdh", shared);
+  const auto script = [&](const std::string& landmark, const std::string& middle) {
+    return "Create_Hybrid_Model\n/CALIBRATION_FILE=" + Standing() + "\n;\nApply_Model_Template\n/MODEL_TEMPLATE=" + shared +
+           "\n;\nAdd_Landmark\n/LANDMARK_NAME=" + landmark +
+           "\n/SEGMENT_NAME=RSK\n/USE_PERCENTAGE=FALSE\n/MCSX=0.01\n/MCSY=0\n/MCSZ=0\n;\n" + middle +
+           "Save_Model_Template\n/MODEL_TEMPLATE=" + shared + "\n;\n";
+  };
+  const std::string first =
+      Write("first.kss", script("FIRST_LM", "") + "Save_Model_Template\n/MODEL_TEMPLATE=" + shared + "\n;\n");
+  const std::string second = Write(
+      "second.kss", script("SECOND_LM", "Call_EXE\n/EXE_FILE_NAME=" + Program() + " " + Walking() + " -s " + first +
+                                            " --batch\n;\n"));
+  std::string out;
+  ASSERT_EQ(Batch("'" + Walking() + "' -s '" + second + "' --batch", out), 1) << out;
+  EXPECT_NE(out.find("The outside program ended with exit status 0"), std::string::npos) << out;
+  EXPECT_NE(out.find("\tError! Unable to write " + shared +
+                     ": it was changed on disk since the program read it (another program or run saved it meanwhile)"),
+            std::string::npos)
+      << out;
+  const std::string saved = ReadAll(shared);
+  EXPECT_NE(saved.find("FIRST_LM"), std::string::npos);
+  EXPECT_EQ(saved.find("SECOND_LM"), std::string::npos);
+}
+
 // Ctrl+S in the window over a workspace that a batch run saved after the window opened it: the
 // window asks first. Cancel and Save As... leave the run's file byte for byte; Overwrite replaces
 // it, and the next Ctrl+S asks nothing.

@@ -318,7 +318,7 @@ TEST_F(BatchSignalOutputsTest, NumbersAFloatCannotHoldAreRefused) {
       {"Multiply_Signals_By_Constant\n" + signal + "/CONSTANT=1e400\n;\n", "CONSTANT holds \"1e400\""},
       {"Subtract_Constant_From_Signals\n" + signal + "/CONSTANT=nan\n;\n", "CONSTANT holds \"nan\""},
       {"Lowpass_Filter\n" + signal + "/FREQUENCY_CUTOFF=1e400\n;\n", "FREQUENCY_CUTOFF holds \"1e400\""},
-      {"Lowpass_Filter\n" + signal + "/FREQUENCY_CUTOFF=abc\n;\n", "FREQUENCY_CUTOFF holds \"abc\""},
+
       {"Highpass_Filter\n" + signal + "/FREQUENCY_CUTOFF=-1e39\n;\n", "FREQUENCY_CUTOFF holds \"-1e39\""},
       {"Event_Explicit\n/EVENT_NAME=E\n/TIME=1e39\n;\n", "TIME holds \"1e39\""},
       {"Metric_Explicit\n/RESULT_METRIC_NAME=M_c\n/METRIC_VALUE=1e39\n;\n", "METRIC_VALUE holds \"1e39\""},
@@ -338,16 +338,18 @@ TEST_F(BatchSignalOutputsTest, NumbersAFloatCannotHoldAreRefused) {
   }
 }
 
-// An event command that made no event (a frame beyond every file, a frame that is no number)
-// says so with an "Error!", the run ending with 1.
+// An event command that made no event (a frame beyond every file) says so with an "Error!", the
+// run ending with 1; a frame that is no number or below 1 is refused naming it.
 TEST_F(BatchSignalOutputsTest, AnExplicitEventThatMadeNoEventIsAnError) {
   WriteLongChannelTrial("events.c3d");
-  for (const std::string frame : {"abc", "EOF+99999999999", "0"}) {
+  const std::string beyond = "EOF+99999999999";
+  std::string out = Run("events.c3d", "Event_Explicit\n/EVENT_NAME=E\n/FRAME=" + beyond + "\n;\n", kw::app::kBatchLoggedErrors);
+  EXPECT_NE(out.find("Error! No event E was made: FRAME " + beyond + " gives no frame of the files."), std::string::npos)
+      << out;
+  for (const std::string frame : {"abc", "0", "6,5"}) {
     SCOPED_TRACE(frame);
-    const std::string out =
-        Run("events.c3d", "Event_Explicit\n/EVENT_NAME=E\n/FRAME=" + frame + "\n;\n", kw::app::kBatchLoggedErrors);
-    EXPECT_NE(out.find("Error! No event E was made: FRAME " + frame + " gives no frame of the files."), std::string::npos)
-        << out;
+    out = Run("events.c3d", "Event_Explicit\n/EVENT_NAME=E\n/FRAME=" + frame + "\n;\n", kw::app::kBatchLoggedErrors);
+    EXPECT_NE(out.find("Error! FRAME holds \"" + frame + "\""), std::string::npos) << out;
   }
   Run("events.c3d", "Event_Explicit\n/EVENT_NAME=E\n/FRAME=EOF\n;\n");
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "batch_fixture.h"
+#include "support/as_nobody.h"
 #include "support/command_output.h"
 
 namespace batch {
@@ -211,16 +212,12 @@ TEST_F(BatchTextImportsTest, NamesThatAreNoReadableFileAreRefusedWithTheSystemsR
   // Runs as nobody when root; bounded in time, so that a FIFO that blocked would fail the test.
   // User nobody may not enter the build folder (a clone under /root), so the program it runs is a
   // link to (or a copy of) this build's program in the folder of /tmp.
+  const NobodyRun nobody = AsNobody(place, KESTROVA_PROGRAM);
   std::string asReader = "timeout 120";
-  std::string program = KESTROVA_PROGRAM;
-  if (::geteuid() == 0) {
-    asReader += " setpriv --reuid=65534 --regid=65534 --clear-groups env HOME='" + home.string() +
-                "' XDG_CONFIG_HOME='" + home.string() + "/config' XDG_DATA_HOME='" + home.string() + "/data'";
-    program = (place / "kestrova").string();
-    std::error_code linked;
-    fs::create_hard_link(KESTROVA_PROGRAM, program, linked);
-    if (linked) fs::copy_file(KESTROVA_PROGRAM, program);
-  }
+  const std::string program = nobody.program;
+  if (!nobody.wrapper.empty())
+    asReader += " " + nobody.wrapper + " env HOME='" + home.string() + "' XDG_CONFIG_HOME='" + home.string() +
+                "/config' XDG_DATA_HOME='" + home.string() + "/data'";
   const struct {
     const char* name;
     const char* reason;

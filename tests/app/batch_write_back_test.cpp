@@ -437,28 +437,47 @@ TEST_F(BatchWriteBackTest, AnOutputNeverReplacesAFileTheRunHasOpen) {
   }
 }
 
-// A write-back that changes nothing writes nothing: corners from landmarks without a location
-// leave the platform as it was, and the trial keeps every byte.
+// A write-back that changes nothing writes nothing: corners from landmarks without a location, or
+// from landmarks at one point (no plane, and no force), leave the platform as it was, the run ends
+// with 1 and the trial keeps every byte.
 TEST_F(BatchWriteBackTest, ACornerUpdateThatUpdatedNothingWritesNothing) {
+  struct Case {
+    const char* landmarks;  // the definition of each of C1 to C4
+    const char* error;
+  };
+  const Case cases[] = {
+      // Landmarks of markers the standing trial does not have.
+      {"/USE_TARGETS=TRUE\n/TARGET_TYPES=TARGET+TARGET+TARGET\n/TARGET_NAMES=NO1+NO2+NO3\n",
+       "Error! Landmark C1 has no location; the corners of FP2 were left unchanged"},
+      // Four landmarks at one place on the right shank.
+      {"/SEGMENT_NAME=RSK\n/USE_PERCENTAGE=FALSE\n/MCSX=0.01\n/MCSY=-0.02\n/MCSZ=0.15\n",
+       "Error! The landmarks C1, C2, C3 and C4 span no plane (they are at one place or on one line); the corners of "
+       "FP2 were left unchanged"},
+  };
   const fs::path trial = Trial("corners", "t100.c3d");
   const fs::path standing = trial.parent_path() / "standing.c3d";
   fs::copy_file(Standing(), standing);
-  std::string script = "Create_Hybrid_Model\n/CALIBRATION_FILE=" + standing.string() + "\n;\n";
-  // Landmarks of markers the standing trial does not have.
-  for (const char* name : {"C1", "C2", "C3", "C4"})
-    script += std::string("Add_Landmark\n/LANDMARK_NAME=") + name +
-              "\n/USE_TARGETS=TRUE\n/TARGET_TYPES=TARGET+TARGET+TARGET\n/TARGET_NAMES=NO1+NO2+NO3\n;\n";
-  script +=
-      "Update_Force_Corners\n/CALIBRATION_FILE=*standing.c3d\n/MOTION_FILE_NAMES=*t100.c3d\n/FORCE_OBJECT_NAMES=FP2\n"
-      "/CORNER_LANDMARK_1=C1\n/CORNER_LANDMARK_2=C2\n/CORNER_LANDMARK_3=C3\n/CORNER_LANDMARK_4=C4\n"
-      "/UPDATE_C3D_FILE=TRUE\n;\n";
-  Write("corners/corners.kss", script);
-  std::string out;
-  EXPECT_EQ(Batch("t100.c3d -s corners.kss --batch", out, trial.parent_path().string()), kw::app::kBatchLoggedErrors)
-      << out;
-  EXPECT_TRUE(LineWith(out, {"Error! Landmark C1 has no location; the corners of FP2 were left unchanged"})) << out;
-  EXPECT_EQ(out.find("existed and was replaced"), std::string::npos) << out;
-  EXPECT_TRUE(ReadAll(trial.string()) == ReadAll(Walking()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    std::string script = "Create_Hybrid_Model\n/CALIBRATION_FILE=" + standing.string() +
+                         "\n;\nApply_Model_Template\n/MODEL_TEMPLATE=" + std::string(KESTROVA_SAMPLES) +
+                         "/lower_body.mdh\n;\n";
+    for (const char* name : {"C1", "C2", "C3", "C4"})
+      script += std::string("Add_Landmark\n/LANDMARK_NAME=") + name + "\n" + c.landmarks + ";\n";
+    script +=
+        "Build_Model\n;\nUpdate_Force_Corners\n/CALIBRATION_FILE=*standing.c3d\n/MOTION_FILE_NAMES=*t100.c3d\n"
+        "/FORCE_OBJECT_NAMES=FP2\n/CORNER_LANDMARK_1=C1\n/CORNER_LANDMARK_2=C2\n/CORNER_LANDMARK_3=C3\n"
+        "/CORNER_LANDMARK_4=C4\n/UPDATE_C3D_FILE=TRUE\n;\n";
+    Write("corners/corners.kss", script);
+    std::string out;
+    EXPECT_EQ(Batch("t100.c3d -s corners.kss --batch", out, trial.parent_path().string()),
+              kw::app::kBatchLoggedErrors)
+        << out;
+    EXPECT_TRUE(LineWith(out, {c.error})) << out;
+    EXPECT_EQ(out.find("Info : Updated FP2"), std::string::npos) << out;
+    EXPECT_EQ(out.find("existed and was replaced"), std::string::npos) << out;
+    EXPECT_TRUE(ReadAll(trial.string()) == ReadAll(Walking()));
+  }
 }
 
 // A trial without frames is exported without frames: the header's range and POINT:FRAMES say no

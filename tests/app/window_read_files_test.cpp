@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -26,6 +27,8 @@
 #include "app/main_frame.h"
 #include "app/main_menu.h"
 #include "app/model_document_commands.h"
+#include "app/parameter_values_window.h"
+#include "controls/object_names.h"
 #include "data/c3d/c3d_export_options.h"
 #include "pipeline/ui/workshop_window.h"
 #include "program_session_fixture.h"
@@ -207,5 +210,87 @@ TEST_F(WindowReadFilesTest, NoWriterOfTheMenuReplacesAFileTheProgramHasRead) {
     EXPECT_NE(Shown().find(target), std::string::npos) << Shown();
     EXPECT_NE(Shown().find("which the program has read"), std::string::npos) << Shown();
   }
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+}
+
+// The window's writers outside the menu (the Workshop's Save Pipeline As, the data tree's Data
+// Values export, the parameter values list, the colour map dialog) refuse a file the program has
+// read or the workspace has open, through their own buttons and file dialogs, and say why; a
+// script the Workshop opened is still saved back over itself, unless someone else saved it since.
+TEST_F(WindowReadFilesTest, TheWindowsOtherWritersKeepAFileTheProgramHasRead) {
+  CPipelineProcessingDlg* workshop = session->Adapter().Workshop();
+  ASSERT_NE(workshop, nullptr);
+  workshop->show();
+  std::string chosen;
+  workshop->fileDialog = [&chosen](const WorkshopFileRequest&) { return chosen; };
+  auto* save = workshop->findChild<QPushButton*>("5106");
+  ASSERT_NE(save, nullptr);
+  const std::string trial = (folder / "Walking_Hybrid_2.c3d").string();
+  for (const std::string& target : {companion, trial}) {
+    SCOPED_TRACE(target);
+    const std::string old = Read(target);
+    ui.boxes.clear();
+    chosen = target;
+    save->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(Read(target) == old) << target << " was replaced";
+    EXPECT_NE(Shown().find(target), std::string::npos) << Shown();
+    EXPECT_NE(Shown().find("which the"), std::string::npos) << Shown();
+  }
+  // The data tree's Data Values export and the pipeline parameter values list, through their
+  // buttons and their file dialogs (the question to replace answered yes).
+  auto* values = frame->findChild<QWidget*>(QString::fromStdString(kw::controls::DialogName(297)));
+  ASSERT_NE(values, nullptr);
+  auto* exportValues = values->findChild<QPushButton*>(QString::fromStdString(kw::controls::ControlName(1572)));
+  ASSERT_NE(exportValues, nullptr);
+  CParameterValuesModelessDlg* parameters = frame->ParameterValues();
+  ASSERT_NE(parameters, nullptr);
+  parameters->chooseSavePath = [&chosen](const std::string&) { return chosen; };
+  // A row as a run that records its parameter values leaves it.
+  parameters->AddCommandRow("Set_Pipeline_Parameter");
+  parameters->SetParameterValue("1", "STEP");
+  auto* saveParameters = parameters->findChild<QPushButton*>(QString::fromStdString(kw::controls::ControlName(5148)));
+  ASSERT_NE(saveParameters, nullptr);
+  for (QPushButton* button : {exportValues, saveParameters}) {
+    for (const std::string& target : {companion, trial}) {
+      SCOPED_TRACE(button->text().toStdString() + " onto " + target);
+      const std::string old = Read(target);
+      ui.boxes.clear();
+      chosen = target;
+      if (button == exportValues) OnNextModal([&target](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr) return;
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        dialog->selectFile(QString::fromStdString(target));
+        QMetaObject::invokeMethod(dialog, "accept");
+      });
+      button->click();
+      QApplication::processEvents();
+      EXPECT_TRUE(Read(target) == old) << target << " was replaced";
+      EXPECT_NE(Shown().find(target), std::string::npos) << Shown();
+      EXPECT_NE(Shown().find("which the"), std::string::npos) << Shown();
+    }
+  }
+  // A script opened in the Workshop is saved back over itself.
+  const std::string script = settings.folder.File("opened.kss");
+  std::ofstream(script, std::ios::binary) << "Select_Active_File\n/FILE_NAME=" << trial << "\n;\n";
+  auto* open = workshop->findChild<QPushButton*>("5104");
+  ASSERT_NE(open, nullptr);
+  chosen = script;
+  open->click();
+  QApplication::processEvents();
+  ui.boxes.clear();
+  save->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(ui.boxes.empty()) << Shown();
+  EXPECT_NE(Read(script).find("Select_Active_File\r\n"), std::string::npos) << Read(script);
+  // Saved by someone else meanwhile (a colleague's save in a shared folder), it is not saved over.
+  const std::string theirs = "Select_Active_File\n/FILE_NAME=theirs.c3d\n;\n";
+  std::ofstream(script + ".new", std::ios::binary) << theirs;
+  fs::rename(script + ".new", script);
+  save->click();
+  QApplication::processEvents();
+  EXPECT_EQ(Read(script), theirs);
+  EXPECT_NE(Shown().find(script + ": it was changed on disk since the program read it"), std::string::npos) << Shown();
   EXPECT_TRUE(unexpected.empty()) << unexpected.front();
 }

@@ -3,6 +3,8 @@
 // into both device models, give the rod's markers and length again.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <array>
 #include <cmath>
 #include <memory>
@@ -303,15 +305,38 @@ TEST_F(RodDimensionsTest, DimensionsPage) {
   EXPECT_EQ(page.texts[RodMarkerField(kw::calibration::kLeftMiddle, 2)], "0.400000");
   EXPECT_EQ(page.texts[kw::calibration::kRodMassField], "1.400000");
 
-  // Edits reach the rod through Update only; text that is no number is 0.
+  // Edits reach the rod through Update only; a field that is no plain decimal number is named and
+  // nothing changes.
   kw::calibration::MarkRodFieldChanged(page, kw::calibration::kRodLengthField);
   EXPECT_TRUE(page.changed[kw::calibration::kRodLengthField]);
-  page.texts[kw::calibration::kRodLengthField] = " 1.25m";
-  page.texts[RodMarkerField(kw::calibration::kLeftMiddle, 2)] = "abc";
+  const float length = model->RodSegment()->rodLength;
+  const struct {
+    int field;
+    const char* text;
+    const char* refusal;
+  } refused[] = {
+      {kw::calibration::kRodLengthField, " 1.25m", "Error! Rod length holds \"1.25m\", which is not a number;"},
+      {kw::calibration::kRodMassField, "1,4", "Error! Rod mass holds \"1,4\", which is not a number (decimals"},
+      {kw::calibration::kRodPlateField, "-0.01", "Error! Plate thickness holds \"-0.01\", which is below 0;"},
+      {RodMarkerField(kw::calibration::kLeftMiddle, 2), "nan",
+       "Error! Marker Left_Middle Z holds \"nan\", which is not a number within a float's range;"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.text);
+    kw::calibration::RodDimensionsPage odd = page;
+    odd.texts[static_cast<size_t>(r.field)] = r.text;
+    EXPECT_EQ(kw::calibration::RodDimensionsRefusal(odd).rfind(r.refusal, 0), 0u)
+        << kw::calibration::RodDimensionsRefusal(odd);
+    EXPECT_FALSE(kw::calibration::ApplyRodDimensionsPage(odd));
+    EXPECT_FALSE(kw::calibration::SaveRodDimensionsIni(odd, folder.File("odd.ini")));
+    EXPECT_FLOAT_EQ(model->RodSegment()->rodLength, length);
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.File("odd.ini")));
+  page.texts[kw::calibration::kRodLengthField] = " 1.25";
   ASSERT_TRUE(kw::calibration::ApplyRodDimensionsPage(page));
   EXPECT_FALSE(page.changed[kw::calibration::kRodLengthField]);
   EXPECT_FLOAT_EQ(model->RodSegment()->rodLength, 1.25f);
-  EXPECT_EQ(model->RodSegment()->markerPositions[kw::calibration::kLeftMiddle][2], 0.0f);
+  EXPECT_FLOAT_EQ(model->RodSegment()->markerPositions[kw::calibration::kLeftMiddle][2], 0.4f);
 
   // Saved and read back as a rod file; the setting names it.
   const std::string saved = folder.File("saved.ini");

@@ -158,6 +158,37 @@ TEST_F(RodTest, ReadingTheCurrentRodFile) {
   EXPECT_FLOAT_EQ(again.rodLength, 1.5f);
 }
 
+// A rod file value that is no plain decimal number a float holds is named and the rod stays as it was.
+TEST_F(RodTest, ARodFileWithAValueThatIsNoNumberLeavesTheRod) {
+  CSegment_Quorvin rod;
+  ASSERT_TRUE(rod.ReadRodDefinition());
+  const auto positions = rod.markerPositions;
+  const char* const kMarkers = "[Marker_Locations]\nMarker1=Right_Top\nMarker2=Left_Top\nMarker3=Right_Bottom\n"
+                               "Marker4=Left_Bottom\n";
+  const struct {
+    std::string text, named;
+  } cases[] = {
+      {"[Rod_Size]\nMass=1,5\nLength=1\n" + std::string(kMarkers), "[Rod_Size] Mass holds \"1,5\""},
+      {"[Rod_Size]\nMass=1\nLength=0x10\n" + std::string(kMarkers), "[Rod_Size] Length holds \"0x10\""},
+      {"[Rod_Size]\nMass=1\nPlate_Thickness=nan\n" + std::string(kMarkers), "[Rod_Size] Plate_Thickness holds \"nan\""},
+      {"[Rod_Size]\nMass=1\n" + std::string(kMarkers) + "[Right_Top]\nX=1e39\n", "[Right_Top] X holds \"1e39\""},
+      {"[Rod_Size]\nMass=1\n" + std::string(kMarkers) + "[Left_Top]\nZ=0.8abc\n", "[Left_Top] Z holds \"0.8abc\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.named);
+    const std::string path = folder.Write("bad.ini", c.text);
+    UseRodFile(path);
+    ui.boxes.clear();
+    EXPECT_FALSE(rod.ReadRodDefinition());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text.rfind("Error! The rod file " + path + ": " + c.named, 0), 0u) << ui.boxes[0].text;
+    EXPECT_FLOAT_EQ(rod.GetMass(), 1.4f);
+    EXPECT_FLOAT_EQ(rod.rodLength, 1.0f);
+    EXPECT_EQ(rod.markerPositions, positions);
+    EXPECT_EQ(rod.rodFile, "");
+  }
+}
+
 TEST_F(RodTest, TrackingBuildAndPose) {
   LinkModel_Hybrid model(g_pDataTable);
   CSegment_Quorvin rod;

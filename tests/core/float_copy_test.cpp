@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "core/simd_level.h"
@@ -44,6 +45,31 @@ TEST(FloatCopy, EveryPathCopiesExactlyAndOnlyTheBlock) {
         }
     }
   }
+}
+
+// The fill and the count, around their 16-float steps and the page they read or write ahead: the
+// fill writes only its block; the count takes every equal value and no NaN, at every offset.
+TEST(FloatCopy, FillAndCountOverTheirSteps) {
+  const std::vector<std::size_t> counts = {0, 1, 15, 16, 17, 1039, 1040, 1041, 1057, 5000, 9975};
+  const float missing = -999999.0f;
+  for (std::size_t count : counts)
+    for (std::size_t offset = 0; offset < 16; offset += 5) {
+      std::vector<float> block(count + 40, 1.5f);
+      kw::core::FillFloats(block.data() + offset, count, missing);
+      for (std::size_t i = 0; i < block.size(); ++i)
+        ASSERT_EQ(block[i], i >= offset && i < offset + count ? missing : 1.5f) << count << " at " << i;
+      // Every seventh value kept, a NaN every eleventh: the count is of the others.
+      std::size_t expected = 0;
+      for (std::size_t i = 0; i < count; ++i) {
+        float& v = block[offset + i];
+        if (i % 11 == 3) v = std::numeric_limits<float>::quiet_NaN();
+        else if (i % 7 == 0) v = 2.0f;
+        expected += v == missing ? 1 : 0;
+      }
+      EXPECT_EQ(kw::core::CountFloatsEqual(block.data() + offset, count, missing), expected) << count;
+      EXPECT_EQ(kw::core::CountFloatsEqual(block.data() + offset, count,
+                                           std::numeric_limits<float>::quiet_NaN()), 0u) << count;
+    }
 }
 
 }  // namespace

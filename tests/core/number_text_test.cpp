@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -127,4 +128,17 @@ TEST(ReadNumberIn, TellsAHoldableNumberFromAnUnfitOneAndFromText) {
     if (c.dual == NumberReading::kFits) EXPECT_EQ(dual, c.value) << c.text;
     if (c.single == NumberReading::kFits) EXPECT_EQ(single, c.value) << c.text;
   }
+}
+
+TEST(TypedWholeNumber, TakesOnlyAWholeNumberAnIntHoldsFromTheLowestOn) {
+  const struct {
+    const char* text;
+    int32_t lowest;
+    std::optional<int32_t> value;
+  } cases[] = {
+      {" 12 ", 1, 12},      {"-4", INT32_MIN, -4},  {"1e3", 1, 1000},         {"2147483647", 1, INT32_MAX},
+      {"0", 1, std::nullopt}, {"1.5", 1, std::nullopt}, {"1,5", 1, std::nullopt}, {"12abc", 1, std::nullopt},
+      {"0x10", 1, std::nullopt}, {"2147483648", 1, std::nullopt}, {"nan", 1, std::nullopt}, {"", 1, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kw::core::TypedWholeNumber(c.text, c.lowest), c.value) << c.text;
 }

@@ -256,4 +256,36 @@ TEST_F(OneForcePlatformEditorTest, TheDialogShowsTheEditorByControlIdAndTheComma
   EXPECT_EQ(origin[0], 77.0f);
 }
 
+// OK with a field that holds no plain decimal number shows a box naming the field and the text and
+// keeps the dialog open; cancelled, the command is as it was.
+TEST_F(OneForcePlatformEditorTest, DoneRefusesAFieldThatIsNoNumberNamingIt) {
+  kw::dialogs::InstallForcePlatformDialogs();
+  CCommandModifyOneForcePlatform command;
+  command.FromDialogValues(OnePlatformValues(4));
+  const std::string before = command.GetScriptText();
+  const struct {
+    const char* control;
+    const char* text;
+    const char* line;
+  } cases[] = {
+      {"IDC_1491", "6,5", "Origin X holds \"6,5\", which is not a number (decimals are written with a point)"},
+      {"IDC_1491", "nan", "Origin X holds \"nan\", which is not a number within a float's range"},
+      {"IDC_1510", "0x10", "Calibration matrix row 1, column 2 holds \"0x10\", which is not a number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ui.boxes.clear();
+    WithDialog([&] { EXPECT_FALSE(command.EditParameters()); },
+               [&c, this](QDialog& dialog) {
+                 Control<QLineEdit>(dialog, c.control)->setText(c.text);
+                 Click(dialog, "IDC_1");
+                 EXPECT_TRUE(dialog.isVisible());
+                 ASSERT_EQ(ui.boxes.size(), 1u);
+                 EXPECT_EQ(ui.boxes[0].text.rfind(std::string("Error! ") + c.line, 0), 0u) << ui.boxes[0].text;
+                 Click(dialog, "IDC_2");
+               });
+    EXPECT_EQ(command.GetScriptText(), before);
+  }
+}
+
 }  // namespace

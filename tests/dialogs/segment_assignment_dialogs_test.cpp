@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -118,9 +120,23 @@ TEST_F(SegmentAssignmentDialogsTest, OneAssignmentFramesSegmentsAndRestore) {
     editor.segment.text = c.segment;
     editor.startText = c.start;
     editor.endText = c.end;
-    editor.Accept();
+    EXPECT_EQ(editor.Accept(), "");
     EXPECT_EQ(editor.values.startFrame, c.first);
     EXPECT_EQ(editor.values.endFrame, c.last);
+  }
+  // A frame that is no whole number is refused naming it, the values as they were.
+  for (const auto& [start, end, refusal] :
+       {std::tuple{"1,5", "90", "Start Frame holds \"1,5\", which is not a whole frame number; nothing was changed."},
+        std::tuple{"abc", "90", "Start Frame holds \"abc\", which is not a whole frame number; nothing was changed."},
+        std::tuple{"7", "0x10", "End Frame holds \"0x10\", which is not a whole frame number; nothing was changed."},
+        std::tuple{"7", "1e39", "End Frame holds \"1e39\", which is not a whole frame number; nothing was changed."}}) {
+    editor.segment.text = "Right Foot";
+    editor.startText = start;
+    editor.endText = end;
+    EXPECT_EQ(editor.Accept(), refusal);
+    EXPECT_EQ(editor.values.segment, "Left Foot");
+    EXPECT_EQ(editor.values.startFrame, 100);
+    EXPECT_EQ(editor.values.endFrame, 100);
   }
   OneAssignmentValues noOriginal = values;
   noOriginal.originalSegment.clear();

@@ -587,7 +587,9 @@ TEST(ColourCombo, PaintRulesAndRadiusTexts) {
 
   EXPECT_EQ(mb::RadiusOfText(""), std::nullopt) << "the dialog stays open";
   EXPECT_EQ(mb::RadiusOfText("0.045"), 0.045f);
-  EXPECT_EQ(mb::RadiusOfText("wide"), 0.0f) << "no number: no radius for the caller";
+  // A text that is no plain decimal number of 0 or more keeps the dialog open too.
+  for (const char* text : {"wide", "0,045", "-0.045", "nan", "1e39", "0x10"})
+    EXPECT_EQ(mb::RadiusOfText(text), std::nullopt) << text;
 }
 
 // The Subject Data rows and the classic new-segment names.

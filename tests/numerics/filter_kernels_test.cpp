@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "numerics/fourier.h"
@@ -138,6 +139,16 @@ TEST(TeagerKaiserEnergy, StandardOperator) {
   for (int i = 0; i < 20; ++i) x.push_back(2.0f * std::sin(w * i));
   ASSERT_TRUE(TeagerKaiserEnergy(out, x));
   for (std::size_t i = 1; i + 1 < x.size(); ++i) EXPECT_NEAR(out[i], 4.0f * std::sin(w) * std::sin(w), 1e-5f);
+  // Into a caller's places: the same values bit for bit, none written past the n places.
+  for (std::size_t n : {0u, 1u, 2u, 3u, 20u}) {
+    const std::vector<float> in(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
+    std::vector<float> expected;
+    ASSERT_TRUE(TeagerKaiserEnergy(expected, in));
+    std::vector<float> places(n + 1, 7.0f);
+    TeagerKaiserEnergy(places.data(), in.data(), n);
+    if (n > 0) EXPECT_EQ(std::memcmp(places.data(), expected.data(), n * sizeof(float)), 0) << n;
+    EXPECT_EQ(places[n], 7.0f) << n;
+  }
 }
 
 TEST(FFT, TransformsAndRefusesBadSizes) {

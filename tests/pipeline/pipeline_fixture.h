@@ -54,6 +54,13 @@ class PipelineTest : public ::testing::Test {
     }
     return false;
   }
+  // True when an error line holds the text.
+  bool ErrorWith(const std::string& text) const {
+    for (const std::string& line : Lines(LOG_ERROR)) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
   int ErrorCount() const { return static_cast<int>(Lines(LOG_ERROR).size()); }
 
   ScratchFolder scratch;

@@ -32,6 +32,7 @@ class FakeTransport : public IStreamTransport {
     udpPort = acceptUdp ? port : 0;
     return acceptUdp;
   }
+  std::string UdpError() const override { return acceptUdp ? std::string() : udpError; }
   void CloseUdp() override {
     if (udpOpen) ++udpCloses;
     udpOpen = false;
@@ -90,6 +91,7 @@ class FakeTransport : public IStreamTransport {
 
   bool acceptConnect = true;
   bool acceptUdp = true;
+  std::string udpError;
   bool tcpOpen = false;
   bool udpOpen = false;
   uint16_t udpPort = 0;

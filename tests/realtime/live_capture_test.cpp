@@ -69,5 +69,21 @@ TEST(LiveCapture, TimesPlaceFramesWhileTheirPrecisionTellsThemApart) {
   EXPECT_EQ(Warnings(capture, 1000.0f), std::vector<std::string>{});
 }
 
+// Frames that hold more markers than the capture keeps: the trial keeps the first 1,024 names and
+// says how many positions it left out, naming the first.
+TEST(LiveCapture, MarkersBeyondItsRoomAreSaid) {
+  LiveCapture capture;
+  for (int32_t k = 0; k < 2; ++k) {
+    std::vector<TargetDataV2> records;
+    for (size_t m = 0; m < LiveCapture::kMarkers + 3; ++m)
+      records.push_back(testing::Target("T" + std::to_string(m), 1.0f, 0.0f, 0.0f));
+    capture.Keep(records, {k, -1.0, k / 100.0}, 100.0f);
+  }
+  EXPECT_EQ(capture.Names().size(), LiveCapture::kMarkers);
+  EXPECT_EQ(Warnings(capture, 100.0f),
+            std::vector<std::string>{"Warning! The stream's frames held more markers than the 1024 a captured trial "
+                                     "keeps: 6 marker positions are not in the trial (the first, of T1024, at frame 1)."});
+}
+
 }  // namespace
 }  // namespace kw::realtime

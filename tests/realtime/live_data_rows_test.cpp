@@ -132,5 +132,29 @@ TEST(LiveDataRows, TheRowsAreCapped) {
   EXPECT_EQ(rows.Rows().size(), CLiveDataRows::kMaxRows);
 }
 
+// Hours of a stream whose markers come and go under names of their own (unlabelled markers named
+// by their tracks): once the rows are full, those of names the frame does not hold make room, and
+// a marker that comes after thousands of others has its row.
+TEST(LiveDataRows, NamesOfALongStreamMakeRoomForNewOnes) {
+  CRealTimeEngine engine;
+  CLiveDataRows rows;
+  for (size_t k = 0; k < CLiveDataRows::kMaxRows + 500; ++k) {
+    engine.currentTargets.records = {Target("M", 1, 1, 1), Target("*" + std::to_string(k), 2, 2, 2)};
+    rows.Update(engine);
+    ASSERT_LE(rows.Rows().size(), CLiveDataRows::kMaxRows);
+  }
+  engine.currentTargets.records = {Target("M", 1, 1, 1), Target("RTOE", 3, 3, 3)};
+  engine.currentAnalogs.records = {Analog("FZ1", 7)};
+  rows.Update(engine);
+  // The tracks since the rows were last full (in name order, "*" before the letters), then M,
+  // RTOE and the channel.
+  const std::vector<std::string> names = Column(rows, 2), values = Column(rows, 3);
+  ASSERT_GE(names.size(), 3u);
+  EXPECT_LT(names.size(), 600u);
+  EXPECT_EQ(std::vector<std::string>(names.end() - 3, names.end()), (std::vector<std::string>{"M", "RTOE", "FZ1"}));
+  EXPECT_EQ(std::vector<std::string>(values.end() - 3, values.end()),
+            (std::vector<std::string>{"      1", "      3", "      7"}));
+}
+
 }  // namespace
 }  // namespace kw::realtime

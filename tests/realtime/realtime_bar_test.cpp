@@ -144,7 +144,7 @@ TEST_F(BarTest, DisconnectKeepsTheNameSoRefreshLoadsItAgain) {
 TEST_F(BarTest, TheEditsTakeOnlyGoodValues) {
   bar->SelectPlugin("ReplayCapture");
   const std::string before = replay.Calls();
-  for (const char* bad : {"", "0", "-3", "10000", "abc", "nan"}) bar->OnFrameRateChanged(bad);
+  for (const char* bad : {"", "0", "-3", "10000", "abc", "nan", "0x10", "6,5", "60abc"}) bar->OnFrameRateChanged(bad);
   EXPECT_EQ(engine.cameraFrameRate, 50.0f);
   bar->OnFrameRateChanged("120");
   EXPECT_EQ(engine.cameraFrameRate, 120.0f);
@@ -155,6 +155,12 @@ TEST_F(BarTest, TheEditsTakeOnlyGoodValues) {
   EXPECT_TRUE(engine.zeroBaselineRequest);
   bar->OnResetZeroBaseline("25");
   EXPECT_EQ(engine.framesToAverage, 25);
+  for (const char* bad : {"6,5", "0x10", "2.5", "1e39"}) {
+    view.framesText = bad;
+    bar->OnResetZeroBaseline(bad);
+    EXPECT_EQ(engine.framesToAverage, 25) << bad;
+    EXPECT_EQ(view.framesText, "25") << bad;
+  }
   bar->OnUseCalfileForcePlatforms(true);
   EXPECT_EQ(engine.forcePlatforms.source, kw::workspace::kForcesFromCalibrationFile);
   engine.forcePlatforms.reapply = false;

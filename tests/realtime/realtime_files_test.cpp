@@ -118,7 +118,8 @@ TEST_F(RealTimeFilesTest, CancelledAndFailedChoicesChangeNothing) {
   kw::core::InjectSafeWriteFault(kw::core::SafeWriteStage::none);
   EXPECT_EQ(Bytes(Path("keep.rts")), "old");
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, kPipelineNotWrittenText);
+  EXPECT_EQ(ui.boxes[0].text.rfind(kPipelineNotWrittenText, 0), 0u) << ui.boxes[0].text;
+  EXPECT_NE(ui.boxes[0].text.find("Unable to write " + Path("keep.rts")), std::string::npos) << ui.boxes[0].text;
   // A missing file opens nothing.
   interaction.fileAnswers.push_back({Path("none.rts")});
   EXPECT_FALSE(OpenRealTimeFile(engine, RealTimeFileKind::Pipeline));

@@ -47,7 +47,9 @@ TEST_F(StreamingClientTest, TheConversation) {
   transport.DeliverMessage(ConnectElement("12101"));
   EXPECT_EQ(transport.udpOpens.back(), "127.0.0.1:12101");
   EXPECT_EQ(transport.udpCloses, 1);
-  EXPECT_TRUE(client.notifications.empty());
+  EXPECT_EQ(client.notifications,
+            std::vector<std::string>{
+                "The streaming server names another frame port: its frames now arrive on UDP port 12101 (before: 12100)."});
 }
 
 TEST_F(StreamingClientTest, AMissingOrOutOfRangePortIsSaidOnce) {
@@ -57,20 +59,21 @@ TEST_F(StreamingClientTest, AMissingOrOutOfRangePortIsSaidOnce) {
   EXPECT_EQ(client.notifications, std::vector<std::string>{kMissingPortText});
   EXPECT_TRUE(transport.udpOpens.empty());
   EXPECT_TRUE(client.IsConnected());
-  // A frame socket that cannot be bound is said too; the connection stays.
+  // A frame socket that cannot be opened is said with the system's reason, and the connection
+  // ends: no frame could come. The elements after it are not taken.
   transport.acceptUdp = false;
-  transport.DeliverMessage(ConnectElement("9"));
-  EXPECT_EQ(client.notifications.size(), 2u);
-  EXPECT_TRUE(client.IsConnected());
-  // A server that keeps asking for it is said every time, but only the newest lines are kept.
+  transport.udpError = "Address already in use";
   std::string many = "<acquire3d>";
   for (int k = 0; k < 250; ++k) many += "<connect broadcastport=\"" + std::to_string(1000 + k) + "\" />";
-  int said = 0;
-  client.notify = [&said](const std::string&) { ++said; };
-  transport.DeliverMessage(many + "</acquire3d>");
-  EXPECT_EQ(said, 250);
-  ASSERT_EQ(client.notifications.size(), CStreamingClient::kNotificationsKept);
-  EXPECT_NE(client.notifications.back().find("1249"), std::string::npos);
+  transport.DeliverMessage(many + "<systemsget /></acquire3d>");
+  EXPECT_FALSE(client.IsConnected());
+  EXPECT_EQ(lost, 1);
+  EXPECT_EQ(transport.udpOpens.size(), 1u);
+  EXPECT_EQ(client.notifications,
+            (std::vector<std::string>{kMissingPortText,
+                                      "Error! Kestrova could not open the frame socket on UDP port 1000: Address already "
+                                      "in use. No frame of the streaming server can arrive: the connection is closed."}));
+  EXPECT_EQ(transport.SentMessages(), std::vector<std::string>{ConnectMessageText()});
 }
 
 TEST_F(StreamingClientTest, TheFirstPendingFrameWins) {
@@ -294,6 +297,26 @@ TEST(StreamRateEstimate, FitsTheServersNumbersOverTheArrivalTimes) {
   EXPECT_EQ(estimate.Rate(), 50.0);
   estimate.Frame(10.0, 500);
   EXPECT_EQ(estimate.Rate(), 0.0);
+}
+
+// Ten minutes of a 1,000 frames/s stream whose period lengthens a little all the while (a server's
+// clock against this computer's, which its time service slews): the measure keeps a bounded
+// number of points, and the rate stays known across the measure's new starts.
+TEST(StreamRateEstimate, ALongStreamKeepsItsMeasureBounded) {
+  StreamRateEstimate estimate;
+  constexpr int64_t kFrames = 600000;
+  size_t most = 0;
+  int64_t unknown = 0;
+  for (int64_t k = 0; k < kFrames; ++k) {
+    const double n = static_cast<double>(k);
+    estimate.Frame(1e-3 * n + 1e-12 * n * n, k);
+    most = std::max(most, estimate.PointsKept());
+    if (k >= 1000 && estimate.Rate() == 0.0) ++unknown;
+  }
+  EXPECT_LE(most, 40000u);
+  EXPECT_EQ(unknown, 0);
+  // The period at the end: 1 ms and 1.2 us.
+  EXPECT_NEAR(estimate.Rate(), 1.0 / (1e-3 + 2e-12 * kFrames), 1.0);
 }
 
 TEST_F(StreamingClientTest, ConnectFailuresLeaveTheClientIdle) {

@@ -188,7 +188,7 @@ TEST_F(RealTimeRoad, ModelBasedSignalsOfTheLiveFramesEqualTheBatchSignals) {
 // The force commands in the real-time pipeline take the live platforms over from the plug-in.
 // Modify_Force_Platform_Parameters with the trial's corners moved 100 mm along x (in the plug-in's
 // millimetres) moves every later frame's centres of pressure 0.1 m along x and leaves the forces;
-// Update_Force_Corners puts the first platform's corners at the model's landmarks.
+// Update_Force_Corners with landmarks on one line leaves the first platform's corners as they were.
 TEST_F(RealTimeRoad, ForceCommandsInThePipelineChangeTheLivePlatforms) {
   const CForceItems& file = walking_->m_ForceItems;
   ASSERT_EQ(file.used, 2);
@@ -206,18 +206,25 @@ TEST_F(RealTimeRoad, ForceCommandsInThePipelineChangeTheLivePlatforms) {
   EXPECT_GT(StreamWithMovedCentres({{{0.1f, 0.0f}, {0.1f, 0.0f}}}), 20);
   EXPECT_EQ(engine_.forcePlatforms.source, kw::workspace::kForcesAsCommandsSet);
 
+  // A third landmark in front of the pelvis, so that the corners give the plate a plane.
+  Run("Add_Landmark\n/LANDMARK_NAME=PLATE_FRONT\n/SEGMENT_NAME=RPV\n/USE_PERCENTAGE=FALSE\n/MCSX=0\n/MCSY=0.2\n"
+      "/MCSZ=0\n;\nBuild_Model\n;\n");
   engine_.processingPipeline.DeleteCommands();
   engine_.processingPipeline.LoadScriptText(
       "Update_Force_Corners\n/FORCE_OBJECT_NAMES=FP1\n/CORNER_LANDMARK_1=R_HIP\n/CORNER_LANDMARK_2=L_HIP\n"
-      "/CORNER_LANDMARK_3=L_HIP\n/CORNER_LANDMARK_4=R_HIP\n;\n");
+      "/CORNER_LANDMARK_3=PLATE_FRONT\n/CORNER_LANDMARK_4=R_HIP\n;\n");
   engine_.StepFrame();
-  std::array<float, 3> right{}, left{};
+  std::array<float, 3> right{}, left{}, front{};
   ASSERT_TRUE(Model()->GetLandmarkStaticLocation("R_HIP", right));
   ASSERT_TRUE(Model()->GetLandmarkStaticLocation("L_HIP", left));
+  ASSERT_TRUE(Model()->GetLandmarkStaticLocation("PLATE_FRONT", front));
+  Model()->RemoveLandmark("PLATE_FRONT");
+  Run("Build_Model\n;\n");
   const CForceItem& first = engine_.forcePlatforms.platforms.items[0];
   for (size_t a = 0; a < 3; ++a) {
     EXPECT_EQ(first.corners[0][a], right[a]);
     EXPECT_EQ(first.corners[1][a], left[a]);
+    EXPECT_EQ(first.corners[2][a], front[a]);
     EXPECT_EQ(first.corners[3][a], right[a]);
   }
   EXPECT_NEAR(engine_.forcePlatforms.platforms.items[1].corners[0][0], file.items[1].corners[0][0] + 0.1f, 1e-6f);

@@ -15,11 +15,24 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
+#include <QtGlobal>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <regex>
 #include <cstdlib>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/document_adapter.h"
@@ -28,9 +41,12 @@
 #include "app/main_menu.h"
 #include "app/mode_tab_bar.h"
 #include "core/processing_log.h"
+#include "core/settings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
+#include "datatree/ui/data_tree_bar.h"
+#include "pipeline/command_catalogue.h"
 #include "pipeline/pipeline.h"
 #include "realtime/realtime_engine.h"
 #include "realtime/stream_protocol.h"
@@ -46,6 +62,7 @@
 #include "support/recording_draw_sink.h"
 #include "support/shell_test_support.h"
 #include "view3d/view3d.h"
+#include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/file_list.h"
 #include "workspace/live_lock.h"
@@ -213,6 +230,250 @@ TEST_F(RealTimeProgramTest, TheStreamIsAppliedFrameByFrameAndDrawnInTheLiveScene
   frame->StreamingClient()->Disconnect();
 }
 
+// A UDP socket bound to the IPv4 address and port (0: any), or -1.
+int BoundDatagramSocket(const char* address, uint16_t port) {
+  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in where{};
+  where.sin_family = AF_INET;
+  where.sin_port = htons(port);
+  inet_pton(AF_INET, address, &where.sin_addr);
+  if (fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&where), sizeof where) == 0) return fd;
+  if (fd >= 0) close(fd);
+  return -1;
+}
+
+// A streaming server on another computer: the server window connects to the address of the
+// setting StreamServerAddress, and the server sends its frames to the program's address as the
+// control connection shows it (a server at 127.0.0.2 is connected from 127.0.0.1). A server that
+// sends them to its own address (as one on this computer does) and one over IPv6 stream too, and
+// another sender on the frame port is still refused.
+TEST_F(RealTimeProgramTest, AServerOnAnotherComputerStreamsToTheProgram) {
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  CMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  kw::realtime::CStreamingClient* client = frame->StreamingClient();
+  const struct Case {
+    const char* name;
+    const char* address;
+    bool framesToClient;
+  } cases[] = {{"another computer", "127.0.0.2", true},
+               {"this computer, frames to its own address", "127.0.0.2", false},
+               {"another computer over IPv6", "::1", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WriteProfileStdString(kw::realtime::ui::kServerAddressSection, kw::realtime::ui::kServerAddressKey,
+                                      c.address));
+    kw::realtime::testing::LoopbackStreamServer server({c.address, c.framesToClient});
+    if (!server.Listening()) GTEST_SKIP() << "no loopback address " << c.address << " here";
+    ASSERT_TRUE(ConnectTheStream(*frame, server));
+    EXPECT_EQ(client->ServerAddress(), c.address);
+    EXPECT_TRUE(StreamABurst(*frame, server, 20)) << client->FramesArrived() << " frames arrived";
+    if (std::strchr(c.address, ':') == nullptr) {
+      // A sender at another address is refused.
+      const int other = BoundDatagramSocket("127.0.0.3", 0);
+      ASSERT_GE(other, 0);
+      sockaddr_in to{};
+      to.sin_family = AF_INET;
+      to.sin_port = htons(server.FramePort());
+      inet_pton(AF_INET, c.framesToClient ? "127.0.0.1" : c.address, &to.sin_addr);
+      const std::string datagram =
+          kw::realtime::BuildFrameDatagram(kw::realtime::BuildLabDocument(Markers(99)), 99);
+      ASSERT_EQ(sendto(other, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to),
+                static_cast<ssize_t>(datagram.size()));
+      close(other);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return client->ForeignDatagrams() == 1; }, 3000));
+    }
+    frame->ServerStreamWindow()->ConnectButton()->click();
+    EXPECT_FALSE(client->IsConnected());
+  }
+}
+
+// The frame port the server names held by another program: said, naming the port and the
+// system's reason, and the connection ends (no frame could come); an address in the setting that
+// is no IP address is said, and nothing is connected.
+TEST_F(RealTimeProgramTest, AFrameSocketThatCannotBeOpenedIsSaid) {
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  CMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  kw::realtime::CStreamingClient* client = frame->StreamingClient();
+  kw::realtime::testing::LoopbackStreamServer server;
+  ASSERT_TRUE(server.Listening());
+  const int holder = BoundDatagramSocket("0.0.0.0", server.FramePort());
+  ASSERT_GE(holder, 0);
+  client->tcpPort = server.Port();
+  ASSERT_TRUE(Run("Switch_to_Realtime_Mode\n;\nLaunch_Kestrova_Server_Dialog\n;\n"));
+  frame->ServerStreamWindow()->ConnectButton()->click();
+  const std::string said = "Error! Kestrova could not open the frame socket on UDP port " +
+                           std::to_string(server.FramePort()) + ": " + std::generic_category().message(EADDRINUSE) +
+                           ". No frame of the streaming server can arrive: the connection is closed.";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return frame->statusBar()->currentMessage().toStdString() == said; }, 5000))
+      << frame->statusBar()->currentMessage().toStdString();
+  EXPECT_FALSE(client->IsConnected());
+  EXPECT_EQ(frame->ServerStreamWindow()->StateText(), "Not connected");
+  close(holder);
+
+  ASSERT_TRUE(WriteProfileStdString(kw::realtime::ui::kServerAddressSection, kw::realtime::ui::kServerAddressKey,
+                                    "lab-server"));
+  frame->ServerStreamWindow()->ConnectButton()->click();
+  EXPECT_FALSE(client->IsConnected());
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return frame->statusBar()->currentMessage().toStdString() ==
+               "Error! The setting StreamServerAddress (section Settings) is \"lab-server\", which is no IP address "
+               "(such as 192.168.1.20): the streaming server was not connected.";
+      },
+      3000))
+      << frame->statusBar()->currentMessage().toStdString();
+}
+
+// What Qt says while it is installed of an object used from a thread not its own.
+class ThreadWarnings {
+ public:
+  ThreadWarnings() { previous_ = qInstallMessageHandler(&ThreadWarnings::Take); }
+  ~ThreadWarnings() { qInstallMessageHandler(previous_); }
+  static std::vector<std::string> Said() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return said_;
+  }
+
+ private:
+  static void Take(QtMsgType, const QMessageLogContext&, const QString& text) {
+    const std::string line = text.toStdString();
+    if (line.find("thread") == std::string::npos && line.find("Thread") == std::string::npos) return;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    said_.push_back(line);
+  }
+  static inline std::mutex mutex_;
+  static inline std::vector<std::string> said_;
+  QtMessageHandler previous_ = nullptr;
+};
+
+// Every command of the program's catalogue in the real-time pipeline (the real-time forms with
+// parameters that take them deep, every other as the catalogue makes it), graphs that play their
+// warning sounds, the live data table open and a stream whose rate is not the camera frame rate:
+// the frames are applied on the frame socket's thread, and nothing of that reaches a window (a
+// debug build stops at once where a sink of the user-interface thread is called there, and Qt
+// says so of an object of another thread) nor the data tree, whose checked signals are the batch
+// commands'.
+TEST_F(RealTimeProgramTest, TheRealTimePipelineOnTheFrameThreadReachesNoWindow) {
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  const std::string trial = "/work/shared/testdata/c3d/c3d.org/sample01/Eb015pi.c3d";
+  if (!std::ifstream(trial).good()) GTEST_SKIP() << trial << " is not there";
+  CMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(Run("File_Open\n/FILE_NAME=" + trial + "\n;\n"));
+  // A marker of the trial checked in the data tree.
+  kw::datatree::ui::CDataTreeDlg* tree = frame->DataTreeBar();
+  ASSERT_NE(tree, nullptr);
+  tree->RefreshDataTree();
+  QTreeWidgetItem* checked = nullptr;
+  for (int t = 0; t < tree->TreeWidget()->topLevelItemCount() && checked == nullptr; ++t) {
+    QTreeWidgetItem* type = tree->TreeWidget()->topLevelItem(t);
+    for (int f = 0; f < type->childCount() && checked == nullptr; ++f)
+      if (type->text(0) == "TARGET" && type->child(f)->text(0) == "ORIGINAL" && type->child(f)->childCount() > 0)
+        checked = type->child(f)->child(0);
+  }
+  ASSERT_NE(checked, nullptr);
+  checked->setCheckState(0, Qt::Checked);
+  tree->Tree().model.CollectCheckedSignals();
+  ASSERT_EQ(tree->Tree().model.CheckedSignals().size(), 1u);
+
+  std::string rts =
+      "Evaluate_Expression\r\n/EXPRESSION=TARGET::ORIGINAL::HEAD::Z\r\n/RESULT_NAME=HEAD_HEIGHT\r\n"
+      "/RESULT_FOLDER=PROCESSED\r\n;\r\n\r\n"
+      "Compute_Planar_Angle\r\n/SIGNAL_TYPES=TARGET\r\n/SIGNAL_NAMES=LANK+LASI+HEAD\r\n/RESULT_NAME=LEAN\r\n"
+      "/COMPUTE_3PT_ANGLE=TRUE\r\n/PROJECTION_PLANE=XZ\r\n;\r\n\r\n"
+      "Event_Threshold\r\n/RESULT_EVENT_NAME=HEAD_UP\r\n/SIGNAL_TYPES=DERIVED\r\n/SIGNAL_NAMES=HEAD_HEIGHT\r\n"
+      "/SIGNAL_FOLDER=PROCESSED\r\n/SELECT_X=TRUE\r\n/THRESHOLD=1.75\r\n/ON_ASCENT=TRUE\r\n;\r\n\r\n"
+      "Automatic_Gait_Events\r\n/SELECT_Z=TRUE\r\n;\r\n\r\n"
+      "Metric_Time_Between_Events\r\n/RESULT_METRIC_NAME=HEAD_CYCLE\r\n/EVENT_SEQUENCE=HEAD_UP+HEAD_UP\r\n;\r\n\r\n"
+      "Metric_Signal_Value_At_Event\r\n/SIGNAL_TYPES=DERIVED\r\n/SIGNAL_NAMES=HEAD_HEIGHT\r\n"
+      "/SIGNAL_FOLDER=PROCESSED\r\n/EVENT_NAME=HEAD_UP\r\n/RESULT_METRIC_NAME=HEAD_AT_UP\r\n;\r\n\r\n"
+      "Metric_Mean\r\n/SIGNAL_TYPES=DERIVED\r\n/SIGNAL_NAMES=HEAD_HEIGHT\r\n/SIGNAL_FOLDER=PROCESSED\r\n"
+      "/EVENT_SEQUENCE=HEAD_UP+HEAD_UP\r\n/METRIC_NAME=HEAD_MEAN\r\n;\r\n\r\n"
+      // Without its signals named: a batch command would take the data tree's checked ones.
+      "Metric_Maximum\r\n/METRIC_NAME=TREE_MAX\r\n;\r\n\r\n"
+      "Metric_Compute_Temporal_Distance\r\n/RHS_EVENT=RON\r\n/LHS_EVENT=LON\r\n/RTO_EVENT=ROFF\r\n"
+      "/LTO_EVENT=LOFF\r\n;\r\n\r\n"
+      "Modify_One_Force_Platform\r\n/FP_SELECTED=1\r\n;\r\n\r\n"
+      "Animated_Line\r\n/SIGNAL_NAMES=LANK+LASI+HEAD+RASI+RANK\r\n;\r\n\r\n"
+      "Biofeedback_Graph\r\n/SIGNAL_NAME=HEAD_HEIGHT\r\n/SIGNAL_TYPE=DERIVED\r\n/SIGNAL_FOLDER=PROCESSED\r\n"
+      "/WARN_SOUND_LESS_THAN=1.71\r\n/WARN_SOUND_GREATER_THAN=1.76\r\n;\r\n\r\n";
+  const std::string agv = WriteFile("warn.agv",
+                                    "Biofeedback_Graph\r\n/SIGNAL_NAME=HEAD_HEIGHT\r\n/SIGNAL_TYPE=DERIVED\r\n"
+                                    "/SIGNAL_FOLDER=PROCESSED\r\n/WARN_SOUND_LESS_THAN=1.71\r\n"
+                                    "/WARN_SOUND_GREATER_THAN=1.76\r\n;\r\n\r\n");
+  kw::realtime::testing::LoopbackStreamServer server;
+  ASSERT_TRUE(server.Listening());
+  const ThreadWarnings warnings;
+  ASSERT_TRUE(ConnectTheStream(*frame, server));
+  ASSERT_TRUE(Run("Load_RT_Pipeline\n/FILE_NAME=" + WriteFile("live.rts", rts) + "\n;\nLoad_RT_Graph_Pipeline\n/FILE_NAME=" +
+                  agv + "\n;\nModify_RTGraph_Settings\n/FRAMES_TO_GRAPH=300\n/MAXIMUM_GAP=30\n/PLAY_SOUNDS=TRUE\n;\n"));
+  ASSERT_TRUE(frame->Router().Dispatch(kw::realtime::ui::kViewRealTimeDataCommand));
+  // 250 frames at 200 a second: the camera's 50 gives way to the stream's rate.
+  int64_t before = Applied(*frame);
+  ASSERT_TRUE(StreamABurst(*frame, server, 250)) << Applied(*frame) - before << " applied";
+  QLineEdit* rate = frame->RealTimeBar()->findChild<QLineEdit*>("IDC_1701");
+  ASSERT_NE(rate, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return rate->text() == "200"; }, 3000)) << rate->text().toStdString();
+  {
+    const kw::workspace::LiveLockGuard live;
+    const CRow* height =
+        frame->RealTimeEngine()->Table().FindSignal(kRealTimeFileName, "HEAD_HEIGHT", SignalTypes::DERIVED, true, "");
+    ASSERT_NE(height, nullptr);
+    EXPECT_NEAR(height->samples.back(), 1.7f + 0.001f * 48, 1e-5f);  // two frames behind frame 250
+  }
+  // Then every command of the catalogue, as it makes them, after those: a few frames (each
+  // command's text is read again for every frame).
+  ASSERT_NE(g_pCommandCatalogue, nullptr);
+  size_t commands = 0;
+  for (const auto& prototype : g_pCommandCatalogue->Prototypes) {
+    std::string text = prototype->GetScriptText();
+    for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) text.replace(at, 1, "\r\n");
+    rts += text + "\r\n\r\n";
+    ++commands;
+  }
+  ASSERT_GT(commands, 100u);
+  ASSERT_TRUE(Run("Load_RT_Pipeline\n/FILE_NAME=" + WriteFile("every.rts", rts) + "\n;\n"));
+  EXPECT_GT(frame->RealTimeEngine()->processingPipeline.Commands.size(), commands);
+  before = Applied(*frame);
+  EXPECT_TRUE(StreamABurst(*frame, server, 10, false, 20.0)) << Applied(*frame) - before << " applied";
+  frame->StreamingClient()->Disconnect();
+  EXPECT_EQ(ThreadWarnings::Said(), std::vector<std::string>{});
+  // The tree's checked marker still names the folder the user checked, and no batch command is
+  // told it took it.
+  ASSERT_EQ(tree->Tree().model.CheckedSignals().size(), 1u);
+  EXPECT_EQ(tree->Tree().model.CheckedSignals()[0].folder, "ORIGINAL");
+  EXPECT_FALSE(tree->Tree().model.checkedSignalsUsed);
+}
+
+// A stream through a real-time pipeline whose commands make their live rows leaves the workspace
+// as it was: not modified (nothing of it is to be saved), its window's title untouched.
+TEST_F(RealTimeProgramTest, TheLiveRowsDoNotModifyTheWorkspace) {
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  CMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  kw::realtime::testing::LoopbackStreamServer server;
+  ASSERT_TRUE(ConnectTheStream(*frame, server));
+  ASSERT_TRUE(Run("Load_RT_Pipeline\n/FILE_NAME=" +
+                  WriteFile("rows.rts",
+                            "Evaluate_Expression\r\n/EXPRESSION=TARGET::ORIGINAL::HEAD::Z\r\n/RESULT_NAME=HEAD_HEIGHT\r\n"
+                            "/RESULT_FOLDER=PROCESSED\r\n;\r\n\r\nAutomatic_Gait_Events\r\n/SELECT_Z=TRUE\r\n;\r\n\r\n") +
+                  "\n;\n"));
+  ASSERT_NE(g_pDocument, nullptr);
+  g_pDocument->SetModifiedFlag(false);
+  const std::string title = frame->windowTitle().toStdString();
+  ASSERT_TRUE(StreamABurst(*frame, server, 40));
+  {
+    const kw::workspace::LiveLockGuard live;
+    EXPECT_NE(frame->RealTimeEngine()->Table().FindSignal(kRealTimeFileName, "HEAD_HEIGHT", SignalTypes::DERIVED, true, ""),
+              nullptr);
+  }
+  EXPECT_FALSE(g_pDocument->IsModified());
+  EXPECT_EQ(frame->windowTitle().toStdString(), title);
+  frame->StreamingClient()->Disconnect();
+}
+
 // Without a data-capture plug-in there is no Real-Time tab at start-up; real-time mode entered by
 // its command keeps the tab, so that after leaving the mode its tab (or the mode menu) brings it
 // back, the stream going on frame by frame.
@@ -247,9 +508,11 @@ TEST_F(RealTimeProgramTest, RealTimeModeWithoutAPluginHasItsWayBack) {
 }
 
 // What the stream loses or refuses is said where the user looks: the status bar shows the
-// newest warning and keeps it while the live pictures go on, and the server window's state line
-// counts the frames lost, the datagrams refused and those of another sender.
-TEST_F(RealTimeProgramTest, WhatTheStreamLosesIsSaidOnTheStatusBarAndTheServerWindow) {
+// newest warning and keeps it while the live pictures go on, the server window's state line
+// counts the frames lost, the datagrams refused and those of another sender, and the log (the
+// Pipeline Processing Results window) keeps every line said, so that each loss and its time stay
+// after the status bar has moved on.
+TEST_F(RealTimeProgramTest, WhatTheStreamLosesIsSaidOnTheStatusBarTheServerWindowAndTheLog) {
   if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
   kw::realtime::testing::LoopbackStreamServer server;
   CMainFrame* frame = Start();
@@ -303,6 +566,29 @@ TEST_F(RealTimeProgramTest, WhatTheStreamLosesIsSaidOnTheStatusBarAndTheServerWi
       [&] { return frame->ServerStreamWindow()->State()->text().toStdString() == "Connected; " + lost + ", 2 datagrams refused"; },
       4000))
       << frame->ServerStreamWindow()->State()->text().toStdString();
+  // The log: the refusal once, and lost lines whose counts are every frame lost, the last one
+  // giving them in all.
+  const std::regex lostLine("Warning! ([0-9]+) frames? of the stream (was|were) lost (at|between) [0-9.]+ s.* "
+                            "\\(([0-9]+) in all since the connection\\): .*");
+  struct Logged {
+    int64_t refusals = 0, lost = 0, inAll = -1;
+  };
+  const auto logged = [&] {
+    Logged said;
+    for (const CProcessingLogEntry& entry : frame->PipelineResults()->Messages().Entries()) {
+      std::smatch match;
+      if (entry.text == cut && entry.severity == LOG_WARNING) ++said.refusals;
+      if (std::regex_match(entry.text, match, lostLine) && entry.severity == LOG_WARNING) {
+        said.lost += std::stoll(match[1]);
+        said.inAll = std::stoll(match[4]);
+      }
+    }
+    return said;
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return logged().lost == client->FramesLost(); }, 4000))
+      << logged().lost << " logged lost of " << client->FramesLost();
+  EXPECT_EQ(logged().refusals, 1);
+  EXPECT_EQ(logged().inAll, client->FramesLost());
   client->Disconnect();
 }
 
@@ -575,21 +861,86 @@ TEST_F(RealTimeProgramTest, FramesAreAppliedWhileAModalDialogIsOpen) {
 }
 
 // The program closed while a fast stream still comes in (outside any event, frames being applied
-// on the frame socket's thread) ends cleanly.
+// on the frame socket's thread) ends cleanly: with the live table open, and with a real-time
+// pipeline whose pass holds the live data lock for a long while (every command of the catalogue),
+// the close coming while the frame thread holds it.
 TEST_F(RealTimeProgramTest, TheProgramClosesDuringAFastStream) {
   if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
-  kw::realtime::testing::LoopbackStreamServer server;
-  CMainFrame* frame = StartStreaming(server);
+  for (const bool slowPass : {false, true}) {
+    SCOPED_TRACE(slowPass ? "a slow real-time pass" : "the live table open");
+    if (slowPass) {
+      // A new program with a workspace of its own.
+      session.reset();
+      session = std::make_unique<kw::app::ProgramSession>();
+    }
+    kw::realtime::testing::LoopbackStreamServer server;
+    CMainFrame* frame = StartStreaming(server);
+    ASSERT_NE(frame, nullptr);
+    if (slowPass) {
+      std::string rts;
+      for (const auto& prototype : g_pCommandCatalogue->Prototypes) rts += prototype->GetScriptText() + "\n\n";
+      ASSERT_TRUE(Run("Load_RT_Pipeline\n/FILE_NAME=" + WriteFile("slow.rts", rts) + "\n;\n"));
+    } else {
+      ASSERT_TRUE(frame->Router().Dispatch(kw::realtime::ui::kViewRealTimeDataCommand));
+    }
+    std::vector<std::string> datagrams;
+    for (int32_t f = 1; f <= 5000; ++f)
+      datagrams.push_back(kw::realtime::BuildFrameDatagram(kw::realtime::BuildLabDocument(ManyMarkers(f)), f));
+    server.StartReplay(datagrams, 2000.0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Applied(*frame) >= (slowPass ? 3 : 200); }, 10000));
+    if (slowPass) {
+      // Until the frame thread is in the middle of a pass.
+      QElapsedTimer waited;
+      waited.start();
+      while (kw::workspace::LiveDataLock().try_lock()) {
+        kw::workspace::LiveDataLock().unlock();
+        if (waited.elapsed() > 5000) break;
+        QTest::qSleep(1);
+      }
+    }
+    app.ExitInstance();
+    EXPECT_EQ(app.MainFrame(), nullptr);
+    server.StopReplay();
+  }
+}
+
+// The server stopped in the middle of a capture: the program says the connection is closed, and
+// the static trial made from the stream afterwards holds every frame that was applied, up to the
+// last one.
+TEST_F(RealTimeProgramTest, AServerStoppedInTheMiddleOfACaptureLosesNoCapturedFrame) {
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  CMainFrame* frame = Start();
   ASSERT_NE(frame, nullptr);
-  ASSERT_TRUE(frame->Router().Dispatch(kw::realtime::ui::kViewRealTimeDataCommand));
+  CaptureDialogs dialogs;
+  session->SetDialogs(&dialogs);
+  auto server = std::make_unique<kw::realtime::testing::LoopbackStreamServer>();
+  ASSERT_TRUE(ConnectTheStream(*frame, *server));
   std::vector<std::string> datagrams;
-  for (int32_t f = 1; f <= 5000; ++f)
+  for (int32_t f = 1; f <= 3000; ++f)
     datagrams.push_back(kw::realtime::BuildFrameDatagram(kw::realtime::BuildLabDocument(ManyMarkers(f)), f));
-  server.StartReplay(datagrams, 2000.0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Applied(*frame) >= 200; }, 10000));
-  app.ExitInstance();
-  EXPECT_EQ(app.MainFrame(), nullptr);
-  server.StopReplay();
+  server->StartReplay(datagrams, 1000.0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Applied(*frame) >= 400; }, 10000));
+  server.reset();  // the server stops: its replay, its frame socket and its control connection
+  const std::string closed = "The streaming server connection has been closed: the server closed it.";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return frame->statusBar()->currentMessage().toStdString() == closed; }, 5000))
+      << frame->statusBar()->currentMessage().toStdString();
+  EXPECT_FALSE(frame->StreamingClient()->IsConnected());
+  int64_t last = 0;
+  {
+    const kw::workspace::LiveLockGuard live;
+    last = frame->StreamingClient()->TakenFrameNumber();
+  }
+  ASSERT_GE(last, 400);
+  ASSERT_TRUE(frame->Router().Dispatch(33041));
+  ZIdCapDataFile* trial = g_pWorkspaceFileList->FindCalibrationFileByPath(dialogs.proposed);
+  ASSERT_NE(trial, nullptr);
+  ASSERT_EQ(trial->m_FrameCount, 250);
+  EXPECT_EQ(trial->m_PointsUsed, 40);
+  // M00's y is the frame number in mm: the newest 250 frames, the last the last applied.
+  const CRow* marker = g_pDataTable->FindSignal(dialogs.proposed, "M00", SignalTypes::TARGET, false, "");
+  ASSERT_NE(marker, nullptr);
+  for (int32_t f = 1; f <= 250; ++f)
+    ASSERT_NEAR(marker->GetValue(f, 1), 0.001f * static_cast<float>(last - 250 + f), 1e-5f) << "frame " << f;
 }
 
 }  // namespace

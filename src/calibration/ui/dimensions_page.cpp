@@ -129,6 +129,10 @@ void CQuorvinDimensionsPP::RefreshFromSegment() {
 
 void CQuorvinDimensionsPP::OnOK() {
   TakeEdits();
+  if (const std::string refused = kw::calibration::RodDimensionsRefusal(page_); !refused.empty()) {
+    ShowMessageBox(refused, kw::platform::WindowHandle{}, 0, kw::platform::MB_OK);
+    return;
+  }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   kw::calibration::ApplyRodDimensionsPage(page_);
   QApplication::restoreOverrideCursor();
@@ -151,6 +155,10 @@ void CQuorvinDimensionsPP::OnSaveIni() {
   const std::string path = chooseFile ? chooseFile(true, FolderOf(page_.iniPath)) : std::string();
   if (path.empty()) return;
   TakeEdits();
+  if (const std::string refused = kw::calibration::RodDimensionsRefusal(page_); !refused.empty()) {
+    ShowMessageBox(refused, kw::platform::WindowHandle{}, 0, kw::platform::MB_OK);
+    return;
+  }
   if (!kw::calibration::SaveRodDimensionsIni(page_, path))
     ShowMessageBox("Error! The rod file " + path + " could not be written.", kw::platform::WindowHandle{}, 0,
                    kw::platform::MB_OK);

@@ -18,6 +18,7 @@ CCommandEventBetween::CCommandEventBetween() {
   AddParameter("FRAME_OFFSET", PARAM_TEXT, "", true);
   AddParameter("TIME_OFFSET", PARAM_TEXT, "", true);
   AddParameter("PERCENT_OFFSET", PARAM_TEXT, "", true);
+  kw::events::DescribeRangeOffsets(*this);
 }
 
 bool CCommandEventBetween::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {

@@ -129,6 +129,16 @@ bool EvaluateNumberOrExpression(const std::string& text, const std::string& file
   return true;
 }
 
+void DescribeRangeOffsets(CCommandProperties& command) {
+  using kw::pipeline::RealNumber;
+  using kw::pipeline::WholeNumber;
+  command.DescribeNumber("FRAME_OFFSET", WholeNumber().OrExpression().EmptyAllowed());
+  command.DescribeNumber("TIME_OFFSET", RealNumber().OrExpression().EmptyAllowed());
+  command.DescribeNumber("PERCENT_OFFSET", RealNumber().OrExpression().EmptyAllowed());
+  command.DescribeNumber("EVENT_INSTANCE", WholeNumber());
+  command.DescribeNumber("RANGE_INSTANCE", WholeNumber());
+}
+
 float FrameTime(const ZIdCapDataFile& file, int32_t frame) {
   return static_cast<float>(frame - 1) / file.GetPointRate();
 }

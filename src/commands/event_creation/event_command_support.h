@@ -76,6 +76,12 @@ CProcessingStep MakeProcessingStep(const CCommandBase& command);
 // gives no number (or the missing value).
 bool EvaluateNumberOrExpression(const std::string& text, const std::string& fileName, float& value);
 
+// The number rules of the offsets an event is placed at within a sequence instance (FRAME_OFFSET,
+// TIME_OFFSET, PERCENT_OFFSET: numbers or expressions, empty when not given) and of the instances
+// chosen (EVENT_INSTANCE, RANGE_INSTANCE: whole numbers, negative ones counted from the last), those
+// the command has.
+void DescribeRangeOffsets(CCommandProperties& command);
+
 // The time of point frame f (1-based) of a file: (f - 1) ÷ rate, in single precision.
 float FrameTime(const ZIdCapDataFile& file, int32_t frame);
 

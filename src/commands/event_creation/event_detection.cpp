@@ -1,5 +1,7 @@
 #include "commands/event_creation/event_detection.h"
 
+#include "pipeline/parameter_numbers.h"
+
 #include <cmath>
 
 #include "commands/event_creation/event_command_support.h"
@@ -11,6 +13,7 @@
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_signals.h"
 #include "pipeline/parameter_evaluation.h"
+#include "pipeline/parameter_numbers.h"
 
 using kw::events::kNoData;
 using kw::events::kNoDataInt;
@@ -42,27 +45,23 @@ bool UsesThreshold(const std::string& scriptName) {
 }
 
 // The threshold of one file: a METRIC signal of that name, a number or an expression. False
-// (after its log lines) when it has no value; the file is then passed over.
-bool EvaluateThreshold(const std::string& text, const std::string& fileName, CProcessingLog& log, float& value) {
+// (after its log lines) when it has no value; the file is then passed over, with an Error! line
+// when the text gives no number there or one a float cannot hold.
+bool EvaluateThreshold(const CCommandProperties& command, const std::string& fileName, CProcessingLog& log,
+                       float& value) {
+  const std::string text = command.GetValue("THRESHOLD");
   if (const CRow* metric = g_pDataTable->FindSignal(fileName, text, SignalTypes::METRIC, true, "")) {
     value = metric->samples.empty() ? kNoData : metric->samples[0];
     log.AddMessageArg(24071, FormatStdString("%s = %f", text.c_str(), value));
     return value != kNoData;
   }
-  std::string number = text;
-  if (IsNumericString(number)) {
-    value = static_cast<float>(std::atof(number.c_str()));
-    log.AddMessageArg(24071, value == kNoData ? std::string("DATA_NOT_FOUND") : FormatStdString("%f", value));
-    return value != kNoData;
-  }
-  log.AddMessageArg(24071, text);
-  if (!kw::events::EvaluateNumberOrExpression(text, fileName, value)) {
-    log.AddMessageArg(24019, FormatStdString("%s Could Not Be Evaluated", text.c_str()));
-    value = kNoData;
-    return false;
-  }
-  log.AddMessageArg(24020, FormatStdString("%f", value));
-  return true;
+  double number = 0.0;
+  const kw::pipeline::NumberOutcome outcome =
+      kw::pipeline::EvaluateNumberParameter(command, "THRESHOLD", fileName, number, log);
+  if (outcome == kw::pipeline::NumberOutcome::kRefused) return false;
+  value = outcome == kw::pipeline::NumberOutcome::kMissing ? kNoData : static_cast<float>(number);
+  log.AddMessageArg(24071, value == kNoData ? std::string("DATA_NOT_FOUND") : FormatStdString("%f", value));
+  return value != kNoData;
 }
 
 int32_t TruncateToFrame(double value) {
@@ -104,6 +103,11 @@ CCommandEventBase::CCommandEventBase() {
   AddParameter("SELECT_RESIDUAL", PARAM_SWITCH, "", true);
   AddParameter("START_AT_EVENT", PARAM_TEXT, "", true);
   AddParameter("END_AT_EVENT", PARAM_TEXT, "", true);
+  using kw::pipeline::WholeNumber;
+  DescribeNumber("FRAME_OFFSET", WholeNumber().OrExpression().EmptyAllowed());
+  DescribeNumber("TIME_OFFSET", kw::pipeline::RealNumber().OrExpression());
+  for (const char* instance : {"EVENT_SEQUENCE_INSTANCE", "EVENT_SUBSEQUENCE_INSTANCE", "EVENT_INSTANCE"})
+    DescribeNumber(instance, WholeNumber().OrExpression().EmptyAllowed());
 }
 
 bool CCommandEventBase::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
@@ -201,6 +205,10 @@ bool CCommandEventBase::Execute(CProcessingLog& log, bool) {
       log.AddMessageArg(24016, kw::events::ResolvedSignalPath(log, 0, signals));
       continue;
     }
+    // The file's threshold is read before anything of the file changes.
+    float threshold = 0.0f;
+    if (UsesThreshold(scriptName) && !EvaluateThreshold(*this, fileName, log, threshold)) continue;
+    settings.threshold = threshold;
     CRow* label = nullptr;
     CRow* metric = nullptr;
     if (mode == DetectionMode::event) {
@@ -217,7 +225,7 @@ bool CCommandEventBase::Execute(CProcessingLog& log, bool) {
         metric->rate = 0.0f;
       }
     }
-    ProcessFile(*file, *signal, label, metric, components, settings, thresholdText, frameWindowText,
+    ProcessFile(*file, *signal, label, metric, components, settings, frameWindowText,
                 frameOffsetText, sequence, exclusions, subsequence, subExclusions, sequenceInstanceText,
                 eventInstanceText, log);
     if (label != nullptr && label->samples.empty()) kw::events::RemoveEventLabelRow(*label);
@@ -228,7 +236,7 @@ bool CCommandEventBase::Execute(CProcessingLog& log, bool) {
 
 void CCommandEventBase::ProcessFile(ZIdCapDataFile& file, const CRow& signal, CRow* label, CRow* metric,
                                     const std::vector<std::string>& componentTexts, EventSearchSettings settings,
-                                    const std::string& thresholdText, const std::string& frameWindowText,
+                                    const std::string& frameWindowText,
                                     const std::string& frameOffsetText, const std::vector<std::string>& sequence,
                                     const std::vector<std::string>& exclusions,
                                     const std::vector<std::string>& subsequence,
@@ -245,8 +253,6 @@ void CCommandEventBase::ProcessFile(ZIdCapDataFile& file, const CRow& signal, CR
   settings.frameWindow = frameWindowText.empty() ? kNoDataInt : EvaluateIntParameter(frameWindowText, fileName, log);
   // An empty offset is no offset.
   settings.frameOffset = frameOffsetText.empty() ? 0 : EvaluateIntParameter(frameOffsetText, fileName, log);
-  if (UsesThreshold(settings.commandName) && !EvaluateThreshold(thresholdText, fileName, log, settings.threshold))
-    return;
 
   SequenceRangeRequest request;
   request.Instance = sequenceInstanceText.empty() ? 0 : EvaluateIntParameter(sequenceInstanceText, fileName, log);
@@ -392,10 +398,13 @@ int32_t FindThresholdCrossings(const EventSearchSettings& settings, const std::v
 
 void AddFrameWindowParameter(CCommandProperties& properties) {
   properties.AddAliasedParameter({"FRAME_WINDOW", "RADIUS"}, "8", PARAM_TEXT, true);
+  properties.DescribeNumber("FRAME_WINDOW", kw::pipeline::WholeNumber().AtLeast(0).OrExpression().EmptyAllowed());
 }
 
 void AddThresholdParameters(CCommandProperties& properties) {
   properties.AddParameter("THRESHOLD", PARAM_TEXT, "", true);
+  // A METRIC signal of the file by its name, a number or an expression (EvaluateThreshold).
+  properties.DescribeNumber("THRESHOLD", kw::pipeline::RealNumber().EvaluatedByCommand().EmptyRefused());
   properties.AddAliasedParameter({"ON_ASCENT", "ASCENDING"}, "", PARAM_TEXT, true);
   properties.AddAliasedParameter({"ON_DESCENT", "DESCENDING"}, "", PARAM_TEXT, true);
   AddFrameWindowParameter(properties);

@@ -40,7 +40,7 @@ class CCommandEventBase : public CCommandBase {
  private:
   void ProcessFile(ZIdCapDataFile& file, const CRow& signal, CRow* label, CRow* metric,
                    const std::vector<std::string>& componentTexts, EventSearchSettings settings,
-                   const std::string& thresholdText, const std::string& frameWindowText,
+                   const std::string& frameWindowText,
                    const std::string& frameOffsetText, const std::vector<std::string>& sequence,
                    const std::vector<std::string>& exclusions, const std::vector<std::string>& subsequence,
                    const std::vector<std::string>& subExclusions, const std::string& sequenceInstanceText,

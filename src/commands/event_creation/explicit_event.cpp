@@ -31,6 +31,9 @@ CCommandEventExplicit::CCommandEventExplicit() {
   AddParameter("EVENT_NAME", PARAM_TEXT, "", false);
   AddParameter("FRAME", PARAM_TEXT, "", true);
   AddParameter("TIME", PARAM_TEXT, "", true);
+  // A frame (the first is 1), "EOF" or "EOF" with a whole offset, or an expression; a time from 0.
+  DescribeNumber("FRAME", kw::pipeline::WholeNumber().AtLeast(1).OrExpression().OrWords("EOF*"));
+  DescribeNumber("TIME", kw::pipeline::RealNumber().AtLeast(0).OrExpression().OrWords("EOF*"));
 }
 
 bool CCommandEventExplicit::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {

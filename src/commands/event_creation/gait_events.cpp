@@ -209,6 +209,7 @@ CCommandGaitLabeling::CCommandGaitLabeling() {
   AddParameter("SELECT_Z", PARAM_SWITCH, "TRUE", true);
   AddAliasedParameter({"FRAME_WINDOW", "RADIUS"}, "8", PARAM_INT, true);
   AddParameter("USE_TPR", PARAM_SWITCH, "TRUE", true);
+  DescribeNumber("FRAME_WINDOW", kw::pipeline::WholeNumber().AtLeast(0));
 }
 
 bool CCommandGaitLabeling::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {

@@ -143,6 +143,7 @@ CCommandGaitLabelingNoForcePlatform::CCommandGaitLabelingNoForcePlatform() {
   AddParameter("HS_HEIGHT_TOLERANCE", PARAM_REAL, "0.015", true);
   AddParameter("RANGE_START", PARAM_TEXT, "", true);
   AddParameter("RANGE_END", PARAM_TEXT, "", true);
+  DescribeNumber("HS_HEIGHT_TOLERANCE", kw::pipeline::RealNumber().AtLeast(0));
 }
 
 bool CCommandGaitLabelingNoForcePlatform::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {

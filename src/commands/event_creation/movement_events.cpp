@@ -43,6 +43,8 @@ CCommandEventMovementBase::CCommandEventMovementBase(bool onset) {
   if (onset) AddParameter("MAX_VELOCITY_EVENT", PARAM_TEXT, "", true);
   else AddParameter("STOP_AT_EVENT", PARAM_TEXT, "STP", true);
   AddParameter("NOISE_RANGE_BUFFER", PARAM_INT, "8", true);
+  DescribeNumber("THRESHOLD_ABSOLUTE_VEL", kw::pipeline::RealNumber().AtLeast(0));
+  DescribeNumber("NOISE_RANGE_BUFFER", kw::pipeline::WholeNumber().AtLeast(0));
   AddParameter("DELETE_TEMPORARY_DATA", PARAM_SWITCH, "FALSE", true);
 }
 

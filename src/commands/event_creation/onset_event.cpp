@@ -65,6 +65,11 @@ CCommandEventOnset::CCommandEventOnset() {
   AddParameter("START_AT_EVENT", PARAM_TEXT, "", true);
   AddParameter("END_AT_EVENT", PARAM_TEXT, "", true);
   AddParameter("FRAME_OFFSET", PARAM_TEXT, "0", true);
+  DescribeNumber("THRESHOLD", kw::pipeline::RealNumber().OrExpression());
+  DescribeNumber("BASELINE", kw::pipeline::RealNumber().OrExpression());
+  DescribeNumber("THRESHOLD_INSTANCE", kw::pipeline::WholeNumber());
+  DescribeNumber("FRAME_WINDOW", kw::pipeline::WholeNumber().AtLeast(0));
+  DescribeNumber("FRAME_OFFSET", kw::pipeline::WholeNumber());
 }
 
 bool CCommandEventOnset::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {

@@ -93,6 +93,7 @@ CCommandEventTPRFile::CCommandEventTPRFile() {
   AddComponentParameters(*this);
   AddParameter("FILE_NAME", PARAM_TEXT, "", false);
   AddParameter("TOLERANCE", PARAM_REAL, "20.0", true);
+  DescribeNumber("TOLERANCE", kw::pipeline::RealNumber().AtLeast(0));
 }
 
 bool CCommandEventTPRFile::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
@@ -162,6 +163,8 @@ CCommandEventTPRSignal::CCommandEventTPRSignal() {
   AddParameter("TOLERANCE", PARAM_REAL, "20.0", true);
   AddSignalSelectionParameters(*this, true);
   AddParameter("EVENT_NAME", PARAM_TEXT, "", false);
+  DescribeNumber("TOLERANCE", kw::pipeline::RealNumber().AtLeast(0));
+  DescribeNumber("TPR_WINDOW", kw::pipeline::WholeNumber().AtLeast(0));
 }
 
 bool CCommandEventTPRSignal::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {

@@ -278,6 +278,7 @@ CCommandEventSaveTPRSignal::CCommandEventSaveTPRSignal() {
   AddParameter("PATTERN_EVENT_NAME", PARAM_TEXT, "", false);
   AddParameter("PATTERN_EVENT_INSTANCE", PARAM_INT, "1", true);
   AddParameter("TPR_RADIUS", PARAM_INT, "7", true);
+  DescribeNumber("TPR_RADIUS", kw::pipeline::WholeNumber().AtLeast(0));
 }
 
 bool CCommandEventSaveTPRSignal::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {

@@ -51,6 +51,7 @@ CCommandEventCopy::CCommandEventCopy() {
   AddParameter("FRAME_OFFSET", PARAM_TEXT, "", true);
   AddParameter("TIME_OFFSET", PARAM_TEXT, "", true);
   AddParameter("PERCENT_OFFSET", PARAM_TEXT, "", true);
+  kw::events::DescribeRangeOffsets(*this);
 }
 
 bool CCommandEventCopy::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {

@@ -30,6 +30,8 @@ CCommandEventDelete::CCommandEventDelete() {
   AddParameter("EVENT_SEQUENCE", PARAM_TEXT, "", true);
   AddParameter("EXCLUDE_EVENTS", PARAM_TEXT, "", true);
   AddParameter("TIME", PARAM_REAL, "", true);
+  // -1 (the default's meaning) deletes the whole label.
+  DescribeNumber("TIME", kw::pipeline::RealNumber().AtLeast(0).OrWords("-1"));
 }
 
 bool CCommandEventDelete::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
@@ -124,6 +126,9 @@ CCommandEventModify::CCommandEventModify() {
   AddParameter("NEW_FRAME", PARAM_INT, "", true);
   AddParameter("OLD_TIME", PARAM_REAL, "", true);
   AddParameter("NEW_TIME", PARAM_REAL, "", true);
+  // 0 gives no frame or time: the other pair is used.
+  for (const char* frame : {"OLD_FRAME", "NEW_FRAME"}) DescribeNumber(frame, kw::pipeline::WholeNumber().AtLeast(0));
+  for (const char* time : {"OLD_TIME", "NEW_TIME"}) DescribeNumber(time, kw::pipeline::RealNumber().AtLeast(0));
 }
 
 bool CCommandEventModify::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {

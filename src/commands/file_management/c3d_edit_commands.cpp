@@ -202,6 +202,7 @@ CCommandModifyPointRate::CCommandModifyPointRate() {
   AddParameter("POINT_RATE", PARAM_TEXT, "", true);
   AddParameter("ANALOG_RATE", PARAM_TEXT, "", true);
   AddParameter("OVERWRITE_C3D_FILE", PARAM_SWITCH, "FALSE", true);
+  for (const char* rate : {"POINT_RATE", "ANALOG_RATE"}) DescribeNumber(rate, kw::pipeline::RealNumber().Above(0));
 }
 
 bool CCommandModifyPointRate::Execute(CProcessingLog& log, bool) {
@@ -438,6 +439,8 @@ CCommandModifyAnalogParameters::CCommandModifyAnalogParameters() {
   AddParameter("ANALOG_SCALE", PARAM_REAL, "", true);
   AddParameter("ANALOG_OFFSET", PARAM_INT, "", true);
   AddParameter("UPDATE_C3D_FILE", PARAM_TEXT, "FALSE", true);
+  DescribeNumber("ANALOG_SCALE", kw::pipeline::AnalogScales());
+  DescribeNumber("ANALOG_OFFSET", kw::pipeline::AnalogOffsets());
 }
 
 bool CCommandModifyAnalogParameters::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {

@@ -201,6 +201,12 @@ CCommandFixCaptureFile::CCommandFixCaptureFile(int kind) : kind_(kind) {
   AddParameter("FP_CALMATRIX", PARAM_REAL, "", true);
   for (const char* corner : {"FP_CORNER1", "FP_CORNER2", "FP_CORNER3", "FP_CORNER4"}) AddParameter(corner, PARAM_REAL, "", true);
   AddParameter("MOVE3D", PARAM_SWITCH, peak ? "2" : "FALSE", true);
+  DescribeNumber("ANALOG_OFFSET", kw::pipeline::AnalogOffsets());
+  DescribeNumber("ANALOG_SCALE", kw::pipeline::AnalogScales());
+  DescribeNumber("FP_TYPE", kw::pipeline::WholeNumber().List());
+  DescribeNumber("FP_CHANNEL", kw::pipeline::WholeNumber().List().AtLeast(0).AtMost(32767));
+  for (const char* list : {"FP_ORIGIN", "FP_CALMATRIX", "FP_CORNER1", "FP_CORNER2", "FP_CORNER3", "FP_CORNER4"})
+    DescribeNumber(list, kw::pipeline::RealNumber().List());
 }
 
 CCommandFixMACFile::CCommandFixMACFile() : CCommandFixCaptureFile(3) {

@@ -22,6 +22,7 @@
 #include "pipeline/command_dialogs.h"
 #include "platform/files_read.h"
 #include "workspace/file_list.h"
+#include "platform/file_access.h"
 
 namespace {
 
@@ -397,8 +398,7 @@ bool CCommandFileCreateTrackingTargetsForLinkModelBasedRotationsFromZIR_IMU::Che
   }
   for (const ImuParameter& parameter : kImuParameters) {
     const std::string path = properties.GetValue(parameter.name);
-    std::ifstream probe(path, std::ios::binary);  // not an input: opened to see that it opens
-    if (!probe) {
+    if (!kw::platform::WhyFileUnreadable(path).empty()) {
       log.AddMessageArg(25033, path);
       kw::files::LogError(log, std::string(kImuCommandName) + ": the " + parameter.described + " " + path + " cannot be opened.");
       return false;

@@ -271,6 +271,7 @@ CCommandFileUpsamplePointToAnalogRate::CCommandFileUpsamplePointToAnalogRate() {
       "Upsamples the point data of a C3D file to match the analog rate using a cubic spline.If there are no analog "
       "signals, the analog rate can be specified";
   AddParameter("ANALOG_RATE", PARAM_TEXT, "", true);
+  DescribeNumber("ANALOG_RATE", kw::pipeline::RealNumber().Above(0).OrExpression());
 }
 
 bool CCommandFileUpsamplePointToAnalogRate::Execute(CProcessingLog& log, bool) {

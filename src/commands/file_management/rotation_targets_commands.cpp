@@ -112,6 +112,7 @@ CCommandFileCreateTrackingTargetsForLinkModelBasedRotations::CCommandFileCreateT
   Description = std::string("Creates 3 targets in a LinkModelBased rotation coordinate system.") + kTargetTail;
   AddParameter("SIGNAL_FOLDERS", PARAM_TEXT, "", false);
   AddParameter("MARKER_DISTANCE", PARAM_REAL, "0.05", true);
+  DescribeNumber("MARKER_DISTANCE", kw::pipeline::RealNumber().Above(0));
 }
 
 bool CCommandFileCreateTrackingTargetsForLinkModelBasedRotations::Execute(CProcessingLog& log, bool /*haltOnError*/) {
@@ -172,6 +173,7 @@ CCommandFileCreateTrackingTargetsForLinkModelBasedRotationsFromVelocity::
                 kTargetTail;
   AddParameter("SIGNAL_FOLDERS", PARAM_TEXT, "", false);
   AddParameter("MARKER_DISTANCE", PARAM_REAL, "0.05", true);
+  DescribeNumber("MARKER_DISTANCE", kw::pipeline::RealNumber().Above(0));
 }
 
 bool CCommandFileCreateTrackingTargetsForLinkModelBasedRotationsFromVelocity::Execute(CProcessingLog& log,

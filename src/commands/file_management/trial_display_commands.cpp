@@ -75,6 +75,7 @@ CCommandGetTargetLocationFromParameter::CCommandGetTargetLocationFromParameter()
   Description = "Get the start and target location from the c3d parameters.";
   AddParameter("CIRCLE_RADIUS", PARAM_REAL, "0.01", true);
   IsHidden = true;
+  DescribeNumber("CIRCLE_RADIUS", kw::pipeline::RealNumber().Above(0));
 }
 
 bool CCommandGetTargetLocationFromParameter::Execute(CProcessingLog& log, bool) {

@@ -398,6 +398,8 @@ CCommandInputDATAPACSignals::CCommandInputDATAPACSignals() {
   AddParameter("FOLDER", PARAM_TEXT, "", true);
   AddParameter("ANALOG_OFFSET", PARAM_INT, "", true);
   AddParameter("ANALOG_SCALE", PARAM_REAL, "", true);
+  DescribeNumber("ANALOG_OFFSET", kw::pipeline::AnalogOffsets());
+  DescribeNumber("ANALOG_SCALE", kw::pipeline::AnalogScales());
 }
 
 bool CCommandInputDATAPACSignals::Execute(CProcessingLog& log, bool) {

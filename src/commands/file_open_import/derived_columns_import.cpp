@@ -56,6 +56,7 @@ CCommandImportDerivedSignalsFromAsciiFile::CCommandImportDerivedSignalsFromAscii
   AddParameter("FILENAME_TEXT", PARAM_TEXT, "c:\\*_a.txt", true);
   AddParameter("RESULT_FOLDER", PARAM_TEXT, "PROCESSED", true);
   AddParameter("FREQUENCY", PARAM_TEXT, "", true);
+  DescribeNumber("FREQUENCY", kw::pipeline::RealNumber());  // a rate not above 0 is refused by the command
 }
 
 bool CCommandImportDerivedSignalsFromAsciiFile::Execute(CProcessingLog& log, bool) {

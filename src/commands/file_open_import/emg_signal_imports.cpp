@@ -87,6 +87,7 @@ CCommandInputNoraxonEMGSignals::CCommandInputNoraxonEMGSignals() {
   Description = "Imports data from Noraxon EMG files into an existing c3d file.";
   AddParameter("FILE_NAMES", PARAM_TEXT, "", false);
   AddParameter("ANALOG_RATE", PARAM_REAL, "", false);
+  DescribeNumber("ANALOG_RATE", kw::pipeline::RealNumber().Above(0));
 }
 
 bool CCommandInputNoraxonEMGSignals::Execute(CProcessingLog& log, bool) {
@@ -155,6 +156,8 @@ CCommandInputRuntechSignals::CCommandInputRuntechSignals() {
   AddParameter("ANALOG_GEN_SCALE", PARAM_REAL, "", true);
   AddParameter("ANALOG_OFFSET", PARAM_INT, "", true);
   AddParameter("ANALOG_SCALE", PARAM_REAL, "", true);
+  DescribeNumber("ANALOG_OFFSET", kw::pipeline::AnalogOffsets());
+  DescribeNumber("ANALOG_SCALE", kw::pipeline::AnalogScales());
 }
 
 bool CCommandInputRuntechSignals::Execute(CProcessingLog& log, bool) {

@@ -133,6 +133,7 @@ CCommandImportPedarData::CCommandImportPedarData() {
   Description = "Import data from a foot pressure sensor ";
   for (const char* name : kFileParameters) AddParameter(name, PARAM_TEXT, "", false);
   AddParameter("INSOLE_TARGET_NUMBERS", PARAM_INT, "", true);
+  DescribeNumber("INSOLE_TARGET_NUMBERS", kw::pipeline::WholeNumber().List().AtLeast(0));
 }
 
 bool CCommandImportPedarData::EditParameters() {

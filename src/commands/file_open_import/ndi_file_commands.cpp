@@ -206,6 +206,7 @@ CCommandMergeAuroraFiles::CCommandMergeAuroraFiles() {
   AddParameter("OUTPUT_FILE_NAME", PARAM_TEXT, "", true);
   AddParameter("FRAME_RATE", PARAM_REAL, "1000", true);
   AddParameter("UNITS", PARAM_TEXT, "cm", true);
+  DescribeNumber("FRAME_RATE", kw::pipeline::RealNumber().Above(0));
 }
 
 bool CCommandMergeAuroraFiles::Execute(CProcessingLog& log, bool) {

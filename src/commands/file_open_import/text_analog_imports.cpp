@@ -172,6 +172,7 @@ CCommandImportSignalsFromAmtiAsciiFile::CCommandImportSignalsFromAmtiAsciiFile()
   Description = std::string("Imports Analog Signals from an AMTI ASCII formatted file into a c3d file. ") +
                 kNoteSimilarName + "For example, test.c3d and test_a.txt";
   AddParameter("FREQUENCY", PARAM_TEXT, "", true);
+  DescribeNumber("FREQUENCY", kw::pipeline::RealNumber());  // a rate not above 0 is refused by the command
   AddReplaceAndFolder(*this);
 }
 
@@ -240,6 +241,7 @@ CCommandImportSignalsFromMicrostrainAsciiFile::CCommandImportSignalsFromMicrostr
   Description = std::string("Imports Analog Signals from a Microstrain ASCII formatted file into a c3d file. ") +
                 kNoteSimilarName + "For example, test.c3d and test_a.txt";
   AddParameter("FREQUENCY", PARAM_TEXT, "", true);
+  DescribeNumber("FREQUENCY", kw::pipeline::RealNumber());  // a rate not above 0 is refused by the command
   AddReplaceAndFolder(*this);
 }
 

@@ -112,6 +112,11 @@ CCommandExportAnimationFrame::CCommandExportAnimationFrame() {
   AddParameter("EXCLUDE_EVENTS", PARAM_TEXT, "", true);
   AddParameter("OUTPUT_WIDTH", PARAM_TEXT, "640", true);
   AddParameter("OUTPUT_HEIGHT", PARAM_TEXT, "480", true);
+  // START_FRAME may also name an event label, whose events are the frames.
+  DescribeNumber("START_FRAME", kw::pipeline::WholeNumber().AtLeast(1).OrExpression().OrWords("EOF").OrEventLabel());
+  DescribeNumber("END_FRAME", kw::pipeline::WholeNumber().AtLeast(1).OrExpression().OrWords("EOF"));
+  // Sizes are expressions evaluated per file; an empty one is refused by the command in its words.
+  DescribeNumbers({"OUTPUT_WIDTH", "OUTPUT_HEIGHT"}, kw::pipeline::WholeNumber().AtLeast(1).OrExpression().EmptyAllowed());
 }
 
 bool CCommandExportAnimationFrame::EditParameters() {
@@ -298,6 +303,8 @@ CCommandExportAnimationToVideo::CCommandExportAnimationToVideo() {
   AddParameter("OUTPUT_FRAME_RATE_DIVISOR", PARAM_TEXT, "1", true);
   AddParameter("OUTPUT_WIDTH", PARAM_TEXT, "320", true);
   AddParameter("OUTPUT_HEIGHT", PARAM_TEXT, "240", true);
+  DescribeNumbers({"OUTPUT_FRAME_RATE_DIVISOR", "OUTPUT_WIDTH", "OUTPUT_HEIGHT"},
+                  kw::pipeline::WholeNumber().AtLeast(1).OrExpression().EmptyAllowed());
 }
 
 bool CCommandExportAnimationToVideo::EditParameters() {

@@ -99,6 +99,10 @@ CCommandExportC3DFile::CCommandExportC3DFile() {
   AddParameter("USE_ORIGINAL_START_FRAME", PARAM_SWITCH, "FALSE", true);
   AddParameter("EXPORT_START_FRAME", PARAM_TEXT, "1", true);
   AddParameter("EXPORT_END_FRAME", PARAM_TEXT, "EOF", true);
+  // The processor of the file written (1 Intel, 2 DEC, 3 MIPS), empty for the source's own.
+  DescribeNumber("EXPORT_ENDIAN", kw::pipeline::WholeNumber().AtLeast(1).AtMost(3));
+  for (const char* frame : {"EXPORT_START_FRAME", "EXPORT_END_FRAME"})
+    DescribeNumber(frame, kw::pipeline::WholeNumber().AtLeast(1).OrExpression().OrWords("EOF"));
   AddParameter("EXPORT_PROCESSED_DATA", PARAM_SWITCH, "FALSE", true);
   AddParameter("TRUNCATE_PARAMETER_SECTION", PARAM_SWITCH, "FALSE", true);
   AddAliasedParameter({"EXPORT_ALL_LANDMARKS", "EXPORT_LANDMARKS"}, "FALSE", PARAM_SWITCH, false);

@@ -59,6 +59,9 @@ CCommandOutputSignals::CCommandOutputSignals() {
   AddParameter("USE_POINT_RATE", PARAM_SWITCH, "FALSE", true);
   AddParameter("NORMALIZE_DATA", PARAM_SWITCH, "FALSE", true);
   AddParameter("NORMALIZE_POINTS", PARAM_TEXT, "101", true);
+  // Per signal or event range: the points of a normalised curve, the decimals of a value.
+  DescribeNumber("NORMALIZE_POINTS", kw::pipeline::WholeNumber().List().AtLeast(2));
+  DescribeNumber("SIGNAL_PRECISION", kw::pipeline::WholeNumber().List().AtLeast(0).AtMost(17));
   AddParameter("EXPORT_MEAN_AND_STD_DEV", PARAM_SWITCH, "FALSE", true);
   AddParameter("USE_P2D_FORMAT", PARAM_SWITCH, "FALSE", true);
   AddParameter("USE_XML_FORMAT", PARAM_SWITCH, "FALSE", true);

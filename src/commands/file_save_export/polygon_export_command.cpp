@@ -450,6 +450,7 @@ CCommandExportPolygonC3DFile::CCommandExportPolygonC3DFile() {
     AddParameter(name, PARAM_TEXT, "", true);
   AddParameter("SUFFIX", PARAM_TEXT, "_", true);
   AddParameter("EXPORT_ENDIAN", PARAM_INT, "2", true);
+  DescribeNumber("EXPORT_ENDIAN", kw::pipeline::WholeNumber().AtLeast(1).AtMost(3));
 }
 
 bool CCommandExportPolygonC3DFile::EditParameters() {

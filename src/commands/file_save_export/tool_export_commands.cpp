@@ -106,6 +106,7 @@ CCommandExport3DSSPP::CCommandExport3DSSPP() {
   AddParameter("ANALYST_COMMENTS", PARAM_TEXT, "Comments", true);
   AddParameter("UNITS", PARAM_TEXT, "METRIC", true);
   AddParameter("LOAD", PARAM_TEXT, "0", true);
+  DescribeNumber("LOAD", kw::pipeline::RealNumber().List().AtLeast(0));
   AddParameter("SEX", PARAM_TEXT, "FEMALE", true);
   AddParameter("EVENTS", PARAM_TEXT, "ORIGIN+DEST", true);
 }
@@ -627,6 +628,7 @@ CCommandTestAnimationExport::CCommandTestAnimationExport() {
   IsHidden = true;
   AddParameter("OUTPUT_FILE_NAME", PARAM_TEXT, "", true);
   AddParameter("FRAME_RATE", PARAM_REAL, "30", true);
+  DescribeNumber("FRAME_RATE", kw::pipeline::RealNumber().Above(0));
 }
 
 bool CCommandTestAnimationExport::Execute(CProcessingLog& log, bool) {

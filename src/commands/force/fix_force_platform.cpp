@@ -276,6 +276,9 @@ CCommandFixForcePlatform::CCommandFixForcePlatform() {
   AddParameter("UPDATE_C3D_FILE", PARAM_TEXT, "FALSE", true);
   AddParameter("MODIFY_CAL_FILE", PARAM_TEXT, "FALSE", true);
   AddParameter("FP_DELETE_CALMATRIX", PARAM_TEXT, "FALSE", true);
+  kw::force::DescribePlatformNumbers(*this);
+  DescribeNumber("FP_TYPE", kw::pipeline::WholeNumber().List());
+  DescribeNumber("FP_ZERO", kw::pipeline::WholeNumber().List().EvaluatedInFilesByCommand().AtLeast(-32768).AtMost(32767));
   IsRealTimeCapable = true;
 }
 
@@ -321,18 +324,34 @@ bool CCommandFixForcePlatform::Execute(CProcessingLog& log, bool /*haltOnError*/
     const std::string fileContext = calibrationFileMode ? std::string() : file->GetFileName();
     const std::string modelContext = calibrationFileMode ? file->GetFileName() : std::string();
     bool failed = used > 0 && !CheckConsistency(parsed, used, log);
+    // A channel number is one of the file's analog channels (0 fills the places a type leaves
+    // unused): a platform on another gives no force.
+    for (int channel : parsed.channels) {
+      if (channel >= 0 && channel <= file->m_AnalogUsed) continue;
+      log.AddString(FormatStdString("\tError! FP_CHANNEL holds \"%s\", whose item \"%d\" is not an analog channel of %s "
+                                    "(it has %d).",
+                                    GetValue("FP_CHANNEL").c_str(), channel, file->GetFileName().c_str(),
+                                    static_cast<int>(file->m_AnalogUsed)),
+                    LOG_ERROR);
+      failed = true;
+      break;
+    }
 
     std::vector<int> zeroPair(2, 0);
     for (size_t i = 0; i < 2 && parsed.zeroGiven; ++i)
       if (!kw::force::EvaluateZeroFrame(parsed.zeroPair[i], fileContext, modelContext, zeroPair[i])) {
-        log.AddString("\t\tError! The FP_ZERO item " + parsed.zeroPair[i] + " is not a frame number.", LOG_ERROR);
+        log.AddString("\tError! FP_ZERO holds \"" + GetValue("FP_ZERO") + "\", whose item \"" + parsed.zeroPair[i] +
+                          "\" is no frame number from -32768 to 32767 for " + file->GetFileName() + ".",
+                      LOG_ERROR);
         failed = true;
       }
     std::vector<int> zeros;
     for (const std::string& item : parsed.zeros) {
       int frame = 0;
       if (!kw::force::EvaluateZeroFrame(item, fileContext, modelContext, frame)) {
-        log.AddString("\t\tError! The FP_ZEROS item " + item + " is not a frame number.", LOG_ERROR);
+        log.AddString("\tError! FP_ZEROS holds \"" + GetValue("FP_ZEROS") + "\", whose item \"" + item +
+                          "\" is no frame number from -32768 to 32767 for " + file->GetFileName() + ".",
+                      LOG_ERROR);
         failed = true;
       }
       zeros.push_back(frame);
@@ -360,9 +379,27 @@ bool CCommandFixForcePlatform::Execute(CProcessingLog& log, bool /*haltOnError*/
               value = kNoData;
             const float stored = static_cast<float>(value);
             corners[12 * static_cast<size_t>(p) + 3 * static_cast<size_t>(k) + static_cast<size_t>(j)] = stored;
+            if (stored == kNoData && item < list.size() && !cornersFailed)
+              log.AddString(std::string("\tError! ") + kPlatformCornerNames[k] + " holds \"" +
+                                GetValue(kPlatformCornerNames[k]) + "\", whose item \"" + list[item] +
+                                "\" gives no coordinate for " + file->GetFileName() + ".",
+                            LOG_ERROR);
             if (stored == kNoData) cornersFailed = true;
           }
       if (cornersFailed) log.AddString("\tError! One or more of the CORNERS was specified as NO_DATA", LOG_ERROR);
+      for (int p = 0; p < used && !cornersFailed; ++p) {
+        float platform[4][3];
+        for (int k = 0; k < 4; ++k)
+          for (int j = 0; j < 3; ++j)
+            platform[k][j] = corners[12 * static_cast<size_t>(p) + 3 * static_cast<size_t>(k) + static_cast<size_t>(j)] *
+                             static_cast<float>(kw::force::FileLengthFactor(*file));
+        if (kw::force::CornersSpanAPlane(platform)) continue;
+        log.AddString(FormatStdString("\tError! The corners FP_CORNER1 to FP_CORNER4 give FP%d corners that span no plane "
+                                      "(they are equal or on one line); the platforms of %s are unchanged.",
+                                      p + 1, file->GetFileName().c_str()),
+                      LOG_ERROR);
+        cornersFailed = true;
+      }
     }
 
     const ForcePlatformSnapshot stored = SnapshotForcePlatformParameters(*file);

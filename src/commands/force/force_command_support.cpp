@@ -1,5 +1,7 @@
 #include "commands/force/force_command_support.h"
 
+#include "force/force_math.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -16,12 +18,14 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
+#include "pipeline/number_rule.h"
 #include "data/data_table.h"
 #include "data/motionfile/force_signals.h"
 #include "data/row.h"
 #include "expression/named_metrics.h"
 #include "expression/value_data.h"
 #include "pipeline/command_base.h"
+#include "pipeline/parameter_numbers.h"
 #include "platform/files_read.h"
 #include "workspace/file_list.h"
 #include "workspace/workspace_model.h"
@@ -109,6 +113,8 @@ double InFileUnits(float metres, double factor) {
 
 bool EvaluateNumberText(const std::string& text, const std::string& fileContext, const std::string& modelContext,
                         double& value) {
+  // A bare name would ask whether the file carries that tag: a mistyped number gives none.
+  if (!fileContext.empty() && kw::pipeline::IsUnknownBareName(text)) return false;
   bool flag = true;
   const CValueData result = EvaluateExpressionWithValues(fileContext, modelContext, nullptr, text, &flag);
   if (result.IsText() || result.values.empty() || result.values[0].empty()) return false;
@@ -116,6 +122,35 @@ bool EvaluateNumberText(const std::string& text, const std::string& fileContext,
   if (!kw::core::FitsPrecision(result.values[0][0], kw::core::NumberPrecision::kSingle)) return false;
   value = result.values[0][0];
   return true;
+}
+
+void DescribePlatformNumbers(CCommandProperties& command) {
+  using kw::pipeline::RealNumber;
+  using kw::pipeline::WholeNumber;
+  command.DescribeNumber("FP_USED", WholeNumber().AtLeast(0).AtMost(32767));
+  command.DescribeNumber("FP_SELECTED", WholeNumber());
+  command.DescribeNumber("FP_TYPE", WholeNumber());
+  command.DescribeNumber("FP_CHANNEL", WholeNumber().List().AtLeast(0).AtMost(32767));
+  for (const char* list : {"FP_ORIGIN", "FP_CALMATRIX", "FP_COP_POLYNOMIAL", "FP_COP_TRANSLATION", "FP_COP_ROTATION"})
+    command.DescribeNumber(list, RealNumber().List());
+  command.DescribeNumber("FP_ZEROS", WholeNumber().List().EvaluatedInFilesByCommand().AtLeast(-32768).AtMost(32767));
+  for (const char* corner : {"FP_CORNER1", "FP_CORNER2", "FP_CORNER3", "FP_CORNER4"})
+    command.DescribeNumber(corner, RealNumber().List().EvaluatedInFilesByCommand());
+}
+
+bool CornersSpanAPlane(const float (&corners)[4][3]) {
+  double first[3], second[3];
+  for (int j = 0; j < 3; ++j) {
+    first[j] = static_cast<double>(corners[2][j]) - corners[0][j];
+    second[j] = static_cast<double>(corners[3][j]) - corners[1][j];
+  }
+  const double cross[3] = {first[1] * second[2] - first[2] * second[1], first[2] * second[0] - first[0] * second[2],
+                           first[0] * second[1] - first[1] * second[0]};
+  // Half the cross product of the diagonals is the quadrilateral's area.
+  const double area = 0.5 * std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]);
+  // And the axes the force is turned by (corner 3 to corners 4 and 2).
+  return std::isfinite(area) && area >= 1e-6 &&
+         kw::force::CornersGiveAxes(FromFloats(corners[1]), FromFloats(corners[2]), FromFloats(corners[3]));
 }
 
 bool EvaluateZeroFrame(const std::string& text, const std::string& fileContext, const std::string& modelContext,

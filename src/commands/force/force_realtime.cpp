@@ -9,6 +9,7 @@
 #include "commands/force/modify_one_force_platform.h"
 #include "commands/force/update_force_corners.h"
 #include "core/strings.h"
+#include "force/force_math.h"
 #include "workspace/real_time_signals.h"
 #include "workspace/file_list.h"
 #include "workspace/workspace_model.h"
@@ -195,7 +196,9 @@ void CCommandModifyOneForcePlatform::PrepareRealTime() {
       if (items.used < number) items.used = static_cast<uint16_t>(number);
       CProcessingLog messages;
       messages.minimumSeverity = 1;
-      FillPlatform(items.items[n - 1], 1.0 / f, items.matricesByColumn, std::string(), std::string(), messages);
+      // The stream's channels are numbered as it sends them: any 16-bit channel number is one.
+      FillPlatform(items.items[n - 1], 1.0 / f, items.matricesByColumn, 32767, "the live platforms", std::string(),
+                   std::string(), messages);
       ReportLines(*signals, messages);
     }
   }
@@ -230,12 +233,22 @@ void CCommandUpdateForceCorners::PrepareRealTime() {
     if (CompareNoCase(object.substr(0, 2), "FP") != 0) continue;
     const int n = std::atoi(object.c_str() + std::min<size_t>(2, object.size()));
     if (n < 1 || n > platforms) continue;
-    // A landmark without a location leaves the platform's corners as they were.
+    // A landmark without a location, or landmarks that give no plane, leave the platform's corners
+    // as they were.
     std::array<std::array<float, 3>, 4> corners{};
     bool located = true;
     for (size_t k = 0; k < 4 && located; ++k) located = model->GetLandmarkStaticLocation(lists[k][next], corners[k]);
     ++next;
     if (!located) continue;
+    // Corners that span no plane would give the live platform no force: it keeps its own.
+    float plane[4][3];
+    for (size_t k = 0; k < 4; ++k)
+      for (size_t a = 0; a < 3; ++a) plane[k][a] = corners[k][a];
+    if (!kw::force::CornersSpanAPlane(plane)) {
+      signals->ReportLine("Update_Force_Corners: the landmarks of " + object +
+                          " span no plane; the live platform keeps its corners.");
+      continue;
+    }
     CForceItem& item = items.items[static_cast<size_t>(n - 1)];
     for (size_t k = 0; k < 4; ++k)
       for (size_t a = 0; a < 3; ++a) item.corners[k][a] = corners[k][a];

@@ -344,6 +344,18 @@ CCommandModifyForceStructure::CCommandModifyForceStructure() {
   AddAliasedParameter({"USE_FORCES_FOR_KINETICS", "ASSIGN_FORCES_FOR_KINETICS"}, "TRUE", PARAM_TEXT, true);
   AddParameter("COMBINE_INPUT_FORCES", PARAM_TEXT, "FALSE", true);
   AddParameter("UPDATE_C3D_FILE", PARAM_TEXT, "FALSE", true);
+  // One count, type, speed and list of corners per structure; the speeds and corners are numbers
+  // or expressions of the file (an empty speed item keeps the file's).
+  using kw::pipeline::RealNumber;
+  using kw::pipeline::WholeNumber;
+  DescribeNumber("USED", WholeNumber().AtLeast(0));
+  DescribeNumber("TYPE", WholeNumber().List());
+  for (const char* counts : {"NUM_FP_IN", "FP_INDEX", "NUM_SURFACES_OUT"})
+    DescribeNumber(counts, WholeNumber().List().AtLeast(0));
+  DescribeNumber("SPEED_CHANNELS", WholeNumber().List().AtLeast(0).EvaluatedInFilesByCommand());
+  for (const char* speed : {"SPEED_VALUES", "SPEED_SCALES", "SPEED_OFFSETS"})
+    DescribeNumber(speed, RealNumber().List().EvaluatedInFilesByCommand());
+  for (const char* corner : kStructureCornerNames) DescribeNumber(corner, RealNumber().List().EvaluatedInFilesByCommand());
 }
 
 std::unique_ptr<CCommandBase> CCommandModifyForceStructure::CreateInstance() const {

@@ -17,6 +17,7 @@ CCommandSetForcePlatformThreshold::CCommandSetForcePlatformThreshold() {
       "applies to the entire Workspace.";
   AddParameter("THRESHOLD", PARAM_TEXT, "20", true);
   AddParameter("SET_AS_DEFAULT", PARAM_TEXT, "FALSE", true);
+  DescribeNumber("THRESHOLD", kw::pipeline::RealNumber().AtLeast(0));
 }
 
 std::unique_ptr<CCommandBase> CCommandSetForcePlatformThreshold::CreateInstance() const {
@@ -26,15 +27,8 @@ std::unique_ptr<CCommandBase> CCommandSetForcePlatformThreshold::CreateInstance(
 bool CCommandSetForcePlatformThreshold::CheckParameters(CCommandProperties&, CProcessingLog&) { return true; }
 
 bool CCommandSetForcePlatformThreshold::Execute(CProcessingLog& log, bool /*haltOnError*/) {
-  std::string text = GetValue("THRESHOLD");
-  if (!IsNumericString(text)) {
-    // Not a number: the minimum force and the files stay as they are.
-    log.AddString(FormatStdString("\tWarning! THRESHOLD \"%s\" is not a number; the threshold stays %f N.",
-                                  GetValue("THRESHOLD").c_str(), kw::motionfile::DefaultMinimumForce()),
-                  LOG_WARNING);
-    return true;
-  }
-  const float threshold = static_cast<float>(std::atof(text.c_str()));
+  // The number rule of THRESHOLD took the text before the command ran: a number from 0 a float holds.
+  const float threshold = GetDoubleValue("THRESHOLD");
   kw::motionfile::SetDefaultMinimumForce(threshold);
   GetDisplaySettings().minimumForcePlatformValue = threshold;
   if (GetBoolValue("SET_AS_DEFAULT")) WriteProfileStdString("ForcePlatform", "FPMin", FormatStdString("%f", threshold));

@@ -53,6 +53,7 @@ CCommandModifyOneForcePlatform::CCommandModifyOneForcePlatform() {
   AddParameter("FP_COP_ROTATION", PARAM_REAL, "", true);
   AddParameter("UPDATE_C3D_FILE", PARAM_TEXT, "FALSE", true);
   AddParameter("MODIFY_CAL_FILE", PARAM_TEXT, "FALSE", true);
+  kw::force::DescribePlatformNumbers(*this);
   IsRealTimeCapable = true;
 }
 
@@ -114,7 +115,9 @@ bool CCommandModifyOneForcePlatform::Execute(CProcessingLog& log, bool /*haltOnE
     for (size_t i = 0; i < 2; ++i) item.zeroRange[i] = previous.zeroRange[i];
     for (size_t k = 0; k < 4; ++k)
       for (size_t j = 0; j < 3; ++j) item.corners[k][j] = previous.corners[k][j];
-    FillPlatform(item, factor, file->m_ForceItems.matricesByColumn, fileContext, modelContext, log);
+    if (!FillPlatform(item, factor, file->m_ForceItems.matricesByColumn, file->m_AnalogUsed, file->GetFileName(),
+                      fileContext, modelContext, log))
+      continue;
     CForceItems& items = file->m_ForceItems;
     if (items.items.size() < static_cast<size_t>(number)) {
       const size_t before = items.items.size();
@@ -151,21 +154,49 @@ int CCommandModifyOneForcePlatform::AppliedType() const {
   return type < 1 || type > 12 ? 1 : type;
 }
 
-void CCommandModifyOneForcePlatform::FillPlatform(CForceItem& item, double factor, bool matricesByColumn,
+bool CCommandModifyOneForcePlatform::FillPlatform(CForceItem& item, double factor, bool matricesByColumn,
+                                                  int analogChannels, const std::string& fileName,
                                                   const std::string& fileContext, const std::string& modelContext,
                                                   CProcessingLog& log) const {
   const int number = GetIntValue("FP_SELECTED");
   const int type = AppliedType();
   const OnePlatformSizes sizes = SizesOfType(type);
   const auto scale = static_cast<float>(factor);
+  const std::string unchanged = FormatStdString("FP%d of %s is unchanged", number, fileName.c_str());
   std::vector<float> origin, matrix, polynomial, translation, rotation;
   std::vector<int> channels;
   GetDoubleListValue("FP_ORIGIN", origin);
   Resized(origin, 3, 0.0f);
+  // Each channel of the type is one the file has: a platform without its channels gives no force.
   GetIntListValue("FP_CHANNEL", channels);
+  if (channels.size() < static_cast<size_t>(sizes.channels)) {
+    log.AddString(FormatStdString("\tError! FP_CHANNEL holds \"%s\": %zu channel numbers, and a type-%d platform needs "
+                                  "%d; %s.",
+                                  GetValue("FP_CHANNEL").c_str(), channels.size(), type, sizes.channels,
+                                  unchanged.c_str()),
+                  LOG_ERROR);
+    return false;
+  }
   Resized(channels, static_cast<size_t>(sizes.channels), 0);
+  for (int channel : channels) {
+    if (channel >= 1 && channel <= analogChannels) continue;
+    log.AddString(FormatStdString("\tError! FP_CHANNEL holds \"%s\", whose item \"%d\" is not an analog channel of %s "
+                                  "(it has %d); %s.",
+                                  GetValue("FP_CHANNEL").c_str(), channel, fileName.c_str(), analogChannels,
+                                  unchanged.c_str()),
+                  LOG_ERROR);
+    return false;
+  }
   const bool hasMatrix = type >= 4;
   GetDoubleListValue("FP_CALMATRIX", matrix);
+  if (hasMatrix && matrix.size() != static_cast<size_t>(sizes.rows * sizes.columns)) {
+    log.AddString(FormatStdString("\tError! FP_CALMATRIX holds %zu numbers, and the calibration matrix of a type-%d "
+                                  "platform has %d (%d rows of %d); %s.",
+                                  matrix.size(), type, sizes.rows * sizes.columns, sizes.rows, sizes.columns,
+                                  unchanged.c_str()),
+                  LOG_ERROR);
+    return false;
+  }
   Resized(matrix, static_cast<size_t>(sizes.rows * sizes.columns), 0.0f);
   std::array<std::vector<std::string>, 4> corners;
   for (size_t k = 0; k < 4; ++k) {
@@ -184,6 +215,39 @@ void CCommandModifyOneForcePlatform::FillPlatform(CForceItem& item, double facto
   Resized(translation, 3, 0.0f);
   Resized(rotation, 3, 0.0f);
 
+  // Every zero and corner item gives its number before the platform takes any.
+  int zeroFrames[2] = {item.zeroRange[0], item.zeroRange[1]};
+  for (size_t i = 0; i < 2 && zerosGiven; ++i) {
+    if (kw::force::EvaluateZeroFrame(zeros[i], fileContext, modelContext, zeroFrames[i])) continue;
+    log.AddString("\tError! FP_ZEROS holds \"" + GetValue("FP_ZEROS") + "\", whose item \"" + zeros[i] +
+                      "\" is no frame number from -32768 to 32767 for " + fileName + "; " + unchanged + ".",
+                  LOG_ERROR);
+    return false;
+  }
+  float cornerValues[4][3];
+  for (size_t k = 0; k < 4; ++k)
+    for (size_t j = 0; j < 3; ++j) {
+      double value = 0.0;
+      if (kw::force::EvaluateNumberText(corners[k][j], fileContext, modelContext, value) &&
+          static_cast<float>(value) != kw::force::kNoData) {
+        cornerValues[k][j] = static_cast<float>(value) * scale;
+        continue;
+      }
+      log.AddString(std::string("\tError! ") + kOneCornerNames[k] + " holds \"" + GetValue(kOneCornerNames[k]) +
+                        "\", whose item \"" + corners[k][j] + "\" gives no coordinate for " + fileName + "; " +
+                        unchanged + ".",
+                    LOG_ERROR);
+      return false;
+    }
+  if (!kw::force::CornersSpanAPlane(cornerValues)) {
+    std::string shown;
+    for (size_t k = 0; k < 4; ++k)
+      shown += std::string(k > 0 ? ", " : "") + kOneCornerNames[k] + "=" + kw::pipeline::JoinList(corners[k], "+");
+    log.AddString("\tError! The corners " + shown + " span no plane (they are equal or on one line); " + unchanged + ".",
+                  LOG_ERROR);
+    return false;
+  }
+
   item.type = static_cast<int16_t>(type);
   for (size_t j = 0; j < 3; ++j) item.origin[j] = origin[j] * scale;
   for (size_t c = 0; c < 12; ++c) item.channels[c] = static_cast<int16_t>(c < channels.size() ? channels[c] : 0);
@@ -197,31 +261,9 @@ void CCommandModifyOneForcePlatform::FillPlatform(CForceItem& item, double facto
         item.calMatrix[12 * r + c] = value;
       }
   }
-  for (size_t i = 0; i < 2 && zerosGiven; ++i) {
-    int frame = 0;
-    if (kw::force::EvaluateZeroFrame(zeros[i], fileContext, modelContext, frame)) {
-      item.zeroRange[i] = static_cast<int16_t>(frame);
-    } else {
-      log.AddString(FormatStdString("\tWarning! FP%d: the zero item \"%s\" is not a frame number; the platform "
-                                    "keeps %d.",
-                                    number, zeros[i].c_str(), item.zeroRange[i]),
-                    LOG_WARNING);
-    }
-  }
+  for (size_t i = 0; i < 2; ++i) item.zeroRange[i] = static_cast<int16_t>(zeroFrames[i]);
   for (size_t k = 0; k < 4; ++k)
-    for (size_t j = 0; j < 3; ++j) {
-      double value = 0.0;
-      if (kw::force::EvaluateNumberText(corners[k][j], fileContext, modelContext, value) &&
-          static_cast<float>(value) != kw::force::kNoData) {
-        item.corners[k][j] = static_cast<float>(value) * scale;
-      } else {
-        log.AddString(FormatStdString("\tWarning! FP%d: the corner %d item \"%s\" gives no coordinate; the "
-                                      "platform keeps %g.",
-                                      number, static_cast<int>(k) + 1, corners[k][j].c_str(),
-                                      kw::force::InFileUnits(item.corners[k][j], factor)),
-                      LOG_WARNING);
-      }
-    }
+    for (size_t j = 0; j < 3; ++j) item.corners[k][j] = cornerValues[k][j];
   if (type == 7) {
     for (size_t i = 0; i < 12; ++i) item.copPolynomial[i] = polynomial[i];
     for (size_t j = 0; j < 3; ++j) {
@@ -229,6 +271,7 @@ void CCommandModifyOneForcePlatform::FillPlatform(CForceItem& item, double facto
       item.copRotation[j] = rotation[j];
     }
   }
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------

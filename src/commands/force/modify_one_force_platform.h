@@ -57,10 +57,13 @@ class CCommandModifyOneForcePlatform : public CCommandBase {
   // Writes the parameters into item: the type, its channels (the others 0), origin, matrix block
   // (the rest 0), zero range, corners and the type-7 centre-of-pressure correction; lengths are
   // multiplied by factor (metres per given unit), moment elements of the matrix as the storage
-  // order marks them. A zero or corner item that gives no number keeps item's value and logs a
-  // warning; every other field of item is kept.
-  void FillPlatform(CForceItem& item, double factor, bool matricesByColumn, const std::string& fileContext,
-                    const std::string& modelContext, CProcessingLog& log) const;
+  // order marks them; every other field of item is kept. False, with an Error! line naming the
+  // value and item left as it was, for fewer channel numbers than the type has or one that is no
+  // analog channel of the file (analogChannels of them), a matrix of another size than the type's,
+  // a zero or corner item that gives no number, or corners that span no plane.
+  bool FillPlatform(CForceItem& item, double factor, bool matricesByColumn, int analogChannels,
+                    const std::string& fileName, const std::string& fileContext, const std::string& modelContext,
+                    CProcessingLog& log) const;
 
  private:
   bool EditWithDialog(bool dialogForm);

@@ -37,6 +37,11 @@ CCommandLocateForcePlatformCorners::CCommandLocateForcePlatformCorners() {
   for (int n = 1; n <= 4; ++n) AddParameter(FormatStdString("LANDMARK%d", n), PARAM_TEXT, "", true);
   for (int n = 1; n <= 4; ++n) AddParameter(FormatStdString("LANDMARK%d_FP_COORDS", n), PARAM_REAL, "", true);
   AddParameter("NDO_FILENAME", PARAM_TEXT, "", true);
+  DescribeNumber("FORCE_PLATFORM_NUMBER", kw::pipeline::WholeNumber().AtLeast(1));
+  DescribeNumber("FORCE_PLATFORM_WIDTH", kw::pipeline::RealNumber().Above(0));
+  DescribeNumber("FORCE_PLATFORM_LENGTH", kw::pipeline::RealNumber().Above(0));
+  for (int n = 1; n <= 4; ++n)
+    DescribeNumber(FormatStdString("LANDMARK%d_FP_COORDS", n), kw::pipeline::RealNumber().List());
   IsHidden = true;
 }
 

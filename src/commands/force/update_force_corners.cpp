@@ -9,6 +9,7 @@
 #include "core/text_catalogue.h"
 #include "data/c3d/c3d_file.h"
 #include "data/c3d/c3d_force_parameters.h"
+#include "force/force_math.h"
 #include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
 #include "workspace/workspace_model.h"
@@ -32,6 +33,17 @@ bool SetLocations(const IWorkspaceLinkModel& model, const std::array<std::string
       return false;
     }
     corners[k] = location;
+  }
+  // Four equal or collinear corners span no plane: a platform or surface of them carries no force.
+  float plane[4][3];
+  for (size_t k = 0; k < 4; ++k)
+    for (size_t c = 0; c < 3; ++c) plane[k][c] = corners[k][c];
+  if (!kw::force::CornersSpanAPlane(plane)) {
+    log.AddString("\tError! The landmarks " + set[0] + ", " + set[1] + ", " + set[2] + " and " + set[3] +
+                      " span no plane (they are at one place or on one line); the corners of " + object +
+                      " were left unchanged",
+                  LOG_ERROR);
+    return false;
   }
   return true;
 }

@@ -15,6 +15,7 @@
 #include "data/signal_types.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_signals.h"
+#include "pipeline/parameter_numbers.h"
 #include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
 
@@ -34,6 +35,9 @@ CCommandSignalMathConvexHullAcrossFrames::CCommandSignalMathConvexHullAcrossFram
   AddParameter("REQUIRE_ALL_SIGNALS", PARAM_TEXT, "TRUE", true);
   AddParameter("START_FRAME", PARAM_TEXT, "", true);
   AddParameter("END_FRAME", PARAM_TEXT, "", true);
+  DescribeNumber("NUMBER_OF_DIMENSIONS", kw::pipeline::WholeNumber().AtLeast(2).AtMost(3).OrExpression());
+  for (const char* frame : {"START_FRAME", "END_FRAME"})
+    DescribeNumber(frame, kw::pipeline::WholeNumber().AtLeast(1).OrExpression().OrWords("EOF"));
   AddParameter("EVENT_SEQUENCE", PARAM_TEXT, "", true);
   AddParameter("EXCLUDE_EVENTS", PARAM_TEXT, "", true);
 }
@@ -71,6 +75,16 @@ bool CCommandSignalMathConvexHullAcrossFrames::Execute(CProcessingLog& log, bool
     log.AddMessageArg(24025, FormatStdString("METRIC::%s::%s", resultFolder.c_str(), resultName.c_str()));
     ZIdCapDataFile* file = OpenMotionFile(fileName);
     if (!file) continue;  // rows only for open motion files
+    // The frames given are the file's, before anything of it changes (a frame far past the trial
+    // would be walked to one by one).
+    int32_t startFrame = 0, endFrame = 0;
+    if (!startText.empty() && !endText.empty()) {
+      startFrame = FrameFromValueText(startText, fileName, log);
+      endFrame = FrameFromValueText(endText, fileName, log);
+      if (!kw::pipeline::FrameOfTrial(*this, "START_FRAME", startFrame, file->PointFrames(), fileName, log) ||
+          !kw::pipeline::FrameOfTrial(*this, "END_FRAME", endFrame, file->PointFrames(), fileName, log))
+        continue;
+    }
     CRow* result = FindOrAddMetric(fileName, resultName, resultFolder);
     if (!result) continue;
     ResetMetric(*result, 1);
@@ -96,11 +110,7 @@ bool CCommandSignalMathConvexHullAcrossFrames::Execute(CProcessingLog& log, bool
     std::vector<std::pair<int32_t, int32_t>> ranges;
     if (!sequence.empty() || (!startText.empty() && !endText.empty())) {
       // Empty frame texts are not evaluated.
-      if (!startText.empty() && !endText.empty()) {
-        const int32_t s = FrameFromValueText(startText, fileName, log);
-        const int32_t e = FrameFromValueText(endText, fileName, log);
-        if (s >= 1 && e >= 1) ranges.emplace_back(s, e);
-      }
+      if (!startText.empty() && !endText.empty()) ranges.emplace_back(startFrame, endFrame);
       if (!sequence.empty())
         for (const auto& [s, e] : SequenceInstances(*file, sequence, exclusions))
           ranges.emplace_back(file->TimeToFrame(s, false), file->TimeToFrame(e, false));

@@ -72,6 +72,10 @@ CCommandComputeDftCoefficients::CCommandComputeDftCoefficients() {
   AddParameter("END_FRAME", PARAM_TEXT, "", true);
   AddParameter("BASE_FREQUENCY", PARAM_TEXT, "", true);
   AddParameter("NUM_FREQUENCIES", PARAM_TEXT, "4", true);
+  for (const char* frame : {"START_FRAME", "END_FRAME"})
+    DescribeNumber(frame, kw::pipeline::WholeNumber().AtLeast(1).OrExpression().OrWords("EOF"));
+  DescribeNumber("BASE_FREQUENCY", kw::pipeline::RealNumber().AtLeast(0).OrExpression());
+  DescribeNumber("NUM_FREQUENCIES", kw::pipeline::WholeNumber().AtLeast(1).EmptyAllowed());
 }
 
 std::unique_ptr<CCommandBase> CCommandComputeDftCoefficients::CreateInstance() const {
@@ -404,6 +408,8 @@ CCommandConstructSignalFromDftCoefficients::CCommandConstructSignalFromDftCoeffi
   AddParameter("RESULT_SAMPLING_RATE", PARAM_TEXT, "POINT", true);
   AddParameter("START_TIME", PARAM_TEXT, "", true);
   AddParameter("END_TIME", PARAM_TEXT, "", true);
+  DescribeNumber("RESULT_SAMPLING_RATE", kw::pipeline::RealNumber().Above(0).OrWords("POINT|ANALOG").EmptyAllowed());
+  for (const char* time : {"START_TIME", "END_TIME"}) DescribeNumber(time, kw::pipeline::RealNumber().AtLeast(0).OrExpression().OrWords("EOF"));
 }
 
 std::unique_ptr<CCommandBase> CCommandConstructSignalFromDftCoefficients::CreateInstance() const {

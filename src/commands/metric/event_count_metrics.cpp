@@ -49,6 +49,7 @@ CCommandMetricEventCount::CCommandMetricEventCount() {
   DeclareNameAndFolder(*this);
   AddParameter("EVENT_NAME", PARAM_TEXT, "", false);
   AddParameter("TIME_INTERVAL", PARAM_REAL, "", true);
+  DescribeNumber("TIME_INTERVAL", kw::pipeline::RealNumber().Above(0));
   AddParameter("EVENT_SEQUENCE", PARAM_TEXT, "", true);
   AddParameter("EXCLUDE_EVENTS", PARAM_TEXT, "", true);
   AddParameter("GENERATE_COUNT_TOTAL_IN_GLOBAL", PARAM_SWITCH, "TRUE", true);

@@ -167,6 +167,8 @@ CCommandJumpAnalysis::CCommandJumpAnalysis() {
   AddParameter("FORCE_PLATFORM_NAMES", PARAM_TEXT, "", true);
   AddParameter("TAKEOFF_THRESHOLD", PARAM_REAL, "20", true);
   AddParameter("ONSET_DEVIATIONS", PARAM_REAL, "5", true);
+  DescribeNumber("TAKEOFF_THRESHOLD", kw::pipeline::RealNumber().AtLeast(0));
+  DescribeNumber("ONSET_DEVIATIONS", kw::pipeline::RealNumber().AtLeast(0));
 }
 
 bool CCommandJumpAnalysis::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {

@@ -65,6 +65,7 @@ CCommandMetricFitSignalToLine::CCommandMetricFitSignalToLine() {
   AddParameter("X_SIGNAL_NAME", PARAM_TEXT, "TIME", true);
   AddParameter("X_SIGNAL_FOLDER", PARAM_TEXT, "ORIGINAL", true);
   AddParameter("X_SIGNAL_COMPONENT", PARAM_TEXT, "0", false);
+  DescribeNumber("X_SIGNAL_COMPONENT", kw::pipeline::NoNumber());  // X, Y, Z or 0, 1, 2
   AddParameter("START_EVENT", PARAM_TEXT, "", false);
   AddParameter("END_EVENT", PARAM_TEXT, "", false);
 }

@@ -92,6 +92,8 @@ CCommandRemoveMetricByThreshold::CCommandRemoveMetricByThreshold() {
   AddAliasedParameter({"METRIC_COMPONENTS", "METRIC_COMPONENT"}, "X", PARAM_TEXT, false);
   AddParameter("REMOVE_METRICS_ABOVE", PARAM_TEXT, "", true);
   AddParameter("REMOVE_METRICS_BELOW", PARAM_TEXT, "", true);
+  for (const char* bound : {"REMOVE_METRICS_ABOVE", "REMOVE_METRICS_BELOW"})
+    DescribeNumber(bound, kw::pipeline::RealNumber().List().OrExpression());
 }
 
 bool CCommandRemoveMetricByThreshold::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {

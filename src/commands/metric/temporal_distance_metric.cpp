@@ -65,6 +65,8 @@ CCommandMetricComputeTemporalDistance::CCommandMetricComputeTemporalDistance() {
   AddParameter("TREADMILL_SPEED_FOLDER", PARAM_TEXT, "ORIGINAL", true);
   AddParameter("TREADMILL_SPEED_NAME", PARAM_TEXT, "", true);
   AddParameter("TREADMILL_DIRECTION", PARAM_REAL, "", true);
+  DescribeNumber("EVENT_INSTANCE", kw::pipeline::WholeNumber().OrExpression());
+  DescribeNumber("TREADMILL_DIRECTION", kw::pipeline::NoNumber());  // a direction: a vector or its expression
   AddParameter("TREADMILL_DIRECTION_X", PARAM_REAL, "", true);
   AddParameter("TREADMILL_DIRECTION_Y", PARAM_REAL, "", true);
   AddParameter("TREADMILL_DIRECTION_Z", PARAM_REAL, "", true);

@@ -218,6 +218,10 @@ CCommandMetricSignalValuesInSequence::CCommandMetricSignalValuesInSequence() {
   AddParameter("FRAME_OFFSET_LIST", PARAM_TEXT, "", true);
   AddParameter("USE_FRAMES_TYPE", PARAM_SWITCH, "1", true);
   AddParameter("SEQUENCE_INSTANCE", PARAM_TEXT, "0", true);
+  DescribeNumber("PERCENT_LIST", kw::pipeline::RealNumber().List());
+  DescribeNumber("TIME_OFFSET_LIST", kw::pipeline::RealNumber().List());
+  DescribeNumber("FRAME_OFFSET_LIST", kw::pipeline::WholeNumber().List());
+  DescribeNumber("SEQUENCE_INSTANCE", kw::pipeline::WholeNumber().OrExpression());
   AddParameter("EVENT_SEQUENCE", PARAM_TEXT, "", true);
   AddParameter("EXCLUDE_EVENTS", PARAM_TEXT, "", true);
   AddParameter("GENERATE_MEAN_AND_STDDEV", PARAM_SWITCH, "TRUE", true);

@@ -177,6 +177,7 @@ CCommandComputeMenegaldoPolynomial::CCommandComputeMenegaldoPolynomial() {
   AddParameter("EQUATION_NUMBER", PARAM_TEXT, "BEST_FIT", true);
   AddParameter("MEAN_FITTING_ERROR", PARAM_SWITCH, "TRUE", true);
   AddParameter("STANDARD_DEVIATION", PARAM_SWITCH, "TRUE", true);
+  DescribeNumber("EQUATION_NUMBER", kw::pipeline::WholeNumber().AtLeast(1).OrWords("BEST_FIT"));
 }
 
 std::unique_ptr<CCommandBase> CCommandComputeMenegaldoPolynomial::CreateInstance() const {

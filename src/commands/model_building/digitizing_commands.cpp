@@ -58,6 +58,19 @@ std::vector<std::string> PlusList(const CCommandBase& command, const char* name)
 std::string StatementNumber(float value) { return FormatStdString("%.6g", static_cast<double>(value)); }
 const char* StatementFlag(bool value) { return value ? "TRUE" : "FALSE"; }
 
+// The helical-axis settings the functional joint commands share: angles of 0 or more, sizes and
+// rates above 0, counts from 1 (a name the command does not have is passed over).
+void DescribeFunctionalJointNumbers(CCommandProperties& command) {
+  command.DescribeNumbers({"MINIMUM_HELICAL_ANGLE", "MAXIMUM_HELICAL_ANGLE", "MINIMUM_HELICAL_ROTATION_DELTA_ACCEPTED"},
+                          kw::pipeline::RealNumber().AtLeast(0));
+  command.DescribeNumbers(
+      {"SEARCH_RADIUS", "SEARCH_WINDOW", "RATE_OF_VOLUME_REDUCTION", "AXIS_DISTANCE", "SECOND_LANDMARK_DISTANCE"},
+      kw::pipeline::RealNumber().Above(0));
+  command.DescribeNumbers({"APPROXIMATE_NUMBER_OF_COMBINATIONS_USED", "NUMBER_OF_ITERATIONS",
+                           "NUMBER_OF_ITERATIONS_REDUCING_WINDOW", "MINIMUM_NUMBER_OF_VALUES_IN_RADIUS"},
+                          kw::pipeline::WholeNumber().AtLeast(1));
+}
+
 }  // namespace
 
 // ===================== HYBRID_DIGITIZING_POINT =====================
@@ -196,6 +209,7 @@ CCommandModelHybridFunctionalJoint::CCommandModelHybridFunctionalJoint() {
   AddParameter("APPROXIMATE_NUMBER_OF_COMBINATIONS_USED", PARAM_INT, "100000", true);
   AddParameter("NUMBER_OF_ITERATIONS", PARAM_INT, "10", true);
   AddParameter("MINIMUM_NUMBER_OF_VALUES_IN_RADIUS", PARAM_INT, "500", true);
+  DescribeFunctionalJointNumbers(*this);
 }
 
 std::unique_ptr<CCommandBase> CCommandModelHybridFunctionalJoint::CreateInstance() const {
@@ -310,6 +324,7 @@ CCommandAddFunctionalJointLandmark::CCommandAddFunctionalJointLandmark() {
   AddAliasedParameter({"NUMBER_OF_ITERATIONS_REDUCING_WINDOW", "NUMBER_OF_ITERATIONS_REDUCING_RADIUS"}, "50", PARAM_INT,
                       true);
   AddParameter("MINIMUM_NUMBER_OF_VALUES_IN_RADIUS", PARAM_INT, "500", true);
+  DescribeFunctionalJointNumbers(*this);
 }
 
 std::unique_ptr<CCommandBase> CCommandAddFunctionalJointLandmark::CreateInstance() const {

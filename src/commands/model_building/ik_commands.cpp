@@ -42,6 +42,8 @@ CCommandModelHybridGOM::CCommandModelHybridGOM() {
   AddParameter("ROTATION_3_DIRECTION", PARAM_TEXT, "0+0+1", true);
   AddParameter("WEIGHT_FACTOR", PARAM_TEXT, "1.0", true);
   AddParameter("FILTER_FREQUENCY", PARAM_TEXT, "6.0", true);
+  for (const char* direction : kIKDirectionNames) DescribeNumber(direction, kw::pipeline::RealNumber().List(3));
+  DescribeNumbers({"WEIGHT_FACTOR", "FILTER_FREQUENCY"}, kw::pipeline::RealNumber().AtLeast(0));
 }
 
 std::unique_ptr<CCommandBase> CCommandModelHybridGOM::CreateInstance() const {

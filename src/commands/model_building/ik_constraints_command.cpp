@@ -39,6 +39,8 @@ CCommandSetModelGomConstraints::CCommandSetModelGomConstraints() {
   AddParameter("WEIGHT", PARAM_TEXT, "1", true);
   AddParameter("CUTOFF_FREQUENCY", PARAM_TEXT, "6", true);
   for (size_t k = 0; k < 6; ++k) AddParameter(kConstraintFlags[k], PARAM_TEXT, k < 3 ? "FALSE" : "TRUE", true);
+  // A negative weight or frequency is taken as 0 and an empty one as the default (scripts rely on both).
+  DescribeNumbers({"WEIGHT", "CUTOFF_FREQUENCY"}, kw::pipeline::RealNumber().EmptyAllowed());
 }
 
 bool CCommandSetModelGomConstraints::CheckParameters(CCommandProperties& /*properties*/, CProcessingLog& /*log*/) {

@@ -148,6 +148,7 @@ CCommandModelVirtualTarget::CCommandModelVirtualTarget() {
   AddParameter("OFFSET_X", PARAM_REAL, "", false);
   AddParameter("OFFSET_Y", PARAM_REAL, "", false);
   AddParameter("OFFSET_Z", PARAM_REAL, "", false);
+  for (const char* offset : {"OFFSET_X", "OFFSET_Y", "OFFSET_Z"}) DescribeNumber(offset, kw::pipeline::RealNumber().EmptyRefused());
 }
 
 bool CCommandModelVirtualTarget::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
@@ -184,6 +185,7 @@ CCommandModifyLandmark::CCommandModifyLandmark() {
   for (const char* name : {"LANDMARK_LOCATION", "REFERENCE_LOCATION_NAME", "REFERENCE_LOCATION_TYPE",
                            "USE_REFERENCE_LOCATION"})
     AddParameter(name, PARAM_TEXT, "", true);
+  DescribeLandmarkOffsets(*this);
 }
 
 bool CCommandModifyLandmark::CheckParameters(CCommandProperties& /*properties*/, CProcessingLog& /*log*/) {
@@ -208,6 +210,7 @@ bool CCommandModifyLandmark::Execute(CProcessingLog& log, bool /*haltOnError*/) 
                                 "REFERENCE_LOCATION_TYPE", "LANDMARK_LOCATION", "MCS_ML", "MCS_AP", "MCS_AXIAL"}) {
     if (RefuseUnstorable(parameter, GetValue(parameter), log)) return false;
   }
+  if (!LandmarkOffsetsTaken(*this, *model, name, log)) return true;
   CLandmarkItem& l = *landmark;
   const std::string segment = GetValue("SEGMENT_NAME");
   if (!segment.empty()) l.segmentName = SegmentKeyName(segment);
@@ -607,6 +610,9 @@ CCommandAddQelvoDatabaseLandmark::CCommandAddQelvoDatabaseLandmark() {
   AddAliasedParameter({kMarkerParameters[1], "QELVO_MARKER2"}, "0 + 0 + -1", PARAM_REAL, false);
   AddAliasedParameter({kMarkerParameters[2], "QELVO_MARKER3"}, "0 + 0 + 1", PARAM_REAL, false);
   AddAliasedParameter({kMarkerParameters[3], "QELVO_MARKER4"}, "", PARAM_REAL, true);
+  // Three numbers (x+y+z) each; the command says when one has another count.
+  DescribeNumber("LANDMARK_LOCATION_IN_LOCAL_COORDINATE_SYSTEM", kw::pipeline::RealNumber().List());
+  for (const char* marker : kMarkerParameters) DescribeNumber(marker, kw::pipeline::RealNumber().List());
   AddAliasedParameter({"SCALE_ML", "SCALE_QELVO_ML"}, "false", PARAM_SWITCH, true);
   AddAliasedParameter({"SCALE_AXIAL", "SCALE_QELVO_AXIAL"}, "true", PARAM_SWITCH, true);
   AddParameter("COMPUTE_MODEL_POSE", PARAM_SWITCH, "TRUE", true);
@@ -825,6 +831,8 @@ CCommandAddOptotrackLandmark::CCommandAddOptotrackLandmark() {
   AddParameter("DIGITIZED_MARKER2", PARAM_REAL, "0 + 0 + -1", true);
   AddParameter("DIGITIZED_MARKER3", PARAM_REAL, "0 + 0 + 1", true);
   AddParameter("DIGITIZED_MARKER4", PARAM_REAL, "0 + 0 + 1", true);
+  for (const char* marker : {"DIGITIZED_MARKER1", "DIGITIZED_MARKER2", "DIGITIZED_MARKER3", "DIGITIZED_MARKER4"})
+    DescribeNumber(marker, kw::pipeline::RealNumber().List());
 }
 
 bool CCommandAddOptotrackLandmark::CheckParameters(CCommandProperties& /*properties*/, CProcessingLog& /*log*/) {

@@ -66,8 +66,24 @@ LinkModel_Hybrid* NamedCalibrationModel(const std::string& value, CProcessingLog
 
 // ===================== HYBRID_SEGMENT =====================
 
+namespace {
+
+// The numbers of a segment statement: its inertial values and its graphics placement.
+std::vector<SegmentNumberParameter> HybridSegmentNumbers() {
+  std::vector<SegmentNumberParameter> numbers = {
+      {"MASS", "mass", true, true},           {"DEPTH", "depth", false, true},
+      {"PROX_TO_CG_AXIAL", "centre of mass distance", true, false},
+      {"PROX_TO_CG_ML", "centre of mass distance", true, false},
+      {"PROX_TO_CG_AP", "centre of mass distance", true, false},
+      {"IXX", "moment of inertia", true, false}, {"IYY", "moment of inertia", true, false},
+      {"IZZ", "moment of inertia", true, false}};
+  numbers.insert(numbers.end(), std::begin(kSegmentGraphicsNumbers), std::end(kSegmentGraphicsNumbers));
+  return numbers;
+}
+
+}  // namespace
+
 CCommandModelHybridSegment::CCommandModelHybridSegment() {
-  ChecksOwnNumbers = true;
   SetNames({"HYBRID_SEGMENT"});
   Description = "Create or modify a segment for a hybrid model.";
   IsHidden = true;
@@ -103,6 +119,7 @@ CCommandModelHybridSegment::CCommandModelHybridSegment() {
   AddParameter("OBJFILE", PARAM_TEXT, "", true);
   AddParameter("COLFILE", PARAM_TEXT, "", true);
   AddParameter("DEPTH", PARAM_TEXT, "", true);
+  DescribeSegmentNumbers(*this, HybridSegmentNumbers());
 }
 
 std::unique_ptr<CCommandBase> CCommandModelHybridSegment::CreateInstance() const {
@@ -216,16 +233,9 @@ bool CCommandModelHybridSegment::Execute(CProcessingLog& log, bool /*haltOnError
   if (!ParametersAccepted(*this, log)) return true;
   LinkModel_Hybrid* model = NamedCalibrationModel(GetValue("LINK_MODEL_NAME"), log, 25056, 24104);
   if (model == nullptr) return false;
-  std::vector<SegmentNumberParameter> numbers = {
-      {"MASS", "mass", true, true},           {"DEPTH", "depth", false, true},
-      {"PROX_TO_CG_AXIAL", "centre of mass distance", true, false},
-      {"PROX_TO_CG_ML", "centre of mass distance", true, false},
-      {"PROX_TO_CG_AP", "centre of mass distance", true, false},
-      {"IXX", "moment of inertia", true, false}, {"IYY", "moment of inertia", true, false},
-      {"IZZ", "moment of inertia", true, false}};
-  numbers.insert(numbers.end(), std::begin(kSegmentGraphicsNumbers), std::end(kSegmentGraphicsNumbers));
   const std::string segment = GetValue("NAME");
-  if (const std::string problem = SegmentNumbersProblem(*this, *model, segment, numbers); !problem.empty()) {
+  if (const std::string problem = SegmentNumbersProblem(*this, *model, segment, HybridSegmentNumbers());
+      !problem.empty()) {
     log.AddString("\tError! HYBRID_SEGMENT: " + problem + "; segment " + segment + " was not defined.", LOG_ERROR);
     return true;
   }
@@ -255,6 +265,7 @@ CCommandAddLandmark::CCommandAddLandmark() {
   AddParameter("REFERENCE_LOCATION_NAME", PARAM_TEXT, "", true);
   AddParameter("REFERENCE_LOCATION_TYPE", PARAM_TEXT, "", true);
   AddParameter("USE_REFERENCE_LOCATION", PARAM_SWITCH, "FALSE", true);
+  DescribeLandmarkOffsets(*this);
 }
 
 std::unique_ptr<CCommandBase> CCommandAddLandmark::CreateInstance() const {
@@ -312,6 +323,7 @@ bool CCommandAddLandmark::Execute(CProcessingLog& log, bool /*haltOnError*/) {
     log.AddMessage(25076);
     return false;
   }
+  if (!LandmarkOffsetsTaken(*this, *model, GetValue("LANDMARK_NAME"), log)) return true;
   DefineLandmark(*model, ReadDefinition(), log);
   return true;
 }
@@ -324,6 +336,8 @@ CCommandModelSetMetric::CCommandModelSetMetric() {
   AddAliasedParameter(kModelNames5, "", PARAM_TEXT, true);
   AddParameter("METRIC_NAME", PARAM_TEXT, "", false);
   AddParameter("METRIC_VALUE", PARAM_TEXT, "", true);
+  // A number or an expression over the model's other metrics; empty leaves it to be entered.
+  DescribeNumber("METRIC_VALUE", kw::pipeline::RealNumber().EvaluatedByCommand().EmptyAllowed());
 }
 
 std::unique_ptr<CCommandBase> CCommandModelSetMetric::CreateInstance() const {
@@ -356,6 +370,8 @@ CCommandSetModelPoseAlgorithm::CCommandSetModelPoseAlgorithm() {
   AddParameter("X_TOLERANCE", PARAM_REAL, "1e-12", true);
   AddParameter("G_TOLERANCE", PARAM_REAL, "1e-12", true);
   AddParameter("PRIOR_FILE", PARAM_TEXT, "", true);
+  for (const char* tolerance : {"F_TOLERANCE", "X_TOLERANCE", "G_TOLERANCE"})
+    DescribeNumber(tolerance, kw::pipeline::RealNumber().AtLeast(0));
   DescribeParameter("PRIOR_FILE",
                     "The Bayesian pose's prior (the file Covariance_Matrix writes); empty keeps the model's. A "
                     "Bayesian solve with a prior file asks for none.");

@@ -8,6 +8,8 @@
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/model_definitions.h"
 #include "models/hybrid/model_template.h"
+#include "pipeline/number_rule.h"
+#include "pipeline/parameter_numbers.h"
 #include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
 
@@ -67,6 +69,50 @@ const SegmentNumberParameter kSegmentGraphicsNumbers[10] = {
     {"GRAPHICS_SCALE_Y", "graphics scale", false, false},        {"GRAPHICS_SCALE_Z", "graphics scale", false, false},
     {"GRAPHICS_TRANSLATE_X", "graphics offset", false, false},   {"GRAPHICS_TRANSLATE_Y", "graphics offset", false, false},
     {"GRAPHICS_TRANSLATE_Z", "graphics offset", false, false},   {"GRAPHICS_UNIT_SCALE", "graphics unit scale", false, false}};
+
+void DescribeSegmentNumbers(CCommandProperties& command, const std::vector<SegmentNumberParameter>& numbers) {
+  for (const SegmentNumberParameter& number : numbers) {
+    kw::pipeline::NumberRule rule = kw::pipeline::RealNumber().EmptyAllowed();
+    if (number.expression) rule.EvaluatedByCommand();
+    if (number.zeroOrMore) rule.AtLeast(0);
+    command.DescribeNumber(number.parameter, rule);
+  }
+}
+
+void DescribeLandmarkOffsets(CCommandProperties& command) {
+  for (const char* offset : {"MCS_ML", "MCS_AP", "MCS_AXIAL"})
+    command.DescribeNumber(offset, kw::pipeline::RealNumber().EvaluatedByCommand().EmptyAllowed());
+  command.DescribeNumber("LANDMARK_LOCATION", kw::pipeline::RealNumber().List().EvaluatedByCommand());
+}
+
+bool LandmarkOffsetsTaken(const CCommandBase& command, const LinkModel_Hybrid& model, const std::string& landmark,
+                          CProcessingLog& log) {
+  std::vector<std::pair<std::string, std::string>> offsets;  // parameter, text
+  std::vector<std::string> location;
+  command.GetTrimmedListValue("LANDMARK_LOCATION", location);
+  if (!location.empty()) {
+    for (const std::string& item : location) offsets.emplace_back("LANDMARK_LOCATION", item);
+  } else {
+    for (const char* parameter : {"MCS_ML", "MCS_AP", "MCS_AXIAL"})
+      offsets.emplace_back(parameter, TrimmedBlanks(command.GetValue(parameter)));
+  }
+  for (const auto& [parameter, text] : offsets) {
+    if (text.empty()) continue;
+    double value = 0.0;
+    bool deferred = false;
+    const std::string refused = ModelNumberRefusal(model, kw::pipeline::RealNumber(), text, value, deferred);
+    if (refused.empty()) continue;
+    const std::string shown = parameter == "LANDMARK_LOCATION" ? command.GetValue(parameter) : text;
+    log.AddString(kw::pipeline::NumberRefusalLine(parameter, shown,
+                                                  parameter == "LANDMARK_LOCATION"
+                                                      ? "whose item \"" + text + "\" " + refused.substr(6)
+                                                      : refused,
+                                                  "the landmark " + landmark + " was not defined"),
+                  LOG_ERROR);
+    return false;
+  }
+  return true;
+}
 
 std::string SegmentNumbersProblem(const CCommandBase& command, const LinkModel_Hybrid& model, const std::string& segment,
                                   const std::vector<SegmentNumberParameter>& numbers) {

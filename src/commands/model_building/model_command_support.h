@@ -64,6 +64,18 @@ struct SegmentNumberParameter {
 };
 // The graphics placement numbers of a segment command.
 extern const SegmentNumberParameter kSegmentGraphicsNumbers[10];
+// The number rules of the segment numbers the command has: numbers (or expressions over the model's
+// metrics, evaluated by the command) that may be empty, from 0 where zeroOrMore.
+void DescribeSegmentNumbers(CCommandProperties& command, const std::vector<SegmentNumberParameter>& numbers);
+// The number rules of a landmark's offsets (MCS_ML, MCS_AP, MCS_AXIAL, or the three of
+// LANDMARK_LOCATION): numbers or expressions over the model's metrics, evaluated when the model is
+// built, which may be empty.
+void DescribeLandmarkOffsets(CCommandProperties& command);
+// True when every offset the command gives the landmark is one the model can take: a number, or an
+// expression that is no single name the model's metrics lack; else false after an Error! line
+// naming the parameter, the text and the landmark left as it was.
+bool LandmarkOffsetsTaken(const CCommandBase& command, const LinkModel_Hybrid& model, const std::string& landmark,
+                          CProcessingLog& log);
 // Why the first of the given numbers of the command that the model cannot take cannot be taken
 // (SegmentNumberProblem); "" when every one can.
 std::string SegmentNumbersProblem(const CCommandBase& command, const LinkModel_Hybrid& model, const std::string& segment,

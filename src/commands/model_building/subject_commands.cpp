@@ -18,6 +18,7 @@
 #include "pipeline/command_catalogue.h"
 #include "pipeline/file_patterns.h"
 #include "pipeline/interaction.h"
+#include "pipeline/parameter_numbers.h"
 #include "pipeline/result_signals.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
@@ -89,7 +90,6 @@ const char* const kExtraParameters[8] = {"LeftShankLengthAdjust", "RightShankLen
 }  // namespace
 
 CCommandModelSetAnatomicalMeasurements::CCommandModelSetAnatomicalMeasurements() {
-  ChecksOwnNumbers = true;
   SetNames({"Set_Anatomical_Measurements"});
   Description = "Set the anatomical measurements of the subject.";
   IsHidden = true;
@@ -103,6 +103,12 @@ CCommandModelSetAnatomicalMeasurements::CCommandModelSetAnatomicalMeasurements()
     AddParameter(std::string(name) + "_Calculated", PARAM_SWITCH, "FALSE", true);
   }
   for (int i = 2; i < 8; ++i) AddParameter(kExtraParameters[i], PARAM_REAL, "0.0", true);
+  // A length or width is a number of 0 or more, a shank adjustment or rotation any number; an empty
+  // one leaves the measurement as it is.
+  for (const char* extra : kExtraParameters) DescribeNumber(extra, kw::pipeline::RealNumber().EmptyAllowed());
+  DescribeNumber("MarkerRadius", kw::pipeline::RealNumber().AtLeast(0).EmptyAllowed());
+  for (int i = 0; i < GaitMeasurements::kCalculableCount; ++i)
+    DescribeNumber(GaitMeasurements::Name(i), kw::pipeline::RealNumber().AtLeast(0).EmptyAllowed());
 }
 
 bool CCommandModelSetAnatomicalMeasurements::CheckParameters(CCommandProperties& /*properties*/,
@@ -162,9 +168,10 @@ bool CCommandModelSetAnatomicalMeasurements::Execute(CProcessingLog& log, bool /
 // ===================== Set_Subject_Height, Set_Subject_Weight =====================
 
 CCommandModelSetSubjectValue::CCommandModelSetSubjectValue(const Kind& kind) : kind_(kind) {
-  ChecksOwnNumbers = true;
   AddAliasedParameter(kModelNames5, "", PARAM_TEXT, true);
   AddParameter(kind.parameter, kind.mass ? PARAM_TEXT : PARAM_REAL, "", true);
+  // A number above 0 or an expression over the model's metrics; empty asks the user.
+  DescribeNumber(kind.parameter, kw::pipeline::RealNumber().Above(0).EvaluatedByCommand().EmptyAllowed());
 }
 
 CCommandModelSetSubjectHeight::CCommandModelSetSubjectHeight()
@@ -228,18 +235,25 @@ bool CCommandModelSetSubjectValue::Execute(CProcessingLog& log, bool /*haltOnErr
     }
   }
   LinkModel_Hybrid* hybrid = AsHybrid(model);
-  bool flag = true;
-  const CValueData result = EvaluateExpressionFromNames(hybrid != nullptr ? &hybrid->modelMetrics : nullptr, text, "",
-                                                        model->GetName(), &flag);
-  // The value is kept in single precision: a number past its range is refused as any other bad one.
-  const bool hasNumber = !result.IsText() && result.Length() > 0 &&
-                         kw::core::FitsPrecision(result.First(), kw::core::NumberPrecision::kSingle);
-  const float number = hasNumber ? static_cast<float>(result.First()) : 0.0f;
-  if (hasNumber) log.AddMessageFloat(kind_.expressionMessage, number);
-  if (!hasNumber || !(number > 0.0f)) {
+  // The value read by the parameter's rule, over the model's metrics (a typed answer as well); it is
+  // kept in single precision.
+  const kw::pipeline::NumberRule rule = kw::pipeline::RealNumber().Above(0).EvaluatedByCommand();
+  std::string refused = kw::pipeline::RefusedNumberText(rule, text, "");
+  float number = 0.0f;
+  if (refused.empty()) {
+    bool flag = true;
+    const CValueData result = EvaluateExpressionFromNames(hybrid != nullptr ? &hybrid->modelMetrics : nullptr, text, "",
+                                                          model->GetName(), &flag);
+    refused = result.First() == kMissingValue ? "which gives no number" : kw::pipeline::RefusedNumberResult(rule, result);
+    if (refused.empty()) {
+      number = static_cast<float>(result.First());
+      log.AddMessageFloat(kind_.expressionMessage, number);
+    }
+  }
+  if (!refused.empty()) {
     log.AddString(kind_.warning, LOG_INFORMATION);
-    log.AddString(std::string("\tError! The ") + (kind_.mass ? "weight" : "height") + " \"" + text +
-                      "\" is not a positive number; the model " + model->GetName() + " is unchanged.",
+    log.AddString(kw::pipeline::NumberRefusalLine(kind_.parameter, text, refused,
+                                                  "the model " + model->GetName() + " is unchanged"),
                   LOG_ERROR);
     return true;
   }
@@ -314,8 +328,25 @@ bool CCommandModelGetViconMetrics::Execute(CProcessingLog& log, bool /*haltOnErr
 
 // ===================== Set_Segment_Properties =====================
 
+namespace {
+
+// The numbers a segment's properties are given as: its inertial values and its graphics placement.
+std::vector<SegmentNumberParameter> SegmentPropertyNumbers() {
+  std::vector<SegmentNumberParameter> numbers = {
+      {"MASS", "mass", true, true},
+      {"CG_FROM_PROX_AXIAL", "centre of mass distance", true, false},
+      {"CG_FROM_PROX_ML", "centre of mass distance", true, false},
+      {"CG_FROM_PROX_AP", "centre of mass distance", true, false},
+      {"INERTIA_XX", "moment of inertia", true, false},
+      {"INERTIA_YY", "moment of inertia", true, false},
+      {"INERTIA_ZZ", "moment of inertia", true, false}};
+  numbers.insert(numbers.end(), std::begin(kSegmentGraphicsNumbers), std::end(kSegmentGraphicsNumbers));
+  return numbers;
+}
+
+}  // namespace
+
 CCommandSetSegmentProperties::CCommandSetSegmentProperties() {
-  ChecksOwnNumbers = true;
   SetNames({"Set_Segment_Properties"});
   Description = "Set Segment Properties";
   AddAliasedParameter(kModelNames5, "", PARAM_TEXT, false);
@@ -328,6 +359,7 @@ CCommandSetSegmentProperties::CCommandSetSegmentProperties() {
                            "GRAPHICS_ROT_Y", "GRAPHICS_ROT_Z", "GRAPHICS_SCALE_X", "GRAPHICS_SCALE_Y",
                            "GRAPHICS_SCALE_Z", "GRAPHICS_TRANSLATE_X", "GRAPHICS_TRANSLATE_Y", "GRAPHICS_TRANSLATE_Z"})
     AddParameter(name, PARAM_TEXT, "", true);
+  DescribeSegmentNumbers(*this, SegmentPropertyNumbers());
 }
 
 bool CCommandSetSegmentProperties::CheckParameters(CCommandProperties& /*properties*/, CProcessingLog& /*log*/) {
@@ -356,16 +388,8 @@ bool CCommandSetSegmentProperties::Execute(CProcessingLog& log, bool /*haltOnErr
     log.AddString("\tError! - The Specified Segment Does Not Exist", LOG_ERROR);
     return false;
   }
-  std::vector<SegmentNumberParameter> numbers = {
-      {"MASS", "mass", true, true},
-      {"CG_FROM_PROX_AXIAL", "centre of mass distance", true, false},
-      {"CG_FROM_PROX_ML", "centre of mass distance", true, false},
-      {"CG_FROM_PROX_AP", "centre of mass distance", true, false},
-      {"INERTIA_XX", "moment of inertia", true, false},
-      {"INERTIA_YY", "moment of inertia", true, false},
-      {"INERTIA_ZZ", "moment of inertia", true, false}};
-  numbers.insert(numbers.end(), std::begin(kSegmentGraphicsNumbers), std::end(kSegmentGraphicsNumbers));
-  if (const std::string problem = SegmentNumbersProblem(*this, *model, segmentName, numbers); !problem.empty()) {
+  if (const std::string problem = SegmentNumbersProblem(*this, *model, segmentName, SegmentPropertyNumbers());
+      !problem.empty()) {
     log.AddString("\tError! Set_Segment_Properties: " + problem + "; segment " + segmentName + " is unchanged.",
                   LOG_ERROR);
     return false;

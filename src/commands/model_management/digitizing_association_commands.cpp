@@ -85,6 +85,7 @@ CCommandAssociateDigitizingLandmarks::CCommandAssociateDigitizingLandmarks() {
   AddParameter("LANDMARKS", PARAM_TEXT, "", true);
   AddParameter("FRAME", PARAM_TEXT, "1", true);
   AddParameter("COMPUTE_LANDMARK", PARAM_SWITCH, "FALSE", true);
+  DescribeNumber("FRAME", kw::pipeline::WholeNumber().AtLeast(1).OrExpression().OrWords("EOF"));
 }
 
 bool CCommandAssociateDigitizingLandmarks::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
@@ -232,6 +233,9 @@ CCommandAssociateFunctionalJoints::CCommandAssociateFunctionalJoints() {
   AddParameter("START_FRAME", PARAM_TEXT, "1", true);
   AddParameter("END_FRAME", PARAM_TEXT, "EOF", true);
   AddParameter("COMPUTE_LANDMARK", PARAM_SWITCH, "FALSE", true);
+  // One frame per joint or one for all; an expression's value is kept in the trial by the command.
+  DescribeNumbers({"START_FRAME", "END_FRAME"},
+                  kw::pipeline::WholeNumber().AtLeast(1).OrExpression().List().RangeByCommand().OrWords("EOF"));
 }
 
 bool CCommandAssociateFunctionalJoints::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {

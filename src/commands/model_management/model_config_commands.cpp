@@ -45,6 +45,8 @@ CCommandAssignRangeForSubjectCalibration::CCommandAssignRangeForSubjectCalibrati
   AddAliasedParameter({"CALIBRATION_FILE", "LINK_MODEL_NAME", "MODEL_NAME", "CALIBRATION_FILE_NAME"}, "", PARAM_TEXT,
                       true);
   AddParameter("RANGE", PARAM_TEXT, "ALL_FRAMES", true);
+  // START+END as frame numbers (a start below 1 is taken as 1), or ALL_FRAMES.
+  DescribeNumber("RANGE", kw::pipeline::WholeNumber().List().OrWords("ALL_FRAMES"));
 }
 
 bool CCommandAssignRangeForSubjectCalibration::CheckParameters(CCommandProperties& /*properties*/,
@@ -235,6 +237,8 @@ CCommandSaveLandmarkToQelvoDatabase::CCommandSaveLandmarkToQelvoDatabase() {
   AddParameter("QELVO_MARKER2", PARAM_REAL, "0 + 0 + -1", false);
   AddParameter("QELVO_MARKER3", PARAM_REAL, "0 + 0 + 1", false);
   AddParameter("QELVO_MARKER4", PARAM_REAL, "", true);
+  for (const char* marker : {"QELVO_MARKER1", "QELVO_MARKER2", "QELVO_MARKER3", "QELVO_MARKER4"})
+    DescribeNumber(marker, kw::pipeline::RealNumber().List());
   AddParameter("SCALE_QELVO_ML", PARAM_SWITCH, "false", true);
   AddParameter("SCALE_QELVO_AXIAL", PARAM_SWITCH, "true", true);
 }

@@ -88,6 +88,8 @@ CCommandCreateHybridModel::CCommandCreateHybridModel() {
   AddAliasedParameter({"CALIBRATION_FILE", "LINK_MODEL_NAME", "CALIBRATION_FILE_NAME", "FILE_NAME"}, "", PARAM_TEXT, true);
   AddParameter("SUFFIX", PARAM_TEXT, "", true);
   AddParameter("RANGE", PARAM_TEXT, "ALL_FRAMES", true);
+  // START+END as frame numbers (a start below 1 is taken as 1), or ALL_FRAMES.
+  DescribeNumber("RANGE", kw::pipeline::WholeNumber().List().OrWords("ALL_FRAMES"));
 }
 
 bool CCommandCreateHybridModel::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {

@@ -28,6 +28,7 @@ CCommandReportDeleteItem::CCommandReportDeleteItem() {
   AddParameter("ROW_NUMBER", PARAM_TEXT, "", false);
   AddAliasedParameter({"DELETE_ALL_INSTANCES", "DELETE_ALL"}, "TRUE", PARAM_SWITCH, true);
   AddParameter("INSTANCE_NUMBER", PARAM_TEXT, "1", true);
+  DescribeNumbers({"PAGE_NUMBER", "COLUMN_NUMBER", "ROW_NUMBER", "INSTANCE_NUMBER"}, kw::pipeline::WholeNumber().List().AtLeast(1));
 }
 
 bool CCommandReportDeleteItem::CheckParameters(CCommandProperties& p, CProcessingLog& log) {
@@ -89,6 +90,7 @@ CCommandReportDeletePage::CCommandReportDeletePage() {
   SetNames({"Delete_Report_Page"});
   Description = "Delete page(s) from a report.";
   AddParameter("PAGE_NUMBER", PARAM_TEXT, "", false);
+  DescribeNumber("PAGE_NUMBER", kw::pipeline::WholeNumber().List().AtLeast(1));
 }
 
 bool CCommandReportDeletePage::CheckParameters(CCommandProperties& p, CProcessingLog& log) {

@@ -100,6 +100,7 @@ CCommandReportModifyGraphEntities::CCommandReportModifyGraphEntities() {
         AddParameter(std::string(axis) + "_DATA_" + part + "_" + age, PARAM_TEXT, "", true);
     }
   }
+  DescribeNumbers({"PAGE_NUMBER", "COLUMN_NUMBER", "ROW_NUMBER", "COLUMN_SPAN", "ROW_SPAN", "ENTITY_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1));
 }
 
 bool CCommandReportModifyGraphEntities::CheckParameters(CCommandProperties& p, CProcessingLog& log) {

@@ -47,6 +47,7 @@ CCommandDataProGraphSignals::CCommandDataProGraphSignals() {
   AddParameter("ZOOM_START_TIME", PARAM_TEXT, "", true);
   AddParameter("ZOOM_END_TIME", PARAM_TEXT, "", true);
   AddParameter("REPLACE_CURRENT", PARAM_SWITCH, "FALSE", true);
+  DescribeNumbers({"GRAPH_INDEX", "GRAPH_SUBINDEX"}, kw::pipeline::WholeNumber().AtLeast(0));
 }
 
 bool CCommandDataProGraphSignals::CheckParameters(CCommandProperties& p, CProcessingLog& log) {
@@ -107,6 +108,7 @@ CCommandDataProRemoveGraphSignals::CCommandDataProRemoveGraphSignals() {
   Description = "Remove the graph of a signal in Signal (Data) and Event Processing Mode.";
   AddParameter("SELECTED_INDEX", PARAM_INT, "", false);
   AddParameter("SELECTED_SUBINDEX", PARAM_INT, "", true);
+  DescribeNumbers({"SELECTED_INDEX", "SELECTED_SUBINDEX"}, kw::pipeline::WholeNumber().AtLeast(0));
 }
 
 bool CCommandDataProRemoveGraphSignals::CheckParameters(CCommandProperties& p, CProcessingLog& log) {

@@ -21,6 +21,7 @@ CCommandReportAddBitmap::CCommandReportAddBitmap() {
   AddParameter("ROW_NUMBER", PARAM_INT, "1", false);
   AddParameter("COLUMN_SPAN", PARAM_INT, "1", true);
   AddParameter("ROW_SPAN", PARAM_INT, "1", true);
+  DescribeNumbers({"PAGE_NUMBER", "COLUMN_NUMBER", "ROW_NUMBER", "COLUMN_SPAN", "ROW_SPAN", "ENTITY_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1));
 }
 
 bool CCommandReportAddBitmap::CheckParameters(CCommandProperties& p, CProcessingLog& log) {

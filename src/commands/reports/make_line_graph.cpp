@@ -136,6 +136,9 @@ CCommandReportMakeLineGraph::CCommandReportMakeLineGraph() {
   AddParameter("USE_P2D_BARGRAPH", PARAM_TEXT, "FALSE", true);
   AddParameter("P2D_BARGRAPH_POSITION", PARAM_TEXT, "", true);
   AddParameter("P2D_BARGRAPH_WIDTH", PARAM_TEXT, "", true);
+  DescribeNumbers({"PAGE_NUMBER", "COLUMN_NUMBER", "ROW_NUMBER", "COLUMN_SPAN", "ROW_SPAN", "ENTITY_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1));
+  DescribeNumber("STDDEV_COMPONENT", kw::pipeline::NoNumber());  // X, Y, Z or a component number
+  DescribeNumber("P2D_BARGRAPH_WIDTH", kw::pipeline::RealNumber().Above(0));
 }
 
 bool CCommandReportMakeLineGraph::CheckParameters(CCommandProperties& p, CProcessingLog& log) {

@@ -8,6 +8,7 @@
 #include "data/text_fold.h"
 #include "expression/named_metrics.h"
 #include "expression/value_data.h"
+#include "pipeline/parameter_numbers.h"
 #include "reports/graphs/report_graph.h"
 
 using kw::data::EqualsNoCase;
@@ -29,7 +30,8 @@ int32_t ScaleKindOf(const std::string& text) {
 bool EvaluateLimit(const std::string& text, const char* label, float& value, CProcessingLog& log) {
   bool flag = true;
   const CValueData result = EvaluateExpressionFromNames(nullptr, text, "GLOBAL", "", &flag);
-  if (result.kind != CValueData::kNumber || result.values.size() != 1 || result.values[0].size() != 1) {
+  if (kw::pipeline::IsUnknownBareName(text) || result.kind != CValueData::kNumber || result.values.size() != 1 ||
+      result.values[0].size() != 1) {
     log.AddString(FormatStdString("\tError! %s : \"%s\" gives no single number; the graph was not changed.", label,
                                   text.c_str()),
                   LOG_ERROR);
@@ -81,6 +83,10 @@ CCommandReportModifyLineGraph::CCommandReportModifyLineGraph() {
   AddParameter("Y_AXIS_MIN", PARAM_TEXT, "", true);
   AddParameter("Y_AXIS_MAX", PARAM_TEXT, "", true);
   AddParameter("Y_USE_SCIENTIFIC_NOTATION", PARAM_SWITCH, "FALSE", true);
+  DescribeNumbers({"PAGE_NUMBER", "COLUMN_NUMBER", "ROW_NUMBER", "COLUMN_SPAN", "ROW_SPAN", "ENTITY_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1));
+  // Numbers or expressions of the GLOBAL entry.
+  DescribeNumbers({"X_AXIS_MIN", "X_AXIS_MAX", "Y_AXIS_MIN", "Y_AXIS_MAX"},
+                  kw::pipeline::RealNumber().EvaluatedInFilesByCommand());
 }
 
 bool CCommandReportModifyLineGraph::CheckParameters(CCommandProperties& p, CProcessingLog& log) {

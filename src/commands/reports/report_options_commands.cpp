@@ -191,6 +191,7 @@ CCommandReportPageTitle::CCommandReportPageTitle() {
   Description = "Set the Title of a Report Page.";
   AddParameter("PAGE_NUMBER", PARAM_TEXT, "", true);
   AddParameter("PAGE_TITLE", PARAM_TEXT, "", true);
+  DescribeNumber("PAGE_NUMBER", kw::pipeline::WholeNumber().AtLeast(1));
 }
 
 bool CCommandReportPageTitle::Execute(CProcessingLog& log, bool /*haltOnError*/) {
@@ -229,6 +230,7 @@ CCommandReportSearchReplaceTag::CCommandReportSearchReplaceTag() {
   AddParameter("PAGE_NUMBER", PARAM_INT, "0", false);
   AddParameter("FIND_TAG", PARAM_TEXT, "", false);
   AddParameter("REPLACE_WITH_TAG", PARAM_TEXT, "", false);
+  DescribeNumber("PAGE_NUMBER", kw::pipeline::WholeNumber().List().AtLeast(0));  // 0: every page
 }
 
 bool CCommandReportSearchReplaceTag::Execute(CProcessingLog& log, bool /*haltOnError*/) {

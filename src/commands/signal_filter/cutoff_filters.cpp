@@ -76,6 +76,12 @@ CCommandZeroLagFilterBase::CCommandZeroLagFilterBase(Kind kind) : kind_(kind) {
     AddParameter("TOTAL_BUFFER_SIZE", PARAM_INT, "6", true);
   }
   AddParameter("NUM_BIDIRECTIONAL_PASSES", PARAM_INT, "1", true);
+  // Counts of frames and passes are whole numbers a 16-bit field holds; a cutoff is above 0.
+  for (const char* name : kCoefficients) DescribeNumber(name, kw::pipeline::RealNumber());
+  DescribeNumber("FREQUENCY_CUTOFF", kw::pipeline::RealNumber().Above(0));
+  DescribeNumber("NUM_REFLECTED", kw::pipeline::WholeNumber().AtLeast(0).AtMost(32767));
+  DescribeNumber("TOTAL_BUFFER_SIZE", kw::pipeline::WholeNumber().AtLeast(0).AtMost(32767));
+  DescribeNumber("NUM_BIDIRECTIONAL_PASSES", kw::pipeline::WholeNumber().AtLeast(1).AtMost(32767));
 }
 
 bool CCommandZeroLagFilterBase::EditParameters() {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "commands/signal_math/signal_command_support.h"
+#include "core/float_copy.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
 #include "data/data_table.h"
@@ -99,12 +100,15 @@ int32_t CCommandSignalFilterBase::FrameOfTime(float time, float rate) {
 }
 
 bool CCommandSignalFilterBase::ExtractValidRange(const CRow& row, int32_t component, float rate, float& t0,
-                                                 float& t1, std::vector<float>* times,
-                                                 std::vector<float>& values, int32_t maxGap,
-                                                 int32_t& longestGap, std::vector<int32_t>* frames) {
-  if (times) times->clear();
-  values.clear();
-  if (frames) frames->clear();
+                                                 float& t1, int32_t maxGap, int32_t& longestGap, bool withTimes,
+                                                 ValidPiece& piece) {
+  piece.data = nullptr;
+  piece.count = 0;
+  piece.first = 0;
+  piece.run = true;
+  piece.values.clear();
+  piece.frames.clear();
+  piece.times.clear();
   longestGap = 0;
   if (!(rate > 0.0f) || component < 0 || component >= row.componentsStored) return false;
   int32_t f0 = FrameOfTime(t0, rate);
@@ -118,23 +122,30 @@ bool CCommandSignalFilterBase::ExtractValidRange(const CRow& row, int32_t compon
   while (f0 <= f1 && value(f0) == kMissing) ++f0;
   while (f1 >= f0 && value(f1) == kMissing) --f1;
   if (f0 >= f1) return false;
-  // The common case first: every sample of [f0, f1] present, found while copying them.
+  // The common case first: every sample of [f0, f1] present. A row of one component is then read
+  // where it lies; the samples of a wider one are gathered while they are checked.
   size_t count = static_cast<size_t>(f1 - f0 + 1);
-  values.resize(count);
   const float* first = x + static_cast<size_t>(f0 - 1) * stride;
   size_t missing = 0;
   if (stride == 1) {
-    for (size_t k = 0; k < count; ++k) {
-      values[k] = first[k];
-      missing += first[k] == kMissing;
-    }
+    missing = kw::core::CountFloatsEqual(first, count, kMissing);
   } else {
+    piece.values.resize(count);
+    float* values = piece.values.data();
     for (size_t k = 0; k < count; ++k) {
       values[k] = first[k * stride];
-      missing += first[k * stride] == kMissing;
+      missing += first[k * stride] == kMissing ? 1 : 0;
     }
   }
-  if (missing != 0) {
+  if (missing == 0) {
+    piece.data = stride == 1 ? first : piece.values.data();
+    piece.first = f0;
+    if (withTimes) {
+      piece.times.resize(count);
+      for (size_t k = 0; k < count; ++k)
+        piece.times[k] = static_cast<float>(static_cast<int32_t>(k) + f0 - 1) / rate;
+    }
+  } else {
     int32_t run = 0;
     for (int32_t f = f0; f <= f1; ++f) {
       if (value(f) != kMissing) {
@@ -148,29 +159,27 @@ bool CCommandSignalFilterBase::ExtractValidRange(const CRow& row, int32_t compon
         break;
       }
     }
+    piece.values.resize(count);
+    piece.frames.resize(count);
+    if (withTimes) piece.times.resize(count);
     size_t n = 0;
-    if (times) times->resize(count);
-    if (frames) frames->resize(count);
     for (int32_t f = f0; f <= f1; ++f) {
       const float v = value(f);
       if (v == kMissing) continue;
-      values[n] = v;
-      if (times) (*times)[n] = static_cast<float>(f - 1) / rate;
-      if (frames) (*frames)[n] = f;
+      piece.values[n] = v;
+      if (withTimes) piece.times[n] = static_cast<float>(f - 1) / rate;
+      piece.frames[n] = f;
       ++n;
     }
     count = n;
-    values.resize(n);
+    piece.values.resize(n);
+    piece.frames.resize(n);
+    if (withTimes) piece.times.resize(n);
+    piece.data = piece.values.data();
+    piece.first = piece.frames[0];
+    piece.run = static_cast<size_t>(piece.frames[n - 1] - piece.frames[0]) + 1 == n;
   }
-  if (times) times->resize(count);
-  if (frames) frames->resize(count);
-  if (missing == 0) {
-    if (times)
-      for (size_t k = 0; k < count; ++k)
-        (*times)[k] = static_cast<float>(static_cast<int32_t>(k) + f0 - 1) / rate;
-    if (frames)
-      for (size_t k = 0; k < count; ++k) (*frames)[k] = f0 + static_cast<int32_t>(k);
-  }
+  piece.count = count;
   t0 = static_cast<float>(f0 - 1) / rate;
   t1 = static_cast<float>(f1 - 1) / rate;
   return true;
@@ -325,7 +334,10 @@ bool CCommandSignalFilterBase::Execute(CProcessingLog& log, bool) {
       CRow& result = inPlace ? working : *stored;
       result.componentsStored = source->componentsStored;
       result.componentsUsed = source->componentsUsed;
-      result.samples.assign(source->samples.size(), kMissing);
+      if (result.samples.size() == source->samples.size())
+        kw::core::FillFloats(result.samples.data(), result.samples.size(), kMissing);
+      else
+        result.samples.assign(source->samples.size(), kMissing);
       if (source->type == SignalTypes::TARGET) {
         for (int32_t f = 1; f <= result.GetFrameCount(); ++f) {
           result.SetValue(f, 3, -1.0f);

@@ -4,6 +4,7 @@
 // processing) and the extraction of the valid samples of a range. A member supplies FilterSignal.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,14 +43,25 @@ class CCommandSignalFilterBase : public CCommandBase {
   // The evaluated settings of one file; false (after logging why) skips the file.
   virtual bool AcceptSettings(const CGenerateSignalParameters&, CProcessingLog&) { return true; }
 
+  // The valid samples of one piece of a range (see ExtractValidRange). Where the row stores one
+  // component and none of the piece's frames is missing, `data` points at the row's own samples and
+  // nothing is copied; otherwise they are gathered into `values` and `data` points there. The
+  // frames of data[k] are first + k when `run` is true, else frames[k] (1-based).
+  struct ValidPiece {
+    const float* data = nullptr;
+    size_t count = 0;
+    int32_t first = 0;
+    bool run = true;
+    std::vector<float> values;
+    std::vector<int32_t> frames;  // filled only where the piece skips missing frames
+    std::vector<float> times;     // the time of every value, when asked for
+  };
   // The valid samples of component c of a row between t0 and t1 up to the first run of more than
-  // maxGap missing frames: their times and values, t0 and t1 narrowed to the piece, and the longest
-  // run of missing frames inside it. False when the range holds no further piece (its first and last valid
-  // frames coincide). Walking a range piece by piece: call again with the returned t1 as the new t0. times,
-  // when given, receives the time of every value; frames, when given, its frame (1-based).
+  // maxGap missing frames, t0 and t1 narrowed to the piece, and the longest run of missing frames
+  // inside it. False when the range holds no further piece (its first and last valid frames
+  // coincide). Walking a range piece by piece: call again with the returned t1 as the new t0.
   static bool ExtractValidRange(const CRow& row, int32_t component, float rate, float& t0, float& t1,
-                                std::vector<float>* times, std::vector<float>& values, int32_t maxGap,
-                                int32_t& longestGap, std::vector<int32_t>* frames = nullptr);
+                                int32_t maxGap, int32_t& longestGap, bool withTimes, ValidPiece& piece);
 
   // Frame of a time at a rate: the integer part of t·rate + 1.5.
   static int32_t FrameOfTime(float time, float rate);

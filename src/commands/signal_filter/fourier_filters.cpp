@@ -60,6 +60,13 @@ CCommandSignalDftFilter::CCommandSignalDftFilter() {
   AddParameter("NUM_FREQUENCIES", PARAM_TEXT, "", true);
   AddParameter("FREQUENCY_CUTOFF", PARAM_TEXT, "6", true);
   AddParameter("MAXIMUM_GAP", PARAM_TEXT, "10", true);
+  // A range of frames (or an event sequence), frequencies above 0; numbers or expressions.
+  DescribeNumber("START_FRAME", kw::pipeline::WholeNumber().AtLeast(1).OrExpression().OrWords("EOF").EmptyAllowed());
+  DescribeNumber("END_FRAME", kw::pipeline::WholeNumber().AtLeast(1).OrExpression().OrWords("EOF").EmptyAllowed());
+  DescribeNumber("BASE_FREQUENCY", kw::pipeline::RealNumber().Above(0).OrExpression());
+  DescribeNumber("NUM_FREQUENCIES", kw::pipeline::WholeNumber().AtLeast(1).OrExpression());
+  DescribeNumber("FREQUENCY_CUTOFF", kw::pipeline::RealNumber().Above(0).OrExpression().EmptyAllowed());
+  DescribeNumber("MAXIMUM_GAP", kw::pipeline::WholeNumber().AtLeast(0).OrExpression());
 }
 
 std::unique_ptr<CCommandBase> CCommandSignalDftFilter::CreateInstance() const {
@@ -315,6 +322,7 @@ CCommandSignalFilter_FFT::CCommandSignalFilter_FFT() {
   AddParameter("RESULT_FOLDER", PARAM_TEXT, "PROCESSED", true);
   AddParameter("FREQUENCY_CUTOFF", PARAM_REAL, "6.0", true);
   AddParameter("LOWPASS", PARAM_SWITCH, "TRUE", true);
+  DescribeNumber("FREQUENCY_CUTOFF", kw::pipeline::RealNumber().Above(0));
 }
 
 std::unique_ptr<CCommandBase> CCommandSignalFilter_FFT::CreateInstance() const {

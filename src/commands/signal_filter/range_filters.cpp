@@ -16,24 +16,24 @@ namespace {
 
 constexpr size_t kMinimumPiece = 10;
 
-// Calls f(t0, t1, times, values, frames) for every piece of valid samples of component c in
-// [start, end]; times stays empty unless withTimes.
+using Piece = CCommandSignalFilterBase::ValidPiece;
+
+// Calls f(t0, t1, piece) for every piece of valid samples of component c in [start, end]; the
+// piece's times stay empty unless withTimes.
 template <typename F>
 void ForEachPiece(const CRow& source, int32_t component, float rate, float start, float end, int32_t maxGap,
                   bool withTimes, F f) {
   float t0 = start;
   // Kept per thread: the pieces of every signal reuse the same storage.
-  thread_local std::vector<float> times, values;
-  thread_local std::vector<int32_t> frames;
+  thread_local Piece piece;
   // A piece always ends later than it starts, so the walk ends; the bound only guards it.
   for (int32_t guard = source.GetFrameCount() + 2; guard > 0; --guard) {
     float t1 = end;
     int32_t longest = 0;
-    if (!CCommandSignalFilterBase::ExtractValidRange(source, component, rate, t0, t1,
-                                                     withTimes ? &times : nullptr, values, maxGap, longest,
-                                                     &frames))
+    if (!CCommandSignalFilterBase::ExtractValidRange(source, component, rate, t0, t1, maxGap, longest, withTimes,
+                                                     piece))
       return;
-    f(t0, t1, times, values, frames);
+    f(t0, t1, static_cast<const Piece&>(piece));
     t0 = t1;
   }
 }
@@ -66,23 +66,27 @@ void Store(CRow& result, int32_t component, int32_t frame, float value) {
   }
 }
 
-// Writes values[offset + k] at frames[k] for the first count values.
-void StoreAll(CRow& result, int32_t component, const std::vector<int32_t>& frames,
-              const std::vector<float>& values, size_t count, size_t offset = 0) {
-  const float* out = values.data() + std::min(offset, values.size());
-  count = std::min({count, frames.size(), values.size() - std::min(offset, values.size())});
+// Writes values[offset + k] at the frame of the piece's value k for the first count values (of
+// size values in all).
+void StoreAll(CRow& result, int32_t component, const Piece& piece, const float* values, size_t size, size_t count,
+              size_t offset = 0) {
+  const float* out = values + std::min(offset, size);
+  count = std::min({count, piece.count, size - std::min(offset, size)});
   if (count == 0) return;
+  const auto frame = [&piece](size_t k) {
+    return piece.run ? piece.first + static_cast<int32_t>(k) : piece.frames[k];
+  };
   const size_t stride = static_cast<size_t>(result.componentsStored);
   const bool target = result.type == SignalTypes::TARGET;
-  const size_t last = static_cast<size_t>(std::max(frames[count - 1], 1)) * stride;  // frames rise
-  if (frames[0] < 1 || component >= result.componentsStored || (target && stride < 5) ||
+  const size_t last = static_cast<size_t>(std::max(frame(count - 1), 1)) * stride;  // frames rise
+  if (frame(0) < 1 || component >= result.componentsStored || (target && stride < 5) ||
       last > result.samples.size()) {
-    for (size_t k = 0; k < count; ++k) Store(result, component, frames[k], out[k]);
+    for (size_t k = 0; k < count; ++k) Store(result, component, frame(k), out[k]);
     return;
   }
   float* samples = result.samples.data();
-  if (!target && static_cast<size_t>(frames[count - 1] - frames[0]) + 1 == count) {  // one run of frames
-    float* to = samples + static_cast<size_t>(frames[0] - 1) * stride + static_cast<size_t>(component);
+  if (!target && static_cast<size_t>(frame(count - 1) - frame(0)) + 1 == count) {  // one run of frames
+    float* to = samples + static_cast<size_t>(frame(0) - 1) * stride + static_cast<size_t>(component);
     if (stride == 1)
       std::copy(out, out + count, to);
     else
@@ -90,10 +94,21 @@ void StoreAll(CRow& result, int32_t component, const std::vector<int32_t>& frame
     return;
   }
   for (size_t k = 0; k < count; ++k) {
-    const size_t index = static_cast<size_t>(frames[k] - 1) * stride;
+    const size_t index = static_cast<size_t>(frame(k) - 1) * stride;
     samples[index + static_cast<size_t>(component)] = out[k];
     if (target && out[k] != kMissing) samples[index + 3] = samples[index + 4] = 0.0f;
   }
+}
+
+// Where a piece's values may be written straight into the result: one run of frames of a result
+// that stores one component and is no marker, its samples reaching the run's last frame. The
+// place of the run's first value then, else null.
+float* RunInPlace(CRow& result, int32_t component, const Piece& piece) {
+  if (!piece.run || piece.count == 0 || piece.first < 1 || component != 0 || result.componentsStored != 1 ||
+      result.type == SignalTypes::TARGET ||
+      static_cast<size_t>(piece.first - 1) + piece.count > result.samples.size())
+    return nullptr;
+  return result.samples.data() + (piece.first - 1);
 }
 
 std::string TimesText(const char* text, float t0, float t1) {
@@ -135,6 +150,12 @@ CCommandSignalGCVSPL::CCommandSignalGCVSPL() {
   AddParameter("FILL_GAPS", PARAM_TEXT, "FALSE", true);
   usesErrorVariance = perComponent = usesSplineOrder = usesMaximumGap = usesOptimizationMode = true;
   usesDerivativeOrder = true;
+  // Numbers or expressions of each file; the command says when one is outside what it takes.
+  DescribeNumber("NUM_SPLINE_ORDER", kw::pipeline::WholeNumber().AtLeast(1).AtMost(4).OrExpression().RangeByCommand());
+  DescribeNumber("ERROR_VARIANCE", kw::pipeline::RealNumber().AtLeast(0).OrExpression().RangeByCommand());
+  DescribeNumber("OPTIMIZATION_MODE", kw::pipeline::WholeNumber().AtLeast(1).AtMost(3).OrExpression().RangeByCommand());
+  DescribeNumber("DERIVATIVE_ORDER", kw::pipeline::WholeNumber().AtLeast(0).OrExpression().RangeByCommand());
+  DescribeNumber("MAX_GAP", kw::pipeline::WholeNumber().AtLeast(0).OrExpression().EmptyAllowed());
 }
 
 std::unique_ptr<CCommandBase> CCommandSignalGCVSPL::CreateInstance() const {
@@ -172,19 +193,18 @@ void CCommandSignalGCVSPL::FilterSignal(CRow& result, const CRow& source, float 
   const float rate = EffectiveRate(source);
   // The pieces of one call share the variance, which a fit may write back.
   float variance = settings.errorVariance;
-  thread_local std::vector<float> smoothed;
+  thread_local std::vector<float> values, smoothed;
   ForEachPiece(
-      source, component, rate, startTime, endTime, settings.maximumGap, true,
-      [&](float t0, float t1, const std::vector<float>& times, const std::vector<float>& values,
-          const std::vector<int32_t>& frames) {
-        if (values.size() < kMinimumPiece) {
+      source, component, rate, startTime, endTime, settings.maximumGap, true, [&](float t0, float t1, const Piece& piece) {
+        if (piece.count < kMinimumPiece) {
           log.AddMessageArgs(25121, FormatStdString("%f", t0), FormatStdString("%f", t1));
           SetMissing(result, component, CCommandSignalFilterBase::FrameOfTime(t0, rate),
                      CCommandSignalFilterBase::FrameOfTime(t1, rate));
           return;
         }
+        values.assign(piece.data, piece.data + piece.count);
         if (!GcvSplineSmooth(settings.derivativeOrder, settings.splineOrder, settings.optimizationMode,
-                             variance, times, values, smoothed, false, 1.0f / rate)) {
+                             variance, piece.times, values, smoothed, false, 1.0f / rate)) {
           log.AddMessageArgs(25122, FormatStdString("%f", t0), FormatStdString("%f", t1));
           return;
         }
@@ -196,7 +216,8 @@ void CCommandSignalGCVSPL::FilterSignal(CRow& result, const CRow& source, float 
                                         variance),
                         LOG_INFORMATION);
         }
-        StoreAll(result, component, frames, smoothed, std::min(smoothed.size(), times.size()));
+        StoreAll(result, component, piece, smoothed.data(), smoothed.size(),
+                 std::min(smoothed.size(), piece.times.size()));
       });
 }
 
@@ -209,6 +230,9 @@ CCommandSignalOnePassFilter::CCommandSignalOnePassFilter() {
   AddParameter("NUM_REFLECTED_FRAMES", PARAM_TEXT, "", true);
   AddParameter("NUM_BUFFERED_FRAMES", PARAM_TEXT, "", true);
   usesCutoffFrequency = perComponent = usesReflectedFrames = usesBufferedFrames = true;
+  DescribeNumber("CUTOFF_FREQUENCY", kw::pipeline::RealNumber().Above(0).OrExpression().List().RangeByCommand());
+  DescribeNumber("NUM_REFLECTED_FRAMES", kw::pipeline::WholeNumber().AtLeast(0).OrExpression().RangeByCommand());
+  DescribeNumber("NUM_BUFFERED_FRAMES", kw::pipeline::WholeNumber().AtLeast(0).OrExpression().RangeByCommand());
 }
 
 std::unique_ptr<CCommandBase> CCommandSignalOnePassFilter::CreateInstance() const {
@@ -244,12 +268,11 @@ void CCommandSignalOnePassFilter::FilterSignal(CRow& result, const CRow& source,
   thread_local std::vector<float> padded, filtered;
   ForEachPiece(
       source, component, rate, startTime, endTime, 0, false,
-      [&](float t0, float t1, const std::vector<float>&, const std::vector<float>& values,
-          const std::vector<int32_t>& frames) {
-        if (ShortPiece(result, component, rate, t0, t1, values.size(), log)) return;
+      [&](float t0, float t1, const Piece& piece) {
+        if (ShortPiece(result, component, rate, t0, t1, piece.count, log)) return;
         // A piece reflects at most all but its end sample.
-        const int32_t reflected = std::min(settings.reflectedFrames, static_cast<int32_t>(values.size()) - 1);
-        padded = values;
+        const int32_t reflected = std::min(settings.reflectedFrames, static_cast<int32_t>(piece.count) - 1);
+        padded.assign(piece.data, piece.data + piece.count);
         PadByReflection(padded, reflected, settings.bufferedFrames);
         if (!OnePassLowPass(settings.cutoffFrequency, rate, padded, filtered)) {
           log.AddString(TimesText("\tWarning! Could not Filter between time=", t0, t1), LOG_INFORMATION);
@@ -258,7 +281,8 @@ void CCommandSignalOnePassFilter::FilterSignal(CRow& result, const CRow& source,
         // The piece without its padding (TrimBothEnds' cut, read in place).
         const size_t cut = static_cast<size_t>(std::max({reflected, settings.bufferedFrames, 0}));
         if (2 * cut >= filtered.size()) return;
-        StoreAll(result, component, frames, filtered, std::min(filtered.size() - 2 * cut, values.size()), cut);
+        StoreAll(result, component, piece, filtered.data(), filtered.size(),
+                 std::min(filtered.size() - 2 * cut, piece.count), cut);
       });
 }
 
@@ -279,12 +303,16 @@ void CCommandSignalTeagerKaiserEnergy::FilterSignal(CRow& result, const CRow& so
                                                     const CGenerateSignalParameters&, CProcessingLog& log) {
   const float rate = EffectiveRate(source);
   thread_local std::vector<float> energy;
-  ForEachPiece(source, component, rate, startTime, endTime, 0, false,
-               [&](float t0, float t1, const std::vector<float>&, const std::vector<float>& values,
-                   const std::vector<int32_t>& frames) {
-                 if (ShortPiece(result, component, rate, t0, t1, values.size(), log)) return;
-                 // x[i]^2 - x[i-1] x[i+1]: the end samples of each piece have no energy value.
-                 TeagerKaiserEnergy(energy, values);
-                 StoreAll(result, component, frames, energy, std::min(energy.size(), values.size()));
-               });
+  ForEachPiece(source, component, rate, startTime, endTime, 0, false, [&](float t0, float t1, const Piece& piece) {
+    if (ShortPiece(result, component, rate, t0, t1, piece.count, log)) return;
+    // x[i]^2 - x[i-1] x[i+1]: the end samples of each piece have no energy value. A run stored as
+    // it lies takes its values where they are computed.
+    if (float* to = RunInPlace(result, component, piece)) {
+      TeagerKaiserEnergy(to, piece.data, piece.count);
+      return;
+    }
+    energy.resize(piece.count);
+    TeagerKaiserEnergy(energy.data(), piece.data, piece.count);
+    StoreAll(result, component, piece, energy.data(), energy.size(), energy.size());
+  });
 }

@@ -132,6 +132,9 @@ CCommandSignalShiftFrames::CCommandSignalShiftFrames() {
   AddParameter("RESULT_FOLDER", PARAM_TEXT, "PROCESSED", true);
   AddParameter("FRAME_SHIFT", PARAM_TEXT, "", true);
   AddParameter("REPLACEMENT_VALUE", PARAM_TEXT, "", true);
+  // A shift of frames (rounded) or an expression.
+  DescribeNumber("FRAME_SHIFT", kw::pipeline::RealNumber().OrExpression());
+  DescribeNumber("REPLACEMENT_VALUE", kw::pipeline::RealNumber().OrExpression());
 }
 
 std::unique_ptr<CCommandBase> CCommandSignalShiftFrames::CreateInstance() const {

@@ -11,6 +11,8 @@ using namespace kw::commands;
 
 CCommandSignalWindowFilterBase::CCommandSignalWindowFilterBase(Statistic statistic) : statistic_(statistic) {
   AddParameter("NUM_WINDOW_FRAMES", PARAM_TEXT, "3", true);
+  // A number or an expression; ProcessSignal rounds it and says when it is no odd count from 3.
+  DescribeNumber("NUM_WINDOW_FRAMES", kw::pipeline::RealNumber().OrExpression());
   valueLabel = "Num Window Frames";
   usesValue = true;
   perComponent = false;

@@ -182,6 +182,7 @@ CCommandSignalMathConvexHull::CCommandSignalMathConvexHull() {
   AddAliasedParameter({"RESULT_NAME", "RESULT_NAMES"}, "", PARAM_TEXT, false);
   AddParameter("RESULT_FOLDER", PARAM_TEXT, "PROCESSED", true);
   AddParameter("NUMBER_OF_DIMENSIONS", PARAM_TEXT, "3", true);
+  DescribeNumber("NUMBER_OF_DIMENSIONS", kw::pipeline::WholeNumber().AtLeast(2).AtMost(3).OrExpression());
   AddParameter("REQUIRE_ALL_SIGNALS", PARAM_TEXT, "TRUE", true);
 }
 

@@ -97,6 +97,7 @@ CCommandSignalIndefiniteIntegral::CCommandSignalIndefiniteIntegral() {
   AddParameter("START_AT_EVENT", PARAM_TEXT, "", true);
   AddParameter("END_AT_EVENT", PARAM_TEXT, "", true);
   AddParameter("INITIAL_VALUE", PARAM_TEXT, "0", true);
+  DescribeNumber("INITIAL_VALUE", kw::pipeline::RealNumber().List().OrExpression());
 }
 
 std::unique_ptr<CCommandBase> CCommandSignalIndefiniteIntegral::CreateInstance() const {

@@ -55,6 +55,7 @@ void AppendDerivativeStep(CCommandBase& command, CRow& result) {
 CCommandSignalConstantBase::CCommandSignalConstantBase() {
   AddAliasedParameter(g_SignalComponentsAliases, "", PARAM_TEXT, true);
   AddParameter("CONSTANT", PARAM_TEXT, "0", true);
+  DescribeNumber("CONSTANT", kw::pipeline::RealNumber().List().OrExpression());
   usesValue = true;
   perComponent = true;
   derivedResultType = true;

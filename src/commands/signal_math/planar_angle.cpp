@@ -119,6 +119,7 @@ CCommandSignalMathPlanarAngle::CCommandSignalMathPlanarAngle() {
   AddParameter("NORMALX", PARAM_TEXT, "", true);
   AddParameter("NORMALY", PARAM_TEXT, "", true);
   AddParameter("NORMALZ", PARAM_TEXT, "", true);
+  for (const char* normal : {"NORMALX", "NORMALY", "NORMALZ"}) DescribeNumber(normal, kw::pipeline::RealNumber().OrExpression());
   AddParameter("REFERENCE_SEGMENT", PARAM_TEXT, "LAB", true);
   AddParameter("PROJECTION_PLANE", PARAM_TEXT, "XY", true);
   AddParameter("USE_RIGHT_HAND_RULE", PARAM_TEXT, "TRUE", true);

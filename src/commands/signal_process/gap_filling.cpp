@@ -39,6 +39,10 @@ CCommandInterpolate::CCommandInterpolate() {
   AddParameter("MAXIMUM_GAP", PARAM_TEXT, "10", true);
   AddParameter("NUM_FIT", PARAM_TEXT, "3", true);
   AddParameter("POLYNOMIAL_ORDER", PARAM_TEXT, "3", true);
+  // Numbers or expressions; the command says when one is below what it needs.
+  DescribeNumber("MAXIMUM_GAP", kw::pipeline::WholeNumber().AtLeast(1).OrExpression().RangeByCommand().EmptyAllowed());
+  DescribeNumber("NUM_FIT", kw::pipeline::WholeNumber().AtLeast(1).OrExpression().RangeByCommand().EmptyAllowed());
+  DescribeNumber("POLYNOMIAL_ORDER", kw::pipeline::WholeNumber().AtLeast(2).OrExpression().RangeByCommand().EmptyAllowed());
 }
 
 std::unique_ptr<CCommandBase> CCommandInterpolate::CreateInstance() const {
@@ -150,6 +154,9 @@ CCommandReplace::CCommandReplace() {
   AddParameter("POLYNOMIAL_ORDER", PARAM_INT, "3", true);
   AddParameter("START_FRAME", PARAM_INT, "", false);
   AddParameter("END_FRAME", PARAM_INT, "", false);
+  DescribeNumber("NUM_FIT", kw::pipeline::WholeNumber().AtLeast(1));
+  DescribeNumber("POLYNOMIAL_ORDER", kw::pipeline::WholeNumber().AtLeast(2));
+  for (const char* frame : {"START_FRAME", "END_FRAME"}) DescribeNumber(frame, kw::pipeline::WholeNumber().AtLeast(1));
 }
 
 std::unique_ptr<CCommandBase> CCommandReplace::CreateInstance() const {

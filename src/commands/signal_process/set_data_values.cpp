@@ -87,6 +87,13 @@ CCommandSetDataToNewValues::CCommandSetDataToNewValues() {
   AddAliasedParameter({"REPLACEMENT_VALUES", "REPLACEMENT_VALUE"}, "NO_DATA", PARAM_TEXT, true);
   AddParameter("THRESHOLD_HIGH", PARAM_TEXT, "NO_DATA", true);
   AddParameter("THRESHOLD_LOW", PARAM_TEXT, "NO_DATA", true);
+  // A frame range, and per component a value, a number, an expression or no data.
+  DescribeNumber("START_FRAME", kw::pipeline::WholeNumber().AtLeast(1).OrExpression().OrWords("EOF"));
+  DescribeNumber("END_FRAME", kw::pipeline::WholeNumber().AtLeast(1).OrExpression().OrWords("EOF"));
+  // A threshold of NAN stands for the samples that are not a number.
+  DescribeNumber("REPLACEMENT_VALUES", kw::pipeline::RealNumber().List().OrExpression().OrWords("NO_DATA|DATA_NOT_FOUND"));
+  for (const char* threshold : {"THRESHOLD_HIGH", "THRESHOLD_LOW"})
+    DescribeNumber(threshold, kw::pipeline::RealNumber().List().OrExpression().OrWords("NO_DATA|DATA_NOT_FOUND|NAN"));
 }
 
 std::unique_ptr<CCommandBase> CCommandSetDataToNewValues::CreateInstance() const {

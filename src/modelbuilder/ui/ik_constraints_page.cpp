@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "controls/model_combo_boxes.h"
+#include "core/number_text.h"
 #include "data/data_table.h"
 #include "dialogs/command_form.h"
 #include "controls/object_names.h"
@@ -341,10 +342,11 @@ void CGomConstraintsPP::OnEventListsChanged() {
 
 void CGomConstraintsPP::OnTolerance(int which, const std::string& text) {
   LinkModel_Hybrid* model = ActiveHybridModel();
-  std::string number = text;
-  if (model == nullptr || !IsNumericString(number)) return;
+  // Only a plain decimal number of 0 or more that a float holds is taken ("0x10" is no 16).
+  const std::optional<double> number = kw::core::TypedNumber(text, kw::core::NumberPrecision::kSingle, 0.0);
+  if (model == nullptr || !number) return;
   float* tolerances[3] = {&model->fTolerance, &model->xTolerance, &model->gTolerance};
-  *tolerances[which] = static_cast<float>(std::atof(text.c_str()));
+  *tolerances[which] = static_cast<float>(*number);
   MarkDocumentModified();
 }
 
@@ -478,8 +480,7 @@ void CGomConstraintsPP::OnAdd() {
   const bool fromLab = EqualNoCase(parent, "LAB");
   for (size_t k = 0; k < 6; ++k)
     segment->ikDegreesOfFreedom[k] = fromLab || freedoms_[k]->isChecked() ? link.NextDegreeOfFreedom() : 0;
-  segment->ikFilterFrequency = static_cast<float>(std::atof(frequency_->text().toStdString().c_str()));
-  segment->ikWeightFactor = static_cast<float>(std::atof(weight_->text().toStdString().c_str()));
+  TakeWeightAndFrequency(*segment);
   CProcessingLog log = kw::models::NewModelLog();
   model->UpdateIKProperties(&log);
   MarkDocumentModified();
@@ -514,11 +515,21 @@ void CGomConstraintsPP::OnDegreeOfFreedom(int which, bool free) {
   FillChain();
 }
 
+void CGomConstraintsPP::TakeWeightAndFrequency(CSegment_Base& segment) const {
+  // Each a plain decimal number of 0 or more that a float holds; any other text leaves the value.
+  const auto take = [](const QLineEdit& edit, float& value) {
+    if (const std::optional<double> number =
+            kw::core::TypedNumber(edit.text().toStdString(), kw::core::NumberPrecision::kSingle, 0.0))
+      value = static_cast<float>(*number);
+  };
+  take(*weight_, segment.ikWeightFactor);
+  take(*frequency_, segment.ikFilterFrequency);
+}
+
 void CGomConstraintsPP::OnWeightOrFrequency() {
   CSegment_Base* segment = SelectedSegment();
   if (filling_ || segment == nullptr || !InCurrentLink(*segment)) return;
-  segment->ikWeightFactor = static_cast<float>(std::atof(weight_->text().toStdString().c_str()));
-  segment->ikFilterFrequency = static_cast<float>(std::atof(frequency_->text().toStdString().c_str()));
+  TakeWeightAndFrequency(*segment);
   MarkDocumentModified();
   FillChain();
 }

@@ -47,6 +47,8 @@ class CGomConstraintsPP : public QWidget, public IBuilderPage {
   void OnDelete();
   void OnDegreeOfFreedom(int which, bool free);
   void OnWeightOrFrequency();
+  // The segment takes the weight and the filter frequency its edits give.
+  void TakeWeightAndFrequency(CSegment_Base& segment) const;
   // Build Model (true) or Apply (false: the Bayesian flag kept, no file recomputed).
   void OnBuild(bool recompute);
   void OnDirectionOfRotations();

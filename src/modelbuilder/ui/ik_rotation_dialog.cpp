@@ -9,14 +9,17 @@
 #include <QVBoxLayout>
 
 #include <cstdlib>
+#include <vector>
 
 #include "controls/model_combo_boxes.h"
 #include "controls/object_names.h"
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "models/core/segment_base.h"
 #include "models/hybrid/hybrid_model.h"
 #include "modelbuilder/model_rules.h"
 #include "modelbuilder/ui/builder_support.h"
+#include "pipeline/parameter_numbers.h"
 
 namespace kw::modelbuilder::ui {
 namespace {
@@ -89,10 +92,20 @@ void CDialogIKRotationOrder::OnOK() {
   LinkModel_Hybrid* model = ActiveHybridModel();
   CSegment_Base* segment = model != nullptr ? model->FindBodySegment(segment_) : nullptr;
   if (segment == nullptr) return;
+  // Every component a plain decimal number a float holds, or nothing changes and the dialog stays.
+  std::vector<kw::pipeline::NumberField> fields;
+  for (size_t k = 0; k < 9; ++k)
+    fields.push_back({"Rotation direction " + std::to_string(k / 3 + 1), axes_[k]->text().toStdString(),
+                      kw::pipeline::RealNumber().EmptyRefused()});
+  if (const std::string refused = kw::pipeline::NumberFieldsRefusal(fields); !refused.empty()) {
+    Tell(refused);
+    return;
+  }
+  std::array<float, 9> components{};
+  for (size_t k = 0; k < 9; ++k) components[k] = static_cast<float>(kw::core::ParseDoublePrefix(fields[k].text));
   for (size_t row = 0; row < 3; ++row) {
-    std::array<float, 3> axis{};
-    for (size_t c = 0; c < 3; ++c) axis[c] = static_cast<float>(std::atof(axes_[row * 3 + c]->text().toStdString().c_str()));
-    axis = NormalizedAxisRow(axis);
+    const std::array<float, 3> axis =
+        NormalizedAxisRow({components[row * 3], components[row * 3 + 1], components[row * 3 + 2]});
     for (size_t c = 0; c < 3; ++c) segment->ikRotationAxes[row * 3 + c] = axis[c];
   }
   MarkDocumentModified();

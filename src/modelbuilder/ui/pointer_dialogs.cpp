@@ -205,6 +205,10 @@ bool CDigitizingPointerConfigurationDialog::ApplyToModel(bool recompute) {
   form.triggerMarkers = {boxes_[3]->currentText().toStdString(), boxes_[4]->currentText().toStdString()};
   for (int i = 0; i < tracking_->count(); ++i)
     if (tracking_->item(i)->isSelected()) form.trackingMarkers.push_back(tracking_->item(i)->text().toStdString());
+  if (const std::string refused = kw::digitizing::WandFormRefusal(form); !refused.empty()) {
+    Tell(refused);
+    return false;
+  }
   kw::workspace::Views().ShowWaitCursor(true);
   const bool applied = kw::digitizing::ApplyWandToModel(*model, form, recompute);
   kw::workspace::Views().ShowWaitCursor(false);

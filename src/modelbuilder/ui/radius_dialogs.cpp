@@ -4,9 +4,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/strings.h"
 #include "dialogs/dialog_template.h"
 #include "modelbuilder/calibration_page.h"
 #include "modelbuilder/ui/builder_support.h"
+#include "pipeline/parameter_numbers.h"
 
 namespace kw::modelbuilder::ui {
 
@@ -30,9 +32,16 @@ CRadiusDialog::CRadiusDialog(bool proximal, QWidget* parent) : CInitDialog(paren
 
 void CRadiusDialog::OnOK() {
   radius = -999999.0f;
-  const std::optional<float> value = RadiusOfText(edit_->text().toStdString());
-  if (!value) {
+  const std::string text = TrimmedBlanks(edit_->text().toStdString());
+  const std::optional<float> value = RadiusOfText(text);
+  if (!value && text.empty()) {
     Tell(proximal_ ? "Error: Segment requires a Proximal Radius to Build" : "Error: Segment requires a Distal Radius to Build");
+    return;
+  }
+  if (!value) {
+    Tell(kw::pipeline::NumberFieldsRefusal(
+        {{proximal_ ? "Proximal Radius" : "Distal Radius", text, kw::pipeline::RealNumber().AtLeast(0)}},
+        "no radius was set"));
     return;
   }
   radius = *value;

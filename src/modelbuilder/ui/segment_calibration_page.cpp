@@ -15,6 +15,7 @@
 #include <iterator>
 
 #include "controls/object_names.h"
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "models/core/name_compare.h"
 #include "models/hybrid/model_definitions.h"
@@ -353,7 +354,11 @@ void CHybridSegmentKSXPP::OnRadiusEdited(bool proximal, const std::string& text)
 }
 
 void CHybridSegmentKSXPP::OnDepthEdited(const std::string& text) {
-  if (CSegment_KSX* segment = Segment()) segment->segmentDepth = static_cast<float>(std::atof(text.c_str()));
+  // Only a plain decimal number of 0 or more that a float holds is taken as the depth.
+  const std::optional<double> depth = kw::core::TypedNumber(text, kw::core::NumberPrecision::kSingle, 0.0);
+  CSegment_KSX* segment = Segment();
+  if (segment == nullptr || !depth) return;
+  segment->segmentDepth = static_cast<float>(*depth);
   MarkDocumentModified();
 }
 

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "models/core/classic_segment.h"
 #include "models/core/static_model.h"
+#include "pipeline/parameter_numbers.h"
 
 namespace kw::models::classic {
 
@@ -63,9 +65,15 @@ std::string CheckTrackingCount(BarRules rules, int count) {
 }
 
 std::string CheckCylinderDepth(const std::string& text, float& depth) {
-  const float value = static_cast<float>(std::atof(TrimmedBlanks(text).c_str()));
-  if (std::fabs(value) < 1e-9f) return "Cylinder requires segment depth to continue";
-  depth = value;
+  const std::string trimmed = TrimmedBlanks(text);
+  double value = 0.0;
+  const kw::core::NumberReading reading = kw::core::ReadNumberIn(trimmed, kw::core::NumberPrecision::kSingle, value);
+  if ((reading == kw::core::NumberReading::kFits && std::fabs(value) < 1e-9) || trimmed.empty())
+    return "Cylinder requires segment depth to continue";
+  // A depth is a plain decimal number above 0 that a float holds.
+  const std::string refused = kw::pipeline::RefusedNumberText(kw::pipeline::RealNumber().Above(0), trimmed, "");
+  if (!refused.empty()) return "The segment depth \"" + trimmed + "\" " + refused.substr(6) + ".";
+  depth = static_cast<float>(value);
   return {};
 }
 

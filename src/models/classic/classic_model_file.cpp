@@ -20,6 +20,7 @@
 #include "models/core/model_results.h"
 #include "models/core/model_text_stream.h"
 #include "models/core/static_model.h"
+#include "pipeline/parameter_numbers.h"
 
 namespace kw::models::classic {
 
@@ -120,21 +121,59 @@ bool ReadModelFileBytes(const std::string& path, std::string& text) {
 
 namespace {
 
-// Why a WEIGHT statement's mass cannot be taken, "" when it can: KGS (or, without it, NWT) must be
-// a number of 0 or more (0 is built with the default mass, and said so).
-std::string WeightRefusal(const ModelTextStream& statement) {
-  for (const char* item : {"KGS", "NWT"}) {
+// A number the classic passes read: the statement's keyword, the item (found as GetFloat finds
+// it, an abbreviation of three letters or more included) and the rule its text meets.
+struct FileNumber {
+  const char* keyword;
+  std::string item;
+  kw::pipeline::NumberRule rule;
+};
+
+const std::vector<FileNumber>& FileNumbers() {
+  static const std::vector<FileNumber> kNumbers = [] {
+    using kw::pipeline::RealNumber;
+    const kw::pipeline::NumberRule any = RealNumber().EmptyRefused();
+    const kw::pipeline::NumberRule size = RealNumber().AtLeast(0).EmptyRefused();
+    std::vector<FileNumber> numbers{
+        {"WEIGHT", "KGS", size},          {"WEIGHT", "NWT", size},           {"HEIGHT", "METERS", size},
+        {"LEFTSHANKLENGTHADJUST", "LENGTH", any}, {"RIGHTSHANKLENGTHADJUST", "LENGTH", any},
+        {"MEASUREMENTS", "MARKERRADIUS", size},
+        {"SEGMENT", "LINK_NO", kw::pipeline::WholeNumber().EmptyRefused()},
+        {"SEGMENT", "MASS", size},        {"SEGMENT", "PROX_RAD", size},     {"SEGMENT", "DIST_RAD", size},
+        {"SEGMENT", "LENGTH", size},      {"SEGMENT", "DEPTH", size},        {"SEGMENT", "IXX", size},
+        {"SEGMENT", "IYY", size},         {"SEGMENT", "IZZ", size},
+        {"TARGET", "XOFF", any},          {"TARGET", "YOFF", any},           {"TARGET", "ZOFF", any},
+        {"TARGET", "LCSX", any},          {"TARGET", "LCSY", any},           {"TARGET", "LCSZ", any},
+        {"MOTOR", "DAMPING_D", any},      {"MOTOR", "DAMPING_G", any},       {"MOTOR", "DAMPING_H", any},
+        {"MOTOR", "INERTIA", size},
+    };
+    // The A/P distance comes from a regression that may give less than 0; the others are sizes.
+    for (int which = 0; which < GaitMeasurements::kCalculableCount; ++which)
+      numbers.push_back({"MEASUREMENTS", GaitMeasurements::Name(which),
+                         which == GaitMeasurements::kAPDistance ? any : size});
+    for (const GaitRotationItem& rotation : GaitRotationItems()) numbers.push_back({"SEGMENTROTATION", rotation.item, any});
+    for (const char* axis : {"X", "Y", "Z"}) {
+      for (const char* placement : {"GRAPHICS_ROT", "GRAPHICS_SCALE", "GRAPHICS_TRANS"})
+        numbers.push_back({"SEGMENT", std::string(placement) + axis, any});
+    }
+    return numbers;
+  }();
+  return kNumbers;
+}
+
+// Why a number of the statement cannot be taken ("its HEIGHT statement gives METERS=70,5, which is
+// not a number ..."), "" when each can: a plain decimal number that a float holds, in its range.
+std::string NumberRefusal(const ModelTextStream& statement) {
+  for (const FileNumber& number : FileNumbers()) {
     std::string text;
-    if (!statement.GetText(item, text)) continue;
-    std::string number = TrimmedBlanks(text);
-    if (number.size() >= 2 && number.front() == '"' && number.back() == '"') number = TrimmedBlanks(number.substr(1, number.size() - 2));
-    // The mass is kept in single precision: a number past its range is refused as any other bad one.
-    double value = 0.0;
-    if (kw::core::ReadNumberIn(number, kw::core::NumberPrecision::kSingle, value) != kw::core::NumberReading::kFits ||
-        !(value >= 0.0))
-      return "its WEIGHT statement gives " + std::string(item) + "=" + TrimmedBlanks(text) +
-             ", which is not a mass of 0 or more";
-    return "";
+    if (!statement.StatementIs(number.keyword) || !statement.FindValueAsWritten(number.item, text)) continue;
+    std::string shown = TrimmedBlanks(text);
+    if (shown.size() >= 2 && shown.front() == '"' && shown.back() == '"') shown = TrimmedBlanks(shown.substr(1, shown.size() - 2));
+    const std::string refused = kw::pipeline::RefusedNumberText(number.rule, shown, "");
+    if (refused.empty()) continue;
+    std::string keyword = number.keyword;
+    return "its " + keyword + " statement gives " + number.item + "=" + TrimmedBlanks(text) + ", " +
+           (refused == "is empty" ? "which is no number" : refused);
   }
   return "";
 }
@@ -157,9 +196,7 @@ std::string CheckModelFileText(const ParsedModelFile& file, const std::vector<Ke
     for (const KeywordPass& pass : passes) belongs = belongs || statement.StatementIs(pass.keyword);
     if (!belongs) continue;
     known = true;
-    if (statement.StatementIs("WEIGHT")) {
-      if (std::string refusal = WeightRefusal(statement); !refusal.empty()) return refusal;
-    }
+    if (std::string refusal = NumberRefusal(statement); !refusal.empty()) return refusal;
     std::string segment, type, label;
     if (!knownTarget || !statement.StatementIs("TARGET") || !statement.GetText("SEG_NAME", segment) ||
         !statement.GetText("TYPE", type) || type.size() < 5 || ParseTargetType(type) < 1 ||

@@ -12,6 +12,7 @@
 #include "models/hybrid/segment_kinds.h"
 #include "models/hybrid/segment_ksx.h"
 #include "pipeline/parameter_evaluation.h"
+#include "pipeline/parameter_numbers.h"
 
 namespace kw::models {
 
@@ -356,53 +357,98 @@ bool DefineLandmark(LinkModel_Hybrid& model, const CLandmarkItem& definition, CP
 
 kw::core::NumberReading ModelNumberOf(const LinkModel_Hybrid& model, const std::string& text, double& value) {
   using kw::core::NumberReading;
-  const NumberReading read = kw::core::ReadNumberIn(text, kw::core::NumberPrecision::kSingle, value);
-  if (read != NumberReading::kNotANumber) return read;
-  bool ok = true;
-  const CValueData result = EvaluateExpressionFromNames(&model.modelMetrics, text, "", model.GetName(), &ok);
-  if (!ok || result.IsText() || result.Length() == 0 || result.First() == kMissingValue) return NumberReading::kNotANumber;
-  if (!kw::core::FitsPrecision(result.First(), kw::core::NumberPrecision::kSingle)) return NumberReading::kUnfit;
-  value = result.First();
+  bool deferred = false;
+  double number = 0.0;
+  if (!ModelNumberRefusal(model, kw::pipeline::RealNumber(), text, number, deferred).empty())
+    return TrimmedBlanks(text).empty() || deferred ? NumberReading::kNotANumber : NumberReading::kUnfit;
+  if (deferred) return NumberReading::kNotANumber;
+  value = number;
   return NumberReading::kFits;
 }
 
-std::string MetricValueProblem(const LinkModel_Hybrid& model, const std::string& name, const std::string& value) {
-  using kw::core::NumberReading;
+std::string ModelNumberRefusal(const LinkModel_Hybrid& model, const kw::pipeline::NumberRule& given,
+                               const std::string& text, double& value, bool& deferred, bool bareNameDeferred) {
+  deferred = false;
+  kw::pipeline::NumberRule rule = given;
+  rule.EvaluatedByCommand().EmptyRefused();
+  const std::string trimmed = TrimmedBlanks(text);
+  // A plain number, or an expression that may give one; then what the expression gives.
+  if (std::string refused = kw::pipeline::RefusedNumberText(rule, trimmed, ""); !refused.empty()) return refused;
+  if (kw::core::ReadNumberIn(trimmed, rule.precision, value) == kw::core::NumberReading::kFits) {
+    const std::string refused = kw::pipeline::RefusedNumberValue(rule, value);
+    return refused.empty() ? refused : "which " + refused;
+  }
+  bool ok = true;
+  const CValueData result = EvaluateExpressionFromNames(&model.modelMetrics, trimmed, "", model.GetName(), &ok);
+  std::string name;
+  if (!bareNameDeferred && result.IsText() && kw::pipeline::IsBareName(trimmed, name) &&
+      model.modelMetrics.FindItem(name) < 0)
+    return "which names no metric of the model";
+  // An expression over metrics that have no value yet is taken, to be evaluated when they have one.
+  if (!ok || result.IsText() || result.Length() == 0 || result.First() == kMissingValue) {
+    deferred = true;
+    return {};
+  }
+  value = result.First();
+  return kw::pipeline::RefusedNumberResult(rule, result);
+}
+
+std::string MetricValueRefusal(const LinkModel_Hybrid& model, const std::string& name, const std::string& value) {
   if (TrimmedBlanks(value).empty()) return {};
+  const std::string trimmedName = TrimmedBlanks(name);
+  const bool mass = CompareNoCase(trimmedName, "Mass") == 0;
+  const bool height = CompareNoCase(trimmedName, "Height") == 0;
+  // The subject's mass, height, gravity and distance to the centre of pressure are numbers the
+  // model takes at once; another metric may name metrics that the model's segments make later.
+  const bool atOnce = mass || height || CompareNoCase(trimmedName, "Gravity") == 0 ||
+                      CompareNoCase(trimmedName, "Segment_to_COFP_Distance") == 0;
+  // A value after a quote is a text (a label), which any other metric may hold.
+  if (!atOnce && TrimmedBlanks(value).front() == '\'') return {};
+  kw::pipeline::NumberRule rule = kw::pipeline::RealNumber();
+  if (mass) rule.Above(0);
+  if (height) rule.AtLeast(0);
   double number = 0.0;
-  const NumberReading read = ModelNumberOf(model, value, number);
-  const std::string given = " is given as \"" + value + "\", which is ";
-  if (CompareNoCase(TrimmedBlanks(name), "Mass") == 0) {
-    if (read == NumberReading::kFits && number > 0.0) return {};
-    return "the subject mass (metric Mass)" + given + "not a positive number of kilograms";
-  }
-  if (CompareNoCase(TrimmedBlanks(name), "Height") == 0) {
-    if (read == NumberReading::kFits && number >= 0.0) return {};
-    return "the subject height (metric Height)" + given + "not a number of metres of 0 or more";
-  }
-  if (read != NumberReading::kUnfit) return {};
-  return "the metric " + name + given + "not a number the model can hold";
+  bool deferred = false;
+  std::string refused = ModelNumberRefusal(model, rule, value, number, deferred, !atOnce);
+  if (refused.empty() && deferred && atOnce) refused = "which gives no number";
+  return refused;
+}
+
+std::string MetricValueProblem(const LinkModel_Hybrid& model, const std::string& name, const std::string& value) {
+  const std::string refused = MetricValueRefusal(model, name, value);
+  if (refused.empty()) return {};
+  const bool mass = CompareNoCase(TrimmedBlanks(name), "Mass") == 0;
+  const bool height = CompareNoCase(TrimmedBlanks(name), "Height") == 0;
+  const std::string what = mass ? "the subject mass (metric Mass)" : height ? "the subject height (metric Height)"
+                                                                           : "the metric " + TrimmedBlanks(name);
+  return what + " is given as \"" + value + "\", " + refused;
 }
 
 std::string SegmentNumberProblem(const LinkModel_Hybrid& model, const std::string& segment, const std::string& what,
                                  const std::string& parameter, const std::string& text, bool expression,
                                  bool zeroOrMore) {
-  using kw::core::NumberReading;
   if (TrimmedBlanks(text).empty()) return {};
-  double number = 0.0;
-  const NumberReading read = expression ? ModelNumberOf(model, text, number)
-                                        : kw::core::ReadNumberIn(text, kw::core::NumberPrecision::kSingle, number);
-  if (read == NumberReading::kFits && (!zeroOrMore || number >= 0.0)) return {};
-  if (read == NumberReading::kNotANumber && expression) return {};
-  return "the " + what + " of segment " + segment + " (" + parameter + "=" + text + ") is not a number" +
-         (zeroOrMore ? " of 0 or more" : "") + " the model can hold";
+  kw::pipeline::NumberRule rule = kw::pipeline::RealNumber();
+  if (zeroOrMore) rule.AtLeast(0);
+  std::string refused;
+  if (expression) {
+    double number = 0.0;
+    bool deferred = false;
+    refused = ModelNumberRefusal(model, rule, text, number, deferred);
+  } else {
+    refused = kw::pipeline::RefusedNumberText(rule, text, "");
+  }
+  if (refused.empty()) return {};
+  return parameter + " holds \"" + TrimmedBlanks(text) + "\", " + refused + ": it cannot be the " + what +
+         " of segment " + segment;
 }
 
 bool SetModelMetric(LinkModel_Hybrid& model, std::string name, std::string value, CProcessingLog& log) {
   ConvertLegacyParameterNames(name);
   if (RefuseName("metric", name, log)) return false;
-  if (const std::string problem = MetricValueProblem(model, name, value); !problem.empty()) {
-    log.AddString("\tError! For the model " + model.GetName() + " " + problem + "; the metric keeps its value.",
+  if (const std::string refused = MetricValueRefusal(model, name, value); !refused.empty()) {
+    log.AddString("\tError! METRIC_VALUE holds \"" + value + "\", " + refused + "; the metric " + name + " of the model " +
+                      model.GetName() + " keeps its value.",
                   LOG_ERROR);
     return false;
   }

@@ -13,6 +13,7 @@
 
 #include "core/number_text.h"
 #include "models/hybrid/hybrid_segment.h"
+#include "pipeline/number_rule.h"
 
 class CLandmarkItem;
 class CProcessingLog;
@@ -104,14 +105,29 @@ bool DefineLandmark(LinkModel_Hybrid& model, const CLandmarkItem& definition, CP
 // number the model's fields (single precision) hold; kUnfit for one they cannot hold (nan, inf,
 // 1e400, 1e39); kNotANumber when it gives no number (an expression over metrics not set yet).
 kw::core::NumberReading ModelNumberOf(const LinkModel_Hybrid& model, const std::string& text, double& value);
+// Why text, a number or an expression over the model's metrics, is no number the rule takes for a
+// field of the model: empty, with the value, when it is one; empty with deferred set when it is an
+// expression over metrics that have no value yet (evaluated when they have one); else the words
+// that follow `NAME holds "TEXT", ` ("which is not one number (decimals are written with a point)",
+// "which names no metric of the model", "which is below 0"). The number rule of command parameters
+// (pipeline/parameter_numbers.h), with the model's metrics as the expression's names.
+// bareNameDeferred: a single name that is no metric yet is deferred too (a metric the segments make
+// later), not refused.
+std::string ModelNumberRefusal(const LinkModel_Hybrid& model, const kw::pipeline::NumberRule& rule,
+                               const std::string& text, double& value, bool& deferred, bool bareNameDeferred = false);
 // Why a value cannot be the model's metric of that name, "" when it can (an empty value leaves it
-// to be entered): the subject mass (metric Mass) must be a number above 0 and the height (metric
-// Height) one of 0 or more; no metric takes a number the model cannot hold.
+// to be entered): the words after `holds "TEXT", ` as ModelNumberRefusal gives them. The subject
+// mass (metric Mass) must give a number above 0 and the height (metric Height) one of 0 or more; no
+// metric takes a text that is no number or expression, a bare name that is no metric, or a number
+// the model cannot hold.
+std::string MetricValueRefusal(const LinkModel_Hybrid& model, const std::string& name, const std::string& value);
+// The same as "<the metric> is given as "TEXT", <why>" ("the subject mass (metric Mass) is given
+// as "70,5", which is not one number (decimals are written with a point)").
 std::string MetricValueProblem(const LinkModel_Hybrid& model, const std::string& name, const std::string& value);
-// Why a segment's number given as text cannot be taken, "" when it can or is empty: "the <what>
-// of segment <segment> (<parameter>=<text>) is not ..." when the text is no number the model can
-// hold (an expression: gives one it cannot hold; one over metrics not set yet is taken), or is
-// below 0 where it must be 0 or more.
+// Why a segment's number given as text cannot be taken, "" when it can or is empty:
+// "<parameter> holds "<text>", <why>: it cannot be the <what> of segment <segment>" when the text is
+// no number the model can hold (an expression: gives one it cannot hold or names no metric; one
+// over metrics not set yet is taken), or is below 0 where it must be 0 or more.
 std::string SegmentNumberProblem(const LinkModel_Hybrid& model, const std::string& segment, const std::string& what,
                                  const std::string& parameter, const std::string& text, bool expression,
                                  bool zeroOrMore);

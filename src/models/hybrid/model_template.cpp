@@ -13,6 +13,7 @@
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/model_definitions.h"
 #include "pipeline/command_catalogue.h"
+#include "pipeline/parameter_numbers.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/restricted_script.h"
 #include "workspace/file_list.h"
@@ -351,10 +352,17 @@ bool LinkModel_Hybrid::RunModelTemplate(CPipeline& pipeline, const std::string& 
   // A template giving a mass or a height that cannot be the subject's, or a metric the model cannot
   // hold, is refused before the model changes (a value the run fills in from a pipeline parameter is
   // checked when its command runs).
+  // A value that names a metric the template sets before it is that metric's.
+  std::vector<std::string> defined;
   for (const auto& command : pipeline.Commands) {
     if (CompareNoCase(command->ScriptName(), "Set_Model_Metric") != 0) continue;
     const std::string value = command->GetValue("METRIC_VALUE");
-    if (value.find("::") != std::string::npos) continue;
+    std::string named;
+    const bool earlier = kw::pipeline::IsBareName(value, named) &&
+                         std::any_of(defined.begin(), defined.end(),
+                                     [&named](const std::string& d) { return CompareNoCase(d, named) == 0; });
+    defined.push_back(TrimmedBlanks(command->GetValue("METRIC_NAME")));
+    if (earlier || value.find("::") != std::string::npos) continue;
     const std::string problem = kw::models::MetricValueProblem(*this, command->GetValue("METRIC_NAME"), value);
     if (problem.empty()) continue;
     log.AddString("\tError! The model template " + path + " was not applied: " + problem + "; the model is unchanged.",

@@ -11,6 +11,7 @@
 #include "models/core/landmark_item.h"
 #include "models/core/link_model_base.h"
 #include "models/hybrid/model_definitions.h"
+#include "pipeline/parameter_numbers.h"
 #include "platform/program_folders.h"
 
 KW_IMPLEMENT_DYNCREATE(CHybridMuscleDelpDB, CObject)
@@ -49,6 +50,17 @@ int BoundedDelpCount(const CIniFile& database, const std::string& section, const
 
 bool HoldsEntry(const CIniFile& database, const std::string& name) {
   return database.FindSection(name) >= 0 && database.GetKeyCount(name) > 0;
+}
+
+// "<section>'s <key> as "<text>", which ..." when the text is no plain decimal number a float holds
+// (a length: above 0); "" when it is one.
+std::string DelpNumberRefusal(const std::string& section, const std::string& key, const std::string& text,
+                              bool length) {
+  kw::pipeline::NumberRule rule = kw::pipeline::RealNumber().EmptyRefused();
+  if (length) rule.Above(0);
+  const std::string refused = kw::pipeline::RefusedNumberText(rule, text, "");
+  if (refused.empty()) return {};
+  return section + "'s " + key + " as \"" + text + "\", " + (refused == "is empty" ? "which is no number" : refused);
 }
 
 std::string DelpKey(std::string text) {
@@ -178,9 +190,19 @@ std::unique_ptr<CHybridMuscleDelpDB> CHybridMuscleDelpDB::BuildEntry(const CIniF
     std::array<std::string, 3> offsets;
     bool storable = kw::models::IsStorableName(length);
     const char* keys[3] = {"Landmark%d_ML", "Landmark%d_AP", "Landmark%d_Axial"};
+    // The offsets and the length are plain decimal numbers ("-0,38" would be read as two numbers).
+    std::string refused = kw::models::DelpNumberRefusal(segment, "LENGTH", length, true);
     for (size_t k = 0; k < 3; ++k) {
-      offsets[k] = database.GetString(name, FormatStdString(keys[k], i), "0.0") + scale;
+      const std::string key = FormatStdString(keys[k], i);
+      const std::string offset = database.GetString(name, key, "0.0");
+      if (refused.empty()) refused = kw::models::DelpNumberRefusal(name, key, offset, false);
+      offsets[k] = offset + scale;
       storable = storable && kw::models::IsStorableName(offsets[k]);
+    }
+    if (!refused.empty()) {
+      DelpLine(log, "\tError! The Delp muscle database gives " + refused + "; " + landmarkName + " is left out.",
+               LOG_ERROR);
+      continue;
     }
     if (!storable) {
       DelpLine(log, "\tError! The Delp muscle database gives " + landmarkName +

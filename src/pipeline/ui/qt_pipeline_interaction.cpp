@@ -10,6 +10,7 @@
 #include "pipeline/ui/prompt_dialogs.h"
 #include "pipeline/ui/text_dialogs.h"
 #include "pipeline/ui/workshop_logic.h"
+#include "platform_qt/interface_thread.h"
 
 using kw::pipeline::ui::CEditTextDlg;
 using kw::pipeline::ui::CProcessingResultsDlg;
@@ -27,6 +28,7 @@ QtPipelineInteraction::~QtPipelineInteraction() { SetPipelineInteraction(previou
 QWidget* QtPipelineInteraction::Parent() const { return owner ? owner.data() : QApplication::activeWindow(); }
 
 std::optional<std::string> QtPipelineInteraction::EditText(const std::string& caption, const std::string& text) {
+  kw::platform::AssertInterfaceThread("The pipeline's dialogs");
   CEditTextDlg dialog(Parent());
   if (!caption.empty()) dialog.setWindowTitle(ToQt(caption));
   dialog.SetText(text);
@@ -35,6 +37,7 @@ std::optional<std::string> QtPipelineInteraction::EditText(const std::string& ca
 }
 
 void QtPipelineInteraction::ShowResults(const std::string& title, const CProcessingLog& log) {
+  kw::platform::AssertInterfaceThread("The pipeline's dialogs");
   CProcessingResultsDlg dialog(Parent());
   dialog.setWindowTitle(ToQt(title));
   dialog.AddMessages(log);
@@ -43,6 +46,7 @@ void QtPipelineInteraction::ShowResults(const std::string& title, const CProcess
 
 std::vector<std::string> QtPipelineInteraction::ChooseOpenFiles(const std::string& title, const std::string& filter,
                                                                 bool singleFile, const std::string& startFolder) {
+  kw::platform::AssertInterfaceThread("The pipeline's dialogs");
   const QString qtFilter = ToQt(DialogFilterList(filter));
   std::vector<std::string> paths;
   if (singleFile) {
@@ -58,6 +62,7 @@ std::vector<std::string> QtPipelineInteraction::ChooseOpenFiles(const std::strin
 
 std::string QtPipelineInteraction::ChooseSaveFile(const std::string& title, const std::string& filter,
                                                   const std::string& defaultExtension) {
+  kw::platform::AssertInterfaceThread("The pipeline's dialogs");
   QFileDialog dialog(Parent(), ToQt(title), QString(), ToQt(DialogFilterList(filter)));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(ToQt(defaultExtension));
@@ -67,23 +72,27 @@ std::string QtPipelineInteraction::ChooseSaveFile(const std::string& title, cons
 }
 
 ValuePromptAnswer QtPipelineInteraction::PromptValue(const ValuePrompt& prompt) {
+  kw::platform::AssertInterfaceThread("The pipeline's dialogs");
   CCommandPromptGlobalParameterDlg dialog(prompt, Parent());
   dialog.exec();
   return dialog.Answer();
 }
 
 std::optional<std::vector<PromptRow>> QtPipelineInteraction::PromptValues(const std::vector<PromptRow>& rows) {
+  kw::platform::AssertInterfaceThread("The pipeline's dialogs");
   CCommandPromptMultipleGlobalParameterDlg dialog(rows, Parent());
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.rows;
 }
 
 void QtPipelineInteraction::ShowBreakpoint(std::unique_ptr<CPipelineResumePoint> point) {
+  kw::platform::AssertInterfaceThread("The pipeline's dialogs");
   auto* window = new CPipelinePauseDlg(std::move(point), resultsRefresher, owner ? owner.data() : nullptr);
   window->show();
 }
 
 bool QtPipelineInteraction::ConfirmExternalProgram(const std::string& commandLine, PipelineOrigin origin) {
+  kw::platform::AssertInterfaceThread("The pipeline's dialogs");
   const std::string source = origin == PipelineOrigin::Library         ? "A command stored in a library workspace"
                              : origin == PipelineOrigin::WorkspaceFile ? "A command stored in the workspace file"
                                                                        : "The pipeline";
@@ -93,6 +102,7 @@ bool QtPipelineInteraction::ConfirmExternalProgram(const std::string& commandLin
 }
 
 bool QtPipelineInteraction::ConfirmCarriedCommand(const std::string& commandText, PipelineOrigin origin) {
+  kw::platform::AssertInterfaceThread("The pipeline's dialogs");
   const std::string source = origin == PipelineOrigin::Library ? "The recalc pipeline of a library workspace"
                                                                 : "The recalc pipeline of the workspace file";
   const std::string text = source + " holds this command, which may write files or start programs:\n\n" +
@@ -102,6 +112,7 @@ bool QtPipelineInteraction::ConfirmCarriedCommand(const std::string& commandText
 }
 
 std::optional<bool> QtPipelineInteraction::AskOkCancel(const std::string& text) {
+  kw::platform::AssertInterfaceThread("The pipeline's dialogs");
   return ShowMessageBox(text, nullptr, 0, kw::platform::MB_OKCANCEL | kw::platform::MB_ICONEXCLAMATION) ==
          kw::platform::IDOK;
 }

@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
+#include "pipeline/output_paths.h"
 #include "pipeline/plugin_registry.h"
 
 namespace kw::pipeline::ui {
@@ -267,10 +268,11 @@ std::string TextModeBytes(const std::string& text) {
   return bytes;
 }
 
-bool SavePipelineScript(const CPipeline& pipeline, const std::string& path) {
+kw::core::SafeWriteResult SavePipelineScript(const CPipeline& pipeline, const std::string& path) {
   std::string bytes;
   for (const auto& command : pipeline.Commands) bytes += TextModeBytes(command->GetScriptText() + "\n\n");
-  return kw::core::SafeWriteBytes(path, bytes).ok;
+  const kw::pipeline::ScopedSameKindWriteBack writeBack(path, kw::pipeline::kPipelineScriptKind);
+  return kw::core::SafeWriteBytes(path, bytes);
 }
 
 }  // namespace kw::pipeline::ui

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pipeline/command_catalogue.h"
+#include "core/safe_write.h"
 #include "pipeline/pipeline.h"
 
 namespace kw::pipeline::ui {
@@ -98,8 +99,9 @@ std::vector<std::string> ReadRecentScriptFiles();
 
 // The text form stored by a text-mode write: every "\n" becomes "\r\n".
 std::string TextModeBytes(const std::string& text);
-// Writes each command's script text followed by "\n\n", in text mode; false when the file
-// cannot be written.
-bool SavePipelineScript(const CPipeline& pipeline, const std::string& path);
+// Writes each command's script text followed by "\n\n", in text mode (a script the program read
+// as a script is written back); the write's result, failed when the file cannot be written or the
+// write guard keeps it.
+kw::core::SafeWriteResult SavePipelineScript(const CPipeline& pipeline, const std::string& path);
 
 }  // namespace kw::pipeline::ui

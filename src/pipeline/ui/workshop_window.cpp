@@ -600,11 +600,14 @@ void CPipelineProcessingDlg::OnSave() {
   request.startFolder = RecentFolderOrDefault("ScriptPath");
   const std::string path = ChooseFile(request);
   if (!path.empty()) {
-    if (SavePipelineScript(ShownPipelineObject(), path)) {
+    if (const kw::core::SafeWriteResult saved = SavePipelineScript(ShownPipelineObject(), path)) {
       AddRecentScriptFile(path);
       WriteProfileStdString("Recent Folder", "ScriptPath", FolderWithSeparator(path));
     } else {
-      ShowErrorMessage(kSaveFailedMessage);
+      // A refusal is no fault of the disk: its own reason alone.
+      const std::string why = saved.Describe(path);
+      ShowMessageBox(saved.stage == kw::core::SafeWriteStage::refused ? why : GetMessageText(kSaveFailedMessage) + "\n\n" + why,
+                     nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
     }
   }
   cmdPreviewAndHelpCtrlsUpdate();

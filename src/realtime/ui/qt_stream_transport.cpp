@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -85,8 +86,12 @@ FrameSocketThread::Priority RaiseFrameThread() {
   return AskForShortTurns() ? FrameSocketThread::Priority::ShortTurns : FrameSocketThread::Priority::Ordinary;
 }
 
-// A datagram socket bound to the address and port, not blocking; -1 when it cannot be made.
-int BindDatagramSocket(const std::string& address, uint16_t port, int receiveBuffer, uint16_t& bound) {
+// A datagram socket bound to the port on every address of the family of the server's address,
+// not blocking; -1 with the system's reason when it cannot be made. (Bound to the server's own
+// address, as a socket on the server's computer would be, it could not be made for a server on
+// another computer; its datagrams are told apart by their sender instead.)
+int BindDatagramSocket(const std::string& address, uint16_t port, int receiveBuffer, uint16_t& bound,
+                       std::string& error) {
   sockaddr_storage storage{};
   socklen_t length = 0;
   int family = AF_INET;
@@ -94,18 +99,25 @@ int BindDatagramSocket(const std::string& address, uint16_t port, int receiveBuf
   auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
   if (inet_pton(AF_INET, address.c_str(), &v4->sin_addr) == 1) {
     v4->sin_family = AF_INET;
+    v4->sin_addr.s_addr = htonl(INADDR_ANY);
     v4->sin_port = htons(port);
     length = sizeof(sockaddr_in);
   } else if (inet_pton(AF_INET6, address.c_str(), &v6->sin6_addr) == 1) {
     family = AF_INET6;
     v6->sin6_family = AF_INET6;
+    v6->sin6_addr = in6addr_any;
     v6->sin6_port = htons(port);
     length = sizeof(sockaddr_in6);
   } else {
+    error = "the server's address " + address + " is no IP address";
     return -1;
   }
+  const auto failed = [&error](int code) {
+    error = std::generic_category().message(code);
+    return -1;
+  };
   const int fd = socket(family, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
+  if (fd < 0) return failed(errno);
   // Room for a tenth of a second of a fast stream: the frames wait in the socket rather than
   // being lost; each datagram read tells how many found no room, and when it arrived.
   setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
@@ -115,8 +127,9 @@ int BindDatagramSocket(const std::string& address, uint16_t port, int receiveBuf
 #endif
   setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
   if (bind(fd, reinterpret_cast<const sockaddr*>(&storage), length) != 0) {
+    const int code = errno;
     close(fd);
-    return -1;
+    return failed(code);
   }
   sockaddr_storage local{};
   socklen_t localLength = sizeof local;
@@ -173,9 +186,9 @@ FrameSocketThread::~FrameSocketThread() {
 FrameSocketThread::Priority FrameSocketThread::GetPriority() const { return state_->priority.load(); }
 
 bool FrameSocketThread::Open(const std::string& address, uint16_t port, uint64_t opening, int receiveBuffer,
-                             uint16_t& bound) {
+                             uint16_t& bound, std::string& error) {
   Close();
-  const int fd = BindDatagramSocket(address, port, receiveBuffer, bound);
+  const int fd = BindDatagramSocket(address, port, receiveBuffer, bound, error);
   if (fd < 0) return false;
   const std::lock_guard<std::mutex> lock(state_->mutex);
   if (state_->nextSocket >= 0) close(state_->nextSocket);
@@ -397,9 +410,13 @@ bool QtStreamTransport::OpenUdp(const std::string& address, uint16_t port) {
     opening = ++opening_;
   }
   uint16_t bound = 0;
-  if (!frames_->Open(address, port, opening, frameSocketBuffer, bound)) return false;
+  udpError_.clear();
+  if (!frames_->Open(address, port, opening, frameSocketBuffer, bound, udpError_)) return false;
   const kw::workspace::LiveLockGuard live;
-  if (opening != opening_) return false;
+  if (opening != opening_) {
+    udpError_ = "the frame socket was closed while it opened";
+    return false;
+  }
   udpOpen_ = true;
   udpPort_ = bound;
   // The server's address, which its frames come from.

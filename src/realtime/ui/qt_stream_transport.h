@@ -48,6 +48,7 @@ class QtStreamTransport : public QObject, public IStreamTransport {
   void CloseTcp() override;
   bool TcpOpen() const override;
   bool OpenUdp(const std::string& address, uint16_t port) override;
+  std::string UdpError() const override { return udpError_; }
   void CloseUdp() override;
   bool UdpOpen() const override;
   uint16_t UdpPort() const override;
@@ -93,6 +94,8 @@ class QtStreamTransport : public QObject, public IStreamTransport {
   uint64_t opening_ = 0;
   uint16_t udpPort_ = 0;
   FrameArrival server_;
+  // Why the frame socket could not be opened last.
+  std::string udpError_;
   // The frame thread's own: the text of the sender seen last (kept while the sender stays the same).
   FrameArrival lastSender_;
   std::string lastSenderText_;
@@ -116,9 +119,11 @@ class FrameSocketThread {
   FrameSocketThread(const FrameSocketThread&) = delete;
   FrameSocketThread& operator=(const FrameSocketThread&) = delete;
 
-  // Binds a socket to the address (IPv4 or IPv6 text) and port for the opening, closing the one
-  // before; false when it cannot be bound. port: the port bound.
-  bool Open(const std::string& address, uint16_t port, uint64_t opening, int receiveBuffer, uint16_t& bound);
+  // Binds a socket to the port on every address of the family of the server's address (IPv4 or
+  // IPv6 text) for the opening, closing the one before; false with the system's reason when it
+  // cannot be bound. bound: the port bound.
+  bool Open(const std::string& address, uint16_t port, uint64_t opening, int receiveBuffer, uint16_t& bound,
+            std::string& error);
   void Close();
   // What the thread got of the scheduler: nothing more than any thread, short turns, a nice value
   // below 0 (with short turns where it could ask), or a real-time priority.

@@ -16,6 +16,7 @@
 #include "controls/plugin_list_box.h"
 #include "dialogs/dialog_template.h"
 #include "pipeline/interaction.h"
+#include "platform_qt/interface_thread.h"
 #include "plugins/plugin_host.h"
 
 namespace kw::realtime::ui {
@@ -125,7 +126,26 @@ void CRT_Basic_DlgBar::SetStartStreamingText(const std::string& text) { start_->
 void CRT_Basic_DlgBar::ShowConfigure(bool shown) { configure_->setVisible(shown); }
 void CRT_Basic_DlgBar::ShowPerformCapture(bool shown) { capture_->setVisible(shown); }
 
+// The bar's rules shown on the bar's thread: at once there, else by its next event.
+template <typename Show>
+void CRT_Basic_DlgBar::EngineBarsOnOwnThread::OnBarThread(Show show) {
+  if (QThread::currentThread() == bar_.thread()) {
+    show(*bar_.rules_);
+    return;
+  }
+  QMetaObject::invokeMethod(&bar_, [bar = &bar_, show] { show(*bar->rules_); }, Qt::QueuedConnection);
+}
+
+void CRT_Basic_DlgBar::EngineBarsOnOwnThread::ShowUnits(float unitsPerMetre) {
+  OnBarThread([unitsPerMetre](CRealTimeBarRules& rules) { rules.ShowUnits(unitsPerMetre); });
+}
+
+void CRT_Basic_DlgBar::EngineBarsOnOwnThread::ShowFrameRate(float framesPerSecond) {
+  OnBarThread([framesPerSecond](CRealTimeBarRules& rules) { rules.ShowFrameRate(framesPerSecond); });
+}
+
 void CRT_Basic_DlgBar::CheckUnits(float unitsPerMetre) {
+  kw::platform::AssertInterfaceThread("The real-time bar");
   const int checked = unitsPerMetre == 1000.0f ? 0 : (unitsPerMetre == 100.0f ? 1 : 2);
   for (int k = 0; k < 3; ++k) {
     const QSignalBlocker blocker(units_[k]);
@@ -134,14 +154,15 @@ void CRT_Basic_DlgBar::CheckUnits(float unitsPerMetre) {
 }
 
 void CRT_Basic_DlgBar::SetFrameRateText(const std::string& text) {
-  // A rate taken from a stream comes from the thread that applied its frame.
-  if (QThread::currentThread() != thread()) {
-    QMetaObject::invokeMethod(this, [this, text] { SetFrameRateText(text); }, Qt::QueuedConnection);
-    return;
-  }
+  kw::platform::AssertInterfaceThread("The real-time bar");
   const QSignalBlocker blocker(rate_);
   rate_->setText(QString::fromStdString(text));
   rate_->setCursorPosition(0);
+}
+
+bool CRT_Basic_DlgBar::IsVisible() const {
+  kw::platform::AssertInterfaceThread("The real-time bar");
+  return isVisible();
 }
 
 std::string CRT_Basic_DlgBar::FrameRateText() const { return rate_->text().toStdString(); }

@@ -28,6 +28,9 @@ class CRT_Basic_DlgBar : public QWidget, public IRealTimeBarView {
   ~CRT_Basic_DlgBar() override;
 
   CRealTimeBarRules& Rules() { return *rules_; }
+  // What the engine shows on the bar at its steps: the rules' own, on the user-interface thread
+  // (passed there from a thread that applied a frame).
+  IRealTimeBars& EngineBars() { return engineBars_; }
   CPluginListBox* PluginList() const { return list_; }
   QPushButton* StartStreamingButton() const { return start_; }
   QPushButton* ConfigureButton() const { return configure_; }
@@ -53,12 +56,23 @@ class CRT_Basic_DlgBar : public QWidget, public IRealTimeBarView {
   std::string FrameRateText() const override;
   void SetFramesToAverageText(const std::string& text) override;
   void ShowZeroBaseline(bool shown) override;
-  bool IsVisible() const override { return isVisible(); }
+  bool IsVisible() const override;
   void ShowStatus(const std::string& text) override;
   void ShowCaptureResults(const CProcessingLog& log) override;
   void SetWaitCursor(bool waiting) override;
 
  private:
+  class EngineBarsOnOwnThread : public IRealTimeBars {
+   public:
+    explicit EngineBarsOnOwnThread(CRT_Basic_DlgBar& bar) : bar_(bar) {}
+    void ShowUnits(float unitsPerMetre) override;
+    void ShowFrameRate(float framesPerSecond) override;
+
+   private:
+    template <typename Show>
+    void OnBarThread(Show show);
+    CRT_Basic_DlgBar& bar_;
+  };
   kw::plugins::CPluginHost* host_;
   std::unique_ptr<CRealTimeBarRules> rules_;
   CPluginListBox* list_ = nullptr;
@@ -75,6 +89,7 @@ class CRT_Basic_DlgBar : public QWidget, public IRealTimeBarView {
   QLineEdit* rate_ = nullptr;
   bool published_ = false;
   bool waiting_ = false;
+  EngineBarsOnOwnThread engineBars_{*this};
 };
 
 inline constexpr int kRealTimeBarTemplate = 406;

@@ -86,7 +86,7 @@ CRTCollectSnapshotPP::CRTCollectSnapshotPP(CRTModelBuilderPropertySheet* sheet)
 }
 
 CRTCollectSnapshotPP::Shown CRTCollectSnapshotPP::Take(const CRealTimeEngine& engine) {
-  return {engine.capture.FrameCount(), engine.capture.Names().size()};
+  return {engine.capture.FrameCount(), engine.capture.MarkerCount()};
 }
 
 void CRTCollectSnapshotPP::Show(const Shown& shown) {

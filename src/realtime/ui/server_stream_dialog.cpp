@@ -1,15 +1,28 @@
 #include "realtime/ui/server_stream_dialog.h"
 
+#include <QHostAddress>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
+#include "core/settings.h"
+#include "core/strings.h"
 #include "dialogs/dialog_template.h"
 #include "realtime/realtime_engine.h"
 #include "realtime/streaming_client.h"
 #include "workspace/live_lock.h"
 
 namespace kw::realtime::ui {
+
+std::string ServerAddressFromSettings(std::string& error) {
+  const std::string text = TrimmedBlanks(GetProfileStdString(kServerAddressSection, kServerAddressKey));
+  if (text.empty()) return kServerAddress;
+  const QHostAddress address(QString::fromStdString(text));
+  if (!address.isNull()) return text;
+  error = std::string("Error! The setting ") + kServerAddressKey + " (section " + kServerAddressSection + ") is \"" +
+          text + "\", which is no IP address (such as 192.168.1.20): the streaming server was not connected.";
+  return {};
+}
 
 CKestrovaServerStream::CKestrovaServerStream(QWidget* parent, CStreamingClient* client, CRealTimeEngine* engine)
     : QDialog(parent), client_(client), engine_(engine) {
@@ -75,8 +88,15 @@ void CKestrovaServerStream::OnConnectToServer() {
     return;
   }
   // A new connection starts the live data (and the live table) anew.
+  std::string error;
+  const std::string address = ServerAddressFromSettings(error);
+  if (address.empty()) {
+    client->Notify(error);
+    ShowState();
+    return;
+  }
   if (engine != nullptr) engine->Reset();
-  client->Connect(kServerAddress, kServerPipelineScript);
+  client->Connect(address, kServerPipelineScript);
   ShowState();
 }
 

@@ -1,5 +1,6 @@
 // "Kestrova Server Realtime Stream": the modeless window whose one button connects the streaming
-// client to the server on this computer, or disconnects it; below it, the connection's state
+// client to the server (on this computer, or at the address of the setting StreamServerAddress),
+// or disconnects it; below it, the connection's state
 // (not connected, connected, or stalled while no frame comes) and what the client counted of the
 // stream: frames lost, datagrams refused or of another sender, markers not a number.
 #pragma once
@@ -52,5 +53,11 @@ inline constexpr int kCountsRefreshMs = 500;
 inline constexpr int kServerStreamTemplate = 503;
 inline constexpr int kConnectToServerButton = 5346;
 inline constexpr const char* kServerAddress = "127.0.0.1";
+// The setting of the server's address (section, key): a numeric IPv4 or IPv6 address; empty: this
+// computer's (kServerAddress).
+inline constexpr const char* kServerAddressSection = "Settings";
+inline constexpr const char* kServerAddressKey = "StreamServerAddress";
+// The server's address the setting gives; empty with the Error! line when it is no IP address.
+std::string ServerAddressFromSettings(std::string& error);
 
 }  // namespace kw::realtime::ui

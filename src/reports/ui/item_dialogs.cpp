@@ -1,5 +1,7 @@
 #include "reports/ui/item_dialogs.h"
 
+#include "core/number_text.h"
+#include "pipeline/parameter_numbers.h"
 #include "reports/ui/graph_dialog.h"
 
 #include <QApplication>
@@ -121,6 +123,14 @@ void CEditBalloonTextDlg::OnInitDialog() {
 }
 
 void CEditBalloonTextDlg::OnOK() {
+  // The position in percent of the graph, each a plain decimal number.
+  if (const std::string refused = kw::pipeline::NumberFieldsRefusal(
+          {{"Across", S(across_->text()), kw::pipeline::RealNumber().EmptyAllowed()},
+           {"Down", S(down_->text()), kw::pipeline::RealNumber().EmptyAllowed()}});
+      !refused.empty()) {
+    Show(refused);
+    return;
+  }
   result.page = page_.Page();
   result.column = source.column;
   result.row = source.row;
@@ -130,8 +140,8 @@ void CEditBalloonTextDlg::OnOK() {
   result.annotationName = S(identifier_->text());
   acrossText = S(across_->text());
   downText = S(down_->text());
-  result.xPercent = static_cast<float>(std::strtod(acrossText.c_str(), nullptr));
-  result.yPercent = static_cast<float>(std::strtod(downText.c_str(), nullptr));
+  result.xPercent = static_cast<float>(kw::core::ParseDoublePrefix(acrossText));
+  result.yPercent = static_cast<float>(kw::core::ParseDoublePrefix(downText));
   result.legacyXPercent = static_cast<int32_t>(std::lround(result.xPercent));
   result.legacyYPercent = static_cast<int32_t>(std::lround(result.yPercent));
   result.drawBox = box_->isChecked();

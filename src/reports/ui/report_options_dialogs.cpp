@@ -19,6 +19,7 @@
 #include "controls/label_buddies.h"
 #include "core/settings.h"
 #include "pipeline/interaction.h"
+#include "pipeline/parameter_numbers.h"
 #include "platform/user_interface.h"
 #include "reports/graphs/graph2d.h"
 #include "reports/report_image.h"
@@ -523,6 +524,22 @@ void CInteractiveGraphFormatDialog::LoadFromSelection() {
 void CInteractiveGraphFormatDialog::OnApply() {
   const size_t n = view_.selection.size();
   if (n == 0) return;
+  // Every number a plain decimal one before anything changes (a count of 0 or more; an empty count
+  // is 0, as it always was).
+  std::vector<kw::pipeline::NumberField> fields;
+  if (modifyY_->isChecked())
+    for (const auto& [name, edit] : {std::pair{"Y maximum", yMax_}, std::pair{"Y minimum", yMin_}})
+      fields.push_back({name, S(edit->text()), kw::pipeline::RealNumber().EmptyRefused()});
+  if (modifyX_->isChecked())
+    for (const auto& [name, edit] : {std::pair{"X maximum", xMax_}, std::pair{"X minimum", xMin_}})
+      fields.push_back({name, S(edit->text()), kw::pipeline::RealNumber().EmptyRefused()});
+  for (const auto& [name, edit] : {std::pair{"X grid lines", xGrid_}, std::pair{"Y grid lines", yGrid_},
+                                   std::pair{"X tics", xTics_}, std::pair{"Y tics", yTics_}})
+    fields.push_back({name, S(edit->text()), kw::pipeline::WholeNumber().AtLeast(0).EmptyAllowed()});
+  if (const std::string refused = kw::pipeline::NumberFieldsRefusal(fields); !refused.empty()) {
+    Show(refused);
+    return;
+  }
   // Equal limits give an axis without span: refused before anything changes (0 and 0 on a
   // normalised X axis stand for 0 to 100).
   auto* primary = dynamic_cast<Graph2D*>(view_.selection.front());

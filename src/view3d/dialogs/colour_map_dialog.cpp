@@ -284,7 +284,8 @@ void CMapSegmentToColorMap::PickControlColor(int point) {
 void CMapSegmentToColorMap::SaveColourMap() {
   const std::string path = chooseFile ? chooseFile(true, "Color Map File (*.cmf);;All Files (*)") : std::string();
   if (path.empty()) return;
-  if (!kw::view3d::SaveColourMapFile(path, table_)) TellMap("The color map file " + path + " could not be written.");
+  if (const kw::core::SafeWriteResult saved = kw::view3d::SaveColourMapFile(path, table_); !saved)
+    TellMap("The color map file " + path + " could not be written.\n\n" + saved.Describe(path));
 }
 
 void CMapSegmentToColorMap::LoadColourMap() {
@@ -302,8 +303,8 @@ void CMapSegmentToColorMap::SaveMappings() {
   if (model_ == nullptr) return TellMap(kNoModel);
   const std::string path = chooseFile ? chooseFile(true, "Color Assignment File (*.caf);;All Files (*)") : std::string();
   if (path.empty()) return;
-  if (!kw::view3d::SaveColourAssignmentFile(path, *model_))
-    TellMap("The color assignment file " + path + " could not be written.");
+  if (const kw::core::SafeWriteResult saved = kw::view3d::SaveColourAssignmentFile(path, *model_); !saved)
+    TellMap("The color assignment file " + path + " could not be written.\n\n" + saved.Describe(path));
 }
 
 void CMapSegmentToColorMap::LoadMappings() {

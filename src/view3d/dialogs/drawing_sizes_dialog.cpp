@@ -12,8 +12,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "controls/object_names.h"
+#include "core/number_text.h"
 
 namespace {
 
@@ -88,13 +90,19 @@ void CSetTargetSizeDlg::ShowDialog() {
 }
 
 void CSetTargetSizeDlg::Apply(DrawingSizes::Size size, const QString& text) {
-  const float value = static_cast<float>(std::atof(text.toLatin1().constData()));
-  sizes_.Set(size, value);
+  // A text that is no plain decimal number a float holds (a decimal comma, a word, one typed halfway)
+  // leaves the size as it is.
+  const std::optional<double> value = kw::core::TypedNumber(text.toStdString(), kw::core::NumberPrecision::kSingle);
+  if (!value) return;
+  sizes_.Set(size, static_cast<float>(*value));
   if (changed_) changed_();
 }
 
 void CSetTargetSizeDlg::Spin(DrawingSizes::Size size, bool up) {
-  const double value = std::atof(boxes_[size]->text().toLatin1().constData());
+  const std::optional<double> typed =
+      kw::core::TypedNumber(boxes_[size]->text().toStdString(), kw::core::NumberPrecision::kSingle);
+  if (!typed) return;
+  const double value = *typed;
   const double factor = static_cast<double>(1.1f);
   const float next = static_cast<float>(up ? value * factor : value / factor);
   boxes_[size]->setText(Printed("%f", next));  // applies and stores it

@@ -12,10 +12,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "controls/model_combo_boxes.h"
 #include "controls/object_names.h"
 #include "core/message_boxes.h"
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "geometry/graphics_model.h"
 
@@ -175,9 +177,12 @@ void CRotateScaleSegment::ApplySliders() {
 }
 
 void CRotateScaleSegment::EditValue(int slider, const QString& text) {
-  const int value = std::atoi(text.toStdString().c_str());
+  // Only a whole number in the range moves the slider: a word or a decimal comma is refused like
+  // one outside it.
+  bool whole = false;
+  const int value = text.trimmed().toInt(&whole, 10);
   const kw::view3d::GeometryTransformRange range = kw::view3d::TransformRangeOf(mode_);
-  if (value < range.minimum || value > range.maximum) {
+  if (!whole || value < range.minimum || value > range.maximum) {
     ShowMessageBox(FormatStdString("Value must be between %d and %d!", range.minimum, range.maximum), nullptr, 0,
                    kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
     return;
@@ -198,6 +203,6 @@ void CRotateScaleSegment::Reset() {
 
 void CRotateScaleSegment::ChangeUnits(const QString& text) {
   GraphicsModel* geometry = SelectedGeometry();
-  const double value = std::atof(text.toStdString().c_str());
-  if (geometry != nullptr && value != 0) geometry->placementUniformScale = static_cast<float>(value);
+  const std::optional<double> value = kw::core::TypedNumber(text.toStdString(), kw::core::NumberPrecision::kSingle);
+  if (geometry != nullptr && value && *value != 0) geometry->placementUniformScale = static_cast<float>(*value);
 }

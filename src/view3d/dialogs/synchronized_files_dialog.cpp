@@ -11,6 +11,7 @@
 #include "controls/input_dialogs.h"
 #include "controls/list_controls.h"
 #include "controls/object_names.h"
+#include "core/message_boxes.h"
 #include "core/strings.h"
 #include "data/motionfile/motion_file.h"
 #include "workspace/file_list.h"
@@ -106,7 +107,13 @@ bool CAddModifySynchronizedMotionFilesDlg::AskRowValue(int32_t row, int32_t item
   if (!RowSynchronized(row) || item < 1 || item > 5 || !askValue) return false;
   const std::string current = Rows()[static_cast<size_t>(row)].cells[static_cast<size_t>(item - 1)];
   const std::optional<std::string> entered = askValue(kw::view3d::SyncModifyPrompt(item), current);
-  return entered && ModifyRowValue(row, item, *entered);
+  if (!entered) return false;
+  if (ModifyRowValue(row, item, *entered)) return true;
+  static const char* const kItems[] = {"X Offset", "Y Offset", "Z Offset", "Start Frame", "Color"};
+  ShowMessageBox(std::string("Error! ") + kItems[item - 1] + " holds \"" + *entered +
+                     "\", which is not " + (item == 4 ? "a whole frame number" : "a number") + "; nothing was changed.",
+                 nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+  return false;
 }
 
 void CAddModifySynchronizedMotionFilesDlg::RowMenu(const QPoint& at) {

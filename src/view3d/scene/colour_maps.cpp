@@ -13,6 +13,8 @@
 #include "data/motionfile/motion_file.h"
 #include "geometry/graphics_model.h"
 #include "geometry/model_folder.h"
+#include "pipeline/output_paths.h"
+#include "platform/files_read.h"
 #include "workspace/model_drawing.h"
 
 namespace kw::view3d {
@@ -149,11 +151,13 @@ std::vector<uint32_t> ParseColourMapText(const std::string& text) {
   return table;
 }
 
-bool SaveColourMapFile(const std::string& path, const std::vector<uint32_t>& table) {
-  return static_cast<bool>(kw::core::SafeWriteBytes(path, ColourMapFileText(table)));
+kw::core::SafeWriteResult SaveColourMapFile(const std::string& path, const std::vector<uint32_t>& table) {
+  const kw::pipeline::ScopedSameKindWriteBack writeBack(path, kColourMapFileKind);
+  return kw::core::SafeWriteBytes(path, ColourMapFileText(table));
 }
 
 bool LoadColourMapFile(const std::string& path, std::vector<uint32_t>& table) {
+  const kw::platform::ScopedReadKind reading(kColourMapFileKind);
   std::string text;
   if (!kw::geometry::ReadWholeFile(path, text)) return false;
   table = ParseColourMapText(text);
@@ -188,8 +192,9 @@ std::string ColourAssignmentText(IDrawableLinkModel& model) {
   return out;
 }
 
-bool SaveColourAssignmentFile(const std::string& path, IDrawableLinkModel& model) {
-  return static_cast<bool>(kw::core::SafeWriteBytes(path, ColourAssignmentText(model)));
+kw::core::SafeWriteResult SaveColourAssignmentFile(const std::string& path, IDrawableLinkModel& model) {
+  const kw::pipeline::ScopedSameKindWriteBack writeBack(path, kColourAssignmentFileKind);
+  return kw::core::SafeWriteBytes(path, ColourAssignmentText(model));
 }
 
 void ApplyColourAssignments(const CIniFile& file, IDrawableLinkModel& model) {
@@ -224,6 +229,7 @@ void ApplyColourAssignments(const CIniFile& file, IDrawableLinkModel& model) {
 }
 
 bool LoadColourAssignmentFile(const std::string& path, IDrawableLinkModel& model) {
+  const kw::platform::ScopedReadKind reading(kColourAssignmentFileKind);
   std::vector<std::string> messages;
   CIniFile file(false);
   if (!file.Read(path, messages)) return false;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/safe_write.h"
+
 class CDataTable;
 class CIniFile;
 class GraphicsModel;
@@ -38,14 +40,18 @@ ColourMap DeriveColourMap(const std::vector<uint32_t>& table);
 std::string ColourMapFileText(const std::vector<uint32_t>& table);
 // Decimal integers three at a time until a group is incomplete; only the low 8 bits count.
 std::vector<uint32_t> ParseColourMapText(const std::string& text);
-bool SaveColourMapFile(const std::string& path, const std::vector<uint32_t>& table);
+// The kinds the two files are read as (kw::platform::ScopedReadKind): a file of either, read, is
+// written back by its own save.
+inline constexpr const char* kColourMapFileKind = "colour map";
+inline constexpr const char* kColourAssignmentFileKind = "colour assignment";
+kw::core::SafeWriteResult SaveColourMapFile(const std::string& path, const std::vector<uint32_t>& table);
 // False (table unchanged) when the file cannot be read.
 bool LoadColourMapFile(const std::string& path, std::vector<uint32_t>& table);
 
 // ".caf": the segment sections of every mapped segment geometry, the segment names, the muscle
 // sections and the muscle names.
 std::string ColourAssignmentText(IDrawableLinkModel& model);
-bool SaveColourAssignmentFile(const std::string& path, IDrawableLinkModel& model);
+kw::core::SafeWriteResult SaveColourAssignmentFile(const std::string& path, IDrawableLinkModel& model);
 // Applies every mapping the file names to the model's segments and muscles; counts from the file
 // are clamped to what the file can hold. False when the file cannot be read.
 bool LoadColourAssignmentFile(const std::string& path, IDrawableLinkModel& model);

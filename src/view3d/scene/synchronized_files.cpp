@@ -1,7 +1,11 @@
 #include "view3d/scene/synchronized_files.h"
 
+#include <optional>
+
+
 #include <cstdlib>
 
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "data/motionfile/motion_file.h"
 #include "view3d/scene/animation_export.h"
@@ -105,10 +109,16 @@ std::string SyncModifyPrompt(int32_t item) {
 bool ModifySynchronizedValue(std::vector<SynchronizedFile>& list, int32_t index, int32_t item, const std::string& text) {
   if (index < 0 || static_cast<size_t>(index) >= list.size() || item < 1 || item > 5) return false;
   SynchronizedFile& entry = list[static_cast<size_t>(index)];
+  // An offset is a plain decimal number a float holds, a start frame a whole number: any other text
+  // changes nothing.
   if (item <= 3) {
-    entry.offset[item - 1] = static_cast<float>(std::atof(text.c_str()));
+    const std::optional<double> number = kw::core::TypedNumber(text, kw::core::NumberPrecision::kSingle);
+    if (!number) return false;
+    entry.offset[item - 1] = static_cast<float>(*number);
   } else if (item == 4) {
-    entry.startFrame = static_cast<int32_t>(std::atoi(text.c_str()));
+    const std::optional<int32_t> number = kw::core::TypedWholeNumber(text);
+    if (!number) return false;
+    entry.startFrame = *number;
   } else {
     entry.colour = ParseSyncColour(text);
   }
@@ -165,7 +175,8 @@ bool SynchronizedFilesRows::RowSynchronized(int32_t row) const {
 
 bool SynchronizedFilesRows::ModifyRowValue(int32_t row, int32_t item, const std::string& text) {
   if (!RowSynchronized(row) || item < 1 || item > 5) return false;
-  ModifySynchronizedValue(list_, FindSynchronizedFile(list_, rows_[static_cast<size_t>(row)].fileName), item, text);
+  if (!ModifySynchronizedValue(list_, FindSynchronizedFile(list_, rows_[static_cast<size_t>(row)].fileName), item, text))
+    return false;
   rows_[static_cast<size_t>(row)].cells[static_cast<size_t>(item - 1)] = text;
   RowsChanged();
   return true;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "core/number_text.h"
 #include "core/processing_log.h"
@@ -58,10 +59,20 @@ std::string ApplyCalibrationInterval(IWorkspaceLinkModel& model, const std::stri
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   ZIdCapDataFile* calibration =
       files != nullptr && files->GetActiveFile() != nullptr ? files->activeCalibrationFile : nullptr;
+  // A frame is a whole number of 1 or more: a decimal comma, a word or a hexadecimal number sets neither frame.
+  const auto frame = [](const std::string& text, int& value) {
+    const std::optional<int32_t> number = kw::core::TypedWholeNumber(text, 1);
+    if (number) value = *number;
+    return number.has_value();
+  };
   if (startText.empty()) return "Program requires a start frame to continue";
-  model.SetCalibrationStartFrame(std::atoi(startText.c_str()));
+  int start = 0, end = 0;
+  if (!frame(startText, start)) return "The start frame \"" + startText + "\" is not a frame number of 1 or more.";
+  if (!endText.empty() && !frame(endText, end))
+    return "The end frame \"" + endText + "\" is not a frame number of 1 or more.";
+  model.SetCalibrationStartFrame(start);
   if (endText.empty()) return "Program requires a end frame to continue";
-  model.SetCalibrationEndFrame(std::atoi(endText.c_str()));
+  model.SetCalibrationEndFrame(end);
   if (calibration != nullptr) {
     IWorkspaceViews& views = kw::workspace::Views();
     views.ShowWaitCursor(true);

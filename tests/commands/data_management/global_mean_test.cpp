@@ -68,7 +68,8 @@ TEST_F(GlobalMeanTest, LegacyLabelsComponentsAndRefusals) {
       {"/EVENT_SEQUENCE=HS+TO\n", "\tError! Each signal needs exactly one component (COMPONENT_SEQUENCE or SIGNAL_COMPONENTS)!"},
       {"/COMPONENT_SEQUENCE=X+Y\n/EVENT_SEQUENCE=HS+TO\n",
        "\tError! Each signal needs exactly one component (COMPONENT_SEQUENCE or SIGNAL_COMPONENTS)!"},
-      {"/COMPONENT_SEQUENCE=X\n/EVENT_SEQUENCE=HS+TO\n/NORMALIZE_POINTS=1\n", "\tError! NORMALIZE_POINTS must be at least 2!"},
+      {"/COMPONENT_SEQUENCE=X\n/EVENT_SEQUENCE=HS+TO\n/NORMALIZE_POINTS=1\n", 
+       "\tError! NORMALIZE_POINTS holds \"1\", which is below 2; the command was not run."},
       {"/COMPONENT_SEQUENCE=X\n", "\tError! You must specify an Event Sequence"},
   };
   for (const Case& c : refusals) {

@@ -24,8 +24,8 @@ TEST_F(EventCommandsTest, ExplicitFramesAndTimes) {
   };
   const std::vector<Case> cases = {
       {"/FRAME=1\n", {0.0f}, "\t\tEvent Frame : 1"},
-      {"/FRAME=0\n", {}, "\t\tWarning! The frame number must be greater than or equal to 1"},
-      {"/FRAME=-3\n", {}, "\t\tWarning! The frame number must be greater than or equal to 1"},
+      {"/FRAME=0\n", {}, "\tError! FRAME holds \"0\", which is below 1; the command was not run."},
+      {"/FRAME=-3\n", {}, "\tError! FRAME holds \"-3\", which is below 1; the command was not run."},
       {"/FRAME=EOF\n", {At(300)}, "\t\tEvent Frame : 300"},
       {"/FRAME=eof-10\n", {At(290)}, "\t\tEvent Frame : 290"},
       {"/FRAME=EOF+1\n", {At(301)}, "\t\tEvent Frame : 301"},  // still inside: the bound is frames ÷ rate
@@ -36,7 +36,13 @@ TEST_F(EventCommandsTest, ExplicitFramesAndTimes) {
       {"/TIME=0\n", {0.0f}, "\t\tEvent Frame : 1"},
       {"/FRAME=2+3\n", {At(5)}, "\t\tEvent Frame Expression : 5.000000"},
       {"/FRAME=7\n/TIME=1.5\n", {At(7)}, "\t\tEvent Frame : 7"},
-      {"/FRAME=TARGET::ORIGINAL::NOPE\n", {}, "\t\tWarning! The frame number must be greater than or equal to 1"},
+      {"/FRAME=TARGET::ORIGINAL::NOPE\n", {},
+       "\tError! FRAME holds \"TARGET::ORIGINAL::NOPE\", which gives no number for the files selected; the command "
+       "was not run."},
+      {"/FRAME=6,5\n", {},
+       "\tError! FRAME holds \"6,5\", which is not one number (decimals are written with a point); the command was "
+       "not run."},
+      {"/TIME=abc\n", {}, "\tError! TIME holds \"abc\", which names no signal, metric or tag; the command was not run."},
       {"", {}, "\t\tWarning! Either a frame or a time must be specified."},
   };
   for (const Case& c : cases) {
@@ -84,8 +90,6 @@ TEST_F(EventCommandsTest, BetweenInsideInstances) {
       {"/EVENT_SEQUENCE=RHS+LHS\n/TIME_OFFSET=0.2\n/RANGE_INSTANCE=2\n", {2.2f}, "\tFrame Offset : 20"},
       {"/EVENT_SEQUENCE=RHS+LHS\n/PERCENT_OFFSET=-5*10\n/RANGE_INSTANCE=1\n", {1.25f},
        "\tFrame Offset : -5*10 = -25"},  // a negative percent counts back from the last event
-      {"/EVENT_SEQUENCE=RHS+LHS\n/FRAME_OFFSET=TARGET::ORIGINAL::NOPE\n/RANGE_INSTANCE=1\n", {},
-       "\tFrame Offset : TARGET::ORIGINAL::NOPE = DATA_NOT_FOUND"},
   };
   for (const Case& c : cases) {
     AddLabel(kTrialA, "B", {});  // an empty label that gets nothing is removed
@@ -94,6 +98,15 @@ TEST_F(EventCommandsTest, BetweenInsideInstances) {
     EXPECT_EQ(HasLabel(kTrialA, "B"), !c.times.empty()) << c.parameters;
     EXPECT_TRUE(Logged(c.line)) << c.parameters << " " << c.line;
   }
+  // An offset that is no number, or names no signal that gives one, leaves the command unrun.
+  if (CRow* old = kw::events::FindEventLabel(kTrialA, "B")) kw::events::RemoveEventLabelRow(*old);
+  Between("/EVENT_SEQUENCE=RHS+LHS\n/PERCENT_OFFSET=6,5\n");
+  EXPECT_TRUE(Logged("\tError! PERCENT_OFFSET holds \"6,5\", which is not one number (decimals are written with a "
+                     "point); the command was not run."));
+  Between("/EVENT_SEQUENCE=RHS+LHS\n/FRAME_OFFSET=TARGET::ORIGINAL::NOPE\n/RANGE_INSTANCE=1\n");
+  EXPECT_TRUE(Logged("\tError! FRAME_OFFSET holds \"TARGET::ORIGINAL::NOPE\", which gives no number for the files "
+                     "selected; the command was not run."));
+  EXPECT_FALSE(HasLabel(kTrialA, "B"));
   Between("/EVENT_SEQUENCE=RHS+LHS\n/FRAME_OFFSET=50\n/RANGE_INSTANCE=1\n");
   Between("/EVENT_SEQUENCE=RHS+LHS\n/FRAME_OFFSET=50\n/RANGE_INSTANCE=1\n");
   EXPECT_TRUE(Logged("\t\tInfo! Duplicate Event \tB at frame = 151"));

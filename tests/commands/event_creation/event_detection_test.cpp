@@ -190,13 +190,14 @@ TEST_F(EventDetectionTest, ThresholdEventsAndTheirThresholds) {
   Run(Script("Event_Threshold", "/RESULT_EVENT_NAME=BOTH\n/FRAME_WINDOW=1\n/THRESHOLD=10\n"));
   EXPECT_EQ(Times(kTrialA, "BOTH"), (std::vector<float>{At(30), At(32), At(60), At(61)}));
   // A METRIC of the file names the threshold; a file without it reads the text as an expression
-  // that has no value, says so and is passed over.
+  // that gives no number there, which an error names, and is passed over.
   Run(Script("Event_Threshold", up + "/RESULT_EVENT_NAME=BY_METRIC\n/THRESHOLD=LEVEL\n"));
   EXPECT_TRUE(Logged("\t\tEvent Threshold : LEVEL = 11.000000"));
+  EXPECT_TRUE(ErrorWith("THRESHOLD holds \"LEVEL\", which names no signal, metric or tag; nothing was done for"));
   EXPECT_EQ(Times(kOther, "BY_METRIC"), std::vector<float>{At(40)});
   EXPECT_FALSE(HasLabel(kTrialA, "BY_METRIC"));
   Run(Script("Event_Threshold", up + "/RESULT_EVENT_NAME=BAD\n/THRESHOLD=TARGET::ORIGINAL::NOPE\n"));
-  EXPECT_TRUE(Logged("\tMetric Expression :\tTARGET::ORIGINAL::NOPE Could Not Be Evaluated"));
+  EXPECT_TRUE(ErrorWith("THRESHOLD holds \"TARGET::ORIGINAL::NOPE\", which gives no number for"));
   EXPECT_FALSE(HasLabel(kTrialA, "BAD"));
   // An empty frame offset is no offset.
   Run(Script("Event_Threshold", up + "/RESULT_EVENT_NAME=NO_OFFSET\n/THRESHOLD=10\n/FRAME_OFFSET=\n"));

@@ -197,9 +197,9 @@ TEST_F(OnsetTest, OnsetAtTheLaterOfMinimumAndBaselineCrossing) {
   Run(onset("NONE", "50") + ";\n");
   EXPECT_TRUE(Logged("\tInfo! No Event was found for Threshold = 50.000000"));
   EXPECT_FALSE(HasLabel(kTrialA, "NONE"));
-  // A threshold without a value passes the file over.
+  // A threshold that gives no number in any file is refused.
   Run(onset("BAD", "TARGET::ORIGINAL::NOPE") + ";\n");
-  EXPECT_TRUE(Logged("\tMetric Expression :\tTARGET::ORIGINAL::NOPE Could Not Be Evaluated"));
+  EXPECT_TRUE(ErrorWith("THRESHOLD holds \"TARGET::ORIGINAL::NOPE\", which gives no number for the files selected"));
   EXPECT_FALSE(Logged("\t\tInfo! 1 threshold(s) found"));
   // Checks: "0" is the default and counts as not given; no component selected.
   Run("Event_Onset\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=S\n/EVENT_NAME=ON\n/THRESHOLD=0\n;\n");

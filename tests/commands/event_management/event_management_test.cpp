@@ -134,7 +134,8 @@ TEST_F(EventManagementTest, CopyWithOffsetsRangesAndInstances) {
   Run("Event_Copy\n/EVENT_NAME=LTO\n/NEW_EVENT_NAME=NEW\n/PERCENT_OFFSET=150\n;\n");
   EXPECT_TRUE(Logged("\t\tWarning! Percent Offset must be a value from 0 to 100; the file was passed over: 150"));
   Run("Event_Copy\n/EVENT_NAME=LTO\n/NEW_EVENT_NAME=NEW\n/FRAME_OFFSET=TARGET::ORIGINAL::NOPE\n;\n");
-  EXPECT_TRUE(Logged("\t\tWarning! Frame Offset = DATA_NOT_FOUND TARGET::ORIGINAL::NOPE"));
+  EXPECT_TRUE(ErrorWith("FRAME_OFFSET holds \"TARGET::ORIGINAL::NOPE\", which gives no number for the files selected"));
+  EXPECT_FALSE(HasLabel(kFile, "NEW"));
   Run("Event_Copy\n/EVENT_NAME=LTO\n/NEW_EVENT_NAME=LTO\n/FRAME_OFFSET=0\n;\n");
   EXPECT_TRUE(Logged("\t\tInfo! Duplicate Event \tLTO at frame = 161"));
   EXPECT_EQ(Times(kFile, "LTO"), (std::vector<float>{1.6f, 2.6f}));

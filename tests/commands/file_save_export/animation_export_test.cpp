@@ -198,10 +198,12 @@ TEST_F(AnimationExportTest, VideoRangeBetweenEventsAndRefusals) {
     const char* line;
     bool error;
   } cases[] = {
-      {"/OUTPUT_WIDTH=0\n", "\tError! Processing aborted because output width was less than or equal to zero", true},
+      {"/OUTPUT_WIDTH=0\n", "\tError! OUTPUT_WIDTH holds \"0\", which is below 1; the command was not run.", true},
       {"/OUTPUT_HEIGHT=\n", "\tError! Processing aborted because no output height was specified", true},
-      {"/OUTPUT_FRAME_RATE_DIVISOR=0\n", nullptr, false},
-      {"/OUTPUT_WIDTH=1-5\n", nullptr, false},
+      {"/OUTPUT_FRAME_RATE_DIVISOR=0\n",
+       "\tError! OUTPUT_FRAME_RATE_DIVISOR holds \"0\", which is below 1; the command was not run.", true},
+      // An expression is tried on the selected files before the command runs.
+      {"/OUTPUT_WIDTH=1-5\n", "\tError! OUTPUT_WIDTH holds \"1-5\", which is below 1; the command was not run.", true},
       {"/EVENT_SEQUENCE=NONE\n", "\tWarning! No valid event range was found", false},
   };
   for (const auto& c : cases) {

@@ -43,7 +43,6 @@ TEST_F(FixForcePlatformTest, EachConsistencyCheckStopsTheCommandWithItsLine) {
       {"/FP_TYPE=7\n/FP_COP_TRANSLATION=0+0+0\n/FP_COP_ROTATION=0+0+0",
        "\t\tFP_POLYNOMIAL : number of cop polynomial coefficients (0) is inconsistent with the types of force "
        "platformts (expected 12.\n"},
-      {"/FP_ZERO=1+40000", "\t\tError! The FP_ZERO item 40000 is not a frame number."},
   };
   for (const Case& c : cases) {
     workspace.ResetWorkspace();
@@ -58,6 +57,34 @@ TEST_F(FixForcePlatformTest, EachConsistencyCheckStopsTheCommandWithItsLine) {
         << LogText();
     EXPECT_EQ(Floats(*file, "CORNERS"), corners);
     EXPECT_FALSE(Logged("\t\tNumber of Force Platforms=  1"));
+  }
+}
+
+// Values no platform can hold leave every file as it was with a line naming them: a zero frame past
+// 16 bits or no number, a channel the trial does not have, corners that span no plane.
+TEST_F(FixForcePlatformTest, NumbersNoPlatformCanHoldChangeNoFile) {
+  struct Case {
+    const char* parameters;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"/FP_ZERO=1+40000", "FP_ZERO holds \"1+40000\", whose item \"40000\" is above 32767"},
+      {"/FP_ZERO=1+abc", "FP_ZERO holds \"1+abc\", whose item \"abc\" names no signal, metric or tag"},
+      {"/FP_CHANNEL=1+2+3+4+5+999", "whose item \"999\" is not an analog channel of"},
+      {"/FP_CORNER1=0+0+0\n/FP_CORNER2=0+0+0\n/FP_CORNER3=0+0+0\n/FP_CORNER4=0+0+0",
+       "FP1 corners that span no plane (they are equal or on one line)"},
+      {"/FP_CORNER1=0+0+0\n/FP_CORNER2=100+0+0\n/FP_CORNER3=200+0+0\n/FP_CORNER4=300+0+0",
+       "FP1 corners that span no plane (they are equal or on one line)"},
+  };
+  for (const Case& c : cases) {
+    workspace.ResetWorkspace();
+    g_pDataTable = new CDataTable;
+    C3DFile* file = AddLoadedTrial();
+    const std::vector<uint8_t> before = file->ParameterBytes();
+    Run(std::string("Modify_Force_Platform_Parameters\n") + c.parameters + "\n;\n");
+    SCOPED_TRACE(c.parameters);
+    EXPECT_TRUE(ErrorWith(c.line)) << LogText();
+    EXPECT_EQ(file->ParameterBytes(), before);
   }
 }
 

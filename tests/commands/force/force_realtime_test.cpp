@@ -87,9 +87,12 @@ TEST_F(ForceRealTimeTest, TheCalibrationFilesPlatformsAreLeftAloneAndAnEmptyCoun
 TEST_F(ForceRealTimeTest, CornersComeFromTheActiveModelsLandmarks) {
   auto* model = new ForceModel("standing");
   workspace.objects->Add(model);
+  // A quadrilateral: B and C a metre further along y than A and D.
   for (const char* letter : {"A", "B", "C", "D"})
-    model->landmarks.push_back({letter, {static_cast<float>(letter[0] - 'A'), 1.0f, 0.0f}});
+    model->landmarks.push_back(
+        {letter, {static_cast<float>(letter[0] - 'A'), letter[0] == 'B' || letter[0] == 'C' ? 2.0f : 1.0f, 0.0f}});
   model->landmarks.push_back({"NOWHERE", {-999999.0f, -999999.0f, -999999.0f}});
+  model->landmarks.push_back({"E", {4.0f, 0.0f, 0.0f}});  // on the line of C and D
   g_pWorkspaceModelList->currentModel = model;
   Load("Update_Force_Corners\n/CALIBRATION_FILE=standing\n/MOTION_FILE_NAMES=walk\n/FORCE_OBJECT_NAMES=FS1+FP9+FP2+FP1\n"
        "/CORNER_LANDMARK_1=A+NOWHERE\n/CORNER_LANDMARK_2=B+B\n/CORNER_LANDMARK_3=C+C\n/CORNER_LANDMARK_4=D+D\n;\n");
@@ -106,6 +109,20 @@ TEST_F(ForceRealTimeTest, CornersComeFromTheActiveModelsLandmarks) {
        "/CORNER_LANDMARK_1=A\n/CORNER_LANDMARK_2=B\n/CORNER_LANDMARK_3=C\n/CORNER_LANDMARK_4=UNKNOWN\n;\n");
   Pass();
   EXPECT_EQ(Platforms().items[1].corners[3][0], 7.0f);
+  // Four landmarks on a line would give the live platform no force: it keeps its corners.
+  Load("Update_Force_Corners\n/CALIBRATION_FILE=standing\n/MOTION_FILE_NAMES=walk\n/FORCE_OBJECT_NAMES=FP2\n"
+       "/CORNER_LANDMARK_1=A\n/CORNER_LANDMARK_2=A\n/CORNER_LANDMARK_3=D\n/CORNER_LANDMARK_4=D\n;\n");
+  Pass();
+  EXPECT_EQ(Platforms().items[1].corners[3][0], 7.0f);
+  // Nor do landmarks that give no plane (corners 2, 3 and 4 on one line, or at one point).
+  for (const char* set : {"/CORNER_LANDMARK_2=C\n/CORNER_LANDMARK_3=D\n/CORNER_LANDMARK_4=E\n",
+                          "/CORNER_LANDMARK_2=B\n/CORNER_LANDMARK_3=D\n/CORNER_LANDMARK_4=D\n"}) {
+    Load(std::string("Update_Force_Corners\n/CALIBRATION_FILE=standing\n/MOTION_FILE_NAMES=walk\n"
+                     "/FORCE_OBJECT_NAMES=FP2\n/CORNER_LANDMARK_1=A\n") +
+         set + ";\n");
+    Pass();
+    EXPECT_EQ(Platforms().items[1].corners[3][0], 7.0f) << set;
+  }
   g_pWorkspaceModelList->currentModel = nullptr;
 }
 
@@ -118,15 +135,23 @@ TEST_F(ForceRealTimeTest, OnePlatformTakesTheParametersAndKeepsTheStreamsScales)
   Platforms().items[1].channels[7] = 99;
   std::string matrix = "/FP_CALMATRIX=1";
   for (int k = 2; k <= 36; ++k) matrix += "+" + std::to_string(k);
-  Load("Modify_One_Force_Platform\n/FP_SELECTED=2\n/FP_TYPE=4\n/FP_CHANNEL=7+8+9\n/FP_ORIGIN=100+200+30\n" + matrix +
-       "\n/FP_ZEROS=2+9\n/FP_CORNER1=1000+2*500+0\n/FP_CORNER2=0+x+0\n;\n");
+  const std::string corners = "/FP_CORNER2=0+1000+0\n/FP_CORNER3=0+0+0\n/FP_CORNER4=1000+0+0\n";
+  // A corner item without a number changes nothing and says so.
+  Load("Modify_One_Force_Platform\n/FP_SELECTED=2\n/FP_TYPE=4\n/FP_CHANNEL=7+8+9+10+11+12\n" + matrix +
+       "\n/FP_CORNER1=1000+x+0\n" + corners + ";\n");
   Platforms().items[1].corners[1][1] = 0.25f;
+  Pass();
+  EXPECT_FLOAT_EQ(Platforms().items[1].corners[1][1], 0.25f);
+  EXPECT_TRUE(ErrorWith("FP_CORNER1 holds \"1000+x+0\", whose item \"x\" names no signal, metric or tag")) << LogText();
+  EXPECT_TRUE(engine.lines.empty());
+  Load("Modify_One_Force_Platform\n/FP_SELECTED=2\n/FP_TYPE=4\n/FP_CHANNEL=7+8+9+10+11+12\n/FP_ORIGIN=100+200+30\n" +
+       matrix + "\n/FP_ZEROS=2+9\n/FP_CORNER1=1000+2*500+0\n" + corners + ";\n");
   Pass();
   EXPECT_EQ(engine.live.source, kw::workspace::kForcesAsCommandsSet);
   const CForceItem& item = Platforms().items[1];
   EXPECT_EQ(item.type, 4);
   EXPECT_EQ(item.channels[2], 9);
-  EXPECT_EQ(item.channels[3], 0);
+  EXPECT_EQ(item.channels[5], 12);
   EXPECT_EQ(item.channels[7], 0);  // beyond the type's six
   EXPECT_FLOAT_EQ(item.origin[0], 0.1f);
   EXPECT_FLOAT_EQ(item.origin[2], 0.03f);
@@ -138,16 +163,16 @@ TEST_F(ForceRealTimeTest, OnePlatformTakesTheParametersAndKeepsTheStreamsScales)
   EXPECT_EQ(item.zeroRange[1], 9);
   EXPECT_FLOAT_EQ(item.corners[0][0], 1.0f);
   EXPECT_FLOAT_EQ(item.corners[0][1], 1.0f);  // an expression
-  EXPECT_FLOAT_EQ(item.corners[1][1], 0.25f);  // no number: kept, told as a line
+  EXPECT_FLOAT_EQ(item.corners[1][1], 1.0f);
   EXPECT_EQ(item.channelScales[0], 2.5f);
   EXPECT_EQ(item.zeroOffsets[2], 7.0f);
-  ASSERT_EQ(engine.lines.size(), 1u);
-  EXPECT_NE(engine.lines[0].find("FP2"), std::string::npos);
+  EXPECT_TRUE(engine.lines.empty());
   EXPECT_TRUE(ui.boxes.empty());
   EXPECT_EQ(Platforms().used, 2);
 
   // A number beyond the list adds default platforms up to it; type 100 is written as type 1.
-  Load("Modify_One_Force_Platform\n/FP_SELECTED=4\n/FP_TYPE=100\n/FP_CALMATRIX=5+5+5\n/FP_ORIGIN=1+2+3\n;\n");
+  Load("Modify_One_Force_Platform\n/FP_SELECTED=4\n/FP_TYPE=100\n/FP_CALMATRIX=5+5+5\n/FP_ORIGIN=1+2+3\n"
+       "/FP_CHANNEL=1+2+3+4+5+6\n/FP_CORNER1=1000+1000+0\n" + corners + ";\n");
   Pass();
   ASSERT_EQ(Platforms().items.size(), 4u);
   EXPECT_EQ(Platforms().used, 4);
@@ -161,8 +186,10 @@ TEST_F(ForceRealTimeTest, OnePlatformTakesTheParametersAndKeepsTheStreamsScales)
 // scale or an OK of the dialog. Every force command of the pipeline applies again after a reload,
 // not only the first one. An empty, small or too large FP_SELECTED changes nothing.
 TEST_F(ForceRealTimeTest, OnePlatformAppliesAgainAfterEachReloadLikeTheOtherForceCommands) {
+  const std::string plate =
+      "/FP_CHANNEL=1+2+3+4+5+6\n/FP_CORNER1=0+0+0\n/FP_CORNER2=500+0+0\n/FP_CORNER3=500+600+0\n/FP_CORNER4=0+600+0\n";
   Load("Modify_Force_Platform_Parameters\n/FP_ORIGIN=5+6+0+0+0+0\n;\nModify_One_Force_Platform\n/FP_SELECTED=2\n"
-       "/FP_TYPE=2\n/FP_ORIGIN=1+2+3\n;\n");
+       "/FP_TYPE=2\n/FP_ORIGIN=1+2+3\n" + plate + ";\n");
   ASSERT_EQ(pipeline.Commands.size(), 2u);
   auto* one = dynamic_cast<CCommandModifyOneForcePlatform*>(pipeline.Commands[1].get());
   ASSERT_NE(one, nullptr);
@@ -193,7 +220,8 @@ TEST_F(ForceRealTimeTest, OnePlatformAppliesAgainAfterEachReloadLikeTheOtherForc
   EXPECT_EQ(Platforms().items[0].origin[0], 9.0f);
 
   for (const char* selected : {"", "0", "-3", "256"}) {
-    Load(std::string("Modify_One_Force_Platform\n/FP_SELECTED=") + selected + "\n/FP_TYPE=2\n/FP_ORIGIN=4+4+4\n;\n");
+    Load(std::string("Modify_One_Force_Platform\n/FP_SELECTED=") + selected + "\n/FP_TYPE=2\n/FP_ORIGIN=4+4+4\n" + plate +
+         ";\n");
     Pass();
     EXPECT_EQ(Platforms().items.size(), 2u) << selected;
     EXPECT_FLOAT_EQ(Platforms().items[1].origin[1], 0.2f) << selected;

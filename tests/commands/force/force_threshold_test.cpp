@@ -37,11 +37,14 @@ TEST_F(ForceThresholdTest, ANewThresholdMovesTheContactFramesOfTheSelectedFiles)
   EXPECT_EQ(GetProfileStdString("ForcePlatform", "FPMin"), "0.000000");
 }
 
-TEST_F(ForceThresholdTest, TextsThatAreNoNumbersAndNamesThatAreNoFilesAreSkippedWithAWarning) {
+TEST_F(ForceThresholdTest, TextsThatAreNoNumbersAreRefusedAndNamesThatAreNoFilesSkippedWithAWarning) {
   C3DFile* file = AddRamp("ramp.c3d");
-  Run("Set_Force_Platform_Threshold\n/THRESHOLD=heavy\n;\n");
-  EXPECT_TRUE(Logged("\tWarning! THRESHOLD \"heavy\" is not a number; the threshold stays 20.000000 N."));
-  EXPECT_EQ(file->m_ForceItems.threshold, 20.0f);
+  for (const char* text : {"heavy", "6,5", "1e39", "-5"}) {
+    Run(std::string("Set_Force_Platform_Threshold\n/THRESHOLD=") + text + "\n;\n");
+    EXPECT_TRUE(ErrorWith(std::string("THRESHOLD holds \"") + text + "\"")) << LogText();
+    EXPECT_EQ(file->m_ForceItems.threshold, 20.0f);
+    EXPECT_EQ(kw::motionfile::DefaultMinimumForce(), 20.0f);
+  }
 
   workspace.files->SetSelection("GLOBAL", false);
   Run("Set_Force_Platform_Threshold\n/THRESHOLD=30\n;\n");

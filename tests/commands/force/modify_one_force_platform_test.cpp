@@ -14,6 +14,9 @@ class ModifyOneForcePlatformTest : public ForceTest {
   const CForceItem& Platform(const C3DFile& file, int number) {
     return file.m_ForceItems.items[static_cast<size_t>(number - 1)];
   }
+  // Four corners of a 500 x 600 plate, in the file's millimetres.
+  static constexpr const char* kCorners =
+      "/FP_CORNER1=0+0+0\n/FP_CORNER2=500+0+0\n/FP_CORNER3=500+600+0\n/FP_CORNER4=0+600+0\n";
 };
 
 TEST_F(ModifyOneForcePlatformTest, WithoutAPlatformNumberNothingChanges) {
@@ -25,7 +28,6 @@ TEST_F(ModifyOneForcePlatformTest, WithoutAPlatformNumberNothingChanges) {
   } cases[] = {
       {"", "\tINFO! Command ignored because FP_SELECTED was empty"},
       {"/FP_SELECTED=0\n", "\tINFO! Processing apported because FP_SELECTED was less than 1"},
-      {"/FP_SELECTED=x\n", "\tINFO! Processing apported because FP_SELECTED was less than 1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.parameters);
@@ -34,6 +36,9 @@ TEST_F(ModifyOneForcePlatformTest, WithoutAPlatformNumberNothingChanges) {
     EXPECT_EQ(ErrorCount(), 0);
     EXPECT_EQ(file->ParameterBytes(), before);
   }
+  Run("Modify_One_Force_Platform\n/FP_SELECTED=x\n;\n");
+  EXPECT_TRUE(Logged("\tError! FP_SELECTED holds \"x\", which is not a number; the command was not run."));
+  EXPECT_EQ(file->ParameterBytes(), before);
   workspace.files->SetSelection("GLOBAL", false);
   Run("Modify_One_Force_Platform\n/FP_SELECTED=1\n;\n");
   EXPECT_TRUE(Logged("Warning! - Cannot modify force platforms in a GLOBAL workspace!"));
@@ -50,7 +55,7 @@ TEST_F(ModifyOneForcePlatformTest, TheOtherPlatformKeepsItsParametersAsTheFileHo
   std::vector<float> corners;
   file->GetParameterFloats("CORNERS", "FORCE_PLATFORM", corners);
   Run("Modify_One_Force_Platform\n/FP_SELECTED=1\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3+4+5+6\n/FP_ORIGIN=10+20+-30\n"
-      "/FP_CORNER1=1+2+3\n;\n");
+      "/FP_CORNER1=1+2+3\n/FP_CORNER2=500+2+3\n/FP_CORNER3=500+600+3\n/FP_CORNER4=1+600+3\n;\n");
   EXPECT_EQ(ErrorCount(), 0) << LogText();
   std::vector<float> origins, after;
   file->GetParameterFloats("ORIGIN", "FORCE_PLATFORM", origins);
@@ -66,7 +71,7 @@ TEST_F(ModifyOneForcePlatformTest, TheOtherPlatformKeepsItsParametersAsTheFileHo
 // carries what the parameters say, in metres, and the report shows every platform in millimetres.
 TEST_F(ModifyOneForcePlatformTest, APlatformPastTheListAddsDefaultsUpToIt) {
   C3DFile* file = AddTwoPlateTrial();
-  Run("Modify_One_Force_Platform\n/FP_SELECTED=4\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3\n/FP_ORIGIN=100+200\n"
+  Run("Modify_One_Force_Platform\n/FP_SELECTED=4\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3+4+5+6\n/FP_ORIGIN=100+200\n"
       "/FP_ZEROS=1\n/FP_CORNER1=2*50+0+0\n/FP_CORNER2=0+0+0\n/FP_CORNER3=0+600+0\n/FP_CORNER4=100+600\n"
       "/FP_CALMATRIX=9+9+9\n;\n");
   EXPECT_EQ(ErrorCount(), 0) << LogText();
@@ -74,7 +79,7 @@ TEST_F(ModifyOneForcePlatformTest, APlatformPastTheListAddsDefaultsUpToIt) {
   EXPECT_EQ(Platform(*file, 3).type, -1);
   const CForceItem& added = Platform(*file, 4);
   EXPECT_EQ(added.type, 2);
-  EXPECT_EQ(std::vector<int>(added.channels, added.channels + 6), (std::vector<int>{1, 2, 3, 0, 0, 0}));
+  EXPECT_EQ(std::vector<int>(added.channels, added.channels + 6), (std::vector<int>{1, 2, 3, 4, 5, 6}));
   EXPECT_FLOAT_EQ(added.origin[0], 0.1f);
   EXPECT_FLOAT_EQ(added.origin[1], 0.2f);
   EXPECT_EQ(added.origin[2], 0.0f);
@@ -101,7 +106,7 @@ TEST_F(ModifyOneForcePlatformTest, ReplacingAPlatformWritesOnlyWhatTheParameters
   std::string matrix;
   for (int k = 0; k < 36; ++k) matrix += (k ? "+" : "") + std::to_string(k + 1);
   Run("Modify_One_Force_Platform\n/FP_SELECTED=2\n/FP_TYPE=4\n/FP_CHANNEL=7+8+9+10+11+12\n/FP_CALMATRIX=" + matrix +
-      "\n;\n");
+      "\n" + kCorners + ";\n");
   EXPECT_EQ(ErrorCount(), 0) << LogText();
   const CForceItem& item = Platform(*file, 2);
   EXPECT_EQ(item.type, 4);
@@ -112,48 +117,64 @@ TEST_F(ModifyOneForcePlatformTest, ReplacingAPlatformWritesOnlyWhatTheParameters
   EXPECT_FLOAT_EQ(item.calMatrix[12 * 5 + 2], 33.0f);
   EXPECT_EQ(Platform(*file, 1).type, 2);  // the other platform is kept
 
-  Run("Modify_One_Force_Platform\n/FP_SELECTED=2\n/FP_TYPE=100\n;\n");
+  Run("Modify_One_Force_Platform\n/FP_SELECTED=2\n/FP_TYPE=100\n/FP_CHANNEL=7+8+9+10+11+12\n" +
+      std::string(kCorners) + ";\n");
   EXPECT_EQ(Platform(*file, 2).type, 1);
   EXPECT_TRUE(Logged("\tWarning! FP2: the type 100 is not one of 1 to 12; the platform is written as type 1."))
       << LogText();
 }
 
-// A corner or zero item without a number keeps the platform's own value, says so, and nothing of
-// one file reaches the next.
-TEST_F(ModifyOneForcePlatformTest, AnItemWithoutANumberKeepsThePlatformsValueInEachFile) {
+// What no platform can take leaves every file as it was, with an error naming it: a corner or
+// zero item without a number (a signal path, the missing value, a word), a channel the file does
+// not have, fewer channels than the type has, a matrix of another size than the type's, and
+// corners that are equal or on one line (the plate would carry no force).
+TEST_F(ModifyOneForcePlatformTest, WhatNoPlatformCanTakeLeavesEveryFileAsItWas) {
   C3DFile* first = AddTwoPlateTrial("a.c3d");
   C3DFile* second = AddTwoPlateTrial("b.c3d");
-  // The second file's platform 1 holds a corner X of 0.25 m (250 in its millimetres).
-  std::vector<float> corners;
-  second->GetParameterFloats("CORNERS", "FORCE_PLATFORM", corners);
-  corners[0] = 250.0f;
-  SetForcePlatformCorners(*second, corners);
-  second->ReadForcePlatformParameters();
-  ASSERT_FLOAT_EQ(second->m_ForceItems.items[0].corners[0][0], 0.25f);
-  const float firstCorner = first->m_ForceItems.items[0].corners[0][0];
-  // A text result (a signal path) and the missing value (an expression without a number).
-  Run("Modify_One_Force_Platform\n/FP_SELECTED=1\n/FP_TYPE=2\n/FP_ZEROS=A::B::C+9\n"
-      "/FP_CORNER1=A::B::C+0+0\n/FP_CORNER2=0+0+0\n/FP_CORNER3=0+0+0\n/FP_CORNER4=0+0+-999999\n;\n");
-  EXPECT_FLOAT_EQ(Platform(*first, 1).corners[0][0], firstCorner);
-  EXPECT_FLOAT_EQ(Platform(*second, 1).corners[0][0], 0.25f);
-  EXPECT_EQ(Platform(*second, 1).corners[3][2], 0.0f);
-  std::vector<int> zeros;
-  second->GetParameterInts("ZEROS", "FORCE_PLATFORM", zeros);
-  EXPECT_EQ(zeros[0], 0);  // the first file's platform held 0; nothing of it reached this file
-  EXPECT_EQ(zeros[1], 9);
-  EXPECT_TRUE(Logged("\tWarning! FP1: the zero item \"A::B::C\" is not a frame number; the platform keeps 0."))
-      << LogText();
-  EXPECT_TRUE(Logged("\tWarning! FP1: the corner 1 item \"A::B::C\" gives no coordinate; the platform keeps 250."))
-      << LogText();
-  EXPECT_TRUE(Logged("\tWarning! FP1: the corner 4 item \"-999999\" gives no coordinate; the platform keeps 0."))
-      << LogText();
+  const std::vector<uint8_t> firstBefore = first->ParameterBytes(), secondBefore = second->ParameterBytes();
+  const std::string plate = "Modify_One_Force_Platform\n/FP_SELECTED=1\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3+4+5+6\n";
+  std::string matrix;
+  for (int k = 0; k < 3; ++k) matrix += (k ? "+" : "") + std::to_string(k + 1);
+  const struct {
+    std::string script;
+    std::string error;
+  } cases[] = {
+      {plate + "/FP_ZEROS=A::B::C+9\n" + kCorners, "FP_ZEROS holds \"A::B::C+9\", whose item \"A::B::C\" is no frame number"},
+      {plate + "/FP_CORNER1=A::B::C+0+0\n/FP_CORNER2=500+0+0\n/FP_CORNER3=500+600+0\n/FP_CORNER4=0+600+0\n",
+       "FP_CORNER1 holds \"A::B::C+0+0\", whose item \"A::B::C\" gives no coordinate for"},
+      {plate + "/FP_CORNER1=0+0+0\n/FP_CORNER2=500+0+0\n/FP_CORNER3=500+600+0\n/FP_CORNER4=0+600+-999999\n",
+       "FP_CORNER4 holds \"0+600+-999999\", whose item \"-999999\" gives no coordinate for"},
+      {plate + "/FP_CORNER1=abc+0+0\n/FP_CORNER2=500+0+0\n/FP_CORNER3=500+600+0\n/FP_CORNER4=0+600+0\n",
+       "FP_CORNER1 holds \"abc+0+0\", whose item \"abc\" names no signal, metric or tag"},
+      {"Modify_One_Force_Platform\n/FP_SELECTED=1\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3+4+5+999\n" + std::string(kCorners),
+       "FP_CHANNEL holds \"1+2+3+4+5+999\", whose item \"999\" is not an analog channel of"},
+      {"Modify_One_Force_Platform\n/FP_SELECTED=1\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3+4+5+0\n" + std::string(kCorners),
+       "whose item \"0\" is not an analog channel of"},
+      {"Modify_One_Force_Platform\n/FP_SELECTED=1\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3\n" + std::string(kCorners),
+       "FP_CHANNEL holds \"1+2+3\": 3 channel numbers, and a type-2 platform needs 6"},
+      {"Modify_One_Force_Platform\n/FP_SELECTED=1\n/FP_TYPE=4\n/FP_CHANNEL=1+2+3+4+5+6\n/FP_CALMATRIX=" + matrix + "\n" +
+           kCorners,
+       "FP_CALMATRIX holds 3 numbers, and the calibration matrix of a type-4 platform has 36 (6 rows of 6)"},
+      {plate, "span no plane (they are equal or on one line)"},
+      {plate + "/FP_CORNER1=0+0+0\n/FP_CORNER2=100+0+0\n/FP_CORNER3=200+0+0\n/FP_CORNER4=300+0+0\n",
+       "span no plane (they are equal or on one line)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    log.entries.clear();
+    Run(c.script + ";\n");
+    EXPECT_TRUE(ErrorWith(c.error)) << LogText();
+    EXPECT_EQ(first->ParameterBytes(), firstBefore);
+    EXPECT_EQ(second->ParameterBytes(), secondBefore);
+  }
 }
 
 TEST_F(ModifyOneForcePlatformTest, TheCalibrationFileIsEditedAloneWhenAsked) {
   C3DFile* trial = AddTwoPlateTrial("trial.c3d");
   C3DFile* calibration = AddTwoPlateTrial("static.c3d");
   workspace.files->activeCalibrationFile = calibration;
-  Run("Modify_One_Force_Platform\n/FP_SELECTED=1\n/FP_TYPE=3\n/MODIFY_CAL_FILE=TRUE\n;\n");
+  Run("Modify_One_Force_Platform\n/FP_SELECTED=1\n/FP_TYPE=3\n/FP_CHANNEL=1+2+3+4+5+6+7+8\n/MODIFY_CAL_FILE=TRUE\n" +
+      std::string(kCorners) + ";\n");
   EXPECT_EQ(Platform(*calibration, 1).type, 3);
   EXPECT_EQ(Platform(*trial, 1).type, 2);
   workspace.files->activeCalibrationFile = nullptr;

@@ -74,11 +74,12 @@ TEST_F(PlatformCornersTest, RefusalsAndSkips) {
   C3DFile* file = AddTrial("trial.c3d");
   const auto unchanged = [file] { return file->m_ForceItems.items[1].corners[0][0]; };
   const float start = unchanged();
-  Run("Locate_Force_Platform_Corners\n/FORCE_PLATFORM_WIDTH=0\n/LANDMARK1=L1\n;\n");
+  Run("Locate_Force_Platform_Corners\n/LANDMARK1=L1\n;\n");
   EXPECT_TRUE(Logged("WARNING! - One or more of the Landmarks is Missing!"));
   EXPECT_TRUE(Logged("\tWarning! Landmark3 in the Force Platform Coordinate System has fewer than 3 elements!"));
-  EXPECT_TRUE(Logged("\tWarning! FORCE_PLATFORM_WIDTH must be greater than zero!"));
   EXPECT_GE(ErrorCount(), 1);
+  Run("Locate_Force_Platform_Corners\n/FORCE_PLATFORM_WIDTH=0\n/LANDMARK1=L1\n;\n");
+  EXPECT_TRUE(Logged("\tError! FORCE_PLATFORM_WIDTH holds \"0\", which is not above 0; the command was not run."));
 
   Run("Locate_Force_Platform_Corners\n/LANDMARK1_FP_COORDS=0+0+0\n/LANDMARK2_FP_COORDS=0+0+0\n"
       "/LANDMARK3_FP_COORDS=0+0+0\n/LANDMARK4_FP_COORDS=0+0+0\n;\n");

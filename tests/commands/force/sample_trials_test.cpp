@@ -247,12 +247,13 @@ TEST_F(SampleTrialTest, OnePlatformAddedToTheStandingTrialIsReportedWithTheOther
   ASSERT_EQ(file->m_ForceItems.used, 2);
   std::vector<float> corners;
   file->GetParameterFloats("CORNERS", "FORCE_PLATFORM", corners);
-  Run("Modify_One_Force_Platform\n/FP_SELECTED=3\n;\n");
+  Run("Modify_One_Force_Platform\n/FP_SELECTED=3\n/FP_CHANNEL=1+2+3+4+5+6\n/FP_CORNER1=0+0+0\n/FP_CORNER2=500+0+0\n"
+      "/FP_CORNER3=500+600+0\n/FP_CORNER4=0+600+0\n;\n");
   EXPECT_EQ(ErrorCount(), 0) << LogText();
   ASSERT_EQ(file->m_ForceItems.used, 3);
   const CForceItem& added = file->m_ForceItems.items[2];
   EXPECT_EQ(added.type, 1);
-  for (int16_t channel : added.channels) EXPECT_EQ(channel, 0);
+  for (size_t c = 0; c < 12; ++c) EXPECT_EQ(added.channels[c], c < 6 ? static_cast<int16_t>(c + 1) : 0);
   std::vector<float> after;
   file->GetParameterFloats("CORNERS", "FORCE_PLATFORM", after);
   ASSERT_EQ(after.size(), 36u);

@@ -1,5 +1,7 @@
 #include "commands/force/update_force_corners.h"
 
+#include <cstring>
+
 #include "force_fixture.h"
 
 namespace {
@@ -79,6 +81,58 @@ TEST_F(UpdateForceCornersTest, ALandmarkWithoutALocationRefusesItsPlate) {
   EXPECT_TRUE(Logged("\tError! Landmark NOWHERE has no location; the corners of FP1 were left unchanged"));
   EXPECT_EQ(FirstX(file->m_ForceItems.items[0]), before);
   EXPECT_NEAR(FirstX(file->m_ForceItems.items[1]), 0.5f, 1e-6f);
+}
+
+// Four landmarks at one place or on one line give a plate that carries no force: its corners stay,
+// an error names them, and a file none of whose corners changed is neither rewritten nor saved.
+TEST_F(UpdateForceCornersTest, LandmarksThatSpanNoPlaneRefuseTheirPlate) {
+  landmarks->landmarks.push_back({"SAME", {0.2f, 0.3f, 0.0f}});
+  landmarks->landmarks.push_back({"LINE1", {0.0f, 0.0f, 0.0f}});
+  landmarks->landmarks.push_back({"LINE2", {0.2f, 0.1f, 0.0f}});
+  landmarks->landmarks.push_back({"LINE3", {0.4f, 0.2f, 0.0f}});
+  landmarks->landmarks.push_back({"LINE4", {0.6f, 0.3f, 0.0f}});
+  C3DFile* file = AddTrial("walk.c3d", 2);
+  const std::vector<uint8_t> parameters = file->ParameterBytes();
+  for (const char* set : {"/CORNER_LANDMARK_1=SAME\n/CORNER_LANDMARK_2=SAME\n/CORNER_LANDMARK_3=SAME\n/CORNER_LANDMARK_4=SAME\n",
+                          "/CORNER_LANDMARK_1=LINE1\n/CORNER_LANDMARK_2=LINE2\n/CORNER_LANDMARK_3=LINE3\n/CORNER_LANDMARK_4=LINE4\n"}) {
+    log.entries.clear();
+    Run("Update_Force_Corners\n/CALIBRATION_FILE=" + calibration->GetFileName() +
+        "\n/MOTION_FILE_NAMES=*walk*\n/FORCE_OBJECT_NAMES=FP1\n" + set + ";\n");
+    EXPECT_TRUE(ErrorWith("span no plane (they are at one place or on one line); the corners of FP1 were left unchanged"))
+        << LogText();
+    EXPECT_FALSE(Logged("\t\tInfo : Updated FP1 Corners using Landmarks :"));
+    EXPECT_EQ(file->ParameterBytes(), parameters);
+// Landmarks that give the plate no plane (its axes run from corner 3 to corners 4 and 2) leave its
+// corners, and the force they turn into the laboratory, as they were.
+TEST_F(UpdateForceCornersTest, LandmarksThatGiveNoPlaneRefuseTheirPlate) {
+  struct Case {
+    const char* what;
+    std::array<const char*, 4> set;
+  };
+  const Case cases[] = {{"four at one point", {"A1", "A1", "A1", "A1"}},
+                        {"corners 2, 3 and 4 on one line", {"C1", "B1", "B2", "B3"}},
+                        {"corners 3 and 4 at one point", {"A1", "B1", "C1", "C1"}},
+                        {"corners 2 and 3 at one point", {"A1", "B1", "B1", "D1"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    C3DFile* file = AddTrial(std::string("walk_") + c.set[1] + c.set[2] + c.set[3] + ".c3d", 1);
+    const CForceItem before = file->m_ForceItems.items[0];
+    ASSERT_NE(Signal(*file, "FP1", SignalTypes::FORCE), nullptr);
+    const float fz = Signal(*file, "FP1", SignalTypes::FORCE)->GetValue(5, 2);
+    Run("Update_Force_Corners\n/CALIBRATION_FILE=" + calibration->GetFileName() + "\n/MOTION_FILE_NAMES=" +
+        file->GetFileName() + "\n/FORCE_OBJECT_NAMES=FP1\n/CORNER_LANDMARK_1=" + c.set[0] +
+        "\n/CORNER_LANDMARK_2=" + c.set[1] + "\n/CORNER_LANDMARK_3=" + c.set[2] + "\n/CORNER_LANDMARK_4=" +
+        c.set[3] + "\n;\n");
+    EXPECT_TRUE(Logged(std::string("\tError! The landmarks ") + c.set[0] + ", " + c.set[1] + ", " + c.set[2] + " and " +
+                       c.set[3] + " span no plane (they are at one place or on one line); the corners of FP1 were left "
+                       "unchanged"))
+        << LogText();
+    EXPECT_FALSE(Logged("\t\tInfo : Updated FP1 Corners using Landmarks :")) << LogText();
+    EXPECT_EQ(std::memcmp(file->m_ForceItems.items[0].corners, before.corners, sizeof(before.corners)), 0);
+    EXPECT_EQ(Signal(*file, "FP1", SignalTypes::FORCE)->GetValue(5, 2), fz);
+    EXPECT_NE(fz, 0.0f);
+    EXPECT_EQ(ErrorCount(), 1) << LogText();
+  }
 }
 
 TEST_F(UpdateForceCornersTest, RefusalsBeforeAnyFileChanges) {

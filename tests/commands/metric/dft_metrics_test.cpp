@@ -135,7 +135,7 @@ TEST_F(DftMetricTest, SignalRebuiltFromCoefficients) {
       "/END_TIME=1\n/RESULT_SAMPLING_RATE=-5\n/RESULT_SUFFIX=_N\n;\n"
       "Construct_Signal_From_DFT_Coefficients\n/SIGNAL_TYPES=METRIC\n/SIGNAL_NAMES=K\n/START_TIME=0\n"
       "/END_TIME=100000\n/RESULT_SAMPLING_RATE=1000\n/RESULT_SUFFIX=_N\n;\n");
-  EXPECT_TRUE(Logged("\tWarning! A sampling rate of -5.000000 is not allowed"));
+  EXPECT_TRUE(Logged("\tError! RESULT_SAMPLING_RATE holds \"-5\", which is not above 0; the command was not run."));
   EXPECT_TRUE(Logged("\tError! The rebuilt signal would exceed 10000000 samples; the file is skipped"));
   EXPECT_FALSE(Find(kWalk, "K_N", SignalTypes::DERIVED, true, "DFT"));
 }

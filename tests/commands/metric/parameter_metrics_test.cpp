@@ -25,7 +25,8 @@ TEST_F(MetricTest, RemoveMetricsByThreshold) {
     ExpectNear(Metric(kFileA, "A", 1), c.kept, 0, c.parameters.c_str());
     if (!c.kept.empty()) EXPECT_EQ(Find(kFileA, "A", SignalTypes::METRIC)->componentsUsed, 2);
   }
-  EXPECT_TRUE(Logged("\tWarning! A threshold of metric A could not be evaluated; the metric is unchanged."));
+  // An expression that cannot be read is refused before any metric is looked at.
+  EXPECT_TRUE(ErrorWith("REMOVE_METRICS_BELOW holds \"NOSUCH::THING(\""));
   // A missing value falls below any lower threshold; the history gains the run.
   AddSeries(kFileB, "A", SignalTypes::METRIC, {kNo, 3}, 0, true);
   RunText("Remove_Metrics_By_Threshold\n/METRIC_NAMES=A\n/REMOVE_METRICS_BELOW=-10\n;\n");

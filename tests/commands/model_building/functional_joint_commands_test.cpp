@@ -180,10 +180,11 @@ TEST_F(FunctionalJointCommandTest, JointsTakeTheirTrialAndFramesThenComputeWithT
       {"RHJC+LHJC", "1", "EOF", false, 1, 600, 1, 600},
       {"RHJC+LHJC", "10+20", "eof", false, 10, 600, 20, 600},
       {"RHJC", "2*0.2", "2*1000", false, 1, 600, 20, 600},   // expressions rounded and kept in the trial
-      {"RHJC+LHJC", "0+30", "100", true, 1, 600, 30, 100},   // a frame outside the trial refuses that joint
-      {"RHJC+LHJC", "1+2+3", "EOF", true, 1, 600, 30, 100},  // lists of other lengths stop the run
-      {"NOPE+LHJC", "5", "50", false, 1, 600, 5, 50},        // an unknown joint is passed over
-      {"NOPE", "5", "50", true, 1, 600, 5, 50},
+      {"RHJC+LHJC", "0+30", "100", true, 1, 600, 20, 600},     // no frame: refused before anything changes
+      {"RHJC+LHJC", "30+700", "100", true, 30, 100, 20, 600},  // a frame outside the trial refuses that joint
+      {"RHJC+LHJC", "1+2+3", "EOF", true, 30, 100, 20, 600},   // lists of other lengths stop the run
+      {"NOPE+LHJC", "5", "50", false, 30, 100, 5, 50},         // an unknown joint is passed over
+      {"NOPE", "5", "50", true, 30, 100, 5, 50},
   };
   for (const Case& c : cases) {
     log.entries.clear();

@@ -169,7 +169,6 @@ TEST_F(LandmarkCommands, MarkerOffsetLandmarksLieLaterallyOnBothSides) {
       {"/RIGHT_LATERAL_DIRECTION=-y\n", {"0.0", "-0.02", "0.0"}, {"0.0", "0.02", "0.0"}},
       {"/RIGHT_LATERAL_DIRECTION=Z\n/OFFSET=0.01\n", {"0.0", "0.0", "-0.01"}, {"0.0", "0.0", "0.01"}},
       {"/RIGHT_LATERAL_DIRECTION=UP\n", {"0.0", "0.0", "0.0"}, {"0.0", "0.0", "0.0"}},
-      {"/OFFSET=none\n", {"0", "0.0", "0.0"}, {"0", "0.0", "0.0"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.parameters);
@@ -181,6 +180,11 @@ TEST_F(LandmarkCommands, MarkerOffsetLandmarksLieLaterallyOnBothSides) {
     EXPECT_EQ(Landmark("vLKNE")->offsetExpressions, c.left);
     EXPECT_EQ(Landmark("vRKNE")->targetNames, std::vector<std::string>{"RKNE"});
   }
+  // An offset that is no number is refused before a landmark changes.
+  log = CProcessingLog();
+  RunText("Add_Landmarks_For_Marker_Offset\n/SIGNAL_NAMES=RKNE+LKNE\n/OFFSET=none\n;\n");
+  EXPECT_TRUE(Logged("\tError! OFFSET holds \"none\", which is not a number; the command was not run.")) << Errors();
+  EXPECT_EQ(Landmark("vRKNE")->offsetExpressions, (std::array<std::string, 3>{"0.0", "0.0", "0.0"}));
   RunText("Add_Landmarks_For_Marker_Offset\n/SIGNAL_NAMES=RKNE+LKNE\n;\n");
   ExpectNear(Location("vRKNE"), {0.12f, 0.0f, 0.5f}, 1e-6f, "vRKNE");
   ExpectNear(Location("vLKNE"), {-0.12f, 0.0f, 0.5f}, 1e-6f, "vLKNE");

@@ -159,6 +159,31 @@ TEST_F(MuscleCommands, DelpCyclesAndOversizedCountsAreRefusedWithALine) {
   EXPECT_EQ(model->FindLandmark("GREEDY_Landmark1"), nullptr);
 }
 
+// An offset or a segment length of the database that is no plain decimal number leaves its
+// landmark out with a line naming it ("-0,38" read as an expression would be two numbers).
+TEST_F(MuscleCommands, DelpNumbersThatAreNoPlainNumberLeaveTheirLandmarkOut) {
+  kw::models::UseDelpDatabaseText(
+      "[ODD]\nNumber_Of_Landmarks=5\n"
+      "Landmark1_Segment=RSK\nLandmark1_ML=-0,38\n"
+      "Landmark2_Segment=RSK\nLandmark2_AP=nan\n"
+      "Landmark3_Segment=RSK\nLandmark3_Axial=1e39\n"
+      "Landmark4_Segment=RTH\nLandmark4_ML=0.01\n"
+      "Landmark5_Segment=RSK\nLandmark5_ML=-0.38\n"
+      "[RSK]\nLENGTH=0.4\n[RTH]\nLENGTH=0\n");
+  RunText("Muscle_Delp\n/MUSCLE_NAME=ODD\n;\n");
+  for (const char* line : {"ODD's Landmark1_ML as \"-0,38\", which is not a number (decimals are written with a point)",
+                           "ODD's Landmark2_AP as \"nan\", which is not a number within a float's range; ODD_Landmark2",
+                           "ODD's Landmark3_Axial as \"1e39\", which is not a number within a float's range",
+                           "RTH's LENGTH as \"0\", which is not above 0; ODD_Landmark4 is left out."})
+    EXPECT_TRUE(ErrorWith(line)) << line << "\n" << Errors();
+  for (const char* left : {"ODD_Landmark1", "ODD_Landmark2", "ODD_Landmark3", "ODD_Landmark4"})
+    EXPECT_EQ(model->FindLandmark(left), nullptr) << left;
+  ASSERT_NE(Muscle("ODD"), nullptr);
+  EXPECT_EQ(Muscle("ODD")->path, (std::vector<std::string>{"ODD_Landmark5"}));
+  ASSERT_NE(model->FindLandmark("ODD_Landmark5"), nullptr);
+  EXPECT_EQ(model->FindLandmark("ODD_Landmark5")->offsetExpressions[0], "-0.38* (RSK_Seg_Length/0.4)");
+}
+
 TEST_F(MuscleCommands, DelpListsAndTheQelvoNamesAnswerByTheDatabase) {
   // The fuzz target's seed is this database (written again with KESTROVA_WRITE_FUZZ_SEEDS=<corpus>).
   if (const char* seeds = std::getenv("KESTROVA_WRITE_FUZZ_SEEDS")) {

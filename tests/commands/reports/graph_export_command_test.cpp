@@ -155,7 +155,8 @@ TEST_F(GraphExportCommandTest, RefusalsAndFailures) {
     std::string line;
     bool ok;
   } cases[] = {
-      {"/PAGE_NUMBER=0\n/EXPORT_FILENAME=/out/a.svg", "\tError! PAGE_NUMBER must be greater than zero!", true},
+      {"/PAGE_NUMBER=0\n/EXPORT_FILENAME=/out/a.svg",
+       "\tError! PAGE_NUMBER holds \"0\", which is below 1; the command was not run.", true},
       {"/PAGE_NUMBER=1\n/EXPORT_PAGE=FALSE\n/EXPORT_FILENAME=/out/a.svg",
        "Command Aborted! Column Number <=0 or Row Number <= 0", false},
       {"/PAGE_NUMBER=1\n/EXPORT_FILENAME=/out/a.tiff", "\tError! Export_Graph: the extension of /out/a.tiff is none of "
@@ -215,8 +216,11 @@ TEST_F(GraphExportCommandTest, MetricTable) {
   EXPECT_TRUE(Logged("\tError! Export_Metric_Table: the table could not be written to " + absent + "."));
   log.entries.clear();
   RunText("Export_Metric_Table\n/PAGE_NUMBER=0\n/COLUMN_NUMBER=1\n/ROW_NUMBER=-1\n;\n");
-  EXPECT_TRUE(Logged("\tError! PAGE_NUMBER must be greater than ZERO"));
-  EXPECT_TRUE(Logged("\tError! ROW_NUMBER must be greater than ZERO"));
+  // Every number the command cannot take is named at once.
+  EXPECT_TRUE(Logged("\tError! PAGE_NUMBER holds \"0\", which is below 1; the command was not run."));
+  EXPECT_TRUE(Logged("\tError! ROW_NUMBER holds \"-1\", which is below 1; the command was not run."));
+  log.entries.clear();
+  RunText("Export_Metric_Table\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n;\n");
   EXPECT_TRUE(Logged("\tError! A filename is required in EXPORT_FILENAME!"));
 }
 

@@ -195,7 +195,8 @@ TEST_F(MakeLineGraphTest, ChecksReportEveryProblem) {
   };
   const Case cases[] = {
       {"/PAGE_NUMBER=0\n/ROW_SPAN=0\n/Y_DATA_TYPE=TARGET\n/Y_DATA_NAME=R_HEEL\n",
-       {"\tError! PAGE_NUMBER must be greater than zero!", "\tError! ROW_SPAN must be greater than zero!"}},
+       {"\tError! PAGE_NUMBER holds \"0\", which is below 1; the command was not run.",
+        "\tError! ROW_SPAN holds \"0\", which is below 1; the command was not run."}},
       {"/LINE_COLOR=#GGHHII\n/MEAN_STDDEV_LINE_COLOR=White\n/Y_DATA_TYPE=TARGET\n/Y_DATA_NAME=R_HEEL\n",
        {"\tError! Didn't recognize the LINE_COLOR!", "\tError! Didn't recognize the MEAN_STDDEV_LINE_COLOR!"}},
       {"/LINE_STYLE=Wavy\n/Y_DATA_TYPE=TARGET\n/Y_DATA_NAME=R_HEEL\n", {"\tError! Didn't recognize the LINE_STYLE!"}},

@@ -30,34 +30,41 @@ TEST_F(CutoffFilterTest, RefusedSettings) {
   };
   const std::vector<Case> cases = {
       {"Lowpass_Filter", "/NUM_BIDIRECTIONAL_PASSES=0\n",
-       "Warning. Command aborted. At least one bidirectional pass is required"},
+       "\tError! NUM_BIDIRECTIONAL_PASSES holds \"0\", which is below 1; the command was not run."},
       {"Highpass_Filter", "/NUM_BIDIRECTIONAL_PASSES=0\n",
-       "\tWarning! Command aborted. At least one bidirectional pass is required"},
+       "\tError! NUM_BIDIRECTIONAL_PASSES holds \"0\", which is below 1; the command was not run."},
       {"Lowpass_Filter", "/FREQUENCY_CUTOFF=\n",
-       "\tError! Processing aborted because Frequency_Cutoff was empty"},
-      {"Highpass_Filter", "/FREQUENCY_CUTOFF=\n",
-       "\tError! Processing aborted because Frequency_Cutoff was empty"},
+       "\tError! FREQUENCY_CUTOFF is empty, and a number is needed; the command was not run."},
       {"Highpass_Filter", "/FREQUENCY_CUTOFF=-3\n",
-       "\tError! Processing aborted because Frequency_Cutoff must be greater than 0"},
+       "\tError! FREQUENCY_CUTOFF holds \"-3\", which is not above 0; the command was not run."},
+      {"Lowpass_Filter", "/FREQUENCY_CUTOFF=6,5\n",
+       "\tError! FREQUENCY_CUTOFF holds \"6,5\", which is not a number (decimals are written with a point); the "
+       "command was not run."},
+      {"Lowpass_Filter", "/NUM_REFLECTED=6,5\n",
+       "\tError! NUM_REFLECTED holds \"6,5\", which is not a number (decimals are written with a point); the "
+       "command was not run."},
       {"Lowpass_Filter", "/TOTAL_BUFFER_SIZE=40000\n",
-       "\tError! Processing aborted because TOTAL_BUFFER_SIZE = 40000 is greater than 32767"},
+       "\tError! TOTAL_BUFFER_SIZE holds \"40000\", which is above 32767; the command was not run."},
       {"Lowpass_Filter", "/NUM_BIDIRECTIONAL_PASSES=1000000000\n",
-       "\tError! Processing aborted because NUM_BIDIRECTIONAL_PASSES = 1000000000 is greater than 32767"},
+       "\tError! NUM_BIDIRECTIONAL_PASSES holds \"1000000000\", which is above 32767; the command was not run."},
       // Butterworth_Filter's placeholder coefficients make an unstable recursion.
       {"Butterworth_Filter", "",
        "\tError! Processing aborted because B1 and B2 give an unstable filter (|B2| must be below 1 and |B1| "
        "below 1 "
        "- B2)"},
-      {"Butterworth_Filter", "/A0=x\n", "\tError! Processing aborted because coefficient A0 is not a number"},
+      {"Butterworth_Filter", "/A0=x\n", "\tError! A0 holds \"x\", which is not a number; the command was not run."},
+      {"Butterworth_Filter", "/A0=1e39\n",
+       "\tError! A0 holds \"1e39\", which is not a number within a float's range; the command was not run."},
   };
   for (const Case& c : cases) {
     Filter(c.command, c.parameters);
     EXPECT_TRUE(Logged(c.message)) << c.command << " " << c.parameters;
     EXPECT_FALSE(Find(kWalk, "LHEE_lp", SignalTypes::DERIVED)) << c.command << " " << c.parameters;
   }
-  // Highpass_Filter's pass line is information; the failed command still leaves one error line.
+  // A refused number leaves one error line, which names it.
   Filter("Highpass_Filter", "/NUM_BIDIRECTIONAL_PASSES=0\n");
-  EXPECT_EQ(Lines(LOG_ERROR), std::vector<std::string>{"\tError! Highpass_Filter failed."});
+  EXPECT_EQ(Lines(LOG_ERROR), std::vector<std::string>{
+                                  "\tError! NUM_BIDIRECTIONAL_PASSES holds \"0\", which is below 1; the command was not run."});
   Filter("Lowpass_Filter", "/NUM_BIDIRECTIONAL_PASSES=0\n");
   EXPECT_EQ(ErrorCount(), 1);
 

@@ -179,7 +179,7 @@ TEST_F(FourierTest, FftFilterChecks) {
   RunText(
       "FFT_Filter\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=SIG\n/FREQUENCY_CUTOFF=0\n;\n"
       "FFT_Filter\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=SIG\n/FREQUENCY_CUTOFF=50\n;\n");
-  EXPECT_TRUE(Logged("\tError! Processing aborted because FREQUENCY_CUTOFF must be greater than 0"));
+  EXPECT_TRUE(Logged("\tError! FREQUENCY_CUTOFF holds \"0\", which is not above 0; the command was not run."));
   EXPECT_TRUE(Logged(
       "\tError! FREQUENCY_CUTOFF = 50.000000 must be below half the sampling rate (100.000000) of SIG"));
   // A high-pass filtered constant is near 0.

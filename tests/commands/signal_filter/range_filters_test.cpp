@@ -3,6 +3,7 @@
 #include "commands/signal_filter/range_filters.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "commands/signal_commands_fixture.h"
 
@@ -40,6 +41,67 @@ TEST_F(RangeFilterTest, TeagerKaiserOnRunsOfNineAndTen) {
   EXPECT_TRUE(
       Logged("\tInfo! Could not find 10 contiguous reliable frames of data between time= 0.110000 and "
              "0.200000"));
+}
+
+// The energy of every component over each run of present frames, bit for bit, on every layout the
+// command reads and writes: one component into a new row, in place, with gaps, and three
+// components with gaps in some. A run of fewer than ten frames and each run's end frames stay
+// missing; nothing else is written.
+TEST_F(RangeFilterTest, TeagerKaiserIsTheOperatorOverEachRunOnEveryLayout) {
+  const auto expected = [](const std::vector<float>& x) {
+    std::vector<float> e(x.size(), kNo);
+    for (size_t begin = 0; begin < x.size();) {
+      if (x[begin] == kNo) {
+        ++begin;
+        continue;
+      }
+      size_t end = begin;
+      while (end < x.size() && x[end] != kNo) ++end;
+      if (end - begin >= 10)
+        for (size_t i = begin + 1; i + 1 < end; ++i) e[i] = x[i] * x[i] - x[i - 1] * x[i + 1];
+      begin = end;
+    }
+    return e;
+  };
+  struct Case {
+    const char* name;
+    SignalType type;
+    bool processed;
+    const char* folder;  // the result's; "" in place
+    std::vector<std::vector<size_t>> gaps;  // the missing frames (0-based) of each component
+  };
+  const std::vector<Case> cases = {
+      {"ONE", SignalTypes::ANALOG, false, "TKE", {{}}},
+      {"INPLACE", SignalTypes::DERIVED, true, "", {{}}},
+      {"GAPS", SignalTypes::ANALOG, false, "TKE", {{0, 12, 13, 30}}},
+      {"INPLACEGAPS", SignalTypes::DERIVED, true, "", {{5, 25}}},
+      {"THREE", SignalTypes::DERIVED, false, "TKE", {{}, {3, 17}, {0, 1, 2, 29, 30}}},
+      {"SHORT", SignalTypes::ANALOG, false, "TKE", {{9, 19}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::vector<float>> components;
+    for (size_t k = 0; k < c.gaps.size(); ++k) {
+      components.push_back(Sine(1.5f + static_cast<float>(k), 0.37f, 31, static_cast<int>(3 * k)));
+      for (size_t f : c.gaps[k]) components.back()[f] = kNo;
+    }
+    std::vector<std::vector<float>> frames(31);
+    for (size_t f = 0; f < 31; ++f)
+      for (const auto& x : components) frames[f].push_back(x[f]);
+    AddRow(kWalk, c.name, c.type, frames, 100.0f, c.processed);
+    RunText(std::string("Teager_Kaiser_Energy\n/SIGNAL_TYPES=") + (c.type == SignalTypes::ANALOG ? "ANALOG" : "DERIVED") +
+            "\n/SIGNAL_NAMES=" + c.name + (c.processed ? "\n/SIGNAL_FOLDER=PROCESSED" : "") +
+            (*c.folder ? std::string("\n/RESULT_FOLDER=") + c.folder : std::string()) + "\n;\n");
+    const CRow* result = Find(kWalk, c.name, c.type, true, c.folder);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->componentsStored, static_cast<int32_t>(components.size()));
+    for (size_t k = 0; k < components.size(); ++k) {
+      const std::vector<float> want = expected(components[k]);
+      const std::vector<float> got = Component(result, static_cast<int32_t>(k));
+      ASSERT_EQ(got.size(), want.size()) << k;
+      EXPECT_EQ(std::memcmp(got.data(), want.data(), want.size() * sizeof(float)), 0) << "component " << k;
+    }
+  }
 }
 
 TEST_F(RangeFilterTest, ComponentsRangesAndMarkerResiduals) {
@@ -91,23 +153,24 @@ TEST_F(RangeFilterTest, PerFileValuesAndTheirChecks) {
       {"Butterworth_Filter_Onepass", "/CUTOFF_FREQUENCY=6\n/NUM_REFLECTED_FRAMES=2\n",
        "\t\tError! Processing aborted because Command Parameter NUM_BUFFERED_FRAMES was empty"},
       {"Butterworth_Filter_Onepass", "/CUTOFF_FREQUENCY=0\n/NUM_REFLECTED_FRAMES=2\n/NUM_BUFFERED_FRAMES=2\n",
-       "\tError! CUTOFF_FREQUENCY = 0.000000, but it must be greater than 0"},
+       "\tError! CUTOFF_FREQUENCY holds \"0\", which is not above 0; the command was not run."},
       {"Butterworth_Filter_Onepass",
        "/CUTOFF_FREQUENCY=60\n/NUM_REFLECTED_FRAMES=2\n/NUM_BUFFERED_FRAMES=2\n",
        "\tWarning! Could not Filter between time= 0.000000 and 0.290000"},
-      // An expression without a number skips the file instead of keeping an earlier value.
+      // An expression without a number in any file is refused before anything is filtered.
       {"Butterworth_Filter_Onepass",
        "/CUTOFF_FREQUENCY=METRIC::ORIGINAL::NONE\n/NUM_REFLECTED_FRAMES=2\n"
        "/NUM_BUFFERED_FRAMES=2\n",
-       "\tError! CUTOFF_FREQUENCY = METRIC::ORIGINAL::NONE gives no number for this file; the file is "
-       "skipped"},
+       "\tError! CUTOFF_FREQUENCY holds \"METRIC::ORIGINAL::NONE\", which gives no number for the files selected; the "
+       "command was not run."},
       {"GCVSPL", "/NUM_SPLINE_ORDER=5\n",
-       "\tError! Num_Spline_Order = 5, but the order must be greater than 0 and less than 5"},
+       "\tError! NUM_SPLINE_ORDER holds \"5\", which is above 4; the command was not run."},
       {"GCVSPL", "/OPTIMIZATION_MODE=4\n",
-       "\tError! Optimization_Mode = 4, but the mode must be greater than 0 and less than 4"},
+       "\tError! OPTIMIZATION_MODE holds \"4\", which is above 3; the command was not run."},
       {"GCVSPL", "/DERIVATIVE_ORDER=3\n",
        "\tError! Derivative_Order = 3, but the order must be from 0 to the spline order 2"},
-      {"GCVSPL", "/ERROR_VARIANCE=-1\n", "\tError! Processing aborted because Variance = -1.000000 is < 0"},
+      {"GCVSPL", "/ERROR_VARIANCE=-1\n",
+       "\tError! ERROR_VARIANCE holds \"-1\", which is below 0; the command was not run."},
   };
   for (const Case& c : cases) {
     log.entries.clear();

@@ -51,8 +51,6 @@ TEST_F(PlanarAngleTest, RightAnglesSignsAndProjections) {
       {"/PROJECTION_PLANE=3D\n", {90, 90, kNo}},
       {"/PROJECTION_PLANE=xy\n/USE_0_TO_360_DEGREES=FALSE\n", {90, -90, kNo}},
       {"/PROJECTION_PLANE=3DWN\n/NORMALX=0\n/NORMALY=0\n/NORMALZ=2\n", {90, 270, kNo}},
-      // A normal that does not evaluate leaves the angle unsigned.
-      {"/PROJECTION_PLANE=3DWN\n/NORMALX=0\n/NORMALY=NOPE::X\n/NORMALZ=2\n", {90, 90, kNo}},
   };
   for (const Case& c : cases) {
     log.entries.clear();
@@ -60,7 +58,12 @@ TEST_F(PlanarAngleTest, RightAnglesSignsAndProjections) {
     ASSERT_EQ(angle.size(), c.expected.size()) << c.parameters;
     for (size_t f = 0; f < angle.size(); ++f) EXPECT_NEAR(angle[f], c.expected[f], 1e-3) << c.parameters << f;
   }
-  EXPECT_TRUE(Logged("The Normal Vector did not exist"));
+  // A normal that gives no number in any file is refused before an angle is made.
+  log.entries.clear();
+  if (CRow* old = Find(kWalk, "ANGLE", SignalTypes::DERIVED)) g_pDataTable->DeleteSignal("ANGLE", SignalTypes::DERIVED, kWalk, true, old->folder);
+  Angle("/PROJECTION_PLANE=3DWN\n/NORMALX=0\n/NORMALY=NOPE::X\n/NORMALZ=2\n");
+  EXPECT_TRUE(ErrorWith("NORMALY holds \"NOPE::X\", which gives no number for the files selected"));
+  EXPECT_FALSE(Find(kWalk, "ANGLE", SignalTypes::DERIVED));
   log.entries.clear();
   RunText(
       "Compute_Planar_Angle\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=P1+P2+P3\n/RESULT_NAME=ANGLE\n"

@@ -136,7 +136,7 @@ TEST_F(ExpressionTest, IntegralRangesInitialValuesAndMarkers) {
   EXPECT_TRUE(
       Logged("WARNING!! Event Labels and Metrics signals can be used with this command. Signal MET was not "
              "processed"));
-  EXPECT_TRUE(Logged("\tError! The Command was aborted because no Initial Values were specified"));
+  EXPECT_TRUE(Logged("\tError! INITIAL_VALUE is empty, and a number is needed; the command was not run."));
 }
 
 }  // namespace

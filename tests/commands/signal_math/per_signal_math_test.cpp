@@ -63,7 +63,7 @@ TEST_F(SignalMathTest, ValuesPerSignalAndAnExpressionWithoutAValue) {
   RunText(
       "Add_Constant_To_Signals\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=EMG\n/CONSTANT=TARGET::ORIGINAL::NONE\n"
       "/RESULT_SUFFIX=_X\n;\n");
-  EXPECT_TRUE(Logged("\tWarning! Expression Did Not Return a Value"));
+  EXPECT_TRUE(ErrorWith("CONSTANT holds \"TARGET::ORIGINAL::NONE\", which gives no number for the files selected"));
   EXPECT_FALSE(Find(kWalk, "EMG_X", SignalTypes::DERIVED));
 }
 
@@ -145,7 +145,7 @@ TEST_F(SignalMathTest, ChecksOfTheRun) {
   RunText(
       "Rectify\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=NONE\n;\n"
       "Add_Constant_To_Signals\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=LHEE\n/CONSTANT=\n;\n");
-  EXPECT_TRUE(Logged("\tError! Processing aborted because CONSTANT was empty"));
+  EXPECT_TRUE(Logged("\tError! CONSTANT is empty, and a number is needed; the command was not run."));
   workspace.files->SetSelection("NOFILE", false);
   log.entries.clear();
   RunText("Add_Random_Noise_To_Signals\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=LHEE\n;\n");

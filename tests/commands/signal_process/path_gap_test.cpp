@@ -101,8 +101,8 @@ TEST_F(GapTest, InterpolateFillsGapsUpToTheMaximum) {
     std::string parameters, message;
   };
   const std::vector<Case> refused = {
-      {"/MAXIMUM_GAP=0\n", "\tError! MAXIMUM_GAP must be greater than 0"},
-      {"/POLYNOMIAL_ORDER=1\n", "\tError! POLYNOMIAL_ORDER must be greater than 1"},
+      {"/MAXIMUM_GAP=0\n", "\tError! MAXIMUM_GAP holds \"0\", which is below 1; the command was not run."},
+      {"/POLYNOMIAL_ORDER=1\n", "\tError! POLYNOMIAL_ORDER holds \"1\", which is below 2; the command was not run."},
       {"/NUM_FIT=1\n", "\tError! 2 x NUM_FIT must be greater than POLYNOMIAL_ORDER"},
       {"/NUM_FIT=\n", "\t\tError! Processing aborted because Command Parameter NUM_FIT was empty"},
       // An expression is checked per file: an order of 1 is refused there too.

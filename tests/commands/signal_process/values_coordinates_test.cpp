@@ -73,7 +73,8 @@ TEST_F(SetDataTest, RefusalsKeepACopy) {
   EXPECT_TRUE(Logged("\t\tThe results will be saved in the PROCESSED folder"));
   EXPECT_TRUE(Find(kWalk, "M_O", SignalTypes::TARGET));
   Set("M", SignalTypes::TARGET, "/REPLACEMENT_VALUES=DERIVED::ORIGINAL::NONE\n/RESULT_SUFFIX=_X\n");
-  EXPECT_TRUE(Logged("\tWarning! The replacement value or threshold values were invalid"));
+  EXPECT_TRUE(ErrorWith("REPLACEMENT_VALUES holds \"DERIVED::ORIGINAL::NONE\", which gives no number for the files "
+                        "selected"));
   EXPECT_FALSE(Find(kWalk, "M_X", SignalTypes::TARGET));
 }
 

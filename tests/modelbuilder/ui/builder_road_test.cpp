@@ -11,12 +11,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <memory>
 
 #include "commands/model_based_data/compute_model_based_data.h"
 #include "commands/model_building/model_building_commands.h"
@@ -72,6 +74,30 @@ void AnswerNameAndValue(const std::string& name, const std::string& value) {
     if (auto* edit = dialog->findChild<QLineEdit*>(Q(kw::controls::ControlName(1635)))) edit->setText(Q(name));
     if (auto* edit = dialog->findChild<QPlainTextEdit*>(Q(kw::controls::ControlName(1634)))) edit->setPlainText(Q(value));
     if (auto* ok = dialog->findChild<QPushButton*>(Q(kw::controls::ControlName(1)))) ok->click();
+  });
+}
+
+// Answers the name-and-value dialog that the next action opens, then cancels the one it opens
+// again (after a refusal).
+void AnswerThenCancel(const std::string& name, const std::string& value) {
+  QTimer::singleShot(0, [name, value] {
+    QPointer<QWidget> first = QApplication::activeModalWidget();
+    if (first == nullptr) return;
+    auto* poll = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [first, poll, tries] {
+      QWidget* next = QApplication::activeModalWidget();
+      if (first.isNull() && next != nullptr) {
+        if (auto* cancel = next->findChild<QPushButton*>(Q(kw::controls::ControlName(2)))) cancel->click();
+      } else if (++*tries < 2000) {
+        return;
+      }
+      poll->deleteLater();
+    });
+    poll->start(1);
+    if (auto* edit = first->findChild<QLineEdit*>(Q(kw::controls::ControlName(1635)))) edit->setText(Q(name));
+    if (auto* edit = first->findChild<QPlainTextEdit*>(Q(kw::controls::ControlName(1634)))) edit->setPlainText(Q(value));
+    if (auto* ok = first->findChild<QPushButton*>(Q(kw::controls::ControlName(1)))) ok->click();
   });
 }
 
@@ -353,6 +379,37 @@ TEST_F(BuilderRoad, AMuscleIsMadeByPicks) {
 
 // A highlighted segment and a moved landmark change what the scene draws; Undo changes nothing;
 // a deleted segment is drawn no more.
+// Modify Selected Item on the Subject Data page: a value that is no number the metric can take
+// ("70,5" would be two numbers) is refused naming it and asked again; cancelled, the metric is as
+// it was.
+TEST_F(BuilderRoad, ModifySelectedItemRefusesAValueThatIsNoNumber) {
+  LinkModel_Hybrid& model = *Model();
+  bar_->ShowPageAndRefresh(BuilderSheet::SubjectData);
+  CModelMetricsPP& metrics = *bar_->SubjectDataPage();
+  auto* list = metrics.findChild<QTableWidget*>(Q(kw::controls::ControlName(1631)));
+  ASSERT_NE(list, nullptr);
+  int modified = 0;
+  for (const char* name : {"Mass", "RTH_Proximal_Radius"}) {
+    SCOPED_TRACE(name);
+    const int row = model.modelMetrics.FindItem(name);
+    ASSERT_GE(row, 0);
+    if (!model.modelMetrics.items[static_cast<size_t>(row)].renamable) continue;
+    ++modified;
+    const std::string before = model.modelMetrics.items[static_cast<size_t>(row)].expression;
+    const double mass = model.GetSubjectMass();
+    workspace_->ui.boxes.clear();
+    list->selectRow(row);
+    AnswerThenCancel(name, "70,5");
+    Click(metrics, 1033);
+    ASSERT_EQ(workspace_->ui.boxes.size(), 1u);
+    EXPECT_NE(workspace_->ui.boxes[0].text.find("\"70,5\""), std::string::npos) << workspace_->ui.boxes[0].text;
+    EXPECT_NE(workspace_->ui.boxes[0].text.find("decimals are written with a point"), std::string::npos);
+    EXPECT_EQ(model.modelMetrics.items[static_cast<size_t>(row)].expression, before);
+    EXPECT_DOUBLE_EQ(model.GetSubjectMass(), mass);
+  }
+  EXPECT_GT(modified, 0);
+}
+
 TEST_F(BuilderRoad, ThePagesChangeWhatTheSceneDraws) {
   LinkModel_Hybrid* model = Model();
   ASSERT_TRUE(model != nullptr && model->segments.size() == 8) << "the built road model";

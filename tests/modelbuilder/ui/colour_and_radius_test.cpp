@@ -57,8 +57,12 @@ TEST(RadiusDialogs, OkTakesTheNumberRefusesAnEmptyBoxAndCancelGivesNone) {
     const char* text;
     bool accepted;
     float radius;
+    const char* refusal;  // the box's text after the radius's name ("" for the empty text's)
   };
-  for (const Case& c : {Case{"0.05", true, 0.05f}, Case{"thick", true, 0.0f}, Case{"", false, -999999.0f}}) {
+  for (const Case& c : {Case{"0.05", true, 0.05f, ""}, Case{"", false, -999999.0f, ""},
+                        Case{"thick", false, -999999.0f, " holds \"thick\", which is not a number; no radius was set."},
+                        Case{"0,05", false, -999999.0f, " holds \"0,05\", which is not a number (decimals are written"},
+                        Case{"-0.05", false, -999999.0f, " holds \"-0.05\", which is below 0; no radius was set."}}) {
     for (const bool proximal : {true, false}) {
       std::unique_ptr<CRadiusDialog> dialog;
       if (proximal) {
@@ -79,8 +83,15 @@ TEST(RadiusDialogs, OkTakesTheNumberRefusesAnEmptyBoxAndCancelGivesNone) {
       EXPECT_FLOAT_EQ(dialog->radius, c.radius);
       if (!c.accepted) {
         ASSERT_EQ(ui.boxes.size(), 1u);
-        EXPECT_EQ(ui.boxes[0].text, proximal ? "Error: Segment requires a Proximal Radius to Build"
-                                             : "Error: Segment requires a Distal Radius to Build");
+        if (*c.refusal == '\0')
+          EXPECT_EQ(ui.boxes[0].text, proximal ? "Error: Segment requires a Proximal Radius to Build"
+                                               : "Error: Segment requires a Distal Radius to Build");
+        else
+          EXPECT_EQ(ui.boxes[0].text.rfind(std::string(proximal ? "Error! Proximal Radius" : "Error! Distal Radius") +
+                                               c.refusal,
+                                           0),
+                    0u)
+              << ui.boxes[0].text;
       }
     }
   }

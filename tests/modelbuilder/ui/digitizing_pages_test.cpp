@@ -224,6 +224,25 @@ TEST_F(DigitizingPagesTest, PointerLandmarksThroughTheDigitizeLandmarksPage) {
   EXPECT_TRUE(workspace.ui.boxes.empty()) << workspace.ui.boxes.front().text;
 }
 
+// OK with an offset that is no plain decimal number names it, leaves the dialog open and the wand as
+// it was.
+TEST_F(DigitizingPagesTest, PointerDialogRefusesAnOffsetThatIsNoNumber) {
+  LinkModel_Hybrid* model = PointerModel();
+  for (const char* text : {"0,12", "1e39", "0x10"}) {
+    SCOPED_TRACE(text);
+    workspace.ui.boxes.clear();
+    kw::modelbuilder::ui::CDigitizingPointerConfigurationDialog dialog;
+    FillWandDialog(dialog);
+    dialog.OffsetEdit(2)->setText(text);
+    const CDigitizingWandConfig before = model->digitizingWand;
+    EXPECT_FALSE(dialog.ApplyToModel(false));
+    ASSERT_EQ(workspace.ui.boxes.size(), 1u);
+    EXPECT_EQ(workspace.ui.boxes[0].text.rfind(std::string("Error! Tip offset Z holds \"") + text + "\"", 0), 0u)
+        << workspace.ui.boxes[0].text;
+    EXPECT_EQ(model->digitizingWand, before);
+  }
+}
+
 // The dialog's wand file: a save that cannot be written says so; a saved file loads into another
 // model and gives the same wand.
 TEST_F(DigitizingPagesTest, PointerDialogSavesAndLoadsTheWandFile) {

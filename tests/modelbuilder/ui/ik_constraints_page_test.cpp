@@ -52,8 +52,11 @@ TEST_F(IKConstraintsPage, TheEditingControlsAreHiddenAndTheSettingsReachTheModel
 
   Type(page.ToleranceEdit(1), "2.5e-6");
   EXPECT_FLOAT_EQ(model->xTolerance, 2.5e-6f);
-  Type(page.ToleranceEdit(1), "small");
-  EXPECT_FLOAT_EQ(model->xTolerance, 2.5e-6f) << "no number: the tolerance stays";
+  // No plain decimal number of 0 or more that a float holds: the tolerance stays.
+  for (const char* text : {"small", "0x10", "1,5", "1e39", "nan", "-1e-6"}) {
+    Type(page.ToleranceEdit(1), text);
+    EXPECT_FLOAT_EQ(model->xTolerance, 2.5e-6f) << text;
+  }
   ASSERT_TRUE(Choose(page.OptimiserBox(), "QUASI_NEWTON"));
   EXPECT_EQ(model->ikOptimizer, 1);
   ASSERT_TRUE(Choose(page.AlgorithmBox(), "Inverse Kinematics"));
@@ -155,6 +158,24 @@ TEST_F(IKConstraintsPage, TheRotationOrderDialogStoresUnitAxes) {
     open = missing.isVisible();
   });
   EXPECT_TRUE(open);
+  // A component that is no plain decimal number a float holds is named, the dialog stays open and
+  // the axes as they were.
+  const std::array<float, 9> axes = Shank()->ikRotationAxes;
+  for (const char* text : {"1e39", "0,5", "abc"}) {
+    SCOPED_TRACE(text);
+    workspace.ui.boxes.clear();
+    kw::modelbuilder::ui::CDialogIKRotationOrder odd("RSK");
+    kw::test::RunModal(odd, [&] {
+      odd.AxisEdit(1, 2)->setText(text);
+      kw::test::Click(odd, "IDC_1");
+      open = odd.isVisible();
+    });
+    EXPECT_TRUE(open);
+    ASSERT_EQ(workspace.ui.boxes.size(), 1u);
+    EXPECT_EQ(workspace.ui.boxes[0].text.rfind(std::string("Error! Rotation direction 2 holds \"") + text + "\"", 0), 0u)
+        << workspace.ui.boxes[0].text;
+    EXPECT_EQ(Shank()->ikRotationAxes, axes);
+  }
 }
 
 }  // namespace

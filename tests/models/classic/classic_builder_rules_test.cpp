@@ -46,6 +46,22 @@ TEST(ClassicBarRules, EndChecksGiveTheFirstRefusal) {
   EXPECT_EQ(depth, 7.0f);
   EXPECT_EQ(rules::CheckCylinderDepth(" 0.12 ", depth), "");
   EXPECT_FLOAT_EQ(depth, 0.12f);
+  // A depth typed as no plain decimal number above 0 is refused naming it; the depth stays.
+  const struct {
+    const char* text;
+    const char* refusal;
+  } refused[] = {
+      {"abc", "The segment depth \"abc\" is not a number."},
+      {"0,12", "The segment depth \"0,12\" is not a number (decimals are written with a point)."},
+      {"-0.12", "The segment depth \"-0.12\" is not above 0."},
+      {"nan", "The segment depth \"nan\" is not a number within a float's range."},
+      {"1e39", "The segment depth \"1e39\" is not a number within a float's range."},
+      {"", "Cylinder requires segment depth to continue"},
+  };
+  for (const auto& r : refused) {
+    EXPECT_EQ(rules::CheckCylinderDepth(r.text, depth), r.refusal) << r.text;
+    EXPECT_FLOAT_EQ(depth, 0.12f);
+  }
 }
 
 TEST(ClassicBarRules, PicksRadiiAndTrackingWriteTheSegment) {

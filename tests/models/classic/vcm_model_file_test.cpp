@@ -198,6 +198,54 @@ TEST_F(VcmModelFile, RefusedFilesLeaveTheModelAsItWas) {
   }
 }
 
+// Every number of a model file is a plain decimal number a float holds, of 0 or more where it is a
+// size: anything else refuses the file, naming the statement, the item and the text, the model as
+// it was. A rotation, an offset or the A/P distance may be negative.
+TEST_F(VcmModelFile, NumbersThatAreNoPlainDecimalNumberRefuseTheFile) {
+  ScratchFolder scratch;
+  const std::string path = scratch.File("odd.mod");
+  const std::string before = Written();
+  const struct {
+    const char* statement;
+    const char* reason;
+  } refused[] = {
+      {"weight /kgs=70,5;", "its WEIGHT statement gives KGS=70,5, which is not a number"},
+      {"height /meters=1,5;", "its HEIGHT statement gives METERS=1,5, which is not a number"},
+      {"height /meters=-1;", "its HEIGHT statement gives METERS=-1, which is below 0"},
+      {"Measurements /MarkerRadius=nan;", "gives MARKERRADIUS=nan, which is not a number within a float's range"},
+      {"Measurements /MarkerRadius=inf;", "gives MARKERRADIUS=inf, which is not a number within a float's range"},
+      {"Measurements /RightKneeWidth=abc /Calculated=\"NO\";", "gives RightKneeWidth=abc, which is not a number"},
+      {"Measurements /LeftAnkleWidth=-0.1;", "gives LeftAnkleWidth=-0.1, which is below 0"},
+      {"Measurements /AsisDistance=0x10;", "gives AsisDistance=0x10, which is not a number"},
+      {"SegmentRotation /RightThighRotation=1e39;",
+       "its SEGMENTROTATION statement gives RightThighRotation=1e39, which is not a number within a float's range"},
+      {"SegmentRotation /LeftFootRotation=1e400;", "gives LeftFootRotation=1e400, which is not a number within"},
+      {"segment /seg_name=\"RTH\" /depth=-0.05;", "its SEGMENT statement gives DEPTH=-0.05, which is below 0"},
+      {"segment /seg_name=\"RTH\" /mass=7abc;", "its SEGMENT statement gives MASS=7abc, which is not a number"},
+      {"segment /seg_name=\"RTH\" /graphics_rotx=;", "gives GRAPHICS_ROTX=, which is no number"},
+      {"target /seg_name=\"RTH\" /type=tracking /pt_no=\"RKNE\" /xoff=0,01;", "gives XOFF=0,01, which is not a number"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.statement);
+    ui.boxes.clear();
+    scratch.Write("odd.mod", std::string("weight /kgs=70;\n") + r.statement + "\n");
+    EXPECT_FALSE(model->LoadModelFile(path, false, 1));
+    EXPECT_NE(Boxes().find("Error! The model file " + path + " was not read: "), std::string::npos) << Boxes();
+    EXPECT_NE(Boxes().find(r.reason), std::string::npos) << Boxes();
+    EXPECT_EQ(Written(), before);
+  }
+  // Negative rotations and offsets, and numbers in quotes, are numbers.
+  ui.boxes.clear();
+  scratch.Write("odd.mod", "weight /kgs=\"70.5\";\nheight /meters=1.75;\n"
+                          "SegmentRotation /RightThighRotation=-5.5;\nMeasurements /MarkerRadius=7e-3;\n"
+                          "Measurements /APDistance=-0.02 /Calculated=\"NO\";\n");
+  EXPECT_TRUE(model->LoadModelFile(path, false, 1)) << Boxes();
+  EXPECT_DOUBLE_EQ(model->GetSubjectMass(), 70.5);
+  EXPECT_FLOAT_EQ(model->gaitMeasurements.rightThighRotation, -5.5f);
+  EXPECT_FLOAT_EQ(model->gaitMeasurements.markerRadius, 0.007f);
+  EXPECT_FLOAT_EQ(model->gaitMeasurements.apDistance, -0.02f);  // a regression's, which may be below 0
+}
+
 TEST(VcmModelFileBytes, WrittenReadAndRewrittenGivesTheSameBytes) {
   kw::platform::ScriptedUserInterface ui;
   vcmtest::Workspace workspace(vcmtest::StandingMarkersWithKad());

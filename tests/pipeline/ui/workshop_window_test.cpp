@@ -230,7 +230,10 @@ TEST_F(WorkshopWindowTest, SaveFailureKeepsRecentListAndFolder) {
   fileAnswers = {scratch.File("no/such/folder/x.kss")};
   ButtonAt("5106")->click();
   ASSERT_FALSE(ui.boxes.empty());
-  EXPECT_EQ(ui.boxes.back().text, GetMessageText(26002));
+  // The message, then the file and the system's reason.
+  EXPECT_EQ(ui.boxes.back().text.rfind(GetMessageText(26002), 0), 0u) << ui.boxes.back().text;
+  EXPECT_NE(ui.boxes.back().text.find("Unable to write " + scratch.File("no/such/folder/x.kss")), std::string::npos)
+      << ui.boxes.back().text;
   EXPECT_EQ(GetProfileStdString("Recent Script Files", "File1"), "");
   EXPECT_EQ(GetProfileStdString("Recent Folder", "ScriptPath"), "");
 }

@@ -20,6 +20,7 @@ namespace kw::realtime::testing {
 struct CapturedTrial {
   std::string error;  // empty when the trial was made and read back
   int32_t frames = 0;
+  std::vector<std::string> labels;
   std::vector<float> x;
   std::vector<std::string> warnings;
 };
@@ -41,6 +42,7 @@ inline CapturedTrial CaptureTrial(CRealTimeEngine& engine, std::string marker = 
     return trial;
   }
   trial.frames = file.m_FrameCount;
+  trial.labels = file.m_PointLabels;
   if (marker.empty() && file.m_PointLabels.size() > 1) marker = file.m_PointLabels[1];
   const CRow* row = table.FindSignal("live.c3d", marker, SignalTypes::TARGET, false, "");
   if (row == nullptr) {

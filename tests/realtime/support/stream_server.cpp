@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include "realtime/stream_protocol.h"
 
@@ -16,28 +18,45 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-sockaddr_in Loopback(uint16_t port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+// The address (numeric IPv4 or IPv6) and port as a socket address; length 0 when it is no address.
+struct SocketAddress {
+  sockaddr_storage storage{};
+  socklen_t length = 0;
+  int Family() const { return storage.ss_family; }
+  const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&storage); }
+};
+
+SocketAddress AddressOf(const std::string& text, uint16_t port) {
+  SocketAddress address;
+  auto* v4 = reinterpret_cast<sockaddr_in*>(&address.storage);
+  auto* v6 = reinterpret_cast<sockaddr_in6*>(&address.storage);
+  if (inet_pton(AF_INET, text.c_str(), &v4->sin_addr) == 1) {
+    v4->sin_family = AF_INET;
+    v4->sin_port = htons(port);
+    address.length = sizeof(sockaddr_in);
+  } else if (inet_pton(AF_INET6, text.c_str(), &v6->sin6_addr) == 1) {
+    v6->sin6_family = AF_INET6;
+    v6->sin6_port = htons(port);
+    address.length = sizeof(sockaddr_in6);
+  }
   return address;
 }
 
 uint16_t BoundPort(int socket) {
-  sockaddr_in address{};
+  sockaddr_storage address{};
   socklen_t size = sizeof address;
   if (getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0) return 0;
-  return ntohs(address.sin_port);
+  return ntohs(address.ss_family == AF_INET6 ? reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port
+                                             : reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
 }
 
-// A UDP port free on the loopback interface now.
-uint16_t FreeDatagramPort() {
-  const int probe = socket(AF_INET, SOCK_DGRAM, 0);
+// A UDP port free now on every address of the family (as a frame socket binds it).
+uint16_t FreeDatagramPort(int family) {
+  const int probe = socket(family, SOCK_DGRAM, 0);
   if (probe < 0) return 0;
-  sockaddr_in address = Loopback(0);
+  const SocketAddress address = AddressOf(family == AF_INET6 ? "::" : "0.0.0.0", 0);
   uint16_t port = 0;
-  if (bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) port = BoundPort(probe);
+  if (bind(probe, address.Get(), address.length) == 0) port = BoundPort(probe);
   close(probe);
   return port;
 }
@@ -51,24 +70,26 @@ std::string Encoded(const std::string& text) {
 }  // namespace
 
 LoopbackStreamServer::LoopbackStreamServer(Mode mode, std::string rawBytes, bool byByte)
-    : mode_(mode), raw_(std::move(rawBytes)), byByte_(byByte) {
-  listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    : LoopbackStreamServer(Where(), mode, std::move(rawBytes), byByte) {}
+
+LoopbackStreamServer::LoopbackStreamServer(const Where& where, Mode mode, std::string rawBytes, bool byByte)
+    : where_(where), mode_(mode), raw_(std::move(rawBytes)), byByte_(byByte) {
+  const SocketAddress address = AddressOf(where_.address, 0);
+  if (address.length == 0) return;
+  listener_ = socket(address.Family(), SOCK_STREAM, 0);
   if (listener_ < 0) return;
   const int on = 1;
   setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in address = Loopback(0);
-  if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 1) != 0) {
+  if (bind(listener_, address.Get(), address.length) != 0 || listen(listener_, 1) != 0) {
     close(listener_);
     listener_ = -1;
     return;
   }
   port_ = BoundPort(listener_);
-  framePort_ = FreeDatagramPort();
-  // The frames leave from a port of their own on 127.0.0.1.
-  datagram_ = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in sender = Loopback(0);
-  if (datagram_ >= 0 && bind(datagram_, reinterpret_cast<sockaddr*>(&sender), sizeof sender) == 0)
-    senderPort_ = BoundPort(datagram_);
+  framePort_ = FreeDatagramPort(address.Family());
+  // The frames leave from a port of their own on the server's address.
+  datagram_ = socket(address.Family(), SOCK_DGRAM, 0);
+  if (datagram_ >= 0 && bind(datagram_, address.Get(), address.length) == 0) senderPort_ = BoundPort(datagram_);
   thread_ = std::thread([this] { Serve(); });
 }
 
@@ -90,8 +111,12 @@ void LoopbackStreamServer::Serve() {
   while (!stop_ && Clock::now() < end) {
     pollfd waiting{listener_, POLLIN, 0};
     if (poll(&waiting, 1, 20) <= 0) continue;
-    const int client = accept(listener_, nullptr, nullptr);
+    sockaddr_storage peer{};
+    socklen_t peerLength = sizeof peer;
+    const int client = accept(listener_, reinterpret_cast<sockaddr*>(&peer), &peerLength);
     if (client < 0) continue;
+    std::memcpy(client_, &peer, std::min<size_t>(peerLength, sizeof client_));
+    clientLength_ = std::min<unsigned>(peerLength, sizeof client_);
     accepted_ = true;
     Converse(client);
     close(client);
@@ -162,9 +187,17 @@ void LoopbackStreamServer::Converse(int client) {
 
 bool LoopbackStreamServer::SendDatagram(const std::string& bytes) const {
   if (datagram_ < 0 || framePort_ == 0) return false;
-  const sockaddr_in address = Loopback(framePort_);
-  return sendto(datagram_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&address),
-                sizeof address) == static_cast<ssize_t>(bytes.size());
+  SocketAddress to = AddressOf(where_.address, framePort_);
+  if (where_.framesToClient) {
+    // The client's address as the connection shows it, at the frame port.
+    const unsigned length = clientLength_;
+    if (length == 0) return false;
+    std::memcpy(&to.storage, client_, length);
+    to.length = length;
+    if (to.Family() == AF_INET6) reinterpret_cast<sockaddr_in6*>(&to.storage)->sin6_port = htons(framePort_);
+    else reinterpret_cast<sockaddr_in*>(&to.storage)->sin_port = htons(framePort_);
+  }
+  return sendto(datagram_, bytes.data(), bytes.size(), 0, to.Get(), to.length) == static_cast<ssize_t>(bytes.size());
 }
 
 void LoopbackStreamServer::StartReplay(std::vector<std::string> datagrams, double rate) {

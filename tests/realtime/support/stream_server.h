@@ -1,7 +1,9 @@
 // A streaming server on the loopback interface for the tests and the benchmark: it listens on
-// 127.0.0.1 with a port of the system's choosing, speaks the server's side of the conversation
-// (its connect element naming a frame port, systemsget, systemsset) and sends frame datagrams to
-// 127.0.0.1, one per request or a bounded replay at a rate. Its raw modes send any bytes, one byte
+// 127.0.0.1 (or another loopback address, IPv4 or IPv6) with a port of the system's choosing,
+// speaks the server's side of the conversation (its connect element naming a frame port,
+// systemsget, systemsset) and sends frame datagrams from its address to its address, or to the
+// client's address as the control connection shows it (as a server on another computer does),
+// one per request or a bounded replay at a rate. Its raw modes send any bytes, one byte
 // at a time, stop in the middle of a message, close, or never answer. Every wait is bounded in
 // time and every loop in count; the server thread stops by itself.
 #pragma once
@@ -24,8 +26,16 @@ class LoopbackStreamServer {
     NeverAnswer,   // accepts and reads, sends nothing
     CloseAtOnce,   // accepts and closes the connection
   };
+  // Where the server is: its address (numeric), and whether its frames go to the client's address
+  // as the control connection shows it (else to the server's own address).
+  struct Where {
+    std::string address = "127.0.0.1";
+    bool framesToClient = false;
+  };
   // rawBytes: what Raw mode sends; byByte: one byte per send, with a short pause between.
   explicit LoopbackStreamServer(Mode mode = Mode::Conversation, std::string rawBytes = {}, bool byByte = false);
+  explicit LoopbackStreamServer(const Where& where, Mode mode = Mode::Conversation, std::string rawBytes = {},
+                                bool byByte = false);
   ~LoopbackStreamServer();
   LoopbackStreamServer(const LoopbackStreamServer&) = delete;
   LoopbackStreamServer& operator=(const LoopbackStreamServer&) = delete;
@@ -34,13 +44,15 @@ class LoopbackStreamServer {
   uint16_t Port() const { return port_; }
   // The frame port the connect element names (a free port when the server started).
   uint16_t FramePort() const { return framePort_; }
-  // The port on 127.0.0.1 the frame datagrams leave from.
+  // The port on the server's address the frame datagrams leave from.
   uint16_t SenderPort() const { return senderPort_; }
+  const std::string& Address() const { return where_.address; }
   // Whether a client connected, and the messages it sent, in order.
   bool Accepted() const { return accepted_; }
   std::vector<std::string> Received() const;
 
-  // One frame datagram to the frame port; false when it could not be sent.
+  // One frame datagram to the frame port (of the client's address once it connected, when the
+  // frames go there); false when it could not be sent.
   bool SendDatagram(const std::string& bytes) const;
   // Sends the datagrams on a thread of its own at the rate (frames per second), each once.
   void StartReplay(std::vector<std::string> datagrams, double rate);
@@ -60,6 +72,7 @@ class LoopbackStreamServer {
   bool ReadMessages(int client, size_t wanted, int timeoutMs);
   void SendAll(int client, const std::string& bytes);
 
+  Where where_;
   Mode mode_;
   std::string raw_;
   bool byByte_;
@@ -70,6 +83,9 @@ class LoopbackStreamServer {
   uint16_t senderPort_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<bool> accepted_{false};
+  // The client's address as the control connection shows it (sockaddr bytes; length 0: none yet).
+  alignas(8) unsigned char client_[128] = {};
+  std::atomic<unsigned> clientLength_{0};
   std::atomic<bool> replayStop_{false};
   std::atomic<size_t> sent_{0};
   std::atomic<bool> replaying_{false};

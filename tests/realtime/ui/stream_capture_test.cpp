@@ -305,6 +305,7 @@ TEST_F(StreamCaptureTest, FrameNumbersThatDoNotAdvanceLoseNoFrame) {
        "Warning! The source's frame numbers jumped further on than the time that passed allows at 1 frame of the "
        "captured trial (at frame 100: 2147483648 after 99)"},
       {"a 16-bit counter wraps", join(run(65486, 65535), run(0, 49)), {}, ""},
+      {"a 31-bit counter wraps", join(run(2147483598, 2147483647), run(0, 49)), {}, ""},
       {"a 32-bit counter wraps", join(run(4294967246, 4294967295), run(0, 49)), {}, ""},
       {"a datagram a little late", join(join(run(1, 50), {52, 51}), run(53, 100)), lateOrder, ""},
       {"the first two frames out of order", join({2, 1}, run(3, 100)), firstPair, ""},
@@ -334,6 +335,39 @@ TEST_F(StreamCaptureTest, FrameNumbersThatDoNotAdvanceLoseNoFrame) {
     }
     client.Disconnect();
   }
+}
+
+// A long stream whose markers come and go under names of their own (as unlabelled markers are
+// named by their track): the captured trial holds the markers of its frames only, and a marker
+// that first came after hours of others, here after 1,500 names, is in it.
+TEST_F(StreamCaptureTest, ATrialOfALongStreamHoldsTheMarkersOfItsFrames) {
+  LoopbackStreamServer server;
+  ASSERT_TRUE(server.Listening());
+  ASSERT_TRUE(Connect(server));
+  constexpr int32_t kFrames = 3000;
+  std::vector<std::string> datagrams;
+  for (int32_t f = 1; f <= kFrames; ++f) {
+    std::vector<TargetDataV2> records(2);
+    records[0].SetName("M");
+    records[0].x = static_cast<float>(f);
+    // A new track every two frames; the last 250 frames see the marker RTOE as well.
+    records[1].SetName(("*" + std::to_string(f / 2)).c_str());
+    if (f > kFrames - 250) records.emplace_back().SetName("RTOE");
+    for (TargetDataV2& record : records) record.residual = 0.0f;
+    datagrams.push_back(BuildFrameDatagram(BuildLabDocument(records), f));
+  }
+  ASSERT_TRUE(Replay(server, datagrams, 1000.0));
+  ASSERT_EQ(Applied(), kFrames);
+  const testing::CapturedTrial trial = testing::CaptureTrial(engine, "RTOE");
+  ASSERT_EQ(trial.error, "");
+  EXPECT_EQ(trial.frames, 250);
+  // ORIGIN, then M, RTOE and the 126 tracks of the kept frames, in the order they first came.
+  ASSERT_EQ(trial.labels.size(), 129u);
+  EXPECT_EQ(std::vector<std::string>(trial.labels.begin() + 1, trial.labels.begin() + 4),
+            (std::vector<std::string>{"M", "*1375", "RTOE"}));
+  EXPECT_EQ(trial.labels.back(), "*1500");
+  EXPECT_EQ(trial.x, std::vector<float>(250, 0.0f));
+  EXPECT_EQ(trial.warnings, std::vector<std::string>{});
 }
 
 // Only a whole, well-formed frame document is a frame. Between good frames the server sends frame

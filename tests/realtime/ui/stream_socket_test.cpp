@@ -39,6 +39,23 @@ std::string Encoded(const std::string& text) {
   return bytes;
 }
 
+// A UDP port free on every address now, other than the one given.
+uint16_t FreeFramePort(uint16_t besides = 0) {
+  for (int tries = 0; tries < 20; ++tries) {
+    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    socklen_t size = sizeof address;
+    uint16_t port = 0;
+    if (bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+      port = ntohs(address.sin_port);
+    close(probe);
+    if (port != 0 && port != besides) return port;
+  }
+  return 0;
+}
+
 class StreamSocketTest : public ::testing::Test {
  protected:
   StreamSocketTest() : client(&transport) { client.connectTimeoutMs = 2000; }
@@ -128,6 +145,75 @@ TEST_F(StreamSocketTest, HostileServersEndAsMendedAndTheNextConnectWorks) {
   }
   client.stallTimeoutMs = CStreamingClient::kDefaultStallTimeoutMs;
   ExpectAWorkingConnection();
+}
+
+// The control messages as servers may send them, through the program's sockets: each is handled
+// or refused with a word, never with a silent wrong port.
+TEST_F(StreamSocketTest, ControlMessagesAreTakenWholeOrRefusedWithAWord) {
+  const auto connect = [](const std::string& attribute) {
+    return Encoded("<acquire3d from=\"server\"><connect " + attribute + " /></acquire3d>");
+  };
+  const std::string systems = Encoded("<acquire3d from=\"server\"><systemsget /><systemsset /></acquire3d>");
+  const std::string closed = "The streaming server connection has been closed: ";
+  std::string header(8, '\0');
+  const auto length = [&header](uint32_t total) {
+    std::string bytes = header;
+    for (int k = 0; k < 4; ++k) bytes[static_cast<size_t>(k)] = static_cast<char>((total >> (24 - 8 * k)) & 0xFF);
+    bytes.replace(4, 4, "\x42\xF8\x7D\x89");
+    return bytes;
+  };
+  std::string many;
+  for (int k = 0; k < 300; ++k) many += Encoded("<acquire3d><systemsget /></acquire3d>");
+  // The longest text, 131071 bytes: an acquire3d element padded with a comment.
+  std::string longest = "<acquire3d><systemsget /></acquire3d><!--";
+  longest += std::string(kMaxStreamText - longest.size() - 3, 'x') + "-->";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool byByte;
+    bool connected;            // after the bytes
+    uint16_t framePort;        // the frame socket's port then (0: none)
+    size_t answers;            // the client's messages after its connect message
+    std::vector<std::string> said;
+  };
+  const uint16_t port = FreeFramePort(), other = FreeFramePort(port);
+  const std::vector<Case> cases = {
+      {"the conversation one byte at a time", connect("broadcastport=\"" + std::to_string(port) + "\"") + systems, true,
+       true, port, 2, {}},
+      {"300 messages in one send", many, false, true, 0, 300, {}},
+      {"the longest text", Encoded(longest), false, true, 0, 1, {}},
+      {"a length past the longest", length(kMaxStreamText + kStreamHeaderSize + 1) + std::string(64, 'x'), false,
+       false, 0, 0, {closed + "the message length 131080 lies outside 8 to 131079 bytes."}},
+      {"a wrong marker after a good message", systems + std::string("\0\0\0\x10\x42\xF8\x7D\x88 12345678", 16), false,
+       false, 0, 2, {closed + "the message does not carry the frame marker."}},
+      {"a port that is no number", connect("broadcastport=\"abc\""), false, true, 0, 0, {kMissingPortText}},
+      {"port 0", connect("broadcastport=\"0\""), false, true, 0, 0, {kMissingPortText}},
+      {"port 70000 (no port 4464)", connect("broadcastport=\"70000\""), false, true, 0, 0, {kMissingPortText}},
+      {"no port", connect("") + connect("broadcastport=\"\""), false, true, 0, 0, {kMissingPortText}},
+      {"a second connect naming another port",
+       connect("broadcastport=\"" + std::to_string(port) + "\"") + connect("broadcastport=\"" + std::to_string(other) + "\""),
+       false, true, other, 0,
+       {"The streaming server names another frame port: its frames now arrive on UDP port " + std::to_string(other) +
+        " (before: " + std::to_string(port) + ")."}},
+  };
+  for (const Case& c : cases) {
+    client.notifications.clear();
+    LoopbackStreamServer server(LoopbackStreamServer::Mode::Raw, c.bytes, c.byByte);
+    ASSERT_TRUE(server.Listening()) << c.name;
+    ASSERT_TRUE(ConnectTo(server)) << c.name;
+    const size_t wanted = 1 + c.answers;
+    EXPECT_TRUE(PumpUntil([&] { return server.Received().size() >= wanted && client.IsConnected() == c.connected &&
+                                       transport.UdpPort() == c.framePort && client.notifications.size() >= c.said.size(); },
+                          8000))
+        << c.name << ": " << server.Received().size() << " messages, frame port " << transport.UdpPort();
+    PumpUntil([] { return false; }, 50);
+    EXPECT_EQ(server.Received().size(), wanted) << c.name;
+    EXPECT_EQ(client.IsConnected(), c.connected) << c.name;
+    EXPECT_EQ(transport.UdpPort(), c.framePort) << c.name;
+    EXPECT_EQ(client.notifications, c.said) << c.name;
+    EXPECT_TRUE(StillAnswers()) << c.name;
+    client.Disconnect();
+  }
 }
 
 TEST_F(StreamSocketTest, ServersThatDoNotAcceptLeaveTheClientIdle) {

@@ -218,6 +218,27 @@ TEST_F(ReportOptionsDialogsTest, GraphFormatAppliesLimitsRefusesEqualOnesAndSave
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text, "The minimum and the maximum of an axis must differ.");
   EXPECT_NE(graph.yMax, 5.0f);  // nothing changed
+  // A limit or a count that is no plain decimal number is named; nothing changes.
+  const struct {
+    const char* control;
+    const char* text;
+    const char* line;
+  } odd[] = {{"IDC_1064", "6,5", "Error! Y minimum holds \"6,5\", which is not a number (decimals"},
+             {"IDC_1064", "1e39", "Error! Y minimum holds \"1e39\", which is not a number within a float's range"},
+             {"IDC_1074", "0x10", "Error! X grid lines holds \"0x10\", which is not a number"}};
+  for (const auto& o : odd) {
+    SCOPED_TRACE(o.text);
+    Type(*format, "IDC_1064", "50");
+    Type(*format, "IDC_1063", "-10");
+    Type(*format, o.control, o.text);
+    ui.boxes.clear();
+    Click(*format, "IDOK");
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text.rfind(o.line, 0), 0u) << ui.boxes[0].text;
+    EXPECT_NE(graph.yMax, 50.0f);
+  }
+  Type(*format, "IDC_1074", "");
+  ui.boxes.clear();
 
   Type(*format, "IDC_1064", "-10");
   Type(*format, "IDC_1063", "50");
@@ -226,7 +247,7 @@ TEST_F(ReportOptionsDialogsTest, GraphFormatAppliesLimitsRefusesEqualOnesAndSave
   Type(*format, "IDC_1074", "4");
   Find<QCheckBox>(*format, "IDC_1182")->setChecked(true);
   Click(*format, "IDOK");
-  EXPECT_EQ(ui.boxes.size(), 1u);
+  EXPECT_TRUE(ui.boxes.empty());
   EXPECT_FLOAT_EQ(graph.yMin, -10.0f);
   EXPECT_FLOAT_EQ(graph.yMax, 50.0f);
   EXPECT_FLOAT_EQ(graph.xMax, 100.0f);

@@ -58,6 +58,15 @@ TEST(GeometryTransformDialog, EachModeSetsItsOwnFieldsOfTheSelectedSegment) {
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text, "Value must be between 1 and 500!");
   EXPECT_FLOAT_EQ(model.shank.placementScale[2], 2.5f);
+  // A text that is no whole number is refused the same way, the slider where it was.
+  for (const char* text : {"2,5", "0x10", "99abc"}) {
+    ui.boxes.clear();
+    dialog.EditValue(1, text);
+    EXPECT_EQ(ui.boxes.size(), 1u) << text;
+    EXPECT_EQ(dialog.Slider(1)->value(), 250) << text;
+    EXPECT_FLOAT_EQ(model.shank.placementScale[2], 2.5f) << text;
+  }
+  ui.boxes.clear();
   dialog.Reset();
   for (float s : model.shank.placementScale) EXPECT_FLOAT_EQ(s, 1.0f);
   EXPECT_FLOAT_EQ(model.shank.placementRotation[1], 45.0f) << "reset leaves the other modes";

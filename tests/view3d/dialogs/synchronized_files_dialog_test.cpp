@@ -74,6 +74,7 @@ TEST_F(SyncFilesTest, CheckedRowsAreTheListWithDefaultColoursByPlace) {
 }
 
 TEST_F(SyncFilesTest, TheRowMenuChangesOneValueOfASynchronisedFile) {
+  kw::platform::ScriptedUserInterface ui;
   dialog.FillList();
   Check(0, true);
   std::vector<std::string> prompts;
@@ -91,13 +92,25 @@ TEST_F(SyncFilesTest, TheRowMenuChangesOneValueOfASynchronisedFile) {
   answer = "2.5";
   EXPECT_TRUE(dialog.AskRowValue(0, 2));
   EXPECT_FLOAT_EQ(list[0].offset[1], 2.5f);
-  answer = "12abc";
+  answer = "12";
   EXPECT_TRUE(dialog.AskRowValue(0, 4));
   EXPECT_EQ(list[0].startFrame, 12);
+  // A value that is no plain number is refused naming it, the entry and its cell as they were.
+  for (const auto& [item, text] : {std::pair{4, "13abc"}, std::pair{4, "1.5"}, std::pair{2, "6,5"},
+                                   std::pair{2, "0x10"}, std::pair{2, "1e39"}, std::pair{2, "nan"}}) {
+    answer = text;
+    ui.boxes.clear();
+    EXPECT_FALSE(dialog.AskRowValue(0, item)) << text;
+    ASSERT_EQ(ui.boxes.size(), 1u) << text;
+    EXPECT_NE(ui.boxes[0].text.find(std::string("holds \"") + text + "\""), std::string::npos) << ui.boxes[0].text;
+    EXPECT_EQ(list[0].startFrame, 12);
+    EXPECT_FLOAT_EQ(list[0].offset[1], 2.5f);
+    EXPECT_EQ(Cell(0, item), item == 4 ? "12" : "2.5");
+  }
   answer = std::nullopt;
   EXPECT_FALSE(dialog.AskRowValue(0, 1));
   EXPECT_FLOAT_EQ(list[0].offset[0], 0.0f);
-  ASSERT_EQ(prompts.size(), 4u);
+  ASSERT_EQ(prompts.size(), 10u);
   EXPECT_EQ(prompts[1], "Enter the new Y Offset:");
   EXPECT_EQ(kw::view3d::ParseSyncColour("(255,9"), 0x0009FFu) << "one comma: blue from after it, less its last character";
   EXPECT_EQ(kw::view3d::ParseSyncColour("(255"), 0x0000FFu) << "no comma: red from after the parenthesis";

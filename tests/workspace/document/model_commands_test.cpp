@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <set>
 
 #include "core/processing_log.h"
@@ -430,6 +432,17 @@ TEST(ModelDialogRules, MassAndCalibrationInterval) {
   EXPECT_EQ(model.start, 5);
   EXPECT_EQ(model.end, 90);
   EXPECT_EQ(model.calibrations, 0);
+  // A frame that is no whole number of 1 or more sets neither frame.
+  for (const auto& [start, end, refusal] :
+       {std::tuple{"1,5", "90", "The start frame \"1,5\" is not a frame number of 1 or more."},
+        std::tuple{"abc", "90", "The start frame \"abc\" is not a frame number of 1 or more."},
+        std::tuple{"7", "0x10", "The end frame \"0x10\" is not a frame number of 1 or more."},
+        std::tuple{"7", "1e39", "The end frame \"1e39\" is not a frame number of 1 or more."},
+        std::tuple{"0", "90", "The start frame \"0\" is not a frame number of 1 or more."}}) {
+    EXPECT_EQ(kw::document::ApplyCalibrationInterval(model, start, end), refusal);
+    EXPECT_EQ(model.start, 5);
+    EXPECT_EQ(model.end, 90);
+  }
 
   ZIdCapDataFile* walk = f.AddTrial("/t/walk.c3d", 5);
   auto* calibration = new StoredTrial;

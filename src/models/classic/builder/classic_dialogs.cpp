@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "controls/label_buddies.h"
 #include "controls/object_names.h"
@@ -18,6 +19,7 @@
 #include "models/core/static_model.h"
 #include "modelbuilder/segment_properties.h"
 #include "modelbuilder/ui/builder_support.h"
+#include "pipeline/parameter_numbers.h"
 #include "view3d/dialogs/geometry_transform_dialog.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
@@ -223,6 +225,18 @@ void CSegmentPropertiesDialog::OnApply() {
         Tell("Segment requires a mass to continue");
         return finish();
       }
+      // The mass and the moments typed are plain decimal numbers a float holds, or nothing changes.
+      std::vector<kw::pipeline::NumberField> fields{{"Segment Mass", mass, kw::pipeline::RealNumber()}};
+      const char* momentNames[3] = {"IXX", "IYY", "IZZ"};
+      const int momentEdits[3] = {1067, 1069, 1071};
+      for (size_t k = 0; k < 3; ++k) {
+        const std::string text = Edit(momentEdits[k])->text().toStdString();
+        if (!text.empty() && text != loadedInertia_[k]) fields.push_back({momentNames[k], text, kw::pipeline::RealNumber()});
+      }
+      if (const std::string refused = kw::pipeline::NumberFieldsRefusal(fields); !refused.empty()) {
+        Tell(refused);
+        return finish();
+      }
       segment.SetMass(std::strtof(mass.c_str(), nullptr));
       if (!(segment.mass > 0.0f)) {
         Tell(" Segment requires a mass to continue");
@@ -349,6 +363,14 @@ void CVirtualDialog::OnOK() {
   const int reference = reference_->currentIndex();
   if (reference < 0) {
     Tell("Reference Target is required");
+    return;
+  }
+  std::vector<kw::pipeline::NumberField> fields;
+  for (size_t axis = 0; axis < 3; ++axis)
+    fields.push_back({std::string("Virtual target offset ") + "XYZ"[axis], offsets_[axis]->text().toStdString(),
+                      kw::pipeline::RealNumber()});
+  if (const std::string refused = kw::pipeline::NumberFieldsRefusal(fields); !refused.empty()) {
+    Tell(refused);
     return;
   }
   const float offset[3] = {std::strtof(offsets_[0]->text().toStdString().c_str(), nullptr),

@@ -16,6 +16,7 @@
 #include "modelbuilder/ui/builder_support.h"
 #include "modelbuilder/ui/new_segment_dialog.h"
 #include "modelbuilder/ui/radius_dialogs.h"
+#include "pipeline/parameter_numbers.h"
 #include "view3d/scene/scene.h"
 #include "workspace/file_list.h"
 #include "workspace/open_close.h"
@@ -331,6 +332,15 @@ bool CSegmentDialogBar::TakeRadius(bool proximal, CSegment& segment) {
   if (indices[lateral] != CSegment::kEndUndefined && indices[medial] != CSegment::kEndUndefined) return true;
   QLineEdit* edit = proximal ? proximalRadius_ : distalRadius_;
   float& stored = proximal ? segment.modelFileProximalRadius : segment.modelFileDistalRadius;
+  // A radius typed that is no plain decimal number a float holds is refused naming it; none, or
+  // one of 0 or below, is asked for.
+  const std::string typedText = edit->text().trimmed().toStdString();
+  if (const std::string refused = kw::pipeline::NumberFieldsRefusal(
+          {{proximal ? "Proximal Radius" : "Distal Radius", typedText, kw::pipeline::RealNumber()}}, "no segment was built");
+      !refused.empty()) {
+    Tell(refused);
+    return false;
+  }
   const float typed = NumberOf(edit);
   if (typed > 0.0f) {
     stored = typed;

@@ -3,6 +3,8 @@
 // table, and a pick in the view selects the segment in the bar and the target in the tree.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -280,6 +282,51 @@ TEST_F(ClassicWindows, ThePropertiesRefusalsKeepTheMassAndApplyChangesOnlyWhatWa
   EXPECT_TRUE(dialog.Edit(1076)->text().isEmpty());
   // Its labels' shortcut letters go to their controls: no label shows an "&".
   EXPECT_EQ(kw::test::LabelsShowingAmpersand(dialog), std::vector<std::string>{});
+}
+
+// A number typed into the builder's segment properties, virtual target or bar that is no plain decimal
+// number a float holds is refused naming the field and the text, and nothing changes.
+TEST_F(ClassicWindows, MistypedNumbersAreRefusedNamedAndChangeNothing) {
+  const int shank = model->FindSegmentIndexSz("RSK");
+  CSegment& segment = Shank();
+  const float mass = segment.mass, ixx = segment.inertiaXX;
+  builder::CSegmentPropertiesDialog dialog(shank);
+  const std::string goodMass = QString::number(mass, 'g', 6).toStdString();
+  for (const auto& [massText, ixxText, refusal] :
+       {std::tuple{"1,5", "", "Error! Segment Mass holds \"1,5\", which is not a number (decimals are written with a point)"},
+        std::tuple{"abc", "", "Error! Segment Mass holds \"abc\", which is not a number"},
+        std::tuple{goodMass.c_str(), "0x10", "Error! IXX holds \"0x10\", which is not a number"},
+        std::tuple{goodMass.c_str(), "1e39", "Error! IXX holds \"1e39\", which is not a number within a float's range"}}) {
+    SCOPED_TRACE(std::string(massText) + " " + ixxText);
+    dialog.LoadSegment(shank);
+    dialog.Edit(1065)->setText(massText);
+    if (*ixxText != '\0') dialog.Edit(1067)->setText(ixxText);
+    ui.boxes.clear();
+    Click(dialog, 1058);
+    EXPECT_EQ(LastBox().rfind(refusal, 0), 0u) << LastBox();
+    EXPECT_EQ(segment.mass, mass);
+    EXPECT_EQ(segment.inertiaXX, ixx);
+  }
+  const size_t targets = model->virtualTargets.size();
+  builder::CVirtualDialog virtualDialog(Target("RANL"), "ankle");
+  virtualDialog.OffsetEdit(1)->setText("6,5");
+  ui.boxes.clear();
+  Click(virtualDialog, 1);
+  EXPECT_EQ(LastBox().rfind("Error! Virtual target offset Y holds \"6,5\"", 0), 0u) << LastBox();
+  EXPECT_EQ(virtualDialog.result(), 0);
+  EXPECT_EQ(model->virtualTargets.size(), targets);
+  // A radius typed where the segment's ends give none.
+  bar.RefreshLists();
+  Choose(bar.SegmentPicker(), model->FindSegmentIndexSz("RTH"));
+  Choose(bar.EndPicker(CSegment::kLateralProximal), 0);
+  ASSERT_FALSE(bar.ProximalRadius()->isReadOnly());
+  CSegment& thigh = *dynamic_cast<CSegment*>(model->segments[static_cast<size_t>(model->FindSegmentIndexSz("RTH"))].get());
+  const float radius = thigh.modelFileProximalRadius;
+  bar.ProximalRadius()->setText("0,08");
+  ui.boxes.clear();
+  Click(bar, 1083);
+  EXPECT_EQ(LastBox().rfind("Error! Proximal Radius holds \"0,08\"", 0), 0u) << LastBox();
+  EXPECT_EQ(thigh.modelFileProximalRadius, radius);
 }
 
 TEST_F(ClassicWindows, ThePropertiesBrowseButtonsFillTheFileEdits) {
