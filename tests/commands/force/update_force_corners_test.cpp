@@ -102,6 +102,9 @@ TEST_F(UpdateForceCornersTest, LandmarksThatSpanNoPlaneRefuseTheirPlate) {
         << LogText();
     EXPECT_FALSE(Logged("\t\tInfo : Updated FP1 Corners using Landmarks :"));
     EXPECT_EQ(file->ParameterBytes(), parameters);
+  }
+}
+
 // Landmarks that give the plate no plane (its axes run from corner 3 to corners 4 and 2) leave its
 // corners, and the force they turn into the laboratory, as they were.
 TEST_F(UpdateForceCornersTest, LandmarksThatGiveNoPlaneRefuseTheirPlate) {
