@@ -37,6 +37,12 @@ std::unique_ptr<CLaboratoryAxes>& Instance() {
   return axes;
 }
 
+// Whether the axes are to be built again from the settings at their next use.
+bool& Forgotten() {
+  static bool forgotten = false;
+  return forgotten;
+}
+
 }  // namespace
 
 CLaboratoryAxes::CLaboratoryAxes() {
@@ -85,11 +91,14 @@ float ReadLaboratoryAPZ() { return ReadKey("AP_Z"); }
 namespace kw::force {
 
 CLaboratoryAxes& LaboratoryAxes() {
-  if (!Instance()) Instance() = std::make_unique<CLaboratoryAxes>();
+  if (!Instance() || Forgotten()) return ReloadLaboratoryAxes();
   return *Instance();
 }
 
+void ForgetLaboratoryAxes() { Forgotten() = true; }
+
 CLaboratoryAxes& ReloadLaboratoryAxes() {
+  Forgotten() = false;
   // In place: a reference taken before stays good.
   if (Instance()) {
     *Instance() = CLaboratoryAxes();

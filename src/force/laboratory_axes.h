@@ -41,4 +41,7 @@ namespace kw::force {
 CLaboratoryAxes& LaboratoryAxes();
 // Builds them again from the settings (after the settings store changed, or for a new workspace).
 CLaboratoryAxes& ReloadLaboratoryAxes();
+// For a new document: the next LaboratoryAxes() builds them again from the settings, in place (a
+// reference taken before stays good).
+void ForgetLaboratoryAxes();
 }  // namespace kw::force

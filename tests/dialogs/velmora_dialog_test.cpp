@@ -24,8 +24,13 @@ std::string Calls(void* module) {
   return calls != nullptr ? calls() : "";
 }
 
+// The calls a plug-in received since `before` (what Calls gave then): a plug-in stays mapped, with
+// its record, for the rest of the process, so an earlier test's calls are there too.
+std::string CallsSince(void* module, const std::string& before) { return Calls(module).substr(before.size()); }
+
 TEST(VelmoraDialog, SendsTheSliderValueAndTheFixedValueByTheFactor) {
   void* recorder = Load("CaptureRecorder");
+  const std::string recorded = Calls(recorder);
   const auto setConversion =
       reinterpret_cast<void (*)(float)>(kw::plugins::FindExport(recorder, "TestRecorderSetConversion"));
   ASSERT_NE(setConversion, nullptr);
@@ -40,13 +45,14 @@ TEST(VelmoraDialog, SendsTheSliderValueAndTheFixedValueByTheFactor) {
     setConversion(factor);
     Click(dialog, "IDC_1805");
   }
-  EXPECT_EQ(Calls(recorder), "units -0.600000;units 0.100000;units 0.200000;");
+  EXPECT_EQ(CallsSince(recorder, recorded), "units -0.600000;units 0.100000;units 0.200000;");
   // Without a factor to metres the button sends nothing; the slider still does.
   void* unitsOnly = Load("UnitsOnly");
+  const std::string unitsRecorded = Calls(unitsOnly);
   CModelCommandVelmoraDlg other(nullptr, [&] { return kw::plugins::DataCaptureExports(unitsOnly); });
   Click(other, "IDC_1805");
   Control<QSlider>(other, "IDC_1806")->setValue(2);
-  EXPECT_EQ(Calls(unitsOnly), "units 0.200000;");
+  EXPECT_EQ(CallsSince(unitsOnly, unitsRecorded), "units 0.200000;");
   // Without a loaded plug-in only the label changes.
   CModelCommandVelmoraDlg none;
   Control<QSlider>(none, "IDC_1806")->setValue(3);

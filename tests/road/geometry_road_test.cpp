@@ -30,9 +30,7 @@ class GeometryRoad : public ScriptedModelRoad {
   static void SetUpTestSuite() {
     ScriptedModelRoad::SetUpTestSuite();
     if (workspace_ == nullptr) return;
-    // The mesh and its material in the model folder (the road's settings point it at the scratch folder).
-    std::ofstream(workspace_->scratch.Path("road_shank.obj")) << kShankMesh;
-    std::ofstream(workspace_->scratch.Path("road_shank.mtl")) << kShankMaterial;
+    WriteMeshFiles();
     g_pWorkspaceModelList->currentModel = Model();
     Run("Set_Segment_Properties\n/SEGMENT_NAME=RSK\n/MODEL_FILE=road_shank.obj\n/MATERIAL_FILE=road_shank.mtl\n;\n"
         "Muscle_KSX\n/MUSCLE_NAME=R_HAMSTRING\n/ORI_LAN=R_HIP\n/TETHER_LAN=R_SHANK_1\n/INS_LAN=R_HEEL\n;\n");
@@ -41,6 +39,12 @@ class GeometryRoad : public ScriptedModelRoad {
     ScriptedModelRoad::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_EQ(Errors(), "");
+    WriteMeshFiles();  // a test before may have taken them away
+  }
+  // The mesh and its material in the model folder (the road's settings point it at the scratch folder).
+  static void WriteMeshFiles() {
+    std::ofstream(workspace_->scratch.Path("road_shank.obj")) << kShankMesh;
+    std::ofstream(workspace_->scratch.Path("road_shank.mtl")) << kShankMaterial;
   }
 };
 

@@ -120,6 +120,10 @@ class IKRoad : public ::testing::Test {
   void SetUp() override {
     if (workspace_ == nullptr) GTEST_SKIP() << "no sample26 trials under " << SampleFolder();
     ASSERT_NE(workspace_->Walking(), nullptr);
+    // Each test starts on the walk, as the suite's setup left it: a test that opened another trial
+    // made that one active, and with it its model (none) the current one.
+    g_pWorkspaceFileList->SetActiveFile(workspace_->Walking());
+    g_pWorkspaceFileList->SetSelection(WalkingPath(), false);
     ASSERT_NE(workspace_->Model(), nullptr);
   }
   static void Run(const std::string& text) { RunScriptText(text, log_); }

@@ -167,11 +167,11 @@ class ModelBuildReference : public ::testing::Test {
     return Replaced(text, workspace_->scratch.Folder(), "<scratch>/");
   }
 
-  // `laterBuild`: not the process's first build, whose log alone says that the settings file
-  // (which the process keeps) was replaced.
-  void ExpectReference(const std::string& name, const std::string& text, bool laterBuild = false) {
+  // Every build, first in its process or not, gives the reference: each workspace takes the
+  // laboratory axes from its own settings file and writes their defaults there.
+  void ExpectReference(const std::string& name, const std::string& text) {
     const std::string path = std::string(KESTROVA_GOLDEN) + "/" + name;
-    if (std::getenv("KESTROVA_WRITE_GOLDEN") != nullptr && !laterBuild) ASSERT_TRUE(kw::core::SafeWriteBytes(path, text));
+    if (std::getenv("KESTROVA_WRITE_GOLDEN") != nullptr) ASSERT_TRUE(kw::core::SafeWriteBytes(path, text));
     std::ifstream in(path, std::ios::binary);
     ASSERT_TRUE(in) << "no reference " << path;
     std::stringstream stored;
@@ -179,12 +179,7 @@ class ModelBuildReference : public ::testing::Test {
     // Line by line, so that a difference names its line.
     std::istringstream a(stored.str()), b(text);
     std::string expected, actual;
-    const auto next = [laterBuild](std::istream& in, std::string& line) {
-      while (std::getline(in, line)) {
-        if (!laterBuild || line.find("settings.ini existed and was replaced") == std::string::npos) return true;
-      }
-      return false;
-    };
+    const auto next = [](std::istream& in, std::string& line) { return static_cast<bool>(std::getline(in, line)); };
     int line = 0;
     while (true) {
       const bool more = next(a, expected);
@@ -222,7 +217,7 @@ TEST_F(ModelBuildReference, ATemplateOfSegmentCopiesOnOneThreadAndOnFour) {
     SetUp();
     const std::string path = workspace_->scratch.Path("copies.mdh");
     ASSERT_TRUE(kw::core::SafeWriteBytes(path, segcopies::SegmentCopiesTemplate(24)));
-    ExpectReference("segment_copies_build.txt", BuildAndDescribe(path), true);
+    ExpectReference("segment_copies_build.txt", BuildAndDescribe(path));
   }
 }
 
@@ -232,7 +227,7 @@ TEST_F(ModelBuildReference, TheShippedLowerBodyTemplateOnOneThreadAndOnFour) {
     const kw::core::ScopedParallelThreads forced(threads);
     TearDown();
     SetUp();
-    ExpectReference("lower_body_build.txt", BuildAndDescribe(std::string(KESTROVA_SAMPLES) + "/lower_body.mdh"), true);
+    ExpectReference("lower_body_build.txt", BuildAndDescribe(std::string(KESTROVA_SAMPLES) + "/lower_body.mdh"));
   }
 }
 

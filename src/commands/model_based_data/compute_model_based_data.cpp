@@ -281,7 +281,7 @@ bool CCommandComputeLinkModelBasedSignal::Execute(CProcessingLog& log, bool /*ha
         continue;
       }
       if (!ComputeLinkModelSignal(*file, *model, resultName, definition, true)) continue;
-      CDataTable* table = model->dataTable != nullptr ? model->dataTable : file->m_pDataTable;
+      CDataTable* table = model->SignalTableFor(file);
       if (table == nullptr) continue;
       CRow* row =
           table->FindSignal(file->GetFileName(), resultName, SignalTypes::LINK_MODEL_BASED, false, "");

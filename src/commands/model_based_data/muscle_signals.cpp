@@ -265,7 +265,7 @@ bool CCommandComputeMenegaldoPolynomial::Execute(CProcessingLog& log, bool /*hal
     std::vector<const CRow*> coordinateRows(static_cast<size_t>(n), nullptr);
     std::vector<int> components(static_cast<size_t>(n), 0);
     std::vector<std::string> temporaries;
-    CDataTable* table = model->dataTable != nullptr ? model->dataTable : file->m_pDataTable;
+    CDataTable* table = model->SignalTableFor(file);
     for (int i = 1; i <= n; ++i) {
       const std::string code = data.GetString(muscle, FormatStdString("GC_%d", i), "");
       const CoordinateCode* known = nullptr;

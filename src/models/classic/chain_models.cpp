@@ -113,7 +113,7 @@ float LinkModel_2dBalance::AngleSignal::At(int32_t frame) const {
 
 LinkModel_2dBalance::AngleSignal LinkModel_2dBalance::FindAngle(const ZIdCapDataFile& file, const char* name) const {
   AngleSignal signal;
-  CDataTable* table = dataTable != nullptr ? dataTable : file.m_pDataTable;
+  CDataTable* table = SignalTableFor(&file);
   if (table == nullptr) return signal;
   const bool processed = table->UseProcessedTargets != 0;
   signal.row = table->FindSignal(file.GetFileName(), name, SignalTypes::ANALOG, processed, "");

@@ -37,6 +37,7 @@ class ClassicModelFactory : public ILinkModelFactory {
 };
 
 ClassicModelFactory g_classicFactory;
+bool g_classicInstalled = false;
 
 }  // namespace
 
@@ -47,11 +48,15 @@ void InstallClassicModels() {
                                                      RUNTIME_CLASS(LinkModel_MRI)};
   (void)linked;
   InstallLinkModels();
+  // Once: a layer installed over this one (the devices' factory) keeps its place.
+  if (g_classicInstalled) return;
+  g_classicInstalled = true;
   kw::workspace::SetModelFactory(&g_classicFactory);
   kw::importers::SetMriKneeModelMaker(kw::models::classic::MakeMriKneeModel);
 }
 
 void RemoveClassicModels() {
+  g_classicInstalled = false;
   if (kw::workspace::ModelFactory() == &g_classicFactory) kw::workspace::SetModelFactory(&HybridLinkModelFactory());
   kw::importers::SetMriKneeModelMaker({});
   RemoveLinkModels();

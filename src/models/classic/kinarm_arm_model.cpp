@@ -236,7 +236,7 @@ void LinkModel_KinArm::UpdateSegmentsAfterRead() {
 void LinkModel_KinArm::ShowHideModelBuilderDialogs(bool show) { kw::workspace::Views().ShowModelBuilderDialogs(show); }
 
 void LinkModel_KinArm::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*log*/) {
-  CDataTable* table = dataTable != nullptr ? dataTable : file.m_pDataTable;
+  CDataTable* table = SignalTableFor(&file);
   const std::string& path = file.GetFileName();
   const CRow* shoulder = nullptr;
   const CRow* elbow = nullptr;

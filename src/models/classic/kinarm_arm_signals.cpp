@@ -134,7 +134,7 @@ using kw::models::kinarm_arm::FileSignals;
 
 void LinkModel_KinArm::ComputeRobotArmSignals(CProcessingLog& log, ZIdCapDataFile& file) {
   if (segments.size() < 2) return;
-  CDataTable* table = dataTable != nullptr ? dataTable : file.m_pDataTable;
+  CDataTable* table = SignalTableFor(&file);
   if (table == nullptr) return;
   table->DeleteTypeInFile(file.GetFileName(), SignalTypes::KINETIC_KINEMATIC);
   FileSignals s(*table, file);
@@ -246,7 +246,7 @@ void LinkModel_KinArm::ComputeRobotDynamicParameters() {
 }
 
 void LinkModel_KinArm::ComputeJointTorquesAndPowers(ZIdCapDataFile& file) {
-  CDataTable* table = dataTable != nullptr ? dataTable : file.m_pDataTable;
+  CDataTable* table = SignalTableFor(&file);
   if (table == nullptr) return;
   FileSignals s(*table, file);
   auto preferred = [&](const char* name) -> const CRow* {

@@ -81,7 +81,7 @@ void LinkModel_KSX::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*log
   const bool planar = IsPlanar();
   const int32_t segmentCount = static_cast<int32_t>(segments.size());
   file.AllocateSegmentPoseBuffers(segmentCount);
-  CDataTable* table = dataTable != nullptr ? dataTable : file.m_pDataTable;
+  CDataTable* table = SignalTableFor(&file);
   int32_t entry = -1;
   if (table != nullptr && !table->FindFileEntry(file.GetFileName(), entry)) entry = -1;
   const bool processed = table == nullptr || table->UseProcessedTargets != 0;

@@ -29,7 +29,7 @@ void LinkModel_MRI::initializeModel() {
 }
 
 void LinkModel_MRI::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*log*/) {
-  CDataTable* table = dataTable != nullptr ? dataTable : file.m_pDataTable;
+  CDataTable* table = SignalTableFor(&file);
   if (table == nullptr) return;
   // The base's landmark pass over all frames places one segment's landmarks and clears the
   // others', so each segment's are kept before the next segment's pass.

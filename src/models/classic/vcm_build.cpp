@@ -449,7 +449,7 @@ void LinkModel_VCM::UpdateJointCentreTargets(bool registerCreated) {
   ZIdCapDataFile* calibration = CalibrationFile();
   if (calibration == nullptr) return;
   vcm::SetDocumentSceneReady(false);
-  CDataTable* table = dataTable != nullptr ? dataTable : calibration->m_pDataTable;
+  CDataTable* table = SignalTableFor(calibration);
   auto* c3d = dynamic_cast<C3DFile*>(calibration);
   const std::string file = calibration->GetFileName();
   // Each name's row is searched for once: no row of the trial goes while this runs, and a name

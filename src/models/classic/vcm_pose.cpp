@@ -171,7 +171,7 @@ void LinkModel_VCM::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*log
   const ZIdCapDataFile* calibration = CalibrationFile();
   const int32_t segmentCount = static_cast<int32_t>(segments.size());
   file.AllocateSegmentPoseBuffers(segmentCount);
-  CDataTable* table = dataTable != nullptr ? dataTable : file.m_pDataTable;
+  CDataTable* table = SignalTableFor(&file);
   const GaitMeasurements& m = gaitMeasurements;
   // The joint-centre targets of the trial, made when missing.
   std::array<CRow*, vcm::kCentreCount> rows{};

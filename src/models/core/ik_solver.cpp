@@ -59,10 +59,7 @@ IKFrameRangeValues OpenSimFrameRangeQuestion(const ZIdCapDataFile& file) {
   return values;
 }
 
-CDataTable* SolveTableOf(const LinkModelBase& model, const ZIdCapDataFile& file) {
-  if (model.dataTable != nullptr) return model.dataTable;
-  return file.m_pDataTable != nullptr ? file.m_pDataTable : g_pDataTable;
-}
+CDataTable* SolveTableOf(const LinkModelBase& model, const ZIdCapDataFile& file) { return model.SignalTableFor(&file); }
 
 // The least-squares residuals of the plan for the values; the rows past the markers are 0.
 int PlanResiduals(void* context, int m, int n, const double* x, double* residuals) {

@@ -493,7 +493,7 @@ int LinkModelWithStaticBase::ComputeLandmarkSignals(ZIdCapDataFile* file, int fi
                                                     const float* segmentOrigin, const float* segmentRotation) {
   if (landmarks.empty()) return 0;
   if (file != nullptr && (frame < 1 || frame > file->m_FrameCount)) return 0;
-  CDataTable* table = file == nullptr ? nullptr : (dataTable != nullptr ? dataTable : file->m_pDataTable);
+  CDataTable* table = file == nullptr ? nullptr : SignalTableFor(file);
   if (file != nullptr && table == nullptr) return 0;
   if (file != nullptr) {
     const std::vector<uint32_t>* group = nullptr;
@@ -563,7 +563,7 @@ int LinkModelWithStaticBase::ComputeSegmentLandmarkSignals(ZIdCapDataFile* file,
   const bool callOnLaboratory = landmarkGroups.segmentOnLaboratory[k];
   if (group == nullptr && !callOnLaboratory) return 0;
   if (frame < 1 || frame > file->m_FrameCount) return 0;
-  CDataTable* table = dataTable != nullptr ? dataTable : file->m_pDataTable;
+  CDataTable* table = SignalTableFor(file);
   if (table == nullptr) return 0;
   static const std::vector<uint32_t> none;
   // The landmarks visited are the group's and the laboratory's, so that no name is compared.
@@ -574,7 +574,7 @@ int LinkModelWithStaticBase::ComputeSegmentLandmarkSignals(ZIdCapDataFile* file,
 int LinkModelWithStaticBase::FileLandmarkPasses(ZIdCapDataFile& file, int fileEntry, const std::string* segmentName,
                                                 bool callOnLaboratory, const std::vector<uint32_t>* group, int frame,
                                                 std::vector<TargetDataV2>* frameTargets) {
-  CDataTable* table = dataTable != nullptr ? dataTable : file.m_pDataTable;
+  CDataTable* table = SignalTableFor(&file);
   // Passes at once on several threads share a cache made for their file before they start.
   if (concurrentLandmarkPasses == nullptr && landmarkRowCacheFile != file.m_FileName) {
     landmarkRowCache.clear();
@@ -724,7 +724,7 @@ int LinkModelBase::ComputeLandmarkSignals(ZIdCapDataFile* file, int fileEntry, c
                                           std::vector<TargetDataV2>* frameTargets, const float* /*segmentOrigin*/,
                                           const float* /*segmentRotation*/) {
   if (file == nullptr) return 0;
-  CDataTable* table = dataTable != nullptr ? dataTable : file->m_pDataTable;
+  CDataTable* table = SignalTableFor(file);
   if (table == nullptr) return 0;
   const int first = frame != 0 ? frame : 1;
   const int last = frame != 0 ? frame : file->m_FrameCount;
@@ -761,7 +761,7 @@ int LinkModelBase::ComputeLandmarkSignalsForFile(ZIdCapDataFile* file, const std
                                                  const float* segmentRotation) {
   int entry = -1;
   if (file != nullptr) {
-    CDataTable* table = dataTable != nullptr ? dataTable : file->m_pDataTable;
+    CDataTable* table = SignalTableFor(file);
     if (table == nullptr || !table->FindFileEntry(file->GetFileName(), entry)) entry = -1;
   }
   return ComputeLandmarkSignals(file, entry, segmentName, frame, frameTargets, segmentOrigin, segmentRotation);

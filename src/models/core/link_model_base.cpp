@@ -85,6 +85,12 @@ LinkModelBase::LinkModelBase(CDataTable* table) {
 
 LinkModelBase::~LinkModelBase() = default;
 
+CDataTable* LinkModelBase::SignalTableFor(const ZIdCapDataFile* file) const {
+  if (dataTable != nullptr) return dataTable;
+  if (file != nullptr && file->m_pDataTable != nullptr) return file->m_pDataTable;
+  return g_pDataTable;
+}
+
 void LinkModelBase::SetConstructionDefaults() {
   isIndexed = false;
   gravity = 9.81f;

@@ -335,7 +335,11 @@ class LinkModelBase : public KWObject, public KWSerializeObject, public IWorkspa
   bool exportOpenSimMotion = false;
   bool poseFromIMU = false;
   int32_t selectedIKLink = -1;
+  // The signal table the model was made over; none for a model a workspace file made.
   CDataTable* dataTable = nullptr;
+  // The table holding a file's signals for the model: its own, else the file's, else the
+  // workspace's. Every read and write of a file's signals by the model goes through it.
+  CDataTable* SignalTableFor(const ZIdCapDataFile* file) const;
   std::vector<std::unique_ptr<CSegment_Base>> segments;
   std::vector<LinkModelJoint> joints;
   std::vector<std::unique_ptr<CLandmarkItem>> landmarks;

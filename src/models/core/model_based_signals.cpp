@@ -504,7 +504,7 @@ bool IsPerKilogramSignal(const LinkModelSignalDefinition& definition) {
 bool ComputeLinkModelSignal(ZIdCapDataFile& file, LinkModelBase& model, const std::string& resultName,
                             LinkModelSignalDefinition definition, bool recompute) {
   using namespace SignalTypes;
-  CDataTable* table = model.dataTable != nullptr ? model.dataTable : file.m_pDataTable;
+  CDataTable* table = model.SignalTableFor(&file);
   if (table == nullptr) return false;
   const std::string fileName = file.GetFileName();
   if (!recompute) {

@@ -292,15 +292,15 @@ void LinkModelDrawing::DrawMuscle(IDrawSink& sink, IView3dState& view, ZIdCapDat
 
 void LinkModelDrawing::DrawLandmarksForFile(IDrawSink& sink, IView3dState& /*view*/, ZIdCapDataFile& file,
                                             int32_t frame, const TrailOptions& trail, bool names, float size) {
-  if (frame < 1 || frame > file.m_FrameCount || model_.dataTable == nullptr) return;
+  CDataTable* table = model_.SignalTableFor(&file);
+  if (frame < 1 || frame > file.m_FrameCount || table == nullptr) return;
   // A calibration file's landmarks are the model's, drawn with the model.
   if (!model_.calibrationFilePath.empty() && file.GetFileName() == model_.calibrationFilePath) return;
   sink.SetMaterial(kFileLandmark);
   sink.SetLighting(true);
   for (const auto& landmark : model_.landmarks) {
     if (landmark == nullptr || landmark->calibrationOnly) continue;
-    const CRow* row =
-        model_.dataTable->FindSignal(file.GetFileName(), landmark->name, SignalTypes::LANDMARK, false, "");
+    const CRow* row = table->FindSignal(file.GetFileName(), landmark->name, SignalTypes::LANDMARK, false, "");
     if (row == nullptr) continue;
     const int32_t frames = row->GetFrameCount();
     if (trail.show) {

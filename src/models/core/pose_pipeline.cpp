@@ -20,10 +20,7 @@
 namespace {
 bool g_poseAfterInverseKinematics = false;
 
-CDataTable* TableOf(const LinkModelBase& model, const ZIdCapDataFile& file) {
-  if (model.dataTable != nullptr) return model.dataTable;
-  return file.m_pDataTable != nullptr ? file.m_pDataTable : g_pDataTable;
-}
+CDataTable* TableOf(const LinkModelBase& model, const ZIdCapDataFile& file) { return model.SignalTableFor(&file); }
 
 void StoreSubjectMetric(CDataTable& table, const std::string& path, const char* name, float value) {
   CRow* row = table.FindSignal(path, name, SignalTypes::METRIC, true, "");
@@ -156,7 +153,7 @@ void LinkModelBase::SubjectValuesChanged() {
   if (calibration != nullptr && calibration->HasSegmentPoseBuffers() &&
       std::find(redone.begin(), redone.end(), calibration) == redone.end())
     ComputeCenterOfMass(calibration);
-  if (CDataTable* table = dataTable != nullptr ? dataTable : g_pDataTable) table->MarkSignalsChanged();
+  if (CDataTable* table = SignalTableFor(nullptr)) table->MarkSignalsChanged();
 }
 
 void LinkModelBase::InitializePostGOM(ZIdCapDataFile& file, CProcessingLog& /*log*/) {

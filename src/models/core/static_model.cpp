@@ -160,7 +160,7 @@ void LinkModelWithStaticBase::CalibrateFromStaticTrial(ZIdCapDataFile* file, int
   for (int32_t k = 0; k <= n; ++k) staticTargetNames.push_back(TrimmedUpper(file->GetTargetName(k)));
   for (int32_t k = 1; k <= n; ++k) staticTargetLabels[static_cast<size_t>(k)] = file->GetTargetName(k);
   ClampCalibrationFrames(file->m_FrameCount);
-  CDataTable* table = dataTable != nullptr ? dataTable : file->m_pDataTable;
+  CDataTable* table = SignalTableFor(file);
   // Each target's row, looked up once for the positions and the spread.
   std::vector<CRow*> rows(static_cast<size_t>(n) + 1, nullptr);
   for (int32_t k = 1; k <= n && table != nullptr; ++k)

@@ -127,7 +127,7 @@ void LinkModel_HybridKinarm::UpdateSegmentsAfterRead() {
 }
 
 void LinkModel_HybridKinarm::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& /*log*/) {
-  CDataTable* table = dataTable != nullptr ? dataTable : file.m_pDataTable;
+  CDataTable* table = SignalTableFor(&file);
   int32_t entry = -1;
   if (table != nullptr && !table->FindFileEntry(file.GetFileName(), entry)) entry = -1;
   const int32_t n = static_cast<int32_t>(segments.size());
@@ -241,7 +241,7 @@ std::array<float, 3> LinkModel_HybridKinarm::GetSegmentPointB(ZIdCapDataFile& fi
 
 void LinkModel_HybridKinarm::ComputeKinematics(ZIdCapDataFile& file) {
   if (!fullComputation || segments.size() < 2) return;
-  if (CDataTable* table = dataTable != nullptr ? dataTable : file.m_pDataTable) {
+  if (CDataTable* table = SignalTableFor(&file)) {
     table->DeleteTypeInFile(file.GetFileName(), SignalTypes::KINETIC_KINEMATIC);
     table->IndexValid = false;
   }
@@ -383,7 +383,7 @@ void LinkModel_HybridKinarm::ComputeKinetics(ZIdCapDataFile& file) {
     CRow *aAngle = nullptr, *aVel = nullptr, *aAcc = nullptr, *fAngle = nullptr, *fVel = nullptr,
          *fAcc = nullptr;
     CRow *armTorque = nullptr, *forearmTorque = nullptr;
-    CDataTable* table = dataTable != nullptr ? dataTable : file.m_pDataTable;
+    CDataTable* table = SignalTableFor(&file);
     int32_t entry = -1;
     if (table == nullptr || !table->FindFileEntry(file.GetFileName(), entry)) continue;
     for (int32_t s = 1; s <= file.m_FrameCount; ++s) {
@@ -435,7 +435,7 @@ void LinkModel_HybridKinarm::ComputeKinetics(ZIdCapDataFile& file) {
 
 void LinkModel_HybridKinarm::ComputeCenterOfMass(ZIdCapDataFile* file) {
   if (file == nullptr) return;
-  if (CDataTable* table = dataTable != nullptr ? dataTable : file->m_pDataTable)
+  if (CDataTable* table = SignalTableFor(file))
     table->DeleteSignal("CenterOfMass", SignalTypes::KINETIC_KINEMATIC, file->GetFileName(), true, "Model");
   const bool calibration = file == calibrationTrial || IsCalibrationFile(file);
   const float missing[3] = {kArmMissing, kArmMissing, kArmMissing};

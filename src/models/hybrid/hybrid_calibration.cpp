@@ -48,7 +48,7 @@ void LinkModel_Hybrid::CalibrateFromStaticTrial(ZIdCapDataFile* file, int allowW
   if (std::none_of(calibrationFiles.begin(), calibrationFiles.end(),
                    [&](const std::string& name) { return CompareNoCase(name, path) == 0; }))
     calibrationFiles.push_back(path);
-  CDataTable* table = dataTable != nullptr ? dataTable : file->m_pDataTable;
+  CDataTable* table = SignalTableFor(file);
   // The target names of every calibration file, each run starting with its file's placeholder. A
   // file that is no longer in the workspace keeps the block it had, so that the numbers of the
   // targets after it do not change.

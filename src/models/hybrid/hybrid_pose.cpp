@@ -118,7 +118,7 @@ bool LinkModel_Hybrid::PoseFramesConcurrently(const ZIdCapDataFile& file, const 
 }
 
 void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& log) {
-  CDataTable* table = dataTable != nullptr ? dataTable : file.m_pDataTable;
+  CDataTable* table = SignalTableFor(&file);
   int32_t entry = -1;
   if (table != nullptr && !table->FindFileEntry(file.GetFileName(), entry)) entry = -1;
   std::vector<TargetDataV2> targets;
@@ -445,7 +445,7 @@ void LinkModel_Hybrid::ComputeModelPose(ZIdCapDataFile& file, CProcessingLog& lo
 
 void LinkModel_Hybrid::ComputeSegmentPoseForFile(CSegment_Base& segment, ZIdCapDataFile& file) {
   const int index = FindSegmentIndex(segment.GetName());
-  CDataTable* table = dataTable != nullptr ? dataTable : file.m_pDataTable;
+  CDataTable* table = SignalTableFor(&file);
   int32_t entry = -1;
   if (index < 0 || table == nullptr || !table->FindFileEntry(file.GetFileName(), entry)) return;
   std::vector<TargetDataV2> targets;

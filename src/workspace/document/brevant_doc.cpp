@@ -23,6 +23,7 @@
 #include "core/settings.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
+#include "force/laboratory_axes.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "pipeline/command_catalogue.h"
@@ -268,7 +269,11 @@ CBrevantDoc::CBrevantDoc() {
     process.execImageVersion = std::make_unique<CExecImageVersion>();
     g_pExecImageVersion = process.execImageVersion.get();
   }
-  process.textCatalogue = std::make_unique<CTextCatalogue>();
+  // A fresh catalogue, in place: a log or a caller that kept the last document's still points to it.
+  if (process.textCatalogue)
+    *process.textCatalogue = CTextCatalogue();
+  else
+    process.textCatalogue = std::make_unique<CTextCatalogue>();
   g_pTextCatalogue = process.textCatalogue.get();
   g_pObjList = &m_ObjList;
 
@@ -282,10 +287,15 @@ CBrevantDoc::CBrevantDoc() {
   g_pWorkspaceModelList = m_pModelList.get();
   m_previousServices = kw::data::SetWorkspace(m_pFileList.get());
 
+  // The process keeps its library and laboratory axes from one document to the next: a new
+  // document takes them from the settings, as a new process would.
   if (g_pWorkspaceLibrary == nullptr) {
     process.library = std::make_unique<CKWOLibrary>();
     g_pWorkspaceLibrary = process.library.get();
+  } else if (g_pWorkspaceLibrary == process.library.get()) {
+    *process.library = CKWOLibrary();  // in place: what points to it stays good
   }
+  kw::force::ForgetLaboratoryAxes();
 
   process.commandCatalogue = std::make_unique<CCommandCatalogue>();
   m_pCommandCatalogue = process.commandCatalogue.get();
@@ -347,6 +357,9 @@ CBrevantDoc::~CBrevantDoc() {
   if (CPipeline* installed = kw::pipeline::SetRecalcPipeline(nullptr); installed != m_pRecalcPipeline)
     kw::pipeline::SetRecalcPipeline(installed);
   m_pRecalcPipeline = nullptr;
+  // The configuration files the document opened.
+  delete g_pSegmentNamesIni;
+  g_pSegmentNamesIni = nullptr;
   delete g_pCustomTextIni;
   g_pCustomTextIni = nullptr;
   m_ObjList.DeleteAll();

@@ -260,6 +260,8 @@ TEST_F(ExportC3DTest, EventsPast255SurviveEveryExport) {
   if (!fs::exists(original)) GTEST_SKIP() << "no sample file " << original;
   const std::string path = scratch.File("walk.c3d");
   fs::copy_file(original, path);
+  // The sample may be read-only; the copy is the user's own file, to be written in place.
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
   auto* file = new C3DFile(path, g_pDataTable);
   workspace.files->AddFileToWorkspace(file);
   workspace.files->SetSelection("ALL_FILES", false);
@@ -376,6 +378,7 @@ TEST_F(ExportC3DTest, InPlaceRefusalsAndFailedWrites) {
   fs::create_directories(folder);
   const std::string path = (folder / "trial.c3d").string();
   fs::copy_file(original, path);
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);  // a read-only sample's copy
   auto* file = new C3DFile(path, g_pDataTable);
   workspace.files->AddFileToWorkspace(file);
   workspace.files->SetSelection("ALL_FILES", false);

@@ -100,6 +100,12 @@ TEST_F(ModelDrawing, AFilesLandmarksDrawAtTheFrameWithTrailsBrokenAtGaps) {
     drawing.DrawLandmarksForFile(sink, view, file, frame, trail, false, 0.03f);
     EXPECT_EQ(sink.Count("sphere"), 0) << frame;
   }
+  // A model that a workspace file made has no table of its own: the file's holds the landmarks.
+  model.dataTable = nullptr;
+  sink.Reset();
+  drawing.DrawLandmarksForFile(sink, view, file, 4, trail, false, 0.03f);
+  ASSERT_EQ(sink.spheres.size(), 1u);
+  EXPECT_FLOAT_EQ(sink.spheres[0].centre[0], 0.3f);
   // The model's calibration file shows the model's own landmarks instead.
   model.calibrationFilePath = file.m_FileName;
   sink.Reset();

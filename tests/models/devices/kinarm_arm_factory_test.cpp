@@ -11,6 +11,9 @@
 namespace {
 
 TEST(KinArmFactory, MenuKindAndWorkspaceCodeMakeTheRobotArmModel) {
+  // Installed twice, as a process that installs them for every program it starts: the layers
+  // below do not take the devices' place.
+  kw::models::InstallDeviceModels();
   kw::models::InstallDeviceModels();
   CDataTable* previous = g_pDataTable;
   CDataTable table;

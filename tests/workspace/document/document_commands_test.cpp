@@ -3,8 +3,11 @@
 #include <fstream>
 
 #include "core/ini_file.h"
+#include "core/program_messages.h"
 #include "core/settings.h"
+#include "core/text_catalogue.h"
 #include "document_fixture.h"
+#include "force/laboratory_axes.h"
 #include "pipeline/pipeline.h"
 #include "workspace/document/display_settings.h"
 #include "workspace/document/report_section.h"
@@ -75,6 +78,31 @@ TEST(WorkspaceDocument, ClearWorkspaceKeepsTheSingletons) {
   EXPECT_EQ(f.document->GetTitle(), "Untitled");
   EXPECT_TRUE(f.document->IsWorkspaceEmpty());
   EXPECT_NE(g_pDataTable->FindSignal("GLOBAL", "FRAMES", SignalTypes::FRAME_NUMBERS, false, ""), nullptr);
+}
+
+// The process keeps the laboratory axes and the workspace library from one document to the next;
+// each new document takes them again from the settings, as a new process would, and the
+// configuration files a document opened go with it.
+TEST(WorkspaceDocument, ANewDocumentTakesTheProcessObjectsFromItsSettings) {
+  CTextCatalogue* kept = nullptr;  // as a caller that restores the catalogue it found keeps it
+  {
+    DocumentFixture first;
+    kept = g_pTextCatalogue;
+    ASSERT_NE(g_pWorkspaceLibrary, nullptr);
+    EXPECT_EQ(kw::force::LaboratoryAxes().anteriorPosterior, (LaboratoryAxis{0, 1, 0}));
+    // As Set_Laboratory_Coordinate_System without MAKE_DEFAULT leaves them, and a library chosen.
+    kw::force::LaboratoryAxes().SetAnteriorPosterior({1, 0, 0}, false);
+    g_pWorkspaceLibrary->SetLibraryPath(first.temp.Folder());
+    ASSERT_NE(g_pSegmentNamesIni, nullptr);
+  }
+  EXPECT_EQ(g_pSegmentNamesIni, nullptr);
+  EXPECT_EQ(g_pCustomTextIni, nullptr);
+  DocumentFixture second;
+  EXPECT_EQ(kw::force::LaboratoryAxes().anteriorPosterior, (LaboratoryAxis{0, 1, 0}));
+  EXPECT_EQ(g_pWorkspaceLibrary->libraryPath, "");
+  // The last document's catalogue is the new one, fresh, not a freed one.
+  EXPECT_EQ(g_pTextCatalogue, kept);
+  EXPECT_EQ(kept->GetText(kw::messages::kFileReplaced), "\tThe file %1 existed and was replaced.");
 }
 
 TEST(WorkspaceDocument, NewTitleNamesTheLaboratory) {
