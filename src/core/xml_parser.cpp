@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/paths.h"
 #include "core/xml_encoding.h"
 #include "platform/files_read.h"
 #include "platform/user_interface.h"
@@ -589,33 +590,13 @@ XmlNode XmlNode::ParseText(std::string_view text, const char* firstTag, const Xm
   return top;
 }
 
-namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-// Reads a whole file; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  FilePtr file(kw::platform::OpenInputStream(path));
-  if (!file) return false;
-  bytes.clear();
-  char buffer[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, got);
-  return std::ferror(file.get()) == 0;
-}
-
-}  // namespace
-
 XmlNode XmlNode::ParseFile(const std::string& path, const char* firstTag, XmlResults* results) {
   auto fail = [&](int code) {
     if (results != nullptr) *results = {code, 0, 0};
     return XmlNode();
   };
   std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return fail(XML_ERROR_FILE_NOT_FOUND);
+  if (!ReadWholeFile(path, bytes).empty()) return fail(XML_ERROR_FILE_NOT_FOUND);
   if (bytes.empty()) return fail(XML_ERROR_NO_XML_DATA);
   bool bigEndian = false;
   std::string_view text(bytes);

@@ -2,14 +2,13 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
 #include <map>
 #include <optional>
 #include <tuple>
 #include <utility>
 
+#include "core/paths.h"
 #include "core/settings.h"
-#include "platform/files_read.h"
 #include "platform/program_folders.h"
 
 namespace kw::geometry {
@@ -109,17 +108,7 @@ std::string FindModelFile(const std::string& name, bool* inModelFolder) {
   return path;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  std::ifstream in = kw::platform::OpenInputFile(path);
-  if (!in) return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) return false;
-  in.seekg(0, std::ios::beg);
-  bytes.resize(static_cast<size_t>(size));
-  if (size > 0) in.read(bytes.data(), size);
-  return static_cast<bool>(in) || in.eof();
-}
+bool ReadWholeFile(const std::string& path, std::string& bytes) { return ::ReadWholeFile(path, bytes).empty(); }
 
 GeometryReporter SetGeometryReporter(GeometryReporter reporter) {
   GeometryReporter previous = std::move(Reporter());
