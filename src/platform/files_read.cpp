@@ -96,12 +96,6 @@ bool IsPipeOrSocket(const char* path) {
   return ::stat(path, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
 }
 
-void NoteDescriptor(const std::string& path, int fd) {
-  const KeepErrno keep;
-  struct stat info {};
-  if (fd >= 0 && ::fstat(fd, &info) == 0) Note(path, info);
-}
-
 }  // namespace
 
 std::ifstream OpenInputFile(const fs::path& path, std::ios::openmode mode) {
@@ -131,8 +125,9 @@ int OpenInputDescriptor(const std::string& path, int flags) {
     errno = ENXIO;
     return -1;
   }
-  if ((flags & O_NONBLOCK) == 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  NoteDescriptor(path, fd);
+  // A regular file ignores the flag; a device is read as asked.
+  if ((flags & O_NONBLOCK) == 0 && !S_ISREG(info.st_mode)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (info.st_mode != 0) Note(path, info);
   return fd;
 }
 
