@@ -5,47 +5,18 @@
 #include <QPainter>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <optional>
+#include <utility>
 
 namespace kw::app {
 namespace {
 
-class StyleIconEngine : public QIconEngine {
+// An image read when first drawn, by `load`. Measured before it is read at the size asked for.
+class DeferredIconEngine : public QIconEngine {
  public:
-  StyleIconEngine(const QWidget* widget, QStyle::StandardPixmap image) : widget_(widget), image_(image) {}
-  QIconEngine* clone() const override { return new StyleIconEngine(*this); }
-  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
-    Loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
-  }
-  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    return Loaded().pixmap(size, mode, state);
-  }
-  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    return loaded_.isNull() ? size : loaded_.actualSize(size, mode, state);
-  }
-  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-    return Loaded().availableSizes(mode, state);
-  }
-
- private:
-  const QIcon& Loaded() {
-    if (loaded_.isNull()) loaded_ = (widget_ != nullptr ? widget_->style() : QApplication::style())->standardIcon(image_);
-    return loaded_;
-  }
-  QPointer<const QWidget> widget_;
-  QStyle::StandardPixmap image_;
-  QIcon loaded_;
-};
-
-// An image of the base style, read when first drawn; the widget and the option's direction and
-// palette are those it was asked for with.
-class BaseStyleIconEngine : public QIconEngine {
- public:
-  BaseStyleIconEngine(const QStyle* base, QStyle::StandardPixmap image, const QStyleOption* option, const QWidget* widget)
-      : base_(base), widget_(widget), image_(image) {
-    if (option != nullptr) option_ = *option;
-    hasOption_ = option != nullptr;
-  }
-  QIconEngine* clone() const override { return new BaseStyleIconEngine(*this); }
+  explicit DeferredIconEngine(std::function<QIcon()> load) : load_(std::move(load)) {}
+  QIconEngine* clone() const override { return new DeferredIconEngine(*this); }
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
     Loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
   }
@@ -62,17 +33,12 @@ class BaseStyleIconEngine : public QIconEngine {
  private:
   const QIcon& Loaded() {
     if (!loaded_) {
-      const QStyle* style = base_ != nullptr ? base_.data() : QApplication::style();
-      icon_ = style->standardIcon(image_, hasOption_ ? &option_ : nullptr, widget_.data());
+      icon_ = load_();
       loaded_ = true;
     }
     return icon_;
   }
-  QPointer<const QStyle> base_;
-  QPointer<const QWidget> widget_;
-  QStyle::StandardPixmap image_;
-  QStyleOption option_;
-  bool hasOption_ = false;
+  std::function<QIcon()> load_;
   bool loaded_ = false;
   QIcon icon_;
 };
@@ -80,7 +46,14 @@ class BaseStyleIconEngine : public QIconEngine {
 }  // namespace
 
 QIcon LazyIconStyle::standardIcon(StandardPixmap image, const QStyleOption* option, const QWidget* widget) const {
-  return QIcon(new BaseStyleIconEngine(baseStyle(), image, option, widget));
+  // The image the base style gives for the widget and the option's direction and palette.
+  std::optional<QStyleOption> asked;
+  if (option != nullptr) asked = *option;
+  return QIcon(new DeferredIconEngine(
+      [base = QPointer<const QStyle>(baseStyle()), image, asked, widget = QPointer<const QWidget>(widget)] {
+        const QStyle* style = base != nullptr ? base.data() : QApplication::style();
+        return style->standardIcon(image, asked ? &*asked : nullptr, widget.data());
+      }));
 }
 
 void InstallLazyIconStyle() {
@@ -89,7 +62,9 @@ void InstallLazyIconStyle() {
 }
 
 QIcon LazyStyleIcon(const QWidget* widget, QStyle::StandardPixmap image) {
-  return QIcon(new StyleIconEngine(widget, image));
+  return QIcon(new DeferredIconEngine([widget = QPointer<const QWidget>(widget), image] {
+    return (widget != nullptr ? widget->style() : QApplication::style())->standardIcon(image);
+  }));
 }
 
 }  // namespace kw::app
