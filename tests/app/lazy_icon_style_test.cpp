@@ -26,17 +26,19 @@ class CountingStyle : public QProxyStyle {
   mutable int read = 0;
 };
 
-// Installs the program's style over a counting one for the test, the previous style back after.
+// The application's style a counting one, the program's style then installed over it as the window
+// program installs it; a plain style back after.
 class LazyIconStyleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     counting_ = new CountingStyle(QStyleFactory::create("Fusion"));
-    lazy_ = new kw::app::LazyIconStyle(counting_);
-    QApplication::setStyle(lazy_);
+    QApplication::setStyle(counting_);
+    kw::app::InstallLazyIconStyle();
+    lazy_ = QApplication::style();
   }
   void TearDown() override { QApplication::setStyle(QStyleFactory::create("Fusion")); }
   CountingStyle* counting_ = nullptr;
-  kw::app::LazyIconStyle* lazy_ = nullptr;
+  QStyle* lazy_ = nullptr;
 };
 
 TEST_F(LazyIconStyleTest, TheMainWindowIsBuiltWithoutReadingAnImage) {
