@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "app/camera_view_dialog.h"
+#include "app/dialog_bars.h"
+#include "app/frame_document.h"
 #include "controls/number_fields.h"
 #include "core/settings.h"
 #include "data/motionfile/motion_file.h"
@@ -51,6 +53,16 @@ class RecordingView : public kw::workspace::IAnimationView {
   int armed = 0;
 };
 
+// The active file's frames the animation bar shows and moves.
+class FramesDocument : public IFrameDocument {
+ public:
+  bool OnOpenDocument(const std::string&) override { return true; }
+  std::vector<std::string> SelectedFileNames() const override { return {}; }
+  std::optional<kw::app::AnimationFrames> ActiveFileFrames() const override { return frames; }
+  void SetActiveFileFrames(const kw::app::AnimationFrames& f) override { frames = f; }
+  std::optional<kw::app::AnimationFrames> frames = kw::app::AnimationFrames{0, 0, 0, 300};
+};
+
 // A dialog as the user has it: the window, what pressing its OK does, and a text of everything
 // the dialog may change. fields: number fields that must be installed in it (by object name).
 struct Opened {
@@ -58,6 +70,8 @@ struct Opened {
   std::function<void(QLineEdit*)> apply;
   std::function<std::string()> state;
   std::vector<const char*> fields;
+  // Fields that replace a number above their range while it is typed (by the largest they take).
+  std::set<std::string> clamped = {};
 };
 
 class TypedNumberFieldsTest : public PipelineTest {
@@ -155,7 +169,22 @@ class TypedNumberFieldsTest : public PipelineTest {
             {"IDC_1561", "IDC_1036"}};
   }
 
+  Opened AnimationBar() {
+    auto bar = std::make_unique<CAnimationControlDlgBar>();
+    bar->SetDocument(&frames);
+    bar->ResetForActiveFile();
+    bar->resize(900, bar->height());
+    return {std::move(bar), [](QLineEdit* edit) { QTest::keyClick(edit, Qt::Key_Return); },
+            [this] {
+              const kw::app::AnimationFrames& f = *frames.frames;
+              return std::to_string(f.first) + " " + std::to_string(f.current) + " " + std::to_string(f.last);
+            },
+            {"IDC_1076", "IDC_1075", "IDC_1074"},
+            {"IDC_1075"}};
+  }
+
   CObjList objects;
+  FramesDocument frames;
   ReportGraph2D* graph = nullptr;
   std::unique_ptr<kw::reports::ui::CView2d> view;
   ZIdCapDataFile file;
@@ -179,7 +208,8 @@ TEST_F(TypedNumberFieldsTest, EveryFieldAppliedByItsDialogRefusesWhatIsNoNumber)
                  {"Graph Format", &TypedNumberFieldsTest::GraphFormat},
                  {"Export AVI File", &TypedNumberFieldsTest::AviExport},
                  {"Camera Perspective", &TypedNumberFieldsTest::Camera},
-                 {"3D Animation Options", &TypedNumberFieldsTest::TrailFrames}};
+                 {"3D Animation Options", &TypedNumberFieldsTest::TrailFrames},
+                 {"3D Animation Control", &TypedNumberFieldsTest::AnimationBar}};
   int rows = 0, failedRows = 0;
   for (const auto& entry : dialogs) {
     SCOPED_TRACE(entry.dialog);
@@ -208,6 +238,10 @@ TEST_F(TypedNumberFieldsTest, EveryFieldAppliedByItsDialogRefusesWhatIsNoNumber)
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClicks(edit, QString::fromStdString(text));
+        if (opened.clamped.count(edit->objectName().toStdString()) && (text == "1e999" || text == "99999999999")) {
+          EXPECT_EQ(kw::controls::NumberFieldRefusal(edit), "") << edit->text().toStdString();
+          continue;
+        }
         const bool typed = edit->text().toStdString() == text;
         EXPECT_TRUE(typed) << "the field shows \"" << edit->text().toStdString() << "\"";
         ui.boxes.clear();
