@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTest>
 
 #include <functional>
@@ -22,6 +23,8 @@
 #include "core/settings.h"
 #include "data/motionfile/motion_file.h"
 #include "pipeline/pipeline_fixture.h"
+#include "realtime/realtime_engine.h"
+#include "realtime/ui/realtime_model_sheet.h"
 #include "reports/graphs/report_graph.h"
 #include "reports/ui/graph_dialog.h"
 #include "reports/ui/report_options_dialogs.h"
@@ -36,6 +39,10 @@
 
 namespace {
 
+using kw::realtime::CRealTimeEngine;
+using kw::realtime::ui::CRT_Digitizing_Pointer_PP;
+using kw::realtime::ui::CRT_Functional_Joints_PP;
+using kw::realtime::ui::CRTModelBuilderPropertySheet;
 using kw::test::Click;
 using kw::test::Find;
 
@@ -72,6 +79,8 @@ struct Opened {
   std::vector<const char*> fields;
   // Fields that replace a number above their range while it is typed (by the largest they take).
   std::set<std::string> clamped = {};
+  // Brings the field's page in front before it is typed into (for a sheet of pages).
+  std::function<void(QLineEdit*)> reveal = {};
 };
 
 class TypedNumberFieldsTest : public PipelineTest {
@@ -183,7 +192,31 @@ class TypedNumberFieldsTest : public PipelineTest {
             {"IDC_1075"}};
   }
 
+  // The live model pages: the frames to collect and to average (a box and its button).
+  Opened LivePages() {
+    auto sheet = std::make_unique<CRTModelBuilderPropertySheet>(&engine);
+    CRT_Functional_Joints_PP* joints = sheet->FunctionalJointsPage();
+    CRT_Digitizing_Pointer_PP* pointer = sheet->PointerPage();
+    QTabWidget* tabs = sheet->Tabs();
+    return {std::move(sheet),
+            [joints, pointer](QLineEdit* edit) {
+              // Digitize is enabled by a model with points; the frames are read before anything else.
+              pointer->DigitizeButton()->setEnabled(true);
+              (edit == joints->FramesToCollect() ? joints->StartButton() : pointer->DigitizeButton())->click();
+            },
+            [joints, pointer] {
+              return std::to_string(joints->Rules().framesToCollect) + " " + std::to_string(joints->Rules().collecting) +
+                     " " + std::to_string(pointer->Rules().framesToAverage);
+            },
+            {"IDC_2113", "IDC_2123"},
+            {},
+            [tabs, joints, pointer](QLineEdit* edit) {
+              tabs->setCurrentWidget(edit == joints->FramesToCollect() ? static_cast<QWidget*>(joints) : pointer);
+            }};
+  }
+
   CObjList objects;
+  CRealTimeEngine engine;
   FramesDocument frames;
   ReportGraph2D* graph = nullptr;
   std::unique_ptr<kw::reports::ui::CView2d> view;
@@ -209,7 +242,8 @@ TEST_F(TypedNumberFieldsTest, EveryFieldAppliedByItsDialogRefusesWhatIsNoNumber)
                  {"Export AVI File", &TypedNumberFieldsTest::AviExport},
                  {"Camera Perspective", &TypedNumberFieldsTest::Camera},
                  {"3D Animation Options", &TypedNumberFieldsTest::TrailFrames},
-                 {"3D Animation Control", &TypedNumberFieldsTest::AnimationBar}};
+                 {"3D Animation Control", &TypedNumberFieldsTest::AnimationBar},
+                 {"Real-time model building", &TypedNumberFieldsTest::LivePages}};
   int rows = 0, failedRows = 0;
   for (const auto& entry : dialogs) {
     SCOPED_TRACE(entry.dialog);
@@ -229,6 +263,7 @@ TEST_F(TypedNumberFieldsTest, EveryFieldAppliedByItsDialogRefusesWhatIsNoNumber)
       std::vector<std::string> variants(std::begin(kHostile), std::end(kHostile));
       if (rule.empty == kw::pipeline::NumberRule::Empty::kAllowed) variants.erase(variants.begin() + 6);
       if (rule.kind != kw::pipeline::NumberRule::Kind::kReal) variants.insert(variants.end(), std::begin(kHostileWhole), std::end(kHostileWhole));
+      if (opened.reveal) opened.reveal(edit);
       const QString kept = edit->text();
       for (const std::string& text : variants) {
         SCOPED_TRACE(edit->objectName().toStdString() + " \"" + text + "\"");
