@@ -52,7 +52,7 @@ TEST_F(LazyIconStyleTest, TheMainWindowIsBuiltWithoutReadingAnImage) {
 
 TEST_F(LazyIconStyleTest, EachImageDrawnIsTheBaseStylesOwn) {
   QStyle* fusion = QStyleFactory::create("Fusion");
-  for (int image = QStyle::SP_TitleBarMenuButton; image <= QStyle::SP_RestoreDefaultsButton; ++image) {
+  for (int image = QStyle::SP_TitleBarMenuButton; image <= static_cast<int>(QStyle::SP_RestoreDefaultsButton); ++image) {
     const auto pixmap = static_cast<QStyle::StandardPixmap>(image);
     const QIcon lazy = QApplication::style()->standardIcon(pixmap);
     const int before = counting_->read;
