@@ -291,7 +291,7 @@ TEST_F(BatchModelInputsTest, FramesWithoutAnInverseKinematicsPoseAreNamedInTheLo
 // reopens with the model still without the subject's mass, its moment per kilogram missing with a
 // line naming the model, until Set_Subject_Weight gives the mass; the model file gives none.
 // Every file of the statement form the model commands read (the classic model files, a template,
-// a wand and a degree-of-freedom file) takes its numbers by one rule: one that is no plain decimal
+// a wand, a functional joints and a degree-of-freedom file) takes its numbers by one rule: one that is no plain decimal
 // number a float holds refuses the whole file, naming the file, the statement, the item and the
 // text, and the model is as it was (its file saved before and after is the same). Blanks, quotes
 // and an exponent around a plain number are taken.
@@ -332,6 +332,10 @@ TEST_F(BatchModelInputsTest, AStatementFileWhoseNumberIsNoPlainNumberIsRefusedWh
        "\n/MODEL_TEMPLATE=", "HYBRID_SEGMENT", "DEPTH", true},
       {"wand", ".kdw", shipped + replaced(wand, "@", "-0.127"), wand, "Append_Model_Template", "\n/MODEL_TEMPLATE=",
        "HYBRID_DIGITIZING_WAND", "OFFSET_Z"},
+      {"functional_joints", ".kfj", shipped,
+       "HYBRID_FUNCTIONAL_JOINT\n/FUNCTIONAL_JOINT_NAME=RHIP_FJ\n/USE_TRACKING_SEGMENT=TRUE\n/TRACKING_SEGMENT=RPV\n"
+       "/USE_OTHER_SEGMENT=TRUE\n/OTHER_SEGMENT=RTH\n/COMPUTE_AXIS=FALSE\n/SEARCH_RADIUS=@\n;\n",
+       "Append_Model_Template", "\n/MODEL_TEMPLATE=", "HYBRID_FUNCTIONAL_JOINT", "SEARCH_RADIUS"},
       // The first statement is taken by itself: a refused file must not leave it applied.
       {"degrees_of_freedom", ".kik", shipped,
        "IK_DEGREES_OF_FREEDOM\n/SEGMENT_NAME=RSK\n/PARENT_NAME=RTH\n/WEIGHT_FACTOR=1\n;\n"
