@@ -29,7 +29,8 @@
 
 namespace kw::app {
 
-namespace {
+// Named rather than anonymous: the session's parts (BatchSession::Parts) hold these types.
+namespace batch_parts {
 
 // Where the run's lines go: the standard output, or a session's own printer.
 BatchLinePrinter& LinePrinter() {
@@ -326,7 +327,9 @@ void SelectRunTrial(const std::string& trial) {
   files->SetActiveFile(file);
 }
 
-}  // namespace
+}  // namespace batch_parts
+
+using namespace batch_parts;
 
 int BatchExitStatus(bool inputsRead, int errorLines, int unansweredPrompts) {
   if (!inputsRead) return kBatchUnreadable;

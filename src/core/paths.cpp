@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "core/number_text.h"
@@ -125,9 +126,31 @@ bool EndsWithSeparator(const std::string& path) {
   return separator != std::string::npos && separator + 1 == path.size();
 }
 
+namespace {
+// The identities kept while a ScopedPathIdentities lives, by the path as given.
+thread_local std::unordered_map<std::string, PathIdentity>* t_identities = nullptr;
+}  // namespace
+
+ScopedPathIdentities::ScopedPathIdentities() : outermost_(t_identities == nullptr) {
+  if (outermost_) t_identities = new std::unordered_map<std::string, PathIdentity>();
+}
+
+ScopedPathIdentities::~ScopedPathIdentities() {
+  if (!outermost_) return;
+  delete t_identities;
+  t_identities = nullptr;
+}
+
+void ForgetPathIdentities() {
+  if (t_identities != nullptr) t_identities->clear();
+}
+
 PathIdentity IdentityOfPath(const std::string& path, bool onDisk) {
   PathIdentity identity;
   if (path.empty()) return identity;
+  if (onDisk && t_identities != nullptr) {
+    if (const auto kept = t_identities->find(path); kept != t_identities->end()) return kept->second;
+  }
   std::error_code error;
   const fs::path absolute = fs::absolute(fs::path(NativePath(path)), error).lexically_normal();
   if (error) return identity;
@@ -137,6 +160,8 @@ PathIdentity IdentityOfPath(const std::string& path, bool onDisk) {
     identity.onDisk = true;
     identity.device = static_cast<uint64_t>(found.st_dev);
     identity.inode = static_cast<uint64_t>(found.st_ino);
+    // Only a file found is kept: one not there yet may be made meanwhile.
+    if (t_identities != nullptr) t_identities->emplace(path, identity);
   }
   return identity;
 }

@@ -48,6 +48,22 @@ struct PathIdentity {
 // The identity of path; without onDisk, only its absolute form (no look at the disk).
 PathIdentity IdentityOfPath(const std::string& path, bool onDisk = true);
 bool SameFileIdentity(const PathIdentity& a, const PathIdentity& b);
+// While one lives, the thread's IdentityOfPath of a path found on disk looks at the disk once: a
+// batch of files opened, each compared with every file open already, then costs one look a file
+// rather than one a pair. Every file the program commits (the safe-write helper) forgets what was
+// kept, since it may have put a new file under a kept path. An inner scope uses the outer's.
+class ScopedPathIdentities {
+ public:
+  ScopedPathIdentities();
+  ~ScopedPathIdentities();
+  ScopedPathIdentities(const ScopedPathIdentities&) = delete;
+  ScopedPathIdentities& operator=(const ScopedPathIdentities&) = delete;
+
+ private:
+  bool outermost_ = false;
+};
+// Forgets the identities the thread's ScopedPathIdentities keeps (none kept without one).
+void ForgetPathIdentities();
 // 0 when filePath holds no separator, 1 when its folder exists, -1 when it does not.
 int CheckPathFolder(const std::string& filePath);
 // Deletes every file and sub-folder below folder, then folder itself. Refuses an empty path, a

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/paths.h"
 #include "platform/files_read.h"
 
 namespace kw::core {
@@ -349,6 +350,8 @@ SafeWriteResult PreparedWrite::Rename() {
     return result_ = Failure(SafeWriteStage::rename, error);
   }
   temporary_.clear();
+  // A file now lies under the target's name that no kept identity knows.
+  ForgetPathIdentities();
   // A file the program read and has now written back is known as written.
   kw::platform::NoteFileWrittenBack(target_);
   const bool replacedTold = replacing && t_replacedCall != nullptr && *t_replacedCall;

@@ -3,6 +3,8 @@
 // hooks below, so the steps run headless too.
 #pragma once
 
+#include "core/paths.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -93,6 +95,10 @@ class OpenFilesBatch {
   ~OpenFilesBatch();
   OpenFilesBatch(const OpenFilesBatch&) = delete;
   OpenFilesBatch& operator=(const OpenFilesBatch&) = delete;
+
+ private:
+  // Each file opened is compared with every open one: their places on disk are looked at once.
+  ScopedPathIdentities identities_;
 };
 
 // While one lives, the sample arrays of the C3D files named are placed together (as one large

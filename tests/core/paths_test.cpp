@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "core/safe_write.h"
 #include "core/scratch_folder.h"
 #include "platform/scripted_user_interface.h"
 #include "platform/program_folders.h"
@@ -95,6 +96,30 @@ TEST(ReadWholeFile, EveryLengthByteForByteAndFailuresNamed) {
   EXPECT_EQ(ReadWholeFile(folder.path(), kept), "it is a folder");
   EXPECT_EQ(ReadWholeFile(folder.File("missing.txt"), kept), "it does not exist");
   EXPECT_EQ(kept, "kept");
+}
+
+// Kept identities spare the disk while many files are compared; a file committed under a kept
+// path is known by its new identity, another name of it still the same file.
+TEST(ScopedPathIdentities, KeptIdentitiesAreForgottenWhenAFileIsCommitted) {
+  ScratchFolder scratch;
+  const std::string trial = scratch.File("trial.c3d"), link = scratch.File("link.c3d");
+  ASSERT_TRUE(kw::core::SafeWriteBytes(trial, "first"));
+  const ScopedPathIdentities kept;
+  const PathIdentity before = IdentityOfPath(trial);
+  ASSERT_TRUE(before.onDisk);
+  {
+    const ScopedPathIdentities inner;  // uses the outer's
+  }
+  ASSERT_TRUE(kw::core::SafeWriteBytes(trial, "second"));  // a new file under the name
+  const PathIdentity after = IdentityOfPath(trial);
+  EXPECT_NE(after.inode, before.inode);
+  fs::create_hard_link(trial, link);
+  EXPECT_TRUE(SameFileIdentity(IdentityOfPath(link), IdentityOfPath(trial)));
+  // A path found on no disk is not kept: the file made there later is seen.
+  const std::string later = scratch.File("later.c3d");
+  EXPECT_FALSE(IdentityOfPath(later).onDisk);
+  fs::copy_file(trial, later);
+  EXPECT_TRUE(IdentityOfPath(later).onDisk);
 }
 
 TEST(DeleteFolderTree, DeletesTheTreeButNeverFollowsLinks) {
