@@ -167,7 +167,7 @@ TEST(AnalogReaders, FilesThatCannotGiveSoundChannelsAreRefused) {
          text.replace(text.find("FREQUENCY\t1000"), 14, "FREQUENCY\t-1000");
          return kw::importers::ReadFsvAnalogText(text);
        },
-       "FREQUENCY of the file is not a number above 0"},
+       "its FREQUENCY \"-1000\" is no rate (a number above 0)"},
       {"runtech short header", [] { return kw::importers::ReadRuntechAnalogText("1\n2\n3\n4\n5\n6\n7\n8\n"); },
        "appropriate header"},
       {"runtech empty label",
@@ -177,7 +177,7 @@ TEST(AnalogReaders, FilesThatCannotGiveSoundChannelsAreRefused) {
        "not recognized"},
       {"delsys without a rate",
        [] { return kw::importers::ReadDelsysAnalogText("Label: EMG1: s->Rate: none X: U: D: V\nX,EMG1\n0,1\n"); },
-       "no sampling rate"},
+       "its Sampling frequency \">Rate\" is no rate"},
       // Channels without one line of samples would be channels of zeros.
       {"delsys without a sample line",
        [] {
