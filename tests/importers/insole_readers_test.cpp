@@ -325,6 +325,12 @@ TEST(SoleDefinitionReader, StoresThePointsInOutlineOrder) {
   EXPECT_FALSE(kw::importers::ReadSoleDefinitionText("", 1, definition, error));
   EXPECT_NE(error.find("gives no sensor"), std::string::npos) << error;
   EXPECT_FALSE(kw::importers::ReadSoleDefinitionText("42\n1 2 3 4 5 6 7 8 9 10\n", 0, definition, error));
+  // An area or a coordinate is a whole integer, not the leading number of a word.
+  EXPECT_FALSE(kw::importers::ReadSoleDefinitionText("42abc\n1 2 3 4 5 6 7 8 9 10\n", 1, definition, error));
+  EXPECT_NE(error.find("\"42abc\""), std::string::npos) << error;
+  EXPECT_FALSE(kw::importers::ReadSoleDefinitionText("42\n1 2 3 4 5x 6 7 8 9 10\n", 1, definition, error));
+  EXPECT_NE(error.find("holds 4 integers"), std::string::npos) << error;
+  EXPECT_FALSE(kw::importers::ReadSoleDefinitionText("42\n1 2 3 4 5.5 6 7 8 9 10\n", 1, definition, error));
 }
 
 TEST(ParotecReader, ReadsEverySensorAtItsFrameNumbers) {
