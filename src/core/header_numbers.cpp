@@ -4,17 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/strings.h"
+
 namespace kw::core {
 
 namespace {
-
-bool IsHeaderBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-
-std::string_view HeaderTrimmed(std::string_view text) {
-  while (!text.empty() && IsHeaderBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsHeaderBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // An optional sign, digits with an optional point and digits (a digit on one side at least), an
 // optional exponent: nothing else (no hex, no "inf", no "nan", no comma).
@@ -47,8 +41,8 @@ std::string HeaderBound(double value) {
 }  // namespace
 
 bool ReadHeaderNumber(std::string_view text, HeaderKind kind, double& value, double smallest, double largest) {
-  std::string_view t = HeaderTrimmed(text);
-  if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = HeaderTrimmed(t.substr(1, t.size() - 2));
+  std::string_view t = TrimmedWhitespaceView(text);
+  if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = TrimmedWhitespaceView(t.substr(1, t.size() - 2));
   if (!IsPlainHeaderDecimal(t)) return false;
   if (t.front() == '+') t.remove_prefix(1);
   double parsed = 0.0;
@@ -90,7 +84,7 @@ bool ReadHeaderRate(std::string_view text, double& value) { return ReadHeaderNum
 
 std::string HeaderFieldReason(std::string_view field, std::string_view text, HeaderKind kind, double smallest,
                               double largest) {
-  std::string reason = "its " + std::string(field) + " \"" + std::string(HeaderTrimmed(text)) + "\" is no ";
+  std::string reason = "its " + std::string(field) + " \"" + std::string(TrimmedWhitespaceView(text)) + "\" is no ";
   switch (kind) {
     case HeaderKind::count:
       return reason + "count (a whole number from 0 to " + HeaderBound(largest) + ")";

@@ -457,6 +457,39 @@ std::string Judge(const Table& t, const VariantInfo& v, const std::string& dataN
   }
 }
 
+// The Error! and Warning! lines of a log, each indented on a line of its own, for a failure's text.
+std::string ErrorAndWarningLines(const std::string& log) {
+  std::string lines;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);)
+    if (line.find("Error!") != std::string::npos || line.find("Warning!") != std::string::npos)
+      lines += "\n      " + line.substr(0, 300);
+  return lines;
+}
+
+// run(i) for each i below count, eight runs at a time.
+void EightAtATime(size_t count, const std::function<void(size_t)>& run) {
+  std::vector<std::future<void>> workers;
+  std::atomic<size_t> next{0};
+  for (int w = 0; w < 8; ++w)
+    workers.push_back(std::async(std::launch::async, [&] {
+      for (size_t i = next++; i < count; i = next++) run(i);
+    }));
+  for (auto& w : workers) w.get();
+}
+
+// Each job's failure added, named by name(job); answers how many failed.
+template <typename Job, typename Name>
+size_t AddFailures(const std::vector<Job>& jobs, Name name) {
+  size_t failed = 0;
+  for (const Job& job : jobs) {
+    if (job.failure.empty()) continue;
+    ++failed;
+    ADD_FAILURE() << name(job) << ": " << job.failure;
+  }
+  return failed;
+}
+
 // ---- The cases ----
 
 // Two markers' coordinates of row i in mm (M2's Z the probed one), after the cells given.
@@ -1125,12 +1158,7 @@ TEST_F(BatchReaderRulesTest, EveryReaderOfTheRegistriesKeepsTheRuleOverEveryVari
       if (o.status == 1 && !HasLineWith(o.log, "Error!")) o.status = 0;
     }
     job.failure = JudgeDocument(*job.documentVariant, dataName, o);
-    if (!job.failure.empty()) {
-      std::istringstream log(o.log);
-      for (std::string line; std::getline(log, line);)
-        if (line.find("Error!") != std::string::npos || line.find("Warning!") != std::string::npos)
-          job.failure += "\n      " + line.substr(0, 300);
-    }
+    if (!job.failure.empty()) job.failure += ErrorAndWarningLines(o.log);
   };
   auto runJob = [&](Job& job) {
     if (job.documentVariant != nullptr) {
@@ -1169,30 +1197,12 @@ TEST_F(BatchReaderRulesTest, EveryReaderOfTheRegistriesKeepsTheRuleOverEveryVari
     WriteFile(folder / "run.kss", script);
     const Outcome o = runs.Run(folder, arguments + "-s run.kss --batch", folder / "out.txt");
     job.failure = Judge(t, *job.variant, dataName, o);
-    if (!job.failure.empty()) {
-      std::string lines;
-      std::istringstream log(o.log);
-      for (std::string line; std::getline(log, line);)
-        if (line.find("Error!") != std::string::npos || line.find("Warning!") != std::string::npos)
-          lines += "\n      " + line.substr(0, 300);
-      job.failure += lines;
-    }
+    if (!job.failure.empty()) job.failure += ErrorAndWarningLines(o.log);
   };
-  // Eight runs at a time.
-  std::vector<std::future<void>> workers;
-  std::atomic<size_t> next{0};
-  for (int w = 0; w < 8; ++w)
-    workers.push_back(std::async(std::launch::async, [&] {
-      for (size_t i = next++; i < jobs.size(); i = next++) runJob(jobs[i]);
-    }));
-  for (auto& w : workers) w.get();
-  size_t failed = 0;
-  for (const Job& job : jobs) {
-    if (job.failure.empty()) continue;
-    ++failed;
-    ADD_FAILURE() << job.reader->id << " / " << (job.variant != nullptr ? job.variant->name : job.documentVariant->name)
-                  << ": " << job.failure;
-  }
+  EightAtATime(jobs.size(), [&](size_t i) { runJob(jobs[i]); });
+  const size_t failed = AddFailures(jobs, [](const Job& job) {
+    return job.reader->id + " / " + (job.variant != nullptr ? job.variant->name : job.documentVariant->name);
+  });
   std::printf("%zu of %zu reader runs keep the rule\n", jobs.size() - failed, jobs.size());
 }
 
@@ -1425,26 +1435,12 @@ TEST_F(BatchReaderRulesTest, EveryHeaderNumberIsReadWholeOrTheFileIsRefusedNamin
     } else if (!c.document && o.exported.Has(c.table.namePrefix + c.table.probeName)) {
       job.failure = "the refused file's " + c.table.probeName + " was loaded";
     }
-    if (!job.failure.empty()) {
-      std::istringstream log(o.log);
-      for (std::string line; std::getline(log, line);)
-        if (line.find("Error!") != std::string::npos || line.find("Warning!") != std::string::npos)
-          job.failure += "\n      " + line.substr(0, 300);
-    }
+    if (!job.failure.empty()) job.failure += ErrorAndWarningLines(o.log);
   };
-  std::vector<std::future<void>> workers;
-  std::atomic<size_t> next{0};
-  for (int w = 0; w < 8; ++w)
-    workers.push_back(std::async(std::launch::async, [&] {
-      for (size_t i = next++; i < jobs.size(); i = next++) runJob(jobs[i]);
-    }));
-  for (auto& w : workers) w.get();
-  size_t failed = 0;
-  for (const Job& job : jobs) {
-    if (job.failure.empty()) continue;
-    ++failed;
-    ADD_FAILURE() << job.reader->id << " / " << job.number->field << " / " << job.variant->name << ": " << job.failure;
-  }
+  EightAtATime(jobs.size(), [&](size_t i) { runJob(jobs[i]); });
+  const size_t failed = AddFailures(jobs, [](const Job& job) {
+    return job.reader->id + " / " + job.number->field + " / " + job.variant->name;
+  });
   std::printf("%zu of %zu header-number runs keep the rule\n", jobs.size() - failed, jobs.size());
 }
 
