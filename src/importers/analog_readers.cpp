@@ -541,13 +541,19 @@ double ArsalisRate(TextLines rows, NumberFormat format, size_t needed, std::vect
     notes.push_back({"Couldn't read enough data rows to compute the sampling Frequency", 9});
     return 0.0;
   }
+  // A cell that is no number as a whole gives no frequency (nan).
   auto column = [&](size_t row, size_t c) {
     SplitNumberFields(sample[row], format, fields);
     float value = 0.0f;
-    return ParseFormatNumber(Field(fields, c), format, value) ? static_cast<double>(value)
-                                                              : LeadingNumber(Field(fields, c));
+    return ParseFormatNumber(Field(fields, c), format, value) ? static_cast<double>(value) : std::nan("");
   };
   const double header = RoundedHalfAway(column(2, 3));
+  if (!std::isfinite(header) || !(header > 0.0)) {
+    notes.push_back({"\tError! Processing aborted because the rate of the third data row, \"" +
+                         std::string(Field(fields, 3)).substr(0, 40) + "\", is no rate (a number above 0)",
+                     9});
+    return 0.0;
+  }
   const double t1 = column(4, 4);
   const double t4 = column(7, 4);
   const double spacing = (t4 - t1) / 3.0;

@@ -119,8 +119,17 @@ bool ParseQuenvarText(std::string_view text, size_t sampleLimit, QuenvarFile& fi
     std::string_view second, third;
     double t0 = 0.0, t1 = 0.0;
     if (lines.ReadTrimmedLine(second) && lines.ReadTrimmedLine(third)) {
-      t0 = LeadingNumber(GetTabField(RemoveQuotesAndBlanks(second), 0));
-      t1 = LeadingNumber(GetTabField(RemoveQuotesAndBlanks(third), 0));
+      // The rate comes from the two times: each the whole field, a number.
+      const std::string firstTime(GetTabField(RemoveQuotesAndBlanks(second), 0));
+      const std::string secondTime(GetTabField(RemoveQuotesAndBlanks(third), 0));
+      for (const std::string* time : {&firstTime, &secondTime}) {
+        double value = 0.0;
+        if (!kw::core::ReadHeaderNumber(*time, kw::core::HeaderKind::number, value)) {
+          error = HeaderError("time", *time, kw::core::HeaderKind::number) + ", which the rate is taken from";
+          return false;
+        }
+        (time == &firstTime ? t0 : t1) = value;
+      }
     }
     if (!(t1 > t0) || !std::isfinite(1.0 / (t1 - t0))) {
       error = "\tError! Processing aborted because the times of the second and third lines do not increase";
