@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 
+#include "core/header_numbers.h"
 #include "core/file_cells.h"
 #include "importers/ascii_import.h"
 #include "importers/number_format.h"
@@ -112,10 +113,18 @@ std::string DecimalPoint(std::string_view field) {
   return text;
 }
 
+// The refusal of a header field that breaks the one rule for header numbers (core/header_numbers.h).
+AnalogFileRead Refused(AnalogFileRead read, std::string text, int32_t severity = 9, bool endsCommand = true);
+AnalogFileRead HeaderRefused(AnalogFileRead read, std::string_view field, std::string_view text,
+                             kw::core::HeaderKind kind) {
+  return Refused(std::move(read),
+                 "\tError! Processing aborted because " + kw::core::HeaderFieldReason(field, text, kind), 9, true);
+}
+
 // Half away from zero, as a double; the caller checks the range.
 double RoundedHalfAway(double value) { return value < 0.0 ? std::ceil(value - 0.5) : std::floor(value + 0.5); }
 
-AnalogFileRead Refused(AnalogFileRead read, std::string text, int32_t severity = 9, bool endsCommand = true) {
+AnalogFileRead Refused(AnalogFileRead read, std::string text, int32_t severity, bool endsCommand) {
   read.ok = false;
   read.refusal = {std::move(text), severity};
   read.refusalEndsCommand = endsCommand;
@@ -532,13 +541,19 @@ double ArsalisRate(TextLines rows, NumberFormat format, size_t needed, std::vect
     notes.push_back({"Couldn't read enough data rows to compute the sampling Frequency", 9});
     return 0.0;
   }
+  // A cell that is no number as a whole gives no frequency (nan).
   auto column = [&](size_t row, size_t c) {
     SplitNumberFields(sample[row], format, fields);
     float value = 0.0f;
-    return ParseFormatNumber(Field(fields, c), format, value) ? static_cast<double>(value)
-                                                              : LeadingNumber(Field(fields, c));
+    return ParseFormatNumber(Field(fields, c), format, value) ? static_cast<double>(value) : std::nan("");
   };
   const double header = RoundedHalfAway(column(2, 3));
+  if (!std::isfinite(header) || !(header > 0.0)) {
+    notes.push_back({"\tError! Processing aborted because the rate of the third data row, \"" +
+                         std::string(Field(fields, 3)).substr(0, 40) + "\", is no rate (a number above 0)",
+                     9});
+    return 0.0;
+  }
   const double t1 = column(4, 4);
   const double t4 = column(7, 4);
   const double spacing = (t4 - t1) / 3.0;
@@ -649,12 +664,15 @@ double ChartIntervalMs(std::string_view value) {
                                 value[end] == ',' || value[end] == '-' || value[end] == '+' || value[end] == 'e' ||
                                 value[end] == 'E'))
     ++end;
-  const double number = LeadingNumber(DecimalPoint(value.substr(0, end)));
+  double number = 0.0;
+  if (!kw::core::ReadHeaderNumber(DecimalPoint(value.substr(0, end)), kw::core::HeaderKind::number, number))
+    return std::nan("");
   const std::string unit = LowerCopy(TrimmedView(value.substr(end)));
   if (unit.empty() || unit.starts_with("ms") || unit.starts_with("msec")) return number;
   if (unit.starts_with("us") || unit.starts_with("\xC2\xB5s") || unit.starts_with("\xB5s")) return number / 1000.0;
   if (unit.starts_with("s")) return number * 1000.0;
-  return number;
+  // Any other text after the number ("100abc", "0x10") makes it none.
+  return std::nan("");
 }
 
 bool ChartKeyword(std::string_view line, std::string_view keyword, std::string_view* value = nullptr) {
@@ -679,6 +697,7 @@ AnalogFileRead ReadChartAnalogText(std::string_view text) {
     return Refused(read, "\tProcessing was aborted because the Sampling Frequency was not specified.", 1);
   // The interval in its unit: "ms" (or none), "s", "us".
   const double interval = ChartIntervalMs(value);
+  if (std::isnan(interval)) return HeaderRefused(read, "Interval", value, kw::core::HeaderKind::number);
   const double rate = RoundedHalfAway(1000.0 / interval);
   if (!(interval > 0.0) || !std::isfinite(rate))
     return Refused(read, "\tError! Processing aborted because the sample Interval is not above 0", 9);
@@ -752,7 +771,9 @@ AnalogFileRead ReadDasylabAnalogText(std::string_view text) {
     return Refused(read, "\tError! Processing aborted because Delta wasn't found in the file header");
   const std::string_view delta = Field(header(line), 2);
   if (delta.empty()) return Refused(read, "Error! Processing aborted because DELTA does not exist");
-  const double interval = LeadingNumber(DecimalPoint(delta));
+  double interval = 0.0;
+  if (!kw::core::ReadHeaderNumber(DecimalPoint(delta), kw::core::HeaderKind::number, interval))
+    return HeaderRefused(read, "DELTA", delta, kw::core::HeaderKind::number);
   if (interval == 0.0) return Refused(read, "Error! Processing aborted because DELTA = ZERO");
   const double rate = RoundedHalfAway(1.0 / interval);
   if (!(interval > 0.0) || !std::isfinite(rate))
@@ -764,7 +785,9 @@ AnalogFileRead ReadDasylabAnalogText(std::string_view text) {
   };
   if (!FindLine(text, false, countLine, line))
     return Refused(read, "\tError! Processing aborted because Number of Channels wasn't found in the file header");
-  const int64_t n = LeadingInt32(Field(header(line), 4));
+  int64_t n = 0;
+  if (!kw::core::ReadHeaderCount(Field(header(line), 4), n))
+    return HeaderRefused(read, "NUMBER OF CHANNELS", Field(header(line), 4), kw::core::HeaderKind::count);
   if (n <= 0) {
     read.notes.push_back({"\tInfo! No channels were specified", 9});
     read.ok = true;
@@ -864,7 +887,14 @@ std::vector<size_t> DelsysChannelColumns(std::string_view title, NumberFormat fo
 struct DelsysHeader {
   bool read = false;
   bool labelLayout = false;  // a "Label:" line came before the FILE ID line
+  bool refused = false;      // a header number broke the rule (said in a note)
 };
+
+// The note of a Delsys header number that breaks the rule for header numbers.
+void DelsysHeaderNote(AnalogFileRead& read, std::string_view field, std::string_view text, kw::core::HeaderKind kind) {
+  read.notes.push_back(
+      {"\tError! Processing aborted because " + kw::core::HeaderFieldReason(field, text, kind), 9});
+}
 
 DelsysHeader ReadDelsysHeaderBlock(std::string_view text, AnalogFileRead& read) {
   DelsysHeader result;
@@ -895,7 +925,13 @@ DelsysHeader ReadDelsysHeaderBlock(std::string_view text, AnalogFileRead& read) 
     return EqualsNoCase(Field(f, 0), "SAMPLING") && EqualsNoCase(Field(f, 1), "FREQUENCY:");
   };
   if (!FindLine(text, false, rateLine, line)) return fail("Frequency");
-  read.rate = RoundedHalfAway(LeadingNumber(Field(fields(line), 2)));
+  double headerRate = 0.0;
+  if (!kw::core::ReadHeaderRate(DecimalPoint(Field(fields(line), 2)), headerRate)) {
+    DelsysHeaderNote(read, "Sampling frequency", Field(fields(line), 2), kw::core::HeaderKind::rate);
+    result.refused = true;
+    return result;
+  }
+  read.rate = RoundedHalfAway(headerRate);
   auto countLine = [&](std::string_view l) {
     const auto f = fields(l);
     return EqualsNoCase(Field(f, 0), "LABEL:") ||
@@ -926,7 +962,14 @@ DelsysHeader ReadDelsysHeaderBlock(std::string_view text, AnalogFileRead& read) 
     if (EqualsNoCase(word, "UNIT:")) {
       channel.units = std::string(Field(f, 1));
     } else if (EqualsNoCase(word, "SYSTEM") && EqualsNoCase(Field(f, 1), "GAIN:")) {
-      scale = static_cast<float>(LeadingNumber(Field(f, 2)));
+      double gain = 0.0;
+      if (!kw::core::ReadHeaderNumber(DecimalPoint(Field(f, 2)), kw::core::HeaderKind::number, gain))
+      {
+        DelsysHeaderNote(read, "System Gain", Field(f, 2), kw::core::HeaderKind::number);
+        result.refused = true;
+        return result;
+      }
+      scale = static_cast<float>(gain);
     } else if (EqualsNoCase(word, "LABEL:")) {
       std::string label;
       for (size_t i = 1; i < f.size(); ++i) label += (i > 1 ? "_" : "") + std::string(f[i]);
@@ -963,7 +1006,11 @@ bool ReadDelsysLabelLines(std::string_view text, AnalogFileRead& read) {
     channel.label = channel.description = label;
     channel.units = Trimmed(pieces[9]);
     read.channels.push_back(std::move(channel));
-    const double rate = LeadingNumber(TrimmedView(pieces[3]));
+    double rate = 0.0;
+    if (!kw::core::ReadHeaderRate(DecimalPoint(TrimmedView(pieces[3])), rate)) {
+      DelsysHeaderNote(read, "Sampling frequency", TrimmedView(pieces[3]), kw::core::HeaderKind::rate);
+      return false;
+    }
     if (!(read.rate > 0.0)) {
       read.rate = rate;
     } else if (rate != read.rate) {
@@ -986,6 +1033,7 @@ AnalogFileRead ReadDelsysAnalogText(std::string_view text) {
   AnalogFileRead read;
   read.rate = -1.0;
   const DelsysHeader header = ReadDelsysHeaderBlock(text, read);
+  if (header.refused) return Refused(read, "");
   if (!header.read) {
     if (!header.labelLayout) {
       // The header reader ran to the end of the file: the label reader finds nothing there.
@@ -1160,6 +1208,12 @@ namespace {
 AnalogFileRead ReadFsvTable(std::string_view text) {
   AnalogFileRead read;
   auto fields = [](std::string_view l) { return FieldsOf(l, Split::tabsAndBlanks, true); };
+  // The values of a header line of numbers: at tabs and blanks, where a comma stands inside a
+  // value ("120,5" is refused whole, not read as 120); at commas too in a line of no tab or blank.
+  auto headerValues = [&](std::string_view l) {
+    std::vector<std::string_view> values = FieldsOf(l, Split::tabsAndBlanks, false);
+    return values.size() >= 2 ? values : fields(l);
+  };
   auto is = [&](std::string_view l, const char* word) { return EqualsNoCase(Field(fields(l), 0), word); };
   std::string_view line;
   // Looked for only before the CHANNEL_NAMES line (which ends the search too).
@@ -1174,9 +1228,8 @@ AnalogFileRead ReadFsvTable(std::string_view text) {
   };
   if (!anywhere("TOT_NO_OF_CHAN")) return Refused(read, "Couldn't read the TOT_NO_OF_CHAN in the file header rows");
   if (!anywhere("FREQUENCY")) return Refused(read, "Couldn't read the FREQUENCY from the file header rows");
-  read.rate = LeadingNumber(Field(fields(line), 1));
-  if (!std::isfinite(read.rate) || !(read.rate > 0.0))
-    return Refused(read, "\tError! Processing aborted because the FREQUENCY of the file is not a number above 0");
+  if (!kw::core::ReadHeaderRate(Field(headerValues(line), 1), read.rate))
+    return HeaderRefused(read, "FREQUENCY", Field(headerValues(line), 1), kw::core::HeaderKind::rate);
   if (!beforeNames("TIME_STAMP")) return Refused(read, "Couldn't read the TIME_STAMP in the file header rows");
   if (!anywhere("CHANNEL_NAMES")) return Refused(read, "Couldn't read the signal names");
   const std::vector<std::string_view> names = fields(line);
@@ -1198,10 +1251,13 @@ AnalogFileRead ReadFsvTable(std::string_view text) {
   }
   TextLines data(text);
   if (!anywhere("CHANNEL_GAIN", &data)) return Refused(read, "Couldn't read the CHANNEL_GAIN");
-  const std::vector<std::string_view> gains = fields(line);
+  const std::vector<std::string_view> gains = headerValues(line);
   for (size_t i = 0; i < read.channels.size(); ++i) {
     if (i + 1 < gains.size()) {
-      read.channels[i].scale = static_cast<float>(LeadingNumber(gains[i + 1]));
+      double gain = 0.0;
+      if (!kw::core::ReadHeaderNumber(gains[i + 1], kw::core::HeaderKind::number, gain))
+        return HeaderRefused(read, "CHANNEL_GAIN", gains[i + 1], kw::core::HeaderKind::number);
+      read.channels[i].scale = static_cast<float>(gain);
       if (read.channels[i].scale == 0.0f)
         return Refused(read, "\tError! Processing aborted because the CHANNEL_GAIN of " + read.channels[i].label + " is 0");
       continue;

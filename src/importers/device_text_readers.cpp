@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/header_numbers.h"
 #include "core/file_cells.h"
 #include "core/strings.h"
 #include "core/text_lines.h"
@@ -112,15 +113,18 @@ bool KWAsciiBasedC3DFile::ReadMarkerTsvFile() {
     return Refuse("its unit \"" + std::string(FieldAt(fields, 1).substr(0, 40)) + "\" is not one of m, cm or mm");
   if (unitName.empty()) unitName = "mm";
   int64_t markers = 0;
-  if (!FindKeyword(text_, "NO_OF_MARKERS", all, fields) || !ParseInteger(FieldAt(fields, 1), markers) || markers < 0)
-    return Refuse("its NO_OF_MARKERS is missing or not a count");
+  if (!FindKeyword(text_, "NO_OF_MARKERS", all, fields)) return Refuse("its NO_OF_MARKERS is missing");
+  if (!kw::core::ReadHeaderCount(FieldAt(fields, 1), markers))
+    return Refuse(kw::core::HeaderFieldReason("NO_OF_MARKERS", FieldAt(fields, 1), kw::core::HeaderKind::count));
   double rate = 0.0;
-  if (!FindKeyword(text_, "FREQUENCY", all, fields) || !ParseNumber(FieldAt(fields, 1), rate) || !(rate > 0.0))
-    return Refuse("its FREQUENCY is missing or not a rate");
+  if (!FindKeyword(text_, "FREQUENCY", all, fields)) return Refuse("its FREQUENCY is missing");
+  if (!kw::core::ReadHeaderRate(FieldAt(fields, 1), rate))
+    return Refuse(kw::core::HeaderFieldReason("FREQUENCY", FieldAt(fields, 1), kw::core::HeaderKind::rate));
   SetPointRate(static_cast<float>(rate));
   double analogRate = 0.0;
-  if (FindKeyword(text_, "ANALOG_FREQUENCY", all, fields) && !ParseNumber(FieldAt(fields, 1), analogRate))
-    return Refuse("its ANALOG_FREQUENCY is not a number");
+  if (FindKeyword(text_, "ANALOG_FREQUENCY", all, fields) &&
+      !kw::core::ReadHeaderNumber(FieldAt(fields, 1), kw::core::HeaderKind::number, analogRate))
+    return Refuse(kw::core::HeaderFieldReason("ANALOG_FREQUENCY", FieldAt(fields, 1), kw::core::HeaderKind::number));
   SetAnalogRate(static_cast<float>(analogRate));
   if (FindKeyword(text_, "DATA_INCLUDED", all, fields) && EqualsNoCase(FieldAt(fields, 1), "2D"))
     return Refuse("it holds 2D data, which make no 3D markers");
@@ -317,7 +321,9 @@ bool KWAsciiBasedC3DFile::ReadEmgRawAdcFile() {
     for (size_t i = 1; i < std::min<size_t>(fields.size(), 100); ++i) {
       if (fields[i] != "values,") continue;
       int64_t count = 0;
-      if (!ParseInteger(fields[i - 1], count) || count < 0) return Refuse("a channel's count of values is not a number");
+      if (!kw::core::ReadHeaderCount(fields[i - 1], count))
+        return Refuse(kw::core::HeaderFieldReason("count of values of channel " + std::string(number), fields[i - 1],
+                                                  kw::core::HeaderKind::count));
       counts.push_back(count);
       units.push_back(EqualsNoCase(FieldAt(fields, i + 1), "raw") && EqualsNoCase(FieldAt(fields, i + 2), "ADC,")
                           ? "Raw_ADC"

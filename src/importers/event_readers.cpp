@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/header_numbers.h"
 #include "data/c3d/c3d_file.h"
 #include "importers/number_format.h"
 #include "importers/text_bytes.h"
@@ -67,7 +68,16 @@ OrthotrakEvents ReadOrthotrakEvents(std::string_view text) {
   std::vector<std::string_view> fields;
   if (AmongFirstLines(
           text, [](std::string_view line, const auto&) { return StartsWithNoCase(line, "Version"); }, fields))
-    events.version = LeadingInt32(FieldAt(fields, 1));
+  {
+    // The integer value of a number ("3.1" is version 3).
+    double version = 0.0;
+    if (!kw::core::ReadHeaderNumber(FieldAt(fields, 1), kw::core::HeaderKind::number, version, 0.0,
+                                    2147483647.0) || std::fabs(version) > 2147483647.0) {
+      events.versionText = "\"" + std::string(FieldAt(fields, 1)) + "\"";
+      return events;
+    }
+    events.version = static_cast<int32_t>(std::trunc(version));
+  }
   if (events.version <= 0) return events;
   if (AmongFirstLines(
           text,
@@ -75,7 +85,16 @@ OrthotrakEvents ReadOrthotrakEvents(std::string_view text) {
             return EqualsNoCase(FieldAt(f, 0), "Starting") && EqualsNoCase(FieldAt(f, 1), "Frame");
           },
           fields))
-    events.startFrame = int64_t{LeadingInt32(FieldAt(fields, 2))} + 1;
+  {
+    double start = -1.0;
+    if (!kw::core::ReadHeaderNumber(FieldAt(fields, 2), kw::core::HeaderKind::number, start) ||
+        std::fabs(start) > 2147483647.0) {
+      events.startText = "\"" + std::string(FieldAt(fields, 2)) + "\"";
+      events.outcome = OrthotrakEvents::Outcome::badStart;
+      return events;
+    }
+    events.startFrame = static_cast<int64_t>(std::trunc(start)) + 1;
+  }
   if (events.startFrame <= 0) {
     events.outcome = OrthotrakEvents::Outcome::badStart;
     return events;
@@ -84,7 +103,14 @@ OrthotrakEvents ReadOrthotrakEvents(std::string_view text) {
   const NumberFormat format = OffsetFormat(text);
   auto frameOf = [&](std::string_view field, std::vector<int32_t>& into) {
     float number = 0.0f;
-    const double v = ParseFormatNumber(field, format, number) ? static_cast<double>(number) : LeadingNumber(field);
+    // A field FP among the offsets reads as the offset 0.
+    if (EqualsNoCase(field, "FP")) {
+      number = 0.0f;
+    } else if (!ParseFormatNumber(field, format, number)) {
+      events.badOffset = std::string(field);
+      return false;
+    }
+    const double v = number;
     const double rounded = v < 0.0 ? std::ceil(v - 0.5) : std::floor(v + 0.5);
     const double frame = static_cast<double>(events.startFrame) + rounded + 1.0;
     if (!(frame >= -2147483648.0 && frame <= 2147483647.0)) {

@@ -17,6 +17,9 @@ struct OrthotrakEvents {
   Outcome outcome = Outcome::badVersion;
   int32_t version = 0;      // the version line's number (0 without one among the first 10 lines)
   int64_t startFrame = 0;   // S: the starting frame + 1 (0 without a start line among them)
+  // The version's or the starting frame's text between quotes when it is no whole number
+  // (badVersion, badStart); empty otherwise.
+  std::string versionText, startText;
   std::string badOffset;    // the offset that gives no frame number (badOffset)
   // Frame numbers of the events, each list in file order.
   std::vector<int32_t> rhs, ron, rto, lhs, lon, lto;
@@ -29,7 +32,8 @@ struct OrthotrakEvents {
 // "LHS FP" / "RTO" / "LTO" lines of frame offsets v, each the frame S + round(v) + 1 (halves away
 // from zero); the offsets may be written in another locale's separators and decimal mark (their
 // lines tell which). A version or start that is not positive, or an offset whose frame lies
-// outside the 32-bit frame numbers, stops the reading.
+// outside the 32-bit frame numbers, stops the reading; so does a version, start or offset that is
+// no number by the one rule for header numbers (core/header_numbers.h: "2abc" is none).
 OrthotrakEvents ReadOrthotrakEvents(std::string_view text);
 
 struct ParameterEvents {

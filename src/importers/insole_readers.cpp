@@ -1,11 +1,11 @@
 #include "importers/insole_readers.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
 #include "core/file_cells.h"
+#include "core/header_numbers.h"
 #include "core/strings.h"
 #include "importers/ascii_import.h"
 #include "importers/text_bytes.h"
@@ -49,35 +49,6 @@ bool IsInsoleBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '
 const char* SkipInsoleBlanks(const char* p, const char* end) {
   while (p < end && IsInsoleBlank(*p)) ++p;
   return p;
-}
-
-// atoi: leading blanks, a sign and the digits that follow (0 when none), held to int32.
-int32_t LeadingInteger(std::string_view text, bool* hasDigits = nullptr) {
-  const char* p = SkipInsoleBlanks(text.data(), text.data() + text.size());
-  const char* end = text.data() + text.size();
-  bool negative = false;
-  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  int64_t value = 0;
-  const char* digits = p;
-  while (p < end && *p >= '0' && *p <= '9') {
-    value = std::min<int64_t>(value * 10 + (*p - '0'), int64_t{1} << 32);
-    ++p;
-  }
-  if (hasDigits != nullptr) *hasDigits = p > digits;
-  value = negative ? -value : value;
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
-// atof in the C locale: leading blanks, then the longest number that begins there (0 when none).
-double LeadingDecimal(const char* p, const char* end) {
-  p = SkipInsoleBlanks(p, end);
-  bool negative = false;
-  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  double value = 0.0;
-  const auto result = std::from_chars(p, end, value, std::chars_format::general);
-  if (result.ec == std::errc::result_out_of_range) return negative ? -HUGE_VAL : HUGE_VAL;
-  if (result.ec != std::errc()) return 0.0;
-  return negative ? -value : value;
 }
 
 constexpr double kPowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -130,13 +101,24 @@ void TabFields(std::string_view line, std::vector<std::string_view>& fields) {
   }
 }
 
-// The sensor count of an insole line: the text between its last two commas, read as atoi does.
-int32_t SensorCountOf(std::string_view line) {
+// The sensor count of an insole line: the text between its last two commas, a whole count by the
+// rule for header numbers; false with the reason when it is none.
+bool SensorCountOf(std::string_view line, const char* insole, int32_t& count, std::string& error) {
+  count = 0;
   const size_t last = line.rfind(',');
-  if (last == std::string_view::npos || last == 0) return 0;
-  const size_t before = line.rfind(',', last - 1);
-  if (before == std::string_view::npos) return 0;
-  return LeadingInteger(line.substr(before + 1, last - before - 1));
+  const size_t before = last == std::string_view::npos || last == 0 ? std::string_view::npos : line.rfind(',', last - 1);
+  if (before == std::string_view::npos) {
+    error = FormatStdString("its %s line gives no sensor count between two commas", insole);
+    return false;
+  }
+  const std::string_view text = line.substr(before + 1, last - before - 1);
+  int64_t value = 0;
+  if (!kw::core::ReadHeaderCount(text, value)) {
+    error = kw::core::HeaderFieldReason(std::string(insole) + " sensor count", text, kw::core::HeaderKind::count);
+    return false;
+  }
+  count = static_cast<int32_t>(value);
+  return true;
 }
 
 struct InsoleTimes {
@@ -155,8 +137,16 @@ bool ReadTotalTimes(std::string_view line, InsoleTimes& times, std::string& erro
     return false;
   }
   times.seen = true;
-  times.total = static_cast<float>(LeadingDecimal(fields[0].data() + 19, fields[0].data() + fields[0].size()));
-  times.interval = LeadingDecimal(fields[1].data() + 22, fields[1].data() + fields[1].size());
+  // Each the whole rest of its field, by the rule for header numbers.
+  const std::string_view total = fields[0].substr(19), interval = fields[1].substr(22);
+  if (!kw::core::ReadHeaderNumber(total, kw::core::HeaderKind::number, times.total)) {
+    error = kw::core::HeaderFieldReason("total time", total, kw::core::HeaderKind::number);
+    return false;
+  }
+  if (!kw::core::ReadHeaderNumber(interval, kw::core::HeaderKind::number, times.interval)) {
+    error = kw::core::HeaderFieldReason("sample interval", interval, kw::core::HeaderKind::number);
+    return false;
+  }
   if (!(times.interval > 0.0) || !std::isfinite(times.interval)) {
     error = "its sample interval is not a time above 0";
     return false;
@@ -193,7 +183,12 @@ size_t FilledLines(std::string_view text) {
 // text's size can hold for the sensors.
 bool FramesAndRate(const InsoleTimes& times, std::string_view data, size_t textSize, int32_t sensors, int32_t& frames,
                    int32_t& rate, std::string& error) {
-  const double count = std::trunc(times.total / times.interval);
+  // The samples the total time holds: a quotient within a millionth of a whole number is that number
+  // (0.29 s at 0.01 s is 29 samples, though the binary quotient lies just below 29); any other is
+  // truncated.
+  const double quotient = times.total / times.interval;
+  const double nearest = std::round(quotient);
+  const double count = std::fabs(quotient - nearest) <= 1e-6 * std::max(1.0, nearest) ? nearest : std::trunc(quotient);
   if (!(count >= 1.0)) {
     error = "its \"total times\" line gives no frames";
     return false;
@@ -230,10 +225,10 @@ bool ReadCombinedInsoleText(std::string_view text, InsoleRecording& recording, s
   while (lines.Next(line)) {
     if (left && right) break;  // the line after both insole lines is dropped
     if (Contains(line, "left insole:")) {
-      leftCount = SensorCountOf(line);
+      if (!SensorCountOf(line, "left insole", leftCount, error)) return false;
       left = true;
     } else if (Contains(line, "right insole:")) {
-      rightCount = SensorCountOf(line);
+      if (!SensorCountOf(line, "right insole", rightCount, error)) return false;
       right = true;
     } else if (Contains(line, "total times")) {
       if (!ReadTotalTimes(line, times, error)) return false;
@@ -314,7 +309,7 @@ bool ReadSingleInsoleText(std::string_view text, InsolePressures& side, int32_t&
   while (lines.Next(line)) {
     if (seen) break;  // the line after the insole line is dropped
     if (Contains(line, " insole:")) {
-      count = SensorCountOf(line);
+      if (!SensorCountOf(line, "insole", count, error)) return false;
       seen = true;
     } else if (Contains(line, "total times")) {
       if (!ReadTotalTimes(line, times, error)) return false;
@@ -395,7 +390,13 @@ bool ReadSoleDefinitionText(std::string_view text, int32_t sensors, SoleDefiniti
       std::string_view word = line.substr(0, line.find_last_not_of(" \t\r\f\v") + 1);
       const size_t blank = word.find_last_of(" \t");
       if (blank != std::string_view::npos) word.remove_prefix(blank + 1);
-      definition.areas[s] = LeadingInteger(word);
+      int64_t area = 0;
+      if (!kw::core::ReadHeaderCount(word, area)) {
+        error = FormatStdString("the area of its sensor %d, \"%s\", is no whole number from 0 to 2147483647",
+                                sensor + 1, std::string(word.substr(0, 40)).c_str());
+        return false;
+      }
+      definition.areas[s] = static_cast<int32_t>(area);
       areaLine = false;
       continue;
     }
@@ -406,10 +407,12 @@ bool ReadSoleDefinitionText(std::string_view text, int32_t sensors, SoleDefiniti
       if (p == end) break;
       const char* stop = p;
       while (stop < end && !IsInsoleBlank(*stop)) ++stop;
-      bool digits = false;
-      const int32_t value = LeadingInteger(std::string_view(p, static_cast<size_t>(stop - p)), &digits);
-      if (!digits) break;
-      definition.sensors[s].values[kSlotOfToken[token++]] = value;
+      // A whole integer ("12abc" and "1.5" are none).
+      int64_t value = 0;
+      if (!kw::core::ReadHeaderInteger(std::string_view(p, static_cast<size_t>(stop - p)), value) ||
+          std::string_view(p, static_cast<size_t>(stop - p)).find('.') != std::string_view::npos)
+        break;
+      definition.sensors[s].values[kSlotOfToken[token++]] = static_cast<int32_t>(value);
       p = stop;
     }
     if (unended) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/file_cells.h"
+#include "core/header_numbers.h"
 #include "core/strings.h"
 #include "importers/analog_readers.h"
 #include "importers/number_format.h"
@@ -14,6 +15,12 @@
 namespace kw::importers {
 
 namespace {
+
+// The refusal of a header number that breaks the one rule for header numbers.
+std::string HeaderError(std::string_view field, std::string_view text, kw::core::HeaderKind kind) {
+  return "\tError! Processing aborted because " + kw::core::HeaderFieldReason(field, text, kind);
+}
+
 
 constexpr std::string_view kDataNotFound = "DATA_NOT_FOUND";
 
@@ -112,8 +119,17 @@ bool ParseQuenvarText(std::string_view text, size_t sampleLimit, QuenvarFile& fi
     std::string_view second, third;
     double t0 = 0.0, t1 = 0.0;
     if (lines.ReadTrimmedLine(second) && lines.ReadTrimmedLine(third)) {
-      t0 = LeadingNumber(GetTabField(RemoveQuotesAndBlanks(second), 0));
-      t1 = LeadingNumber(GetTabField(RemoveQuotesAndBlanks(third), 0));
+      // The rate comes from the two times: each the whole field, a number.
+      const std::string firstTime(GetTabField(RemoveQuotesAndBlanks(second), 0));
+      const std::string secondTime(GetTabField(RemoveQuotesAndBlanks(third), 0));
+      for (const std::string* time : {&firstTime, &secondTime}) {
+        double value = 0.0;
+        if (!kw::core::ReadHeaderNumber(*time, kw::core::HeaderKind::number, value)) {
+          error = HeaderError("time", *time, kw::core::HeaderKind::number) + ", which the rate is taken from";
+          return false;
+        }
+        (time == &firstTime ? t0 : t1) = value;
+      }
     }
     if (!(t1 > t0) || !std::isfinite(1.0 / (t1 - t0))) {
       error = "\tError! Processing aborted because the times of the second and third lines do not increase";
@@ -138,7 +154,10 @@ bool ParseQuenvarText(std::string_view text, size_t sampleLimit, QuenvarFile& fi
     if (!seek("NAME", "Couldn't read the signal names")) return false;
     const std::string_view names = line;
     if (!seek("RATE", "Couldn't read the Rate row")) return false;
-    file.rate = LeadingNumber(GetTabField(line, 1));
+    if (!kw::core::ReadHeaderRate(GetTabField(line, 1), file.rate)) {
+      error = HeaderError("Rate", GetTabField(line, 1), kw::core::HeaderKind::rate);
+      return false;
+    }
     if (!seek("RANGE", "Couldn't read the Range row")) return false;
     file.names = TitledChannels(names, PeekLine(lines));
   }
@@ -206,7 +225,11 @@ bool ParseSurreyText(std::string_view text, size_t sampleLimit, SurreyFile& file
     if (StartsWithNoCase(line, "sampling rate")) {
       const size_t equals = line.find('=');
       file.hasRate = true;
-      file.rate = equals == std::string_view::npos ? 0.0 : LeadingNumber(TrimmedView(line.substr(equals + 1)));
+      const std::string_view rate = equals == std::string_view::npos ? std::string_view() : line.substr(equals + 1);
+      if (!kw::core::ReadHeaderRate(rate, file.rate)) {
+        error = HeaderError("sampling rate", rate, kw::core::HeaderKind::rate);
+        return false;
+      }
     }
     header = StartsWithNoCase(line, "vertical force");
   }
@@ -277,10 +300,20 @@ bool ParseWinternetText(std::string_view text, size_t sampleLimit, WinternetFile
       if (c != ' ') normalised += c == '=' ? '\t' : c;
     if (!EqualsNoCase(GetTabField(normalised, 0), key)) continue;
     const std::string_view value = GetTabField(normalised, 1);
-    if (key == keys[0]) channels = LeadingInt32(value);
+    if (key == keys[0]) {
+      int64_t count = 0;
+      if (!kw::core::ReadHeaderCount(value, count)) {
+        error = HeaderError("ChannelCount", value, kw::core::HeaderKind::count);
+        return false;
+      }
+      channels = count;
+    }
     if (key == keys[2]) {
       file.hasRate = true;
-      file.rate = LeadingNumber(value);
+      if (!kw::core::ReadHeaderRate(value, file.rate)) {
+        error = HeaderError("SamplingFreq", value, kw::core::HeaderKind::rate);
+        return false;
+      }
     }
   }
   if (channels < 1 || channels > 65535) {

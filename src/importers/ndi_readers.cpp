@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 
+#include "core/header_numbers.h"
 #include "core/file_cells.h"
 #include "core/ini_file.h"
 #include "data/c3d/c3d_file.h"
@@ -444,18 +445,21 @@ NdoNames ReadNdoNames(std::string_view text, size_t markerLimit) {
     const std::string text = ini.GetString("EXPERIMENT", key, "");
     if (TrimmedView(text).empty()) return 0;
     int64_t value = 0;
-    if (ParseInteger(text, value) && value >= 0) return value;
-    names.warnings.push_back("its " + std::string(key) + " \"" + text.substr(0, 40) + "\" is no count; it is read as 0");
+    if (kw::core::ReadHeaderCount(text, value)) return value;
+    if (names.error.empty())
+      names.error = kw::core::HeaderFieldReason(key, text.substr(0, 40), kw::core::HeaderKind::count);
     return 0;
   };
-  const int64_t markers = std::clamp<int64_t>(count("NumberOfMarkers"), 0, static_cast<int64_t>(markerLimit));
+  const int64_t markerCount = count("NumberOfMarkers");
+  const int64_t units = count("NumberOfOdaus");
+  if (!names.error.empty()) return names;
+  const int64_t markers = std::clamp<int64_t>(markerCount, 0, static_cast<int64_t>(markerLimit));
   for (int64_t n = 1; n <= markers; ++n) {
     const std::string number = std::to_string(n);
     names.markers.push_back(ini.GetString("Marker " + number, "MarkerName", "Marker_" + number));
   }
   // Each unit u from 1 to NumberOfOdaus and channel c from 0 to 17 takes the first section named
   // "ODAU<u>_A<c>" (any case): the sections are read once, whatever the count claims.
-  const int64_t units = count("NumberOfOdaus");
   std::map<std::pair<int64_t, int>, std::string> found;
   for (int s = 0; s < ini.GetSectionCount(); ++s) {
     const std::string section = ini.GetSectionName(s);

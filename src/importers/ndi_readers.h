@@ -114,10 +114,13 @@ inline constexpr const char* kNdoFileKind = "force-platform setup";
 struct NdoNames {
   std::vector<std::string> markers;   // "MarkerName" of "Marker n", else "Marker_n"
   std::vector<std::string> channels;  // "Description" of each "ODAUu_Ac" section found, in order
-  std::vector<std::string> warnings;  // a count that is no whole number (read as 0)
+  std::vector<std::string> warnings;  // lines the INI reading passed over
+  std::string error;                  // a count that is no whole count: nothing is read
 };
 // NumberOfMarkers is held to markerLimit; the channel sections are read once, whatever
-// NumberOfOdaus claims. A count that is no whole number of at least 0 is 0, said in a warning.
+// NumberOfOdaus claims. A count given that is no whole count of at least 0 ("2abc", "0x10", "1,5")
+// refuses the file, by the rule for header numbers (error says which and why); an absent or empty
+// one is 0.
 NdoNames ReadNdoNames(std::string_view text, size_t markerLimit);
 
 }  // namespace kw::importers

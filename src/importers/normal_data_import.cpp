@@ -1,13 +1,14 @@
 #include "importers/normal_data_import.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "core/file_cells.h"
+#include "core/header_numbers.h"
 #include "data/data_table.h"
 #include "data/row.h"
 #include "data/signal_types.h"
@@ -21,11 +22,6 @@ namespace {
 
 bool IsWhiteSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// Decimal integer with optional leading white space and sign; no digits gives 0, overflow saturates.
-int64_t WordToInteger(const std::string& word) {
-  return std::strtoll(word.c_str(), nullptr, 10);
 }
 
 // The next line of the text (without its line break and a carriage return before it); false at the end.
@@ -86,14 +82,47 @@ std::string GetNthWord(const std::string& line, int32_t n) {
 }
 
 bool ParseNormalData(std::string_view text, NormalDataTable& table) {
-  std::string owned;
-  text = TextInTabsAndPoints(text, "", 2, owned);
-  std::size_t position = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;  // a byte-order mark
+  std::string error;
+  return ParseNormalData(text, table, error);
+}
+
+bool ParseNormalData(std::string_view text, NormalDataTable& table, std::string& error) {
+  const std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;  // a byte-order mark
+  std::size_t position = start;
   std::string header;
   while (NextLine(text, position, header) && header.empty()) {
   }
-  const int64_t rows = std::max<int64_t>(WordToInteger(GetNthWord(header, 0)), 0);
-  const int64_t columns = std::max<int64_t>(WordToInteger(GetNthWord(header, 1)), 0);
+  // Data lines of another locale (separators, decimal commas) are read as tabs and points, and the
+  // header with them; the locale is told by the data lines alone, so that a header count written
+  // "120,5" in a file of decimal points is refused, not read as 120.
+  std::string owned;
+  if (const std::optional<NumberFormat> format = OtherLocale(text, TrimmedView(header), 2)) {
+    owned = WithTabsAndPoints(text, *format);
+    text = owned;
+    position = start;
+    while (NextLine(text, position, header) && header.empty()) {
+    }
+  }
+  // The row and column counts: the header's first two words, each a whole count by the rule for
+  // header numbers.
+  std::vector<std::size_t> headerStarts;
+  FindWordStarts(header, 2, headerStarts);
+  auto word = [&](std::size_t n) {
+    if (n >= headerStarts.size()) return std::string_view();
+    std::size_t end = headerStarts[n];
+    while (end < header.size() && !IsWhiteSpace(header[end])) ++end;
+    return std::string_view(header).substr(headerStarts[n], end - headerStarts[n]);
+  };
+  int64_t rows = 0, columns = 0;
+  if (!kw::core::ReadHeaderCount(word(0), rows)) {
+    error = kw::core::HeaderFieldReason("row count", word(0), kw::core::HeaderKind::count) + ".";
+    return false;
+  }
+  if (!kw::core::ReadHeaderCount(word(1), columns)) {
+    error = kw::core::HeaderFieldReason("column count", word(1), kw::core::HeaderKind::count) + ".";
+    return false;
+  }
+  error = "its header asks for more columns or values than normal data hold.";
   if (columns > kNormalDataMaxColumns) return false;
 
   // Only lines present in the text become frames, so the header cannot ask for more than it holds.
@@ -137,6 +166,7 @@ bool ParseNormalData(std::string_view text, NormalDataTable& table) {
   }
   if (unreadable.Any()) result.warnings.push_back(unreadable.Warning("values") + ".");
   table = std::move(result);
+  error.clear();
   return true;
 }
 
@@ -161,10 +191,7 @@ bool ImportNormalDataFile(const std::string& path, std::string& error, std::vect
   }
   if (!ReadFileBytes(std::filesystem::path(path), text, error)) return false;
   NormalDataTable table;
-  if (!ParseNormalData(text, table)) {
-    error = "its header asks for more columns or values than normal data hold.";
-    return false;
-  }
+  if (!ParseNormalData(text, table, error)) return false;
   if (warnings != nullptr) warnings->insert(warnings->end(), table.warnings.begin(), table.warnings.end());
   std::string name, folder;
   bool processed = false;

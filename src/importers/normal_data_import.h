@@ -29,6 +29,9 @@ inline constexpr int64_t kNormalDataMaxFloats = int64_t{1} << 24;
 // lines. False (table untouched) when the header asks for more columns or values than the limits
 // above.
 bool ParseNormalData(std::string_view text, NormalDataTable& table);
+// The same, with the reason of a refusal: also a row or column count of the header that is no
+// whole count ("3abc", "0x10", "2,5"), by the rule for header numbers.
+bool ParseNormalData(std::string_view text, NormalDataTable& table, std::string& error);
 
 // Splits a path at its last '/' or '\': the file name becomes the signal name and the folder path the
 // folder text of a processed signal; a path without a separator is an unprocessed signal's name.

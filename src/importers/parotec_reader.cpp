@@ -7,6 +7,7 @@
 #include <span>
 
 #include "core/file_cells.h"
+#include "core/header_numbers.h"
 #include "core/strings.h"
 #include "importers/ascii_import.h"
 #include "importers/c3d_model.h"
@@ -148,10 +149,17 @@ bool ParseParotecText(std::string_view text, ParotecRecording& recording, std::s
     error = "it has no \"Frequency Dynamic\" line";
     return false;
   }
-  recording.rate = static_cast<float>(LeadingNumber(lines.Field(3)));
-  if (!(recording.rate > 0.0f) || !std::isfinite(recording.rate)) {
-    error = "its dynamic frequency is not a rate above 0";
-    return false;
+  {
+    // Written with the file's decimal mark ("100,5" where its pressures have decimal commas).
+    std::string rateText(lines.Field(3));
+    if (ParotecDecimal(text) == ',' && rateText.find('.') == std::string::npos)
+      std::replace(rateText.begin(), rateText.end(), ',', '.');
+    double rate = 0.0;
+    if (!kw::core::ReadHeaderRate(rateText, rate) || !std::isfinite(static_cast<float>(rate))) {
+      error = kw::core::HeaderFieldReason("dynamic frequency", lines.Field(3), kw::core::HeaderKind::rate);
+      return false;
+    }
+    recording.rate = static_cast<float>(rate);
   }
   lines.Rewind();
   if (!lines.Seek("Insole", "Data") || !lines.Seek("Sensor") || !lines.Next()) {
@@ -165,7 +173,12 @@ bool ParseParotecText(std::string_view text, ParotecRecording& recording, std::s
       right = true;
       continue;
     }
-    (right ? recording.rightSensors : recording.leftSensors).push_back(LeadingInt32(field));
+    int64_t sensor = 0;
+    if (!kw::core::ReadHeaderCount(field, sensor)) {
+      error = kw::core::HeaderFieldReason("sensor number", field, kw::core::HeaderKind::count);
+      return false;
+    }
+    (right ? recording.rightSensors : recording.leftSensors).push_back(static_cast<int32_t>(sensor));
   }
   if (recording.leftSensors.empty() && recording.rightSensors.empty()) {
     error = "its sensor line names no sensor";

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/file_cells.h"
+#include "core/header_numbers.h"
 #include "data/c3d/c3d_file.h"
 #include "data/c3d/frame_rows.h"
 #include "data/data_table.h"
@@ -58,25 +59,42 @@ bool ParseSkillTechText(std::string_view text, SkillTechRecording& recording, st
   }
   double number = 0.0;
   if (!section("[Sample Rate]", value)) return false;
-  if (!ParseNumber(value, number) || !(number > 0.0) || !std::isfinite(static_cast<float>(number))) {
+  if (!kw::core::ReadHeaderRate(value, number)) {
+    error = "Import Aborted: " + kw::core::HeaderFieldReason("[Sample Rate]", value, kw::core::HeaderKind::rate);
+    return false;
+  }
+  if (!std::isfinite(static_cast<float>(number))) {
     error = "Import Aborted [Sample Rate]<=0";
     return false;
   }
   recording.rate = static_cast<float>(number);
   if (!section("[Samples]", value)) return false;
-  const int32_t samples = LeadingInt32(value);
+  int64_t samples = 0;
+  if (!kw::core::ReadHeaderCount(value, samples)) {
+    error = "Import Aborted: " + kw::core::HeaderFieldReason("[Samples]", value, kw::core::HeaderKind::count);
+    return false;
+  }
   if (samples <= 0) {
     error = "Import Aborted [Samples]<=0";
     return false;
   }
   if (!section("[Items]", value)) return false;
-  const int32_t items = LeadingInt32(value);
+  int64_t items = 0;
+  if (!kw::core::ReadHeaderCount(value, items)) {
+    error = "Import Aborted: " + kw::core::HeaderFieldReason("[Items]", value, kw::core::HeaderKind::count);
+    return false;
+  }
   if (items <= 0) {
     error = "Import Aborted [Items]<=0";
     return false;
   }
   if (!section("[Subitems]", value)) return false;
-  recording.valuesPerItem = LeadingInt32(value);
+  int64_t subitems = 0;
+  if (!kw::core::ReadHeaderCount(value, subitems)) {
+    error = "Import Aborted: " + kw::core::HeaderFieldReason("[Subitems]", value, kw::core::HeaderKind::count);
+    return false;
+  }
+  recording.valuesPerItem = static_cast<int32_t>(subitems);
   if (recording.valuesPerItem != 9 && recording.valuesPerItem != 12) {
     error = "Import Aborted: [Subitems] is " + std::to_string(recording.valuesPerItem) + ", not 9 or 12";
     return false;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/header_numbers.h"
 #include "core/strings.h"
 #include "data/signal_types.h"
 #include "importers/ascii_import.h"
@@ -140,19 +141,19 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
   TextLines lines(text_);
   std::vector<std::string_view> fields;
   std::string_view line;
-  int32_t fileType = 0;
+  int64_t fileType = 0;
   bool pathLine = false;
   while (lines.Next(line)) {
     SplitFields(line, FieldSplit::tabsAndBlanks, fields);
     if (EqualsNoCase(Unquoted(FieldAt(fields, 0)), "PathFileType")) {
-      fileType = LeadingInt32(FieldAt(fields, 1));
       pathLine = true;
       break;
     }
   }
   if (!pathLine) return Refuse("it has no PathFileType line");
-  if (fileType < -32768 || fileType > 32767)
-    return Refuse("its PathFileType number " + std::to_string(fileType) + " is not a file type (-32768 to 32767)");
+  if (!kw::core::ReadHeaderInteger(FieldAt(fields, 1), fileType, -32768, 32767))
+    return Refuse(kw::core::HeaderFieldReason("PathFileType", FieldAt(fields, 1), kw::core::HeaderKind::integer, -32768,
+                                              32767));
   SetIntParameter("MANUFACTURER", "FILE_TYPE", fileType);
   std::string_view keyLine, valueLine;
   if (!lines.Next(keyLine) || !lines.Next(valueLine)) return Refuse("it ends before its header values");
@@ -180,8 +181,11 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
   if (!valueOf("NumFrames", value)) return Refuse("its header has no NumFrames");
   // The frames are the rows the file holds; NumFrames only checks them.
   int64_t numFrames = -1;
-  if (!ParseInteger(value, numFrames)) numFrames = -1;
+  if (!kw::core::ReadHeaderCount(value, numFrames))
+    return Refuse(kw::core::HeaderFieldReason("NumFrames", value, kw::core::HeaderKind::count));
   if (!valueOf("NumMarkers", value)) return Refuse("its header has no NumMarkers");
+  if (int64_t count = 0; !kw::core::ReadHeaderCount(value, count))
+    return Refuse(kw::core::HeaderFieldReason("NumMarkers", value, kw::core::HeaderKind::count));
   if (!valueOf("Units", value)) return Refuse("its header has no Units");
   const std::string units(value);
   float unitScale = -0.001f;
@@ -192,12 +196,20 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
   } else if (!units.empty() && !EqualsNoCase(units, "mm")) {
     return Refuse("its unit \"" + units.substr(0, 40) + "\" is not one of m, cm or mm");
   }
-  SetFloatParameter("MANUFACTURER", "ORIGINAL_RATE",
-                    valueOf("OrigDataRate", value) ? static_cast<float>(LeadingNumber(value)) : 0.0f);
-  SetCountParameter("MANUFACTURER", "ORIGINAL_FRAMES",
-                    valueOf("OrigNumFrames", value) ? LeadingInt32(value) : 0);
-  SetCountParameter("MANUFACTURER", "ORIGINAL_START_FRAME",
-                    valueOf("OrigDataStartFrame", value) ? LeadingInt32(value) : 0);
+  // The original rate, frames and start frame only describe the recording: each may be left out
+  // (or empty), and one that is given is a number.
+  double origRate = 0.0;
+  int64_t origFrames = 0, origStart = 0;
+  if (valueOf("OrigDataRate", value) && !TrimmedView(value).empty() && !kw::core::ReadHeaderRate(value, origRate))
+    return Refuse(kw::core::HeaderFieldReason("OrigDataRate", value, kw::core::HeaderKind::rate));
+  if (valueOf("OrigNumFrames", value) && !TrimmedView(value).empty() && !kw::core::ReadHeaderCount(value, origFrames))
+    return Refuse(kw::core::HeaderFieldReason("OrigNumFrames", value, kw::core::HeaderKind::count));
+  if (valueOf("OrigDataStartFrame", value) && !TrimmedView(value).empty() &&
+      !kw::core::ReadHeaderInteger(value, origStart))
+    return Refuse(kw::core::HeaderFieldReason("OrigDataStartFrame", value, kw::core::HeaderKind::integer));
+  SetFloatParameter("MANUFACTURER", "ORIGINAL_RATE", static_cast<float>(origRate));
+  SetCountParameter("MANUFACTURER", "ORIGINAL_FRAMES", static_cast<int32_t>(origFrames));
+  SetCountParameter("MANUFACTURER", "ORIGINAL_START_FRAME", static_cast<int32_t>(origStart));
 
   std::string_view namesLine, labelLine;
   if (!lines.Next(namesLine)) return Refuse("it ends before its marker names");
@@ -312,13 +324,9 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
 bool KWAsciiBasedC3DFile::IsAncText(std::string_view text) {
   for (const char* key : {"File_Type:", "Board_Type:", "Trial_Name:", "Name", "Range"})
     if (!FindKeyLine(text, key, kTestLines)) return false;
-  std::string_view rateLine;
-  if (!FindKeyLine(text, "Rate", kTestLines, &rateLine)) return false;
-  std::vector<std::string_view> fields;
-  SplitFields(rateLine, FieldSplit::tabsAndBlanks, fields);
-  for (size_t i = 2; i < fields.size(); ++i)
-    if (std::trunc(LeadingNumber(fields[i])) != std::trunc(LeadingNumber(fields[1]))) return false;
-  return true;
+  // Its key lines make it one: a Rate line whose rates are no numbers, or differ, is refused by
+  // the reader naming them.
+  return FindKeyLine(text, "Rate", kTestLines);
 }
 
 bool KWAsciiBasedC3DFile::ReadAncFile() {
@@ -335,6 +343,7 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
   };
   if (!seek("File_Type:")) return Refuse("it has no File_Type: line");
   SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+  // The file type is a label ("Analog R/C ASCII" or "1.00"): its leading number, else 0.
   SetIntParameter("MANUFACTURER", "FILE_GENERATION", LeadingInt32(FieldAt(fields, 1)));
   if (!seek("Board_Type:")) return Refuse("it has no Board_Type: line after its File_Type: line");
   if (!seek("Trial_Name:")) return Refuse("it has no Trial_Name: line after its Board_Type: line");
@@ -347,9 +356,11 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
     if (EqualsNoCase(Unquoted(fields[i]), "#Channels:")) channelsText = Unquoted(fields[i + 1]);
   }
   double duration = -1.0;
-  if (!ParseNumber(durationText, duration)) duration = -1.0;
+  if (!durationText.empty() && !kw::core::ReadHeaderNumber(durationText, kw::core::HeaderKind::number, duration))
+    return Refuse(kw::core::HeaderFieldReason("Duration(Sec.):", durationText, kw::core::HeaderKind::number));
   int64_t headerChannels = -1;
-  if (!ParseInteger(channelsText, headerChannels)) headerChannels = -1;
+  if (!channelsText.empty() && !kw::core::ReadHeaderCount(channelsText, headerChannels))
+    return Refuse(kw::core::HeaderFieldReason("#Channels:", channelsText, kw::core::HeaderKind::count));
   lines.Rewind();
   if (!seek("Name")) return Refuse("it has no Name line");
   // Channel names are split at tabs only ("L Rectus" is one name).
@@ -370,10 +381,13 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
   if (!seek("Rate")) return Refuse("it has no Rate line");
   SplitFields(line, FieldSplit::tabsAndBlanks, fields);
   int64_t rate = 0;
-  if (fields.size() < 2 || !ParseInteger(fields[1], rate)) return Refuse("its Rate line holds no rate");
+  if (fields.size() < 2) return Refuse("its Rate line holds no rate");
+  if (!kw::core::ReadHeaderCount(fields[1], rate, 1000000))
+    return Refuse(kw::core::HeaderFieldReason("Rate", fields[1], kw::core::HeaderKind::count, 0, 1000000));
   for (size_t i = 2; i < fields.size(); ++i) {
     int64_t other = 0;
-    if (!ParseInteger(fields[i], other)) return Refuse("its Rate line holds a rate that is not a number");
+    if (!kw::core::ReadHeaderCount(fields[i], other, 1000000))
+      return Refuse(kw::core::HeaderFieldReason("Rate", fields[i], kw::core::HeaderKind::count, 0, 1000000));
     if (other != rate) return Refuse("its channels have different rates");
   }
   if (rate <= 0 || rate > 1000000) return Refuse("its rate " + std::to_string(rate) + " is not a rate");

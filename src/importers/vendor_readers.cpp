@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "core/file_cells.h"
+#include "core/header_numbers.h"
 #include "core/strings.h"
 #include "core/xml_node.h"
 #include "data/c3d/c3d_file.h"
@@ -324,8 +325,8 @@ std::unique_ptr<C3DFile> BuildMvnx(const XmlNode& root, const XmlResults& result
        subject = root.GetChildNode("subject", &subjectAt)) {
     if (const char* rate = AttributeNoCase(subject, "frameRate")) {
       double value = 0.0;
-      if (kw::core::ReadFileCell(rate, value) != kw::core::FileCell::number || !(value > 0.0 && value <= 1.0e6)) {
-        error = "its frameRate \"" + std::string(rate).substr(0, 40) + "\" is not a rate above 0.";
+      if (!kw::core::ReadHeaderRate(rate, value) || value > 1.0e6) {
+        error = kw::core::HeaderFieldReason("frameRate", std::string(rate).substr(0, 40), kw::core::HeaderKind::rate) + ".";
         return nullptr;
       }
       file->SetPointRate(static_cast<float>(value));
@@ -427,9 +428,10 @@ bool ParseSimmText(std::string_view text, SimmTable& table, std::string& error, 
     if (line.find("datacolumns") != std::string_view::npos) table.hasColumns = true;
     if (line.find("datarows") != std::string_view::npos) {
       const size_t blank = line.find_first_of(" \t");
+      const std::string_view value = blank == std::string_view::npos ? std::string_view() : line.substr(blank);
       int64_t rows = 0;
-      if (blank == std::string_view::npos || !ParseInteger(TrimmedView(line.substr(blank)), rows) || rows < 0) {
-        error = "its datarows line gives no count of rows.";
+      if (!kw::core::ReadHeaderCount(value, rows)) {
+        error = kw::core::HeaderFieldReason("datarows", value, kw::core::HeaderKind::count) + ".";
         return false;
       }
       table.announcedRows = rows;

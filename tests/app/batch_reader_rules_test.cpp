@@ -457,6 +457,39 @@ std::string Judge(const Table& t, const VariantInfo& v, const std::string& dataN
   }
 }
 
+// The Error! and Warning! lines of a log, each indented on a line of its own, for a failure's text.
+std::string ErrorAndWarningLines(const std::string& log) {
+  std::string lines;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);)
+    if (line.find("Error!") != std::string::npos || line.find("Warning!") != std::string::npos)
+      lines += "\n      " + line.substr(0, 300);
+  return lines;
+}
+
+// run(i) for each i below count, eight runs at a time.
+void EightAtATime(size_t count, const std::function<void(size_t)>& run) {
+  std::vector<std::future<void>> workers;
+  std::atomic<size_t> next{0};
+  for (int w = 0; w < 8; ++w)
+    workers.push_back(std::async(std::launch::async, [&] {
+      for (size_t i = next++; i < count; i = next++) run(i);
+    }));
+  for (auto& w : workers) w.get();
+}
+
+// Each job's failure added, named by name(job); answers how many failed.
+template <typename Job, typename Name>
+size_t AddFailures(const std::vector<Job>& jobs, Name name) {
+  size_t failed = 0;
+  for (const Job& job : jobs) {
+    if (job.failure.empty()) continue;
+    ++failed;
+    ADD_FAILURE() << name(job) << ": " << job.failure;
+  }
+  return failed;
+}
+
 // ---- The cases ----
 
 // Two markers' coordinates of row i in mm (M2's Z the probed one), after the cells given.
@@ -1125,12 +1158,7 @@ TEST_F(BatchReaderRulesTest, EveryReaderOfTheRegistriesKeepsTheRuleOverEveryVari
       if (o.status == 1 && !HasLineWith(o.log, "Error!")) o.status = 0;
     }
     job.failure = JudgeDocument(*job.documentVariant, dataName, o);
-    if (!job.failure.empty()) {
-      std::istringstream log(o.log);
-      for (std::string line; std::getline(log, line);)
-        if (line.find("Error!") != std::string::npos || line.find("Warning!") != std::string::npos)
-          job.failure += "\n      " + line.substr(0, 300);
-    }
+    if (!job.failure.empty()) job.failure += ErrorAndWarningLines(o.log);
   };
   auto runJob = [&](Job& job) {
     if (job.documentVariant != nullptr) {
@@ -1169,30 +1197,12 @@ TEST_F(BatchReaderRulesTest, EveryReaderOfTheRegistriesKeepsTheRuleOverEveryVari
     WriteFile(folder / "run.kss", script);
     const Outcome o = runs.Run(folder, arguments + "-s run.kss --batch", folder / "out.txt");
     job.failure = Judge(t, *job.variant, dataName, o);
-    if (!job.failure.empty()) {
-      std::string lines;
-      std::istringstream log(o.log);
-      for (std::string line; std::getline(log, line);)
-        if (line.find("Error!") != std::string::npos || line.find("Warning!") != std::string::npos)
-          lines += "\n      " + line.substr(0, 300);
-      job.failure += lines;
-    }
+    if (!job.failure.empty()) job.failure += ErrorAndWarningLines(o.log);
   };
-  // Eight runs at a time.
-  std::vector<std::future<void>> workers;
-  std::atomic<size_t> next{0};
-  for (int w = 0; w < 8; ++w)
-    workers.push_back(std::async(std::launch::async, [&] {
-      for (size_t i = next++; i < jobs.size(); i = next++) runJob(jobs[i]);
-    }));
-  for (auto& w : workers) w.get();
-  size_t failed = 0;
-  for (const Job& job : jobs) {
-    if (job.failure.empty()) continue;
-    ++failed;
-    ADD_FAILURE() << job.reader->id << " / " << (job.variant != nullptr ? job.variant->name : job.documentVariant->name)
-                  << ": " << job.failure;
-  }
+  EightAtATime(jobs.size(), [&](size_t i) { runJob(jobs[i]); });
+  const size_t failed = AddFailures(jobs, [](const Job& job) {
+    return job.reader->id + " / " + (job.variant != nullptr ? job.variant->name : job.documentVariant->name);
+  });
   std::printf("%zu of %zu reader runs keep the rule\n", jobs.size() - failed, jobs.size());
 }
 
@@ -1207,6 +1217,232 @@ std::string TwelveRowTrc() {
 }
 
 }  // namespace
+
+// ---- Header numbers ----
+
+// A number of a reader's header: where it stands in the plain file (the first context of the file
+// is changed, each value in it that stands as a word of its own), what it must hold, and the
+// variants its format cannot write or reads as numbers of its own (with the reason).
+struct HeaderNumber {
+  std::string id;
+  std::string field;
+  std::string context;
+  std::string value;
+  enum Kind { count, rate, number, integer } kind;
+  std::map<std::string, std::string> readAsNumbers;
+  // The number is what makes the file one of its format (a chain of text formats tells them by
+  // their headers): a file whose number breaks the rule is refused as none, naming the file.
+  bool tellsTheFormat = false;
+};
+
+struct HeaderVariant {
+  const char* name;
+  const char* text;
+};
+
+constexpr HeaderVariant kHeaderVariants[] = {
+    {"decimal_comma", "120,5"}, {"12abc", "100abc"}, {"hex", "0x10"},
+    {"nan", "nan"},             {"inf", "inf"},      {"empty", ""},
+    {"past_32_bits", "99999999999"},  // no count or integer: a rate or a number may be that large
+    {"negative", "-3"},               // no count or rate
+};
+
+// The context with each word of its own equal to value (between characters that are no letters,
+// digits or points) made text.
+std::string WithValue(std::string context, const std::string& value, const std::string& text) {
+  auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.'; };
+  for (size_t at = context.find(value); at != std::string::npos; at = context.find(value, at)) {
+    const bool alone = (at == 0 || !word(context[at - 1])) &&
+                       (at + value.size() == context.size() || !word(context[at + value.size()]));
+    if (!alone) {
+      ++at;
+      continue;
+    }
+    context.replace(at, value.size(), text);
+    at += text.size();
+  }
+  return context;
+}
+
+const char* kBlanksSeparate = "its counts stand between blanks: an empty one is no word of the line";
+const char* kCommaIsItsMark = "a decimal comma is its header's decimal mark: 120,5 is read whole as 120.5";
+
+std::vector<HeaderNumber> HeaderNumbers() {
+  using K = HeaderNumber::Kind;
+  return {
+      {"text:TRC", "DataRate", "\n100\t100\t", "100", K::rate, {}},
+      {"text:TRC", "NumMarkers", "\t2\tmm", "2", K::count, {}},
+      {"text:TRC", "OrigDataStartFrame", "\tmm\t100\t1\t", "1", K::integer,
+       {{"empty", "the original start frame only describes the recording: an empty one is left out"}}},
+      {"text:TRC", "PathFileType", "PathFileType\t4", "4", K::integer, {}},
+      {"text:ANC", "Rate", "Rate\t100\t100", "100", K::count, {}},
+      {"text:ANC", "#Channels:", "#Channels:\t2", "2", K::count,
+       {{"empty", "the header's channel count only checks the rows: an empty one is left out"}}},
+      {"text:marker TSV", "NO_OF_MARKERS", "NO_OF_MARKERS\t2", "2", K::count, {}},
+      {"text:marker TSV", "FREQUENCY", "FREQUENCY\t100", "100", K::rate, {}},
+      {"command:Import_Analog_Signals_From_ADInstruments_Chart_Ascii_File", "Interval", "Interval=10", "10", K::number,
+       {{"decimal_comma", kCommaIsItsMark}}},
+      {"command:Import_Analog_Signals_From_DASYLab_Ascii_File", "DELTA", "DELTA : 0.01", "0.01", K::number,
+       {{"decimal_comma", kCommaIsItsMark}}},
+      {"command:Import_Analog_Signals_From_DASYLab_Ascii_File", "NUMBER OF CHANNELS", "CHANNELS : 2", "2", K::count, {}},
+      {"command:Import_Analog_Signals_From_Delsys_Ascii_File", "Sampling frequency", "frequency: 100", "100", K::rate,
+       {{"decimal_comma", kCommaIsItsMark}}},
+      {"text:analog TSV", "FREQUENCY", "FREQUENCY\t100", "100", K::rate, {}},
+      {"text:analog TSV", "CHANNEL_GAIN", "CHANNEL_GAIN\t1", "1", K::number, {}},
+      {"text:Parotec", "dynamic frequency", "[Hz]\t 100", "100", K::rate, {}},
+      {"text:Parotec", "sensor number", "  1\t2  3", "2", K::count,
+       {{"empty", "its sensor numbers stand between blanks: an empty one is no number of the line"}}},
+      {"route:plantar pressure", "dynamic frequency", "[Hz]\t 100", "100", K::rate, {}},
+      {"command:Import_Analog_Fsv_Signals", "FREQUENCY", "FREQUENCY\t100", "100", K::rate, {}},
+      {"command:Import_Surrey_Force_Platform_Signals", "sampling rate", "rate = 100", "100", K::rate, {}},
+      {"command:Import_Analog_Winternet_Signals", "ChannelCount", "ChannelCount = 2", "2", K::count, {}},
+      {"command:Import_Analog_Winternet_Signals", "SamplingFreq", "SamplingFreq = 100", "100", K::rate, {}},
+      {"route:MVNX", "frameRate", "frameRate=\"240\"", "240", K::rate, {}},
+      {"route:SkillTech data", "[Sample Rate]", "[Sample Rate]\n120", "120", K::rate, {}},
+      {"route:SkillTech data", "[Samples]", "[Samples]\n3", "3", K::count, {}},
+      {"route:SkillTech data", "[Subitems]", "[Subitems]\n9", "9", K::count, {}},
+      {"text:EMG text", "count of values of channel 1", "'TibAnt' 12 values", "12", K::count, {}},
+      {"text:normal data", "row count", "3 2 0\n", "3", K::count, {{"empty", kBlanksSeparate}}, true},
+      {"text:normal data", "column count", "3 2 0\n", "2", K::count, {{"empty", kBlanksSeparate}}, true},
+      {"route:normal data", "row count", "3 2 0\n", "3", K::count, {{"empty", kBlanksSeparate}}},
+      {"route:normal data", "column count", "3 2 0\n", "2", K::count, {{"empty", kBlanksSeparate}}},
+      {"route:SIMM motion", "datarows", "datarows 3", "3", K::count, {}},
+      {"command:Import_Info_From_NDO_File", "NumberOfOdaus", "NumberOfOdaus=1", "1", K::count,
+       {{"empty", "an empty count is an absent one: no unit is named"}}},
+      {"command:Import_Pedar_Data", "total time", "[secs]:0.09", "0.09", K::number, {}},
+      {"command:Import_Pedar_Data", "right insole sensor count", "sole 2,3,", "3", K::count,
+       {{"decimal_comma", "its count stands between the line's last two commas: 120,5 gives the count 5"}}},
+  };
+}
+
+// The readers whose files hold no number in a header, each with the reason.
+const std::map<std::string, std::string>& WithoutHeaderNumbers() {
+  static const std::map<std::string, std::string> readers = {
+      {"command:Import_Analog_Signals_From_Amti_Ascii_File", "a file of rows alone; the rate is the command's FREQUENCY"},
+      {"command:Import_Derived_Signals_From_Ascii_File", "a file of rows alone"},
+      {"command:Import_Analog_Quenvar_Signals", "a title line, then rows"},
+      {"command:Import_Analog_Signals_From_Arsalis_Ascii_File", "its rate is a column of every row"},
+      {"text:Trigno text", "a title line, then rows"},
+      {"text:signal text", "its header lines are names"},
+      {"command:Import_Data_From_Ascii_File", "its header lines are names"},
+      {"route:GCD", "its header lines are names"},
+      {"text:tracker text", "lines of values alone"},
+      {"route:Aurora data", "lines of values alone"},
+      {"route:MRI knee data", "lines of values alone"},
+      {"command:Merge_Aurora_Files", "a title line, then rows"},
+      {"command:Import_Parameters_From_INI_File", "its values are kept as text"},
+      {"route:video", "no byte of it is read"},
+      {"command:Import_Analog_Signals_From_Microstrain_Ascii_File", "its header lines are keywords and channel names"},
+      {"command:Import_Runtech_Signals", "its header lines are names"},
+  };
+  return readers;
+}
+
+// Each header number of every reader given each hostile text: the file is refused with an Error!
+// line naming it, the field and its text, and nothing of it is loaded. A reader of the registries
+// must be among those with header numbers, those without (with the reason) or the binary readers
+// (whose sizes and offsets their fuzz targets and cut variants keep).
+TEST_F(BatchReaderRulesTest, EveryHeaderNumberIsReadWholeOrTheFileIsRefusedNamingTheField) {
+  const std::vector<ReaderCase> cases = Cases();
+  const std::vector<HeaderNumber> numbers = HeaderNumbers();
+  std::set<std::string> withNumbers;
+  for (const HeaderNumber& n : numbers) withNumbers.insert(n.id);
+  std::string unplaced;
+  for (const ReaderCase& c : cases) {
+    const bool binary = c.document && c.document->binary;
+    if (!withNumbers.count(c.id) && !WithoutHeaderNumbers().count(c.id) &&
+        !binary && c.exemption.empty())
+      unplaced += " " + c.id;
+  }
+  EXPECT_TRUE(unplaced.empty()) << "readers whose header numbers are not placed:" << unplaced;
+
+  ProgramRuns runs(fs::path(scratch.path()) / "home");
+  struct Job {
+    const ReaderCase* reader;
+    const HeaderNumber* number;
+    const HeaderVariant* variant;
+    std::string failure;
+  };
+  std::vector<Job> jobs;
+  for (const HeaderNumber& n : numbers) {
+    const auto c = std::find_if(cases.begin(), cases.end(), [&](const ReaderCase& r) { return r.id == n.id; });
+    ASSERT_NE(c, cases.end()) << n.id;
+    for (const HeaderVariant& v : kHeaderVariants) {
+      if (n.readAsNumbers.count(v.name)) continue;
+      const std::string name = v.name;
+      if (name == "past_32_bits" && n.kind != HeaderNumber::count && n.kind != HeaderNumber::integer) continue;
+      if (name == "negative" && n.kind != HeaderNumber::count && n.kind != HeaderNumber::rate) continue;
+      jobs.push_back({&*c, &n, &v, {}});
+    }
+  }
+  auto runJob = [&](Job& job) {
+    const ReaderCase& c = *job.reader;
+    std::string name = "header_" + c.id + "_" + job.number->field + "_" + job.variant->name;
+    for (char& ch : name)
+      if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    const fs::path folder = fs::path(scratch.path()) / name;
+    fs::create_directories(folder);
+    std::string dataName, text, script, arguments, exportNames;
+    const fs::path trial = folder / "h.c3d";
+    if (c.document) {
+      const Document& d = *c.document;
+      const size_t mark = d.extension.find('#');
+      dataName = mark != std::string::npos ? d.extension.substr(0, mark + 1) + "h" + d.extension.substr(mark + 1)
+                                           : "h" + d.extension;
+      text = DocumentText(d, kDocumentVariants[0]);
+      for (const auto& [companion, bytes] : d.companions) WriteFile(folder / companion, bytes);
+      if (d.trialFrames > 0) {
+        fs::copy_file(runs.Trial(d.trialFrames, d.trialAnalog), trial);
+        arguments = "'" + trial.string() + "' ";
+      }
+      script = d.script ? d.script((folder / dataName).string(), trial.string())
+                        : "File_Open\n/FILE_NAME=" + (folder / dataName).string() + "\n;\n";
+    } else {
+      const Table& t = c.table;
+      dataName = "h" + t.extension;
+      if (t.trialFrames) {
+        fs::copy_file(runs.Trial(t.trialFrames(t.rows)), trial);
+        arguments = "'" + trial.string() + "' ";
+        script = t.import((folder / dataName).string());
+      } else {
+        if (t.besideATrial) {
+          fs::copy_file(runs.Trial(12), trial);
+          arguments = "'" + trial.string() + "' ";
+        }
+        script = "File_Open\n/FILE_NAME=" + (folder / dataName).string() + "\n;\n";
+      }
+      text = VariantText(t, kVariants[0], t.trialFrames ? trial.string() : std::string());
+      script += "Export_Data_To_Ascii_File\n/FILE_NAME=" + (folder / "out.txt").string() + "\n/SIGNAL_TYPES=" + t.type +
+                "\n/SIGNAL_NAMES=" + t.namePrefix + t.probeName + "\n/SIGNAL_FOLDER=" +
+                (t.folderOf ? t.folderOf(dataName) : t.folder) + "\n;\n";
+    }
+    const size_t at = text.find(job.number->context);
+    if (at == std::string::npos) {
+      job.failure = "the plain file holds no \"" + job.number->context + "\"";
+      return;
+    }
+    text.replace(at, job.number->context.size(), WithValue(job.number->context, job.number->value, job.variant->text));
+    WriteFile(folder / dataName, text);
+    WriteFile(folder / "run.kss", script);
+    const Outcome o = runs.Run(folder, arguments + "-s run.kss --batch", folder / "out.txt");
+    // An empty field is named as the format allows: as empty, or by the field its absence moves.
+    const std::string bad = job.variant->text;
+    if (o.status != 0 && o.status != 1) {
+      job.failure = "the run ended with exit " + std::to_string(o.status);
+    } else if (bad.empty() || job.number->tellsTheFormat ? !LogSays(o.log, "Error!", dataName)
+                           : !LogSays(o.log, "Error!", dataName, bad) || !LogSays(o.log, "Error!", dataName, job.number->field)) {
+      job.failure = "no Error! line naming " + dataName + (bad.empty() ? "" : ", " + job.number->field + " and " + bad);
+    } else if (!c.document && o.exported.Has(c.table.namePrefix + c.table.probeName)) {
+      job.failure = "the refused file's " + c.table.probeName + " was loaded";
+    }
+    if (!job.failure.empty()) job.failure += ErrorAndWarningLines(o.log);
+  };
+  EightAtATime(jobs.size(), [&](size_t i) { runJob(jobs[i]); });
+  const size_t failed = AddFailures(jobs, [](const Job& job) {
+    return job.reader->id + " / " + job.number->field + " / " + job.variant->name;
+  });
+  std::printf("%zu of %zu header-number runs keep the rule\n", jobs.size() - failed, jobs.size());
+}
 
 // A TRC with an ANC file of its name that cannot be read as one (random bytes, its header alone,
 // channels of two rates, no read permission... a directory), and a marker export with an analog

@@ -141,6 +141,9 @@ TEST(AnalogReaders, FilesThatCannotGiveSoundChannelsAreRefused) {
        "Time (ms) to be in column 5"},
       {"arsalis rate against its times",
        [] { return kw::importers::ReadArsalisAnalogText(ArsalisText("200", 10.0)); }, "inconsistent"},
+      // The rate column is read whole: "100abc" is no rate, not 100.
+      {"arsalis rate with letters", [] { return kw::importers::ReadArsalisAnalogText(ArsalisText("100abc", 10.0)); },
+       "\"100abc\", is no rate"},
       {"arsalis with too few rows", [] { return kw::importers::ReadArsalisAnalogText(ArsalisText("100", 10.0, 5)); },
        "enough data rows"},
       {"chart interval 0", [] { return kw::importers::ReadChartAnalogText("Interval=0 ms\nRange=1 V\n0\t1\n"); },
@@ -167,7 +170,7 @@ TEST(AnalogReaders, FilesThatCannotGiveSoundChannelsAreRefused) {
          text.replace(text.find("FREQUENCY\t1000"), 14, "FREQUENCY\t-1000");
          return kw::importers::ReadFsvAnalogText(text);
        },
-       "FREQUENCY of the file is not a number above 0"},
+       "its FREQUENCY \"-1000\" is no rate (a number above 0)"},
       {"runtech short header", [] { return kw::importers::ReadRuntechAnalogText("1\n2\n3\n4\n5\n6\n7\n8\n"); },
        "appropriate header"},
       {"runtech empty label",
@@ -177,7 +180,7 @@ TEST(AnalogReaders, FilesThatCannotGiveSoundChannelsAreRefused) {
        "not recognized"},
       {"delsys without a rate",
        [] { return kw::importers::ReadDelsysAnalogText("Label: EMG1: s->Rate: none X: U: D: V\nX,EMG1\n0,1\n"); },
-       "no sampling rate"},
+       "its Sampling frequency \">Rate\" is no rate"},
       // Channels without one line of samples would be channels of zeros.
       {"delsys without a sample line",
        [] {
@@ -533,3 +536,13 @@ TEST(EventReaders, OrthotrakFramesFromTheStartAndOffsets) {
 }
 
 }  // namespace
+
+// A Quenvar file's rate comes from the times of its first two rows, each read whole.
+TEST(LabTextReaders, QuenvarTimesAreReadWhole) {
+  kw::importers::QuenvarFile file;
+  std::string error;
+  ASSERT_TRUE(kw::importers::ParseQuenvarText("time\tA\n0\t1\n0.01\t2\n0.02\t3\n", 10, file, error)) << error;
+  EXPECT_NEAR(file.rate, 100.0, 1e-9);
+  EXPECT_FALSE(kw::importers::ParseQuenvarText("time\tA\n0\t1\n0.01abc\t2\n0.02\t3\n", 10, file, error));
+  EXPECT_NE(error.find("its time \"0.01abc\" is no number"), std::string::npos) << error;
+}

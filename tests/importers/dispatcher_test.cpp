@@ -117,8 +117,8 @@ TEST_F(Dispatcher, RefusalsReportAndLeaveTheWorkspaceAlone) {
       {Write("Empty.trc", ""), kOpenAllKinds, " could not be read as text motion data: "},
       // The TRC's own field is named, not the C3D parameter it would become.
       {Write("huge.trc", std::string(kTrc).replace(13, 1, "99999")), kOpenAllKinds,
-       " could not be read as text motion data: (TRC) its PathFileType number 99999 is not a file type (-32768 to "
-       "32767)"},
+       " could not be read as text motion data: (TRC) its PathFileType \"99999\" is no whole number from -32768 to "
+       "32767"},
       {Write("bad.mvnx", "<mvnx version=\"1\">\n<subject>\n</segments>\n</mvnx>"), kOpenAllKinds, " could not be read as MVNX: "},
       {Write("bad.gcd", "not a gcd\n"), kOpenAllKinds,
        " could not be read as GCD: its first line does not begin with #!DST."},

@@ -96,6 +96,36 @@ TEST(InsoleOutputReaders, RowsTheFileDoesNotFillStayMissing) {
   EXPECT_FALSE(kw::importers::ReadSingleInsoleText(late, side, rate, warnings, error));
 }
 
+// A total time that is a whole number of sample intervals gives that many frames, though the binary
+// quotient lies just below it (0.29 / 0.01 is 28.999999999999996); one between two gives the frames
+// it holds whole.
+TEST(InsoleOutputReaders, ATotalTimeOfWholeIntervalsGivesThatManyFrames) {
+  const struct {
+    double total, interval;
+    int32_t frames;
+  } cases[] = {{0.29, 0.01, 29}, {0.07, 0.01, 7}, {1.13, 0.01, 113}, {0.3, 0.1, 3}, {0.57, 0.01, 57},
+               {0.295, 0.01, 29}, {0.0302, 1.0 / 99.6, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.total) + " s at " + std::to_string(c.interval) + " s");
+    std::string rows;
+    for (int32_t f = 0; f < c.frames + 2; ++f) rows += std::to_string(f) + "\t" + std::to_string(f + 1) + "\t7\t\n";
+    const std::string combined = kw::test::InsoleTotalTimesLine(c.total, c.interval) + kw::test::InsoleHeaderLine("left", 1) +
+                                 kw::test::InsoleHeaderLine("right", 1) + "x\ntime[secs]\nunits\n" + rows;
+    InsoleRecording recording;
+    std::string error;
+    ASSERT_TRUE(kw::importers::ReadCombinedInsoleText(combined, recording, error)) << error;
+    EXPECT_EQ(recording.left.frames, c.frames);
+    EXPECT_EQ(recording.left.At(0, c.frames - 1), static_cast<float>(c.frames));  // the last frame's sample
+    InsolePressures side;
+    int32_t rate = 0;
+    std::vector<std::string> warnings;
+    const std::string single = kw::test::InsoleTotalTimesLine(c.total, c.interval) +
+                               kw::test::InsoleHeaderLine("left", 1) + "dropped\ntime[secs]\n" + rows;
+    ASSERT_TRUE(kw::importers::ReadSingleInsoleText(single, side, rate, warnings, error)) << error;
+    EXPECT_EQ(side.frames, c.frames);
+  }
+}
+
 TEST(InsoleOutputReaders, RefusesFilesThatDoNotFit) {
   const std::string rows = "time[secs]\nunits\n0\t1\t2\t\n0.01\t1\t2\t\n";
   auto combined = [&](const std::string& times, int32_t left, int32_t right) {
@@ -295,6 +325,12 @@ TEST(SoleDefinitionReader, StoresThePointsInOutlineOrder) {
   EXPECT_FALSE(kw::importers::ReadSoleDefinitionText("", 1, definition, error));
   EXPECT_NE(error.find("gives no sensor"), std::string::npos) << error;
   EXPECT_FALSE(kw::importers::ReadSoleDefinitionText("42\n1 2 3 4 5 6 7 8 9 10\n", 0, definition, error));
+  // An area or a coordinate is a whole integer, not the leading number of a word.
+  EXPECT_FALSE(kw::importers::ReadSoleDefinitionText("42abc\n1 2 3 4 5 6 7 8 9 10\n", 1, definition, error));
+  EXPECT_NE(error.find("\"42abc\""), std::string::npos) << error;
+  EXPECT_FALSE(kw::importers::ReadSoleDefinitionText("42\n1 2 3 4 5x 6 7 8 9 10\n", 1, definition, error));
+  EXPECT_NE(error.find("holds 4 integers"), std::string::npos) << error;
+  EXPECT_FALSE(kw::importers::ReadSoleDefinitionText("42\n1 2 3 4 5.5 6 7 8 9 10\n", 1, definition, error));
 }
 
 TEST(ParotecReader, ReadsEverySensorAtItsFrameNumbers) {

@@ -58,9 +58,16 @@ TEST(NormalData, ParsesHeaderAndDataLines) {
   ASSERT_TRUE(ParseNormalData("1 2\n5\t6 7\n", table));
   EXPECT_EQ(table.samples, (std::vector<float>{5, 6, 7}));
 
-  ASSERT_TRUE(ParseNormalData("no numbers here\n1 2\n", table));
-  EXPECT_EQ(table.frames, 0);
-  EXPECT_EQ(table.floatsPerFrame, 1);
+  // A header count is a whole count: text, a decimal comma or a leading number are refused.
+  std::string error;
+  EXPECT_FALSE(ParseNormalData("no numbers here\n1 2\n", table, error));
+  EXPECT_EQ(error, "its row count \"no\" is no count (a whole number from 0 to 2147483647).");
+  EXPECT_FALSE(ParseNormalData("3 2abc 0\n1 2\n", table, error));
+  EXPECT_EQ(error, "its column count \"2abc\" is no count (a whole number from 0 to 2147483647).");
+  for (const char* count : {"120,5", "0x10", "nan", "-3", "99999999999", "2.5"}) {
+    EXPECT_FALSE(ParseNormalData("3 " + std::string(count) + " 0\n0 1.5 2.5\n50 3 3.5\n100 4 5\n", table, error)) << count;
+    EXPECT_NE(error.find(std::string("\"") + count + "\""), std::string::npos) << error;
+  }
 
   EXPECT_FALSE(ParseNormalData("1 2000000000 0\n1 2\n", table));
   EXPECT_FALSE(ParseNormalData("2000000000 100000 0\n" + std::string(1000, '\n'), table));

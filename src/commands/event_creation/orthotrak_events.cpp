@@ -6,6 +6,7 @@
 #include "commands/event_creation/event_command_support.h"
 #include "commands/event_creation/event_labels.h"
 #include "core/paths.h"
+#include "core/text_catalogue.h"
 #include "data/motionfile/motion_file.h"
 #include "importers/event_readers.h"
 #include "importers/text_bytes.h"
@@ -57,13 +58,19 @@ bool CCommandEventImportFromOrthotrak::Execute(CProcessingLog& log, bool) {
       log.AddEntry("\tWarning! " + path + ": " + warning, LOG_WARNING);
     using Outcome = kw::importers::OrthotrakEvents::Outcome;
     // The catalogue gives the two refusals their error severity.
+    // A refusal names the file; a version or start that is no whole number is said as written.
+    auto refuse = [&](int32_t message, const std::string& value) {
+      std::string line = FormatMessageText1(message, value);
+      if (const size_t at = line.find("Error! "); at != std::string::npos) line.insert(at + 7, path + ": ");
+      log.AddEntry(line, LOG_ERROR);
+    };
     if (events.outcome == Outcome::badVersion) {
-      log.AddMessageArg(22012, std::to_string(events.version));
+      refuse(22012, events.versionText.empty() ? std::to_string(events.version) : events.versionText);
       continue;
     }
     log.AddMessageArg(22011, std::to_string(events.version));
     if (events.outcome == Outcome::badStart) {
-      log.AddMessageArg(22014, std::to_string(events.startFrame));
+      refuse(22014, events.startText.empty() ? std::to_string(events.startFrame) : events.startText);
       continue;
     }
     log.AddMessageArg(22013, std::to_string(events.startFrame));

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "commands/file_management/file_command_support.h"
+#include "core/number_text.h"
 #include "core/paths.h"
 #include "core/program_messages.h"
 #include "core/strings.h"
@@ -460,12 +461,13 @@ bool ImportIntoSelection(const AnalogImportPlan& plan, CProcessingLog& log) {
 
 std::optional<double> ReadFrequencyParameter(const CCommandBase& command, CProcessingLog& log, int32_t severity) {
   const std::string text = command.GetValue("FREQUENCY");
-  const double value = kw::importers::LeadingNumber(text);
-  if (TrimmedBlanks(text).empty() || value < 0.0) {
+  // The whole text, a number of 0 or more ("100abc" and "120,5" are none).
+  const std::optional<double> value = kw::core::TypedNumber(text, kw::core::NumberPrecision::kDouble, 0.0);
+  if (!value) {
     log.AddEntry(GetMessageText(25034), severity);
     return std::nullopt;
   }
-  return value;
+  return *value;
 }
 
 }  // namespace kw::analogimport

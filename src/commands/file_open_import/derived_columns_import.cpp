@@ -8,6 +8,7 @@
 #include "commands/file_management/file_command_support.h"
 #include "commands/file_open_import/analog_import.h"
 #include "commands/file_open_import/analog_import_commands.h"
+#include "core/number_text.h"
 #include "core/paths.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
@@ -92,7 +93,8 @@ bool CCommandImportDerivedSignalsFromAsciiFile::Execute(CProcessingLog& log, boo
     }
     log.AddEntry(FormatMessageText1(24002, path), LOG_INFORMATION);
     // The rate is checked only: the stored point rate when none is given (0 skips the check).
-    const double rate = frequency.empty() ? trial.m_PointRate : kw::importers::LeadingNumber(frequency);
+    const double rate = frequency.empty() ? trial.m_PointRate
+                                          : kw::core::TypedNumber(frequency, kw::core::NumberPrecision::kDouble).value_or(0.0);
     if ((!frequency.empty() || trial.m_PointRate != 0.0f) && !(rate > 0.0 && std::isfinite(rate))) {
       log.AddEntry("\tError! Processing aborted because FREQUENCY <= 0", LOG_INFORMATION);
       return false;

@@ -6,6 +6,7 @@
 
 #include "core/processing_log.h"
 #include "core/strings.h"
+#include "core/text_catalogue.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/row.h"
@@ -313,10 +314,16 @@ bool TransformInsoleSignalsToLab(const InsoleImportData& data, const InsoleSigna
                                  const std::vector<int32_t>& targetNumbers, CWorkspaceFileList& files,
                                  IWorkspaceLinkModel* model, CDataTable& table, CProcessingLog& log) {
   // A line of the transform's own texts; one without "Error!" is followed by one that has it.
+  // Each Error! line names the shoe calibration trial it is about.
+  const std::string calibration =
+      shoeCalibrationFile.empty() ? std::string() : " The shoe calibration trial is " + shoeCalibrationFile + ".";
   auto fail = [&](const std::string& text) {
-    log.AddEntry(text, LOG_PLAIN);
-    if (text.find("Error!") == std::string::npos)
-      log.AddEntry("\tError! The insole forces were not carried into the laboratory frame.", LOG_ERROR);
+    if (text.find("Error!") == std::string::npos) {
+      log.AddEntry(text, LOG_PLAIN);
+      log.AddEntry("\tError! The insole forces were not carried into the laboratory frame." + calibration, LOG_ERROR);
+    } else {
+      log.AddEntry(text.find(shoeCalibrationFile) == std::string::npos ? text + calibration : text, LOG_PLAIN);
+    }
     return false;
   };
   const importers::InsoleRecording& recording = data.recording;
@@ -337,7 +344,12 @@ bool TransformInsoleSignalsToLab(const InsoleImportData& data, const InsoleSigna
 
   ZIdCapDataFile* shoe = files.FindFile(shoeCalibrationFile);
   if (shoe == nullptr) {
-    log.AddMessage(25029);
+    // The catalogue's line, then which file and why.
+    std::string line = GetMessageText(25029);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\n')) line.pop_back();
+    line += shoeCalibrationFile.empty() ? " No shoe calibration file is given (SHOE_CAL_FILE)."
+                                        : " " + shoeCalibrationFile + " is not an open trial.";
+    log.AddEntry(line, LOG_ERROR);
     log.AddEntry("", LOG_PLAIN);
     return false;
   }

@@ -177,6 +177,10 @@ bool CCommandImportInfoFromNdo_File::Execute(CProcessingLog& log, bool) {
     if (trial != nullptr) points = std::max<size_t>(points, trial->m_PointsUsed);
   const kw::importers::NdoNames ndo = kw::importers::ReadNdoNames(text, points);
   for (const std::string& warning : ndo.warnings) log.AddEntry("\tWarning! " + path + ": " + warning, LOG_WARNING);
+  if (!ndo.error.empty()) {
+    log.AddString("\tError! " + path + " was not imported: " + ndo.error, LOG_ERROR);
+    return false;
+  }
 
   bool saved = true;
   for (size_t i = 0; i < names.size(); ++i) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "commands/file_management/file_command_support.h"
+#include "commands/file_open_import/analog_import.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
@@ -107,7 +108,8 @@ std::string ParameterOrChosenFile(CCommandBase& command, const std::string& para
 void MakePointScaleNegative(C3DFile& trial) { trial.SetPointScale(-std::fabs(trial.m_PointScale)); }
 
 bool RefuseFile(CProcessingLog& log, size_t mark, const std::string& text, const std::string& file) {
-  if (!text.empty()) log.AddEntry(text, LOG_INFORMATION);
+  // An Error! or Warning! of the reader's own words names the file it is about.
+  if (!text.empty()) log.AddEntry(kw::analogimport::NamingFile(text, file), LOG_INFORMATION);
   EnsureErrorLogged(log, mark, "the file " + file + " was not imported");
   return false;
 }

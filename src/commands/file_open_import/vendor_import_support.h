@@ -39,8 +39,8 @@ std::string ParameterOrChosenFile(CCommandBase& command, const std::string& para
 // POINT:SCALE and the trial's point scale become minus their absolute value.
 void MakePointScaleNegative(C3DFile& trial);
 
-// A refusal in the vendor file's own words: the text at severity 9, then an error naming the
-// file unless one was logged since mark. Answers false.
+// A refusal in the vendor file's own words (an Error! in them made to name the file): the text at
+// severity 9, then an error naming the file unless one was logged since mark. Answers false.
 bool RefuseFile(CProcessingLog& log, size_t mark, const std::string& text, const std::string& file);
 // A file that could not be read: the importer's own line (none when empty), then
 // "\tError! <file> could not be read: <reason>" with the reason ReadFileBytes gave; false.

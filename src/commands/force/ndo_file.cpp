@@ -8,6 +8,7 @@
 #include <map>
 
 #include "commands/force/force_command_support.h"
+#include "core/paths.h"
 #include "core/safe_write.h"
 #include "core/strings.h"
 #include "data/motionfile/motion_file.h"
@@ -166,11 +167,13 @@ std::string MergeNdoForcePlates(const std::vector<std::string>& lines, const ZId
   return out;
 }
 
-bool UpdateNdoFile(const std::string& path, const ZIdCapDataFile& file, int relocatedPlatform) {
+bool UpdateNdoFile(const std::string& path, const ZIdCapDataFile& file, int relocatedPlatform, std::string& reason) {
   const kw::platform::ScopedReadKind reading(kw::importers::kNdoFileKind);
-  std::ifstream in = kw::platform::OpenInputFile(path);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
+  std::string text;
+  if (const std::string why = ReadWholeFile(path, text); !why.empty() && why != "it does not exist") {
+    reason = why;
+    return false;
+  }
   std::vector<std::string> notices;
   const std::string merged = MergeNdoForcePlates(ReadNdoLines(text), file, relocatedPlatform, notices);
   for (const std::string& notice : notices) {

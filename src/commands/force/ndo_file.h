@@ -18,8 +18,9 @@ std::vector<std::string> ReadNdoLines(const std::string& text);
 std::string MergeNdoForcePlates(const std::vector<std::string>& lines, const ZIdCapDataFile& file,
                                 int relocatedPlatform, std::vector<std::string>& notices);
 
-// Reads the file (missing: no lines), merges and replaces it through a temporary file; false when
-// it cannot be written. Each notice is shown in a message box.
-bool UpdateNdoFile(const std::string& path, const ZIdCapDataFile& file, int relocatedPlatform);
+// Reads the file (missing: no lines), merges and replaces it through a temporary file; false with
+// the reason when it is there but cannot be read (a FIFO, no permission: nothing is written), or
+// cannot be written. Each notice is shown in a message box.
+bool UpdateNdoFile(const std::string& path, const ZIdCapDataFile& file, int relocatedPlatform, std::string& reason);
 
 }  // namespace kw::force

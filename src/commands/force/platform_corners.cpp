@@ -167,8 +167,10 @@ bool CCommandLocateForcePlatformCorners::Execute(CProcessingLog& log, bool /*hal
       SetForcePlatformCorners(*file, corners);
       file->ReadForcePlatformParameters();
       file->ComputeForcePlatformSignals();
-      if (!ndo.empty() && !kw::force::UpdateNdoFile(ndo, *file, number))
-        log.AddString("\tWarning! Ndo file could not be updated", LOG_INFORMATION);
+      std::string reason;
+      if (!ndo.empty() && !kw::force::UpdateNdoFile(ndo, *file, number, reason))
+        log.AddString("\tWarning! Ndo file could not be updated" + (reason.empty() ? std::string() : ": " + ndo + " " + reason.substr(3)),
+                      LOG_INFORMATION);
     }
   }
   return true;

@@ -95,7 +95,7 @@ TEST_F(OrthotrakEventsTest, RefusedSpreadsheets) {
   Spreadsheet(bad, "Starting Frame 1\nRHS 5\n");
   Spreadsheet(good, "Version 1\nStarting Frame 0\nRHS 5\n");
   Run("Event_Import_From_Orthotrak\n;\n");
-  EXPECT_TRUE(Logged("\tError! Othotrak Version Number =\t0 is not a valid version"));
+  EXPECT_TRUE(Logged("\tError! " + bad.substr(0, bad.rfind('.')) + ".xls: Othotrak Version Number =\t0 is not a valid version"));
   EXPECT_FALSE(HasLabel(bad, "RHS"));
   EXPECT_EQ(Times(good, "RHS"), std::vector<float>{At(7)});
   // A missing spreadsheet ends the command with false.
@@ -107,4 +107,43 @@ TEST_F(OrthotrakEventsTest, RefusedSpreadsheets) {
   Run("Event_Import_From_Orthotrak\n;\n");
   EXPECT_TRUE(Logged("\t\tWarning! Events don't have a meaning for GLOBAL signals."));
   EXPECT_GE(ErrorCount(), 1);
+}
+
+// A version, a starting frame or an offset that is no number as a whole ("6abc", "0x10", "nan", a
+// decimal comma in a spreadsheet of points) refuses the spreadsheet with an error naming it and the
+// text: no event of it is made, and the next trial's spreadsheet is still read.
+TEST_F(OrthotrakEventsTest, AHeaderNumberThatIsNoNumberRefusesTheSpreadsheet) {
+  const std::string bad = scratch.File("bad.c3d");
+  const std::string good = scratch.File("good.c3d");
+  AddFile(bad, 400, 100.0f);
+  AddFile(good, 400, 100.0f);
+  Spreadsheet(good, "Version 1\nStarting Frame 0\nRHS 5\n");
+  const std::string xls = bad.substr(0, bad.rfind('.')) + ".xls";
+  const struct {
+    const char* text;
+    std::string logged;
+  } cases[] = {
+      {"Version\t6abc\nStarting Frame\t9\nRHS\t10\n", "\tError! " + xls + ": Othotrak Version Number =\t\"6abc\" is not a valid version"},
+      {"Version\t0x10\nStarting Frame\t9\nRHS\t10\n", "\tError! " + xls + ": Othotrak Version Number =\t\"0x10\" is not a valid version"},
+      {"Version\tnan\nStarting Frame\t9\nRHS\t10\n", "\tError! " + xls + ": Othotrak Version Number =\t\"nan\" is not a valid version"},
+      {"Version\t6\nStarting Frame\t9abc\nRHS\t10\n", "\tError! " + xls + ": Orthotrak Starting Frame =\t\"9abc\" is not a valid frame"},
+      {"Version\t6\nStarting Frame\tinf\nRHS\t10\n", "\tError! " + xls + ": Orthotrak Starting Frame =\t\"inf\" is not a valid frame"},
+      {"Version\t6\nStarting Frame\t9\nRHS\t10\t12abc\n",
+       "\tError! The Orthotrak frame offset 12abc gives no frame number; no event of " + xls + " is imported"},
+      {"Version\t6\nStarting Frame\t9\nRHS\t10\t0x10\n",
+       "\tError! The Orthotrak frame offset 0x10 gives no frame number; no event of " + xls + " is imported"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Spreadsheet(bad, c.text);
+    Run("Event_Import_From_Orthotrak\n;\n");
+    EXPECT_TRUE(Logged(c.logged));
+    EXPECT_FALSE(HasLabel(bad, "RHS"));
+    EXPECT_EQ(Times(good, "RHS"), std::vector<float>{At(7)});
+  }
+  // A version with a fraction is its integer value; an offset of FP among the offsets is 0.
+  Spreadsheet(bad, "Version\t6.5\nStarting Frame\t9\nRTO\t10\tFP\n");
+  Run("Event_Import_From_Orthotrak\n;\n");
+  EXPECT_TRUE(Logged("\tOrthotrak Version Number =\t6"));
+  EXPECT_EQ(Times(bad, "RTO"), (std::vector<float>{At(11), At(21)}));
 }

@@ -66,8 +66,8 @@ TEST_F(InsoleImport, SignalsAtThePointRateShiftedByTheTrigger) {
   C3DFile* trial = OpenWalk(60);
   WriteInsoleFiles();
   Run(Script(*trial, combined, combined, sole, sole));
-  // No shoe calibration trial is open: the signals stand, the transform says why it stopped.
-  EXPECT_TRUE(Logged("\tError! Unable to load calibration file!"));
+  // No shoe calibration trial is given: the signals stand, the transform says why it stopped.
+  EXPECT_TRUE(Logged("\tError! Unable to load calibration file! No shoe calibration file is given (SHOE_CAL_FILE)."));
 
   std::vector<int16_t> rightCount, leftCount;
   ASSERT_TRUE(trial->ReadIntListParameter(rightCount, "PEDAR", "R_Signal_Count"));
@@ -119,6 +119,20 @@ TEST_F(InsoleImport, SignalsAtThePointRateShiftedByTheTrigger) {
 // An output file and a sole definition whose last lines the end of the file cut short of their
 // fields: the cut frame and sensor are left out, each with a warning that names the file and
 // quotes the line.
+// A shoe calibration trial that is not open is named in the error that says it could not be used.
+TEST_F(InsoleImport, AShoeCalibrationTrialThatIsNotOpenIsNamed) {
+  C3DFile* trial = OpenWalk(60);
+  WriteInsoleFiles();
+  const std::string shoe = scratch.File("shoe_not_open.c3d");
+  WriteText(shoe, "not opened");
+  std::string script = Script(*trial, combined, combined, sole, sole);
+  script.replace(script.find("/SHOE_CAL_FILE=\n"), 16, "/SHOE_CAL_FILE=" + shoe + "\n");
+  Run(script);
+  std::string errors;
+  for (const std::string& line : Lines(LOG_ERROR)) errors += line + "\n";
+  EXPECT_TRUE(Logged("\tError! Unable to load calibration file! " + shoe + " is not an open trial.")) << errors;
+}
+
 TEST_F(InsoleImport, CutLastLinesAreLeftOutWithAWarning) {
   C3DFile* trial = OpenWalk(0);
   WriteInsoleFiles();
@@ -360,12 +374,15 @@ TEST_F(InsoleImport, ForceAndCentreOfPressureInTheLaboratoryFrame) {
     const char* what;
     std::vector<int32_t> numbers;
     const char* blanked;  // a shoe marker missing throughout
-    const char* logged;
+    std::string logged;
   };
+  // Each names the shoe calibration trial.
+  const std::string named = " The shoe calibration trial is " + shoe->GetFileName() + ".";
   const Refusal refusals[] = {
-      {"two pairs", {7, 11}, nullptr, "\tError! The right insole needs 3 or more shoe calibration targets; 2 were found."},
+      {"two pairs", {7, 11}, nullptr,
+       "\tError! The right insole needs 3 or more shoe calibration targets; 2 were found." + named},
       {"missing target", numbers, "INSOLE_R:INSOLE_11",
-       "\tError! Target INSOLE_R:INSOLE_11 of the shoe calibration trial is missing in every frame."},
+       "\tError! Target INSOLE_R:INSOLE_11 of the shoe calibration trial is missing in every frame." + named},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.what);
@@ -394,7 +411,8 @@ TEST_F(InsoleImport, ForceAndCentreOfPressureInTheLaboratoryFrame) {
   EXPECT_FALSE(kw::insole::TransformInsoleSignalsToLab(data, rows, shoe->GetFileName(), trial->GetFileName(), numbers,
                                                        *g_pWorkspaceFileList, &otherHeel, *g_pDataTable, log));
   EXPECT_TRUE(
-      Logged("\tError! Tracking target HEEL_R of RFT is not among the shoe calibration targets of the right insole."));
+      Logged("\tError! Tracking target HEEL_R of RFT is not among the shoe calibration targets of the right insole." +
+             named));
   // A line of the transform's own texts without "Error!" is followed by one.
   kw::insole::InsoleImportData undefined = data;
   undefined.right.read = 0;
@@ -402,7 +420,7 @@ TEST_F(InsoleImport, ForceAndCentreOfPressureInTheLaboratoryFrame) {
   EXPECT_FALSE(kw::insole::TransformInsoleSignalsToLab(undefined, rows, shoe->GetFileName(), trial->GetFileName(),
                                                        numbers, *g_pWorkspaceFileList, &both, *g_pDataTable, log));
   EXPECT_TRUE(Logged("Insole .DEF file wasn't loaded - no location data"));
-  EXPECT_TRUE(Logged("\tError! The insole forces were not carried into the laboratory frame."));
+  EXPECT_TRUE(Logged("\tError! The insole forces were not carried into the laboratory frame." + named));
 
   // Both feet: the left insole, mirrored, lands at its mirrored place.
   log.entries.clear();

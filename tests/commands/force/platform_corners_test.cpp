@@ -1,5 +1,8 @@
 #include "commands/force/platform_corners.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "commands/force/ndo_file.h"
@@ -125,6 +128,28 @@ TEST_F(PlatformCornersTest, TheNdoFileFollowsTheRelocatedPlatform) {
   EXPECT_EQ(lines[12].substr(0, 16), "Corners=1300.000");
   EXPECT_EQ(lines[13], "Type=2");  // the relocated platform's lines are all new
   EXPECT_EQ(lines[17], "[Markers]");
+}
+
+// An NDO file that is there but cannot be read (a FIFO in its place, a folder) is not replaced by a
+// merge of nothing: the update refuses it with the reason, and the file stays what it was.
+TEST_F(PlatformCornersTest, AnNdoFileThatCannotBeReadIsLeftAsItIs) {
+  C3DFile* file = AddTrial("trial.c3d");
+  const std::string fifo = scratch.File("fifo.ndo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const std::string folder = scratch.File("folder.ndo");
+  std::filesystem::create_directories(folder);
+  for (const std::string& path : {fifo, folder}) {
+    SCOPED_TRACE(path);
+    std::string reason;
+    EXPECT_FALSE(kw::force::UpdateNdoFile(path, *file, 1, reason));
+    EXPECT_FALSE(reason.empty());
+    std::error_code error;
+    EXPECT_FALSE(std::filesystem::is_regular_file(path, error));
+  }
+  std::string reason;
+  EXPECT_FALSE(kw::force::UpdateNdoFile(fifo, *file, 1, reason));
+  EXPECT_NE(reason.find("FIFO"), std::string::npos) << reason;
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 // A file of two platforms of types 2 and 5 (millimetres) for the merge rules.

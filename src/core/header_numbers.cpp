@@ -1,0 +1,101 @@
+#include "core/header_numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "core/strings.h"
+
+namespace kw::core {
+
+namespace {
+
+// An optional sign, digits with an optional point and digits (a digit on one side at least), an
+// optional exponent: nothing else (no hex, no "inf", no "nan", no comma).
+bool IsPlainHeaderDecimal(std::string_view t) {
+  size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    size_t exponent = 0;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++exponent;
+    if (exponent == 0) return false;
+  }
+  return i == t.size();
+}
+
+std::string HeaderBound(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.0f", value);
+  return text;
+}
+
+}  // namespace
+
+bool ReadHeaderNumber(std::string_view text, HeaderKind kind, double& value, double smallest, double largest) {
+  std::string_view t = TrimmedWhitespaceView(text);
+  if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = TrimmedWhitespaceView(t.substr(1, t.size() - 2));
+  if (!IsPlainHeaderDecimal(t)) return false;
+  if (t.front() == '+') t.remove_prefix(1);
+  double parsed = 0.0;
+  const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), parsed);
+  if (error != std::errc() || end != t.data() + t.size() || !std::isfinite(parsed)) return false;
+  switch (kind) {
+    case HeaderKind::count:
+      if (parsed != std::floor(parsed) || parsed < 0.0 || parsed > largest) return false;
+      break;
+    case HeaderKind::integer:
+      if (parsed != std::floor(parsed) || parsed < smallest || parsed > largest) return false;
+      break;
+    case HeaderKind::rate:
+      if (!(parsed > 0.0)) return false;
+      break;
+    case HeaderKind::number:
+      break;
+  }
+  value = parsed == 0.0 ? 0.0 : parsed;  // no negative zero
+  return true;
+}
+
+bool ReadHeaderCount(std::string_view text, int64_t& value, int64_t largest) {
+  double v = 0.0;
+  if (!ReadHeaderNumber(text, HeaderKind::count, v, 0.0, static_cast<double>(largest))) return false;
+  value = static_cast<int64_t>(v);
+  return true;
+}
+
+bool ReadHeaderInteger(std::string_view text, int64_t& value, int64_t smallest, int64_t largest) {
+  double v = 0.0;
+  if (!ReadHeaderNumber(text, HeaderKind::integer, v, static_cast<double>(smallest), static_cast<double>(largest)))
+    return false;
+  value = static_cast<int64_t>(v);
+  return true;
+}
+
+bool ReadHeaderRate(std::string_view text, double& value) { return ReadHeaderNumber(text, HeaderKind::rate, value); }
+
+std::string HeaderFieldReason(std::string_view field, std::string_view text, HeaderKind kind, double smallest,
+                              double largest) {
+  std::string reason = "its " + std::string(field) + " \"" + std::string(TrimmedWhitespaceView(text)) + "\" is no ";
+  switch (kind) {
+    case HeaderKind::count:
+      return reason + "count (a whole number from 0 to " + HeaderBound(largest) + ")";
+    case HeaderKind::integer:
+      return reason + "whole number from " + HeaderBound(smallest) + " to " + HeaderBound(largest);
+    case HeaderKind::rate:
+      return reason + "rate (a number above 0)";
+    case HeaderKind::number:
+      break;
+  }
+  return reason + "number";
+}
+
+}  // namespace kw::core
