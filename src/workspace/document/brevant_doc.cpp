@@ -1057,8 +1057,10 @@ bool CBrevantDoc::SaveWorkspaceFile(const std::string& path, bool showFailure, C
     // The index describes the bytes just written: it is written while they go to the disk, and
     // replaces the old one together with them.
     kw::core::PreparedWrite index;
+    bool indexPrepared = false;
     const auto prepareIndex = [&](const kw::core::PreparedWrite& written) {
       index = g_pWorkspaceLibrary->PrepareIndex(written.TargetPath(), written.TemporaryPath(), written.Stamp());
+      indexPrepared = true;
     };
     kw::core::PreparedWrite workspace = kw::core::PrepareSafeWrite(
         path, [&](const std::string& temporary) { return WriteFile(path, temporary, raw, failure); }, indexed,
@@ -1071,6 +1073,8 @@ bool CBrevantDoc::SaveWorkspaceFile(const std::string& path, bool showFailure, C
     if (result && !written && !workspace.TemporaryPath().empty())
       written = kw::core::StampFile(workspace.TemporaryPath(), false);
     if (result && indexed) {
+      // A file written in place (no temporary, no sync) gets its index now.
+      if (!indexPrepared) prepareIndex(workspace);
       // An index that cannot be written fails the save, the old pair kept.
       if (!index && index.Result().stage != kw::core::SafeWriteStage::none) {
         workspace.Abandon();
