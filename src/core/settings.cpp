@@ -144,6 +144,8 @@ bool SaveSettings(const CIniFile& ini) {
   // The program's own file, rewritten whenever a value changes (a command may change several):
   // a write-back, not an output.
   const kw::core::ScopedWriteBack own(path);
+  // Nor is it an output that a command's log says it replaced.
+  const kw::core::ScopedReplacedFileWatcher unsaid(nullptr);
   // The text goes into the one temporary of this write (CIniFile::Write would make a second).
   return static_cast<bool>(kw::core::SafeWriteBytes(path, ini.ToText()));
 }

@@ -4,6 +4,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/settings.h"
 
@@ -24,8 +26,16 @@ float ReadKey(const char* key) {
   return text.empty() ? 0.0f : static_cast<float>(std::atof(text.c_str()));
 }
 
-void WriteKeys(const char* const keys[3], const LaboratoryAxis& values) {
-  for (int i = 0; i < 3; ++i) WriteProfileStdString(kSection, keys[i], FloatText(values[static_cast<size_t>(i)]));
+// The keys' values, to be written in one write of the settings file.
+void AddKeys(std::vector<std::pair<std::string, std::string>>& values, const char* const keys[3],
+             const LaboratoryAxis& axis) {
+  for (int i = 0; i < 3; ++i) values.emplace_back(keys[i], FloatText(axis[static_cast<size_t>(i)]));
+}
+
+void WriteKeys(const char* const keys[3], const LaboratoryAxis& axis) {
+  std::vector<std::pair<std::string, std::string>> values;
+  AddKeys(values, keys, axis);
+  WriteProfileStdStrings(kSection, values);
 }
 
 LaboratoryAxis Cross(const LaboratoryAxis& a, const LaboratoryAxis& b) {
@@ -60,8 +70,10 @@ CLaboratoryAxes::CLaboratoryAxes() {
   for (int i = 0; i < 3; ++i) read(kGravityKeys[i], gravity[static_cast<size_t>(i)]);
   for (int i = 0; i < 3; ++i) read(kApKeys[i], ap[static_cast<size_t>(i)]);
   if (!complete) {
-    WriteKeys(kGravityKeys, gravity);
-    WriteKeys(kApKeys, ap);
+    std::vector<std::pair<std::string, std::string>> values;
+    AddKeys(values, kGravityKeys, gravity);
+    AddKeys(values, kApKeys, ap);
+    WriteProfileStdStrings(kSection, values);
   }
   const LaboratoryAxis up{-gravity[0], -gravity[1], -gravity[2]};
   mediolateral = Cross(ap, up);

@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/settings.h"
 
@@ -19,10 +22,10 @@ float ReadSetting(const char* key) {
   return text.empty() ? 0.0f : static_cast<float>(std::strtod(text.c_str(), nullptr));
 }
 
-void WriteSetting(const char* key, float value) {
+void AddSetting(std::vector<std::pair<std::string, std::string>>& values, const char* key, float value) {
   std::ostringstream text;
   text << value + 0.0f;  // never "-0"
-  WriteProfileStdString(kSection, key, text.str());
+  values.emplace_back(key, text.str());
 }
 
 // The button whose stored component is exactly +1 (+ button) or -1 (- button).
@@ -93,8 +96,11 @@ LaboratoryDefaults ReadLaboratoryDefaults() {
 }
 
 void WriteLaboratoryDefaults(const AxisVector& anteriorPosterior, const AxisVector& axial) {
-  for (size_t i = 0; i < 3; ++i) WriteSetting(kApKeys[i], anteriorPosterior[i]);
-  for (size_t i = 0; i < 3; ++i) WriteSetting(kGravityKeys[i], -axial[i]);
+  // One write of the settings file for the six keys.
+  std::vector<std::pair<std::string, std::string>> values;
+  for (size_t i = 0; i < 3; ++i) AddSetting(values, kApKeys[i], anteriorPosterior[i]);
+  for (size_t i = 0; i < 3; ++i) AddSetting(values, kGravityKeys[i], -axial[i]);
+  WriteProfileStdStrings(kSection, values);
 }
 
 LaboratoryOrientationStart StartLaboratoryOrientation(const AxisVector& anteriorPosterior,

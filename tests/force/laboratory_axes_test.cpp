@@ -1,10 +1,12 @@
 #include "force/laboratory_axes.h"
+#include "force/laboratory_orientation.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "core/safe_write.h"
 #include "core/scratch_folder.h"
 #include "core/settings.h"
 
@@ -31,6 +33,23 @@ TEST_F(LaboratoryAxesTest, EmptySectionGivesTheDefaultsAndWritesThem) {
   EXPECT_EQ(axes.vertical, (LaboratoryAxis{0, 0, 1}));
   EXPECT_EQ(axes.mediolateral, (LaboratoryAxis{1, 0, 0}));
   EXPECT_EQ(StoredKeys(), (std::vector<std::string>{"0", "0", "-1", "0", "1", "0"}));
+}
+
+// The defaults are stored with one write of the settings file, which is no output a command's log
+// says it replaced; the dialog's "make default" stores its six keys alike.
+TEST_F(LaboratoryAxesTest, TheSixKeysAreStoredInOneWriteThatIsNoReplacedOutput) {
+  WriteProfileStdString("Other", "kept", "1");
+  int replaced = 0, written = 0;
+  const kw::core::ScopedReplacedFileWatcher replacedWatcher([&replaced](const std::string&) { ++replaced; });
+  const kw::core::ScopedWrittenFileWatcher writtenWatcher([&written](const std::string&) { ++written; });
+  const CLaboratoryAxes axes;
+  EXPECT_EQ(replaced, 0);
+  EXPECT_EQ(written, 1);
+  kw::force::WriteLaboratoryDefaults({1, 0, 0}, {0, 1, 0});
+  EXPECT_EQ(replaced, 0);
+  EXPECT_EQ(written, 2);
+  EXPECT_EQ(StoredKeys(), (std::vector<std::string>{"0", "-1", "0", "1", "0", "0"}));
+  EXPECT_EQ(GetProfileStdString("Other", "kept"), "1");
 }
 
 TEST_F(LaboratoryAxesTest, OneMissingKeyRewritesAllSixWithTheStoredValues) {

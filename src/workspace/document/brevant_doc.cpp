@@ -476,7 +476,7 @@ void CBrevantDoc::SerializeWalk(RecordIo& io, CArchive* ar, CRawStream* stream) 
       if (kind == 1) ShowDocumentMessage(kTextUseTemplateOpen, kw::platform::MB_ICONEXCLAMATION);
       if (kind == 0) ShowDocumentMessage(kTextUseWorkspaceOpen, kw::platform::MB_ICONEXCLAMATION);
       if (ar != nullptr) throw CArchiveException(CArchiveException::badIndex, io.Path());
-      stream->Fail(kTextBadFormat);
+      if (stream != nullptr) stream->Fail(kTextBadFormat);
       return;
     }
   }
