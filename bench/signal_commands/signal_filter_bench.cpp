@@ -24,6 +24,7 @@
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
+#include "data/sample_memory.h"
 #include "data/zero_lag_filter.h"
 #include "pipeline/command_catalogue.h"
 #include "numerics/fourier.h"
@@ -59,9 +60,12 @@ struct Workspace {
     file->m_pDataTable = g_pDataTable;
     files.AddFileToWorkspace(file);
     files.SetSelection("ALL_FILES", false);
+    // The rows placed as a reader places those of a file it reads (the C3D reader among them).
+    const kw::data::SampleArrayPlacement placement(sizeof(float) * kSignals * kFrames);
     for (int s = 0; s < kSignals; ++s) {
       auto* row = new CRow(kFile, "EMG" + std::to_string(s), "", SignalTypes::ANALOG, 0);
       row->rate = kRate;
+      row->samples.reserve(kw::data::LineMultipleCapacity(kFrames));
       row->samples.resize(kFrames);
       for (int f = 0; f < kFrames; ++f) {
         const float t = static_cast<float>(f) / kRate;

@@ -1,7 +1,6 @@
 #include "app/camera_view_dialog.h"
 
 #include <QApplication>
-#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -12,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "controls/model_combo_boxes.h"
+#include "controls/number_fields.h"
 #include "controls/object_names.h"
 #include "core/strings.h"
 #include "pipeline/command_dialogs.h"
@@ -23,9 +23,7 @@ const char* const kValueLabels[6] = {"X Center", "Y Center", "Z Center", "Zoom",
 
 QString Name(int id) { return QString::fromStdString(ControlName(id)); }
 
-float ReadValue(const QLineEdit* edit) {
-  return static_cast<float>(kw::pipeline::ReadLeadingDouble(edit->text().toStdString()));
-}
+float ReadValue(const QLineEdit* edit) { return static_cast<float>(kw::controls::NumberFieldValue(edit)); }
 }  // namespace
 
 CSetSegmentPerspectiveDlg::CSetSegmentPerspectiveDlg(kw::controls::IModelPickerSource* segments, QWidget* parent)
@@ -46,7 +44,8 @@ CSetSegmentPerspectiveDlg::CSetSegmentPerspectiveDlg(kw::controls::IModelPickerS
     grid->addWidget(new QLabel(kValueLabels[i], this), i, 0);
     edits_[static_cast<size_t>(i)] = new QLineEdit(this);
     edits_[static_cast<size_t>(i)]->setObjectName(Name(kw::app::kIdcCameraFirstValue + i));
-    edits_[static_cast<size_t>(i)]->setValidator(new QDoubleValidator(edits_[static_cast<size_t>(i)]));
+    kw::controls::InstallNumberField(edits_[static_cast<size_t>(i)], kValueLabels[i],
+                                     kw::pipeline::RealNumber().EmptyRefused());
     grid->addWidget(edits_[static_cast<size_t>(i)], i, 1);
   }
   layout->addLayout(grid);
@@ -105,11 +104,13 @@ void CSetSegmentPerspectiveDlg::SelectSegment(const std::string& segmentName) {
   segments_->SelectSegment(segmentName);
 }
 
-void CSetSegmentPerspectiveDlg::ReadControls() {
+bool CSetSegmentPerspectiveDlg::ReadControls() {
+  if (!kw::controls::NumberFieldsTaken({edits_.begin(), edits_.end()})) return false;
   tracking = trackSegment_->isChecked();
   std::string segment;
   if (segments_->GetSelection(segment) >= 0) segmentName_ = segment;
   for (size_t i = 0; i < 6; ++i) camera[i] = ReadValue(edits_[i]);
+  return true;
 }
 
 void CSetSegmentPerspectiveDlg::ApplyToView() {
@@ -124,8 +125,7 @@ void CSetSegmentPerspectiveDlg::OnSave() {
     accept();
     return;
   }
-  ReadControls();
-  ApplyToView();
+  if (ReadControls()) ApplyToView();
 }
 
 void CSetSegmentPerspectiveDlg::keyPressEvent(QKeyEvent* event) {
@@ -134,14 +134,14 @@ void CSetSegmentPerspectiveDlg::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
     return;
   }
-  ReadControls();
+  event->accept();
+  if (!ReadControls()) return;
   ApplyToView();
   RefreshControls();
-  event->accept();
 }
 
 void CSetSegmentPerspectiveDlg::accept() {
-  ReadControls();
+  if (!ReadControls()) return;
   ApplyToView();
   QDialog::accept();
 }

@@ -59,7 +59,8 @@ class CSetSegmentPerspectiveDlg : public QDialog, public ICameraPerspectiveWindo
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void ReadControls();
+  // False, after the refusal is shown, when a value is no number; nothing is read then.
+  bool ReadControls();
   void ApplyToView();
   void OnSave();
 

@@ -21,6 +21,7 @@
 
 #include "app/frame_document.h"
 #include "app/style_icons.h"
+#include "controls/number_fields.h"
 #include "controls/object_names.h"
 #include "controls/qt_text.h"
 #include "app/program_version.h"
@@ -303,9 +304,9 @@ CAnimationControlDlgBar::CAnimationControlDlgBar(QWidget* parent) : QWidget(pare
   setObjectName(BarText(DialogName(459)));
   setToolTip("3D Animation Control");
   resize(DialogUnits(0, 0, 578, 30).size());
-  auto edit = [this](int id, QRect at, const char* tip) {
+  auto edit = [this](int id, QRect at, const char* tip, const char* label) {
     auto* box = NamedBarControl(new QLineEdit(this), id);
-    box->setValidator(new QIntValidator(0, 2147483647, box));
+    kw::controls::InstallNumberField(box, label, kw::pipeline::WholeNumber().EmptyRefused());
     box->setGeometry(at);
     box->setToolTip(tip);
     return box;
@@ -324,7 +325,7 @@ CAnimationControlDlgBar::CAnimationControlDlgBar(QWidget* parent) : QWidget(pare
     l->setAlignment(alignment);
     return l;
   };
-  first_ = edit(1076, DialogUnits(3, 2, 24, 13), "Begin frame for starting animation");
+  first_ = edit(1076, DialogUnits(3, 2, 24, 13), "Begin frame for starting animation", "Begin frame");
   time_ = NamedBarControl(new CTimeSlider(this), 1086);
   time_->setGeometry(DialogUnits(30, 0, 488, 15));
   time_->hasFile = [this] { return hasFile_; };
@@ -333,7 +334,7 @@ CAnimationControlDlgBar::CAnimationControlDlgBar(QWidget* parent) : QWidget(pare
     SetPlayRange(first, last);
   };
   time_->thumbReleased = [this](int frame) { SetCurrentFrame(frame); };
-  last_ = edit(1075, DialogUnits(522, 2, 24, 13), "End frame for ending animation");
+  last_ = edit(1075, DialogUnits(522, 2, 24, 13), "End frame for ending animation", "End frame");
   endTime_ = label(5176, DialogUnits(551, 5, 21, 8), Qt::AlignRight);
   speed_ = NamedBarControl(new QSlider(Qt::Horizontal, this), 1101);
   speed_->setGeometry(DialogUnits(1, 16, 76, 12));
@@ -357,7 +358,7 @@ CAnimationControlDlgBar::CAnimationControlDlgBar(QWidget* parent) : QWidget(pare
     step->setAutoRepeatDelay(150);
     step->setAutoRepeatInterval(15);
   }
-  current_ = edit(1074, DialogUnits(375, 16, 24, 13), "Current frame to render animation");
+  current_ = edit(1074, DialogUnits(375, 16, 24, 13), "Current frame to render animation", "Current frame");
   currentTime_ = label(5175, DialogUnits(404, 18, 23, 8), Qt::AlignLeft);
   everyFrameButton_ = NamedBarControl(new QRadioButton("Draw Every Frame", this), 1644);
   everyFrameButton_->setGeometry(DialogUnits(440, 19, 72, 10));
@@ -390,11 +391,12 @@ CAnimationControlDlgBar::CAnimationControlDlgBar(QWidget* parent) : QWidget(pare
   connect(first_, &QLineEdit::editingFinished, this, [this] { CommitFirstBox(); });
   connect(last_, &QLineEdit::editingFinished, this, [this] { CommitLastBox(); });
   // A last frame above the file's frames is replaced by the frame count at once.
-  connect(last_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    if (hasFile_ && text.toInt() > frames_.count) last_->setText(QString::number(frames_.count));
+  connect(last_, &QLineEdit::textEdited, this, [this] {
+    if (hasFile_ && kw::controls::NumberFieldRefusal(last_).empty() && kw::controls::WholeFieldValue(last_) > frames_.count)
+      last_->setText(QString::number(frames_.count));
   });
   connect(current_, &QLineEdit::editingFinished, this, [this] {
-    if (hasFile_) SetCurrentFrame(current_->text().toInt());
+    if (hasFile_ && kw::controls::NumberFieldsTaken({current_})) SetCurrentFrame(kw::controls::WholeFieldValue(current_));
   });
   connect(speed_, &QSlider::valueChanged, this,
           [this](int position) { speedText_->setText(Q(SpeedText(SpeedFactor(position)))); });
@@ -529,13 +531,15 @@ void CAnimationControlDlgBar::SetPlayRange(int first, int last) {
 // The typed first and last frames (Enter or leaving the box): within the slider, the first below
 // the last.
 void CAnimationControlDlgBar::CommitFirstBox() {
-  if (!hasFile_) return;
-  SetPlayRange(kw::view3d::CommitFirstFrame(first_->text().toInt(), time_->minimum(), frames_.last), frames_.last);
+  if (!hasFile_ || !kw::controls::NumberFieldsTaken({first_})) return;
+  SetPlayRange(kw::view3d::CommitFirstFrame(kw::controls::WholeFieldValue(first_), time_->minimum(), frames_.last),
+               frames_.last);
 }
 
 void CAnimationControlDlgBar::CommitLastBox() {
-  if (!hasFile_) return;
-  SetPlayRange(frames_.first, kw::view3d::CommitLastFrame(last_->text().toInt(), frames_.first, time_->maximum()));
+  if (!hasFile_ || !kw::controls::NumberFieldsTaken({last_})) return;
+  SetPlayRange(frames_.first,
+               kw::view3d::CommitLastFrame(kw::controls::WholeFieldValue(last_), frames_.first, time_->maximum()));
 }
 
 float CAnimationControlDlgBar::GetSpeedFactor() const { return SpeedFactor(speed_->value()); }

@@ -18,6 +18,7 @@
 #include "app/main_menu.h"
 #include "app/module_dialog_texts.h"
 #include "app/splash_window.h"
+#include "app/style_icons.h"
 #include "core/exec_image_version.h"
 #include "core/message_boxes.h"
 #include "core/settings.h"
@@ -219,6 +220,7 @@ int RunKestrova(int argc, char** argv) {
   platform::KeepNumbersInTheCLocale();
   QApplication::setApplicationName(KESTROVA_APP_TITLE);
   QApplication::setApplicationVersion(KESTROVA_VERSION_STRING);
+  InstallLazyIconStyle();  // the window is built without reading an image
   platform::QtUserInterface ui;
   platform::SetUserInterface(&ui);
   platform::SetMessageBoxHelpHandler([](unsigned id) { MessageBoxHelpCallback(id); });

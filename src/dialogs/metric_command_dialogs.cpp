@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
+#include "controls/number_fields.h"
 #include "controls/object_names.h"
 #include "data/data_table.h"
 #include "dialogs/command_form.h"
@@ -304,6 +305,9 @@ bool EditSignalStats(SignalStatsDialogValues& values, QWidget* parent) {
   component->setToolTip("For DERIVED and P2D, use components 1, 2, 3, ..");
   component->addItems({"1 (X)", "2 (Y)", "3 (Z)", "4", "5"});
   component->setCurrentIndex(0);
+  // A typed component is a whole number from 1 (a listed one is taken by its position).
+  kw::controls::InstallNumberField(component->lineEdit(), "Signal Component",
+                                   kw::pipeline::WholeNumber().AtLeast(1).EmptyRefused());
   for (const std::string& t : SignalStatsTypeChoices(g_pDataTable)) type->addItem(ToQ(t));
   type->setCurrentIndex(-1);
   QCheckBox* computeLeft = form.Check(signal, 2173, "Compute for Left Side Events", false);
@@ -350,20 +354,28 @@ bool EditSignalStats(SignalStatsDialogValues& values, QWidget* parent) {
     const int found = name->findText(kept, Qt::MatchFixedString);
     name->setCurrentIndex(found >= 0 ? found : (name->count() ? 0 : -1));
   });
+  auto typedComponent = [component] {
+    return component->currentIndex() < 0 || component->currentText() != component->itemText(component->currentIndex());
+  };
+  // False, after the refusal, when a typed component is no whole number from 1.
+  auto componentTaken = [component, typedComponent] {
+    return !typedComponent() || kw::controls::NumberFieldsTaken({component->lineEdit()});
+  };
   auto read = [=] {
-    const bool typed = component->currentIndex() < 0 || component->currentText() != component->itemText(component->currentIndex());
+    const bool typed = typedComponent();
     return ReadSignalStatsEntry(FromQ(type->currentText()), FromQ(signalFolder->currentText()),
                                 FromQ(name->currentText()), typed ? -1 : component->currentIndex(),
                                 FromQ(component->currentText()), computeLeft->isChecked(), computeRight->isChecked());
   };
-  QObject::connect(add, &QPushButton::clicked, &form, [&form, &edited, read, refresh] {
+  QObject::connect(add, &QPushButton::clicked, &form, [&form, &edited, read, refresh, componentTaken] {
+    if (!componentTaken()) return;
     const std::string refusal = edited.Add(read());
     if (!refusal.empty()) form.Refuse(refusal);
     refresh();
   });
-  QObject::connect(modify, &QPushButton::clicked, &form, [&form, &edited, table, read, refresh] {
+  QObject::connect(modify, &QPushButton::clicked, &form, [&form, &edited, table, read, refresh, componentTaken] {
     const int row = table->indexOfTopLevelItem(table->currentItem());
-    if (row < 0) return;
+    if (row < 0 || !componentTaken()) return;
     const std::string refusal = edited.Modify(static_cast<size_t>(row), read());
     if (!refusal.empty()) form.Refuse(refusal);
     refresh();

@@ -6,6 +6,7 @@
 #include "core/processing_log.h"
 #include "core/safe_write.h"
 #include "models/core/model_text_stream.h"
+#include "models/core/statement_numbers.h"
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/model_definitions.h"
 #include "models/hybrid/model_template.h"
@@ -76,7 +77,12 @@ const std::vector<std::string>& KikCommands() {
   return names;
 }
 
-bool RunKik(LinkModel_Hybrid& model, CPipeline& pipeline, CProcessingLog& log) {
+bool RunKik(LinkModel_Hybrid& model, CPipeline& pipeline, const std::string& path, CProcessingLog& log) {
+  // A number the file gives that its statement does not take leaves the model's settings as they were.
+  if (const std::string refused = kw::models::ScriptNumbersRefusal(pipeline); !refused.empty()) {
+    log.AddString("\tError! The IK file " + path + " was not read: " + refused + "; the model is unchanged.", LOG_ERROR);
+    return false;
+  }
   DeleteIKInfo(model);
   // The statements name no model: they act on this one, as a template's do.
   for (const auto& command : pipeline.Commands) command->SetValue("CALIBRATION_FILE", "");
@@ -90,13 +96,13 @@ bool RunKik(LinkModel_Hybrid& model, CPipeline& pipeline, CProcessingLog& log) {
 bool LoadKikFile(LinkModel_Hybrid& model, const std::string& path, CProcessingLog& log) {
   const kw::platform::ScopedReadKind reading(kIkFileKind);
   CPipeline pipeline;
-  return kw::pipeline::LoadRestrictedScriptFile(pipeline, path, KikCommands(), log) && RunKik(model, pipeline, log);
+  return kw::pipeline::LoadRestrictedScriptFile(pipeline, path, KikCommands(), log) && RunKik(model, pipeline, path, log);
 }
 
 bool LoadKikBytes(LinkModel_Hybrid& model, const std::string& path, const std::string& text, CProcessingLog& log) {
   CPipeline pipeline;
   return kw::pipeline::LoadRestrictedScriptBytes(pipeline, path, text, KikCommands(), log) &&
-         RunKik(model, pipeline, log);
+         RunKik(model, pipeline, path, log);
 }
 
 }  // namespace kw::modelbuilder

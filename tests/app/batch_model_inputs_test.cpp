@@ -196,10 +196,13 @@ TEST_F(BatchModelInputsTest, NumbersTheModelCannotHoldAreRefused) {
     EXPECT_EQ(LinesWith(out, {"Error!", "(metric Mass) is given as " + quoted}), 1) << out;
     EXPECT_EQ(LinesWith(out, {"Error!", "(metric Height) is given as " + quoted}), zero ? 0 : 1) << out;
     EXPECT_EQ(HasLineWith(out, {"Error!", "RightLegLength holds " + quoted}), !zero) << out;
-    EXPECT_EQ(HasLineWith(out, {"Error!", "DEPTH holds " + quoted}), !zero) << out;
-    // A mass of 0 is defined and then not built: the segment needs kilograms above 0.
+    // The template's segments are refused at their first bad number, the pelvis's depth, before
+    // the model changes. A mass of 0 is defined and then not built: the segment needs kilograms above 0.
+    EXPECT_EQ(HasLineWith(out, {"Error!", "bad_segments.mdh was not applied",
+                                "its HYBRID_SEGMENT statement gives DEPTH=" + v + ","}),
+              !zero)
+        << out;
     if (zero) EXPECT_TRUE(HasLineWith(out, {"Error!", "segment RTH", "MASS=" + v})) << out;
-    else EXPECT_TRUE(HasLineWith(out, {"Error!", "MASS holds " + quoted})) << out;
     EXPECT_EQ(out.find("requires the inertia values"), std::string::npos) << out;
     for (const std::string& path : {saved[0], saved[1]}) {
       const std::string text = ReadAll(path);
@@ -287,6 +290,106 @@ TEST_F(BatchModelInputsTest, FramesWithoutAnInverseKinematicsPoseAreNamedInTheLo
 // build takes 1 kg for the segments), saved as .kwo and .kwz and as a model file: each workspace
 // reopens with the model still without the subject's mass, its moment per kilogram missing with a
 // line naming the model, until Set_Subject_Weight gives the mass; the model file gives none.
+// Every file of the statement form the model commands read (the classic model files, a template,
+// a wand, a functional joints and a degree-of-freedom file) takes its numbers by one rule: one that is no plain decimal
+// number a float holds refuses the whole file, naming the file, the statement, the item and the
+// text, and the model is as it was (its file saved before and after is the same). Blanks, quotes
+// and an exponent around a plain number are taken.
+TEST_F(BatchModelInputsTest, AStatementFileWhoseNumberIsNoPlainNumberIsRefusedWhole) {
+  const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  };
+  const std::string shipped = LowerBodyModel(std::string(KESTROVA_SAMPLES) + "/lower_body.mdh");
+  const std::string wand =
+      "HYBRID_DIGITIZING_WAND\n/WAND_ORIENTATION_MARKER1=WAND_1\n/WAND_ORIENTATION_MARKER2=WAND_2\n"
+      "/WAND_ORIENTATION_MARKER3=WAND_3\n/OFFSET_Z=@\n/WAND_HAS_SPRING=FALSE\n;\n";
+  const std::string classic = "\n/CALIBRATION_FILE=" + Standing();
+  const struct Kind {
+    const char* name;
+    const char* extension;
+    std::string build;      // the model as it is before the file is read
+    std::string file;       // the file read, "@" standing for the number
+    const char* load;       // the command that reads it
+    std::string save;       // the command's parameters that save the model (its file kind)
+    const char* statement;  // what the refusal names
+    const char* item;
+    bool emptyIsAbsent = false;  // an empty value is taken as an absent one (the segment's own depth)
+  } kinds[] = {
+      {"six_dof", ".mod",
+       "Create_KSX_Model" + classic + "\n;\nApply_Model_Template\n/MODEL_TEMPLATE=" +
+           Write("six_dof_good.mod", road::SixDofModelFile()) + classic + "\n;\n",
+       replaced(road::SixDofModelFile(), "/prox_rad=0.08", "/prox_rad=@"), "Apply_Model_Template",
+       classic + "\n/MODEL_TEMPLATE=", "SEGMENT", "PROX_RAD"},
+      {"conventional", ".mod",
+       "Create_HH_Derived_Model" + classic + "\n;\nApply_Model_Template\n/MODEL_TEMPLATE=" +
+           Write("conventional_good.mod", road::Sample26ModelFile()) + classic + "\n;\n",
+       replaced(road::Sample26ModelFile(), "RightKneeWidth=0.130", "RightKneeWidth=@"), "Apply_Model_Template",
+       classic + "\n/MODEL_TEMPLATE=", "MEASUREMENTS", "RightKneeWidth"},
+      {"template", ".mdh", shipped, replaced(ShippedTemplate(), "/DEPTH=0.12\n", "/DEPTH=@\n"), "Apply_Model_Template",
+       "\n/MODEL_TEMPLATE=", "HYBRID_SEGMENT", "DEPTH", true},
+      {"wand", ".kdw", shipped + replaced(wand, "@", "-0.127"), wand, "Append_Model_Template", "\n/MODEL_TEMPLATE=",
+       "HYBRID_DIGITIZING_WAND", "OFFSET_Z"},
+      {"functional_joints", ".kfj", shipped,
+       "HYBRID_FUNCTIONAL_JOINT\n/FUNCTIONAL_JOINT_NAME=RHIP_FJ\n/USE_TRACKING_SEGMENT=TRUE\n/TRACKING_SEGMENT=RPV\n"
+       "/USE_OTHER_SEGMENT=TRUE\n/OTHER_SEGMENT=RTH\n/COMPUTE_AXIS=FALSE\n/SEARCH_RADIUS=@\n;\n",
+       "Append_Model_Template", "\n/MODEL_TEMPLATE=", "HYBRID_FUNCTIONAL_JOINT", "SEARCH_RADIUS"},
+      // The first statement is taken by itself: a refused file must not leave it applied.
+      {"degrees_of_freedom", ".kik", shipped,
+       "IK_DEGREES_OF_FREEDOM\n/SEGMENT_NAME=RSK\n/PARENT_NAME=RTH\n/WEIGHT_FACTOR=1\n;\n"
+       "IK_DEGREES_OF_FREEDOM\n/SEGMENT_NAME=RTH\n/PARENT_NAME=RPV\n/WEIGHT_FACTOR=@\n;\n",
+       "Append_Model_Template", "\n/MODEL_TEMPLATE=", "IK_DEGREES_OF_FREEDOM", "WEIGHT_FACTOR"},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    std::vector<std::string> refused = {"70,5", "12abc", "0x10", "nan", "inf", "1e999"};
+    std::vector<std::string> taken = {" 0.25 ", "\"0.25\"", "2.5e-1"};
+    if (!kind.emptyIsAbsent) refused.push_back("");
+    const std::string name = kind.name;
+    const std::string saveKind = name == "six_dof" || name == "conventional" ? ".mod" : ".mdh";
+    const auto save = [&](const std::string& file) {
+      return "Save_Model_Template" + kind.save + settings.folder.File(name + "_" + file + saveKind) + "\n;\n";
+    };
+    const auto load = [&](const std::string& path) {
+      return std::string(kind.load) + "\n/MODEL_TEMPLATE=" + path + (kind.save.find("CALIBRATION_FILE") == std::string::npos ? "" : classic) + "\n;\n";
+    };
+    std::string script = kind.build + save("before");
+    std::vector<std::string> paths;
+    for (size_t v = 0; v < refused.size(); ++v) {
+      paths.push_back(Write(name + "_bad" + std::to_string(v) + kind.extension, replaced(kind.file, "@", refused[v])));
+      script += load(paths.back());
+    }
+    script += save("after");
+    std::string out;
+    EXPECT_EQ(Batch("'" + Walking() + "' -s '" + Write(name + "_refused.kss", script) + "' --batch", out),
+              kw::app::kBatchLoggedErrors)
+        << out;
+    for (size_t v = 0; v < refused.size(); ++v) {
+      SCOPED_TRACE(refused[v]);
+      EXPECT_EQ(LinesWith(out, {"Error!", paths[v] + " was not",
+                                std::string("its ") + kind.statement + " statement gives " + kind.item + "=" + refused[v] + ","}),
+                1)
+          << out;
+    }
+    const std::string before = ReadAll(settings.folder.File(name + "_before" + saveKind));
+    EXPECT_FALSE(before.empty()) << out;
+    EXPECT_TRUE(ReadAll(settings.folder.File(name + "_after" + saveKind)) == before) << "the model changed";
+    // The same file with a plain number, however written, is read. (The conventional model's first
+    // build, before its file names the lab's markers, leaves its legs unbuilt with errors.)
+    script = kind.build;
+    for (size_t v = 0; v < taken.size(); ++v)
+      script += load(Write(name + "_good" + std::to_string(v) + kind.extension, replaced(kind.file, "@", taken[v])));
+    const int status = Batch("'" + Walking() + "' -s '" + Write(name + "_taken.kss", script) + "' --batch", out);
+    if (name != "conventional") {
+      EXPECT_EQ(status, kw::app::kBatchSucceeded) << out;
+      EXPECT_EQ(out.find("Error!"), std::string::npos) << out;
+    }
+    EXPECT_EQ(LinesWith(out, {"statement gives"}), 0) << out;
+  }
+}
+
 TEST_F(BatchModelInputsTest, AClassicModelsDefaultMassStaysADefaultInAWorkspace) {
   std::string sixDof = road::SixDofModelFile();
   const std::string weight = "weight /kgs=70;\n";

@@ -161,6 +161,41 @@ TEST_F(MetricCommandDialogsTest, SignalLinesAndTheGaitTable) {
   EXPECT_EQ(hull.dimensions, "4");
 }
 
+// A typed component is read by the number rule before the signal is added or modified: the
+// refusal names the box and the text, and the list keeps what it had.
+TEST_F(MetricCommandDialogsTest, ATypedComponentThatIsNoWholeNumberIsRefused) {
+  SignalStatsDialogValues stats;
+  WithDialog([&] { EXPECT_TRUE(kw::dialogs::EditSignalStats(stats, nullptr)); },
+             [&](QDialog& d) {
+               Control<QComboBox>(d, "IDC_1028")->setEditText("ANALOG");
+               Control<QComboBox>(d, "IDC_1029")->setEditText("ORIGINAL");
+               Control<QComboBox>(d, "IDC_1384")->setEditText("EMG");
+               auto* component = Control<QComboBox>(d, "IDC_2070");
+               auto* list = Control<QTreeWidget>(d, "IDC_1486");
+               for (const char* typed : {"1,5", "2a", "0x10", "nan", "0", "99999999999", ""}) {
+                 SCOPED_TRACE(typed);
+                 ui.boxes.clear();
+                 component->setEditText(typed);
+                 Control<QPushButton>(d, "IDC_1306")->click();
+                 ASSERT_EQ(ui.boxes.size(), 1u);
+                 EXPECT_EQ(ui.boxes[0].text.rfind(*typed ? std::string("Error! Signal Component holds \"") + typed + "\", "
+                                                         : std::string("Error! Signal Component is empty"), 0),
+                           0u) << ui.boxes[0].text;
+                 EXPECT_EQ(list->topLevelItemCount(), 0);
+               }
+               component->setEditText("7");
+               Control<QPushButton>(d, "IDC_1306")->click();
+               ASSERT_EQ(list->topLevelItemCount(), 1);
+               list->setCurrentItem(list->topLevelItem(0));
+               component->setEditText("3,5");
+               Control<QPushButton>(d, "IDC_1033")->click();
+               EXPECT_EQ(list->topLevelItem(0)->text(3), "6");
+               Control<QPushButton>(d, "IDC_1")->click();
+             });
+  ASSERT_EQ(stats.entries.size(), 1u);
+  EXPECT_EQ(stats.entries[0].component, 6);
+}
+
 // The commands open their dialogs through the installed seam: OK writes the values back into the
 // command's text, Cancel leaves the text as it was.
 TEST_F(MetricCommandDialogsTest, CommandsEditThroughTheirDialogs) {

@@ -3,6 +3,7 @@
 // data and linkage edits, muscle deletion and the IK file's round trip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -473,6 +474,18 @@ TEST_F(ModelRules, TheIKFileRoundTripsIntoACopyAndALoadReplacesTheLinks) {
   CProcessingLog refused;
   EXPECT_FALSE(mb::LoadKikBytes(*copy, "bad.kik", "Call_EXE\n/EXE=/bin/true\n;\n", refused));
   EXPECT_EQ(copy->ikLinks.size(), 1u);
+  // So does one whose statement gives a number that is no plain number: the links stay as they were.
+  std::string badNumber = text;
+  ASSERT_NE(badNumber.find("/WEIGHT_FACTOR=2.500000"), std::string::npos) << text;
+  badNumber.replace(badNumber.find("/WEIGHT_FACTOR=2.500000"), 23, "/WEIGHT_FACTOR=2,5");
+  EXPECT_FALSE(mb::LoadKikBytes(*copy, "comma.kik", badNumber, refused));
+  EXPECT_TRUE(refused.HasErrorLine());
+  EXPECT_TRUE(std::any_of(refused.entries.begin(), refused.entries.end(), [](const auto& entry) {
+    return entry.text.find("Error! The IK file comma.kik was not read: its IK_DEGREES_OF_FREEDOM statement gives "
+                           "WEIGHT_FACTOR=2,5, which is not a number") != std::string::npos;
+  }));
+  ASSERT_EQ(copy->ikLinks.size(), 1u);
+  EXPECT_EQ(*copy->ikLinks[0], *model->ikLinks[0]);
   // A link name a statement cannot hold is refused where the file is written.
   model->ikLinks[0]->name = "LE;G";
   EXPECT_FALSE(mb::KikFileText(*model, text, refused));

@@ -20,6 +20,7 @@
 #include "models/core/model_results.h"
 #include "models/core/model_text_stream.h"
 #include "models/core/static_model.h"
+#include "models/core/statement_numbers.h"
 #include "pipeline/parameter_numbers.h"
 
 namespace kw::models::classic {
@@ -119,33 +120,20 @@ bool ReadModelFileBytes(const std::string& path, std::string& text) {
   return false;
 }
 
-namespace {
-
-// A number the classic passes read: the statement's keyword, the item (found as GetFloat finds
-// it, an abbreviation of three letters or more included) and the rule its text meets.
-struct FileNumber {
-  const char* keyword;
-  std::string item;
-  kw::pipeline::NumberRule rule;
-};
-
-const std::vector<FileNumber>& FileNumbers() {
-  static const std::vector<FileNumber> kNumbers = [] {
-    using kw::pipeline::RealNumber;
-    const kw::pipeline::NumberRule any = RealNumber().EmptyRefused();
-    const kw::pipeline::NumberRule size = RealNumber().AtLeast(0).EmptyRefused();
-    std::vector<FileNumber> numbers{
+const std::vector<kw::models::StatementNumber>& ClassicFileNumbers() {
+  static const std::vector<kw::models::StatementNumber> kNumbers = [] {
+    const kw::pipeline::NumberRule any = kw::models::StatementReal();
+    const kw::pipeline::NumberRule size = kw::models::StatementSize();
+    std::vector<kw::models::StatementNumber> numbers{
         {"WEIGHT", "KGS", size},          {"WEIGHT", "NWT", size},           {"HEIGHT", "METERS", size},
         {"LEFTSHANKLENGTHADJUST", "LENGTH", any}, {"RIGHTSHANKLENGTHADJUST", "LENGTH", any},
         {"MEASUREMENTS", "MARKERRADIUS", size},
-        {"SEGMENT", "LINK_NO", kw::pipeline::WholeNumber().EmptyRefused()},
+        {"SEGMENT", "LINK_NO", kw::models::StatementWhole()},
         {"SEGMENT", "MASS", size},        {"SEGMENT", "PROX_RAD", size},     {"SEGMENT", "DIST_RAD", size},
         {"SEGMENT", "LENGTH", size},      {"SEGMENT", "DEPTH", size},        {"SEGMENT", "IXX", size},
         {"SEGMENT", "IYY", size},         {"SEGMENT", "IZZ", size},
         {"TARGET", "XOFF", any},          {"TARGET", "YOFF", any},           {"TARGET", "ZOFF", any},
         {"TARGET", "LCSX", any},          {"TARGET", "LCSY", any},           {"TARGET", "LCSZ", any},
-        {"MOTOR", "DAMPING_D", any},      {"MOTOR", "DAMPING_G", any},       {"MOTOR", "DAMPING_H", any},
-        {"MOTOR", "INERTIA", size},
     };
     // The A/P distance comes from a regression that may give less than 0; the others are sizes.
     for (int which = 0; which < GaitMeasurements::kCalculableCount; ++which)
@@ -161,24 +149,11 @@ const std::vector<FileNumber>& FileNumbers() {
   return kNumbers;
 }
 
-// Why a number of the statement cannot be taken ("its HEIGHT statement gives METERS=70,5, which is
-// not a number ..."), "" when each can: a plain decimal number that a float holds, in its range.
-std::string NumberRefusal(const ModelTextStream& statement) {
-  for (const FileNumber& number : FileNumbers()) {
-    std::string text;
-    if (!statement.StatementIs(number.keyword) || !statement.FindValueAsWritten(number.item, text)) continue;
-    std::string shown = TrimmedBlanks(text);
-    if (shown.size() >= 2 && shown.front() == '"' && shown.back() == '"') shown = TrimmedBlanks(shown.substr(1, shown.size() - 2));
-    const std::string refused = kw::pipeline::RefusedNumberText(number.rule, shown, "");
-    if (refused.empty()) continue;
-    std::string keyword = number.keyword;
-    return "its " + keyword + " statement gives " + number.item + "=" + TrimmedBlanks(text) + ", " +
-           (refused == "is empty" ? "which is no number" : refused);
-  }
-  return "";
+std::vector<kw::models::StatementNumber> ClassicFileNumbersWith(const std::vector<kw::models::StatementNumber>& own) {
+  std::vector<kw::models::StatementNumber> numbers = ClassicFileNumbers();
+  numbers.insert(numbers.end(), own.begin(), own.end());
+  return numbers;
 }
-
-}  // namespace
 
 std::string TextRefusal(const ParsedModelFile& file) {
   if (!file.isText) return "it is not a text file";
@@ -188,7 +163,8 @@ std::string TextRefusal(const ParsedModelFile& file) {
 }
 
 std::string CheckModelFileText(const ParsedModelFile& file, const std::vector<KeywordPass>& passes,
-                               const std::function<bool(const std::string& label)>& knownTarget) {
+                               const std::function<bool(const std::string& label)>& knownTarget,
+                               const std::vector<kw::models::StatementNumber>& numbers) {
   if (std::string refusal = TextRefusal(file); !refusal.empty()) return refusal;
   bool known = false;
   for (const ModelTextStream& statement : file.statements) {
@@ -196,7 +172,7 @@ std::string CheckModelFileText(const ParsedModelFile& file, const std::vector<Ke
     for (const KeywordPass& pass : passes) belongs = belongs || statement.StatementIs(pass.keyword);
     if (!belongs) continue;
     known = true;
-    if (std::string refusal = NumberRefusal(statement); !refusal.empty()) return refusal;
+    if (std::string refusal = kw::models::StatementNumbersRefusal(statement, numbers); !refusal.empty()) return refusal;
     std::string segment, type, label;
     if (!knownTarget || !statement.StatementIs("TARGET") || !statement.GetText("SEG_NAME", segment) ||
         !statement.GetText("TYPE", type) || type.size() < 5 || ParseTargetType(type) < 1 ||
@@ -215,8 +191,9 @@ std::string ModelFileRefusal(const std::string& name, const std::string& reason)
 }
 
 bool ModelFileTextAccepted(const ParsedModelFile& file, const std::string& name, const std::vector<KeywordPass>& passes,
-                           const std::function<bool(const std::string& label)>& knownTarget) {
-  const std::string refusal = CheckModelFileText(file, passes, knownTarget);
+                           const std::function<bool(const std::string& label)>& knownTarget,
+                           const std::vector<kw::models::StatementNumber>& numbers) {
+  const std::string refusal = CheckModelFileText(file, passes, knownTarget, numbers);
   if (refusal.empty()) return true;
   kw::models::ShowModelNotice(ModelFileRefusal(name, refusal), kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION,
                               LOG_ERROR);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "models/core/model_text_stream.h"
+#include "models/core/statement_numbers.h"
 
 class CProcessingLog;
 class CSegment;
@@ -64,18 +65,25 @@ bool RunKeywordPasses(const std::string& text, int32_t minimumLength, const std:
 // applied, otherwise why it is refused: it is empty, it is not text, it ends inside a statement
 // (its last statement has no closing semicolon), no statement belongs to a pass's word, or a
 // TARGET statement of a segment and an end or tracking type names with PT_NO a target that
-// knownTarget (when given) does not know.
+// knownTarget (when given) does not know, or a statement of a pass gives a number of the table
+// (kw::models::StatementNumbersRefusal) that its rule refuses.
 // The refusals of CheckModelFileText that the text alone gives, whatever the model and its trial
 // hold: not text, empty, or ending inside a statement; "" when none.
 std::string TextRefusal(const ParsedModelFile& file);
+// The numbers every classic model file's shared passes read (subject, gait measurements, SEGMENT
+// and TARGET statements), and the same followed by a variant's own.
+const std::vector<kw::models::StatementNumber>& ClassicFileNumbers();
+std::vector<kw::models::StatementNumber> ClassicFileNumbersWith(const std::vector<kw::models::StatementNumber>& own);
 std::string CheckModelFileText(const ParsedModelFile& file, const std::vector<KeywordPass>& passes,
-                               const std::function<bool(const std::string& label)>& knownTarget = nullptr);
+                               const std::function<bool(const std::string& label)>& knownTarget = nullptr,
+                               const std::vector<kw::models::StatementNumber>& numbers = ClassicFileNumbers());
 // The line a refused model file gets: "Error! The model file <name> was not read: <reason>."
 std::string ModelFileRefusal(const std::string& name, const std::string& reason);
 // CheckModelFileText for a reader about to change its model: true when the file may be applied;
 // otherwise the refusal of the file named so is shown (an error) and false.
 bool ModelFileTextAccepted(const ParsedModelFile& file, const std::string& name, const std::vector<KeywordPass>& passes,
-                           const std::function<bool(const std::string& label)>& knownTarget);
+                           const std::function<bool(const std::string& label)>& knownTarget,
+                           const std::vector<kw::models::StatementNumber>& numbers = ClassicFileNumbers());
 
 // The subject passes the classic model files share. WEIGHT: KGS gives the subject's mass (0: none
 // given); without it, NWT divided by newtonsPerKilogram when that is not 0; else a warning and a

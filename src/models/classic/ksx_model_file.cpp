@@ -167,7 +167,7 @@ bool LinkModel_KSX::ReadParsedModelFile(const ksxfile::ParsedModelFile& parsed, 
            ResolveTargetNumber(*staticTrial, label) != CSegment::kEndUndefined ||
            targetRules.resolveMissing(label) != CSegment::kEndUndefined;
   };
-  if (!ksxfile::ModelFileTextAccepted(parsed, name, passes, knownTarget)) return false;
+  if (!ksxfile::ModelFileTextAccepted(parsed, name, passes, knownTarget, ksxfile::ClassicFileNumbers())) return false;
   initializeModel();
   scaleStatements.clear();
   if (!ksxfile::ApplyKeywordPasses(parsed, passes)) return false;

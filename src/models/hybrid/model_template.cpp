@@ -10,6 +10,7 @@
 #include "models/core/model_results.h"
 #include "models/core/model_text_stream.h"
 #include "models/core/name_compare.h"
+#include "models/core/statement_numbers.h"
 #include "models/hybrid/hybrid_model.h"
 #include "models/hybrid/model_definitions.h"
 #include "pipeline/command_catalogue.h"
@@ -366,6 +367,13 @@ bool LinkModel_Hybrid::RunModelTemplate(CPipeline& pipeline, const std::string& 
     const std::string problem = kw::models::MetricValueProblem(*this, command->GetValue("METRIC_NAME"), value);
     if (problem.empty()) continue;
     log.AddString("\tError! The model template " + path + " was not applied: " + problem + "; the model is unchanged.",
+                  LOG_ERROR);
+    return false;
+  }
+  // A number a statement gives that its parameter does not take stops the template before any of
+  // its statements changes the model.
+  if (const std::string refused = kw::models::ScriptNumbersRefusal(pipeline); !refused.empty()) {
+    log.AddString("\tError! The model template " + path + " was not applied: " + refused + "; the model is unchanged.",
                   LOG_ERROR);
     return false;
   }

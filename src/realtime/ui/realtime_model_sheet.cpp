@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 
+#include "controls/number_fields.h"
 #include "core/message_boxes.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
@@ -43,11 +44,8 @@ void Refuse(const std::string& text) {
   ShowMessageBox("No Action Taken! " + text, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
 }
 
-int32_t PositiveNumber(const QLineEdit* edit, int32_t fallback) {
-  bool ok = false;
-  const int value = edit->text().trimmed().toInt(&ok);
-  return ok && value >= 1 ? std::min(value, 100000) : fallback;
-}
+// A count of frames the rule of its field took, at most 100000.
+int32_t FrameCount(const QLineEdit* edit) { return std::min(kw::controls::WholeFieldValue(edit), 100000); }
 
 void SetStatusColour(QLabel* label, bool green) {
   label->setStyleSheet(green ? "color: rgb(0, 160, 0);" : "color: rgb(200, 0, 0);");
@@ -113,6 +111,7 @@ CRT_Functional_Joints_PP::CRT_Functional_Joints_PP(CRTModelBuilderPropertySheet*
   auto* framesLabel = new QLabel("Frames to collect", this);
   layout.Place(*framesLabel, kStaticControlId, 10, 148, 70, 10);
   frames_ = new QLineEdit("100", this);
+  kw::controls::InstallNumberField(frames_, "Frames to collect", kw::pipeline::WholeNumber().AtLeast(1).EmptyRefused());
   layout.Place(*frames_, 2113, 85, 146, 40, 12);
   computeWhenDone_ = new QCheckBox("Compute when done", this);
   computeWhenDone_->setChecked(true);
@@ -179,6 +178,7 @@ void CRT_Functional_Joints_PP::ShowResults(const CProcessingLog& log) {
 }
 
 void CRT_Functional_Joints_PP::OnStartCollecting() {
+  if (!kw::controls::NumberFieldsTaken({frames_})) return;
   const kw::workspace::LiveLockGuard live;
   if (rules_.model == nullptr) {
     Refuse("There is no active hybrid model with functional joints.");
@@ -191,7 +191,7 @@ void CRT_Functional_Joints_PP::OnStartCollecting() {
   }
   CProcessingLog log;
   log.minimumSeverity = 1;
-  rules_.framesToCollect = PositiveNumber(frames_, rules_.framesToCollect);
+  rules_.framesToCollect = FrameCount(frames_);
   rules_.computeWhenDone = computeWhenDone_->isChecked();
   if (!rules_.StartCollecting(selected, log)) ShowResults(log);
   ShowCounts();
@@ -256,6 +256,7 @@ CRT_Digitizing_Pointer_PP::CRT_Digitizing_Pointer_PP(CRTModelBuilderPropertyShee
   auto* framesLabel = new QLabel("Frames to average", this);
   layout.Place(*framesLabel, kStaticControlId, 10, 52, 70, 10);
   frames_ = new QLineEdit("5", this);
+  kw::controls::InstallNumberField(frames_, "Frames to average", kw::pipeline::WholeNumber().AtLeast(1).EmptyRefused());
   layout.Place(*frames_, 2123, 85, 50, 40, 12);
   digitize_ = new QPushButton("Digitize Landmark", this);
   layout.Place(*digitize_, 2124, 10, 72, 115, 14);
@@ -328,12 +329,13 @@ void CRT_Digitizing_Pointer_PP::Show(const Shown& shown) {
 }
 
 void CRT_Digitizing_Pointer_PP::OnDigitize() {
+  if (!kw::controls::NumberFieldsTaken({frames_})) return;
   const kw::workspace::LiveLockGuard live;
   if (rules_.model == nullptr || rules_.state.landmarks.empty()) {
     Refuse("The active model has no digitizing points.");
     return;
   }
-  rules_.framesToAverage = PositiveNumber(frames_, rules_.framesToAverage);
+  rules_.framesToAverage = FrameCount(frames_);
   rules_.Press();
   ShowState();
 }

@@ -9,6 +9,7 @@
 #include <QSpinBox>
 
 #include "controls/form_scroll_area.h"
+#include "controls/number_fields.h"
 #include "data/data_table.h"
 #include "data/row.h"
 #include "data/signal_types.h"
@@ -96,6 +97,8 @@ CEdit2DGraph::CEdit2DGraph(QWidget* parent) : CFontControlsDialog(224, parent) {
   p2dBar_ = Named(new QCheckBox("Display ON/OFF Bar Graph", this), 1685);
   barPosition_ = Named(new QLineEdit(this), 1746);
   barWidth_ = Named(new QLineEdit(this), 1747);
+  kw::controls::InstallNumberField(barPosition_, "Bar position", kw::pipeline::RealNumber().EmptyRefused());
+  kw::controls::InstallNumberField(barWidth_, "Bar width", kw::pipeline::RealNumber().EmptyRefused());
   auto* annotations = Named(new QPushButton("Annotations...", this), 1420);
   auto* xModel = Named(new QPushButton("Create/View/Modify Link_Model_Based", this), 1034);
   auto* yModel = Named(new QPushButton("Create/View/Modify Link_Model_Based", this), 1035);
@@ -369,12 +372,14 @@ void CEdit2DGraph::ReadControls() {
   q.useP2DStdDev = p2dStdDev_->isChecked();
   q.stdDevComponent = p2dStdDev_->isChecked() ? p2dComponent_->currentIndex() : -1;
   q.useP2DBarGraph = p2dBar_->isChecked();
-  q.barPosition = barPosition_->text().toFloat();
-  q.barWidth = barWidth_->text().isEmpty() ? 1.0f : barWidth_->text().toFloat();
+  q.barPosition = static_cast<float>(kw::controls::NumberFieldValue(barPosition_, 0.0));
+  q.barWidth = static_cast<float>(kw::controls::NumberFieldValue(barWidth_, 1.0));
   q.linkLookupFileSet = "ALL_FILES";
 }
 
 void CEdit2DGraph::OnDone() {
+  if (p2dBar_->isChecked() && !kw::controls::NumberFieldsTaken({barPosition_, barWidth_}))
+    return;
   ReadControls();
   // A graph needs a cell: no row or column chosen is no place.
   if (column_->currentIndex() < 0 || row_->currentIndex() < 0) {

@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "controls/label_buddies.h"
+#include "controls/number_fields.h"
 #include "core/settings.h"
 #include "pipeline/interaction.h"
 #include "pipeline/parameter_numbers.h"
@@ -55,8 +56,8 @@ void AddOkCancel(QDialog* dialog, QBoxLayout* layout, const std::function<void()
   QObject::connect(cancelButton, &QPushButton::clicked, dialog, cancel);
 }
 
-int32_t IntOf(const QLineEdit* edit) { return static_cast<int32_t>(std::strtol(S(edit->text()).c_str(), nullptr, 10)); }
-float FloatOf(const QLineEdit* edit) { return static_cast<float>(std::strtod(S(edit->text()).c_str(), nullptr)); }
+int32_t IntOf(const QLineEdit* edit) { return kw::controls::WholeFieldValue(edit); }
+float FloatOf(const QLineEdit* edit) { return static_cast<float>(kw::controls::NumberFieldValue(edit)); }
 
 // The twelve laboratory keys less the logo, with their edit ids.
 constexpr int kLabIds[11] = {1085, 1086, 1088, 1087, 1089, 1090, 1091, 1092, 1093, 1074, 1094};
@@ -447,6 +448,13 @@ CInteractiveGraphFormatDialog::CInteractiveGraphFormatDialog(CInteractiveGraphVi
   yGrid_ = Named(new QLineEdit(this), 1069);
   xTics_ = Named(new QLineEdit(this), 1068);
   yTics_ = Named(new QLineEdit(this), 1067);
+  // A limit is needed; an empty count is 0, as it always was.
+  for (const auto& [name, edit] : {std::pair{"Y maximum", yMax_}, std::pair{"Y minimum", yMin_},
+                                   std::pair{"X maximum", xMax_}, std::pair{"X minimum", xMin_}})
+    kw::controls::InstallNumberField(edit, name, kw::pipeline::RealNumber().EmptyRefused());
+  for (const auto& [name, edit] : {std::pair{"X grid lines", xGrid_}, std::pair{"Y grid lines", yGrid_},
+                                   std::pair{"X tics", xTics_}, std::pair{"Y tics", yTics_}})
+    kw::controls::InstallNumberField(edit, name, kw::pipeline::WholeNumber().AtLeast(0).EmptyAllowed());
   legend_ = Named(new QCheckBox("Show &Legend", this), 1070);
   points_ = Named(new QCheckBox("Show &Points", this), 1075);
   baseline_ = Named(new QCheckBox("Show &BaseLine", this), 1071);
@@ -524,22 +532,12 @@ void CInteractiveGraphFormatDialog::LoadFromSelection() {
 void CInteractiveGraphFormatDialog::OnApply() {
   const size_t n = view_.selection.size();
   if (n == 0) return;
-  // Every number a plain decimal one before anything changes (a count of 0 or more; an empty count
-  // is 0, as it always was).
-  std::vector<kw::pipeline::NumberField> fields;
-  if (modifyY_->isChecked())
-    for (const auto& [name, edit] : {std::pair{"Y maximum", yMax_}, std::pair{"Y minimum", yMin_}})
-      fields.push_back({name, S(edit->text()), kw::pipeline::RealNumber().EmptyRefused()});
-  if (modifyX_->isChecked())
-    for (const auto& [name, edit] : {std::pair{"X maximum", xMax_}, std::pair{"X minimum", xMin_}})
-      fields.push_back({name, S(edit->text()), kw::pipeline::RealNumber().EmptyRefused()});
-  for (const auto& [name, edit] : {std::pair{"X grid lines", xGrid_}, std::pair{"Y grid lines", yGrid_},
-                                   std::pair{"X tics", xTics_}, std::pair{"Y tics", yTics_}})
-    fields.push_back({name, S(edit->text()), kw::pipeline::WholeNumber().AtLeast(0).EmptyAllowed()});
-  if (const std::string refused = kw::pipeline::NumberFieldsRefusal(fields); !refused.empty()) {
-    Show(refused);
-    return;
-  }
+  // Every number a plain decimal one before anything changes.
+  std::vector<QLineEdit*> fields;
+  if (modifyY_->isChecked()) fields.insert(fields.end(), {yMax_, yMin_});
+  if (modifyX_->isChecked()) fields.insert(fields.end(), {xMax_, xMin_});
+  fields.insert(fields.end(), {xGrid_, yGrid_, xTics_, yTics_});
+  if (!kw::controls::NumberFieldsTaken(fields)) return;
   // Equal limits give an axis without span: refused before anything changes (0 and 0 on a
   // normalised X axis stand for 0 to 100).
   auto* primary = dynamic_cast<Graph2D*>(view_.selection.front());

@@ -4,13 +4,13 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <cstdlib>
 
+#include "controls/number_fields.h"
 #include "controls/object_names.h"
 #include "core/message_boxes.h"
 #include "data/motionfile/motion_file.h"
@@ -66,7 +66,7 @@ CExportAviFile::CExportAviFile(ZIdCapDataFile* file, QWidget* parent) : QDialog(
   };
   auto edit = [this, labelled](int id, const char* label, int row) {
     auto* box = new QLineEdit(this);
-    box->setValidator(new QIntValidator(0, 2147483647, box));
+    kw::controls::InstallNumberField(box, label, kw::pipeline::WholeNumber().EmptyRefused());
     return labelled(box, id, label, row);
   };
   start_ = edit(1076, "Start Frame", 0);
@@ -78,6 +78,7 @@ CExportAviFile::CExportAviFile(ZIdCapDataFile* file, QWidget* parent) : QDialog(
     return labelled(box, id, label, row);
   };
   rates_ = combo(1028, "Frame Rate (fps)", 2);
+  kw::controls::InstallNumberField(rates_->lineEdit(), "Frame Rate (fps)", kw::pipeline::RealNumber().InDouble().EmptyRefused());
   sizes_ = combo(1906, "Output Size", 3);
   AddExportButtons(this, grid, 4, 2);
   chooseFile = [this] {
@@ -111,13 +112,14 @@ bool CExportAviFile::Run() { return Initialize() && exec() == QDialog::Accepted;
 void CExportAviFile::Export() {
   kw::workspace::IAnimationView& view = kw::workspace::AnimationView();
   if (file_ == nullptr || view.RecordingArmed()) return;
+  if (!kw::controls::NumberFieldsTaken({start_, end_, rates_->lineEdit()}, "nothing was exported")) return;
   const int32_t frames = file_->PointFrames();
-  const int32_t start = std::atoi(start_->text().toStdString().c_str());
+  const int32_t start = kw::controls::WholeFieldValue(start_);
   if (start < 1 || start > frames) {
     TellExport("Invalid start frame.");
     return;
   }
-  const int32_t end = std::atoi(end_->text().toStdString().c_str());
+  const int32_t end = kw::controls::WholeFieldValue(end_);
   if (end < start || end > frames) {
     TellExport("Invalid end frame.");
     return;
@@ -125,7 +127,7 @@ void CExportAviFile::Export() {
   int32_t step = 1;
   std::string error;
   // A rate above the point rate would give no frame step: refused like a bad frame.
-  if (!kw::view3d::FrameStepFor(file_->GetPointRate(), std::atof(rates_->currentText().toStdString().c_str()), step,
+  if (!kw::view3d::FrameStepFor(file_->GetPointRate(), kw::controls::NumberFieldValue(rates_->lineEdit()), step,
                                 error)) {
     TellExport(error);
     return;

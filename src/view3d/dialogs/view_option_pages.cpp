@@ -12,7 +12,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
+#include "controls/number_fields.h"
 #include "controls/object_names.h"
 #include "core/settings.h"
 
@@ -191,11 +193,25 @@ CProperties3DAnimationOptionsPP::CProperties3DAnimationOptionsPP(CViewOptions& o
       edit->setText(QString::number(slider->value()));
       store(slider->value());
     });
-    connect(edit, &QLineEdit::textChanged, this, [slider, store](const QString& text) {
-      const int32_t value = static_cast<int32_t>(std::atoi(text.toLatin1().constData()));
+    // Every change that is a whole number is stored at once; any other text stores nothing, and when
+    // the editing ends it is refused and the value the editing began with is stored back.
+    kw::controls::InstallNumberField(edit, label, kw::pipeline::WholeNumber().AtLeast(0).EmptyRefused());
+    auto show = [slider, store](int32_t value) {
       const QSignalBlocker block(slider);
       slider->setValue(value);
       store(value);
+    };
+    auto committed = std::make_shared<int32_t>(frames);
+    connect(edit, &QLineEdit::textChanged, this, [edit, show] {
+      if (kw::controls::NumberFieldRefusal(edit).empty()) show(kw::controls::WholeFieldValue(edit));
+    });
+    connect(slider, &QSlider::sliderReleased, this, [slider, committed] { *committed = slider->value(); });
+    connect(edit, &QLineEdit::editingFinished, this, [edit, show, committed] {
+      if (kw::controls::NumberFieldsTaken({edit})) {
+        *committed = kw::controls::WholeFieldValue(edit);
+      } else {
+        show(*committed);
+      }
     });
   };
   trail(1, "Trail Frames to Draw Behind", 1006, 1561, false);
