@@ -448,7 +448,7 @@ std::string WriteGuardRefusal(const std::string& path) {
 }
 
 PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool(const std::string&)>& write,
-                               bool stamp) {
+                               bool stamp, const std::function<void(const PreparedWrite&)>& whileSyncing) {
   PreparedWrite prepared;
   prepared.target_ = path;
   if (path.empty()) {
@@ -534,12 +534,22 @@ PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool
   const mode_t mode = ::stat(prepared.target_.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : DefaultMode();
   const int sync = ::open(prepared.temporary_.c_str(), O_RDONLY | O_CLOEXEC);  // not an input: synced
   if (sync < 0) return fail(SafeWriteStage::flush, errno);
-  // The bytes are final: their hash is taken from the page cache while the system writes them out.
-  std::thread stamping;
-  if (stamp) stamping = std::thread([&prepared] { prepared.stamp_ = StampFile(prepared.temporary_, true, true); });
-  const bool synced = Sync(sync) == 0 && ::fchmod(sync, mode) == 0;
-  const int syncError = errno;
-  if (stamping.joinable()) stamping.join();
+  bool synced = false;
+  int syncError = 0;
+  const auto syncNow = [&] {
+    synced = Sync(sync) == 0 && ::fchmod(sync, mode) == 0;
+    syncError = errno;
+  };
+  if (stamp || whileSyncing) {
+    // The bytes are final: while the system writes them out, their hash is taken from the page
+    // cache and the caller prepares what is committed with them.
+    std::thread syncing(syncNow);
+    if (stamp) prepared.stamp_ = StampFile(prepared.temporary_, true, true);
+    if (whileSyncing) whileSyncing(prepared);
+    syncing.join();
+  } else {
+    syncNow();
+  }
   ::close(sync);
   if (!synced) return fail(SafeWriteStage::flush, syncError);
   if (Faulted(SafeWriteStage::flush, prepared.target_)) return fail(SafeWriteStage::flush, FaultError(EIO));

@@ -68,7 +68,8 @@ class PreparedWrite {
   void Abandon();
 
  private:
-  friend PreparedWrite PrepareSafeWrite(const std::string&, const std::function<bool(const std::string&)>&, bool);
+  friend PreparedWrite PrepareSafeWrite(const std::string&, const std::function<bool(const std::string&)>&, bool,
+                                        const std::function<void(const PreparedWrite&)>&);
   friend SafeWriteResult CommitTogether(const std::vector<PreparedWrite*>&, const std::function<std::string()>&);
   // The rename alone, without the folder's sync.
   SafeWriteResult Rename();
@@ -86,9 +87,12 @@ class PreparedWrite {
 // directly, never replaced. A folder, or a file the system would not let the user write (a
 // write-protected file), is refused with the reason "it is a folder" or "Permission denied (the
 // file is write-protected)". With stamp, the temporary's stamp and hash are taken while the system
-// syncs it (Stamp(); none when it could not be read).
+// syncs it (Stamp(); none when it could not be read). whileSyncing, when given, is called on the
+// calling thread once the temporary is written whole (and stamped), while the system syncs it: the
+// place to prepare what is committed with it (the write is not yet a success there; a failed sync
+// still fails it).
 PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool(const std::string& temporaryPath)>& write,
-                               bool stamp = false);
+                               bool stamp = false, const std::function<void(const PreparedWrite&)>& whileSyncing = {});
 // PrepareSafeWrite and Commit: on any failure the target is untouched and no temporary remains.
 SafeWriteResult SafeWriteFile(const std::string& path, const std::function<bool(const std::string& temporaryPath)>& write);
 // The same for bytes held in memory.

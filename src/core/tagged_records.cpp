@@ -1,6 +1,8 @@
 #include "core/tagged_records.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
@@ -10,6 +12,19 @@ namespace {
 
 void WriteHeader(CArchive& ar, std::int32_t tag, RecordType code) {
   ar << tag << static_cast<std::int16_t>(code);
+}
+
+// A record of a plain value in one write (a workspace holds hundreds of thousands): the tag
+// (4 bytes), the code (2) and the value's bytes, each little-endian, as WriteHeader and << give.
+void WriteValueRecord(CArchive& ar, std::int32_t tag, RecordType code, std::uint64_t value, int bytes) {
+  std::uint8_t record[14];
+  const auto word = static_cast<std::uint32_t>(tag);
+  const auto code16 = static_cast<std::uint16_t>(static_cast<std::int16_t>(code));
+  for (int b = 0; b < 4; ++b) record[b] = static_cast<std::uint8_t>(word >> (8 * b));
+  record[4] = static_cast<std::uint8_t>(code16);
+  record[5] = static_cast<std::uint8_t>(code16 >> 8);
+  for (int b = 0; b < bytes; ++b) record[6 + b] = static_cast<std::uint8_t>(value >> (8 * b));
+  ar.Write(record, static_cast<std::size_t>(6 + bytes));
 }
 
 // Scans forward to the record with the tag; true when its code is accepted (its value is next).
@@ -53,38 +68,31 @@ std::string ArchiveReadStdString(CArchive& ar) {
 }
 
 void ArchiveWriteBoolRecord(CArchive& ar, bool value, std::int32_t tag) {
-  WriteHeader(ar, tag, kRecordBool);
-  ar << static_cast<std::int32_t>(value ? 1 : 0);
+  WriteValueRecord(ar, tag, kRecordBool, value ? 1u : 0u, 4);
 }
 
 void ArchiveWriteShortRecord(CArchive& ar, std::int16_t value, std::int32_t tag) {
-  WriteHeader(ar, tag, kRecordShort);
-  ar << value;
+  WriteValueRecord(ar, tag, kRecordShort, static_cast<std::uint16_t>(value), 2);
 }
 
 void ArchiveWriteLongRecord(CArchive& ar, std::int32_t value, std::int32_t tag) {
-  WriteHeader(ar, tag, kRecordLong);
-  ar << value;
+  WriteValueRecord(ar, tag, kRecordLong, static_cast<std::uint32_t>(value), 4);
 }
 
 void ArchiveWriteIntRecord(CArchive& ar, std::int32_t value, std::int32_t tag) {
-  WriteHeader(ar, tag, kRecordInt);
-  ar << value;
+  WriteValueRecord(ar, tag, kRecordInt, static_cast<std::uint32_t>(value), 4);
 }
 
 void ArchiveWriteFloatRecord(CArchive& ar, float value, std::int32_t tag) {
-  WriteHeader(ar, tag, kRecordFloat);
-  ar << value;
+  WriteValueRecord(ar, tag, kRecordFloat, std::bit_cast<std::uint32_t>(value), 4);
 }
 
 void ArchiveWriteDoubleRecord(CArchive& ar, double value, std::int32_t tag) {
-  WriteHeader(ar, tag, kRecordDouble);
-  ar << value;
+  WriteValueRecord(ar, tag, kRecordDouble, std::bit_cast<std::uint64_t>(value), 8);
 }
 
 void ArchiveWriteCharRecord(CArchive& ar, char value, std::int32_t tag) {
-  WriteHeader(ar, tag, kRecordChar);
-  ar << value;
+  WriteValueRecord(ar, tag, kRecordChar, static_cast<std::uint8_t>(value), 1);
 }
 
 void ArchiveWriteCharRecords(CArchive& ar, std::span<const std::uint8_t> bytes, std::int32_t tag) {

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 
+#include <unistd.h>
+
 #include "platform/files_read.h"
 
 namespace {
@@ -117,14 +119,14 @@ bool CDiskFile::Open(const std::string& path, OpenMode mode) {
     m_error = errno;
     return false;
   }
-  if (mode == modeCreate) {
-    if (!m_writeBuffer) m_writeBuffer.reset(new char[kWriteBufferBytes]);  // not cleared: stdio fills it
-    std::setvbuf(m_file, m_writeBuffer.get(), _IOFBF, kWriteBufferBytes);
-  }
+  m_writing = mode == modeCreate;
+  if (m_writing && !m_writeBuffer) m_writeBuffer.reset(new char[kWriteBufferBytes]);  // not cleared: written first
   m_path = path;
   m_position = 0;
   m_length = 0;
+  m_buffered = 0;
   m_writtenBack = 0;
+  m_handedEnd = 0;
   if (mode == modeRead && std::fseek(m_file, 0, SEEK_END) == 0) {
     long end = std::ftell(m_file);
     m_length = end > 0 ? static_cast<std::uint64_t>(end) : 0;
@@ -134,34 +136,78 @@ bool CDiskFile::Open(const std::string& path, OpenMode mode) {
 }
 
 void CDiskFile::Close() {
+  if (m_file && m_writing) (void)FlushBuffer();  // a failure is kept in m_error
   if (m_file && std::fclose(m_file) != 0 && m_error == 0) m_error = errno;
   m_file = nullptr;
+  m_writing = false;
+  m_buffered = 0;
   m_path.clear();
   m_position = m_length = 0;
 }
 
 std::size_t CDiskFile::Read(void* buffer, std::size_t count) {
-  if (!m_file || count == 0) return 0;
+  if (!m_file || count == 0 || m_writing) return 0;
   std::size_t n = std::fread(buffer, 1, count, m_file);
   m_position += n;
   return n;
 }
 
+bool CDiskFile::WriteOut(const char* bytes, std::size_t count) {
+  const int fd = ::fileno(m_file);
+  const std::uint64_t end = m_position - m_buffered + count;
+  while (count > 0) {
+    const ssize_t n = ::write(fd, bytes, count);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (m_error == 0) m_error = errno != 0 ? errno : EIO;
+      return false;
+    }
+    bytes += n;
+    count -= static_cast<std::size_t>(n);
+  }
+  m_handedEnd = std::max(m_handedEnd, end);
+  return true;
+}
+
+bool CDiskFile::FlushBuffer() {
+  if (m_buffered == 0) return true;
+  const bool ok = WriteOut(m_writeBuffer.get(), m_buffered);
+  m_buffered = 0;  // bytes the system refused are not offered again: the error stays
+  if (ok) StartWriteBack();
+  return ok;
+}
+
 bool CDiskFile::Write(const void* data, std::size_t count) {
   if (!m_file) return false;
   if (count == 0) return true;
-  std::size_t n = std::fwrite(data, 1, count, m_file);
-  if (n != count && m_error == 0) m_error = errno != 0 ? errno : EIO;
-  m_position += n;
+  if (!m_writing) {
+    if (m_error == 0) m_error = EBADF;
+    return false;
+  }
+  if (m_error != 0) return false;  // a write the system refused ends the file's writing
+  const char* bytes = static_cast<const char*>(data);
+  if (m_buffered + count > kWriteBufferBytes) {
+    if (!FlushBuffer()) return false;
+    if (count >= kWriteBufferBytes) {
+      // Whole megabytes go to the system from where they lie.
+      if (!WriteOut(bytes, count)) return false;
+      m_position += count;
+      m_length = std::max(m_length, m_position);
+      StartWriteBack();
+      return true;
+    }
+  }
+  std::memcpy(m_writeBuffer.get() + m_buffered, bytes, count);
+  m_buffered += count;
+  m_position += count;
   m_length = std::max(m_length, m_position);
-  StartWriteBack();
-  return n == count;
+  return true;
 }
 
 void CDiskFile::StartWriteBack() {
 #ifdef __linux__
-  // All but the buffer's last megabyte has reached the system.
-  const std::uint64_t handed = m_length > kWriteBufferBytes ? m_length - kWriteBufferBytes : 0;
+  // Whole pages the system has, so that no page still being filled is sent.
+  const std::uint64_t handed = m_handedEnd & ~std::uint64_t{4095};
   if (handed < m_writtenBack + kWriteBackStep) return;
   // Only a start: a failure here is the final sync's to report.
   (void)::sync_file_range(::fileno(m_file), static_cast<off_t>(m_writtenBack),
@@ -174,13 +220,19 @@ bool CDiskFile::Seek(std::uint64_t position) {
   if (!m_file) return false;
   position = std::min(position, m_length);
   if (position > static_cast<std::uint64_t>(std::numeric_limits<long>::max())) return false;
-  if (std::fseek(m_file, static_cast<long>(position), SEEK_SET) != 0) return false;
+  if (m_writing) {
+    if (!FlushBuffer()) return false;
+    if (::lseek(::fileno(m_file), static_cast<off_t>(position), SEEK_SET) < 0) return false;
+  } else if (std::fseek(m_file, static_cast<long>(position), SEEK_SET) != 0) {
+    return false;
+  }
   m_position = position;
   return true;
 }
 
 bool CDiskFile::Flush() {
   if (!m_file) return false;
+  if (m_writing) return FlushBuffer() && m_error == 0;
   if (std::fflush(m_file) == 0) return true;
   if (m_error == 0) m_error = errno != 0 ? errno : EIO;
   return false;

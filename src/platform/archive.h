@@ -97,17 +97,24 @@ class CDiskFile : public CFile {
 
  private:
   std::FILE* m_file = nullptr;
-  // A written file's buffer: archives write a value at a time, and whole megabytes reach the
-  // system per call instead of a few kilobytes.
+  // A written file's buffer: archives write a value at a time (hundreds of thousands of values of
+  // a few bytes in a workspace), so each is a copy here, and whole megabytes reach the system per
+  // call. The buffer holds the bytes that follow the descriptor's position.
   std::unique_ptr<char[]> m_writeBuffer;
+  std::size_t m_buffered = 0;
+  bool m_writing = false;
   int m_error = 0;
   std::string m_path;
   std::uint64_t m_position = 0;
   std::uint64_t m_length = 0;
+  // Hands the buffered bytes to the system; false (m_error set) when it refuses them.
+  bool FlushBuffer();
+  bool WriteOut(const char* bytes, std::size_t count);
   // A large file's written bytes go to the disk while the rest is written (StartWriteBack), so
   // that the sync that follows waits for the last few megabytes only.
   void StartWriteBack();
   std::uint64_t m_writtenBack = 0;
+  std::uint64_t m_handedEnd = 0;  // the end of the bytes the system has
 };
 
 // The document an archive belongs to; the workspace document derives from it.

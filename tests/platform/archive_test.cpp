@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -225,6 +226,72 @@ TEST(CArchive, DiskFilePositionAfterFlushIsTheArchivePlace) {
   std::remove(path.c_str());
   CDiskFile missing;
   EXPECT_FALSE(missing.Open(path, CDiskFile::modeRead));
+}
+
+// A written file's bytes on disk, whatever mix of small values, blocks larger than the file's
+// buffer and seeks back over bytes not yet handed to the system wrote them.
+TEST(CArchive, DiskFileWritesEveryMixOfValuesBlocksAndSeeks) {
+  const std::string path = (std::filesystem::temp_directory_path() / "kestrova_archive_mix.bin").string();
+  constexpr std::size_t kMegabyte = std::size_t{1} << 20;
+  struct Step {
+    std::size_t size;  // bytes written, each the step's letter; 0: a seek to back bytes from the end
+    std::size_t back;
+  };
+  const std::vector<std::vector<Step>> cases = {
+      {{4, 0}, {4, 0}, {0, 6}, {2, 0}},                   // a seek inside the buffered bytes
+      {{kMegabyte - 3, 0}, {8, 0}, {0, 12}, {4, 0}},      // a value across the buffer's end, then back
+      {{5, 0}, {3 * kMegabyte + 7, 0}, {0, 9}, {9, 0}},   // a block larger than the buffer
+      {{kMegabyte, 0}, {kMegabyte, 0}, {1, 0}, {0, kMegabyte + 1}, {3, 0}},
+  };
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE(c);
+    std::string expected;
+    {
+      CDiskFile file;
+      ASSERT_TRUE(file.Open(path, CDiskFile::modeCreate));
+      std::size_t at = 0;
+      char letter = 'a';
+      for (const Step& step : cases[c]) {
+        if (step.size == 0) {
+          at = expected.size() - step.back;
+          ASSERT_TRUE(file.Seek(at));
+          continue;
+        }
+        const std::string bytes(step.size, letter++);
+        ASSERT_TRUE(file.Write(bytes.data(), bytes.size()));
+        expected.replace(at, std::min(bytes.size(), expected.size() - at), bytes);
+        at += bytes.size();
+        EXPECT_EQ(file.GetPosition(), at);
+        EXPECT_EQ(file.GetLength(), expected.size());
+      }
+      ASSERT_TRUE(file.Flush());
+      EXPECT_EQ(file.LastError(), 0);
+    }
+    std::string written;
+    {
+      std::FILE* in = std::fopen(path.c_str(), "rb");
+      ASSERT_NE(in, nullptr);
+      char buffer[65536];
+      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) written.append(buffer, n);
+      std::fclose(in);
+    }
+    EXPECT_TRUE(written == expected) << written.size() << " bytes against " << expected.size();
+  }
+  std::remove(path.c_str());
+
+  // Bytes the system refuses fail the flush (or the write that hands them over) with its reason.
+  CDiskFile full;
+  ASSERT_TRUE(full.Open("/dev/full", CDiskFile::modeCreate));
+  const std::string bytes(100, 'x');
+  EXPECT_TRUE(full.Write(bytes.data(), bytes.size()));
+  EXPECT_FALSE(full.Flush());
+  EXPECT_EQ(full.LastError(), ENOSPC);
+  EXPECT_FALSE(full.Write(bytes.data(), bytes.size()));
+  const std::string block(2 << 20, 'y');
+  CDiskFile again;
+  ASSERT_TRUE(again.Open("/dev/full", CDiskFile::modeCreate));
+  EXPECT_FALSE(again.Write(block.data(), block.size()));
+  EXPECT_EQ(again.LastError(), ENOSPC);
 }
 
 }  // namespace

@@ -1054,8 +1054,18 @@ bool CBrevantDoc::SaveWorkspaceFile(const std::string& path, bool showFailure, C
     result.stage = kw::core::SafeWriteStage::lock;
     result.reason = refusal;
   } else {
+    // The index describes the bytes just written: it is written while they go to the disk, and
+    // replaces the old one together with them.
+    kw::core::PreparedWrite index;
+    bool indexPrepared = false;
+    const auto prepareIndex = [&](const kw::core::PreparedWrite& written) {
+      index = g_pWorkspaceLibrary->PrepareIndex(written.TargetPath(), written.TemporaryPath(), written.Stamp());
+      indexPrepared = true;
+    };
     kw::core::PreparedWrite workspace = kw::core::PrepareSafeWrite(
-        path, [&](const std::string& temporary) { return WriteFile(path, temporary, raw, failure); }, indexed);
+        path, [&](const std::string& temporary) { return WriteFile(path, temporary, raw, failure); }, indexed,
+        indexed ? std::function<void(const kw::core::PreparedWrite&)>(prepareIndex)
+                : std::function<void(const kw::core::PreparedWrite&)>());
     result = workspace.Result();
     // The state the file will have: the temporary's, which the rename keeps.
     written = workspace.Stamp();
@@ -1063,10 +1073,9 @@ bool CBrevantDoc::SaveWorkspaceFile(const std::string& path, bool showFailure, C
     if (result && !written && !workspace.TemporaryPath().empty())
       written = kw::core::StampFile(workspace.TemporaryPath(), false);
     if (result && indexed) {
-      // The index describes the bytes just written and replaces the old one together with them;
-      // an index that cannot be written fails the save, the old pair kept.
-      kw::core::PreparedWrite index =
-          g_pWorkspaceLibrary->PrepareIndex(workspace.TargetPath(), workspace.TemporaryPath(), workspace.Stamp());
+      // A file written in place (no temporary, no sync) gets its index now.
+      if (!indexPrepared) prepareIndex(workspace);
+      // An index that cannot be written fails the save, the old pair kept.
       if (!index && index.Result().stage != kw::core::SafeWriteStage::none) {
         workspace.Abandon();
         result = index.Result();

@@ -378,6 +378,18 @@ TEST(WorkspaceSavePair, AFailedWriteNamesTheFileAndTheSystemsReason) {
     EXPECT_EQ(Bytes(f.workspace + ".kwx"), indexBefore);
     EXPECT_EQ(f.HiddenFiles(), 0u);
     EXPECT_EQ(f.IndexedTrials(), kOldTrials);
+
+    // The workspace's sync fails after its index was written beside it meanwhile: the save fails
+    // with the system's reason, the old pair stays and neither temporary is left.
+    kw::core::InjectSafeWriteFault(kw::core::SafeWriteStage::flush, EIO, extension);
+    f.ui.boxes.clear();
+    EXPECT_FALSE(f.document->SaveWorkspaceFile(f.workspace, false));
+    kw::core::InjectSafeWriteFault(kw::core::SafeWriteStage::none);
+    EXPECT_EQ(f.document->LastSaveError(), "Unable to write " + f.workspace + ": Input/output error");
+    EXPECT_EQ(Bytes(f.workspace), workspaceBefore);
+    EXPECT_EQ(Bytes(f.workspace + ".kwx"), indexBefore);
+    EXPECT_EQ(f.HiddenFiles(), 0u);
+    EXPECT_EQ(f.IndexedTrials(), kOldTrials);
   }
 }
 
