@@ -551,7 +551,7 @@ Table AnalogTable(const std::string& extension, const std::string& command,
 
 std::vector<ReaderCase> Cases() {
   std::vector<ReaderCase> cases;
-  cases.push_back({"text:TRC", "", TrcTable()});
+  cases.push_back({"text:TRC", "", TrcTable(), std::nullopt});
   {
     Table t;
     t.extension = ".anc";
@@ -569,7 +569,7 @@ std::vector<ReaderCase> Cases() {
     t.firstName = "F1";
     t.probeName = "F2";
     t.firstCellIsValue = false;  // the sample time
-    cases.push_back({"text:ANC", "", t});
+    cases.push_back({"text:ANC", "", t, std::nullopt});
   }
   {
     Table t;
@@ -581,7 +581,7 @@ std::vector<ReaderCase> Cases() {
     };
     t.row = [](size_t i) { return MarkerCells(i); };
     ProbeMarkers(t);
-    cases.push_back({"text:marker TSV", "", t});
+    cases.push_back({"text:marker TSV", "", t, std::nullopt});
   }
   cases.push_back({"command:Import_Analog_Signals_From_Amti_Ascii_File", "",
                    AnalogTable("_a.txt", "Import_Analog_Signals_From_Amti_Ascii_File\n/FREQUENCY=100",
@@ -624,7 +624,7 @@ std::vector<ReaderCase> Cases() {
     t.type = "DERIVED";
     t.folder = "PROCESSED";
     t.notApplicable[Variant::duplicateNames] = "its columns have no names (D001, D002 ...)";
-    cases.push_back({"command:Import_Derived_Signals_From_Ascii_File", "", t});
+    cases.push_back({"command:Import_Derived_Signals_From_Ascii_File", "", t, std::nullopt});
   }
   {
     Table t = AnalogTable(".tsv", "", [](size_t rows, bool duplicate, const std::string&) {
@@ -632,7 +632,7 @@ std::vector<ReaderCase> Cases() {
              std::string(duplicate ? "F1" : "F2") + "\nCHANNEL_UNITS\tN\tV\nCHANNEL_GAIN\t1\t1\n";
     }, "F1", "F2", false);
     t.trialFrames = nullptr;
-    cases.push_back({"text:analog TSV", "", t});
+    cases.push_back({"text:analog TSV", "", t, std::nullopt});
   }
   {
     Table t = AnalogTable(".txt", "", [](size_t rows, bool duplicate, const std::string&) {
@@ -642,7 +642,7 @@ std::vector<ReaderCase> Cases() {
     }, "TibAnt", "Sol", false);
     t.trialFrames = nullptr;
     t.separator = " ";
-    cases.push_back({"text:EMG text", "", t});
+    cases.push_back({"text:EMG text", "", t, std::nullopt});
   }
   {
     Table t = AnalogTable(".txt", "", [](size_t, bool duplicate, const std::string&) {
@@ -652,7 +652,7 @@ std::vector<ReaderCase> Cases() {
     t.row = [](size_t i) {
       return std::vector<std::string>{Fixed(i * 0.01, 4), Fixed(10.0 + i + 0.25), Fixed(100.0 + i + 0.25)};
     };
-    cases.push_back({"text:Trigno text", "", t});
+    cases.push_back({"text:Trigno text", "", t, std::nullopt});
   }
   // The program's own signal text: opened as a trial of its own, and read into an open trial.
   auto signalText = [](bool intoTrial) {
@@ -698,10 +698,10 @@ std::vector<ReaderCase> Cases() {
     }
     return t;
   };
-  cases.push_back({"text:signal text", "", signalText(false)});
+  cases.push_back({"text:signal text", "", signalText(false), std::nullopt});
   cases.back().table.notApplicable[Variant::duplicateNames] =
       "two columns of one signal are that signal's (its export writes each signal once)";
-  cases.push_back({"command:Import_Data_From_Ascii_File", "", signalText(true)});
+  cases.push_back({"command:Import_Data_From_Ascii_File", "", signalText(true), std::nullopt});
   cases.back().table.notApplicable[Variant::duplicateNames] =
       "two columns of one signal are that signal's (its export writes each signal once)";
   // Plantar pressures: three sensors an insole, a static row, then the dynamic rows.
@@ -756,7 +756,7 @@ std::vector<ReaderCase> Cases() {
     t.probeName = "RightKneeAngles";
     t.component = 2;
     t.notApplicable[Variant::manyRows] = "a curve holds 51 values";
-    cases.push_back({"route:GCD", "", t});
+    cases.push_back({"route:GCD", "", t, std::nullopt});
   }
   {
     // Arsalis: columns 1 to 3 hold anything, the rate in 4, the time in milliseconds in 5; channels
@@ -771,7 +771,7 @@ std::vector<ReaderCase> Cases() {
     };
     t.expected = [](size_t i) { return -(100.0 + i + 0.25); };
     t.firstCellIsValue = false;
-    cases.push_back({"command:Import_Analog_Signals_From_Arsalis_Ascii_File", "", t});
+    cases.push_back({"command:Import_Analog_Signals_From_Arsalis_Ascii_File", "", t, std::nullopt});
   }
   {
     // Microstrain: the sample of counter c lands at c + 1.
@@ -784,7 +784,7 @@ std::vector<ReaderCase> Cases() {
     t.row = [](size_t i) { return std::vector<std::string>{std::to_string(i), Fixed(10.0 + i + 0.25), Fixed(100.0 + i + 0.25)}; };
     t.trialFrames = [](size_t rows) { return rows + 1; };
     t.frameOfRow = [](size_t i) { return i + 2; };
-    cases.push_back({"command:Import_Analog_Signals_From_Microstrain_Ascii_File", "", t});
+    cases.push_back({"command:Import_Analog_Signals_From_Microstrain_Ascii_File", "", t, std::nullopt});
   }
   {
     Table t = AnalogTable("_a.fsv", "Import_Analog_Fsv_Signals", [](size_t rows, bool duplicate, const std::string&) {
@@ -792,13 +792,13 @@ std::vector<ReaderCase> Cases() {
              "TIME_STAMP\t0\nCHANNEL_NAMES\tFx\t" + std::string(duplicate ? "Fx" : "Fy") +
              "\nCHANNEL_UNITS\tN\tN\nCHANNEL_GAIN\t1\t1\n";
     }, "Fx", "Fy", false);
-    cases.push_back({"command:Import_Analog_Fsv_Signals", "", t});
+    cases.push_back({"command:Import_Analog_Fsv_Signals", "", t, std::nullopt});
   }
   {
     Table t = AnalogTable(".anc", "Import_Analog_Quenvar_Signals", [](size_t, bool duplicate, const std::string&) {
       return "\"time\"\t\"EMG\"\t\"" + std::string(duplicate ? "EMG" : "F") + "\"\n";
     }, "EMG", "F");
-    cases.push_back({"command:Import_Analog_Quenvar_Signals", "", t});
+    cases.push_back({"command:Import_Analog_Quenvar_Signals", "", t, std::nullopt});
   }
   {
     Table t = AnalogTable("force.csv", "Import_Surrey_Force_Platform_Signals", [](size_t, bool duplicate, const std::string&) {
@@ -812,7 +812,7 @@ std::vector<ReaderCase> Cases() {
       return cells;
     };
     t.notApplicable[Variant::duplicateNames] = "its columns are the six of a platform, numbered by their platform";
-    cases.push_back({"command:Import_Surrey_Force_Platform_Signals", "", t});
+    cases.push_back({"command:Import_Surrey_Force_Platform_Signals", "", t, std::nullopt});
   }
   {
     Table t = AnalogTable("_tsv.asc", "Import_Analog_Winternet_Signals", [](size_t, bool duplicate, const std::string&) {
@@ -820,7 +820,7 @@ std::vector<ReaderCase> Cases() {
              "PhaseName = walk\n[COMMENT]\nnone\n[SOURCE NAMES]\nVastus\n" + std::string(duplicate ? "Vastus" : "Soleus") +
              "\n[UNITS]\nV\nV\n[DATA]\n";
     }, "Vastus", "Soleus", false);
-    cases.push_back({"command:Import_Analog_Winternet_Signals", "", t});
+    cases.push_back({"command:Import_Analog_Winternet_Signals", "", t, std::nullopt});
   }
   {
     // Runtech: nine header lines, the channel lines up to "#", then channel i in field i + 2.
@@ -833,7 +833,7 @@ std::vector<ReaderCase> Cases() {
     };
     t.import = [](const std::string& data) { return "Import_Runtech_Signals\n/FILE_NAME=" + data + "\n;\n"; };
     t.firstCellIsValue = false;
-    cases.push_back({"command:Import_Runtech_Signals", "", t});
+    cases.push_back({"command:Import_Runtech_Signals", "", t, std::nullopt});
   }
   auto document = [&cases](const std::string& id, Document d) { cases.push_back({id, "", Table{}, std::move(d)}); };
   auto seed = [](const std::string& name) { return ReadAll(fs::path(KESTROVA_FUZZ_SEEDS) / name); };
