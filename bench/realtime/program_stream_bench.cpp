@@ -174,7 +174,10 @@ class BusyLoops {
     for (int k = 0; k < count; ++k) {
       const pid_t child = fork();
       if (child == 0) {
-        for (volatile uint64_t spin = 0;; spin = spin + 1) {
+        volatile uint64_t spin = 0;
+        for (;;) {
+          const uint64_t next = spin + 1;
+          spin = next;
         }
       }
       if (child > 0) children_.push_back(child);
