@@ -544,8 +544,15 @@ PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool
     // The bytes are final: while the system writes them out, their hash is taken from the page
     // cache and the caller prepares what is committed with them.
     std::thread syncing(syncNow);
-    if (stamp) prepared.stamp_ = StampFile(prepared.temporary_, true, true);
-    if (whileSyncing) whileSyncing(prepared);
+    try {
+      if (stamp) prepared.stamp_ = StampFile(prepared.temporary_, true, true);
+      if (whileSyncing) whileSyncing(prepared);
+    } catch (...) {
+      // The sync is waited for and its descriptor closed; the temporary goes with `prepared`.
+      syncing.join();
+      ::close(sync);
+      throw;
+    }
     syncing.join();
   } else {
     syncNow();

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <stdexcept>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -315,6 +316,25 @@ TEST(SafeWrite, AFailureNamesTheSystemsReason) {
             "Unable to write " + missing + ": no temporary file could be created in its folder: No such file or directory");
   EXPECT_EQ(scratch.ReadBytes("trial.c3d"), "original");
   EXPECT_EQ(EntryCount(scratch.path()), 1u);
+}
+
+// What is prepared beside the sync may throw: the sync is waited for, the exception reaches the
+// caller, the target keeps its bytes and no temporary is left.
+TEST(SafeWrite, AThrowBesideTheSyncLeavesTheTargetAndNoTemporary) {
+  ScratchFolder scratch;
+  const std::string path = scratch.Write("walk.kwo", "old");
+  EXPECT_THROW(kw::core::PrepareSafeWrite(
+                   path,
+                   [](const std::string& temporary) {
+                     std::ofstream(temporary, std::ios::binary) << "new";
+                     return true;
+                   },
+                   true, [](const kw::core::PreparedWrite&) { throw std::runtime_error("index"); }),
+               std::runtime_error);
+  EXPECT_EQ(scratch.ReadBytes("walk.kwo"), "old");
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(scratch.path())) ++files;
+  EXPECT_EQ(files, 1u);
 }
 
 // A stamp taken of a temporary still describes the file after the rename (same inode and time), a
