@@ -23,11 +23,9 @@ bool WholeInteger(const std::string& text, long& value) {
   return !trimmed.empty() && *end == '\0';
 }
 
-// Edit 1544: the 1-based platform number, "0" or nothing for none.
-const kw::pipeline::NumberRule kPlatformNumber = kw::pipeline::WholeNumber().AtLeast(0);
-
 std::string PlatformNumberRefusal(const std::string& text) {
-  return kw::pipeline::NumberFieldsRefusal({{"Selected Force Platform", text, kPlatformNumber}});
+  return kw::pipeline::NumberFieldsRefusal(
+      {{"Selected Force Platform", text, OneForcePlatformEditor::PlatformNumberRule()}});
 }
 
 // The 0-based platform of a number the rule took (-1 for none).

@@ -22,6 +22,7 @@
 #include "controls/number_fields.h"
 #include "core/settings.h"
 #include "data/motionfile/motion_file.h"
+#include "dialogs/one_force_platform_dialog.h"
 #include "dialogs/segment_assignment_dialogs.h"
 #include "pipeline/pipeline_fixture.h"
 #include "realtime/realtime_engine.h"
@@ -206,6 +207,18 @@ class TypedNumberFieldsTest : public PipelineTest {
             {"IDC_1076", "IDC_1075"}};
   }
 
+  // One force platform: the number of the platform the window edits.
+  Opened OnePlatform() {
+    OneForcePlatformDialogValues values;
+    values.selectedPlatform = 0;
+    values.record.type = 2;
+    auto dialog = std::make_unique<CCommandModifyOneForcePlatformDlg>(values);
+    auto* d = dialog.get();
+    return {std::move(dialog), [d](QLineEdit*) { Click(*d, "IDC_1"); },
+            [d] { return std::to_string(d->result()) + " " + std::to_string(d->isVisible()); },
+            {"IDC_1544"}};
+  }
+
   // The live model pages: the frames to collect and to average (a box and its button).
   Opened LivePages() {
     auto sheet = std::make_unique<CRTModelBuilderPropertySheet>(&engine);
@@ -258,7 +271,8 @@ TEST_F(TypedNumberFieldsTest, EveryFieldAppliedByItsDialogRefusesWhatIsNoNumber)
                  {"3D Animation Options", &TypedNumberFieldsTest::TrailFrames},
                  {"3D Animation Control", &TypedNumberFieldsTest::AnimationBar},
                  {"Real-time model building", &TypedNumberFieldsTest::LivePages},
-                 {"Add/Modify Segment Assignment to Force", &TypedNumberFieldsTest::CustomAssignment}};
+                 {"Add/Modify Segment Assignment to Force", &TypedNumberFieldsTest::CustomAssignment},
+                 {"Modify One Force Platform", &TypedNumberFieldsTest::OnePlatform}};
   int rows = 0, failedRows = 0;
   for (const auto& entry : dialogs) {
     SCOPED_TRACE(entry.dialog);
