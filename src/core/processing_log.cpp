@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <iterator>
 #include <mutex>
 #include <string_view>
 #include <utility>
 
 #include "core/log_line_watch.h"
+#include "core/log_storage.h"
 #include "core/string_table.h"
 #include "core/strings.h"
 
@@ -73,14 +73,14 @@ void AppendSignalPath(std::string& path, const std::string& type, const std::str
 
 namespace {
 
-// The storage an ended log leaves for the next one: its texts, and its emptied list of lines. It is
-// never destroyed, so that a log ending at exit still finds it. `count` is the number of texts,
-// read without the lock by a log that runs out of its own.
+// The texts an ended log leaves for the next one. It is never destroyed, so that a log ending at
+// exit still finds it. `count` is the number of texts, read without the lock by a log that ends or
+// runs out of texts of its own.
 struct EndedLogStorage {
   std::mutex mutex;
   std::vector<CProcessingLogEntry> texts;
-  std::vector<CProcessingLogEntry> lines;
   std::atomic<size_t> count{0};
+  std::atomic<bool> kept{true};
 };
 EndedLogStorage& Ended() {
   static EndedLogStorage* const ended = new EndedLogStorage;
@@ -88,6 +88,16 @@ EndedLogStorage& Ended() {
 }
 
 }  // namespace
+
+void kw::core::SetEndedLogStorageKept(bool kept) {
+  EndedLogStorage& ended = Ended();
+  ended.kept.store(kept, std::memory_order_relaxed);
+  if (kept) return;
+  std::vector<CProcessingLogEntry> texts;
+  const std::lock_guard lock(ended.mutex);
+  texts.swap(ended.texts);
+  ended.count.store(0, std::memory_order_relaxed);
+}
 
 bool CProcessingLogEntries::TakeEndedStorage() {
   EndedLogStorage& ended = Ended();
@@ -99,33 +109,23 @@ bool CProcessingLogEntries::TakeEndedStorage() {
   ended.texts.clear();
   ended.count.store(0, std::memory_order_relaxed);
   nextKept_ = 0;
-  std::vector<CProcessingLogEntry>& lines = *this;
-  if (lines.capacity() == 0) lines.swap(ended.lines);
   return true;
 }
 
 CProcessingLogEntries::~CProcessingLogEntries() {
+  // A log of a few lines is not worth handing on; a log of a run is.
+  constexpr size_t kHandedOnFrom = 64;
   std::vector<CProcessingLogEntry>& lines = *this;
-  if (lines.empty() && nextKept_ >= kept_.size()) return;
-  // The texts not handed out yet come after those stored, as the next clear would keep them.
-  if (lines.size() < kKeptTexts && nextKept_ < kept_.size()) {
-    const size_t room = kKeptTexts - lines.size();
-    const auto from = kept_.begin() + static_cast<std::ptrdiff_t>(nextKept_);
-    const auto to = from + static_cast<std::ptrdiff_t>(std::min(room, kept_.size() - nextKept_));
-    lines.insert(lines.end(), std::make_move_iterator(from), std::make_move_iterator(to));
-  }
-  Trim(lines);
   EndedLogStorage& ended = Ended();
-  if (lines.size() <= ended.count.load(std::memory_order_relaxed)) return;
+  if (lines.size() < kHandedOnFrom || lines.size() <= ended.count.load(std::memory_order_relaxed) ||
+      !ended.kept.load(std::memory_order_relaxed))
+    return;
+  Trim(lines);
   const std::lock_guard lock(ended.mutex);
-  // The larger store is kept; the other is freed with this log's vectors.
+  // The larger store is kept; the other is freed with this log.
   if (lines.size() <= ended.texts.size()) return;
   ended.texts.swap(lines);
   ended.count.store(ended.texts.size(), std::memory_order_relaxed);
-  if (ended.lines.capacity() == 0 && kept_.capacity() <= 2 * kKeptTexts) {
-    ended.lines.swap(kept_);
-    ended.lines.clear();
-  }
 }
 
 void CProcessingLogEntries::Trim(std::vector<CProcessingLogEntry>& lines) {

@@ -82,7 +82,8 @@ class CProcessingLogEntries : public std::vector<CProcessingLogEntry> {
   bool TakeEndedStorage();
   static constexpr size_t kKeptTexts = 4096;
   static constexpr size_t kLongestKept = 256;
-  // The lines cleared last, whose texts TakeText hands out from nextKept_ on.
+  // The texts kept (of the lines cleared, or of an ended log), which TakeText hands out from
+  // nextKept_ on.
   std::vector<CProcessingLogEntry> kept_;
   size_t nextKept_ = 0;
 };

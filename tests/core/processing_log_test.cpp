@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/log_storage.h"
 #include "core/string_table.h"
 
 namespace {
@@ -362,6 +363,14 @@ TEST_F(ProcessingLogTest, LogMadeAfterAnotherEndedHoldsOnlyItsOwnLinesInTheEnded
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(wrong.load(), 0);
+  // Switched off, an ended log leaves nothing, and what was kept is let go.
+  kw::core::SetEndedLogStorageKept(false);
+  { CProcessingLog ended; fill(ended, "a log that ends with nothing kept", 300); }
+  {
+    CProcessingLog next;
+    EXPECT_EQ(next.entries.TakeText().capacity(), std::string().capacity());
+  }
+  kw::core::SetEndedLogStorageKept(true);
 }
 
 TEST(ProcessingLogWithout, LogMadeBeforeTheCatalogueTakesItWhenNeeded) {
