@@ -24,6 +24,7 @@
 #include "pipeline/parameter_numbers.h"
 #include "support/catalogue_dump.h"
 #include "workspace/document/kestrova_doc.h"
+#include "kestrova_test_paths.h"
 
 namespace batch {
 namespace {
