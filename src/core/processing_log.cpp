@@ -1,7 +1,10 @@
 #include "core/processing_log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <iterator>
+#include <mutex>
 #include <string_view>
 #include <utility>
 
@@ -68,20 +71,81 @@ void AppendSignalPath(std::string& path, const std::string& type, const std::str
 
 }  // namespace
 
-void CProcessingLogEntries::clear() {
+namespace {
+
+// The storage an ended log leaves for the next one: its texts, and its emptied list of lines. It is
+// never destroyed, so that a log ending at exit still finds it. `count` is the number of texts,
+// read without the lock by a log that runs out of its own.
+struct EndedLogStorage {
+  std::mutex mutex;
+  std::vector<CProcessingLogEntry> texts;
+  std::vector<CProcessingLogEntry> lines;
+  std::atomic<size_t> count{0};
+};
+EndedLogStorage& Ended() {
+  static EndedLogStorage* const ended = new EndedLogStorage;
+  return *ended;
+}
+
+}  // namespace
+
+bool CProcessingLogEntries::TakeEndedStorage() {
+  EndedLogStorage& ended = Ended();
+  if (ended.count.load(std::memory_order_relaxed) == 0) return false;
+  const std::lock_guard lock(ended.mutex);
+  if (ended.texts.empty()) return false;
+  // The texts handed out already leave empty places: the store gets those, emptied.
+  kept_.swap(ended.texts);
+  ended.texts.clear();
+  ended.count.store(0, std::memory_order_relaxed);
+  nextKept_ = 0;
   std::vector<CProcessingLogEntry>& lines = *this;
+  if (lines.capacity() == 0) lines.swap(ended.lines);
+  return true;
+}
+
+CProcessingLogEntries::~CProcessingLogEntries() {
+  std::vector<CProcessingLogEntry>& lines = *this;
+  if (lines.empty() && nextKept_ >= kept_.size()) return;
+  // The texts not handed out yet come after those stored, as the next clear would keep them.
+  if (lines.size() < kKeptTexts && nextKept_ < kept_.size()) {
+    const size_t room = kKeptTexts - lines.size();
+    const auto from = kept_.begin() + static_cast<std::ptrdiff_t>(nextKept_);
+    const auto to = from + static_cast<std::ptrdiff_t>(std::min(room, kept_.size() - nextKept_));
+    lines.insert(lines.end(), std::make_move_iterator(from), std::make_move_iterator(to));
+  }
+  Trim(lines);
+  EndedLogStorage& ended = Ended();
+  if (lines.size() <= ended.count.load(std::memory_order_relaxed)) return;
+  const std::lock_guard lock(ended.mutex);
+  // The larger store is kept; the other is freed with this log's vectors.
+  if (lines.size() <= ended.texts.size()) return;
+  ended.texts.swap(lines);
+  ended.count.store(ended.texts.size(), std::memory_order_relaxed);
+  if (ended.lines.capacity() == 0 && kept_.capacity() <= 2 * kKeptTexts) {
+    ended.lines.swap(kept_);
+    ended.lines.clear();
+  }
+}
+
+void CProcessingLogEntries::Trim(std::vector<CProcessingLogEntry>& lines) {
   // The first lines themselves are kept, their long texts let go.
   if (lines.size() > kKeptTexts) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(kKeptTexts), lines.end());
   for (CProcessingLogEntry& entry : lines) {
     if (entry.text.capacity() > kLongestKept) std::string().swap(entry.text);
   }
+}
+
+void CProcessingLogEntries::clear() {
+  std::vector<CProcessingLogEntry>& lines = *this;
+  Trim(lines);
   kept_.swap(lines);
   nextKept_ = 0;
   lines.clear();
 }
 
 std::string CProcessingLogEntries::TakeText() {
-  if (nextKept_ == kept_.size()) return {};
+  if (nextKept_ == kept_.size() && !TakeEndedStorage()) return {};
   // The kept texts lie wherever they were first made, out of cache after a pass over many rows: the
   // storage a few lines ahead is fetched now, so that writing that line later does not wait for it.
   if (nextKept_ + 8 < kept_.size()) __builtin_prefetch(kept_[nextKept_ + 8].text.data(), 1);

@@ -46,10 +46,13 @@ struct CProcessingLogLine {
 
 // The lines of a log, as a vector. Emptying it with clear keeps the storage of short texts (up to a
 // bound) for the lines made next, in the order they were stored, so that a log emptied and filled
-// again does not allocate a text for each line.
+// again does not allocate a text for each line. A log that ends leaves that storage to the next log
+// that runs out of its own (one store for the process), so that a log made for each run does not
+// allocate either.
 class CProcessingLogEntries : public std::vector<CProcessingLogEntry> {
  public:
   CProcessingLogEntries() = default;
+  ~CProcessingLogEntries();
   CProcessingLogEntries(const CProcessingLogEntries& other) : std::vector<CProcessingLogEntry>(other) {}
   CProcessingLogEntries(CProcessingLogEntries&&) noexcept = default;
   CProcessingLogEntries(std::initializer_list<CProcessingLogEntry> lines)
@@ -73,6 +76,10 @@ class CProcessingLogEntries : public std::vector<CProcessingLogEntry> {
   std::string TakeText();
 
  private:
+  // Lets go of the lines past the bound and of the long texts, for storage kept for later lines.
+  static void Trim(std::vector<CProcessingLogEntry>& lines);
+  // Takes the storage an ended log left, when there is some. False when there is none.
+  bool TakeEndedStorage();
   static constexpr size_t kKeptTexts = 4096;
   static constexpr size_t kLongestKept = 256;
   // The lines cleared last, whose texts TakeText hands out from nextKept_ on.

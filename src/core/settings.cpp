@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -158,17 +159,27 @@ bool StoreTexts(const std::string& section, const std::vector<std::pair<std::str
     for (const auto& [key, value] : values) Unpersisted()[UnpersistedKey(section, key)] = value;
     return true;
   }
-  CIniFile ini = LoadSettings();
   const std::string encodedSection = EncodeSettingsText(section, true);
-  bool changed = false;
-  for (const auto& [key, value] : values) {
-    const std::string encodedKey = EncodeSettingsText(key, true);
-    const std::string encodedValue = EncodeSettingsText(value, false);
-    // A value the file holds already is no change.
+  std::vector<std::pair<std::string, std::string>> encoded;
+  encoded.reserve(values.size());
+  for (const auto& [key, value] : values) encoded.emplace_back(EncodeSettingsText(key, true), EncodeSettingsText(value, false));
+  const auto holds = [&](const CIniFile& ini, const std::pair<std::string, std::string>& entry) {
     const int s = ini.FindSection(encodedSection);
-    const int k = ini.FindKey(s, encodedKey);
-    if (k >= 0 && ini.GetValue(s, k) == encodedValue) continue;
-    ini.SetString(encodedSection, encodedKey, encodedValue);
+    const int k = ini.FindKey(s, entry.first);
+    return k >= 0 && ini.GetValue(s, k) == entry.second;
+  };
+  // A file that holds every value already, as the reads see it, is neither read again nor written
+  // (a program opening many files stores the same folder for each).
+  if (LookUpSettings([&](const CIniFile& ini) {
+        return std::all_of(encoded.begin(), encoded.end(), [&](const auto& entry) { return holds(ini, entry); });
+      }))
+    return true;
+  CIniFile ini = LoadSettings();
+  bool changed = false;
+  for (const auto& entry : encoded) {
+    // A value the file holds already is no change.
+    if (holds(ini, entry)) continue;
+    ini.SetString(encodedSection, entry.first, entry.second);
     changed = true;
   }
   return !changed || SaveSettings(ini);

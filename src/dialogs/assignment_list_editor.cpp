@@ -1,10 +1,11 @@
 #include "dialogs/assignment_list_editor.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <optional>
 
 #include "commands/force/force_command_support.h"
 #include "core/message_boxes.h"
+#include "core/number_text.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
 #include "data/data_table.h"
@@ -153,6 +154,7 @@ void AssignmentListEditor::Modify(std::vector<int> selected) {
       SegmentForceDialogValues v;
       v.caption = "Add/Modify Segment Assignment to Force";
       v.autoAssign = true;
+      v.wholeFrames = true;
       if (known) {
         v.segment = e.segmentIndex < 0 ? std::string() : kw::force::SegmentDisplayName(model_->GetSegmentName(e.segmentIndex));
         v.startFrame = FormatStdString("%d", e.firstFrame);
@@ -163,8 +165,12 @@ void AssignmentListEditor::Modify(std::vector<int> selected) {
         v.autoAssign = e.autoFlag;
       }
       if (!editCustom || !editCustom(v)) continue;
-      e.firstFrame = std::atoi(v.startFrame.c_str());
-      e.lastFrame = std::atoi(v.endFrame.c_str());
+      // The dialog refuses frames that are no whole numbers; in automatic mode they are 0 (none given).
+      const std::optional<int32_t> first = kw::core::TypedWholeNumber(TrimmedBlanks(v.startFrame), 1);
+      const std::optional<int32_t> last = kw::core::TypedWholeNumber(TrimmedBlanks(v.endFrame), 1);
+      if (!v.autoAssign && (!first || !last)) continue;
+      e.firstFrame = first.value_or(0);
+      e.lastFrame = last.value_or(0);
       e.segmentIndex = model_->FindSegmentIndex(kw::force::SegmentCodeOf(v.segment));
       e.forceType = SignalTypeFromName(v.signalTexts[0]), e.forceFolder = v.signalTexts[1], e.forceName = v.signalTexts[2];
       e.copType = SignalTypeFromName(v.signalTexts[3]), e.copFolder = v.signalTexts[4], e.copName = v.signalTexts[5];

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "controls/number_fields.h"
 #include "controls/qt_text.h"
 #include "dialogs/dialog_template.h"
 #include "dialogs/force_platform_fields.h"
@@ -40,6 +41,7 @@ CCommandModifyOneForcePlatformDlg::CCommandModifyOneForcePlatformDlg(const OneFo
   // The top lines.
   label(1382, 7, 9, 80, 8, "Selected Force Platform");
   platformNumber_ = Edit(1544, 90, 7, 24);
+  kw::controls::InstallNumberField(platformNumber_, "Selected Force Platform", kw::dialogs::OneForcePlatformEditor::PlatformNumberRule());
   getCurrent_ = new QPushButton("Get Current C3D Parameters", this);
   getCurrent_->setAutoDefault(false);
   layout.Place(*getCurrent_, 1035, 120, 6, 110, 14);
@@ -107,6 +109,7 @@ CCommandModifyOneForcePlatformDlg::CCommandModifyOneForcePlatformDlg(const OneFo
 
   // Wiring: the handlers go to the editor, then the controls show it again.
   connect(getCurrent_, &QPushButton::clicked, this, [this] {
+    if (!kw::controls::NumberFieldsTaken({platformNumber_})) return;
     editor_.GetCurrentParameters();
     Refresh();
   });
@@ -151,5 +154,6 @@ void CCommandModifyOneForcePlatformDlg::Refresh() {
 }
 
 void CCommandModifyOneForcePlatformDlg::OnOK() {
+  if (!kw::controls::NumberFieldsTaken({platformNumber_})) return;
   if (editor_.Accept()) accept();
 }

@@ -1,12 +1,14 @@
 #include "dialogs/one_force_platform_editor.h"
 
-#include <cstdlib>
+#include <optional>
 
 #include "commands/force/force_command_support.h"
 #include "core/message_boxes.h"
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "dialogs/force_platform_fields.h"
 #include "force/force_items.h"
+#include "pipeline/parameter_numbers.h"
 #include "workspace/file_list.h"
 
 namespace kw::dialogs {
@@ -19,6 +21,17 @@ bool WholeInteger(const std::string& text, long& value) {
   char* end = nullptr;
   value = std::strtol(trimmed.c_str(), &end, 10);
   return !trimmed.empty() && *end == '\0';
+}
+
+std::string PlatformNumberRefusal(const std::string& text) {
+  return kw::pipeline::NumberFieldsRefusal(
+      {{"Selected Force Platform", text, OneForcePlatformEditor::PlatformNumberRule()}});
+}
+
+// The 0-based platform of a number the rule took (-1 for none).
+int SelectedPlatformOf(const std::string& text) {
+  const std::optional<int32_t> number = kw::core::TypedWholeNumber(TrimmedBlanks(text), 0);
+  return number ? *number - 1 : -1;
 }
 
 }  // namespace
@@ -99,7 +112,8 @@ void OneForcePlatformEditor::Fill() {
 }
 
 void OneForcePlatformEditor::Read() {
-  values.selectedPlatform = std::atoi(platformNumber.c_str()) - 1;
+  // A platform number the rule refuses keeps the platform shown (OK refuses it with a box).
+  if (PlatformNumberRefusal(platformNumber).empty()) values.selectedPlatform = SelectedPlatformOf(platformNumber);
   if (controls.typeIndex < 0) return;
   ForcePlatformDialogPlatform& r = values.record;
   const double scale = DisplayScale();
@@ -154,8 +168,12 @@ void OneForcePlatformEditor::SetDisplayScaled(bool on) {
 void OneForcePlatformEditor::GetCurrentParameters() {
   ZIdCapDataFile* file = EditedFile();
   if (file == nullptr) return;
+  if (const std::string refused = PlatformNumberRefusal(platformNumber); !refused.empty()) {
+    ShowMessageBox(refused, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
+    return;
+  }
   const double scale = PointUnitScale(*file);
-  values.selectedPlatform = std::atoi(platformNumber.c_str()) - 1;
+  values.selectedPlatform = SelectedPlatformOf(platformNumber);
   if (values.selectedPlatform < 0) {
     values.selectedPlatform = -1;
     Fill();
@@ -192,7 +210,9 @@ void OneForcePlatformEditor::GetCurrentParameters() {
 
 bool OneForcePlatformEditor::Accept() {
   if (controls.typeIndex < 0) return false;
-  if (const std::string refused = ForcePlatformFieldsRefusal(controls); !refused.empty()) {
+  std::string refused = PlatformNumberRefusal(platformNumber);
+  if (refused.empty()) refused = ForcePlatformFieldsRefusal(controls);
+  if (!refused.empty()) {
     ShowMessageBox(refused, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
     return false;
   }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "controls/number_fields.h"
 #include "controls/qt_text.h"
 #include "core/message_boxes.h"
 #include "controls/results_windows.h"
@@ -245,6 +246,11 @@ CAddCustomForceAndCOPDlg::CAddCustomForceAndCOPDlg(const SegmentForceDialogValue
   label(280, 90, 50, "End Frame");
   end_ = new QLineEdit(this);
   layout.Place(*end_, 1075, 330, 88, 40, 12);
+  if (editor_.values.wholeFrames) {
+    const kw::pipeline::NumberRule frame = kw::pipeline::WholeNumber().AtLeast(1).EmptyRefused();
+    kw::controls::InstallNumberField(start_, "Start Frame", frame);
+    kw::controls::InstallNumberField(end_, "End Frame", frame);
+  }
   label(7, 108, 90, "Defined Events");
   defined_ = list(1410, 7, 120);
   defined_->setSortingEnabled(false);  // the editor keeps the order
@@ -315,6 +321,8 @@ void CAddCustomForceAndCOPDlg::Refresh() {
 
 void CAddCustomForceAndCOPDlg::OnOK() {
   ReadTexts();
+  // Frames typed for a list entry must be whole numbers; automatic mode uses none.
+  if (editor_.values.wholeFrames && editor_.manualEnabled && !kw::controls::NumberFieldsTaken({start_, end_})) return;
   editor_.Accept();
   accept();
 }

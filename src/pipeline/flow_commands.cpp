@@ -1,8 +1,10 @@
 #include "pipeline/flow_commands.h"
 
+#include "core/paths.h"
 #include "core/settings.h"
 #include "core/strings.h"
 #include "pipeline/pipeline.h"
+#include "platform/file_access.h"
 #include "platform/program_folders.h"
 
 using kw::pipeline::EqualsNoCase;
@@ -177,6 +179,9 @@ bool CCommandCallScript::Execute(CProcessingLog& log, bool haltOnError) {
     kw::pipeline::ScriptRunGuard guard(full);
     if (guard.Refused()) {
       log.AddString(guard.Reason(), LOG_ERROR);
+    } else if (const std::string unreadable = kw::platform::UnreadableFileLine(full, NativePath(full));
+               !unreadable.empty()) {
+      log.AddString(unreadable + "; the script was not run.", LOG_ERROR);
     } else {
       CPipeline nested;
       nested.Origin = EffectiveOrigin();

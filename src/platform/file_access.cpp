@@ -56,4 +56,10 @@ std::string WhyFileUnreadable(const std::string& path) {
   return regular ? std::string() : KindOf(opened.st_mode);
 }
 
+std::string UnreadableFileLine(const std::string& name, const std::string& path) {
+  const std::string why = WhyFileUnreadable(path);
+  if (why.empty() || why == "does not exist") return {};
+  return "\tError! " + name + " could not be read: it " + why;
+}
+
 }  // namespace kw::platform

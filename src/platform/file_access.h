@@ -11,4 +11,9 @@ namespace kw::platform {
 // permission denied", "cannot be read: too many levels of symbolic links", "does not exist".
 std::string WhyFileUnreadable(const std::string& path);
 
+// The line a command logs for a file it was given that is there but cannot be read:
+// "\tError! NAME could not be read: it REASON" (NAME as the user gave it, path as opened). Empty
+// when the file reads or does not exist (a missing file is reported in the command's own words).
+std::string UnreadableFileLine(const std::string& name, const std::string& path);
+
 }  // namespace kw::platform

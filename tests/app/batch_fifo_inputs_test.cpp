@@ -1,4 +1,5 @@
-// Every file a command is given, named as a FIFO no one writes: no run waits on it.
+// Every file a command is given, named as a FIFO no one writes: no run waits on it, and no run
+// calls it missing without saying what it is.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,6 +49,32 @@ std::vector<FileParameter> CatalogueFileParameters() {
     for (const CCommandParameter& parameter : prototype->Parameters)
       if (NamesAFile(parameter.CanonicalName())) found.push_back({prototype->ScriptName(), parameter.CanonicalName()});
   return found;
+}
+
+// What the system says of a FIFO given as a file to read (platform/file_access.h).
+constexpr const char* kFifoReason = "is not a regular file (a FIFO)";
+
+// A line of the run's log, other than the script's own, that names the file and says it is not
+// there ("" when there is none).
+std::string CalledMissing(const std::string& log, const std::string& path) {
+  static const std::regex missing("not found|could not be found|could not find|could not open|does not exist|"
+                                  "is not present|cannot be found|no such file",
+                                  std::regex::icase);
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find(path) != std::string::npos && line.rfind('/', 0) != 0 && std::regex_search(line, missing))
+      return line;
+  return {};
+}
+
+// Parameters that name a trial or model open in the workspace, looked up there and never opened:
+// "not found" is their reason.
+bool NamesAnOpenEntry(const FileParameter& p) {
+  static const std::set<std::string> open = {
+      "Add_Functional_Joint_Landmark MOTION_FILE", "Assign_Tags_To_Files MOTION_FILE_NAMES",
+      "Export_Polygon_C3DFile OLD_FILE_NAME",      "File_Close FILE_NAME",
+      "Select_Active_File FILE_NAME"};
+  return p.parameter == "CALIBRATION_FILE" || open.count(p.command + " " + p.parameter) != 0;
 }
 
 std::string ReadAll(const fs::path& path) {
@@ -89,6 +118,9 @@ TEST(BatchFifoInputsTest, NoCommandWaitsOnAFifoNamedForOneOfItsFiles) {
       failures[i] = "the run did not end by itself (it waited on the FIFO)";
     } else if (WEXITSTATUS(raw) > 1) {
       failures[i] = "the run ended with exit " + std::to_string(WEXITSTATUS(raw)) + "\n" + log.substr(0, 2000);
+    } else if (const std::string line = CalledMissing(log, fifo.string());
+               !line.empty() && log.find(kFifoReason) == std::string::npos && !NamesAnOpenEntry(p)) {
+      failures[i] = "the FIFO is called missing, and its reason is not given: " + line;
     }
   };
   std::vector<std::future<void>> workers;

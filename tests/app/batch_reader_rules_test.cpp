@@ -392,6 +392,32 @@ bool SaysFifo(const std::string& log, const std::string& file) {
   return LogSays(log, "Error!", file, "FIFO") || LogSays(log, "Warning!", file, "FIFO");
 }
 
+// Lines whose words users and stored logs know, which name no file: the line after each names it.
+const std::set<std::string>& VerbatimUnnamedLines() {
+  static const std::set<std::string> lines = {"Warning! Command aborted. There was no analog data in the file."};
+  return lines;
+}
+
+// The first Error! or Warning! line the reading gives that does not name the file ("" when each
+// does): a line about a file's content names the file. The lines after the export's own start are
+// the export's.
+std::string UnnamedLine(const std::string& log, const std::string& file) {
+  std::vector<std::string> flagged;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("Export_Data_To_Ascii_File", 0) == 0) break;
+    const size_t at = line.find_first_not_of('\t');
+    if (at == std::string::npos) continue;
+    if (line.compare(at, 6, "Error!") == 0 || line.compare(at, 8, "Warning!") == 0) flagged.push_back(line.substr(at));
+  }
+  for (size_t i = 0; i < flagged.size(); ++i) {
+    if (flagged[i].find(file) != std::string::npos) continue;
+    const bool namedNext = i + 1 < flagged.size() && flagged[i + 1].find(file) != std::string::npos;
+    if (!(VerbatimUnnamedLines().count(flagged[i]) && namedNext)) return flagged[i];
+  }
+  return {};
+}
+
 // Why the outcome breaks the rule for the variant; empty when it keeps it.
 std::string Judge(const Table& t, const VariantInfo& v, const std::string& dataName, const Outcome& o) {
   const bool refused = LogSays(o.log, "Error!", dataName);
@@ -412,6 +438,8 @@ std::string Judge(const Table& t, const VariantInfo& v, const std::string& dataN
   if (o.status != 0 && o.status != 1) return "the run ended with exit " + std::to_string(o.status) + seen;
   if (v.variant == Variant::fifo) return SaysFifo(o.log, dataName) ? std::string() : "no word of the FIFO's reason" + seen;
   if (anyError && !refused) return "an Error! line that does not name " + dataName + seen;
+  if (const std::string line = UnnamedLine(o.log, dataName); !line.empty())
+    return "a line that does not name " + dataName + ": " + line + seen;
   switch (v.variant) {
     case Variant::plain:
     case Variant::quotedCell:
@@ -1034,6 +1062,8 @@ std::string JudgeDocument(const DocumentVariant& v, const std::string& dataName,
   if (o.status != 0 && o.status != 1) return "the run ended with exit " + std::to_string(o.status) + seen;
   if (std::string(v.name) == "fifo") return SaysFifo(o.log, dataName) ? std::string() : "no word of the FIFO's reason" + seen;
   if (HasLineWith(o.log, "Error!") && !refused) return "an Error! line that does not name " + dataName + seen;
+  if (const std::string line = UnnamedLine(o.log, dataName); !line.empty())
+    return "a line that does not name " + dataName + ": " + line + seen;
   if (v.whole) {
     if (HasLineWith(o.log, "Error!") || HasLineWith(o.log, "Warning!"))
       return "an Error! or Warning! line for a whole, valid file" + seen;
@@ -1435,6 +1465,8 @@ TEST_F(BatchReaderRulesTest, EveryHeaderNumberIsReadWholeOrTheFileIsRefusedNamin
       job.failure = "no Error! line naming " + dataName + (bad.empty() ? "" : ", " + job.number->field + " and " + bad);
     } else if (!c.document && o.exported.Has(c.table.namePrefix + c.table.probeName)) {
       job.failure = "the refused file's " + c.table.probeName + " was loaded";
+    } else if (const std::string line = UnnamedLine(o.log, dataName); !line.empty()) {
+      job.failure = "a line that does not name " + dataName + ": " + line;
     }
     if (!job.failure.empty()) job.failure += ErrorAndWarningLines(o.log);
   };

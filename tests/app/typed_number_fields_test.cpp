@@ -22,6 +22,8 @@
 #include "controls/number_fields.h"
 #include "core/settings.h"
 #include "data/motionfile/motion_file.h"
+#include "dialogs/one_force_platform_dialog.h"
+#include "dialogs/segment_assignment_dialogs.h"
 #include "pipeline/pipeline_fixture.h"
 #include "realtime/realtime_engine.h"
 #include "realtime/ui/realtime_model_sheet.h"
@@ -193,6 +195,31 @@ class TypedNumberFieldsTest : public PipelineTest {
             {"IDC_1075"}};
   }
 
+  // A custom entry of the force assignment list, modified: its frames are stored as typed.
+  Opened CustomAssignment() {
+    SegmentForceDialogValues values;
+    values.wholeFrames = true;
+    values.startFrame = "5";
+    values.endFrame = "20";
+    auto dialog = std::make_unique<CAddCustomForceAndCOPDlg>(values);
+    auto* d = dialog.get();
+    return {std::move(dialog), [d](QLineEdit*) { Click(*d, "IDC_1"); },
+            [d] { return std::to_string(d->result()) + " " + std::to_string(d->isVisible()); },
+            {"IDC_1076", "IDC_1075"}};
+  }
+
+  // One force platform: the number of the platform the window edits.
+  Opened OnePlatform() {
+    OneForcePlatformDialogValues values;
+    values.selectedPlatform = 0;
+    values.record.type = 2;
+    auto dialog = std::make_unique<CCommandModifyOneForcePlatformDlg>(values);
+    auto* d = dialog.get();
+    return {std::move(dialog), [d](QLineEdit*) { Click(*d, "IDC_1"); },
+            [d] { return std::to_string(d->result()) + " " + std::to_string(d->isVisible()); },
+            {"IDC_1544"}};
+  }
+
   // The live model pages: the frames to collect and to average (a box and its button).
   Opened LivePages() {
     auto sheet = std::make_unique<CRTModelBuilderPropertySheet>(&engine);
@@ -244,7 +271,9 @@ TEST_F(TypedNumberFieldsTest, EveryFieldAppliedByItsDialogRefusesWhatIsNoNumber)
                  {"Camera Perspective", &TypedNumberFieldsTest::Camera},
                  {"3D Animation Options", &TypedNumberFieldsTest::TrailFrames},
                  {"3D Animation Control", &TypedNumberFieldsTest::AnimationBar},
-                 {"Real-time model building", &TypedNumberFieldsTest::LivePages}};
+                 {"Real-time model building", &TypedNumberFieldsTest::LivePages},
+                 {"Add/Modify Segment Assignment to Force", &TypedNumberFieldsTest::CustomAssignment},
+                 {"Modify One Force Platform", &TypedNumberFieldsTest::OnePlatform}};
   int rows = 0, failedRows = 0;
   for (const auto& entry : dialogs) {
     SCOPED_TRACE(entry.dialog);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -298,6 +300,68 @@ TEST_F(ProcessingLogTest, LinesAddedAfterClearingHoldOnlyTheirOwnText) {
     for (int i = 0; i < count; i += 997) EXPECT_EQ(log.entries[static_cast<size_t>(i)].text, "\tline " + std::to_string(count + i));
     EXPECT_EQ(log.entries.back().text, "\tline " + std::to_string(2 * count - 1));
   }
+}
+
+// A log made for each run takes the storage of the texts a log that ended left, and holds its own
+// lines alone, however the ended log's lines and its own are added; logs made and ended at once on
+// several threads each hold their own.
+TEST_F(ProcessingLogTest, LogMadeAfterAnotherEndedHoldsOnlyItsOwnLinesInTheEndedLogsStorage) {
+  const auto fill = [](CProcessingLog& l, const std::string& tag, int count) {
+    CSignalPathLines lines(l, 24003);
+    lines.SetPath("ANALOG", "ORIGINAL");
+    const CProcessingLogLine made = l.MakeMessageLine(24110, tag);
+    for (int i = 0; i < count; ++i) {
+      lines.AddName(tag + std::to_string(i));
+      l.AddLine(made);
+      l.AddString("\tString " + tag + std::to_string(i), LOG_INFORMATION);
+    }
+  };
+  const auto holdsOwn = [](const CProcessingLog& l, const std::string& tag, int count) {
+    if (l.entries.size() != static_cast<size_t>(3 * count)) return false;
+    for (int i = 0; i < count; ++i) {
+      const std::string path = "ANALOG::ORIGINAL::" + tag + std::to_string(i);
+      if (l.entries[static_cast<size_t>(3 * i)].text.find(path) == std::string::npos) return false;
+      if (l.entries[static_cast<size_t>(3 * i + 2)].text != "\tString " + tag + std::to_string(i)) return false;
+    }
+    return true;
+  };
+  {
+    CProcessingLog ended;
+    fill(ended, "a first log whose lines are longer than the later ones", 300);
+    ended.AddString(std::string(5000, 'x'), LOG_INFORMATION);
+  }
+  {
+    CProcessingLog next;
+    // The first text it is given has the room of an ended log's line.
+    EXPECT_GT(next.entries.TakeText().capacity(), std::string().capacity());
+  }
+  for (const int count : {10, 300, 2000}) {
+    CProcessingLog log;
+    fill(log, "run", count);
+    EXPECT_TRUE(holdsOwn(log, "run", count)) << count;
+    // A log alive beside it while it ends keeps its lines.
+    CProcessingLog beside;
+    fill(beside, "beside", 5);
+    { CProcessingLog brief; fill(brief, "brief", 7); }
+    EXPECT_TRUE(holdsOwn(beside, "beside", 5));
+    log.entries.clear();
+    fill(log, "again", count / 2);
+    EXPECT_TRUE(holdsOwn(log, "again", count / 2)) << count;
+  }
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 50; ++round) {
+        CProcessingLog log;
+        const std::string tag = "t" + std::to_string(t) + "r" + std::to_string(round) + "_";
+        fill(log, tag, 20 + round);
+        if (!holdsOwn(log, tag, 20 + round)) ++wrong;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(ProcessingLogWithout, LogMadeBeforeTheCatalogueTakesItWhenNeeded) {

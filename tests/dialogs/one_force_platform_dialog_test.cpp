@@ -208,6 +208,19 @@ TEST_F(OneForcePlatformEditorTest, GetCurrentTakesThePlatformOverInPointUnits) {
   EXPECT_EQ(r.copRotation[2], 12.0f);  // the Kistler values stay
   EXPECT_EQ(editor.controls.origin[0], "700");
 
+  // A number that is not the whole text takes nothing over ("1abc" once read platform 1).
+  for (const char* typed : {"1abc", "1e999", "1.5"}) {
+    SCOPED_TRACE(typed);
+    ui.boxes.clear();
+    editor.platformNumber = typed;
+    editor.GetCurrentParameters();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text.rfind("Error! Selected Force Platform holds \"" + std::string(typed) + "\", ", 0), 0u)
+        << ui.boxes[0].text;
+    EXPECT_EQ(editor.values.selectedPlatform, 1);
+    EXPECT_EQ(editor.platformNumber, typed);
+  }
+
   editor.platformNumber = "0";
   editor.GetCurrentParameters();
   EXPECT_EQ(editor.values.selectedPlatform, -1);
@@ -271,6 +284,9 @@ TEST_F(OneForcePlatformEditorTest, DoneRefusesAFieldThatIsNoNumberNamingIt) {
       {"IDC_1491", "6,5", "Origin X holds \"6,5\", which is not a number (decimals are written with a point)"},
       {"IDC_1491", "nan", "Origin X holds \"nan\", which is not a number within a float's range"},
       {"IDC_1510", "0x10", "Calibration matrix row 1, column 2 holds \"0x10\", which is not a number"},
+      {"IDC_1544", "2abc", "Selected Force Platform holds \"2abc\", which is not a number"},
+      {"IDC_1544", "1e999", "Selected Force Platform holds \"1e999\", "},
+      {"IDC_1544", "1.5", "Selected Force Platform holds \"1.5\", which is not a whole number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

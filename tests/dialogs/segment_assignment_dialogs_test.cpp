@@ -370,6 +370,45 @@ TEST_F(SegmentAssignmentDialogsTest, TheListWindowAndItsOneAssignmentWindow) {
   EXPECT_EQ(file->m_SegmentForceAssignments[0].segmentIndex, 2);
 }
 
+// Modify on a custom entry: a frame that is not a whole number is refused in the dialog, which stays
+// open, and the entry keeps its frames; "1e2" is the whole number it writes.
+TEST_F(SegmentAssignmentDialogsTest, ModifyingACustomEntryTakesOnlyWholeFrames) {
+  AddRows("Shoe", 3, {SignalTypes::FORCE, SignalTypes::COFP, SignalTypes::FREEMOMENT});
+  file->m_SegmentForceAssignments = {CustomEntry("Shoe", 1, 5, 20)};
+  QtDocumentDialogs dialogs;
+  WithDialog([&] { dialogs.ViewSegmentForceAssignments(); },
+             [&](QDialog& dialog) {
+               auto* list = Control<QTreeWidget>(dialog, "IDC_1195");
+               ASSERT_EQ(list->topLevelItemCount(), 1);
+               for (const char* typed : {"12abc", "1e999", "", "99999999999", "2.5", "0"}) {
+                 SCOPED_TRACE(typed);
+                 ui.boxes.clear();
+                 list->topLevelItem(0)->setSelected(true);  // the list is filled again after each edit
+                 WithDialog([&] { Click(dialog, "IDC_1033"); },
+                            [&](QDialog& custom) {
+                              Control<QLineEdit>(custom, "IDC_1076")->setText(typed);
+                              Click(custom, "IDC_1");
+                              EXPECT_TRUE(custom.isVisible());
+                              Click(custom, "IDC_2");
+                            });
+                 ASSERT_EQ(ui.boxes.size(), 1u);
+                 EXPECT_EQ(ui.boxes[0].text.rfind("Error! Start Frame ", 0), 0u) << ui.boxes[0].text;
+                 EXPECT_EQ(file->m_SegmentForceAssignments[0].firstFrame, 5);
+               }
+               ui.boxes.clear();
+               list->topLevelItem(0)->setSelected(true);
+               WithDialog([&] { Click(dialog, "IDC_1033"); },
+                          [&](QDialog& custom) {
+                            Control<QLineEdit>(custom, "IDC_1076")->setText(" 1e1 ");
+                            Click(custom, "IDC_1");
+                          });
+               EXPECT_TRUE(ui.boxes.empty());
+               EXPECT_EQ(file->m_SegmentForceAssignments[0].firstFrame, 10);
+               EXPECT_EQ(file->m_SegmentForceAssignments[0].lastFrame, 20);
+               Click(dialog, "IDC_1");
+             });
+}
+
 // 325 as the command's editor: the pickers by control id, and the automatic box.
 TEST_F(SegmentAssignmentDialogsTest, TheCustomDialogEditsTheCommand) {
   AddRows("Shoe", 3, {SignalTypes::FORCE, SignalTypes::COFP});

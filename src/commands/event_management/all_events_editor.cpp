@@ -1,12 +1,15 @@
 #include "commands/event_management/all_events_editor.h"
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "commands/event_creation/event_between.h"
 #include "commands/event_creation/event_command_support.h"
 #include "commands/event_management/create_event_editor.h"
 #include "commands/event_management/event_views.h"
 #include "core/message_boxes.h"
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
@@ -404,12 +407,16 @@ void AllEventsEditor::CopyLabel() {
   TrimRightWhitespace(offsetText);
   int32_t offset = 0;
   if (!offsetText.empty()) {
+    // The whole text is the number, and its rounded value a frame offset an int holds.
     std::string number = offsetText;
-    if (!IsNumericString(number)) {
+    const std::optional<double> value =
+        IsNumericString(number) ? kw::core::TypedNumber(number, kw::core::NumberPrecision::kDouble) : std::nullopt;
+    const double rounded = value ? std::round(*value) : 0.0;
+    if (!value || !(std::fabs(rounded) <= static_cast<double>(INT32_MAX))) {
       ShowMessageBox("Enter a valid frame offset!", nullptr, 0, kw::platform::MB_OK);
       return;
     }
-    offset = RoundHalfAway(static_cast<float>(std::atof(number.c_str())));
+    offset = static_cast<int32_t>(rounded);
   }
   if (newName.empty() || (newName == entry.name && offset == 0)) return;
   if (!AskYesNo(FormatStdString("Are you sure you want to copy event %s at frame %d to event %s frame %d?\n\n"

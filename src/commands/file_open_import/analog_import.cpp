@@ -188,11 +188,11 @@ void SetLabelWidths(C3DFile& trial, const std::vector<std::string>& selectedLabe
   if (texts.labelWidthWithoutDescriptions >= 0 && descriptions < 1) labels = texts.labelWidthWithoutDescriptions;
 }
 
-RateDecision CheckAnalogRate(const C3DFile& trial, double rate, size_t channelsCompared, const ImporterTexts& texts,
-                             CProcessingLog& log) {
+RateDecision CheckAnalogRate(const C3DFile& trial, const std::string& source, double rate, size_t channelsCompared,
+                             const ImporterTexts& texts, CProcessingLog& log) {
   const double r = RoundedRate(rate);
   if (!std::isfinite(rate) || !(r > 0.0)) {
-    log.AddEntry("\tError! Processing aborted because the ANALOG sampling rate is not a number above 0",
+    log.AddEntry(NamingFile("\tError! Processing aborted because the ANALOG sampling rate is not a number above 0", source),
                  LOG_INFORMATION);
     return {};
   }
@@ -206,27 +206,30 @@ RateDecision CheckAnalogRate(const C3DFile& trial, double rate, size_t channelsC
     LogLine(log, texts.nonMultiple);
     return {};
   }
-  RateDecision decision = CheckSamplesPerFrame(trial, r / p, channelsCompared, texts, log);
+  RateDecision decision = CheckSamplesPerFrame(trial, source, r / p, channelsCompared, texts, log);
   decision.rate = static_cast<float>(r);
   return decision;
 }
 
-RateDecision CheckSamplesPerFrame(const C3DFile& trial, double q, size_t channelsCompared, const ImporterTexts& texts,
-                                  CProcessingLog& log) {
+RateDecision CheckSamplesPerFrame(const C3DFile& trial, const std::string& source, double q, size_t channelsCompared,
+                                  const ImporterTexts& texts, CProcessingLog& log) {
   RateDecision decision;
   if (!(q >= 1.0)) {
-    log.AddEntry("\tError! Processing aborted because the ANALOG sampling rate gives no sample per POINT frame",
+    log.AddEntry(NamingFile("\tError! Processing aborted because the ANALOG sampling rate gives no sample per POINT frame",
+                            source),
                  LOG_INFORMATION);
     return decision;
   }
   if (q > 65535.0) {
-    log.AddEntry("\tError! Processing aborted because the ANALOG sampling rate gives more than 65535 samples per "
-                 "POINT frame",
+    log.AddEntry(NamingFile("\tError! Processing aborted because the ANALOG sampling rate gives more than 65535 samples "
+                            "per POINT frame",
+                            source),
                  LOG_INFORMATION);
     return decision;
   }
   if (q * std::max(trial.m_FrameCount, 0) > std::numeric_limits<int32_t>::max()) {
-    log.AddEntry("\tError! Processing aborted because the channels would hold more samples than a signal can",
+    log.AddEntry(NamingFile("\tError! Processing aborted because the channels would hold more samples than a signal can",
+                            source),
                  LOG_INFORMATION);
     return decision;
   }
@@ -411,7 +414,7 @@ bool ImportIntoSelection(const AnalogImportPlan& plan, CProcessingLog& log) {
         return refuse("a channel of " + inputName + " has no label");
       }
     }
-    const RateDecision rate = CheckAnalogRate(trial, plan.frequency ? *plan.frequency : read.rate,
+    const RateDecision rate = CheckAnalogRate(trial, inputName, plan.frequency ? *plan.frequency : read.rate,
                                               texts.compareAllChannels ? read.channels.size() : selected.size(),
                                               texts, log);
     if (!rate.ok) return refuse("the rate of " + inputName + " does not fit the file");

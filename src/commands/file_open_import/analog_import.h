@@ -159,13 +159,14 @@ struct RateDecision {
 // number above 0, when the trial's point rate is below 1, when it is not a whole multiple of the
 // point rate, when it gives more than 65535 samples per frame, or when the trial has another
 // number of channels at another ratio.
-RateDecision CheckAnalogRate(const C3DFile& trial, double rate, size_t channelsCompared, const ImporterTexts& texts,
-                             CProcessingLog& log);
+// source: the file the channels come from, named by the refusals of its rate.
+RateDecision CheckAnalogRate(const C3DFile& trial, const std::string& source, double rate, size_t channelsCompared,
+                             const ImporterTexts& texts, CProcessingLog& log);
 // The part of the check that follows from the samples per frame q alone (formats whose ratio is
 // counted, not given): refused below 1, above 65535, beyond a signal's size, or at another ratio
 // than the trial's other channels; the rate of the decision is q × the stored point rate.
-RateDecision CheckSamplesPerFrame(const C3DFile& trial, double q, size_t channelsCompared, const ImporterTexts& texts,
-                                  CProcessingLog& log);
+RateDecision CheckSamplesPerFrame(const C3DFile& trial, const std::string& source, double q, size_t channelsCompared,
+                                  const ImporterTexts& texts, CProcessingLog& log);
 // Writes the decision: ANALOG:RATE, the ratio and a general scale of 1 (nothing when kept).
 void ApplyAnalogRate(C3DFile& trial, const RateDecision& decision);
 

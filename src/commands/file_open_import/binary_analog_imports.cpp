@@ -98,7 +98,7 @@ bool ImportAnbFile(C3DFile& trial, bool replace, bool deleteAll, bool save, cons
   const bool resample = r % static_cast<int64_t>(p) != 0;
   const int64_t m = resample ? q + 1 : q;
   const kw::analogimport::RateDecision decision =
-      kw::analogimport::CheckSamplesPerFrame(trial, static_cast<double>(m), trial.m_AnalogUsed, texts, log);
+      kw::analogimport::CheckSamplesPerFrame(trial, path, static_cast<double>(m), trial.m_AnalogUsed, texts, log);
   if (!decision.ok) return RefuseFile(log, mark, "", path);
 
   std::vector<kw::importers::AnalogFileChannel> channels(file.Channels());
@@ -233,7 +233,7 @@ bool ImportNdiFile(C3DFile& trial, const std::string& given, bool replace, bool 
     resample = true;
   }
   const kw::analogimport::RateDecision decision =
-      kw::analogimport::CheckSamplesPerFrame(trial, static_cast<double>(k), trial.m_AnalogUsed, texts, log);
+      kw::analogimport::CheckSamplesPerFrame(trial, path, static_cast<double>(k), trial.m_AnalogUsed, texts, log);
   if (!decision.ok) return RefuseFile(log, mark, "", path);
 
   // Every check passed: the trial changes from here on.
@@ -316,7 +316,7 @@ bool ImportDatapacFiles(C3DFile& trial, const std::string& folder, const std::ve
     return RefuseFile(log, mark, "\tError! The DAT file " + datPath + " was refused: " + error, datPath);
   // The rate is the trial's own; it must be a whole multiple of the point rate.
   const kw::analogimport::RateDecision decision =
-      kw::analogimport::CheckAnalogRate(trial, trial.GetAnalogRate(), trial.m_AnalogUsed, texts, log);
+      kw::analogimport::CheckAnalogRate(trial, datPath, trial.GetAnalogRate(), trial.m_AnalogUsed, texts, log);
   if (!decision.ok) return RefuseFile(log, mark, "", datPath);
 
   // Every check passed: the trial changes from here on.

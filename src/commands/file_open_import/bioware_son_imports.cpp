@@ -140,7 +140,7 @@ bool ImportSonFile(C3DFile& trial, const std::string& path, CProcessingLog& log)
   if (adc.empty()) return RefuseFile(log, mark, "\tError: The file holds no ADC channel", path);
   const double rate = 1.0 / (unit * interval);
   const kw::analogimport::RateDecision decision =
-      kw::analogimport::CheckAnalogRate(trial, rate, adc.size(), texts, log);
+      kw::analogimport::CheckAnalogRate(trial, path, rate, adc.size(), texts, log);
   if (!decision.ok) return RefuseFile(log, mark, "", path);
   const size_t length = static_cast<size_t>(decision.samplesPerFrame) *
                         static_cast<size_t>(std::max(trial.m_FrameCount, 0));
@@ -195,7 +195,7 @@ bool ImportBiowareFile(C3DFile& trial, const std::string& path, CProcessingLog& 
     return RefuseFile(log, mark, "", path);
   }
   const kw::analogimport::RateDecision decision = kw::analogimport::CheckSamplesPerFrame(
-      trial, std::trunc(fileRate) / p, trial.m_AnalogUsed, texts, log);
+      trial, path, std::trunc(fileRate) / p, trial.m_AnalogUsed, texts, log);
   if (!decision.ok) return RefuseFile(log, mark, "", path);
 
   // Every check passed: the trial changes from here on.

@@ -157,7 +157,7 @@ bool CCommandImportSignalsFromC3dFile::Execute(CProcessingLog& log, bool) {
                          "is wrong.",
                          LOG_INFORMATION};
     const size_t mark = log.entries.size();
-    rate = kw::analogimport::CheckAnalogRate(*active, imported->GetAnalogRate(), 0, texts, log);
+    rate = kw::analogimport::CheckAnalogRate(*active, importPath, imported->GetAnalogRate(), 0, texts, log);
     if (!rate.ok) {
       EnsureErrorLogged(log, mark, "the analog rate of " + importPath + " does not fit the active file");
       return false;

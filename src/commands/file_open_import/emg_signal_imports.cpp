@@ -111,7 +111,8 @@ bool CCommandInputNoraxonEMGSignals::Execute(CProcessingLog& log, bool) {
       return Refuse(log, "\tError! The ANALOG_RATE must be a multiple of the point rate of the active c3d file!",
                     "the ANALOG_RATE is below the point rate");
     const kw::analogimport::RateDecision decision =
-        kw::analogimport::CheckSamplesPerFrame(trial, ratio, paths.size(), texts, log);
+        // The ratio is the ANALOG_RATE parameter's, no file's.
+        kw::analogimport::CheckSamplesPerFrame(trial, "", ratio, paths.size(), texts, log);
     if (!decision.ok) return Refuse(log, "", "the ANALOG_RATE does not fit the file's channels");
     const double adjusted = ratio * p;
     // Every file is read before the trial changes.
@@ -181,11 +182,13 @@ bool CCommandInputRuntechSignals::Execute(CProcessingLog& log, bool) {
     if (!read.ok) return Refuse(log, kw::analogimport::NamingFile(read.refusal.text, path), path + " was refused");
     kw::analogimport::NameRepeatedChannels(read.channels, path, log);
     const size_t n = read.channels.size();
-    if (n == 0) return Refuse(log, "\tError! Processing aborted because the file names no channel", "no channel");
+    if (n == 0)
+      return Refuse(log, kw::analogimport::NamingFile("\tError! Processing aborted because the file names no channel", path),
+                    "no channel");
     if (trial.m_FrameCount <= 0)
       return Refuse(log, "\tError! Processing aborted because the c3d file has no frames", "the file has no frames");
     const kw::analogimport::RateDecision decision = kw::analogimport::CheckSamplesPerFrame(
-        trial, static_cast<double>(read.sampleLines / static_cast<size_t>(trial.m_FrameCount)), n, texts, log);
+        trial, path, static_cast<double>(read.sampleLines / static_cast<size_t>(trial.m_FrameCount)), n, texts, log);
     if (!decision.ok) return Refuse(log, "", "the sample lines of " + path + " do not fit the file");
     // Lists of another length than the channels' are replaced by 1.0 and 0.
     const bool ownScales = scales.size() == n;

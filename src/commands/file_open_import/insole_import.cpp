@@ -206,7 +206,7 @@ bool BuildInsoleSignals(C3DFile& trial, InsoleImportData& data, CDataTable& tabl
   }
   importers::InsoleRecording& recording = data.recording;
   if (recording.rate < 1) {
-    log.AddEntry("\tError! The insole data have no sample rate.", LOG_ERROR);
+    log.AddEntry("\tError! The insole data of " + data.dataFiles + " have no sample rate.", LOG_ERROR);
     return false;
   }
   int32_t offset = 0;

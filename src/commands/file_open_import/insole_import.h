@@ -27,6 +27,7 @@ struct InsoleImportData {
   importers::SoleDefinition left;
   importers::SoleDefinition right;  // a copy of the left one when one file defines both insoles
   bool sharedDefinition = false;
+  std::string dataFiles;  // the output file or files the recording was read from, for messages
 };
 
 // The rows of one import's force and centre-of-pressure signals that the import added (null where

@@ -78,6 +78,7 @@ void LogWarnings(const std::string& path, const std::vector<std::string>& warnin
 
 bool ReadOutputFiles(const std::string& right, const std::string& left, InsoleImportData& data, CProcessingLog& log) {
   std::string bytes, reason;
+  data.dataFiles = right == left ? right : right + " and " + left;
   if (right == left) {
     if (!ReadInput(right, kOutputFormat, bytes, log)) return false;
     if (!kw::importers::ReadCombinedInsoleText(bytes, data.recording, reason))

@@ -59,10 +59,10 @@ RateDecision TrialRate(const C3DFile& trial, CProcessingLog& log) {
 
 // A rate that must lie within 0.001 of a trial's analog rate other than 0; a trial without one
 // takes it when it is a whole multiple of the point rate.
-RateDecision NearTrialRate(const C3DFile& trial, double rate, size_t channels, const ImporterTexts& texts,
-                           CProcessingLog& log) {
+RateDecision NearTrialRate(const C3DFile& trial, const std::string& source, double rate, size_t channels,
+                           const ImporterTexts& texts, CProcessingLog& log) {
   const double current = trial.GetAnalogRate();
-  if (current == 0.0) return kw::analogimport::CheckAnalogRate(trial, rate, channels, texts, log);
+  if (current == 0.0) return kw::analogimport::CheckAnalogRate(trial, source, rate, channels, texts, log);
   if (!(std::fabs(current - rate) < 0.001)) {
     kw::analogimport::LogLine(log, texts.differentRate);
     return {};
@@ -115,8 +115,8 @@ bool ImportQuenvarFile(C3DFile& trial, const ImporterTexts& texts, CProcessingLo
   // The time column's rate is rounded and must fit the trial; a RATE row must match a trial's
   // analog rate within 0.001.
   const RateDecision decision =
-      file.timeColumn ? kw::analogimport::CheckAnalogRate(trial, file.rate, file.names.size(), texts, log)
-                      : NearTrialRate(trial, file.rate, file.names.size(), texts, log);
+      file.timeColumn ? kw::analogimport::CheckAnalogRate(trial, path, file.rate, file.names.size(), texts, log)
+                      : NearTrialRate(trial, path, file.rate, file.names.size(), texts, log);
   if (!decision.ok) return RefuseFile(log, mark, "", path);
 
   // Every check passed: the trial changes from here on.
@@ -157,7 +157,7 @@ bool ImportSurreyFile(C3DFile& trial, bool overwrite, const ImporterTexts& texts
     log.AddString("\tWarning! " + path + ": " + warning, LOG_WARNING);
   if (file.labels.empty())
     return RefuseFile(log, mark, "\tError! Processing aborted because the column header names no channel", path);
-  const RateDecision decision = file.hasRate ? NearTrialRate(trial, file.rate, file.labels.size(), texts, log)
+  const RateDecision decision = file.hasRate ? NearTrialRate(trial, path, file.rate, file.labels.size(), texts, log)
                                              : TrialRate(trial, log);
   if (!decision.ok) return RefuseFile(log, mark, "", path);
 
@@ -209,7 +209,7 @@ bool ImportWinternetFile(C3DFile& trial, const ImporterTexts& texts, CProcessing
       kw::analogimport::LogLine(log, texts.nonMultiple);
       return RefuseFile(log, mark, "", path);
     }
-    decision = kw::analogimport::CheckSamplesPerFrame(trial, rate / truncatedPoint, file.labels.size(), texts, log);
+    decision = kw::analogimport::CheckSamplesPerFrame(trial, path, rate / truncatedPoint, file.labels.size(), texts, log);
   } else {
     decision = TrialRate(trial, log);
   }

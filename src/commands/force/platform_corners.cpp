@@ -1,6 +1,6 @@
 #include "commands/force/platform_corners.h"
 
-#include <filesystem>
+#include <string>
 
 #include "commands/force/force_command_support.h"
 #include "commands/force/ndo_file.h"
@@ -10,6 +10,7 @@
 #include "data/data_table.h"
 #include "data/row.h"
 #include "numerics/rigid_body_fit.h"
+#include "platform/file_access.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
 
@@ -87,9 +88,11 @@ bool CCommandLocateForcePlatformCorners::Execute(CProcessingLog& log, bool /*hal
   if (!ParametersAccepted(*this, log)) return false;
   const std::string ndo = GetValue("NDO_FILENAME");
   if (!ndo.empty()) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(ndo, error)) {
-      log.AddString("\tWarning! Processing aborted because NDO file specified could not be found", LOG_INFORMATION);
+    if (const std::string why = kw::platform::WhyFileUnreadable(ndo); !why.empty()) {
+      if (why == "does not exist")
+        log.AddString("\tWarning! Processing aborted because NDO file specified could not be found", LOG_INFORMATION);
+      else
+        log.AddString(kw::platform::UnreadableFileLine(ndo, ndo) + "; processing aborted", LOG_ERROR);
       return false;
     }
     if (!EndsWithNdo(ndo)) {

@@ -1,9 +1,10 @@
 #include "commands/force/segment_assignments.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <optional>
 
 #include "commands/force/force_command_support.h"
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/force_assignments.h"
@@ -33,15 +34,27 @@ using kw::force::kSignalParameters;
 
 constexpr int kNoFrame = -999999;
 
+// START_FRAME and END_FRAME: empty, a whole number (below 1 counts as 1), or an expression for the
+// file; the end may be EOF.
+void DescribeFrames(CCommandBase& command) {
+  const kw::pipeline::NumberRule frame = kw::pipeline::WholeNumber().OrExpression().EmptyAllowed();
+  command.DescribeNumber("START_FRAME", frame);
+  command.DescribeNumber("END_FRAME", kw::pipeline::NumberRule(frame).OrWords("EOF"));
+}
+
 int RoundHalfAway(double v) { return static_cast<int>(v >= 0.0 ? v + 0.5 : v - 0.5); }
 
-// A frame text: empty gives -999999, "EOF" (when allowed) the last frame, a number its integer
-// value raised to at least 1, anything else the first value of the expression for the file.
+// A frame text: empty gives -999999, "EOF" (when allowed) the last frame, a whole number raised to
+// at least 1, anything else the first value of the expression for the file.
 int FrameFromText(const std::string& text, const ZIdCapDataFile& file, bool endFrame, bool fromNames) {
   if (text.empty()) return kNoFrame;
   if (endFrame && CompareNoCase(text, "EOF") == 0) return file.m_FrameCount;
   std::string number = text;
-  if (IsNumericString(number)) return std::max(std::atoi(number.c_str()), 1);
+  if (IsNumericString(number)) {
+    // The whole text is the number ("1e3" is 1000); the parameter's rule refused any other.
+    const std::optional<int32_t> frame = kw::core::TypedWholeNumber(number);
+    return frame ? std::max(*frame, 1) : kNoFrame;
+  }
   bool flag = true;
   const CValueData result = fromNames ? EvaluateExpressionFromNames(nullptr, text, file.GetFileName(), "", &flag)
                                       : EvaluateExpressionWithValues(file.GetFileName(), "", nullptr, text, &flag);
@@ -181,6 +194,7 @@ CCommandAddCustomForceAndCOP::CCommandAddCustomForceAndCOP() {
   AddParameter("END_FRAME", PARAM_TEXT, "", true);
   AddParameter("EVENT_SEQUENCE", PARAM_TEXT, "", true);
   AddParameter("EXCLUDE_EVENTS", PARAM_TEXT, "", true);
+  DescribeFrames(*this);
 }
 
 std::unique_ptr<CCommandBase> CCommandAddCustomForceAndCOP::CreateInstance() const {
@@ -440,6 +454,7 @@ CCommandDeleteSegmentAssignmentToForce::CCommandDeleteSegmentAssignmentToForce()
   AddParameter("END_FRAME", PARAM_TEXT, "", true);
   AddParameter("EVENT_SEQUENCE", PARAM_TEXT, "", true);
   AddParameter("EXCLUDE_EVENTS", PARAM_TEXT, "", true);
+  DescribeFrames(*this);
 }
 
 std::unique_ptr<CCommandBase> CCommandDeleteSegmentAssignmentToForce::CreateInstance() const {

@@ -24,6 +24,9 @@ struct SegmentForceDialogValues {
   std::string segment;
   std::string startFrame;
   std::string endFrame;
+  // The frames are stored as typed whole numbers (an entry of the assignment list), not handed to the
+  // command as texts that may be expressions or EOF.
+  bool wholeFrames = false;
   // Type, folder and name of the force, the centre of pressure and the free moment.
   std::array<std::string, 9> signalTexts;
 };

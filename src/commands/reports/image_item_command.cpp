@@ -3,6 +3,7 @@
 #include "commands/event_creation/event_command_support.h"
 #include "commands/reports/report_command_support.h"
 #include "core/processing_log.h"
+#include "platform/file_access.h"
 #include "reports/image_item.h"
 #include "reports/page_view.h"
 #include "workspace/document/document_globals.h"
@@ -82,7 +83,11 @@ bool CCommandReportAddBitmap::Execute(CProcessingLog& log, bool /*haltOnError*/)
   if (outcome == kw::reports::PictureLoad::kNotFound) {
     log.AddString("\tWarning! Image file " + file + " was not found; the item shows no picture.", LOG_WARNING);
   } else if (outcome == kw::reports::PictureLoad::kUnreadable) {
-    log.AddString("\tWarning! Image file " + file + " cannot be loaded; the item shows no picture.", LOG_WARNING);
+    // A file that is there but no file to read says what it is.
+    const std::string why = kw::platform::WhyFileUnreadable(file);
+    log.AddString("\tWarning! Image file " + file + " cannot be loaded" + (why.empty() ? "" : ": it " + why) +
+                      "; the item shows no picture.",
+                  LOG_WARNING);
   } else {
     log.AddMessage(24058);
   }

@@ -257,15 +257,21 @@ TEST_F(EventEditorsTest, RenameMovesTheEventAndCopyCommitsAtOnce) {
   ASSERT_EQ(Times(kEdited, "LHS").size(), 2u);
   EXPECT_NEAR(Times(kEdited, "LHS")[1], 0.53f, 1e-6f);
   EXPECT_EQ(LastHistory(kw::events::FindEventLabel(kEdited, "LHS")).substr(0, 30), "Explicit\n/EVENT_NAME=LHS\n! /FR");
-  // A text that is no number copies nothing.
-  editor.selectedLine = 0;
-  copyDialog.Accept([](CopyEventDialogValues& v) {
-    v.newEventName = "X";
-    v.frameOffset = "abc";
-  });
-  editor.CopyLabel();
-  EXPECT_EQ(ui.boxes.back().text, "Enter a valid frame offset!");
-  EXPECT_FALSE(HasLabel(kEdited, "X"));
+  // A text that is no number copies nothing, nor one whose number is only its start ("1-2" once
+  // copied at offset 1) or that no frame holds.
+  for (const char* typed : {"abc", "1-2", "2.5.1", "1e999", "1e12", "e"}) {
+    SCOPED_TRACE(typed);
+    editor.selectedLine = 0;
+    copyDialog.Accept([typed](CopyEventDialogValues& v) {
+      v.newEventName = "X";
+      v.frameOffset = typed;
+    });
+    ui.boxes.clear();
+    editor.CopyLabel();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes.back().text, "Enter a valid frame offset!");
+    EXPECT_FALSE(HasLabel(kEdited, "X"));
+  }
 }
 
 TEST_F(EventEditorsTest, CreateEventNamesFromTheIniAndTheWorkspace) {

@@ -252,6 +252,16 @@ TEST_F(InsoleImport, RefusalsLeaveTheTrialAsItWas) {
   EXPECT_TRUE(LoggedContaining("Could not open the following file :\t" + scratch.File("none.def")));
 }
 
+// A recording that came without a sample rate is refused naming the files it was read from.
+TEST_F(InsoleImport, ARecordingWithoutARateIsRefusedNamingItsFiles) {
+  C3DFile* trial = OpenWalk(0);
+  kw::insole::InsoleImportData data;
+  data.dataFiles = "/lab/right.asc and /lab/left.asc";
+  kw::insole::InsoleSignalRows rows;
+  EXPECT_FALSE(kw::insole::BuildInsoleSignals(*trial, data, *g_pDataTable, rows, log));
+  EXPECT_TRUE(Logged("\tError! The insole data of /lab/right.asc and /lab/left.asc have no sample rate."));
+}
+
 class NamedModel : public IWorkspaceLinkModel {
  public:
   std::string GetName() const override { return "feet"; }

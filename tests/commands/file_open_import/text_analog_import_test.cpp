@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/file_open_import/analog_import.h"
 #include "commands/file_open_import/import_fixture.h"
 #include "importers/analog_readers.h"
 #include "pipeline/command_catalogue.h"
@@ -83,11 +84,12 @@ TEST_F(TextAnalogImport, RefusedFilesLeaveTheTrialByteIdentical) {
     std::string file;                   // as <trial>_a.txt; empty: the AMTI Empty.asc sample
     const char* command;
     const char* line;  // logged
+    bool namesFile = false;  // the line names the file imported ("Error! <file>: ...")
   } cases[] = {
       {"rate not a multiple of the point rate", 100.0f, {}, amti, "/FREQUENCY=150",
        "Processing Aborted! The ANALOG sampling rate is a non integer multiple of the POINT rate."},
       {"rate 0", 100.0f, {}, amti, "/FREQUENCY=0",
-       "\tError! Processing aborted because the ANALOG sampling rate is not a number above 0"},
+       "\tError! Processing aborted because the ANALOG sampling rate is not a number above 0", true},
       {"other channels at another ratio", 100.0f, {"FX1", "FY1"}, amti, "/FREQUENCY=200",
        "Processing Aborted! The ANALOG sampling rate is different from the current rae."},
       {"no channels in the file", 100.0f, {}, "", "/FREQUENCY=200", "\tWarning! No Analog Signals were added to the c3d file"},
@@ -104,7 +106,8 @@ TEST_F(TextAnalogImport, RefusedFilesLeaveTheTrialByteIdentical) {
       WriteText(Beside(*trial, "_a.txt"), c.file);
     const std::string before = SavedBytes(*trial);
     Run(std::string("Import_Analog_Signals_From_Amti_Ascii_File\n") + c.command + "\n;\n");
-    EXPECT_TRUE(Logged(c.line));
+    EXPECT_TRUE(Logged(c.namesFile ? kw::analogimport::NamingFile(c.line, Beside(*trial, "_a.txt")) : c.line))
+        << Beside(*trial, "_a.txt");
     EXPECT_GE(ErrorCount(), 1);
     EXPECT_EQ(SavedBytes(*trial), before);
   }

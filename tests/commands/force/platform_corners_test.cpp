@@ -1,9 +1,11 @@
 #include "commands/force/platform_corners.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "commands/force/ndo_file.h"
 #include "force_fixture.h"
@@ -107,6 +109,32 @@ TEST_F(PlatformCornersTest, RefusalsAndSkips) {
   Run(Script("1", "/NDO_FILENAME=" + other + "\n"));
   EXPECT_TRUE(Logged("\tError! Processing aborted because the NDO file " + other + " does not end in .ndo"));
   EXPECT_EQ(scratch.ReadBytes("plates.txt"), "[ForcePlates]\r\n");
+}
+
+// An NDO file that is there but is no file to read is named with the reason, not called missing.
+TEST_F(PlatformCornersTest, AnNdoFileThatIsThereButUnreadableIsRefusedWithItsReason) {
+  AddTrial("trial.c3d");
+  const std::string fifo = scratch.File("plates.ndo"), folder = scratch.File("folder.ndo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  std::filesystem::create_directory(folder);
+  struct Case {
+    std::string path, reason;
+  };
+  std::vector<Case> cases = {{fifo, "is not a regular file (a FIFO)"}, {folder, "is a directory"}};
+  if (::geteuid() != 0) {  // a superuser reads any file
+    const std::string locked = scratch.Write("locked.ndo", "[ForcePlates]\r\n");
+    ::chmod(locked.c_str(), 0);
+    cases.push_back({locked, "cannot be read: permission denied"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    log.entries.clear();
+    Run(Script("1", "/NDO_FILENAME=" + c.path + "\n"));
+    EXPECT_TRUE(Logged("\tError! " + c.path + " could not be read: it " + c.reason + "; processing aborted"))
+        << LogText();
+    EXPECT_FALSE(Logged("\tWarning! Processing aborted because NDO file specified could not be found"));
+    EXPECT_GE(ErrorCount(), 1);
+  }
 }
 
 TEST_F(PlatformCornersTest, TheNdoFileFollowsTheRelocatedPlatform) {

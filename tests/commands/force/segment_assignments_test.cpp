@@ -85,13 +85,18 @@ TEST_F(SegmentAssignmentTest, TheFrameRulesOfAnAssignment) {
        "\tSegment:\tRFT\tAssign Frames: 10 to 12\n\t\tForce:\tFORCE::PROCESSED::MyForce\tCOP:\t"
        "COFP::PROCESSED::MyForce\tFreeMoment:\tFREEMOMENT::ORIGINAL::"},
       {"/AUTO_ASSIGN=FALSE", {}, "\tWarning! No action taken because no frames or events were specified."},
+      // The whole text is the number; a text that is none adds nothing and says so.
+      {"/START_FRAME=1e1\n/END_FRAME=2E1", {{10, 20}}, ""},
+      {"/START_FRAME=12abc\n/END_FRAME=20", {}, "\tError! START_FRAME holds \"12abc\", "},
+      {"/START_FRAME=2.5\n/END_FRAME=20", {}, "\tError! START_FRAME holds \"2.5\", "},
+      {"/START_FRAME=1\n/END_FRAME=99999999999", {}, "\tError! END_FRAME holds \"99999999999\", "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.frames);
     file->m_SegmentForceAssignments.clear();
     Run("Assign_Segments_To_Force_And_COP\n" + Custom() + "/AUTO_ASSIGN=FALSE\n/SEGMENT_NAME=RFT\n" + c.frames + "\n;\n");
     EXPECT_EQ(Ranges(), c.ranges) << LogText();
-    if (*c.line) EXPECT_TRUE(Logged(c.line)) << LogText();
+    if (*c.line) EXPECT_NE(LogText().find(c.line), std::string::npos) << LogText();
     for (const auto& a : file->m_SegmentForceAssignments) {
       EXPECT_TRUE(a.customFlag);
       EXPECT_TRUE(a.modifiedFlag);

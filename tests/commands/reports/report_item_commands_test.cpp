@@ -3,6 +3,7 @@
 // annotations replacing their stale entry, image items moved and reloaded, deletion without the
 // item-list window, page titles and tags, and the report options on the view and "RegInfo".
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -279,6 +280,12 @@ TEST_F(ReportItemCommandsTest, ImageItemsAreMovedAndReloaded) {
   const std::string missing = scratch.File("missing.png");
   RunText(command + "/IMAGE_FILE=" + missing + "\n/COLUMN_NUMBER=2\n;\n");
   EXPECT_TRUE(Logged("\tWarning! Image file " + missing + " was not found; the item shows no picture."));
+  // A FIFO is there, and says what it is.
+  const std::string fifo = scratch.File("waits.png");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  RunText(command + "/IMAGE_FILE=" + fifo + "\n/COLUMN_NUMBER=2\n;\n");
+  EXPECT_TRUE(Logged("\tWarning! Image file " + fifo +
+                     " cannot be loaded: it is not a regular file (a FIFO); the item shows no picture."));
   EXPECT_EQ(Items<CBitmapReportItem>().size(), 1u);
 }
 
