@@ -36,6 +36,14 @@ set(KESTROVA_LIGHT_FOLDERS "^(commands/|reports|exporters$|datatree$|plugins$|mo
 option(KESTROVA_PCH "Precompile the outside headers each kind of target shares" ON)
 set(KESTROVA_PCH_HEADERS <algorithm> <cmath> <cstdint> <filesystem> <fstream> <functional>
     <map> <memory> <set> <sstream> <string> <utility> <vector>)
+# The Qt libraries and Qt tests add the Widgets headers most of their files include (a fifth less
+# compile time for those targets). Those targets compile without Qt's signals and slots keywords
+# (kestrova_flags), since engine headers use those words as names; Qt code writes Q_SIGNALS.
+set(KESTROVA_PCH_QT_HEADERS <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialog> <QDialogButtonBox>
+    <QElapsedTimer> <QFileDialog> <QGridLayout> <QGroupBox> <QHBoxLayout> <QHeaderView> <QImage> <QKeyEvent>
+    <QLabel> <QLineEdit> <QListWidget> <QMainWindow> <QMenu> <QPainter> <QPlainTextEdit> <QPointer>
+    <QPushButton> <QRadioButton> <QScrollBar> <QSlider> <QSpinBox> <QStatusBar> <QTabWidget> <QTableWidget>
+    <QTimer> <QToolButton> <QTreeWidget> <QVBoxLayout> <QWidget>)
 
 # kestrova_flags(<target> <kind>): the compile flags of a kind of target. Kinds: engine (optimised,
 # with the fuzzers' coverage), light (an unoptimised engine library, with coverage), qt (a Qt
@@ -43,6 +51,9 @@ set(KESTROVA_PCH_HEADERS <algorithm> <cmath> <cstdint> <filesystem> <fstream> <f
 function(kestrova_flags target kind)
   if(kind MATCHES "^(light|qt|test|test_qt)$")
     kestrova_glue(${target})
+  endif()
+  if(kind MATCHES "qt$")
+    target_compile_definitions(${target} PRIVATE QT_NO_SIGNALS_SLOTS_KEYWORDS)
   endif()
   if(KESTROVA_FUZZ AND kind MATCHES "^(engine|light)$")
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link ${KESTROVA_COVERAGE_IGNORELIST})
@@ -70,7 +81,8 @@ function(kestrova_pch target kind)
       list(PREPEND headers <gtest/gtest.h>)
     endif()
     if(kind MATCHES "qt$")
-      target_link_libraries(${provider} PRIVATE Qt6::Core)  # Qt's position-independent code
+      target_link_libraries(${provider} PRIVATE Qt6::Widgets)
+      list(APPEND headers ${KESTROVA_PCH_QT_HEADERS})
     endif()
     target_precompile_headers(${provider} PRIVATE ${headers})
     # No file times inside: the header CMake writes at each configure would make every new build

@@ -26,7 +26,7 @@ class CCheckForUpdatesDlg : public QDialog {
   QString AvailableText() const;
   bool RequestPending() const { return pending_; }
 
- signals:
+ Q_SIGNALS:
   void AnswerShown();
 
  protected:

@@ -103,7 +103,7 @@ class CFileTreeCtrl : public QTreeWidget {
   QStringList mimeTypes() const override;
   QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
 
- signals:
+ Q_SIGNALS:
   // After the selection moved (not while the tree is rebuilt): the paths, empty for none.
   void SelectionMoved(const QString& previous, const QString& current);
 

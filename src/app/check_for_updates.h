@@ -37,7 +37,7 @@ class CUpdateAnswerRequest : public QObject {
   bool Pending() const { return pending_; }
   int Attempts() const { return attempts_; }
 
- signals:
+ Q_SIGNALS:
   // answered: an answer was read (cut to kUpdateAnswerLimit bytes).
   void Finished(bool answered, const QByteArray& answer);
 

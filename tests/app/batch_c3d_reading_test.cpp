@@ -17,6 +17,7 @@
 #include "data/c3d/c3d_raw_trial.h"
 #include "pipeline/command_catalogue.h"
 #include "support/command_output.h"
+#include "kestrova_test_paths.h"
 
 namespace batch {
 

@@ -21,6 +21,7 @@
 #include "core/text_catalogue.h"
 #include "pipeline/command_base.h"
 #include "pipeline/command_catalogue.h"
+#include "kestrova_test_paths.h"
 
 namespace fs = std::filesystem;
 

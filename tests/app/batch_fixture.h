@@ -20,6 +20,7 @@
 #include "exporters/odt_fixture.h"
 #include "support/sample26.h"
 #include "support/shell_test_support.h"
+#include "kestrova_test_paths.h"
 
 namespace batch {
 

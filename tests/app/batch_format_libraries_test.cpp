@@ -16,6 +16,7 @@
 
 #include "app/batch_run.h"
 #include "batch_fixture.h"
+#include "kestrova_test_paths.h"
 
 namespace batch {
 

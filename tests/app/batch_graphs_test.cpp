@@ -8,6 +8,7 @@
 #include <string>
 
 #include "batch_fixture.h"
+#include "kestrova_test_paths.h"
 
 namespace batch {
 namespace {

@@ -15,6 +15,7 @@
 #include "app/batch_run.h"
 #include "batch_fixture.h"
 #include "road/classic_model_files.h"
+#include "kestrova_test_paths.h"
 
 namespace batch {
 namespace {

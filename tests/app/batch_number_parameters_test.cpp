@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/batch_run.h"
@@ -24,6 +25,7 @@
 #include "pipeline/parameter_numbers.h"
 #include "support/catalogue_dump.h"
 #include "workspace/document/kestrova_doc.h"
+#include "kestrova_test_paths.h"
 
 namespace batch {
 namespace {
@@ -174,10 +176,12 @@ TEST_F(BatchNumberParametersTest, EveryNumberOfEveryCommandIsRefusedNamedWhenMis
   std::map<std::string, int> commands;
   std::string failures;
   int failed = 0;
+  // The state before each command is the state after the one before it (nothing runs between
+  // them), so it is taken once and then only after each command that has number parameters.
+  std::string before = WorkspaceState(document, folder);
   for (const auto& prototype : g_pCommandCatalogue->Prototypes) {
     if (prototype->KeepsTextVerbatim()) continue;
     const std::string name = prototype->ScriptName();
-    const std::string before = WorkspaceState(document, folder);
     bool any = false;
     for (const CCommandParameter& parameter : prototype->Parameters) {
       const NumberRule rule = kw::pipeline::EffectiveNumberRule(parameter);
@@ -202,11 +206,12 @@ TEST_F(BatchNumberParametersTest, EveryNumberOfEveryCommandIsRefusedNamedWhenMis
     }
     if (!any) continue;
     ++commands[name];
-    const std::string after = WorkspaceState(document, folder);
+    std::string after = WorkspaceState(document, folder);
     if (after != before) {
       ++failed;
       failures += "\n  " + name + ": the workspace or the folder changed";
     }
+    before = std::move(after);
   }
   EXPECT_GT(parameters, 400);
   EXPECT_GT(commands.size(), 120u);

@@ -24,6 +24,7 @@
 #include "batch_fixture.h"
 #include "support/as_nobody.h"
 #include "pipeline/command_table.h"
+#include "kestrova_test_paths.h"
 
 namespace batch {
 

@@ -39,6 +39,7 @@
 #include "pipeline/command_base.h"
 #include "pipeline/command_catalogue.h"
 #include "support/as_nobody.h"
+#include "kestrova_test_paths.h"
 
 namespace {
 

@@ -38,6 +38,7 @@
 #include "program_session_fixture.h"
 #include "support/shell_test_support.h"
 #include "workspace/document/brevant_doc.h"
+#include "kestrova_test_paths.h"
 
 namespace batch {
 

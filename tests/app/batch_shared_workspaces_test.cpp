@@ -29,6 +29,7 @@
 #include "app/main_menu.h"
 #include "workspace/file_list.h"
 #include "workspace/name_clash.h"
+#include "kestrova_test_paths.h"
 
 namespace batch {
 

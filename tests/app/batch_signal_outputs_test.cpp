@@ -24,6 +24,7 @@
 #include "data/row.h"
 #include "data/signal_types.h"
 #include "support/command_output.h"
+#include "kestrova_test_paths.h"
 
 namespace batch {
 

@@ -17,6 +17,7 @@
 #include "batch_fixture.h"
 #include "support/as_nobody.h"
 #include "support/command_output.h"
+#include "kestrova_test_paths.h"
 
 namespace batch {
 

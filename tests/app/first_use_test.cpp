@@ -60,6 +60,7 @@
 #include "workspace/workspace_model.h"
 #include "workspace/document/brevant_doc.h"
 #include "workspace/name_clash.h"
+#include "kestrova_test_paths.h"
 
 using kw::app::CKestrovaApp;
 using kw::app::ProgramSession;

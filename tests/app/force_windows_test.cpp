@@ -35,6 +35,7 @@
 #include "support/shell_test_support.h"
 #include "workspace/file_list.h"
 #include "workspace/name_clash.h"
+#include "kestrova_test_paths.h"
 
 namespace fs = std::filesystem;
 

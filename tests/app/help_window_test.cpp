@@ -23,6 +23,7 @@
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_dialogs.h"
 #include "support/shell_test_support.h"
+#include "kestrova_test_paths.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 
 #include "app/kestrova_application.h"
 #include "support/shell_test_support.h"
+#include "kestrova_test_paths.h"
 
 namespace {
 

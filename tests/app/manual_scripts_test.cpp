@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "batch_fixture.h"
+#include "kestrova_test_paths.h"
 
 namespace batch {
 

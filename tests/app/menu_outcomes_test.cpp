@@ -44,6 +44,7 @@
 #include "workspace/document/document_globals.h"
 #include "workspace/file_list.h"
 #include "workspace/name_clash.h"
+#include "kestrova_test_paths.h"
 
 namespace {
 

@@ -62,6 +62,7 @@
 #include "workspace/file_list.h"
 #include "workspace/model_factory.h"
 #include "workspace/workspace_model.h"
+#include "kestrova_test_paths.h"
 
 using kw::app::CKestrovaApp;
 using kw::app::ProgramSession;

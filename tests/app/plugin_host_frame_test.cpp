@@ -29,6 +29,7 @@
 #include "controls/results_windows.h"
 #include "workspace/real_time_signals.h"
 #include "support/shell_test_support.h"
+#include "kestrova_test_paths.h"
 
 namespace {
 

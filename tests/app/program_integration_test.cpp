@@ -72,6 +72,7 @@
 #include "workspace/file_list.h"
 #include "workspace/name_clash.h"
 #include "workspace/workspace_model.h"
+#include "kestrova_test_paths.h"
 
 using kw::app::CKestrovaApp;
 using kw::app::ProgramSession;

@@ -39,6 +39,7 @@
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/document/view_state.h"
 #include "workspace/file_list.h"
+#include "kestrova_test_paths.h"
 
 namespace {
 

@@ -18,6 +18,9 @@
 #include "app/kestrova_application.h"
 #include "app/main_frame.h"
 #include "app/main_menu.h"
+#include "app/application_modes.h"
+#include "app/dialog_bars.h"
+#include "app/mode_tab_bar.h"
 #include "app/workspace_status_bar.h"
 #include "support/shell_test_support.h"
 

@@ -37,6 +37,7 @@
 #include "view3d/scene/camera.h"
 #include "view3d/scene/view_options.h"
 #include "workspace/animation_view.h"
+#include "workspace/object_list.h"
 #include "workspace/document/document_globals.h"
 
 namespace {
@@ -63,7 +64,7 @@ class RecordingView : public kw::workspace::IAnimationView {
 };
 
 // The active file's frames the animation bar shows and moves.
-class FramesDocument : public IFrameDocument {
+class FramesDocument : public kw::app::IFrameDocument {
  public:
   bool OnOpenDocument(const std::string&) override { return true; }
   std::vector<std::string> SelectedFileNames() const override { return {}; }

@@ -21,6 +21,7 @@
 #include "core/text_catalogue.h"
 #include "models/hybrid/hybrid_test_support.h"
 #include "platform/scripted_user_interface.h"
+#include "kestrova_test_paths.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "dialog_test_support.h"
 #include "dialogs/velmora_dialog.h"
 #include "plugins/plugin_library.h"
+#include "kestrova_test_paths.h"
 
 namespace {
 

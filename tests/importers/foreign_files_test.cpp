@@ -23,6 +23,7 @@
 #include "importers/parotec_reader.h"
 #include "support/command_output.h"
 #include "support/insole_texts.h"
+#include "kestrova_test_paths.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "importers/insole_readers.h"
 #include "importers/parotec_reader.h"
 #include "support/insole_texts.h"
+#include "kestrova_test_paths.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "importers/ascii_import.h"
 #include "importers/dispatcher.h"
 #include "support/command_output.h"
+#include "kestrova_test_paths.h"
 
 namespace {
 

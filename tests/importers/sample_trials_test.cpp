@@ -18,6 +18,7 @@
 #include "data/signal_types.h"
 #include "importers/dispatcher.h"
 #include "support/command_output.h"
+#include "kestrova_test_paths.h"
 
 namespace {
 

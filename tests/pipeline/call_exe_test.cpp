@@ -5,6 +5,7 @@
 #include "pipeline/call_exe.h"
 #include "pipeline/process_runner.h"
 #include "pipeline_fixture.h"
+#include "kestrova_test_paths.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "core/text_catalogue.h"
 #include "plugins/plugin_commands.h"
+#include "kestrova_test_paths.h"
 
 namespace fs = std::filesystem;
 

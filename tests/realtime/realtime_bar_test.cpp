@@ -10,6 +10,7 @@
 #include "realtime/realtime_bar.h"
 #include "realtime/support/captured_trial.h"
 #include "replay_plugin.h"
+#include "kestrova_test_paths.h"
 
 namespace kw::realtime {
 namespace {

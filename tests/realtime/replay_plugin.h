@@ -13,6 +13,7 @@
 #include "plugins/data_capture.h"
 #include "plugins/kestrova_plugin_abi.h"
 #include "plugins/plugin_host.h"
+#include "kestrova_test_paths.h"
 
 namespace kw::realtime::testing {
 

@@ -13,6 +13,7 @@
 #include "core/strings.h"
 #include "fake_transport.h"
 #include "realtime/stream_protocol.h"
+#include "kestrova_test_paths.h"
 
 namespace {
 

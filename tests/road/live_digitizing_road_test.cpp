@@ -14,6 +14,7 @@
 #include "digitizing/pointer_landmarks.h"
 #include "realtime/realtime_engine.h"
 #include "realtime/replay_plugin.h"
+#include "kestrova_test_paths.h"
 
 namespace road {
 namespace {

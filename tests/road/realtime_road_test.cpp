@@ -11,6 +11,7 @@
 #include "realtime/replay_plugin.h"
 #include "replayed_walk.h"
 #include "scripted_model_road.h"
+#include "kestrova_test_paths.h"
 
 namespace road {
 namespace {

@@ -17,6 +17,7 @@
 #include "models/hybrid/model_template.h"
 #include "pipeline/output_paths.h"
 #include "workspace/document/document_globals.h"
+#include "kestrova_test_paths.h"
 
 namespace road {
 namespace {

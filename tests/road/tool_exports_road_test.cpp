@@ -28,6 +28,7 @@
 #include "exporters/polygon_export.h"
 #include "core/safe_write.h"
 #include "support/command_output.h"
+#include "kestrova_test_paths.h"
 
 namespace road {
 namespace {

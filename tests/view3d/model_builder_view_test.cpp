@@ -30,6 +30,7 @@
 #include "view3d/view3d.h"
 #include "workspace/file_list.h"
 #include "workspace/workspace_model.h"
+#include "kestrova_test_paths.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "importers/son_file.h"
 #include "importers/tracked_item_readers.h"
 #include "platform/scripted_user_interface.h"
+#include "kestrova_test_paths.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "core/strings.h"
 #include "platform/files_read.h"
 #include "support/command_output.h"
+#include "kestrova_test_paths.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "commands/file_save_export/export_fixture.h"
 #include "importers/dispatcher.h"
 #include "support/command_output.h"
+#include "kestrova_test_paths.h"
 
 namespace {
 

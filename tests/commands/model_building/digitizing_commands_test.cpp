@@ -10,6 +10,7 @@
 #include "digitizing/wand_setup.h"
 #include "models/core/landmark_item.h"
 #include "models/hybrid/model_template.h"
+#include "kestrova_test_paths.h"
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include "workspace/open_close.h"
 #include "workspace/real_time_signals.h"
 #include "workspace/workspace_fixture.h"
+#include "kestrova_test_paths.h"
 
 namespace {
 

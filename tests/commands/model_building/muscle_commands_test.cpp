@@ -23,6 +23,7 @@
 #include "models/hybrid/model_template.h"
 #include "models/hybrid/muscle_databases.h"
 #include "model_config_fixture.h"
+#include "kestrova_test_paths.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "c3d_trial_fixture.h"
 #include "data/c3d/c3d_export_options.h"
 #include "support/command_output.h"
+#include "kestrova_test_paths.h"
 
 namespace {
 

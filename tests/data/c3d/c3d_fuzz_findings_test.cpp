@@ -11,6 +11,7 @@
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "platform/scripted_user_interface.h"
+#include "kestrova_test_paths.h"
 
 namespace {
 

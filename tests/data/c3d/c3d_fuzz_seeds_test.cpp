@@ -17,6 +17,7 @@
 #include "data/row.h"
 #include "data/signal_types.h"
 #include "platform/scripted_user_interface.h"
+#include "kestrova_test_paths.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "kinarm_test_support.h"
 #include "models/devices/segment_lokomat.h"
 #include "platform/archive.h"
+#include "kestrova_test_paths.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "models/hybrid/digitizing_point.h"
 #include "models/hybrid/functional_joint.h"
 #include "platform/scripted_user_interface.h"
+#include "kestrova_test_paths.h"
 
 namespace {
 
