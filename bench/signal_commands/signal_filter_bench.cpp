@@ -136,8 +136,9 @@ SIGNAL_BENCH(ShiftFrames, "Shift_Frames", "/FRAME_SHIFT=25\n/RESULT_SUFFIX=_S\n"
 
 // Shift_Frames run once by a pipeline made for the run (as a batch run makes it): the command's
 // first run in its pipeline. FreshLog: with a log of its own for each run, as a single call of
-// BM_ShiftFrames has (and a batch run), whose 800 lines are stored anew rather than in the places a
-// cleared log keeps. Anchor: BM_ShiftFrames, whose pipeline and log have run it before.
+// BM_ShiftFrames has (and a command run from the window): its 800 lines take the texts the log of
+// the run before left when it ended, rather than the places a cleared log keeps (a batch run's
+// first log has none to take). Anchor: BM_ShiftFrames, whose pipeline and log have run it before.
 void ShiftFramesFirstRun(benchmark::State& state, bool freshLog) {
   Shared();
   CProcessingLog shared;

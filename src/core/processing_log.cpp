@@ -104,7 +104,7 @@ bool CProcessingLogEntries::TakeEndedStorage() {
   if (ended.count.load(std::memory_order_relaxed) == 0) return false;
   const std::lock_guard lock(ended.mutex);
   if (ended.texts.empty()) return false;
-  // The texts handed out already leave empty places: the store gets those, emptied.
+  // This log's own texts are all handed out: their vector goes to the store, emptied.
   kept_.swap(ended.texts);
   ended.texts.clear();
   ended.count.store(0, std::memory_order_relaxed);
