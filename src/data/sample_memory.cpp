@@ -76,8 +76,10 @@ void Prepare(std::size_t bytes, Placing placing) {
   // prepared memory in one step: the C library writes its bookkeeping at the block's two ends only,
   // so every large page inside is still untouched when it is advised and mapped (a large page of
   // which a small page was touched first is mapped in small pages). The block must stay in the heap
-  // when it is freed. It takes a large page more: the arrays start on the first large page in it,
-  // so that only their last part, past the last whole large page, lies in small pages.
+  // when it is freed. It takes two large pages more: the arrays start on the first large page in
+  // it, and their last part, past the last whole large page, takes a large page of its own when it
+  // fills half of one or more (what it leaves of that page is the heap's to hand out); a shorter
+  // last part lies in small pages, so that at most half a large page is mapped beyond the arrays.
   const std::size_t wanted = bytes + kBookkeeping;
   // Small pages are mapped only for what the free blocks the heap holds already (which it hands out
   // before its top, where the prepared memory is) leave to place, so that none is mapped unused.
@@ -87,12 +89,13 @@ void Prepare(std::size_t bytes, Placing placing) {
     mapped -= std::min(wanted, heap.fordblks > heap.keepcost ? heap.fordblks - heap.keepcost : 0);
   }
   mallopt(M_MMAP_MAX, 0);
-  mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<std::size_t>(wanted + kLargePage + kBlock, 1u << 30)));
-  void* block = std::malloc(wanted + kLargePage);
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<std::size_t>(wanted + 2 * kLargePage + kBlock, 1u << 30)));
+  void* block = std::malloc(wanted + 2 * kLargePage);
   if (block == nullptr) return;
   const uintptr_t begin = reinterpret_cast<uintptr_t>(block);
   const uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
-  const uintptr_t last = (first + wanted) & ~(kLargePage - 1);
+  uintptr_t last = (first + wanted) & ~(kLargePage - 1);
+  if (first + wanted - last >= kLargePage / 2) last += kLargePage;
   if (last > first && placing.largePages) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
   // The small pages after the last large one are mapped with the large ones, not one fault at a time.
   Populate(first, (first + mapped) & ~uintptr_t{4095}, placing.onAllCores);

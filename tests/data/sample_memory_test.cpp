@@ -175,6 +175,66 @@ TEST(SampleMemory, ArraysReservedTogetherStartOnALargePageAtOnePlaceInALine) {
 #endif
 }
 
+// Whether the mapping holding `address` is advised to take large pages ("hg" among the flags
+// /proc/self/smaps gives it).
+bool AdvisedLargePages(uintptr_t address) {
+  FILE* smaps = std::fopen("/proc/self/smaps", "r");
+  if (smaps == nullptr) return false;
+  char line[512];
+  bool inside = false, advised = false;
+  while (std::fgets(line, sizeof line, smaps) != nullptr) {
+    unsigned long begin = 0, end = 0;
+    char dash = 0;
+    if (std::sscanf(line, "%lx%c%lx ", &begin, &dash, &end) == 3 && dash == '-') {
+      inside = address >= begin && address < end;
+    } else if (inside && std::strncmp(line, "VmFlags:", 8) == 0) {
+      advised = std::strstr(line, " hg") != nullptr;
+      break;
+    }
+  }
+  std::fclose(smaps);
+  return advised;
+}
+
+// Rows reserved together lie in large pages to their end when their last part, past the last whole
+// large page, fills half of one or more: 200 rows of 10,000 samples (7.64 MiB) had their last
+// 1.7 MiB in small pages, and shifting the rows took a quarter longer there. A last part of less
+// than half a large page stays in small pages, so that at most half of one is mapped beyond the
+// rows. Each in a process of its own, whose heap holds no free blocks of the rows' sizes.
+TEST(SampleMemory, RowsReservedTogetherLieInLargePagesToTheirEnd) {
+#if defined(__SANITIZE_ADDRESS__) || KW_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the sanitizer's allocator places the arrays itself";
+#elif !defined(__GLIBC__) || !defined(MADV_HUGEPAGE)
+  GTEST_SKIP() << "arrays are placed with the GNU C library";
+#else
+  if (std::FILE* enabled = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r")) {
+    std::fclose(enabled);
+  } else {
+    GTEST_SKIP() << "this kernel has no large pages for a process's memory";
+  }
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, not a fork of this one
+  struct Case {
+    std::size_t rows, floats;
+    bool lastInLargePage;
+  };
+  for (const Case c : {Case{200, 10000, true}, Case{110, 10000, false}}) {
+    const auto reserve = [c] {
+      std::vector<std::vector<float>> rows(c.rows);
+      std::vector<std::pair<std::vector<float>*, std::size_t>> storage;
+      for (auto& row : rows) storage.emplace_back(&row, c.floats);
+      kw::data::ReserveSampleArrays(storage);
+      const std::vector<float>& last = *std::max_element(
+          rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.data() < b.data(); });
+      const bool advised = AdvisedLargePages(reinterpret_cast<uintptr_t>(last.data() + c.floats - 1));
+      if (advised != c.lastInLargePage)
+        std::fprintf(stderr, "the last row's end lies in %s pages\n", advised ? "large" : "small");
+      std::exit(advised == c.lastInLargePage ? 0 : 1);
+    };
+    EXPECT_EXIT(reserve(), ::testing::ExitedWithCode(0), "") << c.rows << " rows of " << c.floats << " samples";
+  }
+#endif
+}
+
 // Rows reserved together and deleted stay mapped in the process for the rows made next (a filter
 // run again over its results), which take that storage without the system clearing pages for them;
 // before, the heap gave back everything freed past 128 KiB at once. In a process of its own, whose
