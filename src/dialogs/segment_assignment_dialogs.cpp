@@ -14,10 +14,13 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 #include "controls/number_fields.h"
 #include "controls/qt_text.h"
 #include "core/message_boxes.h"
+#include "core/number_text.h"
 #include "controls/results_windows.h"
 #include "dialogs/dialog_template.h"
 #include "pipeline/command_dialogs.h"
@@ -79,8 +82,15 @@ void SpinArrows::SetRange(int low, int high) {
 
 void SpinArrows::Step(int delta) {
   if (buddy_ != nullptr) {
-    // The buddy's integer steps up with the up arrow, within the range.
-    const int value = std::clamp(buddy_->text().toInt() - delta, low_, std::max(low_, high_));
+    // The buddy's whole number steps up with the up arrow, within the range. A text that is no whole
+    // number (a typing slip, "EOF") is left for OK to name, not replaced by a step from 0.
+    const std::optional<int32_t> typed = kw::core::TypedWholeNumber(buddy_->text().toStdString());
+    if (!typed) {
+      QApplication::beep();
+      return;
+    }
+    const int64_t stepped = static_cast<int64_t>(*typed) - delta;
+    const int value = static_cast<int>(std::clamp<int64_t>(stepped, low_, std::max(low_, high_)));
     buddy_->setText(QString::number(value));
   }
   if (stepped_) stepped_(delta);

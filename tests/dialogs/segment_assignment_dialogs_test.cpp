@@ -7,12 +7,14 @@
 
 #include <tuple>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QTreeWidget>
 
 #include "commands/force/force_fixture.h"
@@ -358,6 +360,20 @@ TEST_F(SegmentAssignmentDialogsTest, TheListWindowAndItsOneAssignmentWindow) {
                             EXPECT_EQ(Control<QLabel>(one, "IDC_5183")->text(), "Number of Frames in File = 100");
                             EXPECT_EQ(Control<QComboBox>(one, "IDC_1391")->currentText(), "Right Foot");
                             EXPECT_FALSE(Control<QPushButton>(one, "IDC_1693")->isVisible());
+                            // The arrow keys step a whole frame within the file; a text that is
+                            // no whole number stays for OK to name (it was stepped from 0).
+                            auto* start = Control<QLineEdit>(one, "IDC_1076");
+                            for (const auto& [typed, key, stepped] :
+                                 {std::tuple{"5", Qt::Key_Down, "4"}, std::tuple{" 1e1 ", Qt::Key_Up, "11"},
+                                  std::tuple{"100", Qt::Key_Up, "100"}, std::tuple{"1", Qt::Key_Down, "1"},
+                                  std::tuple{"12abc", Qt::Key_Up, "12abc"}, std::tuple{"EOF", Qt::Key_Down, "EOF"},
+                                  std::tuple{"3,5", Qt::Key_Up, "3,5"}}) {
+                              start->setText(typed);
+                              QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+                              QApplication::sendEvent(start, &press);
+                              EXPECT_EQ(start->text().toStdString(), stepped) << typed;
+                            }
+                            start->setText("1");
                             Control<QComboBox>(one, "IDC_1391")->setCurrentIndex(1);
                             Control<QLineEdit>(one, "IDC_1075")->setText("EOF");
                             Click(one, "IDC_1");
