@@ -35,8 +35,9 @@ size_t TrailingTabs(std::string_view text, std::string_view line);
 // of fields is left out, the end of the file having cut it, and so is one whose last field, right at
 // the end of the file, is shorter than its column: empty where the row before holds a value (the end
 // came just after a separator), a sign or a mark without digits, a quote without its close, fewer
-// digits after its mark than the row before writes in that column, or an integer of fewer digits
-// (the end cut it inside the number). The warning says which, and that the row is left out.
+// digits after its mark than the row before writes in that column, or an integer narrower than the
+// rows before write that column at one width, sign and all (the end cut it inside the number; an
+// integer's width otherwise follows its value). The warning says which, and that the row is left out.
 struct LastRow {
   bool unended = false;  // line is the text's last and no line end follows it
   bool keep = true;

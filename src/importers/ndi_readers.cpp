@@ -211,26 +211,55 @@ std::vector<std::vector<float>> ReadNdiAnalogRecords(std::string_view bytes, con
 
 namespace {
 
-// The leading hexadecimal number of a field (an optional 0x), 0 when there is none.
-double HexValue(std::string_view field) {
+// The whole field as a hexadecimal counter (an optional 0x, at most 13 digits); false for any
+// other text.
+bool ReadHexCounter(std::string_view field, double& value) {
   field = TrimmedView(field);
   if (field.size() > 2 && field[0] == '0' && (field[1] == 'x' || field[1] == 'X')) field.remove_prefix(2);
-  double value = 0.0;
+  if (field.empty() || field.size() > 13) return false;
+  uint64_t number = 0;
   for (char c : field) {
     int digit = 0;
     if (c >= '0' && c <= '9') digit = c - '0';
     else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
     else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else break;
-    value = value * 16.0 + digit;
+    else return false;
+    number = number * 16 + static_cast<uint64_t>(digit);
   }
-  return value;
+  value = static_cast<double>(number);
+  return true;
 }
 
 struct AuroraLine {
+  std::string_view text;
   std::string_view port;
   bool missing = false;
   std::vector<std::string_view> fields;
+  // The frame counter (field 3 of a MISSING line, field 10 of a frame line), when it is one.
+  bool counted = false;
+  double counter = 0.0;
+};
+
+// The lines a reader could not place, said in one warning: how many, and the first with why.
+class UnplacedLines {
+ public:
+  void Add(std::string_view text, std::string_view line, const std::string& why) {
+    if (count_++ > 0) return;
+    first_ = "line " + std::to_string(LineNumberOf(text, line)) + " (\"" + std::string(line.substr(0, 60)) +
+             (line.size() > 60 ? "..." : "") + "\") " + why;
+  }
+  // Empty when every line was placed.
+  std::string Warning() const {
+    if (count_ == 0) return {};
+    return (count_ == 1 ? std::string("1 line") : std::to_string(count_) + " lines") +
+           " could not be placed and " + (count_ == 1 ? "was" : "were") + " passed over (" +
+           (count_ == 1 ? "" : "the first, ") + first_ + "): the values " + (count_ == 1 ? "it" : "they") +
+           " would give are missing.";
+  }
+
+ private:
+  size_t count_ = 0;
+  std::string first_;
 };
 
 }  // namespace
@@ -238,10 +267,12 @@ struct AuroraLine {
 bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::string& error) {
   recording = AuroraRecording();
   std::vector<AuroraLine> lines;
+  UnplacedLines unplaced;
   TextLines reader(text);
   std::string_view line;
   while (reader.Next(line)) {
     AuroraLine parsed;
+    parsed.text = line;
     SplitFields(line, FieldSplit::tabsAndBlanks, parsed.fields);
     parsed.port = FieldAt(parsed.fields, 0);
     parsed.missing = EqualsNoCase(FieldAt(parsed.fields, 1), "MISSING");
@@ -252,10 +283,16 @@ bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::str
       for (auto l = lines.rbegin(); l != lines.rend() && needed == 0; ++l)
         if (l->port == parsed.port && l->missing == parsed.missing) needed = l->fields.size();
       const LastRow last = CheckLastRow(text, line, parsed.fields.size(), needed,
-                                        "line " + std::to_string(lines.size() + 1));
+                                        "line " + std::to_string(reader.LinesRead()));
       recording.warnings.push_back(last.warning + ".");
       if (!last.keep) break;
     }
+    // Only the lines of ports 00 and 01 are read; a line of no port tells no frame of either.
+    if (parsed.port != "00" && parsed.port != "01") {
+      unplaced.Add(text, line, "names no port 00 or 01");
+      continue;
+    }
+    parsed.counted = ReadHexCounter(FieldAt(parsed.fields, parsed.missing ? 3 : 10), parsed.counter);
     lines.push_back(std::move(parsed));
   }
   auto usable = [&](std::string_view port) {
@@ -268,63 +305,113 @@ bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::str
     error = "it holds no usable line of port 00 or 01.";
     return false;
   }
-  const bool both = has00 && has01;
   // The rate: 1000 over the counter step between the first two usable lines of the port in use.
   const std::string_view inUse = has00 ? "00" : "01";
-  auto counter = [](const AuroraLine& l) { return HexValue(l.fields.empty() ? std::string_view() : l.fields.back()); };
   int64_t first = -1;
   int64_t between = 0;
+  double step = 0.0;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].port != inUse) continue;
     if (first < 0) {
-      if (!lines[i].missing) first = static_cast<int64_t>(i);
+      if (!lines[i].missing && lines[i].counted) first = static_cast<int64_t>(i);
       continue;
     }
     ++between;
-    if (lines[i].missing) continue;
-    const double step = std::fabs(counter(lines[i]) - counter(lines[static_cast<size_t>(first)])) /
-                        static_cast<double>(between);
-    if (step > 0.0 && std::isfinite(1000.0 / step)) recording.rate = static_cast<float>(1000.0 / step);
+    if (lines[i].missing || !lines[i].counted) continue;
+    step = std::fabs(lines[i].counter - lines[static_cast<size_t>(first)].counter) / static_cast<double>(between);
+    if (step > 0.0 && std::isfinite(1.0 / step)) recording.rate = static_cast<float>(1000.0 / step);
     break;
   }
-  recording.frames = static_cast<int32_t>(std::min<size_t>(both ? lines.size() / 2 : lines.size(), INT32_MAX));
-  const size_t frames = static_cast<size_t>(recording.frames);
+  // Each line's frame: where its counter places it, counted in steps from the first counter (so
+  // that a line passed over moves no other); by its place among its port's lines when the counters
+  // give no step.
+  const bool byCounter = step > 0.0 && std::isfinite(1000.0 / step);
+  double origin = 0.0;
+  for (const AuroraLine& l : lines)
+    if (l.counted) {
+      origin = l.counter;
+      break;
+    }
+  // The most frames the text may give: nine values of two ports a frame, at most 16 cells a byte.
+  const size_t limit = static_cast<size_t>(std::min<uint64_t>((uint64_t{16} * text.size() + 4096) / 18, INT32_MAX));
+  std::vector<size_t> frameOf(lines.size(), SIZE_MAX);
+  size_t frames = 0;
+  {
+    size_t order[2] = {0, 0};
+    std::vector<std::vector<bool>> taken(2);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const AuroraLine& l = lines[i];
+      const size_t port = l.port == "00" ? 0 : 1;
+      size_t frame = order[port]++;
+      if (byCounter) {
+        if (!l.counted) {
+          unplaced.Add(text, l.text,
+                       "gives no frame counter (\"" + std::string(FieldAt(l.fields, l.missing ? 3 : 10).substr(0, 20)) +
+                           "\")");
+          continue;
+        }
+        const double at = (l.counter - origin) / step;
+        const double nearest = std::round(at);
+        if (!(nearest >= 0.0) || std::fabs(at - nearest) > 0.25 || nearest >= static_cast<double>(limit)) {
+          unplaced.Add(text, l.text, "gives a frame counter that falls on no frame after the first");
+          continue;
+        }
+        frame = static_cast<size_t>(nearest);
+      }
+      if (frame >= limit) break;
+      if (taken[port].size() <= frame) taken[port].resize(frame + 1, false);
+      if (taken[port][frame]) {
+        unplaced.Add(text, l.text, "gives the frame counter of a line of port " + std::string(l.port) + " before it");
+        continue;
+      }
+      taken[port][frame] = true;
+      frameOf[i] = frame;
+      frames = std::max(frames, frame + 1);
+    }
+  }
+  recording.frames = static_cast<int32_t>(frames);
   kw::core::FileCellTally unreadable;
   for (const std::string_view port : {std::string_view("00"), std::string_view("01")}) {
     if (port == "00" ? !has00 : !has01) continue;
     AuroraPort p;
     p.port = std::string(port);
-    p.origin.assign(frames * 3, 0.0f);
-    p.quaternion.assign(frames * 4, 0.0f);
-    p.error.assign(frames, 0.0f);
-    p.time.assign(frames, 0.0f);
-    size_t i = 0;
-    for (const AuroraLine& l : lines) {
-      if (i >= frames) break;
-      if (l.port != port) continue;
-      if (l.missing) {
-        p.time[i] = static_cast<float>(HexValue(FieldAt(l.fields, 3)));
-        std::fill_n(p.origin.begin() + static_cast<ptrdiff_t>(i * 3), 3, kMissingValue);
-        std::fill_n(p.quaternion.begin() + static_cast<ptrdiff_t>(i * 4), 4, kMissingValue);
-        p.error[i] = kMissingValue;
-      } else {
-        // Each value by the rule for cells: one no number holds is missing, counted.
-        auto value = [&](size_t field, float scale) {
-          float v = 0.0f;
-          const kw::core::FileCell kind = kw::core::ReadFileCell(FieldAt(l.fields, field), v);
-          if (kind == kw::core::FileCell::number) return v * scale;
-          unreadable.Count(kw::core::IsCountedMissing(kind) ? kind : kw::core::FileCell::notANumber, FieldAt(l.fields, field));
-          return kMissingValue;
-        };
-        for (size_t c = 0; c < 4; ++c) p.quaternion[i * 4 + c] = value(c + 1, 1.0f);
-        for (size_t c = 0; c < 3; ++c) p.origin[i * 3 + c] = value(c + 5, 0.001f);
-        p.error[i] = value(8, 1.0f);
-        p.time[i] = static_cast<float>(HexValue(FieldAt(l.fields, 10)));
-      }
-      ++i;
+    // A frame no line of the port gives is missing.
+    p.origin.assign(frames * 3, kMissingValue);
+    p.quaternion.assign(frames * 4, kMissingValue);
+    p.error.assign(frames, kMissingValue);
+    p.time.assign(frames, kMissingValue);
+    size_t lacking = 0, firstLacking = 0;
+    std::vector<bool> given(frames, false);
+    for (size_t n = 0; n < lines.size(); ++n) {
+      const AuroraLine& l = lines[n];
+      if (l.port != port || frameOf[n] == SIZE_MAX) continue;
+      const size_t i = frameOf[n];
+      given[i] = true;
+      if (l.counted) p.time[i] = static_cast<float>(l.counter);
+      if (l.missing) continue;
+      // Each value by the rule for cells: one no number holds is missing, counted.
+      auto value = [&](size_t field, float scale) {
+        float v = 0.0f;
+        const kw::core::FileCell kind = kw::core::ReadFileCell(FieldAt(l.fields, field), v);
+        if (kind == kw::core::FileCell::number) return v * scale;
+        unreadable.Count(kw::core::IsCountedMissing(kind) ? kind : kw::core::FileCell::notANumber, FieldAt(l.fields, field),
+                         LineNumberOf(text, l.text));
+        return kMissingValue;
+      };
+      for (size_t c = 0; c < 4; ++c) p.quaternion[i * 4 + c] = value(c + 1, 1.0f);
+      for (size_t c = 0; c < 3; ++c) p.origin[i * 3 + c] = value(c + 5, 0.001f);
+      p.error[i] = value(8, 1.0f);
     }
+    for (size_t i = 0; i < frames; ++i)
+      if (!given[i] && lacking++ == 0) firstLacking = i;
+    if (lacking > 0)
+      recording.warnings.push_back(std::to_string(lacking) + (lacking == 1 ? " frame" : " frames") + " of port " +
+                                   p.port + " (the first, frame " + std::to_string(firstLacking + 1) +
+                                   ") " + (lacking == 1 ? "has" : "have") + " no line of the port: " +
+                                   (lacking == 1 ? "its" : "their") + " values are missing.");
     recording.ports.push_back(std::move(p));
   }
+  if (const std::string warning = unplaced.Warning(); !warning.empty()) recording.warnings.push_back(warning);
   if (unreadable.Any()) recording.warnings.push_back(unreadable.Warning("values") + ".");
   return true;
 }
