@@ -233,4 +233,21 @@ LastRow CheckLastRow(std::string_view text, std::string_view line, size_t fields
   return row;
 }
 
+void UnplacedLines::Add(std::string_view text, std::string_view line, const std::string& why) {
+  if (count_++ > 0) return;
+  std::string quoted(line.substr(0, 60));
+  for (char& c : quoted)
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  first_ = "line " + std::to_string(LineNumberOf(text, line)) + " (\"" + quoted + (line.size() > 60 ? "..." : "") +
+           "\") " + why;
+}
+
+std::string UnplacedLines::Warning() const {
+  if (count_ == 0) return {};
+  const bool one = count_ == 1;
+  return (one ? std::string("1 line") : std::to_string(count_) + " lines") + " could not be placed and " +
+         (one ? "was" : "were") + " passed over (" + (one ? "" : "the first, ") + first_ + "): the values " +
+         (one ? "it" : "they") + " would give are missing.";
+}
+
 }  // namespace kw::core

@@ -50,4 +50,20 @@ struct LastRow {
 LastRow CheckLastRow(std::string_view text, std::string_view line, size_t fields, size_t needed,
                      const std::string& what, bool tabsEncloseFields = true);
 
+// The lines of a file a reader could not place (a line of no port, or no frame counter, or of no
+// sensor), said in one warning: how many, and the first with its number, its text and why.
+class UnplacedLines {
+ public:
+  // line: a view into text; why follows the line's text ("names no port 00 or 01").
+  void Add(std::string_view text, std::string_view line, const std::string& why);
+  size_t Count() const { return count_; }
+  // Empty when every line was placed; else, e.g. "1 line could not be placed and was passed over
+  // (line 4 ("abc 0 0 1") names no port 00 or 01): the values it would give are missing."
+  std::string Warning() const;
+
+ private:
+  size_t count_ = 0;
+  std::string first_;
+};
+
 }  // namespace kw::core

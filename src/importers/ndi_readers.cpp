@@ -240,34 +240,12 @@ struct AuroraLine {
   double counter = 0.0;
 };
 
-// The lines a reader could not place, said in one warning: how many, and the first with why.
-class UnplacedLines {
- public:
-  void Add(std::string_view text, std::string_view line, const std::string& why) {
-    if (count_++ > 0) return;
-    first_ = "line " + std::to_string(LineNumberOf(text, line)) + " (\"" + std::string(line.substr(0, 60)) +
-             (line.size() > 60 ? "..." : "") + "\") " + why;
-  }
-  // Empty when every line was placed.
-  std::string Warning() const {
-    if (count_ == 0) return {};
-    return (count_ == 1 ? std::string("1 line") : std::to_string(count_) + " lines") +
-           " could not be placed and " + (count_ == 1 ? "was" : "were") + " passed over (" +
-           (count_ == 1 ? "" : "the first, ") + first_ + "): the values " + (count_ == 1 ? "it" : "they") +
-           " would give are missing.";
-  }
-
- private:
-  size_t count_ = 0;
-  std::string first_;
-};
-
 }  // namespace
 
 bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::string& error) {
   recording = AuroraRecording();
   std::vector<AuroraLine> lines;
-  UnplacedLines unplaced;
+  kw::core::UnplacedLines unplaced;
   TextLines reader(text);
   std::string_view line;
   while (reader.Next(line)) {
