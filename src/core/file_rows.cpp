@@ -234,12 +234,19 @@ LastRow CheckLastRow(std::string_view text, std::string_view line, size_t fields
 }
 
 void UnplacedLines::Add(std::string_view text, std::string_view line, const std::string& why) {
+  if (count_ == 0) {
+    Add(LineNumberOf(text, line), line, why);
+  } else {
+    ++count_;
+  }
+}
+
+void UnplacedLines::Add(size_t number, std::string_view line, const std::string& why) {
   if (count_++ > 0) return;
   std::string quoted(line.substr(0, 60));
   for (char& c : quoted)
     if (static_cast<unsigned char>(c) < 0x20) c = ' ';
-  first_ = "line " + std::to_string(LineNumberOf(text, line)) + " (\"" + quoted + (line.size() > 60 ? "..." : "") +
-           "\") " + why;
+  first_ = "line " + std::to_string(number) + " (\"" + quoted + (line.size() > 60 ? "..." : "") + "\") " + why;
 }
 
 std::string UnplacedLines::Warning() const {

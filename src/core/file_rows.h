@@ -56,6 +56,8 @@ class UnplacedLines {
  public:
   // line: a view into text; why follows the line's text ("names no port 00 or 01").
   void Add(std::string_view text, std::string_view line, const std::string& why);
+  // The same for line number `number` of a text no longer held (line: its text, or the start of it).
+  void Add(size_t number, std::string_view line, const std::string& why);
   size_t Count() const { return count_; }
   // Empty when every line was placed; else, e.g. "1 line could not be placed and was passed over
   // (line 4 ("abc 0 0 1") names no port 00 or 01): the values it would give are missing."

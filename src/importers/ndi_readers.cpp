@@ -446,6 +446,7 @@ AuroraToolFile ParseAuroraToolText(std::string_view text, float unitsFactor) {
   tool.headerOk = tool.tenFields && EqualsNoCase(FieldAt(fields, 0), "FRAME");
   if (!tool.headerOk) return tool;
   kw::core::FileCellTally unreadable;
+  kw::core::UnplacedLines passedOver;
   while (reader.Next(line)) {
     const size_t count = split(line);
     // A last line the end of the file cut short of its ten fields is left out.
@@ -454,8 +455,13 @@ AuroraToolFile ParseAuroraToolText(std::string_view text, float unitsFactor) {
       tool.warnings.push_back(last.warning);
       if (!last.keep) break;
     }
-    if (count != 10) continue;
+    if (count != 10) {
+      passedOver.Add(text, line, "holds " + std::to_string(count) + " fields, not the 10 of a sample");
+      continue;
+    }
     AuroraToolSample sample;
+    sample.line = LineNumberOf(text, line);
+    sample.text = std::string(line.substr(0, 60));
     for (size_t i = 1; i <= 8; ++i) sample.missing = sample.missing || EqualsNoCase(fields[i], "MISSING");
     // Each number by the rule for cells: one no number holds makes the sample missing, counted.
     auto value = [&](size_t field, float scale) {
@@ -468,13 +474,74 @@ AuroraToolFile ParseAuroraToolText(std::string_view text, float unitsFactor) {
       }
       return 0.0f;
     };
-    sample.frame = value(0, 1.0f);
+    {
+      float frame = 0.0f;
+      sample.framed = kw::core::ReadFileCell(fields[0], frame) == kw::core::FileCell::number;
+      sample.frame = sample.framed ? frame : 0.0f;
+    }
     for (size_t c = 0; c < 4; ++c) sample.quaternion[c] = value(c + 1, 1.0f);
     for (size_t c = 0; c < 3; ++c) sample.position[c] = value(c + 5, unitsFactor);
-    tool.samples.push_back(sample);
+    tool.samples.push_back(std::move(sample));
   }
+  if (const std::string warning = passedOver.Warning(); !warning.empty()) tool.warnings.push_back(warning);
   if (unreadable.Any()) tool.warnings.push_back(unreadable.Warning("values"));
   return tool;
+}
+
+size_t PlaceAuroraToolSamples(std::vector<AuroraToolFile>& tools) {
+  double step = 0.0;
+  size_t longest = 0;
+  for (const AuroraToolFile& tool : tools) {
+    longest = std::max(longest, tool.samples.size());
+    for (size_t i = 1; i < tool.samples.size(); ++i) {
+      const AuroraToolSample &a = tool.samples[i - 1], &b = tool.samples[i];
+      const double d = static_cast<double>(b.frame) - static_cast<double>(a.frame);
+      if (a.framed && b.framed && d > 0.0 && (step == 0.0 || d < step)) step = d;
+    }
+  }
+  // The earliest first frame of the tools is row 0.
+  double origin = 0.0;
+  bool found = false;
+  for (const AuroraToolFile& tool : tools)
+    for (const AuroraToolSample& sample : tool.samples)
+      if (sample.framed) {
+        if (!found || sample.frame < origin) origin = sample.frame;
+        found = true;
+        break;
+      }
+  const size_t limit = 2 * longest + 16;
+  size_t rows = 0;
+  for (AuroraToolFile& tool : tools) {
+    kw::core::UnplacedLines unplaced;
+    std::vector<bool> taken;
+    size_t order = 0;
+    for (AuroraToolSample& sample : tool.samples) {
+      size_t row = order++;
+      if (step > 0.0) {
+        const double at = (static_cast<double>(sample.frame) - origin) / step;
+        const double nearest = std::round(at);
+        if (!sample.framed) {
+          unplaced.Add(sample.line, sample.text, "gives no frame number");
+          continue;
+        }
+        if (!(nearest >= 0.0) || std::fabs(at - nearest) > 0.25 || nearest >= static_cast<double>(limit)) {
+          unplaced.Add(sample.line, sample.text, "gives a frame number that falls on no row of the merge");
+          continue;
+        }
+        row = static_cast<size_t>(nearest);
+      }
+      if (taken.size() <= row) taken.resize(row + 1, false);
+      if (taken[row]) {
+        unplaced.Add(sample.line, sample.text, "gives the frame number of a sample before it");
+        continue;
+      }
+      taken[row] = true;
+      sample.row = row;
+      rows = std::max(rows, row + 1);
+    }
+    if (const std::string warning = unplaced.Warning(); !warning.empty()) tool.warnings.push_back(warning);
+  }
+  return rows;
 }
 
 // ===================================== NDO =====================================
