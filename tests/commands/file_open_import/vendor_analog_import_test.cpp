@@ -90,13 +90,27 @@ TEST_F(VendorAnalogImport, AnbRecordsAreReadByTheirTypes) {
   EXPECT_FLOAT_EQ(second->samples[5], -6.0f * 2.0f / 2048.0f);
   EXPECT_FLOAT_EQ(Analog(*trial, "EMG")->samples[0], 10.0f / 2048.0f);
 
-  // More samples claimed than the data hold, no channel, and a rate of 0 change nothing.
+  // More samples claimed than the data hold, no channel, a rate of 0 and a file cut in half change
+  // nothing, and the error that names the file says why.
   const std::string before = SavedBytes(*trial);
-  for (const std::string& bytes : {AnbFile(200, {"A"}, {1000}, {1, 2, 3, 4}, 3), AnbFile(200, {}, {}, {}),
-                                   AnbFile(0, {"A"}, {1000}, {1, 2})}) {
-    WriteText(Beside(*trial, ".anb"), bytes);
+  const std::string whole = AnbFile(200, {"A"}, {1000}, {1, 2});
+  const struct {
+    std::string bytes;
+    const char* why;
+  } refused[] = {{AnbFile(200, {"A"}, {1000}, {1, 2, 3, 4}, 3), "was not imported: "},
+                 {AnbFile(200, {}, {}, {}), "was not imported: Processing for this file is aborted because there are no channels"},
+                 {AnbFile(0, {"A"}, {1000}, {1, 2}), "sampling rate is not above 0"},
+                 {whole.substr(0, whole.size() / 2 + 1), "was not imported: Could not read the ANB file: it ends before"}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.why);
+    WriteText(Beside(*trial, ".anb"), r.bytes);
     Run("Import_Analog_ANB_Signals\n/DELETE_ALL_EXISTING_SIGNALS=TRUE\n;\n");
     EXPECT_GE(ErrorCount(), 1);
+    bool said = false;
+    for (const auto& entry : log.entries)
+      said = said || (entry.text.find("Error!") != std::string::npos && entry.text.find("motion.anb") != std::string::npos &&
+                      entry.text.find(r.why) != std::string::npos);
+    EXPECT_TRUE(said);
     EXPECT_EQ(SavedBytes(*trial), before);
   }
 }
