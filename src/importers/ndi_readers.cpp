@@ -569,9 +569,15 @@ NdoNames ReadNdoNames(std::string_view text, size_t markerLimit) {
   CIniFile ini(true);
   std::vector<std::string> messages;
   ini.ParseText(std::string(text), messages);
-  // A line the INI reading passes over (one cut short of its "=") is said.
+  if (IniTextEmpty(std::string(text))) {
+    names.error = "it is empty: it names no marker and no channel";
+    return names;
+  }
+  // A line the INI reading passes over (one cut short of its "=") is said, and so is a last line
+  // without its line end.
   if (const std::string why = IniTextRefusal(std::string(text)); !why.empty())
     names.warnings.push_back(why + "; such lines are passed over");
+  if (const std::string cut = IniUnendedLastLine(std::string(text)); !cut.empty()) names.warnings.push_back(cut);
   // A count: a whole number of at least 0 (absent: 0).
   auto count = [&](const char* key) -> int64_t {
     const std::string text = ini.GetString("EXPERIMENT", key, "");

@@ -872,7 +872,6 @@ std::vector<ReaderCase> Cases() {
                                  "time: 0.01\nend-frame:\n1pos: 1 2 1\n1quat: 0 0 0 1\n2pos: 4 5 6\n2mat: 1 0 0 0 1 0 0 0 1\n"
                                  "2ang: 1 2 3\ntime: 0.02\nend-frame:\n",
                                  "6"});
-  cases.back().document->notApplicable["cut_end"] = "its last line is the end-frame mark: a cut there loses no value";
   document("text:normal data", {".txt", "3 2 0\n0 1.5 2.5\n50 3 @\n100 4 5\n", "3.5"});
   document("route:normal data", {".p2d", "3 2 0\n0 1.5 2.5\n50 3 @\n100 4 5\n", "3.5"});
   document("route:MVNX", {".mvnx",
@@ -931,7 +930,6 @@ std::vector<ReaderCase> Cases() {
     d.script = [](const std::string& data, const std::string& trial) {
       return "Import_Info_From_NDO_File\n/C3D_FILE_NAME=" + trial + "\n/NDO_FILE_NAME=" + data + "\n;\n";
     };
-    d.notApplicable["cut_end"] = "an INI file's last line without its line end is whole as far as the file tells";
     cases.push_back({"command:Import_Info_From_NDO_File", "", Table{}, d});
   }
   {
@@ -942,7 +940,6 @@ std::vector<ReaderCase> Cases() {
     };
     for (const char* name : {"1e39", "minus_1e39", "1e400", "nan", "inf", "minus_inf", "abc", "12abc", "quoted_cell"})
       d.notApplicable[name] = "its values are kept as the text of C3D character parameters";
-    d.notApplicable["cut_end"] = "an INI file's last line without its line end is whole as far as the file tells";
     cases.push_back({"command:Import_Parameters_From_INI_File", "", Table{}, d});
   }
   {
@@ -1623,4 +1620,75 @@ TEST_F(BatchReaderRulesTest, AFileShortenedWhileItIsReadIsRefusedNamingIt) {
   // Most cuts land while the reader has the file: the guard was met.
   EXPECT_GT(refused, 0u) << "of " << runsMade << " runs";
   std::printf("%zu of %zu shortened files were cut under their reader\n", refused, runsMade);
+}
+
+// Every reader of the registries given a file that holds nothing (no byte, or blank lines alone):
+// the file is refused with an Error! line naming it, or read with a warning naming it; never taken
+// in silence as if it had been read.
+TEST_F(BatchReaderRulesTest, EveryReaderRefusesOrSaysAFileThatHoldsNothing) {
+  const std::vector<ReaderCase> cases = Cases();
+  ProgramRuns runs(fs::path(scratch.path()) / "home");
+  struct Job {
+    const ReaderCase* reader;
+    const char* variant;
+    std::string bytes;
+    std::string failure;
+  };
+  std::vector<Job> jobs;
+  for (const ReaderCase& c : cases) {
+    if (!c.exemption.empty()) continue;
+    jobs.push_back({&c, "no_byte", "", {}});
+    if (!c.document || !c.document->binary) jobs.push_back({&c, "blank_lines", "\n  \r\n\t\n", {}});
+  }
+  auto runJob = [&](Job& job) {
+    const ReaderCase& c = *job.reader;
+    std::string name = "nothing_" + c.id + "_" + job.variant;
+    for (char& ch : name)
+      if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    const fs::path folder = fs::path(scratch.path()) / name;
+    fs::create_directories(folder);
+    std::string dataName, script, arguments;
+    const fs::path trial = folder / "n.c3d";
+    if (c.document) {
+      const Document& d = *c.document;
+      const size_t mark = d.extension.find('#');
+      dataName = mark != std::string::npos ? d.extension.substr(0, mark + 1) + "n" + d.extension.substr(mark + 1)
+                                           : "n" + d.extension;
+      for (const auto& [companion, bytes] : d.companions) WriteFile(folder / companion, bytes);
+      if (d.trialFrames > 0) {
+        fs::copy_file(runs.Trial(d.trialFrames, d.trialAnalog), trial);
+        arguments = "'" + trial.string() + "' ";
+      }
+      script = d.script ? d.script((folder / dataName).string(), trial.string())
+                        : "File_Open\n/FILE_NAME=" + (folder / dataName).string() + "\n;\n";
+    } else {
+      const Table& t = c.table;
+      dataName = "n" + t.extension;
+      if (t.trialFrames) {
+        fs::copy_file(runs.Trial(t.trialFrames(t.rows)), trial);
+        arguments = "'" + trial.string() + "' ";
+        script = t.import((folder / dataName).string());
+      } else {
+        if (t.besideATrial) {
+          fs::copy_file(runs.Trial(12), trial);
+          arguments = "'" + trial.string() + "' ";
+        }
+        script = "File_Open\n/FILE_NAME=" + (folder / dataName).string() + "\n;\n";
+      }
+    }
+    WriteFile(folder / dataName, job.bytes);
+    WriteFile(folder / "run.kss", script);
+    const Outcome o = runs.Run(folder, arguments + "-s run.kss --batch");
+    if (o.status != 0 && o.status != 1) {
+      job.failure = "the run ended with exit " + std::to_string(o.status);
+    } else if (!LogSays(o.log, "Error!", dataName) && !LogSays(o.log, "Warning!", dataName)) {
+      job.failure = "neither a refusal nor a warning naming " + dataName + " (exit " + std::to_string(o.status) + ")";
+    } else if (HasLineWith(o.log, "Error!") && !LogSays(o.log, "Error!", dataName)) {
+      job.failure = "an Error! line that does not name " + dataName;
+    }
+    if (!job.failure.empty()) job.failure += ErrorAndWarningLines(o.log);
+  };
+  EightAtATime(jobs.size(), [&](size_t i) { runJob(jobs[i]); });
+  const size_t failed = AddFailures(jobs, [](const Job& job) { return job.reader->id + " / " + job.variant; });
+  std::printf("%zu of %zu runs of files that hold nothing keep the rule\n", jobs.size() - failed, jobs.size());
 }
