@@ -461,6 +461,7 @@ std::string Judge(const Table& t, const VariantInfo& v, const std::string& dataN
       if (anyError) return "a refusal of two channels of one name" + seen;
       if (!o.exported.Has(t.namePrefix + t.firstName)) return "the first of two channels of one name is gone" + seen;
       if (!cell || !right(*cell)) return "the second of two channels of one name is not " + probe + seen;
+      if (!warned) return "the second of two channels of one name is renamed " + probe + " without a warning naming the file" + seen;
       return {};
     case Variant::cutNumber:
     case Variant::cutAfterSeparator: {
