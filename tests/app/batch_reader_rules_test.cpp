@@ -917,6 +917,7 @@ std::vector<ReaderCase> Cases() {
     d.trialFrames = 12;
     // The trial has no trigger channel and no shoe calibration trial to place the insoles by.
     d.tolerated = {"has no ANALOG signal RCATrigger", "Unable to load calibration file!"};
+    d.notApplicable["first_field_text"] = "the first field is the row's time, which it does not read: rows are frames in order";
     d.script = [](const std::string& data, const std::string& trial) {
       const std::string sole = (fs::path(data).parent_path() / "sole.def").string();
       return "Import_Pedar_Data\n/RIGHT_DEF_FILE=" + sole + "\n/RIGHT_DATA_FILE=" + data + "\n/C3D_FILE=" + trial +
@@ -1019,6 +1020,8 @@ constexpr DocumentVariant kDocumentVariants[] = {
     {"1e400", "1e400", false, true},   {"nan", "nan", false, true},      {"inf", "inf", false, true},
     {"minus_inf", "-inf", false, true}, {"abc", "abc", false, true},      {"12abc", "12abc", false, true},
     {"cut_end", "", false, false},     {"cut_half", "", false, false},    {"fifo", "", false, false},
+    // The first field of the probed number's line made text (a port, key, frame or time lost).
+    {"first_field_text", "", false, true},
 };
 
 std::string DocumentText(const Document& d, const DocumentVariant& v) {
@@ -1028,6 +1031,10 @@ std::string DocumentText(const Document& d, const DocumentVariant& v) {
     cell = "\"" + d.value + "\"";
   } else if (*v.cell != '\0') {
     cell = v.cell;
+  }
+  if (const size_t at = text.find('@'); at != std::string::npos && !d.binary && std::string(v.name) == "first_field_text") {
+    const size_t start = text.find_first_not_of(" \t", text.rfind('\n', at) + 1);
+    text.replace(start, text.find_first_of(" \t\n", start) - start, "abc");
   }
   if (const size_t at = text.find('@'); at != std::string::npos && !d.binary) text.replace(at, 1, cell);
   const std::string name = v.name;
@@ -1069,6 +1076,10 @@ std::string JudgeDocument(const DocumentVariant& v, const std::string& dataName,
   }
   if (refused) return {};
   const std::string name = v.name;
+  if (name == "first_field_text") {
+    if (!LogSays(o.log, "Warning!", dataName)) return "a line whose first field is text read without a word naming the file" + seen;
+    return {};
+  }
   if (name.rfind("cut", 0) == 0) {
     if (!WarnsWith(o.log, dataName, {"left out", "ends", "cut", "shortened", "passed over", "holds"}))
       return "neither a refusal nor a warning naming the file that it is cut" + seen;
