@@ -1250,6 +1250,49 @@ TEST_F(BatchReaderRulesTest, EveryReaderOfTheRegistriesKeepsTheRuleOverEveryVari
 
 namespace {
 
+// How a reader's file of one base name reaches the program: the data file's name, the arguments
+// (the trial it goes into, copied into the folder as <base>.c3d) and the script that reads it
+// (File_Open, or the reader's import); the files beside it are written.
+struct ReaderRun {
+  std::string dataName;
+  std::string arguments;
+  std::string script;
+  fs::path trial;
+};
+
+ReaderRun PrepareReaderRun(const ReaderCase& c, ProgramRuns& runs, const fs::path& folder, const std::string& base) {
+  ReaderRun run;
+  run.trial = folder / (base + ".c3d");
+  if (c.document) {
+    const Document& d = *c.document;
+    const size_t mark = d.extension.find('#');
+    run.dataName = mark != std::string::npos ? d.extension.substr(0, mark + 1) + base + d.extension.substr(mark + 1)
+                                             : base + d.extension;
+    for (const auto& [companion, bytes] : d.companions) WriteFile(folder / companion, bytes);
+    if (d.trialFrames > 0) {
+      fs::copy_file(runs.Trial(d.trialFrames, d.trialAnalog), run.trial);
+      run.arguments = "'" + run.trial.string() + "' ";
+    }
+    run.script = d.script ? d.script((folder / run.dataName).string(), run.trial.string())
+                          : "File_Open\n/FILE_NAME=" + (folder / run.dataName).string() + "\n;\n";
+    return run;
+  }
+  const Table& t = c.table;
+  run.dataName = base + t.extension;
+  if (t.trialFrames) {
+    fs::copy_file(runs.Trial(t.trialFrames(t.rows)), run.trial);
+    run.arguments = "'" + run.trial.string() + "' ";
+    run.script = t.import((folder / run.dataName).string());
+    return run;
+  }
+  if (t.besideATrial) {
+    fs::copy_file(runs.Trial(12), run.trial);
+    run.arguments = "'" + run.trial.string() + "' ";
+  }
+  run.script = "File_Open\n/FILE_NAME=" + (folder / run.dataName).string() + "\n;\n";
+  return run;
+}
+
 // The markers of the TRC of TrcTable as a file of 12 rows.
 std::string TwelveRowTrc() {
   const Table t = TrcTable();
@@ -1422,36 +1465,16 @@ TEST_F(BatchReaderRulesTest, EveryHeaderNumberIsReadWholeOrTheFileIsRefusedNamin
       if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
     const fs::path folder = fs::path(scratch.path()) / name;
     fs::create_directories(folder);
-    std::string dataName, text, script, arguments, exportNames;
-    const fs::path trial = folder / "h.c3d";
+    const ReaderRun run = PrepareReaderRun(c, runs, folder, "h");
+    const std::string& dataName = run.dataName;
+    const std::string& arguments = run.arguments;
+    std::string script = run.script;
+    std::string text;
     if (c.document) {
-      const Document& d = *c.document;
-      const size_t mark = d.extension.find('#');
-      dataName = mark != std::string::npos ? d.extension.substr(0, mark + 1) + "h" + d.extension.substr(mark + 1)
-                                           : "h" + d.extension;
-      text = DocumentText(d, kDocumentVariants[0]);
-      for (const auto& [companion, bytes] : d.companions) WriteFile(folder / companion, bytes);
-      if (d.trialFrames > 0) {
-        fs::copy_file(runs.Trial(d.trialFrames, d.trialAnalog), trial);
-        arguments = "'" + trial.string() + "' ";
-      }
-      script = d.script ? d.script((folder / dataName).string(), trial.string())
-                        : "File_Open\n/FILE_NAME=" + (folder / dataName).string() + "\n;\n";
+      text = DocumentText(*c.document, kDocumentVariants[0]);
     } else {
       const Table& t = c.table;
-      dataName = "h" + t.extension;
-      if (t.trialFrames) {
-        fs::copy_file(runs.Trial(t.trialFrames(t.rows)), trial);
-        arguments = "'" + trial.string() + "' ";
-        script = t.import((folder / dataName).string());
-      } else {
-        if (t.besideATrial) {
-          fs::copy_file(runs.Trial(12), trial);
-          arguments = "'" + trial.string() + "' ";
-        }
-        script = "File_Open\n/FILE_NAME=" + (folder / dataName).string() + "\n;\n";
-      }
-      text = VariantText(t, kVariants[0], t.trialFrames ? trial.string() : std::string());
+      text = VariantText(t, kVariants[0], t.trialFrames ? run.trial.string() : std::string());
       script += "Export_Data_To_Ascii_File\n/FILE_NAME=" + (folder / "out.txt").string() + "\n/SIGNAL_TYPES=" + t.type +
                 "\n/SIGNAL_NAMES=" + t.namePrefix + t.probeName + "\n/SIGNAL_FOLDER=" +
                 (t.folderOf ? t.folderOf(dataName) : t.folder) + "\n;\n";
@@ -1659,38 +1682,11 @@ TEST_F(BatchReaderRulesTest, EveryReaderRefusesOrSaysAFileThatHoldsNothing) {
       if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
     const fs::path folder = fs::path(scratch.path()) / name;
     fs::create_directories(folder);
-    std::string dataName, script, arguments;
-    const fs::path trial = folder / "n.c3d";
-    if (c.document) {
-      const Document& d = *c.document;
-      const size_t mark = d.extension.find('#');
-      dataName = mark != std::string::npos ? d.extension.substr(0, mark + 1) + "n" + d.extension.substr(mark + 1)
-                                           : "n" + d.extension;
-      for (const auto& [companion, bytes] : d.companions) WriteFile(folder / companion, bytes);
-      if (d.trialFrames > 0) {
-        fs::copy_file(runs.Trial(d.trialFrames, d.trialAnalog), trial);
-        arguments = "'" + trial.string() + "' ";
-      }
-      script = d.script ? d.script((folder / dataName).string(), trial.string())
-                        : "File_Open\n/FILE_NAME=" + (folder / dataName).string() + "\n;\n";
-    } else {
-      const Table& t = c.table;
-      dataName = "n" + t.extension;
-      if (t.trialFrames) {
-        fs::copy_file(runs.Trial(t.trialFrames(t.rows)), trial);
-        arguments = "'" + trial.string() + "' ";
-        script = t.import((folder / dataName).string());
-      } else {
-        if (t.besideATrial) {
-          fs::copy_file(runs.Trial(12), trial);
-          arguments = "'" + trial.string() + "' ";
-        }
-        script = "File_Open\n/FILE_NAME=" + (folder / dataName).string() + "\n;\n";
-      }
-    }
+    const ReaderRun run = PrepareReaderRun(c, runs, folder, "n");
+    const std::string& dataName = run.dataName;
     WriteFile(folder / dataName, job.bytes);
-    WriteFile(folder / "run.kss", script);
-    const Outcome o = runs.Run(folder, arguments + "-s run.kss --batch");
+    WriteFile(folder / "run.kss", run.script);
+    const Outcome o = runs.Run(folder, run.arguments + "-s run.kss --batch");
     if (o.status != 0 && o.status != 1) {
       job.failure = "the run ended with exit " + std::to_string(o.status);
     } else if (!LogSays(o.log, "Error!", dataName) && !LogSays(o.log, "Warning!", dataName)) {
