@@ -10,6 +10,7 @@
 #include "commands/force/update_force_corners.h"
 #include "core/strings.h"
 #include "force/force_math.h"
+#include "force/platform_rule.h"
 #include "workspace/real_time_signals.h"
 #include "workspace/file_list.h"
 #include "workspace/workspace_model.h"

@@ -560,6 +560,7 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
   m_Save.outputPoints.assign(m_PointLabels.begin() + 1, m_PointLabels.begin() + 1 + points);
   if (renamedAnalog) WriteAnalogLabels();
   if (m_ForceItems.used > 0) ComputeForcePlatformSignals();
+  ReportPlatformFaults();
   for (int p = 1; p <= static_cast<int>(m_ReversedPlatformLoads.size()); ++p) {
     const std::string reversed = ReversedPlatformLoadText(*this, p);
     if (!reversed.empty()) ReportReadWarning(reversed);

@@ -11,6 +11,7 @@
 #include "data/row.h"
 #include "data/signal_types.h"
 #include "force/force_platform_frame.h"
+#include "force/platform_rule.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ std::string ReversedPlatformLoadText(const ZIdCapDataFile& file, int platform) {
 int ForcePlatformFrameWidth(const CForceItems& items) {
   int width = 6;
   for (int n = 0; n < items.used && static_cast<size_t>(n) < items.items.size(); ++n) {
-    const int count = ForcePlatformTypeChannelCount(items.items[static_cast<size_t>(n)].type);
+    const int count = kw::force::PlatformChannelCount(items.items[static_cast<size_t>(n)].type);
     if (count > width) width = count;
   }
   return width;
@@ -184,9 +185,19 @@ void ZIdCapDataFile::ComputeForcePlatformSignals() {
   for (int n = 1; n <= count; ++n) {
     const CForceItem& item = m_ForceItems.items[static_cast<size_t>(n - 1)];
     auto& platformRows = rows[static_cast<size_t>(n - 1)];
-    const float rate = PlatformRate(*table, *this, item, width);
+    // A platform its parameters cannot compute has every sample missing, at the analog rate.
+    const bool computed = kw::force::PlatformFault(item, m_AnalogUsed).empty();
+    const float rate = computed ? PlatformRate(*table, *this, item, width) : GetAnalogRate();
     const int ratio = ForcePlatformRatio(rate, pointRate);
     const size_t total = ratio < 1 ? 0 : static_cast<size_t>(frames) * static_cast<size_t>(ratio);
+    if (!computed) {
+      for (CRow* row : platformRows) {
+        if (row == nullptr) continue;
+        row->rate = rate;
+        row->samples.assign(total * static_cast<size_t>(row->componentsStored), kMissing);
+      }
+      continue;
+    }
     for (CRow* row : platformRows) {
       if (row == nullptr) continue;
       row->rate = rate;

@@ -1,0 +1,275 @@
+// Force platforms read from C3D files through batch runs of the program: a platform whose
+// FORCE_PLATFORM parameters cannot be computed (a channel the trial lacks, corners that carry no
+// plate, a type that does not fit its parameters, counts past 16 bits) has every sample missing,
+// and the log names the file, the platform and the reason; the platforms beside it keep their
+// force. The same holds for the trial read back from a workspace.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "batch_fixture.h"
+#include "data/c3d/c3d_raw_trial.h"
+
+namespace batch {
+
+namespace {
+
+// The standing load of a type-2 platform, in its own axes: Fx, Fy, Fz in N, Mx, My, Mz in N·mm.
+constexpr float kLoad[6] = {10.0f, 20.0f, -500.0f, 5000.0f, -10000.0f, 2000.0f};
+constexpr int kFrames = 20;
+constexpr int kLoadedFrom = 2;  // frames 1 and 2 (from 0: 0, 1) unloaded
+
+// The FORCE_PLATFORM parameters of a case, written as the records of group 5.
+struct Platforms {
+  int used = 1;
+  bool usedAsFloat = false;
+  std::vector<float> types = {2};
+  bool typesAsFloats = false;
+  std::vector<std::vector<float>> channels = {{1, 2, 3, 4, 5, 6}};
+  bool channelsAsFloats = false;
+  bool withChannels = true;
+  // A 400 x 600 mm plate centred on the origin, its z axis into the floor.
+  std::vector<std::vector<float>> corners = {{200, -300, 0, -200, -300, 0, -200, 300, 0, 200, 300, 0}};
+  std::vector<std::vector<float>> origins = {{0, 0, -40}};
+  std::vector<float> matrix;  // CAL_MATRIX values, with its dimensions
+  std::vector<int> matrixDims;
+};
+
+void WritePlatforms(c3draw::Records& p, const Platforms& f) {
+  p.Group(5, "FORCE_PLATFORM");
+  if (f.usedAsFloat)
+    p.Floats(5, "USED", {static_cast<float>(f.used)});
+  else
+    p.Ints(5, "USED", {f.used});
+  const int count = static_cast<int>(f.types.size());
+  if (count > 0) {
+    if (f.typesAsFloats) {
+      p.Floats(5, "TYPE", f.types, {count});
+    } else {
+      p.IntArray(5, "TYPE", std::vector<int>(f.types.begin(), f.types.end()), {count});
+    }
+  }
+  if (f.withChannels) {
+    size_t width = 0;
+    for (const auto& c : f.channels) width = std::max(width, c.size());
+    std::vector<float> flat;
+    for (const auto& c : f.channels)
+      for (size_t k = 0; k < width; ++k) flat.push_back(k < c.size() ? c[k] : 0.0f);
+    const std::vector<int> dims = {static_cast<int>(width), static_cast<int>(f.channels.size())};
+    if (f.channelsAsFloats) {
+      p.Floats(5, "CHANNEL", flat, dims);
+    } else {
+      p.IntArray(5, "CHANNEL", std::vector<int>(flat.begin(), flat.end()), dims);
+    }
+  }
+  std::vector<float> corners, origins;
+  for (const auto& c : f.corners) corners.insert(corners.end(), c.begin(), c.end());
+  for (const auto& o : f.origins) origins.insert(origins.end(), o.begin(), o.end());
+  p.Floats(5, "CORNERS", corners, {3, 4, static_cast<int>(f.corners.size())});
+  p.Floats(5, "ORIGIN", origins, {3, static_cast<int>(f.origins.size())});
+  p.IntArray(5, "ZERO", {0, 0}, {2});
+  if (!f.matrixDims.empty()) p.Floats(5, "CAL_MATRIX", f.matrix, f.matrixDims);
+}
+
+// A trial of six analog channels per platform, each platform's six loaded as kLoad from frame 3.
+std::string PlatformTrial(const Platforms& f, int channels = 6) {
+  c3draw::Options o;
+  o.frames = kFrames;
+  o.spf = 2;
+  o.channels = channels;
+  o.analog = [](int c, int f, int) { return f >= kLoadedFrom ? kLoad[c % 6] : 0.0f; };
+  o.more = [&f](c3draw::Records& p) { WritePlatforms(p, f); };
+  return c3draw::Trial(o);
+}
+
+// A 6 x 6 calibration matrix, row by row: the identity with its moment columns read in metres.
+std::vector<float> IdentityMatrix(float moments = 1.0f) {
+  std::vector<float> m(36, 0.0f);
+  for (int i = 0; i < 6; ++i) m[static_cast<size_t>(7 * i)] = i < 3 ? 1.0f : moments;
+  return m;
+}
+
+const float kNan = std::numeric_limits<float>::quiet_NaN();
+
+// The cells of the exported table's column (0 = ITEM), one for each row of numbers.
+std::vector<std::string> Column(const std::string& table, size_t column) {
+  std::vector<std::string> cells;
+  std::istringstream lines(table);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0]))) continue;
+    std::vector<std::string> row;
+    std::stringstream cellsOf(line);
+    for (std::string cell; std::getline(cellsOf, cell, '\t');) row.push_back(cell);
+    cells.push_back(column < row.size() ? row[column] : std::string());
+  }
+  return cells;
+}
+
+std::string ExportForces(const std::string& name) {
+  return "Export_Data_To_Ascii_File\n/FILE_NAME=" + name + "\n/SIGNAL_TYPES=FORCE+COFP\n/SIGNAL_NAMES=" +
+         "FP1+FP1\n/SIGNAL_FOLDER=ORIGINAL+ORIGINAL\n;\n";
+}
+
+class BatchPlatformRuleTest : public MadeTrialsBatchTest {
+ protected:
+  // The log of a run exporting FP<n>'s force and centre of pressure to forces.txt.
+  std::string RunExport(const std::string& trial, int platform) {
+    std::string script = ExportForces("forces.txt");
+    script = Replaced(script, "FP1+FP1", "FP" + std::to_string(platform) + "+FP" + std::to_string(platform));
+    return Run(trial, script);
+  }
+  std::string Exported() { return ReadAll((Folder() / "forces.txt").string()); }
+};
+
+// The loaded samples' vertical force and centre of pressure of the plate as the platform's
+// parameters give them: 500 N up at (-19.2, 8.4) mm.
+void ExpectLoadedPlate(const std::string& table, const std::string& where) {
+  const std::vector<std::string> fz = Column(table, 3), copX = Column(table, 4), copY = Column(table, 5);
+  ASSERT_EQ(fz.size(), static_cast<size_t>(2 * kFrames)) << where;
+  for (size_t i = 2 * kLoadedFrom; i < fz.size(); ++i) {
+    EXPECT_NEAR(std::stod(fz[i]), 500.0, 1e-3) << where << " sample " << i + 1;
+    EXPECT_NEAR(std::stod(copX[i]), -0.0192, 1e-5) << where << " sample " << i + 1;
+    EXPECT_NEAR(std::stod(copY[i]), 0.0084, 1e-5) << where << " sample " << i + 1;
+  }
+}
+
+void ExpectAllMissing(const std::string& table, const std::string& where) {
+  for (size_t column = 1; column <= 6; ++column) {
+    const std::vector<std::string> cells = Column(table, column);
+    ASSERT_EQ(cells.size(), static_cast<size_t>(2 * kFrames)) << where;
+    for (size_t i = 0; i < cells.size(); ++i) EXPECT_EQ(cells[i], "") << where << " column " << column << " sample " << i + 1;
+  }
+}
+
+}  // namespace
+
+TEST_F(BatchPlatformRuleTest, PlatformsTheirParametersCannotComputeAreMissingAndSaid) {
+  struct Case {
+    std::string name;
+    std::function<void(Platforms&)> change;
+    // What the warning says after "FP<platform> gives no force (its samples are missing): "; empty
+    // for a platform that computes.
+    std::string reason;
+    int platform = 1;
+  };
+  const auto twoPlates = [](Platforms& f) {
+    f.used = 2;
+    f.types = {2, 2};
+    f.channels = {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}};
+    f.corners.push_back(f.corners[0]);
+    f.origins.push_back(f.origins[0]);
+  };
+  const std::string noPlate = "FORCE_PLATFORM:CORNERS carry no plate: ";
+  const Case cases[] = {
+      {"plain", [](Platforms&) {}, ""},
+      {"type4", [](Platforms& f) { f.types = {4}, f.matrix = IdentityMatrix(1.0f), f.matrixDims = {6, 6, 1}; }, ""},
+      // Channels: none given, one the trial lacks first, in the middle and last, none (0), past 16 bits.
+      {"nochannel", [](Platforms& f) { f.withChannels = false; }, "the Fx channel, the 1st of FORCE_PLATFORM:CHANNEL, is none (0)"},
+      {"first", [](Platforms& f) { f.channels = {{7, 2, 3, 4, 5, 6}}; },
+       "the Fx channel, the 1st of FORCE_PLATFORM:CHANNEL, is 7, and the file has 6 analog channels"},
+      {"middle", [](Platforms& f) { f.channels = {{1, 2, 9, 4, 5, 6}}; },
+       "the Fz channel, the 3rd of FORCE_PLATFORM:CHANNEL, is 9, and the file has 6 analog channels"},
+      {"last", [](Platforms& f) { f.channels = {{1, 2, 3, 4, 5, 13}}; },
+       "the Mz channel, the 6th of FORCE_PLATFORM:CHANNEL, is 13, and the file has 6 analog channels"},
+      {"zero", [](Platforms& f) { f.channels = {{1, 2, 3, 0, 5, 6}}; },
+       "the Mx channel, the 4th of FORCE_PLATFORM:CHANNEL, is none (0)"},
+      {"wide", [](Platforms& f) { f.channels = {{1, 2, 70000, 4, 5, 6}}, f.channelsAsFloats = true; },
+       "the 3rd channel of FORCE_PLATFORM:CHANNEL is 70000, which is no channel number"},
+      {"fraction", [](Platforms& f) { f.channels = {{1, 2, 3.5f, 4, 5, 6}}, f.channelsAsFloats = true; },
+       "the 3rd channel of FORCE_PLATFORM:CHANNEL is 3.5, which is no channel number"},
+      // Corners: on one line, two equal, one far away, one off the plane, one that is no number.
+      {"line", [](Platforms& f) { f.corners = {{0, 0, 0, 100, 0, 0, 200, 0, 0, 300, 0, 0}}; },
+       noPlate + "they are at one place or on one line"},
+      {"equal", [](Platforms& f) { f.corners[0][3] = 200, f.corners[0][4] = -300; }, noPlate + "corners 1 and 2 are one point"},
+      {"far", [](Platforms& f) { f.corners[0][6] = 1e30f; },
+       noPlate + "corner 3 lies 1e+27 m from the laboratory's origin, more than 1 km"},
+      {"twist", [](Platforms& f) { f.corners[0][2] = 300; },
+       noPlate + "they lie up to 0.0684 m off one plane, more than a twentieth of the plate's diagonal"},
+      {"nan", [](Platforms& f) { f.corners[0][11] = kNan; }, noPlate + "corner 4 has a coordinate that is no number"},
+      {"origin", [](Platforms& f) { f.origins[0][1] = kNan; }, "FORCE_PLATFORM:ORIGIN holds a value that is no number"},
+      // Types: unknown, none, past 16 bits; a matrix type without its matrix, with one too small,
+      // of zeros, with a value that is no number.
+      {"unknown", [](Platforms& f) { f.types = {99}; }, "the type 99 is no platform type"},
+      {"untyped", [](Platforms& f) { f.types.clear(); }, "FORCE_PLATFORM:TYPE gives no type"},
+      {"widetype", [](Platforms& f) { f.types = {65538}, f.typesAsFloats = true; },
+       "FORCE_PLATFORM:TYPE gives 65538, which is no platform type"},
+      {"nomatrix", [](Platforms& f) { f.types = {4}; },
+       "FORCE_PLATFORM:CAL_MATRIX is missing, and a type-4 platform needs its 6 x 6 calibration matrix"},
+      {"small", [](Platforms& f) {
+         f.types = {5}, f.channels = {{1, 2, 3, 4, 5, 6, 1, 2}}, f.matrix = IdentityMatrix(), f.matrixDims = {6, 6, 1};
+       },
+       "FORCE_PLATFORM:CAL_MATRIX holds 6 x 6 values for 1 platform, and a type-5 platform needs its 6 x 8 calibration "
+       "matrix"},
+      {"zeros", [](Platforms& f) { f.types = {4}, f.matrix.assign(36, 0.0f), f.matrixDims = {6, 6, 1}; },
+       "FORCE_PLATFORM:CAL_MATRIX holds nothing but zeros in the 6 x 6 calibration matrix"},
+      {"nanmatrix", [](Platforms& f) { f.types = {4}, f.matrix = IdentityMatrix(), f.matrix[20] = kNan, f.matrixDims = {6, 6, 1}; },
+       "FORCE_PLATFORM:CAL_MATRIX holds a value that is no number in the 6 x 6 calibration matrix"},
+      // Two plates: the second on channels 7 to 12 of 6 (as a real outside file has it), then the
+      // first on them; the other plate keeps its force.
+      {"second", [&](Platforms& f) { twoPlates(f); },
+       "the Fx channel, the 1st of FORCE_PLATFORM:CHANNEL, is 7, and the file has 6 analog channels", 2},
+      {"secondFine", [&](Platforms& f) { twoPlates(f); }, "", 1},
+      {"firstOfTwo", [&](Platforms& f) { twoPlates(f), std::swap(f.channels[0], f.channels[1]); },
+       "the Fx channel, the 1st of FORCE_PLATFORM:CHANNEL, is 7, and the file has 6 analog channels", 1},
+      {"firstOfTwoFine", [&](Platforms& f) { twoPlates(f), std::swap(f.channels[0], f.channels[1]); }, "", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Platforms f;
+    c.change(f);
+    const std::string trial = c.name + ".c3d";
+    Write(trial, PlatformTrial(f));
+    const std::string log = RunExport(trial, c.platform);
+    const std::string said = "Warning! C3D file " + trial + ": FP" + std::to_string(c.platform) +
+                             " gives no force (its samples are missing): ";
+    if (c.reason.empty()) {
+      EXPECT_FALSE(LineHolding(log, {said})) << log;
+      ExpectLoadedPlate(Exported(), c.name);
+    } else {
+      EXPECT_TRUE(LineHolding(log, {said + c.reason})) << log;
+      ExpectAllMissing(Exported(), c.name);
+    }
+  }
+}
+
+// USED past the 255 platforms the parameters can describe: said, 255 are read; the one described
+// keeps its force and the others, without a type, are said together.
+TEST_F(BatchPlatformRuleTest, APlatformCountPast16BitsIsSaidAndTheRestGroupedByReason) {
+  Platforms f;
+  f.used = 70000;
+  f.usedAsFloat = true;
+  Write("many.c3d", PlatformTrial(f));
+  const std::string log = RunExport("many.c3d", 1);
+  EXPECT_TRUE(LineHolding(log, {"Warning! C3D file many.c3d: FORCE_PLATFORM:USED of 70000 is no platform count from 0 to "
+                                "255 (the most its parameters can describe); 255 platforms are read"}))
+      << log;
+  EXPECT_TRUE(LineHolding(log, {"Warning! C3D file many.c3d: FP2 to FP255 give no force (their samples are missing): "
+                                "FORCE_PLATFORM:TYPE gives no type"}))
+      << log;
+  ExpectLoadedPlate(Exported(), "FP1");
+}
+
+// A trial saved in a workspace and the workspace opened again: the platform is said again and its
+// samples are missing.
+TEST_F(BatchPlatformRuleTest, AWorkspaceSaysItsTrialsPlatformsTooAndTheirSamplesStayMissing) {
+  Platforms f;
+  f.channels = {{1, 2, 3, 4, 5, 8}};
+  Write("lacking.c3d", PlatformTrial(f));
+  const std::string reason = "FP1 gives no force (its samples are missing): the Mz channel, the 6th of "
+                             "FORCE_PLATFORM:CHANNEL, is 8, and the file has 6 analog channels";
+  const std::string saved = Run("lacking.c3d", "File_Save_As\n/FILE_NAME=lacking.kwo\n;\n");
+  EXPECT_TRUE(LineHolding(saved, {"lacking.c3d: " + reason})) << saved;
+  for (const char* workspace : {"lacking.kwo"}) {
+    const std::string log = RunExport(workspace, 1);
+    EXPECT_TRUE(LineHolding(log, {"lacking.c3d: " + reason})) << log;
+    ExpectAllMissing(Exported(), workspace);
+  }
+}
+
+}  // namespace batch
