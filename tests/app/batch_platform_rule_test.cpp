@@ -21,12 +21,12 @@ namespace batch {
 namespace {
 
 // The standing load of a type-2 platform, in its own axes: Fx, Fy, Fz in N, Mx, My, Mz in N·mm.
-constexpr float kLoad[6] = {10.0f, 20.0f, -500.0f, 5000.0f, -10000.0f, 2000.0f};
-constexpr int kFrames = 20;
-constexpr int kLoadedFrom = 2;  // frames 1 and 2 (from 0: 0, 1) unloaded
+constexpr float kPlateLoad[6] = {10.0f, 20.0f, -500.0f, 5000.0f, -10000.0f, 2000.0f};
+constexpr int kPlateFrames = 20;
+constexpr int kPlateLoadedFrom = 2;  // frames 1 and 2 (from 0: 0, 1) unloaded
 
 // The FORCE_PLATFORM parameters of a case, written as the records of group 5.
-struct Platforms {
+struct PlatformGroup {
   int used = 1;
   bool usedAsFloat = false;
   std::vector<float> types = {2};
@@ -41,7 +41,7 @@ struct Platforms {
   std::vector<int> matrixDims;
 };
 
-void WritePlatforms(c3draw::Records& p, const Platforms& f) {
+void WritePlatformGroup(c3draw::Records& p, const PlatformGroup& f) {
   p.Group(5, "FORCE_PLATFORM");
   if (f.usedAsFloat)
     p.Floats(5, "USED", {static_cast<float>(f.used)});
@@ -77,28 +77,28 @@ void WritePlatforms(c3draw::Records& p, const Platforms& f) {
   if (!f.matrixDims.empty()) p.Floats(5, "CAL_MATRIX", f.matrix, f.matrixDims);
 }
 
-// A trial of six analog channels per platform, each platform's six loaded as kLoad from frame 3.
-std::string PlatformTrial(const Platforms& f, int channels = 6) {
+// A trial of six analog channels per platform, each platform's six loaded as kPlateLoad from frame 3.
+std::string PlatformTrial(const PlatformGroup& f, int channels = 6) {
   c3draw::Options o;
-  o.frames = kFrames;
+  o.frames = kPlateFrames;
   o.spf = 2;
   o.channels = channels;
-  o.analog = [](int c, int f, int) { return f >= kLoadedFrom ? kLoad[c % 6] : 0.0f; };
-  o.more = [&f](c3draw::Records& p) { WritePlatforms(p, f); };
+  o.analog = [](int c, int f, int) { return f >= kPlateLoadedFrom ? kPlateLoad[c % 6] : 0.0f; };
+  o.more = [&f](c3draw::Records& p) { WritePlatformGroup(p, f); };
   return c3draw::Trial(o);
 }
 
 // A 6 x 6 calibration matrix, row by row: the identity with its moment columns read in metres.
-std::vector<float> IdentityMatrix(float moments = 1.0f) {
+std::vector<float> PlateIdentityMatrix(float moments = 1.0f) {
   std::vector<float> m(36, 0.0f);
   for (int i = 0; i < 6; ++i) m[static_cast<size_t>(7 * i)] = i < 3 ? 1.0f : moments;
   return m;
 }
 
-const float kNan = std::numeric_limits<float>::quiet_NaN();
+const float kPlateNan = std::numeric_limits<float>::quiet_NaN();
 
 // The cells of the exported table's column (0 = ITEM), one for each row of numbers.
-std::vector<std::string> Column(const std::string& table, size_t column) {
+std::vector<std::string> PlateColumn(const std::string& table, size_t column) {
   std::vector<std::string> cells;
   std::istringstream lines(table);
   for (std::string line; std::getline(lines, line);) {
@@ -111,7 +111,7 @@ std::vector<std::string> Column(const std::string& table, size_t column) {
   return cells;
 }
 
-std::string ExportForces(const std::string& name) {
+std::string PlateExport(const std::string& name) {
   return "Export_Data_To_Ascii_File\n/FILE_NAME=" + name + "\n/SIGNAL_TYPES=FORCE+COFP\n/SIGNAL_NAMES=" +
          "FP1+FP1\n/SIGNAL_FOLDER=ORIGINAL+ORIGINAL\n;\n";
 }
@@ -120,7 +120,7 @@ class BatchPlatformRuleTest : public MadeTrialsBatchTest {
  protected:
   // The log of a run exporting FP<n>'s force and centre of pressure to forces.txt.
   std::string RunExport(const std::string& trial, int platform) {
-    std::string script = ExportForces("forces.txt");
+    std::string script = PlateExport("forces.txt");
     script = Replaced(script, "FP1+FP1", "FP" + std::to_string(platform) + "+FP" + std::to_string(platform));
     return Run(trial, script);
   }
@@ -130,9 +130,9 @@ class BatchPlatformRuleTest : public MadeTrialsBatchTest {
 // The loaded samples' vertical force and centre of pressure of the plate as the platform's
 // parameters give them: 500 N up at (-19.2, 8.4) mm.
 void ExpectLoadedPlate(const std::string& table, const std::string& where) {
-  const std::vector<std::string> fz = Column(table, 3), copX = Column(table, 4), copY = Column(table, 5);
-  ASSERT_EQ(fz.size(), static_cast<size_t>(2 * kFrames)) << where;
-  for (size_t i = 2 * kLoadedFrom; i < fz.size(); ++i) {
+  const std::vector<std::string> fz = PlateColumn(table, 3), copX = PlateColumn(table, 4), copY = PlateColumn(table, 5);
+  ASSERT_EQ(fz.size(), static_cast<size_t>(2 * kPlateFrames)) << where;
+  for (size_t i = 2 * kPlateLoadedFrom; i < fz.size(); ++i) {
     EXPECT_NEAR(std::stod(fz[i]), 500.0, 1e-3) << where << " sample " << i + 1;
     EXPECT_NEAR(std::stod(copX[i]), -0.0192, 1e-5) << where << " sample " << i + 1;
     EXPECT_NEAR(std::stod(copY[i]), 0.0084, 1e-5) << where << " sample " << i + 1;
@@ -141,8 +141,8 @@ void ExpectLoadedPlate(const std::string& table, const std::string& where) {
 
 void ExpectAllMissing(const std::string& table, const std::string& where) {
   for (size_t column = 1; column <= 6; ++column) {
-    const std::vector<std::string> cells = Column(table, column);
-    ASSERT_EQ(cells.size(), static_cast<size_t>(2 * kFrames)) << where;
+    const std::vector<std::string> cells = PlateColumn(table, column);
+    ASSERT_EQ(cells.size(), static_cast<size_t>(2 * kPlateFrames)) << where;
     for (size_t i = 0; i < cells.size(); ++i) EXPECT_EQ(cells[i], "") << where << " column " << column << " sample " << i + 1;
   }
 }
@@ -152,13 +152,13 @@ void ExpectAllMissing(const std::string& table, const std::string& where) {
 TEST_F(BatchPlatformRuleTest, PlatformsTheirParametersCannotComputeAreMissingAndSaid) {
   struct Case {
     std::string name;
-    std::function<void(Platforms&)> change;
+    std::function<void(PlatformGroup&)> change;
     // What the warning says after "FP<platform> gives no force (its samples are missing): "; empty
     // for a platform that computes.
     std::string reason;
     int platform = 1;
   };
-  const auto twoPlates = [](Platforms& f) {
+  const auto twoPlates = [](PlatformGroup& f) {
     f.used = 2;
     f.types = {2, 2};
     f.channels = {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}};
@@ -167,61 +167,61 @@ TEST_F(BatchPlatformRuleTest, PlatformsTheirParametersCannotComputeAreMissingAnd
   };
   const std::string noPlate = "FORCE_PLATFORM:CORNERS carry no plate: ";
   const Case cases[] = {
-      {"plain", [](Platforms&) {}, ""},
-      {"type4", [](Platforms& f) { f.types = {4}, f.matrix = IdentityMatrix(1.0f), f.matrixDims = {6, 6, 1}; }, ""},
+      {"plain", [](PlatformGroup&) {}, ""},
+      {"type4", [](PlatformGroup& f) { f.types = {4}, f.matrix = PlateIdentityMatrix(1.0f), f.matrixDims = {6, 6, 1}; }, ""},
       // Channels: none given, one the trial lacks first, in the middle and last, none (0), past 16 bits.
-      {"nochannel", [](Platforms& f) { f.withChannels = false; }, "the Fx channel, the 1st of FORCE_PLATFORM:CHANNEL, is none (0)"},
-      {"first", [](Platforms& f) { f.channels = {{7, 2, 3, 4, 5, 6}}; },
+      {"nochannel", [](PlatformGroup& f) { f.withChannels = false; }, "the Fx channel, the 1st of FORCE_PLATFORM:CHANNEL, is none (0)"},
+      {"first", [](PlatformGroup& f) { f.channels = {{7, 2, 3, 4, 5, 6}}; },
        "the Fx channel, the 1st of FORCE_PLATFORM:CHANNEL, is 7, and the file has 6 analog channels"},
-      {"middle", [](Platforms& f) { f.channels = {{1, 2, 9, 4, 5, 6}}; },
+      {"middle", [](PlatformGroup& f) { f.channels = {{1, 2, 9, 4, 5, 6}}; },
        "the Fz channel, the 3rd of FORCE_PLATFORM:CHANNEL, is 9, and the file has 6 analog channels"},
-      {"last", [](Platforms& f) { f.channels = {{1, 2, 3, 4, 5, 13}}; },
+      {"last", [](PlatformGroup& f) { f.channels = {{1, 2, 3, 4, 5, 13}}; },
        "the Mz channel, the 6th of FORCE_PLATFORM:CHANNEL, is 13, and the file has 6 analog channels"},
-      {"zero", [](Platforms& f) { f.channels = {{1, 2, 3, 0, 5, 6}}; },
+      {"zero", [](PlatformGroup& f) { f.channels = {{1, 2, 3, 0, 5, 6}}; },
        "the Mx channel, the 4th of FORCE_PLATFORM:CHANNEL, is none (0)"},
-      {"wide", [](Platforms& f) { f.channels = {{1, 2, 70000, 4, 5, 6}}, f.channelsAsFloats = true; },
+      {"wide", [](PlatformGroup& f) { f.channels = {{1, 2, 70000, 4, 5, 6}}, f.channelsAsFloats = true; },
        "the 3rd channel of FORCE_PLATFORM:CHANNEL is 70000, which is no channel number"},
-      {"fraction", [](Platforms& f) { f.channels = {{1, 2, 3.5f, 4, 5, 6}}, f.channelsAsFloats = true; },
+      {"fraction", [](PlatformGroup& f) { f.channels = {{1, 2, 3.5f, 4, 5, 6}}, f.channelsAsFloats = true; },
        "the 3rd channel of FORCE_PLATFORM:CHANNEL is 3.5, which is no channel number"},
       // Corners: on one line, two equal, one far away, one off the plane, one that is no number.
-      {"line", [](Platforms& f) { f.corners = {{0, 0, 0, 100, 0, 0, 200, 0, 0, 300, 0, 0}}; },
+      {"line", [](PlatformGroup& f) { f.corners = {{0, 0, 0, 100, 0, 0, 200, 0, 0, 300, 0, 0}}; },
        noPlate + "they are at one place or on one line"},
-      {"equal", [](Platforms& f) { f.corners[0][3] = 200, f.corners[0][4] = -300; }, noPlate + "corners 1 and 2 are one point"},
-      {"far", [](Platforms& f) { f.corners[0][6] = 1e30f; },
+      {"equal", [](PlatformGroup& f) { f.corners[0][3] = 200, f.corners[0][4] = -300; }, noPlate + "corners 1 and 2 are one point"},
+      {"far", [](PlatformGroup& f) { f.corners[0][6] = 1e30f; },
        noPlate + "corner 3 lies 1e+27 m from the laboratory's origin, more than 1 km"},
-      {"twist", [](Platforms& f) { f.corners[0][2] = 300; },
+      {"twist", [](PlatformGroup& f) { f.corners[0][2] = 300; },
        noPlate + "they lie up to 0.0684 m off one plane, more than a twentieth of the plate's diagonal"},
-      {"nan", [](Platforms& f) { f.corners[0][11] = kNan; }, noPlate + "corner 4 has a coordinate that is no number"},
-      {"origin", [](Platforms& f) { f.origins[0][1] = kNan; }, "FORCE_PLATFORM:ORIGIN holds a value that is no number"},
+      {"nan", [](PlatformGroup& f) { f.corners[0][11] = kPlateNan; }, noPlate + "corner 4 has a coordinate that is no number"},
+      {"origin", [](PlatformGroup& f) { f.origins[0][1] = kPlateNan; }, "FORCE_PLATFORM:ORIGIN holds a value that is no number"},
       // Types: unknown, none, past 16 bits; a matrix type without its matrix, with one too small,
       // of zeros, with a value that is no number.
-      {"unknown", [](Platforms& f) { f.types = {99}; }, "the type 99 is no platform type"},
-      {"untyped", [](Platforms& f) { f.types.clear(); }, "FORCE_PLATFORM:TYPE gives no type"},
-      {"widetype", [](Platforms& f) { f.types = {65538}, f.typesAsFloats = true; },
+      {"unknown", [](PlatformGroup& f) { f.types = {99}; }, "the type 99 is no platform type"},
+      {"untyped", [](PlatformGroup& f) { f.types.clear(); }, "FORCE_PLATFORM:TYPE gives no type"},
+      {"widetype", [](PlatformGroup& f) { f.types = {65538}, f.typesAsFloats = true; },
        "FORCE_PLATFORM:TYPE gives 65538, which is no platform type"},
-      {"nomatrix", [](Platforms& f) { f.types = {4}; },
+      {"nomatrix", [](PlatformGroup& f) { f.types = {4}; },
        "FORCE_PLATFORM:CAL_MATRIX is missing, and a type-4 platform needs its 6 x 6 calibration matrix"},
-      {"small", [](Platforms& f) {
-         f.types = {5}, f.channels = {{1, 2, 3, 4, 5, 6, 1, 2}}, f.matrix = IdentityMatrix(), f.matrixDims = {6, 6, 1};
+      {"small", [](PlatformGroup& f) {
+         f.types = {5}, f.channels = {{1, 2, 3, 4, 5, 6, 1, 2}}, f.matrix = PlateIdentityMatrix(), f.matrixDims = {6, 6, 1};
        },
        "FORCE_PLATFORM:CAL_MATRIX holds 6 x 6 values for 1 platform, and a type-5 platform needs its 6 x 8 calibration "
        "matrix"},
-      {"zeros", [](Platforms& f) { f.types = {4}, f.matrix.assign(36, 0.0f), f.matrixDims = {6, 6, 1}; },
+      {"zeros", [](PlatformGroup& f) { f.types = {4}, f.matrix.assign(36, 0.0f), f.matrixDims = {6, 6, 1}; },
        "FORCE_PLATFORM:CAL_MATRIX holds nothing but zeros in the 6 x 6 calibration matrix"},
-      {"nanmatrix", [](Platforms& f) { f.types = {4}, f.matrix = IdentityMatrix(), f.matrix[20] = kNan, f.matrixDims = {6, 6, 1}; },
+      {"nanmatrix", [](PlatformGroup& f) { f.types = {4}, f.matrix = PlateIdentityMatrix(), f.matrix[20] = kPlateNan, f.matrixDims = {6, 6, 1}; },
        "FORCE_PLATFORM:CAL_MATRIX holds a value that is no number in the 6 x 6 calibration matrix"},
       // Two plates: the second on channels 7 to 12 of 6 (as a real outside file has it), then the
       // first on them; the other plate keeps its force.
-      {"second", [&](Platforms& f) { twoPlates(f); },
+      {"second", [&](PlatformGroup& f) { twoPlates(f); },
        "the Fx channel, the 1st of FORCE_PLATFORM:CHANNEL, is 7, and the file has 6 analog channels", 2},
-      {"secondFine", [&](Platforms& f) { twoPlates(f); }, "", 1},
-      {"firstOfTwo", [&](Platforms& f) { twoPlates(f), std::swap(f.channels[0], f.channels[1]); },
+      {"secondFine", [&](PlatformGroup& f) { twoPlates(f); }, "", 1},
+      {"firstOfTwo", [&](PlatformGroup& f) { twoPlates(f), std::swap(f.channels[0], f.channels[1]); },
        "the Fx channel, the 1st of FORCE_PLATFORM:CHANNEL, is 7, and the file has 6 analog channels", 1},
-      {"firstOfTwoFine", [&](Platforms& f) { twoPlates(f), std::swap(f.channels[0], f.channels[1]); }, "", 2},
+      {"firstOfTwoFine", [&](PlatformGroup& f) { twoPlates(f), std::swap(f.channels[0], f.channels[1]); }, "", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Platforms f;
+    PlatformGroup f;
     c.change(f);
     const std::string trial = c.name + ".c3d";
     Write(trial, PlatformTrial(f));
@@ -241,7 +241,7 @@ TEST_F(BatchPlatformRuleTest, PlatformsTheirParametersCannotComputeAreMissingAnd
 // USED past the 255 platforms the parameters can describe: said, 255 are read; the one described
 // keeps its force and the others, without a type, are said together.
 TEST_F(BatchPlatformRuleTest, APlatformCountPast16BitsIsSaidAndTheRestGroupedByReason) {
-  Platforms f;
+  PlatformGroup f;
   f.used = 70000;
   f.usedAsFloat = true;
   Write("many.c3d", PlatformTrial(f));
@@ -258,7 +258,7 @@ TEST_F(BatchPlatformRuleTest, APlatformCountPast16BitsIsSaidAndTheRestGroupedByR
 // A trial saved in a workspace and the workspace opened again: the platform is said again and its
 // samples are missing.
 TEST_F(BatchPlatformRuleTest, AWorkspaceSaysItsTrialsPlatformsTooAndTheirSamplesStayMissing) {
-  Platforms f;
+  PlatformGroup f;
   f.channels = {{1, 2, 3, 4, 5, 8}};
   Write("lacking.c3d", PlatformTrial(f));
   const std::string reason = "FP1 gives no force (its samples are missing): the Mz channel, the 6th of "
