@@ -272,4 +272,34 @@ TEST_F(BatchPlatformRuleTest, AWorkspaceSaysItsTrialsPlatformsTooAndTheirSamples
   }
 }
 
+// The walk's force-platform channels refilled by a text of columns of numbers (A001, A002 ...):
+// the log says which channels of which platform are replaced, and the open trial's FP1 is the FP1
+// of the file it saves.
+TEST_F(BatchPlatformRuleTest, AnImportThatReplacesAPlatformsChannelsKeepsItsForceAndTheSavedFileOne) {
+  if (!std::filesystem::exists(Walking())) GTEST_SKIP() << "no sample26 trials under " << SampleFolder();
+  std::filesystem::copy_file(Walking(), Folder() / "walk.c3d");
+  std::string columns;
+  for (int i = 0; i < 541; ++i)
+    columns += std::to_string(i / 240.0) + "," + std::to_string(20.0 * std::sin(i / 10.0)) + "," +
+               std::to_string(30.0 * std::cos(i / 7.0)) + "\n";
+  Write("walk_a.txt", columns);
+  const std::string exportForce = "Export_Data_To_Ascii_File\n/SIGNAL_TYPES=FORCE\n/SIGNAL_NAMES=FP1\n/FILE_NAME=";
+  const std::string log = Run("walk.c3d", "Import_Analog_Signals_From_Amti_Ascii_File\n/FREQUENCY=240\n;\n" + exportForce +
+                                              "open.txt\n;\nExport_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=saved.c3d\n;\n");
+  EXPECT_TRUE(LineHolding(log, {"Warning! walk_a.txt replaces the samples of the channels A001, A002 and A003 of walk.c3d, "
+                                "which FP1 reads: its force is computed again from them"}))
+      << log;
+  Run("saved.c3d", exportForce + "back.txt\n;\n");
+  const std::string open = ReadAll((Folder() / "open.txt").string()), back = ReadAll((Folder() / "back.txt").string());
+  for (size_t component = 1; component <= 3; ++component) {
+    const std::vector<std::string> held = PlateColumn(open, component), saved = PlateColumn(back, component);
+    ASSERT_EQ(held.size(), 541u);
+    ASSERT_EQ(held.size(), saved.size());
+    for (size_t i = 0; i < held.size(); ++i) {
+      ASSERT_EQ(held[i].empty(), saved[i].empty()) << i;
+      if (!held[i].empty()) EXPECT_NEAR(std::stod(held[i]), std::stod(saved[i]), 1e-3) << "component " << component << " frame " << i + 1;
+    }
+  }
+}
+
 }  // namespace batch

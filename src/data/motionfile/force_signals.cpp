@@ -155,6 +155,41 @@ int ForcePlatformRatio(float rate, float pointRate) {
   return static_cast<int>(q >= 0 ? q + 0.5 : q - 0.5);
 }
 
+std::string RecomputePlatformsReading(ZIdCapDataFile& file, const std::vector<int>& channels, const std::string& source) {
+  const CForceItems& items = file.m_ForceItems;
+  std::vector<int> read, platforms;
+  for (int p = 0; p < items.used && static_cast<size_t>(p) < items.items.size(); ++p) {
+    const CForceItem& item = items.items[static_cast<size_t>(p)];
+    bool reads = false;
+    for (int k = 0; k < kw::force::PlatformChannelCount(item.type); ++k)
+      if (std::find(channels.begin(), channels.end(), item.channels[k]) != channels.end()) {
+        reads = true;
+        if (std::find(read.begin(), read.end(), item.channels[k]) == read.end()) read.push_back(item.channels[k]);
+      }
+    if (reads) platforms.push_back(p + 1);
+  }
+  if (platforms.empty()) return {};
+  std::sort(read.begin(), read.end());
+  // "A, B and C"
+  const auto joined = [](const std::vector<std::string>& names) {
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i) text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text;
+  };
+  std::vector<std::string> labels, named;
+  for (int channel : read) {
+    std::string label = file.GetAnalogLabel(channel - 1);
+    while (!label.empty() && label.back() == ' ') label.pop_back();
+    labels.push_back(label);
+  }
+  for (int p : platforms) named.push_back(ForcePlatformSignalName(p));
+  file.ComputeForcePlatformSignals();
+  const bool one = platforms.size() == 1;
+  return source + " replaces the samples of the channel" + (labels.size() == 1 ? " " : "s ") + joined(labels) + " of " +
+         file.GetFileName() + ", which " + joined(named) + (one ? " reads: its force is" : " read: their forces are") +
+         " computed again from them";
+}
+
 void ZIdCapDataFile::ComputeForcePlatformSignals() {
   m_ReversedPlatformLoads.clear();
   CDataTable* table = m_pDataTable;
