@@ -9,12 +9,15 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "batch_fixture.h"
 #include "data/c3d/c3d_raw_trial.h"
+#include "kestrova_test_paths.h"
+#include "support/command_output.h"
 
 namespace batch {
 
@@ -299,6 +302,66 @@ TEST_F(BatchPlatformRuleTest, AnImportThatReplacesAPlatformsChannelsKeepsItsForc
       ASSERT_EQ(held[i].empty(), saved[i].empty()) << i;
       if (!held[i].empty()) EXPECT_NEAR(std::stod(held[i]), std::stod(saved[i]), 1e-3) << "component " << component << " frame " << i + 1;
     }
+  }
+}
+
+// The Peak repair of a trial of two platforms: every FORCE_PLATFORM parameter it does not write is
+// sized for the platforms it keeps, holding their values (one platform of the defaults; three, the
+// third without channels, which the repaired trial says when it is read).
+TEST_F(BatchPlatformRuleTest, ThePeakRepairSizesEveryPlatformParameterForThePlatformsItKeeps) {
+  const std::filesystem::path source = std::filesystem::path(KESTROVA_TESTDATA) / "c3d/c3d.org/sample02/pc_real.c3d";
+  if (!std::filesystem::exists(source)) GTEST_SKIP() << "no sample " << source;
+  // name, dimensions and values of each FORCE_PLATFORM parameter the decoder reads.
+  const auto parameters = [](const std::string& decoded) {
+    std::map<std::string, std::pair<std::string, std::vector<std::string>>> out;
+    std::istringstream lines(decoded);
+    for (std::string line; std::getline(lines, line);) {
+      std::vector<std::string> fields;
+      std::stringstream cells(line);
+      for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+      if (fields.size() < 4 || fields[0] != "param" || fields[1].rfind("FORCE_PLATFORM:", 0) != 0) continue;
+      out[fields[1].substr(15)] = {fields[3], std::vector<std::string>(fields.begin() + 4, fields.end())};
+    }
+    return out;
+  };
+  const auto decode = [&](const std::filesystem::path& file) {
+    return parameters(CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" + file.string() + "' FORCE_PLATFORM"));
+  };
+  const auto before = decode(source);
+  ASSERT_EQ(before.at("USED").second, std::vector<std::string>{"2"});
+  for (const int kept : {1, 3}) {
+    SCOPED_TRACE(kept);
+    std::filesystem::copy_file(source, Folder() / "trial.c3d", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(source, Folder() / "static.c3d", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(Folder() / "triala.c3d");
+    std::string types = "2";
+    for (int p = 1; p < kept; ++p) types += "+2";
+    Write("peak.kss", "Open_Peak_C3DFile\n/FILE_NAME=" + (Folder() / "trial.c3d").string() + "\n/CAL_FILE_NAME=" +
+                          (Folder() / "static.c3d").string() + "\n/FP_TYPE=" + types + "\n;\n" +
+                          "Export_Data_To_Ascii_File\n/FILE_NAME=f.txt\n/SIGNAL_TYPES=FORCE\n/SIGNAL_NAMES=FP1\n;\n");
+    std::string log;
+    EXPECT_EQ(Batch("-s peak.kss --batch", log), 0) << log;
+    const auto after = decode(Folder() / "triala.c3d");
+    ASSERT_EQ(after.at("USED").second, std::vector<std::string>{std::to_string(kept)});
+    for (const auto& [name, held] : before) {
+      if (name == "USED" || name == "ZERO" || name == "TYPE") continue;
+      SCOPED_TRACE(name);
+      ASSERT_EQ(after.count(name), 1u);
+      const std::string& dims = held.first;
+      const std::string last = dims.substr(dims.rfind(',') + 1);
+      ASSERT_EQ(last, "2");
+      EXPECT_EQ(after.at(name).first, dims.substr(0, dims.rfind(',') + 1) + std::to_string(kept));
+      const std::vector<std::string>& values = held.second;
+      const size_t stride = values.size() / 2;
+      const std::vector<std::string>& now = after.at(name).second;
+      ASSERT_EQ(now.size(), stride * static_cast<size_t>(kept));
+      for (size_t i = 0; i < now.size(); ++i)
+        EXPECT_EQ(now[i], i < values.size() ? values[i] : "0") << name << " value " << i;
+    }
+    const std::string said = "Warning! C3D file " + (Folder() / "triala.c3d").string() +
+                             ": FP3 gives no force (its samples are missing): the Fx channel, the 1st of "
+                             "FORCE_PLATFORM:CHANNEL, is none (0)";
+    EXPECT_EQ(LineHolding(log, {said}), kept == 3) << log;
   }
 }
 

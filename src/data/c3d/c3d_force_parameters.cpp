@@ -1167,3 +1167,24 @@ void SetForcePlatformCopRotations(C3DFile& file, const std::vector<float>& value
   C3DForceParameterAccess access(file);
   SetForcePlatformCopRotations(access, file.m_ForceItems, values);
 }
+
+void ResizePlatformParameters(C3DFile& file, int from, int to) {
+  if (from == to || from < 1 || to < 0) return;
+  const ForcePlatformSnapshot held = SnapshotForcePlatformParameters(file);
+  C3DForceParameterAccess access(file);
+  for (const auto& [name, entry] : held) {
+    const ForceParameterData& d = entry.data;
+    if (EqualNoCase(name, "USED") || EqualNoCase(name, "ZERO")) continue;
+    if (d.kind == Kind::Char || d.dims.empty() || d.dims.back() != from) continue;
+    const size_t stride = d.values.size() / static_cast<size_t>(from);
+    if (stride * static_cast<size_t>(from) != d.values.size()) continue;
+    if (to == 0) {
+      access.Delete(kPlatformGroup, name);
+      continue;
+    }
+    ForceParameterData resized = d;
+    resized.dims.back() = std::min(to, kMaxDimension);
+    resized.values = Padded(d.values, stride * static_cast<size_t>(resized.dims.back()));
+    access.Write(kPlatformGroup, name, resized, entry.description);
+  }
+}
