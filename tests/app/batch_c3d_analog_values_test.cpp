@@ -23,20 +23,6 @@ constexpr int kAnalogFrames = 20;
 
 float UsualSample(int c, int f, int s) { return static_cast<float>(100 * (c + 1) + 10 * f + s); }
 
-// The rows of numbers of an exported table, split into cells.
-std::vector<std::vector<std::string>> AnalogNumberRows(const std::string& table) {
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream lines(table);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0]))) continue;
-    std::vector<std::string> cells;
-    std::stringstream cellsOf(line);
-    for (std::string cell; std::getline(cellsOf, cell, '\t');) cells.push_back(cell);
-    rows.push_back(cells);
-  }
-  return rows;
-}
-
 class BatchC3DAnalogValuesTest : public MadeTrialsBatchTest {};
 
 }  // namespace
@@ -102,7 +88,7 @@ TEST_F(BatchC3DAnalogValuesTest, SamplesThatAreNoNumberAreMissingAndCountedWithT
     for (size_t at = log.find(prefix); at != std::string::npos; at = log.find(prefix, at + 1)) ++warnings;
     EXPECT_EQ(warnings, c.said.size()) << log;
     for (const std::string& line : c.said) EXPECT_TRUE(LineHolding(log, {prefix + line})) << log;
-    const auto rows = AnalogNumberRows(ReadAll((Folder() / "a.txt").string()));
+    const auto rows = ExportedNumberRows(ReadAll((Folder() / "a.txt").string()));
     ASSERT_EQ(rows.size(), static_cast<size_t>(2 * kAnalogFrames));
     for (int channel = 0; channel < 3; ++channel)
       for (int f = 0; f < kAnalogFrames; ++f)

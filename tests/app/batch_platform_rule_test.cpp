@@ -103,14 +103,7 @@ const float kPlateNan = std::numeric_limits<float>::quiet_NaN();
 // The cells of the exported table's column (0 = ITEM), one for each row of numbers.
 std::vector<std::string> PlateColumn(const std::string& table, size_t column) {
   std::vector<std::string> cells;
-  std::istringstream lines(table);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0]))) continue;
-    std::vector<std::string> row;
-    std::stringstream cellsOf(line);
-    for (std::string cell; std::getline(cellsOf, cell, '\t');) row.push_back(cell);
-    cells.push_back(column < row.size() ? row[column] : std::string());
-  }
+  for (const std::vector<std::string>& row : ExportedNumberRows(table)) cells.push_back(column < row.size() ? row[column] : "");
   return cells;
 }
 
