@@ -164,6 +164,7 @@ void StoreChannelSamples(C3DFile& trial, const std::vector<CRow*>& rows,
   for (size_t i = 0; i < rows.size(); ++i) rows[i]->samples = std::move(samples[i]);
   FitLength(rows, AnalogLength(trial), inputName, log);
   trial.UpdateParameterGroups();
+  RecomputePlatformsOfImport(trial, rows, inputName, log);
   AnalogTimeRule rule;
   rule.keepExistingRate = true;
   RebuildAnalogTime(trial, rule);
