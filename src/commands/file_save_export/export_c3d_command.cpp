@@ -20,19 +20,6 @@
 
 namespace kw::exporters {
 
-std::string C3DExportPath(const std::string& name, const std::string& newFileName, const std::string& suffix,
-                          const std::string& destinationFolder) {
-  namespace fs = std::filesystem;
-  std::string output = NameWithoutFolder(NativePath(name));
-  if (!newFileName.empty()) {
-    output = newFileName;
-  } else if (!suffix.empty()) {
-    output = fs::path(output).stem().string() + suffix + ".c3d";
-  }
-  if (!destinationFolder.empty()) output = (fs::path(NativePath(destinationFolder)) / NameWithoutFolder(output)).string();
-  return kw::pipeline::ResolveOutputPath(output, name);
-}
-
 std::string C3DEventLine(const std::string& label, float time, float rate) {
   const int64_t frame = std::llround(static_cast<double>(time) * static_cast<double>(rate)) + 1;
   return label + "\t" + std::to_string(frame) + "\t" + kw::core::FormatFixed(time);
@@ -63,10 +50,6 @@ std::vector<std::string> C3DEventLines(const std::string& fileName, float rate, 
 }  // namespace kw::exporters
 
 namespace {
-
-bool HasC3DExtension(const std::string& path) {
-  return kw::pipeline::EqualsNoCase(std::filesystem::path(NativePath(path)).extension().string(), ".c3d");
-}
 
 // Why EXPORT_START_FRAME and EXPORT_END_FRAME name no frames of a trial of that many frames (empty
 // when they do): the first frame from 1 to the last, the end EOF or from the first to the last. A
@@ -167,14 +150,8 @@ bool CCommandExportC3DFile::Execute(CProcessingLog& log, bool) {
     options.sourceFileName = name;
     log.AddMessageArg(24000, name);
     options.newFileName = kw::exporters::C3DExportPath(name, newFileName, suffix, destination);
-    // "Exported File" is said once the file is on disk, never before.
-    if (options.newFileName == kw::pipeline::ResolveOutputPath(NameWithoutFolder(NativePath(name)), name) &&
-        !HasC3DExtension(name)) {
-      log.AddEntry("\tError! " + name + " is not a C3D file and is not overwritten with C3D data; give a SUFFIX or a "
-                   "NEW_FILE_NAME.", LOG_ERROR);
-      allWritten = false;
-      continue;
-    }
+    // "Exported File" is said once the file is on disk, never before. A trial of another format is
+    // never written over by C3D data: the write guard keeps it, however the output names it.
     log.AddMessageInt(24208, options.processorType);
     log.AddMessageBool(24258, options.useOriginalStartFrame);
     log.AddMessageBool(24209, options.truncatePointLabels);

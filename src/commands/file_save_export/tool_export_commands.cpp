@@ -283,14 +283,20 @@ bool CCommandExport3DSSPP::Execute(CProcessingLog& log, bool) {
                                    log) *
                       100.0f;
     const std::string base = kw::exporters::WithoutExtension(NameWithoutFolder(NativePath(name)));
+    std::vector<std::pair<std::string, std::string>> pair;  // the origin's file and text, then the destination's
     for (const auto& [suffix, time, label] : {std::tuple{"_O.txt", origin, "3DSSPP_ORIGIN"},
                                               std::tuple{"_D.txt", destination, "3DSSPP_DEST"}}) {
       posture.joints = kw::exporters::BatchJointSlots([&, time = time, label = label](const std::string& signal) {
         return kw::exporters::ReadJointAngleAtEvent(time, name, signal, "PROCESSED", label);
       });
-      const std::string path = kw::pipeline::ResolveOutputPath(base + suffix, name);
-      if (!ToolWriteFile(path, kw::exporters::Write3dssppBatchText(posture) + lift.ResultLines(), log)) result = false;
+      pair.emplace_back(kw::pipeline::ResolveOutputPath(base + suffix, name),
+                        kw::exporters::Write3dssppBatchText(posture) + lift.ResultLines());
     }
+    // The two postures of one lift: both written, or neither; the destination names the origin.
+    if (!kw::exporters::ToolWriteFilePair(pair[0].first, pair[0].second, pair[1].first,
+                                          kw::exporters::StampBatchDestination(pair[1].second, pair[0].second), log,
+                                          true, kw::exporters::CheckBatchPair))
+      result = false;
   }
   return result;
 }

@@ -74,8 +74,9 @@ bool C3DFile::WriteThroughTemporary(const std::string& path,
     *m_SaveBytes = std::move(out).str();
     return true;
   }
-  // A save over the file itself (its name, or the file it was read from) is a write-back.
-  const kw::core::ScopedWriteBack ownName(m_FileName), readFrom(m_InputPath);
+  // A save over the C3D file it was read from, by that name, is a write-back; a trial made from
+  // another format's bytes has none (its file is never replaced by C3D data).
+  const kw::core::ScopedWriteBack readFrom(m_InputPath);
   const kw::core::SafeWriteResult result = kw::core::SafeWriteFile(path, [&](const std::string& temporary) {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out || !write(out) || !PadToWholeBlocks(out)) return false;
