@@ -220,6 +220,64 @@ TEST_F(BatchModelInputsTest, NumbersTheModelCannotHoldAreRefused) {
   }
 }
 
+// A thigh whose A/P and axial axes are both +Z, given by a template or by a HYBRID_SEGMENT of the
+// script (a second thigh beside the template's): the segment keeps its kind's axes, the definition and the run go on (exit 0), and the
+// model computes the knee as the shipped template does. Run as a command, the definition says on
+// information lines to choose an axial axis at right angles to A/P (a template keeps its
+// information lines to itself).
+TEST_F(BatchModelInputsTest, AxesNotAtRightAnglesAreSaidAndTheRunGoesOn) {
+  const std::string shipped = ShippedTemplate();
+  const size_t at = shipped.find("/NAME=RTH\n");
+  ASSERT_NE(at, std::string::npos);
+  std::string parallel = shipped;
+  for (const char* axis : {"AP_DIRECTION", "AXIAL_DIRECTION"}) {
+    const std::string unset = std::string("! /") + axis + "=\n";
+    const size_t line = parallel.find(unset, at);
+    ASSERT_NE(line, std::string::npos);
+    parallel.replace(line, unset.size(), std::string("/") + axis + "=+Z\n");
+  }
+  // The thigh's definition again as a kinematic segment of its own, beside the template's.
+  const size_t statement = parallel.rfind("HYBRID_SEGMENT\n", at);
+  const std::string thigh =
+      Replaced(Replaced(parallel.substr(statement, parallel.find(";\n", at) + 2 - statement), "/NAME=RTH\n",
+                        "/NAME=XTH\n"),
+               "! /KINEMATIC_ONLY=FALSE\n", "/KINEMATIC_ONLY=TRUE\n");
+  const auto knee = [](const std::string& table) {
+    return "Compute_Model_Based_Data\n/RESULT_NAME=RKNEE_ANGLE\n/FUNCTION=JOINT_ANGLE\n/SEGMENT=RSK\n"
+           "/REFERENCE_SEGMENT=RTH\n;\nExport_Data_To_Ascii_File\n/FILE_NAME=" + table +
+           "\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RKNEE_ANGLE\n;\n";
+  };
+  const std::string lowerBody = std::string(KESTROVA_SAMPLES) + "/lower_body.mdh";
+  const std::string shippedKnee = settings.folder.File("shipped.txt");
+  std::string out;
+  ASSERT_EQ(Batch("'" + Walking() + "' -s '" + Write("shipped.kss", LowerBodyModel(lowerBody) + knee(shippedKnee)) +
+                      "' --batch",
+                  out),
+            kw::app::kBatchSucceeded)
+      << out;
+  const std::vector<double> angles = ExportedColumn(ReadAll(shippedKnee), "RKNEE_ANGLE");
+  ASSERT_GT(angles.size(), 400u);
+  const struct {
+    const char* name;
+    std::string script;
+    bool said;
+  } roads[] = {
+      {"template", LowerBodyModel(Write("parallel.mdh", parallel)), false},
+      {"command", LowerBodyModel(lowerBody) + thigh + "Build_Model\n;\n", true},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    const std::string table = settings.folder.File(std::string(road.name) + ".txt");
+    EXPECT_EQ(Batch("'" + Walking() + "' -s '" + Write("parallel.kss", road.script + knee(table)) + "' --batch", out),
+              kw::app::kBatchSucceeded)
+        << out;
+    EXPECT_FALSE(HasLineWith(out, {"Error!", "Right Angle"})) << out;
+    EXPECT_EQ(LinesWith(out, {"Select an Axial Axis at Right Angle to A/P"}), road.said ? 1 : 0) << out;
+    EXPECT_EQ(HasLineWith(out, {"keeps the A/P and axial axes of its kind."}), road.said) << out;
+    EXPECT_EQ(ExportedColumn(ReadAll(table), "RKNEE_ANGLE"), angles);
+  }
+}
+
 // The model's gravity is a number it takes at once: a Gravity that gives none, by command or by
 // template, is refused naming it, and the model keeps 9.81 (taken, it would be the missing value
 // and the ankle moments thousands of times too large).
