@@ -27,19 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The decoder's lines of one kind, split into their fields.
-std::vector<std::vector<std::string>> C3DDecoderLines(const std::string& decoded, const std::string& kind) {
-  std::vector<std::vector<std::string>> out;
-  std::istringstream in(decoded);
-  for (std::string line; std::getline(in, line);) {
-    std::vector<std::string> fields;
-    std::stringstream cells(line);
-    for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
-    if (!fields.empty() && fields[0] == kind) out.push_back(fields);
-  }
-  return out;
-}
-
+// The decoder's output for a file, with the parameters of the groups named.
 std::string C3DDecoded(const fs::path& file, const std::string& groups = "") {
   return CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" + file.string() + "' '" + groups + "'");
 }
@@ -51,7 +39,7 @@ using EventFrames = std::map<std::string, std::vector<int>>;
 // block), on the file's own frame numbers.
 EventFrames DecodedEvents(const std::string& decoded, const std::string& kind) {
   EventFrames events;
-  for (const auto& f : C3DDecoderLines(decoded, "event_frame"))
+  for (const auto& f : DecoderLines(decoded, "event_frame"))
     if (f.size() == 4 && f[1] == kind) events[f[2]].push_back(std::stoi(f[3]));
   for (auto& [label, frames] : events) std::sort(frames.begin(), frames.end());
   return events;
@@ -148,7 +136,7 @@ TEST_F(BatchC3DExportsTest, EventsOfAFrameRangeLieOnTheFramesTheHeaderNumbers) {
             read[label].push_back(frame - range.first + 1);
           }
       const std::string decoded = C3DDecoded(Folder() / name);
-      const auto frames = C3DDecoderLines(decoded, "frames");
+      const auto frames = DecoderLines(decoded, "frames");
       ASSERT_EQ(frames.size(), 1u) << decoded;
       EXPECT_EQ(frames[0][1], std::to_string(range.headerFirst));
       EXPECT_EQ(frames[0][2], std::to_string(range.headerFirst + range.last - range.first));
@@ -248,10 +236,10 @@ TEST_F(BatchC3DExportsTest, EveryC3DWriterWritesThePointGroupAndItsEventsOnItsFr
     ASSERT_NE(ReadAll(written.string()), trial) << "nothing was written";
     const std::string decoded = C3DDecoded(written, "POINT");
     std::set<std::string> point;
-    for (const auto& p : C3DDecoderLines(decoded, "param")) point.insert(p[1]);
+    for (const auto& p : DecoderLines(decoded, "param")) point.insert(p[1]);
     for (const char* parameter : {"USED", "FRAMES", "SCALE", "RATE", "DATA_START", "UNITS", "LABELS"})
       EXPECT_EQ(point.count(std::string("POINT:") + parameter), 1u) << parameter << "\n" << decoded;
-    const auto frames = C3DDecoderLines(decoded, "frames");
+    const auto frames = DecoderLines(decoded, "frames");
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0][1], "101");
     EXPECT_EQ(frames[0][2], "110");
