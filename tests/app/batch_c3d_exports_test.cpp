@@ -1,7 +1,7 @@
 // C3D files that batch runs write, read as another program reads them and then by the program
 // itself: every event (EVENT:TIMES and the header's event block) lies on the frame the header's
 // numbering gives it, for a frame range from the start, the middle or the end of the walk; and every
-// writer of C3D files of the command table writes the POINT parameters a reader takes the points
+// writer of C3D files of the catalogue writes the POINT parameters a reader takes the points
 // by, also for a trial whose source had no parameter section at all. Written files are read by the
 // independent decoder (tests/importers/c3d_decode.py).
 #include <gtest/gtest.h>
@@ -16,8 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "app/program_commands.h"
 #include "batch_fixture.h"
-#include "pipeline/command_table.h"
+#include "core/text_catalogue.h"
+#include "pipeline/command_catalogue.h"
 #include "support/command_output.h"
 #include "kestrova_test_paths.h"
 
@@ -183,14 +185,14 @@ std::string HeaderOnlyTrial() {
   return bytes;
 }
 
-// Every command of the table that writes C3D files, on a trial whose source had no parameter
-// section: each file written holds the POINT parameters a reader takes its points by, its events
-// stand at frames 105 and 108 of its own numbering (wherever it writes them), and the program reads
-// them back at frames 5 and 8.
+// Every command of the catalogue that writes C3D files (named for them, or given a switch to write
+// the trial back), on a trial whose source had no parameter section: each file written holds the
+// POINT parameters a reader takes its points by, its events stand at frames 105 and 108 of its own
+// numbering (wherever it writes them), and the program reads them back at frames 5 and 8.
 TEST_F(BatchC3DExportsTest, EveryC3DWriterWritesThePointGroupAndItsEventsOnItsFrames) {
   struct Writer {
     const char* command;
-    const char* script;    // {S}: the source trial's path
+    const char* script;    // {S}: the source trial's path, {C} another copy of it
     const char* trial;     // the trial the run opens
     const char* written;   // the file it writes
   };
@@ -211,13 +213,40 @@ TEST_F(BatchC3DExportsTest, EveryC3DWriterWritesThePointGroupAndItsEventsOnItsFr
        "Modify_C3D_Subjects_Parameters\n/USED=1\n/NAMES=Sam\n/OVERWRITE_C3D_FILE=TRUE\n;\n", "source.c3d", "source.c3d"},
       {"Modify_C3D_Trial_Parameters", "Modify_C3D_Trial_Parameters\n/NOTES=walk\n/OVERWRITE_C3D_FILE=TRUE\n;\n",
        "source.c3d", "source.c3d"},
+      {"Modify_Point_Parameters", "Modify_Point_Parameters\n/POINT_LABELS=M1\n/OVERWRITE_C3D_FILE=TRUE\n;\n",
+       "source.c3d", "source.c3d"},
+      {"Modify_Analog_Parameters", "Modify_Analog_Parameters\n/UPDATE_C3D_FILE=TRUE\n;\n", "source.c3d", "source.c3d"},
+      {"Copy_Point_Descriptions_To_Point_Labels",
+       "Copy_Point_Descriptions_To_Point_Labels\n/OVERWRITE_C3D_FILE=TRUE\n;\n", "source.c3d", "source.c3d"},
+      {"Copy_Analog_Descriptions_To_Analog_Labels",
+       "Copy_Analog_Descriptions_To_Analog_Labels\n/OVERWRITE_C3D_FILE=TRUE\n;\n", "source.c3d", "source.c3d"},
+      {"Remove_Prefix_From_Point_Labels", "Remove_Prefix_From_Point_Labels\n/OVERWRITE_C3D_FILE=TRUE\n;\n",
+       "source.c3d", "source.c3d"},
   };
-  // The commands of the table named for C3D files that write none.
-  const std::set<std::string> readers = {"Import_Signals_From_C3D_File", "Metric_From_C3D_Parameter"};
-  for (size_t i = 0; i < kw::pipeline::kCommandTableSize; ++i) {
-    std::string name = kw::pipeline::kCommandTable[i].names;
-    name = name.substr(0, name.find('|'));
-    if (name.find("C3D") == std::string::npos || readers.count(name) != 0) continue;
+  // The others, and why this trial does not try them: they write no C3D file, or a trial without
+  // points only, or import another file into the trial before they save it through the same writer,
+  // or patch the platforms into the bytes of the file as it was read (every other byte kept).
+  const std::map<std::string, std::string> others = {
+      {"Import_Signals_From_C3D_File", "reads"},
+      {"Metric_From_C3D_Parameter", "reads"},
+      {"Modify_Point_Rate", "a trial without points"},
+      {"Import_Analog_ANB_Signals", "imports a file"},
+      {"Import_Analog_NDI_Signals", "imports a file"},
+      {"Import_Info_From_NDO_File", "imports a file"},
+      {"Modify_Force_Platform_Parameters", "patches the platforms"},
+      {"Modify_One_Force_Platform", "patches the platforms"},
+      {"Modify_Force_Structure_Parameters", "patches the platforms"},
+      {"Update_Force_Corners", "patches the platforms"},
+  };
+  CreateTextCatalogue();
+  kw::app::AddProgramCommandFactories();
+  CCommandCatalogue catalogue;
+  RegisterAllCommands(catalogue);
+  for (const auto& prototype : catalogue.Prototypes) {
+    const std::string name = prototype->ScriptName();
+    const bool writes = name.find("C3D") != std::string::npos || prototype->Find("OVERWRITE_C3D_FILE") != nullptr ||
+                        prototype->Find("UPDATE_C3D_FILE") != nullptr;
+    if (!writes || others.count(name) != 0) continue;
     EXPECT_TRUE(std::any_of(std::begin(writers), std::end(writers), [&](const Writer& w) { return name == w.command; }))
         << name << " writes C3D files: give it a case here";
   }
