@@ -168,7 +168,8 @@ bool ZIdCapDataFile::GetEventBoundedTimes(const std::string& startName, const st
   }
   const int32_t s = LeadingInteger(startName);
   const int32_t e = LeadingInteger(endName);
-  if (1 <= s && 1 <= e && s < e && e <= m_FrameCount) {
+  // Frame numbers give the frames from the first to the last, both included: one frame is a window.
+  if (1 <= s && 1 <= e && s <= e && e <= m_FrameCount) {
     const float rate = GetPointRate();
     const float ts = static_cast<float>(s - 1) / rate;
     const float te = static_cast<float>(e - 1) / rate;

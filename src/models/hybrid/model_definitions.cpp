@@ -257,8 +257,9 @@ bool DefineHybridSegment(LinkModel_Hybrid& model, const HybridSegmentDefinition&
   DirectionOf(definition.axialDirection, axial);
   const float dot = ap[0] * axial[0] + ap[1] * axial[1] + ap[2] * axial[2];
   if (dot * dot >= 1e-6f) {
-    // Axes that are not at right angles keep the kind's axes.
-    log.AddString("\tError! Select an Axial Axis at Right Angle to A/P (segment " + name + ")", LOG_ERROR);
+    // Axes that are not at right angles keep the kind's axes; the definition goes on.
+    log.AddString("Select an Axial Axis at Right Angle to A/P", LOG_INFORMATION);
+    log.AddString("\tSegment " + name + " keeps the A/P and axial axes of its kind.", LOG_INFORMATION);
     ap = segment.apDirection;
     axial = segment.axialDirection;
   }

@@ -210,8 +210,12 @@ TEST_F(ReportExportsTest, GraphChecks) {
       {"/XSIGNAL_TYPE=TARGET+ANALOG\n/XSIGNAL_NAME=M1+M2+M3\n/YSIGNAL_TYPE=TARGET\n/YSIGNAL_NAME=M1\n/LINE_LEGEND=L\n"
        "/XSIGNAL_COMPONENTS=X\n",
        "\tInfo! Command aborted because there were an inconsistent number of entries for Signal_Types."},
-      {"/XSIGNAL_TYPE=TARGET\n/XSIGNAL_NAME=M1\n/YSIGNAL_TYPE=TARGET\n/YSIGNAL_NAME=M1\n/XSIGNAL_COMPONENTS=X\n",
+      {"/XSIGNAL_TYPE=TARGET\n/XSIGNAL_NAME=M1\n/YSIGNAL_TYPE=TARGET\n/YSIGNAL_NAME=M1\n/XSIGNAL_COMPONENTS=X\n"
+       "/XSIGNAL_FOLDER=\n",
        "\tInfo! Command aborted because no Signal_Folders were found."},
+      {"/XSIGNAL_TYPE=TARGET\n/XSIGNAL_NAME=M1+M2+M3\n/YSIGNAL_TYPE=TARGET\n/YSIGNAL_NAME=M1\n/XSIGNAL_COMPONENTS=X\n"
+       "/LINE_LEGEND=a+b\n",
+       "\tError! LINE_LEGEND gives 2 legends for 3 lines: give one legend for every line, or one for each."},
       {"/XSIGNAL_TYPE=TARGET\n/XSIGNAL_NAME=M1\n/YSIGNAL_TYPE=TARGET\n/YSIGNAL_NAME=M1\n/LINE_LEGEND=L\n/LINE_STYLE=\n"
        "/XSIGNAL_COMPONENTS=X\n",
        "\tInfo! Command aborted because no Signal_Types were found."},
