@@ -29,6 +29,7 @@ CCommandMetricTableBase::CCommandMetricTableBase(bool xml) : xml_(xml) {
   AddAliasedParameter(g_SignalFolderAliases, "ORIGINAL", PARAM_TEXT, true);
   AddAliasedParameter(g_SignalNamesAliases, "", PARAM_TEXT, true);
   AddAliasedParameter({"SIGNAL_COMPONENTS", "COMPONENT_SEQUENCE"}, "", PARAM_TEXT, true);
+  DescribeNumber("SIGNAL_COMPONENTS", kw::pipeline::SignalComponents("ALL|X|Y|Z|R").Groups());
   AddParameter("ROW", PARAM_TEXT, "", true);
   AddParameter("COLUMN", PARAM_TEXT, "", true);
   if (xml) {
@@ -49,7 +50,6 @@ CCommandExportXmlMetrics::CCommandExportXmlMetrics() : CCommandMetricTableBase(t
 
 bool CCommandMetricTableBase::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
   bool ok = CheckSignalParameters(properties, log, false);
-  ok = kw::exporters::ComponentWordsKnown(properties, {"SIGNAL_COMPONENTS"}, log) && ok;
   if (properties.GetValue("TABLE_NAME").empty()) ok = false;
   for (const char* list : {"OWNERS", "ROW", "COLUMN"}) {
     if (properties.ListValue(list).empty()) ok = false;
