@@ -32,6 +32,9 @@ CCommandMetricTableBase::CCommandMetricTableBase(bool xml) : xml_(xml) {
   DescribeNumber("SIGNAL_COMPONENTS", kw::pipeline::SignalComponents("ALL|X|Y|Z|R").Groups());
   AddParameter("ROW", PARAM_TEXT, "", true);
   AddParameter("COLUMN", PARAM_TEXT, "", true);
+  // The place of each signal's cell: a row and a column of the table (from 1 in an XML table; in a
+  // document's table a negative one counts from its end).
+  DescribeNumbers({"ROW", "COLUMN"}, xml ? kw::pipeline::WholeNumber().List().AtLeast(1) : kw::pipeline::WholeNumber().List());
   if (xml) {
     AddParameter("TEXT", PARAM_TEXT, "", true);
     AddParameter("EXPORT_MEAN_AND_STD_DEV", PARAM_SWITCH, "FALSE", true);
