@@ -114,9 +114,14 @@ class LiveWalk {
   LiveWalk() {
     if (!setup_.Prepare(engine, error)) return;
     ZIdCapDataFile* walking = setup_.walking;
-    for (int32_t frame = 1; frame <= walking->m_FrameCount; ++frame)
-      datagrams.push_back(kw::realtime::BuildFrameDatagram(
-          kw::realtime::BuildLabDocument(kw::realtime::testing::MarkersAt(*walking, frame)), frame));
+    // Each datagram kept as the text around its frame number, which goes on over the walk's rounds
+    // as a server's does.
+    for (int32_t frame = 1; frame <= walking->m_FrameCount; ++frame) {
+      const std::string datagram = kw::realtime::BuildFrameDatagram(
+          kw::realtime::BuildLabDocument(kw::realtime::testing::MarkersAt(*walking, frame)), 0);
+      const size_t at = datagram.find("frameno=\"0\"") + std::string("frameno=\"").size();
+      datagrams.push_back({datagram.substr(0, at), datagram.substr(at + 1)});
+    }
     markers = kw::realtime::testing::MarkersAt(*walking, 1).size();
     engine.SetClient(&client_);
 
@@ -145,9 +150,10 @@ class LiveWalk {
   LiveWalk& operator=(const LiveWalk&) = delete;
 
   bool Send(size_t frame) {
-    const std::string& bytes = datagrams[frame % datagrams.size()];
-    return sendto(sender_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to_), sizeof to_) ==
-           static_cast<ssize_t>(bytes.size());
+    const auto& [before, after] = datagrams[frame % datagrams.size()];
+    bytes_.assign(before).append(std::to_string(frame + 1)).append(after);
+    return sendto(sender_, bytes_.data(), bytes_.size(), 0, reinterpret_cast<const sockaddr*>(&to_), sizeof to_) ==
+           static_cast<ssize_t>(bytes_.size());
   }
   // The next frame received and applied: the 0-based number of its datagram (the first of those
   // that came together), or -1 when none came within the time.
@@ -159,7 +165,7 @@ class LiveWalk {
   }
 
   std::string error;
-  std::vector<std::string> datagrams;
+  std::vector<std::pair<std::string, std::string>> datagrams;
   size_t markers = 0;
   kw::realtime::CRealTimeEngine engine;
 
@@ -169,6 +175,7 @@ class LiveWalk {
   kw::realtime::CStreamingClient client_{&transport_};
   int sender_ = -1;
   sockaddr_in to_{};
+  std::string bytes_;
 };
 
 // Each iteration sends the next frame's datagram and applies it: frames a second through the
