@@ -5,8 +5,9 @@
 // engine's targets emptied, one notification naming the reason), and so does a message the server
 // begins and does not finish within the stall time; nothing a server sends can block the program
 // or leave the client "connected". A connection that brings no frame for the stall time stays
-// open but is stalled, and says so, until frames come again. The client measures the stream's
-// frame rate from the frames' arrival. Messages are notifications, never modal boxes. Datagrams
+// open but is stalled, and says so, until frames come again. A frame is taken only from the
+// server's sender (ForeignDatagrams) and only when its number follows the server's numbering
+// (StreamNumbering). The client measures the stream's frame rate from the frames' arrival. Messages are notifications, never modal boxes. Datagrams
 // may arrive on the transport's own thread (under the live data lock); everything else happens
 // on the user-interface thread.
 #pragma once
