@@ -240,11 +240,9 @@ TEST_F(RealTimeProgramTest, TheStreamIsAppliedFrameByFrameAndDrawnInTheLiveScene
 // said again.
 TEST_F(RealTimeProgramTest, FramesDroppedOutsideRealTimeModeAreSaidOnce) {
   if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
-  CMainFrame* frame = Start();
-  ASSERT_NE(frame, nullptr);
   kw::realtime::testing::LoopbackStreamServer server;
-  ASSERT_TRUE(server.Listening());
-  ASSERT_TRUE(ConnectTheStream(*frame, server));
+  CMainFrame* frame = StartStreaming(server);
+  ASSERT_NE(frame, nullptr);
   ASSERT_TRUE(StreamABurst(*frame, server, 20));
   kw::realtime::CStreamingClient* client = frame->StreamingClient();
   const auto logged = [&] {
