@@ -240,19 +240,31 @@ bool ParseParotecText(std::string_view text, ParotecRecording& recording, std::s
         channel.samples.assign(static_cast<size_t>(last), kParotecMissing);
       }
   bool dropped = false;
+  // Blanks separate an insole's pressures: a side short of its sensors' pressures places none of
+  // them (which one is absent is not known), said.
+  SampleCells shortSides(text);
   for (size_t kind = 0; kind < 2; ++kind) {
     for (const ParotecDataLine& line : kind == 0 ? staticLines : dynamicLines) {
       if (line.frame < 1) continue;
       const size_t at = static_cast<size_t>(line.frame - 1);
+      bool short_ = false;
       for (size_t side = 0; side < 2; ++side) {
         const std::vector<float>& values = side == 0 ? line.left : line.right;
         const size_t sensors = side == 0 ? left : recording.rightSensors.size();
         if (values.size() > sensors) dropped = true;
+        if (values.size() < sensors) {
+          short_ = true;
+          continue;
+        }
         for (size_t c = 0; c < values.size() && c < sensors; ++c)
           recording.channels[(side == 0 ? 0 : 2 * left) + 2 * c + kind].samples[at] = values[c];
       }
+      if (short_) shortSides.CountShort(line.text, true);
     }
   }
+  for (const std::string& warning :
+       shortSides.Warnings("pressures", left + recording.rightSensors.size() + 2))
+    recording.warnings.push_back(warning + ".");
   if (dropped) recording.warnings.push_back("values beyond an insole's sensors were dropped.");
   return true;
 }

@@ -152,6 +152,14 @@ struct Table {
   // Whether the first cell of a row is a value the reader keeps (not a frame number or a time it
   // passes over): a row that begins with text is then said in a warning.
   bool firstCellIsValue = true;
+  // The first cell of a row (from 0) that holds a value the reader keeps; cells after it hold
+  // values too, but for a "|" between two insoles.
+  size_t firstValue = 0;
+  // The format writes a missing value as an empty cell (a gap of a marker): an empty cell is
+  // missing without a word.
+  bool emptyIsGap = false;
+  // The file holds that many rows whatever a test asks.
+  bool rowsFixed = false;
   // Variants the format cannot take, with the reason.
   std::map<Variant, std::string> notApplicable;
 };
@@ -201,9 +209,18 @@ std::string Fixed(double value, int decimals = 2) {
   return text;
 }
 
-// The file of a variant.
-std::string VariantText(const Table& t, const VariantInfo& v, const std::string& trial) {
-  const size_t rows = v.variant == Variant::manyRows ? kManyRows : t.rows;
+// One cell of a file written as another text: the file's rows, the row and cell (from 0) and the text.
+struct Placed {
+  size_t rows = 0;
+  size_t row = 0;
+  size_t column = 0;
+  std::optional<std::string> cell;  // none: the plain file of that many rows
+};
+
+// The file of a variant (with the one cell placed, when given).
+std::string VariantText(const Table& t, const VariantInfo& v, const std::string& trial,
+                        const Placed* placed = nullptr) {
+  const size_t rows = placed != nullptr ? placed->rows : v.variant == Variant::manyRows ? kManyRows : t.rows;
   std::string head = t.head(rows, v.variant == Variant::duplicateNames, trial);
   std::string separator = t.separator;
   if (v.variant == Variant::decimalComma) {
@@ -227,6 +244,7 @@ std::string VariantText(const Table& t, const VariantInfo& v, const std::string&
     if (i == t.probeRow && v.cell != nullptr) cells.back() = v.cell;
     if (i == t.probeRow && v.variant == Variant::quotedCell) cells.back() = Quoted(cells.back());
     if (i + 1 == t.probeRow && v.variant == Variant::firstCellNoNumber) cells.front() = "abc";
+    if (placed != nullptr && placed->cell && i == placed->row) cells.at(placed->column) = *placed->cell;
     for (size_t c = 0; c < cells.size(); ++c) {
       if (v.variant == Variant::decimalComma) cells[c] = WithDecimalCommas(cells[c]);
       if (v.variant == Variant::allQuoted && cells[c] != "|") cells[c] = Quoted(cells[c]);
@@ -549,6 +567,8 @@ Table TrcTable() {
   t.row = [](size_t i) { return MarkerCells(i, {std::to_string(i + 1), Fixed(i * 0.01)}); };
   ProbeMarkers(t);
   t.firstCellIsValue = false;  // the frame number
+  t.firstValue = 2;
+  t.emptyIsGap = true;
   return t;
 }
 
@@ -572,6 +592,7 @@ Table AnalogTable(const std::string& extension, const std::string& command,
   t.trialFrames = [](size_t rows) { return rows; };
   t.import = [command](const std::string&) { return command + "\n;\n"; };
   t.firstCellIsValue = !timeColumn;
+  t.firstValue = timeColumn ? 1 : 0;
   t.type = "ANALOG";
   t.firstName = std::move(first);
   t.probeName = std::move(probe);
@@ -598,6 +619,7 @@ std::vector<ReaderCase> Cases() {
     t.firstName = "F1";
     t.probeName = "F2";
     t.firstCellIsValue = false;  // the sample time
+    t.firstValue = 1;
     cases.push_back({"text:ANC", "", t, std::nullopt});
   }
   {
@@ -616,6 +638,7 @@ std::vector<ReaderCase> Cases() {
                    AnalogTable("_a.txt", "Import_Analog_Signals_From_Amti_Ascii_File\n/FREQUENCY=100",
                                [](size_t, bool, const std::string&) { return std::string(); }, "A002", "A003")});
   cases.back().table.notApplicable[Variant::duplicateNames] = "its channels have no names (A001, A002 ...)";
+  cases.back().table.firstValue = 0;  // its first column is channel A001
   cases.push_back(
       {"command:Import_Analog_Signals_From_ADInstruments_Chart_Ascii_File", "",
        AnalogTable("_a.txt", "Import_Analog_Signals_From_ADInstruments_Chart_Ascii_File",
@@ -721,6 +744,8 @@ std::vector<ReaderCase> Cases() {
     t.probeName = "S2";
     t.component = 2;
     t.firstCellIsValue = false;  // the frame number
+    t.firstValue = intoTrial ? 1 : 2;
+    t.emptyIsGap = true;  // its export writes a missing value as an empty cell
     if (intoTrial) {
       t.trialFrames = [](size_t rows) { return rows; };
       t.import = [](const std::string& data) { return "Import_Data_From_Ascii_File\n/FILE_NAME=" + data + "\n;\n"; };
@@ -758,6 +783,7 @@ std::vector<ReaderCase> Cases() {
     t.firstName = "PL1";
     t.probeName = "PR3";
     t.firstCellIsValue = false;  // the frame number places the row
+    t.firstValue = 2;
     t.notApplicable[Variant::duplicateNames] = "its channels are named by their sensors' numbers";
     return t;
   };
@@ -785,6 +811,7 @@ std::vector<ReaderCase> Cases() {
     t.probeName = "RightKneeAngles";
     t.component = 2;
     t.notApplicable[Variant::manyRows] = "a curve holds 51 values";
+    t.rowsFixed = true;
     cases.push_back({"route:GCD", "", t, std::nullopt});
   }
   {
@@ -800,6 +827,7 @@ std::vector<ReaderCase> Cases() {
     };
     t.expected = [](size_t i) { return -(100.0 + i + 0.25); };
     t.firstCellIsValue = false;
+    t.firstValue = 5;
     cases.push_back({"command:Import_Analog_Signals_From_Arsalis_Ascii_File", "", t, std::nullopt});
   }
   {
@@ -862,6 +890,7 @@ std::vector<ReaderCase> Cases() {
     };
     t.import = [](const std::string& data) { return "Import_Runtech_Signals\n/FILE_NAME=" + data + "\n;\n"; };
     t.firstCellIsValue = false;
+    t.firstValue = 2;
     cases.push_back({"command:Import_Runtech_Signals", "", t, std::nullopt});
   }
   auto document = [&cases](const std::string& id, Document d) { cases.push_back({id, "", Table{}, std::move(d)}); };
@@ -1235,6 +1264,272 @@ TEST_F(BatchReaderRulesTest, EveryReaderOfTheRegistriesKeepsTheRuleOverEveryVari
     return job.reader->id + " / " + (job.variant != nullptr ? job.variant->name : job.documentVariant->name);
   });
   std::printf("%zu of %zu reader runs keep the rule\n", jobs.size() - failed, jobs.size());
+}
+
+// ---- A hostile cell wherever it stands ----
+
+// The cells written in place of one value of a table: text, nothing, and the value with a decimal
+// comma in a file that writes decimal points.
+struct PlacedCell {
+  enum Kind { text, empty, decimalComma } kind;
+  const char* name;
+};
+constexpr PlacedCell kPlacedCells[] = {
+    {PlacedCell::text, "abc"}, {PlacedCell::empty, "empty"}, {PlacedCell::decimalComma, "decimal_comma"}};
+// Where the cell stands: its row (the first, one of the 16 the number format is taken from, one
+// past them, the last) and its column (the first, middle and last value of a row).
+struct PlacedRow {
+  const char* name;
+  size_t row;  // SIZE_MAX: the last
+};
+constexpr PlacedRow kPlacedRows[] = {
+    {"first_row", 0}, {"probed_row", 6}, {"row_past_the_probe", 20}, {"last_row", SIZE_MAX}};
+constexpr const char* kPlacedColumns[] = {"first_column", "middle_column", "last_column"};
+constexpr size_t kPlacedRowCount = 24;
+
+// The cells of a row that hold values the reader keeps.
+std::vector<size_t> ValueColumns(const Table& t) {
+  std::vector<size_t> columns;
+  const std::vector<std::string> cells = t.row(0);
+  for (size_t c = t.firstValue; c < cells.size(); ++c)
+    if (cells[c] != "|") columns.push_back(c);
+  return columns;
+}
+
+std::string PlacedCellText(const PlacedCell& cell, const std::string& value) {
+  switch (cell.kind) {
+    case PlacedCell::text:
+      return "abc";
+    case PlacedCell::empty:
+      return "";
+    case PlacedCell::decimalComma:
+      break;
+  }
+  return value.find('.') != std::string::npos ? WithDecimalCommas(value) : value + ",0";
+}
+
+// The fields of a line as a reader of the separator must count them: at each comma of a file of
+// commas; else at each tab, and once at a run of blanks (blanks at the ends make none).
+size_t FieldCount(const std::string& line, const std::string& separator) {
+  if (separator == ",") return static_cast<size_t>(std::count(line.begin(), line.end(), ',')) + 1;
+  const size_t first = line.find_first_not_of(' ');
+  if (first == std::string::npos) return 0;
+  const std::string s = line.substr(first, line.find_last_not_of(' ') + 1 - first);
+  size_t fields = 1;
+  for (size_t i = 0; i < s.size();) {
+    if (s[i] != ' ' && s[i] != '\t') {
+      ++i;
+      continue;
+    }
+    size_t tabs = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) tabs += s[i++] == '\t' ? 1 : 0;
+    fields += std::max<size_t>(tabs, 1);
+  }
+  return fields;
+}
+
+// Line n (from 1) of a text.
+std::string LineOf(const std::string& text, size_t n) {
+  std::istringstream lines(text);
+  std::string line;
+  for (size_t i = 0; i < n && std::getline(lines, line); ++i) {
+  }
+  return line;
+}
+
+// Whether a Warning! line names the file and "line n" (no digit after it).
+bool WarnsOfLine(const std::string& log, const std::string& file, size_t n) {
+  std::istringstream lines(log);
+  const std::string word = "line " + std::to_string(n);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("Warning!") == std::string::npos || line.find(file) == std::string::npos) continue;
+    for (size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1))
+      if (at + word.size() == line.size() ||
+          !std::isdigit(static_cast<unsigned char>(line[at + word.size()])))
+        return true;
+  }
+  return false;
+}
+
+bool SameCell(const std::string& a, const std::string& b) {
+  if (a == b || (IsMissingText(a) && IsMissingText(b))) return true;
+  char* endA = nullptr;
+  char* endB = nullptr;
+  const double x = std::strtod(a.c_str(), &endA);
+  const double y = std::strtod(b.c_str(), &endB);
+  return endA != a.c_str() && endB != b.c_str() && std::fabs(x - y) <= 1e-4 * std::max(1.0, std::fabs(x));
+}
+
+// Why a run with one placed cell breaks the rule, against the run of the plain file; empty when
+// it keeps it. Every value is the plain file's but the placed cell's, which is missing (or, for a
+// decimal comma, may be read as the number it writes); a row whose fields the cell changed (an
+// empty cell among blanks, a decimal comma among commas) may lose its values, said. A value made
+// missing is said in a Warning! line naming the file and the line, but where an empty cell is the
+// format's own gap.
+std::string JudgePlaced(const Table& t, const PlacedCell& cell, bool rowChanged, size_t frame, size_t line,
+                        const std::string& dataName, const Outcome& plain, const Outcome& o) {
+  const std::string seen = " (exit " + std::to_string(o.status) + ")";
+  if (o.status != 0 && o.status != 1) return "the run ended with exit " + std::to_string(o.status);
+  if (HasLineWith(o.log, "Error!")) return "an Error! line for a file with one cell of no number" + seen;
+  if (const std::string unnamed = UnnamedLine(o.log, dataName); !unnamed.empty())
+    return "a line that does not name " + dataName + ": " + unnamed + seen;
+  if (o.exported.names != plain.exported.names || o.exported.components != plain.exported.components)
+    return "the exported signals are not those of the plain file" + seen;
+  if (o.exported.rows.size() != plain.exported.rows.size())
+    return std::to_string(o.exported.rows.size()) + " rows exported where the plain file gives " +
+           std::to_string(plain.exported.rows.size()) + seen;
+  // The signals with a value made missing (a marker's coordinates are missing together).
+  std::set<std::string> missingSignals;
+  for (const auto& [item, cells] : plain.exported.rows) {
+    const auto got = o.exported.rows.find(item);
+    if (got == o.exported.rows.end()) return "frame " + std::to_string(item) + " is gone" + seen;
+    for (size_t c = 1; c < cells.size(); ++c) {
+      const std::string now = c < got->second.size() ? got->second[c] : std::string();
+      if (SameCell(cells[c], now)) continue;
+      const std::string where =
+          "frame " + std::to_string(item) + " " + o.exported.names[c] + " " +
+          (c < o.exported.components.size() ? o.exported.components[c] : std::string()) + ": \"" + now +
+          "\" where the plain file gives \"" + cells[c] + "\"";
+      if (static_cast<size_t>(item) != frame) return "another row's value changed, " + where + seen;
+      if (!IsMissingText(now)) return "a value of the row moved or changed, " + where + seen;
+      missingSignals.insert(o.exported.names[c]);
+    }
+  }
+  const size_t missing = missingSignals.size();
+  if (missing == 0 && cell.kind != PlacedCell::decimalComma) return "no value of the row is missing" + seen;
+  if (missing > 1 && !rowChanged)
+    return std::to_string(missing) + " signals of the row lost a value, of one cell" + seen;
+  const bool gap = cell.kind == PlacedCell::empty && t.emptyIsGap && !rowChanged;
+  if (missing > 0 && !gap && !WarnsOfLine(o.log, dataName, line))
+    return "no Warning! line naming " + dataName + " and line " + std::to_string(line) + seen;
+  return {};
+}
+
+// The text readers whose files hold no rows of cells, each with the reason.
+const std::map<std::string, std::string>& WithoutRowsOfCells() {
+  static const std::map<std::string, std::string> readers = {
+      {"text:tracker text", "blocks of keyword lines, a frame each"},
+      {"route:MVNX", "XML elements and attributes"},
+      {"command:Import_Info_From_NDO_File", "keyword = value lines"},
+      {"command:Import_Parameters_From_INI_File", "keyword = value lines, kept as text"},
+  };
+  return readers;
+}
+
+// Every text reader's table with one cell of text, one empty cell or one stray decimal comma in
+// its first, middle or last column of values and in its first row, a row of the format's probe,
+// a row past it and its last row: every other value is read as the plain file reads it, the cell's
+// value is missing and said in a warning naming the file and line. A text reader of the
+// registries without a table must say why its files hold no rows of cells.
+TEST_F(BatchReaderRulesTest, EveryTextReaderReadsACellOfNoNumberWhereverItStands) {
+  const std::vector<ReaderCase> cases = Cases();
+  std::string unplaced;
+  for (const ReaderCase& c : cases) {
+    const bool binary = c.document && c.document->binary;
+    if (c.document && !binary && c.exemption.empty() && !WithoutRowsOfCells().count(c.id))
+      unplaced += " " + c.id;
+  }
+  EXPECT_TRUE(unplaced.empty()) << "text readers without a table of cells:" << unplaced;
+
+  ProgramRuns runs(fs::path(scratch.path()) / "home");
+  struct Job {
+    const ReaderCase* reader;
+    const PlacedCell* cell = nullptr;  // null: the plain file
+    const PlacedRow* row = nullptr;
+    size_t column = 0;  // index into kPlacedColumns
+    Outcome outcome;
+    std::string failure;
+  };
+  std::vector<Job> plain, jobs;
+  for (const ReaderCase& c : cases) {
+    if (c.document || !c.exemption.empty()) continue;
+    plain.push_back({&c, nullptr, nullptr, 0, {}, {}});
+    for (const PlacedCell& cell : kPlacedCells)
+      for (const PlacedRow& row : kPlacedRows)
+        for (size_t column = 0; column < std::size(kPlacedColumns); ++column)
+          jobs.push_back({&c, &cell, &row, column, {}, {}});
+  }
+  auto run = [&](Job& job) {
+    const Table& t = job.reader->table;
+    std::string name = "placed_" + job.reader->id;
+    if (job.cell != nullptr)
+      name += std::string("_") + job.cell->name + "_" + job.row->name + "_" + kPlacedColumns[job.column];
+    for (char& ch : name)
+      if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    const fs::path folder = fs::path(scratch.path()) / name;
+    fs::create_directories(folder);
+    const std::string dataName = "p" + t.extension;
+    const fs::path data = folder / dataName;
+    const fs::path trial = folder / "p.c3d";
+    Placed placed;
+    placed.rows = t.rowsFixed ? t.rows : kPlacedRowCount;
+    std::string arguments, script;
+    if (t.trialFrames) {
+      fs::copy_file(runs.Trial(t.trialFrames(placed.rows)), trial);
+      arguments = "'" + trial.string() + "' ";
+      script = t.import(data.string());
+    } else {
+      if (t.besideATrial) {
+        fs::copy_file(runs.Trial(12), trial);
+        arguments = "'" + trial.string() + "' ";
+      }
+      script = "File_Open\n/FILE_NAME=" + data.string() + "\n;\n";
+    }
+    const std::string trialPath = t.trialFrames ? trial.string() : std::string();
+    const std::string plainText = VariantText(t, kVariants[0], trialPath, &placed);
+    std::string text = plainText;
+    size_t line = 0;
+    bool rowChanged = false;
+    if (job.cell != nullptr) {
+      placed.row = job.row->row == SIZE_MAX ? placed.rows - 1 : job.row->row;
+      const std::vector<size_t> columns = ValueColumns(t);
+      placed.column = columns[job.column == 0   ? 0
+                              : job.column == 1 ? columns.size() / 2
+                                                : columns.size() - 1];
+      placed.cell = PlacedCellText(*job.cell, t.row(placed.row)[placed.column]);
+      text = VariantText(t, kVariants[0], trialPath, &placed);
+      const std::string head = t.head(placed.rows, false, trialPath);
+      line = static_cast<size_t>(std::count(head.begin(), head.end(), '\n')) + placed.row + 1;
+      rowChanged =
+          FieldCount(LineOf(plainText, line), t.separator) != FieldCount(LineOf(text, line), t.separator);
+    }
+    WriteFile(data, text);
+    std::string names;
+    if (!t.namePrefix.empty())
+      names = "\n/SIGNAL_NAMES=" + t.namePrefix + t.firstName + "+" + t.namePrefix + t.probeName;
+    script += "Export_Data_To_Ascii_File\n/FILE_NAME=" + (folder / "out.txt").string() +
+              "\n/SIGNAL_TYPES=" + t.type + names +
+              "\n/SIGNAL_FOLDER=" + (t.folderOf ? t.folderOf(dataName) : t.folder) + "\n;\n";
+    WriteFile(folder / "run.kss", script);
+    job.outcome = runs.Run(folder, arguments + "-s run.kss --batch", folder / "out.txt");
+    if (job.cell == nullptr) {
+      const size_t frames = t.trialFrames ? t.trialFrames(placed.rows) : placed.rows;
+      if (job.outcome.exported.rows.size() != frames || HasLineWith(job.outcome.log, "Error!") ||
+          HasLineWith(job.outcome.log, "Warning!"))
+        job.failure = "the plain file of " + std::to_string(placed.rows) +
+                      " rows is not read whole without a word (" +
+                      std::to_string(job.outcome.exported.rows.size()) + " frames exported)" +
+                      ErrorAndWarningLines(job.outcome.log);
+      return;
+    }
+    const auto base =
+        std::find_if(plain.begin(), plain.end(), [&](const Job& p) { return p.reader == job.reader; });
+    if (!base->failure.empty()) {
+      job.failure = "its plain file failed";
+      return;
+    }
+    job.failure = JudgePlaced(t, *job.cell, rowChanged, t.frameOfRow(placed.row), line, dataName,
+                              base->outcome, job.outcome);
+    if (!job.failure.empty()) job.failure += ErrorAndWarningLines(job.outcome.log);
+  };
+  EightAtATime(plain.size(), [&](size_t i) { run(plain[i]); });
+  AddFailures(plain, [](const Job& job) { return job.reader->id + " / plain"; });
+  EightAtATime(jobs.size(), [&](size_t i) { run(jobs[i]); });
+  const size_t failed = AddFailures(jobs, [](const Job& job) {
+    return job.reader->id + " / " + job.cell->name + " / " + job.row->name + " / " +
+           kPlacedColumns[job.column];
+  });
+  std::printf("%zu of %zu placed cells keep the rule\n", jobs.size() - failed, jobs.size());
 }
 
 }  // namespace
