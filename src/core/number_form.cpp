@@ -161,20 +161,31 @@ std::vector<std::string> SampleCells::Warnings(std::string_view what, size_t nee
   if (tally_.Any()) warnings.push_back(tally_.Warning(what));
   auto rows = [](size_t n) { return std::to_string(n) + (n == 1 ? " row holds" : " rows hold"); };
   if (shortRows_ > 0) {
+    const bool one = shortRows_ == 1;
     std::string text = rows(shortRows_) + " fewer than the " + std::to_string(needed) +
-                       " fields of a whole row (the first on line " + std::to_string(firstShort_) +
-                       "): the values they lack are missing";
-    if (unplaced_ > 0)
-      text += ", and all values of the " + std::to_string(unplaced_) +
+                       " fields of a whole row (" + (one ? "line " : "the first on line ") +
+                       std::to_string(firstShort_) + "): ";
+    if (unplaced_ == shortRows_)
+      text +=
+          std::string(
+              one ? "blanks alone cut it, so that no value's column is known, and all its values are"
+                  : "blanks alone cut them, so that no value's column is known, and all their values are") +
+          " missing";
+    else if (unplaced_ == 0)
+      text += one ? "the values it lacks are missing" : "the values they lack are missing";
+    else
+      text += "the values they lack are missing, and all values of the " + std::to_string(unplaced_) +
               " that blanks alone cut, since no value's column is known";
     warnings.push_back(text);
   }
-  if (longRows_ > 0)
+  if (longRows_ > 0) {
+    const bool one = longRows_ == 1;
     warnings.push_back(
-        rows(longRows_) + " more than the " + std::to_string(needed) +
-        " fields of a whole row (the first on line " + std::to_string(firstLong_) +
-        "), one perhaps a number with a decimal comma among commas: their values are missing, since "
-        "no value's column is known");
+        rows(longRows_) + " more than the " + std::to_string(needed) + " fields of a whole row (" +
+        (one ? "line " : "the first on line ") + std::to_string(firstLong_) +
+        "), a number with a decimal comma among the commas perhaps: " +
+        (one ? "its values are" : "their values are") + " missing, since no value's column is known");
+  }
   return warnings;
 }
 

@@ -242,7 +242,8 @@ bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::str
   std::string_view line;
   while (reader.Next(line)) {
     AuroraLine parsed;
-    SplitFields(line, FieldSplit::tabsAndBlanks, parsed.fields);
+    // The tabs around a line enclose its first and last cells.
+    SplitRowFields(text, line, NumberFormat{}, parsed.fields);
     parsed.port = FieldAt(parsed.fields, 0);
     parsed.missing = EqualsNoCase(FieldAt(parsed.fields, 1), "MISSING");
     // A last line the end of the file cut short of the fields of the port's lines before it (of
@@ -289,7 +290,16 @@ bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::str
   }
   recording.frames = static_cast<int32_t>(std::min<size_t>(both ? lines.size() / 2 : lines.size(), INT32_MAX));
   const size_t frames = static_cast<size_t>(recording.frames);
-  kw::core::FileCellTally unreadable;
+  // Each value by the rule for cells: an empty one and one no number holds are missing, counted; a
+  // line short of the 11 fields of a port's line places none of its values where blanks alone cut
+  // it (its values' columns are not known), said.
+  constexpr size_t kAuroraFields = 11;
+  SampleCells cells(text);
+  std::vector<std::string_view> texts;  // each line's text, for the warnings' line numbers
+  {
+    TextLines again(text);
+    for (size_t k = 0; k < lines.size() && again.Next(line); ++k) texts.push_back(line);
+  }
   for (const std::string_view port : {std::string_view("00"), std::string_view("01")}) {
     if (port == "00" ? !has00 : !has01) continue;
     AuroraPort p;
@@ -299,7 +309,8 @@ bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::str
     p.error.assign(frames, 0.0f);
     p.time.assign(frames, 0.0f);
     size_t i = 0;
-    for (const AuroraLine& l : lines) {
+    for (size_t n = 0; n < lines.size(); ++n) {
+      const AuroraLine& l = lines[n];
       if (i >= frames) break;
       if (l.port != port) continue;
       if (l.missing) {
@@ -308,24 +319,30 @@ bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::str
         std::fill_n(p.quaternion.begin() + static_cast<ptrdiff_t>(i * 4), 4, kMissingValue);
         p.error[i] = kMissingValue;
       } else {
-        // Each value by the rule for cells: one no number holds is missing, counted.
+        const std::string_view at = n < texts.size() ? texts[n] : std::string_view();
+        const bool short_ = l.fields.size() < kAuroraFields;
+        const bool unplaced = short_ && !cells.CutAtSeparators(at, NumberFormat{});
+        if (short_) cells.CountShort(at, unplaced);
         auto value = [&](size_t field, float scale) {
-          float v = 0.0f;
-          const kw::core::FileCell kind = kw::core::ReadFileCell(FieldAt(l.fields, field), v);
-          if (kind == kw::core::FileCell::number) return v * scale;
-          unreadable.Count(kw::core::IsCountedMissing(kind) ? kind : kw::core::FileCell::notANumber, FieldAt(l.fields, field));
+          if (unplaced || field >= l.fields.size()) return kMissingValue;
+          const float v = cells.Read(l.fields[field], at, NumberFormat{}, kMissingValue, kMissingValue);
+          if (v != kMissingValue) return v * scale;
+          // The file's own missing mark is no number here.
+          if (IsMissingField(l.fields[field]) && !TrimmedView(l.fields[field]).empty())
+            cells.Count(kw::core::FileCell::notANumber, l.fields[field], at);
           return kMissingValue;
         };
         for (size_t c = 0; c < 4; ++c) p.quaternion[i * 4 + c] = value(c + 1, 1.0f);
         for (size_t c = 0; c < 3; ++c) p.origin[i * 3 + c] = value(c + 5, 0.001f);
         p.error[i] = value(8, 1.0f);
-        p.time[i] = static_cast<float>(HexValue(FieldAt(l.fields, 10)));
+        p.time[i] = unplaced ? kMissingValue : static_cast<float>(HexValue(FieldAt(l.fields, 10)));
       }
       ++i;
     }
     recording.ports.push_back(std::move(p));
   }
-  if (unreadable.Any()) recording.warnings.push_back(unreadable.Warning("values") + ".");
+  for (const std::string& warning : cells.Warnings("values", kAuroraFields))
+    recording.warnings.push_back(warning + ".");
   return true;
 }
 
@@ -380,27 +397,40 @@ AuroraToolFile ParseAuroraToolText(std::string_view text, float unitsFactor) {
   tool.headerRow = header;
   tool.headerOk = tool.tenFields && EqualsNoCase(FieldAt(fields, 0), "FRAME");
   if (!tool.headerOk) return tool;
-  kw::core::FileCellTally unreadable;
+  // The rows' form is what the first 16 share (tabs or blanks, or commas, between the fields); each
+  // row is cut in it, each number by the rule for cells. A row that is no sample of ten fields (one
+  // short of them, an empty cell among blanks; one of more among commas, perhaps with a decimal
+  // comma) keeps its place as a missing sample, and so does one with an empty cell or a value no
+  // number holds, counted and said.
+  const TextLines data = reader;
+  std::vector<std::string_view> probe;
+  while (probe.size() < 16 && reader.Next(line))
+    if (!IsCutLastLine(text, line)) probe.push_back(WholeRow(text, line));
+  const NumberFormat form = DetectNumberFormat(probe, 10).value_or(NumberFormat{});
+  reader = data;
+  SampleCells cells(text);
   while (reader.Next(line)) {
-    const size_t count = split(line);
+    SplitRowFields(text, line, form, fields);
+    const size_t count = CountFilledFields(fields);
     // A last line the end of the file cut short of its ten fields is left out.
     if (IsCutLastLine(text, line)) {
       const LastRow last = CheckLastRow(text, line, count, 10, "sample " + std::to_string(tool.samples.size() + 1));
       tool.warnings.push_back(last.warning);
       if (!last.keep) break;
     }
-    if (count != 10) continue;
     AuroraToolSample sample;
-    for (size_t i = 1; i <= 8; ++i) sample.missing = sample.missing || EqualsNoCase(fields[i], "MISSING");
-    // Each number by the rule for cells: one no number holds makes the sample missing, counted.
+    const bool short_ = fields.size() < 10;
+    const bool long_ = form.separator == ',' && count > 10;
+    if (short_) cells.CountShort(line, !cells.CutAtSeparators(line, form));
+    if (long_) cells.CountLong(line);
+    sample.missing = short_ || long_;
+    for (size_t i = 1; i <= 8 && i < fields.size(); ++i)
+      sample.missing = sample.missing || EqualsNoCase(fields[i], "MISSING");
     auto value = [&](size_t field, float scale) {
-      float v = 0.0f;
-      const kw::core::FileCell kind = kw::core::ReadFileCell(fields[field], v);
-      if (kind == kw::core::FileCell::number) return v * scale;
-      if (!sample.missing) {
-        unreadable.Count(kw::core::IsCountedMissing(kind) ? kind : kw::core::FileCell::notANumber, fields[field]);
-        sample.missing = field > 0;
-      }
+      if (field >= fields.size() || (sample.missing && field > 0)) return 0.0f;
+      const float v = cells.Read(fields[field], line, form, kMissingValue, kMissingValue);
+      if (v != kMissingValue) return v * scale;
+      sample.missing = field > 0;
       return 0.0f;
     };
     sample.frame = value(0, 1.0f);
@@ -408,7 +438,7 @@ AuroraToolFile ParseAuroraToolText(std::string_view text, float unitsFactor) {
     for (size_t c = 0; c < 3; ++c) sample.position[c] = value(c + 5, unitsFactor);
     tool.samples.push_back(sample);
   }
-  if (unreadable.Any()) tool.warnings.push_back(unreadable.Warning("values"));
+  for (const std::string& warning : cells.Warnings("values", 10)) tool.warnings.push_back(warning);
   return tool;
 }
 

@@ -183,11 +183,12 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
   std::string_view value;
   double dataRate = 0.0, cameraRate = 0.0;
   if (!valueOf("DataRate", value)) return Refuse("its header has no DataRate");
-  if (!ParseNumber(value, dataRate) || !(dataRate > 0.0) || dataRate > 1.0e6)
+  if (!kw::core::ReadHeaderRate(value, dataRate) || dataRate > 1.0e6)
     return Refuse("its DataRate \"" + std::string(value.substr(0, 40)) + "\" is not a rate");
   SetPointRate(static_cast<float>(dataRate));
   if (!valueOf("CameraRate", value)) return Refuse("its header has no CameraRate");
-  if (!ParseNumber(value, cameraRate)) return Refuse("its CameraRate \"" + std::string(value.substr(0, 40)) + "\" is not a number");
+  if (!kw::core::ReadHeaderNumber(value, kw::core::HeaderKind::number, cameraRate))
+    return Refuse("its CameraRate \"" + std::string(value.substr(0, 40)) + "\" is not a number");
   SetFloatParameter("MANUFACTURER", "CAMERA_RATE", static_cast<float>(cameraRate));
   if (!valueOf("NumFrames", value)) return Refuse("its header has no NumFrames");
   // The frames are the rows the file holds; NumFrames only checks them.

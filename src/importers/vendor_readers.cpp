@@ -482,29 +482,38 @@ bool ParseSimmText(std::string_view text, SimmTable& table, std::string& error, 
     while (present < table.announcedRows && count.NextRaw(probe)) ++present;
   }
   table.values.reserve(static_cast<size_t>(present) * kSimmColumns);
-  kw::core::FileCellTally notNumbers;
+  // Each cell by the rule for cells (the tabs around a row enclose its first and last cells): an
+  // empty one, a missing mark, nan, inf, a number beyond a float and text are missing, counted; a
+  // row short of its nine values lacks the last ones, or all where blanks alone cut it, said.
+  SampleCells cells(text);
   for (int64_t k = 0; k < present && lines.NextRaw(line); ++k) {
-    SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+    SplitRowFields(text, line, NumberFormat{}, fields);
     // A last row the end of the file cut short of its nine columns is left out.
-    if (IsCutLastLine(text, line)) {
+    const bool cut = IsCutLastLine(text, line);
+    if (cut) {
       const LastRow last = CheckLastRow(text, line, fields.size(), kSimmColumns, "row " + std::to_string(k + 1));
       warnings.push_back(last.warning + ".");
       if (!last.keep) break;
     }
-    for (int c = 0; c < kSimmColumns; ++c) {
-      const std::string_view cell = FieldAt(fields, static_cast<size_t>(c));
-      float value = 0.0f;
-      const kw::core::FileCell kind = kw::core::ReadFileCell(cell, value);
-      table.values.push_back(kind == kw::core::FileCell::number ? value : kMissing);
-      if (kind != kw::core::FileCell::number)
-        notNumbers.Count(kw::core::IsCountedMissing(kind) ? kind : kw::core::FileCell::notANumber, cell,
-                         notNumbers.Any() ? 0 : LineNumberOf(text, line));
+    const bool short_ = !cut && fields.size() < static_cast<size_t>(kSimmColumns);
+    const bool unplaced = short_ && !cells.CutAtSeparators(line, NumberFormat{});
+    if (short_) cells.CountShort(line, unplaced);
+    for (size_t c = 0; c < static_cast<size_t>(kSimmColumns); ++c) {
+      if (unplaced || c >= fields.size()) {
+        table.values.push_back(kMissing);
+      } else {
+        float value = cells.Read(fields[c], line, NumberFormat{}, kMissing, kMissing);
+        // The file's own missing mark is no number here either: counted.
+        if (IsMissingField(fields[c]) && !TrimmedView(fields[c]).empty())
+          cells.Count(kw::core::FileCell::notANumber, fields[c], line);
+        table.values.push_back(value);
+      }
     }
   }
   if (present < table.announcedRows)
     warnings.push_back("it announces " + std::to_string(table.announcedRows) + " rows but holds " +
                        std::to_string(present) + "; the rows present were read.");
-  if (notNumbers.Any()) warnings.push_back(notNumbers.Warning("values") + ".");
+  for (const std::string& warning : cells.Warnings("values", kSimmColumns)) warnings.push_back(warning + ".");
   return true;
 }
 

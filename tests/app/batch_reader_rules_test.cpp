@@ -141,8 +141,8 @@ struct Table {
   std::string firstName;
   std::string probeName;
   std::string folder = "ORIGINAL";
-  // The folder for a data file's name (the signals of a GCD file live in a folder of its name).
-  std::function<std::string(const std::string& dataName)> folderOf;
+  // The folder for a data file's path (the signals of a GCD file live in a folder of its name).
+  std::function<std::string(const std::string& dataPath)> folderOf;
   std::string namePrefix;  // "GLOBAL::" for signals of no trial
   // A file opened itself whose signals belong to no trial: a trial is open beside it, so that the
   // export has a selected file.
@@ -153,8 +153,14 @@ struct Table {
   // passes over): a row that begins with text is then said in a warning.
   bool firstCellIsValue = true;
   // The first cell of a row (from 0) that holds a value the reader keeps; cells after it hold
-  // values too, but for a "|" between two insoles.
+  // values too (valueCount of them, 0: all), but for a "|" between two insoles.
   size_t firstValue = 0;
+  size_t valueCount = 0;
+  // The values of a row are one item's pose: a cell of no number makes the item missing in its
+  // frame, every signal of it.
+  bool rowIsOneItem = false;
+  // Lines every run gives (the setting of the test, not the file's), left aside.
+  std::vector<std::string> tolerated;
   // The format writes a missing value as an empty cell (a gap of a marker): an empty cell is
   // missing without a word.
   bool emptyIsGap = false;
@@ -194,6 +200,8 @@ struct ReaderCase {
   std::string exemption;  // why no file of numbers is given (a reader of no outside numbers)
   Table table;
   std::optional<Document> document;
+  // A document's rows as a table, for the cells placed wherever they stand.
+  std::optional<Table> cells = std::nullopt;
 };
 
 std::string Quoted(const std::string& cell) { return "\"" + cell + "\""; }
@@ -805,7 +813,7 @@ std::vector<ReaderCase> Cases() {
     t.expected = [](size_t i) { return 100.0 + i + 0.25; };
     t.type = "P2D";
     t.namePrefix = "GLOBAL::";
-    t.folderOf = [](const std::string& dataName) { return dataName; };
+    t.folderOf = [](const std::string& dataPath) { return fs::path(dataPath).filename().string(); };
     t.besideATrial = true;
     t.firstName = "LeftKneeAngles";
     t.probeName = "RightKneeAngles";
@@ -904,6 +912,22 @@ std::vector<ReaderCase> Cases() {
   cases.back().document->notApplicable["cut_end"] = "its last line is the end-frame mark: a cut there loses no value";
   document("text:normal data", {".txt", "3 2 0\n0 1.5 2.5\n50 3 @\n100 4 5\n", "3.5"});
   document("route:normal data", {".p2d", "3 2 0\n0 1.5 2.5\n50 3 @\n100 4 5\n", "3.5"});
+  {
+    // Rows of a percent and two values, blank-separated: a GLOBAL signal of the file's name.
+    Table t;
+    t.extension = ".p2d";
+    t.head = [](size_t rows, bool, const std::string&) { return std::to_string(rows) + " 2 0\n"; };
+    t.row = [](size_t i) {
+      return std::vector<std::string>{Fixed(1.0 * i), Fixed(10.0 + i + 0.25), Fixed(100.0 + i + 0.25)};
+    };
+    t.separator = " ";
+    t.type = "P2D";
+    t.namePrefix = "GLOBAL::";
+    t.firstName = t.probeName = "p.p2d";
+    t.folderOf = [](const std::string& dataPath) { return fs::path(dataPath).parent_path().string(); };
+    t.besideATrial = true;
+    cases.back().cells = t;
+  }
   document("route:MVNX", {".mvnx",
                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mvnx version=\"4\">\n <subject label=\"s\" "
                           "frameRate=\"@\" segmentCount=\"2\">\n  <segments>\n   <segment label=\"Pelvis\" id=\"1\"/>\n"
@@ -914,11 +938,63 @@ std::vector<ReaderCase> Cases() {
                                  "00 1 0 0 0 10 20 @ 0.2 x 0x0100\n01 0 1 0 0 1 2 3 0.3 x 0x0100\n"
                                  "00 1 0 0 0 11 21 31 0.2 x 0x0114\n01 0 0 1 0 1 2 3 0.4 x 0x0114\n",
                                  "30"});
+  {
+    // Lines of port 00: its quaternion, origin and error between the port and a status word and
+    // the frame counter.
+    Table t;
+    t.extension = ".ndi";
+    t.head = [](size_t, bool, const std::string&) { return std::string(); };
+    t.row = [](size_t i) {
+      char counter[16];
+      std::snprintf(counter, sizeof counter, "0x%04X", static_cast<unsigned>(256 + 20 * i));
+      return std::vector<std::string>{"00",
+                                      "1",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      Fixed(10.0 + i + 0.25),
+                                      Fixed(20.0 + i + 0.25),
+                                      Fixed(30.0 + i + 0.25),
+                                      "0.2",
+                                      "x",
+                                      counter};
+    };
+    t.separator = " ";
+    t.firstValue = 1;
+    t.valueCount = 8;
+    t.type = "LINK_MODEL_BASED";
+    t.folder = "00";
+    cases.back().cells = t;
+  }
   document("route:SkillTech data", {".rw3",
                                     "[Units]\ncm\n[Sample Rate]\n120\n[Samples]\n3\n[Items]\n1\n[Subitems]\n9\n[Data]\n"
                                     "Pelvis|s\n10\t20\t30\t1\t0\t0\t0\t1\t0\n11\t21\t@\t1\t0\t0\t0\t1\t0\n"
                                     "12\t22\t32\t1\t0\t0\t0\t1\t0\n",
                                     "31"});
+  {
+    // Rows of an item's origin and two axes.
+    Table t;
+    t.extension = ".rw3";
+    t.head = [](size_t rows, bool, const std::string&) {
+      return "[Units]\ncm\n[Sample Rate]\n120\n[Samples]\n" + std::to_string(rows) +
+             "\n[Items]\n1\n[Subitems]\n9\n[Data]\nPelvis|s\n";
+    };
+    t.row = [](size_t i) {
+      return std::vector<std::string>{Fixed(10.0 + i + 0.25),
+                                      Fixed(20.0 + i + 0.25),
+                                      Fixed(30.0 + i + 0.25),
+                                      "1",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "1",
+                                      "0"};
+    };
+    t.type = "LINK_MODEL_BASED";
+    t.folder = "Pelvis";
+    t.rowIsOneItem = true;
+    cases.back().cells = t;
+  }
   {
     std::string rows;
     for (int r = 0; r < 3; ++r)
@@ -985,6 +1061,29 @@ std::vector<ReaderCase> Cases() {
              (fs::path(data).parent_path() / "merged.txt").string() + "\n;\n";
     };
     cases.push_back({"command:Merge_Aurora_Files", "", Table{}, d});
+    // The merged file read into the trial: a tool's origin and quaternion a row.
+    Table t;
+    t.extension = "_tool.txt";
+    t.head = [](size_t, bool, const std::string&) {
+      return std::string("Port Tool Info T1 A B C\nline\nFrame\tQ0\tQx\tQy\tQz\tTx\tTy\tTz\tError\tState\n");
+    };
+    t.row = [](size_t i) {
+      return std::vector<std::string>{
+          std::to_string(100 + 10 * i), "1",   "0", "0", "0", Fixed(10.0 + i + 0.25), Fixed(20.0 + i + 0.25),
+          Fixed(30.0 + i + 0.25),       "0.1", "OK"};
+    };
+    t.firstValue = 1;
+    t.valueCount = 7;
+    t.trialFrames = [](size_t rows) { return rows; };
+    t.import = [](const std::string& data) {
+      const std::string merged = (fs::path(data).parent_path() / "merged.txt").string();
+      return "Merge_Aurora_Files\n/INPUT_FILE_NAMES=" + data + "\n/OUTPUT_FILE_NAME=" + merged +
+             "\n;\nImport_Data_From_Ascii_File\n/FILE_NAME=" + merged + "\n;\n";
+    };
+    t.type = "LINK_MODEL_BASED";
+    t.folder = "T1_A_B_C";
+    t.rowIsOneItem = true;  // a sample with a value of no number is missing whole
+    cases.back().cells = t;
   }
   // Binary files: their variants are the cuts.
   auto binary = [&cases](const std::string& id, const std::string& extension, const std::string& bytes,
@@ -1251,8 +1350,9 @@ TEST_F(BatchReaderRulesTest, EveryReaderOfTheRegistriesKeepsTheRuleOverEveryVari
     }
     const std::string second = job.variant->variant == Variant::duplicateNames ? t.firstName + "_2" : t.probeName;
     const std::string names = t.namePrefix + t.firstName + "+" + t.namePrefix + second;
-    script += "Export_Data_To_Ascii_File\n/FILE_NAME=" + (folder / "out.txt").string() + "\n/SIGNAL_TYPES=" + t.type +
-              "\n/SIGNAL_NAMES=" + names + "\n/SIGNAL_FOLDER=" + (t.folderOf ? t.folderOf(dataName) : t.folder) +
+    script += "Export_Data_To_Ascii_File\n/FILE_NAME=" + (folder / "out.txt").string() +
+              "\n/SIGNAL_TYPES=" + t.type + "\n/SIGNAL_NAMES=" + names +
+              "\n/SIGNAL_FOLDER=" + (t.folderOf ? t.folderOf((folder / dataName).string()) : t.folder) +
               "\n;\n";
     WriteFile(folder / "run.kss", script);
     const Outcome o = runs.Run(folder, arguments + "-s run.kss --batch", folder / "out.txt");
@@ -1291,7 +1391,8 @@ constexpr size_t kPlacedRowCount = 24;
 std::vector<size_t> ValueColumns(const Table& t) {
   std::vector<size_t> columns;
   const std::vector<std::string> cells = t.row(0);
-  for (size_t c = t.firstValue; c < cells.size(); ++c)
+  const size_t end = t.valueCount > 0 ? std::min(cells.size(), t.firstValue + t.valueCount) : cells.size();
+  for (size_t c = t.firstValue; c < end; ++c)
     if (cells[c] != "|") columns.push_back(c);
   return columns;
 }
@@ -1397,7 +1498,7 @@ std::string JudgePlaced(const Table& t, const PlacedCell& cell, bool rowChanged,
   }
   const size_t missing = missingSignals.size();
   if (missing == 0 && cell.kind != PlacedCell::decimalComma) return "no value of the row is missing" + seen;
-  if (missing > 1 && !rowChanged)
+  if (missing > 1 && !rowChanged && !t.rowIsOneItem)
     return std::to_string(missing) + " signals of the row lost a value, of one cell" + seen;
   const bool gap = cell.kind == PlacedCell::empty && t.emptyIsGap && !rowChanged;
   if (missing > 0 && !gap && !WarnsOfLine(o.log, dataName, line))
@@ -1410,6 +1511,16 @@ const std::map<std::string, std::string>& WithoutRowsOfCells() {
   static const std::map<std::string, std::string> readers = {
       {"text:tracker text", "blocks of keyword lines, a frame each"},
       {"route:MVNX", "XML elements and attributes"},
+      {"route:SIMM motion",
+       "its rows pose the link model of the trial it opens beside, which the program's own "
+       "test trials lack (its reader's cells are tested apart)"},
+      {"text:normal data", "the chain of text formats refuses it as normal data (the .p2d route reads it)"},
+      {"route:MRI knee data",
+       "a row is the rigid pose of three bones: one with a cell of no number is refused, "
+       "naming its line and the cell"},
+      {"command:Import_Pedar_Data",
+       "a recording read as one stream of tab-separated tokens, a row ending at the "
+       "token that holds its line end"},
       {"command:Import_Info_From_NDO_File", "keyword = value lines"},
       {"command:Import_Parameters_From_INI_File", "keyword = value lines, kept as text"},
   };
@@ -1426,7 +1537,7 @@ TEST_F(BatchReaderRulesTest, EveryTextReaderReadsACellOfNoNumberWhereverItStands
   std::string unplaced;
   for (const ReaderCase& c : cases) {
     const bool binary = c.document && c.document->binary;
-    if (c.document && !binary && c.exemption.empty() && !WithoutRowsOfCells().count(c.id))
+    if (c.document && !binary && !c.cells && c.exemption.empty() && !WithoutRowsOfCells().count(c.id))
       unplaced += " " + c.id;
   }
   EXPECT_TRUE(unplaced.empty()) << "text readers without a table of cells:" << unplaced;
@@ -1442,7 +1553,7 @@ TEST_F(BatchReaderRulesTest, EveryTextReaderReadsACellOfNoNumberWhereverItStands
   };
   std::vector<Job> plain, jobs;
   for (const ReaderCase& c : cases) {
-    if (c.document || !c.exemption.empty()) continue;
+    if ((c.document && !c.cells) || !c.exemption.empty()) continue;
     plain.push_back({&c, nullptr, nullptr, 0, {}, {}});
     for (const PlacedCell& cell : kPlacedCells)
       for (const PlacedRow& row : kPlacedRows)
@@ -1450,7 +1561,7 @@ TEST_F(BatchReaderRulesTest, EveryTextReaderReadsACellOfNoNumberWhereverItStands
           jobs.push_back({&c, &cell, &row, column, {}, {}});
   }
   auto run = [&](Job& job) {
-    const Table& t = job.reader->table;
+    const Table& t = job.reader->cells ? *job.reader->cells : job.reader->table;
     std::string name = "placed_" + job.reader->id;
     if (job.cell != nullptr)
       name += std::string("_") + job.cell->name + "_" + job.row->name + "_" + kPlacedColumns[job.column];
@@ -1496,12 +1607,25 @@ TEST_F(BatchReaderRulesTest, EveryTextReaderReadsACellOfNoNumberWhereverItStands
     WriteFile(data, text);
     std::string names;
     if (!t.namePrefix.empty())
-      names = "\n/SIGNAL_NAMES=" + t.namePrefix + t.firstName + "+" + t.namePrefix + t.probeName;
+      names = "\n/SIGNAL_NAMES=" + t.namePrefix + t.firstName +
+              (t.probeName != t.firstName ? "+" + t.namePrefix + t.probeName : std::string());
     script += "Export_Data_To_Ascii_File\n/FILE_NAME=" + (folder / "out.txt").string() +
               "\n/SIGNAL_TYPES=" + t.type + names +
-              "\n/SIGNAL_FOLDER=" + (t.folderOf ? t.folderOf(dataName) : t.folder) + "\n;\n";
+              "\n/SIGNAL_FOLDER=" + (t.folderOf ? t.folderOf((folder / dataName).string()) : t.folder) +
+              "\n;\n";
     WriteFile(folder / "run.kss", script);
     job.outcome = runs.Run(folder, arguments + "-s run.kss --batch", folder / "out.txt");
+    if (!t.tolerated.empty()) {
+      std::string kept;
+      std::istringstream lines(job.outcome.log);
+      for (std::string line; std::getline(lines, line);) {
+        bool setting = false;
+        for (const std::string& text : t.tolerated) setting = setting || line.find(text) != std::string::npos;
+        if (!setting) kept += line + "\n";
+      }
+      job.outcome.log = kept;
+      if (job.outcome.status == 1 && !HasLineWith(job.outcome.log, "Error!")) job.outcome.status = 0;
+    }
     if (job.cell == nullptr) {
       const size_t frames = t.trialFrames ? t.trialFrames(placed.rows) : placed.rows;
       if (job.outcome.exported.rows.size() != frames || HasLineWith(job.outcome.log, "Error!") ||
@@ -1567,10 +1691,15 @@ struct HeaderVariant {
 };
 
 constexpr HeaderVariant kHeaderVariants[] = {
-    {"decimal_comma", "120,5"}, {"12abc", "100abc"}, {"hex", "0x10"},
-    {"nan", "nan"},             {"inf", "inf"},      {"empty", ""},
+    {"decimal_comma", "120,5"},
+    {"12abc", "100abc"},
+    {"hex", "0x10"},
+    {"nan", "nan"},
+    {"inf", "inf"},
+    {"empty", ""},
     {"past_32_bits", "99999999999"},  // no count or integer: a rate or a number may be that large
     {"negative", "-3"},               // no count or rate
+    {"beyond_a_float", "1e39"},       // no number a reader's float holds
 };
 
 // The context with each word of its own equal to value (between characters that are no letters,
@@ -1598,28 +1727,58 @@ std::vector<HeaderNumber> HeaderNumbers() {
   return {
       {"text:TRC", "DataRate", "\n100\t100\t", "100", K::rate, {}},
       {"text:TRC", "NumMarkers", "\t2\tmm", "2", K::count, {}},
-      {"text:TRC", "OrigDataStartFrame", "\tmm\t100\t1\t", "1", K::integer,
+      {"text:TRC",
+       "OrigDataStartFrame",
+       "\tmm\t100\t1\t",
+       "1",
+       K::integer,
        {{"empty", "the original start frame only describes the recording: an empty one is left out"}}},
       {"text:TRC", "PathFileType", "PathFileType\t4", "4", K::integer, {}},
       {"text:ANC", "Rate", "Rate\t100\t100", "100", K::count, {}},
-      {"text:ANC", "#Channels:", "#Channels:\t2", "2", K::count,
+      {"text:ANC",
+       "#Channels:",
+       "#Channels:\t2",
+       "2",
+       K::count,
        {{"empty", "the header's channel count only checks the rows: an empty one is left out"}}},
       {"text:marker TSV", "NO_OF_MARKERS", "NO_OF_MARKERS\t2", "2", K::count, {}},
       {"text:marker TSV", "FREQUENCY", "FREQUENCY\t100", "100", K::rate, {}},
-      {"command:Import_Analog_Signals_From_ADInstruments_Chart_Ascii_File", "Interval", "Interval=10", "10", K::number,
+      {"command:Import_Analog_Signals_From_ADInstruments_Chart_Ascii_File",
+       "Interval",
+       "Interval=10",
+       "10",
+       K::number,
        {{"decimal_comma", kCommaIsItsMark}}},
-      {"command:Import_Analog_Signals_From_DASYLab_Ascii_File", "DELTA", "DELTA : 0.01", "0.01", K::number,
+      {"command:Import_Analog_Signals_From_DASYLab_Ascii_File",
+       "DELTA",
+       "DELTA : 0.01",
+       "0.01",
+       K::number,
        {{"decimal_comma", kCommaIsItsMark}}},
-      {"command:Import_Analog_Signals_From_DASYLab_Ascii_File", "NUMBER OF CHANNELS", "CHANNELS : 2", "2", K::count, {}},
-      {"command:Import_Analog_Signals_From_Delsys_Ascii_File", "Sampling frequency", "frequency: 100", "100", K::rate,
+      {"command:Import_Analog_Signals_From_DASYLab_Ascii_File",
+       "NUMBER OF CHANNELS",
+       "CHANNELS : 2",
+       "2",
+       K::count,
+       {}},
+      {"command:Import_Analog_Signals_From_Delsys_Ascii_File",
+       "Sampling frequency",
+       "frequency: 100",
+       "100",
+       K::rate,
        {{"decimal_comma", kCommaIsItsMark}}},
       {"text:analog TSV", "FREQUENCY", "FREQUENCY\t100", "100", K::rate, {}},
       {"text:analog TSV", "CHANNEL_GAIN", "CHANNEL_GAIN\t1", "1", K::number, {}},
       {"text:Parotec", "dynamic frequency", "[Hz]\t 100", "100", K::rate, {}},
-      {"text:Parotec", "sensor number", "  1\t2  3", "2", K::count,
+      {"text:Parotec",
+       "sensor number",
+       "  1\t2  3",
+       "2",
+       K::count,
        {{"empty", "its sensor numbers stand between blanks: an empty one is no number of the line"}}},
       {"route:plantar pressure", "dynamic frequency", "[Hz]\t 100", "100", K::rate, {}},
       {"command:Import_Analog_Fsv_Signals", "FREQUENCY", "FREQUENCY\t100", "100", K::rate, {}},
+      {"command:Import_Analog_Fsv_Signals", "CHANNEL_GAIN", "CHANNEL_GAIN\t1", "1", K::number, {}},
       {"command:Import_Surrey_Force_Platform_Signals", "sampling rate", "rate = 100", "100", K::rate, {}},
       {"command:Import_Analog_Winternet_Signals", "ChannelCount", "ChannelCount = 2", "2", K::count, {}},
       {"command:Import_Analog_Winternet_Signals", "SamplingFreq", "SamplingFreq = 100", "100", K::rate, {}},
@@ -1633,10 +1792,18 @@ std::vector<HeaderNumber> HeaderNumbers() {
       {"route:normal data", "row count", "3 2 0\n", "3", K::count, {{"empty", kBlanksSeparate}}},
       {"route:normal data", "column count", "3 2 0\n", "2", K::count, {{"empty", kBlanksSeparate}}},
       {"route:SIMM motion", "datarows", "datarows 3", "3", K::count, {}},
-      {"command:Import_Info_From_NDO_File", "NumberOfOdaus", "NumberOfOdaus=1", "1", K::count,
+      {"command:Import_Info_From_NDO_File",
+       "NumberOfOdaus",
+       "NumberOfOdaus=1",
+       "1",
+       K::count,
        {{"empty", "an empty count is an absent one: no unit is named"}}},
       {"command:Import_Pedar_Data", "total time", "[secs]:0.09", "0.09", K::number, {}},
-      {"command:Import_Pedar_Data", "right insole sensor count", "sole 2,3,", "3", K::count,
+      {"command:Import_Pedar_Data",
+       "right insole sensor count",
+       "sole 2,3,",
+       "3",
+       K::count,
        {{"decimal_comma", "its count stands between the line's last two commas: 120,5 gives the count 5"}}},
   };
 }
@@ -1738,9 +1905,10 @@ TEST_F(BatchReaderRulesTest, EveryHeaderNumberIsReadWholeOrTheFileIsRefusedNamin
         script = "File_Open\n/FILE_NAME=" + (folder / dataName).string() + "\n;\n";
       }
       text = VariantText(t, kVariants[0], t.trialFrames ? trial.string() : std::string());
-      script += "Export_Data_To_Ascii_File\n/FILE_NAME=" + (folder / "out.txt").string() + "\n/SIGNAL_TYPES=" + t.type +
-                "\n/SIGNAL_NAMES=" + t.namePrefix + t.probeName + "\n/SIGNAL_FOLDER=" +
-                (t.folderOf ? t.folderOf(dataName) : t.folder) + "\n;\n";
+      script += "Export_Data_To_Ascii_File\n/FILE_NAME=" + (folder / "out.txt").string() +
+                "\n/SIGNAL_TYPES=" + t.type + "\n/SIGNAL_NAMES=" + t.namePrefix + t.probeName +
+                "\n/SIGNAL_FOLDER=" + (t.folderOf ? t.folderOf((folder / dataName).string()) : t.folder) +
+                "\n;\n";
     }
     const size_t at = text.find(job.number->context);
     if (at == std::string::npos) {
