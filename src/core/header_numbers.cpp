@@ -85,6 +85,17 @@ bool ReadHeaderNumber(std::string_view text, HeaderKind kind, double& value, dou
   return true;
 }
 
+bool ReadHeaderNumberEitherMark(std::string_view text, HeaderKind kind, double& value) {
+  if (ReadHeaderNumber(text, kind, value)) return true;
+  const size_t comma = text.find(',');
+  if (comma == std::string_view::npos || text.find(',', comma + 1) != std::string_view::npos ||
+      text.find('.') != std::string_view::npos)
+    return false;
+  std::string pointed(text);
+  pointed[comma] = '.';
+  return ReadHeaderNumber(pointed, kind, value);
+}
+
 bool ReadHeaderCount(std::string_view text, int64_t& value, int64_t largest) {
   double v = 0.0;
   if (!ReadHeaderNumber(text, HeaderKind::count, v, 0.0, static_cast<double>(largest))) return false;

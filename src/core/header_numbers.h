@@ -27,6 +27,9 @@ enum class HeaderKind : uint8_t {
 // integer); a rate and a number are bounded by a float's range.
 bool ReadHeaderNumber(std::string_view text, HeaderKind kind, double& value, double smallest = -2147483648.0,
                       double largest = 2147483647.0);
+// The same for a header that the file writes in its locale ("DELTA : 0,001"): the decimal mark is a
+// point, or one comma where the field holds no point.
+bool ReadHeaderNumberEitherMark(std::string_view text, HeaderKind kind, double& value);
 // A count that fits an int32 (or largest); value set when it keeps the rule.
 bool ReadHeaderCount(std::string_view text, int64_t& value, int64_t largest = 2147483647);
 // A whole number from smallest to largest.

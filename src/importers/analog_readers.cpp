@@ -105,14 +105,6 @@ std::vector<std::string_view> FieldsOf(std::string_view line, Split split, bool 
 
 std::string_view Field(const std::vector<std::string_view>& fields, size_t i) { return FieldAt(fields, i); }
 
-// The field with a decimal comma read as a point ("0,001" is 0.001); a field holding a point
-// stays as it is.
-std::string DecimalPoint(std::string_view field) {
-  std::string text(field);
-  if (text.find('.') == std::string::npos) std::replace(text.begin(), text.end(), ',', '.');
-  return text;
-}
-
 // The refusal of a header field that breaks the one rule for header numbers (core/header_numbers.h).
 AnalogFileRead Refused(AnalogFileRead read, std::string text, int32_t severity = 9, bool endsCommand = true);
 AnalogFileRead HeaderRefused(AnalogFileRead read, std::string_view field, std::string_view text,
@@ -687,7 +679,9 @@ void EqualsFields(std::string_view line, std::string_view& keyword, std::string_
 // Whether a field is a number (a word of a unit is not).
 bool IsNumberText(std::string_view field) {
   double v = 0.0;
-  return ParseNumber(field, v) || ParseNumber(DecimalPoint(field), v);
+  return kw::core::ReadFileCell(field, v) == kw::core::FileCell::number ||
+         kw::core::ReadFileCell(field, v, kw::core::NumberPrecision::kDouble, ',') ==
+             kw::core::FileCell::number;
 }
 
 // The sample interval of a Chart "Interval=" value in milliseconds: its number in the unit that
@@ -700,7 +694,7 @@ double ChartIntervalMs(std::string_view value) {
                                 value[end] == 'E'))
     ++end;
   double number = 0.0;
-  if (!kw::core::ReadHeaderNumber(DecimalPoint(value.substr(0, end)), kw::core::HeaderKind::number, number))
+  if (!kw::core::ReadHeaderNumberEitherMark(value.substr(0, end), kw::core::HeaderKind::number, number))
     return std::nan("");
   const std::string unit = LowerCopy(TrimmedView(value.substr(end)));
   if (unit.empty() || unit.starts_with("ms") || unit.starts_with("msec")) return number;
@@ -807,7 +801,7 @@ AnalogFileRead ReadDasylabAnalogText(std::string_view text) {
   const std::string_view delta = Field(header(line), 2);
   if (delta.empty()) return Refused(read, "Error! Processing aborted because DELTA does not exist");
   double interval = 0.0;
-  if (!kw::core::ReadHeaderNumber(DecimalPoint(delta), kw::core::HeaderKind::number, interval))
+  if (!kw::core::ReadHeaderNumberEitherMark(delta, kw::core::HeaderKind::number, interval))
     return HeaderRefused(read, "DELTA", delta, kw::core::HeaderKind::number);
   if (interval == 0.0) return Refused(read, "Error! Processing aborted because DELTA = ZERO");
   const double rate = RoundedHalfAway(1.0 / interval);
@@ -965,7 +959,7 @@ DelsysHeader ReadDelsysHeaderBlock(std::string_view text, AnalogFileRead& read) 
   };
   if (!FindLine(text, false, rateLine, line)) return fail("Frequency");
   double headerRate = 0.0;
-  if (!kw::core::ReadHeaderRate(DecimalPoint(Field(fields(line), 2)), headerRate)) {
+  if (!kw::core::ReadHeaderNumberEitherMark(Field(fields(line), 2), kw::core::HeaderKind::rate, headerRate)) {
     DelsysHeaderNote(read, "Sampling frequency", Field(fields(line), 2), kw::core::HeaderKind::rate);
     result.refused = true;
     return result;
@@ -1002,8 +996,7 @@ DelsysHeader ReadDelsysHeaderBlock(std::string_view text, AnalogFileRead& read) 
       channel.units = std::string(Field(f, 1));
     } else if (EqualsNoCase(word, "SYSTEM") && EqualsNoCase(Field(f, 1), "GAIN:")) {
       double gain = 0.0;
-      if (!kw::core::ReadHeaderNumber(DecimalPoint(Field(f, 2)), kw::core::HeaderKind::number, gain))
-      {
+      if (!kw::core::ReadHeaderNumberEitherMark(Field(f, 2), kw::core::HeaderKind::number, gain)) {
         DelsysHeaderNote(read, "System Gain", Field(f, 2), kw::core::HeaderKind::number);
         result.refused = true;
         return result;
@@ -1046,7 +1039,7 @@ bool ReadDelsysLabelLines(std::string_view text, AnalogFileRead& read) {
     channel.units = Trimmed(pieces[9]);
     read.channels.push_back(std::move(channel));
     double rate = 0.0;
-    if (!kw::core::ReadHeaderRate(DecimalPoint(TrimmedView(pieces[3])), rate)) {
+    if (!kw::core::ReadHeaderNumberEitherMark(TrimmedView(pieces[3]), kw::core::HeaderKind::rate, rate)) {
       DelsysHeaderNote(read, "Sampling frequency", TrimmedView(pieces[3]), kw::core::HeaderKind::rate);
       return false;
     }

@@ -151,11 +151,11 @@ bool ParseParotecText(std::string_view text, ParotecRecording& recording, std::s
   }
   {
     // Written with the file's decimal mark ("100,5" where its pressures have decimal commas).
-    std::string rateText(lines.Field(3));
-    if (ParotecDecimal(text) == ',' && rateText.find('.') == std::string::npos)
-      std::replace(rateText.begin(), rateText.end(), ',', '.');
     double rate = 0.0;
-    if (!kw::core::ReadHeaderRate(rateText, rate) || !std::isfinite(static_cast<float>(rate))) {
+    const bool read = ParotecDecimal(text) == ',' ? kw::core::ReadHeaderNumberEitherMark(
+                                                        lines.Field(3), kw::core::HeaderKind::rate, rate)
+                                                  : kw::core::ReadHeaderRate(lines.Field(3), rate);
+    if (!read) {
       error = kw::core::HeaderFieldReason("dynamic frequency", lines.Field(3), kw::core::HeaderKind::rate);
       return false;
     }
