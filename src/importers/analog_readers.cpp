@@ -284,7 +284,11 @@ class SampleSection {
         SplitNumberFields(sample, format, fields);
       else
         SplitRowFields(lines.Text(), sample, format, fields);
-      if (LeftOutCutLine(lines, sample, fields.size(), needed_.value_or(layout_.minFields), read)) {
+      // (The last-row rule counts the tabs after the row itself.)
+      const size_t written =
+          fields.size() -
+          (layout_.trimmedRows ? 0 : std::min(fields.size(), TrailingTabs(lines.Text(), sample)));
+      if (LeftOutCutLine(lines, sample, written, needed_.value_or(layout_.minFields), read)) {
         cut = true;
         return End::done;
       }

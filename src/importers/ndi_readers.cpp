@@ -252,8 +252,9 @@ bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::str
       size_t needed = 0;
       for (auto l = lines.rbegin(); l != lines.rend() && needed == 0; ++l)
         if (l->port == parsed.port && l->missing == parsed.missing) needed = l->fields.size();
-      const LastRow last = CheckLastRow(text, line, parsed.fields.size(), needed,
-                                        "line " + std::to_string(lines.size() + 1));
+      const LastRow last = CheckLastRow(
+          text, line, parsed.fields.size() - std::min(parsed.fields.size(), TrailingTabs(text, line)), needed,
+          "line " + std::to_string(lines.size() + 1));
       recording.warnings.push_back(last.warning + ".");
       if (!last.keep) break;
     }

@@ -96,9 +96,9 @@ bool ParseGcdText(std::string_view text, GcdContent& content, std::string& error
     for (std::string_view l : values) {
       SplitRowFields(text, l, NumberFormat{}, fields);
       if (IsCutLastLine(text, l)) {
-        const LastRow last =
-            CheckLastRow(text, l, fields.size(), previousFields,
-                         "value " + std::to_string(current.first.size() + 1) + " of " + current.name);
+        const LastRow last = CheckLastRow(
+            text, l, fields.size() - std::min(fields.size(), TrailingTabs(text, l)), previousFields,
+            "value " + std::to_string(current.first.size() + 1) + " of " + current.name);
         content.warnings.push_back(last.warning + ".");
         if (!last.keep) {
           cut = true;
@@ -491,7 +491,9 @@ bool ParseSimmText(std::string_view text, SimmTable& table, std::string& error, 
     // A last row the end of the file cut short of its nine columns is left out.
     const bool cut = IsCutLastLine(text, line);
     if (cut) {
-      const LastRow last = CheckLastRow(text, line, fields.size(), kSimmColumns, "row " + std::to_string(k + 1));
+      const LastRow last =
+          CheckLastRow(text, line, fields.size() - std::min(fields.size(), TrailingTabs(text, line)),
+                       kSimmColumns, "row " + std::to_string(k + 1));
       warnings.push_back(last.warning + ".");
       if (!last.keep) break;
     }

@@ -159,8 +159,6 @@ struct Table {
   // The values of a row are one item's pose: a cell of no number makes the item missing in its
   // frame, every signal of it.
   bool rowIsOneItem = false;
-  // Lines every run gives (the setting of the test, not the file's), left aside.
-  std::vector<std::string> tolerated;
   // The format writes a missing value as an empty cell (a gap of a marker): an empty cell is
   // missing without a word.
   bool emptyIsGap = false;
@@ -543,6 +541,38 @@ size_t AddFailures(const std::vector<Job>& jobs, Name name) {
     ADD_FAILURE() << name(job) << ": " << job.failure;
   }
   return failed;
+}
+
+// The script that reads a table's file of the rows at data (into a trial of its frames copied to
+// trial, or beside one of 12 when it opens itself), and the program's arguments that open the trial.
+std::string ReadingScript(ProgramRuns& runs, const Table& t, size_t rows, const fs::path& data,
+                          const fs::path& trial, std::string& arguments) {
+  arguments.clear();
+  if (t.trialFrames) {
+    fs::copy_file(runs.Trial(t.trialFrames(rows)), trial);
+    arguments = "'" + trial.string() + "' ";
+    return t.import(data.string());
+  }
+  if (t.besideATrial) {
+    fs::copy_file(runs.Trial(12), trial);
+    arguments = "'" + trial.string() + "' ";
+  }
+  return "File_Open\n/FILE_NAME=" + data.string() + "\n;\n";
+}
+
+// The outcome without the lines every run of a case gives (the setting of the test, not the
+// file's): a run refused by them alone ended well.
+void LeaveOut(Outcome& o, const std::vector<std::string>& tolerated) {
+  if (tolerated.empty()) return;
+  std::string kept;
+  std::istringstream lines(o.log);
+  for (std::string line; std::getline(lines, line);) {
+    bool setting = false;
+    for (const std::string& t : tolerated) setting = setting || line.find(t) != std::string::npos;
+    if (!setting) kept += line + "\n";
+  }
+  o.log = kept;
+  if (o.status == 1 && !HasLineWith(o.log, "Error!")) o.status = 0;
 }
 
 // ---- The cases ----
@@ -1305,17 +1335,7 @@ TEST_F(BatchReaderRulesTest, EveryReaderOfTheRegistriesKeepsTheRuleOverEveryVari
         d.script ? d.script(data.string(), trial.string()) : "File_Open\n/FILE_NAME=" + data.string() + "\n;\n";
     WriteFile(folder / "run.kss", script);
     Outcome o = runs.Run(folder, arguments + "-s run.kss --batch");
-    if (!d.tolerated.empty()) {
-      std::string kept;
-      std::istringstream lines(o.log);
-      for (std::string line; std::getline(lines, line);) {
-        bool setting = false;
-        for (const std::string& t : d.tolerated) setting = setting || line.find(t) != std::string::npos;
-        if (!setting) kept += line + "\n";
-      }
-      o.log = kept;
-      if (o.status == 1 && !HasLineWith(o.log, "Error!")) o.status = 0;
-    }
+    LeaveOut(o, d.tolerated);
     job.failure = JudgeDocument(*job.documentVariant, dataName, o);
     if (!job.failure.empty()) job.failure += ErrorAndWarningLines(o.log);
   };
@@ -1330,19 +1350,9 @@ TEST_F(BatchReaderRulesTest, EveryReaderOfTheRegistriesKeepsTheRuleOverEveryVari
     const std::string dataName = base + t.extension;
     const fs::path data = folder / dataName;
     const size_t rows = job.variant->variant == Variant::manyRows ? kManyRows : t.rows;
-    std::string arguments, script;
+    std::string arguments;
     const fs::path trial = folder / (base + ".c3d");
-    if (t.trialFrames) {
-      fs::copy_file(runs.Trial(t.trialFrames(rows)), trial);
-      arguments = "'" + trial.string() + "' ";
-      script = t.import(data.string());
-    } else {
-      if (t.besideATrial) {
-        fs::copy_file(runs.Trial(12), trial);
-        arguments = "'" + trial.string() + "' ";
-      }
-      script = "File_Open\n/FILE_NAME=" + data.string() + "\n;\n";
-    }
+    std::string script = ReadingScript(runs, t, rows, data, trial, arguments);
     if (job.variant->variant == Variant::fifo) {
       ::mkfifo(data.c_str(), 0644);
     } else {
@@ -1574,18 +1584,8 @@ TEST_F(BatchReaderRulesTest, EveryTextReaderReadsACellOfNoNumberWhereverItStands
     const fs::path trial = folder / "p.c3d";
     Placed placed;
     placed.rows = t.rowsFixed ? t.rows : kPlacedRowCount;
-    std::string arguments, script;
-    if (t.trialFrames) {
-      fs::copy_file(runs.Trial(t.trialFrames(placed.rows)), trial);
-      arguments = "'" + trial.string() + "' ";
-      script = t.import(data.string());
-    } else {
-      if (t.besideATrial) {
-        fs::copy_file(runs.Trial(12), trial);
-        arguments = "'" + trial.string() + "' ";
-      }
-      script = "File_Open\n/FILE_NAME=" + data.string() + "\n;\n";
-    }
+    std::string arguments;
+    std::string script = ReadingScript(runs, t, placed.rows, data, trial, arguments);
     const std::string trialPath = t.trialFrames ? trial.string() : std::string();
     const std::string plainText = VariantText(t, kVariants[0], trialPath, &placed);
     std::string text = plainText;
@@ -1615,17 +1615,6 @@ TEST_F(BatchReaderRulesTest, EveryTextReaderReadsACellOfNoNumberWhereverItStands
               "\n;\n";
     WriteFile(folder / "run.kss", script);
     job.outcome = runs.Run(folder, arguments + "-s run.kss --batch", folder / "out.txt");
-    if (!t.tolerated.empty()) {
-      std::string kept;
-      std::istringstream lines(job.outcome.log);
-      for (std::string line; std::getline(lines, line);) {
-        bool setting = false;
-        for (const std::string& text : t.tolerated) setting = setting || line.find(text) != std::string::npos;
-        if (!setting) kept += line + "\n";
-      }
-      job.outcome.log = kept;
-      if (job.outcome.status == 1 && !HasLineWith(job.outcome.log, "Error!")) job.outcome.status = 0;
-    }
     if (job.cell == nullptr) {
       const size_t frames = t.trialFrames ? t.trialFrames(placed.rows) : placed.rows;
       if (job.outcome.exported.rows.size() != frames || HasLineWith(job.outcome.log, "Error!") ||
