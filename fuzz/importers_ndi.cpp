@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "importers/ndi_readers.h"
 #include "platform/scripted_user_interface.h"
@@ -26,7 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const kw::importers::AuroraPort& port : aurora.ports)
       if (port.origin.size() != static_cast<size_t>(aurora.frames) * 3) __builtin_trap();
   }
-  kw::importers::ParseAuroraToolText(bytes, 0.01f);
+  {
+    // The tool export merged with itself: every sample placed in the rows, or passed over.
+    std::vector<kw::importers::AuroraToolFile> tools(2, kw::importers::ParseAuroraToolText(bytes, 0.01f));
+    const size_t rows = kw::importers::PlaceAuroraToolSamples(tools);
+    for (const kw::importers::AuroraToolFile& tool : tools)
+      for (const kw::importers::AuroraToolSample& sample : tool.samples)
+        if (sample.row != SIZE_MAX && sample.row >= rows) __builtin_trap();
+  }
   kw::importers::ReadNdoNames(bytes, 1000);
   return 0;
 }

@@ -161,8 +161,9 @@ std::string_view LineBefore(std::string_view text, std::string_view line) {
 // Whether the last field of line, which the end of text follows at once, is cut: shorter than its
 // column, that is empty where the row before holds a value, a sign or a mark without its digits, a
 // quote without its close, fewer digits after the mark than the row before writes ("1" where it
-// wrote "1122.11353", "12" where it wrote "12.25"), or an integer of fewer digits ("210" where it
-// wrote "2097"). why says which.
+// wrote "1122.11353", "12" where it wrote "12.25"), or an integer written narrower than the rows
+// before write it at one width ("210" where they wrote "2097"; "-7" after "16" is as wide). why
+// says which.
 bool LastFieldCut(std::string_view text, std::string_view line, std::string& field, std::string& why) {
   std::vector<std::string_view> cells, before;
   RowCells(text, line, cells);
@@ -191,18 +192,42 @@ bool LastFieldCut(std::string_view text, std::string_view line, std::string& fie
   const std::string_view a = UnquotedCell(last), b = UnquotedCell(before[k]);
   if (!NumberShape(a, whole, fraction, mark) || !NumberShape(b, wholeBefore, fractionBefore, markBefore)) return false;
   // Only a program that writes its numbers in a fixed form (every other field as the row before
-  // writes it) tells a cut number from a short one.
-  if (before.size() < cells.size()) return false;
-  for (size_t i = 0; i < k; ++i) {
-    size_t w = 0, f = 0, wb = 0, fb = 0;
-    bool m = false, mb = false;
-    const bool number = NumberShape(UnquotedCell(cells[i]), w, f, m);
-    if (number != NumberShape(UnquotedCell(before[i]), wb, fb, mb)) return false;
-    if (number && (m != mb || f != fb)) return false;
+  // writes it) tells a cut number from a short one: whether a row before writes the fields ahead
+  // of the last one as the last row does.
+  auto sameForm = [&](const std::vector<std::string_view>& row) {
+    if (row.size() < cells.size()) return false;
+    for (size_t i = 0; i < k; ++i) {
+      size_t w = 0, f = 0, wb = 0, fb = 0;
+      bool m = false, mb = false;
+      const bool number = NumberShape(UnquotedCell(cells[i]), w, f, m);
+      if (number != NumberShape(UnquotedCell(row[i]), wb, fb, mb)) return false;
+      if (number && (m != mb || f != fb)) return false;
+    }
+    return true;
+  };
+  if (!sameForm(before)) return false;
+  if (markBefore) {
+    const bool shorter = !mark || fraction < fractionBefore;
+    if (shorter) why = "is written shorter than the row before writes its column (\"" + std::string(b.substr(0, 20)) + "\")";
+    return shorter;
   }
-  const bool shorter = markBefore ? (!mark || fraction < fractionBefore) : (!mark && whole < wholeBefore);
-  if (shorter) why = "is written shorter than the row before writes its column (\"" + std::string(b.substr(0, 20)) + "\")";
-  return shorter;
+  if (mark) return false;
+  // An integer's width follows its value ("-7" after "16"): it tells a cut only where the rows
+  // before write the column at one width, sign and all ("2097", "2101" and then "210").
+  const size_t width = b.size();
+  if (a.size() >= width) return false;
+  std::string_view row = previous;
+  for (int more = 0; more < 2; ++more) {
+    row = LineBefore(text, row);
+    if (row.empty()) break;
+    RowCells(text, row, before);
+    if (!sameForm(before)) break;
+    const std::string_view cell = UnquotedCell(before[k]);
+    if (!NumberShape(cell, wholeBefore, fractionBefore, markBefore) || markBefore) break;
+    if (cell.size() != width) return false;
+  }
+  why = "is written shorter than the row before writes its column (\"" + std::string(b.substr(0, 20)) + "\")";
+  return true;
 }
 
 }  // namespace
@@ -231,6 +256,30 @@ LastRow CheckLastRow(std::string_view text, std::string_view line, size_t fields
   }
   row.warning = std::move(warning);
   return row;
+}
+
+void UnplacedLines::Add(std::string_view text, std::string_view line, const std::string& why) {
+  if (count_ == 0) {
+    Add(LineNumberOf(text, line), line, why);
+  } else {
+    ++count_;
+  }
+}
+
+void UnplacedLines::Add(size_t number, std::string_view line, const std::string& why) {
+  if (count_++ > 0) return;
+  std::string quoted(line.substr(0, 60));
+  for (char& c : quoted)
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  first_ = "line " + std::to_string(number) + " (\"" + quoted + (line.size() > 60 ? "..." : "") + "\") " + why;
+}
+
+std::string UnplacedLines::Warning() const {
+  if (count_ == 0) return {};
+  const bool one = count_ == 1;
+  return (one ? std::string("1 line") : std::to_string(count_) + " lines") + " could not be placed and " +
+         (one ? "was" : "were") + " passed over (" + (one ? "" : "the first, ") + first_ + "): the values " +
+         (one ? "it" : "they") + " would give are missing.";
 }
 
 }  // namespace kw::core

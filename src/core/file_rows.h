@@ -42,8 +42,9 @@ std::string_view WholeRow(std::string_view text, std::string_view line);
 // of fields is left out, the end of the file having cut it, and so is one whose last field, right at
 // the end of the file, is shorter than its column: empty where the row before holds a value (the end
 // came just after a separator), a sign or a mark without digits, a quote without its close, fewer
-// digits after its mark than the row before writes in that column, or an integer of fewer digits
-// (the end cut it inside the number). The warning says which, and that the row is left out.
+// digits after its mark than the row before writes in that column, or an integer narrower than the
+// rows before write that column at one width, sign and all (the end cut it inside the number; an
+// integer's width otherwise follows its value). The warning says which, and that the row is left out.
 struct LastRow {
   bool unended = false;  // line is the text's last and no line end follows it
   bool keep = true;
@@ -55,5 +56,23 @@ struct LastRow {
 // the row ("frame 200").
 LastRow CheckLastRow(std::string_view text, std::string_view line, size_t fields, size_t needed,
                      const std::string& what, bool tabsEncloseFields = true);
+
+// The lines of a file a reader could not place (a line of no port, or no frame counter, or of no
+// sensor), said in one warning: how many, and the first with its number, its text and why.
+class UnplacedLines {
+ public:
+  // line: a view into text; why follows the line's text ("names no port 00 or 01").
+  void Add(std::string_view text, std::string_view line, const std::string& why);
+  // The same for line number `number` of a text no longer held (line: its text, or the start of it).
+  void Add(size_t number, std::string_view line, const std::string& why);
+  size_t Count() const { return count_; }
+  // Empty when every line was placed; else, e.g. "1 line could not be placed and was passed over
+  // (line 4 ("abc 0 0 1") names no port 00 or 01): the values it would give are missing."
+  std::string Warning() const;
+
+ private:
+  size_t count_ = 0;
+  std::string first_;
+};
 
 }  // namespace kw::core

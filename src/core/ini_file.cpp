@@ -1,8 +1,10 @@
 #include "core/ini_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
+#include "core/file_rows.h"
 #include "core/number_text.h"
 #include "core/paths.h"
 #include "core/safe_write.h"
@@ -153,6 +155,25 @@ std::string IniTextRefusal(const std::string& content) {
     if (!inSection) return "line " + std::to_string(number) + " comes before the first section";
   }
   return {};
+}
+
+bool IniTextEmpty(const std::string& content) {
+  return content.find_first_not_of(" \t\r\n\f\v") == std::string::npos;
+}
+
+std::string IniUnendedLastLine(const std::string& content) {
+  if (!kw::core::EndsWithoutLineEnd(content)) return {};
+  const std::string_view text(content);
+  size_t start = text.find_last_of("\r\n");
+  start = start == std::string_view::npos ? 0 : start + 1;
+  std::string_view line = text.substr(start);
+  line.remove_prefix(std::min(line.size(), line.find_first_not_of(" \t\f\v")));
+  line = line.substr(0, line.find_last_not_of(" \t\f\v") + 1);
+  const size_t equals = line.find('=');
+  const std::string what = equals != std::string_view::npos
+                               ? "the value " + TrimmedBlanks(std::string(line.substr(0, equals)))
+                               : "the line";
+  return kw::core::CheckLastRow(text, line, 0, 0, what).warning;
 }
 
 std::string CIniFile::ToText() const {

@@ -77,6 +77,14 @@ class CIniFile {
 // blank, a ';' comment, a "[section]" header nor "key=value". Lines end at a line feed; a
 // carriage return and blanks around each line are ignored.
 std::string IniTextRefusal(const std::string& content);
+// Whether content holds no section, key or comment: nothing but blanks and line ends (a file that
+// is empty).
+bool IniTextEmpty(const std::string& content);
+// The warning for an INI text whose last line has no line end after it (the file may have been cut
+// inside that line): where the file ends and the line, which is read as it stands, e.g. "the file
+// ends inside line 6 without a line end, in the row of the value Height ("Height=1.7"), which is
+// kept". Empty when the text ends with a line end.
+std::string IniUnendedLastLine(const std::string& content);
 
 // Process-wide INI files of the workspace document: "segment_names.ini" and "custom_text.ini"
 // from the configuration folder, both sorted. Null until the document creates them.

@@ -130,6 +130,7 @@ CForceItem& CForceItem::operator=(const CForceItem& other) {
   std::memcpy(copTranslation, other.copTranslation, sizeof(copTranslation));
   std::memcpy(copRotation, other.copRotation, sizeof(copRotation));
   originStoredUp = other.originStoredUp;
+  parameterFault = other.parameterFault;
   useForKinetics = keepKinetics;
   return *this;
 }

@@ -72,6 +72,10 @@ class CForceItem : public CForce_Item_Parameters {
   // The file holds this platform's ORIGIN with c up (positive), which the reader turned down: it
   // is written back so.
   bool originStoredUp = false;
+  // Why the platform gives no force, as far as the file's FORCE_PLATFORM parameters tell what the
+  // item cannot hold (a type or channel number past 16 bits, a calibration matrix missing or
+  // smaller than the type's); empty when they gave all it needs (kw::force::PlatformFault).
+  std::string parameterFault;
   float up[3] = {0.0f, 0.0f, 1.0f};
   float rotation[9] = {};        // row-major, columns are the plate axes in the laboratory
   float rotationCopy[9] = {};    // second copy written by ComputeGeometry

@@ -138,10 +138,33 @@ void KWAsciiBasedC3DFile::RunChain() {
   }
   format_ = chosen->name;
   success_ = (this->*chosen->read)();
+  if (success_) NameRepeatedLabels();
   // The companions: an ANC file beside a TRC file, an analog export beside a marker export.
   if (success_ && format_ == "TRC") companion_ = FindCompanionAncFile(CompanionAncPath(sourcePath_));
   if (success_ && format_ == "marker TSV") companion_ = CheckCompanionAnalogTsvFile();
   if (success_) error_.clear();
+}
+
+void KWAsciiBasedC3DFile::NameRepeatedLabels() {
+  for (const char* name : {"POINT", "ANALOG"}) {
+    c3dgroup* group = FindGroup(name);
+    c3dparameter* labels = group != nullptr ? group->Find("LABELS") : nullptr;
+    if (labels == nullptr || labels->texts.empty()) continue;
+    std::vector<std::string> names;
+    for (const std::string& label : labels->texts) names.emplace_back(TrimmedView(label));
+    const std::vector<std::string> given = names;
+    NameRepeatedMarkers(names);
+    if (names == given) continue;
+    labels->SetStringArray(names);
+    // A description that repeats its label follows it.
+    if (c3dparameter* descriptions = group->Find("DESCRIPTIONS"); descriptions != nullptr) {
+      std::vector<std::string> texts;
+      for (const std::string& text : descriptions->texts) texts.emplace_back(TrimmedView(text));
+      for (size_t k = 0; k < texts.size() && k < names.size(); ++k)
+        if (texts[k] == given[k]) texts[k] = names[k];
+      descriptions->SetStringArray(texts);
+    }
+  }
 }
 
 bool KWAsciiBasedC3DFile::IsParotecFile() const { return IsParotecText(text_); }
@@ -197,6 +220,7 @@ KWAsciiBasedC3DFile::KWAsciiBasedC3DFile(const std::string& sourcePath, const As
     if (format.name != f.name) continue;
     format_ = f.name;
     success_ = (this->*f.read)();
+    if (success_) NameRepeatedLabels();
     if (success_) error_.clear();
   }
   if (format_.empty()) {

@@ -167,6 +167,9 @@ class KWAsciiBasedC3DFile : public c3d {
 
  private:
   void RunChain();
+  // The labels of the points and of the channels a reader gave twice take the one rule for names
+  // given twice (NameRepeats), each repeat said in a warning.
+  void NameRepeatedLabels();
   // Opens the file at the source path as the text; false with the reason in Error().
   bool OpenSource();
   // A file shortened while it was read gives no model: the reading is refused, saying so.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -493,6 +494,8 @@ bool KWAsciiBasedC3DFile::ReadTrackerTextFile() {
   std::vector<double> times;
   bool blockTimed = false;
   std::vector<std::string> labels;
+  // The key's text before "pos" of each sensor of the first block, in file order.
+  std::vector<std::string> prefixes;
   bool firstBlock = true;
   while (lines.Next(line)) {
     CutTrackerLine(line, cut, scratch);
@@ -511,6 +514,7 @@ bool KWAsciiBasedC3DFile::ReadTrackerTextFile() {
     } else if (firstBlock && cut.key.find("pos") != std::string::npos) {
       const std::string prefix = cut.key.substr(0, cut.key.find("pos"));
       for (const char* end : {"_O", "_Z", "_X"}) labels.push_back("CH" + prefix + end);
+      prefixes.push_back(prefix);
     }
   }
   double rate = 0.0;
@@ -545,39 +549,70 @@ bool KWAsciiBasedC3DFile::ReadTrackerTextFile() {
     std::fill(block[0].begin(), block[0].end(), kMissing);
   };
   clearBlock();
-  size_t at[4] = {0, 0, 0, 0};
+  // A line is placed at the sensor its key names: the next sensor of the key's prefix (the text
+  // before "pos", "quat", "mat" or "ang") that the block has not given a line of that kind, so
+  // that a line that cannot be placed moves no other.
+  static constexpr const char* kKinds[4] = {"pos", "quat", "mat", "ang"};
+  std::map<std::string, std::vector<size_t>> sensorsOf;
+  for (size_t j = 0; j < s; ++j) sensorsOf[prefixes[j]].push_back(j);
+  std::map<std::string, size_t> used[4];
+  std::vector<bool> positioned(s, false);
+  kw::core::UnplacedLines unplaced;
+  auto sensorOf = [&](int kind, std::string_view line) -> size_t {
+    const std::string prefix = cut.key.substr(0, cut.key.find(kKinds[kind]));
+    const auto found = sensorsOf.find(prefix);
+    if (found == sensorsOf.end()) {
+      unplaced.Add(text_, line, "names no sensor of the first block");
+      return SIZE_MAX;
+    }
+    size_t& n = used[kind][prefix];
+    if (n >= found->second.size()) {
+      unplaced.Add(text_, line, std::string("is one ") + kKinds[kind] + " line more than its block has sensors for");
+      return SIZE_MAX;
+    }
+    return found->second[n++];
+  };
   bool seen[4] = {false, false, false, false};
-  size_t beyond = 0;
+  bool inBlock = false;    // a value line since the last end-frame line
+  bool blockOpen = false;  // any line since it
+  size_t blockStart = 0;   // the line number of the block's first line
+  size_t unpositioned = 0;  // sensors a block gives no position
+  std::string firstUnpositioned;
+  std::string_view lastLine;
   kw::core::FileCellTally unreadable;
   lines.Rewind();
   while (lines.Next(line)) {
     CutTrackerLine(line, cut, scratch);
+    lastLine = line;
     const std::string& key = cut.key;
-    if (key.find("pos") != std::string::npos) {
-      if (at[0] >= n) {
-        ++beyond;
-        continue;
-      }
-      float* v = value(0, at[0]++);
+    int kind = -1;
+    for (int k = 0; k < 4 && kind < 0; ++k)
+      if (key.find(kKinds[k]) != std::string::npos) kind = k;
+    if (!blockOpen) blockStart = LineNumberOf(text_, line);
+    blockOpen = true;
+    if (kind >= 0) inBlock = true;
+    if (kind == 0) {
+      const size_t j = sensorOf(kind, line);
+      if (j == SIZE_MAX) continue;
+      float* v = value(0, 3 * j);
       for (size_t k = 0; k < 3; ++k) v[k] = OrMissing(ValueAt(cut, k + 1, unreadable));
       v[3] = 0.0f;
+      positioned[j] = true;
       seen[0] = true;
-    } else if (key.find("quat") != std::string::npos) {
-      if (at[1] >= s || at[0] + 1 >= n) {
-        ++beyond;
-        continue;
-      }
+    } else if (kind == 1) {
+      const size_t j = sensorOf(kind, line);
+      if (j == SIZE_MAX) continue;
       const float x = ValueAt(cut, 1, unreadable), y = ValueAt(cut, 2, unreadable), z = ValueAt(cut, 3, unreadable),
                   w = ValueAt(cut, 4, unreadable);
-      float* q = value(1, at[1]++);
+      float* q = value(1, j);
       q[0] = OrMissing(x), q[1] = OrMissing(y), q[2] = OrMissing(z), q[3] = OrMissing(w);
       const float norm = w * w + x * x + y * y + z * z;
       const float k = norm > 0.0f ? 2.0f / norm : 0.0f;
       // Columns 2 and 3 of the quaternion's rotation matrix.
       const float c1[3] = {k * (x * y - w * z), 1.0f - k * (x * x + z * z), k * (y * z + w * x)};
       const float c2[3] = {k * (x * z + w * y), k * (y * z - w * x), 1.0f - k * (x * x + y * y)};
-      float* zPoint = value(0, at[0]++);
-      float* xPoint = value(0, at[0]++);
+      float* zPoint = value(0, 3 * j + 1);
+      float* xPoint = value(0, 3 * j + 2);
       // A quaternion with a missing value places no axis points.
       const bool whole = !std::isnan(norm);
       for (size_t i = 0; i < 3; ++i) {
@@ -586,24 +621,29 @@ bool KWAsciiBasedC3DFile::ReadTrackerTextFile() {
       }
       zPoint[3] = xPoint[3] = 0.0f;
       seen[1] = true;
-    } else if (key.find("mat") != std::string::npos) {
-      if (at[2] >= s) {
-        ++beyond;
-        continue;
-      }
-      float* m = value(2, at[2]++);
+    } else if (kind == 2) {
+      const size_t j = sensorOf(kind, line);
+      if (j == SIZE_MAX) continue;
+      float* m = value(2, j);
       for (size_t k = 0; k < 9; ++k) m[k] = OrMissing(ValueAt(cut, k + 1, unreadable));
       seen[2] = true;
-    } else if (key.find("ang") != std::string::npos) {
-      if (at[3] >= s) {
-        ++beyond;
-        continue;
-      }
-      float* a = value(3, at[3]++);
+    } else if (kind == 3) {
+      const size_t j = sensorOf(kind, line);
+      if (j == SIZE_MAX) continue;
+      float* a = value(3, j);
       for (size_t k = 0; k < 3; ++k) a[k] = OrMissing(ValueAt(cut, k + 1, unreadable));
       seen[3] = true;
     } else if (key.find("end-frame") != std::string::npos) {
-      std::fill(std::begin(at), std::end(at), 0);
+      for (auto& u : used) u.clear();
+      for (size_t j = 0; j < s; ++j) {
+        if (positioned[j]) continue;
+        if (unpositioned++ == 0)
+          firstUnpositioned = labels[3 * j] + " in the block of frame " + std::to_string(pointData.Frames() + 1) +
+                              ", lines " + std::to_string(blockStart) + " to " +
+                              std::to_string(LineNumberOf(text_, line));
+      }
+      std::fill(positioned.begin(), positioned.end(), false);
+      inBlock = blockOpen = false;
       for (size_t i = 0; i < n; ++i) {
         float* v = value(0, i);
         v[3] = 0.0f;
@@ -618,14 +658,32 @@ bool KWAsciiBasedC3DFile::ReadTrackerTextFile() {
         for (size_t i = 0; i < counts[k]; ++i) std::copy_n(value(k, i), widths[k], kinds[k]->At(i, f));
       }
       clearBlock();
+    } else if (key.find("time") == std::string::npos) {
+      // A line of another key that holds a sensor's values (three numbers or more) is one whose
+      // key is lost: it names no sensor.
+      size_t numbers = 0;
+      for (size_t i = 1; i < cut.values.size(); ++i) {
+        float v = 0.0f;
+        numbers += ReadFormatCell(cut.values[i], cut.format, v) == kw::core::FileCell::number ? 1 : 0;
+      }
+      if (numbers >= 3) unplaced.Add(text_, line, "names no sensor line (pos, quat, mat or ang)");
     }
   }
-  if (beyond > 0) Warn(std::to_string(beyond) + " sensor lines past the sensors of the first block were ignored");
+  if (const std::string warning = unplaced.Warning(); !warning.empty()) Warn(warning);
+  if (unpositioned > 0)
+    Warn(std::to_string(unpositioned) + (unpositioned == 1 ? " sensor position is" : " sensor positions are") +
+         " not given in " + (unpositioned == 1 ? "its block" : "their blocks") + " (the first, " + firstUnpositioned +
+         "): " + (unpositioned == 1 ? "its points are" : "their points are") + " missing");
   if (unreadable.Any()) Warn(unreadable.Warning("values"));
-  // A block the end of the file cuts (no end-frame line after its values) is left out.
-  if (std::any_of(std::begin(at), std::end(at), [](size_t a) { return a > 0; }))
+  // A block the end of the file cuts (no end-frame line after its values) is left out; an
+  // end-frame line without its line end ends its block, said.
+  if (inBlock) {
     Warn("the file ends inside the block of frame " + std::to_string(pointData.Frames() + 1) +
          ", before its end-frame line; the block is left out");
+  } else if (const LastRow last = CheckLastRow(text_, lastLine, 0, 0, "the end of frame " + std::to_string(pointData.Frames()));
+             last.unended) {
+    Warn(last.warning);
+  }
   SetFrameCount(static_cast<int32_t>(pointData.Frames()));
   return true;
 }

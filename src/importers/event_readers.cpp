@@ -27,10 +27,34 @@ std::vector<std::string_view> OrthotrakFields(std::string_view line) {
 // The event word of a line (RHS, LHS, RTO, LTO), at tabs, blanks or another locale's separators.
 std::string_view EventWord(std::string_view line) { return line.substr(0, line.find_first_of(" \t;,")); }
 
-// The offsets of an event line: from its first number on.
+// The fields after the event word (and after the FP of a heel line's force-platform form): a
+// toe-off line's fields are all offsets, an FP among them too.
 std::string_view EventOffsets(std::string_view line) {
-  const size_t at = line.find_first_of("0123456789+-.");
-  return at == std::string_view::npos ? std::string_view() : line.substr(at);
+  const std::string_view word = EventWord(line);
+  std::string_view rest = line.substr(word.size());
+  rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(" \t;,")));
+  const bool heel = EqualsNoCase(word, "RHS") || EqualsNoCase(word, "LHS");
+  const std::string_view second = rest.substr(0, rest.find_first_of(" \t;,"));
+  if (heel && EqualsNoCase(second, "FP")) {
+    rest.remove_prefix(second.size());
+    rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(" \t;,")));
+  }
+  return rest;
+}
+
+// The offsets a line's numbers are probed in: its offsets with each FP written as the 0 it reads
+// as, the separators as written.
+std::string ProbedOffsets(std::string_view line) {
+  std::string probed;
+  std::string_view rest = EventOffsets(line);
+  while (!rest.empty()) {
+    const size_t end = std::min(rest.size(), rest.find_first_of(" \t;,"));
+    const size_t next = std::min(rest.size(), rest.find_first_not_of(" \t;,", end));
+    probed += EqualsNoCase(rest.substr(0, end), "FP") ? std::string("0") + std::string(rest.substr(end, next - end))
+                                                     : std::string(rest.substr(0, next));
+    rest.remove_prefix(next);
+  }
+  return probed;
 }
 
 bool IsEventWord(std::string_view word) {
@@ -41,11 +65,12 @@ bool IsEventWord(std::string_view word) {
 // The separators and decimal mark of a text's event offsets (those of its event lines).
 NumberFormat OffsetFormat(std::string_view text) {
   TextLines lines(text);
-  std::vector<std::string_view> probe;
+  std::vector<std::string> probed;
   std::string_view line;
-  while (probe.size() < 16 && lines.Next(line))
-    if (IsEventWord(EventWord(line)) && !EventOffsets(line).empty() && !IsCutLastLine(text, line))
-      probe.push_back(EventOffsets(line));
+  while (probed.size() < 16 && lines.Next(line))
+    if (IsEventWord(EventWord(line)) && !IsCutLastLine(text, line))
+      if (std::string offsets = ProbedOffsets(line); !offsets.empty()) probed.push_back(std::move(offsets));
+  const std::vector<std::string_view> probe(probed.begin(), probed.end());
   return DetectNumberFormat(probe, 1).value_or(NumberFormat{});
 }
 
@@ -134,8 +159,9 @@ OrthotrakEvents ReadOrthotrakEvents(std::string_view text) {
     if (const LastRow last = CheckLastRow(text, line, 0, 0, "the events " + std::string(word)); last.unended)
       events.warnings.push_back(last.warning);
     std::vector<int32_t>* into = rightToe ? &events.rto : leftToe ? &events.lto : right ? &events.rhs : &events.lhs;
-    const std::string_view rest = line.substr(word.size());
-    if ((right || left) && StartsWithNoCase(rest.substr(std::min(rest.size(), rest.find_first_not_of(" \t;,"))), "FP"))
+    std::string_view rest = line.substr(word.size());
+    rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(" \t;,")));
+    if ((right || left) && EqualsNoCase(rest.substr(0, rest.find_first_of(" \t;,")), "FP"))
       into = right ? &events.ron : &events.lon;
     SplitNumberFields(EventOffsets(line), format, offsets);
     for (size_t k = 0; k < offsets.size(); ++k) {

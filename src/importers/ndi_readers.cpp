@@ -211,39 +211,66 @@ std::vector<std::vector<float>> ReadNdiAnalogRecords(std::string_view bytes, con
 
 namespace {
 
-// The leading hexadecimal number of a field (an optional 0x), 0 when there is none.
-double HexValue(std::string_view field) {
+// The whole field as a hexadecimal counter (an optional 0x, at most 13 digits); false for any
+// other text.
+bool ReadHexCounter(std::string_view field, double& value) {
   field = TrimmedView(field);
   if (field.size() > 2 && field[0] == '0' && (field[1] == 'x' || field[1] == 'X')) field.remove_prefix(2);
-  double value = 0.0;
+  if (field.empty() || field.size() > 13) return false;
+  uint64_t number = 0;
   for (char c : field) {
     int digit = 0;
     if (c >= '0' && c <= '9') digit = c - '0';
     else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
     else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else break;
-    value = value * 16.0 + digit;
+    else return false;
+    number = number * 16 + static_cast<uint64_t>(digit);
   }
-  return value;
+  value = static_cast<double>(number);
+  return true;
 }
 
+// The fields of a port's frame line: the port, the quaternion, the origin, the error, a status
+// word and the frame counter.
+constexpr size_t kAuroraFields = 11;
+
 struct AuroraLine {
+  std::string_view text;
   std::string_view port;
   bool missing = false;
   std::vector<std::string_view> fields;
+  bool blanksAlone = false;  // no tab cuts the line (an empty cell leaves no field)
+  // The frame counter (field 3 of a MISSING line, field 10 of a frame line), when it is one.
+  bool counted = false;
+  double counter = 0.0;
 };
+
+// The field of a line's frame counter: 3 of a MISSING line, 10 of a frame line, and the last of a
+// frame line that blanks alone cut short of its fields (an empty cell among blanks leaves no field,
+// and the counter still ends the line).
+size_t CounterField(const AuroraLine& l) {
+  if (l.missing) return 3;
+  return l.blanksAlone && l.fields.size() < kAuroraFields && !l.fields.empty() ? l.fields.size() - 1 : 10;
+}
 
 }  // namespace
 
 bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::string& error) {
   recording = AuroraRecording();
   std::vector<AuroraLine> lines;
+  kw::core::UnplacedLines unplaced;
+  // Each value by the rule for cells: an empty one and one no number holds are missing, counted; a
+  // line short of the 11 fields of a port's line places none of its values where blanks alone cut
+  // it (its values' columns are not known), said.
+  SampleCells cells(text);
   TextLines reader(text);
   std::string_view line;
   while (reader.Next(line)) {
     AuroraLine parsed;
+    parsed.text = line;
     // The tabs around a line enclose its first and last cells.
     SplitRowFields(text, line, NumberFormat{}, parsed.fields);
+    parsed.blanksAlone = !cells.CutAtSeparators(line, NumberFormat{});
     parsed.port = FieldAt(parsed.fields, 0);
     parsed.missing = EqualsNoCase(FieldAt(parsed.fields, 1), "MISSING");
     // A last line the end of the file cut short of the fields of the port's lines before it (of
@@ -254,10 +281,17 @@ bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::str
         if (l->port == parsed.port && l->missing == parsed.missing) needed = l->fields.size();
       const LastRow last = CheckLastRow(
           text, line, parsed.fields.size() - std::min(parsed.fields.size(), TrailingTabs(text, line)), needed,
-          "line " + std::to_string(lines.size() + 1));
+          "line " + std::to_string(reader.LinesRead()));
       recording.warnings.push_back(last.warning + ".");
       if (!last.keep) break;
     }
+    // Only the lines of ports 00 and 01 are read; a line of no port tells no frame of either.
+    if (parsed.port != "00" && parsed.port != "01") {
+      unplaced.Add(text, line, "names no port 00 or 01");
+      continue;
+    }
+    // The counter is a frame line's last field, the last one a line short of fields holds too.
+    parsed.counted = ReadHexCounter(FieldAt(parsed.fields, CounterField(parsed)), parsed.counter);
     lines.push_back(std::move(parsed));
   }
   auto usable = [&](std::string_view port) {
@@ -270,78 +304,114 @@ bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::str
     error = "it holds no usable line of port 00 or 01.";
     return false;
   }
-  const bool both = has00 && has01;
   // The rate: 1000 over the counter step between the first two usable lines of the port in use.
   const std::string_view inUse = has00 ? "00" : "01";
-  auto counter = [](const AuroraLine& l) { return HexValue(l.fields.empty() ? std::string_view() : l.fields.back()); };
   int64_t first = -1;
   int64_t between = 0;
+  double step = 0.0;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].port != inUse) continue;
     if (first < 0) {
-      if (!lines[i].missing) first = static_cast<int64_t>(i);
+      if (!lines[i].missing && lines[i].counted) first = static_cast<int64_t>(i);
       continue;
     }
     ++between;
-    if (lines[i].missing) continue;
-    const double step = std::fabs(counter(lines[i]) - counter(lines[static_cast<size_t>(first)])) /
-                        static_cast<double>(between);
-    if (step > 0.0 && std::isfinite(1000.0 / step)) recording.rate = static_cast<float>(1000.0 / step);
+    if (lines[i].missing || !lines[i].counted) continue;
+    step = std::fabs(lines[i].counter - lines[static_cast<size_t>(first)].counter) / static_cast<double>(between);
+    if (step > 0.0 && std::isfinite(1.0 / step)) recording.rate = static_cast<float>(1000.0 / step);
     break;
   }
-  recording.frames = static_cast<int32_t>(std::min<size_t>(both ? lines.size() / 2 : lines.size(), INT32_MAX));
-  const size_t frames = static_cast<size_t>(recording.frames);
-  // Each value by the rule for cells: an empty one and one no number holds are missing, counted; a
-  // line short of the 11 fields of a port's line places none of its values where blanks alone cut
-  // it (its values' columns are not known), said.
-  constexpr size_t kAuroraFields = 11;
-  SampleCells cells(text);
-  std::vector<std::string_view> texts;  // each line's text, for the warnings' line numbers
+  // Each line's frame: where its counter places it, counted in steps from the first counter (so
+  // that a line passed over moves no other); by its place among its port's lines when the counters
+  // give no step.
+  const bool byCounter = step > 0.0 && std::isfinite(1000.0 / step);
+  double origin = 0.0;
+  for (const AuroraLine& l : lines)
+    if (l.counted) {
+      origin = l.counter;
+      break;
+    }
+  // The most frames the text may give: nine values of two ports a frame, at most 16 cells a byte.
+  const size_t limit = static_cast<size_t>(std::min<uint64_t>((uint64_t{16} * text.size() + 4096) / 18, INT32_MAX));
+  std::vector<size_t> frameOf(lines.size(), SIZE_MAX);
+  size_t frames = 0;
   {
-    TextLines again(text);
-    for (size_t k = 0; k < lines.size() && again.Next(line); ++k) texts.push_back(line);
+    size_t order[2] = {0, 0};
+    std::vector<std::vector<bool>> taken(2);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const AuroraLine& l = lines[i];
+      const size_t port = l.port == "00" ? 0 : 1;
+      size_t frame = order[port]++;
+      if (byCounter) {
+        if (!l.counted) {
+          unplaced.Add(text, l.text,
+                       "gives no frame counter (\"" + std::string(FieldAt(l.fields, CounterField(l)).substr(0, 20)) + "\")");
+          continue;
+        }
+        const double at = (l.counter - origin) / step;
+        const double nearest = std::round(at);
+        if (!(nearest >= 0.0) || std::fabs(at - nearest) > 0.25 || nearest >= static_cast<double>(limit)) {
+          unplaced.Add(text, l.text, "gives a frame counter that falls on no frame after the first");
+          continue;
+        }
+        frame = static_cast<size_t>(nearest);
+      }
+      if (frame >= limit) break;
+      if (taken[port].size() <= frame) taken[port].resize(frame + 1, false);
+      if (taken[port][frame]) {
+        unplaced.Add(text, l.text, "gives the frame counter of a line of port " + std::string(l.port) + " before it");
+        continue;
+      }
+      taken[port][frame] = true;
+      frameOf[i] = frame;
+      frames = std::max(frames, frame + 1);
+    }
   }
+  recording.frames = static_cast<int32_t>(frames);
   for (const std::string_view port : {std::string_view("00"), std::string_view("01")}) {
     if (port == "00" ? !has00 : !has01) continue;
     AuroraPort p;
     p.port = std::string(port);
-    p.origin.assign(frames * 3, 0.0f);
-    p.quaternion.assign(frames * 4, 0.0f);
-    p.error.assign(frames, 0.0f);
-    p.time.assign(frames, 0.0f);
-    size_t i = 0;
+    // A frame no line of the port gives is missing.
+    p.origin.assign(frames * 3, kMissingValue);
+    p.quaternion.assign(frames * 4, kMissingValue);
+    p.error.assign(frames, kMissingValue);
+    p.time.assign(frames, kMissingValue);
+    size_t lacking = 0, firstLacking = 0;
+    std::vector<bool> given(frames, false);
     for (size_t n = 0; n < lines.size(); ++n) {
       const AuroraLine& l = lines[n];
-      if (i >= frames) break;
-      if (l.port != port) continue;
-      if (l.missing) {
-        p.time[i] = static_cast<float>(HexValue(FieldAt(l.fields, 3)));
-        std::fill_n(p.origin.begin() + static_cast<ptrdiff_t>(i * 3), 3, kMissingValue);
-        std::fill_n(p.quaternion.begin() + static_cast<ptrdiff_t>(i * 4), 4, kMissingValue);
-        p.error[i] = kMissingValue;
-      } else {
-        const std::string_view at = n < texts.size() ? texts[n] : std::string_view();
-        const bool short_ = l.fields.size() < kAuroraFields;
-        const bool unplaced = short_ && !cells.CutAtSeparators(at, NumberFormat{});
-        if (short_) cells.CountShort(at, unplaced);
-        auto value = [&](size_t field, float scale) {
-          if (unplaced || field >= l.fields.size()) return kMissingValue;
-          const float v = cells.Read(l.fields[field], at, NumberFormat{}, kMissingValue, kMissingValue);
-          if (v != kMissingValue) return v * scale;
-          // The file's own missing mark is no number here.
-          if (IsMissingField(l.fields[field]) && !TrimmedView(l.fields[field]).empty())
-            cells.Count(kw::core::FileCell::notANumber, l.fields[field], at);
-          return kMissingValue;
-        };
-        for (size_t c = 0; c < 4; ++c) p.quaternion[i * 4 + c] = value(c + 1, 1.0f);
-        for (size_t c = 0; c < 3; ++c) p.origin[i * 3 + c] = value(c + 5, 0.001f);
-        p.error[i] = value(8, 1.0f);
-        p.time[i] = unplaced ? kMissingValue : static_cast<float>(HexValue(FieldAt(l.fields, 10)));
-      }
-      ++i;
+      if (l.port != port || frameOf[n] == SIZE_MAX) continue;
+      const size_t i = frameOf[n];
+      given[i] = true;
+      if (l.counted) p.time[i] = static_cast<float>(l.counter);
+      if (l.missing) continue;
+      const bool short_ = l.fields.size() < kAuroraFields;
+      const bool unplacedCells = short_ && l.blanksAlone;
+      if (short_) cells.CountShort(l.text, unplacedCells);
+      auto value = [&](size_t field, float scale) {
+        if (unplacedCells || field >= l.fields.size()) return kMissingValue;
+        const float v = cells.Read(l.fields[field], l.text, NumberFormat{}, kMissingValue, kMissingValue);
+        if (v != kMissingValue) return v * scale;
+        // The file's own missing mark is no number here.
+        if (IsMissingField(l.fields[field]) && !TrimmedView(l.fields[field]).empty())
+          cells.Count(kw::core::FileCell::notANumber, l.fields[field], l.text);
+        return kMissingValue;
+      };
+      for (size_t c = 0; c < 4; ++c) p.quaternion[i * 4 + c] = value(c + 1, 1.0f);
+      for (size_t c = 0; c < 3; ++c) p.origin[i * 3 + c] = value(c + 5, 0.001f);
+      p.error[i] = value(8, 1.0f);
     }
+    for (size_t i = 0; i < frames; ++i)
+      if (!given[i] && lacking++ == 0) firstLacking = i;
+    if (lacking > 0)
+      recording.warnings.push_back(std::to_string(lacking) + (lacking == 1 ? " frame" : " frames") + " of port " +
+                                   p.port + " (the first, frame " + std::to_string(firstLacking + 1) +
+                                   ") " + (lacking == 1 ? "has" : "have") + " no line of the port: " +
+                                   (lacking == 1 ? "its" : "their") + " values are missing.");
     recording.ports.push_back(std::move(p));
   }
+  if (const std::string warning = unplaced.Warning(); !warning.empty()) recording.warnings.push_back(warning);
   for (const std::string& warning : cells.Warnings("values", kAuroraFields))
     recording.warnings.push_back(warning + ".");
   return true;
@@ -399,10 +469,11 @@ AuroraToolFile ParseAuroraToolText(std::string_view text, float unitsFactor) {
   tool.headerOk = tool.tenFields && EqualsNoCase(FieldAt(fields, 0), "FRAME");
   if (!tool.headerOk) return tool;
   // The rows' form is what the first 16 share (tabs or blanks, or commas, between the fields); each
-  // row is cut in it, each number by the rule for cells. A row that is no sample of ten fields (one
-  // short of them, an empty cell among blanks; one of more among commas, perhaps with a decimal
-  // comma) keeps its place as a missing sample, and so does one with an empty cell or a value no
-  // number holds, counted and said.
+  // row is cut in it, each number by the rule for cells. A line that is no sample of ten fields (one
+  // short of them, an empty cell among blanks; one of more, perhaps with a decimal comma among
+  // commas) is passed over, said, and kept as a misfit, which holds its place where the samples
+  // fill the rows in order; a sample with an empty cell or a value no number holds is missing,
+  // counted and said.
   const TextLines data = reader;
   std::vector<std::string_view> probe;
   while (probe.size() < 16 && reader.Next(line))
@@ -410,6 +481,7 @@ AuroraToolFile ParseAuroraToolText(std::string_view text, float unitsFactor) {
   const NumberFormat form = DetectNumberFormat(probe, 10).value_or(NumberFormat{});
   reader = data;
   SampleCells cells(text);
+  kw::core::UnplacedLines passedOver;
   while (reader.Next(line)) {
     SplitRowFields(text, line, form, fields);
     const size_t count = CountFilledFields(fields);
@@ -420,13 +492,18 @@ AuroraToolFile ParseAuroraToolText(std::string_view text, float unitsFactor) {
       if (!last.keep) break;
     }
     AuroraToolSample sample;
-    const bool short_ = fields.size() < 10;
-    const bool long_ = form.separator == ',' && count > 10;
-    if (short_) cells.CountShort(line, !cells.CutAtSeparators(line, form));
-    if (long_) cells.CountLong(line);
-    sample.missing = short_ || long_;
-    for (size_t i = 1; i <= 8 && i < fields.size(); ++i)
-      sample.missing = sample.missing || EqualsNoCase(fields[i], "MISSING");
+    sample.line = LineNumberOf(text, line);
+    sample.text = std::string(line.substr(0, 60));
+    if (fields.size() < 10 || count > 10) {
+      sample.misfit = true;
+      sample.missing = true;
+      passedOver.Add(text, line,
+                     "holds " + std::to_string(fields.size() < 10 ? fields.size() : count) + " fields, not the 10 of a sample" +
+                         (form.separator == ',' && count > 10 ? " (a number with a decimal comma among the commas perhaps)" : ""));
+      tool.samples.push_back(std::move(sample));
+      continue;
+    }
+    for (size_t i = 1; i <= 8; ++i) sample.missing = sample.missing || EqualsNoCase(fields[i], "MISSING");
     auto value = [&](size_t field, float scale) {
       if (field >= fields.size() || (sample.missing && field > 0)) return 0.0f;
       const float v = cells.Read(fields[field], line, form, kMissingValue, kMissingValue);
@@ -434,13 +511,80 @@ AuroraToolFile ParseAuroraToolText(std::string_view text, float unitsFactor) {
       sample.missing = field > 0;
       return 0.0f;
     };
-    sample.frame = value(0, 1.0f);
+    {
+      float frame = 0.0f;
+      sample.framed = kw::core::ReadFormatCell(fields[0], form, frame) == kw::core::FileCell::number;
+      sample.frame = sample.framed ? frame : 0.0f;
+    }
     for (size_t c = 0; c < 4; ++c) sample.quaternion[c] = value(c + 1, 1.0f);
     for (size_t c = 0; c < 3; ++c) sample.position[c] = value(c + 5, unitsFactor);
-    tool.samples.push_back(sample);
+    tool.samples.push_back(std::move(sample));
   }
+  if (const std::string warning = passedOver.Warning(); !warning.empty()) tool.warnings.push_back(warning);
   for (const std::string& warning : cells.Warnings("values", 10)) tool.warnings.push_back(warning);
   return tool;
+}
+
+size_t PlaceAuroraToolSamples(std::vector<AuroraToolFile>& tools) {
+  double step = 0.0;
+  size_t longest = 0;
+  for (const AuroraToolFile& tool : tools) {
+    longest = std::max(longest, tool.samples.size());
+    // Between consecutive samples, the rows of another count of fields left aside.
+    const AuroraToolSample* before = nullptr;
+    for (const AuroraToolSample& b : tool.samples) {
+      if (b.misfit) continue;
+      const double d = before != nullptr ? static_cast<double>(b.frame) - static_cast<double>(before->frame) : 0.0;
+      if (before != nullptr && before->framed && b.framed && d > 0.0 && (step == 0.0 || d < step)) step = d;
+      before = &b;
+    }
+  }
+  // The earliest first frame of the tools is row 0.
+  double origin = 0.0;
+  bool found = false;
+  for (const AuroraToolFile& tool : tools)
+    for (const AuroraToolSample& sample : tool.samples)
+      if (sample.framed) {
+        if (!found || sample.frame < origin) origin = sample.frame;
+        found = true;
+        break;
+      }
+  const size_t limit = 2 * longest + 16;
+  size_t rows = 0;
+  for (AuroraToolFile& tool : tools) {
+    kw::core::UnplacedLines unplaced;
+    std::vector<bool> taken;
+    size_t order = 0;
+    for (AuroraToolSample& sample : tool.samples) {
+      size_t row = order++;
+      // A line of another count of fields, said already, keeps its place where the samples fill
+      // the rows in order.
+      if (sample.misfit) continue;
+      if (step > 0.0) {
+        const double at = (static_cast<double>(sample.frame) - origin) / step;
+        const double nearest = std::round(at);
+        if (!sample.framed) {
+          unplaced.Add(sample.line, sample.text, "gives no frame number");
+          continue;
+        }
+        if (!(nearest >= 0.0) || std::fabs(at - nearest) > 0.25 || nearest >= static_cast<double>(limit)) {
+          unplaced.Add(sample.line, sample.text, "gives a frame number that falls on no row of the merge");
+          continue;
+        }
+        row = static_cast<size_t>(nearest);
+      }
+      if (taken.size() <= row) taken.resize(row + 1, false);
+      if (taken[row]) {
+        unplaced.Add(sample.line, sample.text, "gives the frame number of a sample before it");
+        continue;
+      }
+      taken[row] = true;
+      sample.row = row;
+      rows = std::max(rows, row + 1);
+    }
+    if (const std::string warning = unplaced.Warning(); !warning.empty()) tool.warnings.push_back(warning);
+  }
+  return rows;
 }
 
 // ===================================== NDO =====================================
@@ -468,9 +612,15 @@ NdoNames ReadNdoNames(std::string_view text, size_t markerLimit) {
   CIniFile ini(true);
   std::vector<std::string> messages;
   ini.ParseText(std::string(text), messages);
-  // A line the INI reading passes over (one cut short of its "=") is said.
+  if (IniTextEmpty(std::string(text))) {
+    names.error = "it is empty: it names no marker and no channel";
+    return names;
+  }
+  // A line the INI reading passes over (one cut short of its "=") is said, and so is a last line
+  // without its line end.
   if (const std::string why = IniTextRefusal(std::string(text)); !why.empty())
     names.warnings.push_back(why + "; such lines are passed over");
+  if (const std::string cut = IniUnendedLastLine(std::string(text)); !cut.empty()) names.warnings.push_back(cut);
   // A count: a whole number of at least 0 (absent: 0).
   auto count = [&](const char* key) -> int64_t {
     const std::string text = ini.GetString("EXPERIMENT", key, "");

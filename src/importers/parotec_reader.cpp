@@ -243,10 +243,22 @@ bool ParseParotecText(std::string_view text, ParotecRecording& recording, std::s
   // Blanks separate an insole's pressures: a side short of its sensors' pressures places none of
   // them (which one is absent is not known), said.
   SampleCells shortSides(text);
+  // A line is placed at its frame number; one before the first frame, or of a frame a line before
+  // it holds, is passed over and said.
+  kw::core::UnplacedLines unplaced;
   for (size_t kind = 0; kind < 2; ++kind) {
+    std::vector<bool> taken(static_cast<size_t>(last), false);
     for (const ParotecDataLine& line : kind == 0 ? staticLines : dynamicLines) {
-      if (line.frame < 1) continue;
+      if (line.frame < 1) {
+        unplaced.Add(text, line.text, "gives the frame number " + std::to_string(line.frame) + ", before the first frame");
+        continue;
+      }
       const size_t at = static_cast<size_t>(line.frame - 1);
+      if (taken[at]) {
+        unplaced.Add(text, line.text, "gives the frame number of a line before it");
+        continue;
+      }
+      taken[at] = true;
       bool short_ = false;
       for (size_t side = 0; side < 2; ++side) {
         const std::vector<float>& values = side == 0 ? line.left : line.right;
@@ -266,6 +278,7 @@ bool ParseParotecText(std::string_view text, ParotecRecording& recording, std::s
        shortSides.Warnings("pressures", left + recording.rightSensors.size() + 2))
     recording.warnings.push_back(warning + ".");
   if (dropped) recording.warnings.push_back("values beyond an insole's sensors were dropped.");
+  if (const std::string warning = unplaced.Warning(); !warning.empty()) recording.warnings.push_back(warning);
   return true;
 }
 

@@ -335,6 +335,14 @@ std::unique_ptr<C3DFile> BuildMvnx(const XmlNode& root, const XmlResults& result
     }
     return nullptr;
   }
+  // An element left open at the end, or closed out of order, is a file cut short or mangled: the
+  // parser's warning refuses it too.
+  if (results.error == XML_WARNING_UNMATCHED_END_TAG) {
+    error = "its XML is not well formed: an element is left open or closed out of order at line " +
+            std::to_string(results.line) + ", column " + std::to_string(results.column) +
+            " (a file cut short ends so).";
+    return nullptr;
+  }
   if (AttributeNoCase(root, "version") == nullptr) {
     error = "its mvnx element has no version attribute.";
     return nullptr;

@@ -11,6 +11,7 @@
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
+#include "data/motionfile/force_signals.h"
 #include "data/row.h"
 #include "data/signal_types.h"
 #include "pipeline/command_catalogue.h"
@@ -222,7 +223,7 @@ bool StoreMatFileValues(ZIdCapDataFile& file, const MatlabReturnedRows& rows, co
   const auto take = [&](const std::string& variable, MatlabValue& value, std::string& why) {
     return reader.Read(variable, value, why);
   };
-  return StoreReturnedVariables(file, rows, take, log) == static_cast<int>(rows.RowCount());
+  return StoreReturnedVariables(file, rows, take, log, path) == static_cast<int>(rows.RowCount());
 }
 
 // The session item of one file (empty: plain variables).
@@ -328,9 +329,10 @@ std::vector<MatVariable> CollectSentVariables(const ZIdCapDataFile& file, const 
 
 int StoreReturnedVariables(ZIdCapDataFile& file, const MatlabReturnedRows& rows,
                            const std::function<bool(const std::string&, MatlabValue&, std::string&)>& take,
-                           CProcessingLog& log) {
+                           CProcessingLog& log, const std::string& source) {
   int stored = 0;
   const std::string trial = file.GetShortFileName();
+  std::vector<int> analogChannels;  // the ORIGINAL analog channels replaced, numbers from 1
   for (size_t i = 0; i < rows.RowCount(); ++i) {
     const std::string typeName = Entry(rows.types, i);
     const std::string name = Entry(rows.names, i);
@@ -411,8 +413,13 @@ int StoreReturnedVariables(ZIdCapDataFile& file, const MatlabReturnedRows& rows,
       if (target && value.columns == 3) samples[f * 5 + 3] = samples[f * 5] == kw::data::kMissing ? -1.0f : 0.0f;
     }
     row->samples = std::move(samples);
+    if (type == SignalTypes::ANALOG && !processed)
+      if (const int index = file.FindAnalogIndex(name); index >= 0) analogChannels.push_back(index + 1);
     ++stored;
   }
+  // The platforms that read a replaced channel follow it.
+  const std::string said = RecomputePlatformsReading(file, analogChannels, source);
+  if (!said.empty()) log.AddString("\tWarning! " + said, LOG_WARNING);
   return stored;
 }
 

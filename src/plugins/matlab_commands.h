@@ -30,10 +30,12 @@ std::vector<MatVariable> CollectSentVariables(const ZIdCapDataFile& file, const 
                                               CProcessingLog& log);
 // Stores the returned values into the file's signals: each needs as many rows as the file has
 // frames at its type's rate. A value that is missing or does not fit leaves an "Error!" line and
-// changes nothing. take(variable, value, error) fetches a value. Returns the rows stored.
+// changes nothing. take(variable, value, error) fetches a value. A platform that reads an ORIGINAL
+// analog channel replaced is computed again, said in a warning naming the source of the values.
+// Returns the rows stored.
 int StoreReturnedVariables(ZIdCapDataFile& file, const MatlabReturnedRows& rows,
                            const std::function<bool(const std::string&, MatlabValue&, std::string&)>& take,
-                           CProcessingLog& log);
+                           CProcessingLog& log, const std::string& source = "the MATLAB session");
 
 // Export_Data_To_Matfile (Export_Matfile) and, in MATLAB mode, Export_Data_To_Matlab.
 class CCommandExportMatfile : public CCommandBase {

@@ -20,6 +20,7 @@
 #include "core/text_lines.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
+#include "data/motionfile/force_signals.h"
 #include "data/motionfile/motion_file.h"
 #include "data/signal_types.h"
 #include "platform/file_access.h"
@@ -244,6 +245,7 @@ class Importer {
     FindSignals();
     ReadData();
     FinalSizes();
+    RecomputePlatforms();
     RebuildTimeBase();
     if (unreadable_.Any()) Warn(unreadable_.Warning("values"));
     return true;
@@ -705,6 +707,24 @@ class Importer {
     for (const Column& c : columns_) {
       if (c.signal == nullptr || !done.insert(c.signal).second) continue;
       FinalSize(c, *c.signal);
+    }
+  }
+
+  // The platforms of a trial that read an analog channel the text gave it are computed again from
+  // the samples, and said.
+  void RecomputePlatforms() {
+    std::vector<std::pair<ZIdCapDataFile*, std::vector<int>>> given;
+    for (const Column& c : columns_) {
+      if (c.signal == nullptr || c.file == nullptr || c.type != ANALOG || c.signal->processed) continue;
+      const int index = c.file->FindAnalogIndex(c.name);
+      if (index < 0) continue;
+      auto at = std::find_if(given.begin(), given.end(), [&](const auto& g) { return g.first == c.file; });
+      if (at == given.end()) at = given.insert(given.end(), {c.file, {}});
+      at->second.push_back(index + 1);
+    }
+    for (auto& [file, channels] : given) {
+      const std::string said = RecomputePlatformsReading(*file, channels, path_.empty() ? "the signal text" : path_);
+      if (!said.empty()) log_.AddString("\tWarning! " + said, LOG_WARNING);
     }
   }
 

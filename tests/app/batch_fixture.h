@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -64,6 +65,20 @@ inline std::vector<double> ExportedColumn(const std::string& table, const std::s
       values.push_back(value);
   }
   return values;
+}
+
+// The rows of numbers of an exported table (its lines that begin with a digit), split at tabs.
+inline std::vector<std::vector<std::string>> ExportedNumberRows(const std::string& table) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(table);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0]))) continue;
+    std::vector<std::string> cells;
+    std::stringstream cellsOf(line);
+    for (std::string cell; std::getline(cellsOf, cell, '\t');) cells.push_back(cell);
+    rows.push_back(cells);
+  }
+  return rows;
 }
 
 // An OpenDocument text with the metric table "results" and the chart "Knee" that the ODT writers

@@ -485,6 +485,7 @@ std::string Judge(const Table& t, const VariantInfo& v, const std::string& dataN
       if (anyError) return "a refusal of two channels of one name" + seen;
       if (!o.exported.Has(t.namePrefix + t.firstName)) return "the first of two channels of one name is gone" + seen;
       if (!cell || !right(*cell)) return "the second of two channels of one name is not " + probe + seen;
+      if (!warned) return "the second of two channels of one name is renamed " + probe + " without a warning naming the file" + seen;
       return {};
     case Variant::cutNumber:
     case Variant::cutAfterSeparator: {
@@ -543,21 +544,56 @@ size_t AddFailures(const std::vector<Job>& jobs, Name name) {
   return failed;
 }
 
-// The script that reads a table's file of the rows at data (into a trial of its frames copied to
-// trial, or beside one of 12 when it opens itself), and the program's arguments that open the trial.
-std::string ReadingScript(ProgramRuns& runs, const Table& t, size_t rows, const fs::path& data,
-                          const fs::path& trial, std::string& arguments) {
-  arguments.clear();
+// How a reader's file of one base name reaches the program: the data file's name, the arguments
+// (the trial it goes into, copied into the folder as <base>.c3d) and the script that reads it
+// (File_Open, or the reader's import); the files beside it are written.
+struct ReaderRun {
+  std::string dataName;
+  std::string arguments;
+  std::string script;
+  fs::path trial;
+};
+
+// A table's file of `rows` rows: read into a trial of the frames its rows give, or opened itself
+// (beside a trial of 12 frames when its signals belong to none).
+ReaderRun PrepareReaderRun(const Table& t, ProgramRuns& runs, const fs::path& folder, const std::string& base,
+                           size_t rows) {
+  ReaderRun run;
+  run.trial = folder / (base + ".c3d");
+  run.dataName = base + t.extension;
+  const std::string data = (folder / run.dataName).string();
   if (t.trialFrames) {
-    fs::copy_file(runs.Trial(t.trialFrames(rows)), trial);
-    arguments = "'" + trial.string() + "' ";
-    return t.import(data.string());
+    fs::copy_file(runs.Trial(t.trialFrames(rows)), run.trial);
+    run.arguments = "'" + run.trial.string() + "' ";
+    run.script = t.import(data);
+    return run;
   }
   if (t.besideATrial) {
-    fs::copy_file(runs.Trial(12), trial);
-    arguments = "'" + trial.string() + "' ";
+    fs::copy_file(runs.Trial(12), run.trial);
+    run.arguments = "'" + run.trial.string() + "' ";
   }
-  return "File_Open\n/FILE_NAME=" + data.string() + "\n;\n";
+  run.script = "File_Open\n/FILE_NAME=" + data + "\n;\n";
+  return run;
+}
+
+// A reader's file: its document (a name that must begin with its format's mark, "c#" or "V1#",
+// keeps it first), or its table of the table's own rows.
+ReaderRun PrepareReaderRun(const ReaderCase& c, ProgramRuns& runs, const fs::path& folder, const std::string& base) {
+  if (!c.document) return PrepareReaderRun(c.table, runs, folder, base, c.table.rows);
+  ReaderRun run;
+  run.trial = folder / (base + ".c3d");
+  const Document& d = *c.document;
+  const size_t mark = d.extension.find('#');
+  run.dataName = mark != std::string::npos ? d.extension.substr(0, mark + 1) + base + d.extension.substr(mark + 1)
+                                           : base + d.extension;
+  for (const auto& [companion, bytes] : d.companions) WriteFile(folder / companion, bytes);
+  if (d.trialFrames > 0) {
+    fs::copy_file(runs.Trial(d.trialFrames, d.trialAnalog), run.trial);
+    run.arguments = "'" + run.trial.string() + "' ";
+  }
+  run.script = d.script ? d.script((folder / run.dataName).string(), run.trial.string())
+                        : "File_Open\n/FILE_NAME=" + (folder / run.dataName).string() + "\n;\n";
+  return run;
 }
 
 // The outcome without the lines every run of a case gives (the setting of the test, not the
@@ -939,7 +975,6 @@ std::vector<ReaderCase> Cases() {
                                  "time: 0.01\nend-frame:\n1pos: 1 2 1\n1quat: 0 0 0 1\n2pos: 4 5 6\n2mat: 1 0 0 0 1 0 0 0 1\n"
                                  "2ang: 1 2 3\ntime: 0.02\nend-frame:\n",
                                  "6"});
-  cases.back().document->notApplicable["cut_end"] = "its last line is the end-frame mark: a cut there loses no value";
   document("text:normal data", {".txt", "3 2 0\n0 1.5 2.5\n50 3 @\n100 4 5\n", "3.5"});
   document("route:normal data", {".p2d", "3 2 0\n0 1.5 2.5\n50 3 @\n100 4 5\n", "3.5"});
   {
@@ -1052,6 +1087,7 @@ std::vector<ReaderCase> Cases() {
     d.trialFrames = 12;
     // The trial has no trigger channel and no shoe calibration trial to place the insoles by.
     d.tolerated = {"has no ANALOG signal RCATrigger", "Unable to load calibration file!"};
+    d.notApplicable["first_field_text"] = "the first field is the row's time, which it does not read: rows are frames in order";
     d.script = [](const std::string& data, const std::string& trial) {
       const std::string sole = (fs::path(data).parent_path() / "sole.def").string();
       return "Import_Pedar_Data\n/RIGHT_DEF_FILE=" + sole + "\n/RIGHT_DATA_FILE=" + data + "\n/C3D_FILE=" + trial +
@@ -1066,7 +1102,6 @@ std::vector<ReaderCase> Cases() {
     d.script = [](const std::string& data, const std::string& trial) {
       return "Import_Info_From_NDO_File\n/C3D_FILE_NAME=" + trial + "\n/NDO_FILE_NAME=" + data + "\n;\n";
     };
-    d.notApplicable["cut_end"] = "an INI file's last line without its line end is whole as far as the file tells";
     cases.push_back({"command:Import_Info_From_NDO_File", "", Table{}, d});
   }
   {
@@ -1077,7 +1112,6 @@ std::vector<ReaderCase> Cases() {
     };
     for (const char* name : {"1e39", "minus_1e39", "1e400", "nan", "inf", "minus_inf", "abc", "12abc", "quoted_cell"})
       d.notApplicable[name] = "its values are kept as the text of C3D character parameters";
-    d.notApplicable["cut_end"] = "an INI file's last line without its line end is whole as far as the file tells";
     cases.push_back({"command:Import_Parameters_From_INI_File", "", Table{}, d});
   }
   {
@@ -1179,6 +1213,8 @@ constexpr DocumentVariant kDocumentVariants[] = {
     {"1e400", "1e400", false, true},   {"nan", "nan", false, true},      {"inf", "inf", false, true},
     {"minus_inf", "-inf", false, true}, {"abc", "abc", false, true},      {"12abc", "12abc", false, true},
     {"cut_end", "", false, false},     {"cut_half", "", false, false},    {"fifo", "", false, false},
+    // The first field of the probed number's line made text (a port, key, frame or time lost).
+    {"first_field_text", "", false, true},
 };
 
 std::string DocumentText(const Document& d, const DocumentVariant& v) {
@@ -1188,6 +1224,10 @@ std::string DocumentText(const Document& d, const DocumentVariant& v) {
     cell = "\"" + d.value + "\"";
   } else if (*v.cell != '\0') {
     cell = v.cell;
+  }
+  if (const size_t at = text.find('@'); at != std::string::npos && !d.binary && std::string(v.name) == "first_field_text") {
+    const size_t start = text.find_first_not_of(" \t", text.rfind('\n', at) + 1);
+    text.replace(start, text.find_first_of(" \t\n", start) - start, "abc");
   }
   if (const size_t at = text.find('@'); at != std::string::npos && !d.binary) text.replace(at, 1, cell);
   const std::string name = v.name;
@@ -1229,6 +1269,10 @@ std::string JudgeDocument(const DocumentVariant& v, const std::string& dataName,
   }
   if (refused) return {};
   const std::string name = v.name;
+  if (name == "first_field_text") {
+    if (!LogSays(o.log, "Warning!", dataName)) return "a line whose first field is text read without a word naming the file" + seen;
+    return {};
+  }
   if (name.rfind("cut", 0) == 0) {
     if (!WarnsWith(o.log, dataName, {"left out", "ends", "cut", "shortened", "passed over", "holds"}))
       return "neither a refusal nor a warning naming the file that it is cut" + seen;
@@ -1310,13 +1354,9 @@ TEST_F(BatchReaderRulesTest, EveryReaderOfTheRegistriesKeepsTheRuleOverEveryVari
   auto runDocument = [&](Job& job) {
     const Document& d = *job.reader->document;
     const fs::path folder = RunFolder(job.reader->id, job.documentVariant->name);
-    const std::string base = std::string("v_") + job.documentVariant->name;
-    // A name that must begin with its format's mark ("c#", "V1#") keeps it first.
-    const size_t mark = d.extension.find('#');
-    const std::string dataName = mark != std::string::npos ? d.extension.substr(0, mark + 1) + base + d.extension.substr(mark + 1)
-                                                           : base + d.extension;
+    const ReaderRun run = PrepareReaderRun(*job.reader, runs, folder, std::string("v_") + job.documentVariant->name);
+    const std::string& dataName = run.dataName;
     const fs::path data = folder / dataName;
-    const fs::path trial = folder / (base + ".c3d");
     Document seeded = d;
     if (d.written == "workspace") seeded.text = ReadAll(runs.Workspace());
     if (d.written.rfind("trial", 0) == 0) seeded.text = ReadAll(runs.Trial(12, d.written == "trial with analog"));
@@ -1325,16 +1365,8 @@ TEST_F(BatchReaderRulesTest, EveryReaderOfTheRegistriesKeepsTheRuleOverEveryVari
     } else {
       WriteFile(data, DocumentText(seeded, *job.documentVariant));
     }
-    for (const auto& [name, bytes] : d.companions) WriteFile(folder / name, bytes);
-    std::string arguments;
-    if (d.trialFrames > 0) {
-      fs::copy_file(runs.Trial(d.trialFrames, d.trialAnalog), trial);
-      arguments = "'" + trial.string() + "' ";
-    }
-    const std::string script =
-        d.script ? d.script(data.string(), trial.string()) : "File_Open\n/FILE_NAME=" + data.string() + "\n;\n";
-    WriteFile(folder / "run.kss", script);
-    Outcome o = runs.Run(folder, arguments + "-s run.kss --batch");
+    WriteFile(folder / "run.kss", run.script);
+    Outcome o = runs.Run(folder, run.arguments + "-s run.kss --batch");
     LeaveOut(o, d.tolerated);
     job.failure = JudgeDocument(*job.documentVariant, dataName, o);
     if (!job.failure.empty()) job.failure += ErrorAndWarningLines(o.log);
@@ -1346,17 +1378,15 @@ TEST_F(BatchReaderRulesTest, EveryReaderOfTheRegistriesKeepsTheRuleOverEveryVari
     }
     const Table& t = job.reader->table;
     const fs::path folder = RunFolder(job.reader->id, job.variant->name);
-    const std::string base = std::string("v_") + job.variant->name;
-    const std::string dataName = base + t.extension;
-    const fs::path data = folder / dataName;
     const size_t rows = job.variant->variant == Variant::manyRows ? kManyRows : t.rows;
-    std::string arguments;
-    const fs::path trial = folder / (base + ".c3d");
-    std::string script = ReadingScript(runs, t, rows, data, trial, arguments);
+    const ReaderRun run = PrepareReaderRun(t, runs, folder, std::string("v_") + job.variant->name, rows);
+    const std::string& dataName = run.dataName;
+    const fs::path data = folder / dataName;
+    std::string script = run.script;
     if (job.variant->variant == Variant::fifo) {
       ::mkfifo(data.c_str(), 0644);
     } else {
-      WriteFile(data, VariantText(t, *job.variant, t.trialFrames ? trial.string() : std::string()));
+      WriteFile(data, VariantText(t, *job.variant, t.trialFrames ? run.trial.string() : std::string()));
     }
     const std::string second = job.variant->variant == Variant::duplicateNames ? t.firstName + "_2" : t.probeName;
     const std::string names = t.namePrefix + t.firstName + "+" + t.namePrefix + second;
@@ -1365,7 +1395,7 @@ TEST_F(BatchReaderRulesTest, EveryReaderOfTheRegistriesKeepsTheRuleOverEveryVari
               "\n/SIGNAL_FOLDER=" + (t.folderOf ? t.folderOf((folder / dataName).string()) : t.folder) +
               "\n;\n";
     WriteFile(folder / "run.kss", script);
-    const Outcome o = runs.Run(folder, arguments + "-s run.kss --batch", folder / "out.txt");
+    const Outcome o = runs.Run(folder, run.arguments + "-s run.kss --batch", folder / "out.txt");
     job.failure = Judge(t, *job.variant, dataName, o);
     if (!job.failure.empty()) job.failure += ErrorAndWarningLines(o.log);
   };
@@ -1579,14 +1609,13 @@ TEST_F(BatchReaderRulesTest, EveryTextReaderReadsACellOfNoNumberWhereverItStands
       if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
     const fs::path folder = fs::path(scratch.path()) / name;
     fs::create_directories(folder);
-    const std::string dataName = "p" + t.extension;
-    const fs::path data = folder / dataName;
-    const fs::path trial = folder / "p.c3d";
     Placed placed;
     placed.rows = t.rowsFixed ? t.rows : kPlacedRowCount;
-    std::string arguments;
-    std::string script = ReadingScript(runs, t, placed.rows, data, trial, arguments);
-    const std::string trialPath = t.trialFrames ? trial.string() : std::string();
+    const ReaderRun reading = PrepareReaderRun(t, runs, folder, "p", placed.rows);
+    const std::string& dataName = reading.dataName;
+    const fs::path data = folder / dataName;
+    std::string script = reading.script;
+    const std::string trialPath = t.trialFrames ? reading.trial.string() : std::string();
     const std::string plainText = VariantText(t, kVariants[0], trialPath, &placed);
     std::string text = plainText;
     size_t line = 0;
@@ -1614,7 +1643,7 @@ TEST_F(BatchReaderRulesTest, EveryTextReaderReadsACellOfNoNumberWhereverItStands
               "\n/SIGNAL_FOLDER=" + (t.folderOf ? t.folderOf((folder / dataName).string()) : t.folder) +
               "\n;\n";
     WriteFile(folder / "run.kss", script);
-    job.outcome = runs.Run(folder, arguments + "-s run.kss --batch", folder / "out.txt");
+    job.outcome = runs.Run(folder, reading.arguments + "-s run.kss --batch", folder / "out.txt");
     if (job.cell == nullptr) {
       const size_t frames = t.trialFrames ? t.trialFrames(placed.rows) : placed.rows;
       if (job.outcome.exported.rows.size() != frames || HasLineWith(job.outcome.log, "Error!") ||
@@ -1864,40 +1893,19 @@ TEST_F(BatchReaderRulesTest, EveryHeaderNumberIsReadWholeOrTheFileIsRefusedNamin
       if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
     const fs::path folder = fs::path(scratch.path()) / name;
     fs::create_directories(folder);
-    std::string dataName, text, script, arguments, exportNames;
-    const fs::path trial = folder / "h.c3d";
+    const ReaderRun run = PrepareReaderRun(c, runs, folder, "h");
+    const std::string& dataName = run.dataName;
+    const std::string& arguments = run.arguments;
+    std::string script = run.script;
+    std::string text;
     if (c.document) {
-      const Document& d = *c.document;
-      const size_t mark = d.extension.find('#');
-      dataName = mark != std::string::npos ? d.extension.substr(0, mark + 1) + "h" + d.extension.substr(mark + 1)
-                                           : "h" + d.extension;
-      text = DocumentText(d, kDocumentVariants[0]);
-      for (const auto& [companion, bytes] : d.companions) WriteFile(folder / companion, bytes);
-      if (d.trialFrames > 0) {
-        fs::copy_file(runs.Trial(d.trialFrames, d.trialAnalog), trial);
-        arguments = "'" + trial.string() + "' ";
-      }
-      script = d.script ? d.script((folder / dataName).string(), trial.string())
-                        : "File_Open\n/FILE_NAME=" + (folder / dataName).string() + "\n;\n";
+      text = DocumentText(*c.document, kDocumentVariants[0]);
     } else {
       const Table& t = c.table;
-      dataName = "h" + t.extension;
-      if (t.trialFrames) {
-        fs::copy_file(runs.Trial(t.trialFrames(t.rows)), trial);
-        arguments = "'" + trial.string() + "' ";
-        script = t.import((folder / dataName).string());
-      } else {
-        if (t.besideATrial) {
-          fs::copy_file(runs.Trial(12), trial);
-          arguments = "'" + trial.string() + "' ";
-        }
-        script = "File_Open\n/FILE_NAME=" + (folder / dataName).string() + "\n;\n";
-      }
-      text = VariantText(t, kVariants[0], t.trialFrames ? trial.string() : std::string());
-      script += "Export_Data_To_Ascii_File\n/FILE_NAME=" + (folder / "out.txt").string() +
-                "\n/SIGNAL_TYPES=" + t.type + "\n/SIGNAL_NAMES=" + t.namePrefix + t.probeName +
-                "\n/SIGNAL_FOLDER=" + (t.folderOf ? t.folderOf((folder / dataName).string()) : t.folder) +
-                "\n;\n";
+      text = VariantText(t, kVariants[0], t.trialFrames ? run.trial.string() : std::string());
+      script += "Export_Data_To_Ascii_File\n/FILE_NAME=" + (folder / "out.txt").string() + "\n/SIGNAL_TYPES=" + t.type +
+                "\n/SIGNAL_NAMES=" + t.namePrefix + t.probeName + "\n/SIGNAL_FOLDER=" +
+                (t.folderOf ? t.folderOf((folder / dataName).string()) : t.folder) + "\n;\n";
     }
     const size_t at = text.find(job.number->context);
     if (at == std::string::npos) {
@@ -2075,4 +2083,48 @@ TEST_F(BatchReaderRulesTest, AFileShortenedWhileItIsReadIsRefusedNamingIt) {
   // Most cuts land while the reader has the file: the guard was met.
   EXPECT_GT(refused, 0u) << "of " << runsMade << " runs";
   std::printf("%zu of %zu shortened files were cut under their reader\n", refused, runsMade);
+}
+
+// Every reader of the registries given a file that holds nothing (no byte, or blank lines alone):
+// the file is refused with an Error! line naming it, or read with a warning naming it; never taken
+// in silence as if it had been read.
+TEST_F(BatchReaderRulesTest, EveryReaderRefusesOrSaysAFileThatHoldsNothing) {
+  const std::vector<ReaderCase> cases = Cases();
+  ProgramRuns runs(fs::path(scratch.path()) / "home");
+  struct Job {
+    const ReaderCase* reader;
+    const char* variant;
+    std::string bytes;
+    std::string failure;
+  };
+  std::vector<Job> jobs;
+  for (const ReaderCase& c : cases) {
+    if (!c.exemption.empty()) continue;
+    jobs.push_back({&c, "no_byte", "", {}});
+    if (!c.document || !c.document->binary) jobs.push_back({&c, "blank_lines", "\n  \r\n\t\n", {}});
+  }
+  auto runJob = [&](Job& job) {
+    const ReaderCase& c = *job.reader;
+    std::string name = "nothing_" + c.id + "_" + job.variant;
+    for (char& ch : name)
+      if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    const fs::path folder = fs::path(scratch.path()) / name;
+    fs::create_directories(folder);
+    const ReaderRun run = PrepareReaderRun(c, runs, folder, "n");
+    const std::string& dataName = run.dataName;
+    WriteFile(folder / dataName, job.bytes);
+    WriteFile(folder / "run.kss", run.script);
+    const Outcome o = runs.Run(folder, run.arguments + "-s run.kss --batch");
+    if (o.status != 0 && o.status != 1) {
+      job.failure = "the run ended with exit " + std::to_string(o.status);
+    } else if (!LogSays(o.log, "Error!", dataName) && !LogSays(o.log, "Warning!", dataName)) {
+      job.failure = "neither a refusal nor a warning naming " + dataName + " (exit " + std::to_string(o.status) + ")";
+    } else if (HasLineWith(o.log, "Error!") && !LogSays(o.log, "Error!", dataName)) {
+      job.failure = "an Error! line that does not name " + dataName;
+    }
+    if (!job.failure.empty()) job.failure += ErrorAndWarningLines(o.log);
+  };
+  EightAtATime(jobs.size(), [&](size_t i) { runJob(jobs[i]); });
+  const size_t failed = AddFailures(jobs, [](const Job& job) { return job.reader->id + " / " + job.variant; });
+  std::printf("%zu of %zu runs of files that hold nothing keep the rule\n", jobs.size() - failed, jobs.size());
 }

@@ -727,3 +727,38 @@ TEST(ForeignTexts, DeviceTextVariantsOfOtherLaboratoriesGiveTheirOwnNumbers) {
     }
   }
 }
+
+// The last integer of a file that ends without its line end is cut only where the rows before
+// write its column at one width (sign and all); an integer's width otherwise follows its value, so
+// the row is kept, said in a warning.
+TEST(ForeignTexts, ALastIntegerIsCutOnlyWhereItsColumnHasOneWidth) {
+  auto Fixed3 = [](double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", v);
+    return std::string(text);
+  };
+  const struct {
+    std::vector<const char*> before;
+    const char* last;
+    bool kept;
+  } cases[] = {
+      {{"12", "16"}, "-7", true},      {{"3", "16"}, "-7", true},        {{"2097", "101"}, "210", true},
+      {{"-16", "15"}, "-1", true},     {{"2097", "2101"}, "210", false}, {{"2097"}, "210", false},
+      {{"-16", "-15"}, "-1", false},
+  };
+  for (const auto& c : cases) {
+    std::string text = "File_Type:\tAnalog R/C ASCII\nBoard_Type:\tx\nTrial_Name:\tt\nName\tA\nRate\t100\nRange\t10\n";
+    int s = 0;
+    for (const char* value : c.before) text += Fixed3(0.01 * s++) + "\t" + value + "\n";
+    text += Fixed3(0.01 * s++) + "\t" + c.last;
+    const Imported i = Import(text);
+    ASSERT_NE(i.file, nullptr) << i.error;
+    const CRow* a = i.Analog("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->samples.size(), c.kept ? c.before.size() + 1 : c.before.size()) << c.last;
+    if (c.kept) EXPECT_FLOAT_EQ(a->samples.back(), std::stof(c.last)) << c.last;
+    EXPECT_TRUE(i.Warned(c.kept ? "which holds all 2 fields of a row and is kept"
+                                : std::string("whose last field \"") + c.last + "\" is written shorter"))
+        << c.last << ": " << (i.warnings.empty() ? "" : i.warnings[0]);
+  }
+}

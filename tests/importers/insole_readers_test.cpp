@@ -365,4 +365,27 @@ TEST(ParotecReader, ReadsEverySensorAtItsFrameNumbers) {
   EXPECT_FALSE(kw::importers::ParseParotecText(noRate, recording, error));
 }
 
+// A data line is placed at its frame number: one before the first frame, or of a frame a line before
+// it holds, is passed over in a warning naming it, and the frame keeps the first line's pressures.
+TEST(ParotecReader, ALineOfNoFrameOrARepeatedFrameIsPassedOverAndSaid) {
+  const struct {
+    const char* line;
+    const char* warning;
+  } cases[] = {{"0\t0.02\t21 22 23 | 24 25 26 |", "line 27 (\"0 0.02 21 22 23 | 24 25 26 |\") gives the frame number 0, before the first frame"},
+               {"1\t0.02\t21 22 23 | 24 25 26 |", "line 27 (\"1 0.02 21 22 23 | 24 25 26 |\") gives the frame number of a line before it"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string text = kw::test::ParotecText();
+    text += std::string(c.line) + "\n";
+    kw::importers::ParotecRecording recording;
+    std::string error;
+    ASSERT_TRUE(kw::importers::ParseParotecText(text, recording, error)) << error;
+    EXPECT_EQ(recording.channels[1].samples, (std::vector<float>{11, -999999, 31}));
+    ASSERT_EQ(recording.warnings.size(), 1u);
+    EXPECT_NE(recording.warnings[0].find(std::string("1 line could not be placed and was passed over (") + c.warning),
+              std::string::npos)
+        << recording.warnings[0];
+  }
+}
+
 }  // namespace

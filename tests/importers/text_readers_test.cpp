@@ -416,6 +416,57 @@ TEST(TrackerText, SensorsQuaternionsAndRate) {
   EXPECT_FLOAT_EQ(z->GetValue(4, 1), 0.1f);  // 10 cm, in metres
 }
 
+// A line of a block goes to the sensor its key names, never to the next place in the block: a line
+// whose key is lost, that names no sensor of the first block, or a sensor's second line of a kind,
+// is passed over in a warning that names it; the sensor it would place is missing in that block,
+// said too; the other sensors keep their values.
+TEST(TrackerText, LinesArePlacedByTheSensorTheirKeysName) {
+  const std::string first = "1pos: 1 2 0\n1quat: 0 0 0 1\n2pos: 4 5 6\n2quat: 0 0 0 1\n";
+  const std::string last = "1pos: 1 2 2\n1quat: 0 0 0 1\n2pos: 4 5 8\n2quat: 0 0 0 1\n";
+  const struct {
+    const char* what;
+    std::string middle;  // block 2
+    const char* passedOver;  // the warning's line, or null when no line is passed over
+  } cases[] = {
+      {"a key that is text", "abc: 1 2 1\n1quat: 0 0 0 1\n2pos: 4 5 7\n2quat: 0 0 0 1\n",
+       "line 8 (\"abc: 1 2 1\") names no sensor line (pos, quat, mat or ang)"},
+      {"a sensor the first block has not", "9pos: 1 2 1\n1quat: 0 0 0 1\n2pos: 4 5 7\n2quat: 0 0 0 1\n",
+       "line 8 (\"9pos: 1 2 1\") names no sensor of the first block"},
+      {"sensor 1 left out", "2pos: 4 5 7\n2quat: 0 0 0 1\n1quat: 0 0 0 1\n", nullptr},
+      {"a position given twice", "2pos: 4 5 7\n2pos: 4 5 9\n1quat: 0 0 0 1\n2quat: 0 0 0 1\n",
+       "line 9 (\"2pos: 4 5 9\") is one pos line more than its block has sensors for"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto file = ReadText(TrackerBlock(0.0, first) + TrackerBlock(0.01, c.middle) + TrackerBlock(0.02, last));
+    ASSERT_TRUE(file->Succeeded()) << file->Error();
+    ASSERT_EQ(file->pointData.Frames(), 3u);
+    const FrameData& f = file->pointData;
+    EXPECT_EQ(Values(f, 1, 0), (std::vector<float>{kMissing, kMissing, kMissing, -1}));  // CH1_O
+    EXPECT_EQ(Values(f, 1, 1), (std::vector<float>{0, 0, -10, 0}));                      // CH1_Z
+    EXPECT_EQ(Values(f, 1, 3), (std::vector<float>{4, 5, 7, 0}));                        // CH2_O
+    EXPECT_EQ(Values(f, 2, 0), (std::vector<float>{1, 2, 2, 0}));
+    auto warned = [&](const std::string& part) {
+      for (const std::string& w : file->Warnings())
+        if (w.find(part) != std::string::npos) return true;
+      return false;
+    };
+    EXPECT_TRUE(warned("1 sensor position is not given in its block (the first, CH1_O in the block of frame 2, lines 8 to "));
+    if (c.passedOver != nullptr)
+      EXPECT_TRUE(warned(std::string("1 line could not be placed and was passed over (") + c.passedOver));
+  }
+  // The file ends with its end-frame line, without a line end: the block is whole, and that is said.
+  std::string text = TrackerBlock(0.0, first) + TrackerBlock(0.01, last);
+  text.pop_back();
+  auto unended = ReadText(text);
+  ASSERT_TRUE(unended->Succeeded()) << unended->Error();
+  EXPECT_EQ(unended->pointData.Frames(), 2u);
+  ASSERT_EQ(unended->Warnings().size(), 1u);
+  EXPECT_NE(unended->Warnings()[0].find("without a line end, in the row of the end of frame 2 (\"end-frame:\"), which is kept"),
+            std::string::npos)
+      << unended->Warnings()[0];
+}
+
 TEST(TrackerText, RefusedWithoutTwoTimes) {
   for (const std::string& text : {TrackerBlock(0.5, "pos: 1 2 3\nquat: 0 0 0 1\n"),
                                   TrackerBlock(0.5, "pos: 1 2 3\nquat: 0 0 0 1\n") +

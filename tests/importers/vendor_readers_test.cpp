@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/scratch_folder.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
 #include "data/row.h"
@@ -224,6 +225,32 @@ TEST(MvnxReader, MalformedOrForeignFilesAreRefused) {
     int32_t entry = 0;
     EXPECT_FALSE(table.FindFileEntry("/m.mvnx", entry)) << c.text;
   }
+}
+
+// A file cut anywhere before the end of its mvnx element is refused, saying why (an element left
+// open is no whole file); one cut only after it opens.
+TEST(MvnxReader, AFileCutShortIsRefused) {
+  const std::string text =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mvnx version=\"4\">\n <subject label=\"s\" frameRate=\"240\">\n"
+      "  <segments>\n   <segment label=\"Pelvis\" id=\"1\"/>\n  </segments>\n </subject>\n</mvnx>\n";
+  const size_t whole = text.rfind("</mvnx>") + 7;
+  for (size_t size = 1; size < text.size(); ++size) {
+    CDataTable table;
+    std::string error;
+    const std::unique_ptr<C3DFile> file = ReadMvnxBytes(text.substr(0, size), &table, "/m.mvnx", error);
+    if (size >= whole) {
+      EXPECT_NE(file, nullptr) << size << ": " << error;
+      continue;
+    }
+    EXPECT_EQ(file, nullptr) << "cut after " << size << " bytes: ..." << text.substr(size > 20 ? size - 20 : 0, 20);
+    EXPECT_FALSE(error.empty()) << size;
+  }
+  ScratchFolder scratch;
+  const std::string path = scratch.Write("cut.mvnx", text.substr(0, text.find("  </segments>")));
+  CDataTable table;
+  std::string error;
+  EXPECT_EQ(ReadMvnxMotionFile(path, &table, path, error), nullptr);
+  EXPECT_NE(error.find("an element is left open or closed out of order at line 6"), std::string::npos) << error;
 }
 
 // ---------------------------------- SIMM ----------------------------------

@@ -2,6 +2,7 @@
 // session's items, the session commands and their questions, Call_MFile (always asked, the
 // returned file only when the run wrote it), the dialog round trips and C3D parameters.
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -133,6 +134,43 @@ TEST_F(MatlabCommandTest, ImportStoresOnlyMatricesThatFitTheFile) {
   EXPECT_EQ(lank->GetValue(1, 2), 2.0f);
   EXPECT_EQ(lank->GetValue(1, 3), 0.0f);
   EXPECT_EQ(Find(kWalk, "S", SignalTypes::ANALOG), nullptr);
+}
+
+// An ORIGINAL channel a platform reads, replaced from a MAT file: the platform follows it, said.
+TEST_F(MatlabCommandTest, APlatformOnAReplacedChannelIsComputedAgain) {
+  ZIdCapDataFile* file = workspace.files->FindFileNoLoad(kWalk);
+  ASSERT_NE(file, nullptr);
+  file->m_AnalogLabels = {"EMG1", "C2", "C3", "C4", "C5", "C6"};
+  file->m_AnalogUsed = 6;
+  Find(kWalk, "EMG1", SignalTypes::ANALOG, false)->rate = 200.0f;
+  for (int c = 2; c <= 6; ++c)
+    AddSeries(kWalk, "C" + std::to_string(c), SignalTypes::ANALOG, std::vector<float>(8, c == 3 ? -500.0f : 0.0f))->rate =
+        200.0f;
+  CForceItems& items = file->m_ForceItems;
+  items.used = 1;
+  items.defaultZeroRange[0] = items.defaultZeroRange[1] = 0;
+  items.items.assign(1, CForceItem());
+  CForceItem& plate = items.items[0];
+  plate.type = 2;
+  for (int k = 0; k < 6; ++k) plate.channels[k] = static_cast<int16_t>(k + 1);
+  const float corners[4][3] = {{0.2f, -0.3f, 0}, {-0.2f, -0.3f, 0}, {-0.2f, 0.3f, 0}, {0.2f, 0.3f, 0}};
+  std::memcpy(plate.corners, corners, sizeof corners);
+  plate.origin[2] = -0.04f;
+  file->ComputeForcePlatformSignals();
+  const std::string path = WriteMat("fx.mat", {{"fx", MatlabValue::Matrix(8, 1, {1, 2, 3, 4, 5, 6, 7, 8})}});
+  RunText("Import_Data_From_Matfile\n/FILE_NAME=" + path +
+          "\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=EMG1\n/SIGNAL_FOLDER=ORIGINAL\n/MATLAB_NAMES=fx\n;");
+  EXPECT_EQ(ErrorCount(), 0);
+  EXPECT_FALSE(Lines(LOG_WARNING).empty());
+  const std::string said = path + " replaces the samples of the channel EMG1 of " + file->GetFileName() +
+                           ", which FP1 reads: its force is computed again from them";
+  bool found = false;
+  for (const std::string& line : Lines(LOG_WARNING)) found = found || line.find(said) != std::string::npos;
+  EXPECT_TRUE(found) << said;
+  const CRow* force = Find(kWalk, "FP1", SignalTypes::FORCE, false);
+  ASSERT_NE(force, nullptr);
+  ASSERT_EQ(force->samples.size(), 24u);
+  for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(force->samples[static_cast<size_t>(3 * i)], static_cast<float>(i + 1)) << i;
 }
 
 TEST_F(MatlabCommandTest, TheSessionCommandsUseTheItemOfEachFile) {

@@ -189,7 +189,7 @@ TEST_F(RealTimeRoad, ModelBasedSignalsOfTheLiveFramesEqualTheBatchSignals) {
 // The force commands in the real-time pipeline take the live platforms over from the plug-in.
 // Modify_Force_Platform_Parameters with the trial's corners moved 100 mm along x (in the plug-in's
 // millimetres) moves every later frame's centres of pressure 0.1 m along x and leaves the forces;
-// Update_Force_Corners with landmarks on one line leaves the first platform's corners as they were.
+// Update_Force_Corners with four landmarks of the pelvis gives the first platform their locations.
 TEST_F(RealTimeRoad, ForceCommandsInThePipelineChangeTheLivePlatforms) {
   const CForceItems& file = walking_->m_ForceItems;
   ASSERT_EQ(file.used, 2);
@@ -202,32 +202,30 @@ TEST_F(RealTimeRoad, ForceCommandsInThePipelineChangeTheLivePlatforms) {
                                    1000.0 * file.items[p].corners[k][a] + (a == 0 ? 100.0 : 0.0));
     corners += "\n";
   }
-  engine_.processingPipeline.LoadScriptText("Modify_Force_Platform_Parameters\n" + corners + ";\n");
+  engine_.processingPipeline.LoadScriptText("Modify_Force_Platform_Parameters\n/FP_USED=2\n" + corners + ";\n");
   ASSERT_EQ(engine_.processingPipeline.Commands.size(), 1u);
   EXPECT_GT(StreamWithMovedCentres({{{0.1f, 0.0f}, {0.1f, 0.0f}}}), 20);
   EXPECT_EQ(engine_.forcePlatforms.source, kw::workspace::kForcesAsCommandsSet);
 
-  // A third landmark in front of the pelvis, so that the corners give the plate a plane.
-  Run("Add_Landmark\n/LANDMARK_NAME=PLATE_FRONT\n/SEGMENT_NAME=RPV\n/USE_PERCENTAGE=FALSE\n/MCSX=0\n/MCSY=0.2\n"
-      "/MCSZ=0\n;\nBuild_Model\n;\n");
+  // Four landmarks of the pelvis at the corners of a 0.2 x 0.2 m square of its own x-y plane.
+  const char* squareCorners[4][3] = {{"PLATE_1", "0.1", "0.2"}, {"PLATE_2", "-0.1", "0.2"}, {"PLATE_3", "-0.1", "0.4"},
+                                     {"PLATE_4", "0.1", "0.4"}};
+  for (const auto& corner : squareCorners)
+    Run(std::string("Add_Landmark\n/LANDMARK_NAME=") + corner[0] + "\n/SEGMENT_NAME=RPV\n/USE_PERCENTAGE=FALSE\n/MCSX=" +
+        corner[1] + "\n/MCSY=" + corner[2] + "\n/MCSZ=0\n;\n");
+  Run("Build_Model\n;\n");
   engine_.processingPipeline.DeleteCommands();
   engine_.processingPipeline.LoadScriptText(
-      "Update_Force_Corners\n/FORCE_OBJECT_NAMES=FP1\n/CORNER_LANDMARK_1=R_HIP\n/CORNER_LANDMARK_2=L_HIP\n"
-      "/CORNER_LANDMARK_3=PLATE_FRONT\n/CORNER_LANDMARK_4=R_HIP\n;\n");
+      "Update_Force_Corners\n/FORCE_OBJECT_NAMES=FP1\n/CORNER_LANDMARK_1=PLATE_1\n/CORNER_LANDMARK_2=PLATE_2\n"
+      "/CORNER_LANDMARK_3=PLATE_3\n/CORNER_LANDMARK_4=PLATE_4\n;\n");
   engine_.StepFrame();
-  std::array<float, 3> right{}, left{}, front{};
-  ASSERT_TRUE(Model()->GetLandmarkStaticLocation("R_HIP", right));
-  ASSERT_TRUE(Model()->GetLandmarkStaticLocation("L_HIP", left));
-  ASSERT_TRUE(Model()->GetLandmarkStaticLocation("PLATE_FRONT", front));
-  Model()->RemoveLandmark("PLATE_FRONT");
+  std::array<std::array<float, 3>, 4> placed{};
+  for (size_t k = 0; k < 4; ++k) ASSERT_TRUE(Model()->GetLandmarkStaticLocation(squareCorners[k][0], placed[k]));
+  for (const auto& corner : squareCorners) Model()->RemoveLandmark(corner[0]);
   Run("Build_Model\n;\n");
   const CForceItem& first = engine_.forcePlatforms.platforms.items[0];
-  for (size_t a = 0; a < 3; ++a) {
-    EXPECT_EQ(first.corners[0][a], right[a]);
-    EXPECT_EQ(first.corners[1][a], left[a]);
-    EXPECT_EQ(first.corners[2][a], front[a]);
-    EXPECT_EQ(first.corners[3][a], right[a]);
-  }
+  for (size_t k = 0; k < 4; ++k)
+    for (size_t a = 0; a < 3; ++a) EXPECT_EQ(first.corners[k][a], placed[k][a]) << k << " " << a;
   EXPECT_NEAR(engine_.forcePlatforms.platforms.items[1].corners[0][0], file.items[1].corners[0][0] + 0.1f, 1e-6f);
 }
 

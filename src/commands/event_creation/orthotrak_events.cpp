@@ -10,6 +10,7 @@
 #include "data/motionfile/motion_file.h"
 #include "importers/event_readers.h"
 #include "importers/text_bytes.h"
+#include "platform/file_access.h"
 
 namespace {
 
@@ -51,6 +52,12 @@ bool CCommandEventImportFromOrthotrak::Execute(CProcessingLog& log, bool) {
     std::string bytes, error;
     if (!kw::importers::ReadFileBytes(NativePath(path), bytes, error)) {
       log.AddMessageArg(22015, path);
+      // A file that is there (a folder, a FIFO, one that may not be read) is refused with the reason.
+      if (const std::string line = kw::platform::UnreadableFileLine(path, NativePath(path)); !line.empty()) {
+        log.AddEntry(line, LOG_ERROR);
+      } else if (kw::platform::WhyFileUnreadable(NativePath(path)).empty()) {
+        log.AddEntry("\tError! " + path + " could not be read: " + error, LOG_ERROR);
+      }
       return false;
     }
     const kw::importers::OrthotrakEvents events = kw::importers::ReadOrthotrakEvents(bytes);

@@ -14,6 +14,7 @@
 #include "core/text_catalogue.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
+#include "data/motionfile/force_signals.h"
 #include "data/row.h"
 #include "data/signal_types.h"
 #include "importers/text_bytes.h"
@@ -288,6 +289,17 @@ std::vector<CRow*> CreateOrRefill(C3DFile& trial, std::vector<NewChannel>& chann
   return rows;
 }
 
+void RecomputePlatformsOfImport(C3DFile& trial, const std::vector<CRow*>& rows, const std::string& inputName,
+                               CProcessingLog& log) {
+  std::vector<int> channels;
+  for (const CRow* row : rows) {
+    const int index = row != nullptr ? trial.FindAnalogIndex(row->signalName) : -1;
+    if (index >= 0) channels.push_back(index + 1);
+  }
+  const std::string said = ::RecomputePlatformsReading(trial, channels, inputName);
+  if (!said.empty()) log.AddString("\tWarning! " + said, LOG_WARNING);
+}
+
 namespace {
 
 template <typename Channel>
@@ -454,6 +466,7 @@ bool ImportIntoSelection(const AnalogImportPlan& plan, CProcessingLog& log) {
       log.AddEntry(FormatMessageText1(25037, std::to_string(count)), texts.importedFramesSeverity);
     }
     trial.UpdateParameterGroups();
+    RecomputePlatformsOfImport(trial, rows, inputName, log);
     AnalogTimeRule rule;
     rule.keepExistingRate = texts.keepAnalogTimeRate;
     RebuildAnalogTime(trial, rule);

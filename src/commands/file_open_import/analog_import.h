@@ -190,6 +190,13 @@ void NameRepeatedChannels(std::vector<importers::AnalogFileChannel>& channels, c
 std::vector<CRow*> CreateOrRefill(C3DFile& trial, std::vector<NewChannel>& channels, const ImporterTexts& texts,
                                   CProcessingLog& log, const std::string& inputName = {});
 
+// The one step after an import has placed the samples of its rows (signals of the trial's analog
+// channels), for every import that adds or replaces channels: the force platforms of the trial
+// that read any of them are computed again and named in a warning with the input file and the
+// channels (RecomputePlatformsReading, data/motionfile/force_signals.h).
+void RecomputePlatformsOfImport(C3DFile& trial, const std::vector<CRow*>& rows, const std::string& inputName,
+                               CProcessingLog& log);
+
 // --- Samples ---
 // How one channel's values become samples: v / divideBy / thenDivideBy * multiplyBy, negated when
 // asked; a value the reader made missing (NaN: nan, inf, a number beyond a float, text) becomes the

@@ -153,6 +153,7 @@ bool ImportAnbFile(C3DFile& trial, bool replace, bool deleteAll, bool save, cons
                                 : std::move(values);
   }
   kw::analogimport::FitLength(rows, length, path, log);
+  kw::analogimport::RecomputePlatformsOfImport(trial, rows, path, log);
   kw::analogimport::RebuildAnalogTime(trial, {});
   return FinishBinaryImport(trial, save, log);
 }
@@ -281,6 +282,7 @@ bool ImportNdiFile(C3DFile& trial, const std::string& given, bool replace, bool 
         resample ? kw::analogimport::ResampleByTime(values, header.rate, length, analogRate) : std::move(values);
   }
   kw::analogimport::FitLength(rows, length, path, log);
+  kw::analogimport::RecomputePlatformsOfImport(trial, rows, path, log);
   if (!FinishBinaryImport(trial, save, log)) return false;
   kw::analogimport::AnalogTimeRule rule;
   rule.keepExistingRate = true;

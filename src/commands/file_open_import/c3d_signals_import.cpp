@@ -237,6 +237,7 @@ bool CCommandImportSignalsFromC3dFile::Execute(CProcessingLog& log, bool) {
                       " have no sample of " + importPath + " once lined up by the pulse and are missing",
                   LOG_WARNING);
   active->UpdateParameterGroups();
+  kw::analogimport::RecomputePlatformsOfImport(*active, rows, importPath, log);
   if (!hadChannels) {
     kw::analogimport::AnalogTimeRule rule;
     kw::analogimport::RebuildAnalogTime(*active, rule);

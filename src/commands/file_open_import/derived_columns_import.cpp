@@ -108,6 +108,10 @@ bool CCommandImportDerivedSignalsFromAsciiFile::Execute(CProcessingLog& log, boo
       EnsureErrorLogged(log, mark, path + " was refused");
       return false;
     }
+    if (read.channels.empty()) {
+      log.AddEntry("\tError! " + path + " holds no line of numbers: no signal was imported", LOG_ERROR);
+      return false;
+    }
     const size_t frames = static_cast<size_t>(std::max(trial.m_FrameCount, 0));
     for (kw::importers::AnalogFileChannel& channel : read.channels) {
       CRow* row = table->FindSignal(trial.GetFileName(), channel.label, SignalTypes::DERIVED, processed, rowFolder);

@@ -62,6 +62,7 @@ bool WriteChannels(C3DFile& trial, std::vector<NewChannel>& channels,
                                   static_cast<size_t>(std::max(trial.m_FrameCount, 0)),
                               inputName, log);
   trial.UpdateParameterGroups();
+  kw::analogimport::RecomputePlatformsOfImport(trial, rows, inputName, log);
   return true;
 }
 

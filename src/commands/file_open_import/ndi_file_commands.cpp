@@ -26,6 +26,7 @@
 #include "pipeline/interaction.h"
 #include "pipeline/output_paths.h"
 #include "pipeline/result_signals.h"
+#include "platform/file_access.h"
 #include "platform/files_read.h"
 
 namespace {
@@ -87,10 +88,10 @@ void AppendCells(std::string& row, const kw::importers::AuroraToolSample* sample
   }
 }
 
-// The merged file: five header lines, then one row per sample number, every line ended by CR LF.
-// Row k holds k, the time of the first file's k-th sample (empty when it has none) and seven
-// cells per file, so a file's columns stay in place whatever the others hold.
-std::string MergedAuroraText(const std::vector<kw::importers::AuroraToolFile>& tools, double frameRate) {
+// The merged file: five header lines, then the rows of the samples (PlaceAuroraToolSamples), every
+// line ended by CR LF. Row k holds k, the time of the first file's sample in that row (empty when
+// it has none) and seven cells per file, so a file's columns stay in place whatever the others hold.
+std::string MergedAuroraText(const std::vector<kw::importers::AuroraToolFile>& tools, size_t rows, double frameRate) {
   const std::string end = "\r\n";
   std::string fileRow = "\tfilename", nameRow = "\tTIME", typeRow = "\tFRAME_NUMBERS", folderRow = "\tORIGINAL",
               componentRow = "ITEM\t0";
@@ -104,14 +105,19 @@ std::string MergedAuroraText(const std::vector<kw::importers::AuroraToolFile>& t
     componentRow += "\tX\tY\tZ\t0\t1\t2\t3";
   }
   std::string out = fileRow + end + nameRow + end + typeRow + end + folderRow + end + componentRow + end;
-  size_t rows = 0;
-  for (const kw::importers::AuroraToolFile& tool : tools) rows = std::max(rows, tool.samples.size());
-  const std::vector<kw::importers::AuroraToolSample>& first = tools.front().samples;
+  // The sample of each tool in each row.
+  std::vector<std::vector<const kw::importers::AuroraToolSample*>> at(tools.size(), {rows, nullptr});
+  for (size_t t = 0; t < tools.size(); ++t)
+    for (const kw::importers::AuroraToolSample& sample : tools[t].samples)
+      if (sample.row < rows) at[t][sample.row] = &sample;
+  const kw::importers::AuroraToolSample* start = nullptr;
+  for (const kw::importers::AuroraToolSample& sample : tools.front().samples)
+    if (sample.row < rows && (start == nullptr || sample.row < start->row)) start = &sample;
   for (size_t k = 0; k < rows; ++k) {
     std::string row = std::to_string(k + 1) + "\t";
-    if (k < first.size()) AppendFixed(row, (first[k].frame - first.front().frame) / frameRate);
-    for (const kw::importers::AuroraToolFile& tool : tools)
-      AppendCells(row, k < tool.samples.size() ? &tool.samples[k] : nullptr);
+    if (const kw::importers::AuroraToolSample* first = at.front()[k]; first != nullptr)
+      AppendFixed(row, (first->frame - start->frame) / frameRate);
+    for (size_t t = 0; t < tools.size(); ++t) AppendCells(row, at[t][k]);
     out += row + end;
   }
   return out;
@@ -255,11 +261,15 @@ bool CCommandMergeAuroraFiles::Execute(CProcessingLog& log, bool) {
   log.AddString("", LOG_INFORMATION);
 
   std::vector<kw::importers::AuroraToolFile> tools;
+  // An input that cannot be read leaves the merge without its tool: nothing is written.
+  std::string unread;
   for (const std::string& input : inputs) {
     std::string text, error;
     if (!kw::importers::ReadFileBytes(NativePath(input), text, error)) {
       log.AddMessageArg(25033, input);
-      log.AddString("\tWarning! " + input + " could not be read: " + error, LOG_WARNING);
+      const std::string why = kw::platform::WhyFileUnreadable(NativePath(input));
+      log.AddString("\tError! " + input + " could not be read: " + (why.empty() ? error : "it " + why), LOG_ERROR);
+      unread += (unread.empty() ? "" : ", ") + input;
       tools.emplace_back();
       continue;
     }
@@ -277,6 +287,19 @@ bool CCommandMergeAuroraFiles::Execute(CProcessingLog& log, bool) {
       if (at != std::string::npos) line.replace(at, 2, tool.tool);
       log.AddString(line + " :\t" + tool.headerRow, LOG_INFORMATION);
     }
+  }
+  // The samples take the rows their frame numbers give; those that cannot be placed are said.
+  std::vector<size_t> said(tools.size());
+  for (size_t i = 0; i < tools.size(); ++i) said[i] = tools[i].warnings.size();
+  const size_t rows = kw::importers::PlaceAuroraToolSamples(tools);
+  for (size_t i = 0; i < tools.size(); ++i)
+    for (size_t w = said[i]; w < tools[i].warnings.size(); ++w)
+      log.AddEntry("\tWarning! " + inputs[i] + ": " + tools[i].warnings[w], LOG_WARNING);
+  if (!unread.empty()) {
+    log.AddString("\tError! " + (output.empty() ? std::string("Nothing") : output) +
+                      " was not written: the merge lacks the Aurora file " + unread + ", which could not be read.",
+                  LOG_ERROR);
+    return false;
   }
   // Nothing read (no Aurora file could be read, or none holds a sample) merges into nothing: no
   // file is written.
@@ -303,7 +326,7 @@ bool CCommandMergeAuroraFiles::Execute(CProcessingLog& log, bool) {
   output = kw::pipeline::ResolveOutputPath(output, inputs.front());
   log.AddString("", LOG_INFORMATION);
   log.AddMessageArg(24044, output);
-  const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(NativePath(output), MergedAuroraText(tools, frameRate));
+  const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(NativePath(output), MergedAuroraText(tools, rows, frameRate));
   if (!written) {
     // The reason of a refused or failed write, not the absence of an output file.
     log.AddString("\tError! " + written.Describe(output), LOG_ERROR);

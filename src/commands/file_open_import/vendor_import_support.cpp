@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "commands/file_management/file_command_support.h"
 #include "commands/file_open_import/analog_import.h"
@@ -110,7 +111,11 @@ void MakePointScaleNegative(C3DFile& trial) { trial.SetPointScale(-std::fabs(tri
 bool RefuseFile(CProcessingLog& log, size_t mark, const std::string& text, const std::string& file) {
   // An Error! or Warning! of the reader's own words names the file it is about.
   if (!text.empty()) log.AddEntry(kw::analogimport::NamingFile(text, file), LOG_INFORMATION);
-  EnsureErrorLogged(log, mark, "the file " + file + " was not imported");
+  // Words that are no Error! line give the refusal its reason.
+  std::string reason = TrimmedBlanks(text);
+  for (const char* word : {"Error!", "Error:", "Warning!"})
+    if (reason.rfind(word, 0) == 0) reason = TrimmedBlanks(reason.substr(std::strlen(word)));
+  EnsureErrorLogged(log, mark, "the file " + file + " was not imported" + (reason.empty() ? "" : ": " + reason));
   return false;
 }
 
@@ -159,6 +164,7 @@ void StoreChannelSamples(C3DFile& trial, const std::vector<CRow*>& rows,
   for (size_t i = 0; i < rows.size(); ++i) rows[i]->samples = std::move(samples[i]);
   FitLength(rows, AnalogLength(trial), inputName, log);
   trial.UpdateParameterGroups();
+  RecomputePlatformsOfImport(trial, rows, inputName, log);
   AnalogTimeRule rule;
   rule.keepExistingRate = true;
   RebuildAnalogTime(trial, rule);

@@ -10,6 +10,7 @@
 #include "core/text_catalogue.h"
 #include "data/c3d/c3d_file.h"
 #include "data/c3d/c3d_force_parameters.h"
+#include "force/platform_rule.h"
 #include "pipeline/command_dialogs.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/file_list.h"
@@ -327,7 +328,7 @@ bool CCommandFixForcePlatform::Execute(CProcessingLog& log, bool /*haltOnError*/
     // A channel number is one of the file's analog channels (0 fills the places a type leaves
     // unused): a platform on another gives no force.
     for (int channel : parsed.channels) {
-      if (channel >= 0 && channel <= file->m_AnalogUsed) continue;
+      if (channel == 0 || kw::force::ChannelInFile(channel, file->m_AnalogUsed)) continue;
       log.AddString(FormatStdString("\tError! FP_CHANNEL holds \"%s\", whose item \"%d\" is not an analog channel of %s "
                                     "(it has %d).",
                                     GetValue("FP_CHANNEL").c_str(), channel, file->GetFileName().c_str(),
@@ -393,10 +394,11 @@ bool CCommandFixForcePlatform::Execute(CProcessingLog& log, bool /*haltOnError*/
           for (int j = 0; j < 3; ++j)
             platform[k][j] = corners[12 * static_cast<size_t>(p) + 3 * static_cast<size_t>(k) + static_cast<size_t>(j)] *
                              static_cast<float>(kw::force::FileLengthFactor(*file));
-        if (kw::force::CornersSpanAPlane(platform)) continue;
+        const std::string fault = kw::force::CornersFault(platform);
+        if (fault.empty()) continue;
         log.AddString(FormatStdString("\tError! The corners FP_CORNER1 to FP_CORNER4 give FP%d corners that span no plane "
-                                      "(they are equal or on one line); the platforms of %s are unchanged.",
-                                      p + 1, file->GetFileName().c_str()),
+                                      "(%s); the platforms of %s are unchanged.",
+                                      p + 1, fault.c_str(), file->GetFileName().c_str()),
                       LOG_ERROR);
         cornersFailed = true;
       }

@@ -1,6 +1,5 @@
 #include "commands/force/force_command_support.h"
 
-#include "force/force_math.h"
 
 #include <algorithm>
 #include <charconv>
@@ -136,21 +135,6 @@ void DescribePlatformNumbers(CCommandProperties& command) {
   command.DescribeNumber("FP_ZEROS", WholeNumber().List().EvaluatedInFilesByCommand().AtLeast(-32768).AtMost(32767));
   for (const char* corner : {"FP_CORNER1", "FP_CORNER2", "FP_CORNER3", "FP_CORNER4"})
     command.DescribeNumber(corner, RealNumber().List().EvaluatedInFilesByCommand());
-}
-
-bool CornersSpanAPlane(const float (&corners)[4][3]) {
-  double first[3], second[3];
-  for (int j = 0; j < 3; ++j) {
-    first[j] = static_cast<double>(corners[2][j]) - corners[0][j];
-    second[j] = static_cast<double>(corners[3][j]) - corners[1][j];
-  }
-  const double cross[3] = {first[1] * second[2] - first[2] * second[1], first[2] * second[0] - first[0] * second[2],
-                           first[0] * second[1] - first[1] * second[0]};
-  // Half the cross product of the diagonals is the quadrilateral's area.
-  const double area = 0.5 * std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]);
-  // And the axes the force is turned by (corner 3 to corners 4 and 2).
-  return std::isfinite(area) && area >= 1e-6 &&
-         kw::force::CornersGiveAxes(FromFloats(corners[1]), FromFloats(corners[2]), FromFloats(corners[3]));
 }
 
 bool EvaluateZeroFrame(const std::string& text, const std::string& fileContext, const std::string& modelContext,

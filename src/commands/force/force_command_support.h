@@ -59,12 +59,6 @@ double InFileUnits(float metres, double factor);
 // lists of numbers or expressions the command evaluates for each file.
 void DescribePlatformNumbers(CCommandProperties& command);
 
-// True when the four corners (metres) span a plane: the diagonals of the quadrilateral they make
-// cross with an area of at least a square millimetre, and corners 2, 3 and 4 give the axes the
-// force is turned by. Four equal or collinear corners do not, and a platform with them gives no
-// force.
-bool CornersSpanAPlane(const float (&corners)[4][3]);
-
 // A number text evaluated for a file: an expression with the file (or, in the calibration-file
 // form, the model) as context. False for a text result or no number, or a first number a float
 // cannot hold (NaN, infinite, past its range); value is the first number.

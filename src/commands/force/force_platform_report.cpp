@@ -9,6 +9,7 @@
 #include "data/c3d/c3d_file.h"
 #include "data/motionfile/motion_file.h"
 #include "force/force_items.h"
+#include "force/platform_rule.h"
 
 namespace kw::force {
 
@@ -84,5 +85,8 @@ bool LogForcePlatformReport(CProcessingLog& log, const ZIdCapDataFile& file) {
       }
     }
   }
+  // The platforms the parameters now cannot compute, and why.
+  for (const std::string& line : kw::force::PlatformFaultLines(items, file.m_AnalogUsed))
+    log.AddString("\tWarning! " + file.GetFileName() + ": " + line, LOG_WARNING);
   return true;
 }

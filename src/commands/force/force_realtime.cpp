@@ -10,6 +10,7 @@
 #include "commands/force/update_force_corners.h"
 #include "core/strings.h"
 #include "force/force_math.h"
+#include "force/platform_rule.h"
 #include "workspace/real_time_signals.h"
 #include "workspace/file_list.h"
 #include "workspace/workspace_model.h"
@@ -84,12 +85,10 @@ void CCommandFixForcePlatform::PrepareRealTime() {
 
   if (ParametersPassQuietly(*this)) {
     CForceItems& items = live->platforms;
-    // An empty FP_USED leaves the count as it is.
-    if (!GetValue("FP_USED").empty()) {
-      const int used = std::clamp(std::atoi(GetValue("FP_USED").c_str()), 0, kMaxLivePlatforms);
-      items.used = static_cast<uint16_t>(used);
-      items.items.resize(static_cast<size_t>(used));
-    }
+    // The count FP_USED gives; an empty one leaves no platforms.
+    const int used = GetValue("FP_USED").empty() ? 0 : std::clamp(GetIntValue("FP_USED"), 0, kMaxLivePlatforms);
+    items.used = static_cast<uint16_t>(used);
+    items.items.resize(static_cast<size_t>(used));
     std::vector<CForceItem>& platforms = items.items;
     const size_t count = platforms.size();
 

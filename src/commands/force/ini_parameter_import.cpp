@@ -26,7 +26,7 @@ bool IsC3DParameterName(const std::string& name) {
 bool ParseImportedIni(const std::string& bytes, CIniFile& ini, std::string& refusal) {
   // A UTF-8 byte-order mark before the first line is no part of it.
   const std::string text = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? bytes.substr(3) : bytes;
-  refusal = IniTextRefusal(text);
+  refusal = IniTextEmpty(text) ? "it is empty" : IniTextRefusal(text);
   if (!refusal.empty()) return false;
   std::vector<std::string> messages;
   ini.ParseText(text, messages);
@@ -198,6 +198,8 @@ bool CCommandFileImportParametersFromINIFile::Execute(CProcessingLog& log, bool 
       log.AddString("\tError! The INI file " + path + " was not imported: " + refusal + ".", LOG_ERROR);
       continue;
     }
+    if (const std::string cut = IniUnendedLastLine(bytes); !cut.empty())
+      log.AddString("\tWarning! The INI file " + path + ": " + cut + ".", LOG_WARNING);
     auto* target = dynamic_cast<C3DFile*>(IniTarget(path, single));
     if (target == nullptr) {
       log.AddString("\tInfo! No single open C3D file matches the INI file " + path + "; it was not imported.",

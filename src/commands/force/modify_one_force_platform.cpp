@@ -8,6 +8,7 @@
 #include "data/c3d/c3d_file.h"
 #include "data/c3d/c3d_force_parameters.h"
 #include "force/force_items.h"
+#include "force/platform_rule.h"
 #include "pipeline/command_dialogs.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/file_list.h"
@@ -179,7 +180,7 @@ bool CCommandModifyOneForcePlatform::FillPlatform(CForceItem& item, double facto
   }
   Resized(channels, static_cast<size_t>(sizes.channels), 0);
   for (int channel : channels) {
-    if (channel >= 1 && channel <= analogChannels) continue;
+    if (kw::force::ChannelInFile(channel, analogChannels)) continue;
     log.AddString(FormatStdString("\tError! FP_CHANNEL holds \"%s\", whose item \"%d\" is not an analog channel of %s "
                                   "(it has %d); %s.",
                                   GetValue("FP_CHANNEL").c_str(), channel, fileName.c_str(), analogChannels,
@@ -239,11 +240,11 @@ bool CCommandModifyOneForcePlatform::FillPlatform(CForceItem& item, double facto
                     LOG_ERROR);
       return false;
     }
-  if (!kw::force::CornersSpanAPlane(cornerValues)) {
+  if (const std::string fault = kw::force::CornersFault(cornerValues); !fault.empty()) {
     std::string shown;
     for (size_t k = 0; k < 4; ++k)
       shown += std::string(k > 0 ? ", " : "") + kOneCornerNames[k] + "=" + kw::pipeline::JoinList(corners[k], "+");
-    log.AddString("\tError! The corners " + shown + " span no plane (they are equal or on one line); " + unchanged + ".",
+    log.AddString("\tError! The corners " + shown + " span no plane (" + fault + "); " + unchanged + ".",
                   LOG_ERROR);
     return false;
   }

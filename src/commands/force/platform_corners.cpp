@@ -9,6 +9,7 @@
 #include "data/c3d/c3d_force_parameters.h"
 #include "data/data_table.h"
 #include "data/row.h"
+#include "force/platform_rule.h"
 #include "numerics/rigid_body_fit.h"
 #include "platform/file_access.h"
 #include "workspace/file_list.h"
@@ -153,6 +154,7 @@ bool CCommandLocateForcePlatformCorners::Execute(CProcessingLog& log, bool /*hal
         continue;
       }
       std::vector<float> corners;
+      float placed[4][3] = {};
       for (int p = 1; p <= count; ++p) {
         const CForceItem& item = file->m_ForceItems.items[static_cast<size_t>(p - 1)];
         for (int k = 0; k < 4; ++k) {
@@ -161,11 +163,20 @@ bool CCommandLocateForcePlatformCorners::Execute(CProcessingLog& log, bool /*hal
             const float local[3] = {static_cast<float>(s * kCornerSigns[k][0] * width_ / 2),
                                     static_cast<float>(s * kCornerSigns[k][1] * length_ / 2), 0.0f};
             // The fit's rotation is stored column by column: element (r, c) at 3 c + r.
-            for (int r = 0; r < 3; ++r)
+            for (int r = 0; r < 3; ++r) {
               lab[r] = rotation[r] * local[0] + rotation[3 + r] * local[1] + rotation[6 + r] * local[2] + translation[r];
+              placed[k][r] = lab[r];
+            }
           }
           for (float v : lab) corners.push_back(static_cast<float>(v / s));
         }
+      }
+      // Corners that carry no plate (a width or length of 0) would leave the platform no force.
+      if (const std::string fault = kw::force::CornersFault(placed); !fault.empty()) {
+        log.AddString("\tWarning! The corners the landmarks give force platform " + std::to_string(number) + " in " +
+                          name + " carry no plate (" + fault + "); its corners were left unchanged.",
+                      LOG_WARNING);
+        continue;
       }
       SetForcePlatformCorners(*file, corners);
       file->ReadForcePlatformParameters();

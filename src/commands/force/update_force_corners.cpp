@@ -10,6 +10,7 @@
 #include "data/c3d/c3d_file.h"
 #include "data/c3d/c3d_force_parameters.h"
 #include "force/force_math.h"
+#include "force/platform_rule.h"
 #include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
 #include "workspace/workspace_model.h"
@@ -34,13 +35,13 @@ bool SetLocations(const IWorkspaceLinkModel& model, const std::array<std::string
     }
     corners[k] = location;
   }
-  // Four equal or collinear corners span no plane: a platform or surface of them carries no force.
+  // Corners that span no plane (equal, on one line, off one plane, far away) carry no force.
   float plane[4][3];
   for (size_t k = 0; k < 4; ++k)
     for (size_t c = 0; c < 3; ++c) plane[k][c] = corners[k][c];
-  if (!kw::force::CornersSpanAPlane(plane)) {
+  if (const std::string fault = kw::force::CornersFault(plane); !fault.empty()) {
     log.AddString("\tError! The landmarks " + set[0] + ", " + set[1] + ", " + set[2] + " and " + set[3] +
-                      " span no plane (they are at one place or on one line); the corners of " + object +
+                      " span no plane (" + fault + "); the corners of " + object +
                       " were left unchanged",
                   LOG_ERROR);
     return false;

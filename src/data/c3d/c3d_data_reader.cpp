@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/file_cells.h"
 #include "core/float_copy.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_block_decode.h"
@@ -358,6 +359,50 @@ struct FrameDecoder {
     }
   }
 
+  // The analog samples the decoding made missing because their value is no number (a word or a
+  // scale that is nan or inf, or a product past a float's range), counted as the file-cell rule
+  // counts cells, with the place of the first. Integer words at usual gains cannot give one, and
+  // are not looked at.
+  bool countUnfit = false;
+  kw::core::FileCellTally unfit;
+  int firstUnfitChannel = -1;
+  std::size_t firstUnfitFrame = 0;
+
+  template <int Kind, bool IsFloat>
+  void CountUnfit(const uint8_t* records, std::size_t count, std::size_t firstFrame) {
+    if (!countUnfit) return;
+    constexpr std::size_t word = IsFloat ? 4 : 2;
+    const uint8_t* analog = records + 4 * static_cast<std::size_t>(points) * word;
+    const std::size_t rowBytes = static_cast<std::size_t>(channels) * word;
+    for (std::size_t k = 0; k < count; ++k)
+      for (int s = 0; s < spf; ++s) {
+        const uint8_t* q = analog + k * perFrame + static_cast<std::size_t>(s) * rowBytes;
+        for (int c = 0; c < channels; ++c, q += word) {
+          float stored;
+          if constexpr (IsFloat) {
+            stored = c3d::ReadFloatAs(Kind, q);
+          } else if (repairCounts) {
+            stored = static_cast<float>(c3d::ReadShortAs(Kind, q));
+          } else {
+            const uint16_t w = c3d::ReadWordAs(Kind, q);
+            stored = isUnsigned ? static_cast<float>(w) : static_cast<float>(static_cast<int16_t>(w));
+          }
+          const float value = repairCounts ? stored * (*gains)[static_cast<std::size_t>(c)]
+                                           : (stored - (*offsets)[static_cast<std::size_t>(c)]) *
+                                                 (*gains)[static_cast<std::size_t>(c)];
+          if (std::isfinite(value)) continue;
+          // The word where it is no number itself, else the value its scale gives it.
+          const float shown = std::isfinite(stored) ? value : stored;
+          const std::string text = std::isnan(shown) ? "nan" : shown < 0 ? "-inf" : "inf";
+          if (!unfit.Any()) {
+            firstUnfitChannel = c;
+            firstUnfitFrame = firstFrame + k + 1;
+          }
+          unfit.Count(kw::core::FileCell::unfit, text);
+        }
+      }
+  }
+
   template <int Kind, bool IsFloat>
   void Decode(const uint8_t* records, std::size_t count) {
     if constexpr (Kind == c3d::kIntel) {
@@ -493,9 +538,11 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
       if (row) ReserveSamples(*row, frames * static_cast<std::size_t>(spf));
     std::vector<float> gains(static_cast<std::size_t>(channels));
     std::vector<float> offsets(static_cast<std::size_t>(channels));
+    bool unusualGain = false;
     for (int c = 0; c < channels; ++c) {
       gains[c] = m_AnalogGenScale * m_AnalogScales[c];
       offsets[c] = static_cast<float>(m_AnalogOffsets[c]);
+      unusualGain = unusualGain || !(std::fabs(gains[c]) <= 1e20f);
     }
     FrameDecoder decoder;
     decoder.points = points;
@@ -510,6 +557,7 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
     decoder.offsets = &offsets;
     decoder.pointRows = &pointPtrs;
     decoder.analogRows = &analogRows;
+    decoder.countUnfit = channels > 0 && (isFloat || unusualGain);
     decoder.Begin();
     const uint64_t offset = (static_cast<uint64_t>(dataStart) - 1) * c3d::kBlockSize;
     const std::size_t chunkFrames = ChunkFrames(perFrame);
@@ -533,18 +581,28 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
       switch (m_InputProcessor) {
         case c3d::kDec:
           isFloat ? decoder.Decode<c3d::kDec, true>(records, count) : decoder.Decode<c3d::kDec, false>(records, count);
+          isFloat ? decoder.CountUnfit<c3d::kDec, true>(records, count, f)
+                  : decoder.CountUnfit<c3d::kDec, false>(records, count, f);
           break;
         case c3d::kMips:
           isFloat ? decoder.Decode<c3d::kMips, true>(records, count)
                   : decoder.Decode<c3d::kMips, false>(records, count);
+          isFloat ? decoder.CountUnfit<c3d::kMips, true>(records, count, f)
+                  : decoder.CountUnfit<c3d::kMips, false>(records, count, f);
           break;
         default:
           isFloat ? decoder.Decode<c3d::kIntel, true>(records, count)
                   : decoder.Decode<c3d::kIntel, false>(records, count);
+          isFloat ? decoder.CountUnfit<c3d::kIntel, true>(records, count, f)
+                  : decoder.CountUnfit<c3d::kIntel, false>(records, count, f);
           break;
       }
     }
     decoder.Finish();
+    if (decoder.unfit.Any())
+      ReportReadWarning(decoder.unfit.Warning("analog samples") + ", the first in channel " +
+                        TrimmedBlanks(GetAnalogLabel(decoder.firstUnfitChannel)) + " at frame " +
+                        std::to_string(decoder.firstUnfitFrame));
     // The file is the source of the rows' words for the saves to come (words read for repair are
     // never written back as they were).
     if (!decoder.repairCounts)
@@ -560,6 +618,7 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
   m_Save.outputPoints.assign(m_PointLabels.begin() + 1, m_PointLabels.begin() + 1 + points);
   if (renamedAnalog) WriteAnalogLabels();
   if (m_ForceItems.used > 0) ComputeForcePlatformSignals();
+  ReportPlatformFaults();
   for (int p = 1; p <= static_cast<int>(m_ReversedPlatformLoads.size()); ++p) {
     const std::string reversed = ReversedPlatformLoadText(*this, p);
     if (!reversed.empty()) ReportReadWarning(reversed);

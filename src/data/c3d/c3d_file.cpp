@@ -22,6 +22,7 @@
 #include "data/row.h"
 #include "data/sample_memory.h"
 #include "data/signal_types.h"
+#include "force/platform_rule.h"
 #include "platform/files_read.h"
 
 KW_IMPLEMENT_DYNCREATE(C3DFile, ZIdCapDataFile)
@@ -59,12 +60,20 @@ void C3DFile::ReportReadError(const std::string& what) {
   if (s_pReadLog) s_pReadLog->AddString(text, LOG_ERROR);
 }
 
-void C3DFile::ReportReadWarning(const std::string& what) {
-  const std::string text = "Warning! C3D file " + m_FileName + ": " + what;
+std::string C3DFile::ReportReadWarning(const std::string& what) {
+  std::string text = "Warning! C3D file " + m_FileName + ": " + what;
   // A section read again (after an edit) finds the same damage again: it is reported once.
-  if (std::find(m_ReadWarnings.begin(), m_ReadWarnings.end(), text) != m_ReadWarnings.end()) return;
+  if (std::find(m_ReadWarnings.begin(), m_ReadWarnings.end(), text) != m_ReadWarnings.end()) return text;
   m_ReadWarnings.push_back(text);
   if (s_pReadLog) s_pReadLog->AddString(text, LOG_WARNING);
+  return text;
+}
+
+std::vector<std::string> C3DFile::ReportPlatformFaults() {
+  std::vector<std::string> texts;
+  for (const std::string& line : kw::force::PlatformFaultLines(m_ForceItems, m_AnalogUsed))
+    texts.push_back(ReportReadWarning(line));
+  return texts;
 }
 
 bool C3DFile::OpenInput(const std::string& path) {

@@ -410,7 +410,11 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   static std::unique_ptr<C3DFile> CreateEmpty(const std::string& path, CDataTable* table, int blocks,
                                               bool writeParameters);
   void ReportReadError(const std::string& what);
-  void ReportReadWarning(const std::string& what);
+  // The warning's text ("Warning! C3D file <name>: <what>"), kept and logged once.
+  std::string ReportReadWarning(const std::string& what);
+  // The platforms the file's parameters cannot compute, each run of them with its reason, as read
+  // warnings; the texts reported.
+  std::vector<std::string> ReportPlatformFaults();
   bool OpenInput(const std::string& path);
   void CloseInput();
   void BeginReading(CDataTable* table, const std::string& name, int analogRepairMode);

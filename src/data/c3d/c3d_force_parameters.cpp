@@ -11,6 +11,7 @@
 #include "data/c3d/c3d_file.h"
 #include "data/c3d/c3d_layout.h"
 #include "data/c3d/c3d_parameters.h"
+#include "force/platform_rule.h"
 
 namespace {
 
@@ -113,6 +114,20 @@ bool IsMatrixFreeType(int type) {
   return type >= 1 && type <= 3;
 }
 
+// Whether a parameter value is a whole number from low to high.
+bool WholeNumberWithin(float v, float low, float high) {
+  return std::isfinite(v) && v >= low && v <= high && std::trunc(v) == v;
+}
+
+std::string ValueText(float v) {
+  return FormatStdString("%.9g", static_cast<double>(v));
+}
+
+// The first thing the file's parameters hold for a platform that it cannot be computed from.
+void NoteFault(CForceItem& item, const std::string& fault) {
+  if (item.parameterFault.empty()) item.parameterFault = fault;
+}
+
 void SetIdentity(float* matrix) {
   std::fill(matrix, matrix + 144, 0.0f);
   for (int i = 0; i < 12; ++i) matrix[13 * i] = 1.0f;
@@ -139,6 +154,8 @@ void ReadTypes(IC3DForceParameterStore& store, CForceItems& items) {
       replaced = true;
     }
     items.items[i].type = static_cast<int16_t>(type);
+    if (!WholeNumberWithin(d.values[i], -32768.0f, 32767.0f))
+      NoteFault(items.items[i], "FORCE_PLATFORM:TYPE gives " + ValueText(d.values[i]) + ", which is no platform type");
   }
   if (!replaced) return;
   std::vector<int> types;
@@ -154,11 +171,17 @@ void ReadChannels(IC3DForceParameterStore& store, CForceItems& items) {
   const size_t take = std::min(static_cast<size_t>(m), column);
   for (int p = 0; p < ItemCount(items); ++p) {
     CForceItem& item = items.items[static_cast<size_t>(p)];
+    const size_t own = static_cast<size_t>(kw::force::PlatformChannelCount(item.type));
     for (size_t k = 0; k < take; ++k) {
       float v = 0.0f;
       if (!ValueAt(d, static_cast<size_t>(p) * column + k, v)) break;
       const int16_t channel = ToInt16(v);
       item.channels[k] = channel < 0 ? 0 : channel;
+      // A channel of the type the item cannot hold as the file gives it (past 16 bits, a fraction,
+      // below 0) would read another channel's samples.
+      if (k < own && !WholeNumberWithin(v, 0.0f, 32767.0f))
+        NoteFault(item, "the " + kw::force::OrdinalNumber(static_cast<int>(k) + 1) + " channel of FORCE_PLATFORM:CHANNEL is " + ValueText(v) +
+                            ", which is no channel number");
     }
   }
 }
@@ -267,14 +290,34 @@ void ReadStorageOrder(IC3DForceParameterStore& store, CForceItems& items, C3DFor
 void ReadCalMatrices(IC3DForceParameterStore& store, CForceItems& items, const C3DForceFileContext& file,
                      float factor) {
   ForceParameterData d;
-  if (!store.Read(kPlatformGroup, "CAL_MATRIX", d)) return;
-  const size_t d1 = static_cast<size_t>(Dim(d, 0)), d2 = static_cast<size_t>(Dim(d, 1));
-  const size_t d3 = static_cast<size_t>(Dim(d, 2));
+  const bool present = store.Read(kPlatformGroup, "CAL_MATRIX", d);
+  const size_t d1 = present ? static_cast<size_t>(Dim(d, 0)) : 0, d2 = present ? static_cast<size_t>(Dim(d, 1)) : 0;
+  const size_t d3 = present ? static_cast<size_t>(Dim(d, 2)) : 0;
   const size_t rows = std::min(d1, d2), columns = std::max(d1, d2);
+  const size_t perPlatform = rows * columns;
+  // A platform whose type computes through a matrix has its own, of the type's size at least, or
+  // none: the identity the items start with would stand in for it.
+  for (int p = 0; p < ItemCount(items); ++p) {
+    CForceItem& item = items.items[static_cast<size_t>(p)];
+    const size_t need = static_cast<size_t>(ForcePlatformTypeMatrixRows(item.type));
+    const size_t needColumns = static_cast<size_t>(ForcePlatformTypeMatrixColumns(item.type));
+    if (need == 0 || needColumns == 0) continue;
+    const std::string sized = std::to_string(need) + " x " + std::to_string(needColumns);
+    const std::string type = "a type-" + std::to_string(item.type) + " platform needs its " + sized +
+                             " calibration matrix";
+    if (!present) {
+      NoteFault(item, "FORCE_PLATFORM:CAL_MATRIX is missing, and " + type);
+    } else if (rows < need || columns < needColumns || static_cast<size_t>(p) >= d3 ||
+               d.values.size() < (static_cast<size_t>(p) + 1) * perPlatform) {
+      NoteFault(item, "FORCE_PLATFORM:CAL_MATRIX holds " + std::to_string(d1) + " x " + std::to_string(d2) +
+                          " values for " + std::to_string(d3) + " platform" + (d3 == 1 ? "" : "s") +
+                          ", and " + type);
+    }
+  }
+  if (!present) return;
   const bool byColumn = IsColumnOrder(file.storageText);
   items.matricesByColumn = byColumn;
   const size_t platforms = std::min(d3, static_cast<size_t>(ItemCount(items)));
-  const size_t perPlatform = rows * columns;
   for (size_t p = 0; p < platforms; ++p) {
     CForceItem& item = items.items[p];
     const size_t base = p * perPlatform;
@@ -374,6 +417,7 @@ void ReadForcePlatformParameters(IC3DForceParameterStore& store, CForceItems& it
     return;
   }
   items.items.resize(static_cast<size_t>(count));
+  for (CForceItem& item : items.items) item.parameterFault.clear();
 
   ReadTypes(store, items);
   ReadChannels(store, items);
@@ -1021,6 +1065,13 @@ void WithFile(C3DFile& file, Operation operation) {
 void C3DFile::ReadForcePlatformParameters() {
   WithFile(*this, [this](IC3DForceParameterStore& s, C3DForceFileContext& c) {
     ::ReadForcePlatformParameters(s, m_ForceItems, c);
+    // A count the platform parameters cannot describe is said with the count read.
+    ForceParameterData used;
+    if (s.Read(kPlatformGroup, "USED", used) && !used.values.empty() &&
+        !WholeNumberWithin(used.values[0], 0.0f, static_cast<float>(kMaxDimension)))
+      ReportReadWarning("FORCE_PLATFORM:USED of " + ValueText(used.values[0]) +
+                        " is no platform count from 0 to 255 (the most its parameters can describe); " +
+                        std::to_string(m_ForceItems.used) + " platforms are read");
   });
 }
 
@@ -1115,4 +1166,25 @@ void SetForcePlatformCopTranslations(C3DFile& file, const std::vector<float>& va
 void SetForcePlatformCopRotations(C3DFile& file, const std::vector<float>& values) {
   C3DForceParameterAccess access(file);
   SetForcePlatformCopRotations(access, file.m_ForceItems, values);
+}
+
+void ResizePlatformParameters(C3DFile& file, int from, int to) {
+  if (from == to || from < 1 || to < 0) return;
+  const ForcePlatformSnapshot held = SnapshotForcePlatformParameters(file);
+  C3DForceParameterAccess access(file);
+  for (const auto& [name, entry] : held) {
+    const ForceParameterData& d = entry.data;
+    if (EqualNoCase(name, "USED") || EqualNoCase(name, "ZERO")) continue;
+    if (d.kind == Kind::Char || d.dims.empty() || d.dims.back() != from) continue;
+    const size_t stride = d.values.size() / static_cast<size_t>(from);
+    if (stride * static_cast<size_t>(from) != d.values.size()) continue;
+    if (to == 0) {
+      access.Delete(kPlatformGroup, name);
+      continue;
+    }
+    ForceParameterData resized = d;
+    resized.dims.back() = std::min(to, kMaxDimension);
+    resized.values = Padded(d.values, stride * static_cast<size_t>(resized.dims.back()));
+    access.Write(kPlatformGroup, name, resized, entry.description);
+  }
 }

@@ -157,3 +157,9 @@ void SetForcePlatformCalMatrices(C3DFile& file, const std::vector<float>& values
 void SetForcePlatformCopPolynomials(C3DFile& file, const std::vector<float>& values);
 void SetForcePlatformCopTranslations(C3DFile& file, const std::vector<float>& values);
 void SetForcePlatformCopRotations(C3DFile& file, const std::vector<float>& values);
+// After the platform count of the group changes from `from` to `to`: every numeric parameter laid
+// out one entry a platform (its last dimension `from`; USED and ZERO, which belong to no platform,
+// aside) keeps the entries of the first `to` platforms, the platforms added getting zeros, so that
+// every FORCE_PLATFORM parameter is sized for the platforms the group keeps (with none kept, such a
+// parameter goes).
+void ResizePlatformParameters(C3DFile& file, int from, int to);

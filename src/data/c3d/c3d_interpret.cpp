@@ -442,8 +442,16 @@ bool C3DFile::ReadAnalogParameters() {
     if (m_AnalogUsed != declared)
       WriteIntScalar("USED", "ANALOG", static_cast<int16_t>(m_AnalogUsed), "Number of Analog Channels Used");
   }
-  m_AnalogGenScale =
-      GetParameterFloat("GEN_SCALE", "ANALOG", fvalue) && std::isfinite(fvalue) ? fvalue : 1.0f;
+  const bool generalGiven = GetParameterFloat("GEN_SCALE", "ANALOG", fvalue);
+  m_AnalogGenScale = generalGiven && std::isfinite(fvalue) ? fvalue : 1.0f;
+  // A general scale that scales nothing is said: one of 0 makes every sample 0, one that is no
+  // number is read as 1.
+  if (m_CheckingInput && generalGiven && !std::isfinite(fvalue))
+    ReportReadWarning(FormatStdString("ANALOG:GEN_SCALE of %g is no scale; the analog samples are read with a general "
+                                      "scale of 1",
+                                      static_cast<double>(fvalue)));
+  if (m_CheckingInput && generalGiven && fvalue == 0.0f)
+    ReportReadWarning("ANALOG:GEN_SCALE is 0, so every analog sample reads as 0");
   // Past 255 channels the scales, offsets and baselines go on in SCALE2, OFFSET2, BASELINES2 ...
   ReadNumberChain("ANALOG", "SCALE", m_AnalogScales);
   m_AnalogScales.resize(m_AnalogUsed, 1.0f);
@@ -504,6 +512,20 @@ bool C3DFile::ReadAnalogParameters() {
   };
   rows("LABELS", "LABEL", m_AnalogLabels, &m_AnalogLabelRecordSizes[0]);
   NameAnalogChannels();
+  // A channel's scale that is no number makes its every sample missing (counted with the others
+  // when the data are read); the channels are named.
+  if (m_CheckingInput) {
+    std::string unscaled;
+    size_t count = 0;
+    for (size_t c = 0; c < m_AnalogScales.size(); ++c) {
+      if (std::isfinite(m_AnalogScales[c])) continue;
+      if (++count <= 5) unscaled += (count == 1 ? "" : ", ") + Trimmed(GetAnalogLabel(static_cast<int>(c)));
+    }
+    if (count > 5) unscaled += " and " + std::to_string(count - 5) + " more";
+    if (count > 0)
+      ReportReadWarning("ANALOG:SCALE is no number for the channel" + std::string(count == 1 ? " " : "s ") + unscaled +
+                        ", so " + (count == 1 ? "its" : "their") + " samples are missing");
+  }
   rows("UNITS", nullptr, m_AnalogUnits, &m_AnalogLabelRecordSizes[4]);
   if (!rows("DESCRIPTIONS", "DESCRIPTION", m_AnalogDescriptions, &m_AnalogLabelRecordSizes[2]))
     m_AnalogDescriptions.assign(m_AnalogLabels.size(), std::string());

@@ -256,6 +256,17 @@ void C3DFile::SerializeFullWalk(R& r) {
   r.Bool(20030922, m_HasVirtualForcePlatform);
   r.String(20030922, m_VirtualForcePlatformName);
   if (loading && m_ModelAssignedMark == 0) UpdateParameterGroups();
+  if (loading) {
+    // A platform the parameters cannot compute has missing samples (whatever a workspace of an
+    // earlier program stored for it), and the workspace's reader is told which and why.
+    const std::vector<std::string> faults = ReportPlatformFaults();
+    if (!faults.empty()) {
+      ComputeForcePlatformSignals();
+      std::string text;
+      for (const std::string& line : faults) text += (text.empty() ? "" : "\n") + line;
+      ShowMessageBox(text, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
+    }
+  }
 }
 
 template <typename R>

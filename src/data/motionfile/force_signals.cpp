@@ -11,6 +11,7 @@
 #include "data/row.h"
 #include "data/signal_types.h"
 #include "force/force_platform_frame.h"
+#include "force/platform_rule.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ std::string ReversedPlatformLoadText(const ZIdCapDataFile& file, int platform) {
 int ForcePlatformFrameWidth(const CForceItems& items) {
   int width = 6;
   for (int n = 0; n < items.used && static_cast<size_t>(n) < items.items.size(); ++n) {
-    const int count = ForcePlatformTypeChannelCount(items.items[static_cast<size_t>(n)].type);
+    const int count = kw::force::PlatformChannelCount(items.items[static_cast<size_t>(n)].type);
     if (count > width) width = count;
   }
   return width;
@@ -152,6 +153,41 @@ int ForcePlatformRatio(float rate, float pointRate) {
   const double q = static_cast<double>(rate) / pointRate;
   if (!std::isfinite(q) || std::fabs(q) > 1e9) return 0;
   return static_cast<int>(q >= 0 ? q + 0.5 : q - 0.5);
+}
+
+std::string RecomputePlatformsReading(ZIdCapDataFile& file, const std::vector<int>& channels, const std::string& source) {
+  const CForceItems& items = file.m_ForceItems;
+  std::vector<int> read, platforms;
+  for (int p = 0; p < items.used && static_cast<size_t>(p) < items.items.size(); ++p) {
+    const CForceItem& item = items.items[static_cast<size_t>(p)];
+    bool reads = false;
+    for (int k = 0; k < kw::force::PlatformChannelCount(item.type); ++k)
+      if (std::find(channels.begin(), channels.end(), item.channels[k]) != channels.end()) {
+        reads = true;
+        if (std::find(read.begin(), read.end(), item.channels[k]) == read.end()) read.push_back(item.channels[k]);
+      }
+    if (reads) platforms.push_back(p + 1);
+  }
+  if (platforms.empty()) return {};
+  std::sort(read.begin(), read.end());
+  // "A, B and C"
+  const auto joined = [](const std::vector<std::string>& names) {
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i) text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text;
+  };
+  std::vector<std::string> labels, named;
+  for (int channel : read) {
+    std::string label = file.GetAnalogLabel(channel - 1);
+    while (!label.empty() && label.back() == ' ') label.pop_back();
+    labels.push_back(label);
+  }
+  for (int p : platforms) named.push_back(ForcePlatformSignalName(p));
+  file.ComputeForcePlatformSignals();
+  const bool one = platforms.size() == 1;
+  return source + " replaces the samples of the channel" + (labels.size() == 1 ? " " : "s ") + joined(labels) + " of " +
+         file.GetFileName() + ", which " + joined(named) + (one ? " reads: its force is" : " read: their forces are") +
+         " computed again from them";
 }
 
 void ZIdCapDataFile::ComputeForcePlatformSignals() {
@@ -184,9 +220,19 @@ void ZIdCapDataFile::ComputeForcePlatformSignals() {
   for (int n = 1; n <= count; ++n) {
     const CForceItem& item = m_ForceItems.items[static_cast<size_t>(n - 1)];
     auto& platformRows = rows[static_cast<size_t>(n - 1)];
-    const float rate = PlatformRate(*table, *this, item, width);
+    // A platform its parameters cannot compute has every sample missing, at the analog rate.
+    const bool computed = kw::force::PlatformFault(item, m_AnalogUsed).empty();
+    const float rate = computed ? PlatformRate(*table, *this, item, width) : GetAnalogRate();
     const int ratio = ForcePlatformRatio(rate, pointRate);
     const size_t total = ratio < 1 ? 0 : static_cast<size_t>(frames) * static_cast<size_t>(ratio);
+    if (!computed) {
+      for (CRow* row : platformRows) {
+        if (row == nullptr) continue;
+        row->rate = rate;
+        row->samples.assign(total * static_cast<size_t>(row->componentsStored), kMissing);
+      }
+      continue;
+    }
     for (CRow* row : platformRows) {
       if (row == nullptr) continue;
       row->rate = rate;

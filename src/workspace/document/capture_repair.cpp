@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "data/c3d/c3d_file.h"
+#include "data/c3d/c3d_force_parameters.h"
 #include "data/data_table.h"
 #include "workspace/c3d_export.h"
 #include "workspace/document/workspace_library.h"
@@ -162,6 +163,8 @@ void RewriteForcePlatformParameters(C3DFile& file, const CaptureFixSettings& set
   }
   std::vector<int16_t> types(settings.platformTypes.begin(), settings.platformTypes.end());
   const int16_t zero[] = {1, 10};
+  // What the repair does not give stays the file's, for the platforms the group keeps.
+  ResizePlatformParameters(file, file.m_ForceItems.used, platforms);
   auto replace = [&](const char* name) { file.DeleteParameter(name, "FORCE_PLATFORM"); };
   replace("USED");
   file.WriteIntScalar("USED", "FORCE_PLATFORM", static_cast<int16_t>(platforms), "Force Platform's Used");

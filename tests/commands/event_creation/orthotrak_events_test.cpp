@@ -1,5 +1,6 @@
 // Event_Import_From_Orthotrak: the frames of the trial's ".xls" spreadsheet become its gait events.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -146,4 +147,45 @@ TEST_F(OrthotrakEventsTest, AHeaderNumberThatIsNoNumberRefusesTheSpreadsheet) {
   Run("Event_Import_From_Orthotrak\n;\n");
   EXPECT_TRUE(Logged("\tOrthotrak Version Number =\t6"));
   EXPECT_EQ(Times(bad, "RTO"), (std::vector<float>{At(11), At(21)}));
+}
+
+// Every field of a toe-off line after its word is an offset, an FP among them the offset 0 (wherever
+// it stands, first too); a heel line's FP after its word makes it the force-platform form.
+TEST_F(OrthotrakEventsTest, AnFPOfAToeOffLineIsTheOffsetZeroWhereverItStands) {
+  const std::string trial = scratch.File("toe.c3d");
+  AddFile(trial, 400, 100.0f);
+  const struct {
+    const char* line;
+    const char* label;
+    std::vector<int> frames;  // S = 10: the frame of offset v is 11 + v
+  } cases[] = {
+      {"RTO FP 3", "RTO", {11, 14}},  {"LTO FP", "LTO", {11}},        {"RTO 3 FP", "RTO", {14, 11}},
+      {"RTO;FP;3", "RTO", {11, 14}},  {"RHS FP 3", "RON", {14}},      {"LHS\tFP\t3\t5", "LON", {14, 16}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    for (const char* label : {"RTO", "LTO", "RON", "LON"}) AddLabel(trial, label, {});
+    Spreadsheet(trial, std::string("Version 6\nStarting Frame 9\n") + c.line + "\n");
+    Run("Event_Import_From_Orthotrak\n;\n");
+    EXPECT_EQ(ErrorCount(), 0);
+    std::vector<float> times;
+    for (int frame : c.frames) times.push_back(At(frame));
+    std::sort(times.begin(), times.end());
+    EXPECT_EQ(Times(trial, c.label), times);
+  }
+}
+
+// A spreadsheet that is there but cannot be read (a folder, a FIFO) is refused with the reason.
+TEST_F(OrthotrakEventsTest, ASpreadsheetThatCannotBeReadIsRefusedWithTheReason) {
+  const std::string folder = scratch.File("folder.c3d"), fifo = scratch.File("fifo.c3d");
+  AddFile(folder, 400, 100.0f);
+  std::filesystem::create_directories(scratch.File("folder.xls"));
+  Run("Event_Import_From_Orthotrak\n;\n");
+  EXPECT_TRUE(Logged("\tError! " + scratch.File("folder.xls") + " could not be read: it is a directory"));
+  ASSERT_EQ(::mkfifo(scratch.File("fifo.xls").c_str(), 0644), 0);
+  AddFile(fifo, 400, 100.0f);
+  workspace.files->SetSelection(fifo, false);
+  Run("Event_Import_From_Orthotrak\n;\n");
+  EXPECT_TRUE(Logged("\tError! " + scratch.File("fifo.xls") + " could not be read: it is not a regular file (a FIFO)"));
+  EXPECT_GE(ErrorCount(), 1);
 }

@@ -90,13 +90,27 @@ TEST_F(VendorAnalogImport, AnbRecordsAreReadByTheirTypes) {
   EXPECT_FLOAT_EQ(second->samples[5], -6.0f * 2.0f / 2048.0f);
   EXPECT_FLOAT_EQ(Analog(*trial, "EMG")->samples[0], 10.0f / 2048.0f);
 
-  // More samples claimed than the data hold, no channel, and a rate of 0 change nothing.
+  // More samples claimed than the data hold, no channel, a rate of 0 and a file cut in half change
+  // nothing, and the error that names the file says why.
   const std::string before = SavedBytes(*trial);
-  for (const std::string& bytes : {AnbFile(200, {"A"}, {1000}, {1, 2, 3, 4}, 3), AnbFile(200, {}, {}, {}),
-                                   AnbFile(0, {"A"}, {1000}, {1, 2})}) {
-    WriteText(Beside(*trial, ".anb"), bytes);
+  const std::string whole = AnbFile(200, {"A"}, {1000}, {1, 2});
+  const struct {
+    std::string bytes;
+    const char* why;
+  } refused[] = {{AnbFile(200, {"A"}, {1000}, {1, 2, 3, 4}, 3), "was not imported: "},
+                 {AnbFile(200, {}, {}, {}), "was not imported: Processing for this file is aborted because there are no channels"},
+                 {AnbFile(0, {"A"}, {1000}, {1, 2}), "sampling rate is not above 0"},
+                 {whole.substr(0, whole.size() / 2 + 1), "was not imported: Could not read the ANB file: it ends before"}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.why);
+    WriteText(Beside(*trial, ".anb"), r.bytes);
     Run("Import_Analog_ANB_Signals\n/DELETE_ALL_EXISTING_SIGNALS=TRUE\n;\n");
     EXPECT_GE(ErrorCount(), 1);
+    bool said = false;
+    for (const auto& entry : log.entries)
+      said = said || (entry.text.find("Error!") != std::string::npos && entry.text.find("motion.anb") != std::string::npos &&
+                      entry.text.find(r.why) != std::string::npos);
+    EXPECT_TRUE(said);
     EXPECT_EQ(SavedBytes(*trial), before);
   }
 }
@@ -632,3 +646,55 @@ TEST_F(VendorAnalogImport, MergedAuroraFilesReadBackSampleForSample) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string AuroraTool(const std::string& id, const std::vector<std::string>& rows) {
+  std::string text = "Port Tool Info " + id + " A B C\nsecond line\nFrame\tQ0\tQx\tQy\tQz\tTx\tTy\tTz\tError\tState\n";
+  for (const std::string& row : rows) text += row + "\n";
+  return text;
+}
+
+}  // namespace
+
+// A merge that lacks one of its inputs (not there, a folder) writes nothing: the old output stays
+// and the run says which input it lacks.
+TEST_F(VendorAnalogImport, AMergeLackingAnInputKeepsTheOldOutput) {
+  WriteText(scratch.File("one.txt"), AuroraTool("T1", {"100\t1\t0\t0\t0\t10\t20\t30\t0.1\tOK"}));
+  std::filesystem::create_directories(scratch.File("folder.txt"));
+  for (const char* lacking : {"gone.txt", "folder.txt"}) {
+    SCOPED_TRACE(lacking);
+    WriteText(scratch.File("merged.txt"), "the old merge");
+    Run("Merge_Aurora_Files\n/INPUT_FILE_NAMES=" + scratch.File("one.txt") + "+" + scratch.File(lacking) +
+        "\n/OUTPUT_FILE_NAME=" + scratch.File("merged.txt") + "\n;\n");
+    EXPECT_GE(ErrorCount(), 1);
+    EXPECT_TRUE(LoggedContaining("Error! " + scratch.File("merged.txt") + " was not written: the merge lacks the Aurora file " +
+                                 scratch.File(lacking)));
+    EXPECT_EQ(scratch.ReadBytes("merged.txt"), "the old merge");
+  }
+}
+
+// Each tool's samples take the rows of their frame numbers: a line passed over (of another count of
+// fields, or of a frame its tool has already) is said, and no later sample of its tool moves up
+// beside another tool's earlier frame.
+TEST_F(VendorAnalogImport, MergedAuroraSamplesArePlacedByTheirFrameNumbers) {
+  WriteText(scratch.File("tool1.txt"), AuroraTool("T1", {"100\t1\t0\t0\t0\t10\t20\t30\t0.1\tOK", "110\t1\t0\t0\t0\t11\t21\t31\t0.1\tOK",
+                                                         "120\t1\t0\t0\t0\t12\t22\t32\t0.1\tOK"}));
+  WriteText(scratch.File("tool2.txt"), AuroraTool("T2", {"100\t1\t0\t0\t0\t40\t50\t60\t0.1\tOK", "110\t1\t0\t0\t0\t41\t51",
+                                                         "100\t1\t0\t0\t0\t43\t53\t63\t0.1\tOK",
+                                                         "120\t1\t0\t0\t0\t42\t52\t62\t0.1\tOK"}));
+  Run("Merge_Aurora_Files\n/INPUT_FILE_NAMES=" + scratch.File("tool1.txt") + "+" + scratch.File("tool2.txt") +
+      "\n/OUTPUT_FILE_NAME=" + scratch.File("merged.txt") + "\n/FRAME_RATE=100\n/UNITS=cm\n;\n");
+  ASSERT_EQ(ErrorCount(), 0);
+  EXPECT_TRUE(LoggedContaining("tool2.txt: 1 line could not be placed and was passed over (line 5 (\"110 1 0 0 0 41 51\") "
+                               "holds 7 fields, not the 10 of a sample)"));
+  EXPECT_TRUE(LoggedContaining("tool2.txt: 1 line could not be placed and was passed over (line 6 (\"100 1 0 0 0 43 53 63 0.1 OK\") "
+                               "gives the frame number of a sample before it)"));
+  const std::string text = scratch.ReadBytes("merged.txt");
+  EXPECT_NE(text.find("\r\n2\t0.100000\t0.110000\t0.210000\t0.310000\t1.000000\t0.000000\t0.000000\t0.000000\t\t\t\t\t\t\t\r\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\r\n3\t0.200000\t0.120000\t0.220000\t0.320000\t1.000000\t0.000000\t0.000000\t0.000000\t0.420000\t0.520000"),
+            std::string::npos)
+      << text;
+}

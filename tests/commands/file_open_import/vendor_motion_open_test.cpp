@@ -138,6 +138,49 @@ TEST_F(VendorMotionOpen, AuroraPortsBecomeProcessedPoseSignals) {
   EXPECT_FLOAT_EQ(Opened(still)->GetPointRate(), 60.0f);
 }
 
+// A line is placed by its frame counter, never by counting lines: one that names no port, gives no
+// counter, or a counter of a frame its port has already, is passed over in a warning that names it,
+// and no other line moves; a frame no line of a port gives is missing, not 0.
+TEST_F(VendorMotionOpen, AuroraLinesArePlacedByTheirFrameCounters) {
+  const struct {
+    const char* what;
+    const char* port01Line;  // port 01's second line
+    const char* warning;
+  } cases[] = {
+      {"a port that is text", "abc 0 0 1 0 4 5 6 0.4 x 0x0114", "line 4 (\"abc 0 0 1 0 4 5 6 0.4 x 0x0114\") names no port 00 or 01"},
+      {"a counter that is text", "01 0 0 1 0 4 5 6 0.4 x zz", "line 4 (\"01 0 0 1 0 4 5 6 0.4 x zz\") gives no frame counter (\"zz\")"},
+      {"the counter of the frame before", "01 0 0 1 0 4 5 6 0.4 x 0x0100",
+       "line 4 (\"01 0 0 1 0 4 5 6 0.4 x 0x0100\") gives the frame counter of a line of port 01 before it"},
+      {"no line at all", nullptr, nullptr},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = "placed" + std::to_string(++n) + ".ndi";
+    std::string text = "00 1 0 0 0 10 20 30 0.2 x 0x0100\n01 0 1 0 0 1 2 3 0.3 x 0x0100\n00 1 0 0 0 11 21 31 0.2 x 0x0114\n";
+    if (c.port01Line != nullptr) text += std::string(c.port01Line) + "\n";
+    text += "00 1 0 0 0 12 22 32 0.2 x 0x0128\n01 0 0 1 0 7 8 9 0.4 x 0x0128\n";
+    WriteText(scratch.File(file), text);
+    const std::string name = OpenByExtension(scratch.File(file));
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(ErrorCount(), 0);
+    EXPECT_EQ(Opened(name)->m_FrameCount, 3);
+    const CRow* origin01 = Processed(name, "ORIGIN", "01");
+    const CRow* origin00 = Processed(name, "ORIGIN", "00");
+    ASSERT_NE(origin01, nullptr);
+    ASSERT_NE(origin00, nullptr);
+    ASSERT_EQ(origin01->samples.size(), 9u);
+    EXPECT_EQ(std::vector<float>(origin01->samples.begin() + 3, origin01->samples.begin() + 6),
+              (std::vector<float>(3, -999999.0f)));
+    EXPECT_FLOAT_EQ(origin01->samples[6], 0.007f);
+    EXPECT_FLOAT_EQ(origin01->samples[8], 0.009f);
+    EXPECT_FLOAT_EQ(origin00->samples[6], 0.012f);
+    EXPECT_TRUE(LoggedContaining(file + ": 1 frame of port 01 (the first, frame 2) has no line of the port"));
+    if (c.warning != nullptr)
+      EXPECT_TRUE(LoggedContaining(file + ": 1 line could not be placed and was passed over (" + c.warning));
+  }
+}
+
 TEST_F(VendorMotionOpen, SkillTechItemsTakeTheirUnitsAndValuesPerItem) {
   auto file = [](const char* units, int per, const std::string& data) {
     return std::string("[Units]\n") + units + "\n[Sample Rate]\n120\n[Samples]\n2\n[Items]\n2\n[Subitems]\n" +

@@ -72,9 +72,9 @@ TEST_F(FixForcePlatformTest, NumbersNoPlatformCanHoldChangeNoFile) {
       {"/FP_ZERO=1+abc", "FP_ZERO holds \"1+abc\", whose item \"abc\" names no signal, metric or tag"},
       {"/FP_CHANNEL=1+2+3+4+5+999", "whose item \"999\" is not an analog channel of"},
       {"/FP_CORNER1=0+0+0\n/FP_CORNER2=0+0+0\n/FP_CORNER3=0+0+0\n/FP_CORNER4=0+0+0",
-       "FP1 corners that span no plane (they are equal or on one line)"},
+       "FP1 corners that span no plane (they are at one place or on one line)"},
       {"/FP_CORNER1=0+0+0\n/FP_CORNER2=100+0+0\n/FP_CORNER3=200+0+0\n/FP_CORNER4=300+0+0",
-       "FP1 corners that span no plane (they are equal or on one line)"},
+       "FP1 corners that span no plane (they are at one place or on one line)"},
   };
   for (const Case& c : cases) {
     workspace.ResetWorkspace();
@@ -245,7 +245,10 @@ TEST(ForcePlatformReport, LinesOfEachTypeInTheFileUnits) {
     }
     EXPECT_EQ(matrixLines, c.rows > 0 ? 2 : 0);  // one first line per platform
     const size_t perPlatform = 9 + static_cast<size_t>(c.rows) + (c.type == 7 ? 2 : 0);
-    EXPECT_EQ(lines.size(), 3 + 2 * perPlatform);
+    // The platforms of a file without analog channels give no force, and the report's last line says so.
+    ASSERT_EQ(lines.size(), 3 + 2 * perPlatform + 1);
+    EXPECT_EQ(lines.back().rfind("\tWarning! report.c3d: FP1 to FP2 give no force (their samples are missing): ", 0), 0u)
+        << lines.back();
     if (c.type == 7) {
       EXPECT_EQ(lines[3 + perPlatform - 2], "\t\t\tFPCOPPOLY=\t0.000000 ,\t1.000000 ,\t2.000000 ,\t3.000000 ,\t4.000000 ,\t5.000000");
       EXPECT_EQ(lines[3 + 2 * perPlatform - 2].substr(0, 22), "\t\t\tFPCOPPOLY=\t42.00000");

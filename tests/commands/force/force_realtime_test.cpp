@@ -65,20 +65,27 @@ TEST_F(ForceRealTimeTest, TheParametersGoInOnceAndAgainAfterAChange) {
   EXPECT_FLOAT_EQ(Platforms().items[0].origin[0], 2.0f);
 }
 
-TEST_F(ForceRealTimeTest, TheCalibrationFilesPlatformsAreLeftAloneAndAnEmptyCountKeepsTheCount) {
+TEST_F(ForceRealTimeTest, TheCalibrationFilesPlatformsAreLeftAloneAndAnEmptyCountLeavesNoPlatforms) {
   engine.live.source = kw::workspace::kForcesFromCalibrationFile;
   Load("Modify_Force_Platform_Parameters\n/FP_USED=1\n/FP_ORIGIN=1+2+3\n;\n");
   Pass();
   EXPECT_EQ(Platforms().used, 2);
   EXPECT_EQ(Platforms().items[0].origin[0], 0.0f);
   EXPECT_EQ(engine.live.source, kw::workspace::kForcesFromCalibrationFile);
-  // From the plug-in: taken over; an empty FP_USED keeps the two platforms.
+  // From the plug-in: taken over; the count given keeps the two platforms, an empty FP_USED (as
+  // FP_USED=0) leaves none.
   engine.live.source = kw::workspace::kForcesFromPlugin;
-  Load("Modify_Force_Platform_Parameters\n/FP_ORIGIN=1+2+3\n;\n");
+  Load("Modify_Force_Platform_Parameters\n/FP_USED=2\n/FP_ORIGIN=1+2+3\n;\n");
   Pass();
   EXPECT_EQ(Platforms().used, 2);
   EXPECT_EQ(Platforms().items.size(), 2u);
   EXPECT_FLOAT_EQ(Platforms().items[0].origin[0], 1.0f);
+  Load("Modify_Force_Platform_Parameters\n/FP_ORIGIN=1+2+3\n;\n");
+  Pass();
+  EXPECT_EQ(Platforms().used, 0);
+  EXPECT_TRUE(Platforms().items.empty());
+  Load("Modify_Force_Platform_Parameters\n/FP_USED=2\n;\n");
+  Pass();
   Load("Modify_Force_Platform_Parameters\n/FP_USED=0\n;\n");
   Pass();
   EXPECT_EQ(Platforms().used, 0);
@@ -188,7 +195,7 @@ TEST_F(ForceRealTimeTest, OnePlatformTakesTheParametersAndKeepsTheStreamsScales)
 TEST_F(ForceRealTimeTest, OnePlatformAppliesAgainAfterEachReloadLikeTheOtherForceCommands) {
   const std::string plate =
       "/FP_CHANNEL=1+2+3+4+5+6\n/FP_CORNER1=0+0+0\n/FP_CORNER2=500+0+0\n/FP_CORNER3=500+600+0\n/FP_CORNER4=0+600+0\n";
-  Load("Modify_Force_Platform_Parameters\n/FP_ORIGIN=5+6+0+0+0+0\n;\nModify_One_Force_Platform\n/FP_SELECTED=2\n"
+  Load("Modify_Force_Platform_Parameters\n/FP_USED=2\n/FP_ORIGIN=5+6+0+0+0+0\n;\nModify_One_Force_Platform\n/FP_SELECTED=2\n"
        "/FP_TYPE=2\n/FP_ORIGIN=1+2+3\n" + plate + ";\n");
   ASSERT_EQ(pipeline.Commands.size(), 2u);
   auto* one = dynamic_cast<CCommandModifyOneForcePlatform*>(pipeline.Commands[1].get());

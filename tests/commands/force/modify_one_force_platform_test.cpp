@@ -127,7 +127,7 @@ TEST_F(ModifyOneForcePlatformTest, ReplacingAPlatformWritesOnlyWhatTheParameters
 // What no platform can take leaves every file as it was, with an error naming it: a corner or
 // zero item without a number (a signal path, the missing value, a word), a channel the file does
 // not have, fewer channels than the type has, a matrix of another size than the type's, and
-// corners that are equal or on one line (the plate would carry no force).
+// corners that are at one place or on one line (the plate would carry no force).
 TEST_F(ModifyOneForcePlatformTest, WhatNoPlatformCanTakeLeavesEveryFileAsItWas) {
   C3DFile* first = AddTwoPlateTrial("a.c3d");
   C3DFile* second = AddTwoPlateTrial("b.c3d");
@@ -155,9 +155,9 @@ TEST_F(ModifyOneForcePlatformTest, WhatNoPlatformCanTakeLeavesEveryFileAsItWas) 
       {"Modify_One_Force_Platform\n/FP_SELECTED=1\n/FP_TYPE=4\n/FP_CHANNEL=1+2+3+4+5+6\n/FP_CALMATRIX=" + matrix + "\n" +
            kCorners,
        "FP_CALMATRIX holds 3 numbers, and the calibration matrix of a type-4 platform has 36 (6 rows of 6)"},
-      {plate, "span no plane (they are equal or on one line)"},
+      {plate, "span no plane (they are at one place or on one line)"},
       {plate + "/FP_CORNER1=0+0+0\n/FP_CORNER2=100+0+0\n/FP_CORNER3=200+0+0\n/FP_CORNER4=300+0+0\n",
-       "span no plane (they are equal or on one line)"},
+       "span no plane (they are at one place or on one line)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);

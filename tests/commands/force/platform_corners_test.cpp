@@ -111,6 +111,23 @@ TEST_F(PlatformCornersTest, RefusalsAndSkips) {
   EXPECT_EQ(scratch.ReadBytes("plates.txt"), "[ForcePlates]\r\n");
 }
 
+// A plate half a millimetre wide has corners at one point: it would carry no force, and keeps its
+// corners.
+TEST_F(PlatformCornersTest, CornersThatCarryNoPlateAreSaidAndLeaveThePlatform) {
+  C3DFile* file = AddTrial("trial.c3d");
+  AddTurnedLandmarks(*file);
+  const float start = file->m_ForceItems.items[1].corners[0][0];
+  std::string script = Script();
+  const std::string width = "/FORCE_PLATFORM_WIDTH=400\n";
+  ASSERT_NE(script.find(width), std::string::npos);
+  script.replace(script.find(width), width.size(), "/FORCE_PLATFORM_WIDTH=0.5\n");
+  Run(script);
+  EXPECT_TRUE(Logged("\tWarning! The corners the landmarks give force platform 2 in " + file->GetFileName() +
+                     " carry no plate (corners 1 and 2 are one point); its corners were left unchanged."))
+      << LogText();
+  EXPECT_EQ(file->m_ForceItems.items[1].corners[0][0], start);
+}
+
 // An NDO file that is there but is no file to read is named with the reason, not called missing.
 TEST_F(PlatformCornersTest, AnNdoFileThatIsThereButUnreadableIsRefusedWithItsReason) {
   AddTrial("trial.c3d");

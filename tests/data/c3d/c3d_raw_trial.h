@@ -2,18 +2,23 @@
 // with the knobs a test needs to store what other writers store: POINT:FRAMES as a float or a
 // wrapped word, POINT:LONG_FRAMES, the TRIAL fields, rates that cannot be rates, a broken "next"
 // offset. One marker M1 (X = frame number, Y = 2 x (frame - 1), Z = 100 + (frame - 1) mod 7, a gap
-// where asked) and one analog channel A1 (sample s of frame f: 1000 f + s).
+// where asked) and one analog channel A1 (sample s of frame f: 1000 f + s), or the channels A1, A2 ...
+// with the samples and the further groups a test gives.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace c3draw {
+
+struct Records;
 
 struct Options {
   int frames = 200;
@@ -30,6 +35,13 @@ struct Options {
   std::optional<std::pair<int, int>> brokenOffset;
   std::pair<int, int> gap{-1, -1};  // frames [first, last) (0-based) where M1 is missing
   bool event = false;               // EVENT group: "Foot Strike" at 0.5 s
+  int channels = 1;                 // A1, A2 ...
+  std::optional<float> genScale;    // ANALOG:GEN_SCALE (default 1)
+  std::vector<float> scales;        // ANALOG:SCALE of each channel (default 1)
+  // Sample s of frame f (both from 0) of channel c (from 0), as stored (default 1000 (f + 1) + s).
+  std::function<float(int c, int f, int s)> analog;
+  // Groups and parameters after the standard ones (group ids from 5 are free).
+  std::function<void(Records&)> more;
 };
 
 inline void Put16(std::string& s, int v) {
@@ -74,6 +86,20 @@ struct Records {
   void Text(int id, const std::string& name, const std::string& text) {
     Param(id, name, -1, {static_cast<int>(text.size()), 1}, text);
   }
+  // A list of texts, each padded to the longest.
+  void Texts(int id, const std::string& name, const std::vector<std::string>& texts) {
+    std::size_t width = 1;
+    for (const std::string& t : texts) width = std::max(width, t.size());
+    std::string data;
+    for (const std::string& t : texts) data += t + std::string(width - t.size(), ' ');
+    Param(id, name, -1, {static_cast<int>(width), static_cast<int>(texts.size())}, data);
+  }
+  // Whole numbers laid out in the dimensions given (first varying fastest).
+  void IntArray(int id, const std::string& name, const std::vector<int>& values, const std::vector<int>& dims) {
+    std::string data;
+    for (int v : values) Put16(data, v);
+    Param(id, name, 2, dims, data);
+  }
   std::string Bytes(std::optional<std::pair<int, int>> broken) const {
     std::string out;
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -106,12 +132,20 @@ inline std::string Trial(const Options& o) {
   if (o.longFrames) p.Floats(1, "LONG_FRAMES", {*o.longFrames});
   p.Text(1, "LABELS", "M1");
   p.Text(1, "UNITS", "mm");
-  p.Ints(2, "USED", {1});
+  p.Ints(2, "USED", {o.channels});
   p.Floats(2, "RATE", {o.pointRate.value_or(o.rate) * static_cast<float>(o.spf)});
-  p.Floats(2, "SCALE", {1.0f});
-  p.Ints(2, "OFFSET", {0});
-  p.Floats(2, "GEN_SCALE", {1.0f});
-  p.Text(2, "LABELS", "A1");
+  std::vector<float> scales = o.scales;
+  scales.resize(static_cast<std::size_t>(o.channels), 1.0f);
+  p.Floats(2, "SCALE", scales);
+  p.Ints(2, "OFFSET", std::vector<int>(static_cast<std::size_t>(o.channels), 0));
+  p.Floats(2, "GEN_SCALE", {o.genScale.value_or(1.0f)});
+  if (o.channels == 1) {
+    p.Text(2, "LABELS", "A1");
+  } else {
+    std::vector<std::string> labels;
+    for (int c = 0; c < o.channels; ++c) labels.push_back("A" + std::to_string(c + 1));
+    p.Texts(2, "LABELS", labels);
+  }
   if (o.trial) {
     const auto words = [](int64_t v) { return std::vector<int>{static_cast<int>(v % 65535), static_cast<int>(v / 65535)}; };
     p.Ints(3, "ACTUAL_START_FIELD", words(o.trial->first));
@@ -122,6 +156,7 @@ inline std::string Trial(const Options& o) {
     p.Text(4, "LABELS", "Foot Strike");
     p.Floats(4, "TIMES", {0.0f, 0.5f}, {2, 1});
   }
+  if (o.more) o.more(p);
   std::string body = p.Bytes(o.brokenOffset);
   const int blocks = static_cast<int>((body.size() + 4 + 511) / 512);
   const int dataStart = 2 + blocks;
@@ -135,7 +170,7 @@ inline std::string Trial(const Options& o) {
   header += static_cast<char>(2);
   header += static_cast<char>(0x50);
   Put16(header, 1);
-  Put16(header, o.spf);
+  Put16(header, o.spf * o.channels);
   Put16(header, 1);
   Put16(header, o.headerLast.value_or(o.frames > 65535 ? 65535 : o.frames));
   Put16(header, 0);
@@ -146,14 +181,16 @@ inline std::string Trial(const Options& o) {
   header.resize(512, '\0');
 
   std::string data;
-  data.reserve(static_cast<std::size_t>(o.frames) * (16 + 4 * o.spf) + 512);
+  data.reserve(static_cast<std::size_t>(o.frames) * (16 + 4 * o.spf * o.channels) + 512);
   for (int f = 0; f < o.frames; ++f) {
     const bool missing = f >= o.gap.first && f < o.gap.second;
     PutF(data, static_cast<float>(f + 1));
     PutF(data, 2.0f * static_cast<float>(f));
     PutF(data, 100.0f + static_cast<float>(f % 7));
     PutF(data, missing ? -1.0f : static_cast<float>((3 << 8) + 7));
-    for (int s = 0; s < o.spf; ++s) PutF(data, 1000.0f * static_cast<float>(f + 1) + static_cast<float>(s));
+    for (int s = 0; s < o.spf; ++s)
+      for (int c = 0; c < o.channels; ++c)
+        PutF(data, o.analog ? o.analog(c, f, s) : 1000.0f * static_cast<float>(f + 1) + static_cast<float>(s));
   }
   data.resize((data.size() + 511) / 512 * 512, '\0');
   return header + section + data;

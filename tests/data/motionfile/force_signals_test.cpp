@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 
 #include "data/data_table.h"
@@ -126,12 +128,17 @@ TEST_F(ForceSignals, RateMismatchAndMissingChannels) {
   AddType2Platform(1);
   file.m_ForceItems.items[1].channels[3] = 7;  // the 2000 Hz channel
   AddType2Platform(1);
-  file.m_ForceItems.items[2].channels[0] = 40;  // beyond the analog channels: first rate unknown
+  file.m_ForceItems.items[2].channels[0] = 40;  // beyond the analog channels: no force
   file.ComputeForcePlatformSignals();
   EXPECT_EQ(Row("FP2", SignalTypes::FORCE)->rate, kMissing);
   EXPECT_TRUE(Row("FP2", SignalTypes::FORCE)->samples.empty());
-  EXPECT_EQ(Row("FP3", SignalTypes::FORCE)->rate, kMissing);
-  EXPECT_TRUE(Row("FP3", SignalTypes::COFP)->samples.empty());
+  // A platform its parameters cannot compute has every sample missing, at the analog rate.
+  for (SignalType type : {SignalTypes::FORCE, SignalTypes::COFP, SignalTypes::FREEMOMENT}) {
+    const CRow* row = Row("FP3", type);
+    EXPECT_EQ(row->rate, file.GetAnalogRate());
+    ASSERT_EQ(row->samples.size(), static_cast<size_t>(file.m_FrameCount) * file.m_AnalogSamplesPerFrame * 3);
+    EXPECT_TRUE(std::all_of(row->samples.begin(), row->samples.end(), [](float v) { return v == kMissing; }));
+  }
 }
 
 TEST_F(ForceSignals, RatioOfNonMultipleRates) {

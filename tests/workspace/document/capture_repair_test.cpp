@@ -84,9 +84,13 @@ TEST_F(CaptureRepairOnTrial, ShortListsFailAndMismatchedAnalogLabelsAreLeft) {
   EXPECT_NE(error.find("FP_CHANNEL"), std::string::npos);
 }
 
+// A corner list with a value not given leaves the corners the file has, for the one platform the
+// repair keeps of its two.
 TEST_F(CaptureRepairOnTrial, MissingCornerKeepsTheCorners) {
   std::vector<float> cornersBefore;
   file->GetParameterFloats("CORNERS", "FORCE_PLATFORM", cornersBefore);
+  ASSERT_EQ(cornersBefore.size(), 24u);
+  cornersBefore.resize(12);
   settings.platformTypes = {2};
   settings.platformCorners = {{0, 0, 0, 1, 1, 0, 1, kNotGiven, 0, 0, 1, 0}};
   settings.platformOrigins = {{0.1f, 0.2f, -40.0f}};
