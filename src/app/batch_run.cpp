@@ -403,12 +403,38 @@ void BatchSession::LeaveWorkspaceToExit() { workspaceToExit_ = true; }
 
 HeadlessSession& BatchSession::Session() { return parts_->session; }
 
-bool BatchSession::OpenFiles(const std::vector<std::string>& files) {
+namespace {
+
+// The files named, each once: a name that reaches a file named before it (the same name again, a
+// link to it, or another path to it) is left out with a note.
+std::vector<std::string> EachFileOnce(const std::vector<std::string>& files, BatchOutput& output) {
+  std::vector<std::string> once;
+  for (const std::string& name : files) {
+    const auto same = std::find_if(once.begin(), once.end(), [&name](const std::string& earlier) {
+      std::error_code error;
+      return earlier == name || std::filesystem::equivalent(earlier, name, error);
+    });
+    if (same == once.end()) {
+      once.push_back(name);
+      continue;
+    }
+    output.Say(*same == name ? "\tInfo! Batch run: " + name + " is named more than once; it is opened once."
+                             : "\tInfo! Batch run: " + name + " is the file " + *same +
+                                   ", named before it; it is opened once.");
+  }
+  return once;
+}
+
+}  // namespace
+
+bool BatchSession::OpenFiles(const std::vector<std::string>& named) {
   // What the models of a workspace read report (frames without a pose) opens the run's log.
   CProcessingLog opening;
   bool inputsRead = false;
+  std::vector<std::string> files;
   {
     const BatchOutput::Scope printed(parts_->output, opening);
+    files = EachFileOnce(named, parts_->output);
     const kw::models::NoticeLogScope notices(opening);
     inputsRead = parts_->session.OpenFiles(files) == static_cast<int>(files.size());
   }

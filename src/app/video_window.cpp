@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "core/message_boxes.h"
+#include "platform/files_read.h"
 #include "core/on_demand_library.h"
 #include "core/strings.h"
 #include "platform/program_folders.h"
@@ -124,6 +125,8 @@ bool CVideoPlayDlg::OpenClip(const std::string& name) {
   update();
   ReleaseGraph();
   player_ = playerFactory ? playerFactory() : nullptr;
+  // The player reads the video by name: it is a file the program has read, which no output replaces.
+  if (player_) kw::platform::NoteFileRead(name);
   if (!player_ || !player_->Open(name, videoArea_)) {
     char text[1200];
     std::snprintf(text, sizeof text, "Cannot open video file %s!", name.c_str());

@@ -442,9 +442,15 @@ std::string WriteGuardRefusal(const std::string& path) {
   const std::function<std::string(const std::string&)>* guard =
       t_writeGuard != nullptr ? &t_writeGuard->guard_ : process.get();
   if (guard == nullptr || !*guard) return {};
-  for (const ScopedWriteBack* back = t_writeBack; back != nullptr; back = back->previous_)
-    if (SameFileOnDisk(back->path_, path)) return {};
   return (*guard)(path);
+}
+
+bool IsWriteBack(const std::string& path) {
+  if (t_writeBack == nullptr || path.empty()) return false;
+  const std::string name = kw::platform::FileNameOf(path);
+  for (const ScopedWriteBack* back = t_writeBack; back != nullptr; back = back->previous_)
+    if (!back->path_.empty() && kw::platform::FileNameOf(back->path_) == name) return true;
+  return false;
 }
 
 PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool(const std::string&)>& write,

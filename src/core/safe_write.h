@@ -225,8 +225,11 @@ class ScopedWriteGuard {
 };
 
 // A write-back that is meant to replace a file the guard keeps (a trial's own C3D saved in place,
-// the workspace saved to its own file): while it lives, the thread's writes of that file (the same
-// file on disk, however it is named) are not asked of the guard.
+// the workspace saved to its own file): while it lives, a write of the thread by that name (its
+// folder however named, kw::platform::FileNameOf) is a write-back (IsWriteBack), of which the guard
+// keeps only what the file it reaches is under other names: a link or a hard link there reaching
+// the open trial, the running script or a file read by another name is still refused. A write of
+// the same file by another name is no write-back.
 class ScopedWriteBack {
  public:
   explicit ScopedWriteBack(std::string path);
@@ -235,7 +238,7 @@ class ScopedWriteBack {
   ScopedWriteBack& operator=(const ScopedWriteBack&) = delete;
 
  private:
-  friend std::string WriteGuardRefusal(const std::string& path);
+  friend bool IsWriteBack(const std::string& path);
   std::string path_;
   ScopedWriteBack* previous_ = nullptr;
 };
@@ -257,17 +260,21 @@ class ScopedWriteRefusal {
   ScopedWriteRefusal* previous_ = nullptr;
 };
 
+// True when a write of path is one of this thread's write-backs (ScopedWriteBack): path names the
+// file by the name the write-back was given.
+bool IsWriteBack(const std::string& path);
+
 // True while a write guard is installed on this thread.
 bool WriteGuardInstalled();
 
 // The guard of the whole process, asked by every safe write of a thread that has no guard of its
 // own (null: none). The window program installs one at its start, so that no writer of the window
 // (a menu item, a button, a dialog) replaces a file the workspace has open or the program has read,
-// whether or not it installs a guard itself; write-backs pass by ScopedWriteBack as under any guard.
+// whether or not it installs a guard itself; write-backs are told to it as to any guard (IsWriteBack).
 void SetProcessWriteGuard(std::function<std::string(const std::string& path)> guard);
 
-// What the guard says of a write of path (empty: it may go on, as when no guard is installed or
-// the write is a write-back).
+// What the guard says of a write of path (empty: it may go on, as when no guard is installed); a
+// write-back is asked too, the guard passing over the file's own name (IsWriteBack).
 std::string WriteGuardRefusal(const std::string& path);
 
 // True when the two paths name one file on disk (the same device and inode), or, where either does

@@ -188,11 +188,6 @@ std::string StampAcclaimMotion(std::string amc, std::string_view asf) {
   return amc;
 }
 
-PairCheck CheckAcclaimPair(std::string_view asf, std::string_view amc) {
-  const size_t at = amc.find(kStampLine);
-  if (at == std::string_view::npos) return PairCheck::unstamped;
-  const std::string_view named = amc.substr(at + kStampLine.size(), 16);
-  return named == kw::core::ContentHashText(asf) ? PairCheck::matches : PairCheck::differs;
-}
+PairCheck CheckAcclaimPair(std::string_view asf, std::string_view amc) { return CheckStampLine(amc, kStampLine, asf); }
 
 }  // namespace kw::exporters

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/safe_write.h"
 #include "exporters/tool_text.h"
 
 namespace kw::exporters {
@@ -85,6 +86,22 @@ std::string Write3dssppBatchText(const BatchPosture& p) {
   out.Line("EXP #");
   out.Line("AUT 1 #");
   return out.Take();
+}
+
+namespace {
+constexpr std::string_view kOriginStampLine = "COM Origin file stamp = ";
+}  // namespace
+
+std::string StampBatchDestination(std::string destination, std::string_view origin) {
+  const size_t comment = destination.find("\nCOM ");
+  const size_t end = comment == std::string::npos ? std::string::npos : destination.find('\n', comment + 1);
+  const size_t at = end == std::string::npos ? destination.size() : end + 1;
+  destination.insert(at, std::string(kOriginStampLine) + kw::core::ContentHashText(origin) + " #\r\n");
+  return destination;
+}
+
+PairCheck CheckBatchPair(std::string_view origin, std::string_view destination) {
+  return CheckStampLine(destination, kOriginStampLine, origin);
 }
 
 }  // namespace kw::exporters

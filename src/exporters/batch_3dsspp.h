@@ -5,6 +5,9 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
+
+#include "exporters/tool_text.h"
 
 namespace kw::exporters {
 
@@ -41,5 +44,11 @@ inline constexpr float kBatchDefaultHeight = 136.0f;
 // one quoted field of one line. A mass or height not known is named in a comment line before the
 // anthropometry line, which takes its default.
 std::string Write3dssppBatchText(const BatchPosture& posture);
+
+// The destination's batch file with a comment line naming the origin's contents after its first
+// comment, so that a pair of two exports (a save cut short between the two renames) is told apart
+// by CheckBatchPair.
+std::string StampBatchDestination(std::string destination, std::string_view origin);
+PairCheck CheckBatchPair(std::string_view origin, std::string_view destination);
 
 }  // namespace kw::exporters

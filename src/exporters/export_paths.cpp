@@ -1,5 +1,9 @@
 #include "exporters/export_paths.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "core/paths.h"
 #include "core/processing_log.h"
 #include "core/safe_write.h"
@@ -28,10 +32,37 @@ bool WriteExportFile(const std::string& path, const std::string& text, CProcessi
   return true;
 }
 
+std::optional<std::string> ReadOldOutput(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);  // not an input: the old file an export replaces
+  if (!in) return std::nullopt;
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WarnOfTornSet(const std::vector<std::string>& paths, CProcessingLog& log) {
+  std::string names;
+  for (size_t i = 0; i < paths.size(); ++i)
+    names += (i == 0 ? "" : i + 1 == paths.size() ? " and " : ", ") + paths[i];
+  log.AddEntry("\tWarning! " + names + " were of two exports (a save of them was cut short); " +
+                   (paths.size() == 2 ? "both are" : "all are") + " replaced now.",
+               LOG_WARNING);
+}
+
 bool WriteExportFileSet(const std::vector<std::pair<std::string, std::string>>& files, CProcessingLog& log,
-                        bool logWritten) {
+                        bool logWritten, const FileSetCheck& check) {
   std::string others;  // the files of the set, for the failure line
   for (const auto& [path, text] : files) others += (others.empty() ? "" : ", ") + path;
+  if (check) {
+    std::vector<std::string> old, paths;
+    for (const auto& [path, text] : files) {
+      std::optional<std::string> bytes = ReadOldOutput(path);
+      if (!bytes) break;
+      old.push_back(std::move(*bytes));
+      paths.push_back(path);
+    }
+    if (old.size() == files.size() && check(old) == PairCheck::differs) WarnOfTornSet(paths, log);
+  }
   std::vector<kw::core::PreparedWrite> prepared;
   prepared.reserve(files.size());
   std::string failedPath;

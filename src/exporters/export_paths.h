@@ -3,10 +3,13 @@
 // extensions replaced on the file-name part only.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "exporters/tool_text.h"
 #include "pipeline/output_paths.h"
 
 class CProcessingLog;
@@ -23,9 +26,17 @@ bool WriteExportFile(const std::string& path, const std::string& text, CProcessi
 // Files that belong together (path, text): each is prepared whole, then all replace their old
 // files in one commit (kw::core::CommitTogether), so that one that cannot be written leaves every
 // old file as it was. Logs why on failure, naming the files not written, or each written path
-// (24009) when logWritten.
+// (24009) when logWritten. When check (of the old files' bytes, all there) finds them of two
+// exports (a save cut short between the renames), a warning says so before all are replaced.
+using FileSetCheck = std::function<PairCheck(const std::vector<std::string>& texts)>;
 bool WriteExportFileSet(const std::vector<std::pair<std::string, std::string>>& files, CProcessingLog& log,
-                        bool logWritten);
+                        bool logWritten, const FileSetCheck& check = {});
+// The bytes of an old output an export replaces (it is not read for the work); none when there is
+// no regular file at path.
+std::optional<std::string> ReadOldOutput(const std::string& path);
+// The warning of a set of old files found of two exports: "Warning! a and b were of two exports
+// (a save of them was cut short); both are replaced now." ("all are" for more than two).
+void WarnOfTornSet(const std::vector<std::string>& paths, CProcessingLog& log);
 
 // The path an export writes for a FILE_NAME value: kw::pipeline::ResolveOutputPath.
 inline std::string ResolveExportPath(const std::string& fileName, const std::string& forFile = {}) {

@@ -500,6 +500,59 @@ GraphXmlFiles BuildGraphXmlFiles(const std::vector<GraphLineSpec>& series, const
   return {StylesFile(curves, ranges), AxesFile(), SeriesFile(curves, points), TableFile(curves, points, ranges)};
 }
 
+namespace {
+constexpr std::string_view kGraphSetStamp = "<!-- graph set stamp = ";
+constexpr std::string_view kGraphSetStampEnd = " -->";
+
+// The texts as they were before their stamp.
+std::string Unstamped(std::string_view text) {
+  const size_t at = text.find(kGraphSetStamp);
+  if (at == std::string_view::npos) return std::string(text);
+  const size_t end = text.find(kGraphSetStampEnd, at);
+  if (end == std::string_view::npos) return std::string(text);
+  return std::string(text.substr(0, at)) + std::string(text.substr(end + kGraphSetStampEnd.size()));
+}
+
+std::string SetStampOf(const std::vector<std::string>& texts) {
+  std::string joined;
+  for (const std::string& text : texts) joined += std::to_string(text.size()) + ":" + text;
+  return kw::core::ContentHashText(joined);
+}
+
+std::string Stamped(const std::string& text, const std::string& stamp) {
+  const size_t declaration = text.find("?>");
+  const size_t at = declaration == std::string::npos ? 0 : declaration + 2;
+  return text.substr(0, at) + std::string(kGraphSetStamp) + stamp + std::string(kGraphSetStampEnd) + text.substr(at);
+}
+}  // namespace
+
+GraphXmlFiles StampGraphXmlFiles(GraphXmlFiles files) {
+  const std::string stamp = SetStampOf({files.styles, files.axes, files.series, files.table});
+  for (std::string* text : {&files.styles, &files.axes, &files.series, &files.table}) *text = Stamped(*text, stamp);
+  return files;
+}
+
+PairCheck CheckGraphXmlSet(const std::vector<std::string>& texts) {
+  std::vector<std::string> unstamped;
+  std::string stamp;
+  bool any = false, all = true, alike = true;
+  for (const std::string& text : texts) {
+    const size_t at = text.find(kGraphSetStamp);
+    const size_t end = at == std::string::npos ? std::string::npos : text.find(kGraphSetStampEnd, at);
+    if (end == std::string::npos) {
+      all = false;
+    } else {
+      const std::string own = text.substr(at + kGraphSetStamp.size(), end - at - kGraphSetStamp.size());
+      if (any && own != stamp) alike = false;
+      stamp = own;
+      any = true;
+    }
+    unstamped.push_back(Unstamped(text));
+  }
+  if (!any) return PairCheck::unstamped;
+  return all && alike && SetStampOf(unstamped) == stamp ? PairCheck::matches : PairCheck::differs;
+}
+
 bool ExportGraphToXmlFiles(std::vector<GraphLineSpec>& series, const std::string& fileName, CProcessingLog& log) {
   std::string chosen = fileName;
   if (chosen.empty()) {
@@ -510,14 +563,14 @@ bool ExportGraphToXmlFiles(std::vector<GraphLineSpec>& series, const std::string
   CollectGraphSeriesCurves(series);
   if (!GraphLinesHaveData(series, log)) return false;
   const GraphAxisRanges ranges = ComputeGraphAxisRanges(series);
-  const GraphXmlFiles files = BuildGraphXmlFiles(series, ranges);
+  const GraphXmlFiles files = StampGraphXmlFiles(BuildGraphXmlFiles(series, ranges));
   const std::string base = WithoutExtension(ResolveExportPath(chosen));
-  // The four files are one graph: all of them are replaced, or none.
+  // The four files are one graph: all of them are replaced, or none, and they carry one stamp.
   return WriteExportFileSet({{base + "_SS.xml", files.styles},
                              {base + "_CA.xml", files.axes},
                              {base + "_CS.xml", files.series},
                              {base + "_TT.xml", files.table}},
-                            log, true);
+                            log, true, CheckGraphXmlSet);
 }
 
 }  // namespace kw::exporters

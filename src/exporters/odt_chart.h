@@ -9,6 +9,7 @@
 #include "core/xml_node.h"
 #include "data/signal_selection.h"
 #include "exporters/graph_series.h"
+#include "exporters/tool_text.h"
 
 class CProcessingLog;
 
@@ -43,6 +44,11 @@ struct GraphXmlFiles {
   std::string styles, axes, series, table;
 };
 GraphXmlFiles BuildGraphXmlFiles(const std::vector<GraphLineSpec>& series, const GraphAxisRanges& ranges);
+// The four files with one stamp of all four in each (a comment after the declaration), so that
+// files left of two exports by a save cut short between the renames are told apart
+// (CheckGraphXmlSet: every file stamped alike, and the stamp of what they hold).
+GraphXmlFiles StampGraphXmlFiles(GraphXmlFiles files);
+PairCheck CheckGraphXmlSet(const std::vector<std::string>& texts);
 // The XML graph export: asks for the file when fileName is empty, gathers the curves and writes
 // <name without extension>_SS.xml, _CA.xml, _CS.xml and _TT.xml, logging 24009 for each. False
 // when no file was chosen or a file could not be written.

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <tuple>
+#include <vector>
 
 #include "core/paths.h"
 #include "core/program_messages.h"
@@ -147,19 +149,32 @@ bool ReadWhole(const std::string& path, std::string& text) {
   return static_cast<bool>(in) || in.gcount() == static_cast<std::streamsize>(size);
 }
 
-bool WriteLogged(const std::string& path, const std::string& text, const char* what, CProcessingLog& log) {
+// The files of one export (path, text, what each is), written whole and replacing their old files
+// together, or none: each logged once all are written; false with the one that failed logged.
+bool WriteLoggedSet(const std::vector<std::tuple<std::string, std::string, const char*>>& files, CProcessingLog& log) {
   // From the window too, the export never replaces a file the workspace has open or the program has read.
   const kw::pipeline::ScopedOpenFileGuard keepOpenFiles;
-  const kw::core::SafeWriteResult result = kw::core::SafeWriteBytes(path, text);
-  if (!result) {
-    log.AddString("\tError! The OpenSim " + std::string(what) + " was not written: " + result.Describe(path), LOG_ERROR);
+  std::vector<kw::core::PreparedWrite> prepared;
+  prepared.reserve(files.size());
+  const auto failed = [&](const std::string& path, const char* what, const kw::core::SafeWriteResult& result) {
+    log.AddString("\tError! The OpenSim " + std::string(what) + " was not written: " + result.Describe(path) +
+                      (files.size() > 1 ? "; none of the export's files was written." : ""),
+                  LOG_ERROR);
     return false;
+  };
+  for (const auto& [path, text, what] : files) {
+    prepared.push_back(kw::core::PrepareSafeWriteBytes(path, text));
+    if (!prepared.back()) return failed(path, what, prepared.back().Result());
   }
-  log.AddString("\tOpenSim " + std::string(what) + " written: " + path, LOG_INFORMATION);
+  std::vector<kw::core::PreparedWrite*> writes;
+  for (kw::core::PreparedWrite& write : prepared) writes.push_back(&write);
+  if (const kw::core::SafeWriteResult result = kw::core::CommitTogether(writes); !result)
+    return failed(std::get<0>(files.front()), std::get<2>(files.front()), result);
+  for (const auto& [path, text, what] : files)
+    log.AddString("\tOpenSim " + std::string(what) + " written: " + path, LOG_INFORMATION);
   return true;
 }
 
-// The folder of the files: the saved workspace's, else one the user chooses (empty: none).
 std::string OutputFolder(const std::string& workspacePath) {
   if (!workspacePath.empty()) {
     const std::filesystem::path parent = std::filesystem::path(workspacePath).parent_path();
@@ -304,29 +319,32 @@ bool OpenSimFileExport::Export(const kw::models::OpenSimExportSettings& settings
     return false;
   }
   WarnOfSidewaysWalk(settings.trialName, FramesInRange(startFrame, endFrame, frames), log);
-  if (!WriteLogged(folder + OpenSimMotionName(settings.trialName),
-                   OpenSimMotionText(settings, startFrame, endFrame, frames, OpenSimNeutralValues()), "motion file",
-                   log))
-    return false;
-  if (settings.version == OpenSimVersion::k23AndNewer &&
-      !WriteLogged(folder + OpenSimGroundName(settings.trialName),
-                   OpenSimGroundText(settings, startFrame, endFrame, frames), "ground reaction file", log))
-    return false;
+  // The motion, its ground reactions and the scale set are one export: all are written, or none.
+  std::vector<std::tuple<std::string, std::string, const char*>> files;
+  files.emplace_back(folder + OpenSimMotionName(settings.trialName),
+                     OpenSimMotionText(settings, startFrame, endFrame, frames, OpenSimNeutralValues()), "motion file");
+  if (settings.version == OpenSimVersion::k23AndNewer)
+    files.emplace_back(folder + OpenSimGroundName(settings.trialName),
+                       OpenSimGroundText(settings, startFrame, endFrame, frames), "ground reaction file");
   // The scale set is optional: one beside the files is brought up to the subject; without one
   // the motion files stand alone, and the log says so.
   const std::string path = folder + kOpenSimScaleSetName;
   constexpr const char* kScaleSetKind = "OpenSim scale set";
   std::string text;
+  bool scaleSet = false;
   {
     const kw::platform::ScopedReadKind reading(kScaleSetKind);
-    if (!ReadWhole(path, text)) {
-      log.AddMessageArg(kw::messages::kOpenSimNoScaleSet, path);
-      return true;
-    }
+    scaleSet = ReadWhole(path, text);
+  }
+  if (!scaleSet) {
+    if (!WriteLoggedSet(files, log)) return false;
+    log.AddMessageArg(kw::messages::kOpenSimNoScaleSet, path);
+    return true;
   }
   // The scale set read is written back brought up to the subject.
   const kw::pipeline::ScopedSameKindWriteBack writeBack(path, kScaleSetKind);
-  return WriteLogged(path, UpdateOpenSimScaleSet(text, settings.scaleFactors), "scale set file", log);
+  files.emplace_back(path, UpdateOpenSimScaleSet(text, settings.scaleFactors), "scale set file");
+  return WriteLoggedSet(files, log);
 }
 
 std::vector<double> OpenSimNeutralValues() {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/number_text.h"
+#include "core/safe_write.h"
 #include "numerics/missing_value.h"
 
 namespace kw::exporters {
@@ -28,6 +29,14 @@ struct SegmentPose {
 // Whether two files that belong together are of one write: a reader tells a pair left of two
 // exports (a save cut short between the renames of its files) by the stamp one names of the other.
 enum class PairCheck { matches, differs, unstamped };
+// The check of a second file that names the first's contents in a line starting stampLine (the
+// 16 hexadecimal digits of kw::core::ContentHashText after it).
+inline PairCheck CheckStampLine(std::string_view second, std::string_view stampLine, std::string_view first) {
+  const size_t at = second.find(stampLine);
+  if (at == std::string_view::npos) return PairCheck::unstamped;
+  const std::string_view named = second.substr(at + stampLine.size(), 16);
+  return named == kw::core::ContentHashText(first) ? PairCheck::matches : PairCheck::differs;
+}
 
 class ToolText {
  public:

@@ -84,7 +84,7 @@ const CommandTableRow kCommandTable[] = {
     {"File Management", "Open_Peak_C3DFile|Fix_Peak_File", false, false},
     {"File Management", "Open_MAC_C3DFile|Fix_MAC_File", false, false},
     {"File Management", "Fix_MAC_Eva7_C3DFile", false, false},
-    {"File Management", "Fix_Hulbos_C3DFile", true, false},
+    {"File Management", "Fix_Hulbos_C3DFile", true, false, "NEW_FILE_NAME"},
     {"File Management", "Modify_Analog_Parameters", false, false},
     {"File Management", "Modify_C3D_Manufacturer", false, false},
     {"File Management", "Modify_Point_Parameters", false, false},

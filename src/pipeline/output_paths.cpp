@@ -74,28 +74,63 @@ std::string ResolveOutputPath(const std::string& fileName, const std::string& fo
   return (fs::path(folder) / path).lexically_normal().string();
 }
 
+std::string CopyOutputPath(const std::string& trial, const std::string& newFileName, const std::string& suffix,
+                           const std::string& destinationFolder) {
+  std::string output = NameWithoutFolder(NativePath(trial));
+  if (!newFileName.empty()) {
+    output = newFileName;
+  } else if (!suffix.empty()) {
+    output = fs::path(output).stem().string() + suffix + ".c3d";
+  }
+  if (!destinationFolder.empty())
+    output = (fs::path(NativePath(destinationFolder)) / NameWithoutFolder(output)).string();
+  return ResolveOutputPath(output, trial);
+}
+
 namespace {
 
-// The trial, workspace or script of the run a write of path would replace (see OpenFileReplacedBy).
+// The trial, workspace, video or script of the run a write of path would replace (see
+// OpenFileReplacedBy). A write-back (kw::core::IsWriteBack) passes over the file it names as its
+// own, by that name: the same file reached by another name (a link, a hard link) is still kept.
 std::string WorkspaceFileReplacedBy(const std::string& path) {
+  const std::string own = kw::core::IsWriteBack(path) ? kw::platform::FileNameOf(path) : std::string();
+  const auto ownName = [&own](const std::string& name) {
+    return !own.empty() && !name.empty() && kw::platform::FileNameOf(NativePath(name)) == own;
+  };
   const auto same = [&path](const std::string& open) { return kw::core::SameFileOnDisk(path, NativePath(open)); };
   if (const CWorkspaceFileList* files = g_pWorkspaceFileList) {
     const auto trial = [](const std::string& name) { return "the trial " + name + ", which the workspace has open"; };
-    for (const std::string& name : files->sortedNames)
-      if (same(name)) return trial(name);
-    // Calibration files, and the files the trials were read from (a name with a clash suffix).
+    // A trial's names: the one it is open under, and the file it was read from (a name with a
+    // clash suffix).
+    const auto trialReplaced = [&](const ZIdCapDataFile& file) {
+      const auto* c3d = dynamic_cast<const C3DFile*>(&file);
+      const std::string read = c3d != nullptr ? c3d->InputPath() : std::string();
+      if (ownName(file.GetFileName()) || ownName(read)) return false;
+      return same(file.GetFileName()) || same(read);
+    };
+    for (const std::string& name : files->sortedNames) {
+      const ZIdCapDataFile* file = files->FindFileNoLoad(name);
+      if (file != nullptr ? trialReplaced(*file) : !ownName(name) && same(name)) return trial(name);
+    }
+    // Calibration files, and the files the trials were read from.
+    for (int32_t i = 0; i < files->objectList.GetSize(); ++i) {
+      const auto* file = dynamic_cast<const ZIdCapDataFile*>(files->objectList.GetAt(i));
+      if (file != nullptr && trialReplaced(*file)) return trial(file->GetFileName());
+    }
+    // The videos the trials are shown with: the player reads them by name.
     for (int32_t i = 0; i < files->objectList.GetSize(); ++i) {
       const auto* file = dynamic_cast<const ZIdCapDataFile*>(files->objectList.GetAt(i));
       if (file == nullptr) continue;
-      if (same(file->GetFileName())) return trial(file->GetFileName());
-      if (const auto* c3d = dynamic_cast<const C3DFile*>(file); c3d != nullptr && same(c3d->InputPath()))
-        return trial(file->GetFileName());
+      const std::string video = file->GetVideoFileName();
+      if (!video.empty() && same(video))
+        return "the video " + video + " of the trial " + file->GetFileName() + ", which the workspace has open";
     }
   }
   if (const std::string workspace = WorkspaceDocumentPath(); !workspace.empty()) {
-    if (same(workspace)) return "the workspace " + workspace + ", which is open";
+    if (!ownName(workspace) && same(workspace)) return "the workspace " + workspace + ", which is open";
     // Its index belongs to it: the workspace's own save replaces the two together.
-    if (same(workspace + ".kwx")) return "the index " + workspace + ".kwx of the workspace, which is open";
+    if (!ownName(workspace + ".kwx") && same(workspace + ".kwx"))
+      return "the index " + workspace + ".kwx of the workspace, which is open";
   }
   for (const std::string& script : RunningScriptPaths())
     if (same(script)) return "the script " + script + ", which the run is reading";
@@ -109,7 +144,8 @@ std::string OpenFileReplacedBy(const std::string& path) {
   if (path.empty() || !fs::exists(fs::path(path), error)) return {};
   if (std::string open = WorkspaceFileReplacedBy(path); !open.empty()) return open;
   // Every other file read: a trial's companion, a template, an imported text, an index.
-  if (const std::string read = kw::platform::FileReadAt(path); !read.empty())
+  if (const std::string read = kw::platform::FileReadAt(path, kw::core::IsWriteBack(path) ? path : std::string());
+      !read.empty())
     return "the file " + read + ", which the program has read";
   return {};
 }
@@ -175,6 +211,8 @@ ScopedExchangeFile::~ScopedExchangeFile() { t_exchangeFile = previous_; }
 
 std::string RefuseReplacingWrittenFile(const std::string& path, const std::vector<std::string>& written,
                                        CProcessingLog& log) {
+  // A write-back replaces its own file, which the command may have written already.
+  if (kw::core::IsWriteBack(path)) return {};
   for (const ScopedExchangeFile* exchange = t_exchangeFile; exchange != nullptr; exchange = exchange->previous_)
     if (kw::core::SameFileOnDisk(exchange->path_, path)) return {};
   if (std::none_of(written.begin(), written.end(),

@@ -24,6 +24,14 @@ namespace kw::pipeline {
 // The result of a placed name is absolute; separators are '/'.
 std::string ResolveOutputPath(const std::string& fileName, const std::string& forFile = {});
 
+// The copy of a trial a command writes (a C3D export, a repaired C3D file): newFileName when
+// given; else the trial's file name with its extension replaced by suffix + ".c3d", or the name
+// itself for an empty suffix. A destination folder, when given, takes the file-name part of that
+// name; without one the name is placed by ResolveOutputPath for the trial, so that a name given
+// with a folder is written in that folder and one without beside the trial.
+std::string CopyOutputPath(const std::string& trial, const std::string& newFileName, const std::string& suffix,
+                           const std::string& destinationFolder);
+
 // The folder ResolveOutputPath places names in for that trial, absolute with a trailing '/';
 // empty when there is none.
 std::string OutputFolderFor(const std::string& forFile = {});

@@ -20,6 +20,7 @@ struct FileRead {
   ino_t inode = 0;
   std::string path;  // absolute, links followed
   std::string kind;
+  std::vector<std::string> names;  // every name it was read under (FileNameOf)
   // The file as last read at path (or written back there by this program).
   off_t size = 0;
   struct timespec modified {};
@@ -70,14 +71,16 @@ class KeepErrno {
 void Note(const fs::path& path, const struct stat& info) {
   const KeepErrno keep;
   if (!S_ISREG(info.st_mode)) return;  // a device or pipe is never replaced by a write
-  FileRead read{info.st_dev, info.st_ino, AbsoluteOf(path), CurrentKind(), info.st_size, info.st_mtim};
+  const std::string name = FileNameOf(path.string());
+  FileRead read{info.st_dev, info.st_ino, AbsoluteOf(path), CurrentKind(), {name}, info.st_size, info.st_mtim};
   const std::lock_guard<std::mutex> hold(g_lock);
   // A file read again is known as it is now, under every kind it was read as.
   TakeState(read.path, info);
-  const bool known = std::any_of(g_files.begin(), g_files.end(), [&read](const FileRead& file) {
+  const auto known = std::find_if(g_files.begin(), g_files.end(), [&read](const FileRead& file) {
     return file.path == read.path && file.kind == read.kind;
   });
-  if (!known) g_files.push_back(std::move(read));
+  if (known == g_files.end()) g_files.push_back(std::move(read));
+  else if (std::find(known->names.begin(), known->names.end(), name) == known->names.end()) known->names.push_back(name);
 }
 
 // Whether the entry is the file a write of the path (stat'ed as info when exists) would replace.
@@ -148,7 +151,7 @@ void NoteFileRead(const std::string& path) {
   if (!path.empty() && ::stat(path.c_str(), &info) == 0) Note(path, info);
 }
 
-std::string FileReadAt(const std::string& path) {
+std::string FileReadAt(const std::string& path, const std::string& writtenBack) {
   const KeepErrno keep;
   if (path.empty()) return {};
   {
@@ -158,10 +161,34 @@ std::string FileReadAt(const std::string& path) {
   struct stat info {};
   const bool exists = ::stat(path.c_str(), &info) == 0;
   const std::string absolute = AbsoluteOf(path);
+  const std::string own = writtenBack.empty() ? std::string() : FileNameOf(writtenBack);
   const std::lock_guard<std::mutex> hold(g_lock);
-  for (const FileRead& file : g_files)
-    if (IsFileAt(file, absolute, exists, info)) return file.path;
+  for (const FileRead& file : g_files) {
+    if (!IsFileAt(file, absolute, exists, info)) continue;
+    if (!own.empty() && std::all_of(file.names.begin(), file.names.end(), [&own](const std::string& name) {
+          return name == own;
+        }))
+      continue;
+    return file.path;
+  }
   return {};
+}
+
+std::string FileNameOf(const std::string& path) {
+  const KeepErrno keep;
+  if (path.empty()) return {};
+  std::error_code error;
+  const fs::path given(path);
+  fs::path name = given.filename();
+  fs::path folder = given.parent_path();
+  // "folder/." and "folder/.." name a folder: the whole path is resolved.
+  if (name.empty() || name == "." || name == "..") {
+    name.clear();
+    folder = given;
+  }
+  fs::path resolved = fs::weakly_canonical(folder.empty() ? fs::path(".") : folder, error);
+  if (error) resolved = fs::absolute(folder, error).lexically_normal();
+  return (name.empty() ? resolved : resolved / name).string();
 }
 
 std::vector<std::string> FileReadKinds(const std::string& path) {

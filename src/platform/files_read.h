@@ -50,8 +50,15 @@ std::vector<std::string> FileReadKinds(const std::string& path);
 
 // The file noted as read that a write of path would replace, as it was named when read (absolute):
 // the same file on disk (device and inode), or the same absolute path once links are followed
-// (a file replaced since it was read); empty when none.
-std::string FileReadAt(const std::string& path);
+// (a file replaced since it was read); empty when none. writtenBack, when given, is the name a
+// write-back writes (kw::core::ScopedWriteBack): a file read under that name alone is its own and
+// passed over; one read under another name too (a link or hard link there reaching it) is not.
+std::string FileReadAt(const std::string& path, const std::string& writtenBack = {});
+
+// The name a path gives a file, as one text: absolute, its folder with links and ".." resolved,
+// its own name as written (a link there is not followed). Two paths of one name are one name of
+// the file; a link to a file is another name of it.
+std::string FileNameOf(const std::string& path);
 // Why a write of path would drop what another program or run saved there after the program read
 // it: "it was changed on disk since the program read it" when the file now at path is not the one
 // last read there (another file put in its place, or its size or modification time changed);

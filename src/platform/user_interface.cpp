@@ -8,8 +8,11 @@ namespace {
 int DefaultButton(unsigned style) {
   switch (style & 0xF) {
     case MB_YESNO:
+      return (style & MB_DEFBUTTON2) != 0 ? IDNO : IDYES;
     case MB_YESNOCANCEL:
-      return IDYES;
+      return (style & MB_DEFBUTTON3) != 0 ? IDCANCEL : (style & MB_DEFBUTTON2) != 0 ? IDNO : IDYES;
+    case MB_OKCANCEL:
+      return (style & MB_DEFBUTTON2) != 0 ? IDCANCEL : IDOK;
     default:
       return IDOK;
   }

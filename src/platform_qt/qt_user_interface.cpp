@@ -61,6 +61,13 @@ int QtUserInterface::ShowMessageBox(const MessageBoxRequest& request) {
   }
   QAbstractButton* help = nullptr;
   if ((request.style & MB_HELP) && request.helpContextId != 0) help = box.addButton(QMessageBox::Help);
+  // The button Return presses, as the style names it.
+  QAbstractButton* second = yes != nullptr ? no : cancel;
+  QAbstractButton* third = yes != nullptr ? cancel : nullptr;
+  if ((request.style & MB_DEFBUTTON3) != 0 && third != nullptr)
+    box.setDefaultButton(static_cast<QPushButton*>(third));
+  else if ((request.style & MB_DEFBUTTON2) != 0 && second != nullptr)
+    box.setDefaultButton(static_cast<QPushButton*>(second));
   for (;;) {
     box.exec();
     QAbstractButton* clicked = box.clickedButton();

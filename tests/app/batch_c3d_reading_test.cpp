@@ -34,19 +34,6 @@ class BatchC3DReadingTest : public MadeTrialsBatchTest {
   }
 };
 
-// The decoder's lines of one kind, split into their fields.
-std::vector<std::vector<std::string>> Lines(const std::string& decoded, const std::string& kind) {
-  std::vector<std::vector<std::string>> out;
-  std::istringstream in(decoded);
-  for (std::string line; std::getline(in, line);) {
-    std::vector<std::string> fields;
-    std::stringstream cells(line);
-    for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
-    if (!fields.empty() && fields[0] == kind) out.push_back(fields);
-  }
-  return out;
-}
-
 std::string ExportText(const std::string& file, const std::string& type, const std::string& name,
                        const std::string& folder = "ORIGINAL") {
   return "Export_Data_To_Ascii_File\n/FILE_NAME=" + file + "\n/SIGNAL_TYPES=" + type + "\n/SIGNAL_NAMES=" + name +
@@ -139,7 +126,7 @@ TEST_F(BatchC3DReadingTest, EveryFilterCommandKeepsAMarkersGapAsAGap) {
     // A filter that makes nothing of a range with a gap says so (the DFT filter's cycles).
     if (log.find("No result was produced") != std::string::npos) continue;
     int lost = 0, bridged = 0;
-    for (const auto& p : Lines(Decoded("filtered.c3d"), "p")) {
+    for (const auto& p : DecoderLines(Decoded("filtered.c3d"), "p")) {
       const int frame = std::stoi(p[1]);
       const bool validOut = std::stod(p[6]) >= 0.0;
       const bool inGap = frame - shift > o.gap.first && frame - shift <= o.gap.second;
@@ -157,7 +144,7 @@ TEST_F(BatchC3DReadingTest, EveryFilterCommandKeepsAMarkersGapAsAGap) {
   EXPECT_EQ(metric.find("ITEM\t1\t2\t3\t4"), std::string::npos) << metric;
   // The source exported as it is: the residual of each valid frame, the gap invalid.
   Run("gap.c3d", "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=original.c3d\n;\n");
-  for (const auto& p : Lines(Decoded("original.c3d"), "p")) {
+  for (const auto& p : DecoderLines(Decoded("original.c3d"), "p")) {
     const int frame = std::stoi(p[1]);
     const bool inGap = frame > o.gap.first && frame <= o.gap.second;
     EXPECT_NEAR(std::stod(p[6]), inGap ? -1.0 : 0.7, 1e-6) << "frame " << frame;
@@ -181,7 +168,7 @@ TEST_F(BatchC3DReadingTest, ResampleDataResamplesTheAnalogDataAndTheExportIsCons
   const std::string decoded = Decoded("resampled.c3d", "", true);
   EXPECT_NE(decoded.find("rate\t100\t1000\n"), std::string::npos) << decoded.substr(0, 200);
   EXPECT_NE(decoded.find("analog\t1\t10\n"), std::string::npos) << decoded.substr(0, 200);
-  const auto values = Lines(decoded, "v");
+  const auto values = DecoderLines(decoded, "v");
   ASSERT_EQ(values.size(), 500u);
   for (const auto& v : values) {
     const int frame = std::stoi(v[1]), sample = std::stoi(v[2]);

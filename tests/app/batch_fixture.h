@@ -102,6 +102,20 @@ inline bool WriteOdtDocument(const std::filesystem::path& path) {
   return ok;
 }
 
+// The lines of one kind of the independent C3D decoder's output (tests/importers/c3d_decode.py),
+// each split into its tab-separated fields.
+inline std::vector<std::vector<std::string>> DecoderLines(const std::string& decoded, const std::string& kind) {
+  std::vector<std::vector<std::string>> out;
+  std::istringstream in(decoded);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> fields;
+    std::stringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+    if (!fields.empty() && fields[0] == kind) out.push_back(fields);
+  }
+  return out;
+}
+
 // True when a line of out holds every part.
 inline bool LineHolding(const std::string& out, std::initializer_list<std::string> parts) {
   std::istringstream lines(out);

@@ -1,13 +1,18 @@
 // A report page drawn by a batch run shows what its signals hold when it is drawn: after the signal
 // is recomputed, renamed (by signal or by folder) or removed, the page the run exports is the page
-// the saved workspace gives when it is opened again.
+// the saved workspace gives when it is opened again. A graph merged into an ODT document is drawn by
+// the office program.
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 #include <filesystem>
 #include <regex>
 #include <string>
 
 #include "batch_fixture.h"
+#include "exporters/odt_fixture.h"
+#include "support/command_output.h"
 #include "kestrova_test_paths.h"
 
 namespace batch {
@@ -70,6 +75,61 @@ TEST_F(BatchGraphsTest, TheReportPageDrawsItsSignalsAsTheyAreNow) {
     EXPECT_EQ(Curves(page), c.curves);
     EXPECT_TRUE(page == ReadAll((folder / "reopened.svg").string())) << "the page differs after the workspace is reopened";
   }
+}
+
+// A graph merged into an ODT document without LINE_LEGEND, both folders given: the export names
+// each line by its Y signal and component and says so; the office program draws the chart from the
+// table written, a curve over the plot, the page it prints the page of the same graph given a legend.
+TEST_F(BatchGraphsTest, AnOdtGraphWithoutLegendsNamesItsLinesByTheirSignals) {
+  const fs::path folder = CopiedSamples("samples");
+  const auto graph = [](const std::string& document, const std::string& legend) {
+    return "Export_Signals_To_ODT_Graph\n/FILE_NAME=" + document + "\n/GRAPH_NAME=Knee\n/OWNERS=ALL_FILES\n"
+           "/XSIGNAL_TYPE=TARGET\n/XSIGNAL_FOLDER=ORIGINAL\n/XSIGNAL_NAME=L_HEEL\n/XSIGNAL_COMPONENTS=X\n"
+           "/YSIGNAL_TYPE=TARGET\n/YSIGNAL_FOLDER=ORIGINAL\n/YSIGNAL_NAME=L_HEEL\n/YSIGNAL_COMPONENTS=Z\n"
+           "/EVENT_SEQUENCE=LHS+LHS\n" + legend + ";\n";
+  };
+  for (const char* document : {"unnamed.odt", "named.odt"}) ASSERT_TRUE(WriteOdtDocument(folder / document));
+  Write("odt.kss",
+        "Event_Threshold\n/EVENT_NAME=LHS\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=L_HEEL\n/SELECT_Z=TRUE\n"
+        "/THRESHOLD=0.03\n/ON_DESCENT=TRUE\n;\n" + graph("unnamed.odt", "") + graph("named.odt", "/LINE_LEGEND=heel\n"));
+  std::string out;
+  ASSERT_EQ(Batch("Walking_Hybrid_2.c3d -s '" + settings.folder.File("odt.kss") + "' --batch", out, folder.string()), 0)
+      << out;
+  const std::string said = "\tInfo! No LINE_LEGEND was given: each line is named by its Y signal and component.";
+  const size_t first = out.find(said);
+  EXPECT_NE(first, std::string::npos) << out;
+  EXPECT_EQ(out.find(said, first + 1), std::string::npos) << out;
+  EXPECT_EQ(out.find("Signal_Folders"), std::string::npos) << out;
+  const auto chart = [&folder](const std::string& document) {
+    return CommandOutput("python3 -c 'import sys, zipfile; sys.stdout.write(zipfile.ZipFile(sys.argv[1])"
+                         ".read(\"Object 1/content.xml\").decode())' '" + (folder / document).string() + "'");
+  };
+  const std::string unnamed = chart("unnamed.odt");
+  EXPECT_NE(unnamed.find(">L_HEEL Z-1<"), std::string::npos) << unnamed.substr(0, 2000);
+  EXPECT_EQ(Replaced(unnamed, ">L_HEEL Z-", ">heel-"), chart("named.odt"));
+
+  if (!odt_fixture::OfficeAvailable()) GTEST_SKIP() << "the office program (soffice) is not installed";
+  if (CommandOutput("command -v pdftoppm").empty()) GTEST_SKIP() << "poppler's tools are not installed";
+  const std::string converted = (folder / "converted").string();
+  fs::create_directories(converted);
+  ASSERT_TRUE(odt_fixture::Convert({(folder / "unnamed.odt").string(), (folder / "named.odt").string()}, "pdf",
+                                   converted))
+      << ReadAll(converted + "/convert.log");
+  const auto page = [&converted](const std::string& name) {
+    CommandOutput("pdftoppm -png -r 50 -singlefile '" + converted + "/" + name + ".pdf' '" + converted + "/" + name + "'");
+    return QImage(QString::fromStdString(converted + "/" + name + ".png")).convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage printed = page("unnamed");
+  ASSERT_FALSE(printed.isNull());
+  // The plot's upper left quarter of the page holds the curve: dark pixels in many of its rows.
+  int rows = 0;
+  for (int y = printed.height() / 8; y < printed.height() / 2; ++y) {
+    bool dark = false;
+    for (int x = printed.width() / 5; x < printed.width() * 2 / 3; ++x) dark = dark || qGray(printed.pixel(x, y)) < 96;
+    rows += dark ? 1 : 0;
+  }
+  EXPECT_GT(rows, printed.height() / 8) << converted;
+  EXPECT_TRUE(printed == page("named")) << "the graph without legends prints otherwise than the one with them";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "app/batch_run.h"
 #include "batch_fixture.h"
+#include "models/core/model_text_stream.h"
 #include "road/classic_model_files.h"
 #include "kestrova_test_paths.h"
 
@@ -218,6 +219,118 @@ TEST_F(BatchModelInputsTest, NumbersTheModelCannotHoldAreRefused) {
         EXPECT_EQ(segments.find(given), std::string::npos) << given << segments;
     }
   }
+}
+
+// A thigh whose A/P and axial axes are both +Z, given by a template or by a HYBRID_SEGMENT of the
+// script (a second thigh beside the template's): the segment keeps its kind's axes, the definition and the run go on (exit 0), and the
+// model computes the knee as the shipped template does. Run as a command, the definition says on
+// information lines to choose an axial axis at right angles to A/P (a template keeps its
+// information lines to itself).
+TEST_F(BatchModelInputsTest, AxesNotAtRightAnglesAreSaidAndTheRunGoesOn) {
+  const std::string shipped = ShippedTemplate();
+  const size_t at = shipped.find("/NAME=RTH\n");
+  ASSERT_NE(at, std::string::npos);
+  std::string parallel = shipped;
+  for (const char* axis : {"AP_DIRECTION", "AXIAL_DIRECTION"}) {
+    const std::string unset = std::string("! /") + axis + "=\n";
+    const size_t line = parallel.find(unset, at);
+    ASSERT_NE(line, std::string::npos);
+    parallel.replace(line, unset.size(), std::string("/") + axis + "=+Z\n");
+  }
+  // The thigh's definition again as a kinematic segment of its own, beside the template's.
+  const size_t statement = parallel.rfind("HYBRID_SEGMENT\n", at);
+  const std::string thigh =
+      Replaced(Replaced(parallel.substr(statement, parallel.find(";\n", at) + 2 - statement), "/NAME=RTH\n",
+                        "/NAME=XTH\n"),
+               "! /KINEMATIC_ONLY=FALSE\n", "/KINEMATIC_ONLY=TRUE\n");
+  const auto knee = [](const std::string& table) {
+    return "Compute_Model_Based_Data\n/RESULT_NAME=RKNEE_ANGLE\n/FUNCTION=JOINT_ANGLE\n/SEGMENT=RSK\n"
+           "/REFERENCE_SEGMENT=RTH\n;\nExport_Data_To_Ascii_File\n/FILE_NAME=" + table +
+           "\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RKNEE_ANGLE\n;\n";
+  };
+  const std::string lowerBody = std::string(KESTROVA_SAMPLES) + "/lower_body.mdh";
+  const std::string shippedKnee = settings.folder.File("shipped.txt");
+  std::string out;
+  ASSERT_EQ(Batch("'" + Walking() + "' -s '" + Write("shipped.kss", LowerBodyModel(lowerBody) + knee(shippedKnee)) +
+                      "' --batch",
+                  out),
+            kw::app::kBatchSucceeded)
+      << out;
+  const std::vector<double> angles = ExportedColumn(ReadAll(shippedKnee), "RKNEE_ANGLE");
+  ASSERT_GT(angles.size(), 400u);
+  const struct {
+    const char* name;
+    std::string script;
+    bool said;
+  } roads[] = {
+      {"template", LowerBodyModel(Write("parallel.mdh", parallel)), false},
+      {"command", LowerBodyModel(lowerBody) + thigh + "Build_Model\n;\n", true},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    const std::string table = settings.folder.File(std::string(road.name) + ".txt");
+    EXPECT_EQ(Batch("'" + Walking() + "' -s '" + Write("parallel.kss", road.script + knee(table)) + "' --batch", out),
+              kw::app::kBatchSucceeded)
+        << out;
+    EXPECT_FALSE(HasLineWith(out, {"Error!", "Right Angle"})) << out;
+    EXPECT_EQ(LinesWith(out, {"Select an Axial Axis at Right Angle to A/P"}), road.said ? 1 : 0) << out;
+    EXPECT_EQ(HasLineWith(out, {"keeps the A/P and axial axes of its kind."}), road.said) << out;
+    EXPECT_EQ(ExportedColumn(ReadAll(table), "RKNEE_ANGLE"), angles);
+  }
+}
+
+// The shipped model saved as a model file (".mod"): one segment statement per body segment, in
+// the model's order, read back by the program's statement reader. A segment of the standard mass
+// and geometry gives its tracking and reference objects alone; the thigh given a mass gives its
+// full definition, with "kinematics_only" false; a kinematic-only shank given a mass gives it
+// without "kinematics_only". The same model saved under ".mdh" is still its template.
+TEST_F(BatchModelInputsTest, AModelFileOfTheHybridModelHoldsEachSegmentsStatement) {
+  const std::string modelFile = settings.folder.File("model.mod"), templateFile = settings.folder.File("model.mdh");
+  std::string out;
+  ASSERT_EQ(Batch("'" + Walking() + "' -s '" +
+                      Write("model.kss", LowerBodyModel(std::string(KESTROVA_SAMPLES) + "/lower_body.mdh") +
+                                             "Set_Segment_Properties\n/SEGMENT=RTH\n/MASS=8.5\n;\n"
+                                             "Set_Segment_Properties\n/SEGMENT=RSK\n/MASS=3\n/KINEMATIC_ONLY=TRUE\n;\n"
+                                             "Save_Model_Template\n/MODEL_TEMPLATE=" + modelFile +
+                                             "\n;\nSave_Model_Template\n/MODEL_TEMPLATE=" + templateFile + "\n;\n") +
+                      "' --batch",
+                  out),
+            kw::app::kBatchSucceeded)
+      << out;
+  const std::string text = ReadAll(modelFile);
+  ModelTextStream reader{std::string_view(text)};
+  std::vector<ModelTextStream> segments;
+  int landmarks = 0;
+  while (!reader.EndOfInput()) {
+    if (reader.ReadStatement() == 0) continue;
+    if (reader.StatementIs("segment")) segments.push_back(reader.StatementCopy());
+    if (reader.StatementIs("landmark")) ++landmarks;
+  }
+  EXPECT_EQ(landmarks, 2) << text;
+  const std::vector<std::string> names = {"RPV", "RTH", "RSK", "RFT", "LTH", "LSK", "LFT"};
+  ASSERT_EQ(segments.size(), names.size()) << text;
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    const ModelTextStream& segment = segments[i];
+    std::string value;
+    ASSERT_TRUE(segment.GetText("seg_name", value));
+    EXPECT_EQ(value, names[i]);
+    EXPECT_TRUE(segment.GetText("Use_Optimal_Tracking", value));
+    EXPECT_EQ(value, "TRUE");
+    EXPECT_TRUE(segment.GetText("Tracking_Object_1", value));
+    EXPECT_TRUE(segment.GetText("Reference_Object_Name_1", value));
+    const bool full = names[i] == "RTH" || names[i] == "RSK";
+    EXPECT_EQ(segment.GetText("mass", value), full);
+    if (full) EXPECT_EQ(value, names[i] == "RTH" ? "8.5" : "3");
+    EXPECT_EQ(segment.GetText("PROX_CG_AXIAL", value), full);
+    EXPECT_EQ(segment.GetText("IXX", value), full);
+    EXPECT_EQ(segment.GetText("kinematics_only", value), names[i] == "RTH");
+    if (names[i] == "RTH") EXPECT_EQ(value, "FALSE");
+  }
+  const std::string saved = ReadAll(templateFile);
+  EXPECT_NE(saved.find("! Model File Generated by Kestrova ModelBuilder"), std::string::npos);
+  EXPECT_NE(saved.find("HYBRID_SEGMENT\n"), std::string::npos);
+  EXPECT_EQ(saved.find("seg_name"), std::string::npos);
 }
 
 // The model's gravity is a number it takes at once: a Gravity that gives none, by command or by

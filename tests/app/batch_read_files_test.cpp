@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -46,6 +47,9 @@ struct Writer {
   const char* file;  // for trialNamed: the file written for the walk
   // The command's text; {T} is replaced by the name given, {D} by the folder.
   const char* script;
+  // Every file it writes for the name given, the first the one it is named (none: that name
+  // alone); {N} is the name, {S} the name without its extension, {D} the folder.
+  std::vector<const char*> members = {};
 };
 
 const Writer kWriters[] = {
@@ -55,14 +59,16 @@ const Writer kWriters[] = {
      "Export_Data_To_Matfile\n/FILE_NAME={T}\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RKNEE_ANGLE\n;\n"},
     {"Export_C3DFile", Naming::given, nullptr,
      "Export_C3DFile\n/OLD_FILE_NAME=*Walking_Hybrid_2.c3d\n/NEW_FILE_NAME={T}\n;\n"},
+    {"Fix_Hulbos_C3DFile", Naming::given, nullptr,
+     "Fix_Hulbos_C3DFile\n/OLD_FILE_NAME=*Walking_Hybrid_2.c3d\n/NEW_FILE_NAME={T}\n;\n"},
     {"Export_Polygon_C3DFile", Naming::given, nullptr,
-     "Export_Polygon_C3DFile\n/OLD_FILE_NAME=*Walking_Hybrid_2.c3d\n/NEW_FILE_NAME={T}\n;\n"},
+     "Export_Polygon_C3DFile\n/OLD_FILE_NAME=*Walking_Hybrid_2.c3d\n/NEW_FILE_NAME={T}\n;\n", {"{N}", "{S}.mkr"}},
     {"Save_Model_Template", Naming::given, nullptr, "Save_Model_Template\n/MODEL_TEMPLATE={T}\n;\n"},
     {"Save_Model_Template_XML", Naming::given, nullptr, "Save_Model_Template_XML\n/MODEL_TEMPLATE={T}\n;\n"},
     {"Export_Graph", Naming::given, nullptr,
      "Export_Graph\n/PAGE_NUMBER=1\n/EXPORT_PAGE=TRUE\n/EXPORT_FORMAT=SVG\n/EXPORT_FILENAME={T}\n;\n"},
     {"Test_Animation_Export", Naming::given, nullptr, "Test_Animation_Export\n/OUTPUT_FILE_NAME={T}\n;\n"},
-    {"File_Save_As", Naming::given, nullptr, "File_Save_As\n/FILE_NAME={T}\n;\n"},
+    {"File_Save_As", Naming::given, nullptr, "File_Save_As\n/FILE_NAME={T}\n;\n", {"{N}", "{N}.kwx"}},
     {"Event_Save_TPR_Signal", Naming::given, nullptr,
      "Event_Save_TPR_Signal\n/FILE_NAME={T}\n/PATTERN_FILE={D}/Walking_Hybrid_2.c3d\n/PATTERN_TYPE=LINK_MODEL_BASED\n"
      "/PATTERN_SIGNAL=RKNEE_ANGLE\n/PATTERN_EVENT_NAME=RHS\n;\n"},
@@ -80,17 +86,22 @@ const Writer kWriters[] = {
      "/YSIGNAL_COMPONENTS=X\n/LINE_LEGEND=knee\n;\n"},
     {"Export_Signals_To_XML_Metric_Table", Naming::xml, nullptr,
      "Export_Signals_To_XML_Metric_Table\n/FILE_NAME={T}\n/TABLE_NAME=results\n/OWNERS=ALL_FILES\n/SIGNAL_TYPES=METRIC\n"
-     "/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=KNEE_MAX\n/SIGNAL_COMPONENTS=X\n/ROW=1\n/COLUMN=1\n;\n"},
+     "/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=KNEE_MAX\n/SIGNAL_COMPONENTS=X\n/ROW=1\n/COLUMN=1\n;\n", {"{S}.xml"}},
     {"Export_Signals_To_XML_Graph", Naming::graphSet, nullptr,
      "Export_Signals_To_XML_Graph\n/FILE_NAME={T}\n/OWNERS=ALL_FILES\n/XSIGNAL_TYPE=FRAME_NUMBERS\n/XSIGNAL_NAME=TIME\n"
      "/XSIGNAL_COMPONENTS=X\n/YSIGNAL_TYPE=LINK_MODEL_BASED\n/YSIGNAL_NAME=RKNEE_ANGLE\n/YSIGNAL_COMPONENTS=X\n"
-     "/LINE_LEGEND=knee\n;\n"},
-    {"Export_HTR_File", Naming::trialNamed, "Walking_Hybrid_2.htr",
+     "/LINE_LEGEND=knee\n;\n",
+     {"{S}_SS.xml", "{S}_CA.xml", "{S}_CS.xml", "{S}_TT.xml"}},
+    {"Export_HTR_File", Naming::trialNamed, "tools/Walking_Hybrid_2.htr",
      "Export_HTR_File\n/C3D_FILE_NAME=*Walking_Hybrid_2.c3d\n/DESTINATION_FOLDER={D}/tools\n;\n"},
-    {"Export_FBX_File", Naming::trialNamed, "Walking_Hybrid_2_skeleton.htr",
+    {"Export_FBX_File", Naming::trialNamed, "tools/Walking_Hybrid_2_skeleton.htr",
      "Export_FBX_File\n/C3D_FILE_NAME=*Walking_Hybrid_2.c3d\n/DESTINATION_FOLDER={D}/tools\n;\n"},
-    {"Export_Acclaim_File", Naming::trialNamed, "Walking_Hybrid_2.asf",
-     "Export_Acclaim_File\n/C3D_FILE_NAME=*Walking_Hybrid_2.c3d\n/DESTINATION_FOLDER={D}/tools\n;\n"},
+    {"Export_Acclaim_File", Naming::trialNamed, "tools/Walking_Hybrid_2.asf",
+     "Export_Acclaim_File\n/C3D_FILE_NAME=*Walking_Hybrid_2.c3d\n/DESTINATION_FOLDER={D}/tools\n;\n",
+     {"{D}/tools/Walking_Hybrid_2.asf", "{D}/tools/Walking_Hybrid_2.amc"}},
+    {"Export_3DSSPP_Batch_File", Naming::trialNamed, "Walking_Hybrid_2_O.txt",
+     "Export_3DSSPP_Batch_File\n/FILE_NAME=*Walking_Hybrid_2.c3d\n/EVENTS=RHS+RHS\n;\n",
+     {"{D}/Walking_Hybrid_2_O.txt", "{D}/Walking_Hybrid_2_D.txt"}},
     {"Print_Report", Naming::trialNamed, "Walking_Hybrid_2.pdf", "Print_Report\n;\n"},
 };
 
@@ -102,7 +113,6 @@ const std::map<std::string, std::string> kNotInABatchRun = {
     {"Call_MFile", "it asks before it starts a program, which a batch run never answers"},
     {"Export_Data_To_Matlab", "it writes only its session's exchange file, in a folder of its own"},
     {"File_Save", "it writes only the workspace's own file, a write-back"},
-    {"Export_3DSSPP_Batch_File", "it needs hand and ankle markers the sample trials lack"},
     {"Covariance_Matrix", "it needs an inverse kinematics run (its refusal is the common guard of every write)"},
     {"Export_Metric_Table", "it needs a report template's metric table"},
 };
@@ -139,6 +149,11 @@ class BatchReadFilesTest : public BatchTest {
              "/SIGNAL_COMPONENTS=X\n;\n"
              "Add_Landmark\n/LANDMARK_NAME=JC\n/SEGMENT_NAME=RSK\n/USE_PERCENTAGE=FALSE\n/MCSX=0.01\n/MCSY=-0.02\n"
              "/MCSZ=0.15\n;\nBuild_Model\n;\n";
+    // The hand and ankle targets of the lifting export, made of the walk's markers.
+    for (const auto& [target, marker] : {std::pair{"RANK", "R_HEEL"}, {"LANK", "L_HEEL"}, {"RHAN", "R_ASIS"},
+                                         {"LHAN", "L_ASIS"}})
+      extras += std::string("Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::") + marker + "\n/RESULT_NAME=" + target +
+                "\n/RESULT_TYPE=TARGET\n;\n";
   }
   // The file the writer writes when given name (a path in the folder).
   std::string Written(const Writer& writer, const std::string& name) const {
@@ -147,10 +162,19 @@ class BatchReadFilesTest : public BatchTest {
       case Naming::given: return name;
       case Naming::xml: return (given.parent_path() / given.stem()).string() + ".xml";
       case Naming::graphSet: return (given.parent_path() / given.stem()).string() + "_SS.xml";
-      case Naming::trialNamed:
-        return ((std::string(writer.command) == "Print_Report" ? folder : folder / "tools") / writer.file).string();
+      case Naming::trialNamed: return (folder / writer.file).string();
     }
     return name;
+  }
+  // Every file the writer writes when given name, the one Written names first.
+  std::vector<std::string> Members(const Writer& writer, const std::string& name) const {
+    if (writer.members.empty()) return {Written(writer, name)};
+    const fs::path given(name);
+    std::vector<std::string> members;
+    for (const char* member : writer.members)
+      members.push_back(Replaced(Replaced(Replaced(member, "{N}", name), "{S}", (given.parent_path() / given.stem()).string()),
+                                 "{D}", folder.string()));
+    return members;
   }
   std::string Script(const Writer& writer, const std::string& name) const {
     return Replaced(Replaced(writer.script, "{T}", name), "{D}", folder.string());
@@ -188,6 +212,30 @@ std::vector<std::string> CommandLogs(const std::string& out) {
   return logs;
 }
 
+// The logs of the last commands of a run, one for each command named, in order (empty for one that
+// is not where it should be, which fails the test).
+std::vector<std::string> LastLogs(const std::string& out, const std::vector<std::string>& commands) {
+  const std::vector<std::string> logs = CommandLogs(out);
+  std::vector<std::string> last(commands.size());
+  if (logs.size() < commands.size()) {
+    ADD_FAILURE() << "the run logged " << logs.size() << " commands, fewer than the " << commands.size() << " tried";
+    return last;
+  }
+  for (size_t i = 0; i < commands.size(); ++i) {
+    const std::string& log = logs[logs.size() - commands.size() + i];
+    if (log.rfind(commands[i], 0) == 0) last[i] = log;
+    else ADD_FAILURE() << commands[i] << " is not where its log should be:\n" << log;
+  }
+  return last;
+}
+
+// Which file of a writer's n files a case tries: the first (slot 0), a middle one (1: of three or
+// more) or the last (2: of two or more); none when the writer has no such file of its own.
+std::optional<size_t> MemberAt(size_t n, int slot) {
+  if ((slot == 1 && n < 3) || (slot == 2 && n < 2)) return std::nullopt;
+  return slot == 0 ? 0 : slot == 1 ? n / 2 : n - 1;
+}
+
 
 }  // namespace
 
@@ -202,25 +250,32 @@ TEST_F(BatchReadFilesTest, EveryWriterOfTheCommandTableHasItsCase) {
   EXPECT_EQ(cases, table);
 }
 
-// Each writer writes its file under a new name: the refusals below are for the files read, not
+// Each writer writes its files under a new name, in the folder the name gives (another than the
+// trial's), and nothing of them beside the trial: the refusals below are for the files read, not
 // for a writer that cannot write.
-TEST_F(BatchReadFilesTest, EveryWriterWritesItsFileUnderANewName) {
-  for (const char* document : {"report.odt", "chart.odt"}) ASSERT_TRUE(WriteOdtDocument(folder / document));
+TEST_F(BatchReadFilesTest, EveryWriterWritesItsFilesWhereItsNameSays) {
+  const fs::path elsewhere = folder / "elsewhere";
+  fs::create_directories(elsewhere);
+  for (const char* document : {"report.odt", "chart.odt"}) ASSERT_TRUE(WriteOdtDocument(elsewhere / document));
   std::string script = prefix + extras;
-  std::vector<std::string> written;
+  std::vector<std::vector<std::string>> written;
   for (const Writer& writer : kWriters) {
     const std::string command = writer.command;
-    const std::string name = command == "Export_Metric_Table_To_ODT"    ? (folder / "report.odt").string()
-                             : command == "Export_Signals_To_ODT_Graph" ? (folder / "chart.odt").string()
-                                                                         : (folder / ("new_" + command + ".out")).string();
+    const std::string name = command == "Export_Metric_Table_To_ODT"    ? (elsewhere / "report.odt").string()
+                             : command == "Export_Signals_To_ODT_Graph" ? (elsewhere / "chart.odt").string()
+                                                                         : (elsewhere / ("new_" + command + ".out")).string();
     script += Script(writer, name);
-    written.push_back(Written(writer, name));
+    written.push_back(Members(writer, name));
   }
   std::string out;
   EXPECT_EQ(Run("", script, out), 0) << out;
   for (size_t i = 0; i < written.size(); ++i) {
     SCOPED_TRACE(kWriters[i].command);
-    EXPECT_TRUE(fs::exists(written[i])) << written[i];
+    for (const std::string& file : written[i]) {
+      EXPECT_TRUE(fs::exists(file)) << file;
+      if (fs::path(file).parent_path() == elsewhere)
+        EXPECT_FALSE(fs::exists(folder / fs::path(file).filename())) << "written beside the trial too";
+    }
   }
 }
 
@@ -354,32 +409,157 @@ TEST_F(BatchReadFilesTest, NoWriterReplacesAFileTheRunHasRead) {
   }
 }
 
-// Every writer given a folder for its file refuses it as a folder, whatever writes it, and
-// leaves the folder as it was.
-TEST_F(BatchReadFilesTest, AFolderNamedAsTheOutputIsRefusedAsAFolder) {
-  std::string script = prefix + extras;
-  std::vector<std::pair<std::string, std::string>> targets;  // writer, the folder in the file's place
-  for (const Writer& writer : kWriters) {
-    const std::string target = Written(writer, (folder / (std::string("dir_") + writer.command + ".txt")).string());
-    fs::create_directories(target);
-    std::ofstream(fs::path(target) / "inside.txt") << "kept";
-    script += Script(writer, writer.naming == Naming::given ? target
-                             : (folder / (std::string("dir_") + writer.command + ".txt")).string());
-    targets.emplace_back(writer.command, target);
-  }
+// Every writer, each file it writes (the one named, an index, a pair's other member, a graph's
+// four) in turn made a symbolic link or a hard link to a file the run read, or its name stepping
+// through "sub/..": refused with an "Error!" naming that file, none of its other files written, the
+// run ending with 1 and every file read keeping its bytes. The files read: the trial, the
+// template applied, the script, a signal text imported and a workspace's index (the trial's video,
+// which a batch run does not open, is tried by the window's table).
+TEST_F(BatchReadFilesTest, NoWriterReplacesAFileTheRunHasReadThroughAnotherName) {
+  for (const char* document : {"report.odt", "chart.odt"}) ASSERT_TRUE(WriteOdtDocument(folder / document));
   std::string out;
-  EXPECT_EQ(Run("", script, out), kw::app::kBatchLoggedErrors) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
-  const std::vector<std::string> logs = CommandLogs(out);
-  ASSERT_GE(logs.size(), targets.size());
-  size_t at = logs.size() - targets.size();
-  for (const auto& [writer, target] : targets) {
-    SCOPED_TRACE(writer);
-    const std::string& log = logs[at++];
-    ASSERT_EQ(log.rfind(writer, 0), 0u) << log;
-    EXPECT_TRUE(LineHolding(log, {"Error!", target, "folder"})) << log;
-    EXPECT_EQ(log.find("Is a directory"), std::string::npos) << log;
-    EXPECT_FALSE(LineHolding(log, {"Exported File", target})) << log;
-    EXPECT_EQ(FilesIn(target), std::vector<std::string>{"inside.txt"});
+  ASSERT_EQ(Run("", "Export_Data_To_Ascii_File\n/FILE_NAME=" + (folder / "signals.txt").string() +
+                        "\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n;\nFile_Save_As\n/FILE_NAME=" +
+                        (folder / "ws.kwo").string() + "\n;\n",
+                out),
+            0)
+      << out;
+  const struct {
+    const char* name;
+    std::string files;  // named on the command line
+    std::string read;   // what reads it
+    fs::path file;
+    // The writers that write this file back by its own name, its folder however spelt: an export
+    // of the trial over itself, a template saved over the one read.
+    std::set<std::string> writeBack = {};
+  } kinds[] = {
+      {"the trial", "", "", folder / "Walking_Hybrid_2.c3d", {"Export_C3DFile", "Fix_Hulbos_C3DFile"}},
+      {"the template applied", "", "", folder / "lower_body.mdh", {"Save_Model_Template"}},
+      {"the script", "", "", folder / "run.kss"},
+      {"a signal text imported", "", "Import_Data_From_Ascii_File\n/FILE_NAME=" + (folder / "signals.txt").string() + "\n;\n",
+       folder / "signals.txt"},
+      {"a workspace's index", "'" + (folder / "ws.kwo").string() + "'", "", folder / "ws.kwo.kwx"},
+  };
+  enum class Way { symbolicLink, hardLink, stepsUp };
+  fs::create_directories(folder / "sub");
+  for (const auto& kind : kinds) {
+    for (const Way way : {Way::symbolicLink, Way::hardLink, Way::stepsUp}) {
+      for (int slot = 0; slot < 3; ++slot) {
+        if (way == Way::stepsUp && slot != 0) continue;
+        SCOPED_TRACE(std::string(kind.name) + (way == Way::symbolicLink ? ", a symbolic link" : way == Way::hardLink ? ", a hard link" : ", through sub/..") +
+                     (slot == 0 ? ", the file named" : slot == 1 ? ", a middle file" : ", the last file"));
+        for (const char* document : {"report.odt", "chart.odt"})
+          if (!fs::exists(folder / document)) ASSERT_TRUE(WriteOdtDocument(folder / document));
+        std::string script = prefix + kind.read + extras;
+        struct Tried {
+          const char* command;
+          std::string linked;                // the file made another name of the file read
+          std::vector<std::string> others;  // its other files, none there before
+        };
+        std::vector<Tried> tried;
+        for (const Writer& writer : kWriters) {
+          const std::string command = writer.command;
+          std::string name = (folder / ("ln_" + command + ".out")).string();
+          if (command == "Export_Metric_Table_To_ODT") name = (folder / "report.odt").string();
+          if (command == "Export_Signals_To_ODT_Graph") name = (folder / "chart.odt").string();
+          if (way == Way::stepsUp) {
+            // The name given steps up to the file read: for the writers that write the name.
+            if (!writer.members.empty() && std::string(writer.members.front()) != "{N}") continue;
+            if (writer.naming != Naming::given || kind.writeBack.count(command) != 0) continue;
+            name = (folder / "sub" / ".." / kind.file.filename()).string();
+          }
+          std::vector<std::string> members = Members(writer, name);
+          // The report of a run with a workspace open is named after the workspace.
+          if (command == "Print_Report" && !kind.files.empty()) members = {(folder / "ws.pdf").string()};
+          const std::optional<size_t> at = MemberAt(members.size(), slot);
+          if (!at) continue;
+          Tried t{writer.command, members[*at], {}};
+          for (size_t m = 0; m < members.size(); ++m) {
+            if (m == *at) continue;
+            t.others.push_back(members[m]);
+            fs::remove(members[m]);
+          }
+          if (way != Way::stepsUp) {
+            // An ODT document merged into stays the document read; the other names are made anew.
+            fs::remove(t.linked);
+            if (way == Way::symbolicLink) fs::create_symlink(kind.file, t.linked);
+            else fs::create_hard_link(kind.file, t.linked);
+          }
+          script += Script(writer, writer.naming == Naming::trialNamed ? std::string() : name);
+          tried.push_back(std::move(t));
+        }
+        std::map<std::string, std::string> kept;  // every file read, as it was
+        for (const auto& other : kinds)
+          kept[other.file.string()] = other.file == folder / "run.kss" ? script : ReadAll(other.file.string());
+        for (const char* file : {"Standing_Hybrid_2.c3d", "tool.txt"}) kept[(folder / file).string()] = ReadAll((folder / file).string());
+        EXPECT_EQ(Run(kind.files, script, out), kw::app::kBatchLoggedErrors) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+        std::vector<std::string> commands;
+        for (const Tried& t : tried) commands.push_back(t.command);
+        const std::vector<std::string> logs = LastLogs(out, commands);
+        for (size_t i = 0; i < tried.size(); ++i) {
+          const Tried& t = tried[i];
+          const std::string& log = logs[i];
+          SCOPED_TRACE(t.command);
+          // A name through "sub/.." may be named as the file it is.
+          const std::string normal = fs::path(t.linked).lexically_normal().string();
+          EXPECT_TRUE(LineHolding(log, {"Error!", t.linked}) || LineHolding(log, {"Error!", normal}))
+              << "no error line names " << t.linked << ":\n" << log;
+          EXPECT_FALSE(LineHolding(log, {"Exported File"})) << log;
+          EXPECT_FALSE(LineHolding(log, {"existed and was replaced"})) << log;
+          for (const std::string& other : t.others) EXPECT_FALSE(fs::exists(other)) << other << " was written:\n" << log;
+        }
+        for (const auto& [path, bytes] : kept) EXPECT_TRUE(ReadAll(path) == bytes) << path << " was replaced";
+        EXPECT_TRUE(LineHolding(out, {"Error!", "would replace", kind.file.filename().string()})) << "the guard's refusal";
+        for (const Tried& t : tried)
+          if (way != Way::stepsUp) fs::remove(t.linked);
+      }
+    }
+  }
+}
+
+// Every writer given a folder for one of its files (the one named, or a middle or last file of a
+// set) refuses it as a folder, whatever writes it, writes none of its other files and leaves the
+// folder as it was.
+TEST_F(BatchReadFilesTest, AFolderNamedAsTheOutputIsRefusedAsAFolder) {
+  for (size_t slot = 0; slot < 3; ++slot) {  // the first, a middle and the last file
+    SCOPED_TRACE(slot == 0 ? "the file named" : slot == 1 ? "a middle file" : "the last file");
+    std::string script = prefix + extras;
+    struct Tried {
+      std::string writer, target;       // the folder in the file's place
+      std::vector<std::string> others;  // the writer's other files
+    };
+    std::vector<Tried> tried;
+    for (const Writer& writer : kWriters) {
+      const std::string name = (folder / (std::string("dir") + std::to_string(slot) + "_" + writer.command + ".txt")).string();
+      const std::vector<std::string> members = Members(writer, name);
+      const std::optional<size_t> at = MemberAt(members.size(), static_cast<int>(slot));
+      if (!at) continue;
+      Tried t{writer.command, members[*at], {}};
+      for (size_t m = 0; m < members.size(); ++m) {
+        fs::remove_all(members[m]);
+        if (m != *at) t.others.push_back(members[m]);
+      }
+      fs::create_directories(t.target);
+      std::ofstream(fs::path(t.target) / "inside.txt") << "kept";
+      script += Script(writer, writer.naming == Naming::trialNamed ? std::string() : name);
+      tried.push_back(std::move(t));
+    }
+    std::string out;
+    EXPECT_EQ(Run("", script, out), kw::app::kBatchLoggedErrors) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    std::vector<std::string> commands;
+    for (const Tried& t : tried) commands.push_back(t.writer);
+    const std::vector<std::string> logs = LastLogs(out, commands);
+    for (size_t i = 0; i < tried.size(); ++i) {
+      const Tried& t = tried[i];
+      const std::string& log = logs[i];
+      SCOPED_TRACE(t.writer);
+      EXPECT_TRUE(LineHolding(log, {"Error!", t.target, "folder"})) << log;
+      EXPECT_EQ(log.find("Is a directory"), std::string::npos) << log;
+      EXPECT_FALSE(LineHolding(log, {"Exported File"})) << log;
+      EXPECT_EQ(FilesIn(t.target), std::vector<std::string>{"inside.txt"});
+      for (const std::string& other : t.others) EXPECT_FALSE(fs::exists(other)) << other << " was written:\n" << log;
+      fs::remove_all(t.target);
+    }
   }
 }
 

@@ -290,6 +290,31 @@ TEST_F(BatchRunTest, ExitStatusSaysWhatWentWrong) {
   }
 }
 
+// The same trial named twice on the command line (by its name again, by a symbolic link to it or
+// a hard link) is one file: it is opened once, the run says so and goes on, and its commands see
+// one file.
+TEST_F(BatchRunTest, TheSameTrialNamedTwiceIsOpenedOnce) {
+  const std::string trial = settings.folder.File("walk.c3d");
+  fs::copy_file(Walking(), trial);
+  fs::create_symlink(trial, settings.folder.File("linked.c3d"));
+  fs::create_hard_link(trial, settings.folder.File("hard.c3d"));
+  const std::string script =
+      Write("each.kss", "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\nEvent_Explicit\n/EVENT_NAME=MARK\n/FRAME=10\n;\n");
+  for (const char* again : {"walk.c3d", "linked.c3d", "hard.c3d"}) {
+    SCOPED_TRACE(again);
+    std::string out;
+    EXPECT_EQ(Batch("walk.c3d " + std::string(again) + " -s '" + script + "' --batch", out), kw::app::kBatchSucceeded)
+        << out;
+    EXPECT_EQ(out.find("needs an answer"), std::string::npos) << out;
+    EXPECT_NE(out.find("\tInfo! Batch run: " + std::string(again)), std::string::npos) << out;
+    EXPECT_NE(out.find("it is opened once."), std::string::npos) << out;
+    size_t files = 0;
+    for (size_t at = out.find("\tFile:      \t"); at != std::string::npos; at = out.find("\tFile:      \t", at + 1))
+      ++files;
+    EXPECT_EQ(files, 1u) << out;
+  }
+}
+
 // A run stopped midway has shown what it did: each line of its log is on the output as it is made.
 // The second command exports into a pipe that the test holds open and never reads, so the run
 // waits there, once the pipe is full, until it is killed.

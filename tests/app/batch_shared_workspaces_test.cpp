@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +25,7 @@
 #include "core/safe_write.h"
 #include "core/settings.h"
 #include "platform/user_interface.h"
+#include "platform_qt/qt_user_interface.h"
 #include "program_session_fixture.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
@@ -221,8 +224,8 @@ TEST_F(BatchSharedWorkspaceTest, ASaveOverATemplateAnotherRunSavedMeanwhileIsRef
 }
 
 // Ctrl+S in the window over a workspace that a batch run saved after the window opened it: the
-// window asks first. Cancel and Save As... leave the run's file byte for byte; Overwrite replaces
-// it, and the next Ctrl+S asks nothing.
+// window asks first. Return (Cancel is the default), Cancel and Save As... leave the run's file
+// byte for byte; Overwrite replaces it, and the next Ctrl+S asks nothing.
 TEST_F(BatchSharedWorkspaceTest, TheWindowAsksBeforeReplacingAWorkspaceARunSavedMeanwhile) {
   const std::string workspace = settings.folder.File("walks.kwo");
   const std::string other = settings.folder.File("mine.kwo");
@@ -250,6 +253,27 @@ TEST_F(BatchSharedWorkspaceTest, TheWindowAsksBeforeReplacingAWorkspaceARunSaved
     session.Document().SetModifiedFlag(true);
     KeyClick(frame, Qt::Key_S, Qt::ControlModifier);
   };
+
+  // Return on the question as the window shows it presses its default button, Cancel.
+  {
+    kw::platform::QtUserInterface qt;
+    kw::platform::IUserInterface* scripted = kw::platform::SetUserInterface(&qt);
+    std::string shown, pressed;
+    OnNextModal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (box == nullptr) return;
+      shown = box->text().toStdString();
+      pressed = box->defaultButton() != nullptr ? box->defaultButton()->text().toStdString() : "";
+      KeyClick(box, Qt::Key_Return);
+    });
+    session.Document().SetModifiedFlag(true);
+    KeyClick(frame, Qt::Key_S, Qt::ControlModifier);
+    kw::platform::SetUserInterface(scripted);
+    EXPECT_EQ(shown, question);
+    EXPECT_EQ(pressed, "Cancel");
+    EXPECT_EQ(ReadAll(workspace), runs);
+    EXPECT_TRUE(session.Document().IsModified());
+  }
 
   pressSave(kw::platform::IDCANCEL);
   ASSERT_EQ(ui.boxes.size(), 1u);
@@ -342,6 +366,54 @@ TEST_F(BatchSharedWorkspaceTest, ALibraryWorkspaceReplacedOrGoneAfterItsIndexWas
   std::string out;
   EXPECT_EQ(Batch("-s '" + script + "' --batch", out), 0) << out;
   EXPECT_GT(ExportedColumn(ReadAll(exported), "L_ASIS").size(), 400u);
+}
+
+// A library workspace whose index is missing, is one line of garbage, or is a link to a trial is
+// still in the library: a warning names the index and why it was not used, the run indexes the
+// workspace from its own file for itself (writing no index, never through the link) and exports
+// its trial, ending with 0; the trial the link reaches keeps its bytes.
+TEST_F(BatchSharedWorkspaceTest, ALibraryWorkspaceWithoutAUsableIndexIsIndexedFromItsFileWithAWarning) {
+  const std::string workspace = MakeLibrary();
+  const std::string index = workspace + ".kwx", kept = ReadAll(index);
+  const std::string trial = settings.folder.File("linked.c3d");
+  fs::copy_file(Walking(), trial);
+  const std::string walk = ReadAll(trial);
+  const std::string exported = settings.folder.File("walk.txt");
+  const std::string script = Write("library.kss", "Load_KWO_Library\n;\nSelect_Active_File\n/FILE_NAME=EACH_KWO_WORKSPACE\n;\n"
+                                                  "Export_Data_To_Ascii_File\n/FILE_NAME=" + exported +
+                                                  "\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=L_ASIS\n;\n");
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+    const char* why;
+  } cases[] = {
+      {"missing", [&] { fs::remove(index); }, "it is missing"},
+      {"one line of garbage", [&] { std::ofstream(index, std::ios::binary) << "not an index\n"; }, "it is not an index"},
+      {"a link to a trial",
+       [&] {
+         fs::remove(index);
+         fs::create_symlink(trial, index);
+       },
+       "it is a link to another file, which is not followed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(index);
+    std::ofstream(index, std::ios::binary) << kept;
+    fs::remove(exported);
+    c.arrange();
+    const std::string before = fs::is_symlink(index) || !fs::exists(index) ? std::string() : ReadAll(index);
+    std::string out;
+    EXPECT_EQ(Batch("-s '" + script + "' --batch", out), 0) << out;
+    EXPECT_NE(out.find("Warning! The index " + index + " was not used: " + c.why +
+                       "; it was rebuilt from the workspace file for this run only; the index file is left as it is."),
+              std::string::npos)
+        << out;
+    EXPECT_GT(ExportedColumn(ReadAll(exported), "L_ASIS").size(), 400u) << out;
+    EXPECT_TRUE(ReadAll(trial) == walk) << "the trial the link reaches was replaced";
+    if (!before.empty()) EXPECT_TRUE(ReadAll(index) == before);
+    EXPECT_EQ(fs::exists(fs::symlink_status(index)), std::string(c.what) != "missing");
+  }
 }
 
 // The window over a library whose workspace a colleague re-saved after the library was opened: one

@@ -391,9 +391,10 @@ TEST_F(BatchWriteBackTest, AnExportOfSeveralTrialsToOneNameKeepsTheFirst) {
 }
 
 // An output that would replace a file the run has open, however it is named (by its path, by a
-// name placed beside the trial, through a link to its folder), is refused by every kind of writer:
-// an "Error!" names the file, the run ends with 1, and the trials, the workspace and the script
-// keep every byte.
+// name placed beside the trial, through a link to its folder, through "sub/..", a symbolic or a
+// hard link to it), is refused by every kind of writer, the C3D exports that write a trial's data
+// among them: an "Error!" names the file, the run ends with 1, and the trials, the workspace and
+// the script keep every byte.
 TEST_F(BatchWriteBackTest, AnOutputNeverReplacesAFileTheRunHasOpen) {
   const fs::path trial = Trial("open", "t100.c3d");
   const fs::path folder = trial.parent_path();
@@ -401,6 +402,9 @@ TEST_F(BatchWriteBackTest, AnOutputNeverReplacesAFileTheRunHasOpen) {
   const fs::path workspace = folder / "workspace.kwo";
   const fs::path script = folder / "out.kss";
   fs::create_directory_symlink(folder, fs::path(settings.folder.path()) / "link");
+  // Other names of the trial, outside its folder.
+  const fs::path outside(settings.folder.path());
+  fs::create_directories(outside / "sub");
   std::string out;
   fs::copy_file(Standing(), standing);
   Write("open/out.kss", "File_Save_As\n/FILE_NAME=workspace.kwo\n;\n");
@@ -421,18 +425,29 @@ TEST_F(BatchWriteBackTest, AnOutputNeverReplacesAFileTheRunHasOpen) {
       {ascii + "out.kss\n;\n", "t100.c3d", script},
       {ascii + "workspace.kwo\n;\n", "workspace.kwo", workspace},
   };
+  std::vector<std::tuple<std::string, std::string, fs::path>> named;  // script, files, the open file
+  for (const auto& c : cases) named.emplace_back(c.script, c.files, c.open);
+  const std::string polygon = "Export_Polygon_C3DFile\n/OLD_FILE_NAME=*t100.c3d\n/NEW_FILE_NAME=";
+  for (const fs::path& other : {outside / "sub" / ".." / "open" / "t100.c3d", outside / "symbolic.c3d", outside / "hard.c3d"})
+    named.emplace_back(polygon + other.string() + "\n;\n", "t100.c3d", trial);
+  for (const fs::path& other : {outside / "symbolic.c3d", outside / "hard.c3d"})
+    named.emplace_back("Export_C3DFile\n/OLD_FILE_NAME=*t100.c3d\n/NEW_FILE_NAME=" + other.string() + "\n;\n",
+                       "t100.c3d", trial);
   const std::string walk = ReadAll(Walking()), still = ReadAll(Standing()), saved = ReadAll(workspace.string());
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.script);
+  for (const auto& [text, files, open] : named) {
+    SCOPED_TRACE(text);
     fs::copy_file(Walking(), trial, fs::copy_options::overwrite_existing);
     fs::copy_file(Standing(), standing, fs::copy_options::overwrite_existing);
-    Write("open/out.kss", c.script);
-    EXPECT_EQ(Batch(c.files + " -s out.kss --batch", out, folder.string()), kw::app::kBatchLoggedErrors) << out;
-    EXPECT_TRUE(LineWith(out, {"Error!", c.open.filename().string(), "would replace"})) << out;
+    for (const char* name : {"symbolic.c3d", "hard.c3d"}) fs::remove(outside / name);
+    fs::create_symlink(trial, outside / "symbolic.c3d");
+    fs::create_hard_link(trial, outside / "hard.c3d");
+    Write("open/out.kss", text);
+    EXPECT_EQ(Batch(files + " -s out.kss --batch", out, folder.string()), kw::app::kBatchLoggedErrors) << out;
+    EXPECT_TRUE(LineWith(out, {"Error!", open.filename().string(), "would replace"})) << out;
     EXPECT_TRUE(ReadAll(trial.string()) == walk);
     EXPECT_TRUE(ReadAll(standing.string()) == still);
     EXPECT_TRUE(ReadAll(workspace.string()) == saved);
-    EXPECT_EQ(ReadAll(script.string()), c.script);
+    EXPECT_EQ(ReadAll(script.string()), text);
     EXPECT_EQ(FilesIn(folder.string()),
               (std::vector<std::string>{"out.kss", "standing.c3d", "t100.c3d", "workspace.kwo", "workspace.kwo.kwx"}));
   }

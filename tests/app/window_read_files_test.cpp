@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <cstdio>
@@ -34,6 +35,7 @@
 #include "program_session_fixture.h"
 #include "support/sample26.h"
 #include "support/shell_test_support.h"
+#include "view3d/dialogs/synchronized_files_dialog.h"
 #include "workspace/name_clash.h"
 #include "kestrova_test_paths.h"
 
@@ -195,22 +197,99 @@ TEST(WindowWriters, TheListOfTheMenusWritersIsTheMenus) {
   }
 }
 
+// Every writer of the menu onto the file read, named as it was read, through a symbolic link or a
+// hard link to it, or through "sub/..": refused with a message naming it, and the file keeps its
+// bytes. The workspace's saves, whose index is another file, are tried with the index alone made
+// a link to the trial: neither file is written.
 TEST_F(WindowReadFilesTest, NoWriterOfTheMenuReplacesAFileTheProgramHasRead) {
-  for (const kw::app::WritingMenuItem& writer : kw::app::WritingMenuItems()) {
-    if (kTriedElsewhere.count(writer.id) != 0) continue;
-    SCOPED_TRACE(kw::app::CommandTitle(writer.id));
-    ui.boxes.clear();
-    // The workspace's saves name a workspace: they are tried onto the text read under that name.
-    const bool workspace = writer.id == 57604 || writer.id == 32986;
-    const std::string target = workspace ? signalText : companion, old = workspace ? signalBytes : bytes;
-    dialogs.target = target;
-    dialogs.savePath = target;
-    frame->Router().Dispatch(writer.id);
-    QApplication::processEvents();
-    EXPECT_TRUE(Read(target) == old) << target << " was replaced";
-    EXPECT_NE(Shown().find(target), std::string::npos) << Shown();
-    EXPECT_NE(Shown().find("which the program has read"), std::string::npos) << Shown();
+  const fs::path names = fs::path(settings.folder.path()) / "names";
+  fs::create_directories(names);
+  fs::create_directories(folder / "sub");
+  enum class Way { itsName, symbolicLink, hardLink, stepsUp };
+  for (const Way way : {Way::itsName, Way::symbolicLink, Way::hardLink, Way::stepsUp}) {
+    SCOPED_TRACE(way == Way::itsName ? "its name" : way == Way::symbolicLink ? "a symbolic link" : way == Way::hardLink ? "a hard link" : "sub/..");
+    for (const kw::app::WritingMenuItem& writer : kw::app::WritingMenuItems()) {
+      if (kTriedElsewhere.count(writer.id) != 0) continue;
+      SCOPED_TRACE(kw::app::CommandTitle(writer.id));
+      ui.boxes.clear();
+      // The workspace's saves name a workspace: they are tried onto the text read under that name.
+      const bool workspace = writer.id == 57604 || writer.id == 32986;
+      const std::string read = workspace ? signalText : companion, old = workspace ? signalBytes : bytes;
+      std::string target = read;
+      const fs::path other = names / ("other_" + fs::path(read).filename().string());
+      fs::remove(other);
+      if (way == Way::symbolicLink) fs::create_symlink(read, other);
+      if (way == Way::hardLink) fs::create_hard_link(read, other);
+      if (way == Way::symbolicLink || way == Way::hardLink) target = other.string();
+      if (way == Way::stepsUp) target = (folder / "sub" / ".." / fs::path(read).filename()).string();
+      dialogs.target = target;
+      dialogs.savePath = target;
+      frame->Router().Dispatch(writer.id);
+      QApplication::processEvents();
+      EXPECT_TRUE(Read(read) == old) << read << " was replaced";
+      const std::string normal = fs::path(target).lexically_normal().string();
+      EXPECT_TRUE(Shown().find(target) != std::string::npos || Shown().find(normal) != std::string::npos) << Shown();
+      EXPECT_NE(Shown().find("which the program has read"), std::string::npos) << Shown();
+      if (writer.id == 32819) EXPECT_NE(Shown().find("The report template was not saved."), std::string::npos) << Shown();
+      if (!workspace || way == Way::itsName || way == Way::stepsUp) continue;
+      // A new workspace whose index is another name of the trial.
+      const std::string trial = (folder / "Walking_Hybrid_2.c3d").string(), walk = Read(trial);
+      const fs::path fresh = names / "fresh.kwo";
+      fs::remove(fresh.string() + ".kwx");
+      if (way == Way::symbolicLink) fs::create_symlink(trial, fresh.string() + ".kwx");
+      else fs::create_hard_link(trial, fresh.string() + ".kwx");
+      ui.boxes.clear();
+      dialogs.savePath = fresh.string();
+      frame->Router().Dispatch(writer.id);
+      QApplication::processEvents();
+      EXPECT_TRUE(Read(trial) == walk) << "the trial was replaced by the index";
+      EXPECT_FALSE(fs::exists(fresh));
+      EXPECT_NE(Shown().find(fresh.string() + ".kwx"), std::string::npos) << Shown();
+      EXPECT_NE(Shown().find("would replace the trial"), std::string::npos) << Shown();
+      fs::remove(fresh.string() + ".kwx");
+    }
   }
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+}
+
+// A video shown with the trial (File > Add/Modify Synchronized Video Files, its Associate button)
+// is a file the program reads: an export of a script onto it is refused with an "Error!" naming
+// it, and it keeps its bytes.
+TEST_F(WindowReadFilesTest, AVideoAssociatedWithTheTrialIsNotReplacedByAnExport) {
+  const std::string video = (folder / "Walking_Hybrid_2.avi").string();
+  std::ofstream(video, std::ios::binary) << "RIFF\x10\0\0\0AVI LIST";
+  const std::string old = Read(video);
+  bool associated = false;
+  OnNextModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<CAddModifyVideoFiles*>(modal);
+    if (dialog == nullptr) return;
+    dialog->chooseVideo = [&video] { return video; };
+    QTableWidget* table = dialog->Table();
+    for (int row = 0; row < table->rowCount(); ++row)
+      if (table->item(row, 0)->text() == "Walking_Hybrid_2.c3d") table->setCurrentCell(row, 0);
+    dialog->findChild<QPushButton*>(QString::fromStdString(kw::controls::ControlName(1367)))->click();
+    associated = table->item(table->currentRow(), 1)->text().toStdString() == video;
+    dialog->accept();
+  });
+  frame->Router().Dispatch(32944);
+  QApplication::processEvents();
+  ASSERT_TRUE(associated);
+  const std::string results = RunScriptInWorkshop(*session, settings.folder.File("video.kss"),
+                                                  "Export_Data_To_Ascii_File\n/FILE_NAME=::TRIAL_FOLDER&Walking_Hybrid_2.avi\n"
+                                                  "/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n;\n");
+  EXPECT_NE(results.find("Error! " + video + " would replace the video " + video), std::string::npos) << results;
+  EXPECT_EQ(results.find("Exported File"), std::string::npos) << results;
+  EXPECT_TRUE(Read(video) == old) << "the video was replaced";
+
+  // The same video named with the trial on the program's command line.
+  EndProgram(app, session);
+  frame = StartShownProgram(*app, *session, dialogs, settings.folder.path(), {(folder / "Walking_Hybrid_2.c3d").string(), video});
+  ASSERT_NE(frame, nullptr);
+  const std::string again = RunScriptInWorkshop(*session, settings.folder.File("video.kss"),
+                                                "Export_Data_To_Ascii_File\n/FILE_NAME=::TRIAL_FOLDER&Walking_Hybrid_2.avi\n"
+                                                "/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n;\n");
+  EXPECT_NE(again.find("Error! " + video + " would replace the "), std::string::npos) << again;
+  EXPECT_TRUE(Read(video) == old) << "the video was replaced";
   EXPECT_TRUE(unexpected.empty()) << unexpected.front();
 }
 

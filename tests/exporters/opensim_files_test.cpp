@@ -224,6 +224,22 @@ TEST(OpenSimFiles, ExportWritesBesideTheWorkspaceOrRefuses) {
   ASSERT_EQ(log.entries.size(), 3u);
   EXPECT_EQ(log.entries[0].text, "\tOpenSim motion file written: " + scratch.File("walk.mot"));
 
+  // The motion, its ground reactions and the scale set are one export: with one of them unwritable
+  // (a folder in the ground reaction file's place) none is written.
+  const std::string scaleSet = scratch.ReadBytes("Kestrova_Scale_ScaleSet.xml");
+  std::filesystem::remove(scratch.File("walk.mot"));
+  std::filesystem::remove(scratch.File("walk_grf.mot"));
+  std::filesystem::create_directories(scratch.File("walk_grf.mot"));
+  CProcessingLog torn;
+  EXPECT_FALSE(exporter.Export(settings, 3, 6, Frames(), torn));
+  EXPECT_NE(torn.entries.back().text.find("Error! The OpenSim ground reaction file was not written: Unable to write " +
+                                          scratch.File("walk_grf.mot") + ": it is a folder; none of the export's files"),
+            std::string::npos)
+      << torn.entries.back().text;
+  EXPECT_FALSE(std::filesystem::exists(scratch.File("walk.mot")));
+  EXPECT_EQ(scratch.ReadBytes("Kestrova_Scale_ScaleSet.xml"), scaleSet);
+  std::filesystem::remove(scratch.File("walk_grf.mot"));
+
   // The scale set is optional: without one nothing is asked, the motion files are written and
   // the log says so.
   std::filesystem::remove(scratch.File("Kestrova_Scale_ScaleSet.xml"));

@@ -11,6 +11,11 @@ Prints one line per item, tab-separated:
   event <i> <label> <seconds> <context> <description> <subject> <icon id> <generic flag>
                    (EVENT:LABELS, LABELS2 ... and each list's own chain, TIMES as pairs of minutes
                     and seconds; a list that ends before the event leaves its field empty)
+  header_event <i> <label> <seconds> <display flag>
+                   (the header's event block, where word 150 holds 12345: at most 18 events)
+  event_frame <kind> <label> <frame>   (kind "parameter" or "header": the frame of each event on
+                   the file's own numbering, round(seconds x point rate) + 1, as the header's first
+                   frame and TRIAL:ACTUAL_START_FIELD number the frames)
   p <frame> <point> <x> <y> <z> <residual>   (residual < 0: missing)
   a <frame> <sample> <channel> <raw value>   (as stored: integer counts or floats)
 With "values" after the groups (which may be empty), each analog sample also as its value:
@@ -21,6 +26,7 @@ With groups named, first:
   group <id> <group name>   (every group record, by id)
   param <GROUP:NAME> <type> <dims joined by ','> <values...>   (texts: one value per row of dims[0])
 """
+import math
 import struct
 import sys
 
@@ -177,6 +183,18 @@ def main(path, shown=(), scaled=False):
     for i, label in enumerate(texts("ANALOG", "LABELS")[:channels]):
         print("channel\t%d\t%s" % (i, label))
 
+    def event_frame(seconds):
+        return math.floor(seconds * rate + 0.5) + 1
+
+    header_events = []
+    if word(data, 298) == 12345:
+        for i in range(min(word(data, 300), 18)):
+            label = data[396 + 4 * i:400 + 4 * i].decode("latin-1").rstrip()
+            seconds = real(data, 304 + 4 * i)
+            header_events.append((label, seconds))
+            print("header_event\t%d\t%s\t%.9g\t%d" % (i, label, seconds, data[376 + i]))
+    event_frames = [("header", label, event_frame(seconds)) for label, seconds in header_events]
+
     if "EVENT" in groups.values():
         count = int(number("EVENT", "USED", 0)) & 0xFFFF
         print("events\t%d" % count)
@@ -188,6 +206,10 @@ def main(path, shown=(), scaled=False):
             seconds = "%.9g" % (pairs[2 * i] * 60 + pairs[2 * i + 1]) if 2 * i + 1 < len(pairs) else ""
             fields = [str(values[i]) if i < len(values) else "" for values in lists]
             print("\t".join(["event", str(i), labels[i], seconds] + fields))
+            if seconds:
+                event_frames.append(("parameter", labels[i], event_frame(float(seconds))))
+    for kind, label, frame in event_frames:
+        print("event_frame\t%s\t%s\t%d" % (kind, label, frame))
 
     scales = numbers("ANALOG", "SCALE")
     offsets = numbers("ANALOG", "OFFSET")

@@ -19,7 +19,9 @@
 #include "commands/file_save_export/file_save_export_commands.h"
 #include "commands/model_based_data/compute_model_based_data.h"
 #include "commands/other/other_commands.h"
+#include "commands/reports/report_export_commands.h"
 #include "exporters/acclaim_files.h"
+#include "exporters/odt_chart.h"
 #include "exporters/opensim_files.h"
 #include "exporters/opensim_motion_reader.h"
 #include "models/core/inverse_kinematics.h"
@@ -41,6 +43,7 @@ class ToolExportsRoad : public ScriptedModelRoad {
     kw::models::AddModelBasedDataCommandFactories();
     kw::events::AddEventCreationCommandFactories();
     kw::exporters::AddFileSaveExportCommandFactories();
+    kw::exporters::AddReportExportCommandFactories();
     kw::events::InstallEventSearches();
     kw::exporters::InstallOpenSimFileExport();
     ScriptedModelRoad::SetUpTestSuite();
@@ -322,10 +325,12 @@ TEST_F(ToolExportsRoad, PolygonExportOfTheWalkReadsBackInEveryProcessorFormat) {
   }
   // The landmarks stay in the model, and the log says so.
   EXPECT_NE(Model()->FindSegment("RPV"), nullptr);
-  // An export over its own source is refused.
+  // An export over its own source is refused by the guard of every write, which names the trial.
   log_ = CProcessingLog();
+  const std::string walk = ReadFileText(WalkingPath());
   Run("Export_Polygon_C3DFile\n/OLD_FILE_NAME=" + WalkingPath() + "\n/SUFFIX=\n;\n");
-  EXPECT_NE(Errors().find("is not overwritten by its Polygon export"), std::string::npos) << Errors();
+  EXPECT_NE(Errors().find(WalkingPath() + " would replace the trial " + WalkingPath()), std::string::npos) << Errors();
+  EXPECT_TRUE(ReadFileText(WalkingPath()) == walk);
 }
 
 // HTR between a right and the next left heel strike: the hierarchy, the model's bone lengths, the
@@ -1050,58 +1055,80 @@ TEST_F(OpenSimOfAModelMadeAlongTheWalk, TheKneesStillFlexAboutTheirMedioLateralA
   EXPECT_FALSE(Model()->IsOpenSimExport());
 }
 
-// The point of a pair's commit at which the child of the test below dies: the renames done.
+// The point of a set's commit at which the child of the test below dies: the renames done.
 size_t g_killAfterRenames = 0;
 
-// A pair's files (a skeleton and its motion, a marker set and its C3D file) saved by a process
-// killed at each point of their commit: before the first rename both old files are there, after
-// the last both new ones, and between the two a new first file with the old second one, which
-// the second one's stamp of the first tells apart; the next export of the pair says so and writes
-// both again.
-TEST_F(ToolExportsRoad, AKillAtEachPointOfAPairsCommitLeavesAPairItsReaderTellsApart) {
+// The files of one export that belong together (a skeleton and its motion, a marker set and its
+// C3D file, an XML graph's four files) saved by a process killed at
+// each point of their commit: before the first rename every old file is there, after the last
+// every new one, and between them new files beside old ones, which their stamps tell apart; the
+// next export of the set says so and writes them all again.
+TEST_F(ToolExportsRoad, AKillAtEachPointOfASetsCommitLeavesASetItsReaderTellsApart) {
   const std::string folder = workspace_->scratch.Path("pairs");
   std::filesystem::create_directories(folder);
   const std::string acclaim = "Export_Acclaim_File\n/LINK_MODEL_NAME=" + StandingPath() + "\n/C3D_FILE_NAME=" +
                               WalkingPath() + "\n/DESTINATION_FOLDER=" + folder + "\n;\n";
+  const auto graph = [&folder](const std::string& signal) {
+    return "Export_Signals_To_XML_Graph\n/FILE_NAME=" + folder + "/knee.xml\n/OWNERS=ALL_FILES\n"
+           "/XSIGNAL_TYPE=FRAME_NUMBERS\n/XSIGNAL_NAME=TIME\n/XSIGNAL_COMPONENTS=X\n/YSIGNAL_TYPE=" + signal +
+           "\n/YSIGNAL_COMPONENTS=X\n/LINE_LEGEND=knee\n;\n";
+  };
+  using Check = std::function<kw::exporters::PairCheck(const std::vector<std::string>&)>;
+  const auto pairCheck = [](kw::exporters::PairCheck (*check)(std::string_view, std::string_view)) {
+    return Check([check](const std::vector<std::string>& texts) { return check(texts[0], texts[1]); });
+  };
   const struct {
     const char* kind;
-    std::string script;
-    std::string first, second;  // the files in the order they are renamed
-    std::function<kw::exporters::PairCheck(std::string_view, std::string_view)> check;
-  } pairs[] = {
-      {"Acclaim", acclaim, folder + "/Walking_Hybrid_2.asf", folder + "/Walking_Hybrid_2.amc",
-       kw::exporters::CheckAcclaimPair},
-      {"Polygon", PolygonScript(1, "_polygon", folder), folder + "/Walking_Hybrid_2_polygon.mkr",
-       folder + "/Walking_Hybrid_2_polygon.c3d", kw::exporters::CheckPolygonPair},
+    std::string script, oldScript;   // the export, and the one of the old files (empty: made here)
+    std::vector<std::string> files;  // in the order they are renamed
+    Check check;
+  } sets[] = {
+      {"Acclaim", acclaim, "", {folder + "/Walking_Hybrid_2.asf", folder + "/Walking_Hybrid_2.amc"},
+       pairCheck(kw::exporters::CheckAcclaimPair)},
+      {"Polygon", PolygonScript(1, "_polygon", folder), "",
+       {folder + "/Walking_Hybrid_2_polygon.mkr", folder + "/Walking_Hybrid_2_polygon.c3d"},
+       pairCheck(kw::exporters::CheckPolygonPair)},
+      {"XML graph", graph("LINK_MODEL_BASED\n/YSIGNAL_NAME=RKNEE_ANGLE"), graph("TARGET\n/YSIGNAL_NAME=R_HEEL"),
+       {folder + "/knee_SS.xml", folder + "/knee_CA.xml", folder + "/knee_CS.xml", folder + "/knee_TT.xml"},
+       Check(kw::exporters::CheckGraphXmlSet)},
   };
-  for (const auto& pair : pairs) {
-    SCOPED_TRACE(pair.kind);
-    const bool acclaim = std::string(pair.kind) == "Acclaim";
-    // The old pair, whole but not the new one: a motion of another skeleton, the export of
-    // another segment mapping.
-    std::string oldFirst, oldSecond;
+  const auto read = [](const std::vector<std::string>& paths) {
+    std::vector<std::string> texts;
+    for (const std::string& path : paths) texts.push_back(ReadFileText(path));
+    return texts;
+  };
+  const auto write = [](const std::vector<std::string>& paths, const std::vector<std::string>& texts) {
+    for (size_t i = 0; i < paths.size(); ++i) std::ofstream(paths[i], std::ios::binary) << texts[i];
+  };
+  for (const auto& set : sets) {
+    SCOPED_TRACE(set.kind);
+    const size_t n = set.files.size();
+    // The old set, whole but not the new one: a motion of another skeleton, the export of
+    // another segment mapping, of another signal.
+    std::vector<std::string> old;
     log_ = CProcessingLog();
-    if (acclaim) {
-      oldFirst = "# Created by Kestrova\r\n:version 1.1000\r\n";
-      oldSecond = kw::exporters::StampAcclaimMotion("# Skeleton file = Walking_Hybrid_2.asf\r\n", oldFirst);
+    if (std::string(set.kind) == "Acclaim") {
+      old = {"# Created by Kestrova\r\n:version 1.1000\r\n", ""};
+      old[1] = kw::exporters::StampAcclaimMotion("# Skeleton file = Walking_Hybrid_2.asf\r\n", old[0]);
     } else {
-      std::string other = pair.script;
-      other.replace(other.find("PEL+RFE+RTI+XXX"), 15, "PEL");
-      other.replace(other.find("RPV+RTH+RSK+NOT_A_SEGMENT"), 25, "RPV");
+      std::string other = set.oldScript;
+      if (other.empty()) {
+        other = set.script;
+        other.replace(other.find("PEL+RFE+RTI+XXX"), 15, "PEL");
+        other.replace(other.find("RPV+RTH+RSK+NOT_A_SEGMENT"), 25, "RPV");
+      }
       Run(other);
-      oldFirst = ReadFileText(pair.first);
-      oldSecond = ReadFileText(pair.second);
+      old = read(set.files);
     }
-    ASSERT_EQ(pair.check(oldFirst, oldSecond), kw::exporters::PairCheck::matches) << Errors();
-    Run(pair.script);
+    ASSERT_EQ(set.check(old), kw::exporters::PairCheck::matches) << Errors();
+    Run(set.script);
     ASSERT_EQ(Errors(), "");
-    const std::string newFirst = ReadFileText(pair.first), newSecond = ReadFileText(pair.second);
-    ASSERT_NE(newFirst, oldFirst);
-    ASSERT_EQ(pair.check(newFirst, newSecond), kw::exporters::PairCheck::matches);
-    for (size_t renames = 0; renames <= 2; ++renames) {
+    const std::vector<std::string> fresh = read(set.files);
+    ASSERT_NE(fresh.back(), old.back());
+    ASSERT_EQ(set.check(fresh), kw::exporters::PairCheck::matches);
+    for (size_t renames = 0; renames <= n; ++renames) {
       SCOPED_TRACE(renames);
-      std::ofstream(pair.first, std::ios::binary) << oldFirst;
-      std::ofstream(pair.second, std::ios::binary) << oldSecond;
+      write(set.files, old);
       g_killAfterRenames = renames;
       const pid_t child = fork();
       ASSERT_GE(child, 0);
@@ -1109,28 +1136,28 @@ TEST_F(ToolExportsRoad, AKillAtEachPointOfAPairsCommitLeavesAPairItsReaderTellsA
         kw::core::SetCommitStepHook([](size_t done) {
           if (done == g_killAfterRenames) raise(SIGKILL);
         });
-        Run(pair.script);
+        Run(set.script);
         _exit(0);
       }
       int status = 0;
       waitpid(child, &status, 0);
       ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-      const std::string first = ReadFileText(pair.first), second = ReadFileText(pair.second);
-      EXPECT_EQ(first, renames >= 1 ? newFirst : oldFirst);
-      EXPECT_EQ(second, renames >= 2 ? newSecond : oldSecond);
-      // Whole pairs match; the pair of two exports is told apart.
-      EXPECT_EQ(pair.check(first, second),
-                renames == 1 ? kw::exporters::PairCheck::differs : kw::exporters::PairCheck::matches);
-      // The next export says what it replaces and leaves a whole pair, and nothing of the dead process.
+      const std::vector<std::string> found = read(set.files);
+      for (size_t i = 0; i < n; ++i) EXPECT_EQ(found[i], i < renames ? fresh[i] : old[i]) << set.files[i];
+      // Whole sets match; the set of two exports is told apart.
+      const bool torn = renames > 0 && renames < n;
+      EXPECT_EQ(set.check(found), torn ? kw::exporters::PairCheck::differs : kw::exporters::PairCheck::matches);
+      // The next export says what it replaces and leaves a whole set, and nothing of the dead process.
       log_ = CProcessingLog();
-      Run(pair.script);
+      Run(set.script);
       EXPECT_EQ(Errors(), "");
-      EXPECT_EQ(Logged("\tWarning! " + pair.first + " and " + pair.second +
-                       " were of two exports (a save of them was cut short); both are replaced now."),
-                renames == 1);
-      EXPECT_EQ(pair.check(ReadFileText(pair.first), ReadFileText(pair.second)), kw::exporters::PairCheck::matches);
-      EXPECT_TRUE(kw::core::FindSafeWriteTemporaries(pair.first).empty());
-      EXPECT_TRUE(kw::core::FindSafeWriteTemporaries(pair.second).empty());
+      std::string names;
+      for (size_t i = 0; i < n; ++i) names += (i == 0 ? "" : i + 1 == n ? " and " : ", ") + set.files[i];
+      EXPECT_EQ(Logged("\tWarning! " + names + " were of two exports (a save of them was cut short); " +
+                       (n == 2 ? "both are" : "all are") + " replaced now."),
+                torn);
+      EXPECT_EQ(set.check(read(set.files)), kw::exporters::PairCheck::matches);
+      for (const std::string& file : set.files) EXPECT_TRUE(kw::core::FindSafeWriteTemporaries(file).empty()) << file;
     }
   }
 }

@@ -12,6 +12,7 @@
 #include "data/data_table.h"
 #include "data/row.h"
 #include "numerics/interpolation.h"
+#include "pipeline/output_paths.h"
 #include "platform/user_interface.h"
 #include "workspace/c3d_export.h"
 #include "workspace/document/brevant_doc.h"
@@ -433,15 +434,15 @@ bool CCommandFixHulbosC3DFile::Execute(CProcessingLog& log, bool) {
     log.AddText("WARNING! - File Export Failed!  File not found!", LOG_INFORMATION);
     return false;
   }
+  // A DESTINATION_FOLDER takes every copy; without one a copy is written where its name says
+  // (a name without a folder beside its trial), in a folder chosen when the trial's is gone.
   std::string destination = GetValue("DESTINATION_FOLDER");
-  if (destination.empty()) {
-    destination = FolderOfFileOrWorking(names.front());
-    if (!PathFolderExists(destination)) {
-      destination = kw::document::ChooseFolder("Select a directory", GetProfileStdString("Recent Folder", "FilePath"));
-      if (destination.empty()) {
-        LogError(log, "Fix_Hulbos_C3DFile: the folder of " + names.front() + " no longer exists and no folder was chosen.");
-        return false;
-      }
+  if (!destination.empty()) destination = kw::pipeline::ResolveOutputPath(destination, names.front());
+  if (destination.empty() && !PathFolderExists(FolderOfFileOrWorking(names.front()))) {
+    destination = kw::document::ChooseFolder("Select a directory", GetProfileStdString("Recent Folder", "FilePath"));
+    if (destination.empty()) {
+      LogError(log, "Fix_Hulbos_C3DFile: the folder of " + names.front() + " no longer exists and no folder was chosen.");
+      return false;
     }
   }
   if (!destination.empty() && !PathFolderExists(destination)) {
@@ -458,15 +459,7 @@ bool CCommandFixHulbosC3DFile::Execute(CProcessingLog& log, bool) {
   const std::string suffix = GetValue("SUFFIX");
   bool ok = true;
   for (const std::string& name : names) {
-    std::string output = !newFileName.empty() ? newFileName
-                         : suffix.empty()     ? name
-                                              : kw::files::WithoutExtension(name) + suffix + ".c3d";
-    if (!destination.empty()) output = kw::files::JoinFolder(destination, output);
-    if (SamePathText(output, name) && !kw::files::HasC3DExtension(name)) {
-      LogError(log, "File Export Failed!  " + name + " is not a C3D file and is never replaced by C3D data.");
-      ok = false;
-      continue;
-    }
+    const std::string output = kw::pipeline::CopyOutputPath(name, newFileName, suffix, destination);
     kw::files::LoadDeferredRows(name);
     options.sourceFileName = name;
     options.newFileName = output;

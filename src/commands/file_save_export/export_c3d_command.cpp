@@ -11,6 +11,7 @@
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
+#include "pipeline/parameter_numbers.h"
 #include "pipeline/command_properties.h"
 #include "pipeline/output_paths.h"
 #include "pipeline/result_signals.h"
@@ -19,19 +20,6 @@
 #include "workspace/open_close.h"
 
 namespace kw::exporters {
-
-std::string C3DExportPath(const std::string& name, const std::string& newFileName, const std::string& suffix,
-                          const std::string& destinationFolder) {
-  namespace fs = std::filesystem;
-  std::string output = NameWithoutFolder(NativePath(name));
-  if (!newFileName.empty()) {
-    output = newFileName;
-  } else if (!suffix.empty()) {
-    output = fs::path(output).stem().string() + suffix + ".c3d";
-  }
-  if (!destinationFolder.empty()) output = (fs::path(NativePath(destinationFolder)) / NameWithoutFolder(output)).string();
-  return kw::pipeline::ResolveOutputPath(output, name);
-}
 
 std::string C3DEventLine(const std::string& label, float time, float rate) {
   const int64_t frame = std::llround(static_cast<double>(time) * static_cast<double>(rate)) + 1;
@@ -64,18 +52,16 @@ std::vector<std::string> C3DEventLines(const std::string& fileName, float rate, 
 
 namespace {
 
-bool HasC3DExtension(const std::string& path) {
-  return kw::pipeline::EqualsNoCase(std::filesystem::path(NativePath(path)).extension().string(), ".c3d");
-}
-
 // Why EXPORT_START_FRAME and EXPORT_END_FRAME name no frames of a trial of that many frames (empty
-// when they do): the first frame from 1 to the last, the end EOF or from the first to the last. A
-// trial without frames is exported without frames over the default range.
-std::string FrameRangeRefusal(const std::string& startText, const std::string& endText, int32_t frames) {
+// when they do, with the frames in first and last): the first frame from 1 to the last, the end
+// from the first to the last, each a frame, EOF, EOF-N or an expression for the file. A trial
+// without frames is exported without frames over the default range.
+std::string FrameRangeRefusal(const std::string& startText, const std::string& endText, const std::string& fileName,
+                              int32_t frames, int64_t& first, int64_t& last) {
   const std::string start = kw::pipeline::Trimmed(startText), end = kw::pipeline::Trimmed(endText);
   const bool toEnd = end.empty() || kw::pipeline::EqualsNoCase(end, "EOF");
-  const int64_t first = start.empty() ? 1 : kw::core::ParseIntPrefix(start);
-  const int64_t last = toEnd ? std::max(frames, 1) : kw::core::ParseIntPrefix(end);
+  first = start.empty() ? 1 : kw::pipeline::FrameNamed(start, fileName, frames).value_or(0);
+  last = toEnd ? std::max(frames, 1) : kw::pipeline::FrameNamed(end, fileName, frames).value_or(0);
   if (frames <= 0 && first == 1 && toEnd) return {};
   if (first >= 1 && first <= frames && last >= first && last <= frames) return {};
   return "EXPORT_START_FRAME " + (start.empty() ? std::string("1") : start) + " and EXPORT_END_FRAME " +
@@ -102,7 +88,7 @@ CCommandExportC3DFile::CCommandExportC3DFile() {
   // The processor of the file written (1 Intel, 2 DEC, 3 MIPS), empty for the source's own.
   DescribeNumber("EXPORT_ENDIAN", kw::pipeline::WholeNumber().AtLeast(1).AtMost(3));
   for (const char* frame : {"EXPORT_START_FRAME", "EXPORT_END_FRAME"})
-    DescribeNumber(frame, kw::pipeline::WholeNumber().AtLeast(1).OrExpression().OrWords("EOF"));
+    DescribeNumber(frame, kw::pipeline::FrameNumber().OrExpression());
   AddParameter("EXPORT_PROCESSED_DATA", PARAM_SWITCH, "FALSE", true);
   AddParameter("TRUNCATE_PARAMETER_SECTION", PARAM_SWITCH, "FALSE", true);
   AddAliasedParameter({"EXPORT_ALL_LANDMARKS", "EXPORT_LANDMARKS"}, "FALSE", PARAM_SWITCH, false);
@@ -145,11 +131,11 @@ bool CCommandExportC3DFile::Execute(CProcessingLog& log, bool) {
   options.processorType = 1;
   options.keepProcessorType = endian.empty();
   if (!endian.empty()) {
-    const int32_t type = kw::core::ParseIntPrefix(endian);
+    const int32_t type = GetIntValue("EXPORT_ENDIAN");
     options.processorType = type >= 1 && type <= 3 ? type : 1;
   }
-  options.startFrame = GetValue("EXPORT_START_FRAME");
-  options.endFrame = GetValue("EXPORT_END_FRAME");
+  const std::string startText = GetValue("EXPORT_START_FRAME");
+  const std::string endText = GetValue("EXPORT_END_FRAME");
   options.useOriginalStartFrame = GetBoolValue("USE_ORIGINAL_START_FRAME");
   options.truncatePointLabels = GetBoolValue("TRUNCATE_POINT_LABELS");
   options.exportProcessedData = GetBoolValue("EXPORT_PROCESSED_DATA");
@@ -167,14 +153,8 @@ bool CCommandExportC3DFile::Execute(CProcessingLog& log, bool) {
     options.sourceFileName = name;
     log.AddMessageArg(24000, name);
     options.newFileName = kw::exporters::C3DExportPath(name, newFileName, suffix, destination);
-    // "Exported File" is said once the file is on disk, never before.
-    if (options.newFileName == kw::pipeline::ResolveOutputPath(NameWithoutFolder(NativePath(name)), name) &&
-        !HasC3DExtension(name)) {
-      log.AddEntry("\tError! " + name + " is not a C3D file and is not overwritten with C3D data; give a SUFFIX or a "
-                   "NEW_FILE_NAME.", LOG_ERROR);
-      allWritten = false;
-      continue;
-    }
+    // "Exported File" is said once the file is on disk, never before. A trial of another format is
+    // never written over by C3D data: the write guard keeps it, however the output names it.
     log.AddMessageInt(24208, options.processorType);
     log.AddMessageBool(24258, options.useOriginalStartFrame);
     log.AddMessageBool(24209, options.truncatePointLabels);
@@ -198,12 +178,16 @@ bool CCommandExportC3DFile::Execute(CProcessingLog& log, bool) {
     }
     // A range outside the trial's frames, or one that ends before it starts, exports no frame of
     // it: nothing is written.
-    if (const std::string outside = FrameRangeRefusal(options.startFrame, options.endFrame, file->PointFrames());
+    int64_t first = 1, last = 1;
+    if (const std::string outside = FrameRangeRefusal(startText, endText, name, file->PointFrames(), first, last);
         !outside.empty()) {
       log.AddEntry("\tError! " + outside + " of " + name + "; " + options.newFileName + " was not written.", LOG_ERROR);
       allWritten = false;
       continue;
     }
+    // The writer is given the frames the parameters name in this trial.
+    options.startFrame = std::to_string(first);
+    options.endFrame = file->PointFrames() > 0 ? std::to_string(last) : std::string("EOF");
     if (ExportMotionFileToC3D(options, &log)) {
       log.AddMessageArg(24009, options.newFileName);
       continue;

@@ -8,6 +8,7 @@
 
 #include "data/c3d/c3d_export_options.h"
 #include "pipeline/command_base.h"
+#include "pipeline/output_paths.h"
 
 class CCommandExportC3DFile : public CCommandBase {
  public:
@@ -19,12 +20,11 @@ class CCommandExportC3DFile : public CCommandBase {
 };
 
 namespace kw::exporters {
-// The C3D file written for a workspace file: newFileName when given; else the name with its
-// extension replaced by suffix + ".c3d", or the name itself for an empty suffix; a destination
-// folder replaces the folder, joined with a separator. The result is placed by the output rule
-// for that file (kw::pipeline::ResolveOutputPath): a relative name beside the trial.
-std::string C3DExportPath(const std::string& name, const std::string& newFileName, const std::string& suffix,
-                          const std::string& destinationFolder);
+// The C3D file written for a workspace file: kw::pipeline::CopyOutputPath.
+inline std::string C3DExportPath(const std::string& name, const std::string& newFileName, const std::string& suffix,
+                                 const std::string& destinationFolder) {
+  return kw::pipeline::CopyOutputPath(name, newFileName, suffix, destinationFolder);
+}
 // One event line "<label>\t<frame>\t<time>" of the legacy header event table: frame = the time
 // at the rate, halves away from zero, plus 1; the time with six decimals.
 std::string C3DEventLine(const std::string& label, float time, float rate);

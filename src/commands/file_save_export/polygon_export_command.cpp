@@ -10,6 +10,7 @@
 #include "core/ini_file.h"
 #include "core/number_text.h"
 #include "core/paths.h"
+#include "core/safe_write.h"
 #include "core/settings.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
@@ -59,7 +60,7 @@ std::vector<SignalIdentity> ItemRowsOf(const CCommandBase& c) {
 }
 
 int EndianOf(const CCommandBase& c) {
-  const int type = kw::core::ParseIntPrefix(kw::pipeline::Trimmed(c.GetValue("EXPORT_ENDIAN")));
+  const int type = c.GetIntValue("EXPORT_ENDIAN");
   return type >= 1 && type <= 3 ? type : 1;
 }
 
@@ -321,15 +322,19 @@ bool WritePolygonC3DFile(const PolygonExportOptions& options, CProcessingLog& lo
     save.finalParameterWrites = std::move(eventWrites);
     save.sourceFileName = source;
     save.newFileName = options.destination;
+    // Made in memory and written as an export, never as the trial's write-back: the guard keeps the
+    // trial however the destination names it.
     std::string bytes;
-    ok = markerSetPath.empty() ? file->ExportC3D(save, options.destination)
-                               : file->ExportC3DToBytes(save, options.destination, bytes);
+    ok = file->ExportC3DToBytes(save, options.destination, bytes);
     if (!ok) {
       const std::string reason = file->GetWriteError().empty() ? "the file cannot be written" : file->GetWriteError();
       log.AddEntry("\tError! " + options.destination + " was not written: " + reason, LOG_ERROR);
     } else if (!markerSetPath.empty()) {
       // The caller says the C3D file was exported.
       ok = ToolWriteFilePair(markerSetPath, markerSetBytes, options.destination, bytes, log, false, CheckPolygonPair);
+    } else if (const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(options.destination, bytes); !written) {
+      log.AddEntry("\tError! " + written.Describe(options.destination), LOG_ERROR);
+      ok = false;
     }
     if (ok) ReportC3DSaveWarnings(*file, &log);
   }
@@ -346,7 +351,7 @@ PolygonExportDialogValues ReadPolygonDialogValues(const CCommandBase& command) {
   values.newFileName = command.GetValue("NEW_FILE_NAME");
   values.destinationFolder = command.GetValue("DESTINATION_FOLDER");
   values.suffix = command.GetValue("SUFFIX");
-  values.endian = kw::core::ParseIntPrefix(kw::pipeline::Trimmed(command.GetValue("EXPORT_ENDIAN")));
+  values.endian = command.GetIntValue("EXPORT_ENDIAN");
   auto display = [](const std::string& segment) {
     return g_pSegmentNamesIni != nullptr ? g_pSegmentNamesIni->GetString("Segment Names", segment, segment) : segment;
   };
@@ -483,12 +488,6 @@ bool CCommandExportPolygonC3DFile::Execute(CProcessingLog& log, bool) {
   for (const std::string& name : names) {
     options.sourceFile = name;
     options.destination = kw::exporters::C3DExportPath(name, newFileName, suffix, destination);
-    if (options.destination == kw::pipeline::ResolveOutputPath(NameWithoutFolder(NativePath(name)), name)) {
-      log.AddEntry("\tError! " + name + " is not overwritten by its Polygon export; give a SUFFIX or a NEW_FILE_NAME.",
-                   LOG_ERROR);
-      result = false;
-      continue;
-    }
     if (kw::exporters::WritePolygonC3DFile(options, log))
       log.AddMessageArg(25109, options.destination);
     else

@@ -24,6 +24,7 @@
 #include "pipeline/interaction.h"
 #include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
+#include "pipeline/parameter_numbers.h"
 
 using kw::exporters::SegmentPose;
 using kw::exporters::ToolExportDestination;
@@ -183,11 +184,9 @@ bool CCommandExport3DSSPP::Execute(CProcessingLog& log, bool) {
     log.AddEntry("\t\tWARNING! - Export_3DSSPP_Batch_File Failed!  File not found!", LOG_ERROR);
     return false;
   }
-  std::vector<std::string> loadTexts;
-  GetListValue("LOAD", loadTexts);
   std::vector<float> loads;
-  for (const auto& text : loadTexts) {
-    float load = static_cast<float>(kw::core::ParseDoublePrefix(text));
+  for (const double number : kw::pipeline::NumberListOf(*this, "LOAD")) {
+    float load = static_cast<float>(number);
     if (!metric) load /= 2.2f;
     loads.push_back(load);
   }
@@ -283,14 +282,20 @@ bool CCommandExport3DSSPP::Execute(CProcessingLog& log, bool) {
                                    log) *
                       100.0f;
     const std::string base = kw::exporters::WithoutExtension(NameWithoutFolder(NativePath(name)));
+    std::vector<std::pair<std::string, std::string>> pair;  // the origin's file and text, then the destination's
     for (const auto& [suffix, time, label] : {std::tuple{"_O.txt", origin, "3DSSPP_ORIGIN"},
                                               std::tuple{"_D.txt", destination, "3DSSPP_DEST"}}) {
       posture.joints = kw::exporters::BatchJointSlots([&, time = time, label = label](const std::string& signal) {
         return kw::exporters::ReadJointAngleAtEvent(time, name, signal, "PROCESSED", label);
       });
-      const std::string path = kw::pipeline::ResolveOutputPath(base + suffix, name);
-      if (!ToolWriteFile(path, kw::exporters::Write3dssppBatchText(posture) + lift.ResultLines(), log)) result = false;
+      pair.emplace_back(kw::pipeline::ResolveOutputPath(base + suffix, name),
+                        kw::exporters::Write3dssppBatchText(posture) + lift.ResultLines());
     }
+    // The two postures of one lift: both written, or neither; the destination names the origin.
+    if (!kw::exporters::ToolWriteFilePair(pair[0].first, pair[0].second, pair[1].first,
+                                          kw::exporters::StampBatchDestination(pair[1].second, pair[0].second), log,
+                                          true, kw::exporters::CheckBatchPair))
+      result = false;
   }
   return result;
 }
@@ -633,7 +638,7 @@ CCommandTestAnimationExport::CCommandTestAnimationExport() {
 
 bool CCommandTestAnimationExport::Execute(CProcessingLog& log, bool) {
   const std::string rateText = kw::pipeline::Trimmed(GetValue("FRAME_RATE"));
-  const double rate = kw::core::ParseDoublePrefix(rateText);
+  const double rate = GetRealValue("FRAME_RATE");
   if (!(rate > 0.0) || !std::isfinite(rate)) {
     log.AddEntry("\tError! FRAME_RATE must be a number above 0, not \"" + rateText + "\"; no file was written.",
                  LOG_ERROR);

@@ -1,9 +1,6 @@
 #include "commands/file_save_export/tool_export_support.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
 
 #include "core/paths.h"
 #include "core/safe_write.h"
@@ -97,50 +94,11 @@ bool ToolWriteFile(const std::string& path, const std::string& bytes, CProcessin
   return false;
 }
 
-namespace {
-// An old output's bytes (empty when there is none); it is being replaced, not read for the work.
-std::optional<std::string> OldOutput(const std::string& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);  // not an input: the old file an export replaces
-  if (!in) return std::nullopt;
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-}  // namespace
-
 bool ToolWriteFilePair(const std::string& firstPath, const std::string& firstBytes, const std::string& secondPath,
                        const std::string& secondBytes, CProcessingLog& log, bool logSecond, const PairCheckOf& check) {
-  if (check) {
-    const std::optional<std::string> oldFirst = OldOutput(firstPath), oldSecond = OldOutput(secondPath);
-    if (oldFirst && oldSecond && check(*oldFirst, *oldSecond) == PairCheck::differs)
-      log.AddEntry("\tWarning! " + firstPath + " and " + secondPath +
-                       " were of two exports (a save of them was cut short); both are replaced now.",
-                   LOG_WARNING);
-  }
-  auto prepare = [](const std::string& path, const std::string& bytes) {
-    return kw::core::PrepareSafeWrite(path, [&bytes](const std::string& temporary) {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-      out.close();
-      return !out.fail();
-    });
-  };
-  kw::core::PreparedWrite first = prepare(firstPath, firstBytes);
-  if (!first) {
-    log.AddEntry("\tError! " + first.Result().Describe(firstPath) + " (nor was " + secondPath + ")", LOG_ERROR);
-    return false;
-  }
-  kw::core::PreparedWrite second = prepare(secondPath, secondBytes);
-  if (!second) {
-    first.Abandon();
-    log.AddEntry("\tError! " + second.Result().Describe(secondPath) + " (nor was " + firstPath + ")", LOG_ERROR);
-    return false;
-  }
-  const kw::core::SafeWriteResult committed = kw::core::CommitTogether({&first, &second});
-  if (!committed) {
-    log.AddEntry("\tError! " + committed.Describe(firstPath) + " (nor was " + secondPath + ")", LOG_ERROR);
-    return false;
-  }
+  FileSetCheck setCheck;
+  if (check) setCheck = [&check](const std::vector<std::string>& texts) { return check(texts[0], texts[1]); };
+  if (!WriteExportFileSet({{firstPath, firstBytes}, {secondPath, secondBytes}}, log, false, setCheck)) return false;
   log.AddMessageArg(24009, firstPath);
   if (logSecond) log.AddMessageArg(24009, secondPath);
   return true;

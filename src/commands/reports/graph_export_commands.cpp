@@ -42,6 +42,11 @@ constexpr LineList kLineLists[] = {
     {"LINE_LEGEND", [](GraphLineSpec& l) { return &l.legend; }},
 };
 
+// The legend of a line given none: its Y signal's name and component.
+std::string DefaultLegend(const GraphLineSpec& line) {
+  return line.y.component.empty() ? line.y.name : line.y.name + " " + line.y.component;
+}
+
 }  // namespace
 
 CCommandGraphExportBase::CCommandGraphExportBase(bool graphName) : graphName_(graphName) {
@@ -54,6 +59,7 @@ CCommandGraphExportBase::CCommandGraphExportBase(bool graphName) : graphName_(gr
     AddParameter(prefix + "FOLDER", PARAM_TEXT, "ORIGINAL", true);
     AddParameter(prefix + "NAME", PARAM_TEXT, "", true);
     AddParameter(prefix + "COMPONENTS", PARAM_TEXT, "", true);
+    DescribeNumber(prefix + "COMPONENTS", kw::pipeline::SignalComponents("ALL|X|Y|Z|R").Groups());
     AddParameter(prefix + "RANGE", PARAM_TEXT, axis == 'X' ? "NORMALIZE" : "MAXMIN", true);
     AddParameter(prefix + "MIN", PARAM_TEXT, "", true);
     AddParameter(prefix + "MAX", PARAM_TEXT, "", true);
@@ -94,7 +100,7 @@ bool CCommandGraphExportBase::CheckParameters(CCommandProperties& properties, CP
   static const Empty kEmpty[] = {{"XSIGNAL_TYPE", 25062}, {"XSIGNAL_FOLDER", 24239}, {"XSIGNAL_NAME", 25063},
                                  {"XSIGNAL_COMPONENTS", 25063}, {"YSIGNAL_TYPE", 25062}, {"YSIGNAL_FOLDER", 24239},
                                  {"YSIGNAL_NAME", 25063}, {"YSIGNAL_COMPONENTS", 25063}, {"LINE_STYLE", 25062},
-                                 {"LINE_COLOR", 25062}, {"LINE_LEGEND", 24239}};
+                                 {"LINE_COLOR", 25062}};
   for (const Empty& list : kEmpty) {
     if (properties.ListValue(list.name).empty()) {
       log.AddMessage(list.message);
@@ -109,7 +115,7 @@ bool CCommandGraphExportBase::CheckParameters(CCommandProperties& properties, CP
   static const Empty kCounts[] = {{"XSIGNAL_NAME", 24240}, {"XSIGNAL_TYPE", 24241}, {"XSIGNAL_FOLDER", 24242},
                                   {"XSIGNAL_RANGE", 24241}, {"YSIGNAL_NAME", 24240}, {"YSIGNAL_TYPE", 24241},
                                   {"YSIGNAL_FOLDER", 24242}, {"YSIGNAL_RANGE", 24241}, {"LINE_STYLE", 24241},
-                                  {"LINE_COLOR", 24241}, {"LINE_LEGEND", 24242}};
+                                  {"LINE_COLOR", 24241}};
   for (const Empty& list : kCounts) {
     const size_t count = properties.ListValue(list.name).size();
     const bool nameList = list.message == 24240;
@@ -117,14 +123,14 @@ bool CCommandGraphExportBase::CheckParameters(CCommandProperties& properties, CP
     log.AddMessage(list.message);
     ok = false;
   }
-  ok = ComponentWordsKnown(properties, {"XSIGNAL_COMPONENTS", "YSIGNAL_COMPONENTS"}, log) && ok;
-  for (const char* name : {"XSIGNAL_COMPONENTS", "YSIGNAL_COMPONENTS"}) {
-    for (const std::string& component : properties.ListValue(name)) {
-      if (!component.empty() && ComponentNameToIndex(component) < 0) {
-        if (!log.IsOff()) log.AddEntry("\tError! Signal Components must be greater than 0", LOG_ERROR);
-        ok = false;
-      }
-    }
+  // Without legends each line is named by its Y signal (BuildLines); given, one serves every line
+  // or each line has its own.
+  if (const size_t legends = properties.ListValue("LINE_LEGEND").size(); legends > 1 && legends != lines) {
+    if (!log.IsOff())
+      log.AddEntry("\tError! LINE_LEGEND gives " + std::to_string(legends) + " legends for " + std::to_string(lines) +
+                       " lines: give one legend for every line, or one for each.",
+                   LOG_ERROR);
+    ok = false;
   }
   return ok;
 }
@@ -160,6 +166,7 @@ std::vector<GraphLineSpec> CCommandGraphExportBase::BuildLines(bool completed) {
       }
     }
     if (completed) {
+      if (line.legend.empty()) line.legend = DefaultLegend(line);
       if (line.eventSequence.empty()) line.eventSequence.push_back("BOF");
       if (line.eventSequence.size() == 1) line.eventSequence.push_back("EOF");
     }
@@ -176,6 +183,9 @@ bool CCommandGraphExportBase::Execute(CProcessingLog& log, bool) {
   if (!ParametersAccepted(*this, log)) return false;
   const std::string fileName = GetValue("FILE_NAME");
   std::vector<GraphLineSpec> lines = BuildLines(true);
+  if (ListValue("LINE_LEGEND").empty())
+    log.AddString("\tInfo! No LINE_LEGEND was given: each line is named by its Y signal and component.",
+                  LOG_INFORMATION);
   if (!kw::exporters::CheckExportFolder(fileName, log)) return false;
   if (WriteLines(lines, log, fileName)) return true;
   log.AddMessage(25081);

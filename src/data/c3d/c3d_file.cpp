@@ -307,7 +307,8 @@ void C3DFile::InterpretHeader(bool makeEventSignals) {
     c.eventCount = std::clamp<int>(ReadWord(b + h::kEventCount), 0, c3d::kMaxHeaderEvents);
   for (int i = 0; i < c.eventCount; ++i) {
     float t = ReadFloat(b + h::kEventTimes + 4 * i);
-    if (m_EventShift && m_FramesRenumbered) t -= m_TimeOffset;
+    // The header's times are on the file's own frame numbers, as EVENT:TIMES are.
+    if (m_FramesRenumbered) t -= m_TimeOffset;
     m_HeaderEventTimes[i] = t;
     m_HeaderEventFlags[i] = b[h::kEventFlags + i];
     for (int k = 0; k < 4; ++k) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -313,6 +314,9 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void UpdateAnalogGroup();
   // Writes ANALOG:RATE when channels are used and the section lacks it.
   void EnsureAnalogRateParameter();
+  // Writes the POINT parameters every reader takes the points by (SCALE, RATE, UNITS) where the
+  // section lacks them, from the values the points are written with.
+  void EnsurePointParameters();
   void UpdateEmgGroup();
   // At most `most` events: the first whole parts of them when the section has no room for all.
   void WriteEventGroup(std::size_t most = 65535);
@@ -481,14 +485,31 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void WriteRotationSection(std::ostream& out, int64_t position, int first, int last);
   void AddLandmarkPoints();
   void RemoveLandmarkPoints();
-  void RestoreOriginalNumbering();
+  // The header's frames and EVENT:TIMES (unless the events are kept in range anew) on the numbering
+  // of the file the data came from.
+  void RestoreOriginalNumbering(bool eventsKeptInRange);
   // KESTROVA:ORIGINAL_FIRST_FRAME, which the workspace keeps the frame numbering by (the group is
   // made for it when the file had none, and taken out again when a save drops the record).
   void WriteOriginalFirstFrame();
   bool m_KestrovaGroupAdded = false;
   // The group the reading added had the highest id of the section then.
   bool m_KestrovaGroupOnTop = false;
-  void RebaseEventsToRange();
+  // The EVENT group of a save of some of the frames: the events outside them are left out, the
+  // others are placed as m_SavedEventTimes places them.
+  void KeepEventsInRange();
+  // Where a save puts an event's time: the seconds of the frame numbering the file is written with
+  // (shifted by the original first frame of a save from frame 1), nothing outside the saved frames.
+  struct SavedEventTimes {
+    float offset = 0.0f;  // a save from frame 1: the original first frame's time
+    bool ranged = false;  // a save of some frames: first .. last at rate
+    double rate = 1.0;
+    int first = 1;
+    int last = 0;
+    std::optional<float> Place(float t) const;
+  };
+  SavedEventTimes m_SavedEventTimes;
+  // The header's events as the save writes them (the in-memory ones are put back after it).
+  void PlaceHeaderEvents();
   void LimitParameterBlocks();
   // The warning for what LimitParameterBlocks left out since it was last noted, if anything.
   void NoteLimitCut(const std::string& path);

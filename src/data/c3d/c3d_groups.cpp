@@ -195,6 +195,24 @@ void C3DFile::EnsureAnalogRateParameter() {
   WriteFloatScalar("RATE", "ANALOG", rate, "Analog Rate");
 }
 
+void C3DFile::EnsurePointParameters() {
+  if (!FindParameter("USED", "POINT"))
+    WriteIntScalar("USED", "POINT", static_cast<int16_t>(m_PointsUsed), "Number of Points Used");
+  if (m_PointsUsed > 0 && !FindParameter("LABELS", "POINT")) {
+    // The labels the points were read by ("ORIGIN" first).
+    std::vector<std::string> labels(m_PointLabels.begin(),
+                                    m_PointLabels.begin() + std::min<std::size_t>(m_PointLabels.size(), m_PointsUsed + 1u));
+    if (labels.empty()) labels.push_back("ORIGIN");
+    while (labels.size() < m_PointsUsed + 1u) labels.push_back(FormatStdString("P%03zu", labels.size()));
+    WritePointLabels(labels);
+  }
+  if (!FindParameter("SCALE", "POINT")) WriteFloatScalar("SCALE", "POINT", m_PointScale, "Point Scale");
+  if (!FindParameter("RATE", "POINT")) WriteFloatScalar("RATE", "POINT", m_PointRate, "Point Rate");
+  // The unit the points are written in is the one they were read by.
+  if (!FindParameter("UNITS", "POINT"))
+    SetPointUnits(m_PointUnitFactor == 1.0f ? "m" : m_PointUnitFactor == 0.01f ? "cm" : "mm");
+}
+
 void C3DFile::UpdateEmgGroup() {
   const int n = m_EmgUsed;
   if (n == 0) return;

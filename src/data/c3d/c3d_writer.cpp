@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "core/message_boxes.h"
+#include "core/number_text.h"
 #include "core/safe_write.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
@@ -20,9 +21,12 @@ namespace h = c3d::header;
 
 namespace {
 
-int LeadingInteger(const std::string& text) {
-  const long v = std::strtol(text.c_str(), nullptr, 10);
-  return static_cast<int>(std::clamp<long>(v, -2147483647L, 2147483647L));
+// The frame a frame text names in a trial whose last frame is last (core/number_text.h's rule);
+// missing when it names none.
+int FrameOfText(const std::string& text, int last, int missing) {
+  const kw::core::FrameText frame = kw::core::ReadFrameText(text);
+  if (frame.kind == kw::core::FrameText::Kind::kNone) return missing;
+  return static_cast<int>(std::clamp<int64_t>(frame.FrameIn(last), -2147483647L, 2147483647L));
 }
 
 float Sample(const CRow* row, std::size_t index) {
@@ -74,8 +78,9 @@ bool C3DFile::WriteThroughTemporary(const std::string& path,
     *m_SaveBytes = std::move(out).str();
     return true;
   }
-  // A save over the file itself (its name, or the file it was read from) is a write-back.
-  const kw::core::ScopedWriteBack ownName(m_FileName), readFrom(m_InputPath);
+  // A save over the C3D file it was read from, by that name, is a write-back; a trial made from
+  // another format's bytes has none (its file is never replaced by C3D data).
+  const kw::core::ScopedWriteBack readFrom(m_InputPath);
   const kw::core::SafeWriteResult result = kw::core::SafeWriteFile(path, [&](const std::string& temporary) {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out || !write(out) || !PadToWholeBlocks(out)) return false;
@@ -102,10 +107,10 @@ bool C3DFile::SaveC3D(const std::string& path) {
   m_Save.savePath = path;
   const int frames = std::max(m_FrameCount, 0);
   // Without frames the range is 1 to 0: the header and POINT:FRAMES say no frame.
-  int first = std::clamp(LeadingInteger(m_Save.firstFrameText), 1, std::max(frames, 1));
+  int first = std::clamp(FrameOfText(m_Save.firstFrameText, frames, 1), 1, std::max(frames, 1));
   int last = frames;
   if (CompareNoCase(TrimBothCopy(m_Save.lastFrameText), "EOF") != 0) {
-    last = std::min(LeadingInteger(m_Save.lastFrameText), frames);
+    last = std::min(FrameOfText(m_Save.lastFrameText, frames, frames), frames);
     // A last frame below the first saves two frames from the first, never a frame past the data.
     if (last < first) last = std::min(first + 1, frames);
   }
@@ -117,15 +122,35 @@ bool C3DFile::SaveC3D(const std::string& path) {
     const int savedOutput = m_OutputProcessor;
     m_OutputProcessor = m_InputProcessor;
     EnsureAnalogRateParameter();
+    EnsurePointParameters();
     m_OutputProcessor = savedOutput;
   }
   // The event times as they are numbered in memory, put back after the save.
   std::vector<float> eventTimes;
   const bool hadEventTimes = ReadEventTimes(eventTimes, EventCount());
+  {
+    // Event times are seconds on the frame numbers the header is written with: a save from frame 1
+    // gives the frames their original numbers, a later start keeps the numbers they have. Events
+    // outside the frames saved are left out.
+    const double rate = m_PointRate > 0.0f ? m_PointRate : 1.0;
+    m_SavedEventTimes = SavedEventTimes();
+    m_SavedEventTimes.rate = rate;
+    m_SavedEventTimes.first = first;
+    m_SavedEventTimes.last = last;
+    if (first <= 1) m_SavedEventTimes.offset = static_cast<float>((std::max(m_OriginalFirstFrame, 1) - 1) / rate);
+  }
+  const bool partial = first > 1 || last < frames;
+  m_SavedEventTimes.ranged = partial;
   if (first <= 1)
-    RestoreOriginalNumbering();
+    RestoreOriginalNumbering(partial);
   else
-    RebaseEventsToRange();
+    m_OriginalFirstFrame = 1;
+  if (partial) KeepEventsInRange();
+  const int memoryHeaderEvents = m_HeaderCopy.eventCount;
+  const auto memoryHeaderTimes = m_HeaderEventTimes;
+  const auto memoryHeaderFlags = m_HeaderEventFlags;
+  const auto memoryHeaderLabels = m_HeaderEventLabels;
+  PlaceHeaderEvents();
   // A file read goes out with the blocks its section needs, never fewer than it was read with, so
   // that a save of an unedited file keeps its layout.
   const int kestrova = FindGroupId("KESTROVA");
@@ -157,6 +182,10 @@ bool C3DFile::SaveC3D(const std::string& path) {
     return position >= 0 && static_cast<bool>(out);
   });
   m_OutputProcessor = m_InputProcessor;
+  m_HeaderCopy.eventCount = memoryHeaderEvents;
+  m_HeaderEventTimes = memoryHeaderTimes;
+  m_HeaderEventFlags = memoryHeaderFlags;
+  m_HeaderEventLabels = memoryHeaderLabels;
   if (overSource) {
     if (ok && m_Written.perFrame > 0)
       RememberSource(path, output, m_Written.offset, m_Written.perFrame, m_Written.points, m_Written.channels,
@@ -165,9 +194,8 @@ bool C3DFile::SaveC3D(const std::string& path) {
       m_Source = DataSource();
   }
   m_Written = {};
-  if (first > 1) {
-    WriteEventGroup();
-  } else {
+  if (partial) WriteEventGroup();
+  if (first <= 1) {
     if (hadEventTimes) WriteEventTimes(eventTimes);
     WriteOriginalFirstFrame();  // the workspace keeps the numbering by it
   }
@@ -186,19 +214,20 @@ std::string C3DFile::TrimBothCopy(std::string text) {
   return text;
 }
 
-void C3DFile::RestoreOriginalNumbering() {
-  const float rate = m_PointRate > 0.0f ? m_PointRate : 1.0f;
+void C3DFile::RestoreOriginalNumbering(bool eventsKeptInRange) {
   // A file that no reader numbered (created empty or by an importer) starts at frame 1.
   const int o = std::max(m_OriginalFirstFrame, 1);
   m_HeaderCopy.firstFrame += o - 1;
   m_HeaderCopy.lastFrame += o - 1;
-  const float offset = static_cast<float>(o - 1) / rate;
-  std::vector<float> times;
-  ReadEventTimes(times, EventCount());
-  for (float& t : times) t += offset;
   const int savedOutput = m_OutputProcessor;
   m_OutputProcessor = m_InputProcessor;
-  if (!times.empty() || FindParameter("TIMES", "EVENT")) WriteEventTimes(times);
+  // A save of every frame keeps every event: their times move by the original first frame.
+  if (!eventsKeptInRange) {
+    std::vector<float> times;
+    ReadEventTimes(times, EventCount());
+    for (float& t : times) t = m_SavedEventTimes.Place(t).value_or(t);  // a missing time stays missing
+    if (!times.empty() || FindParameter("TIMES", "EVENT")) WriteEventTimes(times);
+  }
   DeleteParameter("ORIGINAL_FIRST_FRAME", "KESTROVA");
   const int lastFrame = std::max(m_HeaderCopy.lastFrame, 0);
   // The TRIAL fields follow the frames written where the file has them or the header's words
@@ -211,6 +240,27 @@ void C3DFile::RestoreOriginalNumbering() {
     WriteIntListParameter("ACTUAL_END_FIELD", "TRIAL", 2, records.endField.data(), "Vicon End Field");
   }
   m_OutputProcessor = savedOutput;
+}
+
+std::optional<float> C3DFile::SavedEventTimes::Place(float t) const {
+  if (!std::isfinite(t) || t == c3d::kMissing) return std::nullopt;
+  // An event belongs to the frame nearest its time.
+  const double frame = std::floor(static_cast<double>(t) * rate + 0.5) + 1.0;
+  if (ranged && (frame < first || frame > last)) return std::nullopt;
+  return t + offset;
+}
+
+void C3DFile::PlaceHeaderEvents() {
+  int kept = 0;
+  for (int i = 0; i < std::clamp(m_HeaderCopy.eventCount, 0, c3d::kMaxHeaderEvents); ++i) {
+    const std::optional<float> t = m_SavedEventTimes.Place(m_HeaderEventTimes[i]);
+    if (!t) continue;
+    m_HeaderEventTimes[kept] = *t;
+    m_HeaderEventFlags[kept] = m_HeaderEventFlags[i];
+    std::copy_n(&m_HeaderEventLabels[4 * i], 4, &m_HeaderEventLabels[4 * kept]);
+    ++kept;
+  }
+  m_HeaderCopy.eventCount = kept;
 }
 
 std::size_t C3DFile::EventCount() {
@@ -229,21 +279,14 @@ void C3DFile::WriteEventTimes(const std::vector<float>& times) {
   WriteFloatChain("TIMES", "EVENT", pairs, "Event Label Times", 2);
 }
 
-void C3DFile::RebaseEventsToRange() {
-  m_OriginalFirstFrame = 1;
-  const float rate = m_PointRate > 0.0f ? m_PointRate : 1.0f;
-  const float start =
-      m_HeaderCopy.firstFrame >= 1 ? static_cast<float>(m_HeaderCopy.firstFrame - 1) / rate : c3d::kMissing;
-  const float end =
-      m_HeaderCopy.lastFrame >= 1 ? static_cast<float>(m_HeaderCopy.lastFrame - 1) / rate : c3d::kMissing;
+void C3DFile::KeepEventsInRange() {
   std::vector<std::pair<CRow*, std::vector<float>>> saved;
   for (CRow* row : FileRows(m_pDataTable, m_FileName, SignalTypes::EVENT_LABEL)) {
     saved.emplace_back(row, row->samples);
-    auto& s = row->samples;
     std::vector<float> kept;
-    for (float t : s)
-      if (t >= start && t <= end) kept.push_back(t - start);
-    s = kept;
+    for (float t : row->samples)
+      if (const std::optional<float> placed = m_SavedEventTimes.Place(t)) kept.push_back(*placed);
+    row->samples = std::move(kept);
   }
   const int savedOutput = m_OutputProcessor;
   m_OutputProcessor = m_InputProcessor;
@@ -661,6 +704,7 @@ bool C3DFile::SaveC3DWithPointOrder(const std::string& path, const std::vector<i
   m_HeaderCopy.firstParameterBlock = 2;
   UpdateAnalogGroup();
   CleanPointUnits();
+  EnsurePointParameters();
   std::size_t width =
       m_Save.fourCharacterLabels ? 4 : static_cast<std::size_t>(std::max(m_PointLabelLength, 1));
   std::string block;

@@ -10,6 +10,7 @@
 #include "geometry/model_folder.h"
 #include "models/classic/classic_model_file.h"
 #include "models/classic/ksx_model.h"
+#include "models/core/model_file_statements.h"
 #include "models/core/model_results.h"
 #include "models/core/model_text_stream.h"
 #include "workspace/open_close.h"
@@ -208,30 +209,11 @@ bool LinkModel_KSX::ModelFileText(std::string& text, std::string& reason) const 
       return fail("A target of segment " + segment->GetName());
   }
   if (!stream.WriteLine("!") || !stream.WriteLine("! Landmarks")) return fail("The landmark section");
-  for (const auto& landmark : landmarks) {
-    if (!landmark) continue;
-    stream.ClearStatement();
-    stream.Append("landmark");
-    stream.AppendQuoted("lan_name", landmark->name);
-    stream.AppendQuoted("seg_name", landmark->segmentName);
-    stream.AppendQuoted("mcsx", landmark->offsetExpressions[0]);
-    stream.AppendQuoted("mcsy", landmark->offsetExpressions[1]);
-    stream.AppendQuoted("mcsz", landmark->offsetExpressions[2]);
-    if (!stream.EndStatement()) return fail("Landmark " + landmark->name);
-  }
+  for (const auto& landmark : landmarks)
+    if (landmark && !kw::models::WriteLandmarkStatement(stream, *landmark)) return fail("Landmark " + landmark->name);
   if (!stream.WriteLine("!") || !stream.WriteLine("! Muscles")) return fail("The muscle section");
-  for (const auto& muscle : muscles) {
-    if (!muscle) continue;
-    stream.ClearStatement();
-    stream.Append("muscle");
-    stream.AppendQuoted("mus_name", muscle->GetName());
-    if (muscle->path.size() > 1) {
-      stream.AppendQuoted("ori_lan", muscle->path.front());
-      for (size_t k = 1; k + 1 < muscle->path.size(); ++k) stream.AppendQuoted("TETHER_LAN", muscle->path[k]);
-      stream.AppendQuoted("ins_lan", muscle->path.back());
-    }
-    if (!stream.EndStatement()) return fail("Muscle " + muscle->GetName());
-  }
+  for (const auto& muscle : muscles)
+    if (muscle && !kw::models::WriteMuscleStatement(stream, *muscle)) return fail("Muscle " + muscle->GetName());
   if (!stream.WriteLine("!")) return fail("The scale section");
   for (const std::string& statement : scaleStatements) {
     if (!stream.WriteLine("!") || !stream.WriteLine(statement)) return fail("The scale statement " + statement);

@@ -7,6 +7,7 @@
 #include "core/ini_file.h"
 #include "core/safe_write.h"
 #include "core/strings.h"
+#include "models/core/model_file_statements.h"
 #include "models/core/model_results.h"
 #include "models/core/model_text_stream.h"
 #include "models/core/name_compare.h"
@@ -295,10 +296,48 @@ std::optional<std::string> ModelTemplateText(const LinkModel_Hybrid& model, CPro
   return out.str();
 }
 
+std::optional<std::string> ModelDefinitionText(const LinkModel_Hybrid& model, CProcessingLog& log) {
+  std::ostringstream out;
+  ModelTextStream text(out);
+  std::vector<std::string> refused;
+  const auto check = [&refused](bool written, const std::string& what) {
+    if (!written) refused.push_back(what);
+  };
+  check(WriteHeader(text) && WriteWeightAndHeight(text, model), "the subject's mass and height");
+  check(WriteSection(text, "Segment Info"), "the segment section");
+  for (size_t i = 1; i < model.segments.size(); ++i) {
+    CSegment_Hybrid_Base* segment = model.HybridSegmentAt(i);
+    if (segment == nullptr) continue;
+    text.ClearStatement();
+    text.Append("segment");
+    check(segment->WriteModelText(text), "the segment " + segment->GetName());
+  }
+  check(text.WriteLine("!") && text.WriteLine("! Landmarks"), "the landmark section");
+  for (const auto& landmark : model.landmarks)
+    if (landmark) check(WriteLandmarkStatement(text, *landmark), "the landmark " + landmark->name);
+  check(text.WriteLine("!") && text.WriteLine("! Muscles"), "the muscle section");
+  for (const auto& muscle : model.muscles)
+    if (muscle) check(WriteMuscleStatement(text, *muscle), "the muscle " + muscle->GetName());
+  check(text.WriteLine("!"), "the last line");
+  for (const std::string& what : refused)
+    log.AddString("\tError! The model file cannot hold " + what + " (a text with ; ! \" / or a line end).", LOG_ERROR);
+  if (!refused.empty() || text.Failed()) return std::nullopt;
+  return out.str();
+}
+
+bool IsModelDefinitionPath(const std::string& path) {
+  const size_t dot = path.find_last_of("./\\");
+  if (dot == std::string::npos || path[dot] != '.') return false;
+  const std::string extension = path.substr(dot);
+  return CompareNoCase(extension, ".mod") == 0 || CompareNoCase(extension, ".bsp") == 0;
+}
+
 }  // namespace kw::models
 
 bool LinkModel_Hybrid::SaveModelFile(const std::string& path, CProcessingLog& log) {
-  const std::optional<std::string> text = kw::models::ModelTemplateText(*this, log);
+  const std::optional<std::string> text = kw::models::IsModelDefinitionPath(path)
+                                              ? kw::models::ModelDefinitionText(*this, log)
+                                              : kw::models::ModelTemplateText(*this, log);
   if (!text) {
     log.AddString("\tError! The model template " + path + " was not written.", LOG_ERROR);
     return false;

@@ -105,5 +105,12 @@ bool SaveDigitizingFile(const LinkModel_Hybrid& model, const std::string& path, 
 // The template text of a model; nothing (with "Error!" lines in log) when a part of the model
 // cannot be written as a readable statement.
 std::optional<std::string> ModelTemplateText(const LinkModel_Hybrid& model, CProcessingLog& log);
+// The model as a model-definition file (the statement form of the classic model files, ".mod" or
+// ".bsp"): the subject, one segment statement per body segment (CSegment_Hybrid_Base::WriteModelText),
+// the landmarks and the muscles; nothing, with "Error!" lines, when a statement cannot be written.
+std::optional<std::string> ModelDefinitionText(const LinkModel_Hybrid& model, CProcessingLog& log);
+// True for the name of a model-definition file (".mod", ".bsp"), which SaveModelFile writes in
+// that form; any other name is written as a template.
+bool IsModelDefinitionPath(const std::string& path);
 
 }  // namespace kw::models

@@ -35,9 +35,8 @@ bool CSegment_Hybrid_Base::WriteModelText(ModelTextStream& text) {
     text.AppendQuoted("IZZ", izzExpression);
     text.AppendQuoted("ObjFile", graphicsFile);
     text.AppendQuoted("ColFile", materialFile);
+    if (kinematicOnly == 0) text.AppendValue("kinematics_only", "false");
   }
-  // Written in both definitions, so that a model text keeps the flag whichever it is.
-  text.AppendValue("kinematics_only", kinematicOnly ? "TRUE" : "FALSE");
   if (graphicsModel) AppendGraphicsPlacement(text, graphicsModel->Placement());
   if (inertiaShape == kShapeCylinder) text.AppendFloat("depth", segmentDepth);
   if (useFixedPose) text.AppendValue("STATIC_MODEL", "TRUE");

@@ -230,14 +230,19 @@ std::vector<std::string> BuildGraphSvg(Graph2D& graph) {
   return texts;
 }
 
-kw::core::SafeWriteResult WriteSvgTexts(const std::string& path, const std::vector<std::string>& texts) {
-  return kw::core::SafeWriteFile(path, [&texts](const std::string& temporary) {
+kw::core::PreparedWrite PrepareSvgTexts(const std::string& path, const std::vector<std::string>& texts) {
+  return kw::core::PrepareSafeWrite(path, [&texts](const std::string& temporary) {
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (file == nullptr) return false;
     bool ok = true;
     for (const std::string& text : texts) ok = ok && std::fwrite(text.data(), 1, text.size(), file) == text.size();
     return std::fclose(file) == 0 && ok;
   });
+}
+
+kw::core::SafeWriteResult WriteSvgTexts(const std::string& path, const std::vector<std::string>& texts) {
+  kw::core::PreparedWrite prepared = PrepareSvgTexts(path, texts);
+  return prepared ? prepared.Commit() : prepared.Result();
 }
 
 kw::core::SafeWriteResult ExportPageAsSvg(CInteractiveGraphView& view, const std::string& path, bool thinLines) {
@@ -254,20 +259,25 @@ std::string SelectionSvgName(const std::string& path, int32_t k) {
 
 kw::core::SafeWriteResult ExportSelectionAsSvg(CInteractiveGraphView& view, const std::string& path,
                                                std::string* failedPath) {
+  // The selected graphs are one export: every file is written, or none.
   const std::vector<CInteractiveGraphViewItem*> selection = view.selection;
+  std::vector<kw::core::PreparedWrite> prepared;
+  std::vector<std::string> names;
   for (size_t k = 0; k < selection.size(); ++k) {
     Graph2D* graph = AsReportGraph(selection[k]);
     if (graph == nullptr) continue;
-    const std::string name = SelectionSvgName(path, static_cast<int32_t>(k));
-    kw::core::SafeWriteResult written = WriteSvgTexts(name, BuildGraphSvg(*graph));
-    if (!written) {
-      if (failedPath != nullptr) *failedPath = name;
-      return written;
+    names.push_back(SelectionSvgName(path, static_cast<int32_t>(k)));
+    prepared.push_back(PrepareSvgTexts(names.back(), BuildGraphSvg(*graph)));
+    if (!prepared.back()) {
+      if (failedPath != nullptr) *failedPath = names.back();
+      return prepared.back().Result();
     }
   }
-  kw::core::SafeWriteResult done;
-  done.ok = true;
-  return done;
+  std::vector<kw::core::PreparedWrite*> writes;
+  for (kw::core::PreparedWrite& write : prepared) writes.push_back(&write);
+  const kw::core::SafeWriteResult committed = kw::core::CommitTogether(writes);
+  if (!committed && failedPath != nullptr && !names.empty()) *failedPath = names.front();
+  return committed;
 }
 
 std::string SelectionSvgText(CInteractiveGraphView& view) {

@@ -28,9 +28,9 @@ kw::core::SafeWriteResult ExportPageAsSvg(CInteractiveGraphView& view, const std
 // The file of the graph at position k of the selection: the path itself for 0, else the path cut
 // at the last "." of its file name (the whole path when the name has none) with k and ".svg".
 std::string SelectionSvgName(const std::string& path, int32_t k);
-// One document per selected report graph, numbered by its selection position; a failure at the
-// first file that cannot be written (its name in failedPath, when given). Success when no
-// selected item is a report graph.
+// One document per selected report graph, numbered by its selection position, all replacing
+// their old files together or none: a failure at the first file that cannot be written (its name
+// in failedPath, when given). Success when no selected item is a report graph.
 kw::core::SafeWriteResult ExportSelectionAsSvg(CInteractiveGraphView& view, const std::string& path,
                                                std::string* failedPath = nullptr);
 // The document of the last selected report graph joined into one text; empty when none.

@@ -274,9 +274,12 @@ class CBrevantDoc : public KWSerializeDocument {
     kw::core::FileStamp stamp;
     bool hashed = false;
   };
-  // "The workspace was not saved. " and LastSaveError: the failure as a box or a log gives it
-  // (after "Error! ").
-  std::string SaveRefusal() const { return "The workspace was not saved. " + m_LastSaveError; }
+  // "The workspace was not saved. " ("The report template was not saved. " for a report
+  // template) and LastSaveError: the failure as a box or a log gives it (after "Error! ").
+  std::string SaveRefusal() const {
+    return std::string(m_bReportTemplate ? "The report template was not saved. " : "The workspace was not saved. ") +
+           m_LastSaveError;
+  }
   // The workspace file as last written: its own path, or, while it has none, the file a save of a
   // copy (File_Save_As) last wrote it to; empty when it has not been saved.
   const std::string& SavedWorkspacePath() const { return m_strPathName.empty() ? m_LastSavedPath : m_strPathName; }

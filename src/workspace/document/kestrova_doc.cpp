@@ -302,7 +302,8 @@ CKestrovaDoc::AskedSave CKestrovaDoc::SaveAskingOverChanges(const std::string& p
                         "saved it meanwhile.\n\nOverwrite replaces what was saved there with this workspace; Save As "
                         "saves this workspace under another name and leaves that file as it is.";
   request.caption = "Kestrova";
-  request.style = kw::platform::MB_YESNOCANCEL | kw::platform::MB_ICONEXCLAMATION;
+  // Return keeps the other save: Cancel is the default, Overwrite must be chosen.
+  request.style = kw::platform::MB_YESNOCANCEL | kw::platform::MB_ICONEXCLAMATION | kw::platform::MB_DEFBUTTON3;
   request.yesCaption = "Overwrite";
   request.noCaption = "Save As...";
   const int answer = kw::platform::UserInterface().ShowMessageBox(request);

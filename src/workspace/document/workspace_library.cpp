@@ -534,6 +534,14 @@ std::string RecoverInterruptedSave(const std::string& workspacePath) {
 
 bool CKWOLibrary::LoadIndex(const std::string& indexPath) {
   const std::string workspacePath = Without(indexPath, ".kwx");
+  // An index that is a link (to whatever file) is not followed, and one that is missing is none:
+  // the workspace beside it is indexed from its own file, for this run only through a link.
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(indexPath, error);
+  if (fs::is_symlink(status) || (!fs::exists(status) && fs::is_regular_file(workspacePath, error)))
+    return LoadRebuiltIndex(indexPath,
+                            fs::is_symlink(status) ? "it is a link to another file, which is not followed" : "it is missing",
+                            !fs::is_symlink(status));
   std::string refusal = RecoverInterruptedSave(workspacePath);
   std::optional<std::string> bytes;
   {
@@ -574,12 +582,13 @@ std::string UntrustedReason(const std::string& workspacePath, const WorkspaceInd
 }
 }  // namespace
 
-std::optional<WorkspaceIndex> CKWOLibrary::RebuildIndex(const std::string& indexPath,
-                                                        const std::string& untrusted) {
+std::optional<WorkspaceIndex> CKWOLibrary::RebuildIndex(const std::string& indexPath, const std::string& untrusted,
+                                                        bool mayWrite) {
   const std::string workspacePath = Without(indexPath, ".kwx");
   const std::string what = "The index " + indexPath;
+  const bool writes = mayWrite && g_bWriteRebuiltIndexes;
   // Exclusive when the rebuilt index is written: no save of the folder runs meanwhile.
-  const kw::core::FolderLock lock(workspacePath, g_bWriteRebuiltIndexes);
+  const kw::core::FolderLock lock(workspacePath, writes);
   if (!lock.Held()) {
     ShowLibraryMessage("Error! " + what + " was not loaded (" + untrusted + "): " + lock.Refusal() + ".");
     return std::nullopt;
@@ -617,7 +626,7 @@ std::optional<WorkspaceIndex> CKWOLibrary::RebuildIndex(const std::string& index
   index.stamp = before;
   const std::string rebuilt =
       "Warning! " + what + " was not used: " + untrusted + "; it was rebuilt from the workspace file";
-  if (!g_bWriteRebuiltIndexes) {
+  if (!writes) {
     ShowLibraryMessage(rebuilt + " for this run only; the index file is left as it is.");
     return index;
   }
@@ -635,21 +644,37 @@ std::optional<WorkspaceIndex> CKWOLibrary::RebuildIndex(const std::string& index
   return index;
 }
 
+bool CKWOLibrary::LoadRebuiltIndex(const std::string& indexPath, const std::string& untrusted, bool mayWrite) {
+  std::optional<WorkspaceIndex> rebuilt = RebuildIndex(indexPath, untrusted, mayWrite);
+  if (!rebuilt) return false;
+  UseIndex(indexPath, *rebuilt);
+  return true;
+}
+
 bool CKWOLibrary::LoadIndexBytes(const std::string& indexPath, const std::string& bytes) {
+  const std::string workspacePath = Without(indexPath, ".kwx");
+  WorkspaceIndex index;
+  if (!ParseIndex(indexPath, bytes, index)) {
+    // Not an index (garbage, another kind of file): its workspace is indexed from its own file.
+    std::error_code error;
+    if (fs::is_regular_file(workspacePath, error)) return LoadRebuiltIndex(indexPath, "it is not an index", true);
+    ShowLibraryMessage("Error! The index " + indexPath + " was not loaded: it is not an index, and there is no "
+                       "workspace file " + workspacePath + " to index; no file of it was added.");
+    return false;
+  }
+  if (const std::string untrusted = UntrustedReason(workspacePath, index); !untrusted.empty()) {
+    std::optional<WorkspaceIndex> rebuilt = RebuildIndex(indexPath, untrusted);
+    if (!rebuilt) return false;
+    index = std::move(*rebuilt);
+  }
+  UseIndex(indexPath, index);
+  return true;
+}
+
+void CKWOLibrary::UseIndex(const std::string& indexPath, const WorkspaceIndex& index) {
   const std::string workspacePath = Without(indexPath, ".kwx");
   const std::string relative = RelativeName(workspacePath);
   workspaces.push_back({relative, {}});
-
-  WorkspaceIndex index;
-  if (!ParseIndex(indexPath, bytes, index)) return false;
-  if (const std::string untrusted = UntrustedReason(workspacePath, index); !untrusted.empty()) {
-    std::optional<WorkspaceIndex> rebuilt = RebuildIndex(indexPath, untrusted);
-    if (!rebuilt) {
-      workspaces.pop_back();
-      return false;
-    }
-    index = std::move(*rebuilt);
-  }
   // The deferred reads compare the file with the state the index described: as it is now, where
   // that state was told from its bytes (a copied pair), so that each later check is one stat.
   WorkspaceState state;
@@ -662,7 +687,7 @@ bool CKWOLibrary::LoadIndexBytes(const std::string& indexPath, const std::string
 
   std::error_code error;
   CDataTable* table = g_pDataTable;
-  if (table == nullptr) return true;
+  if (table == nullptr) return;
   const bool loadOnLookup = table->LoadDeferredOnLookup;
   table->LoadDeferredOnLookup = false;
   for (const IndexedSignal& s : index.signals) AddIndexedSignal(s, relative, workspacePath);
@@ -683,7 +708,6 @@ bool CKWOLibrary::LoadIndexBytes(const std::string& indexPath, const std::string
   if (refused) ShowLibraryMessage("The index " + indexPath + " does not match its workspace file.");
   table->LoadDeferredOnLookup = loadOnLookup;
   table->IndexValid = false;
-  return true;
 }
 
 void CKWOLibrary::AddIndexedSignal(const IndexedSignal& entry, const std::string& relative,
@@ -774,7 +798,15 @@ std::vector<std::string> CKWOLibrary::WalkLibrary(const std::string& root, const
 
 void CKWOLibrary::LoadAllIndexes() {
   UnloadLibraryFiles();
-  for (const std::string& index : WalkLibrary(libraryPath, ".kwo.kwx")) LoadIndex(index);
+  // Every workspace by its index, one whose index is missing, a link or no index among them (each
+  // said); then the indexes whose workspace the walk does not list (a link, or none beside them).
+  std::set<std::string> loaded;
+  for (const std::string& workspace : WalkLibrary(libraryPath, ".kwo")) {
+    loaded.insert(workspace + ".kwx");
+    LoadIndex(workspace + ".kwx");
+  }
+  for (const std::string& index : WalkLibrary(libraryPath, ".kwo.kwx"))
+    if (loaded.count(index) == 0) LoadIndex(index);
 }
 
 void CKWOLibrary::CatalogFiles(CBrevantDoc& document) {

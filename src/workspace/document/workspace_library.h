@@ -110,16 +110,19 @@ class CKWOLibrary {
   kw::core::SafeWriteResult CommitWithIndex(kw::core::PreparedWrite& workspace, kw::core::PreparedWrite& index,
                                             const std::function<std::string()>& check = {});
   // Brings one index's items into the workspace (either flavour of index). An index written for
-  // another state of its workspace file, or one without a stamp of it, is never trusted: it is
-  // rebuilt from the workspace file (read apart from the open workspace), written again when
-  // g_bWriteRebuiltIndexes is set, and a warning names both files. False when the index cannot be
-  // opened or is not an index, when such an index cannot be rebuilt (an "Error!" with the reason),
-  // or when the folder's lock is refused (named in the message).
+  // another state of its workspace file, one without a stamp of it, one that is missing beside its
+  // workspace or is no index, is never trusted: it is rebuilt from the workspace file (read apart
+  // from the open workspace), written again when g_bWriteRebuiltIndexes is set, and a warning names
+  // both files. An index that is a link is not followed: it is rebuilt for this run only and never
+  // written through the link. False when the index cannot be opened, when it cannot be rebuilt (an
+  // "Error!" with the reason), or when the folder's lock is refused (named in the message).
   bool LoadIndex(const std::string& indexPath);
   // LoadIndex on the index file's contents given as bytes (the disk is read only to rebuild an
   // index that is not trusted).
   bool LoadIndexBytes(const std::string& indexPath, const std::string& bytes);
-  // Unloads the library files, then loads every "*.kwo.kwx" under the library path.
+  // Unloads the library files, then loads the index of every "*.kwo" under the library path (one
+  // missing, a link or no index is rebuilt, with a warning), and every "*.kwo.kwx" of no workspace
+  // the walk lists.
   void LoadAllIndexes();
   // Reads every ".kwo" under the library path into the document and writes its index.
   void CatalogFiles(CBrevantDoc& document);
@@ -159,7 +162,12 @@ class CKWOLibrary {
   std::set<std::pair<std::string, int32_t>> refusedRecords_;
   // The index of the workspace file beside indexPath, read from that file, after the index there
   // was found untrusted (the reason given); nothing, with an "Error!" shown, when it cannot be read.
-  std::optional<WorkspaceIndex> RebuildIndex(const std::string& indexPath, const std::string& untrusted);
+  std::optional<WorkspaceIndex> RebuildIndex(const std::string& indexPath, const std::string& untrusted,
+                                            bool mayWrite = true);
+  // RebuildIndex, and its items brought into the workspace; false when it could not be rebuilt.
+  bool LoadRebuiltIndex(const std::string& indexPath, const std::string& untrusted, bool mayWrite);
+  // The items of an index trusted (or rebuilt) brought into the workspace.
+  void UseIndex(const std::string& indexPath, const WorkspaceIndex& index);
   std::string RelativeName(const std::string& workspacePath) const;
   void AddIndexedFile(const IndexedMotionFile& entry, const std::string& relative, const std::string& workspacePath);
   void AddIndexedSignal(const IndexedSignal& entry, const std::string& relative, const std::string& workspacePath);

@@ -404,11 +404,14 @@ TEST_F(ExportC3DTest, InPlaceRefusalsAndFailedWrites) {
   EXPECT_EQ(ReadFile(path), before);
   EXPECT_EQ(FilesIn(folder.string()), 1u);
 
-  // A source that is not a C3D file is never overwritten with C3D bytes.
-  AddFile("/w/walk.mvnx", 10, 100.0f);
-  Run("Export_C3DFile\n/OLD_FILE_NAME=/w/walk.mvnx\n/SUFFIX=\n;\n");
-  EXPECT_TRUE(Logged("\tError! /w/walk.mvnx is not a C3D file and is not overwritten with C3D data; give a SUFFIX or a "
-                     "NEW_FILE_NAME."));
+  // A trial that is not a C3D file is never overwritten with C3D bytes.
+  const std::string mvnx = (folder / "walk.mvnx").string();
+  std::ofstream(mvnx, std::ios::binary) << "<mvnx/>";
+  AddFile(mvnx, 10, 100.0f);
+  Run("Export_C3DFile\n/OLD_FILE_NAME=" + mvnx + "\n/SUFFIX=\n;\n");
+  EXPECT_TRUE(LoggedContaining("Error! " + mvnx)) << LogText();
+  EXPECT_EQ(ReadFile(mvnx), "<mvnx/>");
+  fs::remove(mvnx);
 
   // One NEW_FILE_NAME for several files writes the first; the second would replace it and is refused.
   const std::string second = (folder / "second.c3d").string();

@@ -348,15 +348,26 @@ TEST_F(LiftingEquationTest, BatchFilesOfALift) {
   AddLabel(file, "DEST", {0.01f});
   Run("Export_3DSSPP_Batch_File\n/FILE_NAME=" + file +
       "\n/ANALYST_NAME=A. \"Lifter\"\n/ANALYST_COMMENTS=two\rlines\n/LOAD=12\n/SEX=MALE\n;\n");
-  // The trial's path (a new scratch folder each run) stands as <trial> in the golden files.
+  // The trial's path (a new scratch folder each run) stands as <trial> in the golden files, and the
+  // destination's stamp of the origin (of that path) as <stamp>.
   auto named = [&](std::string bytes) {
     const size_t at = bytes.find(file);
     if (at != std::string::npos) bytes.replace(at, file.size(), "<trial>");
+    const std::string stamp = "COM Origin file stamp = ";
+    if (const size_t from = bytes.find(stamp); from != std::string::npos) bytes.replace(from + stamp.size(), 16, "<stamp>");
     return bytes;
   };
   ExpectGolden("lift_O.txt", named(scratch.ReadBytes("lift_O.txt")));
   ExpectGolden("lift_D.txt", named(scratch.ReadBytes("lift_D.txt")));
-  EXPECT_EQ(Lines(scratch.ReadBytes("lift_O.txt")).size(), Lines(scratch.ReadBytes("lift_D.txt")).size());
+  // The destination is the origin's posture file and a line naming the origin: the pair of one
+  // export, which a pair of two (another origin) is told from.
+  EXPECT_EQ(Lines(scratch.ReadBytes("lift_O.txt")).size() + 1, Lines(scratch.ReadBytes("lift_D.txt")).size());
+  EXPECT_EQ(kw::exporters::CheckBatchPair(scratch.ReadBytes("lift_O.txt"), scratch.ReadBytes("lift_D.txt")),
+            kw::exporters::PairCheck::matches);
+  EXPECT_EQ(kw::exporters::CheckBatchPair(scratch.ReadBytes("lift_O.txt") + " ", scratch.ReadBytes("lift_D.txt")),
+            kw::exporters::PairCheck::differs);
+  EXPECT_EQ(kw::exporters::CheckBatchPair(scratch.ReadBytes("lift_O.txt"), scratch.ReadBytes("lift_O.txt")),
+            kw::exporters::PairCheck::unstamped);
 
   g_pDataTable->DeleteSignal("LHAN", SignalTypes::TARGET, file, true, "");
   Run("Export_3DSSPP_Batch_File\n/FILE_NAME=" + file + "\n;\n");

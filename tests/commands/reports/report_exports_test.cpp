@@ -14,6 +14,7 @@
 #include "commands/reports/graph_export_commands.h"
 #include "commands/reports/metric_table_commands.h"
 #include "commands/reports/report_export_commands.h"
+#include "exporters/odt_chart.h"
 #include "exporters/odt_fixture.h"
 #include "pipeline/scripted_interaction.h"
 
@@ -157,8 +158,18 @@ TEST_F(ReportExportsTest, XmlGraphFileSet) {
     if (entry.text.rfind("\tExported File :\t", 0) == 0) exported.push_back(entry.text.substr(17));
   }
   EXPECT_EQ(exported, files);  // one line per file, in order; both lines had the one owner
+  // The four carry one stamp of the set, after their declarations.
+  const std::string declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+  const std::string stamp = odt_fixture::ReadBytes(files[0]).substr(declaration.size(), 43);
+  EXPECT_EQ(stamp.rfind("<!-- graph set stamp = ", 0), 0u) << stamp;
+  std::vector<std::string> texts;
+  for (const std::string& file : files) {
+    texts.push_back(odt_fixture::ReadBytes(file));
+    EXPECT_EQ(texts.back().substr(0, declaration.size() + stamp.size()), declaration + stamp) << file;
+  }
+  EXPECT_EQ(kw::exporters::CheckGraphXmlSet(texts), kw::exporters::PairCheck::matches);
   EXPECT_EQ(odt_fixture::ReadBytes(files[1]),
-            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<office:document-content "
+            declaration + stamp + "\n<office:document-content "
             "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
             "xmlns:chart=\"urn:oasis:names:tc:opendocument:xmlns:chart:1.0\" "
             "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
@@ -199,13 +210,18 @@ TEST_F(ReportExportsTest, GraphChecks) {
       {"/XSIGNAL_TYPE=TARGET+ANALOG\n/XSIGNAL_NAME=M1+M2+M3\n/YSIGNAL_TYPE=TARGET\n/YSIGNAL_NAME=M1\n/LINE_LEGEND=L\n"
        "/XSIGNAL_COMPONENTS=X\n",
        "\tInfo! Command aborted because there were an inconsistent number of entries for Signal_Types."},
-      {"/XSIGNAL_TYPE=TARGET\n/XSIGNAL_NAME=M1\n/YSIGNAL_TYPE=TARGET\n/YSIGNAL_NAME=M1\n/XSIGNAL_COMPONENTS=X\n",
+      {"/XSIGNAL_TYPE=TARGET\n/XSIGNAL_NAME=M1\n/YSIGNAL_TYPE=TARGET\n/YSIGNAL_NAME=M1\n/XSIGNAL_COMPONENTS=X\n"
+       "/XSIGNAL_FOLDER=\n",
        "\tInfo! Command aborted because no Signal_Folders were found."},
+      {"/XSIGNAL_TYPE=TARGET\n/XSIGNAL_NAME=M1+M2+M3\n/YSIGNAL_TYPE=TARGET\n/YSIGNAL_NAME=M1\n/XSIGNAL_COMPONENTS=X\n"
+       "/LINE_LEGEND=a+b\n",
+       "\tError! LINE_LEGEND gives 2 legends for 3 lines: give one legend for every line, or one for each."},
       {"/XSIGNAL_TYPE=TARGET\n/XSIGNAL_NAME=M1\n/YSIGNAL_TYPE=TARGET\n/YSIGNAL_NAME=M1\n/LINE_LEGEND=L\n/LINE_STYLE=\n"
        "/XSIGNAL_COMPONENTS=X\n",
        "\tInfo! Command aborted because no Signal_Types were found."},
       {"/XSIGNAL_TYPE=TARGET\n/XSIGNAL_NAME=M1\n/YSIGNAL_TYPE=TARGET\n/YSIGNAL_NAME=M1\n/LINE_LEGEND=L\n/XSIGNAL_COMPONENTS=-1\n",
-       "\tError! Signal Components must be greater than 0"},
+       "\tError! XSIGNAL_COMPONENTS holds \"-1\", which is no component (ALL, X, Y, Z, R or a whole number from 0); the "
+       "command was not run."},
       {"/XSIGNAL_NAME=M1\n/YSIGNAL_TYPE=TARGET\n/YSIGNAL_NAME=M1\n/LINE_LEGEND=L\n/XSIGNAL_COMPONENTS=X\n",
        "\tError! Parameter XSIGNAL_TYPE is not specified, and it is a required parameter!"},
   };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "hybrid_test_support.h"
@@ -109,7 +110,12 @@ TEST(ModelDefinitions, AxesNotAtRightAnglesKeepTheKindsAxes) {
   shank.apDirection = "+Z";
   shank.axialDirection = "+Z";
   EXPECT_TRUE(kw::models::DefineHybridSegment(*model, shank, log));
-  EXPECT_TRUE(HasError(log));
+  // Said, not an error: the definition goes on.
+  EXPECT_FALSE(HasError(log));
+  ASSERT_FALSE(log.entries.empty());
+  EXPECT_TRUE(std::any_of(log.entries.begin(), log.entries.end(), [](const auto& e) {
+    return e.text == "Select an Axial Axis at Right Angle to A/P" && e.severity == LOG_INFORMATION;
+  }));
   const auto* segment = model->FindHybridSegment("RSK");
   EXPECT_EQ(segment->axialDirection, (std::array<float, 3>{0, 0, 1}));
   EXPECT_EQ(segment->apDirection, (std::array<float, 3>{0, 1, 0}));

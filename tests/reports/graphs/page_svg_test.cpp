@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -154,6 +155,14 @@ TEST_F(PageSvgTest, SelectionFilesAndNames) {
   EXPECT_NE(Read(scratch.File("graph2.svg")).find(">second</text>"), std::string::npos);
   EXPECT_NE(kw::reports::SelectionSvgText(view).find(">second</text>"), std::string::npos);
   EXPECT_FALSE(kw::reports::ExportSelectionAsSvg(view, scratch.File("missing/graph.svg")));
+  // The selection's files are one export: the last one a folder, the first is not replaced either.
+  std::filesystem::remove(scratch.File("graph2.svg"));
+  std::filesystem::create_directories(scratch.File("graph2.svg"));
+  std::ofstream(scratch.File("graph1.svg"), std::ios::binary) << "the old file";
+  std::string failed;
+  EXPECT_FALSE(kw::reports::ExportSelectionAsSvg(view, path, &failed));
+  EXPECT_EQ(failed, scratch.File("graph2.svg"));
+  EXPECT_EQ(Read(scratch.File("graph1.svg")), "the old file");
   view.selection = {&text};
   EXPECT_TRUE(kw::reports::ExportSelectionAsSvg(view, scratch.File("missing/graph.svg")));
   EXPECT_EQ(kw::reports::SelectionSvgText(view), "");

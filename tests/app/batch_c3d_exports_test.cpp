@@ -1,0 +1,285 @@
+// C3D files that batch runs write, read as another program reads them and then by the program
+// itself: every event (EVENT:TIMES and the header's event block) lies on the frame the header's
+// numbering gives it, for a frame range from the start, the middle or the end of the walk; and every
+// writer of C3D files of the catalogue writes the POINT parameters a reader takes the points
+// by, also for a trial whose source had no parameter section at all. Written files are read by the
+// independent decoder (tests/importers/c3d_decode.py).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/program_commands.h"
+#include "batch_fixture.h"
+#include "core/text_catalogue.h"
+#include "pipeline/command_catalogue.h"
+#include "support/command_output.h"
+#include "kestrova_test_paths.h"
+
+namespace batch {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The decoder's output for a file, with the parameters of the groups named.
+std::string C3DDecoded(const fs::path& file, const std::string& groups = "") {
+  return CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" + file.string() + "' '" + groups + "'");
+}
+
+// label -> the frames of its events, in order.
+using EventFrames = std::map<std::string, std::vector<int>>;
+
+// The events of a decoded file of one kind ("parameter": EVENT:TIMES, "header": the header's
+// block), on the file's own frame numbers.
+EventFrames DecodedEvents(const std::string& decoded, const std::string& kind) {
+  EventFrames events;
+  for (const auto& f : DecoderLines(decoded, "event_frame"))
+    if (f.size() == 4 && f[1] == kind) events[f[2]].push_back(std::stoi(f[3]));
+  for (auto& [label, frames] : events) std::sort(frames.begin(), frames.end());
+  return events;
+}
+
+// A script line that exports the event labels of the run's trial as text.
+std::string EventTable(const std::string& file, const std::vector<std::string>& labels) {
+  std::string types, names;
+  for (const std::string& label : labels) {
+    types += (types.empty() ? "" : "+") + std::string("EVENT_LABEL");
+    names += (names.empty() ? "" : "+") + label;
+  }
+  return "Export_Data_To_Ascii_File\n/FILE_NAME=" + file + "\n/SIGNAL_TYPES=" + types + "\n/SIGNAL_NAMES=" + names +
+         "\n;\n";
+}
+
+// The events of an exported event table, as the frames (counted from 1) of the trial the program
+// read, at the rate given: the columns are named by the table's second line, the times are in the
+// rows that begin with a number.
+EventFrames TableEvents(const std::string& table, float rate) {
+  EventFrames events;
+  std::istringstream lines(table);
+  std::vector<std::string> names;
+  int row = 0;
+  for (std::string line; std::getline(lines, line); ++row) {
+    std::vector<std::string> cells;
+    std::stringstream cellsOf(line);
+    for (std::string cell; std::getline(cellsOf, cell, '\t');) cells.push_back(cell);
+    if (row == 1) names = cells;
+    if (row < 5 || cells.empty() || cells[0].empty() || !std::isdigit(static_cast<unsigned char>(cells[0][0])))
+      continue;
+    for (size_t c = 1; c < cells.size() && c < names.size(); ++c) {
+      if (cells[c].empty()) continue;
+      events[names[c]].push_back(static_cast<int>(std::floor(std::stod(cells[c]) * rate + 0.5)) + 1);
+    }
+  }
+  for (auto& [label, frames] : events) std::sort(frames.begin(), frames.end());
+  return events;
+}
+
+std::string ExplicitEventAt(const std::string& label, int frame) {
+  return "Event_Explicit\n/EVENT_NAME=" + label + "\n/FRAME=" + std::to_string(frame) + "\n;\n";
+}
+
+class BatchC3DExportsTest : public BatchTest {
+ protected:
+  fs::path Folder() const { return fs::path(settings.folder.path()); }
+  // Runs the script on the trials named; its log.
+  std::string Run(const std::string& trials, const std::string& script, int expected = 0) {
+    Write("script.kss", script);
+    std::string out;
+    EXPECT_EQ(Batch(trials + " -s script.kss --batch", out), expected) << out;
+    return out;
+  }
+  // The events the program reads back from a trial, as frames of its own.
+  EventFrames ReadBack(const fs::path& trial, const std::vector<std::string>& labels, float rate) {
+    const std::string table = (Folder() / "events.txt").string();
+    fs::remove(table);
+    Run("'" + trial.string() + "'", EventTable(table, labels));
+    return TableEvents(ReadAll(table), rate);
+  }
+};
+
+// Frames 100 to 400 of the walk (numbered from 330 in its file) and the other ranges, with and
+// without USE_ORIGINAL_START_FRAME: each written event stands at the frame its data were written in,
+// in EVENT:TIMES and in the header's block alike, and the program reads it back there, while the
+// events outside the range are left out.
+TEST_F(BatchC3DExportsTest, EventsOfAFrameRangeLieOnTheFramesTheHeaderNumbers) {
+  fs::copy_file(Walking(), Folder() / "walk.c3d");
+  const std::map<std::string, std::vector<int>> placed = {{"RHS", {50, 150, 350, 520}}, {"LHS", {100, 250, 400, 450}}};
+  std::string events;
+  for (const auto& [label, frames] : placed)
+    for (int frame : frames) events += ExplicitEventAt(label, frame);
+  struct Range {
+    const char* start;
+    const char* end;
+    int first, last;  // the walk's frames written
+    int headerFirst;  // the first frame number the header gives them
+  };
+  const Range ranges[] = {{"1", "200", 1, 200, 330}, {"100", "400", 100, 400, 100}, {"300", "EOF", 300, 541, 300}};
+  const float rate = 240.0f;
+  for (const Range& range : ranges) {
+    for (const char* original : {"FALSE", "TRUE"}) {
+      const std::string name = std::string("range_") + range.start + "_" + original + ".c3d";
+      SCOPED_TRACE(name);
+      Run("walk.c3d", events + "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=" + name +
+                          "\n/EXPORT_START_FRAME=" + range.start + "\n/EXPORT_END_FRAME=" + range.end +
+                          "\n/USE_ORIGINAL_START_FRAME=" + original + "\n/EXPORT_OLD_EVENT_LABELS=TRUE\n;\n");
+      EventFrames onFile, read;
+      for (const auto& [label, frames] : placed)
+        for (int frame : frames)
+          if (frame >= range.first && frame <= range.last) {
+            onFile[label].push_back(range.headerFirst + frame - range.first);
+            read[label].push_back(frame - range.first + 1);
+          }
+      const std::string decoded = C3DDecoded(Folder() / name);
+      const auto frames = DecoderLines(decoded, "frames");
+      ASSERT_EQ(frames.size(), 1u) << decoded;
+      EXPECT_EQ(frames[0][1], std::to_string(range.headerFirst));
+      EXPECT_EQ(frames[0][2], std::to_string(range.headerFirst + range.last - range.first));
+      EXPECT_EQ(DecodedEvents(decoded, "parameter"), onFile);
+      EXPECT_EQ(DecodedEvents(decoded, "header"), onFile);
+      EXPECT_EQ(ReadBack(Folder() / name, {"RHS", "LHS"}, rate), read);
+    }
+  }
+}
+
+// A C3D file of a header and data alone (its parameter section holds no record): one marker, ten
+// frames numbered 101 to 110 at 100 Hz, the header's events RHS at frame 105 and LHS at 108.
+std::string HeaderOnlyTrial() {
+  std::string bytes(1024, '\0');
+  auto word = [&bytes](size_t at, int v) {
+    bytes[at] = static_cast<char>(v & 0xFF);
+    bytes[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+  };
+  auto real = [&bytes](size_t at, float v) { std::memcpy(&bytes[at], &v, 4); };
+  bytes[0] = 2;
+  bytes[1] = 0x50;
+  word(2, 1);
+  word(6, 101);
+  word(8, 110);
+  real(12, -1.0f);
+  word(16, 3);
+  real(20, 100.0f);
+  word(298, 12345);
+  word(300, 2);
+  real(304, 1.04f);
+  real(308, 1.07f);
+  bytes[376] = bytes[377] = 1;
+  std::memcpy(&bytes[396], "RHS LHS ", 8);
+  bytes[512] = 1;
+  bytes[513] = 0x50;
+  bytes[514] = 1;
+  bytes[515] = 84;
+  for (int f = 0; f < 10; ++f)
+    for (float v : {static_cast<float>(f), 2.0f, 3.0f, 0.0f}) {
+      bytes.append(4, '\0');
+      real(bytes.size() - 4, v);
+    }
+  bytes.resize(1536, '\0');
+  return bytes;
+}
+
+// Every command of the catalogue that writes C3D files (named for them, or given a switch to write
+// the trial back), on a trial whose source had no parameter section: each file written holds the
+// POINT parameters a reader takes its points by, its events stand at frames 105 and 108 of its own
+// numbering (wherever it writes them), and the program reads them back at frames 5 and 8.
+TEST_F(BatchC3DExportsTest, EveryC3DWriterWritesThePointGroupAndItsEventsOnItsFrames) {
+  struct Writer {
+    const char* command;
+    const char* script;    // {S}: the source trial's path, {C} another copy of it
+    const char* trial;     // the trial the run opens
+    const char* written;   // the file it writes
+  };
+  const Writer writers[] = {
+      {"Export_C3DFile", "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=export.c3d\n;\n", "source.c3d",
+       "export.c3d"},
+      {"Export_Polygon_C3DFile", "Export_Polygon_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=polygon.c3d\n;\n",
+       "source.c3d", "polygon.c3d"},
+      {"Fix_Hulbos_C3DFile", "Fix_Hulbos_C3DFile\n/OLD_FILE_NAME=*source.c3d\n/SUFFIX=_hulbos\n;\n", "source.c3d",
+       "source_hulbos.c3d"},
+      {"Open_MAC_C3DFile", "Open_MAC_C3DFile\n/FILE_NAME={S}\n;\n", "other.c3d", "sourcea.c3d"},
+      {"Open_Peak_C3DFile", "Open_Peak_C3DFile\n/FILE_NAME={S}\n/CAL_FILE_NAME={C}\n;\n", "other.c3d", "sourcea.c3d"},
+      {"Fix_MAC_Eva7_C3DFile", "Fix_MAC_Eva7_C3DFile\n/FILE_NAME={S}\n/SUFFIX=_eva7\n;\n", "other.c3d",
+       "source_eva7.c3d"},
+      {"Modify_C3D_Manufacturer", "Modify_C3D_Manufacturer\n/COMPANY=Lab\n/OVERWRITE_C3D_FILE=TRUE\n;\n", "source.c3d",
+       "source.c3d"},
+      {"Modify_C3D_Subjects_Parameters",
+       "Modify_C3D_Subjects_Parameters\n/USED=1\n/NAMES=Sam\n/OVERWRITE_C3D_FILE=TRUE\n;\n", "source.c3d", "source.c3d"},
+      {"Modify_C3D_Trial_Parameters", "Modify_C3D_Trial_Parameters\n/NOTES=walk\n/OVERWRITE_C3D_FILE=TRUE\n;\n",
+       "source.c3d", "source.c3d"},
+      {"Modify_Point_Parameters", "Modify_Point_Parameters\n/POINT_LABELS=M1\n/OVERWRITE_C3D_FILE=TRUE\n;\n",
+       "source.c3d", "source.c3d"},
+      {"Modify_Analog_Parameters", "Modify_Analog_Parameters\n/UPDATE_C3D_FILE=TRUE\n;\n", "source.c3d", "source.c3d"},
+      {"Copy_Point_Descriptions_To_Point_Labels",
+       "Copy_Point_Descriptions_To_Point_Labels\n/OVERWRITE_C3D_FILE=TRUE\n;\n", "source.c3d", "source.c3d"},
+      {"Copy_Analog_Descriptions_To_Analog_Labels",
+       "Copy_Analog_Descriptions_To_Analog_Labels\n/OVERWRITE_C3D_FILE=TRUE\n;\n", "source.c3d", "source.c3d"},
+      {"Remove_Prefix_From_Point_Labels", "Remove_Prefix_From_Point_Labels\n/OVERWRITE_C3D_FILE=TRUE\n;\n",
+       "source.c3d", "source.c3d"},
+  };
+  // The others, and why this trial does not try them: they write no C3D file, or a trial without
+  // points only, or import another file into the trial before they save it through the same writer,
+  // or patch the platforms into the bytes of the file as it was read (every other byte kept).
+  const std::map<std::string, std::string> others = {
+      {"Import_Signals_From_C3D_File", "reads"},
+      {"Metric_From_C3D_Parameter", "reads"},
+      {"Modify_Point_Rate", "a trial without points"},
+      {"Import_Analog_ANB_Signals", "imports a file"},
+      {"Import_Analog_NDI_Signals", "imports a file"},
+      {"Import_Info_From_NDO_File", "imports a file"},
+      {"Modify_Force_Platform_Parameters", "patches the platforms"},
+      {"Modify_One_Force_Platform", "patches the platforms"},
+      {"Modify_Force_Structure_Parameters", "patches the platforms"},
+      {"Update_Force_Corners", "patches the platforms"},
+  };
+  CreateTextCatalogue();
+  kw::app::AddProgramCommandFactories();
+  CCommandCatalogue catalogue;
+  RegisterAllCommands(catalogue);
+  for (const auto& prototype : catalogue.Prototypes) {
+    const std::string name = prototype->ScriptName();
+    const bool writes = name.find("C3D") != std::string::npos || prototype->Find("OVERWRITE_C3D_FILE") != nullptr ||
+                        prototype->Find("UPDATE_C3D_FILE") != nullptr;
+    if (!writes || others.count(name) != 0) continue;
+    EXPECT_TRUE(std::any_of(std::begin(writers), std::end(writers), [&](const Writer& w) { return name == w.command; }))
+        << name << " writes C3D files: give it a case here";
+  }
+  const std::string trial = HeaderOnlyTrial();
+  const EventFrames onFile = {{"LHS", {108}}, {"RHS", {105}}};
+  const EventFrames read = {{"LHS", {8}}, {"RHS", {5}}};
+  for (const Writer& w : writers) {
+    SCOPED_TRACE(w.command);
+    fs::remove(Folder() / w.written);
+    for (const char* copy : {"source.c3d", "other.c3d", "calibration.c3d"}) Write(copy, trial);
+    std::string script = Replaced(w.script, "{S}", (Folder() / "source.c3d").string());
+    script = Replaced(script, "{C}", (Folder() / "calibration.c3d").string());
+    Run(w.trial, script);
+    const fs::path written = Folder() / w.written;
+    ASSERT_TRUE(fs::exists(written));
+    ASSERT_NE(ReadAll(written.string()), trial) << "nothing was written";
+    const std::string decoded = C3DDecoded(written, "POINT");
+    std::set<std::string> point;
+    for (const auto& p : DecoderLines(decoded, "param")) point.insert(p[1]);
+    for (const char* parameter : {"USED", "FRAMES", "SCALE", "RATE", "DATA_START", "UNITS", "LABELS"})
+      EXPECT_EQ(point.count(std::string("POINT:") + parameter), 1u) << parameter << "\n" << decoded;
+    const auto frames = DecoderLines(decoded, "frames");
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0][1], "101");
+    EXPECT_EQ(frames[0][2], "110");
+    // Each place that holds events holds both, on the file's frames.
+    const EventFrames parameter = DecodedEvents(decoded, "parameter"), header = DecodedEvents(decoded, "header");
+    EXPECT_FALSE(parameter.empty() && header.empty()) << decoded;
+    if (!parameter.empty()) EXPECT_EQ(parameter, onFile);
+    if (!header.empty()) EXPECT_EQ(header, onFile);
+    EXPECT_EQ(ReadBack(written, {"RHS", "LHS"}, 100.0f), read);
+  }
+}
+
+}  // namespace
+}  // namespace batch

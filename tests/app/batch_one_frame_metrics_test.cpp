@@ -1,0 +1,110 @@
+// Whole-trial metrics of a trial of one frame, through batch runs: every statistic of the metric
+// family of the catalogue takes the one sample as its window, so that the maximum, minimum, mean,
+// median and sum are the sample and the root mean square its size; the standard deviation (two
+// samples) and the integral (a pair of frames) have none, and say so.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/program_commands.h"
+#include "batch_fixture.h"
+#include "commands/metric/metric_statistics.h"
+#include "core/text_catalogue.h"
+#include "pipeline/command_catalogue.h"
+#include "kestrova_test_paths.h"
+
+namespace batch {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The numbers of the first data row of an exported table (the row after ITEM), cells 1 on.
+std::vector<double> FirstDataRow(const std::string& table) {
+  std::istringstream lines(table);
+  bool item = false;
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> cells;
+    std::stringstream cellsOf(line);
+    for (std::string cell; std::getline(cellsOf, cell, '\t');) cells.push_back(cell);
+    if (!item) {
+      item = !cells.empty() && cells[0] == "ITEM";
+      continue;
+    }
+    std::vector<double> values;
+    for (size_t c = 1; c < cells.size(); ++c) values.push_back(std::stod(cells[c]));
+    return values;
+  }
+  return {};
+}
+
+class BatchOneFrameMetricsTest : public BatchTest {
+ protected:
+  fs::path Folder() const { return fs::path(settings.folder.path()); }
+  std::string Run(const std::string& trial, const std::string& script, int expected) {
+    Write("script.kss", script);
+    std::string out;
+    EXPECT_EQ(Batch(trial + " -s script.kss --batch", out), expected) << out;
+    return out;
+  }
+};
+
+TEST_F(BatchOneFrameMetricsTest, AWholeTrialMetricOfOneFrameIsItsSample) {
+  fs::copy_file(Walking(), Folder() / "walk.c3d");
+  Run("walk.c3d",
+      "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=one.c3d\n/EXPORT_START_FRAME=200\n"
+      "/EXPORT_END_FRAME=200\n;\n",
+      0);
+  Run("one.c3d", "Export_Data_To_Ascii_File\n/FILE_NAME=heel.txt\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL\n;\n", 0);
+  const std::vector<double> heel = FirstDataRow(ReadAll((Folder() / "heel.txt").string()));
+  ASSERT_EQ(heel.size(), 3u);
+  // The statistic of one sample per component, or nothing for those that need more.
+  const std::map<std::string, std::vector<double>> expected = {
+      {"Metric_Maximum", heel},
+      {"Metric_Minimum", heel},
+      {"Metric_Mean", heel},
+      {"Metric_Median", heel},
+      {"Metric_Sum", heel},
+      {"Metric_Root_Mean_Squared", {std::fabs(heel[0]), std::fabs(heel[1]), std::fabs(heel[2])}},
+      {"Metric_StdDev", {}},
+      {"Metric_Integrate", {}},
+  };
+  CreateTextCatalogue();
+  kw::app::AddProgramCommandFactories();
+  CCommandCatalogue catalogue;
+  RegisterAllCommands(catalogue);
+  std::vector<std::string> statistics;
+  for (const auto& prototype : catalogue.Prototypes)
+    if (dynamic_cast<const CCommandMetricBase*>(prototype.get()) != nullptr)
+      statistics.push_back(prototype->ScriptName());
+  ASSERT_EQ(statistics.size(), expected.size());
+  for (const std::string& statistic : statistics) {
+    SCOPED_TRACE(statistic);
+    const auto wanted = expected.find(statistic);
+    ASSERT_NE(wanted, expected.end()) << "a statistic without an expected value";
+    const std::string table = (Folder() / "metric.txt").string();
+    fs::remove(table);
+    const std::string log =
+        Run("one.c3d",
+            statistic + "\n/RESULT_METRIC_NAME=HEEL\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL\n"
+                        "/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n"
+                        "Export_Data_To_Ascii_File\n/FILE_NAME=" + table +
+                "\n/SIGNAL_TYPES=METRIC\n/SIGNAL_NAMES=HEEL\n/SIGNAL_FOLDER=PROCESSED\n;\n",
+            wanted->second.empty() ? 1 : 0);
+    if (wanted->second.empty()) {
+      EXPECT_NE(log.find("( METRIC::PROCESSED::HEEL ) was deleted"), std::string::npos) << log;
+      continue;
+    }
+    EXPECT_EQ(log.find("was deleted"), std::string::npos) << log;
+    const std::vector<double> metric = FirstDataRow(ReadAll(table));
+    ASSERT_EQ(metric.size(), 3u) << ReadAll(table);
+    for (size_t c = 0; c < 3; ++c) EXPECT_NEAR(metric[c], wanted->second[c], 1e-6) << c;
+  }
+}
+
+}  // namespace
+}  // namespace batch
