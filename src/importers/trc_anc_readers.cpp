@@ -86,10 +86,7 @@ size_t KWAsciiBasedC3DFile::ReadRowCells(std::string_view line, size_t count, fl
 }
 
 void KWAsciiBasedC3DFile::NameRepeatedMarkers(std::vector<std::string>& names) {
-  const std::vector<std::string> given = names;
-  if (NameRepeats(names) == 0) return;
-  for (size_t i = 0; i < names.size(); ++i)
-    if (names[i] != given[i]) Warn("it names two markers or channels " + given[i] + "; the repeat is named " + names[i]);
+  for (const std::string& warning : NameRepeatsSaid(names, "markers or channels")) Warn(warning);
 }
 
 void KWAsciiBasedC3DFile::NameRepeatedMarkers(std::vector<AnalogFileChannel>& channels) {

@@ -191,6 +191,9 @@ struct Document {
   std::vector<std::string> tolerated;
   // The seed is a file the program writes itself: "trial", "trial with analog" or "workspace".
   std::string written;
+  // The text with a name of its items or columns given twice ("@" the probed value), where the
+  // format names them: both are kept, the repeat renamed, said in a warning naming the file.
+  std::string duplicateNames;
 };
 
 struct ReaderCase {
@@ -1036,6 +1039,10 @@ std::vector<ReaderCase> Cases() {
                                     "Pelvis|s\n10\t20\t30\t1\t0\t0\t0\t1\t0\n11\t21\t@\t1\t0\t0\t0\t1\t0\n"
                                     "12\t22\t32\t1\t0\t0\t0\t1\t0\n",
                                     "31"});
+  cases.back().document->duplicateNames =
+      "[Units]\ncm\n[Sample Rate]\n120\n[Samples]\n2\n[Items]\n2\n[Subitems]\n9\n[Data]\n"
+      "Pelvis|s\t\t\t\t\t\t\t\t\tPelvis|s\n10\t20\t30\t1\t0\t0\t0\t1\t0\t11\t21\t@\t1\t0\t0\t0\t1\t0\n"
+      "12\t22\t32\t1\t0\t0\t0\t1\t0\t13\t23\t33\t1\t0\t0\t0\t1\t0\n";
   {
     // Rows of an item's origin and two axes.
     Table t;
@@ -1075,6 +1082,8 @@ std::vector<ReaderCase> Cases() {
                "-30"};
     d.trialFrames = 12;
     d.tolerated = {"no linkmodel found"};  // the trial beside it has no model to pose
+    d.duplicateNames = d.text;
+    d.duplicateNames.replace(d.duplicateNames.find("leg_ty"), 6, "leg_tx");
     cases.push_back({"route:SIMM motion", "", Table{}, d});
   }
   {
@@ -1215,10 +1224,12 @@ constexpr DocumentVariant kDocumentVariants[] = {
     {"cut_end", "", false, false},     {"cut_half", "", false, false},    {"fifo", "", false, false},
     // The first field of the probed number's line made text (a port, key, frame or time lost).
     {"first_field_text", "", false, true},
+    // A name of the file's items or columns given twice (Document::duplicateNames).
+    {"duplicate_names", "", false, true},
 };
 
 std::string DocumentText(const Document& d, const DocumentVariant& v) {
-  std::string text = d.text;
+  std::string text = std::string(v.name) == "duplicate_names" ? d.duplicateNames : d.text;
   std::string cell = d.value;
   if (std::string(v.cell) == "\"") {
     cell = "\"" + d.value + "\"";
@@ -1271,6 +1282,11 @@ std::string JudgeDocument(const DocumentVariant& v, const std::string& dataName,
   const std::string name = v.name;
   if (name == "first_field_text") {
     if (!LogSays(o.log, "Warning!", dataName)) return "a line whose first field is text read without a word naming the file" + seen;
+    return {};
+  }
+  if (name == "duplicate_names") {
+    if (HasLineWith(o.log, "Error!")) return "a refusal of two items or columns of one name" + seen;
+    if (!LogSays(o.log, "Warning!", dataName, "_2")) return "a name given twice without a warning naming the file and the repeat's new name" + seen;
     return {};
   }
   if (name.rfind("cut", 0) == 0) {
@@ -1335,7 +1351,8 @@ TEST_F(BatchReaderRulesTest, EveryReaderOfTheRegistriesKeepsTheRuleOverEveryVari
     if (!c.exemption.empty()) continue;
     if (c.document) {
       for (const DocumentVariant& v : kDocumentVariants)
-        if ((!c.document->binary || !v.text) && !c.document->notApplicable.count(v.name))
+        if ((!c.document->binary || !v.text) && !c.document->notApplicable.count(v.name) &&
+            (std::string(v.name) != "duplicate_names" || !c.document->duplicateNames.empty()))
           jobs.push_back({&c, nullptr, {}, &v});
       continue;
     }
