@@ -1005,6 +1005,15 @@ DelsysHeader ReadDelsysHeaderBlock(std::string_view text, AnalogFileRead& read) 
         result.refused = true;
         return result;
       }
+      // The gain multiplies the samples: one of 0 would make every sample of the channel 0.
+      if (gain == 0.0) {
+        read.notes.push_back({"\tError! Processing aborted because the System Gain \"" + std::string(Field(f, 2)) +
+                                  "\" of channel " + std::to_string(read.channels.size() + 1) +
+                                  " is 0, which would make each of its samples 0",
+                              9});
+        result.refused = true;
+        return result;
+      }
       scale = static_cast<float>(gain);
     } else if (EqualsNoCase(word, "LABEL:")) {
       std::string label;

@@ -676,6 +676,9 @@ Table AnalogTable(const std::string& extension, const std::string& command,
   return t;
 }
 
+// The Delsys reader's second layout, a header block of CHANNEL entries.
+const char* const kDelsysHeaderBlock = "command:Import_Analog_Signals_From_Delsys_Ascii_File with a header block";
+
 std::vector<ReaderCase> Cases() {
   std::vector<ReaderCase> cases;
   cases.push_back({"text:TRC", "", TrcTable(), std::nullopt});
@@ -741,6 +744,17 @@ std::vector<ReaderCase> Cases() {
                             " start: 0 Unit: V Domain Unit: s\nLabel: " + (duplicate ? "EMG1" : "EMG2") +
                             ": Sensor 2->Sampling frequency: 100 Number of points: " + n +
                             " start: 0 Unit: V Domain Unit: s\nX[s],EMG1,EMG2\n";
+                   },
+                   "EMG1", "EMG2")});
+  cases.back().table.separator = ",";
+  // The same export with a header block of CHANNEL entries.
+  cases.push_back(
+      {kDelsysHeaderBlock, "",
+       AnalogTable(".csv", "Import_Analog_Signals_From_Delsys_Ascii_File",
+                   [](size_t, bool duplicate, const std::string&) {
+                     return "FILE ID: 1\nEMGworks 4.0\nSAMPLING FREQUENCY: 100\nNUMBER OF CHANNELS: 2\nCHANNEL 1\n"
+                            "LABEL: EMG1\nUNIT: V\nSYSTEM GAIN: 1\nCHANNEL 2\nLABEL: " +
+                            std::string(duplicate ? "EMG1" : "EMG2") + "\nUNIT: V\nSYSTEM GAIN: 1\nX[s],EMG1,EMG2\n";
                    },
                    "EMG1", "EMG2")});
   cases.back().table.separator = ",";
@@ -1718,6 +1732,9 @@ struct HeaderNumber {
   // The number is what makes the file one of its format (a chain of text formats tells them by
   // their headers): a file whose number breaks the rule is refused as none, naming the file.
   bool tellsTheFormat = false;
+  // A gain or scale the samples are multiplied or divided by: 0 would make every sample 0 (or
+  // none), and is refused too.
+  bool scale = false;
 };
 
 struct HeaderVariant {
@@ -1735,6 +1752,7 @@ constexpr HeaderVariant kHeaderVariants[] = {
     {"past_32_bits", "99999999999"},  // no count or integer: a rate or a number may be that large
     {"negative", "-3"},               // no count or rate
     {"beyond_a_float", "1e39"},       // no number a reader's float holds
+    {"zero", "0"},                    // no gain or scale (HeaderNumber::scale)
 };
 
 // The context with each word of its own equal to value (between characters that are no letters,
@@ -1803,7 +1821,7 @@ std::vector<HeaderNumber> HeaderNumbers() {
        K::rate,
        {{"decimal_comma", kCommaIsItsMark}}},
       {"text:analog TSV", "FREQUENCY", "FREQUENCY\t100", "100", K::rate, {}},
-      {"text:analog TSV", "CHANNEL_GAIN", "CHANNEL_GAIN\t1", "1", K::number, {}},
+      {"text:analog TSV", "CHANNEL_GAIN", "CHANNEL_GAIN\t1", "1", K::number, {}, false, true},
       {"text:Parotec", "dynamic frequency", "[Hz]\t 100", "100", K::rate, {}},
       {"text:Parotec",
        "sensor number",
@@ -1813,7 +1831,16 @@ std::vector<HeaderNumber> HeaderNumbers() {
        {{"empty", "its sensor numbers stand between blanks: an empty one is no number of the line"}}},
       {"route:plantar pressure", "dynamic frequency", "[Hz]\t 100", "100", K::rate, {}},
       {"command:Import_Analog_Fsv_Signals", "FREQUENCY", "FREQUENCY\t100", "100", K::rate, {}},
-      {"command:Import_Analog_Fsv_Signals", "CHANNEL_GAIN", "CHANNEL_GAIN\t1", "1", K::number, {}},
+      {"command:Import_Analog_Fsv_Signals", "CHANNEL_GAIN", "CHANNEL_GAIN\t1", "1", K::number, {}, false, true},
+      {kDelsysHeaderBlock, "Sampling frequency", "FREQUENCY: 100", "100", K::rate, {{"decimal_comma", kCommaIsItsMark}}},
+      {kDelsysHeaderBlock,
+       "System Gain",
+       "SYSTEM GAIN: 1\nCHANNEL 2",
+       "1",
+       K::number,
+       {{"decimal_comma", kCommaIsItsMark}},
+       false,
+       true},
       {"command:Import_Surrey_Force_Platform_Signals", "sampling rate", "rate = 100", "100", K::rate, {}},
       {"command:Import_Analog_Winternet_Signals", "ChannelCount", "ChannelCount = 2", "2", K::count, {}},
       {"command:Import_Analog_Winternet_Signals", "SamplingFreq", "SamplingFreq = 100", "100", K::rate, {}},
@@ -1900,6 +1927,7 @@ TEST_F(BatchReaderRulesTest, EveryHeaderNumberIsReadWholeOrTheFileIsRefusedNamin
       const std::string name = v.name;
       if (name == "past_32_bits" && n.kind != HeaderNumber::count && n.kind != HeaderNumber::integer) continue;
       if (name == "negative" && n.kind != HeaderNumber::count && n.kind != HeaderNumber::rate) continue;
+      if (name == "zero" && !n.scale) continue;
       jobs.push_back({&*c, &n, &v, {}});
     }
   }
