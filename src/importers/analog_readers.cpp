@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <optional>
 
 #include "core/header_numbers.h"
@@ -518,21 +519,39 @@ AnalogFileRead ReadHeaderlessColumns(std::string_view text, const char* prefix, 
   SampleSection section(lines, 1);
   std::string_view line, first;
   // The columns are those the first sample line fills (a separator that ends every line encloses
-  // none), and its empty last cells where the lines after it fill them.
-  size_t filled = 0, written = 0, widest = 0;
+  // none), and its empty last cells where the lines after it fill them. Where commas separate the
+  // fields of numbers with decimal points, a line of more fields than the lines share may hold a
+  // decimal comma: the columns are those the lines share, and such a line places no value.
+  const NumberFormat format = section.Format();
+  const bool commas = format == NumberFormat{',', '.'};
   std::vector<std::string_view> fields;
+  std::vector<std::pair<std::string_view, size_t>> probe;  // a line and the fields it fills
+  std::map<size_t, size_t> fills;                           // lines by the fields they fill
   for (size_t probed = 0; probed < 16 && lines.Next(line);) {
     if (!IsSampleLine(line)) continue;
-    SplitRowFields(text, line, section.Format(), fields);
-    if (first.empty()) {
-      first = line;
-      filled = CountFilledFields(fields);
-      written = fields.size();
-    }
-    widest = std::max(widest, CountFilledFields(fields));
+    SplitRowFields(text, line, format, fields);
+    probe.emplace_back(line, CountFilledFields(fields));
+    ++fills[probe.back().second];
     ++probed;
   }
-  if (first.empty()) return read;
+  if (probe.empty()) return read;
+  size_t shared = SIZE_MAX;
+  if (commas) {
+    size_t most = 0;
+    for (const auto& [count, lineCount] : fills)
+      if (lineCount > most) most = lineCount, shared = count;
+  }
+  size_t filled = 0, written = 0, widest = 0;
+  for (const auto& [probed, count] : probe) {
+    if (count > shared) continue;
+    if (first.empty()) {
+      first = probed;
+      SplitRowFields(text, probed, format, fields);
+      filled = count;
+      written = fields.size();
+    }
+    widest = std::max(widest, count);
+  }
   line = first;
   read.channels = DefaultChannels(prefix, std::max<size_t>({filled, std::min(written, widest), 1}));
   const size_t expected = text.size() / (line.size() + 1) + 1;
@@ -543,6 +562,7 @@ AnalogFileRead ReadHeaderlessColumns(std::string_view text, const char* prefix, 
   CellBudget budget(text);
   SampleColumns how;
   how.mark = mark;
+  if (commas) how.titledFields = read.channels.size();
   if (!ReadSampleColumns(section, read, budget, how, NoHeaderLines)) return read;
   read.ok = true;
   return read;

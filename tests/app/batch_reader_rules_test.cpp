@@ -719,6 +719,10 @@ std::vector<ReaderCase> Cases() {
                                [](size_t, bool, const std::string&) { return std::string(); }, "A002", "A003")});
   cases.back().table.notApplicable[Variant::duplicateNames] = "its channels have no names (A001, A002 ...)";
   cases.back().table.firstValue = 0;  // its first column is channel A001
+  // The same rows with commas between their fields, as the plate's software writes them.
+  cases.push_back(cases.back());
+  cases.back().id += " with commas";
+  cases.back().table.separator = ",";
   cases.push_back(
       {"command:Import_Analog_Signals_From_ADInstruments_Chart_Ascii_File", "",
        AnalogTable("_a.txt", "Import_Analog_Signals_From_ADInstruments_Chart_Ascii_File",
@@ -1874,6 +1878,7 @@ std::vector<HeaderNumber> HeaderNumbers() {
 const std::map<std::string, std::string>& WithoutHeaderNumbers() {
   static const std::map<std::string, std::string> readers = {
       {"command:Import_Analog_Signals_From_Amti_Ascii_File", "a file of rows alone; the rate is the command's FREQUENCY"},
+      {"command:Import_Analog_Signals_From_Amti_Ascii_File with commas", "a file of rows alone; the rate is the command's FREQUENCY"},
       {"command:Import_Derived_Signals_From_Ascii_File", "a file of rows alone"},
       {"command:Import_Analog_Quenvar_Signals", "a title line, then rows"},
       {"command:Import_Analog_Signals_From_Arsalis_Ascii_File", "its rate is a column of every row"},
