@@ -1094,6 +1094,24 @@ bool ReadDelsysLabelLines(std::string_view text, AnalogFileRead& read) {
 
 }  // namespace
 
+namespace {
+
+// Whether line, a line after the title line whose first field is no number, is the first sample
+// with its time lost: its fields after the first are numbers, and the line after it (from after)
+// begins with a number and holds as many fields in its format.
+bool LostTimeSample(TextLines after, std::string_view line) {
+  std::string_view next;
+  if (!IsSampleLine(line) || !NextLine(after, true, next) || !IsNumericText(FirstFieldOf(next))) return false;
+  const std::optional<NumberFormat> format = DetectNumberFormat({next}, 2);
+  if (!format) return false;
+  std::vector<std::string_view> fields, nextFields;
+  SplitNumberFields(line, *format, fields);
+  SplitNumberFields(next, *format, nextFields);
+  return fields.size() == nextFields.size();
+}
+
+}  // namespace
+
 AnalogFileRead ReadDelsysAnalogText(std::string_view text) {
   AnalogFileRead read;
   read.rate = -1.0;
@@ -1109,9 +1127,10 @@ AnalogFileRead ReadDelsysAnalogText(std::string_view text) {
   }
   if (!(read.rate > 0.0) || !std::isfinite(read.rate))
     return Refused(read, "\tError! Processing aborted because the file gives no sampling rate", 1, false);
-  // The data section: from the first line whose first field is a number; the line before it
-  // titles its columns. Its fields are separated and its decimals marked as the file's locale
-  // writes them ("0,0005;1,25" as well as "0.0005,1.25").
+  // The data section: from the first line whose first field is a number, or, after a title line,
+  // whose fields after a first one of text are numbers (a sample whose time is lost keeps its
+  // place); the line before it titles its columns. Its fields are separated and its decimals marked
+  // as the file's locale writes them ("0,0005;1,25" as well as "0.0005,1.25").
   TextLines data(text);
   std::string_view line, title;
   bool found = false;
@@ -1119,7 +1138,7 @@ AnalogFileRead ReadDelsysAnalogText(std::string_view text) {
   while (true) {
     start = data;
     if (!NextLine(data, true, line)) break;
-    if (IsNumericText(FirstFieldOf(line))) {
+    if (IsNumericText(FirstFieldOf(line)) || (!title.empty() && LostTimeSample(data, line))) {
       found = true;
       break;
     }

@@ -164,6 +164,8 @@ struct Table {
   bool emptyIsGap = false;
   // The file holds that many rows whatever a test asks.
   bool rowsFixed = false;
+  // Why an empty first cell is no cell of the row, where the format's rows are cut once trimmed.
+  std::string emptyFirstCell;
   // Variants the format cannot take, with the reason.
   std::map<Variant, std::string> notApplicable;
 };
@@ -986,6 +988,7 @@ std::vector<ReaderCase> Cases() {
     t.import = [](const std::string& data) { return "Import_Runtech_Signals\n/FILE_NAME=" + data + "\n;\n"; };
     t.firstCellIsValue = false;
     t.firstValue = 2;
+    t.emptyFirstCell = "its sample lines are cut once trimmed (it writes a tab before them)";
     cases.push_back({"command:Import_Runtech_Signals", "", t, std::nullopt});
   }
   auto document = [&cases](const std::string& id, Document d) { cases.push_back({id, "", Table{}, std::move(d)}); };
@@ -1459,7 +1462,10 @@ struct PlacedRow {
 };
 constexpr PlacedRow kPlacedRows[] = {
     {"first_row", 0}, {"probed_row", 6}, {"row_past_the_probe", 20}, {"last_row", SIZE_MAX}};
-constexpr const char* kPlacedColumns[] = {"first_column", "middle_column", "last_column"};
+// The first cell of a row where it holds no value the reader keeps (a frame number or a time):
+// the row keeps its place, its values read or missing and said, or the file refused naming it.
+constexpr const char* kPlacedColumns[] = {"first_column", "middle_column", "last_column", "frame_or_time_cell"};
+constexpr size_t kFrameOrTimeCell = 3;
 constexpr size_t kPlacedRowCount = 24;
 
 // The cells of a row that hold values the reader keeps.
@@ -1543,9 +1549,12 @@ bool SameCell(const std::string& a, const std::string& b) {
 // missing is said in a Warning! line naming the file and the line, but where an empty cell is the
 // format's own gap.
 std::string JudgePlaced(const Table& t, const PlacedCell& cell, bool rowChanged, size_t frame, size_t line,
-                        const std::string& dataName, const Outcome& plain, const Outcome& o) {
+                        const std::string& dataName, const Outcome& plain, const Outcome& o,
+                        bool frameOrTime = false) {
   const std::string seen = " (exit " + std::to_string(o.status) + ")";
   if (o.status != 0 && o.status != 1) return "the run ended with exit " + std::to_string(o.status);
+  // A frame number or time of no number may refuse the file (the rate is taken from it), naming it.
+  if (frameOrTime && LogSays(o.log, "Error!", dataName)) return {};
   if (HasLineWith(o.log, "Error!")) return "an Error! line for a file with one cell of no number" + seen;
   if (const std::string unnamed = UnnamedLine(o.log, dataName); !unnamed.empty())
     return "a line that does not name " + dataName + ": " + unnamed + seen;
@@ -1572,7 +1581,7 @@ std::string JudgePlaced(const Table& t, const PlacedCell& cell, bool rowChanged,
     }
   }
   const size_t missing = missingSignals.size();
-  if (missing == 0 && cell.kind != PlacedCell::decimalComma) return "no value of the row is missing" + seen;
+  if (missing == 0 && cell.kind != PlacedCell::decimalComma && !frameOrTime) return "no value of the row is missing" + seen;
   if (missing > 1 && !rowChanged && !t.rowIsOneItem)
     return std::to_string(missing) + " signals of the row lost a value, of one cell" + seen;
   const bool gap = cell.kind == PlacedCell::empty && t.emptyIsGap && !rowChanged;
@@ -1630,10 +1639,18 @@ TEST_F(BatchReaderRulesTest, EveryTextReaderReadsACellOfNoNumberWhereverItStands
   for (const ReaderCase& c : cases) {
     if ((c.document && !c.cells) || !c.exemption.empty()) continue;
     plain.push_back({&c, nullptr, nullptr, 0, {}, {}});
+    const Table& t = c.cells ? *c.cells : c.table;
     for (const PlacedCell& cell : kPlacedCells)
       for (const PlacedRow& row : kPlacedRows)
-        for (size_t column = 0; column < std::size(kPlacedColumns); ++column)
+        for (size_t column = 0; column < std::size(kPlacedColumns); ++column) {
+          // The frame number or time: where the row's first cell holds no value, as text or
+          // nothing (the format's own decimal mark there is the stray comma's).
+          if (column == kFrameOrTimeCell &&
+              (t.firstCellIsValue || t.firstValue == 0 || cell.kind == PlacedCell::decimalComma ||
+               (cell.kind == PlacedCell::empty && !t.emptyFirstCell.empty())))
+            continue;
           jobs.push_back({&c, &cell, &row, column, {}, {}});
+        }
   }
   auto run = [&](Job& job) {
     const Table& t = job.reader->cells ? *job.reader->cells : job.reader->table;
@@ -1658,9 +1675,10 @@ TEST_F(BatchReaderRulesTest, EveryTextReaderReadsACellOfNoNumberWhereverItStands
     if (job.cell != nullptr) {
       placed.row = job.row->row == SIZE_MAX ? placed.rows - 1 : job.row->row;
       const std::vector<size_t> columns = ValueColumns(t);
-      placed.column = columns[job.column == 0   ? 0
-                              : job.column == 1 ? columns.size() / 2
-                                                : columns.size() - 1];
+      placed.column = job.column == kFrameOrTimeCell ? 0
+                      : columns[job.column == 0   ? 0
+                                : job.column == 1 ? columns.size() / 2
+                                                  : columns.size() - 1];
       placed.cell = PlacedCellText(*job.cell, t.row(placed.row)[placed.column]);
       text = VariantText(t, kVariants[0], trialPath, &placed);
       const std::string head = t.head(placed.rows, false, trialPath);
@@ -1696,7 +1714,7 @@ TEST_F(BatchReaderRulesTest, EveryTextReaderReadsACellOfNoNumberWhereverItStands
       return;
     }
     job.failure = JudgePlaced(t, *job.cell, rowChanged, t.frameOfRow(placed.row), line, dataName,
-                              base->outcome, job.outcome);
+                              base->outcome, job.outcome, job.column == kFrameOrTimeCell);
     if (!job.failure.empty()) job.failure += ErrorAndWarningLines(job.outcome.log);
   };
   EightAtATime(plain.size(), [&](size_t i) { run(plain[i]); });
