@@ -2196,3 +2196,35 @@ TEST_F(BatchReaderRulesTest, EveryReaderRefusesOrSaysAFileThatHoldsNothing) {
   const size_t failed = AddFailures(jobs, [](const Job& job) { return job.reader->id + " / " + job.variant; });
   std::printf("%zu of %zu runs of files that hold nothing keep the rule\n", jobs.size() - failed, jobs.size());
 }
+
+// A tracker text whose end cuts its last block anywhere in its lines (its time line among them):
+// the whole blocks are read at the rate their own times give, and the cut block is left out,
+// said in a warning naming the file.
+TEST_F(BatchReaderRulesTest, ATrackerTextCutInItsLastBlockKeepsTheRateOfItsWholeBlocks) {
+  std::string text;
+  for (int b = 0; b < 10; ++b)
+    text += "1pos: 1 2 " + std::to_string(b) + "\n1quat: 0 0 0 1\ntime: " + Fixed(0.001 + b * 0.01, 3) +
+            "\nend-frame:\n";
+  const std::string last = "1pos: 1 2 10\n1quat: 0 0 0 1\ntime: 0.101\nend-frame:\n";
+  // Where the end cuts the last block: after its position line, inside its time line (after the
+  // word, inside the number) and before its end-frame line.
+  const std::pair<const char*, size_t> cuts[] = {{"after_its_position", 13},
+                                                 {"after_the_time_word", 34},
+                                                 {"inside_the_time", 38},
+                                                 {"before_end_frame", 40}};
+  ProgramRuns runs(fs::path(scratch.path()) / "home");
+  for (const auto& [where, length] : cuts) {
+    SCOPED_TRACE(where);
+    const fs::path folder = fs::path(scratch.path()) / (std::string("tracker_cut_") + where);
+    WriteFile(folder / "k.txt", text + last.substr(0, length));
+    WriteFile(folder / "run.kss", "Export_Data_To_Ascii_File\n/FILE_NAME=" + (folder / "out.txt").string() +
+                                      "\n/SIGNAL_TYPES=FRAME_NUMBERS\n/SIGNAL_NAMES=TIME\n;\n");
+    const Outcome o = runs.Run(folder, "k.txt -s run.kss --batch", folder / "out.txt");
+    ASSERT_EQ(o.status, 0) << o.log;
+    EXPECT_TRUE(LogSays(o.log, "Warning!", "k.txt", "left out")) << o.log;
+    ASSERT_EQ(o.exported.rows.size(), 10u) << o.log;
+    const std::optional<std::string> time = o.exported.Cell("TIME", 0, 10);
+    ASSERT_TRUE(time.has_value());
+    EXPECT_NEAR(std::strtod(time->c_str(), nullptr), 0.09, 1e-6) << "the frames' rate is not 100 Hz: " << o.log;
+  }
+}
