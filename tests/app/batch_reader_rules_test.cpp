@@ -2228,3 +2228,45 @@ TEST_F(BatchReaderRulesTest, ATrackerTextCutInItsLastBlockKeepsTheRateOfItsWhole
     EXPECT_NEAR(std::strtod(time->c_str(), nullptr), 0.09, 1e-6) << "the frames' rate is not 100 Hz: " << o.log;
   }
 }
+
+// Every file File_Open reads, named on the command line of a batch run instead: it is read as
+// File_Open reads it, and the script runs (a file read into the signal table alone, as GCD curves,
+// normal data and a PBR header's channels are, was said not to be read, and the run ended with 2).
+TEST_F(BatchReaderRulesTest, EveryFileFileOpenReadsOpensNamedOnTheCommandLine) {
+  const std::vector<ReaderCase> cases = Cases();
+  ProgramRuns runs(fs::path(scratch.path()) / "home");
+  struct Job {
+    const ReaderCase* reader;
+    std::string failure;
+  };
+  std::vector<Job> jobs;
+  for (const ReaderCase& c : cases) {
+    if (!c.exemption.empty()) continue;
+    const bool opened = c.document ? !c.document->script && c.document->written.empty() : !c.table.trialFrames;
+    if (opened) jobs.push_back({&c, {}});
+  }
+  auto runJob = [&](Job& job) {
+    const ReaderCase& c = *job.reader;
+    std::string name = "command_line_" + c.id;
+    for (char& ch : name)
+      if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    const fs::path folder = fs::path(scratch.path()) / name;
+    fs::create_directories(folder);
+    const ReaderRun run = PrepareReaderRun(c, runs, folder, "c");
+    const fs::path data = folder / run.dataName;
+    if (c.document) {
+      WriteFile(data, DocumentText(*c.document, kDocumentVariants[0]));
+    } else {
+      WriteFile(data, VariantText(c.table, kVariants[0], {}));
+    }
+    WriteFile(folder / "run.kss", "Set_Pipeline_Parameter\n/PARAMETER_NAME=RAN\n/PARAMETER_VALUE=1\n;\n");
+    Outcome o = runs.Run(folder, run.arguments + "'" + data.string() + "' -s run.kss --batch");
+    if (c.document) LeaveOut(o, c.document->tolerated);
+    if (o.status != 0 || HasLineWith(o.log, "Error!") || !HasLineWith(o.log, "Set_Pipeline_Parameter"))
+      job.failure = "exit " + std::to_string(o.status) + ErrorAndWarningLines(o.log);
+  };
+  EightAtATime(jobs.size(), [&](size_t i) { runJob(jobs[i]); });
+  const size_t failed = AddFailures(jobs, [](const Job& job) { return job.reader->id; });
+  EXPECT_GT(jobs.size(), 10u);
+  std::printf("%zu of %zu files named on the command line were read\n", jobs.size() - failed, jobs.size());
+}
