@@ -22,6 +22,7 @@
 #include "core/message_boxes.h"
 #include "core/number_text.h"
 #include "controls/results_windows.h"
+#include "dialogs/command_form.h"
 #include "dialogs/dialog_template.h"
 #include "pipeline/command_dialogs.h"
 
@@ -333,7 +334,13 @@ void CAddCustomForceAndCOPDlg::OnOK() {
   ReadTexts();
   // Frames typed for a list entry must be whole numbers; automatic mode uses none.
   if (editor_.values.wholeFrames && editor_.manualEnabled && !kw::controls::NumberFieldsTaken({start_, end_})) return;
+  const SegmentForceDialogValues shown = editor_.values;
   editor_.Accept();
+  // The command being edited refuses a frame its rule does not take.
+  if (!kw::dialogs::EditedValuesTaken(this, editor_.values)) {
+    editor_.values = shown;
+    return;
+  }
   accept();
 }
 
