@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
@@ -390,3 +391,39 @@ TEST_F(MenuOutcomesTest, TheOpenSimGroundReactionsHoldTheProgramsCentreOfPressur
   EXPECT_EQ(checked, stances) << "a foot's force is no platform's";
   EXPECT_LT(worst, 1e-5) << "metres between the exported centre of pressure and the platform's COFP";
 }
+
+// The Pipeline menu lists the scripts the Workshop ran, the last first, under "RecentFile", and one
+// chosen there runs again in the Workshop (and comes first).
+TEST_F(MenuOutcomesTest, ThePipelineMenuListsAndRunsTheRecentScripts) {
+  Start({Walking()});
+  const std::string first = settings.folder.File("first.kss"), second = settings.folder.File("second.kss");
+  const auto script = [](const char* value) {
+    return std::string("Set_Pipeline_Parameter\n/PARAMETER_NAME=RECENT_RUN\n/PARAMETER_VALUE=") + value + "\n;\n";
+  };
+  RunScriptInWorkshop(*session, first, script("first"));
+  RunScriptInWorkshop(*session, second, script("second"));
+  auto* menu = frame->findChild<QMenu*>("MENU_Pipeline");
+  ASSERT_NE(menu, nullptr);
+  emit menu->aboutToShow();
+  QAction* latest = frame->Action(kw::app::ID_RECENT_SCRIPT_FIRST);
+  QAction* earlier = frame->Action(kw::app::ID_RECENT_SCRIPT_FIRST + 1);
+  ASSERT_NE(latest, nullptr);
+  ASSERT_NE(earlier, nullptr);
+  EXPECT_NE(latest->text().toStdString().find("second.kss"), std::string::npos) << latest->text().toStdString();
+  EXPECT_NE(earlier->text().toStdString().find("first.kss"), std::string::npos) << earlier->text().toStdString();
+  EXPECT_TRUE(latest->isEnabled() && latest->isVisible());
+  EXPECT_TRUE(earlier->isEnabled() && earlier->isVisible());
+  QAction* none = frame->Action(kw::app::ID_RECENT_SCRIPT_FIRST + 2);
+  EXPECT_TRUE(none == nullptr || !none->isVisible()) << "only the scripts run are listed";
+
+  earlier->trigger();
+  CPipelineProcessingDlg* workshop = session->Adapter().Workshop();
+  ASSERT_NE(workshop, nullptr);
+  const CPipeline& shown = workshop->ShownPipelineObject();
+  ASSERT_EQ(shown.Commands.size(), 1u);
+  EXPECT_EQ(shown.Commands[0]->GetValue("PARAMETER_VALUE"), "first") << "the script chosen is the one that ran";
+  EXPECT_EQ(shown.Parameters.GetValue("RECENT_RUN"), "first");
+  emit menu->aboutToShow();
+  EXPECT_NE(frame->Action(kw::app::ID_RECENT_SCRIPT_FIRST)->text().toStdString().find("first.kss"), std::string::npos);
+}
+
