@@ -31,10 +31,12 @@
 #include "app/main_menu.h"
 #include "app/model_document_commands.h"
 #include "app/workspace_status_bar.h"
+#include "controls/resizable_bases.h"
 #include "controls/results_windows.h"
 #include "data/data_table.h"
 #include "data/row.h"
 #include "datatree/ui/data_tree_bar.h"
+#include "datatree/ui/data_views_ui.h"
 #include "pipeline/ui/text_dialogs.h"
 #include "pipeline/ui/workshop_window.h"
 #include "program_session_fixture.h"
@@ -427,3 +429,27 @@ TEST_F(MenuOutcomesTest, ThePipelineMenuListsAndRunsTheRecentScripts) {
   EXPECT_NE(frame->Action(kw::app::ID_RECENT_SCRIPT_FIRST)->text().toStdString().find("first.kss"), std::string::npos);
 }
 
+// File > New (Yes) closes the trials: an open Data View shows none of their values any more.
+TEST_F(MenuOutcomesTest, FileNewLeavesTheDataViewShowingNoClosedTrialsValues) {
+  Start({Walking()});
+  frame->SwitchToMode(1, false);
+  kw::datatree::ui::CDataTreeDlg* tree = frame->DataTreeBar();
+  ASSERT_NE(tree, nullptr);
+  tree->RefreshDataTree();
+  int32_t knee = -1;
+  const auto& nodes = tree->Tree().model.Nodes();
+  for (size_t i = 0; i < nodes.size() && knee < 0; ++i) {
+    const std::vector<std::string> path = tree->Tree().model.PathTexts(static_cast<int32_t>(i));
+    if (path.size() == 3 && path[1] == "ORIGINAL" && path[2] == "TARGET") knee = static_cast<int32_t>(i);
+  }
+  ASSERT_GE(knee, 0) << "no target in the tree";
+  tree->ClickNode(knee, false, false);
+  ASSERT_TRUE(tree->DataViewSheet()->isVisible());
+  ASSERT_GT(tree->DataValuesPage()->Table()->rowCount(), 0);
+  ui.boxAnswers = {kw::platform::IDYES, kw::platform::IDNO};  // close all files; do not save
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_NEW));
+  ASSERT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 0) << "the trial was not closed";
+  EXPECT_EQ(tree->DataValuesPage()->Table()->rowCount(), 0);
+  EXPECT_TRUE(tree->DataValuesPage()->BuildTextLines().size() <= 1u);
+  EXPECT_EQ(tree->MiniGraphPage()->Graph().signalName, "");
+}
