@@ -11,8 +11,7 @@ class CCommandBase;
 
 namespace kw::pipeline {
 
-// Writes value as a one-item integer list unless the parameter's text already reads as that value
-// (its first '+' item a plain number equal to it).
+// Writes value as a one-item integer list unless the parameter's text already reads as that value.
 void SetIntUnlessSame(CCommandBase& command, const std::string& name, int value);
 // Writes value as a one-item "%.6g" list unless the parameter's text already reads as that value.
 void SetRealUnlessSame(CCommandBase& command, const std::string& name, float value);
