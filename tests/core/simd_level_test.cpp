@@ -66,12 +66,18 @@ TEST(SimdLevel, TheFastestPathIsChosenAWiderOneOnlyByTheMargin) {
       {"one path", {{SimdLevel::Avx512, 2.0}}, SimdLevel::Avx512},
       {"AVX-512 twice as fast", {{SimdLevel::Avx2, 1.0}, {SimdLevel::Avx512, 0.5}}, SimdLevel::Avx512},
       {"AVX-512 2.4 times slower", {{SimdLevel::Avx2, 5.2}, {SimdLevel::Avx512, 12.4}}, SimdLevel::Avx2},
-      {"AVX-512 faster within the margin", {{SimdLevel::Avx2, 1.0}, {SimdLevel::Avx512, 0.97}}, SimdLevel::Avx2},
+      {"AVX-512 faster within the margin",
+       {{SimdLevel::Avx2, 1.0}, {SimdLevel::Avx512, 0.97}},
+       SimdLevel::Avx2},
       {"AVX-512 as fast", {{SimdLevel::Avx512, 1.0}, {SimdLevel::Avx2, 1.0}}, SimdLevel::Avx2},
-      {"widest first, faster", {{SimdLevel::Avx512, 0.3}, {SimdLevel::Portable, 2.0}, {SimdLevel::Avx2, 1.0}},
+      {"widest first, faster",
+       {{SimdLevel::Avx512, 0.3}, {SimdLevel::Portable, 2.0}, {SimdLevel::Avx2, 1.0}},
        SimdLevel::Avx512},
-      {"AVX2 slower than portable", {{SimdLevel::Avx2, 1.5}, {SimdLevel::Portable, 1.0}}, SimdLevel::Portable},
-      {"the widest against the best so far", {{SimdLevel::Portable, 1.0}, {SimdLevel::Avx2, 2.0}, {SimdLevel::Avx512, 0.98}},
+      {"AVX2 slower than portable",
+       {{SimdLevel::Avx2, 1.5}, {SimdLevel::Portable, 1.0}},
+       SimdLevel::Portable},
+      {"the widest against the best so far",
+       {{SimdLevel::Portable, 1.0}, {SimdLevel::Avx2, 2.0}, {SimdLevel::Avx512, 0.98}},
        SimdLevel::Portable},
   };
   for (const Case& c : cases) {
@@ -83,16 +89,6 @@ TEST(SimdLevel, TheFastestPathIsChosenAWiderOneOnlyByTheMargin) {
 using kw::core::MeasuredSimdPaths;
 using kw::core::ProcessorKind;
 using kw::core::SimdKernel;
-
-ProcessorKind Processor(const char* vendor, int family, int model, bool avx2, bool avx512) {
-  ProcessorKind p;
-  p.vendor = vendor;
-  p.family = family;
-  p.model = model;
-  p.avx2 = avx2;
-  p.avx512 = avx512;
-  return p;
-}
 
 // The table's rule: the rows of the processor's vendor, family and model (else of every model of
 // the family), each path the processor runs weighed by its times' geometric mean over the works, the
@@ -116,28 +112,30 @@ TEST(SimdLevel, TheTableGivesTheProcessorThePathMeasuredFastestForTheWork) {
     SimdLevel chosen;
   };
   const Case cases[] = {
-      {"AVX-512 faster on the model's one work", Processor("TestVendor", 30, 1, true, true), SimdKernel::ZeroLagFilter,
-       SimdLevel::Avx512},
-      {"AVX-512 faster on one work, slower on the other (the family's row not counted)",
-       Processor("TestVendor", 30, 2, true, true), SimdKernel::ZeroLagFilter, SimdLevel::Avx2},
-      {"a model without rows takes the family's", Processor("TestVendor", 30, 7, true, true),
+      {"AVX-512 faster on the model's one work", ProcessorKind{"TestVendor", 30, 1, true, true},
        SimdKernel::ZeroLagFilter, SimdLevel::Avx512},
-      {"AVX-512 hidden from the processor (a virtual machine)", Processor("TestVendor", 30, 1, true, false),
-       SimdKernel::ZeroLagFilter, SimdLevel::Avx2},
-      {"no AVX2 either", Processor("TestVendor", 30, 1, false, false), SimdKernel::ZeroLagFilter,
+      {"AVX-512 faster on one work, slower on the other (the family's row not counted)",
+       ProcessorKind{"TestVendor", 30, 2, true, true}, SimdKernel::ZeroLagFilter, SimdLevel::Avx2},
+      {"a model without rows takes the family's", ProcessorKind{"TestVendor", 30, 7, true, true},
+       SimdKernel::ZeroLagFilter, SimdLevel::Avx512},
+      {"AVX-512 hidden from the processor (a virtual machine)",
+       ProcessorKind{"TestVendor", 30, 1, true, false}, SimdKernel::ZeroLagFilter, SimdLevel::Avx2},
+      {"no AVX2 either", ProcessorKind{"TestVendor", 30, 1, false, false}, SimdKernel::ZeroLagFilter,
        SimdLevel::Portable},
-      {"the portable copy faster", Processor("TestVendor", 30, 1, true, true), SimdKernel::FloatCopy,
+      {"the portable copy faster", ProcessorKind{"TestVendor", 30, 1, true, true}, SimdKernel::FloatCopy,
        SimdLevel::Portable},
-      {"a wider path faster within the margin", Processor("TestVendor", 30, 1, true, true), SimdKernel::C3dDecode,
+      {"a wider path faster within the margin", ProcessorKind{"TestVendor", 30, 1, true, true},
+       SimdKernel::C3dDecode, SimdLevel::Avx2},
+      {"only a path the processor lacks measured", ProcessorKind{"TestVendor", 30, 1, true, false},
+       SimdKernel::RealFft, SimdLevel::Avx2},
+      {"a kernel without rows", ProcessorKind{"TestVendor", 30, 1, true, true}, SimdKernel::FourierSums,
        SimdLevel::Avx2},
-      {"only a path the processor lacks measured", Processor("TestVendor", 30, 1, true, false), SimdKernel::RealFft,
+      {"another family", ProcessorKind{"TestVendor", 31, 1, true, true}, SimdKernel::ZeroLagFilter,
        SimdLevel::Avx2},
-      {"a kernel without rows", Processor("TestVendor", 30, 1, true, true), SimdKernel::FourierSums,
+      {"another vendor", ProcessorKind{"OtherVendor", 30, 1, true, true}, SimdKernel::FloatCopy,
        SimdLevel::Avx2},
-      {"another family", Processor("TestVendor", 31, 1, true, true), SimdKernel::ZeroLagFilter, SimdLevel::Avx2},
-      {"another vendor", Processor("OtherVendor", 30, 1, true, true), SimdKernel::FloatCopy, SimdLevel::Avx2},
-      {"not in the table, without AVX2", Processor("OtherVendor", 6, 60, false, false), SimdKernel::FloatCopy,
-       SimdLevel::Portable},
+      {"not in the table, without AVX2", ProcessorKind{"OtherVendor", 6, 60, false, false},
+       SimdKernel::FloatCopy, SimdLevel::Portable},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " (" + kw::core::ProcessorKindText(c.processor) + ")");
@@ -164,8 +162,8 @@ TEST(SimdLevel, EachKernelTakesTheBuiltInTablesPathAndAForcedPathIsFollowed) {
       const kw::core::ScopedSimdLevel forced(level);
       EXPECT_EQ(choice.Active(), level);
       EXPECT_EQ(kw::core::SimdPathLabel(kernel), std::string(choice.KernelName()) + " ran " +
-                                                      kw::core::SimdLevelKey(level) + ", picks " +
-                                                      kw::core::SimdLevelKey(chosen));
+                                                     kw::core::SimdLevelKey(level) + ", picks " +
+                                                     kw::core::SimdLevelKey(chosen));
     }
   }
 }
@@ -176,8 +174,8 @@ TEST(SimdLevel, TheBuiltInTablesRowsAreWhole) {
   const auto table = kw::core::BuiltInSimdPathTable();
   for (std::size_t i = 0; i < table.size(); ++i) {
     const MeasuredSimdPaths& row = table[i];
-    SCOPED_TRACE(std::string(row.vendor) + " " + std::to_string(row.family) + " " + std::to_string(row.model) + " " +
-                 row.work);
+    SCOPED_TRACE(std::string(row.vendor) + " " + std::to_string(row.family) + " " +
+                 std::to_string(row.model) + " " + row.work);
     EXPECT_GE(static_cast<int>(row.kernel), 0);
     EXPECT_LT(static_cast<int>(row.kernel), kw::core::kSimdKernelCount);
     EXPECT_GE((row.portable > 0) + (row.avx2 > 0) + (row.avx512 > 0), 2);
