@@ -1,5 +1,6 @@
 // Every reader the program has, taken from its own registries (the open dispatcher's routes, the
-// text formats of its chain and the commands of the File Open/Import category), given the
+// text formats of its chain, the commands of the File Open/Import category and the other readers
+// of other programs' files the command table names), given the
 // hostile-but-valid files a lab meets: quoted cells, nan, inf and numbers a float cannot hold,
 // text in a number column, another locale's separators and decimal commas, a byte-order mark,
 // CR LF ends, a file cut inside its last number or just after a separator, a row whose first cell
@@ -38,6 +39,7 @@
 #include "importers/dispatcher.h"
 #include "pipeline/command_base.h"
 #include "pipeline/command_catalogue.h"
+#include "pipeline/command_table.h"
 #include "support/as_nobody.h"
 #include "kestrova_test_paths.h"
 
@@ -945,6 +947,26 @@ std::vector<ReaderCase> Cases() {
     cases.push_back({"command:Import_Parameters_From_INI_File", "", Table{}, d});
   }
   {
+    // The trial's information file beside it, of the trial's name.
+    Document d{".enf", "[TRIAL_INFO]\nNOTES=Collection Notes\nDESCRIPTION=walk @\nSUBJECTS=S01\n", "2"};
+    d.trialFrames = 12;
+    d.script = [](const std::string&, const std::string&) {
+      return std::string("Modify_C3D_Trial_Parameters\n/LOAD_ENF_FILE=TRUE\n;\n");
+    };
+    for (const char* name : {"1e39", "minus_1e39", "1e400", "nan", "inf", "minus_inf", "abc", "12abc", "quoted_cell"})
+      d.notApplicable[name] = "its values are kept as the text of C3D character parameters";
+    cases.push_back({"command:Modify_C3D_Trial_Parameters", "", Table{}, d});
+  }
+  {
+    // The spreadsheet of the trial's name beside it.
+    Document d{".xls", "Orthotrak\nVersion\t6\nStarting Frame\t1\nRHS\t@\nLHS\t8\nRTO\t5\n", "3"};
+    d.trialFrames = 12;
+    d.script = [](const std::string&, const std::string&) { return std::string("Event_Import_From_Orthotrak\n;\n"); };
+    d.notApplicable["first_field_text"] =
+        "a line is named by its first field: one of another name is a row of the spreadsheet that holds no events";
+    cases.push_back({"command:Event_Import_From_Orthotrak", "", Table{}, d});
+  }
+  {
     Document d{"_tool.txt",
                "Port Tool Info T1 A B C\nline\nFrame\tQ0\tQx\tQy\tQz\tTx\tTy\tTz\tError\tState\n"
                "100\t1\t0\t0\t0\t10\t20\t@\t0.1\tOK\n110\t1\t0\t0\t0\t11\t21\t31\t0.1\tOK\n"
@@ -1002,6 +1024,20 @@ std::vector<ReaderCase> Cases() {
            return std::string("Import_Analog_Signals_From_DATAPAC_Files\n;\n");
          });
   cases.back().document->trialAnalog = true;  // the samples take the trial's analog rate
+  // A MAT file whose variable z is one row of three numbers: a marker of the trial's one frame.
+  binary("command:Import_Data_From_Matfile", ".mat", seed("mat_file/integers.mat"), 1,
+         [](const std::string& data, const std::string&) {
+           return "Import_Data_From_Matfile\n/FILE_NAME=" + data +
+                  "\n/MATLAB_NAMES=z\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=Z\n;\n";
+         });
+  // The sensors' recording given as each of the three recordings of the command.
+  binary("command:Joint_Rotations_From_ZIR_IMU", ".bin", seed("imu_records/two_frames.bin"), 12,
+         [](const std::string& data, const std::string& trial) {
+           return "Joint_Rotations_From_ZIR_IMU\n/MOTION_FILE=" + data + "\n/FLOOR_FILE=" + data +
+                  "\n/SUBJECT_CAL_FILE=" + data + "\n/C3D_FILE=" + trial + "\n;\n";
+         });
+  // The rotations are posed on a link model, which the test trials have none of.
+  cases.back().document->tolerated = {"there is no active link model"};
   return cases;
 }
 
@@ -1111,6 +1147,10 @@ std::vector<std::string> RegisteredReaders() {
   for (const auto& prototype : catalogue.Prototypes)
     if (prototype->GetCategory() == "File Open/Import" && prototype->ScriptName() != "File_Open")
       ids.push_back("command:" + prototype->ScriptName());
+  // The readers of other programs' files in the other categories.
+  for (size_t i = 0; i < kw::pipeline::kCommandTableSize; ++i)
+    if (const kw::pipeline::CommandTableRow& row = kw::pipeline::kCommandTable[i]; row.input != nullptr)
+      ids.push_back("command:" + std::string(row.names).substr(0, std::string(row.names).find('|')));
   return ids;
 }
 
