@@ -24,7 +24,10 @@
 // The server's replay thread runs on the machine's other cores, as an outside server does (on the
 // program's cores, its own delays counted as the program's). The idle case leaves the live scene
 // without frames for 5 s (no source, then a connection that sends none) and counts the pictures
-// shown (pictures_per_s, goal 30 or fewer; the display's pace is the ceiling). Anchor: the goals,
+// shown (pictures_per_s, goal 30 or fewer; the display's pace is the ceiling). The soak case is the
+// live-windows road under two busy loops for the minutes KESTROVA_SOAK_MINUTES gives (skipped
+// without it), with the p99 of every 30 s window (p99_worst_window_ms, goal under 5 ms for the whole
+// session) and the resident size said on the error stream as it goes. Anchor: the goals,
 // as floors (the 5 ms p99 floor, every frame applied or said lost). Each case's label names the
 // machine (vector level, caches, cores it may run on). Run under xvfb-run with the benchmark alone
 // pinned to two cores (xvfb-run -a taskset -c 2,3 build/release/bench/realtime_bench
@@ -34,8 +37,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QWindow>
 
+#include <malloc.h>
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
@@ -46,10 +51,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,6 +156,13 @@ std::string MachineText() {
          " cores allowed, " + model;
 }
 
+// A thread's times as the soak says them.
+std::string FormatThread(const std::string& name, double runMs, double waitMs) {
+  char text[128];
+  std::snprintf(text, sizeof text, " %s %.1f/%.1f", name.c_str(), runMs, waitMs);
+  return text;
+}
+
 // The cores this process may run on.
 cpu_set_t AllowedCores() {
   cpu_set_t set;
@@ -211,6 +226,9 @@ struct StreamCase {
   size_t frames = kFrames;
   // The program's threads at the lowest priority once the stream runs.
   bool starved = false;
+  // The soak: the tail of each window of this many seconds of the stream, and the process's
+  // resident size, said on the error stream as the stream goes (0: none).
+  double windowSeconds = 0.0;
 };
 
 void StreamThroughTheProgram(benchmark::State& state, const StreamCase& c) {
@@ -277,6 +295,9 @@ void StreamThroughTheProgram(benchmark::State& state, const StreamCase& c) {
 
   std::vector<double> latencies;
   latencies.reserve(c.frames);
+  // The datagram number of each latency.
+  std::vector<uint32_t> latencyFrames;
+  latencyFrames.reserve(c.frames);
   size_t applied = 0, sent = 0;
   int64_t lost = 0, refused = 0, lossLines = 0;
   int64_t pictures = 0, shownPictures = 0, refreshes = 0;
@@ -294,6 +315,7 @@ void StreamThroughTheProgram(benchmark::State& state, const StreamCase& c) {
     if (!transport.UdpOpen()) return state.SkipWithError("the frame socket did not open");
     engine.Reset();
     latencies.clear();
+    latencyFrames.clear();
     // Runs where the frame was applied; the list is read once the stream has ended. The table
     // follows the frames as the program's frame has it: at most every 0.04 s of stream time, a
     // frame held back shown a little later.
@@ -308,6 +330,7 @@ void StreamThroughTheProgram(benchmark::State& state, const StreamCase& c) {
         const int64_t at = sentAt[k].load(std::memory_order_acquire);
         latencies.push_back(std::chrono::duration<double, std::milli>(
                                 now - origin - std::chrono::nanoseconds(at)).count());
+        latencyFrames.push_back(static_cast<uint32_t>(k));
         break;
       }
       if (table != nullptr) {
@@ -326,6 +349,62 @@ void StreamThroughTheProgram(benchmark::State& state, const StreamCase& c) {
       const BusyLoops busy(c.busyLoops);
       loopsRunning = busy.Running();
       server.StartReplay(make, c.frames, kRate);
+      // The soak's running account: the resident size, the heap and the frames applied, and each of
+      // the program's threads' time on a core and waiting for one (ms per second), every window.
+      QTimer account;
+      struct ThreadTimes {
+        std::string name;
+        uint64_t run = 0, wait = 0;
+      };
+      std::map<std::string, ThreadTimes> times;
+      if (c.windowSeconds > 0.0) {
+        QObject::connect(&account, &QTimer::timeout, [&] {
+          std::string threads;
+          for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::ifstream comm(entry.path() / "comm"), schedstat(entry.path() / "schedstat");
+            ThreadTimes now;
+            std::getline(comm, now.name);
+            schedstat >> now.run >> now.wait;
+            ThreadTimes& before = times[entry.path().filename().string()];
+            if (before.name.empty()) before.name = now.name;
+            threads += FormatThread(now.name, static_cast<double>(now.run - before.run) / 1e6 / c.windowSeconds,
+                                    static_cast<double>(now.wait - before.wait) / 1e6 / c.windowSeconds);
+            before.run = now.run;
+            before.wait = now.wait;
+          }
+          std::fprintf(stderr, "soak threads (ms on a core / waiting, per s):%s\n", threads.c_str());
+          // What the machine's other work asks of its cores and memory meanwhile (the share of the
+          // last 10 s in which some task waited for a core, and for memory).
+          const auto pressure = [](const char* path) {
+            std::ifstream file(path);
+            std::string some;
+            std::getline(file, some);
+            const size_t at = some.find("avg10=");
+            return at == std::string::npos ? std::string("?") : some.substr(at + 6, some.find(' ', at) - at - 6);
+          };
+          std::fprintf(stderr, "soak pressure: cpu %s %%, memory %s %%\n", pressure("/proc/pressure/cpu").c_str(),
+                       pressure("/proc/pressure/memory").c_str());
+          std::ifstream statm("/proc/self/statm");
+          long pages = 0, resident = 0;
+          statm >> pages >> resident;
+          size_t appliedNow = 0;
+          {
+            const kw::workspace::LiveLockGuard live;
+            appliedNow = latencies.size();
+          }
+          // The heap: in use, free in the arenas (and in how many chunks), and mapped apart.
+          const struct mallinfo2 heap = mallinfo2();
+          std::fprintf(stderr,
+                       "soak %.0f s: resident %.1f MiB, %zu frames applied of %zu sent; heap %.1f MiB in use, %.1f MiB "
+                       "free in %zu chunks, %.1f MiB mapped\n",
+                       std::chrono::duration<double>(Clock::now() - origin).count(),
+                       static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0,
+                       appliedNow, server.DatagramsSent(), static_cast<double>(heap.uordblks) / 1048576.0,
+                       static_cast<double>(heap.fordblks) / 1048576.0, heap.ordblks,
+                       static_cast<double>(heap.hblkhd) / 1048576.0);
+        });
+        account.start(static_cast<int>(c.windowSeconds * 1000.0));
+      }
       if (c.starved) {
         RunEventsUntil([&] { return sender.load() != 0; }, 5000);
         StarveTheProgram(sender.load());
@@ -357,6 +436,24 @@ void StreamThroughTheProgram(benchmark::State& state, const StreamCase& c) {
   }
   if (c.starved) setpriority(PRIO_PROCESS, 0, 0);
   if (latencies.empty()) return state.SkipWithError("no frame was applied");
+  if (c.windowSeconds > 0.0) {
+    // The tail of each window of the stream, by the datagrams' numbers.
+    const size_t per = static_cast<size_t>(c.windowSeconds * kRate);
+    std::vector<std::vector<double>> windows((c.frames + per - 1) / per);
+    for (size_t i = 0; i < latencies.size(); ++i) windows[std::min<size_t>(latencyFrames[i] / per, windows.size() - 1)].push_back(latencies[i]);
+    double worst = 0.0;
+    for (size_t w = 0; w < windows.size(); ++w) {
+      std::vector<double>& window = windows[w];
+      if (window.empty()) continue;
+      std::sort(window.begin(), window.end());
+      const double p99 = window[std::min(window.size() - 1, window.size() * 99 / 100)];
+      worst = std::max(worst, p99);
+      std::fprintf(stderr, "window %zu (%.0f-%.0f s): p99 %.2f ms, max %.2f ms, %zu frames applied\n", w,
+                   static_cast<double>(w) * c.windowSeconds, static_cast<double>(w + 1) * c.windowSeconds, p99,
+                   window.back(), window.size());
+    }
+    state.counters["p99_worst_window_ms"] = worst;
+  }
   std::sort(latencies.begin(), latencies.end());
   state.SetLabel(MachineText() + "; frame thread: " + transport.FrameThreadPriority() +
                  "; the longest hold of the user-interface thread: " + holds.longest);
@@ -411,6 +508,22 @@ void BM_StreamAt1000FpsWithTheLiveWindows(benchmark::State& state) {
   StreamThroughTheProgram(state, c);
 }
 BENCHMARK(BM_StreamAt1000FpsWithTheLiveWindows)->ArgName("busy")->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The soak: the same road for the minutes of KESTROVA_SOAK_MINUTES (none set: skipped), under two
+// busy loops, with the tail of each 30 s window and the resident size said on the error stream
+// as the stream goes; goal: every frame applied and the worst window's p99 under 5 ms, for the
+// whole session.
+void BM_StreamAt1000FpsWithTheLiveWindowsSoak(benchmark::State& state) {
+  const char* minutes = std::getenv("KESTROVA_SOAK_MINUTES");
+  if (minutes == nullptr || std::atof(minutes) <= 0.0) return state.SkipWithError("KESTROVA_SOAK_MINUTES is not set");
+  StreamCase c;
+  c.liveWindows = true;
+  c.busyLoops = 2;
+  c.frames = static_cast<size_t>(std::atof(minutes) * 60.0 * kRate);
+  c.windowSeconds = 30.0;
+  StreamThroughTheProgram(state, c);
+}
+BENCHMARK(BM_StreamAt1000FpsWithTheLiveWindowsSoak)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // The live scene shown and left without frames: 2.5 s without a source ("Select Streaming
 // Plugin"), then 2.5 s connected to a server that sends none (the stream stalls after the stall

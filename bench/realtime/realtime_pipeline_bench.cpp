@@ -20,9 +20,12 @@
 #include "realtime/biofeedback_graph.h"
 #include "realtime/realtime_commands.h"
 #include "realtime/realtime_engine.h"
+#include "null_draw_sink.h"
 #include "support/live_targets.h"
 
 namespace {
+
+using bench::NullDrawSink;
 
 TargetDataV2 Marker(const char* name, float x, float y, float z) { return LiveTarget(name, x, y, z); }
 
@@ -44,30 +47,6 @@ const char* const kPipeline =
     "Metric_Vector_Between_Events\n/START_SIGNAL_TYPE=DERIVED\n/START_SIGNAL_NAME=RHEE\n/START_SIGNAL_FOLDER=PROCESSED\n"
     "/END_SIGNAL_TYPE=DERIVED\n/END_SIGNAL_NAME=RHEE\n/END_SIGNAL_FOLDER=PROCESSED\n/EVENT_SEQUENCE=RUP+RUP\n"
     "/RESULT_METRIC_NAME=STRIDE\n;\n";
-
-// A sink that takes every drawing call and does nothing, so the figure is the graphs' own cost.
-class NullDrawSink : public IDrawSink {
- public:
-  void SetLighting(bool) override {}
-  void SetDepthTest(bool) override {}
-  void SetBackFaceCulling(bool) override {}
-  void SetLineWidth(float) override {}
-  void SetColor(float, float, float) override {}
-  void SetMaterial(const DrawMaterial&) override {}
-  void PushMatrix() override {}
-  void PopMatrix() override {}
-  void Translate(float, float, float) override {}
-  void Rotate(float, float, float, float) override {}
-  void LoadName(uint32_t) override {}
-  void Sphere(float, int, int) override {}
-  void Cylinder(float, float, float, int, int) override {}
-  void Begin(DrawPrimitive) override { ++begins; }
-  void Vertex(float, float, float) override { ++vertices; }
-  void End() override {}
-  void DrawString(const std::string&, float, bool, bool) override {}
-  int64_t begins = 0;
-  int64_t vertices = 0;
-};
 
 // Six graphs over the pipeline's signals and metrics: the knee angle and the two heel heights as
 // line graphs, the knee angle, the knee at heel rise and the cycle time as bar charts.

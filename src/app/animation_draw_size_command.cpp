@@ -43,7 +43,9 @@ std::unique_ptr<CCommandBase> CCommandSignalSetAnimationDrawSize::CreateInstance
 bool CCommandSignalSetAnimationDrawSize::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
   if (!CheckSignalParameters(properties, log, false)) return false;
   if (AnimationDrawSizeCode(TrimmedDrawSize(properties)) < 0) {
-    log.AddText("\tError! You have not selected a valid target size.", LOG_INFORMATION);
+    log.AddString("\tError! DRAW_SIZE holds \"" + properties.GetValue("DRAW_SIZE") +
+                    "\", which is no target size (SMALL, MEDIUM, LARGE or DON'T DRAW); the command was not run.",
+                LOG_ERROR);
     return false;
   }
   return true;

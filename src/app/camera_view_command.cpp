@@ -24,7 +24,7 @@ float MouseSensitivity() {
   // The view turns by the increment times its sensitivity, 0.5 when the setting is empty: the
   // same value here makes a typed angle the angle the view turns by.
   if (text.empty()) return 0.5f;
-  const float value = std::strtof(text.c_str(), nullptr);
+  const float value = std::strtof(text.c_str(), nullptr);  // not a parameter: the program's setting
   // A zero (or unusable) sensitivity would turn pan and tilt into infinities.
   if (!std::isfinite(value) || value <= 0.0f) return 1.0f;
   return value;

@@ -49,6 +49,7 @@
 #include "dialogs/velmora_dialog.h"
 #include "realtime/realtime_engine.h"
 #include "realtime/streaming_client.h"
+#include "realtime/ui/live_lines.h"
 #include "realtime/ui/qt_stream_transport.h"
 #include "realtime/ui/realtime_bar_widget.h"
 #include "plugins/plugin_host.h"

@@ -51,6 +51,7 @@ namespace kw::realtime::ui {
 class CKestrovaServerStream;
 class CRealTimeShowData;
 class CRT_Basic_DlgBar;
+class LiveLines;
 class QtStreamTransport;
 }  // namespace kw::realtime::ui
 namespace kw::app {
@@ -253,6 +254,9 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   // Destroyed after every other member of the frame.
   std::unique_ptr<kw::plugins::CPluginHost> pluginHost_;
   size_t pluginReportShown_ = 0;  // lines of the host's report already shown
+  // The lines the stream and the engine say, shown on the status bar and in the log without the
+  // live data lock (destroyed after the engine and the client that say them).
+  std::unique_ptr<kw::realtime::ui::LiveLines> realTimeLines_;
   // Destroyed before the host, the client before its sockets.
   std::unique_ptr<kw::realtime::CRealTimeEngine> realTimeEngine_;
   std::unique_ptr<kw::realtime::ui::QtStreamTransport> streamTransport_;

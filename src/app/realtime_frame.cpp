@@ -19,6 +19,7 @@
 #include "realtime/ui/biofeedback_graph_dialog.h"
 #include "realtime/ui/graph_settings_dialog.h"
 #include "realtime/ui/live_data_window.h"
+#include "realtime/ui/live_lines.h"
 #include "realtime/ui/qt_stream_transport.h"
 #include "realtime/ui/realtime_bar_widget.h"
 #include "realtime/ui/realtime_model_sheet.h"
@@ -27,12 +28,15 @@
 
 namespace {
 
-// A line the stream or the engine said, kept where the user finds it after the status bar has
-// moved on (the Pipeline Processing Results window) and on the error stream.
-void LogRealTimeLine(CProcessingResultsModelessDlg& results, const std::string& text) {
-  std::fprintf(stderr, "Kestrova: %s\n", text.c_str());
+// The lines the stream or the engine said, kept where the user finds them after the status bar has
+// moved on (the Pipeline Processing Results window, rewritten once for them when it is shown) and
+// on the error stream.
+void LogRealTimeLines(CProcessingResultsModelessDlg& results, const std::vector<std::string>& lines) {
   CProcessingLog log;
-  log.AddString(text, text.rfind("Warning!", 0) == 0 ? LOG_WARNING : LOG_INFORMATION);
+  for (const std::string& text : lines) {
+    std::fprintf(stderr, "Kestrova: %s\n", text.c_str());
+    log.AddString(text, text.rfind("Warning!", 0) == 0 ? LOG_WARNING : LOG_INFORMATION);
+  }
   results.AppendMessages(log);
   if (results.isVisible()) results.Refresh();
 }
@@ -48,16 +52,13 @@ void CMainFrame::CreateRealTimeServices() {
   if (kw::realtime::StreamingClient() == nullptr) kw::realtime::SetStreamingClient(streamingClient_.get());
   realTimeEngine_->SetClient(streamingClient_.get());
   // Notifications go to the status bar and the log, from whichever thread applied the frame that
-  // gave them; nothing waits for the user inside a socket event.
-  auto notify = [this](const std::string& text) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, text] {
-          statusBar()->showMessage(QString::fromStdString(text), 10000);
-          LogRealTimeLine(*PipelineResults(), text);
-        },
-        Qt::QueuedConnection);
-  };
+  // gave them; nothing waits for the user inside a socket event, and no frame waits for them to be
+  // shown (the log's window rewritten whole takes longer the longer the session's log).
+  realTimeLines_ = std::make_unique<kw::realtime::ui::LiveLines>(this, [this](const std::vector<std::string>& lines) {
+    statusBar()->showMessage(QString::fromStdString(lines.back()), 10000);
+    LogRealTimeLines(*PipelineResults(), lines);
+  });
+  auto notify = [lines = realTimeLines_.get()](const std::string& text) { lines->Say(text); };
   streamingClient_->notify = notify;
   realTimeEngine_->notify = notify;
   frameTarget_.On(kw::realtime::ui::kViewRealTimeDataCommand, [this](int) {

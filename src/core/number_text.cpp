@@ -43,7 +43,15 @@ int64_t MagnitudeOf(const std::string& number) {
   return magnitude;
 }
 
+NumberReadObserver g_numberReadObserver = nullptr;
+
+void Observe(const std::string& text, double value) {
+  if (g_numberReadObserver != nullptr) g_numberReadObserver(text, value);
+}
+
 }  // namespace
+
+void SetNumberReadObserver(NumberReadObserver observer) { g_numberReadObserver = observer; }
 
 int32_t ParseIntPrefix(const std::string& text, bool* found) {
   size_t i = SkipBlanks(text);
@@ -59,6 +67,7 @@ int32_t ParseIntPrefix(const std::string& text, bool* found) {
     if (value > limit) value = limit;
   }
   if (found != nullptr) *found = any;
+  if (any) Observe(text, static_cast<double>(negative ? -value : value));
   return static_cast<int32_t>(negative ? -value : value);
 }
 
@@ -93,6 +102,7 @@ double ParseDoublePrefix(const std::string& text) {
   if (result.ec == std::errc::result_out_of_range) {
     value = MagnitudeOf(text.substr(start, end - start)) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
   }
+  Observe(text, negative ? -value : value);
   return negative ? -value : value;
 }
 
@@ -116,6 +126,7 @@ NumberReading ReadNumberIn(const std::string& text, NumberPrecision precision, d
     return NumberReading::kNotANumber;
   if (error == std::errc::result_out_of_range || !FitsPrecision(parsed, precision)) return NumberReading::kUnfit;
   value = parsed;
+  Observe(text, value);
   return NumberReading::kFits;
 }
 
@@ -131,6 +142,54 @@ std::optional<int32_t> TypedWholeNumber(const std::string& text, int32_t lowest)
   const std::optional<double> value = TypedNumber(text, NumberPrecision::kDouble, lowest);
   if (!value || *value != std::floor(*value) || *value > std::numeric_limits<int32_t>::max()) return std::nullopt;
   return static_cast<int32_t>(*value);
+}
+
+FrameText ReadFrameText(const std::string& text) {
+  // Frames beyond 2^53 are no whole numbers a double keeps apart; no trial has them.
+  constexpr double kLargest = 9007199254740992.0;
+  const auto whole = [](const std::string& number, int64_t& value) {
+    double read = 0.0;
+    if (ReadNumberIn(number, NumberPrecision::kDouble, read) != NumberReading::kFits || read != std::floor(read) ||
+        std::fabs(read) > kLargest)
+      return false;
+    value = static_cast<int64_t>(read);
+    return true;
+  };
+  FrameText frame;
+  size_t first = SkipBlanks(text);
+  if (text.size() - first >= 3 && std::toupper(static_cast<unsigned char>(text[first])) == 'E' &&
+      std::toupper(static_cast<unsigned char>(text[first + 1])) == 'O' &&
+      std::toupper(static_cast<unsigned char>(text[first + 2])) == 'F') {
+    size_t i = first + 3;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    if (i == text.size()) {
+      frame.kind = FrameText::Kind::kFromEnd;
+      return frame;
+    }
+    int64_t before = 0;
+    if (text[i] != '-' || !whole(text.substr(i + 1), before) || before < 0 || text.find('-', i + 1) != std::string::npos)
+      return frame;
+    frame.kind = FrameText::Kind::kFromEnd;
+    frame.value = before;
+    return frame;
+  }
+  if (whole(text, frame.value)) frame.kind = FrameText::Kind::kFrame;
+  return frame;
+}
+
+int32_t ReadComponentText(const std::string& text) {
+  size_t first = SkipBlanks(text), last = text.size();
+  while (last > first && IsBlank(text[last - 1])) --last;
+  if (last == first + 1) {
+    static constexpr char kAxes[] = {'X', 'Y', 'Z', 'R'};
+    for (int32_t i = 0; i < 4; ++i)
+      if (std::toupper(static_cast<unsigned char>(text[first])) == kAxes[i]) return i;
+  }
+  double value = 0.0;
+  if (ReadNumberIn(text, NumberPrecision::kDouble, value) != NumberReading::kFits || value < 0 ||
+      value != std::floor(value) || value > std::numeric_limits<int32_t>::max())
+    return -1;
+  return static_cast<int32_t>(value);
 }
 
 float DoubleToFloat(double value) {

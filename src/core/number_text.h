@@ -11,6 +11,12 @@
 
 namespace kw::core {
 
+// The seam through which tests see every number read from a text: each of the readers below gives
+// the text and the number it read (ParseIntPrefix and ParseDoublePrefix their prefix's) to the
+// observer installed, none by default. Not thread-safe to change while reads run.
+using NumberReadObserver = void (*)(const std::string& text, double value);
+void SetNumberReadObserver(NumberReadObserver observer);
+
 // Decimal integer prefix: leading white space skipped, an optional sign, then digits up to the
 // first other character. No digits gives 0; values beyond int32 saturate. found (optional) tells
 // whether any digit was read.
@@ -49,6 +55,25 @@ std::optional<double> TypedNumber(const std::string& text, NumberPrecision preci
 // below lowest and an int32 holds it; nothing for any other text ("1.5", "1,5", "12abc", "0x10").
 std::optional<int32_t> TypedWholeNumber(const std::string& text,
                                         int32_t lowest = std::numeric_limits<int32_t>::min());
+
+// A frame typed as text, read by the one rule of every frame parameter and every frame text of a
+// motion file: a whole number (ReadNumberIn's, "1e1" is frame 10), "EOF" (the last frame) or "EOF-N"
+// with N a whole number from 0 (N frames before the last), any case, blanks around each part.
+// kNone for any other text ("1.5", "1,5", "12abc", "EOF5", "EOF+1"), which names no frame.
+struct FrameText {
+  enum class Kind { kNone, kFrame, kFromEnd };
+  Kind kind = Kind::kNone;
+  int64_t value = 0;  // the frame (kFrame) or the frames before the last (kFromEnd)
+  // The frame it names in a trial whose last frame is last.
+  int64_t FrameIn(int64_t last) const { return kind == Kind::kFromEnd ? last - value : value; }
+};
+FrameText ReadFrameText(const std::string& text);
+
+// The signal component a text names, by the one rule of every component parameter and component
+// text: X, Y, Z and R (any case, blanks around) are 0, 1, 2 and 3 (R a target's residual), a whole
+// number from 0 (ReadNumberIn's, "1e1" is 10) itself; -1 for any other text ("abc", "Q", "0x10",
+// "1,5", "1.5", "-1", "1e39").
+int32_t ReadComponentText(const std::string& text);
 
 // Appends value with `decimals` digits after the point (0 to 17; none and no point for 0),
 // exactly as printf("%.*f", decimals, value) in the C locale writes it: correctly rounded from

@@ -2,6 +2,7 @@
 
 #include "data/row_statistics.h"
 
+#include <climits>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "data/row_operation_helpers.h"
 #include "data/workspace_services.h"
 #include "numerics/interpolation.h"
+#include "core/number_text.h"
 
 using namespace kw::data;
 
@@ -54,8 +56,11 @@ std::vector<FrameWindow> RowWindows(const CRow& row, const std::string& startTex
   }
   IMotionFileInfo* file = FindOpenMotionFile(row.fileName);
   if (file == nullptr || (!row.IsPointRateSignal() && !row.IsLengthConsistent())) {
-    const int first = std::atoi(startText.c_str());
-    const int last = std::atoi(endText.c_str());
+    const kw::core::FrameText firstFrame = kw::core::ReadFrameText(startText);
+    const kw::core::FrameText lastFrame = kw::core::ReadFrameText(endText);
+    const int frames = row.GetFrameCount();
+    const int first = firstFrame.kind == kw::core::FrameText::Kind::kNone ? 0 : static_cast<int>(std::clamp<int64_t>(firstFrame.FrameIn(frames), INT32_MIN, INT32_MAX));
+    const int last = lastFrame.kind == kw::core::FrameText::Kind::kNone ? 0 : static_cast<int>(std::clamp<int64_t>(lastFrame.FrameIn(frames), INT32_MIN, INT32_MAX));
     if (first != 0 || last != 0) {
       windows.push_back({first, last});
       return windows;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/number_text.h"
 #include "data/text_fold.h"
 
 using kw::data::CompareUpperFold;
@@ -147,11 +148,8 @@ bool HasXyzComponents(SignalType id) {
 
 int32_t ComponentNameToIndex(const std::string& word) {
   if (word.empty()) return -1;
-  static const char* const kAxes[] = {"X", "Y", "Z", "R"};
-  for (int32_t i = 0; i < 4; ++i) {
-    if (CompareUpperFold(word, kAxes[i]) == 0) return i;
-  }
-  return ParseLeadingInt(word);
+  if (EqualsNoCase(TrimWhitespace(word), "ALL")) return 0;
+  return kw::core::ReadComponentText(word);
 }
 
 bool IsProcessedFolderName(const std::string& word) {
@@ -179,18 +177,10 @@ ComponentList& ComponentList::operator=(const ComponentList& other) {
 
 bool ComponentList::ParseIndices() {
   indices.clear();
-  static const std::pair<const char*, int32_t> kWords[] = {
-      {"ALL", -1}, {"X", 0}, {"Y", 1}, {"Z", 2}, {"R", 3}};
+  // ALL is -1, every other name read as a component (-2 for a text that names none).
   for (const std::string& name : names) {
-    bool matched = false;
-    for (const auto& [word, index] : kWords) {
-      if (EqualsNoCase(name, word)) {
-        indices.push_back(index);
-        matched = true;
-        break;
-      }
-    }
-    if (!matched) indices.push_back(ParseLeadingInt(name));
+    const int32_t component = kw::core::ReadComponentText(name);
+    indices.push_back(EqualsNoCase(name, "ALL") ? -1 : component >= 0 ? component : -2);
   }
   return true;
 }

@@ -87,7 +87,8 @@ int32_t ComponentsUsedForType(SignalType id);
 // True for the types whose components are named X, Y, Z, R.
 bool HasXyzComponents(SignalType id);
 
-// −1 for an empty word, 0 to 3 for X, Y, Z, R, otherwise the word's integer value ("ALL" gives 0).
+// 0 to 3 for X, Y, Z, R, a whole number from 0 itself (kw::core::ReadComponentText), "ALL" 0; −1 for
+// an empty word or any other.
 int32_t ComponentNameToIndex(const std::string& word);
 // False for "ORIGINAL" and "FALSE", true otherwise.
 bool IsProcessedFolderName(const std::string& word);

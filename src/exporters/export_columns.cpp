@@ -15,6 +15,7 @@
 #include "pipeline/command_properties.h"
 #include "workspace/file_list.h"
 #include "workspace/workspace_model.h"
+#include "core/number_text.h"
 
 namespace kw::exporters {
 
@@ -107,8 +108,6 @@ std::vector<int32_t> ExpandComponents(const ComponentList& list, int32_t all, in
   return used;
 }
 
-constexpr const char* kComponentWords[] = {"ALL", "X", "Y", "Z", "R"};
-
 }  // namespace
 
 void CExportColumn::SetFromSelection(const CSignalOutputSpec& selection) {
@@ -116,10 +115,11 @@ void CExportColumn::SetFromSelection(const CSignalOutputSpec& selection) {
   type = selection.type;
   folder = selection.folder;
   name = selection.name;
-  const int32_t digits = kw::pipeline::ReadLeadingInt(selection.precision);
-  precision = !selection.precision.empty() && digits > 0 ? digits : 6;
-  const int32_t points = kw::pipeline::ReadLeadingInt(selection.normalizationPoints);
-  normalizationPoints = !selection.normalizationPoints.empty() && points > 0 ? points : 101;
+  // The whole numbers the parameters' rules took (SIGNAL_PRECISION, NORMALIZE_POINTS).
+  const int32_t digits = kw::core::TypedWholeNumber(selection.precision).value_or(0);
+  precision = digits > 0 ? digits : 6;
+  const int32_t points = kw::core::TypedWholeNumber(selection.normalizationPoints).value_or(0);
+  normalizationPoints = points > 0 ? points : 101;
   values.clear();
   normalizedValues.clear();
 }
@@ -358,35 +358,6 @@ std::vector<std::string> EventsNoFileHas(const std::vector<std::string>& sequenc
     if (!some) missing.push_back(label);
   }
   return missing;
-}
-
-bool ComponentWordsKnown(const CCommandProperties& command, std::initializer_list<const char*> parameters,
-                         CProcessingLog& log) {
-  bool known = true;
-  for (const char* parameter : parameters) {
-    std::vector<std::string> words;
-    // Lists of several signals are groups joined by ", ".
-    for (const std::string& item : command.ListValue(parameter)) {
-      size_t start = 0;
-      for (size_t comma = item.find(','); start <= item.size(); comma = item.find(',', start)) {
-        words.push_back(kw::pipeline::Trimmed(item.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-      }
-    }
-    for (const std::string& word : words) {
-      if (word.empty()) continue;
-      const bool named = std::any_of(std::begin(kComponentWords), std::end(kComponentWords),
-                                     [&word](const char* known) { return kw::pipeline::EqualsNoCase(word, known); });
-      const bool number = std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
-      if (named || number) continue;
-      log.AddString(std::string("\tError! ") + parameter + " holds \"" + word +
-                        "\", which is no component (X, Y, Z, R, ALL or a number); nothing was written.",
-                    LOG_ERROR);
-      known = false;
-    }
-  }
-  return known;
 }
 
 bool AnyColumnHasValues(const std::vector<CExportColumn>& columns) {

@@ -61,12 +61,6 @@ ExportSignal FindExportSignal(const std::string& fileName, const CSignalOutputSp
 // files has, each once, in the sequence's order: a range the sequence bounds exists in no file.
 std::vector<std::string> EventsNoFileHas(const std::vector<std::string>& sequence, const std::vector<std::string>& files);
 
-// True when every item of the command's component lists (the parameters named) is a component:
-// X, Y, Z, R, ALL or a whole number; else an "Error!" for each other word (it would be read as
-// component 0, the X), naming the parameter.
-bool ComponentWordsKnown(const CCommandProperties& command, std::initializer_list<const char*> parameters,
-                         CProcessingLog& log);
-
 // True when some column holds a value to write (a sample, a normalised or a point-rate value).
 bool AnyColumnHasValues(const std::vector<CExportColumn>& columns);
 

@@ -11,6 +11,7 @@
 #include "data/motionfile/motion_file.h"
 #include "exporters/export_columns.h"
 #include "numerics/statistics.h"
+#include "pipeline/parameter_numbers.h"
 #include "pipeline/command_properties.h"
 #include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
@@ -151,11 +152,11 @@ GraphAxisRanges ComputeGraphAxisRanges(std::vector<GraphLineSpec>& series) {
     const bool explicitRange = kw::pipeline::EqualsNoCase(line.y.range, "EXPLICIT");
     line.yMaximum = MaxOfRows(line.yInstanceMaxima, line.yInstances);
     yMaxima.push_back(explicitRange && !line.y.maximum.empty()
-                          ? kw::core::DoubleToFloat(kw::core::ParseDoublePrefix(line.y.maximum))
+                          ? kw::core::DoubleToFloat(kw::pipeline::PlainNumberOf(line.y.maximum).value_or(line.yMaximum))
                           : line.yMaximum);
     line.yMinimum = MinOfRows(line.yInstanceMinima, line.yInstances);
     yMinima.push_back(explicitRange && !line.y.minimum.empty()
-                          ? kw::core::DoubleToFloat(kw::core::ParseDoublePrefix(line.y.minimum))
+                          ? kw::core::DoubleToFloat(kw::pipeline::PlainNumberOf(line.y.minimum).value_or(line.yMinimum))
                           : line.yMinimum);
   }
   GraphAxisRanges ranges;

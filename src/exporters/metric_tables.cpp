@@ -1,5 +1,6 @@
 #include "exporters/metric_tables.h"
 
+#include <optional>
 #include <algorithm>
 
 #include "core/number_text.h"
@@ -63,8 +64,11 @@ void GatherMetricCellValues(CExportTableCell& cell, MetricOwnerRule rule) {
 bool FillOdtMetricCells(const std::vector<CExportTableCell>& cells, XmlNode& table) {
   bool any = false;
   for (const CExportTableCell& cell : cells) {
-    const int r = kw::pipeline::ReadLeadingInt(cell.row);
-    const int c = kw::pipeline::ReadLeadingInt(cell.column);
+    // The whole numbers the parameters' rule took.
+    const std::optional<int32_t> row = kw::core::TypedWholeNumber(cell.row);
+    const std::optional<int32_t> column = kw::core::TypedWholeNumber(cell.column);
+    if (!row || !column) continue;
+    const int r = *row, c = *column;
     XmlNode paragraph =
         table.GetChildNode("table:table-row", r).GetChildNode("table:table-cell", c).GetChildNode("text:p");
     if (paragraph.IsEmpty()) continue;
@@ -91,14 +95,15 @@ CExportTable LayOutMetricTable(const std::vector<CExportTableCell>& cells, const
   CExportTable table;
   table.name = tableName;
   int rows = 0, columns = 0;
+  const auto place = [](const std::string& text) { return kw::core::TypedWholeNumber(text, 1).value_or(0); };
   for (const CExportTableCell& cell : cells) {
-    rows = std::max(rows, kw::pipeline::ReadLeadingInt(cell.row));
-    columns = std::max(columns, kw::pipeline::ReadLeadingInt(cell.column));
+    rows = std::max(rows, place(cell.row));
+    columns = std::max(columns, place(cell.column));
   }
   table.rows.assign(static_cast<size_t>(rows), std::vector<CExportTableCell>(static_cast<size_t>(columns)));
   for (const CExportTableCell& cell : cells) {
-    const int r = kw::pipeline::ReadLeadingInt(cell.row);
-    const int c = kw::pipeline::ReadLeadingInt(cell.column);
+    const int r = place(cell.row);
+    const int c = place(cell.column);
     if (r < 1 || c < 1) continue;
     table.rows[static_cast<size_t>(r - 1)][static_cast<size_t>(c - 1)] = cell;
   }

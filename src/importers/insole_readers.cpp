@@ -54,10 +54,10 @@ const char* SkipInsoleBlanks(const char* p, const char* end) {
 constexpr double kPowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
-// A pressure field: read as atof reads it, stored as a float; a value that is not finite is
-// missing. Plain decimals of up to 15 digits are read in one pass (the quotient of two exact
-// doubles rounds as from_chars does).
-float PressureValue(const char* p, const char* end, kw::core::FileCellTally& tally) {
+// A pressure field: read as atof reads it, stored as a float; an empty field and a value that is not
+// finite are missing, counted (the first of each kind with its line of text). Plain decimals of up
+// to 15 digits are read in one pass (the quotient of two exact doubles rounds as from_chars does).
+float PressureValue(const char* p, const char* end, kw::core::FileCellTally& tally, std::string_view text) {
   const char* q = p;
   bool negative = false;
   if (q < end && (*q == '-' || *q == '+')) negative = *q++ == '-';
@@ -83,13 +83,16 @@ float PressureValue(const char* p, const char* end, kw::core::FileCellTally& tal
   float value = 0.0f;
   const kw::core::FileCell kind = kw::core::ReadFileCell(std::string_view(p, static_cast<size_t>(end - p)), value);
   if (kind == kw::core::FileCell::number) return value;
-  if (kind != kw::core::FileCell::empty)
-    tally.Count(kw::core::IsCountedMissing(kind) ? kind : kw::core::FileCell::notANumber,
-                std::string_view(p, static_cast<size_t>(end - p)));
+  const kw::core::FileCell counted = kind == kw::core::FileCell::empty || kw::core::IsCountedMissing(kind)
+                                         ? kind
+                                         : kw::core::FileCell::notANumber;
+  tally.Count(counted, std::string_view(p, static_cast<size_t>(end - p)),
+              tally.FirstOf(counted) ? LineNumberOf(text, std::string_view(p, 0)) : 0);
   return kInsoleMissing;
 }
 
-// The fields of a line split at tabs, empty fields left out.
+// The fields of a line split at tabs, empty fields left out (the one-insole file writes an empty
+// field after its time).
 void TabFields(std::string_view line, std::vector<std::string_view>& fields) {
   fields.clear();
   size_t start = 0;
@@ -273,9 +276,9 @@ bool ReadCombinedInsoleText(std::string_view text, InsoleRecording& recording, s
       column = 1;
     } else {
       if (column > 0 && column <= lc) {
-        leftValues[row * lc + column - 1] = PressureValue(p, tab, unreadable);
+        leftValues[row * lc + column - 1] = PressureValue(p, tab, unreadable, text);
       } else if (column > lc && column - lc - 1 < rc) {
-        rightValues[row * rc + column - lc - 1] = PressureValue(p, tab, unreadable);
+        rightValues[row * rc + column - lc - 1] = PressureValue(p, tab, unreadable, text);
       }
       ++column;
     }
@@ -348,7 +351,8 @@ bool ReadSingleInsoleText(std::string_view text, InsolePressures& side, int32_t&
       if (!last.keep) break;
     }
     for (size_t k = 1; k < fields.size() && k <= sensors; ++k)
-      side.values[row * sensors + k - 1] = PressureValue(fields[k].data(), fields[k].data() + fields[k].size(), unreadable);
+      side.values[row * sensors + k - 1] =
+          PressureValue(fields[k].data(), fields[k].data() + fields[k].size(), unreadable, text);
     ++row;
   }
   if (unreadable.Any()) warnings.push_back(unreadable.Warning("pressures"));

@@ -38,6 +38,11 @@ bool CCommandBase::Run(CProcessingLog& log, bool haltOnError, CPipeline* pipelin
   if (!KeepsTextVerbatim() && !CachedScriptText.empty()) {
     for (const std::string& name : kw::pipeline::UnknownParameterNames(*this, CachedScriptText))
       log.AddString("\tWarning! " + ScriptName() + " has no parameter " + name + "; its value is not used.", LOG_WARNING);
+    // A parameter given twice takes its first value: the others are said not to be used.
+    for (const auto& [name, first] : kw::pipeline::RepeatedParameters(*this, CachedScriptText))
+      log.AddString("\tWarning! " + ScriptName() + " is given " + name + " more than once; its first value \"" + first +
+                        "\" is used and the others are not.",
+                    LOG_WARNING);
   }
   // Every number parameter is read by its rule before anything is done.
   const bool fits = kw::pipeline::NumberParametersAccepted(*this, log, !ChecksOwnNumbers);
@@ -348,6 +353,8 @@ void CheckRequiredParameters(bool& ok, CProcessingLog& log, const CCommandProper
   for (size_t i = 0; i < properties.Parameters.size(); ++i) {
     const CCommandParameter& p = properties.Parameters[i];
     if (p.IsOptional || p.Value != p.DefaultValue) continue;
+    // A value the text gives is specified, the default's own value too ("/THRESHOLD=0").
+    if (kw::pipeline::ParameterGiven(properties, i)) continue;
     ok = false;
     if (log.IsOff()) continue;
     const std::string name = i < command.Parameters.size() ? command.Parameters[i].CanonicalName() : p.CanonicalName();

@@ -11,6 +11,7 @@
 #include "core/number_text.h"
 #include "core/strings.h"
 #include "core/untraced.h"
+#include "pipeline/parameter_numbers.h"
 
 namespace kw::pipeline {
 
@@ -306,13 +307,35 @@ std::string CCommandProperties::GetDefaultValue(size_t index) const {
 
 CCommandParameter CCommandProperties::GetParameterAt(size_t index) const { return Parameters.at(index); }
 
-int CCommandProperties::GetIntValue(const std::string& name) const {
-  return kw::pipeline::ReadLeadingInt(GetValue(name));
+namespace {
+
+// The whole text as one plain number, as the number rule reads it; for a '+'-list of them (a value
+// per signal) its first; 0 for any other text.
+double WholeTextNumber(const std::string& text) {
+  double value = 0.0;
+  const auto plain = [&value](const std::string& item) {
+    return kw::core::ReadNumberIn(item, kw::core::NumberPrecision::kDouble, value) == kw::core::NumberReading::kFits;
+  };
+  if (plain(text)) return value;
+  const std::vector<std::string> items = kw::pipeline::NumberListItems(text);
+  return items.size() >= 2 && plain(items.front()) ? value : 0.0;
 }
 
-float CCommandProperties::GetDoubleValue(const std::string& name) const {
-  return static_cast<float>(kw::pipeline::ReadLeadingDouble(GetValue(name)));
+// The same when it is a whole number an int holds.
+int WholeTextInt(const std::string& text) {
+  const double value = WholeTextNumber(text);
+  return value == std::floor(value) && value >= INT_MIN && value <= INT_MAX ? static_cast<int>(value) : 0;
 }
+
+}  // namespace
+
+int CCommandProperties::GetIntValue(const std::string& name) const { return WholeTextInt(GetValue(name)); }
+
+float CCommandProperties::GetDoubleValue(const std::string& name) const {
+  return kw::core::DoubleToFloat(WholeTextNumber(GetValue(name)));
+}
+
+double CCommandProperties::GetRealValue(const std::string& name) const { return WholeTextNumber(GetValue(name)); }
 
 bool CCommandProperties::GetBoolValue(const std::string& name) const {
   return kw::pipeline::IsTrueText(GetValue(name));
@@ -348,7 +371,7 @@ void CCommandProperties::GetTrimmedListValue(const std::string& name, std::vecto
 void CCommandProperties::GetIntListValue(const std::string& name, std::vector<int>& items) const {
   items.clear();
   for (const std::string& item : kw::pipeline::SplitPlusList(GetValue(name))) {
-    if (!item.empty()) items.push_back(kw::pipeline::ReadLeadingInt(item));
+    if (!item.empty()) items.push_back(WholeTextInt(item));
   }
 }
 
@@ -361,11 +384,18 @@ std::vector<std::string> kw::pipeline::NumberListItems(const std::string& value)
     if (!item.empty()) items.push_back(item);
     item.clear();
   };
+  // A '+' inside brackets or quotes belongs to an expression ("(1+2)").
+  int depth = 0;
+  bool quoted = false;
   for (size_t i = 0; i < value.size(); ++i) {
-    if (value[i] == '+' && !(i > 0 && (value[i - 1] == 'e' || value[i - 1] == 'E'))) {
+    const char c = value[i];
+    if (c == '"') quoted = !quoted;
+    if (!quoted && (c == '(' || c == '[')) ++depth;
+    if (!quoted && (c == ')' || c == ']') && depth > 0) --depth;
+    if (c == '+' && depth == 0 && !quoted && !(i > 0 && (value[i - 1] == 'e' || value[i - 1] == 'E'))) {
       flush();
     } else {
-      item += value[i];
+      item += c;
     }
   }
   flush();
@@ -375,7 +405,7 @@ std::vector<std::string> kw::pipeline::NumberListItems(const std::string& value)
 void CCommandProperties::GetDoubleListValue(const std::string& name, std::vector<float>& items) const {
   items.clear();
   for (const std::string& item : kw::pipeline::NumberListItems(GetValue(name)))
-    items.push_back(static_cast<float>(kw::pipeline::ReadLeadingDouble(item)));
+    items.push_back(kw::core::DoubleToFloat(WholeTextNumber(item)));
 }
 
 void CCommandProperties::GetBoolListValue(const std::string& name, std::vector<bool>& items) const {
@@ -494,10 +524,7 @@ void CCommandProperties::SetNestedListValue(const std::string& name,
 }
 
 int ComponentIndexFromName(const std::string& text) {
-  if (EqualsNoCase(text, "X")) return 0;
-  if (EqualsNoCase(text, "Y")) return 1;
-  if (EqualsNoCase(text, "Z")) return 2;
-  return kw::pipeline::ReadLeadingInt(text);
+  return kw::pipeline::Trimmed(text).empty() ? 0 : kw::pipeline::ComponentOf(text);
 }
 
 namespace kw::pipeline {

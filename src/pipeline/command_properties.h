@@ -82,8 +82,13 @@ class CCommandProperties {
   std::string GetDefaultValue(size_t index) const;
   // Throws std::out_of_range past the end.
   CCommandParameter GetParameterAt(size_t index) const;
+  // The text as the number rule reads it: the whole text one plain number (a whole number an int
+  // holds for GetIntValue), or the first of a '+'-list of them, else 0. A number parameter's rule
+  // refuses any other text before the command runs (parameter_numbers.h, which also reads words,
+  // expressions and frames).
   int GetIntValue(const std::string& name) const;
   float GetDoubleValue(const std::string& name) const;
+  double GetRealValue(const std::string& name) const;  // GetDoubleValue in double precision
   bool GetBoolValue(const std::string& name) const;
   bool GetListValue(const std::string& name, std::vector<std::string>& items) const;
   // The list value of the parameter; empty when it has none.
@@ -169,8 +174,8 @@ int ReadLeadingInt(const std::string& text);
 // Leading decimal real number (0 without one): decimal digits only, in any locale, so that no
 // hexadecimal number, "nan" or "inf" is read from a text.
 double ReadLeadingDouble(const std::string& text);
-// The items of a number list, trimmed, empty ones left out; a '+' after an exponent letter
-// belongs to the number.
+// The items of a number list, trimmed, empty ones left out; a '+' after an exponent letter, or
+// inside brackets or quotes (an expression's), belongs to the item.
 std::vector<std::string> NumberListItems(const std::string& value);
 // "TRUE", "YES" or "1" in any case.
 bool IsTrueText(const std::string& text);
@@ -194,5 +199,6 @@ bool ReadIntList(const CCommandProperties& properties, const std::string& name, 
 
 }  // namespace kw::pipeline
 
-// "X" 0, "Y" 1, "Z" 2 (any case), else the text read as an integer.
+// The component the text names, as kw::pipeline::ComponentOf reads it: "X" 0, "Y" 1, "Z" 2, "R" 3
+// (any case), a whole number from 0 as itself, -1 for any other text; 0 (the first) for an empty one.
 int ComponentIndexFromName(const std::string& text);

@@ -46,6 +46,7 @@ CCommandCreateGlobalParameterFromData::CCommandCreateGlobalParameterFromData() {
   AddAliasedParameter(g_SignalFolderAliases, "ORIGINAL", PARAM_TEXT, true);
   AddAliasedParameter(g_SignalNamesAliases, "", PARAM_TEXT, true);
   AddAliasedParameter(g_SignalComponentsAliases, "ALL_COMPONENTS", PARAM_TEXT, true);
+  DescribeNumber("SIGNAL_COMPONENTS", kw::pipeline::SignalComponents("X|Y|Z|R|ALL_COMPONENTS").OrExpression());
 }
 
 std::unique_ptr<CCommandBase> CCommandCreateGlobalParameterFromData::CreateInstance() const {

@@ -42,13 +42,14 @@ std::string ReadDialogNumber(const std::string& text, double& value, kw::core::N
 
 void SetIntUnlessSame(CCommandBase& command, const std::string& name, int value) {
   const std::string current = command.GetValue(name);
-  if (!current.empty() && std::atoi(current.c_str()) == value) return;
+  // The number the parameter's text is, as its rule reads it ("1e1" stays when the field holds 10).
+  if (!current.empty() && command.GetIntValue(name) == value) return;
   command.SetIntListValue(name, {value});
 }
 
 void SetRealUnlessSame(CCommandBase& command, const std::string& name, float value) {
   const std::string current = command.GetValue(name);
-  if (!current.empty() && static_cast<float>(std::atof(current.c_str())) == value) return;
+  if (!current.empty() && command.GetDoubleValue(name) == value) return;
   command.SetDoubleListValue(name, {value});
 }
 

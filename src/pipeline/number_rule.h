@@ -45,6 +45,15 @@ struct NumberRule {
   // taken followed by a whole number ("EOF*" takes "EOF-5").
   const char* words = nullptr;
   bool eventLabel = false;  // the name of an event label of some workspace file is taken too
+  // A frame of a trial: "EOF" and "EOF-N" are taken as core/number_text.h's ReadFrameText reads them,
+  // and the command holds the frame to the trial's frames (FrameOf, parameter_numbers.h).
+  bool frame = false;
+  // A signal component: a word of `words` (X, Y, Z, ...) or a whole number from 0, read by
+  // ComponentOf (parameter_numbers.h).
+  bool component = false;
+  bool groups = false;  // components: groups of '+'-lists joined by ',' (one group per signal)
+  // The missing-value mark (-999999) is taken as a number; elsewhere it is no value.
+  bool missingTaken = false;
 
   bool IsNumber() const { return kind == Kind::kReal || kind == Kind::kWhole; }
 
@@ -105,6 +114,14 @@ struct NumberRule {
     empty = Empty::kRefused;
     return *this;
   }
+  NumberRule& Groups() {
+    groups = true;
+    return *this;
+  }
+  NumberRule& MissingTaken() {
+    missingTaken = true;
+    return *this;
+  }
   NumberRule& InDouble() {
     precision = kw::core::NumberPrecision::kDouble;
     return *this;
@@ -124,6 +141,31 @@ inline NumberRule WholeNumber() {
   rule.highest = std::numeric_limits<int32_t>::max();
   return rule;
 }
+// A frame of a trial, from 1: a whole number, "EOF" (the last frame) or "EOF-N" (N frames before it).
+inline NumberRule FrameNumber() {
+  NumberRule rule = WholeNumber();
+  rule.lowest = 1;
+  rule.frame = true;
+  rule.words = "EOF*";
+  return rule;
+}
+// The words of a signal component: X, Y and Z (components 0, 1 and 2) and R (3, a target's
+// residual); the command's own words follow (ALL_COMPONENTS, ...).
+inline constexpr const char* kComponentWords = "X|Y|Z|R";
+// One signal component: one of the words ("X|Y|Z|R", with a command's own such as "ALL_COMPONENTS")
+// or a whole number from 0. An empty text is the command's default.
+inline NumberRule SignalComponent(const char* words = kComponentWords) {
+  NumberRule rule = WholeNumber();
+  rule.lowest = 0;
+  rule.component = true;
+  rule.words = words;
+  rule.empty = NumberRule::Empty::kAllowed;
+  rule.precision = kw::core::NumberPrecision::kDouble;
+  return rule;
+}
+// A '+'-list of them.
+inline NumberRule SignalComponents(const char* words = kComponentWords) { return SignalComponent(words).List(); }
+
 // The scales and offsets of analog channels: a '+'-list of real scales, a general scale, a '+'-list
 // of 16-bit whole offsets.
 inline NumberRule AnalogScales() { return RealNumber().List(); }

@@ -1,3 +1,4 @@
+#include "pipeline/parameter_numbers.h"
 #include "pipeline/parameter_commands.h"
 
 #include <cmath>
@@ -309,13 +310,13 @@ bool CCommandCreateGlobalParameterFromExpression::Execute(CProcessingLog& log, b
   std::string expression = GetValue("EXPRESSION");
   const bool asInteger = GetBoolValue("AS_INTEGER");
 
-  if (IsNumericString(expression)) {
+  if (const std::optional<double> number = kw::pipeline::PlainNumberOf(expression)) {
     // A parameter without a name could never be referenced.
     if (name.empty()) {
       ParametersAccepted(*this, log);
       return true;
     }
-    const std::string value = kw::pipeline::NumberText(std::atof(expression.c_str()), asInteger);
+    const std::string value = kw::pipeline::NumberText(*number, asInteger);
     log.AddMessageArgs(24032, name, value);
     StorePipelineParameter(*this, name, value);
     return true;

@@ -219,14 +219,8 @@ int ComponentListSelects(const std::vector<std::string>& components, int index) 
   bool named = false;
   for (std::string item : components) {
     if (CompareNoCase(item, "ALL_COMPONENTS") == 0) return 1;
-    int value = -1;
-    if (IsNumericString(item)) {
-      value = kw::pipeline::ReadLeadingInt(item);
-    } else if (EqualsNoCase(item, "X") || EqualsNoCase(item, "Y") || EqualsNoCase(item, "Z")) {
-      value = ComponentIndexFromName(item);
-    } else {
-      continue;
-    }
+    const int value = kw::pipeline::ComponentOf(item);
+    if (value < 0) continue;
     if (value == index) return 1;
     named = true;
   }
@@ -239,7 +233,7 @@ int EvaluateIntParameter(std::string text, const std::string& fileName, CProcess
     return 0;
   }
   double value = 0;
-  if (ReadNumberText(text, value)) return kw::pipeline::ReadLeadingInt(text);
+  if (ReadNumberText(text, value)) return RoundToInt(value);
   if (!EvaluateScalar(text, fileName, value)) return 0;
   if (value == kNoData) return static_cast<int>(kNoData);
   return RoundToInt(value);
@@ -259,13 +253,8 @@ int EvaluateComponentParameter(std::string text, const CRow* signal, CProcessing
   const std::string fileName = signal ? signal->fileName : std::string();
   int index = 0;
   if (!text.empty()) {
-    double number = 0;
-    if (ReadNumberText(text, number)) {
-      index = kw::pipeline::ReadLeadingInt(text);
-    } else if (EqualsNoCase(text, "X") || EqualsNoCase(text, "Y") || EqualsNoCase(text, "Z")) {
-      index = ComponentIndexFromName(text);
-    } else if (EqualsNoCase(text, "R")) {
-      index = 3;
+    if (const int named = kw::pipeline::ComponentOf(text); named >= 0) {
+      index = named;
     } else {
       double value = 0;
       if (EvaluateScalar(text, fileName, value)) index = value == kNoData ? static_cast<int>(kNoData) : RoundToInt(value);
@@ -306,7 +295,7 @@ bool ExtractComponentSamples(std::vector<std::vector<float>>& samples, const CRo
 int EvaluateSignalParameter(std::string text, const std::string& fileName, std::unique_ptr<CRow>& signal) {
   if (text.empty()) return 0;
   double number = 0;
-  if (ReadNumberText(text, number)) return kw::pipeline::ReadLeadingInt(text);
+  if (ReadNumberText(text, number)) return RoundToInt(number);
   bool flag = true;
   const CValueData result = EvaluateExpressionWithValues(fileName, "", nullptr, text, &flag);
   if (result.kind != CValueData::kNumber || result.values.empty() || result.values[0].empty()) return 0;

@@ -1,8 +1,10 @@
 #include "pipeline/parameter_numbers.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "core/processing_log.h"
 #include "core/strings.h"
@@ -10,6 +12,7 @@
 #include "data/signal_types.h"
 #include "expression/expression.h"
 #include "expression/named_metrics.h"
+#include "pipeline/parameter_evaluation.h"
 #include "workspace/file_list.h"
 
 namespace kw::pipeline {
@@ -51,16 +54,9 @@ bool IsWord(const NumberRule& rule, const std::string& given) {
     const size_t bar = words.find('|', start);
     const std::string word = words.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
     if (EqualsNoCase(word, text)) return true;
-    if (!word.empty() && word.back() == '*') {
-      const std::string prefix = word.substr(0, word.size() - 1);
-      double offset = 0.0;
-      if (StartsWithNoCase(text, prefix) &&
-          (text.size() == prefix.size() ||
-           (kw::core::ReadNumberIn(text.substr(prefix.size()), NumberPrecision::kSingle, offset) ==
-                NumberReading::kFits &&
-            (rule.kind != NumberRule::Kind::kWhole || offset == std::floor(offset)))))
-        return true;
-    }
+    // "EOF*": the last frame, or frames before it ("EOF-10"), as every frame text is read.
+    if (EqualsNoCase(word, "EOF*") && kw::core::ReadFrameText(text).kind == kw::core::FrameText::Kind::kFromEnd)
+      return true;
     if (bar == std::string::npos) break;
     start = bar + 1;
   }
@@ -110,9 +106,39 @@ std::string ExpressionFault(const std::string& text) {
   return {};
 }
 
+bool IsPlainNumber(const NumberRule& rule, const std::string& text) {
+  double value = 0.0;
+  return kw::core::ReadNumberIn(text, rule.precision, value) != NumberReading::kNotANumber ||
+         IsNonFiniteWord(Trimmed(text));
+}
+
+// "is no component (X, Y, Z, R, ALL_COMPONENTS or a whole number from 0)".
+std::string NoComponentPhrase(const NumberRule& rule) {
+  std::string words = rule.words != nullptr ? rule.words : "";
+  for (size_t bar = words.find('|'); bar != std::string::npos; bar = words.find('|', bar)) words.replace(bar, 1, ", ");
+  return "is no component (" + (words.empty() ? std::string() : words + " or ") + "a whole number from " +
+         Shown(rule.lowest) + ")";
+}
+
+std::string RefusedNumberItem(const NumberRule& rule, const std::string& item);
+
 // The refusal of one item (the words after "which" or "whose item "X""); empty when taken.
 std::string RefusedItem(const NumberRule& rule, const std::string& item) {
+  const std::string refused = RefusedNumberItem(rule, item);
+  if (refused.empty() || !rule.component) return refused;
+  return NoComponentPhrase(rule);
+}
+
+// True for a rule that takes "EOF-N" (a frame counted back from the last).
+bool TakesFramesFromEnd(const NumberRule& rule) {
+  return rule.words != nullptr && std::string("|" + std::string(rule.words) + "|").find("|EOF*|") != std::string::npos;
+}
+
+std::string RefusedNumberItem(const NumberRule& rule, const std::string& item) {
   if (IsWord(rule, item)) return {};
+  // Any other text that starts with EOF is no frame counted from the end ("EOF+1", "EOF-0.5").
+  if (TakesFramesFromEnd(rule) && StartsWithNoCase(Trimmed(item), "EOF"))
+    return "is not EOF or EOF-N (N a whole number of frames before the last)";
   double value = 0.0;
   switch (kw::core::ReadNumberIn(item, rule.precision, value)) {
     case NumberReading::kFits:
@@ -137,12 +163,6 @@ bool EmptyTaken(const NumberRule& rule, const std::string& defaultValue) {
   if (rule.empty == NumberRule::Empty::kAllowed) return true;
   if (rule.empty == NumberRule::Empty::kRefused) return false;
   return Trimmed(defaultValue).empty();
-}
-
-bool IsPlainNumber(const NumberRule& rule, const std::string& text) {
-  double value = 0.0;
-  return kw::core::ReadNumberIn(text, rule.precision, value) != NumberReading::kNotANumber ||
-         IsNonFiniteWord(Trimmed(text));
 }
 
 std::string Which(const std::string& phrase) { return phrase.empty() ? phrase : "which " + phrase; }
@@ -208,6 +228,7 @@ NumberRule EffectiveNumberRule(const CCommandParameter& parameter) {
 
 std::string RefusedNumberValue(const NumberRule& rule, double value) {
   if (!kw::core::FitsPrecision(value, rule.precision)) return UnfitPhrase(rule.precision);
+  if (value == kMissingValue && !rule.missingTaken) return "is the missing-value mark, and a number is needed";
   if (rule.kind == NumberRule::Kind::kWhole && value != std::floor(value)) return "is not a whole number";
   if (value < rule.lowest || (!rule.lowestIncluded && value == rule.lowest))
     return (rule.lowestIncluded ? "is below " : "is not above ") + Shown(rule.lowest);
@@ -221,7 +242,20 @@ std::string RefusedNumberText(const NumberRule& rule, const std::string& text, c
   if (trimmed.empty()) return EmptyTaken(rule, defaultValue) ? std::string() : std::string("is empty");
   if (!rule.list) return Which(RefusedItem(rule, trimmed));
   if (IsWord(rule, trimmed)) return {};
-  const std::vector<std::string> items = NumberListItems(trimmed);
+  std::vector<std::string> items = NumberListItems(trimmed);
+  if (rule.groups) {
+    std::vector<std::string> grouped;
+    for (const std::string& item : items) {
+      size_t start = 0;
+      for (size_t comma = item.find(','); ; comma = item.find(',', start)) {
+        const std::string part = Trimmed(item.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (!part.empty()) grouped.push_back(part);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
+    }
+    items = std::move(grouped);
+  }
   for (const std::string& item : items) {
     const std::string refused = RefusedItem(rule, item);
     if (refused.empty()) continue;
@@ -247,10 +281,32 @@ std::string NumberFieldsRefusal(const std::vector<NumberField>& fields, const st
   return {};
 }
 
+bool IsSwitchText(const std::string& text) {
+  for (const std::string& item : SplitPlusList(Trimmed(text))) {
+    bool known = item.empty();  // an empty item of a list is left to the command
+    for (const char* word : {"TRUE", "FALSE", "YES", "NO", "1", "0"}) known = known || EqualsNoCase(item, word);
+    if (!known) return false;
+  }
+  return true;
+}
+
+bool IsSwitchParameter(const CCommandParameter& parameter) {
+  if (parameter.Number.kind != NumberRule::Kind::kUndeclared) return false;
+  if (parameter.TypeCode == PARAM_SWITCH) return IsSwitchText(parameter.DefaultValue);
+  return parameter.TypeCode == PARAM_TEXT &&
+         (EqualsNoCase(parameter.DefaultValue, "TRUE") || EqualsNoCase(parameter.DefaultValue, "FALSE"));
+}
+
 bool NumberParametersAccepted(const CCommandProperties& properties, CProcessingLog& log, bool undeclaredToo,
                               bool tryExpressions) {
   bool accepted = true;
   for (const CCommandParameter& parameter : properties.Parameters) {
+    if (IsSwitchParameter(parameter) && !IsSwitchText(parameter.Value)) {
+      log.AddString(NumberRefusalLine(parameter.CanonicalName(), parameter.Value, "which is neither TRUE nor FALSE"),
+                    LOG_ERROR);
+      accepted = false;
+      continue;
+    }
     if (!undeclaredToo && parameter.Number.kind == NumberRule::Kind::kUndeclared) continue;
     const NumberRule rule = EffectiveNumberRule(parameter);
     if (!rule.IsNumber()) continue;
@@ -324,6 +380,65 @@ NumberOutcome EvaluateNumberParameter(const CCommandProperties& properties, cons
   return NumberOutcome::kNumber;
 }
 
+std::optional<double> PlainNumberOf(const std::string& text) {
+  double value = 0.0;
+  if (kw::core::ReadNumberIn(text, NumberPrecision::kDouble, value) != NumberReading::kFits) return std::nullopt;
+  return value;
+}
+
+std::optional<double> NumberOf(const CCommandProperties& properties, const std::string& name) {
+  const CCommandParameter* parameter = properties.Find(name);
+  if (parameter == nullptr) return std::nullopt;
+  const NumberRule rule = EffectiveNumberRule(*parameter);
+  double value = 0.0;
+  if (kw::core::ReadNumberIn(parameter->Value, rule.IsNumber() ? rule.precision : NumberPrecision::kDouble, value) !=
+      NumberReading::kFits)
+    return std::nullopt;
+  return value;
+}
+
+std::optional<int32_t> WholeNumberOf(const CCommandProperties& properties, const std::string& name) {
+  const std::optional<double> value = NumberOf(properties, name);
+  if (!value || *value != std::floor(*value) || *value < std::numeric_limits<int32_t>::min() ||
+      *value > std::numeric_limits<int32_t>::max())
+    return std::nullopt;
+  return static_cast<int32_t>(*value);
+}
+
+int32_t ComponentOf(const std::string& item) { return kw::core::ReadComponentText(item); }
+
+bool FrameOf(const CCommandProperties& properties, const std::string& name, const std::string& fileName,
+             int64_t last, int64_t emptyFrame, int64_t& frame, CProcessingLog& log) {
+  const std::string text = Trimmed(properties.GetValue(name));
+  const kw::core::FrameText read = kw::core::ReadFrameText(text);
+  if (text.empty()) {
+    frame = emptyFrame;
+  } else if (read.kind != kw::core::FrameText::Kind::kNone) {
+    frame = read.FrameIn(last);
+  } else {
+    double value = 0.0;
+    switch (EvaluateNumberParameter(properties, name, fileName, value, log)) {
+      case NumberOutcome::kRefused:
+        return false;
+      case NumberOutcome::kMissing:
+        frame = 0;  // no frame: refused below
+        break;
+      case NumberOutcome::kNumber:
+        frame = static_cast<int64_t>(std::clamp(value >= 0 ? std::floor(value + 0.5) : std::ceil(value - 0.5), -9e15, 9e15));
+        break;
+    }
+  }
+  return FrameOfTrial(properties, name, frame, last, fileName, log);
+}
+
+std::optional<int64_t> FrameNamed(const std::string& text, const std::string& fileName, int64_t last) {
+  const kw::core::FrameText read = kw::core::ReadFrameText(text);
+  if (read.kind != kw::core::FrameText::Kind::kNone) return read.FrameIn(last);
+  double value = 0.0;
+  if (!EvaluateNumberOrExpression(Trimmed(text), fileName, value) || !std::isfinite(value)) return std::nullopt;
+  return static_cast<int64_t>(std::clamp(value >= 0 ? std::floor(value + 0.5) : std::ceil(value - 0.5), -9e15, 9e15));
+}
+
 bool FrameOfTrial(const CCommandProperties& properties, const std::string& name, int64_t frame, int64_t frames,
                   const std::string& fileName, CProcessingLog& log) {
   if (frame >= 1 && frame <= frames) return true;
@@ -346,6 +461,77 @@ std::vector<double> NumberListOf(const CCommandProperties& properties, const std
 
 std::vector<std::string> NumberItemsOf(const CCommandProperties& properties, const std::string& name) {
   return NumberListItems(properties.GetValue(name));
+}
+
+namespace {
+
+// Each "/NAME=value" line of a command text, in order: the name and the value (blanks trimmed, the
+// value before any comment). visit returns true to stop.
+template <typename Visit>
+void ForEachParameterLine(const std::string& text, Visit visit) {
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    const std::string line = Trimmed(text.substr(start, end - start));
+    start = end + 1;
+    const size_t equals = line.find('=');
+    if (line.empty() || line[0] != '/' || equals == std::string::npos) continue;
+    if (visit(Trimmed(line.substr(1, equals - 1)), Trimmed(line.substr(equals + 1, line.find('!', equals) - equals - 1))))
+      return;
+  }
+}
+
+// True when the text writes the parameter on a line of its own, with a value (or, for empty,
+// without one).
+bool TextWrites(const std::string& text, const CCommandParameter& parameter, bool empty) {
+  bool written = false;
+  ForEachParameterLine(text, [&](const std::string& name, const std::string& value) {
+    written = parameter.HasName(name) && value.empty() == empty;
+    return written;
+  });
+  return written;
+}
+
+}  // namespace
+
+bool ParameterGiven(const CCommandProperties& properties, size_t index) {
+  if (index >= properties.Parameters.size()) return false;
+  const CCommandParameter& p = properties.Parameters[index];
+  if (p.Value != p.DefaultValue) return true;
+  const CCommandProperties::ParsedText& parse = properties.LastParse;
+  return !Trimmed(p.Value).empty() && index < parse.Count() && parse.Value(index) == p.Value &&
+         TextWrites(parse.text, p, false);
+}
+
+bool WrittenEmpty(const CCommandProperties& properties, const std::string& name) {
+  const CCommandParameter* p = properties.Find(name);
+  return p != nullptr && Trimmed(p->Value).empty() && TextWrites(properties.LastParse.text, *p, true);
+}
+
+bool ParameterGiven(const CCommandProperties& properties, const std::string& name) {
+  for (size_t i = 0; i < properties.Parameters.size(); ++i)
+    if (properties.Parameters[i].HasName(name)) return ParameterGiven(properties, i);
+  return false;
+}
+
+std::vector<std::pair<std::string, std::string>> RepeatedParameters(const CCommandProperties& properties,
+                                                                   const std::string& text) {
+  std::vector<std::pair<std::string, std::string>> repeated;
+  std::vector<std::pair<const CCommandParameter*, std::string>> given;
+  ForEachParameterLine(text, [&](const std::string& name, const std::string& value) {
+    const CCommandParameter* parameter = properties.Find(name);
+    if (parameter == nullptr) return false;
+    const auto earlier = std::find_if(given.begin(), given.end(), [&](const auto& g) { return g.first == parameter; });
+    if (earlier == given.end()) {
+      given.emplace_back(parameter, value);
+      return false;
+    }
+    const bool said = std::any_of(repeated.begin(), repeated.end(),
+                                  [&](const auto& r) { return r.first == parameter->CanonicalName(); });
+    if (!said) repeated.emplace_back(parameter->CanonicalName(), earlier->second);
+    return false;
+  });
+  return repeated;
 }
 
 std::vector<std::string> UnknownParameterNames(const CCommandProperties& properties, const std::string& text) {

@@ -6,7 +6,10 @@
 // naming the parameter and the text, before the command changes anything.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pipeline/command_properties.h"
@@ -66,6 +69,35 @@ enum class NumberOutcome { kNumber, kMissing, kRefused };
 NumberOutcome EvaluateNumberParameter(const CCommandProperties& properties, const std::string& name,
                                       const std::string& fileName, double& value, CProcessingLog& log);
 
+// The typed reads of number parameters. CCommandBase::Run holds every number parameter to its rule
+// before Execute; these give the number that check read from the text, and no command reads a number
+// from a parameter's text in any other way.
+//
+// A text (blanks trimmed) as one plain decimal number, as the rule reads it: nothing for any other
+// text ("10-2" and "6abc" are none; an expression is evaluated by EvaluateNumberParameter).
+std::optional<double> PlainNumberOf(const std::string& text);
+// The parameter's text (blanks trimmed) as one plain number: nothing for an empty text, a word of the
+// rule or an expression (which the command reads as such).
+std::optional<double> NumberOf(const CCommandProperties& properties, const std::string& name);
+// The same as a whole number an int holds; nothing for any other text.
+std::optional<int32_t> WholeNumberOf(const CCommandProperties& properties, const std::string& name);
+// The component an item of a component parameter names (SignalComponents), as
+// kw::core::ReadComponentText reads it: 0, 1, 2 and 3 for X, Y, Z and R (any case), a whole number
+// from 0 as itself; -1 for any other text.
+int32_t ComponentOf(const std::string& item);
+
+// The frame a frame parameter (FrameNumber) names in a file whose last frame is `last`: its whole
+// number, EOF or EOF-N, or an expression evaluated for the file (rounded half away from zero). True
+// with the frame when it is one of the file's (1 to last); else false after an Error! naming the
+// parameter, its text and the file's frames (nothing is done for the file). An empty text is
+// emptyFrame.
+bool FrameOf(const CCommandProperties& properties, const std::string& name, const std::string& fileName,
+             int64_t last, int64_t emptyFrame, int64_t& frame, CProcessingLog& log);
+
+// The frame a frame text names in the file whose last frame is last, as FrameOf reads it, without a
+// word: nothing when an expression gives no number there.
+std::optional<int64_t> FrameNamed(const std::string& text, const std::string& fileName, int64_t last);
+
 // True when a frame a command read from the parameter is one of the file's (1 to frames); else false
 // after an Error! naming the parameter, its text and the file's frames (nothing is done for it).
 bool FrameOfTrial(const CCommandProperties& properties, const std::string& name, int64_t frame, int64_t frames,
@@ -88,6 +120,26 @@ bool IsUnknownBareName(const std::string& text);
 // refusal of its first number by the rule, or empty when taken (the missing value is taken: the
 // command says what it does without one).
 std::string RefusedNumberResult(const NumberRule& rule, const CValueData& result);
+
+// True for a parameter that is a switch: of the switch type code (its default a switch text), or a
+// text whose default is TRUE or FALSE, declaring no number rule of its own. Its value is empty, or each '+'-item TRUE, FALSE,
+// YES, NO, 1 or 0 (any case); the check before a command runs refuses any other with an Error!
+// naming the parameter and the text.
+bool IsSwitchParameter(const CCommandParameter& parameter);
+bool IsSwitchText(const std::string& text);
+
+// True when the parameter has a value of its own: one other than its default, or one the text the
+// block was last parsed from gives ("/THRESHOLD=0" where the default is 0), not left empty.
+bool ParameterGiven(const CCommandProperties& properties, const std::string& name);
+bool ParameterGiven(const CCommandProperties& properties, size_t index);
+
+// True when the text the block was last parsed from writes the parameter with no value ("/MASS=").
+bool WrittenEmpty(const CCommandProperties& properties, const std::string& name);
+
+// The parameters a command text gives a value more than once ("/NAME=" lines, by any of a
+// parameter's names), each once, in order, with the first value given (the one the parse takes).
+std::vector<std::pair<std::string, std::string>> RepeatedParameters(const CCommandProperties& properties,
+                                                                   const std::string& text);
 
 // The unknown parameter names of a command text: every "/NAME=" at the start of a line whose NAME
 // is none of the block's parameters, in order, each once.

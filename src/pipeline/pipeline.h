@@ -44,8 +44,9 @@ class CPipeline {
   // Loading (script text format). LoadScriptFile returns the command count afterwards, 0 when
   // the file cannot be read or holds no command.
   int LoadScriptFile(const std::string& path);
-  // LoadScriptFile on the contents of a script file given as bytes.
-  int LoadScriptFileBytes(std::string text);
+  // LoadScriptFile on the contents of a script file given as bytes; source names the script in what
+  // the load says (a last command without its ";" is not loaded, and said).
+  int LoadScriptFileBytes(std::string text, const std::string& source = {});
   void LoadScriptText(std::string text);
   // Every command's script text followed by "\n\n".
   std::string GetScriptText() const;

@@ -1,8 +1,10 @@
 #include "pipeline/result_signals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <climits>
 
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/row.h"
@@ -185,11 +187,13 @@ void ListMatchingFileList(const std::vector<std::string>& patterns, std::vector<
 }
 
 int FrameFromValueText(const std::string& text, const std::string& fileName, CProcessingLog& log) {
-  if (EqualsNoCase(text, "EOF")) {
+  if (const kw::core::FrameText frame = kw::core::ReadFrameText(text); frame.kind != kw::core::FrameText::Kind::kNone) {
     int32_t index = 0;
     if (!g_pWorkspaceFileList || !g_pWorkspaceFileList->FindSortedName(fileName, index)) return 0;
     const ZIdCapDataFile* file = g_pWorkspaceFileList->FindFile(fileName);
-    return file ? file->PointFrames() : 0;
+    const int64_t named = file ? frame.FrameIn(file->PointFrames()) : 0;
+    if (file != nullptr && named == 0) log.AddString(FormatMessageText1(25089, text), LOG_INFORMATION);
+    return static_cast<int>(std::clamp<int64_t>(named, INT_MIN, INT_MAX));
   }
   bool flag = true;
   const CValueData result = EvaluateExpressionWithValues(fileName, "", nullptr, text, &flag);

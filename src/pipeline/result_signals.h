@@ -39,6 +39,7 @@ void ExpandFileNameListModels(const std::vector<std::string>& values, std::vecto
 void ExpandFileNameListBoth(const std::vector<std::string>& values, std::vector<std::string>& names);
 void ListMatchingFileList(const std::vector<std::string>& patterns, std::vector<std::string>& paths);
 
-// "EOF" gives the file's last frame; another text is evaluated in the file and truncated. No
+// A frame, "EOF" or "EOF-N" gives that frame of the file (core/number_text.h's ReadFrameText); another
+// text is evaluated in the file and truncated. No
 // usable number gives 0 (with message 25089 for "no data" and 0).
 int FrameFromValueText(const std::string& text, const std::string& fileName, CProcessingLog& log);

@@ -83,7 +83,7 @@ bool LoadPopupCommandFile(ScriptList& list, const std::string& fileName) {
 void ReadPopupCommandText(ScriptList& list, const std::string& folder, const std::string& text) {
   list.entries.clear();
   list.categories.assign(1, "DefaultCategory");
-  std::istringstream lines(text);
+  std::istringstream lines(text);  // not a parameter: the file's lines, no number read
   std::string category = "Default";
   std::string line;
   while (std::getline(lines, line)) {

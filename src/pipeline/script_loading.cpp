@@ -74,7 +74,8 @@ void NoteCutValue(const std::string& text, size_t semicolon, CProcessingLog& log
   log.AddMessageArgs(kw::messages::kSemicolonCutsValue, line, after);
 }
 
-void LoadChunks(CPipeline& pipeline, const std::string& text, size_t firstSemicolon, bool fromFile) {
+void LoadChunks(CPipeline& pipeline, const std::string& text, size_t firstSemicolon, bool fromFile,
+                const std::string& source) {
   CProcessingLog loadLog;
   std::string pending;
   size_t start = 0;
@@ -111,9 +112,19 @@ void LoadChunks(CPipeline& pipeline, const std::string& text, size_t firstSemico
   }
   if (start < text.size() && !pipeline.Commands.empty()) {
     const std::string rest = text.substr(start);
-    // Trailing comments stay with the last command; trailing blank lines are not kept, so a
-    // script written back reads the same again.
-    if (!IsBlank(rest)) {
+    std::string commands = rest;
+    RemoveComments(commands);
+    if (!IsBlank(commands)) {
+      // A command after the last ";" has no end: it is not loaded, and is no part of the command
+      // before it.
+      const std::string name = CommandNameOfText(Trimmed(commands));
+      loadLog.AddString("\tError! " + (source.empty() ? std::string("The script") : source) + ": the last command, " +
+                            (name.empty() ? Trimmed(commands).substr(0, Trimmed(commands).find('\n')) : name) +
+                            ", has no \";\" at its end; it is not run.",
+                        LOG_ERROR);
+    } else if (!IsBlank(rest)) {
+      // Trailing comments stay with the last command; trailing blank lines are not kept, so a
+      // script written back reads the same again.
       CCommandBase& last = *pipeline.Commands.back();
       last.SetCachedScriptText(last.GetCachedScriptText() + rest);
     }
@@ -131,10 +142,10 @@ int CPipeline::LoadScriptFile(const std::string& path) {
     return 0;
   }
   std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  return LoadScriptFileBytes(std::move(bytes));
+  return LoadScriptFileBytes(std::move(bytes), path);
 }
 
-int CPipeline::LoadScriptFileBytes(std::string text) {
+int CPipeline::LoadScriptFileBytes(std::string text, const std::string& source) {
   // Every line ends in a line break, the last one too.
   if (!text.empty() && text.back() != '\n') text += '\n';
   NormaliseScriptText(text);
@@ -143,7 +154,7 @@ int CPipeline::LoadScriptFileBytes(std::string text) {
     ShowInfoMessage(21048);
     return 0;
   }
-  LoadChunks(*this, text, semicolon, true);
+  LoadChunks(*this, text, semicolon, true, source);
   return static_cast<int>(Commands.size());
 }
 
@@ -157,5 +168,5 @@ void CPipeline::LoadScriptText(std::string text) {
     }
     return;
   }
-  LoadChunks(*this, text, semicolon, false);
+  LoadChunks(*this, text, semicolon, false, {});
 }

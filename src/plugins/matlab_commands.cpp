@@ -26,6 +26,7 @@
 #include "plugins/matlab_session.h"
 #include "plugins/plugin_commands.h"
 #include "workspace/file_list.h"
+#include "pipeline/parameter_numbers.h"
 
 namespace kw::plugins {
 
@@ -245,11 +246,9 @@ void RefreshIfNeeded(CCommandBase& command) { command.RefreshScriptText(); }
 std::optional<std::vector<double>> NumberList(const std::string& text) {
   std::vector<double> numbers;
   for (const std::string& entry : kw::pipeline::SplitPlusList(text)) {
-    const std::string trimmed = pipeline::Trimmed(entry);
-    char* end = nullptr;
-    const double value = std::strtod(trimmed.c_str(), &end);
-    if (trimmed.empty() || end == nullptr || *end != '\0') return std::nullopt;
-    numbers.push_back(value);
+    const std::optional<double> value = pipeline::PlainNumberOf(entry);
+    if (!value) return std::nullopt;
+    numbers.push_back(*value);
   }
   return numbers;
 }

@@ -230,7 +230,7 @@ bool CCommandModifyRTGraphSettings::Execute(CProcessingLog& log, bool) {
       log.AddString(FormatStdString("\tError! Processing aborted because %s is empty", name), LOG_ERROR);
       return false;
     }
-    const int32_t n = std::clamp(kw::pipeline::ReadLeadingInt(text), 1, kGraphSizeLimit);
+    const int32_t n = std::clamp(GetIntValue(name), 1, kGraphSizeLimit);
     info(FormatStdString("\t\t%s = %d", label, n));
     value = shownValue = n;
     return true;

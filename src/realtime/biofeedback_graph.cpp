@@ -185,6 +185,8 @@ CCommandBiofeedbackGraph::CCommandBiofeedbackGraph() : Font(StrokeFont()) {
   AddAliasedParameter({"SIGNAL_COMPONENTS", "SIGNAL_COMPONENT"}, "X", PARAM_TEXT, true);
   AddParameter("GRAPH_P2D_STANDARD_DEVIATION", PARAM_SWITCH, "FALSE", true);
   AddParameter("P2D_STANDARD_DEVIATION_COMPONENT", PARAM_INT, "3", true);
+  DescribeNumber("SIGNAL_COMPONENTS", kw::pipeline::SignalComponent());
+  DescribeNumber("P2D_STANDARD_DEVIATION_COMPONENT", kw::pipeline::SignalComponent());
   AddParameter("COLUMN", PARAM_INT, "1", true);
   AddParameter("COLUMN_SPAN", PARAM_INT, "1", true);
   AddParameter("ROW", PARAM_INT, "1", true);
@@ -223,7 +225,6 @@ CCommandBiofeedbackGraph::CCommandBiofeedbackGraph() : Font(StrokeFont()) {
   DescribeNumbers({"COLUMN", "COLUMN_SPAN", "ROW", "ROW_SPAN", "BAR_CHART_FRAMES_TO_GRAPH", "UPDATE_ON_EVENT_NUMBER",
                    "NUMBER_OF_CYCLES_TO_DISPLAY"},
                   kw::pipeline::WholeNumber().AtLeast(1));
-  DescribeNumber("P2D_STANDARD_DEVIATION_COMPONENT", kw::pipeline::WholeNumber().AtLeast(0));
   DescribeNumber("HIGHLIGHT_TARGET_SD", kw::pipeline::RealNumber().AtLeast(0));
   // A colour part from 0 to 1; -1 leaves the background colour unused.
   for (const auto& colour : kColourNames)

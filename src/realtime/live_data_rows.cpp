@@ -42,6 +42,8 @@ std::string LiveNumberText(double value) { return FormatStdString("%7.5g", value
 void CLiveDataRows::Reset() {
   targetNames_.clear();
   analogNames_.clear();
+  targetSeen_.clear();
+  analogSeen_.clear();
   rows_.clear();
   timeText_.clear();
 }
@@ -121,18 +123,22 @@ void CLiveDataRows::MakeRoomFor(const LiveDataSnapshot& snapshot) {
   std::sort(targets.begin(), targets.end(), Before);
   std::sort(analogs.begin(), analogs.end(), Before);
   std::vector<LiveDataRow> rows;
-  const auto keep = [&](std::vector<std::string>& names, const std::vector<std::string>& held, size_t start) {
+  const auto keep = [&](std::vector<std::string>& names, std::vector<double>& seen, const std::vector<std::string>& held,
+                        size_t start) {
     std::vector<std::string> kept;
+    std::vector<double> keptSeen;
     for (size_t k = 0; k < names.size(); ++k) {
       if (!known(held, names[k])) continue;
       kept.push_back(std::move(names[k]));
+      keptSeen.push_back(seen[k]);
       rows.push_back(start + k < rows_.size() ? std::move(rows_[start + k]) : LiveDataRow());
     }
     names.swap(kept);
+    seen.swap(keptSeen);
   };
   const size_t analogStart = targetNames_.size();
-  keep(targetNames_, targets, 0);
-  keep(analogNames_, analogs, analogStart);
+  keep(targetNames_, targetSeen_, targets, 0);
+  keep(analogNames_, analogSeen_, analogs, analogStart);
   rows_.swap(rows);
 }
 
@@ -148,7 +154,28 @@ void CLiveDataRows::Update(const LiveDataSnapshot& snapshot) {
   // their own): the rows of the names this frame does not hold make room.
   if (targetNames_.size() + analogNames_.size() >= kMaxRows) MakeRoomFor(snapshot);
 
-  // Targets: a row per name ever seen, in name order; absent ones show "No Data".
+  // The names no frame has held for kAbsentSeconds give their rows up (those from the row start).
+  const double now = snapshot.time;
+  const auto forget = [&](std::vector<std::string>& names, std::vector<double>& seenAt, size_t start) {
+    size_t kept = 0;
+    for (size_t k = 0; k < names.size(); ++k) {
+      if (now - seenAt[k] > kAbsentSeconds) continue;
+      if (kept != k) {
+        names[kept] = std::move(names[k]);
+        seenAt[kept] = seenAt[k];
+        if (start + k < rows_.size()) rows_[start + kept] = std::move(rows_[start + k]);
+      }
+      ++kept;
+    }
+    if (kept == names.size()) return;
+    const size_t end = std::min(rows_.size(), start + names.size());
+    if (start + kept < end) rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(start + kept),
+                                        rows_.begin() + static_cast<std::ptrdiff_t>(end));
+    names.resize(kept);
+    seenAt.resize(kept);
+  };
+
+  // Targets: a row per name seen lately, in name order; absent ones show "No Data".
   std::vector<char> seen;
   const auto room = [&] { return targetNames_.size() + analogNames_.size() < kMaxRows; };
   std::vector<std::pair<size_t, const LiveDataSnapshot::Target*>> targetRows;
@@ -161,12 +188,14 @@ void CLiveDataRows::Update(const LiveDataSnapshot& snapshot) {
       for (auto& entry : targetRows)
         if (entry.first >= static_cast<size_t>(position)) ++entry.first;
       rows_.insert(rows_.begin() + position, LiveDataRow{{"Target", "Original", record.name, "", "", ""}});
+      targetSeen_.insert(targetSeen_.begin() + position, now);
     }
     targetRows.emplace_back(static_cast<size_t>(position), &record);
   }
   seen.assign(targetNames_.size(), 0);
   for (const auto& [position, record] : targetRows) {
     seen[position] = 1;
+    targetSeen_[position] = now;
     LiveDataRow& row = RowAt(position);
     if (record->valid && record->x != kMissing) {
       row.cells[3] = LiveNumberText(record->x);
@@ -178,6 +207,7 @@ void CLiveDataRows::Update(const LiveDataSnapshot& snapshot) {
   }
   for (size_t k = 0; k < targetNames_.size(); ++k)
     if (seen[k] == 0) SetNoData(RowAt(k));
+  forget(targetNames_, targetSeen_, 0);
 
   // Analog channels, after the target rows.
   const size_t analogStart = targetNames_.size();
@@ -192,12 +222,14 @@ void CLiveDataRows::Update(const LiveDataSnapshot& snapshot) {
         if (entry.first >= static_cast<size_t>(position)) ++entry.first;
       rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(analogStart) + position,
                    LiveDataRow{{"Analog", "Original", record.name, "", "", ""}});
+      analogSeen_.insert(analogSeen_.begin() + position, now);
     }
     analogRows.emplace_back(static_cast<size_t>(position), &record);
   }
   seen.assign(analogNames_.size(), 0);
   for (const auto& [position, record] : analogRows) {
     seen[position] = 1;
+    analogSeen_[position] = now;
     LiveDataRow& row = RowAt(analogStart + position);
     if (record->valid) {
       row.cells[3] = LiveNumberText(record->value);
@@ -209,6 +241,7 @@ void CLiveDataRows::Update(const LiveDataSnapshot& snapshot) {
   }
   for (size_t k = 0; k < analogNames_.size(); ++k)
     if (seen[k] == 0) SetNoData(RowAt(analogStart + k));
+  forget(analogNames_, analogSeen_, analogStart);
 
   // The real-time result signals.
   size_t next = analogStart + analogNames_.size();

@@ -1,8 +1,9 @@
 // The rows of the live data table, without widgets: one row per target (X, Y, Z), one per analog
 // channel (its value) and, on request, one per real-time result signal of the engine's table.
-// A name once seen keeps its row until the source changes (a new connection or plug-in), and the
-// rows are capped: when they are full, the rows of names a frame does not hold make room for the
-// names new to them. The values of a frame are first copied (TakeSnapshot, under the live data lock:
+// A name keeps its row while it is absent for a moment (a marker hidden for a while shows "No
+// Data"); one that no frame has held for kAbsentSeconds of the stream gives its row up, and so do
+// all with a new source (a new connection or plug-in). The rows are capped: when they are full, the
+// rows of names a frame does not hold make room for the names new to them. The values of a frame are first copied (TakeSnapshot, under the live data lock:
 // names and numbers, no text made) and the rows made from the copy after (no lock needed).
 #pragma once
 
@@ -54,6 +55,7 @@ struct LiveDataSnapshot {
 class CLiveDataRows {
  public:
   static constexpr size_t kMaxRows = 4096;
+  static constexpr double kAbsentSeconds = 1.0;
 
   // The rows of the engine's frame: the current records, or with the pipeline rows the delayed
   // ones with the real-time signals. Does nothing while paused.
@@ -79,6 +81,8 @@ class CLiveDataRows {
 
   std::vector<std::string> targetNames_;
   std::vector<std::string> analogNames_;
+  // When a frame last held each name (the frame's time), beside the names.
+  std::vector<double> targetSeen_, analogSeen_;
   std::vector<LiveDataRow> rows_;
   std::string timeText_;
   uint64_t generation_ = 0;

@@ -70,11 +70,14 @@ void CRealTimeEngine::SetClient(CStreamingClient* client) {
     client_->connectionLost = nullptr;
     client_->framePending = nullptr;
     client_->streamWarning = nullptr;
+    client_->senderChanged = nullptr;
   }
   client_ = client;
   if (client_ == nullptr) return;
   client_->connectionLost = [this] { currentTargets.records.clear(); };
   client_->framePending = [this] { OnFramePending(); };
+  // Another sender taken as the server's: what the one before gave is not the stream's.
+  client_->senderChanged = [this] { Reset(); };
   // What the client says of the stream's datagrams is the live status line (which the live scene
   // shows with its pictures) and is kept with the engine's lines.
   client_->streamWarning = [this](const std::string& line) { ReportLine(line); };
@@ -168,7 +171,8 @@ bool CRealTimeEngine::AcquireFrame() {
   capturePlace_ = LiveCapture::Place();
   if (client != nullptr && client->IsConnected()) {
     if (!client->ParseLabFrame(currentTargets.records)) return false;
-    capturePlace_.number = client->TakenFrameNumber();
+    // The frame's place in the stream: the server's numbers, gone on over wraps and new numberings.
+    capturePlace_.number = client->TakenFramePlace();
     TakeStreamRate(client->StreamFrameRate());
   } else if (PluginStreaming()) {
     kw::plugins::CPluginHost& host = *PluginHost();

@@ -43,20 +43,25 @@ XmlNode MessageElement(std::string_view text, const char* name) {
   return XmlNode::ParseString(text, name);
 }
 
-// A frame number: 1 to 18 decimal digits, blanks around them aside. -1 without one (null), -2
-// for a text that is no such number.
-int64_t FrameNumberOf(const char* text) {
+// A frame number: 1 to 18 decimal digits, blanks around them aside; -1 without one (null). A
+// text that is no such number gives -1 and why: a minus sign before its digits, more digits than
+// 18, or no whole number at all.
+int64_t FrameNumberOf(const char* text, FrameFault& fault) {
   if (text == nullptr) return -1;
   const char* p = text;
   while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
+  const bool negative = *p == '-';
+  if (negative) ++p;
   int64_t value = 0;
   size_t digits = 0;
-  for (; *p >= '0' && *p <= '9'; ++p, ++digits) {
-    if (digits >= 18) return -2;
-    value = value * 10 + (*p - '0');
-  }
+  for (; *p >= '0' && *p <= '9'; ++p, ++digits)
+    if (digits < 18) value = value * 10 + (*p - '0');
   while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
-  return digits == 0 || *p != '\0' ? -2 : value;
+  if (digits == 0 || *p != '\0') fault = FrameFault::BadFrameNumber;
+  else if (negative) fault = FrameFault::NegativeFrameNumber;
+  else if (digits > 18) fault = FrameFault::FrameNumberTooLarge;
+  else return value;
+  return -1;
 }
 
 bool NamedExactly(const XmlNode& node, const char* name) {
@@ -533,10 +538,10 @@ bool WholeXmlDocument(std::string_view text) { return WellFormedCheck(WithoutTra
 
 namespace {
 
-// The fault of a datagram read whole: none for a frame, a bad frame number, or no frame value.
-void SettleDatagramFault(DatagramPayload& payload, bool badNumber) {
-  if (badNumber) {
-    payload.fault = FrameFault::BadFrameNumber;
+// The fault of a datagram read whole: none for a frame, its frame number's, or no frame value.
+void SettleDatagramFault(DatagramPayload& payload, FrameFault numberFault) {
+  if (numberFault != FrameFault::None) {
+    payload.fault = numberFault;
     payload.frame = false;
     payload.frameNumber = -1;
   } else if (!payload.frame) {
@@ -559,7 +564,7 @@ DatagramPayload ParseFrameDatagramTree(std::string_view text) {
     payload.fault = FrameFault::NotWholeDatagram;
     return payload;
   }
-  bool badNumber = false;
+  FrameFault numberFault = FrameFault::None;
   for (int i = 0; !message.IsEmpty() && i < message.ChildNodeCount(); ++i) {
     const XmlNode child = message.GetChildNode(i);
     if (!NamedExactly(child, "pipelineget")) continue;
@@ -572,13 +577,14 @@ DatagramPayload ParseFrameDatagramTree(std::string_view text) {
     if (encoding != nullptr && std::strcmp(encoding, "base64") == 0) {
       payload.lastResult = Base64Decode(value);
       payload.frame = true;
-      payload.frameNumber = FrameNumberOf(result.GetAttribute("frameno"));
-      if (payload.frameNumber == -2) badNumber = true;
+      FrameFault fault = FrameFault::None;
+      payload.frameNumber = FrameNumberOf(result.GetAttribute("frameno"), fault);
+      if (fault != FrameFault::None && numberFault == FrameFault::None) numberFault = fault;
     } else {
       payload.lastResult = value;
     }
   }
-  SettleDatagramFault(payload, badNumber);
+  SettleDatagramFault(payload, numberFault);
   return payload;
 }
 
@@ -859,21 +865,22 @@ class DatagramScanner : PlainXmlCursor {
       payload.lastResult = Base64Decode(values_[kValue]);
       payload.frame = true;
       const std::string number(values_[kFrameNumber]);
-      payload.frameNumber = FrameNumberOf(found_[kFrameNumber] ? number.c_str() : nullptr);
-      if (payload.frameNumber == -2) badNumber_ = true;
+      FrameFault fault = FrameFault::None;
+      payload.frameNumber = FrameNumberOf(found_[kFrameNumber] ? number.c_str() : nullptr, fault);
+      if (fault != FrameFault::None && numberFault_ == FrameFault::None) numberFault_ = fault;
     } else {
       payload.lastResult.assign(values_[kValue]);
     }
   }
 
  public:
-  // A frame number of the datagram's that is no number.
-  bool BadNumber() const { return badNumber_; }
+  // Why the first frame number of the datagram's that is no number is none (None: there is none).
+  FrameFault NumberFault() const { return numberFault_; }
 
  private:
   std::array<std::string_view, 3> values_;
   std::array<bool, 3> found_{};
-  bool badNumber_ = false;
+  FrameFault numberFault_ = FrameFault::None;
 };
 
 }  // namespace
@@ -883,7 +890,7 @@ DatagramPayload ParseFrameDatagram(std::string_view text) {
   DatagramPayload payload;
   DatagramScanner scanner(text);
   if (!scanner.Scan(payload)) return ParseFrameDatagramTree(text);
-  SettleDatagramFault(payload, scanner.BadNumber());
+  SettleDatagramFault(payload, scanner.NumberFault());
   return payload;
 }
 

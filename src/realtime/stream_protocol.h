@@ -83,7 +83,7 @@ enum class FrameFault : uint8_t {
   NotWholeDatagram,
   // It carries no base64 result (no acquire3d element, no pipelineget result, another encoding).
   NoFrameValue,
-  // A frame number that is no whole number of at most 18 digits.
+  // A frame number that is no whole number.
   BadFrameNumber,
   // The frame document is not one whole, well-formed XML document.
   NotWholeDocument,
@@ -91,8 +91,11 @@ enum class FrameFault : uint8_t {
   NoTargetGroup,
   // A marker value (X, Y, Z or residual) that is no number.
   BadValue,
+  // A frame number below 0, and one of more than 18 digits.
+  NegativeFrameNumber,
+  FrameNumberTooLarge,
 };
-inline constexpr size_t kFrameFaultCount = 7;
+inline constexpr size_t kFrameFaultCount = 9;
 
 // Whether the text is one whole, well-formed XML document: an optional declaration, comments and
 // processing instructions around one element, and nothing else but blanks; no document type.

@@ -18,11 +18,13 @@ namespace kw::realtime {
 
 // Where a datagram came from, and what the frame socket knew when it was read.
 struct DatagramOrigin {
-  // The sender's address as text (empty: not known) and port, and whether the address is the one
-  // the frame socket was opened for (the server's).
+  // The sender's address as text (empty: not known) and port, whether the address is the one the
+  // frame socket was opened for (the server's), and whether it is an address of the server's
+  // computer (its own, or, for a server on this computer, any address of this computer).
   std::string_view address;
   uint16_t port = 0;
   bool fromServerAddress = true;
+  bool fromServerHost = true;
   // The datagrams the frame socket had no room for since it opened, as the system counts them
   // (-1: not counted).
   int64_t socketDrops = -1;

@@ -122,6 +122,80 @@ double StreamRateEstimate::Measured() const {
   return std::round(rate * 100.0) / 100.0;
 }
 
+int64_t FrameNumberAdvance(int64_t before, int64_t number) {
+  // A counter that wraps comes back at most this many frames on.
+  constexpr int64_t kWrapSteps = 16;
+  const int64_t step = number - before;
+  if (step > 0) return step;
+  for (const int64_t wrap : {int64_t{1} << 16, int64_t{1} << 31, int64_t{1} << 32})
+    if (before < wrap && number + wrap - before > 0 && number + wrap - before <= kWrapSteps) return number + wrap - before;
+  return step;
+}
+
+bool StreamNumbering::Believed(int64_t step, double gap, double rate, int64_t lost) const {
+  lost = std::max<int64_t>(lost, 0);
+  if (!(rate > 0.0) || gap < 0.0) return step <= kStepsWithoutRate + lost;
+  return static_cast<double>(step) <= 2.0 * gap * rate + static_cast<double>(lost + kStepSlack);
+}
+
+void StreamNumbering::StartAnew() {
+  newest_ = -1;
+  newestSeconds_ = -1.0;
+  lastSeen_ = -1;
+  repeats_ = 0;
+  run_ = 0;
+  ignored_ = false;
+}
+
+StreamNumbering::Verdict StreamNumbering::Take(int64_t number, double seconds, double rate, int64_t lost) {
+  Verdict verdict;
+  verdict.before = newest_;
+  if (number < 0 || ignored_) return verdict;
+  repeats_ = number == lastSeen_ ? repeats_ + 1 : 0;
+  lastSeen_ = number;
+  if (repeats_ >= 2) {
+    ignored_ = true;
+    verdict.kind = Kind::NumbersNothing;
+    return verdict;
+  }
+  const auto take = [&](int64_t step) {
+    place_ = placed_ ? place_ + std::max<int64_t>(step, 1) : 1;
+    placed_ = true;
+    newest_ = number;
+    newestSeconds_ = seconds;
+    run_ = 0;
+    verdict.place = place_;
+  };
+  if (newest_ < 0) {
+    take(1);
+    return verdict;
+  }
+  const int64_t step = FrameNumberAdvance(newest_, number);
+  if (step > 0 && Believed(step, seconds - newestSeconds_, rate, lost)) {
+    take(step);
+    return verdict;
+  }
+  // Not the next frame; but frames that follow one another below or beyond the numbering start it
+  // again.
+  const int64_t onRun = run_ > 0 ? FrameNumberAdvance(runLast_, number) : 0;
+  if (onRun > 0 && Believed(onRun, seconds - runSeconds_, rate, 0)) {
+    ++run_;
+  } else {
+    run_ = 1;
+    runFirst_ = number;
+  }
+  runLast_ = number;
+  runSeconds_ = seconds;
+  if (run_ >= kNewNumberingFrames) {
+    // The run's frames before this one were dropped: their places stay missing.
+    take(1 + FrameNumberAdvance(runFirst_, number));
+    verdict.kind = Kind::StartsAgain;
+    return verdict;
+  }
+  verdict.kind = step == 0 ? Kind::Repeats : step < 0 ? Kind::GoesBack : Kind::Strays;
+  return verdict;
+}
+
 CStreamingClient::CStreamingClient(IStreamTransport* transport) { SetTransport(transport); }
 
 CStreamingClient::~CStreamingClient() {
@@ -202,8 +276,16 @@ bool CStreamingClient::Connect(const std::string& address, const std::string& sc
   notFinite_ = 0;
   lost_ = 0;
   notTaken_ = 0;
-  foreignSaid_ = notFiniteSaid_ = false;
+  outOfSequence_ = 0;
+  foreignSaid_ = notFiniteSaid_ = notTakenSaid_ = outOfSequenceSaid_ = numbersNothingSaid_ = false;
   senderKnown_ = false;
+  senderRank_ = 0;
+  senderSeconds_ = -1.0;
+  pipelineGiven_ = false;
+  earlySenders_.clear();
+  numbering_.Reset();
+  lostAtNewest_ = 0;
+  takenPlace_ = -1;
   socketDropsSeen_ = 0;
   lossesUnsaid_ = 0;
   lossesFrom_ = lossesSaidAt_ = -1.0;
@@ -346,9 +428,11 @@ void CStreamingClient::OnTcpMessage(const std::string& text) {
                                  static_cast<unsigned>(transport_->UdpPort())));
         transport_->CloseUdp();
         broadcastPort_ = element.port;
-        // A new frame socket: its sender is the one of its first frame, its drops counted anew.
+        // A new frame socket: its sender is the one of its first frame, its drops counted anew, and
+        // the server's numbering starts anew.
         senderKnown_ = false;
         socketDropsSeen_ = 0;
+        numbering_.StartAnew();
         if (!transport_->OpenUdp(address_, element.port)) {
           // Without its frame socket the connection brings nothing: it ends, saying why.
           const std::string reason = transport_->UdpError();
@@ -362,6 +446,11 @@ void CStreamingClient::OnTcpMessage(const std::string& text) {
         break;
       case ControlElement::SystemsSet:
         Send(PipelineAnswerText(script_));
+        // The server runs the pipeline from now on: its stream (and numbering) begins.
+        if (!pipelineGiven_)
+          pipelineGivenAt_ = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        pipelineGiven_ = true;
+        numbering_.StartAnew();
         break;
     }
   }
@@ -385,6 +474,10 @@ std::string RefusalText(FrameFault fault) {
       break;
     case FrameFault::NoFrameValue: what = "carries no frame (no base64 result in a pipelineget element)"; break;
     case FrameFault::BadFrameNumber: what = "gives a frame number that is no whole number"; break;
+    case FrameFault::NegativeFrameNumber: what = "gives a frame number below 0"; break;
+    case FrameFault::FrameNumberTooLarge:
+      what = "gives a frame number of more than 18 digits, beyond the frame numbers the program counts";
+      break;
     case FrameFault::NotWholeDocument:
       what = "carries a frame document that is not one whole XML document (cut short or malformed)";
       break;
@@ -402,6 +495,8 @@ std::string CStreamingClient::CountsText() const {
   add(lost_.load(), "frame lost", "frames lost");
   add(DatagramsRefused(), "datagram refused", "datagrams refused");
   add(foreign_.load(), "datagram of another sender", "datagrams of another sender");
+  add(outOfSequence_.load(), "frame out of sequence", "frames out of sequence");
+  add(notTaken_.load(), "frame not followed", "frames not followed");
   add(notFinite_.load(), "marker not a number", "markers not a number");
   std::string text;
   for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
@@ -427,18 +522,97 @@ double CStreamingClient::DatagramSeconds(const DatagramOrigin& origin) const {
   return origin.arrivalSeconds - static_cast<double>(connectedAtNs_.load()) / 1e9;
 }
 
-bool CStreamingClient::FromServer(const DatagramOrigin& origin, const DatagramPayload& payload) {
-  if (origin.fromServerAddress && senderKnown_)
-    return origin.port == senderPort_ && origin.address == senderAddress_;
-  if (origin.fromServerAddress) {
-    // Until the server's first frame names its sender, what is no frame is refused as such.
-    if (payload.fault != FrameFault::None) return true;
+int32_t CStreamingClient::SenderRank(const DatagramOrigin& origin) const {
+  const bool early = std::any_of(earlySenders_.begin(), earlySenders_.end(), [&](const auto& sender) {
+    return sender.second == origin.port && sender.first == origin.address;
+  });
+  return (origin.fromServerAddress ? 2 : 0) + (early ? 0 : 1);
+}
+
+void CStreamingClient::RefuseSender(const DatagramOrigin&, const std::string& text) {
+  ++foreign_;
+  if (foreignSaid_) return;
+  foreignSaid_ = true;
+  Warn(text);
+}
+
+bool CStreamingClient::FromServer(const DatagramOrigin& origin, const DatagramPayload& payload, double seconds) {
+  const auto named = [](std::string_view address, uint16_t port) {
+    return std::string(address) + ":" + std::to_string(port);
+  };
+  const std::string sender = named(origin.address, origin.port);
+  if (!origin.fromServerHost) {
+    const std::string server = senderKnown_ ? named(senderAddress_, senderPort_) : address_ + " (its address)";
+    RefuseSender(origin, FormatStdString(kForeignSenderText, sender.c_str(), server.c_str()));
+    return false;
+  }
+  if (senderKnown_ && origin.port == senderPort_ && origin.address == senderAddress_) {
+    senderSeconds_ = seconds;
+    return true;
+  }
+  // Until the server's sender is known, what is no frame is refused as such; after, it is another
+  // sender's.
+  const bool frame = payload.fault == FrameFault::None;
+  if (!senderKnown_ && !frame) return true;
+  const int32_t rank = SenderRank(origin);
+  // The first ground on which one of two senders stands above the other.
+  const auto ground = [this](int32_t above, int32_t below) {
+    if ((above & 2) > (below & 2)) return "they come from the address the server was reached at (" + address_ + ")";
+    if ((above & 1) > (below & 1))
+      return std::string("they began after the server was given its pipeline, the others before");
+    return std::string("they came first and go on (the two are alike in address and in when they began)");
+  };
+  std::string why;
+  if (senderKnown_ && frame) {
+    if (rank > senderRank_) why = ground(rank, senderRank_);
+    else if (seconds - senderSeconds_ >= kSenderSilenceSeconds)
+      why = FormatStdString("those of %s stopped %.1f s ago", named(senderAddress_, senderPort_).c_str(),
+                            seconds - senderSeconds_);
+  }
+  if (!senderKnown_ || !why.empty()) {
+    const std::string before = named(senderAddress_, senderPort_);
+    const bool changed = senderKnown_;
     senderKnown_ = true;
     senderAddress_.assign(origin.address);
     senderPort_ = origin.port;
+    senderRank_ = rank;
+    senderSeconds_ = seconds;
+    if (changed) {
+      // What was taken of the sender before is not the server's stream.
+      numbering_.StartAnew();
+      rate_.Reset();
+      framePending_ = false;
+      if (senderChanged) senderChanged();
+      foreignSaid_ = true;
+      Warn(FormatStdString(kSenderChangedText, sender.c_str(), why.c_str(), before.c_str()));
+    }
     return true;
   }
+  RefuseSender(origin, FormatStdString(kSenderChosenText, named(senderAddress_, senderPort_).c_str(),
+                                       ground(senderRank_, rank).c_str(), sender.c_str()));
   return false;
+}
+
+bool CStreamingClient::FollowsNumbering(int64_t number, double seconds, int64_t& place) {
+  const StreamNumbering::Verdict verdict = numbering_.Take(number, seconds, rate_.Rate(), lost_.load() - lostAtNewest_);
+  if (!verdict.Taken()) {
+    ++outOfSequence_;
+    if (!outOfSequenceSaid_) {
+      outOfSequenceSaid_ = true;
+      Warn(FormatStdString(kOutOfSequenceText, static_cast<long long>(number), static_cast<long long>(verdict.before)));
+    }
+    return false;
+  }
+  lostAtNewest_ = lost_.load();
+  if (verdict.kind == StreamNumbering::Kind::StartsAgain) {
+    Warn(FormatStdString(kNumberingStartedAgainText, static_cast<long long>(number),
+                         static_cast<long long>(verdict.before)));
+  } else if (verdict.kind == StreamNumbering::Kind::NumbersNothing && !numbersNothingSaid_) {
+    numbersNothingSaid_ = true;
+    Warn(FormatStdString(kNumbersNumberNothingText, static_cast<long long>(number)));
+  }
+  place = verdict.place;
+  return true;
 }
 
 void CStreamingClient::SayLosses(double seconds, bool force) {
@@ -498,17 +672,15 @@ void CStreamingClient::OnDatagram(const char* data, size_t size, const DatagramO
   DatagramPayload payload;
   if (ready) payload.swap(prepared_.payload);
   else payload = ParseFrameDatagram(std::string_view(data, size));
-  if (!FromServer(origin, payload)) {
-    ++foreign_;
-    if (!foreignSaid_) {
-      foreignSaid_ = true;
-      const std::string from = std::string(origin.address) + ":" + std::to_string(origin.port);
-      const std::string server =
-          senderKnown_ ? senderAddress_ + ":" + std::to_string(senderPort_) : address_ + " (its address)";
-      Warn(FormatStdString(kForeignSenderText, from.c_str(), server.c_str()));
-    }
-    return;
+  // A sender of the server's computer whose datagrams came before the server was given its
+  // pipeline was sending before the server's stream could begin.
+  if (origin.fromServerHost &&
+      (!pipelineGiven_ || (origin.arrivalSeconds >= 0.0 && origin.arrivalSeconds < pipelineGivenAt_)) &&
+      SenderRank(origin) % 2 == 1) {
+    if (earlySenders_.size() >= kEarlySendersKept) earlySenders_.erase(earlySenders_.begin());
+    earlySenders_.emplace_back(std::string(origin.address), origin.port);
   }
+  if (!FromServer(origin, payload, seconds)) return;
   const int64_t now = SteadyNanoseconds();
   if (payload.fault != FrameFault::None) {
     // A value of another encoding is still the last result (nothing applies it).
@@ -516,21 +688,20 @@ void CStreamingClient::OnDatagram(const char* data, size_t size, const DatagramO
     Refuse(payload.fault);
     return;
   }
-  // Every frame datagram counts for the stream's rate (the server sent a frame in its period, even
-  // one whose document gives none); the watch counts the frames brought.
   ++framesArrived_;
-  // (in seconds since Connect, the datagram's arrival where the transport tells it)
-  rate_.Frame(origin.arrivalSeconds >= 0.0 ? origin.arrivalSeconds - static_cast<double>(connectedAtNs_.load()) / 1e9
-                                           : static_cast<double>(now) / 1e9,
-              payload.frameNumber);
   const auto brought = [&] {
     lastFrameAt_ = now;
     ++framesBrought_;
   };
-  // The first frame after the engine's last fetch wins; later ones are dropped.
+  // The first frame after the engine's last fetch wins; later ones are dropped (the frames of a
+  // stream that nothing follows: said once in each such stretch).
   if (framePending_.load()) {
     brought();
     ++notTaken_;
+    if (!notTakenSaid_) {
+      notTakenSaid_ = true;
+      Warn(kNotFollowedText);
+    }
     return;
   }
   lastResult_.swap(payload.lastResult);
@@ -552,6 +723,14 @@ void CStreamingClient::OnDatagram(const char* data, size_t size, const DatagramO
     Refuse(reading.fault);
     return;
   }
+  // A frame whose number does not follow the server's numbering is not the stream's next frame.
+  int64_t place = -1;
+  if (!FollowsNumbering(payload.frameNumber, seconds, place)) return;
+  // Only the frames of the numbering count for the stream's rate (in seconds since Connect, the
+  // datagram's arrival where the transport tells it).
+  rate_.Frame(origin.arrivalSeconds >= 0.0 ? origin.arrivalSeconds - static_cast<double>(connectedAtNs_.load()) / 1e9
+                                           : static_cast<double>(now) / 1e9,
+              place);
   if (reading.notFinite > 0) {
     notFinite_ += reading.notFinite;
     if (!notFiniteSaid_) {
@@ -561,6 +740,7 @@ void CStreamingClient::OnDatagram(const char* data, size_t size, const DatagramO
   }
   brought();
   pendingNumber_ = payload.frameNumber;
+  pendingPlace_ = place;
   pendingSeconds_ = seconds;
   framePending_ = true;
   if (framePending) framePending();
@@ -571,7 +751,9 @@ bool CStreamingClient::ParseLabFrame(std::vector<TargetDataV2>& targets) {
   framePending_ = false;
   targets.swap(pendingTargets_);
   takenNumber_ = pendingNumber_;
+  takenPlace_ = pendingPlace_;
   takenSeconds_ = pendingSeconds_;
+  notTakenSaid_ = false;
   return true;
 }
 

@@ -5,8 +5,9 @@
 // engine's targets emptied, one notification naming the reason), and so does a message the server
 // begins and does not finish within the stall time; nothing a server sends can block the program
 // or leave the client "connected". A connection that brings no frame for the stall time stays
-// open but is stalled, and says so, until frames come again. The client measures the stream's
-// frame rate from the frames' arrival. Messages are notifications, never modal boxes. Datagrams
+// open but is stalled, and says so, until frames come again. A frame is taken only from the
+// server's sender (ForeignDatagrams) and only when its number follows the server's numbering
+// (StreamNumbering). The client measures the stream's frame rate from the frames' arrival. Messages are notifications, never modal boxes. Datagrams
 // may arrive on the transport's own thread (under the live data lock); everything else happens
 // on the user-interface thread.
 #pragma once
@@ -62,6 +63,69 @@ class StreamRateEstimate {
   double Measured() const;
 };
 
+// The server's frame numbering as the stream follows it: a frame follows it when its number
+// advances past the newest frame's by at least one and by no more than the time since allows (a
+// counter that wraps past 2^16, 2^31 or 2^32 goes on). A frame that does not (its number repeats
+// the newest, goes back, or jumps further on than the time that passed and the frames lost allow)
+// is not the stream's next frame, neither live nor in a capture: it is dropped. Frames that do not
+// follow the numbering but follow one another, kNewNumberingFrames in a row, are a numbering
+// started again (a server that starts anew): the stream follows it from the last of them. A
+// number that comes three times in a row numbers no frame: from then on the frames are taken as
+// they come. Frames without a number are taken as they come. Each frame taken gets a place, a
+// count that goes on over wraps and new numberings (-1 for a frame without a number).
+class StreamNumbering {
+ public:
+  enum class Kind : uint8_t {
+    Follows,        // the next frame (the first, or one without a number, too)
+    Repeats,        // dropped: its number is the newest's
+    GoesBack,       // dropped: its number lies before the newest's
+    Strays,         // dropped: further on than the time since the newest allows
+    StartsAgain,    // taken: the frames before it started a new numbering
+    NumbersNothing, // taken: the same number three times in a row; the numbers are not followed any more
+  };
+  struct Verdict {
+    Kind kind = Kind::Follows;
+    // The newest number before the frame (-1: none), and the frame's place in the stream (-1:
+    // none).
+    int64_t before = -1;
+    int64_t place = -1;
+    bool Taken() const { return kind == Kind::Follows || kind == Kind::StartsAgain || kind == Kind::NumbersNothing; }
+  };
+  static constexpr int32_t kNewNumberingFrames = 3;
+  // Steps of the numbers taken at any time, and beyond the time's share once the rate is known.
+  static constexpr int64_t kStepsWithoutRate = 250;
+  static constexpr int64_t kStepSlack = 16;
+
+  // The frame numbered number (-1: none) that arrived at seconds, the stream at rate (0: not known
+  // yet), lost frames lost since the frame before.
+  Verdict Take(int64_t number, double seconds, double rate, int64_t lost = 0);
+  // The next frame starts the numbering (its place goes on from the last one's).
+  void StartAnew();
+  void Reset() { *this = StreamNumbering(); }
+  // Whether the numbers are not followed any more (they numbered nothing).
+  bool Ignored() const { return ignored_; }
+
+ private:
+  bool Believed(int64_t step, double gap, double rate, int64_t lost) const;
+  bool ignored_ = false;
+  int64_t newest_ = -1;
+  double newestSeconds_ = -1.0;
+  int64_t place_ = 0;
+  bool placed_ = false;
+  // The number seen last and how often it came in a row since.
+  int64_t lastSeen_ = -1;
+  int32_t repeats_ = 0;
+  // Frames that did not follow the numbering but followed one another: how many, the first's and
+  // the last's number, and the last's time.
+  int32_t run_ = 0;
+  int64_t runFirst_ = -1, runLast_ = -1;
+  double runSeconds_ = -1.0;
+};
+
+// How far a frame number lies after another: the step, a counter that wrapped past 2^16, 2^31 or
+// 2^32 to a small number counted on; <= 0 when it does not advance.
+int64_t FrameNumberAdvance(int64_t before, int64_t number);
+
 class CStreamingClient : public IStreamTransportEvents {
  public:
   // transport: not owned; null leaves the client without sockets ("could not initialize").
@@ -91,16 +155,24 @@ class CStreamingClient : public IStreamTransportEvents {
   // well-formed frame document (FrameFault), and none was applied.
   int64_t DatagramsRefused() const;
   int64_t DatagramsRefused(FrameFault fault) const { return refused_[static_cast<size_t>(fault)].load(); }
-  // Datagrams since the last Connect from another sender than the server's (another address, or
-  // another port than that of the server's first frame): none was applied.
+  // Datagrams since the last Connect from another sender than the server's: none was applied. The
+  // server's sender is one on the server's computer; of two there, the one at the address the
+  // server was reached at, then the one whose frames began after the server was given its
+  // pipeline (one that sent before was sending before the server's stream could begin), then the
+  // one taken, while its frames go on (one silent for kSenderSilenceSeconds gives way). A sender
+  // taken in another's place starts the live data anew (senderChanged).
   int64_t ForeignDatagrams() const { return foreign_.load(); }
+  // The server's frames dropped since the last Connect because their number did not follow the
+  // numbering (StreamNumbering): none was applied.
+  int64_t FramesOutOfSequence() const { return outOfSequence_.load(); }
   // Markers of frames taken since the last Connect made missing for a position that is no finite
   // number.
   int64_t MarkersNotFinite() const { return notFinite_.load(); }
   // Frames lost since the last Connect: datagrams the frame socket had no room for because the
   // program did not read them in time (as the system counts them).
   int64_t FramesLost() const { return lost_.load(); }
-  // Frames that came while one waited to be taken (no handler applied it on arrival): not applied.
+  // Frames that came while one waited to be taken (no handler applied it on arrival: the live
+  // scene is not shown): not applied; the first of each such stretch is said.
   int64_t FramesNotTaken() const { return notTaken_.load(); }
   // What the counts above say, for the server window's state line: empty when all are 0.
   std::string CountsText() const;
@@ -110,6 +182,8 @@ class CStreamingClient : public IStreamTransportEvents {
   // The server's number of the frame ParseLabFrame took last (-1 without one), and its time
   // (FrameSeconds when its datagram came; -1 before the first).
   int64_t TakenFrameNumber() const { return takenNumber_; }
+  // That frame's place in the stream (StreamNumbering; -1: none), which a capture places it by.
+  int64_t TakenFramePlace() const { return takenPlace_; }
   double TakenFrameSeconds() const { return takenSeconds_; }
 
   // Seconds of a steady clock since the last Connect.
@@ -140,6 +214,9 @@ class CStreamingClient : public IStreamTransportEvents {
   // Called with each warning about the stream's datagrams (refused, foreign, not finite, lost),
   // where the datagram was handled, besides notify: the engine's status line.
   std::function<void(const std::string&)> streamWarning;
+  // Called where the datagram was handled when another sender is taken as the server's in the
+  // place of the one taken before: the live data start anew.
+  std::function<void()> senderChanged;
   // Called on the user-interface thread when the connection is made, stalls, recovers or ends.
   std::function<void()> stateChanged;
   // The clock of the targets' timestamps (seconds); empty: the frames' arrival.
@@ -151,6 +228,9 @@ class CStreamingClient : public IStreamTransportEvents {
   static constexpr int32_t kDefaultStallTimeoutMs = 2000;
   // How often a stalled connection looks for frames again.
   static constexpr int32_t kStalledPollMs = 100;
+  // How long the sender taken may be silent before another of the server's computer takes its
+  // place.
+  static constexpr double kSenderSilenceSeconds = 1.0;
 
   // --- IStreamTransportEvents ---
   void OnTcpBytes(const char* data, size_t size) override;
@@ -169,9 +249,15 @@ class CStreamingClient : public IStreamTransportEvents {
   void Warn(const std::string& text);
   // A datagram refused for the fault: counted, the first of its fault in a connection said.
   void Refuse(FrameFault fault);
-  // Whether the datagram comes from the server: its address, and the port of the server's first
-  // frame (the first frame datagram from the address gives it).
-  bool FromServer(const DatagramOrigin& origin, const DatagramPayload& payload);
+  // Whether the datagram comes from the server's sender (which it may make another one: said, the
+  // live data started anew); a datagram of another sender is counted, and the first said.
+  bool FromServer(const DatagramOrigin& origin, const DatagramPayload& payload, double seconds);
+  // A sender's standing as the server's: 2 for the address the server was reached at, 1 for
+  // frames that began after the server was given its pipeline.
+  int32_t SenderRank(const DatagramOrigin& origin) const;
+  void RefuseSender(const DatagramOrigin& origin, const std::string& text);
+  // The frame's number against the numbering: false when it is dropped (counted, said).
+  bool FollowsNumbering(int64_t number, double seconds, int64_t& place);
   // The frames the socket lost since the datagram before (origin's count), said at most once a
   // second with how many and when; force: what is left to say is said now.
   void CountLosses(const DatagramOrigin& origin, double seconds);
@@ -200,12 +286,25 @@ class CStreamingClient : public IStreamTransportEvents {
   std::atomic<int64_t> lastFrameAt_{0};
   std::array<std::atomic<int64_t>, kFrameFaultCount> refused_{};
   std::array<bool, kFrameFaultCount> refusalSaid_{};
-  std::atomic<int64_t> foreign_{0}, notFinite_{0}, lost_{0}, notTaken_{0};
-  bool foreignSaid_ = false, notFiniteSaid_ = false;
-  // The server's frame sender, once its first frame came.
+  std::atomic<int64_t> foreign_{0}, notFinite_{0}, lost_{0}, notTaken_{0}, outOfSequence_{0};
+  bool foreignSaid_ = false, notFiniteSaid_ = false, notTakenSaid_ = false, outOfSequenceSaid_ = false,
+       numbersNothingSaid_ = false;
+  // The server's frame sender, once its first frame came: its address and port, its standing, and
+  // when its last datagram came (seconds since Connect).
   bool senderKnown_ = false;
   std::string senderAddress_;
   uint16_t senderPort_ = 0;
+  int32_t senderRank_ = 0;
+  double senderSeconds_ = -1.0;
+  // Whether the server was given its pipeline, and when (steady seconds, as datagrams arrive), and
+  // the senders on the server's computer whose datagrams came before (the newest kEarlySendersKept).
+  bool pipelineGiven_ = false;
+  double pipelineGivenAt_ = 0.0;
+  std::vector<std::pair<std::string, uint16_t>> earlySenders_;
+  static constexpr size_t kEarlySendersKept = 16;
+  // The server's numbering, and the frames lost when the newest was taken.
+  StreamNumbering numbering_;
+  int64_t lostAtNewest_ = 0;
   // The socket's count of drops at the datagram before; the losses not yet said, from when, and
   // when the last were said (seconds since Connect; -1: never).
   int64_t socketDropsSeen_ = 0;
@@ -216,6 +315,8 @@ class CStreamingClient : public IStreamTransportEvents {
   std::vector<TargetDataV2> pendingTargets_;
   int64_t pendingNumber_ = -1;
   int64_t takenNumber_ = -1;
+  int64_t pendingPlace_ = -1;
+  int64_t takenPlace_ = -1;
   double pendingSeconds_ = -1.0;
   double takenSeconds_ = -1.0;
   int64_t framesAtStall_ = 0;
@@ -271,11 +372,37 @@ inline constexpr const char* kDroppedDatagramText =
     "it was dropped, as every such datagram is, and counted.";
 // The warning said for the first datagram of a connection refused for the fault.
 std::string RefusalText(FrameFault fault);
-// The first datagram of a connection from another sender ("%s" its address and port, then the
-// server's).
+// The first datagram of a connection from a sender on another computer than the server's ("%s" its
+// address and port, then the server's).
 inline constexpr const char* kForeignSenderText =
     "Warning! Datagrams from %s came on the frame port, whose frames come from the streaming server at %s: they "
     "are not the server's, and are dropped, as every datagram of another sender is, and counted.";
+// Two senders on the server's computer: the one taken ("%s"), why ("%s"), and the other.
+inline constexpr const char* kSenderChosenText =
+    "Warning! Two senders on the streaming server's computer send frames to the frame port: those of %s are taken "
+    "as the server's, since %s; those of %s are dropped, as every datagram of another sender is, and counted.";
+// The same when the sender taken is another than before: the live data start anew.
+inline constexpr const char* kSenderChangedText =
+    "Warning! Two senders on the streaming server's computer send frames to the frame port: those of %s are taken "
+    "as the server's, since %s; those of %s, taken until now, are dropped, as every datagram of another sender is, "
+    "and counted, and the live data start anew.";
+// The first frame of a connection dropped for its number ("%lld": its number, then the newest's).
+inline constexpr const char* kOutOfSequenceText =
+    "Warning! The streaming server sent frame %lld after frame %lld: a frame whose number does not follow the "
+    "frame before (it repeats it, goes back, or lies further on than the time that passed allows) is not the "
+    "stream's next frame, and it was dropped, as every such frame is, and counted.";
+// A numbering started again ("%lld": the frame's number, then the newest's before).
+inline constexpr const char* kNumberingStartedAgainText =
+    "Warning! The streaming server's frame numbers started again (frame %lld after frame %lld): the stream follows "
+    "them from that frame on.";
+// A frame number three times in a row ("%lld").
+inline constexpr const char* kNumbersNumberNothingText =
+    "Warning! The streaming server's frame numbers do not advance (%lld three times in a row): they number no "
+    "frame, and its frames are taken as they come.";
+// Frames that come while the live scene is not shown (the first of each such stretch).
+inline constexpr const char* kNotFollowedText =
+    "Warning! The stream is not followed while the live scene is not shown (outside real-time mode): its frames "
+    "are dropped, and counted, until it is shown again.";
 // The first marker of a connection made missing for a position that is no finite number.
 inline constexpr const char* kNotFiniteText =
     "Warning! The streaming server sent a marker position that is no finite number (nan or inf): the marker is "

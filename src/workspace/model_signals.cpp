@@ -132,12 +132,4 @@ std::string ComponentName(int32_t component, SignalType type) {
   }
 }
 
-int32_t ComponentIndexFromLetter(std::string text) {
-  if (text.empty()) return -1;
-  static const char* const kLetters[] = {"X", "Y", "Z", "R"};
-  for (int32_t i = 0; i < 4; ++i) {
-    if (SameTextNoCase(text, kLetters[i])) return i;
-  }
-  if (IsNumericString(text)) return kw::core::ParseIntPrefix(text);
-  return -1;
-}
+int32_t ComponentIndexFromLetter(std::string text) { return kw::core::ReadComponentText(text); }

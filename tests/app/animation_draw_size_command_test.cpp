@@ -66,7 +66,9 @@ TEST_F(AnimationDrawSizeTest, SizeWords) {
 TEST_F(AnimationDrawSizeTest, AnUnknownSizeIsReportedAndChangesNothing) {
   Run("RHEE", "TARGET", "HUGE");
   ASSERT_EQ(log.entries.size(), 1u);
-  EXPECT_EQ(log.entries[0].text, "\tError! You have not selected a valid target size.");
+  EXPECT_EQ(log.entries[0].text,
+            "\tError! DRAW_SIZE holds \"HUGE\", which is no target size (SMALL, MEDIUM, LARGE or DON'T DRAW); the command "
+            "was not run.");
   EXPECT_TRUE(a->m_PointDisplayModes.empty());
   EXPECT_TRUE(b->m_PointDisplayModes.empty());
 

@@ -20,6 +20,7 @@
 #include "app/program_commands.h"
 #include "core/text_catalogue.h"
 #include "batch_fixture.h"
+#include "core/number_text.h"
 #include "core/raw_stream.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/parameter_numbers.h"
@@ -81,7 +82,9 @@ int GoodItems(const std::string& command, const std::string& parameter) {
 // What users mistype into a parameter of the rule (one item of a list, the others good).
 std::vector<Mistyped> MistypedValues(const std::string& command, const CCommandParameter& parameter,
                                      const NumberRule& rule) {
-  std::vector<std::string> items = {"6,5", "abc", "0x10", "1e400", "nan", "6abc"};
+  // A comma joins the groups of a component parameter of one group per signal ("X,Y").
+  std::vector<std::string> items = {"abc", "0x10", "1e400", "nan", "6abc"};
+  if (!rule.groups) items.insert(items.begin(), "6,5");
   if (rule.precision == kw::core::NumberPrecision::kSingle) items.push_back("1e39");
   if (rule.kind == NumberRule::Kind::kWhole) items.push_back("6.5");
   if (rule.lowest > -1 || (rule.lowest == -1 && !rule.lowestIncluded)) items.push_back("-1");
@@ -158,6 +161,38 @@ TEST(NumberParameterRules, EveryTextParameterWithANumberForItsDefaultDeclaresIts
     }
   }
   EXPECT_EQ(undeclared, "") << "text parameters with a number for their default and no number rule:";
+}
+
+// Every parameter that takes a frame of a trial reads it by the one frame rule (a whole number, EOF
+// or EOF-N, held to the trial), and every parameter that takes a signal component by the one
+// component rule, so that a command added later cannot read either its own way.
+TEST(NumberParameterRules, EveryFrameAndComponentParameterDeclaresItsRule) {
+  CreateTextCatalogue();
+  kw::app::AddProgramCommandFactories();
+  CCommandCatalogue catalogue;
+  RegisterAllCommands(catalogue);
+  const auto named = [](const CCommandParameter& p, std::initializer_list<const char*> names) {
+    return std::any_of(names.begin(), names.end(), [&p](const char* n) { return p.HasName(n); });
+  };
+  std::string undeclared;
+  int frames = 0, components = 0;
+  for (const auto& prototype : catalogue.Prototypes) {
+    for (const CCommandParameter& parameter : prototype->Parameters) {
+      const NumberRule rule = kw::pipeline::EffectiveNumberRule(parameter);
+      const std::string& name = parameter.CanonicalName();
+      const bool frame = named(parameter, {"START_FRAME", "END_FRAME", "EXPORT_START_FRAME", "EXPORT_END_FRAME", "FRAME",
+                                           "OLD_FRAME", "NEW_FRAME"}) ||
+                         (name == "RANGE" && prototype->Find("CALIBRATION_FILE") != nullptr);
+      const bool component = name.find("COMPONENT") != std::string::npos && parameter.TypeCode != PARAM_SWITCH;
+      frames += frame;
+      components += component;
+      if ((frame && !rule.frame) || (component && !rule.component))
+        undeclared += "\n  " + prototype->ScriptName() + " /" + name + (frame ? " (a frame)" : " (a component)");
+    }
+  }
+  EXPECT_GT(frames, 25);
+  EXPECT_GT(components, 50);
+  EXPECT_EQ(undeclared, "") << "parameters that read a frame or a component by a rule of their own:";
 }
 
 TEST_F(BatchNumberParametersTest, EveryNumberOfEveryCommandIsRefusedNamedWhenMistyped) {
@@ -272,6 +307,363 @@ TEST_F(BatchNumberParametersTest, TheProgramRefusesMistypedNumbersAndSaysUnknown
       << out;
   EXPECT_EQ(FilesIn(folder.string()), before);
   EXPECT_EQ(ReadAll(trial), trialBytes);
+}
+
+// The reads of numbers from texts while a case runs (core/number_text.h's seam): each reader's text
+// and the number it read.
+std::vector<std::pair<std::string, double>>& NumberReads() {
+  static std::vector<std::pair<std::string, double>> reads;
+  return reads;
+}
+void RecordNumberRead(const std::string& text, double value) { NumberReads().emplace_back(text, value); }
+
+// A text of the number n with an exponent whose leading digits are not n's: 10 is "1e1", 3 is
+// "0.3e1", 51 is "0.51e2".
+std::string ExponentText(long long n) {
+  if (n == 10) return "1e1";
+  const std::string digits = std::to_string(n);
+  return "0." + digits + "e" + std::to_string(digits.size());
+}
+
+// Every whole-number, frame and component parameter of every command of the catalogue, given its
+// number with an exponent ("1e1", "0.3e1"), alone or as the first and the last item of a list: the
+// command either refuses it with an Error! line naming the parameter and the text, or every number
+// read from it while the command runs is the number the check accepted (no reader takes "1e1" for
+// its leading 1). The parameter's own frames of the walk (541) hold the frames given.
+TEST_F(BatchNumberParametersTest, EveryWholeFrameAndComponentNumberIsTheNumberItsCheckAccepted) {
+  const fs::path folder = CopiedSamples("exponent");
+  std::string out;
+  kw::app::BatchSession run([&out](const std::string& line) { out += line + "\n"; });
+  ASSERT_TRUE(run.OpenFiles({(folder / "Walking_Hybrid_2.c3d").string()})) << out;
+  ASSERT_EQ(run.RunScript((folder / "lower_body_gait.kss").string()), kw::app::kBatchSucceeded) << out;
+  ASSERT_NE(g_pCommandCatalogue, nullptr);
+  const fs::path scripts = fs::path(settings.folder.path()) / "scripts";
+  fs::create_directories(scripts);
+  struct Observed {
+    Observed() { kw::core::SetNumberReadObserver(RecordNumberRead); }
+    ~Observed() { kw::core::SetNumberReadObserver(nullptr); }
+  } observed;
+
+  int cases = 0, parameters = 0, acted = 0;
+  std::string failures;
+  int failed = 0;
+  for (const auto& prototype : g_pCommandCatalogue->Prototypes) {
+    if (prototype->KeepsTextVerbatim()) continue;
+    const std::string name = prototype->ScriptName();
+    for (const CCommandParameter& parameter : prototype->Parameters) {
+      const NumberRule rule = kw::pipeline::EffectiveNumberRule(parameter);
+      if (rule.kind != NumberRule::Kind::kWhole) continue;
+      const double low = std::max(rule.lowest + (rule.lowestIncluded ? 0 : 1), -1e9);
+      const double preferred = rule.component ? 1 : 10;
+      const long long n = static_cast<long long>(std::clamp(preferred, low, std::min(rule.highest, 1e9)));
+      if (n < 1 || n > rule.highest) continue;  // no number of this form in the range
+      ++parameters;
+      const std::string item = ExponentText(n);
+      std::vector<std::string> values = {item};
+      if (rule.list) {
+        const int others = std::max<int>(rule.count, GoodItems(name, parameter.CanonicalName())) - 1;
+        std::string rest;
+        for (int i = 0; i < others; ++i) rest += "+" + std::to_string(n);
+        if (others > 0) values = {item + rest, rest.substr(1) + "+" + item};
+      }
+      for (const std::string& value : values) {
+        ++cases;
+        const std::string script = (scripts / "exponent.kss").string();
+        const auto good = kGoodValues.find(name);
+        std::ofstream(script, std::ios::binary | std::ios::trunc)
+            << name << "\n/" << parameter.CanonicalName() << "=" << value << "\n"
+            << (good != kGoodValues.end() ? good->second : std::string()) << ";\n";
+        out.clear();
+        NumberReads().clear();
+        run.RunScript(script);
+        if (HasRefusal(out, parameter.CanonicalName(), value)) continue;
+        std::string misread;
+        for (const auto& [text, number] : NumberReads()) {
+          if (kw::pipeline::Trimmed(text).rfind(item, 0) == 0 && number != static_cast<double>(n))
+            misread += " \"" + text + "\" as " + std::to_string(number);
+        }
+        if (misread.empty()) {
+          ++acted;
+          continue;
+        }
+        ++failed;
+        if (failures.size() < 60000)
+          failures += "\n  " + name + " /" + parameter.CanonicalName() + "=" + value + " (" + std::to_string(n) +
+                      "): read" + misread;
+      }
+    }
+  }
+  EXPECT_GT(parameters, 200);
+  EXPECT_GT(acted, cases / 2);
+  EXPECT_EQ(failed, 0) << failed << " of " << cases << " cases read a number other than the one accepted:" << failures;
+}
+
+// The data rows of an exported table: its lines after the five of the header.
+std::vector<std::vector<std::string>> TableRows(const std::string& table) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(table);
+  int header = 5;
+  for (std::string line; std::getline(lines, line);) {
+    if (header-- > 0) continue;
+    std::vector<std::string> cells;
+    for (size_t start = 0;;) {
+      const size_t tab = line.find('\t', start);
+      cells.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+      if (tab == std::string::npos) break;
+      start = tab + 1;
+    }
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+// The first and last frame a C3D file's header gives (its words 4 and 5, the file written by an
+// Intel processor).
+std::pair<int, int> HeaderFrames(const std::string& bytes) {
+  if (bytes.size() < 10) return {0, 0};
+  const auto word = [&bytes](size_t at) {
+    return static_cast<int>(static_cast<unsigned char>(bytes[at])) | static_cast<int>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+  };
+  return {word(6), word(8)};
+}
+
+// The issue's numbers as a new user meets them, in one run of the program on the walk: a count, a
+// frame or a range written with an exponent is the number it is, everywhere; the values that were
+// refused with a wrong reason run; and a frame past the trial is refused naming it.
+TEST_F(BatchNumberParametersTest, TheProgramActsOnTheNumbersAsWritten) {
+  const fs::path folder = CopiedSamples("written");
+  const std::string trial = (folder / "Walking_Hybrid_2.c3d").string();
+  const std::string heel = "/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL\n";
+  const auto file = [&folder](const char* name) { return (folder / name).string(); };
+  std::string script = SampleScript(folder);
+  script += "Export_C3DFile\n/OLD_FILE_NAME=*Walking_Hybrid_2.c3d\n/NEW_FILE_NAME=" + file("range.c3d") +
+            "\n/EXPORT_START_FRAME=2e1\n/EXPORT_END_FRAME=3e2\n;\n";
+  for (const char* points : {"5.1e1", "1e2"})
+    script += "Export_Data_To_Ascii_File\n/FILE_NAME=" + file(points) + ".txt\n" + heel +
+              "/NORMALIZE_DATA=TRUE\n/NORMALIZE_POINTS=" + points + "\n;\n";
+  script += "Interpolate\n" + heel + "/MAXIMUM_GAP=1e1\n/RESULT_SUFFIX=_I\n;\n";
+  script += "Set_Data_To_New_Values\n" + heel + "/START_FRAME=1e1\n/END_FRAME=20\n/RESULT_SUFFIX=_S\n;\n";
+  script += "Set_Data_To_New_Values\n" + heel + "/START_FRAME=1\n/END_FRAME=EOF-10\n/RESULT_SUFFIX=_T\n;\n";
+  script += "Set_Data_To_New_Values\n" + heel + "/START_FRAME=1\n/END_FRAME=100000\n/RESULT_SUFFIX=_U\n;\n";
+  for (const auto& [reflected, suffix] : {std::pair{"1.2e1", "_A"}, std::pair{"12", "_B"}, std::pair{"1", "_C"}})
+    script += std::string("Lowpass_Filter\n") + heel + "/NUM_REFLECTED=" + reflected + "\n/TOTAL_BUFFER_SIZE=" +
+              reflected + "\n/RESULT_SUFFIX=" + suffix + "\n;\n";
+  script += "Export_Data_To_Ascii_File\n/FILE_NAME=" + file("lowpass.txt") +
+            "\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL_A+R_HEEL_B+R_HEEL_C\n/SIGNAL_FOLDER=PROCESSED\n;\n";
+  script += "Event_Onset\n" + heel + "/EVENT_NAME=ONSET_AT_ZERO\n/THRESHOLD=0\n;\n";
+  script += "Multiply_Signals_By_Constant\n" + heel + "/CONSTANT=(1+2)\n/RESULT_SUFFIX=_3\n;\n";
+  script += "Set_Subject_Weight\n/WEIGHT=+70\n;\n";
+  script += "Assign_Segments_To_Force_And_COP\n/FORCE_SIGNAL_NAME=FP1\n/COP_SIGNAL_NAME=FP1\n/AUTO_ASSIGN=FALSE\n"
+            "/SEGMENT_NAME=RFT\n/START_FRAME=-1\n/END_FRAME=EOF\n;\n";
+  std::string out;
+  EXPECT_EQ(Batch("'" + trial + "' -s '" + Write("written.kss", script) + "' --batch", out, folder.string()),
+            kw::app::kBatchLoggedErrors)
+      << out;
+  // 3e2 is frame 300 and 2e1 frame 20: 281 frames.
+  const std::pair<int, int> frames = HeaderFrames(ReadAll(file("range.c3d")));
+  EXPECT_EQ(frames.second - frames.first + 1, 281) << frames.first << " to " << frames.second;
+  EXPECT_EQ(TableRows(ReadAll(file("5.1e1.txt"))).size(), 51u);
+  EXPECT_EQ(TableRows(ReadAll(file("1e2.txt"))).size(), 100u);
+  EXPECT_NE(out.find("\tMAXIMUM_GAP\t=\t10\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\t\tSignal R_HEEL_S\t\tFrames 10 to 20"), std::string::npos) << out;
+  EXPECT_NE(out.find("\t\tSignal R_HEEL_T\t\tFrames 1 to 531"), std::string::npos) << out;
+  EXPECT_TRUE(HasRefusal(out, "END_FRAME", "100000")) << out;
+  EXPECT_EQ(out.find("R_HEEL_U"), std::string::npos) << out;
+  // 1.2e1 reflected frames filter as 12 do, and not as 1 does.
+  const auto rows = TableRows(ReadAll(file("lowpass.txt")));
+  ASSERT_GT(rows.size(), 500u);
+  bool differsFromOne = false;
+  for (const auto& row : rows) {
+    ASSERT_GE(row.size(), 10u);
+    for (size_t c = 1; c <= 3; ++c) EXPECT_EQ(row[c], row[c + 3]) << row[0];
+    for (size_t c = 1; c <= 3; ++c) differsFromOne = differsFromOne || row[c] != row[c + 6];
+  }
+  EXPECT_TRUE(differsFromOne);
+  // A threshold of 0 (its default's value) and a weight written +70 are given; (1+2) is 3.
+  EXPECT_EQ(out.find("THRESHOLD is not specified"), std::string::npos) << out;
+  EXPECT_NE(out.find("\t\tEvent Threshold : 0.000000"), std::string::npos) << out;
+  EXPECT_NE(out.find("\tConstant\tExpression Result :\t3\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\tWeight Expression=\t70.000000"), std::string::npos) << out;
+  EXPECT_TRUE(HasRefusal(out, "START_FRAME", "-1")) << out;
+}
+
+// The component parameters, as a new user mistypes them: every command refuses naming the
+// parameter and the text (X+abc too), and a component the signal does not have is said, with no
+// result (Multiply_Signals_By_Constant of 3 made a copy of the marker).
+TEST_F(BatchNumberParametersTest, TheProgramRefusesWhatNamesNoComponent) {
+  const fs::path folder = CopiedSamples("components");
+  const std::string trial = (folder / "Walking_Hybrid_2.c3d").string();
+  const std::string heel = "/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL\n";
+  const struct {
+    std::string command;  // its lines, the component first
+    const char* parameter;
+  } commands[] = {
+      {"Metric_Mean\n/SIGNAL_COMPONENTS={C}\n/RESULT_METRIC_NAME=MEAN_C\n" + heel, "SIGNAL_COMPONENTS"},
+      {"Metric_Maximum\n/SIGNAL_COMPONENTS={C}\n/RESULT_METRIC_NAME=MAX_C\n" + heel, "SIGNAL_COMPONENTS"},
+      {"Multiply_Signals_By_Constant\n/SIGNAL_COMPONENTS={C}\n/CONSTANT=2\n/RESULT_SUFFIX=_C\n" + heel,
+       "SIGNAL_COMPONENTS"},
+      {"Metric_To_Fit_Signal_To_Line\n/X_SIGNAL_COMPONENT={C}\n/SIGNAL_COMPONENTS=Y\n/RESULT_METRIC_NAME=FIT_C\n" + heel,
+       "X_SIGNAL_COMPONENT"},
+      {"Make_Line_Graph\n/Y_DATA_COMPONENT={C}\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/Y_DATA_TYPE=TARGET\n"
+       "/Y_DATA_NAME=R_HEEL\n",
+       "Y_DATA_COMPONENT"},
+  };
+  std::string script = SampleScript(folder);
+  std::vector<std::pair<std::string, std::string>> expected;
+  for (const auto& c : commands) {
+    for (const char* text : {"abc", "0x10", "Q", "1,5", "1e39", "X+abc"}) {
+      std::string command = c.command;
+      command.replace(command.find("{C}"), 3, text);
+      script += command + ";\n";
+      expected.emplace_back(c.parameter, text);
+    }
+  }
+  script += "Multiply_Signals_By_Constant\n/SIGNAL_COMPONENTS=3\n/CONSTANT=2\n/RESULT_SUFFIX=_R\n" + heel + ";\n";
+  script += "Metric_To_Fit_Signal_To_Line\n/X_SIGNAL_COMPONENT=3\n/X_SIGNAL_TYPE=TARGET\n/X_SIGNAL_NAME=R_HEEL\n"
+            "/SIGNAL_COMPONENTS=Y\n/RESULT_METRIC_NAME=FIT_3\n" + heel + ";\n";
+  std::string out;
+  EXPECT_EQ(Batch("'" + trial + "' -s '" + Write("components.kss", script) + "' --batch", out, folder.string()),
+            kw::app::kBatchLoggedErrors)
+      << out;
+  for (const auto& [parameter, text] : expected) EXPECT_TRUE(HasRefusal(out, parameter, text)) << parameter << "=" << text;
+  EXPECT_NE(out.find("\tWarning! Component 3 could not be found."), std::string::npos) << out;
+  EXPECT_EQ(out.find("R_HEEL_R"), std::string::npos) << out;
+  EXPECT_NE(out.find("Error! X_SIGNAL_COMPONENT holds \"3\", which is no component of TARGET::ORIGINAL::R_HEEL (0 to 2)"),
+            std::string::npos)
+      << out;
+}
+
+// The missing-value mark and numbers no subject has, given to the model in a script and in a
+// template, as a new user would: each is refused naming the metric and the text, and the model
+// keeps its values (a gravity of -999999 made the right ankle moment peak 45,314 N·m).
+TEST_F(BatchNumberParametersTest, TheModelRefusesTheMissingMarkAndValuesNoSubjectHas) {
+  const fs::path folder = CopiedSamples("model");
+  const std::string trial = (folder / "Walking_Hybrid_2.c3d").string();
+  std::string script = SampleScript(folder);
+  const struct {
+    const char* metric;
+    const char* value;
+  } refused[] = {{"Gravity", "-999999"}, {"Gravity", "0"},         {"Gravity", "1e6"},
+                 {"RTH_Proximal_Radius", "-1"}, {"RTH_Proximal_Radius", "-999999"}};
+  for (const auto& r : refused)
+    script += std::string("Set_Model_Metric\n/METRIC_NAME=") + r.metric + "\n/METRIC_VALUE=" + r.value + "\n;\n";
+  std::string mdh = ReadAll((folder / "lower_body.mdh").string());
+  const size_t gravity = mdh.find("/METRIC_VALUE=9.81");
+  ASSERT_NE(gravity, std::string::npos);
+  mdh.replace(gravity, 18, "/METRIC_VALUE=-999999");
+  std::ofstream((folder / "missing_gravity.mdh").string(), std::ios::binary) << mdh;
+  script += "Apply_Model_Template\n/MODEL_TEMPLATE=::TRIAL_FOLDER&missing_gravity.mdh\n;\n";
+  std::string out;
+  EXPECT_EQ(Batch("'" + trial + "' -s '" + Write("model.kss", script) + "' --batch", out, folder.string()),
+            kw::app::kBatchLoggedErrors)
+      << out;
+  for (const auto& r : refused) {
+    EXPECT_NE(out.find(std::string("Error! METRIC_VALUE holds \"") + r.value + "\""), std::string::npos) << r.value;
+    EXPECT_NE(out.find(std::string("; the metric ") + r.metric + " of the model"), std::string::npos) << r.metric;
+  }
+  EXPECT_NE(out.find("the metric Gravity is given as \"-999999\", which is the missing-value mark, and a number is "
+                     "needed; the model is unchanged."),
+            std::string::npos)
+      << out;
+}
+
+// A script read command by command: a last command without its ";" is said, naming the script
+// and the command, and is not run, while the commands before it run as written (it was glued onto
+// the value before it). A parameter given twice is said; a switch that is neither word is refused.
+TEST_F(BatchNumberParametersTest, TheScriptSaysAMissingSemicolonARepeatAndAWordNoSwitchTakes) {
+  const fs::path folder = CopiedSamples("script");
+  const std::string trial = (folder / "Walking_Hybrid_2.c3d").string();
+  const std::string heel = "/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL\n";
+  const auto exported = [&](const char* name) {
+    return "Export_Data_To_Ascii_File\n/FILE_NAME=" + (folder / name).string() + "\n" + heel;
+  };
+  const std::string script = exported("twice.txt") + "/USE_POINT_RATE=FALSE\n/USE_POINT_RATE=TRUE\n;\n" +
+                             exported("maybe.txt") + "/USE_POINT_RATE=MAYBE\n;\n" + exported("first.txt") + ";\n" +
+                             exported("last.txt");
+  const std::string path = Write("unended.kss", script);
+  std::string out;
+  EXPECT_EQ(Batch("'" + trial + "' -s '" + path + "' --batch", out, folder.string()), kw::app::kBatchLoggedErrors) << out;
+  EXPECT_NE(out.find("Error! " + path + ": the last command, Export_Data_To_Ascii_File, has no \";\" at its end; it is "
+                     "not run."),
+            std::string::npos)
+      << out;
+  EXPECT_TRUE(fs::exists(folder / "first.txt")) << out;
+  EXPECT_EQ(TableRows(ReadAll((folder / "first.txt").string())).size(), 541u);
+  EXPECT_FALSE(fs::exists(folder / "last.txt"));
+  EXPECT_NE(out.find("Warning! Export_Data_To_Ascii_File is given USE_POINT_RATE more than once; its first value "
+                     "\"FALSE\" is used and the others are not."),
+            std::string::npos)
+      << out;
+  EXPECT_TRUE(fs::exists(folder / "twice.txt"));
+  EXPECT_NE(out.find("Error! USE_POINT_RATE holds \"MAYBE\", which is neither TRUE nor FALSE; the command was not run."),
+            std::string::npos)
+      << out;
+  EXPECT_FALSE(fs::exists(folder / "maybe.txt"));
+}
+
+// The rough edges of the issue, each as a new user meets it in a run of the program: a refusal
+// names the parameter and its text, and what a command may not drop or change is neither dropped
+// nor changed.
+TEST_F(BatchNumberParametersTest, TheProgramRefusesNamedWhatItUsedToTakeOrDrop) {
+  const fs::path folder = CopiedSamples("rough");
+  const std::string trial = (folder / "Walking_Hybrid_2.c3d").string();
+  const std::string plate = "Modify_One_Force_Platform\n/FP_SELECTED=1\n/FP_TYPE=2\n/FP_ORIGIN=0+0+0\n"
+                            "/FP_CORNER1=232+254+0\n/FP_CORNER2=-232+254+0\n/FP_CORNER3=-232+-254+0\n"
+                            "/FP_CORNER4=232+-254+0\n";
+  std::string matrix;
+  for (int k = 0; k < 36; ++k) matrix += (k ? "+" : "") + std::string(k % 7 == 0 ? "1" : "0");
+  const struct {
+    std::string command;
+    const char* parameter;
+    const char* text;
+  } cases[] = {
+      {"Assign_Range_For_Subject_Calibration\n/CALIBRATION_FILE=*Standing_Hybrid_2.c3d\n/RANGE=-5+50\n", "RANGE",
+       "-5+50"},
+      {"IK_DEGREES_OF_FREEDOM\n/SEGMENT_NAME=RSK\n/PARENT_NAME=RTH\n/ROTATION_1_DIRECTION=0+0+0\n",
+       "ROTATION_1_DIRECTION", "0+0+0"},
+      {"Average_Filter\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL\n/NUM_WINDOW_FRAMES=-1\n/RESULT_SUFFIX=_W\n",
+       "NUM_WINDOW_FRAMES", "-1"},
+      {"Set_Animation_Draw_Size\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL\n/DRAW_SIZE=HUGE\n", "DRAW_SIZE", "HUGE"},
+      {"Set_Segment_Properties\n/SEGMENT_NAME=RTH\n/MASS=\n", "MASS", ""},
+      {"Set_Segment_Properties\n/SEGMENT_NAME=RTH\n/INERTIA_XX=\n", "INERTIA_XX", ""},
+      {plate + "/FP_CHANNEL=1+2+3+4+5+6+7+8+9+10+11+12+13+14\n", "FP_CHANNEL", "1+2+3+4+5+6+7+8+9+10+11+12+13+14"},
+      {plate + "/FP_CHANNEL=1+2+3+4+5+6\n/FP_ZEROS=50+10\n", "FP_ZEROS", "50+10"},
+      {"Metric_Compute_Temporal_Distance\n/TREADMILL_SPEED=1\n/TREADMILL_DIRECTION=abc\n", "TREADMILL_DIRECTION", "abc"},
+  };
+  std::string script = SampleScript(folder);
+  for (const auto& c : cases) script += c.command + ";\n";
+  // The values a type-2 platform does not have are refused, not dropped.
+  script += plate + "/FP_CHANNEL=1+2+3+4+5+6\n/FP_CALMATRIX=" + matrix + "\n;\n";
+  script += plate + "/FP_CHANNEL=1+2+3+4+5+6\n/FP_COP_POLYNOMIAL=1+2+3+4+5+6+7+8+9+10+11+12\n;\n";
+  // A sequence's ranges are the filter's with the default frames, and an empty base frequency is
+  // derived from them without a word about the missing mark.
+  script += "DFT_Filter\n/SIGNAL_TYPES=LINK_MODEL_BASED\n/SIGNAL_NAMES=RKNEE_ANGLE\n/EVENT_SEQUENCE=RHS+RHS\n"
+            "/RESULT_FOLDER=DFT\n;\n";
+  // Resampled four times, every channel has a value at every new sample, the last three too.
+  script += "Resample_Data\n/SIGNAL_TYPES=ANALOG\n/NEW_DATA_RATE=960\n;\n";
+  script += "Export_Data_To_Ascii_File\n/FILE_NAME=" + (folder / "analog.txt").string() +
+            "\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=A000+A015\n;\n";
+  std::string out;
+  EXPECT_EQ(Batch("'" + trial + "' -s '" + Write("rough.kss", script) + "' --batch", out, folder.string()),
+            kw::app::kBatchLoggedErrors)
+      << out;
+  for (const auto& c : cases) EXPECT_TRUE(HasRefusal(out, c.parameter, c.text)) << c.command << out;
+  EXPECT_NE(out.find("Error! FP_CALMATRIX holds 36 numbers, and a type-2 platform has no calibration matrix"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("Error! FP_COP_POLYNOMIAL holds 12 numbers, and only a type-7 platform has a centre of pressure "
+                     "correction (this is type 2)"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("overlapping ranges"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Can not use Base Frequency"), std::string::npos) << out;
+  EXPECT_NE(out.find("\tBase Frequency =\t"), std::string::npos) << out;
+  const auto rows = TableRows(ReadAll((folder / "analog.txt").string()));
+  ASSERT_EQ(rows.size(), 541u * 4) << out;
+  for (size_t r = rows.size() - 4; r < rows.size(); ++r) {
+    ASSERT_EQ(rows[r].size(), 3u);
+    for (size_t c = 1; c < 3; ++c) EXPECT_NE(rows[r][c], "-999999.000000") << "row " << r;
+  }
 }
 
 }  // namespace

@@ -343,11 +343,11 @@ TEST_F(BatchSignalOutputsTest, NumbersAFloatCannotHoldAreRefused) {
 // run ending with 1; a frame that is no number or below 1 is refused naming it.
 TEST_F(BatchSignalOutputsTest, AnExplicitEventThatMadeNoEventIsAnError) {
   WriteLongChannelTrial("events.c3d");
-  const std::string beyond = "EOF+99999999999";
+  const std::string beyond = "99999";
   std::string out = Run("events.c3d", "Event_Explicit\n/EVENT_NAME=E\n/FRAME=" + beyond + "\n;\n", kw::app::kBatchLoggedErrors);
   EXPECT_NE(out.find("Error! No event E was made: FRAME " + beyond + " gives no frame of the files."), std::string::npos)
       << out;
-  for (const std::string frame : {"abc", "0", "6,5"}) {
+  for (const std::string frame : {"abc", "0", "6,5", "EOF+1", "1.5"}) {
     SCOPED_TRACE(frame);
     out = Run("events.c3d", "Event_Explicit\n/EVENT_NAME=E\n/FRAME=" + frame + "\n;\n", kw::app::kBatchLoggedErrors);
     EXPECT_NE(out.find("Error! FRAME holds \"" + frame + "\""), std::string::npos) << out;

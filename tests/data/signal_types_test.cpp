@@ -33,8 +33,9 @@ TEST(SignalTypes, ComponentNamesByType) {
 
 TEST(SignalTypes, ComponentListAndComponentIndex) {
   ComponentList list;
+  // A name that is no component is none of them (-2), never X.
   list.SetNames({"all", "x", "7", "Q"});
-  EXPECT_EQ(list.indices, (std::vector<int32_t>{-1, 0, 7, 0}));
+  EXPECT_EQ(list.indices, (std::vector<int32_t>{-1, 0, 7, -2}));
   ComponentList copy(list);
   EXPECT_EQ(copy.indices, list.indices);
   copy.names = {"Z", " -2"};
@@ -44,6 +45,8 @@ TEST(SignalTypes, ComponentListAndComponentIndex) {
   EXPECT_EQ(ComponentNameToIndex(""), -1);
   EXPECT_EQ(ComponentNameToIndex("r"), 3);
   EXPECT_EQ(ComponentNameToIndex("12"), 12);
+  EXPECT_EQ(ComponentNameToIndex("1e1"), 10);
+  for (const char* none : {"Q", "abc", "0x10", "1,5", "1.5", "1e39", "-1"}) EXPECT_EQ(ComponentNameToIndex(none), -1) << none;
 }
 
 TEST(SignalTypes, FolderWords) {

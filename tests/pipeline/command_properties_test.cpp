@@ -48,12 +48,16 @@ TEST(CommandProperties, SecondDeclarationMergesIntoTheFirstRecord) {
   EXPECT_EQ(p.Parameters[1].TypeCode, PARAM_INT);
 }
 
-TEST(CommandProperties, ScalarReadersAreLenient) {
+// The scalar readers take the number the whole text is, as the number rule reads it: "1e1" is 10,
+// never the 1 of its leading digits; a text that is no such number ("42abc", "6,5") gives 0, as does
+// a whole-number read of one with decimals or beyond an int.
+TEST(CommandProperties, ScalarReadersTakeTheWholeNumber) {
   struct Case { const char* value; int asInt; float asFloat; bool asBool; };
   const Case cases[] = {
-      {"  42abc", 42, 42.0f, false}, {"yes", 0, 0.0f, true}, {"TRUE", 0, 0.0f, true}, {"1", 1, 1.0f, true},
-      {"T", 0, 0.0f, false},         {"", 0, 0.0f, false},   {"-2.5", -2, -2.5f, false},
-      {"99999999999", 2147483647, 99999999999.0f, false},
+      {"  42abc", 0, 0.0f, false}, {"yes", 0, 0.0f, true},    {"TRUE", 0, 0.0f, true},   {"1", 1, 1.0f, true},
+      {"T", 0, 0.0f, false},       {"", 0, 0.0f, false},      {"-2.5", 0, -2.5f, false}, {" 1e1 ", 10, 10.0f, false},
+      {"5.1e1", 51, 51.0f, false}, {"3e2", 300, 300.0f, false}, {"+70", 70, 70.0f, false}, {"6,5", 0, 0.0f, false},
+      {"99999999999", 0, 99999999999.0f, false},
   };
   for (const Case& c : cases) {
     const CCommandProperties p = Block("V", c.value);
@@ -113,7 +117,10 @@ TEST(CommandProperties, ComponentNames) {
   EXPECT_EQ(ComponentIndexFromName("Y"), 1);
   EXPECT_EQ(ComponentIndexFromName("z"), 2);
   EXPECT_EQ(ComponentIndexFromName("7"), 7);
-  EXPECT_EQ(ComponentIndexFromName("R"), 0);
+  EXPECT_EQ(ComponentIndexFromName("R"), 3);
+  EXPECT_EQ(ComponentIndexFromName("1e1"), 10);
+  EXPECT_EQ(ComponentIndexFromName(""), 0);
+  for (const char* none : {"abc", "Q", "0x10", "1,5", "1e39", "1.5"}) EXPECT_EQ(ComponentIndexFromName(none), -1) << none;
 }
 
 // A block that keeps a name index reads and merges as one without: the same steps on both leave

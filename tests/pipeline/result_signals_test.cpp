@@ -86,6 +86,8 @@ TEST_F(ResultSignalsTest, FrameTexts) {
   EXPECT_EQ(FrameFromValueText("eof", "/data/none.c3d", log), 0);
   EXPECT_EQ(FrameFromValueText("12.9", "/data/a.c3d", log), 12);
   EXPECT_EQ(FrameFromValueText("-3.7", "/data/a.c3d", log), -3);
+  EXPECT_EQ(FrameFromValueText("1e1", "/data/a.c3d", log), 10);
+  EXPECT_EQ(FrameFromValueText("EOF-10", "/data/a.c3d", log), 240);
   EXPECT_EQ(FrameFromValueText("0", "/data/a.c3d", log), 0);
   EXPECT_TRUE(Logged("\tWarning! Result is not computed because 0  = DATA_NOT_FOUND"));
 

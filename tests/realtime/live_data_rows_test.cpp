@@ -2,6 +2,7 @@
 // value shows "No Data", the real-time signal rows on request, pause, the cap and a new source.
 #include <gtest/gtest.h>
 
+#include "core/strings.h"
 #include "data/data_table.h"
 #include "data/row.h"
 #include "fake_transport.h"
@@ -64,6 +65,38 @@ TEST(LiveDataRows, RowsKeepTheirPlaceWhenTargetsDropOutAndComeBack) {
   engine.currentTargets.records = {Target("Z", 1, 1, 1)};
   rows.Update(engine);
   EXPECT_EQ(Column(rows, 2), std::vector<std::string>{"Z"});
+}
+
+// One frame that held 479 markers more than the walk's (an empty name and FILL0000 to FILL0477
+// among them): their rows show "No Data" while they may come back, and once no frame has held them
+// for a second of the stream they are gone, the walk's markers on top again; a marker hidden for
+// half a second keeps its row.
+TEST(LiveDataRows, RowsOfNamesNoFrameHoldsAnyMoreGo) {
+  CRealTimeEngine engine;
+  CLiveDataRows rows;
+  const std::vector<TargetDataV2> walk = {Target("LASI", 1, 1, 1), Target("RASI", 2, 2, 2), Target("RTOE", 3, 3, 3)};
+  engine.currentTargets.records = walk;
+  engine.currentTargets.records.push_back(Target("", 4, 4, 4));
+  for (int k = 0; k < 478; ++k) engine.currentTargets.records.push_back(Target(FormatStdString("FILL%04d", k), 5, 5, 5));
+  engine.currentAnalogs.records = {Analog("FZ1", 7), Analog("FZ9", 8)};
+  engine.NumberFrame(10.0);
+  rows.Update(engine);
+  EXPECT_EQ(rows.Rows().size(), 484u);
+  EXPECT_EQ(rows.Rows()[0].cells[2], "");
+  for (int k = 1; k <= 150; ++k) {
+    engine.currentTargets.records = walk;
+    // RTOE hidden from 10.2 s to 10.7 s.
+    if (k >= 20 && k < 70) engine.currentTargets.records.pop_back();
+    engine.currentAnalogs.records = {Analog("FZ1", 7)};
+    engine.NumberFrame(10.0 + k / 100.0);
+    rows.Update(engine);
+    if (k == 60) {
+      EXPECT_EQ(rows.Rows().size(), 484u);
+      EXPECT_EQ(rows.Rows()[0].cells[3], kNoDataText);
+    }
+  }
+  EXPECT_EQ(Column(rows, 2), (std::vector<std::string>{"LASI", "RASI", "RTOE", "FZ1"}));
+  EXPECT_EQ(Column(rows, 3), (std::vector<std::string>{"      1", "      2", "      3", "      7"}));
 }
 
 TEST(LiveDataRows, RealTimeSignalRowsOnRequest) {

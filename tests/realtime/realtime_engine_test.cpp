@@ -41,9 +41,11 @@ class EngineTest : public ::testing::Test {
     engine.forcePlatforms.platforms.items = {platform};
     engine.forcePlatforms.platforms.used = 1;
   }
+  // A frame of the server's, numbered on from the one before.
   void Stream(const std::vector<TargetDataV2>& targets) {
-    transport.DeliverDatagram(BuildFrameDatagram(BuildLabDocument(targets), 1));
+    transport.DeliverDatagram(BuildFrameDatagram(BuildLabDocument(targets), ++number));
   }
+  int32_t number = 0;
   FakeTransport transport;
   CStreamingClient client;
   CRealTimeEngine engine;

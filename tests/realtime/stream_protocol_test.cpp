@@ -237,6 +237,11 @@ TEST(StreamFrames, OnlyWholeWellFormedDatagramsAreFrames) {
        FrameFault::BadFrameNumber},
       {"<acquire3d><pipelineget><result encoding=\"base64\" value=\"PGxhYi8+\" frameno=\"1234567890123456789\"/>"
        "</pipelineget></acquire3d>",
+       FrameFault::FrameNumberTooLarge},
+      {"<acquire3d><pipelineget><result encoding=\"base64\" value=\"PGxhYi8+\" frameno=\" -5 \"/></pipelineget>"
+       "</acquire3d>",
+       FrameFault::NegativeFrameNumber},
+      {"<acquire3d><pipelineget><result encoding=\"base64\" value=\"PGxhYi8+\" frameno=\"-\"/></pipelineget></acquire3d>",
        FrameFault::BadFrameNumber},
   };
   for (const Case& c : cases) {

@@ -190,7 +190,8 @@ TEST_F(StreamingClientTest, AStreamWithoutFramesStallsAndRecovers) {
   ASSERT_TRUE(transport.watchRunning);
   EXPECT_EQ(transport.watchMs, 20);
   transport.DeliverMessage(ConnectElement("12100"));
-  const std::string frame = BuildFrameDatagram(BuildLabDocument({testing::Target("A", 1, 2, 3)}), 1);
+  int32_t number = 0;
+  const auto frame = [&number] { return BuildFrameDatagram(BuildLabDocument({testing::Target("A", 1, 2, 3)}), ++number); };
   const auto silence = [] { std::this_thread::sleep_for(std::chrono::milliseconds(30)); };
   silence();
   transport.WatchRunsOut();
@@ -205,7 +206,7 @@ TEST_F(StreamingClientTest, AStreamWithoutFramesStallsAndRecovers) {
   transport.WatchRunsOut();
   EXPECT_EQ(client.notifications.size(), 1u);
   // A frame ends it.
-  transport.DeliverDatagram(frame);
+  transport.DeliverDatagram(frame());
   EXPECT_TRUE(client.FramePending());
   transport.WatchRunsOut();
   EXPECT_FALSE(client.IsStalled());
@@ -214,7 +215,7 @@ TEST_F(StreamingClientTest, AStreamWithoutFramesStallsAndRecovers) {
   // Frames that keep coming keep it going; a new silence stalls it again.
   std::vector<TargetDataV2> targets;
   client.ParseLabFrame(targets);
-  transport.DeliverDatagram(frame);
+  transport.DeliverDatagram(frame());
   transport.WatchRunsOut();
   EXPECT_FALSE(client.IsStalled());
   silence();

@@ -147,6 +147,7 @@ class RealTimeProgramTest : public ShellTest {
   // Real-time mode and the stream connected to the loopback server through the server window.
   bool ConnectTheStream(CMainFrame& frame, kw::realtime::testing::LoopbackStreamServer& server) {
     frame.StreamingClient()->tcpPort = server.Port();
+    nextNumber = 1;
     if (!Run("Switch_to_Realtime_Mode\n;\nLaunch_Kestrova_Server_Dialog\n;\n")) return false;
     if (frame.ServerStreamWindow() == nullptr || !frame.ServerStreamWindow()->isVisible()) return false;
     frame.ServerStreamWindow()->ConnectButton()->click();
@@ -160,11 +161,12 @@ class RealTimeProgramTest : public ShellTest {
     return frame;
   }
   // A burst of frames at 200 a second (or the rate); whether the engine applied them all.
+  // (numbered on from the connection's frames before, as a server numbers them)
   bool StreamABurst(CMainFrame& frame, kw::realtime::testing::LoopbackStreamServer& server, int32_t frames,
                     bool tip = false, double rate = 200.0) {
     std::vector<std::string> datagrams;
     for (int32_t f = 1; f <= frames; ++f)
-      datagrams.push_back(kw::realtime::BuildFrameDatagram(kw::realtime::BuildLabDocument(Markers(f, tip)), f));
+      datagrams.push_back(kw::realtime::BuildFrameDatagram(kw::realtime::BuildLabDocument(Markers(f, tip)), nextNumber++));
     return StreamDatagrams(frame, server, datagrams, rate);
   }
   bool StreamDatagrams(CMainFrame& frame, kw::realtime::testing::LoopbackStreamServer& server,
@@ -192,6 +194,8 @@ class RealTimeProgramTest : public ShellTest {
   std::unique_ptr<kw::app::ProgramSession> session = std::make_unique<kw::app::ProgramSession>();
   kw::app::CKestrovaApp app;
   kw::view3d::CView3d* view = nullptr;
+  // The server's number of the next frame of a burst.
+  int32_t nextNumber = 1;
 };
 
 TEST_F(RealTimeProgramTest, TheStreamIsAppliedFrameByFrameAndDrawnInTheLiveScene) {
@@ -219,7 +223,7 @@ TEST_F(RealTimeProgramTest, TheStreamIsAppliedFrameByFrameAndDrawnInTheLiveScene
   frame->SwitchToMode(kModeEventProcessing, false);
   EXPECT_EQ(view->SceneRef().SceneMode(), kw::view3d::kSceneAnimation);
   const int64_t applied = frame->RealTimeEngine()->frameSequence;
-  ASSERT_TRUE(server.SendDatagram(kw::realtime::BuildFrameDatagram(kw::realtime::BuildLabDocument(Markers(1)), 1)));
+  ASSERT_TRUE(server.SendDatagram(kw::realtime::BuildFrameDatagram(kw::realtime::BuildLabDocument(Markers(1)), nextNumber++)));
   QTest::qWait(200);
   EXPECT_EQ(frame->RealTimeEngine()->frameSequence, applied);
   // Back in real-time mode the frame that waited is applied, and the stream goes on frame by frame.
@@ -228,6 +232,53 @@ TEST_F(RealTimeProgramTest, TheStreamIsAppliedFrameByFrameAndDrawnInTheLiveScene
   EXPECT_TRUE(QTest::qWaitFor([&] { return Applied(*frame) == applied + 1; }, 3000));
   ASSERT_TRUE(StreamABurst(*frame, server, 20)) << Applied(*frame) - applied << " frames applied after the mode's return";
   frame->StreamingClient()->Disconnect();
+}
+
+// Outside real-time mode (here the model builder's) nothing follows the stream: its frames are
+// dropped, and that is said once on the status bar and in the log, and counted in the server
+// window; back in real-time mode the frames are applied again, and a new stretch outside it is
+// said again.
+TEST_F(RealTimeProgramTest, FramesDroppedOutsideRealTimeModeAreSaidOnce) {
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  kw::realtime::testing::LoopbackStreamServer server;
+  CMainFrame* frame = StartStreaming(server);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(StreamABurst(*frame, server, 20));
+  kw::realtime::CStreamingClient* client = frame->StreamingClient();
+  const auto logged = [&] {
+    int64_t count = 0;
+    for (const CProcessingLogEntry& entry : frame->PipelineResults()->Messages().Entries())
+      count += entry.text == kw::realtime::kNotFollowedText;
+    return count;
+  };
+  for (int stretch = 1; stretch <= 2; ++stretch) {
+    SCOPED_TRACE(stretch);
+    frame->SwitchToMode(kModeModelBuilder, false);
+    EXPECT_NE(view->SceneRef().SceneMode(), kw::view3d::kSceneRealTime);
+    const int64_t applied = Applied(*frame), before = client->FramesNotTaken();
+    std::vector<std::string> datagrams;
+    for (int32_t f = 1; f <= 200; ++f)
+      datagrams.push_back(kw::realtime::BuildFrameDatagram(kw::realtime::BuildLabDocument(Markers(f)), nextNumber++));
+    server.StartReplay(datagrams, 1000.0);
+    // The first waits for the live scene; the others are dropped.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return client->FramesNotTaken() - before == 199; }, 5000))
+        << client->FramesNotTaken() - before << " not followed";
+    server.StopReplay();
+    EXPECT_EQ(Applied(*frame), applied);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return frame->statusBar()->currentMessage().toStdString() == kw::realtime::kNotFollowedText; }, 3000))
+        << frame->statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return logged() == stretch; }, 3000)) << logged() << " lines";
+    const std::string counted = std::to_string(client->FramesNotTaken()) + " frames not followed";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return frame->ServerStreamWindow()->State()->text().toStdString() == "Connected; " + counted; }, 3000))
+        << frame->ServerStreamWindow()->State()->text().toStdString();
+    frame->SwitchToMode(kModeRealTime, false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Applied(*frame) == applied + 1; }, 3000));
+    ASSERT_TRUE(StreamABurst(*frame, server, 20));
+  }
+  EXPECT_EQ(logged(), 2);
+  client->Disconnect();
 }
 
 // A UDP socket bound to the IPv4 address and port (0: any), or -1.
@@ -263,7 +314,7 @@ TEST_F(RealTimeProgramTest, AServerOnAnotherComputerStreamsToTheProgram) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(WriteProfileStdString(kw::realtime::ui::kServerAddressSection, kw::realtime::ui::kServerAddressKey,
                                       c.address));
-    kw::realtime::testing::LoopbackStreamServer server({c.address, c.framesToClient});
+    kw::realtime::testing::LoopbackStreamServer server({c.address, c.framesToClient, ""});
     if (!server.Listening()) GTEST_SKIP() << "no loopback address " << c.address << " here";
     ASSERT_TRUE(ConnectTheStream(*frame, server));
     EXPECT_EQ(client->ServerAddress(), c.address);
@@ -523,7 +574,7 @@ TEST_F(RealTimeProgramTest, WhatTheStreamLosesIsSaidOnTheStatusBarTheServerWindo
   ASSERT_TRUE(StreamABurst(*frame, server, 40));
   EXPECT_EQ(frame->ServerStreamWindow()->StateText(), "Connected");
   // Two datagrams cut short, then good frames.
-  const std::string whole = kw::realtime::BuildFrameDatagram(kw::realtime::BuildLabDocument(Markers(41)), 41);
+  const std::string whole = kw::realtime::BuildFrameDatagram(kw::realtime::BuildLabDocument(Markers(41)), nextNumber++);
   ASSERT_TRUE(server.SendDatagram(whole.substr(0, whole.size() / 2)));
   ASSERT_TRUE(server.SendDatagram(whole.substr(0, whole.size() / 3)));
   ASSERT_TRUE(StreamABurst(*frame, server, 40));
@@ -540,7 +591,7 @@ TEST_F(RealTimeProgramTest, WhatTheStreamLosesIsSaidOnTheStatusBarTheServerWindo
   const int64_t before = Applied(*frame);
   std::vector<std::string> burst;
   for (int32_t f = 1; f <= 2000; ++f)
-    burst.push_back(kw::realtime::BuildFrameDatagram(kw::realtime::BuildLabDocument(ManyMarkers(f)), f));
+    burst.push_back(kw::realtime::BuildFrameDatagram(kw::realtime::BuildLabDocument(ManyMarkers(f)), nextNumber++));
   const size_t sentBefore = server.DatagramsSent();
   {
     const kw::workspace::LiveLockGuard live;
@@ -834,7 +885,7 @@ TEST_F(RealTimeProgramTest, FramesAreAppliedWhileAModalDialogIsOpen) {
   ASSERT_NE(frame, nullptr);
   std::vector<std::string> datagrams;
   for (int32_t f = 1; f <= 240; ++f)
-    datagrams.push_back(kw::realtime::BuildFrameDatagram(kw::realtime::BuildLabDocument(Markers(f)), f));
+    datagrams.push_back(kw::realtime::BuildFrameDatagram(kw::realtime::BuildLabDocument(Markers(f)), nextNumber++));
   const int64_t before = Applied(*frame);
   int64_t appliedWhileOpen = -1;
   bool closed = false;

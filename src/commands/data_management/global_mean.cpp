@@ -208,6 +208,7 @@ CCommandGlobalNormalizedSignalMean::CCommandGlobalNormalizedSignalMean() {
   AddAliasedParameter(g_SignalFolderAliases, "ORIGINAL", PARAM_TEXT, true);
   AddAliasedParameter({"SIGNAL_COMPONENTS", "SIGNAL_COMPONENT"}, "", PARAM_TEXT, true);
   AddParameter("COMPONENT_SEQUENCE", PARAM_TEXT, "", true);
+  DescribeNumbers({"SIGNAL_COMPONENTS", "COMPONENT_SEQUENCE"}, kw::pipeline::SignalComponents("ALL|X|Y|Z|R").Groups());
   AddParameter("START_LABEL", PARAM_TEXT, "", true);
   AddParameter("END_LABEL", PARAM_TEXT, "", true);
   AddParameter("EVENT_SEQUENCE", PARAM_TEXT, "", true);
@@ -287,7 +288,7 @@ bool CCommandGlobalNormalizedSignalMean::CheckParameters(CCommandProperties& pro
                 LOG_ERROR);
     ok = false;
   }
-  if (std::atoi(properties.GetValue("NORMALIZE_POINTS").c_str()) < 2) {
+  if (properties.GetIntValue("NORMALIZE_POINTS") < 2) {
     log.AddText("\tError! NORMALIZE_POINTS must be at least 2!", LOG_ERROR);
     ok = false;
   }
@@ -320,7 +321,7 @@ bool CCommandGlobalNormalizedSignalMean::Execute(CProcessingLog& log, bool) {
   const std::string folder = NormalizeFolderName(folderText);
   const bool sd = GetBoolValue("CREATE_STANDARD_DEVIATION");
   const bool perFile = GetBoolValue("CALCULATE_PER_FILE");
-  const int32_t points = std::atoi(GetValue("NORMALIZE_POINTS").c_str());
+  const int32_t points = GetIntValue("NORMALIZE_POINTS");
 
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   if (files == nullptr || g_pDataTable == nullptr) return true;

@@ -39,7 +39,7 @@ CCommandMergeData::CCommandMergeData() {
   AddAliasedParameter(g_SignalFolderAliases, "", PARAM_TEXT, false);
   // Letters or numbers per signal, so not an integer in spite of the type it was declared with.
   AddAliasedParameter({"SIGNAL_COMPONENTS", "SIGNAL_COMPONENT"}, "", PARAM_INT, false);
-  DescribeNumber("SIGNAL_COMPONENTS", kw::pipeline::NoNumber());  // X, Y, Z or numbers, '+'-joined
+  DescribeNumber("SIGNAL_COMPONENTS", kw::pipeline::SignalComponents());
   AddParameter("RESULT_NAME", PARAM_TEXT, "", false);
   AddParameter("RESULT_TYPE", PARAM_TEXT, "DERIVED", true);
   AddParameter("RESULT_FOLDER", PARAM_TEXT, "PROCESSED", true);

@@ -70,6 +70,7 @@ CCommandFindRepresentativeSignal::CCommandFindRepresentativeSignal() {
   AddAliasedParameter(g_SignalNamesAliases, "", PARAM_TEXT, false);
   AddAliasedParameter(g_SignalFolderAliases, "ORIGINAL", PARAM_TEXT, true);
   AddAliasedParameter({"SIGNAL_COMPONENTS", "SIGNAL_COMPONENT"}, "", PARAM_TEXT, false);
+  DescribeNumber("SIGNAL_COMPONENTS", kw::pipeline::SignalComponents());
   AddParameter("EVENT_SEQUENCE", PARAM_TEXT, "", true);
   AddParameter("EXCLUDE_EVENTS", PARAM_TEXT, "", true);
   AddParameter("NORMALIZE_RESULT_POINTS", PARAM_TEXT, "", true);
@@ -111,7 +112,7 @@ bool CCommandFindRepresentativeSignal::Execute(CProcessingLog& log, bool) {
   const std::string resultFolderText = GetValue("RESULT_FOLDER");
   const bool resultProcessed = IsProcessedFolderName(resultFolderText);
   const std::string resultFolder = NormalizeFolderName(resultFolderText);
-  const int32_t points = std::atoi(GetValue("NORMALIZE_RESULT_POINTS").c_str());
+  const int32_t points = GetIntValue("NORMALIZE_RESULT_POINTS");
 
   CRow* result = g_pDataTable->FindSignal("GLOBAL", resultName, SignalTypes::P2D, resultProcessed, resultFolder);
   if (result == nullptr) {

@@ -11,6 +11,7 @@
 #include "pipeline/command_base.h"
 #include "pipeline/command_catalogue.h"
 #include "workspace/file_list.h"
+#include "pipeline/parameter_numbers.h"
 
 namespace kw::events {
 
@@ -116,9 +117,8 @@ CProcessingStep MakeProcessingStep(const CCommandBase& command) {
 }
 
 bool EvaluateNumberOrExpression(const std::string& text, const std::string& fileName, float& value) {
-  std::string number = text;
-  if (IsNumericString(number)) {
-    value = static_cast<float>(std::atof(number.c_str()));
+  if (const std::optional<double> number = kw::pipeline::PlainNumberOf(text)) {
+    value = static_cast<float>(*number);
     return true;
   }
   bool flag = true;

@@ -88,6 +88,7 @@ CCommandEventBase::CCommandEventBase() {
   AddAliasedParameter(g_SignalNamesAliases, "", PARAM_TEXT, true);
   AddAliasedParameter(g_SignalFolderAliases, "ORIGINAL", PARAM_TEXT, true);
   AddAliasedParameter(g_SignalComponentsAliases, "", PARAM_TEXT, true);
+  DescribeNumber("SIGNAL_COMPONENTS", kw::pipeline::SignalComponents().OrExpression());
   AddParameter("FRAME_OFFSET", PARAM_TEXT, "0", true);
   AddParameter("TIME_OFFSET", PARAM_TEXT, "", true);
   AddParameter("EVENT_SEQUENCE", PARAM_TEXT, "", true);

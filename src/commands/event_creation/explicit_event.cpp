@@ -13,6 +13,8 @@
 #include "expression/named_metrics.h"
 #include "numerics/interpolation.h"
 #include "pipeline/parameter_evaluation.h"
+#include "pipeline/parameter_numbers.h"
+#include "core/number_text.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ CCommandEventExplicit::CCommandEventExplicit() {
   AddParameter("FRAME", PARAM_TEXT, "", true);
   AddParameter("TIME", PARAM_TEXT, "", true);
   // A frame (the first is 1), "EOF" or "EOF" with a whole offset, or an expression; a time from 0.
-  DescribeNumber("FRAME", kw::pipeline::WholeNumber().AtLeast(1).OrExpression().OrWords("EOF*"));
+  DescribeNumber("FRAME", kw::pipeline::FrameNumber().OrExpression());
   DescribeNumber("TIME", kw::pipeline::RealNumber().AtLeast(0).OrExpression().OrWords("EOF*"));
 }
 
@@ -64,8 +66,8 @@ bool CCommandEventExplicit::Execute(CProcessingLog& log, bool) {
       return false;
     }
   }
-  const bool endOfFile = CompareNoCase(StringMid(text, 0, 3), "EOF") == 0;
-  const std::string offsetText = endOfFile ? StringMidFrom(text, 3) : std::string();
+  const kw::core::FrameText fromEnd = kw::core::ReadFrameText(text);
+  const bool endOfFile = fromEnd.kind == kw::core::FrameText::Kind::kFromEnd;
   const CProcessingStep step = kw::events::MakeProcessingStep(*this);
 
   bool placed = false;  // an event added, or found already at its frame, in some file
@@ -80,7 +82,7 @@ bool CCommandEventExplicit::Execute(CProcessingLog& log, bool) {
     if (file == nullptr) {
       frame = -1;
     } else if (endOfFile) {
-      frame = ClampedFrame(static_cast<int64_t>(file->PointFrames()) + kw::pipeline::ReadLeadingInt(offsetText));
+      frame = ClampedFrame(fromEnd.FrameIn(file->PointFrames()));
     } else {
       double value = 0.0;
       const kw::core::NumberReading read = ReadFloatParameter(text, fileName, value);
@@ -142,9 +144,9 @@ int32_t AddEventAtFrame(const std::string& fileName, CRow& label, const EventCom
 std::string ExplicitEventDialogValues::Accept(bool frameChosen) {
   if (frameChosen) {
     timeText.clear();
-    std::string number = frameText;
-    if (!IsNumericString(number)) return {};
-    const auto f = static_cast<float>(std::atof(number.c_str()));
+    const std::optional<double> number = kw::pipeline::PlainNumberOf(frameText);
+    if (!number) return {};
+    const auto f = static_cast<float>(*number);
     if (!(std::fabs(f) < 2.0e9f)) return {};
     const auto n = static_cast<int32_t>(f < 0.0f ? f - 0.5f : f + 0.5f);
     if (n < 1) {
@@ -158,9 +160,8 @@ std::string ExplicitEventDialogValues::Accept(bool frameChosen) {
     return {};
   }
   frameText.clear();
-  std::string number = timeText;
-  if (IsNumericString(number) && static_cast<float>(std::atof(number.c_str())) < 0.0f)
-    return FormatStdString("Warning! Time= %f is less than 0", std::atof(number.c_str()));
+  const std::optional<double> number = kw::pipeline::PlainNumberOf(timeText);
+  if (number && static_cast<float>(*number) < 0.0f) return FormatStdString("Warning! Time= %f is less than 0", *number);
   return {};
 }
 

@@ -235,7 +235,7 @@ bool CCommandGaitLabeling::Execute(CProcessingLog& log, bool) {
   if (kw::events::RefuseWhileEditorPending(log, false)) return false;
   EventCommandSettings settings;
   settings.commandName = ScriptName();
-  settings.frameWindow = kw::pipeline::ReadLeadingInt(GetValue("RADIUS"));
+  settings.frameWindow = GetIntValue("RADIUS");
   settings.usePatternRecognition = GetBoolValue("USE_TPR");
   settings.componentX = GetBoolValue("SELECT_X");
   settings.componentY = GetBoolValue("SELECT_Y");

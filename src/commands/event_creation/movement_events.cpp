@@ -79,7 +79,7 @@ bool CCommandEventMovementOnset::Execute(CProcessingLog& log, bool) {
       log.AddMessage(24234);
       return false;
     }
-    record.thresholdValue = static_cast<float>(std::atof(absolute.c_str()));
+    record.thresholdValue = GetDoubleValue("THRESHOLD_ABSOLUTE_VEL");
     log.AddMessageArg(24235, FormatStdString("%f", record.thresholdValue));
   }
   record.frameWindow = GetIntValue("NOISE_RANGE_BUFFER");

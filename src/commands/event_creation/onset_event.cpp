@@ -6,6 +6,7 @@
 #include "core/strings.h"
 #include "data/motionfile/motion_file.h"
 #include "pipeline/command_catalogue.h"
+#include "pipeline/parameter_numbers.h"
 
 using kw::events::kNoData;
 
@@ -15,9 +16,8 @@ namespace {
 // it has no value.
 bool EvaluateLevel(const std::string& text, const std::string& fileName, int32_t messageId, CProcessingLog& log,
                    float& value) {
-  std::string number = text;
-  if (IsNumericString(number)) {
-    value = static_cast<float>(std::atof(number.c_str()));
+  if (const std::optional<double> number = kw::pipeline::PlainNumberOf(text)) {
+    value = static_cast<float>(*number);
     log.AddMessageArg(messageId, value == kNoData ? std::string("DATA_NOT_FOUND") : FormatStdString("%f", value));
     return value != kNoData;
   }
@@ -97,13 +97,13 @@ bool CCommandEventOnset::Execute(CProcessingLog& log, bool) {
   record.componentX = GetBoolValue("SELECT_X");
   record.componentY = GetBoolValue("SELECT_Y");
   record.componentZ = GetBoolValue("SELECT_Z");
-  record.frameWindow = kw::pipeline::ReadLeadingInt(GetValue("FRAME_WINDOW"));
+  record.frameWindow = GetIntValue("FRAME_WINDOW");
   record.onAscent = GetBoolValue("ASCENDING");
   record.onDescent = GetBoolValue("DESCENDING");
   if (!record.onAscent && !record.onDescent) record.onAscent = record.onDescent = true;
   const std::string startName = GetValue("START_AT_EVENT");
   const std::string endName = GetValue("END_AT_EVENT");
-  const int32_t frameOffset = kw::pipeline::ReadLeadingInt(GetValue("FRAME_OFFSET"));
+  const int32_t frameOffset = GetIntValue("FRAME_OFFSET");
   const int32_t thresholdInstance = GetIntValue("THRESHOLD_INSTANCE");
   const std::string thresholdText = GetValue("THRESHOLD");
   const std::string baselineText = GetValue("BASELINE");

@@ -14,6 +14,7 @@
 #include "numerics/vector3.h"
 #include "workspace/file_list.h"
 #include "workspace/workspace_model.h"
+#include "pipeline/parameter_numbers.h"
 
 KW_IMPLEMENT_DYNCREATE(CTemporalDistance, CObject)
 
@@ -37,8 +38,7 @@ bool SingleNumber(const std::string& fileName, const std::string& text, float& v
 
 float EvaluateScalar(const std::string& fileName, const std::string& text) {
   if (text.empty()) return 0.0f;
-  std::string number = text;
-  if (IsNumericString(number)) return static_cast<float>(std::atof(number.c_str()));
+  if (const std::optional<double> number = kw::pipeline::PlainNumberOf(text)) return static_cast<float>(*number);
   float value = 0.0f;
   return SingleNumber(fileName, text, value) ? value : 0.0f;
 }
@@ -232,6 +232,19 @@ float EvaluateScalarText(const std::string& text) { return EvaluateScalar("", te
 
 float EvaluateTreadmillSpeed(ZIdCapDataFile& file, const std::string& text) {
   return EvaluateScalar(file.GetFileName(), text);
+}
+
+bool TreadmillDirectionGiven(const std::string& text, const std::string& fileName) {
+  if (kw::pipeline::Trimmed(text).empty()) return true;
+  bool flag = true;
+  const CValueData result = EvaluateExpressionWithValues(fileName, "", nullptr, text, &flag);
+  if (result.kind != CValueData::kNumber || result.values.size() != 3) return false;
+  bool nonZero = false;
+  for (const auto& component : result.values) {
+    if (component.empty() || component[0] == kNoData || !std::isfinite(component[0])) return false;
+    nonZero = nonZero || component[0] != 0.0;
+  }
+  return nonZero;
 }
 
 std::array<float, 3> EvaluateDirectionText(const std::string& text, const std::string& fileName) {

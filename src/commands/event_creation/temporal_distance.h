@@ -84,3 +84,6 @@ float EvaluateTreadmillSpeed(ZIdCapDataFile& file, const std::string& text);
 // The unit walking direction of a treadmill: (0, 1, 0), or the three values of an expression of the
 // named file; a vector shorter than 1e-7 stays as it is.
 std::array<float, 3> EvaluateDirectionText(const std::string& text, const std::string& fileName);
+// Whether a treadmill direction has a value for the file: an empty text (overground) has, another
+// gives three numbers that are not all 0 (UNIT_VECTOR(0,1,0), a signal of three components).
+bool TreadmillDirectionGiven(const std::string& text, const std::string& fileName);

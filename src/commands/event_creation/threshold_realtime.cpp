@@ -13,6 +13,7 @@
 #include "data/signal_types.h"
 #include "pipeline/command_signals.h"
 #include "workspace/real_time_signals.h"
+#include "pipeline/parameter_numbers.h"
 
 namespace {
 
@@ -138,8 +139,8 @@ void CCommandEventThreshold::PrepareRealTime() {
   settings.componentY = GetBoolValue("SELECT_Y");
   settings.componentZ = GetBoolValue("SELECT_Z");
   settings.componentResidual = GetBoolValue("SELECT_RESIDUAL");
-  settings.frameWindow = kw::core::ParseIntPrefix(GetValue("FRAME_WINDOW"));
-  settings.frameOffset = kw::core::ParseIntPrefix(GetValue("FRAME_OFFSET"));
+  settings.frameWindow = GetIntValue("FRAME_WINDOW");
+  settings.frameOffset = GetIntValue("FRAME_OFFSET");
   settings.onAscent = GetBoolValue("ON_ASCENT");
   settings.onDescent = GetBoolValue("ON_DESCENT");
   if (!settings.onAscent && !settings.onDescent) settings.onAscent = settings.onDescent = true;
@@ -150,7 +151,7 @@ void CCommandEventThreshold::PrepareRealTime() {
   if (const CRow* metric = table.FindSignal(kRealTimeFileName, thresholdText, SignalTypes::METRIC, true, "")) {
     settings.threshold = metric->samples.empty() ? kLiveMissing : metric->samples[0];
   } else {
-    settings.threshold = static_cast<float>(std::atof(thresholdText.c_str()));
+    settings.threshold = static_cast<float>(kw::pipeline::PlainNumberOf(thresholdText).value_or(kLiveMissing));
   }
   for (size_t s = 0; s < signals.size(); ++s) {
     const CRow* signal = kw::events::FindResolvedSignalIn(table, kRealTimeFileName, s, signals);

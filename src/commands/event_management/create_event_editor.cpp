@@ -34,7 +34,7 @@ int32_t FindNoCaseIn(const std::vector<std::string>& names, const std::string& n
 
 // The decimal integer at the start of the text (blanks and a sign allowed), 0 without digits.
 int32_t LeadingInteger(const std::string& text) {
-  const long value = std::strtol(text.c_str(), nullptr, 10);
+  const long value = std::strtol(text.c_str(), nullptr, 10);  // not a parameter: the animation's frame
   return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : static_cast<int32_t>(value);
 }
 

@@ -5,6 +5,7 @@
 #include "core/strings.h"
 #include "data/motionfile/motion_file.h"
 #include "numerics/interpolation.h"
+#include "pipeline/parameter_numbers.h"
 
 using kw::events::kNoDataInt;
 
@@ -17,8 +18,8 @@ enum class OffsetMode { frames, time, percent };
 int32_t TimeOffsetFrames(ZIdCapDataFile& file, const std::string& text) {
   if (CompareNoCase(text, "EOF") == 0) return file.PointFrames();
   const float rate = file.GetPointRate();
-  std::string number = text;
-  if (IsNumericString(number)) return RoundHalfAway(static_cast<float>(std::atof(number.c_str())) * rate);
+  if (const std::optional<double> number = kw::pipeline::PlainNumberOf(text))
+    return RoundHalfAway(static_cast<float>(*number) * rate);
   float value = 0.0f;
   if (!kw::events::EvaluateNumberOrExpression(text, file.GetFileName(), value) || value == 0.0f) return kNoDataInt;
   return RoundHalfAway(value * rate);

@@ -10,13 +10,14 @@
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
+#include "pipeline/parameter_numbers.h"
 
 namespace {
 
 // The time of a 1-based point frame, the frame limited to the file's frames.
-float ClampedFrameTime(const ZIdCapDataFile& file, int32_t frame) {
-  const int32_t last = std::max(1, file.PointFrames());
-  return kw::events::FrameTime(file, std::clamp(frame, 1, last));
+// True when a frame parameter of Event_Modify gives no frame: empty or 0, and the times are used.
+bool NoFrameGiven(const CCommandProperties& command, const char* name) {
+  return kw::pipeline::Trimmed(command.GetValue(name)).empty() || kw::pipeline::NumberOf(command, name) == 0.0;
 }
 
 }  // namespace
@@ -45,7 +46,7 @@ bool CCommandEventDelete::Execute(CProcessingLog& log, bool) {
   GetListValue("EVENT_SEQUENCE", sequence);
   GetListValue("EXCLUDE_EVENTS", exclusions);
   const std::string timeText = GetValue("TIME");
-  const float time = timeText.empty() ? -1.0f : static_cast<float>(std::atof(timeText.c_str()));
+  const float time = timeText.empty() ? -1.0f : GetDoubleValue("TIME");
   if (sequence.empty() && time == -1.0f) {
     for (const std::string& name : names) {
       log.AddMessageArg(24251, name);
@@ -126,8 +127,8 @@ CCommandEventModify::CCommandEventModify() {
   AddParameter("NEW_FRAME", PARAM_INT, "", true);
   AddParameter("OLD_TIME", PARAM_REAL, "", true);
   AddParameter("NEW_TIME", PARAM_REAL, "", true);
-  // 0 gives no frame or time: the other pair is used.
-  for (const char* frame : {"OLD_FRAME", "NEW_FRAME"}) DescribeNumber(frame, kw::pipeline::WholeNumber().AtLeast(0));
+  // 0 gives no frame or time: the other pair is used. A frame is one of the file's, EOF or EOF-N.
+  for (const char* frame : {"OLD_FRAME", "NEW_FRAME"}) DescribeNumber(frame, kw::pipeline::FrameNumber().AtLeast(0));
   for (const char* time : {"OLD_TIME", "NEW_TIME"}) DescribeNumber(time, kw::pipeline::RealNumber().AtLeast(0));
 }
 
@@ -138,11 +139,9 @@ bool CCommandEventModify::CheckParameters(CCommandProperties& properties, CProce
 bool CCommandEventModify::Execute(CProcessingLog& log, bool) {
   if (!ParametersAccepted(*this, log)) return true;
   const std::string name = GetValue("EVENT_NAME");
-  const int32_t oldFrame = GetIntValue("OLD_FRAME");
-  const int32_t newFrame = GetIntValue("NEW_FRAME");
-  const auto oldTimeGiven = static_cast<float>(std::atof(GetValue("OLD_TIME").c_str()));
-  const auto newTimeGiven = static_cast<float>(std::atof(GetValue("NEW_TIME").c_str()));
-  const bool frames = oldFrame != 0 && newFrame != 0;
+  const auto oldTimeGiven = static_cast<float>(GetRealValue("OLD_TIME"));
+  const auto newTimeGiven = static_cast<float>(GetRealValue("NEW_TIME"));
+  const bool frames = !NoFrameGiven(*this, "OLD_FRAME") && !NoFrameGiven(*this, "NEW_FRAME");
   if (!frames && (oldTimeGiven == 0.0f || newTimeGiven == 0.0f)) {
     log.AddMessage(25039);
     return false;
@@ -162,8 +161,12 @@ bool CCommandEventModify::Execute(CProcessingLog& log, bool) {
       log.AddMessage(24133);
       continue;
     }
-    const float oldTime = frames ? ClampedFrameTime(*file, oldFrame) : oldTimeGiven;
-    const float newTime = frames ? ClampedFrameTime(*file, newFrame) : newTimeGiven;
+    int64_t oldFrame = 0, newFrame = 0;
+    if (frames && (!kw::pipeline::FrameOf(*this, "OLD_FRAME", fileName, file->PointFrames(), 0, oldFrame, log) ||
+                   !kw::pipeline::FrameOf(*this, "NEW_FRAME", fileName, file->PointFrames(), 0, newFrame, log)))
+      continue;
+    const float oldTime = frames ? kw::events::FrameTime(*file, static_cast<int32_t>(oldFrame)) : oldTimeGiven;
+    const float newTime = frames ? kw::events::FrameTime(*file, static_cast<int32_t>(newFrame)) : newTimeGiven;
     bool changed = false;
     for (float t : kw::events::EventTimes(*label)) {
       if (t != oldTime) continue;

@@ -16,6 +16,7 @@
 #include "pipeline/command_dialogs.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
+#include "pipeline/parameter_numbers.h"
 
 using kw::files::LogError;
 
@@ -80,9 +81,8 @@ bool HasPointData(const C3DFile& file) {
 namespace kw::files {
 
 std::optional<double> RateFromText(const std::string& text, const std::string& fileName) {
-  std::string value = text;
-  if (value.empty()) return std::nullopt;
-  if (IsNumericString(value)) return std::atof(value.c_str());
+  if (kw::pipeline::Trimmed(text).empty()) return std::nullopt;
+  if (const std::optional<double> number = kw::pipeline::PlainNumberOf(text)) return number;
   bool flag = false;
   const CValueData result = EvaluateExpressionFromNames(nullptr, text, fileName, "", &flag);
   if (result.IsText() || result.values.size() != 1 || result.values[0].size() != 1) return std::nullopt;

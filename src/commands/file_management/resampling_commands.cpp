@@ -19,6 +19,7 @@
 #include "expression/named_metrics.h"
 #include "numerics/interpolation.h"
 #include "pipeline/command_catalogue.h"
+#include "pipeline/parameter_numbers.h"
 
 namespace {
 
@@ -52,7 +53,9 @@ std::vector<float> SplineResample(const std::vector<float>& values, const std::v
   for (size_t k = 0; k < positions.size(); ++k) {
     const double at = positions[k];
     const long below = static_cast<long>(std::floor(at + 1e-9));
-    const long above = static_cast<long>(std::ceil(at - 1e-9));
+    long above = static_cast<long>(std::ceil(at - 1e-9));
+    // The samples after the last old one, within its sample period (the last frame's), take its value.
+    if (above == static_cast<long>(values.size()) && below == above - 1) above = below;
     if (!present(below) || !present(above)) continue;
     if (below == above)
       out[k] = values[static_cast<size_t>(below)];
@@ -290,9 +293,8 @@ bool CCommandFileUpsamplePointToAnalogRate::Execute(CProcessingLog& log, bool) {
                      ? static_cast<float>(file->m_AnalogSamplesPerFrame) * file->m_PointRate
                      : file->m_AnalogRate;
     if (file->m_AnalogUsed == 0) {
-      std::string text = rateText;
-      if (IsNumericString(text)) {
-        rate = static_cast<float>(std::atof(text.c_str()));
+      if (const std::optional<double> number = kw::pipeline::PlainNumberOf(rateText)) {
+        rate = static_cast<float>(*number);
       } else {
         bool flag = false;
         const CValueData result = EvaluateExpressionWithValues(name, "", nullptr, rateText, &flag);

@@ -180,7 +180,7 @@ bool CCommandFileCreateTrackingTargetsForLinkModelBasedRotationsFromVelocity::Ex
                                                                                     bool /*haltOnError*/) {
   std::vector<std::string> folders;
   GetListValue("SIGNAL_FOLDERS", folders);
-  const float d = static_cast<float>(std::atof(GetValue("MARKER_DISTANCE").c_str()));
+  const float d = static_cast<float>(GetRealValue("MARKER_DISTANCE"));
   for (const std::string& folder : folders) {
     for (const std::string& name : kw::files::SelectedNames()) {
       ZIdCapDataFile* file = kw::files::FindMotionFile(name);

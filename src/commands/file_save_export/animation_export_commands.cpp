@@ -113,8 +113,8 @@ CCommandExportAnimationFrame::CCommandExportAnimationFrame() {
   AddParameter("OUTPUT_WIDTH", PARAM_TEXT, "640", true);
   AddParameter("OUTPUT_HEIGHT", PARAM_TEXT, "480", true);
   // START_FRAME may also name an event label, whose events are the frames.
-  DescribeNumber("START_FRAME", kw::pipeline::WholeNumber().AtLeast(1).OrExpression().OrWords("EOF").OrEventLabel());
-  DescribeNumber("END_FRAME", kw::pipeline::WholeNumber().AtLeast(1).OrExpression().OrWords("EOF"));
+  DescribeNumber("START_FRAME", kw::pipeline::FrameNumber().OrExpression().OrEventLabel());
+  DescribeNumber("END_FRAME", kw::pipeline::FrameNumber().OrExpression());
   // Sizes are expressions evaluated per file; an empty one is refused by the command in its words.
   DescribeNumbers({"OUTPUT_WIDTH", "OUTPUT_HEIGHT"}, kw::pipeline::WholeNumber().AtLeast(1).OrExpression().EmptyAllowed());
 }

@@ -11,6 +11,7 @@
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
+#include "pipeline/parameter_numbers.h"
 #include "pipeline/command_properties.h"
 #include "pipeline/output_paths.h"
 #include "pipeline/result_signals.h"
@@ -52,13 +53,15 @@ std::vector<std::string> C3DEventLines(const std::string& fileName, float rate, 
 namespace {
 
 // Why EXPORT_START_FRAME and EXPORT_END_FRAME name no frames of a trial of that many frames (empty
-// when they do): the first frame from 1 to the last, the end EOF or from the first to the last. A
-// trial without frames is exported without frames over the default range.
-std::string FrameRangeRefusal(const std::string& startText, const std::string& endText, int32_t frames) {
+// when they do, with the frames in first and last): the first frame from 1 to the last, the end
+// from the first to the last, each a frame, EOF, EOF-N or an expression for the file. A trial
+// without frames is exported without frames over the default range.
+std::string FrameRangeRefusal(const std::string& startText, const std::string& endText, const std::string& fileName,
+                              int32_t frames, int64_t& first, int64_t& last) {
   const std::string start = kw::pipeline::Trimmed(startText), end = kw::pipeline::Trimmed(endText);
   const bool toEnd = end.empty() || kw::pipeline::EqualsNoCase(end, "EOF");
-  const int64_t first = start.empty() ? 1 : kw::core::ParseIntPrefix(start);
-  const int64_t last = toEnd ? std::max(frames, 1) : kw::core::ParseIntPrefix(end);
+  first = start.empty() ? 1 : kw::pipeline::FrameNamed(start, fileName, frames).value_or(0);
+  last = toEnd ? std::max(frames, 1) : kw::pipeline::FrameNamed(end, fileName, frames).value_or(0);
   if (frames <= 0 && first == 1 && toEnd) return {};
   if (first >= 1 && first <= frames && last >= first && last <= frames) return {};
   return "EXPORT_START_FRAME " + (start.empty() ? std::string("1") : start) + " and EXPORT_END_FRAME " +
@@ -85,7 +88,7 @@ CCommandExportC3DFile::CCommandExportC3DFile() {
   // The processor of the file written (1 Intel, 2 DEC, 3 MIPS), empty for the source's own.
   DescribeNumber("EXPORT_ENDIAN", kw::pipeline::WholeNumber().AtLeast(1).AtMost(3));
   for (const char* frame : {"EXPORT_START_FRAME", "EXPORT_END_FRAME"})
-    DescribeNumber(frame, kw::pipeline::WholeNumber().AtLeast(1).OrExpression().OrWords("EOF"));
+    DescribeNumber(frame, kw::pipeline::FrameNumber().OrExpression());
   AddParameter("EXPORT_PROCESSED_DATA", PARAM_SWITCH, "FALSE", true);
   AddParameter("TRUNCATE_PARAMETER_SECTION", PARAM_SWITCH, "FALSE", true);
   AddAliasedParameter({"EXPORT_ALL_LANDMARKS", "EXPORT_LANDMARKS"}, "FALSE", PARAM_SWITCH, false);
@@ -128,11 +131,11 @@ bool CCommandExportC3DFile::Execute(CProcessingLog& log, bool) {
   options.processorType = 1;
   options.keepProcessorType = endian.empty();
   if (!endian.empty()) {
-    const int32_t type = kw::core::ParseIntPrefix(endian);
+    const int32_t type = GetIntValue("EXPORT_ENDIAN");
     options.processorType = type >= 1 && type <= 3 ? type : 1;
   }
-  options.startFrame = GetValue("EXPORT_START_FRAME");
-  options.endFrame = GetValue("EXPORT_END_FRAME");
+  const std::string startText = GetValue("EXPORT_START_FRAME");
+  const std::string endText = GetValue("EXPORT_END_FRAME");
   options.useOriginalStartFrame = GetBoolValue("USE_ORIGINAL_START_FRAME");
   options.truncatePointLabels = GetBoolValue("TRUNCATE_POINT_LABELS");
   options.exportProcessedData = GetBoolValue("EXPORT_PROCESSED_DATA");
@@ -175,12 +178,16 @@ bool CCommandExportC3DFile::Execute(CProcessingLog& log, bool) {
     }
     // A range outside the trial's frames, or one that ends before it starts, exports no frame of
     // it: nothing is written.
-    if (const std::string outside = FrameRangeRefusal(options.startFrame, options.endFrame, file->PointFrames());
+    int64_t first = 1, last = 1;
+    if (const std::string outside = FrameRangeRefusal(startText, endText, name, file->PointFrames(), first, last);
         !outside.empty()) {
       log.AddEntry("\tError! " + outside + " of " + name + "; " + options.newFileName + " was not written.", LOG_ERROR);
       allWritten = false;
       continue;
     }
+    // The writer is given the frames the parameters name in this trial.
+    options.startFrame = std::to_string(first);
+    options.endFrame = file->PointFrames() > 0 ? std::to_string(last) : std::string("EOF");
     if (ExportMotionFileToC3D(options, &log)) {
       log.AddMessageArg(24009, options.newFileName);
       continue;

@@ -51,6 +51,7 @@ CCommandOutputSignals::CCommandOutputSignals() {
   AddAliasedParameter(g_SignalFolderAliases, "ORIGINAL", PARAM_TEXT, true);
   AddAliasedParameter(g_SignalComponentsAliases, "", PARAM_TEXT, true);
   AddParameter("COMPONENT_SEQUENCE", PARAM_TEXT, "", true);
+  DescribeNumbers({"SIGNAL_COMPONENTS", "COMPONENT_SEQUENCE"}, kw::pipeline::SignalComponents("ALL|X|Y|Z|R").Groups());
   AddParameter("SIGNAL_PRECISION", PARAM_TEXT, "", true);
   AddAliasedParameter({"START_LABEL", "NORMALIZE_START_LABEL", "NORMALISE_START_LABEL"}, "", PARAM_TEXT, true);
   AddAliasedParameter({"END_LABEL", "NORMALIZE_END_LABEL", "NORMALISE_END_LABEL"}, "", PARAM_TEXT, true);
@@ -73,7 +74,6 @@ CCommandOutputSignals::CCommandOutputSignals() {
 bool CCommandOutputSignals::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
   bool ok = CheckSignalParameters(properties, log, true);
   CheckRequiredParameters(ok, log, properties, *this);
-  ok = ComponentWordsKnown(properties, {"SIGNAL_COMPONENTS", "COMPONENT_SEQUENCE"}, log) && ok;
   const std::vector<std::string> names = ListOf(properties, "SIGNAL_NAMES");
   const std::vector<std::string> points = ListOf(properties, "NORMALIZE_POINTS");
   std::vector<std::vector<std::string>> groups;

@@ -60,7 +60,7 @@ std::vector<SignalIdentity> ItemRowsOf(const CCommandBase& c) {
 }
 
 int EndianOf(const CCommandBase& c) {
-  const int type = kw::core::ParseIntPrefix(kw::pipeline::Trimmed(c.GetValue("EXPORT_ENDIAN")));
+  const int type = c.GetIntValue("EXPORT_ENDIAN");
   return type >= 1 && type <= 3 ? type : 1;
 }
 
@@ -351,7 +351,7 @@ PolygonExportDialogValues ReadPolygonDialogValues(const CCommandBase& command) {
   values.newFileName = command.GetValue("NEW_FILE_NAME");
   values.destinationFolder = command.GetValue("DESTINATION_FOLDER");
   values.suffix = command.GetValue("SUFFIX");
-  values.endian = kw::core::ParseIntPrefix(kw::pipeline::Trimmed(command.GetValue("EXPORT_ENDIAN")));
+  values.endian = command.GetIntValue("EXPORT_ENDIAN");
   auto display = [](const std::string& segment) {
     return g_pSegmentNamesIni != nullptr ? g_pSegmentNamesIni->GetString("Segment Names", segment, segment) : segment;
   };

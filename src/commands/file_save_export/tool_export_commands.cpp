@@ -24,6 +24,7 @@
 #include "pipeline/interaction.h"
 #include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
+#include "pipeline/parameter_numbers.h"
 
 using kw::exporters::SegmentPose;
 using kw::exporters::ToolExportDestination;
@@ -183,11 +184,9 @@ bool CCommandExport3DSSPP::Execute(CProcessingLog& log, bool) {
     log.AddEntry("\t\tWARNING! - Export_3DSSPP_Batch_File Failed!  File not found!", LOG_ERROR);
     return false;
   }
-  std::vector<std::string> loadTexts;
-  GetListValue("LOAD", loadTexts);
   std::vector<float> loads;
-  for (const auto& text : loadTexts) {
-    float load = static_cast<float>(kw::core::ParseDoublePrefix(text));
+  for (const double number : kw::pipeline::NumberListOf(*this, "LOAD")) {
+    float load = static_cast<float>(number);
     if (!metric) load /= 2.2f;
     loads.push_back(load);
   }
@@ -639,7 +638,7 @@ CCommandTestAnimationExport::CCommandTestAnimationExport() {
 
 bool CCommandTestAnimationExport::Execute(CProcessingLog& log, bool) {
   const std::string rateText = kw::pipeline::Trimmed(GetValue("FRAME_RATE"));
-  const double rate = kw::core::ParseDoublePrefix(rateText);
+  const double rate = GetRealValue("FRAME_RATE");
   if (!(rate > 0.0) || !std::isfinite(rate)) {
     log.AddEntry("\tError! FRAME_RATE must be a number above 0, not \"" + rateText + "\"; no file was written.",
                  LOG_ERROR);

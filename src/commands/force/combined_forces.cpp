@@ -120,8 +120,8 @@ bool CheckCombineParameters(const CCommandProperties& p, CProcessingLog& log, co
   return ok;
 }
 
-// The platform number of a name "FP<n>": the integer after its first two characters.
-int PlatformNumber(const std::string& name) { return name.size() < 2 ? 0 : std::atoi(name.c_str() + 2); }
+// The platform number of a name "FP<n>": the whole number after its first two characters.
+int PlatformNumber(const std::string& name) { return kw::force::ForceObjectNumber(name); }
 
 Vec3 Sample(const CRow* row, int frame) {
   if (row == nullptr || frame > row->GetFrameCount()) return {kNoData, kNoData, kNoData};

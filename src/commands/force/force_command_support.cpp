@@ -1,6 +1,7 @@
 #include "commands/force/force_command_support.h"
 
 
+#include <optional>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -107,7 +108,7 @@ double InFileUnits(float metres, double factor) {
   char text[32];
   const auto result = std::to_chars(text, text + sizeof(text) - 1, metres);
   *result.ptr = '\0';
-  return std::strtod(text, nullptr) / factor;
+  return std::strtod(text, nullptr) / factor;  // not a parameter: the float written just above
 }
 
 bool EvaluateNumberText(const std::string& text, const std::string& fileContext, const std::string& modelContext,
@@ -159,13 +160,18 @@ bool SingleNumber(const std::string& text, const std::string& fileName, double& 
 
 }  // namespace
 
+int ForceObjectNumber(const std::string& name) {
+  if (name.size() < 3) return 0;
+  const std::optional<int32_t> number = kw::core::TypedWholeNumber(name.substr(2), 1);
+  return number ? *number : 0;
+}
+
 float EvaluateFloatText(const std::string& text, const std::string& fileName, CProcessingLog& log) {
   if (text.empty()) {
     log.AddMessageArg(24066, text);
     return kNoData;
   }
-  std::string number = text;
-  if (IsNumericString(number)) return static_cast<float>(std::atof(number.c_str()));
+  if (const std::optional<double> number = kw::pipeline::PlainNumberOf(text)) return static_cast<float>(*number);
   double value = 0.0;
   if (!SingleNumber(text, fileName, value)) return 0.0f;
   return static_cast<float>(value);
@@ -176,9 +182,11 @@ int EvaluateIntText(const std::string& text, const std::string& fileName, CProce
     log.AddMessageArg(24066, text);
     return static_cast<int>(kNoData);
   }
-  std::string number = text;
-  if (IsNumericString(number)) return std::atoi(number.c_str());
   double value = 0.0;
+  if (const std::optional<double> number = kw::pipeline::PlainNumberOf(text)) {
+    value = std::clamp(*number, -2147483647.0, 2147483647.0);
+    return static_cast<int>(value >= 0.0 ? value + 0.5 : value - 0.5);
+  }
   if (!SingleNumber(text, fileName, value)) return 0;
   if (value == kNoData) return static_cast<int>(kNoData);
   return static_cast<int>(value >= 0.0 ? value + 0.5 : value - 0.5);

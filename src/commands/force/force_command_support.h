@@ -70,6 +70,10 @@ bool EvaluateZeroFrame(const std::string& text, const std::string& fileContext, 
                        int& frame);
 // A plain number, or the single number of an expression for the file: an empty text logs message
 // 24066 and gives -999999; an expression without a single number gives 0.
+// The number of a force object named "FP<n>" or "FS<n>" (any case): n when the rest of the name is a
+// whole number from 1 (core/number_text.h's rule), else 0.
+int ForceObjectNumber(const std::string& name);
+
 float EvaluateFloatText(const std::string& text, const std::string& fileName, CProcessingLog& log);
 int EvaluateIntText(const std::string& text, const std::string& fileName, CProcessingLog& log);
 

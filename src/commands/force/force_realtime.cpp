@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "commands/force/fix_force_platform.h"
+#include "commands/force/force_command_support.h"
 #include "commands/force/modify_one_force_platform.h"
 #include "commands/force/update_force_corners.h"
 #include "core/strings.h"
@@ -14,10 +15,18 @@
 #include "workspace/real_time_signals.h"
 #include "workspace/file_list.h"
 #include "workspace/workspace_model.h"
+#include "core/number_text.h"
+#include "pipeline/parameter_numbers.h"
 
 namespace {
 
 using kw::workspace::RealTimeForcePlatforms;
+
+// A zeroing frame of FP_ZERO or FP_ZEROS: the whole number the parameter's rule took (0 for none).
+int16_t ZeroFrame(const std::string& item) {
+  const std::optional<int32_t> frame = kw::core::TypedWholeNumber(item, -32768);
+  return static_cast<int16_t>(frame && *frame <= 32767 ? *frame : 0);
+}
 
 // The live platforms the command's real-time form may change: null when there is no engine or
 // the platforms come from the active motion file. Platforms from the plug-in are taken over (the
@@ -146,17 +155,18 @@ void CCommandFixForcePlatform::PrepareRealTime() {
       GetListValue(kCorners[k], corner);
       for (size_t p = 0; p < count && (p + 1) * 3 <= corner.size(); ++p)
         for (size_t a = 0; a < 3; ++a)
-          platforms[p].corners[k][a] = static_cast<float>(std::atof(corner[3 * p + a].c_str())) / f;
+          platforms[p].corners[k][a] =
+              static_cast<float>(kw::pipeline::PlainNumberOf(corner[3 * p + a]).value_or(0.0)) / f;
     }
 
     std::vector<std::string> zero, zeros;
     GetListValue("FP_ZERO", zero);
     if (zero.size() == 2)
-      for (size_t k = 0; k < 2; ++k) items.defaultZeroRange[k] = static_cast<int16_t>(std::atoi(zero[k].c_str()));
+      for (size_t k = 0; k < 2; ++k) items.defaultZeroRange[k] = ZeroFrame(zero[k]);
     GetListValue("FP_ZEROS", zeros);
     for (size_t p = 0; p < count && (p + 1) * 2 <= zeros.size(); ++p)
       for (size_t k = 0; k < 2; ++k)
-        platforms[p].zeroRange[k] = static_cast<int16_t>(std::atoi(zeros[2 * p + k].c_str()));
+        platforms[p].zeroRange[k] = ZeroFrame(zeros[2 * p + k]);
 
     // The centre-of-pressure corrections: the polynomial and translation in capture units; the
     // rotation is in degrees and is taken as it is.
@@ -230,7 +240,7 @@ void CCommandUpdateForceCorners::PrepareRealTime() {
   for (const std::string& object : objects) {
     if (next >= lists[0].size()) break;
     if (CompareNoCase(object.substr(0, 2), "FP") != 0) continue;
-    const int n = std::atoi(object.c_str() + std::min<size_t>(2, object.size()));
+    const int n = kw::force::ForceObjectNumber(object);
     if (n < 1 || n > platforms) continue;
     // A landmark without a location, or landmarks that give no plane, leave the platform's corners
     // as they were.

@@ -1,6 +1,7 @@
 #include "commands/force/modify_one_force_platform.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "commands/force/force_command_support.h"
 #include "commands/force/force_platform_report.h"
@@ -9,6 +10,7 @@
 #include "data/c3d/c3d_force_parameters.h"
 #include "force/force_items.h"
 #include "force/platform_rule.h"
+#include "pipeline/parameter_numbers.h"
 #include "pipeline/command_dialogs.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/file_list.h"
@@ -170,8 +172,8 @@ bool CCommandModifyOneForcePlatform::FillPlatform(CForceItem& item, double facto
   Resized(origin, 3, 0.0f);
   // Each channel of the type is one the file has: a platform without its channels gives no force.
   GetIntListValue("FP_CHANNEL", channels);
-  if (channels.size() < static_cast<size_t>(sizes.channels)) {
-    log.AddString(FormatStdString("\tError! FP_CHANNEL holds \"%s\": %zu channel numbers, and a type-%d platform needs "
+  if (channels.size() != static_cast<size_t>(sizes.channels)) {
+    log.AddString(FormatStdString("\tError! FP_CHANNEL holds \"%s\": %zu channel numbers, and a type-%d platform has "
                                   "%d; %s.",
                                   GetValue("FP_CHANNEL").c_str(), channels.size(), type, sizes.channels,
                                   unchanged.c_str()),
@@ -198,7 +200,27 @@ bool CCommandModifyOneForcePlatform::FillPlatform(CForceItem& item, double facto
                   LOG_ERROR);
     return false;
   }
+  if (!hasMatrix && !matrix.empty()) {
+    log.AddString(FormatStdString("\tError! FP_CALMATRIX holds %zu numbers, and a type-%d platform has no calibration "
+                                  "matrix; %s.",
+                                  matrix.size(), type, unchanged.c_str()),
+                  LOG_ERROR);
+    return false;
+  }
   Resized(matrix, static_cast<size_t>(sizes.rows * sizes.columns), 0.0f);
+  // The centre-of-pressure correction is a type-7 platform's alone, 12, 3 and 3 numbers.
+  for (const auto& [name, count] : {std::pair{"FP_COP_POLYNOMIAL", size_t{12}}, std::pair{"FP_COP_TRANSLATION", size_t{3}},
+                                    std::pair{"FP_COP_ROTATION", size_t{3}}}) {
+    const size_t given = kw::pipeline::NumberListOf(*this, name).size();
+    if (given == 0 || (type == 7 && given == count)) continue;
+    log.AddString(type == 7 ? FormatStdString("\tError! %s holds %zu numbers, and a type-7 platform has %zu; %s.", name,
+                                              given, count, unchanged.c_str())
+                            : FormatStdString("\tError! %s holds %zu numbers, and only a type-7 platform has a centre of "
+                                              "pressure correction (this is type %d); %s.",
+                                              name, given, type, unchanged.c_str()),
+                  LOG_ERROR);
+    return false;
+  }
   std::array<std::vector<std::string>, 4> corners;
   for (size_t k = 0; k < 4; ++k) {
     GetListValue(kOneCornerNames[k], corners[k]);
@@ -208,6 +230,13 @@ bool CCommandModifyOneForcePlatform::FillPlatform(CForceItem& item, double facto
   const bool zerosGiven = !kw::pipeline::Trimmed(GetValue("FP_ZEROS")).empty();
   std::vector<std::string> zeros;
   GetListValue("FP_ZEROS", zeros);
+  // The first and last frames of the zeroing, both or neither.
+  if (zerosGiven && zeros.size() != 2) {
+    log.AddString("\tError! FP_ZEROS holds \"" + GetValue("FP_ZEROS") +
+                      "\", which is not the first and last frame of the zeroing joined by '+'; " + unchanged + ".",
+                  LOG_ERROR);
+    return false;
+  }
   Resized(zeros, 2, std::string("0"));
   GetDoubleListValue("FP_COP_POLYNOMIAL", polynomial);
   GetDoubleListValue("FP_COP_TRANSLATION", translation);
@@ -222,6 +251,14 @@ bool CCommandModifyOneForcePlatform::FillPlatform(CForceItem& item, double facto
     if (kw::force::EvaluateZeroFrame(zeros[i], fileContext, modelContext, zeroFrames[i])) continue;
     log.AddString("\tError! FP_ZEROS holds \"" + GetValue("FP_ZEROS") + "\", whose item \"" + zeros[i] +
                       "\" is no frame number from -32768 to 32767 for " + fileName + "; " + unchanged + ".",
+                  LOG_ERROR);
+    return false;
+  }
+  // Zeroing over frames that end before they start would be none: 0+0 is the way to switch it off.
+  if (zerosGiven && zeroFrames[1] < zeroFrames[0]) {
+    log.AddString("\tError! FP_ZEROS holds \"" + GetValue("FP_ZEROS") + "\", whose last frame " +
+                      std::to_string(zeroFrames[1]) + " is before its first " + std::to_string(zeroFrames[0]) + "; " +
+                      unchanged + ".",
                   LOG_ERROR);
     return false;
   }

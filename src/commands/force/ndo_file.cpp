@@ -35,7 +35,7 @@ int SectionNumber(const std::string& line) {
   const std::string digits = line.substr(head.size(), line.size() - head.size() - 1);
   if (digits.empty() || digits.size() > 6 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return 0;
-  return std::atoi(digits.c_str());
+  return std::atoi(digits.c_str());  // not a parameter: the file's section name, its digits checked
 }
 
 int KeyIndex(const std::string& line) {

@@ -1,6 +1,7 @@
 #include "commands/force/segment_assignments.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "commands/force/force_command_support.h"
@@ -17,6 +18,7 @@
 #include "force/segment_force_assignment.h"
 #include "pipeline/command_dialogs.h"
 #include "workspace/workspace_model.h"
+#include "pipeline/parameter_numbers.h"
 
 namespace kw::force {
 
@@ -34,32 +36,33 @@ using kw::force::kSignalParameters;
 
 constexpr int kNoFrame = -999999;
 
-// START_FRAME and END_FRAME: empty, a whole number (below 1 counts as 1), or an expression for the
-// file; the end may be EOF.
+// START_FRAME and END_FRAME: empty, a frame, EOF, EOF-N or an expression for the file.
 void DescribeFrames(CCommandBase& command) {
-  const kw::pipeline::NumberRule frame = kw::pipeline::WholeNumber().OrExpression().EmptyAllowed();
+  const kw::pipeline::NumberRule frame = kw::pipeline::FrameNumber().OrExpression().EmptyAllowed();
   command.DescribeNumber("START_FRAME", frame);
-  command.DescribeNumber("END_FRAME", kw::pipeline::NumberRule(frame).OrWords("EOF"));
+  command.DescribeNumber("END_FRAME", frame);
 }
 
-int RoundHalfAway(double v) { return static_cast<int>(v >= 0.0 ? v + 0.5 : v - 0.5); }
-
-// A frame text: empty gives -999999, "EOF" (when allowed) the last frame, a whole number raised to
-// at least 1, anything else the first value of the expression for the file.
-int FrameFromText(const std::string& text, const ZIdCapDataFile& file, bool endFrame, bool fromNames) {
-  if (text.empty()) return kNoFrame;
-  if (endFrame && CompareNoCase(text, "EOF") == 0) return file.m_FrameCount;
-  std::string number = text;
-  if (IsNumericString(number)) {
-    // The whole text is the number ("1e3" is 1000); the parameter's rule refused any other.
-    const std::optional<int32_t> frame = kw::core::TypedWholeNumber(number);
-    return frame ? std::max(*frame, 1) : kNoFrame;
+// The frame of START_FRAME or END_FRAME in the file: -999999 for an empty text, the frame a frame,
+// EOF or EOF-N names, else the first value of the expression for the file, rounded. False after an
+// Error! naming the parameter and the text when it names no frame of the file.
+bool FrameFromText(const CCommandBase& command, const char* name, const std::string& text, const ZIdCapDataFile& file,
+                   bool fromNames, int& frame, CProcessingLog& log) {
+  frame = kNoFrame;
+  if (kw::pipeline::Trimmed(text).empty()) return true;
+  int64_t named = 0;
+  if (const kw::core::FrameText read = kw::core::ReadFrameText(text); read.kind != kw::core::FrameText::Kind::kNone) {
+    named = read.FrameIn(file.m_FrameCount);
+  } else {
+    bool flag = true;
+    const CValueData result = fromNames ? EvaluateExpressionFromNames(nullptr, text, file.GetFileName(), "", &flag)
+                                        : EvaluateExpressionWithValues(file.GetFileName(), "", nullptr, text, &flag);
+    if (!result.IsText() && !result.values.empty() && !result.values[0].empty() && std::isfinite(result.values[0][0]))
+      named = static_cast<int64_t>(std::clamp(std::round(result.values[0][0]), -9e15, 9e15));
   }
-  bool flag = true;
-  const CValueData result = fromNames ? EvaluateExpressionFromNames(nullptr, text, file.GetFileName(), "", &flag)
-                                      : EvaluateExpressionWithValues(file.GetFileName(), "", nullptr, text, &flag);
-  if (result.IsText() || result.values.empty() || result.values[0].empty()) return 0;
-  return RoundHalfAway(result.values[0][0]);
+  if (!kw::pipeline::FrameOfTrial(command, name, named, file.m_FrameCount, file.GetFileName(), log)) return false;
+  frame = static_cast<int>(named);
+  return true;
 }
 
 // The windows of an event sequence in the file as frame ranges: trunc(time x rate + 1.5).
@@ -244,8 +247,9 @@ bool CCommandAddCustomForceAndCOP::Execute(CProcessingLog& log, bool /*haltOnErr
     } else {
       record.customFlag = true;
       record.modifiedFlag = true;
-      record.firstFrame = FrameFromText(startText, *file, false, true);
-      record.lastFrame = FrameFromText(endText, *file, true, true);
+      if (!FrameFromText(*this, "START_FRAME", startText, *file, true, record.firstFrame, log) ||
+          !FrameFromText(*this, "END_FRAME", endText, *file, true, record.lastFrame, log))
+        continue;
     }
     SetSignals(record, signals);
     FindPlatformSignalsOfAssignment(*file, record);
@@ -498,8 +502,9 @@ bool CCommandDeleteSegmentAssignmentToForce::Execute(CProcessingLog& log, bool /
     log.AddMessageArg(24043, segmentText.empty() ? std::string("Use All Segments") : code);
     CSegmentForceAssignment record;
     if (!startText.empty() && !endText.empty()) {
-      record.firstFrame = FrameFromText(startText, *file, false, false);
-      record.lastFrame = FrameFromText(endText, *file, true, false);
+      if (!FrameFromText(*this, "START_FRAME", startText, *file, false, record.firstFrame, log) ||
+          !FrameFromText(*this, "END_FRAME", endText, *file, false, record.lastFrame, log))
+        continue;
     } else {
       record.firstFrame = record.lastFrame = 0;
     }

@@ -170,7 +170,7 @@ bool CCommandUpdateForceCorners::Execute(CProcessingLog& log, bool /*haltOnError
     };
     for (const std::string& object : objects) {
       const std::string prefix = object.substr(0, 2);
-      const int n = std::atoi(object.c_str() + std::min<size_t>(2, object.size()));
+      const int n = kw::force::ForceObjectNumber(object);
       const bool platform = CompareNoCase(prefix, "FP") == 0, structure = CompareNoCase(prefix, "FS") == 0;
       if (!platform && !structure) continue;
       if (n < 1 || n > (platform ? platforms : structures)) {

@@ -37,7 +37,7 @@ CCommandSignalMathConvexHullAcrossFrames::CCommandSignalMathConvexHullAcrossFram
   AddParameter("END_FRAME", PARAM_TEXT, "", true);
   DescribeNumber("NUMBER_OF_DIMENSIONS", kw::pipeline::WholeNumber().AtLeast(2).AtMost(3).OrExpression());
   for (const char* frame : {"START_FRAME", "END_FRAME"})
-    DescribeNumber(frame, kw::pipeline::WholeNumber().AtLeast(1).OrExpression().OrWords("EOF"));
+    DescribeNumber(frame, kw::pipeline::FrameNumber().OrExpression());
   AddParameter("EVENT_SEQUENCE", PARAM_TEXT, "", true);
   AddParameter("EXCLUDE_EVENTS", PARAM_TEXT, "", true);
 }

@@ -64,6 +64,7 @@ CCommandComputeDftCoefficients::CCommandComputeDftCoefficients() {
       "Define range using start and end frames or events";
   DeclareSelection(*this, "ORIGINAL");
   AddAliasedParameter(g_SignalComponentsAliases, "ALL_COMPONENTS", PARAM_TEXT, true);
+  DescribeNumber("SIGNAL_COMPONENTS", kw::pipeline::SignalComponents("X|Y|Z|R|ALL_COMPONENTS"));
   AddParameter("RESULT_SUFFIX", PARAM_TEXT, "_DFT", true);
   AddParameter("RESULT_FOLDER", PARAM_TEXT, "DFT", true);
   AddParameter("EVENT_SEQUENCE", PARAM_TEXT, "", true);
@@ -73,7 +74,7 @@ CCommandComputeDftCoefficients::CCommandComputeDftCoefficients() {
   AddParameter("BASE_FREQUENCY", PARAM_TEXT, "", true);
   AddParameter("NUM_FREQUENCIES", PARAM_TEXT, "4", true);
   for (const char* frame : {"START_FRAME", "END_FRAME"})
-    DescribeNumber(frame, kw::pipeline::WholeNumber().AtLeast(1).OrExpression().OrWords("EOF"));
+    DescribeNumber(frame, kw::pipeline::FrameNumber().OrExpression());
   DescribeNumber("BASE_FREQUENCY", kw::pipeline::RealNumber().AtLeast(0).OrExpression());
   DescribeNumber("NUM_FREQUENCIES", kw::pipeline::WholeNumber().AtLeast(1).EmptyAllowed());
 }

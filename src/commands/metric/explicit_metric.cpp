@@ -51,7 +51,8 @@ CCommandMetricExplicit::CCommandMetricExplicit() {
   AddAliasedParameter({"RESULT_METRIC_FOLDER", "METRIC_FOLDER"}, "PROCESSED", PARAM_TEXT, true);
   AddParameter("METRIC_VALUE", PARAM_TEXT, "", false);
   // Numbers or expressions, '+'-joined; DATA_NOT_FOUND or -999999 for no value.
-  DescribeNumber("METRIC_VALUE", kw::pipeline::RealNumber().List().OrExpression().EmptyAllowed());
+  // The missing-value mark stores no metric, and says so.
+  DescribeNumber("METRIC_VALUE", kw::pipeline::RealNumber().List().OrExpression().EmptyAllowed().MissingTaken());
 }
 
 CRow* CCommandMetricExplicit::StoreExplicitMetric(const std::string& fileName, const std::string& name,

@@ -44,6 +44,7 @@ CCommandMetricSignalStats::CCommandMetricSignalStats() {
   AddAliasedParameter(g_SignalNamesAliases, "", PARAM_TEXT, true);
   AddAliasedParameter(g_SignalFolderAliases, "ORIGINAL", PARAM_TEXT, true);
   AddAliasedParameter(g_SignalComponentsAliases, "X", PARAM_TEXT, true);
+  DescribeNumber("SIGNAL_COMPONENTS", kw::pipeline::SignalComponents());
   AddParameter("COMPUTE_LEFT_SIDE", PARAM_TEXT, "", false);
   AddParameter("COMPUTE_RIGHT_SIDE", PARAM_TEXT, "", false);
   AddParameter("RESULT_FOLDER", PARAM_TEXT, "SIGNAL_STATS", true);

@@ -172,8 +172,8 @@ CCommandJumpAnalysis::CCommandJumpAnalysis() {
 }
 
 bool CCommandJumpAnalysis::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
-  const double threshold = std::atof(properties.GetValue("TAKEOFF_THRESHOLD").c_str());
-  const double deviations = std::atof(properties.GetValue("ONSET_DEVIATIONS").c_str());
+  const double threshold = properties.GetRealValue("TAKEOFF_THRESHOLD");
+  const double deviations = properties.GetRealValue("ONSET_DEVIATIONS");
   if (threshold <= 0.0 || deviations <= 0.0) {
     log.AddString("\tError! Jump_Analysis: TAKEOFF_THRESHOLD and ONSET_DEVIATIONS must be positive numbers.",
                   LOG_ERROR);
@@ -185,8 +185,8 @@ bool CCommandJumpAnalysis::CheckParameters(CCommandProperties& properties, CProc
 bool CCommandJumpAnalysis::Execute(CProcessingLog& log, bool) {
   if (!CheckParameters(*this, log)) return false;
   JumpSettings settings;
-  settings.takeoffThreshold = std::atof(GetValue("TAKEOFF_THRESHOLD").c_str());
-  settings.onsetDeviations = std::atof(GetValue("ONSET_DEVIATIONS").c_str());
+  settings.takeoffThreshold = GetRealValue("TAKEOFF_THRESHOLD");
+  settings.onsetDeviations = GetRealValue("ONSET_DEVIATIONS");
   std::vector<std::string> named;
   GetTrimmedListValue("FORCE_PLATFORM_NAMES", named);
   const CProcessingStep step = kw::commands::MakeProcessingStep(*this);

@@ -13,6 +13,7 @@
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/signal_types.h"
+#include "pipeline/parameter_numbers.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_properties.h"
 #include "pipeline/command_signals.h"
@@ -65,7 +66,7 @@ CCommandMetricFitSignalToLine::CCommandMetricFitSignalToLine() {
   AddParameter("X_SIGNAL_NAME", PARAM_TEXT, "TIME", true);
   AddParameter("X_SIGNAL_FOLDER", PARAM_TEXT, "ORIGINAL", true);
   AddParameter("X_SIGNAL_COMPONENT", PARAM_TEXT, "0", false);
-  DescribeNumber("X_SIGNAL_COMPONENT", kw::pipeline::NoNumber());  // X, Y, Z or 0, 1, 2
+  DescribeNumbers({"SIGNAL_COMPONENTS", "X_SIGNAL_COMPONENT"}, kw::pipeline::SignalComponent());
   AddParameter("START_EVENT", PARAM_TEXT, "", false);
   AddParameter("END_EVENT", PARAM_TEXT, "", false);
 }
@@ -118,6 +119,22 @@ std::vector<std::pair<int32_t, int32_t>> StartEndFrameRanges(ZIdCapDataFile& fil
 
 }  // namespace
 
+namespace {
+
+// "\tError! X_SIGNAL_COMPONENT holds "3", which is no component of TARGET::ORIGINAL::R_HEEL (0 to 2); no
+// line was fitted."
+std::string NoComponentLine(const char* parameter, const std::string& text, CProcessingLog& log, const CRow& signal) {
+  return kw::pipeline::NumberRefusalLine(
+      parameter, text,
+      "which is no component of " +
+          log.FormatSignalPath(SignalTypeName(signal.type), FolderNameFromFlag(signal.processed, signal.folder),
+                               signal.signalName) +
+          " (0 to " + std::to_string(signal.componentsUsed - 1) + ")",
+      "no line was fitted");
+}
+
+}  // namespace
+
 bool CCommandMetricFitSignalToLine::Execute(CProcessingLog& log, bool) {
   if (!ParametersAccepted(*this, log)) return true;
   CProcessingStep step;
@@ -149,14 +166,14 @@ bool CCommandMetricFitSignalToLine::Execute(CProcessingLog& log, bool) {
       if (!y) continue;
       // An index must name a used component.
       if (yComponent < 0 || yComponent >= y->componentsUsed) {
-        log.AddString("\tError! The Y signal component is out of range!", LOG_ERROR);
+        log.AddString(NoComponentLine("SIGNAL_COMPONENTS", GetValue("SIGNAL_COMPONENTS"), log, *y), LOG_ERROR);
         return false;
       }
       const CRow* x = g_pDataTable->FindSignal(fileName, xName, SignalTypeFromName(xTypeText), xProcessed,
                                                NormalizeFolderName(xFolder));
       if (!x) continue;
       if (xComponent < 0 || xComponent >= x->componentsUsed) {
-        log.AddString("\tError! The X signal component is out of range!", LOG_ERROR);
+        log.AddString(NoComponentLine("X_SIGNAL_COMPONENT", GetValue("X_SIGNAL_COMPONENT"), log, *x), LOG_ERROR);
         return false;
       }
       CRow* result = FindOrAddMetric(fileName, name, folderText);

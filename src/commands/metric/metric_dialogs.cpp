@@ -17,6 +17,7 @@
 #include "pipeline/command_base.h"
 #include "pipeline/command_signals.h"
 #include "workspace/model_signals.h"
+#include "core/number_text.h"
 
 using kw::data::EqualsNoCase;
 
@@ -183,7 +184,7 @@ MetricSignalValuesInSequenceDialogValues ReadMetricSignalValuesInSequenceDialogV
   values.meanAndStdDev = command.GetBoolValue("GENERATE_MEAN_AND_STDDEV");
   values.appendToExisting = command.GetBoolValue("APPEND_TO_EXISTING_VALUES");
   values.retainNoData = command.GetBoolValue("RETAIN_NO_DATA_VALUES");
-  values.framesType = std::atoi(command.GetValue("USE_FRAMES_TYPE").c_str());
+  values.framesType = command.GetIntValue("USE_FRAMES_TYPE");
   if (values.framesType != 2 && values.framesType != 3) values.framesType = 1;
   return values;
 }
@@ -433,7 +434,8 @@ SignalStatsEntry ReadSignalStatsEntry(const std::string& type, const std::string
   entry.type = SignalTypeFromName(type);
   entry.folder = folder;
   entry.name = name;
-  entry.component = componentSelected >= 0 ? componentSelected : std::atoi(componentText.c_str()) - 1;
+  entry.component = componentSelected >= 0 ? componentSelected
+                                            : static_cast<int>(kw::core::TypedWholeNumber(componentText).value_or(0)) - 1;
   entry.left = left;
   entry.right = right;
   return entry;

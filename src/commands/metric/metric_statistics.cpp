@@ -110,6 +110,7 @@ CCommandMetricBase::CCommandMetricBase() {
   AddAliasedParameter(g_SignalNamesAliases, "", PARAM_TEXT, true);
   AddAliasedParameter(g_SignalFolderAliases, "ORIGINAL", PARAM_TEXT, true);
   AddAliasedParameter(g_SignalComponentsAliases, "ALL_COMPONENTS", PARAM_TEXT, true);
+  DescribeNumber("SIGNAL_COMPONENTS", kw::pipeline::SignalComponents("X|Y|Z|R|ALL_COMPONENTS"));
   AddParameter("EVENT_SEQUENCE", PARAM_TEXT, "", false);
   AddParameter("EXCLUDE_EVENTS", PARAM_TEXT, "", false);
   AddParameter("GENERATE_MEAN_AND_STDDEV", PARAM_SWITCH, "TRUE", true);

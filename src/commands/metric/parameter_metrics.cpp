@@ -16,6 +16,7 @@
 #include "pipeline/command_properties.h"
 #include "pipeline/parameter_evaluation.h"
 #include "workspace/file_list.h"
+#include "pipeline/parameter_numbers.h"
 
 using namespace kw::metrics;
 
@@ -90,6 +91,7 @@ CCommandRemoveMetricByThreshold::CCommandRemoveMetricByThreshold() {
   AddAliasedParameter({"METRIC_NAMES", "METRIC_NAME"}, "", PARAM_TEXT, false);
   AddAliasedParameter({"METRIC_FOLDERS", "METRIC_FOLDER"}, "PROCESSED", PARAM_TEXT, true);
   AddAliasedParameter({"METRIC_COMPONENTS", "METRIC_COMPONENT"}, "X", PARAM_TEXT, false);
+  DescribeNumber("METRIC_COMPONENTS", kw::pipeline::SignalComponents());
   AddParameter("REMOVE_METRICS_ABOVE", PARAM_TEXT, "", true);
   AddParameter("REMOVE_METRICS_BELOW", PARAM_TEXT, "", true);
   for (const char* bound : {"REMOVE_METRICS_ABOVE", "REMOVE_METRICS_BELOW"})
@@ -112,8 +114,8 @@ kw::core::NumberReading EvaluateThreshold(std::string text, const std::string& f
   double number = 0.0;
   if (kw::core::ReadNumberIn(text, kw::core::NumberPrecision::kSingle, number) == NumberReading::kUnfit)
     return NumberReading::kUnfit;
-  if (IsNumericString(text)) {
-    number = std::atof(text.c_str());
+  if (const std::optional<double> plain = kw::pipeline::PlainNumberOf(text)) {
+    number = *plain;
   } else {
     bool flag = false;
     const CValueData result = EvaluateExpressionWithValues(fileName, "", nullptr, text, &flag);

@@ -14,6 +14,7 @@
 #include "data/motionfile/motion_file.h"
 #include "numerics/missing_value.h"
 #include "data/signal_types.h"
+#include "pipeline/parameter_numbers.h"
 #include "pipeline/parameter_evaluation.h"
 #include "workspace/file_list.h"
 #include "workspace/real_time_signals.h"
@@ -221,6 +222,14 @@ bool CCommandMetricComputeTemporalDistance::Execute(CProcessingLog& log, bool) {
     const std::string fileName = files->GetSelectedName(a);
     ZIdCapDataFile* file = OpenMotionFile(fileName);
     if (!file) continue;
+    // A treadmill direction that gives none for the file is said, not read as the default.
+    if (!TreadmillDirectionGiven(directionText, fileName)) {
+      log.AddString(kw::pipeline::NumberRefusalLine("TREADMILL_DIRECTION", directionText,
+                                                    "which gives no direction (three numbers, not all 0) for " + fileName,
+                                                    "nothing was done for " + fileName),
+                    LOG_ERROR);
+      continue;
+    }
     CTemporalDistance own;
     own.Reset();
     const int instance = EvaluateIntParameter(instanceText, fileName, log);

@@ -55,6 +55,7 @@ CCommandMetricSignalValueAtEvent::CCommandMetricSignalValueAtEvent() {
   AddAliasedParameter(g_SignalNamesAliases, "", PARAM_TEXT, true);
   AddAliasedParameter(g_SignalFolderAliases, "ORIGINAL", PARAM_TEXT, true);
   AddParameter("SIGNAL_COMPONENTS", PARAM_TEXT, "", true);
+  DescribeNumber("SIGNAL_COMPONENTS", kw::pipeline::SignalComponents("ALL|X|Y|Z|R"));
   AddParameter("EVENT_NAME", PARAM_TEXT, "", false);
   AddParameter("GENERATE_MEAN_AND_STDDEV", PARAM_SWITCH, "TRUE", true);
   AddParameter("APPEND_TO_EXISTING_VALUES", PARAM_SWITCH, "FALSE", true);
@@ -217,6 +218,7 @@ CCommandMetricSignalValuesInSequence::CCommandMetricSignalValuesInSequence() {
   AddParameter("TIME_OFFSET_LIST", PARAM_TEXT, "", true);
   AddParameter("FRAME_OFFSET_LIST", PARAM_TEXT, "", true);
   AddParameter("USE_FRAMES_TYPE", PARAM_SWITCH, "1", true);
+  DescribeNumber("USE_FRAMES_TYPE", kw::pipeline::WholeNumber().AtLeast(0));
   AddParameter("SEQUENCE_INSTANCE", PARAM_TEXT, "0", true);
   DescribeNumber("PERCENT_LIST", kw::pipeline::RealNumber().List());
   DescribeNumber("TIME_OFFSET_LIST", kw::pipeline::RealNumber().List());

@@ -1,5 +1,6 @@
 #include "commands/model_building/digitizing_commands.h"
 
+#include <tuple>
 #include <cmath>
 #include <cstdlib>
 
@@ -26,6 +27,7 @@
 #include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
+#include "pipeline/parameter_numbers.h"
 
 namespace kw::models {
 
@@ -156,8 +158,8 @@ bool CCommandModelHybridDigitizingWand::Execute(CProcessingLog& log, bool /*halt
                              GetValue("WAND_ORIENTATION_MARKER3")};
   static const char* const kOffsets[6] = {"OFFSET_X", "OFFSET_Y", "OFFSET_Z", "OFFSET_X2", "OFFSET_Y2", "OFFSET_Z2"};
   for (size_t k = 0; k < 3; ++k) {
-    wand.tipOffset[k] = static_cast<float>(std::atof(GetValue(kOffsets[k]).c_str()));
-    wand.secondOffset[k] = static_cast<float>(std::atof(GetValue(kOffsets[k + 3]).c_str()));
+    wand.tipOffset[k] = static_cast<float>(GetRealValue(kOffsets[k]));
+    wand.secondOffset[k] = static_cast<float>(GetRealValue(kOffsets[k + 3]));
   }
   wand.hasSpring = GetBoolValue("WAND_HAS_SPRING");
   wand.triggerMarkers = {GetValue("WAND_TRIGGER_MARKER1"), GetValue("WAND_TRIGGER_MARKER2")};
@@ -239,15 +241,15 @@ bool CCommandModelHybridFunctionalJoint::Execute(CProcessingLog& log, bool /*hal
   joint.otherSegmentName = GetValue("OTHER_SEGMENT");
   joint.otherMarkerNames = PlusList(*this, "OTHER_TARGETS");
   joint.computeAxis = IsTrueText(GetValue("COMPUTE_AXIS"));
-  joint.axisDistance = static_cast<float>(std::atof(GetValue("AXIS_DISTANCE").c_str()));
-  joint.minimumHelicalAngle = static_cast<float>(std::atof(GetValue("MINIMUM_HELICAL_ANGLE").c_str()));
-  joint.searchRadius = static_cast<float>(std::atof(GetValue("SEARCH_RADIUS").c_str()));
-  joint.rateOfVolumeReduction = static_cast<float>(std::atof(GetValue("RATE_OF_VOLUME_REDUCTION").c_str()));
-  joint.approximateCombinations = std::atoi(GetValue("APPROXIMATE_NUMBER_OF_COMBINATIONS_USED").c_str());
-  joint.iterations = std::atoi(GetValue("NUMBER_OF_ITERATIONS").c_str());
-  joint.minimumValuesInRadius = std::atoi(GetValue("MINIMUM_NUMBER_OF_VALUES_IN_RADIUS").c_str());
+  joint.axisDistance = static_cast<float>(GetRealValue("AXIS_DISTANCE"));
+  joint.minimumHelicalAngle = static_cast<float>(GetRealValue("MINIMUM_HELICAL_ANGLE"));
+  joint.searchRadius = static_cast<float>(GetRealValue("SEARCH_RADIUS"));
+  joint.rateOfVolumeReduction = static_cast<float>(GetRealValue("RATE_OF_VOLUME_REDUCTION"));
+  joint.approximateCombinations = GetIntValue("APPROXIMATE_NUMBER_OF_COMBINATIONS_USED");
+  joint.iterations = GetIntValue("NUMBER_OF_ITERATIONS");
+  joint.minimumValuesInRadius = GetIntValue("MINIMUM_NUMBER_OF_VALUES_IN_RADIUS");
   const std::string maximum = Trimmed(GetValue("MAXIMUM_HELICAL_ANGLE"));
-  if (!maximum.empty() && std::atof(maximum.c_str()) != 50.0) {
+  if (!maximum.empty() && GetRealValue("MAXIMUM_HELICAL_ANGLE") != 50.0) {
     log.AddString("\tNote: MAXIMUM_HELICAL_ANGLE is not used by functional joints; " + joint.name +
                       " keeps no maximum and model templates write the default 50.",
                   LOG_INFORMATION);
@@ -401,7 +403,7 @@ bool CCommandAddFunctionalJointLandmark::Execute(CProcessingLog& log, bool /*hal
   joint.iterations = GetIntValue("NUMBER_OF_ITERATIONS_REDUCING_RADIUS");
   joint.minimumValuesInRadius = GetIntValue("MINIMUM_NUMBER_OF_VALUES_IN_RADIUS");
   joint.computeAxis = GetBoolValue("COMPUTE_SECOND_LANDMARK_ON_AXIS");
-  joint.axisDistance = static_cast<float>(std::atof(GetValue("SECOND_LANDMARK_DISTANCE").c_str()));
+  joint.axisDistance = static_cast<float>(GetRealValue("SECOND_LANDMARK_DISTANCE"));
 
   // The motion file.
   if (g_pWorkspaceFileList == nullptr) {
@@ -435,25 +437,23 @@ bool CCommandAddFunctionalJointLandmark::Execute(CProcessingLog& log, bool /*hal
   // The frame range.
   const int32_t frames = file->m_FrameCount;
   const std::string startText = GetValue("EVENT_START"), stopText = GetValue("EVENT_STOP");
+  // Each end an event label of the file (its first event) or a frame of it.
   int32_t first = 1, last = frames;
-  if (!startText.empty()) {
-    const int32_t frame = file->EventTextToFrame(startText);
-    if (frame > 0) {
-      first = std::min(frame, frames - 2);
-    } else {
-      first = std::atoi(startText.c_str());
-      if (first <= 0) first = 1;
+  for (const auto& [name, text, frame] : {std::tuple{"EVENT_START", startText, &first},
+                                          std::tuple{"EVENT_STOP", stopText, &last}}) {
+    if (TrimmedBlanks(text).empty()) continue;
+    const int32_t named = file->EventTextToFrame(text);
+    if (named < 1 || named > frames) {
+      log.AddString(kw::pipeline::NumberRefusalLine(name, text,
+                                                    "which is no event label and no frame of " + file->m_FileName +
+                                                        " (frames 1 to " + std::to_string(frames) + ")",
+                                                    "no functional joint landmark was made"),
+                    LOG_ERROR);
+      return false;
     }
+    *frame = named;
   }
-  if (!stopText.empty()) {
-    const int32_t frame = file->EventTextToFrame(stopText);
-    if (frame > first) {
-      last = std::min(frame, frames);
-    } else {
-      last = std::atoi(stopText.c_str());
-      if (last <= 0) last = first + 1;
-    }
-  }
+  if (!startText.empty()) first = std::min(first, frames - 2);
   first = std::max(first, 1);
   last = std::min(last, frames);
   if (last - first < 5) {

@@ -6,6 +6,7 @@
 #include "core/number_text.h"
 #include "core/strings.h"
 #include "models/hybrid/hybrid_model.h"
+#include "pipeline/parameter_numbers.h"
 
 namespace kw::models {
 
@@ -59,16 +60,13 @@ IKSegmentDefinition CCommandModelHybridGOM::Definition() const {
   definition.linkName = GetValue("LINK_NAME");
   for (size_t k = 0; k < 6; ++k) definition.free[k] = CompareNoCase(TrimmedBlanks(GetValue(kIKFlagNames[k])), "TRUE") == 0;
   for (size_t r = 0; r < 3; ++r) {
-    std::vector<std::string> items;
-    GetListValue(kIKDirectionNames[r], items);
-    // Three items are needed; missing ones count as 0.
-    for (size_t c = 0; c < 3; ++c) {
-      definition.rotationAxes[3 * r + c] =
-          c < items.size() ? static_cast<float>(kw::core::ParseDoublePrefix(items[c])) : 0.0f;
-    }
+    // Three numbers, as the parameter's rule took them.
+    const std::vector<double> items = kw::pipeline::NumberListOf(*this, kIKDirectionNames[r]);
+    for (size_t c = 0; c < 3; ++c)
+      definition.rotationAxes[3 * r + c] = c < items.size() ? static_cast<float>(items[c]) : 0.0f;
   }
-  definition.weightFactor = static_cast<float>(kw::core::ParseDoublePrefix(GetValue("WEIGHT_FACTOR")));
-  definition.filterFrequency = static_cast<float>(kw::core::ParseDoublePrefix(GetValue("FILTER_FREQUENCY")));
+  definition.weightFactor = static_cast<float>(GetRealValue("WEIGHT_FACTOR"));
+  definition.filterFrequency = static_cast<float>(GetRealValue("FILTER_FREQUENCY"));
   return definition;
 }
 
@@ -92,6 +90,17 @@ bool CCommandModelHybridGOM::Execute(CProcessingLog& log, bool /*haltOnError*/) 
     return false;
   }
   const IKSegmentDefinition definition = Definition();
+  // A free rotation turns about its direction: a direction of length 0 is none.
+  for (size_t r = 0; r < 3; ++r) {
+    const float* axis = &definition.rotationAxes[3 * r];
+    if (!definition.free[3 + r] || axis[0] != 0.0f || axis[1] != 0.0f || axis[2] != 0.0f) continue;
+    log.AddString(kw::pipeline::NumberRefusalLine(kIKDirectionNames[r], GetValue(kIKDirectionNames[r]),
+                                                  "which is no direction (its length is 0)",
+                                                  "the degrees of freedom of " + definition.segmentName +
+                                                      " are unchanged"),
+                  LOG_ERROR);
+    return false;
+  }
   const size_t mark = log.entries.size();
   if (!DefineIKDegreesOfFreedom(*model, definition, log)) {
     EnsureErrorLogged(log, mark, "IK_DEGREES_OF_FREEDOM: the model has no segment " + definition.segmentName + ".");

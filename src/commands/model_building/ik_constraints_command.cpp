@@ -4,6 +4,7 @@
 
 #include "core/strings.h"
 #include "models/core/link_model_base.h"
+#include "pipeline/parameter_numbers.h"
 
 namespace kw::models {
 
@@ -12,18 +13,17 @@ namespace {
 constexpr const char* kConstraintFlags[6] = {"POS_X", "POS_Y", "POS_Z", "ROT_X", "ROT_Y", "ROT_Z"};
 constexpr const char* kNoSegment = "Error! - The Specified Segment Does Not Exist";
 
-// True for a leading integer above 0, "TRUE", "YES" or "1".
+// True for a number above 0, "TRUE" or "YES".
 bool ConstraintFlag(const std::string& value) {
   const std::string text = TrimmedBlanks(value);
-  if (std::strtol(text.c_str(), nullptr, 10) > 0) return true;
-  return SameText(text, "TRUE") || SameText(text, "YES") || text == "1";
+  if (kw::pipeline::PlainNumberOf(text).value_or(0.0) > 0.0) return true;
+  return SameText(text, "TRUE") || SameText(text, "YES");
 }
 
-// Empty: the default; otherwise the decimal value, negative values 0.
-float NonNegativeOr(const std::string& value, float empty) {
-  const std::string text = TrimmedBlanks(value);
-  if (text.empty()) return empty;
-  const float number = std::strtof(text.c_str(), nullptr);
+// Empty: the default; otherwise the number the parameter's rule took, negative values 0.
+float NonNegativeOr(const CCommandProperties& properties, const char* name, float empty) {
+  if (TrimmedBlanks(properties.GetValue(name)).empty()) return empty;
+  const float number = properties.GetDoubleValue(name);
   return number > 0.0f ? number : 0.0f;
 }
 
@@ -39,6 +39,8 @@ CCommandSetModelGomConstraints::CCommandSetModelGomConstraints() {
   AddParameter("WEIGHT", PARAM_TEXT, "1", true);
   AddParameter("CUTOFF_FREQUENCY", PARAM_TEXT, "6", true);
   for (size_t k = 0; k < 6; ++k) AddParameter(kConstraintFlags[k], PARAM_TEXT, k < 3 ? "FALSE" : "TRUE", true);
+  // A flag is TRUE, YES or a number above 0 (read by ConstraintFlag).
+  for (const char* flag : kConstraintFlags) DescribeNumber(flag, kw::pipeline::NoNumber());
   // A negative weight or frequency is taken as 0 and an empty one as the default (scripts rely on both).
   DescribeNumbers({"WEIGHT", "CUTOFF_FREQUENCY"}, kw::pipeline::RealNumber().EmptyAllowed());
 }
@@ -72,8 +74,8 @@ bool CCommandSetModelGomConstraints::Execute(CProcessingLog& log, bool /*haltOnE
   // A segment placed again replaces its earlier place and numbers.
   const int32_t linkIndex = model->ReplaceSegmentInIKLink(segmentName, parentName, linkName);
   CIKLink& link = *model->ikLinks[static_cast<size_t>(linkIndex)];
-  segment->ikWeightFactor = NonNegativeOr(GetValue("WEIGHT"), 1.0f);
-  segment->ikFilterFrequency = NonNegativeOr(GetValue("CUTOFF_FREQUENCY"), 6.0f);
+  segment->ikWeightFactor = NonNegativeOr(*this, "WEIGHT", 1.0f);
+  segment->ikFilterFrequency = NonNegativeOr(*this, "CUTOFF_FREQUENCY", 6.0f);
   for (size_t k = 0; k < 6; ++k)
     segment->ikDegreesOfFreedom[k] = ConstraintFlag(GetValue(kConstraintFlags[k])) ? link.NextDegreeOfFreedom() : 0;
   return true;

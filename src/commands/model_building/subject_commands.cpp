@@ -1,5 +1,6 @@
 #include "commands/model_building/subject_commands.h"
 
+#include <optional>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -240,7 +241,13 @@ bool CCommandModelSetSubjectValue::Execute(CProcessingLog& log, bool /*haltOnErr
   const kw::pipeline::NumberRule rule = kw::pipeline::RealNumber().Above(0).EvaluatedByCommand();
   std::string refused = kw::pipeline::RefusedNumberText(rule, text, "");
   float number = 0.0f;
-  if (refused.empty()) {
+  if (const std::optional<double> plain = kw::pipeline::PlainNumberOf(text); refused.empty() && plain) {
+    // A plain number ("+70") is the number; the rule's range was held to it above.
+    refused = kw::pipeline::RefusedNumberValue(rule, *plain);
+    if (!refused.empty()) refused = "which " + refused;
+    number = static_cast<float>(*plain);
+    if (refused.empty()) log.AddMessageFloat(kind_.expressionMessage, number);
+  } else if (refused.empty()) {
     bool flag = true;
     const CValueData result = EvaluateExpressionFromNames(hybrid != nullptr ? &hybrid->modelMetrics : nullptr, text, "",
                                                           model->GetName(), &flag);
@@ -386,6 +393,15 @@ bool CCommandSetSegmentProperties::Execute(CProcessingLog& log, bool /*haltOnErr
   CSegment_Base* segment = model->FindSegment(segmentName);
   if (segment == nullptr) {
     log.AddString("\tError! - The Specified Segment Does Not Exist", LOG_ERROR);
+    return false;
+  }
+  // A number written without a value is none: the segment keeps its own only when the parameter is
+  // left out.
+  for (const SegmentNumberParameter& number : SegmentPropertyNumbers()) {
+    if (!kw::pipeline::WrittenEmpty(*this, number.parameter)) continue;
+    log.AddString(kw::pipeline::NumberRefusalLine(number.parameter, "", "is empty",
+                                                  "segment " + segmentName + " is unchanged"),
+                  LOG_ERROR);
     return false;
   }
   if (const std::string problem = SegmentNumbersProblem(*this, *model, segmentName, SegmentPropertyNumbers());

@@ -19,6 +19,7 @@
 #include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
 #include "workspace/object_list.h"
+#include "core/number_text.h"
 
 namespace kw::models {
 
@@ -85,7 +86,7 @@ CCommandAssociateDigitizingLandmarks::CCommandAssociateDigitizingLandmarks() {
   AddParameter("LANDMARKS", PARAM_TEXT, "", true);
   AddParameter("FRAME", PARAM_TEXT, "1", true);
   AddParameter("COMPUTE_LANDMARK", PARAM_SWITCH, "FALSE", true);
-  DescribeNumber("FRAME", kw::pipeline::WholeNumber().AtLeast(1).OrExpression().OrWords("EOF"));
+  DescribeNumber("FRAME", kw::pipeline::FrameNumber().OrExpression());
 }
 
 bool CCommandAssociateDigitizingLandmarks::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
@@ -235,7 +236,7 @@ CCommandAssociateFunctionalJoints::CCommandAssociateFunctionalJoints() {
   AddParameter("COMPUTE_LANDMARK", PARAM_SWITCH, "FALSE", true);
   // One frame per joint or one for all; an expression's value is kept in the trial by the command.
   DescribeNumbers({"START_FRAME", "END_FRAME"},
-                  kw::pipeline::WholeNumber().AtLeast(1).OrExpression().List().RangeByCommand().OrWords("EOF"));
+                  kw::pipeline::FrameNumber().OrExpression().List().RangeByCommand());
 }
 
 bool CCommandAssociateFunctionalJoints::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
@@ -250,8 +251,8 @@ int32_t JointFrame(const std::string& item, const ZIdCapDataFile& trial, const s
                    CProcessingLog& log) {
   const int32_t frames = trial.m_FrameCount;
   if (end && EqualNoCase(item, "EOF")) return frames;
-  std::string number = item;
-  if (IsNumericString(number)) return std::atoi(number.c_str());
+  if (const kw::core::FrameText frame = kw::core::ReadFrameText(item); frame.kind != kw::core::FrameText::Kind::kNone)
+    return static_cast<int32_t>(std::clamp<int64_t>(frame.FrameIn(frames), INT32_MIN, INT32_MAX));
   bool flag = true;
   const CValueData value = EvaluateExpressionWithValues(trial.GetFileName(), modelName, nullptr, item, &flag);
   const char* which = end ? "End" : "Start";

@@ -1,6 +1,7 @@
 #include "commands/model_management/model_config_commands.h"
 #include "commands/model_management/muscle_mapping.h"
 
+#include <optional>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
 #include "workspace/open_close.h"
+#include "pipeline/parameter_numbers.h"
 
 namespace kw::models {
 namespace {
@@ -45,8 +47,37 @@ CCommandAssignRangeForSubjectCalibration::CCommandAssignRangeForSubjectCalibrati
   AddAliasedParameter({"CALIBRATION_FILE", "LINK_MODEL_NAME", "MODEL_NAME", "CALIBRATION_FILE_NAME"}, "", PARAM_TEXT,
                       true);
   AddParameter("RANGE", PARAM_TEXT, "ALL_FRAMES", true);
-  // START+END as frame numbers (a start below 1 is taken as 1), or ALL_FRAMES.
-  DescribeNumber("RANGE", kw::pipeline::WholeNumber().List().OrWords("ALL_FRAMES"));
+  DescribeNumber("RANGE", CalibrationRangeRule());
+}
+
+kw::pipeline::NumberRule CalibrationRangeRule() {
+  kw::pipeline::NumberRule rule = kw::pipeline::FrameNumber().List(2);
+  rule.words = "ALL_FRAMES|EOF*";
+  return rule;
+}
+
+bool CalibrationRangeOf(const CCommandProperties& properties, const std::string& trialName, int64_t last,
+                        int32_t& start, int32_t& end, CProcessingLog& log) {
+  start = end = 0;
+  const std::string text = kw::pipeline::Trimmed(properties.GetValue("RANGE"));
+  if (text.empty() || SameText(text, "ALL_FRAMES")) return true;
+  const std::vector<std::string> items = kw::pipeline::NumberListItems(text);
+  std::optional<int64_t> first, second;
+  if (items.size() == 2) {
+    first = kw::pipeline::FrameNamed(items[0], trialName, last);
+    second = kw::pipeline::FrameNamed(items[1], trialName, last);
+  }
+  if (!first || !second || *first < 1 || *second > last || *second < *first) {
+    log.AddString(kw::pipeline::NumberRefusalLine("RANGE", text,
+                                                  "which names no frames of " + trialName + " (frames 1 to " +
+                                                      std::to_string(last) + ")",
+                                                  "the calibration range is unchanged"),
+                  LOG_ERROR);
+    return false;
+  }
+  start = static_cast<int32_t>(*first);
+  end = static_cast<int32_t>(*second);
+  return true;
 }
 
 bool CCommandAssignRangeForSubjectCalibration::CheckParameters(CCommandProperties& /*properties*/,
@@ -58,8 +89,6 @@ bool CCommandAssignRangeForSubjectCalibration::Execute(CProcessingLog& log, bool
   // The model's notices become lines of the command's log.
   kw::models::NoticeLogScope notices(log);
   std::string name = GetValue("CALIBRATION_FILE_NAME");
-  std::vector<std::string> range;
-  GetListValue("RANGE", range);
   std::vector<std::string> names;
   ExpandFileNamesModels(name, names);
   if (names.size() == 1) {
@@ -67,17 +96,9 @@ bool CCommandAssignRangeForSubjectCalibration::Execute(CProcessingLog& log, bool
   } else {
     log.AddString("ERROR! - You must specify a file name!", LOG_INFORMATION);
   }
-  bool allFrames = false;
-  if (range.empty()) {
+  if (TrimmedBlanks(GetValue("RANGE")).empty()) {
     log.AddString("WARNING!! no range was specified", LOG_INFORMATION);
     return false;
-  }
-  if (range.size() == 1) {
-    if (!SameText(TrimmedBlanks(range[0]), "ALL_FRAMES")) {
-      log.AddString("WARNING!! only one frame in the range was specified", LOG_INFORMATION);
-      return false;
-    }
-    allFrames = true;
   }
   IWorkspaceLinkModel* model = WorkspaceModelNamed(name);
   if (model == nullptr) {
@@ -92,20 +113,8 @@ bool CCommandAssignRangeForSubjectCalibration::Execute(CProcessingLog& log, bool
     log.AddString("\tError! Calibration file " + name + " is not loaded.", LOG_INFORMATION);
     return false;
   }
-  const int32_t frames = calibration->m_FrameCount;
   int32_t start = 0, end = 0;
-  if (!allFrames) {
-    start = std::max(std::atoi(range[0].c_str()), 1);
-    if (start > frames) {
-      log.AddString("Requested Start Frame is after the end of the file", LOG_INFORMATION);
-      return false;
-    }
-    end = std::max(std::atoi(range[1].c_str()), start);
-    if (end > frames) {
-      log.AddString("Requested Stop Frame is after the end of the file", LOG_INFORMATION);
-      return false;
-    }
-  }
+  if (!CalibrationRangeOf(*this, name, calibration->m_FrameCount, start, end, log)) return false;
   // ALL_FRAMES clears an earlier range (0 asks the calibration for the whole trial).
   staticModel->SetCalibrationStartFrame(start);
   staticModel->SetCalibrationEndFrame(end);

@@ -28,6 +28,14 @@ struct LandmarkDatabaseEntry {
 };
 std::string LandmarkDatabaseEntryText(const LandmarkDatabaseEntry& entry);
 
+// The rule of a calibration RANGE: ALL_FRAMES, or START+END, two frames of the standing trial.
+kw::pipeline::NumberRule CalibrationRangeRule();
+// The frames RANGE names in a standing trial whose last frame is last (0 and 0 for ALL_FRAMES): false
+// after an Error! naming RANGE, its text and the trial's frames when they are no frames of it, or
+// when the end is before the start.
+bool CalibrationRangeOf(const CCommandProperties& properties, const std::string& trialName, int64_t last,
+                        int32_t& start, int32_t& end, CProcessingLog& log);
+
 void AddModelConfigCommandFactories();
 
 }  // namespace kw::models

@@ -88,8 +88,7 @@ CCommandCreateHybridModel::CCommandCreateHybridModel() {
   AddAliasedParameter({"CALIBRATION_FILE", "LINK_MODEL_NAME", "CALIBRATION_FILE_NAME", "FILE_NAME"}, "", PARAM_TEXT, true);
   AddParameter("SUFFIX", PARAM_TEXT, "", true);
   AddParameter("RANGE", PARAM_TEXT, "ALL_FRAMES", true);
-  // START+END as frame numbers (a start below 1 is taken as 1), or ALL_FRAMES.
-  DescribeNumber("RANGE", kw::pipeline::WholeNumber().List().OrWords("ALL_FRAMES"));
+  DescribeNumber("RANGE", CalibrationRangeRule());
 }
 
 bool CCommandCreateHybridModel::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
@@ -100,8 +99,6 @@ bool CCommandCreateHybridModel::Execute(CProcessingLog& log, bool /*haltOnError*
   if (!ParametersAccepted(*this, log)) return true;
   const std::string value = GetValue("FILE_NAME");
   const std::string suffix = GetValue("SUFFIX");
-  std::vector<std::string> range;
-  GetListValue("RANGE", range);
   std::string path = FirstMatchingFile(value);
   if (!value.empty() && path.empty()) {
     log.AddMessage(25030);
@@ -125,11 +122,9 @@ bool CCommandCreateHybridModel::Execute(CProcessingLog& log, bool /*haltOnError*
     return false;
   }
   IWorkspaceLinkModel* created = kw::workspace::AsLinkModel(item.get());
-  int32_t first = 1, last = 9999999;
-  if (!range.empty()) first = std::max(1, std::atoi(range[0].c_str()));
-  if (range.size() >= 2) last = std::max(first, std::atoi(range[1].c_str()));
-  created->SetCalibrationStartFrame(first);
-  created->SetCalibrationEndFrame(last);
+  // The whole trial unless RANGE names frames of it (held to its frames once it is read).
+  created->SetCalibrationStartFrame(1);
+  created->SetCalibrationEndFrame(9999999);
   created->SetCalibrationFilePath(path);
   // The trial is read from its path and registered, and the model named, as path + SUFFIX.
   const std::string requested = path;
@@ -143,6 +138,14 @@ bool CCommandCreateHybridModel::Execute(CProcessingLog& log, bool /*haltOnError*
     return false;
   }
   if (g_pWorkspaceModelList != nullptr) g_pWorkspaceModelList->currentModel = model;
+  if (const ZIdCapDataFile* trial = g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->FindCalibrationFileByPath(model->GetName()) : nullptr) {
+    int32_t first = 0, last = 0;
+    if (!CalibrationRangeOf(*this, model->GetName(), trial->m_FrameCount, first, last, log)) return false;
+    if (first > 0) {
+      model->SetCalibrationStartFrame(first);
+      model->SetCalibrationEndFrame(last);
+    }
+  }
   // The trial open already and taken as it is keeps its name however the path was written.
   if (!SameFilePath(model->GetName(), requested)) {
     log.AddMessageArg(24006, requested);

@@ -38,6 +38,7 @@ CCommandMapSignalToMuscle::CCommandMapSignalToMuscle() {
   AddParameter("SIGNAL_NAME", PARAM_TEXT, "", true);
   AddParameter("SIGNAL_FOLDER", PARAM_TEXT, "ORIGINAL", true);
   AddParameter("COMPONENT", PARAM_TEXT, "MAGNITUDE", true);
+  DescribeNumber("COMPONENT", kw::pipeline::SignalComponent("X|Y|Z|R|MAGNITUDE"));
 }
 
 std::unique_ptr<CCommandBase> CCommandMapSignalToMuscle::CreateInstance() const {

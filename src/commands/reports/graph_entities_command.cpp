@@ -2,6 +2,7 @@
 
 #include "commands/event_creation/event_command_support.h"
 #include "commands/reports/report_command_support.h"
+#include "core/number_text.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
 #include "core/text_catalogue.h"
@@ -40,7 +41,7 @@ bool ReadReplacement(const CCommandBase& c, char axis, GraphEntityAddress& oldOn
 
 bool Matches(const GraphSignalRef& s, const GraphEntityAddress& a) {
   return s.signalType == SignalTypeFromName(a.type) && EqualsNoCase(FolderNameFromFlag(s.processed != 0, s.folder), a.folder) &&
-         EqualsNoCase(s.signalName, a.name) && s.component == ComponentNumberFromText(a.component);
+         EqualsNoCase(s.signalName, a.name) && s.component == kw::core::ReadComponentText(a.component);
 }
 
 // The new address; the processed flag follows the new folder so that the curves find the signal.
@@ -49,7 +50,7 @@ void Retarget(GraphSignalRef& s, const GraphEntityAddress& a) {
   s.processed = IsProcessedFolderName(a.folder) ? 1 : 0;
   s.folder = NormalizeFolderName(a.folder);
   s.signalName = a.name;
-  s.component = ComponentNumberFromText(a.component);
+  s.component = kw::core::ReadComponentText(a.component);
 }
 
 }  // namespace
@@ -101,6 +102,8 @@ CCommandReportModifyGraphEntities::CCommandReportModifyGraphEntities() {
     }
   }
   DescribeNumbers({"PAGE_NUMBER", "COLUMN_NUMBER", "ROW_NUMBER", "COLUMN_SPAN", "ROW_SPAN", "ENTITY_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1));
+  DescribeNumbers({"X_DATA_COMPONENT_OLD", "X_DATA_COMPONENT_NEW", "Y_DATA_COMPONENT_OLD", "Y_DATA_COMPONENT_NEW"},
+                  kw::pipeline::SignalComponent());
 }
 
 bool CCommandReportModifyGraphEntities::CheckParameters(CCommandProperties& p, CProcessingLog& log) {

@@ -59,6 +59,7 @@ CCommandGraphExportBase::CCommandGraphExportBase(bool graphName) : graphName_(gr
     AddParameter(prefix + "FOLDER", PARAM_TEXT, "ORIGINAL", true);
     AddParameter(prefix + "NAME", PARAM_TEXT, "", true);
     AddParameter(prefix + "COMPONENTS", PARAM_TEXT, "", true);
+    DescribeNumber(prefix + "COMPONENTS", kw::pipeline::SignalComponents("ALL|X|Y|Z|R").Groups());
     AddParameter(prefix + "RANGE", PARAM_TEXT, axis == 'X' ? "NORMALIZE" : "MAXMIN", true);
     AddParameter(prefix + "MIN", PARAM_TEXT, "", true);
     AddParameter(prefix + "MAX", PARAM_TEXT, "", true);
@@ -130,15 +131,6 @@ bool CCommandGraphExportBase::CheckParameters(CCommandProperties& properties, CP
                        " lines: give one legend for every line, or one for each.",
                    LOG_ERROR);
     ok = false;
-  }
-  ok = ComponentWordsKnown(properties, {"XSIGNAL_COMPONENTS", "YSIGNAL_COMPONENTS"}, log) && ok;
-  for (const char* name : {"XSIGNAL_COMPONENTS", "YSIGNAL_COMPONENTS"}) {
-    for (const std::string& component : properties.ListValue(name)) {
-      if (!component.empty() && ComponentNameToIndex(component) < 0) {
-        if (!log.IsOff()) log.AddEntry("\tError! Signal Components must be greater than 0", LOG_ERROR);
-        ok = false;
-      }
-    }
   }
   return ok;
 }

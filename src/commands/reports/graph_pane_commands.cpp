@@ -42,6 +42,7 @@ CCommandDataProGraphSignals::CCommandDataProGraphSignals() {
   AddAliasedParameter(g_SignalFolderAliases, "ORIGINAL", PARAM_TEXT, true);
   AddAliasedParameter(g_SignalNamesAliases, "", PARAM_TEXT, true);
   AddAliasedParameter(g_SignalComponentsAliases, "", PARAM_TEXT, true);
+  DescribeNumber("SIGNAL_COMPONENTS", kw::pipeline::SignalComponents());
   AddParameter("GRAPH_INDEX", PARAM_INT, "", true);
   AddParameter("GRAPH_SUBINDEX", PARAM_INT, "", true);
   AddParameter("ZOOM_START_TIME", PARAM_TEXT, "", true);

@@ -133,11 +133,14 @@ CCommandReportMakeLineGraph::CCommandReportMakeLineGraph() {
   AddParameter("Y_USE_SCIENTIFIC_NOTATION", PARAM_SWITCH, "FALSE", true);
   AddParameter("USE_P2D_STDDEV", PARAM_TEXT, "FALSE", true);
   AddParameter("STDDEV_COMPONENT", PARAM_TEXT, "2", true);
+  // The components graphed: X, Y, Z, R or a number counted from 1 (or an expression giving one); the
+  // P2D signal's deviation component counted from 0.
+  DescribeNumbers({"X_DATA_COMPONENT", "Y_DATA_COMPONENT"}, kw::pipeline::SignalComponent().AtLeast(1).OrExpression());
+  DescribeNumber("STDDEV_COMPONENT", kw::pipeline::SignalComponent());
   AddParameter("USE_P2D_BARGRAPH", PARAM_TEXT, "FALSE", true);
   AddParameter("P2D_BARGRAPH_POSITION", PARAM_TEXT, "", true);
   AddParameter("P2D_BARGRAPH_WIDTH", PARAM_TEXT, "", true);
   DescribeNumbers({"PAGE_NUMBER", "COLUMN_NUMBER", "ROW_NUMBER", "COLUMN_SPAN", "ROW_SPAN", "ENTITY_NUMBER"}, kw::pipeline::WholeNumber().AtLeast(1));
-  DescribeNumber("STDDEV_COMPONENT", kw::pipeline::NoNumber());  // X, Y, Z or a component number
   DescribeNumber("P2D_BARGRAPH_WIDTH", kw::pipeline::RealNumber().Above(0));
 }
 

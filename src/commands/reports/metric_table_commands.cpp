@@ -29,8 +29,12 @@ CCommandMetricTableBase::CCommandMetricTableBase(bool xml) : xml_(xml) {
   AddAliasedParameter(g_SignalFolderAliases, "ORIGINAL", PARAM_TEXT, true);
   AddAliasedParameter(g_SignalNamesAliases, "", PARAM_TEXT, true);
   AddAliasedParameter({"SIGNAL_COMPONENTS", "COMPONENT_SEQUENCE"}, "", PARAM_TEXT, true);
+  DescribeNumber("SIGNAL_COMPONENTS", kw::pipeline::SignalComponents("ALL|X|Y|Z|R").Groups());
   AddParameter("ROW", PARAM_TEXT, "", true);
   AddParameter("COLUMN", PARAM_TEXT, "", true);
+  // The place of each signal's cell: a row and a column of the table (from 1 in an XML table; in a
+  // document's table a negative one counts from its end).
+  DescribeNumbers({"ROW", "COLUMN"}, xml ? kw::pipeline::WholeNumber().List().AtLeast(1) : kw::pipeline::WholeNumber().List());
   if (xml) {
     AddParameter("TEXT", PARAM_TEXT, "", true);
     AddParameter("EXPORT_MEAN_AND_STD_DEV", PARAM_SWITCH, "FALSE", true);
@@ -49,7 +53,6 @@ CCommandExportXmlMetrics::CCommandExportXmlMetrics() : CCommandMetricTableBase(t
 
 bool CCommandMetricTableBase::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
   bool ok = CheckSignalParameters(properties, log, false);
-  ok = kw::exporters::ComponentWordsKnown(properties, {"SIGNAL_COMPONENTS"}, log) && ok;
   if (properties.GetValue("TABLE_NAME").empty()) ok = false;
   for (const char* list : {"OWNERS", "ROW", "COLUMN"}) {
     if (properties.ListValue(list).empty()) ok = false;

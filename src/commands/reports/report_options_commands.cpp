@@ -109,7 +109,7 @@ bool CCommandReportOptions::Execute(CProcessingLog& log, bool /*haltOnError*/) {
     bool marginsGiven = false;
     for (size_t i = 0; i < 4; ++i) {
       if (!given(kMarginParameters[i])) continue;
-      *sides[i] = kw::reports::items::InchesToUnits(std::strtod(GetValue(kMarginParameters[i]).c_str(), nullptr));
+      *sides[i] = kw::reports::items::InchesToUnits(GetRealValue(kMarginParameters[i]));
       marginsGiven = true;
     }
     // Margins that leave no room on the page would draw its items turned inside out: refused.

@@ -4,6 +4,7 @@
 
 #include "commands/event_creation/event_command_support.h"
 #include "commands/reports/report_command_support.h"
+#include "core/number_text.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
 #include "pipeline/command_catalogue.h"
@@ -12,7 +13,6 @@
 #include "workspace/document/document_globals.h"
 #include "workspace/object_list.h"
 
-using kw::pipeline::ReadLeadingInt;
 using kw::reports::items::FontAlignmentFromText;
 using kw::reports::items::FontColorFromName;
 using kw::reports::items::FontColorToName;
@@ -57,14 +57,14 @@ bool CCommandWithFontBase::CheckParameters(CCommandProperties& p, CProcessingLog
 void CCommandWithFontBase::ReadFontSettings() {
   font.faceName = GetValue("FONT_NAME");
   const std::string size = GetValue("FONT_SIZE");
-  if (!FontSizeFromText(size, font.size)) font.size = ReadLeadingInt(size);
+  FontSizeFromText(size, font.size);  // a size the check refused leaves the size as it is
   font.bold = GetBoolValue("FONT_BOLD");
   font.italic = GetBoolValue("FONT_ITALIC");
   font.underline = GetBoolValue("FONT_UNDERLINE");
   font.color = FontColorFromName(GetValue("FONT_COLOR"));
   font.alignTop = GetBoolValue("ALIGN_TOP");
   const std::string alignment = GetValue("ALIGNMENT");
-  if (!FontAlignmentFromText(alignment, font.alignment)) font.alignment = ReadLeadingInt(alignment);
+  FontAlignmentFromText(alignment, font.alignment);
 }
 
 void CCommandWithFontBase::WriteFontSettings(const CFontItem& description) {
@@ -103,9 +103,9 @@ bool CCommandReportMakeBalloonText::CheckParameters(CCommandProperties& p, CProc
   };
   if (p.GetValue("ANNOTATION_NAME").empty()) fail("\tError! ANNOTATION_NAME is a required parameter!");
   if (p.GetIntValue("PAGE_NUMBER") < 1) fail("\tError! PAGE_NUMBER must be greater than zero!");
-  const int x = p.GetIntValue("X_POS");
+  const double x = p.GetRealValue("X_POS");
   if (x < 1 || x > 100) fail("\tError! X_POS must be greater than zero and less than 100!");
-  const int y = p.GetIntValue("Y_POS");
+  const double y = p.GetRealValue("Y_POS");
   if (y < 1 || y > 100) fail("\tError! Y_POS must be greater than zero and less than 100!");
   if (p.GetValue("BALLOON_TEXT").empty()) fail("\tError! BALOON_TEXT must be entered!");
   // The size names in capitals, a size in points, or a size code as the balloon dialog writes it
@@ -113,7 +113,7 @@ bool CCommandReportMakeBalloonText::CheckParameters(CCommandProperties& p, CProc
   const std::string size = p.GetValue("TEXT_SIZE");
   int32_t code = 0;
   const bool named = size == "SMALL" || size == "NORMAL" || size == "LARGE";
-  if (!named && (!FontSizeFromText(size, code) || (code < 0 && ReadLeadingInt(size) != code)))
+  if (!named && (!FontSizeFromText(size, code) || (code < 0 && kw::core::TypedWholeNumber(size) != code)))
     fail("\tError! TEXT_SIZE must be one of: SMALL, NORMAL or LARGE");
   return FontColourAccepted(p, log) && ok;
 }

@@ -147,10 +147,10 @@ bool CCommandZeroLagFilterBase::Execute(CProcessingLog& log, bool) {
     }
     step.cutoffFrequency = static_cast<float>(cutoff);
   }
-  step.reflectedPoints = std::atoi(GetValue("NUM_REFLECTED").c_str());
-  step.totalBufferSize = std::atoi(GetValue("TOTAL_BUFFER_SIZE").c_str());
+  step.reflectedPoints = GetIntValue("NUM_REFLECTED");
+  step.totalBufferSize = GetIntValue("TOTAL_BUFFER_SIZE");
   if (step.totalBufferSize < step.reflectedPoints) step.totalBufferSize = step.reflectedPoints;
-  step.bidirectionalPasses = std::atoi(GetValue("NUM_BIDIRECTIONAL_PASSES").c_str());
+  step.bidirectionalPasses = GetIntValue("NUM_BIDIRECTIONAL_PASSES");
   if (step.bidirectionalPasses < 1) {
     if (kind_ == Kind::Highpass) {
       log.AddString(GetMessageText(24109), LOG_INFORMATION);
@@ -237,10 +237,10 @@ std::unique_ptr<CCommandBase> CCommandSignalButterworthFilter::CreateInstance() 
 
 CutoffFilterDialogValues ReadCutoffFilterDialogValues(const CCommandBase& command) {
   CutoffFilterDialogValues values;
-  values.numberReflected = std::atoi(command.GetValue("NUM_REFLECTED").c_str());
-  values.totalBufferSize = std::atoi(command.GetValue("TOTAL_BUFFER_SIZE").c_str());
-  values.passes = std::atoi(command.GetValue("NUM_BIDIRECTIONAL_PASSES").c_str());
-  values.cutoff = static_cast<float>(std::atof(command.GetValue("FREQUENCY_CUTOFF").c_str()));
+  values.numberReflected = command.GetIntValue("NUM_REFLECTED");
+  values.totalBufferSize = command.GetIntValue("TOTAL_BUFFER_SIZE");
+  values.passes = command.GetIntValue("NUM_BIDIRECTIONAL_PASSES");
+  values.cutoff = static_cast<float>(command.GetRealValue("FREQUENCY_CUTOFF"));
   values.criticallyDamped = EqualsNoCase(command.GetValue("FILTER_CLASS"), "CRITICALLY_DAMPED");
   return values;
 }
@@ -256,11 +256,11 @@ void WriteCutoffFilterDialogValues(CCommandBase& command, const CutoffFilterDial
 
 ButterworthDialogValues ReadButterworthDialogValues(const CCommandBase& command) {
   ButterworthDialogValues values;
-  values.numberReflected = std::atoi(command.GetValue("NUM_REFLECTED").c_str());
-  values.totalBufferSize = std::atoi(command.GetValue("TOTAL_BUFFER_SIZE").c_str());
-  values.passes = std::atoi(command.GetValue("NUM_BIDIRECTIONAL_PASSES").c_str());
+  values.numberReflected = command.GetIntValue("NUM_REFLECTED");
+  values.totalBufferSize = command.GetIntValue("TOTAL_BUFFER_SIZE");
+  values.passes = command.GetIntValue("NUM_BIDIRECTIONAL_PASSES");
   double* fields[5] = {&values.a0, &values.a1, &values.a2, &values.b1, &values.b2};
-  for (int i = 0; i < 5; ++i) *fields[i] = std::atof(command.GetValue(kCoefficients[i]).c_str());
+  for (int i = 0; i < 5; ++i) *fields[i] = command.GetRealValue(kCoefficients[i]);
   return values;
 }
 

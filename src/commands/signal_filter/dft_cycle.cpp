@@ -1,5 +1,6 @@
 #include "commands/signal_filter/dft_cycle.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "commands/signal_math/signal_command_support.h"
@@ -38,6 +39,8 @@ double RoundUp(double v) {
 // The base and output frequencies share one rule with their own two messages.
 float EvaluateFrequency(const std::string& fileName, const std::string& text, CProcessingLog& log,
                         int accepted, int refused) {
+  // An empty text gives none: the caller derives the frequency, without a word about the missing mark.
+  if (kw::pipeline::Trimmed(text).empty()) return kMissing;
   double v = 0;
   switch (Read(fileName, text, v)) {
     case Outcome::Number:
@@ -120,7 +123,7 @@ int EvaluateNumFrequencies(const std::string& fileName, const std::string& text,
   double v = 0;
   switch (Read(fileName, text, v)) {
     case Outcome::Number: {
-      const int n = kw::pipeline::ReadLeadingInt(text);
+      const int n = static_cast<int>(std::clamp(std::trunc(v), -2147483647.0, 2147483647.0));
       if (n < 1) {
         log.AddMessageInt(24221, n);
         return -1;

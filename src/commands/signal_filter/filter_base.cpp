@@ -74,6 +74,7 @@ CCommandSignalFilterBase::CCommandSignalFilterBase() {
   AddAliasedParameter(g_SignalNamesAliases, "", PARAM_TEXT, true);
   AddAliasedParameter(g_SignalFolderAliases, "ORIGINAL", PARAM_TEXT, true);
   AddAliasedParameter(g_SignalComponentsAliases, "", PARAM_TEXT, true);
+  DescribeNumber("SIGNAL_COMPONENTS", kw::pipeline::SignalComponents());
   AddParameter("RESULT_FOLDER", PARAM_TEXT, "PROCESSED", true);
   AddParameter("EVENT_SEQUENCE", PARAM_TEXT, "", true);
   AddParameter("EXCLUDE_EVENTS", PARAM_TEXT, "", true);
@@ -219,8 +220,7 @@ bool CCommandSignalFilterBase::EvaluateSettings(const std::string& fileName,
       }
       int32_t integer = 0;
       if (whole)
-        integer = p.kind == ValueKind::IntTruncated && !expression ? kw::pipeline::ReadLeadingInt(text)
-                                                                   : RoundToInt(value);
+        integer = p.kind == ValueKind::IntTruncated && !expression ? RoundToInt(std::trunc(value)) : RoundToInt(value);
       log.AddMessageArgs(24012, p.logLabel,
                          whole ? FormatStdString("%d", integer) : FormatTrimmed(static_cast<float>(value)));
       const std::string parameter = p.name;

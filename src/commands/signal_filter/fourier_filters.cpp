@@ -17,6 +17,7 @@
 #include "numerics/filter_design.h"
 #include "numerics/fourier.h"
 #include "numerics/interpolation.h"
+#include "pipeline/parameter_numbers.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_signals.h"
 #include "pipeline/parameter_evaluation.h"
@@ -51,6 +52,7 @@ CCommandSignalDftFilter::CCommandSignalDftFilter() {
   AddAliasedParameter(g_SignalNamesAliases, "", PARAM_TEXT, true);
   AddAliasedParameter(g_SignalFolderAliases, "ORIGINAL", PARAM_TEXT, true);
   AddAliasedParameter(g_SignalComponentsAliases, "ALL_COMPONENTS", PARAM_TEXT, true);
+  DescribeNumber("SIGNAL_COMPONENTS", kw::pipeline::SignalComponents("X|Y|Z|R|ALL_COMPONENTS"));
   AddParameter("RESULT_FOLDER", PARAM_TEXT, "PROCESSED", true);
   AddParameter("EVENT_SEQUENCE", PARAM_TEXT, "", true);
   AddParameter("EXCLUDE_EVENTS", PARAM_TEXT, "", true);
@@ -61,8 +63,8 @@ CCommandSignalDftFilter::CCommandSignalDftFilter() {
   AddParameter("FREQUENCY_CUTOFF", PARAM_TEXT, "6", true);
   AddParameter("MAXIMUM_GAP", PARAM_TEXT, "10", true);
   // A range of frames (or an event sequence), frequencies above 0; numbers or expressions.
-  DescribeNumber("START_FRAME", kw::pipeline::WholeNumber().AtLeast(1).OrExpression().OrWords("EOF").EmptyAllowed());
-  DescribeNumber("END_FRAME", kw::pipeline::WholeNumber().AtLeast(1).OrExpression().OrWords("EOF").EmptyAllowed());
+  DescribeNumber("START_FRAME", kw::pipeline::FrameNumber().OrExpression().EmptyAllowed());
+  DescribeNumber("END_FRAME", kw::pipeline::FrameNumber().OrExpression().EmptyAllowed());
   DescribeNumber("BASE_FREQUENCY", kw::pipeline::RealNumber().Above(0).OrExpression());
   DescribeNumber("NUM_FREQUENCIES", kw::pipeline::WholeNumber().AtLeast(1).OrExpression());
   DescribeNumber("FREQUENCY_CUTOFF", kw::pipeline::RealNumber().Above(0).OrExpression().EmptyAllowed());
@@ -182,10 +184,17 @@ bool CCommandSignalDftFilter::Execute(CProcessingLog& log, bool) {
   const std::string resultFolderText = GetValue("RESULT_FOLDER");
   GetListValue("EVENT_SEQUENCE", sequence);
   GetListValue("EXCLUDE_EVENTS", exclusions);
-  const std::string startText = GetValue("START_FRAME"), endText = GetValue("END_FRAME");
+  std::string startText = GetValue("START_FRAME"), endText = GetValue("END_FRAME");
   if (sequence.empty() && (startText.empty() || endText.empty())) {
     log.AddMessage(24041);
     return false;
+  }
+  // With an event sequence, the frame range is one of the ranges only when the text gives it: the
+  // defaults (the whole trial) would overlap every instance.
+  if (!sequence.empty() && !kw::pipeline::ParameterGiven(*this, "START_FRAME") &&
+      !kw::pipeline::ParameterGiven(*this, "END_FRAME")) {
+    startText.clear();
+    endText.clear();
   }
   const std::string baseText = GetValue("BASE_FREQUENCY"), cutoffText = GetValue("FREQUENCY_CUTOFF");
   if (cutoffText.empty()) {
@@ -342,7 +351,7 @@ bool CCommandSignalFilter_FFT::Execute(CProcessingLog& log, bool) {
   }
   const bool lowPass = GetBoolValue("LOWPASS");
   CProcessingStep step = MakeProcessingStep(*this);
-  const double cutoff = std::atof(GetValue("FREQUENCY_CUTOFF").c_str());
+  const double cutoff = GetRealValue("FREQUENCY_CUTOFF");
   if (!(cutoff > 0.0) || !std::isfinite(cutoff)) {
     log.AddString("\tError! Processing aborted because FREQUENCY_CUTOFF must be greater than 0", LOG_ERROR);
     return false;

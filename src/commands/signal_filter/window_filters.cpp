@@ -6,12 +6,13 @@
 #include "core/processing_log.h"
 #include "core/strings.h"
 #include "data/row.h"
+#include "pipeline/parameter_numbers.h"
 
 using namespace kw::commands;
 
 CCommandSignalWindowFilterBase::CCommandSignalWindowFilterBase(Statistic statistic) : statistic_(statistic) {
   AddParameter("NUM_WINDOW_FRAMES", PARAM_TEXT, "3", true);
-  // A number or an expression; ProcessSignal rounds it and says when it is no odd count from 3.
+  // A number or an expression; ProcessSignal rounds it and refuses one that is no odd count from 3.
   DescribeNumber("NUM_WINDOW_FRAMES", kw::pipeline::RealNumber().OrExpression());
   valueLabel = "Num Window Frames";
   usesValue = true;
@@ -23,20 +24,23 @@ CCommandSignalWindowFilterBase::CCommandSignalWindowFilterBase(Statistic statist
 bool CCommandSignalWindowFilterBase::ProcessSignal(CRow& result, const CRow& source, float, float, int32_t,
                                                    CGenerateSignalParameters& settings, CProcessingLog& log) {
   const float v = settings.value;
+  // The window's own line, then one naming the parameter and its text (the run counts the refusal).
+  const auto refuse = [&](const std::string& line, int32_t window) {
+    log.AddString(line, LOG_ERROR);
+    log.AddString(kw::pipeline::NumberRefusalLine("NUM_WINDOW_FRAMES", GetValue("NUM_WINDOW_FRAMES"),
+                                                  FormatStdString("which gives a window of %d frames", window),
+                                                  "nothing was computed for " + source.fileName),
+                  LOG_ERROR);
+    return false;
+  };
   if (!std::isfinite(v) || std::fabs(v) > static_cast<float>(kMaximumCount)) {
     log.AddString(FormatStdString("\tError! NUM_WINDOW_FRAMES must not be greater than %d", kMaximumCount),
                   LOG_ERROR);
     return false;
   }
   const int32_t window = RoundToInt(v);
-  if (window < 3) {
-    log.AddString("\tWarning! NUM_WINDOW_FRAMES must be greater than or equal to 3", LOG_ERROR);
-    return false;
-  }
-  if (window % 2 == 0) {
-    log.AddString("\tWarning! NUM_WINDOW_FRAMES must be an ODD number", LOG_ERROR);
-    return false;
-  }
+  if (window < 3) return refuse("\tWarning! NUM_WINDOW_FRAMES must be greater than or equal to 3", window);
+  if (window % 2 == 0) return refuse("\tWarning! NUM_WINDOW_FRAMES must be an ODD number", window);
   result.history.push_back(MakeProcessingStep(*this));
   switch (statistic_) {
     case Statistic::Average:

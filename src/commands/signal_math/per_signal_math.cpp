@@ -54,6 +54,7 @@ void AppendDerivativeStep(CCommandBase& command, CRow& result) {
 
 CCommandSignalConstantBase::CCommandSignalConstantBase() {
   AddAliasedParameter(g_SignalComponentsAliases, "", PARAM_TEXT, true);
+  DescribeNumber("SIGNAL_COMPONENTS", kw::pipeline::SignalComponents());
   AddParameter("CONSTANT", PARAM_TEXT, "0", true);
   DescribeNumber("CONSTANT", kw::pipeline::RealNumber().List().OrExpression());
   usesValue = true;

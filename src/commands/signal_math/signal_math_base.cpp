@@ -11,6 +11,7 @@
 #include "data/row.h"
 #include "data/signal_types.h"
 #include "expression/named_metrics.h"
+#include "pipeline/parameter_numbers.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_signals.h"
 #include "pipeline/parameter_evaluation.h"
@@ -150,7 +151,7 @@ bool CCommandSignalMathBase::Execute(CProcessingLog& log, bool) {
 
   std::vector<std::string> valueTexts;
   if (usesValue) {
-    GetTrimmedListValue("CONSTANT", valueTexts);
+    valueTexts = kw::pipeline::NumberItemsOf(*this, "CONSTANT");
     if (valueTexts.empty()) {
       const std::string window = GetValue("NUM_WINDOW_FRAMES");
       if (!window.empty()) valueTexts.push_back(window);
@@ -186,22 +187,24 @@ bool CCommandSignalMathBase::Execute(CProcessingLog& log, bool) {
       } else if (derivedResultType) {
         type = source->type == SignalTypes::METRIC ? SignalTypes::METRIC : SignalTypes::DERIVED;
       }
+      const std::string& componentText =
+          perComponent && signals.components.size() > s ? signals.components[s] : std::string();
+      const int32_t component = ComponentIndexFromName(componentText);
+      // A component the signal does not use (3 of a marker, its residual) is none of it: no result.
+      if (!componentText.empty() && (component < 0 || component >= source->componentsUsed)) {
+        log.AddMessageArg(24014, RowPath(log, *source));
+        log.AddMessageArg(24042, componentText);
+        continue;
+      }
       CRow* result = FindOrAddRow(fileName, name, type, true, resultFolder);
       if (!result) continue;
       log.AddMessageArg(24014, RowPath(log, *source));
       if (result != source) result->CopyAttributes(*source);
 
       if (perComponent) {
-        const std::string& componentText =
-            signals.components.size() > s ? signals.components[s] : std::string();
         if (!componentText.empty()) {
-          const int32_t component = ComponentIndexFromName(componentText);
-          if (component < 0) {
-            log.AddMessageArg(24042, componentText);
-          } else {
-            settings.value = values.empty() ? kMissing : values.front();
-            ProcessSignal(*result, *source, 0.0f, 0.0f, component, settings, log);
-          }
+          settings.value = values.empty() ? kMissing : values.front();
+          ProcessSignal(*result, *source, 0.0f, 0.0f, component, settings, log);
         } else {
           const int32_t used = result->componentsUsed;
           for (int32_t c = 0; c < used; ++c) {

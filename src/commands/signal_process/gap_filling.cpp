@@ -12,6 +12,7 @@
 #include "pipeline/parameter_evaluation.h"
 #include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
+#include "pipeline/parameter_numbers.h"
 
 using namespace kw::commands;
 
@@ -64,7 +65,7 @@ bool CCommandInterpolate::CheckParameters(CCommandProperties& properties, CProce
       log.AddMessageArg(24066, limits[i].first);
       ok = false;
     } else if (ReadNumberText(text, number)) {
-      plain[i] = kw::pipeline::ReadLeadingInt(text);
+      plain[i] = properties.GetIntValue(limits[i].first);
       if (plain[i] <= limits[i].second) {
         log.AddMessageArgs(24217, limits[i].first, FormatStdString("%d", limits[i].second));
         ok = false;
@@ -156,7 +157,7 @@ CCommandReplace::CCommandReplace() {
   AddParameter("END_FRAME", PARAM_INT, "", false);
   DescribeNumber("NUM_FIT", kw::pipeline::WholeNumber().AtLeast(1));
   DescribeNumber("POLYNOMIAL_ORDER", kw::pipeline::WholeNumber().AtLeast(2));
-  for (const char* frame : {"START_FRAME", "END_FRAME"}) DescribeNumber(frame, kw::pipeline::WholeNumber().AtLeast(1));
+  for (const char* frame : {"START_FRAME", "END_FRAME"}) DescribeNumber(frame, kw::pipeline::FrameNumber());
 }
 
 std::unique_ptr<CCommandBase> CCommandReplace::CreateInstance() const {
@@ -170,8 +171,8 @@ bool CCommandReplace::EditParameters() {
 bool CCommandReplace::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {
   bool ok = CheckSignalParameters(properties, log, true);
   CheckRequiredParameters(ok, log, properties, *this);
-  const int fit = std::atoi(properties.GetValue("NUM_FIT").c_str());
-  const int order = std::atoi(properties.GetValue("POLYNOMIAL_ORDER").c_str());
+  const int fit = properties.GetIntValue("NUM_FIT");
+  const int order = properties.GetIntValue("POLYNOMIAL_ORDER");
   if (fit <= 0) {
     log.AddString("\tError! NUM_FIT must be a positive value!", LOG_INFORMATION);
     ok = false;
@@ -187,10 +188,8 @@ bool CCommandReplace::CheckParameters(CCommandProperties& properties, CProcessin
 bool CCommandReplace::Execute(CProcessingLog& log, bool) {
   if (!ParametersAccepted(*this, log)) return true;
   CProcessingStep step = MakeProcessingStep(*this);
-  step.numFitPoints = std::atoi(GetValue("NUM_FIT").c_str());
-  step.polynomialOrder = std::atoi(GetValue("POLYNOMIAL_ORDER").c_str());
-  step.startFrame = std::atoi(GetValue("START_FRAME").c_str());
-  step.endFrame = std::atoi(GetValue("END_FRAME").c_str());
+  step.numFitPoints = GetIntValue("NUM_FIT");
+  step.polynomialOrder = GetIntValue("POLYNOMIAL_ORDER");
   const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   for (int32_t a = 0; files && a < files->GetSelectedCount(); ++a) {
@@ -198,6 +197,16 @@ bool CCommandReplace::Execute(CProcessingLog& log, bool) {
     for (size_t k = 0; k < signals.size(); ++k) {
       CRow* source = nullptr;
       CRow* result = nullptr;
+      // The frames of the signal the range names (EOF its last); a range past them is refused.
+      source = FindSelectedFileSignal(a, k, signals);
+      if (source == nullptr) continue;
+      int64_t first = 0, last = 0;
+      const std::string name = files->GetSelectedName(a);
+      if (!kw::pipeline::FrameOf(*this, "START_FRAME", name, source->GetFrameCount(), 1, first, log) ||
+          !kw::pipeline::FrameOf(*this, "END_FRAME", name, source->GetFrameCount(), source->GetFrameCount(), last, log))
+        continue;
+      step.startFrame = static_cast<int32_t>(first);
+      step.endFrame = static_cast<int32_t>(last);
       FindOrCreateResultSignal(a, k, signals, source, result);
       if (!source || !result) continue;
       result->history.push_back(step);
@@ -209,8 +218,8 @@ bool CCommandReplace::Execute(CProcessingLog& log, bool) {
 
 ReplaceDialogValues ReadReplaceDialogValues(const CCommandReplace& command) {
   return {
-      std::atoi(command.GetValue("NUM_FIT").c_str()), std::atoi(command.GetValue("POLYNOMIAL_ORDER").c_str()),
-      std::atoi(command.GetValue("START_FRAME").c_str()), std::atoi(command.GetValue("END_FRAME").c_str())};
+      command.GetIntValue("NUM_FIT"), command.GetIntValue("POLYNOMIAL_ORDER"),
+      command.GetIntValue("START_FRAME"), command.GetIntValue("END_FRAME")};
 }
 
 void WriteReplaceDialogValues(CCommandReplace& command, const ReplaceDialogValues& values) {

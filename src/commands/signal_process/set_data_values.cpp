@@ -16,6 +16,7 @@
 #include "pipeline/parameter_evaluation.h"
 #include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
+#include "pipeline/parameter_numbers.h"
 
 using namespace kw::commands;
 using kw::pipeline::EqualsNoCase;
@@ -77,6 +78,7 @@ CCommandSetDataToNewValues::CCommandSetDataToNewValues() {
   AddAliasedParameter(g_SignalNamesAliases, "", PARAM_TEXT, true);
   AddAliasedParameter(g_SignalFolderAliases, "ORIGINAL", PARAM_TEXT, true);
   AddAliasedParameter(g_SignalComponentsAliases, "ALL_COMPONENTS", PARAM_TEXT, true);
+  DescribeNumber("SIGNAL_COMPONENTS", kw::pipeline::SignalComponents("X|Y|Z|R|ALL_COMPONENTS"));
   AddParameter("RESULT_SUFFIX", PARAM_TEXT, "", true);
   AddParameter("RESULT_FOLDER", PARAM_TEXT, "PROCESSED", true);
   AddParameter("EVENT_SEQUENCE", PARAM_TEXT, "", true);
@@ -88,12 +90,14 @@ CCommandSetDataToNewValues::CCommandSetDataToNewValues() {
   AddParameter("THRESHOLD_HIGH", PARAM_TEXT, "NO_DATA", true);
   AddParameter("THRESHOLD_LOW", PARAM_TEXT, "NO_DATA", true);
   // A frame range, and per component a value, a number, an expression or no data.
-  DescribeNumber("START_FRAME", kw::pipeline::WholeNumber().AtLeast(1).OrExpression().OrWords("EOF"));
-  DescribeNumber("END_FRAME", kw::pipeline::WholeNumber().AtLeast(1).OrExpression().OrWords("EOF"));
+  DescribeNumber("START_FRAME", kw::pipeline::FrameNumber().OrExpression());
+  DescribeNumber("END_FRAME", kw::pipeline::FrameNumber().OrExpression());
   // A threshold of NAN stands for the samples that are not a number.
-  DescribeNumber("REPLACEMENT_VALUES", kw::pipeline::RealNumber().List().OrExpression().OrWords("NO_DATA|DATA_NOT_FOUND"));
+  // The missing-value mark, as NO_DATA, makes the samples missing.
+  DescribeNumber("REPLACEMENT_VALUES",
+                 kw::pipeline::RealNumber().List().OrExpression().OrWords("NO_DATA|DATA_NOT_FOUND").MissingTaken());
   for (const char* threshold : {"THRESHOLD_HIGH", "THRESHOLD_LOW"})
-    DescribeNumber(threshold, kw::pipeline::RealNumber().List().OrExpression().OrWords("NO_DATA|DATA_NOT_FOUND|NAN"));
+    DescribeNumber(threshold, kw::pipeline::RealNumber().List().OrExpression().OrWords("NO_DATA|DATA_NOT_FOUND|NAN").MissingTaken());
 }
 
 std::unique_ptr<CCommandBase> CCommandSetDataToNewValues::CreateInstance() const {
@@ -113,10 +117,8 @@ bool CCommandSetDataToNewValues::CheckParameters(CCommandProperties& properties,
 bool CCommandSetDataToNewValues::Execute(CProcessingLog& log, bool) {
   if (!ParametersAccepted(*this, log)) return true;
   const CProcessingStep step = MakeProcessingStep(*this);
-  const std::string startText = GetValue("START_FRAME");
-  std::string endText = GetValue("END_FRAME");
-  int32_t startFrame = std::atoi(startText.c_str());
-  const int32_t endNumber = std::atoi(endText.c_str());
+  const std::string startText = kw::pipeline::Trimmed(GetValue("START_FRAME"));
+  const std::string endText = kw::pipeline::Trimmed(GetValue("END_FRAME"));
   const bool usePointRate = GetBoolValue("USE_POINT_RATE");
   const std::vector<std::string> replacementItems = UpperItems(*this, "REPLACEMENT_VALUES");
   const std::vector<std::string> highItems = UpperItems(*this, "THRESHOLD_HIGH");
@@ -126,26 +128,17 @@ bool CCommandSetDataToNewValues::Execute(CProcessingLog& log, bool) {
   bool allComponents = false;
   std::vector<int32_t> namedComponents;
   for (const std::string& item : componentItems) {
-    double number = 0;
     if (EqualsNoCase(item, "ALL_COMPONENTS"))
       allComponents = true;
-    else if (EqualsNoCase(item, "X"))
-      namedComponents.push_back(0);
-    else if (EqualsNoCase(item, "Y"))
-      namedComponents.push_back(1);
-    else if (EqualsNoCase(item, "Z"))
-      namedComponents.push_back(2);
-    else if (ReadNumberText(item, number))
-      namedComponents.push_back(static_cast<int32_t>(std::trunc(number)));
+    else if (const int32_t component = kw::pipeline::ComponentOf(item); component >= 0)
+      namedComponents.push_back(component);
   }
   const ResolvedSignals signals = kw::events::ResolveOwnSignals(*this, log);
   std::vector<std::string> sequence, exclusions;
   GetListValue("EVENT_SEQUENCE", sequence);
   GetListValue("EXCLUDE_EVENTS", exclusions);
-  if (startText.empty() && endText.empty() && sequence.empty()) {
-    startFrame = 1;
-    endText = "EOF";
-  }
+  // A frame range when either end is given, or neither end nor a sequence: the whole signal.
+  const bool range = !startText.empty() || !endText.empty() || sequence.empty();
   std::string suffix = GetValue("RESULT_SUFFIX");
   TrimRightWhitespace(TrimLeftWhitespace(suffix));
   std::string folderText = GetValue("RESULT_FOLDER");
@@ -171,6 +164,17 @@ bool CCommandSetDataToNewValues::Execute(CProcessingLog& log, bool) {
                                                FolderNameFromFlag(signals.processed[k], signals.folders[k]),
                                                signals.names[k]));
         continue;
+      }
+      // The frames of the range are the signal's own, or the trial's with USE_POINT_RATE on an analog
+      // signal; EOF is the last of them, and a frame past them is refused.
+      int64_t first = 1, last = 1;
+      if (range) {
+        const int32_t ratio = usePointRate && source->type == SignalTypes::ANALOG ? std::max<int32_t>(source->GetFileAnalogRatio(), 1) : 1;
+        const int64_t frames = (source->GetFrameCount() + ratio - 1) / ratio;
+        if (!kw::pipeline::FrameOf(*this, "START_FRAME", fileName, frames, 1, first, log) ||
+            !kw::pipeline::FrameOf(*this, "END_FRAME", fileName, frames, frames, last, log)) {
+          continue;
+        }
       }
       const std::string resultName = source->signalName + suffix;
       bool processed = true;
@@ -206,10 +210,10 @@ bool CCommandSetDataToNewValues::Execute(CProcessingLog& log, bool) {
         for (int32_t c = 0; c < source->componentsUsed; ++c) components.push_back(c);
       }
 
-      if (startFrame != 0 || endNumber != 0) {
+      if (range) {
         CProcessingStep rangeStep = step;
-        rangeStep.startFrame = startFrame;
-        rangeStep.endFrame = EqualsNoCase(endText, "EOF") ? source->GetFrameCount() : endNumber;
+        rangeStep.startFrame = static_cast<int32_t>(first);
+        rangeStep.endFrame = static_cast<int32_t>(last);
         result->history.push_back(rangeStep);
         if (!source->SetDataToNewValues(*result, usePointRate, replacements, high, low, components, log))
           result->history.pop_back();

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "core/message_boxes.h"
+#include "core/number_text.h"
 #include "core/safe_write.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
@@ -20,9 +21,12 @@ namespace h = c3d::header;
 
 namespace {
 
-int LeadingInteger(const std::string& text) {
-  const long v = std::strtol(text.c_str(), nullptr, 10);
-  return static_cast<int>(std::clamp<long>(v, -2147483647L, 2147483647L));
+// The frame a frame text names in a trial whose last frame is last (core/number_text.h's rule);
+// missing when it names none.
+int FrameOfText(const std::string& text, int last, int missing) {
+  const kw::core::FrameText frame = kw::core::ReadFrameText(text);
+  if (frame.kind == kw::core::FrameText::Kind::kNone) return missing;
+  return static_cast<int>(std::clamp<int64_t>(frame.FrameIn(last), -2147483647L, 2147483647L));
 }
 
 float Sample(const CRow* row, std::size_t index) {
@@ -103,10 +107,10 @@ bool C3DFile::SaveC3D(const std::string& path) {
   m_Save.savePath = path;
   const int frames = std::max(m_FrameCount, 0);
   // Without frames the range is 1 to 0: the header and POINT:FRAMES say no frame.
-  int first = std::clamp(LeadingInteger(m_Save.firstFrameText), 1, std::max(frames, 1));
+  int first = std::clamp(FrameOfText(m_Save.firstFrameText, frames, 1), 1, std::max(frames, 1));
   int last = frames;
   if (CompareNoCase(TrimBothCopy(m_Save.lastFrameText), "EOF") != 0) {
-    last = std::min(LeadingInteger(m_Save.lastFrameText), frames);
+    last = std::min(FrameOfText(m_Save.lastFrameText, frames, frames), frames);
     // A last frame below the first saves two frames from the first, never a frame past the data.
     if (last < first) last = std::min(first + 1, frames);
   }

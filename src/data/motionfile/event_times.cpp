@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
@@ -19,18 +20,13 @@ bool IsEof(const std::string& text) {
   return CompareNoCase(text, "EOF") == 0;
 }
 
-// The text is numeric after trimming; the trimmed copy is given back.
-bool IsNumber(const std::string& text, std::string& trimmed) {
-  trimmed = text;
-  return IsNumericString(trimmed);
+// The text as one plain number (the number rule's reading), or false.
+bool PlainNumber(const std::string& text, double& value) {
+  return kw::core::ReadNumberIn(text, kw::core::NumberPrecision::kDouble, value) == kw::core::NumberReading::kFits;
 }
 
-// The leading decimal integer: blanks, an optional sign, then digits; 0 when there is none.
-int32_t LeadingInteger(const std::string& text) {
-  const long long value = std::strtoll(text.c_str(), nullptr, 10);
-  if (value > INT32_MAX) return INT32_MAX;
-  if (value < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(value);
+int32_t ClampedFrame(int64_t frame) {
+  return static_cast<int32_t>(std::clamp<int64_t>(frame, INT32_MIN, INT32_MAX));
 }
 
 // The single number an expression text evaluates to for the file, or false.
@@ -71,20 +67,22 @@ int32_t ZIdCapDataFile::EventTextToFrame(const std::string& text) {
   std::vector<float> times;
   if (FindEventTimes(text, times) && !times.empty())
     return NextFrame(RoundHalfAway(times.front() * GetPointRate()));
-  std::string trimmed;
-  if (IsNumber(text, trimmed)) return LeadingInteger(trimmed);
+  const kw::core::FrameText frame = kw::core::ReadFrameText(text);
+  if (frame.kind == kw::core::FrameText::Kind::kFrame) return ClampedFrame(frame.value);
   return -999999;
 }
 
 float ZIdCapDataFile::FrameTextToTime(const std::string& text, float rate) {
   if (!(rate > 0.0f)) return kMissing;
-  if (IsEof(text)) {
+  const kw::core::FrameText frame = kw::core::ReadFrameText(text);
+  if (frame.kind != kw::core::FrameText::Kind::kNone) {
     int64_t samples = m_FrameCount;
     if (rate == GetAnalogRate()) samples *= m_AnalogSamplesPerFrame;
-    return static_cast<float>(samples - 1) / rate;
+    return static_cast<float>(static_cast<double>(frame.FrameIn(samples)) - 1.0) / rate;
   }
-  std::string trimmed;
-  if (IsNumber(text, trimmed)) return static_cast<float>(LeadingInteger(trimmed) - 1.0) / rate;
+  // A number that is no whole frame ("2.5") names no frame.
+  double number = 0.0;
+  if (PlainNumber(text, number)) return kMissing;
   double value = 0.0;
   if (!EvaluateSingleNumber(text, m_FileName, value)) return kMissing;
   if (value == kMissing || value == 0.0) return kMissing;
@@ -93,14 +91,14 @@ float ZIdCapDataFile::FrameTextToTime(const std::string& text, float rate) {
 
 int32_t ZIdCapDataFile::FrameTextToFrame(const std::string& text, float rate) {
   if (!(rate > 0.0f)) return -999999;
-  if (IsEof(text)) {
-    if (rate == GetAnalogRate())
-      return static_cast<int32_t>(
-          std::min<int64_t>(int64_t{m_FrameCount} * m_AnalogSamplesPerFrame, INT32_MAX));
-    return m_FrameCount;
+  const kw::core::FrameText frame = kw::core::ReadFrameText(text);
+  if (frame.kind != kw::core::FrameText::Kind::kNone) {
+    int64_t last = m_FrameCount;
+    if (rate == GetAnalogRate()) last *= m_AnalogSamplesPerFrame;
+    return ClampedFrame(frame.FrameIn(last));
   }
-  std::string trimmed;
-  if (IsNumber(text, trimmed)) return RoundHalfAway(std::strtof(trimmed.c_str(), nullptr));
+  double number = 0.0;
+  if (PlainNumber(text, number)) return -999999;
   double value = 0.0;
   if (!EvaluateSingleNumber(text, m_FileName, value)) return -999999;
   if (value == kMissing || value == 0.0) return 0;
@@ -110,8 +108,8 @@ int32_t ZIdCapDataFile::FrameTextToFrame(const std::string& text, float rate) {
 float ZIdCapDataFile::TimeTextToTime(const std::string& text, float limit) {
   if (limit < 0.0f && limit != kMissing) return kMissing;
   if (IsEof(text)) return static_cast<float>(static_cast<int64_t>(m_FrameCount) - 1) / GetPointRate();
-  std::string trimmed;
-  if (IsNumber(text, trimmed)) return std::strtof(trimmed.c_str(), nullptr);
+  double number = 0.0;
+  if (PlainNumber(text, number)) return kw::core::DoubleToFloat(number);
   double value = 0.0;
   if (!EvaluateSingleNumber(text, m_FileName, value)) return kMissing;
   if (value == kMissing || value == 0.0) return kMissing;
@@ -121,8 +119,8 @@ float ZIdCapDataFile::TimeTextToTime(const std::string& text, float limit) {
 int32_t ZIdCapDataFile::TimeTextToFrame(const std::string& text, float rate) {
   if (rate < 0.0f) return -999999;
   if (IsEof(text)) return m_FrameCount;
-  std::string trimmed;
-  if (IsNumber(text, trimmed)) return NextFrame(RoundHalfAway(rate * std::strtof(trimmed.c_str(), nullptr)));
+  double number = 0.0;
+  if (PlainNumber(text, number)) return NextFrame(RoundHalfAway(rate * kw::core::DoubleToFloat(number)));
   double value = 0.0;
   if (!EvaluateSingleNumber(text, m_FileName, value)) return -999999;
   if (value == kMissing) return -999999;
@@ -166,9 +164,12 @@ bool ZIdCapDataFile::GetEventBoundedTimes(const std::string& startName, const st
     }
     return true;
   }
-  const int32_t s = LeadingInteger(startName);
-  const int32_t e = LeadingInteger(endName);
-  // Frame numbers give the frames from the first to the last, both included: one frame is a window.
+  // Frame numbers in place of the labels give the frames from the first to the last, both included:
+  // one frame is a window.
+  const kw::core::FrameText startFrame = kw::core::ReadFrameText(startName);
+  const kw::core::FrameText endFrame = kw::core::ReadFrameText(endName);
+  const int32_t s = startFrame.kind == kw::core::FrameText::Kind::kFrame ? ClampedFrame(startFrame.value) : 0;
+  const int32_t e = endFrame.kind == kw::core::FrameText::Kind::kFrame ? ClampedFrame(endFrame.value) : 0;
   if (1 <= s && 1 <= e && s <= e && e <= m_FrameCount) {
     const float rate = GetPointRate();
     const float ts = static_cast<float>(s - 1) / rate;

@@ -399,15 +399,20 @@ std::string MetricValueRefusal(const LinkModel_Hybrid& model, const std::string&
   const std::string trimmedName = TrimmedBlanks(name);
   const bool mass = CompareNoCase(trimmedName, "Mass") == 0;
   const bool height = CompareNoCase(trimmedName, "Height") == 0;
+  const bool gravity = CompareNoCase(trimmedName, "Gravity") == 0;
+  // A segment's radius (RTH_Proximal_Radius, ...) is a length.
+  const bool radius = trimmedName.size() > 7 && CompareNoCase(trimmedName.substr(trimmedName.size() - 7), "_Radius") == 0;
   // The subject's mass, height, gravity and distance to the centre of pressure are numbers the
   // model takes at once; another metric may name metrics that the model's segments make later.
-  const bool atOnce = mass || height || CompareNoCase(trimmedName, "Gravity") == 0 ||
-                      CompareNoCase(trimmedName, "Segment_to_COFP_Distance") == 0;
+  const bool atOnce = mass || height || gravity || CompareNoCase(trimmedName, "Segment_to_COFP_Distance") == 0;
   // A value after a quote is a text (a label), which any other metric may hold.
   if (!atOnce && TrimmedBlanks(value).front() == '\'') return {};
+  // A number is never the missing-value mark (the number rule's own refusal).
   kw::pipeline::NumberRule rule = kw::pipeline::RealNumber();
   if (mass) rule.Above(0);
-  if (height) rule.AtLeast(0);
+  if (height || radius) rule.AtLeast(0);
+  // Gravity in m/s², above 0 and at most ten times the earth's.
+  if (gravity) rule.Above(0).AtMost(100);
   double number = 0.0;
   bool deferred = false;
   std::string refused = ModelNumberRefusal(model, rule, value, number, deferred, !atOnce);

@@ -7,6 +7,7 @@
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/eventfd.h>
+#include <ifaddrs.h>
 #include <linux/sock_diag.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -333,6 +334,64 @@ void FrameSocketThread::Run() {
   state_->done.notify_all();
 }
 
+namespace {
+
+// The sender's address as text and its port; false for a family the frame socket does not take.
+bool SenderText(const FrameArrival& arrival, std::string& text, uint16_t& port) {
+  char buffer[INET6_ADDRSTRLEN] = {};
+  sockaddr_storage storage{};
+  std::memcpy(&storage, arrival.sender, std::min<size_t>(arrival.senderLength, sizeof storage));
+  if (storage.ss_family == AF_INET && arrival.senderLength >= sizeof(sockaddr_in)) {
+    const auto* v4 = reinterpret_cast<const sockaddr_in*>(&storage);
+    if (inet_ntop(AF_INET, &v4->sin_addr, buffer, sizeof buffer) == nullptr) return false;
+    port = ntohs(v4->sin_port);
+  } else if (storage.ss_family == AF_INET6 && arrival.senderLength >= sizeof(sockaddr_in6)) {
+    const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&storage);
+    if (inet_ntop(AF_INET6, &v6->sin6_addr, buffer, sizeof buffer) == nullptr) return false;
+    port = ntohs(v6->sin6_port);
+  } else {
+    return false;
+  }
+  text = buffer;
+  return true;
+}
+
+// Whether the sender's address is the server's (an IPv4 address given as IPv6 counts as itself).
+bool SameAddress(const FrameArrival& sender, const FrameArrival& server) {
+  sockaddr_storage a{}, b{};
+  std::memcpy(&a, sender.sender, std::min<size_t>(sender.senderLength, sizeof a));
+  std::memcpy(&b, server.sender, std::min<size_t>(server.senderLength, sizeof b));
+  const auto v4Of = [](const sockaddr_storage& s, in_addr& out) {
+    if (s.ss_family == AF_INET) {
+      out = reinterpret_cast<const sockaddr_in*>(&s)->sin_addr;
+      return true;
+    }
+    const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&s);
+    if (s.ss_family == AF_INET6 && IN6_IS_ADDR_V4MAPPED(&v6->sin6_addr)) {
+      std::memcpy(&out, v6->sin6_addr.s6_addr + 12, sizeof out);
+      return true;
+    }
+    return false;
+  };
+  in_addr x{}, y{};
+  if (v4Of(a, x) && v4Of(b, y)) return x.s_addr == y.s_addr;
+  if (a.ss_family == AF_INET6 && b.ss_family == AF_INET6)
+    return std::memcmp(&reinterpret_cast<const sockaddr_in6*>(&a)->sin6_addr,
+                       &reinterpret_cast<const sockaddr_in6*>(&b)->sin6_addr, sizeof(in6_addr)) == 0;
+  return false;
+}
+
+bool IsLoopback(const FrameArrival& address) {
+  sockaddr_storage a{};
+  std::memcpy(&a, address.sender, std::min<size_t>(address.senderLength, sizeof a));
+  if (a.ss_family == AF_INET) return (ntohl(reinterpret_cast<const sockaddr_in*>(&a)->sin_addr.s_addr) >> 24) == 127;
+  if (a.ss_family != AF_INET6) return false;
+  const in6_addr& v6 = reinterpret_cast<const sockaddr_in6*>(&a)->sin6_addr;
+  return IN6_IS_ADDR_LOOPBACK(&v6) || (IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127);
+}
+
+}  // namespace
+
 // =============================== the transport ===============================
 
 QtStreamTransport::QtStreamTransport(QObject* parent) : QObject(parent), tcp_(new QTcpSocket(this)) {
@@ -432,8 +491,31 @@ bool QtStreamTransport::OpenUdp(const std::string& address, uint16_t port) {
     std::memcpy(server_.sender, &v6, sizeof v6);
     server_.senderLength = sizeof v6;
   }
+  // A server on this computer sends from any of its addresses.
+  localAddresses_.clear();
+  ifaddrs* interfaces = nullptr;
+  if (getifaddrs(&interfaces) == 0) {
+    for (const ifaddrs* item = interfaces; item != nullptr; item = item->ifa_next) {
+      if (item->ifa_addr == nullptr) continue;
+      const int family = item->ifa_addr->sa_family;
+      if (family != AF_INET && family != AF_INET6) continue;
+      FrameArrival local;
+      local.senderLength = family == AF_INET ? sizeof(sockaddr_in) : sizeof(sockaddr_in6);
+      std::memcpy(local.sender, item->ifa_addr, local.senderLength);
+      localAddresses_.push_back(local);
+    }
+    freeifaddrs(interfaces);
+  }
+  serverLocal_ = OnThisComputer(server_);
+  hostOpening_ = 0;
   preparer_ = events_;
   return true;
+}
+
+bool QtStreamTransport::OnThisComputer(const FrameArrival& address) const {
+  if (IsLoopback(address)) return true;
+  return std::any_of(localAddresses_.begin(), localAddresses_.end(),
+                     [&](const FrameArrival& local) { return SameAddress(address, local); });
 }
 
 void QtStreamTransport::CloseUdp() {
@@ -505,54 +587,6 @@ void QtStreamTransport::ResetFrameLockWaits() {
   waitsOverOneMs_ = 0;
 }
 
-namespace {
-
-// The sender's address as text and its port; false for a family the frame socket does not take.
-bool SenderText(const FrameArrival& arrival, std::string& text, uint16_t& port) {
-  char buffer[INET6_ADDRSTRLEN] = {};
-  sockaddr_storage storage{};
-  std::memcpy(&storage, arrival.sender, std::min<size_t>(arrival.senderLength, sizeof storage));
-  if (storage.ss_family == AF_INET && arrival.senderLength >= sizeof(sockaddr_in)) {
-    const auto* v4 = reinterpret_cast<const sockaddr_in*>(&storage);
-    if (inet_ntop(AF_INET, &v4->sin_addr, buffer, sizeof buffer) == nullptr) return false;
-    port = ntohs(v4->sin_port);
-  } else if (storage.ss_family == AF_INET6 && arrival.senderLength >= sizeof(sockaddr_in6)) {
-    const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&storage);
-    if (inet_ntop(AF_INET6, &v6->sin6_addr, buffer, sizeof buffer) == nullptr) return false;
-    port = ntohs(v6->sin6_port);
-  } else {
-    return false;
-  }
-  text = buffer;
-  return true;
-}
-
-// Whether the sender's address is the server's (an IPv4 address given as IPv6 counts as itself).
-bool SameAddress(const FrameArrival& sender, const FrameArrival& server) {
-  sockaddr_storage a{}, b{};
-  std::memcpy(&a, sender.sender, std::min<size_t>(sender.senderLength, sizeof a));
-  std::memcpy(&b, server.sender, std::min<size_t>(server.senderLength, sizeof b));
-  const auto v4Of = [](const sockaddr_storage& s, in_addr& out) {
-    if (s.ss_family == AF_INET) {
-      out = reinterpret_cast<const sockaddr_in*>(&s)->sin_addr;
-      return true;
-    }
-    const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&s);
-    if (s.ss_family == AF_INET6 && IN6_IS_ADDR_V4MAPPED(&v6->sin6_addr)) {
-      std::memcpy(&out, v6->sin6_addr.s6_addr + 12, sizeof out);
-      return true;
-    }
-    return false;
-  };
-  in_addr x{}, y{};
-  if (v4Of(a, x) && v4Of(b, y)) return x.s_addr == y.s_addr;
-  if (a.ss_family == AF_INET6 && b.ss_family == AF_INET6)
-    return std::memcmp(&reinterpret_cast<const sockaddr_in6*>(&a)->sin6_addr,
-                       &reinterpret_cast<const sockaddr_in6*>(&b)->sin6_addr, sizeof(in6_addr)) == 0;
-  return false;
-}
-
-}  // namespace
 
 void QtStreamTransport::OnDatagram(const char* data, size_t size, uint64_t opening, const FrameArrival& arrival) {
   DatagramOrigin origin;
@@ -588,6 +622,18 @@ void QtStreamTransport::OnDatagram(const char* data, size_t size, uint64_t openi
     return;
   }
   origin.fromServerAddress = server_.senderLength == 0 || SameAddress(arrival, server_);
+  if (origin.fromServerAddress) {
+    origin.fromServerHost = true;
+  } else {
+    // Made again only when the sender changes.
+    if (hostOpening_ != opening_ || arrival.senderLength != hostSender_.senderLength ||
+        std::memcmp(arrival.sender, hostSender_.sender, arrival.senderLength) != 0) {
+      hostSender_ = arrival;
+      hostOpening_ = opening_;
+      hostSenderOnServer_ = serverLocal_ && OnThisComputer(arrival);
+    }
+    origin.fromServerHost = hostSenderOnServer_;
+  }
   events_->OnDatagram(data, size, origin);
 }
 

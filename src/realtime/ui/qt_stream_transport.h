@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "realtime/stream_transport.h"
 
@@ -80,6 +81,8 @@ class QtStreamTransport : public QObject, public IStreamTransport {
   void OnTcpGone();
   // A datagram read by the frame thread from the socket of that opening.
   void OnDatagram(const char* data, size_t size, uint64_t opening, const FrameArrival& arrival);
+  // Whether the address is one of this computer's (a loopback one, or one of its interfaces').
+  bool OnThisComputer(const FrameArrival& address) const;
   // Runs the action on the transport's thread (at once when called there).
   void OnOwnThread(std::function<void()> action);
 
@@ -94,12 +97,21 @@ class QtStreamTransport : public QObject, public IStreamTransport {
   uint64_t opening_ = 0;
   uint16_t udpPort_ = 0;
   FrameArrival server_;
+  // Whether the server is on this computer, and this computer's addresses when the frame socket
+  // opened (sockaddr bytes, ports 0).
+  bool serverLocal_ = false;
+  std::vector<FrameArrival> localAddresses_;
   // Why the frame socket could not be opened last.
   std::string udpError_;
   // The frame thread's own: the text of the sender seen last (kept while the sender stays the same).
   FrameArrival lastSender_;
   std::string lastSenderText_;
   uint16_t lastSenderPort_ = 0;
+  // Under the live data lock: whether the sender seen last is on the server's computer, for the
+  // opening it was seen in (0: not known).
+  FrameArrival hostSender_;
+  uint64_t hostOpening_ = 0;
+  bool hostSenderOnServer_ = false;
   // Who reads each datagram before the lock is taken for it: the events while the frame socket
   // is open.
   std::atomic<IStreamTransportEvents*> preparer_{nullptr};

@@ -1,10 +1,12 @@
 #include "reports/items/font_colour_names.h"
 
 #include <cctype>
+#include <optional>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "numerics/interpolation.h"
 #include "reports/report_surface.h"
@@ -78,18 +80,14 @@ bool FontSizeFromText(const std::string& text, int32_t& size) {
       return true;
     }
   }
-  errno = 0;
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  if (end == text.c_str() || errno == ERANGE) return false;
-  if (value >= -4 && value <= -1) {
-    // A code only as the whole text ("-4"), not as the start of another.
-    std::string rest(end);
-    if (!TrimmedBlanks(rest).empty()) return false;
-  } else if (value < 1 || value > INT32_MAX) {
-    return false;
-  }
-  size = static_cast<int32_t>(value);
+  // A size in points (its unit "pt" may follow) or a code from -4 to -1, as the whole text.
+  std::string number = TrimmedBlanks(text);
+  if (number.size() > 2 && CompareNoCase(number.substr(number.size() - 2), "pt") == 0 &&
+      number[number.size() - 3] >= '0' && number[number.size() - 3] <= '9')
+    number.resize(number.size() - 2);
+  const std::optional<int32_t> value = kw::core::TypedWholeNumber(number);
+  if (!value || *value == 0 || *value < -4) return false;
+  size = *value;
   return true;
 }
 

@@ -74,7 +74,7 @@ std::vector<int32_t> ParseComponentIndices(const std::string& text, int32_t coun
   for (std::string piece : pieces) {
     TrimRightWhitespace(TrimLeftWhitespace(piece));
     if (!piece.empty() && IsNumericString(piece)) {
-      const int32_t value = kw::core::ParseIntPrefix(piece);
+      const int32_t value = kw::core::TypedWholeNumber(piece).value_or(-1);
       // A negative index names no component.
       if (value >= 0 && value < count) indices.push_back(value);
     } else if (kw::data::EqualsNoCase(piece, "X") && count >= 1) {

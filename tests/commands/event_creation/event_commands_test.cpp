@@ -28,10 +28,15 @@ TEST_F(EventCommandsTest, ExplicitFramesAndTimes) {
       {"/FRAME=-3\n", {}, "\tError! FRAME holds \"-3\", which is below 1; the command was not run."},
       {"/FRAME=EOF\n", {At(300)}, "\t\tEvent Frame : 300"},
       {"/FRAME=eof-10\n", {At(290)}, "\t\tEvent Frame : 290"},
-      {"/FRAME=EOF+1\n", {At(301)}, "\t\tEvent Frame : 301"},  // still inside: the bound is frames ÷ rate
-      {"/FRAME=EOF+2\n", {}, "\t\tWarning! Event_Label E was not created because the specified frame 302 isn't valid."},
+      {"/FRAME=1e1\n", {At(10)}, "\t\tEvent Frame : 10"},
+      // A frame counted from the end is EOF-N, N whole frames before the last.
+      {"/FRAME=EOF+1\n", {},
+       "\tError! FRAME holds \"EOF+1\", which is not EOF or EOF-N (N a whole number of frames before the last); the "
+       "command was not run."},
       {"/TIME=EOF-10\n", {At(290)}, "\t\tEvent Frame : 290"},  // frames, not seconds
-      {"/TIME=EOF-0.5\n", {At(300)}, "\t\tEvent Frame : 300"},
+      {"/TIME=EOF-0.5\n", {},
+       "\tError! TIME holds \"EOF-0.5\", which is not EOF or EOF-N (N a whole number of frames before the last); the "
+       "command was not run."},
       {"/TIME=0.0123\n", {0.01f}, "\t\tEvent Time : 0.012300"},
       {"/TIME=0\n", {0.0f}, "\t\tEvent Frame : 1"},
       {"/FRAME=2+3\n", {At(5)}, "\t\tEvent Frame Expression : 5.000000"},

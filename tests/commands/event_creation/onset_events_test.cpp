@@ -201,8 +201,13 @@ TEST_F(OnsetTest, OnsetAtTheLaterOfMinimumAndBaselineCrossing) {
   Run(onset("BAD", "TARGET::ORIGINAL::NOPE") + ";\n");
   EXPECT_TRUE(ErrorWith("THRESHOLD holds \"TARGET::ORIGINAL::NOPE\", which gives no number for the files selected"));
   EXPECT_FALSE(Logged("\t\tInfo! 1 threshold(s) found"));
-  // Checks: "0" is the default and counts as not given; no component selected.
+  // Checks: a threshold of 0, the default's own value, is given; one left out is not; no component
+  // selected.
+  log.entries.clear();
   Run("Event_Onset\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=S\n/EVENT_NAME=ON\n/THRESHOLD=0\n;\n");
+  EXPECT_FALSE(Logged("\tError! Parameter THRESHOLD is not specified, and it is a required parameter!"));
+  EXPECT_TRUE(Logged("\t\tEvent Threshold : 0.000000"));
+  Run("Event_Onset\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=S\n/EVENT_NAME=ON\n;\n");
   EXPECT_TRUE(Logged("\tError! Parameter THRESHOLD is not specified, and it is a required parameter!"));
   Run(onset("ON", "10.0") + "/SELECT_X=FALSE\n;\n");
   EXPECT_TRUE(Logged("\tError! Either X, Y or Z must be selected for Onset processing!"));

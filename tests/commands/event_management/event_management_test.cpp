@@ -87,8 +87,12 @@ TEST_F(EventManagementTest, ModifyMovesEventsAtAFrameOrTime) {
   EXPECT_EQ(Times(kFile, "RHS"), (std::vector<float>{At(20), 1.0f}));
   EXPECT_TRUE(Logged("\tWarning! Event time or frame was invalid"));  // the other file lacks the label
   EXPECT_FALSE(HasLabel(kOther, "RHS"));
+  // A frame past the trial is refused naming it, not moved to the last frame; EOF is the last.
   Run("Event_Modify\n/EVENT_NAME=RHS\n/OLD_FRAME=20\n/NEW_FRAME=900\n;\n");
-  EXPECT_EQ(Times(kFile, "RHS"), (std::vector<float>{1.0f, At(400)}));  // clamped to the last frame
+  EXPECT_TRUE(ErrorWith("NEW_FRAME holds \"900\", which is no frame of"));
+  EXPECT_EQ(Times(kFile, "RHS"), (std::vector<float>{At(20), 1.0f}));
+  Run("Event_Modify\n/EVENT_NAME=RHS\n/OLD_FRAME=2e1\n/NEW_FRAME=EOF\n;\n");
+  EXPECT_EQ(Times(kFile, "RHS"), (std::vector<float>{1.0f, At(400)}));
   Run("Event_Modify\n/EVENT_NAME=RHS\n/OLD_FRAME=20\n;\n");
   EXPECT_TRUE(Logged("\t\tWarning! Either a frame or a time must be specified."));
   Run("Event_Modify\n/EVENT_NAME=RHS\n/OLD_TIME=1.0\n/NEW_TIME=3.992\n;\n");

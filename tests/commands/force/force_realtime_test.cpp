@@ -178,7 +178,7 @@ TEST_F(ForceRealTimeTest, OnePlatformTakesTheParametersAndKeepsTheStreamsScales)
   EXPECT_EQ(Platforms().used, 2);
 
   // A number beyond the list adds default platforms up to it; type 100 is written as type 1.
-  Load("Modify_One_Force_Platform\n/FP_SELECTED=4\n/FP_TYPE=100\n/FP_CALMATRIX=5+5+5\n/FP_ORIGIN=1+2+3\n"
+  Load("Modify_One_Force_Platform\n/FP_SELECTED=4\n/FP_TYPE=100\n/FP_ORIGIN=1+2+3\n"
        "/FP_CHANNEL=1+2+3+4+5+6\n/FP_CORNER1=1000+1000+0\n" + corners + ";\n");
   Pass();
   ASSERT_EQ(Platforms().items.size(), 4u);

@@ -72,8 +72,7 @@ TEST_F(ModifyOneForcePlatformTest, TheOtherPlatformKeepsItsParametersAsTheFileHo
 TEST_F(ModifyOneForcePlatformTest, APlatformPastTheListAddsDefaultsUpToIt) {
   C3DFile* file = AddTwoPlateTrial();
   Run("Modify_One_Force_Platform\n/FP_SELECTED=4\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3+4+5+6\n/FP_ORIGIN=100+200\n"
-      "/FP_ZEROS=1\n/FP_CORNER1=2*50+0+0\n/FP_CORNER2=0+0+0\n/FP_CORNER3=0+600+0\n/FP_CORNER4=100+600\n"
-      "/FP_CALMATRIX=9+9+9\n;\n");
+      "/FP_ZEROS=1+10\n/FP_CORNER1=2*50+0+0\n/FP_CORNER2=0+0+0\n/FP_CORNER3=0+600+0\n/FP_CORNER4=100+600\n;\n");
   EXPECT_EQ(ErrorCount(), 0) << LogText();
   ASSERT_EQ(file->m_ForceItems.used, 4);
   EXPECT_EQ(Platform(*file, 3).type, -1);
@@ -87,7 +86,7 @@ TEST_F(ModifyOneForcePlatformTest, APlatformPastTheListAddsDefaultsUpToIt) {
   file->GetParameterInts("ZEROS", "FORCE_PLATFORM", zeros);
   ASSERT_EQ(zeros.size(), 8u);
   EXPECT_EQ(zeros[6], 1);
-  EXPECT_EQ(zeros[7], 0);
+  EXPECT_EQ(zeros[7], 10);
   EXPECT_FLOAT_EQ(added.corners[0][0], 0.1f);
   EXPECT_EQ(added.corners[3][2], 0.0f);  // the missing item counts as "0"
   EXPECT_EQ(file->FindParameter("CAL_MATRIX", "FORCE_PLATFORM"), nullptr);  // type 2 has no matrix
@@ -135,6 +134,8 @@ TEST_F(ModifyOneForcePlatformTest, WhatNoPlatformCanTakeLeavesEveryFileAsItWas) 
   const std::string plate = "Modify_One_Force_Platform\n/FP_SELECTED=1\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3+4+5+6\n";
   std::string matrix;
   for (int k = 0; k < 3; ++k) matrix += (k ? "+" : "") + std::to_string(k + 1);
+  std::string matrix36;
+  for (int k = 0; k < 36; ++k) matrix36 += (k ? "+" : "") + std::to_string(k % 6 == k / 6 ? 1 : 0);
   const struct {
     std::string script;
     std::string error;
@@ -143,7 +144,7 @@ TEST_F(ModifyOneForcePlatformTest, WhatNoPlatformCanTakeLeavesEveryFileAsItWas) 
       {plate + "/FP_CORNER1=A::B::C+0+0\n/FP_CORNER2=500+0+0\n/FP_CORNER3=500+600+0\n/FP_CORNER4=0+600+0\n",
        "FP_CORNER1 holds \"A::B::C+0+0\", whose item \"A::B::C\" gives no coordinate for"},
       {plate + "/FP_CORNER1=0+0+0\n/FP_CORNER2=500+0+0\n/FP_CORNER3=500+600+0\n/FP_CORNER4=0+600+-999999\n",
-       "FP_CORNER4 holds \"0+600+-999999\", whose item \"-999999\" gives no coordinate for"},
+       "FP_CORNER4 holds \"0+600+-999999\", whose item \"-999999\" is the missing-value mark, and a number is needed"},
       {plate + "/FP_CORNER1=abc+0+0\n/FP_CORNER2=500+0+0\n/FP_CORNER3=500+600+0\n/FP_CORNER4=0+600+0\n",
        "FP_CORNER1 holds \"abc+0+0\", whose item \"abc\" names no signal, metric or tag"},
       {"Modify_One_Force_Platform\n/FP_SELECTED=1\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3+4+5+999\n" + std::string(kCorners),
@@ -151,7 +152,19 @@ TEST_F(ModifyOneForcePlatformTest, WhatNoPlatformCanTakeLeavesEveryFileAsItWas) 
       {"Modify_One_Force_Platform\n/FP_SELECTED=1\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3+4+5+0\n" + std::string(kCorners),
        "whose item \"0\" is not an analog channel of"},
       {"Modify_One_Force_Platform\n/FP_SELECTED=1\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3\n" + std::string(kCorners),
-       "FP_CHANNEL holds \"1+2+3\": 3 channel numbers, and a type-2 platform needs 6"},
+       "FP_CHANNEL holds \"1+2+3\": 3 channel numbers, and a type-2 platform has 6"},
+      // The values a type does not have are refused, not dropped.
+      {"Modify_One_Force_Platform\n/FP_SELECTED=1\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3+4+5+6+7+8+9+10+11+12+13+14\n" +
+           std::string(kCorners),
+       "FP_CHANNEL holds \"1+2+3+4+5+6+7+8+9+10+11+12+13+14\": 14 channel numbers, and a type-2 platform has 6"},
+      {plate + "/FP_CALMATRIX=" + matrix36 + "\n" + kCorners,
+       "FP_CALMATRIX holds 36 numbers, and a type-2 platform has no calibration matrix"},
+      {plate + "/FP_COP_POLYNOMIAL=1+2+3+4+5+6+7+8+9+10+11+12\n" + kCorners,
+       "FP_COP_POLYNOMIAL holds 12 numbers, and only a type-7 platform has a centre of pressure correction (this is "
+       "type 2)"},
+      {plate + "/FP_ZEROS=50+10\n" + kCorners, "FP_ZEROS holds \"50+10\", whose last frame 10 is before its first 50"},
+      {plate + "/FP_ZEROS=1+2+3\n" + kCorners,
+       "FP_ZEROS holds \"1+2+3\", which is not the first and last frame of the zeroing joined by '+'"},
       {"Modify_One_Force_Platform\n/FP_SELECTED=1\n/FP_TYPE=4\n/FP_CHANNEL=1+2+3+4+5+6\n/FP_CALMATRIX=" + matrix + "\n" +
            kCorners,
        "FP_CALMATRIX holds 3 numbers, and the calibration matrix of a type-4 platform has 36 (6 rows of 6)"},

@@ -73,10 +73,13 @@ TEST_F(SegmentAssignmentTest, TheFrameRulesOfAnAssignment) {
     const char* line;  // a line that must be logged, or empty
   };
   const Case cases[] = {
-      {"/START_FRAME=0\n/END_FRAME=eof", {{1, 100}}, ""},
-      {"/START_FRAME=-5\n/END_FRAME=10", {{1, 10}}, ""},
-      {"/START_FRAME=20\n/END_FRAME=500", {{20, 100}}, ""},
-      {"/START_FRAME=200\n/END_FRAME=500", {}, "\tWarning! No assignment was made because nStartFrame > nEndFrame"},
+      // A frame is one of the trial's (1 to 100): one before or past them is refused, not moved.
+      {"/START_FRAME=0\n/END_FRAME=eof", {}, "\tError! START_FRAME holds \"0\", which is below 1"},
+      {"/START_FRAME=-5\n/END_FRAME=10", {}, "\tError! START_FRAME holds \"-5\", which is below 1"},
+      {"/START_FRAME=20\n/END_FRAME=500", {}, "\tError! END_FRAME holds \"500\", which is no frame of"},
+      {"/START_FRAME=20\n/END_FRAME=eof", {{20, 100}}, ""},
+      {"/START_FRAME=20\n/END_FRAME=EOF-10", {{20, 90}}, ""},
+      {"/START_FRAME=60\n/END_FRAME=50", {}, "\tWarning! No assignment was made because nStartFrame > nEndFrame"},
       {"/START_FRAME=5", {}, ""},
       {"/START_FRAME=5\n/EVENT_SEQUENCE=A", {{21, 31}, {51, 61}}, ""},
       {"/START_FRAME=25\n/END_FRAME=55\n/EVENT_SEQUENCE=A", {{21, 61}}, ""},
@@ -207,7 +210,7 @@ TEST_F(SegmentRemovalTest, OverlapKindsTrimSplitOrTakeTheSegment) {
   };
   const Case cases[] = {
       {1, 100, "/START_FRAME=40\n/END_FRAME=60", {{1, 39}, {61, 100}}, {{1, 40}, {60, 100}}},
-      {1, 100, "/START_FRAME=100\n/END_FRAME=120", {{1, 99}}, {{100, 100}}},
+      {1, 100, "/START_FRAME=100\n/END_FRAME=EOF", {{1, 99}}, {{100, 100}}},
       {10, 50, "/START_FRAME=1\n/END_FRAME=10", {{11, 50}}, {{10, 10}}},
       {10, 50, "/START_FRAME=5\n/END_FRAME=EOF", {{10, 50}}, {{10, 50}}},
   };
@@ -258,6 +261,8 @@ TEST_F(SegmentRemovalTest, WhatIsNotFoundIsSaid) {
   EXPECT_TRUE(Logged("\tProcessing all assignments for this segment"));
   EXPECT_TRUE(Logged("\tError! Segment Knee does not exist in the active model!"));
   Remove("/SEGMENT_NAME=RFT\n/START_FRAME=200\n/END_FRAME=300\n");
+  EXPECT_TRUE(ErrorWith("START_FRAME holds \"200\", which is no frame of")) << LogText();
+  Remove("/SEGMENT_NAME=RFT\n/START_FRAME=90\n/END_FRAME=80\n");
   EXPECT_TRUE(Logged("\tWarning! No assignment was deleted because nStartFrame > nEndFrame"));
   Remove("/SEGMENT_NAME=RFT\n/START_FRAME=50\n/END_FRAME=60\n");
   EXPECT_TRUE(Logged("\tWarning:\tNo assignment was deleted because the Assignment (Segment or Force) wasn't found"));

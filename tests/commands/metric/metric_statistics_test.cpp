@@ -58,12 +58,12 @@ TEST_F(MetricTest, ExcludedEventsAndComponents) {
   RunMetric("Metric_Mean", "R", "/SIGNAL_COMPONENTS=X+5\n/GENERATE_MEAN_AND_STDDEV=FALSE\n");
   EXPECT_TRUE(Logged("\tInfo! Component 5 is out of range for signal : M"));
   ExpectNear(Metric(kFileA, "R", 1), {kNo}, 0);
+  // A component of none is refused before anything is computed: the old row stays.
   log.entries.clear();
   RunMetric("Metric_Mean", "R", "/SIGNAL_COMPONENTS=-1\n/GENERATE_MEAN_AND_STDDEV=FALSE\n");
-  EXPECT_TRUE(Logged("\tInfo! Component -1 is out of range for signal : M"));
-  EXPECT_TRUE(Logged("\tWarning! Resulting signal ( METRIC::PROCESSED::R ) was deleted because it contained no "
-                     "frames of data!"));
-  EXPECT_FALSE(Find(kFileA, "R", SignalTypes::METRIC));
+  EXPECT_TRUE(Logged("\tError! SIGNAL_COMPONENTS holds \"-1\", which is no component (X, Y, Z, R, ALL_COMPONENTS or a "
+                     "whole number from 0); the command was not run."));
+  ExpectNear(Metric(kFileA, "R", 1), {kNo}, 0);
 }
 
 TEST_F(MetricTest, MissingSamplesAndIncompleteFrames) {

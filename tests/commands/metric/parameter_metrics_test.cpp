@@ -187,7 +187,8 @@ TEST_F(MetricTest, LineFitOverStartEndWindows) {
   log.entries.clear();
   RunText("Metric_To_Fit_Signal_To_Line\n/RESULT_METRIC_NAME=FIT\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=LINE\n"
           "/SIGNAL_COMPONENTS=1\n/START_EVENT=ON\n/END_EVENT=OFF\n;\n");
-  EXPECT_TRUE(Logged("\tError! The Y signal component is out of range!"));
+  EXPECT_TRUE(ErrorWith("SIGNAL_COMPONENTS holds \"1\", which is no component of DERIVED::ORIGINAL::LINE (0 to 0); no "
+                        "line was fitted."));
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ TEST_F(MetricTest, SignalValueAtEvent) {
       {"Z+X", {{-3, -6, -10}, {3, 6, 10}}},
       {"ALL+Z", {{3, 6, 10}, {30, 60, 100}, {-3, -6, -10}}},
       {"2", {{-3, -6, -10}}},
-      {"Q+Y", {{30, 60, 100}}},
+      {"0.1e1", {{30, 60, 100}}},
   };
   for (const Case& c : cases) {
     RunText("Metric_Signal_Value_At_Event\n/RESULT_METRIC_NAME=V\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M\n"
@@ -27,10 +27,14 @@ TEST_F(MetricTest, SignalValueAtEvent) {
     ASSERT_EQ(row->componentsUsed, static_cast<int32_t>(c.a.size())) << c.components;
     for (size_t k = 0; k < c.a.size(); ++k) ExpectNear(Component(row, static_cast<int32_t>(k)), c.a[k], 1e-5);
   }
-  // Only unknown letters: no values, no row.
-  RunText("Metric_Signal_Value_At_Event\n/RESULT_METRIC_NAME=V\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M\n"
-          "/SIGNAL_COMPONENTS=Q\n/EVENT_NAME=RHS\n/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n");
-  EXPECT_FALSE(Find(kFileA, "V", SignalTypes::METRIC));
+  // A letter that names no component is refused, alone or in a list; the row stays as it was.
+  for (const char* components : {"Q", "Q+Y"}) {
+    log.entries.clear();
+    RunText("Metric_Signal_Value_At_Event\n/RESULT_METRIC_NAME=V\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M\n"
+            "/SIGNAL_COMPONENTS=" + std::string(components) + "\n/EVENT_NAME=RHS\n/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n");
+    EXPECT_TRUE(ErrorWith("SIGNAL_COMPONENTS holds \"" + std::string(components) + "\"")) << components;
+    ExpectNear(Component(Find(kFileA, "V", SignalTypes::METRIC), 0), {30, 60, 100}, 1e-5);
+  }
 
   // Mean and deviation per file and pooled over both files' values (3, 6, 10 and 4, 14).
   RunText("Metric_Signal_Value_At_Event\n/RESULT_METRIC_NAME=V\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M\n"

@@ -102,13 +102,18 @@ TEST_F(DigitizingCommandsTest, OmittedValuesTakeTheirDefaults) {
   const struct {
     const char* value;
     bool calibrationOnly;
-  } flags[] = {{"FALSE", false}, {"no", false}, {"0", false}, {"TRUE", true}, {"", true}, {"maybe", true}};
+  } flags[] = {{"FALSE", false}, {"no", false}, {"0", false}, {"TRUE", true}, {"", true}};
   for (const auto& flag : flags) {
     RunText(Script("HYBRID_DIGITIZING_POINT", std::string("/DIGITIZING_POINT_NAME=P /TRACKING_TARGETS=T1 /CALIBRATION_ONLY=") +
                                                   flag.value));
     ASSERT_EQ(model->digitizingPoints.size(), 1u) << flag.value;
     EXPECT_EQ(model->digitizingPoints[0].calibrationOnly, flag.calibrationOnly) << flag.value;
   }
+  // A switch is one of its words: another is refused, and the point stays as it was.
+  RunText(Script("HYBRID_DIGITIZING_POINT", "/DIGITIZING_POINT_NAME=P /TRACKING_TARGETS=T1 /CALIBRATION_ONLY=maybe"));
+  EXPECT_NE(Errors().find("CALIBRATION_ONLY holds \"maybe\", which is neither TRUE nor FALSE"), std::string::npos);
+  EXPECT_TRUE(model->digitizingPoints[0].calibrationOnly);
+  log.entries.clear();
   // A wand statement sets the whole wand: what it leaves out goes back to its default.
   DefineAll();
   RunText(Script("HYBRID_DIGITIZING_WAND", "/WAND_ORIENTATION_MARKER1=KL /WAND_ORIENTATION_MARKER2=KM"));

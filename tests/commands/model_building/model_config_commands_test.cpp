@@ -21,19 +21,25 @@ using modelconfig::Point;
 
 class ModelConfigCommands : public ModelConfigTest {};
 
-TEST_F(ModelConfigCommands, CalibrationRangeIsStoredClampedAndResetByAllFrames) {
+// A range is two frames of the standing trial (a whole number, EOF or EOF-N each), the end not before
+// the start; any other is refused naming RANGE and its text, and the range stays as it was.
+TEST_F(ModelConfigCommands, CalibrationRangeIsTwoFramesOfTheTrialOrAllFrames) {
+  const std::string noFrames = "names no frames of /trials/static.c3d (frames 1 to 10)";
   struct Case {
     const char* range;
     int32_t first, last;  // the range afterwards
-    const char* line;     // a refusal's line, else empty
+    std::string line;     // a refusal's line, else empty
   } cases[] = {
       {"3+5", 3, 5, ""},
-      {"0+5", 1, 5, ""},
-      {"6+5", 6, 6, ""},
-      {"3+5+9", 3, 5, ""},
-      {"3+25", 3, 5, "Requested Stop Frame is after the end of the file"},
-      {"25+30", 3, 5, "Requested Start Frame is after the end of the file"},
-      {"7", 3, 5, "WARNING!! only one frame in the range was specified"},
+      {"0+5", 3, 5, "RANGE holds \"0+5\", whose item \"0\" is below 1"},
+      {"-5+50", 3, 5, "RANGE holds \"-5+50\", whose item \"-5\" is below 1"},
+      {"6+5", 3, 5, "RANGE holds \"6+5\", which " + noFrames},
+      {"3+5+9", 3, 5, "RANGE holds \"3+5+9\", which is not 2 numbers joined by '+'"},
+      {"3+25", 3, 5, "RANGE holds \"3+25\", which " + noFrames},
+      {"25+30", 3, 5, "RANGE holds \"25+30\", which " + noFrames},
+      {"7", 3, 5, "RANGE holds \"7\", which is not 2 numbers joined by '+'"},
+      {"1e0+0.5e1", 1, 5, ""},
+      {"EOF-4+EOF", 6, 10, ""},
       {"all_frames", 1, 10, ""},
   };
   for (const Case& c : cases) {
@@ -43,8 +49,8 @@ TEST_F(ModelConfigCommands, CalibrationRangeIsStoredClampedAndResetByAllFrames) 
             c.range + "\n;\n");
     EXPECT_EQ(model->calibrationFirstFrame, c.first);
     EXPECT_EQ(model->calibrationLastFrame, c.last);
-    if (*c.line != '\0') {
-      EXPECT_TRUE(Logged(c.line));
+    if (!c.line.empty()) {
+      EXPECT_NE(Errors().find(c.line), std::string::npos) << Errors();
       EXPECT_GE(ErrorCount(), 1);
     } else {
       EXPECT_EQ(ErrorCount(), 0) << Errors();

@@ -131,11 +131,16 @@ TEST_F(OtherCommands, WithoutAnActiveModelOnlyTheViewAndTheAxesChange) {
 
 TEST_F(OtherCommands, UseProcessedTargetsIsOnOnlyForTrueYesOrOne) {
   for (const auto& [value, flag] : {std::pair{"TRUE", 1}, std::pair{"yes", 1}, std::pair{"1", 1}, std::pair{"", 0},
-                                    std::pair{"on", 0}, std::pair{"FALSE", 0}}) {
+                                    std::pair{"FALSE", 0}}) {
     table.UseProcessedTargets = 1 - flag;
     RunText(std::string("Set_Use_Processed_Targets\n/USE_PROCESSED=") + value + "\n;\n");
     EXPECT_EQ(table.UseProcessedTargets, flag) << value;
   }
+  // Another word is no switch: refused, and the setting stays.
+  table.UseProcessedTargets = 1;
+  RunText("Set_Use_Processed_Targets\n/USE_PROCESSED=on\n;\n");
+  EXPECT_EQ(table.UseProcessedTargets, 1);
+  EXPECT_TRUE(Logged("\tError! USE_PROCESSED holds \"on\", which is neither TRUE nor FALSE; the command was not run."));
 }
 
 }  // namespace

@@ -220,7 +220,8 @@ TEST_F(ReportExportsTest, GraphChecks) {
        "/XSIGNAL_COMPONENTS=X\n",
        "\tInfo! Command aborted because no Signal_Types were found."},
       {"/XSIGNAL_TYPE=TARGET\n/XSIGNAL_NAME=M1\n/YSIGNAL_TYPE=TARGET\n/YSIGNAL_NAME=M1\n/LINE_LEGEND=L\n/XSIGNAL_COMPONENTS=-1\n",
-       "\tError! Signal Components must be greater than 0"},
+       "\tError! XSIGNAL_COMPONENTS holds \"-1\", which is no component (ALL, X, Y, Z, R or a whole number from 0); the "
+       "command was not run."},
       {"/XSIGNAL_NAME=M1\n/YSIGNAL_TYPE=TARGET\n/YSIGNAL_NAME=M1\n/LINE_LEGEND=L\n/XSIGNAL_COMPONENTS=X\n",
        "\tError! Parameter XSIGNAL_TYPE is not specified, and it is a required parameter!"},
   };

@@ -134,6 +134,8 @@ TEST_F(CutoffFilterTest, MovingWindowChecks) {
   const std::vector<Case> cases = {
       {"4", "\tWarning! NUM_WINDOW_FRAMES must be an ODD number"},
       {"1", "\tWarning! NUM_WINDOW_FRAMES must be greater than or equal to 3"},
+      {"-1", std::string("\tError! NUM_WINDOW_FRAMES holds \"-1\", which gives a window of -1 frames; nothing was "
+             "computed for ") + kWalk + "."},
       {"1e12", "\tError! NUM_WINDOW_FRAMES must not be greater than 32767"},
   };
   for (const Case& c : cases) {

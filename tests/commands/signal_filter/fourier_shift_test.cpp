@@ -42,7 +42,7 @@ TEST_F(FourierTest, FrequencyRoutineOutcomes) {
       {0, kWalk, "METRIC::ORIGINAL::TWO", 0, "\tCutoff Frequency =\t0.000000"},
       {0, "", "METRIC::ORIGINAL::F65", 0, ""},
       {1, kWalk, "-2", -2, "\t\tCan not use Base Frequency = -2.000000"},
-      {1, kWalk, "", kNo, "\tBase Frequency =\t-999999.000000"},
+      {1, kWalk, "", kNo, ""},  // derived from the ranges, without a word about the missing mark
       {1, kWalk, "METRIC::ORIGINAL::F65", 6.5, "\tBase Frequency =\t6.500000"},
       {1, kWalk, "METRIC::ORIGINAL::NEG", -5, "\t\tCan not use Base Frequency = -5.000000"},
       {1, "", "METRIC::ORIGINAL::F65", kNo, ""},

@@ -60,15 +60,20 @@ TEST_F(SetDataTest, RefusalsKeepACopy) {
   EXPECT_EQ(Component(copy, 0), (std::vector<float>{1, 4, 7, 10}));
   EXPECT_TRUE(copy->history.empty());
 
-  // A negative component is refused rather than written before the frame.
+  // A negative component is none: refused before anything is written.
   Set("M", SignalTypes::TARGET, "/SIGNAL_COMPONENTS=-1\n/RESULT_SUFFIX=_N\n");
-  EXPECT_TRUE(
-      Logged("\t\tSignal M_N\tNo action taken. The specified component (-1) is greater than the number of "
-             "elements in the signal"));
-  EXPECT_EQ(Values(kWalk, "M_N", SignalTypes::TARGET), (std::vector<float>{1, 4, 7, 10}));
+  EXPECT_TRUE(Logged("\tError! SIGNAL_COMPONENTS holds \"-1\", which is no component (X, Y, Z, R, ALL_COMPONENTS or "
+                     "a whole number from 0); the command was not run."));
+  EXPECT_EQ(Find(kWalk, "M_N", SignalTypes::TARGET), nullptr);
 
+  // A frame past the signal's is refused, naming it and the frames there are; a range in them is
+  // replaced, its frames read as the check took them ("1e0" is frame 1).
   Set("M", SignalTypes::TARGET, "/START_FRAME=10\n/RESULT_SUFFIX=_E\n");
-  EXPECT_TRUE(Logged("\tError! There must be at least one point to replace!"));
+  EXPECT_TRUE(Logged(std::string("\tError! START_FRAME holds \"10\", which is no frame of ") + kWalk +
+                     " (frames 1 to 4); nothing was done for " + kWalk + "."));
+  EXPECT_EQ(Find(kWalk, "M_E", SignalTypes::TARGET), nullptr);
+  Set("M", SignalTypes::TARGET, "/START_FRAME=0.2e1\n/END_FRAME=EOF-1\n/REPLACEMENT_VALUES=0+0+0\n/RESULT_SUFFIX=_R\n");
+  EXPECT_EQ(Values(kWalk, "M_R", SignalTypes::TARGET), (std::vector<float>{1, 0, 0, 10}));
   Set("M", SignalTypes::TARGET, "/RESULT_FOLDER=ORIGINAL\n/RESULT_SUFFIX=_O\n");
   EXPECT_TRUE(Logged("\t\tThe results will be saved in the PROCESSED folder"));
   EXPECT_TRUE(Find(kWalk, "M_O", SignalTypes::TARGET));

@@ -52,7 +52,13 @@ TEST(FrameTimes, FrameTextToTime) {
   EXPECT_FLOAT_EQ(f.file->FrameTextToTime("EOF", 1000.0f), 2.999f);
   EXPECT_FLOAT_EQ(f.file->FrameTextToTime("1", 100.0f), 0.0f);
   EXPECT_FLOAT_EQ(f.file->FrameTextToTime("0", 100.0f), -0.01f);
-  EXPECT_FLOAT_EQ(f.file->FrameTextToTime(" 11.9 ", 100.0f), 0.1f);
+  // A frame is a whole number (an exponent too), EOF or EOF-N; a number with decimals is none.
+  EXPECT_FLOAT_EQ(f.file->FrameTextToTime(" 11 ", 100.0f), 0.1f);
+  EXPECT_FLOAT_EQ(f.file->FrameTextToTime("1e1", 100.0f), 0.09f);
+  EXPECT_FLOAT_EQ(f.file->FrameTextToTime("EOF-10", 100.0f), 2.89f);
+  EXPECT_FLOAT_EQ(f.file->FrameTextToTime("eof - 10", 1000.0f), 2.989f);
+  for (const char* none : {" 11.9 ", "1,5", "12abc", "EOF5", "EOF-1.5"})
+    EXPECT_EQ(f.file->FrameTextToTime(none, 100.0f), kMissing) << none;
   EXPECT_EQ(f.file->FrameTextToTime("1", 0.0f), kMissing);
   EXPECT_EQ(f.file->FrameTextToTime("EOF", -1.0f), kMissing);
   EXPECT_FLOAT_EQ(f.file->FrameTextToTime("10+2", 100.0f), 0.11f);
@@ -65,8 +71,10 @@ TEST(FrameTimes, FrameTextToFrame) {
   ScopedEvaluator evaluator;
   MotionFileFixture f("C:\\t.c3d", 300, 100.0f);
   f.file->m_AnalogSamplesPerFrame = 10;
-  EXPECT_EQ(f.file->FrameTextToFrame("12.5", 100.0f), 13);
-  EXPECT_EQ(f.file->FrameTextToFrame("-2.5", 100.0f), -3);
+  EXPECT_EQ(f.file->FrameTextToFrame("12.5", 100.0f), -999999);
+  EXPECT_EQ(f.file->FrameTextToFrame("-2.5", 100.0f), -999999);
+  EXPECT_EQ(f.file->FrameTextToFrame("5.1e1", 100.0f), 51);
+  EXPECT_EQ(f.file->FrameTextToFrame("EOF-10", 100.0f), 290);
   EXPECT_EQ(f.file->FrameTextToFrame("Eof", 100.0f), 300);
   EXPECT_EQ(f.file->FrameTextToFrame("EOF", 1000.0f), 3000);
   EXPECT_EQ(f.file->FrameTextToFrame("10+2", 100.0f), 12);
@@ -198,6 +206,7 @@ TEST(FrameTimes, HugeValuesSaturate) {
   MotionFileFixture f("C:\\t.c3d", 100, 100.0f);
   EXPECT_EQ(f.file->TimeToFrame(1e30f, false), INT32_MAX);
   EXPECT_EQ(f.file->TimeTextToFrame("1e30", 100.0f), INT32_MAX);
-  EXPECT_EQ(f.file->FrameTextToFrame("-1e30", 100.0f), INT32_MIN);
+  EXPECT_EQ(f.file->FrameTextToFrame("-1e9", 100.0f), -1000000000);
+  EXPECT_EQ(f.file->FrameTextToFrame("-1e30", 100.0f), -999999) << "no whole number a frame can be";
   EXPECT_EQ(f.file->EventTextToFrame("99999999999999"), INT32_MAX);
 }

@@ -87,9 +87,10 @@ LoopbackStreamServer::LoopbackStreamServer(const Where& where, Mode mode, std::s
   }
   port_ = BoundPort(listener_);
   framePort_ = FreeDatagramPort(address.Family());
-  // The frames leave from a port of their own on the server's address.
+  // The frames leave from a port of their own on the server's address (or the one given).
+  const SocketAddress from = where_.framesFrom.empty() ? address : AddressOf(where_.framesFrom, 0);
   datagram_ = socket(address.Family(), SOCK_DGRAM, 0);
-  if (datagram_ >= 0 && bind(datagram_, address.Get(), address.length) == 0) senderPort_ = BoundPort(datagram_);
+  if (datagram_ >= 0 && from.length != 0 && bind(datagram_, from.Get(), from.length) == 0) senderPort_ = BoundPort(datagram_);
   thread_ = std::thread([this] { Serve(); });
 }
 
@@ -142,7 +143,7 @@ void LoopbackStreamServer::SendAll(int client, const std::string& bytes) {
 
 bool LoopbackStreamServer::ReadMessages(int client, size_t wanted, int timeoutMs) {
   const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  StreamMessageReader reader;
+  StreamMessageReader& reader = reader_;
   char buffer[65536];
   while (!stop_ && Clock::now() < end) {
     {
@@ -177,8 +178,13 @@ void LoopbackStreamServer::Converse(int client) {
       if (!ReadMessages(client, 1, 5000)) return;
       SendAll(client, Encoded("<acquire3d from=\"server\"><connect broadcastport=\"" + std::to_string(framePort_) +
                               "\" /></acquire3d>") +
-                          Encoded("<acquire3d from=\"server\"><systemsget /></acquire3d>") +
-                          Encoded("<acquire3d from=\"server\"><systemsset /></acquire3d>"));
+                          Encoded("<acquire3d from=\"server\"><systemsget /></acquire3d>"));
+      if (holdPipeline_) {
+        // The systems answer is read meanwhile.
+        const auto end = Clock::now() + std::chrono::milliseconds(kLifeMs);
+        while (holdPipeline_ && !stop_ && Clock::now() < end) ReadMessages(client, static_cast<size_t>(-1), 20);
+      }
+      SendAll(client, Encoded("<acquire3d from=\"server\"><systemsset /></acquire3d>"));
       break;
   }
   // Read what the client sends until it closes, the test ends or the server's life is over.

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "realtime/stream_protocol.h"
+
 namespace kw::realtime::testing {
 
 class LoopbackStreamServer {
@@ -26,11 +28,13 @@ class LoopbackStreamServer {
     NeverAnswer,   // accepts and reads, sends nothing
     CloseAtOnce,   // accepts and closes the connection
   };
-  // Where the server is: its address (numeric), and whether its frames go to the client's address
-  // as the control connection shows it (else to the server's own address).
+  // Where the server is: its address (numeric), whether its frames go to the client's address
+  // as the control connection shows it (else to the server's own address), and the address of its
+  // computer they leave from (empty: the server's).
   struct Where {
     std::string address = "127.0.0.1";
     bool framesToClient = false;
+    std::string framesFrom;
   };
   // rawBytes: what Raw mode sends; byByte: one byte per send, with a short pause between.
   explicit LoopbackStreamServer(Mode mode = Mode::Conversation, std::string rawBytes = {}, bool byByte = false);
@@ -41,6 +45,11 @@ class LoopbackStreamServer {
   LoopbackStreamServer& operator=(const LoopbackStreamServer&) = delete;
 
   bool Listening() const { return listener_ >= 0; }
+  // A conversation held after its connect and systemsget elements, as a server that takes a while
+  // to start its stream: systemsset (asking for the pipeline) follows on ReleasePipelineRequest, or
+  // after the server's life. Called before the client connects.
+  void HoldPipelineRequest() { holdPipeline_ = true; }
+  void ReleasePipelineRequest() { holdPipeline_ = false; }
   uint16_t Port() const { return port_; }
   // The frame port the connect element names (a free port when the server started).
   uint16_t FramePort() const { return framePort_; }
@@ -83,6 +92,7 @@ class LoopbackStreamServer {
   uint16_t senderPort_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<bool> accepted_{false};
+  std::atomic<bool> holdPipeline_{false};
   // The client's address as the control connection shows it (sockaddr bytes; length 0: none yet).
   alignas(8) unsigned char client_[128] = {};
   std::atomic<unsigned> clientLength_{0};
@@ -92,6 +102,8 @@ class LoopbackStreamServer {
   mutable std::mutex mutex_;
   std::vector<std::string> received_;
   std::string pending_;
+  // The server thread's reader of the client's messages.
+  StreamMessageReader reader_;
   std::thread thread_;
   std::thread replay_;
 };

@@ -86,9 +86,9 @@ class LivePagesRoad : public ::testing::Test {
   }
   // Streams the frames at the rate; whether every one was applied.
   bool Stream(const std::vector<std::vector<TargetDataV2>>& frames, double rate) {
+    // (numbered on from the frames before, as the server numbers them)
     std::vector<std::string> datagrams;
-    for (size_t k = 0; k < frames.size(); ++k)
-      datagrams.push_back(BuildFrameDatagram(BuildLabDocument(frames[k]), static_cast<int32_t>(k + 1)));
+    for (size_t k = 0; k < frames.size(); ++k) datagrams.push_back(BuildFrameDatagram(BuildLabDocument(frames[k]), ++number));
     const int64_t before = applied.load();
     server.StartReplay(datagrams, rate);
     const bool all = testing::PumpUntil([&] { return applied.load() - before >= static_cast<int64_t>(frames.size()); },
@@ -97,6 +97,7 @@ class LivePagesRoad : public ::testing::Test {
     return all;
   }
 
+  int32_t number = 0;
   jointtrial::MovingTrial trial;
   hybridtest::Workspace workspace;
   CCommandCatalogue catalogue;

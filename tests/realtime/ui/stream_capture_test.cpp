@@ -9,9 +9,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <regex>
 #include <string>
 #include <thread>
@@ -81,13 +83,13 @@ std::string WideDocument(int32_t f, const std::string& my = "0.5") {
   return document;
 }
 
-// A second sender on the program's frame port: a socket of its own on 127.0.0.1.
+// A second sender on the program's frame port: a socket of its own on the address (IPv4).
 class ForeignSender {
  public:
-  ForeignSender() : socket_(::socket(AF_INET, SOCK_DGRAM, 0)) {
+  explicit ForeignSender(const std::string& at = "127.0.0.1") : socket_(::socket(AF_INET, SOCK_DGRAM, 0)) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    inet_pton(AF_INET, at.c_str(), &address.sin_addr);
     if (socket_ >= 0 && bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
       socklen_t size = sizeof address;
       getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size);
@@ -116,7 +118,14 @@ class StreamCaptureTest : public ::testing::Test {
  protected:
   StreamCaptureTest() : client(&transport) {
     engine.SetClient(&client);
-    engine.SetFrameAppliedHandler([this] { ++applied; });
+    engine.SetFrameAppliedHandler([this] {
+      ++applied;
+      // The moment of the frame applied: its marker M's x.
+      float x = kNotCaptured;
+      for (const TargetDataV2& record : engine.CurrentTargets().records)
+        if (std::string(record.name) == "M") x = record.x;
+      appliedX.push_back(x);
+    });
     engine.cameraFrameRate = 100.0f;
   }
   ~StreamCaptureTest() override {
@@ -133,6 +142,10 @@ class StreamCaptureTest : public ::testing::Test {
   int64_t Applied() {
     const kw::workspace::LiveLockGuard live;
     return applied;
+  }
+  std::vector<float> AppliedX() {
+    const kw::workspace::LiveLockGuard live;
+    return appliedX;
   }
   // The datagrams at the rate; true when the server sent them all (the last ones given time to
   // be applied).
@@ -164,6 +177,7 @@ class StreamCaptureTest : public ::testing::Test {
   CStreamingClient client;
   CRealTimeEngine engine;
   int64_t applied = 0;
+  std::vector<float> appliedX;
 };
 
 // 300 datagrams, one in four of which holds no frame: the 225 frames are applied once each, the
@@ -268,71 +282,103 @@ TEST_F(StreamCaptureTest, APauseTheFrameNumbersGoOnOverIsSaid) {
   EXPECT_NEAR(std::stod(seconds[1]) - std::stod(seconds[2]), 0.01, 0.0051);
 }
 
-// Frame numbers that do not place a frame after the newest (a server that starts again, a counter
-// stuck at one number, a stray number far ahead) lose no frame: each such frame follows the one
-// before and the trial says so; a counter that wraps, and a datagram that comes a little late, take
-// their places. In every case the trial holds the source's frames 1 to n in their order, no gap.
-TEST_F(StreamCaptureTest, FrameNumbersThatDoNotAdvanceLoseNoFrame) {
-  const auto run = [](int64_t from, int64_t to) {
-    std::vector<int64_t> numbers;
-    for (int64_t n = from; n <= to; ++n) numbers.push_back(n);
-    return numbers;
+// Frame numbers that do not follow the server's numbering, each datagram carrying another moment
+// of the walk (a number repeated, one back by 1 or by 50, " k+1" after frame k+1, a second frameno
+// attribute, a stray number far ahead), are not the stream's next frames: none is applied live,
+// none is in a captured trial, and the first is said once; frames lost on the way, a counter that
+// wraps and a server that starts again go on. Frame numbers that are none (-5, 2^63-1) are refused
+// as what they are. Throughout, the stream runs at the server's 100 frames/s and no other rate is
+// said (a number 50 back made the stream's rate 5120 frames/s half a second later).
+TEST_F(StreamCaptureTest, FramesWhoseNumberDoesNotFollowAreDroppedAndSaidOnce) {
+  struct Datagram {
+    std::string number;
+    int32_t x;  // the moment it carries
   };
-  const auto join = [](std::vector<int64_t> a, const std::vector<int64_t>& b) {
+  // The server's frames numbered from..to, moments from x on.
+  const auto run = [](int64_t from, int64_t to, int32_t x) {
+    std::vector<Datagram> datagrams;
+    for (int64_t n = from; n <= to; ++n) datagrams.push_back({std::to_string(n), x++});
+    return datagrams;
+  };
+  const auto join = [](std::vector<Datagram> a, const std::vector<Datagram>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
   };
+  const auto moments = [](int32_t from, int32_t to) {
+    std::vector<float> x;
+    for (int32_t k = from; k <= to; ++k) x.push_back(static_cast<float>(k));
+    return x;
+  };
+  const auto with = [](std::vector<float> a, const std::vector<float>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::vector<float> all = moments(1, 120);
+  // Frames 1 to 120 with one datagram of another moment after frame `after`.
+  const auto oneOdd = [&](int32_t after, const std::string& number) {
+    return join(join(run(1, after, 1), {{number, 1000 + after}}), run(after + 1, 120, after + 1));
+  };
+  const auto dropped = [](long long number, long long after) {
+    return FormatStdString(kOutOfSequenceText, number, after);
+  };
   struct Case {
     const char* name;
-    std::vector<int64_t> numbers;  // of the datagrams in the order sent
-    std::vector<int32_t> order;    // the frames' places in the source (x); empty: the order sent
-    const char* warning;           // the start of the one warning expected; empty: none
+    std::vector<Datagram> datagrams;
+    std::vector<float> live;   // the moments applied, in order
+    std::vector<float> trial;  // the moments of the captured trial's frames
+    std::vector<std::string> said;
   };
-  std::vector<int64_t> stray = run(1, 200);
-  stray[99] = int64_t{1} << 31;
-  std::vector<int32_t> lateOrder, firstPair;
-  for (int32_t n = 1; n <= 100; ++n) lateOrder.push_back(n == 51 ? 52 : n == 52 ? 51 : n);
-  for (int32_t n = 1; n <= 100; ++n) firstPair.push_back(n == 1 ? 2 : n == 2 ? 1 : n);
+  const std::vector<float> missing2(2, kNotCaptured), missing10(10, kNotCaptured);
   const std::vector<Case> cases = {
-      {"the server starts again", join(run(1, 100), run(1, 100)), {},
-       "Warning! The source's frame numbers went back (as when the source starts again) at 1 frame of the captured "
-       "trial (at frame 101: 1 after 100): it follows the frame before it by one frame period, and no frame was "
-       "dropped."},
-      {"a number that never advances", std::vector<int64_t>(100, 7), {},
-       "Warning! The source's frame numbers did not advance at 99 frames of the captured trial (the first at frame 2: "
-       "7 after 7): each follows"},
-      {"a stray number", stray, {},
-       "Warning! The source's frame numbers jumped further on than the time that passed allows at 1 frame of the "
-       "captured trial (at frame 100: 2147483648 after 99)"},
-      {"a 16-bit counter wraps", join(run(65486, 65535), run(0, 49)), {}, ""},
-      {"a 31-bit counter wraps", join(run(2147483598, 2147483647), run(0, 49)), {}, ""},
-      {"a 32-bit counter wraps", join(run(4294967246, 4294967295), run(0, 49)), {}, ""},
-      {"a datagram a little late", join(join(run(1, 50), {52, 51}), run(53, 100)), lateOrder, ""},
-      {"the first two frames out of order", join({2, 1}, run(3, 100)), firstPair, ""},
+      {"a number repeated", oneOdd(60, "60"), all, all, {dropped(60, 60)}},
+      {"a number back by 1", oneOdd(60, "59"), all, all, {dropped(59, 60)}},
+      {"a number back by 50", oneOdd(60, "10"), all, all, {dropped(10, 60)}},
+      {"\" k+1\" after frame k+1", oneOdd(61, " 61"), all, all, {dropped(61, 61)}},
+      {"a second frameno attribute", oneOdd(60, "60\" FRAMENO=\"61"), all, all, {dropped(60, 60)}},
+      {"a stray number far ahead", oneOdd(60, "1060"), all, all, {dropped(1060, 60)}},
+      {"frame number -5", oneOdd(60, "-5"), all, all, {RefusalText(FrameFault::NegativeFrameNumber)}},
+      {"frame number 2^63-1", oneOdd(60, "9223372036854775807"), all, all,
+       {RefusalText(FrameFault::FrameNumberTooLarge)}},
+      {"frames lost on the way", join(join(run(1, 60, 1), std::vector<Datagram>(10, {"", 0})), run(71, 120, 71)),
+       with(moments(1, 60), moments(71, 120)),
+       with(with(moments(1, 60), missing10), moments(71, 120)), {}},
+      {"a 16-bit counter wraps", join(run(65486, 65535, 1), run(0, 69, 51)), all, all, {}},
+      {"the server starts again", join(run(1, 60, 1), run(1, 60, 61)), with(moments(1, 60), moments(63, 120)),
+       with(with(moments(1, 60), missing2), moments(63, 120)),
+       {dropped(1, 60), FormatStdString(kNumberingStartedAgainText, 3LL, 60LL)}},
+      {"a number that never advances", [&] {
+         std::vector<Datagram> sevens;
+         for (int32_t x = 1; x <= 120; ++x) sevens.push_back({"7", x});
+         return sevens;
+       }(),
+       with({1.0f}, moments(3, 120)), with({1.0f}, moments(3, 120)),
+       {dropped(7, 7), FormatStdString(kNumbersNumberNothingText, 7LL)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LoopbackStreamServer server;
     ASSERT_TRUE(server.Listening());
     ASSERT_TRUE(Connect(server));
-    std::vector<std::string> datagrams;
-    for (size_t k = 0; k < c.numbers.size(); ++k)
-      datagrams.push_back(DatagramNumbered(FrameDocument(c.order.empty() ? static_cast<int32_t>(k + 1) : c.order[k]),
-                                           std::to_string(c.numbers[k])));
-    const int64_t before = Applied();
-    ASSERT_TRUE(Replay(server, datagrams, 200.0));
-    ASSERT_EQ(Applied() - before, static_cast<int64_t>(datagrams.size()));
-    const testing::CapturedTrial trial = Captured();
-    EXPECT_EQ(trial.frames, static_cast<int32_t>(datagrams.size()));
-    std::vector<float> expected;
-    for (size_t f = 1; f <= datagrams.size(); ++f) expected.push_back(static_cast<float>(f));
-    EXPECT_EQ(trial.x, expected);
-    if (*c.warning == '\0') {
-      EXPECT_EQ(trial.warnings, std::vector<std::string>{});
-    } else {
-      EXPECT_EQ(trial.warnings.size(), 1u);
-      if (!trial.warnings.empty()) EXPECT_EQ(trial.warnings[0].rfind(c.warning, 0), 0u) << trial.warnings[0];
+    client.notifications.clear();
+    {
+      const kw::workspace::LiveLockGuard live;
+      appliedX.clear();
+      engine.reportedLines.clear();
     }
+    // (a frame lost on the way: an empty datagram in its place, which the program takes as none)
+    std::vector<std::string> datagrams;
+    for (const Datagram& d : c.datagrams)
+      datagrams.push_back(d.x == 0 ? std::string() : DatagramNumbered(FrameDocument(d.x), d.number));
+    ASSERT_TRUE(Replay(server, datagrams, 100.0));
+    EXPECT_EQ(AppliedX(), c.live);
+    const testing::CapturedTrial trial = Captured();
+    EXPECT_EQ(trial.x, c.trial);
+    EXPECT_EQ(trial.warnings, std::vector<std::string>{});
+    EXPECT_EQ(client.notifications, c.said);
+    const kw::workspace::LiveLockGuard live;
+    // No other rate than the server's was said or used.
+    for (const std::string& line : engine.reportedLines) EXPECT_EQ(line.find("frames/s"), std::string::npos) << line;
+    EXPECT_EQ(engine.cameraFrameRate, 100.0f);
     client.Disconnect();
   }
 }
@@ -422,7 +468,9 @@ TEST_F(StreamCaptureTest, OnlyWholeWellFormedFrameDocumentsAreFrames) {
     EXPECT_EQ(client.DatagramsRefused(), static_cast<int64_t>(faults.size()));
     EXPECT_EQ(client.DatagramsRefused(FrameFault::NotWholeDocument), 16);
     EXPECT_EQ(client.DatagramsRefused(FrameFault::NotWholeDatagram), 11);
-    EXPECT_EQ(client.DatagramsRefused(FrameFault::BadFrameNumber), 7);
+    EXPECT_EQ(client.DatagramsRefused(FrameFault::BadFrameNumber), 5);
+    EXPECT_EQ(client.DatagramsRefused(FrameFault::NegativeFrameNumber), 1);
+    EXPECT_EQ(client.DatagramsRefused(FrameFault::FrameNumberTooLarge), 1);
     EXPECT_EQ(client.DatagramsRefused(FrameFault::BadValue), 7);
     // Frame datagrams of the server's, their documents whole or not.
     EXPECT_EQ(client.FramesArrived(), static_cast<int64_t>(datagrams.size() - 11 - 7));
@@ -430,7 +478,9 @@ TEST_F(StreamCaptureTest, OnlyWholeWellFormedFrameDocumentsAreFrames) {
   // Each fault said once, in the order it first came.
   EXPECT_EQ(client.notifications,
             (std::vector<std::string>{RefusalText(FrameFault::NotWholeDocument), RefusalText(FrameFault::NotWholeDatagram),
-                                      RefusalText(FrameFault::BadFrameNumber), RefusalText(FrameFault::BadValue)}));
+                                      RefusalText(FrameFault::BadFrameNumber),
+                                      RefusalText(FrameFault::NegativeFrameNumber),
+                                      RefusalText(FrameFault::FrameNumberTooLarge), RefusalText(FrameFault::BadValue)}));
 }
 
 // A frame whose marker position is nan or inf is applied with that marker missing (in the live
@@ -472,34 +522,91 @@ TEST_F(StreamCaptureTest, ANanPositionIsAMissingMarkerSaidOnce) {
   EXPECT_EQ(client.notifications, std::vector<std::string>{kNotFiniteText});
 }
 
-// Frames come only from the server the program connected to: a second sender on the frame port,
-// frame for frame between the server's, is dropped, counted and said once, naming it.
-TEST_F(StreamCaptureTest, ASecondSenderOnTheFramePortIsDroppedAndSaidOnce) {
-  LoopbackStreamServer server;
-  ASSERT_TRUE(server.Listening());
-  ASSERT_TRUE(Connect(server));
-  ForeignSender other;
-  ASSERT_NE(other.Port(), 0);
-  ASSERT_TRUE(server.SendDatagram(BuildFrameDatagram(FrameDocument(1), 1)));
-  ASSERT_TRUE(PumpUntil([&] { return Applied() == 1; }));
-  for (int32_t f = 2; f <= 200; ++f) {
-    ASSERT_TRUE(other.Send(server.FramePort(), BuildFrameDatagram(FrameDocument(1000 + f), f)));
-    ASSERT_TRUE(server.SendDatagram(BuildFrameDatagram(FrameDocument(f), f)));
-    if (f % 20 == 0) PumpUntil([&] { return Applied() == f; }, 2000);
+// Which sender is the server's does not hang on who speaks first. A stranger on the server's
+// computer that sent before the server was given its pipeline, or one at another address of that
+// computer, gives way to the server's frames when they come (the live data start anew), and one
+// like the server in both, sending after the server's frames began, is dropped; the server that
+// sends from another address of its computer is the server. In each case the frames applied after
+// the server's first and a captured trial hold the server's frames alone, and one warning says
+// which sender is taken and why.
+TEST_F(StreamCaptureTest, TheServersFramesAreTakenWhoeverSpeaksFirst) {
+  struct Case {
+    const char* name;
+    std::string serverFrom;       // where the server's frames leave from (empty: its address)
+    std::string stranger;         // the stranger's address (empty: none)
+    bool strangerBeforePipeline;  // the stranger sends before the server is given its pipeline
+    bool strangerFirst;           // the stranger's frame before the server's in each pair
+    const char* why;              // the ground the warning gives (empty: no warning)
+    bool changed;                 // the stranger was taken first: the live data start anew
+    int64_t foreign;              // the stranger's datagrams dropped
+  };
+  const std::vector<Case> cases = {
+      {"the server alone", "", "", false, false, "", false, 0},
+      {"the server sends from another address of its computer", "127.0.0.2", "", false, false, "", false, 0},
+      {"a stranger that sent before the server was given its pipeline", "", "127.0.0.1", true, true,
+       "they began after the server was given its pipeline, the others before", true, 99},
+      {"a stranger at another address of the server's computer first", "", "127.0.0.2", false, true,
+       "they come from the address the server was reached at (127.0.0.1)", true, 99},
+      {"a stranger after the server", "", "127.0.0.1", false, false,
+       "they came first and go on (the two are alike in address and in when they began)", false, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackStreamServer server({"127.0.0.1", false, c.serverFrom});
+    ASSERT_TRUE(server.Listening());
+    ASSERT_NE(server.SenderPort(), 0) << "no loopback address " << c.serverFrom << " here";
+    if (c.strangerBeforePipeline) server.HoldPipelineRequest();
+    engine.Reset();
+    client.tcpPort = server.Port();
+    ASSERT_TRUE(client.Connect("127.0.0.1", kServerPipelineScript));
+    ASSERT_TRUE(PumpUntil([&] { return server.Received().size() >= 2 && transport.UdpOpen(); }));
+    {
+      const kw::workspace::LiveLockGuard live;
+      appliedX.clear();
+    }
+    std::unique_ptr<ForeignSender> stranger;
+    if (!c.stranger.empty()) {
+      stranger = std::make_unique<ForeignSender>(c.stranger);
+      ASSERT_NE(stranger->Port(), 0);
+    }
+    int32_t strangerFrames = 0;
+    const auto strangerSends = [&] {
+      ++strangerFrames;
+      return stranger->Send(server.FramePort(), BuildFrameDatagram(FrameDocument(2000 + strangerFrames), strangerFrames));
+    };
+    if (c.strangerBeforePipeline) {
+      for (int k = 0; k < 10; ++k) ASSERT_TRUE(strangerSends());
+      ASSERT_TRUE(PumpUntil([&] { return client.FramesArrived() + client.ForeignDatagrams() >= 10; }));
+      server.ReleasePipelineRequest();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return server.Received().size() >= 3; }));
+    for (int32_t f = 1; f <= 100; ++f) {
+      if (stranger && c.strangerFirst) ASSERT_TRUE(strangerSends());
+      ASSERT_TRUE(server.SendDatagram(BuildFrameDatagram(FrameDocument(f), f)));
+      if (stranger && !c.strangerFirst) ASSERT_TRUE(strangerSends());
+      if (f % 20 == 0) PumpUntil([&] { const std::vector<float> x = AppliedX(); return !x.empty() && x.back() == f; }, 2000);
+    }
+    EXPECT_TRUE(PumpUntil([&] { const std::vector<float> x = AppliedX(); return !x.empty() && x.back() == 100.0f; }));
+    PumpUntil([] { return false; }, 100);
+    // Live: from the server's first frame on, its frames alone, each once.
+    const std::vector<float> live = AppliedX();
+    const auto first = std::find(live.begin(), live.end(), 1.0f);
+    std::vector<float> expected;
+    for (int32_t f = 1; f <= 100; ++f) expected.push_back(static_cast<float>(f));
+    EXPECT_EQ(std::vector<float>(first, live.end()), expected);
+    const testing::CapturedTrial trial = Captured();
+    EXPECT_EQ(trial.x, expected);
+    EXPECT_EQ(client.ForeignDatagrams(), c.foreign);
+    std::vector<std::string> said;
+    const std::string serverSender =
+        (c.serverFrom.empty() ? std::string("127.0.0.1") : c.serverFrom) + ":" + std::to_string(server.SenderPort());
+    if (*c.why != '\0')
+      said.push_back(FormatStdString(c.changed ? kSenderChangedText : kSenderChosenText, serverSender.c_str(), c.why,
+                                     (c.stranger + ":" + std::to_string(stranger->Port())).c_str()));
+    EXPECT_EQ(client.notifications, said);
+    client.notifications.clear();
+    client.Disconnect();
   }
-  ASSERT_TRUE(PumpUntil([&] { return Applied() == 200; }));
-  PumpUntil([] { return false; }, 100);
-  EXPECT_EQ(Applied(), 200);
-  const testing::CapturedTrial trial = Captured();
-  std::vector<float> expected;
-  for (int32_t f = 1; f <= 200; ++f) expected.push_back(static_cast<float>(f));
-  EXPECT_EQ(trial.x, expected);
-  EXPECT_EQ(client.ForeignDatagrams(), 199);
-  EXPECT_EQ(client.DatagramsRefused(), 0);
-  EXPECT_EQ(client.notifications,
-            std::vector<std::string>{FormatStdString(kForeignSenderText,
-                                                     ("127.0.0.1:" + std::to_string(other.Port())).c_str(),
-                                                     ("127.0.0.1:" + std::to_string(server.SenderPort())).c_str())});
 }
 
 // Frames the program could not read in time (the frame thread held while a burst fills the frame
@@ -510,14 +617,16 @@ TEST_F(StreamCaptureTest, FramesLostWhileTheProgramIsHeldAreSaid) {
   ASSERT_TRUE(server.Listening());
   transport.frameSocketBuffer = 32768;
   ASSERT_TRUE(Connect(server));
-  // A burst that comes while the frame thread is held, and frames after it (or none).
+  // A burst that comes while the frame thread is held, and frames after it (or none), numbered on
+  // as a server numbers them.
+  int32_t number = 0;
   for (const int32_t after : {20, 0}) {
     SCOPED_TRACE(after);
     constexpr int32_t kBurst = 2000;
     const int64_t appliedBefore = Applied();
     const int64_t lostBefore = client.FramesLost();
     std::vector<std::string> burst;
-    for (int32_t f = 1; f <= kBurst; ++f) burst.push_back(BuildFrameDatagram(FrameDocument(f), f));
+    for (int32_t f = 1; f <= kBurst; ++f) burst.push_back(BuildFrameDatagram(FrameDocument(f), ++number));
     const size_t sentBefore = server.DatagramsSent();
     {
       // The frame thread waits for the lock while the burst arrives (a send the system refuses
@@ -530,7 +639,7 @@ TEST_F(StreamCaptureTest, FramesLostWhileTheProgramIsHeldAreSaid) {
       server.StopReplay();
     }
     std::vector<std::string> more;
-    for (int32_t f = kBurst + 1; f <= kBurst + after; ++f) more.push_back(BuildFrameDatagram(FrameDocument(f), f));
+    for (int32_t f = kBurst + 1; f <= kBurst + after; ++f) more.push_back(BuildFrameDatagram(FrameDocument(f), ++number));
     ASSERT_TRUE(Replay(server, more, 200.0));
     // Said with how many and when, on the status line too, within a second or two of the losses
     // (at most once a second; the rest when the frames stop).
