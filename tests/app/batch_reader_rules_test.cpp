@@ -166,6 +166,8 @@ struct Table {
   bool emptyIsGap = false;
   // The file holds that many rows whatever a test asks.
   bool rowsFixed = false;
+  // Lines every run of the table gives (the setting of the test, not the file's), left aside.
+  std::vector<std::string> tolerated;
   // Variants the format cannot take, with the reason.
   std::map<Variant, std::string> notApplicable;
 };
@@ -1096,6 +1098,43 @@ std::vector<ReaderCase> Cases() {
              "\n/LEFT_DEF_FILE=" + sole + "\n/LEFT_DATA_FILE=" + data + "\n/SHOE_CAL_FILE=\n;\n";
     };
     cases.push_back({"command:Import_Pedar_Data", "", Table{}, d});
+    // The one-insole files, a line a frame: the right insole's rows, the left one's a plain file of
+    // as many (their raw pressures are exported).
+    Table t;
+    t.extension = ".asc";
+    const auto head = [](size_t rows, const char* insole) {
+      return "pedar ascii output\ntotal times [secs]:" + Fixed((rows + 0.5) * 0.01, 3) +
+             "\tsample interval[secs]:0.01\n" + insole + " insole: pedar,sole 2,3,\ndropped after the insole line\n"
+             "time[secs]\tsensors\n";
+    };
+    t.head = [head](size_t rows, bool, const std::string&) { return head(rows, "right"); };
+    t.row = [](size_t i) {
+      return std::vector<std::string>{Fixed(i * 0.01), Fixed(10.0 + i + 0.25), Fixed(20.0 + i + 0.25),
+                                      Fixed(30.0 + i + 0.25)};
+    };
+    t.rows = 24;
+    t.rowsFixed = true;
+    t.firstValue = 1;  // the time is not read
+    t.trialFrames = [](size_t rows) { return rows; };
+    t.import = [head, seed, row = t.row, rows = t.rows](const std::string& data) {
+      const fs::path folder = fs::path(data).parent_path();
+      std::string left = head(rows, "left");
+      for (size_t i = 0; i < rows; ++i) {
+        const std::vector<std::string> cells = row(i);
+        for (size_t c = 0; c < cells.size(); ++c) left += (c == 0 ? "" : "\t") + cells[c];
+        left += "\n";
+      }
+      WriteFile(folder / "left.asc", left);
+      WriteFile(folder / "sole.def", seed("importers_sole_definition/grid.def"));
+      const std::string sole = (folder / "sole.def").string();
+      const std::string trial = fs::path(data).replace_extension(".c3d").string();
+      return "Import_Pedar_Data\n/RIGHT_DEF_FILE=" + sole + "\n/RIGHT_DATA_FILE=" + data + "\n/C3D_FILE=" + trial +
+             "\n/LEFT_DEF_FILE=" + sole + "\n/LEFT_DATA_FILE=" + (folder / "left.asc").string() + "\n/SHOE_CAL_FILE=\n;\n";
+    };
+    t.tolerated = d.tolerated;
+    t.type = "DERIVED";
+    t.folder = "PEDAR";
+    cases.back().cells = t;
   }
   {
     Document d{".ndo", "[EXPERIMENT]\nNumberOfMarkers=@\nNumberOfOdaus=1\n[Marker 1]\nMarkerName=Heel\n[ODAU1_A0]\nDescription=Hip\n",
@@ -1598,11 +1637,12 @@ const std::map<std::string, std::string>& WithoutRowsOfCells() {
       {"route:MRI knee data",
        "a row is the rigid pose of three bones: one with a cell of no number is refused, "
        "naming its line and the cell"},
-      {"command:Import_Pedar_Data",
-       "a recording read as one stream of tab-separated tokens, a row ending at the "
-       "token that holds its line end"},
       {"command:Import_Info_From_NDO_File", "keyword = value lines"},
       {"command:Import_Parameters_From_INI_File", "keyword = value lines, kept as text"},
+      {"command:Modify_C3D_Trial_Parameters", "keyword = value lines, kept as text"},
+      {"command:Event_Import_From_Orthotrak",
+       "a line is an event label and the frame offsets of its events, as many as it holds: no column "
+       "stands for a value of its own"},
   };
   return readers;
 }
@@ -1684,6 +1724,7 @@ TEST_F(BatchReaderRulesTest, EveryTextReaderReadsACellOfNoNumberWhereverItStands
               "\n;\n";
     WriteFile(folder / "run.kss", script);
     job.outcome = runs.Run(folder, reading.arguments + "-s run.kss --batch", folder / "out.txt");
+    LeaveOut(job.outcome, t.tolerated);
     if (job.cell == nullptr) {
       const size_t frames = t.trialFrames ? t.trialFrames(placed.rows) : placed.rows;
       if (job.outcome.exported.rows.size() != frames || HasLineWith(job.outcome.log, "Error!") ||
