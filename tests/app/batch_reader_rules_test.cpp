@@ -1824,6 +1824,13 @@ const char* kCommaIsItsMark = "a decimal comma is its header's decimal mark: 120
 std::vector<HeaderNumber> HeaderNumbers() {
   using K = HeaderNumber::Kind;
   return {
+      {"command:Event_Import_From_Orthotrak", "Version", "Version\t6", "6", K::number, {{"decimal_comma", kCommaIsItsMark}}},
+      {"command:Event_Import_From_Orthotrak",
+       "Starting Frame",
+       "Starting Frame\t1",
+       "1",
+       K::number,
+       {{"decimal_comma", kCommaIsItsMark}}},
       {"text:TRC", "DataRate", "\n100\t100\t", "100", K::rate, {}},
       {"text:TRC", "NumMarkers", "\t2\tmm", "2", K::count, {}},
       {"text:TRC",
@@ -1923,6 +1930,7 @@ const std::map<std::string, std::string>& WithoutHeaderNumbers() {
       {"route:MRI knee data", "lines of values alone"},
       {"command:Merge_Aurora_Files", "a title line, then rows"},
       {"command:Import_Parameters_From_INI_File", "its values are kept as text"},
+      {"command:Modify_C3D_Trial_Parameters", "its values are kept as text"},
       {"route:video", "no byte of it is read"},
       {"command:Import_Analog_Signals_From_Microstrain_Ascii_File", "its header lines are keywords and channel names"},
       {"command:Import_Runtech_Signals", "its header lines are names"},
