@@ -149,6 +149,44 @@ TEST_F(BatchC3DExportsTest, EventsOfAFrameRangeLieOnTheFramesTheHeaderNumbers) {
   }
 }
 
+// A C3D file (processor 84, float data) of one marker at 100 Hz, its frames numbered from first, with
+// the parameter blocks given and the header's event block holding the events given (seconds, label
+// of four characters), if any.
+std::string OneMarkerTrial(int first, int frames, const std::string& parameters,
+                           const std::vector<std::pair<float, std::string>>& headerEvents = {}) {
+  std::string bytes(512, '\0');
+  auto word = [&bytes](size_t at, int v) {
+    bytes[at] = static_cast<char>(v & 0xFF);
+    bytes[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+  };
+  auto real = [&bytes](size_t at, float v) { std::memcpy(&bytes[at], &v, 4); };
+  bytes[0] = 2;
+  bytes[1] = 0x50;
+  word(2, 1);
+  word(6, first);
+  word(8, first + frames - 1);
+  real(12, -1.0f);
+  word(16, static_cast<int>(2 + parameters.size() / 512));
+  real(20, 100.0f);
+  if (!headerEvents.empty()) {
+    word(298, 12345);
+    word(300, static_cast<int>(headerEvents.size()));
+  }
+  for (size_t i = 0; i < headerEvents.size(); ++i) {
+    real(304 + 4 * i, headerEvents[i].first);
+    bytes[376 + i] = 1;
+    std::memcpy(&bytes[396 + 4 * i], headerEvents[i].second.data(), 4);
+  }
+  bytes += parameters;
+  for (int f = 0; f < frames; ++f)
+    for (float v : {static_cast<float>(f), 2.0f, 3.0f, 0.0f}) {
+      bytes.append(4, '\0');
+      real(bytes.size() - 4, v);
+    }
+  bytes.resize((bytes.size() + 511) / 512 * 512, '\0');
+  return bytes;
+}
+
 // The parameter section of a C3D file (processor 84), record by record: groups, then parameters of
 // text rows, 16-bit words or floats.
 class ParameterSection {
@@ -254,29 +292,7 @@ std::string EventTrial() {
   section.Texts(event, "SUBJECTS", subjects);
   section.Words(event, "ICON_IDS", icons);
   section.Words(event, "GENERIC_FLAGS", flags);
-  std::string bytes(512, '\0');
-  auto word = [&bytes](size_t at, int v) {
-    bytes[at] = static_cast<char>(v & 0xFF);
-    bytes[at + 1] = static_cast<char>((v >> 8) & 0xFF);
-  };
-  auto real = [&bytes](size_t at, float v) { std::memcpy(&bytes[at], &v, 4); };
-  const std::string parameters = section.Blocks();
-  bytes[0] = 2;
-  bytes[1] = 0x50;
-  word(2, 1);
-  word(6, 101);
-  word(8, 120);
-  real(12, -1.0f);
-  word(16, static_cast<int>(2 + parameters.size() / 512));
-  real(20, 100.0f);
-  bytes += parameters;
-  for (int f = 0; f < 20; ++f)
-    for (float v : {static_cast<float>(f), 2.0f, 3.0f, 0.0f}) {
-      bytes.append(4, '\0');
-      real(bytes.size() - 4, v);
-    }
-  bytes.resize((bytes.size() + 511) / 512 * 512, '\0');
-  return bytes;
+  return OneMarkerTrial(101, 20, section.Blocks());
 }
 
 // A trial whose events carry every list of the EVENT group, exported over a range that leaves some
@@ -326,37 +342,8 @@ TEST_F(BatchC3DExportsTest, EveryListOfAnEventStaysWithItsEventOverAFrameRange) 
 // A C3D file of a header and data alone (its parameter section holds no record): one marker, ten
 // frames numbered 101 to 110 at 100 Hz, the header's events RHS at frame 105 and LHS at 108.
 std::string HeaderOnlyTrial() {
-  std::string bytes(1024, '\0');
-  auto word = [&bytes](size_t at, int v) {
-    bytes[at] = static_cast<char>(v & 0xFF);
-    bytes[at + 1] = static_cast<char>((v >> 8) & 0xFF);
-  };
-  auto real = [&bytes](size_t at, float v) { std::memcpy(&bytes[at], &v, 4); };
-  bytes[0] = 2;
-  bytes[1] = 0x50;
-  word(2, 1);
-  word(6, 101);
-  word(8, 110);
-  real(12, -1.0f);
-  word(16, 3);
-  real(20, 100.0f);
-  word(298, 12345);
-  word(300, 2);
-  real(304, 1.04f);
-  real(308, 1.07f);
-  bytes[376] = bytes[377] = 1;
-  std::memcpy(&bytes[396], "RHS LHS ", 8);
-  bytes[512] = 1;
-  bytes[513] = 0x50;
-  bytes[514] = 1;
-  bytes[515] = 84;
-  for (int f = 0; f < 10; ++f)
-    for (float v : {static_cast<float>(f), 2.0f, 3.0f, 0.0f}) {
-      bytes.append(4, '\0');
-      real(bytes.size() - 4, v);
-    }
-  bytes.resize(1536, '\0');
-  return bytes;
+  const std::string noRecord = std::string{1, 0x50, 1, 84} + std::string(508, '\0');
+  return OneMarkerTrial(101, 10, noRecord, {{1.04f, "RHS "}, {1.07f, "LHS "}});
 }
 
 // Every command of the catalogue that writes C3D files (named for them, or given a switch to write
