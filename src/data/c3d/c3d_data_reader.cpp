@@ -1,11 +1,14 @@
 // The data sections of a C3D file into signal rows.
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -368,28 +371,69 @@ struct FrameDecoder {
   int firstUnfitChannel = -1;
   std::size_t firstUnfitFrame = 0;
 
+  // A sample's stored word and the value its channel's scale gives it.
+  template <int Kind, bool IsFloat>
+  std::pair<float, float> StoredAndValue(const uint8_t* q, int c) const {
+    float stored;
+    if constexpr (IsFloat) {
+      stored = c3d::ReadFloatAs(Kind, q);
+    } else if (repairCounts) {
+      stored = static_cast<float>(c3d::ReadShortAs(Kind, q));
+    } else {
+      const uint16_t w = c3d::ReadWordAs(Kind, q);
+      stored = isUnsigned ? static_cast<float>(w) : static_cast<float>(static_cast<int16_t>(w));
+    }
+    const float value = repairCounts ? stored * (*gains)[static_cast<std::size_t>(c)]
+                                     : (stored - (*offsets)[static_cast<std::size_t>(c)]) *
+                                           (*gains)[static_cast<std::size_t>(c)];
+    return {stored, value};
+  }
+
+  // Whether any sample of the block is no number, looked at without a branch a sample, so that the
+  // usual block (every value a number) costs a pass the compiler makes in vector steps. A value is
+  // no number where its exponent's bits are all set (a nan or inf word gives such a value too):
+  // only then does adding one to the exponent carry into the sign bit.
+  template <int Kind, bool IsFloat>
+  bool AnyUnfit(const uint8_t* analog, std::size_t count) const {
+    constexpr std::size_t word = IsFloat ? 4 : 2;
+    constexpr uint32_t kExponent = 0x7f800000u, kExponentOne = 0x00800000u;
+    const std::size_t rowBytes = static_cast<std::size_t>(channels) * word;
+    const float* gain = gains->data();
+    const float* offset = offsets->data();
+    const int n = channels;
+    uint32_t carried = 0;
+    for (std::size_t k = 0; k < count; ++k)
+      for (int s = 0; s < spf; ++s) {
+        const uint8_t* q = analog + k * perFrame + static_cast<std::size_t>(s) * rowBytes;
+        uint32_t row = 0;
+        if (IsFloat && Kind == c3d::kIntel && std::endian::native == std::endian::little && !repairCounts) {
+          for (int c = 0; c < n; ++c) {
+            float stored;
+            std::memcpy(&stored, q + c * word, sizeof stored);
+            row |= (std::bit_cast<uint32_t>((stored - offset[c]) * gain[c]) & kExponent) + kExponentOne;
+          }
+        } else {
+          for (int c = 0; c < n; ++c)
+            row |= (std::bit_cast<uint32_t>(StoredAndValue<Kind, IsFloat>(q + c * word, c).second) & kExponent) +
+                   kExponentOne;
+        }
+        carried |= row;
+      }
+    return (carried & 0x80000000u) != 0;
+  }
+
   template <int Kind, bool IsFloat>
   void CountUnfit(const uint8_t* records, std::size_t count, std::size_t firstFrame) {
     if (!countUnfit) return;
     constexpr std::size_t word = IsFloat ? 4 : 2;
     const uint8_t* analog = records + 4 * static_cast<std::size_t>(points) * word;
+    if (!AnyUnfit<Kind, IsFloat>(analog, count)) return;
     const std::size_t rowBytes = static_cast<std::size_t>(channels) * word;
     for (std::size_t k = 0; k < count; ++k)
       for (int s = 0; s < spf; ++s) {
         const uint8_t* q = analog + k * perFrame + static_cast<std::size_t>(s) * rowBytes;
         for (int c = 0; c < channels; ++c, q += word) {
-          float stored;
-          if constexpr (IsFloat) {
-            stored = c3d::ReadFloatAs(Kind, q);
-          } else if (repairCounts) {
-            stored = static_cast<float>(c3d::ReadShortAs(Kind, q));
-          } else {
-            const uint16_t w = c3d::ReadWordAs(Kind, q);
-            stored = isUnsigned ? static_cast<float>(w) : static_cast<float>(static_cast<int16_t>(w));
-          }
-          const float value = repairCounts ? stored * (*gains)[static_cast<std::size_t>(c)]
-                                           : (stored - (*offsets)[static_cast<std::size_t>(c)]) *
-                                                 (*gains)[static_cast<std::size_t>(c)];
+          const auto [stored, value] = StoredAndValue<Kind, IsFloat>(q, c);
           if (std::isfinite(value)) continue;
           // The word where it is no number itself, else the value its scale gives it.
           const float shown = std::isfinite(stored) ? value : stored;
