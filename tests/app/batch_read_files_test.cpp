@@ -297,6 +297,8 @@ TEST_F(BatchReadFilesTest, NoWriterReplacesAFileTheRunHasRead) {
   for (int s = 0; s < 30; ++s) analog += std::to_string(s) + ".5\n";
   std::ofstream(folder / "heel.tsv", std::ios::binary) << markers;
   std::ofstream(folder / "heel_a.tsv", std::ios::binary) << analog;
+  // The trial's video, named with it: the run shows it with the trial.
+  std::ofstream(folder / "Walking_Hybrid_2.avi", std::ios::binary) << "RIFF\x10\0\0\0AVI LIST";
   // A signal text, as the program exports it; a parameter file; a workspace with its index, and a
   // library of one workspace.
   std::string out;
@@ -337,6 +339,8 @@ TEST_F(BatchReadFilesTest, NoWriterReplacesAFileTheRunHasRead) {
        {(folder / "heel_a.tsv").string()}},
       {"the template applied", "", "Apply_Model_Template\n/MODEL_TEMPLATE={F}\n;\n", mdh, {}, "Save_Model_Template"},
       {"the script", "", "", "", {(folder / "run.kss").string()}},
+      {"the trial's video, named with it", "'" + (folder / "Walking_Hybrid_2.avi").string() + "'", "", "",
+       {(folder / "Walking_Hybrid_2.avi").string()}},
       {"a signal text imported", "", "Import_Data_From_Ascii_File\n/FILE_NAME={F}\n;\n", signalText, {}},
       {"a parameter file imported", "", "Import_Parameters_From_INI_File\n/FILE_NAME={F}\n;\n", ini, {}},
       {"a C3D file whose signals are imported", "", "Import_Signals_From_C3D_File\n/IMPORT_FILE_NAME={F}\n;\n", c3d, {}},
@@ -413,8 +417,8 @@ TEST_F(BatchReadFilesTest, NoWriterReplacesAFileTheRunHasRead) {
 // four) in turn made a symbolic link or a hard link to a file the run read, or its name stepping
 // through "sub/..": refused with an "Error!" naming that file, none of its other files written, the
 // run ending with 1 and every file read keeping its bytes. The files read: the trial, the
-// template applied, the script, a signal text imported and a workspace's index (the trial's video,
-// which a batch run does not open, is tried by the window's table).
+// template applied, the script, a signal text imported and a workspace's index (the trial's video
+// is tried by its name in the table above and by the window's table).
 TEST_F(BatchReadFilesTest, NoWriterReplacesAFileTheRunHasReadThroughAnotherName) {
   for (const char* document : {"report.odt", "chart.odt"}) ASSERT_TRUE(WriteOdtDocument(folder / document));
   std::string out;

@@ -32,6 +32,7 @@
 #include "controls/object_names.h"
 #include "data/c3d/c3d_export_options.h"
 #include "pipeline/ui/workshop_window.h"
+#include "platform/files_read.h"
 #include "program_session_fixture.h"
 #include "support/sample26.h"
 #include "support/shell_test_support.h"
@@ -281,14 +282,16 @@ TEST_F(WindowReadFilesTest, AVideoAssociatedWithTheTrialIsNotReplacedByAnExport)
   EXPECT_EQ(results.find("Exported File"), std::string::npos) << results;
   EXPECT_TRUE(Read(video) == old) << "the video was replaced";
 
-  // The same video named with the trial on the program's command line.
+  // The same video named with the trial on the program's command line, in a program that has read
+  // nothing yet (as one started anew): it is shown with the trial, and so kept.
   EndProgram(app, session);
+  kw::platform::ForgetFilesRead();
   frame = StartShownProgram(*app, *session, dialogs, settings.folder.path(), {(folder / "Walking_Hybrid_2.c3d").string(), video});
   ASSERT_NE(frame, nullptr);
   const std::string again = RunScriptInWorkshop(*session, settings.folder.File("video.kss"),
                                                 "Export_Data_To_Ascii_File\n/FILE_NAME=::TRIAL_FOLDER&Walking_Hybrid_2.avi\n"
                                                 "/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n;\n");
-  EXPECT_NE(again.find("Error! " + video + " would replace the "), std::string::npos) << again;
+  EXPECT_NE(again.find("Error! " + video + " would replace the video " + video), std::string::npos) << again;
   EXPECT_TRUE(Read(video) == old) << "the video was replaced";
   EXPECT_TRUE(unexpected.empty()) << unexpected.front();
 }
