@@ -111,8 +111,9 @@ bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& na
 // of the log, else a message box) and attached to none. The count attached.
 int AttachVideos(const std::vector<std::string>& videos, CProcessingLog* log = nullptr);
 
-// Opens every chosen path in order (videos last, attached by AttachVideos); opened receives the names of the files taken. With exactly one
-// path the file registered under it becomes the active file. True when a path was taken in hand.
+// Opens every chosen path in order (videos last, attached by AttachVideos); opened receives the
+// names of the files taken. With exactly one path the file registered under it becomes the active
+// file. True when a path was taken in hand.
 bool OpenMotionFiles(std::vector<std::string>& opened, uint32_t mask, const std::vector<std::string>& chosen,
                      int32_t clashAction, const std::string& suffix, CProcessingLog* log = nullptr);
 
