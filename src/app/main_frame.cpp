@@ -131,8 +131,10 @@ CMainFrame::CMainFrame(IFrameDocument* document, LanguageModules* languages, QWi
     : QMainWindow(parent),
       pluginHost_(std::make_unique<kw::plugins::CPluginHost>()),
       document_(document),
-      languages_(languages) {
+      languages_(languages),
+      recentScripts_(std::make_unique<RecentFileList>(5, "Recent Script Files", "File")) {
   g_pMainFrame = this;
+  recentScripts_->ReadList();
   viewOptions_ = std::make_unique<CViewOptions>();
   g_pViewOptions = viewOptions_.get();
   setObjectName(kMainFrameName);
@@ -401,6 +403,11 @@ void CMainFrame::BuildMenus() {
       *fileMenu, *actions_.at(ID_FILE_MRU_FIRST), ID_FILE_MRU_FIRST, 4,
       [this](int id) { return EnsureAction(id, Q(CommandTitle(ID_FILE_MRU_FIRST))); });
   connect(fileMenu, &QMenu::aboutToShow, this, [this] { UpdateRecentFileMenu(); });
+  QMenu* pipelineMenu = menus_.at("P&ipeline");
+  recentScriptActions_ = InsertRecentFileActions(
+      *pipelineMenu, *actions_.at(ID_RECENT_SCRIPT_FIRST), ID_RECENT_SCRIPT_FIRST, recentScripts_->Size(),
+      [this](int id) { return EnsureAction(id, Q(CommandTitle(ID_RECENT_SCRIPT_FIRST))); });
+  connect(pipelineMenu, &QMenu::aboutToShow, this, [this] { UpdateRecentScriptMenu(); });
   for (auto& [path, menu] : menus_)
     connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandUi(); });
 }
@@ -955,6 +962,20 @@ void CMainFrame::RegisterFrameCommands() {
     if (g_pView3dState != nullptr) kw::document::StepTargetLabels(g_pView3dState->targetLabels);
   });
   t.OnUpdate(1079, nullptr);  // Ctrl+F11: no action
+  // A recent script runs in the Workshop's main pipeline, which records it as recent again.
+  t.OnRange(
+      ID_RECENT_SCRIPT_FIRST, ID_RECENT_SCRIPT_LAST,
+      [this](int id) {
+        recentScripts_->ReadList();
+        const int index = id - ID_RECENT_SCRIPT_FIRST;
+        if (document_ == nullptr || index >= recentScripts_->Count()) return;
+        const std::string path = recentScripts_->Entries()[static_cast<size_t>(index)];
+        if (!path.empty()) document_->RunScriptFileInWorkshop(path);
+        UpdateRecentScriptMenu();
+      },
+      [this](int id, CommandUpdate& u) {
+        u.enabled = document_ != nullptr && id - ID_RECENT_SCRIPT_FIRST < recentScripts_->Count();
+      });
   t.On(33049, [](int) {
     ShowMessageBox("\"Favorites...\": the Workshop keeps no list of favourite scripts. Scripts opened in the "
                    "Workshop are listed under Pipeline as recent scripts.",
@@ -1017,6 +1038,13 @@ void CMainFrame::SetRecentFiles(RecentFileList* list) {
 
 void CMainFrame::UpdateRecentFileMenu() {
   ShowRecentFiles(recentFileActions_, recentFiles_, Q(CommandTitle(ID_FILE_MRU_FIRST)));
+  UpdateCommandUi();
+}
+
+void CMainFrame::UpdateRecentScriptMenu() {
+  // The Workshop keeps the list in the settings: what it wrote last is shown.
+  recentScripts_->ReadList();
+  ShowRecentFiles(recentScriptActions_, recentScripts_.get(), Q(CommandTitle(ID_RECENT_SCRIPT_FIRST)));
   UpdateCommandUi();
 }
 

@@ -151,6 +151,10 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   void SetRecentFiles(kw::app::RecentFileList* list);
   kw::app::RecentFileList* RecentFiles() const { return recentFiles_; }
   void UpdateRecentFileMenu();
+  // The recent scripts the Pipeline menu shows (the five first of "Recent Script Files", which the
+  // Workshop writes): read again each time the menu opens; a chosen one runs in the Workshop.
+  kw::app::RecentFileList& RecentScripts() const { return *recentScripts_; }
+  void UpdateRecentScriptMenu();
 
   // Real time: the engine, the streaming client, the streaming-server window, the basic bar and
   // the live data window (the windows null until the frame is created).
@@ -268,6 +272,8 @@ class CMainFrame : public QMainWindow, public kw::app::IShellModes {
   kw::app::LanguageModules* languages_ = nullptr;
   kw::app::RecentFileList* recentFiles_ = nullptr;
   std::vector<QAction*> recentFileActions_;
+  std::unique_ptr<kw::app::RecentFileList> recentScripts_;
+  std::vector<QAction*> recentScriptActions_;
   kw::app::CommandRouter router_;
   kw::app::CommandTarget frameTarget_{"frame"};
   kw::app::CommandTarget applicationTarget_{"application"};

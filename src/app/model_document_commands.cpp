@@ -31,13 +31,18 @@ void RegisterModelDocumentCommands(CommandTarget& target, CKestrovaDoc& document
   auto anyModel = [](int, CommandUpdate& u) { u.enabled = CurrentLinkModel() != nullptr; };
 
   on(kCmdAppendModelTemplate, &CKestrovaDoc::OnAppendModelTemplate, hybridModel);
-  on(kCmdApplyModelTemplate, &CKestrovaDoc::OnApplyModelTemplate);
-  on(kCmdSaveModelTemplate, &CKestrovaDoc::OnSaveModelTemplate);
-  on(kCmdSaveTheModel, &CKestrovaDoc::OnSaveModelTemplate);
+  // A template is applied to and saved from the active model: greyed without one.
+  on(kCmdApplyModelTemplate, &CKestrovaDoc::OnApplyModelTemplate, anyModel);
+  on(kCmdSaveModelTemplate, &CKestrovaDoc::OnSaveModelTemplate, anyModel);
+  on(kCmdSaveTheModel, &CKestrovaDoc::OnSaveModelTemplate, anyModel);
   on(kCmdCloseModel, &CKestrovaDoc::OnCloseModel, anyModel);
   on(kCmdAssignModelToMotionFiles, &CKestrovaDoc::OnAssignModelToMotionFiles);
   on(kCmdComputeModelBasedData, &CKestrovaDoc::OnComputeModelBasedData);
-  on(kCmdConvertToHybridModel, &CKestrovaDoc::OnConvertToHybridModel);
+  // Only a six-degree-of-freedom model converts, on the Models tab.
+  on(kCmdConvertToHybridModel, &CKestrovaDoc::OnConvertToHybridModel, [](int, CommandUpdate& u) {
+    IWorkspaceLinkModel* model = CurrentLinkModel();
+    u.enabled = g_ApplicationMode == kModeModelBuilder && model != nullptr && model->Kind() == LinkModelKind::KSX;
+  });
   on(kCmdModifySubjectMassAndHeight, &CKestrovaDoc::OnModifySubjectMassAndHeight);
   on(kCmdModifyCalibrationFrameRange, &CKestrovaDoc::OnModifyCalibrationFrameRange);
   // Edit Landmarks shows the model builder's Landmarks tab (the bar's own page, not a modal copy).

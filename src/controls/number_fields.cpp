@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QObject>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -81,20 +82,30 @@ std::string NumberFieldRefusal(const QLineEdit* edit, const std::string& consequ
   return kw::pipeline::NumberFieldsRefusal({{field->label, Text(edit), field->rule}}, consequence);
 }
 
+bool RefuseInDialog(QWidget* within, const std::string& message, QWidget* field) {
+  kw::platform::MessageBoxRequest box;
+  box.owner = within != nullptr ? static_cast<QWidget*>(within->window()) : nullptr;
+  box.text = message;
+  box.caption = "Kestrova";
+  box.style = kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION;
+  kw::platform::UserInterface().ShowMessageBox(box);
+  if (field != nullptr) field->setFocus(Qt::OtherFocusReason);
+  if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
+  return false;
+}
+
 bool NumberFieldsTaken(const std::vector<QLineEdit*>& edits, const std::string& consequence) {
   for (QLineEdit* edit : edits) {
     const std::string refused = NumberFieldRefusal(edit, consequence);
-    if (refused.empty()) continue;
-    kw::platform::MessageBoxRequest box;
-    box.text = refused;
-    box.caption = "Kestrova";
-    box.style = kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION;
-    kw::platform::UserInterface().ShowMessageBox(box);
-    edit->setFocus(Qt::OtherFocusReason);
-    edit->selectAll();
-    return false;
+    if (!refused.empty()) return RefuseInDialog(edit, refused, edit);
   }
   return true;
+}
+
+QValidator::State WholeNumberSpinBox::validate(QString& input, int& position) const {
+  for (const QChar c : input)
+    if (!c.isDigit() && c != '+' && c != '-' && c != ' ') return QValidator::Invalid;
+  return QSpinBox::validate(input, position);
 }
 
 double NumberFieldValue(const QLineEdit* edit, double whenEmpty) {

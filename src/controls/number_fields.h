@@ -4,6 +4,8 @@
 // field and the text; the field is selected and the dialog applies nothing.
 #pragma once
 
+#include <QSpinBox>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,9 +28,22 @@ kw::pipeline::NumberRule NumberFieldRule(const QLineEdit* edit);
 // The refusal of the field's text, blanks around it trimmed: "Error! Bar width holds "1,5", which
 // is not a number ...; nothing was changed." ("" when the rule takes it).
 std::string NumberFieldRefusal(const QLineEdit* edit, const std::string& consequence = "nothing was changed");
+// How every dialog refuses what it was given: the message in a box (OK) owned by the window of
+// `within` (none for null), then field, when given, gets the focus with its text selected; the
+// dialog stays open. Returns false, for `return RefuseInDialog(...)` in a check.
+bool RefuseInDialog(QWidget* within, const std::string& message, QWidget* field = nullptr);
 // True when the rule of every field takes its text; else the first refusal is shown in a box, that
 // field gets the focus with its text selected, and false is given.
 bool NumberFieldsTaken(const std::vector<QLineEdit*>& edits, const std::string& consequence = "nothing was changed");
+
+// A spin box that takes its whole number as the fields do: a character that is no digit, sign or
+// blank ("6,5", "1e3", "0x10") is not taken while it is typed, so that the box shows the number it
+// gives (Qt's own box drops a group separator from "6,5" and gives 65).
+class WholeNumberSpinBox : public QSpinBox {
+ public:
+  using QSpinBox::QSpinBox;
+  QValidator::State validate(QString& input, int& position) const override;
+};
 
 // The number of a field whose text its rule took; whenEmpty for an empty text.
 double NumberFieldValue(const QLineEdit* edit, double whenEmpty = 0.0);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace kw::core {
 
@@ -165,17 +166,34 @@ void FileCellTally::Count(FileCell kind, std::string_view cell, size_t line) {
       if (static_cast<unsigned char>(c) < 0x20) c = ' ';
     at = line;
   };
-  if (kind == FileCell::unfit) {
+  if (kind == FileCell::empty) {
+    if (empty_++ == 0) emptyLine_ = line;
+  } else if (kind == FileCell::unfit) {
     if (unfit_++ == 0) keep(firstUnfit_, unfitLine_);
   } else if (kind == FileCell::notANumber) {
     if (notNumbers_++ == 0) keep(firstNotNumber_, notNumberLine_);
   }
 }
 
+bool FileCellTally::FirstOf(FileCell kind) const {
+  switch (kind) {
+    case FileCell::empty:
+      return empty_ == 0;
+    case FileCell::unfit:
+      return unfit_ == 0;
+    case FileCell::notANumber:
+      return notNumbers_ == 0;
+    default:
+      return false;
+  }
+}
+
 void FileCellTally::Add(const FileCellTally& other) {
+  if (empty_ == 0 && other.empty_ > 0) emptyLine_ = other.emptyLine_;
   if (unfit_ == 0 && other.unfit_ > 0) firstUnfit_ = other.firstUnfit_, unfitLine_ = other.unfitLine_;
   if (notNumbers_ == 0 && other.notNumbers_ > 0)
     firstNotNumber_ = other.firstNotNumber_, notNumberLine_ = other.notNumberLine_;
+  empty_ += other.empty_;
   unfit_ += other.unfit_;
   notNumbers_ += other.notNumbers_;
 }
@@ -191,9 +209,19 @@ std::string FileCellTally::Warning(std::string_view what, NumberPrecision precis
   if (Total() == 1 && !name.empty() && name.back() == 's') name.pop_back();
   std::string text = std::to_string(Total()) + " " + name + verb(Total()) + " missing: ";
   const std::string range = precision == NumberPrecision::kSingle ? "a float's range" : "a double's range";
-  if (unfit_ > 0) text += std::to_string(unfit_) + verb(unfit_) + " nan, inf or beyond " + range + first(firstUnfit_, unfitLine_);
-  if (unfit_ > 0 && notNumbers_ > 0) text += " and ";
-  if (notNumbers_ > 0) text += std::to_string(notNumbers_) + verb(notNumbers_) + " no number" + first(firstNotNumber_, notNumberLine_);
+  std::vector<std::string> parts;
+  if (empty_ > 0)
+    parts.push_back(
+        std::to_string(empty_) + verb(empty_) + " empty" +
+        (emptyLine_ > 0 ? " (the first on line " + std::to_string(emptyLine_) + ")" : std::string()));
+  if (unfit_ > 0)
+    parts.push_back(std::to_string(unfit_) + verb(unfit_) + " nan, inf or beyond " + range +
+                    first(firstUnfit_, unfitLine_));
+  if (notNumbers_ > 0)
+    parts.push_back(std::to_string(notNumbers_) + verb(notNumbers_) + " no number" +
+                    first(firstNotNumber_, notNumberLine_));
+  for (size_t i = 0; i < parts.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
   return text;
 }
 

@@ -34,31 +34,38 @@ FileCell ReadFileCell(std::string_view cell, double& value, NumberPrecision prec
                       char decimal = '.');
 FileCell ReadFileCell(std::string_view cell, float& value, char decimal = '.');
 
-// Whether a reader makes the cell's value missing and counts it: unfit or no number.
+// Whether a reader makes the cell's value missing and counts it: unfit or no number. (An empty
+// cell of a row is missing too, and counted, where the format writes no gap as an empty cell.)
 inline bool IsCountedMissing(FileCell kind) { return kind == FileCell::unfit || kind == FileCell::notANumber; }
 
 // The cells of one file that a reader made missing, counted by kind with the first of each and the
 // line it stands on, said in one warning.
 class FileCellTally {
  public:
-  // Counts a cell of kind unfit or notANumber (others are not counted); line from 1, 0 unknown.
+  // Counts a cell of kind empty, unfit or notANumber (numbers and missing marks are not counted);
+  // line from 1, 0 unknown.
   void Count(FileCell kind, std::string_view cell, size_t line = 0);
   void Add(const FileCellTally& other);
+  // Whether the next cell of the kind would be the first of it (the one named with its line).
+  bool FirstOf(FileCell kind) const;
+  size_t Empty() const { return empty_; }
   size_t Unfit() const { return unfit_; }
   size_t NotNumbers() const { return notNumbers_; }
-  size_t Total() const { return unfit_ + notNumbers_; }
+  size_t Total() const { return empty_ + unfit_ + notNumbers_; }
   bool Any() const { return Total() > 0; }
-  // Empty when nothing was counted; else, e.g. "3 values are missing: 2 are nan, inf or beyond a
-  // float's range (the first "1e39", line 12) and 1 is no number (the first "abc", line 14)". what
-  // names the cells ("values", "coordinates", "samples").
+  // Empty when nothing was counted; else, e.g. "4 values are missing: 1 is empty (the first on
+  // line 9), 2 are nan, inf or beyond a float's range (the first "1e39", line 12) and 1 is no number
+  // (the first "abc", line 14)". what names the cells ("values", "coordinates", "samples").
   std::string Warning(std::string_view what = "values",
                       NumberPrecision precision = NumberPrecision::kSingle) const;
 
  private:
+  size_t empty_ = 0;
   size_t unfit_ = 0;
   size_t notNumbers_ = 0;
   std::string firstUnfit_;
   std::string firstNotNumber_;
+  size_t emptyLine_ = 0;
   size_t unfitLine_ = 0;
   size_t notNumberLine_ = 0;
 };

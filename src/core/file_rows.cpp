@@ -66,6 +66,31 @@ size_t TrailingTabs(std::string_view text, std::string_view line) {
   return tabs;
 }
 
+size_t LeadingTabs(std::string_view text, std::string_view line) {
+  if (line.data() < text.data() || line.data() > text.data() + text.size()) return 0;
+  size_t tabs = 0;
+  for (size_t i = static_cast<size_t>(line.data() - text.data()); i > 0; --i) {
+    const char c = text[i - 1];
+    if (c != '\t' && c != ' ' && c != '\f' && c != '\v') break;
+    tabs += c == '\t' ? 1 : 0;
+  }
+  return tabs;
+}
+
+std::string_view WholeRow(std::string_view text, std::string_view line) {
+  if (line.data() < text.data() || line.data() + line.size() > text.data() + text.size()) return line;
+  size_t first = static_cast<size_t>(line.data() - text.data());
+  size_t end = first + line.size();
+  for (size_t i = first;
+       i > 0 && (text[i - 1] == '\t' || text[i - 1] == ' ' || text[i - 1] == '\f' || text[i - 1] == '\v');
+       --i)
+    if (text[i - 1] == '\t') first = i - 1;
+  for (size_t i = end;
+       i < text.size() && (text[i] == '\t' || text[i] == ' ' || text[i] == '\f' || text[i] == '\v'); ++i)
+    if (text[i] == '\t') end = i + 1;
+  return text.substr(first, end - first);
+}
+
 namespace {
 
 // The cells of a row as the last-row check compares them, empty ones kept: split at tabs,

@@ -29,6 +29,13 @@ std::string CutRowWarning(std::string_view text, std::string_view line, const st
 // The tabs right after line (a trimmed view into text) before its line end: the empty fields at
 // the end of a row, which the trimming took.
 size_t TrailingTabs(std::string_view text, std::string_view line);
+// The tabs right before line (a trimmed view into text) after its line start: the empty fields at
+// the start of a row ("\t12.5" leaves its first cell empty), which the trimming took.
+size_t LeadingTabs(std::string_view text, std::string_view line);
+// The line (a trimmed view into text) with the blanks around it that lie between it and the tabs
+// the trimming took from its start and end: a row of tabs as it was written ("\t12.5\t" for
+// "12.5"); the line itself when no tab stands around it.
+std::string_view WholeRow(std::string_view text, std::string_view line);
 
 // What becomes of the text's last row when no line end follows it. A row that holds every field
 // a whole row has is kept (the file may just have been written without a last line end); one short

@@ -11,6 +11,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "controls/number_fields.h"
 #include "controls/object_names.h"
 #include "core/ini_file.h"
 #include "core/settings.h"
@@ -74,6 +79,9 @@ CCommandAddAffineLandmarkDlg::CCommandAddAffineLandmarkDlg(const kw::models::Aff
         const size_t index = static_cast<size_t>(first) + 3 * row + static_cast<size_t>(c);
         edits_[index] = Edit(kCoordinateIds[index], box);
         grid->addWidget(edits_[index], static_cast<int>(row), c + 1);
+        // Each coordinate is a plain number (an empty one is left out of its list).
+        kw::controls::InstallNumberField(edits_[index], std::string(labels[row]) + " " + "XYZ"[c],
+                                         kw::pipeline::RealNumber().EmptyAllowed());
       }
     }
   };
@@ -128,6 +136,7 @@ CCommandAddAffineLandmarkDlg::CCommandAddAffineLandmarkDlg(const kw::models::Aff
 }
 
 void CCommandAddAffineLandmarkDlg::OnOK() {
+  if (!kw::controls::NumberFieldsTaken(std::vector<QLineEdit*>(std::begin(edits_), std::end(edits_)))) return;
   form_.landmarkName = name_->text().toStdString();
   const int index = calibration_->currentIndex();
   const QString text = calibration_->currentText();

@@ -124,9 +124,7 @@ bool EditVideoExportDialog(VideoExportValues& values, QWidget* parent) {
     edited.excludeEvents = events.excluded;
     return true;
   };
-  if (form.exec() != QDialog::Accepted) return false;
-  values = edited;
-  return true;
+  return FinishForm(form, values, edited);
 }
 
 bool EditImageExportDialog(AnimationImageExportValues& values, QWidget* parent) {
@@ -206,9 +204,7 @@ bool EditImageExportDialog(AnimationImageExportValues& values, QWidget* parent) 
     edited.imageFormat = index >= 0 && index < 4 ? kFormats[index] : FromQ(format->currentText());
     return true;
   };
-  if (form.exec() != QDialog::Accepted) return false;
-  values = edited;
-  return true;
+  return FinishForm(form, values, edited);
 }
 
 void InstallAnimationExportDialogs() {

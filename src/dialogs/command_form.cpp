@@ -13,8 +13,9 @@
 #include <cstdlib>
 
 #include "controls/input_dialogs.h"
+#include "controls/number_fields.h"
 #include "controls/object_names.h"
-#include "core/message_boxes.h"
+#include "core/strings.h"
 #include "pipeline/command_dialogs.h"
 #include "platform/user_interface.h"
 
@@ -27,6 +28,21 @@ std::string FromQ(const QString& text) { return text.toStdString(); }
 
 QString FormControlName(int id) { return ToQ(ControlName(id)); }
 std::string FormText(const QLineEdit* edit) { return FromQ(edit->text()); }
+
+std::string FieldLabel(const QWidget* field) {
+  const QWidget* owner = field;
+  // An editable list's edit is labelled through its list.
+  if (auto* combo = qobject_cast<const QComboBox*>(field->parentWidget())) owner = combo;
+  for (const QLabel* label : field->window()->findChildren<QLabel*>()) {
+    if (label->buddy() != owner) continue;
+    std::string text = FromQ(label->text().section('\n', 0, 0));
+    std::erase(text, '&');
+    text = TrimmedBlanks(text);
+    while (!text.empty() && (text.back() == ':' || text.back() == ' ')) text.pop_back();
+    return text;
+  }
+  return {};
+}
 
 CommandForm::CommandForm(int resource, const std::string& caption, QWidget* parent) : QDialog(parent) {
   setObjectName(ToQ(kw::controls::DialogName(resource)));
@@ -140,16 +156,56 @@ QPushButton* CommandForm::Buttons(int acceptId, const QString& acceptText) {
   return ok;
 }
 
+void CommandForm::NumberField(QLineEdit* edit, const kw::pipeline::NumberRule& rule, const std::string& label) {
+  kw::controls::InstallNumberField(edit, label.empty() ? FieldLabel(edit) : label, rule);
+  numberFields_.push_back(edit);
+}
+
+double CommandForm::NumberOf(const QLineEdit* edit, double whenEmpty) {
+  return kw::controls::NumberFieldValue(edit, whenEmpty);
+}
+
+int32_t CommandForm::WholeOf(const QLineEdit* edit, int32_t whenEmpty) {
+  return kw::controls::WholeFieldValue(edit, whenEmpty);
+}
+
 void CommandForm::accept() {
+  std::vector<QLineEdit*> fields;
+  for (QLineEdit* edit : numberFields_)
+    if (edit->isVisibleTo(this) && edit->isEnabled()) fields.push_back(edit);
+  if (!kw::controls::NumberFieldsTaken(fields)) return;
   if (onAccept && !onAccept()) return;
+  if (checkEdited) {
+    if (const std::optional<kw::pipeline::DialogNumberRefusal> refusal = checkEdited()) {
+      Refuse(*refusal);
+      return;
+    }
+  }
   QDialog::accept();
 }
 
 bool CommandForm::Refuse(const std::string& message, QWidget* field) {
-  ShowMessageBox(message, reinterpret_cast<WindowHandle>(winId()), 0, kw::platform::MB_OK);
-  if (field) field->setFocus();
-  if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
-  return false;
+  return kw::controls::RefuseInDialog(this, message, field);
+}
+
+bool CommandForm::Refuse(const kw::pipeline::DialogNumberRefusal& refusal) { return RefuseNumber(this, refusal); }
+
+bool RefuseNumber(QWidget* dialog, const kw::pipeline::DialogNumberRefusal& refusal) {
+  // The field that holds the refused text: its label names it beside the parameter.
+  QLineEdit* field = nullptr;
+  for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+    if (!edit->isVisibleTo(dialog) || !edit->isEnabled() || TrimmedBlanks(FormText(edit)) != refusal.text) continue;
+    field = edit;
+    break;
+  }
+  std::string message = refusal.message;
+  const std::string label = field != nullptr ? FieldLabel(field) : std::string();
+  const std::string named = "Error! " + refusal.parameter + " ";
+  if (!label.empty() && message.rfind(named, 0) == 0)
+    message.replace(0, named.size(), "Error! " + (CompareNoCase(label, refusal.parameter) == 0
+                                                       ? label
+                                                       : label + " (" + refusal.parameter + ")") + " ");
+  return kw::controls::RefuseInDialog(dialog, message, field);
 }
 
 // ---- event lists ----
@@ -246,7 +302,7 @@ EventListsGroup::EventListsGroup(kw::events::EventSequenceControls& controls, co
   connect(exclude, &QPushButton::clicked, this, [this, chosen] {
     const std::string refusal = controls_.AddToExcluded(chosen());
     if (!refusal.empty()) {
-      ShowMessageBox(refusal, reinterpret_cast<WindowHandle>(window()->winId()), 0, kw::platform::MB_OK);
+      kw::controls::RefuseInDialog(this, refusal);
       return;
     }
     Refresh();

@@ -6,10 +6,15 @@
 
 #include <QDialog>
 #include <QGroupBox>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "commands/event_creation/event_sequence_controls.h"
+#include "pipeline/command_dialogs.h"
+#include "pipeline/number_rule.h"
 
 class QCheckBox;
 class QComboBox;
@@ -28,6 +33,9 @@ std::string FromQ(const QString& text);
 QString FormControlName(int id);
 // The text of a line edit as a byte string.
 std::string FormText(const QLineEdit* edit);
+// The field's name as its label shows it: the first line, without the shortcut mark and a
+// closing colon; empty for a field without a label.
+std::string FieldLabel(const QWidget* field);
 
 class CommandForm : public QDialog {
   Q_OBJECT
@@ -47,18 +55,49 @@ class CommandForm : public QDialog {
   // The accept button (default) and "Cancel" at the bottom.
   QPushButton* Buttons(int acceptId, const QString& acceptText);
 
-  // Runs on accept (the button or Enter); false keeps the dialog open.
+  // Reads the edit by the rule from now on (kw::controls::InstallNumberField), named by label or
+  // else by the text of its label: a text the rule refuses keeps the dialog open with a box naming
+  // the field and the text. A hidden or disabled field is not read.
+  void NumberField(QLineEdit* edit, const kw::pipeline::NumberRule& rule, const std::string& label = {});
+  // The number of a number field its rule took (whenEmpty for an empty text).
+  static double NumberOf(const QLineEdit* edit, double whenEmpty = 0.0);
+  static int32_t WholeOf(const QLineEdit* edit, int32_t whenEmpty = 0);
+
+  // Runs on accept (the button or Enter) once the number fields were taken; false keeps the dialog
+  // open.
   std::function<bool()> onAccept;
+  // Runs after onAccept: the refusal of the values it filled by the command being edited (its
+  // number parameters' rules), which keeps the dialog open; FinishForm sets it.
+  std::function<std::optional<kw::pipeline::DialogNumberRefusal>()> checkEdited;
   void accept() override;
   // Shows the message (OK button), makes field current; returns false.
   bool Refuse(const std::string& message, QWidget* field = nullptr);
+  // Shows a number parameter's refusal, naming the field that holds its text and selecting it.
+  bool Refuse(const kw::pipeline::DialogNumberRefusal& refusal);
 
   QVBoxLayout* body = nullptr;
+
+ private:
+  std::vector<QLineEdit*> numberFields_;  // the fields OK reads (NumberField)
 };
 
-// Runs the form; once accepted, the edited values become the values.
+// Shows a number parameter's refusal in the dialog (kw::controls::RefuseInDialog), naming the
+// field that holds its text by its label beside the parameter and selecting it; returns false.
+bool RefuseNumber(QWidget* dialog, const kw::pipeline::DialogNumberRefusal& refusal);
+
+// For a dialog's OK: true when the command being edited takes the edited values
+// (kw::pipeline::RefusedDialogValues); else its refusal is shown (RefuseNumber) and false given.
+template <typename Values>
+bool EditedValuesTaken(QWidget* dialog, const Values& edited) {
+  const std::optional<kw::pipeline::DialogNumberRefusal> refusal = kw::pipeline::RefusedDialogValues(edited);
+  return !refusal || RefuseNumber(dialog, *refusal);
+}
+
+// Runs the form; once accepted, the edited values become the values. Its accept refuses edited
+// values the command being edited refuses (kw::pipeline::RefusedDialogValues).
 template <typename Values>
 bool FinishForm(CommandForm& form, Values& values, const Values& edited) {
+  form.checkEdited = [&edited] { return kw::pipeline::RefusedDialogValues(edited); };
   if (form.exec() != QDialog::Accepted) return false;
   values = edited;
   return true;

@@ -16,7 +16,6 @@
 #include "dialogs/command_form.h"
 #include "dialogs/pattern_dialogs.h"
 #include "pipeline/command_dialogs.h"
-#include "pipeline/dialog_fields.h"
 
 namespace kw::dialogs {
 
@@ -36,13 +35,9 @@ void FillNameCombo(QComboBox* combo, const std::vector<std::string>& names, cons
   if (combo->currentIndex() < 0) combo->setEditText(ToQ(current));
 }
 
-// Reads an integer field; false (after the box) when refused.
-bool ReadInteger(CommandForm& form, QLineEdit* edit, int32_t& value, bool range, int minimum, int maximum) {
-  int read = 0;
-  const std::string refusal = kw::pipeline::ReadDialogInteger(FormText(edit), read, range, minimum, maximum);
-  if (!refusal.empty()) return form.Refuse(refusal, edit);
-  value = read;
-  return true;
+// A whole-number field within [lowest, highest].
+kw::pipeline::NumberRule Whole(int lowest, int highest) {
+  return kw::pipeline::WholeNumber().AtLeast(lowest).AtMost(highest);
 }
 
 // The Edit button beside a value-or-expression edit.
@@ -163,10 +158,12 @@ bool EditCopyEventLabel(CopyEventDialogValues& values, QWidget* parent) {
   form.body->addWidget(lists);
   QGridLayout* rangeGrid = form.Group("Optional: Select Range Instance");
   QLineEdit* range = form.Edit(rangeGrid, 5212, "", std::to_string(edited.rangeInstance));
+  form.NumberField(range, Whole(-32768, 32768), "Range Instance");
   form.StepButtons(rangeGrid, range, 1625, -32768, 32767);
   rangeGrid->parentWidget()->setVisible(edited.showSequenceControls);
   QGridLayout* instanceGrid = form.Group("Optional: Select Event Instance", 5263);
   QLineEdit* instance = form.Edit(instanceGrid, 1622, "", std::to_string(edited.eventInstance));
+  form.NumberField(instance, Whole(-32768, 32768), "Event Instance");
   QWidget* instanceSpin = form.StepButtons(instanceGrid, instance, 1624, -32768, 32767);
   const std::pair<int, const char*> lines[] = {
       {5265, "0 = Copy all events"}, {5229, "n = Copy nth event from start"}, {5230, "-n = Copy nth event from end"}};
@@ -186,8 +183,8 @@ bool EditCopyEventLabel(CopyEventDialogValues& values, QWidget* parent) {
 
   form.Buttons(kIdOk, "Done");
   form.onAccept = [&] {
-    if (!ReadInteger(form, instance, edited.eventInstance, true, -32768, 32768)) return false;
-    if (!ReadInteger(form, range, edited.rangeInstance, true, -32768, 32768)) return false;
+    if (instance->isVisibleTo(&form)) edited.eventInstance = form.WholeOf(instance);
+    if (range->isVisibleTo(&form)) edited.rangeInstance = form.WholeOf(range);
     edited.eventName = ComboText(event);
     edited.newEventName = FormText(newName);
     edited.frameOffset = FormText(frames);
@@ -252,12 +249,15 @@ bool EditOnset(OnsetDialogValues& values, QWidget* parent) {
   QLineEdit* threshold = form.Edit(grid, 1423, "Threshold", edited.threshold);
   AddValueEditor(form, grid, threshold, 5276, "Threshold", "Enter New Value for the Threshold");
   QLineEdit* instance = form.Edit(grid, 1622, "Theshold Instance ", std::to_string(edited.thresholdInstance), 1675);
+  form.NumberField(instance, Whole(-32768, 32767));
   form.StepButtons(grid, instance, 1624, -32768, 32767);
   QLineEdit* baseline = form.Edit(grid, 1424, "Baseline", edited.baseline);
   AddValueEditor(form, grid, baseline, 5278, "Baseline", "Enter New Value for the Baseline");
   QLineEdit* offset = form.Edit(grid, 1426, "Frame Offset", std::to_string(edited.frameOffset));
+  form.NumberField(offset, Whole(-32768, 32767));
   form.StepButtons(grid, offset, 1069, -32768, 32767);
   QLineEdit* window = form.Edit(grid, 1422, "Frame Window", std::to_string(edited.frameWindow));
+  form.NumberField(window, Whole(1, 32767));
   form.StepButtons(grid, window, 1067, 1, 32767);
   QCheckBox* ascending = form.Check(grid, 1427, "Label on Ascent", edited.ascending);
   QCheckBox* descending = form.Check(grid, 1430, "Label on Descent", edited.descending);
@@ -269,11 +269,11 @@ bool EditOnset(OnsetDialogValues& values, QWidget* parent) {
   FillNameCombo(end, events, edited.endAtEvent);
   form.Buttons(kIdOk, "Done");
   form.onAccept = [&] {
-    if (!ReadInteger(form, offset, edited.frameOffset, true, -32768, 32767)) return false;
-    if (!ReadInteger(form, window, edited.frameWindow, true, 1, 32767)) return false;
+    edited.frameOffset = form.WholeOf(offset);
+    edited.frameWindow = form.WholeOf(window);
     edited.startAtEvent = ComboText(start);
     edited.endAtEvent = ComboText(end);
-    edited.thresholdInstance = kw::pipeline::ReadLeadingInt(FormText(instance));
+    edited.thresholdInstance = form.WholeOf(instance);
     edited.threshold = FormText(threshold);
     edited.baseline = FormText(baseline);
     edited.eventName = FormText(name);
@@ -299,8 +299,10 @@ bool EditThresholdPicker(ThresholdPickerDialogValues& values, QWidget* parent) {
   QCheckBox* y = form.Check(grid, 1026, "Y", edited.selectY);
   QCheckBox* z = form.Check(grid, 1027, "Z", edited.selectZ);
   QLineEdit* window = form.Edit(grid, 1422, "Frame Window", std::to_string(edited.frameWindow));
+  form.NumberField(window, kw::pipeline::WholeNumber());
   form.StepButtons(grid, window, 1067, 1, 32767);
   QLineEdit* offset = form.Edit(grid, 1426, "Frame Offset", std::to_string(edited.frameOffset));
+  form.NumberField(offset, kw::pipeline::WholeNumber());
   form.StepButtons(grid, offset, 1069, -32768, 32767);
   QCheckBox* ascending = form.Check(grid, 1427, "Label on Ascent", edited.ascending);
   QCheckBox* descending = form.Check(grid, 1430, "Label on Descent", edited.descending);
@@ -318,8 +320,8 @@ bool EditThresholdPicker(ThresholdPickerDialogValues& values, QWidget* parent) {
   form.onAccept = [&] {
     const std::string refusal = edited.AcceptPicker(ComboText(picker));
     if (!refusal.empty()) return form.Refuse(refusal, picker);
-    if (!ReadInteger(form, window, edited.frameWindow, false, 0, 0)) return false;
-    if (!ReadInteger(form, offset, edited.frameOffset, false, 0, 0)) return false;
+    edited.frameWindow = form.WholeOf(window);
+    edited.frameOffset = form.WholeOf(offset);
     edited.eventName = FormText(name);
     edited.threshold = FormText(threshold);
     edited.selectX = x->isChecked();
@@ -348,6 +350,7 @@ bool EditGaitLabels(GaitLabelsDialogValues& values, QWidget* parent) {
                               edited.usePatternRecognition);
   QLineEdit* window =
       form.Edit(grid, 1422, "Frame Window for Pattern Recognition", std::to_string(edited.frameWindow), 2164);
+  form.NumberField(window, Whole(0, 99999));
   QWidget* spin = form.StepButtons(grid, window, 1067, 1, 32767);
   if (edited.realTime) {
     for (QWidget* w : {static_cast<QWidget*>(tpr), static_cast<QWidget*>(window), spin}) w->hide();
@@ -355,7 +358,7 @@ bool EditGaitLabels(GaitLabelsDialogValues& values, QWidget* parent) {
   }
   form.Buttons(kIdOk, "OK");
   form.onAccept = [&] {
-    if (!edited.realTime && !ReadInteger(form, window, edited.frameWindow, true, 0, 99999)) return false;
+    if (!edited.realTime) edited.frameWindow = form.WholeOf(window);
     edited.selectX = x->isChecked();
     edited.selectY = y->isChecked();
     edited.selectZ = z->isChecked();
@@ -395,6 +398,7 @@ bool EditGlobalMean(GlobalMeanDialogValues& values, QWidget* parent) {
   QLineEdit* name = form.Edit(result, 2069, "P2D Result Signal Name", edited.resultName);
   QLineEdit* folder = form.Edit(result, 1036, "P2D Result Signal Folder", edited.resultFolder);
   QLineEdit* points = form.Edit(result, 1746, "Frames to Normalize to", std::to_string(edited.points));
+  form.NumberField(points, Whole(3, 99999));
   QCheckBox* deviation = form.Check(result, 2071, "Create Standard Deviation", edited.standardDeviation);
   QCheckBox* perFile = form.Check(result, 2072, "Also Generate a Mean For Each File", edited.perFile);
 
@@ -452,8 +456,7 @@ bool EditGlobalMean(GlobalMeanDialogValues& values, QWidget* parent) {
 
   form.Buttons(kIdOk, "OK");
   form.onAccept = [&] {
-    const std::string refusal = editor.AcceptPoints(FormText(points));
-    if (!refusal.empty()) return form.Refuse(refusal, points);
+    edited.points = form.WholeOf(points);
     edited.resultFolder = FormText(folder);
     edited.resultName = FormText(name);
     edited.standardDeviation = deviation->isChecked();

@@ -582,22 +582,25 @@ std::string ForcePlatformFieldsRefusal(const ForcePlatformControls& controls) {
   for (size_t i = 0; i < 12; ++i) add("CoP coefficient " + std::to_string(i + 1), controls.cop[i], RealNumber());
   const char* const misc[3] = {"CoP translation X", "CoP translation Y", "CoP rotation Z"};
   for (size_t i = 0; i < 3; ++i) add(misc[i], controls.copMiscellaneous[i], RealNumber());
-  return kw::pipeline::NumberFieldsRefusal(fields);
+  // The corner order names each corner's place: 1 to 4, never empty.
+  for (size_t k = 0; k < 4; ++k)
+    fields.push_back({"Corner order " + std::to_string(k + 1), controls.cornerOrder[k],
+                      WholeNumber().AtLeast(1).AtMost(4).EmptyRefused()});
+  for (const kw::pipeline::NumberField& field : fields) {
+    if (std::string refused = kw::pipeline::NumberFieldsRefusal({field}); !refused.empty()) return refused;
+    // A corner's expression names something the command evaluates: a word that is none is refused
+    // as the command refuses it.
+    const std::string text = TrimmedBlanks(field.text);
+    if (field.rule.expression && kw::pipeline::IsUnknownBareName(text))
+      return "Error! " + field.name + " holds \"" + text + "\", which names no signal, metric or tag; nothing was changed.";
+  }
+  return {};
 }
 
 bool ForcePlatformEditor::Accept() {
   if (const std::string refused = ForcePlatformFieldsRefusal(controls); !refused.empty()) {
     ShowMessageBox(refused, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
     return false;
-  }
-  for (const std::string& text : controls.cornerOrder) {
-    std::string trimmed = TrimmedBlanks(text);
-    char* end = nullptr;
-    const long n = std::strtol(trimmed.c_str(), &end, 10);
-    if (trimmed.empty() || *end != '\0' || n < 1 || n > 4) {
-      ShowMessageBox(kCornerOrderRange, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
-      return false;
-    }
   }
   StorePlatform(selectedPlatform);
   // Each matrix in the order it is written: an element that is a moment element under one order

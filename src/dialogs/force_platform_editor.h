@@ -65,7 +65,6 @@ class ForcePlatformEditor {
       "are left as they are.";
   static constexpr const char* kInconsistentCount =
       "The C3D parameters are inconsistent with the number of platform defined in this dialog";
-  static constexpr const char* kCornerOrderRange = "Enter an integer between 1 and 4.";
 
   explicit ForcePlatformEditor(ForcePlatformDialogValues values = {});
 

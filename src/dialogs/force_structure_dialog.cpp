@@ -28,7 +28,9 @@ CModifyForceStructuresDlg::CModifyForceStructuresDlg(const CForceStructureParame
     : CInitDialog(parent), model_(structures) {
   setObjectName(DialogObjectName(422));
   setWindowTitle("Modify Force Structure Parameters");
-  const DialogTemplateLayout layout(*this, 470, 263);
+  // The left column is wide enough for its buttons' labels; the properties stand right of it.
+  constexpr int kRight = 40;
+  const DialogTemplateLayout layout(*this, 470 + kRight, 263);
   auto label = [&](int x, int y, int w, const char* text) {
     auto* control = new QLabel(text, this);
     layout.Place(*control, kStaticControlId, x, y, w, 8);
@@ -53,34 +55,34 @@ CModifyForceStructuresDlg::CModifyForceStructuresDlg(const CForceStructureParame
 
   label(7, 7, 150, "Select a force structure to view or modify");
   structures_ = list(2152, 7, 18, 80, 180);
-  QPushButton* addStructure = button(2161, 7, 202, 110, "Add a New Force Structure");
-  QPushButton* removeStructure = button(1846, 7, 219, 110, "Remove Selected Force Structure");
-  QPushButton* getCurrent = button(2163, 7, 236, 110, "Get Current C3D Parameters");
-  group(125, 7, 338, 230, "Selected Force Structure Properties");
-  label(133, 20, 200, "Select All Input Force Platforms (ctrl-click to multi select)");
-  platforms_ = list(2153, 133, 31, 70, 70);
+  QPushButton* addStructure = button(2161, 7, 202, 110 + kRight, "Add a New Force Structure");
+  QPushButton* removeStructure = button(1846, 7, 219, 110 + kRight, "Remove Selected Force Structure");
+  QPushButton* getCurrent = button(2163, 7, 236, 110 + kRight, "Get Current C3D Parameters");
+  group(125 + kRight, 7, 338, 230, "Selected Force Structure Properties");
+  label(133 + kRight, 20, 200, "Select All Input Force Platforms (ctrl-click to multi select)");
+  platforms_ = list(2153, 133 + kRight, 31, 70, 70);
   platforms_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  QLabel* typeCaption = label(215, 31, 80, "Force Structure Type");
+  QLabel* typeCaption = label(215 + kRight, 31, 80, "Force Structure Type");
   typeCaption->hide();
   types_ = new QComboBox(this);
-  layout.Place(*types_, 1028, 215, 42, 160, 60);
+  layout.Place(*types_, 1028, 215 + kRight, 42, 160, 60);
   types_->hide();
   kinetics_ = new QCheckBox("Use Resulting Force Structure Forces For Kinetics", this);
-  layout.Place(*kinetics_, 2160, 215, 60, 240, 10);
+  layout.Place(*kinetics_, 2160, 215 + kRight, 60, 240, 10);
   combine_ = new QCheckBox("Combine All Input Forces Into a Single Force Structure Force", this);
-  layout.Place(*combine_, 2159, 215, 74, 240, 10);
-  group(133, 106, 322, 125, "Force Structure Surfaces");
-  QPushButton* addSurface = button(2155, 141, 118, 40, "Add");
-  QPushButton* removeSurface = button(2156, 185, 118, 40, "Remove");
-  surfaces_ = list(2154, 141, 136, 120, 88);
+  layout.Place(*combine_, 2159, 215 + kRight, 74, 240, 10);
+  group(133 + kRight, 106, 322, 125, "Force Structure Surfaces");
+  QPushButton* addSurface = button(2155, 141 + kRight, 118, 40, "Add");
+  QPushButton* removeSurface = button(2156, 185 + kRight, 118, 40, "Remove");
+  surfaces_ = list(2154, 141 + kRight, 136, 120, 88);
   for (int row = 0; row < 4; ++row) {
     auto* choice = new QComboBox(this);
     for (int c = 1; c <= 4; ++c) choice->addItem(QString("Corner %1").arg(c));
-    layout.Place(*choice, kCornerChoiceIds[row], 268, 136 + 22 * row, 50, 60);
+    layout.Place(*choice, kCornerChoiceIds[row], 268 + kRight, 136 + 22 * row, 50, 60);
     cornerChoices_[static_cast<size_t>(row)] = choice;
     for (int axis = 0; axis < 3; ++axis) {
       auto* edit = new QLineEdit(this);
-      layout.Place(*edit, kCornerEditIds[row][axis], 322 + 43 * axis, 136 + 22 * row, 40, 12);
+      layout.Place(*edit, kCornerEditIds[row][axis], 322 + kRight + 43 * axis, 136 + 22 * row, 40, 12);
       cornerEdits_[static_cast<size_t>(row)][static_cast<size_t>(axis)] = edit;
       connect(edit, &QLineEdit::textChanged, this, [this, row, axis](const QString& text) {
         if (!filling_) model_.SetCornerText(row, axis, text.toStdString());
@@ -93,9 +95,9 @@ CModifyForceStructuresDlg::CModifyForceStructuresDlg(const CForceStructureParame
     });
   }
   auto* ok = MakeOkButton();
-  layout.Place(*ok, 1, 358, 243, 50, 14);
+  layout.Place(*ok, 1, 358 + kRight, 243, 50, 14);
   auto* cancel = MakeCancelButton();
-  layout.Place(*cancel, 2, 413, 243, 50, 14);
+  layout.Place(*cancel, 2, 413 + kRight, 243, 50, 14);
 
   connect(structures_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (filling_ || row < 0) return;

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include "controls/qt_text.h"
+#include "dialogs/command_form.h"
 #include "dialogs/dialog_template.h"
 #include "dialogs/model_dialog.h"
 #include "exporters/signal_pickers.h"
@@ -341,6 +342,7 @@ void CExportXmlGraph2Ddlg::OnRemoveFromExclusions() {
 
 void CExportXmlGraph2Ddlg::OnOK() {
   values_.graphName = StdText(*graphName_);
+  if (!kw::dialogs::EditedValuesTaken(this, values_)) return;
   accept();
 }
 

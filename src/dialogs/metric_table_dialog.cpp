@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include "controls/qt_text.h"
+#include "dialogs/command_form.h"
 #include "dialogs/dialog_template.h"
 #include "dialogs/model_dialog.h"
 #include "dialogs/signal_picker_boxes.h"
@@ -241,6 +242,7 @@ void CExportXMLMetricsDlg::OnMoveCell(int step) {
 
 void CExportXMLMetricsDlg::OnOK() {
   values_.tableName = StdText(*tableName_);
+  if (!kw::dialogs::EditedValuesTaken(this, values_)) return;
   accept();
 }
 

@@ -10,12 +10,13 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "controls/number_fields.h"
 #include "controls/object_names.h"
 #include "pipeline/command_dialogs.h"
+#include "platform/user_interface.h"
 
 namespace {
 
@@ -134,10 +135,14 @@ CComputeLinkModelBasedDlg::CComputeLinkModelBasedDlg(const kw::models::ModelSign
   }
   layout->addLayout(buttons);
 
-  form_.tell = [this](const std::string& text) { QMessageBox::information(this, windowTitle(), QString::fromStdString(text)); };
+  form_.tell = [this](const std::string& text) { kw::controls::RefuseInDialog(this, text); };
   form_.askYesNo = [this](const std::string& text) {
-    return QMessageBox::warning(this, windowTitle(), QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    kw::platform::MessageBoxRequest question;
+    question.owner = static_cast<QWidget*>(this);
+    question.text = text;
+    question.caption = windowTitle().toStdString();
+    question.style = kw::platform::MB_YESNO | kw::platform::MB_ICONEXCLAMATION;
+    return kw::platform::UserInterface().ShowMessageBox(question) == kw::platform::IDYES;
   };
   form_.Start(values.definition, values.resultName);
   Show();

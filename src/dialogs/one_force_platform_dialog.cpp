@@ -10,6 +10,7 @@
 
 #include "controls/number_fields.h"
 #include "controls/qt_text.h"
+#include "dialogs/command_form.h"
 #include "dialogs/dialog_template.h"
 #include "dialogs/force_platform_fields.h"
 #include "force/force_items.h"
@@ -155,5 +156,12 @@ void CCommandModifyOneForcePlatformDlg::Refresh() {
 
 void CCommandModifyOneForcePlatformDlg::OnOK() {
   if (!kw::controls::NumberFieldsTaken({platformNumber_})) return;
-  if (editor_.Accept()) accept();
+  const OneForcePlatformDialogValues shown = editor_.values;
+  if (!editor_.Accept()) return;
+  // The command being edited refuses a number its rule does not take ("abc" as a corner).
+  if (!kw::dialogs::EditedValuesTaken(this, editor_.values)) {
+    editor_.values = shown;
+    return;
+  }
+  accept();
 }

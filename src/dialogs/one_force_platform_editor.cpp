@@ -15,14 +15,6 @@ namespace kw::dialogs {
 
 namespace {
 
-// The integer an edit holds when it holds nothing else (blanks around it allowed).
-bool WholeInteger(const std::string& text, long& value) {
-  const std::string trimmed = TrimmedBlanks(text);
-  char* end = nullptr;
-  value = std::strtol(trimmed.c_str(), &end, 10);
-  return !trimmed.empty() && *end == '\0';
-}
-
 std::string PlatformNumberRefusal(const std::string& text) {
   return kw::pipeline::NumberFieldsRefusal(
       {{"Selected Force Platform", text, OneForcePlatformEditor::PlatformNumberRule()}});
@@ -216,19 +208,9 @@ bool OneForcePlatformEditor::Accept() {
     ShowMessageBox(refused, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
     return false;
   }
+  // The corner orders were taken by their rule (1 to 4).
   std::array<int, 4> order{};
-  for (size_t k = 0; k < 4; ++k) {
-    long n = 0;
-    if (!WholeInteger(controls.cornerOrder[k], n)) {
-      ShowMessageBox(kEnterInteger, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
-      return false;
-    }
-    if (n < 1 || n > 4) {
-      ShowMessageBox(kCornerOrderRange, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
-      return false;
-    }
-    order[k] = static_cast<int>(n);
-  }
+  for (size_t k = 0; k < 4; ++k) order[k] = kw::core::TypedWholeNumber(controls.cornerOrder[k]).value_or(1);
   Read();
   values.cornerOrder = order;
   return true;

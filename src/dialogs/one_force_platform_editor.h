@@ -17,10 +17,8 @@ namespace kw::dialogs {
 
 class OneForcePlatformEditor {
  public:
-  static constexpr const char* kEnterInteger = "Enter an integer.";
   // Edit 1544: the 1-based platform number, "0" or nothing for none.
   static kw::pipeline::NumberRule PlatformNumberRule() { return kw::pipeline::WholeNumber().AtLeast(0).EmptyAllowed(); }
-  static constexpr const char* kCornerOrderRange = "Enter an integer between 1 and 4.";
 
   explicit OneForcePlatformEditor(OneForcePlatformDialogValues values = {});
 

@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 
 #include "controls/qt_text.h"
+#include "dialogs/command_form.h"
 #include "dialogs/dialog_template.h"
 #include "dialogs/model_dialog.h"
 #include "dialogs/signal_picker_boxes.h"
@@ -302,6 +303,7 @@ void CCommandOutputSignalsDlg::OnOK() {
   bool* flags[7] = {&values_.usePointRate, &values_.normalize,      &values_.meanAndStdDev, &values_.p2d,
                     &values_.shortFileNames, &values_.xml, &values_.withoutHeader};
   for (size_t i = 0; i < 7; ++i) *flags[i] = flags_[i]->isChecked();
+  if (!kw::dialogs::EditedValuesTaken(this, values_)) return;
   accept();
 }
 

@@ -19,7 +19,8 @@
 #include "data/row.h"
 #include "dialogs/command_form.h"
 #include "pipeline/command_dialogs.h"
-#include "pipeline/dialog_fields.h"
+#include "controls/number_fields.h"
+#include "core/number_text.h"
 #include "pipeline/interaction.h"
 #include "pipeline/output_paths.h"
 #include "workspace/file_list.h"
@@ -128,7 +129,10 @@ class PickerBoxes {
   void Preview() {
     if (save_ != nullptr) save_->hide();
     view_.Hide();
-    picker_.radius = kw::pipeline::ReadLeadingInt(FormText(radius_));
+    // A radius that is no whole number shows no pattern until it is one.
+    const std::optional<int32_t> radius = kw::core::TypedWholeNumber(FormText(radius_));
+    if (!radius) return;
+    picker_.radius = *radius;
     const CRow* row = nullptr;
     int32_t first = 0, last = 0;
     if (!picker_.PatternRange(row, first, last)) return;
@@ -167,13 +171,9 @@ void TakePicker(const PatternPicker& picker, Values& values) {
   values.patternEventName = picker.event.Selected();
 }
 
-bool ReadIntegerField(CommandForm& form, QLineEdit* edit, int32_t& value, int minimum, int maximum) {
-  int read = 0;
-  const std::string refusal = kw::pipeline::ReadDialogInteger(FormText(edit), read, true, minimum, maximum);
-  if (!refusal.empty()) return form.Refuse(refusal, edit);
-  value = read;
-  return true;
-}
+// The radius (in samples) and the tolerance (a percentage) of the pattern dialogs.
+kw::pipeline::NumberRule RadiusRule() { return kw::pipeline::WholeNumber().AtLeast(5).AtMost(32767); }
+kw::pipeline::NumberRule ToleranceRule() { return kw::pipeline::RealNumber().AtLeast(1).AtMost(100).InDouble(); }
 
 }  // namespace
 
@@ -187,6 +187,7 @@ bool EditSaveTPRSignal(SaveTPRSignalDialogValues& values, QWidget* parent) {
   QLineEdit* fileName = form.Edit(grid, 1447, "File Name", edited.fileName);
   QPushButton* browse = form.Button(grid, 1227, "Browse", grid->rowCount() - 1, 2);
   QLineEdit* radius = form.Edit(grid, 1422, "Radius Samples", std::to_string(edited.radius));
+  form.NumberField(radius, RadiusRule());
   form.StepButtons(grid, radius, 1067, 5, 32767);
   PickerBoxes boxes(form, grid, picker, view, radius, nullptr);
   boxes.Preview();
@@ -198,7 +199,7 @@ bool EditSaveTPRSignal(SaveTPRSignalDialogValues& values, QWidget* parent) {
   });
   form.Buttons(kIdOk, "Done");
   form.onAccept = [&] {
-    if (!ReadIntegerField(form, radius, edited.radius, 5, 32767)) return false;
+    edited.radius = form.WholeOf(radius);
     edited.patternFile = picker.ChosenFile();
     TakePicker(picker, edited);
     edited.fileName = FormText(fileName);
@@ -217,8 +218,10 @@ bool EditTPRSignal(TPRSignalDialogValues& values, QWidget* parent) {
   QLineEdit* name = form.Edit(grid, 1421, "Event Name", edited.eventName);
   // The tolerance is a number (a percentage with decimals is kept).
   QLineEdit* tolerance = form.Edit(grid, 1431, "Tolerance %", FormatDialogTolerance(edited.tolerance));
+  form.NumberField(tolerance, ToleranceRule());
   form.StepButtons(grid, tolerance, 1068, 1, 100);
   QLineEdit* radius = form.Edit(grid, 1422, "Frame Window", std::to_string(edited.radius));
+  form.NumberField(radius, RadiusRule());
   form.StepButtons(grid, radius, 1067, 5, 32767);
   QGridLayout* match = form.Group("Pattern Components to Match");
   QCheckBox* x = form.Check(match, 1025, "X", edited.selectX);
@@ -232,7 +235,8 @@ bool EditTPRSignal(TPRSignalDialogValues& values, QWidget* parent) {
   pattern->addWidget(save, pattern->rowCount(), 1);
   boxes.Preview();
   QObject::connect(save, &QPushButton::clicked, &form, [&] {
-    picker.radius = kw::pipeline::ReadLeadingInt(FormText(radius));
+    if (!kw::controls::NumberFieldsTaken({radius})) return;
+    picker.radius = form.WholeOf(radius);
     const std::string bytes = picker.PatternBytes();
     if (bytes.empty()) return;
     const std::string path = kw::pipeline::PipelineInteraction().ChooseSaveFile(
@@ -244,12 +248,8 @@ bool EditTPRSignal(TPRSignalDialogValues& values, QWidget* parent) {
   });
   form.Buttons(kIdOk, "Done");
   form.onAccept = [&] {
-    if (!ReadIntegerField(form, radius, edited.radius, 5, 32767)) return false;
-    double percent = 0.0;
-    std::string refusal = kw::pipeline::ReadDialogNumber(FormText(tolerance), percent);
-    if (refusal.empty() && (percent < 1.0 || percent > 100.0)) refusal = kToleranceRange;
-    if (!refusal.empty()) return form.Refuse(refusal, tolerance);
-    edited.tolerance = static_cast<float>(percent);
+    edited.radius = form.WholeOf(radius);
+    edited.tolerance = static_cast<float>(form.NumberOf(tolerance));
     edited.patternFile = FromQ(boxes.File()->currentText());
     TakePicker(picker, edited);
     edited.eventName = FormText(name);
@@ -272,6 +272,7 @@ bool EditTPRFile(TPRFileDialogValues& values, QWidget* parent) {
   QPushButton* browse = form.Button(grid, 1227, "Browse", grid->rowCount() - 1, 2);
   QLineEdit* name = form.Edit(grid, 1421, "Event Name", edited.eventName);
   QLineEdit* tolerance = form.Edit(grid, 1431, "Tolerance %", FormatDialogTolerance(edited.tolerance));
+  form.NumberField(tolerance, ToleranceRule());
   form.StepButtons(grid, tolerance, 1439, 1, 100);
   QGridLayout* match = form.Group("Pattern Components to Match");
   QCheckBox* x = form.Check(match, 1025, "X", edited.selectX);
@@ -305,11 +306,7 @@ bool EditTPRFile(TPRFileDialogValues& values, QWidget* parent) {
   load();
   form.Buttons(kIdOk, "Done");
   form.onAccept = [&] {
-    double percent = 0.0;
-    std::string refusal = kw::pipeline::ReadDialogNumber(FormText(tolerance), percent);
-    if (refusal.empty() && (percent < 1.0 || percent > 100.0)) refusal = kToleranceRange;
-    if (!refusal.empty()) return form.Refuse(refusal, tolerance);
-    edited.tolerance = static_cast<float>(percent);
+    edited.tolerance = static_cast<float>(form.NumberOf(tolerance));
     edited.eventName = FormText(name);
     edited.selectX = x->isChecked();
     edited.selectY = y->isChecked();

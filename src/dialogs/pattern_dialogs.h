@@ -10,7 +10,6 @@ class QWidget;
 
 namespace kw::dialogs {
 
-inline constexpr const char* kToleranceRange = "Enter a number between 1 and 100.";
 
 bool EditSaveTPRSignal(SaveTPRSignalDialogValues& values, QWidget* parent);
 bool EditTPRSignal(TPRSignalDialogValues& values, QWidget* parent);

@@ -8,8 +8,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "controls/number_fields.h"
 #include "controls/qt_text.h"
-#include "core/number_text.h"
+#include "dialogs/command_form.h"
 #include "dialogs/dialog_template.h"
 #include "pipeline/command_dialogs.h"
 
@@ -86,6 +87,7 @@ CExportToPolygonDlg::CExportToPolygonDlg(PolygonExportDialogValues values, QWidg
   label(160, 72, 14, "OR");
   suffix_ = edit(5324, 176, 69, 144, "Suffix");
   endian_ = edit(5325, 333, 69, 92, "Endian");
+  kw::controls::InstallNumberField(endian_, "Endian", kw::pipeline::WholeNumber());
   group(90, 108, "Map Kestrova Segments to Polygon Segments");
   segments_ = list(1192, 104, 88, {"Polygon", "Kestrova", "Description"}, {100, 128, 160});
   segmentCode_ = combo(1337, 333, 107, "Polygon Segments", true);
@@ -167,11 +169,15 @@ void CExportToPolygonDlg::RefreshMappingLists() {
 }
 
 void CExportToPolygonDlg::OnOkClicked() {
-  values_.endian = kw::core::ParseIntPrefix(StdText(*endian_));
-  values_.fileToExport = StdText(*file_);
-  values_.destinationFolder = StdText(*destination_);
-  values_.newFileName = StdText(*newFileName_);
-  values_.suffix = StdText(*suffix_);
+  if (!kw::controls::NumberFieldsTaken({endian_})) return;
+  PolygonExportDialogValues edited = values_;
+  edited.endian = kw::controls::WholeFieldValue(endian_);
+  edited.fileToExport = StdText(*file_);
+  edited.destinationFolder = StdText(*destination_);
+  edited.newFileName = StdText(*newFileName_);
+  edited.suffix = StdText(*suffix_);
+  if (!kw::dialogs::EditedValuesTaken(this, edited)) return;
+  values_ = std::move(edited);
   accept();
 }
 

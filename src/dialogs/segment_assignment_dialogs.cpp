@@ -22,6 +22,7 @@
 #include "core/message_boxes.h"
 #include "core/number_text.h"
 #include "controls/results_windows.h"
+#include "dialogs/command_form.h"
 #include "dialogs/dialog_template.h"
 #include "pipeline/command_dialogs.h"
 
@@ -333,7 +334,13 @@ void CAddCustomForceAndCOPDlg::OnOK() {
   ReadTexts();
   // Frames typed for a list entry must be whole numbers; automatic mode uses none.
   if (editor_.values.wholeFrames && editor_.manualEnabled && !kw::controls::NumberFieldsTaken({start_, end_})) return;
+  const SegmentForceDialogValues shown = editor_.values;
   editor_.Accept();
+  // The command being edited refuses a frame its rule does not take.
+  if (!kw::dialogs::EditedValuesTaken(this, editor_.values)) {
+    editor_.values = shown;
+    return;
+  }
   accept();
 }
 
@@ -349,17 +356,18 @@ CViewModifySegmentFPAssignments::CViewModifySegmentFPAssignments(QWidget* parent
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setHeaderHidden(true);
   layout.Place(*list_, 1195, 7, 7, 506, 200);
-  auto button = [&](int id, int x, const char* text) {
+  // Two rows, each button wide enough for its label.
+  auto button = [&](int id, int x, int y, int w, const char* text) {
     auto* control = new QPushButton(text, this);
     control->setAutoDefault(false);
-    layout.Place(*control, id, x, 214, 80, 14);
+    layout.Place(*control, id, x, y, w, 14);
     return control;
   };
-  QPushButton* add = button(1697, 7, "Add Segment Assignment");
-  QPushButton* modify = button(1033, 92, "Modify Segment Assignment");
-  QPushButton* remove = button(1194, 177, "Delete Segment Assignment");
-  update_ = button(5184, 262, "Update Segment Assignment");
-  removeOverlaps_ = button(5185, 347, "Remove Overlaps");
+  QPushButton* add = button(1697, 7, 214, 164, "Add Segment Assignment");
+  QPushButton* modify = button(1033, 178, 214, 164, "Modify Segment Assignment");
+  QPushButton* remove = button(1194, 349, 214, 164, "Delete Segment Assignment");
+  update_ = button(5184, 7, 232, 164, "Update Segment Assignment");
+  removeOverlaps_ = button(5185, 178, 232, 164, "Remove Overlaps");
   layout.Place(*MakeOkButton(), 1, 463, 232, 50, 14);
 
   editor_.editForceItem = [this](kw::dialogs::OneAssignmentValues& values) {

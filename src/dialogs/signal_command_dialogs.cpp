@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "controls/object_names.h"
 #include "core/strings.h"
@@ -21,33 +22,25 @@
 #include "dialogs/command_form.h"
 #include "pipeline/command_dialogs.h"
 #include "pipeline/command_signals.h"
-#include "pipeline/dialog_fields.h"
 
 using kw::pipeline::EqualsNoCase;
 
 using kw::controls::ControlName;
-using kw::pipeline::ReadDialogInteger;
-using kw::pipeline::ReadDialogNumber;
 
 namespace kw::dialogs {
 
 namespace {
 
 
-// An integer field; false (after the message) when refused.
-bool ReadInt(CommandForm& form, QLineEdit* edit, int& value, bool range = false, int minimum = 0, int maximum = 0) {
-  const std::string message = ReadDialogInteger(FormText(edit), value, range, minimum, maximum);
-  return message.empty() || form.Refuse(message, edit);
+// A number shown with "%.6g": text left as shown keeps the value as read.
+void TakeShownNumber(const QLineEdit* edit, const QString& shown, float& value) {
+  if (edit->text() != shown) value = static_cast<float>(CommandForm::NumberOf(edit));
 }
 
-// A number field shown with "%.6g": unchanged text keeps the value as read.
-bool ReadShownNumber(CommandForm& form, QLineEdit* edit, const QString& shown, float& value) {
-  if (edit->text() == shown) return true;
-  double number = 0;
-  const std::string message = ReadDialogNumber(FormText(edit), number, kw::core::NumberPrecision::kSingle);
-  if (!message.empty()) return form.Refuse(message, edit);
-  value = static_cast<float>(number);
-  return true;
+// A whole-number field, within [lowest, highest] when given.
+kw::pipeline::NumberRule Whole(int lowest = std::numeric_limits<int32_t>::min(),
+                               int highest = std::numeric_limits<int32_t>::max()) {
+  return kw::pipeline::WholeNumber().AtLeast(lowest).AtMost(highest);
 }
 
 // Selects the item equal to text ignoring case, or writes the text into the edit field.
@@ -85,19 +78,25 @@ bool EditCutoffFilter(CutoffFilterDialogValues& values, QWidget* parent) {
   family->setCurrentIndex(values.criticallyDamped ? 1 : 0);
   const QString shownCutoff = ToQ(FormatStdString("%.6g", values.cutoff));
   QLineEdit* cutoff = form.Edit(grid, 1467, "Cutoff Frequency", FromQ(shownCutoff));
+  form.NumberField(cutoff, kw::pipeline::RealNumber());
   QLineEdit* reflected = form.Edit(grid, 1468, "# Samples Reflected", std::to_string(values.numberReflected));
+  form.NumberField(reflected, Whole());
   form.StepButtons(grid, reflected, 1470, 1, 32767);
   QLineEdit* buffer = form.Edit(grid, 1469, "Total # of Samples in Buffer", std::to_string(values.totalBufferSize));
+  form.NumberField(buffer, Whole());
   form.StepButtons(grid, buffer, 2109, 1, 32767);
   QLineEdit* passes = form.Edit(grid, 1471, "# of Bidirectional Passes", std::to_string(values.passes));
+  form.NumberField(passes, Whole());
   form.StepButtons(grid, passes, 2110, 1, 32767);
   form.Buttons(kw::controls::kIdOk, "Done");
   CutoffFilterDialogValues edited = values;
   form.onAccept = [&] {
     edited.criticallyDamped = family->currentIndex() == 1;
-    return ReadShownNumber(form, cutoff, shownCutoff, edited.cutoff) &&
-           ReadInt(form, reflected, edited.numberReflected) && ReadInt(form, buffer, edited.totalBufferSize) &&
-           ReadInt(form, passes, edited.passes);
+    TakeShownNumber(cutoff, shownCutoff, edited.cutoff);
+    edited.numberReflected = form.WholeOf(reflected);
+    edited.totalBufferSize = form.WholeOf(buffer);
+    edited.passes = form.WholeOf(passes);
+    return true;
   };
   return FinishForm(form, values, edited);
 }
@@ -106,10 +105,13 @@ bool EditButterworthFilter(ButterworthDialogValues& values, QWidget* parent) {
   CommandForm form(425, "Dialog Digital Butterworth Filter", parent);
   QGridLayout* buffering = form.Group("Buffering");
   QLineEdit* reflected = form.Edit(buffering, 2167, "# Samples Reflected", std::to_string(values.numberReflected));
+  form.NumberField(reflected, Whole());
   form.StepButtons(buffering, reflected, 1470, 1, 32767);
   QLineEdit* buffer = form.Edit(buffering, 2168, "Total # of Samples in Buffer", std::to_string(values.totalBufferSize));
+  form.NumberField(buffer, Whole());
   form.StepButtons(buffering, buffer, 2109, 1, 32767);
   QLineEdit* passes = form.Edit(buffering, 2169, "# of Bidirectional Passes", std::to_string(values.passes));
+  form.NumberField(passes, Whole(1, 32767));
   form.StepButtons(buffering, passes, 2110, 1, 32767);
   QGridLayout* coefficients = form.Group("Coefficients");
   struct Row {
@@ -121,17 +123,17 @@ bool EditButterworthFilter(ButterworthDialogValues& values, QWidget* parent) {
   const Row rows[5] = {{2170, "A0", &edited.a0}, {2171, "A1", &edited.a1}, {2172, "B1", &edited.b1},
                        {2173, "A2", &edited.a2}, {2174, "B2", &edited.b2}};
   QLineEdit* edits[5];
-  for (int i = 0; i < 5; ++i)
+  for (int i = 0; i < 5; ++i) {
     edits[i] = form.Edit(coefficients, rows[i].id, rows[i].label, FormatStdString("%2.15f", *rows[i].value));
+    form.NumberField(edits[i], kw::pipeline::RealNumber());
+  }
   form.Buttons(kw::controls::kIdOk, "OK");
   form.onAccept = [&] {
-    for (int i = 0; i < 5; ++i) {
-      const std::string message =
-          ReadDialogNumber(FormText(edits[i]), *rows[i].value, kw::core::NumberPrecision::kSingle);
-      if (!message.empty()) return form.Refuse(message, edits[i]);
-    }
-    return ReadInt(form, reflected, edited.numberReflected) && ReadInt(form, buffer, edited.totalBufferSize) &&
-           ReadInt(form, passes, edited.passes, true, 1, 32767);
+    for (int i = 0; i < 5; ++i) *rows[i].value = form.NumberOf(edits[i]);
+    edited.numberReflected = form.WholeOf(reflected);
+    edited.totalBufferSize = form.WholeOf(buffer);
+    edited.passes = form.WholeOf(passes);
+    return true;
   };
   return FinishForm(form, values, edited);
 }
@@ -155,20 +157,25 @@ bool EditReplace(ReplaceDialogValues& values, QWidget* parent) {
   CommandForm form(283, "Replace a range of data points", parent);
   QGridLayout* grid = form.Group("");
   QLineEdit* fit = form.Edit(grid, 1461, "Num Fit", std::to_string(values.numFit));
+  form.NumberField(fit, Whole(1, 32767));
   form.StepButtons(grid, fit, 1464, 1, 32767);
   QLineEdit* order = form.Edit(grid, 1462, "Polynomial Order", std::to_string(values.polynomialOrder));
+  form.NumberField(order, Whole(2, 32767));
   form.StepButtons(grid, order, 1465, 2, 32767);
   QLineEdit* start = form.Edit(grid, 1466, "Range", std::to_string(values.startFrame));
+  form.NumberField(start, Whole(1, 999999), "Range start");
   auto* end = new QLineEdit(ToQ(std::to_string(values.endFrame)), &form);
   end->setObjectName(FormControlName(1036));
   grid->addWidget(end, grid->rowCount() - 1, 2);
+  form.NumberField(end, Whole(1, 999999), "Range end");
   form.Buttons(kw::controls::kIdOk, "Done");
   ReplaceDialogValues edited = values;
   form.onAccept = [&] {
-    return ReadInt(form, fit, edited.numFit, true, 1, 32767) &&
-           ReadInt(form, order, edited.polynomialOrder, true, 2, 32767) &&
-           ReadInt(form, start, edited.startFrame, true, 1, 999999) &&
-           ReadInt(form, end, edited.endFrame, true, 1, 999999);
+    edited.numFit = form.WholeOf(fit);
+    edited.polynomialOrder = form.WholeOf(order);
+    edited.startFrame = form.WholeOf(start);
+    edited.endFrame = form.WholeOf(end);
+    return true;
   };
   return FinishForm(form, values, edited);
 }

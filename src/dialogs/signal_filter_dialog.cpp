@@ -11,8 +11,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "controls/number_fields.h"
 #include "controls/object_names.h"
-#include "core/message_boxes.h"
 #include "dialogs/command_form.h"
 #include "pipeline/command_dialogs.h"
 
@@ -164,7 +164,7 @@ void CCommandSignalFilterBaseDlg::AddToExcluded() {
   if (row < 0) return;
   const std::string refusal = model_.AddToExcluded(static_cast<size_t>(row));
   if (!refusal.empty()) {
-    ShowMessageBox(refusal, reinterpret_cast<WindowHandle>(winId()), 0, kw::platform::MB_OK);
+    kw::controls::RefuseInDialog(this, refusal);
     return;
   }
   Fill(excluded_, model_.excluded);
@@ -186,11 +186,14 @@ void CCommandSignalFilterBaseDlg::MoveEntry(int delta) {
 }
 
 void CCommandSignalFilterBaseDlg::accept() {
-  model_.resultFolder = folder_->text().toStdString();
-  for (FilterDialogModel::Field& field : model_.fields) {
+  FilterDialogModel edited = model_;
+  edited.resultFolder = folder_->text().toStdString();
+  for (FilterDialogModel::Field& field : edited.fields) {
     const auto edit = edits_.find(field.editId);
     if (edit != edits_.end()) field.text = edit->second->text().toStdString();
   }
+  if (!EditedValuesTaken(this, edited)) return;
+  model_ = std::move(edited);
   QDialog::accept();
 }
 

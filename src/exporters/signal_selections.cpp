@@ -136,6 +136,9 @@ void StoreSignalSelections(const std::vector<CSignalOutputSpec>& selections, CCo
   command.SetListValue("SIGNAL_FOLDER", folders);
   command.SetListValue("SIGNAL_NAME", names);
   StoreComponentSequence(components, command);
+  // Without a selection the precision and the points stay as they were (there is nothing to give
+  // them to, and an empty count is no count).
+  if (selections.empty()) return;
   CutWhenAllEqual(precisions);
   command.SetListValue("SIGNAL_PRECISION", precisions);
   CutWhenAllEqual(points);

@@ -26,7 +26,8 @@ void ReadSignalSelectionsFromText(const std::string& text, std::vector<CSignalOu
 
 // Writes SIGNAL_TYPE, SIGNAL_FOLDER, SIGNAL_NAME, COMPONENT_SEQUENCE, EVENT_SEQUENCE,
 // EXCLUDE_EVENTS, SIGNAL_PRECISION and NORMALIZE_POINTS from the selections, lists that repeat one
-// entry written once. SIGNAL_COMPONENTS, START_LABEL and END_LABEL are left as they are.
+// entry written once (without selections SIGNAL_PRECISION and NORMALIZE_POINTS keep their values).
+// SIGNAL_COMPONENTS, START_LABEL and END_LABEL are left as they are.
 void StoreSignalSelections(const std::vector<CSignalOutputSpec>& selections, CCommandProperties& command);
 
 // The compaction of the store, in place: trailing empty entries dropped; type and folder lists of

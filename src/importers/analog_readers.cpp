@@ -105,14 +105,6 @@ std::vector<std::string_view> FieldsOf(std::string_view line, Split split, bool 
 
 std::string_view Field(const std::vector<std::string_view>& fields, size_t i) { return FieldAt(fields, i); }
 
-// The field with a decimal comma read as a point ("0,001" is 0.001); a field holding a point
-// stays as it is.
-std::string DecimalPoint(std::string_view field) {
-  std::string text(field);
-  if (text.find('.') == std::string::npos) std::replace(text.begin(), text.end(), ',', '.');
-  return text;
-}
-
 // The refusal of a header field that breaks the one rule for header numbers (core/header_numbers.h).
 AnalogFileRead Refused(AnalogFileRead read, std::string text, int32_t severity = 9, bool endsCommand = true);
 AnalogFileRead HeaderRefused(AnalogFileRead read, std::string_view field, std::string_view text,
@@ -176,31 +168,38 @@ bool LeftOutCutLine(const TextLines& lines, std::string_view line, size_t fields
 }
 
 // Whether a line is one of samples: it begins with a number, a missing mark, or a value no number
-// can hold (nan, inf, 1e400).
-bool IsSampleLine(std::string_view line) {
+// can hold (nan, inf, 1e400); or, where textFirst, its first cell alone is text, every other one a
+// number (in either locale's form; empty cells, missing marks and unfit values aside): a sample
+// whose first value is text keeps its place.
+bool IsSampleLine(std::string_view line, bool textFirst = true) {
   if (BeginsLikeANumber(line)) return true;
   if (line.empty()) return false;
   float value = 0.0f;
   const kw::core::FileCell kind = kw::core::ReadFileCell(FirstFieldOf(line), value);
-  return kind == kw::core::FileCell::missingMark || kind == kw::core::FileCell::unfit;
+  if (kind == kw::core::FileCell::missingMark || kind == kw::core::FileCell::unfit) return true;
+  if (!textFirst) return false;
+  std::vector<std::string_view> fields;
+  for (const NumberFormat form : {NumberFormat{';', ','}, NumberFormat{',', '.'}}) {
+    SplitNumberFields(line, form, fields);
+    size_t numbers = 0, others = 0;
+    for (size_t k = 1; k < fields.size(); ++k) {
+      const kw::core::FileCell cell = ReadFormatCell(fields[k], form, value);
+      numbers += cell == kw::core::FileCell::number ? 1 : 0;
+      others += cell == kw::core::FileCell::notANumber ? 1 : 0;
+    }
+    if (numbers > 0 && others == 0) return true;
+  }
+  return false;
 }
 
-// The cells of one file made missing, counted with the line of the first of each kind.
-class CellCounter {
+// The cells of one file made missing, and its sample lines that do not fit, said in notes.
+class CellCounter : public SampleCells {
  public:
-  explicit CellCounter(std::string_view text) : text_(text) {}
-  void Count(kw::core::FileCell kind, std::string_view cell, std::string_view line) {
-    const bool first = kind == kw::core::FileCell::unfit ? tally_.Unfit() == 0 : tally_.NotNumbers() == 0;
-    tally_.Count(kind, cell, first ? LineNumberOf(text_, line) : 0);
+  using SampleCells::SampleCells;
+  void Note(AnalogFileRead& read, size_t needed) const {
+    for (const std::string& warning : Warnings("sample values", needed))
+      read.notes.push_back({"\tWarning! " + warning, 10});
   }
-  // The warning of the values made missing, if any.
-  void Note(AnalogFileRead& read) const {
-    if (tally_.Any()) read.notes.push_back({"\tWarning! " + tally_.Warning("sample values"), 10});
-  }
-
- private:
-  std::string_view text_;
-  kw::core::FileCellTally tally_;
 };
 
 // Where a reader's sample lines stand and what they hold.
@@ -212,6 +211,8 @@ struct SampleLayout {
   // Every line from the section's start is a sample line, whatever it begins with; otherwise only
   // the lines that begin with a number are, and the others are header lines.
   bool everyLine = false;
+  // The format's rows are cut once trimmed: tabs before a row's first field enclose no empty one.
+  bool trimmedRows = false;
 };
 
 // The sample lines of a text from a position on, read in the number format their first lines give
@@ -226,13 +227,14 @@ class SampleSection {
     std::string_view line;
     std::string_view unended;
     while (probe.size() < 16 && lines.Next(line)) {
-      if (!IsSample(line)) continue;
+      // The form is taken from the lines that begin as samples do (no header line among them).
+      if (!layout.everyLine && !IsSampleLine(line, false)) continue;
       if (IsCutLastLine(lines.Text(), line)) {
         unended = line;
         continue;
       }
       if (first_.empty()) first_ = line;
-      probe.push_back(line);
+      probe.push_back(layout.trimmedRows ? line : WholeRow(lines.Text(), line));
     }
     // A last line without a line end tells the format only when no other line does.
     if (probe.empty() && !unended.empty()) probe.push_back(first_ = unended);
@@ -256,14 +258,16 @@ class SampleSection {
   // The fields of a whole sample line (the layout's least count unless the reader names more): a
   // last line without a line end that holds fewer is left out.
   void NeedFields(size_t fields) { needed_ = fields; }
+  size_t NeededFields() const { return needed_.value_or(layout_.minFields); }
 
   enum class End { done, overBudget, stopped };
   // Calls row(fields, format, line) for each sample line, in order; a row that answers false stops
-  // the walk. Before the first sample line, a line that does not begin with a number is passed over
-  // (header lines for which header holds silently, the others named in one warning) unless every
-  // line is a sample line; among the sample lines, such a line keeps its place as a sample (its
-  // cells read as they stand, named in a warning), so that no later sample moves; after the last
-  // one, it is passed over. A last line that the end of the text cuts is left out with a warning.
+  // the walk. A header line (for which header holds) is passed over silently wherever it stands.
+  // Before the first sample line, a line that is no sample line is passed over (named in one
+  // warning) unless every line is a sample line; among the sample lines, such a line keeps its
+  // place as a sample (its cells read as they stand, named in a warning), so that no later sample
+  // moves; after the last one, it is passed over. A last line that the end of the text cuts is left
+  // out with a warning.
   template <typename Header, typename Row>
   End ForEach(AnalogFileRead& read, CellBudget& budget, Header header, Row row) {
     TextLines lines = start_;
@@ -276,8 +280,15 @@ class SampleSection {
     bool cut = false;  // the last line, cut by the end of the text, was left out
     auto take = [&](std::string_view sample) {
       if (!budget.Take(read.channels.size())) return End::overBudget;
-      SplitNumberFields(sample, format, fields);
-      if (LeftOutCutLine(lines, sample, fields.size(), needed_.value_or(layout_.minFields), read)) {
+      if (layout_.trimmedRows)
+        SplitNumberFields(sample, format, fields);
+      else
+        SplitRowFields(lines.Text(), sample, format, fields);
+      // (The last-row rule counts the tabs after the row itself.)
+      const size_t written =
+          fields.size() -
+          (layout_.trimmedRows ? 0 : std::min(fields.size(), TrailingTabs(lines.Text(), sample)));
+      if (LeftOutCutLine(lines, sample, written, needed_.value_or(layout_.minFields), read)) {
         cut = true;
         return End::done;
       }
@@ -285,8 +296,8 @@ class SampleSection {
       return row(fields, format, sample) ? End::done : End::stopped;
     };
     while (end == End::done && !cut && lines.Next(line)) {
+      if (header(line)) continue;
       if (!IsSample(line)) {
-        if (header(line)) continue;
         if (started) {
           pending.push_back(line);
         } else if (skipped++ == 0) {
@@ -338,20 +349,12 @@ class SampleSection {
   std::optional<size_t> needed_;
 };
 
-// A sample cell in a format, by the rule for cells: its number; an empty (or absent) cell gives
-// empty and a missing mark mark; nan, inf, a number beyond a float and text are missing (NaN, which
-// the commands store as their missing value), counted.
-float FormatCell(std::string_view field, NumberFormat format, float empty, float mark, CellCounter& counter,
+// A sample cell in a format, by the rule for cells: its number; a missing mark gives mark; an
+// empty cell, nan, inf, a number beyond a float and text are missing (NaN, which the commands store
+// as their missing value), counted.
+float FormatCell(std::string_view field, NumberFormat format, float mark, CellCounter& counter,
                  std::string_view line) {
-  float value = 0.0f;
-  if (field.empty()) return empty;
-  const kw::core::FileCell kind = ReadFormatCell(field, format, value);
-  switch (kind) {
-    case kw::core::FileCell::number: return value;
-    case kw::core::FileCell::empty: return empty;
-    case kw::core::FileCell::missingMark: return mark;
-    default: counter.Count(kind, field, line); return kNotFound;
-  }
+  return counter.Read(field, line, format, mark, kNotFound);
 }
 
 // Reads the section's sample lines through row (as SampleSection::ForEach calls it). False with the
@@ -392,6 +395,9 @@ struct SampleColumns {
   float mark = 0.0f;
   // Chart: a line whose time (field 0) is negative keeps its place with 0 in every channel.
   bool negativeTimeGivesZeros = false;
+  // The fields of every whole row (its titles), 0 when not known: among commas with decimal points, a
+  // row of more may hold a decimal comma, and none of its values has a known column.
+  size_t titledFields = 0;
 };
 
 // Reads the section's sample lines into the channels. False with the refusal in read for lines in
@@ -408,6 +414,7 @@ bool ReadSampleColumns(SampleSection& section, AnalogFileRead& read, CellBudget&
   } else {
     section.NeedFields(*std::max_element(how.columns.begin(), how.columns.end()) + 1);
   }
+  const size_t needed = section.NeededFields();
   if (!ReadSampleRows(section, read, budget, header,
                       [&](const std::vector<std::string_view>& fields, NumberFormat format, std::string_view line) {
                         float time = 0.0f;
@@ -416,21 +423,34 @@ bool ReadSampleColumns(SampleSection& section, AnalogFileRead& read, CellBudget&
                         size_t count = fields.size();
                         if (how.fromEnd)
                           while (count > how.wholeRow && fields[count - 1].empty()) --count;
+                        // A line short of fields lacks its last values; where blanks alone cut it,
+                        // none of its values has a known column.
+                        const bool short_ = count < needed && !zeros;
+                        const bool long_ = how.titledFields > 0 && format == NumberFormat{',', '.'} &&
+                                           CountFilledFields(fields) > how.titledFields;
+                        const bool unplaced = long_ || (short_ && !counter.CutAtSeparators(line, format));
+                        if (short_) counter.CountShort(line, unplaced);
+                        if (long_) counter.CountLong(line);
                         for (size_t k = 0; k < n; ++k) {
                           float value = 0.0f;
-                          if (how.fromEnd) {
-                            if (count + k >= n)
-                              value = FormatCell(Field(fields, count + k - n), format, 0.0f, how.mark, counter, line);
+                          if (unplaced) {
+                            value = kNotFound;
+                          } else if (how.fromEnd) {
+                            value = count + k >= n ? FormatCell(Field(fields, count + k - n), format,
+                                                                how.mark, counter, line)
+                                                   : kNotFound;
                           } else if (!zeros) {
                             const size_t column = how.columns.empty() ? how.first + k : how.columns[k];
-                            value = FormatCell(Field(fields, column), format, 0.0f, how.mark, counter, line);
+                            value = column < count
+                                        ? FormatCell(fields[column], format, how.mark, counter, line)
+                                        : kNotFound;
                           }
                           read.channels[k].samples.push_back(value);
                         }
                         return true;
                       }))
     return false;
-  counter.Note(read);
+  counter.Note(read, needed);
   return true;
 }
 
@@ -496,14 +516,25 @@ AnalogFileRead ReadHeaderlessColumns(std::string_view text, const char* prefix, 
   read.ok = true;
   TextLines lines(text);
   SampleSection section(lines, 1);
-  std::string_view line;
-  while (lines.Next(line) && !IsSampleLine(line)) {
-  }
-  if (line.empty()) return read;
+  std::string_view line, first;
+  // The columns are those the first sample line fills (a separator that ends every line encloses
+  // none), and its empty last cells where the lines after it fill them.
+  size_t filled = 0, written = 0, widest = 0;
   std::vector<std::string_view> fields;
-  SplitNumberFields(line, section.Format(), fields);
-  // A separator that ends the line encloses no column.
-  read.channels = DefaultChannels(prefix, std::max<size_t>(CountFilledFields(fields), 1));
+  for (size_t probed = 0; probed < 16 && lines.Next(line);) {
+    if (!IsSampleLine(line)) continue;
+    SplitRowFields(text, line, section.Format(), fields);
+    if (first.empty()) {
+      first = line;
+      filled = CountFilledFields(fields);
+      written = fields.size();
+    }
+    widest = std::max(widest, CountFilledFields(fields));
+    ++probed;
+  }
+  if (first.empty()) return read;
+  line = first;
+  read.channels = DefaultChannels(prefix, std::max<size_t>({filled, std::min(written, widest), 1}));
   const size_t expected = text.size() / (line.size() + 1) + 1;
   for (AnalogFileChannel& channel : read.channels) {
     channel.units = units;
@@ -652,7 +683,9 @@ void EqualsFields(std::string_view line, std::string_view& keyword, std::string_
 // Whether a field is a number (a word of a unit is not).
 bool IsNumberText(std::string_view field) {
   double v = 0.0;
-  return ParseNumber(field, v) || ParseNumber(DecimalPoint(field), v);
+  return kw::core::ReadFileCell(field, v) == kw::core::FileCell::number ||
+         kw::core::ReadFileCell(field, v, kw::core::NumberPrecision::kDouble, ',') ==
+             kw::core::FileCell::number;
 }
 
 // The sample interval of a Chart "Interval=" value in milliseconds: its number in the unit that
@@ -665,7 +698,7 @@ double ChartIntervalMs(std::string_view value) {
                                 value[end] == 'E'))
     ++end;
   double number = 0.0;
-  if (!kw::core::ReadHeaderNumber(DecimalPoint(value.substr(0, end)), kw::core::HeaderKind::number, number))
+  if (!kw::core::ReadHeaderNumberEitherMark(value.substr(0, end), kw::core::HeaderKind::number, number))
     return std::nan("");
   const std::string unit = LowerCopy(TrimmedView(value.substr(end)));
   if (unit.empty() || unit.starts_with("ms") || unit.starts_with("msec")) return number;
@@ -772,7 +805,7 @@ AnalogFileRead ReadDasylabAnalogText(std::string_view text) {
   const std::string_view delta = Field(header(line), 2);
   if (delta.empty()) return Refused(read, "Error! Processing aborted because DELTA does not exist");
   double interval = 0.0;
-  if (!kw::core::ReadHeaderNumber(DecimalPoint(delta), kw::core::HeaderKind::number, interval))
+  if (!kw::core::ReadHeaderNumberEitherMark(delta, kw::core::HeaderKind::number, interval))
     return HeaderRefused(read, "DELTA", delta, kw::core::HeaderKind::number);
   if (interval == 0.0) return Refused(read, "Error! Processing aborted because DELTA = ZERO");
   const double rate = RoundedHalfAway(1.0 / interval);
@@ -867,8 +900,9 @@ bool IsNumericText(std::string_view text) {
 // which columns are times (EMGworks writes one before each channel); without titles, rows of twice
 // as many fields as channels pair a time with each channel; otherwise channel c is column c + 1.
 std::vector<size_t> DelsysChannelColumns(std::string_view title, NumberFormat format, size_t rowFields,
-                                         size_t channels) {
+                                         size_t channels, size_t& titled) {
   std::vector<size_t> columns;
+  titled = 0;
   if (!title.empty()) {
     const std::vector<std::string_view> titles = TitleFields(title, format);
     for (size_t i = 0; i < titles.size(); ++i) {
@@ -876,7 +910,10 @@ std::vector<size_t> DelsysChannelColumns(std::string_view title, NumberFormat fo
       const bool time = StartsWithNoCase(t, "X[") || EqualsNoCase(t, "X") || StartsWithNoCase(t, "Time");
       if (!time) columns.push_back(i);
     }
-    if (columns.size() == channels && (channels == 0 || titles.size() > channels)) return columns;
+    if (columns.size() == channels && (channels == 0 || titles.size() > channels)) {
+      titled = titles.size();
+      return columns;
+    }
     columns.clear();
   }
   const bool paired = channels > 1 && rowFields == 2 * channels;
@@ -926,7 +963,7 @@ DelsysHeader ReadDelsysHeaderBlock(std::string_view text, AnalogFileRead& read) 
   };
   if (!FindLine(text, false, rateLine, line)) return fail("Frequency");
   double headerRate = 0.0;
-  if (!kw::core::ReadHeaderRate(DecimalPoint(Field(fields(line), 2)), headerRate)) {
+  if (!kw::core::ReadHeaderNumberEitherMark(Field(fields(line), 2), kw::core::HeaderKind::rate, headerRate)) {
     DelsysHeaderNote(read, "Sampling frequency", Field(fields(line), 2), kw::core::HeaderKind::rate);
     result.refused = true;
     return result;
@@ -963,8 +1000,7 @@ DelsysHeader ReadDelsysHeaderBlock(std::string_view text, AnalogFileRead& read) 
       channel.units = std::string(Field(f, 1));
     } else if (EqualsNoCase(word, "SYSTEM") && EqualsNoCase(Field(f, 1), "GAIN:")) {
       double gain = 0.0;
-      if (!kw::core::ReadHeaderNumber(DecimalPoint(Field(f, 2)), kw::core::HeaderKind::number, gain))
-      {
+      if (!kw::core::ReadHeaderNumberEitherMark(Field(f, 2), kw::core::HeaderKind::number, gain)) {
         DelsysHeaderNote(read, "System Gain", Field(f, 2), kw::core::HeaderKind::number);
         result.refused = true;
         return result;
@@ -1007,7 +1043,7 @@ bool ReadDelsysLabelLines(std::string_view text, AnalogFileRead& read) {
     channel.units = Trimmed(pieces[9]);
     read.channels.push_back(std::move(channel));
     double rate = 0.0;
-    if (!kw::core::ReadHeaderRate(DecimalPoint(TrimmedView(pieces[3])), rate)) {
+    if (!kw::core::ReadHeaderNumberEitherMark(TrimmedView(pieces[3]), kw::core::HeaderKind::rate, rate)) {
       DelsysHeaderNote(read, "Sampling frequency", TrimmedView(pieces[3]), kw::core::HeaderKind::rate);
       return false;
     }
@@ -1071,7 +1107,8 @@ AnalogFileRead ReadDelsysAnalogText(std::string_view text) {
     std::vector<std::string_view> fields;
     SplitNumberFields(line, section.Format(), fields);
     SampleColumns how;
-    how.columns = DelsysChannelColumns(title, section.Format(), fields.size(), read.channels.size());
+    how.columns =
+        DelsysChannelColumns(title, section.Format(), fields.size(), read.channels.size(), how.titledFields);
     CellBudget budget(text);
     if (!ReadSampleColumns(section, read, budget, how, NoHeaderLines)) return read;
   }
@@ -1169,15 +1206,20 @@ AnalogFileRead ReadMicrostrainAnalogText(std::string_view text, int64_t counterL
         // Counters skipped leave 0.0; the sample of counter c lands at index c + 1.
         count = std::max(count, counter) + 1;
         const size_t index = static_cast<size_t>(counter) + 1;
+        // A line short of channels lacks its last values; cut at blanks alone, all of them.
+        const bool short_ = f.size() < read.channels.size() + 1;
+        const bool unplaced = short_ && !cells.CutAtSeparators(line, format);
+        if (short_) cells.CountShort(line, unplaced);
         for (size_t k = 0; k < read.channels.size(); ++k) {
           std::vector<float>& samples = read.channels[k].samples;
           if (samples.size() <= index) samples.resize(index + 1, 0.0f);
-          samples[index] = FormatCell(Field(f, k + 1), format, 0.0f, 0.0f, cells, line);
+          samples[index] =
+              k + 1 < f.size() && !unplaced ? FormatCell(f[k + 1], format, 0.0f, cells, line) : kNotFound;
         }
         return true;
       });
   if (!done) return stop.empty() ? read : Refused(std::move(read), stop);
-  cells.Note(read);
+  cells.Note(read, read.channels.size() + 1);
   if (wentBack > 0) {
     read.notes.push_back({"\tWarning! The sample counter went back " + std::to_string(wentBack) + " time(s), first from " +
                               std::to_string(firstBackFrom) + " to " + std::to_string(firstBackTo) +
@@ -1359,6 +1401,7 @@ AnalogFileRead ReadRuntechAnalogText(std::string_view text) {
   layout.minFields = read.channels.size() + 2;
   layout.firstNumber = 2;
   layout.everyLine = true;
+  layout.trimmedRows = true;
   SampleSection section(samples, layout);
   SampleColumns how;
   how.first = 2;

@@ -153,6 +153,9 @@ class KWAsciiBasedC3DFile : public c3d {
   // Counts a cell of line (its field-th field) that the rule for cells makes missing; the first of
   // each kind is named with its text and line.
   void CountCell(kw::core::FileCellTally& tally, kw::core::FileCell kind, std::string_view line, size_t field);
+  // The first count cells of a row as ReadRowValues reads them, the tabs before the line (a trimmed
+  // view into the text) enclosing empty first cells; answers the cells the row has, up to count.
+  size_t ReadRowCells(std::string_view line, size_t count, float* values, CellKind* cells) const;
   // The one rule for names given twice (NameRepeats), each repeat named in a warning.
   void NameRepeatedMarkers(std::vector<std::string>& names);
   void NameRepeatedMarkers(std::vector<AnalogFileChannel>& channels);

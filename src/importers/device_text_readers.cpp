@@ -59,11 +59,11 @@ bool IsDataLine(std::string_view line) {
   return false;
 }
 
-// A decimal number in which a comma may stand for the point.
+// A whole cell that is a number by the rule for cells, with a decimal point or a decimal comma.
 bool ParseDecimalComma(std::string_view field, double& value) {
-  std::string copy(field);
-  std::replace(copy.begin(), copy.end(), ',', '.');
-  return ParseNumber(copy, value);
+  using kw::core::FileCell;
+  return kw::core::ReadFileCell(field, value) == FileCell::number ||
+         kw::core::ReadFileCell(field, value, kw::core::NumberPrecision::kDouble, ',') == FileCell::number;
 }
 
 // The rate of sample times: (m - 1) / (last - first), rounded; false without two distinct times.
@@ -167,11 +167,12 @@ bool KWAsciiBasedC3DFile::ReadMarkerTsvFile() {
   rowLines.resize(lastData);
   size_t lastFields = 0;
   for (std::string_view row : rowLines) {
-    SplitFields(row, FieldSplit::tabsAndBlanks, fields);
-    lastFields = fields.size() + TrailingTabs(text_, row);
+    // The tabs around the row enclose empty cells: an empty first coordinate moves no other.
+    SplitRowFields(text_, row, NumberFormat{}, fields);
+    lastFields = fields.size();
     const size_t f = frames.Next();
     if (f == SIZE_MAX) return Refuse("its rows are more than its size can hold");
-    if (fields.size() > static_cast<size_t>(markers) * 3) frameNumbers = true;
+    if (fields.size() - TrailingTabs(text_, row) > static_cast<size_t>(markers) * 3) frameNumbers = true;
     const size_t first = frameNumbers ? 1 : 0;
     for (size_t p = 0; p < names.size(); ++p) {
       float* v = pointData.At(p, f);
@@ -180,7 +181,10 @@ bool KWAsciiBasedC3DFile::ReadMarkerTsvFile() {
         const kw::core::FileCell kind = kw::core::ReadFileCell(FieldAt(fields, k), v[axis]);
         if (kind == kw::core::FileCell::number) continue;
         v[axis] = kMissing;
-        if (kw::core::IsCountedMissing(kind)) CountCell(unreadable, kind, row, k);
+        // The export writes a missing marker as numbers: an empty cell among a row's cells is
+        // counted (one past the row's end is a row short of markers).
+        if (kw::core::IsCountedMissing(kind) || (kind == kw::core::FileCell::empty && k < fields.size()))
+          CountCell(unreadable, kind, row, k);
       }
     }
     MarkMissingPoints(pointData, f);
@@ -311,7 +315,7 @@ bool KWAsciiBasedC3DFile::ReadEmgRawAdcFile() {
     ++headerLines;
     SplitFields(line, FieldSplit::tabsAndBlanks, fields);
     if (!EqualsNoCase(FieldAt(fields, 0), "Channel")) {
-      data = BeginsLikeANumber(line);
+      data = IsDataLine(line);
       break;
     }
     const std::string_view number = FieldAt(fields, 1).substr(0, std::max<size_t>(FieldAt(fields, 1).size(), 1) - 1);
@@ -363,8 +367,11 @@ bool KWAsciiBasedC3DFile::ReadEmgRawAdcFile() {
   ReadInTabsAndPoints("", kept.size());
   lines = TextLines(text_);
   for (size_t k = 0; k < headerLines; ++k) lines.Next(line);
-  size_t rows = 0, absent = 0, beyond = 0, lastFields = 0;
-  kw::core::FileCellTally unreadable;
+  size_t rows = 0, beyond = 0, lastFields = 0;
+  // Each cell by the rule for cells: an empty one, nan, inf, a number beyond a float and text are
+  // missing, counted; a row short of its channels lacks its last values, or all of them where
+  // blanks alone cut it.
+  SampleCells cells(text_);
   std::string_view lastRow;
   do {
     if (rows >= static_cast<size_t>(largest)) {
@@ -372,19 +379,20 @@ bool KWAsciiBasedC3DFile::ReadEmgRawAdcFile() {
       continue;
     }
     lastRow = line;
-    SplitFields(line, FieldSplit::tabsAndBlanks, fields);
-    lastFields = fields.size();
+    SplitRowFields(text_, line, NumberFormat{}, fields);
+    lastFields = fields.size() - std::min(fields.size(), TrailingTabs(text_, line));
+    // The fields the row must hold: up to the last channel that has a value in it. (A last row the
+    // end of the file cuts is left out below.)
+    size_t needed = 0;
+    for (size_t c = 0; c < names.size(); ++c)
+      if (counts[c] > static_cast<int64_t>(rows)) needed = c + 1;
+    const bool short_ = fields.size() < needed && !IsCutLastLine(text_, line);
+    const bool unplaced = short_ && !cells.CutAtSeparators(line, NumberFormat{});
+    if (short_) cells.CountShort(line, unplaced);
     for (size_t k = 0; k < kept.size(); ++k) {
-      const std::string_view cell = FieldAt(fields, kept[k]);
-      float v = 0.0f;
-      const kw::core::FileCell kind = kw::core::ReadFileCell(cell, v);
-      if (kind == kw::core::FileCell::empty || kind == kw::core::FileCell::missingMark) {
-        v = 0.0f;
-        ++absent;
-      } else if (kind != kw::core::FileCell::number) {
-        v = kMissing;
-        CountCell(unreadable, kind, line, kept[k]);
-      }
+      const float v = unplaced || kept[k] >= fields.size()
+                          ? kMissing
+                          : cells.Read(fields[kept[k]], line, NumberFormat{}, kMissing, kMissing);
       channels[k].samples.push_back(v);
     }
     ++rows;
@@ -394,8 +402,7 @@ bool KWAsciiBasedC3DFile::ReadEmgRawAdcFile() {
     --rows;
     for (AnalogFileChannel& channel : channels) channel.samples.pop_back();
   }
-  if (unreadable.Any()) Warn(unreadable.Warning("values"));
-  if (absent > 0) Warn(std::to_string(absent) + " values are absent from their rows and were read as 0");
+  for (const std::string& warning : cells.Warnings("values", names.size())) Warn(warning);
   if (beyond > 0) Warn(std::to_string(beyond) + " rows past the channels' " + std::to_string(largest) + " values were left out");
   if (rows < static_cast<size_t>(largest))
     Warn("the file ends after " + std::to_string(rows) + " of its " + std::to_string(largest) +
@@ -776,22 +783,16 @@ bool KWAsciiBasedC3DFile::ReadTrignoTextFile() {
   analogData.Reset(labels.size(), 1);
   analogData.Resize(rows.size());
   std::vector<float> last(labels.size(), 0.0f);
-  kw::core::FileCellTally unreadable;
+  SampleCells cells(text_);
   for (size_t r = 0; r < rows.size(); ++r) {
-    SplitFields(rows[r], FieldSplit::tabsAndBlanks, fields);
+    // The tabs around a row enclose its first and last cells: an empty cell is missing, counted.
+    SplitRowFields(text_, rows[r], NumberFormat{}, fields);
     // Values past the channels have no place; a channel a row does not reach keeps its last value.
-    for (size_t i = 1; i < fields.size() && i <= labels.size(); ++i) {
-      float v = 0.0f;
-      const kw::core::FileCell kind = kw::core::ReadFileCell(fields[i], v);
-      if (kind != kw::core::FileCell::number) {
-        v = kMissing;
-        if (kw::core::IsCountedMissing(kind)) CountCell(unreadable, kind, rows[r], i);
-      }
-      last[i - 1] = v;
-    }
+    for (size_t i = 1; i < fields.size() && i <= labels.size(); ++i)
+      last[i - 1] = cells.Read(fields[i], rows[r], NumberFormat{}, kMissing, kMissing);
     for (size_t c = 0; c < labels.size(); ++c) analogData.At(c, r)[0] = last[c];
   }
-  if (unreadable.Any()) Warn(unreadable.Warning("values"));
+  for (const std::string& warning : cells.Warnings("values", labels.size() + 1)) Warn(warning);
   analogSamplesPerFrame = 1;
   ResetAnalogGroup(count);
   SetFrameCount(static_cast<int32_t>(analogData.Frames()));

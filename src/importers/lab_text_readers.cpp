@@ -27,19 +27,47 @@ constexpr std::string_view kDataNotFound = "DATA_NOT_FOUND";
 // The missing sample of the trials' signals.
 constexpr float kLabMissingSample = -999999.0f;
 
-// A cell's value by the rule for cells: 0 for an empty cell and for DATA_NOT_FOUND (exact); nan,
-// inf, a number beyond a float and text are missing, counted in notNumbers.
-float CellValue(std::string_view field, kw::core::FileCellTally& notNumbers) {
-  field = TrimmedView(field);
-  if (field.empty() || field == kDataNotFound) return 0.0f;
-  float value = 0.0f;
-  const kw::core::FileCell kind = kw::core::ReadFileCell(field, value);
-  if (kind == kw::core::FileCell::number) return value;
-  notNumbers.Count(kind == kw::core::FileCell::missingMark ? kw::core::FileCell::notANumber : kind, field);
-  return kLabMissingSample;
-}
+// The sample rows of a file in a form (the text's own once read in tabs or commas and points), by
+// the rule for cells: each row cut as it was written (the tabs around it enclose its first and
+// last cells); a cell's number, 0 for DATA_NOT_FOUND, and missing for an empty cell, nan, inf, a
+// number beyond a float and text, counted; a row short of fields lacks its last values (all of
+// them where blanks alone cut it), said.
+class LabRows {
+ public:
+  LabRows(std::string_view text, NumberFormat format) : cells_(text), text_(text), format_(format) {}
+  // The fields of a row; needed is the fields of a whole row.
+  const std::vector<std::string_view>& Cut(std::string_view line, size_t needed) {
+    line_ = line;
+    SplitRowFields(text_, line, format_, fields_);
+    unplaced_ = false;
+    if (fields_.size() < needed) {
+      unplaced_ = !cells_.CutAtSeparators(line, format_);
+      cells_.CountShort(line, unplaced_);
+    }
+    return fields_;
+  }
+  // All values of the row cut last are missing (a row whose fields cannot be placed).
+  void Unplace() {
+    unplaced_ = true;
+    cells_.CountLong(line_);
+  }
+  // The value of field i of the row cut last.
+  float Value(size_t i) {
+    if (unplaced_ || i >= fields_.size()) return kLabMissingSample;
+    return cells_.Read(fields_[i], line_, format_, 0.0f, kLabMissingSample);
+  }
+  void Warn(std::vector<std::string>& warnings, const std::string& prefix, size_t needed) const {
+    for (const std::string& w : cells_.Warnings("sample values", needed)) warnings.push_back(prefix + w);
+  }
 
-std::string NotNumbersWarning(const kw::core::FileCellTally& notNumbers) { return notNumbers.Warning("sample values"); }
+ private:
+  SampleCells cells_;
+  std::string_view text_;
+  NumberFormat format_;
+  std::vector<std::string_view> fields_;
+  std::string_view line_;
+  bool unplaced_ = false;
+};
 
 size_t CountTabFields(std::string_view line) {
   return line.empty() ? 0 : static_cast<size_t>(std::count(line.begin(), line.end(), '\t')) + 1;
@@ -162,14 +190,14 @@ bool ParseQuenvarText(std::string_view text, size_t sampleLimit, QuenvarFile& fi
     file.names = TitledChannels(names, PeekLine(lines));
   }
   file.samples = Channels(file.names.size(), sampleLimit, text);
-  kw::core::FileCellTally notNumbers;
+  LabRows rows(text, NumberFormat{});
   for (size_t s = 0; s < sampleLimit && lines.ReadTrimmedLine(line); ++s) {
     if (!WithinBudget(s, file.names.size(), text, error)) return false;
     if (LeftOutLastLine(text, line, CountTabFields(line), file.names.size() + 1, s + 1, "", file.warnings)) break;
-    for (size_t k = 0; k < file.names.size(); ++k)
-      file.samples[k].push_back(CellValue(GetTabField(line, k + 1), notNumbers));
+    rows.Cut(line, file.names.size() + 1);
+    for (size_t k = 0; k < file.names.size(); ++k) file.samples[k].push_back(rows.Value(k + 1));
   }
-  if (notNumbers.Any()) file.warnings.push_back(NotNumbersWarning(notNumbers));
+  rows.Warn(file.warnings, "", file.names.size() + 1);
   return true;
 }
 
@@ -251,17 +279,26 @@ bool ParseSurreyText(std::string_view text, size_t sampleLimit, SurreyFile& file
     file.labels.push_back(std::string(field) + "_" + std::to_string(c / 6 + 1));
   }
   file.samples = Channels(file.labels.size(), sampleLimit, text);
-  kw::core::FileCellTally notNumbers;
+  LabRows rows(text, NumberFormat{',', '.'});
+  // Column c of a whole row; between platforms an empty field may stand, which holds no channel.
+  const size_t separated = channels + static_cast<size_t>(file.platforms) - 1;
+  std::vector<size_t> columns;
   for (size_t s = 0; s < sampleLimit && lines.ReadTrimmedLine(line); ++s) {
     if (!WithinBudget(s, file.labels.size(), text, error)) return false;
     // A whole row holds six values a platform (with or without an empty field between platforms).
     const size_t fields = static_cast<size_t>(std::count(line.begin(), line.end(), ',')) + 1;
     if (LeftOutLastLine(text, line, fields, channels, s + 1, "", file.warnings)) break;
-    const std::string cells = FillEmptyFields(line, file.platforms, 6);
+    const std::vector<std::string_view>& cells = rows.Cut(line, channels);
+    bool between = file.platforms > 1 && cells.size() >= separated;
+    for (size_t c = 6; between && c < separated; c += 7) between = cells[c].empty();
+    size_t filled = cells.size();
+    while (filled > 0 && cells[filled - 1].empty()) --filled;
+    // More values than the row's columns: one perhaps with a decimal comma among the commas.
+    if (filled > (between ? separated : channels)) rows.Unplace();
     for (size_t i = 0; i < file.labels.size(); ++i)
-      file.samples[i].push_back(CellValue(GetCommaField(cells, i), notNumbers));
+      file.samples[i].push_back(rows.Value(between ? i + i / 6 : i));
   }
-  if (notNumbers.Any()) file.warnings.push_back(NotNumbersWarning(notNumbers));
+  rows.Warn(file.warnings, "", channels);
   return true;
 }
 
@@ -351,13 +388,14 @@ bool ParseWinternetText(std::string_view text, size_t sampleLimit, WinternetFile
     return false;
   }
   file.samples = Channels(n, sampleLimit, text);
-  kw::core::FileCellTally notNumbers;
+  LabRows rows(text, NumberFormat{});
   for (size_t s = 0; s < sampleLimit && lines.ReadTrimmedLine(line); ++s) {
     if (!WithinBudget(s, n, text, error)) return false;
     if (LeftOutLastLine(text, line, CountTabFields(line), n, s + 1, "\tWarning! ", file.warnings)) break;
-    for (size_t j = 0; j < n; ++j) file.samples[j].push_back(CellValue(GetTabField(line, j), notNumbers));
+    rows.Cut(line, n);
+    for (size_t j = 0; j < n; ++j) file.samples[j].push_back(rows.Value(j));
   }
-  if (notNumbers.Any()) file.warnings.push_back("\tWarning! " + NotNumbersWarning(notNumbers));
+  rows.Warn(file.warnings, "\tWarning! ", n);
   return true;
 }
 

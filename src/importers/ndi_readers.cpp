@@ -230,15 +230,28 @@ bool ReadHexCounter(std::string_view field, double& value) {
   return true;
 }
 
+// The fields of a port's frame line: the port, the quaternion, the origin, the error, a status
+// word and the frame counter.
+constexpr size_t kAuroraFields = 11;
+
 struct AuroraLine {
   std::string_view text;
   std::string_view port;
   bool missing = false;
   std::vector<std::string_view> fields;
+  bool blanksAlone = false;  // no tab cuts the line (an empty cell leaves no field)
   // The frame counter (field 3 of a MISSING line, field 10 of a frame line), when it is one.
   bool counted = false;
   double counter = 0.0;
 };
+
+// The field of a line's frame counter: 3 of a MISSING line, 10 of a frame line, and the last of a
+// frame line that blanks alone cut short of its fields (an empty cell among blanks leaves no field,
+// and the counter still ends the line).
+size_t CounterField(const AuroraLine& l) {
+  if (l.missing) return 3;
+  return l.blanksAlone && l.fields.size() < kAuroraFields && !l.fields.empty() ? l.fields.size() - 1 : 10;
+}
 
 }  // namespace
 
@@ -246,12 +259,18 @@ bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::str
   recording = AuroraRecording();
   std::vector<AuroraLine> lines;
   kw::core::UnplacedLines unplaced;
+  // Each value by the rule for cells: an empty one and one no number holds are missing, counted; a
+  // line short of the 11 fields of a port's line places none of its values where blanks alone cut
+  // it (its values' columns are not known), said.
+  SampleCells cells(text);
   TextLines reader(text);
   std::string_view line;
   while (reader.Next(line)) {
     AuroraLine parsed;
     parsed.text = line;
-    SplitFields(line, FieldSplit::tabsAndBlanks, parsed.fields);
+    // The tabs around a line enclose its first and last cells.
+    SplitRowFields(text, line, NumberFormat{}, parsed.fields);
+    parsed.blanksAlone = !cells.CutAtSeparators(line, NumberFormat{});
     parsed.port = FieldAt(parsed.fields, 0);
     parsed.missing = EqualsNoCase(FieldAt(parsed.fields, 1), "MISSING");
     // A last line the end of the file cut short of the fields of the port's lines before it (of
@@ -260,8 +279,9 @@ bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::str
       size_t needed = 0;
       for (auto l = lines.rbegin(); l != lines.rend() && needed == 0; ++l)
         if (l->port == parsed.port && l->missing == parsed.missing) needed = l->fields.size();
-      const LastRow last = CheckLastRow(text, line, parsed.fields.size(), needed,
-                                        "line " + std::to_string(reader.LinesRead()));
+      const LastRow last = CheckLastRow(
+          text, line, parsed.fields.size() - std::min(parsed.fields.size(), TrailingTabs(text, line)), needed,
+          "line " + std::to_string(reader.LinesRead()));
       recording.warnings.push_back(last.warning + ".");
       if (!last.keep) break;
     }
@@ -270,7 +290,8 @@ bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::str
       unplaced.Add(text, line, "names no port 00 or 01");
       continue;
     }
-    parsed.counted = ReadHexCounter(FieldAt(parsed.fields, parsed.missing ? 3 : 10), parsed.counter);
+    // The counter is a frame line's last field, the last one a line short of fields holds too.
+    parsed.counted = ReadHexCounter(FieldAt(parsed.fields, CounterField(parsed)), parsed.counter);
     lines.push_back(std::move(parsed));
   }
   auto usable = [&](std::string_view port) {
@@ -324,8 +345,7 @@ bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::str
       if (byCounter) {
         if (!l.counted) {
           unplaced.Add(text, l.text,
-                       "gives no frame counter (\"" + std::string(FieldAt(l.fields, l.missing ? 3 : 10).substr(0, 20)) +
-                           "\")");
+                       "gives no frame counter (\"" + std::string(FieldAt(l.fields, CounterField(l)).substr(0, 20)) + "\")");
           continue;
         }
         const double at = (l.counter - origin) / step;
@@ -348,7 +368,6 @@ bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::str
     }
   }
   recording.frames = static_cast<int32_t>(frames);
-  kw::core::FileCellTally unreadable;
   for (const std::string_view port : {std::string_view("00"), std::string_view("01")}) {
     if (port == "00" ? !has00 : !has01) continue;
     AuroraPort p;
@@ -367,13 +386,16 @@ bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::str
       given[i] = true;
       if (l.counted) p.time[i] = static_cast<float>(l.counter);
       if (l.missing) continue;
-      // Each value by the rule for cells: one no number holds is missing, counted.
+      const bool short_ = l.fields.size() < kAuroraFields;
+      const bool unplacedCells = short_ && l.blanksAlone;
+      if (short_) cells.CountShort(l.text, unplacedCells);
       auto value = [&](size_t field, float scale) {
-        float v = 0.0f;
-        const kw::core::FileCell kind = kw::core::ReadFileCell(FieldAt(l.fields, field), v);
-        if (kind == kw::core::FileCell::number) return v * scale;
-        unreadable.Count(kw::core::IsCountedMissing(kind) ? kind : kw::core::FileCell::notANumber, FieldAt(l.fields, field),
-                         LineNumberOf(text, l.text));
+        if (unplacedCells || field >= l.fields.size()) return kMissingValue;
+        const float v = cells.Read(l.fields[field], l.text, NumberFormat{}, kMissingValue, kMissingValue);
+        if (v != kMissingValue) return v * scale;
+        // The file's own missing mark is no number here.
+        if (IsMissingField(l.fields[field]) && !TrimmedView(l.fields[field]).empty())
+          cells.Count(kw::core::FileCell::notANumber, l.fields[field], l.text);
         return kMissingValue;
       };
       for (size_t c = 0; c < 4; ++c) p.quaternion[i * 4 + c] = value(c + 1, 1.0f);
@@ -390,7 +412,8 @@ bool ParseAuroraText(std::string_view text, AuroraRecording& recording, std::str
     recording.ports.push_back(std::move(p));
   }
   if (const std::string warning = unplaced.Warning(); !warning.empty()) recording.warnings.push_back(warning);
-  if (unreadable.Any()) recording.warnings.push_back(unreadable.Warning("values") + ".");
+  for (const std::string& warning : cells.Warnings("values", kAuroraFields))
+    recording.warnings.push_back(warning + ".");
   return true;
 }
 
@@ -445,38 +468,52 @@ AuroraToolFile ParseAuroraToolText(std::string_view text, float unitsFactor) {
   tool.headerRow = header;
   tool.headerOk = tool.tenFields && EqualsNoCase(FieldAt(fields, 0), "FRAME");
   if (!tool.headerOk) return tool;
-  kw::core::FileCellTally unreadable;
+  // The rows' form is what the first 16 share (tabs or blanks, or commas, between the fields); each
+  // row is cut in it, each number by the rule for cells. A line that is no sample of ten fields (one
+  // short of them, an empty cell among blanks; one of more, perhaps with a decimal comma among
+  // commas) is passed over, said, and kept as a misfit, which holds its place where the samples
+  // fill the rows in order; a sample with an empty cell or a value no number holds is missing,
+  // counted and said.
+  const TextLines data = reader;
+  std::vector<std::string_view> probe;
+  while (probe.size() < 16 && reader.Next(line))
+    if (!IsCutLastLine(text, line)) probe.push_back(WholeRow(text, line));
+  const NumberFormat form = DetectNumberFormat(probe, 10).value_or(NumberFormat{});
+  reader = data;
+  SampleCells cells(text);
   kw::core::UnplacedLines passedOver;
   while (reader.Next(line)) {
-    const size_t count = split(line);
+    SplitRowFields(text, line, form, fields);
+    const size_t count = CountFilledFields(fields);
     // A last line the end of the file cut short of its ten fields is left out.
     if (IsCutLastLine(text, line)) {
       const LastRow last = CheckLastRow(text, line, count, 10, "sample " + std::to_string(tool.samples.size() + 1));
       tool.warnings.push_back(last.warning);
       if (!last.keep) break;
     }
-    if (count != 10) {
-      passedOver.Add(text, line, "holds " + std::to_string(count) + " fields, not the 10 of a sample");
-      continue;
-    }
     AuroraToolSample sample;
     sample.line = LineNumberOf(text, line);
     sample.text = std::string(line.substr(0, 60));
+    if (fields.size() < 10 || count > 10) {
+      sample.misfit = true;
+      sample.missing = true;
+      passedOver.Add(text, line,
+                     "holds " + std::to_string(fields.size() < 10 ? fields.size() : count) + " fields, not the 10 of a sample" +
+                         (form.separator == ',' && count > 10 ? " (a number with a decimal comma among the commas perhaps)" : ""));
+      tool.samples.push_back(std::move(sample));
+      continue;
+    }
     for (size_t i = 1; i <= 8; ++i) sample.missing = sample.missing || EqualsNoCase(fields[i], "MISSING");
-    // Each number by the rule for cells: one no number holds makes the sample missing, counted.
     auto value = [&](size_t field, float scale) {
-      float v = 0.0f;
-      const kw::core::FileCell kind = kw::core::ReadFileCell(fields[field], v);
-      if (kind == kw::core::FileCell::number) return v * scale;
-      if (!sample.missing) {
-        unreadable.Count(kw::core::IsCountedMissing(kind) ? kind : kw::core::FileCell::notANumber, fields[field]);
-        sample.missing = field > 0;
-      }
+      if (field >= fields.size() || (sample.missing && field > 0)) return 0.0f;
+      const float v = cells.Read(fields[field], line, form, kMissingValue, kMissingValue);
+      if (v != kMissingValue) return v * scale;
+      sample.missing = field > 0;
       return 0.0f;
     };
     {
       float frame = 0.0f;
-      sample.framed = kw::core::ReadFileCell(fields[0], frame) == kw::core::FileCell::number;
+      sample.framed = kw::core::ReadFormatCell(fields[0], form, frame) == kw::core::FileCell::number;
       sample.frame = sample.framed ? frame : 0.0f;
     }
     for (size_t c = 0; c < 4; ++c) sample.quaternion[c] = value(c + 1, 1.0f);
@@ -484,7 +521,7 @@ AuroraToolFile ParseAuroraToolText(std::string_view text, float unitsFactor) {
     tool.samples.push_back(std::move(sample));
   }
   if (const std::string warning = passedOver.Warning(); !warning.empty()) tool.warnings.push_back(warning);
-  if (unreadable.Any()) tool.warnings.push_back(unreadable.Warning("values"));
+  for (const std::string& warning : cells.Warnings("values", 10)) tool.warnings.push_back(warning);
   return tool;
 }
 
@@ -493,10 +530,13 @@ size_t PlaceAuroraToolSamples(std::vector<AuroraToolFile>& tools) {
   size_t longest = 0;
   for (const AuroraToolFile& tool : tools) {
     longest = std::max(longest, tool.samples.size());
-    for (size_t i = 1; i < tool.samples.size(); ++i) {
-      const AuroraToolSample &a = tool.samples[i - 1], &b = tool.samples[i];
-      const double d = static_cast<double>(b.frame) - static_cast<double>(a.frame);
-      if (a.framed && b.framed && d > 0.0 && (step == 0.0 || d < step)) step = d;
+    // Between consecutive samples, the rows of another count of fields left aside.
+    const AuroraToolSample* before = nullptr;
+    for (const AuroraToolSample& b : tool.samples) {
+      if (b.misfit) continue;
+      const double d = before != nullptr ? static_cast<double>(b.frame) - static_cast<double>(before->frame) : 0.0;
+      if (before != nullptr && before->framed && b.framed && d > 0.0 && (step == 0.0 || d < step)) step = d;
+      before = &b;
     }
   }
   // The earliest first frame of the tools is row 0.
@@ -517,6 +557,9 @@ size_t PlaceAuroraToolSamples(std::vector<AuroraToolFile>& tools) {
     size_t order = 0;
     for (AuroraToolSample& sample : tool.samples) {
       size_t row = order++;
+      // A line of another count of fields, said already, keeps its place where the samples fill
+      // the rows in order.
+      if (sample.misfit) continue;
       if (step > 0.0) {
         const double at = (static_cast<double>(sample.frame) - origin) / step;
         const double nearest = std::round(at);

@@ -98,15 +98,18 @@ struct AuroraToolSample {
   size_t line = 0;                   // its line number in the file
   std::string text;                  // its line (up to 60 bytes), for a warning
   size_t row = SIZE_MAX;             // its row of the merge (PlaceAuroraToolSamples)
+  // The line is no sample (it holds another count of fields, said in a warning): it is missing and
+  // takes no row of the merge, but holds its place where the samples fill the rows in order.
+  bool misfit = false;
 };
 struct AuroraToolFile {
   std::string tool;       // fields 3 to 6 of line 1 joined by "_"
   std::string headerRow;  // line 3 as read
   bool headerOk = false;  // line 3 has 10 fields, the first FRAME
   bool tenFields = false;
-  std::vector<AuroraToolSample> samples;  // the lines of exactly 10 fields after line 3
+  std::vector<AuroraToolSample> samples;  // the lines after line 3 (misfit: not of 10 fields)
   // A last line without a line end (left out when cut short), lines of another count of fields
-  // (passed over) and samples that could not be placed.
+  // (passed over), the cells made missing and samples that could not be placed.
   std::vector<std::string> warnings;
 };
 AuroraToolFile ParseAuroraToolText(std::string_view text, float unitsFactor);
@@ -114,8 +117,9 @@ AuroraToolFile ParseAuroraToolText(std::string_view text, float unitsFactor);
 // over moves no other sample: row k holds frame f0 + k x step, f0 the earliest first frame of the
 // tools and step the smallest positive step between consecutive
 // frames of a tool. A sample whose frame is no number or falls on no row, on a row its tool holds
-// already or past twice the lines of the longest tool is passed over in a warning of its tool.
-// Where the frames give no step, the samples of each tool fill the rows in order. Answers the rows.
+// already or past twice the lines of the longest tool is passed over in a warning of its tool; a
+// misfit line takes no row. Where the frames give no step, the samples of each tool fill the rows
+// in order, a misfit line keeping its row empty. Answers the rows.
 size_t PlaceAuroraToolSamples(std::vector<AuroraToolFile>& tools);
 
 // ---- NDO files ----

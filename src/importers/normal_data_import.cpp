@@ -54,21 +54,6 @@ void FindWordStarts(const std::string& line, std::size_t most, std::vector<std::
   }
 }
 
-// The word at start read by the rule for cells: its number, or missing (counted in tally, with
-// the line) for nan, inf, a number beyond a float and text.
-float NumberAt(const std::string& line, std::size_t start, kw::core::FileCellTally& tally, std::size_t lineNumber) {
-  std::size_t end = start;
-  while (end < line.size() && !IsWhiteSpace(line[end])) ++end;
-  const std::string_view word = std::string_view(line).substr(start, end - start);
-  float value = 0.0f;
-  const kw::core::FileCell kind = kw::core::ReadFileCell(word, value);
-  if (kind == kw::core::FileCell::number) return value;
-  const bool first = kind == kw::core::FileCell::unfit ? tally.Unfit() == 0 : tally.NotNumbers() == 0;
-  tally.Count(kind == kw::core::FileCell::missingMark ? kw::core::FileCell::notANumber : kind, word,
-              first ? lineNumber : 0);
-  return kw::data::kMissing;
-}
-
 }  // namespace
 
 std::string GetNthWord(const std::string& line, int32_t n) {
@@ -135,36 +120,41 @@ bool ParseNormalData(std::string_view text, NormalDataTable& table, std::string&
   result.floatsPerFrame = static_cast<int32_t>(columns) + 1;
   result.samples.reserve(static_cast<std::size_t>(frames * (columns + 1)));
   float lastNumber = 0.0f;
-  kw::core::FileCellTally unreadable;
-  const std::size_t firstLine = LineNumberOf(text, text.substr(position));
+  // Each cell by the rule for cells: an empty one (between tabs), nan, inf, a number beyond a float
+  // and text are missing, counted with the line of the first; a row short of its columns lacks its
+  // last values, or all of them where blanks alone cut it, said.
+  SampleCells cells(text);
+  const size_t needed = static_cast<size_t>(columns) + 1;
   std::string line;
-  std::vector<std::size_t> starts;
-  // Each line is split once; a number ends before the blank that ends its word.
+  std::vector<std::string_view> fields;
   for (int64_t r = 0; r < frames; ++r) {
     const std::size_t lineStart = position;
     if (!NextLine(text, position, line)) break;
-    FindWordStarts(line, static_cast<std::size_t>(columns) + 1, starts);
+    const std::string_view row = TrimmedView(text.substr(lineStart, position - lineStart));
+    SplitRowFields(text, row, NumberFormat{}, fields);
     // A last line the end of the file cut short of its columns is left out.
-    if (const std::string_view row = TrimmedView(text.substr(lineStart, position - lineStart)); IsCutLastLine(text, row)) {
-      const LastRow last = CheckLastRow(text, row, starts.size(), static_cast<std::size_t>(columns) + 1,
-                                        "frame " + std::to_string(r + 1), false);
+    if (IsCutLastLine(text, row)) {
+      const LastRow last =
+          CheckLastRow(text, row, fields.size(), needed, "frame " + std::to_string(r + 1), false);
       result.warnings.push_back(last.warning + ".");
       if (!last.keep) break;
     }
-    const std::size_t lineNumber = firstLine + static_cast<std::size_t>(r);
+    const bool short_ = !fields.empty() && fields.size() < needed && !IsCutLastLine(text, row);
+    const bool unplaced = short_ && !cells.CutAtSeparators(row, NumberFormat{});
+    if (short_) cells.CountShort(row, unplaced);
+    auto value = [&](size_t c) {
+      return unplaced || c >= fields.size()
+                 ? kw::data::kMissing
+                 : cells.Read(fields[c], row, NumberFormat{}, kw::data::kMissing, kw::data::kMissing);
+    };
     // A line without a word keeps the number of the line before as its first.
-    if (!starts.empty()) lastNumber = NumberAt(line, starts[0], unreadable, lineNumber);
+    if (!fields.empty()) lastNumber = value(0);
     result.samples.push_back(lastNumber);
-    for (std::size_t c = 1; c <= static_cast<std::size_t>(columns); ++c) {
-      if (c >= starts.size()) {
-        result.samples.push_back(kw::data::kMissing);
-        continue;
-      }
-      result.samples.push_back(NumberAt(line, starts[c], unreadable, lineNumber));
-    }
+    for (std::size_t c = 1; c < needed; ++c) result.samples.push_back(value(c));
     ++result.frames;
   }
-  if (unreadable.Any()) result.warnings.push_back(unreadable.Warning("values") + ".");
+  for (const std::string& warning : cells.Warnings("values", needed))
+    result.warnings.push_back(warning + ".");
   table = std::move(result);
   error.clear();
   return true;

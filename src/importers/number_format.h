@@ -1,8 +1,6 @@
-// How a text file of numbers writes them: what separates its fields (tabs and blanks, semicolons
-// or commas) and what marks the decimal point (a point or a comma). Laboratories export the same
-// layout in their own locale ("1,5;2,5" where another writes "1.5\t2.5"); the readers take the
-// form from the file's own data lines rather than from a fixed rule, so that no number is read
-// from half a field.
+// The text readers' side of the rule for files of numbers (core/number_form.h): the form of a
+// text's data lines found after its header, and the text read on as the same with tabs and
+// decimal points.
 #pragma once
 
 #include <cstddef>
@@ -12,47 +10,19 @@
 #include <vector>
 
 #include "core/file_cells.h"
+#include "core/number_form.h"
 
 namespace kw::importers {
 
-struct NumberFormat {
-  // '\t': tabs and runs of blanks separate fields. ';' or ',': each such character and each tab
-  // separates, and a run of blanks does too; blanks beside a separator add no field.
-  char separator = '\t';
-  // '.' or ','.
-  char decimal = '.';
-  bool operator==(const NumberFormat&) const = default;
-};
-
-// "tabs or blanks and decimal points", "semicolons and decimal commas" ...
-std::string DescribeNumberFormat(NumberFormat format);
-
-// The fields of a trimmed line in the format (views into the line); an empty line has none. A
-// field that begins with a double quote runs at least to the next one: separators between them
-// belong to it ("0,5";"1,5" holds two fields).
-void SplitNumberFields(std::string_view line, NumberFormat format, std::vector<std::string_view>& fields);
-
-// The whole field as a finite number in the format, by the one rule for cells (core/file_cells.h):
-// with a decimal comma "-0,25" is -0.25 and a field with a point is no number; with a decimal
-// point a field with a comma is none. A number between double quotes is that number.
-bool ParseFormatNumber(std::string_view field, NumberFormat format, float& value);
-// What the field holds in the format, by the same rule (value set for a number).
-kw::core::FileCell ReadFormatCell(std::string_view field, NumberFormat format, float& value);
-
-// Whether a field marks a missing value: empty, DATA_NOT_FOUND or NODATA (any case), perhaps
-// between double quotes. (nan and inf are no marks: they are unfit values, made missing and
-// counted.)
-bool IsMissingField(std::string_view field);
-
-// The format under which every line has at least minFields fields (and at least one), with
-// numbers among them and no more than one field in five of another text (empty fields, missing
-// marks, nan, inf and numbers beyond the range count for no form); the fields before firstNumber
-// (which a reader does not take as numbers) may hold anything. The forms are tried in this order:
-// semicolons with decimal commas, semicolons with points (only when a line holds a semicolon), tabs
-// or blanks with points, tabs or blanks with decimal commas, commas with points, commas with
-// decimal commas (numbers between quotes). Nothing when no form holds.
-std::optional<NumberFormat> DetectNumberFormat(const std::vector<std::string_view>& lines, size_t minFields,
-                                               size_t firstNumber = 0);
+using kw::core::DescribeNumberFormat;
+using kw::core::DetectNumberFormat;
+using kw::core::IsMissingField;
+using kw::core::NumberFormat;
+using kw::core::ParseFormatNumber;
+using kw::core::ReadFormatCell;
+using kw::core::SampleCells;
+using kw::core::SplitNumberFields;
+using kw::core::SplitRowFields;
 
 // The text with tabs between fields and decimal points: each separator of the format becomes a
 // tab and, with decimal commas, each comma of a line that begins like a number (a digit, a sign or

@@ -151,11 +151,11 @@ bool ParseParotecText(std::string_view text, ParotecRecording& recording, std::s
   }
   {
     // Written with the file's decimal mark ("100,5" where its pressures have decimal commas).
-    std::string rateText(lines.Field(3));
-    if (ParotecDecimal(text) == ',' && rateText.find('.') == std::string::npos)
-      std::replace(rateText.begin(), rateText.end(), ',', '.');
     double rate = 0.0;
-    if (!kw::core::ReadHeaderRate(rateText, rate) || !std::isfinite(static_cast<float>(rate))) {
+    const bool read = ParotecDecimal(text) == ',' ? kw::core::ReadHeaderNumberEitherMark(
+                                                        lines.Field(3), kw::core::HeaderKind::rate, rate)
+                                                  : kw::core::ReadHeaderRate(lines.Field(3), rate);
+    if (!read) {
       error = kw::core::HeaderFieldReason("dynamic frequency", lines.Field(3), kw::core::HeaderKind::rate);
       return false;
     }
@@ -240,6 +240,9 @@ bool ParseParotecText(std::string_view text, ParotecRecording& recording, std::s
         channel.samples.assign(static_cast<size_t>(last), kParotecMissing);
       }
   bool dropped = false;
+  // Blanks separate an insole's pressures: a side short of its sensors' pressures places none of
+  // them (which one is absent is not known), said.
+  SampleCells shortSides(text);
   // A line is placed at its frame number; one before the first frame, or of a frame a line before
   // it holds, is passed over and said.
   kw::core::UnplacedLines unplaced;
@@ -256,15 +259,24 @@ bool ParseParotecText(std::string_view text, ParotecRecording& recording, std::s
         continue;
       }
       taken[at] = true;
+      bool short_ = false;
       for (size_t side = 0; side < 2; ++side) {
         const std::vector<float>& values = side == 0 ? line.left : line.right;
         const size_t sensors = side == 0 ? left : recording.rightSensors.size();
         if (values.size() > sensors) dropped = true;
+        if (values.size() < sensors) {
+          short_ = true;
+          continue;
+        }
         for (size_t c = 0; c < values.size() && c < sensors; ++c)
           recording.channels[(side == 0 ? 0 : 2 * left) + 2 * c + kind].samples[at] = values[c];
       }
+      if (short_) shortSides.CountShort(line.text, true);
     }
   }
+  for (const std::string& warning :
+       shortSides.Warnings("pressures", left + recording.rightSensors.size() + 2))
+    recording.warnings.push_back(warning + ".");
   if (dropped) recording.warnings.push_back("values beyond an insole's sensors were dropped.");
   if (const std::string warning = unplaced.Warning(); !warning.empty()) recording.warnings.push_back(warning);
   return true;

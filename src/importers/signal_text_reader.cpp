@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_cells.h"
 #include "core/strings.h"
 #include "data/signal_types.h"
 #include "importers/ascii_import.h"
@@ -290,7 +291,9 @@ bool KWAsciiBasedC3DFile::ReadSignalTextFile() {
     kinds[k]->Reset(labels[k].size(), values);
     kinds[k]->Resize(frameCount);
   }
-  size_t unreadable = 0;
+  // An empty cell and NODATA are the export's missing value; any other cell that is no number is
+  // missing too, and counted.
+  kw::core::FileCellTally unreadable;
   for (size_t r = 0; r < rows.size(); ++r) {
     SplitCells(rows[r], cells);
     for (size_t i = 0; i < n; ++i) {
@@ -301,9 +304,11 @@ bool KWAsciiBasedC3DFile::ReadSignalTextFile() {
       if (frame >= frameCount) continue;
       const std::string_view cell = FieldAt(cells, i + 1);
       float v = kMissing;
-      if (!cell.empty() && !EqualsNoCase(cell, "NODATA") && !ParseFloat(cell, v)) {
+      if (const kw::core::FileCell kind = kw::core::ReadFileCell(cell, v);
+          kind != kw::core::FileCell::number) {
         v = kMissing;
-        ++unreadable;
+        if (kw::core::IsCountedMissing(kind))
+          unreadable.Count(kind, cell, unreadable.FirstOf(kind) ? LineNumberOf(text_, rows[r]) : 0);
       }
       FrameData& data = *kinds[c.kind];
       const size_t slot = static_cast<size_t>(c.component) + (c.kind == kPoint || c.kind == kRotation || c.kind == kPressure ? 0 : r % q);
@@ -320,7 +325,7 @@ bool KWAsciiBasedC3DFile::ReadSignalTextFile() {
     for (size_t f = 0; f < frameCount; ++f) MarkMissingPoints(pointData, f);
   if (!labels[kRotation].empty())
     for (size_t f = 0; f < frameCount; ++f) MarkMissingPoints(rotationData, f);
-  if (unreadable > 0) Warn(std::to_string(unreadable) + " cells that are not numbers were read as missing");
+  if (unreadable.Any()) Warn(unreadable.Warning("values"));
 
   SetFrameCount(static_cast<int32_t>(std::min<size_t>(frameCount, INT32_MAX)));
   SetPointRate(static_cast<float>(pointRate));

@@ -65,8 +65,10 @@ using kw::core::CutRowWarning;
 using kw::core::EndsWithoutLineEnd;
 using kw::core::IsCutLastLine;
 using kw::core::LastRow;
+using kw::core::LeadingTabs;
 using kw::core::LineNumberOf;
 using kw::core::TrailingTabs;
+using kw::core::WholeRow;
 
 enum class FieldSplit {
   // Every tab separates; fields are trimmed of blanks (a name may hold spaces).

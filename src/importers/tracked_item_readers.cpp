@@ -146,19 +146,24 @@ bool ParseSkillTechText(std::string_view text, SkillTechRecording& recording, st
     if (lengths) item.length.assign(frames * 3, kMissingCoordinate);
   }
   float v[12];
-  kw::core::FileCellTally unreadable;
+  // Each cell by the rule for cells (the tabs around a row enclose its first and last cells): an
+  // item with an empty cell or a value no number holds (counted) is missing in the frame; a row
+  // short of its items' values lacks the last ones, or all where blanks alone cut it, said.
+  SampleCells cells(text);
+  const size_t needed = recording.items.size() * per;
   for (size_t f = 0; f < frames; ++f) {
-    SplitFields(dataLines[f], FieldSplit::tabsOnly, fields);
-    for (size_t k = 0; k < recording.items.size(); ++k) {
-      // An item with a value no number holds (counted) is missing in the frame.
+    SplitRowFields(text, dataLines[f], NumberFormat{}, fields);
+    const bool short_ = fields.size() < needed;
+    const bool unplaced = short_ && !cells.CutAtSeparators(dataLines[f], NumberFormat{});
+    if (short_) cells.CountShort(dataLines[f], unplaced);
+    for (size_t k = 0; k < recording.items.size() && !unplaced; ++k) {
       bool numbers = true;
       for (size_t i = 0; i < per && numbers; ++i) {
-        const std::string_view cell = FieldAt(fields, k * per + i);
-        const kw::core::FileCell kind = kw::core::ReadFileCell(cell, v[i]);
-        numbers = kind == kw::core::FileCell::number;
-        if (!numbers && !cell.empty())
-          unreadable.Count(kw::core::IsCountedMissing(kind) ? kind : kw::core::FileCell::notANumber, cell,
-                           unreadable.Any() ? 0 : LineNumberOf(text, dataLines[f]));
+        const size_t at = k * per + i;
+        v[i] = at < fields.size() ? cells.Read(fields[at], dataLines[f], NumberFormat{}, kMissingCoordinate,
+                                               kMissingCoordinate)
+                                  : kMissingCoordinate;
+        numbers = v[i] != kMissingCoordinate;
       }
       if (!numbers) continue;
       SkillTechItem& item = recording.items[k];
@@ -174,7 +179,8 @@ bool ParseSkillTechText(std::string_view text, SkillTechRecording& recording, st
       }
     }
   }
-  if (unreadable.Any()) recording.warnings.push_back(unreadable.Warning("values") + "; their items are missing in those frames.");
+  for (const std::string& warning : cells.Warnings("values", needed))
+    recording.warnings.push_back(warning + "; their items are missing in those frames.");
   return true;
 }
 
@@ -230,15 +236,18 @@ bool ParseMriKneeText(std::string_view text, MriKneePoses& poses, std::string& e
       if (!last.keep) break;
     }
     if (fields.size() != 12 * kMriBones) {
-      error = "line " + std::to_string(lineNumber) + " is not three blocks of 12 numbers.";
+      error = "line " + std::to_string(lineNumber) + " holds " + std::to_string(fields.size()) +
+              " fields, not three blocks of 12 numbers.";
       return false;
     }
     for (int b = 0; b < kMriBones; ++b) {
       MriBlock block;
       for (size_t i = 0; i < 12; ++i) {
         float& target = i < 9 ? block.rotation[i] : block.position[i - 9];
-        if (!ParseFloat(fields[static_cast<size_t>(b) * 12 + i], target)) {
-          error = "line " + std::to_string(lineNumber) + " holds a value that is not a number.";
+        const std::string_view cell = fields[static_cast<size_t>(b) * 12 + i];
+        if (!ParseFloat(cell, target)) {
+          error = "line " + std::to_string(lineNumber) + " holds \"" + std::string(cell.substr(0, 40)) +
+                  "\", which is no number.";
           return false;
         }
       }

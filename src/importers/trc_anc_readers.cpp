@@ -64,14 +64,25 @@ struct TrcColumn {
 void KWAsciiBasedC3DFile::CountCell(kw::core::FileCellTally& tally, kw::core::FileCell kind, std::string_view line,
                                     size_t field) {
   // The first of each kind is named with its line.
-  const bool first = kind == kw::core::FileCell::unfit ? tally.Unfit() == 0 : tally.NotNumbers() == 0;
-  if (!first) {
+  if (!tally.FirstOf(kind)) {
     tally.Count(kind, {});
     return;
   }
   std::vector<std::string_view> fields;
-  SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+  SplitRowFields(text_, line, NumberFormat{}, fields);
   tally.Count(kind, FieldAt(fields, field), LineNumberOf(text_, line));
+}
+
+size_t KWAsciiBasedC3DFile::ReadRowCells(std::string_view line, size_t count, float* values,
+                                         CellKind* cells) const {
+  // The tabs around the line enclose its first and last cells, empty.
+  const size_t leading = std::min(LeadingTabs(text_, line), count);
+  for (size_t i = 0; i < leading; ++i) cells[i] = CellKind::empty;
+  size_t n = leading + ReadRowValues(line, count - leading, values + leading, cells + leading);
+  if (n < count)
+    for (size_t trailing = TrailingTabs(text_, line); trailing > 0 && n < count; --trailing)
+      cells[n++] = CellKind::empty;
+  return n;
 }
 
 void KWAsciiBasedC3DFile::NameRepeatedMarkers(std::vector<std::string>& names) {
@@ -172,11 +183,12 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
   std::string_view value;
   double dataRate = 0.0, cameraRate = 0.0;
   if (!valueOf("DataRate", value)) return Refuse("its header has no DataRate");
-  if (!ParseNumber(value, dataRate) || !(dataRate > 0.0) || dataRate > 1.0e6)
+  if (!kw::core::ReadHeaderRate(value, dataRate) || dataRate > 1.0e6)
     return Refuse("its DataRate \"" + std::string(value.substr(0, 40)) + "\" is not a rate");
   SetPointRate(static_cast<float>(dataRate));
   if (!valueOf("CameraRate", value)) return Refuse("its header has no CameraRate");
-  if (!ParseNumber(value, cameraRate)) return Refuse("its CameraRate \"" + std::string(value.substr(0, 40)) + "\" is not a number");
+  if (!kw::core::ReadHeaderNumber(value, kw::core::HeaderKind::number, cameraRate))
+    return Refuse("its CameraRate \"" + std::string(value.substr(0, 40)) + "\" is not a number");
   SetFloatParameter("MANUFACTURER", "CAMERA_RATE", static_cast<float>(cameraRate));
   if (!valueOf("NumFrames", value)) return Refuse("its header has no NumFrames");
   // The frames are the rows the file holds; NumFrames only checks them.
@@ -289,7 +301,7 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
       ReleaseTextBefore(line.data());
       releaseAt = line.data() + kReleaseStep;
     }
-    const size_t fieldsRead = ReadRowValues(line, lastColumn + 1, rowValues.data(), cells.data());
+    const size_t fieldsRead = ReadRowCells(line, lastColumn + 1, rowValues.data(), cells.data());
     lastFields = fieldsRead;
     size_t odd = 0;  // cells that hold no number (an empty one is a gap: it stays missing)
     for (size_t index = 0; index < fieldsRead; ++index) {
@@ -306,6 +318,8 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
           CountCell(unreadable, cells[index], line, index);
     MarkMissingPoints(pointData, f);
   } while (lines.Next(line));
+  // The last-row rule counts the tabs after the row itself.
+  lastFields -= std::min(lastFields, TrailingTabs(text_, lastLine));
   const size_t frames = WholeRows(rows.Count(), lastLine, lastFields, lastColumn + 1, "frame");
   pointData.Resize(frames);
   if (frames == 0) return Refuse("no whole data row follows its header");
@@ -436,30 +450,31 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
       ReleaseTextBefore(line.data());
       releaseAt = line.data() + kReleaseStep;
     }
-    // Field 0 is the sample time. An empty or absent cell is 0 (counts have no missing mark); a value
-    // no number holds (nan, inf, beyond a float, text) is missing and counted, and so are rows short
-    // of values.
-    const size_t fieldsRead = ReadRowValues(line, channels + 1, values.data(), cells.data());
+    // Field 0 is the sample time. An empty cell, and a value no number holds (nan, inf, beyond a
+    // float, text), is missing and counted; an absent cell (a row short of values) is 0, and the
+    // short rows are counted.
+    const size_t fieldsRead = ReadRowCells(line, channels + 1, values.data(), cells.data());
     lastFields = fieldsRead;
     if (f == 0 || analogData.Frames() != framesMapped) {
       for (size_t k = 0; k < channels; ++k) channel[k] = analogData.At(k, 0);
       framesMapped = analogData.Frames();
     }
-    if (fieldsRead < channels + 1 && fieldsRead + TrailingTabs(text_, line) < channels + 1) ++shortRows;
-    size_t odd = 0;  // cells that hold neither a number nor nothing
+    if (fieldsRead < channels + 1) ++shortRows;
+    size_t odd = 0;  // cells that hold no number
     for (size_t k = 0; k + 1 < fieldsRead; ++k) {
-      const CellKind kind = cells[k + 1];
-      const bool number = kind == CellKind::number;
-      const bool missing = !number && kind != CellKind::empty;
-      odd += missing ? 1 : 0;
-      channel[k][f] = number ? values[k + 1] : missing ? kMissing : 0.0f;
+      const bool number = cells[k + 1] == CellKind::number;
+      odd += number ? 0 : 1;
+      channel[k][f] = number ? values[k + 1] : kMissing;
     }
     // Counted apart, off the common path; counts have no missing mark: DATA_NOT_FOUND is text there.
     if (odd > 0)
       for (size_t k = 0; k + 1 < fieldsRead; ++k)
-        if (const CellKind kind = cells[k + 1]; kind != CellKind::number && kind != CellKind::empty)
-          CountCell(notNumbers, kind == CellKind::unfit ? kind : CellKind::notANumber, line, k + 1);
+        if (const CellKind kind = cells[k + 1]; kind != CellKind::number)
+          CountCell(notNumbers,
+                    kind == CellKind::unfit || kind == CellKind::empty ? kind : CellKind::notANumber, line,
+                    k + 1);
   } while (lines.Next(line));
+  lastFields -= std::min(lastFields, TrailingTabs(text_, lastLine));
   const size_t samples = WholeRows(rows.Count(), lastLine, lastFields, channels + 1, "sample");
   // A last row left out is no short row.
   if (samples < rows.Count() && shortRows > 0) --shortRows;

@@ -75,46 +75,67 @@ bool ParseGcdText(std::string_view text, GcdContent& content, std::string& error
     break;
   }
   lines.Rewind();
-  GcdVariable* current = nullptr;
-  // The fields of the variable's value line before: a last line short of them is left out.
-  size_t previousFields = 0;
-  kw::core::FileCellTally unreadable;
-  // Every line of a variable is one of its values, each by the rule for cells: a value no number
-  // holds (nan, inf, beyond a float, text) is missing, counted, and keeps its place.
-  auto value = [&](std::string_view cell, std::string_view at) {
-    float v = 0.0f;
-    const kw::core::FileCell kind = kw::core::ReadFileCell(cell, v);
-    if (kind == kw::core::FileCell::number) return v;
-    if (kw::core::IsCountedMissing(kind)) {
-      const bool first = kind == kw::core::FileCell::unfit ? unreadable.Unfit() == 0 : unreadable.NotNumbers() == 0;
-      unreadable.Count(kind, cell, first ? LineNumberOf(text, at) : 0);
+  // Every line of a variable is one of its values, each by the rule for cells: an empty cell and a
+  // value no number holds (nan, inf, beyond a float, text) are missing, counted, and keep their
+  // place. A line of one value gives 0 as its second (a metric of one number); a line short of the
+  // fields the variable's other lines hold lacks its last value, or both where blanks alone cut it
+  // (its one value's place is not known), said.
+  SampleCells cells(text);
+  std::vector<std::string_view> values;  // the lines of the variable read last
+  size_t widest = 0;
+  bool cut = false;
+  auto flush = [&] {
+    if (content.variables.empty()) return;
+    GcdVariable& current = content.variables.back();
+    size_t width = 0;
+    for (std::string_view l : values) {
+      SplitRowFields(text, l, NumberFormat{}, fields);
+      width = std::max(width, CountFilledFields(fields));
     }
-    return kMissing;
-  };
-  while (lines.Next(line)) {
-    const std::string_view first = field0(line);
-    if (!first.empty() && first.front() == '!') {
-      content.variables.push_back(GcdVariable{std::string(first.substr(1)), {}, {}});
-      current = &content.variables.back();
-      previousFields = 0;
-    } else if (current != nullptr) {
-      if (IsCutLastLine(text, line)) {
-        const LastRow last = CheckLastRow(text, line, fields.size(), previousFields,
-                                          "value " + std::to_string(current->first.size() + 1) + " of " + current->name);
+    size_t previousFields = 0;
+    for (std::string_view l : values) {
+      SplitRowFields(text, l, NumberFormat{}, fields);
+      if (IsCutLastLine(text, l)) {
+        const LastRow last = CheckLastRow(
+            text, l, fields.size() - std::min(fields.size(), TrailingTabs(text, l)), previousFields,
+            "value " + std::to_string(current.first.size() + 1) + " of " + current.name);
         content.warnings.push_back(last.warning + ".");
-        if (!last.keep) break;
+        if (!last.keep) {
+          cut = true;
+          break;
+        }
       }
       previousFields = fields.size();
-      current->first.push_back(value(FieldAt(fields, 0), line));
-      // A line of one value gives 0 as its second (a metric of one number).
-      current->second.push_back(fields.size() > 1 ? value(FieldAt(fields, 1), line) : 0.0f);
+      const bool short_ = fields.size() < width;
+      const bool unplaced = short_ && !cells.CutAtSeparators(l, NumberFormat{});
+      if (short_) cells.CountShort(l, unplaced);
+      auto value = [&](size_t i) {
+        return unplaced || i >= fields.size() ? kMissing
+                                              : cells.Read(fields[i], l, NumberFormat{}, kMissing, kMissing);
+      };
+      current.first.push_back(value(0));
+      current.second.push_back(width > 1 ? value(1) : 0.0f);
+    }
+    widest = std::max(widest, width);
+    values.clear();
+  };
+  while (!cut && lines.Next(line)) {
+    const std::string_view first = field0(line);
+    if (!first.empty() && first.front() == '!') {
+      flush();
+      if (cut) break;
+      content.variables.push_back(GcdVariable{std::string(first.substr(1)), {}, {}});
+    } else if (!content.variables.empty()) {
+      values.push_back(line);
     }
   }
+  if (!cut) flush();
   if (content.variables.empty()) {
     error = "it holds no variable (no line beginning with !).";
     return false;
   }
-  if (unreadable.Any()) content.warnings.push_back(unreadable.Warning("values") + ".");
+  for (const std::string& warning : cells.Warnings("values", widest))
+    content.warnings.push_back(warning + ".");
   // Two variables of one name: the repeat takes "<name>_2".
   std::vector<std::string> names;
   for (const GcdVariable& variable : content.variables) names.push_back(variable.name);
@@ -469,29 +490,40 @@ bool ParseSimmText(std::string_view text, SimmTable& table, std::string& error, 
     while (present < table.announcedRows && count.NextRaw(probe)) ++present;
   }
   table.values.reserve(static_cast<size_t>(present) * kSimmColumns);
-  kw::core::FileCellTally notNumbers;
+  // Each cell by the rule for cells (the tabs around a row enclose its first and last cells): an
+  // empty one, a missing mark, nan, inf, a number beyond a float and text are missing, counted; a
+  // row short of its nine values lacks the last ones, or all where blanks alone cut it, said.
+  SampleCells cells(text);
   for (int64_t k = 0; k < present && lines.NextRaw(line); ++k) {
-    SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+    SplitRowFields(text, line, NumberFormat{}, fields);
     // A last row the end of the file cut short of its nine columns is left out.
-    if (IsCutLastLine(text, line)) {
-      const LastRow last = CheckLastRow(text, line, fields.size(), kSimmColumns, "row " + std::to_string(k + 1));
+    const bool cut = IsCutLastLine(text, line);
+    if (cut) {
+      const LastRow last =
+          CheckLastRow(text, line, fields.size() - std::min(fields.size(), TrailingTabs(text, line)),
+                       kSimmColumns, "row " + std::to_string(k + 1));
       warnings.push_back(last.warning + ".");
       if (!last.keep) break;
     }
-    for (int c = 0; c < kSimmColumns; ++c) {
-      const std::string_view cell = FieldAt(fields, static_cast<size_t>(c));
-      float value = 0.0f;
-      const kw::core::FileCell kind = kw::core::ReadFileCell(cell, value);
-      table.values.push_back(kind == kw::core::FileCell::number ? value : kMissing);
-      if (kind != kw::core::FileCell::number)
-        notNumbers.Count(kw::core::IsCountedMissing(kind) ? kind : kw::core::FileCell::notANumber, cell,
-                         notNumbers.Any() ? 0 : LineNumberOf(text, line));
+    const bool short_ = !cut && fields.size() < static_cast<size_t>(kSimmColumns);
+    const bool unplaced = short_ && !cells.CutAtSeparators(line, NumberFormat{});
+    if (short_) cells.CountShort(line, unplaced);
+    for (size_t c = 0; c < static_cast<size_t>(kSimmColumns); ++c) {
+      if (unplaced || c >= fields.size()) {
+        table.values.push_back(kMissing);
+      } else {
+        float value = cells.Read(fields[c], line, NumberFormat{}, kMissing, kMissing);
+        // The file's own missing mark is no number here either: counted.
+        if (IsMissingField(fields[c]) && !TrimmedView(fields[c]).empty())
+          cells.Count(kw::core::FileCell::notANumber, fields[c], line);
+        table.values.push_back(value);
+      }
     }
   }
   if (present < table.announcedRows)
     warnings.push_back("it announces " + std::to_string(table.announcedRows) + " rows but holds " +
                        std::to_string(present) + "; the rows present were read.");
-  if (notNumbers.Any()) warnings.push_back(notNumbers.Warning("values") + ".");
+  for (const std::string& warning : cells.Warnings("values", kSimmColumns)) warnings.push_back(warning + ".");
   return true;
 }
 

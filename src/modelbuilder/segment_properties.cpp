@@ -7,7 +7,9 @@
 #include "models/core/link_model_base.h"
 #include "models/core/name_compare.h"
 #include "models/core/segment_base.h"
+#include "pipeline/parameter_numbers.h"
 #include "models/hybrid/hybrid_model.h"
+#include "models/hybrid/model_definitions.h"
 #include "models/hybrid/hybrid_segment.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
@@ -77,6 +79,41 @@ SegmentPropertiesView ViewSegmentProperties(const CSegment_Base& segment) {
   return view;
 }
 
+std::string SegmentPropertiesRefusal(const LinkModel_Hybrid& model, const SegmentPropertiesEdit& edit, int& field) {
+  struct Number {
+    int field;
+    const char* name;
+    const std::string& text;
+    kw::pipeline::NumberRule rule;
+    bool read;
+  };
+  using kw::pipeline::RealNumber;
+  const Number numbers[7] = {
+      {0, "Segment Mass", edit.mass, RealNumber().Above(0), !edit.kinematicOnly},
+      {1, "Center of Mass Axial", edit.cgExpressions[0], RealNumber(), true},
+      {2, "Center of Mass ML", edit.cgExpressions[1], RealNumber(), true},
+      {3, "Center of Mass AP", edit.cgExpressions[2], RealNumber(), true},
+      {4, "IXX", edit.inertiaExpressions[0], RealNumber().AtLeast(0),
+       !edit.kinematicOnly && edit.inertiaExpressions[0] != edit.shownInertiaExpressions[0]},
+      {5, "IYY", edit.inertiaExpressions[1], RealNumber().AtLeast(0),
+       !edit.kinematicOnly && edit.inertiaExpressions[1] != edit.shownInertiaExpressions[1]},
+      {6, "IZZ", edit.inertiaExpressions[2], RealNumber().AtLeast(0),
+       !edit.kinematicOnly && edit.inertiaExpressions[2] != edit.shownInertiaExpressions[2]}};
+  for (const Number& number : numbers) {
+    // An empty text leaves the value as it is (an empty mass is said apart).
+    if (!number.read || TrimmedBlanks(number.text).empty()) continue;
+    double value = 0.0;
+    bool deferred = false;
+    const std::string refused = kw::models::ModelNumberRefusal(model, number.rule, number.text, value, deferred);
+    if (refused.empty()) continue;
+    field = number.field;
+    return TrimmedBlanks(
+        kw::pipeline::NumberRefusalLine(number.name, TrimmedBlanks(number.text), refused, "nothing was changed"));
+  }
+  field = -1;
+  return {};
+}
+
 SegmentPropertiesOutcome ApplySegmentProperties(LinkModel_Hybrid& model, const std::string& segmentName,
                                                 const SegmentPropertiesEdit& edit) {
   SegmentPropertiesOutcome outcome;
@@ -84,6 +121,13 @@ SegmentPropertiesOutcome ApplySegmentProperties(LinkModel_Hybrid& model, const s
   if (index < 0) return outcome;
   CSegment_Base& segment = *model.segments[static_cast<size_t>(index)];
   outcome.found = true;
+  if (index > 0 && dynamic_cast<CSegment_Hybrid_Base*>(&segment) != nullptr) {
+    if (std::string refused = SegmentPropertiesRefusal(model, edit, outcome.refusedField); !refused.empty()) {
+      outcome.messages.push_back(std::move(refused));
+      outcome.stopped = true;
+      return outcome;
+    }
+  }
   if (index > 0) {
     segment.kinematicOnly = edit.kinematicOnly ? 1 : 0;
     if (static_cast<size_t>(index) < model.segmentFlags.size()) model.segmentFlags[static_cast<size_t>(index)] = false;

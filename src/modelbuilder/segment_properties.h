@@ -54,14 +54,23 @@ struct SegmentPropertiesEdit {
 };
 struct SegmentPropertiesOutcome {
   bool found = false;            // the segment is in the model
-  bool stopped = false;          // no geometry type for a segment that is not kinematic only
+  bool stopped = false;          // no geometry type for a segment that is not kinematic only, or a number refused
+  // The field whose text was refused (nothing was changed): 0 the mass, 1 to 3 the centre of mass
+  // (axial, medio-lateral, anterior-posterior), 4 to 6 the inertia (xx, yy, zz); -1 for none.
+  int refusedField = -1;
   bool geometryReloaded = false;
   std::vector<std::string> messages;  // the message boxes, in order
 };
 inline constexpr const char* kNoGeometryTypeMessage = "Error selecting geometry type";
 inline constexpr const char* kSegmentNeedsMassMessage = "Warning: Segment requires a mass to continue";
-// Writes the page into the segment of the name: the laboratory segment takes only its files. The
-// model is not rebuilt.
+// The first number of the page the model cannot take, "" when it takes them all: the mass (above
+// 0), the centre of mass and, when changed, the inertia (0 or more), each a number or an expression
+// over the model's metrics (model_definitions.h). "Error! Segment Mass holds "1,5", which is not
+// one number (decimals are written with a point); nothing was changed." field: which one.
+std::string SegmentPropertiesRefusal(const LinkModel_Hybrid& model, const SegmentPropertiesEdit& edit, int& field);
+// Writes the page into the segment of the name: the laboratory segment takes only its files; a
+// number SegmentPropertiesRefusal refuses stops it before anything is written. The model is not
+// rebuilt.
 SegmentPropertiesOutcome ApplySegmentProperties(LinkModel_Hybrid& model, const std::string& segmentName,
                                                 const SegmentPropertiesEdit& edit);
 

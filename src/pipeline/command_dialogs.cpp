@@ -2,7 +2,10 @@
 
 #include <unordered_map>
 
+#include "core/processing_log.h"
+#include "core/strings.h"
 #include "pipeline/command_base.h"
+#include "pipeline/parameter_numbers.h"
 #include "pipeline/pipeline.h"
 
 namespace kw::pipeline {
@@ -19,6 +22,11 @@ std::unordered_map<std::type_index, std::shared_ptr<void>>& Slots() {
 }  // namespace
 
 std::shared_ptr<void>& CommandDialogSlot(std::type_index model) { return Slots()[model]; }
+
+std::shared_ptr<void>& DialogCheckSlot(std::type_index model) {
+  static std::unordered_map<std::type_index, std::shared_ptr<void>> checks;
+  return checks[model];
+}
 
 }  // namespace detail
 
@@ -39,6 +47,29 @@ void detail::ReportDialogNotShown() {
   if (!NotShownReporter()) return;
   const std::string& editing = EditingCommandName();
   NotShownReporter()(editing.empty() ? RunningCommandName() : editing);
+}
+
+std::optional<DialogNumberRefusal> RefusedNumbersOfEdit(const CCommandBase& command,
+                                                        const std::function<void(CCommandBase& copy)>& write) {
+  std::unique_ptr<CCommandBase> copy = command.CreateInstance();
+  if (copy == nullptr) return std::nullopt;
+  CopyCommandProperties(command, *copy);
+  write(*copy);
+  for (const CCommandParameter& parameter : copy->Parameters) {
+    const CCommandParameter* before = command.Find(parameter.CanonicalName());
+    if (before != nullptr && before->Value == parameter.Value) continue;
+    CCommandProperties one;
+    one.Parameters.push_back(parameter);
+    CProcessingLog log;
+    if (NumberParametersAccepted(one, log) || log.entries.empty()) continue;
+    // The run's line, said of the dialog: nothing was changed.
+    std::string message = Trimmed(log.entries.front().text);
+    const std::string run = "; the command was not run.";
+    if (message.size() > run.size() && message.compare(message.size() - run.size(), run.size(), run) == 0)
+      message.replace(message.size() - run.size(), run.size(), "; nothing was changed.");
+    return DialogNumberRefusal{parameter.CanonicalName(), Trimmed(parameter.Value), message};
+  }
+  return std::nullopt;
 }
 
 void RemoveCommandDialogs() {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <utility>
@@ -22,9 +23,23 @@ namespace kw::pipeline {
 template <class Model>
 using CommandDialog = std::function<bool(Model& values)>;
 
+// A number parameter that the values a dialog was given would set to a text its rule refuses, as
+// the command's run would refuse it: the parameter, the text (blanks around it trimmed) and the
+// refusal ("Error! NAME holds "TEXT", which ...; nothing was changed.").
+struct DialogNumberRefusal {
+  std::string parameter;
+  std::string text;
+  std::string message;
+};
+// The check a command gives its dialog: the refusal of the values the user accepted, or nothing.
+template <class Model>
+using DialogValuesCheck = std::function<std::optional<DialogNumberRefusal>(const Model& edited)>;
+
 namespace detail {
 // The process-wide slot of one model type (empty when none is installed).
 std::shared_ptr<void>& CommandDialogSlot(std::type_index model);
+// The check of the dialog of one model type being shown (empty when it has none).
+std::shared_ptr<void>& DialogCheckSlot(std::type_index model);
 // Tells the installed reporter that a command's dialog was wanted and none is installed.
 void ReportDialogNotShown();
 }  // namespace detail
@@ -61,6 +76,65 @@ bool RunCommandDialog(Model& values) {
     return false;
   }
   return (*static_cast<const CommandDialog<Model>*>(slot.get()))(values);
+}
+
+// Gives the dialogs of a model type shown during its lifetime the check their accept applies
+// (RefusedDialogValues); the previous check comes back after it. For a dialog shown through a
+// seam of its own rather than RunCommandDialog.
+template <class Model>
+class ScopedDialogCheck {
+ public:
+  explicit ScopedDialogCheck(DialogValuesCheck<Model> check)
+      : previous_(detail::DialogCheckSlot(std::type_index(typeid(Model)))) {
+    detail::DialogCheckSlot(std::type_index(typeid(Model))) =
+        check ? std::make_shared<DialogValuesCheck<Model>>(std::move(check)) : nullptr;
+  }
+  ~ScopedDialogCheck() { detail::DialogCheckSlot(std::type_index(typeid(Model))) = std::move(previous_); }
+  ScopedDialogCheck(const ScopedDialogCheck&) = delete;
+  ScopedDialogCheck& operator=(const ScopedDialogCheck&) = delete;
+
+ private:
+  std::shared_ptr<void> previous_;
+};
+
+// The same, the dialog's accept refusing what the check refuses (the dialog then stays open).
+template <class Model>
+bool RunCommandDialog(Model& values, DialogValuesCheck<Model> check) {
+  const ScopedDialogCheck<Model> checked(std::move(check));
+  return RunCommandDialog(values);
+}
+
+// For the dialog's accept: the refusal of the edited values by the check of the dialog shown, or
+// nothing (also when it was run without one).
+template <class Model>
+std::optional<DialogNumberRefusal> RefusedDialogValues(const Model& edited) {
+  const std::shared_ptr<void> slot = detail::DialogCheckSlot(std::type_index(typeid(Model)));
+  if (!slot) return std::nullopt;
+  return (*static_cast<const DialogValuesCheck<Model>*>(slot.get()))(edited);
+}
+
+// The check of values a command writes back with `write`: write runs on a copy of the command, and
+// the first number parameter whose text it changed to one its rule refuses (an expression tried
+// on the selected files, as before a run) is the refusal; nothing when every one is taken.
+std::optional<DialogNumberRefusal> RefusedNumbersOfEdit(const CCommandBase& command,
+                                                        const std::function<void(CCommandBase& copy)>& write);
+
+// The check of a command whose values `write` (a function or lambda of (Command&, const Model&))
+// gives back to its parameters: RefusedNumbersOfEdit over that write.
+template <class Model, class Command, class Write>
+DialogValuesCheck<Model> NumbersCheckedBy(const Command& command, Write write) {
+  return [&command, write](const Model& edited) {
+    return RefusedNumbersOfEdit(command, [&](CCommandBase& copy) { write(static_cast<Command&>(copy), edited); });
+  };
+}
+
+// A command's dialog over values `write` gives back to its parameters: shown with the check of
+// NumbersCheckedBy, the values written on OK. True when the user accepted.
+template <class Model, class Command, class Write>
+bool EditWithCheckedDialog(Command& command, Model& values, Write write) {
+  if (!RunCommandDialog(values, NumbersCheckedBy<Model>(static_cast<const Command&>(command), write))) return false;
+  write(command, values);
+  return true;
 }
 
 // Removes every installed dialog (the program's session, as it ends).

@@ -12,6 +12,7 @@
 #include "data/signal_types.h"
 #include "geometry/draw_primitives.h"
 #include "pipeline/command_catalogue.h"
+#include "pipeline/command_dialogs.h"
 #include "pipeline/command_signals.h"
 #include "realtime/biofeedback_graph.h"
 #include "realtime/realtime_engine.h"
@@ -190,6 +191,20 @@ bool CCommandModifyRTGraphSettings::CheckParameters(CCommandProperties& properti
   return ok;
 }
 
+namespace {
+// The form's values into the command's parameters.
+void WriteGraphSettingsForm(CCommandBase& command, const GraphSettingsForm& form) {
+  const auto word = [](bool v) { return std::string(v ? "TRUE" : "FALSE"); };
+  command.SetValue("FRAMES_TO_GRAPH", form.framesToGraph);
+  command.SetValue("MAXIMUM_GAP", form.maximumGap);
+  command.SetValue("GRAPH_DISPLAY_PANE", form.pane);
+  command.SetValue("PLAY_SOUNDS", word(form.playSounds));
+  command.SetValue("SWITCH_VERTICAL_AXIS", word(form.switchVertical));
+  command.SetValue("SWITCH_HORIZONTAL_AXIS", word(form.switchHorizontal));
+  command.SetValue("FULL_SCREEN_DISPLAY", word(form.fullScreen));
+}
+}  // namespace
+
 bool CCommandModifyRTGraphSettings::EditParameters() {
   if (!InstalledSettingsEditor()) return EditParametersAsText();
   GraphSettingsForm form;
@@ -200,15 +215,12 @@ bool CCommandModifyRTGraphSettings::EditParameters() {
   form.framesToGraph = GetValue("FRAMES_TO_GRAPH");
   form.maximumGap = GetValue("MAXIMUM_GAP");
   form.pane = GetValue("GRAPH_DISPLAY_PANE");
-  if (!InstalledSettingsEditor()(form)) return false;
-  const auto word = [](bool v) { return std::string(v ? "TRUE" : "FALSE"); };
-  SetValue("FRAMES_TO_GRAPH", form.framesToGraph);
-  SetValue("MAXIMUM_GAP", form.maximumGap);
-  SetValue("GRAPH_DISPLAY_PANE", form.pane);
-  SetValue("PLAY_SOUNDS", word(form.playSounds));
-  SetValue("SWITCH_VERTICAL_AXIS", word(form.switchVertical));
-  SetValue("SWITCH_HORIZONTAL_AXIS", word(form.switchHorizontal));
-  SetValue("FULL_SCREEN_DISPLAY", word(form.fullScreen));
+  {
+    const kw::pipeline::ScopedDialogCheck<GraphSettingsForm> checked(
+        kw::pipeline::NumbersCheckedBy<GraphSettingsForm>(static_cast<const CCommandBase&>(*this), &WriteGraphSettingsForm));
+    if (!InstalledSettingsEditor()(form)) return false;
+  }
+  WriteGraphSettingsForm(*this, form);
   RefreshScriptText();
   return true;
 }

@@ -222,9 +222,10 @@ CCommandBiofeedbackGraph::CCommandBiofeedbackGraph() : Font(StrokeFont()) {
   for (int c = 0; c < 4; ++c)
     for (int k = 0; k < 3; ++k) AddParameter(kColourNames[c][k], PARAM_REAL, c == 0 ? "1.0" : "-1", true);
   AddParameter("CHANGE_ENTIRE_SCREEN_BACKGROUND", PARAM_SWITCH, "FALSE", true);
-  DescribeNumbers({"COLUMN", "COLUMN_SPAN", "ROW", "ROW_SPAN", "BAR_CHART_FRAMES_TO_GRAPH", "UPDATE_ON_EVENT_NUMBER",
-                   "NUMBER_OF_CYCLES_TO_DISPLAY"},
+  DescribeNumbers({"COLUMN", "COLUMN_SPAN", "ROW", "ROW_SPAN", "UPDATE_ON_EVENT_NUMBER", "NUMBER_OF_CYCLES_TO_DISPLAY"},
                   kw::pipeline::WholeNumber().AtLeast(1));
+  // -1: no count of frames given (the bar chart keeps its own).
+  DescribeNumber("BAR_CHART_FRAMES_TO_GRAPH", kw::pipeline::WholeNumber().AtLeast(1).OrWords("-1"));
   DescribeNumber("HIGHLIGHT_TARGET_SD", kw::pipeline::RealNumber().AtLeast(0));
   // A colour part from 0 to 1; -1 leaves the background colour unused.
   for (const auto& colour : kColourNames)

@@ -11,6 +11,7 @@
 
 #include "core/file_cells.h"
 #include "core/file_rows.h"
+#include "core/number_form.h"
 #include "core/number_text.h"
 #include "core/processing_log.h"
 #include "core/program_messages.h"
@@ -34,7 +35,7 @@ constexpr int32_t kMessageInvalid = 24261;
 // The file cell Merge_Aurora_Files writes: the signals belong to the active trial.
 constexpr const char* kPlaceholderFile = "filename";
 constexpr int32_t kMessageImported = 24262;
-constexpr int32_t kRateScanLines = 100;
+constexpr size_t kRateScanLines = 100;
 // Bounds on what a text file can make the reader allocate.
 constexpr double kMaximumSamples = 50.0e6;
 constexpr int32_t kMaximumComponent = 99;
@@ -153,25 +154,12 @@ bool NextLine(std::istream& in, std::string& line, bool commasToTabs, bool space
   return false;
 }
 
-bool NextDataLine(std::istream& in, std::string& line) { return NextLine(in, line, true, true); }
-
 std::string Cell(const std::string& line, int32_t index) { return GetLineField(line, index, true); }
 
 std::string StripQuotes(std::string text) {
   while (!text.empty() && text.front() == '"') text.erase(text.begin());
   while (!text.empty() && text.back() == '"') text.pop_back();
   return text;
-}
-
-// A cell's number by the rule for cells (core/file_cells.h): a number between double quotes, as
-// spreadsheets write it, is that number; an empty cell (quoted or not) and NODATA are missing; nan,
-// inf, a number beyond a float and text are missing and counted in tally.
-float CellValue(const std::string& cell, kw::core::FileCellTally* tally = nullptr, size_t line = 0) {
-  float value = 0.0f;
-  const kw::core::FileCell kind = kw::core::ReadFileCell(cell, value);
-  if (kind == kw::core::FileCell::number) return value;
-  if (tally != nullptr) tally->Count(kind, cell, line);
-  return kMissing;
 }
 
 // Round half away from zero, for finite values in int32 range.
@@ -251,6 +239,7 @@ class Importer {
       return false;
     }
     LeaveOutCutLastRow();
+    TakeDataRows();
     ReadTimeColumnRates();
     ReconcileImportRates();
     FindSignals();
@@ -297,12 +286,6 @@ class Importer {
     return true;
   }
 
-  std::istringstream OpenData() const {
-    std::istringstream in(dataEnd_ < text_.size() ? text_.substr(0, dataEnd_) : text_);
-    in.seekg(dataStart_);
-    return in;
-  }
-
   // "\tWarning! <file>: <text>".
   void Warn(const std::string& text) {
     log_.AddString("\tWarning! " + (path_.empty() ? std::string() : path_ + ": ") + text, LOG_WARNING);
@@ -330,16 +313,48 @@ class Importer {
     if (!row.keep) dataEnd_ = start;
   }
 
+  // The data rows (trimmed, blank lines passed over, up to a cut last row) and the form their
+  // first 16 share (the separator and decimal mark, by the one rule for files of numbers).
+  void TakeDataRows() {
+    const std::string_view text(text_);
+    const size_t end = std::min(dataEnd_, text.size());
+    for (size_t at = std::min(static_cast<size_t>(std::max<std::streamoff>(dataStart_, 0)), end); at < end;) {
+      size_t stop = text.find_first_of("\r\n", at);
+      if (stop == std::string_view::npos || stop > end) stop = end;
+      std::string_view line = text.substr(at, stop - at);
+      while (!line.empty() &&
+             (line.front() == ' ' || line.front() == '\t' || line.front() == '\f' || line.front() == '\v'))
+        line.remove_prefix(1);
+      while (!line.empty() &&
+             (line.back() == ' ' || line.back() == '\t' || line.back() == '\f' || line.back() == '\v'))
+        line.remove_suffix(1);
+      if (!line.empty()) rows_.push_back(line);
+      at = stop + 1;
+    }
+    std::vector<std::string_view> probe;
+    for (size_t r = 0; r < rows_.size() && probe.size() < 16; ++r)
+      probe.push_back(kw::core::WholeRow(text, rows_[r]));
+    form_ = kw::core::DetectNumberFormat(probe, 1).value_or(kw::core::NumberFormat{});
+  }
+
+  // The cells of data row r: its item, then one a column.
+  const std::vector<std::string_view>& RowCells(size_t r) {
+    kw::core::SplitRowFields(text_, rows_[r], form_, cells_);
+    return cells_;
+  }
+
   // Rates from the first data lines of the time columns of open motion files.
   void ReadTimeColumnRates() {
     std::vector<std::vector<float>> values(columns_.size());
-    std::istringstream in = OpenData();
-    std::string line;
-    for (int32_t n = 0; n < kRateScanLines && NextDataLine(in, line); ++n) {
+    for (size_t r = 0; r < rows_.size() && r < kRateScanLines; ++r) {
+      const std::vector<std::string_view>& cells = RowCells(r);
       for (size_t i = 0; i < columns_.size(); ++i) {
         if (!columns_[i].IsTimeColumn()) continue;
-        const std::string cell = StripQuotes(Cell(line, static_cast<int32_t>(i) + 1));
-        values[i].push_back(cell.empty() ? 0.0f : CellValue(cell));
+        float time = 0.0f;
+        const std::string_view cell = i + 1 < cells.size() ? cells[i + 1] : std::string_view();
+        values[i].push_back(kw::core::ReadFormatCell(cell, form_, time) == kw::core::FileCell::number ? time
+                            : kw::core::IsMissingField(cell)                                          ? 0.0f
+                                                             : kMissing);
       }
     }
     for (size_t i = 0; i < columns_.size(); ++i) {
@@ -591,10 +606,21 @@ class Importer {
     }
   }
 
+  // The value of a data cell: its number in the rows' form; an empty cell and NODATA are the
+  // export's missing value; nan, inf, a number beyond a float and text are missing and counted.
+  float DataValue(std::string_view cell, std::string_view row) {
+    float value = 0.0f;
+    const kw::core::FileCell kind = kw::core::ReadFormatCell(cell, form_, value);
+    if (kind == kw::core::FileCell::number) return value;
+    if (kw::core::IsCountedMissing(kind))
+      unreadable_.Count(kind, cell, unreadable_.FirstOf(kind) ? kw::core::LineNumberOf(text_, row) : 0);
+    return kMissing;
+  }
+
   void ReadData() {
-    std::istringstream in = OpenData();
-    std::string line;
-    for (int32_t n = 1; NextDataLine(in, line) && n < INT32_MAX; ++n) {
+    for (size_t r = 0; r < rows_.size() && r + 1 < INT32_MAX; ++r) {
+      const int32_t n = static_cast<int32_t>(r + 1);
+      const std::vector<std::string_view>& cells = RowCells(r);
       for (size_t i = 0; i < columns_.size(); ++i) {
         const Column& c = columns_[i];
         if (c.signal == nullptr) continue;
@@ -603,7 +629,7 @@ class Importer {
                              log_.FormatSignalPath4(SignalTypeName(c.type), c.folder, c.name,
                                                     ComponentName(c.component, c.type)));
         }
-        Place(c, n, CellValue(Cell(line, static_cast<int32_t>(i) + 1), &unreadable_, DataLineNumber(n)));
+        Place(c, n, DataValue(i + 1 < cells.size() ? cells[i + 1] : std::string_view(), rows_[r]));
       }
     }
   }
@@ -737,10 +763,6 @@ class Importer {
     }
   }
 
-  // The line of the file of data row n (from 1), counting the five header lines: blank lines
-  // aside, which the rows pass over.
-  static size_t DataLineNumber(int32_t n) { return static_cast<size_t>(n) + 5; }
-
   const std::string& text_;
   CProcessingLog& log_;
   std::string path_;  // the file, as its warnings name it
@@ -748,6 +770,9 @@ class Importer {
   std::vector<Column> columns_;
   std::streamoff dataStart_ = 0;
   size_t dataEnd_ = SIZE_MAX;  // a cut last row is not read
+  std::vector<std::string_view> rows_;
+  kw::core::NumberFormat form_;
+  std::vector<std::string_view> cells_;
   kw::core::FileCellTally unreadable_;
 };
 

@@ -1,5 +1,6 @@
 // Every reader the program has, taken from its own registries (the open dispatcher's routes, the
-// text formats of its chain and the commands of the File Open/Import category), given the
+// text formats of its chain, the commands of the File Open/Import category and the other readers
+// of other programs' files the command table names), given the
 // hostile-but-valid files a lab meets: quoted cells, nan, inf and numbers a float cannot hold,
 // text in a number column, another locale's separators and decimal commas, a byte-order mark,
 // CR LF ends, a file cut inside its last number or just after a separator, a row whose first cell
@@ -38,6 +39,7 @@
 #include "importers/dispatcher.h"
 #include "pipeline/command_base.h"
 #include "pipeline/command_catalogue.h"
+#include "pipeline/command_table.h"
 #include "support/as_nobody.h"
 #include "kestrova_test_paths.h"
 
@@ -141,8 +143,8 @@ struct Table {
   std::string firstName;
   std::string probeName;
   std::string folder = "ORIGINAL";
-  // The folder for a data file's name (the signals of a GCD file live in a folder of its name).
-  std::function<std::string(const std::string& dataName)> folderOf;
+  // The folder for a data file's path (the signals of a GCD file live in a folder of its name).
+  std::function<std::string(const std::string& dataPath)> folderOf;
   std::string namePrefix;  // "GLOBAL::" for signals of no trial
   // A file opened itself whose signals belong to no trial: a trial is open beside it, so that the
   // export has a selected file.
@@ -152,6 +154,20 @@ struct Table {
   // Whether the first cell of a row is a value the reader keeps (not a frame number or a time it
   // passes over): a row that begins with text is then said in a warning.
   bool firstCellIsValue = true;
+  // The first cell of a row (from 0) that holds a value the reader keeps; cells after it hold
+  // values too (valueCount of them, 0: all), but for a "|" between two insoles.
+  size_t firstValue = 0;
+  size_t valueCount = 0;
+  // The values of a row are one item's pose: a cell of no number makes the item missing in its
+  // frame, every signal of it.
+  bool rowIsOneItem = false;
+  // The format writes a missing value as an empty cell (a gap of a marker): an empty cell is
+  // missing without a word.
+  bool emptyIsGap = false;
+  // The file holds that many rows whatever a test asks.
+  bool rowsFixed = false;
+  // Lines every run of the table gives (the setting of the test, not the file's), left aside.
+  std::vector<std::string> tolerated;
   // Variants the format cannot take, with the reason.
   std::map<Variant, std::string> notApplicable;
 };
@@ -186,6 +202,8 @@ struct ReaderCase {
   std::string exemption;  // why no file of numbers is given (a reader of no outside numbers)
   Table table;
   std::optional<Document> document;
+  // A document's rows as a table, for the cells placed wherever they stand.
+  std::optional<Table> cells = std::nullopt;
 };
 
 std::string Quoted(const std::string& cell) { return "\"" + cell + "\""; }
@@ -201,9 +219,18 @@ std::string Fixed(double value, int decimals = 2) {
   return text;
 }
 
-// The file of a variant.
-std::string VariantText(const Table& t, const VariantInfo& v, const std::string& trial) {
-  const size_t rows = v.variant == Variant::manyRows ? kManyRows : t.rows;
+// One cell of a file written as another text: the file's rows, the row and cell (from 0) and the text.
+struct Placed {
+  size_t rows = 0;
+  size_t row = 0;
+  size_t column = 0;
+  std::optional<std::string> cell;  // none: the plain file of that many rows
+};
+
+// The file of a variant (with the one cell placed, when given).
+std::string VariantText(const Table& t, const VariantInfo& v, const std::string& trial,
+                        const Placed* placed = nullptr) {
+  const size_t rows = placed != nullptr ? placed->rows : v.variant == Variant::manyRows ? kManyRows : t.rows;
   std::string head = t.head(rows, v.variant == Variant::duplicateNames, trial);
   std::string separator = t.separator;
   if (v.variant == Variant::decimalComma) {
@@ -227,6 +254,7 @@ std::string VariantText(const Table& t, const VariantInfo& v, const std::string&
     if (i == t.probeRow && v.cell != nullptr) cells.back() = v.cell;
     if (i == t.probeRow && v.variant == Variant::quotedCell) cells.back() = Quoted(cells.back());
     if (i + 1 == t.probeRow && v.variant == Variant::firstCellNoNumber) cells.front() = "abc";
+    if (placed != nullptr && placed->cell && i == placed->row) cells.at(placed->column) = *placed->cell;
     for (size_t c = 0; c < cells.size(); ++c) {
       if (v.variant == Variant::decimalComma) cells[c] = WithDecimalCommas(cells[c]);
       if (v.variant == Variant::allQuoted && cells[c] != "|") cells[c] = Quoted(cells[c]);
@@ -520,6 +548,73 @@ size_t AddFailures(const std::vector<Job>& jobs, Name name) {
   return failed;
 }
 
+// How a reader's file of one base name reaches the program: the data file's name, the arguments
+// (the trial it goes into, copied into the folder as <base>.c3d) and the script that reads it
+// (File_Open, or the reader's import); the files beside it are written.
+struct ReaderRun {
+  std::string dataName;
+  std::string arguments;
+  std::string script;
+  fs::path trial;
+};
+
+// A table's file of `rows` rows: read into a trial of the frames its rows give, or opened itself
+// (beside a trial of 12 frames when its signals belong to none).
+ReaderRun PrepareReaderRun(const Table& t, ProgramRuns& runs, const fs::path& folder, const std::string& base,
+                           size_t rows) {
+  ReaderRun run;
+  run.trial = folder / (base + ".c3d");
+  run.dataName = base + t.extension;
+  const std::string data = (folder / run.dataName).string();
+  if (t.trialFrames) {
+    fs::copy_file(runs.Trial(t.trialFrames(rows)), run.trial);
+    run.arguments = "'" + run.trial.string() + "' ";
+    run.script = t.import(data);
+    return run;
+  }
+  if (t.besideATrial) {
+    fs::copy_file(runs.Trial(12), run.trial);
+    run.arguments = "'" + run.trial.string() + "' ";
+  }
+  run.script = "File_Open\n/FILE_NAME=" + data + "\n;\n";
+  return run;
+}
+
+// A reader's file: its document (a name that must begin with its format's mark, "c#" or "V1#",
+// keeps it first), or its table of the table's own rows.
+ReaderRun PrepareReaderRun(const ReaderCase& c, ProgramRuns& runs, const fs::path& folder, const std::string& base) {
+  if (!c.document) return PrepareReaderRun(c.table, runs, folder, base, c.table.rows);
+  ReaderRun run;
+  run.trial = folder / (base + ".c3d");
+  const Document& d = *c.document;
+  const size_t mark = d.extension.find('#');
+  run.dataName = mark != std::string::npos ? d.extension.substr(0, mark + 1) + base + d.extension.substr(mark + 1)
+                                           : base + d.extension;
+  for (const auto& [companion, bytes] : d.companions) WriteFile(folder / companion, bytes);
+  if (d.trialFrames > 0) {
+    fs::copy_file(runs.Trial(d.trialFrames, d.trialAnalog), run.trial);
+    run.arguments = "'" + run.trial.string() + "' ";
+  }
+  run.script = d.script ? d.script((folder / run.dataName).string(), run.trial.string())
+                        : "File_Open\n/FILE_NAME=" + (folder / run.dataName).string() + "\n;\n";
+  return run;
+}
+
+// The outcome without the lines every run of a case gives (the setting of the test, not the
+// file's): a run refused by them alone ended well.
+void LeaveOut(Outcome& o, const std::vector<std::string>& tolerated) {
+  if (tolerated.empty()) return;
+  std::string kept;
+  std::istringstream lines(o.log);
+  for (std::string line; std::getline(lines, line);) {
+    bool setting = false;
+    for (const std::string& t : tolerated) setting = setting || line.find(t) != std::string::npos;
+    if (!setting) kept += line + "\n";
+  }
+  o.log = kept;
+  if (o.status == 1 && !HasLineWith(o.log, "Error!")) o.status = 0;
+}
+
 // ---- The cases ----
 
 // Two markers' coordinates of row i in mm (M2's Z the probed one), after the cells given.
@@ -550,6 +645,8 @@ Table TrcTable() {
   t.row = [](size_t i) { return MarkerCells(i, {std::to_string(i + 1), Fixed(i * 0.01)}); };
   ProbeMarkers(t);
   t.firstCellIsValue = false;  // the frame number
+  t.firstValue = 2;
+  t.emptyIsGap = true;
   return t;
 }
 
@@ -573,6 +670,7 @@ Table AnalogTable(const std::string& extension, const std::string& command,
   t.trialFrames = [](size_t rows) { return rows; };
   t.import = [command](const std::string&) { return command + "\n;\n"; };
   t.firstCellIsValue = !timeColumn;
+  t.firstValue = timeColumn ? 1 : 0;
   t.type = "ANALOG";
   t.firstName = std::move(first);
   t.probeName = std::move(probe);
@@ -599,6 +697,7 @@ std::vector<ReaderCase> Cases() {
     t.firstName = "F1";
     t.probeName = "F2";
     t.firstCellIsValue = false;  // the sample time
+    t.firstValue = 1;
     cases.push_back({"text:ANC", "", t, std::nullopt});
   }
   {
@@ -617,6 +716,7 @@ std::vector<ReaderCase> Cases() {
                    AnalogTable("_a.txt", "Import_Analog_Signals_From_Amti_Ascii_File\n/FREQUENCY=100",
                                [](size_t, bool, const std::string&) { return std::string(); }, "A002", "A003")});
   cases.back().table.notApplicable[Variant::duplicateNames] = "its channels have no names (A001, A002 ...)";
+  cases.back().table.firstValue = 0;  // its first column is channel A001
   cases.push_back(
       {"command:Import_Analog_Signals_From_ADInstruments_Chart_Ascii_File", "",
        AnalogTable("_a.txt", "Import_Analog_Signals_From_ADInstruments_Chart_Ascii_File",
@@ -722,6 +822,8 @@ std::vector<ReaderCase> Cases() {
     t.probeName = "S2";
     t.component = 2;
     t.firstCellIsValue = false;  // the frame number
+    t.firstValue = intoTrial ? 1 : 2;
+    t.emptyIsGap = true;  // its export writes a missing value as an empty cell
     if (intoTrial) {
       t.trialFrames = [](size_t rows) { return rows; };
       t.import = [](const std::string& data) { return "Import_Data_From_Ascii_File\n/FILE_NAME=" + data + "\n;\n"; };
@@ -759,6 +861,7 @@ std::vector<ReaderCase> Cases() {
     t.firstName = "PL1";
     t.probeName = "PR3";
     t.firstCellIsValue = false;  // the frame number places the row
+    t.firstValue = 2;
     t.notApplicable[Variant::duplicateNames] = "its channels are named by their sensors' numbers";
     return t;
   };
@@ -780,12 +883,13 @@ std::vector<ReaderCase> Cases() {
     t.expected = [](size_t i) { return 100.0 + i + 0.25; };
     t.type = "P2D";
     t.namePrefix = "GLOBAL::";
-    t.folderOf = [](const std::string& dataName) { return dataName; };
+    t.folderOf = [](const std::string& dataPath) { return fs::path(dataPath).filename().string(); };
     t.besideATrial = true;
     t.firstName = "LeftKneeAngles";
     t.probeName = "RightKneeAngles";
     t.component = 2;
     t.notApplicable[Variant::manyRows] = "a curve holds 51 values";
+    t.rowsFixed = true;
     cases.push_back({"route:GCD", "", t, std::nullopt});
   }
   {
@@ -801,6 +905,7 @@ std::vector<ReaderCase> Cases() {
     };
     t.expected = [](size_t i) { return -(100.0 + i + 0.25); };
     t.firstCellIsValue = false;
+    t.firstValue = 5;
     cases.push_back({"command:Import_Analog_Signals_From_Arsalis_Ascii_File", "", t, std::nullopt});
   }
   {
@@ -863,6 +968,7 @@ std::vector<ReaderCase> Cases() {
     };
     t.import = [](const std::string& data) { return "Import_Runtech_Signals\n/FILE_NAME=" + data + "\n;\n"; };
     t.firstCellIsValue = false;
+    t.firstValue = 2;
     cases.push_back({"command:Import_Runtech_Signals", "", t, std::nullopt});
   }
   auto document = [&cases](const std::string& id, Document d) { cases.push_back({id, "", Table{}, std::move(d)}); };
@@ -875,6 +981,22 @@ std::vector<ReaderCase> Cases() {
                                  "6"});
   document("text:normal data", {".txt", "3 2 0\n0 1.5 2.5\n50 3 @\n100 4 5\n", "3.5"});
   document("route:normal data", {".p2d", "3 2 0\n0 1.5 2.5\n50 3 @\n100 4 5\n", "3.5"});
+  {
+    // Rows of a percent and two values, blank-separated: a GLOBAL signal of the file's name.
+    Table t;
+    t.extension = ".p2d";
+    t.head = [](size_t rows, bool, const std::string&) { return std::to_string(rows) + " 2 0\n"; };
+    t.row = [](size_t i) {
+      return std::vector<std::string>{Fixed(1.0 * i), Fixed(10.0 + i + 0.25), Fixed(100.0 + i + 0.25)};
+    };
+    t.separator = " ";
+    t.type = "P2D";
+    t.namePrefix = "GLOBAL::";
+    t.firstName = t.probeName = "p.p2d";
+    t.folderOf = [](const std::string& dataPath) { return fs::path(dataPath).parent_path().string(); };
+    t.besideATrial = true;
+    cases.back().cells = t;
+  }
   document("route:MVNX", {".mvnx",
                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mvnx version=\"4\">\n <subject label=\"s\" "
                           "frameRate=\"@\" segmentCount=\"2\">\n  <segments>\n   <segment label=\"Pelvis\" id=\"1\"/>\n"
@@ -885,11 +1007,63 @@ std::vector<ReaderCase> Cases() {
                                  "00 1 0 0 0 10 20 @ 0.2 x 0x0100\n01 0 1 0 0 1 2 3 0.3 x 0x0100\n"
                                  "00 1 0 0 0 11 21 31 0.2 x 0x0114\n01 0 0 1 0 1 2 3 0.4 x 0x0114\n",
                                  "30"});
+  {
+    // Lines of port 00: its quaternion, origin and error between the port and a status word and
+    // the frame counter.
+    Table t;
+    t.extension = ".ndi";
+    t.head = [](size_t, bool, const std::string&) { return std::string(); };
+    t.row = [](size_t i) {
+      char counter[16];
+      std::snprintf(counter, sizeof counter, "0x%04X", static_cast<unsigned>(256 + 20 * i));
+      return std::vector<std::string>{"00",
+                                      "1",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      Fixed(10.0 + i + 0.25),
+                                      Fixed(20.0 + i + 0.25),
+                                      Fixed(30.0 + i + 0.25),
+                                      "0.2",
+                                      "x",
+                                      counter};
+    };
+    t.separator = " ";
+    t.firstValue = 1;
+    t.valueCount = 8;
+    t.type = "LINK_MODEL_BASED";
+    t.folder = "00";
+    cases.back().cells = t;
+  }
   document("route:SkillTech data", {".rw3",
                                     "[Units]\ncm\n[Sample Rate]\n120\n[Samples]\n3\n[Items]\n1\n[Subitems]\n9\n[Data]\n"
                                     "Pelvis|s\n10\t20\t30\t1\t0\t0\t0\t1\t0\n11\t21\t@\t1\t0\t0\t0\t1\t0\n"
                                     "12\t22\t32\t1\t0\t0\t0\t1\t0\n",
                                     "31"});
+  {
+    // Rows of an item's origin and two axes.
+    Table t;
+    t.extension = ".rw3";
+    t.head = [](size_t rows, bool, const std::string&) {
+      return "[Units]\ncm\n[Sample Rate]\n120\n[Samples]\n" + std::to_string(rows) +
+             "\n[Items]\n1\n[Subitems]\n9\n[Data]\nPelvis|s\n";
+    };
+    t.row = [](size_t i) {
+      return std::vector<std::string>{Fixed(10.0 + i + 0.25),
+                                      Fixed(20.0 + i + 0.25),
+                                      Fixed(30.0 + i + 0.25),
+                                      "1",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "1",
+                                      "0"};
+    };
+    t.type = "LINK_MODEL_BASED";
+    t.folder = "Pelvis";
+    t.rowIsOneItem = true;
+    cases.back().cells = t;
+  }
   {
     std::string rows;
     for (int r = 0; r < 3; ++r)
@@ -924,6 +1098,43 @@ std::vector<ReaderCase> Cases() {
              "\n/LEFT_DEF_FILE=" + sole + "\n/LEFT_DATA_FILE=" + data + "\n/SHOE_CAL_FILE=\n;\n";
     };
     cases.push_back({"command:Import_Pedar_Data", "", Table{}, d});
+    // The one-insole files, a line a frame: the right insole's rows, the left one's a plain file of
+    // as many (their raw pressures are exported).
+    Table t;
+    t.extension = ".asc";
+    const auto head = [](size_t rows, const char* insole) {
+      return "pedar ascii output\ntotal times [secs]:" + Fixed((rows + 0.5) * 0.01, 3) +
+             "\tsample interval[secs]:0.01\n" + insole + " insole: pedar,sole 2,3,\ndropped after the insole line\n"
+             "time[secs]\tsensors\n";
+    };
+    t.head = [head](size_t rows, bool, const std::string&) { return head(rows, "right"); };
+    t.row = [](size_t i) {
+      return std::vector<std::string>{Fixed(i * 0.01), Fixed(10.0 + i + 0.25), Fixed(20.0 + i + 0.25),
+                                      Fixed(30.0 + i + 0.25)};
+    };
+    t.rows = 24;
+    t.rowsFixed = true;
+    t.firstValue = 1;  // the time is not read
+    t.trialFrames = [](size_t rows) { return rows; };
+    t.import = [head, seed, row = t.row, rows = t.rows](const std::string& data) {
+      const fs::path folder = fs::path(data).parent_path();
+      std::string left = head(rows, "left");
+      for (size_t i = 0; i < rows; ++i) {
+        const std::vector<std::string> cells = row(i);
+        for (size_t c = 0; c < cells.size(); ++c) left += (c == 0 ? "" : "\t") + cells[c];
+        left += "\n";
+      }
+      WriteFile(folder / "left.asc", left);
+      WriteFile(folder / "sole.def", seed("importers_sole_definition/grid.def"));
+      const std::string sole = (folder / "sole.def").string();
+      const std::string trial = fs::path(data).replace_extension(".c3d").string();
+      return "Import_Pedar_Data\n/RIGHT_DEF_FILE=" + sole + "\n/RIGHT_DATA_FILE=" + data + "\n/C3D_FILE=" + trial +
+             "\n/LEFT_DEF_FILE=" + sole + "\n/LEFT_DATA_FILE=" + (folder / "left.asc").string() + "\n/SHOE_CAL_FILE=\n;\n";
+    };
+    t.tolerated = d.tolerated;
+    t.type = "DERIVED";
+    t.folder = "PEDAR";
+    cases.back().cells = t;
   }
   {
     Document d{".ndo", "[EXPERIMENT]\nNumberOfMarkers=@\nNumberOfOdaus=1\n[Marker 1]\nMarkerName=Heel\n[ODAU1_A0]\nDescription=Hip\n",
@@ -945,6 +1156,26 @@ std::vector<ReaderCase> Cases() {
     cases.push_back({"command:Import_Parameters_From_INI_File", "", Table{}, d});
   }
   {
+    // The trial's information file beside it, of the trial's name.
+    Document d{".enf", "[TRIAL_INFO]\nNOTES=Collection Notes\nDESCRIPTION=walk @\nSUBJECTS=S01\n", "2"};
+    d.trialFrames = 12;
+    d.script = [](const std::string&, const std::string&) {
+      return std::string("Modify_C3D_Trial_Parameters\n/LOAD_ENF_FILE=TRUE\n;\n");
+    };
+    for (const char* name : {"1e39", "minus_1e39", "1e400", "nan", "inf", "minus_inf", "abc", "12abc", "quoted_cell"})
+      d.notApplicable[name] = "its values are kept as the text of C3D character parameters";
+    cases.push_back({"command:Modify_C3D_Trial_Parameters", "", Table{}, d});
+  }
+  {
+    // The spreadsheet of the trial's name beside it.
+    Document d{".xls", "Orthotrak\nVersion\t6\nStarting Frame\t1\nRHS\t@\nLHS\t8\nRTO\t5\n", "3"};
+    d.trialFrames = 12;
+    d.script = [](const std::string&, const std::string&) { return std::string("Event_Import_From_Orthotrak\n;\n"); };
+    d.notApplicable["first_field_text"] =
+        "a line is named by its first field: one of another name is a row of the spreadsheet that holds no events";
+    cases.push_back({"command:Event_Import_From_Orthotrak", "", Table{}, d});
+  }
+  {
     Document d{"_tool.txt",
                "Port Tool Info T1 A B C\nline\nFrame\tQ0\tQx\tQy\tQz\tTx\tTy\tTz\tError\tState\n"
                "100\t1\t0\t0\t0\t10\t20\t@\t0.1\tOK\n110\t1\t0\t0\t0\t11\t21\t31\t0.1\tOK\n"
@@ -955,6 +1186,29 @@ std::vector<ReaderCase> Cases() {
              (fs::path(data).parent_path() / "merged.txt").string() + "\n;\n";
     };
     cases.push_back({"command:Merge_Aurora_Files", "", Table{}, d});
+    // The merged file read into the trial: a tool's origin and quaternion a row.
+    Table t;
+    t.extension = "_tool.txt";
+    t.head = [](size_t, bool, const std::string&) {
+      return std::string("Port Tool Info T1 A B C\nline\nFrame\tQ0\tQx\tQy\tQz\tTx\tTy\tTz\tError\tState\n");
+    };
+    t.row = [](size_t i) {
+      return std::vector<std::string>{
+          std::to_string(100 + 10 * i), "1",   "0", "0", "0", Fixed(10.0 + i + 0.25), Fixed(20.0 + i + 0.25),
+          Fixed(30.0 + i + 0.25),       "0.1", "OK"};
+    };
+    t.firstValue = 1;
+    t.valueCount = 7;
+    t.trialFrames = [](size_t rows) { return rows; };
+    t.import = [](const std::string& data) {
+      const std::string merged = (fs::path(data).parent_path() / "merged.txt").string();
+      return "Merge_Aurora_Files\n/INPUT_FILE_NAMES=" + data + "\n/OUTPUT_FILE_NAME=" + merged +
+             "\n;\nImport_Data_From_Ascii_File\n/FILE_NAME=" + merged + "\n;\n";
+    };
+    t.type = "LINK_MODEL_BASED";
+    t.folder = "T1_A_B_C";
+    t.rowIsOneItem = true;  // a sample with a value of no number is missing whole
+    cases.back().cells = t;
   }
   // Binary files: their variants are the cuts.
   auto binary = [&cases](const std::string& id, const std::string& extension, const std::string& bytes,
@@ -1002,6 +1256,20 @@ std::vector<ReaderCase> Cases() {
            return std::string("Import_Analog_Signals_From_DATAPAC_Files\n;\n");
          });
   cases.back().document->trialAnalog = true;  // the samples take the trial's analog rate
+  // A MAT file whose variable z is one row of three numbers: a marker of the trial's one frame.
+  binary("command:Import_Data_From_Matfile", ".mat", seed("mat_file/integers.mat"), 1,
+         [](const std::string& data, const std::string&) {
+           return "Import_Data_From_Matfile\n/FILE_NAME=" + data +
+                  "\n/MATLAB_NAMES=z\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=Z\n;\n";
+         });
+  // The sensors' recording given as each of the three recordings of the command.
+  binary("command:Joint_Rotations_From_ZIR_IMU", ".bin", seed("imu_records/two_frames.bin"), 12,
+         [](const std::string& data, const std::string& trial) {
+           return "Joint_Rotations_From_ZIR_IMU\n/MOTION_FILE=" + data + "\n/FLOOR_FILE=" + data +
+                  "\n/SUBJECT_CAL_FILE=" + data + "\n/C3D_FILE=" + trial + "\n;\n";
+         });
+  // The rotations are posed on a link model, which the test trials have none of.
+  cases.back().document->tolerated = {"there is no active link model"};
   return cases;
 }
 
@@ -1111,6 +1379,10 @@ std::vector<std::string> RegisteredReaders() {
   for (const auto& prototype : catalogue.Prototypes)
     if (prototype->GetCategory() == "File Open/Import" && prototype->ScriptName() != "File_Open")
       ids.push_back("command:" + prototype->ScriptName());
+  // The readers of other programs' files in the other categories.
+  for (size_t i = 0; i < kw::pipeline::kCommandTableSize; ++i)
+    if (const kw::pipeline::CommandTableRow& row = kw::pipeline::kCommandTable[i]; row.input != nullptr)
+      ids.push_back("command:" + std::string(row.names).substr(0, std::string(row.names).find('|')));
   return ids;
 }
 
@@ -1161,13 +1433,9 @@ TEST_F(BatchReaderRulesTest, EveryReaderOfTheRegistriesKeepsTheRuleOverEveryVari
   auto runDocument = [&](Job& job) {
     const Document& d = *job.reader->document;
     const fs::path folder = RunFolder(job.reader->id, job.documentVariant->name);
-    const std::string base = std::string("v_") + job.documentVariant->name;
-    // A name that must begin with its format's mark ("c#", "V1#") keeps it first.
-    const size_t mark = d.extension.find('#');
-    const std::string dataName = mark != std::string::npos ? d.extension.substr(0, mark + 1) + base + d.extension.substr(mark + 1)
-                                                           : base + d.extension;
+    const ReaderRun run = PrepareReaderRun(*job.reader, runs, folder, std::string("v_") + job.documentVariant->name);
+    const std::string& dataName = run.dataName;
     const fs::path data = folder / dataName;
-    const fs::path trial = folder / (base + ".c3d");
     Document seeded = d;
     if (d.written == "workspace") seeded.text = ReadAll(runs.Workspace());
     if (d.written.rfind("trial", 0) == 0) seeded.text = ReadAll(runs.Trial(12, d.written == "trial with analog"));
@@ -1176,27 +1444,9 @@ TEST_F(BatchReaderRulesTest, EveryReaderOfTheRegistriesKeepsTheRuleOverEveryVari
     } else {
       WriteFile(data, DocumentText(seeded, *job.documentVariant));
     }
-    for (const auto& [name, bytes] : d.companions) WriteFile(folder / name, bytes);
-    std::string arguments;
-    if (d.trialFrames > 0) {
-      fs::copy_file(runs.Trial(d.trialFrames, d.trialAnalog), trial);
-      arguments = "'" + trial.string() + "' ";
-    }
-    const std::string script =
-        d.script ? d.script(data.string(), trial.string()) : "File_Open\n/FILE_NAME=" + data.string() + "\n;\n";
-    WriteFile(folder / "run.kss", script);
-    Outcome o = runs.Run(folder, arguments + "-s run.kss --batch");
-    if (!d.tolerated.empty()) {
-      std::string kept;
-      std::istringstream lines(o.log);
-      for (std::string line; std::getline(lines, line);) {
-        bool setting = false;
-        for (const std::string& t : d.tolerated) setting = setting || line.find(t) != std::string::npos;
-        if (!setting) kept += line + "\n";
-      }
-      o.log = kept;
-      if (o.status == 1 && !HasLineWith(o.log, "Error!")) o.status = 0;
-    }
+    WriteFile(folder / "run.kss", run.script);
+    Outcome o = runs.Run(folder, run.arguments + "-s run.kss --batch");
+    LeaveOut(o, d.tolerated);
     job.failure = JudgeDocument(*job.documentVariant, dataName, o);
     if (!job.failure.empty()) job.failure += ErrorAndWarningLines(o.log);
   };
@@ -1207,35 +1457,24 @@ TEST_F(BatchReaderRulesTest, EveryReaderOfTheRegistriesKeepsTheRuleOverEveryVari
     }
     const Table& t = job.reader->table;
     const fs::path folder = RunFolder(job.reader->id, job.variant->name);
-    const std::string base = std::string("v_") + job.variant->name;
-    const std::string dataName = base + t.extension;
-    const fs::path data = folder / dataName;
     const size_t rows = job.variant->variant == Variant::manyRows ? kManyRows : t.rows;
-    std::string arguments, script;
-    const fs::path trial = folder / (base + ".c3d");
-    if (t.trialFrames) {
-      fs::copy_file(runs.Trial(t.trialFrames(rows)), trial);
-      arguments = "'" + trial.string() + "' ";
-      script = t.import(data.string());
-    } else {
-      if (t.besideATrial) {
-        fs::copy_file(runs.Trial(12), trial);
-        arguments = "'" + trial.string() + "' ";
-      }
-      script = "File_Open\n/FILE_NAME=" + data.string() + "\n;\n";
-    }
+    const ReaderRun run = PrepareReaderRun(t, runs, folder, std::string("v_") + job.variant->name, rows);
+    const std::string& dataName = run.dataName;
+    const fs::path data = folder / dataName;
+    std::string script = run.script;
     if (job.variant->variant == Variant::fifo) {
       ::mkfifo(data.c_str(), 0644);
     } else {
-      WriteFile(data, VariantText(t, *job.variant, t.trialFrames ? trial.string() : std::string()));
+      WriteFile(data, VariantText(t, *job.variant, t.trialFrames ? run.trial.string() : std::string()));
     }
     const std::string second = job.variant->variant == Variant::duplicateNames ? t.firstName + "_2" : t.probeName;
     const std::string names = t.namePrefix + t.firstName + "+" + t.namePrefix + second;
-    script += "Export_Data_To_Ascii_File\n/FILE_NAME=" + (folder / "out.txt").string() + "\n/SIGNAL_TYPES=" + t.type +
-              "\n/SIGNAL_NAMES=" + names + "\n/SIGNAL_FOLDER=" + (t.folderOf ? t.folderOf(dataName) : t.folder) +
+    script += "Export_Data_To_Ascii_File\n/FILE_NAME=" + (folder / "out.txt").string() +
+              "\n/SIGNAL_TYPES=" + t.type + "\n/SIGNAL_NAMES=" + names +
+              "\n/SIGNAL_FOLDER=" + (t.folderOf ? t.folderOf((folder / dataName).string()) : t.folder) +
               "\n;\n";
     WriteFile(folder / "run.kss", script);
-    const Outcome o = runs.Run(folder, arguments + "-s run.kss --batch", folder / "out.txt");
+    const Outcome o = runs.Run(folder, run.arguments + "-s run.kss --batch", folder / "out.txt");
     job.failure = Judge(t, *job.variant, dataName, o);
     if (!job.failure.empty()) job.failure += ErrorAndWarningLines(o.log);
   };
@@ -1246,52 +1485,279 @@ TEST_F(BatchReaderRulesTest, EveryReaderOfTheRegistriesKeepsTheRuleOverEveryVari
   std::printf("%zu of %zu reader runs keep the rule\n", jobs.size() - failed, jobs.size());
 }
 
+// ---- A hostile cell wherever it stands ----
+
+// The cells written in place of one value of a table: text, nothing, and the value with a decimal
+// comma in a file that writes decimal points.
+struct PlacedCell {
+  enum Kind { text, empty, decimalComma } kind;
+  const char* name;
+};
+constexpr PlacedCell kPlacedCells[] = {
+    {PlacedCell::text, "abc"}, {PlacedCell::empty, "empty"}, {PlacedCell::decimalComma, "decimal_comma"}};
+// Where the cell stands: its row (the first, one of the 16 the number format is taken from, one
+// past them, the last) and its column (the first, middle and last value of a row).
+struct PlacedRow {
+  const char* name;
+  size_t row;  // SIZE_MAX: the last
+};
+constexpr PlacedRow kPlacedRows[] = {
+    {"first_row", 0}, {"probed_row", 6}, {"row_past_the_probe", 20}, {"last_row", SIZE_MAX}};
+constexpr const char* kPlacedColumns[] = {"first_column", "middle_column", "last_column"};
+constexpr size_t kPlacedRowCount = 24;
+
+// The cells of a row that hold values the reader keeps.
+std::vector<size_t> ValueColumns(const Table& t) {
+  std::vector<size_t> columns;
+  const std::vector<std::string> cells = t.row(0);
+  const size_t end = t.valueCount > 0 ? std::min(cells.size(), t.firstValue + t.valueCount) : cells.size();
+  for (size_t c = t.firstValue; c < end; ++c)
+    if (cells[c] != "|") columns.push_back(c);
+  return columns;
+}
+
+std::string PlacedCellText(const PlacedCell& cell, const std::string& value) {
+  switch (cell.kind) {
+    case PlacedCell::text:
+      return "abc";
+    case PlacedCell::empty:
+      return "";
+    case PlacedCell::decimalComma:
+      break;
+  }
+  return value.find('.') != std::string::npos ? WithDecimalCommas(value) : value + ",0";
+}
+
+// The fields of a line as a reader of the separator must count them: at each comma of a file of
+// commas; else at each tab, and once at a run of blanks (blanks at the ends make none).
+size_t FieldCount(const std::string& line, const std::string& separator) {
+  if (separator == ",") return static_cast<size_t>(std::count(line.begin(), line.end(), ',')) + 1;
+  const size_t first = line.find_first_not_of(' ');
+  if (first == std::string::npos) return 0;
+  const std::string s = line.substr(first, line.find_last_not_of(' ') + 1 - first);
+  size_t fields = 1;
+  for (size_t i = 0; i < s.size();) {
+    if (s[i] != ' ' && s[i] != '\t') {
+      ++i;
+      continue;
+    }
+    size_t tabs = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) tabs += s[i++] == '\t' ? 1 : 0;
+    fields += std::max<size_t>(tabs, 1);
+  }
+  return fields;
+}
+
+// Line n (from 1) of a text.
+std::string LineOf(const std::string& text, size_t n) {
+  std::istringstream lines(text);
+  std::string line;
+  for (size_t i = 0; i < n && std::getline(lines, line); ++i) {
+  }
+  return line;
+}
+
+// Whether a Warning! line names the file and "line n" (no digit after it).
+bool WarnsOfLine(const std::string& log, const std::string& file, size_t n) {
+  std::istringstream lines(log);
+  const std::string word = "line " + std::to_string(n);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("Warning!") == std::string::npos || line.find(file) == std::string::npos) continue;
+    for (size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1))
+      if (at + word.size() == line.size() ||
+          !std::isdigit(static_cast<unsigned char>(line[at + word.size()])))
+        return true;
+  }
+  return false;
+}
+
+bool SameCell(const std::string& a, const std::string& b) {
+  if (a == b || (IsMissingText(a) && IsMissingText(b))) return true;
+  char* endA = nullptr;
+  char* endB = nullptr;
+  const double x = std::strtod(a.c_str(), &endA);
+  const double y = std::strtod(b.c_str(), &endB);
+  return endA != a.c_str() && endB != b.c_str() && std::fabs(x - y) <= 1e-4 * std::max(1.0, std::fabs(x));
+}
+
+// Why a run with one placed cell breaks the rule, against the run of the plain file; empty when
+// it keeps it. Every value is the plain file's but the placed cell's, which is missing (or, for a
+// decimal comma, may be read as the number it writes); a row whose fields the cell changed (an
+// empty cell among blanks, a decimal comma among commas) may lose its values, said. A value made
+// missing is said in a Warning! line naming the file and the line, but where an empty cell is the
+// format's own gap.
+std::string JudgePlaced(const Table& t, const PlacedCell& cell, bool rowChanged, size_t frame, size_t line,
+                        const std::string& dataName, const Outcome& plain, const Outcome& o) {
+  const std::string seen = " (exit " + std::to_string(o.status) + ")";
+  if (o.status != 0 && o.status != 1) return "the run ended with exit " + std::to_string(o.status);
+  if (HasLineWith(o.log, "Error!")) return "an Error! line for a file with one cell of no number" + seen;
+  if (const std::string unnamed = UnnamedLine(o.log, dataName); !unnamed.empty())
+    return "a line that does not name " + dataName + ": " + unnamed + seen;
+  if (o.exported.names != plain.exported.names || o.exported.components != plain.exported.components)
+    return "the exported signals are not those of the plain file" + seen;
+  if (o.exported.rows.size() != plain.exported.rows.size())
+    return std::to_string(o.exported.rows.size()) + " rows exported where the plain file gives " +
+           std::to_string(plain.exported.rows.size()) + seen;
+  // The signals with a value made missing (a marker's coordinates are missing together).
+  std::set<std::string> missingSignals;
+  for (const auto& [item, cells] : plain.exported.rows) {
+    const auto got = o.exported.rows.find(item);
+    if (got == o.exported.rows.end()) return "frame " + std::to_string(item) + " is gone" + seen;
+    for (size_t c = 1; c < cells.size(); ++c) {
+      const std::string now = c < got->second.size() ? got->second[c] : std::string();
+      if (SameCell(cells[c], now)) continue;
+      const std::string where =
+          "frame " + std::to_string(item) + " " + o.exported.names[c] + " " +
+          (c < o.exported.components.size() ? o.exported.components[c] : std::string()) + ": \"" + now +
+          "\" where the plain file gives \"" + cells[c] + "\"";
+      if (static_cast<size_t>(item) != frame) return "another row's value changed, " + where + seen;
+      if (!IsMissingText(now)) return "a value of the row moved or changed, " + where + seen;
+      missingSignals.insert(o.exported.names[c]);
+    }
+  }
+  const size_t missing = missingSignals.size();
+  if (missing == 0 && cell.kind != PlacedCell::decimalComma) return "no value of the row is missing" + seen;
+  if (missing > 1 && !rowChanged && !t.rowIsOneItem)
+    return std::to_string(missing) + " signals of the row lost a value, of one cell" + seen;
+  const bool gap = cell.kind == PlacedCell::empty && t.emptyIsGap && !rowChanged;
+  if (missing > 0 && !gap && !WarnsOfLine(o.log, dataName, line))
+    return "no Warning! line naming " + dataName + " and line " + std::to_string(line) + seen;
+  return {};
+}
+
+// The text readers whose files hold no rows of cells, each with the reason.
+const std::map<std::string, std::string>& WithoutRowsOfCells() {
+  static const std::map<std::string, std::string> readers = {
+      {"text:tracker text", "blocks of keyword lines, a frame each"},
+      {"route:MVNX", "XML elements and attributes"},
+      {"route:SIMM motion",
+       "its rows pose the link model of the trial it opens beside, which the program's own "
+       "test trials lack (its reader's cells are tested apart)"},
+      {"text:normal data", "the chain of text formats refuses it as normal data (the .p2d route reads it)"},
+      {"route:MRI knee data",
+       "a row is the rigid pose of three bones: one with a cell of no number is refused, "
+       "naming its line and the cell"},
+      {"command:Import_Info_From_NDO_File", "keyword = value lines"},
+      {"command:Import_Parameters_From_INI_File", "keyword = value lines, kept as text"},
+      {"command:Modify_C3D_Trial_Parameters", "keyword = value lines, kept as text"},
+      {"command:Event_Import_From_Orthotrak",
+       "a line is an event label and the frame offsets of its events, as many as it holds: no column "
+       "stands for a value of its own"},
+  };
+  return readers;
+}
+
+// Every text reader's table with one cell of text, one empty cell or one stray decimal comma in
+// its first, middle or last column of values and in its first row, a row of the format's probe,
+// a row past it and its last row: every other value is read as the plain file reads it, the cell's
+// value is missing and said in a warning naming the file and line. A text reader of the
+// registries without a table must say why its files hold no rows of cells.
+TEST_F(BatchReaderRulesTest, EveryTextReaderReadsACellOfNoNumberWhereverItStands) {
+  const std::vector<ReaderCase> cases = Cases();
+  std::string unplaced;
+  for (const ReaderCase& c : cases) {
+    const bool binary = c.document && c.document->binary;
+    if (c.document && !binary && !c.cells && c.exemption.empty() && !WithoutRowsOfCells().count(c.id))
+      unplaced += " " + c.id;
+  }
+  EXPECT_TRUE(unplaced.empty()) << "text readers without a table of cells:" << unplaced;
+
+  ProgramRuns runs(fs::path(scratch.path()) / "home");
+  struct Job {
+    const ReaderCase* reader;
+    const PlacedCell* cell = nullptr;  // null: the plain file
+    const PlacedRow* row = nullptr;
+    size_t column = 0;  // index into kPlacedColumns
+    Outcome outcome;
+    std::string failure;
+  };
+  std::vector<Job> plain, jobs;
+  for (const ReaderCase& c : cases) {
+    if ((c.document && !c.cells) || !c.exemption.empty()) continue;
+    plain.push_back({&c, nullptr, nullptr, 0, {}, {}});
+    for (const PlacedCell& cell : kPlacedCells)
+      for (const PlacedRow& row : kPlacedRows)
+        for (size_t column = 0; column < std::size(kPlacedColumns); ++column)
+          jobs.push_back({&c, &cell, &row, column, {}, {}});
+  }
+  auto run = [&](Job& job) {
+    const Table& t = job.reader->cells ? *job.reader->cells : job.reader->table;
+    std::string name = "placed_" + job.reader->id;
+    if (job.cell != nullptr)
+      name += std::string("_") + job.cell->name + "_" + job.row->name + "_" + kPlacedColumns[job.column];
+    for (char& ch : name)
+      if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    const fs::path folder = fs::path(scratch.path()) / name;
+    fs::create_directories(folder);
+    Placed placed;
+    placed.rows = t.rowsFixed ? t.rows : kPlacedRowCount;
+    const ReaderRun reading = PrepareReaderRun(t, runs, folder, "p", placed.rows);
+    const std::string& dataName = reading.dataName;
+    const fs::path data = folder / dataName;
+    std::string script = reading.script;
+    const std::string trialPath = t.trialFrames ? reading.trial.string() : std::string();
+    const std::string plainText = VariantText(t, kVariants[0], trialPath, &placed);
+    std::string text = plainText;
+    size_t line = 0;
+    bool rowChanged = false;
+    if (job.cell != nullptr) {
+      placed.row = job.row->row == SIZE_MAX ? placed.rows - 1 : job.row->row;
+      const std::vector<size_t> columns = ValueColumns(t);
+      placed.column = columns[job.column == 0   ? 0
+                              : job.column == 1 ? columns.size() / 2
+                                                : columns.size() - 1];
+      placed.cell = PlacedCellText(*job.cell, t.row(placed.row)[placed.column]);
+      text = VariantText(t, kVariants[0], trialPath, &placed);
+      const std::string head = t.head(placed.rows, false, trialPath);
+      line = static_cast<size_t>(std::count(head.begin(), head.end(), '\n')) + placed.row + 1;
+      rowChanged =
+          FieldCount(LineOf(plainText, line), t.separator) != FieldCount(LineOf(text, line), t.separator);
+    }
+    WriteFile(data, text);
+    std::string names;
+    if (!t.namePrefix.empty())
+      names = "\n/SIGNAL_NAMES=" + t.namePrefix + t.firstName +
+              (t.probeName != t.firstName ? "+" + t.namePrefix + t.probeName : std::string());
+    script += "Export_Data_To_Ascii_File\n/FILE_NAME=" + (folder / "out.txt").string() +
+              "\n/SIGNAL_TYPES=" + t.type + names +
+              "\n/SIGNAL_FOLDER=" + (t.folderOf ? t.folderOf((folder / dataName).string()) : t.folder) +
+              "\n;\n";
+    WriteFile(folder / "run.kss", script);
+    job.outcome = runs.Run(folder, reading.arguments + "-s run.kss --batch", folder / "out.txt");
+    LeaveOut(job.outcome, t.tolerated);
+    if (job.cell == nullptr) {
+      const size_t frames = t.trialFrames ? t.trialFrames(placed.rows) : placed.rows;
+      if (job.outcome.exported.rows.size() != frames || HasLineWith(job.outcome.log, "Error!") ||
+          HasLineWith(job.outcome.log, "Warning!"))
+        job.failure = "the plain file of " + std::to_string(placed.rows) +
+                      " rows is not read whole without a word (" +
+                      std::to_string(job.outcome.exported.rows.size()) + " frames exported)" +
+                      ErrorAndWarningLines(job.outcome.log);
+      return;
+    }
+    const auto base =
+        std::find_if(plain.begin(), plain.end(), [&](const Job& p) { return p.reader == job.reader; });
+    if (!base->failure.empty()) {
+      job.failure = "its plain file failed";
+      return;
+    }
+    job.failure = JudgePlaced(t, *job.cell, rowChanged, t.frameOfRow(placed.row), line, dataName,
+                              base->outcome, job.outcome);
+    if (!job.failure.empty()) job.failure += ErrorAndWarningLines(job.outcome.log);
+  };
+  EightAtATime(plain.size(), [&](size_t i) { run(plain[i]); });
+  AddFailures(plain, [](const Job& job) { return job.reader->id + " / plain"; });
+  EightAtATime(jobs.size(), [&](size_t i) { run(jobs[i]); });
+  const size_t failed = AddFailures(jobs, [](const Job& job) {
+    return job.reader->id + " / " + job.cell->name + " / " + job.row->name + " / " +
+           kPlacedColumns[job.column];
+  });
+  std::printf("%zu of %zu placed cells keep the rule\n", jobs.size() - failed, jobs.size());
+}
+
 }  // namespace
 
 namespace {
-
-// How a reader's file of one base name reaches the program: the data file's name, the arguments
-// (the trial it goes into, copied into the folder as <base>.c3d) and the script that reads it
-// (File_Open, or the reader's import); the files beside it are written.
-struct ReaderRun {
-  std::string dataName;
-  std::string arguments;
-  std::string script;
-  fs::path trial;
-};
-
-ReaderRun PrepareReaderRun(const ReaderCase& c, ProgramRuns& runs, const fs::path& folder, const std::string& base) {
-  ReaderRun run;
-  run.trial = folder / (base + ".c3d");
-  if (c.document) {
-    const Document& d = *c.document;
-    const size_t mark = d.extension.find('#');
-    run.dataName = mark != std::string::npos ? d.extension.substr(0, mark + 1) + base + d.extension.substr(mark + 1)
-                                             : base + d.extension;
-    for (const auto& [companion, bytes] : d.companions) WriteFile(folder / companion, bytes);
-    if (d.trialFrames > 0) {
-      fs::copy_file(runs.Trial(d.trialFrames, d.trialAnalog), run.trial);
-      run.arguments = "'" + run.trial.string() + "' ";
-    }
-    run.script = d.script ? d.script((folder / run.dataName).string(), run.trial.string())
-                          : "File_Open\n/FILE_NAME=" + (folder / run.dataName).string() + "\n;\n";
-    return run;
-  }
-  const Table& t = c.table;
-  run.dataName = base + t.extension;
-  if (t.trialFrames) {
-    fs::copy_file(runs.Trial(t.trialFrames(t.rows)), run.trial);
-    run.arguments = "'" + run.trial.string() + "' ";
-    run.script = t.import((folder / run.dataName).string());
-    return run;
-  }
-  if (t.besideATrial) {
-    fs::copy_file(runs.Trial(12), run.trial);
-    run.arguments = "'" + run.trial.string() + "' ";
-  }
-  run.script = "File_Open\n/FILE_NAME=" + (folder / run.dataName).string() + "\n;\n";
-  return run;
-}
 
 // The markers of the TRC of TrcTable as a file of 12 rows.
 std::string TwelveRowTrc() {
@@ -1324,10 +1790,15 @@ struct HeaderVariant {
 };
 
 constexpr HeaderVariant kHeaderVariants[] = {
-    {"decimal_comma", "120,5"}, {"12abc", "100abc"}, {"hex", "0x10"},
-    {"nan", "nan"},             {"inf", "inf"},      {"empty", ""},
+    {"decimal_comma", "120,5"},
+    {"12abc", "100abc"},
+    {"hex", "0x10"},
+    {"nan", "nan"},
+    {"inf", "inf"},
+    {"empty", ""},
     {"past_32_bits", "99999999999"},  // no count or integer: a rate or a number may be that large
     {"negative", "-3"},               // no count or rate
+    {"beyond_a_float", "1e39"},       // no number a reader's float holds
 };
 
 // The context with each word of its own equal to value (between characters that are no letters,
@@ -1353,30 +1824,67 @@ const char* kCommaIsItsMark = "a decimal comma is its header's decimal mark: 120
 std::vector<HeaderNumber> HeaderNumbers() {
   using K = HeaderNumber::Kind;
   return {
+      {"command:Event_Import_From_Orthotrak", "Version", "Version\t6", "6", K::number, {{"decimal_comma", kCommaIsItsMark}}},
+      {"command:Event_Import_From_Orthotrak",
+       "Starting Frame",
+       "Starting Frame\t1",
+       "1",
+       K::number,
+       {{"decimal_comma", kCommaIsItsMark}}},
       {"text:TRC", "DataRate", "\n100\t100\t", "100", K::rate, {}},
       {"text:TRC", "NumMarkers", "\t2\tmm", "2", K::count, {}},
-      {"text:TRC", "OrigDataStartFrame", "\tmm\t100\t1\t", "1", K::integer,
+      {"text:TRC",
+       "OrigDataStartFrame",
+       "\tmm\t100\t1\t",
+       "1",
+       K::integer,
        {{"empty", "the original start frame only describes the recording: an empty one is left out"}}},
       {"text:TRC", "PathFileType", "PathFileType\t4", "4", K::integer, {}},
       {"text:ANC", "Rate", "Rate\t100\t100", "100", K::count, {}},
-      {"text:ANC", "#Channels:", "#Channels:\t2", "2", K::count,
+      {"text:ANC",
+       "#Channels:",
+       "#Channels:\t2",
+       "2",
+       K::count,
        {{"empty", "the header's channel count only checks the rows: an empty one is left out"}}},
       {"text:marker TSV", "NO_OF_MARKERS", "NO_OF_MARKERS\t2", "2", K::count, {}},
       {"text:marker TSV", "FREQUENCY", "FREQUENCY\t100", "100", K::rate, {}},
-      {"command:Import_Analog_Signals_From_ADInstruments_Chart_Ascii_File", "Interval", "Interval=10", "10", K::number,
+      {"command:Import_Analog_Signals_From_ADInstruments_Chart_Ascii_File",
+       "Interval",
+       "Interval=10",
+       "10",
+       K::number,
        {{"decimal_comma", kCommaIsItsMark}}},
-      {"command:Import_Analog_Signals_From_DASYLab_Ascii_File", "DELTA", "DELTA : 0.01", "0.01", K::number,
+      {"command:Import_Analog_Signals_From_DASYLab_Ascii_File",
+       "DELTA",
+       "DELTA : 0.01",
+       "0.01",
+       K::number,
        {{"decimal_comma", kCommaIsItsMark}}},
-      {"command:Import_Analog_Signals_From_DASYLab_Ascii_File", "NUMBER OF CHANNELS", "CHANNELS : 2", "2", K::count, {}},
-      {"command:Import_Analog_Signals_From_Delsys_Ascii_File", "Sampling frequency", "frequency: 100", "100", K::rate,
+      {"command:Import_Analog_Signals_From_DASYLab_Ascii_File",
+       "NUMBER OF CHANNELS",
+       "CHANNELS : 2",
+       "2",
+       K::count,
+       {}},
+      {"command:Import_Analog_Signals_From_Delsys_Ascii_File",
+       "Sampling frequency",
+       "frequency: 100",
+       "100",
+       K::rate,
        {{"decimal_comma", kCommaIsItsMark}}},
       {"text:analog TSV", "FREQUENCY", "FREQUENCY\t100", "100", K::rate, {}},
       {"text:analog TSV", "CHANNEL_GAIN", "CHANNEL_GAIN\t1", "1", K::number, {}},
       {"text:Parotec", "dynamic frequency", "[Hz]\t 100", "100", K::rate, {}},
-      {"text:Parotec", "sensor number", "  1\t2  3", "2", K::count,
+      {"text:Parotec",
+       "sensor number",
+       "  1\t2  3",
+       "2",
+       K::count,
        {{"empty", "its sensor numbers stand between blanks: an empty one is no number of the line"}}},
       {"route:plantar pressure", "dynamic frequency", "[Hz]\t 100", "100", K::rate, {}},
       {"command:Import_Analog_Fsv_Signals", "FREQUENCY", "FREQUENCY\t100", "100", K::rate, {}},
+      {"command:Import_Analog_Fsv_Signals", "CHANNEL_GAIN", "CHANNEL_GAIN\t1", "1", K::number, {}},
       {"command:Import_Surrey_Force_Platform_Signals", "sampling rate", "rate = 100", "100", K::rate, {}},
       {"command:Import_Analog_Winternet_Signals", "ChannelCount", "ChannelCount = 2", "2", K::count, {}},
       {"command:Import_Analog_Winternet_Signals", "SamplingFreq", "SamplingFreq = 100", "100", K::rate, {}},
@@ -1390,10 +1898,18 @@ std::vector<HeaderNumber> HeaderNumbers() {
       {"route:normal data", "row count", "3 2 0\n", "3", K::count, {{"empty", kBlanksSeparate}}},
       {"route:normal data", "column count", "3 2 0\n", "2", K::count, {{"empty", kBlanksSeparate}}},
       {"route:SIMM motion", "datarows", "datarows 3", "3", K::count, {}},
-      {"command:Import_Info_From_NDO_File", "NumberOfOdaus", "NumberOfOdaus=1", "1", K::count,
+      {"command:Import_Info_From_NDO_File",
+       "NumberOfOdaus",
+       "NumberOfOdaus=1",
+       "1",
+       K::count,
        {{"empty", "an empty count is an absent one: no unit is named"}}},
       {"command:Import_Pedar_Data", "total time", "[secs]:0.09", "0.09", K::number, {}},
-      {"command:Import_Pedar_Data", "right insole sensor count", "sole 2,3,", "3", K::count,
+      {"command:Import_Pedar_Data",
+       "right insole sensor count",
+       "sole 2,3,",
+       "3",
+       K::count,
        {{"decimal_comma", "its count stands between the line's last two commas: 120,5 gives the count 5"}}},
   };
 }
@@ -1414,6 +1930,7 @@ const std::map<std::string, std::string>& WithoutHeaderNumbers() {
       {"route:MRI knee data", "lines of values alone"},
       {"command:Merge_Aurora_Files", "a title line, then rows"},
       {"command:Import_Parameters_From_INI_File", "its values are kept as text"},
+      {"command:Modify_C3D_Trial_Parameters", "its values are kept as text"},
       {"route:video", "no byte of it is read"},
       {"command:Import_Analog_Signals_From_Microstrain_Ascii_File", "its header lines are keywords and channel names"},
       {"command:Import_Runtech_Signals", "its header lines are names"},
@@ -1477,7 +1994,7 @@ TEST_F(BatchReaderRulesTest, EveryHeaderNumberIsReadWholeOrTheFileIsRefusedNamin
       text = VariantText(t, kVariants[0], t.trialFrames ? run.trial.string() : std::string());
       script += "Export_Data_To_Ascii_File\n/FILE_NAME=" + (folder / "out.txt").string() + "\n/SIGNAL_TYPES=" + t.type +
                 "\n/SIGNAL_NAMES=" + t.namePrefix + t.probeName + "\n/SIGNAL_FOLDER=" +
-                (t.folderOf ? t.folderOf(dataName) : t.folder) + "\n;\n";
+                (t.folderOf ? t.folderOf((folder / dataName).string()) : t.folder) + "\n;\n";
     }
     const size_t at = text.find(job.number->context);
     if (at == std::string::npos) {

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <array>
@@ -374,6 +375,13 @@ TEST_F(ForceWindowsTest, EachForceMenuItemOpensItsWindowAndCancelChangesNothing)
     std::string opened;
     WithMenuWindow(item.id, [&opened](QDialog& dialog) {
       opened = dialog.objectName().toStdString();
+      // Every button shows its whole label.
+      for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (!button->isVisible() || button->text().isEmpty()) continue;
+        const int margin = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()) + margin)
+            << opened << " " << button->text().toStdString() << " is clipped";
+      }
       dialog.reject();
     });
     EXPECT_EQ(opened, item.window);

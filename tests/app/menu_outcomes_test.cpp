@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
@@ -30,10 +31,12 @@
 #include "app/main_menu.h"
 #include "app/model_document_commands.h"
 #include "app/workspace_status_bar.h"
+#include "controls/resizable_bases.h"
 #include "controls/results_windows.h"
 #include "data/data_table.h"
 #include "data/row.h"
 #include "datatree/ui/data_tree_bar.h"
+#include "datatree/ui/data_views_ui.h"
 #include "pipeline/ui/text_dialogs.h"
 #include "pipeline/ui/workshop_window.h"
 #include "program_session_fixture.h"
@@ -389,4 +392,64 @@ TEST_F(MenuOutcomesTest, TheOpenSimGroundReactionsHoldTheProgramsCentreOfPressur
   EXPECT_GT(stances, 100);
   EXPECT_EQ(checked, stances) << "a foot's force is no platform's";
   EXPECT_LT(worst, 1e-5) << "metres between the exported centre of pressure and the platform's COFP";
+}
+
+// The Pipeline menu lists the scripts the Workshop ran, the last first, under "RecentFile", and one
+// chosen there runs again in the Workshop (and comes first).
+TEST_F(MenuOutcomesTest, ThePipelineMenuListsAndRunsTheRecentScripts) {
+  Start({Walking()});
+  const std::string first = settings.folder.File("first.kss"), second = settings.folder.File("second.kss");
+  const auto script = [](const char* value) {
+    return std::string("Set_Pipeline_Parameter\n/PARAMETER_NAME=RECENT_RUN\n/PARAMETER_VALUE=") + value + "\n;\n";
+  };
+  RunScriptInWorkshop(*session, first, script("first"));
+  RunScriptInWorkshop(*session, second, script("second"));
+  auto* menu = frame->findChild<QMenu*>("MENU_Pipeline");
+  ASSERT_NE(menu, nullptr);
+  emit menu->aboutToShow();
+  QAction* latest = frame->Action(kw::app::ID_RECENT_SCRIPT_FIRST);
+  QAction* earlier = frame->Action(kw::app::ID_RECENT_SCRIPT_FIRST + 1);
+  ASSERT_NE(latest, nullptr);
+  ASSERT_NE(earlier, nullptr);
+  EXPECT_NE(latest->text().toStdString().find("second.kss"), std::string::npos) << latest->text().toStdString();
+  EXPECT_NE(earlier->text().toStdString().find("first.kss"), std::string::npos) << earlier->text().toStdString();
+  EXPECT_TRUE(latest->isEnabled() && latest->isVisible());
+  EXPECT_TRUE(earlier->isEnabled() && earlier->isVisible());
+  QAction* none = frame->Action(kw::app::ID_RECENT_SCRIPT_FIRST + 2);
+  EXPECT_TRUE(none == nullptr || !none->isVisible()) << "only the scripts run are listed";
+
+  earlier->trigger();
+  CPipelineProcessingDlg* workshop = session->Adapter().Workshop();
+  ASSERT_NE(workshop, nullptr);
+  const CPipeline& shown = workshop->ShownPipelineObject();
+  ASSERT_EQ(shown.Commands.size(), 1u);
+  EXPECT_EQ(shown.Commands[0]->GetValue("PARAMETER_VALUE"), "first") << "the script chosen is the one that ran";
+  EXPECT_EQ(shown.Parameters.GetValue("RECENT_RUN"), "first");
+  emit menu->aboutToShow();
+  EXPECT_NE(frame->Action(kw::app::ID_RECENT_SCRIPT_FIRST)->text().toStdString().find("first.kss"), std::string::npos);
+}
+
+// File > New (Yes) closes the trials: an open Data View shows none of their values any more.
+TEST_F(MenuOutcomesTest, FileNewLeavesTheDataViewShowingNoClosedTrialsValues) {
+  Start({Walking()});
+  frame->SwitchToMode(1, false);
+  kw::datatree::ui::CDataTreeDlg* tree = frame->DataTreeBar();
+  ASSERT_NE(tree, nullptr);
+  tree->RefreshDataTree();
+  int32_t knee = -1;
+  const auto& nodes = tree->Tree().model.Nodes();
+  for (size_t i = 0; i < nodes.size() && knee < 0; ++i) {
+    const std::vector<std::string> path = tree->Tree().model.PathTexts(static_cast<int32_t>(i));
+    if (path.size() == 3 && path[1] == "ORIGINAL" && path[2] == "TARGET") knee = static_cast<int32_t>(i);
+  }
+  ASSERT_GE(knee, 0) << "no target in the tree";
+  tree->ClickNode(knee, false, false);
+  ASSERT_TRUE(tree->DataViewSheet()->isVisible());
+  ASSERT_GT(tree->DataValuesPage()->Table()->rowCount(), 0);
+  ui.boxAnswers = {kw::platform::IDYES, kw::platform::IDNO};  // close all files; do not save
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_NEW));
+  ASSERT_EQ(g_pWorkspaceFileList->GetRegisteredFileCount(), 0) << "the trial was not closed";
+  EXPECT_EQ(tree->DataValuesPage()->Table()->rowCount(), 0);
+  EXPECT_TRUE(tree->DataValuesPage()->BuildTextLines().size() <= 1u);
+  EXPECT_EQ(tree->MiniGraphPage()->Graph().signalName, "");
 }

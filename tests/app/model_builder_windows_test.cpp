@@ -154,6 +154,9 @@ class ModelBuilderWindowsTest : public ShellTest {
 
   // A click on the mode's tab.
   void ClickModeTab(const char* label) { kw::test::ClickTab(*frame->ModeTabBar()->Tabs(), label); }
+  // Both trials open on the Models tab, the standing trial's model made from the Model menu and
+  // the shipped lower-body template applied to it.
+  void StartWithTheLowerBodyModel();
   CHybridModelDialogBar& Bar() { return *HybridModelBar(); }
 
   // Whether the control shows whole in the bar without scrolling it.
@@ -250,6 +253,16 @@ void CreateModelOnTheStandingTrial(CMainFrame& frame, BuilderDialogs& dialogs) {
     });
   });
   frame.Action(kw::app::kCmdCreateHybridModel)->trigger();
+  QApplication::processEvents();
+}
+
+void ModelBuilderWindowsTest::StartWithTheLowerBodyModel() {
+  Start({Standing(), Walking()});
+  ClickModeTab("Models");
+  CreateModelOnTheStandingTrial(*frame, dialogs);
+  ASSERT_NE(g_pWorkspaceModelList->currentModel, nullptr) << "no model was created";
+  dialogs.openFiles = {(kSamples / "lower_body.mdh").string()};
+  frame->Action(kw::app::kCmdApplyModelTemplate)->trigger();
   QApplication::processEvents();
 }
 
@@ -402,13 +415,8 @@ TEST_F(ModelBuilderWindowsTest, AnAppliedTemplateShowsItsSegmentsAtOnce) {
   std::vector<std::string> names = {"LAB"};
   for (const Statement& statement : shipped)
     if (statement.command == "HYBRID_SEGMENT") names.push_back(statement.Item("NAME"));
-  Start({Standing(), Walking()});
-  ClickModeTab("Models");
-  CreateModelOnTheStandingTrial(*frame, dialogs);
-  ASSERT_NE(g_pWorkspaceModelList->currentModel, nullptr) << "no model was created";
-  dialogs.openFiles = {(kSamples / "lower_body.mdh").string()};
-  frame->Action(kw::app::kCmdApplyModelTemplate)->trigger();
-  QApplication::processEvents();
+  StartWithTheLowerBodyModel();
+  ASSERT_FALSE(HasFatalFailure());
   const auto listed = [&] {
     std::vector<std::string> rows;
     QTableWidget* list = Bar().SegmentsPage()->List();
@@ -738,4 +746,30 @@ TEST_F(ModelBuilderWindowsTest, ATemplateLeavingAMetricToEnterShowsTheSubjectDat
   QApplication::processEvents();
   EXPECT_EQ(Bar().TabBar()->currentIndex(), static_cast<int>(BuilderSheet::SubjectData));
   EXPECT_TRUE(Bar().SubjectDataPage()->isVisible());
+}
+
+// Escape pressed on a page of the Models tab, as a user presses it to leave a box, hides none of
+// the builder's pages (Segments, Landmarks, Subject Data): each stays shown with its controls.
+TEST_F(ModelBuilderWindowsTest, EscapeInTheModelsTabLeavesThePagesShown) {
+  StartWithTheLowerBodyModel();
+  ASSERT_FALSE(HasFatalFailure());
+  for (const BuilderSheet sheet : {BuilderSheet::Segments, BuilderSheet::Landmarks, BuilderSheet::SubjectData}) {
+    ClickTab(static_cast<int>(sheet));
+    QWidget* page = Bar().Sheet(sheet)->Tabs()->currentWidget();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->isVisible());
+    QWidget* focused = nullptr;
+    for (QWidget* child : page->findChildren<QWidget*>())
+      if (child->isVisible() && child->focusPolicy() != Qt::NoFocus && child->isEnabled()) {
+        focused = child;
+        break;
+      }
+    ASSERT_NE(focused, nullptr);
+    focused->setFocus();
+    KeyClick(focused, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(Bar().Sheet(sheet)->isVisible()) << static_cast<int>(sheet);
+    EXPECT_TRUE(page->isVisible()) << static_cast<int>(sheet);
+    EXPECT_TRUE(focused->isVisible()) << static_cast<int>(sheet);
+  }
 }

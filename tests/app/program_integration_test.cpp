@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -429,18 +430,35 @@ TEST_F(ProgramTest, ModelMenuGoesToTheDocumentWithItsEnablingRules) {
     EXPECT_EQ(router.HandlerName(id), "workspace document") << id;
   EXPECT_FALSE(router.State(kw::app::kCmdAppendModelTemplate).enabled);
   EXPECT_FALSE(router.State(kw::app::kCmdCloseModel).enabled);
-  EXPECT_TRUE(router.State(kw::app::kCmdApplyModelTemplate).enabled);
+  // A template is applied to and saved from the active model: the Model menu greys them without.
+  const int templates[] = {kw::app::kCmdApplyModelTemplate, kw::app::kCmdSaveModelTemplate, kw::app::kCmdSaveTheModel};
+  for (int id : templates) EXPECT_FALSE(router.State(id).enabled) << id;
+  auto* menu = frame->findChild<QMenu*>("MENU_Model");
+  ASSERT_NE(menu, nullptr);
+  emit menu->aboutToShow();
+  EXPECT_FALSE(frame->Action(kw::app::kCmdApplyModelTemplate)->isEnabled());
+  EXPECT_FALSE(frame->Action(kw::app::kCmdSaveModelTemplate)->isEnabled());
 
   auto* classic = new KindModel(LinkModelKind::KSX);
   session->Document().m_ObjList.Add(classic);
   g_pWorkspaceModelList->currentModel = classic;
   EXPECT_FALSE(router.State(kw::app::kCmdAppendModelTemplate).enabled);
   EXPECT_TRUE(router.State(kw::app::kCmdCloseModel).enabled);
+  for (int id : templates) EXPECT_TRUE(router.State(id).enabled) << id;
+  emit menu->aboutToShow();
+  EXPECT_TRUE(frame->Action(kw::app::kCmdApplyModelTemplate)->isEnabled());
+  // Converting to a hybrid model is offered for a six-degree-of-freedom model on the Models tab.
+  EXPECT_FALSE(router.State(kw::app::kCmdConvertToHybridModel).enabled) << "not on the Models tab";
+  const int shownMode = g_ApplicationMode;
+  frame->SwitchToMode(kModeModelBuilder, false);
+  EXPECT_TRUE(router.State(kw::app::kCmdConvertToHybridModel).enabled);
   auto* hybrid = new KindModel(LinkModelKind::Hybrid);
   session->Document().m_ObjList.Add(hybrid);
   g_pWorkspaceModelList->currentModel = hybrid;
   EXPECT_TRUE(router.State(kw::app::kCmdAppendModelTemplate).enabled);
+  EXPECT_FALSE(router.State(kw::app::kCmdConvertToHybridModel).enabled) << "a hybrid model is one already";
   g_pWorkspaceModelList->currentModel = nullptr;
+  frame->SwitchToMode(shownMode, false);
 
   // The link models are installed: creating reads the standing trial, and one that is missing
   // says why and adds nothing.

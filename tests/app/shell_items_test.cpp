@@ -183,7 +183,6 @@ TEST_F(MenuItemsTest, ItemsWithNothingToDoSayWhy) {
     const char* startsWith;
   } cases[] = {
       {33049, "\"Favorites...\": the Workshop keeps no list"},
-      {32965, "There is no active model to convert"},
       {57607, "There is nothing to print"},
       {57609, "There is nothing to print"},
       {32996, "There is no KWO Library to catalog"},
@@ -196,6 +195,8 @@ TEST_F(MenuItemsTest, ItemsWithNothingToDoSayWhy) {
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(LastBox().rfind(c.startsWith, 0), 0u) << LastBox();
   }
+  // Without a six-degree-of-freedom model there is nothing to convert: the item is greyed.
+  EXPECT_FALSE(frame->Router().State(32965).enabled);
   // View Synchronized Video, turned on without a video of the active file.
   int told = 0;
   for (int i = 0; i < 2; ++i) {

@@ -32,6 +32,7 @@
 #include "reports/ui/report_options_dialogs.h"
 #include "reports/ui/report_view.h"
 #include "support/modal_dialog_driver.h"
+#include "view3d/dialogs/drawing_sizes_dialog.h"
 #include "view3d/dialogs/export_animation_dialogs.h"
 #include "view3d/dialogs/view_option_pages.h"
 #include "view3d/scene/camera.h"
@@ -243,7 +244,23 @@ class TypedNumberFieldsTest : public PipelineTest {
             }};
   }
 
+  // Settings > Modify Scale of the 3D Graphics Objects: each size is applied as it is typed, and
+  // OK reads them all.
+  Opened DrawingSizesDialog() {
+    auto dialog = std::make_unique<CSetTargetSizeDlg>(drawingSizes);
+    auto* d = dialog.get();
+    d->ShowDialog();
+    return {std::move(dialog), [d](QLineEdit*) { Click(*d, "IDC_1"); },
+            [this, d] {
+              std::string shown;
+              for (float size : drawingSizes.values) shown += std::to_string(size) + " ";
+              return shown + std::to_string(d->isVisible());
+            },
+            {"IDC_1160", "IDC_1162", "IDC_1164", "IDC_1166", "IDC_1168", "IDC_1170"}};
+  }
+
   CObjList objects;
+  DrawingSizes drawingSizes = DrawingSizes::Load();
   CRealTimeEngine engine;
   FramesDocument frames;
   ReportGraph2D* graph = nullptr;
@@ -273,7 +290,8 @@ TEST_F(TypedNumberFieldsTest, EveryFieldAppliedByItsDialogRefusesWhatIsNoNumber)
                  {"3D Animation Control", &TypedNumberFieldsTest::AnimationBar},
                  {"Real-time model building", &TypedNumberFieldsTest::LivePages},
                  {"Add/Modify Segment Assignment to Force", &TypedNumberFieldsTest::CustomAssignment},
-                 {"Modify One Force Platform", &TypedNumberFieldsTest::OnePlatform}};
+                 {"Modify One Force Platform", &TypedNumberFieldsTest::OnePlatform},
+                 {"Set the Size of the Displayed Objects", &TypedNumberFieldsTest::DrawingSizesDialog}};
   int rows = 0, failedRows = 0;
   for (const auto& entry : dialogs) {
     SCOPED_TRACE(entry.dialog);

@@ -173,7 +173,7 @@ TEST_F(EventDialogsTest, CopyEventLabelNormalisesAndShowsPerCaller) {
     Control<QLineEdit>(d, "IDC_5212")->setText("40000");
     Click(d, "IDC_1");
     ASSERT_TRUE(d.isVisible());
-    EXPECT_EQ(ui.boxes.back().text, "Enter an integer between -32768 and 32768.");
+    EXPECT_EQ(ui.boxes.back().text, "Error! Range Instance holds \"40000\", which is above 32768; nothing was changed.");
     Control<QLineEdit>(d, "IDC_5212")->setText("2");
     Click(d, "IDC_1");
   });
@@ -264,7 +264,7 @@ TEST_F(EventDialogsTest, OnsetThresholdPickerAndGaitDialogs) {
     EXPECT_EQ(Text(d, "IDC_1423"), "12");
     Control<QLineEdit>(d, "IDC_1422")->setText("0");
     Click(d, "IDC_1");
-    EXPECT_EQ(ui.boxes.back().text, "Enter an integer between 1 and 32767.");
+    EXPECT_EQ(ui.boxes.back().text, "Error! Frame Window holds \"0\", which is below 1; nothing was changed.");
     Control<QLineEdit>(d, "IDC_1422")->setText("4");
     Click(d, "IDC_1");
   });
@@ -345,7 +345,7 @@ TEST_F(EventDialogsTest, GlobalMeanSignalListAndPoints) {
     Control<QLineEdit>(d, "IDC_1746")->setText("2");
     Click(d, "IDC_1");
     ASSERT_TRUE(d.isVisible());
-    EXPECT_EQ(ui.boxes.back().text, "Enter an integer between 3 and 99999.");
+    EXPECT_EQ(ui.boxes.back().text, "Error! Frames to Normalize to holds \"2\", which is below 3; nothing was changed.");
     Control<QLineEdit>(d, "IDC_1746")->setText("51");
     Click(d, "IDC_1194");
     EXPECT_EQ(list->topLevelItemCount(), 0);

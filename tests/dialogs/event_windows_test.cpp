@@ -98,7 +98,7 @@ TEST_F(EventWindowsTest, PatternSignalPreviewSaveAndReadBack) {
     Control<QLineEdit>(d, "IDC_1431")->setText("0");
     Click(d, "IDC_1");
     ASSERT_TRUE(d.isVisible());
-    EXPECT_EQ(ui.boxes.back().text, kw::dialogs::kToleranceRange);
+    EXPECT_EQ(ui.boxes.back().text, std::string("Error! Tolerance % holds \"0\", which is below 1; nothing was changed."));
     Control<QLineEdit>(d, "IDC_1431")->setText("12.5");
     Click(d, "IDC_1");
   });

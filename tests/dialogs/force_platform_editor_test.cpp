@@ -169,7 +169,7 @@ TEST_F(ForcePlatformEditorTest, DoneChecksTheCornerNumbersFirst) {
   editor.controls.cornerOrder[3] = "5";
   EXPECT_FALSE(editor.Accept());
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, "Enter an integer between 1 and 4.");
+  EXPECT_EQ(ui.boxes[0].text, "Error! Corner order 4 holds \"5\", which is above 4; nothing was changed.");
   EXPECT_EQ(editor.values.platforms[0].origin[2], 0.0f);
   editor.controls.cornerOrder[3] = "4";
   EXPECT_TRUE(editor.Accept());

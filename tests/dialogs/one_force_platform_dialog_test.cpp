@@ -160,11 +160,11 @@ TEST_F(OneForcePlatformEditorTest, OrderNumbersMoveCornerRowsAndDoneChecksThemFi
   editor.controls.cornerOrder[2] = "5";
   EXPECT_FALSE(editor.Accept());
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, OneForcePlatformEditor::kCornerOrderRange);
+  EXPECT_EQ(ui.boxes[0].text, "Error! Corner order 3 holds \"5\", which is above 4; nothing was changed.");
   EXPECT_EQ(editor.values.record.corners[0][0], "400");  // nothing was read
   editor.controls.cornerOrder[2] = "x";
   EXPECT_FALSE(editor.Accept());
-  EXPECT_EQ(ui.boxes.back().text, OneForcePlatformEditor::kEnterInteger);
+  EXPECT_EQ(ui.boxes.back().text, "Error! Corner order 3 holds \"x\", which is not a number; nothing was changed.");
   editor.controls.cornerOrder[2] = "3";
   ASSERT_TRUE(editor.Accept());
   const auto& corners = editor.values.record.corners;

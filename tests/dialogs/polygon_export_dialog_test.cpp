@@ -10,6 +10,7 @@
 #include "dialog_test_support.h"
 #include "dialogs/polygon_export_dialog.h"
 #include "pipeline/command_dialogs.h"
+#include "platform/scripted_user_interface.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ class PolygonExportDialogTest : public ::testing::Test {
     command.SetListValue("POLYGON_EVENT_ICON", {"1", "1", "0"});
     command.RefreshScriptText();
   }
+  kw::platform::ScriptedUserInterface ui;
   static void SetBox(QDialog& dialog, const char* name, const char* text) {
     Control<QComboBox>(dialog, name)->setEditText(text);
   }
@@ -66,7 +68,12 @@ TEST_F(PolygonExportDialogTest, OkStoresTheEditsAndCancelLeavesTheParameters) {
                Click(dialog, "IDC_1037");
                Control<QLineEdit>(dialog, "IDC_5324")->setText("_polygon");
                Control<QLineEdit>(dialog, "IDC_5323")->setText("/out/");
+               // An endian that is no whole number is named, and the dialog stays.
                Control<QLineEdit>(dialog, "IDC_5325")->setText("x3");
+               Click(dialog, "IDC_1");
+               ASSERT_TRUE(dialog.isVisible());
+               EXPECT_EQ(ui.boxes.back().text, "Error! Endian holds \"x3\", which is not a number; nothing was changed.");
+               Control<QLineEdit>(dialog, "IDC_5325")->setText("3");
                Click(dialog, "IDC_1");
              });
   std::vector<std::string> list;
@@ -80,7 +87,7 @@ TEST_F(PolygonExportDialogTest, OkStoresTheEditsAndCancelLeavesTheParameters) {
   EXPECT_EQ(list, (std::vector<std::string>{"1", "1", "0", "0"}));
   EXPECT_EQ(command.GetValue("SUFFIX"), "_polygon");
   EXPECT_EQ(command.GetValue("DESTINATION_FOLDER"), "/out/") << "the typed destination is kept";
-  EXPECT_EQ(command.GetValue("EXPORT_ENDIAN"), "0") << "an endian without leading digits is 0";
+  EXPECT_EQ(command.GetValue("EXPORT_ENDIAN"), "3");
   const std::string script = command.GetScriptText();
   EXPECT_NE(script.find("/KSX_EVENT_NAME=RHS+LHS+RMAX+LTO"), std::string::npos) << script;
   EXPECT_NE(script.find("/SUFFIX=_polygon"), std::string::npos) << script;

@@ -81,7 +81,7 @@ TEST_F(SignalCommandDialogsTest, LowpassOkCancelAndEnter) {
                PressEnter(d);
                ASSERT_TRUE(d.isVisible());
                ASSERT_EQ(ui.boxes.size(), 1u);
-               EXPECT_EQ(ui.boxes[0].text, "Enter an integer.");
+               EXPECT_EQ(ui.boxes[0].text, "Error! # Samples Reflected holds \"two\", which is not a number; nothing was changed.");
                Control<QLineEdit>(d, "IDC_1468")->setText("0");  // typed values below the steps are kept
                Control<QLineEdit>(d, "IDC_1471")->setText("32767");
                Control<QToolButton>(*Control<QWidget>(d, "IDC_2110"), "up")->click();  // stays at the top
@@ -105,7 +105,7 @@ TEST_F(SignalCommandDialogsTest, ButterworthCoefficientsAndPasses) {
                Control<QLineEdit>(d, "IDC_2169")->setText("0");
                Control<QPushButton>(d, "IDC_1")->click();
                ASSERT_TRUE(d.isVisible());
-               EXPECT_EQ(ui.boxes.back().text, "Enter an integer between 1 and 32767.");
+               EXPECT_EQ(ui.boxes.back().text, "Error! # of Bidirectional Passes holds \"0\", which is below 1; nothing was changed.");
                Control<QLineEdit>(d, "IDC_2169")->setText("3");
                Control<QLineEdit>(d, "IDC_2172")->setText("0.25");  // B1, not A2
                Control<QPushButton>(d, "IDC_1")->click();
@@ -118,12 +118,18 @@ TEST_F(SignalCommandDialogsTest, ButterworthCoefficientsAndPasses) {
 TEST_F(SignalCommandDialogsTest, GapShiftAndReplaceChecks) {
   CCommandInterpolate interpolate;
   WithDialog([&] { EXPECT_TRUE(interpolate.EditParameters()); },
-             [](QDialog& d) {
+             [&](QDialog& d) {
                EXPECT_EQ(d.windowTitle(), "Interpolate Missing Data Points");
-               Control<QLineEdit>(d, "IDC_1460")->setText("ten");  // written as typed
+               // A word that names nothing the gap could be is refused as the run refuses it.
+               Control<QLineEdit>(d, "IDC_1460")->setText("ten");
+               Control<QPushButton>(d, "IDC_1")->click();
+               ASSERT_TRUE(d.isVisible());
+               EXPECT_EQ(ui.boxes.back().text.rfind("Error! Maximum Gap (MAXIMUM_GAP) holds \"ten\", which names no", 0), 0u)
+                   << ui.boxes.back().text;
+               Control<QLineEdit>(d, "IDC_1460")->setText("10");
                Control<QPushButton>(d, "IDC_1")->click();
              });
-  EXPECT_EQ(interpolate.GetValue("MAXIMUM_GAP"), "ten");
+  EXPECT_EQ(interpolate.GetValue("MAXIMUM_GAP"), "10");
 
   CCommandReplace replace;
   const std::string before = replace.GetScriptText();
@@ -132,10 +138,10 @@ TEST_F(SignalCommandDialogsTest, GapShiftAndReplaceChecks) {
                EXPECT_EQ(Control<QLineEdit>(d, "IDC_1466")->text(), "0");  // START_FRAME empty
                Control<QLineEdit>(d, "IDC_1462")->setText("1");
                Control<QPushButton>(d, "IDC_1")->click();
-               EXPECT_EQ(ui.boxes.back().text, "Enter an integer between 2 and 32767.");
+               EXPECT_EQ(ui.boxes.back().text, "Error! Polynomial Order holds \"1\", which is below 2; nothing was changed.");
                Control<QLineEdit>(d, "IDC_1462")->setText("4");
                Control<QPushButton>(d, "IDC_1")->click();
-               EXPECT_EQ(ui.boxes.back().text, "Enter an integer between 1 and 999999.");
+               EXPECT_EQ(ui.boxes.back().text, "Error! Range start holds \"0\", which is below 1; nothing was changed.");
                Control<QLineEdit>(d, "IDC_1466")->setText("5");
                Control<QLineEdit>(d, "IDC_1036")->setText("9");
                ASSERT_TRUE(d.isVisible());

@@ -79,7 +79,10 @@ TEST(StoreSignalSelections, CompactForms) {
   EXPECT_EQ(stored["SIGNAL_PRECISION"], "3");
   EXPECT_EQ(stored["EVENT_SEQUENCE"], "LHS+LHS, LHS+LHS, LHS+LHS");
 
-  for (const auto& [name, value] : Stored({})) EXPECT_EQ(value, "") << name;
+  // No selection: the lists are empty, the precision and the points keep what they held (an empty
+  // count of points is no count).
+  for (const auto& [name, value] : Stored({}))
+    EXPECT_EQ(value, name == std::string("NORMALIZE_POINTS") ? "101" : "") << name;
 
   // A last record without a type adds no type entry.
   stored = Stored({Record(T, "M1"), Record(SignalTypes::ANALOG, "A1"), Record(-1, "M3")});

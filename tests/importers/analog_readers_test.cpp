@@ -67,19 +67,31 @@ TEST(AnalogReaders, EachFormatGivesItsRateLabelsUnitsAndSamples) {
     std::vector<std::string> units;
     std::vector<float> lastChannel;  // the samples of the last channel
   } cases[] = {
-      // AMTI: commas, tabs and blank runs all separate; a short line gives 0; no rate of its own.
-      {"amti", [] { return kw::importers::ReadAmtiAnalogText("0,1.5,2\n0.005\t2.5 3\n\n0.01 , 3.5\n"); }, 0.0,
-       {"A001", "A002", "A003"}, {"V", "V", "V"}, {2.0f, 3.0f, 0.0f}},
+      // AMTI: commas (blanks beside them add no field); a short line lacks its last values; no rate
+      // of its own.
+      {"amti",
+       [] { return kw::importers::ReadAmtiAnalogText("0,1.5,2\n0.005,2.5,3\n\n0.01 , 3.5\n"); },
+       0.0,
+       {"A001", "A002", "A003"},
+       {"V", "V", "V"},
+       {2.0f, 3.0f, NAN}},
       // Arsalis: the rate from column 4, checked against the times; "name (units)" titles.
-      {"arsalis", [] { return kw::importers::ReadArsalisAnalogText(ArsalisText("100", 10.0, 4 + 6)); }, 100.0,
-       {"Fx", "Depth"}, {"N", "cm"}, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},
+      {"arsalis",
+       [] { return kw::importers::ReadArsalisAnalogText(ArsalisText("100", 10.0, 4 + 6)); },
+       100.0,
+       {"Fx", "Depth"},
+       {"N", "cm"},
+       {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},
       // Chart: 1000 / Interval in ms; a line of negative time keeps its place with 0.
       {"chart",
        [] {
          return kw::importers::ReadChartAnalogText(
              "Interval=2 ms\nDateTime=x\nTimeFormat=y\nRange=10\t5\n0\t1\t2\n-1\t7\t7\n0.004\t3\t4\n");
        },
-       500.0, {"A_1", "A_2"}, {"V", "V"}, {2.0f, 0.0f, 4.0f}},
+       500.0,
+       {"A_1", "A_2"},
+       {"V", "V"},
+       {2.0f, 0.0f, 4.0f}},
       // DASYLab: 1 / DELTA; titles "name [units]" trimmed, bytes above 0x7F kept; DATA_NOT_FOUND gives
       // 0, as the vendors' imports store it.
       {"dasylab",
@@ -88,23 +100,42 @@ TEST(AnalogReaders, EachFormatGivesItsRateLabelsUnitsAndSamples) {
              "DASYLab 13\nDELTA : 0.001\nNUMBER OF CHANNELS : 2\n"
              "Elapsed Time [s]\t  EMG 1 [\xC2\xB5V]\tForce [N]\n0.000\t1.5\t2.5\n0.001\t3.5\tdata_not_found\n");
        },
-       1000.0, {"EMG 1", "Force"}, {"\xC2\xB5V", "N"}, {2.5f, 0.0f}},
+       1000.0,
+       {"EMG 1", "Force"},
+       {"\xC2\xB5V", "N"},
+       {2.5f, 0.0f}},
       // Microstrain: no rate of its own; the sample of counter c lands at c + 1, skipped ones stay 0.
-      {"microstrain", [] { return kw::importers::ReadMicrostrainAnalogText(MicrostrainText("0\t1\t2\n2\t5\t6\n"), 10); },
-       0.0, {"Channel_1", "Channel_2"}, {"V", "V"}, {0.0f, 2.0f, 0.0f, 6.0f}},
+      {"microstrain",
+       [] { return kw::importers::ReadMicrostrainAnalogText(MicrostrainText("0\t1\t2\n2\t5\t6\n"), 10); },
+       0.0,
+       {"Channel_1", "Channel_2"},
+       {"V", "V"},
+       {0.0f, 2.0f, 0.0f, 6.0f}},
       // FSV: FREQUENCY; the gains become the channels' scale; units topped up with V.
-      {"fsv", [] { return kw::importers::ReadFsvAnalogText(FsvText("2\t4")); }, 1000.0, {"Fx", "Fy"}, {"N", "V"},
+      {"fsv",
+       [] { return kw::importers::ReadFsvAnalogText(FsvText("2\t4")); },
+       1000.0,
+       {"Fx", "Fy"},
+       {"N", "V"},
        {2.0f, 4.0f}},
-      // Columns: D001 ...; DATA_NOT_FOUND in any case is missing, a short line 0, extra fields ignored.
-      {"derived", [] { return kw::importers::ReadDerivedColumnsText("1 2\n3,data_not_found\n4\n5\t6\t7\n"); }, 0.0,
-       {"D001", "D002"}, {"", ""}, {2.0f, NAN, 0.0f, 6.0f}},
+      // Columns: D001 ...; DATA_NOT_FOUND in any case is missing, and so is the value a short line
+      // lacks; extra fields are ignored.
+      {"derived",
+       [] { return kw::importers::ReadDerivedColumnsText("1 2\n3\tdata_not_found\n4\n5\t6\t7\n"); },
+       0.0,
+       {"D001", "D002"},
+       {"", ""},
+       {2.0f, NAN, NAN, 6.0f}},
       // Runtech: labels from field 2 on joined by blanks; channel i in field i + 2 of trimmed lines.
       {"runtech",
        [] {
          return kw::importers::ReadRuntechAnalogText("h\nh\nh\nh\nh\nh\nh\nh\nh\n1\tA\tLeft\tQuad\n2\tB\tRight\tQuad\n"
                                                      "x\t#\n\t0\t0\t150\t7\r\n0\t0\t1\t9\n");
        },
-       0.0, {"Left Quad", "Right Quad"}, {"", ""}, {7.0f, 9.0f}},
+       0.0,
+       {"Left Quad", "Right Quad"},
+       {"", ""},
+       {7.0f, 9.0f}},
   };
   for (const Case& c : cases) {
     const AnalogFileRead read = c.read();

@@ -46,13 +46,21 @@ TEST(NormalData, ParsesHeaderAndDataLines) {
   ASSERT_TRUE(ParseNormalData("\n\n3 2 0\n0 1.5 2.5\n50 3\n100 4 5\n", table));
   EXPECT_EQ(table.frames, 3);
   EXPECT_EQ(table.floatsPerFrame, 3);
-  EXPECT_EQ(table.samples, (std::vector<float>{0, 1.5f, 2.5f, 50, 3, m, 100, 4, 5}));
+  // A line of blanks one field short places none of its values (which is absent is not known), said.
+  EXPECT_EQ(table.samples, (std::vector<float>{0, 1.5f, 2.5f, m, m, m, 100, 4, 5}));
+  EXPECT_EQ(table.warnings,
+            (std::vector<std::string>{"1 row holds fewer than the 3 fields of a whole row (line 5): "
+                                      "blanks alone cut it, so that no value's column is known, and "
+                                      "all its values are missing."}));
 
-  // A word that is no number is missing, said in a warning; missing lines are not invented.
-  ASSERT_TRUE(ParseNormalData("4\t1\t0\r\n7 8\r\nabc\r\n", table));
-  EXPECT_EQ(table.frames, 2);
-  EXPECT_EQ(table.samples, (std::vector<float>{7, 8, m, m}));
-  EXPECT_EQ(table.warnings, (std::vector<std::string>{"1 value is missing: 1 is no number (the first \"abc\", line 3)."}));
+  // A word that is no number is missing, and so is an empty cell between tabs, said in a warning;
+  // missing lines are not invented.
+  ASSERT_TRUE(ParseNormalData("4\t1\t0\r\n7 8\r\nabc 9\r\n\t10\r\n", table));
+  EXPECT_EQ(table.frames, 3);
+  EXPECT_EQ(table.samples, (std::vector<float>{7, 8, m, 9, m, 10}));
+  EXPECT_EQ(table.warnings,
+            (std::vector<std::string>{"2 values are missing: 1 is empty (the first on line 4) and 1 "
+                                      "is no number (the first \"abc\", line 3)."}));
 
   // Tabs separate words too; a number ends at the tab inside its word.
   ASSERT_TRUE(ParseNormalData("1 2\n5\t6 7\n", table));

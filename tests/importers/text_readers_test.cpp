@@ -287,10 +287,13 @@ TEST(AncText, EmptyNamesAndCells) {
       "File_Type:\tAnalog R/C ASCII\nBoard_Type:\tx\nTrial_Name:\tt\nName\t\tL Rectus\nRate\t1000\t1000\n"
       "Range\t10\t10\n0.000\t\t5\n0.001\t7\tx\n0.002\t3\t\n0.003\t4\n");
   ASSERT_TRUE(file->Succeeded()) << file->Error();
-  // A cell that is no number is missing, a row short of a value reads as 0, each counted.
+  // An empty cell and one that is no number are missing, a row short of a value reads as 0, each
+  // counted.
   EXPECT_EQ(file->Warnings(),
-            (std::vector<std::string>{"1 value is missing: 1 is no number (the first \"x\", line 8)",
-                                      "1 sample lines hold fewer values than its 2 channels; the values they lack are 0"}));
+            (std::vector<std::string>{
+                "3 values are missing: 2 are empty (the first on line 7) and 1 is no number (the "
+                "first \"x\", line 8)",
+                "1 sample lines hold fewer values than its 2 channels; the values they lack are 0"}));
   EXPECT_EQ(file->GetIntParameter("ANALOG", "USED", 0), 2);
   const auto* labels = file->FindParameter("ANALOG", "LABELS");
   ASSERT_NE(labels, nullptr);
@@ -298,7 +301,7 @@ TEST(AncText, EmptyNamesAndCells) {
   EXPECT_EQ(kw::importers::TrimmedView(labels->texts[0]), "A001");
   EXPECT_EQ(kw::importers::TrimmedView(labels->texts[1]), "L RECTUS");
   ASSERT_EQ(file->analogData.Frames(), 4u);
-  EXPECT_EQ(file->analogData.At(0, 0)[0], 0.0f);  // empty cell
+  EXPECT_EQ(file->analogData.At(0, 0)[0], -999999.0f);  // empty cell
   EXPECT_EQ(file->analogData.At(1, 1)[0], -999999.0f);  // not a number
   EXPECT_EQ(file->analogData.At(0, 1)[0], 7.0f);
   auto mixed = ReadText(

@@ -289,19 +289,29 @@ const std::vector<std::pair<std::string, float>> kLowerBody = {{"LAB", 0.0f}, {"
                                                                 {"LSK", 0.37f}, {"LFT", 0.2f}};
 
 TEST(SimmReader, TableGivesNineSignalsOverItsRows) {
-  const std::string text = SimmText("datacolumns 12\ndatarows 3\n",
-                                    {"1 0.9 0 0 0 0 0 0 0 5", "  1.5  0.8 10 20 30 40 50 60 70 5", "2 x 0 0 0 0 0 0 0"});
+  // "x" is no number; the tab before a row encloses its empty first cell; a row of blanks one
+  // value short places none (which one is absent is not known): each missing, said.
+  const std::string text = SimmText("datacolumns 12\ndatarows 5\n",
+                                    {"1 0.9 0 0 0 0 0 0 0 5", "  1.5  0.8 10 20 30 40 50 60 70 5",
+                                     "2 x 0 0 0 0 0 0 0", "\t0.7\t0\t0\t0\t0\t0\t0\t0", "3 0.6 0 0 0 0 0 0"});
   SimmTable simm;
   std::string error;
   std::vector<std::string> warnings;
   ASSERT_TRUE(ParseSimmText(text, simm, error, warnings)) << error;
-  ASSERT_EQ(simm.Frames(), 3);
+  ASSERT_EQ(simm.Frames(), 5);
   CDataTable table;
   std::unique_ptr<C3DFile> file = MakeSimmMotionFile(simm, &table, "/w.motion");
-  EXPECT_EQ(file->m_FrameCount, 3);
+  EXPECT_EQ(file->m_FrameCount, 5);
   const CRow* ty = table.FindSignal("/w.motion", "leg_ty", SignalTypes::ANALOG, false, "");
   ASSERT_NE(ty, nullptr);
-  EXPECT_EQ(ty->samples, (std::vector<float>{0.9f, 0.8f, kw::data::kMissing}));  // "x" is no number
+  const float m = kw::data::kMissing;
+  EXPECT_EQ(ty->samples, (std::vector<float>{0.9f, 0.8f, m, 0.7f, m}));
+  EXPECT_EQ(table.FindSignal("/w.motion", "leg_tx", SignalTypes::ANALOG, false, "")->samples,
+            (std::vector<float>{1.0f, 1.5f, 2.0f, m, m}));
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_NE(warnings[0].find("2 values are missing: 1 is empty"), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[1].find("1 row holds fewer than the 9 fields of a whole row"), std::string::npos)
+      << warnings[1];
   EXPECT_EQ(table.FindSignal("/w.motion", "extra", SignalTypes::ANALOG, false, ""), nullptr);
   std::string bytes;
   EXPECT_TRUE(file->SaveC3DToBytes(bytes)) << file->GetWriteError();

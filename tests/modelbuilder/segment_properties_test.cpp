@@ -112,17 +112,24 @@ TEST_F(SegmentProperties, KinematicOnlyMassAndGeometryChecks) {
   EXPECT_NEAR(shank->pointA[2], -0.1f * shank->axialDirection[2], 1e-6);
   EXPECT_EQ(shank->ixxExpression, ixx);
 
-  // A mass that is empty or not above zero warns and Apply goes on.
-  for (const char* mass : {"", "-2"}) {
-    edit = Shown();
-    edit.kinematicOnly = false;
-    edit.mass = mass;
-    edit.geometryFile = std::string("leg") + mass + ".obj";
-    outcome = mb::ApplySegmentProperties(*model, "RSK", edit);
-    ASSERT_EQ(outcome.messages, std::vector<std::string>{mb::kSegmentNeedsMassMessage}) << mass;
-    EXPECT_TRUE(outcome.geometryReloaded) << mass;
-    EXPECT_EQ(shank->graphicsFile, edit.geometryFile);
-  }
+  // An empty mass warns and Apply goes on; one not above zero is refused, naming it, before
+  // anything is changed.
+  edit = Shown();
+  edit.kinematicOnly = false;
+  edit.mass.clear();
+  edit.geometryFile = "leg.obj";
+  outcome = mb::ApplySegmentProperties(*model, "RSK", edit);
+  ASSERT_EQ(outcome.messages, std::vector<std::string>{mb::kSegmentNeedsMassMessage});
+  EXPECT_TRUE(outcome.geometryReloaded);
+  EXPECT_EQ(shank->graphicsFile, edit.geometryFile);
+  edit.mass = "-2";
+  edit.geometryFile = "leg-2.obj";
+  outcome = mb::ApplySegmentProperties(*model, "RSK", edit);
+  ASSERT_EQ(outcome.messages,
+            std::vector<std::string>{"Error! Segment Mass holds \"-2\", which is not above 0; nothing was changed."});
+  EXPECT_EQ(outcome.refusedField, 0);
+  EXPECT_FALSE(outcome.geometryReloaded);
+  EXPECT_EQ(shank->graphicsFile, "leg.obj");
 
   // No geometry type on a segment that is not kinematic only: refused after the flag.
   edit = Shown();

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -388,4 +389,44 @@ TEST_F(ProgramViewTest, AboutOpenGLShowsTheContextsTexts) {
     EXPECT_EQ(text.find("Some "), std::string::npos) << text;
   }
   EXPECT_NE(texts[1].find_first_not_of(' '), std::string::npos) << "the renderer";
+}
+
+// Settings > Modify Scale of the 3D Graphics Objects: each number typed into a box shows at once,
+// a text that is no number ("0,05" typed key by key, its "0" a number on the way) shows the size
+// the box had before it was edited, and OK names that text and keeps the dialog open.
+TEST_F(ProgramViewTest, TheDrawingSizesShowOnlyTheNumbersTyped) {
+  if (const std::string why = WhyNoWalkingView(); !why.empty()) GTEST_SKIP() << why;
+  kw::view3d::CView3d* view = ShowTheWalkingTrial();
+  ASSERT_NE(view, nullptr);
+  app.MainFrame()->Action(32856)->trigger();
+  auto* dialog = app.MainFrame()->findChild<QDialog*>("IDD_137");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(dialog->isVisible());
+  auto* target = dialog->findChild<QLineEdit*>("IDC_1160");
+  ASSERT_NE(target, nullptr);
+  const float before = view->SceneRef().sizes.Get(DrawingSizes::kTarget);
+  target->setFocus();
+  target->selectAll();
+  QTest::keyClick(target, Qt::Key_0);
+  EXPECT_EQ(view->SceneRef().sizes.Get(DrawingSizes::kTarget), 0.0f) << "a number typed shows at once";
+  QTest::keyClicks(target, ",05");
+  EXPECT_EQ(view->SceneRef().sizes.Get(DrawingSizes::kTarget), before);
+  RecordingDrawSink sink;
+  view->SceneRef().currentFrame = 300;
+  view->SceneRef().Render(sink, RenderMode::Normal, 800, 600);
+  EXPECT_GE(sink.Count("sphere 0.02 10 10"), 60) << "the markers keep their size";
+  ui.boxes.clear();
+  dialog->findChild<QPushButton*>("IDC_1")->click();
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text.rfind("Error! Target Size holds \"0,05\", which is not a number", 0), 0u)
+      << ui.boxes[0].text;
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(target->selectedText(), "0,05");
+  target->selectAll();
+  QTest::keyClicks(target, "0.05");
+  dialog->findChild<QPushButton*>("IDC_1")->click();
+  EXPECT_EQ(ui.boxes.size(), 1u);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_FLOAT_EQ(view->SceneRef().sizes.Get(DrawingSizes::kTarget), 0.05f);
+  EXPECT_EQ(GetProfileStdString("GUI_Properties", "TargetSize"), "0.050000");
 }

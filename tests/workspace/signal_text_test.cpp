@@ -65,18 +65,25 @@ TEST_F(SignalTextTest, HeaderWithoutTheFrameCellIsRejected) {
   EXPECT_TRUE(log.entries.empty());
 }
 
-TEST_F(SignalTextTest, CellsReadAsNumbersMissingValuesOrSplitByCommasAndSpaces) {
-  const std::string text = Text({{"GLOBAL", "A", "METRIC", "PROCESSED", "0"}, {"global", "B", "METRIC", "PROCESSED", "0"}},
-                                {"\t7", "x\t", "1,5", "1 5", "2.5e1\t-3"});
-  ASSERT_TRUE(Import(text));
+TEST_F(SignalTextTest, CellsReadAsNumbersMissingValuesOrSplitInTheFormTheRowsShare) {
+  const std::vector<std::array<std::string, 5>> columns = {{"GLOBAL", "A", "METRIC", "PROCESSED", "0"},
+                                                           {"global", "B", "METRIC", "PROCESSED", "0"}};
+  // Rows of tabs and blanks: a comma in one row is that cell's, no number ("9,500000" is no 9 and
+  // 500000); "x" is no number: each missing, said in one warning.
+  ASSERT_TRUE(Import(Text(columns, {"\t7", "x\t", "9,500000", "1 5", "2.5e1\t-3"})));
   CRow* a = Find("GLOBAL", "A", METRIC, true);
   CRow* b = Find("GLOBAL", "B", METRIC, true);
   ASSERT_TRUE(a && b);
-  // "x" is no number: missing, said in one warning.
-  EXPECT_EQ(a->samples, (std::vector<float>{kMissing, kMissing, 1.0f, 1.0f, 25.0f}));
-  EXPECT_EQ(b->samples, (std::vector<float>{7.0f, kMissing, 5.0f, 5.0f, -3.0f}));
+  EXPECT_EQ(a->samples, (std::vector<float>{kMissing, kMissing, kMissing, 1.0f, 25.0f}));
+  EXPECT_EQ(b->samples, (std::vector<float>{7.0f, kMissing, kMissing, 5.0f, -3.0f}));
   EXPECT_TRUE(Logged("Imported Signal"));
-  EXPECT_TRUE(Logged("\tWarning! 1 value is missing: 1 is no number (the first \"x\", line 7)"));
+  EXPECT_TRUE(Logged("\tWarning! 2 values are missing: 2 are no number (the first \"x\", line 7)"));
+  // Rows that all write commas between their cells split at them.
+  log.entries.clear();
+  ASSERT_TRUE(Import(Text(columns, {"1.5,7", "2.5,8", "3.5 , 9"})));
+  EXPECT_EQ(Find("GLOBAL", "A", METRIC, true)->samples, (std::vector<float>{1.5f, 2.5f, 3.5f}));
+  EXPECT_EQ(Find("GLOBAL", "B", METRIC, true)->samples, (std::vector<float>{7.0f, 8.0f, 9.0f}));
+  EXPECT_FALSE(Logged("Warning!"));
 }
 
 TEST_F(SignalTextTest, GlobalMetricEndsAtItsLastValue) {

@@ -13,7 +13,6 @@
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_dialogs.h"
 #include "pipeline/command_signals.h"
-#include "pipeline/dialog_fields.h"
 #include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
 
@@ -89,13 +88,6 @@ void GlobalMeanDialogEditor::Show(int32_t row) {
   eventLists.SetLists(s.eventSequence, s.excludedEvents);
 }
 
-std::string GlobalMeanDialogEditor::AcceptPoints(const std::string& text) {
-  int points = 0;
-  const std::string refusal = kw::pipeline::ReadDialogInteger(text, points, true, 3, 99999);
-  if (refusal.empty()) values_.points = points;
-  return refusal;
-}
-
 GlobalMeanDialogValues ReadGlobalMeanDialogValues(CCommandGlobalNormalizedSignalMean& command) {
   GlobalMeanDialogValues values;
   values.resultName = command.GetValue("RESULT_NAME");
@@ -103,7 +95,10 @@ GlobalMeanDialogValues ReadGlobalMeanDialogValues(CCommandGlobalNormalizedSignal
   values.standardDeviation = command.GetBoolValue("CREATE_STANDARD_DEVIATION");
   values.perFile = command.GetBoolValue("CALCULATE_PER_FILE");
   values.points = command.GetIntValue("NORMALIZE_POINTS");
-  kw::exporters::ReadSignalSelectionsFromText(command.GetScriptText(), values.selections, command);
+  // The selections are read on a copy: a dialog cancelled leaves the command as it was.
+  std::unique_ptr<CCommandBase> copy = command.CreateInstance();
+  CopyCommandProperties(command, *copy);
+  kw::exporters::ReadSignalSelectionsFromText(command.GetScriptText(), values.selections, *copy);
   std::vector<EventSequenceFilter> definitions;
   ReadEventSequenceDefinitions(command, definitions);
   std::vector<std::string> starts, ends;

@@ -57,8 +57,6 @@ class GlobalMeanDialogEditor {
   void Delete(int32_t row);
   // A click on a row: its signal and sequence become the current ones.
   void Show(int32_t row);
-  // OK with the point count typed: the range refusal (3..99999), or an empty text.
-  std::string AcceptPoints(const std::string& text);
 
  private:
   CSignalOutputSpec Current() const;

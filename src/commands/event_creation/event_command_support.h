@@ -51,13 +51,12 @@ void AddCommandFactory() {
 }
 
 // A command's parameter editor: its own dialog on the values when one is installed (the values go
-// back only on OK), else the script-text editor. True when the user accepted.
+// back only on OK, and OK refuses values that would give a number parameter a text its rule
+// refuses), else the script-text editor. True when the user accepted.
 template <class Model, class Command>
 bool EditThroughDialog(Command& command, Model values, void (*apply)(Command&, const Model&)) {
   if (!kw::pipeline::HasCommandDialog<Model>()) return command.EditParametersAsText();
-  if (!kw::pipeline::RunCommandDialog(values)) return false;
-  apply(command, values);
-  return true;
+  return kw::pipeline::EditWithCheckedDialog(command, values, apply);
 }
 
 // Parameter setters of commands driven by other commands: "TRUE"/"FALSE", "%d", "%.6g".

@@ -172,7 +172,8 @@ bool CCommandEventModify::Execute(CProcessingLog& log, bool) {
       if (t != oldTime) continue;
       changed = true;
       const int32_t result = MoveEventTime(*label, oldTime, newTime);
-      if (result == -2) log.AddMessageArgs(25041, name, FormatStdString("%f", newTime));
+      // The duplicate is said at its frame, as the message names it.
+      if (result == -2) log.AddMessageArgs(25041, name, std::to_string(file->TimeToFrame(newTime, false)));
       else if (result == -1) log.AddMessageArgs(24037, name, FormatStdString("%f", newTime));
     }
     if (changed) label->history.push_back(step);

@@ -51,26 +51,27 @@ CCommandCopyAnalogDescriptionsToAnalogLabels::CCommandCopyAnalogDescriptionsToAn
 bool CCommandCopyAnalogDescriptionsToAnalogLabels::CheckParameters(CCommandProperties&, CProcessingLog& log) {
   bool ok = true;
   for (const std::string& name : kw::files::SelectedNames()) {
-    log.AddMessageArg(24000, name);
     C3DFile* file = dynamic_cast<C3DFile*>(kw::files::FindMotionFile(name));
     if (file == nullptr) continue;
+    // The file is named ahead of its refusals only: the run names every file it works on itself.
+    bool named = false;
+    const auto refuse = [&](const std::string& line) {
+      if (!named) log.AddMessageArg(24000, name);
+      named = true;
+      log.AddString(line, LOG_INFORMATION);
+      ok = false;
+    };
     const int n = file->m_AnalogUsed;
     for (int i = 0; i < n; ++i) {
       for (int j = i + 1; j < n; ++j) {
-        if (CompareNoCase(file->GetAnalogLabel(j), file->GetAnalogLabel(i)) == 0) {
-          log.AddString(FormatStdString("\tError! Duplicate analog label found: %s!  Cannot use descriptions to "
-                                        "rename the labels!\n",
-                                        file->GetAnalogLabel(i).c_str()),
-                        LOG_INFORMATION);
-          ok = false;
-        }
-        if (CompareNoCase(file->GetAnalogDescription(j), file->GetAnalogDescription(i)) == 0) {
-          log.AddString(FormatStdString("\tError! Duplicate analog description found: %s!  Cannot use descriptions "
-                                        "to rename the labels!\n",
-                                        file->GetAnalogDescription(i).c_str()),
-                        LOG_INFORMATION);
-          ok = false;
-        }
+        if (CompareNoCase(file->GetAnalogLabel(j), file->GetAnalogLabel(i)) == 0)
+          refuse(FormatStdString("\tError! Duplicate analog label found: %s!  Cannot use descriptions to "
+                                 "rename the labels!\n",
+                                 file->GetAnalogLabel(i).c_str()));
+        if (CompareNoCase(file->GetAnalogDescription(j), file->GetAnalogDescription(i)) == 0)
+          refuse(FormatStdString("\tError! Duplicate analog description found: %s!  Cannot use descriptions "
+                                 "to rename the labels!\n",
+                                 file->GetAnalogDescription(i).c_str()));
       }
     }
   }

@@ -131,17 +131,19 @@ bool CCommandExportAnimationFrame::EditParameters() {
   values.outputHeight = GetValue("OUTPUT_HEIGHT");
   values.appendFrameToFileName = GetBoolValue("APPEND_FRAME_TO_FILENAME");
   values.imageFormat = GetValue("IMAGE_FORMAT");
-  if (!kw::pipeline::RunCommandDialog(values)) return false;
-  SetValue("FILE_NAME", values.fileName);
-  SetValue("IMAGE_FILE_NAME", values.imageFileName);
-  SetValue("START_FRAME", values.startFrame);
-  SetValue("END_FRAME", values.endFrame);
-  SetListValue("EVENT_SEQUENCE", values.eventSequence);
-  SetListValue("EXCLUDE_EVENTS", values.excludeEvents);
-  SetValue("OUTPUT_WIDTH", values.outputWidth);
-  SetValue("OUTPUT_HEIGHT", values.outputHeight);
-  SetValue("APPEND_FRAME_TO_FILENAME", values.appendFrameToFileName ? "TRUE" : "FALSE");
-  SetValue("IMAGE_FORMAT", values.imageFormat);
+  const auto write = [](CCommandBase& command, const AnimationImageExportValues& edited) {
+    command.SetValue("FILE_NAME", edited.fileName);
+    command.SetValue("IMAGE_FILE_NAME", edited.imageFileName);
+    command.SetValue("START_FRAME", edited.startFrame);
+    command.SetValue("END_FRAME", edited.endFrame);
+    command.SetListValue("EVENT_SEQUENCE", edited.eventSequence);
+    command.SetListValue("EXCLUDE_EVENTS", edited.excludeEvents);
+    command.SetValue("OUTPUT_WIDTH", edited.outputWidth);
+    command.SetValue("OUTPUT_HEIGHT", edited.outputHeight);
+    command.SetValue("APPEND_FRAME_TO_FILENAME", edited.appendFrameToFileName ? "TRUE" : "FALSE");
+    command.SetValue("IMAGE_FORMAT", edited.imageFormat);
+  };
+  if (!kw::pipeline::EditWithCheckedDialog(*this, values, write)) return false;
   RefreshScriptText();
   return true;
 }
@@ -319,14 +321,16 @@ bool CCommandExportAnimationToVideo::EditParameters() {
   values.currentFrameRate = active == nullptr ? -1.0f : (active->GetPointRate() == 0 ? 1.0f : active->GetPointRate());
   GetListValue("EVENT_SEQUENCE", values.eventSequence);
   GetListValue("EXCLUDE_EVENTS", values.excludeEvents);
-  if (!kw::pipeline::RunCommandDialog(values)) return false;
-  SetValueLower("FILE_NAME", values.fileName);
-  SetValueLower("VIDEO_FILE_NAME", values.videoFileName);
-  SetValueLower("OUTPUT_WIDTH", values.outputWidth);
-  SetValueLower("OUTPUT_HEIGHT", values.outputHeight);
-  SetValueLower("OUTPUT_FRAME_RATE_DIVISOR", values.frameRateDivisor);
-  SetListValue("EVENT_SEQUENCE", values.eventSequence);
-  SetListValue("EXCLUDE_EVENTS", values.excludeEvents);
+  const auto write = [](CCommandBase& command, const VideoExportValues& edited) {
+    command.SetValueLower("FILE_NAME", edited.fileName);
+    command.SetValueLower("VIDEO_FILE_NAME", edited.videoFileName);
+    command.SetValueLower("OUTPUT_WIDTH", edited.outputWidth);
+    command.SetValueLower("OUTPUT_HEIGHT", edited.outputHeight);
+    command.SetValueLower("OUTPUT_FRAME_RATE_DIVISOR", edited.frameRateDivisor);
+    command.SetListValue("EVENT_SEQUENCE", edited.eventSequence);
+    command.SetListValue("EXCLUDE_EVENTS", edited.excludeEvents);
+  };
+  if (!kw::pipeline::EditWithCheckedDialog(*this, values, write)) return false;
   RefreshScriptText();
   return true;
 }

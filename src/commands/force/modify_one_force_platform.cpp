@@ -388,8 +388,10 @@ void CCommandModifyOneForcePlatform::FromDialogValues(const OneForcePlatformDial
 bool CCommandModifyOneForcePlatform::EditWithDialog(bool dialogForm) {
   if (!kw::pipeline::HasCommandDialog<OneForcePlatformDialogValues>()) return EditParametersAsText();
   OneForcePlatformDialogValues values = ToDialogValues(dialogForm);
-  if (!kw::pipeline::RunCommandDialog(values)) return false;
-  FromDialogValues(values);
+  const auto write = [](CCommandModifyOneForcePlatform& command, const OneForcePlatformDialogValues& edited) {
+    command.FromDialogValues(edited);
+  };
+  if (!kw::pipeline::EditWithCheckedDialog(*this, values, write)) return false;
   if (dialogForm) changedForRealTime = true;
   return true;
 }

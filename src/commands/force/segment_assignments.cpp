@@ -162,22 +162,24 @@ bool RunSegmentDialog(CCommandBase& command, bool removeMode) {
   v.startFrame = command.GetValue("START_FRAME");
   v.endFrame = command.GetValue("END_FRAME");
   v.signalTexts = SignalTexts(command);
-  if (!kw::pipeline::RunCommandDialog(v)) return false;
-  if (!removeMode && v.autoAssign) {
-    command.SetValue("AUTO_ASSIGN", "TRUE");
-    command.SetValue("SEGMENT_NAME", "");
-    command.SetValue("START_FRAME", "");
-    command.SetValue("END_FRAME", "");
-  } else {
-    if (!removeMode) command.SetValue("AUTO_ASSIGN", "FALSE");
-    // The dialog gives the display name; the parameter keeps the model's segment name.
-    command.SetValue("SEGMENT_NAME", kw::force::SegmentCodeOf(v.segment));
-    command.SetValue("START_FRAME", v.startFrame);
-    command.SetValue("END_FRAME", v.endFrame);
-    command.SetListValue("EVENT_SEQUENCE", v.eventSequence);
-    command.SetListValue("EXCLUDE_EVENTS", v.excludeEvents);
-  }
-  for (size_t i = 0; i < 9; ++i) command.SetValue(kSignalParameters[i], v.signalTexts[i]);
+  const auto write = [removeMode](CCommandBase& target, const SegmentForceDialogValues& edited) {
+    if (!removeMode && edited.autoAssign) {
+      target.SetValue("AUTO_ASSIGN", "TRUE");
+      target.SetValue("SEGMENT_NAME", "");
+      target.SetValue("START_FRAME", "");
+      target.SetValue("END_FRAME", "");
+    } else {
+      if (!removeMode) target.SetValue("AUTO_ASSIGN", "FALSE");
+      // The dialog gives the display name; the parameter keeps the model's segment name.
+      target.SetValue("SEGMENT_NAME", kw::force::SegmentCodeOf(edited.segment));
+      target.SetValue("START_FRAME", edited.startFrame);
+      target.SetValue("END_FRAME", edited.endFrame);
+      target.SetListValue("EVENT_SEQUENCE", edited.eventSequence);
+      target.SetListValue("EXCLUDE_EVENTS", edited.excludeEvents);
+    }
+    for (size_t i = 0; i < 9; ++i) target.SetValue(kSignalParameters[i], edited.signalTexts[i]);
+  };
+  if (!kw::pipeline::EditWithCheckedDialog(command, v, write)) return false;
   command.RefreshScriptText();
   return true;
 }

@@ -159,7 +159,10 @@ MetricTableDialogValues ReadMetricTableDialogValues(CCommandMetricTableBase& com
   values.fileName = command.GetValue("FILE_NAME");
   values.tableName = command.GetValue("TABLE_NAME");
   values.xmlCommand = command.Find("TEXT") != nullptr;
-  values.cells = command.BuildMetricCells();
+  // The cells are read on a copy: a dialog cancelled leaves the command as it was.
+  std::unique_ptr<CCommandBase> copy = command.CreateInstance();
+  CopyCommandProperties(command, *copy);
+  values.cells = static_cast<CCommandMetricTableBase&>(*copy).BuildMetricCells();
   return values;
 }
 

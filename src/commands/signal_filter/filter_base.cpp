@@ -82,9 +82,7 @@ CCommandSignalFilterBase::CCommandSignalFilterBase() {
 
 bool CCommandSignalFilterBase::EditParameters() {
   FilterDialogModel model = ReadFilterDialogModel(*this);
-  if (!kw::pipeline::RunCommandDialog(model)) return false;
-  WriteFilterDialogModel(*this, model);
-  return true;
+  return kw::pipeline::EditWithCheckedDialog(*this, model, &WriteFilterDialogModel);
 }
 
 bool CCommandSignalFilterBase::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {

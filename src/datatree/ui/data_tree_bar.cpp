@@ -196,6 +196,12 @@ void CDataTreeDlg::FillDataTree() {
 
 void CDataTreeDlg::ReleaseWorkspaceObjects() {
   tree_.model.ReleaseWorkspaceObjects();
+  // The signal the Data View shows belongs to the workspace that goes: its pages show none.
+  valuesPage_->Clear();
+  processingPage_->SetSignal(0, std::string(), false, std::string());
+  processingPage_->FillHistory();
+  graphPage_->Graph().SetSignal(std::string(), std::string(), 0, false, std::string(), 1, 0);
+  graphPage_->update();
   Render();
 }
 

@@ -164,6 +164,13 @@ void CShowGenericDataDlg::FillValues() {
   ShowValueTable(*list_, table_);
 }
 
+void CShowGenericDataDlg::Clear() {
+  request = {};
+  table_ = {};
+  title_->clear();
+  ShowValueTable(*list_, table_);
+}
+
 void CShowGenericDataDlg::OnExport() {
   const std::string path = kw::pipeline::PipelineInteraction().ChooseSaveFile(
       "Export ASCII", "Text File (*.txt)|*.txt|All Files (*.*)|*.*||", "txt");

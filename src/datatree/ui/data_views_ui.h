@@ -33,6 +33,8 @@ class CShowGenericDataDlg : public QWidget {
   explicit CShowGenericDataDlg(QWidget* parent = nullptr);
   DataValuesRequest request;
   void FillValues();
+  // Shows no signal: the table and its title emptied (the workspace that held it was closed).
+  void Clear();
   std::vector<std::string> BuildTextLines() const { return kw::datatree::BuildTextLines(table_); }
   void OnExport();
   void OnPrint();

@@ -41,6 +41,10 @@ class CBuilderSheet : public CResizablePropertySheet {
     if (buttons_ != nullptr) buttons_->hide();
     Tabs()->setUsesScrollButtons(true);
   }
+  // Placed in the bar, the sheet is no window of its own: Escape (and a dialog's Enter without a
+  // default button) hides nothing; the bar shows and hides its sheets.
+  void reject() override {}
+  void accept() override {}
 };
 
 constexpr const char* kTabTexts[4] = {"Segments", "Landmarks", "Muscles", "Subject Data / Metrics"};

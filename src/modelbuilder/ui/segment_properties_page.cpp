@@ -276,6 +276,16 @@ void CSegmentPropertiesPP::OnApply() {
   const SegmentPropertiesOutcome outcome = ApplySegmentProperties(*model, shownName_, edit);
   views.ShowWaitCursor(false);
   for (const std::string& message : outcome.messages) Tell(message);
+  if (outcome.refusedField >= 0) {
+    // Nothing was changed: the refused field is selected for the user to mend.
+    QLineEdit* refused = outcome.refusedField == 0   ? mass_
+                         : outcome.refusedField <= 3 ? cg_[static_cast<size_t>(outcome.refusedField - 1)]
+                                                     : inertia_[static_cast<size_t>(outcome.refusedField - 4)];
+    refused->setFocus(Qt::OtherFocusReason);
+    refused->selectAll();
+    modified_ = true;
+    return;
+  }
   // The segment changed: the workspace holds what was applied, to be saved.
   MarkDocumentModified();
   if (outcome.stopped) return;

@@ -14,12 +14,15 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <vector>
+
+#include "controls/number_fields.h"
 #include "controls/object_names.h"
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/row.h"
 #include "data/signal_types.h"
-#include "pipeline/command_properties.h"
+#include "pipeline/number_rule.h"
 #include "pipeline/interaction.h"
 #include "realtime/realtime_engine.h"
 
@@ -30,20 +33,55 @@ namespace {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QString& text) { return text.toStdString(); }
 QString G(float value) { return Q(FormatStdString("%g", static_cast<double>(value))); }
-float ReadReal(const QLineEdit* edit) { return static_cast<float>(kw::pipeline::ReadLeadingDouble(S(edit->text()))); }
-int ReadInt(const QLineEdit* edit) { return kw::pipeline::ReadLeadingInt(S(edit->text())); }
+// The number of a field its rule took (the fields are read by their rules before anything is taken);
+// kept: the value a hidden field that holds no number leaves as it was.
+float ReadReal(const QLineEdit* edit, float kept) {
+  return static_cast<float>(kw::controls::NumberFieldValue(edit, kept));
+}
+int ReadInt(const QLineEdit* edit, int kept) { return kw::controls::WholeFieldValue(edit, kept); }
 
 // "X", "Y", "Z" for 0 to 2, otherwise the component number + 1.
 QString ComponentText(int component) {
   if (component >= 0 && component <= 2) return QString(QChar("XYZ"[component]));
   return QString::number(component + 1);
 }
-int ReadComponent(const QLineEdit* edit) {
+int ReadComponent(const QLineEdit* edit, int kept) {
   const std::string text = TrimmedBlanks(S(edit->text()));
   if (CompareNoCase(text, "X") == 0) return 0;
   if (CompareNoCase(text, "Y") == 0) return 1;
   if (CompareNoCase(text, "Z") == 0) return 2;
-  return kw::pipeline::ReadLeadingInt(text) - 1;
+  return ReadInt(edit, kept + 1) - 1;
+}
+
+// The number fields of the dialog: their ids, names and rules.
+struct NumberFieldOf {
+  int id;
+  const char* name;
+  kw::pipeline::NumberRule rule;
+};
+std::vector<NumberFieldOf> NumberFieldsOfDialog() {
+  using kw::pipeline::RealNumber;
+  using kw::pipeline::WholeNumber;
+  const kw::pipeline::NumberRule component = WholeNumber().AtLeast(1).OrWords("X|Y|Z");
+  return {{2059, "Frames to Chart", WholeNumber()},
+          {1747, "Component", component},
+          {2154, "Graph P2D StdDev Component", component},
+          {2037, "Graph Position Column", WholeNumber()},
+          {5161, "Graph Position Column Span", WholeNumber()},
+          {1746, "Graph Position Row", WholeNumber()},
+          {2274, "Graph Position Row Span", WholeNumber()},
+          {1748, "Scale Min", RealNumber()},
+          {2041, "Scale Max", RealNumber()},
+          {1749, "Highlight Target Range", RealNumber()},
+          {1750, "Highlight Target Range +_", RealNumber()},
+          {1751, "Update Graph Every Nth Cycle", WholeNumber()},
+          {1752, "Number of Cycles to Display", WholeNumber()},
+          {2049, "Warn Yellow When (less than)", RealNumber()},
+          {2046, "Warn Yellow When (greater than)", RealNumber()},
+          {2047, "Warn Red When (less than)", RealNumber()},
+          {2048, "Warn Red When (greater than)", RealNumber()},
+          {2052, "Warn Sound When (less than)", RealNumber()},
+          {2053, "Warn Sound When (greater than)", RealNumber()}};
 }
 
 std::string SignalText(int32_t type, const std::string& folder, const std::string& name) {
@@ -185,6 +223,8 @@ CRT_Add_Modify_Biofeedback_Graph_Dlg::CRT_Add_Modify_Biofeedback_Graph_Dlg(QWidg
   };
   soundButton(lowSound, 5320, &BiofeedbackGraphInfo::SoundFileWhenLessThan);
   soundButton(highSound, 5162, &BiofeedbackGraphInfo::SoundFileWhenGreaterThan);
+  for (const NumberFieldOf& field : NumberFieldsOfDialog())
+    kw::controls::InstallNumberField(static_cast<QLineEdit*>(Control(field.id)), field.name, field.rule);
   ShowDescription(liveTable);
 }
 
@@ -295,12 +335,17 @@ void CRT_Add_Modify_Biofeedback_Graph_Dlg::accept() {
   const auto edit = [this](int id) { return static_cast<QLineEdit*>(Control(id)); };
   const auto isChecked = [this](int id) { return static_cast<QAbstractButton*>(Control(id))->isChecked(); };
   const auto comboText = [this](int id) { return S(static_cast<QComboBox*>(Control(id))->currentText()); };
+  // Every shown field is read by its rule before anything is taken.
+  std::vector<QLineEdit*> shown;
+  for (const NumberFieldOf& field : NumberFieldsOfDialog())
+    if (edit(field.id)->isVisibleTo(this) && edit(field.id)->isEnabled()) shown.push_back(edit(field.id));
+  if (!kw::controls::NumberFieldsTaken(shown)) return;
   // Positions, spans and frame counts are kept within 1 to 100,000.
-  const auto size = [&](int id) { return std::clamp(ReadInt(edit(id)), 1, kGraphSizeLimit); };
-  g.Column = size(2037);
-  g.Row = size(1746);
-  g.ColumnSpan = size(5161);
-  g.RowSpan = size(2274);
+  const auto size = [&](int id, int kept) { return std::clamp(ReadInt(edit(id), kept), 1, kGraphSizeLimit); };
+  g.Column = size(2037, g.Column);
+  g.Row = size(1746, g.Row);
+  g.ColumnSpan = size(5161, g.ColumnSpan);
+  g.RowSpan = size(2274, g.RowSpan);
   if (isChecked(2038)) g.GraphKind = 1;
   else if (isChecked(2040)) g.GraphKind = 2;
   else if (isChecked(2039)) g.GraphKind = 0;
@@ -308,8 +353,8 @@ void CRT_Add_Modify_Biofeedback_Graph_Dlg::accept() {
     g.UseUserDefinedMinMax = false;
   } else {
     g.UseUserDefinedMinMax = true;
-    g.UserDefinedMax = ReadReal(edit(2041));
-    g.UserDefinedMin = ReadReal(edit(1748));
+    g.UserDefinedMax = ReadReal(edit(2041), g.UserDefinedMax);
+    g.UserDefinedMin = ReadReal(edit(1748), g.UserDefinedMin);
   }
   g.SignalTypeId = SignalTypes::TARGET;
   g.SignalFolder.clear();
@@ -322,9 +367,9 @@ void CRT_Add_Modify_Biofeedback_Graph_Dlg::accept() {
     g.SignalFolder = data.substr(first + 2, second - first - 2);
     g.SignalName = data.substr(second + 2);
   }
-  g.Component = std::max(0, ReadComponent(edit(1747)));
+  g.Component = std::max(0, ReadComponent(edit(1747), g.Component));
   g.GraphP2DStandardDeviation = isChecked(2153);
-  g.P2DComponent = std::max(0, ReadComponent(edit(2154)));
+  g.P2DComponent = std::max(0, ReadComponent(edit(2154), g.P2DComponent));
   g.GraphColor = NameToColor(comboText(1104));
   g.YellowThresholdBackground = NameToColor(comboText(2238));
   g.RedThresholdBackground = NameToColor(comboText(2239));
@@ -333,14 +378,14 @@ void CRT_Add_Modify_Biofeedback_Graph_Dlg::accept() {
   g.HighlightMean = isChecked(2050);
   g.HighlightStandardDeviation = isChecked(2051);
   g.HighlightTarget = isChecked(2054);
-  g.TargetValue = ReadReal(edit(1749));
-  g.TargetStandardDeviation = ReadReal(edit(1750));
-  g.WarnYellowLessThan = ReadReal(edit(2049));
-  g.WarnYellowGreaterThan = ReadReal(edit(2046));
-  g.WarnRedLessThan = ReadReal(edit(2047));
-  g.WarnRedGreaterThan = ReadReal(edit(2048));
-  g.WarnSoundLessThan = ReadReal(edit(2052));
-  g.WarnSoundGreaterThan = ReadReal(edit(2053));
+  g.TargetValue = ReadReal(edit(1749), g.TargetValue);
+  g.TargetStandardDeviation = ReadReal(edit(1750), g.TargetStandardDeviation);
+  g.WarnYellowLessThan = ReadReal(edit(2049), g.WarnYellowLessThan);
+  g.WarnYellowGreaterThan = ReadReal(edit(2046), g.WarnYellowGreaterThan);
+  g.WarnRedLessThan = ReadReal(edit(2047), g.WarnRedLessThan);
+  g.WarnRedGreaterThan = ReadReal(edit(2048), g.WarnRedGreaterThan);
+  g.WarnSoundLessThan = ReadReal(edit(2052), g.WarnSoundLessThan);
+  g.WarnSoundGreaterThan = ReadReal(edit(2053), g.WarnSoundGreaterThan);
   g.SoundFileWhenLessThan = S(edit(5320)->text());
   g.SoundFileWhenGreaterThan = S(edit(5162)->text());
   g.EventsToAnnotate.clear();
@@ -352,9 +397,9 @@ void CRT_Add_Modify_Biofeedback_Graph_Dlg::accept() {
   g.AnchorToStopEvent = isChecked(2062);
   if (g.AnchorToStopEvent) g.StopEventAnchor = comboText(2063);
   g.UpdateOnEvent = isChecked(2060);
-  g.CyclesToDisplay = ReadInt(edit(1752));
-  g.UpdateEventNumber = ReadInt(edit(1751));
-  g.BarChartFrames = size(2059);
+  g.CyclesToDisplay = ReadInt(edit(1752), g.CyclesToDisplay);
+  g.UpdateEventNumber = ReadInt(edit(1751), g.UpdateEventNumber);
+  g.BarChartFrames = size(2059, g.BarChartFrames);
   g.BarChartFramesGiven = isChecked(2061);
   QDialog::accept();
 }

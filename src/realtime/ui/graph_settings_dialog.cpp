@@ -11,6 +11,8 @@
 #include <QRadioButton>
 
 #include "controls/object_names.h"
+#include "dialogs/command_form.h"
+#include "pipeline/command_dialogs.h"
 
 namespace kw::realtime::ui {
 
@@ -60,6 +62,7 @@ CCommandModifyRTGraphSettingsDlg::CCommandModifyRTGraphSettingsDlg(QWidget* pare
 }
 
 void CCommandModifyRTGraphSettingsDlg::accept() {
+  const GraphSettingsForm shown = form_;
   form_.framesToGraph = frames_->text().toStdString();
   form_.maximumGap = gap_->text().toStdString();
   form_.fullScreen = fullScreen_->isChecked();
@@ -69,6 +72,10 @@ void CCommandModifyRTGraphSettingsDlg::accept() {
   if (panes_[0]->isChecked()) form_.pane = "XY";
   else if (panes_[2]->isChecked()) form_.pane = "XZ";
   else if (panes_[1]->isChecked()) form_.pane = "YZ";
+  if (!kw::dialogs::EditedValuesTaken(this, form_)) {
+    form_ = shown;
+    return;
+  }
   QDialog::accept();
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "controls/number_fields.h"
 #include "data/text_fold.h"
 #include "reports/graphs/report_graph.h"
 #include "reports/page_view.h"
@@ -33,7 +34,7 @@ QComboBox* Cells(QWidget* parent, int id, int32_t selected) {
 // A number label with its spin (the spin's range bounds what the label shows).
 QLabel* Spun(QWidget* parent, int labelId, int spinId, int32_t value, int32_t low, int32_t high, QSpinBox** spinOut) {
   auto* label = Named(new QLabel(QString::number(value), parent), labelId);
-  auto* spin = Named(new QSpinBox(parent), spinId);
+  auto* spin = Named(new kw::controls::WholeNumberSpinBox(parent), spinId);
   spin->setRange(low, high);
   spin->setValue(value);
   QObject::connect(spin, &QSpinBox::valueChanged, parent, [label](int v) { label->setText(QString::number(v)); });

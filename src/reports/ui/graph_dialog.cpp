@@ -57,12 +57,12 @@ CEdit2DGraph::CEdit2DGraph(QWidget* parent) : CFontControlsDialog(224, parent) {
   bandStyle_ = Combo(this, 1777, styles, false);
   bandBold_ = Named(new QCheckBox("Bold", this), 1446);
   hatch_ = Combo(this, 1188, hatches, false);
-  page_ = Named(new QSpinBox(this), 1100);
+  page_ = Named(new kw::controls::WholeNumberSpinBox(this), 1100);
   page_->setRange(1, 125);
   column_ = Combo(this, 1114, cells, false);
   row_ = Combo(this, 1113, cells, false);
-  columnSpan_ = Named(new QSpinBox(this), 1442);
-  rowSpan_ = Named(new QSpinBox(this), 1443);
+  columnSpan_ = Named(new kw::controls::WholeNumberSpinBox(this), 1442);
+  rowSpan_ = Named(new kw::controls::WholeNumberSpinBox(this), 1443);
   columnSpan_->setRange(1, 5);
   rowSpan_->setRange(1, 5);
   xLabel_ = Named(new QLineEdit(this), 1064);

@@ -21,6 +21,7 @@
 #include "commands/reports/image_item_command.h"
 #include "commands/reports/modify_line_graph.h"
 #include "commands/reports/text_commands.h"
+#include "controls/number_fields.h"
 #include "core/strings.h"
 #include "pipeline/command_dialogs.h"
 #include "pipeline/interaction.h"
@@ -36,7 +37,7 @@ int32_t LeadingDigits(const QString& text) { return static_cast<int32_t>(std::st
 PageSpin MakePageSpin(QWidget* parent, int32_t highest) {
   PageSpin page;
   page.text = Named(new QLabel("1", parent), 1052);
-  page.spin = Named(new QSpinBox(parent), 1051);
+  page.spin = Named(new kw::controls::WholeNumberSpinBox(parent), 1051);
   page.spin->setRange(1, highest);
   QLabel* text = page.text;
   QObject::connect(page.spin, &QSpinBox::valueChanged, parent, [text](int value) { text->setText(QString::number(value)); });
@@ -52,7 +53,7 @@ QComboBox* CellList(QWidget* parent, int id) {
 // A span text (1444, 1445) with its spin: "1" and up.
 QSpinBox* SpanSpin(QWidget* parent, int textId, int spinId, QLabel*& text) {
   text = Named(new QLabel("1", parent), textId);
-  auto* spin = Named(new QSpinBox(parent), spinId);
+  auto* spin = Named(new kw::controls::WholeNumberSpinBox(parent), spinId);
   spin->setRange(1, 32767);
   QLabel* shown = text;
   QObject::connect(spin, &QSpinBox::valueChanged, parent, [shown](int value) { shown->setText(QString::number(value)); });

@@ -1,6 +1,7 @@
 #include "view3d/dialogs/drawing_sizes_dialog.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,7 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
+#include "controls/number_fields.h"
 #include "controls/object_names.h"
 #include "core/number_text.h"
 
@@ -72,6 +75,8 @@ CSetTargetSizeDlg::CSetTargetSizeDlg(DrawingSizes& sizes, QWidget* parent, std::
     double value = stored.Get(size);
     if (std::fabs(value) < 0.00001) value = 0.00001;
     box->setText(Printed("%lf", value));
+    kw::controls::InstallNumberField(box, kLabels[i], kw::pipeline::RealNumber().EmptyRefused());
+    box->installEventFilter(this);
     connect(box, &QLineEdit::textChanged, this, [this, size](const QString& text) { Apply(size, text); });
   }
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -80,21 +85,30 @@ CSetTargetSizeDlg::CSetTargetSizeDlg(DrawingSizes& sizes, QWidget* parent, std::
   connect(buttons, &QDialogButtonBox::accepted, this, &CSetTargetSizeDlg::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &CSetTargetSizeDlg::reject);
   layout->addWidget(buttons);
-  opened_ = sizes_;
+  opened_ = beforeEdit_ = sizes_;
 }
 
 void CSetTargetSizeDlg::ShowDialog() {
-  opened_ = sizes_;
+  opened_ = beforeEdit_ = sizes_;
   show();
   raise();
 }
 
+bool CSetTargetSizeDlg::eventFilter(QObject* watched, QEvent* event) {
+  // A box the user goes into starts an edit from the size it shows now.
+  if (event->type() == QEvent::FocusIn)
+    for (int i = 0; i < DrawingSizes::kCount; ++i)
+      if (watched == boxes_[i]) beforeEdit_.values[i] = sizes_.values[i];
+  return QDialog::eventFilter(watched, event);
+}
+
 void CSetTargetSizeDlg::Apply(DrawingSizes::Size size, const QString& text) {
   // A text that is no plain decimal number a float holds (a decimal comma, a word, one typed halfway)
-  // leaves the size as it is.
+  // gives back the size the box had before it was edited: "0,05" typed leaves no size of 0.
   const std::optional<double> value = kw::core::TypedNumber(text.toStdString(), kw::core::NumberPrecision::kSingle);
-  if (!value) return;
-  sizes_.Set(size, static_cast<float>(*value));
+  const float shown = value ? static_cast<float>(*value) : beforeEdit_.Get(size);
+  if (!value && sizes_.Get(size) == shown) return;
+  sizes_.Set(size, shown);
   if (changed_) changed_();
 }
 
@@ -106,10 +120,15 @@ void CSetTargetSizeDlg::Spin(DrawingSizes::Size size, bool up) {
   const double factor = static_cast<double>(1.1f);
   const float next = static_cast<float>(up ? value * factor : value / factor);
   boxes_[size]->setText(Printed("%f", next));  // applies and stores it
+  beforeEdit_.values[size] = sizes_.values[size];
 }
 
 void CSetTargetSizeDlg::accept() {
-  opened_ = sizes_;
+  // A box that holds no number is named, and the dialog stays.
+  if (!kw::controls::NumberFieldsTaken(std::vector<QLineEdit*>(boxes_.begin(), boxes_.end()),
+                                       "the size is the one it had before"))
+    return;
+  opened_ = beforeEdit_ = sizes_;
   hide();
   setResult(Accepted);
 }
@@ -122,6 +141,7 @@ void CSetTargetSizeDlg::reject() {
     boxes_[size]->setText(Printed("%lf", opened_.Get(size)));
     sizes_.Set(size, opened_.Get(size));
   }
+  beforeEdit_ = opened_;
   if (changed_) changed_();
   hide();
   setResult(Rejected);

@@ -1,6 +1,8 @@
 // "Set the Size of the Displayed Objects" (dialog 137): the six drawing sizes of the 3D view, each
-// a text box with up and down buttons (x 1.1 and / 1.1). Every change shows at once in the view
-// and is stored; Cancel puts back the sizes the dialog was shown with.
+// a text box with up and down buttons (x 1.1 and / 1.1). Every change to a number shows at once in
+// the view and is stored; while a box holds a text that is no number (a decimal comma, one typed
+// halfway), the size is the one it had before the box was edited, and OK refuses the text, naming
+// the box. Cancel puts back the sizes the dialog was shown with.
 #pragma once
 
 #include <QDialog>
@@ -31,9 +33,11 @@ class CSetTargetSizeDlg : public QDialog {
 
  private:
   void Apply(DrawingSizes::Size size, const QString& text);
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   DrawingSizes& sizes_;
   DrawingSizes opened_;
+  DrawingSizes beforeEdit_;  // each size as it was when its box was last shown, focused or stepped
   std::function<void()> changed_;
   std::array<QLineEdit*, DrawingSizes::kCount> boxes_{};
 };

@@ -96,7 +96,7 @@ TEST_F(EventManagementTest, ModifyMovesEventsAtAFrameOrTime) {
   Run("Event_Modify\n/EVENT_NAME=RHS\n/OLD_FRAME=20\n;\n");
   EXPECT_TRUE(Logged("\t\tWarning! Either a frame or a time must be specified."));
   Run("Event_Modify\n/EVENT_NAME=RHS\n/OLD_TIME=1.0\n/NEW_TIME=3.992\n;\n");
-  EXPECT_TRUE(Logged("\t\tInfo! Duplicate Event \tRHS at frame = 3.992000"));
+  EXPECT_TRUE(Logged("\t\tInfo! Duplicate Event \tRHS at frame = 400")) << "the frame of the time, not the time";
   EXPECT_EQ(Times(kFile, "RHS"), (std::vector<float>{1.0f, At(400)}));
   Run("Event_Modify\n/EVENT_NAME=RHS\n/OLD_TIME=1.0\n/NEW_TIME=9.5\n;\n");
   EXPECT_TRUE(Logged("\t\tWarning! Event_Label RHS was not created because the specified time 9.500000 isn't valid."));

@@ -410,6 +410,21 @@ TEST_F(C3DEditCommands, AnInPlaceEditRewritesOnlyTheRecordsItEdits) {
   EXPECT_EQ(Samples(path), edited);
 }
 
+// The label commands name each trial once in their log, ahead of what they did to it.
+TEST_F(C3DEditCommands, TheLabelCommandsNameEachTrialOnce) {
+  if (!fs::exists(kWalking)) GTEST_SKIP() << "sample trial absent: " << kWalking;
+  for (const char* command : {"Copy_Analog_Descriptions_To_Analog_Labels", "Copy_Point_Descriptions_To_Point_Labels",
+                              "Remove_Prefix_From_Point_Labels"}) {
+    SCOPED_TRACE(command);
+    const std::string path = CopyAndOpenFile(kWalking, "walking.c3d");
+    EXPECT_TRUE(RunOne(std::string(command) + "\n;\n"));
+    int named = 0;
+    for (const CProcessingLogEntry& entry : log.entries) named += entry.text.find("File:") != std::string::npos;
+    EXPECT_EQ(named, 1);
+    CloseMotionFileByName(path);
+  }
+}
+
 TEST_F(C3DEditCommands, PointRateChangesAnAnalogOnlyFileAndRefusesOneWithTargets) {
   TrialSpec analogOnly;
   analogOnly.markers.clear();

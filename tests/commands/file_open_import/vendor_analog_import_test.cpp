@@ -473,7 +473,7 @@ TEST_F(VendorAnalogImport, SurreyAndWinternetFilesGiveTheirColumns) {
                        "Vertical Force,Fx,Fy,Mx,My,Mz,,Vertical Force,Fx,Fy,Mx,My,Mz\n";
   for (int i = 0; i < 4; ++i) {
     const std::string v = std::to_string(i);
-    surrey += v + ",1,2,3,4,5,," + v + "0,,8,9,10,11\n";  // an empty cell reads as 0
+    surrey += v + ",1,2,3,4,5,," + v + "0,,8,9,10,11\n";  // an empty cell is missing, said
   }
   WriteText(Beside(*trial, "force.csv"), surrey);
   Run("Import_Surrey_Force_Platform_Signals\n;\n");
@@ -482,7 +482,8 @@ TEST_F(VendorAnalogImport, SurreyAndWinternetFilesGiveTheirColumns) {
   ASSERT_EQ(labels.size(), 12u);
   EXPECT_EQ(trial->m_AnalogSamplesPerFrame, 2);
   EXPECT_EQ(Analog(*trial, "Vertical Force_2")->samples, (std::vector<float>{0, 10, 20, 30}));
-  EXPECT_EQ(Analog(*trial, "Fx_2")->samples, (std::vector<float>{0, 0, 0, 0}));
+  EXPECT_EQ(Analog(*trial, "Fx_2")->samples, (std::vector<float>(4, -999999.0f)));
+  EXPECT_TRUE(LoggedContaining("4 sample values are missing: 4 are empty (the first on line 4)"));
   EXPECT_EQ(Analog(*trial, "Mz_1")->samples[3], 5.0f);
 
   C3DFile* emg = OpenTrial("emg.c3d", 2, 100.0f);

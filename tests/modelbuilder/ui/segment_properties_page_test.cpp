@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -106,6 +107,50 @@ TEST_F(SegmentPropertiesPage, ApplyWritesTheSegmentAndMarksTheWorkspaceModified)
   EXPECT_TRUE(workspace.document->IsModified());
   EXPECT_FALSE(page.Modified());
   EXPECT_EQ(Shank()->isBuilt, built) << "Apply does not rebuild";
+}
+
+// A mass or a centre of mass the model cannot take ("1,5", a word that names no metric, a mass of
+// 0, a number no float holds) is said with the field and the text by Apply, which changes nothing
+// and leaves the field selected; a number or an expression over the metrics is taken.
+TEST_F(SegmentPropertiesPage, ApplyNamesANumberTheModelCannotTakeAndChangesNothing) {
+  CSegmentPropertiesPP& page = ShowShank();
+  const float mass = Shank()->mass;
+  const std::string massExpression = Shank()->massExpression;
+  const std::array<float, 3> moments = {Shank()->GetIxx(), Shank()->GetIyy(), Shank()->GetIzz()};
+  const struct {
+    QLineEdit* field;
+    const char* text;
+    const char* said;
+  } cases[] = {
+      {page.MassEdit(), "1,5", "Error! Segment Mass holds \"1,5\", which is not one number (decimals are written with a point)"},
+      {page.MassEdit(), "abc", "Error! Segment Mass holds \"abc\", which names no metric of the model"},
+      {page.MassEdit(), "0", "Error! Segment Mass holds \"0\", which is not above 0"},
+      {page.MassEdit(), "1e39", "Error! Segment Mass holds \"1e39\", which is not a number within a float's range"},
+      {page.CgEdit(0), "0,3", "Error! Center of Mass Axial holds \"0,3\", which is not one number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Type(page.MassEdit(), massExpression);
+    Type(c.field, c.text);
+    workspace.ui.boxes.clear();
+    Click(page, 1058);
+    ASSERT_EQ(workspace.ui.boxes.size(), 1u);
+    EXPECT_EQ(workspace.ui.boxes[0].text.rfind(c.said, 0), 0u) << workspace.ui.boxes[0].text;
+    EXPECT_NE(workspace.ui.boxes[0].text.find("nothing was changed"), std::string::npos);
+    EXPECT_EQ(Shank()->mass, mass);
+    EXPECT_EQ(Shank()->massExpression, massExpression);
+    EXPECT_EQ((std::array<float, 3>{Shank()->GetIxx(), Shank()->GetIyy(), Shank()->GetIzz()}), moments);
+    EXPECT_EQ(c.field->selectedText(), c.text);
+    EXPECT_FALSE(workspace.document->IsModified());
+    Type(c.field, c.field == page.MassEdit() ? massExpression : Shank()->cgAxialExpression);
+  }
+  // A plain number is taken, and the inertia follows the new mass.
+  Type(page.MassEdit(), "1.5");
+  workspace.ui.boxes.clear();
+  Click(page, 1058);
+  EXPECT_TRUE(workspace.ui.boxes.empty()) << workspace.ui.boxes.front().text;
+  EXPECT_FLOAT_EQ(Shank()->mass, 1.5f);
+  EXPECT_NE(Shank()->GetIxx(), moments[0]);
 }
 
 TEST_F(SegmentPropertiesPage, BrowseKeepsTheCaseAndTakesTheMaterialBesideTheFile) {

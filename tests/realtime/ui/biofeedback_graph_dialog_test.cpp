@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <tuple>
+
+#include "platform/scripted_user_interface.h"
 #include "realtime/biofeedback_graph.h"
 #include "realtime/ui/biofeedback_graph_dialog.h"
 #include "realtime/ui/graph_settings_dialog.h"
@@ -96,7 +99,7 @@ TEST(BiofeedbackGraphDialog, ComponentsSignalTextAndP2DBox) {
       {"y", "TARGET::ORIGINAL::LASI", 1, 1, "LASI"},
       {"4", "LINK_MODEL_BASED::PROCESSED::A::B", 3, 7, "A::B"},
       {"Z", "no separators", 2, 1, ""},
-      {"abc", "NOT_A_TYPE::F::N", 0, 0, "N"},
+      {" 2 ", "NOT_A_TYPE::F::N", 1, 0, "N"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.component);
@@ -107,6 +110,22 @@ TEST(BiofeedbackGraphDialog, ComponentsSignalTextAndP2DBox) {
     EXPECT_EQ(dialog.Graph().Component, c.expectComponent);
     EXPECT_EQ(dialog.Graph().SignalTypeId, c.type);
     EXPECT_EQ(dialog.Graph().SignalName, c.name);
+  }
+  // A component or a position that is no number is named, and nothing is taken.
+  for (const auto& [id, text, named] : {std::tuple{1747, "abc", "Component"},
+                                        std::tuple{2037, "6,5", "Graph Position Column"},
+                                        std::tuple{2049, "1e39", "Warn Yellow When (less than)"}}) {
+    SCOPED_TRACE(text);
+    kw::platform::ScriptedUserInterface ui;
+    Dialog dialog(nullptr, BiofeedbackGraphInfo{}, nullptr);
+    At<QLineEdit>(dialog, id)->setText(text);
+    At<QComboBox>(dialog, 1028)->setEditText("TARGET::ORIGINAL::LASI");
+    dialog.accept();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text.rfind(std::string("Error! ") + named + " holds \"" + text + "\"", 0), 0u)
+        << ui.boxes[0].text;
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Graph().SignalName, "");
   }
   BiofeedbackGraphInfo y;
   y.Component = 1;

@@ -47,10 +47,11 @@ TEST_F(DrawingSizesDialogTest, DefaultsSpinStepsAndCancel) {
   EXPECT_EQ(dialog.Box(DrawingSizes::kJoint)->text(), "0.000000") << "zero stays zero";
   dialog.Box(DrawingSizes::kLandmark)->setText("-0.5");
   EXPECT_FLOAT_EQ(sizes.Get(DrawingSizes::kLandmark), -0.5f) << "taken as typed";
-  // A text that is no plain decimal number a float holds leaves the size as it was.
+  // A text that is no plain decimal number a float holds gives back the size the box had before
+  // it was edited (here: when the dialog was shown).
   for (const char* text : {"0,5", "0x10", "abc", "1e39", "nan"}) {
     dialog.Box(DrawingSizes::kLandmark)->setText(text);
-    EXPECT_FLOAT_EQ(sizes.Get(DrawingSizes::kLandmark), -0.5f) << text;
+    EXPECT_FLOAT_EQ(sizes.Get(DrawingSizes::kLandmark), 0.02f) << text;
   }
 
   dialog.reject();
