@@ -37,6 +37,8 @@
 #include "support/sample26.h"
 #include "support/shell_test_support.h"
 #include "view3d/dialogs/synchronized_files_dialog.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/document/workspace_library.h"
 #include "workspace/name_clash.h"
 #include "kestrova_test_paths.h"
 
@@ -66,12 +68,14 @@ class TargetDialogs : public AnsweredFileDialogs<kw::app::ModelDocumentDialogs> 
 
 // The writers of the menu a window test does not try here, and where they are tried.
 const std::map<int, std::string> kTriedElsewhere = {
-    {57603, "Save Workspace writes the workspace's own file, a write-back (a workspace never saved: Save As)"},
+    {57603, "Save Workspace writes the workspace's own file, a write-back (a workspace never saved: Save As); its "
+            "index made a link is tried by SavingAnOpenedWorkspaceKeepsATrialItsIndexWasMadeALinkTo"},
     {32983, "it runs Export_Polygon_C3DFile, which the batch table tries"},
     {57607, "a PDF is named after the trial: Print_Report of the batch table writes through the same printer"},
     {33087, "the OpenSim files are named after the trial in a folder; they are written by the OpenSim writer's guard"},
     {33232, "the OpenSim files are named after the trial in a folder; they are written by the OpenSim writer's guard"},
-    {32996, "it writes the library workspaces' own indexes, a write-back"},
+    {32996, "it writes the library workspaces' own indexes, a write-back; an index made a link is tried by "
+            "CataloguingKeepsATrialALibraryIndexWasMadeALinkTo"},
     {33239, "it writes copies into the new folder it is given"},
     {32850, "it needs the 3D view (OpenGL), which the program's tests have not offscreen: the view3d display "
             "tests record onto a file the program has read"},
@@ -249,6 +253,76 @@ TEST_F(WindowReadFilesTest, NoWriterOfTheMenuReplacesAFileTheProgramHasRead) {
       EXPECT_NE(Shown().find("would replace the trial"), std::string::npos) << Shown();
       fs::remove(fresh.string() + ".kwx");
     }
+  }
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+}
+
+// File > Save of a workspace opened from disk writes its index beside it: an index made a symbolic
+// link or a hard link to a trial the workspace has open is refused, saying so, and the trial and
+// the workspace keep their bytes.
+TEST_F(WindowReadFilesTest, SavingAnOpenedWorkspaceKeepsATrialItsIndexWasMadeALinkTo) {
+  const fs::path names = fs::path(settings.folder.path()) / "names";
+  fs::create_directories(names);
+  const std::string workspace = (names / "opened.kwo").string(), index = workspace + ".kwx";
+  dialogs.savePath = workspace;
+  frame->Router().Dispatch(57604);
+  QApplication::processEvents();
+  ASSERT_TRUE(fs::exists(workspace) && fs::exists(index)) << Shown();
+  EndProgram(app, session);
+  kw::platform::ForgetFilesRead();
+  frame = StartShownProgram(*app, *session, dialogs, settings.folder.path(), {workspace});
+  ASSERT_NE(frame, nullptr);
+  const std::string trial = (folder / "Walking_Hybrid_2.c3d").string(), walk = Read(trial), saved = Read(workspace);
+  for (const bool symbolic : {true, false}) {
+    SCOPED_TRACE(symbolic ? "a symbolic link" : "a hard link");
+    fs::remove(index);
+    if (symbolic) fs::create_symlink(trial, index);
+    else fs::create_hard_link(trial, index);
+    ui.boxes.clear();
+    frame->Router().Dispatch(57603);
+    QApplication::processEvents();
+    EXPECT_TRUE(Read(trial) == walk) << "the trial was replaced by the index";
+    EXPECT_TRUE(Read(workspace) == saved) << "the workspace was saved without its index";
+    EXPECT_NE(Shown().find(index), std::string::npos) << Shown();
+    EXPECT_NE(Shown().find("would replace the trial"), std::string::npos) << Shown();
+  }
+  // An index of its own again, the save writes both.
+  fs::remove(index);
+  ui.boxes.clear();
+  frame->Router().Dispatch(57603);
+  QApplication::processEvents();
+  EXPECT_TRUE(ui.boxes.empty()) << Shown();
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(index)) && fs::hard_link_count(index) == 1);
+  EXPECT_TRUE(Read(trial) == walk);
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+}
+
+// KWO Library > Catalog KWO Files writes each library workspace's index beside it: an index made a
+// symbolic link or a hard link to a trial that workspace holds is refused, saying so, and the
+// trial keeps its bytes.
+TEST_F(WindowReadFilesTest, CataloguingKeepsATrialALibraryIndexWasMadeALinkTo) {
+  const fs::path library = fs::path(settings.folder.path()) / "library";
+  fs::create_directories(library);
+  const std::string workspace = (library / "lib.kwo").string(), index = workspace + ".kwx";
+  dialogs.savePath = workspace;
+  frame->Router().Dispatch(57604);
+  QApplication::processEvents();
+  ASSERT_TRUE(fs::exists(workspace) && fs::exists(index)) << Shown();
+  ASSERT_NE(g_pWorkspaceLibrary, nullptr);
+  g_pWorkspaceLibrary->SetLibraryPath(library.string() + "/");
+  const std::string trial = (folder / "Walking_Hybrid_2.c3d").string(), walk = Read(trial);
+  for (const bool symbolic : {true, false}) {
+    SCOPED_TRACE(symbolic ? "a symbolic link" : "a hard link");
+    fs::remove(index);
+    if (symbolic) fs::create_symlink(trial, index);
+    else fs::create_hard_link(trial, index);
+    ui.boxes.clear();
+    ui.boxAnswers = {kw::platform::IDNO};  // the save question of the open workspace
+    frame->Router().Dispatch(32996);
+    QApplication::processEvents();
+    EXPECT_TRUE(Read(trial) == walk) << "the trial was replaced by the index";
+    EXPECT_NE(Shown().find("Error! The index " + index + " was not written"), std::string::npos) << Shown();
+    EXPECT_NE(Shown().find("would replace the trial"), std::string::npos) << Shown();
   }
   EXPECT_TRUE(unexpected.empty()) << unexpected.front();
 }
