@@ -112,7 +112,8 @@ const std::map<std::string, std::string> kNotInABatchRun = {
     {"Export_3D_Animation_To_Video", "a batch run has no 3D view (the window's table tries it)"},
     {"Call_MFile", "it asks before it starts a program, which a batch run never answers"},
     {"Export_Data_To_Matlab", "it writes only its session's exchange file, in a folder of its own"},
-    {"File_Save", "it writes only the workspace's own file, a write-back"},
+    {"File_Save", "it writes only the workspace's own file, a write-back (its index made a link: "
+                  "SavingAnOpenedWorkspaceKeepsTheFileItsIndexWasMadeALinkTo)"},
     {"Covariance_Matrix", "it needs an inverse kinematics run (its refusal is the common guard of every write)"},
     {"Export_Metric_Table", "it needs a report template's metric table"},
 };
@@ -517,6 +518,33 @@ TEST_F(BatchReadFilesTest, NoWriterReplacesAFileTheRunHasReadThroughAnotherName)
         for (const Tried& t : tried)
           if (way != Way::stepsUp) fs::remove(t.linked);
       }
+    }
+  }
+}
+
+// File_Save of a workspace the run opened writes its index beside it: an index made a symbolic link
+// or a hard link to the trial, the template applied or the script is refused with an "Error!"
+// naming it, the run ends with 1, and the file reached and the workspace keep their bytes.
+TEST_F(BatchReadFilesTest, SavingAnOpenedWorkspaceKeepsTheFileItsIndexWasMadeALinkTo) {
+  const std::string workspace = (folder / "ws.kwo").string(), index = workspace + ".kwx";
+  std::string out;
+  ASSERT_EQ(Run("", "File_Save_As\n/FILE_NAME=" + workspace + "\n;\n", out), 0) << out;
+  const std::string script = (folder / "save.kss").string();
+  const std::string text = prefix + "Event_Explicit\n/EVENT_NAME=SAVED\n/FRAME=10\n;\nFile_Save\n;\n";
+  std::ofstream(script, std::ios::binary) << text;
+  const std::string saved = ReadAll(workspace);
+  for (const fs::path& file : {folder / "Walking_Hybrid_2.c3d", folder / "lower_body.mdh", fs::path(script)}) {
+    for (const bool symbolic : {true, false}) {
+      SCOPED_TRACE(file.filename().string() + (symbolic ? ", a symbolic link" : ", a hard link"));
+      const std::string old = ReadAll(file.string());
+      fs::remove(index);
+      if (symbolic) fs::create_symlink(file, index);
+      else fs::create_hard_link(file, index);
+      EXPECT_EQ(Batch("'" + workspace + "' -s '" + script + "' --batch", out, folder.string()), kw::app::kBatchLoggedErrors)
+          << out;
+      EXPECT_TRUE(LineHolding(out, {"Error!", index, "would replace", file.filename().string()})) << out;
+      EXPECT_TRUE(ReadAll(file.string()) == old) << file << " was replaced by the index";
+      EXPECT_TRUE(ReadAll(workspace) == saved) << "the workspace was saved without its index";
     }
   }
 }
