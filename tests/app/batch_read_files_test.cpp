@@ -595,6 +595,57 @@ TEST_F(BatchReadFilesTest, AFolderNamedAsTheOutputIsRefusedAsAFolder) {
   }
 }
 
+// Every writer of a set of files, one of them made a symbolic link to another (the last to the
+// first, then the first to the last): the two names reach one file, which cannot hold both, so the
+// set is refused with an "Error!", none of it is written, and the file reached keeps its bytes.
+TEST_F(BatchReadFilesTest, ASetWhoseFilesReachOneFileIsRefusedWhole) {
+  for (const bool lastToFirst : {true, false}) {
+    SCOPED_TRACE(lastToFirst ? "the last file a link to the first" : "the first file a link to the last");
+    std::string script = prefix + extras;
+    struct Tried {
+      std::string writer, linked, reached;
+      std::vector<std::string> others;  // the writer's other files
+    };
+    std::vector<Tried> tried;
+    for (const Writer& writer : kWriters) {
+      const std::string name = (folder / (std::string("one") + (lastToFirst ? "L_" : "F_") + writer.command + ".txt")).string();
+      const std::vector<std::string> members = Members(writer, name);
+      if (members.size() < 2) continue;
+      // A workspace saved through a link is written into the file the link names, its index beside
+      // that file: its two files stay apart.
+      if (!lastToFirst && std::string(writer.command) == "File_Save_As") continue;
+      Tried t{writer.command, lastToFirst ? members.back() : members.front(), lastToFirst ? members.front() : members.back(), {}};
+      for (const std::string& member : members) {
+        fs::remove(member);
+        if (member != t.linked && member != t.reached) t.others.push_back(member);
+      }
+      std::ofstream(t.reached, std::ios::binary) << "old " << writer.command << "\n";
+      fs::create_symlink(t.reached, t.linked);
+      script += Script(writer, writer.naming == Naming::trialNamed ? std::string() : name);
+      tried.push_back(std::move(t));
+    }
+    ASSERT_GE(tried.size(), lastToFirst ? 5u : 4u);
+    std::string out;
+    EXPECT_EQ(Run("", script, out), kw::app::kBatchLoggedErrors) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    std::vector<std::string> commands;
+    for (const Tried& t : tried) commands.push_back(t.writer);
+    const std::vector<std::string> logs = LastLogs(out, commands);
+    for (size_t i = 0; i < tried.size(); ++i) {
+      const Tried& t = tried[i];
+      const std::string& log = logs[i];
+      SCOPED_TRACE(t.writer);
+      EXPECT_TRUE(LineHolding(log, {"Error!", t.linked, "reach one file"})) << log;
+      EXPECT_FALSE(LineHolding(log, {"Exported File"})) << log;
+      EXPECT_FALSE(LineHolding(log, {"Workspace saved"})) << log;
+      EXPECT_TRUE(ReadAll(t.reached) == "old " + t.writer + "\n") << t.reached << " was replaced";
+      EXPECT_TRUE(fs::is_symlink(t.linked));
+      for (const std::string& other : t.others) EXPECT_FALSE(fs::exists(other)) << other << " was written:\n" << log;
+      fs::remove(t.linked);
+      fs::remove(t.reached);
+    }
+  }
+}
+
 // A write-protected file (mode 0444) is not replaced by any writer, as the system refuses to write
 // it, though a rename in a folder the user may write would pass: an "Error!" gives the system's
 // reason and the file keeps its bytes. The run is made as a user who does not own the file: this
