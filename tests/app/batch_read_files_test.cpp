@@ -549,6 +549,26 @@ TEST_F(BatchReadFilesTest, SavingAnOpenedWorkspaceKeepsTheFileItsIndexWasMadeALi
   }
 }
 
+// A workspace saved through a link is written into the file the link names, its index beside that
+// file: that index made a link to the trial is refused, and the refusal names it, not an index
+// beside the link, which nothing writes.
+TEST_F(BatchReadFilesTest, AWorkspaceSavedThroughALinkNamesTheIndexItRefuses) {
+  const fs::path far = folder / "far";
+  fs::create_directories(far);
+  const std::string trial = (folder / "Walking_Hybrid_2.c3d").string(), walk = ReadAll(trial);
+  const fs::path index = far / "x.kwo.kwx", link = folder / "w.kwo";
+  std::ofstream(far / "x.kwo", std::ios::binary) << "old workspace";
+  fs::create_symlink(trial, index);
+  fs::create_symlink(far / "x.kwo", link);
+  std::string out;
+  EXPECT_EQ(Run("", "File_Save_As\n/FILE_NAME=" + link.string() + "\n;\n", out), kw::app::kBatchLoggedErrors) << out;
+  EXPECT_TRUE(LineHolding(out, {"Error! The workspace was not saved. Unable to write " + index.string() + ": it would replace the trial"}))
+      << out;
+  EXPECT_EQ(out.find(link.string() + ".kwx"), std::string::npos) << out;
+  EXPECT_TRUE(ReadAll(trial) == walk);
+  EXPECT_EQ(ReadAll((far / "x.kwo").string()), "old workspace");
+}
+
 // Every writer given a folder for one of its files (the one named, or a middle or last file of a
 // set) refuses it as a folder, whatever writes it, writes none of its other files and leaves the
 // folder as it was.
