@@ -119,6 +119,8 @@ const std::map<std::string, std::string> kNotInABatchRun = {
 };
 
 
+std::vector<std::string> LastLogs(const std::string& out, const std::vector<std::string>& commands);
+
 // The first name of a command table row.
 std::string FirstName(const char* names) {
   const std::string all = names;
@@ -187,6 +189,16 @@ class BatchReadFilesTest : public BatchTest {
     std::ofstream(path, std::ios::binary) << script;
     return Batch("'" + (folder / "Walking_Hybrid_2.c3d").string() + "' " + files + " -s '" + path + "' --batch", out,
                  folder.string());
+  }
+  // Runs the script, whose last commands are the writers tried, as a run that refuses them: it ends
+  // with 1. The writers' logs, in their order.
+  template <class Tried>
+  std::vector<std::string> RefusedWritersLogs(const std::string& script, const std::vector<Tried>& tried) {
+    std::string out;
+    EXPECT_EQ(Run("", script, out), kw::app::kBatchLoggedErrors) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    std::vector<std::string> commands;
+    for (const Tried& t : tried) commands.push_back(t.writer);
+    return LastLogs(out, commands);
   }
   fs::path folder;
   std::string prefix;  // the gait model
@@ -596,11 +608,7 @@ TEST_F(BatchReadFilesTest, AFolderNamedAsTheOutputIsRefusedAsAFolder) {
       script += Script(writer, writer.naming == Naming::trialNamed ? std::string() : name);
       tried.push_back(std::move(t));
     }
-    std::string out;
-    EXPECT_EQ(Run("", script, out), kw::app::kBatchLoggedErrors) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
-    std::vector<std::string> commands;
-    for (const Tried& t : tried) commands.push_back(t.writer);
-    const std::vector<std::string> logs = LastLogs(out, commands);
+    const std::vector<std::string> logs = RefusedWritersLogs(script, tried);
     for (size_t i = 0; i < tried.size(); ++i) {
       const Tried& t = tried[i];
       const std::string& log = logs[i];
@@ -645,11 +653,7 @@ TEST_F(BatchReadFilesTest, ASetWhoseFilesReachOneFileIsRefusedWhole) {
       tried.push_back(std::move(t));
     }
     ASSERT_GE(tried.size(), lastToFirst ? 5u : 4u);
-    std::string out;
-    EXPECT_EQ(Run("", script, out), kw::app::kBatchLoggedErrors) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
-    std::vector<std::string> commands;
-    for (const Tried& t : tried) commands.push_back(t.writer);
-    const std::vector<std::string> logs = LastLogs(out, commands);
+    const std::vector<std::string> logs = RefusedWritersLogs(script, tried);
     for (size_t i = 0; i < tried.size(); ++i) {
       const Tried& t = tried[i];
       const std::string& log = logs[i];

@@ -162,6 +162,26 @@ class WindowReadFilesTest : public ShellTest {
       text.replace(at, from.size(), to);
     return text;
   }
+  // The open workspace saved (File > Save Workspace As) as path, with its index beside it.
+  void SaveWorkspaceAs(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    dialogs.savePath = path.string();
+    Dispatched(57604);
+    ASSERT_TRUE(fs::exists(path) && fs::exists(path.string() + ".kwx")) << Shown();
+  }
+  // The index of a workspace made anew a symbolic or a hard link to file.
+  static void LinkIndex(const std::string& index, const std::string& file, bool symbolic) {
+    fs::remove(index);
+    if (symbolic) fs::create_symlink(file, index);
+    else fs::create_hard_link(file, index);
+  }
+  // The menu item run, its events handled; the messages it showed.
+  std::string Dispatched(int id) {
+    ui.boxes.clear();
+    frame->Router().Dispatch(id);
+    QApplication::processEvents();
+    return Shown();
+  }
   // The messages shown while the menu command ran, joined.
   std::string Shown() const {
     std::string text;
@@ -261,37 +281,27 @@ TEST_F(WindowReadFilesTest, NoWriterOfTheMenuReplacesAFileTheProgramHasRead) {
 // link or a hard link to a trial the workspace has open is refused, saying so, and the trial and
 // the workspace keep their bytes.
 TEST_F(WindowReadFilesTest, SavingAnOpenedWorkspaceKeepsATrialItsIndexWasMadeALinkTo) {
-  const fs::path names = fs::path(settings.folder.path()) / "names";
-  fs::create_directories(names);
-  const std::string workspace = (names / "opened.kwo").string(), index = workspace + ".kwx";
-  dialogs.savePath = workspace;
-  frame->Router().Dispatch(57604);
-  QApplication::processEvents();
-  ASSERT_TRUE(fs::exists(workspace) && fs::exists(index)) << Shown();
+  const fs::path workspace = fs::path(settings.folder.path()) / "names" / "opened.kwo";
+  const std::string index = workspace.string() + ".kwx";
+  SaveWorkspaceAs(workspace);
   EndProgram(app, session);
   kw::platform::ForgetFilesRead();
-  frame = StartShownProgram(*app, *session, dialogs, settings.folder.path(), {workspace});
+  frame = StartShownProgram(*app, *session, dialogs, settings.folder.path(), {workspace.string()});
   ASSERT_NE(frame, nullptr);
-  const std::string trial = (folder / "Walking_Hybrid_2.c3d").string(), walk = Read(trial), saved = Read(workspace);
+  const std::string trial = (folder / "Walking_Hybrid_2.c3d").string(), walk = Read(trial);
+  const std::string saved = Read(workspace.string());
   for (const bool symbolic : {true, false}) {
     SCOPED_TRACE(symbolic ? "a symbolic link" : "a hard link");
-    fs::remove(index);
-    if (symbolic) fs::create_symlink(trial, index);
-    else fs::create_hard_link(trial, index);
-    ui.boxes.clear();
-    frame->Router().Dispatch(57603);
-    QApplication::processEvents();
+    LinkIndex(index, trial, symbolic);
+    const std::string shown = Dispatched(57603);
     EXPECT_TRUE(Read(trial) == walk) << "the trial was replaced by the index";
-    EXPECT_TRUE(Read(workspace) == saved) << "the workspace was saved without its index";
-    EXPECT_NE(Shown().find(index), std::string::npos) << Shown();
-    EXPECT_NE(Shown().find("would replace the trial"), std::string::npos) << Shown();
+    EXPECT_TRUE(Read(workspace.string()) == saved) << "the workspace was saved without its index";
+    EXPECT_NE(shown.find(index), std::string::npos) << shown;
+    EXPECT_NE(shown.find("would replace the trial"), std::string::npos) << shown;
   }
   // An index of its own again, the save writes both.
   fs::remove(index);
-  ui.boxes.clear();
-  frame->Router().Dispatch(57603);
-  QApplication::processEvents();
-  EXPECT_TRUE(ui.boxes.empty()) << Shown();
+  EXPECT_EQ(Dispatched(57603), "");
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(index)) && fs::hard_link_count(index) == 1);
   EXPECT_TRUE(Read(trial) == walk);
   EXPECT_TRUE(unexpected.empty()) << unexpected.front();
@@ -302,27 +312,19 @@ TEST_F(WindowReadFilesTest, SavingAnOpenedWorkspaceKeepsATrialItsIndexWasMadeALi
 // trial keeps its bytes.
 TEST_F(WindowReadFilesTest, CataloguingKeepsATrialALibraryIndexWasMadeALinkTo) {
   const fs::path library = fs::path(settings.folder.path()) / "library";
-  fs::create_directories(library);
-  const std::string workspace = (library / "lib.kwo").string(), index = workspace + ".kwx";
-  dialogs.savePath = workspace;
-  frame->Router().Dispatch(57604);
-  QApplication::processEvents();
-  ASSERT_TRUE(fs::exists(workspace) && fs::exists(index)) << Shown();
+  const std::string index = (library / "lib.kwo").string() + ".kwx";
+  SaveWorkspaceAs(library / "lib.kwo");
   ASSERT_NE(g_pWorkspaceLibrary, nullptr);
   g_pWorkspaceLibrary->SetLibraryPath(library.string() + "/");
   const std::string trial = (folder / "Walking_Hybrid_2.c3d").string(), walk = Read(trial);
   for (const bool symbolic : {true, false}) {
     SCOPED_TRACE(symbolic ? "a symbolic link" : "a hard link");
-    fs::remove(index);
-    if (symbolic) fs::create_symlink(trial, index);
-    else fs::create_hard_link(trial, index);
-    ui.boxes.clear();
+    LinkIndex(index, trial, symbolic);
     ui.boxAnswers = {kw::platform::IDNO};  // the save question of the open workspace
-    frame->Router().Dispatch(32996);
-    QApplication::processEvents();
+    const std::string shown = Dispatched(32996);
     EXPECT_TRUE(Read(trial) == walk) << "the trial was replaced by the index";
-    EXPECT_NE(Shown().find("Error! The index " + index + " was not written"), std::string::npos) << Shown();
-    EXPECT_NE(Shown().find("would replace the trial"), std::string::npos) << Shown();
+    EXPECT_NE(shown.find("Error! The index " + index + " was not written"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("would replace the trial"), std::string::npos) << shown;
   }
   EXPECT_TRUE(unexpected.empty()) << unexpected.front();
 }
