@@ -396,6 +396,7 @@ PreparedWrite::PreparedWrite(PreparedWrite&& other) noexcept
     : result_(other.result_),
       temporary_(std::move(other.temporary_)),
       target_(std::move(other.target_)),
+      requested_(std::move(other.requested_)),
       stamp_(other.stamp_) {
   other.temporary_.clear();
 }
@@ -406,6 +407,7 @@ PreparedWrite& PreparedWrite::operator=(PreparedWrite&& other) noexcept {
     result_ = other.result_;
     temporary_ = std::move(other.temporary_);
     target_ = std::move(other.target_);
+    requested_ = std::move(other.requested_);
     stamp_ = other.stamp_;
     other.temporary_.clear();
   }
@@ -551,6 +553,7 @@ PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool
                                bool stamp, const std::function<void(const PreparedWrite&)>& whileSyncing) {
   PreparedWrite prepared;
   prepared.target_ = path;
+  prepared.requested_ = path;
   if (path.empty()) {
     prepared.result_ = Failure(SafeWriteStage::createTemporary, ENOENT);
     return prepared;
@@ -712,8 +715,41 @@ SafeWriteResult CommitTogether(std::initializer_list<PreparedWrite*> writes, con
 
 std::string SafeWriteTarget(const std::string& path) { return Resolved(path); }
 
+namespace {
+// The name a rename of the write replaces, its folder's links and steps resolved (the name itself
+// is not followed: a link there is what the write already resolved).
+std::string RenamedName(const std::string& target) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(fs::path(target), error).lexically_normal();
+  if (error) return target;
+  const fs::path folder = fs::canonical(absolute.parent_path(), error);
+  return error ? absolute.string() : (folder / absolute.filename()).string();
+}
+
+// "<a> and <b> reach one file, which cannot hold both" for the first two writes that would
+// replace one file; empty when each replaces its own.
+std::string SharedTargetRefusal(const std::vector<PreparedWrite*>& writes) {
+  std::vector<std::pair<std::string, const PreparedWrite*>> names;
+  for (const PreparedWrite* write : writes) {
+    if (!write->Result().ok || write->TemporaryPath().empty()) continue;  // nothing left to rename
+    const std::string name = RenamedName(write->TargetPath());
+    for (const auto& [other, earlier] : names)
+      if (other == name)
+        return earlier->RequestedPath() + " and " + write->RequestedPath() + " reach one file, which cannot hold both";
+    names.emplace_back(name, write);
+  }
+  return {};
+}
+}  // namespace
+
 SafeWriteResult CommitTogether(const std::vector<PreparedWrite*>& writes, const std::function<std::string()>& check) {
   if (writes.empty()) return Success();
+  if (std::string refusal = SharedTargetRefusal(writes); !refusal.empty()) {
+    for (PreparedWrite* write : writes) write->Abandon();
+    SafeWriteResult refused = Failure(SafeWriteStage::refused);
+    refused.reason = std::move(refusal);
+    return refused;
+  }
   const FolderLock lock(writes.front()->TargetPath(), true);
   if (!lock.Held()) {
     for (PreparedWrite* write : writes) write->Abandon();

@@ -60,6 +60,8 @@ class PreparedWrite {
   const std::string& TemporaryPath() const { return temporary_; }
   // The file replaced: the path asked for, or the file a link there names.
   const std::string& TargetPath() const { return target_; }
+  // The path asked for.
+  const std::string& RequestedPath() const { return requested_; }
   // The temporary's stamp with its hash, when PrepareSafeWrite was asked for it.
   const std::optional<FileStamp>& Stamp() const { return stamp_; }
   // Renames the temporary over the target; a failure removes the temporary.
@@ -76,6 +78,7 @@ class PreparedWrite {
   SafeWriteResult result_;
   std::string temporary_;
   std::string target_;
+  std::string requested_;
   std::optional<FileStamp> stamp_;
 };
 
@@ -104,6 +107,9 @@ PreparedWrite PrepareSafeWriteBytes(const std::string& path, std::string_view by
 
 // Commits the writes in order while holding the lock of the first one's folder (FolderLock), so
 // that another process committing the same files waits and the last to commit wins all of them.
+// Two writes that would replace one file (a link of one naming the other's file) are refused at
+// the stage refused before anything is renamed, as the later would replace the earlier: "<a> and
+// <b> reach one file, which cannot hold both".
 // The renames follow each other with nothing between them; the folder is synced once after the
 // last. Stops at the first failure; the writes not committed are abandoned. A folder lock that
 // cannot be had fails with the stage lock before anything is renamed.

@@ -23,6 +23,7 @@
 #include "importers/text_bytes.h"
 #include "platform/archive.h"
 #include "platform/file_access.h"
+#include "platform/files_read.h"
 #include "platform/user_interface.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
@@ -632,6 +633,32 @@ bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& na
   return route->open(Opening{path, name, report, *files, *route, analogRepairMode});
 }
 
+int AttachVideos(const std::vector<std::string>& videos, CProcessingLog* log) {
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  if (files == nullptr) return 0;
+  int attached = 0;
+  for (const std::string& video : videos) {
+    const std::string motion = fs::path(video).replace_extension(".c3d").string();
+    const std::string motionName = kw::platform::FileNameOf(motion);
+    ZIdCapDataFile* found = nullptr;
+    for (int32_t i = 0; i < files->objectList.GetSize() && found == nullptr; ++i) {
+      auto* file = dynamic_cast<ZIdCapDataFile*>(files->objectList.GetAt(i));
+      if (file != nullptr && (EqualsNoCase(file->GetFileName(), motion) ||
+                              EqualsNoCase(kw::platform::FileNameOf(file->GetFileName()), motionName)))
+        found = file;
+    }
+    if (found == nullptr) {
+      Reporter(log, video).Plain(video + " was not opened: a video is shown with the trial of its name, " +
+                                 fs::path(motion).filename().string() + ", which is not open.");
+      continue;
+    }
+    ZIdCapDataFile* loaded = files->FindFile(found->GetFileName());
+    (loaded != nullptr ? loaded : found)->SetVideoFileName(video);
+    ++attached;
+  }
+  return attached;
+}
+
 bool OpenMotionFiles(std::vector<std::string>& opened, uint32_t mask, const std::vector<std::string>& chosen,
                      int32_t clashAction, const std::string& suffix, CProcessingLog* log) {
   opened.clear();
@@ -649,16 +676,7 @@ bool OpenMotionFiles(std::vector<std::string>& opened, uint32_t mask, const std:
   }
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   if (files == nullptr) return counted > 0;
-  for (const std::string& video : videos) {
-    const std::string motion = fs::path(video).replace_extension(".c3d").string();
-    for (int32_t i = 0; i < files->objectList.GetSize(); ++i) {
-      auto* file = dynamic_cast<ZIdCapDataFile*>(files->objectList.GetAt(i));
-      if (file == nullptr || !EqualsNoCase(file->GetFileName(), motion)) continue;
-      ZIdCapDataFile* loaded = files->FindFile(file->GetFileName());
-      (loaded != nullptr ? loaded : file)->SetVideoFileName(video);
-      break;
-    }
-  }
+  AttachVideos(videos, log);
   // One path: its motion file becomes the active file (none when it was not read), except a
   // workspace, which brings the selection it was saved with. Several: none is active.
   if (counted == 1 && RouteFor(chosen.front(), mask) != ImportRoute::workspace)
@@ -681,12 +699,16 @@ void InstallImporters() {
     OpenMotionFiles(opened, mask, paths, 0, "");
     return opened;
   };
+  readers.isVideo = IsVideoPath;
+  readers.attachVideos = [](const std::vector<std::string>& videos) { return AttachVideos(videos); };
 }
 
 void RemoveImporters() {
   WorkspaceReaders& readers = kw::workspace::Readers();
   readers.openFileWithMask = nullptr;
   readers.openMotionFiles = nullptr;
+  readers.isVideo = nullptr;
+  readers.attachVideos = nullptr;
 }
 
 }  // namespace kw::importers

@@ -105,9 +105,15 @@ inline constexpr const char* kMissingFileReason = "File may have been deleted! (
 bool OpenFileByExtension(const std::string& path, uint32_t mask, std::string& name, int32_t clashAction,
                          const std::string& suffix, CProcessingLog* log = nullptr, int analogRepairMode = 0);
 
-// Opens every chosen path in order (videos last, each attached to the open motion file of its
-// name with the extension .c3d); opened receives the names of the files taken. With exactly one
-// path the file registered under it becomes the active file. True when a path was taken in hand.
+// Shows each video with the open motion file of its name with the extension .c3d (the same file
+// however the two are named: relative, absolute, through a link to the folder), so that the player
+// finds it and no output replaces it; a video no open motion file takes is said (an "Error!" line
+// of the log, else a message box) and attached to none. The count attached.
+int AttachVideos(const std::vector<std::string>& videos, CProcessingLog* log = nullptr);
+
+// Opens every chosen path in order (videos last, attached by AttachVideos); opened receives the
+// names of the files taken. With exactly one path the file registered under it becomes the active
+// file. True when a path was taken in hand.
 bool OpenMotionFiles(std::vector<std::string>& opened, uint32_t mask, const std::vector<std::string>& chosen,
                      int32_t clashAction, const std::string& suffix, CProcessingLog* log = nullptr);
 

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <tuple>
 
 #include "core/message_boxes.h"
 #include "core/paths.h"
@@ -74,6 +75,40 @@ void NoteCutValue(const std::string& text, size_t semicolon, CProcessingLog& log
   log.AddMessageArgs(kw::messages::kSemicolonCutsValue, line, after);
 }
 
+// Where a command's text holds the start of another command, whose command before it has no ";":
+// a line after the first command line that is a known command's name alone, followed by a line of
+// a parameter or the ";" (a value going on over lines never reads so). npos when there is none.
+size_t NextCommandStart(const std::string& chunk) {
+  const auto lineAt = [&chunk](size_t at) {
+    const size_t end = chunk.find('\n', at);
+    std::string line = chunk.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    RemoveComments(line);
+    return std::make_pair(Trimmed(line), end == std::string::npos ? chunk.size() : end + 1);
+  };
+  bool first = true;
+  for (size_t at = 0; at < chunk.size();) {
+    const auto [line, next] = lineAt(at);
+    if (line.empty()) {
+      at = next;
+      continue;
+    }
+    if (first) {
+      first = false;
+      at = next;
+      continue;
+    }
+    if (line[0] != '/' && line[0] != ';' && CommandNameOfText(line) == line && g_pCommandCatalogue != nullptr &&
+        g_pCommandCatalogue->FindPrototype(line) != nullptr) {
+      size_t after = next;
+      std::string following;
+      while (after < chunk.size() && following.empty()) std::tie(following, after) = lineAt(after);
+      if (!following.empty() && (following[0] == '/' || following[0] == ';')) return at;
+    }
+    at = next;
+  }
+  return std::string::npos;
+}
+
 void LoadChunks(CPipeline& pipeline, const std::string& text, size_t firstSemicolon, bool fromFile,
                 const std::string& source) {
   CProcessingLog loadLog;
@@ -88,7 +123,19 @@ void LoadChunks(CPipeline& pipeline, const std::string& text, size_t firstSemico
     } else {
       chunkEnd = end + 1 < text.size() ? end + 1 : end;
     }
-    const std::string chunk = text.substr(start, chunkEnd == std::string::npos ? std::string::npos : chunkEnd - start + 1);
+    std::string chunk = text.substr(start, chunkEnd == std::string::npos ? std::string::npos : chunkEnd - start + 1);
+    // A command without its ";" is no part of the command after it: it is not loaded, and said.
+    for (size_t next = NextCommandStart(chunk); next != std::string::npos; next = NextCommandStart(chunk)) {
+      std::string cut = chunk.substr(0, next), rest = chunk.substr(next);
+      RemoveComments(cut);
+      RemoveComments(rest);
+      loadLog.AddString("\tError! " + (source.empty() ? std::string("The script") : source) + ": the command " +
+                            CommandNameOfText(Trimmed(cut)) + " before " + CommandNameOfText(Trimmed(rest)) +
+                            " has no \";\" at its end; it is not run.",
+                        LOG_ERROR);
+      chunk.erase(0, next);
+      pending.clear();
+    }
     const std::string trimmed = Trimmed(chunk);
     std::string stripped = trimmed;
     std::unique_ptr<CCommandBase> command;

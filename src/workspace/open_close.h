@@ -67,6 +67,11 @@ struct WorkspaceReaders {
   // The importers' open pass over chosen paths (videos attached to their motion files); the names
   // of the files taken.
   std::function<std::vector<std::string>(const std::vector<std::string>& paths, uint32_t mask)> openMotionFiles;
+  // Whether a path names a video, which is never read as motion data; and the importers' showing of
+  // videos with the open trials of their names, once the trials are read (a video no open trial
+  // takes is said): the count attached.
+  std::function<bool(const std::string& path)> isVideo;
+  std::function<int(const std::vector<std::string>& videos)> attachVideos;
   // Puts an opened file first in the program's recent-file list.
   std::function<void(const std::string& path)> addToRecentFiles;
   // Reads a C3D file as a new motion file with the workspace signal table; null when unreadable.

@@ -96,6 +96,24 @@ class BatchC3DExportsTest : public BatchTest {
     EXPECT_EQ(Batch(trials + " -s script.kss --batch", out), expected) << out;
     return out;
   }
+  // The forces of the walk's two platforms the program reads from a trial: frame -> FP1 x, y, z,
+  // FP2 x, y, z.
+  std::map<int, std::vector<double>> PlatformForces(const fs::path& trial) {
+    const std::string table = (Folder() / "forces.txt").string();
+    fs::remove(table);
+    Run("'" + trial.string() + "'", "Export_Data_To_Ascii_File\n/FILE_NAME=" + table +
+                                        "\n/SIGNAL_TYPES=FORCE+FORCE\n/SIGNAL_NAMES=FP1+FP2\n;\n");
+    std::map<int, std::vector<double>> rows;
+    std::istringstream lines(ReadAll(table));
+    for (std::string line; std::getline(lines, line);) {
+      std::vector<std::string> cells;
+      std::stringstream cellsOf(line);
+      for (std::string cell; std::getline(cellsOf, cell, '\t');) cells.push_back(cell);
+      if (cells.size() != 7 || cells[0].empty() || !std::isdigit(static_cast<unsigned char>(cells[0][0]))) continue;
+      for (size_t c = 1; c < cells.size(); ++c) rows[std::stoi(cells[0])].push_back(std::stod(cells[c]));
+    }
+    return rows;
+  }
   // The events the program reads back from a trial, as frames of its own.
   EventFrames ReadBack(const fs::path& trial, const std::vector<std::string>& labels, float rate) {
     const std::string table = (Folder() / "events.txt").string();
@@ -108,9 +126,13 @@ class BatchC3DExportsTest : public BatchTest {
 // Frames 100 to 400 of the walk (numbered from 330 in its file) and the other ranges, with and
 // without USE_ORIGINAL_START_FRAME: each written event stands at the frame its data were written in,
 // in EVENT:TIMES and in the header's block alike, and the program reads it back there, while the
-// events outside the range are left out.
+// events outside the range are left out. The platforms give the force the walk gives at those
+// frames: their zero ranges (frames 1 to 10 of the walk) lie in no range but the first, so the
+// file's FORCE_PLATFORM:ZERO names frames it holds, or none and its ANALOG:BASELINES the offsets.
 TEST_F(BatchC3DExportsTest, EventsOfAFrameRangeLieOnTheFramesTheHeaderNumbers) {
   fs::copy_file(Walking(), Folder() / "walk.c3d");
+  const std::map<int, std::vector<double>> walkForces = PlatformForces(Folder() / "walk.c3d");
+  ASSERT_EQ(walkForces.size(), 541u);
   const std::map<std::string, std::vector<int>> placed = {{"RHS", {50, 150, 350, 520}}, {"LHS", {100, 250, 400, 450}}};
   std::string events;
   for (const auto& [label, frames] : placed)
@@ -145,6 +167,26 @@ TEST_F(BatchC3DExportsTest, EventsOfAFrameRangeLieOnTheFramesTheHeaderNumbers) {
       EXPECT_EQ(DecodedEvents(decoded, "parameter"), onFile);
       EXPECT_EQ(DecodedEvents(decoded, "header"), onFile);
       EXPECT_EQ(ReadBack(Folder() / name, {"RHS", "LHS"}, rate), read);
+      const auto zero = DecoderLines(C3DDecoded(Folder() / name, "FORCE_PLATFORM"), "param");
+      for (const auto& f : zero) {
+        if (f.size() != 6 || f[1] != "FORCE_PLATFORM:ZERO") continue;
+        const int a = std::stoi(f[4]), b = std::stoi(f[5]);
+        EXPECT_TRUE((a == 0 && b == 0) || (a >= 1 && a <= b && b <= range.last - range.first + 1))
+            << "ZERO " << a << " to " << b;
+      }
+      const std::map<int, std::vector<double>> forces = PlatformForces(Folder() / name);
+      ASSERT_EQ(forces.size(), static_cast<size_t>(range.last - range.first + 1));
+      double worst = 0.0;
+      int at = 0;
+      for (const auto& [frame, values] : forces) {
+        const std::vector<double>& walk = walkForces.at(frame + range.first - 1);
+        for (size_t c = 0; c < values.size() && c < walk.size(); ++c)
+          if (std::fabs(values[c] - walk[c]) > worst) {
+            worst = std::fabs(values[c] - walk[c]);
+            at = frame;
+          }
+      }
+      EXPECT_LT(worst, 0.01) << "the platforms' force is " << worst << " N off at frame " << at;
     }
   }
 }

@@ -80,18 +80,22 @@ TEST_F(BatchGraphsTest, TheReportPageDrawsItsSignalsAsTheyAreNow) {
 // A graph merged into an ODT document without LINE_LEGEND, both folders given: the export names
 // each line by its Y signal and component and says so; the office program draws the chart from the
 // table written, a curve over the plot, the page it prints the page of the same graph given a legend.
+// One X signal against two Y signals is two lines, in the ODT chart and in the XML graph alike.
 TEST_F(BatchGraphsTest, AnOdtGraphWithoutLegendsNamesItsLinesByTheirSignals) {
   const fs::path folder = CopiedSamples("samples");
-  const auto graph = [](const std::string& document, const std::string& legend) {
-    return "Export_Signals_To_ODT_Graph\n/FILE_NAME=" + document + "\n/GRAPH_NAME=Knee\n/OWNERS=ALL_FILES\n"
+  const auto graph = [](const std::string& document, const std::string& legend, const std::string& y = "L_HEEL",
+                        const std::string& command = "Export_Signals_To_ODT_Graph\n/GRAPH_NAME=Knee") {
+    return command + "\n/FILE_NAME=" + document + "\n/OWNERS=ALL_FILES\n"
            "/XSIGNAL_TYPE=TARGET\n/XSIGNAL_FOLDER=ORIGINAL\n/XSIGNAL_NAME=L_HEEL\n/XSIGNAL_COMPONENTS=X\n"
-           "/YSIGNAL_TYPE=TARGET\n/YSIGNAL_FOLDER=ORIGINAL\n/YSIGNAL_NAME=L_HEEL\n/YSIGNAL_COMPONENTS=Z\n"
+           "/YSIGNAL_TYPE=TARGET\n/YSIGNAL_FOLDER=ORIGINAL\n/YSIGNAL_NAME=" + y + "\n/YSIGNAL_COMPONENTS=Z\n"
            "/EVENT_SEQUENCE=LHS+LHS\n" + legend + ";\n";
   };
-  for (const char* document : {"unnamed.odt", "named.odt"}) ASSERT_TRUE(WriteOdtDocument(folder / document));
+  for (const char* document : {"unnamed.odt", "named.odt", "two.odt"}) ASSERT_TRUE(WriteOdtDocument(folder / document));
   Write("odt.kss",
         "Event_Threshold\n/EVENT_NAME=LHS\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=L_HEEL\n/SELECT_Z=TRUE\n"
-        "/THRESHOLD=0.03\n/ON_DESCENT=TRUE\n;\n" + graph("unnamed.odt", "") + graph("named.odt", "/LINE_LEGEND=heel\n"));
+        "/THRESHOLD=0.03\n/ON_DESCENT=TRUE\n;\n" + graph("unnamed.odt", "") + graph("named.odt", "/LINE_LEGEND=heel\n") +
+        graph("two.odt", "/LINE_LEGEND=left+right\n", "L_HEEL+R_HEEL") +
+        graph("two.xml", "/LINE_LEGEND=left+right\n", "L_HEEL+R_HEEL", "Export_Signals_To_XML_Graph"));
   std::string out;
   ASSERT_EQ(Batch("Walking_Hybrid_2.c3d -s '" + settings.folder.File("odt.kss") + "' --batch", out, folder.string()), 0)
       << out;
@@ -107,6 +111,10 @@ TEST_F(BatchGraphsTest, AnOdtGraphWithoutLegendsNamesItsLinesByTheirSignals) {
   const std::string unnamed = chart("unnamed.odt");
   EXPECT_NE(unnamed.find(">L_HEEL Z-1<"), std::string::npos) << unnamed.substr(0, 2000);
   EXPECT_EQ(Replaced(unnamed, ">L_HEEL Z-", ">heel-"), chart("named.odt"));
+  const std::string two = chart("two.odt");
+  for (const char* line : {">left-1<", ">right-1<"}) EXPECT_NE(two.find(line), std::string::npos) << line;
+  const std::string titles = ReadAll((folder / "two_TT.xml").string());
+  for (const char* line : {"left", "right"}) EXPECT_NE(titles.find(line), std::string::npos) << line << ":\n" << titles;
 
   if (!odt_fixture::OfficeAvailable()) GTEST_SKIP() << "the office program (soffice) is not installed";
   if (CommandOutput("command -v pdftoppm").empty()) GTEST_SKIP() << "poppler's tools are not installed";

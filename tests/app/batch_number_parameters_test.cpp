@@ -585,7 +585,9 @@ TEST_F(BatchNumberParametersTest, TheModelRefusesTheMissingMarkAndValuesNoSubjec
 
 // A script read command by command: a last command without its ";" is said, naming the script
 // and the command, and is not run, while the commands before it run as written (it was glued onto
-// the value before it). A parameter given twice is said; a switch that is neither word is refused.
+// the value before it); so is one without its ";" before another, which runs (it was glued onto the
+// one before, its values taken as repeats and the command lost). A parameter given twice is said; a
+// switch that is neither word is refused.
 TEST_F(BatchNumberParametersTest, TheScriptSaysAMissingSemicolonARepeatAndAWordNoSwitchTakes) {
   const fs::path folder = CopiedSamples("script");
   const std::string trial = (folder / "Walking_Hybrid_2.c3d").string();
@@ -594,8 +596,8 @@ TEST_F(BatchNumberParametersTest, TheScriptSaysAMissingSemicolonARepeatAndAWordN
     return "Export_Data_To_Ascii_File\n/FILE_NAME=" + (folder / name).string() + "\n" + heel;
   };
   const std::string script = exported("twice.txt") + "/USE_POINT_RATE=FALSE\n/USE_POINT_RATE=TRUE\n;\n" +
-                             exported("maybe.txt") + "/USE_POINT_RATE=MAYBE\n;\n" + exported("first.txt") + ";\n" +
-                             exported("last.txt");
+                             exported("maybe.txt") + "/USE_POINT_RATE=MAYBE\n;\n" + exported("unended.txt") +
+                             exported("first.txt") + ";\n" + exported("last.txt");
   const std::string path = Write("unended.kss", script);
   std::string out;
   EXPECT_EQ(Batch("'" + trial + "' -s '" + path + "' --batch", out, folder.string()), kw::app::kBatchLoggedErrors) << out;
@@ -603,8 +605,13 @@ TEST_F(BatchNumberParametersTest, TheScriptSaysAMissingSemicolonARepeatAndAWordN
                      "not run."),
             std::string::npos)
       << out;
+  EXPECT_NE(out.find("Error! " + path + ": the command Export_Data_To_Ascii_File before Export_Data_To_Ascii_File has "
+                     "no \";\" at its end; it is not run."),
+            std::string::npos)
+      << out;
   EXPECT_TRUE(fs::exists(folder / "first.txt")) << out;
   EXPECT_EQ(TableRows(ReadAll((folder / "first.txt").string())).size(), 541u);
+  EXPECT_FALSE(fs::exists(folder / "unended.txt"));
   EXPECT_FALSE(fs::exists(folder / "last.txt"));
   EXPECT_NE(out.find("Warning! Export_Data_To_Ascii_File is given USE_POINT_RATE more than once; its first value "
                      "\"FALSE\" is used and the others are not."),

@@ -112,11 +112,14 @@ const std::map<std::string, std::string> kNotInABatchRun = {
     {"Export_3D_Animation_To_Video", "a batch run has no 3D view (the window's table tries it)"},
     {"Call_MFile", "it asks before it starts a program, which a batch run never answers"},
     {"Export_Data_To_Matlab", "it writes only its session's exchange file, in a folder of its own"},
-    {"File_Save", "it writes only the workspace's own file, a write-back"},
+    {"File_Save", "it writes only the workspace's own file, a write-back (its index made a link: "
+                  "SavingAnOpenedWorkspaceKeepsTheFileItsIndexWasMadeALinkTo)"},
     {"Covariance_Matrix", "it needs an inverse kinematics run (its refusal is the common guard of every write)"},
     {"Export_Metric_Table", "it needs a report template's metric table"},
 };
 
+
+std::vector<std::string> LastLogs(const std::string& out, const std::vector<std::string>& commands);
 
 // The first name of a command table row.
 std::string FirstName(const char* names) {
@@ -186,6 +189,16 @@ class BatchReadFilesTest : public BatchTest {
     std::ofstream(path, std::ios::binary) << script;
     return Batch("'" + (folder / "Walking_Hybrid_2.c3d").string() + "' " + files + " -s '" + path + "' --batch", out,
                  folder.string());
+  }
+  // Runs the script, whose last commands are the writers tried, as a run that refuses them: it ends
+  // with 1. The writers' logs, in their order.
+  template <class Tried>
+  std::vector<std::string> RefusedWritersLogs(const std::string& script, const std::vector<Tried>& tried) {
+    std::string out;
+    EXPECT_EQ(Run("", script, out), kw::app::kBatchLoggedErrors) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    std::vector<std::string> commands;
+    for (const Tried& t : tried) commands.push_back(t.writer);
+    return LastLogs(out, commands);
   }
   fs::path folder;
   std::string prefix;  // the gait model
@@ -297,6 +310,8 @@ TEST_F(BatchReadFilesTest, NoWriterReplacesAFileTheRunHasRead) {
   for (int s = 0; s < 30; ++s) analog += std::to_string(s) + ".5\n";
   std::ofstream(folder / "heel.tsv", std::ios::binary) << markers;
   std::ofstream(folder / "heel_a.tsv", std::ios::binary) << analog;
+  // The trial's video, named with it: the run shows it with the trial.
+  std::ofstream(folder / "Walking_Hybrid_2.avi", std::ios::binary) << "RIFF\x10\0\0\0AVI LIST";
   // A signal text, as the program exports it; a parameter file; a workspace with its index, and a
   // library of one workspace.
   std::string out;
@@ -337,6 +352,8 @@ TEST_F(BatchReadFilesTest, NoWriterReplacesAFileTheRunHasRead) {
        {(folder / "heel_a.tsv").string()}},
       {"the template applied", "", "Apply_Model_Template\n/MODEL_TEMPLATE={F}\n;\n", mdh, {}, "Save_Model_Template"},
       {"the script", "", "", "", {(folder / "run.kss").string()}},
+      {"the trial's video, named with it", "'" + (folder / "Walking_Hybrid_2.avi").string() + "'", "", "",
+       {(folder / "Walking_Hybrid_2.avi").string()}},
       {"a signal text imported", "", "Import_Data_From_Ascii_File\n/FILE_NAME={F}\n;\n", signalText, {}},
       {"a parameter file imported", "", "Import_Parameters_From_INI_File\n/FILE_NAME={F}\n;\n", ini, {}},
       {"a C3D file whose signals are imported", "", "Import_Signals_From_C3D_File\n/IMPORT_FILE_NAME={F}\n;\n", c3d, {}},
@@ -413,8 +430,8 @@ TEST_F(BatchReadFilesTest, NoWriterReplacesAFileTheRunHasRead) {
 // four) in turn made a symbolic link or a hard link to a file the run read, or its name stepping
 // through "sub/..": refused with an "Error!" naming that file, none of its other files written, the
 // run ending with 1 and every file read keeping its bytes. The files read: the trial, the
-// template applied, the script, a signal text imported and a workspace's index (the trial's video,
-// which a batch run does not open, is tried by the window's table).
+// template applied, the script, a signal text imported and a workspace's index (the trial's video
+// is tried by its name in the table above and by the window's table).
 TEST_F(BatchReadFilesTest, NoWriterReplacesAFileTheRunHasReadThroughAnotherName) {
   for (const char* document : {"report.odt", "chart.odt"}) ASSERT_TRUE(WriteOdtDocument(folder / document));
   std::string out;
@@ -517,6 +534,53 @@ TEST_F(BatchReadFilesTest, NoWriterReplacesAFileTheRunHasReadThroughAnotherName)
   }
 }
 
+// File_Save of a workspace the run opened writes its index beside it: an index made a symbolic link
+// or a hard link to the trial, the template applied or the script is refused with an "Error!"
+// naming it, the run ends with 1, and the file reached and the workspace keep their bytes.
+TEST_F(BatchReadFilesTest, SavingAnOpenedWorkspaceKeepsTheFileItsIndexWasMadeALinkTo) {
+  const std::string workspace = (folder / "ws.kwo").string(), index = workspace + ".kwx";
+  std::string out;
+  ASSERT_EQ(Run("", "File_Save_As\n/FILE_NAME=" + workspace + "\n;\n", out), 0) << out;
+  const std::string script = (folder / "save.kss").string();
+  const std::string text = prefix + "Event_Explicit\n/EVENT_NAME=SAVED\n/FRAME=10\n;\nFile_Save\n;\n";
+  std::ofstream(script, std::ios::binary) << text;
+  const std::string saved = ReadAll(workspace);
+  for (const fs::path& file : {folder / "Walking_Hybrid_2.c3d", folder / "lower_body.mdh", fs::path(script)}) {
+    for (const bool symbolic : {true, false}) {
+      SCOPED_TRACE(file.filename().string() + (symbolic ? ", a symbolic link" : ", a hard link"));
+      const std::string old = ReadAll(file.string());
+      fs::remove(index);
+      if (symbolic) fs::create_symlink(file, index);
+      else fs::create_hard_link(file, index);
+      EXPECT_EQ(Batch("'" + workspace + "' -s '" + script + "' --batch", out, folder.string()), kw::app::kBatchLoggedErrors)
+          << out;
+      EXPECT_TRUE(LineHolding(out, {"Error!", index, "would replace", file.filename().string()})) << out;
+      EXPECT_TRUE(ReadAll(file.string()) == old) << file << " was replaced by the index";
+      EXPECT_TRUE(ReadAll(workspace) == saved) << "the workspace was saved without its index";
+    }
+  }
+}
+
+// A workspace saved through a link is written into the file the link names, its index beside that
+// file: that index made a link to the trial is refused, and the refusal names it, not an index
+// beside the link, which nothing writes.
+TEST_F(BatchReadFilesTest, AWorkspaceSavedThroughALinkNamesTheIndexItRefuses) {
+  const fs::path far = folder / "far";
+  fs::create_directories(far);
+  const std::string trial = (folder / "Walking_Hybrid_2.c3d").string(), walk = ReadAll(trial);
+  const fs::path index = far / "x.kwo.kwx", link = folder / "w.kwo";
+  std::ofstream(far / "x.kwo", std::ios::binary) << "old workspace";
+  fs::create_symlink(trial, index);
+  fs::create_symlink(far / "x.kwo", link);
+  std::string out;
+  EXPECT_EQ(Run("", "File_Save_As\n/FILE_NAME=" + link.string() + "\n;\n", out), kw::app::kBatchLoggedErrors) << out;
+  EXPECT_TRUE(LineHolding(out, {"Error! The workspace was not saved. Unable to write " + index.string() + ": it would replace the trial"}))
+      << out;
+  EXPECT_EQ(out.find(link.string() + ".kwx"), std::string::npos) << out;
+  EXPECT_TRUE(ReadAll(trial) == walk);
+  EXPECT_EQ(ReadAll((far / "x.kwo").string()), "old workspace");
+}
+
 // Every writer given a folder for one of its files (the one named, or a middle or last file of a
 // set) refuses it as a folder, whatever writes it, writes none of its other files and leaves the
 // folder as it was.
@@ -544,11 +608,7 @@ TEST_F(BatchReadFilesTest, AFolderNamedAsTheOutputIsRefusedAsAFolder) {
       script += Script(writer, writer.naming == Naming::trialNamed ? std::string() : name);
       tried.push_back(std::move(t));
     }
-    std::string out;
-    EXPECT_EQ(Run("", script, out), kw::app::kBatchLoggedErrors) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
-    std::vector<std::string> commands;
-    for (const Tried& t : tried) commands.push_back(t.writer);
-    const std::vector<std::string> logs = LastLogs(out, commands);
+    const std::vector<std::string> logs = RefusedWritersLogs(script, tried);
     for (size_t i = 0; i < tried.size(); ++i) {
       const Tried& t = tried[i];
       const std::string& log = logs[i];
@@ -559,6 +619,53 @@ TEST_F(BatchReadFilesTest, AFolderNamedAsTheOutputIsRefusedAsAFolder) {
       EXPECT_EQ(FilesIn(t.target), std::vector<std::string>{"inside.txt"});
       for (const std::string& other : t.others) EXPECT_FALSE(fs::exists(other)) << other << " was written:\n" << log;
       fs::remove_all(t.target);
+    }
+  }
+}
+
+// Every writer of a set of files, one of them made a symbolic link to another (the last to the
+// first, then the first to the last): the two names reach one file, which cannot hold both, so the
+// set is refused with an "Error!", none of it is written, and the file reached keeps its bytes.
+TEST_F(BatchReadFilesTest, ASetWhoseFilesReachOneFileIsRefusedWhole) {
+  for (const bool lastToFirst : {true, false}) {
+    SCOPED_TRACE(lastToFirst ? "the last file a link to the first" : "the first file a link to the last");
+    std::string script = prefix + extras;
+    struct Tried {
+      std::string writer, linked, reached;
+      std::vector<std::string> others;  // the writer's other files
+    };
+    std::vector<Tried> tried;
+    for (const Writer& writer : kWriters) {
+      const std::string name = (folder / (std::string("one") + (lastToFirst ? "L_" : "F_") + writer.command + ".txt")).string();
+      const std::vector<std::string> members = Members(writer, name);
+      if (members.size() < 2) continue;
+      // A workspace saved through a link is written into the file the link names, its index beside
+      // that file: its two files stay apart.
+      if (!lastToFirst && std::string(writer.command) == "File_Save_As") continue;
+      Tried t{writer.command, lastToFirst ? members.back() : members.front(), lastToFirst ? members.front() : members.back(), {}};
+      for (const std::string& member : members) {
+        fs::remove(member);
+        if (member != t.linked && member != t.reached) t.others.push_back(member);
+      }
+      std::ofstream(t.reached, std::ios::binary) << "old " << writer.command << "\n";
+      fs::create_symlink(t.reached, t.linked);
+      script += Script(writer, writer.naming == Naming::trialNamed ? std::string() : name);
+      tried.push_back(std::move(t));
+    }
+    ASSERT_GE(tried.size(), lastToFirst ? 5u : 4u);
+    const std::vector<std::string> logs = RefusedWritersLogs(script, tried);
+    for (size_t i = 0; i < tried.size(); ++i) {
+      const Tried& t = tried[i];
+      const std::string& log = logs[i];
+      SCOPED_TRACE(t.writer);
+      EXPECT_TRUE(LineHolding(log, {"Error!", t.linked, "reach one file"})) << log;
+      EXPECT_FALSE(LineHolding(log, {"Exported File"})) << log;
+      EXPECT_FALSE(LineHolding(log, {"Workspace saved"})) << log;
+      EXPECT_TRUE(ReadAll(t.reached) == "old " + t.writer + "\n") << t.reached << " was replaced";
+      EXPECT_TRUE(fs::is_symlink(t.linked));
+      for (const std::string& other : t.others) EXPECT_FALSE(fs::exists(other)) << other << " was written:\n" << log;
+      fs::remove(t.linked);
+      fs::remove(t.reached);
     }
   }
 }

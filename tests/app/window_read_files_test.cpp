@@ -32,10 +32,13 @@
 #include "controls/object_names.h"
 #include "data/c3d/c3d_export_options.h"
 #include "pipeline/ui/workshop_window.h"
+#include "platform/files_read.h"
 #include "program_session_fixture.h"
 #include "support/sample26.h"
 #include "support/shell_test_support.h"
 #include "view3d/dialogs/synchronized_files_dialog.h"
+#include "workspace/document/document_globals.h"
+#include "workspace/document/workspace_library.h"
 #include "workspace/name_clash.h"
 #include "kestrova_test_paths.h"
 
@@ -65,12 +68,14 @@ class TargetDialogs : public AnsweredFileDialogs<kw::app::ModelDocumentDialogs> 
 
 // The writers of the menu a window test does not try here, and where they are tried.
 const std::map<int, std::string> kTriedElsewhere = {
-    {57603, "Save Workspace writes the workspace's own file, a write-back (a workspace never saved: Save As)"},
+    {57603, "Save Workspace writes the workspace's own file, a write-back (a workspace never saved: Save As); its "
+            "index made a link is tried by SavingAnOpenedWorkspaceKeepsATrialItsIndexWasMadeALinkTo"},
     {32983, "it runs Export_Polygon_C3DFile, which the batch table tries"},
     {57607, "a PDF is named after the trial: Print_Report of the batch table writes through the same printer"},
     {33087, "the OpenSim files are named after the trial in a folder; they are written by the OpenSim writer's guard"},
     {33232, "the OpenSim files are named after the trial in a folder; they are written by the OpenSim writer's guard"},
-    {32996, "it writes the library workspaces' own indexes, a write-back"},
+    {32996, "it writes the library workspaces' own indexes, a write-back; an index made a link is tried by "
+            "CataloguingKeepsATrialALibraryIndexWasMadeALinkTo"},
     {33239, "it writes copies into the new folder it is given"},
     {32850, "it needs the 3D view (OpenGL), which the program's tests have not offscreen: the view3d display "
             "tests record onto a file the program has read"},
@@ -156,6 +161,26 @@ class WindowReadFilesTest : public ShellTest {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
       text.replace(at, from.size(), to);
     return text;
+  }
+  // The open workspace saved (File > Save Workspace As) as path, with its index beside it.
+  void SaveWorkspaceAs(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    dialogs.savePath = path.string();
+    Dispatched(57604);
+    ASSERT_TRUE(fs::exists(path) && fs::exists(path.string() + ".kwx")) << Shown();
+  }
+  // The index of a workspace made anew a symbolic or a hard link to file.
+  static void LinkIndex(const std::string& index, const std::string& file, bool symbolic) {
+    fs::remove(index);
+    if (symbolic) fs::create_symlink(file, index);
+    else fs::create_hard_link(file, index);
+  }
+  // The menu item run, its events handled; the messages it showed.
+  std::string Dispatched(int id) {
+    ui.boxes.clear();
+    frame->Router().Dispatch(id);
+    QApplication::processEvents();
+    return Shown();
   }
   // The messages shown while the menu command ran, joined.
   std::string Shown() const {
@@ -252,6 +277,58 @@ TEST_F(WindowReadFilesTest, NoWriterOfTheMenuReplacesAFileTheProgramHasRead) {
   EXPECT_TRUE(unexpected.empty()) << unexpected.front();
 }
 
+// File > Save of a workspace opened from disk writes its index beside it: an index made a symbolic
+// link or a hard link to a trial the workspace has open is refused, saying so, and the trial and
+// the workspace keep their bytes.
+TEST_F(WindowReadFilesTest, SavingAnOpenedWorkspaceKeepsATrialItsIndexWasMadeALinkTo) {
+  const fs::path workspace = fs::path(settings.folder.path()) / "names" / "opened.kwo";
+  const std::string index = workspace.string() + ".kwx";
+  SaveWorkspaceAs(workspace);
+  EndProgram(app, session);
+  kw::platform::ForgetFilesRead();
+  frame = StartShownProgram(*app, *session, dialogs, settings.folder.path(), {workspace.string()});
+  ASSERT_NE(frame, nullptr);
+  const std::string trial = (folder / "Walking_Hybrid_2.c3d").string(), walk = Read(trial);
+  const std::string saved = Read(workspace.string());
+  for (const bool symbolic : {true, false}) {
+    SCOPED_TRACE(symbolic ? "a symbolic link" : "a hard link");
+    LinkIndex(index, trial, symbolic);
+    const std::string shown = Dispatched(57603);
+    EXPECT_TRUE(Read(trial) == walk) << "the trial was replaced by the index";
+    EXPECT_TRUE(Read(workspace.string()) == saved) << "the workspace was saved without its index";
+    EXPECT_NE(shown.find(index), std::string::npos) << shown;
+    EXPECT_NE(shown.find("would replace the trial"), std::string::npos) << shown;
+  }
+  // An index of its own again, the save writes both.
+  fs::remove(index);
+  EXPECT_EQ(Dispatched(57603), "");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(index)) && fs::hard_link_count(index) == 1);
+  EXPECT_TRUE(Read(trial) == walk);
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+}
+
+// KWO Library > Catalog KWO Files writes each library workspace's index beside it: an index made a
+// symbolic link or a hard link to a trial that workspace holds is refused, saying so, and the
+// trial keeps its bytes.
+TEST_F(WindowReadFilesTest, CataloguingKeepsATrialALibraryIndexWasMadeALinkTo) {
+  const fs::path library = fs::path(settings.folder.path()) / "library";
+  const std::string index = (library / "lib.kwo").string() + ".kwx";
+  SaveWorkspaceAs(library / "lib.kwo");
+  ASSERT_NE(g_pWorkspaceLibrary, nullptr);
+  g_pWorkspaceLibrary->SetLibraryPath(library.string() + "/");
+  const std::string trial = (folder / "Walking_Hybrid_2.c3d").string(), walk = Read(trial);
+  for (const bool symbolic : {true, false}) {
+    SCOPED_TRACE(symbolic ? "a symbolic link" : "a hard link");
+    LinkIndex(index, trial, symbolic);
+    ui.boxAnswers = {kw::platform::IDNO};  // the save question of the open workspace
+    const std::string shown = Dispatched(32996);
+    EXPECT_TRUE(Read(trial) == walk) << "the trial was replaced by the index";
+    EXPECT_NE(shown.find("Error! The index " + index + " was not written"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("would replace the trial"), std::string::npos) << shown;
+  }
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+}
+
 // A video shown with the trial (File > Add/Modify Synchronized Video Files, its Associate button)
 // is a file the program reads: an export of a script onto it is refused with an "Error!" naming
 // it, and it keeps its bytes.
@@ -281,14 +358,16 @@ TEST_F(WindowReadFilesTest, AVideoAssociatedWithTheTrialIsNotReplacedByAnExport)
   EXPECT_EQ(results.find("Exported File"), std::string::npos) << results;
   EXPECT_TRUE(Read(video) == old) << "the video was replaced";
 
-  // The same video named with the trial on the program's command line.
+  // The same video named with the trial on the program's command line, in a program that has read
+  // nothing yet (as one started anew): it is shown with the trial, and so kept.
   EndProgram(app, session);
+  kw::platform::ForgetFilesRead();
   frame = StartShownProgram(*app, *session, dialogs, settings.folder.path(), {(folder / "Walking_Hybrid_2.c3d").string(), video});
   ASSERT_NE(frame, nullptr);
   const std::string again = RunScriptInWorkshop(*session, settings.folder.File("video.kss"),
                                                 "Export_Data_To_Ascii_File\n/FILE_NAME=::TRIAL_FOLDER&Walking_Hybrid_2.avi\n"
                                                 "/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n;\n");
-  EXPECT_NE(again.find("Error! " + video + " would replace the "), std::string::npos) << again;
+  EXPECT_NE(again.find("Error! " + video + " would replace the video " + video), std::string::npos) << again;
   EXPECT_TRUE(Read(video) == old) << "the video was replaced";
   EXPECT_TRUE(unexpected.empty()) << unexpected.front();
 }

@@ -42,6 +42,17 @@ constexpr LineList kLineLists[] = {
     {"LINE_LEGEND", [](GraphLineSpec& l) { return &l.legend; }},
 };
 
+// The number of lines a graph export draws: the longest of the lists that give each line an entry
+// (a list of one entry serves every line), so that one X signal against two Y signals is two lines.
+size_t LineCount(const CCommandProperties& properties) {
+  size_t lines = 0;
+  for (const char* name : {"XSIGNAL_NAME", "XSIGNAL_TYPE", "XSIGNAL_FOLDER", "XSIGNAL_COMPONENTS", "XSIGNAL_RANGE",
+                           "YSIGNAL_NAME", "YSIGNAL_TYPE", "YSIGNAL_FOLDER", "YSIGNAL_COMPONENTS", "YSIGNAL_RANGE",
+                           "LINE_STYLE", "LINE_COLOR", "LINE_LEGEND"})
+    lines = std::max(lines, properties.ListValue(name).size());
+  return lines;
+}
+
 // The legend of a line given none: its Y signal's name and component.
 std::string DefaultLegend(const GraphLineSpec& line) {
   return line.y.component.empty() ? line.y.name : line.y.name + " " + line.y.component;
@@ -107,11 +118,7 @@ bool CCommandGraphExportBase::CheckParameters(CCommandProperties& properties, CP
       ok = false;
     }
   }
-  size_t lines = 0;
-  for (const char* name : {"XSIGNAL_NAME", "XSIGNAL_TYPE", "XSIGNAL_FOLDER", "XSIGNAL_COMPONENTS", "XSIGNAL_RANGE",
-                           "YSIGNAL_NAME", "YSIGNAL_TYPE", "YSIGNAL_FOLDER", "YSIGNAL_COMPONENTS", "YSIGNAL_RANGE",
-                           "LINE_STYLE", "LINE_COLOR", "LINE_LEGEND"})
-    lines = std::max(lines, properties.ListValue(name).size());
+  const size_t lines = LineCount(properties);
   static const Empty kCounts[] = {{"XSIGNAL_NAME", 24240}, {"XSIGNAL_TYPE", 24241}, {"XSIGNAL_FOLDER", 24242},
                                   {"XSIGNAL_RANGE", 24241}, {"YSIGNAL_NAME", 24240}, {"YSIGNAL_TYPE", 24241},
                                   {"YSIGNAL_FOLDER", 24242}, {"YSIGNAL_RANGE", 24241}, {"LINE_STYLE", 24241},
@@ -137,7 +144,7 @@ bool CCommandGraphExportBase::CheckParameters(CCommandProperties& properties, CP
 
 std::vector<GraphLineSpec> CCommandGraphExportBase::BuildLines(bool completed) {
   const std::vector<std::string> owners = ListValue("OWNERS");
-  const size_t count = ListValue("XSIGNAL_NAME").size();
+  const size_t count = LineCount(*this);
   std::vector<EventSequenceFilter> definitions;
   ReadEventSequenceDefinitions(*this, definitions);
   std::vector<std::vector<std::string>> lists;

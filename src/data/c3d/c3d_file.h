@@ -508,6 +508,18 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
     std::optional<float> Place(float t) const;
   };
   SavedEventTimes m_SavedEventTimes;
+  // A save of frames first .. last keeps the force every platform gives: a platform's zero range
+  // (FORCE_PLATFORM:ZERO, or its ZEROS entry) moves with the frames when the frames saved hold it
+  // whole; any other range is written (0, 0), and the zero offsets of that platform's channels go
+  // into ANALOG:BASELINES, which a reader subtracts for a platform without a range. What the
+  // section held before, put back by RestoreZeroBaselines once the file is written.
+  struct ZeroBaselineParameters {
+    bool edited = false;
+    std::vector<float> zero, zeros, baselines;
+    bool hadZero = false, hadZeros = false, hadBaselines = false;
+  };
+  ZeroBaselineParameters KeepZeroBaselines(int first, int last);
+  void RestoreZeroBaselines(const ZeroBaselineParameters& kept);
   // While set, WriteEventGroup writes each event at its place in the save (m_SavedEventTimes), and
   // leaves out those outside the frames saved, every list of the event alike.
   bool m_PlaceSavedEvents = false;

@@ -151,6 +151,7 @@ bool C3DFile::SaveC3D(const std::string& path) {
   const auto memoryHeaderFlags = m_HeaderEventFlags;
   const auto memoryHeaderLabels = m_HeaderEventLabels;
   PlaceHeaderEvents();
+  const ZeroBaselineParameters zeroBaselines = partial ? KeepZeroBaselines(first, last) : ZeroBaselineParameters();
   // A file read goes out with the blocks its section needs, never fewer than it was read with, so
   // that a save of an unedited file keeps its layout.
   const int kestrova = FindGroupId("KESTROVA");
@@ -194,6 +195,7 @@ bool C3DFile::SaveC3D(const std::string& path) {
       m_Source = DataSource();
   }
   m_Written = {};
+  RestoreZeroBaselines(zeroBaselines);
   if (partial) WriteEventGroup();
   if (first <= 1) {
     if (hadEventTimes) WriteEventTimes(eventTimes);
@@ -206,6 +208,84 @@ bool C3DFile::SaveC3D(const std::string& path) {
   m_OutputProcessor = output;
   m_LimitCut.clear();  // the groups rebuilt after the write
   return ok;
+}
+
+C3DFile::ZeroBaselineParameters C3DFile::KeepZeroBaselines(int first, int last) {
+  ZeroBaselineParameters kept;
+  const int used = static_cast<int>(std::min<std::size_t>(m_ForceItems.used, m_ForceItems.items.size()));
+  if (used == 0) return kept;
+  const int shift = first - 1, frames = last - first + 1;
+  // The range in the frames saved; (0, 0) when the saved frames do not hold it whole.
+  const auto moved = [&](int a, int b) -> std::pair<int, int> {
+    if (a - shift >= 1 && b - shift <= frames && a <= b) return {a - shift, b - shift};
+    return {0, 0};
+  };
+  const int savedOutput = m_OutputProcessor;
+  m_OutputProcessor = m_InputProcessor;
+  kept.hadZero = GetParameterFloats("ZERO", "FORCE_PLATFORM", kept.zero);
+  kept.hadZeros = GetParameterFloats("ZEROS", "FORCE_PLATFORM", kept.zeros);
+  kept.hadBaselines = ReadNumberChain("ANALOG", "BASELINES", kept.baselines);
+  std::vector<float> baselines(m_AnalogBaselines);
+  baselines.resize(std::max<std::size_t>(baselines.size(), m_AnalogUsed), 0.0f);
+  std::vector<int16_t> zeros;
+  bool baselined = false;
+  for (int p = 0; p < used; ++p) {
+    const CForceItem& item = m_ForceItems.items[static_cast<std::size_t>(p)];
+    const bool none = item.zeroRange[0] == 0 && item.zeroRange[1] == 0;
+    const std::pair<int, int> range = none ? std::pair<int, int>{0, 0} : moved(item.zeroRange[0], item.zeroRange[1]);
+    zeros.push_back(static_cast<int16_t>(range.first));
+    zeros.push_back(static_cast<int16_t>(range.second));
+    if (none || range.first != 0) continue;
+    // The offsets the platform's force was computed with.
+    for (int k = 0; k < ForcePlatformZeroChannelCount(item.type) && k < 12; ++k) {
+      const int channel = item.channels[k];
+      if (channel < 1 || static_cast<std::size_t>(channel) > baselines.size()) continue;
+      baselines[static_cast<std::size_t>(channel - 1)] = item.zeroOffsets[k];
+      baselined = true;
+    }
+  }
+  if (kept.hadZeros) {
+    const int dims[2] = {2, used};
+    WriteIntParameter("ZEROS", "FORCE_PLATFORM", dims, zeros.data(), "Force Platform zeroing range");
+  }
+  if (kept.hadZero && kept.zero.size() >= 2) {
+    const std::pair<int, int> range = m_ForceItems.defaultZeroRange[0] == 0 && m_ForceItems.defaultZeroRange[1] == 0
+                                          ? std::pair<int, int>{0, 0}
+                                          : moved(m_ForceItems.defaultZeroRange[0], m_ForceItems.defaultZeroRange[1]);
+    const int16_t values[2] = {static_cast<int16_t>(range.first), static_cast<int16_t>(range.second)};
+    const int dims[1] = {2};
+    WriteIntParameter("ZERO", "FORCE_PLATFORM", dims, values, "Force Platform zeroing range");
+  }
+  if (baselined) WriteFloatChain("BASELINES", "ANALOG", baselines, "Analog Baseline");
+  m_OutputProcessor = savedOutput;
+  kept.edited = true;
+  return kept;
+}
+
+void C3DFile::RestoreZeroBaselines(const ZeroBaselineParameters& kept) {
+  if (!kept.edited) return;
+  const int savedOutput = m_OutputProcessor;
+  m_OutputProcessor = m_InputProcessor;
+  const auto ints = [](const std::vector<float>& values) {
+    std::vector<int16_t> out;
+    for (const float v : values) out.push_back(static_cast<int16_t>(v));
+    return out;
+  };
+  if (kept.hadZero && kept.zero.size() >= 2) {
+    const std::vector<int16_t> values = ints(kept.zero);
+    const int dims[1] = {static_cast<int>(values.size())};
+    WriteIntParameter("ZERO", "FORCE_PLATFORM", dims, values.data(), "Force Platform zeroing range");
+  }
+  if (kept.hadZeros && !kept.zeros.empty()) {
+    const std::vector<int16_t> values = ints(kept.zeros);
+    const int dims[2] = {2, static_cast<int>(values.size() / 2)};
+    WriteIntParameter("ZEROS", "FORCE_PLATFORM", dims, values.data(), "Force Platform zeroing range");
+  }
+  if (kept.hadBaselines)
+    WriteFloatChain("BASELINES", "ANALOG", kept.baselines, "Analog Baseline");
+  else
+    DeleteChain("BASELINES", "ANALOG");
+  m_OutputProcessor = savedOutput;
 }
 
 std::string C3DFile::TrimBothCopy(std::string text) {

@@ -1079,7 +1079,7 @@ bool CBrevantDoc::SaveWorkspaceFile(const std::string& path, bool showFailure, C
       if (!index && index.Result().stage != kw::core::SafeWriteStage::none) {
         workspace.Abandon();
         result = index.Result();
-        failedPath = path + ".kwx";
+        failedPath = target + ".kwx";  // beside the file a link names
       } else {
         result = g_pWorkspaceLibrary->CommitWithIndex(workspace, index, check);
       }

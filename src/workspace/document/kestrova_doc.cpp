@@ -106,10 +106,17 @@ bool CKestrovaDoc::OpenFromCommandLine(const std::string& path) {
 
 int CKestrovaDoc::OpenCommandLineFiles(const std::vector<std::string>& paths) {
   int opened = 0;
+  const WorkspaceReaders& readers = kw::workspace::Readers();
+  std::vector<std::string> videos;
   {
     const kw::workspace::OpenFilesBatch batch;
     const kw::workspace::FileSamplePlacement placement(paths);
     for (const std::string& path : paths) {
+      // A video is shown with its trial, which may be named after it.
+      if (readers.isVideo && readers.attachVideos && readers.isVideo(path)) {
+        videos.push_back(path);
+        continue;
+      }
       CWorkspaceFileList* files = g_pWorkspaceFileList;
       const int32_t before = files != nullptr ? files->GetRegisteredFileCount() : 0;
       const bool wasModified = IsModified();
@@ -122,6 +129,7 @@ int CKestrovaDoc::OpenCommandLineFiles(const std::vector<std::string>& paths) {
       opened += read ? 1 : 0;
     }
   }
+  if (!videos.empty()) opened += readers.attachVideos(videos);
   // The modeless windows follow the new active file (the animation bar, the 3D view's frames).
   if (opened > 0) UpdateModelessDialogs();
   return opened;
