@@ -157,7 +157,11 @@ QPushButton* CommandForm::Buttons(int acceptId, const QString& acceptText) {
 }
 
 void CommandForm::NumberField(QLineEdit* edit, const kw::pipeline::NumberRule& rule, const std::string& label) {
-  kw::controls::InstallNumberField(edit, label.empty() ? FieldLabel(edit) : label, rule);
+  // The field gives a number (NumberOf, WholeOf): an empty one gives none, unless its rule says what
+  // it means.
+  kw::pipeline::NumberRule taken = rule;
+  if (taken.empty != kw::pipeline::NumberRule::Empty::kAllowed) taken.EmptyRefused();
+  kw::controls::InstallNumberField(edit, label.empty() ? FieldLabel(edit) : label, taken);
   numberFields_.push_back(edit);
 }
 
