@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdlib>
 
 #include "controls/input_dialogs.h"
@@ -195,12 +196,17 @@ bool CommandForm::Refuse(const std::string& message, QWidget* field) {
 bool CommandForm::Refuse(const kw::pipeline::DialogNumberRefusal& refusal) { return RefuseNumber(this, refusal); }
 
 bool RefuseNumber(QWidget* dialog, const kw::pipeline::DialogNumberRefusal& refusal) {
-  // The field that holds the refused text: its label names it beside the parameter.
-  QLineEdit* field = nullptr;
-  for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
-    if (!edit->isVisibleTo(dialog) || !edit->isEnabled() || TrimmedBlanks(FormText(edit)) != refusal.text) continue;
-    field = edit;
-    break;
+  // The field that holds the refused text: its label names it beside the parameter. Of several
+  // fields holding it (empty ones), the one labelled as the parameter, else none.
+  std::vector<QLineEdit*> holding;
+  for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+    if (edit->isVisibleTo(dialog) && edit->isEnabled() && TrimmedBlanks(FormText(edit)) == refusal.text)
+      holding.push_back(edit);
+  QLineEdit* field = holding.size() == 1 ? holding.front() : nullptr;
+  for (QLineEdit* edit : holding) {
+    std::string label = FieldLabel(edit);
+    std::replace(label.begin(), label.end(), ' ', '_');
+    if (CompareNoCase(label, refusal.parameter) == 0) field = edit;
   }
   std::string message = refusal.message;
   const std::string label = field != nullptr ? FieldLabel(field) : std::string();

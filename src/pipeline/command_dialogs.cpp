@@ -55,13 +55,24 @@ std::optional<DialogNumberRefusal> RefusedNumbersOfEdit(const CCommandBase& comm
   if (copy == nullptr) return std::nullopt;
   CopyCommandProperties(command, *copy);
   write(*copy);
+  // The parameters the write gives a value, whether or not it changed: those it leaves alone keep a
+  // mark no write gives.
+  std::unique_ptr<CCommandBase> probe = command.CreateInstance();
+  CopyCommandProperties(command, *probe);
+  static const std::string kUnwritten = "\x1f";
+  for (CCommandParameter& parameter : probe->Parameters) parameter.Value = kUnwritten;
+  write(*probe);
   for (const CCommandParameter& parameter : copy->Parameters) {
     const CCommandParameter* before = command.Find(parameter.CanonicalName());
-    if (before != nullptr && before->Value == parameter.Value) continue;
+    const bool changed = before == nullptr || before->Value != parameter.Value;
+    const CCommandParameter* written = probe->Find(parameter.CanonicalName());
+    if (!changed && (written == nullptr || written->Value == kUnwritten)) continue;
     CCommandProperties one;
     one.Parameters.push_back(parameter);
     CProcessingLog log;
-    if (NumberParametersAccepted(one, log) || log.entries.empty()) continue;
+    // A value the dialog gives back as it was is held to the rule as it stands; an expression in it
+    // is tried again only once it is edited.
+    if (NumberParametersAccepted(one, log, true, changed) || log.entries.empty()) continue;
     // The run's line, said of the dialog: nothing was changed.
     std::string message = Trimmed(log.entries.front().text);
     const std::string run = "; the command was not run.";
