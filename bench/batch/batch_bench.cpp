@@ -72,8 +72,9 @@ namespace {
 
 kw::bench::Launcher g_launcher;
 
-// The machine, printed in the context before the figures: the processor, the widest vector level
-// the kernels use and the cores the benchmark (and so each child it starts) may run on.
+// The machine, printed in the context before the figures: the processor (and its kind, by which
+// the kernels take their paths), the widest vector level and the cores the benchmark (and so each
+// child it starts) may run on.
 const bool g_machineContext = [] {
   std::ifstream cpuinfo("/proc/cpuinfo");
   for (std::string line; std::getline(cpuinfo, line);) {
@@ -82,6 +83,7 @@ const bool g_machineContext = [] {
     break;
   }
   benchmark::AddCustomContext("vector_level", kw::core::SimdLevelName(kw::core::BestSimdLevel()));
+  benchmark::AddCustomContext("processor", kw::core::ProcessorKindText(kw::core::ThisProcessor()));
   cpu_set_t allowed;
   std::string cores;
   if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
@@ -245,7 +247,7 @@ void BM_LowpassTrialFreshProcess(benchmark::State& state) {
   MeasureIncrement(state, {KESTROVA_PROGRAM, LargeTrial(), "-s", root + "/bw.kss", "--batch"},
                    {KESTROVA_PROGRAM, LargeTrial(), "-s", root + "/empty.kss", "--batch"});
   // The batch program's filter chooses its path as this process does (its KESTROVA_SIMD is ours).
-  state.SetLabel(kw::core::SimdPathLabel(kw::data::ZeroLagFilterPath()));
+  state.SetLabel(kw::core::SimdPathLabel(kw::core::SimdKernel::ZeroLagFilter));
 }
 BENCHMARK(BM_LowpassTrialFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(10);
 

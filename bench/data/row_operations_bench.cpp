@@ -84,7 +84,7 @@ void BM_ButterworthAllSignalsInPlace(benchmark::State& state) {
         ButterworthFilterRows(jobs, nullptr, kFilterKindButterworth, kFilterModeLowPass, log));
   }
   state.SetItemsProcessed(state.iterations() * kSignals * kFrames);
-  state.SetLabel(kw::core::SimdPathLabel(kw::data::ZeroLagFilterPath()));
+  state.SetLabel(kw::core::SimdPathLabel(kw::core::SimdKernel::ZeroLagFilter));
 }
 BENCHMARK(BM_ButterworthAllSignalsInPlace)->Unit(benchmark::kMillisecond);
 
@@ -98,7 +98,7 @@ void BM_ButterworthAllSignalsIntoResults(benchmark::State& state) {
     benchmark::DoNotOptimize(
         ButterworthFilterRows(jobs, nullptr, kFilterKindButterworth, kFilterModeLowPass, log));
   state.SetItemsProcessed(state.iterations() * kSignals * kFrames);
-  state.SetLabel(kw::core::SimdPathLabel(kw::data::ZeroLagFilterPath()));
+  state.SetLabel(kw::core::SimdPathLabel(kw::core::SimdKernel::ZeroLagFilter));
 }
 BENCHMARK(BM_ButterworthAllSignalsIntoResults)->Unit(benchmark::kMillisecond);
 
@@ -135,7 +135,7 @@ void BM_ButterworthAllSignalsIntoNewRows(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kSignals * kFrames);
   state.counters["faults"] = benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
-  state.SetLabel(kw::core::SimdPathLabel(kw::data::ZeroLagFilterPath()));
+  state.SetLabel(kw::core::SimdPathLabel(kw::core::SimdKernel::ZeroLagFilter));
 }
 BENCHMARK(BM_ButterworthAllSignalsIntoNewRows)->Unit(benchmark::kMillisecond);
 

@@ -166,7 +166,7 @@ void BM_ReadC3DAgainstFloorFreshProcess(benchmark::State& state) {
   state.counters["floor_ms"] = median(floor);
   state.counters["floor_over_read"] = median(floor) / median(read);
   memory.Report(state, g.bytes);
-  state.SetLabel(kw::core::SimdPathLabel("C3D decode"));
+  state.SetLabel(kw::core::SimdPathLabel(kw::core::SimdKernel::C3dDecode));
 }
 BENCHMARK(BM_ReadC3DAgainstFloorFreshProcess)->Arg(kFrames)->Arg(kLargeFrames)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/simd_level.h"
 #include "numerics/fourier.h"
 #include "numerics/real_fft.h"
 
@@ -27,6 +28,25 @@ void BM_CoefficientsByRecurrences(benchmark::State& state) { Coefficients(state,
 void BM_CoefficientsByTransform(benchmark::State& state) { Coefficients(state, FourierSums::Transform); }
 BENCHMARK(BM_CoefficientsByRecurrences)->Arg(12)->Arg(100)->Arg(400)->Arg(1600)->Arg(5001)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CoefficientsByTransform)->Arg(12)->Arg(100)->Arg(400)->Arg(1600)->Arg(5001)->Unit(benchmark::kMicrosecond);
+
+// The coefficients over times not evenly spaced, as the DFT filter and metrics make them for a run
+// with gaps: 10,000 frames at 1 kHz less every 50th, twelve harmonics of 0.5 Hz. Anchor: its own
+// vector paths, run with KESTROVA_SIMD set to each (the path table's figures).
+void BM_CoefficientsUnevenlySpaced(benchmark::State& state) {
+  std::vector<float> values, times;
+  for (int j = 0; j < 10000; ++j) {
+    if (j % 50 == 49) continue;
+    times.push_back(static_cast<float>(j) / 1000.0f);
+    values.push_back(std::sin(0.003f * static_cast<float>(j)) + 0.01f * static_cast<float>(j % 7));
+  }
+  std::vector<float> sine, cosine;
+  for (auto _ : state) {
+    FourierCoefficients(sine, cosine, 0.5f, 500.0f, 12, values, times);
+    benchmark::DoNotOptimize(sine.data());
+  }
+  state.SetLabel(kw::core::SimdPathLabel(kw::core::SimdKernel::FourierCoefficients));
+}
+BENCHMARK(BM_CoefficientsUnevenlySpaced)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,10 +1,12 @@
 // The rigid-body fit of four markers. Goal: under 2 us.
 // A pose block's fits of one segment (FitRigidBodies of 60 frames, three or four markers each, in
-// millimetres as the trials hold them) on the portable path (/0) and the widest the CPU has (/1).
-// Goal: the widest path in at most three quarters of the portable path's time.
+// millimetres as the trials hold them) on the portable path (/0) and the path the program runs (/1,
+// KESTROVA_SIMD forcing one). Goal: the program's path in at most three quarters of the portable
+// path's time.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -39,7 +41,8 @@ void BM_FitRigidBodyFourMarkers(benchmark::State& state) {
 BENCHMARK(BM_FitRigidBodyFourMarkers);
 
 void BM_FitRigidBodiesOfABlock(benchmark::State& state) {
-  const kw::core::ScopedSimdLevel level(state.range(0) == 0 ? kw::core::SimdLevel::Portable : kw::core::BestSimdLevel());
+  std::optional<kw::core::ScopedSimdLevel> portable;
+  if (state.range(0) == 0) portable.emplace(kw::core::SimdLevel::Portable);
   std::mt19937 random(3);
   std::uniform_real_distribution<float> coordinate(-100.0f, 100.0f), angle(-180.0f, 180.0f), noise(-0.5f, 0.5f);
   constexpr size_t kFrames = 60;
@@ -64,7 +67,7 @@ void BM_FitRigidBodiesOfABlock(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kFrames));
-  state.SetLabel(kw::core::SimdLevelName(kw::core::ActiveSimdLevel()));
+  state.SetLabel(kw::core::SimdPathLabel(kw::core::SimdKernel::RigidBodyFits));
 }
 BENCHMARK(BM_FitRigidBodiesOfABlock)->Arg(0)->Arg(1);
 

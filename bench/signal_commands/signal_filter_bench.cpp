@@ -89,10 +89,10 @@ Workspace& Shared() {
 // The label of a command's figure: which vector path its kernel ran and which the program picks.
 std::string PathOf(const std::string& command) {
   if (command == "Lowpass_Filter" || command == "Highpass_Filter" || command == "Butterworth_Filter")
-    return kw::core::SimdPathLabel(kw::data::ZeroLagFilterPath());
-  if (command == "FFT_Filter") return kw::core::SimdPathLabel(kw::numerics::RealFftPath());
-  if (command == "DFT_Filter") return kw::core::SimdPathLabel(FourierSumsPath());
-  if (command == "Shift_Frames") return kw::core::SimdPathLabel("float copy");
+    return kw::core::SimdPathLabel(kw::core::SimdKernel::ZeroLagFilter);
+  if (command == "FFT_Filter") return kw::core::SimdPathLabel(kw::core::SimdKernel::RealFft);
+  if (command == "DFT_Filter") return kw::core::SimdPathLabel(kw::core::SimdKernel::FourierSums);
+  if (command == "Shift_Frames") return kw::core::SimdPathLabel(kw::core::SimdKernel::FloatCopy);
   return "plain code, one path";
 }
 

@@ -27,6 +27,7 @@
 #include "pipeline/output_paths.h"
 #include "workspace/document/document_globals.h"
 #include "workspace/document/kestrova_doc.h"
+#include "workspace/open_close.h"
 #include "kestrova_version.h"
 #include "platform/user_interface.h"
 #include "platform_qt/numeric_locale.h"
@@ -111,6 +112,11 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   Step("language module");
   commandLine_ = ParseCommandLine(args);
   CSplashWnd::showSplash = commandLine_.showSplash && options.showWindow;
+  // The memory of the trials the command line names is mapped while the window is built, on a
+  // thread of its own, rather than after it when they are read.
+  if (document_ != nullptr)
+    commandLinePlacement_ = std::make_unique<kw::workspace::FileSamplePlacement>(
+        CommandLineFiles(), kw::workspace::FileSamplePlacement::Mapping::beside);
   Step("command line");
   helpPath_ = programFolder + "/Kestrova.chm::index.htm";
   Step("help path");
@@ -164,12 +170,20 @@ bool CKestrovaApp::InitInstance(const std::vector<std::string>& args, const Opti
   return true;
 }
 
+std::vector<std::string> CKestrovaApp::CommandLineFiles() const {
+  std::vector<std::string> files;
+  for (std::string file : commandLine_.files) {
+    TrimRightWhitespace(file);
+    files.push_back(std::move(file));
+  }
+  return files;
+}
+
 void CKestrovaApp::OpenCommandLineFiles() {
   for (const std::string& error : commandLine_.errors)
     ShowMessageBox(error, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONERROR);
   std::vector<std::string> files;
-  for (std::string file : commandLine_.files) {
-    TrimRightWhitespace(file);
+  for (const std::string& file : CommandLineFiles()) {
     if (document_) {
       files.push_back(file);
     } else {
@@ -177,7 +191,9 @@ void CKestrovaApp::OpenCommandLineFiles() {
                      kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
     }
   }
+  if (commandLinePlacement_) commandLinePlacement_->Ready();
   openedFiles_ = files.empty() ? 0 : document_->OnOpenDocuments(files);
+  commandLinePlacement_.reset();
   // The last file's "Reading Objects From:" is not left standing once all are in.
   if (!files.empty() && frame_ != nullptr) frame_->statusBar()->showMessage("Ready");
 }

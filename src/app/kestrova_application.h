@@ -18,6 +18,9 @@ class QObject;
 
 class CMainFrame;
 class QMainWindow;
+namespace kw::workspace {
+class FileSamplePlacement;
+}
 namespace kw::pipeline {
 class ScopedWindowWriteGuard;
 }
@@ -66,6 +69,10 @@ class CKestrovaApp {
   LanguageModules languages_;
   RecentFileList recentFiles_;  // read at start-up, written at exit
   CommandLine commandLine_;
+  // The command line's trials' memory, mapped beside the window's construction until they are read.
+  std::unique_ptr<kw::workspace::FileSamplePlacement> commandLinePlacement_;
+  // The files of the command line as they are opened (trailing blanks trimmed).
+  std::vector<std::string> CommandLineFiles() const;
   std::string helpPath_;
   int openedFiles_ = 0;
   std::unique_ptr<CMainFrame> frame_;

@@ -55,7 +55,7 @@ KW_TARGET_AVX512 void CopyFloatsAvx512(float* to, const float* from, std::size_t
 }  // namespace
 
 void CopyFloats(float* to, const float* from, std::size_t count) {
-  KW_SIMD_DISPATCH(CopyFloats, to, from, count)
+  KW_SIMD_DISPATCH(SimdKernel::FloatCopy, CopyFloats, to, from, count)
 }
 
 void StreamFloats(float* to, const float* from, std::size_t count) {

@@ -4,10 +4,12 @@
 
 namespace kw::core {
 
-// Copies `count` floats from `from` to `to` (the two must not overlap). Where the CPU has AVX2 the
-// copy runs as 32-byte loads and stores, at the same speed whatever the two addresses are: the
-// library's memcpy, moving large blocks with string instructions, runs up to ten times slower when
-// the destination lies a few bytes past the source modulo 4 KiB, as rows of samples often do.
+// Copies `count` floats from `from` to `to` (the two must not overlap), on the path chosen for
+// SimdKernel::FloatCopy. The portable path is the library's memcpy, which moves large blocks with
+// string instructions: on some processors those write whole lines without reading them first and
+// beat any vector loop; on others they run up to ten times slower when the destination lies a few
+// bytes past the source modulo 4 KiB, as rows of samples often do. The AVX2 path (AVX-512 runs it
+// too) moves 32-byte vectors at the same speed whatever the two addresses are.
 void CopyFloats(float* to, const float* from, std::size_t count);
 
 // Copies as CopyFloats does, with stores that go to memory past the caches: for blocks written once

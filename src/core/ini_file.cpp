@@ -161,6 +161,12 @@ bool IniTextEmpty(const std::string& content) {
   return content.find_first_not_of(" \t\r\n\f\v") == std::string::npos;
 }
 
+std::string ImportedIniText(const std::string& bytes, std::string& refusal) {
+  std::string text = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? bytes.substr(3) : bytes;
+  refusal = IniTextEmpty(text) ? "it is empty" : IniTextRefusal(text);
+  return text;
+}
+
 std::string IniUnendedLastLine(const std::string& content) {
   if (!kw::core::EndsWithoutLineEnd(content)) return {};
   const std::string_view text(content);

@@ -80,6 +80,10 @@ std::string IniTextRefusal(const std::string& content);
 // Whether content holds no section, key or comment: nothing but blanks and line ends (a file that
 // is empty).
 bool IniTextEmpty(const std::string& content);
+// The text of an INI file a command imports, without a UTF-8 byte-order mark before its first line;
+// refusal says why the file is not taken (empty when it is): "it is empty" for a file of blanks
+// and line ends alone, else IniTextRefusal's reason.
+std::string ImportedIniText(const std::string& bytes, std::string& refusal);
 // The warning for an INI text whose last line has no line end after it (the file may have been cut
 // inside that line): where the file ends and the line, which is read as it stands, e.g. "the file
 // ends inside line 6 without a line end, in the row of the value Height ("Height=1.7"), which is

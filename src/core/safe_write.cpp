@@ -14,6 +14,7 @@
 #include <bit>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "core/paths.h"
+#include "platform/archive.h"
 #include "platform/files_read.h"
 
 namespace kw::core {
@@ -205,6 +207,98 @@ class ContentHash {
   uint64_t hash_ = 0x6A09E667F3BCC908ull;
   uint64_t word_ = 0;
   int filled_ = 0;
+};
+
+// The hash of a temporary taken while its writer writes it: the disk files writing it tell what
+// the system has (IWrittenBytesListener), and a thread of its own reads those bytes from the page
+// cache and hashes them, beside the writer's work. Finish gives the temporary's stamp when what
+// was hashed is the file as it stands (one run after another from its start, never repositioned,
+// as long as the file), else nothing (the caller reads the file back instead).
+class StreamedHash final : public IWrittenBytesListener {
+ public:
+  explicit StreamedHash(const std::string& temporary)
+      : path_(temporary), fd_(::open(temporary.c_str(), O_RDONLY | O_CLOEXEC)) {  // not an input: hashed
+    if (fd_ >= 0) thread_ = std::thread([this] { Hash(); });
+  }
+  ~StreamedHash() {
+    Stop();
+    if (fd_ >= 0) ::close(fd_);
+  }
+  StreamedHash(const StreamedHash&) = delete;
+  StreamedHash& operator=(const StreamedHash&) = delete;
+
+  void Written(const std::string& path, std::uint64_t offset, std::size_t count) override {
+    if (path != path_) return;
+    const std::lock_guard lock(mutex_);
+    if (offset != end_) broken_ = true;
+    end_ = offset + count;
+    more_.notify_one();
+  }
+  void Repositioned(const std::string& path) override {
+    if (path != path_) return;
+    const std::lock_guard lock(mutex_);
+    broken_ = true;
+    more_.notify_one();
+  }
+  std::optional<FileStamp> Finish() {
+    Stop();
+    struct stat info {};
+    if (fd_ < 0 || broken_ || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<uint64_t>(info.st_size) != hashed_ || info.st_size == 0)
+      return std::nullopt;
+    FileStamp stamp;
+    stamp.size = hashed_;
+    stamp.inode = static_cast<uint64_t>(info.st_ino);
+    stamp.modifiedNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.hash = hash_.Finish(hashed_);
+    return stamp;
+  }
+
+ private:
+  void Stop() {
+    {
+      const std::lock_guard lock(mutex_);
+      done_ = true;
+      more_.notify_one();
+    }
+    if (thread_.joinable()) thread_.join();
+  }
+  void Hash() {
+    std::vector<unsigned char> buffer(1 << 20);
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      more_.wait(lock, [this] { return done_ || broken_ || end_ > hashed_; });
+      if (broken_ || hashed_ == end_) return;  // done, or nothing more to hash
+      const uint64_t end = end_;
+      lock.unlock();
+      uint64_t at = hashed_;
+      bool read = true;
+      while (at < end && read) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(end - at, buffer.size()));
+        const ssize_t n = ::pread(fd_, buffer.data(), want, static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR) continue;
+        read = n == static_cast<ssize_t>(want);
+        if (read) {
+          hash_.Add(buffer.data(), want);
+          at += want;
+        }
+      }
+      lock.lock();
+      hashed_ = at;
+      if (!read) broken_ = true;
+    }
+  }
+
+  const std::string path_;
+  const int fd_;
+  std::mutex mutex_;
+  std::condition_variable more_;
+  uint64_t end_ = 0;     // the end of the bytes the system has
+  uint64_t hashed_ = 0;  // the end of those hashed
+  bool broken_ = false;
+  bool done_ = false;
+  ContentHash hash_;
+  std::thread thread_;
 };
 
 
@@ -530,9 +624,19 @@ PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool
     return std::move(prepared);
   };
 
+  // Asked for a stamp, the temporary is hashed while it is written.
+  std::optional<StreamedHash> streamed;
+  std::optional<ScopedWrittenBytesListener> listening;
+  if (stamp) {
+    streamed.emplace(prepared.temporary_);
+    listening.emplace(*streamed);
+  }
   errno = 0;
   const bool written = write(prepared.temporary_);
   const int writeError = errno;
+  listening.reset();
+  const std::optional<FileStamp> streamedStamp = streamed && written ? streamed->Finish() : std::nullopt;
+  streamed.reset();
   if (!written) return fail(SafeWriteStage::write, writeError);
   if (Faulted(SafeWriteStage::write, prepared.target_)) return fail(SafeWriteStage::write, FaultError(0));
 
@@ -551,7 +655,7 @@ PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool
     // cache and the caller prepares what is committed with them.
     std::thread syncing(syncNow);
     try {
-      if (stamp) prepared.stamp_ = StampFile(prepared.temporary_, true, true);
+      if (stamp) prepared.stamp_ = streamedStamp ? streamedStamp : StampFile(prepared.temporary_, true, true);
       if (whileSyncing) whileSyncing(prepared);
     } catch (...) {
       // The sync is waited for and its descriptor closed; the temporary goes with `prepared`.

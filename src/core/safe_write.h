@@ -86,8 +86,10 @@ class PreparedWrite {
 // is replaced); a target that exists and is not a regular file (a device, a pipe) is written
 // directly, never replaced. A folder, or a file the system would not let the user write (a
 // write-protected file), is refused with the reason "it is a folder" or "Permission denied (the
-// file is write-protected)". With stamp, the temporary's stamp and hash are taken while the system
-// syncs it (Stamp(); none when it could not be read). whileSyncing, when given, is called on the
+// file is write-protected)". With stamp, the temporary's stamp and hash are taken (Stamp(); none
+// when it could not be read): hashed on a thread of its own while `write` writes it through disk
+// files (CDiskFile, from its start to its end without going back), else read back while the system
+// syncs it. whileSyncing, when given, is called on the
 // calling thread once the temporary is written whole (and stamped), while the system syncs it: the
 // place to prepare what is committed with it (the write is not yet a success there; a failed sync
 // still fails it).

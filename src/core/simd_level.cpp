@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
+#endif
 
 namespace kw::core {
 namespace {
@@ -97,11 +102,6 @@ SimdLevel BestSimdLevel() {
   return best;
 }
 
-SimdLevel ActiveSimdLevel() {
-  const int forced = g_forced.load(std::memory_order_relaxed);
-  return forced < 0 ? BestSimdLevel() : static_cast<SimdLevel>(forced);
-}
-
 const char* SimdLevelName(SimdLevel level) {
   switch (level) {
     case SimdLevel::Avx2:
@@ -125,31 +125,115 @@ SimdLevel FastestSimdLevel(std::span<const SimdTiming> timings) {
   return best.level;
 }
 
-SimdLevel ChooseSimdLevelByTiming(std::span<const SimdLevel> levels, const std::function<double(SimdLevel)>& timedCall,
-                                  int rounds) {
-  std::vector<SimdLevel> order(levels.begin(), levels.end());
-  std::sort(order.begin(), order.end(),
-            [](SimdLevel a, SimdLevel b) { return static_cast<int>(a) < static_cast<int>(b); });
-  order.erase(std::unique(order.begin(), order.end()), order.end());
-  std::vector<SimdTiming> timings;
-  for (SimdLevel level : order) {
-    timedCall(level);  // untimed: the probe's storage and the path's code come in
-    double best = 0.0;
-    for (int r = 0; r < std::max(rounds, 1); ++r) {
-      const double seconds = timedCall(level);
-      if (r == 0 || seconds < best) best = seconds;
-    }
-    timings.push_back({level, best});
+const char* SimdKernelName(SimdKernel kernel) {
+  switch (kernel) {
+    case SimdKernel::ZeroLagFilter:
+      return "zero-lag filter";
+    case SimdKernel::RealFft:
+      return "real FFT";
+    case SimdKernel::FourierSums:
+      return "Fourier sums";
+    case SimdKernel::FourierCoefficients:
+      return "Fourier coefficients";
+    case SimdKernel::RigidBodyFits:
+      return "rigid-body fits";
+    case SimdKernel::FloatCopy:
+      return "float copy";
+    case SimdKernel::C3dDecode:
+      return "C3D decode";
   }
-  return FastestSimdLevel(timings);
+  return "kernel";
 }
 
-std::vector<SimdLevel> MeasuredSimdLevels() {
-  std::vector<SimdLevel> levels;
-  for (SimdLevel level : {SimdLevel::Avx2, SimdLevel::Avx512})
-    if (SimdLevelSupported(level)) levels.push_back(level);
-  if (levels.empty()) levels.push_back(SimdLevel::Portable);
-  return levels;
+bool ProcessorKind::Runs(SimdLevel level) const {
+  switch (level) {
+    case SimdLevel::Avx2:
+      return avx2;
+    case SimdLevel::Avx512:
+      return avx512;
+    default:
+      return true;
+  }
+}
+
+const ProcessorKind& ThisProcessor() {
+  static const ProcessorKind processor = [] {
+    ProcessorKind kind;
+#if KW_SIMD_TARGETS
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid(0, &a, &b, &c, &d)) {
+      char vendor[13];
+      std::memcpy(vendor, &b, 4);
+      std::memcpy(vendor + 4, &d, 4);
+      std::memcpy(vendor + 8, &c, 4);
+      vendor[12] = '\0';
+      kind.vendor = vendor;
+    }
+    if (__get_cpuid(1, &a, &b, &c, &d)) {
+      const int family = static_cast<int>((a >> 8) & 0xF), model = static_cast<int>((a >> 4) & 0xF);
+      kind.family = family == 0xF ? family + static_cast<int>((a >> 20) & 0xFF) : family;
+      kind.model = family == 0x6 || family == 0xF ? model + (static_cast<int>((a >> 16) & 0xF) << 4) : model;
+    }
+#endif
+    kind.avx2 = SimdLevelSupported(SimdLevel::Avx2);
+    kind.avx512 = SimdLevelSupported(SimdLevel::Avx512);
+    return kind;
+  }();
+  return processor;
+}
+
+std::string ProcessorKindText(const ProcessorKind& processor) {
+  std::string text = (processor.vendor.empty() ? std::string("unknown vendor") : processor.vendor) + " family " +
+                     std::to_string(processor.family) + " model " + std::to_string(processor.model) + ",";
+  for (SimdLevel level : {SimdLevel::Avx512, SimdLevel::Avx2, SimdLevel::Portable})
+    if (processor.Runs(level)) text += std::string(" ") + SimdLevelKey(level);
+  return text;
+}
+
+SimdLevel UnmeasuredSimdPath(const ProcessorKind& processor) {
+  return processor.avx2 ? SimdLevel::Avx2 : SimdLevel::Portable;
+}
+
+namespace {
+
+double MeasuredTime(const MeasuredSimdPaths& row, SimdLevel level) {
+  switch (level) {
+    case SimdLevel::Avx2:
+      return row.avx2;
+    case SimdLevel::Avx512:
+      return row.avx512;
+    default:
+      return row.portable;
+  }
+}
+
+}  // namespace
+
+SimdLevel ChooseSimdPath(SimdKernel kernel, const ProcessorKind& processor, std::span<const MeasuredSimdPaths> table) {
+  std::vector<const MeasuredSimdPaths*> rows;
+  for (int model : {processor.model, kAnyModel}) {
+    for (const MeasuredSimdPaths& row : table)
+      if (row.kernel == kernel && row.family == processor.family && row.model == model &&
+          processor.vendor == row.vendor)
+        rows.push_back(&row);
+    if (!rows.empty()) break;
+  }
+  std::vector<SimdTiming> timings;
+  for (SimdLevel level : {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512}) {
+    if (rows.empty() || !processor.Runs(level)) continue;
+    double logSum = 0.0;
+    bool measured = true;
+    for (const MeasuredSimdPaths* row : rows) {
+      const double time = MeasuredTime(*row, level);
+      if (!(time > 0.0)) {
+        measured = false;
+        break;
+      }
+      logSum += std::log(time);
+    }
+    if (measured) timings.push_back({level, std::exp(logSum / static_cast<double>(rows.size()))});
+  }
+  return timings.empty() ? UnmeasuredSimdPath(processor) : FastestSimdLevel(timings);
 }
 
 namespace {
@@ -165,49 +249,32 @@ bool SettingNamesLevel() {
 
 }  // namespace
 
-SimdLevel SimdPathChoice::Active() {
+SimdPathChoice::SimdPathChoice(SimdKernel kernel)
+    : kernel_(kernel), default_(ChooseSimdPath(kernel, ThisProcessor(), BuiltInSimdPathTable())) {}
+
+SimdLevel SimdPathChoice::Active() const {
   const int forced = g_forced.load(std::memory_order_relaxed);
   if (forced >= 0) return static_cast<SimdLevel>(forced);
-  const SimdLevel best = BestSimdLevel();  // also says once why a setting is not followed
-  return SettingNamesLevel() ? best : Default();
+  if (!SettingNamesLevel()) return default_;
+  return BestSimdLevel();  // also says once why a setting is not followed
 }
 
-SimdLevel SimdPathChoice::Default() {
-  const int chosen = chosen_.load(std::memory_order_acquire);
-  if (chosen >= 0) return static_cast<SimdLevel>(chosen);
-  std::call_once(once_, [this] {
-    const std::vector<SimdLevel> levels = MeasuredSimdLevels();
-    const SimdLevel level = levels.size() > 1 ? Measure(levels) : levels.back();
-    chosen_.store(static_cast<int>(level), std::memory_order_release);
-  });
-  return static_cast<SimdLevel>(chosen_.load(std::memory_order_acquire));
+SimdPathChoice& SimdPathOf(SimdKernel kernel) {
+  static SimdPathChoice choices[kSimdKernelCount] = {
+      SimdPathChoice(SimdKernel::ZeroLagFilter), SimdPathChoice(SimdKernel::RealFft),
+      SimdPathChoice(SimdKernel::FourierSums),   SimdPathChoice(SimdKernel::FourierCoefficients),
+      SimdPathChoice(SimdKernel::RigidBodyFits), SimdPathChoice(SimdKernel::FloatCopy),
+      SimdPathChoice(SimdKernel::C3dDecode)};
+  return choices[static_cast<int>(kernel)];
 }
 
-SimdLevel SimdPathChoice::Measure(std::span<const SimdLevel> levels) const {
-  return ChooseSimdLevelByTiming(
-      levels,
-      [this](SimdLevel candidate) {
-        const auto start = std::chrono::steady_clock::now();
-        probe_(candidate);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      },
-      3);
-}
-
-SimdLevel DefaultSimdLevel() {
-  for (SimdLevel level : {SimdLevel::Avx512, SimdLevel::Avx2})
-    if (SimdLevelSupported(level)) return level;
-  return SimdLevel::Portable;
-}
-
-std::string SimdPathLabel(SimdPathChoice& choice) {
-  return std::string(choice.Kernel()) + " ran " + SimdLevelKey(choice.Active()) + ", picks " +
+std::string SimdPathLabel(const SimdPathChoice& choice) {
+  return std::string(choice.KernelName()) + " ran " + SimdLevelKey(choice.Active()) + ", picks " +
          SimdLevelKey(choice.Default());
 }
 
-std::string SimdPathLabel(const char* kernel) {
-  return std::string(kernel) + " ran " + SimdLevelKey(ActiveSimdLevel()) + ", picks " +
-         SimdLevelKey(DefaultSimdLevel());
+std::string SimdPathLabel(SimdKernel kernel) {
+  return SimdPathLabel(SimdPathOf(kernel));
 }
 
 ScopedSimdLevel::ScopedSimdLevel(SimdLevel level)

@@ -6,14 +6,11 @@
 // A kernel is written once as a template over its lane count and instantiated in entry points marked
 // KW_TARGET_AVX2 or KW_TARGET_AVX512 (which compile everything they call, inlined, for that set);
 // the portable entry point is the plain instantiation. The kernel picks its entry point with
-// KW_SIMD_DISPATCH (or ActiveSimdLevel()).
+// KW_SIMD_DISPATCH(kernel, name, ...), by its SimdPathChoice: the path measured fastest for its
+// real work on this kind of processor (a table built into the program), the same in every process.
 
-#include <atomic>
-#include <functional>
-#include <mutex>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace kw::core {
 
@@ -35,13 +32,59 @@ const char* SimdSettingProblem();
 // The same for a value of the setting (null: unset).
 std::string SimdSettingProblemOf(const char* value);
 
-// The level the kernels without a SimdPathChoice use: the best one, or the one a ScopedSimdLevel
-// forces (tests).
-SimdLevel ActiveSimdLevel();
-
 const char* SimdLevelName(SimdLevel level);
 // The level's name as KESTROVA_SIMD takes it ("portable", "avx2", "avx512").
 const char* SimdLevelKey(SimdLevel level);
+
+// The kernels that have more than one vector path, each choosing its own.
+enum class SimdKernel {
+  ZeroLagFilter,        // data/zero_lag_filter.h
+  RealFft,              // numerics/real_fft.h
+  FourierSums,          // numerics/fourier.h: the recurrences' sums and series
+  FourierCoefficients,  // numerics/fourier.h: the coefficients over times of any spacing
+  RigidBodyFits,        // numerics/rigid_body_fit.h: the fits of a block in lanes
+  FloatCopy,            // core/float_copy.h (Shift_Frames' copies)
+  C3dDecode,            // data/c3d/c3d_block_decode.h
+};
+constexpr int kSimdKernelCount = 7;
+// The kernel's name in labels and messages ("zero-lag filter", "float copy", ...).
+const char* SimdKernelName(SimdKernel kernel);
+
+// A processor as the path table knows it: its vendor ("AuthenticAMD", "GenuineIntel"), family and
+// model as CPUID gives them (the extended fields added in), and the paths it runs.
+struct ProcessorKind {
+  std::string vendor;
+  int family = 0;
+  int model = 0;
+  bool avx2 = false;
+  bool avx512 = false;
+  bool Runs(SimdLevel level) const;
+};
+// This processor (read once).
+const ProcessorKind& ThisProcessor();
+// "AuthenticAMD family 26 model 2, avx512 avx2 portable".
+std::string ProcessorKindText(const ProcessorKind& processor);
+
+// A kernel's paths measured on one kind of processor over one of its real works (the benchmark the
+// row names, its paths run side by side), in any one unit per row; 0 for a path not measured (an
+// entry point that runs a narrower one's code is not measured).
+struct MeasuredSimdPaths {
+  const char* vendor;
+  int family;
+  int model;  // kAnyModel: every model of the family without a row of its own
+  SimdKernel kernel;
+  const char* work;
+  double portable, avx2, avx512;
+};
+constexpr int kAnyModel = -1;
+
+// The table built into the program (core/simd_path_table.cpp).
+std::span<const MeasuredSimdPaths> BuiltInSimdPathTable();
+
+// A wider path is taken over a narrower one only when it is faster by more than this share of the
+// narrower one's time: the slower clock some processors run wide vectors at lasts past the kernel's
+// own calls and slows the code after them, which the kernel's own time does not show.
+constexpr double kWiderPathMargin = 0.05;
 
 // The time of one path over the same work.
 struct SimdTiming {
@@ -49,68 +92,50 @@ struct SimdTiming {
   double seconds;
 };
 
-// A wider path is taken over a narrower one only when it is faster by more than this share of the
-// narrower one's time: the slower clock some processors run wide vectors at lasts past the kernel's
-// own calls and slows the code after them, which the kernel's own time does not show.
-constexpr double kWiderPathMargin = 0.05;
-
 // Of paths timed over the same work, the one to run: the narrowest unless a wider one beats it by
 // the margin, and so on up (each wider one against the best taken so far). Portable when empty.
 SimdLevel FastestSimdLevel(std::span<const SimdTiming> timings);
 
-// Times each level with `timedCall(level)` (seconds of one call of the work on that level) and
-// returns FastestSimdLevel of their best times: the levels one after another, narrowest first, each
-// given one untimed call and then `rounds` timed ones. A wide path's clock drop (or its recovery)
-// then falls on its own calls, not on those of the path timed before it. Used at a kernel's first
-// call; also the seam by which tests feed timings to the choice.
-SimdLevel ChooseSimdLevelByTiming(std::span<const SimdLevel> levels, const std::function<double(SimdLevel)>& timedCall,
-                                  int rounds);
+// The path a kernel runs by default on `processor`: of the table's rows for the kernel on the
+// processor's vendor and family, those of its model (or, when it has none, those of kAnyModel), each
+// path the processor runs and every row measured weighed by its times' geometric mean over the rows
+// (each work counting alike), and FastestSimdLevel of those. Where the table has no such row (or
+// none of a path the processor runs), the unmeasured default: AVX2 where the processor has it
+// (measured the fastest or within reach of it for every kernel on every processor in the table,
+// and never slower than the portable code there), else portable. The same processor always gives
+// the same answer.
+SimdLevel ChooseSimdPath(SimdKernel kernel, const ProcessorKind& processor, std::span<const MeasuredSimdPaths> table);
+SimdLevel UnmeasuredSimdPath(const ProcessorKind& processor);
 
-// The levels this processor runs that a kernel measures between: those from AVX2 up, narrowest
-// first; a single level (the widest there is) where it has one of them or none. (AVX2 is taken over
-// portable by rule: it runs the same work in vectors twice as wide, with fused multiply-adds.)
-std::vector<SimdLevel> MeasuredSimdLevels();
-
-// The path of a kernel whose widest path may be slower than a narrower one on some processors (a
-// kernel with a layout of its own per width: wider vectors, more lanes in flight, a larger buffer).
-// By default the kernel runs, of the paths MeasuredSimdLevels gives, the one that was fastest over
-// its probe (a small call of the kernel on a path, made at the kernel's first call: timed only where
-// the processor has more than one wide path, then kept for the process). A forced path
-// (ScopedSimdLevel, or KESTROVA_SIMD naming one) is followed instead. Kernels whose wider entry
-// points run the narrower code take ActiveSimdLevel() as they are. Every path gives the same results
-// to the kernel's documented tolerance, which its tests check.
+// The path of one kernel. By default the one ChooseSimdPath gives for this processor over the
+// built-in table, the same in every process on one machine; a forced path (ScopedSimdLevel, or
+// KESTROVA_SIMD naming one) is followed instead. Every path gives the same results to the kernel's
+// documented tolerance, which its tests check.
 class SimdPathChoice {
  public:
-  using Probe = void (*)(SimdLevel level);
-  SimdPathChoice(const char* kernel, Probe probe) : kernel_(kernel), probe_(probe) {}
+  explicit SimdPathChoice(SimdKernel kernel);
   SimdPathChoice(const SimdPathChoice&) = delete;
   SimdPathChoice& operator=(const SimdPathChoice&) = delete;
 
   // The path the kernel runs now.
-  SimdLevel Active();
-  // The path it runs when none is forced (measured at the first call that needs it).
-  SimdLevel Default();
-  // The fastest of `levels` (each supported) over the probe, timed now as at the first call; kept
-  // nowhere (a benchmark's measure of what the choice costs).
-  SimdLevel Measure(std::span<const SimdLevel> levels) const;
-  const char* Kernel() const { return kernel_; }
+  SimdLevel Active() const;
+  // The path it runs when none is forced.
+  SimdLevel Default() const { return default_; }
+  SimdKernel Kernel() const { return kernel_; }
+  const char* KernelName() const { return SimdKernelName(kernel_); }
 
  private:
-  const char* kernel_;
-  Probe probe_;
-  std::once_flag once_;
-  std::atomic<int> chosen_{-1};
+  SimdKernel kernel_;
+  SimdLevel default_;
 };
 
-// The level the kernels without a SimdPathChoice run when none is forced: the widest this
-// processor has.
-SimdLevel DefaultSimdLevel();
+// The kernel's choice, one for the process.
+SimdPathChoice& SimdPathOf(SimdKernel kernel);
 
 // "<kernel> ran <path>, picks <path>": a benchmark's label, saying which path its figure is of and
-// which one the program takes when none is forced; without a choice, of the kernels that take
-// ActiveSimdLevel() ("<kernel>" names them).
-std::string SimdPathLabel(SimdPathChoice& choice);
-std::string SimdPathLabel(const char* kernel);
+// which one the program takes when none is forced.
+std::string SimdPathLabel(const SimdPathChoice& choice);
+std::string SimdPathLabel(SimdKernel kernel);
 
 // Makes the kernels of this process use `level` (which must be supported) while it lives, so that a
 // test can run every path over the same data and compare. Not for concurrent use.
@@ -173,6 +198,6 @@ static_assert(sizeof(DoubleVector<4>::type) == 32 && sizeof(FloatVector<8>::type
 #else
 #define KW_SIMD_DISPATCH_AT(level, name, ...) return name##Portable(__VA_ARGS__)
 #endif
-// By the active level, or by a kernel's SimdPathChoice.
-#define KW_SIMD_DISPATCH(name, ...) KW_SIMD_DISPATCH_AT(::kw::core::ActiveSimdLevel(), name, __VA_ARGS__)
-#define KW_SIMD_DISPATCH_CHOSEN(choice, name, ...) KW_SIMD_DISPATCH_AT((choice).Active(), name, __VA_ARGS__)
+// By the path of a kernel (a kw::core::SimdKernel).
+#define KW_SIMD_DISPATCH(kernel, name, ...) \
+  KW_SIMD_DISPATCH_AT(::kw::core::SimdPathOf(kernel).Active(), name, __VA_ARGS__)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstdlib>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -68,8 +69,14 @@ struct Placing {
   bool onAllCores = false;
 };
 
-void Prepare(std::size_t bytes, Placing placing) {
-  if (g_depth++ > 0 || bytes < kWorthPreparing) return;
+// The block a preparation takes, and the part of it to map.
+struct Taken {
+  void* block = nullptr;
+  uintptr_t first = 0;   // the first large page in it, where the arrays start
+  uintptr_t mapped = 0;  // the end of the part mapped
+};
+
+Taken Take(std::size_t bytes, Placing placing) {
   g_prepared = true;
   mallopt(M_MMAP_THRESHOLD, kHeapArrayLimit);
   // Until the arrays are placed every block comes from the heap, which then grows by all of the
@@ -90,29 +97,71 @@ void Prepare(std::size_t bytes, Placing placing) {
   }
   mallopt(M_MMAP_MAX, 0);
   mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<std::size_t>(wanted + 2 * kLargePage + kBlock, 1u << 30)));
-  void* block = std::malloc(wanted + 2 * kLargePage);
-  if (block == nullptr) return;
-  const uintptr_t begin = reinterpret_cast<uintptr_t>(block);
-  const uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
-  uintptr_t last = (first + wanted) & ~(kLargePage - 1);
-  if (first + wanted - last >= kLargePage / 2) last += kLargePage;
-  if (last > first && placing.largePages) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  Taken taken;
+  taken.block = std::malloc(wanted + 2 * kLargePage);
+  if (taken.block == nullptr) return taken;
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(taken.block);
+  taken.first = (begin + kLargePage - 1) & ~(kLargePage - 1);
+  uintptr_t last = (taken.first + wanted) & ~(kLargePage - 1);
+  if (taken.first + wanted - last >= kLargePage / 2) last += kLargePage;
+  if (last > taken.first && placing.largePages)
+    madvise(reinterpret_cast<void*>(taken.first), last - taken.first, MADV_HUGEPAGE);
   // The small pages after the last large one are mapped with the large ones, not one fault at a time.
-  Populate(first, (first + mapped) & ~uintptr_t{4095}, placing.onAllCores);
-  // The block's part before the first large page stays taken, never written, until the arrays are
-  // placed: shrunk in place, it gives the rest back, where the arrays then start.
-  const std::size_t head = first - begin;
+  taken.mapped = (taken.first + mapped) & ~uintptr_t{4095};
+  return taken;
+}
+
+// The block's part before the first large page stays taken, never written, until the arrays are
+// placed: shrunk in place, it gives the rest back, where the arrays then start.
+void Release(const Taken& taken) {
+  const std::size_t head = taken.first - reinterpret_cast<uintptr_t>(taken.block);
   if (head < 64) {
-    std::free(block);
+    std::free(taken.block);
     return;
   }
-  g_head = std::realloc(block, head - sizeof(std::size_t));
-  if (g_head == nullptr) std::free(block);
+  g_head = std::realloc(taken.block, head - sizeof(std::size_t));
+  if (g_head == nullptr) std::free(taken.block);
+}
+
+void Prepare(std::size_t bytes, Placing placing) {
+  if (g_depth++ > 0 || bytes < kWorthPreparing) return;
+  const Taken taken = Take(bytes, placing);
+  if (taken.block == nullptr) return;
+  Populate(taken.first, taken.mapped, placing.onAllCores);
+  Release(taken);
 }
 
 }  // namespace
 
 void PrepareSampleArrays(std::size_t bytes) { Prepare(bytes, Placing{}); }
+
+bool PreparingSampleArrays() { return g_depth > 0; }
+
+SampleArraysMappedBeside::SampleArraysMappedBeside(std::size_t bytes) {
+  if (g_depth++ > 0 || bytes < kWorthPreparing) return;
+  const Taken taken = Take(bytes, Placing{});
+  if (taken.block == nullptr) return;
+  block_ = taken.block;
+  first_ = taken.first;
+  mapped_ = taken.mapped;
+  try {
+    mapping_ = std::thread([first = first_, mapped = mapped_] { Populate(first, mapped, false); });
+  } catch (const std::system_error&) {
+    Populate(first_, mapped_, false);  // no thread to be had: mapped here
+  }
+}
+
+void SampleArraysMappedBeside::Ready() {
+  if (block_ == nullptr) return;
+  if (mapping_.joinable()) mapping_.join();
+  Release(Taken{block_, first_, mapped_});
+  block_ = nullptr;
+}
+
+SampleArraysMappedBeside::~SampleArraysMappedBeside() {
+  Ready();
+  FinishSampleArrays();
+}
 
 void FinishSampleArrays() {
   if (g_depth == 0 || --g_depth > 0 || !g_prepared) return;
@@ -164,7 +213,11 @@ void MapPlaced(std::vector<std::pair<uintptr_t, uintptr_t>>&, bool) {}
 }  // namespace
 
 void PrepareSampleArrays(std::size_t) {}
+bool PreparingSampleArrays() { return false; }
 void FinishSampleArrays() {}
+SampleArraysMappedBeside::SampleArraysMappedBeside(std::size_t) {}
+void SampleArraysMappedBeside::Ready() {}
+SampleArraysMappedBeside::~SampleArraysMappedBeside() = default;
 void MapPagesOnAllCores(void*, std::size_t) {}
 
 #endif

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,29 @@ void PrepareSampleArrays(std::size_t bytes);
 // Ends what PrepareSampleArrays began: memory it prepared that no array took is given back. Calls
 // may nest: the outermost pair prepares, for the bytes it names.
 void FinishSampleArrays();
+
+// Whether a preparation is under way (a PrepareSampleArrays not yet finished), so that a nested one
+// would do nothing.
+bool PreparingSampleArrays();
+
+// PrepareSampleArrays begun early, for arrays reserved later: the block is taken at once from the
+// calling thread's heap (the one the arrays will come from) and its pages are mapped on a thread of
+// its own while the caller does other work (a window being built); Ready waits for them and gives
+// the block to the arrays reserved next. Until then the heap's other blocks lie beside it. The
+// destructor is Ready and FinishSampleArrays. Nested in a preparation, nothing is done.
+class SampleArraysMappedBeside {
+ public:
+  explicit SampleArraysMappedBeside(std::size_t bytes);
+  ~SampleArraysMappedBeside();
+  SampleArraysMappedBeside(const SampleArraysMappedBeside&) = delete;
+  SampleArraysMappedBeside& operator=(const SampleArraysMappedBeside&) = delete;
+  void Ready();
+
+ private:
+  void* block_ = nullptr;
+  std::uintptr_t first_ = 0, mapped_ = 0;
+  std::thread mapping_;
+};
 
 // PrepareSampleArrays(bytes) while it lives.
 class SampleArrayPlacement {

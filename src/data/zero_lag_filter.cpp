@@ -442,49 +442,6 @@ KW_TARGET_AVX512 void FilterSortedAvx512(const std::vector<const StridedRun*>& o
 }
 #endif
 
-// The probe the path is chosen by: 16 contiguous runs of 1,024 samples (a group of the widest path's
-// lanes) low-pass filtered into rows of their own, as a trial's signals are.
-void ProbeFilter(kw::core::SimdLevel level) {
-  constexpr int kRuns = 16, kLength = 1024;
-  thread_local std::vector<float> source, target;
-  if (source.empty()) {
-    source.resize(kRuns * kLength);
-    target.resize(source.size());
-    for (std::size_t i = 0; i < source.size(); ++i)
-      source[i] = static_cast<float>((i * 2654435761u) % 1000u) * 0.001f + static_cast<float>(i % kLength) * 0.01f;
-  }
-  ZeroLagSettings settings;
-  settings.coefficients = {0.003621681514929, 0.007243363029857, 0.003621681514929, 1.822694925196308,
-                           -0.837181651256023};
-  std::vector<StridedRun> runs(kRuns);
-  std::vector<const StridedRun*> order(kRuns);
-  for (int r = 0; r < kRuns; ++r) {
-    runs[r] = StridedRun{source.data() + r * kLength, target.data() + r * kLength, 1, kLength};
-    order[r] = &runs[r];
-  }
-  switch (level) {
-#if KW_SIMD_TARGETS
-    case kw::core::SimdLevel::Avx512:
-      FilterSortedAvx512(order, settings, MissingFlags{});
-      break;
-    case kw::core::SimdLevel::Avx2:
-      FilterSortedAvx2(order, settings, MissingFlags{});
-      break;
-#endif
-    default:
-      FilterSortedPortable(order, settings, MissingFlags{});
-  }
-}
-
-}  // namespace
-
-kw::core::SimdPathChoice& ZeroLagFilterPath() {
-  static kw::core::SimdPathChoice choice("zero-lag filter", ProbeFilter);
-  return choice;
-}
-
-namespace {
-
 void FilterRuns(std::span<const StridedRun> runs, const ZeroLagSettings& settings, const MissingFlags& flags) {
   std::vector<const StridedRun*> order;
   order.reserve(runs.size());
@@ -492,7 +449,7 @@ void FilterRuns(std::span<const StridedRun> runs, const ZeroLagSettings& setting
     if (run.length >= 4 && run.source && run.target) order.push_back(&run);
   std::stable_sort(order.begin(), order.end(),
                    [](const StridedRun* a, const StridedRun* b) { return a->length < b->length; });
-  KW_SIMD_DISPATCH_CHOSEN(ZeroLagFilterPath(), FilterSorted, order, settings, flags);
+  KW_SIMD_DISPATCH(kw::core::SimdKernel::ZeroLagFilter, FilterSorted, order, settings, flags);
 }
 
 }  // namespace

@@ -8,10 +8,6 @@
 
 #include "numerics/filter_design.h"
 
-namespace kw::core {
-class SimdPathChoice;
-}
-
 namespace kw::data {
 
 struct ZeroLagSettings {
@@ -44,8 +40,5 @@ void ZeroLagFilterRunsUnlessMissing(std::span<const StridedRun> runs, const Zero
 
 // Convenience for one contiguous run, filtered in place.
 void ZeroLagFilterRun(std::span<float> values, const ZeroLagSettings& settings);
-
-// The vector path the filter runs (chosen by timing where the processor has more than one wide path).
-kw::core::SimdPathChoice& ZeroLagFilterPath();
 
 }  // namespace kw::data

@@ -91,17 +91,28 @@ float PressureValue(const char* p, const char* end, kw::core::FileCellTally& tal
   return kInsoleMissing;
 }
 
-// The fields of a line split at tabs, empty fields left out (the one-insole file writes an empty
-// field after its time).
-void TabFields(std::string_view line, std::vector<std::string_view>& fields) {
+// The fields of a line split at tabs, empty fields left out unless kept.
+void TabFields(std::string_view line, std::vector<std::string_view>& fields, bool keepEmpty = false) {
   fields.clear();
   size_t start = 0;
   while (start <= line.size()) {
     size_t tab = line.find('\t', start);
     if (tab == std::string_view::npos) tab = line.size();
-    if (tab > start) fields.push_back(line.substr(start, tab - start));
+    if (tab > start || keepEmpty) fields.push_back(line.substr(start, tab - start));
     start = tab + 1;
   }
+}
+
+// A one-insole row's time and pressures by their places: the file may write an empty field after
+// the time and a tab after the last pressure, which a row of more fields than that holds are taken
+// to be; any other empty field is a pressure's (missing). False for a line of no field (empty, or
+// tabs alone), which is no row.
+bool PlacedInsoleFields(std::string_view line, size_t sensors, std::vector<std::string_view>& fields) {
+  TabFields(line, fields, true);
+  if (std::all_of(fields.begin(), fields.end(), [](std::string_view f) { return TrimmedView(f).empty(); })) return false;
+  if (fields.size() > sensors + 1 && TrimmedView(fields[1]).empty()) fields.erase(fields.begin() + 1);
+  while (fields.size() > sensors + 1 && TrimmedView(fields.back()).empty()) fields.pop_back();
+  return true;
 }
 
 // The sensor count of an insole line: the text between its last two commas, a whole count by the
@@ -340,19 +351,25 @@ bool ReadSingleInsoleText(std::string_view text, InsolePressures& side, int32_t&
   const size_t sensors = static_cast<size_t>(count);
   kw::core::FileCellTally unreadable;
   while (row < static_cast<size_t>(frames) && lines.Next(line)) {
-    TabFields(line, fields);
-    // A line without a field (empty, or tabs only) is no row.
-    if (fields.empty()) continue;
+    if (!PlacedInsoleFields(line, sensors, fields)) continue;
     // A last row the end of the file cut short of its time and pressures is left out.
-    if (IsCutLastLine(text, TrimmedView(line))) {
+    const bool cut = IsCutLastLine(text, TrimmedView(line));
+    if (cut) {
       const LastRow last =
           CheckLastRow(text, TrimmedView(line), fields.size(), sensors + 1, "frame " + std::to_string(row + 1), false);
       warnings.push_back(last.warning);
       if (!last.keep) break;
     }
-    for (size_t k = 1; k < fields.size() && k <= sensors; ++k)
-      side.values[row * sensors + k - 1] =
-          PressureValue(fields[k].data(), fields[k].data() + fields[k].size(), unreadable, text);
+    for (size_t k = 1; k <= sensors; ++k) {
+      if (k < fields.size()) {
+        side.values[row * sensors + k - 1] =
+            PressureValue(fields[k].data(), fields[k].data() + fields[k].size(), unreadable, text);
+      } else if (!cut) {
+        // A row short of its pressures lacks its last ones: missing, counted as empty cells.
+        unreadable.Count(kw::core::FileCell::empty, {},
+                         unreadable.FirstOf(kw::core::FileCell::empty) ? LineNumberOf(text, line) : 0);
+      }
+    }
     ++row;
   }
   if (unreadable.Any()) warnings.push_back(unreadable.Warning("pressures"));

@@ -255,41 +255,10 @@ KW_TARGET_AVX512 bool CoefficientsAvx512(std::vector<float>& sineOut, std::vecto
 
 }  // namespace
 
-namespace {
-
-// The probe the coefficients' path is chosen by: twelve harmonics of 2,048 samples at 1 kHz.
-void ProbeCoefficients(kw::core::SimdLevel level) {
-  thread_local std::vector<float> values, times, sines, cosines;
-  if (values.empty()) {
-    for (int j = 0; j < 2048; ++j) {
-      times.push_back(static_cast<float>(j) / 1000.0f);
-      values.push_back(std::sin(0.02f * static_cast<float>(j)) + 0.001f * static_cast<float>(j % 7));
-    }
-  }
-  switch (level) {
-#if KW_SIMD_TARGETS
-    case kw::core::SimdLevel::Avx512:
-      CoefficientsAvx512(sines, cosines, 0.5f, 6.0f, 12, values, times);
-      break;
-    case kw::core::SimdLevel::Avx2:
-      CoefficientsAvx2(sines, cosines, 0.5f, 6.0f, 12, values, times);
-      break;
-#endif
-    default:
-      CoefficientsPortable(sines, cosines, 0.5f, 6.0f, 12, values, times);
-  }
-}
-
-}  // namespace
-
-kw::core::SimdPathChoice& FourierCoefficientsPath() {
-  static kw::core::SimdPathChoice choice("Fourier coefficients", ProbeCoefficients);
-  return choice;
-}
-
 bool FourierCoefficients(std::vector<float>& sineOut, std::vector<float>& cosineOut, float f0, float highest,
                          int k, const std::vector<float>& values, const std::vector<float>& times) {
-  KW_SIMD_DISPATCH_CHOSEN(FourierCoefficientsPath(), Coefficients, sineOut, cosineOut, f0, highest, k, values, times);
+  KW_SIMD_DISPATCH(kw::core::SimdKernel::FourierCoefficients, Coefficients, sineOut, cosineOut, f0, highest, k, values,
+                   times);
 }
 
 float FourierSeriesValue(const std::vector<float>& b, int k, float f0, float t, const std::vector<float>& a) {
@@ -653,55 +622,12 @@ KW_TARGET_AVX512 void SeriesByRecurrencesAvx512(const float* a, const float* b, 
 }
 #endif
 
-// The probe the recurrences' path is chosen by: the sums of twelve harmonics over 4,096 samples and
-// their series at as many times, as the DFT filter makes them.
-void ProbeRecurrences(kw::core::SimdLevel level) {
-  constexpr std::size_t kSamples = 4096, kHarmonics = 12;
-  thread_local std::vector<float> x, a, b;
-  thread_local std::vector<double> sumCos, sumSin, out;
-  if (x.empty()) {
-    for (std::size_t j = 0; j < kSamples; ++j) x.push_back(std::sin(0.02f * static_cast<float>(j)));
-    for (std::size_t i = 0; i < kHarmonics; ++i) {
-      a.push_back(1.0f / static_cast<float>(i + 1));
-      b.push_back(0.5f / static_cast<float>(i + 1));
-    }
-    sumCos.resize(kHarmonics);
-    sumSin.resize(kHarmonics);
-    out.resize(kSamples);
-  }
-  const double theta = 2.0 * std::numbers::pi * 0.5 / 1000.0;
-  switch (level) {
-#if KW_SIMD_TARGETS
-    case kw::core::SimdLevel::Avx512:
-      SumsByRecurrencesAvx512(x.data(), kSamples, theta, kHarmonics, sumCos.data(), sumSin.data());
-      SeriesByRecurrencesAvx512(a.data(), b.data(), kHarmonics, 0.0, theta, kSamples, out.data());
-      break;
-    case kw::core::SimdLevel::Avx2:
-      SumsByRecurrencesAvx2(x.data(), kSamples, theta, kHarmonics, sumCos.data(), sumSin.data());
-      SeriesByRecurrencesAvx2(a.data(), b.data(), kHarmonics, 0.0, theta, kSamples, out.data());
-      break;
-#endif
-    default:
-      SumsByRecurrencesPortable(x.data(), kSamples, theta, kHarmonics, sumCos.data(), sumSin.data());
-      SeriesByRecurrencesPortable(a.data(), b.data(), kHarmonics, 0.0, theta, kSamples, out.data());
-  }
-}
-
-}  // namespace
-
-kw::core::SimdPathChoice& FourierSumsPath() {
-  static kw::core::SimdPathChoice choice("Fourier sums", ProbeRecurrences);
-  return choice;
-}
-
-namespace {
-
 void EvenlySpacedSums(const float* x, std::size_t n, double theta, std::size_t count, double* sumCos, double* sumSin) {
-  KW_SIMD_DISPATCH_CHOSEN(FourierSumsPath(), SumsByRecurrences, x, n, theta, count, sumCos, sumSin);
+  KW_SIMD_DISPATCH(kw::core::SimdKernel::FourierSums, SumsByRecurrences, x, n, theta, count, sumCos, sumSin);
 }
 void EvenlySpacedSeries(const float* a, const float* b, std::size_t count, double alpha, double theta, std::size_t outputs,
             double* out) {
-  KW_SIMD_DISPATCH_CHOSEN(FourierSumsPath(), SeriesByRecurrences, a, b, count, alpha, theta, outputs, out);
+  KW_SIMD_DISPATCH(kw::core::SimdKernel::FourierSums, SeriesByRecurrences, a, b, count, alpha, theta, outputs, out);
 }
 
 // The number of times t = start, then t += step in single precision while t <= end (ending early

@@ -2,10 +2,6 @@
 
 #include <vector>
 
-namespace kw::core {
-class SimdPathChoice;
-}
-
 // Radix-2 FFT of n points (n a power of two, n >= 2). imagIn may be null (zeros). The outputs are
 // resized to n. Returns false, writing nothing, for a bad n, an absent array or inputs shorter than n.
 bool FFT(const std::vector<float>* realIn, int n, bool inverse, const std::vector<float>* imagIn,
@@ -41,8 +37,3 @@ float FourierSeriesValue(const std::vector<float>& b, int k, float f0, float t, 
 bool FourierSeriesSignal(int k, float f0, float rate, float start, float end, const std::vector<float>& b,
                          const std::vector<float>& a, std::vector<float>& out,
                          FourierSums method = FourierSums::Automatic);
-
-// The vector paths of FourierCoefficients and of the recurrences' sums and series (chosen by
-// timing where the processor has more than one wide path; core/simd_level.h).
-kw::core::SimdPathChoice& FourierCoefficientsPath();
-kw::core::SimdPathChoice& FourierSumsPath();

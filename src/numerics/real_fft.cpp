@@ -542,55 +542,27 @@ bool UsableLength(int n) {
   return n >= 4 && (n & (n - 1)) == 0;
 }
 
-// The probe the path is chosen by: a low-pass band filter of 4,096 samples, on tables of its own
-// (the caller's, kept per thread, may be of another length).
-void ProbeBandFilter(kw::core::SimdLevel level) {
-  constexpr int kLength = 4096;
-  thread_local RealFftTables tables;
-  thread_local std::vector<float> x;
-  tables.For(kLength);
-  x.resize(kLength);
-  for (int j = 0; j < kLength; ++j) x[static_cast<Size>(j)] = static_cast<float>(j % 97) * 0.01f;
-  switch (level) {
-#if KW_SIMD_TARGETS
-    case kw::core::SimdLevel::Avx512:
-      BandFilterAvx512(x.data(), kLength, 200, true, tables);
-      break;
-    case kw::core::SimdLevel::Avx2:
-      BandFilterAvx2(x.data(), kLength, 200, true, tables);
-      break;
-#endif
-    default:
-      BandFilterPortable(x.data(), kLength, 200, true, tables);
-  }
-}
-
 }  // namespace
-
-kw::core::SimdPathChoice& RealFftPath() {
-  static kw::core::SimdPathChoice choice("real FFT", ProbeBandFilter);
-  return choice;
-}
 
 void RealFftForward(const float* x, int n, float* re, float* im) {
   if (!UsableLength(n)) return;
   RealFftTables& t = Tables(n);
   const Size size = static_cast<Size>(n);
-  KW_SIMD_DISPATCH_CHOSEN(RealFftPath(), Forward, x, size, re, im, t);
+  KW_SIMD_DISPATCH(kw::core::SimdKernel::RealFft, Forward, x, size, re, im, t);
 }
 
 void RealFftInverse(const float* re, const float* im, int n, float* x) {
   if (!UsableLength(n)) return;
   RealFftTables& t = Tables(n);
   const Size size = static_cast<Size>(n);
-  KW_SIMD_DISPATCH_CHOSEN(RealFftPath(), Inverse, re, im, size, x, t);
+  KW_SIMD_DISPATCH(kw::core::SimdKernel::RealFft, Inverse, re, im, size, x, t);
 }
 
 void RealFftBandFilter(float* x, int n, int firstBin, bool lowPass) {
   if (!UsableLength(n)) return;
   RealFftTables& t = Tables(n);
   const Size size = static_cast<Size>(n), first = static_cast<Size>(std::max(firstBin, 0));
-  KW_SIMD_DISPATCH_CHOSEN(RealFftPath(), BandFilter, x, size, first, lowPass, t);
+  KW_SIMD_DISPATCH(kw::core::SimdKernel::RealFft, BandFilter, x, size, first, lowPass, t);
 }
 
 }  // namespace kw::numerics

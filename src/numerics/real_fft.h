@@ -2,12 +2,8 @@
 
 // Fourier transform of real series through a complex transform of half the length (split real and
 // imaginary arrays, radix 2), in single precision. The twiddles are computed in double and kept per
-// thread for the last length used. The kernels run on the vector path RealFftPath() gives
+// thread for the last length used. The kernels run on the vector path chosen for SimdKernel::RealFft
 // (core/simd_level.h).
-
-namespace kw::core {
-class SimdPathChoice;
-}
 
 namespace kw::numerics {
 
@@ -22,9 +18,5 @@ void RealFftInverse(const float* re, const float* im, int n, float* x);
 // Transforms x (n values) forwards, zeroes the bins from firstBin on (lowPass) or below it (otherwise),
 // together with their conjugate mirrors, and transforms back, in place.
 void RealFftBandFilter(float* x, int n, int firstBin, bool lowPass);
-
-// The vector path the transforms run (chosen by timing where the processor has more than one wide
-// path; core/simd_level.h).
-kw::core::SimdPathChoice& RealFftPath();
 
 }  // namespace kw::numerics

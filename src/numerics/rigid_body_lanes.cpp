@@ -460,12 +460,13 @@ __attribute__((target("avx2"), flatten)) void FitsAvx2(RigidBodyFit* fits, size_
 
 void SymmetricEigen3Batch(size_t count, const double* s, double* v, double* lambda) {
   using namespace kw::numerics::eigen_batch;
-  KW_SIMD_DISPATCH(EigenBatch, count, s, v, lambda);
+  KW_SIMD_DISPATCH(kw::core::SimdKernel::RigidBodyFits, EigenBatch, count, s, v, lambda);
 }
 
 bool kw::numerics::FitRigidBodiesInLanes(RigidBodyFit* fits, size_t count) {
 #if KW_SIMD_TARGETS
-  if (kw::core::ActiveSimdLevel() == kw::core::SimdLevel::Portable) return false;
+  if (kw::core::SimdPathOf(kw::core::SimdKernel::RigidBodyFits).Active() == kw::core::SimdLevel::Portable)
+    return false;
   eigen_batch::FitsAvx2(fits, count);
   return true;
 #else

@@ -2,9 +2,10 @@
 
 namespace kw::pipeline {
 
-// Every built-in command: category, script name then aliases (joined by '|'), hidden, real-time and,
-// for a command that writes a file, what names it (CommandTableRow::output). The order is the
-// registration order.
+// Every built-in command: category, script name then aliases (joined by '|'), hidden, real-time, for
+// a command that writes a file, what names it (CommandTableRow::output), and for a reader of another
+// program's files outside File Open/Import, what names its file (CommandTableRow::input). The order
+// is the registration order.
 const CommandTableRow kCommandTable[] = {
     {"Event Creation", "Automatic_Gait_Events", false, true},
     {"Event Creation", "Automatic_Gait_Events_Without_Using_ForcePlatform", true, false},
@@ -12,7 +13,7 @@ const CommandTableRow kCommandTable[] = {
     {"Event Creation", "Event_Explicit|Explicit", false, false},
     {"Event Creation", "Event_Global_Maximum|Global_Maximum", false, false},
     {"Event Creation", "Event_Global_Minimum|Global_Minimum", false, false},
-    {"Event Creation", "Event_Import_From_Orthotrak", false, false},
+    {"Event Creation", "Event_Import_From_Orthotrak", false, false, nullptr, ""},
     {"Event Creation", "Event_Maximum|Maximum", false, false},
     {"Event Creation", "Event_Minimum|Minimum", false, false},
     {"Event Creation", "Event_Onset|Onset", false, false},
@@ -80,7 +81,7 @@ const CommandTableRow kCommandTable[] = {
     {"File Management", "Copy_Point_Descriptions_To_Point_Labels", false, false},
     {"File Management", "Create_Targets_For_LinkModelBased_Rotations", false, false},
     {"File Management", "Create_Targets_For_LinkModelBased_Rotations_From_Velocity", false, false},
-    {"File Management", "Joint_Rotations_From_ZIR_IMU", false, false},
+    {"File Management", "Joint_Rotations_From_ZIR_IMU", false, false, nullptr, "MOTION_FILE"},
     {"File Management", "Open_Peak_C3DFile|Fix_Peak_File", false, false},
     {"File Management", "Open_MAC_C3DFile|Fix_MAC_File", false, false},
     {"File Management", "Fix_MAC_Eva7_C3DFile", false, false},
@@ -89,7 +90,7 @@ const CommandTableRow kCommandTable[] = {
     {"File Management", "Modify_C3D_Manufacturer", false, false},
     {"File Management", "Modify_Point_Parameters", false, false},
     {"File Management", "Modify_C3D_Subjects_Parameters", false, false},
-    {"File Management", "Modify_C3D_Trial_Parameters", false, false},
+    {"File Management", "Modify_C3D_Trial_Parameters", false, false, nullptr, "LOAD_ENF_FILE"},
     {"File Management", "Modify_Point_Rate", false, false},
     {"File Management", "Remove_Prefix_From_Point_Labels", false, false},
     {"File Management", "Resample_Data", false, false},
@@ -111,7 +112,7 @@ const CommandTableRow kCommandTable[] = {
     {"Matlab", "Export_Data_To_Matfile|Export_Matfile", false, false, "FILE_NAME"},
     {"Matlab", "Export_Data_To_Matlab", false, false, ""},
     {"Matlab", "Get_From_Matlab", false, false},
-    {"Matlab", "Import_Data_From_Matfile|Import_Matfile", false, false},
+    {"Matlab", "Import_Data_From_Matfile|Import_Matfile", false, false, nullptr, "FILE_NAME"},
     {"Matlab", "Import_Data_From_Matlab", false, false},
     {"Matlab", "Put_To_Matlab", false, false},
     {"Metric", "Generate_Metric", true, false},

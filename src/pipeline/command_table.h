@@ -16,6 +16,11 @@ struct CommandTableRow {
   // for a command that writes no file, or none but its trial back into place (Update C3D File).
   // Every writer refuses to replace a file the workspace has open or the program has read.
   const char* output = nullptr;
+  // For a command outside "File Open/Import" that reads a file another program writes (the trial's
+  // own C3D file aside): the parameter that names the file or switches its reading on; "" for a
+  // file found beside the trial by its name. Null for none. Every such reader keeps the readers'
+  // rules, as the File Open/Import commands do.
+  const char* input = nullptr;
 };
 
 extern const CommandTableRow kCommandTable[];

@@ -105,7 +105,17 @@ namespace {
 constexpr std::size_t kWriteBufferBytes = std::size_t{1} << 20;
 // Written bytes are sent to the disk in steps of this size while the rest is still written.
 constexpr std::uint64_t kWriteBackStep = std::uint64_t{8} << 20;
+thread_local IWrittenBytesListener* t_writtenBytesListener = nullptr;
 }  // namespace
+
+ScopedWrittenBytesListener::ScopedWrittenBytesListener(IWrittenBytesListener& listener)
+    : previous_(t_writtenBytesListener) {
+  t_writtenBytesListener = &listener;
+}
+
+ScopedWrittenBytesListener::~ScopedWrittenBytesListener() {
+  t_writtenBytesListener = previous_;
+}
 
 CDiskFile::~CDiskFile() {
   Close();
@@ -155,6 +165,7 @@ std::size_t CDiskFile::Read(void* buffer, std::size_t count) {
 bool CDiskFile::WriteOut(const char* bytes, std::size_t count) {
   const int fd = ::fileno(m_file);
   const std::uint64_t end = m_position - m_buffered + count;
+  const std::size_t whole = count;
   while (count > 0) {
     const ssize_t n = ::write(fd, bytes, count);
     if (n < 0) {
@@ -166,6 +177,7 @@ bool CDiskFile::WriteOut(const char* bytes, std::size_t count) {
     count -= static_cast<std::size_t>(n);
   }
   m_handedEnd = std::max(m_handedEnd, end);
+  if (t_writtenBytesListener != nullptr) t_writtenBytesListener->Written(m_path, end - whole, whole);
   return true;
 }
 
@@ -222,6 +234,7 @@ bool CDiskFile::Seek(std::uint64_t position) {
   if (position > static_cast<std::uint64_t>(std::numeric_limits<long>::max())) return false;
   if (m_writing) {
     if (!FlushBuffer()) return false;
+    if (t_writtenBytesListener != nullptr) t_writtenBytesListener->Repositioned(m_path);
     if (::lseek(::fileno(m_file), static_cast<off_t>(position), SEEK_SET) < 0) return false;
   } else if (std::fseek(m_file, static_cast<long>(position), SEEK_SET) != 0) {
     return false;

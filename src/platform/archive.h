@@ -71,6 +71,30 @@ class CMemFile : public CFile {
   std::size_t m_position = 0;
 };
 
+// Told, on the thread it was installed on, what the disk files opened for writing there hand to
+// the system: each run of bytes with its offset, once the system has it, and a reposition (after
+// which the runs no longer give the file's bytes in order). The safe write's stamp of a temporary
+// hashes the bytes so while they are written (core/safe_write.cpp) rather than reading them back.
+class IWrittenBytesListener {
+ public:
+  virtual void Written(const std::string& path, std::uint64_t offset, std::size_t count) = 0;
+  virtual void Repositioned(const std::string& path) = 0;
+
+ protected:
+  ~IWrittenBytesListener() = default;
+};
+// Installs the listener of this thread's disk files while it lives (one at a time).
+class ScopedWrittenBytesListener {
+ public:
+  explicit ScopedWrittenBytesListener(IWrittenBytesListener& listener);
+  ~ScopedWrittenBytesListener();
+  ScopedWrittenBytesListener(const ScopedWrittenBytesListener&) = delete;
+  ScopedWrittenBytesListener& operator=(const ScopedWrittenBytesListener&) = delete;
+
+ private:
+  IWrittenBytesListener* previous_;
+};
+
 // A file on disk, opened for reading or created (truncated) for writing.
 class CDiskFile : public CFile {
  public:

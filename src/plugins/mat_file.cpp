@@ -14,6 +14,7 @@
 
 #include "core/on_demand_library.h"
 #include "core/safe_write.h"
+#include "platform/file_access.h"
 #include "platform/files_read.h"
 
 namespace kw::plugins {
@@ -513,7 +514,9 @@ bool MatFileReader::Open(const std::string& path, std::string& error) {
   Close();
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    error = "the file cannot be read";
+    // The system's reason: a folder, a FIFO, a file that is not there.
+    const std::string why = kw::platform::WhyFileUnreadable(path);
+    error = why.empty() ? "the file cannot be read" : "it " + why;
     return false;
   }
   return OpenChecked(path, static_cast<uint64_t>(status.st_size), error);

@@ -593,9 +593,10 @@ bool CStreamingClient::FromServer(const DatagramOrigin& origin, const DatagramPa
   return false;
 }
 
-bool CStreamingClient::FollowsNumbering(int64_t number, double seconds, int64_t& place) {
+bool CStreamingClient::FollowsNumbering(int64_t number, double seconds, int64_t& place, bool countDropped) {
   const StreamNumbering::Verdict verdict = numbering_.Take(number, seconds, rate_.Rate(), lost_.load() - lostAtNewest_);
   if (!verdict.Taken()) {
+    if (!countDropped) return false;
     ++outOfSequence_;
     if (!outOfSequenceSaid_) {
       outOfSequenceSaid_ = true;
@@ -613,6 +614,12 @@ bool CStreamingClient::FollowsNumbering(int64_t number, double seconds, int64_t&
   }
   place = verdict.place;
   return true;
+}
+
+void CStreamingClient::MeasureRate(const DatagramOrigin& origin, int64_t now, int64_t place) {
+  rate_.Frame(origin.arrivalSeconds >= 0.0 ? origin.arrivalSeconds - static_cast<double>(connectedAtNs_.load()) / 1e9
+                                           : static_cast<double>(now) / 1e9,
+              place);
 }
 
 void CStreamingClient::SayLosses(double seconds, bool force) {
@@ -693,9 +700,15 @@ void CStreamingClient::OnDatagram(const char* data, size_t size, const DatagramO
     lastFrameAt_ = now;
     ++framesBrought_;
   };
+  // Every frame of the server's goes through its numbering and counts for its rate, also one that
+  // is not taken: the numbering's newest is the server's newest frame, not the engine's last.
+  int64_t place = -1;
   // The first frame after the engine's last fetch wins; later ones are dropped (the frames of a
-  // stream that nothing follows: said once in each such stretch).
+  // stream that nothing follows: said once in each such stretch), their places missing in a
+  // capture, as those of frames lost on the way.
   if (framePending_.load()) {
+    if (!FollowsNumbering(payload.frameNumber, seconds, place)) return;
+    MeasureRate(origin, now, place);
     brought();
     ++notTaken_;
     if (!notTakenSaid_) {
@@ -721,16 +734,13 @@ void CStreamingClient::OnDatagram(const char* data, size_t size, const DatagramO
   }
   if (!reading) {
     Refuse(reading.fault);
+    // Its number still goes on in the numbering (the datagram counted as refused only).
+    if (FollowsNumbering(payload.frameNumber, seconds, place, false)) MeasureRate(origin, now, place);
     return;
   }
   // A frame whose number does not follow the server's numbering is not the stream's next frame.
-  int64_t place = -1;
   if (!FollowsNumbering(payload.frameNumber, seconds, place)) return;
-  // Only the frames of the numbering count for the stream's rate (in seconds since Connect, the
-  // datagram's arrival where the transport tells it).
-  rate_.Frame(origin.arrivalSeconds >= 0.0 ? origin.arrivalSeconds - static_cast<double>(connectedAtNs_.load()) / 1e9
-                                           : static_cast<double>(now) / 1e9,
-              place);
+  MeasureRate(origin, now, place);
   if (reading.notFinite > 0) {
     notFinite_ += reading.notFinite;
     if (!notFiniteSaid_) {

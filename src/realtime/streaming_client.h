@@ -7,7 +7,10 @@
 // or leave the client "connected". A connection that brings no frame for the stall time stays
 // open but is stalled, and says so, until frames come again. A frame is taken only from the
 // server's sender (ForeignDatagrams) and only when its number follows the server's numbering
-// (StreamNumbering). The client measures the stream's frame rate from the frames' arrival. Messages are notifications, never modal boxes. Datagrams
+// (StreamNumbering); every frame of the server's goes through the numbering, also one that is not
+// taken (it came while another waited, or its document gave no frame). The client measures the
+// stream's frame rate from the arrival of the numbering's frames. Messages are notifications, never
+// modal boxes. Datagrams
 // may arrive on the transport's own thread (under the live data lock); everything else happens
 // on the user-interface thread.
 #pragma once
@@ -163,7 +166,7 @@ class CStreamingClient : public IStreamTransportEvents {
   // taken in another's place starts the live data anew (senderChanged).
   int64_t ForeignDatagrams() const { return foreign_.load(); }
   // The server's frames dropped since the last Connect because their number did not follow the
-  // numbering (StreamNumbering): none was applied.
+  // numbering (StreamNumbering), also while one waited to be taken: none was applied.
   int64_t FramesOutOfSequence() const { return outOfSequence_.load(); }
   // Markers of frames taken since the last Connect made missing for a position that is no finite
   // number.
@@ -171,8 +174,9 @@ class CStreamingClient : public IStreamTransportEvents {
   // Frames lost since the last Connect: datagrams the frame socket had no room for because the
   // program did not read them in time (as the system counts them).
   int64_t FramesLost() const { return lost_.load(); }
-  // Frames that came while one waited to be taken (no handler applied it on arrival: the live
-  // scene is not shown): not applied; the first of each such stretch is said.
+  // Frames of the numbering that came while one waited to be taken (no handler applied it on
+  // arrival: the live scene is not shown): not applied, their places left missing; the first of
+  // each such stretch is said.
   int64_t FramesNotTaken() const { return notTaken_.load(); }
   // What the counts above say, for the server window's state line: empty when all are 0.
   std::string CountsText() const;
@@ -256,8 +260,12 @@ class CStreamingClient : public IStreamTransportEvents {
   // frames that began after the server was given its pipeline.
   int32_t SenderRank(const DatagramOrigin& origin) const;
   void RefuseSender(const DatagramOrigin& origin, const std::string& text);
-  // The frame's number against the numbering: false when it is dropped (counted, said).
-  bool FollowsNumbering(int64_t number, double seconds, int64_t& place);
+  // The frame's number against the numbering: false when it is dropped (counted and said unless
+  // countDropped is false).
+  bool FollowsNumbering(int64_t number, double seconds, int64_t& place, bool countDropped = true);
+  // A frame of the numbering for the stream's rate, at its place (in seconds since Connect, the
+  // datagram's arrival where the transport tells it, else now).
+  void MeasureRate(const DatagramOrigin& origin, int64_t now, int64_t place);
   // The frames the socket lost since the datagram before (origin's count), said at most once a
   // second with how many and when; force: what is left to say is said now.
   void CountLosses(const DatagramOrigin& origin, double seconds);

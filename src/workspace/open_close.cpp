@@ -84,8 +84,10 @@ constexpr std::size_t kPlacedAtLeast = 4u << 20;
 constexpr std::size_t kBesideArrays = 64u << 10;
 }  // namespace
 
-FileSamplePlacement::FileSamplePlacement(const std::vector<std::string>& paths) {
-  if (paths.size() < 2) return;
+FileSamplePlacement::FileSamplePlacement(const std::vector<std::string>& paths, Mapping mapping) {
+  // Inside another placement (the command line's, made while the window was built) nothing more is
+  // placed: the files are not looked at again.
+  if (paths.size() < 2 || kw::data::PreparingSampleArrays()) return;
   std::size_t bytes = 1u << 20;  // the read block and the decoders' staging, taken again by each file
   for (const std::string& path : paths) {
     const std::size_t file = c3d::EstimatedSampleBytesOfFile(path);
@@ -94,12 +96,22 @@ FileSamplePlacement::FileSamplePlacement(const std::vector<std::string>& paths) 
     if (bytes > kPlacedAtMost) return;
   }
   if (bytes < kPlacedAtLeast) return;
-  kw::data::PrepareSampleArrays(bytes);
+  if (mapping == Mapping::beside)
+    beside_ = std::make_unique<kw::data::SampleArraysMappedBeside>(bytes);
+  else
+    kw::data::PrepareSampleArrays(bytes);
   bytes_ = bytes;
 }
 
+void FileSamplePlacement::Ready() {
+  if (beside_) beside_->Ready();
+}
+
 FileSamplePlacement::~FileSamplePlacement() {
-  if (bytes_ != 0) kw::data::FinishSampleArrays();
+  if (beside_)
+    beside_.reset();
+  else if (bytes_ != 0)
+    kw::data::FinishSampleArrays();
 }
 
 void RefreshSignalWindows() {

@@ -81,6 +81,10 @@ struct WorkspaceReaders {
   std::function<void()> unloadLibraryFiles;
 };
 
+namespace kw::data {
+class SampleArraysMappedBeside;
+}
+
 namespace kw::workspace {
 // The installed views (never null; a view that refreshes nothing until one is installed).
 IWorkspaceViews& Views();
@@ -107,15 +111,21 @@ class OpenFilesBatch {
 // places its own), for a list with another kind of file, or past 512 MB.
 class FileSamplePlacement {
  public:
-  explicit FileSamplePlacement(const std::vector<std::string>& paths);
+  // beside: the memory is taken now and mapped on a thread of its own while the caller goes on
+  // (kw::data::SampleArraysMappedBeside), for files opened later: call Ready before opening them.
+  enum class Mapping { now, beside };
+  explicit FileSamplePlacement(const std::vector<std::string>& paths, Mapping mapping = Mapping::now);
   ~FileSamplePlacement();
   FileSamplePlacement(const FileSamplePlacement&) = delete;
   FileSamplePlacement& operator=(const FileSamplePlacement&) = delete;
   // The bytes placed (0 when nothing was).
   std::size_t Bytes() const { return bytes_; }
+  // Waits for memory mapped beside and places the arrays reserved next there.
+  void Ready();
 
  private:
   std::size_t bytes_ = 0;
+  std::unique_ptr<kw::data::SampleArraysMappedBeside> beside_;
 };
 
 // After signals were added or changed: the all-events window refreshed, the signal index rebuilt

@@ -149,10 +149,12 @@ TEST_F(BatchC3DExportsTest, EventsOfAFrameRangeLieOnTheFramesTheHeaderNumbers) {
   }
 }
 
-// A C3D file of a header and data alone (its parameter section holds no record): one marker, ten
-// frames numbered 101 to 110 at 100 Hz, the header's events RHS at frame 105 and LHS at 108.
-std::string HeaderOnlyTrial() {
-  std::string bytes(1024, '\0');
+// A C3D file (processor 84, float data) of one marker at 100 Hz, its frames numbered from first, with
+// the parameter blocks given and the header's event block holding the events given (seconds, label
+// of four characters), if any.
+std::string OneMarkerTrial(int first, int frames, const std::string& parameters,
+                           const std::vector<std::pair<float, std::string>>& headerEvents = {}) {
+  std::string bytes(512, '\0');
   auto word = [&bytes](size_t at, int v) {
     bytes[at] = static_cast<char>(v & 0xFF);
     bytes[at + 1] = static_cast<char>((v >> 8) & 0xFF);
@@ -161,28 +163,187 @@ std::string HeaderOnlyTrial() {
   bytes[0] = 2;
   bytes[1] = 0x50;
   word(2, 1);
-  word(6, 101);
-  word(8, 110);
+  word(6, first);
+  word(8, first + frames - 1);
   real(12, -1.0f);
-  word(16, 3);
+  word(16, static_cast<int>(2 + parameters.size() / 512));
   real(20, 100.0f);
-  word(298, 12345);
-  word(300, 2);
-  real(304, 1.04f);
-  real(308, 1.07f);
-  bytes[376] = bytes[377] = 1;
-  std::memcpy(&bytes[396], "RHS LHS ", 8);
-  bytes[512] = 1;
-  bytes[513] = 0x50;
-  bytes[514] = 1;
-  bytes[515] = 84;
-  for (int f = 0; f < 10; ++f)
+  if (!headerEvents.empty()) {
+    word(298, 12345);
+    word(300, static_cast<int>(headerEvents.size()));
+  }
+  for (size_t i = 0; i < headerEvents.size(); ++i) {
+    real(304 + 4 * i, headerEvents[i].first);
+    bytes[376 + i] = 1;
+    std::memcpy(&bytes[396 + 4 * i], headerEvents[i].second.data(), 4);
+  }
+  bytes += parameters;
+  for (int f = 0; f < frames; ++f)
     for (float v : {static_cast<float>(f), 2.0f, 3.0f, 0.0f}) {
       bytes.append(4, '\0');
       real(bytes.size() - 4, v);
     }
-  bytes.resize(1536, '\0');
+  bytes.resize((bytes.size() + 511) / 512 * 512, '\0');
   return bytes;
+}
+
+// The parameter section of a C3D file (processor 84), record by record: groups, then parameters of
+// text rows, 16-bit words or floats.
+class ParameterSection {
+ public:
+  int Group(const std::string& name) {
+    Record(-static_cast<int>(++groups_), name, "");
+    return static_cast<int>(groups_);
+  }
+  void Texts(int group, const std::string& name, const std::vector<std::string>& rows) {
+    size_t width = 1;
+    for (const std::string& row : rows) width = std::max(width, row.size());
+    std::string data;
+    for (std::string row : rows) data += row.append(width - row.size(), ' ');
+    Record(group, name, Value(-1, {static_cast<int>(width), static_cast<int>(rows.size())}, data));
+  }
+  void Words(int group, const std::string& name, const std::vector<int>& values, bool scalar = false) {
+    std::string data;
+    for (int v : values) data += {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
+    Record(group, name, Value(2, scalar ? std::vector<int>{} : std::vector<int>{static_cast<int>(values.size())}, data));
+  }
+  void Reals(int group, const std::string& name, const std::vector<float>& values, std::vector<int> dims) {
+    std::string data(4 * values.size(), '\0');
+    std::memcpy(data.data(), values.data(), data.size());
+    Record(group, name, Value(4, std::move(dims), data));
+  }
+  // The section in whole blocks, its last record ending the chain.
+  std::string Blocks() const {
+    std::string section = std::string{1, 0x50, 0, 84} + records_;
+    const size_t last = last_ + 4;
+    section[last] = section[last + 1] = 0;
+    section.resize((section.size() + 511) / 512 * 512, '\0');
+    section[2] = static_cast<char>(section.size() / 512);
+    return section;
+  }
+
+ private:
+  static std::string Value(int type, std::vector<int> dims, const std::string& data) {
+    std::string value{static_cast<char>(type), static_cast<char>(dims.size())};
+    for (int d : dims) value += static_cast<char>(d);
+    return value + data;
+  }
+  void Record(int id, const std::string& name, const std::string& value) {
+    const std::string rest = value + std::string(1, '\0');  // no description
+    last_ = records_.size() + 2 + name.size();
+    const size_t next = 2 + rest.size();
+    records_ += std::string{static_cast<char>(name.size()), static_cast<char>(id)} + name +
+                std::string{static_cast<char>(next & 0xFF), static_cast<char>(next >> 8)} + rest;
+  }
+  std::string records_;
+  size_t last_ = 0;  // where the last record's offset stands
+  size_t groups_ = 0;
+};
+
+// An event of EventTrial: its frame of the trial (counted from 1), its lists' entries.
+struct TrialEvent {
+  int frame;
+  const char* context;
+  const char* label;
+  const char* description;
+  const char* subject;
+  int icon;
+  int flag;
+};
+
+// Right and left foot strikes, every third frame: each description names its event alone.
+const TrialEvent kTrialEvents[] = {
+    {3, "Right", "Foot Strike", "RFS one", "Ann", 1, 1}, {6, "Left", "Foot Strike", "LFS one", "Ann", 2, 0},
+    {9, "Right", "Foot Strike", "RFS two", "Bob", 3, 1}, {12, "Left", "Foot Strike", "LFS two", "Bob", 4, 0},
+    {15, "Right", "Foot Strike", "RFS three", "Cy", 5, 1}, {18, "Left", "Foot Strike", "LFS three", "Cy", 6, 0},
+};
+
+// A C3D file as a capture system writes it: one marker, 20 frames numbered 101 to 120 at 100 Hz, and
+// the events of kTrialEvents with every list of the EVENT group (icons and flags as 16-bit words).
+std::string EventTrial() {
+  ParameterSection section;
+  const int point = section.Group("POINT");
+  section.Words(point, "USED", {1}, true);
+  section.Words(point, "FRAMES", {20}, true);
+  section.Words(point, "DATA_START", {3}, true);
+  section.Reals(point, "SCALE", {-1.0f}, {});
+  section.Reals(point, "RATE", {100.0f}, {});
+  section.Texts(point, "LABELS", {"M1"});
+  section.Texts(point, "UNITS", {"mm"});
+  const int event = section.Group("EVENT");
+  std::vector<std::string> contexts, labels, descriptions, subjects;
+  std::vector<float> times;
+  std::vector<int> icons, flags;
+  for (const TrialEvent& e : kTrialEvents) {
+    contexts.push_back(e.context);
+    labels.push_back(e.label);
+    descriptions.push_back(e.description);
+    subjects.push_back(e.subject);
+    times.push_back(0.0f);
+    times.push_back(static_cast<float>(100 + e.frame - 1) / 100.0f);
+    icons.push_back(e.icon);
+    flags.push_back(e.flag);
+  }
+  section.Words(event, "USED", {static_cast<int>(std::size(kTrialEvents))}, true);
+  section.Texts(event, "CONTEXTS", contexts);
+  section.Texts(event, "LABELS", labels);
+  section.Reals(event, "TIMES", times, {2, static_cast<int>(times.size() / 2)});
+  section.Texts(event, "DESCRIPTIONS", descriptions);
+  section.Texts(event, "SUBJECTS", subjects);
+  section.Words(event, "ICON_IDS", icons);
+  section.Words(event, "GENERIC_FLAGS", flags);
+  return OneMarkerTrial(101, 20, section.Blocks());
+}
+
+// A trial whose events carry every list of the EVENT group, exported over a range that leaves some
+// out: each event written keeps its own context, label, description, subject, icon and flag, as
+// the outside decoder reads them, on the frame the header numbers it; the program reads each back
+// under its context and label, at its frame.
+TEST_F(BatchC3DExportsTest, EveryListOfAnEventStaysWithItsEventOverAFrameRange) {
+  Write("events.c3d", EventTrial());
+  struct Range {
+    const char* start;
+    const char* end;
+    int first, last;  // the trial's frames written
+    int headerFirst;  // the first frame number the header gives them
+  };
+  const Range ranges[] = {{"1", "10", 1, 10, 101}, {"5", "15", 5, 15, 5}, {"8", "EOF", 8, 20, 8}, {"1", "EOF", 1, 20, 101}};
+  for (const Range& range : ranges) {
+    for (const char* original : {"FALSE", "TRUE"}) {
+      const std::string name = std::string("lists_") + range.start + "_" + original + ".c3d";
+      SCOPED_TRACE(name);
+      Run("events.c3d", "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=" + name +
+                            "\n/EXPORT_START_FRAME=" + range.start + "\n/EXPORT_END_FRAME=" + range.end +
+                            "\n/USE_ORIGINAL_START_FRAME=" + original + "\n;\n");
+      // The frame the header numbers each event on -> its context, label, description, subject, icon
+      // and flag, as decoded and as due.
+      std::map<int, std::vector<std::string>> decoded, due;
+      EventFrames read;
+      for (const TrialEvent& e : kTrialEvents) {
+        if (e.frame < range.first || e.frame > range.last) continue;
+        due[range.headerFirst + e.frame - range.first] = {e.context, e.label, e.description, e.subject,
+                                                          std::to_string(e.icon), std::to_string(e.flag)};
+        read[std::string(e.context) + " " + e.label].push_back(e.frame - range.first + 1);
+      }
+      const std::string text = C3DDecoded(Folder() / name);
+      for (std::vector<std::string> f : DecoderLines(text, "event")) {
+        f.resize(9);  // a list that ends before the event leaves its fields empty
+        const int frame = static_cast<int>(std::floor(std::stod(f[3]) * 100.0 + 0.5)) + 1;
+        EXPECT_EQ(decoded.count(frame), 0u) << "two events at frame " << frame;
+        decoded[frame] = {f[4], f[2], f[5], f[6], f[7], f[8]};
+      }
+      EXPECT_EQ(decoded, due) << text;
+      for (auto& [label, frames] : read) std::sort(frames.begin(), frames.end());
+      EXPECT_EQ(ReadBack(Folder() / name, {"Right Foot Strike", "Left Foot Strike"}, 100.0f), read);
+    }
+  }
+}
+
+// A C3D file of a header and data alone (its parameter section holds no record): one marker, ten
+// frames numbered 101 to 110 at 100 Hz, the header's events RHS at frame 105 and LHS at 108.
+std::string HeaderOnlyTrial() {
+  const std::string noRecord = std::string{1, 0x50, 1, 84} + std::string(508, '\0');
+  return OneMarkerTrial(101, 10, noRecord, {{1.04f, "RHS "}, {1.07f, "LHS "}});
 }
 
 // Every command of the catalogue that writes C3D files (named for them, or given a switch to write

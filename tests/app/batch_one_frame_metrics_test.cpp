@@ -1,7 +1,8 @@
 // Whole-trial metrics of a trial of one frame, through batch runs: every statistic of the metric
 // family of the catalogue takes the one sample as its window, so that the maximum, minimum, mean,
 // median and sum are the sample and the root mean square its size; the standard deviation (two
-// samples) and the integral (a pair of frames) have none, and say so.
+// samples) and the integral (a pair of frames) have none, and fail saying that one frame was given,
+// as the golf swing plane does (three points).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -88,22 +89,43 @@ TEST_F(BatchOneFrameMetricsTest, AWholeTrialMetricOfOneFrameIsItsSample) {
     ASSERT_NE(wanted, expected.end()) << "a statistic without an expected value";
     const std::string table = (Folder() / "metric.txt").string();
     fs::remove(table);
-    const std::string log =
-        Run("one.c3d",
-            statistic + "\n/RESULT_METRIC_NAME=HEEL\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL\n"
-                        "/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n"
-                        "Export_Data_To_Ascii_File\n/FILE_NAME=" + table +
-                "\n/SIGNAL_TYPES=METRIC\n/SIGNAL_NAMES=HEEL\n/SIGNAL_FOLDER=PROCESSED\n;\n",
-            wanted->second.empty() ? 1 : 0);
+    const std::string script = statistic + "\n/RESULT_METRIC_NAME=HEEL\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL\n"
+                                           "/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n";
     if (wanted->second.empty()) {
-      EXPECT_NE(log.find("( METRIC::PROCESSED::HEEL ) was deleted"), std::string::npos) << log;
+      // The metric alone fails, saying why: one frame is not none. So too over an event window of
+      // the one frame.
+      const std::string said = "Error! " + statistic + " of TARGET::ORIGINAL::R_HEEL in one.c3d: the metric needs two samples (";
+      const std::string made = "); METRIC::PROCESSED::HEEL was not made.";
+      std::string log = Run("one.c3d", script, 1);
+      EXPECT_NE(log.find(said + "one frame was given" + made), std::string::npos) << log;
+      EXPECT_EQ(log.find("no frames of data"), std::string::npos) << log;
+      log = Run("one.c3d",
+                "Event_Explicit\n/EVENT_NAME=ON\n/FRAME=1\n;\n" +
+                    Replaced(script, "/GENERATE", "/EVENT_SEQUENCE=ON+EOF\n/GENERATE"),
+                1);
+      EXPECT_NE(log.find(said + "its event window holds one frame" + made), std::string::npos) << log;
+      EXPECT_EQ(log.find("no frames of data"), std::string::npos) << log;
       continue;
     }
+    const std::string log =
+        Run("one.c3d",
+            script + "Export_Data_To_Ascii_File\n/FILE_NAME=" + table +
+                "\n/SIGNAL_TYPES=METRIC\n/SIGNAL_NAMES=HEEL\n/SIGNAL_FOLDER=PROCESSED\n;\n",
+            0);
     EXPECT_EQ(log.find("was deleted"), std::string::npos) << log;
     const std::vector<double> metric = FirstDataRow(ReadAll(table));
     ASSERT_EQ(metric.size(), 3u) << ReadAll(table);
     for (size_t c = 0; c < 3; ++c) EXPECT_NEAR(metric[c], wanted->second[c], 1e-6) << c;
   }
+  // The plane through a marker's path takes three of its points.
+  const std::string log = Run("one.c3d",
+                              "Metric_Golf_Swing_Plane\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_HEEL\n"
+                              "/RESULT_METRIC_NAME=PLANE\n;\n",
+                              1);
+  EXPECT_NE(log.find("Error! Metric_Golf_Swing_Plane of TARGET::ORIGINAL::R_HEEL in one.c3d: the metric needs three "
+                     "samples (one frame was given); METRIC::PROCESSED::PLANE was not made."),
+            std::string::npos)
+      << log;
 }
 
 }  // namespace

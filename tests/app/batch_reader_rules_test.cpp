@@ -1,5 +1,6 @@
 // Every reader the program has, taken from its own registries (the open dispatcher's routes, the
-// text formats of its chain and the commands of the File Open/Import category), given the
+// text formats of its chain, the commands of the File Open/Import category and the other readers
+// of other programs' files the command table names), given the
 // hostile-but-valid files a lab meets: quoted cells, nan, inf and numbers a float cannot hold,
 // text in a number column, another locale's separators and decimal commas, a byte-order mark,
 // CR LF ends, a file cut inside its last number or just after a separator, a row whose first cell
@@ -38,6 +39,7 @@
 #include "importers/dispatcher.h"
 #include "pipeline/command_base.h"
 #include "pipeline/command_catalogue.h"
+#include "pipeline/command_table.h"
 #include "support/as_nobody.h"
 #include "kestrova_test_paths.h"
 
@@ -164,6 +166,8 @@ struct Table {
   bool emptyIsGap = false;
   // The file holds that many rows whatever a test asks.
   bool rowsFixed = false;
+  // Lines every run of the table gives (the setting of the test, not the file's), left aside.
+  std::vector<std::string> tolerated;
   // Variants the format cannot take, with the reason.
   std::map<Variant, std::string> notApplicable;
 };
@@ -1094,6 +1098,43 @@ std::vector<ReaderCase> Cases() {
              "\n/LEFT_DEF_FILE=" + sole + "\n/LEFT_DATA_FILE=" + data + "\n/SHOE_CAL_FILE=\n;\n";
     };
     cases.push_back({"command:Import_Pedar_Data", "", Table{}, d});
+    // The one-insole files, a line a frame: the right insole's rows, the left one's a plain file of
+    // as many (their raw pressures are exported).
+    Table t;
+    t.extension = ".asc";
+    const auto head = [](size_t rows, const char* insole) {
+      return "pedar ascii output\ntotal times [secs]:" + Fixed((rows + 0.5) * 0.01, 3) +
+             "\tsample interval[secs]:0.01\n" + insole + " insole: pedar,sole 2,3,\ndropped after the insole line\n"
+             "time[secs]\tsensors\n";
+    };
+    t.head = [head](size_t rows, bool, const std::string&) { return head(rows, "right"); };
+    t.row = [](size_t i) {
+      return std::vector<std::string>{Fixed(i * 0.01), Fixed(10.0 + i + 0.25), Fixed(20.0 + i + 0.25),
+                                      Fixed(30.0 + i + 0.25)};
+    };
+    t.rows = 24;
+    t.rowsFixed = true;
+    t.firstValue = 1;  // the time is not read
+    t.trialFrames = [](size_t rows) { return rows; };
+    t.import = [head, seed, row = t.row, rows = t.rows](const std::string& data) {
+      const fs::path folder = fs::path(data).parent_path();
+      std::string left = head(rows, "left");
+      for (size_t i = 0; i < rows; ++i) {
+        const std::vector<std::string> cells = row(i);
+        for (size_t c = 0; c < cells.size(); ++c) left += (c == 0 ? "" : "\t") + cells[c];
+        left += "\n";
+      }
+      WriteFile(folder / "left.asc", left);
+      WriteFile(folder / "sole.def", seed("importers_sole_definition/grid.def"));
+      const std::string sole = (folder / "sole.def").string();
+      const std::string trial = fs::path(data).replace_extension(".c3d").string();
+      return "Import_Pedar_Data\n/RIGHT_DEF_FILE=" + sole + "\n/RIGHT_DATA_FILE=" + data + "\n/C3D_FILE=" + trial +
+             "\n/LEFT_DEF_FILE=" + sole + "\n/LEFT_DATA_FILE=" + (folder / "left.asc").string() + "\n/SHOE_CAL_FILE=\n;\n";
+    };
+    t.tolerated = d.tolerated;
+    t.type = "DERIVED";
+    t.folder = "PEDAR";
+    cases.back().cells = t;
   }
   {
     Document d{".ndo", "[EXPERIMENT]\nNumberOfMarkers=@\nNumberOfOdaus=1\n[Marker 1]\nMarkerName=Heel\n[ODAU1_A0]\nDescription=Hip\n",
@@ -1113,6 +1154,26 @@ std::vector<ReaderCase> Cases() {
     for (const char* name : {"1e39", "minus_1e39", "1e400", "nan", "inf", "minus_inf", "abc", "12abc", "quoted_cell"})
       d.notApplicable[name] = "its values are kept as the text of C3D character parameters";
     cases.push_back({"command:Import_Parameters_From_INI_File", "", Table{}, d});
+  }
+  {
+    // The trial's information file beside it, of the trial's name.
+    Document d{".enf", "[TRIAL_INFO]\nNOTES=Collection Notes\nDESCRIPTION=walk @\nSUBJECTS=S01\n", "2"};
+    d.trialFrames = 12;
+    d.script = [](const std::string&, const std::string&) {
+      return std::string("Modify_C3D_Trial_Parameters\n/LOAD_ENF_FILE=TRUE\n;\n");
+    };
+    for (const char* name : {"1e39", "minus_1e39", "1e400", "nan", "inf", "minus_inf", "abc", "12abc", "quoted_cell"})
+      d.notApplicable[name] = "its values are kept as the text of C3D character parameters";
+    cases.push_back({"command:Modify_C3D_Trial_Parameters", "", Table{}, d});
+  }
+  {
+    // The spreadsheet of the trial's name beside it.
+    Document d{".xls", "Orthotrak\nVersion\t6\nStarting Frame\t1\nRHS\t@\nLHS\t8\nRTO\t5\n", "3"};
+    d.trialFrames = 12;
+    d.script = [](const std::string&, const std::string&) { return std::string("Event_Import_From_Orthotrak\n;\n"); };
+    d.notApplicable["first_field_text"] =
+        "a line is named by its first field: one of another name is a row of the spreadsheet that holds no events";
+    cases.push_back({"command:Event_Import_From_Orthotrak", "", Table{}, d});
   }
   {
     Document d{"_tool.txt",
@@ -1195,6 +1256,20 @@ std::vector<ReaderCase> Cases() {
            return std::string("Import_Analog_Signals_From_DATAPAC_Files\n;\n");
          });
   cases.back().document->trialAnalog = true;  // the samples take the trial's analog rate
+  // A MAT file whose variable z is one row of three numbers: a marker of the trial's one frame.
+  binary("command:Import_Data_From_Matfile", ".mat", seed("mat_file/integers.mat"), 1,
+         [](const std::string& data, const std::string&) {
+           return "Import_Data_From_Matfile\n/FILE_NAME=" + data +
+                  "\n/MATLAB_NAMES=z\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=Z\n;\n";
+         });
+  // The sensors' recording given as each of the three recordings of the command.
+  binary("command:Joint_Rotations_From_ZIR_IMU", ".bin", seed("imu_records/two_frames.bin"), 12,
+         [](const std::string& data, const std::string& trial) {
+           return "Joint_Rotations_From_ZIR_IMU\n/MOTION_FILE=" + data + "\n/FLOOR_FILE=" + data +
+                  "\n/SUBJECT_CAL_FILE=" + data + "\n/C3D_FILE=" + trial + "\n;\n";
+         });
+  // The rotations are posed on a link model, which the test trials have none of.
+  cases.back().document->tolerated = {"there is no active link model"};
   return cases;
 }
 
@@ -1304,6 +1379,10 @@ std::vector<std::string> RegisteredReaders() {
   for (const auto& prototype : catalogue.Prototypes)
     if (prototype->GetCategory() == "File Open/Import" && prototype->ScriptName() != "File_Open")
       ids.push_back("command:" + prototype->ScriptName());
+  // The readers of other programs' files in the other categories.
+  for (size_t i = 0; i < kw::pipeline::kCommandTableSize; ++i)
+    if (const kw::pipeline::CommandTableRow& row = kw::pipeline::kCommandTable[i]; row.input != nullptr)
+      ids.push_back("command:" + std::string(row.names).substr(0, std::string(row.names).find('|')));
   return ids;
 }
 
@@ -1558,11 +1637,12 @@ const std::map<std::string, std::string>& WithoutRowsOfCells() {
       {"route:MRI knee data",
        "a row is the rigid pose of three bones: one with a cell of no number is refused, "
        "naming its line and the cell"},
-      {"command:Import_Pedar_Data",
-       "a recording read as one stream of tab-separated tokens, a row ending at the "
-       "token that holds its line end"},
       {"command:Import_Info_From_NDO_File", "keyword = value lines"},
       {"command:Import_Parameters_From_INI_File", "keyword = value lines, kept as text"},
+      {"command:Modify_C3D_Trial_Parameters", "keyword = value lines, kept as text"},
+      {"command:Event_Import_From_Orthotrak",
+       "a line is an event label and the frame offsets of its events, as many as it holds: no column "
+       "stands for a value of its own"},
   };
   return readers;
 }
@@ -1644,6 +1724,7 @@ TEST_F(BatchReaderRulesTest, EveryTextReaderReadsACellOfNoNumberWhereverItStands
               "\n;\n";
     WriteFile(folder / "run.kss", script);
     job.outcome = runs.Run(folder, reading.arguments + "-s run.kss --batch", folder / "out.txt");
+    LeaveOut(job.outcome, t.tolerated);
     if (job.cell == nullptr) {
       const size_t frames = t.trialFrames ? t.trialFrames(placed.rows) : placed.rows;
       if (job.outcome.exported.rows.size() != frames || HasLineWith(job.outcome.log, "Error!") ||
@@ -1743,6 +1824,13 @@ const char* kCommaIsItsMark = "a decimal comma is its header's decimal mark: 120
 std::vector<HeaderNumber> HeaderNumbers() {
   using K = HeaderNumber::Kind;
   return {
+      {"command:Event_Import_From_Orthotrak", "Version", "Version\t6", "6", K::number, {{"decimal_comma", kCommaIsItsMark}}},
+      {"command:Event_Import_From_Orthotrak",
+       "Starting Frame",
+       "Starting Frame\t1",
+       "1",
+       K::number,
+       {{"decimal_comma", kCommaIsItsMark}}},
       {"text:TRC", "DataRate", "\n100\t100\t", "100", K::rate, {}},
       {"text:TRC", "NumMarkers", "\t2\tmm", "2", K::count, {}},
       {"text:TRC",
@@ -1842,6 +1930,7 @@ const std::map<std::string, std::string>& WithoutHeaderNumbers() {
       {"route:MRI knee data", "lines of values alone"},
       {"command:Merge_Aurora_Files", "a title line, then rows"},
       {"command:Import_Parameters_From_INI_File", "its values are kept as text"},
+      {"command:Modify_C3D_Trial_Parameters", "its values are kept as text"},
       {"route:video", "no byte of it is read"},
       {"command:Import_Analog_Signals_From_Microstrain_Ascii_File", "its header lines are keywords and channel names"},
       {"command:Import_Runtech_Signals", "its header lines are names"},

@@ -304,6 +304,50 @@ TEST_F(BatchSharedWorkspaceTest, TheWindowAsksBeforeReplacingAWorkspaceARunSaved
   app.ExitInstance();
 }
 
+// After a save under a new name, a save writes that file: File_Save after File_Save_As in a run,
+// and the window's File > Save after File > Save Workspace As, which asks for no name again. The
+// event added between the two saves is in the file.
+TEST_F(BatchSharedWorkspaceTest, ASaveAfterASaveAsWritesTheFileSavedAs) {
+  const auto hasEvent = [&](const std::string& workspace, const std::string& label) {
+    const std::string table = settings.folder.File(label + ".txt");
+    const std::string script = Write("read_" + label + ".kss", "Export_Data_To_Ascii_File\n/FILE_NAME=" + table +
+                                                                   "\n/SIGNAL_TYPES=EVENT_LABEL\n/SIGNAL_NAMES=" +
+                                                                   label + "\n;\n");
+    std::string out;
+    return Batch("'" + workspace + "' -s '" + script + "' --batch", out) == 0 && fs::exists(table);
+  };
+  const std::string run = settings.folder.File("run.kwo");
+  const std::string saves = Write("saves.kss", "File_Save_As\n/FILE_NAME=" + run +
+                                                   "\n;\nEvent_Explicit\n/EVENT_NAME=RUN\n/FRAME=10\n;\nFile_Save\n;\n");
+  std::string out;
+  EXPECT_EQ(Batch("'" + Walking() + "' -s '" + saves + "' --batch", out), 0) << out;
+  EXPECT_EQ(out.find("has not been saved"), std::string::npos) << out;
+  EXPECT_TRUE(hasEvent(run, "RUN")) << out;
+
+  const std::string window = settings.folder.File("window.kwo");
+  kw::app::ProgramSession session;
+  kw::app::CKestrovaApp app;
+  FileDialogs dialogs;
+  CMainFrame* frame = StartShownProgram(app, session, dialogs, settings.folder.path(), {Walking()});
+  ASSERT_NE(frame, nullptr);
+  dialogs.savePath = window;
+  ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_SAVE_AS));
+  ASSERT_TRUE(fs::exists(window));
+  const std::string results = RunScriptInWorkshop(session, settings.folder.File("event.kss"),
+                                                  "Event_Explicit\n/EVENT_NAME=WINDOW\n/FRAME=10\n;\n");
+  ASSERT_EQ(results.find("Error!"), std::string::npos) << results;
+  // A save dialog now would be answered with another file.
+  dialogs.savePath = settings.folder.File("asked.kwo");
+  ui.boxes.clear();
+  KeyClick(frame, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
+  EXPECT_FALSE(fs::exists(settings.folder.File("asked.kwo")));
+  EXPECT_EQ(session.Document().GetPathName(), window);
+  EXPECT_FALSE(session.Document().IsModified());
+  app.ExitInstance();
+  EXPECT_TRUE(hasEvent(window, "WINDOW"));
+}
+
 // A lab's shared library re-saved by a colleague, moved away during the run, or gone before it:
 // the run that read the library's index reads nothing from that workspace file. One Error! names
 // the file, the export writes nothing and says nothing was written, and the run ends with 1.

@@ -14,10 +14,13 @@
 #include <filesystem>
 #include <stdexcept>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "core/scratch_folder.h"
+#include "platform/archive.h"
 
 namespace {
 
@@ -371,6 +374,73 @@ TEST(SafeWrite, AStampDescribesTheBytesWrittenWhereverTheyAre) {
     ASSERT_TRUE(fixed);
     EXPECT_EQ(fixed->hash, 0xd2791ee5c134cd93ull) << mapped;
     EXPECT_EQ(fixed->size, bytes.size());
+  }
+}
+
+// The stamp a write asks for describes the temporary as it stands, however its writer wrote it:
+// through disk files in runs large and small (hashed as they are written), going back to patch
+// bytes, written twice over, beside another file, or past the disk files.
+TEST(SafeWrite, TheStampAskedForIsOfTheBytesAsWrittenHoweverTheyWereWritten) {
+  std::string bytes;
+  for (int i = 0; i < 3'500'003; ++i) bytes += static_cast<char>((i * 13 + i / 4096) % 253);
+  const auto put = [](CDiskFile& file, std::string_view part) { return file.Write(part.data(), part.size()); };
+  struct Case {
+    const char* name;
+    std::function<bool(const std::string& temporary)> write;
+  };
+  const Case cases[] = {
+      {"runs of every size", [&](const std::string& temporary) {
+         CDiskFile file;
+         if (!file.Open(temporary, CDiskFile::modeCreate)) return false;
+         const std::string_view all(bytes);
+         bool ok = put(file, all.substr(0, 10)) && put(file, all.substr(10, 2'000'000)) &&
+                   put(file, all.substr(2'000'010, 5));
+         for (size_t at = 2'000'015; ok && at < all.size(); at += 70'001) ok = put(file, all.substr(at, 70'001));
+         ok = ok && file.Flush();
+         file.Close();
+         return ok;
+       }},
+      {"a patch written back", [&](const std::string& temporary) {
+         CDiskFile file;
+         if (!file.Open(temporary, CDiskFile::modeCreate)) return false;
+         bool ok = put(file, std::string(8, 'x')) && put(file, std::string_view(bytes).substr(8)) && file.Seek(0) &&
+                   put(file, std::string_view(bytes).substr(0, 8)) && file.Flush();
+         file.Close();
+         return ok;
+       }},
+      {"written twice over", [&](const std::string& temporary) {
+         CDiskFile file;
+         bool ok = file.Open(temporary, CDiskFile::modeCreate) && put(file, std::string(2'000'000, 'y'));
+         file.Close();
+         ok = ok && file.Open(temporary, CDiskFile::modeCreate) && put(file, bytes) && file.Flush();
+         file.Close();
+         return ok;
+       }},
+      {"beside another file", [&](const std::string& temporary) {
+         CDiskFile file, other;
+         bool ok = file.Open(temporary, CDiskFile::modeCreate) && other.Open(temporary + ".other", CDiskFile::modeCreate);
+         for (size_t at = 0; ok && at < bytes.size(); at += 1'500'000)
+           ok = put(other, std::string(3, 'z')) && put(file, std::string_view(bytes).substr(at, 1'500'000));
+         ok = ok && file.Flush() && other.Flush();
+         file.Close();
+         other.Close();
+         std::filesystem::remove(temporary + ".other");
+         return ok;
+       }},
+      {"past the disk files", [&](const std::string& temporary) {
+         std::ofstream(temporary, std::ios::binary) << bytes;
+         return true;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder scratch;
+    kw::core::PreparedWrite prepared = kw::core::PrepareSafeWrite(scratch.File("walk.kwo"), c.write, true);
+    ASSERT_TRUE(prepared);
+    ASSERT_TRUE(prepared.Stamp());
+    EXPECT_EQ(prepared.Stamp()->size, bytes.size());
+    EXPECT_EQ(prepared.Stamp()->hash, kw::core::ContentHashOf(bytes));
+    EXPECT_EQ(prepared.Stamp(), kw::core::StampFile(prepared.TemporaryPath(), true));
   }
 }
 

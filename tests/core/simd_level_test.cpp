@@ -2,11 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -42,21 +38,17 @@ TEST(SimdLevel, TheSettingIsFollowedOrRefusedSayingWhy) {
   }
 }
 
-// Under KESTROVA_SIMD (the kernel tests run once per path so) the kernels use the path it names, the
-// widest the processor has when the setting is absent.
+// Under KESTROVA_SIMD (the kernel tests run once per path so) every kernel uses the path it names;
+// without it, the path its choice gives for this processor.
 TEST(SimdLevel, TheKernelsUseTheLevelTheSettingNames) {
   SimdLevel requested = SimdLevel::Portable;
-  if (!kw::core::RequestedSimdLevel(requested)) {
-    for (SimdLevel level : {SimdLevel::Avx512, SimdLevel::Avx2})
-      if (kw::core::SimdLevelSupported(level)) {
-        EXPECT_EQ(kw::core::ActiveSimdLevel(), level);
-        return;
-      }
-    EXPECT_EQ(kw::core::ActiveSimdLevel(), SimdLevel::Portable);
-    return;
+  const bool named = kw::core::RequestedSimdLevel(requested);
+  if (named && !kw::core::SimdLevelSupported(requested)) GTEST_SKIP() << kw::core::SimdSettingProblem();
+  for (int k = 0; k < kw::core::kSimdKernelCount; ++k) {
+    const kw::core::SimdPathChoice& choice = kw::core::SimdPathOf(static_cast<kw::core::SimdKernel>(k));
+    SCOPED_TRACE(choice.KernelName());
+    EXPECT_EQ(choice.Active(), named ? requested : choice.Default());
   }
-  if (!kw::core::SimdLevelSupported(requested)) GTEST_SKIP() << kw::core::SimdSettingProblem();
-  EXPECT_EQ(kw::core::ActiveSimdLevel(), requested);
 }
 
 using kw::core::SimdTiming;
@@ -74,12 +66,18 @@ TEST(SimdLevel, TheFastestPathIsChosenAWiderOneOnlyByTheMargin) {
       {"one path", {{SimdLevel::Avx512, 2.0}}, SimdLevel::Avx512},
       {"AVX-512 twice as fast", {{SimdLevel::Avx2, 1.0}, {SimdLevel::Avx512, 0.5}}, SimdLevel::Avx512},
       {"AVX-512 2.4 times slower", {{SimdLevel::Avx2, 5.2}, {SimdLevel::Avx512, 12.4}}, SimdLevel::Avx2},
-      {"AVX-512 faster within the margin", {{SimdLevel::Avx2, 1.0}, {SimdLevel::Avx512, 0.97}}, SimdLevel::Avx2},
+      {"AVX-512 faster within the margin",
+       {{SimdLevel::Avx2, 1.0}, {SimdLevel::Avx512, 0.97}},
+       SimdLevel::Avx2},
       {"AVX-512 as fast", {{SimdLevel::Avx512, 1.0}, {SimdLevel::Avx2, 1.0}}, SimdLevel::Avx2},
-      {"widest first, faster", {{SimdLevel::Avx512, 0.3}, {SimdLevel::Portable, 2.0}, {SimdLevel::Avx2, 1.0}},
+      {"widest first, faster",
+       {{SimdLevel::Avx512, 0.3}, {SimdLevel::Portable, 2.0}, {SimdLevel::Avx2, 1.0}},
        SimdLevel::Avx512},
-      {"AVX2 slower than portable", {{SimdLevel::Avx2, 1.5}, {SimdLevel::Portable, 1.0}}, SimdLevel::Portable},
-      {"the widest against the best so far", {{SimdLevel::Portable, 1.0}, {SimdLevel::Avx2, 2.0}, {SimdLevel::Avx512, 0.98}},
+      {"AVX2 slower than portable",
+       {{SimdLevel::Avx2, 1.5}, {SimdLevel::Portable, 1.0}},
+       SimdLevel::Portable},
+      {"the widest against the best so far",
+       {{SimdLevel::Portable, 1.0}, {SimdLevel::Avx2, 2.0}, {SimdLevel::Avx512, 0.98}},
        SimdLevel::Portable},
   };
   for (const Case& c : cases) {
@@ -88,83 +86,105 @@ TEST(SimdLevel, TheFastestPathIsChosenAWiderOneOnlyByTheMargin) {
   }
 }
 
-// The timing at a kernel's first call: the paths narrowest first, each given one untimed call and
-// then three timed ones of which the best counts (a wide path's first calls run while its clock
-// drops), whatever order the paths were given in.
-TEST(SimdLevel, ThePathsAreTimedNarrowestFirstTheirBestCallCounting) {
+using kw::core::MeasuredSimdPaths;
+using kw::core::ProcessorKind;
+using kw::core::SimdKernel;
+
+// The table's rule: the rows of the processor's vendor, family and model (else of every model of
+// the family), each path the processor runs weighed by its times' geometric mean over the works, the
+// fastest taken (a wider one by the margin); no row, or none of a path the processor runs: AVX2
+// where it has it, else portable.
+TEST(SimdLevel, TheTableGivesTheProcessorThePathMeasuredFastestForTheWork) {
+  constexpr int kAny = kw::core::kAnyModel;
+  const MeasuredSimdPaths table[] = {
+      {"TestVendor", 30, 1, SimdKernel::ZeroLagFilter, "in place", 6.0, 2.0, 1.5},
+      {"TestVendor", 30, 2, SimdKernel::ZeroLagFilter, "in place", 6.0, 2.0, 1.6},
+      {"TestVendor", 30, 2, SimdKernel::ZeroLagFilter, "into rows", 6.0, 2.0, 3.0},
+      {"TestVendor", 30, kAny, SimdKernel::ZeroLagFilter, "in place", 6.0, 2.0, 1.0},
+      {"TestVendor", 30, 1, SimdKernel::FloatCopy, "copies", 0.17, 0.25, 0.0},
+      {"TestVendor", 30, 1, SimdKernel::RealFft, "filter", 0.0, 0.0, 1.0},
+      {"TestVendor", 30, 1, SimdKernel::C3dDecode, "read", 2.0, 1.0, 0.97},
+  };
   struct Case {
     const char* name;
-    std::map<SimdLevel, std::vector<double>> seconds;  // each path's calls, the untimed one first
+    ProcessorKind processor;
+    SimdKernel kernel;
     SimdLevel chosen;
   };
   const Case cases[] = {
-      {"AVX-512 slow until its clock settles, then faster",
-       {{SimdLevel::Avx2, {9.0, 1.0, 1.1, 1.0}}, {SimdLevel::Avx512, {9.0, 3.0, 0.60, 0.62}}},
-       SimdLevel::Avx512},
-      {"AVX-512 slower in every call", {{SimdLevel::Avx2, {9.0, 5.0, 5.4, 5.1}}, {SimdLevel::Avx512, {1.0, 11.2, 13.2, 12.0}}},
+      {"AVX-512 faster on the model's one work", ProcessorKind{"TestVendor", 30, 1, true, true},
+       SimdKernel::ZeroLagFilter, SimdLevel::Avx512},
+      {"AVX-512 faster on one work, slower on the other (the family's row not counted)",
+       ProcessorKind{"TestVendor", 30, 2, true, true}, SimdKernel::ZeroLagFilter, SimdLevel::Avx2},
+      {"a model without rows takes the family's", ProcessorKind{"TestVendor", 30, 7, true, true},
+       SimdKernel::ZeroLagFilter, SimdLevel::Avx512},
+      {"AVX-512 hidden from the processor (a virtual machine)",
+       ProcessorKind{"TestVendor", 30, 1, true, false}, SimdKernel::ZeroLagFilter, SimdLevel::Avx2},
+      {"no AVX2 either", ProcessorKind{"TestVendor", 30, 1, false, false}, SimdKernel::ZeroLagFilter,
+       SimdLevel::Portable},
+      {"the portable copy faster", ProcessorKind{"TestVendor", 30, 1, true, true}, SimdKernel::FloatCopy,
+       SimdLevel::Portable},
+      {"a wider path faster within the margin", ProcessorKind{"TestVendor", 30, 1, true, true},
+       SimdKernel::C3dDecode, SimdLevel::Avx2},
+      {"only a path the processor lacks measured", ProcessorKind{"TestVendor", 30, 1, true, false},
+       SimdKernel::RealFft, SimdLevel::Avx2},
+      {"a kernel without rows", ProcessorKind{"TestVendor", 30, 1, true, true}, SimdKernel::FourierSums,
        SimdLevel::Avx2},
-      {"one slow AVX2 call does not decide", {{SimdLevel::Avx2, {1.0, 4.0, 1.0, 1.0}}, {SimdLevel::Avx512, {1.0, 0.99, 0.99, 0.99}}},
+      {"another family", ProcessorKind{"TestVendor", 31, 1, true, true}, SimdKernel::ZeroLagFilter,
        SimdLevel::Avx2},
+      {"another vendor", ProcessorKind{"OtherVendor", 30, 1, true, true}, SimdKernel::FloatCopy,
+       SimdLevel::Avx2},
+      {"not in the table, without AVX2", ProcessorKind{"OtherVendor", 6, 60, false, false},
+       SimdKernel::FloatCopy, SimdLevel::Portable},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<SimdLevel> calls;
-    std::map<SimdLevel, std::size_t> made;
-    const std::vector<SimdLevel> levels = {SimdLevel::Avx512, SimdLevel::Avx2};
-    const SimdLevel chosen = kw::core::ChooseSimdLevelByTiming(
-        levels,
-        [&](SimdLevel level) {
-          calls.push_back(level);
-          const std::vector<double>& script = c.seconds.at(level);
-          return script.at(made[level]++);
-        },
-        3);
-    EXPECT_EQ(chosen, c.chosen);
-    const std::vector<SimdLevel> order = {SimdLevel::Avx2, SimdLevel::Avx2, SimdLevel::Avx2, SimdLevel::Avx2,
-                                          SimdLevel::Avx512, SimdLevel::Avx512, SimdLevel::Avx512, SimdLevel::Avx512};
-    EXPECT_EQ(calls, order);
+    SCOPED_TRACE(std::string(c.name) + " (" + kw::core::ProcessorKindText(c.processor) + ")");
+    EXPECT_EQ(kw::core::ChooseSimdPath(c.kernel, c.processor, table), c.chosen);
+    EXPECT_EQ(kw::core::ChooseSimdPath(c.kernel, c.processor, table), c.chosen) << "asked again";
   }
 }
 
-// A kernel's choice: timed once, at its first need, only where the processor has more than one
-// wide path (elsewhere the widest it has, unprobed), then kept; a forced path is followed.
-TEST(SimdLevel, AKernelsPathIsProbedOnceAndAForcedPathFollowed) {
-  static int probes = 0;
-  static std::vector<SimdLevel> probed;
-  probes = 0;
-  probed.clear();
-  kw::core::SimdPathChoice choice("test kernel", [](SimdLevel level) {
-    ++probes;
-    probed.push_back(level);
-  });
-  const std::vector<SimdLevel> levels = kw::core::MeasuredSimdLevels();
-  ASSERT_FALSE(levels.empty());
-  for (SimdLevel level : levels) EXPECT_TRUE(kw::core::SimdLevelSupported(level));
-  const SimdLevel chosen = choice.Default();
-  EXPECT_NE(std::find(levels.begin(), levels.end(), chosen), levels.end());
-  if (levels.size() == 1) {
-    EXPECT_EQ(chosen, levels.front());
-    EXPECT_EQ(probes, 0);
-  } else {
-    EXPECT_EQ(probes, static_cast<int>(4 * levels.size()));
-    for (SimdLevel level : probed) EXPECT_TRUE(kw::core::SimdLevelSupported(level));
+// This processor's kernels take what the built-in table gives it, paths it runs, in any process the
+// same (nothing is timed); a forced path is followed and the label names both.
+TEST(SimdLevel, EachKernelTakesTheBuiltInTablesPathAndAForcedPathIsFollowed) {
+  const ProcessorKind& processor = kw::core::ThisProcessor();
+  EXPECT_EQ(processor.avx2, kw::core::SimdLevelSupported(SimdLevel::Avx2));
+  EXPECT_EQ(processor.avx512, kw::core::SimdLevelSupported(SimdLevel::Avx512));
+  for (int k = 0; k < kw::core::kSimdKernelCount; ++k) {
+    const auto kernel = static_cast<SimdKernel>(k);
+    const kw::core::SimdPathChoice& choice = kw::core::SimdPathOf(kernel);
+    SCOPED_TRACE(choice.KernelName());
+    const SimdLevel chosen = kw::core::ChooseSimdPath(kernel, processor, kw::core::BuiltInSimdPathTable());
+    EXPECT_EQ(choice.Default(), chosen);
+    EXPECT_TRUE(kw::core::SimdLevelSupported(chosen));
+    for (SimdLevel level : {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512}) {
+      if (!kw::core::SimdLevelSupported(level)) continue;
+      const kw::core::ScopedSimdLevel forced(level);
+      EXPECT_EQ(choice.Active(), level);
+      EXPECT_EQ(kw::core::SimdPathLabel(kernel), std::string(choice.KernelName()) + " ran " +
+                                                     kw::core::SimdLevelKey(level) + ", picks " +
+                                                     kw::core::SimdLevelKey(chosen));
+    }
   }
-  const int made = probes;
-  EXPECT_EQ(choice.Default(), chosen);
-  EXPECT_EQ(probes, made) << "the choice is kept";
-  for (SimdLevel level : {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512}) {
-    if (!kw::core::SimdLevelSupported(level)) continue;
-    const kw::core::ScopedSimdLevel forced(level);
-    EXPECT_EQ(choice.Active(), level);
-    EXPECT_EQ(kw::core::SimdPathLabel(choice),
-              std::string("test kernel ran ") + kw::core::SimdLevelKey(level) + ", picks " +
-                  kw::core::SimdLevelKey(chosen));
+}
+
+// Each row of the built-in table names a kernel's work and holds a figure for two paths or more, and
+// no work is measured twice on one kind of processor.
+TEST(SimdLevel, TheBuiltInTablesRowsAreWhole) {
+  const auto table = kw::core::BuiltInSimdPathTable();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const MeasuredSimdPaths& row = table[i];
+    SCOPED_TRACE(std::string(row.vendor) + " " + std::to_string(row.family) + " " +
+                 std::to_string(row.model) + " " + row.work);
+    EXPECT_GE(static_cast<int>(row.kernel), 0);
+    EXPECT_LT(static_cast<int>(row.kernel), kw::core::kSimdKernelCount);
+    EXPECT_GE((row.portable > 0) + (row.avx2 > 0) + (row.avx512 > 0), 2);
+    EXPECT_FALSE(std::string(row.work).empty());
+    for (std::size_t j = 0; j < i; ++j)
+      EXPECT_FALSE(std::string(table[j].vendor) == row.vendor && table[j].family == row.family &&
+                   table[j].model == row.model && table[j].kernel == row.kernel &&
+                   std::string(table[j].work) == row.work);
   }
-  SimdLevel requested = SimdLevel::Portable;
-  if (kw::core::RequestedSimdLevel(requested))
-    EXPECT_EQ(choice.Active(), kw::core::BestSimdLevel()) << "KESTROVA_SIMD is followed";
-  else
-    EXPECT_EQ(choice.Active(), chosen);
 }
 
 }  // namespace

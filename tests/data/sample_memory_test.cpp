@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/float_copy.h"
@@ -175,6 +176,29 @@ TEST(SampleMemory, ArraysReservedTogetherStartOnALargePageAtOnePlaceInALine) {
 #endif
 }
 
+// Why arrays placed in large pages cannot be seen here (empty when they can): the sanitizer's heap,
+// another C library, a kernel without large pages for a process (or, with mappedOnRequest, one
+// that does not map pages when asked).
+std::string LargePagePlacingUnseen(bool mappedOnRequest) {
+#if defined(__SANITIZE_ADDRESS__) || KW_ADDRESS_SANITIZER
+  (void)mappedOnRequest;
+  return "the sanitizer's allocator places the arrays itself";
+#elif !defined(__GLIBC__) || !defined(MADV_HUGEPAGE)
+  (void)mappedOnRequest;
+  return "arrays are placed with the GNU C library";
+#else
+#ifdef MADV_POPULATE_WRITE
+  (void)mappedOnRequest;
+#else
+  if (mappedOnRequest) return "this kernel does not map pages on request";
+#endif
+  std::FILE* enabled = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
+  if (enabled == nullptr) return "this kernel has no large pages for a process's memory";
+  std::fclose(enabled);
+  return std::string();
+#endif
+}
+
 // Whether the mapping holding `address` is advised to take large pages ("hg" among the flags
 // /proc/self/smaps gives it).
 bool AdvisedLargePages(uintptr_t address) {
@@ -202,16 +226,7 @@ bool AdvisedLargePages(uintptr_t address) {
 // than half a large page stays in small pages, so that at most half of one is mapped beyond the
 // rows. Each in a process of its own, whose heap holds no free blocks of the rows' sizes.
 TEST(SampleMemory, RowsReservedTogetherLieInLargePagesToTheirEnd) {
-#if defined(__SANITIZE_ADDRESS__) || KW_ADDRESS_SANITIZER
-  GTEST_SKIP() << "the sanitizer's allocator places the arrays itself";
-#elif !defined(__GLIBC__) || !defined(MADV_HUGEPAGE)
-  GTEST_SKIP() << "arrays are placed with the GNU C library";
-#else
-  if (std::FILE* enabled = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r")) {
-    std::fclose(enabled);
-  } else {
-    GTEST_SKIP() << "this kernel has no large pages for a process's memory";
-  }
+  if (const std::string why = LargePagePlacingUnseen(false); !why.empty()) GTEST_SKIP() << why;
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, not a fork of this one
   struct Case {
     std::size_t rows, floats;
@@ -232,7 +247,53 @@ TEST(SampleMemory, RowsReservedTogetherLieInLargePagesToTheirEnd) {
     };
     EXPECT_EXIT(reserve(), ::testing::ExitedWithCode(0), "") << c.rows << " rows of " << c.floats << " samples";
   }
-#endif
+}
+
+// Memory mapped beside other work (the window being built while the command line's trials wait)
+// still takes the arrays reserved once it is ready: they start on its first large page and lie in
+// large pages that are all mapped before they are written (no fault on the writing thread),
+// whatever the heap handed out meanwhile, which lies elsewhere. In a process of its own.
+TEST(SampleMemory, ArraysReservedAfterMemoryMappedBesideLieThereMapped) {
+  if (const std::string why = LargePagePlacingUnseen(true); !why.empty()) GTEST_SKIP() << why;
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, not a fork of this one
+  const auto placeArrays = [] {
+    constexpr std::size_t kArrays = 40, kFloats = 250'000;  // 40 MB
+    std::vector<std::vector<float>> arrays(kArrays);
+    std::vector<std::vector<char>> meanwhile;
+    struct rusage before {}, after {};
+    {
+      kw::data::SampleArraysMappedBeside beside(41u << 20);  // the arrays and what the heap adds
+      for (int i = 0; i < 20'000; ++i) meanwhile.emplace_back(i % 100 == 0 ? 300'000 : 96, 'w');
+      // Placing and writing the arrays faults no page on this thread: the memory was mapped on
+      // another.
+      getrusage(RUSAGE_THREAD, &before);
+      beside.Ready();
+      for (auto& array : arrays) array.reserve(kw::data::LineMultipleCapacity(kFloats));
+    }
+    for (auto& array : arrays) array.assign(kFloats, 2.5f);
+    getrusage(RUSAGE_THREAD, &after);
+    const long faults = (after.ru_minflt - before.ru_minflt) + (after.ru_majflt - before.ru_majflt);
+    const auto at = [](const void* p) { return reinterpret_cast<uintptr_t>(p); };
+    uintptr_t first = UINTPTR_MAX, end = 0;
+    for (const auto& array : arrays) {
+      first = std::min(first, at(array.data()));
+      end = std::max(end, at(array.data() + array.capacity()));
+    }
+    bool placed = first % (2u << 20) == 0 && AdvisedLargePages(first) && AdvisedLargePages(end - 1);
+    if (!placed) std::fprintf(stderr, "the arrays start at %#zx, not on an advised large page\n", first);
+    for (const auto& block : meanwhile)
+      if (at(block.data()) < end && at(block.data() + block.size()) > first) {
+        std::fprintf(stderr, "a block made meanwhile lies among the arrays\n");
+        placed = false;
+        break;
+      }
+    if (faults > 4) {
+      std::fprintf(stderr, "writing the arrays faulted %ld pages\n", faults);
+      placed = false;
+    }
+    std::exit(placed ? 0 : 1);
+  };
+  EXPECT_EXIT(placeArrays(), ::testing::ExitedWithCode(0), "");
 }
 
 // Rows reserved together and deleted stay mapped in the process for the rows made next (a filter

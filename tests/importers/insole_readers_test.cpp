@@ -78,8 +78,9 @@ TEST(InsoleOutputReaders, RowsTheFileDoesNotFillStayMissing) {
   EXPECT_EQ(recording.left.At(1, 2), kInsoleMissing);
   EXPECT_EQ(recording.right.At(0, 2), kInsoleMissing);
 
-  // A one-insole file skips empty fields and blank lines; the line after the insole line is
-  // dropped even when it is the "total times" line.
+  // A one-insole file passes over an empty field after a row's time (in a row of more fields than
+  // its time and pressures) and blank lines; a row short of pressures lacks its last ones. The line
+  // after the insole line is dropped even when it is the "total times" line.
   InsolePressures side;
   int32_t rate = 0;
   std::vector<std::string> warnings;

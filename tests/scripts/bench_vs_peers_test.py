@@ -68,10 +68,38 @@ check("a kernel goal not met on the default path", done.returncode == 1 and
 
 # A kernel pair runs once per path asked for, and a path the machine lacks is refused.
 done = run([["kernel", WORK, WORK, 0.001, True]], "--paths", "portable")
-check("a kernel pair on the portable path", done.returncode == 0 and "kernel@portable " in done.stdout
-      and done.stdout.rstrip().endswith(" info"), done)
+check("a kernel pair on the portable path", done.returncode == 0 and
+      any(l.startswith("kernel@portable ") and l.endswith(" info") for l in done.stdout.splitlines()), done)
 done = run([["kernel", WORK, WORK, 0.001, True]], "--paths", "nosuchpath")
 check("an unknown path refused", done.returncode != 0 and "has no nosuchpath path" in done.stderr, done)
+
+# Every forced path is run beside the default, also the one the default's rounds ran; a line after
+# the pair says which path the default ran and which forced line was the fastest, and a default whose
+# rounds ran different paths fails the run.
+with tempfile.TemporaryDirectory() as folder:
+    def labelled(paths):
+        """Our side: the work, then a label naming the next of `paths` as the one it ran (forced: the
+        forced path)."""
+        counter = os.path.join(folder, "calls-%d" % len(paths))
+        code = ("import os; sum(range(300000)); f = %r; p = os.environ.get('KESTROVA_SIMD')\n"
+                "if not p:\n"
+                "    n = int(open(f).read()) if os.path.exists(f) else 0\n"
+                "    open(f, 'w').write(str(n + 1))\n"
+                "    p = %r[n %% %d]\n"
+                "print('label: kernel ran %%s, picks %%s' %% (p, %r[0]))" % (counter, paths, len(paths), paths))
+        return ["command", sys.executable, "-c", code]
+    done = run([["kernel", labelled(["avx2"]), WORK, 0.001, True]])
+    lines = done.stdout.splitlines()
+    have = lines[0].split("vector paths ", 1)[1].split(" (", 1)[0].split() if lines else []
+    check("one path: exit 0", done.returncode == 0, done)
+    check("one path: every forced line, the default's path too",
+          all(any(l.startswith("kernel@%s " % p) for l in lines) for p in have), done)
+    check("one path: said", any(l.startswith("kernel_paths: the default ran avx2 in 2 of 2 rounds; fastest forced ")
+                                for l in lines), done)
+    done = run([["kernel", labelled(["avx2", "avx512"]), WORK, 0.001, True]])
+    check("different paths: exit 1 and said", done.returncode == 1 and any(
+          l.startswith("kernel_paths: the default ran DIFFERENT PATHS: avx2 in 1, avx512 in 1 of 2 rounds")
+          for l in done.stdout.splitlines()), done)
 
 if failures:
     print("\n\n".join(failures))

@@ -1,5 +1,6 @@
 #include "commands/file_management/imu_rotations_command.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -94,13 +95,14 @@ ImuRecording DecodeImuRecords(std::string_view bytes) {
   out.z.assign(cells, kImuGone);
   int32_t frame = -1;
   bool frameValid = true, recordValid = true;
-  int position = 0, slot = -1;
+  int position = 0, slot = -1, records = 0;
   uint8_t record[7] = {};
   for (const char c : bytes) {
     const auto b = static_cast<uint8_t>(c);
     if (b == 0x21) {
       ++frame;
       frameValid = true;
+      records = 0;
       continue;
     }
     if (frame < 0) continue;  // before the first frame
@@ -115,6 +117,7 @@ ImuRecording DecodeImuRecords(std::string_view bytes) {
       continue;
     }
     position = 0;
+    ++records;
     frameValid = frameValid && recordValid;
     const size_t at = static_cast<size_t>(frame) * kImuSensorCount + static_cast<size_t>(slot);
     const auto channel = [&](int high) {
@@ -124,6 +127,14 @@ ImuRecording DecodeImuRecords(std::string_view bytes) {
     out.y[at] = frameValid ? channel(3) : kImuGone;
     out.z[at] = frameValid ? channel(5) : kImuGone;
   }
+  if (frame >= 0 && position != 0)
+    out.cutEnd = FormatStdString("it ends inside a sensor record of its frame %d (%d of the record's 7 bytes); that "
+                                 "sensor's sample of the frame is missing",
+                                 frame + 1, position);
+  else if (frame >= 0 && records == 0)
+    out.cutEnd = FormatStdString("it ends at the start of its frame %d, which holds no sensor record; the frame's "
+                                 "samples are missing",
+                                 frame + 1);
   return out;
 }
 
@@ -398,9 +409,10 @@ bool CCommandFileCreateTrackingTargetsForLinkModelBasedRotationsFromZIR_IMU::Che
   }
   for (const ImuParameter& parameter : kImuParameters) {
     const std::string path = properties.GetValue(parameter.name);
-    if (!kw::platform::WhyFileUnreadable(path).empty()) {
+    if (const std::string why = kw::platform::WhyFileUnreadable(path); !why.empty()) {
       log.AddMessageArg(25033, path);
-      kw::files::LogError(log, std::string(kImuCommandName) + ": the " + parameter.described + " " + path + " cannot be opened.");
+      kw::files::LogError(log, std::string(kImuCommandName) + ": the " + parameter.described + " " + path +
+                                   " cannot be opened: it " + why + ".");
       return false;
     }
   }
@@ -409,14 +421,24 @@ bool CCommandFileCreateTrackingTargetsForLinkModelBasedRotationsFromZIR_IMU::Che
 
 bool CCommandFileCreateTrackingTargetsForLinkModelBasedRotationsFromZIR_IMU::Execute(CProcessingLog& log, bool) {
   if (!CheckParameters(*this, log)) return false;
-  auto* model = g_pWorkspaceModelList != nullptr ? dynamic_cast<LinkModelBase*>(g_pWorkspaceModelList->currentModel) : nullptr;
-  if (model == nullptr) return Refuse(log, "there is no active link model");
+  // The recordings first: what is wrong with a file is said whatever else is missing.
   std::string refusal;
   kw::files::ImuRecording floor, standing, motion;
   if (!kw::files::ReadImuFile(GetValue("FLOOR_FILE"), floor, refusal) ||
       !kw::files::ReadImuFile(GetValue("SUBJECT_CAL_FILE"), standing, refusal) ||
       !kw::files::ReadImuFile(GetValue("MOTION_FILE"), motion, refusal))
     return Refuse(log, refusal);
+  const std::pair<const char*, const kw::files::ImuRecording*> recordings[] = {
+      {"FLOOR_FILE", &floor}, {"SUBJECT_CAL_FILE", &standing}, {"MOTION_FILE", &motion}};
+  std::vector<std::string> said;  // one file named by several parameters is said once
+  for (const auto& [parameter, recording] : recordings) {
+    const std::string path = GetValue(parameter);
+    if (recording->cutEnd.empty() || std::find(said.begin(), said.end(), path) != said.end()) continue;
+    said.push_back(path);
+    kw::files::LogWarning(log, std::string(kImuCommandName) + ": " + path + ": " + recording->cutEnd + ".");
+  }
+  auto* model = g_pWorkspaceModelList != nullptr ? dynamic_cast<LinkModelBase*>(g_pWorkspaceModelList->currentModel) : nullptr;
+  if (model == nullptr) return Refuse(log, "there is no active link model");
   const std::string c3dName = GetValue("C3D_FILE");
   ZIdCapDataFile* file = kw::files::FindMotionFile(c3dName);
   if (file == nullptr) return Refuse(log, "the file " + c3dName + " is not loaded");

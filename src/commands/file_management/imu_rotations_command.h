@@ -29,6 +29,9 @@ inline constexpr uint64_t kImuFileLimit = uint64_t{1} << 30;
 struct ImuRecording {
   int32_t frames = 0;
   std::vector<float> x, y, z;
+  // Where the bytes end short of their last record or frame (empty when they end after a whole
+  // record): the samples it lacks are missing.
+  std::string cutEnd;
   float X(int32_t f, int s) const { return x[static_cast<size_t>(f) * kImuSensorCount + static_cast<size_t>(s)]; }
   float Y(int32_t f, int s) const { return y[static_cast<size_t>(f) * kImuSensorCount + static_cast<size_t>(s)]; }
   float Z(int32_t f, int s) const { return z[static_cast<size_t>(f) * kImuSensorCount + static_cast<size_t>(s)]; }

@@ -1,26 +1,25 @@
 #include "commands/file_management/trial_parameters_command.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "commands/file_management/file_command_support.h"
 #include "core/ini_file.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "pipeline/command_dialogs.h"
+#include "importers/text_bytes.h"
 #include "pipeline/file_patterns.h"
-#include "platform/files_read.h"
 
 namespace kw::files {
 
 bool ParseTrialInfo(const std::string& bytes, TrialInfo& info, std::string& refusal) {
   info = {};
-  refusal = IniTextRefusal(bytes);
+  const std::string text = ImportedIniText(bytes, refusal);
   if (!refusal.empty()) return false;
   CIniFile ini(true);
   std::vector<std::string> messages;
-  ini.ParseText(bytes, messages);
+  ini.ParseText(text, messages);
+  if (const std::string cut = IniUnendedLastLine(text); !cut.empty()) info.warnings.push_back(cut);
   info.notes = ini.GetString("TRIAL_INFO", "NOTES", "");
   info.description = ini.GetString("TRIAL_INFO", "DESCRIPTION", "");
   info.subjects = ini.GetString("TRIAL_INFO", "SUBJECTS", "");
@@ -51,13 +50,6 @@ namespace {
 
 constexpr const char* kGroup = "TRIAL";
 
-bool ReadBytes(const std::string& path, std::string& bytes) {
-  std::ifstream in = kw::platform::OpenInputFile(path);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
-
 // The working values of one file; the ".enf" entries added. False, with an error line, when the
 // ".enf" file is no INI text; the file is then left as it is.
 bool AddTrialInfoFile(const C3DFile& file, TrialParametersDialogValues& work, CProcessingLog& log) {
@@ -72,13 +64,15 @@ bool AddTrialInfoFile(const C3DFile& file, TrialParametersDialogValues& work, CP
                                                pattern.c_str(), found.front().c_str()));
   std::string bytes, refusal;
   kw::files::TrialInfo info;
-  if (!ReadBytes(found.front(), bytes)) refusal = "it cannot be read";
-  if (refusal.empty()) kw::files::ParseTrialInfo(bytes, info, refusal);
+  // A file that is no regular file, or cannot be read whole, is refused with the system's reason.
+  if (kw::importers::ReadFileBytes(found.front(), bytes, refusal)) kw::files::ParseTrialInfo(bytes, info, refusal);
   if (!refusal.empty()) {
     kw::files::LogError(log, "The enf file " + found.front() + " was not used: " + refusal + "; " +
                                  file.GetFileName() + " was left unchanged.");
     return false;
   }
+  for (const std::string& warning : info.warnings)
+    kw::files::LogWarning(log, "The enf file " + found.front() + ": " + warning + ".");
   if (!info.notes.empty()) work.notes.push_back(info.notes);
   if (!info.description.empty()) work.descriptions.push_back(info.description);
   if (!info.subjects.empty()) work.subjects.push_back(info.subjects);

@@ -43,9 +43,11 @@ struct TrialInfo {
   std::string description;
   std::string subjects;
   std::string creationDate;  // CREATIONDATEANDTIME
+  std::vector<std::string> warnings;  // what the reading says of the text (a last line without its end)
 };
 
-// Reads the ".enf" text; false with the reason when it is no INI text (core's IniTextRefusal).
+// Reads the ".enf" text; false with the reason when it is no INI text a command imports (core's
+// ImportedIniText: an empty file is refused too).
 bool ParseTrialInfo(const std::string& bytes, TrialInfo& info, std::string& refusal);
 
 // The ".enf" files of a C3D file: the path without its extension followed by ".enf" when that

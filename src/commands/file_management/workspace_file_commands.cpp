@@ -58,7 +58,8 @@ bool CCommandFileSave::Execute(CProcessingLog& log, bool) {
     LogError(log, "There is no workspace to save.");
     return false;
   }
-  const std::string path = g_pDocument->GetPathName();
+  // Its own file, or, while it has none, the file File_Save_As last saved it to.
+  const std::string path = g_pDocument->SavedWorkspacePath();
   if (!HasWorkspaceExtension(path)) {
     LogError(log, "The workspace has not been saved to a file yet: use File_Save_As with a FILE_NAME.");
     return false;

@@ -24,9 +24,7 @@ bool IsC3DParameterName(const std::string& name) {
 }
 
 bool ParseImportedIni(const std::string& bytes, CIniFile& ini, std::string& refusal) {
-  // A UTF-8 byte-order mark before the first line is no part of it.
-  const std::string text = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? bytes.substr(3) : bytes;
-  refusal = IniTextEmpty(text) ? "it is empty" : IniTextRefusal(text);
+  const std::string text = ImportedIniText(bytes, refusal);
   if (!refusal.empty()) return false;
   std::vector<std::string> messages;
   ini.ParseText(text, messages);

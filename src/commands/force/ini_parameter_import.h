@@ -30,7 +30,7 @@ bool IsC3DParameterName(const std::string& name);
 inline constexpr size_t kMaxIniValueLength = 255;
 
 // Reads the INI text of bytes into ini (sorted). False, with the reason, when the text is not
-// an INI file (core's IniTextRefusal).
+// an INI file a command imports (core's ImportedIniText).
 bool ParseImportedIni(const std::string& bytes, CIniFile& ini, std::string& refusal);
 
 // Writes every section of ini that is not ignored into the store: a group per section (names

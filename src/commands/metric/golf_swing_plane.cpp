@@ -68,7 +68,9 @@ bool CCommandMetricGolfSwingPlane::Execute(CProcessingLog& log, bool) {
   if (records.empty()) records.emplace_back();
   for (EventSequenceFilter& record : records) record.eventSequence = CompleteSequence(record.eventSequence);
   log.AddMessageArg(24021, FormatStdString("METRIC::%s::%s", folder.c_str(), name.c_str()));
-  bool fitted = false;
+  bool fitted = false, tooFew = false;
+  // A plane takes three points; fewer fix none.
+  constexpr size_t kPlanePoints = 3;
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   for (int32_t a = 0; files && a < files->GetSelectedCount(); ++a) {
     const std::string fileName = files->GetSelectedName(a);
@@ -87,6 +89,17 @@ bool CCommandMetricGolfSwingPlane::Execute(CProcessingLog& log, bool) {
           for (int32_t f = signal->TimeToFrame(s); f <= signal->TimeToFrame(e); ++f)
             points.emplace_back(signal->GetValue(f, 0), signal->GetValue(f, 1), signal->GetValue(f, 2));
         }
+      }
+      const size_t seen = static_cast<size_t>(std::count_if(points.begin(), points.end(), [](const Vector3& p) {
+        return p.x != kMissing && p.y != kMissing && p.z != kMissing;
+      }));
+      if (seen > 0 && seen < kPlanePoints) {
+        tooFew = true;
+        log.AddString(TooFewSamplesLine(ScriptName(), kw::commands::RowPath(log, *signal), fileName,
+                                        static_cast<int32_t>(kPlanePoints), FramesGivenText(seen),
+                                        FormatStdString("METRIC::%s::%s", folder.c_str(), name.c_str())),
+                      LOG_ERROR);
+        continue;
       }
       std::vector<float> plane;
       if (!points.empty() && FitPlaneToPoints(points, plane)) {
@@ -108,5 +121,6 @@ bool CCommandMetricGolfSwingPlane::Execute(CProcessingLog& log, bool) {
                     LOG_WARNING);
     }
   }
-  return true;
+  // A run whose every signal had too few points made nothing.
+  return fitted || !tooFew;
 }

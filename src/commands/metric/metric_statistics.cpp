@@ -67,7 +67,23 @@ void ComputeWindowStatistic(WindowStatistic statistic, ConstRowList rows, const 
   result.componentsStored = result.componentsUsed = components;
 }
 
+int32_t WindowStatisticSamplesNeeded(WindowStatistic statistic) {
+  return statistic == WindowStatistic::StdDev || statistic == WindowStatistic::Integral ? 2 : 1;
+}
+
 namespace {
+
+// What the frames of a metric's windows were, when too few: of the whole trial, or of its event
+// windows (short of them, of the windows).
+std::string WindowFramesText(size_t frames, size_t shortWindows, size_t windows, bool wholeTrial) {
+  if (wholeTrial) return FramesGivenText(frames);
+  const std::string held = frames == 1 ? "one frame" : std::to_string(frames) + " frames";
+  if (shortWindows == windows)
+    return windows == 1 ? "its event window holds " + held
+                        : "each of its " + std::to_string(windows) + " event windows holds " + held + " or fewer";
+  return std::to_string(shortWindows) + " of its " + std::to_string(windows) + " event windows hold " + held +
+         " or fewer and give no value";
+}
 
 std::string GlobalComponentText(const CRow& row, const std::vector<int32_t>& components) {
   std::string text;
@@ -156,6 +172,11 @@ bool CCommandMetricBase::Execute(CProcessingLog& log, bool haltOnError) {
 
   std::vector<std::string> generated;
   bool anyFound = false;
+  bool anyMade = false, anyTooShort = false;
+  const int32_t needed = SamplesNeeded();
+  // From the file's first frame to its last: the whole trial.
+  const bool wholeTrial = sequence.size() == 2 && CompareNoCase(sequence[0], "BOF") == 0 &&
+                          CompareNoCase(sequence[1], "EOF") == 0;
   CRow scratch;
   for (const SelectionEntry& entry : AllSelectionEntries()) {
     ZIdCapDataFile* file = OpenMotionFile(entry.name);
@@ -219,6 +240,16 @@ bool CCommandMetricBase::Execute(CProcessingLog& log, bool haltOnError) {
       };
       const CRow* inputs[] = {signal};
       const bool hasRange = global || !instances.empty();
+      // The windows that held frames, but fewer than the statistic needs, and gave no value.
+      size_t windows = 0, tooShort = 0, shortFrames = 0;
+      const auto noteWindow = [&](int32_t frames) {
+        ++windows;
+        const int32_t stored = scratch.componentsStored;
+        const bool value = stored > 0 && scratch.samples.size() >= static_cast<size_t>(stored);
+        if (value || frames < 1 || frames >= needed) return;
+        ++tooShort;
+        shortFrames = std::max(shortFrames, static_cast<size_t>(frames));
+      };
       if (!hasRange) {
         log.AddMessage(25080);
       } else {
@@ -230,27 +261,45 @@ bool CCommandMetricBase::Execute(CProcessingLog& log, bool haltOnError) {
           log.AddMessageArg(24014, kw::commands::RowPath(log, *signal));
           log.AddMessageArg(24034, GlobalComponentText(*signal, components));
           log.AddMessageArg(24025, kw::commands::RowPath(log, *metric));
+          noteWindow(signal->GetFrameCount());
           appendScratch();
         } else {
           for (const auto& [start, end] : instances) {
             scratch = CRow();
             scratch.componentsStored = scratch.componentsUsed = used;
-            ComputeStatistic(scratch, inputs, std::to_string(TimeToMetricFrame(*file, start)),
-                             std::to_string(TimeToMetricFrame(*file, end)));
+            const int32_t first = TimeToMetricFrame(*file, start), last = TimeToMetricFrame(*file, end);
+            ComputeStatistic(scratch, inputs, std::to_string(first), std::to_string(last));
+            noteWindow(last - first + 1);
             appendScratch();
           }
         }
       }
       const bool keep = count > 0 && metric->GetFrameCount() > 0 && (valueTaken || append);
-      if (!keep) {
-        log.AddMessageArg(25067, MetricPath(entry.name, folderText, metricName));
+      const std::string path = MetricPath(entry.name, folderText, metricName);
+      if (!keep && tooShort > 0) {
+        // Frames were given: too few of them, not none.
+        anyTooShort = true;
+        log.AddString(TooFewSamplesLine(ScriptName(), kw::commands::RowPath(log, *signal), entry.name, needed,
+                                        WindowFramesText(shortFrames, tooShort, windows, global || wholeTrial), path),
+                      LOG_ERROR);
         metric->DeleteFromTable(*g_pDataTable);
+      } else if (!keep) {
+        log.AddMessageArg(25067, path);
+        metric->DeleteFromTable(*g_pDataTable);
+      } else {
+        anyMade = true;
+        if (tooShort > 0)
+          log.AddString("\tWarning! " + ScriptName() + " of " + kw::commands::RowPath(log, *signal) + " in " +
+                            entry.name + ": " +
+                            TooFewSamplesReason(needed, WindowFramesText(shortFrames, tooShort, windows, false)) + ".",
+                        LOG_WARNING);
       }
     }
   }
   if (generate && !generated.empty()) GenerateMeanAndStdDev(generated, folderText, log, haltOnError);
   if (!anyFound) log.AddString("\tError! No signal was found to create a metric!", LOG_ERROR);
-  return true;
+  // A run whose every metric lacked samples made nothing.
+  return anyMade || !anyTooShort;
 }
 
 void CCommandMetricBase::PrepareRealTime() {

@@ -20,6 +20,9 @@ enum class WindowStatistic { Maximum, Minimum, Mean, Median, StdDev, RootMeanSqu
 // -999999 when others have values; the per-window ones need every component.
 void ComputeWindowStatistic(WindowStatistic statistic, ConstRowList rows, const std::string& startText,
                             const std::string& endText, CRow& result);
+// The samples a window must hold for the statistic to have a value: two for the standard deviation
+// and the integral (a pair of frames), one for the others.
+int32_t WindowStatisticSamplesNeeded(WindowStatistic statistic);
 
 class CCommandMetricBase : public CCommandBase {
  public:
@@ -35,6 +38,8 @@ class CCommandMetricBase : public CCommandBase {
   // The subclass's statistic over frames start..end (decimal texts; both empty: the whole row).
   virtual void ComputeStatistic(CRow& result, ConstRowList inputs, const std::string& startText,
                                 const std::string& endText) = 0;
+  // The frames a window must hold for the statistic to have a value.
+  virtual int32_t SamplesNeeded() const { return 1; }
 
  protected:
   // The heading line of the run (catalogue message id; 0 for none).
@@ -50,6 +55,7 @@ class CCommandMetricStatistic : public CCommandMetricBase {
                         const std::string& endText) override {
     ComputeWindowStatistic(S, inputs, startText, endText, result);
   }
+  int32_t SamplesNeeded() const override { return WindowStatisticSamplesNeeded(S); }
 };
 
 class CCommandMetricIntegrate : public CCommandMetricStatistic<WindowStatistic::Integral> {

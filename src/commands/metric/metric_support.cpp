@@ -104,6 +104,27 @@ std::string MetricPath(const std::string& entry, const std::string& folderText, 
   return IsGlobalEntry(entry) ? "GLOBAL::" + path : path;
 }
 
+namespace {
+std::string CountWord(size_t n) {
+  static const char* const kWords[] = {"no", "one", "two", "three", "four"};
+  return n < std::size(kWords) ? kWords[n] : std::to_string(n);
+}
+}  // namespace
+
+std::string TooFewSamplesLine(const std::string& command, const std::string& signal, const std::string& file,
+                              int32_t needed, const std::string& given, const std::string& metric) {
+  return "\tError! " + command + " of " + signal + " in " + file + ": " + TooFewSamplesReason(needed, given) + "; " +
+         metric + " was not made.";
+}
+
+std::string TooFewSamplesReason(int32_t needed, const std::string& given) {
+  return "the metric needs " + CountWord(static_cast<size_t>(std::max(needed, 0))) + " samples (" + given + ")";
+}
+
+std::string FramesGivenText(size_t frames) {
+  return CountWord(frames) + (frames == 1 ? " frame was given" : " frames were given");
+}
+
 std::vector<std::string> CompleteSequence(std::vector<std::string> sequence) {
   if (sequence.empty()) sequence.push_back("BOF");
   if (sequence.size() == 1) sequence.push_back("EOF");

@@ -55,6 +55,16 @@ void AppendFrame(CRow& metric, const std::vector<float>& values);
 // "GLOBAL::" for a metric of a GLOBAL entry.
 std::string MetricPath(const std::string& entry, const std::string& folderText, const std::string& name);
 
+// The Error! line of a metric that its frames were too few for: "<command> of <signal> in <file>:
+// the metric needs <needed> samples (<given>); <metric> was not made." given says what the frames
+// were ("one frame was given"; FramesGivenText).
+std::string TooFewSamplesLine(const std::string& command, const std::string& signal, const std::string& file,
+                              int32_t needed, const std::string& given, const std::string& metric);
+// "the metric needs <needed> samples (<given>)".
+std::string TooFewSamplesReason(int32_t needed, const std::string& given);
+// "one frame was given", "two frames were given", "<n> frames were given".
+std::string FramesGivenText(size_t frames);
+
 // The empty sequence becomes BOF, and a one-name sequence gets EOF appended.
 std::vector<std::string> CompleteSequence(std::vector<std::string> sequence);
 // Every instance of the sequence in the file (seconds), from the installed search, overlapping

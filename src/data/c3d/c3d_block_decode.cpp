@@ -631,12 +631,13 @@ void AnalogStreamedPortable(bool isFloat, bool isUnsigned, const uint8_t* analog
 
 void DecodeIntelPoints(bool isFloat, const uint8_t* record, std::size_t stride, std::size_t count, float scale,
                        float factor, float* out) {
-  KW_SIMD_DISPATCH(Points, isFloat, record, stride, count, scale, factor, out);
+  KW_SIMD_DISPATCH(kw::core::SimdKernel::C3dDecode, Points, isFloat, record, stride, count, scale, factor, out);
 }
 
 void DecodeIntelPointRowsStreamed(bool isFloat, const uint8_t* records, std::size_t stride, std::size_t count,
                                   int points, float scale, const float* factors, float* const* out) {
-  KW_SIMD_DISPATCH(PointRowsStreamed, isFloat, records, stride, count, points, scale, factors, out);
+  KW_SIMD_DISPATCH(kw::core::SimdKernel::C3dDecode, PointRowsStreamed, isFloat, records, stride, count, points, scale,
+                   factors, out);
 }
 
 std::size_t PointFramesToLine(const float* at) { return PointLead(at) % 16; }
@@ -644,14 +645,15 @@ std::size_t PointFramesToLine(const float* at) { return PointLead(at) % 16; }
 void DecodeIntelAnalog(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
                        std::size_t count, int spf, int channels, const float* gains, const float* offsets,
                        float* const* out) {
-  KW_SIMD_DISPATCH(Analog, isFloat, isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
+  KW_SIMD_DISPATCH(kw::core::SimdKernel::C3dDecode, Analog, isFloat, isUnsigned, analog, perFrame, count, spf, channels,
+                   gains, offsets, out);
 }
 
 void DecodeIntelAnalogStreamed(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
                                std::size_t count, int spf, int channels, const float* gains, const float* offsets,
                                float* const* out) {
-  KW_SIMD_DISPATCH(AnalogStreamed, isFloat, isUnsigned, analog, perFrame, count, spf, channels, gains, offsets,
-                   out);
+  KW_SIMD_DISPATCH(kw::core::SimdKernel::C3dDecode, AnalogStreamed, isFloat, isUnsigned, analog, perFrame, count, spf,
+                   channels, gains, offsets, out);
 }
 
 }  // namespace c3d

@@ -66,7 +66,7 @@ struct EventDetail {
   std::string description;
   std::string subject;
   int32_t iconId = 0;
-  char genericFlag = '0';
+  int32_t genericFlag = '0';
 };
 
 class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
@@ -508,6 +508,9 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
     std::optional<float> Place(float t) const;
   };
   SavedEventTimes m_SavedEventTimes;
+  // While set, WriteEventGroup writes each event at its place in the save (m_SavedEventTimes), and
+  // leaves out those outside the frames saved, every list of the event alike.
+  bool m_PlaceSavedEvents = false;
   // The header's events as the save writes them (the in-memory ones are put back after it).
   void PlaceHeaderEvents();
   void LimitParameterBlocks();

@@ -257,9 +257,13 @@ void C3DFile::WriteEventGroup(std::size_t most) {
     const std::size_t stride =
         row->componentsStored > 0 ? static_cast<std::size_t>(row->componentsStored) : 1;
     for (std::size_t i = 0; i < row->samples.size(); i += stride) {
+      // The event's details are found by its time as held; the time written is its place in a save.
+      const float t = row->samples[i];
+      const std::optional<float> written = m_PlaceSavedEvents ? m_SavedEventTimes.Place(t) : std::optional<float>(t);
+      if (!written) continue;
       labels.push_back(name);
-      times.push_back(row->samples[i]);
-      const EventDetail* d = FindEventDetail(row->signalName, row->samples[i]);
+      times.push_back(*written);
+      const EventDetail* d = FindEventDetail(row->signalName, t);
       details.push_back(d ? *d : EventDetail{});
     }
   }
@@ -302,7 +306,7 @@ bool C3DFile::WriteEventLists(const std::vector<std::string>& labels, const std:
       contexts.push_back(TrimGroupText(d.context));
       descriptions.push_back(TrimGroupText(d.description));
       subjects.push_back(TrimGroupText(d.subject));
-      flags.push_back(static_cast<uint8_t>(d.genericFlag ? d.genericFlag : ' '));
+      flags.push_back(static_cast<uint8_t>(d.genericFlag));
       icons.push_back(static_cast<int16_t>(d.iconId & 0xFFFF));
     }
     bare.push_back(std::move(label));

@@ -661,23 +661,25 @@ void C3DFile::ReadEventGroup() {
   auto texts = [&](std::vector<std::string>& out, const char* group, const std::string& name) {
     return ReadStringListParameter(out, group, name);
   };
-  auto ints = [&](std::vector<int16_t>& out, const char* group, const std::string& name) {
-    return ReadIntListParameter(out, group, name);
-  };
-  auto bytes = [&](std::vector<uint8_t>& out, const char* group, const std::string& name) {
-    return ReadByteListParameter(out, group, name);
+  // A list of numbers, one per event, whatever the type it is stored in (bytes, words or floats; a
+  // character list's bytes each).
+  auto numbers = [&](std::vector<int>& out, const char* group, const std::string& name) {
+    if (GetParameterInts(name, group, out)) return true;
+    std::vector<uint8_t> bytes;
+    if (!ReadByteListParameter(bytes, group, name)) return false;
+    out.assign(bytes.begin(), bytes.end());
+    return true;
   };
   std::vector<std::string> labels;
   if (!chain("EVENT", "LABELS", labels, texts) || labels.empty()) chain("EVENTS", "LABELS", labels, texts);
   if (labels.empty()) return;
   std::vector<std::string> contexts, subjects, descriptions;
-  std::vector<int16_t> icons;
-  std::vector<uint8_t> flags;
+  std::vector<int> icons, flags;
   chain("EVENT", "CONTEXTS", contexts, texts);
   chain("EVENT", "SUBJECTS", subjects, texts);
   chain("EVENT", "DESCRIPTIONS", descriptions, texts);
-  chain("EVENT", "ICON_IDS", icons, ints);
-  chain("EVENT", "GENERIC_FLAGS", flags, bytes);
+  chain("EVENT", "ICON_IDS", icons, numbers);
+  chain("EVENT", "GENERIC_FLAGS", flags, numbers);
   if (!contexts.empty() && !subjects.empty() && !descriptions.empty() && !icons.empty() && !flags.empty())
     m_EventShift = true;
   std::vector<float> times;
@@ -712,16 +714,21 @@ void C3DFile::ReadEventGroup() {
       else
         continue;
     }
-    if (i < times.size() && std::isfinite(times[i]) && InsertEventTime(row->samples, times[i]) &&
-        (i < flags.size() || i < contexts.size() || i < descriptions.size() || i < subjects.size() ||
-         i < icons.size())) {
+    if (i >= times.size() || !std::isfinite(times[i])) continue;
+    // An event read again (the group rewritten from the signals, then interpreted) is the one the
+    // signal holds at that time: its lists are its own again.
+    const bool inserted = InsertEventTime(row->samples, times[i]);
+    const bool held = inserted || (std::find(row->samples.begin(), row->samples.end(), times[i]) != row->samples.end() &&
+                                   FindEventDetail(name, times[i]) == nullptr);
+    if (held && (i < flags.size() || i < contexts.size() || i < descriptions.size() || i < subjects.size() ||
+                 i < icons.size())) {
       EventDetail d;
       d.label = label;
       d.context = context;
       if (i < descriptions.size()) d.description = descriptions[i];
       if (i < subjects.size()) d.subject = subjects[i];
       if (i < icons.size()) d.iconId = icons[i];
-      if (i < flags.size()) d.genericFlag = static_cast<char>(flags[i]);
+      if (i < flags.size()) d.genericFlag = flags[i];
       m_EventDetails.push_back({{name, times[i]}, d});
     }
   }

@@ -280,21 +280,13 @@ void C3DFile::WriteEventTimes(const std::vector<float>& times) {
 }
 
 void C3DFile::KeepEventsInRange() {
-  std::vector<std::pair<CRow*, std::vector<float>>> saved;
-  for (CRow* row : FileRows(m_pDataTable, m_FileName, SignalTypes::EVENT_LABEL)) {
-    saved.emplace_back(row, row->samples);
-    std::vector<float> kept;
-    for (float t : row->samples)
-      if (const std::optional<float> placed = m_SavedEventTimes.Place(t)) kept.push_back(*placed);
-    row->samples = std::move(kept);
-  }
   const int savedOutput = m_OutputProcessor;
   m_OutputProcessor = m_InputProcessor;
+  m_PlaceSavedEvents = true;
   WriteEventGroup();
   if (m_Save.sixteenBlocks) LimitParameterBlocks();  // the events written anew stay inside the limit
+  m_PlaceSavedEvents = false;
   m_OutputProcessor = savedOutput;
-  // The signals keep their own times.
-  for (auto& [row, samples] : saved) row->samples = std::move(samples);
 }
 
 void C3DFile::WriteHeader(std::ostream& out) {

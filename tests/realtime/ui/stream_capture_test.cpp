@@ -118,14 +118,7 @@ class StreamCaptureTest : public ::testing::Test {
  protected:
   StreamCaptureTest() : client(&transport) {
     engine.SetClient(&client);
-    engine.SetFrameAppliedHandler([this] {
-      ++applied;
-      // The moment of the frame applied: its marker M's x.
-      float x = kNotCaptured;
-      for (const TargetDataV2& record : engine.CurrentTargets().records)
-        if (std::string(record.name) == "M") x = record.x;
-      appliedX.push_back(x);
-    });
+    engine.SetFrameAppliedHandler(onApplied);
     engine.cameraFrameRate = 100.0f;
   }
   ~StreamCaptureTest() override {
@@ -148,10 +141,17 @@ class StreamCaptureTest : public ::testing::Test {
     return appliedX;
   }
   // The datagrams at the rate; true when the server sent them all (the last ones given time to
-  // be applied).
-  bool Replay(LoopbackStreamServer& server, const std::vector<std::string>& datagrams, double rate) {
+  // be applied). beforeSending(k), when given, runs on the server's thread just before datagram k
+  // is sent.
+  bool Replay(LoopbackStreamServer& server, const std::vector<std::string>& datagrams, double rate,
+              const std::function<void(size_t)>& beforeSending = {}) {
     const size_t before = server.DatagramsSent();
-    server.StartReplay(datagrams, rate);
+    server.StartReplay(
+        [&](size_t k) {
+          if (beforeSending) beforeSending(k);
+          return datagrams[k];
+        },
+        datagrams.size(), rate);
     const bool sent = PumpUntil([&] { return server.DatagramsSent() - before >= datagrams.size(); },
                                 static_cast<int>(5000 + 2000 * datagrams.size() / rate));
     PumpUntil([] { return false; }, 150);
@@ -178,6 +178,15 @@ class StreamCaptureTest : public ::testing::Test {
   CRealTimeEngine engine;
   int64_t applied = 0;
   std::vector<float> appliedX;
+  // The live scene's handler: each frame applied as it arrives.
+  const std::function<void()> onApplied = [this] {
+    ++applied;
+    // The moment of the frame applied: its marker M's x.
+    float x = kNotCaptured;
+    for (const TargetDataV2& record : engine.CurrentTargets().records)
+      if (std::string(record.name) == "M") x = record.x;
+    appliedX.push_back(x);
+  };
 };
 
 // 300 datagrams, one in four of which holds no frame: the 225 frames are applied once each, the
@@ -287,12 +296,15 @@ TEST_F(StreamCaptureTest, APauseTheFrameNumbersGoOnOverIsSaid) {
 // attribute, a stray number far ahead), are not the stream's next frames: none is applied live,
 // none is in a captured trial, and the first is said once; frames lost on the way, a counter that
 // wraps and a server that starts again go on. Frame numbers that are none (-5, 2^63-1) are refused
-// as what they are. Throughout, the stream runs at the server's 100 frames/s and no other rate is
-// said (a number 50 back made the stream's rate 5120 frames/s half a second later).
+// as what they are. The server's frames that nothing applies (the live scene not shown, or their
+// document holds no marker group) go on in the numbering, however long: the frames after them
+// follow it, and their places stay missing in the trial. Throughout, the stream runs at the
+// server's 100 frames/s and no other rate is said (a number 50 back made the stream's rate 5120
+// frames/s half a second later).
 TEST_F(StreamCaptureTest, FramesWhoseNumberDoesNotFollowAreDroppedAndSaidOnce) {
   struct Datagram {
     std::string number;
-    int32_t x;  // the moment it carries
+    int32_t x;  // the moment it carries (0: the frame is lost on the way; -1: its document has no marker group)
   };
   // The server's frames numbered from..to, moments from x on.
   const auto run = [](int64_t from, int64_t to, int32_t x) {
@@ -327,8 +339,16 @@ TEST_F(StreamCaptureTest, FramesWhoseNumberDoesNotFollowAreDroppedAndSaidOnce) {
     std::vector<float> live;   // the moments applied, in order
     std::vector<float> trial;  // the moments of the captured trial's frames
     std::vector<std::string> said;
+    // The live scene not shown from datagram `leave` on until just before datagram `back` (counted
+    // from 1; 0: shown throughout).
+    int32_t leave = 0, back = 0;
   };
-  const std::vector<float> missing2(2, kNotCaptured), missing10(10, kNotCaptured);
+  const std::vector<float> missing2(2, kNotCaptured), missing10(10, kNotCaptured), missing49(49, kNotCaptured);
+  const auto noMarkers = [&](int64_t from, int64_t to) {
+    std::vector<Datagram> datagrams = run(from, to, 0);
+    for (Datagram& d : datagrams) d.x = -1;
+    return datagrams;
+  };
   const std::vector<Case> cases = {
       {"a number repeated", oneOdd(60, "60"), all, all, {dropped(60, 60)}},
       {"a number back by 1", oneOdd(60, "59"), all, all, {dropped(59, 60)}},
@@ -353,7 +373,20 @@ TEST_F(StreamCaptureTest, FramesWhoseNumberDoesNotFollowAreDroppedAndSaidOnce) {
        }(),
        with({1.0f}, moments(3, 120)), with({1.0f}, moments(3, 120)),
        {dropped(7, 7), FormatStdString(kNumbersNumberNothingText, 7LL)}},
+      // Before the stream's rate is known (0.5 s), and more frames than may go by without it.
+      {"the live scene left for 2.6 s right after the start", run(1, 295, 1), with(moments(1, 6), moments(266, 295)),
+       moments(266, 295), {kNotFollowedText}, 6, 266},
+      {"the live scene left for half a second", run(1, 150, 1), with(moments(1, 61), moments(111, 150)),
+       with(with(moments(1, 61), missing49), moments(111, 150)), {kNotFollowedText}, 61, 111},
+      {"2.6 s of frames without a marker group right after the start",
+       join(join(run(1, 5, 1), noMarkers(6, 265)), run(266, 295, 266)), with(moments(1, 5), moments(266, 295)),
+       moments(266, 295),
+       // (datagrams without a frame do not keep the stream going)
+       {kDroppedDatagramText, FormatStdString(kStreamStalledText, client.stallTimeoutMs / 1000.0),
+        kStreamRecoveredText}},
   };
+  const std::string withoutMarkers =
+      "<lab><cmdt><o><t v=\"ANALOG\"><a><c v=\"FZ\"><d d=\"1\" /></c></a></t></o></cmdt></lab>";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LoopbackStreamServer server;
@@ -368,8 +401,18 @@ TEST_F(StreamCaptureTest, FramesWhoseNumberDoesNotFollowAreDroppedAndSaidOnce) {
     // (a frame lost on the way: an empty datagram in its place, which the program takes as none)
     std::vector<std::string> datagrams;
     for (const Datagram& d : c.datagrams)
-      datagrams.push_back(d.x == 0 ? std::string() : DatagramNumbered(FrameDocument(d.x), d.number));
-    ASSERT_TRUE(Replay(server, datagrams, 100.0));
+      datagrams.push_back(d.x == 0    ? std::string()
+                          : d.x < 0 ? DatagramNumbered(withoutMarkers, d.number)
+                                    : DatagramNumbered(FrameDocument(d.x), d.number));
+    // The live scene left and shown again between two datagrams, once the one before was handled.
+    const auto leaveOrReturn = [&](size_t k) {
+      const int32_t n = static_cast<int32_t>(k) + 1;
+      if (n != c.leave && n != c.back) return;
+      const auto handled = [&] { return client.FramesArrived() + client.DatagramsRefused() >= static_cast<int64_t>(k); };
+      for (int wait = 0; wait < 2000 && !handled(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      engine.SetFrameAppliedHandler(n == c.leave ? std::function<void()>() : onApplied);
+    };
+    ASSERT_TRUE(Replay(server, datagrams, 100.0, leaveOrReturn));
     EXPECT_EQ(AppliedX(), c.live);
     const testing::CapturedTrial trial = Captured();
     EXPECT_EQ(trial.x, c.trial);
