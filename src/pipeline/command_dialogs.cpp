@@ -56,7 +56,8 @@ std::optional<DialogNumberRefusal> RefusedNumbersOfEdit(const CCommandBase& comm
   CopyCommandProperties(command, *copy);
   write(*copy);
   // The parameters the write gives a value, whether or not it changed: those it leaves alone keep a
-  // mark no write gives.
+  // mark no write gives. Of those it gives back unchanged, an empty one is held to the rule (a field
+  // left empty); another may stand for a text the dialog shows otherwise, and the run says it.
   std::unique_ptr<CCommandBase> probe = command.CreateInstance();
   CopyCommandProperties(command, *probe);
   static const std::string kUnwritten = "\x1f";
@@ -66,13 +67,11 @@ std::optional<DialogNumberRefusal> RefusedNumbersOfEdit(const CCommandBase& comm
     const CCommandParameter* before = command.Find(parameter.CanonicalName());
     const bool changed = before == nullptr || before->Value != parameter.Value;
     const CCommandParameter* written = probe->Find(parameter.CanonicalName());
-    if (!changed && (written == nullptr || written->Value == kUnwritten)) continue;
+    if (!changed && (written == nullptr || written->Value == kUnwritten || !Trimmed(parameter.Value).empty())) continue;
     CCommandProperties one;
     one.Parameters.push_back(parameter);
     CProcessingLog log;
-    // A value the dialog gives back as it was is held to the rule as it stands; an expression in it
-    // is tried again only once it is edited.
-    if (NumberParametersAccepted(one, log, true, changed) || log.entries.empty()) continue;
+    if (NumberParametersAccepted(one, log) || log.entries.empty()) continue;
     // The run's line, said of the dialog: nothing was changed.
     std::string message = Trimmed(log.entries.front().text);
     const std::string run = "; the command was not run.";
