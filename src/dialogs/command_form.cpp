@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdlib>
 
 #include "controls/input_dialogs.h"
@@ -157,7 +158,11 @@ QPushButton* CommandForm::Buttons(int acceptId, const QString& acceptText) {
 }
 
 void CommandForm::NumberField(QLineEdit* edit, const kw::pipeline::NumberRule& rule, const std::string& label) {
-  kw::controls::InstallNumberField(edit, label.empty() ? FieldLabel(edit) : label, rule);
+  // The field gives a number (NumberOf, WholeOf): an empty one gives none, unless its rule says what
+  // it means.
+  kw::pipeline::NumberRule taken = rule;
+  if (taken.empty != kw::pipeline::NumberRule::Empty::kAllowed) taken.EmptyRefused();
+  kw::controls::InstallNumberField(edit, label.empty() ? FieldLabel(edit) : label, taken);
   numberFields_.push_back(edit);
 }
 
@@ -191,12 +196,17 @@ bool CommandForm::Refuse(const std::string& message, QWidget* field) {
 bool CommandForm::Refuse(const kw::pipeline::DialogNumberRefusal& refusal) { return RefuseNumber(this, refusal); }
 
 bool RefuseNumber(QWidget* dialog, const kw::pipeline::DialogNumberRefusal& refusal) {
-  // The field that holds the refused text: its label names it beside the parameter.
-  QLineEdit* field = nullptr;
-  for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
-    if (!edit->isVisibleTo(dialog) || !edit->isEnabled() || TrimmedBlanks(FormText(edit)) != refusal.text) continue;
-    field = edit;
-    break;
+  // The field that holds the refused text: its label names it beside the parameter. Of several
+  // fields holding it (empty ones), the one labelled as the parameter, else none.
+  std::vector<QLineEdit*> holding;
+  for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+    if (edit->isVisibleTo(dialog) && edit->isEnabled() && TrimmedBlanks(FormText(edit)) == refusal.text)
+      holding.push_back(edit);
+  QLineEdit* field = holding.size() == 1 ? holding.front() : nullptr;
+  for (QLineEdit* edit : holding) {
+    std::string label = FieldLabel(edit);
+    std::replace(label.begin(), label.end(), ' ', '_');
+    if (CompareNoCase(label, refusal.parameter) == 0) field = edit;
   }
   std::string message = refusal.message;
   const std::string label = field != nullptr ? FieldLabel(field) : std::string();

@@ -57,7 +57,8 @@ class CommandForm : public QDialog {
 
   // Reads the edit by the rule from now on (kw::controls::InstallNumberField), named by label or
   // else by the text of its label: a text the rule refuses keeps the dialog open with a box naming
-  // the field and the text. A hidden or disabled field is not read.
+  // the field and the text, and so does an empty one unless the rule allows it. A hidden or disabled
+  // field is not read.
   void NumberField(QLineEdit* edit, const kw::pipeline::NumberRule& rule, const std::string& label = {});
   // The number of a number field its rule took (whenEmpty for an empty text).
   static double NumberOf(const QLineEdit* edit, double whenEmpty = 0.0);

@@ -589,9 +589,9 @@ std::string ForcePlatformFieldsRefusal(const ForcePlatformControls& controls) {
   for (const kw::pipeline::NumberField& field : fields) {
     if (std::string refused = kw::pipeline::NumberFieldsRefusal({field}); !refused.empty()) return refused;
     // A corner's expression names something the command evaluates: a word that is none is refused
-    // as the command refuses it.
+    // as the command refuses it (a plain number, "4e2" among them, is no word).
     const std::string text = TrimmedBlanks(field.text);
-    if (field.rule.expression && kw::pipeline::IsUnknownBareName(text))
+    if (field.rule.expression && !kw::pipeline::PlainNumberOf(text) && kw::pipeline::IsUnknownBareName(text))
       return "Error! " + field.name + " holds \"" + text + "\", which names no signal, metric or tag; nothing was changed.";
   }
   return {};

@@ -87,7 +87,8 @@ CExportToPolygonDlg::CExportToPolygonDlg(PolygonExportDialogValues values, QWidg
   label(160, 72, 14, "OR");
   suffix_ = edit(5324, 176, 69, 144, "Suffix");
   endian_ = edit(5325, 333, 69, 92, "Endian");
-  kw::controls::InstallNumberField(endian_, "Endian", kw::pipeline::WholeNumber());
+  // The command's EXPORT_ENDIAN: 1 to 3, an empty field none.
+  kw::controls::InstallNumberField(endian_, "Endian", kw::pipeline::WholeNumber().AtLeast(1).AtMost(3).EmptyRefused());
   group(90, 108, "Map Kestrova Segments to Polygon Segments");
   segments_ = list(1192, 104, 88, {"Polygon", "Kestrova", "Description"}, {100, 128, 160});
   segmentCode_ = combo(1337, 333, 107, "Polygon Segments", true);

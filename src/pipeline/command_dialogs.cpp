@@ -55,9 +55,19 @@ std::optional<DialogNumberRefusal> RefusedNumbersOfEdit(const CCommandBase& comm
   if (copy == nullptr) return std::nullopt;
   CopyCommandProperties(command, *copy);
   write(*copy);
+  // The parameters the write gives a value, whether or not it changed: those it leaves alone keep a
+  // mark no write gives. Of those it gives back unchanged, an empty one is held to the rule (a field
+  // left empty); another may stand for a text the dialog shows otherwise, and the run says it.
+  std::unique_ptr<CCommandBase> probe = command.CreateInstance();
+  CopyCommandProperties(command, *probe);
+  static const std::string kUnwritten = "\x1f";
+  for (CCommandParameter& parameter : probe->Parameters) parameter.Value = kUnwritten;
+  write(*probe);
   for (const CCommandParameter& parameter : copy->Parameters) {
     const CCommandParameter* before = command.Find(parameter.CanonicalName());
-    if (before != nullptr && before->Value == parameter.Value) continue;
+    const bool changed = before == nullptr || before->Value != parameter.Value;
+    const CCommandParameter* written = probe->Find(parameter.CanonicalName());
+    if (!changed && (written == nullptr || written->Value == kUnwritten || !Trimmed(parameter.Value).empty())) continue;
     CCommandProperties one;
     one.Parameters.push_back(parameter);
     CProcessingLog log;

@@ -115,7 +115,8 @@ std::optional<DialogNumberRefusal> RefusedDialogValues(const Model& edited) {
 
 // The check of values a command writes back with `write`: write runs on a copy of the command, and
 // the first number parameter whose text it changed to one its rule refuses (an expression tried
-// on the selected files, as before a run) is the refusal; nothing when every one is taken.
+// on the selected files, as before a run), or that it gives back empty and unchanged where its rule
+// needs a number, is the refusal; nothing when every one is taken.
 std::optional<DialogNumberRefusal> RefusedNumbersOfEdit(const CCommandBase& command,
                                                         const std::function<void(CCommandBase& copy)>& write);
 

@@ -25,6 +25,8 @@ struct ValuePrompt {
   std::string prompt;
   std::vector<std::string> suggestions;  // the drop-down values, first preselected
   bool isBoolean = false;                // TRUE/FALSE buttons instead of the drop-down
+  // The box that refuses a typed text, the dialog left open ("" when the text is taken).
+  std::function<std::string(const std::string& text)> refusal;
 };
 struct ValuePromptAnswer {
   bool ok = false;

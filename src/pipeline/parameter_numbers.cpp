@@ -315,7 +315,7 @@ bool NumberParametersAccepted(const CCommandProperties& properties, CProcessingL
       const std::string text = Trimmed(parameter.Value);
       const std::vector<std::string> items = rule.list ? NumberListItems(text) : std::vector<std::string>{text};
       for (const std::string& item : items) {
-        if (IsWord(rule, item) || !IsUnknownBareName(item)) continue;
+        if (IsWord(rule, item) || IsPlainNumber(rule, item) || !IsUnknownBareName(item)) continue;
         const std::string refused = "names no signal, metric or tag";
         reason = rule.list && items.size() > 1 ? "whose item \"" + item + "\" " + refused : Which(refused);
         break;

@@ -360,4 +360,48 @@ TEST_F(BatchPlatformRuleTest, ThePeakRepairSizesEveryPlatformParameterForThePlat
   }
 }
 
+// The Peak repair negates every analog sample times the general scale: ANALOG_GEN_SCALE's, or the
+// file's own when it is not given (the repair's defaults zeroed every sample, and with them the force).
+TEST_F(BatchPlatformRuleTest, ThePeakRepairNegatesTheSamplesByTheGeneralScaleItIsGivenOrTheFilesOwn) {
+  const std::filesystem::path source = std::filesystem::path(KESTROVA_TESTDATA) / "c3d/c3d.org/sample02/pc_real.c3d";
+  if (!std::filesystem::exists(source)) GTEST_SKIP() << "no sample " << source;
+  // The analog values of the decoder, keyed by frame, sample and channel.
+  const auto values = [](const std::filesystem::path& file) {
+    std::map<std::string, double> out;
+    std::istringstream lines(
+        CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" + file.string() + "' '' values"));
+    for (std::string line; std::getline(lines, line);) {
+      std::vector<std::string> fields;
+      std::stringstream cells(line);
+      for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+      if (fields.size() == 5 && fields[0] == "v") out[fields[1] + " " + fields[2] + " " + fields[3]] = std::stod(fields[4]);
+    }
+    return out;
+  };
+  const std::map<std::string, double> before = values(source);
+  ASSERT_FALSE(before.empty());
+  // ANALOG_GEN_SCALE as written, and the factor of the samples (pc_real's general scale is 0.5).
+  const std::vector<std::pair<std::string, double>> cases = {{"", -0.5}, {"2", -2.0}};
+  for (const auto& [given, factor] : cases) {
+    SCOPED_TRACE("ANALOG_GEN_SCALE=" + given);
+    std::filesystem::copy_file(source, Folder() / "trial.c3d", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(source, Folder() / "static.c3d", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(Folder() / "triala.c3d");
+    Write("peak.kss", "Open_Peak_C3DFile\n/FILE_NAME=" + (Folder() / "trial.c3d").string() + "\n/CAL_FILE_NAME=" +
+                          (Folder() / "static.c3d").string() + (given.empty() ? "" : "\n/ANALOG_GEN_SCALE=" + given) +
+                          "\n;\n");
+    std::string log;
+    EXPECT_EQ(Batch("-s peak.kss --batch", log), 0) << log;
+    const std::map<std::string, double> after = values(Folder() / "triala.c3d");
+    ASSERT_EQ(after.size(), before.size());
+    size_t loaded = 0;
+    for (const auto& [at, value] : before) {
+      ASSERT_EQ(after.count(at), 1u) << at;
+      ASSERT_NEAR(after.at(at), factor * value, 1e-3 * std::max(1.0, std::fabs(value))) << "frame, sample, channel " << at;
+      loaded += value != 0.0;
+    }
+    EXPECT_GT(loaded, before.size() / 2);
+  }
+}
+
 }  // namespace batch

@@ -106,31 +106,35 @@ class AnsweredBoxes : public kw::platform::QtUserInterface {
   kw::platform::IUserInterface* previous_;
 };
 
-// The edits a user types into: shown, enabled and writable line edits of the dialog, editable
-// lists' own edits left out.
+// The edits a user types into: shown, enabled and writable line edits of the dialog, and those of
+// editable lists that offer nothing to choose (a list with items is left to its choice).
 std::vector<QLineEdit*> TypedEdits(QDialog& dialog) {
   std::vector<QLineEdit*> edits;
   for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
-    if (qobject_cast<QComboBox*>(edit->parentWidget()) != nullptr) continue;
+    if (auto* list = qobject_cast<QComboBox*>(edit->parentWidget()); list != nullptr && list->count() > 0) continue;
     if (!edit->isVisibleTo(&dialog) || !edit->isEnabled() || edit->isReadOnly()) continue;
     edits.push_back(edit);
   }
   return edits;
 }
 
-// The button that accepts the dialog: its default one, else the one named OK.
+// The button that accepts the dialog: its default one, else the one named OK, else the one that
+// reads "Done".
 QPushButton* AcceptButton(QDialog& dialog) {
   for (QPushButton* button : dialog.findChildren<QPushButton*>())
     if (button->isDefault() && button->isVisibleTo(&dialog)) return button;
   for (const char* name : {"IDC_1", "IDOK", "1"})
     if (auto* button = dialog.findChild<QPushButton*>(name); button != nullptr && button->isVisibleTo(&dialog))
       return button;
+  for (QPushButton* button : dialog.findChildren<QPushButton*>())
+    if (button->text().remove('&') == "Done" && button->isVisibleTo(&dialog)) return button;
   return nullptr;
 }
 
 // Every command dialog of the Workshop, for every command of the program's catalogue, in the
 // program started on the walking trial with the shipped gait script run (events, a model): each
-// edit a user can type into is given a text no number rule takes; the dialog then refuses it in a
+// edit a user can type into (an editable list with nothing to choose among them) is given a text no
+// number rule takes, is emptied, or is given the missing-value mark; the dialog then refuses it in a
 // box that names the field and the text and stays open with the command unchanged, or it takes the
 // text into a parameter that holds no number (a name).
 class WorkshopNumberFieldsTest : public ShellTest {
@@ -211,9 +215,11 @@ struct Baseline {
   std::vector<CCommandParameter> parameters;  // the command it gave
 };
 
-// The field's label as the user reads it (the first line, no shortcut mark or colon).
+// The field's label as the user reads it (the first line, no shortcut mark or colon); an editable
+// list's edit is named by the list's label.
 std::string LabelOf(QLineEdit* edit) {
   QWidget* owner = edit;
+  if (auto* list = qobject_cast<QComboBox*>(edit->parentWidget())) owner = list;
   for (QLabel* label : edit->window()->findChildren<QLabel*>()) {
     if (label->buddy() != owner) continue;
     std::string text = label->text().section('\n', 0, 0).remove('&').trimmed().toStdString();
@@ -292,15 +298,22 @@ std::string ReadAsAnotherNumber(const std::vector<CCommandParameter>& whole, con
   for (const CCommandParameter& parameter : after.Parameters) {
     const CCommandParameter* was = Named(whole, parameter);
     if (was == nullptr || was->Value == parameter.Value) continue;
-    if (!kw::pipeline::EffectiveNumberRule(parameter).IsNumber()) continue;
-    if (parameter.Value.find(text) == std::string::npos && parameter.Value != shown)
+    const kw::pipeline::NumberRule rule = kw::pipeline::EffectiveNumberRule(parameter);
+    if (!rule.IsNumber()) continue;
+    // An emptied field is a number only where it shows one; an emptied item of a '+'-list is left
+    // out of it.
+    if (text.empty() && rule.list) continue;
+    const bool another = text.empty() ? !kw::pipeline::Trimmed(parameter.Value).empty()
+                                      : parameter.Value.find(text) == std::string::npos;
+    if (another && parameter.Value != shown)
       return parameter.CanonicalName() + " = \"" + parameter.Value + "\"";
   }
   return {};
 }
 
 TEST_F(WorkshopNumberFieldsTest, EveryCommandDialogRefusesAFieldsTextThatIsNoNumber) {
-  const char* const kRefused[] = {"6,5", "abc", "1e39"};
+  // Texts no number rule takes, an emptied field and the missing-value mark, which is no value.
+  const char* const kRefused[] = {"6,5", "abc", "1e39", "", "-999999"};
   std::vector<std::string> faults;
   int dialogs = 0, fields = 0, refusals = 0;
   for (const auto& prototype : g_pCommandCatalogue->Prototypes) {
@@ -336,6 +349,13 @@ TEST_F(WorkshopNumberFieldsTest, EveryCommandDialogRefusesAFieldsTextThatIsNoNum
         retyped.insert(i);
         found = true;
       }
+      // A refusal in the dialog's own words (a name it needs, a prompt shown in the field): the
+      // first field not given "1" yet takes it.
+      for (size_t i = 0; i < baseline.texts.size() && !found; ++i) {
+        if (retyped.count(i) || baseline.texts[i] == "1") continue;
+        retyped.insert(i);
+        found = true;
+      }
       if (!found) break;
     }
     if (dialog.empty() || dialog == "CEditTextDlg") continue;
@@ -364,7 +384,6 @@ TEST_F(WorkshopNumberFieldsTest, EveryCommandDialogRefusesAFieldsTextThatIsNoNum
       for (const char* text : kRefused) {
         Place(*prototype);
         const std::string before = Pipeline().Commands[0]->GetScriptText();
-        const std::vector<CCommandParameter> placed = Pipeline().Commands[0]->Parameters;
         std::string where = command + " (" + dialog + ")", label, shownText;
         bool stayed = false, clicked = false;
         boxes.texts.clear();
@@ -393,8 +412,11 @@ TEST_F(WorkshopNumberFieldsTest, EveryCommandDialogRefusesAFieldsTextThatIsNoNum
         if (!boxes.texts.empty()) {
           ++refusals;
           const std::string& box = boxes.texts.front();
-          if (box.find("holds \"" + std::string(text) + "\"") == std::string::npos ||
-              (!label.empty() && box.find(label) == std::string::npos))
+          // A refused number names the field and the text; a dialog may refuse in words of its own
+          // an empty field it needs (a name), or warn of the text it holds as it corrects it.
+          const std::string said = *text == '\0' ? std::string(" is empty") : "holds \"" + std::string(text) + "\"";
+          const bool ownWords = box.rfind("Error!", 0) != 0 && (*text == '\0' || box.find(text) != std::string::npos);
+          if (!ownWords && (box.find(said) == std::string::npos || (!label.empty() && box.find(label) == std::string::npos)))
             faults.push_back(where + ": the box does not name the field (" + label + ") and the text: " + box);
           if (!stayed) faults.push_back(where + ": the dialog closed after the box");
           if (after != before) faults.push_back(where + ": the command changed after the box");
@@ -404,7 +426,9 @@ TEST_F(WorkshopNumberFieldsTest, EveryCommandDialogRefusesAFieldsTextThatIsNoNum
           faults.push_back(where + ": kept open without a word");
           continue;
         }
-        if (const std::string refused = RefusedChange(placed, *Pipeline().Commands[0]); !refused.empty())
+        // Against the whole command the dialog gave, so that a field emptied back to the placed
+        // command's empty default is seen too.
+        if (const std::string refused = RefusedChange(baseline.parameters, *Pipeline().Commands[0]); !refused.empty())
           faults.push_back(where + ": taken without a word:" + refused);
         else if (const std::string read =
                      ReadAsAnotherNumber(baseline.parameters, *Pipeline().Commands[0], text, shownText);
@@ -453,6 +477,9 @@ TEST_F(WorkshopNumberFieldsTest, TheRefusalsUsersMetNameTheFieldAndTheText) {
       {"Interpolate", "IDC_1460", "1e39",
        "Error! Maximum Gap (MAXIMUM_GAP) holds \"1e39\", which is not a number within a float's range; nothing was "
        "changed."},
+      // Emptied fields: one the dialog reads itself, one it gives back to the command unchanged.
+      {"Lowpass_Filter", "IDC_1467", "", "Error! Cutoff Frequency is empty, and a number is needed; nothing was changed."},
+      {"Event_Threshold", "IDC_1748", "", "Error! Threshold is empty, and a number is needed; nothing was changed."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);

@@ -285,8 +285,14 @@ TEST_F(EventDialogsTest, OnsetThresholdPickerAndGaitDialogs) {
     ASSERT_TRUE(d.isVisible()) << "a picker text without two separators keeps the dialog open";
     EXPECT_EQ(ui.boxes.back().text, kPickerNeedsSeparators);
     picker->setEditText("DERIVED::PROCESSED::SPEED");
+    // The threshold the command was placed with is empty: no number, so OK is refused until one is given.
+    Click(d, "IDC_1");
+    ASSERT_TRUE(d.isVisible());
+    EXPECT_EQ(ui.boxes.back().text, "Error! Threshold is empty, and a number is needed; nothing was changed.");
+    Control<QLineEdit>(d, "IDC_1423")->setText("5");
     Click(d, "IDC_1");
   });
+  EXPECT_EQ(threshold.GetValue("THRESHOLD"), "5");
   EXPECT_EQ(threshold.GetValue("SIGNAL_TYPES"), "DERIVED");
   EXPECT_EQ(threshold.GetValue("SIGNAL_FOLDER"), "PROCESSED");
   EXPECT_EQ(threshold.GetValue("SIGNAL_NAMES"), "SPEED");

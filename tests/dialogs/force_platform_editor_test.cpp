@@ -172,6 +172,7 @@ TEST_F(ForcePlatformEditorTest, DoneChecksTheCornerNumbersFirst) {
   EXPECT_EQ(ui.boxes[0].text, "Error! Corner order 4 holds \"5\", which is above 4; nothing was changed.");
   EXPECT_EQ(editor.values.platforms[0].origin[2], 0.0f);
   editor.controls.cornerOrder[3] = "4";
+  editor.controls.corners[0][0] = "4e2";  // a number with an exponent, no name
   EXPECT_TRUE(editor.Accept());
   EXPECT_EQ(editor.values.platforms[0].origin[2], 5.0f);
 }

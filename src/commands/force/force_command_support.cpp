@@ -113,15 +113,20 @@ double InFileUnits(float metres, double factor) {
 
 bool EvaluateNumberText(const std::string& text, const std::string& fileContext, const std::string& modelContext,
                         double& value) {
+  // A coordinate or frame is stored as a float: a value past its range (or not a number) gives none.
+  const auto fits = [&value](double number) {
+    if (!kw::core::FitsPrecision(number, kw::core::NumberPrecision::kSingle)) return false;
+    value = number;
+    return true;
+  };
+  // A plain number ("1e1") is the number the rule read; only another text is an expression.
+  if (const std::optional<double> number = kw::pipeline::PlainNumberOf(text)) return fits(*number);
   // A bare name would ask whether the file carries that tag: a mistyped number gives none.
   if (!fileContext.empty() && kw::pipeline::IsUnknownBareName(text)) return false;
   bool flag = true;
   const CValueData result = EvaluateExpressionWithValues(fileContext, modelContext, nullptr, text, &flag);
   if (result.IsText() || result.values.empty() || result.values[0].empty()) return false;
-  // A coordinate or frame is stored as a float: a value past its range (or not a number) gives none.
-  if (!kw::core::FitsPrecision(result.values[0][0], kw::core::NumberPrecision::kSingle)) return false;
-  value = result.values[0][0];
-  return true;
+  return fits(result.values[0][0]);
 }
 
 void DescribePlatformNumbers(CCommandProperties& command) {

@@ -17,6 +17,7 @@
 #include "models/hybrid/segment_ksx.h"
 #include "commands/model_building/model_command_support.h"
 #include "pipeline/command_catalogue.h"
+#include "pipeline/command_dialogs.h"
 #include "pipeline/file_patterns.h"
 #include "pipeline/interaction.h"
 #include "pipeline/parameter_numbers.h"
@@ -195,8 +196,17 @@ bool CCommandModelSetSubjectValue::CheckParameters(CCommandProperties& /*propert
   return true;
 }
 
+kw::pipeline::ValuePrompt CCommandModelSetSubjectValue::Prompt() const {
+  // A typed text the parameter's rule refuses is said in the prompt, which stays open.
+  return {kind_.prompt, {}, false, [this](const std::string& text) {
+            const std::optional<kw::pipeline::DialogNumberRefusal> refusal = kw::pipeline::RefusedNumbersOfEdit(
+                *this, [&](CCommandBase& copy) { copy.SetValue(kind_.parameter, text); });
+            return refusal ? refusal->message : std::string();
+          }};
+}
+
 bool CCommandModelSetSubjectValue::EditParameters() {
-  const kw::pipeline::ValuePromptAnswer answer = kw::pipeline::PipelineInteraction().PromptValue({kind_.prompt, {}, false});
+  const kw::pipeline::ValuePromptAnswer answer = kw::pipeline::PipelineInteraction().PromptValue(Prompt());
   if (!answer.ok) return false;
   SetValue(kind_.parameter, answer.text);
   RefreshScriptText();
@@ -223,8 +233,7 @@ bool CCommandModelSetSubjectValue::Execute(CProcessingLog& log, bool /*haltOnErr
   log.AddMessageArg(24010, model->GetName());
   std::string text = GetValue(kind_.parameter);
   if (text.empty()) {
-    const kw::pipeline::ValuePromptAnswer answer =
-        kw::pipeline::PipelineInteraction().PromptValue({kind_.prompt, {}, false});
+    const kw::pipeline::ValuePromptAnswer answer = kw::pipeline::PipelineInteraction().PromptValue(Prompt());
     if (answer.ok) {
       text = answer.text;
     } else {

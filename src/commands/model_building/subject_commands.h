@@ -8,6 +8,7 @@
 
 #include "commands/model_building/model_command_support.h"
 #include "pipeline/command_base.h"
+#include "pipeline/interaction.h"
 
 namespace kw::models {
 
@@ -36,6 +37,7 @@ class CCommandModelSetSubjectValue : public CCommandBase {
   explicit CCommandModelSetSubjectValue(const Kind& kind);
 
  private:
+  kw::pipeline::ValuePrompt Prompt() const;
   Kind kind_;
 };
 

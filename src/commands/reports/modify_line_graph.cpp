@@ -1,5 +1,7 @@
 #include "commands/reports/modify_line_graph.h"
 
+#include <optional>
+
 #include "commands/event_creation/event_command_support.h"
 #include "commands/reports/report_command_support.h"
 #include "core/processing_log.h"
@@ -28,16 +30,21 @@ int32_t ScaleKindOf(const std::string& text) {
 
 // One explicit limit: the expression's single number in the GLOBAL entry, logged as it is read.
 bool EvaluateLimit(const std::string& text, const char* label, float& value, CProcessingLog& log) {
-  bool flag = true;
-  const CValueData result = EvaluateExpressionFromNames(nullptr, text, "GLOBAL", "", &flag);
-  if (kw::pipeline::IsUnknownBareName(text) || result.kind != CValueData::kNumber || result.values.size() != 1 ||
-      result.values[0].size() != 1) {
-    log.AddString(FormatStdString("\tError! %s : \"%s\" gives no single number; the graph was not changed.", label,
-                                  text.c_str()),
-                  LOG_ERROR);
-    return false;
+  // A plain number ("1e1") is the number the rule read; only another text is an expression.
+  if (const std::optional<double> number = kw::pipeline::PlainNumberOf(text)) {
+    value = static_cast<float>(*number);
+  } else {
+    bool flag = true;
+    const CValueData result = EvaluateExpressionFromNames(nullptr, text, "GLOBAL", "", &flag);
+    if (kw::pipeline::IsUnknownBareName(text) || result.kind != CValueData::kNumber || result.values.size() != 1 ||
+        result.values[0].size() != 1) {
+      log.AddString(FormatStdString("\tError! %s : \"%s\" gives no single number; the graph was not changed.", label,
+                                    text.c_str()),
+                    LOG_ERROR);
+      return false;
+    }
+    value = static_cast<float>(result.values[0][0]);
   }
-  value = static_cast<float>(result.values[0][0]);
   if (value == kModifyNoData) {
     log.AddString(FormatStdString("\t%s = DATA_NOT_FOUND ****", label), LOG_INFORMATION);
     log.AddString(FormatStdString("\tError! %s has no value; the graph was not changed.", label), LOG_ERROR);

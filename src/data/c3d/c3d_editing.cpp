@@ -364,7 +364,6 @@ void C3DFile::ScaleAnalogNegated(float gen, const std::vector<float>& scales) {
 }
 
 void C3DFile::ScaleAnalog(float gen, const std::vector<float>& scales) {
-  if (gen == 0.0f) gen = m_AnalogGenScale;
   ForEachAnalogRow(*this, [&](int c, float v) { return v * gen * At(scales, c, 1.0f); });
 }
 

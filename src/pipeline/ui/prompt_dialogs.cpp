@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "controls/number_fields.h"
 #include "pipeline/prompt_commands.h"
 #include "pipeline/ui/multi_parameter_dialog.h"
 #include "pipeline/ui/text_dialogs.h"
@@ -21,7 +22,7 @@ using kw::pipeline::ui::ToQt;
 
 CCommandPromptGlobalParameterDlg::CCommandPromptGlobalParameterDlg(const kw::pipeline::ValuePrompt& prompt,
                                                                    QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent), refusal_(prompt.isBoolean ? nullptr : prompt.refusal) {
   setObjectName("341");
   setWindowTitle("Set pipeline parameter");
   promptText = new QLabel(ToQt(prompt.prompt), this);
@@ -50,6 +51,17 @@ CCommandPromptGlobalParameterDlg::CCommandPromptGlobalParameterDlg(const kw::pip
     for (const std::string& value : prompt.suggestions) values->addItem(ToQt(value));
     values->setCurrentIndex(prompt.suggestions.empty() ? -1 : 0);
   }
+}
+
+void CCommandPromptGlobalParameterDlg::accept() {
+  if (refusal_) {
+    if (const std::string refused = refusal_(FromQt(values->currentText())); !refused.empty()) {
+      kw::controls::RefuseInDialog(this, refused, values);
+      if (QLineEdit* edit = values->lineEdit()) edit->selectAll();
+      return;
+    }
+  }
+  QDialog::accept();
 }
 
 kw::pipeline::ValuePromptAnswer CCommandPromptGlobalParameterDlg::Answer() const {

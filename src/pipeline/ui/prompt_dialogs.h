@@ -21,11 +21,16 @@ class CCommandPromptGlobalParameterDlg : public QDialog {
   CCommandPromptGlobalParameterDlg(const kw::pipeline::ValuePrompt& prompt, QWidget* parent = nullptr);
   // The answer as the dialog stands (ok tells how it was closed).
   kw::pipeline::ValuePromptAnswer Answer() const;
+  // OK with a text the prompt refuses keeps the dialog open with its box.
+  void accept() override;
 
   QLabel* promptText;
   QRadioButton* trueButton;
   QRadioButton* falseButton;
   QComboBox* values;
+
+ private:
+  std::function<std::string(const std::string&)> refusal_;
 };
 
 class CCommandPromptMultipleGlobalParameterDlg : public QDialog {

@@ -124,10 +124,10 @@ void CEditBalloonTextDlg::OnInitDialog() {
 }
 
 void CEditBalloonTextDlg::OnOK() {
-  // The position in percent of the graph, each a plain decimal number.
+  // The position in percent of the graph, each a plain decimal number (an empty one is none).
   if (const std::string refused = kw::pipeline::NumberFieldsRefusal(
-          {{"Across", S(across_->text()), kw::pipeline::RealNumber().EmptyAllowed()},
-           {"Down", S(down_->text()), kw::pipeline::RealNumber().EmptyAllowed()}});
+          {{"Across", S(across_->text()), kw::pipeline::RealNumber().EmptyRefused()},
+           {"Down", S(down_->text()), kw::pipeline::RealNumber().EmptyRefused()}});
       !refused.empty()) {
     Show(refused);
     return;

@@ -125,10 +125,12 @@ void RewriteAnalogParameters(C3DFile& file, CaptureFixSettings& settings, const 
   file.SetAnalogOffsets(offsets);
   int dataStart = 0;
   file.InterpretParameters(&dataStart);
+  // The samples are scaled by the general scale given, or else by the file's own.
+  const float gen = settings.analogGeneralScale != 0.0f ? settings.analogGeneralScale : file.m_AnalogGenScale;
   switch (settings.kind) {
-    case 1: file.ScaleAnalogFromCounts(settings.analogGeneralScale, scales, offsets); break;
-    case 2: file.ScaleAnalogNegated(settings.analogGeneralScale, scales); break;
-    case 3: file.ScaleAnalog(settings.analogGeneralScale, scales); break;
+    case 1: file.ScaleAnalogFromCounts(gen, scales, offsets); break;
+    case 2: file.ScaleAnalogNegated(gen, scales); break;
+    case 3: file.ScaleAnalog(gen, scales); break;
     default: break;
   }
 }

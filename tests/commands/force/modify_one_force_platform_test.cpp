@@ -97,6 +97,23 @@ TEST_F(ModifyOneForcePlatformTest, APlatformPastTheListAddsDefaultsUpToIt) {
   EXPECT_TRUE(file->m_ForcePlatformDrawn[3]);
 }
 
+// A corner or zero item written with an exponent is the number it writes, as everywhere else.
+TEST_F(ModifyOneForcePlatformTest, CornerAndZeroItemsWithAnExponentAreTheirNumbers) {
+  C3DFile* file = AddTwoPlateTrial();
+  Run("Modify_One_Force_Platform\n/FP_SELECTED=1\n/FP_TYPE=2\n/FP_CHANNEL=1+2+3+4+5+6\n/FP_ZEROS=1e1+2E1\n"
+      "/FP_CORNER1=1e1+0+0\n/FP_CORNER2=5e2+0+0\n/FP_CORNER3=500+6.0e2+0\n/FP_CORNER4=0+600+0\n;\n");
+  EXPECT_EQ(ErrorCount(), 0) << LogText();
+  std::vector<int> zeros;
+  file->GetParameterInts("ZEROS", "FORCE_PLATFORM", zeros);
+  ASSERT_GE(zeros.size(), 2u);
+  EXPECT_EQ(zeros[0], 10);
+  EXPECT_EQ(zeros[1], 20);
+  const CForceItem& item = Platform(*file, 1);
+  EXPECT_FLOAT_EQ(item.corners[0][0], 0.01f);
+  EXPECT_FLOAT_EQ(item.corners[1][0], 0.5f);
+  EXPECT_FLOAT_EQ(item.corners[2][1], 0.6f);
+}
+
 // Replacing a platform resets what the parameters do not carry; the matrix moment elements are
 // converted from millimetres, a type outside 1 to 12 is written as type 1 with a warning.
 TEST_F(ModifyOneForcePlatformTest, ReplacingAPlatformWritesOnlyWhatTheParametersCarry) {

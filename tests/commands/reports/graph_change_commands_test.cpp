@@ -98,6 +98,11 @@ TEST_F(GraphChangeCommandsTest, ModifyLineGraphSetsScalesAndRefusesBadLimits) {
   EXPECT_EQ(graph->title, "Heel");  // an empty title changes nothing
   EXPECT_EQ(graph->xLabel, "Time (s)");
   EXPECT_FALSE(graph->yScientific);  // the default turns it off
+  // A limit written with an exponent is the number it writes.
+  RunText(place + "/X_AXIS_SCALE=BY EXPLICIT SETTING\n/X_AXIS_MIN=1e1\n/X_AXIS_MAX=2E2\n;\n");
+  EXPECT_TRUE(Logged("\tXmin = 10.000000"));
+  EXPECT_FLOAT_EQ(graph->xMin, 10.0f);
+  EXPECT_FLOAT_EQ(graph->xMax, 200.0f);
   EXPECT_EQ(graph->yScaleKind, 1);
 
   // Limits that give no number, or in the wrong order, change nothing.
