@@ -137,6 +137,15 @@ kw::core::SafeWriteResult SaveGifFile(const QImage& image, const std::string& pa
   return SaveImageFileAs(image, path, "gif");
 }
 
+std::string ImageStampOf(const std::string& bytes) {
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return {};
+  QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  return reader.text(kImageStampKey).toStdString();
+}
+
 kw::core::SafeWriteResult SaveImageFileAs(const QImage& image, const std::string& path, const std::string& format) {
   kw::core::PreparedWrite prepared;
   const kw::core::SafeWriteResult result = PrepareImageFile(image, path, format, {}, prepared);

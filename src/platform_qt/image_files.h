@@ -34,6 +34,8 @@ inline constexpr const char* kImageStampKey = "Export";
 // where the format holds a text; false with why when it cannot be encoded.
 bool EncodeImage(const QImage& image, const std::string& format, const std::string& stamp, std::string& bytes,
                  std::string& why);
+// The stamp (EncodeImage's) the bytes of an image file carry; empty for none.
+std::string ImageStampOf(const std::string& bytes);
 // The image's file encoded and written whole beside path (prepared), to be committed alone or with
 // others (kw::core::CommitTogether); the failure (a refusal, an image that could not be encoded, a
 // failed write) leaves the old file as it is and no temporary.

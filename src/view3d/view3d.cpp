@@ -537,6 +537,8 @@ bool CView3d::PrepareImage(const std::string& path, int32_t w, int32_t h, const 
   return true;
 }
 
+std::string CView3d::ImageStamp(const std::string& bytes) const { return kw::platform::ImageStampOf(bytes); }
+
 bool CView3d::ArmRecording(const kw::workspace::VideoRecordingRequest& request, std::string& error) {
   if (recording_.Armed()) {
     error = "a recording is already armed";

@@ -51,6 +51,11 @@ class IAnimationView {
     (void)path, (void)width, (void)height, (void)stamp, (void)prepared;
     return false;
   }
+  // The stamp an image file's bytes carry (PrepareImage's); empty for none.
+  virtual std::string ImageStamp(const std::string& bytes) const {
+    (void)bytes;
+    return {};
+  }
   // Arms a recording: the view steps one frame per tick from the frame before the start and
   // writes the range. False with `error` when it cannot.
   virtual bool ArmRecording(const VideoRecordingRequest& /*request*/, std::string& error) {

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <vector>
 
 #include "support/shell_test_support.h"
 #include "app/document_adapter.h"
@@ -448,7 +449,8 @@ std::string ReadBytes(const std::filesystem::path& path) {
 // Export_3D_Animation_To_Image over a range of frames, run from the Workshop: the images of the
 // export replace their old files together or none does. With the name of a frame in the middle
 // taken by a folder, every old image keeps its bytes and the error names that file; written, each
-// image is a PNG of the size asked, carrying the export's one stamp, which the next export changes.
+// image is a PNG of the size asked, carrying the export's one stamp, which the next export changes;
+// a set left of two exports is said before it is replaced.
 TEST_F(ProgramViewTest, AnImageSequenceIsWrittenWholeOrNotAtAll) {
   if (const std::string why = WhyNoWalkingView(); !why.empty()) GTEST_SKIP() << why;
   kw::view3d::CView3d* view = ShowTheWalkingTrial();
@@ -480,7 +482,12 @@ TEST_F(ProgramViewTest, AnImageSequenceIsWrittenWholeOrNotAtAll) {
 
   fs::remove(image(12));
   std::set<std::string> stamps;
-  for (int pass = 0; pass < 2; ++pass) {
+  std::vector<std::string> first;  // the first export's images of frames 10 and 11
+  for (int pass = 0; pass < 3; ++pass) {
+    if (pass == 2) {
+      // A set of two exports, as a save killed between its renames leaves it: said, then replaced.
+      for (int frame : {10, 11}) std::ofstream(image(frame), std::ios::binary) << first[static_cast<size_t>(frame - 10)];
+    }
     text = run();
     std::set<std::string> these;
     for (int frame = 10; frame <= 14; ++frame) {
@@ -492,6 +499,12 @@ TEST_F(ProgramViewTest, AnImageSequenceIsWrittenWholeOrNotAtAll) {
     ASSERT_EQ(these.size(), 1u) << "one stamp for the export's images";
     EXPECT_FALSE(these.begin()->empty());
     stamps.insert(*these.begin());
+    if (pass == 0)
+      for (int frame : {10, 11}) first.push_back(ReadBytes(image(frame)));
+    const std::string torn = "Warning! " + image(10).string() + ", " + image(11).string() + ", " + image(12).string() +
+                             ", " + image(13).string() + " and " + image(14).string() +
+                             " were of two exports (a save of them was cut short); all are replaced now.";
+    EXPECT_EQ(text.find(torn) != std::string::npos, pass == 2) << text;
   }
-  EXPECT_EQ(stamps.size(), 2u) << "each export its own stamp";
+  EXPECT_EQ(stamps.size(), 3u) << "each export its own stamp";
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <optional>
+#include <set>
 
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include "core/settings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
+#include "exporters/export_paths.h"
 #include "pipeline/command_dialogs.h"
 #include "pipeline/command_properties.h"
 #include "pipeline/interaction.h"
@@ -97,9 +100,19 @@ class ImageSet {
     given_.push_back(path);
     return true;
   }
-  // Puts every image in its place; logs each path written, or the failure.
+  // Puts every image in its place; logs each path written, or the failure. Old images of two
+  // exports (a save of them cut short) are said before they are replaced.
   bool Commit(CProcessingLog& log) {
     if (images_.empty()) return true;
+    std::set<std::string> stamps;
+    size_t old = 0;
+    for (; old < paths_.size(); ++old) {
+      const std::optional<std::string> bytes = kw::exporters::ReadOldOutput(paths_[old]);
+      if (!bytes) break;
+      stamps.insert(kw::workspace::AnimationView().ImageStamp(*bytes));
+    }
+    if (old == paths_.size() && stamps.size() > 1 && stamps.count(std::string()) == 0)
+      kw::exporters::WarnOfTornSet(paths_, log);
     std::vector<kw::core::PreparedWrite*> writes;
     for (kw::core::PreparedWrite& image : images_) writes.push_back(&image);
     if (const kw::core::SafeWriteResult result = kw::core::CommitTogether(writes); !result) {
