@@ -50,9 +50,9 @@ C3DFile* FindWorkspaceC3DFile(const std::string& name) {
 
 // Command-line files and recent-file entries go to the importers' dispatcher (every kind of the
 // read-only list), which reports its own failures.
-void OpenByExtension(const std::string& path) {
+bool OpenByExtension(const std::string& path) {
   std::string name;
-  kw::importers::OpenFileByExtension(path, kw::importers::kOpenAllKinds, name, 0, "");
+  return kw::importers::OpenFileByExtension(path, kw::importers::kOpenAllKinds, name, 0, "");
 }
 
 bool ReadC3DParameter(const std::string& fileName, const std::string& group, const std::string& name,
@@ -102,7 +102,7 @@ void InstallEngineHooks() {
   readers.readC3DFileAs = [](const std::string& path, const std::string& name) {
     return ReadC3DIntoWorkspace(path, name);
   };
-  readers.openFileByExtension = [](const std::string& path) { OpenByExtension(path); };
+  readers.openFileByExtension = [](const std::string& path) { return OpenByExtension(path); };
   kw::importers::InstallImporters();
   readers.addToRecentFiles = [](const std::string& path) { AddToRecentFileList(path); };
 

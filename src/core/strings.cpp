@@ -250,6 +250,16 @@ size_t NameRepeats(std::vector<std::string>& names, const std::vector<std::strin
   return renamed;
 }
 
+std::vector<std::string> NameRepeatsSaid(std::vector<std::string>& names, std::string_view what) {
+  const std::vector<std::string> given = names;
+  std::vector<std::string> said;
+  if (NameRepeats(names) == 0) return said;
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] != given[i])
+      said.push_back("it names two " + std::string(what) + " " + given[i] + "; the repeat is named " + names[i]);
+  return said;
+}
+
 std::string NumberedName(std::string_view base, int number) {
   char digits[12];
   const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;

@@ -32,6 +32,9 @@ std::string NumberedName(std::string_view base, int number);
 // without regard to case, as the C3D reader compares labels; taken also counts as used). Answers
 // how many were renamed.
 size_t NameRepeats(std::vector<std::string>& names, const std::vector<std::string>& taken = {});
+// NameRepeats, each repeat said: "it names two <what> <name>; the repeat is named <name>_2", one text
+// a repeat (what: "markers or channels", "variables", "items" ...).
+std::vector<std::string> NameRepeatsSaid(std::vector<std::string>& names, std::string_view what);
 // Returns the formatted text, without a length limit; a null format gives the empty string.
 std::string FormatStdString(const char* format, ...) KW_PRINTF_FORMAT(1, 2);
 std::string FormatStdStringV(const char* format, va_list args);

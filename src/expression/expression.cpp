@@ -360,8 +360,15 @@ std::unique_ptr<ExpressionNode> CExpression::ParseNumberOrName() {
     while (isDigit(Current())) ++position_;
     if (Current() == '.') ++position_;
     while (isDigit(Current())) ++position_;
+    // An exponent: "E" and the two characters after it, or "e" before its digits (and sign), so
+    // that "1e1" is 10 as the rule for typed numbers reads it, not a name.
+    const char sign = At(position_ + 1);
     if (Current() == 'E') {
       position_ += 2;
+      while (isDigit(Current())) ++position_;
+    } else if (Current() == 'e' &&
+               (isDigit(sign) || ((sign == '+' || sign == '-') && isDigit(At(position_ + 2))))) {
+      position_ += isDigit(sign) ? 1 : 2;
       while (isDigit(Current())) ++position_;
     }
     size_t end = std::min(position_, text_.size());

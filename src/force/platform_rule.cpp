@@ -103,6 +103,10 @@ std::string PlatformFault(const CForceItem& platform, int analogChannels) {
   if (!corners.empty()) return "FORCE_PLATFORM:CORNERS carry no plate: " + corners;
   for (float v : platform.origin)
     if (!std::isfinite(v)) return "FORCE_PLATFORM:ORIGIN holds a value that is no number";
+  // The sensors' origin lies by the plate: one further off than a corner may lie is no measurement
+  // (it would put the centre of pressure as far off).
+  if (const double distance = LengthOf(PointOf(platform.origin)); distance > kFarthestCorner)
+    return "FORCE_PLATFORM:ORIGIN lies " + Text("%g", distance) + " m from the plate's centre, more than 1 km";
   const int rows = ForcePlatformTypeMatrixRows(type), columns = ForcePlatformTypeMatrixColumns(type);
   if (rows > 0 && columns > 0) {
     bool any = false;

@@ -33,8 +33,8 @@ int PlatformChannelCount(int type);
 // Why the platform gives no force from a file of analogChannels analog channels, or empty when it
 // can be computed: what its file's parameters held that it cannot (parameterFault), a type that
 // computes nothing, a channel of the type that is no channel of the file, corners that carry no
-// plate (CornersFault), an origin or a calibration block that is no number, a calibration block
-// of nothing but zeros. The text names no platform, so that platforms alike can share it.
+// plate (CornersFault), an origin that is no number or lies more than 1 km off, a calibration block
+// that is no number or nothing but zeros. The text names no platform, so that platforms alike can share it.
 std::string PlatformFault(const CForceItem& platform, int analogChannels);
 
 // The lines that say which platforms of the list give no force and why: one for each run of

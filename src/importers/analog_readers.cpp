@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <optional>
 
 #include "core/header_numbers.h"
@@ -518,21 +519,39 @@ AnalogFileRead ReadHeaderlessColumns(std::string_view text, const char* prefix, 
   SampleSection section(lines, 1);
   std::string_view line, first;
   // The columns are those the first sample line fills (a separator that ends every line encloses
-  // none), and its empty last cells where the lines after it fill them.
-  size_t filled = 0, written = 0, widest = 0;
+  // none), and its empty last cells where the lines after it fill them. Where commas separate the
+  // fields of numbers with decimal points, a line of more fields than the lines share may hold a
+  // decimal comma: the columns are those the lines share, and such a line places no value.
+  const NumberFormat format = section.Format();
+  const bool commas = format == NumberFormat{',', '.'};
   std::vector<std::string_view> fields;
+  std::vector<std::pair<std::string_view, size_t>> probe;  // a line and the fields it fills
+  std::map<size_t, size_t> fills;                           // lines by the fields they fill
   for (size_t probed = 0; probed < 16 && lines.Next(line);) {
     if (!IsSampleLine(line)) continue;
-    SplitRowFields(text, line, section.Format(), fields);
-    if (first.empty()) {
-      first = line;
-      filled = CountFilledFields(fields);
-      written = fields.size();
-    }
-    widest = std::max(widest, CountFilledFields(fields));
+    SplitRowFields(text, line, format, fields);
+    probe.emplace_back(line, CountFilledFields(fields));
+    ++fills[probe.back().second];
     ++probed;
   }
-  if (first.empty()) return read;
+  if (probe.empty()) return read;
+  size_t shared = SIZE_MAX;
+  if (commas) {
+    size_t most = 0;
+    for (const auto& [count, lineCount] : fills)
+      if (lineCount > most) most = lineCount, shared = count;
+  }
+  size_t filled = 0, written = 0, widest = 0;
+  for (const auto& [probed, count] : probe) {
+    if (count > shared) continue;
+    if (first.empty()) {
+      first = probed;
+      SplitRowFields(text, probed, format, fields);
+      filled = count;
+      written = fields.size();
+    }
+    widest = std::max(widest, count);
+  }
   line = first;
   read.channels = DefaultChannels(prefix, std::max<size_t>({filled, std::min(written, widest), 1}));
   const size_t expected = text.size() / (line.size() + 1) + 1;
@@ -543,6 +562,7 @@ AnalogFileRead ReadHeaderlessColumns(std::string_view text, const char* prefix, 
   CellBudget budget(text);
   SampleColumns how;
   how.mark = mark;
+  if (commas) how.titledFields = read.channels.size();
   if (!ReadSampleColumns(section, read, budget, how, NoHeaderLines)) return read;
   read.ok = true;
   return read;
@@ -1005,6 +1025,15 @@ DelsysHeader ReadDelsysHeaderBlock(std::string_view text, AnalogFileRead& read) 
         result.refused = true;
         return result;
       }
+      // The gain multiplies the samples: one of 0 would make every sample of the channel 0.
+      if (gain == 0.0) {
+        read.notes.push_back({"\tError! Processing aborted because the System Gain \"" + std::string(Field(f, 2)) +
+                                  "\" of channel " + std::to_string(read.channels.size() + 1) +
+                                  " is 0, which would make each of its samples 0",
+                              9});
+        result.refused = true;
+        return result;
+      }
       scale = static_cast<float>(gain);
     } else if (EqualsNoCase(word, "LABEL:")) {
       std::string label;
@@ -1065,6 +1094,24 @@ bool ReadDelsysLabelLines(std::string_view text, AnalogFileRead& read) {
 
 }  // namespace
 
+namespace {
+
+// Whether line, a line after the title line whose first field is no number, is the first sample
+// with its time lost: its fields after the first are numbers, and the line after it (from after)
+// begins with a number and holds as many fields in its format.
+bool LostTimeSample(TextLines after, std::string_view line) {
+  std::string_view next;
+  if (!IsSampleLine(line) || !NextLine(after, true, next) || !IsNumericText(FirstFieldOf(next))) return false;
+  const std::optional<NumberFormat> format = DetectNumberFormat({next}, 2);
+  if (!format) return false;
+  std::vector<std::string_view> fields, nextFields;
+  SplitNumberFields(line, *format, fields);
+  SplitNumberFields(next, *format, nextFields);
+  return fields.size() == nextFields.size();
+}
+
+}  // namespace
+
 AnalogFileRead ReadDelsysAnalogText(std::string_view text) {
   AnalogFileRead read;
   read.rate = -1.0;
@@ -1080,9 +1127,10 @@ AnalogFileRead ReadDelsysAnalogText(std::string_view text) {
   }
   if (!(read.rate > 0.0) || !std::isfinite(read.rate))
     return Refused(read, "\tError! Processing aborted because the file gives no sampling rate", 1, false);
-  // The data section: from the first line whose first field is a number; the line before it
-  // titles its columns. Its fields are separated and its decimals marked as the file's locale
-  // writes them ("0,0005;1,25" as well as "0.0005,1.25").
+  // The data section: from the first line whose first field is a number, or, after a title line,
+  // whose fields after a first one of text are numbers (a sample whose time is lost keeps its
+  // place); the line before it titles its columns. Its fields are separated and its decimals marked
+  // as the file's locale writes them ("0,0005;1,25" as well as "0.0005,1.25").
   TextLines data(text);
   std::string_view line, title;
   bool found = false;
@@ -1090,7 +1138,7 @@ AnalogFileRead ReadDelsysAnalogText(std::string_view text) {
   while (true) {
     start = data;
     if (!NextLine(data, true, line)) break;
-    if (IsNumericText(FirstFieldOf(line))) {
+    if (IsNumericText(FirstFieldOf(line)) || (!title.empty() && LostTimeSample(data, line))) {
       found = true;
       break;
     }

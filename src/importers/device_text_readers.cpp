@@ -490,9 +490,11 @@ bool KWAsciiBasedC3DFile::ReadTrackerTextFile() {
   TrackerLine cut;
   cut.format = TrackerFormat(text_);
   std::string scratch;
-  // Times: the first "time" line of every block.
+  // Times: the first "time" line of every block its end-frame line ends (a block the end of the
+  // file cuts is left out, and so is its time).
   std::vector<double> times;
   bool blockTimed = false;
+  double blockTime = 0.0;
   std::vector<std::string> labels;
   // The key's text before "pos" of each sensor of the first block, in file order.
   std::vector<std::string> prefixes;
@@ -504,11 +506,14 @@ bool KWAsciiBasedC3DFile::ReadTrackerTextFile() {
         double t = 0.0;
         std::string stamp(cut.firstValue);
         if (cut.format.decimal == ',') std::replace(stamp.begin(), stamp.end(), ',', '.');
-        if (!stamp.empty() && !ParseNumber(stamp, t)) return Refuse("a time stamp is not a number");
-        times.push_back(t);
+        if (!stamp.empty() && !ParseNumber(stamp, t))
+          return Refuse("the time stamp \"" + std::string(cut.firstValue.substr(0, 40)) + "\" of line " +
+                        std::to_string(LineNumberOf(text_, line)) + " is not a number");
+        blockTime = t;
         blockTimed = true;
       }
     } else if (cut.key.find("end-frame") != std::string::npos) {
+      if (blockTimed) times.push_back(blockTime);
       blockTimed = false;
       firstBlock = false;
     } else if (firstBlock && cut.key.find("pos") != std::string::npos) {

@@ -90,29 +90,47 @@ char ParotecDecimal(std::string_view text) {
 
 // The data lines from the current line on, up to a line that is none; the current line is then
 // that line. A data line is one whose first field is a number, or one that holds an insole's bar
-// among values (its frame number unreadable: it takes the frame after the line before, so that no
-// later line moves; counted in tally). Pressures are read by the rule for cells: one no number holds
-// is missing, counted. True when the text ended after the last data line.
+// among values (its frame number unreadable: it takes the frame after the line before, or, before
+// the section's first numbered line, the frame before the line after it, so that no other line
+// moves; counted in tally). Pressures are read by the rule for cells: one no number holds is
+// missing, counted. True when the text ended after the last data line.
 bool ReadDataLines(ParotecLines& lines, char decimal, std::vector<ParotecDataLine>& out, std::string_view text,
                    kw::core::FileCellTally& tally) {
   auto count = [&](kw::core::FileCell kind, std::string_view field) {
     const bool first = kind == kw::core::FileCell::unfit ? tally.Unfit() == 0 : tally.NotNumbers() == 0;
     tally.Count(kind, field, first ? LineNumberOf(text, lines.Line()) : 0);
   };
+  // The section's first lines that give no frame number, placed once a line does.
+  const size_t start = out.size();
+  size_t leading = 0;
+  auto placeLeading = [&] {
+    if (leading == 0) return;
+    const int64_t next = start + leading < out.size() ? out[start + leading].frame : static_cast<int64_t>(leading) + 1;
+    for (size_t j = 0; j < leading; ++j) out[start + j].frame = next - static_cast<int64_t>(leading - j);
+    leading = 0;
+  };
   do {
     double frame = 0.0;
     const std::vector<std::string_view>& fields = lines.Fields();
-    const kw::core::FileCell frameKind = kw::core::ReadFileCell(lines.Field(0), frame);
+    // A row that begins with its tab has an empty frame number: its fields begin with the time.
+    const std::string_view row = kw::core::WholeRow(text, lines.Line());
+    const size_t lost = !row.empty() && row.front() == '\t' ? 1 : 0;
+    const std::string_view frameField = lost != 0 ? std::string_view() : lines.Field(0);
+    const kw::core::FileCell frameKind = kw::core::ReadFileCell(frameField, frame);
     if (frameKind != kw::core::FileCell::number) {
-      if (out.empty() || std::find_if(fields.begin(), fields.end(), IsBar) == fields.end()) return false;
-      if (kw::core::IsCountedMissing(frameKind)) count(frameKind, lines.Field(0));
-      frame = static_cast<double>(out.back().frame + 1);
+      if (std::find_if(fields.begin(), fields.end(), IsBar) == fields.end()) {
+        placeLeading();
+        return false;
+      }
+      if (kw::core::IsCountedMissing(frameKind)) count(frameKind, frameField);
+      if (out.size() == start + leading) ++leading;
+      frame = out.size() > start ? static_cast<double>(out.back().frame + 1) : 0.0;
     }
     ParotecDataLine& line = out.emplace_back();
     line.text = lines.Line();
     line.frame = static_cast<int64_t>(std::clamp(std::trunc(frame), -1.0, 4.0e9));
     bool right = false;
-    for (size_t i = 2; i < fields.size(); ++i) {
+    for (size_t i = 2 - lost; i < fields.size(); ++i) {
       if (IsBar(fields[i])) {
         if (right) break;
         right = true;
@@ -126,7 +144,9 @@ bool ReadDataLines(ParotecLines& lines, char decimal, std::vector<ParotecDataLin
       }
       (right ? line.right : line.left).push_back(value);
     }
+    if (out.size() > start + leading) placeLeading();
   } while (lines.Next());
+  placeLeading();
   return true;
 }
 

@@ -24,6 +24,21 @@ void SplitCells(std::string_view line, std::vector<std::string_view>& cells) {
               cells);
 }
 
+// The cells of a data row (a trimmed view into text) as it was written: the tabs the trimming took
+// from its start and end enclose empty cells, so that a row whose ITEM or first value is empty
+// keeps every other cell in its column.
+void SplitRowCells(std::string_view text, std::string_view line, std::vector<std::string_view>& cells) {
+  const std::string_view whole = WholeRow(text, line);
+  if (whole.find('\t') == std::string_view::npos) return SplitCells(line, cells);
+  cells.clear();
+  for (size_t start = 0;;) {
+    const size_t tab = whole.find('\t', start);
+    cells.push_back(TrimmedView(whole.substr(start, tab == std::string_view::npos ? tab : tab - start)));
+    if (tab == std::string_view::npos) break;
+    start = tab + 1;
+  }
+}
+
 bool IsOneOf(std::string_view text, std::initializer_list<const char*> names) {
   for (const char* n : names)
     if (EqualsNoCase(text, n)) return true;
@@ -61,10 +76,22 @@ int KindOfType(std::string_view type) {
   return -1;
 }
 
-// Rate from sample times: (m - 1) / (last - first), rounded; -1 when it cannot be derived.
-double RateFromTimes(const std::vector<double>& times) {
+// The times a time column gives, each with its row (from 0): an empty cell is a row without a time,
+// and the rows after it keep theirs.
+struct Times {
+  std::vector<double> times;
+  std::vector<size_t> rows;
+  bool Empty() const { return times.empty(); }
+  // The rows up to the last one that gives a time: the samples of its kind.
+  size_t Samples() const { return rows.empty() ? 0 : rows.back() + 1; }
+};
+
+// Rate from sample times: the rows between the first and the last time over the time between
+// them, rounded; -1 when it cannot be derived.
+double RateFromTimes(const Times& t) {
+  const std::vector<double>& times = t.times;
   if (times.size() < 2 || !(times.back() > times.front())) return -1.0;
-  const double rate = static_cast<double>(times.size() - 1) / (times.back() - times.front());
+  const double rate = static_cast<double>(t.rows.back() - t.rows.front()) / (times.back() - times.front());
   return std::isfinite(rate) && rate < 1.0e7 ? static_cast<double>(RoundHalfAwayD(rate)) : -1.0;
 }
 
@@ -164,31 +191,32 @@ bool KWAsciiBasedC3DFile::ReadSignalTextFile() {
   }
   // The data rows and the sample times.
   std::vector<std::string_view> rows;
-  std::vector<double> times[kKinds];
+  Times times[kKinds];
   std::vector<std::string_view> cells;
   std::string_view line;
   while (lines.Next(line)) rows.push_back(line);
   // A last row the end of the file cut short of its columns is left out.
   if (!rows.empty()) {
-    SplitCells(rows.back(), cells);
+    SplitRowCells(text_, rows.back(), cells);
     rows.resize(WholeRows(rows.size(), rows.back(), cells.size(), n + 1, "row"));
   }
-  for (const std::string_view row : rows) {
-    SplitCells(row, cells);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    SplitRowCells(text_, rows[r], cells);
     for (size_t i = 0; i < n; ++i) {
       if (columns[i].time < 0) continue;
       const std::string_view cell = FieldAt(cells, i + 1);
       if (cell.empty() || EqualsNoCase(cell, "NODATA")) continue;
       double t = 0.0;
       if (!ParseNumber(cell, t)) return Refuse("the time \"" + std::string(cell.substr(0, 40)) + "\" is not a number");
-      times[columns[i].time].push_back(t);
+      times[columns[i].time].times.push_back(t);
+      times[columns[i].time].rows.push_back(r);
     }
   }
   size_t frameCount = 0;
   int timeKind = -1;
   for (int k : {kPoint, kAnalog, kEmg, kRotation, kPressure}) {
-    if (!times[k].empty()) {
-      frameCount = times[k].size();
+    if (!times[k].Empty()) {
+      frameCount = times[k].Samples();
       timeKind = k;
       break;
     }
@@ -211,7 +239,7 @@ bool KWAsciiBasedC3DFile::ReadSignalTextFile() {
   // The frames run at the point rate; a kind of another rate holds a whole number of samples per frame.
   if (rates[kPoint] <= 0.0) {
     pointRate = rates[timeKind];
-    frameCount = times[timeKind].size();
+    frameCount = times[timeKind].Samples();
   }
   size_t ratio[kKinds] = {1, 1, 1, 1, 1};
   for (int k = kAnalog; k < kKinds; ++k) {
@@ -232,7 +260,7 @@ bool KWAsciiBasedC3DFile::ReadSignalTextFile() {
   }
   if (rates[timeKind] != pointRate && timeKind != kPoint) {
     // Only a kind's own times: frames of that kind grouped at the point rate.
-    frameCount = times[timeKind].size() / ratio[timeKind];
+    frameCount = times[timeKind].Samples() / ratio[timeKind];
   }
   uint64_t cells64 = 0;
   for (int k = 0; k < kKinds; ++k)
@@ -295,7 +323,7 @@ bool KWAsciiBasedC3DFile::ReadSignalTextFile() {
   // missing too, and counted.
   kw::core::FileCellTally unreadable;
   for (size_t r = 0; r < rows.size(); ++r) {
-    SplitCells(rows[r], cells);
+    SplitRowCells(text_, rows[r], cells);
     for (size_t i = 0; i < n; ++i) {
       const Column& c = columns[i];
       if (c.kind < 0 || labels[c.kind].empty()) continue;

@@ -5,6 +5,7 @@
 
 #include "core/file_cells.h"
 #include "core/header_numbers.h"
+#include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/c3d/frame_rows.h"
 #include "data/data_table.h"
@@ -115,11 +116,14 @@ bool ParseSkillTechText(std::string_view text, SkillTechRecording& recording, st
     error = "Import Aborted: [Items] gives more items than the names line names";
     return false;
   }
+  std::vector<std::string> names;
   for (int32_t k = 0; k < items; ++k) {
     std::string_view field = FieldAt(fields, per * static_cast<size_t>(k));
-    field = field.substr(0, field.find('|'));
-    recording.items.push_back(SkillTechItem{std::string(field), {}, {}, {}});
+    names.emplace_back(field.substr(0, field.find('|')));
   }
+  // Two items of one name are both kept: the repeat takes "<name>_2".
+  for (const std::string& warning : NameRepeatsSaid(names, "items")) recording.warnings.push_back(warning + ".");
+  for (std::string& name : names) recording.items.push_back(SkillTechItem{std::move(name), {}, {}, {}});
   std::vector<std::string_view> dataLines;
   while (dataLines.size() < static_cast<size_t>(samples) && lines.Next(line)) dataLines.push_back(line);
   // A last data line the end of the file cut short of its items' values is left out.

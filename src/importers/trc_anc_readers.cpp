@@ -46,10 +46,23 @@ bool IsNumericField(std::string_view field) {
   return IsNumericString(copy);
 }
 
-// Moves to the next line whose first field is a number; false at the end of the text.
-bool NextNumberLine(TextLines& lines, std::string_view& line) {
-  while (lines.Next(line))
+// Moves to the first row after the header's last line: the next line whose first field is a
+// number, or whose fields after a first one of text are all numbers (a row whose frame number or
+// time is lost keeps its place: the rows after it keep their frames). False at the end of the text.
+bool NextRowLine(TextLines& lines, std::string_view& line) {
+  std::vector<std::string_view> fields;
+  while (lines.Next(line)) {
     if (IsNumericField(FirstField(line))) return true;
+    SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+    size_t numbers = 0, others = 0;
+    for (size_t k = 1; k < fields.size(); ++k) {
+      float value = 0.0f;
+      const kw::core::FileCell kind = kw::core::ReadFileCell(fields[k], value);
+      numbers += kind == kw::core::FileCell::number ? 1 : 0;
+      others += kind == kw::core::FileCell::notANumber ? 1 : 0;
+    }
+    if (numbers > 0 && others == 0) return true;
+  }
   return false;
 }
 
@@ -86,10 +99,7 @@ size_t KWAsciiBasedC3DFile::ReadRowCells(std::string_view line, size_t count, fl
 }
 
 void KWAsciiBasedC3DFile::NameRepeatedMarkers(std::vector<std::string>& names) {
-  const std::vector<std::string> given = names;
-  if (NameRepeats(names) == 0) return;
-  for (size_t i = 0; i < names.size(); ++i)
-    if (names[i] != given[i]) Warn("it names two markers or channels " + given[i] + "; the repeat is named " + names[i]);
+  for (const std::string& warning : NameRepeatsSaid(names, "markers or channels")) Warn(warning);
 }
 
 void KWAsciiBasedC3DFile::NameRepeatedMarkers(std::vector<AnalogFileChannel>& channels) {
@@ -269,11 +279,11 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
   if (markers.empty()) return Refuse("its coordinate labels name no marker");
   NameRepeatedMarkers(markers);
 
-  // The data: after the first "Frame#" line, the first line that begins with a number.
+  // The data: the first row after the first "Frame#" line (its coordinate labels are no row).
   lines.Rewind();
   bool afterNames = false;
   while (!afterNames && lines.Next(line)) afterNames = EqualsNoCase(FirstField(line), "Frame#");
-  if (!afterNames || !NextNumberLine(lines, line)) return Refuse("no data line follows its header");
+  if (!afterNames || !NextRowLine(lines, line)) return Refuse("no data line follows its header");
 
   SetPointLabels(markers, unitScale, units);
 
@@ -417,8 +427,8 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
   }
   SetFloatParameter("ANALOG", "RATE", static_cast<float>(rate));
 
-  lines.Rewind();
-  if (!NextNumberLine(lines, line)) return Refuse("it holds no sample line");
+  // The samples: the rows after the Range line.
+  if (!NextRowLine(lines, line)) return Refuse("it holds no sample line");
 
   c3dgroup analog;
   GetGroup("ANALOG", analog);

@@ -139,14 +139,8 @@ bool ParseGcdText(std::string_view text, GcdContent& content, std::string& error
   // Two variables of one name: the repeat takes "<name>_2".
   std::vector<std::string> names;
   for (const GcdVariable& variable : content.variables) names.push_back(variable.name);
-  const std::vector<std::string> given = names;
-  if (NameRepeats(names) > 0) {
-    for (size_t i = 0; i < names.size(); ++i) {
-      if (names[i] == given[i]) continue;
-      content.warnings.push_back("it names two variables " + given[i] + "; the repeat is named " + names[i] + ".");
-      content.variables[i].name = names[i];
-    }
-  }
+  for (const std::string& warning : NameRepeatsSaid(names, "variables")) content.warnings.push_back(warning + ".");
+  for (size_t i = 0; i < names.size(); ++i) content.variables[i].name = names[i];
   return true;
 }
 
@@ -482,6 +476,8 @@ bool ParseSimmText(std::string_view text, SimmTable& table, std::string& error, 
     return false;
   }
   for (int c = 0; c < kSimmColumns; ++c) table.names.emplace_back(fields[static_cast<size_t>(c)]);
+  // Two columns of one name are both kept: the repeat takes "<name>_2".
+  for (const std::string& warning : NameRepeatsSaid(table.names, "columns")) warnings.push_back(warning + ".");
   // The rows announced are read only as far as the text has lines.
   int64_t present = 0;
   {

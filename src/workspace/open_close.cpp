@@ -160,16 +160,16 @@ void RefreshAfterClose() {
 }
 }  // namespace
 
-void OpenFileIntoWorkspace(const std::string& path) {
+bool OpenFileIntoWorkspace(const std::string& path) {
   CWorkspaceFileList* files = Files();
-  if (files == nullptr) return;
+  if (files == nullptr) return false;
   IWorkspaceViews& views = Views();
   views.ShowWaitCursor(true);
   views.SetStatusText("Reading Objects From: " + path);
   const bool held = !files->objectList.IsEmpty();
   WorkspaceReaders& readers = Readers();
   if (readers.setClearBeforeReading) readers.setClearBeforeReading(!held && g_pDataTable == nullptr);
-  if (readers.openFileByExtension) readers.openFileByExtension(path);
+  const bool read = readers.openFileByExtension && readers.openFileByExtension(path);
   if (!kw::workspace::IsReadingLibrary()) {
     if (files->FindFile(path) != nullptr) files->SetSelection(path, false);
     if (kw::workspace::CompleteOpenNow()) CompleteOpenFiles();
@@ -177,6 +177,7 @@ void OpenFileIntoWorkspace(const std::string& path) {
   if (readers.setClearBeforeReading) readers.setClearBeforeReading(true);
   SetModified(held);
   views.ShowWaitCursor(false);
+  return read;
 }
 
 void CompleteOpenFiles() {

@@ -58,8 +58,9 @@ class IWorkspaceViews {
 
 // Readers and settings the steps use; empty entries do nothing.
 struct WorkspaceReaders {
-  // Reads a file by its extension (a workspace merges its items, a motion file is added).
-  std::function<void(const std::string& path)> openFileByExtension;
+  // Reads a file by its extension (a workspace merges its items, a motion file is added, curves
+  // and channels join the signal table); false (after saying why) when it is not read.
+  std::function<bool(const std::string& path)> openFileByExtension;
   // The importers' dispatcher: reads a file whose kind the file-type mask enables; false (after
   // saying why) when it is not read. Installed by kw::importers::InstallImporters.
   std::function<bool(const std::string& path, uint32_t mask)> openFileWithMask;
@@ -143,7 +144,8 @@ inline constexpr int32_t kModelBuilderMode = 2;
 inline constexpr int32_t kRealTimeMode = 4;
 inline constexpr int32_t kWorkspaceStatusMode = 7;
 
-void OpenFileIntoWorkspace(const std::string& path);
+// False when the file was not read (its reader said why).
+bool OpenFileIntoWorkspace(const std::string& path);
 void CompleteOpenFiles();
 // The views' part of CompleteOpenFiles: the lists, the signal index, the data tree, the workspace
 // status and the current mode entered again.

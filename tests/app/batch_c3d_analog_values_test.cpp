@@ -67,6 +67,8 @@ TEST_F(BatchC3DAnalogValuesTest, SamplesThatAreNoNumberAreMissingAndCountedWithT
        {}},
       {"zero", [](c3draw::Options& o) { o.genScale = 0.0f; }, {"ANALOG:GEN_SCALE is 0, so every analog sample reads as 0"}, {},
        0.0f},
+      {"channelzero", [](c3draw::Options& o) { o.scales = {1, 0, 1}; },
+       {"ANALOG:SCALE is 0 for the channel A2, so its samples read as 0"}, {}},
       {"nangeneral", [nan](c3draw::Options& o) { o.genScale = nan; },
        {"ANALOG:GEN_SCALE of nan is no scale; the analog samples are read with a general scale of 1"}, {}},
   };
@@ -102,7 +104,9 @@ TEST_F(BatchC3DAnalogValuesTest, SamplesThatAreNoNumberAreMissingAndCountedWithT
             EXPECT_EQ(cell, "") << "A" << channel + 1 << " frame " << f + 1 << " sample " << s + 1;
           } else {
             ASSERT_FALSE(cell.empty()) << "A" << channel + 1 << " frame " << f + 1 << " sample " << s + 1;
-            const float scale = c.name == "beyond" && channel == 2 ? 10.0f : 1.0f;
+            const float scale = c.name == "beyond" && channel == 2        ? 10.0f
+                                : c.name == "channelzero" && channel == 1 ? 0.0f
+                                                                          : 1.0f;
             EXPECT_NEAR(std::stod(cell), UsualSample(channel, f, s) * scale * c.generalScale, 1e-3)
                 << "A" << channel + 1 << " frame " << f + 1 << " sample " << s + 1;
           }

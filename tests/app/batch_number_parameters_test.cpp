@@ -327,9 +327,10 @@ std::string ExponentText(long long n) {
 
 // Every whole-number, frame and component parameter of every command of the catalogue, given its
 // number with an exponent ("1e1", "0.3e1"), alone or as the first and the last item of a list: the
-// command either refuses it with an Error! line naming the parameter and the text, or every number
-// read from it while the command runs is the number the check accepted (no reader takes "1e1" for
-// its leading 1). The parameter's own frames of the walk (541) hold the frames given.
+// command either refuses it with an Error! line naming the parameter and the text, as it refuses
+// the same number written plain, or every number read from it while the command runs is the number
+// the check accepted (no reader takes "1e1" for its leading 1). The parameter's own frames of the
+// walk (541) hold the frames given.
 TEST_F(BatchNumberParametersTest, EveryWholeFrameAndComponentNumberIsTheNumberItsCheckAccepted) {
   const fs::path folder = CopiedSamples("exponent");
   std::string out;
@@ -376,7 +377,22 @@ TEST_F(BatchNumberParametersTest, EveryWholeFrameAndComponentNumberIsTheNumberIt
         out.clear();
         NumberReads().clear();
         run.RunScript(script);
-        if (HasRefusal(out, parameter.CanonicalName(), value)) continue;
+        if (HasRefusal(out, parameter.CanonicalName(), value)) {
+          // Refused as the number it is: the same number written plain is refused too.
+          std::string plain = value;
+          plain.replace(plain.find(item), item.size(), std::to_string(n));
+          std::ofstream(script, std::ios::binary | std::ios::trunc)
+              << name << "\n/" << parameter.CanonicalName() << "=" << plain << "\n"
+              << (good != kGoodValues.end() ? good->second : std::string()) << ";\n";
+          const std::string refusal = FirstLinesWith(out, "Error!", 1);
+          out.clear();
+          run.RunScript(script);
+          if (HasRefusal(out, parameter.CanonicalName(), plain)) continue;
+          ++failed;
+          failures += "\n  " + name + " /" + parameter.CanonicalName() + "=" + value + " is refused, and " + plain +
+                      " is taken:" + refusal;
+          continue;
+        }
         std::string misread;
         for (const auto& [text, number] : NumberReads()) {
           if (kw::pipeline::Trimmed(text).rfind(item, 0) == 0 && number != static_cast<double>(n))

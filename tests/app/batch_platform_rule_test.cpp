@@ -189,6 +189,8 @@ TEST_F(BatchPlatformRuleTest, PlatformsTheirParametersCannotComputeAreMissingAnd
        noPlate + "they lie up to 0.0684 m off one plane, more than a twentieth of the plate's diagonal"},
       {"nan", [](PlatformGroup& f) { f.corners[0][11] = kPlateNan; }, noPlate + "corner 4 has a coordinate that is no number"},
       {"origin", [](PlatformGroup& f) { f.origins[0][1] = kPlateNan; }, "FORCE_PLATFORM:ORIGIN holds a value that is no number"},
+      {"farorigin", [](PlatformGroup& f) { f.origins[0][0] = 1e30f; },
+       "FORCE_PLATFORM:ORIGIN lies 1e+27 m from the plate's centre, more than 1 km"},
       // Types: unknown, none, past 16 bits; a matrix type without its matrix, with one too small,
       // of zeros, with a value that is no number.
       {"unknown", [](PlatformGroup& f) { f.types = {99}; }, "the type 99 is no platform type"},

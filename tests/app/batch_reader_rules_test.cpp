@@ -166,6 +166,8 @@ struct Table {
   bool emptyIsGap = false;
   // The file holds that many rows whatever a test asks.
   bool rowsFixed = false;
+  // Why an empty first cell is no cell of the row, where the format's rows are cut once trimmed.
+  std::string emptyFirstCell;
   // Lines every run of the table gives (the setting of the test, not the file's), left aside.
   std::vector<std::string> tolerated;
   // Variants the format cannot take, with the reason.
@@ -195,6 +197,9 @@ struct Document {
   std::vector<std::string> tolerated;
   // The seed is a file the program writes itself: "trial", "trial with analog" or "workspace".
   std::string written;
+  // The text with a name of its items or columns given twice ("@" the probed value), where the
+  // format names them: both are kept, the repeat renamed, said in a warning naming the file.
+  std::string duplicateNames;
 };
 
 struct ReaderCase {
@@ -677,6 +682,9 @@ Table AnalogTable(const std::string& extension, const std::string& command,
   return t;
 }
 
+// The Delsys reader's second layout, a header block of CHANNEL entries.
+const char* const kDelsysHeaderBlock = "command:Import_Analog_Signals_From_Delsys_Ascii_File with a header block";
+
 std::vector<ReaderCase> Cases() {
   std::vector<ReaderCase> cases;
   cases.push_back({"text:TRC", "", TrcTable(), std::nullopt});
@@ -717,6 +725,10 @@ std::vector<ReaderCase> Cases() {
                                [](size_t, bool, const std::string&) { return std::string(); }, "A002", "A003")});
   cases.back().table.notApplicable[Variant::duplicateNames] = "its channels have no names (A001, A002 ...)";
   cases.back().table.firstValue = 0;  // its first column is channel A001
+  // The same rows with commas between their fields, as the plate's software writes them.
+  cases.push_back(cases.back());
+  cases.back().id += " with commas";
+  cases.back().table.separator = ",";
   cases.push_back(
       {"command:Import_Analog_Signals_From_ADInstruments_Chart_Ascii_File", "",
        AnalogTable("_a.txt", "Import_Analog_Signals_From_ADInstruments_Chart_Ascii_File",
@@ -742,6 +754,17 @@ std::vector<ReaderCase> Cases() {
                             " start: 0 Unit: V Domain Unit: s\nLabel: " + (duplicate ? "EMG1" : "EMG2") +
                             ": Sensor 2->Sampling frequency: 100 Number of points: " + n +
                             " start: 0 Unit: V Domain Unit: s\nX[s],EMG1,EMG2\n";
+                   },
+                   "EMG1", "EMG2")});
+  cases.back().table.separator = ",";
+  // The same export with a header block of CHANNEL entries.
+  cases.push_back(
+      {kDelsysHeaderBlock, "",
+       AnalogTable(".csv", "Import_Analog_Signals_From_Delsys_Ascii_File",
+                   [](size_t, bool duplicate, const std::string&) {
+                     return "FILE ID: 1\nEMGworks 4.0\nSAMPLING FREQUENCY: 100\nNUMBER OF CHANNELS: 2\nCHANNEL 1\n"
+                            "LABEL: EMG1\nUNIT: V\nSYSTEM GAIN: 1\nCHANNEL 2\nLABEL: " +
+                            std::string(duplicate ? "EMG1" : "EMG2") + "\nUNIT: V\nSYSTEM GAIN: 1\nX[s],EMG1,EMG2\n";
                    },
                    "EMG1", "EMG2")});
   cases.back().table.separator = ",";
@@ -969,6 +992,7 @@ std::vector<ReaderCase> Cases() {
     t.import = [](const std::string& data) { return "Import_Runtech_Signals\n/FILE_NAME=" + data + "\n;\n"; };
     t.firstCellIsValue = false;
     t.firstValue = 2;
+    t.emptyFirstCell = "its sample lines are cut once trimmed (it writes a tab before them)";
     cases.push_back({"command:Import_Runtech_Signals", "", t, std::nullopt});
   }
   auto document = [&cases](const std::string& id, Document d) { cases.push_back({id, "", Table{}, std::move(d)}); };
@@ -1040,6 +1064,10 @@ std::vector<ReaderCase> Cases() {
                                     "Pelvis|s\n10\t20\t30\t1\t0\t0\t0\t1\t0\n11\t21\t@\t1\t0\t0\t0\t1\t0\n"
                                     "12\t22\t32\t1\t0\t0\t0\t1\t0\n",
                                     "31"});
+  cases.back().document->duplicateNames =
+      "[Units]\ncm\n[Sample Rate]\n120\n[Samples]\n2\n[Items]\n2\n[Subitems]\n9\n[Data]\n"
+      "Pelvis|s\t\t\t\t\t\t\t\t\tPelvis|s\n10\t20\t30\t1\t0\t0\t0\t1\t0\t11\t21\t@\t1\t0\t0\t0\t1\t0\n"
+      "12\t22\t32\t1\t0\t0\t0\t1\t0\t13\t23\t33\t1\t0\t0\t0\t1\t0\n";
   {
     // Rows of an item's origin and two axes.
     Table t;
@@ -1079,6 +1107,8 @@ std::vector<ReaderCase> Cases() {
                "-30"};
     d.trialFrames = 12;
     d.tolerated = {"no linkmodel found"};  // the trial beside it has no model to pose
+    d.duplicateNames = d.text;
+    d.duplicateNames.replace(d.duplicateNames.find("leg_ty"), 6, "leg_tx");
     cases.push_back({"route:SIMM motion", "", Table{}, d});
   }
   {
@@ -1290,10 +1320,12 @@ constexpr DocumentVariant kDocumentVariants[] = {
     {"cut_end", "", false, false},     {"cut_half", "", false, false},    {"fifo", "", false, false},
     // The first field of the probed number's line made text (a port, key, frame or time lost).
     {"first_field_text", "", false, true},
+    // A name of the file's items or columns given twice (Document::duplicateNames).
+    {"duplicate_names", "", false, true},
 };
 
 std::string DocumentText(const Document& d, const DocumentVariant& v) {
-  std::string text = d.text;
+  std::string text = std::string(v.name) == "duplicate_names" ? d.duplicateNames : d.text;
   std::string cell = d.value;
   if (std::string(v.cell) == "\"") {
     cell = "\"" + d.value + "\"";
@@ -1346,6 +1378,11 @@ std::string JudgeDocument(const DocumentVariant& v, const std::string& dataName,
   const std::string name = v.name;
   if (name == "first_field_text") {
     if (!LogSays(o.log, "Warning!", dataName)) return "a line whose first field is text read without a word naming the file" + seen;
+    return {};
+  }
+  if (name == "duplicate_names") {
+    if (HasLineWith(o.log, "Error!")) return "a refusal of two items or columns of one name" + seen;
+    if (!LogSays(o.log, "Warning!", dataName, "_2")) return "a name given twice without a warning naming the file and the repeat's new name" + seen;
     return {};
   }
   if (name.rfind("cut", 0) == 0) {
@@ -1414,7 +1451,8 @@ TEST_F(BatchReaderRulesTest, EveryReaderOfTheRegistriesKeepsTheRuleOverEveryVari
     if (!c.exemption.empty()) continue;
     if (c.document) {
       for (const DocumentVariant& v : kDocumentVariants)
-        if ((!c.document->binary || !v.text) && !c.document->notApplicable.count(v.name))
+        if ((!c.document->binary || !v.text) && !c.document->notApplicable.count(v.name) &&
+            (std::string(v.name) != "duplicate_names" || !c.document->duplicateNames.empty()))
           jobs.push_back({&c, nullptr, {}, &v});
       continue;
     }
@@ -1503,7 +1541,10 @@ struct PlacedRow {
 };
 constexpr PlacedRow kPlacedRows[] = {
     {"first_row", 0}, {"probed_row", 6}, {"row_past_the_probe", 20}, {"last_row", SIZE_MAX}};
-constexpr const char* kPlacedColumns[] = {"first_column", "middle_column", "last_column"};
+// The first cell of a row where it holds no value the reader keeps (a frame number or a time):
+// the row keeps its place, its values read or missing and said, or the file refused naming it.
+constexpr const char* kPlacedColumns[] = {"first_column", "middle_column", "last_column", "frame_or_time_cell"};
+constexpr size_t kFrameOrTimeCell = 3;
 constexpr size_t kPlacedRowCount = 24;
 
 // The cells of a row that hold values the reader keeps.
@@ -1587,9 +1628,12 @@ bool SameCell(const std::string& a, const std::string& b) {
 // missing is said in a Warning! line naming the file and the line, but where an empty cell is the
 // format's own gap.
 std::string JudgePlaced(const Table& t, const PlacedCell& cell, bool rowChanged, size_t frame, size_t line,
-                        const std::string& dataName, const Outcome& plain, const Outcome& o) {
+                        const std::string& dataName, const Outcome& plain, const Outcome& o,
+                        bool frameOrTime = false) {
   const std::string seen = " (exit " + std::to_string(o.status) + ")";
   if (o.status != 0 && o.status != 1) return "the run ended with exit " + std::to_string(o.status);
+  // A frame number or time of no number may refuse the file (the rate is taken from it), naming it.
+  if (frameOrTime && LogSays(o.log, "Error!", dataName)) return {};
   if (HasLineWith(o.log, "Error!")) return "an Error! line for a file with one cell of no number" + seen;
   if (const std::string unnamed = UnnamedLine(o.log, dataName); !unnamed.empty())
     return "a line that does not name " + dataName + ": " + unnamed + seen;
@@ -1616,7 +1660,7 @@ std::string JudgePlaced(const Table& t, const PlacedCell& cell, bool rowChanged,
     }
   }
   const size_t missing = missingSignals.size();
-  if (missing == 0 && cell.kind != PlacedCell::decimalComma) return "no value of the row is missing" + seen;
+  if (missing == 0 && cell.kind != PlacedCell::decimalComma && !frameOrTime) return "no value of the row is missing" + seen;
   if (missing > 1 && !rowChanged && !t.rowIsOneItem)
     return std::to_string(missing) + " signals of the row lost a value, of one cell" + seen;
   const bool gap = cell.kind == PlacedCell::empty && t.emptyIsGap && !rowChanged;
@@ -1675,10 +1719,18 @@ TEST_F(BatchReaderRulesTest, EveryTextReaderReadsACellOfNoNumberWhereverItStands
   for (const ReaderCase& c : cases) {
     if ((c.document && !c.cells) || !c.exemption.empty()) continue;
     plain.push_back({&c, nullptr, nullptr, 0, {}, {}});
+    const Table& t = c.cells ? *c.cells : c.table;
     for (const PlacedCell& cell : kPlacedCells)
       for (const PlacedRow& row : kPlacedRows)
-        for (size_t column = 0; column < std::size(kPlacedColumns); ++column)
+        for (size_t column = 0; column < std::size(kPlacedColumns); ++column) {
+          // The frame number or time: where the row's first cell holds no value, as text or
+          // nothing (the format's own decimal mark there is the stray comma's).
+          if (column == kFrameOrTimeCell &&
+              (t.firstCellIsValue || t.firstValue == 0 || cell.kind == PlacedCell::decimalComma ||
+               (cell.kind == PlacedCell::empty && !t.emptyFirstCell.empty())))
+            continue;
           jobs.push_back({&c, &cell, &row, column, {}, {}});
+        }
   }
   auto run = [&](Job& job) {
     const Table& t = job.reader->cells ? *job.reader->cells : job.reader->table;
@@ -1703,9 +1755,10 @@ TEST_F(BatchReaderRulesTest, EveryTextReaderReadsACellOfNoNumberWhereverItStands
     if (job.cell != nullptr) {
       placed.row = job.row->row == SIZE_MAX ? placed.rows - 1 : job.row->row;
       const std::vector<size_t> columns = ValueColumns(t);
-      placed.column = columns[job.column == 0   ? 0
-                              : job.column == 1 ? columns.size() / 2
-                                                : columns.size() - 1];
+      placed.column = job.column == kFrameOrTimeCell ? 0
+                      : columns[job.column == 0   ? 0
+                                : job.column == 1 ? columns.size() / 2
+                                                  : columns.size() - 1];
       placed.cell = PlacedCellText(*job.cell, t.row(placed.row)[placed.column]);
       text = VariantText(t, kVariants[0], trialPath, &placed);
       const std::string head = t.head(placed.rows, false, trialPath);
@@ -1742,7 +1795,7 @@ TEST_F(BatchReaderRulesTest, EveryTextReaderReadsACellOfNoNumberWhereverItStands
       return;
     }
     job.failure = JudgePlaced(t, *job.cell, rowChanged, t.frameOfRow(placed.row), line, dataName,
-                              base->outcome, job.outcome);
+                              base->outcome, job.outcome, job.column == kFrameOrTimeCell);
     if (!job.failure.empty()) job.failure += ErrorAndWarningLines(job.outcome.log);
   };
   EightAtATime(plain.size(), [&](size_t i) { run(plain[i]); });
@@ -1782,6 +1835,9 @@ struct HeaderNumber {
   // The number is what makes the file one of its format (a chain of text formats tells them by
   // their headers): a file whose number breaks the rule is refused as none, naming the file.
   bool tellsTheFormat = false;
+  // A gain or scale the samples are multiplied or divided by: 0 would make every sample 0 (or
+  // none), and is refused too.
+  bool scale = false;
 };
 
 struct HeaderVariant {
@@ -1799,6 +1855,7 @@ constexpr HeaderVariant kHeaderVariants[] = {
     {"past_32_bits", "99999999999"},  // no count or integer: a rate or a number may be that large
     {"negative", "-3"},               // no count or rate
     {"beyond_a_float", "1e39"},       // no number a reader's float holds
+    {"zero", "0"},                    // no gain or scale (HeaderNumber::scale)
 };
 
 // The context with each word of its own equal to value (between characters that are no letters,
@@ -1874,7 +1931,7 @@ std::vector<HeaderNumber> HeaderNumbers() {
        K::rate,
        {{"decimal_comma", kCommaIsItsMark}}},
       {"text:analog TSV", "FREQUENCY", "FREQUENCY\t100", "100", K::rate, {}},
-      {"text:analog TSV", "CHANNEL_GAIN", "CHANNEL_GAIN\t1", "1", K::number, {}},
+      {"text:analog TSV", "CHANNEL_GAIN", "CHANNEL_GAIN\t1", "1", K::number, {}, false, true},
       {"text:Parotec", "dynamic frequency", "[Hz]\t 100", "100", K::rate, {}},
       {"text:Parotec",
        "sensor number",
@@ -1884,7 +1941,16 @@ std::vector<HeaderNumber> HeaderNumbers() {
        {{"empty", "its sensor numbers stand between blanks: an empty one is no number of the line"}}},
       {"route:plantar pressure", "dynamic frequency", "[Hz]\t 100", "100", K::rate, {}},
       {"command:Import_Analog_Fsv_Signals", "FREQUENCY", "FREQUENCY\t100", "100", K::rate, {}},
-      {"command:Import_Analog_Fsv_Signals", "CHANNEL_GAIN", "CHANNEL_GAIN\t1", "1", K::number, {}},
+      {"command:Import_Analog_Fsv_Signals", "CHANNEL_GAIN", "CHANNEL_GAIN\t1", "1", K::number, {}, false, true},
+      {kDelsysHeaderBlock, "Sampling frequency", "FREQUENCY: 100", "100", K::rate, {{"decimal_comma", kCommaIsItsMark}}},
+      {kDelsysHeaderBlock,
+       "System Gain",
+       "SYSTEM GAIN: 1\nCHANNEL 2",
+       "1",
+       K::number,
+       {{"decimal_comma", kCommaIsItsMark}},
+       false,
+       true},
       {"command:Import_Surrey_Force_Platform_Signals", "sampling rate", "rate = 100", "100", K::rate, {}},
       {"command:Import_Analog_Winternet_Signals", "ChannelCount", "ChannelCount = 2", "2", K::count, {}},
       {"command:Import_Analog_Winternet_Signals", "SamplingFreq", "SamplingFreq = 100", "100", K::rate, {}},
@@ -1918,6 +1984,7 @@ std::vector<HeaderNumber> HeaderNumbers() {
 const std::map<std::string, std::string>& WithoutHeaderNumbers() {
   static const std::map<std::string, std::string> readers = {
       {"command:Import_Analog_Signals_From_Amti_Ascii_File", "a file of rows alone; the rate is the command's FREQUENCY"},
+      {"command:Import_Analog_Signals_From_Amti_Ascii_File with commas", "a file of rows alone; the rate is the command's FREQUENCY"},
       {"command:Import_Derived_Signals_From_Ascii_File", "a file of rows alone"},
       {"command:Import_Analog_Quenvar_Signals", "a title line, then rows"},
       {"command:Import_Analog_Signals_From_Arsalis_Ascii_File", "its rate is a column of every row"},
@@ -1972,6 +2039,7 @@ TEST_F(BatchReaderRulesTest, EveryHeaderNumberIsReadWholeOrTheFileIsRefusedNamin
       const std::string name = v.name;
       if (name == "past_32_bits" && n.kind != HeaderNumber::count && n.kind != HeaderNumber::integer) continue;
       if (name == "negative" && n.kind != HeaderNumber::count && n.kind != HeaderNumber::rate) continue;
+      if (name == "zero" && !n.scale) continue;
       jobs.push_back({&*c, &n, &v, {}});
     }
   }
@@ -2216,4 +2284,78 @@ TEST_F(BatchReaderRulesTest, EveryReaderRefusesOrSaysAFileThatHoldsNothing) {
   EightAtATime(jobs.size(), [&](size_t i) { runJob(jobs[i]); });
   const size_t failed = AddFailures(jobs, [](const Job& job) { return job.reader->id + " / " + job.variant; });
   std::printf("%zu of %zu runs of files that hold nothing keep the rule\n", jobs.size() - failed, jobs.size());
+}
+
+// A tracker text whose end cuts its last block anywhere in its lines (its time line among them):
+// the whole blocks are read at the rate their own times give, and the cut block is left out,
+// said in a warning naming the file.
+TEST_F(BatchReaderRulesTest, ATrackerTextCutInItsLastBlockKeepsTheRateOfItsWholeBlocks) {
+  std::string text;
+  for (int b = 0; b < 10; ++b)
+    text += "1pos: 1 2 " + std::to_string(b) + "\n1quat: 0 0 0 1\ntime: " + Fixed(0.001 + b * 0.01, 3) +
+            "\nend-frame:\n";
+  const std::string last = "1pos: 1 2 10\n1quat: 0 0 0 1\ntime: 0.101\nend-frame:\n";
+  // Where the end cuts the last block: after its position line, inside its time line (after the
+  // word, inside the number) and before its end-frame line.
+  const std::pair<const char*, size_t> cuts[] = {{"after_its_position", 13},
+                                                 {"after_the_time_word", 34},
+                                                 {"inside_the_time", 38},
+                                                 {"before_end_frame", 40}};
+  ProgramRuns runs(fs::path(scratch.path()) / "home");
+  for (const auto& [where, length] : cuts) {
+    SCOPED_TRACE(where);
+    const fs::path folder = fs::path(scratch.path()) / (std::string("tracker_cut_") + where);
+    WriteFile(folder / "k.txt", text + last.substr(0, length));
+    WriteFile(folder / "run.kss", "Export_Data_To_Ascii_File\n/FILE_NAME=" + (folder / "out.txt").string() +
+                                      "\n/SIGNAL_TYPES=FRAME_NUMBERS\n/SIGNAL_NAMES=TIME\n;\n");
+    const Outcome o = runs.Run(folder, "k.txt -s run.kss --batch", folder / "out.txt");
+    ASSERT_EQ(o.status, 0) << o.log;
+    EXPECT_TRUE(LogSays(o.log, "Warning!", "k.txt", "left out")) << o.log;
+    ASSERT_EQ(o.exported.rows.size(), 10u) << o.log;
+    const std::optional<std::string> time = o.exported.Cell("TIME", 0, 10);
+    ASSERT_TRUE(time.has_value());
+    EXPECT_NEAR(std::strtod(time->c_str(), nullptr), 0.09, 1e-6) << "the frames' rate is not 100 Hz: " << o.log;
+  }
+}
+
+// Every file File_Open reads, named on the command line of a batch run instead: it is read as
+// File_Open reads it, and the script runs (a file read into the signal table alone, as GCD curves,
+// normal data and a PBR header's channels are, was said not to be read, and the run ended with 2).
+TEST_F(BatchReaderRulesTest, EveryFileFileOpenReadsOpensNamedOnTheCommandLine) {
+  const std::vector<ReaderCase> cases = Cases();
+  ProgramRuns runs(fs::path(scratch.path()) / "home");
+  struct Job {
+    const ReaderCase* reader;
+    std::string failure;
+  };
+  std::vector<Job> jobs;
+  for (const ReaderCase& c : cases) {
+    if (!c.exemption.empty()) continue;
+    const bool opened = c.document ? !c.document->script && c.document->written.empty() : !c.table.trialFrames;
+    if (opened) jobs.push_back({&c, {}});
+  }
+  auto runJob = [&](Job& job) {
+    const ReaderCase& c = *job.reader;
+    std::string name = "command_line_" + c.id;
+    for (char& ch : name)
+      if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    const fs::path folder = fs::path(scratch.path()) / name;
+    fs::create_directories(folder);
+    const ReaderRun run = PrepareReaderRun(c, runs, folder, "c");
+    const fs::path data = folder / run.dataName;
+    if (c.document) {
+      WriteFile(data, DocumentText(*c.document, kDocumentVariants[0]));
+    } else {
+      WriteFile(data, VariantText(c.table, kVariants[0], {}));
+    }
+    WriteFile(folder / "run.kss", "Set_Pipeline_Parameter\n/PARAMETER_NAME=RAN\n/PARAMETER_VALUE=1\n;\n");
+    Outcome o = runs.Run(folder, run.arguments + "'" + data.string() + "' -s run.kss --batch");
+    if (c.document) LeaveOut(o, c.document->tolerated);
+    if (o.status != 0 || HasLineWith(o.log, "Error!") || !HasLineWith(o.log, "Set_Pipeline_Parameter"))
+      job.failure = "exit " + std::to_string(o.status) + ErrorAndWarningLines(o.log);
+  };
+  EightAtATime(jobs.size(), [&](size_t i) { runJob(jobs[i]); });
+  const size_t failed = AddFailures(jobs, [](const Job& job) { return job.reader->id; });
+  EXPECT_GT(jobs.size(), 10u);
+  std::printf("%zu of %zu files named on the command line were read\n", jobs.size() - failed, jobs.size());
 }

@@ -137,7 +137,9 @@ struct RoadWorkspace {
     WorkspaceReaders& readers = kw::workspace::Readers();
     readers.readC3DFile = [](const std::string& path) { return ReadTrial(path); };
     readers.openFileByExtension = [](const std::string& path) {
-      if (ZIdCapDataFile* file = ReadTrial(path)) g_pWorkspaceFileList->AddFileToWorkspace(file);
+      ZIdCapDataFile* file = ReadTrial(path);
+      if (file != nullptr) g_pWorkspaceFileList->AddFileToWorkspace(file);
+      return file != nullptr;
     };
     document = std::make_unique<CKestrovaDoc>();
     document->SetDialogs(&dialogs);

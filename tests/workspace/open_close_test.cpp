@@ -32,7 +32,10 @@ class OpenCloseTest : public ::testing::Test, public WorkspaceFixture {
 };
 
 TEST_F(OpenCloseTest, OpeningMarksTheDocumentModifiedOnlyWhenItHeldItems) {
-  kw::workspace::Readers().openFileByExtension = [this](const std::string& path) { Add(path); };
+  kw::workspace::Readers().openFileByExtension = [this](const std::string& path) {
+    Add(path);
+    return true;
+  };
   OpenFileIntoWorkspace("a.c3d");
   OpenFileIntoWorkspace("b.c3d");
   EXPECT_EQ(modified, (std::vector<bool>{false, true}));
@@ -44,7 +47,10 @@ TEST_F(OpenCloseTest, OpeningMarksTheDocumentModifiedOnlyWhenItHeldItems) {
 // Inside a batch (the command line's files) the workspace and its views are brought up to date
 // once, at the end of the outermost batch, and only when a file was opened.
 TEST_F(OpenCloseTest, FilesOpenedInABatchBringTheViewsUpToDateOnceAfterTheLast) {
-  kw::workspace::Readers().openFileByExtension = [this](const std::string& path) { Add(path); };
+  kw::workspace::Readers().openFileByExtension = [this](const std::string& path) {
+    Add(path);
+    return true;
+  };
   {
     const kw::workspace::OpenFilesBatch batch;
     {

@@ -513,18 +513,21 @@ bool C3DFile::ReadAnalogParameters() {
   rows("LABELS", "LABEL", m_AnalogLabels, &m_AnalogLabelRecordSizes[0]);
   NameAnalogChannels();
   // A channel's scale that is no number makes its every sample missing (counted with the others
-  // when the data are read); the channels are named.
+  // when the data are read), and one of 0 makes each of them 0; the channels are named.
   if (m_CheckingInput) {
-    std::string unscaled;
-    size_t count = 0;
-    for (size_t c = 0; c < m_AnalogScales.size(); ++c) {
-      if (std::isfinite(m_AnalogScales[c])) continue;
-      if (++count <= 5) unscaled += (count == 1 ? "" : ", ") + Trimmed(GetAnalogLabel(static_cast<int>(c)));
+    for (const bool zero : {false, true}) {
+      std::string unscaled;
+      size_t count = 0;
+      for (size_t c = 0; c < m_AnalogScales.size(); ++c) {
+        if (zero ? m_AnalogScales[c] != 0.0f : std::isfinite(m_AnalogScales[c])) continue;
+        if (++count <= 5) unscaled += (count == 1 ? "" : ", ") + Trimmed(GetAnalogLabel(static_cast<int>(c)));
+      }
+      if (count > 5) unscaled += " and " + std::to_string(count - 5) + " more";
+      if (count > 0)
+        ReportReadWarning("ANALOG:SCALE is " + std::string(zero ? "0" : "no number") + " for the channel" +
+                          (count == 1 ? " " : "s ") + unscaled + ", so " + (count == 1 ? "its" : "their") +
+                          (zero ? " samples read as 0" : " samples are missing"));
     }
-    if (count > 5) unscaled += " and " + std::to_string(count - 5) + " more";
-    if (count > 0)
-      ReportReadWarning("ANALOG:SCALE is no number for the channel" + std::string(count == 1 ? " " : "s ") + unscaled +
-                        ", so " + (count == 1 ? "its" : "their") + " samples are missing");
   }
   rows("UNITS", nullptr, m_AnalogUnits, &m_AnalogLabelRecordSizes[4]);
   if (!rows("DESCRIPTIONS", "DESCRIPTION", m_AnalogDescriptions, &m_AnalogLabelRecordSizes[2]))

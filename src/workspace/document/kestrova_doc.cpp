@@ -43,23 +43,23 @@ bool HasWorkspaceExtension(const std::string& path) {
 
 // The file dispatcher: the importers' once installed (every kind of the read-only list), else
 // workspace files go to the document and C3D files to the installed C3D reader.
-void OpenByExtension(CKestrovaDoc& document, const std::string& path) {
+// False when the file was not read.
+bool OpenByExtension(CKestrovaDoc& document, const std::string& path) {
   WorkspaceReaders& readers = kw::workspace::Readers();
-  if (readers.openFileWithMask) {
-    readers.openFileWithMask(path, kOpenReadOnlyKinds);
-    return;
-  }
+  if (readers.openFileWithMask) return readers.openFileWithMask(path, kOpenReadOnlyKinds);
   if (IsWorkspaceFile(path)) {
-    if (document.CBrevantDoc::OnOpenDocument(path)) document.SetPathName(path, true);
-    return;
+    if (!document.CBrevantDoc::OnOpenDocument(path)) return false;
+    document.SetPathName(path, true);
+    return true;
   }
   if (readers.readC3DFile) {
     if (ZIdCapDataFile* file = readers.readC3DFile(path)) {
       if (g_pWorkspaceFileList != nullptr) g_pWorkspaceFileList->AddFileToWorkspace(file);
-      return;
+      return true;
     }
   }
   ShowDocumentMessage("Unable to open " + path, kw::platform::MB_ICONEXCLAMATION);
+  return false;
 }
 }  // namespace
 
@@ -77,7 +77,9 @@ CKestrovaDoc::CKestrovaDoc() {
   }
   g_ApplicationMode = kModeWorkspace;
   g_bReadOnlyWorkspace = false;
-  kw::workspace::Readers().openFileByExtension = [this](const std::string& path) { OpenByExtension(*this, path); };
+  kw::workspace::Readers().openFileByExtension = [this](const std::string& path) {
+    return OpenByExtension(*this, path);
+  };
 }
 
 CKestrovaDoc::~CKestrovaDoc() {
@@ -92,14 +94,14 @@ bool CKestrovaDoc::OnNewDocument() {
 }
 
 bool CKestrovaDoc::OpenFromCommandLine(const std::string& path) {
-  OpenFileIntoWorkspace(path);
+  const bool read = OpenFileIntoWorkspace(path);
   // A workspace opens with its active file selected, as File > Open leaves it.
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   if (HasWorkspaceExtension(path) && files != nullptr && files->GetActiveFile() != nullptr) {
     files->SetSelection(files->GetActiveFile()->GetFileName(), false);
     files->RebuildSelection(false, false);
   }
-  return true;
+  return read;
 }
 
 int CKestrovaDoc::OpenCommandLineFiles(const std::vector<std::string>& paths) {
@@ -112,8 +114,10 @@ int CKestrovaDoc::OpenCommandLineFiles(const std::vector<std::string>& paths) {
       const int32_t before = files != nullptr ? files->GetRegisteredFileCount() : 0;
       const bool wasModified = IsModified();
       const std::string oldPath = GetPathName();
-      OpenFromCommandLine(path);
-      const bool read = (files != nullptr && files->GetRegisteredFileCount() != before) || GetPathName() != oldPath;
+      // A file read into the signal table alone (curves, a header's channels) joins no file list.
+      const bool answered = OpenFromCommandLine(path);
+      const bool read =
+          answered || (files != nullptr && files->GetRegisteredFileCount() != before) || GetPathName() != oldPath;
       if (!read) SetModifiedFlag(wasModified);
       opened += read ? 1 : 0;
     }

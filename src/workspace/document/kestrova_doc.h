@@ -74,7 +74,8 @@ class CKestrovaDoc : public CBrevantDoc {
   bool SerializeRaw(CRawStream& stream) override;
   void SetPathName(const std::string& path, bool addToRecentList) override;
   bool OnNewDocument();
-  // The framework's open of a path (recent files, command line): the file dispatcher.
+  // The framework's open of a path (recent files, command line): the file dispatcher; false when
+  // the file was not read.
   bool OpenFromCommandLine(const std::string& path);
   // The files of the command line, opened in order with the workspace and its windows brought up
   // to date once, after the last; a file that fails leaves the workspace as it was (its modified
