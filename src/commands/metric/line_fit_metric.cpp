@@ -151,15 +151,17 @@ bool CCommandMetricFitSignalToLine::Execute(CProcessingLog& log, bool) {
   const std::string name = GetValue("RESULT_METRIC_NAME");
   const std::string folderText = GetValue("RESULT_METRIC_FOLDER");
   log.AddMessageArg(24025, kw::commands::SignalPath(log, SignalTypes::METRIC, true, NormalizeFolderName(folderText), name));
-  // The ranges run between the events: without either there is nothing to fit.
+  CWorkspaceFileList* files = g_pWorkspaceFileList;
+  // The ranges run between the events: without either there is nothing to fit, and a metric of the
+  // name from before is no fit of these.
   if (startEvent.empty() && endEvent.empty()) {
     log.AddString("\tError! " + ScriptName() + ": START_EVENT and END_EVENT are both empty, so no range of frames "
                   "is given; no metric was made.",
                   LOG_ERROR);
+    for (int32_t a = 0; files && a < files->GetSelectedCount(); ++a) DeleteMetric(files->GetSelectedName(a), name, folderText);
     return false;
   }
   bool anyMade = true;
-  CWorkspaceFileList* files = g_pWorkspaceFileList;
   for (int32_t a = 0; files && a < files->GetSelectedCount(); ++a) {
     const std::string fileName = files->GetSelectedName(a);
     log.AddMessageArg(24000, fileName);
