@@ -11,7 +11,8 @@ struct CommandTableRow {
   bool hidden;
   bool realTime;
   // What the command writes: the parameter that names the file (or, for the tool exports that name
-  // their files after the trial, the folder); "" for a command that writes a file it names itself
+  // their files after the trial, the folder; for the repairs that write a copy named after their
+  // source, the source); "" for a command that writes a file it names itself
   // (the report's PDF beside the trial, the workspace's own file, a session's exchange file); null
   // for a command that writes no file, or none but its trial back into place (Update C3D File).
   // Every writer refuses to replace a file the workspace has open or the program has read.

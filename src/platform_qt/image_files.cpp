@@ -55,11 +55,17 @@ int AppendGifBytes(GifFileType* gif, const GifByteType* bytes, int length) {
 
 }  // namespace
 
-kw::core::SafeWriteResult SaveGifFile(const QImage& image, const std::string& path) {
-  if (image.isNull()) return NotEncoded("there is no picture to write");
+namespace {
+
+// The GIF of the image (its colours reduced to at most 256) in bytes, with the comment when one is
+// given; empty with why when it cannot be made.
+std::string GifBytes(const QImage& image, const std::string& comment, std::string& why) {
   const QImage indexed = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
   const QList<QRgb> table = indexed.colorTable();
-  if (table.isEmpty() || table.size() > 256) return NotEncoded("the picture could not be reduced to 256 colours");
+  if (table.isEmpty() || table.size() > 256) {
+    why = "the picture could not be reduced to 256 colours";
+    return {};
+  }
   std::vector<GifColorType> colours(256, GifColorType{0, 0, 0});
   for (qsizetype i = 0; i < table.size(); ++i) {
     colours[static_cast<size_t>(i)] = {static_cast<GifByteType>(qRed(table[i])), static_cast<GifByteType>(qGreen(table[i])),
@@ -68,9 +74,15 @@ kw::core::SafeWriteResult SaveGifFile(const QImage& image, const std::string& pa
   std::string bytes;
   int error = 0;
   GifFileType* gif = EGifOpen(&bytes, AppendGifBytes, &error);
-  if (gif == nullptr) return NotEncoded("the GIF encoder could not start");
+  if (gif == nullptr) {
+    why = "the GIF encoder could not start";
+    return {};
+  }
+  // A comment extension needs the version 89a.
+  if (!comment.empty()) EGifSetGifVersion(gif, true);
   ColorMapObject* map = GifMakeMapObject(256, colours.data());
   bool ok = map != nullptr && EGifPutScreenDesc(gif, indexed.width(), indexed.height(), 8, 0, map) == GIF_OK &&
+            (comment.empty() || EGifPutComment(gif, comment.c_str()) == GIF_OK) &&
             EGifPutImageDesc(gif, 0, 0, indexed.width(), indexed.height(), false, nullptr) == GIF_OK;
   std::vector<GifPixelType> line(static_cast<size_t>(indexed.width()));
   for (int y = 0; ok && y < indexed.height(); ++y) {
@@ -80,31 +92,80 @@ kw::core::SafeWriteResult SaveGifFile(const QImage& image, const std::string& pa
   }
   if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
   if (map != nullptr) GifFreeMapObject(map);
-  if (!ok) return NotEncoded("the picture could not be encoded as GIF");
-  return kw::core::SafeWriteBytes(path, bytes);
+  if (!ok) {
+    why = "the picture could not be encoded as GIF";
+    return {};
+  }
+  return bytes;
+}
+
+}  // namespace
+
+bool EncodeImage(const QImage& image, const std::string& format, const std::string& stamp, std::string& bytes,
+                 std::string& why) {
+  bytes.clear();
+  if (image.isNull()) {
+    why = "there is no picture to write";
+    return false;
+  }
+  if (format.empty()) {
+    why = "its extension names no image format";
+    return false;
+  }
+  if (format == "gif") {
+    bytes = GifBytes(image, stamp, why);
+    return !bytes.empty();
+  }
+  QImage stamped = image;
+  if (!stamp.empty()) stamped.setText(kImageStampKey, QString::fromStdString(stamp));
+  // Qt's writers do not report a write the system cuts short: the file is made in memory and
+  // written by the safe write, which does.
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format.c_str());
+  if (!writer.write(stamped)) {
+    why = "the picture could not be encoded as " + format + " (" + writer.errorString().toStdString() + ")";
+    return false;
+  }
+  buffer.close();
+  bytes.assign(encoded.constData(), static_cast<size_t>(encoded.size()));
+  return true;
+}
+
+kw::core::SafeWriteResult SaveGifFile(const QImage& image, const std::string& path) {
+  return SaveImageFileAs(image, path, "gif");
+}
+
+std::string ImageStampOf(const std::string& bytes) {
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return {};
+  QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  return reader.text(kImageStampKey).toStdString();
 }
 
 kw::core::SafeWriteResult SaveImageFileAs(const QImage& image, const std::string& path, const std::string& format) {
-  // A file the guard keeps (an open trial) is refused as that, whatever its name.
+  kw::core::PreparedWrite prepared;
+  const kw::core::SafeWriteResult result = PrepareImageFile(image, path, format, {}, prepared);
+  return result ? prepared.Commit() : result;
+}
+
+kw::core::SafeWriteResult PrepareImageFile(const QImage& image, const std::string& path, const std::string& format,
+                                           const std::string& stamp, kw::core::PreparedWrite& prepared) {
+  // A file the guard keeps (an open trial) is refused as that, whatever its name, before the
+  // picture is encoded.
   if (std::string refusal = kw::core::WriteGuardRefusal(path); !refusal.empty()) {
     kw::core::SafeWriteResult result;
     result.stage = kw::core::SafeWriteStage::refused;
     result.reason = std::move(refusal);
     return result;
   }
-  if (image.isNull()) return NotEncoded("there is no picture to write");
-  if (format.empty()) return NotEncoded("its extension names no image format");
-  if (format == "gif") return SaveGifFile(image, path);
-  // Qt's writers do not report a write the system cuts short: the file is made in memory and
-  // written by the safe write, which does.
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, format.c_str());
-  if (!writer.write(image))
-    return NotEncoded("the picture could not be encoded as " + format + " (" + writer.errorString().toStdString() + ")");
-  buffer.close();
-  return kw::core::SafeWriteBytes(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  std::string bytes, why;
+  if (!EncodeImage(image, format, stamp, bytes, why)) return NotEncoded(why);
+  prepared = kw::core::PrepareSafeWriteBytes(path, bytes);
+  return prepared.Result();
 }
 
 kw::core::SafeWriteResult SaveImageFile(const QImage& image, const std::string& path) {

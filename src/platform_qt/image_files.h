@@ -27,6 +27,21 @@ kw::core::SafeWriteResult SaveImageFileAs(const QImage& image, const std::string
 // A GIF of the image, its colours reduced to at most 256.
 kw::core::SafeWriteResult SaveGifFile(const QImage& image, const std::string& path);
 
+// The key of the text an image of a set of files carries (a PNG text chunk, a JPEG or GIF comment)
+// to tell the files of one export from those of another.
+inline constexpr const char* kImageStampKey = "Export";
+// The image encoded in the format ("gif" or one of Qt's writers), carrying stamp (when not empty)
+// where the format holds a text; false with why when it cannot be encoded.
+bool EncodeImage(const QImage& image, const std::string& format, const std::string& stamp, std::string& bytes,
+                 std::string& why);
+// The stamp (EncodeImage's) the bytes of an image file carry; empty for none.
+std::string ImageStampOf(const std::string& bytes);
+// The image's file encoded and written whole beside path (prepared), to be committed alone or with
+// others (kw::core::CommitTogether); the failure (a refusal, an image that could not be encoded, a
+// failed write) leaves the old file as it is and no temporary.
+kw::core::SafeWriteResult PrepareImageFile(const QImage& image, const std::string& path, const std::string& format,
+                                           const std::string& stamp, kw::core::PreparedWrite& prepared);
+
 // Decodes image bytes with Qt's image reader (the format from the bytes); nothing when it cannot,
 // or when the picture has more than maxPixels (refused before its pixels are read).
 std::optional<DecodedImage> DecodeImageWithQt(const std::string& bytes, uint64_t maxPixels);

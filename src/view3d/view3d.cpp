@@ -496,6 +496,18 @@ QImage CView3d::RenderToImage(int32_t w, int32_t h) {
 }
 
 bool CView3d::CaptureImage(const std::string& path, int32_t w, int32_t h, std::string& written, std::string& error) {
+  kw::core::PreparedWrite prepared;
+  if (!PrepareImage(path, w, h, {}, prepared, written, error)) return false;
+  if (const kw::core::SafeWriteResult result = prepared.Commit(); !result) {
+    written.clear();
+    error = !result.reason.empty() ? result.reason : result.error ? result.error.message() : "the file could not be written";
+    return false;
+  }
+  return true;
+}
+
+bool CView3d::PrepareImage(const std::string& path, int32_t w, int32_t h, const std::string& stamp,
+                           kw::core::PreparedWrite& prepared, std::string& written, std::string& error) {
   written.clear();
   // The format follows the last four characters of the path; anything else is written as JPEG
   // with ".jpg" appended.
@@ -514,7 +526,8 @@ bool CView3d::CaptureImage(const std::string& path, int32_t w, int32_t h, std::s
     error = "the 3D view could not draw an image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels";
     return false;
   }
-  if (const kw::core::SafeWriteResult result = kw::platform::SaveImageFileAs(image, target, format); !result) {
+  if (const kw::core::SafeWriteResult result = kw::platform::PrepareImageFile(image, target, format, stamp, prepared);
+      !result) {
     error = !result.reason.empty() ? result.reason
             : result.error        ? result.error.message()
                                   : "the file could not be written";
@@ -523,6 +536,8 @@ bool CView3d::CaptureImage(const std::string& path, int32_t w, int32_t h, std::s
   written = target;
   return true;
 }
+
+std::string CView3d::ImageStamp(const std::string& bytes) const { return kw::platform::ImageStampOf(bytes); }
 
 bool CView3d::ArmRecording(const kw::workspace::VideoRecordingRequest& request, std::string& error) {
   if (recording_.Armed()) {

@@ -124,6 +124,9 @@ class CView3d : public QWidget, public IPlaybackView, public kw::workspace::IAni
   void StopAnimating() override { scene_->framesMoved = 0; }
   bool CaptureImage(const std::string& path, int32_t width, int32_t height, std::string& written,
                     std::string& error) override;
+  bool PrepareImage(const std::string& path, int32_t width, int32_t height, const std::string& stamp,
+                    kw::core::PreparedWrite& prepared, std::string& written, std::string& error) override;
+  std::string ImageStamp(const std::string& bytes) const override;
   bool ArmRecording(const kw::workspace::VideoRecordingRequest& request, std::string& error) override;
   bool RecordingArmed() const override { return recording_.Armed(); }
   void DisarmRecording() override { StopRecording(""); }

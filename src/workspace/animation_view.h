@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/safe_write.h"
+
 namespace kw::workspace {
 
 // A recording of the active file's animation into an AVI file.
@@ -38,6 +40,21 @@ class IAnimationView {
     error = "There is no 3D view to draw the image.";
     (void)path, (void)width, (void)height;
     return false;
+  }
+  // The same picture as CaptureImage, its file written whole beside its target but not yet in its
+  // place (`prepared`, committed with the other files of a set), carrying `stamp` where its format
+  // holds a text. `written` is the path it replaces once committed; false with `error`.
+  virtual bool PrepareImage(const std::string& path, int32_t width, int32_t height, const std::string& stamp,
+                            kw::core::PreparedWrite& prepared, std::string& written, std::string& error) {
+    written.clear();
+    error = "There is no 3D view to draw the image.";
+    (void)path, (void)width, (void)height, (void)stamp, (void)prepared;
+    return false;
+  }
+  // The stamp an image file's bytes carry (PrepareImage's); empty for none.
+  virtual std::string ImageStamp(const std::string& bytes) const {
+    (void)bytes;
+    return {};
   }
   // Arms a recording: the view steps one frame per tick from the frame before the start and
   // writes the range. False with `error` when it cannot.

@@ -301,8 +301,9 @@ const TrialEvent kTrialEvents[] = {
 };
 
 // A C3D file as a capture system writes it: one marker, 20 frames numbered 101 to 120 at 100 Hz, and
-// the events of kTrialEvents with every list of the EVENT group (icons and flags as 16-bit words).
-std::string EventTrial() {
+// the events of kTrialEvents with every list of the EVENT group (icons and flags as 16-bit words),
+// but the one named by without, as another program may leave it out.
+std::string EventTrial(const std::string& without = {}) {
   ParameterSection section;
   const int point = section.Group("POINT");
   section.Words(point, "USED", {1}, true);
@@ -327,13 +328,13 @@ std::string EventTrial() {
     flags.push_back(e.flag);
   }
   section.Words(event, "USED", {static_cast<int>(std::size(kTrialEvents))}, true);
-  section.Texts(event, "CONTEXTS", contexts);
+  if (without != "CONTEXTS") section.Texts(event, "CONTEXTS", contexts);
   section.Texts(event, "LABELS", labels);
   section.Reals(event, "TIMES", times, {2, static_cast<int>(times.size() / 2)});
-  section.Texts(event, "DESCRIPTIONS", descriptions);
-  section.Texts(event, "SUBJECTS", subjects);
-  section.Words(event, "ICON_IDS", icons);
-  section.Words(event, "GENERIC_FLAGS", flags);
+  if (without != "DESCRIPTIONS") section.Texts(event, "DESCRIPTIONS", descriptions);
+  if (without != "SUBJECTS") section.Texts(event, "SUBJECTS", subjects);
+  if (without != "ICON_IDS") section.Words(event, "ICON_IDS", icons);
+  if (without != "GENERIC_FLAGS") section.Words(event, "GENERIC_FLAGS", flags);
   return OneMarkerTrial(101, 20, section.Blocks());
 }
 
@@ -377,6 +378,50 @@ TEST_F(BatchC3DExportsTest, EveryListOfAnEventStaysWithItsEventOverAFrameRange) 
       EXPECT_EQ(decoded, due) << text;
       for (auto& [label, frames] : read) std::sort(frames.begin(), frames.end());
       EXPECT_EQ(ReadBack(Folder() / name, {"Right Foot Strike", "Left Foot Strike"}, 100.0f), read);
+    }
+  }
+}
+
+// A trial of another program whose EVENT group lacks one of its lists, saved over itself (a
+// write-back) and exported: every event keeps its context, label, description, subject, icon and
+// flag as the outside decoder reads them, and the list the source lacked is written with one entry
+// per event (blank texts, icon 0, the flag '0' of an event the program makes), as a reader of the
+// group expects of every list.
+TEST_F(BatchC3DExportsTest, AnEventGroupWithoutOneOfItsListsKeepsEveryOtherList) {
+  const std::string saves[][2] = {
+      {"Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=saved.c3d\n;\n", "saved.c3d"},
+      {"Modify_C3D_Trial_Parameters\n/NOTES=walk\n/OVERWRITE_C3D_FILE=TRUE\n;\n", "events.c3d"},
+  };
+  for (const char* without : {"SUBJECTS", "CONTEXTS", "DESCRIPTIONS", "ICON_IDS", "GENERIC_FLAGS"}) {
+    for (const auto& [script, written] : saves) {
+      SCOPED_TRACE(std::string(without) + " missing, " + written);
+      Write("events.c3d", EventTrial(without));
+      fs::remove(Folder() / "saved.c3d");
+      Run("events.c3d", script);
+      // The frame of each event -> its context, label, description, subject, icon and flag.
+      const char* const names[] = {"CONTEXTS", "LABELS", "DESCRIPTIONS", "SUBJECTS", "ICON_IDS", "GENERIC_FLAGS"};
+      std::map<int, std::vector<std::string>> due, decoded;
+      for (const TrialEvent& e : kTrialEvents) {
+        std::vector<std::string> lists = {e.context, e.label, e.description, e.subject, std::to_string(e.icon),
+                                          std::to_string(e.flag)};
+        for (size_t k = 0; k < lists.size(); ++k)
+          if (names[k] == std::string(without)) lists[k] = k == 5 ? "48" : k == 4 ? "0" : "";
+        due[100 + e.frame] = lists;
+      }
+      const std::string text = C3DDecoded(Folder() / written, "EVENT");
+      for (std::vector<std::string> f : DecoderLines(text, "event")) {
+        f.resize(9);
+        decoded[static_cast<int>(std::floor(std::stod(f[3]) * 100.0 + 0.5)) + 1] = {f[4], f[2], f[5], f[6], f[7], f[8]};
+      }
+      EXPECT_EQ(decoded, due) << text;
+      // Every list has an entry for each of the six events.
+      for (const auto& p : DecoderLines(text, "param")) {
+        if (p[1] == "EVENT:USED" || p[1] == "EVENT:TIMES") continue;
+        EXPECT_EQ(p.size(), 4u + std::size(kTrialEvents)) << p[1];
+      }
+      std::set<std::string> lists;
+      for (const auto& p : DecoderLines(text, "param")) lists.insert(p[1]);
+      for (const char* list : names) EXPECT_EQ(lists.count(std::string("EVENT:") + list), 1u) << list;
     }
   }
 }

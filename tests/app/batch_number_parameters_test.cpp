@@ -518,7 +518,8 @@ TEST_F(BatchNumberParametersTest, TheProgramRefusesWhatNamesNoComponent) {
       {"Metric_Maximum\n/SIGNAL_COMPONENTS={C}\n/RESULT_METRIC_NAME=MAX_C\n" + heel, "SIGNAL_COMPONENTS"},
       {"Multiply_Signals_By_Constant\n/SIGNAL_COMPONENTS={C}\n/CONSTANT=2\n/RESULT_SUFFIX=_C\n" + heel,
        "SIGNAL_COMPONENTS"},
-      {"Metric_To_Fit_Signal_To_Line\n/X_SIGNAL_COMPONENT={C}\n/SIGNAL_COMPONENTS=Y\n/RESULT_METRIC_NAME=FIT_C\n" + heel,
+      {"Metric_To_Fit_Signal_To_Line\n/X_SIGNAL_COMPONENT={C}\n/SIGNAL_COMPONENTS=Y\n/RESULT_METRIC_NAME=FIT_C\n/START_EVENT=RHS\n" +
+           heel,
        "X_SIGNAL_COMPONENT"},
       {"Make_Line_Graph\n/Y_DATA_COMPONENT={C}\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/Y_DATA_TYPE=TARGET\n"
        "/Y_DATA_NAME=R_HEEL\n",
@@ -536,7 +537,7 @@ TEST_F(BatchNumberParametersTest, TheProgramRefusesWhatNamesNoComponent) {
   }
   script += "Multiply_Signals_By_Constant\n/SIGNAL_COMPONENTS=3\n/CONSTANT=2\n/RESULT_SUFFIX=_R\n" + heel + ";\n";
   script += "Metric_To_Fit_Signal_To_Line\n/X_SIGNAL_COMPONENT=3\n/X_SIGNAL_TYPE=TARGET\n/X_SIGNAL_NAME=R_HEEL\n"
-            "/SIGNAL_COMPONENTS=Y\n/RESULT_METRIC_NAME=FIT_3\n" + heel + ";\n";
+            "/SIGNAL_COMPONENTS=Y\n/RESULT_METRIC_NAME=FIT_3\n/START_EVENT=RHS\n" + heel + ";\n";
   std::string out;
   EXPECT_EQ(Batch("'" + trial + "' -s '" + Write("components.kss", script) + "' --batch", out, folder.string()),
             kw::app::kBatchLoggedErrors)

@@ -103,6 +103,15 @@ const Writer kWriters[] = {
      "Export_3DSSPP_Batch_File\n/FILE_NAME=*Walking_Hybrid_2.c3d\n/EVENTS=RHS+RHS\n;\n",
      {"{D}/Walking_Hybrid_2_O.txt", "{D}/Walking_Hybrid_2_D.txt"}},
     {"Print_Report", Naming::trialNamed, "Walking_Hybrid_2.pdf", "Print_Report\n;\n"},
+    // The capture repairs write a copy named after the source they are given (a copy of the walk;
+    // the Peak repair its calibration's copy too), and put it in the workspace in the source's
+    // place: last, so that no writer after them misses the source.
+    {"Open_MAC_C3DFile", Naming::trialNamed, "mac_walka.c3d", "Open_MAC_C3DFile\n/FILE_NAME={D}/mac_walk.c3d\n;\n"},
+    {"Open_Peak_C3DFile", Naming::trialNamed, "peak_walka.c3d",
+     "Open_Peak_C3DFile\n/FILE_NAME={D}/peak_walk.c3d\n/CAL_FILE_NAME={D}/peak_static.c3d\n;\n",
+     {"{D}/peak_walka.c3d", "{D}/peak_statica.c3d"}},
+    {"Fix_MAC_Eva7_C3DFile", Naming::trialNamed, "eva7_walk_eva7.c3d",
+     "Fix_MAC_Eva7_C3DFile\n/FILE_NAME={D}/eva7_walk.c3d\n/SUFFIX=_eva7\n;\n"},
 };
 
 // The writers of the command table a batch run cannot make write, and why; each is tried where it
@@ -140,6 +149,12 @@ class BatchReadFilesTest : public BatchTest {
       const fs::path copy = folder / fs::path(trial).filename();
       fs::copy_file(trial, copy);
       fs::permissions(copy, fs::perms::owner_write, fs::perm_options::add);
+    }
+    // The sources of the capture repairs.
+    for (const auto& [trial, copy] : {std::pair{Walking(), "mac_walk.c3d"}, {Walking(), "peak_walk.c3d"},
+                                      {Standing(), "peak_static.c3d"}, {Walking(), "eva7_walk.c3d"}}) {
+      fs::copy_file(trial, folder / copy);
+      fs::permissions(folder / copy, fs::perms::owner_write, fs::perm_options::add);
     }
     fs::copy_file(fs::path(KESTROVA_SAMPLES) / "lower_body.mdh", folder / "lower_body.mdh");
     std::ofstream(folder / "tool.txt", std::ios::binary)

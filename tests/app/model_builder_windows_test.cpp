@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -25,6 +26,7 @@
 #include <QToolBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -133,7 +135,9 @@ const Statement* Find(const std::vector<Statement>& statements, const std::strin
 class BuilderDialogs : public QueuedModelFileDialogs {
  public:
   std::string savePath;
-  std::optional<std::string> ChooseModelFileToSave(const ModelFileDialogRequest&) override {
+  bool askTheUser = false;  // the program's own save dialog
+  std::optional<std::string> ChooseModelFileToSave(const ModelFileDialogRequest& request) override {
+    if (askTheUser) return QueuedModelFileDialogs::ChooseModelFileToSave(request);
     if (savePath.empty()) return std::nullopt;
     return savePath;
   }
@@ -772,4 +776,38 @@ TEST_F(ModelBuilderWindowsTest, EscapeInTheModelsTabLeavesThePagesShown) {
     EXPECT_TRUE(page->isVisible()) << static_cast<int>(sheet);
     EXPECT_TRUE(focused->isVisible()) << static_cast<int>(sheet);
   }
+}
+
+// Model > Save Model Template of the hybrid model offers each kind of file the model is saved as:
+// its template (.mdh) and its definition in the classic model file (.mod, .bsp); the definition
+// chosen in that dialog is what is written.
+TEST_F(ModelBuilderWindowsTest, SaveModelTemplateOffersEveryKindTheModelIsSavedAs) {
+  StartWithTheLowerBodyModel();
+  ASSERT_FALSE(HasFatalFailure());
+  dialogs.askTheUser = true;
+  const std::string saved = settings.folder.File("lower_body.mod");
+  QStringList filters;
+  OnNextModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (dialog == nullptr) return;
+    filters = dialog->nameFilters();
+    for (const QString& filter : filters)
+      if (filter.contains("*.mod")) dialog->selectNameFilter(filter);
+    dialog->selectFile(QString::fromStdString(saved));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  frame->Action(kw::app::kCmdSaveModelTemplate)->trigger();
+  QApplication::processEvents();
+  const auto offered = [&](const char* pattern) {
+    return std::any_of(filters.begin(), filters.end(), [&](const QString& f) { return f.contains(pattern); });
+  };
+  EXPECT_TRUE(offered("*.mdh")) << filters.join("; ").toStdString();
+  EXPECT_TRUE(offered("*.mod")) << filters.join("; ").toStdString();
+  EXPECT_TRUE(offered("*.bsp")) << filters.join("; ").toStdString();
+  std::ifstream in(saved, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty()) << saved << " was not written";
+  // A definition, its segments in their section, not a template's statements.
+  EXPECT_NE(text.find("Segment Info"), std::string::npos) << text.substr(0, 400);
+  EXPECT_EQ(text.find("HYBRID_SEGMENT"), std::string::npos) << text.substr(0, 400);
 }

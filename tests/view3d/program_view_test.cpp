@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImageReader>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -14,6 +15,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <vector>
 
 #include "support/shell_test_support.h"
 #include "app/document_adapter.h"
@@ -24,6 +28,8 @@
 #include "app/simulation_bars.h"
 #include "app/video_window.h"
 #include "data/motionfile/motion_file.h"
+#include "pipeline/ui/text_dialogs.h"
+#include "pipeline/ui/workshop_window.h"
 #include "simulation/simulation_base.h"
 #include "support/recording_draw_sink.h"
 #include "support/mode_tabs.h"
@@ -429,4 +435,76 @@ TEST_F(ProgramViewTest, TheDrawingSizesShowOnlyTheNumbersTyped) {
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_FLOAT_EQ(view->SceneRef().sizes.Get(DrawingSizes::kTarget), 0.05f);
   EXPECT_EQ(GetProfileStdString("GUI_Properties", "TargetSize"), "0.050000");
+}
+
+namespace {
+
+std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// Export_3D_Animation_To_Image over a range of frames, run from the Workshop: the images of the
+// export replace their old files together or none does. With the name of a frame in the middle
+// taken by a folder, every old image keeps its bytes and the error names that file; written, each
+// image is a PNG of the size asked, carrying the export's one stamp, which the next export changes;
+// a set left of two exports is said before it is replaced.
+TEST_F(ProgramViewTest, AnImageSequenceIsWrittenWholeOrNotAtAll) {
+  if (const std::string why = WhyNoWalkingView(); !why.empty()) GTEST_SKIP() << why;
+  kw::view3d::CView3d* view = ShowTheWalkingTrial();
+  ASSERT_NE(view, nullptr);
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(settings.folder.path()) / "frames";
+  fs::create_directories(folder);
+  const auto image = [&](int frame) { return folder / ("Walking_Hybrid_2_" + std::to_string(frame) + ".png"); };
+  for (int frame = 10; frame <= 14; ++frame) std::ofstream(image(frame), std::ios::binary) << "old " << frame;
+  fs::remove(image(12));
+  fs::create_directories(image(12));
+  const std::string script = "Export_3D_Animation_To_Image\n/FILE_NAME=ALL_FILES\n/IMAGE_FILE_NAME=" + folder.string() +
+                             "/\n/APPEND_FRAME_TO_FILENAME=TRUE\n/START_FRAME=10\n/END_FRAME=14\n/OUTPUT_WIDTH=64\n"
+                             "/OUTPUT_HEIGHT=48\n;\n";
+  const std::string path = (fs::path(settings.folder.path()) / "images.kss").string();
+  const auto run = [&] {
+    std::ofstream(path, std::ios::binary) << script;
+    session->Adapter().RunScriptFileInWorkshop(path);
+    CPipelineProcessingDlg* workshop = session->Adapter().Workshop();
+    if (workshop == nullptr) return std::string("no workshop");
+    auto* results = workshop->findChild<kw::pipeline::ui::CProcessingResultsDlg*>();
+    return results != nullptr ? results->Text() : std::string("no results");
+  };
+  std::string text = run();
+  EXPECT_NE(text.find("Error! The image " + image(12).string()), std::string::npos) << text;
+  EXPECT_NE(text.find("none of the export's images was written"), std::string::npos) << text;
+  for (int frame : {10, 11, 13, 14}) EXPECT_EQ(ReadBytes(image(frame)), "old " + std::to_string(frame)) << frame;
+  EXPECT_TRUE(fs::is_directory(image(12)));
+
+  fs::remove(image(12));
+  std::set<std::string> stamps;
+  std::vector<std::string> first;  // the first export's images of frames 10 and 11
+  for (int pass = 0; pass < 3; ++pass) {
+    if (pass == 2) {
+      // A set of two exports, as a save killed between its renames leaves it: said, then replaced.
+      for (int frame : {10, 11}) std::ofstream(image(frame), std::ios::binary) << first[static_cast<size_t>(frame - 10)];
+    }
+    text = run();
+    std::set<std::string> these;
+    for (int frame = 10; frame <= 14; ++frame) {
+      QImageReader reader(QString::fromStdString(image(frame).string()));
+      EXPECT_EQ(reader.format().toStdString(), "png") << frame << "\n" << text;
+      EXPECT_EQ(reader.size(), QSize(64, 48)) << frame;
+      these.insert(reader.text("Export").toStdString());
+    }
+    ASSERT_EQ(these.size(), 1u) << "one stamp for the export's images";
+    EXPECT_FALSE(these.begin()->empty());
+    stamps.insert(*these.begin());
+    if (pass == 0)
+      for (int frame : {10, 11}) first.push_back(ReadBytes(image(frame)));
+    const std::string torn = "Warning! " + image(10).string() + ", " + image(11).string() + ", " + image(12).string() +
+                             ", " + image(13).string() + " and " + image(14).string() +
+                             " were of two exports (a save of them was cut short); all are replaced now.";
+    EXPECT_EQ(text.find(torn) != std::string::npos, pass == 2) << text;
+  }
+  EXPECT_EQ(stamps.size(), 3u) << "each export its own stamp";
 }

@@ -1,5 +1,6 @@
 #include "commands/event_creation/event_command_support.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "commands/event_creation/event_labels.h"
@@ -141,6 +142,31 @@ void DescribeRangeOffsets(CCommandProperties& command) {
 
 float FrameTime(const ZIdCapDataFile& file, int32_t frame) {
   return static_cast<float>(frame - 1) / file.GetPointRate();
+}
+
+std::vector<std::string> MissingRangeEvents(const std::string& fileName, const std::vector<std::string>& names) {
+  std::vector<std::string> missing;
+  for (const std::string& name : names) {
+    if (name.empty() || CompareNoCase(name, "BOF") == 0 || CompareNoCase(name, "EOF") == 0) continue;
+    if (std::find(missing.begin(), missing.end(), name) != missing.end()) continue;
+    const CRow* label = FindEventLabel(fileName, name);
+    if (label == nullptr || EventTimes(*label).empty()) missing.push_back(name);
+  }
+  return missing;
+}
+
+bool RangeEventsFound(const std::string& command, const std::string& fileName, const std::vector<std::string>& names,
+                      CProcessingLog& log) {
+  const std::vector<std::string> missing = MissingRangeEvents(fileName, names);
+  if (missing.empty()) return true;
+  std::string listed;
+  for (size_t i = 0; i < missing.size(); ++i)
+    listed += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + missing[i];
+  log.AddString("\tError! " + command + (missing.size() == 1 ? ": the event " : ": the events ") + listed +
+                    (missing.size() == 1 ? " was" : " were") + " not found in " + fileName +
+                    "; no metric was made for it.",
+                LOG_ERROR);
+  return false;
 }
 
 }  // namespace kw::events

@@ -84,4 +84,13 @@ void DescribeRangeOffsets(CCommandProperties& command);
 // The time of point frame f (1-based) of a file: (f - 1) ÷ rate, in single precision.
 float FrameTime(const ZIdCapDataFile& file, int32_t frame);
 
+// The events of a metric's range (its event sequence, or its start and end events) that the file
+// holds no event of, each once, in the order named; an empty name, BOF and EOF name no event.
+std::vector<std::string> MissingRangeEvents(const std::string& fileName, const std::vector<std::string>& names);
+// Every metric command over an event range refuses a trial that lacks one of the range's events:
+// true when none is missing; else "\tError! <command>: the event(s) <A> and <B> were not found in
+// <file>; no metric was made for it." is logged (no metric of nothing is made) and false.
+bool RangeEventsFound(const std::string& command, const std::string& fileName, const std::vector<std::string>& names,
+                      CProcessingLog& log);
+
 }  // namespace kw::events

@@ -212,6 +212,15 @@ bool CCommandEventBase::Execute(CProcessingLog& log, bool) {
     settings.threshold = threshold;
     CRow* label = nullptr;
     CRow* metric = nullptr;
+    if (mode == DetectionMode::metric) {
+      std::vector<std::string> named = sequence;
+      named.insert(named.end(), subsequence.begin(), subsequence.end());
+      if (!kw::events::RangeEventsFound(scriptName, fileName, named, log)) {
+        if (CRow* stale = g_pDataTable->FindSignal(fileName, settings.resultName, SignalTypes::METRIC, true, ""))
+          stale->DeleteFromTable(*g_pDataTable);
+        continue;
+      }
+    }
     if (mode == DetectionMode::event) {
       label = kw::events::FindOrAddEventLabel(fileName, settings.resultName);
     } else if (mode == DetectionMode::metric) {

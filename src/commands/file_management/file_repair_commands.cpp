@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <optional>
 
 #include "commands/file_management/file_command_support.h"
 #include "core/paths.h"
+#include "core/safe_write.h"
 #include "core/settings.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_export_options.h"
@@ -101,6 +104,21 @@ std::string OpenDataFile(const std::string& path, CProcessingLog& log, int repai
   if (!kw::files::OpenFileByExtension(path, false, "", name, log, repairMode)) return {};
   CompleteOpenFiles();
   return name;
+}
+
+// The copies a repair writes are refused before any is written: one the write guard keeps (a file
+// the run read, through any name) or a folder of its name stops the repair, so that no copy is
+// written beside one that cannot be (a Peak repair writes the calibration's copy first).
+bool CopiesWritable(const std::vector<std::string>& copies, CProcessingLog& log) {
+  for (const std::string& copy : copies) {
+    std::string why = kw::core::WriteGuardRefusal(copy);
+    std::error_code ignored;
+    if (why.empty() && std::filesystem::is_directory(copy, ignored)) why = "it is a folder";
+    if (why.empty()) continue;
+    LogError(log, copy + " was not written: " + why + "; nothing was repaired.");
+    return false;
+  }
+  return true;
 }
 
 std::vector<float> FloatList(const CCommandProperties& properties, const char* name) {
@@ -284,6 +302,11 @@ bool CCommandFixCaptureFile::Execute(CProcessingLog& log, bool) {
     LogError(log, "None of the data files could be opened; nothing was repaired.");
     return false;
   }
+  std::vector<std::string> copies;
+  for (const std::string& name : settings.fileNames)
+    if (const std::optional<std::string> copy = kw::files::ReplaceC3DExtension(name, "a")) copies.push_back(*copy);
+  if (peak) copies.push_back(CorrectedCalibrationName(settings.calibrationFileName));
+  if (!CopiesWritable(copies, log)) return false;
   bool ok = true;
   std::string error;
   if (peak) {
@@ -351,6 +374,10 @@ bool CCommandFixMAC_Eva7_C3DFile::Execute(CProcessingLog& log, bool) {
   if (!ChooseDataFiles(*this, paths, log, prompted)) return false;
   if (!prompted) log.AddString("FILE_NAME : \t\t\t" + GetValue("FILE_NAME"), LOG_INFORMATION);
   if (!CheckC3DPaths(paths, log)) return false;
+  std::vector<std::string> copies;
+  for (const std::string& path : paths)
+    if (const std::optional<std::string> copy = kw::files::ReplaceC3DExtension(path, suffix)) copies.push_back(*copy);
+  if (!CopiesWritable(copies, log)) return false;
   C3DExportOptions options;
   options.processorType = 1;
   options.keepProcessorType = true;

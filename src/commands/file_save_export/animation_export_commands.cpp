@@ -1,14 +1,21 @@
 #include "commands/file_save_export/animation_export_commands.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <deque>
+#include <optional>
+#include <set>
+
+#include <unistd.h>
 
 #include "core/paths.h"
 #include "core/safe_write.h"
 #include "core/settings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
+#include "exporters/export_paths.h"
 #include "pipeline/command_dialogs.h"
 #include "pipeline/command_properties.h"
 #include "pipeline/interaction.h"
@@ -63,16 +70,76 @@ void ShowFrame(ZIdCapDataFile* file, int32_t frame) {
   kw::workspace::AnimationView().SetCurrentFrame(frame);
 }
 
-// One image of the file's current frame; logs the path written or the failure.
-bool Capture(const std::string& path, int32_t width, int32_t height, CProcessingLog& log) {
-  std::string written, error;
-  if (!kw::workspace::AnimationView().CaptureImage(path, width, height, written, error)) {
-    log.AddEntry("\tError! The image " + path + " was not written: " + error, LOG_ERROR);
-    return false;
+// The images of one export: each drawn and written whole beside its target, then all put in
+// place together, or none (a kill or a refused file leaves every old image as it was). Each
+// carries the export's stamp, so that a set left of two exports can be told.
+class ImageSet {
+ public:
+  ImageSet() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    stamp_ = "kestrova " + std::to_string(static_cast<long long>(::getpid())) + "-" +
+             std::to_string(static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
   }
-  log.AddMessageArg(24009, written);
-  return true;
-}
+  // One image of the file's current frame; false with the failure logged (nothing is then written).
+  bool Add(const std::string& path, int32_t width, int32_t height, CProcessingLog& log) {
+    // A second image under one name (several files given one IMAGE_FILE_NAME) keeps the first.
+    if (std::find(given_.begin(), given_.end(), path) != given_.end()) {
+      log.AddEntry("\tError! " + path + " would replace the file this command has just written; it was not written.",
+                   LOG_ERROR);
+      return true;
+    }
+    std::string written, error;
+    images_.emplace_back();
+    if (!kw::workspace::AnimationView().PrepareImage(path, width, height, stamp_, images_.back(), written, error)) {
+      images_.pop_back();
+      log.AddEntry("\tError! The image " + path + " was not written: " + error + Nothing(), LOG_ERROR);
+      Abandon();
+      return false;
+    }
+    paths_.push_back(written);
+    given_.push_back(path);
+    return true;
+  }
+  // Puts every image in its place; logs each path written, or the failure. Old images of two
+  // exports (a save of them cut short) are said before they are replaced.
+  bool Commit(CProcessingLog& log) {
+    if (images_.empty()) return true;
+    std::set<std::string> stamps;
+    size_t old = 0;
+    for (; old < paths_.size(); ++old) {
+      const std::optional<std::string> bytes = kw::exporters::ReadOldOutput(paths_[old]);
+      if (!bytes) break;
+      stamps.insert(kw::workspace::AnimationView().ImageStamp(*bytes));
+    }
+    if (old == paths_.size() && stamps.size() > 1 && stamps.count(std::string()) == 0)
+      kw::exporters::WarnOfTornSet(paths_, log);
+    std::vector<kw::core::PreparedWrite*> writes;
+    for (kw::core::PreparedWrite& image : images_) writes.push_back(&image);
+    if (const kw::core::SafeWriteResult result = kw::core::CommitTogether(writes); !result) {
+      log.AddEntry("\tError! " + result.Describe(paths_.front()) + Nothing(), LOG_ERROR);
+      Abandon();
+      return false;
+    }
+    for (const std::string& path : paths_) log.AddMessageArg(24009, path);
+    images_.clear();
+    paths_.clear();
+    return true;
+  }
+
+ private:
+  std::string Nothing() const {
+    return paths_.empty() ? std::string() : "; none of the export's images was written.";
+  }
+  void Abandon() {
+    for (kw::core::PreparedWrite& image : images_) image.Abandon();
+    images_.clear();
+    paths_.clear();
+  }
+  std::string stamp_;
+  std::deque<kw::core::PreparedWrite> images_;
+  std::vector<std::string> paths_;  // the files the images replace
+  std::vector<std::string> given_;  // the names they were given
+};
 
 // The integer value of a size or divisor text for a file, logged as the expression's result (a
 // plain number only when numbersToo).
@@ -212,6 +279,7 @@ bool CCommandExportAnimationFrame::Execute(CProcessingLog& log, bool) {
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   if (files == nullptr) return true;
 
+  ImageSet images;
   for (const std::string& name : motionNames) {
     ZIdCapDataFile* file = files->FindFile(name);
     if (file == nullptr) continue;
@@ -269,7 +337,7 @@ bool CCommandExportAnimationFrame::Execute(CProcessingLog& log, bool) {
       const std::string image = kw::pipeline::ResolveOutputPath(
           append ? kw::exporters::AnimationImageName(prefix, file->GetShortFileName(), frame, format) : path, name);
       ShowFrame(file, frame);
-      Capture(image, width, height, log);
+      if (!images.Add(image, width, height, log)) return false;
     }
   }
 
@@ -288,9 +356,9 @@ bool CCommandExportAnimationFrame::Execute(CProcessingLog& log, bool) {
     const std::string image = kw::pipeline::ResolveOutputPath(
         append ? kw::exporters::AnimationImageName(prefix, calibration->GetShortFileName(), 1, format) : path, name);
     ShowFrame(calibration, 1);
-    Capture(image, width, height, log);
+    if (!images.Add(image, width, height, log)) return false;
   }
-  return true;
+  return images.Commit(log);
 }
 
 // --- Export_3D_Animation_To_Video ---

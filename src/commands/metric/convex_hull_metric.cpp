@@ -75,6 +75,10 @@ bool CCommandSignalMathConvexHullAcrossFrames::Execute(CProcessingLog& log, bool
     log.AddMessageArg(24025, FormatStdString("METRIC::%s::%s", resultFolder.c_str(), resultName.c_str()));
     ZIdCapDataFile* file = OpenMotionFile(fileName);
     if (!file) continue;  // rows only for open motion files
+    if (!RangeEventsFound(ScriptName(), fileName, sequence, log)) {
+      DeleteMetric(fileName, resultName, resultFolder);
+      continue;
+    }
     // The frames given are the file's, before anything of it changes (a frame far past the trial
     // would be walked to one by one).
     int32_t startFrame = 0, endFrame = 0;

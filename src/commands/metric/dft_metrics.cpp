@@ -1,4 +1,5 @@
 #include "commands/metric/dft_metrics.h"
+#include "commands/metric/metric_support.h"
 
 #include <cmath>
 #include <vector>
@@ -223,10 +224,18 @@ bool CCommandComputeDftCoefficients::Execute(CProcessingLog& log, bool) {
     const float base = baseText.empty() ? kMissing : EvaluateBaseFrequency(fileName, baseText, log);
     ZIdCapDataFile* file = LoadedFile(fileName);
     if (!file) continue;
+    const bool eventsFound = kw::metrics::RangeEventsFound(ScriptName(), fileName, sequence, log);
     for (size_t k = 0; k < signals.size(); ++k) {
       const CRow* row = FindSelectedFileSignal(a, k, signals);
       if (!row) {
         log.AddMessageArg(24017, signals.names[k]);
+        continue;
+      }
+      if (!eventsFound) {
+        // No coefficients of a range the trial lacks: those of an earlier run go.
+        for (int32_t c = 0; c < row->componentsUsed; ++c)
+          DeleteIdentity(fileName, row->signalName + suffix + ComponentSuffix(*row, c), SignalTypes::METRIC, processed,
+                         folder);
         continue;
       }
       const float rate = EffectiveRate(*row);

@@ -61,6 +61,10 @@ bool CCommandMetricBetweenEventsBase::Execute(CProcessingLog& log, bool haltOnEr
     log.AddMessageArg(24000, fileName);
     // Rows are made only for open motion files.
     if (!file) continue;
+    if (!RangeEventsFound(ScriptName(), fileName, sequence, log)) {
+      if (!append) DeleteMetric(fileName, name, folderText);
+      continue;
+    }
     CRow* row = FindMetric(fileName, name, folderText);
     if (row && append) {
       if (row->componentsUsed != 1) {
@@ -184,6 +188,10 @@ bool CCommandMetricVectorLengthInSequence::Execute(CProcessingLog& log, bool hal
     ZIdCapDataFile* file = OpenMotionFile(fileName);
     log.AddMessageArg(24000, fileName);
     if (!file) continue;  // rows only for open motion files
+    if (!RangeEventsFound(ScriptName(), fileName, sequence, log)) {
+      if (!append) DeleteMetric(fileName, name, folderText);
+      continue;
+    }
     const CRow* start = g_pDataTable->FindSignal(fileName, startId.name, startId.type, startId.processed, startId.folder);
     const CRow* end = g_pDataTable->FindSignal(fileName, endId.name, endId.type, endId.processed, endId.folder);
     if (!start || !end) continue;

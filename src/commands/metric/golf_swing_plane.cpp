@@ -83,6 +83,7 @@ bool CCommandMetricGolfSwingPlane::Execute(CProcessingLog& log, bool) {
       const EventSequenceFilter* record =
           k < records.size() ? &records[k] : (records.size() == 1 ? &records[0] : nullptr);
       if (!record) continue;
+      if (file && !RangeEventsFound(ScriptName(), fileName, record->eventSequence, log)) continue;
       std::vector<Vector3> points;
       if (file) {
         for (const auto& [s, e] : SequenceInstances(*file, record->eventSequence, record->excludedEvents)) {

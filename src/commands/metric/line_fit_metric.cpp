@@ -152,6 +152,16 @@ bool CCommandMetricFitSignalToLine::Execute(CProcessingLog& log, bool) {
   const std::string folderText = GetValue("RESULT_METRIC_FOLDER");
   log.AddMessageArg(24025, kw::commands::SignalPath(log, SignalTypes::METRIC, true, NormalizeFolderName(folderText), name));
   CWorkspaceFileList* files = g_pWorkspaceFileList;
+  // The ranges run between the events: without either there is nothing to fit, and a metric of the
+  // name from before is no fit of these.
+  if (startEvent.empty() && endEvent.empty()) {
+    log.AddString("\tError! " + ScriptName() + ": START_EVENT and END_EVENT are both empty, so no range of frames "
+                  "is given; no metric was made.",
+                  LOG_ERROR);
+    for (int32_t a = 0; files && a < files->GetSelectedCount(); ++a) DeleteMetric(files->GetSelectedName(a), name, folderText);
+    return false;
+  }
+  bool anyMade = true;
   for (int32_t a = 0; files && a < files->GetSelectedCount(); ++a) {
     const std::string fileName = files->GetSelectedName(a);
     log.AddMessageArg(24000, fileName);
@@ -161,6 +171,11 @@ bool CCommandMetricFitSignalToLine::Execute(CProcessingLog& log, bool) {
     }
     ZIdCapDataFile* file = OpenMotionFile(fileName);
     if (!file) continue;
+    if (!RangeEventsFound(ScriptName(), fileName, {startEvent, endEvent}, log)) {
+      DeleteMetric(fileName, name, folderText);
+      anyMade = false;
+      continue;
+    }
     for (size_t k = 0; k < signals.size(); ++k) {
       const CRow* y = FindSelectedFileSignal(a, k, signals);
       if (!y) continue;
@@ -176,10 +191,20 @@ bool CCommandMetricFitSignalToLine::Execute(CProcessingLog& log, bool) {
         log.AddString(NoComponentLine("X_SIGNAL_COMPONENT", GetValue("X_SIGNAL_COMPONENT"), log, *x), LOG_ERROR);
         return false;
       }
+      const std::vector<std::pair<int32_t, int32_t>> ranges = StartEndFrameRanges(*file, *y, startEvent, endEvent);
+      if (ranges.empty()) {
+        log.AddString("\tError! " + ScriptName() + ": no range from " + (startEvent.empty() ? "the first frame" : startEvent) +
+                          " to " + (endEvent.empty() ? "the last frame" : endEvent) + " was found in " + fileName +
+                          "; no metric was made for it.",
+                      LOG_ERROR);
+        DeleteMetric(fileName, name, folderText);
+        anyMade = false;
+        continue;
+      }
       CRow* result = FindOrAddMetric(fileName, name, folderText);
       if (!result) continue;
       ResetMetric(*result, 6);
-      for (const auto& [first, last] : StartEndFrameRanges(*file, *y, startEvent, endEvent)) {
+      for (const auto& [first, last] : ranges) {
         if (last > x->GetFrameCount()) continue;
         std::vector<float> xs, ys;
         for (int32_t f = first; f <= last; ++f) {
@@ -200,5 +225,5 @@ bool CCommandMetricFitSignalToLine::Execute(CProcessingLog& log, bool) {
       result->history.push_back(step);
     }
   }
-  return true;
+  return anyMade;
 }

@@ -184,7 +184,8 @@ bool CCommandMetricBase::Execute(CProcessingLog& log, bool haltOnError) {
     log.AddMessageArg(24000, entry.name);
     // Instances once per entry: the same for every signal.
     std::vector<std::pair<float, float>> instances;
-    if (file) instances = SequenceInstances(*file, sequence, exclusions);
+    const bool eventsFound = !file || RangeEventsFound(ScriptName(), entry.name, sequence, log);
+    if (file && eventsFound) instances = SequenceInstances(*file, sequence, exclusions);
     for (size_t k = 0; k < signals.size(); ++k) {
       const CRow* signal = FindSelectionEntrySignal(entry.workspace, entry.entry, k, signals);
       if (!signal) {
@@ -193,6 +194,10 @@ bool CCommandMetricBase::Execute(CProcessingLog& log, bool haltOnError) {
       }
       anyFound = true;
       const std::string metricName = MetricNameFor(metricNames, suffix, signal->signalName, k);
+      if (!eventsFound) {
+        if (!append) DeleteMetric(entry.name, metricName, folderText);
+        continue;
+      }
       if (generate) AddDistinctName(generated, metricName);
       const int32_t used = std::max(signal->componentsUsed, 0);
       std::vector<int32_t> components = listed;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/row.h"
+#include "commands/event_creation/event_command_support.h"
 #include "data/signal_types.h"
 
 class CCommandBase;
@@ -18,6 +19,7 @@ class ZIdCapDataFile;
 namespace kw::metrics {
 
 using kw::data::kMissing;
+using kw::events::RangeEventsFound;
 
 // One entry of the file selection: a motion file's name or a GLOBAL entry.
 struct SelectionEntry {

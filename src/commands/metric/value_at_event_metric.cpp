@@ -288,6 +288,10 @@ bool CCommandMetricSignalValuesInSequence::Execute(CProcessingLog& log, bool) {
       log.AddMessage(25080);
       continue;
     }
+    if (!RangeEventsFound(ScriptName(), entry.name, sequence, log)) {
+      if (!append) DeleteMetric(entry.name, name, folder);
+      continue;
+    }
     CRow* metric = FindMetric(entry.name, name, folder);
     if (!metric) {
       metric = FindOrAddMetric(entry.name, name, folder);

@@ -683,7 +683,9 @@ void C3DFile::ReadEventGroup() {
   chain("EVENT", "DESCRIPTIONS", descriptions, texts);
   chain("EVENT", "ICON_IDS", icons, numbers);
   chain("EVENT", "GENERIC_FLAGS", flags, numbers);
-  if (!contexts.empty() && !subjects.empty() && !descriptions.empty() && !icons.empty() && !flags.empty())
+  // Any one of the lists makes the group an extended one: a save writes all five again (those the
+  // file lacked with a blank or zero entry per event), so no event loses the lists it had.
+  if (!contexts.empty() || !subjects.empty() || !descriptions.empty() || !icons.empty() || !flags.empty())
     m_EventShift = true;
   std::vector<float> times;
   ReadEventTimes(times, labels.size());

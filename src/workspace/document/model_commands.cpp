@@ -40,6 +40,9 @@ constexpr const char* kModelPathKey = "ModelPath";
 constexpr const char* kFilePathKey = "FilePath";
 
 constexpr const char* kHybridFilter = "Model File (*.mdh)|*.mdh|All Files (*.*)|*.*||";
+// A hybrid model is saved as its template or as the classic model file of its definition.
+constexpr const char* kHybridSaveFilter =
+    "Model File (*.mdh)|*.mdh|Model Definition File (*.mod, *.bsp)|*.mod;*.bsp|All Files (*.*)|*.*||";
 constexpr const char* kHybridAppendFilter =
     "Model File (*.mdh)|*.mdh|KDP Digitizing Points File (*.kdp)|*.kdp;|KDW Digitizing Wand File "
     "(*.kdw)|*.kdw|KFJ Functional Joints File (*.kfj)|*.kfj|KIK IK Degrees of Freedpm File (*.kik)|*.kik|All "
@@ -310,7 +313,7 @@ void CKestrovaDoc::OnSaveModelTemplate() {
     return;
   }
   ModelFileDialogRequest request;
-  request.filter = ModelTemplateFilter(model->Kind(), false);
+  request.filter = IsHybridKind(model->Kind()) ? kHybridSaveFilter : ModelTemplateFilter(model->Kind(), false);
   request.startFolder = StoredFolder(kLinkModelPathKey);
   const std::optional<std::string> path = Dialogs().ChooseModelFileToSave(request);
   if (!path || path->empty()) return;

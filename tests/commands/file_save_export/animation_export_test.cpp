@@ -25,13 +25,25 @@ class FakeAnimationView : public kw::workspace::IAnimationView, public kw::works
   void SetCurrentFrame(int32_t f) override { frame = f; }
   bool CaptureImage(const std::string& path, int32_t width, int32_t height, std::string& written,
                     std::string& error) override {
+    kw::core::PreparedWrite prepared;
+    if (!PrepareImage(path, width, height, {}, prepared, written, error)) return false;
+    if (const kw::core::SafeWriteResult result = prepared.Commit(); !result) {
+      error = result.reason.empty() ? result.error.message() : result.reason;
+      return false;
+    }
+    return true;
+  }
+  // Prepared as the real view prepares its images, through the safe write.
+  bool PrepareImage(const std::string& path, int32_t width, int32_t height, const std::string&,
+                    kw::core::PreparedWrite& prepared, std::string& written, std::string& error) override {
     if (failCaptures) {
       error = "the disk is full";
       return false;
     }
     const std::string target = path.size() >= 4 && path.substr(path.size() - 4) == ".png" ? path : path + ".jpg";
-    // Written as the real view writes its images, through the safe write.
-    if (const kw::core::SafeWriteResult result = kw::core::SafeWriteBytes(target, "image"); !result) {
+    prepared = kw::core::PrepareSafeWriteBytes(target, "image");
+    if (!prepared) {
+      const kw::core::SafeWriteResult& result = prepared.Result();
       error = result.reason.empty() ? result.error.message() : result.reason;
       return false;
     }

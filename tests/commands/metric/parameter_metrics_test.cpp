@@ -180,9 +180,10 @@ TEST_F(MetricTest, LineFitOverStartEndWindows) {
   for (size_t s : {6u, 7u, 8u, 9u}) Find(kFileA, "LINE", SignalTypes::DERIVED, false)->samples[s] = kNo;
   row = fit("LINE", "/START_EVENT=ON\n/END_EVENT=\n");
   EXPECT_EQ(row->GetValue(1, 0), kNo);
-  row = fit("LINE", "/START_EVENT=\n/END_EVENT=\n");
-  ASSERT_TRUE(row);
-  EXPECT_EQ(row->GetFrameCount(), 0);
+  // Without either event there is no range: refused, and no metric of nothing is left.
+  log.entries.clear();
+  EXPECT_EQ(fit("LINE", "/START_EVENT=\n/END_EVENT=\n"), nullptr);
+  EXPECT_TRUE(ErrorWith("START_EVENT and END_EVENT are both empty, so no range of frames is given; no metric was made."));
 
   log.entries.clear();
   RunText("Metric_To_Fit_Signal_To_Line\n/RESULT_METRIC_NAME=FIT\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=LINE\n"
