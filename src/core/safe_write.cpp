@@ -726,21 +726,34 @@ std::string RenamedName(const std::string& target) {
   return error ? absolute.string() : (folder / absolute.filename()).string();
 }
 
-// "<a> and <b> reach one file, which cannot hold both" for the first two writes that would
-// replace one file; empty when each replaces its own.
-std::string SharedTargetRefusal(const std::vector<PreparedWrite*>& writes) {
-  std::vector<std::pair<std::string, const PreparedWrite*>> names;
-  for (const PreparedWrite* write : writes) {
-    if (!write->Result().ok || write->TemporaryPath().empty()) continue;  // nothing left to rename
-    const std::string name = RenamedName(write->TargetPath());
+// "<a> and <b> reach one file, which cannot hold both" for the first two of the (requested,
+// resolved target) names that would replace one file; empty when each replaces its own.
+std::string SharedTargetRefusal(const std::vector<std::pair<std::string, std::string>>& requestedAndTarget) {
+  std::vector<std::pair<std::string, const std::string*>> names;
+  for (const auto& [requested, target] : requestedAndTarget) {
+    const std::string name = RenamedName(target);
     for (const auto& [other, earlier] : names)
-      if (other == name)
-        return earlier->RequestedPath() + " and " + write->RequestedPath() + " reach one file, which cannot hold both";
-    names.emplace_back(name, write);
+      if (other == name) return *earlier + " and " + requested + " reach one file, which cannot hold both";
+    names.emplace_back(name, &requested);
   }
   return {};
 }
+
+std::string SharedTargetRefusal(const std::vector<PreparedWrite*>& writes) {
+  std::vector<std::pair<std::string, std::string>> named;
+  for (const PreparedWrite* write : writes) {
+    if (!write->Result().ok || write->TemporaryPath().empty()) continue;  // nothing left to rename
+    named.emplace_back(write->RequestedPath(), write->TargetPath());
+  }
+  return SharedTargetRefusal(named);
+}
 }  // namespace
+
+std::string FilesReachingOneFile(const std::vector<std::string>& paths) {
+  std::vector<std::pair<std::string, std::string>> named;
+  for (const std::string& path : paths) named.emplace_back(path, SafeWriteTarget(path));
+  return SharedTargetRefusal(named);
+}
 
 SafeWriteResult CommitTogether(const std::vector<PreparedWrite*>& writes, const std::function<std::string()>& check) {
   if (writes.empty()) return Success();

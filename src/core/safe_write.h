@@ -118,6 +118,9 @@ SafeWriteResult CommitTogether(std::initializer_list<PreparedWrite*> writes);
 // empty lets the commit go on) abandons every write and fails at the stage refused with that
 // reason, so that no other commit of the folder can come between the check and the renames.
 SafeWriteResult CommitTogether(std::initializer_list<PreparedWrite*> writes, const std::function<std::string()>& check);
+// CommitTogether's refusal of a set whose files reach one file, for a set written one file after
+// another: "<a> and <b> reach one file, which cannot hold both", or empty.
+std::string FilesReachingOneFile(const std::vector<std::string>& paths);
 // A set of writes made at run time, with or without the check.
 SafeWriteResult CommitTogether(const std::vector<PreparedWrite*>& writes,
                                const std::function<std::string()>& check = {});

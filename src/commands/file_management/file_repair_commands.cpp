@@ -108,8 +108,13 @@ std::string OpenDataFile(const std::string& path, CProcessingLog& log, int repai
 
 // The copies a repair writes are refused before any is written: one the write guard keeps (a file
 // the run read, through any name) or a folder of its name stops the repair, so that no copy is
-// written beside one that cannot be (a Peak repair writes the calibration's copy first).
+// written beside one that cannot be (a Peak repair writes the calibration's copy first), nor two
+// copies that reach one file.
 bool CopiesWritable(const std::vector<std::string>& copies, CProcessingLog& log) {
+  if (const std::string shared = kw::core::FilesReachingOneFile(copies); !shared.empty()) {
+    LogError(log, shared + "; nothing was repaired.");
+    return false;
+  }
   for (const std::string& copy : copies) {
     std::string why = kw::core::WriteGuardRefusal(copy);
     std::error_code ignored;
