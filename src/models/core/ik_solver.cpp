@@ -11,9 +11,11 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
@@ -119,17 +121,6 @@ std::array<double, 3> IntoAxes(const float* p, const std::array<double, 3>& v) {
   std::array<double, 3> out{};
   for (size_t r = 0; r < 3; ++r) out[r] = p[3 * r] * v[0] + p[3 * r + 1] * v[1] + p[3 * r + 2] * v[2];
   return out;
-}
-
-int32_t LeadingInteger(const std::string& text) {
-  const long value = std::strtol(text.c_str(), nullptr, 10);
-  return static_cast<int32_t>(std::clamp<long>(value, std::numeric_limits<int32_t>::min(),
-                                               std::numeric_limits<int32_t>::max()));
-}
-
-float LeadingNumber(const std::string& text) {
-  const float value = std::strtof(text.c_str(), nullptr);
-  return std::isfinite(value) ? value : 0.0f;
 }
 
 // The segment's tracking markers present in the frame's targets; the names of the others are added
@@ -831,11 +822,29 @@ std::string IKFrameRangeValues::Refusal() const {
 }
 
 std::string IKFrameRangeValues::Accept() {
-  startFrame = LeadingInteger(startText);
-  endFrame = LeadingInteger(endText);
+  const auto frame = [](const std::string& text, const char* field, int32_t& value) -> std::string {
+    if (TrimmedBlanks(text).empty()) {
+      value = 0;
+      return {};
+    }
+    const std::optional<int32_t> typed = kw::core::TypedWholeNumber(text);
+    if (!typed) return FormatStdString("The %s \"%s\" is no whole number", field, text.c_str());
+    value = *typed;
+    return {};
+  };
+  const auto number = [](const std::string& text, const char* field, float& value) -> std::string {
+    const std::optional<double> typed = kw::core::TypedNumber(text, kw::core::NumberPrecision::kSingle);
+    if (!typed) return FormatStdString("The %s \"%s\" is no number", field, text.c_str());
+    value = static_cast<float>(*typed);
+    return {};
+  };
+  for (const std::string& refused :
+       {frame(startText, "start frame", startFrame), frame(endText, "end frame", endFrame)})
+    if (!refused.empty()) return refused;
   if (openSimForm) {
-    lumbarTilt = LeadingNumber(lumbarTiltText);
-    filterCutoff = LeadingNumber(filterCutoffText);
+    for (const std::string& refused : {number(lumbarTiltText, "lumbar tilt", lumbarTilt),
+                                       number(filterCutoffText, "filter cutoff", filterCutoff)})
+      if (!refused.empty()) return refused;
   }
   return Refusal();
 }

@@ -115,8 +115,9 @@ struct IKFrameRangeValues {
   OpenSimVersion version = OpenSimVersion::k23AndNewer;
   // The texts as the dialog shows them (edits keep what the user typed).
   std::string startText, endText, lumbarTiltText = "0", filterCutoffText = "6";
-  // Takes the edits on OK: frames from their leading digits (0 without), numbers likewise; the
-  // refusal of Refusal, or empty when accepted.
+  // Takes the edits on OK: frames as whole numbers ("1e1" is frame 10; an empty edit is 0, Cancel),
+  // the OpenSim numbers as numbers; a text that is none is refused naming its field and the text,
+  // else the refusal of Refusal; empty when accepted.
   std::string Accept();
   // Why the frames cannot be solved (1 <= start <= end <= last frame), empty when they can; a 0
   // in either frame stands for Cancel and is no refusal.

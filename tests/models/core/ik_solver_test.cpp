@@ -242,26 +242,40 @@ TEST(IKSolver, VariantsRefuseWhatTheyCannotRun) {
   EXPECT_NE(noFile.entries.back().text.find("No Bayesian prior file"), std::string::npos);
 }
 
-TEST(IKFrameRange, AcceptReadsLeadingDigitsAndRefusesRangesOutsideTheFile) {
+TEST(IKFrameRange, AcceptReadsWholeNumbersAndRefusesOtherTextsAndRangesOutsideTheFile) {
   struct Case {
     const char* start;
     const char* end;
-    bool refused;
+    const char* lumbar;
+    const char* cutoff;
+    const char* refusal;  // empty: accepted
     bool cancelled;
   };
-  for (const Case& c : {Case{"1", "40", false, false}, Case{"5x", "7", false, false}, Case{"", "40", false, true},
-                        Case{"9", "3", true, false}, Case{"1", "41", true, false}, Case{"-2", "4", true, false}}) {
+  for (const Case& c : {Case{"1", "40", "2.5", "6", "", false}, Case{" 1e1 ", "4e1", "1e1", "6", "", false},
+                        Case{"", "40", "0", "6", "", true},
+                        Case{"5x", "7", "0", "6", "The start frame \"5x\" is no whole number", false},
+                        Case{"1", "6,5", "0", "6", "The end frame \"6,5\" is no whole number", false},
+                        Case{"1", "40", "2.5deg", "6", "The lumbar tilt \"2.5deg\" is no number", false},
+                        Case{"1", "40", "0", "x", "The filter cutoff \"x\" is no number", false},
+                        Case{"1", "40", "", "6", "The lumbar tilt \"\" is no number", false},
+                        Case{"9", "3", "0", "6", "The frames 9 to 3 are not a range of frames 1 to 40", false},
+                        Case{"1", "41", "0", "6", "The frames 1 to 41 are not a range of frames 1 to 40", false},
+                        Case{"-2", "4", "0", "6", "The frames -2 to 4 are not a range of frames 1 to 40", false}}) {
     kw::models::IKFrameRangeValues values;
     values.lastFrame = 40;
     values.openSimForm = true;
     values.startText = c.start;
     values.endText = c.end;
-    values.lumbarTiltText = "2.5deg";
-    values.filterCutoffText = "x";
-    EXPECT_EQ(!values.Accept().empty(), c.refused) << c.start << ".." << c.end;
+    values.lumbarTiltText = c.lumbar;
+    values.filterCutoffText = c.cutoff;
+    EXPECT_EQ(values.Accept(), c.refusal) << c.start << ".." << c.end;
+    if (*c.refusal != '\0') continue;
     EXPECT_EQ(values.Cancelled(), c.cancelled);
-    EXPECT_FLOAT_EQ(values.lumbarTilt, 2.5f);
-    EXPECT_FLOAT_EQ(values.filterCutoff, 0.0f);
+    if (c.cancelled) continue;
+    EXPECT_EQ(values.startFrame, std::string(c.start) == "1" ? 1 : 10);
+    EXPECT_EQ(values.endFrame, 40);
+    EXPECT_FLOAT_EQ(values.lumbarTilt, std::string(c.lumbar) == "2.5" ? 2.5f : 10.0f);
+    EXPECT_FLOAT_EQ(values.filterCutoff, 6.0f);
   }
   // The other form keeps its further values.
   kw::models::IKFrameRangeValues range;
