@@ -1,7 +1,9 @@
 #include "realtime/biofeedback_bar.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/pipeline.h"
@@ -130,8 +132,9 @@ void ToggleFullScreen(RealTimeGraphSettings& settings, int checkedPane) {
                                               : std::array<int32_t, 2>{0, 2};
 }
 
-int ReadFrameCount(const std::string& text) {
-  return std::clamp(kw::pipeline::ReadLeadingInt(text), 1, kGraphSizeLimit);
+int ReadFrameCount(const std::string& text, int before) {
+  const std::optional<int32_t> typed = kw::core::TypedWholeNumber(text);
+  return std::clamp(typed ? *typed : before, 1, kGraphSizeLimit);
 }
 
 }  // namespace kw::realtime

@@ -41,8 +41,9 @@ std::vector<std::string> ScriptNames(const CPipeline& pipeline);
 // The full-screen toggle: on shows the XY plane; off takes the plane from the checked radio
 // (0 X-Y, 1 Y-Z, 2 X-Z).
 void ToggleFullScreen(RealTimeGraphSettings& settings, int checkedPane);
-// Frames to graph and maximum gap typed into the bar: the leading integer, kept within 1 to 100,000.
-int ReadFrameCount(const std::string& text);
+// Frames to graph and maximum gap typed into the bar: the whole number typed ("1e3" is 1,000), kept
+// within 1 to 100,000; a text that is no whole number ("12abc", "6,5") keeps the count before.
+int ReadFrameCount(const std::string& text, int before);
 
 inline constexpr const char* kSelectProcessText = "Please select a process to add!";
 inline constexpr const char* kNoGraphToDeleteText = "No graphs or none selected to delete!";

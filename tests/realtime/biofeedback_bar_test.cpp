@@ -93,10 +93,13 @@ TEST_F(BiofeedbackBarTest, FullScreenToggleAndFrameCounts) {
   EXPECT_EQ(settings.paneAxes, (std::array<int32_t, 2>{0, 1}));
   ToggleFullScreen(settings, 1);
   EXPECT_EQ(settings.paneAxes, (std::array<int32_t, 2>{1, 2}));
-  EXPECT_EQ(ReadFrameCount("600"), 600);
-  EXPECT_EQ(ReadFrameCount("0"), 1);
-  EXPECT_EQ(ReadFrameCount("abc"), 1);
-  EXPECT_EQ(ReadFrameCount("99999999"), 100000);
+  // A typed count by the whole-number rule, clamped; any other text keeps the count before.
+  const struct {
+    const char* typed;
+    int count;
+  } cases[] = {{"600", 600}, {" 1e3 ", 1000}, {"0", 1}, {"99999999", 100000}, {"abc", 300},
+               {"12abc", 300}, {"6,5", 300}, {"1.5", 300}, {"", 300}};
+  for (const auto& c : cases) EXPECT_EQ(ReadFrameCount(c.typed, 300), c.count) << '"' << c.typed << '"';
 }
 
 }  // namespace

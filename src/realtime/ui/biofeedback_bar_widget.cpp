@@ -161,11 +161,11 @@ CRT_Biofeedback_DlgBar::CRT_Biofeedback_DlgBar(QWidget* parent, CRealTimeEngine*
           [this] { Engine().graphSettings.switchHorizontalAxis ^= true; });
   // Counts apply when the edit is finished (not per keystroke: "600" passes through "6"), clamped.
   connect(framesToGraph_, &QLineEdit::editingFinished, this, [this] {
-    Engine().graphSettings.framesToGraph = ReadFrameCount(framesToGraph_->text().toStdString());
+    Engine().graphSettings.framesToGraph = ReadFrameCount(framesToGraph_->text().toStdString(), Engine().graphSettings.framesToGraph);
     framesToGraph_->setText(QString::number(Engine().graphSettings.framesToGraph));
   });
   connect(maximumGap_, &QLineEdit::editingFinished, this, [this] {
-    Engine().graphSettings.maximumGap = ReadFrameCount(maximumGap_->text().toStdString());
+    Engine().graphSettings.maximumGap = ReadFrameCount(maximumGap_->text().toStdString(), Engine().graphSettings.maximumGap);
     maximumGap_->setText(QString::number(Engine().graphSettings.maximumGap));
   });
 
