@@ -50,7 +50,9 @@ int main(int argc, char** argv) {
     return nullptr;
   };
   readers.openFileByExtension = [](const std::string& path) {
-    if (ZIdCapDataFile* file = kw::workspace::Readers().readC3DFile(path)) g_pWorkspaceFileList->AddFileToWorkspace(file);
+    ZIdCapDataFile* file = kw::workspace::Readers().readC3DFile(path);
+    if (file != nullptr) g_pWorkspaceFileList->AddFileToWorkspace(file);
+    return file != nullptr;
   };
   int status = 2;
   {
