@@ -205,6 +205,16 @@ class BatchReadFilesTest : public BatchTest {
     return Batch("'" + (folder / "Walking_Hybrid_2.c3d").string() + "' " + files + " -s '" + path + "' --batch", out,
                  folder.string());
   }
+  // A signal text and a workspace with its index, as the program writes them (signals.txt, ws.kwo).
+  void WriteSignalsAndWorkspace() {
+    std::string out;
+    ASSERT_EQ(Run("", "Export_Data_To_Ascii_File\n/FILE_NAME=" + (folder / "signals.txt").string() +
+                          "\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n;\nFile_Save_As\n/FILE_NAME=" +
+                          (folder / "ws.kwo").string() + "\n;\n",
+                  out),
+              0)
+        << out;
+  }
   // Runs the script, whose last commands are the writers tried, as a run that refuses them: it ends
   // with 1. The writers' logs, in their order.
   template <class Tried>
@@ -329,13 +339,8 @@ TEST_F(BatchReadFilesTest, NoWriterReplacesAFileTheRunHasRead) {
   std::ofstream(folder / "Walking_Hybrid_2.avi", std::ios::binary) << "RIFF\x10\0\0\0AVI LIST";
   // A signal text, as the program exports it; a parameter file; a workspace with its index, and a
   // library of one workspace.
+  ASSERT_NO_FATAL_FAILURE(WriteSignalsAndWorkspace());
   std::string out;
-  ASSERT_EQ(Run("", "Export_Data_To_Ascii_File\n/FILE_NAME=" + (folder / "signals.txt").string() +
-                        "\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n;\nFile_Save_As\n/FILE_NAME=" +
-                        (folder / "ws.kwo").string() + "\n;\n",
-                out),
-            0)
-      << out;
   // The library's workspace holds a trial of its own, so that the run's trial stays the one selected.
   const fs::path library = folder / "library";
   fs::create_directories(library);
@@ -449,13 +454,8 @@ TEST_F(BatchReadFilesTest, NoWriterReplacesAFileTheRunHasRead) {
 // is tried by its name in the table above and by the window's table).
 TEST_F(BatchReadFilesTest, NoWriterReplacesAFileTheRunHasReadThroughAnotherName) {
   for (const char* document : {"report.odt", "chart.odt"}) ASSERT_TRUE(WriteOdtDocument(folder / document));
+  ASSERT_NO_FATAL_FAILURE(WriteSignalsAndWorkspace());
   std::string out;
-  ASSERT_EQ(Run("", "Export_Data_To_Ascii_File\n/FILE_NAME=" + (folder / "signals.txt").string() +
-                        "\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n;\nFile_Save_As\n/FILE_NAME=" +
-                        (folder / "ws.kwo").string() + "\n;\n",
-                out),
-            0)
-      << out;
   const struct {
     const char* name;
     std::string files;  // named on the command line
