@@ -109,8 +109,17 @@ class PendingShifts {
     float replacement;
   };
   static constexpr int kBits = 14;
+  // The address mixed through every bit before its top bits are taken: a plain product spreads rows
+  // made one after another at a fixed stride so unevenly that one row in three shared a bit with an
+  // earlier one, and each such row searched the pending copies.
   static size_t Bit(const CRow* row) {
-    return static_cast<size_t>((reinterpret_cast<uintptr_t>(row) * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
+    uint64_t x = reinterpret_cast<uintptr_t>(row);
+    x ^= x >> 33;
+    x *= 0xFF51AFD7ED558CCDull;
+    x ^= x >> 33;
+    x *= 0xC4CEB9FE1A85EC53ull;
+    x ^= x >> 33;
+    return static_cast<size_t>(x >> (64 - kBits));
   }
   size_t count_ = 0;
   std::bitset<size_t{1} << kBits> read_, written_;
