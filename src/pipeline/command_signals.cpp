@@ -180,7 +180,12 @@ void Resolve(CCommandProperties& properties, CProcessingLog* log, ResolvedSignal
           __builtin_prefetch(&ahead->folder);
           __builtin_prefetch(&ahead->type);
         }
-        if (row->processed != processed || row->folder != folder) continue;
+        // The slot keeps its processed rows after the others: past the first of them, none is original.
+        if (row->processed != processed) {
+          if (!processed) break;
+          continue;
+        }
+        if (row->folder != folder) continue;
         if (!first && resolved.Contains(out, row->signalName, folder, type)) continue;
         Append(out, variant, row->signalName, type, processed, folder, component, componentList);
       }
