@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +25,27 @@
 extern char** environ;
 
 namespace kw::bench {
+
+// Maps `bytes` of large pages, writes them and gives them back, so that the next process to take
+// large pages takes pages the host backs. On a virtual machine that hands free memory back to its
+// host (free page reporting: this machine's kernel reports free blocks of 8 MiB), a large page
+// taken from memory handed back costs a host fault for each of its small pages: a fresh run
+// taking 50 MB so paid 140 ms more for the clearing alone (the system's page clearing: 2,909
+// samples against 72), in about one run of ten, with or without the work timed. A machine of its
+// own pays none of it. Called before each timed run of a pair, ours and the anchor's alike; the
+// pages freed lie first in the free lists, where the next large pages come from.
+inline void BackFreeLargePages(std::size_t bytes = std::size_t{256} << 20) {
+  constexpr std::size_t kLarge = std::size_t{2} << 20;
+  void* map = mmap(nullptr, bytes + kLarge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (map == MAP_FAILED) return;
+  auto* first = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(map) + kLarge - 1) & ~(kLarge - 1));
+  madvise(first, bytes, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+  if (madvise(first, bytes, MADV_POPULATE_WRITE) != 0)
+#endif
+    for (std::size_t at = 0; at < bytes; at += 4096) first[at] = 1;
+  munmap(map, bytes + kLarge);
+}
 
 struct ChildRun {
   bool ok = false;

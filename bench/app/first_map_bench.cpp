@@ -10,6 +10,8 @@
 // its own (batch_engine_run --open, timed from its fork to its exit). The window is first shown
 // once the command line's files are in, so its first map is the window with its full list (every
 // trial listed; the start-up tests check that order). Each window is killed once it is mapped.
+// Before each timed start the large pages it takes are backed by the host
+// (kw::bench::BackFreeLargePages).
 // Goal: the window with the 50 trials at most 5 times the bare window (counters "window_ratio",
 // the ratio of the medians, and "window_ratio_max", the worst round; "user_ratio" is the same for
 // the user's path); "parts_ratio" is the window with the trials over its two parts, the window
@@ -32,6 +34,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "../fresh_process.h"
 
 extern char** environ;
 
@@ -176,6 +180,7 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
 // Seconds from the fork of args to the map of its main window (the child is then killed), or a
 // negative value when it never mapped one.
 double SecondsToFirstMap(Display& display, const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+  kw::bench::BackFreeLargePages();
   display.Drain();
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = Spawn(args, environment);
@@ -189,6 +194,7 @@ double SecondsToFirstMap(Display& display, const std::vector<std::string>& args,
 
 // Seconds from the fork of args to its exit with status 0, or a negative value.
 double SecondsToExit(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+  kw::bench::BackFreeLargePages();
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = Spawn(args, environment);
   if (child == 0) return -1.0;

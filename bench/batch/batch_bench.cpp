@@ -34,7 +34,8 @@
 // a new file of the scratch folder), the same run of a script that does nothing, and the anchor,
 // `dd bs=1M conv=fsync` copying as many bytes (the saved workspace and its index) from the page
 // cache to a new file of the same folder; every output is removed before the next round, so each
-// write makes a new file. Timed by wall time (the syncs wait on the disk). Goal: the save's
+// write makes a new file; before each run the large pages it takes are backed by the host
+// (kw::bench::BackFreeLargePages). Timed by wall time (the syncs wait on the disk). Goal: the save's
 // increment (first less second) at most 1.2 times dd, by the medians ("ratio") and in the worst
 // round ("ratio_max"); "bytes" is what each round writes.
 //
@@ -364,10 +365,13 @@ void BM_WorkspaceSaveThroughTheProgram(benchmark::State& state) {
   std::vector<double> saves, nones, dds, ratios;
   for (auto _ : state) {
     clear();
+    kw::bench::BackFreeLargePages();
     const kw::bench::ChildRun a = g_launcher.Run(save, environment);
     const bool saved = fs::exists(workspace) && fs::exists(index);
+    kw::bench::BackFreeLargePages();
     const kw::bench::ChildRun b = g_launcher.Run(none, environment);
     clear();
+    kw::bench::BackFreeLargePages();
     const kw::bench::ChildRun c = g_launcher.Run(dd);
     if (!a.ok || !b.ok || !c.ok || !saved || fs::file_size(copy) != bytes) {
       state.SkipWithError("a run did not exit 0 or wrote other bytes");

@@ -213,7 +213,10 @@ class ContentHash {
 // the system has (IWrittenBytesListener), and a thread of its own reads those bytes from the page
 // cache and hashes them, beside the writer's work. Finish gives the temporary's stamp when what
 // was hashed is the file as it stands (one run after another from its start, never repositioned,
-// as long as the file), else nothing (the caller reads the file back instead).
+// as long as the file), else nothing (the caller reads the file back instead). The same thread
+// starts the disk's writes of the bytes it has hashed, in steps, rather than the writer (that
+// queuing costs the writer some milliseconds a step on ext4): the sync that follows then waits for
+// the last step only.
 class StreamedHash final : public IWrittenBytesListener {
  public:
   explicit StreamedHash(const std::string& temporary)
@@ -240,6 +243,7 @@ class StreamedHash final : public IWrittenBytesListener {
     broken_ = true;
     more_.notify_one();
   }
+  bool StartsWriteBack(const std::string& path) const override { return path == path_ && thread_.joinable(); }
   std::optional<FileStamp> Finish() {
     Stop();
     struct stat info {};
@@ -283,10 +287,26 @@ class StreamedHash final : public IWrittenBytesListener {
           at += want;
         }
       }
+      StartWriteBack(at);
       lock.lock();
       hashed_ = at;
       if (!read) broken_ = true;
     }
+  }
+
+  // The whole pages before `end` go to the disk once a step of them is there. Only a start: the
+  // final sync waits for every byte and reports any failure.
+  void StartWriteBack(uint64_t end) {
+#ifdef __linux__
+    constexpr uint64_t kStep = uint64_t{8} << 20;
+    const uint64_t pages = end & ~uint64_t{4095};
+    if (pages < writtenBack_ + kStep) return;
+    (void)::sync_file_range(fd_, static_cast<off_t>(writtenBack_), static_cast<off_t>(pages - writtenBack_),
+                            SYNC_FILE_RANGE_WRITE);
+    writtenBack_ = pages;
+#else
+    (void)end;
+#endif
   }
 
   const std::string path_;
@@ -295,6 +315,7 @@ class StreamedHash final : public IWrittenBytesListener {
   std::condition_variable more_;
   uint64_t end_ = 0;     // the end of the bytes the system has
   uint64_t hashed_ = 0;  // the end of those hashed
+  uint64_t writtenBack_ = 0;  // the end of those sent to the disk (the hashing thread's alone)
   bool broken_ = false;
   bool done_ = false;
   ContentHash hash_;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -17,6 +18,48 @@ namespace {
 
 // -1: no level forced.
 std::atomic<int> g_forced{-1};
+
+// What the processor says of itself, asked once: three questions (each costs a trap to the host
+// on a virtual machine, some microseconds), not the dozens the compiler's run-time library asks.
+struct CpuIdentity {
+  std::string vendor;
+  int family = 0;
+  int model = 0;
+  bool avx2 = false;    // AVX2 and FMA, their registers kept by the system
+  bool avx512 = false;  // AVX-512 F, DQ and VL, likewise
+};
+
+const CpuIdentity& Identity() {
+  static const CpuIdentity identity = [] {
+    CpuIdentity id;
+#if KW_SIMD_TARGETS
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    __cpuid(0, a, b, c, d);
+    const unsigned maxLeaf = a;
+    char vendor[13];
+    std::memcpy(vendor, &b, 4);
+    std::memcpy(vendor + 4, &d, 4);
+    std::memcpy(vendor + 8, &c, 4);
+    vendor[12] = '\0';
+    id.vendor = vendor;
+    if (maxLeaf < 1) return id;
+    __cpuid(1, a, b, c, d);
+    const int family = static_cast<int>((a >> 8) & 0xF), model = static_cast<int>((a >> 4) & 0xF);
+    id.family = family == 0xF ? family + static_cast<int>((a >> 20) & 0xFF) : family;
+    id.model = family == 0x6 || family == 0xF ? model + (static_cast<int>((a >> 16) & 0xF) << 4) : model;
+    const bool fma = (c >> 12) & 1, osxsave = (c >> 27) & 1, avx = (c >> 28) & 1;
+    if (!osxsave || !avx || maxLeaf < 7) return id;
+    unsigned lo = 0, hi = 0;
+    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    const bool ymm = (lo & 0x6) == 0x6, zmm = (lo & 0xE6) == 0xE6;
+    __cpuid_count(7, 0, a, b, c, d);
+    id.avx2 = ymm && fma && ((b >> 5) & 1);
+    id.avx512 = id.avx2 && zmm && ((b >> 16) & 1) && ((b >> 17) & 1) && ((b >> 31) & 1);
+#endif
+    return id;
+  }();
+  return identity;
+}
 
 }  // namespace
 
@@ -32,19 +75,13 @@ const char* SimdLevelKey(SimdLevel level) {
 }
 
 bool SimdLevelSupported(SimdLevel level) {
-#if KW_SIMD_TARGETS
-  __builtin_cpu_init();  // the CPU's features, also when asked before the run-time library's start-up
-#endif
   switch (level) {
     case SimdLevel::Portable:
       return true;
-#if KW_SIMD_TARGETS
     case SimdLevel::Avx2:
-      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+      return Identity().avx2;
     case SimdLevel::Avx512:
-      return SimdLevelSupported(SimdLevel::Avx2) && __builtin_cpu_supports("avx512f") &&
-             __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
-#endif
+      return Identity().avx512;
     default:
       return false;
   }
@@ -159,22 +196,9 @@ bool ProcessorKind::Runs(SimdLevel level) const {
 const ProcessorKind& ThisProcessor() {
   static const ProcessorKind processor = [] {
     ProcessorKind kind;
-#if KW_SIMD_TARGETS
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    if (__get_cpuid(0, &a, &b, &c, &d)) {
-      char vendor[13];
-      std::memcpy(vendor, &b, 4);
-      std::memcpy(vendor + 4, &d, 4);
-      std::memcpy(vendor + 8, &c, 4);
-      vendor[12] = '\0';
-      kind.vendor = vendor;
-    }
-    if (__get_cpuid(1, &a, &b, &c, &d)) {
-      const int family = static_cast<int>((a >> 8) & 0xF), model = static_cast<int>((a >> 4) & 0xF);
-      kind.family = family == 0xF ? family + static_cast<int>((a >> 20) & 0xFF) : family;
-      kind.model = family == 0x6 || family == 0xF ? model + (static_cast<int>((a >> 16) & 0xF) << 4) : model;
-    }
-#endif
+    kind.vendor = Identity().vendor;
+    kind.family = Identity().family;
+    kind.model = Identity().model;
     kind.avx2 = SimdLevelSupported(SimdLevel::Avx2);
     kind.avx512 = SimdLevelSupported(SimdLevel::Avx512);
     return kind;

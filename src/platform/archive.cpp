@@ -217,6 +217,7 @@ bool CDiskFile::Write(const void* data, std::size_t count) {
 }
 
 void CDiskFile::StartWriteBack() {
+  if (t_writtenBytesListener != nullptr && t_writtenBytesListener->StartsWriteBack(m_path)) return;
 #ifdef __linux__
   // Whole pages the system has, so that no page still being filled is sent.
   const std::uint64_t handed = m_handedEnd & ~std::uint64_t{4095};

@@ -79,6 +79,12 @@ class IWrittenBytesListener {
  public:
   virtual void Written(const std::string& path, std::uint64_t offset, std::size_t count) = 0;
   virtual void Repositioned(const std::string& path) = 0;
+  // True where the listener starts the disk's writes of the file's bytes itself, from a thread of
+  // its own, so that the writer does not (CDiskFile's write-back steps).
+  virtual bool StartsWriteBack(const std::string& path) const {
+    (void)path;
+    return false;
+  }
 
  protected:
   ~IWrittenBytesListener() = default;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -142,6 +145,41 @@ TEST(SimdLevel, TheTableGivesTheProcessorThePathMeasuredFastestForTheWork) {
     EXPECT_EQ(kw::core::ChooseSimdPath(c.kernel, c.processor, table), c.chosen);
     EXPECT_EQ(kw::core::ChooseSimdPath(c.kernel, c.processor, table), c.chosen) << "asked again";
   }
+}
+
+// The processor as the program reads it from the processor itself is the one the system describes
+// in /proc/cpuinfo: vendor, family, model, and the vector sets with the system's support for them.
+TEST(SimdLevel, ThisProcessorIsTheOneTheSystemDescribes) {
+  std::ifstream info("/proc/cpuinfo");
+  std::string vendor, line;
+  int family = -1, model = -1;
+  std::set<std::string> flags;
+  while (std::getline(info, line) && (vendor.empty() || family < 0 || model < 0 || flags.empty())) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::string key = line.substr(0, colon);
+    key.erase(key.find_last_not_of(" \t") + 1);
+    const std::string value = colon + 2 <= line.size() ? line.substr(colon + 2) : std::string();
+    if (key == "vendor_id") vendor = value;
+    if (key == "cpu family") family = std::stoi(value);
+    if (key == "model") model = std::stoi(value);
+    if (key == "flags") {
+      std::istringstream words(value);
+      for (std::string word; words >> word;) flags.insert(word);
+    }
+  }
+  if (vendor.empty() || flags.empty()) GTEST_SKIP() << "/proc/cpuinfo describes no x86 processor here";
+  const auto has = [&flags](const char* flag) { return flags.count(flag) > 0; };
+  const ProcessorKind& processor = kw::core::ThisProcessor();
+  EXPECT_EQ(processor.vendor, vendor);
+  EXPECT_EQ(processor.family, family);
+  EXPECT_EQ(processor.model, model);
+  const bool avx2 = has("avx2") && has("fma");
+  EXPECT_EQ(processor.avx2, avx2);
+  EXPECT_EQ(processor.avx512, avx2 && has("avx512f") && has("avx512dq") && has("avx512vl"));
+  EXPECT_EQ(kw::core::SimdLevelSupported(SimdLevel::Avx2), processor.avx2);
+  EXPECT_EQ(kw::core::SimdLevelSupported(SimdLevel::Avx512), processor.avx512);
+  EXPECT_TRUE(kw::core::SimdLevelSupported(SimdLevel::Portable));
 }
 
 // This processor's kernels take what the built-in table gives it, paths it runs, in any process the

@@ -25,19 +25,25 @@ void PointsOneByOne(const uint8_t* record, std::size_t stride, std::size_t from,
     DecodePointRecord<kIntel, IsFloat>(record + k * stride, scale, factor, out + 5 * k);
 }
 
-// The sample rows [from, rows) of the block: row r is sample r % spf of frame r / spf.
+// The sample rows [from, rows) of the block: row r is sample r % spf of frame r / spf. Whether any
+// sample came out missing (see DecodeIntelAnalog).
 template <bool IsFloat>
-void AnalogOneByOne(bool isUnsigned, const uint8_t* analog, std::size_t perFrame, std::size_t from,
+bool AnalogOneByOne(bool isUnsigned, const uint8_t* analog, std::size_t perFrame, std::size_t from,
                     std::size_t rows, int spf, int channels, int firstChannel, const float* gains,
                     const float* offsets, float* const* out) {
   constexpr std::size_t word = IsFloat ? 4 : 2;
+  bool missing = false;
   for (std::size_t r = from; r < rows; ++r) {
     const uint8_t* q = analog + (r / static_cast<std::size_t>(spf)) * perFrame +
                        (r % static_cast<std::size_t>(spf)) * static_cast<std::size_t>(channels) * word;
-    for (int c = firstChannel; c < channels; ++c)
-      out[c][r] = DecodeAnalogWord<kIntel, IsFloat>(q + static_cast<std::size_t>(c) * word, isUnsigned, false,
-                                                     gains[c], offsets[c]);
+    for (int c = firstChannel; c < channels; ++c) {
+      const float value = DecodeAnalogWord<kIntel, IsFloat>(q + static_cast<std::size_t>(c) * word, isUnsigned,
+                                                            false, gains[c], offsets[c]);
+      out[c][r] = value;
+      missing = missing || value == kMissing;
+    }
   }
+  return missing;
 }
 
 void PointsPortable(bool isFloat, const uint8_t* record, std::size_t stride, std::size_t count, float scale,
@@ -46,11 +52,11 @@ void PointsPortable(bool isFloat, const uint8_t* record, std::size_t stride, std
           : PointsOneByOne<false>(record, stride, 0, count, scale, factor, out);
 }
 
-void AnalogPortable(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame, std::size_t count,
+bool AnalogPortable(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame, std::size_t count,
                     int spf, int channels, const float* gains, const float* offsets, float* const* out) {
   const std::size_t rows = count * static_cast<std::size_t>(spf);
-  isFloat ? AnalogOneByOne<true>(isUnsigned, analog, perFrame, 0, rows, spf, channels, 0, gains, offsets, out)
-          : AnalogOneByOne<false>(isUnsigned, analog, perFrame, 0, rows, spf, channels, 0, gains, offsets, out);
+  return isFloat ? AnalogOneByOne<true>(isUnsigned, analog, perFrame, 0, rows, spf, channels, 0, gains, offsets, out)
+                 : AnalogOneByOne<false>(isUnsigned, analog, perFrame, 0, rows, spf, channels, 0, gains, offsets, out);
 }
 
 // How many floats before `at` reaches the start of a 64-byte line.
@@ -279,9 +285,10 @@ KW_TARGET_AVX2 inline __m256 LoadWords(const uint8_t* q, bool isUnsigned) {
 
 // Eight sample rows of eight channels (c .. c + 7), decoded as DecodeAnalogWord decodes one (with
 // the channels' offsets and gains) and transposed: channel[j] holds channel c + j's eight samples.
+// `usual` keeps only the lanes of samples that stayed numbers (and were not the missing value).
 template <bool IsFloat>
 KW_TARGET_AVX2 inline void AnalogTile(bool isUnsigned, const uint8_t* const* q, std::size_t at, __m256 offset,
-                                      __m256 gain, __m256* channel) {
+                                      __m256 gain, __m256* channel, __m256& usual) {
   const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
   const __m256 infinity = _mm256_set1_ps(INFINITY);
   const __m256 missing = _mm256_set1_ps(kMissing);
@@ -289,6 +296,7 @@ KW_TARGET_AVX2 inline void AnalogTile(bool isUnsigned, const uint8_t* const* q, 
   for (int i = 0; i < 8; ++i) {
     const __m256 value = _mm256_mul_ps(_mm256_sub_ps(LoadWords<IsFloat>(q[i] + at, isUnsigned), offset), gain);
     const __m256 finite = _mm256_cmp_ps(_mm256_and_ps(value, absMask), infinity, _CMP_LT_OQ);
+    usual = _mm256_and_ps(usual, _mm256_and_ps(finite, _mm256_cmp_ps(value, missing, _CMP_NEQ_UQ)));
     w[i] = _mm256_blendv_ps(missing, value, finite);
   }
   const __m256 t0 = _mm256_unpacklo_ps(w[0], w[1]), t1 = _mm256_unpackhi_ps(w[0], w[1]);
@@ -340,9 +348,9 @@ class SampleRowCursor {
 // Eight sample rows by eight channels at a time, each channel's eight samples stored together; or
 // (Stream) sixteen rows a step, each channel's sixteen samples (one whole 64-byte line) going to
 // memory past the caches, the wide channels' rows then at a line's start from row `lead` on (the
-// rows before it take plain stores).
+// rows before it take plain stores). Whether any sample came out missing.
 template <bool IsFloat, bool Stream>
-KW_TARGET_AVX2 inline void AnalogBlocks(bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
+KW_TARGET_AVX2 inline bool AnalogBlocks(bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
                                         std::size_t count, int spf, int channels, const float* gains,
                                         const float* offsets, float* const* out, std::size_t lead = 0) {
   constexpr std::size_t word = IsFloat ? 4 : 2;
@@ -351,7 +359,8 @@ KW_TARGET_AVX2 inline void AnalogBlocks(bool isUnsigned, const uint8_t* analog, 
   const std::size_t rowBytes = static_cast<std::size_t>(channels) * word;
   const int wide = channels / 8 * 8;
   std::size_t r0 = std::min(lead, rows);
-  AnalogOneByOne<IsFloat>(isUnsigned, analog, perFrame, 0, r0, spf, channels, 0, gains, offsets, out);
+  bool missing = AnalogOneByOne<IsFloat>(isUnsigned, analog, perFrame, 0, r0, spf, channels, 0, gains, offsets, out);
+  __m256 usual = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
   SampleRowCursor cursor(analog, perFrame, rowBytes, spf, r0);
   if constexpr (Stream) {
     // Runs of kRun rows: each channel's samples of a run (four whole lines) are staged in the first
@@ -367,14 +376,15 @@ KW_TARGET_AVX2 inline void AnalogBlocks(bool isUnsigned, const uint8_t* analog, 
         const __m256 offset = _mm256_loadu_ps(offsets + c), gain = _mm256_loadu_ps(gains + c);
         for (std::size_t g = 0; g < kRun / 8; ++g) {
           __m256 a[8];
-          AnalogTile<IsFloat>(isUnsigned, q[g], at, offset, gain, a);
+          AnalogTile<IsFloat>(isUnsigned, q[g], at, offset, gain, a, usual);
           for (int j = 0; j < 8; ++j) _mm256_store_ps(stage[j] + 8 * g, a[j]);
         }
         for (int j = 0; j < 8; ++j)
           for (std::size_t i = 0; i < kRun; i += 8) _mm256_stream_ps(out[c + j] + r0 + i, _mm256_load_ps(stage[j] + i));
       }
       if (wide < channels)
-        AnalogOneByOne<IsFloat>(isUnsigned, analog, perFrame, r0, r0 + kRun, spf, channels, wide, gains, offsets, out);
+        missing |= AnalogOneByOne<IsFloat>(isUnsigned, analog, perFrame, r0, r0 + kRun, spf, channels, wide, gains,
+                                           offsets, out);
     }
   }
   for (; r0 + step <= rows; r0 += step) {
@@ -386,25 +396,27 @@ KW_TARGET_AVX2 inline void AnalogBlocks(bool isUnsigned, const uint8_t* analog, 
       const std::size_t at = static_cast<std::size_t>(c) * word;
       const __m256 offset = _mm256_loadu_ps(offsets + c), gain = _mm256_loadu_ps(gains + c);
       __m256 a[8];
-      AnalogTile<IsFloat>(isUnsigned, q0, at, offset, gain, a);
+      AnalogTile<IsFloat>(isUnsigned, q0, at, offset, gain, a, usual);
       if constexpr (Stream) {
         for (int j = 0; j < 8; ++j) _mm256_stream_ps(out[c + j] + r0, a[j]);
-        AnalogTile<IsFloat>(isUnsigned, q1, at, offset, gain, a);
+        AnalogTile<IsFloat>(isUnsigned, q1, at, offset, gain, a, usual);
         for (int j = 0; j < 8; ++j) _mm256_stream_ps(out[c + j] + r0 + 8, a[j]);
       } else {
         for (int j = 0; j < 8; ++j) _mm256_storeu_ps(out[c + j] + r0, a[j]);
       }
     }
     if (wide < channels)
-      AnalogOneByOne<IsFloat>(isUnsigned, analog, perFrame, r0, r0 + step, spf, channels, wide, gains, offsets, out);
+      missing |= AnalogOneByOne<IsFloat>(isUnsigned, analog, perFrame, r0, r0 + step, spf, channels, wide, gains,
+                                         offsets, out);
   }
-  AnalogOneByOne<IsFloat>(isUnsigned, analog, perFrame, r0, rows, spf, channels, 0, gains, offsets, out);
+  missing |= AnalogOneByOne<IsFloat>(isUnsigned, analog, perFrame, r0, rows, spf, channels, 0, gains, offsets, out);
+  return missing || _mm256_movemask_ps(usual) != 0xFF;
 }
 
 // Streamed where the wide channels' rows all lie as far past a line's start; plain stores where
 // they differ.
 template <bool IsFloat>
-KW_TARGET_AVX2 inline void AnalogStreamedBlocks(bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
+KW_TARGET_AVX2 inline bool AnalogStreamedBlocks(bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
                                                 std::size_t count, int spf, int channels, const float* gains,
                                                 const float* offsets, float* const* out) {
   const int wide = channels / 8 * 8;
@@ -413,8 +425,8 @@ KW_TARGET_AVX2 inline void AnalogStreamedBlocks(bool isUnsigned, const uint8_t* 
     shared = ((reinterpret_cast<uintptr_t>(out[c]) ^ reinterpret_cast<uintptr_t>(out[0])) & 63) == 0;
   if (!shared || wide == 0 || (reinterpret_cast<uintptr_t>(out[0]) & 3) != 0)
     return AnalogBlocks<IsFloat, false>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
-  AnalogBlocks<IsFloat, true>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out,
-                              FloatsToLine(out[0]));
+  return AnalogBlocks<IsFloat, true>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out,
+                                     FloatsToLine(out[0]));
 }
 
 KW_TARGET_AVX2 inline void PointsOf(bool isFloat, const uint8_t* record, std::size_t stride, std::size_t count,
@@ -428,15 +440,17 @@ KW_TARGET_AVX2 inline void PointRowsOf(bool isFloat, const uint8_t* records, std
           : PointRowBlocks<false>(records, stride, count, points, scale, factors, out);
 }
 template <bool Stream>
-KW_TARGET_AVX2 inline void AnalogOf(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
+KW_TARGET_AVX2 inline bool AnalogOf(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
                                     std::size_t count, int spf, int channels, const float* gains,
                                     const float* offsets, float* const* out) {
   if constexpr (Stream) {
-    isFloat ? AnalogStreamedBlocks<true>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out)
-            : AnalogStreamedBlocks<false>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
+    return isFloat
+               ? AnalogStreamedBlocks<true>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out)
+               : AnalogStreamedBlocks<false>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
   } else {
-    isFloat ? AnalogBlocks<true, false>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out)
-            : AnalogBlocks<false, false>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
+    return isFloat
+               ? AnalogBlocks<true, false>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out)
+               : AnalogBlocks<false, false>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
   }
 }
 
@@ -454,15 +468,15 @@ KW_TARGET_AVX2 inline void AnalogOf(bool isFloat, bool isUnsigned, const uint8_t
 
 KW_TARGET_AVX2 void PointsAvx2(KW_C3D_POINTS_PARAMETERS) { PointsOf(KW_C3D_POINTS_ARGUMENTS); }
 KW_TARGET_AVX2 void PointRowsStreamedAvx2(KW_C3D_POINT_ROWS_PARAMETERS) { PointRowsOf(KW_C3D_POINT_ROWS_ARGUMENTS); }
-KW_TARGET_AVX2 void AnalogAvx2(KW_C3D_ANALOG_PARAMETERS) { AnalogOf<false>(KW_C3D_ANALOG_ARGUMENTS); }
-KW_TARGET_AVX2 void AnalogStreamedAvx2(KW_C3D_ANALOG_PARAMETERS) { AnalogOf<true>(KW_C3D_ANALOG_ARGUMENTS); }
+KW_TARGET_AVX2 bool AnalogAvx2(KW_C3D_ANALOG_PARAMETERS) { return AnalogOf<false>(KW_C3D_ANALOG_ARGUMENTS); }
+KW_TARGET_AVX2 bool AnalogStreamedAvx2(KW_C3D_ANALOG_PARAMETERS) { return AnalogOf<true>(KW_C3D_ANALOG_ARGUMENTS); }
 // The AVX2 code serves the wider set too: the transposes are of eight lanes.
 KW_TARGET_AVX512 void PointsAvx512(KW_C3D_POINTS_PARAMETERS) { PointsOf(KW_C3D_POINTS_ARGUMENTS); }
 KW_TARGET_AVX512 void PointRowsStreamedAvx512(KW_C3D_POINT_ROWS_PARAMETERS) {
   PointRowsOf(KW_C3D_POINT_ROWS_ARGUMENTS);
 }
-KW_TARGET_AVX512 void AnalogAvx512(KW_C3D_ANALOG_PARAMETERS) { AnalogOf<false>(KW_C3D_ANALOG_ARGUMENTS); }
-KW_TARGET_AVX512 void AnalogStreamedAvx512(KW_C3D_ANALOG_PARAMETERS) { AnalogOf<true>(KW_C3D_ANALOG_ARGUMENTS); }
+KW_TARGET_AVX512 bool AnalogAvx512(KW_C3D_ANALOG_PARAMETERS) { return AnalogOf<false>(KW_C3D_ANALOG_ARGUMENTS); }
+KW_TARGET_AVX512 bool AnalogStreamedAvx512(KW_C3D_ANALOG_PARAMETERS) { return AnalogOf<true>(KW_C3D_ANALOG_ARGUMENTS); }
 
 #undef KW_C3D_POINTS_PARAMETERS
 #undef KW_C3D_ANALOG_PARAMETERS
@@ -546,16 +560,17 @@ void PointRowsStaged(const uint8_t* records, std::size_t stride, std::size_t cou
 }
 
 template <bool IsFloat>
-void AnalogStaged(bool isUnsigned, const uint8_t* analog, std::size_t perFrame, std::size_t count, int spf,
+bool AnalogStaged(bool isUnsigned, const uint8_t* analog, std::size_t perFrame, std::size_t count, int spf,
                   int channels, const float* gains, const float* offsets, float* const* out) {
   constexpr std::size_t word = IsFloat ? 4 : 2;
-  if (channels <= 0) return;
+  if (channels <= 0) return false;
   const std::size_t rows = count * static_cast<std::size_t>(spf);
   const std::size_t width = static_cast<std::size_t>(channels);
   // The rows up to the first channel's line start straight to the rows.
   std::size_t r0 = std::min(FloatsToLine(out[0]), rows);
-  AnalogOneByOne<IsFloat>(isUnsigned, analog, perFrame, 0, r0, spf, channels, 0, gains, offsets, out);
-  if (r0 >= rows) return;
+  bool anyMissing =
+      AnalogOneByOne<IsFloat>(isUnsigned, analog, perFrame, 0, r0, spf, channels, 0, gains, offsets, out);
+  if (r0 >= rows) return anyMissing;
   // Channel c's samples of a run at stage[c * kPortableRun ...].
   const auto stage = std::make_unique_for_overwrite<float[]>(width * kPortableRun);
   std::size_t frame = r0 / static_cast<std::size_t>(spf);
@@ -611,8 +626,15 @@ void AnalogStaged(bool isUnsigned, const uint8_t* analog, std::size_t perFrame, 
         stage[c * kPortableRun + i] =
             DecodeAnalogWord<kIntel, IsFloat>(q + c * word, isUnsigned, false, gains[c], offsets[c]);
     }
-    for (std::size_t c = 0; c < width; ++c) kw::core::StreamFloats(out[c] + r0, stage.get() + c * kPortableRun, n);
+    for (std::size_t c = 0; c < width; ++c) {
+      const float* staged = stage.get() + c * kPortableRun;
+      bool seen = false;
+      for (std::size_t k = 0; k < n; ++k) seen |= staged[k] == kMissing;
+      anyMissing |= seen;
+      kw::core::StreamFloats(out[c] + r0, staged, n);
+    }
   }
+  return anyMissing;
 }
 
 void PointRowsStreamedPortable(bool isFloat, const uint8_t* records, std::size_t stride, std::size_t count, int points,
@@ -620,11 +642,11 @@ void PointRowsStreamedPortable(bool isFloat, const uint8_t* records, std::size_t
   isFloat ? PointRowsStaged<true>(records, stride, count, points, scale, factors, out)
           : PointRowsStaged<false>(records, stride, count, points, scale, factors, out);
 }
-void AnalogStreamedPortable(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
+bool AnalogStreamedPortable(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
                             std::size_t count, int spf, int channels, const float* gains, const float* offsets,
                             float* const* out) {
-  isFloat ? AnalogStaged<true>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out)
-          : AnalogStaged<false>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
+  return isFloat ? AnalogStaged<true>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out)
+                 : AnalogStaged<false>(isUnsigned, analog, perFrame, count, spf, channels, gains, offsets, out);
 }
 
 }  // namespace
@@ -642,14 +664,14 @@ void DecodeIntelPointRowsStreamed(bool isFloat, const uint8_t* records, std::siz
 
 std::size_t PointFramesToLine(const float* at) { return PointLead(at) % 16; }
 
-void DecodeIntelAnalog(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
+bool DecodeIntelAnalog(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
                        std::size_t count, int spf, int channels, const float* gains, const float* offsets,
                        float* const* out) {
   KW_SIMD_DISPATCH(kw::core::SimdKernel::C3dDecode, Analog, isFloat, isUnsigned, analog, perFrame, count, spf, channels,
                    gains, offsets, out);
 }
 
-void DecodeIntelAnalogStreamed(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
+bool DecodeIntelAnalogStreamed(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
                                std::size_t count, int spf, int channels, const float* gains, const float* offsets,
                                float* const* out) {
   KW_SIMD_DISPATCH(kw::core::SimdKernel::C3dDecode, AnalogStreamed, isFloat, isUnsigned, analog, perFrame, count, spf,

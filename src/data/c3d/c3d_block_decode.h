@@ -29,14 +29,16 @@ std::size_t PointFramesToLine(const float* at);
 
 // The analog words of `count` frames: each frame's first word at analog + frame * perFrame, then
 // `spf` samples of `channels` words each. Channel c's count * spf samples go to out[c], in order.
-void DecodeIntelAnalog(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
+// True when any sample came out missing: its value no number (kMissing in its place), or the
+// missing value itself; false means every sample is the number its word and scale give.
+bool DecodeIntelAnalog(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
                        std::size_t count, int spf, int channels, const float* gains, const float* offsets,
                        float* const* out);
 
 // As DecodeIntelAnalog, the samples going to memory past the caches where whole lines of a row are
 // written (for rows much larger than the caches): call kw::core::FinishStreamedFloats before another
 // thread reads them.
-void DecodeIntelAnalogStreamed(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
+bool DecodeIntelAnalogStreamed(bool isFloat, bool isUnsigned, const uint8_t* analog, std::size_t perFrame,
                                std::size_t count, int spf, int channels, const float* gains,
                                const float* offsets, float* const* out);
 

@@ -335,6 +335,8 @@ struct FrameDecoder {
     }
     if (channels == 0) return;
     const std::size_t samples = count * static_cast<std::size_t>(spf);
+    // The decoders say whether a sample of the block came out missing: where none did, no value is
+    // unfit and the block is not looked at again (CountUnfit).
     const uint8_t* analog = records + 4 * static_cast<std::size_t>(points) * word;
     // Where every row has the storage reserved, the samples are decoded straight into it.
     bool inPlace = true;
@@ -345,8 +347,8 @@ struct FrameDecoder {
       inPlace = place != nullptr;
     }
     if (inPlace) {
-      c3d::DecodeIntelAnalogStreamed(IsFloat, isUnsigned, analog, perFrame, count, spf, channels, gains->data(),
-                                     offsets->data(), analogOut.data());
+      decodedUsual = !c3d::DecodeIntelAnalogStreamed(IsFloat, isUnsigned, analog, perFrame, count, spf, channels,
+                                                     gains->data(), offsets->data(), analogOut.data());
       for (auto& append : analogAppends) append->Placed(samples);
       return;
     }
@@ -354,8 +356,8 @@ struct FrameDecoder {
       analogStaging = std::make_unique_for_overwrite<float[]>(blockFrames * static_cast<std::size_t>(spf) *
                                                               static_cast<std::size_t>(channels));
     for (int c = 0; c < channels; ++c) analogOut[static_cast<std::size_t>(c)] = analogStaging.get() + c * samples;
-    c3d::DecodeIntelAnalog(IsFloat, isUnsigned, analog, perFrame, count, spf, channels, gains->data(),
-                           offsets->data(), analogOut.data());
+    decodedUsual = !c3d::DecodeIntelAnalog(IsFloat, isUnsigned, analog, perFrame, count, spf, channels,
+                                           gains->data(), offsets->data(), analogOut.data());
     for (int c = 0; c < channels; ++c) {
       CRow* row = (*analogRows)[static_cast<std::size_t>(c)];
       if (row) analogAppends[static_cast<std::size_t>(c)]->Append(analogOut[c], samples);
@@ -367,6 +369,8 @@ struct FrameDecoder {
   // counts cells, with the place of the first. Integer words at usual gains cannot give one, and
   // are not looked at.
   bool countUnfit = false;
+  // Set by DecodeIntel for the block it decoded when no sample came out missing.
+  bool decodedUsual = false;
   kw::core::FileCellTally unfit;
   int firstUnfitChannel = -1;
   std::size_t firstUnfitFrame = 0;
@@ -424,7 +428,8 @@ struct FrameDecoder {
 
   template <int Kind, bool IsFloat>
   void CountUnfit(const uint8_t* records, std::size_t count, std::size_t firstFrame) {
-    if (!countUnfit) return;
+    const bool usual = std::exchange(decodedUsual, false);
+    if (!countUnfit || usual) return;
     constexpr std::size_t word = IsFloat ? 4 : 2;
     const uint8_t* analog = records + 4 * static_cast<std::size_t>(points) * word;
     if (!AnyUnfit<Kind, IsFloat>(analog, count)) return;

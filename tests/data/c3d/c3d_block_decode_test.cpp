@@ -136,10 +136,11 @@ std::vector<float> DecodePoints(const Block& b, float scale, float factor, bool 
 }
 
 // The analog rows decoded as the reader decodes them: DecodeIntelAnalog into one array, or
-// (streamed) DecodeIntelAnalogStreamed into RowStorage.
+// (streamed) DecodeIntelAnalogStreamed into RowStorage; `missing` takes what the decoder says of
+// samples made missing.
 std::vector<float> DecodeAnalog(const Block& b, bool isUnsigned, const std::vector<float>& gains,
-                                const std::vector<float>& offsets, bool streamed = false, std::size_t lead = 0,
-                                bool spread = true) {
+                                const std::vector<float>& offsets, bool& missing, bool streamed = false,
+                                std::size_t lead = 0, bool spread = true) {
   const std::size_t samples = b.frames * static_cast<std::size_t>(b.spf);
   const std::size_t word = b.isFloat ? 4 : 2;
   const uint8_t* analog = b.bytes.data() + 4 * static_cast<std::size_t>(b.points) * word;
@@ -147,13 +148,13 @@ std::vector<float> DecodeAnalog(const Block& b, bool isUnsigned, const std::vect
     std::vector<float> out(samples * static_cast<std::size_t>(b.channels));
     std::vector<float*> rows;
     for (int c = 0; c < b.channels; ++c) rows.push_back(out.data() + samples * static_cast<std::size_t>(c));
-    c3d::DecodeIntelAnalog(b.isFloat, isUnsigned, analog, b.perFrame, b.frames, b.spf, b.channels, gains.data(),
-                           offsets.data(), rows.data());
+    missing = c3d::DecodeIntelAnalog(b.isFloat, isUnsigned, analog, b.perFrame, b.frames, b.spf, b.channels,
+                                     gains.data(), offsets.data(), rows.data());
     return out;
   }
   const RowStorage rows(static_cast<std::size_t>(b.channels), samples, lead, spread);
-  c3d::DecodeIntelAnalogStreamed(b.isFloat, isUnsigned, analog, b.perFrame, b.frames, b.spf, b.channels,
-                                 gains.data(), offsets.data(), rows.rows.data());
+  missing = c3d::DecodeIntelAnalogStreamed(b.isFloat, isUnsigned, analog, b.perFrame, b.frames, b.spf, b.channels,
+                                           gains.data(), offsets.data(), rows.rows.data());
   kw::core::FinishStreamedFloats();
   return rows.Samples();
 }
@@ -166,7 +167,10 @@ void ExpectSameBits(const std::vector<float>& got, const std::vector<float>& wan
 }
 
 // The block decoders give, bit for bit, what the word-by-word decoders give, on every instruction
-// set the CPU has, for float and integer data, with block and channel counts that leave remainders.
+// set the CPU has, for float and integer data, with block and channel counts that leave remainders;
+// and each says a sample was made missing exactly where the word-by-word decoding made one (the
+// reader counts the samples that are no number only then), with gains of which one is infinite
+// and with gains all finite.
 TEST(C3DBlockDecode, EveryInstructionSetDecodesAsWordByWord) {
   struct Case {
     bool isFloat;
@@ -180,14 +184,18 @@ TEST(C3DBlockDecode, EveryInstructionSetDecodesAsWordByWord) {
                         {false, 2, 24, 1, 47, false}, {true, 0, 8, 2, 8, false},     {true, 0, 11, 7, 3, false},
                         {true, 4, 8, 1, 100, false},  {false, 4, 16, 2, 100, false},
                         {true, 3, 8, 4, 100, false, true}, {false, 5, 8, 3, 53, false, true}};
-  for (const Case& c : cases) {
+  int saidMissing = 0, saidNone = 0;
+  for (const Case& c : cases)
+  for (const bool infiniteGain : {true, false}) {
     SCOPED_TRACE(testing::Message() << (c.isFloat ? "float" : "integer") << " " << c.points << " points, "
-                                    << c.channels << " channels, " << c.frames << " frames" << (c.usual ? ", usual" : ""));
+                                    << c.channels << " channels, " << c.frames << " frames" << (c.usual ? ", usual" : "")
+                                    << (infiniteGain ? ", an infinite gain" : ""));
     const Block block(c.isFloat, c.points, c.channels, c.spf, c.frames, static_cast<unsigned>(c.frames), c.usual);
     const float scale = c.isFloat ? -0.1f : 0.25f;
     std::vector<float> gains, offsets;
     for (int k = 0; k < c.channels; ++k) {
-      gains.push_back(k == 2 ? std::numeric_limits<float>::infinity() : 0.01f * static_cast<float>(k + 1));
+      gains.push_back(k == 2 && infiniteGain ? std::numeric_limits<float>::infinity()
+                                             : 0.01f * static_cast<float>(k + 1));
       offsets.push_back(static_cast<float>(k % 3) - 1.0f);
     }
     // The reference: one record and one word at a time.
@@ -213,12 +221,16 @@ TEST(C3DBlockDecode, EveryInstructionSetDecodesAsWordByWord) {
             c.isFloat ? c3d::DecodeAnalogWord<c3d::kIntel, true>(q, c.isUnsigned, false, gains[ch], offsets[ch])
                       : c3d::DecodeAnalogWord<c3d::kIntel, false>(q, c.isUnsigned, false, gains[ch], offsets[ch]);
       }
+    const bool anyMissing = std::find(analog.begin(), analog.end(), c3d::kMissing) != analog.end();
+    ++(anyMissing ? saidMissing : saidNone);
     for (SimdLevel level : {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512}) {
       if (!kw::core::SimdLevelSupported(level)) continue;
       SCOPED_TRACE(kw::core::SimdLevelName(level));
       const ScopedSimdLevel scoped(level);
       ExpectSameBits(DecodePoints(block, scale, 1000.0f), points);
-      ExpectSameBits(DecodeAnalog(block, c.isUnsigned, gains, offsets), analog);
+      bool missing = !anyMissing;
+      ExpectSameBits(DecodeAnalog(block, c.isUnsigned, gains, offsets, missing), analog);
+      EXPECT_EQ(missing, anyMissing);
       // Streamed into rows at every position in a line, on the 16-byte grid and off it.
       std::vector<float> pointsStreamed = points;
       if (c.points >= 3) std::fill_n(pointsStreamed.begin() + 5 * static_cast<std::ptrdiff_t>(c.frames),
@@ -226,12 +238,19 @@ TEST(C3DBlockDecode, EveryInstructionSetDecodesAsWordByWord) {
       for (const std::size_t lead : {0, 1, 4, 8, 12}) {
         SCOPED_TRACE(testing::Message() << "streamed, lead " << lead);
         ExpectSameBits(DecodePoints(block, scale, 1000.0f, true, lead), pointsStreamed);
-        ExpectSameBits(DecodeAnalog(block, c.isUnsigned, gains, offsets, true, lead), analog);
+        missing = !anyMissing;
+        ExpectSameBits(DecodeAnalog(block, c.isUnsigned, gains, offsets, missing, true, lead), analog);
+        EXPECT_EQ(missing, anyMissing);
         // Every channel's row at the same position in a line.
-        ExpectSameBits(DecodeAnalog(block, c.isUnsigned, gains, offsets, true, lead, false), analog);
+        missing = !anyMissing;
+        ExpectSameBits(DecodeAnalog(block, c.isUnsigned, gains, offsets, missing, true, lead, false), analog);
+        EXPECT_EQ(missing, anyMissing);
       }
     }
   }
+  // Both answers were asked for.
+  EXPECT_GT(saidMissing, 0);
+  EXPECT_GT(saidNone, 0);
 }
 
 }  // namespace
