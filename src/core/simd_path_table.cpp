@@ -22,7 +22,9 @@ constexpr MeasuredSimdPaths kTable[] = {
   {"AuthenticAMD", 26, 2, K::RigidBodyFits, "numerics_bench BM_FitRigidBodiesOfABlock/1", 0.06086, 0.03614, 0},
   {"AuthenticAMD", 26, 2, K::FloatCopy, "signal_commands_bench BM_ShiftFramesCopiesOnly", 0.1763, 0.2318, 0},
   {"AuthenticAMD", 26, 2, K::FloatCopy, "signal_commands_bench BM_ShiftFrames", 0.2805, 0.3727, 0},
-  {"AuthenticAMD", 26, 2, K::C3dDecode, "data_c3d_bench BM_ReadC3DAgainstFloorFreshProcess/20000", 15.41, 13.51, 11.97},
+  // The C3D decode's two works: scripts/simd-path-table --rounds 5 C3dDecode, the machine quiet.
+  {"AuthenticAMD", 26, 2, K::C3dDecode, "data_c3d_bench BM_ReadC3DAgainstFloorFreshProcess/20000", 20.58, 13.95, 11.51},
+  {"AuthenticAMD", 26, 2, K::C3dDecode, "data_c3d_bench BM_ReadC3DAgainstFloorFreshProcess/100000", 90.4, 57.02, 45.92},
 };
 // clang-format on
 
