@@ -138,6 +138,13 @@ bool StreamNumbering::Believed(int64_t step, double gap, double rate, int64_t lo
   return static_cast<double>(step) <= 2.0 * gap * rate + static_cast<double>(lost + kStepSlack);
 }
 
+bool StreamNumbering::WouldFollow(int64_t number, double seconds, double rate, int64_t lost) const {
+  if (number < 0) return false;
+  if (ignored_ || newest_ < 0) return true;
+  const int64_t step = FrameNumberAdvance(newest_, number);
+  return step > 0 && Believed(step, seconds - newestSeconds_, rate, lost);
+}
+
 void StreamNumbering::StartAnew() {
   newest_ = -1;
   newestSeconds_ = -1.0;
@@ -686,6 +693,12 @@ void CStreamingClient::OnDatagram(const char* data, size_t size, const DatagramO
       SenderRank(origin) % 2 == 1) {
     if (earlySenders_.size() >= kEarlySendersKept) earlySenders_.erase(earlySenders_.begin());
     earlySenders_.emplace_back(std::string(origin.address), origin.port);
+  }
+  // A signed 32-bit counter past 2^31 - 1: its number below 0 is its 32 bits where they follow.
+  if (payload.fault == FrameFault::NegativeFrameNumber && payload.frameNumber >= 0 &&
+      numbering_.WouldFollow(payload.frameNumber, seconds, rate_.Rate(), lost_.load() - lostAtNewest_)) {
+    payload.fault = FrameFault::None;
+    payload.frame = true;
   }
   if (!FromServer(origin, payload, seconds)) return;
   const int64_t now = SteadyNanoseconds();
