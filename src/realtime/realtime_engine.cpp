@@ -239,13 +239,40 @@ void CRealTimeEngine::NumberFrame(double timestamp) {
   const double number = std::floor(rate * timestamp + 1.5);
   frameNumber = static_cast<int32_t>(std::clamp(number, -2147483647.0, 2147483647.0));
   frameTime = (frameNumber - 1) / rate;
+  // The live times count from the origin: a time before it (a source that started again) takes
+  // the origin back to 0, one kLiveFrames on moves it on.
+  if (timestamp < liveOrigin_) MoveLiveOrigin(-liveOrigin_, -std::llround(liveOrigin_ * rate));
+  while (rate * (timestamp - liveOrigin_) >= static_cast<double>(kLiveFrames))
+    MoveLiveOrigin(static_cast<double>(kLiveOriginStep) / rate, kLiveOriginStep);
+  const double live = std::floor(rate * (timestamp - liveOrigin_) + 1.5);
   for (size_t k = 0; k < 4; ++k) {
     recentNumbers_[k] = recentNumbers_[k + 1];
     recentTimes_[k] = recentTimes_[k + 1];
   }
-  recentNumbers_[4] = frameNumber;
-  recentTimes_[4] = frameTime;
+  recentNumbers_[4] = static_cast<int32_t>(std::clamp(live, -2147483647.0, 2147483647.0));
+  recentTimes_[4] = (recentNumbers_[4] - 1) / rate;
   rawTime_ = timestamp;
+}
+
+void CRealTimeEngine::MoveLiveOrigin(double seconds, int64_t frames) {
+  if (seconds == 0.0) return;
+  liveOrigin_ += seconds;
+  for (size_t k = 0; k < 5; ++k) {
+    if (recentNumbers_[k] < 0) continue;
+    recentNumbers_[k] = static_cast<int32_t>(recentNumbers_[k] - frames);
+    recentTimes_[k] -= seconds;
+  }
+  // The live event labels and the times kept of them.
+  int32_t entry = 0;
+  if (table_.FindFileEntry(kRealTimeFileName, entry))
+    for (int32_t k = 0;; ++k) {
+      CRow* row = table_.GetSignalAt(entry, SignalTypes::EVENT_LABEL, k);
+      if (row == nullptr) break;
+      for (float& t : row->samples) t = static_cast<float>(static_cast<double>(t) - seconds);
+    }
+  for (auto& [name, t] : eventSnapshot_)
+    if (t != kNoEventTime) t = static_cast<float>(static_cast<double>(t) - seconds);
+  if (panelEventTime_ > kNoEventTime) panelEventTime_ = static_cast<float>(static_cast<double>(panelEventTime_) - seconds);
 }
 
 bool RatesDiffer(double a, double b) { return std::fabs(a - b) > kRateTolerance * std::max(std::fabs(a), std::fabs(b)); }
@@ -516,6 +543,7 @@ void CRealTimeEngine::Reset() {
   recentTimes_ = {-1.0, -1.0, -1.0, -1.0, -1.0};
   frameTime = -1.0;
   rawTime_ = -1.0;
+  liveOrigin_ = 0.0;
   frameNumber = 0;
   rateSecond_ = -1;
   capturePlace_ = LiveCapture::Place();
