@@ -24,12 +24,10 @@ CStreamingClient* SetStreamingClient(CStreamingClient* client) {
 int32_t StallTimeoutMsFromSettings() {
   const std::string text = TrimmedBlanks(GetProfileStdString(kStallSettingSection, kStallSettingKey));
   if (text.empty()) return CStreamingClient::kDefaultStallTimeoutMs;
-  // A number of seconds, read without the locale.
-  if (text.find_first_not_of("0123456789.") != std::string::npos || text.find_first_of("0123456789") == std::string::npos)
-    return CStreamingClient::kDefaultStallTimeoutMs;
-  const double seconds = kw::core::ParseDoublePrefix(text);
-  if (!std::isfinite(seconds) || seconds > 3600.0) return CStreamingClient::kDefaultStallTimeoutMs;
-  return static_cast<int32_t>(std::lround(seconds * 1000.0));
+  // A number of seconds, the whole text, read without the locale.
+  const std::optional<double> seconds = kw::core::TypedNumber(text, kw::core::NumberPrecision::kDouble, 0.0);
+  if (!seconds || *seconds > 3600.0) return CStreamingClient::kDefaultStallTimeoutMs;
+  return static_cast<int32_t>(std::lround(*seconds * 1000.0));
 }
 
 void StreamRateEstimate::Reset() { *this = StreamRateEstimate(); }
