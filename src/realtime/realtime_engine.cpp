@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "core/processing_log.h"
 #include "core/strings.h"
@@ -222,6 +223,7 @@ bool CRealTimeEngine::AcquireFrame() {
         break;
       }
   if (time == -1.0 && streamed) time = client->FrameSeconds();
+  if (!streamed) time = CarryPluginTime(time, capturePlace_.number);
   NumberFrame(time);
   // The stream's targets carry their arrival; a plug-in's, its own time.
   if (streamed) {
@@ -231,6 +233,27 @@ bool CRealTimeEngine::AcquireFrame() {
     capturePlace_.arrivalSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   }
   return true;
+}
+
+double CRealTimeEngine::CarryPluginTime(double time, int64_t number) {
+  const double rate = FrameRate();
+  if (time < 0.0 || !std::isfinite(time) || number < 0) {
+    pluginTime_ = -1.0;
+    pluginNumber_ = -1;
+    return time;
+  }
+  // The steps of single precision at the time, in frames.
+  const float t = static_cast<float>(time);
+  const double resolution = static_cast<double>(std::nextafter(t, std::numeric_limits<float>::infinity()) - t);
+  if (pluginTime_ >= 0.0 && pluginNumber_ >= 0 && resolution * rate > 0.25) {
+    const int64_t step = FrameNumberAdvance(pluginNumber_, number);
+    const double carried = pluginTime_ + static_cast<double>(step) / rate;
+    // The number's time while the plug-in's agrees with it (a source that jumped is taken at its word).
+    if (step > 0 && std::fabs(carried - time) <= resolution) time = carried;
+  }
+  pluginTime_ = time;
+  pluginNumber_ = number;
+  return time;
 }
 
 void CRealTimeEngine::NumberFrame(double timestamp) {
@@ -544,6 +567,8 @@ void CRealTimeEngine::Reset() {
   frameTime = -1.0;
   rawTime_ = -1.0;
   liveOrigin_ = 0.0;
+  pluginTime_ = -1.0;
+  pluginNumber_ = -1;
   frameNumber = 0;
   rateSecond_ = -1;
   capturePlace_ = LiveCapture::Place();

@@ -268,6 +268,12 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   double rawTime_ = -1.0;
   // The stream's time of the live times' 0 (see NumberFrame).
   double liveOrigin_ = 0.0;
+  // A plug-in frame's time (seconds; -1: none) with its number (-1: none): where the single
+  // precision of the plug-in's times no longer tells a quarter of a frame, a time within its step
+  // of the one the number gives from the frame before is that one.
+  double CarryPluginTime(double time, int64_t number);
+  double pluginTime_ = -1.0;
+  int64_t pluginNumber_ = -1;
   // The live origin moved by the seconds, the rate's frames: the recent frames and every live time
   // held go back by as much.
   void MoveLiveOrigin(double seconds, int64_t frames);
