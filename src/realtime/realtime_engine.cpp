@@ -261,12 +261,17 @@ void CRealTimeEngine::NumberFrame(double timestamp) {
   if (timestamp < 0.0 || !std::isfinite(timestamp)) timestamp = 0.0;
   const double number = std::floor(rate * timestamp + 1.5);
   frameNumber = static_cast<int32_t>(std::clamp(number, -2147483647.0, 2147483647.0));
-  frameTime = (frameNumber - 1) / rate;
+  // (from the number itself: a stream of days at thousands of frames a second numbers more frames
+  // than an int32 holds)
+  frameTime = (number - 1.0) / rate;
   // The live times count from the origin: a time before it (a source that started again) takes
   // the origin back to 0, one kLiveFrames on moves it on.
   if (timestamp < liveOrigin_) MoveLiveOrigin(-liveOrigin_, -std::llround(liveOrigin_ * rate));
-  while (rate * (timestamp - liveOrigin_) >= static_cast<double>(kLiveFrames))
-    MoveLiveOrigin(static_cast<double>(kLiveOriginStep) / rate, kLiveOriginStep);
+  if (const double ahead = rate * (timestamp - liveOrigin_); ahead >= static_cast<double>(kLiveFrames)) {
+    const int64_t frames =
+        (static_cast<int64_t>((ahead - static_cast<double>(kLiveFrames)) / kLiveOriginStep) + 1) * kLiveOriginStep;
+    MoveLiveOrigin(static_cast<double>(frames) / rate, frames);
+  }
   const double live = std::floor(rate * (timestamp - liveOrigin_) + 1.5);
   for (size_t k = 0; k < 4; ++k) {
     recentNumbers_[k] = recentNumbers_[k + 1];
