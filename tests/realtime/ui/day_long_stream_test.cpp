@@ -20,6 +20,7 @@
 #include "realtime/realtime_engine.h"
 #include "realtime/streaming_client.h"
 #include "realtime/support/stream_server.h"
+#include "stream_connect.h"
 #include "realtime/ui/qt_stream_transport.h"
 #include "workspace/live_lock.h"
 
@@ -82,10 +83,7 @@ TEST(DayLongStream, EventsAndTheirSpacingKeepTheFramesOfALongStream) {
     ASSERT_EQ(engine.processingPipeline.Commands.size(), 4u);
 
     testing::LoopbackStreamServer server;
-    ASSERT_TRUE(server.Listening());
-    client.tcpPort = server.Port();
-    ASSERT_TRUE(client.Connect("127.0.0.1", kServerPipelineScript));
-    ASSERT_TRUE(testing::PumpUntil([&] { return server.Received().size() >= 3 && transport.UdpOpen(); }));
+    ASSERT_TRUE(testing::ConnectToServer(client, transport, server));
     int32_t stepped = 0;
     engine.SetFrameAppliedHandler([&stepped] { ++stepped; });
     server.StartReplay(datagrams, kDayRate);
