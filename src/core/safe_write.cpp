@@ -66,6 +66,7 @@ thread_local ScopedWriteRefusal* t_writeRefusal = nullptr;
 thread_local ScopedReplacedFileWatcher* t_replacedWatcher = nullptr;
 thread_local std::function<void(const std::string&)>* t_replacedCall = nullptr;
 thread_local ScopedWrittenFileWatcher* t_writtenWatcher = nullptr;
+thread_local ScopedWrittenBeside* t_writtenBeside = nullptr;
 
 bool IsRegularFile(const std::string& path) {
   struct stat found {};
@@ -593,9 +594,19 @@ PreparedWrite PrepareSafeWriteBeside(const std::string& named, const std::string
   return PreparedWrite::Prepare(path, write, false, {}, named.empty() ? path : named);
 }
 
+ScopedWrittenBeside::ScopedWrittenBeside(std::string named) : named_(std::move(named)), previous_(t_writtenBeside) {
+  t_writtenBeside = this;
+}
+
+ScopedWrittenBeside::~ScopedWrittenBeside() { t_writtenBeside = previous_; }
+
 PreparedWrite PreparedWrite::Prepare(const std::string& path, const std::function<bool(const std::string&)>& write,
                                      bool stamp, const std::function<void(const PreparedWrite&)>& whileSyncing,
-                                     const std::string& beside) {
+                                     const std::string& besideGiven) {
+  const std::string beside =
+      !besideGiven.empty() || t_writtenBeside == nullptr
+          ? besideGiven
+          : (t_writtenBeside->named_.empty() ? path : t_writtenBeside->named_);
   PreparedWrite prepared;
   prepared.target_ = path;
   prepared.requested_ = path;

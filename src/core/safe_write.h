@@ -119,6 +119,21 @@ PreparedWrite PrepareSafeWriteBytes(const std::string& path, std::string_view by
 PreparedWrite PrepareSafeWriteBeside(const std::string& named, const std::string& path,
                                      const std::function<bool(const std::string& temporaryPath)>& write);
 PreparedWrite PrepareSafeWriteBytesBeside(const std::string& named, const std::string& path, std::string_view bytes);
+// While it lives, the thread's safe writes are of files written beside named, under the rule of
+// PrepareSafeWriteBeside (an image set's numbered images, made from the name they were given, written
+// through a layer that knows nothing of it).
+class ScopedWrittenBeside {
+ public:
+  explicit ScopedWrittenBeside(std::string named);
+  ~ScopedWrittenBeside();
+  ScopedWrittenBeside(const ScopedWrittenBeside&) = delete;
+  ScopedWrittenBeside& operator=(const ScopedWrittenBeside&) = delete;
+
+ private:
+  friend class PreparedWrite;
+  std::string named_;
+  ScopedWrittenBeside* previous_ = nullptr;
+};
 // The refusal of a file written beside named at path: "it is a symbolic link to <file>, and a file
 // written beside <named> is written in its own place, never through a link"; empty when no
 // symbolic link stands at path.
