@@ -81,7 +81,8 @@ class ImageSet {
              std::to_string(static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
   }
   // One image of the file's current frame; false with the failure logged (nothing is then written).
-  // beside: the name the image's was made from (a prefix and the frame), which it is written beside.
+  // beside: what the image's name was made from (the prefix given, with the frame added), which it
+  // is written beside.
   bool Add(const std::string& path, int32_t width, int32_t height, CProcessingLog& log, const std::string& beside) {
     // A second image under one name (several files given one IMAGE_FILE_NAME) keeps the first.
     if (std::find(given_.begin(), given_.end(), path) != given_.end()) {
