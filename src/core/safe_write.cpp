@@ -66,6 +66,7 @@ thread_local ScopedWriteRefusal* t_writeRefusal = nullptr;
 thread_local ScopedReplacedFileWatcher* t_replacedWatcher = nullptr;
 thread_local std::function<void(const std::string&)>* t_replacedCall = nullptr;
 thread_local ScopedWrittenFileWatcher* t_writtenWatcher = nullptr;
+thread_local ScopedWrittenBeside* t_writtenBeside = nullptr;
 
 bool IsRegularFile(const std::string& path) {
   struct stat found {};
@@ -570,8 +571,42 @@ bool IsWriteBack(const std::string& path) {
   return false;
 }
 
+std::string WrittenBesideRefusal(const std::string& named, const std::string& path) {
+  struct stat link {};
+  if (path.empty() || ::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return {};
+  std::string reached = Resolved(path);
+  if (reached == path) {
+    // A link to nothing: its text says where it points.
+    std::error_code error;
+    reached = fs::read_symlink(fs::path(path), error).string();
+  }
+  return "it is a symbolic link to " + reached + ", and a file written beside " + named +
+         " is written in its own place, never through a link";
+}
+
 PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool(const std::string&)>& write,
                                bool stamp, const std::function<void(const PreparedWrite&)>& whileSyncing) {
+  return PreparedWrite::Prepare(path, write, stamp, whileSyncing, {});
+}
+
+PreparedWrite PrepareSafeWriteBeside(const std::string& named, const std::string& path,
+                                     const std::function<bool(const std::string&)>& write) {
+  return PreparedWrite::Prepare(path, write, false, {}, named.empty() ? path : named);
+}
+
+ScopedWrittenBeside::ScopedWrittenBeside(std::string named) : named_(std::move(named)), previous_(t_writtenBeside) {
+  t_writtenBeside = this;
+}
+
+ScopedWrittenBeside::~ScopedWrittenBeside() { t_writtenBeside = previous_; }
+
+PreparedWrite PreparedWrite::Prepare(const std::string& path, const std::function<bool(const std::string&)>& write,
+                                     bool stamp, const std::function<void(const PreparedWrite&)>& whileSyncing,
+                                     const std::string& besideGiven) {
+  const std::string beside =
+      !besideGiven.empty() || t_writtenBeside == nullptr
+          ? besideGiven
+          : (t_writtenBeside->named_.empty() ? path : t_writtenBeside->named_);
   PreparedWrite prepared;
   prepared.target_ = path;
   prepared.requested_ = path;
@@ -583,6 +618,13 @@ PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool
     prepared.result_ = Failure(SafeWriteStage::refused);
     prepared.result_.reason = std::move(refusal);
     return prepared;
+  }
+  if (!beside.empty()) {
+    if (std::string refusal = WrittenBesideRefusal(beside, path); !refusal.empty()) {
+      prepared.result_ = Failure(SafeWriteStage::refused, ELOOP);
+      prepared.result_.reason = std::move(refusal);
+      return prepared;
+    }
   }
   struct stat found {};
   if (::stat(path.c_str(), &found) == 0 && !S_ISREG(found.st_mode)) {
@@ -622,8 +664,9 @@ PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool
     prepared.result_.reason = std::string(std::strerror(EACCES)) + " (the file is write-protected)";
     return prepared;
   }
-  // A link is followed: the file it names is replaced, the link stays.
-  prepared.target_ = Resolved(path);
+  // A link is followed: the file it names is replaced, the link stays. A file written beside
+  // another is replaced where it stands (a link put there meanwhile is replaced, not followed).
+  prepared.target_ = beside.empty() ? Resolved(path) : path;
   const fs::path target(prepared.target_);
   RemoveDeadTemporaries(prepared.target_);
   const std::string pattern = (FolderOf(target) / (TemporaryPrefix(target.filename().string()) +
@@ -724,6 +767,10 @@ SafeWriteResult SafeWriteBytes(const std::string& path, std::string_view bytes) 
 
 PreparedWrite PrepareSafeWriteBytes(const std::string& path, std::string_view bytes) {
   return PrepareSafeWrite(path, BytesWriter(bytes));
+}
+
+PreparedWrite PrepareSafeWriteBytesBeside(const std::string& named, const std::string& path, std::string_view bytes) {
+  return PrepareSafeWriteBeside(named, path, BytesWriter(bytes));
 }
 
 SafeWriteResult CommitTogether(std::initializer_list<PreparedWrite*> writes) {

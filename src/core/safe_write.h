@@ -73,6 +73,11 @@ class PreparedWrite {
   friend PreparedWrite PrepareSafeWrite(const std::string&, const std::function<bool(const std::string&)>&, bool,
                                         const std::function<void(const PreparedWrite&)>&);
   friend SafeWriteResult CommitTogether(const std::vector<PreparedWrite*>&, const std::function<std::string()>&);
+  friend PreparedWrite PrepareSafeWriteBeside(const std::string&, const std::string&,
+                                              const std::function<bool(const std::string&)>&);
+  // PrepareSafeWrite; with beside (the file this one is written beside), a link at path is refused.
+  static PreparedWrite Prepare(const std::string& path, const std::function<bool(const std::string&)>& write, bool stamp,
+                               const std::function<void(const PreparedWrite&)>& whileSyncing, const std::string& beside);
   // The rename alone, without the folder's sync.
   SafeWriteResult Rename();
   SafeWriteResult result_;
@@ -104,6 +109,35 @@ SafeWriteResult SafeWriteFile(const std::string& path, const std::function<bool(
 SafeWriteResult SafeWriteBytes(const std::string& path, std::string_view bytes);
 // PrepareSafeWrite of bytes held in memory (committed later, alone or with others).
 PreparedWrite PrepareSafeWriteBytes(const std::string& path, std::string_view bytes);
+
+// A file a writer writes beside the one it is named for (named: a workspace's index, a pair's other
+// file, the other files of a set, a page's numbered companions) is written in its own place only:
+// a symbolic link there is not followed, as no one named the file it reaches (another
+// workspace's, any other), and the write is refused at the stage refused with the reason
+// WrittenBesideRefusal gives, nothing written. The guard is asked first, as by every write. A hard
+// link there is a name only: the rename replaces it, and the file it shared keeps its bytes.
+PreparedWrite PrepareSafeWriteBeside(const std::string& named, const std::string& path,
+                                     const std::function<bool(const std::string& temporaryPath)>& write);
+PreparedWrite PrepareSafeWriteBytesBeside(const std::string& named, const std::string& path, std::string_view bytes);
+// While it lives, the thread's safe writes are of files written beside named, under the rule of
+// PrepareSafeWriteBeside (an image set's numbered images, made from the name they were given, written
+// through a layer that knows nothing of it).
+class ScopedWrittenBeside {
+ public:
+  explicit ScopedWrittenBeside(std::string named);
+  ~ScopedWrittenBeside();
+  ScopedWrittenBeside(const ScopedWrittenBeside&) = delete;
+  ScopedWrittenBeside& operator=(const ScopedWrittenBeside&) = delete;
+
+ private:
+  friend class PreparedWrite;
+  std::string named_;
+  ScopedWrittenBeside* previous_ = nullptr;
+};
+// The refusal of a file written beside named at path: "it is a symbolic link to <file>, and a file
+// written beside <named> is written in its own place, never through a link"; empty when no
+// symbolic link stands at path.
+std::string WrittenBesideRefusal(const std::string& named, const std::string& path);
 
 // Commits the writes in order while holding the lock of the first one's folder (FolderLock), so
 // that another process committing the same files waits and the last to commit wins all of them.

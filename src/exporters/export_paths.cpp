@@ -50,7 +50,7 @@ void WarnOfTornSet(const std::vector<std::string>& paths, CProcessingLog& log) {
 }
 
 bool WriteExportFileSet(const std::vector<std::pair<std::string, std::string>>& files, CProcessingLog& log,
-                        bool logWritten, const FileSetCheck& check) {
+                        bool logWritten, const FileSetCheck& check, size_t named) {
   std::string others;  // the files of the set, for the failure line
   for (const auto& [path, text] : files) others += (others.empty() ? "" : ", ") + path;
   if (check) {
@@ -67,8 +67,10 @@ bool WriteExportFileSet(const std::vector<std::pair<std::string, std::string>>& 
   prepared.reserve(files.size());
   std::string failedPath;
   kw::core::SafeWriteResult result;
+  const std::string& main = files.at(named).first;
   for (const auto& [path, text] : files) {
-    prepared.push_back(kw::core::PrepareSafeWriteBytes(path, text));
+    prepared.push_back(&path == &main ? kw::core::PrepareSafeWriteBytes(path, text)
+                                      : kw::core::PrepareSafeWriteBytesBeside(main, path, text));
     if (!prepared.back()) {
       result = prepared.back().Result();
       failedPath = path;

@@ -28,9 +28,11 @@ bool WriteExportFile(const std::string& path, const std::string& text, CProcessi
 // old file as it was. Logs why on failure, naming the files not written, or each written path
 // (24009) when logWritten. When check (of the old files' bytes, all there) finds them of two
 // exports (a save cut short between the renames), a warning says so before all are replaced.
+// files[named] is the one the export is named for; the others are written beside it, in their own
+// places (kw::core::PrepareSafeWriteBeside: a symbolic link there refuses the set).
 using FileSetCheck = std::function<PairCheck(const std::vector<std::string>& texts)>;
 bool WriteExportFileSet(const std::vector<std::pair<std::string, std::string>>& files, CProcessingLog& log,
-                        bool logWritten, const FileSetCheck& check = {});
+                        bool logWritten, const FileSetCheck& check = {}, size_t named = 0);
 // The bytes of an old output an export replaces (it is not read for the work); none when there is
 // no regular file at path.
 std::optional<std::string> ReadOldOutput(const std::string& path);

@@ -162,8 +162,12 @@ bool WriteLoggedSet(const std::vector<std::tuple<std::string, std::string, const
                   LOG_ERROR);
     return false;
   };
+  // The export is named for its first file; the others are written beside it, in their own places,
+  // but for a file read that it writes back (the scale set), which is written where it was read.
   for (const auto& [path, text, what] : files) {
-    prepared.push_back(kw::core::PrepareSafeWriteBytes(path, text));
+    prepared.push_back(prepared.empty() || kw::core::IsWriteBack(path)
+                           ? kw::core::PrepareSafeWriteBytes(path, text)
+                           : kw::core::PrepareSafeWriteBytesBeside(std::get<0>(files.front()), path, text));
     if (!prepared.back()) return failed(path, what, prepared.back().Result());
   }
   std::vector<kw::core::PreparedWrite*> writes;

@@ -50,6 +50,9 @@ struct Writer {
   // Every file it writes for the name given, the first the one it is named (none: that name
   // alone); {N} is the name, {S} the name without its extension, {D} the folder.
   std::vector<const char*> members = {};
+  // Its files are each named for a file it was given (the Peak repair's copies of its two
+  // sources): none is written beside another.
+  bool eachNamed = false;
 };
 
 const Writer kWriters[] = {
@@ -109,7 +112,7 @@ const Writer kWriters[] = {
     {"Open_MAC_C3DFile", Naming::trialNamed, "mac_walka.c3d", "Open_MAC_C3DFile\n/FILE_NAME={D}/mac_walk.c3d\n;\n"},
     {"Open_Peak_C3DFile", Naming::trialNamed, "peak_walka.c3d",
      "Open_Peak_C3DFile\n/FILE_NAME={D}/peak_walk.c3d\n/CAL_FILE_NAME={D}/peak_static.c3d\n;\n",
-     {"{D}/peak_walka.c3d", "{D}/peak_statica.c3d"}},
+     {"{D}/peak_walka.c3d", "{D}/peak_statica.c3d"}, true},
     {"Fix_MAC_Eva7_C3DFile", Naming::trialNamed, "eva7_walk_eva7.c3d",
      "Fix_MAC_Eva7_C3DFile\n/FILE_NAME={D}/eva7_walk.c3d\n/SUFFIX=_eva7\n;\n"},
 };
@@ -549,6 +552,106 @@ TEST_F(BatchReadFilesTest, NoWriterReplacesAFileTheRunHasReadThroughAnotherName)
   }
 }
 
+// Every file a writer writes beside the one it is named for (a workspace's index, the Polygon
+// export's marker set, the Acclaim motion, the 3DSSPP data file, the XML graph's other three), a
+// middle one and the last:
+// - made a symbolic link to a file the run has not read (another workspace, any other file): the
+//   link is not followed, as no one named the file it reaches; the writer is refused with an
+//   "Error!" naming the link, none of its files is written and the file reached keeps its bytes;
+// - made a hard link to such a file: it is another name only, so the file is written in its
+//   place and the file it shared bytes with keeps them;
+// - a file the run has read there (a signal text imported under that name): refused as the file
+//   named is, none of its files written, the file read kept.
+TEST_F(BatchReadFilesTest, AFileWrittenBesideTheOneNamedIsHeldAsTheOneNamed) {
+  const fs::path elsewhere = folder / "elsewhere";
+  fs::create_directories(elsewhere);
+  std::string out;
+  // Another workspace, which the run does not open, and a signal text as the program writes it.
+  ASSERT_EQ(Run("", "File_Save_As\n/FILE_NAME=" + (elsewhere / "other.kwo").string() + "\n;\n", out), 0) << out;
+  ASSERT_NO_FATAL_FAILURE(WriteSignalsAndWorkspace());
+  const std::string signalText = ReadAll((folder / "signals.txt").string());
+  enum class Way { symbolicLink, hardLink, readFile };
+  for (const Way way : {Way::symbolicLink, Way::hardLink, Way::readFile}) {
+    for (const bool lastFile : {false, true}) {
+      SCOPED_TRACE(std::string(way == Way::symbolicLink ? "a symbolic link" : way == Way::hardLink ? "a hard link" : "a file read") +
+                   (lastFile ? ", the last file" : ", a middle file"));
+      std::string reads, writes;
+      struct Tried {
+        const char* command;
+        std::string linked, reached;
+        std::vector<std::string> others;  // its other files, none there before
+      };
+      std::vector<Tried> tried;
+      size_t n = 0;
+      for (const Writer& writer : kWriters) {
+        const std::string name = (folder / (std::string("beside_") + writer.command + ".out")).string();
+        const std::vector<std::string> members = Members(writer, name);
+        if (members.size() < 2 || writer.eachNamed) continue;
+        const size_t at = lastFile ? members.size() - 1 : members.size() / 2;
+        if (!lastFile && at == members.size() - 1) continue;
+        Tried t{writer.command, members[at], {}, {}};
+        for (const std::string& member : members) {
+          fs::remove(member);
+          if (member != t.linked) t.others.push_back(member);
+        }
+        if (way == Way::readFile) {
+          t.reached = t.linked;
+          std::ofstream(t.linked, std::ios::binary) << signalText;
+          reads += "Import_Data_From_Ascii_File\n/FILE_NAME=" + t.linked + "\n;\n";
+        } else {
+          // The workspace's index reaches another workspace; every other file a file of its own.
+          if (std::string(writer.command) == "File_Save_As") {
+            t.reached = (elsewhere / "other.kwo").string();
+          } else {
+            t.reached = (elsewhere / ("file" + std::to_string(n++) + ".txt")).string();
+            std::ofstream(t.reached, std::ios::binary) << "the work of " << writer.command;
+          }
+          if (way == Way::symbolicLink) fs::create_symlink(t.reached, t.linked);
+          else fs::create_hard_link(t.reached, t.linked);
+        }
+        writes += Script(writer, writer.naming == Naming::trialNamed ? std::string() : name);
+        tried.push_back(std::move(t));
+      }
+      ASSERT_GE(tried.size(), lastFile ? 5u : 1u);
+      // The signal texts are read on the walk, which the writers then write for.
+      const std::string script = prefix + reads + "Select_Active_File\n/FILE_NAME=" +
+                                 (folder / "Walking_Hybrid_2.c3d").string() + "\n;\n" + extras + writes;
+      std::map<std::string, std::string> kept;
+      for (const Tried& t : tried) kept[t.reached] = ReadAll(t.reached);
+      const int status = Run("", script, out);
+      std::vector<std::string> commands;
+      for (const Tried& t : tried) commands.push_back(t.command);
+      const std::vector<std::string> logs = LastLogs(out, commands);
+      for (const auto& [path, bytes] : kept) EXPECT_TRUE(ReadAll(path) == bytes) << path << " was replaced";
+      if (way == Way::hardLink) {
+        EXPECT_EQ(status, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+        for (const Tried& t : tried) {
+          SCOPED_TRACE(t.command);
+          EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(t.linked)) && fs::hard_link_count(t.linked) == 1) << t.linked;
+          for (const std::string& other : t.others) EXPECT_TRUE(fs::exists(other)) << other;
+          fs::remove(t.linked);
+          for (const std::string& other : t.others) fs::remove(other);
+        }
+        continue;
+      }
+      EXPECT_EQ(status, kw::app::kBatchLoggedErrors) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+      for (size_t i = 0; i < tried.size(); ++i) {
+        const Tried& t = tried[i];
+        const std::string& log = logs[i];
+        SCOPED_TRACE(t.command);
+        EXPECT_TRUE(LineHolding(log, {"Error!", t.linked, way == Way::symbolicLink ? "symbolic link" : "would replace"}))
+            << log;
+        EXPECT_FALSE(LineHolding(log, {"Exported File"})) << log;
+        EXPECT_FALSE(LineHolding(log, {"Workspace saved"})) << log;
+        EXPECT_FALSE(LineHolding(log, {"existed and was replaced"})) << log;
+        if (way == Way::symbolicLink) EXPECT_TRUE(fs::is_symlink(t.linked)) << t.linked;
+        for (const std::string& other : t.others) EXPECT_FALSE(fs::exists(other)) << other << " was written:\n" << log;
+        fs::remove(t.linked);
+      }
+    }
+  }
+}
+
 // File_Save of a workspace the run opened writes its index beside it: an index made a symbolic link
 // or a hard link to the trial, the template applied or the script is refused with an "Error!"
 // naming it, the run ends with 1, and the file reached and the workspace keep their bytes.
@@ -640,7 +743,8 @@ TEST_F(BatchReadFilesTest, AFolderNamedAsTheOutputIsRefusedAsAFolder) {
 
 // Every writer of a set of files, one of them made a symbolic link to another (the last to the
 // first, then the first to the last): the two names reach one file, which cannot hold both, so the
-// set is refused with an "Error!", none of it is written, and the file reached keeps its bytes.
+// set is refused with an "Error!", none of it is written, and the file reached keeps its bytes. A
+// last file written beside the first is refused as a link, which it is not written through.
 TEST_F(BatchReadFilesTest, ASetWhoseFilesReachOneFileIsRefusedWhole) {
   for (const bool lastToFirst : {true, false}) {
     SCOPED_TRACE(lastToFirst ? "the last file a link to the first" : "the first file a link to the last");
@@ -648,6 +752,7 @@ TEST_F(BatchReadFilesTest, ASetWhoseFilesReachOneFileIsRefusedWhole) {
     struct Tried {
       std::string writer, linked, reached;
       std::vector<std::string> others;  // the writer's other files
+      bool beside = false;              // the link is a file written beside the one named
     };
     std::vector<Tried> tried;
     for (const Writer& writer : kWriters) {
@@ -657,7 +762,8 @@ TEST_F(BatchReadFilesTest, ASetWhoseFilesReachOneFileIsRefusedWhole) {
       // A workspace saved through a link is written into the file the link names, its index beside
       // that file: its two files stay apart.
       if (!lastToFirst && std::string(writer.command) == "File_Save_As") continue;
-      Tried t{writer.command, lastToFirst ? members.back() : members.front(), lastToFirst ? members.front() : members.back(), {}};
+      Tried t{writer.command, lastToFirst ? members.back() : members.front(), lastToFirst ? members.front() : members.back(), {},
+              lastToFirst && !writer.eachNamed};
       for (const std::string& member : members) {
         fs::remove(member);
         if (member != t.linked && member != t.reached) t.others.push_back(member);
@@ -673,7 +779,7 @@ TEST_F(BatchReadFilesTest, ASetWhoseFilesReachOneFileIsRefusedWhole) {
       const Tried& t = tried[i];
       const std::string& log = logs[i];
       SCOPED_TRACE(t.writer);
-      EXPECT_TRUE(LineHolding(log, {"Error!", t.linked, "reach one file"})) << log;
+      EXPECT_TRUE(LineHolding(log, {"Error!", t.linked, t.beside ? "is a symbolic link to" : "reach one file"})) << log;
       EXPECT_FALSE(LineHolding(log, {"Exported File"})) << log;
       EXPECT_FALSE(LineHolding(log, {"Workspace saved"})) << log;
       EXPECT_TRUE(ReadAll(t.reached) == "old " + t.writer + "\n") << t.reached << " was replaced";

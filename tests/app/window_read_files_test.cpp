@@ -329,6 +329,48 @@ TEST_F(WindowReadFilesTest, CataloguingKeepsATrialALibraryIndexWasMadeALinkTo) {
   EXPECT_TRUE(unexpected.empty()) << unexpected.front();
 }
 
+// A workspace's index is written beside it, in its own place: File > Save Workspace As and KWO
+// Library > Catalog KWO Files with the index a symbolic link to another workspace, which the
+// program has not read, refuse it, saying so, and the other workspace keeps its bytes; the index
+// a hard link to it, the index is written in its place and the other workspace keeps its bytes.
+TEST_F(WindowReadFilesTest, AnIndexMadeALinkToAnotherWorkspaceIsNotWrittenThroughIt) {
+  const fs::path names = fs::path(settings.folder.path()) / "names", library = fs::path(settings.folder.path()) / "library";
+  SaveWorkspaceAs(names / "other.kwo");
+  SaveWorkspaceAs(library / "lib.kwo");
+  const std::string other = (names / "other.kwo").string(), theirs = Read(other);
+  ASSERT_NE(g_pWorkspaceLibrary, nullptr);
+  g_pWorkspaceLibrary->SetLibraryPath(library.string() + "/");
+  for (const bool symbolic : {true, false}) {
+    SCOPED_TRACE(symbolic ? "a symbolic link" : "a hard link");
+    const fs::path fresh = names / "fresh.kwo";
+    fs::remove(fresh);
+    const std::string index = fresh.string() + ".kwx", libraryIndex = (library / "lib.kwo").string() + ".kwx";
+    LinkIndex(index, other, symbolic);
+    dialogs.savePath = fresh.string();
+    const std::string saved = Dispatched(57604);
+    EXPECT_TRUE(Read(other) == theirs) << "the other workspace was replaced by the index";
+    LinkIndex(libraryIndex, other, symbolic);
+    ui.boxAnswers = {kw::platform::IDNO};  // the save question of the open workspace
+    const std::string catalogued = Dispatched(32996);
+    EXPECT_TRUE(Read(other) == theirs) << "the other workspace was replaced by the library's index";
+    if (symbolic) {
+      EXPECT_FALSE(fs::exists(fresh));
+      EXPECT_NE(saved.find("Unable to write " + index + ": it is a symbolic link to " + other), std::string::npos) << saved;
+      EXPECT_NE(catalogued.find("Error! The index " + libraryIndex + " was not written"), std::string::npos) << catalogued;
+      EXPECT_NE(catalogued.find("it is a symbolic link to " + other), std::string::npos) << catalogued;
+      EXPECT_TRUE(fs::is_symlink(index) && fs::is_symlink(libraryIndex));
+    } else {
+      EXPECT_EQ(saved, "");
+      EXPECT_TRUE(fs::exists(fresh));
+      for (const std::string& written : {index, libraryIndex})
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(written)) && fs::hard_link_count(written) == 1) << written;
+    }
+    fs::remove(index);
+    fs::remove(libraryIndex);
+  }
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+}
+
 // A video shown with the trial (File > Add/Modify Synchronized Video Files, its Associate button)
 // is a file the program reads: an export of a script onto it is refused with an "Error!" naming
 // it, and it keeps its bytes.

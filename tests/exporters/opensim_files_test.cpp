@@ -239,6 +239,20 @@ TEST(OpenSimFiles, ExportWritesBesideTheWorkspaceOrRefuses) {
   EXPECT_FALSE(std::filesystem::exists(scratch.File("walk.mot")));
   EXPECT_EQ(scratch.ReadBytes("Kestrova_Scale_ScaleSet.xml"), scaleSet);
   std::filesystem::remove(scratch.File("walk_grf.mot"));
+  // The ground reaction file, written beside the motion, a symbolic link to a file of another's:
+  // not written through, and none of the export's files is written.
+  scratch.Write("theirs.txt", "their work");
+  std::filesystem::create_symlink(scratch.File("theirs.txt"), scratch.File("walk_grf.mot"));
+  CProcessingLog linked;
+  EXPECT_FALSE(exporter.Export(settings, 3, 6, Frames(), linked));
+  EXPECT_NE(linked.entries.back().text.find("Unable to write " + scratch.File("walk_grf.mot") +
+                                            ": it is a symbolic link to " + scratch.File("theirs.txt")),
+            std::string::npos)
+      << linked.entries.back().text;
+  EXPECT_EQ(scratch.ReadBytes("theirs.txt"), "their work");
+  EXPECT_FALSE(std::filesystem::exists(scratch.File("walk.mot")));
+  EXPECT_EQ(scratch.ReadBytes("Kestrova_Scale_ScaleSet.xml"), scaleSet);
+  std::filesystem::remove(scratch.File("walk_grf.mot"));
 
   // The scale set is optional: without one nothing is asked, the motion files are written and
   // the log says so.

@@ -480,6 +480,24 @@ TEST_F(ProgramViewTest, AnImageSequenceIsWrittenWholeOrNotAtAll) {
   for (int frame : {10, 11, 13, 14}) EXPECT_EQ(ReadBytes(image(frame)), "old " + std::to_string(frame)) << frame;
   EXPECT_TRUE(fs::is_directory(image(12)));
 
+  // An image's name a symbolic link to a file of another's: not written through, as no one named
+  // that file; refused, naming it, and every file keeps its bytes.
+  fs::remove(image(12));
+  std::ofstream(image(12), std::ios::binary) << "old 12";
+  const fs::path theirs = fs::path(settings.folder.path()) / "theirs.txt";
+  std::ofstream(theirs, std::ios::binary) << "their work";
+  fs::remove(image(13));
+  fs::create_symlink(theirs, image(13));
+  text = run();
+  EXPECT_NE(text.find("Error! The image " + image(13).string() + " was not written: it is a symbolic link to " +
+                      theirs.string()),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(ReadBytes(theirs), "their work");
+  for (int frame : {10, 11, 12, 14}) EXPECT_EQ(ReadBytes(image(frame)), "old " + std::to_string(frame)) << frame;
+  EXPECT_TRUE(fs::is_symlink(image(13)));
+  fs::remove(image(13));
+
   fs::remove(image(12));
   std::set<std::string> stamps;
   std::vector<std::string> first;  // the first export's images of frames 10 and 11

@@ -81,7 +81,9 @@ class ImageSet {
              std::to_string(static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
   }
   // One image of the file's current frame; false with the failure logged (nothing is then written).
-  bool Add(const std::string& path, int32_t width, int32_t height, CProcessingLog& log) {
+  // beside: what the image's name was made from (the prefix given, with the frame added), which it
+  // is written beside.
+  bool Add(const std::string& path, int32_t width, int32_t height, CProcessingLog& log, const std::string& beside) {
     // A second image under one name (several files given one IMAGE_FILE_NAME) keeps the first.
     if (std::find(given_.begin(), given_.end(), path) != given_.end()) {
       log.AddEntry("\tError! " + path + " would replace the file this command has just written; it was not written.",
@@ -90,6 +92,8 @@ class ImageSet {
     }
     std::string written, error;
     images_.emplace_back();
+    std::optional<kw::core::ScopedWrittenBeside> made;
+    if (!beside.empty()) made.emplace(beside);
     if (!kw::workspace::AnimationView().PrepareImage(path, width, height, stamp_, images_.back(), written, error)) {
       images_.pop_back();
       log.AddEntry("\tError! The image " + path + " was not written: " + error + Nothing(), LOG_ERROR);
@@ -337,7 +341,7 @@ bool CCommandExportAnimationFrame::Execute(CProcessingLog& log, bool) {
       const std::string image = kw::pipeline::ResolveOutputPath(
           append ? kw::exporters::AnimationImageName(prefix, file->GetShortFileName(), frame, format) : path, name);
       ShowFrame(file, frame);
-      if (!images.Add(image, width, height, log)) return false;
+      if (!images.Add(image, width, height, log, append ? prefix : std::string())) return false;
     }
   }
 
@@ -356,7 +360,7 @@ bool CCommandExportAnimationFrame::Execute(CProcessingLog& log, bool) {
     const std::string image = kw::pipeline::ResolveOutputPath(
         append ? kw::exporters::AnimationImageName(prefix, calibration->GetShortFileName(), 1, format) : path, name);
     ShowFrame(calibration, 1);
-    if (!images.Add(image, width, height, log)) return false;
+    if (!images.Add(image, width, height, log, append ? prefix : std::string())) return false;
   }
   return images.Commit(log);
 }

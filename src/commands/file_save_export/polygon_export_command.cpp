@@ -331,7 +331,8 @@ bool WritePolygonC3DFile(const PolygonExportOptions& options, CProcessingLog& lo
       log.AddEntry("\tError! " + options.destination + " was not written: " + reason, LOG_ERROR);
     } else if (!markerSetPath.empty()) {
       // The caller says the C3D file was exported.
-      ok = ToolWriteFilePair(markerSetPath, markerSetBytes, options.destination, bytes, log, false, CheckPolygonPair);
+      ok = ToolWriteFilePair(markerSetPath, markerSetBytes, options.destination, bytes, log, false, CheckPolygonPair,
+                             true);
     } else if (const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(options.destination, bytes); !written) {
       log.AddEntry("\tError! " + written.Describe(options.destination), LOG_ERROR);
       ok = false;

@@ -95,10 +95,12 @@ bool ToolWriteFile(const std::string& path, const std::string& bytes, CProcessin
 }
 
 bool ToolWriteFilePair(const std::string& firstPath, const std::string& firstBytes, const std::string& secondPath,
-                       const std::string& secondBytes, CProcessingLog& log, bool logSecond, const PairCheckOf& check) {
+                       const std::string& secondBytes, CProcessingLog& log, bool logSecond, const PairCheckOf& check,
+                       bool secondNamed) {
   FileSetCheck setCheck;
   if (check) setCheck = [&check](const std::vector<std::string>& texts) { return check(texts[0], texts[1]); };
-  if (!WriteExportFileSet({{firstPath, firstBytes}, {secondPath, secondBytes}}, log, false, setCheck)) return false;
+  if (!WriteExportFileSet({{firstPath, firstBytes}, {secondPath, secondBytes}}, log, false, setCheck, secondNamed ? 1 : 0))
+    return false;
   log.AddMessageArg(24009, firstPath);
   if (logSecond) log.AddMessageArg(24009, secondPath);
   return true;

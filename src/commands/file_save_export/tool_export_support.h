@@ -41,10 +41,11 @@ bool ToolWriteFile(const std::string& path, const std::string& bytes, CProcessin
 // logSecond, for a caller that says so itself); false with the error logged. The second file names
 // the first's contents (a stamp), so that a pair left of two exports by a save cut short between
 // the renames can be told: when check (of the old first and second files' bytes) finds the pair
-// on disk so, a warning says so before both are replaced.
+// on disk so, a warning says so before both are replaced. The export is named for the first file,
+// or the second with secondNamed; the other is written beside it (WriteExportFileSet).
 using PairCheckOf = std::function<PairCheck(const std::string& firstBytes, const std::string& secondBytes)>;
 bool ToolWriteFilePair(const std::string& firstPath, const std::string& firstBytes, const std::string& secondPath,
                        const std::string& secondBytes, CProcessingLog& log, bool logSecond = true,
-                       const PairCheckOf& check = {});
+                       const PairCheckOf& check = {}, bool secondNamed = false);
 
 }  // namespace kw::exporters

@@ -230,14 +230,17 @@ std::vector<std::string> BuildGraphSvg(Graph2D& graph) {
   return texts;
 }
 
-kw::core::PreparedWrite PrepareSvgTexts(const std::string& path, const std::vector<std::string>& texts) {
-  return kw::core::PrepareSafeWrite(path, [&texts](const std::string& temporary) {
+// beside: the file named, when path is written beside it (a selection's numbered graphs).
+kw::core::PreparedWrite PrepareSvgTexts(const std::string& path, const std::vector<std::string>& texts,
+                                        const std::string& beside = {}) {
+  const auto write = [&texts](const std::string& temporary) {
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (file == nullptr) return false;
     bool ok = true;
     for (const std::string& text : texts) ok = ok && std::fwrite(text.data(), 1, text.size(), file) == text.size();
     return std::fclose(file) == 0 && ok;
-  });
+  };
+  return beside.empty() ? kw::core::PrepareSafeWrite(path, write) : kw::core::PrepareSafeWriteBeside(beside, path, write);
 }
 
 kw::core::SafeWriteResult WriteSvgTexts(const std::string& path, const std::vector<std::string>& texts) {
@@ -267,7 +270,7 @@ kw::core::SafeWriteResult ExportSelectionAsSvg(CInteractiveGraphView& view, cons
     Graph2D* graph = AsReportGraph(selection[k]);
     if (graph == nullptr) continue;
     names.push_back(SelectionSvgName(path, static_cast<int32_t>(k)));
-    prepared.push_back(PrepareSvgTexts(names.back(), BuildGraphSvg(*graph)));
+    prepared.push_back(PrepareSvgTexts(names.back(), BuildGraphSvg(*graph), names.back() != path ? path : std::string()));
     if (!prepared.back()) {
       if (failedPath != nullptr) *failedPath = names.back();
       return prepared.back().Result();

@@ -42,6 +42,8 @@ using kw::document::ShowDocumentMessage;
 using kw::pipeline::EqualsNoCase;
 
 namespace {
+// The kind indexes are read as: a workspace's save writes its own back.
+constexpr const char* kWorkspaceIndexKind = "workspace index";
 constexpr uint64_t kStringRecordBytes = 7;   // tag, code, one-byte length
 constexpr uint64_t kNumberRecordBytes = 10;  // tag, code, 32-bit value
 constexpr size_t kParameterBlockBytes = 512;
@@ -368,7 +370,7 @@ kw::core::PreparedWrite CKWOLibrary::PrepareIndex(const std::string& workspacePa
     // The written bytes could not be read back: an index without their stamp would never be
     // trusted, so the write fails with the read's reason.
     const int error = errno != 0 ? errno : EIO;
-    return kw::core::PrepareSafeWrite(indexPath, [error](const std::string&) {
+    return kw::core::PrepareSafeWriteBeside(workspacePath, indexPath, [error](const std::string&) {
       errno = error;
       return false;
     });
@@ -380,9 +382,17 @@ kw::core::PreparedWrite CKWOLibrary::PrepareIndex(const std::string& workspacePa
 
 namespace {
 kw::core::PreparedWrite PrepareIndexFile(const std::string& workspacePath, const WorkspaceIndex& index) {
-  // The index of a workspace replaces the index read with it.
-  const kw::core::ScopedWriteBack own(workspacePath + ".kwx");
-  return kw::core::PrepareSafeWrite(workspacePath + ".kwx", [&](const std::string& tempPath) {
+  // The index of a workspace replaces the index read with it, in its own place beside it; a file
+  // read there under that name as anything else (a signal text imported) is kept, as the guard
+  // keeps a file read under another name.
+  const std::string indexPath = workspacePath + ".kwx";
+  const kw::core::ScopedWriteBack own(indexPath);
+  const std::vector<std::string> kinds = kw::platform::FileReadKinds(indexPath);
+  std::optional<kw::core::ScopedWriteRefusal> kept;
+  if (std::any_of(kinds.begin(), kinds.end(), [](const std::string& kind) { return kind != kWorkspaceIndexKind; }) &&
+      kw::platform::FileReadAt(indexPath, indexPath).empty())
+    kept.emplace(indexPath, "it would replace the file " + indexPath + ", which the program has read");
+  return kw::core::PrepareSafeWriteBeside(workspacePath, workspacePath + ".kwx", [&](const std::string& tempPath) {
     bool ok = false;
     CKWO_Index_Doc document;
     if (IsRawWorkspaceFile(workspacePath)) {
@@ -495,6 +505,7 @@ bool ParseIndex(const std::string& indexPath, const std::string& bytes, Workspac
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
+  const kw::platform::ScopedReadKind reading(kWorkspaceIndexKind);
   CDiskFile file;
   if (!file.Open(path, CDiskFile::modeRead)) return std::nullopt;
   std::string bytes;

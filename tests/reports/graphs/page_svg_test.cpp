@@ -163,6 +163,16 @@ TEST_F(PageSvgTest, SelectionFilesAndNames) {
   EXPECT_FALSE(kw::reports::ExportSelectionAsSvg(view, path, &failed));
   EXPECT_EQ(failed, scratch.File("graph2.svg"));
   EXPECT_EQ(Read(scratch.File("graph1.svg")), "the old file");
+  // A numbered file a symbolic link to a file of another's: not written through, nor the others.
+  std::filesystem::remove_all(scratch.File("graph2.svg"));
+  std::ofstream(scratch.File("theirs.txt"), std::ios::binary) << "their work";
+  std::filesystem::create_symlink(scratch.File("theirs.txt"), scratch.File("graph2.svg"));
+  const kw::core::SafeWriteResult linked = kw::reports::ExportSelectionAsSvg(view, path, &failed);
+  EXPECT_FALSE(linked);
+  EXPECT_EQ(failed, scratch.File("graph2.svg"));
+  EXPECT_NE(linked.reason.find("it is a symbolic link to " + scratch.File("theirs.txt")), std::string::npos) << linked.reason;
+  EXPECT_EQ(Read(scratch.File("theirs.txt")), "their work");
+  EXPECT_EQ(Read(scratch.File("graph1.svg")), "the old file");
   view.selection = {&text};
   EXPECT_TRUE(kw::reports::ExportSelectionAsSvg(view, scratch.File("missing/graph.svg")));
   EXPECT_EQ(kw::reports::SelectionSvgText(view), "");
