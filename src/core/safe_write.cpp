@@ -159,6 +159,16 @@ fs::path FolderOf(const fs::path& target) {
   return folder.empty() ? fs::path(".") : folder;
 }
 
+// The mkstemp pattern of a temporary of target, NUL-ended: its process and machine in its name.
+std::vector<char> TemporaryPattern(const fs::path& target) {
+  const std::string pattern = (FolderOf(target) / (TemporaryPrefix(target.filename().string()) +
+                                                   std::to_string(::getpid()) + "@" + HostMark() + ".XXXXXX"))
+                                  .string();
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  return name;
+}
+
 void SyncFolder(const fs::path& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // not an input: synced
   if (fd < 0) return;
@@ -669,11 +679,7 @@ PreparedWrite PreparedWrite::Prepare(const std::string& path, const std::functio
   prepared.target_ = beside.empty() ? Resolved(path) : path;
   const fs::path target(prepared.target_);
   RemoveDeadTemporaries(prepared.target_);
-  const std::string pattern = (FolderOf(target) / (TemporaryPrefix(target.filename().string()) +
-                                                   std::to_string(::getpid()) + "@" + HostMark() + ".XXXXXX"))
-                                  .string();
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
+  std::vector<char> name = TemporaryPattern(target);
   if (Faulted(SafeWriteStage::createTemporary, prepared.target_)) {
     prepared.result_ = Failure(SafeWriteStage::createTemporary, FaultError(EACCES));
     return prepared;
@@ -782,6 +788,20 @@ SafeWriteResult CommitTogether(std::initializer_list<PreparedWrite*> writes, con
 }
 
 std::string SafeWriteTarget(const std::string& path) { return Resolved(path); }
+
+std::string CreateSafeWriteTemporary(const std::string& path, std::error_code& error) {
+  error.clear();
+  const fs::path target(Resolved(path));
+  RemoveDeadTemporaries(target.string());
+  std::vector<char> name = TemporaryPattern(target);
+  const int fd = mkstemp(name.data());
+  if (fd < 0) {
+    error = std::error_code(errno, std::generic_category());
+    return {};
+  }
+  ::close(fd);
+  return name.data();
+}
 
 namespace {
 // The name a rename of the write replaces, its folder's links and steps resolved (the name itself

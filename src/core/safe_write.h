@@ -161,6 +161,12 @@ SafeWriteResult CommitTogether(const std::vector<PreparedWrite*>& writes,
 
 // The file a safe write of path replaces: the file a link there names, else path itself.
 std::string SafeWriteTarget(const std::string& path);
+// An empty temporary of the file a safe write of path replaces, in that file's folder and named as
+// every safe write names its own, for a writer that streams into it over a long time and then
+// renames it into the temporary of SafeWriteFile: a process killed meanwhile leaves a temporary
+// that the next safe write of the file removes. The dead temporaries of the file are removed
+// first. Empty, with error set, when none could be made.
+std::string CreateSafeWriteTemporary(const std::string& path, std::error_code& error);
 
 // An advisory lock on the folder of a file, held until destruction: exclusive for commits, shared
 // for readers that must not see a half-done CommitTogether. Released when the process ends, so a

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <system_error>
 
 #include "core/safe_write.h"
@@ -130,14 +129,13 @@ void AviWriter::Fail(const std::string& reason) {
 }
 
 bool AviWriter::Start(int32_t width, int32_t height) {
-  std::random_device random;
-  for (int attempt = 0; attempt < 16 && file_ == nullptr; ++attempt) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".kwavi-%08x", static_cast<unsigned>(random()));
-    streamPath_ = path_ + suffix;
-    file_ = std::fopen(streamPath_.c_str(), "wbx");
-  }
+  // A safe-write temporary of the target: a recording killed before it closes leaves one that the
+  // next write of the target removes.
+  std::error_code error;
+  streamPath_ = kw::core::CreateSafeWriteTemporary(path_, error);
+  if (!streamPath_.empty()) file_ = std::fopen(streamPath_.c_str(), "r+b");
   if (file_ == nullptr) {
+    if (!streamPath_.empty()) std::filesystem::remove(streamPath_, error);
     streamPath_.clear();
     Fail("Unable to write " + path_ + ": the file could not be created");
     return false;

@@ -1,7 +1,8 @@
 // An uncompressed RIFF AVI 1.0 writer: one 'vids' stream with handler 'DIB ', 24-bit bottom-up
-// rows, every frame a key frame listed in 'idx1'. Frames stream into a file of its own beside the
-// target, which replaces the target through the one safe write when the writer closes; a file
-// that would pass 1 GiB takes no more frames (the file stays valid).
+// rows, every frame a key frame listed in 'idx1'. Frames stream into a safe-write temporary of the
+// target (CreateSafeWriteTemporary: a recording killed before it closes leaves one that the next
+// write of the target removes), which replaces the target through the one safe write when the
+// writer closes; a file that would pass 1 GiB takes no more frames (the file stays valid).
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,10 @@
 #include <fstream>
 #include <iterator>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "core/safe_write.h"
 #include "core/scratch_folder.h"
 #include "view3d/scene/animation_export.h"
@@ -131,10 +135,49 @@ TEST(AviWriter, WritesAFileOurReaderAndTheIndexAgreeOn) {
   EXPECT_EQ(info.rate, 100u);
   ASSERT_EQ(info.frameData.size(), 4u);
   EXPECT_EQ(info.frameData[1].front(), 2);
-  size_t leftovers = 0;
-  for (const auto& entry : fs::directory_iterator(path.parent_path()))
-    leftovers += entry.path().string().find(".kwavi-") != std::string::npos;
-  EXPECT_EQ(leftovers, 0u);
+  EXPECT_TRUE(kw::core::FindSafeWriteTemporaries(path.string()).empty());
+}
+
+// A recording killed before it closes: the file recorded before keeps its bytes, and the frames
+// streamed so far lie in a temporary of the target that the next recording of it removes.
+TEST(AviWriter, ARecordingKilledBeforeItClosesLeavesNoFileTheNextWriteKeeps) {
+  const fs::path path = Scratch("killed.avi");
+  const std::vector<uint8_t> frame(8 * 4 * 3, 7);
+  const auto record = [&](int frames) {
+    AviWriter writer(path.string(), AviTimingFor(50, 1));
+    for (int i = 0; i < frames; ++i)
+      if (writer.AddFrame(frame.data(), 8, 4) != AviWriter::AddResult::added) return false;
+    return writer.Close();
+  };
+  ASSERT_TRUE(record(2));
+  const std::vector<uint8_t> before = ReadBytes(path);
+  const fs::path folder = path.parent_path();
+  const auto others = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path().filename().string().find("killed") != std::string::npos && entry.path() != path)
+        names.push_back(entry.path().filename().string());
+    return names;
+  };
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    AviWriter writer(path.string(), AviTimingFor(50, 1));
+    for (int i = 0; i < 5; ++i) writer.AddFrame(frame.data(), 8, 4);
+    std::fflush(nullptr);
+    ::kill(::getpid(), SIGKILL);
+    _exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_EQ(ReadBytes(path), before) << "the recording before is kept";
+  ASSERT_EQ(others().size(), 1u) << "the killed recording's frames lie beside the target";
+  ASSERT_TRUE(record(3));
+  EXPECT_TRUE(others().empty()) << "left beside the target: " << (others().empty() ? "" : others().front());
+  const AviFileInfo info = ReadAviFile(ReadBytes(path));
+  ASSERT_TRUE(info.valid) << info.error;
+  EXPECT_EQ(info.frames, 3u);
 }
 
 TEST(AviWriter, TimingIsExactForFractionalRates) {
