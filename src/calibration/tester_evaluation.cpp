@@ -132,8 +132,11 @@ std::string QuorvinMinimumForceText() {
 }
 
 double QuorvinMinimumForce() {
-  // A stored text that is no number ("1,5", "25N") gives the default, as an empty one does.
-  return GetProfileNumberStd(kQuorvinSection, kMinimumForceKey).value_or(20.0);
+  std::string text = QuorvinMinimumForceText();
+  if (TrimmedBlanks(text).empty()) text = kMinimumForceDefault;
+  // not the number rule: the setting's own rule, the C library's conversion ("abc" is 0 N); the
+  // minimum force window stores only numbers
+  return std::strtod(text.c_str(), nullptr);
 }
 
 bool SetQuorvinMinimumForceText(const std::string& text) {

@@ -1,7 +1,7 @@
 #include "reports/graphs/graph2d.h"
 
+#include <cstdlib>
 
-#include "core/number_text.h"
 #include "core/settings.h"
 #include "reports/graphs/graph_data.h"
 
@@ -14,8 +14,14 @@ KW_IMPLEMENT_DYNCREATE(Graph2D, CInteractiveGraphViewItem)
 namespace {
 constexpr int32_t kGraphKind = 1;
 
-// A stored whole number, read whole by the number rule ("1e1" is 10); 0 for any other text.
-int32_t StoredWholeNumber(const std::string& text) { return kw::core::TypedWholeNumber(text).value_or(0); }
+// A decimal integer: leading blanks skipped, an optional sign, the digits up to the first other
+// character; 0 without a digit. The graph format settings' own rule ("7abc" is 7 tick marks).
+int32_t LeadingDecimal(const std::string& text) {
+  const long value = std::strtol(text.c_str(), nullptr, 10);  // not the number rule: as said above
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
 
 GraphFont DefaultGraphFont(int32_t height, int32_t escapement) {
   GraphFont font;
@@ -74,17 +80,17 @@ Graph2D::Graph2D(const std::string& xFile, const std::string& xName, SignalType 
 void Graph2D::ReadGraphFormatSettings(const std::string& section) {
   if (GetProfileStdString(section, "ShowGrid") == "TRUE") {
     showGrid = true;
-    xGridLines = StoredWholeNumber(GetProfileStdString(section, "XGridLines"));
-    yGridLines = StoredWholeNumber(GetProfileStdString(section, "YGridLines"));
+    xGridLines = LeadingDecimal(GetProfileStdString(section, "XGridLines"));
+    yGridLines = LeadingDecimal(GetProfileStdString(section, "YGridLines"));
   } else {
     showGrid = false;
     xGridLines = 0;
     yGridLines = 0;
   }
   const std::string xTicks = GetProfileStdString(section, "XTics");
-  xTics = xTicks.empty() ? 5 : StoredWholeNumber(xTicks);
+  xTics = xTicks.empty() ? 5 : LeadingDecimal(xTicks);
   const std::string yTicks = GetProfileStdString(section, "YTics");
-  yTics = yTicks.empty() ? 5 : StoredWholeNumber(yTicks);
+  yTics = yTicks.empty() ? 5 : LeadingDecimal(yTicks);
   showLegend = GetProfileStdString(section, "ShowLegend") == "TRUE";
   legendUpperLeft = legendLowerLeft = legendLowerRight = false;
   legendUpperRight = true;
