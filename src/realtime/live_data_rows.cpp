@@ -63,7 +63,9 @@ bool CLiveDataRows::TakeSnapshot(CRealTimeEngine& engine, LiveDataSnapshot& snap
   const TargetFrameV2& targets = showPipelineData ? engine.DelayedTargets() : engine.CurrentTargets();
   const AnalogFrameV2& analogs = showPipelineData ? engine.DelayedAnalogs() : engine.CurrentAnalogs();
   const std::array<double, 5> times = engine.RecentFrameTimes();
-  snapshot.time = showPipelineData ? times[2] : times[4];
+  // The stream's time (the recent frames count from the live origin).
+  const double time = showPipelineData ? times[2] : times[4];
+  snapshot.time = time < 0.0 ? time : time + engine.LiveTimeOrigin();
   // No more records than the rows can show, in their order; names and validity, then the values.
   const auto copy = [](const auto& records, auto& into, size_t& count, const auto& values) {
     count = std::min(records.size(), kMaxRows);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "core/processing_log.h"
 #include "core/strings.h"
@@ -222,6 +223,7 @@ bool CRealTimeEngine::AcquireFrame() {
         break;
       }
   if (time == -1.0 && streamed) time = client->FrameSeconds();
+  if (!streamed) time = CarryPluginTime(time, capturePlace_.number);
   NumberFrame(time);
   // The stream's targets carry their arrival; a plug-in's, its own time.
   if (streamed) {
@@ -233,19 +235,72 @@ bool CRealTimeEngine::AcquireFrame() {
   return true;
 }
 
+double CRealTimeEngine::CarryPluginTime(double time, int64_t number) {
+  const double rate = FrameRate();
+  if (time < 0.0 || !std::isfinite(time) || number < 0) {
+    pluginTime_ = -1.0;
+    pluginNumber_ = -1;
+    return time;
+  }
+  // The steps of single precision at the time, in frames.
+  const float t = static_cast<float>(time);
+  const double resolution = static_cast<double>(std::nextafter(t, std::numeric_limits<float>::infinity()) - t);
+  if (pluginTime_ >= 0.0 && pluginNumber_ >= 0 && resolution * rate > 0.25) {
+    const int64_t step = FrameNumberAdvance(pluginNumber_, number);
+    const double carried = pluginTime_ + static_cast<double>(step) / rate;
+    // The number's time while the plug-in's agrees with it (a source that jumped is taken at its word).
+    if (step > 0 && std::fabs(carried - time) <= resolution) time = carried;
+  }
+  pluginTime_ = time;
+  pluginNumber_ = number;
+  return time;
+}
+
 void CRealTimeEngine::NumberFrame(double timestamp) {
   const double rate = FrameRate();
   if (timestamp < 0.0 || !std::isfinite(timestamp)) timestamp = 0.0;
   const double number = std::floor(rate * timestamp + 1.5);
   frameNumber = static_cast<int32_t>(std::clamp(number, -2147483647.0, 2147483647.0));
-  frameTime = (frameNumber - 1) / rate;
+  // (from the number itself: a stream of days at thousands of frames a second numbers more frames
+  // than an int32 holds)
+  frameTime = (number - 1.0) / rate;
+  // The live times count from the origin: a time before it (a source that started again) takes
+  // the origin back to 0, one kLiveFrames on moves it on.
+  if (timestamp < liveOrigin_) MoveLiveOrigin(-liveOrigin_, -std::llround(liveOrigin_ * rate));
+  if (const double ahead = rate * (timestamp - liveOrigin_); ahead >= static_cast<double>(kLiveFrames)) {
+    const int64_t frames =
+        (static_cast<int64_t>((ahead - static_cast<double>(kLiveFrames)) / kLiveOriginStep) + 1) * kLiveOriginStep;
+    MoveLiveOrigin(static_cast<double>(frames) / rate, frames);
+  }
+  const double live = std::floor(rate * (timestamp - liveOrigin_) + 1.5);
   for (size_t k = 0; k < 4; ++k) {
     recentNumbers_[k] = recentNumbers_[k + 1];
     recentTimes_[k] = recentTimes_[k + 1];
   }
-  recentNumbers_[4] = frameNumber;
-  recentTimes_[4] = frameTime;
+  recentNumbers_[4] = static_cast<int32_t>(std::clamp(live, -2147483647.0, 2147483647.0));
+  recentTimes_[4] = (recentNumbers_[4] - 1) / rate;
   rawTime_ = timestamp;
+}
+
+void CRealTimeEngine::MoveLiveOrigin(double seconds, int64_t frames) {
+  if (seconds == 0.0) return;
+  liveOrigin_ += seconds;
+  for (size_t k = 0; k < 5; ++k) {
+    if (recentNumbers_[k] < 0) continue;
+    recentNumbers_[k] = static_cast<int32_t>(recentNumbers_[k] - frames);
+    recentTimes_[k] -= seconds;
+  }
+  // The live event labels and the times kept of them.
+  int32_t entry = 0;
+  if (table_.FindFileEntry(kRealTimeFileName, entry))
+    for (int32_t k = 0;; ++k) {
+      CRow* row = table_.GetSignalAt(entry, SignalTypes::EVENT_LABEL, k);
+      if (row == nullptr) break;
+      for (float& t : row->samples) t = static_cast<float>(static_cast<double>(t) - seconds);
+    }
+  for (auto& [name, t] : eventSnapshot_)
+    if (t != kNoEventTime) t = static_cast<float>(static_cast<double>(t) - seconds);
+  if (panelEventTime_ > kNoEventTime) panelEventTime_ = static_cast<float>(static_cast<double>(panelEventTime_) - seconds);
 }
 
 bool RatesDiffer(double a, double b) { return std::fabs(a - b) > kRateTolerance * std::max(std::fabs(a), std::fabs(b)); }
@@ -516,6 +571,9 @@ void CRealTimeEngine::Reset() {
   recentTimes_ = {-1.0, -1.0, -1.0, -1.0, -1.0};
   frameTime = -1.0;
   rawTime_ = -1.0;
+  liveOrigin_ = 0.0;
+  pluginTime_ = -1.0;
+  pluginNumber_ = -1;
   frameNumber = 0;
   rateSecond_ = -1;
   capturePlace_ = LiveCapture::Place();

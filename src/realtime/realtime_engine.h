@@ -94,8 +94,15 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   // The live data emptied: records, platforms (structures too while they come from the plug-in),
   // the model's live poses and the frame times.
   void Reset();
-  // The frame time and number of a timestamp at the engine's rate.
+  // The frame time and number of a timestamp at the engine's rate. The recent frames' numbers and
+  // times, and the live event labels, count from the live origin (LiveTimeOrigin), which moves on by
+  // kLiveOriginStep frames whenever they reach kLiveFrames, so that the single precision of the
+  // labels keeps an eighth of a frame period however long the stream runs.
   void NumberFrame(double timestamp);
+  static constexpr int64_t kLiveFrames = int64_t{1} << 20;
+  static constexpr int64_t kLiveOriginStep = int64_t{1} << 19;
+  // The stream's time (seconds) of the live times' 0.
+  double LiveTimeOrigin() const override { return liveOrigin_; }
 
   // --- State ---
   CPipeline processingPipeline;  // runs once per frame, real time
@@ -124,7 +131,8 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   // The live records.
   TargetFrameV2 currentTargets;
   AnalogFrameV2 currentAnalogs;
-  // The frame counted (1 for the first frame after a reset) and the measured rate.
+  // The frame counted (1 for the first frame after a reset) and the measured rate; the frame's time
+  // and number in the stream (the recent frames count from the live origin).
   int64_t frameSequence = 0;
   float measuredRate = 0.0f;
   double frameTime = -1.0;
@@ -258,6 +266,17 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   std::vector<TargetDataV2> poseTargets_;
   std::vector<size_t> poseOrder_;
   double rawTime_ = -1.0;
+  // The stream's time of the live times' 0 (see NumberFrame).
+  double liveOrigin_ = 0.0;
+  // A plug-in frame's time (seconds; -1: none) with its number (-1: none): where the single
+  // precision of the plug-in's times no longer tells a quarter of a frame, a time within its step
+  // of the one the number gives from the frame before is that one.
+  double CarryPluginTime(double time, int64_t number);
+  double pluginTime_ = -1.0;
+  int64_t pluginNumber_ = -1;
+  // The live origin moved by the seconds, the rate's frames: the recent frames and every live time
+  // held go back by as much.
+  void MoveLiveOrigin(double seconds, int64_t frames);
   // Where the frame acquired last goes in the live capture.
   LiveCapture::Place capturePlace_;
 };

@@ -45,7 +45,9 @@ XmlNode MessageElement(std::string_view text, const char* name) {
 
 // A frame number: 1 to 18 decimal digits, blanks around them aside; -1 without one (null). A
 // text that is no such number gives -1 and why: a minus sign before its digits, more digits than
-// 18, or no whole number at all.
+// 18, or no whole number at all. A number from -2^31 to -1 (a signed 32-bit counter past 2^31 - 1
+// writes one) is refused as below 0 but gives its 32 bits as an unsigned number, which the client
+// takes where it follows the numbering.
 int64_t FrameNumberOf(const char* text, FrameFault& fault) {
   if (text == nullptr) return -1;
   const char* p = text;
@@ -58,9 +60,15 @@ int64_t FrameNumberOf(const char* text, FrameFault& fault) {
     if (digits < 18) value = value * 10 + (*p - '0');
   while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
   if (digits == 0 || *p != '\0') fault = FrameFault::BadFrameNumber;
-  else if (negative) fault = FrameFault::NegativeFrameNumber;
-  else if (digits > 18) fault = FrameFault::FrameNumberTooLarge;
-  else return value;
+  else if (negative) {
+    fault = FrameFault::NegativeFrameNumber;
+    constexpr int64_t kWord = int64_t{1} << 32;
+    if (digits <= 10 && value >= 1 && value <= kWord / 2) return kWord - value;
+  } else if (digits > 18) {
+    fault = FrameFault::FrameNumberTooLarge;
+  } else {
+    return value;
+  }
   return -1;
 }
 
@@ -543,7 +551,8 @@ void SettleDatagramFault(DatagramPayload& payload, FrameFault numberFault) {
   if (numberFault != FrameFault::None) {
     payload.fault = numberFault;
     payload.frame = false;
-    payload.frameNumber = -1;
+    // A number below 0 keeps its 32 bits (a signed counter's wrap).
+    if (numberFault != FrameFault::NegativeFrameNumber) payload.frameNumber = -1;
   } else if (!payload.frame) {
     payload.fault = FrameFault::NoFrameValue;
   }

@@ -91,7 +91,8 @@ enum class FrameFault : uint8_t {
   NoTargetGroup,
   // A marker value (X, Y, Z or residual) that is no number.
   BadValue,
-  // A frame number below 0, and one of more than 18 digits.
+  // A frame number below 0 (one from -2^31 to -1, the wrap of a signed 32-bit counter, is taken
+  // where its 32 bits follow the numbering), and one of more than 18 digits.
   NegativeFrameNumber,
   FrameNumberTooLarge,
 };
@@ -108,7 +109,8 @@ struct DatagramPayload {
   bool anyValue = false;
   bool frame = false;
   std::string lastResult;
-  // The server's number of the frame (the frameno of the value decoded last); -1 without one.
+  // The server's number of the frame (the frameno of the value decoded last); -1 without one. A
+  // number from -2^31 to -1 (fault NegativeFrameNumber) is given as its 32 bits, unsigned.
   int64_t frameNumber = -1;
   // None when the datagram is a frame datagram (frame set), else why it is not.
   FrameFault fault = FrameFault::None;

@@ -24,12 +24,10 @@ CStreamingClient* SetStreamingClient(CStreamingClient* client) {
 int32_t StallTimeoutMsFromSettings() {
   const std::string text = TrimmedBlanks(GetProfileStdString(kStallSettingSection, kStallSettingKey));
   if (text.empty()) return CStreamingClient::kDefaultStallTimeoutMs;
-  // A number of seconds, read without the locale.
-  if (text.find_first_not_of("0123456789.") != std::string::npos || text.find_first_of("0123456789") == std::string::npos)
-    return CStreamingClient::kDefaultStallTimeoutMs;
-  const double seconds = kw::core::ParseDoublePrefix(text);
-  if (!std::isfinite(seconds) || seconds > 3600.0) return CStreamingClient::kDefaultStallTimeoutMs;
-  return static_cast<int32_t>(std::lround(seconds * 1000.0));
+  // A number of seconds, the whole text, read without the locale.
+  const std::optional<double> seconds = kw::core::TypedNumber(text, kw::core::NumberPrecision::kDouble, 0.0);
+  if (!seconds || *seconds > 3600.0) return CStreamingClient::kDefaultStallTimeoutMs;
+  return static_cast<int32_t>(std::lround(*seconds * 1000.0));
 }
 
 void StreamRateEstimate::Reset() { *this = StreamRateEstimate(); }
@@ -136,6 +134,13 @@ bool StreamNumbering::Believed(int64_t step, double gap, double rate, int64_t lo
   lost = std::max<int64_t>(lost, 0);
   if (!(rate > 0.0) || gap < 0.0) return step <= kStepsWithoutRate + lost;
   return static_cast<double>(step) <= 2.0 * gap * rate + static_cast<double>(lost + kStepSlack);
+}
+
+bool StreamNumbering::WouldFollow(int64_t number, double seconds, double rate, int64_t lost) const {
+  if (number < 0) return false;
+  if (ignored_ || newest_ < 0) return true;
+  const int64_t step = FrameNumberAdvance(newest_, number);
+  return step > 0 && Believed(step, seconds - newestSeconds_, rate, lost);
 }
 
 void StreamNumbering::StartAnew() {
@@ -686,6 +691,12 @@ void CStreamingClient::OnDatagram(const char* data, size_t size, const DatagramO
       SenderRank(origin) % 2 == 1) {
     if (earlySenders_.size() >= kEarlySendersKept) earlySenders_.erase(earlySenders_.begin());
     earlySenders_.emplace_back(std::string(origin.address), origin.port);
+  }
+  // A signed 32-bit counter past 2^31 - 1: its number below 0 is its 32 bits where they follow.
+  if (payload.fault == FrameFault::NegativeFrameNumber && payload.frameNumber >= 0 &&
+      numbering_.WouldFollow(payload.frameNumber, seconds, rate_.Rate(), lost_.load() - lostAtNewest_)) {
+    payload.fault = FrameFault::None;
+    payload.frame = true;
   }
   if (!FromServer(origin, payload, seconds)) return;
   const int64_t now = SteadyNanoseconds();

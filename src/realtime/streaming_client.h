@@ -73,6 +73,8 @@ class StreamRateEstimate {
 // is not the stream's next frame, neither live nor in a capture: it is dropped. Frames that do not
 // follow the numbering but follow one another, kNewNumberingFrames in a row, are a numbering
 // started again (a server that starts anew): the stream follows it from the last of them. A
+// number below 0 that a signed 32-bit counter writes past 2^31 - 1 is its 32 bits, taken where they
+// would be taken (else refused as a number below 0). A
 // number that comes three times in a row numbers no frame: from then on the frames are taken as
 // they come. Frames without a number are taken as they come. Each frame taken gets a place, a
 // count that goes on over wraps and new numberings (-1 for a frame without a number).
@@ -102,6 +104,9 @@ class StreamNumbering {
   // The frame numbered number (-1: none) that arrived at seconds, the stream at rate (0: not known
   // yet), lost frames lost since the frame before.
   Verdict Take(int64_t number, double seconds, double rate, int64_t lost = 0);
+  // Whether Take would take a frame of the number as the next one (the first, or one that follows
+  // the newest, or any while the numbers are not followed), changing nothing.
+  bool WouldFollow(int64_t number, double seconds, double rate, int64_t lost = 0) const;
   // The next frame starts the numbering (its place goes on from the last one's).
   void StartAnew();
   void Reset() { *this = StreamNumbering(); }

@@ -91,9 +91,13 @@ class IRealTimeSignals {
   // Frames per second of the stream (measured, else the source's rate).
   virtual float FrameRate() const { return 0.0f; }
   // The numbers and times (seconds) of the five most recent frames, oldest first (-1 before
-  // frames arrive); the real-time signals end at the third of them.
+  // frames arrive), counted from LiveTimeOrigin; the real-time signals end at the third of them.
   virtual std::array<int32_t, 5> RecentFrameNumbers() const { return {-1, -1, -1, -1, -1}; }
   virtual std::array<double, 5> RecentFrameTimes() const { return {-1.0, -1.0, -1.0, -1.0, -1.0}; }
+  // The stream's time of the recent frames' time 0: those times, and the live event labels' (held
+  // in single precision), count from it, so that they stay exact over a long stream; it moves on
+  // (and they go back by as much) while the stream runs.
+  virtual double LiveTimeOrigin() const { return 0.0; }
   // The newest frame's records (targets sorted by name) and the delayed copy of the records that
   // the real-time pipeline and the graphs read (the frame two before the newest).
   // (The defaults are those of an engine without frames.)

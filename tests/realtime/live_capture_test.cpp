@@ -3,11 +3,25 @@
 // that comes at once is a stray number; single-precision times of a long stream place nothing.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/scratch_folder.h"
+#include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
+#include "data/row.h"
+#include "data/signal_types.h"
 #include "fake_transport.h"
+#include "platform/scripted_user_interface.h"
 #include "realtime/live_capture.h"
 
 namespace kw::realtime {
@@ -83,6 +97,107 @@ TEST(LiveCapture, MarkersBeyondItsRoomAreSaid) {
   EXPECT_EQ(Warnings(capture, 100.0f),
             std::vector<std::string>{"Warning! The stream's frames held more markers than the 1024 a captured trial "
                                      "keeps: 6 marker positions are not in the trial (the first, of T1024, at frame 1)."});
+}
+
+// A child process writes a captured trial's C3D bytes to its file in order, as a capture writer does,
+// and is killed (SIGKILL) once it has written the chosen count: the file the kill leaves, opened
+// with the program's C3D reader, is refused with the reason, or opens with its whole frames (each
+// as written) and a warning where frames the file declares are not there; never a frame made up.
+TEST(LiveCapture, AFileCutByAKillOpensWithItsWholeFramesOrIsRefused) {
+  kw::platform::ScriptedUserInterface ui;
+  constexpr float kRate = 100.0f;
+  constexpr int32_t kFrames = 40;
+  LiveCapture capture;
+  for (int32_t k = 1; k <= kFrames; ++k)
+    capture.Keep({testing::Target("M", static_cast<float>(k), 1.0f, 2.0f), testing::Target("N", 5.0f, 6.0f, 7.0f)},
+                 {k, -1.0, k / kRate}, kRate);
+  std::string bytes, error;
+  ASSERT_TRUE(capture.TrialBytes(kRate, 1.0f, bytes, error)) << error;  // (in metres)
+  // The frames' size: each marker (ORIGIN, M, N) 4 floats.
+  CDataTable wholeTable;
+  C3DFile whole(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), &wholeTable,
+                "whole.c3d");
+  ASSERT_TRUE(whole.ReadSucceeded()) << whole.GetReadError();
+  ASSERT_EQ(whole.m_FrameCount, kFrames);
+  const size_t perFrame = static_cast<size_t>(whole.m_PointsUsed) * 4 * 4;
+  // The header's word 9: the data's first 512-byte block.
+  const size_t dataStart =
+      (static_cast<size_t>(static_cast<uint8_t>(bytes[16])) + 256 * static_cast<uint8_t>(bytes[17]) - 1) * 512;
+  ASSERT_GE(bytes.size(), dataStart + static_cast<size_t>(kFrames) * perFrame);
+  struct Cut {
+    const char* name;
+    size_t at;
+    int32_t frames;  // -1: refused
+  };
+  const Cut cuts[] = {
+      {"in the header", 100, -1},
+      {"in the parameters", 512 + 40, -1},
+      {"before the first frame", dataStart, -1},
+      {"in the first frame", dataStart + perFrame / 2, -1},
+      {"after ten whole frames", dataStart + 10 * perFrame, 10},
+      {"in frame 11", dataStart + 10 * perFrame + perFrame / 2, 10},
+      {"one byte short of the last frame's end", dataStart + kFrames * perFrame - 1, kFrames - 1},
+      {"not at all", bytes.size(), kFrames},
+  };
+  ScratchFolder folder;
+  for (const Cut& cut : cuts) {
+    SCOPED_TRACE(cut.name);
+    const std::string path = folder.File("capture.c3d");
+    std::filesystem::remove(path);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // The writer: the bytes in order, 512 at a time, up to the cut; then it waits for its end.
+      close(ready[0]);
+      const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      for (size_t done = 0; fd >= 0 && done < cut.at;) {
+        const ssize_t n = write(fd, bytes.data() + done, std::min<size_t>(512, cut.at - done));
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+      }
+      const char written = 1;
+      (void)!write(ready[1], &written, 1);
+      for (int k = 0; k < 100; ++k) pause();
+      _exit(0);
+    }
+    close(ready[1]);
+    pollfd wait{ready[0], POLLIN, 0};
+    EXPECT_EQ(poll(&wait, 1, 10000), 1);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(ready[0]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_EQ(std::filesystem::file_size(path), cut.at);
+
+    CDataTable table;
+    C3DFile file(path, &table, "capture.c3d");
+    if (cut.frames < 0) {
+      EXPECT_FALSE(file.ReadSucceeded());
+      EXPECT_FALSE(file.GetReadError().empty());
+      continue;
+    }
+    ASSERT_TRUE(file.ReadSucceeded()) << file.GetReadError();
+    EXPECT_EQ(file.m_FrameCount, cut.frames);
+    const CRow* m = table.FindSignal("capture.c3d", "M", SignalTypes::TARGET, false, "");
+    const CRow* n = table.FindSignal("capture.c3d", "N", SignalTypes::TARGET, false, "");
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(n, nullptr);
+    for (int32_t f = 1; f <= file.m_FrameCount; ++f) {
+      EXPECT_EQ(m->GetValue(f, 0), static_cast<float>(f)) << "frame " << f;
+      EXPECT_EQ(n->GetValue(f, 2), 7.0f) << "frame " << f;
+    }
+    const std::vector<std::string>& warnings = file.GetReadWarnings();
+    if (cut.frames == kFrames) {
+      EXPECT_EQ(warnings, std::vector<std::string>{});
+    } else {
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_NE(warnings[0].find("declares 40 frames but holds only " + std::to_string(cut.frames)), std::string::npos)
+          << warnings[0];
+    }
+  }
 }
 
 }  // namespace

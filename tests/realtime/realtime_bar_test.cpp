@@ -255,5 +255,41 @@ TEST_F(BarTest, APluginsFrameNumbersThatDoNotAdvanceLoseNoCapturedFrame) {
       << trial.warnings[0];
 }
 
+// A plug-in that has streamed for hours at 1,000 frames a second: its times, in single precision,
+// step by 8 ms after a day, but each frame keeps its own number and time in the engine, carried on
+// by the plug-in's frame numbers (a new stream, a day on, eleven days on).
+TEST_F(BarTest, APluginsFramesKeepTheirTimesAfterADay) {
+  bar->SelectPlugin("ReplayCapture");
+  bar->OnStartStreaming();
+  constexpr double kRate = 1000.0;
+  for (const double start : {0.0, 86400.0, 1.0e6}) {
+    SCOPED_TRACE(start);
+    replay.Clear();
+    replay.SetRate(static_cast<float>(kRate));
+    engine.Reset();
+    constexpr int kCount = 300;
+    for (int k = 0; k < kCount; ++k)
+      replay.AddFrame({PluginTarget("M", static_cast<float>(k), 0, 0, 0, static_cast<float>(start + k / kRate))}, {});
+    std::vector<int32_t> steps;
+    std::vector<double> gaps;
+    int32_t number = 0;
+    double time = 0.0;
+    for (int k = 0; k < kCount; ++k) {
+      ASSERT_TRUE(engine.StepFrame()) << k;
+      if (k > 0) {
+        steps.push_back(engine.frameNumber - number);
+        gaps.push_back(engine.FrameTime() - time);
+      }
+      number = engine.frameNumber;
+      time = engine.FrameTime();
+    }
+    EXPECT_EQ(steps, std::vector<int32_t>(kCount - 1, 1));
+    for (const double gap : gaps) EXPECT_NEAR(gap, 1.0 / kRate, 1e-6);
+    // The frame's time is the plug-in's within its single precision.
+    const float last = static_cast<float>(start + (kCount - 1) / kRate);
+    EXPECT_NEAR(engine.FrameTime(), last, std::nextafter(last, 1e30f) - last);
+  }
+}
+
 }  // namespace
 }  // namespace kw::realtime

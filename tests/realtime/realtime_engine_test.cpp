@@ -107,6 +107,16 @@ TEST_F(EngineTest, FramesAreNumberedAtTheEnginesRate) {
   EXPECT_DOUBLE_EQ(engine.FrameTime(), 0.5);
   engine.NumberFrame(std::nan(""));
   EXPECT_EQ(engine.RecentFrameNumbers()[4], 1);
+  // Three days at 9,000 frames a second: more frames than an int32 numbers, and the frame's time,
+  // and the recent frames' from the live origin, are still its own.
+  engine.Reset();
+  engine.cameraFrameRate = 9000.0f;
+  for (int k = 0; k < 3; ++k) engine.NumberFrame(3 * 86400.0 + k / 9000.0);
+  EXPECT_NEAR(engine.FrameTime(), 3 * 86400.0 + 2 / 9000.0, 1e-9);
+  const std::array<int32_t, 5> live = engine.RecentFrameNumbers();
+  EXPECT_EQ(live[3] - live[2], 1);
+  EXPECT_EQ(live[4] - live[3], 1);
+  EXPECT_NEAR(engine.LiveTimeOrigin() + engine.RecentFrameTimes()[4], engine.FrameTime(), 1e-7);
 }
 
 TEST_F(EngineTest, RealTimeRowsKeepAWindowOfFramesAndMissSkippedOnes) {

@@ -7,6 +7,8 @@
 #include <functional>
 #include <thread>
 
+#include "core/scratch_folder.h"
+#include "core/settings.h"
 #include "fake_transport.h"
 #include "realtime/streaming_client.h"
 
@@ -334,6 +336,25 @@ TEST_F(StreamingClientTest, ConnectFailuresLeaveTheClientIdle) {
   CStreamingClient noSockets;
   EXPECT_FALSE(noSockets.Connect("127.0.0.1", kServerPipelineScript));
   EXPECT_EQ(noSockets.notifications, std::vector<std::string>{kNoSocketLibraryText});
+}
+
+// The stall time's setting is a number of seconds from 0 to 3600, the whole text; any other text
+// leaves the default of 2 s.
+TEST(StreamStallSetting, TakesTheWholeNumberOfSecondsElseTheDefault) {
+  ScratchFolder folder;
+  kw::core::SetSettingsFilePath(folder.File("Kestrova.ini"));
+  const struct {
+    const char* text;
+    int32_t ms;
+  } cases[] = {{"", 2000},    {"5", 5000},       {" 0.25 ", 250},   {"0", 0},          {"3600", 3600000},
+               {"1e1", 10000}, {"1.2.3", 2000},   {"1,5", 2000},     {"5s", 2000},      {"-1", 2000},
+               {"3601", 2000}, {"nan", 2000},     {"inf", 2000},     {"abc", 2000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_TRUE(WriteProfileStdString(kStallSettingSection, kStallSettingKey, c.text));
+    EXPECT_EQ(StallTimeoutMsFromSettings(), c.ms);
+  }
+  kw::core::SetSettingsFilePath("");
 }
 
 }  // namespace

@@ -101,6 +101,28 @@ with tempfile.TemporaryDirectory() as folder:
           l.startswith("kernel_paths: the default ran DIFFERENT PATHS: avx2 in 1, avx512 in 1 of 2 rounds")
           for l in done.stdout.splitlines()), done)
 
+    # A pair whose two sides are counters of one run (the C3D read against its floor): each round
+    # makes one run per line, in that line's environment, and every round's label counts, also in
+    # the rounds whose anchor is read first.
+    calls = os.path.join(folder, "alternated-calls")
+    fake = os.path.join(folder, "alternated_bench")
+    with open(fake, "w") as f:
+        f.write("#!%s\nimport json, os\np = os.environ.get('KESTROVA_SIMD') or ''\n"
+                "open(%r, 'a').write(p + '\\n')\n"
+                "print(json.dumps({'benchmarks': [{'name': 'BM_Alternated', 'label': 'kernel ran %%s, picks avx2'"
+                " %% (p or 'avx2'), 'read_ms': 2.0, 'floor_ms': 1.0}]}))\n" % (sys.executable, calls))
+    os.chmod(fake, 0o755)
+    done = run([["alternated", ["alternated", fake, "BM_Alternated", "read_ms"],
+                 ["alternated", fake, "BM_Alternated", "floor_ms"], 0.4, True]])
+    lines = done.stdout.splitlines()
+    have = lines[0].split("vector paths ", 1)[1].split(" (", 1)[0].split() if lines else []
+    made = open(calls).read().splitlines() if os.path.exists(calls) else []
+    check("alternated: exit 0", done.returncode == 0, done)
+    check("alternated: every round's label counted",
+          any(l.startswith("alternated_paths: the default ran avx2 in 2 of 2 rounds") for l in lines), done)
+    check("alternated: one run a line a round, in the line's environment (runs made: %s)" % made,
+          sorted(made) == sorted(["", ""] + [p for p in have for _ in range(2)]), done)
+
 if failures:
     print("\n\n".join(failures))
     sys.exit(1)

@@ -280,9 +280,12 @@ void CCommandMetricComputeTemporalDistance::TrackRealTimeFootEvents(IRealTimeSig
     const CRow* label = table.FindSignal(kRealTimeFileName, labels[k], SignalTypes::EVENT_LABEL, false, "");
     if (label == nullptr || label->samples.empty()) continue;
     const float t = label->samples.back();
-    // Each new event once: the position of its foot at the recent pose nearest the event.
-    if (t == lastFootEvent_[k]) continue;
-    lastFootEvent_[k] = t;
+    // Each new event once (also after the live times' origin moved on): the position of its foot at
+    // the recent pose nearest the event.
+    const double at = static_cast<double>(t) + engine.LiveTimeOrigin();
+    const double rate = engine.FrameRate() > 0.0f ? engine.FrameRate() : 1.0;
+    if (std::abs(at - lastFootEvent_[k]) < 0.25 / rate) continue;
+    lastFootEvent_[k] = at;
     kw::workspace::LiveSegmentPoses foot;
     if (!engine.FindLiveSegment(feet[k], foot)) continue;
     size_t pose = 2;

@@ -55,5 +55,6 @@ class CCommandMetricComputeTemporalDistance : public CCommandBase {
                                const std::string& lhs, const std::string& lto);
   // RFHS, RFTO, LFHS, LFTO: owned by the command, in no table.
   std::array<std::unique_ptr<CRow>, 4> footEvents_;
-  std::array<float, 4> lastFootEvent_{-1.0f, -1.0f, -1.0f, -1.0f};
+  // The stream time (the live time with its origin) of each event taken last.
+  std::array<double, 4> lastFootEvent_{-1.0e300, -1.0e300, -1.0e300, -1.0e300};
 };

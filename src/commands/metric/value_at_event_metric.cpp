@@ -448,14 +448,17 @@ void CCommandMetricSignalValueAtEvent::PrepareRealTime() {
     const CRow* event = table.FindSignal(kRealTimeFileName, eventName, SignalTypes::EVENT_LABEL, false, "");
     if (event == nullptr || event->samples.empty()) continue;
     const float t = event->samples.back();
-    float& handled = lastHandled_.try_emplace(signal->signalName + "\n" + name, -1.0f).first->second;
-    if (t == handled) continue;
+    // The same event, also after the live times' origin moved on.
+    const double at = static_cast<double>(t) + engine->LiveTimeOrigin();
+    const double rate = engine->FrameRate() > 0.0f ? engine->FrameRate() : 1.0;
+    double& handled = lastHandled_.try_emplace(signal->signalName + "\n" + name, -1.0e300).first->second;
+    if (std::abs(at - handled) < 0.25 / rate) continue;
     // An event newer than the signal's newest frame waits until the signal reaches it.
     const int32_t stored = std::max(signal->componentsStored, 1);
     const int32_t frames = static_cast<int32_t>(signal->samples.size()) / stored;
     const int32_t j = engine->RealTimeTimeToFrame(t);
     if (j > frames) continue;
-    handled = t;
+    handled = at;
     if (j < 1) continue;
     kw::workspace::RecordLiveStep(*metric, step);
     const float* values = &signal->samples[static_cast<size_t>(j - 1) * static_cast<size_t>(stored)];

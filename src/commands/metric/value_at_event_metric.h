@@ -32,7 +32,8 @@ class CCommandMetricSignalValueAtEvent : public CCommandBase {
 
  private:
   // The time of the last live event handled, per signal and metric.
-  std::map<std::string, float> lastHandled_;
+  // The stream time (the live time with its origin) of the event each signal and metric took last.
+  std::map<std::string, double> lastHandled_;
 };
 
 // Metric_Signal_Values_In_Sequence: an expression's values at points inside each instance of an

@@ -193,6 +193,7 @@ uint64_t C3DFile::PointAndAnalogBytesPerFrame() const {
 bool C3DFile::LimitFramesToFile(int dataStart) {
   const uint64_t perFrame = PointAndAnalogBytesPerFrame();
   if (m_FrameCount <= 0) return true;
+  uint64_t cutBytes = 0;
   // Without point or analog data nothing bounds the frames but the input: the frame and time
   // rows made for them stay proportional to it.
   uint64_t limit = std::min<uint64_t>(kMaxFramesWithoutData, std::max<uint64_t>(m_InputSize, 1));
@@ -205,8 +206,10 @@ bool C3DFile::LimitFramesToFile(int dataStart) {
                           static_cast<int>(m_PointsUsed), static_cast<int>(m_AnalogUsed)));
       return false;
     }
-    // A last frame cut short is read with zeros for its missing values.
-    limit = (available + perFrame - 1) / perFrame;
+    // Only whole frames are read: a last frame the end of the file cut short (a writer stopped in
+    // the middle of it) is left out, and said.
+    limit = available / perFrame;
+    cutBytes = available % perFrame;
   }
   if (m_FrameRoundingSlack > 0) {
     // A float past 2^24 names the count only to within its rounding: the frames the data hold
@@ -223,8 +226,15 @@ bool C3DFile::LimitFramesToFile(int dataStart) {
   }
   if (static_cast<uint64_t>(m_FrameCount) <= limit) return true;
   // What the file holds is read; the rest of the declared frames was never written.
-  ReportReadWarning(FormatStdString("the file declares %d frames but holds only %d; the %d frames it holds are read",
-                                    m_FrameCount, static_cast<int>(limit), static_cast<int>(limit)));
+  if (cutBytes > 0)
+    ReportReadWarning(FormatStdString(
+        "the file declares %d frames but holds only %d whole frames, the next cut short after %llu of its %llu bytes; "
+        "the %d whole frames are read",
+        m_FrameCount, static_cast<int>(limit), static_cast<unsigned long long>(cutBytes),
+        static_cast<unsigned long long>(perFrame), static_cast<int>(limit)));
+  else
+    ReportReadWarning(FormatStdString("the file declares %d frames but holds only %d; the %d frames it holds are read",
+                                      m_FrameCount, static_cast<int>(limit), static_cast<int>(limit)));
   SetFrameRange(1, static_cast<int>(limit));
   return true;
 }

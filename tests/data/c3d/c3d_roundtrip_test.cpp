@@ -314,11 +314,14 @@ TEST(C3DReaderMends, TruncatedAndOversizedDataAreBounded) {
   bytes.resize(6 * 512 + 20 * perFrame + perFrame / 2);
   WriteBytes(path, bytes);
   Trial back = Read(path);
-  // The frames the file holds open, with a warning that names both counts.
-  EXPECT_EQ(back.file->m_FrameCount, 21);
+  // The whole frames the file holds open (frame 21, cut short, is no frame: its missing half was
+  // read as zeros, a marker at the origin), with a warning that names both counts and the cut.
+  EXPECT_EQ(back.file->m_FrameCount, 20);
   EXPECT_TRUE(back.file->GetReadError().empty()) << back.file->GetReadError();
   ASSERT_EQ(back.file->GetReadWarnings().size(), 1u);
-  EXPECT_NE(back.file->GetReadWarnings()[0].find("declares 50 frames but holds only 21"), std::string::npos)
+  EXPECT_NE(back.file->GetReadWarnings()[0].find("declares 50 frames but holds only 20 whole frames, the next cut "
+                                                 "short after 40 of its 80 bytes; the 20 whole frames are read"),
+            std::string::npos)
       << back.file->GetReadWarnings()[0];
   // A frame count far beyond the file: no giant allocation, the frames the file holds.
   auto huge = FileBytes(SavedTrial("huge.c3d", 3, 2, 50, 4, -1.0f));
@@ -333,12 +336,12 @@ TEST(C3DReaderMends, TruncatedAndOversizedDataAreBounded) {
   const fs::path hugePath = TempPath("huge_patched.c3d");
   WriteBytes(hugePath, huge);
   Trial big = Read(hugePath);
-  // The frames the bytes hold (a part of one counts, as above): the 50 written and those the zeros
-  // filling the last block make up.
-  EXPECT_LE(big.file->m_FrameCount, static_cast<int>((huge.size() - 6 * 512 + perFrame - 1) / perFrame));
+  // The whole frames the bytes hold: the 50 written and those the zeros filling the last block make
+  // up.
+  EXPECT_LE(big.file->m_FrameCount, static_cast<int>((huge.size() - 6 * 512) / perFrame));
   EXPECT_GE(big.file->m_FrameCount, 50);
   // ANALOG:RATE 0 gives no samples per frame from the rates: the header's one per channel stands,
-  // with a warning, and a file cut in frame 51 holds 51 frames of them.
+  // with a warning, and a file cut in frame 51 holds 50 whole frames of them.
   Trial noRate = MakeTrial(0, 8, 2000, 1, -1.0f);
   noRate.file->UpdateParameterGroups();
   noRate.file->SetAnalogRate(0.0f);
@@ -351,7 +354,7 @@ TEST(C3DReaderMends, TruncatedAndOversizedDataAreBounded) {
   EXPECT_EQ(bounded.file->m_AnalogSamplesPerFrame, 1);
   EXPECT_NE(bounded.file->GetReadWarnings().front().find("ANALOG:RATE of 0 cannot be a sampling rate"),
             std::string::npos);
-  EXPECT_EQ(bounded.file->m_FrameCount, 51);
+  EXPECT_EQ(bounded.file->m_FrameCount, 50);
   // A section whose one frame would be far larger than the file is refused, not allocated.
   Trial emg = MakeTrial(1, 0, 1, 1, -1.0f);
   emg.file->UpdateParameterGroups();

@@ -295,7 +295,8 @@ TEST_F(StreamCaptureTest, APauseTheFrameNumbersGoOnOverIsSaid) {
 // of the walk (a number repeated, one back by 1 or by 50, " k+1" after frame k+1, a second frameno
 // attribute, a stray number far ahead), are not the stream's next frames: none is applied live,
 // none is in a captured trial, and the first is said once; frames lost on the way, a counter that
-// wraps and a server that starts again go on. Frame numbers that are none (-5, 2^63-1) are refused
+// wraps (past 2^16 or 2^32, or a signed 32-bit one past 2^31 - 1 to -2^31) and a server that starts
+// again go on. Frame numbers that are none (-5 within a numbering, 2^63-1) are refused
 // as what they are. The server's frames that nothing applies (the live scene not shown, or their
 // document holds no marker group) go on in the numbering, however long: the frames after them
 // follow it, and their places stay missing in the trial. Throughout, the stream runs at the
@@ -363,6 +364,13 @@ TEST_F(StreamCaptureTest, FramesWhoseNumberDoesNotFollowAreDroppedAndSaidOnce) {
        with(moments(1, 60), moments(71, 120)),
        with(with(moments(1, 60), missing10), moments(71, 120)), {}},
       {"a 16-bit counter wraps", join(run(65486, 65535, 1), run(0, 69, 51)), all, all, {}},
+      {"a 32-bit counter wraps", join(run(4294967246, 4294967295, 1), run(0, 69, 51)), all, all, {}},
+      // (past 2^31 - 1 a signed counter writes -2^31, and counts up to -1 and 0)
+      {"a signed 32-bit counter wraps", join(run(2147483598, 2147483647, 1), run(-2147483648, -2147483579, 51)), all,
+       all, {}},
+      // (a server whose signed counter was past 2^31 - 1 before the connection)
+      {"a signed 32-bit counter from below 0 wraps to 0", join(run(-50, -1, 1), run(0, 69, 51)), all, all, {}},
+      {"numbers that go on past 2^32", run(4294967246, 4294967365, 1), all, all, {}},
       {"the server starts again", join(run(1, 60, 1), run(1, 60, 61)), with(moments(1, 60), moments(63, 120)),
        with(with(moments(1, 60), missing2), moments(63, 120)),
        {dropped(1, 60), FormatStdString(kNumberingStartedAgainText, 3LL, 60LL)}},

@@ -17,6 +17,7 @@
 #include "realtime/realtime_engine.h"
 #include "realtime/streaming_client.h"
 #include "realtime/support/stream_server.h"
+#include "stream_connect.h"
 #include "realtime/support/walk_markers.h"
 #include "realtime/ui/qt_stream_transport.h"
 #include "road/road_fixture.h"
@@ -89,10 +90,7 @@ TEST(StreamProcessingRoad, EventsAndMetricsOfTheStreamedWalkSurviveADisconnect) 
   ASSERT_EQ(engine.processingPipeline.Commands.size(), 3u);
 
   testing::LoopbackStreamServer server;
-  ASSERT_TRUE(server.Listening());
-  client.tcpPort = server.Port();
-  ASSERT_TRUE(client.Connect("127.0.0.1", kServerPipelineScript));
-  ASSERT_TRUE(testing::PumpUntil([&] { return server.Received().size() >= 3 && transport.UdpOpen(); }));
+  ASSERT_TRUE(testing::ConnectToServer(client, transport, server));
 
   // The walk up to the middle of the stride after the second rise, at the trial's rate.
   const int32_t streamedFrames = (walking->m_FrameCount - 1) / kEvery + 1;
