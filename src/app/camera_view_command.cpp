@@ -1,7 +1,7 @@
 #include "app/camera_view_command.h"
 
 #include <cmath>
-#include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "core/settings.h"
@@ -20,12 +20,12 @@ bool IsWord(const std::string& value, const char* word) { return CompareNoCase(v
 }  // namespace
 
 float MouseSensitivity() {
-  const std::string text = GetProfileStdString("Settings", "mouseSensitivity");
   // The view turns by the increment times its sensitivity, 0.5 when the setting is empty: the
   // same value here makes a typed angle the angle the view turns by.
-  if (text.empty()) return 0.5f;
-  const float value = std::strtof(text.c_str(), nullptr);  // not a parameter: the program's setting
+  if (GetProfileStdString("Settings", "mouseSensitivity").empty()) return 0.5f;
+  const std::optional<double> stored = GetProfileNumberStd("Settings", "mouseSensitivity");
   // A zero (or unusable) sensitivity would turn pan and tilt into infinities.
+  const float value = stored ? static_cast<float>(*stored) : 0.0f;
   if (!std::isfinite(value) || value <= 0.0f) return 1.0f;
   return value;
 }

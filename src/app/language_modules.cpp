@@ -66,7 +66,7 @@ LanguageModuleTexts ParseLanguageModule(const std::string& text) {
   LanguageModuleTexts module;
   Section section = Section::kStrings;
   DialogTexts* dialog = nullptr;
-  std::istringstream in(text);
+  std::istringstream in(text);  // not the number rule: the module's lines, no number read
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -33,7 +33,7 @@ std::string FieldText(float value) {
 
 // Leading blanks skipped, the longest numeric prefix, 0 when there is none.
 // A field RodDimensionsRefusal took.
-float FieldValue(const std::string& text) { return static_cast<float>(kw::core::ParseDoublePrefix(text)); }
+float FieldValue(const std::string& text) { return static_cast<float>(kw::pipeline::PlainNumberOf(text).value_or(0.0)); }
 
 ZIdCapDataFile* ActiveTesterTrial() {
   ZIdCapDataFile* active = g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->GetActiveFile() : nullptr;

@@ -134,6 +134,8 @@ std::string QuorvinMinimumForceText() {
 double QuorvinMinimumForce() {
   std::string text = QuorvinMinimumForceText();
   if (TrimmedBlanks(text).empty()) text = kMinimumForceDefault;
+  // not the number rule: the setting's own rule, the C library's conversion ("abc" is 0 N); the
+  // minimum force window stores only numbers
   return std::strtod(text.c_str(), nullptr);
 }
 
@@ -174,6 +176,7 @@ bool DetectQuorvinTestedPlatform(LinkModel_Quorvin& model, ZIdCapDataFile& trial
     if (name.rfind("FS", 0) == 0) {
       const size_t underscore = name.find('_');
       if (underscore == std::string::npos) continue;
+      // not the number rule: the digits of the names the program gives force signals (FSn_m, FPn)
       const int structure = std::atoi(name.c_str() + 2);
       const int platform = std::atoi(name.c_str() + underscore + 1);
       const CForceStructureItem* item = trial.m_ForceStructureItems.GetStructure(structure);
@@ -182,7 +185,7 @@ bool DetectQuorvinTestedPlatform(LinkModel_Quorvin& model, ZIdCapDataFile& trial
         continue;
       candidates.push_back({platform, structure});
     } else if (name.rfind("FP", 0) == 0) {
-      const int platform = std::atoi(name.c_str() + 2);
+      const int platform = std::atoi(name.c_str() + 2);  // not the number rule: as above
       const CForceItem* item = trial.m_ForceItems.GetPlatform(platform);
       if (platform < 1 || platform > platforms || item == nullptr || !item->useForKinetics) continue;
       candidates.push_back({platform, 0});

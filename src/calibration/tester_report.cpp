@@ -213,7 +213,7 @@ void DrawQuorvinSummaryHeader(ReportSurface& surface, float s, const QuorvinRepo
     Text(surface, s, 720, -2800,
          FormatStdString("Quorvin Minimum Force Setting (N):  %.0f  on %s", QuorvinMinimumForce(),
                          QuorvinTestedForceName(*table, file).c_str()));
-    const double general = std::atof(GetProfileStdStringDefault("ForcePlatform", "FPMin", "20.0").c_str());
+    const double general = GetProfileNumberStd("ForcePlatform", "FPMin").value_or(20.0);
     Text(surface, s, 720, -3100, FormatStdString("Kestrova Minimum Force Setting (N):  %.0f", general));
     const CRow* above = Metric(*table, file, "QV_FramesAboveForceThreshold");
     const int32_t count = above != nullptr ? Truncate(above->GetValue(1, 0)) : 0;

@@ -21,6 +21,7 @@ const char* const kModelExists = "There is already a model with that name!\n\nPl
 }  // namespace
 
 std::string CheckIntegerInput(const std::string& text, int minimum, int maximum, int& value) {
+  // not the number rule: the value is taken only when the whole text is digits (IsWholeNumber below)
   int leading = kw::core::ParseIntPrefix(text);
   if (leading < minimum || leading > maximum)
     return FormatStdString("Value must be between %d and %d!", minimum, maximum);

@@ -292,9 +292,15 @@ int GetProfileIntStd(const std::string& section, const std::string& key, int def
   if (!kw::core::SettingsApplicationPresent()) return kw::core::kNoApplicationProfileInt;
   std::string text;
   if (!kw::core::LoadText(section, key, text)) return defaultValue;
-  bool found = false;
-  int value = kw::core::ParseIntPrefix(text, &found);
-  return found ? value : defaultValue;
+  return kw::core::TypedWholeNumber(text).value_or(defaultValue);
+}
+
+std::optional<double> GetProfileNumberStd(const std::string& section, const std::string& key) {
+  double value = 0.0;
+  if (kw::core::ReadNumberIn(GetProfileStdString(section, key), kw::core::NumberPrecision::kDouble, value) !=
+      kw::core::NumberReading::kFits)
+    return std::nullopt;
+  return value;
 }
 
 bool WriteProfileStdString(const std::string& section, const std::string& key, const std::string& value) {

@@ -6,6 +6,7 @@
 // holds the bytes of the last read).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,9 +17,14 @@ std::string GetProfileStdString(const std::string& section, const std::string& k
 // application object.
 std::string GetProfileStdStringDefault(const std::string& section, const std::string& key,
                                        const std::string& defaultValue);
-// The stored integer; defaultValue when missing or not a number; -9999999 when there is no
-// application object.
+// The stored integer: the whole stored text as a whole number an int holds, by the number rule
+// (kw::core::TypedWholeNumber: "3e2" is 300, " 7 " is 7); defaultValue when missing or any other text
+// ("1,5", "1.5", "12abc", "0x10"); -9999999 when there is no application object.
 int GetProfileIntStd(const std::string& section, const std::string& key, int defaultValue);
+// The stored number: the whole stored text as a finite decimal number, by the number rule
+// (kw::core::ReadNumberIn in double precision: "3e2" is 300); nothing when missing, empty or any other
+// text ("1,5", "12abc", "0x10", "nan", "inf"), or when there is no application object.
+std::optional<double> GetProfileNumberStd(const std::string& section, const std::string& key);
 // True when the value was stored; false when the settings file can't be written or there is no
 // application object. While settings are not persisted (kw::core::SetSettingsPersisted), the value is
 // kept for the rest of the process and the file is not touched.

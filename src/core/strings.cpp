@@ -432,30 +432,6 @@ int ReplaceAllRescan(std::string search, std::string replacement, std::string& s
   return count;
 }
 
-int32_t ComponentNumberFromText(std::string text) {
-  if (text.empty()) return -1;
-  if (text.size() == 1) {
-    switch (text[0]) {
-      case 'x': case 'X': return 0;
-      case 'y': case 'Y': return 1;
-      case 'z': case 'Z': return 2;
-      case 'r': case 'R': return 3;
-      default: break;
-    }
-  }
-  if (!IsNumericString(text)) return -1;
-  // The leading integer, as atoi reads it ("2.5" gives 2, "e" gives 0), kept within int32.
-  size_t i = 0;
-  const bool negative = text[0] == '-';
-  if (text[0] == '-' || text[0] == '+') i = 1;
-  int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > INT32_MAX) value = INT32_MAX;
-  }
-  return static_cast<int32_t>(negative ? -value : value);
-}
-
 bool IsNumericString(std::string& s) {
   TrimLeftChars(s, kBlanks);
   TrimRightChars(s, kBlanks);

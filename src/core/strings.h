@@ -86,10 +86,6 @@ int ReplaceAllRescan(std::string search, std::string replacement, std::string& s
 // (in place), then tells whether the rest is numeric text: a first character among 0-9 + - . e E,
 // then only 0-9 . - e E.
 bool IsNumericString(std::string& s);
-// The component number of a component text of a signal address: X, Y, Z and R (any case) give 0 to
-// 3, a text IsNumericString accepts its leading integer ("7" gives 7), anything else (empty
-// included) -1.
-int32_t ComponentNumberFromText(std::string text);
 
 // The bytes in base64 (RFC 4648 alphabet, '=' padding).
 std::string Base64Encode(std::string_view bytes);

@@ -141,6 +141,7 @@ void CCommandAddAffineLandmarkDlg::OnOK() {
   const int index = calibration_->currentIndex();
   const QString text = calibration_->currentText();
   if (index >= 0 && calibration_->itemText(index) == text) {
+    // not the number rule: the item's own index
     form_.calibrationFile = models_[static_cast<size_t>(calibration_->itemData(index).toInt())].fullName;
   } else if (startModel_ >= 0 && text == startText_) {
     // The name shown at start-up, untouched: the full name of the model it stands for.

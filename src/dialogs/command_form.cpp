@@ -11,11 +11,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include "controls/input_dialogs.h"
 #include "controls/number_fields.h"
 #include "controls/object_names.h"
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "pipeline/command_dialogs.h"
 #include "platform/user_interface.h"
@@ -87,8 +90,12 @@ QWidget* CommandForm::StepButtons(QGridLayout* grid, QLineEdit* edit, int id, in
     button->setArrowType(step < 0 ? Qt::DownArrow : Qt::UpArrow);
     layout->addWidget(button);
     connect(button, &QToolButton::clicked, edit, [edit, step, minimum, maximum] {
-      long value = std::atol(edit->text().toStdString().c_str()) + step;
-      value = std::max<long>(minimum, std::min<long>(maximum, value));
+      // The number the field holds by the whole-number rule ("1e1" is 10), an empty field 0; a text
+      // that is none is left as typed, for OK to name.
+      const std::string text = edit->text().trimmed().toStdString();
+      const std::optional<int32_t> held = text.empty() ? std::optional<int32_t>(0) : kw::core::TypedWholeNumber(text);
+      if (!held) return;
+      const int64_t value = std::clamp<int64_t>(int64_t{*held} + step, minimum, maximum);
       edit->setText(QString::number(value));
     });
   }

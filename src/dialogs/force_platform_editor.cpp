@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "commands/force/force_command_support.h"
 #include "core/message_boxes.h"
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "dialogs/force_platform_fields.h"
@@ -46,10 +48,10 @@ bool AnyType(const std::vector<ForcePlatformDialogPlatform>& platforms, bool (*t
 // A number text in its shortest form ("400.00000" and "400." give "400"), so that the same corner
 // gives the same parameter text however it was shown; an expression stays as it is.
 std::string ShortestNumberText(const std::string& text) {
-  std::string trimmed = text;
-  if (!IsNumericString(trimmed)) return text;
+  const std::optional<double> number = kw::pipeline::PlainNumberOf(text);
+  if (!number) return text;
   char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof(buffer), std::strtod(trimmed.c_str(), nullptr));
+  const auto result = std::to_chars(buffer, buffer + sizeof(buffer), *number);
   return std::string(buffer, result.ptr);
 }
 
@@ -231,7 +233,7 @@ void ForcePlatformEditor::StoreCalMatrix(ForcePlatformDialogPlatform& p) {
       const size_t cell = static_cast<size_t>(12 * r + c);
       if (controls.cellEnabled[cell] && !controls.cells[cell].empty() && controls.cells[cell] == shown_.cells[cell])
         continue;  // as shown: the exact value stays
-      double value = LeadingNumber(controls.cells[cell]);
+      double value = FieldNumber(controls.cells[cell]);
       if (IsMomentCalMatrixElement(p.type, r, c, p.calMatrixStore)) value /= scale;
       p.calMatrix[cell] = static_cast<float>(value);
     }
@@ -246,15 +248,15 @@ void ForcePlatformEditor::StorePlatform(int index) {
   // A number edit that still shows its text keeps the exact value it came from.
   auto read = [](const std::string& text, const std::string& was, float& value, double divisor) {
     if (!text.empty() && text == was) return;
-    value = static_cast<float>(LeadingNumber(text) / divisor);
+    value = static_cast<float>(FieldNumber(text) / divisor);
   };
   for (size_t i = 0; i < 3; ++i) read(controls.origin[i], shown_.origin[i], p.origin[i], scale);
-  for (size_t k = 0; k < 12; ++k) p.channels[k] = RoundHalfAway(LeadingNumber(controls.channels[k]));
+  for (size_t k = 0; k < 12; ++k) p.channels[k] = RoundHalfAway(FieldNumber(controls.channels[k]));
   StoreCalMatrix(p);
   const std::array<std::vector<std::string>, 4> old = p.corners;
   for (auto& corner : p.corners) corner.clear();
   for (size_t row = 0; row < 4; ++row) {
-    const int n = static_cast<int>(LeadingNumber(controls.cornerOrder[row]));
+    const int n = static_cast<int>(FieldNumber(controls.cornerOrder[row]));
     if (n < 1 || n > 4) continue;
     for (size_t c = 0; c < 3; ++c) {
       const std::string& text = controls.corners[row][c];
@@ -337,7 +339,9 @@ void ForcePlatformEditor::SetChannelText(int k, const std::string& text) {
   if (k < 0 || k > 11) return;
   controls.channels[static_cast<size_t>(k)] = text;
   if (selectedPlatform < 0 || text.empty()) return;
-  values.platforms[static_cast<size_t>(selectedPlatform)].channels[static_cast<size_t>(k)] = std::atoi(text.c_str());
+  // Read as StorePlatform reads it; a text that is no number leaves the channel as it was (OK names it).
+  if (const std::optional<double> channel = kw::pipeline::PlainNumberOf(text))
+    values.platforms[static_cast<size_t>(selectedPlatform)].channels[static_cast<size_t>(k)] = RoundHalfAway(*channel);
 }
 
 void ForcePlatformEditor::SetDisplayScaled(bool on) {

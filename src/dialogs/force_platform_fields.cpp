@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "commands/force/force_command_support.h"
 #include "core/strings.h"
 #include "force/force_items.h"
+#include "pipeline/parameter_numbers.h"
 #include "workspace/document/kestrova_doc.h"
 #include "workspace/file_list.h"
 
@@ -20,12 +22,11 @@ std::string WithoutTrailingZeros(std::string text) {
   return text;
 }
 
-// The text as a number when it is one (IsNumericString, which trims blanks).
+// The text as a number when the whole of it is one.
 bool NumberOf(const std::string& text, double& value) {
-  std::string trimmed = text;
-  if (!IsNumericString(trimmed)) return false;
-  value = std::strtod(trimmed.c_str(), nullptr);
-  return true;
+  const std::optional<double> number = kw::pipeline::PlainNumberOf(text);
+  if (number) value = *number;
+  return number.has_value();
 }
 
 }  // namespace
@@ -45,7 +46,7 @@ std::string CornerStoredText(const std::string& shown, double scale) {
   return TrimmedNumber(value / scale);
 }
 
-double LeadingNumber(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+double FieldNumber(const std::string& text) { return kw::pipeline::PlainNumberOf(text).value_or(0.0); }
 
 int RoundHalfAway(double value) { return static_cast<int>(std::lround(value)); }
 

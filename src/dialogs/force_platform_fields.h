@@ -13,13 +13,15 @@ namespace kw::dialogs {
 
 // "%0.5f" with the trailing '0' characters removed: 0 shows as "0.", 2.5 as "2.5".
 std::string TrimmedNumber(double value);
-// A corner text as shown: a number times scale, "%0.3f" above 10 and "%0.5f" otherwise, trailing
-// '0' characters removed; any other text (an expression) unchanged.
+// A corner text as shown: a number (the whole text, by the number rule) times scale, "%0.3f" above
+// 10 and "%0.5f" otherwise, trailing '0' characters removed; any other text (an expression such as
+// "400-2") unchanged.
 std::string CornerShownText(const std::string& stored, double scale);
 // A shown corner text stored back: a number divided by scale, trimmed; any other text unchanged.
 std::string CornerStoredText(const std::string& shown, double scale);
-// The leading number of a text (0 when it has none), as the dialogs read their number edits.
-double LeadingNumber(const std::string& text);
+// The number of an edit its field's rule took (the whole text, by the number rule); 0 for an empty
+// text or one that is no plain number.
+double FieldNumber(const std::string& text);
 // Rounded half away from zero.
 int RoundHalfAway(double value);
 

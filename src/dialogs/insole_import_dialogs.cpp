@@ -177,6 +177,7 @@ CInsoleSensorsDlg::CInsoleSensorsDlg(const InsoleSensorSelection& selection, QWi
   // A tick (by mouse or space bar) appends its number; an untick removes it.
   connect(sensors_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
     if (filling_) return;
+    // not the number rule: the sensor number the list was filled with
     selection_.Toggle(item->text(0).toInt(), item->checkState(0) == Qt::Checked);
   });
 }

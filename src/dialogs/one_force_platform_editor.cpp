@@ -114,10 +114,10 @@ void OneForcePlatformEditor::Read() {
   // A number edit that still shows its text keeps the exact value it came from.
   auto read = [](const std::string& text, const std::string& was, float& value, double divisor) {
     if (!text.empty() && text == was) return;
-    value = static_cast<float>(LeadingNumber(text) / divisor);
+    value = static_cast<float>(FieldNumber(text) / divisor);
   };
   for (size_t i = 0; i < 3; ++i) read(controls.origin[i], shown_.origin[i], r.origin[i], scale);
-  for (size_t k = 0; k < 12; ++k) r.channels[k] = RoundHalfAway(LeadingNumber(controls.channels[k]));
+  for (size_t k = 0; k < 12; ++k) r.channels[k] = RoundHalfAway(FieldNumber(controls.channels[k]));
   // The cells were shown under the moment rule of the type they were filled for.
   for (int row = 0; row < 12; ++row)
     for (int c = 0; c < 12; ++c) {
@@ -127,7 +127,7 @@ void OneForcePlatformEditor::Read() {
     }
   for (auto& corner : r.corners) corner.clear();
   for (size_t row = 0; row < 4; ++row) {
-    const int n = RoundHalfAway(LeadingNumber(controls.cornerOrder[row]));
+    const int n = RoundHalfAway(FieldNumber(controls.cornerOrder[row]));
     if (n < 1 || n > 4) continue;
     for (size_t c = 0; c < 3; ++c) {
       const std::string& text = controls.corners[row][c];

@@ -1,9 +1,11 @@
 #include "digitizing/pointer_files.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "core/ini_file.h"
+#include "core/number_text.h"
 #include "core/message_boxes.h"
 #include "core/settings.h"
 #include "core/strings.h"
@@ -49,18 +51,16 @@ bool IsRigPath(const std::string& path) {
 }
 
 int32_t RigMarkerCount(const std::string& text) {
-  std::istringstream lines(text);
+  std::istringstream lines(text);  // not the number rule: the file's lines
   std::string line;
   bool header = false;
   while (std::getline(lines, line)) {
     line = Trim(line);
     if (line.empty()) continue;
     if (header) {
-      const std::string token = line.substr(0, line.find(' '));
-      const char* start = token.c_str();
-      char* end = nullptr;
-      const long count = std::strtol(start, &end, 10);
-      return end == start || count < 0 || count > 1000000 ? 0 : static_cast<int32_t>(count);
+      // The count is the line's first word, whole ("12abc" is no count, never 12).
+      const std::optional<int32_t> count = kw::core::TypedWholeNumber(line.substr(0, line.find(' ')), 0);
+      return !count || *count > 1000000 ? 0 : *count;
     }
     header = line == "Real 3D";
   }

@@ -193,7 +193,7 @@ bool AveragePositionAroundFrame(const CRow* row, int32_t frame, int32_t window, 
 
 std::vector<ScriptEntry> ParsePointerEventScript(const std::string& text) {
   std::vector<ScriptEntry> entries;
-  std::istringstream lines(text);
+  std::istringstream lines(text);  // not the number rule: the script's lines
   std::string line;
   while (std::getline(lines, line)) {
     line = TrimmedText(line);

@@ -1,7 +1,7 @@
 #include "force/laboratory_axes.h"
 
-#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -22,8 +22,8 @@ std::string FloatText(float value) {
 }
 
 float ReadKey(const char* key) {
-  const std::string text = GetProfileStdString(kSection, key);
-  return text.empty() ? 0.0f : static_cast<float>(std::atof(text.c_str()));
+  // A text that is no number ("1,5", "-9.8abc") reads as an empty one, never as its leading digits.
+  return static_cast<float>(GetProfileNumberStd(kSection, key).value_or(0.0));
 }
 
 // The keys' values, to be written in one write of the settings file.
@@ -60,12 +60,12 @@ CLaboratoryAxes::CLaboratoryAxes() {
   LaboratoryAxis ap{0.0f, 1.0f, 0.0f};
   bool complete = true;
   auto read = [&complete](const char* key, float& component) {
-    const std::string text = GetProfileStdString(kSection, key);
-    if (text.empty()) {
+    if (GetProfileStdString(kSection, key).empty()) {
       complete = false;
       return;
     }
-    component = static_cast<float>(std::atof(text.c_str()));
+    // A text that is no number ("1,5", "-1abc") keeps the default component, stored as it is.
+    if (const std::optional<double> stored = GetProfileNumberStd(kSection, key)) component = static_cast<float>(*stored);
   };
   for (int i = 0; i < 3; ++i) read(kGravityKeys[i], gravity[static_cast<size_t>(i)]);
   for (int i = 0; i < 3; ++i) read(kApKeys[i], ap[static_cast<size_t>(i)]);

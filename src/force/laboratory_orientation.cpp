@@ -1,6 +1,5 @@
 #include "force/laboratory_orientation.h"
 
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -18,8 +17,8 @@ const char* const kApKeys[3] = {"AP_X", "AP_Y", "AP_Z"};
 const int kAcceptOrder[6] = {0, 2, 4, 1, 3, 5};
 
 float ReadSetting(const char* key) {
-  const std::string text = GetProfileStdString(kSection, key);
-  return text.empty() ? 0.0f : static_cast<float>(std::strtod(text.c_str(), nullptr));
+  // A text that is no number reads as an empty one, never as its leading digits.
+  return static_cast<float>(GetProfileNumberStd(kSection, key).value_or(0.0));
 }
 
 void AddSetting(std::vector<std::pair<std::string, std::string>>& values, const char* key, float value) {

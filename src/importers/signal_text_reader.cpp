@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/file_cells.h"
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "data/signal_types.h"
 #include "importers/ascii_import.h"
@@ -45,7 +46,8 @@ bool IsOneOf(std::string_view text, std::initializer_list<const char*> names) {
   return false;
 }
 
-int32_t Component(std::string_view text) { return ComponentNumberFromText(std::string(text)); }
+// A component header cell, by the one component rule (X, Y, Z, R or a whole number from 0).
+int32_t Component(std::string_view text) { return kw::core::ReadComponentText(std::string(text)); }
 
 struct Header {
   std::vector<std::string_view> files, names, types, folders, components;

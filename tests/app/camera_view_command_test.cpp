@@ -108,7 +108,8 @@ TEST_F(CameraPerspectiveTest, PanAndTiltAreDividedByTheMouseSensitivity) {
 }
 
 TEST_F(CameraPerspectiveTest, AZeroOrUnusableSensitivityCountsAsOne) {
-  for (const char* stored : {"0", "-3", "nan", "inf", "x"}) {
+  // A text that is no number counts as one too, never as its leading digits ("2abc" was 2).
+  for (const char* stored : {"0", "-3", "nan", "inf", "x", "2abc", "2,5", "0x2"}) {
     WriteProfileStdString("Settings", "mouseSensitivity", stored);
     Run({{"CAMERA_PAN", "30"}});
     EXPECT_EQ(camera.pan, 30.0f) << stored;

@@ -51,6 +51,21 @@ TEST_F(Settings, ValuesAreSavedAtOnceAndReadBackWithoutCaching) {
   EXPECT_EQ(GetProfileStdString("Settings", "Units"), "");
 }
 
+// A stored whole number is read whole by the number rule ("3e2" is 300); a text that is no whole
+// number gives the default, never its leading digits ("1,5" was 1, "12abc" 12).
+TEST_F(Settings, AStoredWholeNumberIsReadWhole) {
+  const struct {
+    const char* stored;
+    int read;
+  } cases[] = {{"3e2", 300}, {" 7 ", 7}, {"+4", 4}, {"-3", -3}, {"12.0", 12}, {"70000", 70000},
+               {"1,5", 9},   {"1.5", 9}, {"1e", 9}, {"12abc", 9}, {"0x10", 9}, {"nan", 9}, {"inf", 9},
+               {"", 9},      {"99999999999", 9}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteProfileStdString("Settings", "Count", c.stored));
+    EXPECT_EQ(GetProfileIntStd("Settings", "Count", 9), c.read) << '"' << c.stored << '"';
+  }
+}
+
 TEST_F(Settings, AnyTextReadsBackUnchanged) {
   const std::string texts[] = {" padded ",     "tab\there", "two\r\nlines", "100% sure", "a=b;c",
                                "\xFF\xE9\x01", ""};

@@ -287,11 +287,3 @@ TEST(IsNumericString, AcceptsLooseNumbersAndTrimsTheCallersString) {
 
 }  // namespace
 
-TEST(ComponentNumberFromText, LettersNumbersAndOtherTexts) {
-  const struct {
-    const char* text;
-    int32_t number;
-  } cases[] = {{"X", 0}, {"y", 1}, {"z", 2}, {"r", 3}, {"R", 3}, {"7", 7}, {" 12 ", 12}, {"2.5", 2},
-               {"-3", -3}, {"XY", -1}, {"", -1}, {"W", -1}, {"1a", -1}, {"99999999999", INT32_MAX}};
-  for (const auto& c : cases) EXPECT_EQ(ComponentNumberFromText(c.text), c.number) << '"' << c.text << '"';
-}

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include "dialog_test_support.h"
+#include "dialogs/force_platform_fields.h"
 #include "pipeline/command_dialogs.h"
 #include "platform/scripted_user_interface.h"
 
@@ -89,6 +90,40 @@ TEST(ForcePlatformDialog, TheCommandsEditorWritesBackOnDoneOnly) {
              });
   EXPECT_EQ(command.GetValue("FP_ORIGIN"), "1+50+3+0+0+0");
   EXPECT_EQ(command.GetValue("FP_TYPE"), "4+2");
+  kw::pipeline::RemoveCommandDialogs();
+}
+
+// A corner typed as an expression whose start is a number ("400-2") reaches the command as that
+// expression, and a plain number in any form as its value, wherever the corner stands.
+TEST(ForcePlatformDialog, ACornerIsReadWholeByTheRuleThatTookIt) {
+  kw::platform::ScriptedUserInterface ui;
+  kw::dialogs::InstallForcePlatformDialogs();
+  const struct {
+    const char* typed;
+    const char* sent;
+  } cases[] = {{"400-2", "400-2"}, {"5-1e1", "5-1e1"}, {"4e2", "400."}, {" 7 ", "7."}, {"-2.5", "-2.5"}};
+  const size_t places[3][2] = {{0, 0}, {1, 1}, {3, 2}};  // corner and axis: first, middle, last
+  for (const auto& c : cases)
+    for (const auto& place : places) {
+      CCommandFixForcePlatform command;
+      command.FromDialogValues(TwoPlatforms());
+      const int id = kw::dialogs::kCornerEditIds[place[0]][place[1]];
+      WithDialog([&] { EXPECT_TRUE(command.EditParameters()) << c.typed; },
+                 [&](QDialog& dialog) {
+                   TypeInto(dialog, ("IDC_" + std::to_string(id)).c_str(), c.typed);
+                   Click(dialog, "IDC_1");
+                 });
+      const std::string name = "FP_CORNER" + std::to_string(place[0] + 1);
+      std::vector<std::string> items(1);
+      for (char ch : command.GetValue(name)) {
+        if (ch == '+') items.emplace_back();
+        else items.back().push_back(ch);
+      }
+      ASSERT_GT(items.size(), place[1]) << name << " " << command.GetValue(name);
+      // An expression's own '+' would split it: the cases hold none.
+      EXPECT_EQ(items[place[1]], c.sent) << c.typed << " in " << name << ": " << command.GetValue(name);
+    }
+  EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
   kw::pipeline::RemoveCommandDialogs();
 }
 

@@ -73,6 +73,10 @@ TEST(ForcePlatformFields, NumberTexts) {
       {CornerShownText("FP1_X+2", 0.001), "FP1_X+2"},
       {CornerStoredText("0.2", 0.001), "200."},
       {CornerStoredText("Origin::X", 0.001), "Origin::X"},
+      // An expression that starts like a number stays the expression.
+      {CornerStoredText("400-2", 0.001), "400-2"},
+      {CornerShownText("400-2", 0.001), "400-2"},
+      {CornerStoredText("4e2", 0.001), "400000."},
   };
   for (const auto& c : cases) EXPECT_EQ(c.shown, c.expected);
   EXPECT_EQ(RoundHalfAway(3.5), 4);
@@ -143,11 +147,16 @@ TEST_F(ForcePlatformEditorTest, TheShownPlatformIsStoredBeforeAnotherIsShown) {
   EXPECT_EQ(editor.listRows[1][0], "5");
   EXPECT_TRUE(editor.controls.cellEnabled[12 * 5 + 7]);  // 6 x 8
 
-  // Channels: an empty edit keeps the number; "3.6" stores 3 while typing and 4 when stored.
+  // Channels: an empty edit keeps the number, and so does one that is no number ("1,5", once 1);
+  // "3.6" stores 4 while typing and when stored, "1e1" 10.
   editor.SetChannelText(0, "");
   EXPECT_EQ(editor.values.platforms[1].channels[0], 1);
+  editor.SetChannelText(0, "1,5");
+  EXPECT_EQ(editor.values.platforms[1].channels[0], 1);
+  editor.SetChannelText(0, "1e1");
+  EXPECT_EQ(editor.values.platforms[1].channels[0], 10);
   editor.SetChannelText(0, "3.6");
-  EXPECT_EQ(editor.values.platforms[1].channels[0], 3);
+  EXPECT_EQ(editor.values.platforms[1].channels[0], 4);
   editor.StorePlatform(1);
   EXPECT_EQ(editor.values.platforms[1].channels[0], 4);
 

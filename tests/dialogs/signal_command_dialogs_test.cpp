@@ -94,6 +94,34 @@ TEST_F(SignalCommandDialogsTest, LowpassOkCancelAndEnter) {
   EXPECT_EQ(command.GetValue("FILTER_CLASS"), "CRITICALLY_DAMPED");
 }
 
+// The up and down buttons step the number the field's rule reads ("1e1" is 10), and leave a text
+// the rule refuses as typed (OK then names it), on each stepped field of the dialog.
+TEST_F(SignalCommandDialogsTest, StepButtonsStepTheNumberTheFieldHolds) {
+  const struct {
+    const char* typed;
+    const char* up;
+    const char* down;
+  } cases[] = {{"1e1", "11", "9"},   {" 7 ", "8", "6"},   {"+4", "5", "3"},       {"12.0", "13", "11"},
+               {"3e2", "301", "299"}, {"70000", "32767", "32767"}, {"", "1", "1"},  {"1,5", "1,5", "1,5"},
+               {"1e", "1e", "1e"},   {"0x10", "0x10", "0x10"}, {"nan", "nan", "nan"}, {"1.5", "1.5", "1.5"}};
+  const std::pair<const char*, const char*> fields[] = {{"IDC_1468", "IDC_1470"}, {"IDC_1469", "IDC_2109"},
+                                                        {"IDC_1471", "IDC_2110"}};
+  CCommandLowpassFilter command;
+  WithDialog([&] { EXPECT_FALSE(command.EditParameters()); },
+             [&](QDialog& d) {
+               for (const auto& [edit, spin] : fields)
+                 for (const auto& c : cases)
+                   for (const char* step : {"up", "down"}) {
+                     Control<QLineEdit>(d, edit)->setText(c.typed);
+                     Control<QToolButton>(*Control<QWidget>(d, spin), step)->click();
+                     EXPECT_EQ(Control<QLineEdit>(d, edit)->text().toStdString(),
+                               std::string(step[0] == 'u' ? c.up : c.down))
+                         << edit << " \"" << c.typed << "\" " << step;
+                   }
+               Control<QPushButton>(d, "IDC_2")->click();
+             });
+}
+
 TEST_F(SignalCommandDialogsTest, ButterworthCoefficientsAndPasses) {
   CCommandSignalButterworthFilter command;
   command.SetValue("B1", "0.1");

@@ -61,6 +61,11 @@ TEST(PointerFiles, RigidBodyMarkerCounts) {
       {"real 3d\n4\n", 0},
       {"Real 3D\nfour\n", 0},
       {"Real 3D\n-2\n", 0},
+      // The count is its whole first word by the number rule, never its leading digits.
+      {"Real 3D\n12abc markers\n", 0},
+      {"Real 3D\n4,5\n", 0},
+      {"Real 3D\n1e1 markers\n", 10},
+      {"Real 3D\n70000\n", 70000},
       {"Real 3D\n", 0},
       {"", 0},
   };

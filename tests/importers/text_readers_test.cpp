@@ -247,6 +247,37 @@ TEST(SignalText, DeclinedAndRefusedFiles) {
   }
 }
 
+// A component cell is read whole by the component rule: "2e0" is Z, while "2.5" and "1-1" name no
+// component and the file is no signal text (their leading digits once made them Z and Y).
+TEST(SignalText, ComponentCellsReadWhole) {
+  const struct {
+    const char* component;
+    int slot;  // the point value it fills, -1 for a file that is declined
+  } cases[] = {{"2e0", 2}, {" 1 ", 1}, {"+1", 1}, {"z", 2}, {"2.5", -1}, {"1-1", -1}, {"1e", -1}, {"0x1", -1},
+               {"70000", -1}};
+  for (const auto& c : cases) {
+    for (size_t where = 0; where < 3; ++where) {  // the cell first, between others, last
+      std::vector<Column> columns = {{"TIME", "FRAME_NUMBERS", "1"}, {"A", "TARGET", "X"}, {"B", "TARGET", "X"}};
+      columns.insert(columns.begin() + 1 + static_cast<long>(where), Column{"M", "TARGET", c.component});
+      auto file = ReadText(SignalText(columns, {{"0", "5", "6", "7"}, {"0.01", "5", "6", "7"}}));
+      if (c.slot < 0) {
+        EXPECT_FALSE(file->Succeeded() && file->Format() == "signal text") << c.component << " at " << where;
+        continue;
+      }
+      ASSERT_TRUE(file->Succeeded()) << c.component << ": " << file->Error();
+      const auto* labels = file->FindParameter("POINT", "LABELS");
+      ASSERT_NE(labels, nullptr);
+      std::vector<std::string> names;
+      for (const std::string& l : labels->texts) names.emplace_back(kw::importers::TrimmedView(l));
+      const auto m = std::find(names.begin(), names.end(), "M");
+      ASSERT_NE(m, names.end()) << c.component;
+      const float expected[3] = {5.0f, 6.0f, 7.0f};
+      EXPECT_EQ(file->pointData.At(static_cast<size_t>(m - names.begin()), 0)[c.slot], expected[where])
+          << c.component << " at " << where;
+    }
+  }
+}
+
 TEST(SignalText, EmgWithoutARateIsDroppedWithAWarning) {
   const std::vector<Column> columns = {{"TIME", "FRAME_NUMBERS", "1"}, {"M", "TARGET", "X"}, {"E1", "EMG", "1"}};
   auto file = ReadText(SignalText(columns, {{"0", "1", "5"}, {"0.01", "2", "6"}}));

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "core/number_text.h"
 #include "core/settings.h"
 #include "core/strings.h"
 #include "reports/page_view.h"
@@ -19,8 +20,10 @@ struct PaperInches {
 constexpr PaperInches kPaperInches[] = {{8.5, 11.0}, {8.5, 14.0}, {8.2, 11.6}};
 
 double ParseInches(const std::string& text) {
-  const std::string trimmed = TrimmedBlanks(text);
-  return std::strtod(trimmed.c_str(), nullptr);
+  // The whole text by the number rule; 0 for any other ("8,5" is no size, never 8).
+  double inches = 0.0;
+  if (kw::core::ReadNumberIn(text, kw::core::NumberPrecision::kDouble, inches) != kw::core::NumberReading::kFits) return 0.0;
+  return inches;
 }
 
 int32_t RoundAway(double value) { return static_cast<int32_t>(std::lround(value)); }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/ini_file.h"
+#include "core/number_text.h"
 #include "core/raw_stream.h"
 #include "core/record_io.h"
 #include "core/settings.h"
@@ -225,8 +226,10 @@ void CTemporalDistanceReportItem::SerializeRecords(RecordIo& io, bool reportTemp
   rows.Float(20060518, storedSpeed).Text(20060518, storedTexts[0]).Text(20060518, storedTexts[1]);
   rows.Text(20060518, storedTexts[2]).Text(20120130, treadmillSpeedText);
   if (!rows.Storing() && !treadmillSpeedText.empty()) {
-    std::string copy = treadmillSpeedText;
-    if (IsNumericString(copy)) storedSpeed = static_cast<float>(std::strtod(treadmillSpeedText.c_str(), nullptr));
+    double speed = 0.0;
+    if (kw::core::ReadNumberIn(treadmillSpeedText, kw::core::NumberPrecision::kSingle, speed) ==
+        kw::core::NumberReading::kFits)
+      storedSpeed = static_cast<float>(speed);
   }
   for (float& v : storedVector) rows.Float(20060518, v);
   rows.Text(20060518, storedTexts[3]).Text(20060518, storedTexts[4]).Text(20060518, storedTexts[5]);

@@ -168,7 +168,7 @@ bool CMapSegmentToColorMap::Initialize(const kw::workspace::ColourMapSignalPrese
 std::optional<kw::view3d::MappableSignal> CMapSegmentToColorMap::SelectedSignal() const {
   const int index = signalPicker_->currentIndex();
   if (index < 0) return std::nullopt;
-  const int entry = signalPicker_->itemData(index).toInt();
+  const int entry = signalPicker_->itemData(index).toInt();  // not the number rule: the item's entry
   if (entry < 0 || static_cast<size_t>(entry) >= signals_.size()) return std::nullopt;
   return signals_[static_cast<size_t>(entry)];
 }

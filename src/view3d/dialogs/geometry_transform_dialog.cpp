@@ -179,8 +179,9 @@ void CRotateScaleSegment::ApplySliders() {
 void CRotateScaleSegment::EditValue(int slider, const QString& text) {
   // Only a whole number in the range moves the slider: a word or a decimal comma is refused like
   // one outside it.
-  bool whole = false;
-  const int value = text.trimmed().toInt(&whole, 10);
+  const std::optional<int32_t> number = kw::core::TypedWholeNumber(text.toStdString());
+  const bool whole = number.has_value();
+  const int value = number.value_or(0);
   const kw::view3d::GeometryTransformRange range = kw::view3d::TransformRangeOf(mode_);
   if (!whole || value < range.minimum || value > range.maximum) {
     ShowMessageBox(FormatStdString("Value must be between %d and %d!", range.minimum, range.maximum), nullptr, 0,

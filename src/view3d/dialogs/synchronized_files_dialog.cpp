@@ -111,7 +111,11 @@ bool CAddModifySynchronizedMotionFilesDlg::AskRowValue(int32_t row, int32_t item
   if (ModifyRowValue(row, item, *entered)) return true;
   static const char* const kItems[] = {"X Offset", "Y Offset", "Z Offset", "Start Frame", "Color"};
   ShowMessageBox(std::string("Error! ") + kItems[item - 1] + " holds \"" + *entered +
-                     "\", which is not " + (item == 4 ? "a whole frame number" : "a number") + "; nothing was changed.",
+                     "\", which is not " +
+                     (item == 4   ? "a whole frame number"
+                      : item == 5 ? "a colour (red, green, blue), each a whole number from 0 to 255"
+                                  : "a number") +
+                     "; nothing was changed.",
                  nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONEXCLAMATION);
   return false;
 }
@@ -123,6 +127,7 @@ void CAddModifySynchronizedMotionFilesDlg::RowMenu(const QPoint& at) {
   menu.addAction(QString::fromStdString("Motion File : " + Rows()[static_cast<size_t>(row)].fileName))->setEnabled(false);
   const char* items[] = {"Modify X Offset", "Modify Y Offset", "Modify Z Offset", "Modify Start Frame", "Modify Color"};
   for (int i = 0; i < 5; ++i) menu.addAction(items[i])->setData(i + 1);
+  // not the number rule: the action's item
   if (QAction* chosen = menu.exec(table_->viewport()->mapToGlobal(at))) AskRowValue(row, chosen->data().toInt());
 }
 

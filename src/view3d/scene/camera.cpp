@@ -15,9 +15,9 @@ Mat4 DefaultBaseRotation() { return Rotated(Rotated(Identity4(), -90.0f, 0, 0, 1
 }  // namespace
 
 float ReadMouseSensitivity() {
-  const std::string text = GetProfileStdString("Settings", "mouseSensitivity");
-  if (text.empty()) return 0.5f;
-  return std::strtof(text.c_str(), nullptr);
+  if (GetProfileStdString("Settings", "mouseSensitivity").empty()) return 0.5f;
+  // A text that is no number ("1,5", "2abc") gives 0, never its leading digits.
+  return static_cast<float>(GetProfileNumberStd("Settings", "mouseSensitivity").value_or(0.0));
 }
 
 SceneCamera::SceneCamera(CView3dCamera& camera) : camera_(camera) {

@@ -1,7 +1,7 @@
 #include "view3d/scene/camera_store.h"
 
-#include <cstdlib>
 
+#include "core/number_text.h"
 #include "core/settings.h"
 #include "core/strings.h"
 #include "data/motionfile/motion_file.h"
@@ -16,7 +16,12 @@ constexpr const char* kSection = "GUI_Properties";
 using kw::data::kMissing;
 const char* const kCentreKeys[3] = {"Camera_X_Center", "Camera_Y_Center", "Camera_Z_Center"};
 
-float Number(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
+// A stored number a float holds, read whole by the number rule; 0 for any other text ("1,5", "2abc").
+float Number(const std::string& text) {
+  double value = 0.0;
+  if (kw::core::ReadNumberIn(text, kw::core::NumberPrecision::kSingle, value) != kw::core::NumberReading::kFits) return 0.0f;
+  return static_cast<float>(value);
+}
 
 // The file's model and the chosen segment's centre of gravity at the frame; false when either is
 // missing or the segment has no pose there.

@@ -48,24 +48,37 @@ std::vector<SyncRow> FillSyncRows(const std::vector<SyncFileName>& files, std::v
   return rows;
 }
 
-uint32_t ParseSyncColour(const std::string& cell) {
+bool ReadSyncColour(const std::string& cell, uint32_t& colour) {
   // R from after the first character to the first comma, G from after it to the next comma, B
-  // after the last comma without the last character; a missing comma reads as the text's end.
+  // after the last comma without the last character; a missing comma reads as the text's end, and
+  // without one G and B are 0.
   const size_t first = cell.find(',');
   const size_t firstEnd = first == std::string::npos ? cell.size() : first;
   const std::string r = cell.size() > 1 ? cell.substr(1, firstEnd > 0 ? firstEnd - 1 : 0) : std::string();
-  std::string g;
-  if (first == std::string::npos) {
-    g = cell;
-  } else {
+  std::string g, b;
+  if (first != std::string::npos) {
     const size_t second = cell.find(',', first + 1);
     g = cell.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    b = cell.substr(cell.rfind(',') + 1);
+    if (!b.empty()) b.pop_back();
   }
-  const size_t last = cell.rfind(',');
-  std::string b = last == std::string::npos ? cell : cell.substr(last + 1);
-  if (!b.empty()) b.pop_back();
-  auto byte = [](const std::string& text) { return static_cast<uint32_t>(std::atoi(text.c_str())) & 0xFFu; };
-  return byte(r) | (byte(g) << 8) | (byte(b) << 16);
+  uint32_t read = 0;
+  int shift = 0;
+  for (const std::string& text : {r, g, b}) {
+    if (!TrimmedBlanks(text).empty()) {
+      const std::optional<int32_t> component = kw::core::TypedWholeNumber(text, 0);
+      if (!component || *component > 255) return false;
+      read |= static_cast<uint32_t>(*component) << shift;
+    }
+    shift += 8;
+  }
+  colour = read;
+  return true;
+}
+
+uint32_t ParseSyncColour(const std::string& cell) {
+  uint32_t colour = 0;
+  return ReadSyncColour(cell, colour) ? colour : 0;
 }
 
 std::string SyncColourText(uint32_t colour) {
@@ -80,8 +93,11 @@ std::vector<SynchronizedFile> SyncListFromRows(const std::vector<SyncRow>& rows,
     if (!row.checked) continue;
     SynchronizedFile entry;
     entry.name = row.fileName;
-    for (int c = 0; c < 3; ++c) entry.offset[c] = static_cast<float>(std::atof(row.cells[static_cast<size_t>(c)].c_str()));
-    entry.startFrame = static_cast<int32_t>(std::atoi(row.cells[kSyncStartFrame].c_str()));
+    // The cells hold what the program wrote or what ModifySynchronizedValue took: read by its rules.
+    for (int c = 0; c < 3; ++c)
+      entry.offset[c] = static_cast<float>(
+          kw::core::TypedNumber(row.cells[static_cast<size_t>(c)], kw::core::NumberPrecision::kSingle).value_or(0.0));
+    entry.startFrame = kw::core::TypedWholeNumber(row.cells[kSyncStartFrame]).value_or(0);
     if (coloursByRow) {
       entry.colour = SynchronizedDefaultColour(i);
     } else {
@@ -119,8 +135,8 @@ bool ModifySynchronizedValue(std::vector<SynchronizedFile>& list, int32_t index,
     const std::optional<int32_t> number = kw::core::TypedWholeNumber(text);
     if (!number) return false;
     entry.startFrame = *number;
-  } else {
-    entry.colour = ParseSyncColour(text);
+  } else if (!ReadSyncColour(text, entry.colour)) {
+    return false;
   }
   return true;
 }

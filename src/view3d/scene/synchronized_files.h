@@ -41,7 +41,10 @@ std::vector<SyncRow> FillSyncRows(const std::vector<SyncFileName>& files, std::v
 // default colour of the row's index.
 std::vector<SynchronizedFile> SyncListFromRows(const std::vector<SyncRow>& rows, bool coloursByRow);
 
-// A colour cell "(r,g,b)" as 0x00BBGGRR (each component its low byte; 0 when all three are 0).
+// A colour cell "(r,g,b)" as 0x00BBGGRR: each component a whole number from 0 to 255 by the number
+// rule ("1e1" is 10), an empty one 0; false for any other component ("300", "12abc", "0x10").
+bool ReadSyncColour(const std::string& cell, uint32_t& colour);
+// ReadSyncColour's colour, 0 for a cell it refuses (0 when all three are 0).
 uint32_t ParseSyncColour(const std::string& cell);
 std::string SyncColourText(uint32_t colour);
 

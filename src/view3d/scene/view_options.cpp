@@ -1,8 +1,9 @@
 #include "view3d/scene/view_options.h"
 
 #include <cmath>
-#include <cstdlib>
+#include <optional>
 
+#include "core/number_text.h"
 #include "core/settings.h"
 #include "core/strings.h"
 
@@ -61,16 +62,17 @@ bool ReadStoredFlag(const char* key, bool start) {
 }
 
 float ReadStoredComponent(const char* key) {
-  const std::string text = GetProfileStdString(kGuiProperties, key);
-  if (text.empty()) return 0.0f;
-  const float value = std::strtof(text.c_str(), nullptr);
-  if (!(value >= 0.0f)) return 0.0f;  // also NaN
+  const std::optional<double> stored = GetProfileNumberStd(kGuiProperties, key);
+  if (!stored) return 0.0f;
+  const float value = static_cast<float>(*stored);
+  if (!(value >= 0.0f)) return 0.0f;
   return value > 1.0f ? 1.0f : value;
 }
 
 int32_t ReadTrailLength(const char* key) {
-  const std::string text = GetProfileStdStringDefault(kGuiProperties, key, "10");
-  return static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10));
+  // A stored text that is no whole number keeps the default, as an empty one does.
+  const int stored = GetProfileIntStd(kGuiProperties, key, 10);
+  return stored == kw::core::kNoApplicationProfileInt ? 10 : stored;
 }
 
 struct SizeSpec {
@@ -140,11 +142,9 @@ DrawingSizes DrawingSizes::Load() {
     std::string text = GetProfileStdString(kGuiProperties, Key(size));
     if (text.empty() && size == kForceConeFraction) text = GetProfileStdString(kGuiProperties, "ForceConeLength");
     float value = Default(size);
-    if (!text.empty()) {
-      char* end = nullptr;
-      const float read = std::strtof(text.c_str(), &end);
-      if (end != text.c_str() && std::isfinite(read)) value = read;
-    }
+    double read = 0.0;
+    if (kw::core::ReadNumberIn(text, kw::core::NumberPrecision::kSingle, read) == kw::core::NumberReading::kFits)
+      value = static_cast<float>(read);
     sizes.values[static_cast<size_t>(i)] = value;
   }
   return sizes;

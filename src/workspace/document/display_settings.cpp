@@ -1,10 +1,11 @@
 #include "workspace/document/display_settings.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "core/ini_file.h"
+#include "core/number_text.h"
 #include "core/settings.h"
 #include "core/strings.h"
 #include "platform/program_folders.h"
@@ -13,7 +14,12 @@ namespace {
 constexpr const char* kGui = "GUI_Properties";
 constexpr const char* kRecentFolder = "Recent Folder";
 
-float TextToFloat(const std::string& text) { return static_cast<float>(std::atof(text.c_str())); }
+// A stored number a float holds, by the number rule; whenNone for none ("1,5", "12abc", "1e39").
+float StoredFloat(const char* section, const char* key, float whenNone) {
+  const std::optional<double> stored = GetProfileNumberStd(section, key);
+  if (!stored || !kw::core::FitsPrecision(*stored, kw::core::NumberPrecision::kSingle)) return whenNone;
+  return static_cast<float>(*stored);
+}
 
 std::string FormatF(double value) {
   char buffer[64];
@@ -36,8 +42,10 @@ bool CheckFpOffsetFromText(const std::string& text) {
 }
 
 double FpOffsetMetresFromText(const std::string& text) {
-  if (text.empty()) return 0.0;
-  return std::atof(text.c_str()) / 1000.0;
+  double millimetres = 0.0;
+  if (kw::core::ReadNumberIn(text, kw::core::NumberPrecision::kDouble, millimetres) != kw::core::NumberReading::kFits)
+    return 0.0;
+  return millimetres / 1000.0;
 }
 
 std::string CalMatrixStoreFromText(const std::string& text) {
@@ -71,8 +79,8 @@ void ReadDisplaySettings() {
   s.checkForcePlatformOffset = CheckFpOffsetFromText(GetProfileStdStringDefault("laboratory", "checkFpOffset", "true"));
   s.useBiomechanicsConventions = GetProfileIntStd(kGui, "UseBiomechanicsConventions", 1) != 0;
   s.objectHeightOnForcePlatforms = FpOffsetMetresFromText(GetProfileStdStringDefault("dimensions", "fpOffset", ""));
-  s.minimumForcePlatformValue = TextToFloat(GetProfileStdStringDefault("ForcePlatform", "FPMin", "20.0"));
-  s.segmentDistance = TextToFloat(GetProfileStdStringDefault("ForcePlatform", "Segment_Distance", "0.2"));
+  s.minimumForcePlatformValue = StoredFloat("ForcePlatform", "FPMin", 20.0f);
+  s.segmentDistance = StoredFloat("ForcePlatform", "Segment_Distance", 0.2f);
   s.calMatrixStore = CalMatrixStoreFromText(GetProfileStdStringDefault("ForcePlatform", "CalMatrixStore", "BYROW"));
   s.configurationFolder = ResolveConfigurationFolder();
 }

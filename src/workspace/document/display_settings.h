@@ -23,7 +23,7 @@ DisplaySettings& GetDisplaySettings();
 // the configuration folder.
 void ReadDisplaySettings();
 
-// The conversions of the stored texts.
+// The conversions of the stored texts (a number read whole by the number rule: 0 for any other text).
 bool CheckFpOffsetFromText(const std::string& text);
 double FpOffsetMetresFromText(const std::string& text);
 std::string CalMatrixStoreFromText(const std::string& text);

@@ -99,8 +99,7 @@ void CKestrovaDoc::OnModifyMinimumPlatformValue() {
 }
 
 void CKestrovaDoc::OnModifyCopDistanceToSegment() {
-  const std::string stored = GetProfileStdString("ForcePlatform", "Segment_Distance");
-  const double initial = stored.empty() ? 0.2 : std::atof(stored.c_str());
+  const double initial = GetProfileNumberStd("ForcePlatform", "Segment_Distance").value_or(0.2);
   const std::optional<double> chosen = Dialogs().ChooseNumber(
       "Set the distance of FP Center of Force Presure to nearest segment", "Distance (m)", initial);
   if (!chosen) return;

@@ -78,6 +78,7 @@ std::optional<kw::core::FileStamp> ParseStamp(const std::string& text) {
   unsigned long long size = 0, hash = 0, inode = 0;
   long long modified = 0;
   char end = 0;
+  // not the number rule: the stamp the program wrote
   if (std::sscanf(text.c_str(), "size=%llu hash=%llx inode=%llu modified=%lld%c", &size, &hash, &inode, &modified,
                   &end) != 4)
     return std::nullopt;

@@ -8,6 +8,7 @@
 #include "calibration/ui/minimum_force_dialog.h"
 #include "core/scratch_folder.h"
 #include "core/settings.h"
+#include "platform/scripted_user_interface.h"
 #include "support/modal_dialog_driver.h"
 
 namespace {
@@ -17,6 +18,7 @@ QLineEdit* Edit(QDialog& dialog, const char* name) { return kw::test::Find<QLine
 TEST(QuorvinMinimumForceDialog, ShowsAndSavesTheTestersMinimum) {
   ScratchFolder folder;
   kw::core::SetSettingsFilePath(folder.File("Kestrova.ini"));
+  kw::platform::ScriptedUserInterface ui;
   const struct {
     const char* name;
     const char* typed;
@@ -26,6 +28,11 @@ TEST(QuorvinMinimumForceDialog, ShowsAndSavesTheTestersMinimum) {
   } cases[] = {
       {"OK saves the text", "35", "IDC_1", "35", 35.0f},
       {"Cancel keeps it", "50", "IDC_2", "35", 35.0f},
+      {"3e2 is 300 N", "3e2", "IDC_1", "3e2", 300.0f},
+      // A text that is no number is refused, and the stored minimum stays (once its leading digits).
+      {"a unit after the number", "35N", "IDC_1", "3e2", 300.0f},
+      {"a decimal comma", "1,5", "IDC_1", "3e2", 300.0f},
+      {"a cut exponent", "1e", "IDC_1", "3e2", 300.0f},
       {"an empty text reads as 20 N", "", "IDC_1", "", 20.0f},
   };
   bool fresh = true;
@@ -48,6 +55,8 @@ TEST(QuorvinMinimumForceDialog, ShowsAndSavesTheTestersMinimum) {
     EXPECT_FLOAT_EQ(kw::calibration::QuorvinMinimumForce(), c.newtons) << c.name;
     EXPECT_EQ(GetProfileStdString("ForcePlatform", "FPMin"), "") << c.name;
   }
+  ASSERT_EQ(ui.boxes.size(), 3u);
+  EXPECT_EQ(ui.boxes[0].text, "Error! Minimum Force holds \"35N\", which is not a number; nothing was changed.");
   kw::core::SetSettingsFilePath("");
 }
 

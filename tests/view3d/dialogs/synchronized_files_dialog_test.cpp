@@ -107,10 +107,32 @@ TEST_F(SyncFilesTest, TheRowMenuChangesOneValueOfASynchronisedFile) {
     EXPECT_FLOAT_EQ(list[0].offset[1], 2.5f);
     EXPECT_EQ(Cell(0, item), item == 4 ? "12" : "2.5");
   }
+  // A colour is three whole numbers from 0 to 255, each read whole: "1e1" is 10, while 300 (once
+  // 44, its low byte), "12abc" (once 12) and "0x10" (once 0) are refused and the colour stays.
+  answer = "(1e1, +20, 30 )";
+  EXPECT_TRUE(dialog.AskRowValue(0, 5));
+  EXPECT_EQ(list[0].colour, 0x1E140Au);
+  for (const char* text : {"(300,0,0)", "(0,300,0)", "(0,0,300)", "(12abc,0,0)", "(0,0x10,0)", "(0,0,-1)",
+                           "(nan,0,0)", "(0,1.5,0)", "(0,0,70000)"}) {
+    answer = text;
+    ui.boxes.clear();
+    EXPECT_FALSE(dialog.AskRowValue(0, 5)) << text;
+    ASSERT_EQ(ui.boxes.size(), 1u) << text;
+    EXPECT_NE(ui.boxes[0].text.find(std::string("holds \"") + text + "\", which is not a colour"), std::string::npos)
+        << ui.boxes[0].text;
+    EXPECT_EQ(list[0].colour, 0x1E140Au) << text;
+  }
+  // The list made again from the rows reads each cell by the rule that took it: frame 10, not 1.
+  answer = "1e1";
+  EXPECT_TRUE(dialog.AskRowValue(0, 4));
+  Check(1, false);
+  ASSERT_FALSE(list.empty());
+  EXPECT_EQ(list[0].startFrame, 10);
+  EXPECT_EQ(list[0].colour, 0x1E140Au);
   answer = std::nullopt;
   EXPECT_FALSE(dialog.AskRowValue(0, 1));
   EXPECT_FLOAT_EQ(list[0].offset[0], 0.0f);
-  ASSERT_EQ(prompts.size(), 10u);
+  ASSERT_EQ(prompts.size(), 21u);
   EXPECT_EQ(prompts[1], "Enter the new Y Offset:");
   EXPECT_EQ(kw::view3d::ParseSyncColour("(255,9"), 0x0009FFu) << "one comma: blue from after it, less its last character";
   EXPECT_EQ(kw::view3d::ParseSyncColour("(255"), 0x0000FFu) << "no comma: red from after the parenthesis";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "core/ini_file.h"
@@ -26,6 +27,43 @@ TEST(DisplaySettings, TextConversions) {
   EXPECT_DOUBLE_EQ(FpOffsetMetresFromText(""), 0.0);
   EXPECT_EQ(CalMatrixStoreFromText("bycolumn"), "BYCOLUMN");
   EXPECT_EQ(CalMatrixStoreFromText("BYCOL"), "BYROW");
+}
+
+// The number settings read at start are read whole by the number rule, each of them: "3e2" is
+// 300, and a text that is no number ("1,5", "12abc", "nan") leaves the setting's default, never its
+// leading digits.
+TEST(DisplaySettings, StoredNumbersAreReadWhole) {
+  TempFolder temp;
+  kw::core::SetSettingsApplicationPresent(true);
+  kw::core::SetSettingsFilePath(temp.Path("settings.ini"));
+  setenv("KESTROVA_DATA_DIR", temp.Folder().c_str(), 1);
+  const struct {
+    const char* section;
+    const char* key;
+    double whenNoNumber;  // the value without one
+    double scale;         // read value per stored number
+    double (*read)();
+  } settings[] = {
+      {"ForcePlatform", "FPMin", 20.0, 1.0, [] { return double(GetDisplaySettings().minimumForcePlatformValue); }},
+      {"ForcePlatform", "Segment_Distance", 0.2, 1.0, [] { return double(GetDisplaySettings().segmentDistance); }},
+      {"dimensions", "fpOffset", 0.0, 0.001, [] { return GetDisplaySettings().objectHeightOnForcePlatforms; }},
+  };
+  const struct {
+    const char* stored;
+    double number;  // NAN: no number
+  } cases[] = {{"3e2", 300.0}, {" 7 ", 7.0},  {"+4", 4.0},   {"1.5", 1.5},   {"1,5", NAN}, {"12abc", NAN},
+               {"1e", NAN},    {"0x10", NAN}, {"nan", NAN},  {"inf", NAN},   {"", NAN},    {"70000", 70000.0}};
+  for (const auto& setting : settings)
+    for (const auto& c : cases) {
+      WriteProfileStdString(setting.section, setting.key, c.stored);
+      ReadDisplaySettings();
+      const double expected = std::isnan(c.number) ? setting.whenNoNumber : c.number * setting.scale;
+      EXPECT_NEAR(setting.read(), expected, 1e-6 * std::max(1.0, expected))
+          << setting.key << "=\"" << c.stored << '"';
+      WriteProfileStdString(setting.section, setting.key, "");
+    }
+  unsetenv("KESTROVA_DATA_DIR");
+  kw::core::SetSettingsFilePath("");
 }
 
 TEST(DisplaySettings, FirstStartStoresTheConfigurationFolderAndOpensItsIniFiles) {
