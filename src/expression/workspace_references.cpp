@@ -1,8 +1,9 @@
 #include "expression/workspace_references.h"
 
-#include <cstdlib>
+#include <cmath>
 
 #include "core/ini_file.h"
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
@@ -38,23 +39,28 @@ IExpressionLinkModel* FindModel(const std::string& modelName) {
   return modelName.empty() ? g_models->ActiveModel() : g_models->FindModel(modelName);
 }
 
-// The longest leading part of rest that is numeric text, at least one character.
+// The longest leading part of rest that the number rule reads whole, at least one character.
 std::string ComponentText(const std::string& rest) {
   if (rest.empty()) return rest;
   for (size_t length = rest.size(); length > 1; --length) {
     std::string prefix = rest.substr(0, length);
-    std::string check = prefix;
-    if (IsNumericString(check) && check.size() == prefix.size()) return prefix;
+    double value = 0.0;
+    if (kw::core::ReadNumberIn(prefix, kw::core::NumberPrecision::kDouble, value) != kw::core::NumberReading::kNotANumber)
+      return prefix;
   }
   return rest.substr(0, 1);
 }
 
-// Signal and parameter components: X, Y, Z are 0, 1, 2; a number counts from 1 (0 and 1 give 0).
+// Signal and parameter components: X, Y, Z are 0, 1, 2; a whole number from 0 counts from 1 (0 and 1
+// give 0, "1e1" is the tenth); -1 for any other text, which names no component.
 int SignalComponent(const std::string& comp) {
   if (Is(comp, "X")) return 0;
   if (Is(comp, "Y")) return 1;
   if (Is(comp, "Z")) return 2;
-  long n = std::strtol(comp.c_str(), nullptr, 10);
+  double n = 0.0;
+  if (kw::core::ReadNumberIn(comp, kw::core::NumberPrecision::kDouble, n) != kw::core::NumberReading::kFits ||
+      n < 0 || n != std::floor(n))
+    return -1;
   if (n > 1000000) n = 1000000;
   return n <= 1 ? 0 : static_cast<int>(n - 1);
 }
@@ -292,7 +298,7 @@ bool SignalReference(const std::string& fileName, const Reference& ref, CValueDa
   std::vector<std::vector<double>> components;
   if (ref.hasRest) {
     int c = row->componentsUsed <= 1 ? 0 : SignalComponent(ref.comp);
-    if (c >= row->componentsStored) return false;
+    if (c < 0 || c >= row->componentsStored) return false;
     components.push_back(component(c));
   } else {
     int count = std::max(1, row->componentsUsed);
@@ -332,6 +338,7 @@ bool ParameterReference(const std::string& fileName, const Reference& ref, CValu
   if (ref.hasRest && !ref.dataRate && found.type != 1) {
     if (dims != 2) return false;
     int c = SignalComponent(ref.comp);
+    if (c < 0) return false;
     SetNumber(value, {{c < d0 ? element(static_cast<size_t>(c)) : kMissingValue}});
     return true;
   }

@@ -180,6 +180,34 @@ TEST_F(WorkspaceReferences, SignalsComponentsAndRates) {
   EXPECT_FALSE(ok);
 }
 
+// A component is read whole by the number rule: "3e0" is the third, and a text that is no whole
+// number from 0 names no component, where its leading digits once chose one.
+TEST_F(WorkspaceReferences, ComponentNumbersAreReadWhole) {
+  auto* wide = new CRow(kTrial, "EMG", "", SignalTypes::ANALOG, 0);
+  wide->componentsUsed = wide->componentsStored = 12;
+  wide->rate = 100.0f;
+  for (int k = 0; k < 12; ++k)
+    for (int f = 1; f <= 3; ++f) wide->SetValue(f, k, static_cast<float>(100 * k + f));
+  ASSERT_TRUE(table.AddSignal(wide));
+  const struct {
+    const char* comp;
+    int component;  // -1: no component
+  } cases[] = {{"3e0", 2},  {"1e1", 9},   {"+4", 3},    {"3.0", 2},  {"1e", 0},    {"1.5", -1},
+               {"-1", -1},  {"nan", -1},  {"inf", -1},  {"12abc", 11}, {"70000", -1}, {"1e1)", 9}};
+  for (const auto& c : cases) {
+    bool ok = false;
+    CValueData v = Resolve(std::string("ANALOG::ORIGINAL::EMG::") + c.comp, kTrial, 1, &ok);
+    if (c.component < 0) {
+      EXPECT_FALSE(ok) << c.comp;
+      continue;
+    }
+    ASSERT_TRUE(ok) << c.comp;
+    ASSERT_EQ(v.values.size(), 1u) << c.comp;
+    EXPECT_EQ(v.values[0][0], 100.0 * c.component + 1) << c.comp;
+  }
+  EXPECT_EQ(Resolve("TARGET::ORIGINAL::LHEE::3e0").values[0], (std::vector<double>{3, 6, 9}));
+}
+
 TEST_F(WorkspaceReferences, GlobalEntryAndFileSets) {
   std::string file = kTrial;
   CValueData frames = Resolve("GLOBAL::FRAME_NUMBERS::ORIGINAL::FRAMES", file);
