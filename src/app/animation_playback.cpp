@@ -12,6 +12,7 @@
 
 #include "app/dialog_bars.h"
 #include "controls/object_names.h"
+#include "core/number_text.h"
 
 namespace kw::app {
 
@@ -138,9 +139,10 @@ void AnimationPlayback::SetSliderTickFrequency(int32_t frames) {
 
 QLineEdit* AnimationPlayback::Box(int32_t id) const { return Control<QLineEdit>(bar_, id); }
 
-int32_t AnimationPlayback::BoxNumber(int32_t box) const {
+std::optional<int32_t> AnimationPlayback::BoxNumber(int32_t box) const {
   QLineEdit* edit = Box(box);
-  return edit != nullptr ? edit->text().toInt() : 0;
+  if (edit == nullptr) return std::nullopt;
+  return kw::core::TypedWholeNumber(edit->text().toStdString());
 }
 
 void AnimationPlayback::SetBoxText(int32_t box, const std::string& text) {

@@ -53,7 +53,7 @@ class AnimationPlayback : public QObject,
   bool RangeDragging() const override;
   void SetSliderPosition(int32_t frame) override;
   void SetSliderTickFrequency(int32_t frames) override;
-  int32_t BoxNumber(int32_t box) const override;
+  std::optional<int32_t> BoxNumber(int32_t box) const override;
   void SetBoxText(int32_t box, const std::string& text) override;
   void SetTimeText(int32_t label, const std::string& text) override;
 

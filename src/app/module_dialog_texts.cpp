@@ -16,7 +16,7 @@ constexpr const char* kTranslatedProperty = "kwModuleTexts";
 int NumberAfter(const QString& name, const QString& prefix) {
   if (!name.startsWith(prefix)) return -1;
   bool ok = false;
-  const int number = name.mid(prefix.size()).toInt(&ok);
+  const int number = name.mid(prefix.size()).toInt(&ok);  // not the number rule: an object name the program gave
   return ok && number >= 0 ? number : -1;
 }
 

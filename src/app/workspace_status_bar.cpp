@@ -213,7 +213,7 @@ void CWorkspaceStatusDlgBar::FillTable() {
 const StatusRow* CWorkspaceStatusDlgBar::RowAt(int tableRow) const {
   QTableWidgetItem* item = table_->item(tableRow, 0);
   if (!item) return nullptr;
-  const int record = item->data(kRecordRole).toInt();
+  const int record = item->data(kRecordRole).toInt();  // not the number rule: a Qt role's value
   return record >= 0 && record < static_cast<int>(rows_.size()) ? &rows_[static_cast<size_t>(record)]
                                                                 : nullptr;
 }

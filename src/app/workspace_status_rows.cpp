@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/number_text.h"
 #include "core/paths.h"
 #include "core/strings.h"
 #include "pipeline/pipeline.h"
@@ -197,9 +198,10 @@ void ComputeDataColumns(std::vector<StatusRow>& rows, const std::vector<std::str
 }
 
 namespace {
-// A shown data text read back as a number; an empty text is the missing value.
+// A shown data text read back whole as a number; an empty text, or one that is no number (a text
+// result "12abc" beside numbers), is the missing value.
 double DataNumber(const std::string& text) {
-  return text.empty() ? kStatusMissingValue : std::strtod(text.c_str(), nullptr);
+  return kw::core::TypedNumber(text, kw::core::NumberPrecision::kDouble).value_or(kStatusMissingValue);
 }
 }  // namespace
 

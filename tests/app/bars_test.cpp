@@ -289,6 +289,30 @@ TEST(AnimationBar, TheViewsTicksPlayTheBarsFramesAtTheCaptureRate) {
   EXPECT_FALSE(bar.IsPlaying());
 }
 
+// The frame boxes are read by the number rule: the stepping keeps a box that shows its frame ("1e1"
+// at frame 10) and writes again one whose text is no whole number.
+TEST(AnimationBar, TheFrameBoxesReadTheirTextsWhole) {
+  BarDocument document;
+  document.frames = AnimationFrames{1, 480, 1, 480, 100.0f};
+  CAnimationControlDlgBar bar;
+  bar.SetDocument(&document);
+  bar.ResetForActiveFile();
+  PlaybackView view;
+  AnimationPlayback playback(bar, view, [] { return int64_t{1000}; });
+  auto* box = bar.findChild<QLineEdit*>("IDC_1074");
+  ASSERT_NE(box, nullptr);
+  const struct {
+    const char* text;
+    std::optional<int32_t> number;
+  } cases[] = {{"1e1", 10}, {"3e2", 300}, {" 7 ", 7},          {"+4", 4},           {"70000", 70000},
+               {"1,5", {}}, {"1.5", {}},  {"12abc", {}},       {"", {}},            {"nan", {}},
+               {"inf", {}}, {"1e", {}},   {"0x10", {}}};
+  for (const auto& c : cases) {
+    box->setText(c.text);
+    EXPECT_EQ(playback.BoxNumber(kw::view3d::kCurrentFrameBox), c.number) << c.text;
+  }
+}
+
 // The play button shows pause exactly while playing: from the start, through a loop past the last
 // frame, and after pausing and playing again; the two pictures differ to the eye.
 TEST(AnimationBar, ThePlayButtonShowsThePlayingStateThroughLoopsAndClicks) {

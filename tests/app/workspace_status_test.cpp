@@ -311,3 +311,23 @@ TEST_F(WorkspaceStatusControls, ScriptsListExecuteAndNewFileTag) {
   bar.findChild<QPushButton*>("IDC_1652")->click();  // cancelled: nothing added
   EXPECT_EQ(bar.Tags().size(), 1u);                  // the click refilled from the workspace's tags
 }
+
+// A data column compares its texts as numbers read whole: a text result beside numbers that is no
+// number counts as no value, never as its leading digits.
+TEST(WorkspaceStatusRows, DataColumnTextsCompareAsWholeNumbers) {
+  const struct {
+    const char* other;
+    int order;  // of the row showing "11" against the other
+  } cases[] = {{"12abc", 1}, {"1,5", 1}, {"1e1", 1}, {"3e2", -1}, {" 7 ", 1}, {"+40", -1},
+               {"", 1},      {"nan", 1}, {"1e", 1},  {"70000", -1}, {"11", 0}};
+  for (const auto& c : cases) {
+    StatusRow a, b;
+    a.record = 1;
+    b.record = 2;
+    a.dataTexts = {"x", "11", "y"};
+    a.dataTextBits = {false, false, false};
+    b.dataTexts = {"x", c.other, "y"};
+    b.dataTextBits = {false, true, false};
+    EXPECT_EQ(CompareStatusRows(a, b, 5, false, false, 3), c.order) << c.other;
+  }
+}

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace kw::view3d {
@@ -36,8 +37,9 @@ class IPlaybackBar {
   virtual void SetSliderRange(int32_t first, int32_t last) = 0;
   virtual void SetSliderPosition(int32_t frame) = 0;
   virtual void SetSliderTickFrequency(int32_t frames) = 0;
-  // The number the box's text starts with (0 when none) and its new text.
-  virtual int32_t BoxNumber(int32_t box) const = 0;
+  // The whole number the box's text reads as by the number rule (nothing for another text, so that
+  // the box is written again) and its new text.
+  virtual std::optional<int32_t> BoxNumber(int32_t box) const = 0;
   virtual void SetBoxText(int32_t box, const std::string& text) = 0;
   virtual void SetTimeText(int32_t label, const std::string& text) = 0;
 };

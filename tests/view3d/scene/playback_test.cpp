@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "core/number_text.h"
 #include "view3d/scene/view_timer.h"
 
 namespace {
@@ -20,9 +21,10 @@ struct FakeBar : kw::view3d::IPlaybackBar {
   void SetSliderRange(int32_t first, int32_t last) override { range = {first, last}; }
   void SetSliderPosition(int32_t frame) override { position = frame; }
   void SetSliderTickFrequency(int32_t frames) override { ticks = frames; }
-  int32_t BoxNumber(int32_t box) const override {
+  std::optional<int32_t> BoxNumber(int32_t box) const override {
     auto found = boxes.find(box);
-    return found == boxes.end() ? 0 : std::atoi(found->second.c_str());
+    if (found == boxes.end()) return std::nullopt;
+    return kw::core::TypedWholeNumber(found->second);
   }
   void SetBoxText(int32_t box, const std::string& text) override { boxes[box] = text; }
   void SetTimeText(int32_t label, const std::string& text) override { times[label] = text; }
