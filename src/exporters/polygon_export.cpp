@@ -274,9 +274,11 @@ std::string WritePolygonMarkerSet(const PolygonQuantityLists& lists, const std::
   return crlf;
 }
 
-int16_t PolygonIconId(const std::string& icon) {
-  const double value = std::trunc(kw::core::ParseDoublePrefix(icon));
-  return static_cast<int16_t>(std::clamp(value, -32768.0, 32767.0));
+std::optional<int16_t> PolygonIconId(const std::string& icon) {
+  if (icon.find_first_not_of(" \t") == std::string::npos) return int16_t{0};
+  const std::optional<double> value = kw::core::TypedNumber(icon, kw::core::NumberPrecision::kDouble);
+  if (!value || std::trunc(*value) < -32768.0 || std::trunc(*value) > 32767.0) return std::nullopt;
+  return static_cast<int16_t>(std::trunc(*value));
 }
 
 std::vector<PolygonEventEntry> PolygonEventEntries(
@@ -287,7 +289,7 @@ std::vector<PolygonEventEntry> PolygonEventEntries(
     const std::vector<float>* times = timesOf(m.kestrovaEvent);
     if (times == nullptr) continue;
     for (float t : *times)
-      entries.push_back({t, m.polygonEvent, m.context, m.subject, m.description, PolygonIconId(m.icon)});
+      entries.push_back({t, m.polygonEvent, m.context, m.subject, m.description, PolygonIconId(m.icon).value_or(0)});
   }
   return entries;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,8 +120,9 @@ struct PolygonEventEntry {
   std::string label, context, subject, description;
   int16_t icon = 0;
 };
-// The icon text as a decimal number, truncated toward zero ("" and "x" give 0, "1.9" gives 1).
-int16_t PolygonIconId(const std::string& icon);
+// The icon text read whole as a number and truncated toward zero ("" gives 0, "1e1" 10, "1.9" 1);
+// nothing for a text that is no number or no 16-bit icon ("1,5", "12abc", "x", "nan", "70000").
+std::optional<int16_t> PolygonIconId(const std::string& icon);
 // Entries of the used mappings in order, each over the times of its signal in stored order
 // (timesOf gives the ORIGINAL signal's times, null when it has none).
 std::vector<PolygonEventEntry> PolygonEventEntries(

@@ -158,7 +158,7 @@ bool EvaluatePlainNumber(const std::string& text, double& value) {
   }
   if (digits == 0 || points > 1 || g_evaluationNesting >= kMaxEvaluationNesting) return false;
   // As ParseNumberOrName reads the number and EvaluateTree gives it.
-  value = std::strtod(text.c_str(), nullptr);
+  value = std::strtod(text.c_str(), nullptr);  // not the number rule: digits and one point, checked above
   g_lastError = kExpressionOk;
   return true;
 }
@@ -375,6 +375,7 @@ std::unique_ptr<ExpressionNode> CExpression::ParseNumberOrName() {
     std::string digits = text_.substr(start, end - start);
     number = std::make_unique<ExpressionNode>();
     number->op = std::string(1, kNumberOp);
+    // not the number rule: the expression's own number token, scanned above
     number->value = CValueData::Number(std::strtod(digits.c_str(), nullptr));
     SkipWhitespace();
     if (!IsNameCharacter(Current())) return number;

@@ -252,10 +252,11 @@ class Importer {
   }
 
  private:
+  // not the number rule: the text's lines, no number read from the stream
   std::istringstream Open() const { return std::istringstream(text_); }
 
   bool ReadHeader() {
-    std::istringstream in = Open();
+    std::istringstream in = Open();  // not the number rule: lines only
     std::string lines[5];
     NextLine(in, lines[0], false, false);
     for (int i = 1; i < 5; ++i) NextLine(in, lines[i], false, true);

@@ -35,6 +35,7 @@ CWorkspaceHistory& ReportTemplateHistory() {
 }
 
 float CWorkspaceHistory::ProgramVersion(int32_t major, int32_t third, const std::string& specialBuild) {
+  // not the number rule: the program's own build text, a leading number by its version rule
   const double special = std::strtod(specialBuild.c_str(), nullptr);
   return static_cast<float>(major + third / 100.0 + special / 10000.0);
 }

@@ -363,6 +363,40 @@ TEST_F(BatchWriteBackTest, APolygonExportWritesItsMarkerSetAndC3DTogetherOrNeith
   EXPECT_EQ(ReadAll((trial.parent_path() / "out.c3d").string()).size() % 512, 0u);
 }
 
+// The Polygon export reads each event icon whole: an icon that is no number, first, among or last
+// in the list, stops the export with an Error! naming it, and no file is written; a number in
+// another form ("1e0", " 2 ") is the icon it reads as.
+TEST_F(BatchWriteBackTest, APolygonExportReadsItsEventIconsWhole) {
+  const fs::path trial = Trial("icons", "t100.c3d");
+  const struct {
+    const char* icons;
+    const char* refused;  // nullptr: exported
+  } cases[] = {{"1,5+1+2", "1,5"}, {"1+12abc+2", "12abc"}, {"1+2+nan", "nan"}, {"70000+1", "70000"},
+               {"1e+2", "1e"},     {"1e0+ 2 +3e2", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.icons);
+    fs::remove(trial.parent_path() / "out.c3d");
+    fs::remove(trial.parent_path() / "out.mkr");
+    Write("icons/write.kss", "Create_Hybrid_Model\n/CALIBRATION_FILE=" + Standing() +
+                                 "\n;\nApply_Model_Template\n/MODEL_TEMPLATE=" + std::string(KESTROVA_SAMPLES) +
+                                 "/lower_body.mdh\n;\nAssign_Model_File\n/MOTION_FILE_NAMES=*t100.c3d\n;\n"
+                                 "Export_Polygon_C3DFile\n/OLD_FILE_NAME=*t100.c3d\n/NEW_FILE_NAME=out.c3d\n"
+                                 "/KSX_EVENT_NAME=RHS+LHS+RTO\n/POLYGON_EVENT_NAME=Foot Strike+Foot Strike+Foot Off\n"
+                                 "/POLYGON_EVENT_ICON=" + std::string(c.icons) + "\n;\n");
+    std::string out;
+    const int status = Batch("t100.c3d -s write.kss --batch", out, trial.parent_path().string());
+    if (c.refused == nullptr) {
+      EXPECT_EQ(status, 0) << out;
+      EXPECT_TRUE(fs::exists(trial.parent_path() / "out.c3d")) << out;
+      continue;
+    }
+    EXPECT_EQ(status, kw::app::kBatchLoggedErrors) << out;
+    EXPECT_TRUE(LineWith(out, {"Error!", "POLYGON_EVENT_ICON", std::string("\"") + c.refused + "\""})) << out;
+    EXPECT_FALSE(fs::exists(trial.parent_path() / "out.c3d")) << out;
+    EXPECT_FALSE(fs::exists(trial.parent_path() / "out.mkr")) << out;
+  }
+}
+
 // An export of several trials to one fixed name writes the first and refuses the next, which would
 // replace the file just written and claimed: an "Error!" names it, and it keeps the first trial's
 // data.

@@ -23,6 +23,7 @@
 #include "models/core/segment_base.h"
 #include "pipeline/command_dialogs.h"
 #include "pipeline/command_properties.h"
+#include "pipeline/parameter_numbers.h"
 #include "pipeline/command_signals.h"
 #include "pipeline/result_signals.h"
 #include "workspace/c3d_export.h"
@@ -470,6 +471,15 @@ bool CCommandExportPolygonC3DFile::Execute(CProcessingLog& log, bool) {
   ExpandFileNameListMotion(values, names);
   if (names.empty() || g_pWorkspaceFileList == nullptr) {
     log.AddMessageArg(24259, GetValue("OLD_FILE_NAME"));
+    return false;
+  }
+  // Each icon is read whole: one that is no 16-bit number stops the export before a file is written.
+  for (const std::string& icon : ListOf(*this, "POLYGON_EVENT_ICON")) {
+    if (kw::exporters::PolygonIconId(icon)) continue;
+    log.AddString(kw::pipeline::NumberRefusalLine("POLYGON_EVENT_ICON", icon,
+                                                  "which is no icon number from -32768 to 32767",
+                                                  "nothing was exported"),
+                  LOG_ERROR);
     return false;
   }
   std::string destination = GetValue("DESTINATION_FOLDER");
