@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <tuple>
 #include <vector>
 
+#include "core/number_text.h"
 #include "core/paths.h"
 #include "core/program_messages.h"
 #include "core/safe_write.h"
@@ -272,11 +274,22 @@ std::string UpdateOpenSimScaleSet(const std::string& text, const std::array<floa
       i += 2;
       continue;
     }
-    float x = 1.0f, y = 1.0f, z = 1.0f;
-    if (std::sscanf(scales.c_str(), "%f %f %f", &x, &y, &z) != 3) {
-      i += 2;
-      continue;  // not three numbers: left as it is
+    // The scales are three numbers apart by blanks, each read whole; any other text is left as it is.
+    std::vector<std::string> words;
+    for (size_t at = scales.find_first_not_of(" \t\r"); at != std::string::npos;) {
+      const size_t end = std::min(scales.find_first_of(" \t\r", at), scales.size());
+      words.push_back(scales.substr(at, end - at));
+      at = scales.find_first_not_of(" \t\r", end);
     }
+    std::vector<float> read;
+    for (const std::string& word : words)
+      if (const std::optional<double> number = kw::core::TypedNumber(word, kw::core::NumberPrecision::kSingle))
+        read.push_back(static_cast<float>(*number));
+    if (words.size() != 3 || read.size() != 3) {
+      i += 2;
+      continue;
+    }
+    float x = read[0], y = read[1], z = read[2];
     const std::string segment = i + 2 < lines.size() ? XmlElementText(lines[i + 2].body, "segment") : std::string();
     if (segment.empty()) {
       i += 3;

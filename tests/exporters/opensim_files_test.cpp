@@ -182,6 +182,29 @@ std::string ScaleSetTemplate() {
   return text;
 }
 
+// A scales line is three numbers each read whole: any other text, wherever it stands among them,
+// leaves the line as it is, where its leading digits once stood for the scale.
+TEST(OpenSimFiles, ScaleSetReadsEachScaleWhole) {
+  const struct {
+    const char* scales;
+    const char* written;  // nullptr: left as it is
+  } cases[] = {{"3e-1 1 1", " 0.300  1.000  1.000"}, {"+4 1e0 0.5", " 4.000  1.000  0.500"},
+               {"1 1\t7", " 1.000  1.000  7.000"},   {"1,5 1 1", nullptr},
+               {"1 1,5 1", nullptr},                  {"1 1 1,5", nullptr},
+               {"1e0x 1 1", nullptr},                 {"1 1 1abc", nullptr},
+               {"1 nan 1", nullptr},                  {"1 1 inf", nullptr},
+               {"1e 1 1", nullptr},                   {"1 1 1 7", nullptr},
+               {"1 1", nullptr},                      {"1 1e39 1", nullptr}};
+  for (const auto& c : cases) {
+    const std::string line = std::string("\t<scales> ") + c.scales + " </scales>";
+    const std::string text = "<Scale name=\"hand_r_scale\">\n" + line + "\n<segment>hand_r</segment>\n";
+    const std::string expected = "<Scale name=\"hand_r_scale\">\n" +
+                                 (c.written ? "   <scales> " + std::string(c.written) + " </scales>" : line) +
+                                 "\n<segment>hand_r</segment>\n";
+    EXPECT_EQ(kw::exporters::UpdateOpenSimScaleSet(text, {1, 1, 1, 1, 1}), expected) << c.scales;
+  }
+}
+
 TEST(OpenSimFiles, ScaleSetKeepsEveryByteButItsScalesLines) {
   const std::string before = ScaleSetTemplate();
   const std::string after = kw::exporters::UpdateOpenSimScaleSet(before, {0.9f, 1.25f, 1.15f, 1.05f, 0.95f});
