@@ -1,6 +1,7 @@
 #include "core/ini_file.h"
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <utility>
 
@@ -100,6 +101,7 @@ bool CIniFile::Read(const std::string& path, std::vector<std::string>& messages)
     messages.push_back(OpenFailure(path));
     return false;
   }
+  path_ = path;
   ParseText(content, messages);
   return true;
 }
@@ -249,16 +251,37 @@ std::string CIniFile::GetString(const std::string& section, const std::string& k
   return k < 0 ? defaultValue : valueLists_[s][k];
 }
 
+namespace {
+std::string NumberFault(const std::string& path, const std::string& section, const std::string& key,
+                        const std::string& text, const char* wanted, const std::string& used) {
+  return "Error! " + (path.empty() ? std::string("ini file") : path) + ": [" + section + "] " + key + " holds \"" +
+         text + "\", which is not " + wanted + "; " + used + " is used";
+}
+}  // namespace
+
 int CIniFile::GetInt(const std::string& section, const std::string& key, int defaultValue) const {
-  std::string text;
-  FormatString(text, "%d", defaultValue);
-  return kw::core::ParseIntPrefix(GetString(section, key, text));
+  const int s = FindSection(section);
+  const int k = s < 0 ? -1 : FindKey(s, key);
+  if (k < 0) return defaultValue;
+  const std::string& text = valueLists_[static_cast<size_t>(s)][static_cast<size_t>(k)];
+  if (const std::optional<int32_t> value = kw::core::TypedWholeNumber(text)) return *value;
+  numberFaults_.push_back(NumberFault(path_, section, key, text, "a whole number", std::to_string(defaultValue)));
+  return defaultValue;
 }
 
 float CIniFile::GetFloat(const std::string& section, const std::string& key, float defaultValue) const {
-  std::string text;
-  FormatString(text, "%f", static_cast<double>(defaultValue));
-  return kw::core::DoubleToFloat(kw::core::ParseDoublePrefix(GetString(section, key, text)));
+  std::string fallback;
+  FormatString(fallback, "%f", static_cast<double>(defaultValue));
+  const float defaultRead = static_cast<float>(kw::core::TypedNumber(fallback, kw::core::NumberPrecision::kDouble)
+                                                   .value_or(static_cast<double>(defaultValue)));
+  const int s = FindSection(section);
+  const int k = s < 0 ? -1 : FindKey(s, key);
+  if (k < 0) return defaultRead;
+  const std::string& text = valueLists_[static_cast<size_t>(s)][static_cast<size_t>(k)];
+  if (const std::optional<double> value = kw::core::TypedNumber(text, kw::core::NumberPrecision::kSingle))
+    return static_cast<float>(*value);
+  numberFaults_.push_back(NumberFault(path_, section, key, text, "a number", fallback));
+  return defaultRead;
 }
 
 void CIniFile::SetString(const std::string& section, const std::string& key, const std::string& value) {

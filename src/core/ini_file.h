@@ -48,9 +48,15 @@ class CIniFile {
 
   std::string GetString(const std::string& section, const std::string& key,
                         const std::string& defaultValue) const;
+  // The key's value read whole by the number rule ("3e2" is 300); the default when the key is
+  // missing, and also when its value is no number ("12abc", "1,5", "", "1e39" for a float; for an
+  // int any number that is not whole or beyond int32), which NumberFaults then names. GetFloat's
+  // default passes through "%f", so it comes back rounded to six decimal places.
   int GetInt(const std::string& section, const std::string& key, int defaultValue) const;
-  // The default passes through "%f", so it comes back rounded to six decimal places.
   float GetFloat(const std::string& section, const std::string& key, float defaultValue) const;
+  // One line for each value GetInt or GetFloat found no number in, in the order read:
+  // "Error! <file>: [Section] Key holds "12abc", which is not a number; 0 is used".
+  const std::vector<std::string>& NumberFaults() const { return numberFaults_; }
 
   // Replaces the value of the key, or adds the key (and the section) when missing; then Sort.
   void SetString(const std::string& section, const std::string& key, const std::string& value);
@@ -70,6 +76,8 @@ class CIniFile {
   std::vector<std::string> sectionNames_;
   std::vector<std::vector<std::string>> keyLists_;
   std::vector<std::vector<std::string>> valueLists_;
+  std::string path_;  // the file last read, for NumberFaults
+  mutable std::vector<std::string> numberFaults_;
 };
 
 // Why content is not an INI text that a command may import (empty when it is one): a zero byte,

@@ -29,6 +29,13 @@ std::string Trim(const std::string& text) {
 
 void Tell(const std::string& text) { ShowMessageBox(text, nullptr, 0, kw::platform::MB_OK); }
 
+// The offsets of the file that are no number, which keep their default of 0, in one box.
+void TellNumberFaults(const CIniFile& ini) {
+  std::string text;
+  for (const std::string& fault : ini.NumberFaults()) text += (text.empty() ? "" : "\n") + fault;
+  if (!text.empty()) Tell(text);
+}
+
 std::optional<std::string> ReadText(const std::string& path) {
   std::ifstream in = kw::platform::OpenInputFile(path);
   if (!in) return std::nullopt;
@@ -128,7 +135,10 @@ bool ReadPointerDefinition(PointerDefinition& d) {
     WriteProfileStdString(kPointerSection, kPointerFileKey, "");
     return false;
   }
-  if (ParsePointerIni(ReadIni(path), d)) return true;
+  const CIniFile ini = ReadIni(path);
+  const bool parsed = ParsePointerIni(ini, d);
+  TellNumberFaults(ini);
+  if (parsed) return true;
   Tell(FormatStdString("Pointer INI file (%s) is not a valid file", path.c_str()));
   WriteProfileStdString(kPointerSection, kPointerFileKey, "");
   return false;
@@ -251,6 +261,7 @@ void LoadPointerFile(CDigitizingWandConfig& wand, const std::string& path) {
     wand.tipOffset = {0.0f, 0.0f, offset("Zoffset")};
     wand.secondOffset = {0.0f, 0.0f, offset("Zoffset2")};
   }
+  TellNumberFaults(ini);
   const int n = ini.GetKeyCount("Pointer_Tracking_Markers");
   wand.trackingMarkers.clear();
   for (int k = 1; k <= n; ++k)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <optional>
 
 #include "core/scratch_folder.h"
 
@@ -102,17 +103,47 @@ TEST(IniFile, BinarySearchFindsEveryEntryOfLongerLists) {
   for (int i = 0; i < 37; ++i) EXPECT_EQ(ini.GetString("s" + std::to_string(i), "K", "?"), std::to_string(i));
 }
 
-TEST(IniFile, NumbersComeFromTheTextPrefixAndDefaultsPassThroughTheirFormat) {
-  CIniFile ini = Parse("[n]\ni=12abc\nneg= -7x\nword=abc\nf=2.5e1kg\nhuge=99999999999\nbig=1e999\n", false);
+// A number key is read whole by the number rule; a value that is no number keeps the default, and
+// the file names the field and the text, where its leading digits once stood for the value.
+TEST(IniFile, NumbersAreReadWholeAndAValueThatIsNoneKeepsTheDefaultAndSaysSo) {
+  ScratchFolder folder;
+  const struct {
+    const char* text;
+    std::optional<int> whole;      // GetInt's value; nothing: the default 5, named
+    std::optional<float> number;   // GetFloat's; nothing: the default 1, named
+  } cases[] = {{"3e2", 300, 300.0f},  {"+4", 4, 4.0f},   {" 7 ", 7, 7.0f},       {"2.5e1", 25, 25.0f},
+               {"-7", -7, -7.0f},     {"1.5", {}, 1.5f},  {"1,5", {}, {}},   {"12abc", {}, {}},      {"2.5e1kg", {}, {}},
+               {"nan", {}, {}},       {"inf", {}, {}},   {"", {}, {}},           {"1e", {}, {}},
+               {"70000", 70000, 70000.0f}, {"99999999999", {}, 99999999999.0f}, {"1e39", {}, {}}};
+  for (const auto& c : cases) {
+    // The value first, among others and last in its section.
+    for (int where = 0; where < 3; ++where) {
+      SCOPED_TRACE(testing::Message() << '"' << c.text << "\" at " << where);
+      std::string text = "[n]\r\n";
+      if (where > 0) text += "a=1\r\n";
+      text += std::string("v=") + c.text + "\r\n";
+      if (where == 1) text += "z=2\r\n";
+      {
+        std::ofstream(folder.File("numbers.ini"), std::ios::binary) << text;
+      }
+      std::vector<std::string> messages;
+      CIniFile ini(folder.File("numbers.ini"), false, messages);
+      EXPECT_EQ(ini.GetInt("n", "v", 5), c.whole.value_or(5));
+      EXPECT_FLOAT_EQ(ini.GetFloat("n", "v", 1.0f), c.number.value_or(1.0f));
+      std::vector<std::string> faults;
+      if (!c.whole)
+        faults.push_back("Error! " + folder.File("numbers.ini") + ": [n] v holds \"" + std::string(c.text) +
+                         "\", which is not a whole number; 5 is used");
+      if (!c.number)
+        faults.push_back("Error! " + folder.File("numbers.ini") + ": [n] v holds \"" + std::string(c.text) +
+                         "\", which is not a number; 1.000000 is used");
+      EXPECT_EQ(ini.NumberFaults(), faults);
+    }
+  }
+  CIniFile ini = Parse("[n]\n", false);
   EXPECT_EQ(ini.GetInt("n", "missing", 5), 5);
-  EXPECT_EQ(ini.GetInt("n", "i", 5), 12);
-  EXPECT_EQ(ini.GetInt("n", "neg", 5), -7);
-  EXPECT_EQ(ini.GetInt("n", "word", 5), 0);
-  EXPECT_EQ(ini.GetInt("n", "huge", 0), 2147483647);
   EXPECT_FLOAT_EQ(ini.GetFloat("n", "missing", 0.1234567f), 0.123457f);
-  EXPECT_FLOAT_EQ(ini.GetFloat("n", "f", 0.0f), 25.0f);
-  EXPECT_FLOAT_EQ(ini.GetFloat("n", "word", 1.0f), 0.0f);
-  EXPECT_TRUE(std::isinf(ini.GetFloat("n", "big", 0.0f)));
+  EXPECT_TRUE(ini.NumberFaults().empty());
   ini.SetFloat("n", "w", 1.5f);
   EXPECT_EQ(ini.GetString("n", "w", ""), "1.500000");
 }

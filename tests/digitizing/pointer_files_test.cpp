@@ -215,3 +215,33 @@ TEST_F(ConfiguredPointerTest, LandmarksFromTheModelsDigitizingPoints) {
 }
 
 }  // namespace
+
+// A pointer file's offset that is no number keeps its default of 0, and one box names the file and
+// each such field (first, among and last of the offsets), where its leading digits once stood for it.
+TEST_F(ConfiguredPointerTest, OffsetsAreReadWholeAndOnesThatAreNoneAreNamed) {
+  Configure("tip.ini",
+            "[Pointer_Tip_Landmark]\r\nMarker1=P1\r\nMarker2=P2\r\nMarker3=P3\r\nXoffset=12abc\r\nYoffset=3e2\r\n"
+            "Zoffset=1,5\r\nXoffset2= 7 \r\nYoffset2=+4\r\nZoffset2=nan\r\n");
+  const std::string path = Configured();
+  const std::string named = "Error! " + path + ": [Pointer_Tip_Landmark] Xoffset holds \"12abc\", which is not a "
+                            "number; 0.000000 is used\nError! " + path +
+                            ": [Pointer_Tip_Landmark] Zoffset holds \"1,5\", which is not a number; 0.000000 is used\n"
+                            "Error! " + path +
+                            ": [Pointer_Tip_Landmark] Zoffset2 holds \"nan\", which is not a number; 0.000000 is used";
+  PointerDefinition d;
+  ui.boxes.clear();
+  EXPECT_TRUE(kw::digitizing::ReadPointerDefinition(d));
+  EXPECT_EQ(d.offsets, (std::vector<float>{0.0f, 300.0f, 0.0f, 7.0f, 4.0f, 0.0f}));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, named);
+  EXPECT_EQ(Configured(), path);  // the file stays chosen
+
+  CDigitizingWandConfig wand;
+  ui.boxes.clear();
+  kw::digitizing::LoadPointerFile(wand, path);
+  EXPECT_FLOAT_EQ(wand.tipOffset[0], 0.0f);
+  EXPECT_FLOAT_EQ(wand.tipOffset[1], 300.0f);
+  EXPECT_FLOAT_EQ(wand.secondOffset[2], 0.0f);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, named);
+}
