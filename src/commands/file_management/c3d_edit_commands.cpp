@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 #include "commands/file_management/file_command_support.h"
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
@@ -607,9 +609,13 @@ bool CCommandModifyC3DManufacturer::CheckParameters(CCommandProperties& properti
   bool ok = RequiredParametersGiven(log, properties, *this);
   std::vector<std::string> versions;
   properties.GetListValue("VERSION", versions);
-  for (std::string version : versions) {
-    if (!IsNumericString(version)) {
-      log.AddString("\tError! VERSION must be whole numbers joined with \"+\"; \"" + version + "\" is not one.", LOG_ERROR);
+  // Each version is read whole, as Execute reads it, and is one 16-bit word of the file.
+  for (const std::string& version : versions) {
+    const std::optional<int32_t> number = kw::core::TypedWholeNumber(version, 0);
+    if (!number || *number > 65535) {
+      log.AddString("\tError! VERSION must be whole numbers from 0 to 65535 joined with \"+\"; \"" + version +
+                        "\" is not one.",
+                    LOG_ERROR);
       ok = false;
     }
   }

@@ -1,5 +1,6 @@
 #include "commands/model_based_data/muscle_signals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -209,6 +210,20 @@ bool CCommandComputeMenegaldoPolynomial::Execute(CProcessingLog& log, bool /*hal
   step.scriptText = GetScriptText();
   std::vector<std::string> messages;
   const CIniFile data(path, false, messages);
+  // The values of the file that are no number keep their default of 0; each is named once, whichever
+  // way the command ends.
+  struct NamedFaults {
+    const CIniFile& data;
+    CProcessingLog& log;
+    ~NamedFaults() {
+      std::vector<std::string> named;
+      for (const std::string& fault : data.NumberFaults()) {
+        if (std::find(named.begin(), named.end(), fault) != named.end()) continue;
+        named.push_back(fault);
+        log.AddString("\t" + fault, LOG_ERROR);
+      }
+    }
+  } namedFaults{data, log};
   for (const char* line : {"\t*******************************************", "\tNote: This command is still in Beta testing",
                            "\t*******************************************"})
     log.AddString(line, LOG_INFORMATION);

@@ -497,5 +497,37 @@ TEST_F(C3DEditCommands, C3DBytesNeverReplaceASourceOfAnotherFormat) {
   EXPECT_EQ(ReadFileBytes(other), bytes);
 }
 
+// The manufacturer's versions are read whole by the rule that checks them: a version that is no
+// whole number from 0 to 65535, first, among or last in the list, refuses the edit and leaves the
+// file as it was, where "1-2" passed the check and was written as 0 and 70000 as 4464.
+TEST_F(C3DEditCommands, ManufacturerVersionsAreReadWholeOrRefused) {
+  if (!fs::exists(kWalking)) GTEST_SKIP() << "sample trial absent: " << kWalking;
+  const struct {
+    const char* versions;
+    std::vector<int> written;  // empty: refused
+  } cases[] = {{"1e1+2+ 7 ", {10, 2, 7}}, {"3e2+65535", {300, 65535}}, {"1-2+1+1", {}}, {"1+70000+1", {}},
+               {"1+1+1,5", {}},          {"1.5", {}},                 {"nan+1", {}},   {"1+1e", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.versions);
+    const std::string path = CopyAndOpenFile(kWalking, "walking.c3d");
+    const std::string original = ReadFileBytes(path);
+    const bool ran = RunOne(std::string("Modify_C3D_Manufacturer\n/COMPANY=Lab\n/VERSION=") + c.versions +
+                            "\n/OVERWRITE_C3D_FILE=TRUE\n;\n");
+    if (c.written.empty()) {
+      EXPECT_FALSE(ran);
+      EXPECT_TRUE(ErrorWith("VERSION must be whole numbers from 0 to 65535"));
+      EXPECT_EQ(ReadFileBytes(path), original);
+    } else {
+      EXPECT_TRUE(ran);
+      EXPECT_EQ(ErrorCount(), 0);
+      C3DFile* file = Reopen(path);
+      ASSERT_NE(file, nullptr);
+      for (size_t i = 0; i < c.written.size(); ++i)
+        EXPECT_EQ(static_cast<int>(file->m_ManufacturerVersion[i]) & 0xFFFF, c.written[i]) << i;
+    }
+    CloseMotionFileByName(path);
+  }
+}
+
 }  // namespace
 }  // namespace kw::test

@@ -373,7 +373,9 @@ class MenegaldoPolynomial : public MuscleCommands {
     std::ofstream(folder_ / "config" / "MenegaldoPolynomialData.ini")
         << "[expressions]\neq.3_0GCs=a1*2\neq.3_1GCs=a1+a2*Q1\n"
            "[semimem]\nNumber_Of_GCs=0\nBest_Fit_LMT=3\nLMT_eq.3_a1=0.25\nLMT_MFE_eq.3=0.5\n"
-           "[odd]\nNumber_Of_GCs=1\nGC_1=ZZ\nLMT_eq.3_a1=1\nLMT_eq.3_a2=1\n";
+           "[odd]\nNumber_Of_GCs=1\nGC_1=ZZ\nLMT_eq.3_a1=1\nLMT_eq.3_a2=1\n"
+           "[whole]\nNumber_Of_GCs= 0 \nBest_Fit_LMT=3e0\nLMT_eq.3_a1=2.5e-1\n"
+           "[cut]\nNumber_Of_GCs=0\nBest_Fit_LMT=3\nLMT_eq.3_a1=1,5\nLMT_MFE_eq.3=12abc\n";
     workspace.files.selectedNames = {kWalk};
   }
   ~MenegaldoPolynomial() override {
@@ -409,6 +411,27 @@ TEST_F(MenegaldoPolynomial, ThePolynomialIsEvaluatedPerFrameWithItsCoefficients)
   log = CProcessingLog();
   RunText("Compute_Menegaldo_Polynomial\n/MUSCLE=odd\n/EQUATION_NUMBER=2\n;\n");
   EXPECT_TRUE(LoggedPart("\tError! Expression does not exist in INI file!"));
+}
+
+// The data file's numbers are read whole ("3e0" is equation 3, "2.5e-1" a quarter); a coefficient
+// that is no number keeps its default of 0, and an Error! names the file, the key and the text, once.
+TEST_F(MenegaldoPolynomial, TheDataFilesNumbersAreReadWholeAndOnesThatAreNoneAreNamed) {
+  RunText("Compute_Menegaldo_Polynomial\n/MUSCLE=whole\n/EQUATION_NUMBER=best_fit\n;\n");
+  EXPECT_EQ(ErrorCount(), 0) << Errors();
+  const CRow* whole = g_pDataTable->FindSignal(kWalk, "whole_LMT", SignalTypes::DERIVED, true, "");
+  ASSERT_NE(whole, nullptr);
+  EXPECT_NEAR(whole->GetValue(2, 0), 0.5, 1e-6);
+
+  log = CProcessingLog();
+  RunText("Compute_Menegaldo_Polynomial\n/MUSCLE=cut\n/EQUATION_NUMBER=best_fit\n/MEAN_FITTING_ERROR=TRUE\n;\n");
+  const std::string file = (folder_ / "config" / "MenegaldoPolynomialData.ini").string();
+  EXPECT_TRUE(LoggedPart("Error! " + file + ": [cut] LMT_eq.3_a1 holds \"1,5\", which is not a number; 0.000000 is used"))
+      << Errors();
+  EXPECT_TRUE(LoggedPart("Error! " + file + ": [cut] LMT_MFE_eq.3 holds \"12abc\", which is not a number")) << Errors();
+  EXPECT_EQ(ErrorCount(), 2) << Errors();
+  const CRow* cut = g_pDataTable->FindSignal(kWalk, "cut_LMT", SignalTypes::DERIVED, true, "");
+  ASSERT_NE(cut, nullptr);
+  EXPECT_NEAR(cut->GetValue(2, 0), 0.0, 1e-6);
 }
 
 }  // namespace
