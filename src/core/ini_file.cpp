@@ -259,13 +259,18 @@ std::string NumberFault(const std::string& path, const std::string& section, con
 }
 }  // namespace
 
+// Each fault once: an object read from many times (a database) names a field once.
+void CIniFile::AddNumberFault(const std::string& fault) const {
+  if (std::find(numberFaults_.begin(), numberFaults_.end(), fault) == numberFaults_.end()) numberFaults_.push_back(fault);
+}
+
 int CIniFile::GetInt(const std::string& section, const std::string& key, int defaultValue) const {
   const int s = FindSection(section);
   const int k = s < 0 ? -1 : FindKey(s, key);
   if (k < 0) return defaultValue;
   const std::string& text = valueLists_[static_cast<size_t>(s)][static_cast<size_t>(k)];
   if (const std::optional<int32_t> value = kw::core::TypedWholeNumber(text)) return *value;
-  numberFaults_.push_back(NumberFault(path_, section, key, text, "a whole number", std::to_string(defaultValue)));
+  AddNumberFault(NumberFault(path_, section, key, text, "a whole number", std::to_string(defaultValue)));
   return defaultValue;
 }
 
@@ -280,7 +285,7 @@ float CIniFile::GetFloat(const std::string& section, const std::string& key, flo
   const std::string& text = valueLists_[static_cast<size_t>(s)][static_cast<size_t>(k)];
   if (const std::optional<double> value = kw::core::TypedNumber(text, kw::core::NumberPrecision::kSingle))
     return static_cast<float>(*value);
-  numberFaults_.push_back(NumberFault(path_, section, key, text, "a number", fallback));
+  AddNumberFault(NumberFault(path_, section, key, text, "a number", fallback));
   return defaultRead;
 }
 

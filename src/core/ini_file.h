@@ -54,7 +54,7 @@ class CIniFile {
   // default passes through "%f", so it comes back rounded to six decimal places.
   int GetInt(const std::string& section, const std::string& key, int defaultValue) const;
   float GetFloat(const std::string& section, const std::string& key, float defaultValue) const;
-  // One line for each value GetInt or GetFloat found no number in, in the order read:
+  // One line for each value GetInt or GetFloat found no number in, once, in the order first read:
   // "Error! <file>: [Section] Key holds "12abc", which is not a number; 0 is used".
   const std::vector<std::string>& NumberFaults() const { return numberFaults_; }
 
@@ -71,6 +71,7 @@ class CIniFile {
 
  private:
   int AddSection(const std::string& name);
+  void AddNumberFault(const std::string& fault) const;
 
   bool sorted_ = false;
   std::vector<std::string> sectionNames_;

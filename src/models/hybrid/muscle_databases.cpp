@@ -119,7 +119,18 @@ void RegisterMuscleDatabases() {
 std::unique_ptr<CHybridMuscleDelpDB> CHybridMuscleDelpDB::Build(const CIniFile& database, const std::string& name,
                                                                 int32_t type, LinkModelBase* model, CProcessingLog* log) {
   std::set<std::string> building;
-  return BuildEntry(database, name, type, model, log, building);
+  std::unique_ptr<CHybridMuscleDelpDB> built = BuildEntry(database, name, type, model, log, building);
+  // The counts of the entry and its members that are no number, which kept their default of 0.
+  std::set<std::string> sections{kw::models::DelpKey(name)};
+  if (built != nullptr)
+    for (const std::string& member : built->groupMembers) sections.insert(kw::models::DelpKey(member));
+  for (const std::string& fault : database.NumberFaults()) {
+    const size_t open = fault.find(": [");
+    const size_t close = open == std::string::npos ? open : fault.find("] ", open);
+    if (close != std::string::npos && sections.count(kw::models::DelpKey(fault.substr(open + 3, close - open - 3))) != 0)
+      kw::models::DelpLine(log, "\t" + fault, LOG_ERROR);
+  }
+  return built;
 }
 
 std::unique_ptr<CHybridMuscleDelpDB> CHybridMuscleDelpDB::BuildEntry(const CIniFile& database, const std::string& name,

@@ -39,6 +39,7 @@ constexpr const char* kDelpFixture =
     "[LOOP_A]\nNumber_Of_Muscles=1\nMuscle_0=LOOP_B\n"
     "[LOOP_B]\nNumber_Of_Muscles=1\nMuscle_0=LOOP_A\n"
     "[GREEDY]\nNumber_Of_Landmarks=100000\n"
+    "[CUT]\nNumber_Of_Landmarks=2abc\nLandmark_0=A\nLandmark_1=B\n"
     "[RSK]\nLENGTH=0.4\n";
 
 struct MuscleFactories {
@@ -155,6 +156,12 @@ TEST_F(MuscleCommands, DelpCyclesAndOversizedCountsAreRefusedWithALine) {
   log = CProcessingLog();
   RunText("Muscle_Delp\n/MUSCLE_NAME=GREEDY\n;\n");
   EXPECT_TRUE(LoggedPart("Number_Of_Landmarks 100000 for GREEDY"));
+  // A count that is no number is named with the database and keeps its default of 0.
+  log = CProcessingLog();
+  RunText("Muscle_Delp\n/MUSCLE_NAME=CUT\n;\n");
+  EXPECT_TRUE(LoggedPart(": [CUT] Number_Of_Landmarks holds \"2abc\", which is not a whole number; 0 is used")) << Errors();
+  ASSERT_NE(Muscle("CUT"), nullptr);
+  EXPECT_EQ(model->FindLandmark("CUT_Landmark1"), nullptr);
   ASSERT_NE(Muscle("GREEDY"), nullptr);
   EXPECT_EQ(Muscle("GREEDY")->path, (std::vector<std::string>{"", ""})) << "the statement's empty ends only";
   EXPECT_EQ(model->FindLandmark("GREEDY_Landmark1"), nullptr);
@@ -194,7 +201,7 @@ TEST_F(MuscleCommands, DelpListsAndTheQelvoNamesAnswerByTheDatabase) {
   CHybridMuscleDelpDB delp;
   std::vector<std::string> muscles, groups;
   delp.ListDatabaseEntries(muscles, groups);
-  EXPECT_EQ(muscles, (std::vector<std::string>{"VASTUS", "RECTUS", "GREEDY", "RSK"}));
+  EXPECT_EQ(muscles, (std::vector<std::string>{"VASTUS", "RECTUS", "GREEDY", "CUT", "RSK"}));
   EXPECT_EQ(groups, (std::vector<std::string>{"QUADS", "LOOP_A", "LOOP_B"}));
   EXPECT_TRUE(delp.HasDatabaseEntry("vastus"));
   EXPECT_FALSE(delp.HasDatabaseEntry("SOLEUS"));
