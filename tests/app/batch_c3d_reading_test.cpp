@@ -15,6 +15,7 @@
 #include "batch_fixture.h"
 #include "core/text_catalogue.h"
 #include "data/c3d/c3d_raw_trial.h"
+#include "data/c3d/c3d_sections_trial.h"
 #include "pipeline/command_catalogue.h"
 #include "support/command_output.h"
 #include "kestrova_test_paths.h"
@@ -92,6 +93,35 @@ TEST_F(BatchC3DReadingTest, CountsChainsAndRatesAreSaidInTheLogAndTheDataReadWho
   // The long trial exported and read by the decoder: its 70,000 frames.
   Run("long.c3d", "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=long_export.c3d\n;\n");
   EXPECT_NE(Decoded("long_export.c3d").find("frames\t1\t70000\t70000\n"), std::string::npos);
+}
+
+// A file cut in the last frame of its EMG section, and one whose count says fewer frames than its
+// data hold: one warning each in the log, and the frames read whole in every section.
+TEST_F(BatchC3DReadingTest, ACutFileOpensEverySectionWithItsWholeFramesUnderOneWarning) {
+  const c3dsections::Layout layout = c3dsections::Sections(12, {"POINT", "ROTATION", "PRESSURE", "EMG"});
+  Write("cut.c3d", layout.bytes.substr(0, layout.bytes.size() - 1));
+  std::string log = Run("cut.c3d", ExportText("m.txt", "TARGET", "M1") + ExportText("e.txt", "EMG", "EMG2"));
+  const std::string said =
+      "Warning! C3D file cut.c3d: the file declares 12 frames but its EMG data section holds only 11 whole frames, "
+      "the next cut short after 23 of its 24 bytes; the 11 whole frames of every section are read";
+  ASSERT_NE(log.find(said), std::string::npos) << log;
+  EXPECT_EQ(log.find("Warning! C3D file", log.find(said) + 1), std::string::npos) << log;
+  const std::vector<double> x = ExportedColumn(ReadAll((Folder() / "m.txt").string()), "M1");
+  ASSERT_EQ(x.size(), 11u);
+  EXPECT_NEAR(x.back(), 0.011, 1e-6);
+  // EMG2's three samples of each of the 11 frames, the last as written.
+  const std::vector<std::vector<std::string>> emg = ExportedNumberRows(ReadAll((Folder() / "e.txt").string()));
+  ASSERT_EQ(emg.size(), 33u);
+  ASSERT_EQ(emg.back().size(), 2u);
+  EXPECT_EQ(std::stod(emg.back()[1]), c3dsections::Stored("EMG", 1, 10, 2));
+
+  Write("past.c3d", c3dsections::Sections(40, {"ROTATION", "EMG", "PRESSURE", "POINT"}, 5).bytes);
+  log = Run("past.c3d", ExportText("m.txt", "TARGET", "M1"));
+  EXPECT_NE(log.find("Warning! C3D file past.c3d: the data section holds 35 whole frames past the 5 frames the file "
+                     "declares; only the declared frames are read"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(ExportedColumn(ReadAll((Folder() / "m.txt").string()), "M1").size(), 5u);
 }
 
 // Every filter command of the catalogue over a marker with a 21-frame gap: the gap stays a gap, the

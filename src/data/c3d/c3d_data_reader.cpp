@@ -190,26 +190,66 @@ uint64_t C3DFile::PointAndAnalogBytesPerFrame() const {
   return (4ull * m_PointsUsed + static_cast<uint64_t>(m_AnalogUsed) * AnalogSamplesInData()) * word;
 }
 
+std::vector<C3DFile::FrameSection> C3DFile::FrameSections(int dataStart) const {
+  std::vector<FrameSection> sections;
+  const uint64_t word = m_PointScale < 0.0f ? 4 : 2;
+  const auto add = [&](const char* group, int items, uint64_t block, uint64_t perFrame) {
+    if (items > 0 && block > 0 && perFrame > 0) sections.push_back({group, items, (block - 1) * c3d::kBlockSize, perFrame});
+  };
+  add("POINT", std::max<int>(m_PointsUsed, 0) + std::max<int>(m_AnalogUsed, 0), dataStart > 0 ? dataStart : 0,
+      PointAndAnalogBytesPerFrame());
+  add("ROTATION", m_RotationsUsed, m_RotationDataStart, m_RotationsUsed * 17ull * word);
+  if (m_EmgRatio > 0)
+    add("EMG", m_EmgUsed, m_EmgDataStart, static_cast<uint64_t>(m_EmgUsed) * static_cast<uint64_t>(m_EmgRatio) * word);
+  add("PRESSURE", m_PressureUsed, m_PressureDataStart, m_PressureUsed * 16ull * word);
+  return sections;
+}
+
+namespace {
+
+bool IsPointSection(const C3DFile::FrameSection& section) { return std::strcmp(section.group, "POINT") == 0; }
+
+std::string SectionItems(const C3DFile& file, const C3DFile::FrameSection& section) {
+  const std::string group = section.group;
+  if (group == "POINT")
+    return FormatStdString("%d points and %d analog channels", static_cast<int>(file.m_PointsUsed),
+                           static_cast<int>(file.m_AnalogUsed));
+  const char* what = group == "ROTATION" ? "rotations" : group == "EMG" ? "EMG channels" : "pressure sensors";
+  return std::to_string(section.items) + " " + what;
+}
+
+}  // namespace
+
 bool C3DFile::LimitFramesToFile(int dataStart) {
-  const uint64_t perFrame = PointAndAnalogBytesPerFrame();
-  if (m_FrameCount <= 0) return true;
-  uint64_t cutBytes = 0;
-  // Without point or analog data nothing bounds the frames but the input: the frame and time
-  // rows made for them stay proportional to it.
+  const std::vector<FrameSection> sections = FrameSections(dataStart);
+  if (m_FrameCount <= 0) {
+    ReportFramesPastCount(sections);
+    return true;
+  }
+  // Without frame sections nothing bounds the frames but the input: the frame and time rows made
+  // for them stay proportional to it.
   uint64_t limit = std::min<uint64_t>(kMaxFramesWithoutData, std::max<uint64_t>(m_InputSize, 1));
-  if (perFrame > 0) {
-    const uint64_t offset = dataStart > 0 ? (dataStart - 1ull) * c3d::kBlockSize : 0;
-    const uint64_t available = m_InputSize > offset ? m_InputSize - offset : 0;
-    if (available < perFrame) {
-      ReportReadError(
-          FormatStdString("the data section cannot hold one frame of %d points and %d analog channels",
-                          static_cast<int>(m_PointsUsed), static_cast<int>(m_AnalogUsed)));
+  // Every section holds the same frames: only the whole frames of the section that holds the
+  // fewest are read (a writer stopped in the middle of one leaves its last frame cut short).
+  const FrameSection* shortest = nullptr;
+  uint64_t cutBytes = 0;
+  for (const FrameSection& section : sections) {
+    const uint64_t available = m_InputSize > section.offset ? m_InputSize - section.offset : 0;
+    if (available < section.perFrame) {
+      if (!IsPointSection(section) && available == 0)
+        ReportReadError(FormatStdString("the %s data section starts beyond the end of the file", section.group));
+      else
+        ReportReadError(FormatStdString("the %sdata section cannot hold one frame of %s",
+                                        IsPointSection(section) ? "" : (std::string(section.group) + " ").c_str(),
+                                        SectionItems(*this, section).c_str()));
       return false;
     }
-    // Only whole frames are read: a last frame the end of the file cut short (a writer stopped in
-    // the middle of it) is left out, and said.
-    limit = available / perFrame;
-    cutBytes = available % perFrame;
+    const uint64_t whole = available / section.perFrame;
+    if (shortest == nullptr || whole < limit) {
+      shortest = &section;
+      limit = whole;
+      cutBytes = available % section.perFrame;
+    }
   }
   if (m_FrameRoundingSlack > 0) {
     // A float past 2^24 names the count only to within its rounding: the frames the data hold
@@ -224,19 +264,64 @@ bool C3DFile::LimitFramesToFile(int dataStart) {
         "and no TRIAL field gives it exactly; %d frames are read",
         m_FrameCount, static_cast<int>(m_FrameRoundingSlack), static_cast<int>(std::min<uint64_t>(count, limit))));
   }
-  if (static_cast<uint64_t>(m_FrameCount) <= limit) return true;
+  if (static_cast<uint64_t>(m_FrameCount) <= limit) {
+    ReportFramesPastCount(sections);
+    return true;
+  }
   // What the file holds is read; the rest of the declared frames was never written.
+  const std::string holder =
+      shortest == nullptr || IsPointSection(*shortest) ? "" : std::string("its ") + shortest->group + " data section ";
+  const std::string which = holder.empty() ? "" : " of every section";
   if (cutBytes > 0)
     ReportReadWarning(FormatStdString(
-        "the file declares %d frames but holds only %d whole frames, the next cut short after %llu of its %llu bytes; "
-        "the %d whole frames are read",
-        m_FrameCount, static_cast<int>(limit), static_cast<unsigned long long>(cutBytes),
-        static_cast<unsigned long long>(perFrame), static_cast<int>(limit)));
+        "the file declares %d frames but %sholds only %d whole frames, the next cut short after %llu of its %llu bytes; "
+        "the %d whole frames%s are read",
+        m_FrameCount, holder.c_str(), static_cast<int>(limit), static_cast<unsigned long long>(cutBytes),
+        static_cast<unsigned long long>(shortest->perFrame), static_cast<int>(limit), which.c_str()));
   else
-    ReportReadWarning(FormatStdString("the file declares %d frames but holds only %d; the %d frames it holds are read",
-                                      m_FrameCount, static_cast<int>(limit), static_cast<int>(limit)));
+    ReportReadWarning(FormatStdString("the file declares %d frames but %sholds only %d; the %d frames it holds are read%s",
+                                      m_FrameCount, holder.c_str(), static_cast<int>(limit), static_cast<int>(limit),
+                                      holder.empty() ? "" : " in every section"));
   SetFrameRange(1, static_cast<int>(limit));
   return true;
+}
+
+void C3DFile::ReportFramesPastCount(const std::vector<FrameSection>& sections) {
+  // The count rules (the format's header and POINT:FRAMES give it; the bytes past its frames may
+  // be another section or a block's padding): whole frames past it are said, never read.
+  if (sections.empty() || !IsPointSection(sections.front()) || m_FrameRoundingSlack > 0) return;
+  const FrameSection& points = sections.front();
+  const uint64_t declared = static_cast<uint64_t>(std::max(m_FrameCount, 0));
+  const uint64_t end = points.offset + declared * points.perFrame;
+  // The section ends at the next one written after its frames, or at the end of the input.
+  uint64_t sectionEnd = m_InputSize;
+  for (const FrameSection& section : sections)
+    if (section.offset > points.offset && section.offset >= end) sectionEnd = std::min(sectionEnd, section.offset);
+  if (sectionEnd <= end || sectionEnd - end < points.perFrame) return;
+  // The zeros that fill the last block are no frames: the frames end with the last byte that is
+  // not 0 (a frame whose own last values are 0 still counts whole).
+  uint64_t dataEnd = sectionEnd;
+  {
+    constexpr std::size_t kStep = 4096;
+    std::vector<uint8_t> scratch(kStep);
+    bool found = false;
+    while (dataEnd > end && !found) {
+      const std::size_t count = static_cast<std::size_t>(std::min<uint64_t>(kStep, dataEnd - end));
+      const uint8_t* bytes = InputRange(dataEnd - count, count, scratch.data());
+      std::size_t k = count;
+      while (k > 0 && bytes[k - 1] == 0) --k;
+      found = k > 0;
+      dataEnd -= count - k;
+    }
+  }
+  // Nor are the bytes that fill the block the declared frames end in, whatever a writer left there.
+  const uint64_t blockEnd = (end + c3d::kBlockSize - 1) / c3d::kBlockSize * c3d::kBlockSize;
+  if (dataEnd <= blockEnd) return;
+  const uint64_t frames =
+      std::min((sectionEnd - end) / points.perFrame, (dataEnd - end + points.perFrame - 1) / points.perFrame);
+  ReportReadWarning(FormatStdString(
+      "the data section holds %llu whole frames past the %d frames the file declares; only the declared frames are read",
+      static_cast<unsigned long long>(frames), static_cast<int>(declared)));
 }
 
 namespace {
@@ -684,24 +769,26 @@ void C3DFile::ReadPointAndAnalogData(int dataStart) {
   }
 }
 
-bool C3DFile::ReadSectionFrames(uint32_t startBlock, std::size_t perFrame, const char* group,
-                                std::vector<uint8_t>& buffer) {
+bool C3DFile::ReadSectionFrames(const char* group, std::vector<uint8_t>& buffer, std::size_t& perFrame) {
   const std::size_t frames = static_cast<std::size_t>(std::max(m_FrameCount, 0));
-  const uint64_t offset = (startBlock - 1ull) * c3d::kBlockSize;
-  if (offset >= m_InputSize) {
-    if (frames > 0) ReportReadError("a data section starts beyond the end of the file");
-    return false;
+  for (const FrameSection& section : FrameSections(0)) {
+    if (std::strcmp(section.group, group) != 0) continue;
+    perFrame = static_cast<std::size_t>(section.perFrame);
+    // Without frames its rows are made empty where the section is in the file.
+    if (frames == 0) {
+      buffer.clear();
+      return section.offset < m_InputSize;
+    }
+    // The frame count is that of the whole frames every section holds (LimitFramesToFile).
+    if (section.offset > m_InputSize || frames > (m_InputSize - section.offset) / section.perFrame) {
+      ReportReadError(FormatStdString("the %s data section is shorter than its frames", group));
+      return false;
+    }
+    buffer.resize(frames * perFrame);
+    ReadInput(section.offset, buffer.data(), buffer.size());
+    return true;
   }
-  // Only the last frame may be cut short, and never the only one.
-  const uint64_t available = m_InputSize - offset;
-  const uint64_t limit = (available + perFrame - 1) / perFrame;
-  if (limit < frames || (frames > 0 && available < perFrame)) {
-    ReportReadError(FormatStdString("the %s data section is shorter than its frames", group));
-    return false;
-  }
-  buffer.assign(frames * perFrame, 0);
-  ReadInput(offset, buffer.data(), buffer.size());
-  return true;
+  return false;
 }
 
 void C3DFile::ReadRotationData() {
@@ -709,9 +796,9 @@ void C3DFile::ReadRotationData() {
   const bool isFloat = m_PointScale < 0.0f;
   const std::size_t word = isFloat ? 4 : 2;
   const std::size_t frames = static_cast<std::size_t>(std::max(m_FrameCount, 0));
-  const std::size_t perFrame = static_cast<std::size_t>(m_RotationsUsed) * 17 * word;
+  std::size_t perFrame = 0;
   std::vector<uint8_t> buffer;
-  if (!ReadSectionFrames(m_RotationDataStart, perFrame, "ROTATION", buffer)) return;
+  if (!ReadSectionFrames("ROTATION", buffer, perFrame)) return;
   if (m_RotationLabels.size() < m_RotationsUsed) m_RotationLabels.resize(m_RotationsUsed);
   for (int r = 0; r < m_RotationsUsed; ++r) {
     std::string& label = m_RotationLabels[r];
@@ -740,9 +827,9 @@ void C3DFile::ReadEmgData() {
   const std::size_t word = isFloat ? 4 : 2;
   const std::size_t frames = static_cast<std::size_t>(std::max(m_FrameCount, 0));
   const std::size_t ratio = static_cast<std::size_t>(m_EmgRatio);
-  const std::size_t perFrame = static_cast<std::size_t>(m_EmgUsed) * ratio * word;
+  std::size_t perFrame = 0;
   std::vector<uint8_t> buffer;
-  if (!ReadSectionFrames(m_EmgDataStart, perFrame, "EMG", buffer)) return;
+  if (!ReadSectionFrames("EMG", buffer, perFrame)) return;
   const bool isUnsigned = CompareNoCase(m_AnalogFormat, "UNSIGNED") == 0;
   if (m_EmgLabels.size() < m_EmgUsed) m_EmgLabels.resize(m_EmgUsed);
   for (int c = 0; c < m_EmgUsed; ++c) {
@@ -774,9 +861,9 @@ void C3DFile::ReadPressureData() {
   const bool isFloat = m_PointScale < 0.0f;
   const std::size_t word = isFloat ? 4 : 2;
   const std::size_t frames = static_cast<std::size_t>(std::max(m_FrameCount, 0));
-  const std::size_t perFrame = static_cast<std::size_t>(m_PressureUsed) * 16 * word;
+  std::size_t perFrame = 0;
   std::vector<uint8_t> buffer;
-  if (!ReadSectionFrames(m_PressureDataStart, perFrame, "PRESSURE", buffer)) return;
+  if (!ReadSectionFrames("PRESSURE", buffer, perFrame)) return;
   const std::size_t values = static_cast<std::size_t>(std::clamp(m_PressureValuesPerSample, 1, 16));
   if (m_PressureLabels.size() < m_PressureUsed) m_PressureLabels.resize(m_PressureUsed);
   for (int k = 0; k < m_PressureUsed; ++k) {

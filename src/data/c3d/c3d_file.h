@@ -182,9 +182,22 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // The unit factor of a point label: angle, force, moment, power or length factor by the
   // quantity lists; 1.0 for names that are never converted.
   float GetLabelUnitsFactor(const std::string& label) const;
-  // Limits the frame count to the frames the data section starting at block dataStart holds, with
-  // a warning; false when it cannot hold one frame.
+  // A data section read frame by frame: where it starts in the input and the bytes of a frame.
+  struct FrameSection {
+    const char* group;  // "POINT" for the point and analog section
+    int items;          // its points and channels, rotations, channels or sensors
+    uint64_t offset;
+    uint64_t perFrame;
+  };
+  // Every data section read frame by frame, the point and analog section at block dataStart first
+  // (none for 0), then ROTATION, EMG and PRESSURE; a section without items or start is none.
+  std::vector<FrameSection> FrameSections(int dataStart) const;
+  // Limits the frame count to the whole frames every frame section holds, with one warning; false,
+  // with the error reported, when a section cannot hold one frame. A file whose point and analog
+  // section holds whole frames past its count keeps the count, with a warning.
   bool LimitFramesToFile(int dataStart);
+  // The warning for whole frames of the point and analog section past the declared count.
+  void ReportFramesPastCount(const std::vector<FrameSection>& sections);
   // Analog samples each frame of the data section holds per channel: at least one while channels
   // are used, whatever the rates gave.
   int AnalogSamplesInData() const;
@@ -204,10 +217,9 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void ReadPointAndAnalogData(int dataStart);
   // The bytes of sample storage that AddFrameSignals and ReadPointAndAnalogData(dataStart) make.
   std::size_t SampleBytesOfData(int dataStart) const;
-  // Reads every frame of a data section starting at a block into buffer; false, with the error
-  // reported, when the file cannot hold them.
-  bool ReadSectionFrames(uint32_t startBlock, std::size_t perFrame, const char* group,
-                         std::vector<uint8_t>& buffer);
+  // Reads every frame of the group's frame section (FrameSections) into buffer, with the bytes of
+  // one of its frames; false when the file has no such section or cannot hold the frames.
+  bool ReadSectionFrames(const char* group, std::vector<uint8_t>& buffer, std::size_t& perFrame);
   void ReadRotationData();
   void ReadEmgData();
   void ReadPressureData();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "c3d_sections_trial.h"
 #include "c3d_trial_fixture.h"
 #include "data/c3d/c3d_file.h"
 #include "data/c3d/c3d_force_parameters.h"
@@ -94,6 +95,23 @@ void WriteRotationSeed(const fs::path& seed) {
   Save(t, seed);
 }
 
+// Every section read frame by frame, three frames each, the last section cut in its last frame.
+void WriteCutSectionsSeed(const fs::path& seed) {
+  const c3dsections::Layout layout = c3dsections::Sections(3, {"POINT", "ROTATION", "EMG", "PRESSURE"});
+  const std::string bytes = layout.bytes.substr(0, layout.bytes.size() - 5);
+  WriteBytes(seed, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
+// A point section of 30 frames past the block of the 2 its header declares.
+void WriteFramesPastCountSeed(const fs::path& seed) {
+  c3draw::Options o;
+  o.frames = 30;
+  o.framesValue = 2;
+  o.headerLast = 2;
+  const std::string bytes = c3draw::Trial(o);
+  WriteBytes(seed, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
 int RowCount(const C3DFile& file, CDataTable& table, SignalType type) {
   int32_t entry = -1;
   if (!table.FindFileEntry(file.m_FileName, entry)) return 0;
@@ -108,6 +126,8 @@ TEST(C3DFuzzSeeds, AreSmallFilesTheReaderTakes) {
     WriteEventSeed(kSeeds / "events.c3d");
     WritePlatformSeed(kSeeds / "force_platforms.c3d");
     WriteRotationSeed(kSeeds / "rotations.c3d");
+    WriteCutSectionsSeed(kSeeds / "sections_cut.c3d");
+    WriteFramesPastCountSeed(kSeeds / "frames_past_count.c3d");
   }
   int seeds = 0;
   for (const auto& entry : fs::directory_iterator(kSeeds)) {
@@ -136,6 +156,18 @@ TEST(C3DFuzzSeeds, SectionSeedsHoldTheirSection) {
   const CRow* pelvis = rotations.FindSignal(rotated->m_FileName, "Pelvis", SignalTypes::ROTATION, false, "");
   ASSERT_NE(pelvis, nullptr);
   EXPECT_FLOAT_EQ(pelvis->samples[17 + 2], 0.5f);
+  // Every frame section, two whole frames of three.
+  CDataTable cutTable;
+  const auto cut = open("sections_cut.c3d", cutTable);
+  EXPECT_EQ(cut->m_FrameCount, 2);
+  EXPECT_EQ(cut->GetReadWarnings().size(), 1u);
+  for (SignalType type : {SignalTypes::ROTATION, SignalTypes::EMG, SignalTypes::PRESSURE})
+    EXPECT_EQ(RowCount(*cut, cutTable, type), 2) << type;
+  CDataTable pastTable;
+  const auto past = open("frames_past_count.c3d", pastTable);
+  EXPECT_EQ(past->m_FrameCount, 2);
+  ASSERT_EQ(past->GetReadWarnings().size(), 1u);
+  EXPECT_NE(past->GetReadWarnings()[0].find("past the 2 frames"), std::string::npos) << past->GetReadWarnings()[0];
 }
 
 // A header declaring no frames leaves every data section empty: the reader reads nothing from the
