@@ -50,6 +50,23 @@ constexpr size_t kParameterBlockBytes = 512;
 // The most time-row samples an indexed file may ask for when its workspace file is missing.
 constexpr double kMaximumIndexedSamples = 16.0 * 1024 * 1024;
 
+// A file the run has read as another kind than an index stands at indexPath (a signal text imported
+// under that name): no save replaces or removes it.
+bool ReadAsAnotherFile(const std::string& indexPath) {
+  const std::vector<std::string> kinds = kw::platform::FileReadKinds(indexPath);
+  return std::any_of(kinds.begin(), kinds.end(), [](const std::string& kind) { return kind != kWorkspaceIndexKind; }) &&
+         kw::platform::FileReadAt(indexPath, indexPath).empty();
+}
+
+// What stands at the index's name of a workspace that gets no index (too large for one) is removed
+// as an index of another state of it; a link there, or a file the run has read as another kind, is
+// no index of its own and stays.
+void RemoveStaleIndex(const std::string& indexPath) {
+  std::error_code error;
+  if (fs::is_symlink(fs::symlink_status(indexPath, error)) || ReadAsAnotherFile(indexPath)) return;
+  fs::remove(indexPath, error);
+}
+
 bool HasSuffixNoCase(const std::string& text, const std::string& suffix) {
   return text.size() >= suffix.size() && EqualsNoCase(text.substr(text.size() - suffix.size()), suffix);
 }
@@ -388,10 +405,8 @@ kw::core::PreparedWrite PrepareIndexFile(const std::string& workspacePath, const
   // keeps a file read under another name.
   const std::string indexPath = workspacePath + ".kwx";
   const kw::core::ScopedWriteBack own(indexPath);
-  const std::vector<std::string> kinds = kw::platform::FileReadKinds(indexPath);
   std::optional<kw::core::ScopedWriteRefusal> kept;
-  if (std::any_of(kinds.begin(), kinds.end(), [](const std::string& kind) { return kind != kWorkspaceIndexKind; }) &&
-      kw::platform::FileReadAt(indexPath, indexPath).empty())
+  if (ReadAsAnotherFile(indexPath))
     kept.emplace(indexPath, "it would replace the file " + indexPath + ", which the program has read");
   return kw::core::PrepareSafeWriteBeside(workspacePath, workspacePath + ".kwx", [&](const std::string& tempPath) {
     bool ok = false;
@@ -445,8 +460,7 @@ kw::core::SafeWriteResult CKWOLibrary::CommitWithIndex(kw::core::PreparedWrite& 
     return refused;
   }
   kw::core::SafeWriteResult result = workspace.Commit();
-  std::error_code ignored;
-  if (result) fs::remove(workspace.TargetPath() + ".kwx", ignored);
+  if (result) RemoveStaleIndex(workspace.TargetPath() + ".kwx");
   return result;
 }
 
@@ -461,8 +475,7 @@ bool CKWOLibrary::UpdateIndex(const std::string& workspacePath) {
   kw::core::PreparedWrite index = PrepareIndex(workspacePath, workspacePath);
   kw::core::SafeWriteResult result = index.Result();
   if (!index && result.stage == kw::core::SafeWriteStage::none) {
-    std::error_code ignored;
-    fs::remove(indexPath, ignored);  // an index of another state of the workspace
+    RemoveStaleIndex(indexPath);
     return false;
   }
   if (index) result = index.Commit();

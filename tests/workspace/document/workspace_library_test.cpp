@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "document_fixture.h"
 #include "platform/archive.h"
+#include "platform/files_read.h"
 
 namespace {
 std::vector<float> Samples(const std::string& file, const std::string& name, SignalType type, bool processed,
@@ -249,6 +250,23 @@ TEST(WorkspaceLibrary, OversizedWorkspaceIsNotIndexed) {
   EXPECT_FALSE(std::filesystem::exists(big + ".kwx"));
   ASSERT_EQ(f.ui.boxes.size(), 1u);
   EXPECT_NE(f.ui.boxes[0].text.find("too large"), std::string::npos);
+  // A file the run has read under the index's name, or a link put there, is no index of the
+  // workspace: it stays, and so does the file the link reaches.
+  const std::string other = f.temp.Path("thesis.txt");
+  { std::ofstream(other) << "thesis"; }
+  std::filesystem::create_symlink(other, big + ".kwx");
+  EXPECT_FALSE(g_pWorkspaceLibrary->UpdateIndex(big));
+  EXPECT_TRUE(std::filesystem::is_symlink(big + ".kwx"));
+  std::filesystem::remove(big + ".kwx");
+  { std::ofstream(big + ".kwx") << "Frame\tEMG1\n1\t0.5\n"; }
+  {
+    const kw::platform::ScopedReadKind reading("signal text");
+    std::ifstream read = kw::platform::OpenInputFile(big + ".kwx");
+    ASSERT_TRUE(read.is_open());
+  }
+  EXPECT_FALSE(g_pWorkspaceLibrary->UpdateIndex(big));
+  EXPECT_TRUE(std::filesystem::exists(big + ".kwx")) << "a file the run read is removed";
+  EXPECT_TRUE(std::filesystem::exists(other));
 }
 
 TEST(WorkspaceLibrary, IndexRecordsRoundTripAndBoundCounts) {
