@@ -5,8 +5,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "controls/label_buddies.h"
@@ -211,6 +214,25 @@ void CSegmentPropertiesDialog::OnApply() {
   views.ShowWaitCursor(true);
   CSegment_Base& segment = *model->segments[static_cast<size_t>(index)];
   const auto finish = [&] { views.ShowWaitCursor(false); };
+  // The centre-of-mass multipliers typed are plain decimal numbers a float holds, or nothing
+  // changes; each is stored as the number the rule read.
+  constexpr std::array<std::pair<const char*, int>, 3> kCentre{
+      {{"Center of Mass Axial", 1076}, {"Center of Mass ML", 1747}, {"Center of Mass AP", 1073}}};
+  std::array<std::optional<float>, 3> centre{};
+  {
+    std::vector<kw::pipeline::NumberField> fields;
+    for (const auto& [name, id] : kCentre) {
+      const std::string text = Edit(id)->text().toStdString();
+      if (!text.empty()) fields.push_back({name, text, kw::pipeline::RealNumber()});
+    }
+    if (const std::string refused = kw::pipeline::NumberFieldsRefusal(fields); !refused.empty()) {
+      Tell(refused);
+      return finish();
+    }
+    for (size_t k = 0; k < kCentre.size(); ++k)
+      if (const std::optional<double> value = kw::pipeline::PlainNumberOf(Edit(kCentre[k].second)->text().toStdString()))
+        centre[k] = static_cast<float>(*value);
+  }
   if (index > 0) {
     segment.kinematicOnly = kinematicOnly_->isChecked() ? 1 : 0;
     segment.graphicsNeedsReload = true;
@@ -244,9 +266,9 @@ void CSegmentPropertiesDialog::OnApply() {
       }
     }
     if (auto* classic = dynamic_cast<CSegment*>(&segment)) {
-      if (!Edit(1076)->text().isEmpty()) classic->SetProxCGAxialText(Edit(1076)->text().toStdString());
-      if (!Edit(1747)->text().isEmpty()) classic->SetProxCGMLText(Edit(1747)->text().toStdString());
-      if (!Edit(1073)->text().isEmpty()) classic->SetProxCGAPText(Edit(1073)->text().toStdString());
+      if (centre[0]) classic->cgFromProxAxial = *centre[0];
+      if (centre[1]) classic->cgFromProxML = *centre[1];
+      if (centre[2]) classic->cgFromProxAP = *centre[2];
     }
     if (segment.kinematicOnly == 0) {
       const std::array<std::pair<int, float*>, 3> moments{

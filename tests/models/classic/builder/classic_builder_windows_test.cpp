@@ -307,6 +307,31 @@ TEST_F(ClassicWindows, MistypedNumbersAreRefusedNamedAndChangeNothing) {
     EXPECT_EQ(segment.mass, mass);
     EXPECT_EQ(segment.inertiaXX, ixx);
   }
+  // The centre-of-mass multipliers, each where it stands: refused before anything changes, else
+  // the number the rule read ("4.5e-1" is 0.45).
+  const float centre[3] = {segment.cgFromProxAxial, segment.cgFromProxML, segment.cgFromProxAP};
+  for (const auto& [id, name] : {std::pair{1076, "Axial"}, std::pair{1747, "ML"}, std::pair{1073, "AP"}}) {
+    for (const char* text : {"0,45", "abc", "0.4x"}) {
+      SCOPED_TRACE(std::string(name) + " " + text);
+      dialog.LoadSegment(shank);
+      dialog.Edit(1065)->setText("9");
+      dialog.Edit(id)->setText(text);
+      ui.boxes.clear();
+      Click(dialog, 1058);
+      EXPECT_EQ(LastBox().rfind("Error! Center of Mass " + std::string(name) + " holds \"" + text + "\"", 0), 0u)
+          << LastBox();
+      EXPECT_EQ(segment.mass, mass);
+      EXPECT_EQ(segment.cgFromProxAxial, centre[0]);
+      EXPECT_EQ(segment.cgFromProxML, centre[1]);
+      EXPECT_EQ(segment.cgFromProxAP, centre[2]);
+    }
+  }
+  dialog.LoadSegment(shank);
+  dialog.Edit(1747)->setText("4.5e-1");
+  ui.boxes.clear();
+  Click(dialog, 1058);
+  EXPECT_TRUE(ui.boxes.empty()) << LastBox();
+  EXPECT_FLOAT_EQ(segment.cgFromProxML, 0.45f);
   const size_t targets = model->virtualTargets.size();
   builder::CVirtualDialog virtualDialog(Target("RANL"), "ankle");
   virtualDialog.OffsetEdit(1)->setText("6,5");
