@@ -1,8 +1,6 @@
 #include "digitizing/wand_setup.h"
 
-#include <cstdlib>
 
-#include "core/number_text.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
 #include "digitizing/functional_joint_inputs.h"
@@ -109,8 +107,8 @@ bool ApplyWandToModel(LinkModel_Hybrid& model, const WandForm& form, bool recomp
     wand.triggerMarkers = {"", ""};
   }
   for (size_t k = 0; k < 3; ++k) {
-    wand.tipOffset[k] = static_cast<float>(kw::core::ParseDoublePrefix(form.offsets[k]));
-    wand.secondOffset[k] = static_cast<float>(kw::core::ParseDoublePrefix(form.offsets[k + 3]));
+    wand.tipOffset[k] = static_cast<float>(kw::pipeline::PlainNumberOf(form.offsets[k]).value_or(0.0));
+    wand.secondOffset[k] = static_cast<float>(kw::pipeline::PlainNumberOf(form.offsets[k + 3]).value_or(0.0));
   }
   CProcessingLog log;
   if (!kw::models::DefineDigitizingWand(model, wand, log)) return false;

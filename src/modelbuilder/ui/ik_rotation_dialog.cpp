@@ -8,12 +8,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cstdlib>
 #include <vector>
 
 #include "controls/model_combo_boxes.h"
 #include "controls/object_names.h"
-#include "core/number_text.h"
 #include "core/strings.h"
 #include "models/core/segment_base.h"
 #include "models/hybrid/hybrid_model.h"
@@ -102,7 +100,7 @@ void CDialogIKRotationOrder::OnOK() {
     return;
   }
   std::array<float, 9> components{};
-  for (size_t k = 0; k < 9; ++k) components[k] = static_cast<float>(kw::core::ParseDoublePrefix(fields[k].text));
+  for (size_t k = 0; k < 9; ++k) components[k] = static_cast<float>(kw::pipeline::PlainNumberOf(fields[k].text).value_or(0.0));
   for (size_t row = 0; row < 3; ++row) {
     const std::array<float, 3> axis =
         NormalizedAxisRow({components[row * 3], components[row * 3 + 1], components[row * 3 + 2]});

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -259,7 +258,7 @@ void CSegmentPropertiesDialog::OnApply() {
         Tell(refused);
         return finish();
       }
-      segment.SetMass(std::strtof(mass.c_str(), nullptr));
+      segment.SetMass(static_cast<float>(kw::pipeline::PlainNumberOf(mass).value_or(0.0)));
       if (!(segment.mass > 0.0f)) {
         Tell(" Segment requires a mass to continue");
         return finish();
@@ -275,7 +274,8 @@ void CSegmentPropertiesDialog::OnApply() {
           {{1067, &segment.inertiaXX}, {1069, &segment.inertiaYY}, {1071, &segment.inertiaZZ}}};
       for (size_t k = 0; k < 3; ++k) {
         const std::string text = Edit(moments[k].first)->text().toStdString();
-        if (!text.empty() && text != loadedInertia_[k]) *moments[k].second = std::strtof(text.c_str(), nullptr);
+        if (!text.empty() && text != loadedInertia_[k])
+          *moments[k].second = static_cast<float>(kw::pipeline::PlainNumberOf(text).value_or(0.0));
       }
     }
   }
@@ -395,9 +395,9 @@ void CVirtualDialog::OnOK() {
     Tell(refused);
     return;
   }
-  const float offset[3] = {std::strtof(offsets_[0]->text().toStdString().c_str(), nullptr),
-                           std::strtof(offsets_[1]->text().toStdString().c_str(), nullptr),
-                           std::strtof(offsets_[2]->text().toStdString().c_str(), nullptr)};
+  float offset[3] = {};
+  for (size_t axis = 0; axis < 3; ++axis)
+    offset[axis] = static_cast<float>(kw::pipeline::PlainNumberOf(fields[axis].text).value_or(0.0));
   // The origin entry is no target a virtual target can stand on.
   if (model->AddNamedVirtualTarget(name, reference, offset, visible_->isChecked() ? 1 : 0) == -2) {
     Tell("Reference Target is required");

@@ -5,7 +5,6 @@
 #include <QPushButton>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "controls/object_names.h"
 #include "core/strings.h"
@@ -94,8 +93,6 @@ void Rebuild(LinkModelBase& model) {
   views.SetStatusText("Ready");
   views.ShowWaitCursor(false);
 }
-
-float NumberOf(const QLineEdit* edit) { return std::strtof(edit->text().trimmed().toStdString().c_str(), nullptr); }
 
 }  // namespace
 
@@ -341,7 +338,7 @@ bool CSegmentDialogBar::TakeRadius(bool proximal, CSegment& segment) {
     Tell(refused);
     return false;
   }
-  const float typed = NumberOf(edit);
+  const float typed = static_cast<float>(kw::pipeline::PlainNumberOf(typedText).value_or(0.0));
   if (typed > 0.0f) {
     stored = typed;
     return true;

@@ -120,7 +120,7 @@ void CTargetTreeDialogBar::SyncWithModel() {
 int CTargetTreeDialogBar::SelectedTargetNumber() const {
   QTreeWidgetItem* item = tree_->currentItem();
   if (item == nullptr || items_.empty()) return -999999;
-  return item->data(0, kNumberRole).toInt();
+  return item->data(0, kNumberRole).toInt();  // not the number rule: a Qt role's value
 }
 
 void CTargetTreeDialogBar::OnCreateVirtualTarget() {
