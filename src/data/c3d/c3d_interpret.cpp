@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/c3d/c3d_frame_count.h"
@@ -764,11 +765,27 @@ void C3DFile::ReadTargetTable() {
   const auto columns = split(rows[0]);
   std::vector<std::vector<std::string>> cells;
   for (std::size_t r = 1; r < rows.size(); ++r) cells.push_back(split(rows[r]));
+  // A column is made only when every row gives it a number read whole; a column a row gives
+  // nothing or no number is left out and said, so that no target stands at a number not given.
   for (std::size_t c = 0; c < columns.size(); ++c) {
     if (columns[c].empty()) continue;
     std::vector<float> values;
-    for (const auto& pieces : cells)
-      values.push_back(c < pieces.size() ? std::strtof(pieces[c].c_str(), nullptr) : 0.0f);
+    for (std::size_t r = 0; r < cells.size(); ++r) {
+      const std::string piece = c < cells[r].size() ? cells[r][c] : std::string();
+      double value = 0.0;
+      if (!piece.empty() &&
+          kw::core::ReadNumberIn(piece, kw::core::NumberPrecision::kSingle, value) == kw::core::NumberReading::kFits) {
+        values.push_back(static_cast<float>(value));
+        continue;
+      }
+      const std::string given = piece.empty() ? "no value" : "\"" + piece + "\"";
+      ReportReadWarning("TRIAL:TARGET_TABLE row " + std::to_string(r + 1) + " has " + given + " for " + columns[c] +
+                        (piece.empty() ? "" : ", which is no number") + "; TARGET_TABLE:" + columns[c] +
+                        " is left out");
+      values.clear();
+      break;
+    }
+    if (values.size() != cells.size()) continue;
     const int dims[1] = {static_cast<int>(values.size())};
     WriteFloatParameter(columns[c], "TARGET_TABLE", dims, values.data(), "Target");
   }

@@ -139,9 +139,9 @@ TEST(C3DInterpretation, TargetTableColumnsBecomeParameters) {
   ASSERT_TRUE(f->GetParameterFloats("Y", "TARGET_TABLE", y));
   EXPECT_EQ(x, (std::vector<float>{1, 3}));
   EXPECT_EQ(y, (std::vector<float>{2, 4}));
-  // "Z" is the fourth word: an empty column name before it takes no parameter.
-  ASSERT_TRUE(f->GetParameterFloats("Z", "TARGET_TABLE", z));
-  EXPECT_EQ(z, (std::vector<float>{0, 0}));
+  // "Z" is the fourth word (an empty column name before it takes no parameter), which no row
+  // reaches: it gets no values it was not given.
+  EXPECT_FALSE(f->GetParameterFloats("Z", "TARGET_TABLE", z));
 }
 
 TEST(C3DInterpretation, LargestTrialFieldsGiveACappedFrameCount) {
