@@ -32,6 +32,7 @@ int SettingThreads() {
   const char* value = std::getenv("KESTROVA_THREADS");
   if (value == nullptr || *value == '\0') return 0;
   char* end = nullptr;
+  // not the number rule: an environment setting, read whole in the standard way and refused otherwise
   const long n = std::strtol(value, &end, 10);
   if (*end != '\0' || n < 1 || n > 4096) {
     std::fprintf(stderr, "KESTROVA_THREADS=%s is not a number of threads (a whole number of at least 1): not followed\n",

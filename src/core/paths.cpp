@@ -239,6 +239,7 @@ int32_t DateToNumber(const CDateTime& date) {
   if (day <= 0 || day > 31) day = 25;
   std::string text = year < 100 ? std::string("0") : FormatStdString("%d", year);
   text += TwoDigits(month) + TwoDigits(day);
+  // not the number rule: digits the program formatted itself
   return kw::core::ParseIntPrefix(text);
 }
 
@@ -246,6 +247,7 @@ int32_t TimeToNumber(const CDateTime& time) {
   int hour = time.valid ? time.hour : -1;
   int minute = time.valid ? time.minute : -1;
   int second = time.valid ? time.second : -1;
+  // not the number rule: digits the program formatted itself
   return kw::core::ParseIntPrefix(TwoDigits(hour) + TwoDigits(minute) + TwoDigits(second));
 }
 

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -128,11 +129,17 @@ const std::string& HostMark() {
 // ".<name>.kw" : what every temporary of the target's name begins with.
 std::string TemporaryPrefix(const std::string& fileName) { return "." + fileName + ".kw"; }
 
-bool AllDigits(std::string_view text) {
-  if (text.empty() || text.size() > 10) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
+// A process id as the program (std::to_string) and the system write one: decimal digits without
+// a leading zero, from 1 to the largest pid_t; nothing for any other text, which names no process.
+std::optional<long> ProcessIdOf(std::string_view text) {
+  if (text.empty() || text.size() > 10 || text[0] == '0') return std::nullopt;
+  long pid = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    pid = pid * 10 + (c - '0');
+  }
+  if (pid > static_cast<long>(std::numeric_limits<pid_t>::max())) return std::nullopt;
+  return pid;
 }
 
 bool ProcessRuns(long pid) {
@@ -348,6 +355,7 @@ bool ProcessState(long pid, char& state, std::string& startTime) {
   if (!std::getline(in, text)) return false;
   const size_t close = text.rfind(')');  // the command name may hold blanks and parentheses
   if (close == std::string::npos) return false;
+  // not the number rule: the table's fields are taken as words
   std::istringstream fields(text.substr(close + 1));
   std::string field;
   fields >> state;
@@ -369,14 +377,17 @@ std::vector<LockHolder> FolderLockHolders(int fd) {
                 static_cast<unsigned long long>(info.st_ino));
   std::ifstream locks("/proc/locks");  // not an input: the system's table
   for (std::string line; std::getline(locks, line);) {
+    // not the number rule: the table's fields are taken as words, the pid by ProcessIdOf
     std::istringstream fields(line);
     std::string number, kind, mode, access, pid, where;
     fields >> number >> kind;
     if (kind == "->") continue;  // a waiter, not a holder
     fields >> mode >> access >> pid >> where;
     if (kind != "FLOCK" || where != device) continue;
+    const std::optional<long> id = ProcessIdOf(pid);
+    if (!id) continue;
     LockHolder holder;
-    holder.pid = std::strtol(pid.c_str(), nullptr, 10);
+    holder.pid = *id;
     if (holder.pid == static_cast<long>(::getpid())) continue;
     if (std::any_of(holders.begin(), holders.end(), [&](const LockHolder& h) { return h.pid == holder.pid; }))
       continue;
@@ -975,14 +986,14 @@ std::optional<SafeWriteTemporary> AsTemporary(const fs::path& path, const std::s
   const std::string_view rest = std::string_view(name).substr(restAt);
   const size_t at = rest.find('@');
   if (at == std::string_view::npos || rest.size() != at + kTail || rest[at + 9] != '.') return std::nullopt;
-  const std::string_view pid = rest.substr(0, at);
-  if (!AllDigits(pid)) return std::nullopt;
+  const std::optional<long> pid = ProcessIdOf(rest.substr(0, at));
+  if (!pid) return std::nullopt;
   for (char c : rest.substr(at + 1, 8))
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
   SafeWriteTemporary temporary;
   temporary.path = path.string();
   temporary.target = (path.parent_path() / name.substr(1, restAt - 1 - 3)).string();
-  temporary.pid = std::strtol(std::string(pid).c_str(), nullptr, 10);
+  temporary.pid = *pid;
   temporary.thisHost = rest.substr(at + 1, 8) == HostMark();
   temporary.live = !temporary.thisHost || ProcessRuns(temporary.pid);
   return temporary;

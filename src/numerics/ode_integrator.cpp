@@ -708,6 +708,7 @@ bool Lsodi::CheckInputs(int* neq, double* y, double* t, double* tout, int itol, 
       return false;
     }
     if (a < 0.0) {
+      // not the number rule: "atol" names the absolute tolerances in this message
       std::printf("lsodi--  atol(=%d) is r1 .lt. 0.0\n", i + 1);
       return false;
     }

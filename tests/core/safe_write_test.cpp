@@ -183,6 +183,29 @@ TEST(SafeWrite, TheTemporariesOfEndedProcessesAreRemovedByTheNextWrite) {
   (void)users;
 }
 
+// A name like a temporary's whose process id is none the program writes (0, a leading zero, beyond
+// a process id's range, which would wrap to a live process) names no temporary: it is neither listed
+// nor removed, while a dead process's own temporary is.
+TEST(SafeWrite, ANameWhoseProcessIdIsNoneTheProgramWritesIsLeftAlone) {
+  ScratchFolder scratch;
+  const std::string target = scratch.Write("walk.kwo", "old");
+  Reap(LeaveTemporary(target));
+  std::vector<kw::core::SafeWriteTemporary> found = kw::core::FindSafeWriteTemporaries(target);
+  ASSERT_EQ(found.size(), 1u);
+  const std::string name = std::filesystem::path(found[0].path).filename().string();
+  const std::string host = name.substr(name.find('@'), 9);  // "@" and the machine's mark
+  const char* const pids[] = {"0", "0000000000", "007", "4294967297", "2147483648", "9999999999"};
+  for (const char* pid : pids) scratch.Write(".walk.kwo.kw" + std::string(pid) + host + ".abcdef", "the user's");
+  found = kw::core::FindSafeWriteTemporaries(target);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_FALSE(found[0].live);
+  ASSERT_TRUE(kw::core::SafeWriteBytes(target, "new"));
+  EXPECT_TRUE(kw::core::FindSafeWriteTemporaries(target).empty());
+  EXPECT_EQ(kw::core::RemoveDeadTemporariesInFolder(scratch.path()), 0u);
+  for (const char* pid : pids)
+    EXPECT_EQ(scratch.ReadBytes(".walk.kwo.kw" + std::string(pid) + host + ".abcdef"), "the user's") << pid;
+}
+
 // A process that takes and drops locks on many files of its own folder, over and over, until it
 // is killed (or after 30 s): the system's list of locks, read meanwhile, shows some locks twice
 // and misses others.

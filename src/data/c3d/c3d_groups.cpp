@@ -2,9 +2,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
@@ -342,8 +344,11 @@ void C3DFile::UpdateHeaderEvents() {
         const auto tab = def.find('\t');
         if (tab == std::string::npos) continue;
         const std::string label = def.substr(0, tab);
-        const int frame = std::atoi(def.c_str() + tab + 1);
-        if (row->signalName != label || RoundHalfAway(t * rate) + 1 != frame) continue;
+        // The line is the label, the frame and the time, parted by tabs.
+        const size_t next = def.find('\t', tab + 1);
+        const std::optional<int32_t> frame =
+            kw::core::TypedWholeNumber(def.substr(tab + 1, next == std::string::npos ? next : next - tab - 1));
+        if (!frame || row->signalName != label || RoundHalfAway(t * rate) + 1 != *frame) continue;
         m_HeaderEventTimes[count] = t;
         m_HeaderEventFlags[count] = 1;
         for (int k = 0; k < 4; ++k) {
