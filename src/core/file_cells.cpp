@@ -73,6 +73,7 @@ const char* DecimalEnd(const char* p, const char* end, char decimal) {
 // The number of the text (a sign, then a decimal with '.' as its mark) as a double: 0 (signed) for
 // one too small for a double, and false for one too large.
 bool DoubleOf(std::string_view text, double& value) {
+  // not the number rule: a table cell's own rule (its decimal mark), checked whole by DecimalText
   const auto [ptr, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
   if (error == std::errc()) return std::isfinite(value);
   if (error != std::errc::result_out_of_range) return false;
@@ -146,6 +147,7 @@ FileCell ReadFileCell(std::string_view cell, float& value, char decimal) {
   const FileCell kind = DecimalText(cell, decimal, buffer, text);
   if (kind != FileCell::number) return kind;
   float parsed = 0.0f;
+  // not the number rule: the cell's number, checked whole by DecimalText, as the nearest float
   const auto [ptr, error] = std::from_chars(text.data(), text.data() + text.size(), parsed, std::chars_format::general);
   if (error == std::errc() && std::isfinite(parsed)) {
     value = parsed;

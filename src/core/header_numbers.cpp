@@ -46,6 +46,7 @@ bool BeyondAFloat(std::string_view t) {
   if (!IsPlainHeaderDecimal(t)) return false;
   if (t.front() == '+') t.remove_prefix(1);
   double parsed = 0.0;
+  // not the number rule: a header field's own rule (a plain decimal, checked whole above)
   const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), parsed);
   if (error == std::errc::result_out_of_range) return true;
   return error == std::errc() && std::isfinite(parsed) && !FitsAFloat(parsed);
@@ -65,6 +66,7 @@ bool ReadHeaderNumber(std::string_view text, HeaderKind kind, double& value, dou
   if (!IsPlainHeaderDecimal(t)) return false;
   if (t.front() == '+') t.remove_prefix(1);
   double parsed = 0.0;
+  // not the number rule: a header field's own rule, which takes what ReadNumberIn takes of it
   const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), parsed);
   if (error != std::errc() || end != t.data() + t.size() || !std::isfinite(parsed)) return false;
   if (!FitsAFloat(parsed)) return false;

@@ -112,8 +112,10 @@ ValueKind ReadReal(std::string_view value_text, float& value) {
   const char* end = text + value_text.size();
   while (text < end && IsBlankByte(*text)) ++text;
   if (text < end && *text == '+' && (text + 1 == end || (text[1] != '-' && text[1] != '+'))) ++text;
-  // The nearest float read at once; a value beyond a float's range is read again as a double.
+  // The nearest float read at once (no double rounding), and with it the Windows not-a-number
+  // forms; a value beyond a float's range is read again as a double.
   float narrow = 0.0f;
+  // not the number rule: read whole below; what is no number here, the rule refuses too
   const auto result = std::from_chars(text, end, narrow, std::chars_format::general);
   if (result.ptr == text) return ValueKind::NotANumber;
   const char* rest = result.ptr;
@@ -142,6 +144,7 @@ ValueKind ReadReal(std::string_view value_text, float& value) {
   // Beyond a float's range: too small is 0 (or the float nearest the double), too large no
   // finite number.
   double wide = 0.0;
+  // not the number rule: the same whole number read again only for its range
   const auto again = std::from_chars(text, result.ptr, wide, std::chars_format::general);
   if (again.ec == std::errc::result_out_of_range) {
     const std::string_view number(text, static_cast<size_t>(result.ptr - text));
@@ -294,6 +297,7 @@ class WellFormedCheck {
     const std::string_view digits = name.substr(hex ? 2 : 1);
     if (digits.empty()) return false;
     uint32_t code = 0;
+    // not the number rule: an XML character reference, its digits read whole in XML's own base
     const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
     return read.ec == std::errc() && read.ptr == digits.data() + digits.size() && code != 0 && code <= 0x10FFFF;
   }
