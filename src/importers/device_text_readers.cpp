@@ -40,8 +40,8 @@ bool FindKeyword(std::string_view text, std::string_view key, size_t window, std
 }
 
 bool StartsWithNumber(std::string_view field) {
-  std::string copy(field);
-  return IsNumericString(copy);
+  float value = 0.0f;
+  return kw::core::ReadFileCell(field, value) == kw::core::FileCell::number;
 }
 
 // A line of data: one of its cells holds a number, a missing mark or a value no number holds.

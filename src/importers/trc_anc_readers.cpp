@@ -40,10 +40,12 @@ bool FindKeyLine(std::string_view text, std::string_view key, size_t window, std
   return false;
 }
 
-// A field that reads as the start of a number line: what IsNumericString accepts.
+// A field that reads as the start of a number line: a number as its cell is read (one no float
+// holds among them), so that a line of dashes or signs is no row.
 bool IsNumericField(std::string_view field) {
-  std::string copy(field);
-  return IsNumericString(copy);
+  float value = 0.0f;
+  const kw::core::FileCell kind = kw::core::ReadFileCell(field, value);
+  return kind == kw::core::FileCell::number || kind == kw::core::FileCell::unfit;
 }
 
 // Moves to the first row after the header's last line: the next line whose first field is a

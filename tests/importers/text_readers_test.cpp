@@ -312,6 +312,21 @@ TEST(TrcText, NamesUnitsAndCells) {
   EXPECT_EQ(KWAsciiBasedC3DFile::CompanionAnalogTsvPath("trial.TSV"), "trial_a.TSV");
 }
 
+// The data begin at the first line whose first field is a number as the cells are read: a line of
+// dashes or of a lone sign under the header is no row, so that the frames keep their places.
+TEST(TrcText, ALineOfNumberCharactersOnlyIsNoRow) {
+  for (const char* rule : {"------\t------\t------", "-\t-\t-", ".\te\t-"}) {
+    const std::string text =
+        "PathFileType\t4\t(X/Y/Z)\tx.trc\nDataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\n100\t100\t2\t1\tmm\n"
+        "Frame#\tTime\tLASI\n\t\tX1\tY1\tZ1\n" + std::string(rule) + "\n1\t0\t1\t2\t3\n2\t0.01\t4\t5\t6\n";
+    auto file = ReadText(text);
+    ASSERT_TRUE(file->Succeeded()) << rule << ": " << file->Error();
+    ASSERT_EQ(file->pointData.Frames(), 2u) << rule;
+    EXPECT_EQ(Values(file->pointData, 0, 0), (std::vector<float>{1, 2, 3, 0})) << rule;
+    EXPECT_EQ(Values(file->pointData, 1, 0), (std::vector<float>{4, 5, 6, 0})) << rule;
+  }
+}
+
 TEST(AncText, EmptyNamesAndCells) {
   // Rows end with the empty cells of their last channels written as tabs, or without them.
   auto file = ReadText(
