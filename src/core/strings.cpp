@@ -432,18 +432,6 @@ int ReplaceAllRescan(std::string search, std::string replacement, std::string& s
   return count;
 }
 
-bool IsNumericString(std::string& s) {
-  TrimLeftChars(s, kBlanks);
-  TrimRightChars(s, kBlanks);
-  if (s.empty()) return false;
-  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-  auto isLater = [&](char c) { return isDigit(c) || c == '.' || c == '-' || c == 'e' || c == 'E'; };
-  if (!isLater(s[0]) && s[0] != '+') return false;
-  for (size_t i = 1; i < s.size(); ++i)
-    if (!isLater(s[i])) return false;
-  return true;
-}
-
 std::string Base64Encode(std::string_view bytes) {
   static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;

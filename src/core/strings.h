@@ -82,10 +82,5 @@ int ReplaceAll(std::string& s, const char* search, const char* replacement);
 // (a replacement that does would never end, so it is refused and 0 returned).
 int ReplaceAllRescan(std::string search, std::string replacement, std::string& s);
 
-// Trims space, tab, line feed, carriage return, form feed and vertical tab from both ends of s
-// (in place), then tells whether the rest is numeric text: a first character among 0-9 + - . e E,
-// then only 0-9 . - e E.
-bool IsNumericString(std::string& s);
-
 // The bytes in base64 (RFC 4648 alphabet, '=' padding).
 std::string Base64Encode(std::string_view bytes);

@@ -5,6 +5,7 @@
 #include <locale>
 #include <vector>
 
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "expression/expression.h"
 
@@ -266,7 +267,9 @@ void CNamedMetricList::Evaluate(const std::string& fileName, const std::string& 
   for (const size_t i : named) {
     target = &items[i];
     targetIndex = i;
-    if (numberShortcut && IsNumericString(target->expression)) {
+    double constant = 0.0;
+    if (numberShortcut && kw::core::ReadNumberIn(target->expression, kw::core::NumberPrecision::kDouble, constant) ==
+                              kw::core::NumberReading::kFits) {
       number = true;
       break;
     }

@@ -35,7 +35,7 @@ struct SequenceRangeRequest {
 
 // The number-or-expression rule of command parameters: true when the whole text, blanks trimmed,
 // reads as one finite number in the C locale ("10-2" and "e1" are not numbers; they are
-// evaluated as expressions). IsNumericString itself keeps its looser test.
+// evaluated as expressions).
 bool ReadNumberText(const std::string& text, double& value);
 // The text as a number (ReadNumberText), or else evaluated as an expression for the file: the first
 // number of the first component of a numeric result. False when the expression gives no number

@@ -271,19 +271,5 @@ TEST(ReplaceAllRescan, RefusesReplacementsThatWouldNeverEnd) {
   EXPECT_EQ(s, "a%1b");
 }
 
-TEST(IsNumericString, AcceptsLooseNumbersAndTrimsTheCallersString) {
-  std::string s = " 12.5 \r\n";
-  EXPECT_TRUE(IsNumericString(s));
-  EXPECT_EQ(s, "12.5");
-  for (const char* yes : {"1e5", "+", "e", "1-2-", "-.5", "E", "007"}) {
-    std::string t = yes;
-    EXPECT_TRUE(IsNumericString(t)) << yes;
-  }
-  for (const char* no : {"1+2", "12a", "1,5", "", "   ", "x1", "1 2"}) {
-    std::string t = no;
-    EXPECT_FALSE(IsNumericString(t)) << '\'' << no << '\'';
-  }
-}
-
 }  // namespace
 

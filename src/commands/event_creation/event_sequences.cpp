@@ -5,6 +5,7 @@
 
 #include "commands/event_creation/event_command_support.h"
 #include "commands/event_creation/event_labels.h"
+#include "pipeline/parameter_numbers.h"
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
@@ -345,8 +346,8 @@ int32_t EvaluateRangeOffset(ZIdCapDataFile& file, float start, float end, const 
     return kMissingInt;
   }
   const float rate = file.GetPointRate();
-  std::string number = text;
-  const bool numeric = IsNumericString(number);
+  // Logged as a number when it is one by the rule its value is read by.
+  const bool numeric = kw::pipeline::PlainNumberOf(text).has_value();
   float v = 0.0f;
   if (!kw::events::EvaluateNumberOrExpression(text, file.GetFileName(), v)) {
     log.AddMessageArg(24146, text + " = DATA_NOT_FOUND");

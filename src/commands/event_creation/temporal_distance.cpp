@@ -249,8 +249,8 @@ bool TreadmillDirectionGiven(const std::string& text, const std::string& fileNam
 
 std::array<float, 3> EvaluateDirectionText(const std::string& text, const std::string& fileName) {
   std::array<float, 3> direction = {0.0f, 1.0f, 0.0f};
-  std::string number = text;
-  if (!text.empty() && !IsNumericString(number)) {
+  // A plain number names no direction; an expression is evaluated.
+  if (!text.empty() && !kw::pipeline::PlainNumberOf(text)) {
     bool flag = true;
     const CValueData result = EvaluateExpressionWithValues(fileName, "", nullptr, text, &flag);
     if (result.kind == CValueData::kNumber && result.values.size() == 3 && result.values[0].size() == 1 &&

@@ -408,9 +408,7 @@ void AllEventsEditor::CopyLabel() {
   int32_t offset = 0;
   if (!offsetText.empty()) {
     // The whole text is the number, and its rounded value a frame offset an int holds.
-    std::string number = offsetText;
-    const std::optional<double> value =
-        IsNumericString(number) ? kw::core::TypedNumber(number, kw::core::NumberPrecision::kDouble) : std::nullopt;
+    const std::optional<double> value = kw::core::TypedNumber(offsetText, kw::core::NumberPrecision::kDouble);
     const double rounded = value ? std::round(*value) : 0.0;
     if (!value || !(std::fabs(rounded) <= static_cast<double>(INT32_MAX))) {
       ShowMessageBox("Enter a valid frame offset!", nullptr, 0, kw::platform::MB_OK);

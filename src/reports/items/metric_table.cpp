@@ -73,10 +73,9 @@ std::vector<int32_t> ParseComponentIndices(const std::string& text, int32_t coun
   if (lastEmpty) pieces.pop_back();
   for (std::string piece : pieces) {
     TrimRightWhitespace(TrimLeftWhitespace(piece));
-    if (!piece.empty() && IsNumericString(piece)) {
-      const int32_t value = kw::core::TypedWholeNumber(piece).value_or(-1);
+    if (const std::optional<int32_t> value = kw::core::TypedWholeNumber(piece)) {
       // A negative index names no component.
-      if (value >= 0 && value < count) indices.push_back(value);
+      if (*value >= 0 && *value < count) indices.push_back(*value);
     } else if (kw::data::EqualsNoCase(piece, "X") && count >= 1) {
       indices.push_back(0);
     } else if (kw::data::EqualsNoCase(piece, "Y") && count >= 2) {

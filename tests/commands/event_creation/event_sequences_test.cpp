@@ -129,6 +129,8 @@ TEST_F(EventSequencesTest, RangeOffsets) {
       {"", "", "-10", -10, "\tFrame Offset : -10"},
       {"", "", "-5*2", -10, "\tFrame Offset : -5*2 = -10"},  // an expression keeps its sign
       {"2+3", "", "", 5, "\tFrame Offset : 2+3 = 5"},
+      {"5-2", "", "", 3, "\tFrame Offset : 5-2 = 3"},  // an expression of number characters only
+      {" 1e1 ", "", "", 10, "\tFrame Offset : 10"},
       {"TARGET::ORIGINAL::NOPE", "", "", -999999, "\tFrame Offset : TARGET::ORIGINAL::NOPE = DATA_NOT_FOUND"},
       {"", "", "", -999999, ""},
   };
