@@ -9,7 +9,6 @@
 
 using kw::data::CompareUpperFold;
 using kw::data::EqualsNoCase;
-using kw::data::ParseLeadingInt;
 using kw::data::ToUpper;
 using kw::data::TrimWhitespace;
 

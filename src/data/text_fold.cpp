@@ -1,7 +1,6 @@
 #include "data/text_fold.h"
 
 #include <bit>
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -72,21 +71,6 @@ std::string ToUpper(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(FoldUpper(static_cast<unsigned char>(c)));
   return out;
-}
-
-int ParseLeadingInt(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && IsWhitespace(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  long long value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
-  }
-  if (negative) value = -value;
-  if (value > INT_MAX) value = INT_MAX;
-  return static_cast<int>(value);
 }
 
 }  // namespace kw::data

@@ -24,7 +24,5 @@ std::string TrimWhitespace(std::string_view text);
 std::string_view TrimmedView(std::string_view text);
 // ASCII upper case.
 std::string ToUpper(std::string_view text);
-// Leading white space, an optional sign and the leading digits; no digits gives 0.
-int ParseLeadingInt(std::string_view text);
 
 }  // namespace kw::data

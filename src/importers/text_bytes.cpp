@@ -253,7 +253,7 @@ double LeadingNumber(std::string_view field) {
   if (!field.empty() && field.front() == '"') field = TrimmedView(field.substr(1));
   size_t first = !field.empty() && field[0] == '+' ? 1 : 0;
   double value = 0.0;
-  // Fields the readers keep as their leading number (an MVNX segment id, a TRC file generation), for
+  // Fields the readers keep as their leading number (an MVNX segment id, an ANC file generation), for
   // which no reader refuses a file.
   const auto result =  // not the number rule: as said above
       std::from_chars(field.data() + first, field.data() + field.size(), value, std::chars_format::general);

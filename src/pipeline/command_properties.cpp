@@ -55,10 +55,6 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
   return text.size() >= prefix.size() && EqualBytesNoCase(text.data(), prefix.data(), prefix.size());
 }
 
-int ReadLeadingInt(const std::string& text) { return kw::core::ParseIntPrefix(text); }
-
-double ReadLeadingDouble(const std::string& text) { return kw::core::ParseDoublePrefix(text); }
-
 bool IsTrueText(const std::string& text) {
   return EqualsNoCase(text, "TRUE") || EqualsNoCase(text, "YES") || text == "1";
 }

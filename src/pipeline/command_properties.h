@@ -169,11 +169,6 @@ bool EqualsNoCase(const std::string& a, const std::string& b);
 bool StartsWithNoCase(const std::string& text, const std::string& prefix);
 // The text without white space at either end.
 std::string Trimmed(std::string text);
-// Leading decimal integer (blanks skipped, 0 without digits, clamped to the int range).
-int ReadLeadingInt(const std::string& text);
-// Leading decimal real number (0 without one): decimal digits only, in any locale, so that no
-// hexadecimal number, "nan" or "inf" is read from a text.
-double ReadLeadingDouble(const std::string& text);
 // The items of a number list, trimmed, empty ones left out; a '+' after an exponent letter, or
 // inside brackets or quotes (an expression's), belongs to the item.
 std::vector<std::string> NumberListItems(const std::string& value);
