@@ -490,7 +490,7 @@ bool IKFileSolve::FrameRanges(const CIKLink& link, std::vector<Range>& ranges) {
       if (!(start > previous)) break;
       // not the number rule: the times as the "%f" texts the program writes of them.
       const float startTime = std::strtof(FormatStdString("%f", start).c_str(), nullptr);
-      const float endTime = std::strtof(FormatStdString("%f", end).c_str(), nullptr);  // not the number rule: as above
+      const float endTime = std::strtof(FormatStdString("%f", end).c_str(), nullptr);
       const int32_t first = std::clamp(file_.TimeToFrame(startTime, false), 1, std::max(frames, 1));
       const int32_t last = std::clamp(file_.TimeToFrame(endTime, false), 1, std::max(frames, 1));
       if (first <= last) ranges.push_back({first, last});
