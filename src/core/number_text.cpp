@@ -118,8 +118,10 @@ NumberReading ReadNumberIn(const std::string& text, NumberPrecision precision, d
   size_t first = 0, last = text.size();
   while (first < last && IsBlank(text[first])) ++first;
   while (last > first && IsBlank(text[last - 1])) --last;
-  if (first < last && text[first] == '+') ++first;  // from_chars takes no plus sign
-  if (first == last || text[first] == '+') return NumberReading::kNotANumber;
+  // from_chars takes no plus sign: one is passed over, and a second sign after it is no number.
+  const bool plus = first < last && text[first] == '+';
+  if (plus) ++first;
+  if (first == last || text[first] == '+' || (plus && text[first] == '-')) return NumberReading::kNotANumber;
   double parsed = 0.0;
   const auto [end, error] = std::from_chars(text.data() + first, text.data() + last, parsed);
   if (end != text.data() + last || (error != std::errc() && error != std::errc::result_out_of_range))

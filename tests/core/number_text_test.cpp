@@ -120,6 +120,9 @@ TEST(ReadNumberIn, TellsAHoldableNumberFromAnUnfitOneAndFromText) {
       {"10-2", NumberReading::kNotANumber, NumberReading::kNotANumber, 0.0},
       {"", NumberReading::kNotANumber, NumberReading::kNotANumber, 0.0},
       {"++1", NumberReading::kNotANumber, NumberReading::kNotANumber, 0.0},
+      {"+-1", NumberReading::kNotANumber, NumberReading::kNotANumber, 0.0},
+      {" + 1", NumberReading::kNotANumber, NumberReading::kNotANumber, 0.0},
+      {"-+1", NumberReading::kNotANumber, NumberReading::kNotANumber, 0.0},
   };
   for (const auto& c : cases) {
     double single = 0.0, dual = 0.0;

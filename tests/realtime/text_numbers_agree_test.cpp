@@ -18,7 +18,7 @@ using kw::core::NumberPrecision;
 using kw::core::NumberReading;
 
 const char* const kTexts[] = {"3e2", "1,5", "12abc", "nan",  "inf", "",    " 7 ",  "+4",  "-0",   "1e",
-                              "70000", "0x10", ".5",  "5.",   "1e39", "-",  "1 2", "1e+2", "2E-3"};
+                              "70000", "0x10", ".5",  "5.",   "1e39", "-",  "1 2", "1e+2", "2E-3", "+-1"};
 
 // The marker value's text as the first, a middle or the last value of a target.
 std::string LabWith(const std::string& text, int index) {
