@@ -4,7 +4,7 @@
 // time, and its peak resident size), and warm, inside this process, for the 57.6 MB file.
 // Anchor of the fresh read: its floor, BM_ReadFloorFreshProcess (c3d_read_floor: the file read into
 // memory given the large pages the reader itself asks for: an anonymous mapping advised for large
-// pages and populated, then read()); goals: the read at most 1.5 times the floor's time
+// pages and populated, then read()); goals: the read at most 1.4 times the floor's time
 // (scripts/bench-vs-peers, by BM_ReadC3DAgainstFloorFreshProcess: the two alternated), its peak
 // resident size at most 1.3 times the file.
 #include <benchmark/benchmark.h>
@@ -105,6 +105,15 @@ struct ChildMemory {
   }
 };
 
+// Before each run of a child, ours and the floor's alike, twice the file's bytes of large pages
+// (at least the helper's 256 MiB) are backed by the host (kw::bench::BackFreeLargePages): a run
+// otherwise pays the host's faults for what the run before it did not take back (the reader takes
+// a quarter more than the file, which the floor before it had not used): the reader's median of the
+// 57.6 MB file was 24 to 27 ms unbacked, 10 to 14 ms backed, in runs beside our builds.
+std::size_t BackedBytes(const Generated& g) {
+  return std::max<std::size_t>(std::size_t{256} << 20, 2 * static_cast<std::size_t>(g.bytes));
+}
+
 // Each iteration starts the program once; its time is the child's user and system time (manual
 // time), the counters its peak resident size over the file's size and the share of its anonymous
 // memory in large pages. One iteration a repetition, ten repetitions: their median is the figure.
@@ -112,6 +121,7 @@ void MeasureFreshProcess(benchmark::State& state, const std::string& program) {
   const Generated& g = TrialOf(static_cast<int>(state.range(0)));
   ChildMemory memory;
   for (auto _ : state) {
+    kw::bench::BackFreeLargePages(BackedBytes(g));
     const kw::bench::ChildRun run = g_launcher.Run({program, g.path, "--peak"});
     if (!run.ok || run.peakKb < 0) {
       state.SkipWithError(("the child " + program + " failed").c_str());
@@ -135,7 +145,7 @@ BENCHMARK(BM_ReadFloorFreshProcess)->Arg(kFrames)->Arg(kLargeFrames)->Unit(bench
 // floor started ten times in a row ran 1 to 6 % faster than alternated with the reader (medians
 // of 12 rounds, four runs), the reader within 1.5 % either way.
 // Counters: the median of each side's user and system time (read_ms, floor_ms), floor_over_read
-// (their ratio: at least 1 / 1.5 is the goal) and the reader's peak over the file as above. Ten
+// (their ratio: at least 1 / 1.4 is the goal) and the reader's peak over the file as above. Ten
 // pairs by default (the iteration count).
 void BM_ReadC3DAgainstFloorFreshProcess(benchmark::State& state) {
   const Generated& g = TrialOf(static_cast<int>(state.range(0)));
@@ -146,6 +156,7 @@ void BM_ReadC3DAgainstFloorFreshProcess(benchmark::State& state) {
     kw::bench::ChildRun runs[2];
     for (int side = 0; side < 2; ++side) {
       const bool reader = (side == 0) == readFirst;
+      kw::bench::BackFreeLargePages(BackedBytes(g));
       runs[reader ? 0 : 1] = g_launcher.Run({reader ? KESTROVA_C3D_READ_ONCE : KESTROVA_C3D_READ_FLOOR, g.path, "--peak"});
     }
     if (!runs[0].ok || !runs[1].ok || runs[0].peakKb < 0) {

@@ -1,6 +1,7 @@
 #include "calibration/jig_definition.h"
 
 #include "core/ini_file.h"
+#include "core/message_boxes.h"
 #include "core/settings.h"
 #include "core/strings.h"
 
@@ -28,7 +29,12 @@ std::vector<JigDefinition> ReadJigTable(const std::string& path) {
   CIniFile ini(false);
   std::vector<std::string> messages;
   if (!ini.Read(path, messages)) return {};
-  return ParseJigDefinitions(ini);
+  std::vector<JigDefinition> jigs = ParseJigDefinitions(ini);
+  // The coordinates that are no number, which are 0, in one box.
+  std::string faults;
+  for (const std::string& fault : ini.NumberFaults()) faults += (faults.empty() ? "" : "\n") + fault;
+  if (!faults.empty()) ShowMessageBox(faults, kw::platform::WindowHandle{}, 0, kw::platform::MB_OK);
+  return jigs;
 }
 
 std::vector<JigDefinition> ReadConfiguredJigs() {

@@ -26,7 +26,8 @@ struct JigDefinition {
 // The jigs of a loaded file: N = the number of keys of "Jigs", names from "Jig1" to "JigN" (empty
 // when missing), coordinates "X1" ... "Z4" of the section named by the jig (0 when missing).
 std::vector<JigDefinition> ParseJigDefinitions(const CIniFile& ini);
-// The jigs of the file in file order; none when the path is empty or the file unreadable.
+// The jigs of the file in file order; none when the path is empty or the file unreadable. The
+// coordinates that are no number ("12abc", "1,5") are 0, and one box names each with the file.
 std::vector<JigDefinition> ReadJigTable(const std::string& path);
 // The jigs of the configured file; none when no file is set or it cannot be read.
 std::vector<JigDefinition> ReadConfiguredJigs();

@@ -10,6 +10,7 @@
 #include "calibration/tester_model.h"
 #include "calibration/tester_trials.h"
 #include "core/message_boxes.h"
+#include "core/number_text.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
@@ -42,13 +43,6 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
 }
 
 CDataTable* TableOf(ZIdCapDataFile& trial) { return trial.m_pDataTable != nullptr ? trial.m_pDataTable : g_pDataTable; }
-
-// Leading decimal digits (with a sign), as the date fields are read; false when there are none.
-bool LeadingNumber(const std::string& text, long& value) {
-  char* end = nullptr;
-  value = std::strtol(text.c_str(), &end, 10);
-  return end != text.c_str();
-}
 
 void ReportDateError(const std::string& text) {
   CProcessingLog log;
@@ -138,10 +132,10 @@ bool UpdateQuorvinTestDate(ZIdCapDataFile* trial, const std::string& year, const
   if (year.empty() || month.empty() || day.empty()) return true;
   auto* c3d = dynamic_cast<C3DFile*>(trial);
   if (c3d == nullptr) return true;
-  long y = 0, m = 0, d = 0;
-  if (!LeadingNumber(year, y)) y = -1;
-  if (!LeadingNumber(month, m)) m = 0;
-  if (!LeadingNumber(day, d)) d = 0;
+  // Each field is read whole by the number rule ("2e3" is 2000); one that is no whole number
+  // ("2012abc", "5,5", "1.5") names no date.
+  const int32_t y = kw::core::TypedWholeNumber(year).value_or(-1), m = kw::core::TypedWholeNumber(month).value_or(0),
+                d = kw::core::TypedWholeNumber(day).value_or(0);
   if (y < 0 || y > 65535 || m < 1 || m > 12 || d < 1 || d > 31) {
     ReportDateError(FormatStdString("The test date %s - %s - %s is not a valid date.", year.c_str(), month.c_str(),
                                     day.c_str()));

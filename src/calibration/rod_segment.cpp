@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/message_boxes.h"
+#include "core/number_text.h"
 #include "core/processing_log.h"
 #include "core/record_io.h"
 #include "core/strings.h"
@@ -212,9 +213,14 @@ void CSegment_Quorvin::SerializeRecord(RecordIo& io) {
   SerializeHybridRecord(io, kw::calibration::DeviceRecordLayout());
   if (io.IsStoring() || io.Failed()) return;
   for (const SegmentProperty& property : properties) {
-    if (CompareNoCase(property.name, "Plate_Thickness") == 0)
-      plateThickness = static_cast<float>(std::strtod(property.value.c_str(), nullptr));
-    else if (CompareNoCase(property.name, "QuorvinIniFile") == 0)
+    if (CompareNoCase(property.name, "Plate_Thickness") == 0) {
+      // Written with "%f"; a value that is no number a float holds ("nan", "1.5abc") is a thickness of 0.
+      double thickness = 0.0;
+      plateThickness = kw::core::ReadNumberIn(property.value, kw::core::NumberPrecision::kSingle, thickness) ==
+                               kw::core::NumberReading::kFits
+                           ? static_cast<float>(thickness)
+                           : 0.0f;
+    } else if (CompareNoCase(property.name, "QuorvinIniFile") == 0)
       rodFile = property.value;
   }
   markerNames = {};

@@ -30,6 +30,7 @@ double ParseDouble(const char* text, const char** end) {
     double value = 0.0;
     const char* limit = body;
     while (*limit != '\0' && !IsSpace(*limit)) ++limit;
+    // not the number rule: the geometry formats' leading-number read (text_numbers.h)
     const std::from_chars_result r = std::from_chars(body, limit, value);
     if (r.ec == std::errc()) {
       if (end) *end = r.ptr;
@@ -37,7 +38,7 @@ double ParseDouble(const char* text, const char** end) {
     }
   }
   char* stop = nullptr;
-  const double value = std::strtod(text, &stop);
+  const double value = std::strtod(text, &stop);  // not the number rule: as above
   if (end) *end = stop;
   return value;
 }
@@ -45,6 +46,7 @@ double ParseDouble(const char* text, const char** end) {
 int32_t ParseInt(const char* text, const char** end) {
   char* stop = nullptr;
   errno = 0;
+  // not the number rule: the geometry formats' leading-number read (text_numbers.h)
   const long long value = std::strtoll(text, &stop, 10);
   if (end) *end = stop;
   if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
@@ -66,6 +68,7 @@ double ParseDouble(std::string_view field) {
   const bool hex = body + 1 < last && body[0] == '0' && (body[1] == 'x' || body[1] == 'X');
   if (plain && !hex) {
     double value = 0.0;
+    // not the number rule: the geometry formats' leading-number read (text_numbers.h)
     if (std::from_chars(body, last, value).ec == std::errc()) return negative ? -value : value;
   }
   char buffer[128];
@@ -84,6 +87,7 @@ int32_t ParseInt(std::string_view field) {
   const char* last = first + field.size();
   const char* body = first < last && *first == '+' ? first + 1 : first;
   long long value = 0;
+  // not the number rule: the geometry formats' leading-number read (text_numbers.h)
   const std::from_chars_result r = std::from_chars(body, last, value);
   if (r.ec == std::errc()) {
     if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();

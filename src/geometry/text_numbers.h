@@ -1,5 +1,8 @@
-// Number conversion of the geometry text readers: the standard conversions' results (the longest
-// number at the start of the text, 0 when there is none), with a fast path for plain decimals.
+// Number conversion of the geometry text readers (Wavefront object and material files, the colour
+// file, VRML): the standard conversions' results (the longest number at the start of the text, 0 when
+// there is none), with a fast path for plain decimals. These formats' own rule, which the geometry
+// files the program opens rely on ("v 1 2 3abc" is the vertex 1, 2, 3), so not the number rule of
+// core/number_text.h.
 #pragma once
 
 #include <cstdint>

@@ -65,7 +65,7 @@ void MayaModel::ApplyColours(const std::string& material, const float a[4], cons
 
 void MayaModel::ParseMtlText(const std::string& bytes) {
   SetDefaultPartColours();
-  std::istringstream in(bytes);
+  std::istringstream in(bytes);  // not the number rule: the file's lines
   // Working values before the first Ka, Kd or Ks line: those that give the default colours.
   float ka[3] = {0.875f, 0.875f, 0.875f}, kd[3] = {1, 1, 1}, ks[3] = {1, 1, 1};
   float ns = 0.89f;
@@ -106,7 +106,7 @@ void MayaModel::ParseMtlText(const std::string& bytes) {
 
 void MayaModel::ParseColText(const std::string& bytes) {
   SetDefaultPartColours();
-  std::istringstream in(bytes);
+  std::istringstream in(bytes);  // not the number rule: the file's lines
   auto next = [&in] { return in.peek() == std::char_traits<char>::eof() ? std::string() : ReadTextLine(in, true, false); };
   while (in.peek() != std::char_traits<char>::eof()) {
     const std::string first = next();

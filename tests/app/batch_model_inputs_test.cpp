@@ -504,6 +504,91 @@ TEST_F(BatchModelInputsTest, AStatementFileWhoseNumberIsNoPlainNumberIsRefusedWh
   }
 }
 
+// A six-degree-of-freedom model file's centre-of-mass fractions, link number and target numbers are
+// the numbers the rule reads of their whole texts: one that is no number (wherever it stands in the
+// statement) refuses the file, naming it, the statement, the item and the text, and the model stays
+// as it was; a plain number however written is stored as itself ("1e1" is link 10, never 1), as the
+// model file saved afterwards shows. A target named "3abc" is no target 3.
+TEST_F(BatchModelInputsTest, AClassicModelFilesFractionsAndLinkNumbersAreReadWhole) {
+  const std::string classic = "\n/CALIBRATION_FILE=" + Standing();
+  const std::string plain = "segment /seg_name=RTH /prox_rad=0.08;";
+  const std::string custom = "segment /seg_name=RTH /prox_rad=0.08 /mass=8 /geometry=custom_segment /prox_cg_axial=A "
+                             "/ixx=0.1 /prox_cg_ml=M /iyy=0.1 /izz=0.02 /prox_cg_ap=P /link_no=L;";
+  const auto file = [&](const std::string& a, const std::string& m, const std::string& p, const std::string& l) {
+    std::string text = road::SixDofModelFile();
+    std::string statement = custom;
+    for (const auto& [mark, value] : {std::pair<std::string, std::string>{"=A ", "=" + a + " "}, {"=M ", "=" + m + " "},
+                                      {"=P ", "=" + p + " "}, {"=L;", "=" + l + ";"}})
+      statement.replace(statement.find(mark), mark.size(), value);
+    const size_t at = text.find(plain);
+    EXPECT_NE(at, std::string::npos);
+    return text.replace(at, plain.size(), statement);
+  };
+  const auto load = [&](const std::string& path) { return "Apply_Model_Template\n/MODEL_TEMPLATE=" + path + classic + "\n;\n"; };
+  const auto save = [&](const std::string& path) { return "Save_Model_Template" + classic + "\n/MODEL_TEMPLATE=" + path + "\n;\n"; };
+  const std::string good = Write("fractions_good.mod", file("0.4", "0.1", "0.2", "3"));
+  const std::string before = settings.folder.File("fractions_before.mod"), after = settings.folder.File("fractions_after.mod");
+  std::string script = "Create_KSX_Model" + classic + "\n;\n" + load(good) + save(before);
+  const struct {
+    const char* item;  // as the refusal names it
+    int position;      // which of the four numbers stands for the text
+  } items[] = {{"PROX_CG_AXIAL", 0}, {"PROX_CG_ML", 1}, {"PROX_CG_AP", 2}, {"LINK_NO", 3}};
+  const std::vector<std::string> refused = {"12abc", "1,5", "nan", "inf", "", "1e", "0x10"};
+  std::vector<std::pair<std::string, std::string>> expected;  // the file and the words of its refusal
+  for (const auto& item : items) {
+    for (size_t v = 0; v < refused.size(); ++v) {
+      std::array<std::string, 4> numbers{"0.4", "0.1", "0.2", "3"};
+      numbers[static_cast<size_t>(item.position)] = refused[v];
+      const std::string path = Write(std::string("fractions_") + item.item + std::to_string(v) + ".mod",
+                                     file(numbers[0], numbers[1], numbers[2], numbers[3]));
+      script += load(path);
+      expected.push_back({path, std::string("its SEGMENT statement gives ") + item.item + "=" + refused[v] + ","});
+    }
+  }
+  // A whole link number past the file's own 16 bits is taken too; "1.5" is no link number.
+  {
+    const std::string path = Write("fractions_link_half.mod", file("0.4", "0.1", "0.2", "1.5"));
+    script += load(path);
+    expected.push_back({path, "its SEGMENT statement gives LINK_NO=1.5,"});
+  }
+  {
+    std::string text = file("0.4", "0.1", "0.2", "3");
+    const std::string troch = "/pt_no=R_TROCH;";
+    text.replace(text.find(troch), troch.size(), "/pt_no=3abc;");
+    const std::string path = Write("fractions_target.mod", text);
+    script += load(path);
+    expected.push_back({path, "names the target 3ABC, which the standing trial does not hold"});
+  }
+  script += save(after);
+  std::string out;
+  EXPECT_EQ(Batch("'" + Walking() + "' -s '" + Write("fractions_refused.kss", script) + "' --batch", out),
+            kw::app::kBatchLoggedErrors)
+      << out;
+  for (const auto& [path, words] : expected) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(LinesWith(out, {"Error!", path + " was not read", words}), 1) << out;
+  }
+  const std::string kept = ReadAll(before);
+  ASSERT_NE(kept.find("PROX_CG_AXIAL=\"0.400000\""), std::string::npos) << kept;
+  EXPECT_TRUE(ReadAll(after) == kept) << "the model changed";
+  // Plain numbers however written, each standing first, in the middle and last.
+  const std::string taken = Write("fractions_taken.mod", file("3e-1", "\" -0 \"", "+2.5e-1", "1e1"));
+  const std::string large = Write("fractions_large.mod", file(".5", "1E-1", "0", "70000"));
+  const std::string savedTaken = settings.folder.File("fractions_taken_saved.mod");
+  const std::string savedLarge = settings.folder.File("fractions_large_saved.mod");
+  script = "Create_KSX_Model" + classic + "\n;\n" + load(taken) + save(savedTaken) + load(large) + save(savedLarge);
+  EXPECT_EQ(Batch("'" + Walking() + "' -s '" + Write("fractions_taken.kss", script) + "' --batch", out),
+            kw::app::kBatchSucceeded)
+      << out;
+  const std::string first = ReadAll(savedTaken), second = ReadAll(savedLarge);
+  for (const std::string& words : {std::string("PROX_CG_AXIAL=\"0.300000\""), std::string("PROX_CG_ML=\"-0.000000\""),
+                                   std::string("PROX_CG_AP=\"0.250000\""), std::string("link_no=10 ")})
+    EXPECT_NE(first.find(words), std::string::npos) << words << "\n" << first;
+  for (const std::string& words : {std::string("PROX_CG_AXIAL=\"0.500000\""), std::string("PROX_CG_ML=\"0.100000\""),
+                                   std::string("PROX_CG_AP=\"0.000000\""), std::string("link_no=70000 ")})
+    EXPECT_NE(second.find(words), std::string::npos) << words << "\n" << second;
+}
+
 TEST_F(BatchModelInputsTest, AClassicModelsDefaultMassStaysADefaultInAWorkspace) {
   std::string sixDof = road::SixDofModelFile();
   const std::string weight = "weight /kgs=70;\n";

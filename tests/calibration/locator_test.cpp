@@ -256,6 +256,47 @@ TEST(LocatorPages, MarkerListPrefixSearch) {
     EXPECT_EQ(kw::calibration::FindEntryAfterFirst(c.entries, c.prefix), c.found) << c.prefix << " in " << c.entries.size();
 }
 
+// A coordinate is read whole by the number rule: "3e2" is 300 mm, and one that is no number is 0
+// and named with the file, its jig and its text in one box, wherever it stands.
+TEST_F(LocatorTest, JigCoordinatesThatAreNoNumberAreNamed) {
+  const struct {
+    const char* text;
+    float value;
+    bool named;
+  } cases[] = {{"3e2", 300.0f, false}, {" 7 ", 7.0f, false},  {"+4", 4.0f, false},  {"-0", 0.0f, false},
+               {"70000", 70000.0f, false}, {"12abc", 0.0f, true}, {"1,5", 0.0f, true}, {"nan", 0.0f, true},
+               {"inf", 0.0f, true},     {"", 0.0f, true},      {"1e", 0.0f, true}};
+  const struct {
+    size_t jig, marker, axis;
+    const char* key;
+  } places[] = {{0, 0, 0, "X1"}, {1, 1, 1, "Y2"}, {1, 3, 2, "Z4"}};
+  for (const auto& c : cases) {
+    for (const auto& at : places) {
+      std::string sections[2] = {"[A]\nX1=1\nY2=2\nZ4=4\n", "[B]\nX1=1\nY2=2\nZ4=4\n"};
+      std::string& section = sections[at.jig];
+      const size_t key = section.find(std::string(at.key) + "=");
+      section.replace(key, section.find('\n', key) - key, std::string(at.key) + "=" + c.text);
+      const std::string path = folder.Write("jigs.ini", "[Jigs]\nJig1=A\nJig2=B\n" + sections[0] + sections[1]);
+      kw::platform::ScriptedUserInterface ui;
+      const std::vector<JigDefinition> table = kw::calibration::ReadJigTable(path);
+      ASSERT_EQ(table.size(), 2u) << c.text;
+      EXPECT_FLOAT_EQ(table[at.jig].markers[at.marker][at.axis], c.value) << c.text << " at " << at.key;
+      EXPECT_FLOAT_EQ(table[1 - at.jig].markers[0][0], 1.0f) << "the other jig is read as it stands";
+      if (!c.named) {
+        EXPECT_TRUE(ui.boxes.empty()) << c.text;
+        continue;
+      }
+      ASSERT_EQ(ui.boxes.size(), 1u) << c.text << " at " << at.key;
+      const std::string& box = ui.boxes[0].text;
+      EXPECT_EQ(box.rfind("Error! ", 0), 0u) << box;
+      EXPECT_NE(box.find(path), std::string::npos) << box;
+      EXPECT_NE(box.find(std::string("[") + (at.jig == 0 ? "A" : "B") + "] " + at.key + " holds \"" + c.text + "\""),
+                std::string::npos)
+          << box;
+    }
+  }
+}
+
 TEST_F(LocatorTest, JigTableUpdatesAndPlatformAssignments) {
   using namespace kw::calibration;
   const std::string path = folder.Write("jigs.ini",

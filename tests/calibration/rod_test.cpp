@@ -270,6 +270,39 @@ TEST_F(RodTest, WorkspaceRecordOfAFourMarkerRod) {
   EXPECT_TRUE(unnamed.trackingTargetNames.empty());
 }
 
+// A workspace's Plate_Thickness property is read whole by the number rule: written with "%f", and
+// any text that is no number a float holds is a thickness of 0, never its leading digits or NaN.
+TEST_F(RodTest, WorkspacePlateThicknessIsReadWhole) {
+  const struct {
+    const char* text;
+    float thickness;
+  } cases[] = {{"0.005000", 0.005f}, {"3e-3", 0.003f}, {" 7 ", 7.0f}, {"+4", 4.0f}, {"-0", 0.0f}, {"70000", 70000.0f},
+               {"1.5abc", 0.0f},     {"1,5", 0.0f},    {"nan", 0.0f}, {"inf", 0.0f}, {"1e39", 0.0f}, {"", 0.0f},
+               {"1e", 0.0f}};
+  for (const auto& c : cases) {
+    CSegment_Quorvin rod;
+    rod.ReadRodDefinition();
+    rod.name = "CAL";
+    for (SegmentProperty& property : rod.properties)
+      if (property.name == "Plate_Thickness") property.value = c.text;
+    CRawStream out;
+    out.OpenMemoryForWriting();
+    {
+      RawRecordIo io(out);
+      rod.SerializeRecord(io);
+    }
+    std::unique_ptr<CSegment_Hybrid_Base> read = kw::models::NewHybridSegmentOfKind(kKindCalibrationRod);
+    CRawStream in;
+    in.OpenMemory(out.WrittenBytes());
+    {
+      RawRecordIo io(in);
+      read->SerializeRecord(io);
+      ASSERT_FALSE(io.Failed()) << c.text;
+    }
+    EXPECT_FLOAT_EQ(static_cast<CSegment_Quorvin&>(*read).plateThickness, c.thickness) << c.text;
+  }
+}
+
 // A rod with one blank role (the marker page allows one) reads back with every name in its role.
 TEST_F(RodTest, WorkspaceRecordKeepsRolesAroundABlankOne) {
   using Names = std::array<std::string, kw::calibration::kRodRoleCount>;

@@ -359,6 +359,31 @@ TEST_F(TesterReportTest, TestDateWrittenIntoTheTrial) {
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text.rfind("Error! ", 0), 0u);
   }
+  // Each field is read whole by the number rule, wherever it stands: "2e3" is 2000, while a text
+  // that is no whole number is refused, never its leading digits.
+  const struct {
+    const char *year, *month, *day;
+    int y, m, d;  // the date written; y 0 when refused
+  } typed[] = {{"2e3", "5", "31", 2000, 5, 31},   {"2012", "+4", " 7 ", 2012, 4, 7},  {"2012", "1e1", "1", 2012, 10, 1},
+               {"2012abc", "5", "5", 0, 0, 0},   {"2012", "5,5", "5", 0, 0, 0},      {"2012", "5", "1.5", 0, 0, 0},
+               {"nan", "5", "5", 0, 0, 0},       {"2012", "inf", "5", 0, 0, 0},      {"2012", "5", "1e", 0, 0, 0},
+               {"70000", "5", "5", 0, 0, 0},     {"2012", "-0", "5", 0, 0, 0}};
+  for (const auto& c : typed) {
+    trial->SetFileName(path);
+    ASSERT_TRUE(kw::calibration::UpdateQuorvinTestDate(trial, "1999", "1", "1"));
+    ui.boxes.clear();
+    const bool written = kw::calibration::UpdateQuorvinTestDate(trial, c.year, c.month, c.day);
+    EXPECT_EQ(written, c.y != 0) << c.year << " " << c.month << " " << c.day;
+    CDataTable again;
+    C3DFile dated(path, &again);
+    dated.GetCollectionDate(year, month, day);
+    EXPECT_EQ(std::make_tuple(year, month, day), c.y != 0 ? std::make_tuple(c.y, c.m, c.d) : std::make_tuple(1999, 1, 1))
+        << c.year << " " << c.month << " " << c.day;
+    if (c.y == 0) {
+      ASSERT_EQ(ui.boxes.size(), 1u);
+      EXPECT_NE(ui.boxes[0].text.find("is not a valid date"), std::string::npos);
+    }
+  }
   // A save that fails is reported.
   trial->SetFileName(folder.File("missing/folder/dated.c3d"));
   ui.boxes.clear();

@@ -77,6 +77,22 @@ TEST_F(AnimationExportDialogsTest, VideoPresetsCustomSizesAndTheEventLists) {
                Control<QPushButton>(d, "IDC_2")->click();
              });
   EXPECT_EQ(values.videoFileName, "/tmp/walk.avi");
+
+  // Sizes are read whole: "6.4e2" by "4.8e2" is the 640 x 480 preset, while "640abc" is a custom
+  // size shown as typed and returned as typed, never the preset its leading digits name.
+  const struct {
+    const char *width, *height, *shown, *returnedWidth;
+  } sizes[] = {{"6.4e2", "4.8e2", "640 x 480", "640"}, {"640abc", "480", "CUSTOM", "640abc"}};
+  for (const auto& s : sizes) {
+    values.outputWidth = s.width;
+    values.outputHeight = s.height;
+    WithDialog([&] { EXPECT_TRUE(kw::dialogs::EditVideoExportDialog(values, nullptr)); },
+               [&](QDialog& d) {
+                 EXPECT_EQ(Control<QComboBox>(d, "IDC_1906")->currentText(), s.shown) << s.width;
+                 Control<QPushButton>(d, "IDC_1")->click();
+               });
+    EXPECT_EQ(values.outputWidth, s.returnedWidth);
+  }
 }
 
 TEST_F(AnimationExportDialogsTest, ImageFileFormatAndAppendSwitch) {

@@ -241,7 +241,7 @@ bool CDataTreeDlg::RemoveChosenPane() {
 }
 
 int32_t CDataTreeDlg::NodeOf(const QTreeWidgetItem* item) const {
-  return item != nullptr ? item->data(0, kNodeRole).toInt() : -1;
+  return item != nullptr ? item->data(0, kNodeRole).toInt() : -1;  // not the number rule: a Qt role's value
 }
 
 QTreeWidgetItem* CDataTreeDlg::ItemOf(int32_t node) const {
@@ -315,7 +315,7 @@ void CDataTreeDlg::ShowContextMenu(int32_t node, const QPoint& globalPosition) {
   std::unique_ptr<QMenu> menu = BuildContextMenu(node);
   if (menu == nullptr) return;
   QAction* chosen = menu->exec(globalPosition);
-  if (chosen != nullptr) RunContextCommand(node, chosen->data().toInt());
+  if (chosen != nullptr) RunContextCommand(node, chosen->data().toInt());  // not the number rule: a Qt role's value
 }
 
 bool CDataTreeDlg::RunContextCommand(int32_t node, int command) {
@@ -389,6 +389,7 @@ void CDataTreeDlg::RenderImages() {
   const bool wasRendering = std::exchange(rendering_, true);
   for (size_t i = 0; i < nodes.size() && i < items_.size(); ++i) {
     const int image = std::clamp(nodes[i].image, 0, 20);
+    // not the number rule: a Qt role's value
     if (items_[i]->data(0, kImageRole).toInt() == image && !items_[i]->icon(0).isNull()) continue;
     items_[i]->setData(0, kImageRole, image);
     items_[i]->setIcon(0, TreeIcons()[static_cast<size_t>(image)]);

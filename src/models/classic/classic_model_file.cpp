@@ -149,6 +149,12 @@ const std::vector<kw::models::StatementNumber>& ClassicFileNumbers() {
   return kNumbers;
 }
 
+std::vector<kw::models::StatementNumber> CentreItemNumbers(const SegmentStatementRules& rules) {
+  if (!rules.readCentreItems) return {};
+  const kw::pipeline::NumberRule any = kw::models::StatementReal();
+  return {{"SEGMENT", rules.axialCentreItem, any}, {"SEGMENT", "PROX_CG_ML", any}, {"SEGMENT", "PROX_CG_AP", any}};
+}
+
 std::vector<kw::models::StatementNumber> ClassicFileNumbersWith(const std::vector<kw::models::StatementNumber>& own) {
   std::vector<kw::models::StatementNumber> numbers = ClassicFileNumbers();
   numbers.insert(numbers.end(), own.begin(), own.end());
@@ -282,18 +288,9 @@ bool ApplyKeywordPasses(const ParsedModelFile& file, const std::vector<KeywordPa
 }
 
 bool FindExactValue(const ModelTextStream& statement, const std::string& itemName, std::string& value) {
-  const std::string& text = statement.Statement();
-  for (size_t slash = text.find('/'); slash != std::string::npos; slash = text.find('/', slash + 1)) {
-    const size_t equals = slash + 1 + itemName.size();
-    if (equals >= text.size() || text[equals] != '=') continue;
-    if (CompareNoCase(text.substr(slash + 1, itemName.size()), itemName) != 0) continue;
-    const size_t end = text.find_first_of("/;", equals + 1);
-    if (end == std::string::npos) return false;
-    value = text.substr(equals + 1, end - equals - 1);
-    MakeUpper(value);
-    return true;
-  }
-  return false;
+  if (!statement.FindExactValueAsWritten(itemName, value)) return false;
+  MakeUpper(value);
+  return true;
 }
 
 bool AxisFromText(const std::string& text, std::array<float, 3>& axis) {

@@ -139,6 +139,11 @@ struct SegmentStatementRules {
   size_t kineticCodeCount = 20;
 };
 
+// The centre-of-mass fractions the SEGMENT statements of a variant give (its axial item, PROX_CG_ML
+// and PROX_CG_AP, any real number): none when it reads no centre items. Read as ApplySegmentStatement
+// reads them, a fraction the rule refuses refuses the file.
+std::vector<kw::models::StatementNumber> CentreItemNumbers(const SegmentStatementRules& rules);
+
 // Whether each SEGMENT statement of the file that gives an A/P direction meets, at right angles, the
 // axial axis its segment has when the statement is read (one an earlier statement gave, else the
 // segment's own, else the laboratory's of a new segment): what ApplySegmentStatement would stop at,

@@ -171,12 +171,13 @@ bool LinkModel_KinArm::ReadParsedModelFile(const classic::ParsedModelFile& parse
     return staticTrial == nullptr || ResolveTargetNumber(*staticTrial, label) != CSegment::kEndUndefined ||
            (fileUsesKad && dynamic_cast<C3DFile*>(staticTrial) != nullptr && IsKadOrKneeLabel(label));
   };
-  static const std::vector<kw::models::StatementNumber> kNumbers = classic::ClassicFileNumbersWith(
-      {{"MOTOR", "DAMPING_D", kw::models::StatementReal()},
-       {"MOTOR", "DAMPING_G", kw::models::StatementReal()},
-       {"MOTOR", "DAMPING_H", kw::models::StatementReal()},
-       {"MOTOR", "INERTIA", kw::models::StatementSize()}});
-  if (!classic::ModelFileTextAccepted(parsed, name, passes, knownTarget, kNumbers)) return false;
+  std::vector<kw::models::StatementNumber> numbers = classic::CentreItemNumbers(segmentRules);
+  numbers.insert(numbers.end(), {{"MOTOR", "DAMPING_D", kw::models::StatementReal()},
+                                 {"MOTOR", "DAMPING_G", kw::models::StatementReal()},
+                                 {"MOTOR", "DAMPING_H", kw::models::StatementReal()},
+                                 {"MOTOR", "INERTIA", kw::models::StatementSize()}});
+  const std::vector<kw::models::StatementNumber> fileNumbers = classic::ClassicFileNumbersWith(numbers);
+  if (!classic::ModelFileTextAccepted(parsed, name, passes, knownTarget, fileNumbers)) return false;
   initializeModel();
   unknownStatements.clear();
   if (!classic::ApplyKeywordPasses(parsed, passes)) return false;

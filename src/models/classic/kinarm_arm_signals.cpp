@@ -227,6 +227,7 @@ void LinkModel_KinArm::ComputeRobotDynamicParameters() {
     if (segment == nullptr) continue;
     lengths[k] = segment->segmentLength;
     d.m[k] = value(segment->mass);
+    // not the number rule: the "%f" text the segment writes of its own fraction.
     d.c[k] = std::atof(segment->GetProxCGAxialText().c_str());
     d.I[k] = value(segment->inertiaZZ);
   }

@@ -3,9 +3,11 @@
 // statements and its own, the distal end points completed from one given point, and the build;
 // and the writer's layout.
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 #include "core/message_boxes.h"
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "geometry/model_folder.h"
 #include "models/classic/classic_model_file.h"
@@ -103,12 +105,10 @@ bool LinkModel_KSX::ReadParsedModelFile(const ksxfile::ParsedModelFile& parsed, 
   ksxfile::TargetStatementRules targetRules;
   // A number past the trial's targets is taken only when it names an existing virtual target.
   targetRules.resolveMissing = [this](const std::string& label) -> int32_t {
-    char* end = nullptr;
-    const std::string trimmed = TrimmedBlanks(label);
-    const long number = std::strtol(trimmed.c_str(), &end, 10);
-    if (trimmed.empty() || end == nullptr || *end != '\0') return CSegment::kEndUndefined;
+    const std::optional<int32_t> number = kw::core::TypedWholeNumber(label);
+    if (!number) return CSegment::kEndUndefined;
     const long first = staticTargetCount + 1, last = staticTargetCount + static_cast<long>(virtualTargets.size());
-    return number >= first && number <= last ? static_cast<int32_t>(number) : CSegment::kEndUndefined;
+    return *number >= first && *number <= last ? *number : CSegment::kEndUndefined;
   };
   const std::vector<ksxfile::KeywordPass> passes{
       ksxfile::SubjectWeightPass(*this, kKsxStandardGravity),
@@ -125,7 +125,8 @@ bool LinkModel_KSX::ReadParsedModelFile(const ksxfile::ParsedModelFile& parsed, 
          std::array<std::string, 3> offsets{"0.0", "0.0", "0.0"};
          static const char* const kItems[3] = {"MCSX", "MCSY", "MCSZ"};
          for (size_t c = 0; c < 3; ++c) {
-           // The planar model keeps only an offset's leading number.
+           // The planar model keeps only an offset's leading number (of an expression, the number it
+           // starts with; not the number rule: the planar file's own rule for its landmarks).
            if (KsxFirstText(statement, {kItems[c]}, offsets[c]) && planar)
              FormatString(offsets[c], "%f", std::atof(offsets[c].c_str()));
          }
@@ -168,7 +169,9 @@ bool LinkModel_KSX::ReadParsedModelFile(const ksxfile::ParsedModelFile& parsed, 
            ResolveTargetNumber(*staticTrial, label) != CSegment::kEndUndefined ||
            targetRules.resolveMissing(label) != CSegment::kEndUndefined;
   };
-  if (!ksxfile::ModelFileTextAccepted(parsed, name, passes, knownTarget, ksxfile::ClassicFileNumbers())) return false;
+  const std::vector<kw::models::StatementNumber> numbers =
+      ksxfile::ClassicFileNumbersWith(ksxfile::CentreItemNumbers(segmentRules));
+  if (!ksxfile::ModelFileTextAccepted(parsed, name, passes, knownTarget, numbers)) return false;
   initializeModel();
   scaleStatements.clear();
   if (!ksxfile::ApplyKeywordPasses(parsed, passes)) return false;

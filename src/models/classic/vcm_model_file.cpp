@@ -148,7 +148,9 @@ bool LinkModel_VCM::ReadParsedModelFile(const classic::ParsedModelFile& parsed, 
            ResolveTargetNumber(*staticTrial, label) != CSegment::kEndUndefined ||
            (fileUsesKad && dynamic_cast<C3DFile*>(staticTrial) != nullptr && vcm::IsKadOrKneeName(*this, label));
   };
-  if (!classic::ModelFileTextAccepted(parsed, path, passes, knownTarget, classic::ClassicFileNumbers())) return false;
+  const std::vector<kw::models::StatementNumber> numbers =
+      classic::ClassicFileNumbersWith(classic::CentreItemNumbers(segmentRules));
+  if (!classic::ModelFileTextAccepted(parsed, path, passes, knownTarget, numbers)) return false;
   initializeModel();
   modelFileStatements.clear();
   if (!classic::ApplyKeywordPasses(parsed, passes)) return false;

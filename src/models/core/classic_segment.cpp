@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "core/untraced.h"
 
@@ -22,7 +23,15 @@ constexpr ClassicStandardRow kClassicStandardRows[] = {
     {"TK", 0.497f, kShapeCylinder},
 };
 
-float LeadingFloat(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
+// The fraction a text gives, read whole as one plain number a float holds; the fraction stays when
+// the text is no such number.
+bool SetFractionFromText(const std::string& text, float& fraction) {
+  double value = 0.0;
+  if (kw::core::ReadNumberIn(text, kw::core::NumberPrecision::kSingle, value) != kw::core::NumberReading::kFits)
+    return false;
+  fraction = static_cast<float>(value);
+  return true;
+}
 
 std::string FractionText(float value) { return FormatStdString("%f", static_cast<double>(value)); }
 
@@ -124,9 +133,9 @@ std::array<float, 3>& CSegment::TrackingStandingPosition(size_t entry) {
   return standingTargetPositions[entry];
 }
 
-void CSegment::SetProxCGAxialText(const std::string& text) { cgFromProxAxial = LeadingFloat(text); }
-void CSegment::SetProxCGMLText(const std::string& text) { cgFromProxML = LeadingFloat(text); }
-void CSegment::SetProxCGAPText(const std::string& text) { cgFromProxAP = LeadingFloat(text); }
+bool CSegment::SetProxCGAxialText(const std::string& text) { return SetFractionFromText(text, cgFromProxAxial); }
+bool CSegment::SetProxCGMLText(const std::string& text) { return SetFractionFromText(text, cgFromProxML); }
+bool CSegment::SetProxCGAPText(const std::string& text) { return SetFractionFromText(text, cgFromProxAP); }
 std::string CSegment::GetProxCGAxialText() const { return FractionText(cgFromProxAxial); }
 std::string CSegment::GetProxCGMLText() const { return FractionText(cgFromProxML); }
 std::string CSegment::GetProxCGAPText() const { return FractionText(cgFromProxAP); }

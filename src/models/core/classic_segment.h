@@ -54,10 +54,11 @@ class CSegment : public CSegment_Base {
   std::array<float, 3>& TrackingLocalPosition(size_t entry);
   std::array<float, 3>& TrackingStandingPosition(size_t entry);
 
-  // The centre-of-mass fractions as texts ("%f") and from texts (the leading number, else 0).
-  void SetProxCGAxialText(const std::string& text);
-  void SetProxCGMLText(const std::string& text);
-  void SetProxCGAPText(const std::string& text);
+  // The centre-of-mass fractions as texts ("%f") and from texts, each read whole as one plain number
+  // ("3e-1" is 0.3); false, the fraction unchanged, for a text that is no number ("0,45", "12abc").
+  bool SetProxCGAxialText(const std::string& text);
+  bool SetProxCGMLText(const std::string& text);
+  bool SetProxCGAPText(const std::string& text);
   std::string GetProxCGAxialText() const;
   std::string GetProxCGMLText() const;
   std::string GetProxCGAPText() const;

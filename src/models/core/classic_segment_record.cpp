@@ -94,11 +94,9 @@ void CSegment::SerializeRecords(RecordIo& io, int32_t v, bool keepStoredInertia)
   Text(io, v, kCgAxialTag, GetProxCGAxialText(), axial);
   Text(io, v, kCgTag, GetProxCGMLText(), ml);
   Text(io, v, kCgTag, GetProxCGAPText(), ap);
-  if (!storing) {
-    SetProxCGAxialText(axial);
-    SetProxCGMLText(ml);
-    SetProxCGAPText(ap);
-  }
+  // The texts this program writes are numbers: one that is none is a damaged record.
+  if (!storing && !(SetProxCGAxialText(axial) && SetProxCGMLText(ml) && SetProxCGAPText(ap)))
+    return FailUnexpectedFormat(io);
   // Records 15-16: radii (the model-file copies follow).
   if (storing) {
     io.WriteFloat(kTag, proximalRadius);

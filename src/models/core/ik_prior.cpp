@@ -1,9 +1,9 @@
 // The Bayesian inverse-kinematics prior file: its text read whole into the matrices of each percent
 // of a range, and mapped onto an IK link's parameters and marker coordinates.
-#include <charconv>
 #include <cmath>
 #include <string_view>
 
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "data/motionfile/motion_file.h"
 #include "models/core/inverse_kinematics.h"
@@ -37,23 +37,28 @@ class PriorTokens {
     std::string_view token;
     return Next(token) && ParseInteger(token, value);
   }
-  // A number read as single precision, as the file's numbers are.
+  // A number read as single precision, as the file's numbers are: the whole token, by the number rule.
   bool Number(double& value) {
     std::string_view token;
-    if (!Next(token)) return false;
     double parsed = 0.0;
-    const char* end = token.data() + token.size();
-    const auto [ptr, ec] = std::from_chars(token.data() + (token.front() == '+' ? 1 : 0), end, parsed);
-    if (ec != std::errc() || ptr != end) return false;
-    const float single = static_cast<float>(parsed);
-    if (!std::isfinite(single)) return false;
-    value = single;
+    if (!Next(token) ||
+        kw::core::ReadNumberIn(std::string(token), kw::core::NumberPrecision::kSingle, parsed) !=
+            kw::core::NumberReading::kFits)
+      return false;
+    value = static_cast<float>(parsed);
     return true;
   }
+  // A whole number, the whole token read by the number rule ("1e1" is 10; "10abc", "1.5" are none).
   static bool ParseInteger(std::string_view token, int64_t& value) {
-    if (!token.empty() && token.front() == '+') token.remove_prefix(1);
-    const auto [ptr, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
-    return ec == std::errc() && ptr == token.data() + token.size();
+    // Counts beyond 2^53 are no whole numbers a double keeps apart; no file holds them.
+    constexpr double kLargest = 9007199254740992.0;
+    double parsed = 0.0;
+    if (kw::core::ReadNumberIn(std::string(token), kw::core::NumberPrecision::kDouble, parsed) !=
+            kw::core::NumberReading::kFits ||
+        parsed != std::floor(parsed) || std::fabs(parsed) > kLargest)
+      return false;
+    value = static_cast<int64_t>(parsed);
+    return true;
   }
 
  private:

@@ -488,6 +488,7 @@ bool IKFileSolve::FrameRanges(const CIKLink& link, std::vector<Range>& ranges) {
       const float previous = start;
       if (!file_.FindEventSequenceTimes(start, end, model_.ikEventSequence, model_.ikExcludedEvents, -1.0f)) break;
       if (!(start > previous)) break;
+      // not the number rule: the times as the "%f" texts the program writes of them.
       const float startTime = std::strtof(FormatStdString("%f", start).c_str(), nullptr);
       const float endTime = std::strtof(FormatStdString("%f", end).c_str(), nullptr);
       const int32_t first = std::clamp(file_.TimeToFrame(startTime, false), 1, std::max(frames, 1));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/number_text.h"
 #include "models/core/classic_segment.h"
 #include "models/core/link_model_base.h"
 #include "models/core/model_drawing.h"
@@ -101,8 +102,12 @@ void LinkModelDrawing::WriteTargetEdits(const kw::workspace::TargetEditModel& ed
     for (size_t c = 0; c < 3; ++c) {
       if (landmark->offsetExpressions[c] != e.offsetExpressions[c]) {
         landmark->offsetExpressions[c] = e.offsetExpressions[c];
-        // The new text is a plain number: the evaluated offset follows it.
-        landmark->offsets[c] = std::strtof(e.offsetExpressions[c].c_str(), nullptr);
+        // A new text that is a plain number (read whole) is the evaluated offset; an expression is
+        // evaluated by the next build.
+        double value = 0.0;
+        if (kw::core::ReadNumberIn(e.offsetExpressions[c], kw::core::NumberPrecision::kSingle, value) ==
+            kw::core::NumberReading::kFits)
+          landmark->offsets[c] = static_cast<float>(value);
       }
       landmark->location[c] = e.location[c];
       landmark->secondLocation[c] = e.location2[c];

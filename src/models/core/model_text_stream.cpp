@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <istream>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <string_view>
 
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "core/untraced.h"
 #include "data/motionfile/motion_file.h"
@@ -28,30 +30,6 @@ size_t ItemEnd(const std::string& text, size_t from) {
   const size_t limit = slash == std::string::npos ? text.size() : slash;
   const size_t semicolon = std::string_view(text).substr(from, limit - from).find(';');
   return semicolon == std::string_view::npos ? slash : from + semicolon;
-}
-
-// The leading decimal number of the text (blanks skipped); 0 when none stands there.
-double LeadingNumber(const std::string& text) {
-  size_t i = text.find_first_not_of(" \t");
-  if (i == std::string::npos) return 0.0;
-  size_t end = i;
-  if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
-  size_t digits = 0;
-  while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end, ++digits;
-  if (end < text.size() && text[end] == '.') {
-    ++end;
-    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end, ++digits;
-  }
-  if (digits == 0) return 0.0;
-  if (end < text.size() && (text[end] == 'E' || text[end] == 'e')) {
-    size_t exponent = end + 1;
-    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
-    if (exponent < text.size() && std::isdigit(static_cast<unsigned char>(text[exponent]))) {
-      end = exponent;
-      while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
-    }
-  }
-  return std::strtod(text.substr(i, end - i).c_str(), nullptr);
 }
 
 // Characters the reader stores unchanged (outside quotes).
@@ -262,17 +240,36 @@ bool ModelTextStream::FindValueAsWritten(std::string_view itemName, std::string&
   return true;
 }
 
+bool ModelTextStream::FindExactValueAsWritten(std::string_view itemName, std::string& value) const {
+  const std::string_view text(statement_);
+  for (size_t slash = text.find('/'); slash != std::string_view::npos; slash = text.find('/', slash + 1)) {
+    const size_t equals = slash + 1 + itemName.size();
+    if (equals >= text.size() || text[equals] != '=' || !SameLetters(text.substr(slash + 1, itemName.size()), itemName))
+      continue;
+    const size_t end = ItemEnd(statement_, equals + 1);
+    if (end == std::string::npos) return false;
+    value = statement_.substr(equals + 1, end - equals - 1);
+    return true;
+  }
+  return false;
+}
+
 bool ModelTextStream::GetFloat(std::string_view itemName, float& value) const {
   std::string text;
-  if (!FindValue(itemName, text)) return false;
-  value = static_cast<float>(LeadingNumber(text));
+  double read = 0.0;
+  if (!FindValue(itemName, text) ||
+      kw::core::ReadNumberIn(text, kw::core::NumberPrecision::kSingle, read) != kw::core::NumberReading::kFits)
+    return false;
+  value = static_cast<float>(read);
   return true;
 }
 
 bool ModelTextStream::GetLinkNo(int32_t& value) const {
   std::string text;
   if (!FindValue("LINK_NO", text)) return false;
-  value = static_cast<int32_t>(std::strtol(TrimmedBlanks(text).c_str(), nullptr, 10));
+  const std::optional<int32_t> number = kw::core::TypedWholeNumber(text);
+  if (!number) return false;
+  value = *number;
   return true;
 }
 
@@ -423,8 +420,8 @@ int32_t ResolveTargetNumber(const ZIdCapDataFile& file, const std::string& name)
     TrimRightWhitespace(label);
     if (label.size() == wanted.size() && CompareNoCase(label, wanted) == 0) return static_cast<int32_t>(i);
   }
-  const long number = std::strtol(wanted.c_str(), nullptr, 10);
-  if (number >= 1 && static_cast<size_t>(number) <= last) return static_cast<int32_t>(number);
+  const std::optional<int32_t> number = kw::core::TypedWholeNumber(wanted, 1);
+  if (number && static_cast<size_t>(*number) <= last) return *number;
   return -999999;
 }
 

@@ -41,9 +41,13 @@ class ModelTextStream {
   // The same value in the letter case of the file (for file and marker names on file systems
   // that tell case apart).
   bool FindValueAsWritten(std::string_view itemName, std::string& value) const;
-  // The value as a decimal number (0 when no number stands there); false and value untouched when
-  // the item is absent.
+  // The exact item (its whole name, letter case ignored) as the file writes it; false when absent.
+  bool FindExactValueAsWritten(std::string_view itemName, std::string& value) const;
+  // The value as one plain decimal number a float holds, read whole ("3e2" is 300); false and value
+  // untouched when the item is absent or its text is no such number ("1,5", "12abc", "nan"), which
+  // the readers refuse before they read (statement_numbers.h).
   bool GetFloat(std::string_view itemName, float& value) const;
+  // LINK_NO as a whole number an int holds, read the same way.
   bool GetLinkNo(int32_t& value) const;
   // The value of the item (upper-cased); false when absent.
   bool GetText(std::string_view itemName, std::string& value) const;
@@ -116,6 +120,6 @@ void AppendGraphicsPlacement(ModelTextStream& stream, const GeometryPlacement& p
 
 class ZIdCapDataFile;
 // The target number of a PT_NO value: the 1-based number of the label equal to it (trailing
-// blanks removed, letter case ignored); else the value read as a number when that names one of
-// the file's targets (1 .. points used); else -999999.
+// blanks removed, letter case ignored); else the value read whole as a whole number when that
+// names one of the file's targets (1 .. points used; "3abc" names none); else -999999.
 int32_t ResolveTargetNumber(const ZIdCapDataFile& file, const std::string& name);

@@ -24,10 +24,16 @@ std::string StatementNumberRefusal(const std::string& keyword, const std::string
 
 std::string StatementNumbersRefusal(const ModelTextStream& statement, const std::vector<StatementNumber>& numbers) {
   for (const StatementNumber& number : numbers) {
+    if (!statement.StatementIs(number.keyword)) continue;
+    // The item as the abbreviation rules find it, and the item of that exact name, which a reader
+    // may look for first.
     std::string text;
-    if (!statement.StatementIs(number.keyword) || !statement.FindValueAsWritten(number.item, text)) continue;
-    if (std::string refusal = StatementNumberRefusal(number.keyword, number.item, text, number.rule); !refusal.empty())
-      return refusal;
+    for (const bool exact : {false, true}) {
+      if (!(exact ? statement.FindExactValueAsWritten(number.item, text) : statement.FindValueAsWritten(number.item, text)))
+        continue;
+      if (std::string refusal = StatementNumberRefusal(number.keyword, number.item, text, number.rule); !refusal.empty())
+        return refusal;
+    }
   }
   return "";
 }

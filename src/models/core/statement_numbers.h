@@ -35,7 +35,8 @@ std::string StatementNumberRefusal(const std::string& keyword, const std::string
                                    const kw::pipeline::NumberRule& rule, const std::string& defaultValue = "");
 
 // The first number of the table the statement gives that its rule refuses, as above; "" when the
-// statement gives none such (the table's other keywords and absent items are left alone).
+// statement gives none such (the table's other keywords and absent items are left alone). Both the
+// item the abbreviation rules find and the item of the exact name are held to the rule.
 std::string StatementNumbersRefusal(const ModelTextStream& statement, const std::vector<StatementNumber>& numbers);
 
 // The same for a script of statements (a template, wand or degree-of-freedom file): the first

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
@@ -251,7 +252,11 @@ bool LinkModelWithStaticBase::GetStaticItemLocation(const std::string& name, std
     return false;
   }
   if (kind == "FLOAT") {
-    location[0] = static_cast<float>(std::strtod(name.c_str(), nullptr));
+    // The number the text is, read whole; a text that is no number locates nothing.
+    double value = 0.0;
+    if (kw::core::ReadNumberIn(name, kw::core::NumberPrecision::kSingle, value) != kw::core::NumberReading::kFits)
+      return false;
+    location[0] = static_cast<float>(value);
     return true;
   }
   if (kind == "METRIC") {

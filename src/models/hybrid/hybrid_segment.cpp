@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "expression/named_metrics.h"
 #include "models/core/frame_targets.h"
@@ -22,8 +23,18 @@ std::string WithoutBlanks(std::string text) {
   return text;
 }
 
-// The leading decimal number of a text; 0 when none stands there.
-double LeadingNumber(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+// Whether a mass expression is the plain number mass (read whole; an empty one is 0): a mass given
+// by an expression of metrics ("0.1*Mass") is no such number, whatever it starts with.
+bool IsPlainMass(const std::string& expression, float mass) {
+  double value = 0.0;
+  if (TrimmedBlanks(expression).empty()) {
+    value = 0.0;
+  } else if (kw::core::ReadNumberIn(expression, kw::core::NumberPrecision::kSingle, value) !=
+             kw::core::NumberReading::kFits) {
+    return false;
+  }
+  return std::fabs(value - mass) < 1e-6f;
+}
 
 std::string FractionExpression(float fraction) { return FormatModelNumber(fraction) + "*Mass"; }
 
@@ -86,7 +97,7 @@ bool CSegment_Hybrid_Base::HasDefaultMass(float totalMass) const {
 }
 
 void CSegment_Hybrid_Base::SetMass(float newMass) {
-  if (std::fabs(LeadingNumber(massExpression) - mass) >= 1e-6f) return;
+  if (!IsPlainMass(massExpression, mass)) return;
   const StandardSegmentCode* standard = HybridStandardCode(name);
   if (standard != nullptr) segmentTypeCode = standard->typeCode;
   float reference = 0.0f;

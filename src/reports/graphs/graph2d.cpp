@@ -1,7 +1,6 @@
 #include "reports/graphs/graph2d.h"
 
-#include <cstdlib>
-
+#include "core/number_text.h"
 #include "core/settings.h"
 #include "reports/graphs/graph_data.h"
 
@@ -17,10 +16,7 @@ constexpr int32_t kGraphKind = 1;
 // A decimal integer: leading blanks skipped, an optional sign, the digits up to the first other
 // character; 0 without a digit. The graph format settings' own rule ("7abc" is 7 tick marks).
 int32_t LeadingDecimal(const std::string& text) {
-  const long value = std::strtol(text.c_str(), nullptr, 10);  // not the number rule: as said above
-  if (value > INT32_MAX) return INT32_MAX;
-  if (value < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(value);
+  return kw::core::ParseIntPrefix(text);  // not the number rule: as said above
 }
 
 GraphFont DefaultGraphFont(int32_t height, int32_t escapement) {

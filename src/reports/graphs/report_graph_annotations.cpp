@@ -6,8 +6,8 @@
 // first frame and ranges from each of its curves in turn.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
@@ -140,8 +140,13 @@ bool ParseAnnotationValue(const std::string& text, float& x, float& y) {
       }))
     return false;
   const size_t comma = text.find(',');
-  x = static_cast<float>(std::strtod(text.substr(0, comma).c_str(), nullptr));
-  y = comma == std::string::npos ? 0.0f : static_cast<float>(std::strtod(text.c_str() + comma + 1, nullptr));
+  // An annotation's value is the leading number of each side of its comma, as the graph files that
+  // store annotations hold them ("12.5,3"; "1.2.3" is 1.2).
+  const auto leading = [](const std::string& side) {
+    return static_cast<float>(kw::core::ParseDoublePrefix(side));  // not the number rule: as said above
+  };
+  x = leading(text.substr(0, comma));
+  y = comma == std::string::npos ? 0.0f : leading(text.substr(comma + 1));
   return true;
 }
 

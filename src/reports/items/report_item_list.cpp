@@ -1,10 +1,10 @@
 #include "reports/items/report_item_list.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <sstream>
 #include <utility>
 
+#include "core/number_text.h"
 #include "platform/user_interface.h"
 #include "reports/graphs/graph2d.h"
 #include "reports/page_view.h"
@@ -24,8 +24,6 @@ bool Smaller(const CInteractiveGraphViewItem& a, const CInteractiveGraphViewItem
   if (a.column != b.column) return a.column < b.column;
   return a.row < b.row;
 }
-
-int32_t LeadingInt(const std::string& text) { return static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10)); }
 
 void Say(const std::string& text) {
   kw::platform::MessageBoxRequest box;
@@ -97,10 +95,14 @@ void CReportItemList::FillPageList() {
 }
 
 void CReportItemList::ReadLocationFields(int32_t& page, int32_t& column, int32_t& row) const {
-  page = LeadingInt(pageField);
+  // The fields are read by their leading digits; the window fills them with the selected item's numbers.
+  const auto digits = [](const std::string& field) {
+    return kw::core::ParseIntPrefix(field);  // not the number rule: as said above
+  };
+  page = digits(pageField);
   if (page == 0) page = 1;
-  column = std::max(0, LeadingInt(columnField) - 1);
-  row = std::max(0, LeadingInt(rowField) - 1);
+  column = std::max(0, digits(columnField) - 1);
+  row = std::max(0, digits(rowField) - 1);
 }
 
 bool CReportItemList::DeleteSelectedItem() {
@@ -156,6 +158,7 @@ bool CReportItemList::DeleteItemsAt(int32_t page, int32_t row, int32_t column, b
   int32_t matches = 0;
   bool deleted = false;
   for (int32_t x = 0; x < static_cast<int32_t>(lines.size()); ++x) {
+    // not the number rule: the location text Refill wrote from the item's own numbers
     std::istringstream location(lines[static_cast<size_t>(x)][0]);
     int32_t p = 0;
     int32_t c = 0;

@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include <cstdlib>
 #include <functional>
 
 #include "controls/number_fields.h"
+#include "core/number_text.h"
 #include "data/text_fold.h"
 #include "reports/graphs/report_graph.h"
 #include "reports/page_view.h"
@@ -20,7 +20,10 @@
 namespace kw::reports::ui {
 
 namespace {
-int32_t Number(const QLabel* label) { return static_cast<int32_t>(std::strtol(S(label->text()).c_str(), nullptr, 10)); }
+// The number a label beside its spin shows, which only the program writes (QString::number).
+int32_t Number(const QLabel* label) {
+  return kw::core::ParseIntPrefix(S(label->text()));  // not the number rule: a label the program writes
+}
 
 constexpr const char* kModifyScales[] = {"Normalize 0% to 100%", "Global Min to Max", "By Explicit Setting"};
 

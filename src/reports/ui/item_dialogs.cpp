@@ -32,7 +32,10 @@ namespace kw::reports::ui {
 
 namespace {
 
-int32_t LeadingDigits(const QString& text) { return static_cast<int32_t>(std::strtol(S(text).c_str(), nullptr, 10)); }
+// The number a label beside its spin shows, which only the program writes (QString::number).
+int32_t LeadingDigits(const QString& text) {
+  return kw::core::ParseIntPrefix(S(text));  // not the number rule: a label the program writes
+}
 
 PageSpin MakePageSpin(QWidget* parent, int32_t highest) {
   PageSpin page;
@@ -141,8 +144,8 @@ void CEditBalloonTextDlg::OnOK() {
   result.annotationName = S(identifier_->text());
   acrossText = S(across_->text());
   downText = S(down_->text());
-  result.xPercent = static_cast<float>(kw::core::ParseDoublePrefix(acrossText));
-  result.yPercent = static_cast<float>(kw::core::ParseDoublePrefix(downText));
+  result.xPercent = static_cast<float>(kw::pipeline::PlainNumberOf(acrossText).value_or(0.0));
+  result.yPercent = static_cast<float>(kw::pipeline::PlainNumberOf(downText).value_or(0.0));
   result.legacyXPercent = static_cast<int32_t>(std::lround(result.xPercent));
   result.legacyYPercent = static_cast<int32_t>(std::lround(result.yPercent));
   result.drawBox = box_->isChecked();

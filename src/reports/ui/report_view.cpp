@@ -504,6 +504,7 @@ void CView2d::contextMenuEvent(QContextMenuEvent* event) {
   std::unique_ptr<QMenu> menu = BuildContextMenu();
   if (!menu) return;
   QAction* chosen = menu->exec(event->globalPos());
+  // not the number rule: a Qt role's value, the command id the menu was built with
   if (chosen != nullptr && chosen->data().isValid()) RunMenuCommand(chosen->data().toInt());
 }
 

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+
+#include "core/number_text.h"
 
 namespace kw::view3d {
 
@@ -58,7 +61,10 @@ int32_t VideoSizePresetIndex(std::string& width, std::string& height) {
   Trim(width);
   Trim(height);
   if (width.empty() || height.empty()) return -1;
-  const int w = std::atoi(width.c_str()), h = std::atoi(height.c_str());
+  // A size that is no whole number (an expression, "640abc") is one to edit as it stands.
+  const std::optional<int32_t> typedWidth = kw::core::TypedWholeNumber(width), typedHeight = kw::core::TypedWholeNumber(height);
+  if (!typedWidth || !typedHeight) return 0;
+  const int w = *typedWidth, h = *typedHeight;
   for (int i = 0; i < 8; ++i) {
     if (kVideoSizes[i].width == w && kVideoSizes[i].height == h) return i + 1;
   }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/ini_file.h"
+#include "core/number_text.h"
 #include "core/safe_write.h"
 #include "core/strings.h"
 #include "data/data_table.h"
@@ -22,10 +23,10 @@ namespace kw::view3d {
 namespace {
 int Channel(uint32_t colour, int shift) { return static_cast<int>((colour >> shift) & 0xFF); }
 
-// The leading decimal number of a text, 0 when none.
-int32_t LeadingInt(const std::string& text) {
-  const long long v = std::strtoll(text.c_str(), nullptr, 10);
-  return static_cast<int32_t>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+// A numeric key of a colour assignment file: the leading decimal number of its text, 0 when it has
+// none (or the key is missing), the file kind's own rule, which the files it writes with "%d" keep.
+int32_t KeyInteger(const CIniFile& file, const std::string& section, const std::string& key) {
+  return kw::core::ParseIntPrefix(file.GetString(section, key, "0"));  // not the number rule: as said above
 }
 
 struct MappingFields {
@@ -56,7 +57,7 @@ void WriteSection(std::string& out, const char* kind, const std::string& name, c
 
 // The count of a key, at least 0 and at most what the section can hold (limit keys).
 int32_t ClampedCount(const CIniFile& file, const std::string& section, const std::string& key, int32_t limit) {
-  const int32_t count = LeadingInt(file.GetString(section, key, "0"));
+  const int32_t count = KeyInteger(file, section, key);
   return std::clamp(count, 0, std::max(limit, 0));
 }
 
@@ -76,14 +77,14 @@ ReadMapping ReadSection(const CIniFile& file, const std::string& section) {
   const std::string folder = file.GetString(section, "SIGNAL_FOLDER", "");
   m.processed = IsProcessedFolderName(folder);
   m.folder = (CompareNoCase(folder, "ORIGINAL") == 0 || CompareNoCase(folder, "PROCESSED") == 0) ? std::string() : folder;
-  m.component = LeadingInt(file.GetString(section, "SIGNAL_COMPONENT", "0"));
+  m.component = KeyInteger(file, section, "SIGNAL_COMPONENT");
   // Three keys per entry: no more entries than the section has keys for.
   const int32_t entries = ClampedCount(file, section, "COLORMAP_ENTRIES", file.GetKeyCount(section) / 3);
   m.colours.reserve(static_cast<size_t>(entries));
   for (int32_t i = 0; i < entries; ++i) {
-    const int r = LeadingInt(file.GetString(section, FormatStdString("COLOR_%d_RED", i), "0"));
-    const int g = LeadingInt(file.GetString(section, FormatStdString("COLOR_%d_GREEN", i), "0"));
-    const int b = LeadingInt(file.GetString(section, FormatStdString("COLOR_%d_BLUE", i), "0"));
+    const int r = KeyInteger(file, section, FormatStdString("COLOR_%d_RED", i));
+    const int g = KeyInteger(file, section, FormatStdString("COLOR_%d_GREEN", i));
+    const int b = KeyInteger(file, section, FormatStdString("COLOR_%d_BLUE", i));
     m.colours.push_back(PackColour(r, g, b));
   }
   return m;
@@ -141,6 +142,8 @@ std::vector<uint32_t> ParseColourMapText(const std::string& text) {
     for (; got < 3; ++got) {
       while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')) ++p;
       char* stop = nullptr;
+      // not the number rule: the colour map file's own read, white-space separated decimal integers
+      // as scanf's "%d" reads them, of which the low 8 bits count
       v[got] = std::strtoll(p, &stop, 10);
       if (stop == p) break;
       p = stop;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/number_text.h"
+
 namespace kw::view3d {
 
 namespace {
@@ -22,16 +24,10 @@ bool EqualsNoCase(const std::string& a, const char* b) {
   return true;
 }
 
-// The text as one plain number (blanks around allowed).
+// The text as one plain number by the number rule (blanks around allowed): "3e2" is 300, while
+// "0x10", "nan", "inf" or "1,5" are no number, which an expression stands for.
 bool PlainNumber(const std::string& text, double& value) {
-  const char* begin = text.c_str();
-  while (*begin == ' ' || *begin == '\t') ++begin;
-  if (*begin == '\0') return false;
-  char* end = nullptr;
-  value = std::strtod(begin, &end);
-  if (end == begin) return false;
-  while (*end == ' ' || *end == '\t') ++end;
-  return *end == '\0';
+  return kw::core::ReadNumberIn(text, kw::core::NumberPrecision::kDouble, value) == kw::core::NumberReading::kFits;
 }
 
 std::string Fixed(double value) {

@@ -118,6 +118,13 @@ TEST(KinArmModelFile, RefusedReadsAndWritesLeaveTheModelAndTheDisk) {
              "segment /seg_name=RFA /ap_direction=+Y /axial_direction=+Z;\nsegment /seg_name=RFA /mass=2 "
              "/ap_direction=-Z;\n");
        }},
+      // A centre of mass or a motor's number that is no number, first, between and after others.
+      {"a centre of mass that is no number",
+       [&] { return model.ReadModelFileText("segment /seg_name=RFA /prox_cg=0.4abc /mass=2;\n"); }},
+      {"an exact side item behind the axial one",
+       [&] { return model.ReadModelFileText("segment /seg_name=RFA /mass=2 /prox_cg=0.4 /prox_cg_ap=0,1;\n"); }},
+      {"a motor's damping that is no number",
+       [&] { return model.ReadModelFileText("segment /seg_name=RFA /mass=2;\nmotor /motor_name=M1 /damping_d=1e;\n"); }},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(c.refused()) << c.what;

@@ -3,6 +3,7 @@
 // forms; joints naming no segment are dropped; truncated records and wild counts fail the read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -136,6 +137,37 @@ TEST_P(KsxRecords, TruncatedRecordsAndWildCountsFailWithoutHarm) {
     ++wild;
   }
   EXPECT_GT(wild, 20u);
+}
+
+// A segment's stored centre-of-mass fraction is the "%f" text the program wrote: a text of the same
+// length that is no number ("0,4", "0.4abc") is a damaged record and fails the read, where its
+// leading digits were taken; the same number written another way reads.
+TEST_P(KsxRecords, AStoredCentreOfMassTextThatIsNoNumberFailsTheRead) {
+  LinkModel_KSX* model = KsxLegWithVirtualTargets(workspace);
+  auto* thigh = dynamic_cast<CSegment*>(model->segments[1].get());
+  ASSERT_NE(thigh, nullptr);
+  thigh->inertiaShape = kShapeCustom;  // its fractions stay as stored
+  ASSERT_TRUE(thigh->SetProxCGAxialText("0.433219"));
+  const KsxBytes bytes = GetParam().write(*model);
+  const std::string stored = "0.433219";
+  const auto at = std::search(bytes.begin(), bytes.end(), stored.begin(), stored.end());
+  ASSERT_NE(at, bytes.end());
+  const struct {
+    const char* text;  // as long as the stored one
+    bool reads;
+  } texts[] = {{"0,433219", false}, {"0.433abc", false}, {"nan     ", false}, {"        ", false},
+               {"4.332e-1", true},  {" 0.4332 ", true}};
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t.text);
+    KsxBytes damaged = bytes;
+    std::copy(t.text, t.text + stored.size(), damaged.begin() + (at - bytes.begin()));
+    LinkModel_KSX copy;
+    EXPECT_EQ(GetParam().read(copy, damaged), t.reads);
+    if (!t.reads) continue;
+    const auto* read = dynamic_cast<const CSegment*>(copy.segments.size() > 1 ? copy.segments[1].get() : nullptr);
+    ASSERT_NE(read, nullptr);
+    EXPECT_NEAR(read->cgFromProxAxial, 0.4332f, 1e-6f);
+  }
 }
 
 // A calibration range from a damaged workspace record is held to the standing trial's frames

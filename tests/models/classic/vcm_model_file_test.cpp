@@ -224,6 +224,10 @@ TEST_F(VcmModelFile, NumbersThatAreNoPlainDecimalNumberRefuseTheFile) {
       {"segment /seg_name=\"RTH\" /mass=7abc;", "its SEGMENT statement gives MASS=7abc, which is not a number"},
       {"segment /seg_name=\"RTH\" /graphics_rotx=;", "gives GRAPHICS_ROTX=, which is no number"},
       {"target /seg_name=\"RTH\" /type=tracking /pt_no=\"RKNE\" /xoff=0,01;", "gives XOFF=0,01, which is not a number"},
+      // The centre of mass: the axial item, and an exact side item behind the axial one it abbreviates.
+      {"segment /seg_name=\"RTH\" /prox_cg=0.4abc;", "its SEGMENT statement gives PROX_CG=0.4abc, which is not a number"},
+      {"segment /seg_name=\"RTH\" /prox_cg=0.4 /prox_cg_ml=0,1;", "gives PROX_CG_ML=0,1, which is not a number"},
+      {"segment /seg_name=\"RTH\" /prox_cg_ap=nan /prox_cg=0.4;", "gives PROX_CG_AP=nan, which is not a number within"},
   };
   for (const auto& r : refused) {
     SCOPED_TRACE(r.statement);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -96,9 +97,8 @@ TEST(ModelTextStream, FindsValuesByNameAndHead) {
   EXPECT_TRUE(stream.FindValue("EMPTY", value));
   EXPECT_EQ(value, "");
   float number = -1.0f;
-  EXPECT_TRUE(stream.GetFloat("WEIGHT", number));
-  EXPECT_EQ(number, 0.0f);  // no number stands there
-  number = -1.0f;
+  EXPECT_FALSE(stream.GetFloat("WEIGHT", number));  // no number stands there
+  EXPECT_EQ(number, -1.0f);
   EXPECT_FALSE(stream.GetFloat("RADIUS", number));
   EXPECT_EQ(number, -1.0f);
   int32_t link = 0;
@@ -107,6 +107,46 @@ TEST(ModelTextStream, FindsValuesByNameAndHead) {
   std::string text;
   EXPECT_TRUE(stream.GetString("GEOMETRY", text));
   EXPECT_EQ(text, std::string("CONE\0", 5));
+}
+
+// A number item is read whole, wherever it stands in the statement: a plain decimal number a float
+// holds is that number ("3e2" is 300, never 3), any other text is none and leaves the value as it was
+// ("12abc" is not 12, "1,5" not 1, "" and "nan" not 0). LINK_NO takes whole numbers only.
+TEST(ModelTextStream, ReadsANumberWholeOrNotAtAll) {
+  const struct {
+    const char* text;
+    bool number;
+    float value;
+  } values[] = {
+      {"3e2", true, 300.0f},  {"\" 7 \"", true, 7.0f}, {"+4", true, 4.0f},    {"-0", true, -0.0f},
+      {".5", true, 0.5f},     {"70000", true, 70000.0f}, {"1,5", false, 0},     {"12abc", false, 0},
+      {"nan", false, 0},      {"inf", false, 0},         {"", false, 0},        {"1e", false, 0},
+      {"0x10", false, 0},     {"1e39", false, 0},        {"\"\"", false, 0},    {"--1", false, 0},
+  };
+  const char* const layouts[] = {"SEGMENT /MASS=@ /SEG_NAME=RTH /LINK_NO=@;", "SEGMENT /SEG_NAME=RTH /MASS=@ /LINK_NO=@ /DEPTH=1;",
+                                 "SEGMENT /SEG_NAME=RTH /DEPTH=1 /LINK_NO=@ /MASS=@;"};
+  for (const char* layout : layouts) {
+    for (const auto& v : values) {
+      std::string text = layout;
+      for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@')) text.replace(at, 1, v.text);
+      SCOPED_TRACE(text);
+      ModelTextStream stream{std::string_view(text)};
+      stream.ReadStatement();
+      float mass = -1.0f;
+      EXPECT_EQ(stream.GetFloat("MASS", mass), v.number);
+      EXPECT_EQ(mass, v.number ? v.value : -1.0f);
+      EXPECT_EQ(std::signbit(mass), std::signbit(v.number ? v.value : -1.0f));
+      const bool whole = v.number && v.value == static_cast<float>(static_cast<int32_t>(v.value));
+      int32_t link = -1;
+      EXPECT_EQ(stream.GetLinkNo(link), whole);
+      EXPECT_EQ(link, whole ? static_cast<int32_t>(v.value) : -1);
+    }
+  }
+  ModelTextStream stream{std::string_view("SEGMENT /LINK_NO=1e1 /MASS=2.5;")};
+  stream.ReadStatement();
+  int32_t link = 0;
+  EXPECT_TRUE(stream.GetLinkNo(link));
+  EXPECT_EQ(link, 10);
 }
 
 TEST(ModelTextStream, LookupEdges) {
@@ -242,6 +282,8 @@ TEST(ModelTextStream, ResolvesTargetNumbersWithinTheFile) {
   } cases[] = {
       {"RASI", 1}, {"lasi", 2}, {"SACR  ", 3}, {"2", 2}, {"3", 3}, {"0", -999999}, {"4", -999999},
       {"UNUSED", -999999}, {"-1", -999999}, {"", -999999}, {"ORIGIN", -999999}, {"99999999999", -999999},
+      // A label the file lacks names a target only when it is a whole number, read whole.
+      {"2abc", -999999}, {"1,5", -999999}, {"2.5", -999999}, {"2e0", 2}, {"+3", 3},
   };
   for (const Case& c : cases) EXPECT_EQ(ResolveTargetNumber(file, c.name), c.number) << c.name;
 }

@@ -167,6 +167,11 @@ TEST_F(HybridModelTest, StaticItemsByKind) {
       {"kl", "TARGET", true, "TARGET", 0.05f},
       {"NOPE", "TARGET", false, "TARGET", kMissing},
       {"1.5", "FLOAT", true, "FLOAT", 1.5f},
+      {"3e2", "FLOAT", true, "FLOAT", 300.0f},  // a number given as text is read whole
+      {"12abc", "FLOAT", false, "FLOAT", kMissing},
+      {"1,5", "FLOAT", false, "FLOAT", kMissing},
+      {"", "FLOAT", false, "FLOAT", kMissing},
+      {"nan", "FLOAT", false, "FLOAT", kMissing},
       {"Mass", "METRIC", true, "METRIC", 70.0f},
       {"KL", "SOMETHING", false, "SOMETHING", kMissing},
   };

@@ -96,6 +96,23 @@ TEST(HybridSegment, MassFollowsTheStandardFractionUntilTheUserSetsOne) {
   thigh.SetMass(9.0f);  // its expression reads 0.1, not its mass 7: nothing changes
   EXPECT_NEAR(thigh.mass, 7.0f, 1e-5f);
   EXPECT_EQ(thigh.massExpression, "0.1*Mass");
+  // Only a mass expression that is a plain number, read whole, equal to the mass lets SetMass change
+  // it: a thigh of a 1 kg subject (0.1*Mass gives 0.1) and an expression that merely starts with the
+  // mass keep theirs.
+  auto light = ModelWithMass(1.0f);
+  for (const char* expression : {"0.1*Mass", "0.1abc", "0,1", "nan"}) {
+    CSegment_KSX held(light.get(), "RTH", 1.0f, nullptr);
+    held.massExpression = expression;
+    EXPECT_NEAR(held.mass, 0.1f, 1e-6f);
+    held.SetMass(9.0f);
+    EXPECT_NEAR(held.mass, 0.1f, 1e-6f) << expression;
+    EXPECT_EQ(held.massExpression, expression);
+  }
+  CSegment_KSX plainMass(light.get(), "RTH", 1.0f, nullptr);
+  plainMass.massExpression = " 1e-1 ";
+  plainMass.SetMass(9.0f);
+  EXPECT_EQ(plainMass.mass, 9.0f);
+  EXPECT_EQ(plainMass.massExpression, "9");
 
   CSegment_KSX trunk(model.get(), "TRUNK", 70.0f, nullptr);
   trunk.SetMass(3.0f);

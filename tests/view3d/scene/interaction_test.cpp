@@ -252,7 +252,12 @@ TEST(AnimationExport, VideoSizePresets) {
     const char *width, *height;
     int32_t index;
   } cases[] = {{"640", "480", 5}, {" 320 ", "240\t", 8}, {"500", "400", 0}, {"", "480", -1},
-               {"0", "480", -1},  {"720", "576", 1},     {"500", "0", -1}};
+               {"0", "480", -1},  {"720", "576", 1},     {"500", "0", -1},
+               // Each size read whole by the number rule: "6.4e2" is 640; a text that is no whole
+               // number ("640abc", "6,4", "nan", an expression) is a custom size to edit as it stands.
+               {"6.4e2", "4.8e2", 5}, {"+320", "240", 8}, {"640abc", "480", 0}, {"640", "480abc", 0},
+               {"6,4", "480", 0},     {"nan", "480", 0},  {"640", "2*240", 0},  {"70000", "480", 0},
+               {"-0", "480", -1},     {"640", "-0", -1}};
   for (const auto& c : cases) {
     std::string w = c.width, h = c.height;
     EXPECT_EQ(VideoSizePresetIndex(w, h), c.index) << c.width << " x " << c.height;

@@ -78,6 +78,46 @@ TEST(TargetEditing, NudgesMoveVirtualTargetsAndPlainLabLandmarks) {
                          "relative to the LAB coordinate system.");
 }
 
+// An offset is moved only when its whole text is one number by the number rule; any other text
+// stands for an expression, which the nudge refuses to replace, whichever of the three it is.
+TEST(TargetEditing, ALandmarkOffsetMovesOnlyWhenItsWholeTextIsANumber) {
+  const struct {
+    const char* text;
+    const char* moved;  // the offset's text after a nudge along x (+0.001); null when refused
+    const char* kept;   // the same as a y or z offset (no move); null when refused
+  } cases[] = {
+      {"3e2", "300.001000", "300.000000"}, {" 7 ", "7.001000", "7.000000"}, {"+4", "4.001000", "4.000000"},
+      {"-0", "0.001000", "0.000000"},     {"70000", "70000.001000", "70000.000000"},
+      {"1,5", nullptr, nullptr},          {"12abc", nullptr, nullptr},       {"nan", nullptr, nullptr},
+      {"inf", nullptr, nullptr},          {"1e400", nullptr, nullptr},       {"0x10", nullptr, nullptr},
+      {"", nullptr, nullptr},             {"1e", nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    for (size_t at = 0; at < 3; ++at) {
+      TargetEditModel m = Model();
+      EditableLandmark lab;
+      lab.name = "KNEE";
+      lab.segmentName = "LAB";
+      lab.calibrationOnly = true;
+      lab.offsetExpressions = {"0.0", "0.0", "0.0"};
+      lab.offsetExpressions[at] = c.text;
+      m.landmarks = {lab};
+      std::vector<std::string> messages;
+      const bool moved = NudgeSelection(m, {}, List({0}), 37, 1, false, 0, messages);
+      const char* expected = at == 0 ? c.moved : c.kept;
+      if (expected == nullptr) {
+        EXPECT_FALSE(moved) << c.text << " at " << at;
+        EXPECT_EQ(m.landmarks[0].offsetExpressions[at], c.text) << "an expression is kept as typed";
+        ASSERT_EQ(messages.size(), 1u) << c.text;
+        EXPECT_NE(messages[0].find("is defined by an expression"), std::string::npos) << c.text;
+      } else {
+        EXPECT_TRUE(moved) << c.text << " at " << at;
+        EXPECT_EQ(m.landmarks[0].offsetExpressions[at], expected) << c.text << " at " << at;
+      }
+    }
+  }
+}
+
 TEST(TargetEditing, DeletingRenumbersSelectionParentsTrackingPairsAndFlags) {
   TargetEditModel m = Model();
   m.virtualTargets[1].parent = 3;  // 13 no longer on 12
