@@ -27,10 +27,6 @@
 #include <string>
 #include <vector>
 
-#include "commands/event_creation/event_creation_commands.h"
-#include "commands/metric/metric_commands.h"
-#include "commands/signal_math/signal_math_commands.h"
-#include "core/text_catalogue.h"
 #include "data/data_table.h"
 #include "data/row.h"
 #include "data/signal_types.h"
@@ -39,32 +35,16 @@
 #include "pipeline/command_catalogue.h"
 #include "realtime/biofeedback_graph.h"
 #include "realtime/fake_transport.h"
-#include "realtime/realtime_commands.h"
 #include "realtime/realtime_engine.h"
 #include "realtime/stream_protocol.h"
 #include "realtime/streaming_client.h"
+#include "realtime/support/turn_taking_pipeline.h"
 
 namespace {
 
 constexpr double kRate = 1000.0;
 constexpr int64_t kWarmUpFrames = 120000;  // 2 simulated minutes
 constexpr double kGoalBytesPerHour = 1024.0 * 1024.0;
-
-const char* const kCycle = "/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=MX\n/SIGNAL_FOLDER=PROCESSED\n";
-
-std::string Pipeline() {
-  const std::string cycle = kCycle;
-  return "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::M::X\n/RESULT_NAME=MX\n;\n"
-         "Event_Threshold\n/RESULT_EVENT_NAME=UP\n" + cycle + "/SELECT_X=TRUE\n/THRESHOLD=0.5\n/ON_ASCENT=TRUE\n/FRAME_WINDOW=4\n;\n"
-         "Event_Threshold\n/RESULT_EVENT_NAME=DOWN\n" + cycle + "/SELECT_X=TRUE\n/THRESHOLD=0.5\n/ON_DESCENT=TRUE\n/FRAME_WINDOW=4\n;\n"
-         "Metric_Mean\n" + cycle + "/EVENT_SEQUENCE=UP+UP\n/METRIC_NAME=CYCLE_X\n;\n"
-         "Metric_Maximum\n" + cycle + "/EVENT_SEQUENCE=UP+UP\n/METRIC_NAME=CYCLE_X\n;\n"
-         "Metric_Signal_Value_At_Event\n" + cycle + "/EVENT_NAME=UP\n/RESULT_METRIC_NAME=AT_EVENT\n;\n"
-         "Metric_Signal_Value_At_Event\n" + cycle + "/EVENT_NAME=DOWN\n/RESULT_METRIC_NAME=AT_EVENT\n;\n"
-         "Metric_Time_Between_Events\n/RESULT_METRIC_NAME=CYCLE\n/EVENT_SEQUENCE=UP+UP\n;\n"
-         "Biofeedback_Graph\n/SIGNAL_NAME=CYCLE_X\n/SIGNAL_TYPE=METRIC\n/SIGNAL_FOLDER=PROCESSED\n"
-         "/USE_BAR_CHART_FORMAT=TRUE\n;\n";
-}
 
 // Frame f: marker M at 1 in the second half of every 100 frames, else 0, and a heel moving on a
 // one-second cycle.
@@ -101,13 +81,8 @@ size_t HistoryEntries(kw::realtime::CRealTimeEngine& engine) {
 }
 
 void BM_StreamMemoryPerSimulatedHour(benchmark::State& state) {
-  CreateTextCatalogue();
-  kw::commands::AddSignalMathCommandFactories();
-  kw::events::AddEventCreationCommandFactories();
-  kw::commands::AddMetricCommandFactories();
-  kw::realtime::AddRealTimeCommandFactories();
   CCommandCatalogue catalogue;
-  RegisterAllCommands(catalogue);
+  kw::realtime::testing::RegisterLivePipelineCommands(catalogue);
   const char* minutesText = std::getenv("KESTROVA_STREAM_MINUTES");
   const int64_t minutes = minutesText != nullptr && std::atoll(minutesText) > 0 ? std::atoll(minutesText) : 60;
   const int64_t frames = minutes * 60 * static_cast<int64_t>(kRate);
@@ -120,7 +95,8 @@ void BM_StreamMemoryPerSimulatedHour(benchmark::State& state) {
     engine.cameraFrameRate = static_cast<float>(kRate);
     int64_t applied = 0;
     client.clock = [&applied] { return static_cast<double>(applied) / kRate; };
-    engine.processingPipeline.LoadScriptText(Pipeline());
+    engine.processingPipeline.LoadScriptText(kw::realtime::testing::TurnTakingPipeline() +
+                                             "Metric_Time_Between_Events\n/RESULT_METRIC_NAME=CYCLE\n/EVENT_SEQUENCE=UP+UP\n;\n");
     engine.graphPipeline.LoadScriptText(std::string("Biofeedback_Graph\n/SIGNAL_NAME=MX\n/SIGNAL_TYPE=DERIVED\n") +
                                         "/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_COMPONENT=X\n;\n");
     for (auto* graph : kw::realtime::GraphCommandsOf(engine.processingPipeline)) graph->LoadGraphInfoFromParameters();

@@ -20,10 +20,10 @@
 #include "pipeline/command_catalogue.h"
 #include "data/row.h"
 #include "realtime/biofeedback_graph.h"
-#include "realtime/realtime_commands.h"
 #include "realtime/realtime_engine.h"
 #include "realtime/streaming_client.h"
 #include "realtime/support/stream_server.h"
+#include "realtime/support/turn_taking_pipeline.h"
 #include "stream_connect.h"
 #include "realtime/ui/qt_stream_transport.h"
 #include "support/recording_draw_sink.h"
@@ -149,19 +149,14 @@ std::map<std::string, size_t> KeptSizes(CRealTimeEngine& engine, const CStreamin
   return sizes;
 }
 
-// A biofeedback pipeline whose commands take turns at rows: the mean and the maximum of each
-// cycle into one metric, the marker's height at its rises and at its falls into another, and a bar
+// A biofeedback pipeline whose commands take turns at rows (the mean and the maximum of each
+// cycle into one metric, the marker's height at its rises and at its falls into another) with a bar
 // graph of the first, drawn every frame as the live scene draws it. What the stream keeps after
 // 2,000 frames is what it keeps after 1,000; each command stands once in a row's history, counting
 // its passes.
 TEST(DayLongStream, WhatTheStreamKeepsStaysTheSameOverTwiceTheFrames) {
-  CreateTextCatalogue();
-  kw::commands::AddSignalMathCommandFactories();
-  kw::events::AddEventCreationCommandFactories();
-  kw::commands::AddMetricCommandFactories();
-  AddRealTimeCommandFactories();
   CCommandCatalogue catalogue;
-  RegisterAllCommands(catalogue);
+  testing::RegisterLivePipelineCommands(catalogue);
   constexpr int32_t kFrames = 1000;
   std::vector<std::string> datagrams;
   for (int32_t f = 1; f <= 2 * kFrames; ++f) datagrams.push_back(BuildFrameDatagram(RisingDocument(f), f));
@@ -172,17 +167,7 @@ TEST(DayLongStream, WhatTheStreamKeepsStaysTheSameOverTwiceTheFrames) {
   engine.cameraFrameRate = static_cast<float>(kDayRate);
   engine.graphSettings.framesToGraph = 200;
   client.clock = [&engine] { return static_cast<double>(engine.FramesStepped()) / kDayRate; };
-  const std::string cycle = "/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=MX\n/SIGNAL_FOLDER=PROCESSED\n";
-  engine.processingPipeline.LoadScriptText(
-      "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::M::X\n/RESULT_NAME=MX\n;\n"
-      "Event_Threshold\n/RESULT_EVENT_NAME=UP\n" + cycle + "/SELECT_X=TRUE\n/THRESHOLD=0.5\n/ON_ASCENT=TRUE\n/FRAME_WINDOW=4\n;\n"
-      "Event_Threshold\n/RESULT_EVENT_NAME=DOWN\n" + cycle + "/SELECT_X=TRUE\n/THRESHOLD=0.5\n/ON_DESCENT=TRUE\n/FRAME_WINDOW=4\n;\n"
-      "Metric_Mean\n" + cycle + "/EVENT_SEQUENCE=UP+UP\n/METRIC_NAME=CYCLE_X\n;\n"
-      "Metric_Maximum\n" + cycle + "/EVENT_SEQUENCE=UP+UP\n/METRIC_NAME=CYCLE_X\n;\n"
-      "Metric_Signal_Value_At_Event\n" + cycle + "/EVENT_NAME=UP\n/RESULT_METRIC_NAME=AT_EVENT\n;\n"
-      "Metric_Signal_Value_At_Event\n" + cycle + "/EVENT_NAME=DOWN\n/RESULT_METRIC_NAME=AT_EVENT\n;\n"
-      "Biofeedback_Graph\n/SIGNAL_NAME=CYCLE_X\n/SIGNAL_TYPE=METRIC\n/SIGNAL_FOLDER=PROCESSED\n"
-      "/USE_BAR_CHART_FORMAT=TRUE\n;\n");
+  engine.processingPipeline.LoadScriptText(testing::TurnTakingPipeline());
   ASSERT_EQ(engine.processingPipeline.Commands.size(), 8u);
   for (CCommandBiofeedbackGraph* graph : GraphCommandsOf(engine.processingPipeline)) graph->LoadGraphInfoFromParameters();
 
