@@ -67,6 +67,7 @@
 #include "realtime/ui/live_data_window.h"
 
 #include "live_walk.h"
+#include "machine_text.h"
 #include "realtime/realtime_engine.h"
 #include "realtime/stream_protocol.h"
 #include "realtime/streaming_client.h"
@@ -122,38 +123,6 @@ void RunEventsUntil(const std::function<bool()>& done, int timeoutMs) {
   QElapsedTimer timer;
   timer.start();
   while (!done() && timer.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
-// The machine beside each figure: the widest vector level, the caches and the cores this process
-// may run on.
-std::string MachineText() {
-  // The caches of the first core the process may run on, as the system lists them.
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : -1;
-  int first = 0;
-  while (first < CPU_SETSIZE - 1 && cores > 0 && !CPU_ISSET(first, &set)) ++first;
-  const auto read = [](const std::string& path) {
-    std::ifstream file(path);
-    std::string text;
-    std::getline(file, text);
-    return text;
-  };
-  std::string caches;
-  for (int index = 0; index < 8; ++index) {
-    const std::string folder =
-        "/sys/devices/system/cpu/cpu" + std::to_string(first) + "/cache/index" + std::to_string(index) + "/";
-    const std::string level = read(folder + "level"), type = read(folder + "type"), size = read(folder + "size");
-    if (level.empty()) break;
-    if (type == "Instruction") continue;
-    caches += "L" + level + (type == "Data" ? "d " : " ") + size + ", ";
-  }
-  std::string model;
-  std::ifstream cpuinfo("/proc/cpuinfo");
-  for (std::string line; model.empty() && std::getline(cpuinfo, line);)
-    if (line.rfind("model name", 0) == 0 && line.find(':') != std::string::npos) model = line.substr(line.find(':') + 2);
-  return std::string(kw::core::SimdLevelName(kw::core::BestSimdLevel())) + ", " + caches + std::to_string(cores) +
-         " cores allowed, " + model;
 }
 
 // A thread's times as the soak says them.
@@ -455,7 +424,7 @@ void StreamThroughTheProgram(benchmark::State& state, const StreamCase& c) {
     state.counters["p99_worst_window_ms"] = worst;
   }
   std::sort(latencies.begin(), latencies.end());
-  state.SetLabel(MachineText() + "; frame thread: " + transport.FrameThreadPriority() +
+  state.SetLabel(bench::MachineText() + "; frame thread: " + transport.FrameThreadPriority() +
                  "; the longest hold of the user-interface thread: " + holds.longest);
   state.counters["applied_pct"] = sent > 0 ? 100.0 * static_cast<double>(applied) / static_cast<double>(sent) : 0.0;
   state.counters["p50_ms"] = latencies[latencies.size() / 2];

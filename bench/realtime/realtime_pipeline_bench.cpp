@@ -11,16 +11,12 @@
 #include <cmath>
 #include <vector>
 
-#include "commands/event_creation/event_creation_commands.h"
-#include "commands/metric/metric_commands.h"
-#include "commands/signal_math/signal_math_commands.h"
-#include "core/text_catalogue.h"
 #include "data/motionfile/draw_sink.h"
 #include "pipeline/command_catalogue.h"
 #include "realtime/biofeedback_graph.h"
-#include "realtime/realtime_commands.h"
 #include "realtime/realtime_engine.h"
 #include "null_draw_sink.h"
+#include "realtime/support/turn_taking_pipeline.h"
 #include "support/live_targets.h"
 
 namespace {
@@ -68,13 +64,8 @@ std::string GraphCommands() {
 }
 
 void RunPipelineFrames(benchmark::State& state, bool graphs) {
-  CreateTextCatalogue();
-  kw::commands::AddSignalMathCommandFactories();
-  kw::events::AddEventCreationCommandFactories();
-  kw::commands::AddMetricCommandFactories();
-  kw::realtime::AddRealTimeCommandFactories();
   CCommandCatalogue catalogue;
-  RegisterAllCommands(catalogue);
+  kw::realtime::testing::RegisterLivePipelineCommands(catalogue);
   kw::realtime::CRealTimeEngine engine;
   engine.SetModel(nullptr);
   engine.cameraFrameRate = 100.0f;

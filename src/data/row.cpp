@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 
 #include "data/data_table.h"
 #include "data/marker_components.h"
@@ -20,6 +21,14 @@ bool IsMissingOrNan(float v) {
 }  // namespace
 
 KW_IMPLEMENT_SERIAL(CRow, CObject, 1)
+
+bool SameProcessing(const CProcessingStep& a, const CProcessingStep& b) {
+  const auto fields = [](const CProcessingStep& s) {
+    return std::tie(s.name, s.maximumGap, s.numFitPoints, s.polynomialOrder, s.cutoffFrequency, s.reflectedPoints,
+                    s.bidirectionalPasses, s.totalBufferSize, s.samplingRate, s.startFrame, s.endFrame, s.scriptText);
+  };
+  return fields(a) == fields(b);
+}
 
 std::string ProcessingHistoryText(const std::vector<CProcessingStep>& history) {
   std::string text;

@@ -31,9 +31,15 @@ struct CProcessingStep {
   int32_t startFrame = 0;           // START_FRAME
   int32_t endFrame = 0;             // END_FRAME
   std::string scriptText;           // the command's pipeline-script text
+  // The passes the entry stands for: a live row's command is entered once and counts each
+  // frame's pass here (the workspace file does not store it; a step read back counts 1).
+  int64_t runs = 1;
 
   bool operator==(const CProcessingStep&) const = default;
 };
+
+// Whether two steps did the same processing: every field but the count of runs.
+bool SameProcessing(const CProcessingStep& a, const CProcessingStep& b);
 
 // The lines that the processing-history page shows: each step's script text followed by "\n".
 std::string ProcessingHistoryText(const std::vector<CProcessingStep>& history);

@@ -1,6 +1,7 @@
 #include "workspace/real_time_signals.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "data/data_table.h"
@@ -72,7 +73,13 @@ void KeepLiveWindow(CRow& row, int32_t frames) {
 }
 
 void RecordLiveStep(CRow& row, const CProcessingStep& step) {
-  if (row.history.empty() || !(row.history.back() == step)) row.history.push_back(step);
+  for (CProcessingStep& entry : row.history)
+    if (SameProcessing(entry, step)) {
+      if (entry.runs < std::numeric_limits<int64_t>::max()) ++entry.runs;
+      return;
+    }
+  row.history.push_back(step);
+  row.history.back().runs = 1;
 }
 
 void AppendLiveFrame(CRow& row, const std::vector<float>& values) {

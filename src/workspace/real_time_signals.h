@@ -189,7 +189,8 @@ void FitLiveRowFrames(CRow& row, int32_t frames);
 // removed down to frames, with fewer than frames - 1 frames of -999999 go in front up to
 // frames - 1 (the pass's append then makes frames).
 void KeepLiveWindow(CRow& row, int32_t frames);
-// The step once in the row's history (a live row is touched every frame).
+// The step once in the row's history, however many commands take turns at the row: a step it
+// holds already counts one more run (a live row is touched every frame).
 void RecordLiveStep(CRow& row, const CProcessingStep& step);
 // Appends the values of one frame (or item) at the newest end of the row.
 void AppendLiveFrame(CRow& row, const std::vector<float>& values);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,15 @@
 #include "core/text_catalogue.h"
 #include "event_pump.h"
 #include "pipeline/command_catalogue.h"
+#include "data/row.h"
+#include "realtime/biofeedback_graph.h"
 #include "realtime/realtime_engine.h"
 #include "realtime/streaming_client.h"
 #include "realtime/support/stream_server.h"
+#include "realtime/support/turn_taking_pipeline.h"
 #include "stream_connect.h"
 #include "realtime/ui/qt_stream_transport.h"
+#include "support/recording_draw_sink.h"
 #include "workspace/live_lock.h"
 
 namespace kw::realtime::ui {
@@ -120,6 +125,102 @@ TEST(DayLongStream, EventsAndTheirSpacingKeepTheFramesOfALongStream) {
     EXPECT_EQ(heights, std::vector<float>(10, 1.0f));
     client.Disconnect();
   }
+}
+
+// What the stream keeps that could grow with its frames: every live row's samples and history
+// entries, the engine's lines, the client's notifications, the captured frames and the graphs'
+// values.
+std::map<std::string, size_t> KeptSizes(CRealTimeEngine& engine, const CStreamingClient& client) {
+  std::map<std::string, size_t> sizes;
+  int32_t entry = 0;
+  if (engine.Table().FindFileEntry(kRealTimeFileName, entry))
+    for (const SignalType type : {SignalTypes::DERIVED, SignalTypes::METRIC, SignalTypes::EVENT_LABEL})
+      for (int32_t k = 0;; ++k) {
+        const CRow* row = engine.Table().GetSignalAt(entry, type, k);
+        if (row == nullptr) break;
+        sizes[row->signalName + " samples"] = row->samples.size();
+        sizes[row->signalName + " history"] = row->history.size();
+      }
+  sizes["reported lines"] = engine.reportedLines.size();
+  sizes["notifications"] = client.notifications.size();
+  sizes["captured frames"] = engine.capture.FrameCount();
+  for (CCommandBiofeedbackGraph* graph : GraphCommandsOf(engine.processingPipeline))
+    sizes["graph values"] += graph->Graph.history.size();
+  return sizes;
+}
+
+// A biofeedback pipeline whose commands take turns at rows (the mean and the maximum of each
+// cycle into one metric, the marker's height at its rises and at its falls into another) with a bar
+// graph of the first, drawn every frame as the live scene draws it. What the stream keeps after
+// 2,000 frames is what it keeps after 1,000; each command stands once in a row's history, counting
+// its passes.
+TEST(DayLongStream, WhatTheStreamKeepsStaysTheSameOverTwiceTheFrames) {
+  CCommandCatalogue catalogue;
+  testing::RegisterLivePipelineCommands(catalogue);
+  constexpr int32_t kFrames = 1000;
+  std::vector<std::string> datagrams;
+  for (int32_t f = 1; f <= 2 * kFrames; ++f) datagrams.push_back(BuildFrameDatagram(RisingDocument(f), f));
+  QtStreamTransport transport;
+  CStreamingClient client(&transport);
+  CRealTimeEngine engine;
+  engine.SetClient(&client);
+  engine.cameraFrameRate = static_cast<float>(kDayRate);
+  engine.graphSettings.framesToGraph = 200;
+  client.clock = [&engine] { return static_cast<double>(engine.FramesStepped()) / kDayRate; };
+  engine.processingPipeline.LoadScriptText(testing::TurnTakingPipeline());
+  ASSERT_EQ(engine.processingPipeline.Commands.size(), 8u);
+  for (CCommandBiofeedbackGraph* graph : GraphCommandsOf(engine.processingPipeline)) graph->LoadGraphInfoFromParameters();
+
+  testing::LoopbackStreamServer server;
+  ASSERT_TRUE(testing::ConnectToServer(client, transport, server));
+  RecordingDrawSink sink;
+  int32_t stepped = 0;
+  std::map<std::string, size_t> once;
+  std::vector<CProcessingStep> firstHistory;
+  const auto metricHistory = [&engine](const char* name) {
+    const CRow* row = engine.Table().FindSignal(kRealTimeFileName, name, SignalTypes::METRIC, true, "");
+    return row != nullptr ? row->history : std::vector<CProcessingStep>{};
+  };
+  // (on the frame socket's thread, under the live data lock, right after the frame)
+  engine.SetFrameAppliedHandler([&] {
+    sink.Reset();
+    engine.DrawOverlays(sink);
+    if (++stepped != kFrames) return;
+    once = KeptSizes(engine, client);
+    firstHistory = metricHistory("CYCLE_X");
+  });
+  server.StartReplay(datagrams, kDayRate);
+  testing::PumpUntil([&] { return server.DatagramsSent() >= datagrams.size(); }, 30000);
+  testing::PumpUntil([&] { return stepped >= 2 * kFrames; }, 20000);
+  server.StopReplay();
+  engine.SetFrameAppliedHandler(nullptr);
+  const kw::workspace::LiveLockGuard live;
+  ASSERT_EQ(stepped, 2 * kFrames);
+  ASSERT_EQ(client.FramesOutOfSequence() + client.FramesLost() + client.FramesNotTaken(), 0);
+  EXPECT_EQ(KeptSizes(engine, client), once);
+  EXPECT_EQ(once.at("CYCLE_X history"), 2u);
+  EXPECT_EQ(once.at("AT_EVENT history"), 2u);
+  EXPECT_GT(once.at("graph values"), 0u);
+
+  // The history still says what was done to the row, in the order the commands came to it, and
+  // how often: every pass of each once the row's first cycle completed.
+  const std::vector<CProcessingStep> history = metricHistory("CYCLE_X");
+  ASSERT_EQ(history.size(), 2u);
+  ASSERT_EQ(firstHistory.size(), 2u);
+  EXPECT_EQ(history[0].name, "Metric_Mean");
+  EXPECT_EQ(history[1].name, "Metric_Maximum");
+  for (size_t k = 0; k < 2; ++k) {
+    EXPECT_EQ(history[k].runs - firstHistory[k].runs, kFrames) << history[k].name;
+    EXPECT_NE(history[k].scriptText.find("/METRIC_NAME=CYCLE_X"), std::string::npos);
+  }
+  EXPECT_EQ(ProcessingHistoryText(history), history[0].scriptText + "\n" + history[1].scriptText + "\n");
+  // One run at the row for each of the 20 rises (frames 51, 151, ..., 1951) and 19 falls (101,
+  // ..., 1901) of 2,000 frames.
+  const std::vector<CProcessingStep> atEvents = metricHistory("AT_EVENT");
+  ASSERT_EQ(atEvents.size(), 2u);
+  EXPECT_EQ(atEvents[0].runs, 20);
+  EXPECT_EQ(atEvents[1].runs, 19);
+  client.Disconnect();
 }
 
 }  // namespace
