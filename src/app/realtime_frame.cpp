@@ -30,14 +30,14 @@ namespace {
 
 // The lines the stream or the engine said, kept where the user finds them after the status bar has
 // moved on (the Pipeline Processing Results window, rewritten once for them when it is shown) and
-// on the error stream.
+// on the error stream; the window keeps the newest of them.
 void LogRealTimeLines(CProcessingResultsModelessDlg& results, const std::vector<std::string>& lines) {
   CProcessingLog log;
   for (const std::string& text : lines) {
     std::fprintf(stderr, "Kestrova: %s\n", text.c_str());
     log.AddString(text, text.rfind("Warning!", 0) == 0 ? LOG_WARNING : LOG_INFORMATION);
   }
-  results.AppendMessages(log);
+  results.AppendStreamMessages(log);
   if (results.isVisible()) results.Refresh();
 }
 

@@ -12,14 +12,50 @@ void ResultsFilters::SetShownDefaults() {
 
 void ResultsMessages::Clear() {
   entries_.clear();
+  kinds_.clear();
   errorCount_ = 0;
   warningCount_ = 0;
+  streamLines_ = 0;
+  streamDropped_ = 0;
 }
 
-void ResultsMessages::AppendEntry(const std::string& text, int32_t severity) {
+void ResultsMessages::Push(const std::string& text, int32_t severity, Kind kind) {
   entries_.push_back(CProcessingLogEntry{text, severity});
+  kinds_.push_back(kind);
   if (severity == LOG_ERROR) ++errorCount_;
   if (severity == LOG_WARNING) ++warningCount_;
+}
+
+void ResultsMessages::Uncount(int32_t severity) {
+  if (severity == LOG_ERROR) --errorCount_;
+  if (severity == LOG_WARNING) --warningCount_;
+}
+
+void ResultsMessages::AppendEntry(const std::string& text, int32_t severity) { Push(text, severity, Kind::Other); }
+
+void ResultsMessages::AppendStream(const CProcessingLog& log) {
+  for (const CProcessingLogEntry& entry : log.entries) {
+    Push(entry.text, entry.severity, Kind::Stream);
+    if (++streamLines_ <= kStreamLinesKept) continue;
+    // The oldest stream line goes; every stream line stands after the note, the first dropped one
+    // becoming the note.
+    size_t oldest = streamDropped_ > 0 ? droppedNote_ + 1 : 0;
+    while (kinds_[oldest] != Kind::Stream) ++oldest;
+    Uncount(entries_[oldest].severity);
+    if (streamDropped_ == 0) {
+      droppedNote_ = oldest;
+      kinds_[oldest] = Kind::DroppedNote;
+      entries_[oldest].severity = LOG_INFORMATION;
+    } else {
+      entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(oldest));
+      kinds_.erase(kinds_.begin() + static_cast<std::ptrdiff_t>(oldest));
+    }
+    --streamLines_;
+    ++streamDropped_;
+    entries_[droppedNote_].text = std::to_string(streamDropped_) +
+                                  (streamDropped_ == 1 ? " older line of the stream was" : " older lines of the stream were") +
+                                  " dropped; the newest " + std::to_string(kStreamLinesKept) + " are kept.";
+  }
 }
 
 void ResultsMessages::Append(const CProcessingLog& log) {

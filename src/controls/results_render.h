@@ -59,13 +59,28 @@ class ResultsMessages {
   void AppendEntry(const std::string& text, int32_t severity);
   // The modal variant's intake: the kind comes from the first 11 characters of the text.
   void AppendClassified(const CProcessingLog& log);
+  // The lines a live stream says, among the others: only the newest kStreamLinesKept of them stay
+  // (a stream that loses a frame a second says 86,400 lines a day), and one line, where the oldest
+  // dropped one stood, says how many were dropped. No other line is ever dropped.
+  void AppendStream(const CProcessingLog& log);
+  static constexpr size_t kStreamLinesKept = 1000;
 
   const std::vector<CProcessingLogEntry>& Entries() const { return entries_; }
   int ErrorCount() const { return errorCount_; }
   int WarningCount() const { return warningCount_; }
+  int64_t StreamLinesDropped() const { return streamDropped_; }
 
  private:
+  enum class Kind : uint8_t { Other, Stream, DroppedNote };
+  void Push(const std::string& text, int32_t severity, Kind kind);
+  void Uncount(int32_t severity);
+
   std::vector<CProcessingLogEntry> entries_;
+  std::vector<Kind> kinds_;
+  size_t streamLines_ = 0;
+  int64_t streamDropped_ = 0;
+  // Where the line saying how many were dropped stands (once one was).
+  size_t droppedNote_ = 0;
   int errorCount_ = 0;
   int warningCount_ = 0;
 };

@@ -138,6 +138,8 @@ void CProcessingResultsModelessDlg::Clear() {
 
 void CProcessingResultsModelessDlg::AppendMessages(const CProcessingLog& log) { messages_.Append(log); }
 
+void CProcessingResultsModelessDlg::AppendStreamMessages(const CProcessingLog& log) { messages_.AppendStream(log); }
+
 void CProcessingResultsModelessDlg::AppendNames(const std::vector<std::string>& names) {
   for (const std::string& name : names) messages_.AppendEntry(name, LOG_PLAIN);
 }

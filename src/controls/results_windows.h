@@ -26,6 +26,8 @@ class CProcessingResultsModelessDlg : public QDialog {
 
   void Clear();
   void AppendMessages(const CProcessingLog& log);
+  // The lines of a live stream: the newest of them are kept (see ResultsMessages::AppendStream).
+  void AppendStreamMessages(const CProcessingLog& log);
   // One entry of severity 1 per name.
   void AppendNames(const std::vector<std::string>& names);
   void Refresh();

@@ -140,3 +140,52 @@ TEST(ErrorNavigator, WrapsBothWays) {
   EXPECT_EQ(navigator.Next(3), 0);
   EXPECT_EQ(navigator.Previous(3), 2);
 }
+
+// A live stream's lines keep the newest kStreamLinesKept, with one line where the first dropped one
+// stood saying how many were dropped; the other lines (a run's, before, among and after the
+// stream's) all stay, and the counts follow the lines kept.
+TEST(ResultsMessages, KeepsTheNewestStreamLinesAndEveryOtherLine) {
+  constexpr size_t kept = ResultsMessages::kStreamLinesKept;
+  for (const size_t said : {kept, kept + 1, kept + 50, 2 * kept + 100}) {
+    SCOPED_TRACE(said);
+    ResultsMessages messages;
+    messages.AppendEntry("run 0", LOG_INFORMATION);
+    messages.AppendEntry("Error! run 0", LOG_ERROR);
+    for (size_t k = 1; k <= said; ++k) {
+      CProcessingLog log;
+      log.AddString("Warning! stream " + std::to_string(k), LOG_WARNING);
+      messages.AppendStream(log);
+      if (k % 300 == 0) messages.AppendEntry("run " + std::to_string(k), LOG_INFORMATION);
+    }
+    messages.AppendEntry("run last", LOG_INFORMATION);
+    const size_t dropped = said - std::min(said, kept);
+    std::vector<std::string> runs, stream, notes;
+    for (const CProcessingLogEntry& entry : messages.Entries()) {
+      if (entry.text.rfind("Warning! stream ", 0) == 0) {
+        stream.push_back(entry.text);
+      } else if (entry.text.find("of the stream") != std::string::npos) {
+        EXPECT_TRUE(stream.empty()) << "the note stands after a kept stream line";
+        notes.push_back(entry.text);
+      } else {
+        runs.push_back(entry.text);
+      }
+    }
+    EXPECT_EQ(runs.size(), 3 + said / 300);
+    EXPECT_EQ(runs.back(), "run last");
+    ASSERT_EQ(stream.size(), std::min(said, kept));
+    EXPECT_EQ(stream.front(), "Warning! stream " + std::to_string(dropped + 1));
+    EXPECT_EQ(stream.back(), "Warning! stream " + std::to_string(said));
+    EXPECT_EQ(messages.WarningCount(), static_cast<int>(stream.size()));
+    EXPECT_EQ(messages.ErrorCount(), 1);
+    EXPECT_EQ(messages.StreamLinesDropped(), static_cast<int64_t>(dropped));
+    if (dropped == 0) {
+      EXPECT_TRUE(notes.empty());
+    } else {
+      ASSERT_EQ(notes.size(), 1u);
+      EXPECT_EQ(notes[0], std::to_string(dropped) + (dropped == 1 ? " older line of the stream was" : " older lines of the stream were") +
+                              " dropped; the newest " + std::to_string(kept) + " are kept.");
+    }
+    messages.Clear();
+    EXPECT_EQ(messages.StreamLinesDropped(), 0);
+  }
+}

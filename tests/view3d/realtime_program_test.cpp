@@ -40,6 +40,8 @@
 #include "app/main_frame.h"
 #include "app/main_menu.h"
 #include "app/mode_tab_bar.h"
+#include "controls/results_render.h"
+#include "controls/results_windows.h"
 #include "core/processing_log.h"
 #include "core/settings.h"
 #include "data/data_table.h"
@@ -48,6 +50,7 @@
 #include "datatree/ui/data_tree_bar.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/pipeline.h"
+#include "pipeline/ui/shell_hooks.h"
 #include "realtime/realtime_engine.h"
 #include "realtime/stream_protocol.h"
 #include "realtime/streaming_client.h"
@@ -641,6 +644,38 @@ TEST_F(RealTimeProgramTest, WhatTheStreamLosesIsSaidOnTheStatusBarTheServerWindo
   EXPECT_EQ(logged().refusals, 1);
   EXPECT_EQ(logged().inAll, client->FramesLost());
   client->Disconnect();
+}
+
+// A stream that says a line a second for a day fills the Pipeline Processing Results window with
+// no more than the newest of its lines, one line saying how many older ones were dropped; a run's
+// log in the window keeps every line.
+TEST_F(RealTimeProgramTest, TheResultsWindowKeepsTheNewestLinesOfTheStream) {
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  CMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  CProcessingLog run;
+  for (int k = 1; k <= 5; ++k) run.AddString("run line " + std::to_string(k), LOG_INFORMATION);
+  kw::pipeline::ui::Shell().pipelineRunLog(run);
+  CProcessingResultsModelessDlg* results = frame->PipelineResults();
+  results->show();
+  constexpr size_t kept = kw::controls::ResultsMessages::kStreamLinesKept;
+  int said = 0;
+  for (const size_t lines : {kept + 10, 2 * kept + 20}) {
+    SCOPED_TRACE(lines);
+    for (; said < static_cast<int>(lines); ++said)
+      frame->StreamingClient()->notify("Warning! stream line " + std::to_string(said + 1));
+    const auto counted = [&](const char* prefix) {
+      size_t count = 0;
+      for (const CProcessingLogEntry& entry : results->Messages().Entries()) count += entry.text.rfind(prefix, 0) == 0;
+      return count;
+    };
+    const std::string last = "Warning! stream line " + std::to_string(said);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return results->Messages().Entries().back().text == last; }, 5000));
+    EXPECT_EQ(counted("Warning! stream line "), kept);
+    EXPECT_EQ(counted("run line "), 5u);
+    EXPECT_EQ(counted((std::to_string(lines - kept) + " older lines of the stream were dropped").c_str()), 1u);
+    EXPECT_EQ(results->Messages().Entries().size(), kept + 6);
+  }
 }
 
 // The biofeedback graph of a live signal, in green, is in the program's picture over the 3D scene
