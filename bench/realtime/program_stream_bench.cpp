@@ -58,6 +58,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -187,10 +189,55 @@ void StarveTheProgram(pid_t sender) {
   }
 }
 
+// The resident size by kind of mapping, from /proc/self/smaps: the main heap, anonymous mappings
+// (the other threads' heaps, the renderer's buffers), shared memory (the X server's pictures), and
+// the files, the largest named; said as "kind MiB/count".
+std::string ResidentByMapping() {
+  std::ifstream smaps("/proc/self/smaps");
+  std::map<std::string, std::pair<double, int>> kinds;
+  std::string line, kind;
+  while (std::getline(smaps, line)) {
+    if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 17) {
+      // "start-end perms offset dev inode [path]"
+      std::istringstream fields(line);
+      std::string range, perms, offset, dev, inode, path;
+      fields >> range >> perms >> offset >> dev >> inode;
+      std::getline(fields, path);
+      path.erase(0, path.find_first_not_of(' '));
+      if (path.empty()) kind = "anon";
+      else if (path == "[heap]" || path == "[stack]") kind = path;
+      else if (path.rfind("/dev/shm", 0) == 0 || path.rfind("/memfd:", 0) == 0 || path.rfind("/SYSV", 0) == 0) kind = "shm";
+      else if (path[0] == '[') kind = path;
+      else kind = path.substr(path.find_last_of('/') + 1);
+      ++kinds[kind].second;
+    } else if (line.rfind("Rss:", 0) == 0) {
+      kinds[kind].first += std::atof(line.c_str() + 4) / 1024.0;
+    }
+  }
+  std::vector<std::pair<std::string, std::pair<double, int>>> sorted(kinds.begin(), kinds.end());
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second.first > b.second.first; });
+  std::string text;
+  for (size_t k = 0; k < sorted.size() && k < 8; ++k) {
+    char part[160];
+    std::snprintf(part, sizeof part, " %s %.1f/%d", sorted[k].first.c_str(), sorted[k].second.first, sorted[k].second.second);
+    text += part;
+  }
+  return text;
+}
+
+// The soak's parts (KESTROVA_SOAK_PARTS, a list of "view", "table" and "graphs"; all when unset):
+// one window at a time shows whose the growth is.
+bool SoakPart(const char* part) {
+  const char* parts = std::getenv("KESTROVA_SOAK_PARTS");
+  return parts == nullptr || std::strstr(parts, part) != nullptr;
+}
+
 struct StreamCase {
   bool shown = true;
   // The live data table open and two live graphs over the scene, as a user has them.
   bool liveWindows = false;
+  // Of the live windows, the table and the graphs (the soak may leave either out).
+  bool liveTable = true, liveGraphs = true;
   int busyLoops = 0;
   size_t frames = kFrames;
   // The program's threads at the lowest priority once the stream runs.
@@ -221,11 +268,13 @@ void StreamThroughTheProgram(benchmark::State& state, const StreamCase& c) {
   view.SceneRef().SetSceneMode(kw::view3d::kSceneRealTime);
   // The live data table beside the view, and the knee angle's graph over the scene.
   std::unique_ptr<kw::realtime::ui::CRealTimeShowData> table;
-  if (c.liveWindows) {
+  if (c.liveWindows && c.liveTable) {
     table = std::make_unique<kw::realtime::ui::CRealTimeShowData>(nullptr, &engine);
     table->resize(600, 700);
     table->show();
     RunEventsUntil([&] { return table->windowHandle() != nullptr && table->windowHandle()->isExposed(); }, 5000);
+  }
+  if (c.liveWindows && c.liveGraphs) {
     engine.graphPipeline.LoadScriptText(
         "Biofeedback_Graph\n/SIGNAL_NAME=LIVE_KNEE_ANGLE\n/SIGNAL_TYPE=LINK_MODEL_BASED\n/SIGNAL_FOLDER=PROCESSED\n"
         "/GRAPH_COLOR_RED=0\n/GRAPH_COLOR_GREEN=1\n/GRAPH_COLOR_BLUE=0\n;\n"
@@ -262,11 +311,13 @@ void StreamThroughTheProgram(benchmark::State& state, const StreamCase& c) {
     return bytes;
   };
 
-  std::vector<double> latencies;
-  latencies.reserve(c.frames);
+  // The benchmark's own record of the session, 12 bytes a frame, resident before the stream starts
+  // (its pages touched once) so that the resident size the soak says is the program's alone.
+  std::vector<double> latencies(c.frames);
+  latencies.clear();
   // The datagram number of each latency.
-  std::vector<uint32_t> latencyFrames;
-  latencyFrames.reserve(c.frames);
+  std::vector<uint32_t> latencyFrames(c.frames);
+  latencyFrames.clear();
   size_t applied = 0, sent = 0;
   int64_t lost = 0, refused = 0, lossLines = 0;
   int64_t pictures = 0, shownPictures = 0, refreshes = 0;
@@ -371,6 +422,7 @@ void StreamThroughTheProgram(benchmark::State& state, const StreamCase& c) {
                        appliedNow, server.DatagramsSent(), static_cast<double>(heap.uordblks) / 1048576.0,
                        static_cast<double>(heap.fordblks) / 1048576.0, heap.ordblks,
                        static_cast<double>(heap.hblkhd) / 1048576.0);
+          std::fprintf(stderr, "soak mappings (resident MiB/count):%s\n", ResidentByMapping().c_str());
         });
         account.start(static_cast<int>(c.windowSeconds * 1000.0));
       }
@@ -490,6 +542,9 @@ void BM_StreamAt1000FpsWithTheLiveWindowsSoak(benchmark::State& state) {
   c.busyLoops = 2;
   c.frames = static_cast<size_t>(std::atof(minutes) * 60.0 * kRate);
   c.windowSeconds = 30.0;
+  c.shown = SoakPart("view");
+  c.liveTable = SoakPart("table");
+  c.liveGraphs = SoakPart("graphs");
   StreamThroughTheProgram(state, c);
 }
 BENCHMARK(BM_StreamAt1000FpsWithTheLiveWindowsSoak)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
