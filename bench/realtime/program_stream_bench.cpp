@@ -27,7 +27,8 @@
 // shown (pictures_per_s, goal 30 or fewer; the display's pace is the ceiling). The soak case is the
 // live-windows road under two busy loops for the minutes KESTROVA_SOAK_MINUTES gives (skipped
 // without it), with the p99 of every 30 s window (p99_worst_window_ms, goal under 5 ms for the whole
-// session) and the resident size said on the error stream as it goes. Anchor: the goals,
+// session) and the resident size said on the error stream as it goes, by kind of mapping (the
+// live table and graphs left out for KESTROVA_SOAK_PARTS=view, say, to find whose a growth is). Anchor: the goals,
 // as floors (the 5 ms p99 floor, every frame applied or said lost). Each case's label names the
 // machine (vector level, caches, cores it may run on). Run under xvfb-run with the benchmark alone
 // pinned to two cores (xvfb-run -a taskset -c 2,3 build/release/bench/realtime_bench
