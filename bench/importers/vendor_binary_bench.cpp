@@ -2,8 +2,15 @@
 // file of 16 ADC channels, each parsed and read into one sample vector per channel, in bytes of
 // file per second.
 // Goal: at least 400 MB of file a second for each.
+//
+// BM_AnbChannelsOfOneName: the parse of ANB files of two frames whose channels all have one name
+// (each numbered by the earlier ones), 4,096 and 32,767 channels (the most the count holds, a file
+// of 256 KB). Anchor: linear time, the floor of naming each channel once; goal: the time per channel
+// of the larger file at most 2 times the smaller's ("growth").
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -21,8 +28,8 @@ void PutAt(std::string& bytes, size_t at, T value) {
   std::memcpy(&bytes[at], &value, sizeof(T));
 }
 
-std::string MakeAnb(size_t targetBytes) {
-  constexpr int16_t kChannels = 28;
+// kChannels channels, named "Channel k" or, with oneName, all "EMG".
+std::string MakeAnb(size_t targetBytes, int16_t kChannels = 28, bool oneName = false) {
   std::string bytes(4, '\0');
   auto record = [&](uint8_t type, std::vector<int16_t> words) {
     if (words.size() % 2 != 0) words.push_back(0);
@@ -40,7 +47,7 @@ std::string MakeAnb(size_t targetBytes) {
   record(5, {0, 0});
   record(6, std::vector<int16_t>(kChannels, 10000));
   for (int k = 0; k < kChannels; ++k) {
-    std::string name = "Channel " + std::to_string(k);
+    std::string name = oneName ? "EMG" : "Channel " + std::to_string(k);
     name.resize(16, '\0');
     const auto count = static_cast<int16_t>(4);
     bytes += '\7';
@@ -115,6 +122,29 @@ void BM_Anb100MB(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
 BENCHMARK(BM_Anb100MB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_AnbChannelsOfOneName(benchmark::State& state) {
+  const std::string small = MakeAnb(4 * 4096, 4096, true), large = MakeAnb(4 * 32767, 32767, true);
+  const auto parse = [&](const std::string& bytes) {
+    const auto start = std::chrono::steady_clock::now();
+    kw::importers::AnbFile file;
+    kw::importers::AnbRefusal refusal;
+    if (!kw::importers::ParseAnbFile(bytes, file, refusal)) state.SkipWithError(refusal.text.c_str());
+    benchmark::DoNotOptimize(file.names.data());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  double smallSeconds = 1e300, largeSeconds = 1e300;
+  for (auto _ : state) {
+    smallSeconds = std::min(smallSeconds, parse(small));
+    largeSeconds = std::min(largeSeconds, parse(large));
+  }
+  const double smallPer = smallSeconds / 4096, largePer = largeSeconds / 32767;
+  state.counters["ns_per_channel_4096"] = smallPer * 1e9;
+  state.counters["ns_per_channel_32767"] = largePer * 1e9;
+  state.counters["growth"] = largePer / smallPer;
+  state.SetLabel(largePer <= 2.0 * smallPer ? "goal met" : "goal NOT MET");
+}
+BENCHMARK(BM_AnbChannelsOfOneName)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_Son100MB(benchmark::State& state) {
   const std::string bytes = MakeSon(kTarget);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "importers/analog_readers.h"
 #include "importers/byte_cursor.h"
@@ -92,10 +94,13 @@ bool ParseAnbFile(std::string_view bytes, AnbFile& file, AnbRefusal& refusal) {
     if (record.type != 7) continue;
     raw.push_back(TextUpToNul(record.body));
   }
-  // A name equal to d earlier names (any case) becomes "name (d + 1)".
+  // A name equal to d earlier names (any case, as EqualsNoCase compares) becomes "name (d + 1)".
+  // The earlier names are counted by their upper-case form: compared each with every earlier one,
+  // the 32767 channels of one name a 256 KB file can hold took seconds to name.
+  std::unordered_map<std::string, int64_t> seen;
+  seen.reserve(raw.size());
   for (size_t k = 0; k < raw.size(); ++k) {
-    int64_t earlier = 0;
-    for (size_t j = 0; j < k; ++j) earlier += EqualsNoCase(raw[j], raw[k]) ? 1 : 0;
+    const int64_t earlier = seen[UpperCopy(raw[k])]++;
     std::string name = raw[k];
     if (earlier > 0) {
       name.erase(name.find_last_not_of(" \t\r\n\f\v") + 1);

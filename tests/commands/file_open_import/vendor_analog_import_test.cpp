@@ -14,6 +14,7 @@
 #include "commands/file_open_import/import_fixture.h"
 #include "commands/file_open_import/vendor_files.h"
 #include "core/processing_log.h"
+#include "importers/binary_analog_readers.h"
 #include "workspace/signal_text.h"
 
 namespace {
@@ -113,6 +114,36 @@ TEST_F(VendorAnalogImport, AnbRecordsAreReadByTheirTypes) {
     EXPECT_TRUE(said);
     EXPECT_EQ(SavedBytes(*trial), before);
   }
+}
+
+// A name equal to earlier ones in any case is numbered by how many came before, wherever the
+// repeats stand, also in a file of the most channels the count holds (32767, of one name).
+TEST(AnbChannelNames, ANameEqualToEarlierOnesIsNumberedByTheirCount) {
+  const struct {
+    std::vector<std::string> names, made;
+  } cases[] = {
+      {{"EMG", "emg", "Emg"}, {"EMG", "emg (2)", "Emg (3)"}},
+      {{"A", "B", "a", "b", "A"}, {"A", "B", "a (2)", "b (2)", "A (3)"}},
+      {{"X", "Y", "Z", "z"}, {"X", "Y", "Z", "z (2)"}},
+      {{"A", "A "}, {"A", "A "}},
+  };
+  for (const auto& c : cases) {
+    const std::string bytes = AnbFile(100, c.names, std::vector<int16_t>(c.names.size(), 1000),
+                                      std::vector<int16_t>(2 * c.names.size(), 1));
+    kw::importers::AnbFile file;
+    kw::importers::AnbRefusal refusal;
+    ASSERT_TRUE(kw::importers::ParseAnbFile(bytes, file, refusal)) << refusal.text;
+    EXPECT_EQ(file.names, c.made);
+  }
+  const std::vector<std::string> many(32767, "EMG");
+  const std::string bytes = AnbFile(100, many, std::vector<int16_t>(many.size(), 1000), std::vector<int16_t>(2 * many.size(), 1));
+  kw::importers::AnbFile file;
+  kw::importers::AnbRefusal refusal;
+  ASSERT_TRUE(kw::importers::ParseAnbFile(bytes, file, refusal)) << refusal.text;
+  ASSERT_EQ(file.names.size(), many.size());
+  EXPECT_EQ(file.names[0], "EMG");
+  EXPECT_EQ(file.names[16383], "EMG (16384)");
+  EXPECT_EQ(file.names[32766], "EMG (32767)");
 }
 
 TEST_F(VendorAnalogImport, AnbRatesOfNoWholeMultipleAreResampledAndSavedOnRequest) {
