@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <tuple>
 
 #include "data/data_table.h"
 #include "data/marker_components.h"
@@ -23,11 +22,10 @@ bool IsMissingOrNan(float v) {
 KW_IMPLEMENT_SERIAL(CRow, CObject, 1)
 
 bool SameProcessing(const CProcessingStep& a, const CProcessingStep& b) {
-  const auto fields = [](const CProcessingStep& s) {
-    return std::tie(s.name, s.maximumGap, s.numFitPoints, s.polynomialOrder, s.cutoffFrequency, s.reflectedPoints,
-                    s.bidirectionalPasses, s.totalBufferSize, s.samplingRate, s.startFrame, s.endFrame, s.scriptText);
-  };
-  return fields(a) == fields(b);
+  if (a.runs == b.runs) return a == b;
+  CProcessingStep counted = b;
+  counted.runs = a.runs;
+  return a == counted;
 }
 
 std::string ProcessingHistoryText(const std::vector<CProcessingStep>& history) {
