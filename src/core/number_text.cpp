@@ -146,17 +146,18 @@ std::optional<int32_t> TypedWholeNumber(const std::string& text, int32_t lowest)
   return static_cast<int32_t>(*value);
 }
 
+bool ReadWholeNumber(const std::string& text, int64_t& value) {
+  constexpr double kLargest = 9007199254740992.0;  // 2^53
+  double read = 0.0;
+  if (ReadNumberIn(text, NumberPrecision::kDouble, read) != NumberReading::kFits || read != std::floor(read) ||
+      std::fabs(read) > kLargest)
+    return false;
+  value = static_cast<int64_t>(read);
+  return true;
+}
+
 FrameText ReadFrameText(const std::string& text) {
   // Frames beyond 2^53 are no whole numbers a double keeps apart; no trial has them.
-  constexpr double kLargest = 9007199254740992.0;
-  const auto whole = [](const std::string& number, int64_t& value) {
-    double read = 0.0;
-    if (ReadNumberIn(number, NumberPrecision::kDouble, read) != NumberReading::kFits || read != std::floor(read) ||
-        std::fabs(read) > kLargest)
-      return false;
-    value = static_cast<int64_t>(read);
-    return true;
-  };
   FrameText frame;
   size_t first = SkipBlanks(text);
   if (text.size() - first >= 3 && std::toupper(static_cast<unsigned char>(text[first])) == 'E' &&
@@ -169,13 +170,13 @@ FrameText ReadFrameText(const std::string& text) {
       return frame;
     }
     int64_t before = 0;
-    if (text[i] != '-' || !whole(text.substr(i + 1), before) || before < 0 || text.find('-', i + 1) != std::string::npos)
+    if (text[i] != '-' || !ReadWholeNumber(text.substr(i + 1), before) || before < 0 || text.find('-', i + 1) != std::string::npos)
       return frame;
     frame.kind = FrameText::Kind::kFromEnd;
     frame.value = before;
     return frame;
   }
-  if (whole(text, frame.value)) frame.kind = FrameText::Kind::kFrame;
+  if (ReadWholeNumber(text, frame.value)) frame.kind = FrameText::Kind::kFrame;
   return frame;
 }
 

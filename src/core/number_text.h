@@ -55,6 +55,9 @@ std::optional<double> TypedNumber(const std::string& text, NumberPrecision preci
 // below lowest and an int32 holds it; nothing for any other text ("1.5", "1,5", "12abc", "0x10").
 std::optional<int32_t> TypedWholeNumber(const std::string& text,
                                         int32_t lowest = std::numeric_limits<int32_t>::min());
+// A whole text as a whole number of up to 2^53 either way (ReadNumberIn's, "1e1" is 10): false for
+// any other text ("1.5", "12abc"), and for larger numbers, which a double no longer keeps apart.
+bool ReadWholeNumber(const std::string& text, int64_t& value);
 
 // A frame typed as text, read by the one rule of every frame parameter and every frame text of a
 // motion file: a whole number (ReadNumberIn's, "1e1" is frame 10), "EOF" (the last frame) or "EOF-N"

@@ -50,15 +50,7 @@ class PriorTokens {
   }
   // A whole number, the whole token read by the number rule ("1e1" is 10; "10abc", "1.5" are none).
   static bool ParseInteger(std::string_view token, int64_t& value) {
-    // Counts beyond 2^53 are no whole numbers a double keeps apart; no file holds them.
-    constexpr double kLargest = 9007199254740992.0;
-    double parsed = 0.0;
-    if (kw::core::ReadNumberIn(std::string(token), kw::core::NumberPrecision::kDouble, parsed) !=
-            kw::core::NumberReading::kFits ||
-        parsed != std::floor(parsed) || std::fabs(parsed) > kLargest)
-      return false;
-    value = static_cast<int64_t>(parsed);
-    return true;
+    return kw::core::ReadWholeNumber(std::string(token), value);
   }
 
  private:

@@ -27,12 +27,9 @@ std::string WithoutBlanks(std::string text) {
 // by an expression of metrics ("0.1*Mass") is no such number, whatever it starts with.
 bool IsPlainMass(const std::string& expression, float mass) {
   double value = 0.0;
-  if (TrimmedBlanks(expression).empty()) {
-    value = 0.0;
-  } else if (kw::core::ReadNumberIn(expression, kw::core::NumberPrecision::kSingle, value) !=
-             kw::core::NumberReading::kFits) {
+  if (!TrimmedBlanks(expression).empty() &&
+      kw::core::ReadNumberIn(expression, kw::core::NumberPrecision::kSingle, value) != kw::core::NumberReading::kFits)
     return false;
-  }
   return std::fabs(value - mass) < 1e-6f;
 }
 
