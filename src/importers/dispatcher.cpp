@@ -134,7 +134,9 @@ std::unique_ptr<C3DFile> ImportFrame(KWAsciiBasedC3DFile& frame, CDataTable* tab
     companion.ForgetText();
     std::string reason = companion.Error();
     if (companion.Succeeded() && frame.CompanionFits(companion, reason)) {
-      warnings.insert(warnings.end(), companion.Warnings().begin(), companion.Warnings().end());
+      // Said of the companion, whose lines they count.
+      for (const std::string& warning : companion.Warnings())
+        warnings.push_back("its analog file " + companionPath + ": " + warning);
       MergeWarnings(frame.Merge(companion), companionPath, warnings);
     } else {
       if (reason.empty()) reason = "it is not read as its analog file.";

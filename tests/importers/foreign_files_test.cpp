@@ -876,3 +876,59 @@ TEST(ForeignTexts, AnUnnamedMarkerOrChannelKeepsItsColumns) {
     }
   }
 }
+
+// The warnings of a companion merged into its trial (a TRC file's ANC file, a marker table's
+// analog export) name the companion, whose lines they count, not the trial.
+TEST(ForeignTexts, ACompanionsWarningsNameTheCompanion) {
+  const fs::path folder = fs::temp_directory_path() / ("kestrova_companion_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  std::string trcRows, tsvRows, ancRows, analogRows;
+  for (int f = 0; f < 2; ++f) {
+    trcRows += std::to_string(f + 1) + "\t" + std::to_string(0.01 * f) + "\t1\t2\t3\n";
+    tsvRows += "1\t2\t3\n";
+  }
+  // 20 samples at 1000 Hz, ten a frame; the ninth is nan in the last channel, and two channels share
+  // one name.
+  for (int s = 0; s < 20; ++s) {
+    const std::string last = s == 8 ? "nan" : std::to_string(s);
+    ancRows += std::to_string(0.001 * s) + "\t1\t2\t" + last + "\n";
+    analogRows += "1\t2\t" + last + "\n";
+  }
+  const struct {
+    const char* trial;
+    std::string trialText;
+    const char* companion;
+    std::string companionText;
+    const char* missing;  // the companion's warning of its nan
+  } cases[] = {
+      {"walk.trc",
+       "PathFileType\t4\t(X/Y/Z)\tt.trc\nDataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\n100\t100\t2\t1\tmm\n"
+       "Frame#\tTime\tA\t\t\n\t\tX1\tY1\tZ1\n\n" + trcRows,
+       "walk.anc",
+       "File_Type:\tAnalog R/C ASCII\nBoard_Type:\tx\nTrial_Name:\tt\nName\tF\tF\tG\nRate\t1000\t1000\t1000\n"
+       "Range\t10\t10\t10\n" + ancRows,
+       "1 value is missing: 1 is nan, inf or beyond a float's range (the first \"nan\", line 15)"},
+      {"walk.tsv",
+       "NO_OF_FRAMES\t2\nNO_OF_CAMERAS\t6\nNO_OF_MARKERS\t1\nFREQUENCY\t100\nANALOG_FREQUENCY\t1000\nMARKER_NAMES\tA\n" +
+           tsvRows,
+       "walk_a.tsv",
+       "NO_OF_SAMPLES\t20\nTOT_NO_OF_CHAN\t3\nFREQUENCY\t1000\nCHANNEL_NAMES\tF\tF\tG\nCHANNEL_UNITS\tV\tV\tV\n"
+       "CHANNEL_GAIN\t1\t1\t1\n" + analogRows,
+       "1 sample value is missing: 1 is nan, inf or beyond a float's range (the first \"nan\", line 15)"},
+  };
+  for (const auto& c : cases) {
+    const fs::path trial = folder / c.trial, companion = folder / c.companion;
+    std::ofstream(trial, std::ios::binary) << c.trialText;
+    std::ofstream(companion, std::ios::binary) << c.companionText;
+    Imported i;
+    i.file = kw::importers::ImportTextMotionBytes(c.trialText, trial.string(), i.table.get(), trial.string(), i.error,
+                                                  i.warnings);
+    ASSERT_NE(i.file, nullptr) << c.trial << ": " << i.error;
+    EXPECT_EQ(i.file->m_AnalogUsed, 3) << c.trial;
+    const std::string of = "its analog file " + companion.string() + ": ";
+    EXPECT_TRUE(i.Warned(of + "it names two markers or channels F; the repeat is named F_2")) << c.trial;
+    EXPECT_TRUE(i.Warned(of + c.missing))
+        << c.trial << ": " << (i.warnings.empty() ? "" : i.warnings.back());
+  }
+  fs::remove_all(folder);
+}
