@@ -85,6 +85,11 @@ class Reporter {
     for (const std::string& w : warnings) text += (text.empty() ? "" : "\n") + line(w);
     ShowMessageBox(text, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
   }
+  // Notes of what a reader did that is no damage ("Info! ..."): in the log only.
+  void Notes(const std::vector<std::string>& notes) const {
+    if (log_ != nullptr)
+      for (const std::string& n : notes) log_->AddString("\t" + n, LOG_INFORMATION);
+  }
 
  private:
   void Say(const std::string& text) const {
@@ -524,6 +529,7 @@ bool OpenC3D(const Opening& o) {
     return false;
   }
   const std::vector<std::string> warnings = file->GetReadWarnings();
+  o.report.Notes(file->GetReadNotes());
   C3DFile* opened = file.get();
   o.AddMotionFile(std::move(file), warnings, true);
   if (opened->IsBkinFile() && g_kinarmTrialHook != nullptr) g_kinarmTrialHook(*opened);

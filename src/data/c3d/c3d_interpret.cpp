@@ -185,7 +185,7 @@ void C3DFile::ReadPointLabelLists() {
   if (const std::string repeated =
           RepeatedLabels(given, m_PointLabels, 1, static_cast<std::size_t>(count) + 1, "POINT:LABELS");
       !repeated.empty())
-    ReportReadWarning(repeated);
+    ReportReadNote(repeated);
 }
 
 bool C3DFile::InterpretParameters(int* dataStart) {
@@ -549,7 +549,7 @@ bool C3DFile::ReadAnalogParameters() {
   if (const std::string repeated = RepeatedLabels(givenChannels, m_AnalogLabels, 0,
                                                   static_cast<std::size_t>(std::max<int32_t>(m_AnalogUsed, 0)), "ANALOG:LABELS");
       !repeated.empty())
-    ReportReadWarning(repeated);
+    ReportReadNote(repeated);
   // A channel's scale that is no number makes its every sample missing (counted with the others
   // when the data are read), and one of 0 makes each of them 0; the channels are named.
   if (m_CheckingInput) {

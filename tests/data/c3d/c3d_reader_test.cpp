@@ -383,7 +383,7 @@ std::string WithLabel(std::string bytes, const std::string& group, const std::st
 }  // namespace
 
 // A label a C3D file gives twice, first and repeated in the middle or at the end of its list, is
-// kept apart: the repeat is numbered, holds its own slot's values and the reading says so.
+// kept apart: the repeat is numbered, holds its own slot's values and the reading notes it.
 TEST_F(C3DReaderSamples, ALabelGivenTwiceIsNumberedAndSaid) {
   const fs::path source = kData / "c3d.org/sample26/Standing_Hybrid_2.c3d";
   std::ifstream in(source, std::ios::binary);
@@ -408,13 +408,14 @@ TEST_F(C3DReaderSamples, ALabelGivenTwiceIsNumberedAndSaid) {
     ASSERT_TRUE(o.file->GetReadError().empty()) << o.file->GetReadError();
     EXPECT_EQ(o.file->GetTargetName(point + 1), firstPoint + "_2");
     EXPECT_EQ(o.file->GetAnalogLabel(channel), firstChannel + "_2");
-    const std::vector<std::string>& warnings = o.file->GetReadWarnings();
+    // Said as what the reading did, not as damage.
+    const std::vector<std::string>& notes = o.file->GetReadNotes();
     for (const std::string& said : {"its POINT:LABELS give " + firstPoint + " twice; the repeat is named " + firstPoint + "_2",
                                     "its ANALOG:LABELS give " + firstChannel + " twice; the repeat is named " +
                                         firstChannel + "_2"})
-      EXPECT_NE(std::find(warnings.begin(), warnings.end(), "Warning! C3D file " + o.file->m_FileName + ": " + said),
-                warnings.end())
+      EXPECT_NE(std::find(notes.begin(), notes.end(), "Info! C3D file " + o.file->m_FileName + ": " + said), notes.end())
           << said;
+    EXPECT_EQ(o.file->GetReadWarnings().size(), plain.file->GetReadWarnings().size());
     // The repeat holds the values of the slot it names.
     const CRow* repeat = Target(o, firstPoint + "_2");
     const CRow* was = Target(plain, pointTaken);
