@@ -246,10 +246,10 @@ bool CCommandSignalMathBase::Execute(CProcessingLog& log, bool) {
                           ScriptName() + ": no value for " + RowPath(log, *source) + " in " + fileName +
                               "; no result was written.");
         if (result != source) {
-          if (created && g_pDataTable)
-            g_pDataTable->DeleteSignal(result->signalName, result->type, result->fileName, result->processed,
-                                       result->folder);
-          else
+          if (created && g_pDataTable) {
+            const std::string madeName = result->signalName, madeFile = result->fileName, madeFolder = result->folder;
+            g_pDataTable->DeleteSignal(madeName, result->type, madeFile, result->processed, madeFolder);
+          } else
             SwapContents(before, *result);
         }
         continue;
