@@ -181,6 +181,15 @@ class RealTimeProgramTest : public ShellTest {
     server.StopReplay();
     return all;
   }
+  // The rate typed into the real-time bar's box; whether the engine took it as its camera rate.
+  static bool TypeFrameRate(CMainFrame& frame, const char* rate) {
+    QLineEdit* box = frame.RealTimeBar()->findChild<QLineEdit*>("IDC_1701");
+    if (box == nullptr) return false;
+    box->selectAll();
+    QTest::keyClicks(box, rate);
+    const kw::workspace::LiveLockGuard live;
+    return frame.RealTimeEngine()->cameraFrameRate == std::stof(rate);
+  }
   // The frames the engine applied (on the frame socket's thread).
   static int64_t Applied(CMainFrame& frame) {
     const kw::workspace::LiveLockGuard live;
@@ -730,12 +739,8 @@ TEST_F(RealTimeProgramTest, TheLiveSceneShowsTheTimeOfAStreamADayOld) {
   kw::realtime::testing::LoopbackStreamServer server;
   CMainFrame* frame = StartStreaming(server);
   ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(TypeFrameRate(*frame, "1000"));
   kw::realtime::CRealTimeEngine* engine = frame->RealTimeEngine();
-  QLineEdit* box = frame->RealTimeBar()->findChild<QLineEdit*>("IDC_1701");
-  ASSERT_NE(box, nullptr);
-  box->selectAll();
-  QTest::keyClicks(box, "1000");
-  ASSERT_EQ(engine->cameraFrameRate, 1000.0f);
   const std::string agv = WriteFile("graph.agv",
                                     "Biofeedback_Graph\r\n/SIGNAL_NAME=HEAD_HEIGHT\r\n/SIGNAL_TYPE=DERIVED\r\n"
                                     "/SIGNAL_FOLDER=PROCESSED\r\n;\r\n\r\n");
