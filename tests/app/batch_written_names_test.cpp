@@ -1,16 +1,22 @@
 // Names of any bytes, as other programs' trials and scripts give them, written by the batch run's
 // writers and read back by the programs that read their files: every XML document (the signal,
 // metric table and graph exports, the report page's SVG, the OpenDocument chart's parts) is well formed for xmllint whatever bytes a name holds, and a reader finds the name
-// in it, its Latin-1 letters as themselves and what XML cannot hold replaced.
+// in it, its Latin-1 letters as themselves and what XML cannot hold replaced; every signal text
+// keeps each name in its column and on its line.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "batch_fixture.h"
+#include "data/c3d/c3d_file.h"
+#include "data/data_table.h"
+#include "data/row.h"
+#include "data/signal_types.h"
 #include "kestrova_test_paths.h"
 
 namespace batch {
@@ -53,6 +59,56 @@ std::string XmlReadings(const std::vector<std::string>& files, const std::string
   const std::string out = scratch + "/readings.txt";
   EXPECT_EQ(std::system((command + " > '" + out + "' 2>&1").c_str()), 0) << ReadAll(out);
   return ReadAll(out);
+}
+
+// A trial of another program at 100 Hz, 10 frames: markers of the names given (marker m's X at frame
+// f, from 1, is 100 m + f; Y and Z 0) and one analog channel of the name given (its sample the frame).
+void WriteNamedTrial(const fs::path& path, const std::vector<std::string>& markers, const std::string& channel) {
+  CDataTable table;
+  std::unique_ptr<C3DFile> file = C3DFile::CreateEmpty(path.string(), &table, 5);
+  table.AddFileEntry(file->m_FileName);
+  file->SetPointRate(100.0f);
+  file->SetAnalogToPointRatio(1);
+  file->SetFrameRange(1, 10);
+  file->SetPointScale(-1.0f);
+  for (size_t m = 0; m < markers.size(); ++m) {
+    file->CreateEmptyTarget(false, markers[m], "");
+    CRow* marker = table.FindSignal(file->m_FileName, markers[m], SignalTypes::TARGET, false, "");
+    ASSERT_NE(marker, nullptr) << markers[m];
+    for (int f = 0; f < 10; ++f) {
+      float* s = &marker->samples[static_cast<size_t>(f) * 5];
+      s[0] = static_cast<float>(100 * m + f + 1);
+      s[1] = s[2] = 0.0f;
+      s[3] = 0.5f;
+      s[4] = 1.0f;
+    }
+  }
+  file->AddAnalogChannel(channel, "", "V", 1.0f);
+  CRow* analog = table.FindSignal(file->m_FileName, channel, SignalTypes::ANALOG, false, "");
+  ASSERT_NE(analog, nullptr);
+  for (size_t i = 0; i < analog->samples.size(); ++i) analog->samples[i] = static_cast<float>(i + 1);
+  file->UpdateParameterGroups();
+  ASSERT_TRUE(file->SaveC3D(path.string())) << path;
+}
+
+// The lines of a text, each split at its tabs (python's csv reader of tab-separated text, which
+// takes a line end inside a cell as the end of its row).
+std::vector<std::vector<std::string>> TabRows(const std::string& path, const std::string& scratch) {
+  const std::string out = scratch + "/rows.txt";
+  const std::string command =
+      "python3 -c 'import csv, sys\nfor row in csv.reader(open(sys.argv[1], newline=\"\"), delimiter=\"\\t\", "
+      "quoting=csv.QUOTE_NONE):\n    print(\"\\x1f\".join(row))' '" + path + "' > '" + out + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(ReadAll(out));
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> cells;
+    std::stringstream cellsOf(line);
+    for (std::string cell; std::getline(cellsOf, cell, '\x1f');) cells.push_back(cell);
+    if (!line.empty() && line.back() == '\x1f') cells.emplace_back();
+    rows.push_back(cells);
+  }
+  return rows;
 }
 
 class BatchWrittenNamesTest : public BatchTest {};
@@ -123,6 +179,34 @@ TEST_F(BatchWrittenNamesTest, EveryXmlWriterWritesAnyNameWellFormed) {
     }
     EXPECT_TRUE(found) << "no file holds the name";
   }
+}
+
+// A trial of another program whose labels hold a tab, a line feed, a carriage return and both line
+// ends (the first, a middle and the last marker as the export orders them, and its channel), exported
+// as signal text: every line has the cells its header names, a name's tab and line ends each a
+// blank; the text opens again as a trial and exports the same text.
+TEST_F(BatchWrittenNamesTest, ASignalTextKeepsEveryNameInItsColumn) {
+  const fs::path folder = fs::path(settings.folder.path());
+  const std::vector<std::string> markers = {"A\tB", "K1", "N\nO", "P\rQ", "Z\r\nY"};
+  ASSERT_NO_FATAL_FAILURE(WriteNamedTrial(folder / "other.c3d", markers, "F\tZ"));
+  const std::string script = "Export_Data_To_Ascii_File\n/FILE_NAME={F}\n/SIGNAL_TYPES=FRAME_NUMBERS+TARGET+ANALOG+"
+                             "FRAME_NUMBERS\n/SIGNAL_NAMES=TIME+++ANALOGTIME\n;\n";
+  std::ofstream(folder / "first.kss", std::ios::binary) << Replaced(script, "{F}", (folder / "first.txt").string());
+  std::ofstream(folder / "again.kss", std::ios::binary) << Replaced(script, "{F}", (folder / "again.txt").string());
+  std::string out;
+  ASSERT_EQ(Batch("other.c3d -s first.kss --batch", out), 0) << out;
+  const std::vector<std::vector<std::string>> rows = TabRows((folder / "first.txt").string(), folder.string());
+  ASSERT_EQ(rows.size(), 5u + 10u);
+  const std::vector<std::string> names = {"", "TIME", "A B", "A B", "A B", "K1", "K1", "K1", "N O", "N O", "N O",
+                                          "P Q", "P Q", "P Q", "Z  Y", "Z  Y", "Z  Y", "F Z", "ANALOGTIME"};
+  EXPECT_EQ(rows[1], names);
+  for (size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(rows[r].size(), names.size()) << "line " << r + 1;
+  // Frame 10 of each marker: 10, 110, ... 410.
+  const char* const tenth[] = {"10.000000", "110.000000", "210.000000", "310.000000", "410.000000"};
+  for (size_t m = 0; m < markers.size(); ++m) EXPECT_EQ(rows.back()[2 + 3 * m], tenth[m]) << markers[m];
+  ASSERT_EQ(Batch("first.txt -s again.kss --batch", out), 0) << out;
+  const std::string first = ReadAll((folder / "first.txt").string()), again = ReadAll((folder / "again.txt").string());
+  EXPECT_EQ(again.substr(again.find('\n')), first.substr(first.find('\n')));  // the first line names the file
 }
 
 }  // namespace batch
