@@ -33,9 +33,11 @@ class BatchKilledWritesTest : public BatchTest {
     const std::string log = Home() + "/killed.txt", status = Home() + "/status.txt";
     fs::remove(status);
     // The log goes through a pipe, which no file-size limit stops.
-    Shell("(" + (limit > 0 ? "prlimit --core=0 --fsize=" + std::to_string(limit) + " " : std::string()) + "'" +
-              std::string(KESTROVA_PROGRAM) + "' Walking_Hybrid_2.c3d Standing_Hybrid_2.c3d -s run.kss --batch 2>&1; "
-              "echo $? > '" + status + "') | cat > '" + log + "'",
+    Shell("(" + (limit > 0 ? "prlimit --core=0 --fsize=" + std::to_string(limit) + " " : std::string()) +
+              "'" + std::string(KESTROVA_PROGRAM) +
+              "' Walking_Hybrid_2.c3d Standing_Hybrid_2.c3d -s run.kss --batch 2>&1; "
+              "echo $? > '" +
+              status + "') | cat > '" + log + "'",
           folder.string());
     out = ReadAll(log);
     return std::atoi(ReadAll(status).c_str());
@@ -74,15 +76,16 @@ TEST_F(BatchKilledWritesTest, ARunKilledInAnyFileOfASetLeavesEachSetWholeAndTheN
   // The hand and ankle targets of the lifting export, made of the walk's markers.
   for (const auto& [target, marker] :
        {std::pair{"RANK", "R_HEEL"}, {"LANK", "L_HEEL"}, {"RHAN", "R_ASIS"}, {"LHAN", "L_ASIS"}})
-    script += std::string("Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::") + marker + "\n/RESULT_NAME=" + target +
-              "\n/RESULT_TYPE=TARGET\n;\n";
-  script += "Export_Signals_To_XML_Graph\n/FILE_NAME=graph.xml\n/OWNERS=ALL_FILES\n/XSIGNAL_TYPE=FRAME_NUMBERS\n"
-            "/XSIGNAL_NAME=TIME\n/XSIGNAL_COMPONENTS=X\n/YSIGNAL_TYPE=LINK_MODEL_BASED\n/YSIGNAL_NAME=RKNEE_ANGLE\n"
-            "/YSIGNAL_COMPONENTS=X\n/LINE_LEGEND=knee\n;\n"
-            "Export_Acclaim_File\n/C3D_FILE_NAME=*Walking_Hybrid_2.c3d\n/DESTINATION_FOLDER=tools\n;\n"
-            "Export_Polygon_C3DFile\n/OLD_FILE_NAME=*Walking_Hybrid_2.c3d\n/NEW_FILE_NAME=polygon.c3d\n;\n"
-            "Export_3DSSPP_Batch_File\n/FILE_NAME=*Walking_Hybrid_2.c3d\n/EVENTS=RHS+RHS\n;\n"
-            "File_Save_As\n/FILE_NAME=ws.kwo\n;\n";
+    script += std::string("Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::") + marker +
+              "\n/RESULT_NAME=" + target + "\n/RESULT_TYPE=TARGET\n;\n";
+  script +=
+      "Export_Signals_To_XML_Graph\n/FILE_NAME=graph.xml\n/OWNERS=ALL_FILES\n/XSIGNAL_TYPE=FRAME_NUMBERS\n"
+      "/XSIGNAL_NAME=TIME\n/XSIGNAL_COMPONENTS=X\n/YSIGNAL_TYPE=LINK_MODEL_BASED\n/YSIGNAL_NAME=RKNEE_ANGLE\n"
+      "/YSIGNAL_COMPONENTS=X\n/LINE_LEGEND=knee\n;\n"
+      "Export_Acclaim_File\n/C3D_FILE_NAME=*Walking_Hybrid_2.c3d\n/DESTINATION_FOLDER=tools\n;\n"
+      "Export_Polygon_C3DFile\n/OLD_FILE_NAME=*Walking_Hybrid_2.c3d\n/NEW_FILE_NAME=polygon.c3d\n;\n"
+      "Export_3DSSPP_Batch_File\n/FILE_NAME=*Walking_Hybrid_2.c3d\n/EVENTS=RHS+RHS\n;\n"
+      "File_Save_As\n/FILE_NAME=ws.kwo\n;\n";
   std::string out;
   ASSERT_EQ(Run(folder, script, 0, out), 0) << out;
   std::map<std::string, std::string> fresh, old;
