@@ -616,7 +616,7 @@ bool CRealTimeEngine::DrawGraphs(IDrawSink& sink) {
   return true;
 }
 
-void CRealTimeEngine::DrawBiofeedbackPanels(IDrawSink& sink, float streamTime) {
+void CRealTimeEngine::DrawBiofeedbackPanels(IDrawSink& sink, double streamTime) {
   if (sink.IsSelectionMode() || (GraphCommandsOf(graphPipeline).empty() && graphOverlays_.empty())) return;
   const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   sink.SetProjection(identity);
@@ -626,7 +626,7 @@ void CRealTimeEngine::DrawBiofeedbackPanels(IDrawSink& sink, float streamTime) {
   sink.SetColor(0.6f, 1.0f, 0.8f);
   sink.PushMatrix();
   sink.Translate(-0.98f, 0.86f, 0);
-  sink.DrawString(FormatStdString("%5.2fs - %5.2f FPS", static_cast<double>(streamTime), static_cast<double>(measuredRate)),
+  sink.DrawString(FormatStdString("%5.2fs - %5.2f FPS", streamTime, static_cast<double>(measuredRate)),
                   0.0006f, false, false);
   sink.PopMatrix();
   DrawGraphs(sink);

@@ -171,7 +171,7 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   // grid, and those the processing pipeline's graph commands queued.
   void DrawOverlays(IDrawSink& sink) override;
   bool TwoDimensionalLayout() const override { return graphSettings.fullScreenDisplay; }
-  void DrawBiofeedbackPanels(IDrawSink& sink, float streamTime) override;
+  void DrawBiofeedbackPanels(IDrawSink& sink, double streamTime) override;
   bool PanelsDue() override;
   // A graph the processing pipeline's pass draws after the 3D overlays.
   void AddGraphOverlay(std::function<void(IDrawSink&)> draw) { graphOverlays_.push_back(std::move(draw)); }

@@ -14,6 +14,8 @@ struct Frame {
 };
 std::vector<Frame> g_frames;
 size_t g_next = 0;
+// The number of the first frame (the numbers go on from it).
+int32_t g_firstNumber = 1;
 std::vector<KestrovaAnalogDataV2> g_lastAnalogs;
 std::vector<KestrovaForceItemParameters> g_platforms;
 bool g_platformsChanged = false;
@@ -60,7 +62,7 @@ int32_t KestrovaPluginDataCaptureGetFrameV2(KestrovaTargetFrameV2* frame, Kestro
                                                                                       : static_cast<size_t>(frame->capacity);
   for (size_t i = 0; i < written; ++i) frame->records[i] = next.targets[i];
   frame->count = static_cast<int32_t>(written);
-  info->frameNumber = static_cast<int32_t>(g_next) + 1;
+  info->frameNumber = g_firstNumber + static_cast<int32_t>(g_next);
   g_lastAnalogs = next.analogs;
   ++g_next;
   return 1;
@@ -86,6 +88,7 @@ int32_t KestrovaPluginDataCaptureGetForceParameters(KestrovaForceItemParameters*
 void TestReplayClear(void) {
   g_frames.clear();
   g_next = 0;
+  g_firstNumber = 1;
   g_lastAnalogs.clear();
   g_platforms.clear();
   g_platformsChanged = false;
@@ -105,6 +108,7 @@ void TestReplaySetPlatforms(const KestrovaForceItemParameters* platforms, int32_
 }
 void TestReplaySetConversion(float toMeters) { g_conversion = toMeters; }
 void TestReplaySetRate(float rate) { g_rate = rate; }
+void TestReplaySetFirstNumber(int32_t number) { g_firstNumber = number; }
 void TestReplayFailNext(int32_t fetches) { g_failures = fetches; }
 int32_t TestReplayFramesServed(void) { return static_cast<int32_t>(g_next); }
 const char* TestReplayCalls(void) { return g_calls.c_str(); }
