@@ -65,6 +65,16 @@ class BarTest : public ::testing::Test {
     if (replay.Found()) replay.Clear();
   }
   void SetUp() override { ASSERT_TRUE(replay.Found()) << "ReplayCapture not built in " << testing::TestPluginFolder(); }
+  // A new connection to the replay plug-in, emptied, at the rate, its frames numbered from the
+  // number (or not numbered) and timed where the place says.
+  void Connect(double rate, int32_t firstNumber, bool numbered, ReplayControls::TimePlace place) {
+    bar->SelectPlugin("ReplayCapture");
+    bar->OnStartStreaming();
+    replay.Clear();
+    replay.SetRate(static_cast<float>(rate));
+    replay.SetFirstNumber(firstNumber);
+    replay.SetFrameInfo(numbered, place);
+  }
   std::unique_ptr<kw::plugins::CPluginHost> host;
   ReplayControls replay;
   std::unique_ptr<CCommandCatalogue> catalogue;
@@ -321,12 +331,7 @@ TEST_F(BarTest, APluginsFramesWithoutRecordTimesAreTimedByTheirInformationOrNumb
     SCOPED_TRACE(::testing::Message() << (c.numbered ? "numbered" : "not numbered") << ", time place "
                                       << static_cast<int>(c.place));
     // Each case a new connection.
-    bar->SelectPlugin("ReplayCapture");
-    bar->OnStartStreaming();
-    replay.Clear();
-    replay.SetRate(static_cast<float>(kRate));
-    replay.SetFirstNumber(static_cast<int32_t>(std::llround(c.start * kRate)) + 1);
-    replay.SetFrameInfo(c.numbered, c.place);
+    Connect(kRate, static_cast<int32_t>(std::llround(c.start * kRate)) + 1, c.numbered, c.place);
     engine.reportedLines.clear();
     std::vector<std::string> notified;
     engine.notify = [&notified](const std::string& line) { notified.push_back(line); };
@@ -381,12 +386,7 @@ TEST_F(BarTest, APluginsEmptyFetchIsNoFrameAndChangesNoTime) {
   constexpr double kStart = 20000.0;  // past the live times' first span at the rate
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    bar->SelectPlugin("ReplayCapture");
-    bar->OnStartStreaming();
-    replay.Clear();
-    replay.SetRate(static_cast<float>(kRate));
-    replay.SetFirstNumber(static_cast<int32_t>(std::llround(kStart * kRate)) + 1);
-    replay.SetFrameInfo(c.numbered, c.place);
+    Connect(kRate, static_cast<int32_t>(std::llround(kStart * kRate)) + 1, c.numbered, c.place);
     const double first = c.numbered ? kStart : 0.0;
     int served = 0;
     const auto addFrames = [&](int count) {
@@ -444,12 +444,7 @@ TEST_F(BarTest, APluginsNumberedFramesEachTakeTheirOwnTime) {
   const Case cases[] = {{0, 1}, {1, 1}, {2000001, 2000001}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.firstNumber);
-    bar->SelectPlugin("ReplayCapture");
-    bar->OnStartStreaming();
-    replay.Clear();
-    replay.SetRate(static_cast<float>(kRate));
-    replay.SetFirstNumber(c.firstNumber);
-    replay.SetFrameInfo(true, ReplayControls::TimePlace::Nowhere);
+    Connect(kRate, c.firstNumber, true, ReplayControls::TimePlace::Nowhere);
     for (int k = 0; k < 5; ++k) replay.AddFrame({PluginTarget("M", static_cast<float>(k), 0, 0, 0, 0.0f)}, {});
     for (int k = 0; k < 5; ++k) {
       ASSERT_TRUE(engine.StepFrame()) << k;
