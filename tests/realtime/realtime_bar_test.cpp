@@ -302,5 +302,65 @@ TEST_F(BarTest, APluginsFramesKeepTheirTimesAfterADay) {
   }
 }
 
+TEST_F(BarTest, APluginsFramesWithoutRecordTimesAreTimedByTheirInformationOrNumber) {
+  using Place = ReplayControls::TimePlace;
+  struct Case {
+    bool numbered;
+    Place place;
+    double start;  // the source's time of the first frame
+    bool warned;   // neither a time nor a number
+  };
+  // (a time alone in single precision tells frames at 1000 frames/s apart for minutes, not a day)
+  const Case cases[] = {{true, Place::FrameInformation, 86400.0, false},
+                        {false, Place::FrameInformation, 10.0, false},
+                        {true, Place::Nowhere, 86400.0, false},
+                        {false, Place::Nowhere, 86400.0, true}};
+  constexpr double kRate = 1000.0;
+  constexpr int kCount = 50;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.numbered ? "numbered" : "not numbered") << ", time place "
+                                      << static_cast<int>(c.place));
+    // Each case a new connection.
+    bar->SelectPlugin("ReplayCapture");
+    bar->OnStartStreaming();
+    replay.Clear();
+    replay.SetRate(static_cast<float>(kRate));
+    replay.SetFirstNumber(static_cast<int32_t>(std::llround(c.start * kRate)) + 1);
+    replay.SetFrameInfo(c.numbered, c.place);
+    engine.reportedLines.clear();
+    std::vector<std::string> notified;
+    engine.notify = [&notified](const std::string& line) { notified.push_back(line); };
+    for (int k = 0; k < kCount; ++k)
+      replay.AddFrame({PluginTarget("M", static_cast<float>(k), 0, 0, 0, static_cast<float>(c.start + k / kRate))},
+                      {testing::PluginAnalog("A", 1.0f, static_cast<float>(c.start + k / kRate))});
+    std::vector<int32_t> numbers;
+    std::vector<double> times;
+    for (int k = 0; k < kCount; ++k) {
+      ASSERT_TRUE(engine.StepFrame()) << k;
+      numbers.push_back(engine.frameNumber);
+      times.push_back(engine.FrameTime());
+    }
+    // A stream with a time or a number keeps the source's (a day's frames from 86,400,001); one
+    // with neither counts from 0.
+    const double first = c.warned ? 0.0 : c.start;
+    const int32_t firstNumber = static_cast<int32_t>(std::llround(first * kRate)) + 1;
+    for (int k = 0; k < kCount; ++k) {
+      EXPECT_EQ(numbers[k], firstNumber + k) << k;
+      EXPECT_NEAR(times[k], first + k / kRate, 0.01 / kRate) << k;
+    }
+    const std::string warning =
+        "Warning! The plug-in ReplayCapture gives its frames neither a time nor a frame number: each is taken one "
+        "frame period after the one before.";
+    const std::vector<std::string> said = c.warned ? std::vector<std::string>{warning} : std::vector<std::string>{};
+    const auto naming = [](std::vector<std::string> lines) {
+      std::erase_if(lines, [](const std::string& line) { return line.find("ReplayCapture") == std::string::npos; });
+      return lines;
+    };
+    EXPECT_EQ(naming(engine.reportedLines), said);
+    EXPECT_EQ(naming(notified), said);
+    engine.notify = nullptr;
+  }
+}
+
 }  // namespace
 }  // namespace kw::realtime
