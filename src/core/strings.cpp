@@ -399,6 +399,13 @@ std::string TrimmedBlanks(std::string s) {
   return s;
 }
 
+void AppendTabCell(std::string& out, std::string_view text) {
+  const size_t start = out.size();
+  out += text;
+  for (size_t i = start; i < out.size(); ++i)
+    if (out[i] == '\t' || out[i] == '\n' || out[i] == '\r') out[i] = ' ';
+}
+
 int ReplaceAll(std::string& s, const char* search, const char* replacement) {
   if (!search || !*search || s.empty()) return 0;
   const size_t searchLength = std::strlen(search);

@@ -1,6 +1,7 @@
 #include "core/xml_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 
@@ -61,9 +62,59 @@ class Output {
   std::size_t size_ = 0;
 };
 
-// Walks text by characters; calls emit(piece) for each character or entity.
+// The length of the well-formed UTF-8 character at text[i] that XML may hold, or 0: a byte that
+// starts none (a stray continuation, a sequence cut short, overlong or a surrogate), or a control
+// character, U+FFFE or U+FFFF, which no XML document holds even as a reference.
+std::size_t XmlUtf8CharLength(std::string_view text, std::size_t i) {
+  const auto byte = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  if (lead < 0x80) return lead >= 0x20 || lead == '\t' || lead == '\n' || lead == '\r' ? 1 : 0;
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF) length = 3, low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+  else if (lead >= 0xF0 && lead <= 0xF4) length = 4, low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+  if (length == 0 || i + length > text.size() || byte(i + 1) < low || byte(i + 1) > high) return 0;
+  for (std::size_t k = 2; k < length; ++k)
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+  if (lead == 0xEF && byte(i + 1) == 0xBF && (byte(i + 2) == 0xBE || byte(i + 2) == 0xBF)) return 0;
+  return length;
+}
+
+// The UTF-8 of a byte that starts no character XML may hold: a byte of 0x80 and above is the
+// Latin-1 letter it is in the single-byte texts of other programs (a C3D label written on
+// Windows), a control character the replacement character U+FFFD.
+std::string_view XmlUtf8Replacement(unsigned char byte) {
+  static const auto kLatin1 = [] {
+    std::array<char, 256 * 2> table{};
+    for (unsigned b = 0x80; b < 0x100; ++b) {
+      table[2 * b] = static_cast<char>(0xC0 | (b >> 6));
+      table[2 * b + 1] = static_cast<char>(0x80 | (b & 0x3F));
+    }
+    return table;
+  }();
+  if (byte < 0x80) return "\xEF\xBF\xBD";
+  return std::string_view(&kLatin1[2 * byte], 2);
+}
+
+// Walks text by characters; calls emit(piece) for each character or entity. In UTF-8 every piece
+// is a character XML holds, so that the document is well formed whatever bytes the text has.
 template <typename Emit>
 void WalkEscaped(std::string_view text, Emit emit) {
+  if (GetGlobalCharEncoding() == XML_ENCODING_UTF8) {
+    for (std::size_t i = 0; i < text.size();) {
+      const std::size_t length = XmlUtf8CharLength(text, i);
+      if (length == 0) {
+        emit(XmlUtf8Replacement(static_cast<unsigned char>(text[i])));
+        ++i;
+        continue;
+      }
+      const char* entity = length == 1 ? EntityFor(text[i]) : nullptr;
+      emit(entity != nullptr ? std::string_view(entity) : text.substr(i, length));
+      i += length;
+    }
+    return;
+  }
   const std::uint8_t* lengths = XmlCharLengthTable();
   std::size_t i = 0;
   while (i < text.size()) {

@@ -5,6 +5,7 @@
 
 #include "core/number_text.h"
 #include "core/processing_log.h"
+#include "core/strings.h"
 #include "core/xml_writer.h"
 #include "pipeline/command_properties.h"
 #include "pipeline/command_signals.h"
@@ -141,13 +142,14 @@ std::vector<std::string> BuildSignalTextHeader(const std::vector<CExportColumn>&
   for (const CExportColumn& column : columns) {
     for (std::string& line : lines) line += '\t';
     if (IsSummary(column)) {
-      lines[0] += column.fileLabel;
+      AppendTabCell(lines[0], column.fileLabel);
     } else {
-      lines[0] += fileLabelText ? fileLabelText(column.fileLabel) : column.fileLabel;
+      AppendTabCell(lines[0], fileLabelText ? fileLabelText(column.fileLabel) : column.fileLabel);
     }
-    lines[1] += column.name;
+    AppendTabCell(lines[1], column.name);
     lines[2] += SignalTypeName(column.type);
-    lines[3] += FolderNameFromFlag(IsProcessedFolderName(column.folder), CanonicalFolderName(column.folder));
+    AppendTabCell(lines[3],
+                  FolderNameFromFlag(IsProcessedFolderName(column.folder), CanonicalFolderName(column.folder)));
     if (column.type == SignalTypes::LINK_MODEL_BASED &&
         (kw::pipeline::EqualsNoCase(column.name, "ROTATION") || kw::pipeline::EqualsNoCase(column.name, "QUATERNION"))) {
       lines[4] += std::to_string(column.component);

@@ -223,7 +223,7 @@ bool CRealTimeEngine::AcquireFrame() {
         break;
       }
   if (time == -1.0 && streamed) time = client->FrameSeconds();
-  if (!streamed) time = CarryPluginTime(time, capturePlace_.number);
+  if (!streamed) time = PluginFrameTime(time);
   NumberFrame(time);
   // The stream's targets carry their arrival; a plug-in's, its own time.
   if (streamed) {
@@ -233,6 +233,30 @@ bool CRealTimeEngine::AcquireFrame() {
     capturePlace_.arrivalSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   }
   return true;
+}
+
+double CRealTimeEngine::PluginFrameTime(double recordTime) {
+  const double rate = FrameRate();
+  const int64_t number = capturePlace_.number;
+  const double infoTime = capturePlace_.sourceSeconds;
+  if (recordTime == -1.0 && infoTime >= 0.0 && std::isfinite(infoTime)) recordTime = infoTime;
+  // A frame the plug-in only numbers is timed by its number, frame 1 at 0.
+  if (recordTime == -1.0 && number >= 0) recordTime = static_cast<double>(std::max<int64_t>(number - 1, 0)) / rate;
+  if (recordTime != -1.0 || (currentTargets.records.empty() && currentAnalogs.records.empty()))
+    return CarryPluginTime(recordTime, number);
+  // Records with neither a time nor a number: one frame period after the frame before, said once.
+  if (!untimedPluginWarned_) {
+    const kw::plugins::CPluginHost* host = PluginHost();
+    const std::string warning = "Warning! The plug-in " + (host != nullptr ? host->LoadedPluginName() : std::string()) +
+                                " gives its frames neither a time nor a frame number: each is taken one frame period "
+                                "after the one before.";
+    untimedPluginWarned_ = true;
+    ReportLine(warning);
+    if (notify) notify(warning);
+  }
+  pluginTime_ = rawTime_ >= 0.0 ? rawTime_ + 1.0 / rate : 0.0;
+  pluginNumber_ = -1;
+  return pluginTime_;
 }
 
 double CRealTimeEngine::CarryPluginTime(double time, int64_t number) {
@@ -574,6 +598,7 @@ void CRealTimeEngine::Reset() {
   liveOrigin_ = 0.0;
   pluginTime_ = -1.0;
   pluginNumber_ = -1;
+  untimedPluginWarned_ = false;
   frameNumber = 0;
   rateSecond_ = -1;
   capturePlace_ = LiveCapture::Place();
@@ -616,7 +641,7 @@ bool CRealTimeEngine::DrawGraphs(IDrawSink& sink) {
   return true;
 }
 
-void CRealTimeEngine::DrawBiofeedbackPanels(IDrawSink& sink, float streamTime) {
+void CRealTimeEngine::DrawBiofeedbackPanels(IDrawSink& sink, double streamTime) {
   if (sink.IsSelectionMode() || (GraphCommandsOf(graphPipeline).empty() && graphOverlays_.empty())) return;
   const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   sink.SetProjection(identity);
@@ -626,7 +651,7 @@ void CRealTimeEngine::DrawBiofeedbackPanels(IDrawSink& sink, float streamTime) {
   sink.SetColor(0.6f, 1.0f, 0.8f);
   sink.PushMatrix();
   sink.Translate(-0.98f, 0.86f, 0);
-  sink.DrawString(FormatStdString("%5.2fs - %5.2f FPS", static_cast<double>(streamTime), static_cast<double>(measuredRate)),
+  sink.DrawString(FormatStdString("%5.2fs - %5.2f FPS", streamTime, static_cast<double>(measuredRate)),
                   0.0006f, false, false);
   sink.PopMatrix();
   DrawGraphs(sink);

@@ -171,7 +171,7 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   // grid, and those the processing pipeline's graph commands queued.
   void DrawOverlays(IDrawSink& sink) override;
   bool TwoDimensionalLayout() const override { return graphSettings.fullScreenDisplay; }
-  void DrawBiofeedbackPanels(IDrawSink& sink, float streamTime) override;
+  void DrawBiofeedbackPanels(IDrawSink& sink, double streamTime) override;
   bool PanelsDue() override;
   // A graph the processing pipeline's pass draws after the 3D overlays.
   void AddGraphOverlay(std::function<void(IDrawSink&)> draw) { graphOverlays_.push_back(std::move(draw)); }
@@ -272,6 +272,11 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   // precision of the plug-in's times no longer tells a quarter of a frame, a time within its step
   // of the one the number gives from the frame before is that one.
   double CarryPluginTime(double time, int64_t number);
+  // The time of the plug-in frame acquired (its place taken) from its records' time (-1: none),
+  // else its frame information's time, else its number at the rate; a frame with records and
+  // neither is warned of once a connection.
+  double PluginFrameTime(double recordTime);
+  bool untimedPluginWarned_ = false;
   double pluginTime_ = -1.0;
   int64_t pluginNumber_ = -1;
   // The live origin moved by the seconds, the rate's frames: the recent frames and every live time

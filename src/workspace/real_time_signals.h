@@ -144,7 +144,7 @@ class IRealTimeSignals {
   virtual bool TwoDimensionalLayout() const { return false; }
   // The full-screen display: the stream time (seconds) and the measured rate, then each graph as a
   // panel of the view; nothing without graphs.
-  virtual void DrawBiofeedbackPanels(IDrawSink& /*sink*/, float /*streamTime*/) {}
+  virtual void DrawBiofeedbackPanels(IDrawSink& /*sink*/, double /*streamTime*/) {}
   // Whether the full-screen display shows a new picture now: always, unless its first graph
   // updates on events, when every n-th new time of its event label does (n its event number).
   virtual bool PanelsDue() { return true; }

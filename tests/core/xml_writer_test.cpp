@@ -67,9 +67,12 @@ TEST(XmlWriter, BuiltTreesAndLength) {
 TEST(XmlWriter, EscapingKeepsMultiByteCharacters) {
   EXPECT_EQ(ToXmlString("a<b>&'\""), "a&lt;b&gt;&amp;&apos;&quot;");
   EXPECT_EQ(ToXmlStringLength("a<b>&'\""), 27u);
-  EXPECT_EQ(ToXmlString("\x81&"), "\x81&amp;");
+  // In UTF-8 a byte that starts no well-formed character is its Latin-1 letter, each byte of a
+  // character cut short too, and a control character XML cannot hold is U+FFFD.
+  EXPECT_EQ(ToXmlString("\x81&"), "\xC2\x81&amp;");
   EXPECT_EQ(ToXmlString("\xC3\xA9<"), "\xC3\xA9&lt;");
-  EXPECT_EQ(ToXmlString("\xE2\x82"), "\xE2\x82");  // a truncated character is copied as it is
+  EXPECT_EQ(ToXmlString("\xE2\x82"), "\xC3\xA2\xC2\x82");
+  EXPECT_EQ(ToXmlString("a\x01\tb\n"), "a\xEF\xBF\xBD\tb\n");
   EncodingGuard shiftJis(XML_ENCODING_SHIFT_JIS);
   EXPECT_EQ(ToXmlString("\x81&<"), "\x81&&lt;");
   EXPECT_EQ(ToXmlStringLength("\x81&<"), 6u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/strings.h"
 #include "core/text_catalogue.h"
@@ -255,21 +256,31 @@ TEST_F(BarTest, APluginsFrameNumbersThatDoNotAdvanceLoseNoCapturedFrame) {
       << trial.warnings[0];
 }
 
-// A plug-in that has streamed for hours at 1,000 frames a second: its times, in single precision,
-// step by 8 ms after a day, but each frame keeps its own number and time in the engine, carried on
-// by the plug-in's frame numbers (a new stream, a day on, eleven days on).
+// A plug-in that has streamed for hours at 1,000 frames a second, or at the highest rate taken
+// (9,999): its times, in single precision, step by 8 ms after a day, but each frame keeps its own
+// number and time in the engine, carried on by the plug-in's frame numbers (a new stream, a day
+// on, eleven days on; numbered from 1, or, as a plug-in that has counted since the start, from the
+// frames of the time, 864 million after a day at 9,999 frames a second).
 TEST_F(BarTest, APluginsFramesKeepTheirTimesAfterADay) {
   bar->SelectPlugin("ReplayCapture");
   bar->OnStartStreaming();
-  constexpr double kRate = 1000.0;
-  for (const double start : {0.0, 86400.0, 1.0e6}) {
-    SCOPED_TRACE(start);
+  struct Case {
+    double rate;
+    double start;
+    bool counted;  // numbered from the frames of the start
+  };
+  const Case cases[] = {{1000.0, 0.0, false},   {1000.0, 86400.0, false}, {1000.0, 1.0e6, false},
+                        {1000.0, 86400.0, true}, {9999.0, 86400.0, false}, {9999.0, 86400.0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.start << " s at " << c.rate << (c.counted ? ", counted" : ""));
+    const double rate = c.rate;
     replay.Clear();
-    replay.SetRate(static_cast<float>(kRate));
+    replay.SetRate(static_cast<float>(rate));
+    if (c.counted) replay.SetFirstNumber(static_cast<int32_t>(std::llround(c.start * rate)) + 1);
     engine.Reset();
     constexpr int kCount = 300;
     for (int k = 0; k < kCount; ++k)
-      replay.AddFrame({PluginTarget("M", static_cast<float>(k), 0, 0, 0, static_cast<float>(start + k / kRate))}, {});
+      replay.AddFrame({PluginTarget("M", static_cast<float>(k), 0, 0, 0, static_cast<float>(c.start + k / rate))}, {});
     std::vector<int32_t> steps;
     std::vector<double> gaps;
     int32_t number = 0;
@@ -284,10 +295,70 @@ TEST_F(BarTest, APluginsFramesKeepTheirTimesAfterADay) {
       time = engine.FrameTime();
     }
     EXPECT_EQ(steps, std::vector<int32_t>(kCount - 1, 1));
-    for (const double gap : gaps) EXPECT_NEAR(gap, 1.0 / kRate, 1e-6);
+    for (const double gap : gaps) EXPECT_NEAR(gap, 1.0 / rate, 1e-6);
     // The frame's time is the plug-in's within its single precision.
-    const float last = static_cast<float>(start + (kCount - 1) / kRate);
+    const float last = static_cast<float>(c.start + (kCount - 1) / rate);
     EXPECT_NEAR(engine.FrameTime(), last, std::nextafter(last, 1e30f) - last);
+  }
+}
+
+TEST_F(BarTest, APluginsFramesWithoutRecordTimesAreTimedByTheirInformationOrNumber) {
+  using Place = ReplayControls::TimePlace;
+  struct Case {
+    bool numbered;
+    Place place;
+    double start;  // the source's time of the first frame
+    bool warned;   // neither a time nor a number
+  };
+  // (a time alone in single precision tells frames at 1000 frames/s apart for minutes, not a day)
+  const Case cases[] = {{true, Place::FrameInformation, 86400.0, false},
+                        {false, Place::FrameInformation, 10.0, false},
+                        {true, Place::Nowhere, 86400.0, false},
+                        {false, Place::Nowhere, 86400.0, true}};
+  constexpr double kRate = 1000.0;
+  constexpr int kCount = 50;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.numbered ? "numbered" : "not numbered") << ", time place "
+                                      << static_cast<int>(c.place));
+    // Each case a new connection.
+    bar->SelectPlugin("ReplayCapture");
+    bar->OnStartStreaming();
+    replay.Clear();
+    replay.SetRate(static_cast<float>(kRate));
+    replay.SetFirstNumber(static_cast<int32_t>(std::llround(c.start * kRate)) + 1);
+    replay.SetFrameInfo(c.numbered, c.place);
+    engine.reportedLines.clear();
+    std::vector<std::string> notified;
+    engine.notify = [&notified](const std::string& line) { notified.push_back(line); };
+    for (int k = 0; k < kCount; ++k)
+      replay.AddFrame({PluginTarget("M", static_cast<float>(k), 0, 0, 0, static_cast<float>(c.start + k / kRate))},
+                      {testing::PluginAnalog("A", 1.0f, static_cast<float>(c.start + k / kRate))});
+    std::vector<int32_t> numbers;
+    std::vector<double> times;
+    for (int k = 0; k < kCount; ++k) {
+      ASSERT_TRUE(engine.StepFrame()) << k;
+      numbers.push_back(engine.frameNumber);
+      times.push_back(engine.FrameTime());
+    }
+    // A stream with a time or a number keeps the source's (a day's frames from 86,400,001); one
+    // with neither counts from 0.
+    const double first = c.warned ? 0.0 : c.start;
+    const int32_t firstNumber = static_cast<int32_t>(std::llround(first * kRate)) + 1;
+    for (int k = 0; k < kCount; ++k) {
+      EXPECT_EQ(numbers[k], firstNumber + k) << k;
+      EXPECT_NEAR(times[k], first + k / kRate, 0.01 / kRate) << k;
+    }
+    const std::string warning =
+        "Warning! The plug-in ReplayCapture gives its frames neither a time nor a frame number: each is taken one "
+        "frame period after the one before.";
+    const std::vector<std::string> said = c.warned ? std::vector<std::string>{warning} : std::vector<std::string>{};
+    const auto naming = [](std::vector<std::string> lines) {
+      std::erase_if(lines, [](const std::string& line) { return line.find("ReplayCapture") == std::string::npos; });
+      return lines;
+    };
+    EXPECT_EQ(naming(engine.reportedLines), said);
+    EXPECT_EQ(naming(notified), said);
+    engine.notify = nullptr;
   }
 }
 

@@ -43,6 +43,13 @@ class ReplayControls {
   }
   void SetConversion(float toMeters) const { Call<void (*)(float)>("TestReplaySetConversion")(toMeters); }
   void SetRate(float rate) const { Call<void (*)(float)>("TestReplaySetRate")(rate); }
+  // The number of the first frame (1 unless set; Clear sets it back).
+  void SetFirstNumber(int32_t number) const { Call<void (*)(int32_t)>("TestReplaySetFirstNumber")(number); }
+  // Whether the frames are numbered, and where their times go (Clear sets both back).
+  enum class TimePlace : int32_t { Records, FrameInformation, Nowhere };
+  void SetFrameInfo(bool numbered, TimePlace place) const {
+    Call<void (*)(int32_t, int32_t)>("TestReplaySetFrameInfo")(numbered ? 1 : 0, static_cast<int32_t>(place));
+  }
   void FailNext(int32_t fetches) const { Call<void (*)(int32_t)>("TestReplayFailNext")(fetches); }
   int32_t FramesServed() const { return Call<int32_t (*)()>("TestReplayFramesServed")(); }
   std::string Calls() const { return Call<const char* (*)()>("TestReplayCalls")(); }

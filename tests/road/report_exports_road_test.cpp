@@ -156,5 +156,29 @@ TEST_F(ReportExportsRoad, MetricTableOfThePeakKneeFlexionIsExported) {
   g_pObjList->RemoveAndDelete(placed);
 }
 
+// A label of the report's metric table that holds a tab and line ends (a template's text of two
+// lines) stays one cell of its line in the exported text: each is a blank, and every line of the
+// table keeps its two cells.
+TEST_F(ReportExportsRoad, AMetricTableLabelOfSeveralLinesStaysInItsCell) {
+  auto table = std::make_unique<CTextItem>();
+  table->page = 4;
+  table->column = 1;
+  table->row = 2;
+  table->SetColumnCount(2);
+  table->SetRowCount(2);
+  ReportCellContent label;
+  label.label = "Knee\tflexion\r\n(max)";
+  table->AddCell(1, 1, 0, 0, label);
+  ReportCellContent last;
+  last.label = "end\n";
+  table->AddCell(2, 2, 0, 0, last);
+  CTextItem* placed = table.get();
+  g_pObjList->Add(std::move(table));
+  const std::string path = workspace_->scratch.Path("labels.txt");
+  Run("Export_Metric_Table\n/PAGE_NUMBER=4\n/COLUMN_NUMBER=2\n/ROW_NUMBER=3\n/EXPORT_FILENAME=" + path + "\n;\n");
+  EXPECT_EQ(ReadFileText(path), "Knee flexion  (max)\t\t\r\n\tend \t\r\n") << Errors();
+  g_pObjList->RemoveAndDelete(placed);
+}
+
 }  // namespace
 }  // namespace road

@@ -181,6 +181,15 @@ class RealTimeProgramTest : public ShellTest {
     server.StopReplay();
     return all;
   }
+  // The rate typed into the real-time bar's box; whether the engine took it as its camera rate.
+  static bool TypeFrameRate(CMainFrame& frame, const char* rate) {
+    QLineEdit* box = frame.RealTimeBar()->findChild<QLineEdit*>("IDC_1701");
+    if (box == nullptr) return false;
+    box->selectAll();
+    QTest::keyClicks(box, rate);
+    const kw::workspace::LiveLockGuard live;
+    return frame.RealTimeEngine()->cameraFrameRate == std::stof(rate);
+  }
   // The frames the engine applied (on the frame socket's thread).
   static int64_t Applied(CMainFrame& frame) {
     const kw::workspace::LiveLockGuard live;
@@ -719,6 +728,58 @@ TEST_F(RealTimeProgramTest, TheBiofeedbackGraphIsOnTheScreen) {
       picture.save(QString(folder) + "/realtime_graph_" + layout.fullScreen + ".png");
   }
   frame->StreamingClient()->Disconnect();
+}
+
+// A stream hours and a day old at 1,000 frames a second (the rate typed in the real-time bar; the
+// stream's clock starts at the case's time): the live scene and the full-screen display show the
+// newest frame's time to the hundredth, as it is (a single-precision time steps by 1 ms after 3 h
+// and by 7.8 ms after a day).
+TEST_F(RealTimeProgramTest, TheLiveSceneShowsTheTimeOfAStreamADayOld) {
+  if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
+  kw::realtime::testing::LoopbackStreamServer server;
+  CMainFrame* frame = StartStreaming(server);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(TypeFrameRate(*frame, "1000"));
+  kw::realtime::CRealTimeEngine* engine = frame->RealTimeEngine();
+  const std::string agv = WriteFile("graph.agv",
+                                    "Biofeedback_Graph\r\n/SIGNAL_NAME=HEAD_HEIGHT\r\n/SIGNAL_TYPE=DERIVED\r\n"
+                                    "/SIGNAL_FOLDER=PROCESSED\r\n;\r\n\r\n");
+  constexpr int32_t kFrames = 30;
+  struct Case {
+    const char* name;
+    const char* fullScreen;
+    double last;  // the newest frame's time
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"3 h on, full screen", "TRUE", 10800.025, "text [10800.02s - "},
+      {"a day on, full screen", "TRUE", 86400.004, "text [86400.00s - "},
+      {"a day on, over the scene", "FALSE", 86400.004, "text [86400.00s - "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Run("Load_RT_Graph_Pipeline\n/FILE_NAME=" + agv + "\n/FULL_SCREEN_DISPLAY=" + c.fullScreen + "\n;\n"));
+    {
+      const kw::workspace::LiveLockGuard live;
+      frame->StreamingClient()->clock = [engine, first = c.last - (kFrames - 1) / 1000.0,
+                                         from = engine->frameSequence] {
+        return first + static_cast<double>(engine->frameSequence - from) / 1000.0;
+      };
+    }
+    // (at the stream's own rate, which the client measures as the bar's)
+    ASSERT_TRUE(StreamABurst(*frame, server, kFrames, false, 1000.0));
+    RecordingDrawSink sink;
+    view->SceneRef().Render(sink, RenderMode::Normal, 800, 600);
+    std::string texts;
+    for (const std::string& call : sink.calls)
+      if (call.rfind("text [", 0) == 0) texts += call + "\n";
+    EXPECT_EQ(sink.Count(c.shown), 1) << texts;
+    // (the measure of the stream's rate starts anew after a second without frames)
+    QTest::qWait(1100);
+  }
+  EXPECT_EQ(engine->cameraFrameRate, 1000.0f);
+  frame->StreamingClient()->Disconnect();
+  frame->StreamingClient()->clock = nullptr;
 }
 
 // Model > Create > Hybrid Model from Real Time Streaming: the frames just streamed become the

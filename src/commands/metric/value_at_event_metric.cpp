@@ -322,6 +322,11 @@ bool CCommandMetricSignalValuesInSequence::Execute(CProcessingLog& log, bool) {
         const auto frameOf = [&](float t) {
           return framesType == 1 ? signal->TimeToPointFrame(t) : signal->TimeToFrame(t);
         };
+        // The signal's own frame of a frame of frameOf: at point frames, the one that begins the point
+        // frame (a signal sampled faster than the points holds several in each).
+        const auto ownFrame = [&](int32_t g) {
+          return framesType == 1 ? signal->TimeToFrame(static_cast<float>(g - 1) / signal->pointRate) : g;
+        };
         std::vector<float> values;
         const auto appendAt = [&](float t) {
           if (framesType == 3) {
@@ -333,7 +338,7 @@ bool CCommandMetricSignalValuesInSequence::Execute(CProcessingLog& log, bool) {
               values.push_back(a == kMissing || b == kMissing ? kMissing : a + (b - a) * q);
             }
           } else {
-            const int32_t g = frameOf(t);
+            const int32_t g = ownFrame(frameOf(t));
             for (int32_t j = 0; j < c; ++j) values.push_back(valueAt(g, j));
           }
         };
@@ -351,7 +356,7 @@ bool CCommandMetricSignalValuesInSequence::Execute(CProcessingLog& log, bool) {
             const int32_t b = frameOf(ts), e = frameOf(te);
             for (int d : frameOffsets)
               if (b + d <= e)
-                for (int32_t j = 0; j < c; ++j) values.push_back(valueAt(b + d, j));
+                for (int32_t j = 0; j < c; ++j) values.push_back(valueAt(ownFrame(b + d), j));
           }
           // Skipped offsets append nothing: an instance they all skip gives no frame.
           if (values.empty() && c > 0) {

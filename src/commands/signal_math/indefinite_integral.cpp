@@ -66,7 +66,9 @@ void IntegrateRange(const CRow& source, CRow& result, int32_t first, int32_t las
     for (int32_t t = first; t <= last; ++t) {
       if (t == 1) {
         result.SetValue(1, c, value);
-      } else if (t == first || source.GetValue(t - 1, c) == kMissing || source.GetValue(t, c) == kMissing) {
+      } else if (t == first) {
+        // Left as it is: missing, or the last value of an earlier range that ends on this frame.
+      } else if (source.GetValue(t - 1, c) == kMissing || source.GetValue(t, c) == kMissing) {
         result.SetValue(t, c, kMissing);
       } else {
         value += (source.GetValue(t - 1, c) + source.GetValue(t, c)) / (2.0f * rate);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "commands/event_creation/event_command_support.h"
 #include "commands/signal_math/signal_command_support.h"
@@ -22,6 +23,18 @@ using kw::pipeline::EqualsNoCase;
 
 namespace kw::commands {
 namespace {
+
+// Exchanges what CopyAttributes copies: samples, layout, rates, definition and history.
+void SwapContents(CRow& a, CRow& b) {
+  std::swap(a.componentsStored, b.componentsStored);
+  std::swap(a.componentsUsed, b.componentsUsed);
+  std::swap(a.rate, b.rate);
+  std::swap(a.pointRate, b.pointRate);
+  std::swap(a.reservedRate, b.reservedRate);
+  std::swap(a.modelSignalDefinition, b.modelSignalDefinition);
+  a.history.swap(b.history);
+  a.samples.swap(b.samples);
+}
 
 // The value of every value text for one file; false when a text gave no value, or one a float
 // cannot hold (refused: an "Error!" names it).
@@ -196,15 +209,23 @@ bool CCommandSignalMathBase::Execute(CProcessingLog& log, bool) {
         log.AddMessageArg(24042, componentText);
         continue;
       }
-      CRow* result = FindOrAddRow(fileName, name, type, true, resultFolder);
+      bool created = false;
+      CRow* result = FindOrAddRow(fileName, name, type, true, resultFolder, &created);
       if (!result) continue;
       log.AddMessageArg(24014, RowPath(log, *source));
-      if (result != source) result->CopyAttributes(*source);
+      // What an earlier run left under the result's name, put back when the member refuses the signal.
+      CRow before;
+      if (result != source) {
+        SwapContents(before, *result);
+        result->CopyAttributes(*source);
+      }
 
+      const size_t mark = log.entries.size();
+      bool processed = true;
       if (perComponent) {
         if (!componentText.empty()) {
           settings.value = values.empty() ? kMissing : values.front();
-          ProcessSignal(*result, *source, 0.0f, 0.0f, component, settings, log);
+          processed = ProcessSignal(*result, *source, 0.0f, 0.0f, component, settings, log);
         } else {
           const int32_t used = result->componentsUsed;
           for (int32_t c = 0; c < used; ++c) {
@@ -212,12 +233,26 @@ bool CCommandSignalMathBase::Execute(CProcessingLog& log, bool) {
               settings.value = values[0];
             else
               settings.value = s < values.size() ? values[s] : kMissing;
-            ProcessSignal(*result, *source, 0.0f, 0.0f, c, settings, log);
+            processed = ProcessSignal(*result, *source, 0.0f, 0.0f, c, settings, log) && processed;
           }
         }
-        result->history.push_back(step);
+        if (processed) result->history.push_back(step);
       } else {
-        ProcessSignal(*result, *source, 0.0f, 0.0f, 0, settings, log);
+        processed = ProcessSignal(*result, *source, 0.0f, 0.0f, 0, settings, log);
+      }
+      if (!processed) {
+        // A refused signal has no result: not a copy of its source under the result's name.
+        EnsureErrorLogged(log, mark,
+                          ScriptName() + ": no value for " + RowPath(log, *source) + " in " + fileName +
+                              "; no result was written.");
+        if (result != source) {
+          if (created && g_pDataTable) {
+            const std::string madeName = result->signalName, madeFile = result->fileName, madeFolder = result->folder;
+            g_pDataTable->DeleteSignal(madeName, result->type, madeFile, result->processed, madeFolder);
+          } else
+            SwapContents(before, *result);
+        }
+        continue;
       }
 
       if (const size_t overflowed = MarkOverflowMissing(*result); overflowed > 0)

@@ -164,12 +164,15 @@ bool ZIdCapDataFile::GetEventBoundedTimes(const std::string& startName, const st
     }
     return true;
   }
-  // Frame numbers in place of the labels give the frames from the first to the last, both included:
-  // one frame is a window.
+  // Frame numbers in place of the labels (EOF and EOF-N counted back from the last frame) give the
+  // frames from the first to the last, both included: one frame is a window.
   const kw::core::FrameText startFrame = kw::core::ReadFrameText(startName);
   const kw::core::FrameText endFrame = kw::core::ReadFrameText(endName);
-  const int32_t s = startFrame.kind == kw::core::FrameText::Kind::kFrame ? ClampedFrame(startFrame.value) : 0;
-  const int32_t e = endFrame.kind == kw::core::FrameText::Kind::kFrame ? ClampedFrame(endFrame.value) : 0;
+  const auto frameOf = [&](const kw::core::FrameText& frame) {
+    return frame.kind == kw::core::FrameText::Kind::kNone ? 0 : ClampedFrame(frame.FrameIn(m_FrameCount));
+  };
+  const int32_t s = frameOf(startFrame);
+  const int32_t e = frameOf(endFrame);
   if (1 <= s && 1 <= e && s <= e && e <= m_FrameCount) {
     const float rate = GetPointRate();
     const float ts = static_cast<float>(s - 1) / rate;

@@ -432,7 +432,10 @@ std::string CTextItem::ExportTableText() const {
   }
   std::string text;
   for (const auto& line : grid) {
-    for (const std::string& field : line) text += field + "\t";
+    for (const std::string& field : line) {
+      AppendTabCell(text, field);
+      text += '\t';
+    }
     text += "\r\n";
   }
   return text;

@@ -57,7 +57,7 @@ void Scene::DrawRealTimeScene(IDrawSink& sink, RenderMode mode, IDrawableLinkMod
     if (mode != RenderMode::Normal) return;
     LoadIdentityProjection(sink);
     const double time = live->FrameTime();
-    live->DrawBiofeedbackPanels(sink, static_cast<float>(time < 0.0 ? 0.0 : time));
+    live->DrawBiofeedbackPanels(sink, time < 0.0 ? 0.0 : time);
     DrawSourceState(sink, *live);
     return;
   }

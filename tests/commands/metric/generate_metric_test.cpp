@@ -135,3 +135,35 @@ TEST_F(MetricTest, ExplicitMetricValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window given by frames reads EOF and EOF-N as the frames they name: the same metric in both
+// spellings, in files of their own lengths, with no event labels of those names.
+TEST_F(MetricTest, WindowFramesCountedFromTheEnd) {
+  struct Case {
+    std::string start, end, startFrame, endFrame;
+  };
+  const std::vector<Case> cases = {
+      {"1", "EOF", "1", "11"}, {"EOF-2", "EOF", "9", "11"}, {"3", "EOF-1", "3", "10"}, {"EOF-10", "EOF-10", "1", "1"}};
+  const auto generate = [&](const std::string& start, const std::string& end) {
+    RunText("Generate_Metric\n/METRIC_NAME=G\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M\n/METRIC_PROCESS=SUM\n"
+            "/RANGE_START=" + start + "\n/RANGE_END=" + end + "\n;\n");
+    return std::vector<std::vector<float>>{Metric(kFileA, "G", 0), Metric(kFileA, "G", 2), Metric(kFileB, "G", 0)};
+  };
+  for (const Case& c : cases) {
+    const auto expected = generate(c.startFrame, c.endFrame);
+    ASSERT_FALSE(expected[0].empty()) << c.startFrame << ".." << c.endFrame;
+    EXPECT_EQ(generate(c.start, c.end), expected) << c.start << ".." << c.end;
+  }
+  // Sums of x = frame over the last three frames of each file (B: x = 2 x frame); a third file of
+  // six frames at another rate has its own last frames.
+  const std::string c = "/data/C.c3d";
+  AddFile(c, 6, 50.0f);
+  AddRow(c, "M", SignalTypes::TARGET, {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}, {6, 0, 0}}, 50.0f);
+  EXPECT_EQ(generate("EOF-2", "EOF")[0], std::vector<float>{30});
+  EXPECT_EQ(Metric(kFileB, "G"), std::vector<float>{60});
+  EXPECT_EQ(Metric(c, "G"), std::vector<float>{15});
+}
+
+}  // namespace

@@ -158,3 +158,38 @@ TEST_F(MetricTest, SignalValuesInSequence) {
 }
 
 }  // namespace
+
+namespace {
+
+// At point frames (frames type 1) a signal sampled faster than the points is read where each
+// point frame begins: the EMG value (4 samples a frame, value = sample number) of every point
+// frame the marker (x = frame) reports, 4 (x - 1) + 1, for each kind of point list.
+TEST_F(MetricTest, SignalValuesInSequenceAtPointFramesOfAnAnalogSignal) {
+  const std::string c = "/data/C.c3d";
+  AddFile(c, 6, 50.0f, 4);
+  AddRow(c, "M", SignalTypes::TARGET, {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}, {6, 0, 0}}, 50.0f);
+  std::vector<float> emg;
+  for (int i = 1; i <= 24; ++i) emg.push_back(static_cast<float>(i));
+  AddSeries(c, "EMG", SignalTypes::ANALOG, emg, 200.0f);
+  AddEvents(c, "RHS", {0.02f, 0.08f});
+  workspace.files->SetSelection(c, false);
+  const auto values = [&](const std::string& expression, const std::string& list, const std::string& sequence) {
+    RunText("Metric_Signal_Values_In_Sequence\n/RESULT_METRIC_NAME=P\n/EXPRESSION=" + expression +
+            "\n/USE_FRAMES_TYPE=1\n" + list + "/EVENT_SEQUENCE=" + sequence +
+            "\n/EXCLUDE_EVENTS=\n/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n");
+    const CRow* row = Find(c, "P", SignalTypes::METRIC);
+    return row ? row->samples : std::vector<float>{};
+  };
+  for (const char* list : {"/PERCENT_LIST=0+40+100\n", "/FRAME_OFFSET_LIST=0+1+3+5\n", "/TIME_OFFSET_LIST=0+0.04+0.06\n"}) {
+    for (const char* sequence : {"", "RHS+RHS"}) {
+      const std::vector<float> marker = values("TARGET::ORIGINAL::M", list, sequence);
+      ASSERT_FALSE(marker.empty()) << list << sequence;
+      std::vector<float> expected;
+      for (size_t i = 0; i < marker.size(); i += 3) expected.push_back(4 * (marker[i] - 1) + 1);
+      EXPECT_EQ(values("ANALOG::ORIGINAL::EMG", list, sequence), expected) << list << sequence;
+    }
+  }
+  EXPECT_EQ(values("ANALOG::ORIGINAL::EMG", "/PERCENT_LIST=0+40+100\n", ""), (std::vector<float>{1, 9, 21}));
+}
+
+}  // namespace

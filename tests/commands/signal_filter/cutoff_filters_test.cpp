@@ -143,9 +143,8 @@ TEST_F(CutoffFilterTest, MovingWindowChecks) {
     RunText("Average_Filter\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=LHEE\n/NUM_WINDOW_FRAMES=" + c.window +
             "\n/RESULT_SUFFIX=_W\n;\n");
     EXPECT_TRUE(Logged(c.message)) << c.window;
-    // The result stays the copy of the source.
-    EXPECT_EQ(Values(kWalk, "LHEE_W", SignalTypes::DERIVED),
-              Values(kWalk, "LHEE", SignalTypes::DERIVED, 0, false));
+    // No result: not an unfiltered copy of the source under the filtered name.
+    EXPECT_FALSE(Find(kWalk, "LHEE_W", SignalTypes::DERIVED)) << c.window;
   }
   // On a DERIVED signal the end frames are missing; a window longer than the signal leaves only ends.
   RunText(

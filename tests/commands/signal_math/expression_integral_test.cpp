@@ -105,6 +105,17 @@ TEST_F(ExpressionTest, IntegralOfARampAndAConstant) {
   EXPECT_NEAR(two[100], 3.0f, 1e-5);
 }
 
+// Cycles from strike to strike share their strikes: the frame that ends one cycle and begins the
+// next keeps the integral over the first (the next cycle starts from the initial value after it).
+TEST_F(ExpressionTest, IntegralOfConsecutiveCyclesKeepsEachCyclesLastValue) {
+  AddEvents(kWalk, "RHS", {0.02f, 0.05f, 0.09f});  // frames 3, 6 and 10 of 11
+  AddSeries(kWalk, "F", SignalTypes::ANALOG, std::vector<float>(11, 2.0f), 100.0f);
+  RunText("Indefinite_Integral\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=F\n/RESULT_SUFFIX=_I\n"
+          "/START_AT_EVENT=RHS\n/END_AT_EVENT=RHS\n/INITIAL_VALUE=1\n;\n");
+  ExpectNear(Values(kWalk, "F_I", SignalTypes::ANALOG),
+             {kNo, kNo, kNo, 1.02, 1.04, 1.06, 1.02, 1.04, 1.06, 1.08, kNo}, 1e-5);
+}
+
 TEST_F(ExpressionTest, IntegralRangesInitialValuesAndMarkers) {
   AddEvents(kWalk, "ON", {0.02f, 0.50f});
   AddEvents(kWalk, "OFF", {0.05f});

@@ -1,6 +1,7 @@
 // The signal-math family: constants, noise, derivatives, magnitude, square root and rectification,
 // with the base's result naming, folders, types, per-file values and tidying.
 #include "commands/signal_commands_fixture.h"
+#include "commands/signal_math/signal_math_base.h"
 
 namespace {
 
@@ -49,13 +50,15 @@ TEST_F(SignalMathTest, ConstantArithmeticOnComponentsAndTheWholeSignal) {
 TEST_F(SignalMathTest, ValuesPerSignalAndAnExpressionWithoutAValue) {
   AddSeries(kWalk, "EMG2", SignalTypes::ANALOG, {1, 1, 1, 1});
   AddSeries(kWalk, "EMG3", SignalTypes::ANALOG, {1, 1, 1, 1});
-  // Two values for three signals: the third keeps its copy (no missing-marker amplitude or constant).
+  // Two values for three signals: the third gets no result (no missing-marker amplitude or constant).
   RunText(
       "Add_Random_Noise_To_Signals\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=EMG+EMG2+EMG3\n/CONSTANT=0+0\n"
       "/RESULT_SUFFIX=_N\n;\n"
       "Add_Constant_To_Signals\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=EMG2+EMG3\n/CONSTANT=1+2\n;\n");
   EXPECT_EQ(Values(kWalk, "EMG_N", SignalTypes::ANALOG), (std::vector<float>{-3, 2, kNo, 4}));
-  EXPECT_EQ(Values(kWalk, "EMG3_N", SignalTypes::ANALOG), (std::vector<float>{1, 1, 1, 1}));
+  EXPECT_FALSE(Find(kWalk, "EMG3_N", SignalTypes::ANALOG));
+  EXPECT_TRUE(Logged("\tError! Add_Random_Noise_To_Signals: no value for ANALOG::ORIGINAL::EMG3 in " + kWalk +
+                     "; no result was written."));
   EXPECT_EQ(Values(kWalk, "EMG2", SignalTypes::DERIVED), (std::vector<float>{2, 2, 2, 2}));
   EXPECT_EQ(Values(kWalk, "EMG3", SignalTypes::DERIVED), (std::vector<float>{3, 3, 3, 3}));
 
@@ -65,6 +68,35 @@ TEST_F(SignalMathTest, ValuesPerSignalAndAnExpressionWithoutAValue) {
       "/RESULT_SUFFIX=_X\n;\n");
   EXPECT_TRUE(ErrorWith("CONSTANT holds \"TARGET::ORIGINAL::NONE\", which gives no number for the files selected"));
   EXPECT_FALSE(Find(kWalk, "EMG_X", SignalTypes::DERIVED));
+}
+
+// Every value-taking member of the family: a signal its value is refused for (a value list shorter
+// than the signals, a window the filters refuse) gets no result, and a result an earlier run wrote
+// under that name keeps its values, rather than becoming an unprocessed copy of the source.
+TEST_F(SignalMathTest, ARefusedSignalLeavesItsResultAsItWas) {
+  AddSeries(kWalk, "EMG2", SignalTypes::ANALOG, {1, 1, 1, 1});
+  AddSeries(kWalk, "EMG3", SignalTypes::ANALOG, {5, 6, 7, 8});
+  int members = 0;
+  for (const auto& prototype : catalogue.Prototypes) {
+    const auto* member = dynamic_cast<const CCommandSignalMathBase*>(prototype.get());
+    if (member == nullptr || !member->usesValue) continue;
+    ++members;
+    const std::string command = member->ScriptName();
+    const SignalType resultType = member->derivedResultType ? SignalTypes::DERIVED : SignalTypes::ANALOG;
+    // The constant members get two values for three signals: the last one has none.
+    const bool perSignal = member->Find("CONSTANT") != nullptr;
+    for (const char* name : {"EMG_R", "EMG2_R", "EMG3_R"}) g_pDataTable->DeleteSignal(name, resultType, kWalk, true, "");
+    AddSeries(kWalk, "EMG3_R", resultType, {42, 42, 42, 42}, 0.0f, true);
+    log.entries.clear();
+    RunText(command + "\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=EMG+EMG2+EMG3\n/RESULT_SUFFIX=_R\n" +
+            (perSignal ? "/CONSTANT=0+0\n" : "/NUM_WINDOW_FRAMES=4\n") + ";\n");
+    EXPECT_EQ(Values(kWalk, "EMG3_R", resultType), (std::vector<float>{42, 42, 42, 42})) << command;
+    EXPECT_EQ(Find(kWalk, "EMG_R", resultType) != nullptr, perSignal) << command;
+    EXPECT_EQ(Find(kWalk, "EMG2_R", resultType) != nullptr, perSignal) << command;
+    EXPECT_GE(ErrorCount(), 1) << command;
+    if (perSignal) EXPECT_TRUE(ErrorWith("ANALOG::ORIGINAL::EMG3")) << command;
+  }
+  EXPECT_EQ(members, 8);
 }
 
 TEST_F(SignalMathTest, ResultFoldersTypesNamesAndTidying) {

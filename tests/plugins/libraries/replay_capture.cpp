@@ -14,6 +14,12 @@ struct Frame {
 };
 std::vector<Frame> g_frames;
 size_t g_next = 0;
+// The number of the first frame (the numbers go on from it); whether the frames are numbered.
+int32_t g_firstNumber = 1;
+bool g_numbered = true;
+// Where a frame's time goes: 0 its records (as loaded), 1 its frame information only (from its
+// first record's), 2 nowhere.
+int32_t g_timePlace = 0;
 std::vector<KestrovaAnalogDataV2> g_lastAnalogs;
 std::vector<KestrovaForceItemParameters> g_platforms;
 bool g_platformsChanged = false;
@@ -60,8 +66,13 @@ int32_t KestrovaPluginDataCaptureGetFrameV2(KestrovaTargetFrameV2* frame, Kestro
                                                                                       : static_cast<size_t>(frame->capacity);
   for (size_t i = 0; i < written; ++i) frame->records[i] = next.targets[i];
   frame->count = static_cast<int32_t>(written);
-  info->frameNumber = static_cast<int32_t>(g_next) + 1;
+  if (g_numbered) info->frameNumber = g_firstNumber + static_cast<int32_t>(g_next);
   g_lastAnalogs = next.analogs;
+  if (g_timePlace == 1 && written > 0) info->timestamp = frame->records[0].timestamp;
+  if (g_timePlace != 0) {
+    for (size_t i = 0; i < written; ++i) frame->records[i].timestamp = -1.0f;
+    for (KestrovaAnalogDataV2& analog : g_lastAnalogs) analog.timestamp = -1.0f;
+  }
   ++g_next;
   return 1;
 }
@@ -86,6 +97,9 @@ int32_t KestrovaPluginDataCaptureGetForceParameters(KestrovaForceItemParameters*
 void TestReplayClear(void) {
   g_frames.clear();
   g_next = 0;
+  g_firstNumber = 1;
+  g_numbered = true;
+  g_timePlace = 0;
   g_lastAnalogs.clear();
   g_platforms.clear();
   g_platformsChanged = false;
@@ -105,6 +119,11 @@ void TestReplaySetPlatforms(const KestrovaForceItemParameters* platforms, int32_
 }
 void TestReplaySetConversion(float toMeters) { g_conversion = toMeters; }
 void TestReplaySetRate(float rate) { g_rate = rate; }
+void TestReplaySetFirstNumber(int32_t number) { g_firstNumber = number; }
+void TestReplaySetFrameInfo(int32_t numbered, int32_t timePlace) {
+  g_numbered = numbered != 0;
+  g_timePlace = timePlace;
+}
 void TestReplayFailNext(int32_t fetches) { g_failures = fetches; }
 int32_t TestReplayFramesServed(void) { return static_cast<int32_t>(g_next); }
 const char* TestReplayCalls(void) { return g_calls.c_str(); }
