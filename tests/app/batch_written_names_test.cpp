@@ -312,4 +312,62 @@ TEST_F(BatchWrittenNamesTest, AC3DFileAndAWorkspaceKeepEveryNameAndValue) {
   }
 }
 
+// A name list holding a ";" written as the script's escape, given to commands of each kind that take
+// a SIGNAL_NAMES list (an export, a per-signal math command, a filter, a removal): the ";" is part
+// of the name, so the marker of that name alone is taken; a name the trial lacks (";c", which cut
+// at its ";" left an empty name, every marker) takes none, and the export says which.
+TEST_F(BatchWrittenNamesTest, AnEscapedSemicolonStaysInEveryCommandsSignalName) {
+  const fs::path folder = fs::path(settings.folder.path());
+  ASSERT_NO_FATAL_FAILURE(WriteNamedTrial(folder / "other.c3d", {"K1", "s;c", "Z9"}, "F1"));
+  const std::string after =
+      "Export_Data_To_Ascii_File\n/FILE_NAME=after.txt\n/SIGNAL_TYPES={T}\n/SIGNAL_FOLDER={D}\n;\n";
+  const struct {
+    const char* command;
+    std::string script;  // {N} is the names list
+    std::string type, folder;  // of the signals read afterwards
+    bool removes;              // the named marker goes, the others stay
+    bool saysMissing;          // a line names the name the trial lacks
+  } commands[] = {
+      {"Export_Data_To_Ascii_File",
+       "Export_Data_To_Ascii_File\n/FILE_NAME=after.txt\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES={N}\n;\n", "", "", false, true},
+      {"Multiply_Signals_By_Constant",
+       "Multiply_Signals_By_Constant\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES={N}\n/CONSTANT=2\n;\n" + after, "DERIVED",
+       "PROCESSED", false, false},
+      {"Lowpass_Filter", "Lowpass_Filter\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES={N}\n;\n" + after, "TARGET", "PROCESSED", false,
+       false},
+      {"Remove_Signals", "Remove_Signals\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES={N}\n;\n" + after, "TARGET", "ORIGINAL", true,
+       false},
+  };
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command.command);
+    for (const bool present : {true, false}) {
+      SCOPED_TRACE(present ? "a name the trial has" : "a name the trial lacks");
+      fs::remove(folder / "after.txt");
+      std::string script =
+          Replaced(Replaced(command.script, "{N}", present ? "s&::SEMICOLON&c" : "&::SEMICOLON&c"), "{D}",
+                   command.folder);
+      script = Replaced(script, "{T}", command.type);
+      std::ofstream(folder / "names.kss", std::ios::binary) << script;
+      std::string out;
+      Batch("other.c3d -s names.kss --batch", out);
+      std::set<std::string> names;
+      if (fs::exists(folder / "after.txt")) {
+        const std::vector<std::vector<std::string>> rows = TabRows((folder / "after.txt").string(), folder.string());
+        ASSERT_GE(rows.size(), 2u);
+        names.insert(rows[1].begin() + 1, rows[1].end());
+      }
+      std::set<std::string> expected;
+      if (command.removes) expected = present ? std::set<std::string>{"K1", "Z9"} : std::set<std::string>{"K1", "Z9", "s;c"};
+      else if (present) expected = {"s;c"};
+      EXPECT_EQ(names, expected) << out;
+      bool said = false;
+      std::istringstream lines(out);
+      for (std::string line; std::getline(lines, line);)
+        said = said || (line.find(";c") != std::string::npos &&
+                        (line.find("Error!") != std::string::npos || line.find("Warning!") != std::string::npos));
+      if (command.saysMissing) EXPECT_EQ(said, !present) << out;
+    }
+  }
+}
+
 }  // namespace batch
