@@ -1317,6 +1317,8 @@ AnalogFileRead ReadFsvTable(std::string_view text) {
     return FindLine(text, true, [&](std::string_view l) { return is(l, word); }, line, after);
   };
   if (!anywhere("TOT_NO_OF_CHAN")) return Refused(read, "Couldn't read the TOT_NO_OF_CHAN in the file header rows");
+  int64_t totalChannels = 0;
+  if (!kw::core::ReadHeaderCount(Field(headerValues(line), 1), totalChannels, 65535)) totalChannels = 0;
   if (!anywhere("FREQUENCY")) return Refused(read, "Couldn't read the FREQUENCY from the file header rows");
   if (!kw::core::ReadHeaderRate(Field(headerValues(line), 1), read.rate))
     return HeaderRefused(read, "FREQUENCY", Field(headerValues(line), 1), kw::core::HeaderKind::rate);
@@ -1327,6 +1329,21 @@ AnalogFileRead ReadFsvTable(std::string_view text) {
     AnalogFileChannel channel;
     channel.label = channel.description = Trimmed(names[i]);
     read.channels.push_back(std::move(channel));
+  }
+  // Channels of TOT_NO_OF_CHAN past the last name (an unnamed last one) whose values the first
+  // sample line holds are named by their numbers, as an unnamed one among the names is.
+  for (size_t k = 0; k < read.channels.size(); ++k)
+    if (read.channels[k].label.empty()) read.channels[k].label = NumberedChannelLabel("A", static_cast<int64_t>(k) + 1);
+  if (TextLines samples(text); read.channels.size() < static_cast<uint64_t>(totalChannels) &&
+                               FindLine(text, true, [&](std::string_view l) { return is(l, "CHANNEL_GAIN"); }, line,
+                                        &samples) &&
+                               NextLine(samples, true, line)) {
+    const size_t held = fields(line).size();
+    while (read.channels.size() < std::min<uint64_t>(static_cast<uint64_t>(totalChannels), held)) {
+      AnalogFileChannel channel;
+      channel.label = NumberedChannelLabel("A", static_cast<int64_t>(read.channels.size()) + 1);
+      read.channels.push_back(std::move(channel));
+    }
   }
   if (!anywhere("CHANNEL_UNITS")) return Refused(read, "Couldn't read the CHANNEL_UNITS");
   const std::vector<std::string_view> units = fields(line);

@@ -156,6 +156,9 @@ class KWAsciiBasedC3DFile : public c3d {
   // The first count cells of a row as ReadRowValues reads them, the tabs before the line (a trimmed
   // view into the text) enclosing empty first cells; answers the cells the row has, up to count.
   size_t ReadRowCells(std::string_view line, size_t count, float* values, CellKind* cells) const;
+  // The name of a marker its file leaves unnamed, by its number (counted from 1): "M002". Its
+  // values keep their columns.
+  static std::string UnnamedMarkerName(size_t number);
   // The one rule for names given twice (NameRepeats), each repeat named in a warning.
   void NameRepeatedMarkers(std::vector<std::string>& names);
   void NameRepeatedMarkers(std::vector<AnalogFileChannel>& channels);

@@ -39,7 +39,7 @@ int16_t Int16At(std::string_view body, size_t i) {
 
 }  // namespace
 
-float AnbScaleForRange(int32_t rangeMv) { return static_cast<float>(rangeMv / 1000) * (1.0f / 2048.0f); }
+float AnbScaleForRange(int32_t rangeMv) { return static_cast<float>(rangeMv) / 1000.0f * (1.0f / 2048.0f); }
 
 bool ParseAnbFile(std::string_view bytes, AnbFile& file, AnbRefusal& refusal) {
   file = AnbFile();

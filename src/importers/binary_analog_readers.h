@@ -22,7 +22,8 @@ struct AnbFile {
   std::string_view samples;           // S frames of one int16 per channel, channel 0 first
   size_t Channels() const { return names.size(); }
 };
-// The ANB volts per count of a range in millivolts: (range ÷ 1000, truncated) ÷ 2048.
+// The ANB volts per count of a range in millivolts: the range in volts ÷ 2048 (2500 mV gives
+// 2.5 ÷ 2048, not the whole volts 2 ÷ 2048).
 float AnbScaleForRange(int32_t rangeMv);
 // A refusal of an ANB file: its text (the message the import shows) and whether the import passes
 // to the next trial instead of ending.

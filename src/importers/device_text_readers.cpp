@@ -142,10 +142,27 @@ bool KWAsciiBasedC3DFile::ReadMarkerTsvFile() {
   }
   if (!found) return Refuse("it has no MARKER_NAMES line");
   bool frameNumbers = EqualsNoCase(FieldAt(fields, 1), "Frames");
+  // An empty name between two tabs is an unnamed marker, which keeps its columns, unless the names
+  // without it are the NO_OF_MARKERS the file gives (a second tab between two names).
+  const size_t firstName = frameNumbers ? 2 : 1;
+  size_t named = 0;
+  for (size_t i = firstName; i < fields.size(); ++i) named += fields[i].empty() ? 0 : 1;
+  const bool emptyIsMarker = !(named == static_cast<uint64_t>(markers) && fields.size() - firstName != named);
   std::vector<std::string> names;
-  for (size_t i = frameNumbers ? 2 : 1; i < fields.size(); ++i)
-    if (!fields[i].empty()) names.push_back(std::string(fields[i]));
-  if (names.empty()) return Refuse("its MARKER_NAMES line names no marker");
+  for (size_t i = firstName; i < fields.size(); ++i)
+    if (!fields[i].empty())
+      names.push_back(std::string(fields[i]));
+    else if (emptyIsMarker)
+      names.push_back(UnnamedMarkerName(names.size() + 1));
+  if (named == 0) return Refuse("its MARKER_NAMES line names no marker");
+  // Markers of NO_OF_MARKERS past the last name (an unnamed last one) whose values the first row
+  // holds are named by their numbers.
+  if (std::string_view first; names.size() < static_cast<uint64_t>(markers) && TextLines(lines).Next(first)) {
+    SplitRowFields(text_, first, NumberFormat{}, fields);
+    const size_t held = (fields.size() - std::min<size_t>(fields.size(), frameNumbers ? 1 : 0)) / 3;
+    while (names.size() < std::min<uint64_t>(static_cast<uint64_t>(markers), held))
+      names.push_back(UnnamedMarkerName(names.size() + 1));
+  }
   NameRepeatedMarkers(names);
   SetPointLabels(names, scale, unitName);
   FrameRows frames(pointData, names.size(), 4, kMissing, CountLineEnds(lines.Rest()) + 1, CellLimitForText(text_.size()));

@@ -85,6 +85,11 @@ class Reporter {
     for (const std::string& w : warnings) text += (text.empty() ? "" : "\n") + line(w);
     ShowMessageBox(text, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
   }
+  // Notes of what a reader did that is no damage ("Info! ..."): in the log only.
+  void Notes(const std::vector<std::string>& notes) const {
+    if (log_ != nullptr)
+      for (const std::string& n : notes) log_->AddString("\t" + n, LOG_INFORMATION);
+  }
 
  private:
   void Say(const std::string& text) const {
@@ -134,7 +139,9 @@ std::unique_ptr<C3DFile> ImportFrame(KWAsciiBasedC3DFile& frame, CDataTable* tab
     companion.ForgetText();
     std::string reason = companion.Error();
     if (companion.Succeeded() && frame.CompanionFits(companion, reason)) {
-      warnings.insert(warnings.end(), companion.Warnings().begin(), companion.Warnings().end());
+      // Said of the companion, whose lines they count.
+      for (const std::string& warning : companion.Warnings())
+        warnings.push_back("its analog file " + companionPath + ": " + warning);
       MergeWarnings(frame.Merge(companion), companionPath, warnings);
     } else {
       if (reason.empty()) reason = "it is not read as its analog file.";
@@ -522,6 +529,7 @@ bool OpenC3D(const Opening& o) {
     return false;
   }
   const std::vector<std::string> warnings = file->GetReadWarnings();
+  o.report.Notes(file->GetReadNotes());
   C3DFile* opened = file.get();
   o.AddMotionFile(std::move(file), warnings, true);
   if (opened->IsBkinFile() && g_kinarmTrialHook != nullptr) g_kinarmTrialHook(*opened);

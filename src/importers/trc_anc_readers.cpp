@@ -1,7 +1,9 @@
 // TRC point files and ANC analog files.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,10 @@ size_t KWAsciiBasedC3DFile::ReadRowCells(std::string_view line, size_t count, fl
     for (size_t trailing = TrailingTabs(text_, line); trailing > 0 && n < count; --trailing)
       cells[n++] = CellKind::empty;
   return n;
+}
+
+std::string KWAsciiBasedC3DFile::UnnamedMarkerName(size_t number) {
+  return NumberedChannelLabel("M", static_cast<int64_t>(number));
 }
 
 void KWAsciiBasedC3DFile::NameRepeatedMarkers(std::vector<std::string>& names) {
@@ -246,17 +252,15 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
     timeField = timeField || EqualsNoCase(Unquoted(f), "Time");
   }
   if (!frameField || !timeField) return Refuse("its names line lacks the Frame# or Time column");
-  // Marker numbers count the names that are there: "A<tab><tab><tab>B" names markers 1 and 2.
-  std::vector<std::string> names;
-  for (size_t i = 2; i < nameFields.size(); ++i)
-    if (!Unquoted(nameFields[i]).empty()) names.push_back(UpperCopy(Unquoted(nameFields[i])));
-  if (names.empty()) return Refuse("its names line names no marker");
-
+  // The coordinate labels: marker number, axis and data column of each.
   std::vector<std::string_view> labels;
   SplitFields(labelLine, FieldSplit::tabsAndBlanks, labels);
-  std::vector<TrcColumn> columns;
-  std::vector<std::string> markers;
-  std::vector<size_t> markerOfName(names.size(), SIZE_MAX);
+  struct Label {
+    size_t number;
+    int axis;
+    size_t column;
+  };
+  std::vector<Label> coordinates;
   bool shifted = false;
   for (size_t k = 0; k < labels.size(); ++k) {
     const std::string_view label = Unquoted(labels[k]);
@@ -269,14 +273,40 @@ bool KWAsciiBasedC3DFile::ReadTrcFile() {
     const int axis = axisLetter == 'X' ? 0 : axisLetter == 'Y' ? 1 : axisLetter == 'Z' ? 2 : -1;
     int64_t number = 0;
     if (axis < 0 || !ParseInteger(label.substr(1), number) || number < 1) continue;
-    // A label past the names names no marker: its column is not read.
-    if (static_cast<size_t>(number) > names.size()) continue;
-    const size_t nameIndex = static_cast<size_t>(number - 1);
-    if (markerOfName[nameIndex] == SIZE_MAX) {
-      markerOfName[nameIndex] = markers.size();
-      markers.push_back(names[nameIndex]);
-    }
-    columns.push_back({markerOfName[nameIndex], axis, shifted ? k + 1 : k + 2});
+    coordinates.push_back({static_cast<size_t>(number), axis, shifted ? k + 1 : k + 2});
+  }
+  // A marker's name stands above the first column of its coordinates, as writers place them
+  // ("A<tab><tab><tab>B"): there an empty name is an unnamed marker, which keeps its columns and
+  // is named by its number. Names that stand elsewhere ("A<tab>B") are counted as they come.
+  std::map<size_t, size_t> firstColumn;  // by marker number
+  for (const Label& c : coordinates) {
+    auto [at, added] = firstColumn.emplace(c.number, c.column);
+    if (!added) at->second = std::min(at->second, c.column);
+  }
+  std::set<size_t> nameColumns;
+  for (const auto& [number, column] : firstColumn) nameColumns.insert(column);
+  bool aligned = true;
+  for (size_t i = 2; aligned && i < nameFields.size(); ++i)
+    aligned = Unquoted(nameFields[i]).empty() || nameColumns.count(i) > 0;
+  std::vector<std::string> names;  // the names as they come
+  for (size_t i = 2; i < nameFields.size(); ++i)
+    if (!Unquoted(nameFields[i]).empty()) names.push_back(UpperCopy(Unquoted(nameFields[i])));
+  if (names.empty()) return Refuse("its names line names no marker");
+  auto nameOf = [&](size_t number) {
+    if (!aligned) return names[number - 1];
+    const std::string name = UpperCopy(Unquoted(FieldAt(nameFields, firstColumn[number])));
+    return name.empty() ? UnnamedMarkerName(number) : name;
+  };
+
+  std::vector<TrcColumn> columns;
+  std::vector<std::string> markers;
+  std::map<size_t, size_t> markerOfNumber;
+  for (const Label& c : coordinates) {
+    // Counted names: a label past them names no marker, and its column is not read.
+    if (!aligned && c.number > names.size()) continue;
+    auto [at, added] = markerOfNumber.emplace(c.number, markers.size());
+    if (added) markers.push_back(nameOf(c.number));
+    columns.push_back({at->second, c.axis, c.column});
   }
   if (markers.empty()) return Refuse("its coordinate labels name no marker");
   NameRepeatedMarkers(markers);
@@ -392,20 +422,24 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
   // Channel names are split at tabs only ("L Rectus" is one name).
   std::vector<std::string_view> nameFields;
   SplitFields(line, FieldSplit::tabsOnly, nameFields);
-  const size_t channels = CountFilledFields(nameFields) > 0 ? CountFilledFields(nameFields) - 1 : 0;
+  size_t channels = CountFilledFields(nameFields) > 0 ? CountFilledFields(nameFields) - 1 : 0;
   if (channels == 0) return Refuse("its Name line names no channel");
-  if (channels > kMostChannels)
-    return Refuse("its Name line names " + std::to_string(channels) + " channels; a trial holds at most " +
-                  std::to_string(kMostChannels));
-  std::vector<std::string> names;
-  for (size_t k = 0; k < channels; ++k) {
-    std::string name = UpperCopy(Unquoted(nameFields[k + 1]));
-    if (name.empty()) name = FormatStdString("A%03d", static_cast<int>(k + 1));
-    names.push_back(name);
-  }
   lines.Rewind();
   if (!seek("Rate")) return Refuse("it has no Rate line");
   SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+  // The Rate line gives each channel its rate: a channel rated past the last name is unnamed.
+  const size_t rated = fields.size() - std::min<size_t>(fields.size(), 1);
+  if (std::max(channels, rated) > kMostChannels)
+    return Refuse(std::string(rated > channels ? "its Rate line rates " : "its Name line names ") +
+                  std::to_string(std::max(channels, rated)) + " channels; a trial holds at most " +
+                  std::to_string(kMostChannels));
+  channels = std::max(channels, rated);
+  std::vector<std::string> names;
+  for (size_t k = 0; k < channels; ++k) {
+    std::string name = UpperCopy(Unquoted(FieldAt(nameFields, k + 1)));
+    if (name.empty()) name = FormatStdString("A%03d", static_cast<int>(k + 1));
+    names.push_back(name);
+  }
   int64_t rate = 0;
   if (fields.size() < 2) return Refuse("its Rate line holds no rate");
   if (!kw::core::ReadHeaderCount(fields[1], rate, 1000000))

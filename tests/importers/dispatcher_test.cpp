@@ -22,6 +22,7 @@
 #include "support/insole_texts.h"
 #include "workspace/open_close.h"
 #include "workspace/workspace_fixture.h"
+#include "kestrova_test_paths.h"
 
 namespace {
 
@@ -323,3 +324,22 @@ TEST(DispatcherFilters, OpenDialogListsOfTheTwoMasks) {
 }
 
 }  // namespace
+
+// A C3D file whose labels repeat (the sample walk names each marker three times) opens with a note
+// of the repeats in the log, and no warning: it is no damaged file.
+TEST_F(Dispatcher, RepeatedC3DLabelsAreNotedInTheLog) {
+  const fs::path walk = fs::path(KESTROVA_TESTDATA) / "c3d/c3d.org/sample26/Walking_Hybrid_2.c3d";
+  if (!fs::exists(walk)) GTEST_SKIP() << "no sample at " << walk;
+  ASSERT_TRUE(Open(walk.string(), kOpenKinds)) << LastLogLine();
+  int notes = 0, warnings = 0;
+  for (const auto& entry : log_.entries) {
+    notes += entry.text == "\tInfo! C3D file " + walk.string() +
+                               ": its POINT:LABELS give 48 labels again (the first R_ASIS); each repeat is named "
+                               "with a number, as R_ASIS_2"
+                 ? 1
+                 : 0;
+    warnings += entry.text.find("Warning!") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_EQ(notes, 1) << LastLogLine();
+  EXPECT_EQ(warnings, 0);
+}

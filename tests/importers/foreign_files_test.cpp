@@ -10,7 +10,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -761,4 +763,172 @@ TEST(ForeignTexts, ALastIntegerIsCutOnlyWhereItsColumnHasOneWidth) {
                                 : std::string("whose last field \"") + c.last + "\" is written shorter"))
         << c.last << ": " << (i.warnings.empty() ? "" : i.warnings[0]);
   }
+}
+
+// Every text format of the chain whose header names its markers or channels on one line: a name
+// left empty, first, among the others or last, is an item of its own, named by its number, and
+// every item keeps the values of its own columns (none takes the next one's, none is dropped).
+TEST(ForeignTexts, AnUnnamedMarkerOrChannelKeepsItsColumns) {
+  // The value of item m (0-based) in row r, axis a.
+  auto value = [](int m, int r, int a) { return 100 * (m + 1) + 10 * a + r; };
+  struct Form {
+    SignalType kind;
+    int width;                 // values an item a row
+    const char* numbered;      // the prefix an unnamed item is numbered with
+    std::function<std::string(const std::vector<std::string>&)> text;
+  };
+  auto rows = [&](int items, int width, bool time) {
+    std::string text;
+    for (int r = 0; r < 2; ++r) {
+      text += time ? std::to_string(r + 1) + "\t" + std::to_string(0.01 * r) : std::string();
+      for (int m = 0; m < items; ++m)
+        for (int a = 0; a < width; ++a) text += (time || m + a > 0 ? "\t" : "") + std::to_string(value(m, r, a));
+      text += "\n";
+    }
+    return text;
+  };
+  const std::map<std::string, Form> forms = {
+      {"TRC",
+       {SignalTypes::TARGET, 3, "M", [&](const std::vector<std::string>& names) {
+          std::string text =
+              "PathFileType\t4\t(X/Y/Z)\tt.trc\nDataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\n100\t100\t2\t" +
+              std::to_string(names.size()) + "\tmm\nFrame#\tTime";
+          for (const std::string& n : names) text += "\t" + n + "\t\t";
+          text += "\n\t";
+          for (size_t m = 1; m <= names.size(); ++m)
+            for (const char* axis : {"X", "Y", "Z"}) text += "\t" + std::string(axis) + std::to_string(m);
+          return text + "\n\n" + rows(static_cast<int>(names.size()), 3, true);
+        }}},
+      {"marker TSV",
+       {SignalTypes::TARGET, 3, "M", [&](const std::vector<std::string>& names) {
+          std::string text = "NO_OF_FRAMES\t2\nNO_OF_CAMERAS\t6\nNO_OF_MARKERS\t" + std::to_string(names.size()) +
+                             "\nFREQUENCY\t100\nMARKER_NAMES";
+          for (const std::string& n : names) text += "\t" + n;
+          return text + "\n" + rows(static_cast<int>(names.size()), 3, false);
+        }}},
+      {"ANC",
+       {SignalTypes::ANALOG, 1, "A", [&](const std::vector<std::string>& names) {
+          std::string text = "File_Type:\tAnalog R/C ASCII\nBoard_Type:\tx\nTrial_Name:\tt\nName";
+          for (const std::string& n : names) text += "\t" + n;
+          text += "\nRate";
+          for (size_t c = 0; c < names.size(); ++c) text += "\t1000";
+          text += "\nRange";
+          for (size_t c = 0; c < names.size(); ++c) text += "\t10000";
+          std::string samples;
+          for (int r = 0; r < 2; ++r) {
+            samples += std::to_string(0.001 * r);
+            for (size_t c = 0; c < names.size(); ++c) samples += "\t" + std::to_string(value(static_cast<int>(c), r, 0));
+            samples += "\n";
+          }
+          return text + "\n" + samples;
+        }}},
+      {"analog TSV",
+       {SignalTypes::ANALOG, 1, "A", [&](const std::vector<std::string>& names) {
+          std::string text = "NO_OF_SAMPLES\t2\nTOT_NO_OF_CHAN\t" + std::to_string(names.size()) +
+                             "\nFREQUENCY\t1000\nCHANNEL_NAMES";
+          for (const std::string& n : names) text += "\t" + n;
+          text += "\nCHANNEL_UNITS";
+          for (size_t c = 0; c < names.size(); ++c) text += "\tV";
+          text += "\nCHANNEL_GAIN";
+          for (size_t c = 0; c < names.size(); ++c) text += "\t1";
+          return text + "\n" + rows(static_cast<int>(names.size()), 1, false);
+        }}},
+  };
+  // The chain's other formats name no items on one line of names a file may leave empty: the EMG
+  // text names each channel on a line of its own (by its number when unnamed), the Trigno and
+  // tracker texts name their sensors in every block, the signal text names each column with its
+  // folder and type, normal data are refused and the plantar-pressure text names no items.
+  const std::set<std::string> without = {"EMG text", "Trigno text", "tracker text", "signal text",
+                                         "normal data", "Parotec"};
+  for (const std::string& format : kw::importers::KWAsciiBasedC3DFile::FormatNames()) {
+    if (without.count(format) > 0) continue;
+    const auto form = forms.find(format);
+    if (form == forms.end()) {
+      ADD_FAILURE() << "no case for the text format " << format;
+      continue;
+    }
+    const Form& f = form->second;
+    for (int empty : {0, 1, 2}) {
+      std::vector<std::string> names = {"LASI", "RASI", "SACR"};
+      names[static_cast<size_t>(empty)] = "";
+      const Imported i = Import(f.text(names));
+      const std::string what = format + " with item " + std::to_string(empty + 1) + " unnamed";
+      if (i.file == nullptr) {
+        ADD_FAILURE() << what << ": " << i.error;
+        continue;
+      }
+      EXPECT_EQ(f.kind == SignalTypes::TARGET ? i.file->m_PointsUsed : i.file->m_AnalogUsed, 3) << what;
+      names[static_cast<size_t>(empty)] = std::string(f.numbered) + "00" + std::to_string(empty + 1);
+      for (int m = 0; m < 3; ++m) {
+        const CRow* row = i.table->FindSignal("/lab/t.txt", names[static_cast<size_t>(m)], f.kind, false, "");
+        if (row == nullptr) {
+          ADD_FAILURE() << what << ": no " << names[static_cast<size_t>(m)];
+          continue;
+        }
+        const size_t stride = f.kind == SignalTypes::TARGET ? 5 : 1;
+        ASSERT_EQ(row->samples.size(), 2 * stride) << what;
+        for (int r = 0; r < 2; ++r)
+          for (int a = 0; a < f.width; ++a)
+            EXPECT_FLOAT_EQ(row->samples[static_cast<size_t>(r) * stride + static_cast<size_t>(a)],
+                            (f.kind == SignalTypes::TARGET ? 0.001f : 1.0f) * static_cast<float>(value(m, r, a)))
+                << what << ": " << names[static_cast<size_t>(m)] << " row " << r << " axis " << a;
+      }
+    }
+  }
+}
+
+// The warnings of a companion merged into its trial (a TRC file's ANC file, a marker table's
+// analog export) name the companion, whose lines they count, not the trial.
+TEST(ForeignTexts, ACompanionsWarningsNameTheCompanion) {
+  const fs::path folder = fs::temp_directory_path() / ("kestrova_companion_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  std::string trcRows, tsvRows, ancRows, analogRows;
+  for (int f = 0; f < 2; ++f) {
+    trcRows += std::to_string(f + 1) + "\t" + std::to_string(0.01 * f) + "\t1\t2\t3\n";
+    tsvRows += "1\t2\t3\n";
+  }
+  // 20 samples at 1000 Hz, ten a frame; the ninth is nan in the last channel, and two channels share
+  // one name.
+  for (int s = 0; s < 20; ++s) {
+    const std::string last = s == 8 ? "nan" : std::to_string(s);
+    ancRows += std::to_string(0.001 * s) + "\t1\t2\t" + last + "\n";
+    analogRows += "1\t2\t" + last + "\n";
+  }
+  const struct {
+    const char* trial;
+    std::string trialText;
+    const char* companion;
+    std::string companionText;
+    const char* missing;  // the companion's warning of its nan
+  } cases[] = {
+      {"walk.trc",
+       "PathFileType\t4\t(X/Y/Z)\tt.trc\nDataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\n100\t100\t2\t1\tmm\n"
+       "Frame#\tTime\tA\t\t\n\t\tX1\tY1\tZ1\n\n" + trcRows,
+       "walk.anc",
+       "File_Type:\tAnalog R/C ASCII\nBoard_Type:\tx\nTrial_Name:\tt\nName\tF\tF\tG\nRate\t1000\t1000\t1000\n"
+       "Range\t10\t10\t10\n" + ancRows,
+       "1 value is missing: 1 is nan, inf or beyond a float's range (the first \"nan\", line 15)"},
+      {"walk.tsv",
+       "NO_OF_FRAMES\t2\nNO_OF_CAMERAS\t6\nNO_OF_MARKERS\t1\nFREQUENCY\t100\nANALOG_FREQUENCY\t1000\nMARKER_NAMES\tA\n" +
+           tsvRows,
+       "walk_a.tsv",
+       "NO_OF_SAMPLES\t20\nTOT_NO_OF_CHAN\t3\nFREQUENCY\t1000\nCHANNEL_NAMES\tF\tF\tG\nCHANNEL_UNITS\tV\tV\tV\n"
+       "CHANNEL_GAIN\t1\t1\t1\n" + analogRows,
+       "1 sample value is missing: 1 is nan, inf or beyond a float's range (the first \"nan\", line 15)"},
+  };
+  for (const auto& c : cases) {
+    const fs::path trial = folder / c.trial, companion = folder / c.companion;
+    std::ofstream(trial, std::ios::binary) << c.trialText;
+    std::ofstream(companion, std::ios::binary) << c.companionText;
+    Imported i;
+    i.file = kw::importers::ImportTextMotionBytes(c.trialText, trial.string(), i.table.get(), trial.string(), i.error,
+                                                  i.warnings);
+    ASSERT_NE(i.file, nullptr) << c.trial << ": " << i.error;
+    EXPECT_EQ(i.file->m_AnalogUsed, 3) << c.trial;
+    const std::string of = "its analog file " + companion.string() + ": ";
+    EXPECT_TRUE(i.Warned(of + "it names two markers or channels F; the repeat is named F_2")) << c.trial;
+    EXPECT_TRUE(i.Warned(of + c.missing))
+        << c.trial << ": " << (i.warnings.empty() ? "" : i.warnings.back());
+  }
+  fs::remove_all(folder);
 }

@@ -69,6 +69,12 @@ std::string C3DFile::ReportReadWarning(const std::string& what) {
   return text;
 }
 
+std::string C3DFile::ReportReadNote(const std::string& what) {
+  std::string text = "Info! C3D file " + m_FileName + ": " + what;
+  if (std::find(m_ReadNotes.begin(), m_ReadNotes.end(), text) == m_ReadNotes.end()) m_ReadNotes.push_back(text);
+  return text;
+}
+
 std::vector<std::string> C3DFile::ReportPlatformFaults() {
   std::vector<std::string> texts;
   for (const std::string& line : kw::force::PlatformFaultLines(m_ForceItems, m_AnalogUsed))

@@ -122,6 +122,9 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   }
   // Damage that did not stop the reading, as logged ("Warning! ..."), in the order found.
   const std::vector<std::string>& GetReadWarnings() const { return m_ReadWarnings; }
+  // What the reading did that is no damage (a label given twice, numbered), as logged ("Info! C3D
+  // file <name>: ..."): said where a log is kept, never in a message box.
+  const std::vector<std::string>& GetReadNotes() const { return m_ReadNotes; }
   // True for a trial a KINARM recorded (MANUFACTURER:SOFTWARE_VERSION begins "BKIN Technologies").
   bool IsBkinFile() const { return m_BkinFile; }
   // Where read problems are logged as well (not owned; null: kept in GetReadError and
@@ -428,6 +431,8 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   void ReportReadError(const std::string& what);
   // The warning's text ("Warning! C3D file <name>: <what>"), kept and logged once.
   std::string ReportReadWarning(const std::string& what);
+  // The note's text ("Info! C3D file <name>: <what>"), kept once.
+  std::string ReportReadNote(const std::string& what);
   // The platforms the file's parameters cannot compute, each run of them with its reason, as read
   // warnings; the texts reported.
   std::vector<std::string> ReportPlatformFaults();
@@ -611,6 +616,7 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   std::vector<std::string> m_SaveWarnings;
   std::string* m_SaveBytes = nullptr;  // SaveC3DToBytes
   std::vector<std::string> m_ReadWarnings;
+  std::vector<std::string> m_ReadNotes;
   int m_InputFd = -1;                      // a file being read
   bool m_InputCut = false;                 // it gave fewer bytes than it held when opened
   std::span<const uint8_t> m_InputBytes;   // or the bytes being read

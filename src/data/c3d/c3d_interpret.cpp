@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
+#include <unordered_map>
+#include <vector>
 
 #include "core/number_text.h"
 #include "core/strings.h"
@@ -27,6 +29,31 @@ std::string Trimmed(std::string text) {
   TrimRightWhitespace(text);
   TrimLeftWhitespace(text);
   return text;
+}
+
+// What a list of labels gave twice (letter case ignored) and the naming numbered, said once: the
+// repeats, the first of them and the name a repeat took; empty when no label repeats another.
+std::string RepeatedLabels(const std::vector<std::string>& given, const std::vector<std::string>& named,
+                           std::size_t first, std::size_t end, const char* list) {
+  std::unordered_map<std::string, std::size_t> seen;  // by upper-case label: how often
+  std::size_t repeats = 0;
+  std::string repeated;
+  for (std::size_t i = first; i < end && i < given.size(); ++i) {
+    std::string key = Trimmed(UpToNul(given[i]));
+    if (key.empty()) continue;
+    MakeUpper(key);
+    if (seen[key]++ > 0 && repeats++ == 0) repeated = Trimmed(UpToNul(given[i]));
+  }
+  if (repeats == 0) return {};
+  // The name the first renamed label of the repeated one took.
+  std::string renamed;
+  for (std::size_t i = first; i < end && i < given.size() && i < named.size() && renamed.empty(); ++i)
+    if (CompareNoCase(Trimmed(UpToNul(given[i])), repeated) == 0 && named[i] != Trimmed(UpToNul(given[i])))
+      renamed = named[i];
+  if (repeats == 1)
+    return FormatStdString("its %s give %s twice; the repeat is named %s", list, repeated.c_str(), renamed.c_str());
+  return FormatStdString("its %s give %d labels again (the first %s); each repeat is named with a number, as %s",
+                         list, static_cast<int>(repeats), repeated.c_str(), renamed.c_str());
 }
 
 std::string Lower(std::string text) {
@@ -153,7 +180,12 @@ void C3DFile::ReadPointLabelLists() {
   }
   for (int i = nextLabel; i <= count; ++i) m_PointLabels[i] = DefaultPointName(i);
   for (int i = nextDescription; i <= count; ++i) m_PointDescriptions[i] = DefaultPointName(i);
+  const std::vector<std::string> given = m_PointLabels;
   NamePointSlots();
+  if (const std::string repeated =
+          RepeatedLabels(given, m_PointLabels, 1, static_cast<std::size_t>(count) + 1, "POINT:LABELS");
+      !repeated.empty())
+    ReportReadNote(repeated);
 }
 
 bool C3DFile::InterpretParameters(int* dataStart) {
@@ -512,7 +544,12 @@ bool C3DFile::ReadAnalogParameters() {
     return ReadTextChain("ANALOG", name, alternative, out, sizes);
   };
   rows("LABELS", "LABEL", m_AnalogLabels, &m_AnalogLabelRecordSizes[0]);
+  const std::vector<std::string> givenChannels = m_AnalogLabels;
   NameAnalogChannels();
+  if (const std::string repeated = RepeatedLabels(givenChannels, m_AnalogLabels, 0,
+                                                  static_cast<std::size_t>(std::max<int32_t>(m_AnalogUsed, 0)), "ANALOG:LABELS");
+      !repeated.empty())
+    ReportReadNote(repeated);
   // A channel's scale that is no number makes its every sample missing (counted with the others
   // when the data are read), and one of 0 makes each of them 0; the channels are named.
   if (m_CheckingInput) {

@@ -88,7 +88,7 @@ TEST_F(VendorAnalogImport, AnbRecordsAreReadByTheirTypes) {
   const CRow* second = Analog(*trial, "emg (2)");
   ASSERT_NE(second, nullptr);
   ASSERT_EQ(second->samples.size(), 6u);
-  EXPECT_FLOAT_EQ(second->samples[5], -6.0f * 2.0f / 2048.0f);
+  EXPECT_FLOAT_EQ(second->samples[5], -6.0f * 2.5f / 2048.0f);
   EXPECT_FLOAT_EQ(Analog(*trial, "EMG")->samples[0], 10.0f / 2048.0f);
 
   // More samples claimed than the data hold, no channel, a rate of 0 and a file cut in half change

@@ -98,10 +98,46 @@ TEST_F(VendorSampleImport, AnbGaitTrialGivesTheChannelsOfItsAncExport) {
     const CRow* row = Analog(*trial, anc.names[k]);
     ASSERT_NE(row, nullptr) << anc.names[k];
     ASSERT_EQ(row->samples.size(), 4870u) << anc.names[k];
-    const double scale = static_cast<double>(anc.ranges[k] / 1000) / 2048.0;
+    const double scale = anc.ranges[k] / 1000.0 / 2048.0;
     const size_t rows = std::min<size_t>(anc.rows.size(), row->samples.size());
     for (size_t i = 0; i < rows; ++i)
       ASSERT_NEAR(row->samples[i] / scale, anc.rows[i][k], 1e-3) << anc.names[k] << " row " << i;
+  }
+}
+
+// The same trial's C3D file, written by the system that wrote the ANB file, holds the EMG channels
+// in volts: the ANB import gives each of those channels the same volts, those of a range of 2500 mV
+// (2.5 V over 2048 counts) as those of 1000 mV.
+TEST_F(VendorSampleImport, AnbChannelsGiveTheVoltsOfTheTrialsOwnC3D) {
+  SKIP_WITHOUT(kGaitC3d);
+  SKIP_WITHOUT(kSamples / "ANBSamples" / "Gait.anb");
+  C3DFile* trial = GaitWith("anb_volts", kSamples / "ANBSamples" / "Gait.anb");
+  // The C3D file's own channels, by label, for those in volts (its force channels are in N and Nmm).
+  std::vector<std::pair<std::string, std::vector<float>>> volts;
+  for (int32_t k = 0; k < trial->m_AnalogUsed; ++k) {
+    const CRow* row = Analog(*trial, trial->GetAnalogLabel(k));
+    ASSERT_NE(row, nullptr) << k;
+    if (k >= 12) volts.emplace_back(trial->GetAnalogLabel(k), row->samples);
+  }
+  ASSERT_EQ(volts.size(), 16u);
+  const AncExport anc = ReadAnc(kSamples / "ANCSamples" / "Gait.anc");
+  Run("Import_Analog_ANB_Signals\n/DELETE_ALL_EXISTING_SIGNALS=TRUE\n;\n");
+  ASSERT_EQ(ErrorCount(), 0);
+  for (size_t k = 0; k < volts.size(); ++k) {
+    const std::string& name = anc.names[12 + k];
+    const CRow* row = Analog(*trial, name);
+    ASSERT_NE(row, nullptr) << name;
+    const std::vector<float>& own = volts[k].second;
+    ASSERT_EQ(row->samples.size(), own.size()) << name;
+    size_t compared = 0;
+    for (size_t i = 0; i < own.size(); ++i) {
+      if (std::fabs(own[i]) < 1e-3f) continue;
+      ++compared;
+      // 2048 counts to the range here, 2047.5 there.
+      ASSERT_NEAR(row->samples[i] / own[i], 1.0, 1e-3)
+          << name << " (" << volts[k].first << ", range " << anc.ranges[12 + k] << " mV) sample " << i;
+    }
+    EXPECT_GT(compared, 100u) << name;
   }
 }
 

@@ -4,7 +4,12 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "c3d_trial_fixture.h"
 #include "data/c3d/c3d_file.h"
@@ -337,4 +342,91 @@ TEST_F(C3DReaderSamples, EventLabelsOfADamagedSectionAreLeftOutWithAWarning) {
     EXPECT_EQ(warning.rfind("Warning! C3D file " + f.m_FileName + ": the label of event ", 0), 0u) << warning;
   }
   EXPECT_EQ(leftOut, 5);
+}
+
+namespace {
+
+// The file's bytes with row `row` of the text parameter GROUP:NAME set to `text` (padded with blanks
+// to the row's width), found by walking the parameter section as the format describes it.
+std::string WithLabel(std::string bytes, const std::string& group, const std::string& name, int row,
+                      const std::string& text) {
+  const size_t start = (static_cast<uint8_t>(bytes[0]) - 1) * 512;
+  int groupId = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t at = start + 4; at + 2 < bytes.size();) {
+      const int length = std::abs(static_cast<int8_t>(bytes[at]));
+      const int id = static_cast<int8_t>(bytes[at + 1]);
+      if (length == 0) break;
+      const std::string here = bytes.substr(at + 2, static_cast<size_t>(length));
+      const size_t offsetAt = at + 2 + static_cast<size_t>(length);
+      const auto next = static_cast<int16_t>(static_cast<uint8_t>(bytes[offsetAt]) |
+                                             (static_cast<uint8_t>(bytes[offsetAt + 1]) << 8));
+      if (pass == 0 && id < 0 && here == group) groupId = -id;
+      if (pass == 1 && id == groupId && here == name) {
+        const size_t p = offsetAt + 2;
+        const size_t dims = static_cast<uint8_t>(bytes[p + 1]);
+        const size_t width = static_cast<uint8_t>(bytes[p + 2]);
+        const size_t data = p + 2 + dims + static_cast<size_t>(row) * width;
+        std::string padded = text;
+        padded.resize(width, ' ');
+        bytes.replace(data, width, padded);
+        return bytes;
+      }
+      if (next == 0) break;
+      at = offsetAt + static_cast<size_t>(next);
+    }
+  }
+  ADD_FAILURE() << "no " << group << ":" << name;
+  return bytes;
+}
+
+}  // namespace
+
+// A label a C3D file gives twice, first and repeated in the middle or at the end of its list, is
+// kept apart: the repeat is numbered, holds its own slot's values and the reading notes it.
+TEST_F(C3DReaderSamples, ALabelGivenTwiceIsNumberedAndSaid) {
+  const fs::path source = kData / "c3d.org/sample26/Standing_Hybrid_2.c3d";
+  std::ifstream in(source, std::ios::binary);
+  const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Opened plain = Open(source);
+  ASSERT_TRUE(plain.file->GetReadError().empty());
+  const int32_t points = plain.file->m_PointsUsed;
+  const int32_t channels = plain.file->m_AnalogUsed;
+  ASSERT_GE(points, 3);
+  ASSERT_GE(channels, 3);
+  const fs::path folder = fs::temp_directory_path() / ("kestrova_labels_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  for (const bool last : {false, true}) {
+    const int point = last ? points - 1 : 2, channel = last ? channels - 1 : 1;
+    const std::string firstPoint = plain.file->GetTargetName(1), firstChannel = plain.file->GetAnalogLabel(0);
+    const std::string pointTaken = plain.file->GetTargetName(point + 1), channelTaken = plain.file->GetAnalogLabel(channel);
+    std::string bytes = WithLabel(original, "POINT", "LABELS", point, firstPoint);
+    bytes = WithLabel(bytes, "ANALOG", "LABELS", channel, firstChannel);
+    const fs::path path = folder / (last ? "last.c3d" : "middle.c3d");
+    std::ofstream(path, std::ios::binary) << bytes;
+    Opened o = Open(path);
+    ASSERT_TRUE(o.file->GetReadError().empty()) << o.file->GetReadError();
+    EXPECT_EQ(o.file->GetTargetName(point + 1), firstPoint + "_2");
+    EXPECT_EQ(o.file->GetAnalogLabel(channel), firstChannel + "_2");
+    // Said as what the reading did, not as damage.
+    const std::vector<std::string>& notes = o.file->GetReadNotes();
+    for (const std::string& said : {"its POINT:LABELS give " + firstPoint + " twice; the repeat is named " + firstPoint + "_2",
+                                    "its ANALOG:LABELS give " + firstChannel + " twice; the repeat is named " +
+                                        firstChannel + "_2"})
+      EXPECT_NE(std::find(notes.begin(), notes.end(), "Info! C3D file " + o.file->m_FileName + ": " + said), notes.end())
+          << said;
+    EXPECT_EQ(o.file->GetReadWarnings().size(), plain.file->GetReadWarnings().size());
+    // The repeat holds the values of the slot it names.
+    const CRow* repeat = Target(o, firstPoint + "_2");
+    const CRow* was = Target(plain, pointTaken);
+    ASSERT_NE(repeat, nullptr);
+    ASSERT_NE(was, nullptr);
+    EXPECT_EQ(repeat->samples, was->samples);
+    const CRow* channelRepeat = o.table->FindSignal(o.file->m_FileName, firstChannel + "_2", SignalTypes::ANALOG, false, "");
+    const CRow* channelWas = plain.table->FindSignal(plain.file->m_FileName, channelTaken, SignalTypes::ANALOG, false, "");
+    ASSERT_NE(channelRepeat, nullptr);
+    ASSERT_NE(channelWas, nullptr);
+    EXPECT_EQ(channelRepeat->samples, channelWas->samples);
+  }
+  fs::remove_all(folder);
 }
