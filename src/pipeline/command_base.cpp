@@ -129,6 +129,10 @@ std::string CCommandBase::GetScriptText() const {
   return GeneratedScriptText();
 }
 
+namespace {
+void KeepGeneratedText(CCommandProperties& properties);
+}  // namespace
+
 void CCommandBase::RefreshScriptText() {
   if (KeepsTextVerbatim()) return;
   std::string text = GetScriptText();
@@ -146,6 +150,9 @@ void CCommandBase::RefreshScriptText() {
   }
   CachedScriptText.clear();
   CachedScriptText = prefix + GeneratedScriptText();
+  // A parse of the text gives the values it was made from: a value holding a ";" or a "!" (an
+  // escape substituted) would otherwise be cut where the text is read again.
+  KeepGeneratedText(*this);
 }
 
 void CopyCommandProperties(const CCommandBase& source, CCommandBase& target) {
@@ -333,6 +340,15 @@ void ParseAfresh(std::string& text, CCommandProperties& properties, const KeptSh
       properties.SetValue(*matched, value);
     }
   }
+}
+
+// Keeps the command's text, as made from its values, as a parse of them (see RepeatParse).
+void KeepGeneratedText(CCommandProperties& properties) {
+  const bool named = std::none_of(properties.Parameters.begin(), properties.Parameters.end(),
+                                  [](const CCommandParameter& p) { return p.Names.empty(); });
+  std::string bare = properties.CachedScriptText;
+  RemoveComments(bare);
+  KeepParse(properties.CachedScriptText, bare, properties, named ? ShapeOf(properties.Parameters) : nullptr);
 }
 
 }  // namespace

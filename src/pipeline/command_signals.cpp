@@ -315,6 +315,7 @@ void GetSignalSelectionLists(const CCommandProperties& properties, const std::st
                              std::vector<std::string>& folders) {
   CCommandProperties copy;
   CCommandProperties::CopyParameters(copy.Parameters, properties.Parameters);
+  copy.LastParse = properties.LastParse;  // the block's own text reads back as its values
   std::string text = scriptText;
   ParseCommandText(text, copy);
   const std::vector<std::string> nameList = List(copy, "SIGNAL_NAME");
@@ -391,6 +392,7 @@ void CCommandBase::AddSignalParameters(CCommandProperties& properties, const std
                                        std::vector<CSignalOutputSpec>& selections) {
   CCommandProperties copy;
   CCommandProperties::CopyParameters(copy.Parameters, properties.Parameters);
+  copy.LastParse = properties.LastParse;  // the block's own text reads back as its values
   std::string text = scriptText;
   ParseCommandText(text, copy);
   const std::vector<std::string> types = List(copy, "SIGNAL_TYPE");

@@ -312,4 +312,110 @@ TEST_F(BatchWrittenNamesTest, AC3DFileAndAWorkspaceKeepEveryNameAndValue) {
   }
 }
 
+// A name list holding a ";" written as the script's escape, given to commands of each kind that take
+// a SIGNAL_NAMES list (an export, a per-signal math command, a filter, a removal): the ";" is part
+// of the name, so the marker of that name alone is taken; a name the trial lacks (";c", which cut
+// at its ";" left an empty name, every marker) takes none, and the export says which.
+TEST_F(BatchWrittenNamesTest, AnEscapedSemicolonStaysInEveryCommandsSignalName) {
+  const fs::path folder = fs::path(settings.folder.path());
+  ASSERT_NO_FATAL_FAILURE(WriteNamedTrial(folder / "other.c3d", {"K1", "s;c", "Z9"}, "F1"));
+  const std::string after =
+      "Export_Data_To_Ascii_File\n/FILE_NAME=after.txt\n/SIGNAL_TYPES={T}\n/SIGNAL_FOLDER={D}\n;\n";
+  const struct {
+    const char* command;
+    std::string script;  // {N} is the names list
+    std::string type, folder;  // of the signals read afterwards
+    bool removes;              // the named marker goes, the others stay
+    bool saysMissing;          // a line names the name the trial lacks
+  } commands[] = {
+      {"Export_Data_To_Ascii_File",
+       "Export_Data_To_Ascii_File\n/FILE_NAME=after.txt\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES={N}\n;\n", "", "", false, true},
+      {"Multiply_Signals_By_Constant",
+       "Multiply_Signals_By_Constant\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES={N}\n/CONSTANT=2\n;\n" + after, "DERIVED",
+       "PROCESSED", false, false},
+      {"Lowpass_Filter", "Lowpass_Filter\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES={N}\n;\n" + after, "TARGET", "PROCESSED", false,
+       false},
+      {"Remove_Signals", "Remove_Signals\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES={N}\n;\n" + after, "TARGET", "ORIGINAL", true,
+       false},
+  };
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command.command);
+    for (const bool present : {true, false}) {
+      SCOPED_TRACE(present ? "a name the trial has" : "a name the trial lacks");
+      fs::remove(folder / "after.txt");
+      std::string script =
+          Replaced(Replaced(command.script, "{N}", present ? "s&::SEMICOLON&c" : "&::SEMICOLON&c"), "{D}",
+                   command.folder);
+      script = Replaced(script, "{T}", command.type);
+      std::ofstream(folder / "names.kss", std::ios::binary) << script;
+      std::string out;
+      Batch("other.c3d -s names.kss --batch", out);
+      std::set<std::string> names;
+      if (fs::exists(folder / "after.txt")) {
+        const std::vector<std::vector<std::string>> rows = TabRows((folder / "after.txt").string(), folder.string());
+        ASSERT_GE(rows.size(), 2u);
+        names.insert(rows[1].begin() + 1, rows[1].end());
+      }
+      std::set<std::string> expected;
+      if (command.removes) expected = present ? std::set<std::string>{"K1", "Z9"} : std::set<std::string>{"K1", "Z9", "s;c"};
+      else if (present) expected = {"s;c"};
+      EXPECT_EQ(names, expected) << out;
+      bool said = false;
+      std::istringstream lines(out);
+      for (std::string line; std::getline(lines, line);)
+        said = said || (line.find(";c") != std::string::npos &&
+                        (line.find("Error!") != std::string::npos || line.find("Warning!") != std::string::npos));
+      if (command.saysMissing) EXPECT_EQ(said, !present) << out;
+    }
+  }
+}
+
+// A trial exported as C3D with what the file cannot hold: a marker value (in metres) whose
+// millimetres are past a float's largest, on its first, a middle and its last frame (its processed
+// signal, a hundred times the file's 3e34 m, exported as processed data), and a marker
+// and a channel renamed past the 255 bytes a label holds, a UTF-8 letter across the 255th byte.
+// The values are written missing and the labels cut before the letter (the decoder reads them as
+// UTF-8), and the log says each loss, naming the file and the signal or label.
+TEST_F(BatchWrittenNamesTest, WhatAC3DFileCannotHoldIsSaid) {
+  const fs::path folder = fs::path(settings.folder.path());
+  const MarkerValues values = [](size_t m, int f) {
+    return m == 2 && (f == 0 || f == 4 || f == 9) ? 3.0e34f : CountedValue(m, f);
+  };
+  ASSERT_NO_FATAL_FAILURE(WriteNamedTrial(folder / "other.c3d", {"K1", "M2", "Z9"}, "F1", values));
+  const std::string longName = std::string(254, 'a') + "\xC3\x84" + "b";
+  std::ofstream(folder / "write.kss", std::ios::binary)
+      << "Rename_Signals\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=K1\n/NEW_SIGNAL_NAME=" + longName +
+             "\n;\nRename_Signals\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=F1\n/NEW_SIGNAL_NAME=c" + longName +
+             "\n;\nEvaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::Z9*100\n/RESULT_NAME=Z9\n"
+             "/RESULT_TYPE=TARGET\n;\nExport_C3DFile\n/OLD_FILE_NAME=*other.c3d\n/NEW_FILE_NAME=exported.c3d\n"
+             "/EXPORT_PROCESSED_DATA=TRUE\n;\n";
+  std::string out;
+  ASSERT_EQ(Batch("other.c3d -s write.kss --batch", out), 0) << out;
+  const std::string decoded =
+      CommandOutput("PYTHONIOENCODING=latin-1 python3 " + std::string(KESTROVA_C3D_DECODER) + " '" +
+                    (folder / "exported.c3d").string() + "'");  // the texts as their bytes
+  std::map<std::string, std::string> pointOf;
+  for (const auto& line : DecoderLines(decoded, "label")) pointOf[line.at(2)] = line.at(1);
+  std::set<std::string> channels;
+  for (const auto& line : DecoderLines(decoded, "channel")) channels.insert(line.at(2));
+  EXPECT_EQ(pointOf.count(std::string(254, 'a')), 1u) << decoded.substr(0, 2000);
+  EXPECT_EQ(channels, std::set<std::string>{"c" + std::string(254, 'a')});
+  size_t missing = 0;  // frames of Z9 the decoder reads missing
+  for (const auto& line : DecoderLines(decoded, "p"))
+    if (line.at(2) == pointOf["Z9"] && std::stod(line.at(6)) < 0) ++missing;
+  const std::string exported = (folder / "exported.c3d").string();
+  const auto said = [&](const std::string& what) {
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("Warning!") != std::string::npos && line.find(exported) != std::string::npos &&
+          line.find(what) != std::string::npos)
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(said("Z9 has 3 frames")) << out;
+  EXPECT_TRUE(said("\"" + longName + "\"")) << out;
+  EXPECT_TRUE(said("\"c" + longName + "\"")) << out;
+  EXPECT_EQ(missing, 3u);
+}
+
 }  // namespace batch

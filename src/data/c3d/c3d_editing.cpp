@@ -22,10 +22,10 @@ std::string TrimEditText(std::string t) {
   return t;
 }
 
-std::string Block(std::span<const std::string> texts, std::size_t width) {
-  std::string block(width * texts.size(), ' ');
-  for (std::size_t i = 0; i < texts.size(); ++i)
-    texts[i].copy(block.data() + i * width, std::min(width, texts[i].size()));
+std::string Block(C3DParameterStore& store, std::span<const std::string> texts, std::size_t width) {
+  std::string block;
+  block.reserve(width * texts.size());
+  for (const std::string& text : texts) block += store.FittedText(text, width);
   return block;
 }
 
@@ -377,7 +377,7 @@ void C3DFile::WritePointLabels(const std::vector<std::string>& labels) {
     for (const auto& l : list) w = std::max(w, l.size());
   w = std::min<std::size_t>(w, 255);
   m_PointLabelLength = static_cast<int32_t>(w);
-  WritePointLabelGroups(static_cast<int>(w), static_cast<int>(list.size()), Block(list, w));
+  WritePointLabelGroups(static_cast<int>(w), static_cast<int>(list.size()), Block(*this, list, w));
 }
 
 static void WriteChain(C3DFile& f, const char* base, const char* description, int width, int count,
@@ -411,7 +411,7 @@ void C3DFile::WritePointDescriptions(const std::vector<std::string>& description
   for (const auto& d : list) w = std::max(w, d.size());
   w = std::min<std::size_t>(w, 255);
   m_PointDescriptionLength = static_cast<int32_t>(w);
-  WritePointDescriptionGroups(static_cast<int>(w), static_cast<int>(list.size()), Block(list, w));
+  WritePointDescriptionGroups(static_cast<int>(w), static_cast<int>(list.size()), Block(*this, list, w));
 }
 
 void C3DFile::WritePointDescriptionGroups(int width, int count, const std::string& block) {
@@ -494,7 +494,7 @@ void C3DFile::AddPointTypeNames(const std::string& type, const std::vector<std::
     for (const auto& gr : groups) {
       std::vector<std::string> padded(gr);
       padded.resize(entries);
-      block += Block(padded, width);
+      block += Block(*this, padded, width);
     }
     while (DeleteParameter("TYPE_GROUPS", "POINT")) {
     }

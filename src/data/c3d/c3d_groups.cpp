@@ -385,9 +385,7 @@ void C3DFile::RenamePointLabel(const std::string& oldLabel, const std::string& n
   w = std::min<std::size_t>(w, 255);
   std::string block;
   for (int i = 1; i <= rows; ++i) {
-    std::string label = m_PointLabels[i].substr(0, w);
-    label.resize(w, ' ');
-    block += label;
+    block += FittedText(m_PointLabels[i], w);
   }
   m_PointLabelLength = static_cast<int32_t>(w);
   WritePointLabelGroups(static_cast<int>(w), rows, block);

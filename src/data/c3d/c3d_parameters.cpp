@@ -633,6 +633,30 @@ uint8_t* C3DParameterStore::WriteTextParameter(std::string_view parameter, std::
   return WriteCharParameter(parameter, group, dims, stored.data(), description, false);
 }
 
+std::string C3DParameterStore::FittedText(std::string_view text, std::size_t width) {
+  std::size_t kept = std::min(text.size(), width);
+  if (kept < text.size()) {
+    // A UTF-8 letter the cut would split goes whole: back to its lead byte, when the bytes before
+    // the cut are the start of a letter that reaches past it.
+    for (std::size_t back = 1; back <= 3 && back <= kept; ++back) {
+      const auto lead = static_cast<unsigned char>(text[kept - back]);
+      if ((lead & 0xC0) == 0x80) continue;
+      const std::size_t length = lead >= 0xF0 && lead <= 0xF7 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
+      bool letter = length > back && kept - back + length <= text.size();
+      for (std::size_t i = 1; letter && i < length; ++i)
+        letter = (static_cast<unsigned char>(text[kept - back + i]) & 0xC0) == 0x80;
+      if (letter) kept -= back;
+      break;
+    }
+    const bool noted = std::any_of(m_TextCuts.begin(), m_TextCuts.end(),
+                                   [&](const auto& cut) { return cut.first == text; });
+    if (width >= 255 && !noted) m_TextCuts.emplace_back(std::string(text), kept);
+  }
+  std::string fitted(text.substr(0, kept));
+  fitted.resize(width, ' ');
+  return fitted;
+}
+
 uint8_t* C3DParameterStore::WriteTextListParameter(std::string_view parameter, std::string_view group,
                                                    const std::vector<std::string>& texts, int width,
                                                    const char* description) {
@@ -642,8 +666,8 @@ uint8_t* C3DParameterStore::WriteTextListParameter(std::string_view parameter, s
   const int count = std::min(static_cast<int>(texts.size()), 255);
   std::string bytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(count), ' ');
   for (int i = 0; i < count; ++i)
-    bytes.replace(static_cast<std::size_t>(i) * width, std::min<std::size_t>(texts[i].size(), width),
-                  texts[i], 0, std::min<std::size_t>(texts[i].size(), width));
+    bytes.replace(static_cast<std::size_t>(i) * width, static_cast<std::size_t>(width),
+                  FittedText(texts[i], static_cast<std::size_t>(width)));
   if (count == 0) {
     const int dims[2] = {width, 0};
     return WriteCharParameter(parameter, group, dims, nullptr, description, false);

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/c3d/c3d_layout.h"
@@ -103,6 +104,11 @@ class C3DParameterStore {
   // A {length} character parameter holding the text (an empty text is stored as one blank).
   uint8_t* WriteTextParameter(std::string_view parameter, std::string_view group, const std::string& text,
                               const char* description);
+  // The text in a record of width bytes, blank-padded, or cut where a UTF-8 letter begins. A text
+  // past the 255 bytes a record can hold is noted in TextCuts(), with the bytes it keeps.
+  std::string FittedText(std::string_view text, std::size_t width);
+  // The texts cut to fit since the notes were last cleared: each text and the bytes kept of it.
+  std::vector<std::pair<std::string, std::size_t>>& TextCuts() { return m_TextCuts; }
   // A {width, count} character parameter; each text blank-padded or cut to width (width 0: the longest).
   uint8_t* WriteTextListParameter(std::string_view parameter, std::string_view group,
                                   const std::vector<std::string>& texts, int width, const char* description);
@@ -141,6 +147,7 @@ class C3DParameterStore {
   int m_OutputProcessor = c3d::kIntel;
   int m_SectionDataStart = 0;
   C3DLastFoundParameter m_LastFound;
+  std::vector<std::pair<std::string, std::size_t>> m_TextCuts;
 
  private:
   std::span<const uint8_t> Bytes() const { return m_ParameterSection; }

@@ -73,14 +73,19 @@ inline float DecodeAnalogWord(const uint8_t* q, bool isUnsigned, bool repairCoun
 }
 
 // The record of a point from its five samples; factor is never 0. A missing or non-finite
-// coordinate makes the point invalid in the frame (its coordinates are then written as 0).
+// coordinate makes the point invalid in the frame (its coordinates are then written as 0). True
+// when a valid point is written invalid because a coordinate is past what its units hold.
 template <int Kind, bool IsFloat>
-inline void EncodePointRecord(float scale, float factor, const float* s, uint8_t* p) {
+inline bool EncodePointRecord(float scale, float factor, const float* s, uint8_t* p) {
   constexpr std::size_t word = IsFloat ? 4 : 2;
   float r = s[3];
+  bool unheld = false;
   for (int k = 0; k < 3 && r >= 0.0f; ++k) {
     const float v = s[k];
-    if (v == kMissing || !std::isfinite(v / factor)) r = -1.0f;
+    if (v == kMissing || !std::isfinite(v / factor)) {
+      unheld = v != kMissing && std::isfinite(v);
+      r = -1.0f;
+    }
   }
   for (int k = 0; k < 3; ++k) {
     const float v = r >= 0.0f ? s[k] / factor : 0.0f;
@@ -91,6 +96,7 @@ inline void EncodePointRecord(float scale, float factor, const float* s, uint8_t
                          static_cast<uint16_t>(TruncateToShort(scale != 0.0f ? v / scale : 0.0f)));
   }
   EncodeFourthValueT<Kind>(p + 3 * word, scale, r < 0.0f ? -1.0f : r, s[4]);
+  return unheld;
 }
 
 // The word of an analog sample: sample / gain + offset (the offset alone when the gain is 0).
@@ -104,7 +110,7 @@ inline void EncodeAnalogWord(float gain, float offset, float v, uint8_t* p) {
 }
 
 // The encoders for a processor kind and data format known only at run time.
-inline void EncodePointRecord(int kind, bool isFloat, float scale, float factor, const float* s, uint8_t* p) {
+inline bool EncodePointRecord(int kind, bool isFloat, float scale, float factor, const float* s, uint8_t* p) {
   switch (kind) {
     case kDec:
       return isFloat ? EncodePointRecord<kDec, true>(scale, factor, s, p)

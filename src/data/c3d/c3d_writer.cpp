@@ -207,6 +207,7 @@ bool C3DFile::SaveC3D(const std::string& path) {
   m_Save.lastFrameText = "EOF";
   m_OutputProcessor = output;
   m_LimitCut.clear();  // the groups rebuilt after the write
+  m_TextCuts.clear();
   return ok;
 }
 
@@ -418,6 +419,7 @@ struct C3DFile::RecordSources {
     float gain = 1.0f;    // channels
     float offset = 0.0f;
     int source = -1;
+    int unheld = 0;  // frames of a point written missing: a coordinate past what its units hold
   };
   std::vector<Slot> points;
   std::vector<Slot> analogs;
@@ -475,7 +477,7 @@ void C3DFile::BuildFrameRecord(int frame, std::vector<uint8_t>& record, RecordSo
         continue;
       }
     }
-    c3d::EncodePointRecord(kind, isFloat, scale, slot.factor, samples, p);
+    if (c3d::EncodePointRecord(kind, isFloat, scale, slot.factor, samples, p)) ++slot.unheld;
     p += 4 * word;
   }
   const std::size_t channels = sources.analogs.size();
@@ -585,6 +587,16 @@ int64_t C3DFile::WriteDataSection(std::ostream& out, int first, int last) {
       }
     }
     if (used) out.write(reinterpret_cast<const char*>(buffer.data()), static_cast<std::streamsize>(used));
+    for (int p = 0; p < m_PointsUsed; ++p) {
+      const int unheld = sources.points[static_cast<std::size_t>(p)].unheld;
+      if (unheld == 0) continue;
+      const std::string label =
+          p < static_cast<int>(m_Save.outputPoints.size()) ? m_Save.outputPoints[p] : GetTargetName(p + 1);
+      m_SaveWarnings.push_back(FormatStdString(
+          "Warning! %s: the point %s has %d frame%s with a value its units cannot hold; %s written as missing.",
+          m_Save.savePath.c_str(), TrimBothCopy(label).c_str(), unheld, unheld == 1 ? "" : "s",
+          unheld == 1 ? "it is" : "they are"));
+    }
     m_Written.offset = (static_cast<uint64_t>(std::max<int>(m_PointDataStart, 1)) - 1) * 512;
     m_Written.perFrame = n;
     m_Written.firstFrame = static_cast<std::size_t>(first - 1);
@@ -763,6 +775,12 @@ void C3DFile::LimitParameterBlocks() {
 }
 
 void C3DFile::NoteLimitCut(const std::string& path) {
+  for (const auto& [text, kept] : m_TextCuts)
+    m_SaveWarnings.push_back(FormatStdString(
+        "Warning! %s: the label \"%s\" is longer than the 255 bytes a C3D text holds; its first %zu bytes are "
+        "written.",
+        path.c_str(), text.c_str(), kept));
+  m_TextCuts.clear();
   if (m_LimitCut.empty()) return;
   std::string names;
   for (const std::string& name : m_LimitCut) names += (names.empty() ? "" : ", ") + name;
@@ -785,9 +803,7 @@ bool C3DFile::SaveC3DWithPointOrder(const std::string& path, const std::vector<i
     std::string label = GetTargetName(labelPositions[i]);  // empty outside the list
     TrimRightWhitespace(label);
     chosen.push_back(label);
-    std::string slot = label.substr(0, width);
-    slot.resize(width, ' ');
-    block += slot;
+    block += FittedText(label, width);
   }
   WritePointLabelGroups(static_cast<int>(width), static_cast<int>(chosen.size()), block);
   if (m_Save.sixteenBlocks) LimitParameterBlocks();
