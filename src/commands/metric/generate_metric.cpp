@@ -108,6 +108,8 @@ bool CCommandGenerateMetric::Execute(CProcessingLog& log, bool) {
     log.AddString(fault, LOG_ERROR);
     return false;
   }
+  if (const std::string lone = LoneWindowTextWarning(ScriptName(), rangeStart, rangeEnd); !lone.empty())
+    log.AddString(lone, LOG_WARNING);
   // The heading compares the value as written.
   if (processText == process->name)
     log.AddMessage(process->heading);

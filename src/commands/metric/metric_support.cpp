@@ -223,6 +223,15 @@ std::string WindowTextsFault(const std::string& command, const std::string& star
   return {};
 }
 
+std::string LoneWindowTextWarning(const std::string& command, const std::string& startText,
+                                  const std::string& endText) {
+  if (startText.empty() == endText.empty()) return {};
+  const bool startGiven = !startText.empty();
+  return "\tWarning! " + command + ": " + (startGiven ? "RANGE_START" : "RANGE_END") + " is \"" +
+         (startGiven ? startText : endText) + "\" but " + (startGiven ? "RANGE_END" : "RANGE_START") +
+         " is empty; a range needs both, so the whole signal was measured.";
+}
+
 bool WindowEventsFound(const std::string& command, const std::string& fileName, const std::string& startText,
                        const std::string& endText, CProcessingLog& log) {
   if (startText.empty() || endText.empty() || IsWindowFrameText(startText) || IsGlobalEntry(fileName)) return true;

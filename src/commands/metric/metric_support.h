@@ -88,9 +88,13 @@ void AddDistinctName(std::vector<std::string>& names, const std::string& name);
 
 // A window given by a start and an end text (Generate_Metric's RANGE_START and RANGE_END, which the
 // commands that run it fill too): two frames (a whole number, EOF or EOF-N), two event names, or
-// either empty for the whole signal. The Error! line for texts that are no such window at all (an
+// both empty for the whole signal. The Error! line for texts that are no such window at all (an
 // expression, a frame with an event name), empty for a window.
 std::string WindowTextsFault(const std::string& command, const std::string& startText, const std::string& endText);
+// The Warning! for a window given by one text alone (the other left empty), which names no window:
+// the whole signal is measured. Empty when both or neither are given.
+std::string LoneWindowTextWarning(const std::string& command, const std::string& startText,
+                                  const std::string& endText);
 // False, with a Warning! naming the events and the file, when the window's texts are event names
 // of which the file lacks one (a trial without them); true otherwise.
 bool WindowEventsFound(const std::string& command, const std::string& fileName, const std::string& startText,

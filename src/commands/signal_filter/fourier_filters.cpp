@@ -223,6 +223,10 @@ bool CCommandSignalDftFilter::Execute(CProcessingLog& log, bool) {
     }
     ZIdCapDataFile* file = LoadedFile(fileName);
     if (!file) continue;
+    // The cutoff is logged with the file; a base frequency line only where its value changes.
+    std::string baseLogged = base == kMissing ? std::string() : FormatStdString("%f", base);
+    // A base frequency derived from the ranges is derived (and logged) once per rate.
+    float derivedRate = 0.0f, derived = kMissing;
     for (size_t k = 0; k < signals.size(); ++k) {
       CRow* row = FindSelectedFileSignal(a, k, signals);
       if (!row) {
@@ -232,9 +236,15 @@ bool CCommandSignalDftFilter::Execute(CProcessingLog& log, bool) {
       const float rate = EffectiveRate(*row);
       float f0 = base;
       std::vector<float> starts, ends;
-      if (f0 == kMissing)
+      if (f0 == kMissing && derived != kMissing && rate == derivedRate) {
+        f0 = derived;
+      } else if (f0 == kMissing) {
         f0 = ComputeCycleBaseFrequency(fileName, rate, startText, endText, starts, ends, sequence, exclusions,
                                        log);
+        baseLogged = FormatStdString("%f", f0);
+        derivedRate = rate;
+        derived = f0;
+      }
       const int32_t harmonics = f0 > 0.0f ? RoundHalfAway(cutoff / f0) : 0;
       if (harmonics < 1) {
         log.AddString(
@@ -245,8 +255,10 @@ bool CCommandSignalDftFilter::Execute(CProcessingLog& log, bool) {
         continue;
       }
       const float adjusted = cutoff / static_cast<float>(harmonics);
-      log.AddMessageFloat(24219, cutoff);
-      log.AddMessageFloat(24222, adjusted);
+      if (const std::string text = FormatStdString("%f", adjusted); text != baseLogged) {
+        log.AddMessageFloat(24222, adjusted);
+        baseLogged = text;
+      }
 
       if (!ComputeEventFrameRanges({.FileName = fileName,
                                     .Rate = rate,

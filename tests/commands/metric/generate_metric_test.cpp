@@ -224,3 +224,36 @@ TEST_F(MetricTest, GenerateMetricRangeThatNamesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A range given by one text alone names no range: the whole signal is measured, as with both texts
+// empty, and a Warning! names the text given and the one left empty; the given side first or last.
+TEST_F(MetricTest, GenerateMetricHalfARange) {
+  const auto generate = [&](const std::string& start, const std::string& end) {
+    log.entries.clear();
+    RunText("Generate_Metric\n/METRIC_NAME=H\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M\n/METRIC_PROCESS=SUM\n"
+            "/RANGE_START=" + start + "\n/RANGE_END=" + end + "\n;\n");
+    return std::vector<std::vector<float>>{Metric(kFileA, "H"), Metric(kFileB, "H")};
+  };
+  const auto whole = generate("", "");
+  ASSERT_FALSE(whole[0].empty());
+  EXPECT_TRUE(Lines(LOG_WARNING).empty());
+  const std::string tail = " is empty; a range needs both, so the whole signal was measured.";
+  struct Case {
+    std::string start, end, warning;
+  };
+  const std::vector<Case> cases = {
+      {"4", "", "\tWarning! Generate_Metric: RANGE_START is \"4\" but RANGE_END" + tail},
+      {"", "EOF-2", "\tWarning! Generate_Metric: RANGE_END is \"EOF-2\" but RANGE_START" + tail},
+      {"LTO", "", "\tWarning! Generate_Metric: RANGE_START is \"LTO\" but RANGE_END" + tail},
+      {"", "RHS", "\tWarning! Generate_Metric: RANGE_END is \"RHS\" but RANGE_START" + tail},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(generate(c.start, c.end), whole) << c.start << ".." << c.end;
+    EXPECT_EQ(Lines(LOG_WARNING), std::vector<std::string>{c.warning}) << c.start << ".." << c.end;
+    EXPECT_EQ(ErrorCount(), 0) << c.start << ".." << c.end;
+  }
+}
+
+}  // namespace

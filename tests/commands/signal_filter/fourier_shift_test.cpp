@@ -356,4 +356,43 @@ TEST_F(FourierTest, DftFilterShortRangeKeepsNoHarmonicAboveTheCutoff) {
   }
 }
 
+// The cutoff and base frequency are logged once a file, after its name: the base again only where
+// the harmonics moved it (6 Hz over 1.1 Hz keeps 5 harmonics of 1.2 Hz), for every signal alike; one
+// derived from the range is derived once.
+TEST_F(FourierTest, DftFilterLogsItsFrequenciesOnce) {
+  const std::string other = "/data/other.c3d";
+  AddFile(other, 401, 100.0f);
+  for (const std::string& file : {kWalk, other}) {
+    AddSeries(file, "ONE", SignalTypes::ANALOG, std::vector<float>(401, 1.0f), 100.0f);
+    AddSeries(file, "TWO", SignalTypes::ANALOG, std::vector<float>(401, 2.0f), 100.0f);
+  }
+  struct Case {
+    std::string base;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"1.1", {"\tCutoff Frequency =\t6.000000", "\tBase Frequency =\t1.100000", "\tBase Frequency =\t1.200000"}},
+      {"1.2", {"\tCutoff Frequency =\t6.000000", "\tBase Frequency =\t1.200000"}},
+      // Derived from the range, frames 1 to EOF: 4 s.
+      {"", {"\tCutoff Frequency =\t6.000000", "\tBase Frequency =\t0.250000"}},
+  };
+  for (const Case& c : cases) {
+    log.entries.clear();
+    RunText("DFT_Filter\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=ONE+TWO\n/BASE_FREQUENCY=" + c.base +
+            "\n/FREQUENCY_CUTOFF=6\n;\n");
+    // Per file, in the selection's order: its name, then its frequency lines.
+    std::vector<std::string> expected, logged;
+    for (const std::string& file : {other, kWalk}) {
+      expected.push_back("\tFile:      \t" + file);
+      expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+    }
+    for (const auto& entry : log.entries)
+      if (entry.text.rfind("\tFile:", 0) == 0 || entry.text.find("Frequency =") != std::string::npos)
+        logged.push_back(entry.text);
+    EXPECT_EQ(logged, expected) << c.base;
+    EXPECT_EQ(ErrorCount(), 0) << c.base;
+    ASSERT_TRUE(Find(other, "TWO", SignalTypes::ANALOG, true, "")) << c.base;
+  }
+}
+
 }  // namespace
