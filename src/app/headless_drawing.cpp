@@ -2,7 +2,9 @@
 
 #include <QGuiApplication>
 
+#include <clocale>
 #include <cstdio>
+#include <string>
 
 #include "platform/image_decoder.h"
 #include "platform_qt/image_files.h"
@@ -23,8 +25,12 @@ bool InstallHeadlessDrawing(std::string& reason) {
     static int argc = 1;
     static char name[] = "kestrova";
     static char* argv[] = {name, nullptr};
+    // The application applies the environment's locale to the C library; the batch run keeps the
+    // one it ran in (its log's system reasons in one language whether a command drew or not).
+    const std::string locale = std::setlocale(LC_ALL, nullptr);
     static QGuiApplication* application = new QGuiApplication(argc, argv);
     (void)application;
+    std::setlocale(LC_ALL, locale.c_str());
     kw::platform::KeepNumbersInTheCLocale();
   }
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {

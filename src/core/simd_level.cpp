@@ -262,11 +262,15 @@ SimdLevel ChooseSimdPath(SimdKernel kernel, const ProcessorKind& processor, std:
 
 namespace {
 
-// Whether KESTROVA_SIMD names a level (read once).
+// Whether KESTROVA_SIMD names a level (read once). A value that names none is ignored, and the
+// first kernel to ask says so, as BestSimdLevel does of a level the processor lacks.
 bool SettingNamesLevel() {
   static const bool named = [] {
     SimdLevel level = SimdLevel::Portable;
-    return RequestedSimdLevel(level);
+    if (RequestedSimdLevel(level)) return true;
+    if (*SimdSettingProblem())
+      std::fprintf(stderr, "%s; each vector kernel takes its own path\n", SimdSettingProblem());
+    return false;
   }();
   return named;
 }

@@ -109,7 +109,8 @@ SimdLevel UnmeasuredSimdPath(const ProcessorKind& processor);
 
 // The path of one kernel. By default the one ChooseSimdPath gives for this processor over the
 // built-in table, the same in every process on one machine; a forced path (ScopedSimdLevel, or
-// KESTROVA_SIMD naming one) is followed instead. Every path gives the same results to the kernel's
+// KESTROVA_SIMD naming one) is followed instead. A KESTROVA_SIMD that names none is ignored, the
+// first kernel to run saying so on the standard error stream. Every path gives the same results to the kernel's
 // documented tolerance, which its tests check.
 class SimdPathChoice {
  public:

@@ -180,7 +180,8 @@ bool CRealTimeEngine::AcquireFrame() {
     const kw::plugins::DataCaptureExports exports = host.LoadedDataCapture();
     RefreshUnitsAndRate();
     KestrovaFrameInfo info{};
-    const kw::plugins::FetchResult fetched = exports.FetchTargetFrame(currentTargets.records, info);
+    std::vector<TargetDataV2> records;
+    const kw::plugins::FetchResult fetched = exports.FetchTargetFrame(records, info);
     if (fetched == kw::plugins::FetchResult::NotExported) return false;
     if (fetched == kw::plugins::FetchResult::Failed) {
       exports.CallStopStreaming();
@@ -190,6 +191,11 @@ bool CRealTimeEngine::AcquireFrame() {
       if (notify) notify(kBadPluginReturnText);
       return false;
     }
+    // No records, number or time: no new frame (none yet, or none after the last). It changes
+    // nothing shown and no time, origin or count; the analog records are still the last frame's.
+    if (records.empty() && info.frameNumber < 0 && !(info.timestamp >= 0.0f && std::isfinite(info.timestamp)))
+      return false;
+    currentTargets.records = std::move(records);
     exports.FetchAnalogFrame(currentAnalogs.records);
     capturePlace_.number = info.frameNumber;
     capturePlace_.sourceSeconds = info.timestamp;
@@ -240,8 +246,11 @@ double CRealTimeEngine::PluginFrameTime(double recordTime) {
   const int64_t number = capturePlace_.number;
   const double infoTime = capturePlace_.sourceSeconds;
   if (recordTime == -1.0 && infoTime >= 0.0 && std::isfinite(infoTime)) recordTime = infoTime;
-  // A frame the plug-in only numbers is timed by its number, frame 1 at 0.
-  if (recordTime == -1.0 && number >= 0) recordTime = static_cast<double>(std::max<int64_t>(number - 1, 0)) / rate;
+  // A frame the plug-in only numbers is timed by its number: frame 1 at 0, or frame 0 when the
+  // connection's numbers start there.
+  if (number >= 0 && pluginNumberOrigin_ < 0) pluginNumberOrigin_ = std::min<int64_t>(number, 1);
+  if (recordTime == -1.0 && number >= 0)
+    recordTime = static_cast<double>(std::max<int64_t>(number - std::max<int64_t>(pluginNumberOrigin_, 0), 0)) / rate;
   if (recordTime != -1.0 || (currentTargets.records.empty() && currentAnalogs.records.empty()))
     return CarryPluginTime(recordTime, number);
   // Records with neither a time nor a number: one frame period after the frame before, said once.
@@ -599,6 +608,7 @@ void CRealTimeEngine::Reset() {
   pluginTime_ = -1.0;
   pluginNumber_ = -1;
   untimedPluginWarned_ = false;
+  pluginNumberOrigin_ = -1;
   frameNumber = 0;
   rateSecond_ = -1;
   capturePlace_ = LiveCapture::Place();

@@ -277,6 +277,8 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   // neither is warned of once a connection.
   double PluginFrameTime(double recordTime);
   bool untimedPluginWarned_ = false;
+  // The number the connection's plug-in frames are timed from (0 or 1; -1 before its first).
+  int64_t pluginNumberOrigin_ = -1;
   double pluginTime_ = -1.0;
   int64_t pluginNumber_ = -1;
   // The live origin moved by the seconds, the rate's frames: the recent frames and every live time

@@ -619,6 +619,32 @@ TEST_F(BatchRunTest, ACommaLocaleChangesNoNumberReadOrWritten) {
   }
 }
 
+// A batch run in a lab's locale keeps the C library's locale when a command brings the drawing's
+// application object mid-run: a save that fails after a drawing gives the system's reason as one
+// that fails before it does.
+TEST_F(BatchRunTest, ABatchRunThatDrawsKeepsItsLocale) {
+  const std::string locales = settings.folder.File("locales");
+  fs::create_directories(locales);
+  if (Shell("localedef -i de_DE -f UTF-8 '" + locales + "/de_DE.UTF-8' > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "localedef cannot make the de_DE.UTF-8 locale here";
+  const std::string absent = settings.folder.File("absent");
+  const std::string saveBefore = "File_Save_As\n/FILE_NAME=" + absent + "/before.kwo\n;\n";
+  const std::string script =
+      Write("draws.kss", saveBefore +
+                             "Make_Line_Graph\n/PAGE_NUMBER=1\n/COLUMN_NUMBER=1\n/ROW_NUMBER=1\n/X_DATA_TYPE=FRAME_NUMBERS\n"
+                             "/X_DATA_NAME=TIME\n/Y_DATA_TYPE=TARGET\n/Y_DATA_NAME=R_ASIS\n/Y_DATA_COMPONENT=X\n;\n"
+                             "Export_Graph\n/PAGE_NUMBER=1\n/EXPORT_PAGE=TRUE\n/EXPORT_FILENAME=" +
+                             settings.folder.File("drawn.png") + "\n;\n" + Replaced(saveBefore, "before", "after"));
+  std::string out;
+  EXPECT_EQ(Batch("'" + Walking() + "' -s '" + script + "' --batch", out, {},
+                  "env LOCPATH='" + locales + "' LC_ALL=de_DE.UTF-8"),
+            kw::app::kBatchLoggedErrors)
+      << out;
+  ASSERT_TRUE(fs::exists(settings.folder.File("drawn.png"))) << out;
+  for (const char* name : {"before", "after"})
+    EXPECT_TRUE(LineHolding(out, {"Error!", absent + "/" + name + ".kwo", "No such file or directory"})) << name << "\n" << out;
+}
+
 }  // namespace batch
 
 namespace batch {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -144,6 +145,45 @@ TEST(SimdLevel, TheTableGivesTheProcessorThePathMeasuredFastestForTheWork) {
     SCOPED_TRACE(std::string(c.name) + " (" + kw::core::ProcessorKindText(c.processor) + ")");
     EXPECT_EQ(kw::core::ChooseSimdPath(c.kernel, c.processor, table), c.chosen);
     EXPECT_EQ(kw::core::ChooseSimdPath(c.kernel, c.processor, table), c.chosen) << "asked again";
+  }
+}
+
+// Processors of other machines over the built-in table: each kernel takes a path the processor
+// runs, AVX-512 only where the table measured it faster there; a processor the table does not know
+// takes AVX2 where it has it, else the portable path.
+TEST(SimdLevel, AnyProcessorTakesAPathItRunsFromTheBuiltInTable) {
+  struct Case {
+    const char* name;
+    ProcessorKind processor;
+    SimdLevel unknown;  // the path of a kernel the table has no figures for on the processor
+  };
+  const Case cases[] = {
+      {"an Intel processor with AVX2 only", ProcessorKind{"GenuineIntel", 6, 158, true, false}, SimdLevel::Avx2},
+      {"an Intel processor with AVX-512", ProcessorKind{"GenuineIntel", 6, 85, true, true}, SimdLevel::Avx2},
+      {"an Intel processor without AVX2", ProcessorKind{"GenuineIntel", 6, 55, false, false}, SimdLevel::Portable},
+      {"an AMD processor of another family", ProcessorKind{"AuthenticAMD", 25, 33, true, false}, SimdLevel::Avx2},
+      {"another model of the table's family", ProcessorKind{"AuthenticAMD", 26, 68, true, true}, SimdLevel::Avx2},
+      {"the table's processor with AVX-512 hidden (a virtual machine)",
+       ProcessorKind{"AuthenticAMD", 26, 2, true, false}, SimdLevel::Avx2},
+      {"the table's processor with no vector set shown", ProcessorKind{"AuthenticAMD", 26, 2, false, false},
+       SimdLevel::Portable},
+      {"a processor that names no vendor", ProcessorKind{"", 0, 0, false, false}, SimdLevel::Portable},
+  };
+  const auto table = kw::core::BuiltInSimdPathTable();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " (" + kw::core::ProcessorKindText(c.processor) + ")");
+    EXPECT_EQ(kw::core::UnmeasuredSimdPath(c.processor), c.unknown);
+    for (int k = 0; k < kw::core::kSimdKernelCount; ++k) {
+      const auto kernel = static_cast<SimdKernel>(k);
+      SCOPED_TRACE(kw::core::SimdKernelName(kernel));
+      const SimdLevel chosen = kw::core::ChooseSimdPath(kernel, c.processor, table);
+      EXPECT_TRUE(c.processor.Runs(chosen)) << kw::core::SimdLevelKey(chosen);
+      const bool measured = std::any_of(table.begin(), table.end(), [&](const MeasuredSimdPaths& row) {
+        return row.kernel == kernel && c.processor.vendor == row.vendor && row.family == c.processor.family &&
+               (row.model == c.processor.model || row.model == kw::core::kAnyModel);
+      });
+      if (!measured) EXPECT_EQ(chosen, c.unknown);
+    }
   }
 }
 

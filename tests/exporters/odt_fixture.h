@@ -162,7 +162,8 @@ inline std::string ReadBytes(const std::string& path) {
 // false when it is not installed or fails.
 inline bool OfficeAvailable() { return std::system("command -v soffice > /dev/null 2>&1") == 0; }
 inline bool Convert(const std::vector<std::string>& documents, const std::string& format, const std::string& outFolder) {
-  std::string command = "soffice -env:UserInstallation=file://" + outFolder + "/profile --headless --convert-to " +
+  // In the C locale: the office program writes numbers in its user's locale ("0,5").
+  std::string command = "env LC_ALL=C.UTF-8 LANGUAGE= soffice -env:UserInstallation=file://" + outFolder + "/profile --headless --convert-to " +
                         format + " --outdir '" + outFolder + "'";
   for (const std::string& document : documents) command += " '" + document + "'";
   command += " > '" + outFolder + "/convert.log' 2>&1";

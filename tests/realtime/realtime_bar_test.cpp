@@ -65,6 +65,16 @@ class BarTest : public ::testing::Test {
     if (replay.Found()) replay.Clear();
   }
   void SetUp() override { ASSERT_TRUE(replay.Found()) << "ReplayCapture not built in " << testing::TestPluginFolder(); }
+  // A new connection to the replay plug-in, emptied, at the rate, its frames numbered from the
+  // number (or not numbered) and timed where the place says.
+  void Connect(double rate, int32_t firstNumber, bool numbered, ReplayControls::TimePlace place) {
+    bar->SelectPlugin("ReplayCapture");
+    bar->OnStartStreaming();
+    replay.Clear();
+    replay.SetRate(static_cast<float>(rate));
+    replay.SetFirstNumber(firstNumber);
+    replay.SetFrameInfo(numbered, place);
+  }
   std::unique_ptr<kw::plugins::CPluginHost> host;
   ReplayControls replay;
   std::unique_ptr<CCommandCatalogue> catalogue;
@@ -321,12 +331,7 @@ TEST_F(BarTest, APluginsFramesWithoutRecordTimesAreTimedByTheirInformationOrNumb
     SCOPED_TRACE(::testing::Message() << (c.numbered ? "numbered" : "not numbered") << ", time place "
                                       << static_cast<int>(c.place));
     // Each case a new connection.
-    bar->SelectPlugin("ReplayCapture");
-    bar->OnStartStreaming();
-    replay.Clear();
-    replay.SetRate(static_cast<float>(kRate));
-    replay.SetFirstNumber(static_cast<int32_t>(std::llround(c.start * kRate)) + 1);
-    replay.SetFrameInfo(c.numbered, c.place);
+    Connect(kRate, static_cast<int32_t>(std::llround(c.start * kRate)) + 1, c.numbered, c.place);
     engine.reportedLines.clear();
     std::vector<std::string> notified;
     engine.notify = [&notified](const std::string& line) { notified.push_back(line); };
@@ -359,6 +364,93 @@ TEST_F(BarTest, APluginsFramesWithoutRecordTimesAreTimedByTheirInformationOrNumb
     EXPECT_EQ(naming(engine.reportedLines), said);
     EXPECT_EQ(naming(notified), said);
     engine.notify = nullptr;
+  }
+}
+
+// A fetch that gives no records, number or time is no new frame (none yet, between two frames,
+// none after the last): the step applies nothing, and the frame shown, its time and number, the
+// live times and their origin (moved on, hours into the stream) and the frames stepped stay; the
+// next frame follows on from the last.
+TEST_F(BarTest, APluginsEmptyFetchIsNoFrameAndChangesNoTime) {
+  using Place = ReplayControls::TimePlace;
+  struct Case {
+    const char* name;
+    bool numbered;
+    Place place;
+  };
+  const Case cases[] = {{"record times", true, Place::Records},
+                        {"frame-information times", true, Place::FrameInformation},
+                        {"numbers only", true, Place::Nowhere},
+                        {"neither", false, Place::Nowhere}};
+  constexpr double kRate = 100.0;
+  constexpr double kStart = 20000.0;  // past the live times' first span at the rate
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Connect(kRate, static_cast<int32_t>(std::llround(kStart * kRate)) + 1, c.numbered, c.place);
+    const double first = c.numbered ? kStart : 0.0;
+    int served = 0;
+    const auto addFrames = [&](int count) {
+      for (int k = 0; k < count; ++k, ++served) {
+        const auto t = static_cast<float>(kStart + served / kRate);
+        replay.AddFrame({PluginTarget("M", static_cast<float>(served), 0, 0, 0, t)}, {testing::PluginAnalog("A", 1.0f, t)});
+      }
+    };
+    // What the user is shown, in a line.
+    const auto shown = [this] {
+      std::string text = FormatStdString("stepped %lld, frame %d at %.4f s, live origin %.4f s, recent",
+                                         static_cast<long long>(engine.FramesStepped()), engine.frameNumber,
+                                         engine.FrameTime(), engine.LiveTimeOrigin());
+      for (size_t k = 0; k < 5; ++k)
+        text += FormatStdString(" %d %.4f", engine.RecentFrameNumbers()[k], engine.RecentFrameTimes()[k]);
+      for (const TargetDataV2& record : engine.CurrentTargets().records) text += FormatStdString(", %s %g", record.name, record.x);
+      return text;
+    };
+    const auto emptyFetches = [&](const char* where) {
+      SCOPED_TRACE(where);
+      const std::string before = shown();
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_FALSE(engine.StepFrame()) << k;
+        EXPECT_EQ(shown(), before) << k;
+      }
+    };
+    const auto stepFrames = [&](int from, int to) {
+      for (int k = from; k < to; ++k) {
+        ASSERT_TRUE(engine.StepFrame()) << k;
+        EXPECT_NEAR(engine.FrameTime(), first + k / kRate, 0.002) << k;
+        EXPECT_EQ(engine.frameNumber, std::llround(first * kRate) + 1 + k) << k;
+      }
+    };
+    emptyFetches("at the start");
+    addFrames(5);
+    stepFrames(0, 5);
+    if (c.numbered) EXPECT_GT(engine.LiveTimeOrigin(), 0.0);
+    emptyFetches("between frames");
+    addFrames(5);
+    stepFrames(5, 10);
+    emptyFetches("after the last frame");
+    EXPECT_EQ(replay.FramesServed(), 10);
+  }
+}
+
+// A plug-in that only numbers its frames is timed from the first number of the connection when
+// that is 0, else from 1 (keeping the plug-in's numbers): frames numbered from 0 no longer share a
+// time with the next.
+TEST_F(BarTest, APluginsNumberedFramesEachTakeTheirOwnTime) {
+  constexpr double kRate = 100.0;
+  struct Case {
+    int32_t firstNumber;
+    int32_t shownNumber;  // the first frame's number shown
+  };
+  const Case cases[] = {{0, 1}, {1, 1}, {2000001, 2000001}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.firstNumber);
+    Connect(kRate, c.firstNumber, true, ReplayControls::TimePlace::Nowhere);
+    for (int k = 0; k < 5; ++k) replay.AddFrame({PluginTarget("M", static_cast<float>(k), 0, 0, 0, 0.0f)}, {});
+    for (int k = 0; k < 5; ++k) {
+      ASSERT_TRUE(engine.StepFrame()) << k;
+      EXPECT_EQ(engine.frameNumber, c.shownNumber + k) << k;
+      EXPECT_NEAR(engine.FrameTime(), (c.shownNumber - 1 + k) / kRate, 1e-9) << k;
+    }
   }
 }
 

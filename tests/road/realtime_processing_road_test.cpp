@@ -81,9 +81,13 @@ class RealTimeProcessingRoad : public GaitSamplesRoad {
   }
   void StepTheWalk() {
     for (int32_t frame = 1; frame <= walking_->m_FrameCount; ++frame) ASSERT_TRUE(engine_.StepFrame()) << frame;
-    // Two more frames bring the trial's last frames into the delayed records.
-    engine_.StepFrame();
-    engine_.StepFrame();
+    // Two more frames (without markers) bring the trial's last frames into the delayed records;
+    // past its end the plug-in has no frame to step.
+    EXPECT_FALSE(engine_.StepFrame());
+    replay_.AddFrame({}, {});
+    replay_.AddFrame({}, {});
+    EXPECT_TRUE(engine_.StepFrame());
+    EXPECT_TRUE(engine_.StepFrame());
   }
 
   std::unique_ptr<kw::plugins::CPluginHost> host_ = kw::realtime::testing::TestPluginHost();

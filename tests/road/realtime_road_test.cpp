@@ -122,9 +122,10 @@ TEST_F(RealTimeRoad, LivePlatformsEqualTheBatchPlatformSignals) {
   }
   EXPECT_GT(loaded, 20);  // the walk steps on the plates
   EXPECT_EQ(replay_.FramesServed(), walking_->m_FrameCount);
-  // Past the replay's end the plug-in serves empty frames.
-  engine_.StepFrame();
-  EXPECT_TRUE(engine_.CurrentTargets().records.empty());
+  // Past the replay's end the plug-in has no new frame: nothing is stepped, the last one stays.
+  EXPECT_FALSE(engine_.StepFrame());
+  EXPECT_FALSE(engine_.CurrentTargets().records.empty());
+  EXPECT_EQ(engine_.frameNumber, walking_->m_FrameCount);
 }
 
 // Compute_Model_Based_Data in the real-time pipeline: each step appends the values of the frame two
@@ -218,7 +219,9 @@ TEST_F(RealTimeRoad, ForceCommandsInThePipelineChangeTheLivePlatforms) {
   engine_.processingPipeline.LoadScriptText(
       "Update_Force_Corners\n/FORCE_OBJECT_NAMES=FP1\n/CORNER_LANDMARK_1=PLATE_1\n/CORNER_LANDMARK_2=PLATE_2\n"
       "/CORNER_LANDMARK_3=PLATE_3\n/CORNER_LANDMARK_4=PLATE_4\n;\n");
-  engine_.StepFrame();
+  // A frame without markers after the walk.
+  replay_.AddFrame({}, {});
+  ASSERT_TRUE(engine_.StepFrame());
   std::array<std::array<float, 3>, 4> placed{};
   for (size_t k = 0; k < 4; ++k) ASSERT_TRUE(Model()->GetLandmarkStaticLocation(squareCorners[k][0], placed[k]));
   for (const auto& corner : squareCorners) Model()->RemoveLandmark(corner[0]);

@@ -2,6 +2,9 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <clocale>
+
+#include "platform_qt/numeric_locale.h"
 #include "support/private_temp_dir.h"
 #include "support/test_result.h"
 
@@ -22,5 +25,10 @@ int main(int argc, char** argv) {
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   kw::test::PrivateTempDir temp;
   QApplication app(argc, argv);
+  // As the program does: numbers stay in the C locale whatever the environment's locale. The
+  // system's reasons (strerror) the tests compare are those of the C locale too, where the program
+  // gives them in the user's language.
+  kw::platform::KeepNumbersInTheCLocale();
+  std::setlocale(LC_MESSAGES, "C");
   return kw::test::TestRunResult(RUN_ALL_TESTS());
 }

@@ -420,7 +420,7 @@ class ThreadWarnings {
 // commands'.
 TEST_F(RealTimeProgramTest, TheRealTimePipelineOnTheFrameThreadReachesNoWindow) {
   if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
-  const std::string trial = "/work/shared/testdata/c3d/c3d.org/sample01/Eb015pi.c3d";
+  const std::string trial = std::string(KESTROVA_TESTDATA) + "/c3d/c3d.org/sample01/Eb015pi.c3d";
   if (!std::ifstream(trial).good()) GTEST_SKIP() << trial << " is not there";
   CMainFrame* frame = Start();
   ASSERT_NE(frame, nullptr);

@@ -156,16 +156,17 @@ std::vector<std::string> MissingRangeEvents(const std::string& fileName, const s
 }
 
 bool RangeEventsFound(const std::string& command, const std::string& fileName, const std::vector<std::string>& names,
-                      CProcessingLog& log) {
+                      CProcessingLog& log, bool warning) {
   const std::vector<std::string> missing = MissingRangeEvents(fileName, names);
   if (missing.empty()) return true;
   std::string listed;
   for (size_t i = 0; i < missing.size(); ++i)
     listed += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + missing[i];
-  log.AddString("\tError! " + command + (missing.size() == 1 ? ": the event " : ": the events ") + listed +
+  log.AddString(std::string(warning ? "\tWarning! " : "\tError! ") + command +
+                    (missing.size() == 1 ? ": the event " : ": the events ") + listed +
                     (missing.size() == 1 ? " was" : " were") + " not found in " + fileName +
                     "; no metric was made for it.",
-                LOG_ERROR);
+                warning ? LOG_WARNING : LOG_ERROR);
   return false;
 }
 

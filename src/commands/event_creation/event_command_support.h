@@ -89,8 +89,10 @@ float FrameTime(const ZIdCapDataFile& file, int32_t frame);
 std::vector<std::string> MissingRangeEvents(const std::string& fileName, const std::vector<std::string>& names);
 // Every metric command over an event range refuses a trial that lacks one of the range's events:
 // true when none is missing; else "\tError! <command>: the event(s) <A> and <B> were not found in
-// <file>; no metric was made for it." is logged (no metric of nothing is made) and false.
+// <file>; no metric was made for it." is logged (no metric of nothing is made) and false. With
+// `warning` the same line is a Warning!, for a command to which a trial without the events is a
+// normal case.
 bool RangeEventsFound(const std::string& command, const std::string& fileName, const std::vector<std::string>& names,
-                      CProcessingLog& log);
+                      CProcessingLog& log, bool warning = false);
 
 }  // namespace kw::events

@@ -104,6 +104,10 @@ bool CCommandGenerateMetric::Execute(CProcessingLog& log, bool) {
   const bool suffix = GetBoolValue("APPEND_SUFFIX");
   const std::string rangeStart = GetValue("RANGE_START");
   const std::string rangeEnd = GetValue("RANGE_END");
+  if (const std::string fault = WindowTextsFault(ScriptName(), rangeStart, rangeEnd); !fault.empty()) {
+    log.AddString(fault, LOG_ERROR);
+    return false;
+  }
   // The heading compares the value as written.
   if (processText == process->name)
     log.AddMessage(process->heading);
@@ -124,6 +128,8 @@ bool CCommandGenerateMetric::Execute(CProcessingLog& log, bool) {
     std::vector<std::vector<const CRow*>> pooled(signals.size());
     for (const SelectionEntry& entry : SelectionEntries(w)) {
       log.AddMessageArg(24000, entry.name);
+      // A trial without the range's events makes no metric (the lines below say so per signal).
+      WindowEventsFound(ScriptName(), entry.name, rangeStart, rangeEnd, log);
       for (size_t k = 0; k < signals.size(); ++k) {
         const CRow* signal = FindSelectionEntrySignal(entry.workspace, entry.entry, k, signals);
         const std::string name = metricNameFor(signal ? signal->signalName : signals.names[k], k);

@@ -6,12 +6,15 @@
 #include <cmath>
 
 #include "commands/event_creation/event_command_support.h"
+#include "core/number_text.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
 #include "data/signal_types.h"
+#include "expression/expression.h"
 #include "pipeline/command_base.h"
+#include "pipeline/parameter_numbers.h"
 #include "workspace/file_list.h"
 
 namespace kw::metrics {
@@ -186,6 +189,44 @@ void AddDistinctName(std::vector<std::string>& names, const std::string& name) {
   for (const std::string& n : names)
     if (CompareNoCase(n, name) == 0) return;
   names.push_back(name);
+}
+
+namespace {
+
+bool IsWindowFrameText(const std::string& text) {
+  return kw::core::ReadFrameText(text).kind != kw::core::FrameText::Kind::kNone;
+}
+
+// A text the expression language reads as something other than a bare name ("10+2", "1.5",
+// "FRAME(3)"): no event is named so. A text it cannot read is taken as a name (labels may hold
+// blanks).
+bool IsExpressionText(const std::string& text) {
+  CExpression expression;
+  if (expression.Parse(text) != -1 || expression.Root() == nullptr) return false;
+  std::string name;
+  return !kw::pipeline::IsBareName(text, name);
+}
+
+}  // namespace
+
+std::string WindowTextsFault(const std::string& command, const std::string& startText, const std::string& endText) {
+  if (startText.empty() || endText.empty()) return {};
+  const auto quoted = [](const std::string& text) { return "\"" + text + "\""; };
+  for (const auto& [parameter, text] : {std::pair{"RANGE_START", &startText}, std::pair{"RANGE_END", &endText}}) {
+    if (!IsWindowFrameText(*text) && IsExpressionText(*text))
+      return "\tError! " + command + ": " + parameter + " holds " + quoted(*text) +
+             ", which is neither a frame (a whole number, EOF or EOF-N) nor an event name; no metric was made.";
+  }
+  if (IsWindowFrameText(startText) != IsWindowFrameText(endText))
+    return "\tError! " + command + ": the range from " + quoted(startText) + " to " + quoted(endText) +
+           " mixes a frame and an event name; a range is two frames or two events; no metric was made.";
+  return {};
+}
+
+bool WindowEventsFound(const std::string& command, const std::string& fileName, const std::string& startText,
+                       const std::string& endText, CProcessingLog& log) {
+  if (startText.empty() || endText.empty() || IsWindowFrameText(startText) || IsGlobalEntry(fileName)) return true;
+  return RangeEventsFound(command, fileName, {startText, endText}, log, true);
 }
 
 }  // namespace kw::metrics

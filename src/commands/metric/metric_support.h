@@ -86,4 +86,14 @@ void GenerateMeanAndStdDev(const std::vector<std::string>& metricNames, const st
 // Adds name unless it is there already (compared without regard to case).
 void AddDistinctName(std::vector<std::string>& names, const std::string& name);
 
+// A window given by a start and an end text (Generate_Metric's RANGE_START and RANGE_END, which the
+// commands that run it fill too): two frames (a whole number, EOF or EOF-N), two event names, or
+// either empty for the whole signal. The Error! line for texts that are no such window at all (an
+// expression, a frame with an event name), empty for a window.
+std::string WindowTextsFault(const std::string& command, const std::string& startText, const std::string& endText);
+// False, with a Warning! naming the events and the file, when the window's texts are event names
+// of which the file lacks one (a trial without them); true otherwise.
+bool WindowEventsFound(const std::string& command, const std::string& fileName, const std::string& startText,
+                       const std::string& endText, CProcessingLog& log);
+
 }  // namespace kw::metrics

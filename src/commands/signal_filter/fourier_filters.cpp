@@ -134,10 +134,14 @@ bool CCommandSignalDftFilter::DftFilterRange(CProcessingLog& log, const CRow& ro
   // The series is built on the frequency nearest f0 whose periods the kept frames hold whole: the
   // harmonics of any other frequency are not orthogonal over these samples, and a constant would
   // leak into them (99 frames at 100 Hz fit 100/99 Hz, not 1 Hz).
+  // Harmonics on that frequency are kept up to the cutoff: a range shorter than a period of f0 fits
+  // one period of a higher frequency, and only its mean lies below the cutoff.
+  const double cutoff = static_cast<double>(f0) * static_cast<double>(harmonics);
   const double window = static_cast<double>(last - first) / static_cast<double>(rate);
   if (window > 0.0) {
     const double periods = std::max(1.0, std::round(static_cast<double>(f0) * window));
     f0 = static_cast<float>(periods / window);
+    while (harmonics > 1 && static_cast<double>(harmonics - 1) * f0 > cutoff * (1.0 + 1e-6)) --harmonics;
   }
   const bool computed = evenlySpaced ? FourierCoefficientsEvenlySpaced(sine, cosine, f0, rate * 0.5f, harmonics,
                                                                        values, 1.0 / static_cast<double>(frameRate))

@@ -167,3 +167,60 @@ TEST_F(MetricTest, WindowFramesCountedFromTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// A range that names nothing says why: a trial without an event of the range is warned of by name
+// (the other trial's metric is made), and texts that are no range at all (an expression, a frame with
+// an event) are refused with an Error! before any metric is made.
+TEST_F(MetricTest, GenerateMetricRangeThatNamesNothing) {
+  const auto generate = [&](const std::string& start, const std::string& end) {
+    log.entries.clear();
+    RunText("Generate_Metric\n/METRIC_NAME=W\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=M\n/METRIC_PROCESS=MEAN\n"
+            "/RANGE_START=" + start + "\n/RANGE_END=" + end + "\n;\n");
+  };
+  struct Warned {
+    std::string start, end;
+    std::vector<std::string> warnings;
+    bool madeInA;
+  };
+  const std::string b = "; no metric was made for it.";
+  const std::vector<Warned> warned = {
+      {"LTO", "RHS", {"\tWarning! Generate_Metric: the event LTO was not found in " + kFileB + b}, true},
+      {"RHX", "RHS",
+       {"\tWarning! Generate_Metric: the event RHX was not found in " + kFileA + b,
+        "\tWarning! Generate_Metric: the event RHX was not found in " + kFileB + b}, false},
+      {"RHS", "LTX",
+       {"\tWarning! Generate_Metric: the event LTX was not found in " + kFileA + b,
+        "\tWarning! Generate_Metric: the event LTX was not found in " + kFileB + b}, false},
+  };
+  for (const Warned& c : warned) {
+    generate(c.start, c.end);
+    EXPECT_EQ(Lines(LOG_WARNING), c.warnings) << c.start << " " << c.end;
+    EXPECT_EQ(ErrorCount(), 0) << c.start << " " << c.end;
+    EXPECT_EQ(Find(kFileA, "W", SignalTypes::METRIC) != nullptr, c.madeInA) << c.start << " " << c.end;
+    EXPECT_FALSE(Find(kFileB, "W", SignalTypes::METRIC));
+  }
+
+  struct Refused {
+    std::string start, end, error;
+  };
+  const std::string none = ", which is neither a frame (a whole number, EOF or EOF-N) nor an event name; no metric was made.";
+  const std::vector<Refused> refused = {
+      {"1+2", "EOF", "\tError! Generate_Metric: RANGE_START holds \"1+2\"" + none},
+      {"1", "2.5", "\tError! Generate_Metric: RANGE_END holds \"2.5\"" + none},
+      {"EOF-3", "2*3", "\tError! Generate_Metric: RANGE_END holds \"2*3\"" + none},
+      {"1", "RHS",
+       "\tError! Generate_Metric: the range from \"1\" to \"RHS\" mixes a frame and an event name; a range is two "
+       "frames or two events; no metric was made."},
+  };
+  for (const Refused& c : refused) {
+    RunText("Metric_Explicit\n/RESULT_METRIC_NAME=W\n/RESULT_METRIC_FOLDER=PROCESSED\n/METRIC_VALUE=-1\n;\n");
+    generate(c.start, c.end);
+    EXPECT_EQ(Lines(LOG_ERROR), std::vector<std::string>{c.error}) << c.start << " " << c.end;
+    // The run stopped before the files: an earlier metric of the name is left as it was.
+    EXPECT_EQ(Metric(kFileA, "W"), std::vector<float>{-1}) << c.start << " " << c.end;
+  }
+}
+
+}  // namespace

@@ -333,3 +333,27 @@ TEST_F(ShiftFramesTest, RefusedTypes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A range too short to hold a period of the base frequency keeps only its mean: no harmonic above
+// the cutoff comes back (over 3 samples at 100 Hz the one period they fit is 33 Hz), and a range
+// fewer samples long than its harmonics need is not left empty.
+TEST_F(FourierTest, DftFilterShortRangeKeepsNoHarmonicAboveTheCutoff) {
+  std::vector<float> ramp(401);
+  for (int i = 0; i < 401; ++i) ramp[i] = 10.0f + static_cast<float>(i);
+  AddSeries(kWalk, "R", SignalTypes::ANALOG, ramp, 100.0f);
+  AddEvents(kWalk, "ON", {1.0f});
+  AddEvents(kWalk, "OFF", {1.03f});
+  for (const std::string base : {"1", "3", "6"}) {
+    RunText("DFT_Filter\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=R\n/START_FRAME=\n/END_FRAME=\n/EVENT_SEQUENCE=ON+OFF\n"
+            "/RESULT_FOLDER=F" + base + "\n/BASE_FREQUENCY=" + base + "\n/FREQUENCY_CUTOFF=6\n;\n");
+    const CRow* filtered = Find(kWalk, "R", SignalTypes::ANALOG, true, "F" + base);
+    ASSERT_TRUE(filtered) << base;
+    // Frames 101 to 103 (110, 111, 112) give their mean; the frames around stay missing.
+    for (int f = 101; f <= 103; ++f) EXPECT_NEAR(filtered->GetValue(f, 0), 111.0f, 1e-3) << base << " frame " << f;
+    EXPECT_EQ(filtered->GetValue(100, 0), kNo) << base;
+  }
+}
+
+}  // namespace

@@ -92,7 +92,7 @@ TEST(C3DCalMatrix, TypeFourForcesAreThoseOfTheFormatsReferenceSpreadsheet) {
 // The format's sample trial: TYPE-4.C3D (no MATRIX_STORE, no maker named) gives the forces of its
 // channels through its matrix in the format's order, in the laboratory's axes of its corners.
 TEST(C3DCalMatrix, TheSampleTypeFourTrialIsItsChannelsThroughTheMatrixInTheFormatsOrder) {
-  const fs::path path = "/work/shared/testdata/c3d/c3d.org/sample10/TYPE-4.C3D";
+  const fs::path path = fs::path(KESTROVA_TESTDATA) / "c3d/c3d.org/sample10/TYPE-4.C3D";
   if (!fs::exists(path)) GTEST_SKIP() << path << " is not there";
   Trial four = Read(path);
   ASSERT_TRUE(four.file->ReadSucceeded()) << four.file->GetReadError();
