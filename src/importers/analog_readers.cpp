@@ -399,6 +399,9 @@ struct SampleColumns {
   // The fields of every whole row (its titles), 0 when not known: among commas with decimal points, a
   // row of more may hold a decimal comma, and none of its values has a known column.
   size_t titledFields = 0;
+  // The values a line holds past its last channel are said (a Chart file's channels are those its
+  // Range line counts): what the warning names them by, empty where they are not.
+  std::string extraValuesOf;
 };
 
 // Reads the section's sample lines into the channels. False with the refusal in read for lines in
@@ -416,6 +419,8 @@ bool ReadSampleColumns(SampleSection& section, AnalogFileRead& read, CellBudget&
     section.NeedFields(*std::max_element(how.columns.begin(), how.columns.end()) + 1);
   }
   const size_t needed = section.NeededFields();
+  // Lines with values past the last channel: how many, their values, the first's line.
+  size_t extraRows = 0, extraValues = 0, firstExtra = 0;
   if (!ReadSampleRows(section, read, budget, header,
                       [&](const std::vector<std::string_view>& fields, NumberFormat format, std::string_view line) {
                         float time = 0.0f;
@@ -432,6 +437,14 @@ bool ReadSampleColumns(SampleSection& section, AnalogFileRead& read, CellBudget&
                         const bool unplaced = long_ || (short_ && !counter.CutAtSeparators(line, format));
                         if (short_) counter.CountShort(line, unplaced);
                         if (long_) counter.CountLong(line);
+                        if (!how.extraValuesOf.empty() && !zeros) {
+                          size_t filled = fields.size();
+                          while (filled > needed && TrimmedView(fields[filled - 1]).empty()) --filled;
+                          if (filled > needed) {
+                            if (extraRows++ == 0) firstExtra = LineNumberOf(section.Text(), line);
+                            extraValues += filled - needed;
+                          }
+                        }
                         for (size_t k = 0; k < n; ++k) {
                           float value = 0.0f;
                           if (unplaced) {
@@ -452,6 +465,13 @@ bool ReadSampleColumns(SampleSection& section, AnalogFileRead& read, CellBudget&
                       }))
     return false;
   counter.Note(read, needed);
+  if (extraRows > 0)
+    read.notes.push_back({"\tWarning! " + std::to_string(extraRows) + (extraRows == 1 ? " row holds " : " rows hold ") +
+                              std::to_string(extraValues) + (extraValues == 1 ? " value" : " values") +
+                              " past the " + std::to_string(n) + " channels of " + how.extraValuesOf + " (" +
+                              (extraRows == 1 ? "line " : "the first on line ") + std::to_string(firstExtra) +
+                              "): " + (extraValues == 1 ? "it is" : "they are") + " left out",
+                          10});
   return true;
 }
 
@@ -805,6 +825,7 @@ AnalogFileRead ReadChartAnalogText(std::string_view text) {
   SampleColumns how;
   how.first = 1;
   how.negativeTimeGivesZeros = true;
+  how.extraValuesOf = "its Range line";
   if (!ReadSampleColumns(section, read, budget, how,
                          [](std::string_view l) { return l.find('=') != std::string_view::npos; }))
     return read;

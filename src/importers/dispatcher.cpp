@@ -485,7 +485,7 @@ bool OpenDudozazer(const Opening& o) {
   const std::string registered = file->GetFileName();
   o.AddMotionFile(std::move(file), {});
   // The V# and O# analog files beside a marker file join it, each imported with a log of its own;
-  // a refused one is reported with the marker file.
+  // what a refused one says, and the warnings of one imported, are reported with the marker file.
   if (CompanionImport())
     for (const std::string& companion : DudozazerCompanionFiles(o.path))
       o.report.Warnings(CompanionImport()(registered, companion));

@@ -129,8 +129,8 @@ using DeviceTrialHook = void (*)(C3DFile& trial, const std::string& path, int32_
 void SetDeviceTrialHook(DeviceTrialHook hook);
 
 // Imports one analog companion file (an NDI V# or O# file) into the open motion file registered
-// as trialName, with a log of its own; answers the error lines of a refused import (none when it
-// was imported). Installed by the analog import commands. A Dudozazer marker file opened runs it
+// as trialName, with a log of its own; answers the error lines of a refused import, or the warning
+// lines of one imported. Installed by the analog import commands. A Dudozazer marker file opened runs it
 // for each of its companions and reports those lines as warnings of the marker file.
 using CompanionAnalogImport =
     std::function<std::vector<std::string>(const std::string& trialName, const std::string& companionPath)>;

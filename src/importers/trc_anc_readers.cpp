@@ -450,6 +450,17 @@ bool KWAsciiBasedC3DFile::ReadAncFile() {
       return Refuse(kw::core::HeaderFieldReason("Rate", fields[i], kw::core::HeaderKind::count, 0, 1000000));
     if (other != rate) return Refuse("its channels have different rates");
   }
+  // An empty cell at the line's end (the trimming took it) is refused as one inside it; a named
+  // channel the line gives no cell takes the common rate, and is said.
+  if (const size_t empty = TrailingTabs(text_, line); empty > 0 && rated < channels)
+    return Refuse(kw::core::HeaderFieldReason("Rate", "", kw::core::HeaderKind::count, 0, 1000000) + " (channel " +
+                  names[rated] + ")");
+  if (rated < channels) {
+    std::string unrated;
+    for (size_t k = rated; k < channels; ++k) unrated += (k > rated ? ", " : "") + names[k];
+    Warn("its Rate line gives no rate for " + unrated + ": " + (channels - rated > 1 ? "they are" : "it is") +
+         " read at the rate " + std::to_string(rate) + " the line gives");
+  }
   if (rate <= 0 || rate > 1000000) return Refuse("its rate " + std::to_string(rate) + " is not a rate");
   lines.Rewind();
   if (!seek("Range")) return Refuse("it has no Range line");

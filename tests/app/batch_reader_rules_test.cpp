@@ -2094,6 +2094,41 @@ TEST_F(BatchReaderRulesTest, EveryHeaderNumberIsReadWholeOrTheFileIsRefusedNamin
   std::printf("%zu of %zu header-number runs keep the rule\n", jobs.size() - failed, jobs.size());
 }
 
+// An ANC file's Rate line that leaves a named channel without a rate: an empty cell at its end is
+// refused as one within it, and a line short of cells opens with the warning naming the channel.
+TEST_F(BatchReaderRulesTest, AnAncChannelWithoutARateIsRefusedOrSaid) {
+  ProgramRuns runs(fs::path(scratch.path()) / "home");
+  const std::string head = "File_Type:\t1\nBoard_Type:\tx\nTrial_Name:\tt\nName\tA\tB\tC\n";
+  const std::string rows = "Range\t1\t1\t1\n0\t1\t2\t3\n0.001\t4\t5\t6\n";
+  const struct {
+    const char* what;
+    const char* rate;
+    const char* said;  // what the log says
+    bool opens;
+  } cases[] = {
+      {"an empty first cell", "Rate\t\t1000\t1000\n", "its Rate \"\" is no count", false},
+      {"an empty middle cell", "Rate\t1000\t\t1000\n", "its Rate \"\" is no count", false},
+      {"an empty last cell", "Rate\t1000\t1000\t\n", "its Rate \"\" is no count (a whole number from 0 to 1000000) (channel C)",
+       false},
+      {"an empty last cell of blanks", "Rate\t1000\t\t \n", "(channel B)", false},
+      {"one rate for three channels", "Rate\t1000\n", "its Rate line gives no rate for B, C: they are read at the rate 1000",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string folderName = std::string("rate_") + c.what;
+    std::replace(folderName.begin(), folderName.end(), ' ', '_');
+    const fs::path folder = fs::path(scratch.path()) / folderName;
+    WriteFile(folder / "a.anc", head + c.rate + rows);
+    WriteFile(folder / "run.kss", "File_Open\n/FILE_NAME=" + (folder / "a.anc").string() +
+                                      "\n;\nExport_Data_To_Ascii_File\n/FILE_NAME=" + (folder / "out.txt").string() +
+                                      "\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=C\n;\n");
+    const Outcome o = runs.Run(folder, "-s run.kss --batch", folder / "out.txt");
+    EXPECT_TRUE(LogSays(o.log, c.opens ? "Warning!" : "Error!", (folder / "a.anc").string(), c.said)) << o.log;
+    EXPECT_EQ(o.exported.Has("C"), c.opens) << o.log;
+  }
+}
+
 // A TRC with an ANC file of its name that cannot be read as one (random bytes, its header alone,
 // channels of two rates, no read permission... a directory), and a marker export with an analog
 // export of that kind: each opens with its markers, and a warning names the companion and why.

@@ -527,7 +527,11 @@ TEST(AnalogReaders, OtherLaboratoriesSeparatorsDecimalsAndCutRowsGiveTheFilesNum
         EXPECT_FLOAT_EQ(read.channels[c + 1].samples[at], -0.25f * static_cast<float>(i + 1))
             << what << " sample " << i;
       }
-      if (variant.warning != nullptr) {
+      // A Chart row's field past its Range line's channels is a value left out, and said.
+      const bool chartExtra = std::string(reader.name) == "chart" && std::string(variant.name) == "a trailing field";
+      if (chartExtra) {
+        EXPECT_TRUE(Noted(read, "values past the 2 channels of its Range line")) << what;
+      } else if (variant.warning != nullptr) {
         EXPECT_TRUE(Noted(read, variant.warning)) << what;
       } else {
         for (const auto& note : read.notes) EXPECT_NE(note.severity, 10) << what << ": " << note.text;

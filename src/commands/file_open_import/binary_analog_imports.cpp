@@ -270,7 +270,10 @@ bool ImportNdiFile(C3DFile& trial, const std::string& given, bool replace, bool 
   trial.UpdateParameterGroups();
 
   const size_t length = kw::analogimport::AnalogLength(trial);
-  const size_t records = resample ? static_cast<size_t>(header.frames) : length;
+  // A file longer than the trial is read whole, so that the samples past its frames are said as
+  // they are left out.
+  const size_t records = resample ? static_cast<size_t>(header.frames)
+                                  : std::max(length, static_cast<size_t>(std::max(header.frames, 0)));
   std::vector<std::vector<float>> samples = kw::importers::ReadNdiAnalogRecords(bytes, header, records);
   for (size_t i = 0; i < rows.size(); ++i) {
     std::vector<float>& values = samples[i];

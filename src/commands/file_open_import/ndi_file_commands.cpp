@@ -349,14 +349,22 @@ void AddVendorImportCommandFactories() {
   RegisterFactory<CCommandImportInfoFromNdo_File>();
   RegisterFactory<CCommandMergeAuroraFiles>();
   // A Dudozazer marker file's V# and O# companions: each through the NDI analog import, headless,
-  // with a log of its own whose error lines come back when the import is refused.
+  // with a log of its own whose error lines come back when the import is refused, and its
+  // warning lines when it is done.
   kw::importers::SetCompanionAnalogImport([](const std::string& trialName, const std::string& companion) {
     CCommandImportSignalsFromV_File command;
     command.SetValue("C3D_FILE_NAME", trialName);
     command.SetValue("IMPORT_FILE_NAME", companion);
     CProcessingLog log;
     std::vector<std::string> refusal;
-    if (command.Execute(log, false)) return refusal;
+    if (command.Execute(log, false)) {
+      std::vector<std::string> warnings;
+      for (const CProcessingLogEntry& entry : log.entries) {
+        const std::string text = TrimmedBlanks(entry.text);
+        if (entry.severity == LOG_WARNING || text.starts_with("Warning!")) warnings.push_back(text);
+      }
+      return warnings;
+    }
     for (const CProcessingLogEntry& entry : log.entries) {
       if (entry.severity != LOG_ERROR && !CProcessingLog::IsErrorText(entry.text)) continue;
       std::string text = TrimmedBlanks(entry.text);

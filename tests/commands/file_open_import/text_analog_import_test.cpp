@@ -247,6 +247,47 @@ TEST_F(TextAnalogImport, DelsysChannelsAfterTheFirstAreNoTimesAndAShortFileIsNam
   EXPECT_TRUE(LoggedContaining("holds 10 of the 20 samples the trial's frames take; the samples after them are 0"));
 }
 
+// A Chart file's channels are those its Range line counts: a row with a value past the last is read
+// with its channels and says how many it left out and where, whether that row is the first, one in
+// the middle or the last; a row ending in a separator holds no value past them.
+TEST_F(TextAnalogImport, ChartValuesPastTheRangeChannelsAreSaid) {
+  const struct {
+    const char* name;
+    std::vector<int> longRows;  // rows (0 to 9) with one value more, the last with two
+    const char* said;           // "" for no warning
+  } cases[] = {
+      {"first", {0}, "1 row holds 1 value past the 2 channels of its Range line (line 6): it is left out"},
+      {"middle", {4, 5}, "2 rows hold 3 values past the 2 channels of its Range line (the first on line 10): they are left out"},
+      {"last", {9}, "1 row holds 1 value past the 2 channels of its Range line (line 15): it is left out"},
+      {"a separator at the end", {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    C3DFile* trial = OpenTrial(std::string("chart_extra_") + std::to_string(&c - cases) + ".c3d", 10, 100.0f);
+    std::string text = "Interval=10 ms\nDateTime=x\nTimeFormat=y\nRange=1\t1\n\n";
+    for (int i = 0; i < 10; ++i) {
+      text += N(0.01 * i) + "\t" + N(i) + "\t" + N(-i);
+      const auto at = std::find(c.longRows.begin(), c.longRows.end(), i);
+      if (at != c.longRows.end()) text += at + 1 == c.longRows.end() && c.longRows.size() > 1 ? "\t7\t8" : "\t7";
+      if (c.longRows.empty()) text += "\t";
+      text += "\n";
+    }
+    const std::string file = Beside(*trial, "_a.txt");
+    WriteText(file, text);
+    Run("Import_Analog_Signals_From_ADInstruments_Chart_Ascii_File\n;\n");
+    EXPECT_EQ(ErrorCount(), 0);
+    ASSERT_EQ(AnalogLabels(*trial), (std::vector<std::string>{"A_1", "A_2"}));
+    const CRow* second = Analog(*trial, "A_2");
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->samples.size(), 10u);
+    EXPECT_FLOAT_EQ(second->samples[9], -9.0f);
+    if (*c.said != '\0')
+      EXPECT_TRUE(LoggedContaining("Warning! " + file + ": " + c.said)) << c.name;
+    else
+      EXPECT_FALSE(LoggedContaining("past the 2 channels")) << c.name;
+  }
+}
+
 // Exports written in a semicolon-and-decimal-comma locale, their last row cut by the end of the
 // file: each import command takes the file's own numbers into the trial and says which row it left
 // out (the Chart file's header lines after Range= are no samples).

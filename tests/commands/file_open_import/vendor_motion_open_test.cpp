@@ -16,6 +16,7 @@
 #include "importers/text_bytes.h"
 #include "importers/tracked_item_readers.h"
 #include "importers/vendor_readers.h"
+#include "platform/scripted_user_interface.h"
 
 namespace {
 
@@ -91,6 +92,40 @@ TEST_F(VendorMotionOpen, RefusedAnalogCompanionIsReportedWithTheMarkerFile) {
   C3DFile* trial = Opened(name);
   ASSERT_NE(trial, nullptr);
   EXPECT_EQ(AnalogLabels(*trial), (std::vector<std::string>{"V2A01"}));
+}
+
+// A companion imported with a warning (more frames than the marker file's, the last left out) says
+// it with the marker file, as a refused one does; the one imported without a word adds nothing.
+TEST_F(VendorMotionOpen, AnImportedAnalogCompanionsWarningsAreReportedWithTheMarkerFile) {
+  WriteText(scratch.File("c#few.dat"), NdiFile(1, 0, 3, 100.0f, {1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  WriteText(scratch.File("V1#few.dat"), NdiFile(1, 1, 3, 100.0f, {9, 8, 7}));
+  WriteText(scratch.File("V2#few.dat"), NdiFile(1, 1, 4, 100.0f, {6, 5, 4, 3}));  // four frames of three
+  const std::string name = OpenByExtension(scratch.File("c#few.dat"));
+  ASSERT_FALSE(name.empty());
+  EXPECT_EQ(ErrorCount(), 0);
+  int warnings = 0;
+  for (const auto& entry : log.entries) {
+    if (entry.text.find("Warning!") == std::string::npos) continue;
+    ++warnings;
+    EXPECT_EQ(entry.severity, LOG_WARNING) << entry.text;
+    EXPECT_NE(entry.text.find("V2#few.dat"), std::string::npos) << entry.text;
+  }
+  EXPECT_GE(warnings, 1) << "the short companion is said";
+  C3DFile* trial = Opened(name);
+  ASSERT_NE(trial, nullptr);
+  EXPECT_EQ(AnalogLabels(*trial), (std::vector<std::string>{"V1A01", "V2A01"}));
+  ASSERT_NE(Analog(*trial, "V2A01"), nullptr);
+  EXPECT_EQ(Analog(*trial, "V2A01")->samples, (std::vector<float>{6, 5, 4}));
+
+  // Opened in the window (no log), the warning is the box its siblings' warnings give.
+  kw::platform::ScriptedUserInterface ui;
+  WriteText(scratch.File("c#box.dat"), NdiFile(1, 0, 3, 100.0f, {1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  WriteText(scratch.File("V1#box.dat"), NdiFile(1, 1, 4, 100.0f, {6, 5, 4, 3}));
+  std::string opened;
+  ASSERT_TRUE(kw::importers::OpenFileByExtension(scratch.File("c#box.dat"), 0xFFFFFFFFu, opened, 2, ""));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text.rfind("Warning! ", 0), 0u) << ui.boxes[0].text;
+  EXPECT_NE(ui.boxes[0].text.find("V1#box.dat"), std::string::npos) << ui.boxes[0].text;
 }
 
 TEST_F(VendorMotionOpen, RefusedMotionFilesOpenNothing) {
