@@ -51,7 +51,7 @@ int16_t ToInt16(float v) {
 }
 
 // A frame number as a platform item holds it: past its 32 bits (and NaN) gives the nearest it holds
-// (0 for NaN), a fraction its whole part. ZeroFrameFault says where a value is none of these.
+// (0 for NaN), a fraction its whole part. ZeroFramesFault says where a value is none of these.
 int32_t ToFrame(float v) {
   if (!(v == v)) return 0;
   if (v >= 2147483520.0f) return 2147483647;  // the largest float below 2^31
