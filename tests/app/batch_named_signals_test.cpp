@@ -244,3 +244,39 @@ TEST_F(BatchNamedSignalsTest, ANameTheTrialLacksLeavesTheOthersDoneAndTheRunASuc
 
 }  // namespace
 }  // namespace batch
+
+namespace batch {
+namespace {
+
+// Results computed past a float's range, by every kind of command that computes in double and
+// stores into a signal (an expression, a product of signals, a signal times a constant, an
+// integral): each is missing, said with its count and signal, and the export holds no "inf".
+TEST_F(BatchNamedSignalsTest, AResultBeyondAFloatIsMissingAndSaid) {
+  const fs::path folder = CopiedSamples("walk");
+  const std::string trial = (folder / "Walking_Hybrid_2.c3d").string();
+  std::string out;
+  kw::app::BatchSession run([&out](const std::string& line) { out += line + "\n"; });
+  ASSERT_TRUE(run.OpenFiles({trial})) << out;
+  const std::string script = (fs::path(settings.folder.path()) / "beyond.kss").string();
+  const std::string big = "/SIGNAL_TYPES=DERIVED\n/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=BIG\n";
+  std::ofstream(script, std::ios::binary)
+      << "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::R_ASIS*0+3e38\n/RESULT_NAME=BIG\n;\n"
+      << "Evaluate_Expression\n/EXPRESSION=DERIVED::PROCESSED::BIG*1e20\n/RESULT_NAME=HUGE\n;\n"
+      << "Multiply_Signals\n/SIGNAL_TYPES=DERIVED+DERIVED\n/SIGNAL_FOLDER=PROCESSED+PROCESSED\n/SIGNAL_NAMES=BIG+BIG\n"
+         "/RESULT_NAME=SQUARE\n;\n"
+      << "Multiply_Signals_By_Constant\n" << big << "/CONSTANT=100\n/RESULT_SUFFIX=_100\n;\n"
+      << "Indefinite_Integral\n" << big << "/INITIAL_VALUE=3e38\n/RESULT_SUFFIX=_SUM\n;\n"
+      << "Export_Data_To_Ascii_File\n/FILE_NAME=::TRIAL_FOLDER&/beyond.txt\n/SIGNAL_TYPES=DERIVED\n"
+         "/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=BIG+HUGE+SQUARE+BIG_100+BIG_SUM\n;\n";
+  run.RunScript(script);
+  for (const char* result : {"HUGE", "SQUARE", "BIG_100", "BIG_SUM"})
+    EXPECT_NE(LinesWith(out, {"Warning! ", " values of DERIVED::PROCESSED::" + std::string(result) + " lie beyond a float's range and are missing."}), "")
+        << result << "\n" << out;
+  EXPECT_EQ(LinesWith(out, {"BIG lie beyond"}), "") << "BIG itself fits a float\n" << out;
+  const std::string table = ReadAll((folder / "beyond.txt").string());
+  ASSERT_FALSE(ExportedColumn(table, "BIG").empty()) << table.substr(0, 2000);
+  EXPECT_EQ(table.find("inf"), std::string::npos) << table.substr(0, 2000);
+}
+
+}  // namespace
+}  // namespace batch
