@@ -1,14 +1,16 @@
 // Every command of the program's catalogue that takes SIGNAL_NAMES, given a name the trial lacks
 // (first, in the middle and last of its list, beside two it has), in a batch run on the sample
 // walk: a Warning! line names the command, the file and the missing signal; given only names the
-// trial lacks, the command did nothing and the run ends with exit status 1. The scripts run in one
-// batch session in this process, as "kestrova --batch" runs its script.
+// trial lacks, the command did nothing and the run ends with exit status 1. And the commands that
+// compute in double and store into a signal, given values a float cannot hold. The scripts run in
+// one batch session in this process, as "kestrova --batch" runs its script.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -158,25 +160,35 @@ bool TakesSignalNames(const CCommandBase& command) {
   return false;
 }
 
-class BatchNamedSignalsTest : public BatchTest {};
+// A batch session on a copy of the sample walk; Run runs a script text in it.
+class BatchNamedSignalsTest : public BatchTest {
+ protected:
+  void SetUp() override {
+    BatchTest::SetUp();
+    if (IsSkipped()) return;
+    folder = CopiedSamples("walk");
+    trial = (folder / "Walking_Hybrid_2.c3d").string();
+    run = std::make_unique<kw::app::BatchSession>([this](const std::string& line) { out += line + "\n"; });
+    ASSERT_TRUE(run->OpenFiles({trial})) << out;
+  }
+  // The script's exit status; its lines alone in out.
+  int Run(const std::string& text) {
+    const std::string script = (fs::path(settings.folder.path()) / "case.kss").string();
+    std::ofstream(script, std::ios::binary | std::ios::trunc) << text;
+    out.clear();
+    return run->RunScript(script);
+  }
+  fs::path folder;
+  std::string trial, out;
+  std::unique_ptr<kw::app::BatchSession> run;
+};
 
 TEST_F(BatchNamedSignalsTest, EveryCommandSaysTheNamesAFileLacksAndFailsWhenItFoundNone) {
-  const fs::path folder = CopiedSamples("walk");
-  const std::string trial = (folder / "Walking_Hybrid_2.c3d").string();
-  std::string out;
-  kw::app::BatchSession run([&out](const std::string& line) { out += line + "\n"; });
-  ASSERT_TRUE(run.OpenFiles({trial})) << out;
   ASSERT_NE(g_pCommandCatalogue, nullptr);
-  const fs::path scripts = fs::path(settings.folder.path()) / "scripts";
-  fs::create_directories(scripts);
-  const std::string script = (scripts / "case.kss").string();
   auto runCase = [&](const std::string& name, const std::string& names) {
     const size_t count = static_cast<size_t>(std::count(names.begin(), names.end(), '+')) + 1;
-    std::ofstream(script, std::ios::binary | std::ios::trunc)
-        << kMakeSignals << name << "\n" << ForList(OtherValues(name), count)
-        << "/SIGNAL_TYPES=DERIVED\n/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=" << names << "\n;\n";
-    out.clear();
-    return run.RunScript(script);
+    return Run(kMakeSignals + name + "\n" + ForList(OtherValues(name), count) +
+               "/SIGNAL_TYPES=DERIVED\n/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=" + names + "\n;\n");
   };
 
   const std::string missing = kMissingName;
@@ -209,28 +221,16 @@ TEST_F(BatchNamedSignalsTest, EveryCommandSaysTheNamesAFileLacksAndFailsWhenItFo
   EXPECT_EQ(failures, "") << "commands that did not say the signal the trial lacks:";
 }
 
-}  // namespace
-}  // namespace batch
-
-namespace batch {
-namespace {
 
 // A name the trial lacks beside names it has is said and the others are done: the run succeeds.
 TEST_F(BatchNamedSignalsTest, ANameTheTrialLacksLeavesTheOthersDoneAndTheRunASuccess) {
-  const fs::path folder = CopiedSamples("walk");
-  const std::string trial = (folder / "Walking_Hybrid_2.c3d").string();
-  std::string out;
-  kw::app::BatchSession run([&out](const std::string& line) { out += line + "\n"; });
-  ASSERT_TRUE(run.OpenFiles({trial})) << out;
-  const std::string script = (fs::path(settings.folder.path()) / "case.kss").string();
   const std::string names = "/SIGNAL_TYPES=DERIVED\n/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=NAMED_A+NO_SUCH_SIGNAL+NAMED_B\n";
-  std::ofstream(script, std::ios::binary)
-      << kMakeSignals << "Multiply_Signals_By_Constant\n" << names << "/CONSTANT=2\n/RESULT_SUFFIX=_TWICE\n;\n"
-      << "Lowpass_Filter\n" << names << "/RESULT_SUFFIX=_LOW\n;\n"
-      << "Remove_Signals\n" << names << ";\n"
-      << "Export_Data_To_Ascii_File\n/FILE_NAME=::TRIAL_FOLDER&/named.txt\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_FOLDER=PROCESSED\n"
-         "/SIGNAL_NAMES=NAMED_A_TWICE+NAMED_B_TWICE+NAMED_A_LOW+NAMED_B_LOW\n;\n";
-  ASSERT_EQ(run.RunScript(script), kw::app::kBatchSucceeded) << out;
+  ASSERT_EQ(Run(kMakeSignals + "Multiply_Signals_By_Constant\n" + names + "/CONSTANT=2\n/RESULT_SUFFIX=_TWICE\n;\n" +
+                "Lowpass_Filter\n" + names + "/RESULT_SUFFIX=_LOW\n;\n" + "Remove_Signals\n" + names + ";\n" +
+                "Export_Data_To_Ascii_File\n/FILE_NAME=::TRIAL_FOLDER&/named.txt\n/SIGNAL_TYPES=DERIVED\n"
+                "/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=NAMED_A_TWICE+NAMED_B_TWICE+NAMED_A_LOW+NAMED_B_LOW\n;\n"),
+            kw::app::kBatchSucceeded)
+      << out;
   for (const char* command : {"Multiply_Signals_By_Constant", "Lowpass_Filter", "Remove_Signals"}) {
     const std::string said = LinesWith(out, {std::string("\tWarning! ") + command + ": " + trial +
                                                  " has no signal DERIVED::PROCESSED::NO_SUCH_SIGNAL; nothing was done for it."});
@@ -242,33 +242,20 @@ TEST_F(BatchNamedSignalsTest, ANameTheTrialLacksLeavesTheOthersDoneAndTheRunASuc
     EXPECT_FALSE(ExportedColumn(table, result).empty()) << result << "\n" << table;
 }
 
-}  // namespace
-}  // namespace batch
-
-namespace batch {
-namespace {
 
 // Results computed past a float's range, by every kind of command that computes in double and
 // stores into a signal (an expression, a product of signals, a signal times a constant, an
 // integral): each is missing, said with its count and signal, and the export holds no "inf".
 TEST_F(BatchNamedSignalsTest, AResultBeyondAFloatIsMissingAndSaid) {
-  const fs::path folder = CopiedSamples("walk");
-  const std::string trial = (folder / "Walking_Hybrid_2.c3d").string();
-  std::string out;
-  kw::app::BatchSession run([&out](const std::string& line) { out += line + "\n"; });
-  ASSERT_TRUE(run.OpenFiles({trial})) << out;
-  const std::string script = (fs::path(settings.folder.path()) / "beyond.kss").string();
   const std::string big = "/SIGNAL_TYPES=DERIVED\n/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=BIG\n";
-  std::ofstream(script, std::ios::binary)
-      << "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::R_ASIS*0+3e38\n/RESULT_NAME=BIG\n;\n"
-      << "Evaluate_Expression\n/EXPRESSION=DERIVED::PROCESSED::BIG*1e20\n/RESULT_NAME=HUGE\n;\n"
-      << "Multiply_Signals\n/SIGNAL_TYPES=DERIVED+DERIVED\n/SIGNAL_FOLDER=PROCESSED+PROCESSED\n/SIGNAL_NAMES=BIG+BIG\n"
-         "/RESULT_NAME=SQUARE\n;\n"
-      << "Multiply_Signals_By_Constant\n" << big << "/CONSTANT=100\n/RESULT_SUFFIX=_100\n;\n"
-      << "Indefinite_Integral\n" << big << "/INITIAL_VALUE=3e38\n/RESULT_SUFFIX=_SUM\n;\n"
-      << "Export_Data_To_Ascii_File\n/FILE_NAME=::TRIAL_FOLDER&/beyond.txt\n/SIGNAL_TYPES=DERIVED\n"
-         "/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=BIG+HUGE+SQUARE+BIG_100+BIG_SUM\n;\n";
-  run.RunScript(script);
+  Run("Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::R_ASIS*0+3e38\n/RESULT_NAME=BIG\n;\n"
+      "Evaluate_Expression\n/EXPRESSION=DERIVED::PROCESSED::BIG*1e20\n/RESULT_NAME=HUGE\n;\n"
+      "Multiply_Signals\n/SIGNAL_TYPES=DERIVED+DERIVED\n/SIGNAL_FOLDER=PROCESSED+PROCESSED\n/SIGNAL_NAMES=BIG+BIG\n"
+      "/RESULT_NAME=SQUARE\n;\n"
+      "Multiply_Signals_By_Constant\n" + big + "/CONSTANT=100\n/RESULT_SUFFIX=_100\n;\n" +
+      "Indefinite_Integral\n" + big + "/INITIAL_VALUE=3e38\n/RESULT_SUFFIX=_SUM\n;\n" +
+      "Export_Data_To_Ascii_File\n/FILE_NAME=::TRIAL_FOLDER&/beyond.txt\n/SIGNAL_TYPES=DERIVED\n"
+      "/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=BIG+HUGE+SQUARE+BIG_100+BIG_SUM\n;\n");
   for (const char* result : {"HUGE", "SQUARE", "BIG_100", "BIG_SUM"})
     EXPECT_NE(LinesWith(out, {"Warning! ", " values of DERIVED::PROCESSED::" + std::string(result) + " lie beyond a float's range and are missing."}), "")
         << result << "\n" << out;
