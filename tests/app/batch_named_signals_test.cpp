@@ -2,8 +2,9 @@
 // (first, in the middle and last of its list, beside two it has), in a batch run on the sample
 // walk: a Warning! line names the command, the file and the missing signal; given only names the
 // trial lacks, the command did nothing and the run ends with exit status 1. And the commands that
-// compute in double and store into a signal, given values a float cannot hold. The scripts run in
-// one batch session in this process, as "kestrova --batch" runs its script.
+// compute in double and store into a signal, given values a float cannot hold, and a metric range
+// of frames outside a trial. The scripts run in one batch session in this process, as
+// "kestrova --batch" runs its script.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -263,6 +264,31 @@ TEST_F(BatchNamedSignalsTest, AResultBeyondAFloatIsMissingAndSaid) {
   const std::string table = ReadAll((folder / "beyond.txt").string());
   ASSERT_FALSE(ExportedColumn(table, "BIG").empty()) << table.substr(0, 2000);
   EXPECT_EQ(table.find("inf"), std::string::npos) << table.substr(0, 2000);
+}
+
+// A metric range of frames that begins outside a file's frames, or ends before it begins, makes no
+// metric of that file, and a Warning! names the command, the range and the file; a file whose
+// frames hold the range has its metric.
+TEST_F(BatchNamedSignalsTest, AMetricRangeOutsideAFilesFramesIsSaid) {
+  const std::string standing = (folder / "Standing_Hybrid_2.c3d").string();  // 1200 frames, the walk 541
+  ASSERT_TRUE(run->OpenFiles({standing})) << out;
+  const auto metric = [](const std::string& name, const std::string& start, const std::string& end) {
+    return "Generate_Metric\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=NAMED_A\n/METRIC_PROCESS=MEAN\n"
+           "/RESULT_METRIC_NAME=" + name + "\n/RANGE_START=" + start + "\n/RANGE_END=" + end + "\n;\n";
+  };
+  EXPECT_EQ(Run("Select_Active_File\n/FILE_NAME=ALL_FILES\n;\n" + kMakeSignals + metric("M_LATE", "EOF-560", "EOF") +
+                metric("M_BACKWARDS", "EOF-10", "EOF-20")),
+            kw::app::kBatchSucceeded)
+      << out;
+  const auto said = [this](const std::string& range, const std::string& file, const std::string& frames) {
+    return LinesWith(out, {"\tWarning! Generate_Metric: the range " + range + " is not within the frames of " + file + " (1 to " +
+                               frames + "); no metric was made for it."});
+  };
+  EXPECT_NE(said("EOF-560 to EOF", trial, "541"), "") << out;
+  EXPECT_EQ(said("EOF-560 to EOF", standing, "1200"), "") << out;
+  EXPECT_NE(said("EOF-10 to EOF-20", trial, "541"), "") << out;
+  EXPECT_NE(said("EOF-10 to EOF-20", standing, "1200"), "") << out;
+  EXPECT_EQ(LinesWith(out, {"No metrics generated for signal M_LATE in the file " + standing}), "") << out;
 }
 
 }  // namespace
