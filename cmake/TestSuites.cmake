@@ -2,9 +2,8 @@
 # lists the GoogleTest suites of the built test binary kw_exe and writes kw_suites_file, one ctest
 # test "<kw_folder>/<suite>" per suite that has tests to run, with the properties kw_properties; with
 # vector paths in kw_paths, one test "<kw_folder>/<suite>/<path>" per path, run with KESTROVA_SIMD=<path>
-# (skipped where the processor lacks the path). The suites of kw_costs_file (tests/suite_costs.txt)
-# take the cost it gives them, and those it gives parts run as that many tests "<kw_folder>/<suite>/part<k>",
-# the suite's tests dealt out among them in turn.
+# (skipped where the processor lacks the path). A suite kw_parts_file (tests/suite_parts.txt) gives
+# parts runs as that many tests "<kw_folder>/<suite>/part<k>", its tests dealt out among them in turn.
 execute_process(COMMAND "${kw_exe}" --gtest_list_tests
                 WORKING_DIRECTORY "${kw_dir}"
                 TIMEOUT 120
@@ -15,15 +14,14 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "Listing the tests of ${kw_exe} failed (${result}):\n${listing}${errors}")
 endif()
 
-# The costs: "<folder>/<Suite> <seconds> [parts]" a line, "#" a comment; each part costs its share.
-if(NOT "${kw_costs_file}" STREQUAL "" AND EXISTS "${kw_costs_file}")
-  file(STRINGS "${kw_costs_file}" cost_lines REGEX "^[^#]")
-  foreach(cost_line IN LISTS cost_lines)
-    if(cost_line MATCHES "^([^ ]+) +([0-9]+)( +([0-9]+))? *$")
-      set("kw_cost_${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
-      set("kw_parts_${CMAKE_MATCH_1}" "${CMAKE_MATCH_4}")
+# The parts: "<folder>/<Suite> <parts>" a line, "#" a comment.
+if(NOT "${kw_parts_file}" STREQUAL "" AND EXISTS "${kw_parts_file}")
+  file(STRINGS "${kw_parts_file}" part_lines REGEX "^[^#]")
+  foreach(part_line IN LISTS part_lines)
+    if(part_line MATCHES "^([^ ]+) +([0-9]+) *$")
+      set("kw_parts_${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
     else()
-      message(FATAL_ERROR "${kw_costs_file}: \"${cost_line}\" is no \"<folder>/<Suite> <seconds> [parts]\" line")
+      message(FATAL_ERROR "${kw_parts_file}: \"${part_line}\" is no \"<folder>/<Suite> <parts>\" line")
     endif()
   endforeach()
 endif()
@@ -36,20 +34,12 @@ macro(kw_add_suite)
   if(NOT suite STREQUAL "" AND runnable)
     set(name "${kw_folder}/${suite}")
     set(parts 0)
-    if(DEFINED "kw_parts_${name}" AND NOT "${kw_parts_${name}}" STREQUAL "")
+    if(DEFINED "kw_parts_${name}")
       set(parts "${kw_parts_${name}}")
     endif()
     list(LENGTH tests count)
     if(parts GREATER count)
       set(parts ${count})
-    endif()
-    set(cost "")
-    if(DEFINED "kw_cost_${name}")
-      set(seconds "${kw_cost_${name}}")
-      if(kw_paths STREQUAL "" AND parts GREATER 1)
-        math(EXPR seconds "(${seconds} + ${parts} - 1) / ${parts}")
-      endif()
-      set(cost " COST ${seconds}")
     endif()
     if(kw_paths STREQUAL "" AND parts GREATER 1)
       # Each part its tests by name: the k-th takes the k-th test, then every parts-th after it.
@@ -69,20 +59,20 @@ macro(kw_add_suite)
         string(APPEND script
                "add_test([==[${name}/part${part}]==] [==[${kw_exe}]==] [==[--gtest_filter=${filter}]==])\n"
                "set_tests_properties([==[${name}/part${part}]==] PROPERTIES WORKING_DIRECTORY [==[${kw_dir}]==]"
-               " SKIP_RETURN_CODE 77${cost} ${kw_properties})\n")
+               " SKIP_RETURN_CODE 77 ${kw_properties})\n")
       endforeach()
     elseif(kw_paths STREQUAL "")
       string(APPEND script
              "add_test([==[${name}]==] [==[${kw_exe}]==] [==[--gtest_filter=${suite}.*]==])\n"
              "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${kw_dir}]==]"
-             " SKIP_RETURN_CODE 77${cost} ${kw_properties})\n")
+             " SKIP_RETURN_CODE 77 ${kw_properties})\n")
     else()
       foreach(path IN LISTS kw_paths)
         string(APPEND script
                "add_test([==[${name}/${path}]==] [==[${kw_exe}]==] [==[--gtest_filter=${suite}.*]==])\n"
                "set_tests_properties([==[${name}/${path}]==] PROPERTIES WORKING_DIRECTORY"
                " [==[${kw_dir}]==] SKIP_RETURN_CODE 77 ENVIRONMENT KESTROVA_SIMD=${path}"
-               " SKIP_REGULAR_EXPRESSION [==[that path is not run]==]${cost} ${kw_properties})\n")
+               " SKIP_REGULAR_EXPRESSION [==[that path is not run]==] ${kw_properties})\n")
       endforeach()
     endif()
   endif()
