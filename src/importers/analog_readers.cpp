@@ -224,10 +224,10 @@ class SampleSection {
   SampleSection(const TextLines& from, size_t minFields) : SampleSection(from, SampleLayout{minFields}) {}
   SampleSection(const TextLines& from, const SampleLayout& layout) : start_(from), layout_(layout) {
     TextLines lines = from;
-    std::vector<std::string_view> probe;
+    kw::core::FormProbe probe;
     std::string_view line;
     std::string_view unended;
-    while (probe.size() < 16 && lines.Next(line)) {
+    while (probe.Wants() && lines.Next(line)) {
       // The form is taken from the lines that begin as samples do (no header line among them).
       if (!layout.everyLine && !IsSampleLine(line, false)) continue;
       if (IsCutLastLine(lines.Text(), line)) {
@@ -235,11 +235,11 @@ class SampleSection {
         continue;
       }
       if (first_.empty()) first_ = line;
-      probe.push_back(layout.trimmedRows ? line : WholeRow(lines.Text(), line));
+      probe.Add(layout.trimmedRows ? line : WholeRow(lines.Text(), line));
     }
     // A last line without a line end tells the format only when no other line does.
-    if (probe.empty() && !unended.empty()) probe.push_back(first_ = unended);
-    format_ = DetectNumberFormat(probe, layout.minFields, layout.firstNumber);
+    if (probe.Empty() && !unended.empty()) probe.Add(first_ = unended);
+    format_ = probe.Decide(layout.minFields, layout.firstNumber);
   }
   // Whether the section has sample lines in no format the readers know.
   bool Unreadable() const { return !first_.empty() && !format_; }

@@ -475,15 +475,15 @@ bool IsTrackerValueKey(std::string_view key) {
 // lines (at least three a line) tell the separators and the decimal mark.
 NumberFormat TrackerFormat(std::string_view text) {
   TextLines lines(text);
-  std::vector<std::string_view> probe;
+  kw::core::FormProbe probe;
   std::string_view line;
-  while (probe.size() < 16 && lines.Next(line)) {
+  while (probe.Wants() && lines.Next(line)) {
     const size_t colon = line.find(':');
     if (colon == std::string_view::npos || IsCutLastLine(text, line)) continue;
     if (!IsTrackerValueKey(LowerCopy(line.substr(0, colon)))) continue;
-    probe.push_back(TrimmedView(line.substr(colon + 1)));
+    probe.Add(TrimmedView(line.substr(colon + 1)));
   }
-  return DetectNumberFormat(probe, 3).value_or(NumberFormat{});
+  return probe.Decide(3).value_or(NumberFormat{});
 }
 
 }  // namespace
