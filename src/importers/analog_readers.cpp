@@ -876,15 +876,20 @@ AnalogFileRead ReadDasylabAnalogText(std::string_view text) {
   while (NextLine(lines, false, line)) {
     if (!titleLine(line)) continue;
     if (!budget.Take(static_cast<size_t>(n))) return Refused(read, kTooManyCells);
-    // The time column's title ends at the first "]"; then one "name [units]" per channel.
+    // The time column's title ends at the first "]"; then one "name [units]" per channel. A tab
+    // ends each title, so that two tabs in a row enclose an empty one: that channel is unnamed,
+    // numbered, and the next title is the next channel's.
     std::string_view rest = line;
     if (const size_t close = rest.find(']'); close != std::string_view::npos) rest = rest.substr(close + 1);
     std::string units;
     for (int64_t k = 1; k <= n; ++k) {
       AnalogFileChannel channel;
       const size_t close = rest.find(']');
-      if (close == std::string_view::npos) {
+      const std::string_view blanks = rest.substr(0, std::min(rest.find_first_not_of(" \t"), rest.size()));
+      const bool emptyTitle = std::count(blanks.begin(), blanks.end(), '\t') > 1;
+      if (close == std::string_view::npos || emptyTitle) {
         channel.label = NumberedChannelLabel("A", k);
+        if (emptyTitle) rest.remove_prefix(rest.find('\t') + 1);
       } else {
         const std::string_view segment = rest.substr(0, close + 1);
         const size_t open = segment.find('[');
@@ -1023,6 +1028,8 @@ DelsysHeader ReadDelsysHeaderBlock(std::string_view text, AnalogFileRead& read) 
   bool inBlock = false;
   AnalogFileChannel channel;
   auto record = [&] {
+    // A block without a LABEL line, or one of no words, is an unnamed channel, named by its number.
+    if (channel.label.empty()) channel.label = NumberedChannelLabel("A", static_cast<int64_t>(read.channels.size()) + 1);
     channel.scale = scale;
     channel.description = channel.label;
     read.channels.push_back(std::move(channel));
@@ -1059,7 +1066,7 @@ DelsysHeader ReadDelsysHeaderBlock(std::string_view text, AnalogFileRead& read) 
     } else if (EqualsNoCase(word, "LABEL:")) {
       std::string label;
       for (size_t i = 1; i < f.size(); ++i) label += (i > 1 ? "_" : "") + std::string(f[i]);
-      channel.label = label.empty() ? NumberedChannelLabel("A", static_cast<int64_t>(read.channels.size())) : label;
+      channel.label = label;
     }
   }
   if (inBlock) record();
@@ -1089,6 +1096,7 @@ bool ReadDelsysLabelLines(std::string_view text, AnalogFileRead& read) {
     std::string label = pieces[0];
     label.erase(0, std::min(label.size(), label.find_first_not_of(kTextBlanks)));
     std::replace(label.begin(), label.end(), ' ', '_');
+    if (label.empty()) label = NumberedChannelLabel("A", static_cast<int64_t>(read.channels.size()) + 1);
     channel.label = channel.description = label;
     channel.units = Trimmed(pieces[9]);
     read.channels.push_back(std::move(channel));
