@@ -1326,11 +1326,17 @@ namespace {
 
 AnalogFileRead ReadFsvTable(std::string_view text) {
   AnalogFileRead read;
-  auto fields = [](std::string_view l) { return FieldsOf(l, Split::tabsAndBlanks, true); };
+  // Header fields a spreadsheet quoted are read unquoted.
+  auto fields = [](std::string_view l) {
+    std::vector<std::string_view> all = FieldsOf(l, Split::tabsAndBlanks, true);
+    UnquoteFields(all);
+    return all;
+  };
   // The values of a header line of numbers: at tabs and blanks, where a comma stands inside a
   // value ("120,5" is refused whole, not read as 120); at commas too in a line of no tab or blank.
   auto headerValues = [&](std::string_view l) {
     std::vector<std::string_view> values = FieldsOf(l, Split::tabsAndBlanks, false);
+    UnquoteFields(values);
     return values.size() >= 2 ? values : fields(l);
   };
   auto is = [&](std::string_view l, const char* word) { return EqualsNoCase(Field(fields(l), 0), word); };

@@ -30,9 +30,11 @@ bool FindKeyword(std::string_view text, std::string_view key, size_t window, std
   TextLines lines(text);
   std::string_view line;
   for (size_t n = 0; n < window && lines.Next(line); ++n) {
-    // The keyword ends at a blank or tab, or at the semicolon or comma of another locale.
-    if (!EqualsNoCase(line.substr(0, line.find_first_of(" \t;,")), key)) continue;
+    // The keyword ends at a blank or tab, or at the semicolon or comma of another locale; it and
+    // its values may stand between quotes.
+    if (!EqualsNoCase(Unquoted(line.substr(0, line.find_first_of(" \t;,"))), key)) continue;
     SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+    UnquoteFields(fields);
     return true;
   }
   fields.clear();
@@ -135,6 +137,7 @@ bool KWAsciiBasedC3DFile::ReadMarkerTsvFile() {
   bool found = false;
   while (lines.Next(line)) {
     SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+    UnquoteFields(fields);
     if (EqualsNoCase(FieldAt(fields, 0), "MARKER_NAMES")) {
       found = true;
       break;

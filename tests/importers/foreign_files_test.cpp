@@ -1039,3 +1039,62 @@ TEST(ForeignTexts, ALaterFirstDecimalCommaIsTheFilesDecimalMark) {
   }
 }
 
+// A keyword-header text a spreadsheet saved, its header values or every header field between double
+// quotes, reads as the same text unquoted, in the TRC file and in the marker and analog tables
+// alike: the quoted unit "cm" scales the markers, the quoted counts, rates and names are those
+// values.
+TEST(ForeignTexts, AQuotedHeaderValueIsTheSameValueUnquoted) {
+  const struct {
+    const char* format;
+    // Over the writing of a header value (q) and of a keyword (k).
+    std::function<std::string(const std::function<std::string(const char*)>&,
+                              const std::function<std::string(const char*)>&)>
+        text;
+    const char* signal;
+    SignalType kind;
+    std::vector<float> first;  // the first samples of the signal
+  } cases[] = {
+      {"TRC",
+       [](const auto& q, const auto&) {
+         return "PathFileType\t4\t(X/Y/Z)\tt.trc\nDataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\n" + q("100") +
+                "\t" + q("100") + "\t" + q("2") + "\t" + q("1") + "\t" + q("cm") + "\nFrame#\tTime\t" + q("A") +
+                "\t\t\n\t\tX1\tY1\tZ1\n\n1\t0\t1\t2\t3\n2\t0.01\t4\t5\t6\n";
+       },
+       "A", SignalTypes::TARGET, {0.01f, 0.02f, 0.03f}},
+      {"marker TSV",
+       [](const auto& q, const auto& k) {
+         return k("NO_OF_FRAMES") + "\t" + q("2") + "\n" + k("NO_OF_MARKERS") + "\t" + q("1") + "\n" + k("FREQUENCY") +
+                "\t" + q("100") + "\n" + k("UNITS") + "\t" + q("cm") + "\n" + k("MARKER_NAMES") + "\t" + q("A") +
+                "\n1\t2\t3\n4\t5\t6\n";
+       },
+       "A", SignalTypes::TARGET, {0.01f, 0.02f, 0.03f}},
+      {"analog TSV",
+       [](const auto& q, const auto& k) {
+         return k("NO_OF_SAMPLES") + "\t" + q("2") + "\n" + k("TOT_NO_OF_CHAN") + "\t" + q("2") + "\n" +
+                k("FREQUENCY") + "\t" + q("1000") + "\n" + k("CHANNEL_NAMES") + "\t" + q("F1") + "\t" + q("F2") +
+                "\n" + k("CHANNEL_UNITS") + "\t" + q("N") + "\t" + q("V") + "\n" + k("CHANNEL_GAIN") + "\t" +
+                q("1") + "\t" + q("1") + "\n1\t2\n3\t4\n";
+       },
+       "F1", SignalTypes::ANALOG, {1.0f, 3.0f}},
+  };
+  for (const auto& c : cases) {
+    for (int quoted : {0, 1, 2}) {  // nothing, the values, every field
+      const std::string what = std::string(c.format) + (quoted == 0 ? ", plain" : quoted == 1 ? ", values quoted" : ", all quoted");
+      auto quote = [](bool on) {
+        return [on](const char* t) { return on ? "\"" + std::string(t) + "\"" : std::string(t); };
+      };
+      const Imported i = Import(c.text(quote(quoted > 0), quote(quoted > 1)));
+      if (i.file == nullptr) {
+        ADD_FAILURE() << what << ": " << i.error;
+        continue;
+      }
+      const CRow* row = i.table->FindSignal("/lab/t.txt", c.signal, c.kind, false, "");
+      if (row == nullptr || row->samples.size() < c.first.size()) {
+        ADD_FAILURE() << what << ": no " << c.signal;
+        continue;
+      }
+      for (size_t k = 0; k < c.first.size(); ++k) EXPECT_NEAR(row->samples[k], c.first[k], 1e-6f) << what << " " << k;
+      if (c.kind == SignalTypes::ANALOG) EXPECT_EQ(i.file->GetAnalogUnits(0), "N") << what;
+    }
+  }
+}
