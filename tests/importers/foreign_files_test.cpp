@@ -765,6 +765,27 @@ TEST(ForeignTexts, ALastIntegerIsCutOnlyWhereItsColumnHasOneWidth) {
   }
 }
 
+namespace {
+
+// The case of each text format of the chain (its registry, in its order) but those left out: a
+// format without a case is a failure, so that no later format of the chain escapes a table.
+template <typename Form>
+std::vector<std::pair<std::string, const Form*>> ChainCases(const std::map<std::string, Form>& forms,
+                                                            const std::set<std::string>& without) {
+  std::vector<std::pair<std::string, const Form*>> cases;
+  for (const std::string& format : kw::importers::KWAsciiBasedC3DFile::FormatNames()) {
+    if (without.count(format) > 0) continue;
+    const auto form = forms.find(format);
+    if (form == forms.end())
+      ADD_FAILURE() << "no case for the text format " << format;
+    else
+      cases.emplace_back(format, &form->second);
+  }
+  return cases;
+}
+
+}  // namespace
+
 // Every text format of the chain whose header names its markers or channels on one line: a name
 // left empty, first, among the others or last, is an item of its own, named by its number, and
 // every item keeps the values of its own columns (none takes the next one's, none is dropped).
@@ -840,14 +861,8 @@ TEST(ForeignTexts, AnUnnamedMarkerOrChannelKeepsItsColumns) {
   // folder and type, normal data are refused and the plantar-pressure text names no items.
   const std::set<std::string> without = {"EMG text", "Trigno text", "tracker text", "signal text",
                                          "normal data", "Parotec"};
-  for (const std::string& format : kw::importers::KWAsciiBasedC3DFile::FormatNames()) {
-    if (without.count(format) > 0) continue;
-    const auto form = forms.find(format);
-    if (form == forms.end()) {
-      ADD_FAILURE() << "no case for the text format " << format;
-      continue;
-    }
-    const Form& f = form->second;
+  for (const auto& [format, form] : ChainCases(forms, without)) {
+    const Form& f = *form;
     for (int empty : {0, 1, 2}) {
       std::vector<std::string> names = {"LASI", "RASI", "SACR"};
       names[static_cast<size_t>(empty)] = "";
@@ -1009,14 +1024,8 @@ TEST(ForeignTexts, ALaterFirstDecimalCommaIsTheFilesDecimalMark) {
   };
   // Normal data are refused by the chain.
   const std::set<std::string> without = {"normal data"};
-  for (const std::string& format : kw::importers::KWAsciiBasedC3DFile::FormatNames()) {
-    if (without.count(format) > 0) continue;
-    const auto form = forms.find(format);
-    if (form == forms.end()) {
-      ADD_FAILURE() << "no case for the text format " << format;
-      continue;
-    }
-    const Form& f = form->second;
+  for (const auto& [format, form] : ChainCases(forms, without)) {
+    const Form& f = *form;
     // Row 17 follows the 16 rows a form was told by alone.
     for (int comma : {0, 16, kRows - 1}) {
       const std::string what = format + " with its first decimal comma in row " + std::to_string(comma + 1);
