@@ -87,7 +87,9 @@ class Reporter {
     std::string text;
     for (const std::string& w : warnings) text += (text.empty() ? "" : "\n") + line(w);
     for (const std::string& n : notes) text += (text.empty() ? "" : "\n") + n;
-    ShowMessageBox(text, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
+    // Notes alone tell of no damage: their box holds no run.
+    ShowMessageBox(text, nullptr, 0,
+                   kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION | (warnings.empty() ? kw::platform::MB_NOWAIT : 0));
   }
 
  private:

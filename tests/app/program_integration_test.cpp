@@ -1059,7 +1059,7 @@ TEST_F(ProgramTest, TwoTrialsOpenedTogetherLeaveTheLastActiveAndTheBarShowsTheSe
 
 // A trial whose C3D labels repeat (the public walk names its markers again) shows what its reading
 // noted where the user opened it: named on the command line and through File > Open alike, in the
-// one information message an open gives.
+// one information message an open gives, which holds no run (a script of the window goes on).
 TEST_F(ProgramTest, RepeatedC3DLabelsAreShownWhereTheTrialIsOpened) {
   const std::string walking = std::string(KESTROVA_TESTDATA) + "/c3d/c3d.org/sample26/Walking_Hybrid_2.c3d";
   if (!fs::exists(walking)) GTEST_SKIP() << "sample file absent: " << walking;
@@ -1082,6 +1082,7 @@ TEST_F(ProgramTest, RepeatedC3DLabelsAreShownWhereTheTrialIsOpened) {
     ASSERT_EQ(FileCount(), 1);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, note);
+    EXPECT_NE(ui.boxes[0].style & kw::platform::MB_NOWAIT, 0u);
   }
 }
 
