@@ -193,11 +193,21 @@ bool CRealTimeEngine::AcquireFrame() {
     }
     // No records, number or time: no new frame (none yet, or none after the last). It changes
     // nothing shown and no time, origin or count; the analog records are still the last frame's.
-    if (records.empty() && info.frameNumber < 0 && !(info.timestamp >= 0.0f && std::isfinite(info.timestamp)))
-      return false;
-    currentTargets.records = std::move(records);
-    exports.FetchAnalogFrame(currentAnalogs.records);
-    capturePlace_.number = info.frameNumber;
+    // A plug-in that has sent no marker frame this connection may send analog samples alone: a
+    // fetch with them is a frame.
+    const bool given = !records.empty() || info.frameNumber != -1 || (info.timestamp >= 0.0f && std::isfinite(info.timestamp));
+    if (given) {
+      pluginGivesMarkerFrames_ = true;
+      currentTargets.records = std::move(records);
+      exports.FetchAnalogFrame(currentAnalogs.records);
+    } else {
+      std::vector<AnalogDataV2> analogs;
+      if (!pluginGivesMarkerFrames_) exports.FetchAnalogFrame(analogs);
+      if (analogs.empty()) return false;
+      currentTargets.records.clear();
+      currentAnalogs.records = std::move(analogs);
+    }
+    capturePlace_.number = PluginFramePlace(info.frameNumber, given);
     capturePlace_.sourceSeconds = info.timestamp;
     if (forcePlatforms.source == kw::workspace::kForcesFromPlugin) {
       std::string clamped;
@@ -263,30 +273,62 @@ double CRealTimeEngine::PluginFrameTime(double recordTime) {
     ReportLine(warning);
     if (notify) notify(warning);
   }
-  pluginTime_ = rawTime_ >= 0.0 ? rawTime_ + 1.0 / rate : 0.0;
+  if (carryOrigin_ >= 0.0 && carryRate_ == rate && pluginNumber_ < 0) {
+    ++carryFrames_;
+  } else {
+    carryOrigin_ = rawTime_ >= 0.0 ? rawTime_ + 1.0 / rate : 0.0;
+    carryFrames_ = 0;
+    carryRate_ = rate;
+  }
   pluginNumber_ = -1;
-  return pluginTime_;
+  return carryOrigin_ + static_cast<double>(carryFrames_) / rate;
 }
 
 double CRealTimeEngine::CarryPluginTime(double time, int64_t number) {
   const double rate = FrameRate();
-  if (time < 0.0 || !std::isfinite(time) || number < 0) {
-    pluginTime_ = -1.0;
+  if (time < 0.0 || !std::isfinite(time)) {
+    carryOrigin_ = -1.0;
     pluginNumber_ = -1;
     return time;
   }
   // The steps of single precision at the time, in frames.
   const float t = static_cast<float>(time);
   const double resolution = static_cast<double>(std::nextafter(t, std::numeric_limits<float>::infinity()) - t);
-  if (pluginTime_ >= 0.0 && pluginNumber_ >= 0 && resolution * rate > 0.25) {
-    const int64_t step = FrameNumberAdvance(pluginNumber_, number);
-    const double carried = pluginTime_ + static_cast<double>(step) / rate;
-    // The number's time while the plug-in's agrees with it (a source that jumped is taken at its word).
-    if (step > 0 && std::fabs(carried - time) <= resolution) time = carried;
+  if (carryOrigin_ >= 0.0 && carryRate_ == rate && (number >= 0) == (pluginNumber_ >= 0) && resolution * rate > 0.25) {
+    const double before = carryOrigin_ + static_cast<double>(carryFrames_) / rate;
+    // The frames since the one before: the numbers' step, else the fewest the time allows.
+    int64_t step = 0;
+    if (number >= 0) {
+      step = FrameNumberAdvance(pluginNumber_, number);
+    } else if (const double frames = std::ceil((time - resolution - before) * rate); std::fabs(frames) < 1e15) {
+      step = std::max<int64_t>(static_cast<int64_t>(frames), 1);
+    }
+    const double carried = carryOrigin_ + static_cast<double>(carryFrames_ + step) / rate;
+    // The count's time while the plug-in's agrees with it (a source that jumped is taken at its word).
+    if (step > 0 && std::fabs(carried - time) <= resolution) {
+      carryFrames_ += step;
+      pluginNumber_ = number;
+      return carried;
+    }
   }
-  pluginTime_ = time;
+  carryOrigin_ = time;
+  carryFrames_ = 0;
+  carryRate_ = rate;
   pluginNumber_ = number;
   return time;
+}
+
+int64_t CRealTimeEngine::PluginFramePlace(int32_t number, bool frameGiven) {
+  constexpr int64_t kWord = int64_t{1} << 32;
+  if (!frameGiven || (number == -1 && pluginCounter_ != kWord - 2)) return -1;
+  const int64_t counter = number >= 0 ? number : number + kWord;
+  int64_t place = counter;
+  // A repeat keeps its place; a number that goes back (a source that started again) is its own.
+  if (pluginCounter_ >= 0)
+    if (const int64_t step = FrameNumberAdvance(pluginCounter_, counter); step >= 0) place = pluginPlace_ + step;
+  pluginCounter_ = counter;
+  pluginPlace_ = place;
+  return place;
 }
 
 void CRealTimeEngine::NumberFrame(double timestamp) {
@@ -383,10 +425,7 @@ void CRealTimeEngine::TakePluginForceParameters(bool changed) {
   CForceItems& items = forcePlatforms.platforms;
   items.used = static_cast<uint16_t>(table.count & 0xFFFF);
   items.items.resize(static_cast<size_t>(table.count));
-  for (int32_t k = 0; k < table.count; ++k) {
-    CForce_Item_Parameters& record = items.items[static_cast<size_t>(k)];
-    record = table.Record(k);
-  }
+  for (int32_t k = 0; k < table.count; ++k) items.items[static_cast<size_t>(k)].TakeRecord(table.Record(k));
 }
 
 void CRealTimeEngine::ReloadPlatformsFromFile() {
@@ -605,8 +644,13 @@ void CRealTimeEngine::Reset() {
   frameTime = -1.0;
   rawTime_ = -1.0;
   liveOrigin_ = 0.0;
-  pluginTime_ = -1.0;
+  carryOrigin_ = -1.0;
+  carryFrames_ = 0;
+  carryRate_ = 0.0;
   pluginNumber_ = -1;
+  pluginCounter_ = -1;
+  pluginPlace_ = -1;
+  pluginGivesMarkerFrames_ = false;
   untimedPluginWarned_ = false;
   pluginNumberOrigin_ = -1;
   frameNumber = 0;

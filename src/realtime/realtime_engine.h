@@ -270,8 +270,13 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   double liveOrigin_ = 0.0;
   // A plug-in frame's time (seconds; -1: none) with its number (-1: none): where the single
   // precision of the plug-in's times no longer tells a quarter of a frame, a time within its step
-  // of the one the number gives from the frame before is that one.
+  // of the one the number gives from the frame before is that one; without numbers, the time the
+  // fewest frame periods (at least one) after the frame before give within that step.
   double CarryPluginTime(double time, int64_t number);
+  // The plug-in's frame number (-1: none) gone on over its counter's wraps: a number below 0 of a
+  // signed 32-bit counter past 2^31 - 1 is its 32 bits (-1, which says none, where it follows
+  // 2^32 - 2), and a counter that wraps past 2^16, 2^31 or 2^32 to a small number counts on.
+  int64_t PluginFramePlace(int32_t number, bool frameGiven);
   // The time of the plug-in frame acquired (its place taken) from its records' time (-1: none),
   // else its frame information's time, else its number at the rate; a frame with records and
   // neither is warned of once a connection.
@@ -279,8 +284,18 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   bool untimedPluginWarned_ = false;
   // The number the connection's plug-in frames are timed from (0 or 1; -1 before its first).
   int64_t pluginNumberOrigin_ = -1;
-  double pluginTime_ = -1.0;
+  // The plug-in's frames timed on in double precision: an origin (seconds; -1: none), the frame
+  // periods counted from it at its rate, and the number (gone on; -1: none) of the frame before.
+  double carryOrigin_ = -1.0;
+  int64_t carryFrames_ = 0;
+  double carryRate_ = 0.0;
   int64_t pluginNumber_ = -1;
+  // The plug-in's frame counter as it gave it last (its 32 bits; -1: none yet) and gone on.
+  int64_t pluginCounter_ = -1;
+  int64_t pluginPlace_ = -1;
+  // The connection's plug-in gave a marker record, a number or a time: a fetch without them is no
+  // frame. Before, a fetch of analog samples alone is one.
+  bool pluginGivesMarkerFrames_ = false;
   // The live origin moved by the seconds, the rate's frames: the recent frames and every live time
   // held go back by as much.
   void MoveLiveOrigin(double seconds, int64_t frames);

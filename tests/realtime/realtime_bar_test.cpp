@@ -454,5 +454,150 @@ TEST_F(BarTest, APluginsNumberedFramesEachTakeTheirOwnTime) {
   }
 }
 
+// A plug-in that does not number its frames, streaming for hours at 1,000 frames a second or at
+// the highest rate taken: its single-precision times step by 1 ms after 3 hours and by 8 ms after a
+// day, yet each frame keeps its own number and time, one frame period after the one before, in the
+// live frame, the live times and a captured trial; the times stay within a step of the plug-in's.
+// A plug-in that skips frames is timed on within that step, never twice at one time.
+TEST_F(BarTest, APluginsFramesWithoutNumbersKeepTheirTimesOverADay) {
+  using Place = ReplayControls::TimePlace;
+  struct Case {
+    double rate;
+    double start;
+    Place place;
+    int every;  // the plug-in gives every this many frames of its source
+  };
+  const Case cases[] = {{1000.0, 10800.0, Place::Records, 1},         {1000.0, 86400.0, Place::Records, 1},
+                        {9999.0, 10800.0, Place::Records, 1},         {9999.0, 86400.0, Place::Records, 1},
+                        {1000.0, 86400.0, Place::FrameInformation, 1}, {9999.0, 86400.0, Place::FrameInformation, 1},
+                        {1000.0, 86400.0, Place::Records, 3}};
+  constexpr int kCount = 300;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.start << " s at " << c.rate << ", time place " << static_cast<int>(c.place)
+                                      << ", every " << c.every);
+    Connect(c.rate, 1, false, c.place);
+    engine.reportedLines.clear();
+    const auto plugins = [](double t) { return static_cast<float>(t); };
+    for (int k = 0; k < kCount; ++k) {
+      const double t = c.start + k * c.every / c.rate;
+      replay.AddFrame({PluginTarget("M", static_cast<float>(k), 0, 0, 0, plugins(t))}, {});
+    }
+    std::vector<double> times;
+    std::vector<int32_t> numbers;
+    std::vector<int> liveTimesNotOn;  // the frames whose live time is not after the one before
+    for (int k = 0; k < kCount; ++k) {
+      ASSERT_TRUE(engine.StepFrame()) << k;
+      times.push_back(engine.FrameTime());
+      numbers.push_back(engine.frameNumber);
+      const std::array<double, 5> recent = engine.RecentFrameTimes();
+      if (k > 0 && !(recent[4] > recent[3])) liveTimesNotOn.push_back(k);
+    }
+    EXPECT_EQ(liveTimesNotOn, std::vector<int>{});
+    std::vector<int> offPlugins, notOneOn;
+    for (int k = 1; k < kCount; ++k) {
+      const float plugin = plugins(c.start + k * c.every / c.rate);
+      const double step = std::nextafter(plugin, 1e30f) - plugin;
+      if (std::fabs(times[k] - plugin) > step + 0.5 / c.rate) offPlugins.push_back(k);
+      const bool on = c.every == 1 ? numbers[k] - numbers[k - 1] == 1 && std::fabs(times[k] - times[k - 1] - 1.0 / c.rate) < 1e-6
+                                   : numbers[k] > numbers[k - 1] && times[k] > times[k - 1];
+      if (!on) notOneOn.push_back(k);
+    }
+    EXPECT_EQ(offPlugins, std::vector<int>{});
+    EXPECT_EQ(notOneOn, std::vector<int>{});
+    // No number and no time is said of a plug-in that gives times.
+    for (const std::string& line : engine.reportedLines) EXPECT_EQ(line.find("ReplayCapture"), std::string::npos) << line;
+    if (c.every != 1) continue;
+    const testing::CapturedTrial trial = testing::CaptureTrial(engine, "M");
+    ASSERT_EQ(trial.error, "");
+    ASSERT_EQ(trial.frames, static_cast<int32_t>(LiveCapture::kFrames));
+    for (int32_t f = 0; f < trial.frames; ++f)
+      EXPECT_EQ(trial.x[static_cast<size_t>(f)], static_cast<float>(kCount - trial.frames + f)) << f;
+  }
+}
+
+// A plug-in that sends analog records only (no marker record, no number, no time): each fetch with
+// analog samples is a frame, its samples the live analog records, timed by their times or, without
+// them, one frame period after the one before (said once); a fetch with none is no frame.
+TEST_F(BarTest, APluginsAnalogOnlyFramesAreFrames) {
+  using Place = ReplayControls::TimePlace;
+  struct Case {
+    Place place;
+    double start;
+    bool warned;
+  };
+  const Case cases[] = {{Place::Records, 5.0, false}, {Place::Records, 86400.0, false}, {Place::Nowhere, 0.0, true}};
+  constexpr double kRate = 1000.0;
+  constexpr int kCount = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "time place " << static_cast<int>(c.place) << " from " << c.start);
+    Connect(kRate, 1, false, c.place);
+    engine.reportedLines.clear();
+    EXPECT_FALSE(engine.StepFrame());  // nothing yet
+    const int64_t stepped = engine.FramesStepped();
+    for (int k = 0; k < kCount; ++k) {
+      const auto t = static_cast<float>(c.start + k / kRate);
+      replay.AddFrame({}, {testing::PluginAnalog("F1", static_cast<float>(k), t), testing::PluginAnalog("F2", static_cast<float>(-k), t)});
+    }
+    for (int k = 0; k < kCount; ++k) {
+      ASSERT_TRUE(engine.StepFrame()) << k;
+      const std::vector<AnalogDataV2>& analogs = engine.CurrentAnalogs().records;
+      ASSERT_EQ(analogs.size(), 2u) << k;
+      EXPECT_EQ(analogs[0].value, static_cast<float>(k)) << k;
+      EXPECT_EQ(analogs[1].value, static_cast<float>(-k)) << k;
+      EXPECT_NEAR(engine.FrameTime(), c.start + k / kRate, 1e-6) << k;
+      EXPECT_EQ(engine.FramesStepped(), stepped + k + 1);
+    }
+    EXPECT_FALSE(engine.StepFrame());  // none after the last
+    EXPECT_EQ(engine.FramesStepped(), stepped + kCount);
+    EXPECT_NEAR(engine.FrameTime(), c.start + (kCount - 1) / kRate, 1e-6);
+    const auto naming = [](std::vector<std::string> lines) {
+      std::erase_if(lines, [](const std::string& line) { return line.find("ReplayCapture") == std::string::npos; });
+      return lines;
+    };
+    EXPECT_EQ(naming(engine.reportedLines).size(), c.warned ? 1u : 0u);
+  }
+}
+
+// A plug-in's signed 32-bit frame numbers going on past 2^31 - 1 to -2^31 (after 2.49 days at the
+// highest rate taken), and on through -1 to 0, are followed: the frames keep their numbers' times
+// and places, those timed by their numbers alone and those whose single-precision times the
+// numbers carry, and a captured trial holds every frame across the wrap.
+TEST_F(BarTest, APluginsFrameNumbersGoOnPastTheSigned32BitWrap) {
+  using Place = ReplayControls::TimePlace;
+  constexpr double kRate = 9999.0;
+  constexpr int kCount = 300;
+  struct Case {
+    int32_t first;   // the wrap at the 100th frame
+    double counted;  // the frames before the first
+    Place place;
+  };
+  const Case cases[] = {{2147483647 - 99, 2147483647.0 - 100, Place::Nowhere},
+                        {2147483647 - 99, 2147483647.0 - 100, Place::Records},
+                        {-99, 4294967296.0 - 100, Place::Nowhere},
+                        {-99, 4294967296.0 - 100, Place::Records}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.first << ", time place " << static_cast<int>(c.place));
+    Connect(kRate, c.first, true, c.place);
+    engine.reportedLines.clear();
+    const double start = c.counted / kRate;
+    for (int k = 0; k < kCount; ++k)
+      replay.AddFrame({PluginTarget("M", static_cast<float>(k), 0, 0, 0, static_cast<float>(start + k / kRate))}, {});
+    std::vector<double> times;
+    for (int k = 0; k < kCount; ++k) {
+      ASSERT_TRUE(engine.StepFrame()) << k;
+      times.push_back(engine.FrameTime());
+    }
+    EXPECT_NEAR(times[0], start, 1.0 / 32.0);  // the plug-in's time in single precision
+    for (int k = 1; k < kCount; ++k) ASSERT_NEAR(times[k] - times[k - 1], 1.0 / kRate, 1e-6) << k;
+    for (const std::string& line : engine.reportedLines) EXPECT_EQ(line.find("ReplayCapture"), std::string::npos) << line;
+    const testing::CapturedTrial trial = testing::CaptureTrial(engine, "M");
+    ASSERT_EQ(trial.error, "");
+    EXPECT_EQ(trial.warnings, std::vector<std::string>{});
+    ASSERT_EQ(trial.frames, static_cast<int32_t>(LiveCapture::kFrames));
+    for (int32_t f = 0; f < trial.frames; ++f)
+      EXPECT_EQ(trial.x[static_cast<size_t>(f)], static_cast<float>(kCount - trial.frames + f)) << f;
+  }
+}
+
 }  // namespace
 }  // namespace kw::realtime

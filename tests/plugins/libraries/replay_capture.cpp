@@ -60,13 +60,18 @@ int32_t KestrovaPluginDataCaptureGetFrameV2(KestrovaTargetFrameV2* frame, Kestro
   info->frameNumber = -1;
   info->timestamp = -1.0f;
   info->rate = g_rate;
-  if (g_next >= g_frames.size()) return 1;
+  // No new frame: no analog frame either.
+  if (g_next >= g_frames.size()) {
+    g_lastAnalogs.clear();
+    return 1;
+  }
   const Frame& next = g_frames[g_next];
   const size_t written = next.targets.size() < static_cast<size_t>(frame->capacity) ? next.targets.size()
                                                                                       : static_cast<size_t>(frame->capacity);
   for (size_t i = 0; i < written; ++i) frame->records[i] = next.targets[i];
   frame->count = static_cast<int32_t>(written);
-  if (g_numbered) info->frameNumber = g_firstNumber + static_cast<int32_t>(g_next);
+  // A signed 32-bit counter: past 2^31 - 1 it goes on from -2^31.
+  if (g_numbered) info->frameNumber = static_cast<int32_t>(static_cast<uint32_t>(g_firstNumber) + static_cast<uint32_t>(g_next));
   g_lastAnalogs = next.analogs;
   if (g_timePlace == 1 && written > 0) info->timestamp = frame->records[0].timestamp;
   if (g_timePlace != 0) {
