@@ -121,6 +121,30 @@ std::optional<NumberFormat> DetectNumberFormat(const std::vector<std::string_vie
   return best;
 }
 
+bool FormProbe::WritesDecimalMark(std::string_view row) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  for (size_t i = 0; i < row.size(); ++i)
+    if ((row[i] == '.' || row[i] == ',') &&
+        ((i > 0 && digit(row[i - 1])) || (i + 1 < row.size() && digit(row[i + 1]))))
+      return true;
+  return false;
+}
+
+bool FormProbe::Takes(std::string_view row) {
+  const bool marks = WritesDecimalMark(row);
+  if (rows_.size() >= kRows && !marks) return false;
+  marked_ = marked_ || marks;
+  return true;
+}
+
+void FormProbe::Add(std::string_view row) {
+  if (Takes(row)) rows_.push_back(row);
+}
+
+void FormProbe::AddCopy(std::string row) {
+  if (Takes(row)) rows_.push_back(owned_.emplace_back(std::move(row)));
+}
+
 void SplitRowFields(std::string_view text, std::string_view line, NumberFormat format,
                     std::vector<std::string_view>& fields) {
   SplitNumberFields(line.empty() ? line : WholeRow(text, line), format, fields);

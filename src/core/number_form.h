@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,38 @@ bool IsMissingField(std::string_view field);
 // decimal commas (numbers between quotes). Nothing when no form holds.
 std::optional<NumberFormat> DetectNumberFormat(const std::vector<std::string_view>& lines, size_t minFields,
                                                size_t firstNumber = 0);
+
+// The rows a file's form is decided by: its first 16 data rows, and, when none of them writes a
+// decimal mark (a point or a comma beside a digit), the first later row that does. A file whose
+// first rows hold whole numbers thus takes its decimal mark from the first number that shows one
+// ("1,5" in row 40 among tabs), not the first form that reads whole numbers. The rows between are
+// not kept.
+class FormProbe {
+ public:
+  static constexpr size_t kRows = 16;
+  FormProbe() = default;
+  FormProbe(const FormProbe&) = delete;
+  FormProbe& operator=(const FormProbe&) = delete;
+  // Whether the probe takes another row.
+  bool Wants() const { return rows_.size() < kRows || !marked_; }
+  // The next data row (a view that outlives the probe), or a copy of it.
+  void Add(std::string_view row);
+  void AddCopy(std::string row);
+  bool Empty() const { return rows_.empty(); }
+  const std::vector<std::string_view>& Rows() const { return rows_; }
+  // DetectNumberFormat over the rows kept.
+  std::optional<NumberFormat> Decide(size_t minFields, size_t firstNumber = 0) const {
+    return DetectNumberFormat(rows_, minFields, firstNumber);
+  }
+  // Whether a row writes a decimal mark.
+  static bool WritesDecimalMark(std::string_view row);
+
+ private:
+  bool Takes(std::string_view row);
+  std::vector<std::string_view> rows_;
+  std::deque<std::string> owned_;
+  bool marked_ = false;
+};
 
 // The cells of one file's sample rows that a reader made missing, by the one rule for cells:
 // counted by kind with the line of the first of each, and the rows whose fields do not fit the

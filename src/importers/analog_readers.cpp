@@ -224,10 +224,10 @@ class SampleSection {
   SampleSection(const TextLines& from, size_t minFields) : SampleSection(from, SampleLayout{minFields}) {}
   SampleSection(const TextLines& from, const SampleLayout& layout) : start_(from), layout_(layout) {
     TextLines lines = from;
-    std::vector<std::string_view> probe;
+    kw::core::FormProbe probe;
     std::string_view line;
     std::string_view unended;
-    while (probe.size() < 16 && lines.Next(line)) {
+    while (probe.Wants() && lines.Next(line)) {
       // The form is taken from the lines that begin as samples do (no header line among them).
       if (!layout.everyLine && !IsSampleLine(line, false)) continue;
       if (IsCutLastLine(lines.Text(), line)) {
@@ -235,11 +235,11 @@ class SampleSection {
         continue;
       }
       if (first_.empty()) first_ = line;
-      probe.push_back(layout.trimmedRows ? line : WholeRow(lines.Text(), line));
+      probe.Add(layout.trimmedRows ? line : WholeRow(lines.Text(), line));
     }
     // A last line without a line end tells the format only when no other line does.
-    if (probe.empty() && !unended.empty()) probe.push_back(first_ = unended);
-    format_ = DetectNumberFormat(probe, layout.minFields, layout.firstNumber);
+    if (probe.Empty() && !unended.empty()) probe.Add(first_ = unended);
+    format_ = probe.Decide(layout.minFields, layout.firstNumber);
   }
   // Whether the section has sample lines in no format the readers know.
   bool Unreadable() const { return !first_.empty() && !format_; }
@@ -876,15 +876,20 @@ AnalogFileRead ReadDasylabAnalogText(std::string_view text) {
   while (NextLine(lines, false, line)) {
     if (!titleLine(line)) continue;
     if (!budget.Take(static_cast<size_t>(n))) return Refused(read, kTooManyCells);
-    // The time column's title ends at the first "]"; then one "name [units]" per channel.
+    // The time column's title ends at the first "]"; then one "name [units]" per channel. A tab
+    // ends each title, so that two tabs in a row enclose an empty one: that channel is unnamed,
+    // numbered, and the next title is the next channel's.
     std::string_view rest = line;
     if (const size_t close = rest.find(']'); close != std::string_view::npos) rest = rest.substr(close + 1);
     std::string units;
     for (int64_t k = 1; k <= n; ++k) {
       AnalogFileChannel channel;
       const size_t close = rest.find(']');
-      if (close == std::string_view::npos) {
+      const std::string_view blanks = rest.substr(0, std::min(rest.find_first_not_of(" \t"), rest.size()));
+      const bool emptyTitle = std::count(blanks.begin(), blanks.end(), '\t') > 1;
+      if (close == std::string_view::npos || emptyTitle) {
         channel.label = NumberedChannelLabel("A", k);
+        if (emptyTitle) rest.remove_prefix(rest.find('\t') + 1);
       } else {
         const std::string_view segment = rest.substr(0, close + 1);
         const size_t open = segment.find('[');
@@ -1023,6 +1028,8 @@ DelsysHeader ReadDelsysHeaderBlock(std::string_view text, AnalogFileRead& read) 
   bool inBlock = false;
   AnalogFileChannel channel;
   auto record = [&] {
+    // A block without a LABEL line, or one of no words, is an unnamed channel, named by its number.
+    if (channel.label.empty()) channel.label = NumberedChannelLabel("A", static_cast<int64_t>(read.channels.size()) + 1);
     channel.scale = scale;
     channel.description = channel.label;
     read.channels.push_back(std::move(channel));
@@ -1059,7 +1066,7 @@ DelsysHeader ReadDelsysHeaderBlock(std::string_view text, AnalogFileRead& read) 
     } else if (EqualsNoCase(word, "LABEL:")) {
       std::string label;
       for (size_t i = 1; i < f.size(); ++i) label += (i > 1 ? "_" : "") + std::string(f[i]);
-      channel.label = label.empty() ? NumberedChannelLabel("A", static_cast<int64_t>(read.channels.size())) : label;
+      channel.label = label;
     }
   }
   if (inBlock) record();
@@ -1089,6 +1096,7 @@ bool ReadDelsysLabelLines(std::string_view text, AnalogFileRead& read) {
     std::string label = pieces[0];
     label.erase(0, std::min(label.size(), label.find_first_not_of(kTextBlanks)));
     std::replace(label.begin(), label.end(), ' ', '_');
+    if (label.empty()) label = NumberedChannelLabel("A", static_cast<int64_t>(read.channels.size()) + 1);
     channel.label = channel.description = label;
     channel.units = Trimmed(pieces[9]);
     read.channels.push_back(std::move(channel));
@@ -1318,11 +1326,17 @@ namespace {
 
 AnalogFileRead ReadFsvTable(std::string_view text) {
   AnalogFileRead read;
-  auto fields = [](std::string_view l) { return FieldsOf(l, Split::tabsAndBlanks, true); };
+  // Header fields a spreadsheet quoted are read unquoted.
+  auto fields = [](std::string_view l) {
+    std::vector<std::string_view> all = FieldsOf(l, Split::tabsAndBlanks, true);
+    UnquoteFields(all);
+    return all;
+  };
   // The values of a header line of numbers: at tabs and blanks, where a comma stands inside a
   // value ("120,5" is refused whole, not read as 120); at commas too in a line of no tab or blank.
   auto headerValues = [&](std::string_view l) {
     std::vector<std::string_view> values = FieldsOf(l, Split::tabsAndBlanks, false);
+    UnquoteFields(values);
     return values.size() >= 2 ? values : fields(l);
   };
   auto is = [&](std::string_view l, const char* word) { return EqualsNoCase(Field(fields(l), 0), word); };

@@ -137,9 +137,9 @@ class KWAsciiBasedC3DFile : public c3d {
   // all of them when that row holds every field, else one fewer; either way with a warning that
   // quotes the row (a "frame" or "sample") and says where the file ends.
   size_t WholeRows(size_t rows, std::string_view lastLine, size_t fields, size_t needed, const char* what);
-  // When the data lines (up to 16 that begin like a number, after the first line that begins with
-  // after, when it is given) hold at least minFields numbers only with semicolons or commas between
-  // their fields or with decimal commas, the text is read on as the same text with tabs and points.
+  // When the data lines OtherLocale looks at (after the first line that begins with after, when it
+  // is given) hold at least minFields numbers only with semicolons or commas between their fields
+  // or with decimal commas, the text is read on as the same text with tabs and points.
   void ReadInTabsAndPoints(std::string_view after, size_t minFields);
   // The text is read on as the same text with tabs and points, written as it is in the format.
   void ReadInTabsAndPoints(NumberFormat format);

@@ -30,9 +30,11 @@ bool FindKeyword(std::string_view text, std::string_view key, size_t window, std
   TextLines lines(text);
   std::string_view line;
   for (size_t n = 0; n < window && lines.Next(line); ++n) {
-    // The keyword ends at a blank or tab, or at the semicolon or comma of another locale.
-    if (!EqualsNoCase(line.substr(0, line.find_first_of(" \t;,")), key)) continue;
+    // The keyword ends at a blank or tab, or at the semicolon or comma of another locale; it and
+    // its values may stand between quotes.
+    if (!EqualsNoCase(Unquoted(line.substr(0, line.find_first_of(" \t;,"))), key)) continue;
     SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+    UnquoteFields(fields);
     return true;
   }
   fields.clear();
@@ -135,6 +137,7 @@ bool KWAsciiBasedC3DFile::ReadMarkerTsvFile() {
   bool found = false;
   while (lines.Next(line)) {
     SplitFields(line, FieldSplit::tabsAndBlanks, fields);
+    UnquoteFields(fields);
     if (EqualsNoCase(FieldAt(fields, 0), "MARKER_NAMES")) {
       found = true;
       break;
@@ -475,15 +478,15 @@ bool IsTrackerValueKey(std::string_view key) {
 // lines (at least three a line) tell the separators and the decimal mark.
 NumberFormat TrackerFormat(std::string_view text) {
   TextLines lines(text);
-  std::vector<std::string_view> probe;
+  kw::core::FormProbe probe;
   std::string_view line;
-  while (probe.size() < 16 && lines.Next(line)) {
+  while (probe.Wants() && lines.Next(line)) {
     const size_t colon = line.find(':');
     if (colon == std::string_view::npos || IsCutLastLine(text, line)) continue;
     if (!IsTrackerValueKey(LowerCopy(line.substr(0, colon)))) continue;
-    probe.push_back(TrimmedView(line.substr(colon + 1)));
+    probe.Add(TrimmedView(line.substr(colon + 1)));
   }
-  return DetectNumberFormat(probe, 3).value_or(NumberFormat{});
+  return probe.Decide(3).value_or(NumberFormat{});
 }
 
 }  // namespace

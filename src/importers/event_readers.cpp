@@ -65,13 +65,12 @@ bool IsEventWord(std::string_view word) {
 // The separators and decimal mark of a text's event offsets (those of its event lines).
 NumberFormat OffsetFormat(std::string_view text) {
   TextLines lines(text);
-  std::vector<std::string> probed;
+  kw::core::FormProbe probe;
   std::string_view line;
-  while (probed.size() < 16 && lines.Next(line))
+  while (probe.Wants() && lines.Next(line))
     if (IsEventWord(EventWord(line)) && !IsCutLastLine(text, line))
-      if (std::string offsets = ProbedOffsets(line); !offsets.empty()) probed.push_back(std::move(offsets));
-  const std::vector<std::string_view> probe(probed.begin(), probed.end());
-  return DetectNumberFormat(probe, 1).value_or(NumberFormat{});
+      if (std::string offsets = ProbedOffsets(line); !offsets.empty()) probe.AddCopy(std::move(offsets));
+  return probe.Decide(1).value_or(NumberFormat{});
 }
 
 // The first of the first 10 lines for which found holds.

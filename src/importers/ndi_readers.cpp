@@ -475,10 +475,10 @@ AuroraToolFile ParseAuroraToolText(std::string_view text, float unitsFactor) {
   // fill the rows in order; a sample with an empty cell or a value no number holds is missing,
   // counted and said.
   const TextLines data = reader;
-  std::vector<std::string_view> probe;
-  while (probe.size() < 16 && reader.Next(line))
-    if (!IsCutLastLine(text, line)) probe.push_back(WholeRow(text, line));
-  const NumberFormat form = DetectNumberFormat(probe, 10).value_or(NumberFormat{});
+  kw::core::FormProbe probe;
+  while (probe.Wants() && reader.Next(line))
+    if (!IsCutLastLine(text, line)) probe.Add(WholeRow(text, line));
+  const NumberFormat form = probe.Decide(10).value_or(NumberFormat{});
   reader = data;
   SampleCells cells(text);
   kw::core::UnplacedLines passedOver;

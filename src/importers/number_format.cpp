@@ -18,11 +18,10 @@ std::optional<NumberFormat> OtherLocale(std::string_view text, std::string_view 
     while (!found && lines.Next(line)) found = StartsWithNoCase(line, after);
     if (!found) return std::nullopt;
   }
-  std::vector<std::string_view> probe;
-  while (probe.size() < 16 && lines.Next(line))
-    if (BeginsLikeANumber(line) && !IsCutLastLine(text, line))
-      probe.push_back(kw::core::WholeRow(text, line));
-  const std::optional<NumberFormat> format = DetectNumberFormat(probe, minFields);
+  kw::core::FormProbe probe;
+  while (probe.Wants() && lines.Next(line))
+    if (BeginsLikeANumber(line) && !IsCutLastLine(text, line)) probe.Add(kw::core::WholeRow(text, line));
+  const std::optional<NumberFormat> format = probe.Decide(minFields);
   if (!format || *format == NumberFormat{}) return std::nullopt;
   return format;
 }

@@ -30,8 +30,9 @@ using kw::core::SplitRowFields;
 // decimal comma ("FREQUENCY 120,5"). Lines keep their ends and every other byte.
 std::string WithTabsAndPoints(std::string_view text, NumberFormat format);
 
-// The format of a text's lines of numbers (up to 16 that begin like a number, after the first line
-// that begins with after, when it is given; a last line the end of the text cuts is not looked at)
+// The format of a text's lines of numbers (the lines that begin like a number a FormProbe takes,
+// after the first line that begins with after, when it is given; a last line the end of the text
+// cuts is not looked at)
 // when it is another than tabs or blanks with decimal points: semicolons or commas between fields,
 // or decimal commas. Nothing for tabs and points, and for lines in no format.
 std::optional<NumberFormat> OtherLocale(std::string_view text, std::string_view after, size_t minFields);

@@ -76,15 +76,15 @@ struct ParotecDataLine {
 // lines, a last line the end of the file cuts left aside) tell a point or a comma.
 char ParotecDecimal(std::string_view text) {
   TextLines lines(text);
-  std::vector<std::string> probe;
+  kw::core::FormProbe probe;
   std::string_view line;
-  while (probe.size() < 16 && lines.Next(line)) {
+  while (probe.Wants() && lines.Next(line)) {
     if (!BeginsLikeANumber(line) || line.find('|') == std::string_view::npos || IsCutLastLine(text, line)) continue;
-    std::string& numbers = probe.emplace_back(line);
+    std::string numbers(line);
     std::replace(numbers.begin(), numbers.end(), '|', ' ');
+    probe.AddCopy(std::move(numbers));
   }
-  const std::vector<std::string_view> views(probe.begin(), probe.end());
-  const std::optional<NumberFormat> format = DetectNumberFormat(views, 3);
+  const std::optional<NumberFormat> format = probe.Decide(3);
   return format && format->separator == '\t' ? format->decimal : '.';
 }
 

@@ -28,6 +28,12 @@ inline std::string_view Unquoted(std::string_view field) {
   return field;
 }
 
+// Every field as Unquoted gives it: the header values of a line a spreadsheet saved ("UNITS" then "mm")
+// read as the same line unquoted, in every text reader.
+inline void UnquoteFields(std::vector<std::string_view>& fields) {
+  for (std::string_view& field : fields) field = Unquoted(field);
+}
+
 // Walks the lines of a text: "\n", "\r\n" or a lone "\r" ends a line, empty lines (after
 // trimming) are skipped and every line is trimmed of blanks at both ends.
 class TextLines {

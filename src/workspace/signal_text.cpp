@@ -332,10 +332,9 @@ class Importer {
       if (!line.empty()) rows_.push_back(line);
       at = stop + 1;
     }
-    std::vector<std::string_view> probe;
-    for (size_t r = 0; r < rows_.size() && probe.size() < 16; ++r)
-      probe.push_back(kw::core::WholeRow(text, rows_[r]));
-    form_ = kw::core::DetectNumberFormat(probe, 1).value_or(kw::core::NumberFormat{});
+    kw::core::FormProbe probe;
+    for (size_t r = 0; r < rows_.size() && probe.Wants(); ++r) probe.Add(kw::core::WholeRow(text, rows_[r]));
+    form_ = probe.Decide(1).value_or(kw::core::NumberFormat{});
   }
 
   // The cells of data row r: its item, then one a column.

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -1268,7 +1269,14 @@ std::vector<ReaderCase> Cases() {
          [](const std::string&, const std::string&) { return std::string("Import_Analog_ANB_Signals\n;\n"); });
   binary("command:Import_Analog_Bioware_Signals", ".dat", seed("importers_bioware/two_plates.dat"), 1,
          [](const std::string& data, const std::string&) { return "Import_Analog_Bioware_Signals\n/FILE_NAME=" + data + "\n;\n"; });
-  binary("command:Import_Analog_NDI_Signals", "V1#.dat", seed("importers_ndi/v1_analog.dat"), 12,
+  // The seed's three records of four channels at 200 Hz, again until they fill the 24 samples of the
+  // trial's 12 frames at 100 Hz: a shorter file leaves frames missing, and says so.
+  const std::string ndiSeed = seed("importers_ndi/v1_analog.dat");
+  std::string ndi = ndiSeed.substr(0, 256);
+  for (int r = 0; r < 8; ++r) ndi += ndiSeed.substr(256, 3 * 16);
+  const int32_t ndiRecords = 24;
+  std::memcpy(ndi.data() + 5, &ndiRecords, sizeof ndiRecords);
+  binary("command:Import_Analog_NDI_Signals", "V1#.dat", ndi, 12,
          [](const std::string& data, const std::string& trial) {
            return "Import_Analog_NDI_Signals\n/C3D_FILE_NAME=" + trial + "\n/IMPORT_FILE_NAME=" + data + "\n;\n";
          });

@@ -265,6 +265,56 @@ TEST(AnalogReaders, DelsysReadsBothLayouts) {
   EXPECT_EQ(labels.channels[1].samples, (std::vector<float>{2.0f, 3.0f}));
 }
 
+// A channel a DASYLab or Delsys file leaves unnamed keeps its own column and is named by its number,
+// as the other text readers name one: an empty title between tabs, first, among the others or last;
+// a Delsys block whose LABEL line has no words or that has none, and a label line without a name.
+TEST(AnalogReaders, AnUnnamedChannelIsNamedByItsNumberAndKeepsItsColumn) {
+  const std::string dasylab = "DASYLab 13\nDELTA : 0.001\nNUMBER OF CHANNELS : 3\nElapsed Time [s]\t";
+  const std::string rows = "0\t1\t2\t3\n0.001\t11\t12\t13\n";
+  const std::string delsys = "FILE ID: 1\nEMGworks 4.0\nSAMPLING FREQUENCY: 1000\nNUMBER OF CHANNELS: 3\n";
+  const std::string delsysRows = "X[s],A,B,C\n0,1,2,3\n0.001,11,12,13\n";
+  const std::string point = " Sensor 1->Sampling frequency: 1000 Number of points: 2 start: 0 Unit: V Domain Unit: s\n";
+  const struct {
+    const char* what;
+    std::function<AnalogFileRead()> read;
+    std::vector<std::string> labels;
+    std::vector<std::string> units;  // empty: not checked
+  } cases[] = {
+      {"dasylab, first", [&] { return kw::importers::ReadDasylabAnalogText(dasylab + "\tF2 [N]\tF3 [V]\n" + rows); },
+       {"A001", "F2", "F3"}, {"", "N", "V"}},
+      {"dasylab, middle", [&] { return kw::importers::ReadDasylabAnalogText(dasylab + "F1 [N]\t\tF3 [V]\n" + rows); },
+       {"F1", "A002", "F3"}, {"N", "N", "V"}},
+      {"dasylab, two in a row",
+       [&] { return kw::importers::ReadDasylabAnalogText(dasylab + "F1 [N]\t\t\tF4 [V]\n" + rows); },
+       {"F1", "A002", "A003"}, {"N", "N", "N"}},
+      {"dasylab, last", [&] { return kw::importers::ReadDasylabAnalogText(dasylab + "F1 [N]\tF2 [V]\t\n" + rows); },
+       {"F1", "F2", "A003"}, {"N", "V", "V"}},
+      {"delsys header block",
+       [&] {
+         return kw::importers::ReadDelsysAnalogText(delsys +
+                                                    "CHANNEL 1\nLABEL:\nUNIT: V\nCHANNEL 2\nLABEL: EMG 2\n"
+                                                    "CHANNEL 3\nUNIT: V\n" +
+                                                    delsysRows);
+       },
+       {"A001", "EMG_2", "A003"}, {}},
+      {"delsys label lines",
+       [&] {
+         return kw::importers::ReadDelsysAnalogText("Label: :" + point + "Label: Sol:" + point + "Label: Gas:" + point +
+                                                    delsysRows);
+       },
+       {"A001", "Sol", "Gas"}, {}},
+  };
+  for (const auto& c : cases) {
+    const AnalogFileRead read = c.read();
+    ASSERT_TRUE(read.ok) << c.what << ": " << read.refusal.text;
+    EXPECT_EQ(Labels(read), c.labels) << c.what;
+    if (!c.units.empty()) EXPECT_EQ(Units(read), c.units) << c.what;
+    if (read.channels.size() != 3) continue;
+    for (size_t k = 0; k < 3; ++k)
+      EXPECT_EQ(read.channels[k].samples, (std::vector<float>{k + 1.0f, k + 11.0f})) << c.what << ", channel " << k + 1;
+  }
+}
+
 // Numbers taken from what the file says of them: unit words, decimal separators, the titles of
 // its columns; each case gave other numbers before.
 TEST(AnalogReaders, NumbersComeFromTheFilesOwnFields) {

@@ -765,6 +765,27 @@ TEST(ForeignTexts, ALastIntegerIsCutOnlyWhereItsColumnHasOneWidth) {
   }
 }
 
+namespace {
+
+// The case of each text format of the chain (its registry, in its order) but those left out: a
+// format without a case is a failure, so that no later format of the chain escapes a table.
+template <typename Form>
+std::vector<std::pair<std::string, const Form*>> ChainCases(const std::map<std::string, Form>& forms,
+                                                            const std::set<std::string>& without) {
+  std::vector<std::pair<std::string, const Form*>> cases;
+  for (const std::string& format : kw::importers::KWAsciiBasedC3DFile::FormatNames()) {
+    if (without.count(format) > 0) continue;
+    const auto form = forms.find(format);
+    if (form == forms.end())
+      ADD_FAILURE() << "no case for the text format " << format;
+    else
+      cases.emplace_back(format, &form->second);
+  }
+  return cases;
+}
+
+}  // namespace
+
 // Every text format of the chain whose header names its markers or channels on one line: a name
 // left empty, first, among the others or last, is an item of its own, named by its number, and
 // every item keeps the values of its own columns (none takes the next one's, none is dropped).
@@ -840,14 +861,8 @@ TEST(ForeignTexts, AnUnnamedMarkerOrChannelKeepsItsColumns) {
   // folder and type, normal data are refused and the plantar-pressure text names no items.
   const std::set<std::string> without = {"EMG text", "Trigno text", "tracker text", "signal text",
                                          "normal data", "Parotec"};
-  for (const std::string& format : kw::importers::KWAsciiBasedC3DFile::FormatNames()) {
-    if (without.count(format) > 0) continue;
-    const auto form = forms.find(format);
-    if (form == forms.end()) {
-      ADD_FAILURE() << "no case for the text format " << format;
-      continue;
-    }
-    const Form& f = form->second;
+  for (const auto& [format, form] : ChainCases(forms, without)) {
+    const Form& f = *form;
     for (int empty : {0, 1, 2}) {
       std::vector<std::string> names = {"LASI", "RASI", "SACR"};
       names[static_cast<size_t>(empty)] = "";
@@ -931,4 +946,164 @@ TEST(ForeignTexts, ACompanionsWarningsNameTheCompanion) {
         << c.trial << ": " << (i.warnings.empty() ? "" : i.warnings.back());
   }
   fs::remove_all(folder);
+}
+
+// Every text format of the chain whose first rows write whole numbers takes its decimal mark from
+// the first number that shows one, wherever it stands: in the first row, in the row after those the
+// form is first told by, or in the last row. A later "17,5" among tabs is 17.5, not a missing value.
+TEST(ForeignTexts, ALaterFirstDecimalCommaIsTheFilesDecimalMark) {
+  constexpr int kRows = 40;
+  struct Form {
+    const char* signal;  // the channel whose sample r is the row's value (a point's X in metres)
+    SignalType kind;
+    float scale;         // of the value written to the sample read
+    std::function<std::string(const std::function<std::string(int)>&)> text;  // over the value of row r
+  };
+  auto rows = [](const std::function<std::string(int)>& row) {
+    std::string text;
+    for (int r = 0; r < kRows; ++r) text += row(r) + "\n";
+    return text;
+  };
+  const std::string n = std::to_string(kRows);
+  const std::map<std::string, Form> forms = {
+      {"TRC",
+       {"A", SignalTypes::TARGET, 0.001f, [&](const auto& v) {
+          return "PathFileType\t4\t(X/Y/Z)\tt.trc\nDataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\n100\t100\t" + n +
+                 "\t2\tmm\nFrame#\tTime\tA\t\t\tB\n\t\tX1\tY1\tZ1\tX2\tY2\tZ2\n\n" +
+                 rows([&](int r) { return std::to_string(r + 1) + "\t0\t" + v(r) + "\t2\t3\t4\t5\t6"; });
+        }}},
+      {"ANC",
+       {"F1", SignalTypes::ANALOG, 1.0f, [&](const auto& v) {
+          return "File_Type:\tAnalog R/C ASCII\nBoard_Type:\tx\nTrial_Name:\tt\nName\tF1\tF2\nRate\t1\t1\n"
+                 "Range\t10000\t10000\n" +
+                 rows([&](int r) { return std::to_string(r) + "\t" + v(r) + "\t2"; });
+        }}},
+      {"marker TSV",
+       {"A", SignalTypes::TARGET, 0.001f, [&](const auto& v) {
+          return "NO_OF_FRAMES\t" + n + "\nNO_OF_CAMERAS\t6\nNO_OF_MARKERS\t2\nFREQUENCY\t100\nMARKER_NAMES\tA\tB\n" +
+                 rows([&](int r) { return v(r) + "\t2\t3\t4\t5\t6"; });
+        }}},
+      {"analog TSV",
+       {"F1", SignalTypes::ANALOG, 1.0f, [&](const auto& v) {
+          return "NO_OF_SAMPLES\t" + n + "\nTOT_NO_OF_CHAN\t2\nFREQUENCY\t1000\nCHANNEL_NAMES\tF1\tF2\n"
+                 "CHANNEL_UNITS\tV\tV\nCHANNEL_GAIN\t1\t1\n" +
+                 rows([&](int r) { return v(r) + "\t2"; });
+        }}},
+      {"EMG text",
+       {"TibAnt", SignalTypes::ANALOG, 1.0f, [&](const auto& v) {
+          return "File Name: rec.emg\nChannel 1: 'TibAnt' " + n + " values, raw ADC, 1000 Hz\nChannel 2: 'Sol' " + n +
+                 " values, mV\n" + rows([&](int r) { return v(r) + "\t2"; });
+        }}},
+      {"Trigno text",
+       {"EMG_1", SignalTypes::ANALOG, 1.0f, [&](const auto& v) {
+          return "X[s]\tSensor 1: EMG 1 [V]\tSensor 2: EMG 2 [V]\n" +
+                 rows([&](int r) { return std::to_string(r) + "\t" + v(r) + "\t2"; });
+        }}},
+      {"tracker text",
+       {"CH1_O", SignalTypes::TARGET, 0.01f, [&](const auto& v) {
+          return rows([&](int r) {
+            return "1pos: " + v(r) + "\t2\t3\n1quat: 0\t0\t0\t1\ntime: " + std::to_string(r) + "\nend-frame:";
+          });
+        }}},
+      {"signal text",
+       {"A", SignalTypes::ANALOG, 1.0f, [&](const auto& v) {
+          return "\t/w/a.c3d\t/w/a.c3d\t/w/a.c3d\n\tTIME\tA\tB\n\tFRAME_NUMBERS\tANALOG\tANALOG\n"
+                 "\tORIGINAL\tORIGINAL\tORIGINAL\nITEM\t1\t1\t1\n" +
+                 rows([&](int r) { return std::to_string(r + 1) + "\t" + std::to_string(r) + "\t" + v(r) + "\t2"; });
+        }}},
+      {"Parotec",
+       {"PL1", SignalTypes::ANALOG, 1.0f, [&](const auto& v) {
+          return "parotec  \t export\nFrequency \t Dynamic  [Hz]\t 50\nInsole Data\nSensor\n  1\t2  3 | 1 2 3 |\n"
+                 "Koord. X(mm)\t1 2 3 | 1 2 3 |\nKoord. Y(mm)\t1 2 3 | 1 2 3 |\nArea\t1 1 1 | 1 1 1 |\nunits\n"
+                 "Initial Values\na\nb\nc\nStatic Pressure Values\n1\n2\n3\n4\n1\t0\t5 6 7 | 8 9 10 |\n"
+                 "Dynamic Pressure Values\n1\n2\n3\n4\n" +
+                 rows([&](int r) {
+                   return std::to_string(r + 1) + "\t" + std::to_string(r) + "\t" + v(r) + "\t2 1 | 4 5 6 |";
+                 });
+        }}},
+  };
+  // Normal data are refused by the chain.
+  const std::set<std::string> without = {"normal data"};
+  for (const auto& [format, form] : ChainCases(forms, without)) {
+    const Form& f = *form;
+    // Row 17 follows the 16 rows a form was told by alone.
+    for (int comma : {0, 16, kRows - 1}) {
+      const std::string what = format + " with its first decimal comma in row " + std::to_string(comma + 1);
+      const Imported i = Import(f.text([&](int r) { return std::to_string(r + 1) + (r == comma ? ",5" : ""); }));
+      if (i.file == nullptr) {
+        ADD_FAILURE() << what << ": " << i.error;
+        continue;
+      }
+      const CRow* row = i.table->FindSignal("/lab/t.txt", f.signal, f.kind, false, "");
+      const size_t stride = f.kind == SignalTypes::TARGET ? 5 : 1;
+      if (row == nullptr || row->samples.size() < kRows * stride) {
+        ADD_FAILURE() << what << ": " << f.signal << (row == nullptr ? " missing" : " too short");
+        continue;
+      }
+      for (int r : {0, comma, kRows - 1})
+        EXPECT_NEAR(row->samples[static_cast<size_t>(r) * stride], f.scale * (r + (r == comma ? 1.5f : 1.0f)), 1e-5f)
+            << what << ", row " << r + 1;
+      EXPECT_FALSE(i.Warned("missing")) << what << ": " << i.warnings.front();
+    }
+  }
+}
+
+// A keyword-header text a spreadsheet saved, its header values or every header field between double
+// quotes, reads as the same text unquoted, in the TRC file and in the marker and analog tables
+// alike: the quoted unit "cm" scales the markers, the quoted counts, rates and names are those
+// values.
+TEST(ForeignTexts, AQuotedHeaderValueIsTheSameValueUnquoted) {
+  const struct {
+    const char* format;
+    // Over the writing of a header value (q) and of a keyword (k).
+    std::function<std::string(const std::function<std::string(const char*)>&,
+                              const std::function<std::string(const char*)>&)>
+        text;
+    const char* signal;
+    SignalType kind;
+    std::vector<float> first;  // the first samples of the signal
+  } cases[] = {
+      {"TRC",
+       [](const auto& q, const auto&) {
+         return "PathFileType\t4\t(X/Y/Z)\tt.trc\nDataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\n" + q("100") +
+                "\t" + q("100") + "\t" + q("2") + "\t" + q("1") + "\t" + q("cm") + "\nFrame#\tTime\t" + q("A") +
+                "\t\t\n\t\tX1\tY1\tZ1\n\n1\t0\t1\t2\t3\n2\t0.01\t4\t5\t6\n";
+       },
+       "A", SignalTypes::TARGET, {0.01f, 0.02f, 0.03f}},
+      {"marker TSV",
+       [](const auto& q, const auto& k) {
+         return k("NO_OF_FRAMES") + "\t" + q("2") + "\n" + k("NO_OF_MARKERS") + "\t" + q("1") + "\n" + k("FREQUENCY") +
+                "\t" + q("100") + "\n" + k("UNITS") + "\t" + q("cm") + "\n" + k("MARKER_NAMES") + "\t" + q("A") +
+                "\n1\t2\t3\n4\t5\t6\n";
+       },
+       "A", SignalTypes::TARGET, {0.01f, 0.02f, 0.03f}},
+      {"analog TSV",
+       [](const auto& q, const auto& k) {
+         return k("NO_OF_SAMPLES") + "\t" + q("2") + "\n" + k("TOT_NO_OF_CHAN") + "\t" + q("2") + "\n" +
+                k("FREQUENCY") + "\t" + q("1000") + "\n" + k("CHANNEL_NAMES") + "\t" + q("F1") + "\t" + q("F2") +
+                "\n" + k("CHANNEL_UNITS") + "\t" + q("N") + "\t" + q("V") + "\n" + k("CHANNEL_GAIN") + "\t" +
+                q("1") + "\t" + q("1") + "\n1\t2\n3\t4\n";
+       },
+       "F1", SignalTypes::ANALOG, {1.0f, 3.0f}},
+  };
+  for (const auto& c : cases) {
+    for (int quoted : {0, 1, 2}) {  // nothing, the values, every field
+      const std::string what = std::string(c.format) + (quoted == 0 ? ", plain" : quoted == 1 ? ", values quoted" : ", all quoted");
+      auto quote = [](bool on) {
+        return [on](const char* t) { return on ? "\"" + std::string(t) + "\"" : std::string(t); };
+      };
+      const Imported i = Import(c.text(quote(quoted > 0), quote(quoted > 1)));
+      if (i.file == nullptr) {
+        ADD_FAILURE() << what << ": " << i.error;
+        continue;
+      }
+      const CRow* row = i.table->FindSignal("/lab/t.txt", c.signal, c.kind, false, "");
+      if (row == nullptr || row->samples.size() < c.first.size()) {
+        ADD_FAILURE() << what << ": no " << c.signal;
+        continue;
+      }
+      for (size_t k = 0; k < c.first.size(); ++k) EXPECT_NEAR(row->samples[k], c.first[k], 1e-6f) << what << " " << k;
+      if (c.kind == SignalTypes::ANALOG) EXPECT_EQ(i.file->GetAnalogUnits(0), "N") << what;
+    }
+  }
 }

@@ -3,6 +3,7 @@
 // beside a marker file), and DATAPAC ".pbr" and ".dat" pairs. Each file is parsed and checked
 // whole against the trial before the trial changes; the message boxes of a format become lines of
 // the log, so nothing waits for a user in a run.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -285,6 +286,24 @@ bool ImportNdiFile(C3DFile& trial, const std::string& given, bool replace, bool 
         resample ? kw::analogimport::ResampleByTime(values, header.rate, length, analogRate) : std::move(values);
   }
   kw::analogimport::FitLength(rows, length, path, log);
+  // A file of fewer samples than the trial's frames take leaves the frames after its end missing.
+  const size_t held = static_cast<size_t>(std::max(header.frames, 0));
+  const size_t covered =
+      resample ? (held == 0 ? 0
+                            : static_cast<size_t>(std::min<double>(
+                                  static_cast<double>(length),
+                                  std::floor((static_cast<double>(held) - 0.5) * analogRate / header.rate) + 1.0)))
+               : std::min(held, length);
+  if (covered < length) {
+    const size_t perFrame = static_cast<size_t>(std::max<int64_t>(k, 1));
+    const size_t first = covered / perFrame + 1, last = (length + perFrame - 1) / perFrame;
+    log.AddString("\tWarning! " + path + " holds " + std::to_string(covered) + " of the " + std::to_string(length) +
+                      " samples the trial's frames take; the samples of " +
+                      (first == last ? "frame " + std::to_string(first)
+                                     : "frames " + std::to_string(first) + " to " + std::to_string(last)) +
+                      " are missing",
+                  LOG_WARNING);
+  }
   kw::analogimport::RecomputePlatformsOfImport(trial, rows, path, log);
   if (!FinishBinaryImport(trial, save, log)) return false;
   kw::analogimport::AnalogTimeRule rule;

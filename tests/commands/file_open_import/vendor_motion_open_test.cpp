@@ -128,6 +128,35 @@ TEST_F(VendorMotionOpen, AnImportedAnalogCompanionsWarningsAreReportedWithTheMar
   EXPECT_NE(ui.boxes[0].text.find("V1#box.dat"), std::string::npos) << ui.boxes[0].text;
 }
 
+// A companion of fewer frames than the marker file's opens with the frames after its end missing,
+// and says which, naming itself, as a longer one says the samples it leaves out.
+TEST_F(VendorMotionOpen, AShortAnalogCompanionSaysTheFramesItLeavesMissing) {
+  const struct {
+    const char* trial;
+    std::vector<float> values;  // the companion's samples, one a frame
+    const char* frames;
+  } cases[] = {
+      {"c#one.dat", {9, 8}, "holds 2 of the 3 samples the trial's frames take; the samples of frame 3 are missing"},
+      {"c#two.dat", {9}, "holds 1 of the 3 samples the trial's frames take; the samples of frames 2 to 3 are missing"},
+  };
+  for (const auto& c : cases) {
+    const std::string companion = std::string("V1#") + (c.trial + 2);
+    WriteText(scratch.File(c.trial), NdiFile(1, 0, 3, 100.0f, {1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    WriteText(scratch.File(companion),
+              NdiFile(1, 1, static_cast<int32_t>(c.values.size()), 100.0f, c.values));
+    const std::string name = OpenByExtension(scratch.File(c.trial));
+    ASSERT_FALSE(name.empty()) << c.trial;
+    EXPECT_EQ(ErrorCount(), 0) << c.trial;
+    EXPECT_TRUE(LoggedContaining("Warning! " + scratch.File(companion) + " " + c.frames)) << c.trial;
+    C3DFile* trial = Opened(name);
+    ASSERT_NE(trial, nullptr) << c.trial;
+    ASSERT_NE(Analog(*trial, "V1A01"), nullptr) << c.trial;
+    std::vector<float> expected = c.values;
+    expected.resize(3, -999999.0f);
+    EXPECT_EQ(Analog(*trial, "V1A01")->samples, expected) << c.trial;
+  }
+}
+
 TEST_F(VendorMotionOpen, RefusedMotionFilesOpenNothing) {
   WriteText(scratch.File("c#short.dat"), NdiFile(2, 0, 3, 100.0f, {1, 2, 3}));      // fewer frames than announced
   WriteText(scratch.File("c#rate.dat"), NdiFile(2, 0, 0, 0.0f, {}));                // rate 0
