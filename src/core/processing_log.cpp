@@ -20,6 +20,21 @@ const CProcessingLog* g_watchedLog = nullptr;
 kw::core::LogLineWatcher g_lineWatcher = nullptr;
 void* g_lineWatchContext = nullptr;
 
+// The entry a line of a decided severity (IsErrorText had its say) is stored in, made with an empty
+// text of kept storage for the caller to write in place; null when the log stores no such line.
+// StoredLine follows the writing, as StoreEntry does after it stores.
+CProcessingLogEntry* NewLine(CProcessingLog& log, int32_t severity) {
+  if (log.minimumSeverity == 0 || severity < log.minimumSeverity) return nullptr;
+  CProcessingLogEntry& entry = log.entries.emplace_back();
+  entry.text = log.entries.TakeText();
+  entry.severity = severity;
+  return &entry;
+}
+
+void StoredLine(CProcessingLog& log) {
+  if (&log == g_watchedLog) g_lineWatcher(log, g_lineWatchContext);
+}
+
 std::string Number(int32_t n) {
   std::string s;
   return FormatString(s, "%d", n);
@@ -247,10 +262,12 @@ CProcessingLogLine CProcessingLog::MakeMessageLine(int32_t id, const std::string
 }
 
 bool CProcessingLog::AddLine(const CProcessingLogLine& line) {
-  if (IsOff() || line.severity < minimumSeverity) return true;
-  std::string text = entries.TakeText();
-  text.assign(line.text);
-  return StoreEntry(std::move(text), line.severity);
+  // Written straight into its entry.
+  CProcessingLogEntry* entry = NewLine(*this, line.severity);
+  if (entry == nullptr) return true;
+  entry->text.assign(line.text);
+  StoredLine(*this);
+  return true;
 }
 
 bool CProcessingLog::AddMessageArgs(int32_t id, const std::string& t1, const std::string& t2) {
@@ -439,7 +456,15 @@ void CSignalPathLines::AddName(const std::string& name) {
   const size_t pathSize = path[0].size() + path[1].size();
   size_t size = pieces_[0].size();
   for (size_t i = 1; i < pieces_.size(); ++i) size += pathSize + pieces_[i].size();
-  std::string line = log_.entries.TakeText();
+  // A line whose severity is known is written straight into its entry.
+  CProcessingLogEntry* entry = nullptr;
+  if (lineSeverity_ >= 0) {
+    entry = NewLine(log_, lineSeverity_);
+    if (entry == nullptr) return;
+  }
+  std::string own;
+  std::string& line = entry != nullptr ? entry->text : own;
+  if (entry == nullptr) own = log_.entries.TakeText();
   line.resize(size);
   char* out = line.data();
   const auto put = [&out](std::string_view part) {
@@ -452,10 +477,10 @@ void CSignalPathLines::AddName(const std::string& name) {
     put(path[1]);
     put(pieces_[i]);
   }
-  if (lineSeverity_ >= 0)
-    log_.StoreEntry(std::move(line), lineSeverity_);
+  if (entry != nullptr)
+    StoredLine(log_);
   else
-    log_.AddEntry(std::move(line), severity_);
+    log_.AddEntry(std::move(own), severity_);
 }
 
 namespace kw::core {

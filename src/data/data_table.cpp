@@ -43,7 +43,8 @@ bool SearchSlot(const DataTableFileEntry::RowList& slot, bool processed, std::st
 }
 
 bool HasGlobalPrefix(std::string_view name) {
-  return name.size() >= kGlobalPrefix.size() &&
+  // The first letter tried before the folded comparison: most names are not GLOBAL ones.
+  return name.size() >= kGlobalPrefix.size() && (name[0] == 'G' || name[0] == 'g') &&
          EqualsNoCase(name.substr(0, kGlobalPrefix.size()), kGlobalPrefix);
 }
 
@@ -60,6 +61,13 @@ bool IsDefaultFolderWord(std::string_view word) {
     default:
       return false;
   }
+}
+
+// TrimmedView, without its call for the usual text that neither begins nor ends with whitespace.
+std::string_view Trimmed(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  if (text.empty() || (!blank(text.front()) && !blank(text.back()))) return text;
+  return kw::data::TrimmedView(text);
 }
 
 bool IsForcePlatformType(SignalType type) {
@@ -270,12 +278,15 @@ CRow* CDataTable::FindInEntry(int32_t entryIndex, SignalType type, std::string_v
   // is not searched.
   if (processed ? !static_cast<bool>(slot->back()->processed) : static_cast<bool>(slot->front()->processed))
     return nullptr;
-  const std::string_view name = kw::data::TrimmedView(signalName);
+  const std::string_view name = Trimmed(signalName);
   const std::string_view folderKey =
-      (!folder.empty() && IsDefaultFolderWord(folder)) ? std::string_view() : kw::data::TrimmedView(folder);
+      (!folder.empty() && IsDefaultFolderWord(folder)) ? std::string_view() : Trimmed(folder);
   const auto holdsKey = [&](int32_t candidate) {
     if (candidate < 0 || static_cast<size_t>(candidate) >= slot->size()) return false;
     const CRow& row = *(*slot)[static_cast<size_t>(candidate)];
+    if (static_cast<bool>(row.processed) != processed) return false;
+    // Texts equal byte for byte are equal folded: the usual hit needs no folding.
+    if (row.signalName == name && row.folder == folderKey) return true;
     return CompareIdentity(row.processed, row.signalName, row.folder, processed, name, folderKey) == 0;
   };
   std::vector<int32_t>& follow = entry.FollowHints[static_cast<size_t>(type)];

@@ -149,8 +149,9 @@ CRow* FindSelectedFileSignal(int32_t fileIndex, size_t k, const ResolvedSignals&
 
 CRow* FindFileSignal(const std::string& fileName, size_t k, const ResolvedSignals& signals) {
   if (!g_pDataTable) return nullptr;
+  static const std::string kGlobalPrefix = "GLOBAL::";  // not made again for each lookup
   const std::string& name = NameOf(signals, k);
-  if (kw::pipeline::StartsWithNoCase(name, "GLOBAL::")) {
+  if (kw::pipeline::StartsWithNoCase(name, kGlobalPrefix)) {
     SignalAddress address = AddressOf(fileName, k, signals);
     ApplyGlobalName(address);
     return Noted(address.file, k, signals, Find(address));

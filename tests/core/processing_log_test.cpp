@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/log_line_watch.h"
 #include "core/log_storage.h"
 #include "core/string_table.h"
 
@@ -255,6 +256,44 @@ TEST_F(ProcessingLogTest, SignalPaths) {
   SetSignalPathNames(names);
   EXPECT_EQ(log.FormatSignalPathFromIds(1, false, "", "LHEE"), "TARGET::ORIGINAL::LHEE");
   SetSignalPathNames({});
+}
+
+// A watch sees each made line and path line written when it is called, as for the lines the
+// catalogue calls store; a line under the log's minimum severity is neither stored nor seen.
+TEST_F(ProcessingLogTest, WatchSeesEachMadeLineWritten) {
+  using Seen = std::vector<std::pair<size_t, std::string>>;
+  const auto watcher = [](const CProcessingLog& l, void* context) {
+    static_cast<Seen*>(context)->emplace_back(l.entries.size(), l.entries.back().text);
+  };
+  g_pTextCatalogue->SetMessage(999004, "\tError! %1 is gone.", 9);
+  for (const int32_t minimum : {1, 10}) {
+    CProcessingLog expected, made;
+    expected.minimumSeverity = made.minimumSeverity = minimum;
+    Seen expectedSeen, madeSeen;
+    {
+      const kw::core::LogLineWatch watch(expected, watcher, &expectedSeen);
+      for (const char* name : {"LHEE", "RHEE"}) {
+        expected.AddMessageArg(24003, expected.FormatSignalPath("TARGET", "ORIGINAL", name));
+        expected.AddMessageArg(999004, expected.FormatSignalPath("TARGET", "ORIGINAL", name));
+        expected.AddMessageArg(24110, "3.000000");
+      }
+    }
+    {
+      const kw::core::LogLineWatch watch(made, watcher, &madeSeen);
+      CSignalPathLines lines(made, 24003), errors(made, 999004);
+      const CProcessingLogLine line = made.MakeMessageLine(24110, "3.000000");
+      lines.SetPath("TARGET", "ORIGINAL");
+      errors.SetPath("TARGET", "ORIGINAL");
+      for (const char* name : {"LHEE", "RHEE"}) {
+        lines.AddName(name);
+        errors.AddName(name);
+        made.AddLine(line);
+      }
+    }
+    EXPECT_EQ(madeSeen, expectedSeen) << minimum;
+    EXPECT_EQ(madeSeen.size(), minimum == 1 ? 6u : 2u);
+    EXPECT_EQ(made.entries, expected.entries);
+  }
 }
 
 // A log emptied and filled again, through every way of adding a line, holds the new lines alone,

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -67,14 +66,16 @@ class PendingShifts {
   // run that makes its result rows does not fault them in page by page.
   void Flush() {
     if (count_ == 0) return;  // nothing pending, and no bit set
-    size_t sized = 0;
+    std::vector<std::pair<std::vector<float>*, size_t>> storage;
     for (size_t i = 0; i < count_; ++i) {
       std::vector<float>& out = results_[i]->samples;
-      if (out.size() != shifts_[i].size) storage_[sized++] = {&out, shifts_[i].size};
+      if (out.size() == shifts_[i].size) continue;
+      if (storage.empty()) storage.reserve(count_ - i);
+      storage.emplace_back(&out, shifts_[i].size);
     }
-    if (sized > 0) {
-      kw::data::ReserveSampleArrays(std::span(storage_.data(), sized));
-      for (size_t i = 0; i < sized; ++i) Resize(*storage_[i].first, storage_[i].second);
+    if (!storage.empty()) {
+      kw::data::ReserveSampleArrays(storage);
+      for (const auto& [samples, size] : storage) Resize(*samples, size);
     }
     for (size_t i = 0; i < count_; ++i) {
       const Shift& s = shifts_[i];
@@ -123,10 +124,10 @@ class PendingShifts {
   }
   size_t count_ = 0;
   std::bitset<size_t{1} << kBits> read_, written_;
-  std::array<const CRow*, kBatch> sources_{};
-  std::array<CRow*, kBatch> results_{};
-  std::array<Shift, kBatch> shifts_{};
-  std::array<std::pair<std::vector<float>*, size_t>, kBatch> storage_{};
+  // Only the first count_ entries are read: the arrays are left unset rather than cleared each run.
+  std::array<const CRow*, kBatch> sources_;
+  std::array<CRow*, kBatch> results_;
+  std::array<Shift, kBatch> shifts_;
 };
 
 }  // namespace
