@@ -4,6 +4,7 @@
 #include "data/signal_types.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_signals.h"
+#include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
 
 namespace {
@@ -69,10 +70,12 @@ bool CCommandSignalSetAnimationDrawSize::Execute(CProcessingLog& log, bool) {
     ZIdCapDataFile* file = files->GetSelectedFile(i);
     if (file == nullptr) continue;
     for (size_t s = 0; s < resolved.size(); ++s) {
-      if (resolved.types[s] == SignalTypes::TARGET)
-        file->SetPointDisplayMode(resolved.names[s], code);
-      else
+      if (resolved.types[s] != SignalTypes::TARGET) {
         log.AddMessage(24070);
+        continue;
+      }
+      FindSelectedFileSignal(i, s, resolved);  // looked up so that a name the file lacks is said
+      file->SetPointDisplayMode(resolved.names[s], code);
     }
   }
   return true;

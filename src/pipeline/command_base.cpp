@@ -16,6 +16,7 @@
 #include "pipeline/parameter_numbers.h"
 #include "pipeline/parameter_evaluation.h"
 #include "pipeline/pipeline.h"
+#include "pipeline/result_signals.h"
 
 using kw::pipeline::EqualsNoCase;
 using kw::pipeline::Trimmed;
@@ -46,7 +47,10 @@ bool CCommandBase::Run(CProcessingLog& log, bool haltOnError, CPipeline* pipelin
   }
   // Every number parameter is read by its rule before anything is done.
   const bool fits = kw::pipeline::NumberParametersAccepted(*this, log, !ChecksOwnNumbers);
+  // A name of its lists a file lacks is said; with none found the command did nothing.
+  const kw::pipeline::NamedSignalLookups lookups;
   const bool ok = fits && Execute(log, haltOnError);
+  lookups.Report(log, ScriptName());
   // A command may have changed samples in place: what is drawn from the signals takes them again.
   if (fits && g_pDataTable != nullptr) g_pDataTable->MarkSignalsChanged();
   if (!ok) EnsureErrorLogged(log, mark, ScriptName() + " failed.");

@@ -85,8 +85,10 @@ bool FileIsSearched(const std::string& fileName, Variant variant) {
 }
 
 void Append(ResolvedSignals& out, Variant variant, const std::string& name, SignalType type, bool processed,
-            const std::string& folder, const std::string& component, const ComponentList& components) {
+            const std::string& folder, const std::string& component, const ComponentList& components,
+            bool named = false) {
   out.names.push_back(name);
+  out.named.push_back(named);
   out.types.push_back(type);
   out.processed.push_back(processed);
   out.folders.push_back(folder);
@@ -105,6 +107,7 @@ void Reserve(ResolvedSignals& out, Variant variant, size_t n) {
   ReserveFor(out.types, n);
   ReserveFor(out.processed, n);
   ReserveFor(out.folders, n);
+  ReserveFor(out.named, n);
   if (variant == Variant::Components) ReserveFor(out.components, n);
   if (variant == Variant::Sequence) ReserveFor(out.componentLists, n);
 }
@@ -156,7 +159,7 @@ void Resolve(CCommandProperties& properties, CProcessingLog* log, ResolvedSignal
 
     const std::string* nameText = Paired(names, i);
     if (names.size() == 1 || (i < names.size() && !names[i].empty())) {
-      Append(out, variant, *nameText, type, processed, folder, component, componentList);
+      Append(out, variant, *nameText, type, processed, folder, component, componentList, !nameText->empty());
       continue;
     }
     // An empty name stands for every signal of the type and folder. Only ids with a storage
@@ -202,6 +205,7 @@ void Resolve(CCommandProperties& properties, CProcessingLog* log, ResolvedSignal
       kw::pipeline::g_dataTree->GetCheckedSignals(out.names, out.types, flags, treeFolders);
       out.processed = flags;
       out.folders = treeFolders;
+      out.named.assign(out.names.size(), false);
     }
   }
 

@@ -49,6 +49,7 @@ struct ResolvedSignals {
   std::vector<std::string> folders;  // user-folder part
   std::vector<std::string> components;          // WithComponents only
   std::vector<ComponentList> componentLists;    // WithComponentSequence only
+  std::vector<bool> named;  // the entry is a name the lists give (not one an empty name or the tree gave)
   size_t size() const { return names.size(); }
 };
 

@@ -8,6 +8,7 @@
 #include "pipeline/command_signals.h"
 #include "pipeline/parameter_commands.h"
 #include "pipeline/parameter_evaluation.h"
+#include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
 #include "workspace/workspace_model.h"
 
@@ -126,6 +127,7 @@ bool CCommandCreateGlobalParameterFromData::Execute(CProcessingLog& log, bool) {
   if (!signals.names.empty() && !signals.types.empty() && !signals.processed.empty() && !signals.folders.empty() &&
       g_pDataTable) {
     row = g_pDataTable->FindSignal(file, n, t, p, u);
+    kw::pipeline::NamedSignalLookups::Note(file, 0, signals, row != nullptr);
   }
   const std::string typeName = SignalTypeName(t);
   const std::string folderName = FolderNameFromFlag(p, u);

@@ -54,6 +54,9 @@ void ApplyGlobalName(SignalAddress& address) {
   }
 }
 
+// The row a lookup of signal k in file gave, the lookup noted for the run's report.
+CRow* Noted(const std::string& file, size_t k, const ResolvedSignals& s, CRow* row);
+
 CRow* Find(const SignalAddress& a) {
   return g_pDataTable ? g_pDataTable->FindSignal(a.file, a.name, a.type, a.processed, a.folder) : nullptr;
 }
@@ -76,11 +79,69 @@ void FindSignalAndCompanion(int32_t fileIndex, size_t k, const std::string& comp
                             SignalType companionType, bool companionProcessed, CRow*& source, CRow*& companion) {
   companion = nullptr;
   const SignalAddress address = AddressOf(SelectedName(fileIndex), k, s);
-  source = Find(address);
+  source = Noted(address.file, k, s, Find(address));
   if (source) companion = FindOrAdd(address.file, companionName, companionType, companionProcessed);
 }
 
+kw::pipeline::NamedSignalLookups*& CurrentLookups() {
+  thread_local kw::pipeline::NamedSignalLookups* current = nullptr;
+  return current;
+}
+
+CRow* Noted(const std::string& file, size_t k, const ResolvedSignals& s, CRow* row) {
+  kw::pipeline::NamedSignalLookups::Note(file, k, s, row != nullptr);
+  return row;
+}
+
 }  // namespace
+
+namespace kw::pipeline {
+
+NamedSignalLookups::NamedSignalLookups() : previous_(CurrentLookups()) { CurrentLookups() = this; }
+NamedSignalLookups::~NamedSignalLookups() { CurrentLookups() = previous_; }
+
+void NamedSignalLookups::Note(const std::string& file, size_t k, const ResolvedSignals& signals, bool found) {
+  NoteSignal(file, TypeOf(signals, k), ProcessedOf(signals, k), FolderOf(signals, k), NameOf(signals, k),
+             k < signals.named.size() && signals.named[k], found);
+}
+
+void NamedSignalLookups::NoteSignal(const std::string& file, SignalType type, bool processed,
+                                    const std::string& folder, const std::string& name, bool named, bool found) {
+  NamedSignalLookups* lookups = CurrentLookups();
+  if (lookups == nullptr || InRealTimePass()) return;
+  if (found) {
+    lookups->anyFound_ = true;
+    return;
+  }
+  if (!named) return;
+  Missing entry{file, SignalTypeName(type), FolderNameFromFlag(processed, folder), name};
+  for (const Missing& noted : lookups->missing_)
+    if (noted.file == entry.file && noted.name == entry.name && noted.type == entry.type && noted.folder == entry.folder)
+      return;
+  lookups->missing_.push_back(std::move(entry));
+}
+
+void NamedSignalLookups::Report(CProcessingLog& log, const std::string& command) const {
+  if (missing_.empty()) return;
+  std::vector<bool> said(missing_.size(), false);
+  for (size_t i = 0; i < missing_.size(); ++i) {
+    if (said[i]) continue;
+    std::string paths;
+    size_t count = 0;
+    for (size_t j = i; j < missing_.size(); ++j) {
+      if (said[j] || missing_[j].file != missing_[i].file) continue;
+      said[j] = true;
+      paths += (count++ == 0 ? "" : ", ") + log.FormatSignalPath(missing_[j].type, missing_[j].folder, missing_[j].name);
+    }
+    log.AddString("\tWarning! " + command + ": " + missing_[i].file + " has no signal " + paths +
+                      (count == 1 ? "; nothing was done for it." : "; nothing was done for them."),
+                  LOG_WARNING);
+  }
+  if (!anyFound_)
+    log.AddString("\tError! " + command + ": none of the signals it looked for was found; nothing was done.", LOG_ERROR);
+}
+
+}  // namespace kw::pipeline
 
 CRow* FindSelectedFileSignal(int32_t fileIndex, size_t k, const ResolvedSignals& signals) {
   return FindFileSignal(SelectedName(fileIndex), k, signals);
@@ -92,17 +153,18 @@ CRow* FindFileSignal(const std::string& fileName, size_t k, const ResolvedSignal
   if (kw::pipeline::StartsWithNoCase(name, "GLOBAL::")) {
     SignalAddress address = AddressOf(fileName, k, signals);
     ApplyGlobalName(address);
-    return Find(address);
+    return Noted(address.file, k, signals, Find(address));
   }
   // The address read in place, without copying its texts.
-  return g_pDataTable->FindSignal(fileName, name, TypeOf(signals, k), ProcessedOf(signals, k), FolderOf(signals, k));
+  return Noted(fileName, k, signals,
+               g_pDataTable->FindSignal(fileName, name, TypeOf(signals, k), ProcessedOf(signals, k), FolderOf(signals, k)));
 }
 
 CRow* FindSelectionEntrySignal(int32_t workspace, int32_t entry, size_t k, const ResolvedSignals& signals) {
   const std::string file = g_pWorkspaceFileList ? g_pWorkspaceFileList->GetSelectionName(workspace, entry) : std::string();
   SignalAddress address = AddressOf(file, k, signals);
   ApplyGlobalName(address);
-  return Find(address);
+  return Noted(address.file, k, signals, Find(address));
 }
 
 CRow* FindSelectionEntrySignalByName(int32_t workspace, int32_t entry, std::string& name, SignalType type,

@@ -11,6 +11,41 @@
 
 class CRow;
 
+namespace kw::pipeline {
+
+// The signals a command's lists name that its files lack. While one lives on a thread (a command's
+// run), each lookup of resolved signal k in a file below is noted: a name the lists give that a
+// file lacks, and whether any lookup found a signal. Lookups of a real-time pass are not noted.
+class NamedSignalLookups {
+ public:
+  NamedSignalLookups();
+  ~NamedSignalLookups();
+  NamedSignalLookups(const NamedSignalLookups&) = delete;
+  NamedSignalLookups& operator=(const NamedSignalLookups&) = delete;
+
+  // Says once per file, in the order the files were searched, the named signals it lacks (a
+  // Warning), and when no lookup found any signal that the command did nothing (an Error).
+  void Report(CProcessingLog& log, const std::string& command) const;
+
+  // The lookup of signal k of the lists in a file, noted by the innermost one of the thread.
+  static void Note(const std::string& file, size_t k, const ResolvedSignals& signals, bool found);
+  // The same for a signal of that identity; named: a name the lists give (not one an empty name
+  // stood for).
+  static void NoteSignal(const std::string& file, SignalType type, bool processed, const std::string& folder,
+                         const std::string& name, bool named, bool found);
+
+ private:
+  struct Missing {
+    std::string file;
+    std::string type, folder, name;  // the path texts of the entry
+  };
+  NamedSignalLookups* previous_ = nullptr;
+  std::vector<Missing> missing_;
+  bool anyFound_ = false;
+};
+
+}  // namespace kw::pipeline
+
 // The signal k of the resolved lists in selected file a ("GLOBAL::" names the GLOBAL entry).
 CRow* FindSelectedFileSignal(int32_t fileIndex, size_t k, const ResolvedSignals& signals);
 // The same in the file of that name (a caller walking the selection has it at hand).

@@ -298,6 +298,9 @@ bool CCommandGlobalNormalizedSignalMean::Execute(CProcessingLog& log, bool) {
   GetListValue("END_LABEL", ends);
   std::vector<EventSequenceFilter> definitions;
   ReadEventSequenceDefinitions(*this, definitions);
+  // The names the lists give, before an empty one stands for every signal of its type.
+  std::vector<std::string> givenNames, givenTypes, givenFolders;
+  GetSignalSelectionLists(*this, GetScriptText(), givenNames, givenTypes, givenFolders);
   std::vector<CSignalOutputSpec> selections;
   ExpandSignalSelections(*this, GetScriptText(), selections);
   if (selections.empty()) {
@@ -340,6 +343,12 @@ bool CCommandGlobalNormalizedSignalMean::Execute(CProcessingLog& log, bool) {
         const CRow* row = FindSelectionEntrySignalByName(w, j, name, selection.type,
                                                          IsProcessedFolderName(selection.folder),
                                                          NormalizeFolderName(selection.folder));
+        const bool named = std::any_of(givenNames.begin(), givenNames.end(), [&selection](const std::string& given) {
+          return !given.empty() && kw::pipeline::EqualsNoCase(given, selection.name);
+        });
+        kw::pipeline::NamedSignalLookups::NoteSignal(fileName, selection.type, IsProcessedFolderName(selection.folder),
+                                                     NormalizeFolderName(selection.folder), selection.name, named,
+                                                     row != nullptr);
         if (row == nullptr) continue;
         if (selection.eventSequence.empty()) {
           log.AddString("\tWarning! " + selection.name + " has no event sequence of its own and was skipped.",

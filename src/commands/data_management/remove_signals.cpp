@@ -10,6 +10,7 @@
 #include "data/data_table.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_signals.h"
+#include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
 #include "workspace/workspace_model.h"
 
@@ -163,6 +164,8 @@ bool CCommandRemoveSignals::Execute(CProcessingLog& log, bool) {
     const bool processed = signals.processed[j];
     const std::string& folder = signals.folders[j];
     const bool raw = !processed && (type == SignalTypes::TARGET || type == SignalTypes::ANALOG);
+    // Looked up in each entry first, so that a name an entry lacks is said.
+    for (const std::string& entry : entries) FindFileSignal(entry, j, signals);
     if (g_pDataTable->RemoveSignalFromSelection(name, type, processed, folder, includeModels))
       log.AddMessageArg(24014, kw::commands::SignalPath(log, type, processed, folder, name));
     if (raw) RefreshEntries(entries, name, type == SignalTypes::ANALOG);

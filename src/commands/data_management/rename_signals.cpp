@@ -118,6 +118,7 @@ bool CCommandRenameSignal::Execute(CProcessingLog& log, bool) {
       const bool processed = signals.processed[k];
       const std::string& folder = signals.folders[k];
       CRow* row = g_pDataTable->FindSignal(fileName, signals.names[k], type, processed, folder);
+      kw::pipeline::NamedSignalLookups::Note(fileName, k, signals, row != nullptr);
       // The name the row would take: with the append flag the old name and the suffix, so that
       // the clash test looks at the row that would be met.
       const std::string target = append ? signals.names[k] + newNames[k] : newNames[k];

@@ -13,6 +13,7 @@
 #include "pipeline/command_catalogue.h"
 #include "workspace/file_list.h"
 #include "pipeline/parameter_numbers.h"
+#include "pipeline/result_signals.h"
 
 namespace kw::events {
 
@@ -71,7 +72,9 @@ CRow* FindResolvedSignalIn(CDataTable& table, const std::string& fileName, size_
   const std::string* folder = EntryAt(signals.folders, k);
   const bool processed = signals.processed.size() == 1 ? signals.processed[0]
                                                         : (k < signals.processed.size() && signals.processed[k]);
-  return table.FindSignal(file, name, type ? *type : -1, processed, folder ? *folder : std::string());
+  CRow* row = table.FindSignal(file, name, type ? *type : -1, processed, folder ? *folder : std::string());
+  kw::pipeline::NamedSignalLookups::Note(file, k, signals, row != nullptr);
+  return row;
 }
 
 CRow* FindResolvedSignal(const std::string& fileName, size_t k, const ResolvedSignals& signals) {

@@ -234,8 +234,21 @@ std::string LoneWindowTextWarning(const std::string& command, const std::string&
 
 bool WindowEventsFound(const std::string& command, const std::string& fileName, const std::string& startText,
                        const std::string& endText, CProcessingLog& log) {
-  if (startText.empty() || endText.empty() || IsWindowFrameText(startText) || IsGlobalEntry(fileName)) return true;
-  return RangeEventsFound(command, fileName, {startText, endText}, log, true);
+  if (startText.empty() || endText.empty() || IsGlobalEntry(fileName)) return true;
+  if (!IsWindowFrameText(startText)) return RangeEventsFound(command, fileName, {startText, endText}, log, true);
+  int32_t index = 0;
+  const ZIdCapDataFile* file = g_pWorkspaceFileList != nullptr && g_pWorkspaceFileList->FindSortedName(fileName, index)
+                                   ? g_pWorkspaceFileList->FindFile(fileName)
+                                   : nullptr;
+  if (file == nullptr) return true;
+  const int64_t frames = file->PointFrames();
+  const int64_t first = kw::core::ReadFrameText(startText).FrameIn(frames);
+  const int64_t last = kw::core::ReadFrameText(endText).FrameIn(frames);
+  if (first >= 1 && first <= frames && first <= last) return true;
+  log.AddString("\tWarning! " + command + ": the range " + startText + " to " + endText + " is not within the frames of " +
+                    fileName + " (1 to " + std::to_string(frames) + "); no metric was made for it.",
+                LOG_WARNING);
+  return false;
 }
 
 }  // namespace kw::metrics

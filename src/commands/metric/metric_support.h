@@ -96,7 +96,9 @@ std::string WindowTextsFault(const std::string& command, const std::string& star
 std::string LoneWindowTextWarning(const std::string& command, const std::string& startText,
                                   const std::string& endText);
 // False, with a Warning! naming the events and the file, when the window's texts are event names
-// of which the file lacks one (a trial without them); true otherwise.
+// of which the file lacks one (a trial without them), or naming the range and the file when they
+// are frames whose window begins outside the file's frames or ends before it begins (EOF-20 of an
+// 11-frame trial); true otherwise.
 bool WindowEventsFound(const std::string& command, const std::string& fileName, const std::string& startText,
                        const std::string& endText, CProcessingLog& log);
 

@@ -142,10 +142,11 @@ bool CCommandEvaluateExpression::Execute(CProcessingLog& log, bool) {
     row.componentsStored = stride;
     row.samples.assign(frames * static_cast<size_t>(stride), kMissing);
     bool hasData = false;
+    size_t beyond = 0;
     for (int32_t c = 0; c < count; ++c) {
       const auto& component = components[static_cast<size_t>(c)];
       for (size_t f = 0; f < component.size(); ++f) {
-        const float v = static_cast<float>(component[f]);
+        const float v = c < stride ? StoredFloat(component[f], beyond) : static_cast<float>(component[f]);
         if (c < stride) row.samples[f * stride + c] = v;
         hasData = hasData || v != kMissing;
       }
@@ -157,6 +158,7 @@ bool CCommandEvaluateExpression::Execute(CProcessingLog& log, bool) {
       }
     }
     row.rate = value.rate;
+    SayBeyondFloat(log, row, beyond);
     if (!hasData) {
       row.samples.clear();
       log.AddMessageArg(25101, log.FormatSignalPath(SignalTypeName(type), FolderNameFromFlag(true, folder),
@@ -206,8 +208,9 @@ void CCommandEvaluateExpression::PrepareRealTime() {
   // The row takes the shape of the result; a result without components leaves it as it is.
   if (count > 0) row = kw::workspace::LiveRow(*engine, resultName, type, processed, folder, static_cast<int32_t>(count));
   if (row == nullptr || engine->BufferedFrameCount() == 0) return;
+  size_t beyond = 0;  // a live frame's value beyond a float is missing, as in a batch run; not said per frame
   for (int32_t c = 0; c < row->componentsUsed && static_cast<size_t>(c) < count; ++c) {
     const std::vector<double>& component = value.values[static_cast<size_t>(c)];
-    engine->AppendRealTimeSample(*row, component.empty() ? kMissing : static_cast<float>(component[0]));
+    engine->AppendRealTimeSample(*row, component.empty() ? kMissing : StoredFloat(component[0], beyond));
   }
 }

@@ -53,9 +53,11 @@ std::string ValueListText(const std::vector<float>& values) {
   return text;
 }
 
-// Integrates every used component of source into result over frames first..last (1-based).
+// Integrates every used component of source into result over frames first..last (1-based); an
+// integral past a float's range is missing and counted in beyond (one an input's infinity gave
+// stays what it is).
 void IntegrateRange(const CRow& source, CRow& result, int32_t first, int32_t last, float rate,
-                    const std::vector<float>& initial) {
+                    const std::vector<float>& initial, size_t& beyond) {
   const int32_t frames = source.GetFrameCount();
   if (last > frames) last = frames;
   if (first < 1) first = 1;
@@ -63,6 +65,7 @@ void IntegrateRange(const CRow& source, CRow& result, int32_t first, int32_t las
   const int32_t used = std::min(source.componentsUsed, source.componentsStored);
   for (int32_t c = 0; c < used; ++c) {
     float value = c < static_cast<int32_t>(initial.size()) ? initial[static_cast<size_t>(c)] : 0.0f;
+    bool fromInput = !std::isfinite(value);
     for (int32_t t = first; t <= last; ++t) {
       if (t == 1) {
         result.SetValue(1, c, value);
@@ -71,8 +74,15 @@ void IntegrateRange(const CRow& source, CRow& result, int32_t first, int32_t las
       } else if (source.GetValue(t - 1, c) == kMissing || source.GetValue(t, c) == kMissing) {
         result.SetValue(t, c, kMissing);
       } else {
-        value += (source.GetValue(t - 1, c) + source.GetValue(t, c)) / (2.0f * rate);
-        result.SetValue(t, c, value);
+        const float before = source.GetValue(t - 1, c), here = source.GetValue(t, c);
+        fromInput = fromInput || !std::isfinite(before) || !std::isfinite(here);
+        value += (before + here) / (2.0f * rate);
+        if (std::isfinite(value) || fromInput) {
+          result.SetValue(t, c, value);
+        } else {
+          result.SetValue(t, c, kMissing);
+          ++beyond;
+        }
       }
     }
   }
@@ -173,12 +183,14 @@ bool CCommandSignalIndefiniteIntegral::Execute(CProcessingLog& log, bool) {
         }
       }
       const float rate = EffectiveRate(*source);
+      size_t beyond = 0;
       for (size_t r = 0; r < starts.size() && r < ends.size(); ++r) {
         const int32_t first = static_cast<int32_t>(std::trunc(starts[r] * rate + 1.5f));
         const int32_t last = static_cast<int32_t>(std::trunc(ends[r] * rate + 1.5f));
-        IntegrateRange(*source, target, first, last, rate, initial);
+        IntegrateRange(*source, target, first, last, rate, initial, beyond);
       }
       if (inPlace) source->CopyAttributes(working);
+      SayBeyondFloat(log, inPlace ? *source : *result, beyond);
     }
   }
   return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -22,6 +23,21 @@ CProcessingStep MakeProcessingStep(const CCommandBase& command) {
   step.name = command.ScriptName();
   step.scriptText = command.GetScriptText();
   return step;
+}
+
+float StoredFloat(double value, size_t& beyond) {
+  if (std::isfinite(value) && std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
+    ++beyond;
+    return kMissing;
+  }
+  return static_cast<float>(value);
+}
+
+void SayBeyondFloat(CProcessingLog& log, const CRow& row, size_t beyond) {
+  if (beyond == 0) return;
+  log.AddString("\tWarning! " + std::to_string(beyond) + " values of " + RowPath(log, row) +
+                    " lie beyond a float's range and are missing.",
+                LOG_WARNING);
 }
 
 ZIdCapDataFile* OwningMotionFile(const CRow& row) {

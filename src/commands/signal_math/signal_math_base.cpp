@@ -1,5 +1,6 @@
 #include "commands/signal_math/signal_math_base.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -65,12 +66,21 @@ bool ReadValues(const std::vector<std::string>& texts, const std::string& fileNa
   return ok;
 }
 
+// The samples of a source that are no finite number (an infinity or not-a-number of the data).
+std::vector<size_t> NonFiniteSamples(const CRow& source) {
+  std::vector<size_t> at;
+  for (size_t i = 0; i < source.samples.size(); ++i)
+    if (!std::isfinite(source.samples[i])) at.push_back(i);
+  return at;
+}
+
 // Values an arithmetic result could not hold as a float (beyond its range) become missing; their
-// count, for a Warning.
-size_t MarkOverflowMissing(CRow& result) {
+// count, for a Warning. A sample whose source sample was itself no finite number stays as it is.
+size_t MarkOverflowMissing(CRow& result, const std::vector<size_t>& inputs) {
   size_t count = 0;
-  for (float& sample : result.samples) {
-    if (std::isfinite(sample)) continue;
+  for (size_t i = 0; i < result.samples.size(); ++i) {
+    float& sample = result.samples[i];
+    if (std::isfinite(sample) || std::binary_search(inputs.begin(), inputs.end(), i)) continue;
     sample = kMissing;
     ++count;
   }
@@ -221,6 +231,7 @@ bool CCommandSignalMathBase::Execute(CProcessingLog& log, bool) {
       }
 
       const size_t mark = log.entries.size();
+      const std::vector<size_t> nonFinite = NonFiniteSamples(*source);
       bool processed = true;
       if (perComponent) {
         if (!componentText.empty()) {
@@ -255,10 +266,7 @@ bool CCommandSignalMathBase::Execute(CProcessingLog& log, bool) {
         continue;
       }
 
-      if (const size_t overflowed = MarkOverflowMissing(*result); overflowed > 0)
-        log.AddString("\tWarning! " + std::to_string(overflowed) + " values of " + RowPath(log, *result) +
-                          " lie beyond a float's range and are missing.",
-                      LOG_WARNING);
+      SayBeyondFloat(log, *result, MarkOverflowMissing(*result, nonFinite));
       if (result->samples.size() == 1 && g_pDataTable)
         g_pDataTable->MoveSignalToType(result, SignalTypes::METRIC);
       if (!result->samples.empty()) {

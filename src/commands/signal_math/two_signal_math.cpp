@@ -64,7 +64,7 @@ bool CCommandTwoSignalMathBase::RatesAgree(const CRow& partial, const CRow& oper
   }
 }
 
-void CCommandTwoSignalMathBase::Combine(CRow& partial, const CRow& operand) const {
+void CCommandTwoSignalMathBase::Combine(CRow& partial, const CRow& operand, size_t& beyond) const {
   if (operation_ == Operation::Subtract) {
     partial.SubtractSignal(operand);
     return;
@@ -83,17 +83,19 @@ void CCommandTwoSignalMathBase::Combine(CRow& partial, const CRow& operand) cons
       const float b = operand.GetValue(operandByFrame ? 1 : f, operandByComponent ? 0 : c);
       float value = kMissing;
       if (a != kMissing && b != kMissing) {
+        // In double, whose result rounded to a float is the float operation's own.
+        const double x = a, y = b;
         switch (operation_) {
           case Operation::Add:
-            value = a + b;
+            value = StoredFloat(x + y, beyond);
             break;
           case Operation::Multiply:
-            value = a * b;
+            value = StoredFloat(x * y, beyond);
             break;
           default:
             // A zero divisor gives a missing sample, not an infinity or not-a-number that later
             // commands would take for data.
-            value = b == 0.0f ? kMissing : a / b;
+            value = b == 0.0f ? kMissing : StoredFloat(x / y, beyond);
             break;
         }
       }
@@ -133,6 +135,7 @@ bool CCommandTwoSignalMathBase::Execute(CProcessingLog& log, bool) {
     // end, so that a result that is also an operand is read before it is overwritten.
     CRow work(fileName, resultName, resultFolder, resultType, 1);
     int32_t used = 0;
+    size_t beyond = 0;
     bool first = true, present = false, rateError = false;
     for (size_t i = 0; i < signals.size(); ++i) {
       const CRow* operand = FindSelectedFileSignal(a, i, signals);
@@ -158,7 +161,7 @@ bool CCommandTwoSignalMathBase::Execute(CProcessingLog& log, bool) {
       } else if (!work.CanCombineWith(*operand)) {
         work.samples.clear();
       } else {
-        Combine(work, *operand);
+        Combine(work, *operand, beyond);
       }
       ++used;
     }
@@ -170,6 +173,7 @@ bool CCommandTwoSignalMathBase::Execute(CProcessingLog& log, bool) {
       work.history.push_back(step);
       if (!stored) stored = FindOrAddRow(work.fileName, work.signalName, resultType, true, resultFolder);
       if (stored) stored->CopyAttributes(work);
+      if (stored) SayBeyondFloat(log, *stored, beyond);
       continue;
     }
     if (rateError) {

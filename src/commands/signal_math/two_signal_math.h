@@ -3,6 +3,7 @@
 // one-component and one-frame operands applied to every component and frame of the other.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,8 +25,8 @@ class CCommandTwoSignalMathBase : public CCommandBase {
  protected:
   // Whether operand B may be combined with the partial result R.
   bool RatesAgree(const CRow& partial, const CRow& operand) const;
-  // R = R op B by the combination rule.
-  void Combine(CRow& partial, const CRow& operand) const;
+  // R = R op B by the combination rule; a value past a float's range is missing, counted in beyond.
+  void Combine(CRow& partial, const CRow& operand, size_t& beyond) const;
 
   Operation operation_;
 };

@@ -1,5 +1,7 @@
 // The signal-math family: constants, noise, derivatives, magnitude, square root and rectification,
 // with the base's result naming, folders, types, per-file values and tidying.
+#include <limits>
+
 #include "commands/signal_commands_fixture.h"
 #include "commands/signal_math/signal_math_base.h"
 
@@ -182,6 +184,40 @@ TEST_F(SignalMathTest, ChecksOfTheRun) {
   log.entries.clear();
   RunText("Add_Random_Noise_To_Signals\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=LHEE\n;\n");
   EXPECT_TRUE(Logged("\tInfo! No action taken because there were no active files"));
+}
+
+}  // namespace
+
+namespace {
+
+// An infinity the data holds stays what it is through the commands that store what they compute
+// (a constant, a product of signals, an integral, an expression); only a value computed past a
+// float's range from finite data is missing and said.
+TEST_F(SignalMathTest, AnInfinityOfTheDataStaysAndOnlyAComputedOverflowIsMissing) {
+  const float inf = std::numeric_limits<float>::infinity();
+  AddSeries(kWalk, "WILD", SignalTypes::ANALOG, {inf, 3e38f, 1.0f, 2.0f});
+  struct Case {
+    std::string script, result;
+    SignalType type;
+    std::vector<float> expected;
+  };
+  const std::vector<Case> cases = {
+      {"Multiply_Signals_By_Constant\n/SIGNAL_TYPES=ANALOG\n/SIGNAL_NAMES=WILD\n/CONSTANT=10\n/RESULT_SUFFIX=_C\n;\n",
+       "WILD_C", SignalTypes::DERIVED, {inf, kNo, 10.0f, 20.0f}},
+      {"Multiply_Signals\n/SIGNAL_TYPES=ANALOG+ANALOG\n/SIGNAL_NAMES=WILD+WILD\n/SIGNAL_FOLDER=ORIGINAL+ORIGINAL\n"
+       "/RESULT_NAME=WILD_P\n;\n",
+       "WILD_P", SignalTypes::DERIVED, {inf, kNo, 1.0f, 4.0f}},
+      {"Evaluate_Expression\n/EXPRESSION=ANALOG::ORIGINAL::WILD*10\n/RESULT_NAME=WILD_E\n;\n", "WILD_E",
+       SignalTypes::DERIVED, {inf, kNo, 10.0f, 20.0f}},
+  };
+  for (const Case& c : cases) {
+    log.entries.clear();
+    RunText(c.script);
+    EXPECT_EQ(Values(kWalk, c.result, c.type), c.expected) << c.script;
+    EXPECT_TRUE(Logged("\tWarning! 1 values of " + std::string(SignalTypeName(c.type)) + "::PROCESSED::" + c.result +
+                       " lie beyond a float's range and are missing."))
+        << c.script;
+  }
 }
 
 }  // namespace
