@@ -19,6 +19,7 @@
 #include "app/program_commands.h"
 #include "batch_fixture.h"
 #include "core/text_catalogue.h"
+#include "data/c3d/c3d_sections_trial.h"
 #include "pipeline/command_catalogue.h"
 #include "support/command_output.h"
 #include "kestrova_test_paths.h"
@@ -600,6 +601,72 @@ TEST_F(BatchC3DExportsTest, LabelsCutToFourCharactersThatComeOutTheSameAreSaid) 
     }
     EXPECT_EQ(same > 0, t.clashes);
   }
+}
+
+
+namespace {
+
+// The sections trial (points, ROTATION R1 and R2) turned into integer data at a point scale of 0.1:
+// every float word of its POINT and ROTATION records written as the nearest count.
+std::string IntegerSectionsTrial(int frames) {
+  const c3dsections::Layout layout = c3dsections::Sections(frames, {"POINT", "ROTATION"});
+  std::string bytes = layout.bytes;
+  const auto floatAt = [&](std::size_t at) {
+    float v;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+  };
+  // The scale in the header and in POINT:SCALE, the only -0.1 before the data.
+  const std::size_t dataBegin = layout.sections.at("POINT").offset;
+  std::string negative(4, '\0'), positive(4, '\0');
+  const float low = -0.1f, high = 0.1f;
+  std::memcpy(negative.data(), &low, 4);
+  std::memcpy(positive.data(), &high, 4);
+  for (std::size_t at = bytes.find(negative); at != std::string::npos && at < dataBegin; at = bytes.find(negative, at + 4))
+    bytes.replace(at, 4, positive);
+  std::size_t end = 0;
+  for (const char* group : {"POINT", "ROTATION"}) {
+    const c3dsections::Section& section = layout.sections.at(group);
+    const std::size_t words = section.perFrame / 4 * static_cast<std::size_t>(frames);
+    std::string ints;
+    for (std::size_t w = 0; w < words; ++w) {
+      const float v = floatAt(section.offset + 4 * w);
+      // A point record's coordinates and every rotation word are scaled; the point's fourth word
+      // (residual and cameras) and the analog samples are stored as they are.
+      const std::size_t inFrame = w % (section.perFrame / 4);
+      const bool scaled = std::string(group) == "ROTATION" || inFrame < 3;
+      c3draw::Put16(ints, static_cast<int>(std::lround(scaled ? v / 0.1f : v)));
+    }
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(section.offset),
+              bytes.begin() + static_cast<std::ptrdiff_t>(section.offset + words * 4), '\0');
+    bytes.replace(section.offset, ints.size(), ints);
+    end = std::max(end, section.offset + ints.size());
+  }
+  bytes.resize(end);
+  return bytes;
+}
+
+}  // namespace
+
+// An integer trial's rotations exported after R1 is removed: the section still holds R1's records,
+// each word the nearest to a missing value a word holds (never the low 16 bits of its count, which
+// read back as a plausible angle), and R2 written as it was read.
+TEST_F(BatchC3DExportsTest, AnIntegerTrialsRotationWordsNeverKeepTheLowBitsOfTheirCount) {
+  constexpr int kFrames = 5;
+  Write("rot.c3d", IntegerSectionsTrial(kFrames));
+  const std::string log = Run("rot.c3d", "Remove_Signals\n/SIGNAL_TYPES=ROTATION\n/SIGNAL_NAMES=R1\n;\n"
+                                         "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=rot_out.c3d\n;\n");
+  int checked = 0;
+  for (const auto& f : DecoderLines(C3DDecoded(Folder() / "rot_out.c3d"), "rot")) {
+    ASSERT_EQ(f.size(), 5u);
+    const int frame = std::stoi(f[1]), r = std::stoi(f[2]), i = std::stoi(f[3]);
+    ASSERT_LT(r, c3dsections::kRotations);
+    const int expected =
+        r == 0 ? -32768 : static_cast<int>(std::lround(c3dsections::Stored("ROTATION", r, frame - 1, i) * 10.0));
+    EXPECT_EQ(std::stoi(f[4]), expected) << "frame " << frame << " R" << r + 1 << " value " << i << "\n" << log;
+    ++checked;
+  }
+  EXPECT_EQ(checked, kFrames * c3dsections::kRotations * 17);
 }
 
 }  // namespace batch

@@ -239,6 +239,21 @@ def main(path, shown=(), scaled=False):
                     off = offsets[c] if c < len(offsets) else 0
                     print("v\t%d\t%d\t%d\t%.9g" % (f + 1, s, c, (v - off) * sc * general))
 
+    # The ROTATION section: ROTATION:USED records of 17 words a frame, in the point data's format,
+    # from the block ROTATION:DATA_START names.
+    rotations = int(number("ROTATION", "USED", 0)) if "ROTATION" in groups.values() else 0
+    rotation_start = int(number("ROTATION", "DATA_START", 0)) if rotations else 0
+    if rotations > 0 and rotation_start > 0:
+        o = (rotation_start - 1) * 512
+        for f in range(last - first + 1):
+            for r in range(rotations):
+                for i in range(17):
+                    if o + size > len(data):
+                        break
+                    v = real(data, o) if floating else sword(data, o)
+                    o += size
+                    print("rot\t%d\t%d\t%d\t%.9g" % (f + 1, r, i, v))
+
 
 if __name__ == "__main__":
     main(sys.argv[1], tuple(g for g in sys.argv[2].split(",") if g) if len(sys.argv) > 2 else (),

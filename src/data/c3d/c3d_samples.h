@@ -14,20 +14,25 @@
 
 namespace c3d {
 
-// Integer data are rounded to the nearest count, so that reading and saving again never drifts.
-inline int16_t TruncateToShort(float v) {
-  if (!std::isfinite(v)) return 0;
-  const double t = std::round(static_cast<double>(v));
-  return static_cast<int16_t>(static_cast<int32_t>(std::clamp(t, -2147483648.0, 2147483647.0)) & 0xFFFF);
-}
-
 // Whether an integer data word holds the count v rounds to: a signed word from -32768 to 32767, an
 // unsigned one from 0 to 65535. A value past it is written missing (a point) or clamped (an analog
-// sample), never as the low 16 bits of its count, and the save says so.
+// sample, a rotation), never as the low 16 bits of its count, and the save says so.
 inline bool WordHolds(float v, bool isUnsigned) {
   if (!std::isfinite(v)) return false;
   const double t = std::round(static_cast<double>(v));
   return isUnsigned ? t >= 0.0 && t <= 65535.0 : t >= -32768.0 && t <= 32767.0;
+}
+
+// The integer data word nearest to v: rounded to the nearest count, so that reading and saving
+// again never drifts, and clamped to what the word holds (0 when v is not a number).
+inline uint16_t NearestWord(float v, bool isUnsigned) {
+  const double low = isUnsigned ? 0.0 : -32768.0, high = isUnsigned ? 65535.0 : 32767.0;
+  const double t = std::isfinite(v) ? std::clamp(std::round(static_cast<double>(v)), low, high) : 0.0;
+  return static_cast<uint16_t>(static_cast<int32_t>(t) & 0xFFFF);
+}
+
+inline int16_t NearestShort(float v) {
+  return static_cast<int16_t>(NearestWord(v, false));
 }
 
 // Bytes of one data word: 4 in float data (a negative point scale), else 2.
@@ -103,7 +108,7 @@ inline bool EncodePointRecord(float scale, float factor, const float* s, uint8_t
       WriteFloatAsT<Kind>(p + k * word, v);
     else
       WriteWordAsT<Kind>(p + k * word,
-                         static_cast<uint16_t>(TruncateToShort(scale != 0.0f ? v / scale : 0.0f)));
+                         NearestWord(scale != 0.0f ? v / scale : 0.0f, false));
   }
   EncodeFourthValueT<Kind>(p + 3 * word, scale, r < 0.0f ? -1.0f : r, s[4]);
   return unheld;
@@ -119,9 +124,7 @@ inline bool EncodeAnalogWord(float gain, float offset, float v, uint8_t* p, bool
     return false;
   } else {
     // A missing sample (no integer word means missing) is written as the nearest count, unsaid.
-    const double low = isUnsigned ? 0.0 : -32768.0, high = isUnsigned ? 65535.0 : 32767.0;
-    const double t = std::isfinite(count) ? std::clamp(std::round(static_cast<double>(count)), low, high) : 0.0;
-    WriteWordAsT<Kind>(p, static_cast<uint16_t>(static_cast<int32_t>(t) & 0xFFFF));
+    WriteWordAsT<Kind>(p, NearestWord(count, isUnsigned));
     return v != kMissing && std::isfinite(v) && !WordHolds(count, isUnsigned);
   }
 }

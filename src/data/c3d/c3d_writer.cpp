@@ -634,19 +634,33 @@ void C3DFile::WriteRotationSection(std::ostream& out, int64_t position, int firs
     const std::vector<char> zeros(static_cast<std::size_t>(start - position), 0);
     out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
   }
+  // Integer records have no missing value: a value past what a word holds at the point scale is
+  // written as the nearest one it holds, and counted per rotation.
+  std::vector<int> unheld(static_cast<std::size_t>(m_RotationsUsed), 0);
   for (int frame = first; frame <= last; ++frame) {
     uint8_t* p = record.data();
     for (int i = 0; i < m_RotationsUsed; ++i)
       for (int k = 0; k < 17; ++k, p += word) {
         float v = Sample(rows[i], static_cast<std::size_t>(frame - 1) * 17 + k);
         if (k != 3 && v != c3d::kMissing) v /= factors[i];
-        if (isFloat)
+        if (isFloat) {
           c3d::WriteFloatAs(m_OutputProcessor, p, v);
-        else
-          c3d::WriteShortAs(m_OutputProcessor, p,
-                            c3d::TruncateToShort(m_PointScale != 0.0f ? v / m_PointScale : 0.0f));
+        } else {
+          const float count = m_PointScale != 0.0f ? v / m_PointScale : 0.0f;
+          if (v != c3d::kMissing && std::isfinite(v) && !c3d::WordHolds(count, false)) ++unheld[i];
+          c3d::WriteShortAs(m_OutputProcessor, p, c3d::NearestShort(count));
+        }
       }
     out.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(n));
+  }
+  for (int i = 0; i < m_RotationsUsed; ++i) {
+    const int count = unheld[static_cast<std::size_t>(i)];
+    if (count == 0) continue;
+    m_SaveWarnings.push_back(FormatStdString(
+        "Warning! %s: the rotation %s has %d value%s past what the point scale holds in a word; %s written as the "
+        "nearest value it holds.",
+        m_Save.savePath.c_str(), TrimBothCopy(GetRotationLabel(i)).c_str(), count, count == 1 ? "" : "s",
+        count == 1 ? "it is" : "they are"));
   }
 }
 
