@@ -252,7 +252,7 @@ TEST_F(BatchNamedSignalsTest, ANameTheTrialLacksLeavesTheOthersDoneAndTheRunASuc
 
 // Results computed past a float's range, by every kind of command that computes in double and
 // stores into a signal (an expression, a product of signals, a signal times a constant, an
-// integral): each is missing, said with its count and signal, and the export holds no "inf".
+// integral) or a metric (a sum, an integral): each is missing, said with its count and signal, and the export holds no "inf".
 TEST_F(BatchNamedSignalsTest, AResultBeyondAFloatIsMissingAndSaid) {
   const std::string big = "/SIGNAL_TYPES=DERIVED\n/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=BIG\n";
   Run("Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::R_ASIS*0+3e38\n/RESULT_NAME=BIG\n;\n"
@@ -261,11 +261,17 @@ TEST_F(BatchNamedSignalsTest, AResultBeyondAFloatIsMissingAndSaid) {
       "/RESULT_NAME=SQUARE\n;\n"
       "Multiply_Signals_By_Constant\n" + big + "/CONSTANT=100\n/RESULT_SUFFIX=_100\n;\n" +
       "Indefinite_Integral\n" + big + "/INITIAL_VALUE=3e38\n/RESULT_SUFFIX=_SUM\n;\n" +
+      "Metric_Sum\n" + big + "/RESULT_METRIC_NAME=BIG_TOTAL\n;\n" +
+      "Metric_Integrate\n" + big + "/RESULT_METRIC_NAME=BIG_AREA\n;\n" +
       "Export_Data_To_Ascii_File\n/FILE_NAME=::TRIAL_FOLDER&/beyond.txt\n/SIGNAL_TYPES=DERIVED\n"
       "/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=BIG+HUGE+SQUARE+BIG_100+BIG_SUM\n;\n");
   for (const char* result : {"HUGE", "SQUARE", "BIG_100", "BIG_SUM"})
     EXPECT_NE(LinesWith(out, {"Warning! ", " values of DERIVED::PROCESSED::" + std::string(result) + " lie beyond a float's range and are missing."}), "")
         << result << "\n" << out;
+  // A metric's sum and integral over the trial's frames.
+  for (const char* metric : {"BIG_TOTAL", "BIG_AREA"})
+    EXPECT_NE(LinesWith(out, {"Warning! ", " of METRIC::PROCESSED::" + std::string(metric) + " lie", "beyond a float's range and", "missing."}), "")
+        << metric << "\n" << out;
   EXPECT_EQ(LinesWith(out, {"BIG lie beyond"}), "") << "BIG itself fits a float\n" << out;
   const std::string table = ReadAll((folder / "beyond.txt").string());
   ASSERT_FALSE(ExportedColumn(table, "BIG").empty()) << table.substr(0, 2000);
