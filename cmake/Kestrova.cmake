@@ -190,7 +190,8 @@ endfunction()
 # kestrova_test_suites(<target> <folder> <test properties>): each GoogleTest suite of the binary
 # becomes one ctest test, "<folder>/<Suite>", that runs the suite's tests in one process (a
 # process for every test cost ten times the tests' own time under the sanitizers). ctest lists
-# the suites from the built binary when it starts (cmake/TestSuites.cmake). Run one test with
+# the suites from the built binary when it starts (cmake/TestSuites.cmake); the suites of
+# tests/suite_parts.txt run as parts ("<folder>/<Suite>/part<k>"). Run one test with
 # ctest -R <folder>/<Suite> -V, or the binary with --gtest_filter=<Suite>.<Test>.
 function(kestrova_test_suites target folder properties)
   # Further arguments: vector paths; each suite is then one test per path, KESTROVA_SIMD set to it.
@@ -199,6 +200,7 @@ function(kestrova_test_suites target folder properties)
   set(kw_dir "${CMAKE_CURRENT_BINARY_DIR}")
   set(kw_suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   set(kw_script "${CMAKE_SOURCE_DIR}/cmake/TestSuites.cmake")
+  set(kw_parts_file "${CMAKE_SOURCE_DIR}/tests/suite_parts.txt")
   set(kw_properties "${properties}")
   string(CONFIGURE [==[
 set(kw_exe [=[$<TARGET_FILE:@target@>]=])
@@ -207,11 +209,12 @@ set(kw_folder [=[@kw_folder@]=])
 set(kw_suites_file [=[@kw_suites_file@]=])
 set(kw_properties [=[@kw_properties@]=])
 set(kw_paths [=[@kw_paths@]=])
+set(kw_parts_file [=[@kw_parts_file@]=])
 if(NOT EXISTS "${kw_exe}")
   add_test([=[@kw_folder@/NOT_BUILT]=] [=[@kw_folder@/NOT_BUILT]=])
 else()
   if(NOT EXISTS "${kw_suites_file}" OR "${kw_exe}" IS_NEWER_THAN "${kw_suites_file}"
-     OR [=[@kw_script@]=] IS_NEWER_THAN "${kw_suites_file}")
+     OR [=[@kw_script@]=] IS_NEWER_THAN "${kw_suites_file}" OR "${kw_parts_file}" IS_NEWER_THAN "${kw_suites_file}")
     include([=[@kw_script@]=])
   endif()
   include("${kw_suites_file}")

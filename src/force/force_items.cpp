@@ -92,7 +92,7 @@ std::array<unsigned char, 764> ForceItemParametersToBytes(const CForce_Item_Para
   for (const auto& corner : p.corners)
     for (float v : corner) WriteLe<float>(out, v);
   for (float v : p.calMatrix) WriteLe<float>(out, v);
-  for (int16_t z : p.zeroRange) WriteLe<int16_t>(out, z);
+  for (int16_t z : p.recordZeroRange) WriteLe<int16_t>(out, z);
   for (float v : p.zeroOffsets) WriteLe<float>(out, v);
   return bytes;
 }
@@ -108,7 +108,7 @@ bool ForceItemParametersFromBytes(const unsigned char* data, std::size_t size, C
   for (auto& corner : p.corners)
     for (float& v : corner) v = ReadLe<float>(in);
   for (float& v : p.calMatrix) v = ReadLe<float>(in);
-  for (int16_t& z : p.zeroRange) z = ReadLe<int16_t>(in);
+  for (int16_t& z : p.recordZeroRange) z = ReadLe<int16_t>(in);
   for (float& v : p.zeroOffsets) v = ReadLe<float>(in);
   return true;
 }
@@ -129,10 +129,18 @@ CForceItem& CForceItem::operator=(const CForceItem& other) {
   std::memcpy(copPolynomial, other.copPolynomial, sizeof(copPolynomial));
   std::memcpy(copTranslation, other.copTranslation, sizeof(copTranslation));
   std::memcpy(copRotation, other.copRotation, sizeof(copRotation));
+  zeroRange[0] = other.zeroRange[0];
+  zeroRange[1] = other.zeroRange[1];
   originStoredUp = other.originStoredUp;
   parameterFault = other.parameterFault;
   useForKinetics = keepKinetics;
   return *this;
+}
+
+void CForceItem::TakeRecord(const CForce_Item_Parameters& record) {
+  CForce_Item_Parameters::operator=(record);
+  zeroRange[0] = record.recordZeroRange[0];
+  zeroRange[1] = record.recordZeroRange[1];
 }
 
 void CForceItem::ComputeGeometry() {
@@ -176,8 +184,8 @@ void CForceItem::ComputeZeroOffsets(const float* const* channelData, int channel
   } else if (first <= 0) {
     first = 1;
   }
-  zeroRange[0] = static_cast<int16_t>(first);
-  zeroRange[1] = static_cast<int16_t>(last);
+  zeroRange[0] = first;
+  zeroRange[1] = last;
   const int count = ForcePlatformZeroChannelCount(type);
   for (int k = 0; k < count; ++k) {
     zeroOffsets[k] = 0.0f;
@@ -188,7 +196,8 @@ void CForceItem::ComputeZeroOffsets(const float* const* channelData, int channel
     const float* data = channelData[ch - 1];
     float sum = 0.0f;
     long long n = 0;
-    for (long long f = first; f <= last; ++f) {
+    // A range past the samples ends with them.
+    for (long long f = first; f <= last && (f - 1) * samplesPerFrame < totalSamples; ++f) {
       for (int s = 0; s < samplesPerFrame; ++s) {
         const long long index = (f - 1) * samplesPerFrame + s;
         if (index >= totalSamples) break;

@@ -31,7 +31,9 @@ struct CForce_Item_Parameters {
   float origin[3];          // (a, b, c), platform axes, metres
   float corners[4][3];      // laboratory coordinates, metres
   float calMatrix[144];     // row-major, stride 12
-  int16_t zeroRange[2];     // 1-based first and last frame; (0, 0) = none
+  // The zero range as the record holds it (1-based first and last frame; (0, 0) = none). A
+  // platform item keeps its own, wider range (CForceItem::zeroRange): frames past 16 bits.
+  int16_t recordZeroRange[2];
   float zeroOffsets[12];    // subtracted from each raw channel value
 };
 
@@ -40,7 +42,7 @@ static_assert(offsetof(CForce_Item_Parameters, channelScales) == 28);
 static_assert(offsetof(CForce_Item_Parameters, origin) == 76);
 static_assert(offsetof(CForce_Item_Parameters, corners) == 88);
 static_assert(offsetof(CForce_Item_Parameters, calMatrix) == 136);
-static_assert(offsetof(CForce_Item_Parameters, zeroRange) == 712);
+static_assert(offsetof(CForce_Item_Parameters, recordZeroRange) == 712);
 static_assert(offsetof(CForce_Item_Parameters, zeroOffsets) == 716);
 
 // The record as little-endian bytes, and back (false when fewer than 764 bytes).
@@ -54,6 +56,8 @@ class CForceItem : public CForce_Item_Parameters {
   virtual ~CForceItem() = default;
   // Copies everything except the use-for-kinetics flag, which keeps the target's value.
   CForceItem& operator=(const CForceItem& other);
+  // Takes a platform record (the plug-in table's), its zero range with it.
+  void TakeRecord(const CForce_Item_Parameters& record);
 
   void ComputeGeometry();
   // v from plate to laboratory axes.
@@ -68,6 +72,9 @@ class CForceItem : public CForce_Item_Parameters {
                           int samplesPerFrame);
   void SetZerosFromBaselines(const std::vector<float>& baselines, int channelCount);
 
+  // 1-based first and last frame of the zero range; (0, 0) = none. Wider than the record's, since a
+  // day-long trial has frames past 32767.
+  int32_t zeroRange[2] = {0, 0};
   bool useForKinetics = true;
   // The file holds this platform's ORIGIN with c up (positive), which the reader turned down: it
   // is written back so.
@@ -107,7 +114,7 @@ class CForceItems {
 
   uint16_t used = 0;
   float threshold = 20.0f;
-  int16_t defaultZeroRange[2] = {1, 10};
+  int32_t defaultZeroRange[2] = {1, 10};
   unsigned char flags[2] = {0, 0};
   double originZOffset = 0.0;  // the object height, subtracted from each origin's c
   std::vector<CForceItem> items;

@@ -23,6 +23,19 @@ std::string UpperCopy(std::string text) {
   return text;
 }
 
+// text upper-cased as MakeUpper does it, compared with upper (upper case already) as std::string
+// compares: the box is filled a signal at a time against every signal there, so without a copy.
+int CompareUpperCased(const std::string& text, const std::string& upper) {
+  const size_t common = std::min(text.size(), upper.size());
+  for (size_t i = 0; i < common; ++i) {
+    auto a = static_cast<unsigned char>(text[i]);
+    if (a >= 'a' && a <= 'z') a = static_cast<unsigned char>(a - 'a' + 'A');
+    const auto b = static_cast<unsigned char>(upper[i]);
+    if (a != b) return a < b ? -1 : 1;
+  }
+  return text.size() < upper.size() ? -1 : text.size() > upper.size() ? 1 : 0;
+}
+
 std::string EntryOrEmpty(const std::vector<std::string>& list, size_t index) {
   return index < list.size() ? list[index] : std::string();
 }
@@ -44,13 +57,13 @@ void MatlabExchangeChoices::AddSignal(const MatlabSignalChoice& choice) {
   const std::string name = UpperCopy(choice.name);
   for (const MatlabSignalChoice& existing : signalChoices) {
     if (existing.processed == choice.processed && existing.type == choice.type &&
-        UpperCopy(existing.folder) == folder && UpperCopy(existing.name) == name)
+        CompareUpperCased(existing.folder, folder) == 0 && CompareUpperCased(existing.name, name) == 0)
       return;
   }
   for (size_t i = 0; i < signalChoices.size(); ++i) {
     const MatlabSignalChoice& e = signalChoices[i];
-    if (e.type >= choice.type && e.processed >= choice.processed && UpperCopy(e.folder) >= folder &&
-        UpperCopy(e.name) > name) {
+    if (e.type >= choice.type && e.processed >= choice.processed && CompareUpperCased(e.folder, folder) >= 0 &&
+        CompareUpperCased(e.name, name) > 0) {
       signalChoices.insert(signalChoices.begin() + static_cast<std::ptrdiff_t>(i), choice);
       return;
     }

@@ -425,10 +425,7 @@ void CRealTimeEngine::TakePluginForceParameters(bool changed) {
   CForceItems& items = forcePlatforms.platforms;
   items.used = static_cast<uint16_t>(table.count & 0xFFFF);
   items.items.resize(static_cast<size_t>(table.count));
-  for (int32_t k = 0; k < table.count; ++k) {
-    CForce_Item_Parameters& record = items.items[static_cast<size_t>(k)];
-    record = table.Record(k);
-  }
+  for (int32_t k = 0; k < table.count; ++k) items.items[static_cast<size_t>(k)].TakeRecord(table.Record(k));
 }
 
 void CRealTimeEngine::ReloadPlatformsFromFile() {

@@ -530,4 +530,76 @@ TEST_F(BatchC3DExportsTest, EveryC3DWriterWritesThePointGroupAndItsEventsOnItsFr
 }
 
 }  // namespace
+// Analog samples an integer trial cannot hold in a word: the walk's integer sibling (16-bit words,
+// offsets 2048) with a channel imported from a text of +-1e6 in its first 300 samples and 1.5 after.
+// The export writes each of those samples as the nearest word the file's format holds (never the
+// low 16 bits of its count), says so once with the channel and the count, and leaves the rest.
+TEST_F(BatchC3DExportsTest, AnalogSamplesAnIntegerWordCannotHoldAreWrittenClampedAndSaid) {
+  const fs::path integer = fs::path(KESTROVA_TESTDATA) / "c3d" / "c3d.org" / "sample02" / "pc_int.c3d";
+  if (!fs::exists(integer)) GTEST_SKIP() << "no " << integer;
+  fs::copy_file(integer, Folder() / "pc_int.c3d");
+  std::string columns;
+  const int samples = 89 * 4;  // 89 frames of 4 samples at 200 Hz
+  for (int i = 0; i < samples; ++i)
+    columns += std::to_string(i / 200.0) + "," + (i < 300 ? (i % 2 == 0 ? "1000000" : "-1000000") : "1.5") + "\n";
+  Write("pc_int_a.txt", columns);
+  const std::string log = Run("pc_int.c3d", "Import_Analog_Signals_From_Amti_Ascii_File\n/FREQUENCY=200\n;\n"
+                                            "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=out.c3d\n;\n");
+  EXPECT_TRUE(LineHolding(log, {"Warning! ", "out.c3d: the analog channel A002 has 300 samples past what its offset and "
+                                "scale hold in a word; they are written as the nearest value it holds."}))
+      << log;
+  EXPECT_FALSE(LineHolding(log, {"the analog channel A001 has"})) << log;
+  const std::string decoded = C3DDecoded(Folder() / "out.c3d", "ANALOG");
+  bool isUnsigned = false;
+  int channel = -1;
+  for (const auto& f : DecoderLines(decoded, "param"))
+    if (f.size() >= 5 && f[1] == "ANALOG:FORMAT") isUnsigned = f[4].rfind("UNSIGNED", 0) == 0;
+  for (const auto& f : DecoderLines(decoded, "channel"))
+    if (f.size() == 3 && f[2] == "A002") channel = std::stoi(f[1]);
+  ASSERT_GE(channel, 0) << decoded;
+  const int high = isUnsigned ? 65535 : 32767, low = isUnsigned ? 0 : -32768;
+  int checked = 0;
+  for (const auto& f : DecoderLines(decoded, "a")) {
+    if (f.size() != 5 || std::stoi(f[3]) != channel) continue;
+    const int i = (std::stoi(f[1]) - 1) * 4 + std::stoi(f[2]);
+    const int word = isUnsigned ? (std::stoi(f[4]) & 0xFFFF) : std::stoi(f[4]);
+    if (i < 300) {
+      EXPECT_EQ(word, i % 2 == 0 ? high : low) << "sample " << i;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 300);
+}
+
+// Labels cut to 4 characters that come out the same are said, each with the number of signals
+// written under it as the decoder counts them; labels of 4 characters or fewer are not.
+TEST_F(BatchC3DExportsTest, LabelsCutToFourCharactersThatComeOutTheSameAreSaid) {
+  const fs::path integer = fs::path(KESTROVA_TESTDATA) / "c3d" / "c3d.org" / "sample02" / "pc_int.c3d";
+  const struct {
+    fs::path trial;
+    bool clashes;
+  } trials[] = {{Walking(), true}, {integer, false}};
+  for (const auto& t : trials) {
+    SCOPED_TRACE(t.trial.string());
+    if (!fs::exists(t.trial)) continue;
+    fs::copy_file(t.trial, Folder() / "trial.c3d", fs::copy_options::overwrite_existing);
+    const std::string log = Run("trial.c3d", "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=cut.c3d\n"
+                                             "/TRUNCATE_POINT_LABELS=TRUE\n;\n");
+    std::map<std::string, int> written;
+    for (const auto& f : DecoderLines(C3DDecoded(Folder() / "cut.c3d"), "label")) {
+      ASSERT_EQ(f.size(), 3u);
+      EXPECT_LE(f[2].size(), 4u);
+      ++written[f[2]];
+    }
+    int same = 0;
+    for (const auto& [label, count] : written) {
+      const std::string said = "labels cut to 4 characters write " + std::to_string(count) + " points as \"" + label +
+                               "\"; no reader can tell them apart.";
+      EXPECT_EQ(LineHolding(log, {"Warning! ", "cut.c3d: " + said}), count > 1) << label << "\n" << log;
+      if (count > 1) ++same;
+    }
+    EXPECT_EQ(same > 0, t.clashes);
+  }
+}
+
 }  // namespace batch

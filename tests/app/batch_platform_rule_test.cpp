@@ -42,6 +42,8 @@ struct PlatformGroup {
   std::vector<std::vector<float>> origins = {{0, 0, -40}};
   std::vector<float> matrix;  // CAL_MATRIX values, with its dimensions
   std::vector<int> matrixDims;
+  std::vector<float> zero = {0, 0};  // ZERO, as words; as floats where given in zeroFloats
+  std::vector<float> zeroFloats, zerosFloats;  // ZERO and ZEROS (2 x platforms) as floats
 };
 
 void WritePlatformGroup(c3draw::Records& p, const PlatformGroup& f) {
@@ -76,17 +78,26 @@ void WritePlatformGroup(c3draw::Records& p, const PlatformGroup& f) {
   for (const auto& o : f.origins) origins.insert(origins.end(), o.begin(), o.end());
   p.Floats(5, "CORNERS", corners, {3, 4, static_cast<int>(f.corners.size())});
   p.Floats(5, "ORIGIN", origins, {3, static_cast<int>(f.origins.size())});
-  p.IntArray(5, "ZERO", {0, 0}, {2});
+  if (f.zeroFloats.empty())
+    p.IntArray(5, "ZERO", std::vector<int>(f.zero.begin(), f.zero.end()), {2});
+  else
+    p.Floats(5, "ZERO", f.zeroFloats, {2});
+  if (!f.zerosFloats.empty()) p.Floats(5, "ZEROS", f.zerosFloats, {2, static_cast<int>(f.zerosFloats.size() / 2)});
   if (!f.matrixDims.empty()) p.Floats(5, "CAL_MATRIX", f.matrix, f.matrixDims);
 }
 
 // A trial of six analog channels per platform, each platform's six loaded as kPlateLoad from frame 3.
-std::string PlatformTrial(const PlatformGroup& f, int channels = 6) {
+// With frames and analog given, those frames and samples (analog(c, f) of channel c, frame f, from 0).
+std::string PlatformTrial(const PlatformGroup& f, int channels = 6, int frames = kPlateFrames,
+                          std::function<float(int, int)> analog = {}) {
   c3draw::Options o;
-  o.frames = kPlateFrames;
+  o.frames = frames;
   o.spf = 2;
   o.channels = channels;
-  o.analog = [](int c, int f, int) { return f >= kPlateLoadedFrom ? kPlateLoad[c % 6] : 0.0f; };
+  if (analog)
+    o.analog = [analog](int c, int f, int) { return analog(c, f); };
+  else
+    o.analog = [](int c, int f, int) { return f >= kPlateLoadedFrom ? kPlateLoad[c % 6] : 0.0f; };
   o.more = [&f](c3draw::Records& p) { WritePlatformGroup(p, f); };
   return c3draw::Trial(o);
 }
@@ -401,6 +412,82 @@ TEST_F(BatchPlatformRuleTest, ThePeakRepairNegatesTheSamplesByTheGeneralScaleItI
       loaded += value != 0.0;
     }
     EXPECT_GT(loaded, before.size() / 2);
+  }
+}
+
+// A day-long trial's zero range past frame 32767, as another program writes it (floats): the
+// program zeroes the platform over those frames, and a save of frames 2 to the end writes the
+// range moved by one frame, and a save of the whole trial after it the range as read, both as the
+// decoder reads them; the saved part gives the same force. Over the zero range every channel reads
+// only its drift (7); before it the plate is loaded.
+TEST_F(BatchPlatformRuleTest, AZeroRangePast16BitsIsReadAndWrittenBackAsTheFileGivesIt) {
+  constexpr int kFrames = 40000, kZeroFrom = 39001;  // the range is frames 39001 to 40000 (from 1)
+  constexpr float kDrift = 7.0f;
+  PlatformGroup f;
+  f.zeroFloats = {kZeroFrom, kFrames};
+  f.zerosFloats = {kZeroFrom, kFrames};
+  Write("long.c3d", PlatformTrial(f, 6, kFrames, [](int c, int frame) {
+          return frame + 1 >= kZeroFrom ? kDrift : kPlateLoad[c % 6] + kDrift;
+        }));
+  const std::string exportForce =
+      "Export_Data_To_Ascii_File\n/SIGNAL_TYPES=FORCE\n/SIGNAL_NAMES=FP1\n/SIGNAL_FOLDER=ORIGINAL\n/FILE_NAME=";
+  const std::string log = Run("long.c3d", exportForce + "long.txt\n;\n" +
+                                              "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=part.c3d\n"
+                                              "/EXPORT_START_FRAME=2\n/EXPORT_END_FRAME=EOF\n;\n"
+                                              "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=whole.c3d\n;\n");
+  EXPECT_FALSE(LineHolding(log, {"FORCE_PLATFORM:ZERO"})) << log;
+  const auto fz = [](const std::string& table) {
+    const std::vector<std::string> cells = PlateColumn(table, 3);
+    return std::vector<std::string>{cells.size() > 1000 ? cells[1000] : "", cells.size() > 60000 ? cells[60000] : ""};
+  };
+  const std::vector<std::string> read = fz(ReadAll((Folder() / "long.txt").string()));
+  ASSERT_EQ(read.size(), 2u);
+  for (const std::string& cell : read) {
+    ASSERT_FALSE(cell.empty()) << log;
+    EXPECT_NEAR(std::stod(cell), 500.0, 1e-3);
+  }
+  const struct {
+    const char* file;
+    int first, last;
+  } saved[] = {{"part.c3d", kZeroFrom - 1, kFrames - 1}, {"whole.c3d", kZeroFrom, kFrames}};
+  for (const auto& s : saved) {
+    SCOPED_TRACE(s.file);
+    std::map<std::string, std::vector<std::string>> params;
+    for (const auto& line :
+         DecoderLines(CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" + (Folder() / s.file).string() +
+                                    "' FORCE_PLATFORM"),
+                      "param"))
+      if (line.size() >= 2) params[line[1]] = line;
+    for (const char* name : {"FORCE_PLATFORM:ZERO", "FORCE_PLATFORM:ZEROS"}) {
+      ASSERT_EQ(params[name].size(), 6u) << name;
+      EXPECT_EQ(std::stod(params[name][4]), s.first) << name;
+      EXPECT_EQ(std::stod(params[name][5]), s.last) << name;
+    }
+  }
+  Run("part.c3d", exportForce + "part.txt\n;\n");
+  const std::vector<std::string> part = fz(ReadAll((Folder() / "part.txt").string()));
+  for (const std::string& cell : part) {
+    ASSERT_FALSE(cell.empty());
+    EXPECT_NEAR(std::stod(cell), 500.0, 1e-3);
+  }
+}
+
+// A zero range no frame number holds (past 32 bits, a fraction, NaN) is said, naming the file, with
+// the frame it is read as.
+TEST_F(BatchPlatformRuleTest, AZeroRangeNoFrameNumberHoldsIsSaid) {
+  const struct {
+    float value;
+    std::string said;
+  } cases[] = {{5e9f, "FORCE_PLATFORM:ZEROS gives 5e+09, which is no frame number; it is read as 2147483647"},
+               {2.5f, "FORCE_PLATFORM:ZEROS gives 2.5, which is no frame number; it is read as 2"},
+               {kPlateNan, "FORCE_PLATFORM:ZEROS gives nan, which is no frame number; it is read as 0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    PlatformGroup f;
+    f.zerosFloats = {1, c.value};
+    Write("odd.c3d", PlatformTrial(f));
+    const std::string log = RunExport("odd.c3d", 1);
+    EXPECT_TRUE(LineHolding(log, {"Warning! C3D file odd.c3d: " + c.said})) << log;
   }
 }
 

@@ -33,7 +33,7 @@ TEST(ForceItems, RecordBytesAreLittleEndianAtFixedOffsets) {
   p.channels[11] = 0x0102;
   p.origin[0] = 1.0f;
   p.calMatrix[0] = -2.0f;
-  p.zeroRange[1] = 10;
+  p.recordZeroRange[1] = 10;
   p.zeroOffsets[11] = 0.5f;
   const auto bytes = ForceItemParametersToBytes(p);
   EXPECT_EQ(bytes[0], 2);

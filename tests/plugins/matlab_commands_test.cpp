@@ -373,3 +373,28 @@ TEST_F(MatlabCommandTest, C3DParametersTravelByGroupAndName) {
 }
 
 }  // namespace
+
+// The signal box's insertion rule: a choice whose folder and name equal one there without case
+// (same type and folder flag) is not added; another goes before the first entry of no lower type
+// and flag whose folder is not below its own and whose name is above it, compared upper-cased
+// byte by byte (names past ASCII included), else last.
+TEST(MatlabExchangeChoicesTest, SignalsAreAddedOnceWithoutCaseAndInTheBoxsOrder) {
+  const SignalType kTarget = SignalTypes::TARGET, kDerived = SignalTypes::DERIVED;
+  const kw::plugins::MatlabSignalChoice added[] = {
+      {false, kTarget, "", "RKNEE"},     {false, kTarget, "", "lknee"},      {false, kTarget, "", "LKnee"},
+      {false, kTarget, "", "RKNEE "},    {false, kTarget, "", "\xc3\xa9paule"}, {true, kTarget, "", "RKNEE"},
+      {false, kDerived, "a", "Hip"},     {false, kDerived, "A", "HIP"},      {false, kDerived, "b", "Ankle"},
+      {false, kDerived, "a", "ankle"},   {false, kTarget, "", "ANKLE"},      {false, kTarget, "", "rknee"},
+      {false, kTarget, "", "{x}"},       {false, kTarget, "", "_x"},
+  };
+  kw::plugins::MatlabExchangeChoices choices;
+  for (const auto& choice : added) choices.AddSignal(choice);
+  std::vector<std::string> held;
+  for (const auto& s : choices.signalChoices)
+    held.push_back(std::to_string(s.processed) + " " + std::to_string(s.type) + " " + s.folder + "/" + s.name);
+  const std::string t = std::to_string(kTarget), d = std::to_string(kDerived);
+  EXPECT_EQ(held, (std::vector<std::string>{"0 " + t + " /ANKLE", "0 " + t + " /lknee", "0 " + t + " /RKNEE",
+                                            "0 " + t + " /RKNEE ", "0 " + t + " /_x", "0 " + t + " /{x}",
+                                            "0 " + t + " /\xc3\xa9paule", "1 " + t + " /RKNEE", "0 " + d + " a/ankle",
+                                            "0 " + d + " a/Hip", "0 " + d + " b/Ankle"}));
+}

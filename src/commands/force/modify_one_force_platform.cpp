@@ -299,7 +299,7 @@ bool CCommandModifyOneForcePlatform::FillPlatform(CForceItem& item, double facto
         item.calMatrix[12 * r + c] = value;
       }
   }
-  for (size_t i = 0; i < 2; ++i) item.zeroRange[i] = static_cast<int16_t>(zeroFrames[i]);
+  for (size_t i = 0; i < 2; ++i) item.zeroRange[i] = zeroFrames[i];
   for (size_t k = 0; k < 4; ++k)
     for (size_t j = 0; j < 3; ++j) item.corners[k][j] = cornerValues[k][j];
   if (type == 7) {

@@ -50,6 +50,15 @@ int16_t ToInt16(float v) {
   return static_cast<int16_t>(v);
 }
 
+// A frame number as a platform item holds it: past its 32 bits (and NaN) gives the nearest it holds
+// (0 for NaN), a fraction its whole part. ZeroFramesFault says where a value is none of these.
+int32_t ToFrame(float v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483520.0f) return 2147483647;  // the largest float below 2^31
+  if (v <= -2147483648.0f) return -2147483647 - 1;
+  return static_cast<int32_t>(v);
+}
+
 int Dim(const ForceParameterData& d, size_t i) {
   return i < d.dims.size() ? std::max(d.dims[i], 0) : 1;
 }
@@ -191,15 +200,15 @@ void ReadZeroRanges(IC3DForceParameterStore& store, CForceItems& items) {
   items.defaultZeroRange[0] = items.defaultZeroRange[1] = 0;
   if (store.Read(kPlatformGroup, "ZERO", d)) {
     float v = 0.0f;
-    if (ValueAt(d, 0, v)) items.defaultZeroRange[0] = ToInt16(v);
-    if (ValueAt(d, 1, v)) items.defaultZeroRange[1] = ToInt16(v);
+    if (ValueAt(d, 0, v)) items.defaultZeroRange[0] = ToFrame(v);
+    if (ValueAt(d, 1, v)) items.defaultZeroRange[1] = ToFrame(v);
   }
   if (store.Read(kPlatformGroup, "ZEROS", d)) {
     for (int p = 0; p < ItemCount(items); ++p) {
       float v = 0.0f;
       CForceItem& item = items.items[static_cast<size_t>(p)];
-      if (ValueAt(d, 2 * static_cast<size_t>(p), v)) item.zeroRange[0] = ToInt16(v);
-      if (ValueAt(d, 2 * static_cast<size_t>(p) + 1, v)) item.zeroRange[1] = ToInt16(v);
+      if (ValueAt(d, 2 * static_cast<size_t>(p), v)) item.zeroRange[0] = ToFrame(v);
+      if (ValueAt(d, 2 * static_cast<size_t>(p) + 1, v)) item.zeroRange[1] = ToFrame(v);
     }
     return;
   }
@@ -495,6 +504,41 @@ void ReadForceStructureParameters(IC3DForceParameterStore& store, CForceStructur
 }
 
 // ---------------------------------------------------------------------------------------------
+// Zero ranges
+
+C3DForceParameterKind ZeroFramesKind(const std::vector<float>& frames) {
+  for (const float f : frames)
+    if (!WholeNumberWithin(f, -32768.0f, 32767.0f)) return Kind::Float;
+  return Kind::Int16;
+}
+
+C3DForceParameterKind ZeroFramesKind(const std::vector<int>& frames) {
+  return ZeroFramesKind(AsFloats(frames));
+}
+
+void WriteZeroFrames(C3DParameterStore& store, const char* name, const std::vector<int>& dims,
+                     const std::vector<float>& frames) {
+  C3DForceParameterAccess access(store);
+  WriteNumbers(access, kPlatformGroup, name, ZeroFramesKind(frames), std::vector<int32_t>(dims.begin(), dims.end()),
+               frames, "Force Platform zeroing range");
+}
+
+void WriteZeroFrames(C3DParameterStore& store, const char* name, const std::vector<int>& dims,
+                     const std::vector<int>& frames) {
+  WriteZeroFrames(store, name, dims, AsFloats(frames));
+}
+
+std::string ZeroFramesFault(IC3DForceParameterStore& store, const char* name) {
+  ForceParameterData d;
+  if (!store.Read(kPlatformGroup, name, d)) return {};
+  for (const float v : d.values)
+    if (!WholeNumberWithin(v, -2147483648.0f, 2147483520.0f))
+      return std::string("FORCE_PLATFORM:") + name + " gives " + ValueText(v) + ", which is no frame number; it is read as " +
+             std::to_string(ToFrame(v));
+  return {};
+}
+
+// ---------------------------------------------------------------------------------------------
 // FORCE_PLATFORM writers
 
 void SetForcePlatformUsed(IC3DForceParameterStore& store, CForceItems& items, int count) {
@@ -514,10 +558,9 @@ void SetForcePlatformTypes(IC3DForceParameterStore& store, CForceItems& items,
 }
 
 void SetForcePlatformZero(IC3DForceParameterStore& store, CForceItems& items, const std::vector<int>& range) {
-  WriteNumbers(store, kPlatformGroup, "ZERO", Kind::Int16, {static_cast<int32_t>(range.size())},
+  WriteNumbers(store, kPlatformGroup, "ZERO", ZeroFramesKind(range), {static_cast<int32_t>(range.size())},
                AsFloats(range), "Force Platform zeroing range");
-  for (size_t i = 0; i < 2 && i < range.size(); ++i)
-    items.defaultZeroRange[i] = ToInt16(static_cast<float>(range[i]));
+  for (size_t i = 0; i < 2 && i < range.size(); ++i) items.defaultZeroRange[i] = range[i];
 }
 
 void SetForcePlatformZeros(IC3DForceParameterStore& store, CForceItems& items,
@@ -525,13 +568,13 @@ void SetForcePlatformZeros(IC3DForceParameterStore& store, CForceItems& items,
   store.Delete(kPlatformGroup, "ZEROS");
   const int n = ItemCount(items);
   if (ranges.empty() || n == 0) return;
-  WriteNumbers(store, kPlatformGroup, "ZEROS", Kind::Int16, {n, static_cast<int32_t>(ranges.size()) / n},
+  WriteNumbers(store, kPlatformGroup, "ZEROS", ZeroFramesKind(ranges), {n, static_cast<int32_t>(ranges.size()) / n},
                AsFloats(ranges), "Force Platform zeroing range");
   for (int p = 0; p < n; ++p) {
     const size_t i = 2 * static_cast<size_t>(p);
     if (i + 1 >= ranges.size()) break;
-    items.items[static_cast<size_t>(p)].zeroRange[0] = ToInt16(static_cast<float>(ranges[i]));
-    items.items[static_cast<size_t>(p)].zeroRange[1] = ToInt16(static_cast<float>(ranges[i + 1]));
+    items.items[static_cast<size_t>(p)].zeroRange[0] = ranges[i];
+    items.items[static_cast<size_t>(p)].zeroRange[1] = ranges[i + 1];
   }
 }
 
@@ -1072,6 +1115,8 @@ void C3DFile::ReadForcePlatformParameters() {
       ReportReadWarning("FORCE_PLATFORM:USED of " + ValueText(used.values[0]) +
                         " is no platform count from 0 to 255 (the most its parameters can describe); " +
                         std::to_string(m_ForceItems.used) + " platforms are read");
+    for (const char* name : {"ZERO", "ZEROS"})
+      if (const std::string fault = ZeroFramesFault(s, name); !fault.empty()) ReportReadWarning(fault);
   });
 }
 

@@ -64,6 +64,19 @@ void ReadForcePlatformParameters(IC3DForceParameterStore& store, CForceItems& it
 void ReadForceStructureParameters(IC3DForceParameterStore& store, CForceStructureItems& structures,
                                   const C3DForceFileContext& file);
 
+// FORCE_PLATFORM:ZERO and ZEROS hold frame numbers: as 16-bit words where every one fits, else as
+// floats (whole numbers exact to 2^24), so that a reader reads back the range written.
+// The float form writes back what a file held as it held it (a value no frame number is, as a float).
+C3DForceParameterKind ZeroFramesKind(const std::vector<int>& frames);
+C3DForceParameterKind ZeroFramesKind(const std::vector<float>& frames);
+void WriteZeroFrames(C3DParameterStore& store, const char* name, const std::vector<int>& dims,
+                     const std::vector<int>& frames);
+void WriteZeroFrames(C3DParameterStore& store, const char* name, const std::vector<int>& dims,
+                     const std::vector<float>& frames);
+// What the file's ZERO or ZEROS gives that no frame number is (NaN, a fraction, past 32 bits), as
+// the warning says it; empty when every value is one.
+std::string ZeroFramesFault(IC3DForceParameterStore& store, const char* name);
+
 // Writers of FORCE_PLATFORM (each deletes the parameter first).
 void SetForcePlatformUsed(IC3DForceParameterStore& store, CForceItems& items, int count);
 void SetForcePlatformTypes(IC3DForceParameterStore& store, CForceItems& items, const std::vector<int>& types);

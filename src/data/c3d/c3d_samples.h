@@ -21,6 +21,15 @@ inline int16_t TruncateToShort(float v) {
   return static_cast<int16_t>(static_cast<int32_t>(std::clamp(t, -2147483648.0, 2147483647.0)) & 0xFFFF);
 }
 
+// Whether an integer data word holds the count v rounds to: a signed word from -32768 to 32767, an
+// unsigned one from 0 to 65535. A value past it is written missing (a point) or clamped (an analog
+// sample), never as the low 16 bits of its count, and the save says so.
+inline bool WordHolds(float v, bool isUnsigned) {
+  if (!std::isfinite(v)) return false;
+  const double t = std::round(static_cast<double>(v));
+  return isUnsigned ? t >= 0.0 && t <= 65535.0 : t >= -32768.0 && t <= 32767.0;
+}
+
 // Bytes of one data word: 4 in float data (a negative point scale), else 2.
 inline std::size_t DataWordSize(bool isFloat) {
   return isFloat ? 4 : 2;
@@ -82,7 +91,8 @@ inline bool EncodePointRecord(float scale, float factor, const float* s, uint8_t
   bool unheld = false;
   for (int k = 0; k < 3 && r >= 0.0f; ++k) {
     const float v = s[k];
-    if (v == kMissing || !std::isfinite(v / factor)) {
+    const bool held = std::isfinite(v / factor) && (IsFloat || scale == 0.0f || WordHolds(v / factor / scale, false));
+    if (v == kMissing || !held) {
       unheld = v != kMissing && std::isfinite(v);
       r = -1.0f;
     }
@@ -99,14 +109,21 @@ inline bool EncodePointRecord(float scale, float factor, const float* s, uint8_t
   return unheld;
 }
 
-// The word of an analog sample: sample / gain + offset (the offset alone when the gain is 0).
+// The word of an analog sample: sample / gain + offset (the offset alone when the gain is 0). An
+// integer word holds the nearest count it can; true when that is not the sample's (clamped).
 template <int Kind, bool IsFloat>
-inline void EncodeAnalogWord(float gain, float offset, float v, uint8_t* p) {
+inline bool EncodeAnalogWord(float gain, float offset, float v, uint8_t* p, bool isUnsigned) {
   const float count = (gain != 0.0f ? v / gain : 0.0f) + offset;
-  if constexpr (IsFloat)
+  if constexpr (IsFloat) {
     WriteFloatAsT<Kind>(p, count);
-  else
-    WriteWordAsT<Kind>(p, static_cast<uint16_t>(TruncateToShort(count)));
+    return false;
+  } else {
+    // A missing sample (no integer word means missing) is written as the nearest count, unsaid.
+    const double low = isUnsigned ? 0.0 : -32768.0, high = isUnsigned ? 65535.0 : 32767.0;
+    const double t = std::isfinite(count) ? std::clamp(std::round(static_cast<double>(count)), low, high) : 0.0;
+    WriteWordAsT<Kind>(p, static_cast<uint16_t>(static_cast<int32_t>(t) & 0xFFFF));
+    return v != kMissing && std::isfinite(v) && !WordHolds(count, isUnsigned);
+  }
 }
 
 // The encoders for a processor kind and data format known only at run time.
@@ -124,17 +141,18 @@ inline bool EncodePointRecord(int kind, bool isFloat, float scale, float factor,
   }
 }
 
-inline void EncodeAnalogWord(int kind, bool isFloat, float gain, float offset, float v, uint8_t* p) {
+inline bool EncodeAnalogWord(int kind, bool isFloat, float gain, float offset, float v, uint8_t* p,
+                             bool isUnsigned) {
   switch (kind) {
     case kDec:
-      return isFloat ? EncodeAnalogWord<kDec, true>(gain, offset, v, p)
-                     : EncodeAnalogWord<kDec, false>(gain, offset, v, p);
+      return isFloat ? EncodeAnalogWord<kDec, true>(gain, offset, v, p, isUnsigned)
+                     : EncodeAnalogWord<kDec, false>(gain, offset, v, p, isUnsigned);
     case kMips:
-      return isFloat ? EncodeAnalogWord<kMips, true>(gain, offset, v, p)
-                     : EncodeAnalogWord<kMips, false>(gain, offset, v, p);
+      return isFloat ? EncodeAnalogWord<kMips, true>(gain, offset, v, p, isUnsigned)
+                     : EncodeAnalogWord<kMips, false>(gain, offset, v, p, isUnsigned);
     default:
-      return isFloat ? EncodeAnalogWord<kIntel, true>(gain, offset, v, p)
-                     : EncodeAnalogWord<kIntel, false>(gain, offset, v, p);
+      return isFloat ? EncodeAnalogWord<kIntel, true>(gain, offset, v, p, isUnsigned)
+                     : EncodeAnalogWord<kIntel, false>(gain, offset, v, p, isUnsigned);
   }
 }
 

@@ -83,7 +83,7 @@ void C3DFile::RecalibrateAnalogSamples(const std::vector<AnalogRecalibration>& r
                            ? c3d::DecodeAnalogWordAs(kind, isFloat, word, isUnsigned, r.oldGain, r.oldOffset)
                            : 0.0f;
     if (word == nullptr || !c3d::SameBits(&read, &v, 1)) {
-      c3d::EncodeAnalogWord(kind, isFloat, r.oldGain, r.oldOffset, v, stored);
+      c3d::EncodeAnalogWord(kind, isFloat, r.oldGain, r.oldOffset, v, stored, isUnsigned);
       word = stored;
     }
     v = c3d::DecodeAnalogWordAs(kind, isFloat, word, isUnsigned, r.newGain, r.newOffset);

@@ -11,6 +11,7 @@
 #include "core/safe_write.h"
 #include "core/strings.h"
 #include "data/c3d/c3d_file.h"
+#include "data/c3d/c3d_force_parameters.h"
 #include "data/c3d/c3d_frame_count.h"
 #include "data/c3d/c3d_samples.h"
 #include "data/data_table.h"
@@ -228,14 +229,14 @@ C3DFile::ZeroBaselineParameters C3DFile::KeepZeroBaselines(int first, int last) 
   kept.hadBaselines = ReadNumberChain("ANALOG", "BASELINES", kept.baselines);
   std::vector<float> baselines(m_AnalogBaselines);
   baselines.resize(std::max<std::size_t>(baselines.size(), m_AnalogUsed), 0.0f);
-  std::vector<int16_t> zeros;
+  std::vector<int> zeros;
   bool baselined = false;
   for (int p = 0; p < used; ++p) {
     const CForceItem& item = m_ForceItems.items[static_cast<std::size_t>(p)];
     const bool none = item.zeroRange[0] == 0 && item.zeroRange[1] == 0;
     const std::pair<int, int> range = none ? std::pair<int, int>{0, 0} : moved(item.zeroRange[0], item.zeroRange[1]);
-    zeros.push_back(static_cast<int16_t>(range.first));
-    zeros.push_back(static_cast<int16_t>(range.second));
+    zeros.push_back(range.first);
+    zeros.push_back(range.second);
     if (none || range.first != 0) continue;
     // The offsets the platform's force was computed with.
     for (int k = 0; k < ForcePlatformZeroChannelCount(item.type) && k < 12; ++k) {
@@ -245,17 +246,12 @@ C3DFile::ZeroBaselineParameters C3DFile::KeepZeroBaselines(int first, int last) 
       baselined = true;
     }
   }
-  if (kept.hadZeros) {
-    const int dims[2] = {2, used};
-    WriteIntParameter("ZEROS", "FORCE_PLATFORM", dims, zeros.data(), "Force Platform zeroing range");
-  }
+  if (kept.hadZeros) WriteZeroFrames(*this, "ZEROS", {2, used}, zeros);
   if (kept.hadZero && kept.zero.size() >= 2) {
     const std::pair<int, int> range = m_ForceItems.defaultZeroRange[0] == 0 && m_ForceItems.defaultZeroRange[1] == 0
                                           ? std::pair<int, int>{0, 0}
                                           : moved(m_ForceItems.defaultZeroRange[0], m_ForceItems.defaultZeroRange[1]);
-    const int16_t values[2] = {static_cast<int16_t>(range.first), static_cast<int16_t>(range.second)};
-    const int dims[1] = {2};
-    WriteIntParameter("ZERO", "FORCE_PLATFORM", dims, values, "Force Platform zeroing range");
+    WriteZeroFrames(*this, "ZERO", {2}, std::vector<int>{range.first, range.second});
   }
   if (baselined) WriteFloatChain("BASELINES", "ANALOG", baselines, "Analog Baseline");
   m_OutputProcessor = savedOutput;
@@ -267,21 +263,11 @@ void C3DFile::RestoreZeroBaselines(const ZeroBaselineParameters& kept) {
   if (!kept.edited) return;
   const int savedOutput = m_OutputProcessor;
   m_OutputProcessor = m_InputProcessor;
-  const auto ints = [](const std::vector<float>& values) {
-    std::vector<int16_t> out;
-    for (const float v : values) out.push_back(static_cast<int16_t>(v));
-    return out;
-  };
-  if (kept.hadZero && kept.zero.size() >= 2) {
-    const std::vector<int16_t> values = ints(kept.zero);
-    const int dims[1] = {static_cast<int>(values.size())};
-    WriteIntParameter("ZERO", "FORCE_PLATFORM", dims, values.data(), "Force Platform zeroing range");
-  }
-  if (kept.hadZeros && !kept.zeros.empty()) {
-    const std::vector<int16_t> values = ints(kept.zeros);
-    const int dims[2] = {2, static_cast<int>(values.size() / 2)};
-    WriteIntParameter("ZEROS", "FORCE_PLATFORM", dims, values.data(), "Force Platform zeroing range");
-  }
+  // The ranges as the file held them, in a kind that holds them.
+  if (kept.hadZero && kept.zero.size() >= 2)
+    WriteZeroFrames(*this, "ZERO", {static_cast<int>(kept.zero.size())}, kept.zero);
+  if (kept.hadZeros && !kept.zeros.empty())
+    WriteZeroFrames(*this, "ZEROS", {2, static_cast<int>(kept.zeros.size() / 2)}, kept.zeros);
   if (kept.hadBaselines)
     WriteFloatChain("BASELINES", "ANALOG", kept.baselines, "Analog Baseline");
   else
@@ -419,7 +405,9 @@ struct C3DFile::RecordSources {
     float gain = 1.0f;    // channels
     float offset = 0.0f;
     int source = -1;
-    int unheld = 0;  // frames of a point written missing: a coordinate past what its units hold
+    // Frames of a point written missing (a coordinate past what its units and the scale hold), or
+    // samples of a channel written clamped (past what its offset and gain hold in a word).
+    int unheld = 0;
   };
   std::vector<Slot> points;
   std::vector<Slot> analogs;
@@ -499,7 +487,7 @@ void C3DFile::BuildFrameRecord(int frame, std::vector<uint8_t>& record, RecordSo
           continue;
         }
       }
-      c3d::EncodeAnalogWord(kind, isFloat, slot.gain, slot.offset, v, p);
+      if (c3d::EncodeAnalogWord(kind, isFloat, slot.gain, slot.offset, v, p, isUnsigned)) ++slot.unheld;
       p += word;
     }
 }
@@ -595,6 +583,15 @@ int64_t C3DFile::WriteDataSection(std::ostream& out, int first, int last) {
       m_SaveWarnings.push_back(FormatStdString(
           "Warning! %s: the point %s has %d frame%s with a value its units cannot hold; %s written as missing.",
           m_Save.savePath.c_str(), TrimBothCopy(label).c_str(), unheld, unheld == 1 ? "" : "s",
+          unheld == 1 ? "it is" : "they are"));
+    }
+    for (int c = 0; c < m_AnalogUsed; ++c) {
+      const int unheld = sources.analogs[static_cast<std::size_t>(c)].unheld;
+      if (unheld == 0) continue;
+      m_SaveWarnings.push_back(FormatStdString(
+          "Warning! %s: the analog channel %s has %d sample%s past what its offset and scale hold in a word; %s "
+          "written as the nearest value it holds.",
+          m_Save.savePath.c_str(), TrimBothCopy(GetAnalogLabel(c)).c_str(), unheld, unheld == 1 ? "" : "s",
           unheld == 1 ? "it is" : "they are"));
     }
     m_Written.offset = (static_cast<uint64_t>(std::max<int>(m_PointDataStart, 1)) - 1) * 512;
@@ -781,6 +778,30 @@ void C3DFile::NoteLimitCut(const std::string& path) {
         "written.",
         path.c_str(), text.c_str(), kept));
   m_TextCuts.clear();
+  // Labels cut to 4 characters that come out the same: no reader can tell those signals apart.
+  if (m_Save.fourCharacterLabels)
+    for (const auto& [group, kind] : {std::pair<const char*, const char*>{"POINT", "point"},
+                                      {"ANALOG", "analog channel"},
+                                      {"EMG", "EMG channel"}}) {
+      std::vector<std::string> written;
+      if (!ReadTextChain(group, "LABELS", nullptr, written, nullptr)) continue;
+      std::vector<std::pair<std::string, int>> same;  // a label written more than once, in order
+      for (std::size_t i = 0; i < written.size(); ++i) {
+        const std::string label = TrimBothCopy(written[i]);
+        if (label.empty()) continue;
+        const auto it = std::find_if(same.begin(), same.end(), [&](const auto& s) { return s.first == label; });
+        if (it != same.end()) {
+          ++it->second;
+        } else if (std::count_if(written.begin() + static_cast<std::ptrdiff_t>(i) + 1, written.end(),
+                                 [&](const std::string& w) { return TrimBothCopy(w) == label; }) > 0) {
+          same.emplace_back(label, 1);
+        }
+      }
+      for (const auto& [label, count] : same)
+        m_SaveWarnings.push_back(FormatStdString(
+            "Warning! %s: labels cut to 4 characters write %d %ss as \"%s\"; no reader can tell them apart.",
+            path.c_str(), count, kind, label.c_str()));
+    }
   if (m_LimitCut.empty()) return;
   std::string names;
   for (const std::string& name : m_LimitCut) names += (names.empty() ? "" : ", ") + name;

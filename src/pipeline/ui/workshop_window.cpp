@@ -67,13 +67,23 @@ void AddNodes(QTreeWidgetItem* parent, const std::vector<TreeNode>& nodes) {
   }
 }
 
-std::vector<TreeNode> NodesOf(const QTreeWidgetItem* parent) {
-  std::vector<TreeNode> nodes;
-  for (int i = 0; i < parent->childCount(); ++i) nodes.push_back({FromQt(parent->child(i)->text(0)), NodesOf(parent->child(i))});
-  return nodes;
+// The counts of CountLeafItems and CountDescendants taken on the items themselves: the labels are
+// counted again at every selection, and copying the whole catalogue's tree each time cost more
+// than the rest of the update.
+int LeafItemsUnder(const QTreeWidgetItem* parent) {
+  int count = 0;
+  for (int i = 0; i < parent->childCount(); ++i) {
+    const QTreeWidgetItem* child = parent->child(i);
+    count += child->childCount() == 0 ? 1 : LeafItemsUnder(child);
+  }
+  return count;
 }
 
-std::vector<TreeNode> NodesOf(const QTreeWidget* tree) { return NodesOf(tree->invisibleRootItem()); }
+int DescendantsOf(const QTreeWidgetItem* parent) {
+  int count = 0;
+  for (int i = 0; i < parent->childCount(); ++i) count += 1 + DescendantsOf(parent->child(i));
+  return count;
+}
 
 void CollectSelected(QTreeWidgetItem* parent, std::vector<QTreeWidgetItem*>& out) {
   for (int i = 0; i < parent->childCount(); ++i) {
@@ -325,11 +335,10 @@ void CPipelineProcessingDlg::UpdateCountLabels() {
   auto selectedOf = [](const QTreeWidget* tree) {
     const QTreeWidgetItem* current = tree->currentItem();
     if (!current || current->childCount() == 0) return 0;
-    TreeNode node{FromQt(current->text(0)), NodesOf(current)};
-    return CountDescendants(node);
+    return DescendantsOf(current);
   };
-  availLabel_->setText(ToQt(AvailableCountLabel(selectedOf(availTree_), CountLeafItems(NodesOf(availTree_)))));
-  cmdLabel_->setText(ToQt(PipelineCountLabel(selectedOf(cmdTree_), CountLeafItems(NodesOf(cmdTree_)),
+  availLabel_->setText(ToQt(AvailableCountLabel(selectedOf(availTree_), LeafItemsUnder(availTree_->invisibleRootItem()))));
+  cmdLabel_->setText(ToQt(PipelineCountLabel(selectedOf(cmdTree_), LeafItemsUnder(cmdTree_->invisibleRootItem()),
                                              ShownPipelineName(shown_, false))));
 }
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "data/c3d/c3d_samples.h"
+
 using namespace c3d;
 
 TEST(C3DLayout, FloatCodecsRoundTripInEveryKind) {
@@ -96,4 +98,47 @@ TEST(C3DLayout, RecordParsingStaysInsideTheSection) {
   u.insert(u.end(), 255, 255);
   ASSERT_TRUE(ParseRecord(u, kIntel, 4, r));
   EXPECT_FALSE(r.bodyFits);
+}
+
+// Integer data: a point coordinate whose count lies past a signed word makes the point missing (and
+// is reported), an analog sample past its word is clamped to the nearest (and reported), signed or
+// unsigned; values a word holds, at its ends, are written as they are. Never the low 16 bits.
+TEST(C3DLayout, IntegerWordsNeverWrapAValueTheyCannotHold) {
+  const float scale = 0.5f;
+  const struct {
+    float x;
+    bool held;
+  } points[] = {{16383.5f, true}, {-16384.0f, true}, {16384.0f, false}, {-16384.5f, false}, {1e9f, false}};
+  for (int kind : {kIntel, kDec, kMips})
+    for (const auto& c : points) {
+      const float s[5] = {1.0f, c.x, 2.0f, 0.5f, 0.0f};
+      std::array<uint8_t, 8> record{};
+      EXPECT_EQ(EncodePointRecord(kind, false, scale, 1.0f, s, record.data()), !c.held) << c.x;
+      float back[5];
+      DecodePointRecordAs(kind, false, record.data(), scale, 1.0f, back);
+      if (c.held)
+        EXPECT_EQ(back[1], c.x) << kind;
+      else
+        EXPECT_EQ(back[1], kMissing) << kind << " " << c.x;
+    }
+  const struct {
+    bool isUnsigned;
+    float value;  // gain 2, offset 100
+    float read;   // as the word reads back
+    bool clamped;
+  } samples[] = {{false, 2.0f * (32767 - 100), 2.0f * (32767 - 100), false},
+                 {false, 2.0f * (32768 - 100), 2.0f * (32767 - 100), true},
+                 {false, -2.0f * (32768 + 100), -2.0f * (32768 + 100), false},
+                 {false, -1e7f, -2.0f * (32768 + 100), true},
+                 {true, 2.0f * (65535 - 100), 2.0f * (65535 - 100), false},
+                 {true, 2.0f * (65536 - 100), 2.0f * (65535 - 100), true},
+                 {true, -2.0f * 101, -2.0f * 100, true}};
+  for (int kind : {kIntel, kDec, kMips})
+    for (const auto& c : samples) {
+      std::array<uint8_t, 2> word{};
+      EXPECT_EQ(EncodeAnalogWord(kind, false, 2.0f, 100.0f, c.value, word.data(), c.isUnsigned), c.clamped)
+          << c.value << (c.isUnsigned ? " unsigned" : " signed");
+      EXPECT_EQ(DecodeAnalogWordAs(kind, false, word.data(), c.isUnsigned, 2.0f, 100.0f), c.read)
+          << c.value << (c.isUnsigned ? " unsigned" : " signed");
+    }
 }
