@@ -182,16 +182,18 @@ float IntegralRate(const CRow& row) {
 }
 
 void ComputePerWindow(PerWindow statistic, const std::string& startText, const std::string& endText,
-                      CRow& result, const CRow& sourceRow) {
+                      CRow& result, const CRow& sourceRow, std::vector<double>* exact) {
   const CRow source = sourceRow;  // the result may be the source
   result.samples.clear();
+  if (exact) exact->clear();
   result.componentsStored = result.componentsUsed = source.componentsUsed;
   const float rate = statistic == PerWindow::Integral ? IntegralRate(source) : 1.0f;
   if (rate <= 0.0f) return;
   const std::vector<FrameWindow> windows = RowWindows(source, startText, endText);
   for (int32_t c = 0; c < source.componentsUsed; ++c) {
     for (const FrameWindow& w : windows) {
-      float sum = 0.0f;
+      // A sum of floats can pass a float's range.
+      double sum = 0.0;
       int32_t n = 0;
       const int32_t first = std::max(w.first, 1);
       const int32_t last = std::min(w.last, source.GetFrameCount());
@@ -201,20 +203,21 @@ void ComputePerWindow(PerWindow statistic, const std::string& startText, const s
           if (f == first) continue;
           const float before = source.GetValue(f - 1, c);
           if (v == kMissing || before == kMissing) continue;
-          sum += (before + v) * 0.5f;
+          sum += (static_cast<double>(before) + v) * 0.5;
         } else {
           if (v == kMissing) continue;
-          sum += statistic == PerWindow::Rms ? v * v : v;
+          sum += statistic == PerWindow::Rms ? static_cast<double>(v) * v : v;
         }
         ++n;
       }
       if (n == 0) continue;
-      float value = sum;
+      double value = sum;
       if (statistic == PerWindow::Rms)
-        value = std::sqrt(sum / static_cast<float>(n));
+        value = std::sqrt(sum / n);
       else if (statistic == PerWindow::Integral)
         value = sum / rate;
-      result.samples.push_back(value);
+      result.samples.push_back(static_cast<float>(value));
+      if (exact) exact->push_back(value);
     }
   }
 }
@@ -315,16 +318,16 @@ void ComputeWindowStdDev(const std::string& startText, ConstRowList rows, CRow& 
 }
 
 void ComputeWindowRms(const std::string& startText, const std::string& endText, CRow& result,
-                      const CRow& source) {
-  ComputePerWindow(PerWindow::Rms, startText, endText, result, source);
+                      const CRow& source, std::vector<double>* exact) {
+  ComputePerWindow(PerWindow::Rms, startText, endText, result, source, exact);
 }
 
 void ComputeWindowSum(const std::string& startText, const std::string& endText, CRow& result,
-                      const CRow& source) {
-  ComputePerWindow(PerWindow::Sum, startText, endText, result, source);
+                      const CRow& source, std::vector<double>* exact) {
+  ComputePerWindow(PerWindow::Sum, startText, endText, result, source, exact);
 }
 
 void ComputeWindowIntegral(const std::string& endText, CRow& result, const CRow& source,
-                           const std::string& startText) {
-  ComputePerWindow(PerWindow::Integral, startText, endText, result, source);
+                           const std::string& startText, std::vector<double>* exact) {
+  ComputePerWindow(PerWindow::Integral, startText, endText, result, source, exact);
 }

@@ -48,10 +48,11 @@ void ComputeWindowMedian(const std::string& startText, ConstRowList rows, CRow& 
 void ComputeWindowStdDev(const std::string& startText, ConstRowList rows, CRow& result,
                          const std::string& endText);
 
-// One value per component and window, grouped by component.
+// One value per component and window, grouped by component, computed in double; exact, when
+// given, receives the values before they are stored as floats, in the same order.
 void ComputeWindowRms(const std::string& startText, const std::string& endText, CRow& result,
-                      const CRow& source);
+                      const CRow& source, std::vector<double>* exact = nullptr);
 void ComputeWindowSum(const std::string& startText, const std::string& endText, CRow& result,
-                      const CRow& source);
+                      const CRow& source, std::vector<double>* exact = nullptr);
 void ComputeWindowIntegral(const std::string& endText, CRow& result, const CRow& source,
-                           const std::string& startText);
+                           const std::string& startText, std::vector<double>* exact = nullptr);

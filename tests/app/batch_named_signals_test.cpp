@@ -35,7 +35,8 @@ const std::string kMakeSignals =
     "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::L_ASIS\n/RESULT_NAME=NAMED_B\n/RESULT_TYPE=DERIVED\n;\n"
     "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::R_ASIS\n/RESULT_NAME=NAMED_A\n/RESULT_TYPE=TARGET\n;\n"
     "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::L_ASIS\n/RESULT_NAME=NAMED_B\n/RESULT_TYPE=TARGET\n;\n"
-    "Event_Explicit\n/EVENT_NAME=NAMED_ON\n/FRAME=2\n;\nEvent_Explicit\n/EVENT_NAME=NAMED_OFF\n/FRAME=60\n;\n";
+    "Event_Explicit\n/EVENT_NAME=NAMED_ON\n/FRAME=2\n;\nEvent_Explicit\n/EVENT_NAME=NAMED_OFF\n/FRAME=60\n;\n"
+    "Assign_Tags_To_Files\n/MOTION_FILE_NAMES=*\n/TAGS=NAMED_TAG\n;\n";
 
 // What a command needs beside its signal list to reach its signals, written before the list (a
 // parameter given twice takes its first value). In a value, %T stands for one DERIVED per name of
@@ -79,6 +80,10 @@ const std::map<std::string, std::string> kOtherValues = {
     {"Metric_Compute_DFT_Coefficients", "/START_FRAME=1\n/END_FRAME=50\n"},
     {"Metric_Compute_Gait_Signal_Stats", "/COMPUTE_RIGHT_SIDE=TRUE\n"},
     {"Set_Pipeline_Parameter_To_Data_Value", "/PARAMETER_NAME=NAMED_P\n"},
+    {"Create_Metric_Signal", "/DERIVED_SIGNAL_NAME=NAMED_RESULT\n/TAG_ORDER=NAMED_TAG\n"},
+    {"Create_Metric_Signal_By_Threshold", "/DERIVED_SIGNAL_NAME=NAMED_RESULT\n/TAG_ORDER=NAMED_TAG\n"},
+    {"Create_Hand_Position_Error_Signal", "/DERIVED_SIGNAL_NAME=NAMED_RESULT\n/TAG_ORDER=NAMED_TAG\n"},
+    {"Create_Hand_Position_Error_Ellipse", "/DERIVED_SIGNAL_NAME=NAMED_RESULT\n/TAG_ORDER=NAMED_TAG\n"},
     {"Butterworth_Filter", "/A0=0.1\n/A1=0.2\n/A2=0.1\n/B1=0.5\n/B2=-0.2\n"},
     {"Butterworth_Filter_Onepass", "/CUTOFF_FREQUENCY=6\n/NUM_REFLECTED_FRAMES=6\n/NUM_BUFFERED_FRAMES=6\n"},
 };
@@ -103,10 +108,6 @@ const std::map<std::string, std::string> kNotSignalsOfTheTrial = {
     {"Add_Landmark_Wrt_Markers_From_Event", "names the signals of a model's landmark"},
     {"Add_Landmarks_For_Marker_Offset", "names the signals of a model's landmark"},
     {"Add_Optotrack_Landmark", "names the signals of a model's landmark"},
-    {"Create_Metric_Signal", "names a metric of the files of tag groups"},
-    {"Create_Metric_Signal_By_Threshold", "names a metric of the files of tag groups"},
-    {"Create_Hand_Position_Error_Signal", "names the metrics of a reach's tag groups"},
-    {"Create_Hand_Position_Error_Ellipse", "names the metrics of a reach's tag groups"},
     {"Event_TPR_File", "needs a pattern file"},
     {"Resample_Data", "resamples a file's own ANALOG channels"},
     {"Export_Metric_Table_To_ODT", "its cells name the metrics of owners (its own check says a missing one)"},
@@ -123,7 +124,9 @@ const std::vector<std::string> kFixedList = {
     "Event_TPR_Signal", "Metric_Time_Of_Maximum_From_Event", "Metric_Time_Of_Minimum_From_Event",
     "Metric_Time_Of_Global_Maximum_From_Event", "Metric_Time_Of_Global_Minimum_From_Event",
     "Metric_Time_Of_Threshold_From_Event", "Compute_Planar_Angle", "Compute_Volume_Of_Chest_Wall",
-    "Distance_Perpendicular_To_Path", "Distance_Parallel_To_Path", "Merge_Data", "Movement_Onset", "Movement_Stop"};
+    "Distance_Perpendicular_To_Path", "Distance_Parallel_To_Path", "Merge_Data", "Movement_Onset", "Movement_Stop",
+    "Create_Metric_Signal", "Create_Metric_Signal_By_Threshold", "Create_Hand_Position_Error_Signal",
+    "Create_Hand_Position_Error_Ellipse"};
 
 // value with each placeholder given for a list of n names.
 std::string ForList(std::string value, size_t n) {
@@ -213,9 +216,12 @@ TEST_F(BatchNamedSignalsTest, EveryCommandSaysTheNamesAFileLacksAndFailsWhenItFo
       if (!said)
         failures += "\n  " + name + " /SIGNAL_NAMES=" + list + ":\n" + LinesWith(out, {"!"});
     }
-    const int status = runCase(name, missing);
+    // A hand position error takes a start and an end metric.
+    const std::string onlyMissing =
+        name.rfind("Create_Hand_Position_Error_", 0) == 0 ? missing + "+" + missing + "_END" : missing;
+    const int status = runCase(name, onlyMissing);
     if (status != kw::app::kBatchLoggedErrors || LinesWith(out, {missing}).empty())
-      failures += "\n  " + name + " /SIGNAL_NAMES=" + missing + ": exit " + std::to_string(status) + "\n" +
+      failures += "\n  " + name + " /SIGNAL_NAMES=" + onlyMissing + ": exit " + std::to_string(status) + "\n" +
                   LinesWith(out, {"!"});
   }
   EXPECT_GT(commands, 40);
@@ -246,7 +252,7 @@ TEST_F(BatchNamedSignalsTest, ANameTheTrialLacksLeavesTheOthersDoneAndTheRunASuc
 
 // Results computed past a float's range, by every kind of command that computes in double and
 // stores into a signal (an expression, a product of signals, a signal times a constant, an
-// integral): each is missing, said with its count and signal, and the export holds no "inf".
+// integral) or a metric (a sum, an integral): each is missing, said with its count and signal, and the export holds no "inf".
 TEST_F(BatchNamedSignalsTest, AResultBeyondAFloatIsMissingAndSaid) {
   const std::string big = "/SIGNAL_TYPES=DERIVED\n/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=BIG\n";
   Run("Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::R_ASIS*0+3e38\n/RESULT_NAME=BIG\n;\n"
@@ -255,11 +261,17 @@ TEST_F(BatchNamedSignalsTest, AResultBeyondAFloatIsMissingAndSaid) {
       "/RESULT_NAME=SQUARE\n;\n"
       "Multiply_Signals_By_Constant\n" + big + "/CONSTANT=100\n/RESULT_SUFFIX=_100\n;\n" +
       "Indefinite_Integral\n" + big + "/INITIAL_VALUE=3e38\n/RESULT_SUFFIX=_SUM\n;\n" +
+      "Metric_Sum\n" + big + "/RESULT_METRIC_NAME=BIG_TOTAL\n;\n" +
+      "Metric_Integrate\n" + big + "/RESULT_METRIC_NAME=BIG_AREA\n;\n" +
       "Export_Data_To_Ascii_File\n/FILE_NAME=::TRIAL_FOLDER&/beyond.txt\n/SIGNAL_TYPES=DERIVED\n"
       "/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=BIG+HUGE+SQUARE+BIG_100+BIG_SUM\n;\n");
   for (const char* result : {"HUGE", "SQUARE", "BIG_100", "BIG_SUM"})
     EXPECT_NE(LinesWith(out, {"Warning! ", " values of DERIVED::PROCESSED::" + std::string(result) + " lie beyond a float's range and are missing."}), "")
         << result << "\n" << out;
+  // A metric's sum and integral over the trial's frames.
+  for (const char* metric : {"BIG_TOTAL", "BIG_AREA"})
+    EXPECT_NE(LinesWith(out, {"Warning! ", " of METRIC::PROCESSED::" + std::string(metric) + " lie", "beyond a float's range and", "missing."}), "")
+        << metric << "\n" << out;
   EXPECT_EQ(LinesWith(out, {"BIG lie beyond"}), "") << "BIG itself fits a float\n" << out;
   const std::string table = ReadAll((folder / "beyond.txt").string());
   ASSERT_FALSE(ExportedColumn(table, "BIG").empty()) << table.substr(0, 2000);

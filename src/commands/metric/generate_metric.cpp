@@ -151,7 +151,9 @@ bool CCommandGenerateMetric::Execute(CProcessingLog& log, bool) {
         ResetMetric(*metric, signal->componentsUsed);
         if (!IsGlobalEntry(entry.name)) pooled[k].push_back(signal);
         const CRow* inputs[] = {signal};
-        ComputeWindowStatistic(process->statistic, inputs, rangeStart, rangeEnd, *metric);
+        size_t beyond = 0;
+        ComputeWindowStatistic(process->statistic, inputs, rangeStart, rangeEnd, *metric, &beyond);
+        kw::commands::SayBeyondFloat(log, *metric, beyond);
         if (metric->GetFrameCount() == 0 || metric->componentsStored <= 0) {
           noMetric();
           metric->DeleteFromTable(*g_pDataTable);

@@ -18,6 +18,7 @@
 #include "data/signal_statistics.h"
 #include "pipeline/command_catalogue.h"
 #include "pipeline/command_signals.h"
+#include "pipeline/result_signals.h"
 #include "workspace/file_list.h"
 
 using namespace kw::metrics;
@@ -37,13 +38,22 @@ TagGroups FilesOfTagGroups(CWorkspaceFileList& files, const std::vector<std::str
   return groups;
 }
 
+// The metric a command's list names in a file, the lookup noted for the run's report of the names a
+// file lacks.
+const CRow* ListedMetric(const std::string& file, const std::string& name) {
+  const CRow* metric = FindMetric(file, name, "");
+  kw::pipeline::NamedSignalLookups::NoteSignal(file, SignalTypes::METRIC, true, NormalizeFolderName(""), name, true,
+                                               metric != nullptr);
+  return metric;
+}
+
 // The component counts (used, stored) of the metric, the same in every file of the groups; false
 // when two files disagree. Both are -1 when no file holds it.
 bool CommonMetricShape(const TagGroups& groups, const std::string& metricName, int32_t& used, int32_t& stored) {
   used = stored = -1;
   for (const auto& group : groups)
     for (ZIdCapDataFile* file : group)
-      if (const CRow* metric = FindMetric(file->GetFileName(), metricName, "")) {
+      if (const CRow* metric = ListedMetric(file->GetFileName(), metricName)) {
         if (used < 0) {
           used = metric->componentsUsed;
           stored = metric->componentsStored;
@@ -151,7 +161,7 @@ bool CCommandCreateMetricSignal::Execute(CProcessingLog& log, bool) {
     for (size_t g = 0; g < groups.size(); ++g) {
       SignalStatistics values, directions;
       for (ZIdCapDataFile* file : groups[g]) {
-        const CRow* metric = FindMetric(file->GetFileName(), metricName, "");
+        const CRow* metric = ListedMetric(file->GetFileName(), metricName);
         if (!metric) continue;
         metMetric = true;
         const float direction = ComputeTargetDirection(*file, static_cast<int32_t>(g));
@@ -267,8 +277,8 @@ bool CCommandCreateHandPositionError::Execute(CProcessingLog& log, bool) {
   for (size_t g = 0; g < groups.size(); ++g) {
     std::vector<PositionRecord> records;
     for (ZIdCapDataFile* file : groups[g]) {
-      const CRow* start = FindMetric(file->GetFileName(), signals.names[0], "");
-      const CRow* end = FindMetric(file->GetFileName(), signals.names[1], "");
+      const CRow* start = ListedMetric(file->GetFileName(), signals.names[0]);
+      const CRow* end = ListedMetric(file->GetFileName(), signals.names[1]);
       if (!start || !end) continue;
       met = true;
       const float direction = ComputeTargetDirection(*file, static_cast<int32_t>(g));

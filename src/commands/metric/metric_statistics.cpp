@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "commands/event_creation/event_command_support.h"
 #include "commands/metric/metric_support.h"
@@ -21,7 +22,7 @@
 using namespace kw::metrics;
 
 void ComputeWindowStatistic(WindowStatistic statistic, ConstRowList rows, const std::string& startText,
-                            const std::string& endText, CRow& result) {
+                            const std::string& endText, CRow& result, size_t* beyond) {
   result.samples.clear();
   if (rows.empty()) return;
   const int32_t components = std::max(rows[0]->componentsUsed, 0);
@@ -48,19 +49,22 @@ void ComputeWindowStatistic(WindowStatistic statistic, ConstRowList rows, const 
     case WindowStatistic::Sum:
     case WindowStatistic::Integral: {
       CRow grouped;
+      std::vector<double> exact;
       if (statistic == WindowStatistic::RootMeanSquared)
-        ComputeWindowRms(startText, endText, grouped, *rows[0]);
+        ComputeWindowRms(startText, endText, grouped, *rows[0], &exact);
       else if (statistic == WindowStatistic::Sum)
-        ComputeWindowSum(startText, endText, grouped, *rows[0]);
+        ComputeWindowSum(startText, endText, grouped, *rows[0], &exact);
       else
-        ComputeWindowIntegral(endText, grouped, *rows[0], startText);
+        ComputeWindowIntegral(endText, grouped, *rows[0], startText, &exact);
       // The services group their values by component; a frame needs every component of its window.
       result.componentsStored = result.componentsUsed = components;
       if (components == 0 || grouped.samples.size() % static_cast<size_t>(components) != 0) break;
-      const size_t windows = grouped.samples.size() / static_cast<size_t>(components);
+      const size_t windows = exact.size() / static_cast<size_t>(components);
+      size_t past = 0;
       for (size_t w = 0; w < windows; ++w)
         for (size_t c = 0; c < static_cast<size_t>(components); ++c)
-          result.samples.push_back(grouped.samples[c * windows + w]);
+          result.samples.push_back(kw::commands::StoredFloat(exact[c * windows + w], past));
+      if (beyond) *beyond += past;
       break;
     }
   }
@@ -263,6 +267,7 @@ bool CCommandMetricBase::Execute(CProcessingLog& log, bool haltOnError) {
           scratch = CRow();
           scratch.componentsStored = scratch.componentsUsed = used;
           ComputeStatistic(scratch, inputs, "", "");
+          kw::commands::SayBeyondFloat(log, *metric, std::exchange(beyond_, 0));
           log.AddMessageArg(24014, kw::commands::RowPath(log, *signal));
           log.AddMessageArg(24034, GlobalComponentText(*signal, components));
           log.AddMessageArg(24025, kw::commands::RowPath(log, *metric));
@@ -274,6 +279,7 @@ bool CCommandMetricBase::Execute(CProcessingLog& log, bool haltOnError) {
             scratch.componentsStored = scratch.componentsUsed = used;
             const int32_t first = TimeToMetricFrame(*file, start), last = TimeToMetricFrame(*file, end);
             ComputeStatistic(scratch, inputs, std::to_string(first), std::to_string(last));
+            kw::commands::SayBeyondFloat(log, *metric, std::exchange(beyond_, 0));
             noteWindow(last - first + 1);
             appendScratch();
           }
@@ -363,6 +369,7 @@ void CCommandMetricBase::PrepareRealTime() {
     scratch.componentsStored = scratch.componentsUsed = used;
     const CRow* inputs[] = {signal};
     ComputeStatistic(scratch, inputs, startText, endText);
+    beyond_ = 0;  // a live value beyond a float's range is missing, not said each frame
     const int32_t stored = scratch.componentsStored;
     if (stored <= 0 || scratch.samples.empty()) continue;
     std::vector<float> values;

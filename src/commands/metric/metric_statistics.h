@@ -17,9 +17,10 @@
 enum class WindowStatistic { Maximum, Minimum, Mean, Median, StdDev, RootMeanSquared, Sum, Integral };
 // Writes one frame of the statistic into result (components as the first input row's used ones);
 // empty when the statistic has no complete value. Pooled statistics may leave a component at
-// -999999 when others have values; the per-window ones need every component.
+// -999999 when others have values; the per-window ones need every component. A value beyond a
+// float's range is missing, counted in beyond when given.
 void ComputeWindowStatistic(WindowStatistic statistic, ConstRowList rows, const std::string& startText,
-                            const std::string& endText, CRow& result);
+                            const std::string& endText, CRow& result, size_t* beyond = nullptr);
 // The samples a window must hold for the statistic to have a value: two for the standard deviation
 // and the integral (a pair of frames), one for the others.
 int32_t WindowStatisticSamplesNeeded(WindowStatistic statistic);
@@ -46,6 +47,8 @@ class CCommandMetricBase : public CCommandBase {
   virtual int32_t HeadingMessage() const { return 0; }
   // Metric_Maximum and Metric_Minimum: the GLOBAL extreme after the walk.
   void BuildGlobalExtreme(CProcessingLog& log, bool maximum);
+  // The values of the last ComputeStatistic beyond a float's range, said by the walk.
+  size_t beyond_ = 0;
 };
 
 template <WindowStatistic S>
@@ -53,7 +56,7 @@ class CCommandMetricStatistic : public CCommandMetricBase {
  public:
   void ComputeStatistic(CRow& result, ConstRowList inputs, const std::string& startText,
                         const std::string& endText) override {
-    ComputeWindowStatistic(S, inputs, startText, endText, result);
+    ComputeWindowStatistic(S, inputs, startText, endText, result, &beyond_);
   }
   int32_t SamplesNeeded() const override { return WindowStatisticSamplesNeeded(S); }
 };

@@ -7,6 +7,7 @@
 // machine would not stamp them on time), starting at the time of the case.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <string>
@@ -47,6 +48,20 @@ std::string RisingDocument(int32_t f) {
   record.residual = 0.0f;
   return BuildLabDocument({record});
 }
+
+// At the end of a case, also one a failed check ends early: the client stops taking frames and
+// the engine calls no handler before the locals their functions capture go out of scope.
+struct StreamEnd {
+  testing::LoopbackStreamServer& server;
+  CStreamingClient& client;
+  CRealTimeEngine& engine;
+  ~StreamEnd() {
+    server.StopReplay();
+    client.Disconnect();
+    engine.SetFrameAppliedHandler(nullptr);
+    client.clock = nullptr;
+  }
+};
 
 TEST(DayLongStream, EventsAndTheirSpacingKeepTheFramesOfALongStream) {
   CreateTextCatalogue();
@@ -89,7 +104,8 @@ TEST(DayLongStream, EventsAndTheirSpacingKeepTheFramesOfALongStream) {
 
     testing::LoopbackStreamServer server;
     ASSERT_TRUE(testing::ConnectToServer(client, transport, server));
-    int32_t stepped = 0;
+    std::atomic<int32_t> stepped{0};
+    const StreamEnd end{server, client, engine};
     engine.SetFrameAppliedHandler([&stepped] { ++stepped; });
     server.StartReplay(datagrams, kDayRate);
     testing::PumpUntil([&] { return server.DatagramsSent() >= datagrams.size(); }, 20000);
@@ -97,7 +113,7 @@ TEST(DayLongStream, EventsAndTheirSpacingKeepTheFramesOfALongStream) {
     server.StopReplay();
     engine.SetFrameAppliedHandler(nullptr);
     const kw::workspace::LiveLockGuard live;
-    ASSERT_EQ(stepped, kDayFrames);
+    ASSERT_EQ(stepped.load(), kDayFrames);
     ASSERT_EQ(client.FramesOutOfSequence() + client.FramesLost() + client.FramesNotTaken(), 0);
 
     // The stream's time of the newest frame, and where the live times count from.
@@ -174,13 +190,14 @@ TEST(DayLongStream, WhatTheStreamKeepsStaysTheSameOverTwiceTheFrames) {
   testing::LoopbackStreamServer server;
   ASSERT_TRUE(testing::ConnectToServer(client, transport, server));
   RecordingDrawSink sink;
-  int32_t stepped = 0;
+  std::atomic<int32_t> stepped{0};
   std::map<std::string, size_t> once;
   std::vector<CProcessingStep> firstHistory;
   const auto metricHistory = [&engine](const char* name) {
     const CRow* row = engine.Table().FindSignal(kRealTimeFileName, name, SignalTypes::METRIC, true, "");
     return row != nullptr ? row->history : std::vector<CProcessingStep>{};
   };
+  const StreamEnd end{server, client, engine};
   // (on the frame socket's thread, under the live data lock, right after the frame)
   engine.SetFrameAppliedHandler([&] {
     sink.Reset();
@@ -195,7 +212,7 @@ TEST(DayLongStream, WhatTheStreamKeepsStaysTheSameOverTwiceTheFrames) {
   server.StopReplay();
   engine.SetFrameAppliedHandler(nullptr);
   const kw::workspace::LiveLockGuard live;
-  ASSERT_EQ(stepped, 2 * kFrames);
+  ASSERT_EQ(stepped.load(), 2 * kFrames);
   ASSERT_EQ(client.FramesOutOfSequence() + client.FramesLost() + client.FramesNotTaken(), 0);
   EXPECT_EQ(KeptSizes(engine, client), once);
   EXPECT_EQ(once.at("CYCLE_X history"), 2u);
