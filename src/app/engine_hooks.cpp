@@ -88,14 +88,11 @@ ZIdCapDataFile* ReadC3DIntoWorkspace(const std::string& path, const std::string&
     ReportUnreadable(path, reason);
     return nullptr;
   }
-  // Damage that did not stop the reading (frames the header declares but the file lacks) is told,
-  // and so is what the reading did that is no damage (a label given twice, numbered).
+  // Damage that did not stop the reading (frames the header declares but the file lacks) is told.
   std::string warnings;
   for (const std::string& warning : file->GetReadWarnings()) warnings += (warnings.empty() ? "" : "\n") + warning;
-  const unsigned wait = warnings.empty() ? kw::platform::MB_NOWAIT : 0;  // notes alone hold no run
-  for (const std::string& note : file->GetReadNotes()) warnings += (warnings.empty() ? "" : "\n") + note;
   if (!warnings.empty())
-    ShowMessageBox(warnings, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION | wait);
+    ShowMessageBox(warnings, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
   return file.release();
 }
 

@@ -73,23 +73,22 @@ class Reporter {
     }
   }
   // A warning that names its file itself (a reader's "Warning! ... <file>: ...") is given as it is;
-  // the others are given as "Warning! <file>: ...", in the log and in the message alike. Notes of
-  // what a reader did that is no damage ("Info! C3D file <file>: ...") follow them as they are: in
-  // the log as information, in the window in the same message.
-  void Warnings(const std::vector<std::string>& warnings, const std::vector<std::string>& notes = {}) const {
-    if (warnings.empty() && notes.empty()) return;
+  // the others are given as "Warning! <file>: ...", in the log and in the message alike.
+  void Warnings(const std::vector<std::string>& warnings) const {
+    if (warnings.empty()) return;
     auto line = [this](const std::string& w) { return w.starts_with("Warning!") ? w : "Warning! " + path_ + ": " + w; };
     if (log_ != nullptr) {
       for (const std::string& w : warnings) log_->AddString("\t" + line(w), LOG_WARNING);
-      for (const std::string& n : notes) log_->AddString("\t" + n, LOG_INFORMATION);
       return;
     }
     std::string text;
     for (const std::string& w : warnings) text += (text.empty() ? "" : "\n") + line(w);
-    for (const std::string& n : notes) text += (text.empty() ? "" : "\n") + n;
-    // Notes alone tell of no damage: their box holds no run.
-    ShowMessageBox(text, nullptr, 0,
-                   kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION | (warnings.empty() ? kw::platform::MB_NOWAIT : 0));
+    ShowMessageBox(text, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
+  }
+  // Notes of what a reader did that is no damage ("Info! ..."): in the log only.
+  void Notes(const std::vector<std::string>& notes) const {
+    if (log_ != nullptr)
+      for (const std::string& n : notes) log_->AddString("\t" + n, LOG_INFORMATION);
   }
 
  private:
@@ -283,8 +282,8 @@ struct Opening {
   // Adds a read motion file to the workspace with its warnings, hands a C3D trial to the device
   // hook and remembers the path; true.
   bool AddMotionFile(std::unique_ptr<C3DFile> file, const std::vector<std::string>& warnings,
-                     bool deviceTrial = false, const std::vector<std::string>& notes = {}) const {
-    report.Warnings(warnings, notes);
+                     bool deviceTrial = false) const {
+    report.Warnings(warnings);
     C3DFile* added = file.release();
     files.AddFileToWorkspace(added);
     if (deviceTrial && g_deviceTrialHook != nullptr) g_deviceTrialHook(*added, path, g_ApplicationMode);
@@ -530,9 +529,9 @@ bool OpenC3D(const Opening& o) {
     return false;
   }
   const std::vector<std::string> warnings = file->GetReadWarnings();
-  const std::vector<std::string> notes = file->GetReadNotes();
+  o.report.Notes(file->GetReadNotes());
   C3DFile* opened = file.get();
-  o.AddMotionFile(std::move(file), warnings, true, notes);
+  o.AddMotionFile(std::move(file), warnings, true);
   if (opened->IsBkinFile() && g_kinarmTrialHook != nullptr) g_kinarmTrialHook(*opened);
   return true;
 }

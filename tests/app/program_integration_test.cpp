@@ -1057,35 +1057,6 @@ TEST_F(ProgramTest, TwoTrialsOpenedTogetherLeaveTheLastActiveAndTheBarShowsTheSe
   }
 }
 
-// A trial whose C3D labels repeat (the public walk names its markers again) shows what its reading
-// noted where the user opened it: named on the command line and through File > Open alike, in the
-// one information message an open gives, which holds no run (a script of the window goes on).
-TEST_F(ProgramTest, RepeatedC3DLabelsAreShownWhereTheTrialIsOpened) {
-  const std::string walking = std::string(KESTROVA_TESTDATA) + "/c3d/c3d.org/sample26/Walking_Hybrid_2.c3d";
-  if (!fs::exists(walking)) GTEST_SKIP() << "sample file absent: " << walking;
-  const std::string note = "Info! C3D file " + walking +
-                           ": its POINT:LABELS give 48 labels again (the first R_ASIS); each repeat is named with a "
-                           "number, as R_ASIS_2";
-  for (const bool fileOpen : {false, true}) {
-    SCOPED_TRACE(fileOpen ? "File > Open" : "command line");
-    if (fileOpen) {
-      app.ExitInstance();
-      session.reset();
-      session = std::make_unique<ProgramSession>();
-    }
-    ui.boxes.clear();
-    Start(fileOpen ? std::vector<std::string>{} : std::vector<std::string>{walking});
-    if (fileOpen) {
-      dialogs.motionFiles = {walking};
-      ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
-    }
-    ASSERT_EQ(FileCount(), 1);
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, note);
-    EXPECT_NE(ui.boxes[0].style & kw::platform::MB_NOWAIT, 0u);
-  }
-}
-
 // A workspace that cannot be read is refused where the user asked: File > Open and the command
 // line each show one box naming the file and why, and what was open stays open as it was (a
 // trial opened before it on the command line, or kept when File > Open asked to close the files).

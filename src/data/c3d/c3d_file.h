@@ -123,7 +123,7 @@ class C3DFile : public ZIdCapDataFile, public C3DParameterStore {
   // Damage that did not stop the reading, as logged ("Warning! ..."), in the order found.
   const std::vector<std::string>& GetReadWarnings() const { return m_ReadWarnings; }
   // What the reading did that is no damage (a label given twice, numbered), as logged ("Info! C3D
-  // file <name>: ..."): an information line where a log is kept, in the window the open's message.
+  // file <name>: ..."): said where a log is kept, never in a message box.
   const std::vector<std::string>& GetReadNotes() const { return m_ReadNotes; }
   // True for a trial a KINARM recorded (MANUFACTURER:SOFTWARE_VERSION begins "BKIN Technologies").
   bool IsBkinFile() const { return m_BkinFile; }
