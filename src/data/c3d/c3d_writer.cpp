@@ -416,6 +416,13 @@ struct C3DFile::RecordSources {
 
 namespace {
 
+// "Warning! <path>: the <kind> <label> has <count> <noun>s <reason>; they are written as <outcome>."
+std::string UnheldValuesWarning(const std::string& path, const char* kind, const std::string& label, int count,
+                                const char* noun, const char* reason, const char* outcome) {
+  return FormatStdString("Warning! %s: the %s %s has %d %s%s %s; %s written as %s.", path.c_str(), kind, label.c_str(),
+                         count, noun, count == 1 ? "" : "s", reason, count == 1 ? "it is" : "they are", outcome);
+}
+
 // The words of the source (in its processor kind) in the output's kind; true when they read there
 // as the samples they were read as (a value the output kind cannot hold is encoded anew).
 bool CarryWords(int from, int to, bool isFloat, const uint8_t* q, std::size_t words, uint8_t* p) {
@@ -580,19 +587,15 @@ int64_t C3DFile::WriteDataSection(std::ostream& out, int first, int last) {
       if (unheld == 0) continue;
       const std::string label =
           p < static_cast<int>(m_Save.outputPoints.size()) ? m_Save.outputPoints[p] : GetTargetName(p + 1);
-      m_SaveWarnings.push_back(FormatStdString(
-          "Warning! %s: the point %s has %d frame%s with a value its units cannot hold; %s written as missing.",
-          m_Save.savePath.c_str(), TrimBothCopy(label).c_str(), unheld, unheld == 1 ? "" : "s",
-          unheld == 1 ? "it is" : "they are"));
+      m_SaveWarnings.push_back(
+          UnheldValuesWarning(m_Save.savePath, "point", TrimBothCopy(label), unheld, "frame", "with a value its units cannot hold", "missing"));
     }
     for (int c = 0; c < m_AnalogUsed; ++c) {
       const int unheld = sources.analogs[static_cast<std::size_t>(c)].unheld;
       if (unheld == 0) continue;
-      m_SaveWarnings.push_back(FormatStdString(
-          "Warning! %s: the analog channel %s has %d sample%s past what its offset and scale hold in a word; %s "
-          "written as the nearest value it holds.",
-          m_Save.savePath.c_str(), TrimBothCopy(GetAnalogLabel(c)).c_str(), unheld, unheld == 1 ? "" : "s",
-          unheld == 1 ? "it is" : "they are"));
+      m_SaveWarnings.push_back(UnheldValuesWarning(m_Save.savePath, "analog channel", TrimBothCopy(GetAnalogLabel(c)), unheld, "sample",
+                                                   "past what its offset and scale hold in a word",
+                                                   "the nearest value it holds"));
     }
     m_Written.offset = (static_cast<uint64_t>(std::max<int>(m_PointDataStart, 1)) - 1) * 512;
     m_Written.perFrame = n;
@@ -656,11 +659,9 @@ void C3DFile::WriteRotationSection(std::ostream& out, int64_t position, int firs
   for (int i = 0; i < m_RotationsUsed; ++i) {
     const int count = unheld[static_cast<std::size_t>(i)];
     if (count == 0) continue;
-    m_SaveWarnings.push_back(FormatStdString(
-        "Warning! %s: the rotation %s has %d value%s past what the point scale holds in a word; %s written as the "
-        "nearest value it holds.",
-        m_Save.savePath.c_str(), TrimBothCopy(GetRotationLabel(i)).c_str(), count, count == 1 ? "" : "s",
-        count == 1 ? "it is" : "they are"));
+    m_SaveWarnings.push_back(UnheldValuesWarning(m_Save.savePath, "rotation", TrimBothCopy(GetRotationLabel(i)), count, "value",
+                                                 "past what the point scale holds in a word",
+                                                 "the nearest value it holds"));
   }
 }
 
