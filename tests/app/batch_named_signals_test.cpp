@@ -21,6 +21,7 @@
 #include "batch_fixture.h"
 #include "data/data_table.h"
 #include "data/row.h"
+#include "workspace/file_list.h"
 #include "pipeline/command_catalogue.h"
 
 namespace batch {
@@ -342,3 +343,54 @@ TEST_F(BatchNamedSignalsTest, AMetricRangeOutsideAFilesFramesIsSaid) {
 }  // namespace
 }  // namespace batch
 
+namespace batch {
+namespace {
+
+// The error lines of out that give no reason: the runner's "<name> failed." or a check's "<name>:
+// the parameters were refused." with nothing after them.
+std::string BareErrors(const std::string& out, const std::string& name) {
+  std::istringstream lines(out);
+  std::string bare;
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find("Error! ");
+    if (at == std::string::npos) continue;
+    const std::string text = line.substr(at + 7);
+    if (text == name + " failed." || text == name + ": the parameters were refused." || text == "failed.")
+      bare += line + "\n";
+  }
+  return bare;
+}
+
+// Every command of the catalogue, run in a batch with none of its parameters, and every command that
+// takes SIGNAL_NAMES given three names of the trial (more than a path, a plane or a pair takes): a
+// refusal or a failure says why, never a bare "failed.".
+TEST_F(BatchNamedSignalsTest, EveryFailureOfEveryCommandSaysWhy) {
+  ASSERT_NE(g_pCommandCatalogue, nullptr);
+  int commands = 0;
+  std::string failures;
+  for (const auto& prototype : g_pCommandCatalogue->Prototypes) {
+    if (prototype->KeepsTextVerbatim()) continue;
+    const std::string name = prototype->ScriptName();
+    if (kNotSignalsOfTheTrial.count(name) != 0) continue;
+    ++commands;
+    std::vector<std::string> scripts = {name + "\n;\n"};
+    if (TakesSignalNames(*prototype))
+      scripts.push_back(kMakeSignals + name + "\n" + ForList(OtherValues(name), 3) +
+                        "/SIGNAL_TYPES=DERIVED+DERIVED+DERIVED\n/SIGNAL_FOLDER=PROCESSED+PROCESSED+PROCESSED\n"
+                        "/SIGNAL_NAMES=NAMED_A+NAMED_B+NAMED_A\n;\n");
+    for (const std::string& script : scripts) {
+      // A command before may have closed the trial (File_New, Close_File).
+      if (g_pWorkspaceFileList == nullptr || g_pWorkspaceFileList->FindFile(trial) == nullptr)
+        ASSERT_TRUE(run->OpenFiles({trial})) << name << "\n" << out;
+      Run(script);
+      if (const std::string bare = BareErrors(out, name); !bare.empty())
+        failures += "\n  " + name + (script.size() > name.size() + 3 ? " with three names" : " alone") + ":\n" +
+                    LinesWith(out, {"!"});
+    }
+  }
+  EXPECT_GT(commands, 250);
+  EXPECT_EQ(failures, "") << "failures that do not say why:";
+}
+
+}  // namespace
+}  // namespace batch
