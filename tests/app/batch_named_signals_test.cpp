@@ -260,6 +260,7 @@ TEST_F(BatchNamedSignalsTest, AResultBeyondAFloatIsMissingAndSaid) {
   const std::string big = "/SIGNAL_TYPES=DERIVED\n/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=BIG\n";
   Run("Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::R_ASIS*0+3e38\n/RESULT_NAME=BIG\n;\n"
       "Evaluate_Expression\n/EXPRESSION=DERIVED::PROCESSED::BIG*1e20\n/RESULT_NAME=HUGE\n;\n"
+      "Evaluate_Expression\n/EXPRESSION=INTEGRATE(DERIVED::PROCESSED::BIG)\n/RESULT_NAME=BIG_INTEGRAL\n;\n"
       "Multiply_Signals\n/SIGNAL_TYPES=DERIVED+DERIVED\n/SIGNAL_FOLDER=PROCESSED+PROCESSED\n/SIGNAL_NAMES=BIG+BIG\n"
       "/RESULT_NAME=SQUARE\n;\n"
       "Multiply_Signals_By_Constant\n" + big + "/CONSTANT=100\n/RESULT_SUFFIX=_100\n;\n" +
@@ -270,8 +271,8 @@ TEST_F(BatchNamedSignalsTest, AResultBeyondAFloatIsMissingAndSaid) {
       "Metric_Dot_Product\n/RESULT_METRIC_NAME=BIG_DOT\n/METRIC1_NAME=BIG_MEAN\n/METRIC2_NAME=BIG_MEAN\n"
       "/DIVIDE_BY_METRIC2_LENGTH=FALSE\n/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n"
       "Export_Data_To_Ascii_File\n/FILE_NAME=::TRIAL_FOLDER&/beyond.txt\n/SIGNAL_TYPES=DERIVED\n"
-      "/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=BIG+HUGE+SQUARE+BIG_100+BIG_SUM\n;\n");
-  for (const char* result : {"HUGE", "SQUARE", "BIG_100", "BIG_SUM"})
+      "/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=BIG+HUGE+BIG_INTEGRAL+SQUARE+BIG_100+BIG_SUM\n;\n");
+  for (const char* result : {"HUGE", "BIG_INTEGRAL", "SQUARE", "BIG_100", "BIG_SUM"})
     EXPECT_NE(LinesWith(out, {"Warning! ", " values of DERIVED::PROCESSED::" + std::string(result) + " lie beyond a float's range and are missing."}), "")
         << result << "\n" << out;
   // A metric's sum and integral over the trial's frames, and a product of metrics.
