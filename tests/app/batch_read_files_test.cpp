@@ -706,6 +706,24 @@ TEST_F(BatchReadFilesTest, AWorkspaceSavedThroughALinkNamesTheIndexItRefuses) {
   EXPECT_EQ(ReadAll((far / "x.kwo").string()), "old workspace");
 }
 
+// A workspace opened through a link has its index beside the file the link names: no output of the
+// run replaces that index, which the workspace's own save replaces with it.
+TEST_F(BatchReadFilesTest, AWorkspaceOpenedThroughALinkKeepsTheIndexBesideTheFileItNames) {
+  const fs::path far = fs::path(settings.folder.path()) / "far";
+  fs::create_directories(far);
+  const std::string workspace = (far / "x.kwo").string(), index = workspace + ".kwx";
+  std::string out;
+  ASSERT_EQ(Run("", "File_Save_As\n/FILE_NAME=" + workspace + "\n;\n", out), 0) << out;
+  const std::string link = (folder / "w.kwo").string(), saved = ReadAll(index);
+  fs::create_symlink(workspace, link);
+  const std::string script = (folder / "export.kss").string();
+  std::ofstream(script, std::ios::binary) << "Export_Data_To_Ascii_File\n/FILE_NAME=" << index
+                                          << "\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n;\n";
+  EXPECT_EQ(Batch("'" + link + "' -s '" + script + "' --batch", out, folder.string()), kw::app::kBatchLoggedErrors) << out;
+  EXPECT_TRUE(LineHolding(out, {"Error!", index, "would replace", "the index " + index + " of the workspace"})) << out;
+  EXPECT_TRUE(ReadAll(index) == saved) << "the open workspace's index was replaced";
+}
+
 // Every writer of a set of files (the table's rows of two or more), its first file named through a
 // link to a file in another folder (a lab's trials on a share, linked into a session folder): a
 // plain link, a link to a link, a relative link and a link in a folder named with spaces and a
