@@ -176,7 +176,7 @@ bool WriteLoggedSet(const std::vector<std::tuple<std::string, std::string, const
   for (kw::core::PreparedWrite& write : prepared) writes.push_back(&write);
   if (const kw::core::SafeWriteResult result = kw::core::CommitTogether(writes); !result)
     return failed(std::get<0>(files.front()), std::get<2>(files.front()), result);
-  // Each where it went: a file beside a first one that is a link lies beside the file that names.
+  // Each where it went: beside a first file named through a link, the files lie beside the file it names.
   for (size_t i = 0; i < files.size(); ++i)
     log.AddString("\tOpenSim " + std::string(std::get<2>(files[i])) + " written: " + prepared[i].RequestedPath(),
                   LOG_INFORMATION);
