@@ -921,6 +921,7 @@ bool C3DFile::ExportC3D(const C3DExportOptions& options, const std::string& path
   const int blocks = m_ParameterBlocks;
   // The header's fields too: the save rebuilds them (its event records among them) for the export.
   const C3DHeaderCopy headerFields = m_HeaderCopy;
+  const auto roomless = m_RoomlessLists;  // of the file's own section, which the export leaves
   BackupHeaderAndParameters();
   m_LimitCut.clear();
   ApplyExportOptions(options);
@@ -945,6 +946,7 @@ bool C3DFile::ExportC3D(const C3DExportOptions& options, const std::string& path
   const bool ok = SaveC3D(path);
   RestoreHeaderAndParameters();
   m_HeaderCopy = headerFields;
+  m_RoomlessLists = roomless;
   m_OutputProcessor = savedOutput;
   m_Save = saved;
   InterpretParameters(nullptr);
