@@ -537,6 +537,32 @@ TEST_F(BatchNumberParametersTest, EveryNumberWithASignedExponentIsOneNumberWhere
   EXPECT_EQ(failed, 0) << failed << " of " << cases << " cases cut a number at its exponent's sign:" << failures;
 }
 
+// The capture-file repairs given platform lists of another length than FP_TYPE's platforms need, as a
+// new user writes them: each is refused naming the list, the run ends with 1 and nothing is written
+// (the repair read the origins and corners of a second platform past the lists' ends).
+TEST_F(BatchNumberParametersTest, TheRepairsRefusePlatformListsOfTheWrongLength) {
+  const fs::path folder = CopiedSamples("repairs");
+  const std::string trial = (folder / "Walking_Hybrid_2.c3d").string();
+  const struct {
+    const char* lines;
+    const char* refusal;
+  } cases[] = {
+      {"/FP_TYPE=2+2\n/FP_ORIGIN=0+0+0\n", "FP_ORIGIN holds 3 values; the 2 force platforms of FP_TYPE need 6."},
+      {"/FP_TYPE=2+2\n/FP_CORNER1=232+254+0\n/FP_CORNER2=-232+254+0\n/FP_CORNER3=-232+-254+0\n/FP_CORNER4=232+-254+0\n",
+       "FP_CORNER1 holds 3 values; the 2 force platforms of FP_TYPE need 6."},
+  };
+  std::string script;
+  for (const char* command : {"Open_MAC_C3DFile", "Open_Peak_C3DFile"})
+    for (const auto& c : cases)
+      script += std::string(command) + "\n/FILE_NAME=" + trial + "\n" + c.lines + ";\n";
+  const std::vector<std::string> before = FilesIn(folder.string());
+  std::string out;
+  EXPECT_EQ(Batch("-s '" + Write("repairs.kss", script) + "' --batch", out, folder.string()), kw::app::kBatchLoggedErrors)
+      << out;
+  for (const auto& c : cases) EXPECT_NE(out.find(c.refusal), std::string::npos) << c.refusal << out;
+  EXPECT_EQ(FilesIn(folder.string()), before);
+}
+
 // The data rows of an exported table: its lines after the five of the header.
 std::vector<std::vector<std::string>> TableRows(const std::string& table) {
   std::vector<std::vector<std::string>> rows;
