@@ -500,7 +500,7 @@ void CCommandProperties::SetIntListValueLower(const std::string& name, const std
 
 void CCommandProperties::SetDoubleListValue(const std::string& name, const std::vector<float>& items) {
   std::vector<std::string> texts;
-  for (float v : items) texts.push_back(FormatStdString("%.6g", static_cast<double>(v)));
+  for (float v : items) texts.push_back(kw::core::ParameterNumberText(v, kw::core::NumberPrecision::kSingle));
   SetListValue(name, texts);
 }
 

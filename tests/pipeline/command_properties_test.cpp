@@ -133,6 +133,17 @@ TEST(CommandProperties, ListReadersTakeTheItemsTheCheckTook) {
   EXPECT_EQ(bools, (std::vector<bool>{true, true, true, false, false, false}));
 }
 
+// A number written back into a parameter reads as the number it was: "%.6g" where that keeps it,
+// else the shortest text that does.
+TEST(CommandProperties, NumbersWrittenBackReadAsThemselves) {
+  CCommandProperties p = Block("L", "");
+  p.SetDoubleListValue("L", {1234567.0f, 12.345678f, 0.1f, 100000.0f, 1e-7f});
+  EXPECT_EQ(p.GetValue("L"), "1234567+12.345678+0.1+100000+1e-07");
+  std::vector<float> read;
+  p.GetDoubleListValue("L", read);
+  EXPECT_EQ(read, (std::vector<float>{1234567.0f, 12.345678f, 0.1f, 100000.0f, 1e-7f}));
+}
+
 TEST(CommandProperties, ListWritersJoinWithPlus) {
   CCommandProperties p = Block("L", "");
   p.SetDoubleListValue("L", {0.1f, 2.0f});
