@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -139,7 +140,24 @@ std::string FirstLinesWith(const std::string& out, const std::string& word, size
   return found.empty() ? "\n      (no " + word + " line)" : found;
 }
 
-class BatchNumberParametersTest : public BatchTest {};
+class BatchNumberParametersTest : public BatchTest {
+ protected:
+  // A batch session over a copy of the walk after the shipped gait script (its log lines go to out),
+  // with the folder for the cases' scripts; null after a failure, which the test reports.
+  std::unique_ptr<kw::app::BatchSession> GaitSession(const std::string& copy, std::string& out, fs::path& scripts) {
+    const fs::path folder = CopiedSamples(copy);
+    auto run = std::make_unique<kw::app::BatchSession>([&out](const std::string& line) { out += line + "\n"; });
+    if (!run->OpenFiles({(folder / "Walking_Hybrid_2.c3d").string()}) ||
+        run->RunScript((folder / "lower_body_gait.kss").string()) != kw::app::kBatchSucceeded ||
+        g_pCommandCatalogue == nullptr) {
+      ADD_FAILURE() << out;
+      return nullptr;
+    }
+    scripts = fs::path(settings.folder.path()) / "scripts";
+    fs::create_directories(scripts);
+    return run;
+  }
+};
 
 // A text parameter whose default is a number (or EOF, a frame) declares what numbers it takes (or that it takes
 // none), so that the table below finds every number a command reads, also a command added later.
@@ -316,6 +334,13 @@ std::vector<std::pair<std::string, double>>& NumberReads() {
   return reads;
 }
 void RecordNumberRead(const std::string& text, double value) { NumberReads().emplace_back(text, value); }
+// Every read of a number from a text is recorded in NumberReads while it lives.
+struct ObservedReads {
+  ObservedReads() { kw::core::SetNumberReadObserver(RecordNumberRead); }
+  ~ObservedReads() { kw::core::SetNumberReadObserver(nullptr); }
+  ObservedReads(const ObservedReads&) = delete;
+  ObservedReads& operator=(const ObservedReads&) = delete;
+};
 
 // A text of the number n with an exponent whose leading digits are not n's: 10 is "1e1", 3 is
 // "0.3e1", 51 is "0.51e2".
@@ -332,18 +357,12 @@ std::string ExponentText(long long n) {
 // the check accepted (no reader takes "1e1" for its leading 1). The parameter's own frames of the
 // walk (541) hold the frames given.
 TEST_F(BatchNumberParametersTest, EveryWholeFrameAndComponentNumberIsTheNumberItsCheckAccepted) {
-  const fs::path folder = CopiedSamples("exponent");
   std::string out;
-  kw::app::BatchSession run([&out](const std::string& line) { out += line + "\n"; });
-  ASSERT_TRUE(run.OpenFiles({(folder / "Walking_Hybrid_2.c3d").string()})) << out;
-  ASSERT_EQ(run.RunScript((folder / "lower_body_gait.kss").string()), kw::app::kBatchSucceeded) << out;
-  ASSERT_NE(g_pCommandCatalogue, nullptr);
-  const fs::path scripts = fs::path(settings.folder.path()) / "scripts";
-  fs::create_directories(scripts);
-  struct Observed {
-    Observed() { kw::core::SetNumberReadObserver(RecordNumberRead); }
-    ~Observed() { kw::core::SetNumberReadObserver(nullptr); }
-  } observed;
+  fs::path scripts;
+  const std::unique_ptr<kw::app::BatchSession> session = GaitSession("exponent", out, scripts);
+  ASSERT_NE(session, nullptr);
+  kw::app::BatchSession& run = *session;
+  const ObservedReads observed;
 
   int cases = 0, parameters = 0, acted = 0;
   std::string failures;
@@ -433,18 +452,12 @@ SignedExponent SignedExponentText(long long n) {
 // parameter, as it refuses the same number written plain, or takes the number the check took: no
 // reader cuts the number at its '+' (a read of "03", a refusal of "0.010e").
 TEST_F(BatchNumberParametersTest, EveryNumberWithASignedExponentIsOneNumberWhereverItStands) {
-  const fs::path folder = CopiedSamples("signed");
   std::string out;
-  kw::app::BatchSession run([&out](const std::string& line) { out += line + "\n"; });
-  ASSERT_TRUE(run.OpenFiles({(folder / "Walking_Hybrid_2.c3d").string()})) << out;
-  ASSERT_EQ(run.RunScript((folder / "lower_body_gait.kss").string()), kw::app::kBatchSucceeded) << out;
-  ASSERT_NE(g_pCommandCatalogue, nullptr);
-  const fs::path scripts = fs::path(settings.folder.path()) / "scripts";
-  fs::create_directories(scripts);
-  struct Observed {
-    Observed() { kw::core::SetNumberReadObserver(RecordNumberRead); }
-    ~Observed() { kw::core::SetNumberReadObserver(nullptr); }
-  } observed;
+  fs::path scripts;
+  const std::unique_ptr<kw::app::BatchSession> session = GaitSession("signed", out, scripts);
+  ASSERT_NE(session, nullptr);
+  kw::app::BatchSession& run = *session;
+  const ObservedReads observed;
 
   int cases = 0, parameters = 0, acted = 0, lists = 0;
   std::string failures;
