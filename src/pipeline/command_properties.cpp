@@ -345,14 +345,45 @@ std::vector<std::string> CCommandProperties::ListValue(const std::string& name) 
 
 namespace {
 
-// The items of a parameter's value. A parameter with a number rule has them as its check cut them: a
-// list's by NumberListItems ("1e+2" and "(1+2)" are one item each, empty items left out), any other
-// its whole text as one; the items of every other parameter are cut at each '+' (SplitPlusList).
+// The items of a number list, trimmed: a '+' after an exponent letter, or inside brackets or quotes
+// (an expression's), belongs to the item. keepEmpty keeps the empty items in their places (an empty
+// text has none).
+std::vector<std::string> CutNumberList(const std::string& value, bool keepEmpty) {
+  std::vector<std::string> items;
+  if (value.empty()) return items;
+  std::string item;
+  auto flush = [&] {
+    TrimLeftWhitespace(item);
+    TrimRightWhitespace(item);
+    if (keepEmpty || !item.empty()) items.push_back(item);
+    item.clear();
+  };
+  // A '+' inside brackets or quotes belongs to an expression ("(1+2)").
+  int depth = 0;
+  bool quoted = false;
+  for (size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c == '"') quoted = !quoted;
+    if (!quoted && (c == '(' || c == '[')) ++depth;
+    if (!quoted && (c == ')' || c == ']') && depth > 0) --depth;
+    if (c == '+' && depth == 0 && !quoted && !(i > 0 && (value[i - 1] == 'e' || value[i - 1] == 'E'))) {
+      flush();
+    } else {
+      item += c;
+    }
+  }
+  flush();
+  return items;
+}
+
+// The items of a parameter's value, empty ones kept in their places. A parameter with a number rule
+// has them as its check cut them: a list's by the number list's rule ("1e+2" and "(1+2)" are one
+// item each), any other its whole text as one; every other parameter's are cut at each '+'.
 std::vector<std::string> ValueItems(const CCommandParameter* parameter) {
   if (parameter == nullptr) return {};
   const kw::pipeline::NumberRule& rule = parameter->Number;
   if (!rule.IsNumber()) return kw::pipeline::SplitPlusList(parameter->Value);
-  if (rule.list) return kw::pipeline::NumberListItems(parameter->Value);
+  if (rule.list) return CutNumberList(parameter->Value, true);
   std::string whole = kw::pipeline::Trimmed(parameter->Value);
   if (whole.empty()) return {};
   return {std::move(whole)};
@@ -375,30 +406,7 @@ void CCommandProperties::GetIntListValue(const std::string& name, std::vector<in
 }
 
 std::vector<std::string> kw::pipeline::NumberListItems(const std::string& value) {
-  std::vector<std::string> items;
-  std::string item;
-  auto flush = [&] {
-    TrimLeftWhitespace(item);
-    TrimRightWhitespace(item);
-    if (!item.empty()) items.push_back(item);
-    item.clear();
-  };
-  // A '+' inside brackets or quotes belongs to an expression ("(1+2)").
-  int depth = 0;
-  bool quoted = false;
-  for (size_t i = 0; i < value.size(); ++i) {
-    const char c = value[i];
-    if (c == '"') quoted = !quoted;
-    if (!quoted && (c == '(' || c == '[')) ++depth;
-    if (!quoted && (c == ')' || c == ']') && depth > 0) --depth;
-    if (c == '+' && depth == 0 && !quoted && !(i > 0 && (value[i - 1] == 'e' || value[i - 1] == 'E'))) {
-      flush();
-    } else {
-      item += c;
-    }
-  }
-  flush();
-  return items;
+  return CutNumberList(value, false);
 }
 
 void CCommandProperties::GetDoubleListValue(const std::string& name, std::vector<float>& items) const {
@@ -429,7 +437,7 @@ void CCommandProperties::GetNestedListValue(const std::string& name,
     std::string piece = value.substr(start, cut == std::string::npos ? std::string::npos : cut - start);
     TrimLeftWhitespace(piece);
     TrimRightWhitespace(piece);
-    groups.push_back(number ? kw::pipeline::NumberListItems(piece) : kw::pipeline::SplitPlusList(piece));
+    groups.push_back(number ? CutNumberList(piece, true) : kw::pipeline::SplitPlusList(piece));
     if (cut == std::string::npos) break;
     start = cut + 1;
   }

@@ -90,10 +90,10 @@ class CCommandProperties {
   float GetDoubleValue(const std::string& name) const;
   double GetRealValue(const std::string& name) const;  // GetDoubleValue in double precision
   bool GetBoolValue(const std::string& name) const;
-  // The items of the value: a number parameter's as its rule cuts them (a list's '+'-items, "1e+2"
-  // and "(1+2)" one item each, empty ones left out; any other value one item), every other
-  // parameter's cut at each '+' and trimmed, empty ones kept. GetIntListValue reads its numbers
-  // from the items of a number list, GetBoolListValue its switch words (TRUE, YES, 1) at each '+'.
+  // The items of the value, trimmed, empty ones kept in their places: a number parameter's as its
+  // rule cuts them (a list's '+'-items, "1e+2" and "(1+2)" one item each; any other value one item),
+  // every other parameter's cut at each '+'. GetIntListValue reads its numbers from the non-empty
+  // items of a number list, GetBoolListValue its switch words (TRUE, YES, 1) at each '+'.
   bool GetListValue(const std::string& name, std::vector<std::string>& items) const;
   // The list value of the parameter; empty when it has none.
   std::vector<std::string> ListValue(const std::string& name) const;

@@ -97,9 +97,9 @@ TEST(CommandProperties, PlusListsKeepEmptyItemsAndNumberListsKeepExponents) {
   EXPECT_EQ(groups, (std::vector<std::vector<std::string>>{{"X"}, {}}));
 }
 
-// A number parameter's items are the ones its check took: a signed exponent, an expression's '+' and
-// a leading '+' stay in their item, for every list reader; a switch list reads each switch word the
-// check takes (TRUE, YES, 1 in any case) as true.
+// A number parameter's items are the ones its check took: a signed exponent and an expression's '+'
+// stay in their item, for every list reader, and an empty item keeps its place (a value per signal);
+// a switch list reads each switch word the check takes (TRUE, YES, 1 in any case) as true.
 TEST(CommandProperties, ListReadersTakeTheItemsTheCheckTook) {
   using kw::pipeline::RealNumber;
   using kw::pipeline::WholeNumber;
@@ -109,9 +109,9 @@ TEST(CommandProperties, ListReadersTakeTheItemsTheCheckTook) {
     std::vector<std::string> items;
   } cases[] = {
       {WholeNumber().List(), "1+0.010e+03+5", {"1", "0.010e+03", "5"}},
-      {WholeNumber().List(), "+300", {"300"}},
+      {WholeNumber().List(), "+300", {"", "300"}},
       {RealNumber().List().OrExpression(), "(1+2)+ 4E+1 ", {"(1+2)", "4E+1"}},
-      {RealNumber().List(), "1++2", {"1", "2"}},
+      {RealNumber().List(), "1++2e+0+", {"1", "", "2e+0", ""}},
       {RealNumber().OrExpression(), " 1+2 ", {"1+2"}},
       {kw::pipeline::FrameNumber(), "0.02e+02", {"0.02e+02"}},
   };
