@@ -132,6 +132,22 @@ NumberReading ReadNumberIn(const std::string& text, NumberPrecision precision, d
   return NumberReading::kFits;
 }
 
+std::string ParameterNumberText(double value, NumberPrecision precision) {
+  char text[64];
+  const bool single = precision == NumberPrecision::kSingle;
+  const auto general = std::to_chars(text, text + sizeof(text), value, std::chars_format::general, 6);
+  std::string written(text, general.ptr);
+  double read = 0.0;
+  const auto same = [&] {
+    if (ReadNumberIn(written, NumberPrecision::kDouble, read) != NumberReading::kFits) return false;
+    return single ? DoubleToFloat(read) == DoubleToFloat(value) : read == value;
+  };
+  if (!std::isfinite(value) || same()) return written;
+  const auto shortest = single ? std::to_chars(text, text + sizeof(text), DoubleToFloat(value))
+                               : std::to_chars(text, text + sizeof(text), value);
+  return std::string(text, shortest.ptr);
+}
+
 std::optional<double> TypedNumber(const std::string& text, NumberPrecision precision, double lowest,
                                   bool lowestIncluded) {
   double value = 0.0;

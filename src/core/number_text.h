@@ -78,6 +78,12 @@ FrameText ReadFrameText(const std::string& text);
 // "1,5", "1.5", "-1", "1e39").
 int32_t ReadComponentText(const std::string& text);
 
+// The text a number is written back into a command's parameter with: printf's "%.6g" in the C
+// locale when that text reads back (ReadNumberIn) as the same number in the precision, else the
+// shortest text that does ("1234567", not "1.23457e+06"), so that the command reads the number it
+// was given. NaN and infinity are written "nan" and "inf".
+std::string ParameterNumberText(double value, NumberPrecision precision);
+
 // Appends value with `decimals` digits after the point (0 to 17; none and no point for 0),
 // exactly as printf("%.*f", decimals, value) in the C locale writes it: correctly rounded from
 // the binary value (ties to even), "-0.000000" for negative zero, "inf" and "nan" with their sign.

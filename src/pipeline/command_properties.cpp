@@ -343,41 +343,19 @@ std::vector<std::string> CCommandProperties::ListValue(const std::string& name) 
   return items;
 }
 
-bool CCommandProperties::GetListValue(const std::string& name, std::vector<std::string>& items) const {
-  items = kw::pipeline::SplitPlusList(GetValue(name));
-  return !items.empty();
-}
+namespace {
 
-void CCommandProperties::GetTrimmedListValue(const std::string& name, std::vector<std::string>& items) const {
-  items.clear();
-  const std::string value = GetValue(name);
-  if (value.empty()) return;
-  size_t start = 0;
-  while (true) {
-    const size_t cut = value.find('+', start);
-    std::string item = value.substr(start, cut == std::string::npos ? std::string::npos : cut - start);
-    const size_t first = item.find_first_not_of(" \t\n\r\f\v");
-    const size_t last = item.find_last_not_of(" \t\n\r\f\v");
-    items.push_back(first == std::string::npos ? std::string() : item.substr(first, last - first + 1));
-    if (cut == std::string::npos) break;
-    start = cut + 1;
-  }
-}
-
-void CCommandProperties::GetIntListValue(const std::string& name, std::vector<int>& items) const {
-  items.clear();
-  for (const std::string& item : kw::pipeline::SplitPlusList(GetValue(name))) {
-    if (!item.empty()) items.push_back(WholeTextInt(item));
-  }
-}
-
-std::vector<std::string> kw::pipeline::NumberListItems(const std::string& value) {
+// The items of a number list, trimmed: a '+' after an exponent letter, or inside brackets or quotes
+// (an expression's), belongs to the item. keepEmpty keeps the empty items in their places (an empty
+// text has none).
+std::vector<std::string> CutNumberList(const std::string& value, bool keepEmpty) {
   std::vector<std::string> items;
+  if (value.empty()) return items;
   std::string item;
   auto flush = [&] {
     TrimLeftWhitespace(item);
     TrimRightWhitespace(item);
-    if (!item.empty()) items.push_back(item);
+    if (keepEmpty || !item.empty()) items.push_back(item);
     item.clear();
   };
   // A '+' inside brackets or quotes belongs to an expression ("(1+2)").
@@ -398,6 +376,39 @@ std::vector<std::string> kw::pipeline::NumberListItems(const std::string& value)
   return items;
 }
 
+// The items of a parameter's value, empty ones kept in their places. A parameter with a number rule
+// has them as its check cut them: a list's by the number list's rule ("1e+2" and "(1+2)" are one
+// item each), any other its whole text as one; every other parameter's are cut at each '+'.
+std::vector<std::string> ValueItems(const CCommandParameter* parameter) {
+  if (parameter == nullptr) return {};
+  const kw::pipeline::NumberRule& rule = parameter->Number;
+  if (!rule.IsNumber()) return kw::pipeline::SplitPlusList(parameter->Value);
+  if (rule.list) return CutNumberList(parameter->Value, true);
+  std::string whole = kw::pipeline::Trimmed(parameter->Value);
+  if (whole.empty()) return {};
+  return {std::move(whole)};
+}
+
+}  // namespace
+
+bool CCommandProperties::GetListValue(const std::string& name, std::vector<std::string>& items) const {
+  items = ValueItems(Find(name));
+  return !items.empty();
+}
+
+void CCommandProperties::GetTrimmedListValue(const std::string& name, std::vector<std::string>& items) const {
+  items = ValueItems(Find(name));
+}
+
+void CCommandProperties::GetIntListValue(const std::string& name, std::vector<int>& items) const {
+  items.clear();
+  for (const std::string& item : kw::pipeline::NumberListItems(GetValue(name))) items.push_back(WholeTextInt(item));
+}
+
+std::vector<std::string> kw::pipeline::NumberListItems(const std::string& value) {
+  return CutNumberList(value, false);
+}
+
 void CCommandProperties::GetDoubleListValue(const std::string& name, std::vector<float>& items) const {
   items.clear();
   for (const std::string& item : kw::pipeline::NumberListItems(GetValue(name)))
@@ -406,23 +417,18 @@ void CCommandProperties::GetDoubleListValue(const std::string& name, std::vector
 
 void CCommandProperties::GetBoolListValue(const std::string& name, std::vector<bool>& items) const {
   items.clear();
-  const std::string value = GetValue(name);
-  size_t start = 0;
-  while (start <= value.size() && !value.empty()) {
-    const size_t cut = value.find('+', start);
-    const std::string item = value.substr(start, cut == std::string::npos ? std::string::npos : cut - start);
-    if (cut == std::string::npos) {
-      if (!item.empty()) items.push_back(EqualsNoCase(item, "TRUE"));
-      break;
-    }
-    items.push_back(EqualsNoCase(item, "TRUE"));
-    start = cut + 1;
-  }
+  // Each item as the switch check takes it (TRUE, YES or 1 in any case, blanks around); an empty
+  // last item is none.
+  std::vector<std::string> texts = kw::pipeline::SplitPlusList(GetValue(name));
+  if (!texts.empty() && texts.back().empty()) texts.pop_back();
+  for (const std::string& text : texts) items.push_back(kw::pipeline::IsTrueText(text));
 }
 
 void CCommandProperties::GetNestedListValue(const std::string& name,
                                             std::vector<std::vector<std::string>>& groups) const {
   groups.clear();
+  const CCommandParameter* parameter = Find(name);
+  const bool number = parameter != nullptr && parameter->Number.IsNumber();
   const std::string value = GetValue(name);
   if (value.empty()) return;
   size_t start = 0;
@@ -431,7 +437,7 @@ void CCommandProperties::GetNestedListValue(const std::string& name,
     std::string piece = value.substr(start, cut == std::string::npos ? std::string::npos : cut - start);
     TrimLeftWhitespace(piece);
     TrimRightWhitespace(piece);
-    groups.push_back(kw::pipeline::SplitPlusList(piece));
+    groups.push_back(number ? CutNumberList(piece, true) : kw::pipeline::SplitPlusList(piece));
     if (cut == std::string::npos) break;
     start = cut + 1;
   }
@@ -502,7 +508,7 @@ void CCommandProperties::SetIntListValueLower(const std::string& name, const std
 
 void CCommandProperties::SetDoubleListValue(const std::string& name, const std::vector<float>& items) {
   std::vector<std::string> texts;
-  for (float v : items) texts.push_back(FormatStdString("%.6g", static_cast<double>(v)));
+  for (float v : items) texts.push_back(kw::core::ParameterNumberText(v, kw::core::NumberPrecision::kSingle));
   SetListValue(name, texts);
 }
 
@@ -542,8 +548,7 @@ bool ReadFloatList(const CCommandProperties& properties, const std::string& name
 bool ReadIntList(const CCommandProperties& properties, const std::string& name, int low, int high,
                  std::vector<int>& items, std::string& refused) {
   items.clear();
-  for (const std::string& item : SplitPlusList(properties.GetValue(name))) {
-    if (item.empty()) continue;
+  for (const std::string& item : NumberListItems(properties.GetValue(name))) {
     double value = 0.0;
     if (kw::core::ReadNumberIn(item, kw::core::NumberPrecision::kDouble, value) != kw::core::NumberReading::kFits ||
         value != std::floor(value) || value < low || value > high) {

@@ -90,6 +90,10 @@ class CCommandProperties {
   float GetDoubleValue(const std::string& name) const;
   double GetRealValue(const std::string& name) const;  // GetDoubleValue in double precision
   bool GetBoolValue(const std::string& name) const;
+  // The items of the value, trimmed, empty ones kept in their places: a number parameter's as its
+  // rule cuts them (a list's '+'-items, "1e+2" and "(1+2)" one item each; any other value one item),
+  // every other parameter's cut at each '+'. GetIntListValue reads its numbers from the non-empty
+  // items of a number list, GetBoolListValue its switch words (TRUE, YES, 1) at each '+'.
   bool GetListValue(const std::string& name, std::vector<std::string>& items) const;
   // The list value of the parameter; empty when it has none.
   std::vector<std::string> ListValue(const std::string& name) const;
@@ -188,7 +192,7 @@ int EraseAllChars(std::string& s, char c);
 // command stores, where GetDoubleListValue would take a prefix, 0 or infinity in silence.
 bool ReadFloatList(const CCommandProperties& properties, const std::string& name, std::vector<float>& items,
                    std::string& refused);
-// The same for whole numbers from low to high ('+' separates every item).
+// The same for whole numbers from low to high.
 bool ReadIntList(const CCommandProperties& properties, const std::string& name, int low, int high,
                  std::vector<int>& items, std::string& refused);
 

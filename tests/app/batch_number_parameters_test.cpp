@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -139,7 +140,24 @@ std::string FirstLinesWith(const std::string& out, const std::string& word, size
   return found.empty() ? "\n      (no " + word + " line)" : found;
 }
 
-class BatchNumberParametersTest : public BatchTest {};
+class BatchNumberParametersTest : public BatchTest {
+ protected:
+  // A batch session over a copy of the walk after the shipped gait script (its log lines go to out),
+  // with the folder for the cases' scripts; null after a failure, which the test reports.
+  std::unique_ptr<kw::app::BatchSession> GaitSession(const std::string& copy, std::string& out, fs::path& scripts) {
+    const fs::path folder = CopiedSamples(copy);
+    auto run = std::make_unique<kw::app::BatchSession>([&out](const std::string& line) { out += line + "\n"; });
+    if (!run->OpenFiles({(folder / "Walking_Hybrid_2.c3d").string()}) ||
+        run->RunScript((folder / "lower_body_gait.kss").string()) != kw::app::kBatchSucceeded ||
+        g_pCommandCatalogue == nullptr) {
+      ADD_FAILURE() << out;
+      return nullptr;
+    }
+    scripts = fs::path(settings.folder.path()) / "scripts";
+    fs::create_directories(scripts);
+    return run;
+  }
+};
 
 // A text parameter whose default is a number (or EOF, a frame) declares what numbers it takes (or that it takes
 // none), so that the table below finds every number a command reads, also a command added later.
@@ -316,6 +334,13 @@ std::vector<std::pair<std::string, double>>& NumberReads() {
   return reads;
 }
 void RecordNumberRead(const std::string& text, double value) { NumberReads().emplace_back(text, value); }
+// Every read of a number from a text is recorded in NumberReads while it lives.
+struct ObservedReads {
+  ObservedReads() { kw::core::SetNumberReadObserver(RecordNumberRead); }
+  ~ObservedReads() { kw::core::SetNumberReadObserver(nullptr); }
+  ObservedReads(const ObservedReads&) = delete;
+  ObservedReads& operator=(const ObservedReads&) = delete;
+};
 
 // A text of the number n with an exponent whose leading digits are not n's: 10 is "1e1", 3 is
 // "0.3e1", 51 is "0.51e2".
@@ -332,18 +357,12 @@ std::string ExponentText(long long n) {
 // the check accepted (no reader takes "1e1" for its leading 1). The parameter's own frames of the
 // walk (541) hold the frames given.
 TEST_F(BatchNumberParametersTest, EveryWholeFrameAndComponentNumberIsTheNumberItsCheckAccepted) {
-  const fs::path folder = CopiedSamples("exponent");
   std::string out;
-  kw::app::BatchSession run([&out](const std::string& line) { out += line + "\n"; });
-  ASSERT_TRUE(run.OpenFiles({(folder / "Walking_Hybrid_2.c3d").string()})) << out;
-  ASSERT_EQ(run.RunScript((folder / "lower_body_gait.kss").string()), kw::app::kBatchSucceeded) << out;
-  ASSERT_NE(g_pCommandCatalogue, nullptr);
-  const fs::path scripts = fs::path(settings.folder.path()) / "scripts";
-  fs::create_directories(scripts);
-  struct Observed {
-    Observed() { kw::core::SetNumberReadObserver(RecordNumberRead); }
-    ~Observed() { kw::core::SetNumberReadObserver(nullptr); }
-  } observed;
+  fs::path scripts;
+  const std::unique_ptr<kw::app::BatchSession> session = GaitSession("exponent", out, scripts);
+  ASSERT_NE(session, nullptr);
+  kw::app::BatchSession& run = *session;
+  const ObservedReads observed;
 
   int cases = 0, parameters = 0, acted = 0;
   std::string failures;
@@ -412,6 +431,149 @@ TEST_F(BatchNumberParametersTest, EveryWholeFrameAndComponentNumberIsTheNumberIt
   EXPECT_GT(parameters, 200);
   EXPECT_GT(acted, cases / 2);
   EXPECT_EQ(failed, 0) << failed << " of " << cases << " cases read a number other than the one accepted:" << failures;
+}
+
+// A text of the number n whose exponent has a sign and a leading zero, as a user may write it: 10 is
+// "0.010e+03", 2 is "0.02e+02". A reader that cuts a list at every '+' takes its "0.010e" and "03" apart.
+struct SignedExponent {
+  std::string text, mantissa, exponent;
+};
+SignedExponent SignedExponentText(long long n) {
+  const std::string digits = std::to_string(n);
+  const std::string mantissa = "0.0" + digits + "e";
+  const std::string exponent = "0" + std::to_string(digits.size() + 1);
+  return {mantissa + "+" + exponent, mantissa, exponent};
+}
+
+// Every number parameter of every command of the catalogue (whole, real, frame and component; one
+// number or a list), given its number with a signed exponent ("0.010e+03" for 10): alone, and as the
+// first, a middle and the last item of a list, the line of the parameter first, amid or after the
+// command's other lines. The command either refuses the whole text with an Error! line naming the
+// parameter, as it refuses the same number written plain, or takes the number the check took: no
+// reader cuts the number at its '+' (a read of "03", a refusal of "0.010e").
+TEST_F(BatchNumberParametersTest, EveryNumberWithASignedExponentIsOneNumberWhereverItStands) {
+  std::string out;
+  fs::path scripts;
+  const std::unique_ptr<kw::app::BatchSession> session = GaitSession("signed", out, scripts);
+  ASSERT_NE(session, nullptr);
+  kw::app::BatchSession& run = *session;
+  const ObservedReads observed;
+
+  int cases = 0, parameters = 0, acted = 0, lists = 0;
+  std::string failures;
+  int failed = 0;
+  for (const auto& prototype : g_pCommandCatalogue->Prototypes) {
+    if (prototype->KeepsTextVerbatim()) continue;
+    const std::string name = prototype->ScriptName();
+    const auto good = kGoodValues.find(name);
+    // The command's other lines, each with its line end.
+    std::vector<std::string> others;
+    if (good != kGoodValues.end()) {
+      std::istringstream lines(good->second);
+      for (std::string line; std::getline(lines, line);) others.push_back(line + "\n");
+    }
+    for (const CCommandParameter& parameter : prototype->Parameters) {
+      const NumberRule rule = kw::pipeline::EffectiveNumberRule(parameter);
+      if (!rule.IsNumber()) continue;
+      const double low = std::max(rule.lowest + (rule.lowestIncluded ? 0 : 1), -1e9);
+      const double preferred = rule.component ? 2 : 10;
+      const long long n = static_cast<long long>(std::clamp(preferred, std::ceil(low), std::min(rule.highest, 1e9)));
+      if (n < 1 || n > rule.highest) continue;  // no number of this form in the range
+      ++parameters;
+      const SignedExponent item = SignedExponentText(n);
+      const std::string plainItem = std::to_string(n);
+      std::vector<std::string> values = {item.text};
+      if (rule.list) {
+        ++lists;
+        const int more = std::max<int>(rule.count, GoodItems(name, parameter.CanonicalName())) - 1;
+        std::vector<std::string> items(static_cast<size_t>(more) + 1, plainItem);
+        if (more > 0) values.clear();
+        for (size_t at : {size_t{0}, items.size() / 2, items.size() - 1}) {
+          if (more == 0 || (at == items.size() / 2 && (at == 0 || at == items.size() - 1))) continue;
+          std::vector<std::string> placed = items;
+          placed[at] = item.text;
+          values.push_back(kw::pipeline::JoinList(placed, "+"));
+        }
+      }
+      for (const std::string& value : values) {
+        // The parameter's line first, amid or after the command's other lines, by turns.
+        const size_t place = others.empty() ? 0 : static_cast<size_t>(cases) % 3 == 0 ? 0
+                             : static_cast<size_t>(cases) % 3 == 1               ? others.size() / 2
+                                                                                 : others.size();
+        ++cases;
+        const auto write = [&](const std::string& given) {
+          std::ofstream script((scripts / "signed.kss").string(), std::ios::binary | std::ios::trunc);
+          script << name << "\n";
+          for (size_t i = 0; i <= others.size(); ++i) {
+            if (i == place) script << "/" << parameter.CanonicalName() << "=" << given << "\n";
+            if (i < others.size()) script << others[i];
+          }
+          script << ";\n";
+        };
+        write(value);
+        out.clear();
+        NumberReads().clear();
+        run.RunScript((scripts / "signed.kss").string());
+        std::string misread;
+        for (const auto& [text, number] : NumberReads()) {
+          if (kw::pipeline::Trimmed(text) == item.exponent) misread += " \"" + text + "\" as " + std::to_string(number);
+        }
+        if (out.find("\"" + item.mantissa + "\"") != std::string::npos) misread += FirstLinesWith(out, "\"" + item.mantissa + "\"", 1);
+        if (!misread.empty()) {
+          ++failed;
+          if (failures.size() < 60000)
+            failures += "\n  " + name + " /" + parameter.CanonicalName() + "=" + value + " (" + plainItem + "): read" +
+                        misread;
+          continue;
+        }
+        if (!HasRefusal(out, parameter.CanonicalName(), value)) {
+          ++acted;
+          continue;
+        }
+        // Refused as the number it is: the same number written plain is refused too.
+        std::string plain = value;
+        plain.replace(plain.find(item.text), item.text.size(), plainItem);
+        const std::string refusal = FirstLinesWith(out, "Error!", 1);
+        write(plain);
+        out.clear();
+        run.RunScript((scripts / "signed.kss").string());
+        if (HasRefusal(out, parameter.CanonicalName(), plain)) continue;
+        ++failed;
+        failures += "\n  " + name + " /" + parameter.CanonicalName() + "=" + value + " is refused, and " + plain +
+                    " is taken:" + refusal;
+      }
+    }
+  }
+  EXPECT_GT(parameters, 400);
+  EXPECT_GT(lists, 60);
+  EXPECT_GT(acted, cases / 2);
+  EXPECT_EQ(failed, 0) << failed << " of " << cases << " cases cut a number at its exponent's sign:" << failures;
+}
+
+// The capture-file repairs given platform lists of another length than FP_TYPE's platforms need, as a
+// new user writes them: each is refused naming the list, the run ends with 1 and nothing is written
+// (the repair read the origins and corners of a second platform past the lists' ends).
+TEST_F(BatchNumberParametersTest, TheRepairsRefusePlatformListsOfTheWrongLength) {
+  const fs::path folder = CopiedSamples("repairs");
+  const std::string trial = (folder / "Walking_Hybrid_2.c3d").string();
+  const struct {
+    const char* lines;
+    const char* refusal;
+  } cases[] = {
+      {"/FP_TYPE=2+2\n/FP_ORIGIN=0+0+0\n", "FP_ORIGIN holds 3 values; the 2 force platforms of FP_TYPE need 6."},
+      {"/FP_TYPE=2+2\n/FP_CORNER1=232+254+0\n/FP_CORNER2=-232+254+0\n/FP_CORNER3=-232+-254+0\n/FP_CORNER4=232+-254+0\n",
+       "FP_CORNER1 holds 3 values; the 2 force platforms of FP_TYPE need 6."},
+  };
+  std::string script;
+  for (const char* command : {"Open_MAC_C3DFile", "Open_Peak_C3DFile"})
+    for (const auto& c : cases)
+      script += std::string(command) + "\n/FILE_NAME=" + trial + "\n" + c.lines + ";\n";
+  const std::vector<std::string> before = FilesIn(folder.string());
+  std::string out;
+  EXPECT_EQ(Batch("-s '" + Write("repairs.kss", script) + "' --batch", out, folder.string()), kw::app::kBatchLoggedErrors)
+      << out;
+  for (const auto& c : cases) EXPECT_NE(out.find(c.refusal), std::string::npos) << c.refusal << out;
+  EXPECT_EQ(FilesIn(folder.string()), before);
 }
 
 // The data rows of an exported table: its lines after the five of the header.

@@ -25,6 +25,7 @@
 #include "data/row.h"
 #include "dialog_test_support.h"
 #include "pipeline/command_dialogs.h"
+#include "pipeline/parameter_numbers.h"
 #include "platform/scripted_user_interface.h"
 
 namespace {
@@ -92,6 +93,25 @@ TEST_F(SignalCommandDialogsTest, LowpassOkCancelAndEnter) {
   EXPECT_EQ(command.GetScriptText(), Expected<CCommandBase>(command, expected, WriteCutoffFilterDialogValues));
   EXPECT_EQ(command.GetValue("FREQUENCY_CUTOFF"), "6+8");  // not changed: the list stays
   EXPECT_EQ(command.GetValue("FILTER_CLASS"), "CRITICALLY_DAMPED");
+}
+
+// A cut-off the dialog's field takes is the cut-off the command reads after OK, to the float the field
+// holds: not the six digits of "%.6g" (12.345678 ran as 12.3457, 1234567 as 1234570).
+TEST_F(SignalCommandDialogsTest, TheCutoffTheDialogTookIsTheOneTheCommandReads) {
+  for (const char* typed : {"12.345678", "1234567", "0.1", "6"}) {
+    CCommandLowpassFilter command;
+    std::string text = "Lowpass_Filter\n/SIGNAL_NAMES=S\n/FREQUENCY_CUTOFF=8\n;\n";
+    ParseCommandText(text, command);
+    WithDialog([&] { EXPECT_TRUE(command.EditParameters()); },
+               [&](QDialog& d) {
+                 Control<QLineEdit>(d, "IDC_1467")->setText(typed);
+                 PressEnter(d);
+               });
+    const std::vector<double> read = kw::pipeline::NumberListOf(command, "FREQUENCY_CUTOFF");
+    ASSERT_EQ(read.size(), 1u) << typed;
+    EXPECT_EQ(static_cast<float>(read[0]), std::stof(typed)) << typed << " became " << command.GetValue("FREQUENCY_CUTOFF");
+    EXPECT_EQ(command.GetValue("FREQUENCY_CUTOFF"), typed);
+  }
 }
 
 // The up and down buttons step the number the field's rule reads ("1e1" is 10), and leave a text

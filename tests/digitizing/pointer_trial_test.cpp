@@ -4,6 +4,7 @@
 // standing trial; around them, the event bookkeeping of several trials.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -140,6 +141,24 @@ TEST_F(PointerTrialTest, CommandAssociatesFramesAndComputesTheLandmarks) {
           "\n/LANDMARKS=MFC+LFC+TT\n/FRAME=15+45\n;\n");
   EXPECT_GT(ErrorCount(), 0);
   EXPECT_EQ(EventIndexes(), (std::vector<int32_t>{1, 2, 0}));
+}
+
+// FRAME is a list of one frame per point, each item a frame as every frame parameter takes it: EOF-N
+// and a signed exponent are frames of their own, and an item that names no frame is refused by name.
+TEST_F(PointerTrialTest, EachFrameOfTheListIsAFrameOfItsOwn) {
+  const int32_t last = trials[0]->m_FrameCount;
+  RunText(std::string("Associate_Digitizing_Landmarks_With_Files\n/FILE_NAME=") + kPointer +
+          "\n/LANDMARKS=MFC+LFC+TT\n/FRAME=15+EOF-10+0.075e+03\n;\n");
+  EXPECT_EQ(ErrorCount(), 0) << ::testing::PrintToString(Lines(LOG_ERROR));
+  std::vector<int32_t> frames = {15, last - 10, 75};
+  std::sort(frames.begin(), frames.end());
+  EXPECT_EQ(kw::digitizing::PointerEventFrames(*trials[0]), frames);
+  log.entries.clear();
+  RunText(std::string("Associate_Digitizing_Landmarks_With_Files\n/FILE_NAME=") + kPointer +
+          "\n/LANDMARKS=MFC+LFC\n/FRAME=15+abc\n;\n");
+  EXPECT_TRUE(Logged("\tError! FRAME holds \"15+abc\", whose item \"abc\" names no signal, metric or tag; the command "
+                     "was not run."))
+      << ::testing::PrintToString(Lines(LOG_ERROR));
 }
 
 // Every failure of the association or of the landmarks it computes is an "Error!" line, and the

@@ -97,6 +97,53 @@ TEST(CommandProperties, PlusListsKeepEmptyItemsAndNumberListsKeepExponents) {
   EXPECT_EQ(groups, (std::vector<std::vector<std::string>>{{"X"}, {}}));
 }
 
+// A number parameter's items are the ones its check took: a signed exponent and an expression's '+'
+// stay in their item, for every list reader, and an empty item keeps its place (a value per signal);
+// a switch list reads each switch word the check takes (TRUE, YES, 1 in any case) as true.
+TEST(CommandProperties, ListReadersTakeTheItemsTheCheckTook) {
+  using kw::pipeline::RealNumber;
+  using kw::pipeline::WholeNumber;
+  const struct {
+    kw::pipeline::NumberRule rule;
+    const char* value;
+    std::vector<std::string> items;
+  } cases[] = {
+      {WholeNumber().List(), "1+0.010e+03+5", {"1", "0.010e+03", "5"}},
+      {WholeNumber().List(), "+300", {"", "300"}},
+      {RealNumber().List().OrExpression(), "(1+2)+ 4E+1 ", {"(1+2)", "4E+1"}},
+      {RealNumber().List(), "1++2e+0+", {"1", "", "2e+0", ""}},
+      {RealNumber().OrExpression(), " 1+2 ", {"1+2"}},
+      {kw::pipeline::FrameNumber(), "0.02e+02", {"0.02e+02"}},
+  };
+  for (const auto& c : cases) {
+    CCommandProperties p = Block("L", c.value);
+    p.DescribeNumber("L", c.rule);
+    std::vector<std::string> items;
+    p.GetListValue("L", items);
+    EXPECT_EQ(items, c.items) << c.value;
+    p.GetTrimmedListValue("L", items);
+    EXPECT_EQ(items, c.items) << c.value;
+    EXPECT_EQ(p.ListValue("L"), c.items) << c.value;
+  }
+  std::vector<int> ints;
+  Block("L", "1+0.010e+03+5").GetIntListValue("L", ints);
+  EXPECT_EQ(ints, (std::vector<int>{1, 10, 5}));
+  std::vector<bool> bools;
+  Block("L", "yes+1+ True +no+0+FALSE+").GetBoolListValue("L", bools);
+  EXPECT_EQ(bools, (std::vector<bool>{true, true, true, false, false, false}));
+}
+
+// A number written back into a parameter reads as the number it was: "%.6g" where that keeps it,
+// else the shortest text that does.
+TEST(CommandProperties, NumbersWrittenBackReadAsThemselves) {
+  CCommandProperties p = Block("L", "");
+  p.SetDoubleListValue("L", {1234567.0f, 12.345678f, 0.1f, 100000.0f, 1e-7f});
+  EXPECT_EQ(p.GetValue("L"), "1234567+12.345678+0.1+100000+1e-07");
+  std::vector<float> read;
+  p.GetDoubleListValue("L", read);
+  EXPECT_EQ(read, (std::vector<float>{1234567.0f, 12.345678f, 0.1f, 100000.0f, 1e-7f}));
+}
+
 TEST(CommandProperties, ListWritersJoinWithPlus) {
   CCommandProperties p = Block("L", "");
   p.SetDoubleListValue("L", {0.1f, 2.0f});

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "commands/event_creation/event_labels.h"
+#include "core/number_text.h"
 #include "core/strings.h"
 #include "data/data_table.h"
 #include "data/motionfile/motion_file.h"
@@ -105,7 +106,7 @@ void SetParameterInt(CCommandBase& command, const std::string& name, int32_t val
 }
 
 void SetDoubleValue(CCommandBase& command, const std::string& name, double value) {
-  command.SetValue(name, FormatStdString("%.6g", value));
+  command.SetValue(name, kw::core::ParameterNumberText(value, kw::core::NumberPrecision::kDouble));
 }
 
 void FinishEventLabel(CRow& label, size_t before, const CProcessingStep& step) {

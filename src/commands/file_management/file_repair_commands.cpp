@@ -160,6 +160,16 @@ bool ReadPlatformSettings(const CCommandProperties& properties, CaptureFixSettin
                                   ChannelsPerPlatform(settings.platformTypes) * static_cast<int>(platforms)));
     ok = false;
   }
+  std::array<std::vector<float>, 4> corners;
+  bool anyCorner = false;
+  for (int k = 0; k < 4; ++k) {
+    const std::string name = FormatStdString("FP_CORNER%d", k + 1);
+    corners[static_cast<size_t>(k)] = FloatList(properties, name.c_str());
+    anyCorner = anyCorner || !corners[static_cast<size_t>(k)].empty();
+    ok = fits(corners[static_cast<size_t>(k)], 3, name.c_str()) && ok;
+  }
+  // A list of another length than the platforms need is not read past its end.
+  if (!ok) return false;
   settings.platformOrigins.clear();
   for (size_t p = 0; !origins.empty() && p < platforms; ++p) {
     settings.platformOrigins.push_back({origins[3 * p], origins[3 * p + 1], origins[3 * p + 2]});
@@ -171,14 +181,6 @@ bool ReadPlatformSettings(const CCommandProperties& properties, CaptureFixSettin
     settings.calibrationMatrices.push_back(matrix);
   }
   settings.calibrationMatricesGiven = !matrices.empty();
-  std::array<std::vector<float>, 4> corners;
-  bool anyCorner = false;
-  for (int k = 0; k < 4; ++k) {
-    const std::string name = FormatStdString("FP_CORNER%d", k + 1);
-    corners[static_cast<size_t>(k)] = FloatList(properties, name.c_str());
-    anyCorner = anyCorner || !corners[static_cast<size_t>(k)].empty();
-    ok = fits(corners[static_cast<size_t>(k)], 3, name.c_str()) && ok;
-  }
   settings.platformCorners.clear();
   for (size_t p = 0; anyCorner && p < platforms; ++p) {
     std::array<float, 12> platform;

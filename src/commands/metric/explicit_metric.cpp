@@ -11,6 +11,7 @@
 #include "data/row.h"
 #include "expression/named_metrics.h"
 #include "pipeline/parameter_evaluation.h"
+#include "pipeline/parameter_numbers.h"
 #include "workspace/file_list.h"
 
 using namespace kw::metrics;
@@ -79,8 +80,7 @@ bool CCommandMetricExplicit::Execute(CProcessingLog& log, bool) {
     return true;
   }
   const std::string folder = GetValue("RESULT_METRIC_FOLDER");
-  std::vector<std::string> items;
-  GetListValue("METRIC_VALUE", items);
+  const std::vector<std::string> items = kw::pipeline::NumberItemsOf(*this, "METRIC_VALUE");
   std::string item;
   if (items.size() == 1) {
     item = items[0];

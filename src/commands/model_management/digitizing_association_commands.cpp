@@ -86,7 +86,8 @@ CCommandAssociateDigitizingLandmarks::CCommandAssociateDigitizingLandmarks() {
   AddParameter("LANDMARKS", PARAM_TEXT, "", true);
   AddParameter("FRAME", PARAM_TEXT, "1", true);
   AddParameter("COMPUTE_LANDMARK", PARAM_SWITCH, "FALSE", true);
-  DescribeNumber("FRAME", kw::pipeline::FrameNumber().OrExpression());
+  // One frame for every landmark, or one for all of them.
+  DescribeNumber("FRAME", kw::pipeline::FrameNumber().OrExpression().List());
 }
 
 bool CCommandAssociateDigitizingLandmarks::CheckParameters(CCommandProperties& properties, CProcessingLog& log) {

@@ -41,6 +41,22 @@ TEST_F(MetricTest, GenerateMetricProcesses) {
 
 // EACH_KWO_WORKSPACE: every library workspace's GLOBAL pools its files, and the current
 // workspace's GLOBAL pools the workspaces (the deviation over the workspaces' means).
+// Metric_Explicit makes its vector of the items its check took: a signed exponent, a leading '+' and
+// an expression's '+' stay in their item.
+TEST_F(MetricTest, ExplicitMetricTakesTheItemsItsCheckTook) {
+  SelectOne(workspace, kFileA);
+  RunText("Metric_Explicit\n/RESULT_METRIC_NAME=SIGNED\n/METRIC_VALUE=1+0.010e+03+5\n;\n"
+          "Metric_Explicit\n/RESULT_METRIC_NAME=PLUS\n/METRIC_VALUE=+300\n;\n"
+          "Metric_Explicit\n/RESULT_METRIC_NAME=SUM\n/METRIC_VALUE=(1+2)+4\n;\n");
+  EXPECT_EQ(ErrorCount(), 0);
+  ExpectNear(Metric(kFileA, "SIGNED", 0), {1}, 0);
+  ExpectNear(Metric(kFileA, "SIGNED", 1), {10}, 0);
+  ExpectNear(Metric(kFileA, "SIGNED", 2), {5}, 0);
+  ExpectNear(Metric(kFileA, "PLUS"), {300}, 0);
+  ExpectNear(Metric(kFileA, "SUM", 0), {3}, 0);
+  ExpectNear(Metric(kFileA, "SUM", 1), {4}, 0);
+}
+
 TEST_F(MetricTest, GenerateMetricOverLibraryWorkspaces) {
   const std::vector<LibraryWorkspace> library = {{"w1.kwo\\", {"t1.c3d", "t2.c3d"}}, {"w2.kwo\\", {"t3.c3d"}}};
   workspace.files->document.libraryWorkspaces = &library;
