@@ -16,6 +16,7 @@
 #include "core/processing_log.h"
 #include "core/program_messages.h"
 #include "core/safe_write.h"
+#include "core/sample_times.h"
 #include "core/strings.h"
 #include "core/text_lines.h"
 #include "data/c3d/c3d_file.h"
@@ -346,29 +347,29 @@ class Importer {
   // Rates from the first data lines of the time columns of open motion files.
   void ReadTimeColumnRates() {
     std::vector<std::vector<float>> values(columns_.size());
+    std::vector<int> decimals(columns_.size(), 0);
     for (size_t r = 0; r < rows_.size() && r < kRateScanLines; ++r) {
       const std::vector<std::string_view>& cells = RowCells(r);
       for (size_t i = 0; i < columns_.size(); ++i) {
         if (!columns_[i].IsTimeColumn()) continue;
         float time = 0.0f;
         const std::string_view cell = i + 1 < cells.size() ? cells[i + 1] : std::string_view();
-        values[i].push_back(kw::core::ReadFormatCell(cell, form_, time) == kw::core::FileCell::number ? time
-                            : kw::core::IsMissingField(cell)                                          ? 0.0f
-                                                             : kMissing);
+        const bool number = kw::core::ReadFormatCell(cell, form_, time) == kw::core::FileCell::number;
+        values[i].push_back(number ? time : kw::core::IsMissingField(cell) ? 0.0f : kMissing);
+        if (number) decimals[i] = std::max(decimals[i], kw::core::WrittenDecimals(cell));
       }
     }
     for (size_t i = 0; i < columns_.size(); ++i) {
       Column& c = columns_[i];
-      if (!c.IsTimeColumn() || values[i].size() < 2) continue;
-      float sum = 0.0f;
-      for (size_t k = 1; k < values[i].size(); ++k) sum += values[i][k] - values[i][k - 1];
-      if (!std::isfinite(sum) || !(sum > 0.0f)) continue;  // equal, falling or missing times give no rate
-      const double rate = static_cast<double>(values[i].size() - 1) / sum;
-      if (!std::isfinite(rate) || rate > kMaximumRate) continue;
-      const float rounded = static_cast<float>(RoundHalfAway(rate));
-      if (EqualNoCase(c.name, "TIME")) c.pointRate = rounded;
-      if (EqualNoCase(c.name, "ANALOGTIME")) c.analogRate = rounded;
-      if (EqualNoCase(c.name, "DERIVEDTIME")) c.derivedRate = rounded;
+      if (!c.IsTimeColumn() || values[i].size() < 2 || values[i].front() == kMissing || values[i].back() == kMissing)
+        continue;
+      // Equal, falling or missing times give no rate.
+      const double rate = kw::core::RateOfWrittenTimes(values[i].front(), values[i].back(), values[i].size() - 1, decimals[i]);
+      if (!(rate > 0.0) || rate > kMaximumRate) continue;
+      const float given = static_cast<float>(rate);
+      if (EqualNoCase(c.name, "TIME")) c.pointRate = given;
+      if (EqualNoCase(c.name, "ANALOGTIME")) c.analogRate = given;
+      if (EqualNoCase(c.name, "DERIVEDTIME")) c.derivedRate = given;
     }
   }
 
