@@ -260,7 +260,11 @@ class Importer {
     std::istringstream in = Open();  // not the number rule: lines only
     std::string lines[5];
     NextLine(in, lines[0], false, false);
-    for (int i = 1; i < 5; ++i) NextLine(in, lines[i], false, true);
+    // Names may hold blanks: a line of tabs is cut at its tabs only, a line without one at its blanks.
+    for (int i = 1; i < 5; ++i) {
+      NextLine(in, lines[i], false, false);
+      if (lines[i].find('\t') == std::string::npos) SpaceRunsToTabs(lines[i]);
+    }
     const int32_t n = CountLineFields(true, lines[0]);
     for (int i = 1; i < 4; ++i) {
       if (CountLineFields(true, lines[i]) != n) return false;
