@@ -18,6 +18,7 @@
 #include "core/safe_write.h"
 #include "core/sample_times.h"
 #include "core/strings.h"
+#include "core/tab_cells.h"
 #include "core/text_lines.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
@@ -855,8 +856,14 @@ bool ImportTabDelimitedSignals(std::string& path, CProcessingLog& log) {
 }
 
 std::string FormatTabDelimitedSignals(const std::vector<std::string>& names, const std::vector<std::string>& types,
-                                      const std::vector<std::string>& folders) {
+                                      const std::vector<std::string>& folders, std::vector<std::string>* warnings,
+                                      const std::string& path) {
   std::string lines[5] = {"", "", "", "", "FRAME"};
+  const auto cell = [&](std::string& line, const std::string& text, const std::string& what) {
+    if (!kw::core::AppendTabCellChanged(line, text) || warnings == nullptr) return;
+    std::string warning = kw::core::TabCellWarning(path, what, text);
+    if (std::find(warnings->begin(), warnings->end(), warning) == warnings->end()) warnings->push_back(std::move(warning));
+  };
   std::vector<OutputColumn> columns;
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   const size_t count = std::min({names.size(), types.size(), folders.size()});
@@ -877,10 +884,10 @@ std::string FormatTabDelimitedSignals(const std::vector<std::string>& names, con
                                : row->componentsUsed;
       for (int32_t c = 0; c < used; ++c) {
         for (std::string& line : lines) line += '\t';
-        lines[0] += file->GetFileName();
-        lines[1] += names[k];
-        lines[2] += types[k];
-        lines[3] += folders[k];
+        cell(lines[0], file->GetFileName(), "file name");
+        cell(lines[1], names[k], "signal name of " + types[k]);
+        cell(lines[2], types[k], "signal type");
+        cell(lines[3], folders[k], "folder name");
         if (c < 3) lines[4] += static_cast<char>('X' + c);
         OutputColumn column{row, c, analogRate ? spf * stride : stride, analogRate ? frames / spf : frames};
         columns.push_back(column);
@@ -903,14 +910,21 @@ std::string FormatTabDelimitedSignals(const std::vector<std::string>& names, con
 }
 
 bool ExportTabDelimitedSignals(std::string& path, const std::vector<std::string>& names,
-                               const std::vector<std::string>& types, const std::vector<std::string>& folders) {
+                               const std::vector<std::string>& types, const std::vector<std::string>& folders,
+                               CProcessingLog* log) {
   if (path.empty()) {
     std::optional<std::string> chosen = AskPath("Save As");
     if (!chosen) return false;
     path = *chosen;
   }
-  const std::string text = FormatTabDelimitedSignals(names, types, folders);
+  std::vector<std::string> warnings;
+  const std::string text = FormatTabDelimitedSignals(names, types, folders, &warnings, path);
   const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(path, text);
+  if (log != nullptr) {
+    for (const std::string& warning : warnings) log->AddString("\t" + warning, LOG_WARNING);
+    if (!written) log->AddString("\tError! " + written.Describe(path), LOG_ERROR);
+    return static_cast<bool>(written);
+  }
   if (!written) {
     kw::platform::MessageBoxRequest box;
     box.text = "Error! " + written.Describe(path);
