@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "data/data_table.h"
 #include "data/row.h"
 #include "data/signal_types.h"
+#include "pipeline/command_table.h"
 #include "support/command_output.h"
 
 namespace batch {
@@ -328,6 +331,44 @@ TEST_F(BatchRoundTripsTest, LongTrialsAndManySignalsComeBackWhole) {
   wide.channels = {"A"};
   wide.value = [](size_t signal, int frame) { return static_cast<float>(signal) * 10.0f + static_cast<float>(frame); };
   RunFormats(wide);
+}
+
+// The formats above are the command table's: each writer of the table is a row's writer, or its
+// files are C3D (read back by their own tests), or the program reads them as no trial's values and
+// names, or no reader of the program opens them.
+TEST_F(BatchRoundTripsTest, EveryWriterOfTheCommandTableIsPlaced) {
+  const std::map<std::string, const char*> placed = {
+      {"File_Save", "the workspace file, as File_Save_As writes it"},
+      {"Export_C3DFile", "C3D"}, {"Export_Polygon_C3DFile", "C3D"}, {"Open_Peak_C3DFile", "C3D"},
+      {"Open_MAC_C3DFile", "C3D"}, {"Fix_MAC_Eva7_C3DFile", "C3D"}, {"Fix_Hulbos_C3DFile", "C3D"},
+      {"Merge_Aurora_Files", "signal text of the active trial, from Aurora files a batch run lacks"},
+      {"Event_Save_TPR_Signal", "a pattern for the event search, no trial"},
+      {"Save_Model_Template", "a model"}, {"Save_Model_Template_XML", "a model"},
+      {"Save_Landmark_To_Qelvo_Database", "a landmark database"},
+      {"Call_MFile", "a MAT file for the M-file, as Export_Data_To_Matfile writes it"},
+      {"Export_Data_To_Matlab", "the MATLAB session, no file"},
+      {"Export_3D_Animation_To_Image", "not read"}, {"Export_3D_Animation_To_Video", "not read"},
+      {"Export_3DSSPP_Batch_File", "not read"}, {"Export_Acclaim_File", "not read"}, {"Export_FBX_File", "not read"},
+      {"Export_HTR_File", "not read"}, {"Test_Animation_Export", "not read"},
+      {"Export_Signals_To_XML_Graph", "not read"}, {"Export_Metric_Table_To_ODT", "not read"},
+      {"Export_Signals_To_ODT_Graph", "not read"}, {"Export_Graph", "not read"},
+      {"Export_Signals_To_XML_Metric_Table", "not read"}, {"Export_Metric_Table", "not read"},
+      {"Print_Report", "not read"}, {"Covariance_Matrix", "not read"},
+  };
+  RoundTripTrial spec;
+  spec.markers = {"M"};
+  std::set<std::string> rows;
+  for (const WrittenFormat& format : WrittenFormats(spec)) rows.insert(format.write.substr(0, format.write.find('\n')));
+  std::set<std::string> writers;
+  for (size_t i = 0; i < kw::pipeline::kCommandTableSize; ++i) {
+    if (kw::pipeline::kCommandTable[i].output == nullptr) continue;
+    const std::string names = kw::pipeline::kCommandTable[i].names;
+    const std::string name = names.substr(0, names.find('|'));
+    writers.insert(name);
+    EXPECT_NE(rows.count(name) + placed.count(name), 0u) << name << " writes a format no row reads back";
+    EXPECT_FALSE(rows.count(name) != 0 && placed.count(name) != 0) << name;
+  }
+  for (const auto& [name, why] : placed) EXPECT_EQ(writers.count(name), 1u) << name << " (" << why << ")";
 }
 
 // A trial whose file name holds a tab, written by each writer of signal text (the export, Call_EXE's
