@@ -89,19 +89,7 @@ std::vector<std::vector<std::string>> CsvTabRows(const fs::path& path) {
       "python3 -c 'import csv, sys\nfor row in csv.reader(open(sys.argv[1], newline=\"\", encoding=\"utf-8\"), "
       "delimiter=\"\\t\", quoting=csv.QUOTE_NONE):\n    print(\"\\x1f\".join(row))' '" +
       path.string() + "'");
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) {
-    std::vector<std::string> cells;
-    size_t begin = 0;
-    for (size_t cut = line.find('\x1f'); cut != std::string::npos; cut = line.find('\x1f', begin)) {
-      cells.push_back(line.substr(begin, cut - begin));
-      begin = cut + 1;
-    }
-    cells.push_back(line.substr(begin));
-    rows.push_back(std::move(cells));
-  }
-  return rows;
+  return SplitRows(out, '\x1f');
 }
 
 std::string PrintfFixed(float value) {
