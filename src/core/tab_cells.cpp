@@ -1,5 +1,7 @@
 #include "core/tab_cells.h"
 
+#include <algorithm>
+
 namespace kw::core {
 
 bool AppendTabCellChanged(std::string& out, std::string_view text) {
@@ -26,6 +28,13 @@ std::string TabCellWarning(std::string_view file, std::string_view what, std::st
   AppendTabCellChanged(cell, name);
   return "Warning! " + std::string(file) + ": the " + std::string(what) + " \"" + shown +
          "\" holds a tab or a line end, which a cell of the text cannot hold; it is written \"" + cell + "\"";
+}
+
+void AppendNameCell(std::string& out, std::string_view name, std::string_view file, std::string_view what,
+                    std::vector<std::string>* warnings) {
+  if (!AppendTabCellChanged(out, name) || warnings == nullptr) return;
+  std::string warning = TabCellWarning(file, what, name);
+  if (std::find(warnings->begin(), warnings->end(), warning) == warnings->end()) warnings->push_back(std::move(warning));
 }
 
 }  // namespace kw::core

@@ -141,10 +141,8 @@ std::vector<std::string> BuildSignalTextHeader(const std::vector<CExportColumn>&
                                                const std::string& path) {
   std::vector<std::string> lines(5);
   lines[4] = "ITEM";
-  const auto cell = [&](std::string& line, const std::string& text, const char* what) {
-    if (!kw::core::AppendTabCellChanged(line, text) || warnings == nullptr) return;
-    std::string warning = kw::core::TabCellWarning(path, what, text);
-    if (std::find(warnings->begin(), warnings->end(), warning) == warnings->end()) warnings->push_back(std::move(warning));
+  const auto cell = [&](std::string& line, const std::string& text, const std::string& what) {
+    kw::core::AppendNameCell(line, text, path, what, warnings);
   };
   for (const CExportColumn& column : columns) {
     for (std::string& line : lines) line += '\t';
@@ -153,7 +151,7 @@ std::vector<std::string> BuildSignalTextHeader(const std::vector<CExportColumn>&
     } else {
       cell(lines[0], fileLabelText ? fileLabelText(column.fileLabel) : column.fileLabel, "file name");
     }
-    cell(lines[1], column.name, ("signal name of " + SignalTypeName(column.type)).c_str());
+    cell(lines[1], column.name, "signal name of " + SignalTypeName(column.type));
     lines[2] += SignalTypeName(column.type);
     cell(lines[3], FolderNameFromFlag(IsProcessedFolderName(column.folder), CanonicalFolderName(column.folder)),
          "folder name");

@@ -860,9 +860,7 @@ std::string FormatTabDelimitedSignals(const std::vector<std::string>& names, con
                                       const std::string& path) {
   std::string lines[5] = {"", "", "", "", "FRAME"};
   const auto cell = [&](std::string& line, const std::string& text, const std::string& what) {
-    if (!kw::core::AppendTabCellChanged(line, text) || warnings == nullptr) return;
-    std::string warning = kw::core::TabCellWarning(path, what, text);
-    if (std::find(warnings->begin(), warnings->end(), warning) == warnings->end()) warnings->push_back(std::move(warning));
+    kw::core::AppendNameCell(line, text, path, what, warnings);
   };
   std::vector<OutputColumn> columns;
   CWorkspaceFileList* files = g_pWorkspaceFileList;
