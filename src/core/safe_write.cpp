@@ -605,6 +605,29 @@ std::string WrittenBesideRefusal(const std::string& named, const std::string& pa
          " is written in its own place, never through a link";
 }
 
+std::string WrittenBesidePath(const std::string& named, const std::string& path) {
+  struct stat found {};
+  if (named.empty() || path.empty() || named == path || ::lstat(named.c_str(), &found) != 0 || !S_ISLNK(found.st_mode))
+    return path;
+  const std::string reached = Resolved(named);
+  if (reached == named) return path;  // a link to nothing is replaced by the file itself
+  std::error_code error;
+  const fs::path given = fs::absolute(fs::path(named), error).lexically_normal();
+  const fs::path beside = fs::absolute(fs::path(path), error).lexically_normal();
+  if (error || given.parent_path() != beside.parent_path()) return path;  // placed elsewhere on purpose
+  const std::string link = given.filename().string(), own = beside.filename().string();
+  const fs::path target(reached);
+  const std::string reachedName = target.filename().string();
+  size_t shared = 0;
+  while (shared < link.size() && shared < own.size() && link[shared] == own[shared]) ++shared;
+  const std::string ending = link.substr(shared);
+  std::string name = own;
+  if (reachedName.size() >= ending.size() &&
+      reachedName.compare(reachedName.size() - ending.size(), ending.size(), ending) == 0)
+    name = reachedName.substr(0, reachedName.size() - ending.size()) + own.substr(shared);
+  return (target.parent_path() / name).string();
+}
+
 PreparedWrite PrepareSafeWrite(const std::string& path, const std::function<bool(const std::string&)>& write,
                                bool stamp, const std::function<void(const PreparedWrite&)>& whileSyncing) {
   return PreparedWrite::Prepare(path, write, stamp, whileSyncing, {});
@@ -621,13 +644,15 @@ ScopedWrittenBeside::ScopedWrittenBeside(std::string named) : named_(std::move(n
 
 ScopedWrittenBeside::~ScopedWrittenBeside() { t_writtenBeside = previous_; }
 
-PreparedWrite PreparedWrite::Prepare(const std::string& path, const std::function<bool(const std::string&)>& write,
+PreparedWrite PreparedWrite::Prepare(const std::string& asked, const std::function<bool(const std::string&)>& write,
                                      bool stamp, const std::function<void(const PreparedWrite&)>& whileSyncing,
                                      const std::string& besideGiven) {
   const std::string beside =
       !besideGiven.empty() || t_writtenBeside == nullptr
           ? besideGiven
-          : (t_writtenBeside->named_.empty() ? path : t_writtenBeside->named_);
+          : (t_writtenBeside->named_.empty() ? asked : t_writtenBeside->named_);
+  // A file written beside another is asked of the guard, refused and written in its own place.
+  const std::string path = beside.empty() ? asked : WrittenBesidePath(beside, asked);
   PreparedWrite prepared;
   prepared.target_ = path;
   prepared.requested_ = path;

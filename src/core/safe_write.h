@@ -111,7 +111,8 @@ SafeWriteResult SafeWriteBytes(const std::string& path, std::string_view bytes);
 PreparedWrite PrepareSafeWriteBytes(const std::string& path, std::string_view bytes);
 
 // A file a writer writes beside the one it is named for (named: a workspace's index, a pair's other
-// file, the other files of a set, a page's numbered companions) is written in its own place only:
+// file, the other files of a set, a page's numbered companions) goes where WrittenBesidePath places
+// it (the result's TargetPath and RequestedPath name that place), and is written there only:
 // a symbolic link there is not followed, as no one named the file it reaches (another
 // workspace's, any other), and the write is refused at the stage refused with the reason
 // WrittenBesideRefusal gives, nothing written. The guard is asked first, as by every write. A hard
@@ -119,6 +120,16 @@ PreparedWrite PrepareSafeWriteBytes(const std::string& path, std::string_view by
 PreparedWrite PrepareSafeWriteBeside(const std::string& named, const std::string& path,
                                      const std::function<bool(const std::string& temporaryPath)>& write);
 PreparedWrite PrepareSafeWriteBytesBeside(const std::string& named, const std::string& path, std::string_view bytes);
+// Where a file written beside named, made from its name as path, goes: path itself, but where
+// named is a symbolic link that reaches a file (through any number of links, relative or not) and
+// path lies in the link's folder, beside the file the link names, so that the files of a set stay
+// together whichever name their first is reached by, and a reader that follows the link finds them
+// there (WrittenBesidePath(named, named + ".kwx") is that file's name + ".kwx"). Its name is made
+// from that file's name as it was made from the link's: the link's ending past what the two names
+// share ("sf" of walk.asf, walk.amc) replaced by path's ("mc"); a file whose name has not that ending
+// keeps path's name, in that file's folder. Every writer of files beside another places them so
+// (PrepareSafeWriteBeside and ScopedWrittenBeside do), and so does every reader of such a set.
+std::string WrittenBesidePath(const std::string& named, const std::string& path);
 // While it lives, the thread's safe writes are of files written beside named, under the rule of
 // PrepareSafeWriteBeside (an image set's numbered images, made from the name they were given, written
 // through a layer that knows nothing of it).

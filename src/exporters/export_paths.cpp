@@ -51,11 +51,15 @@ void WarnOfTornSet(const std::vector<std::string>& paths, CProcessingLog& log) {
 
 bool WriteExportFileSet(const std::vector<std::pair<std::string, std::string>>& files, CProcessingLog& log,
                         bool logWritten, const FileSetCheck& check, size_t named) {
+  // Where each file goes: the one named where it is named, the others beside it.
+  const std::string& main = files.at(named).first;
+  std::vector<std::string> placed;
+  for (const auto& [path, text] : files) placed.push_back(&path == &main ? path : kw::core::WrittenBesidePath(main, path));
   std::string others;  // the files of the set, for the failure line
-  for (const auto& [path, text] : files) others += (others.empty() ? "" : ", ") + path;
+  for (const std::string& path : placed) others += (others.empty() ? "" : ", ") + path;
   if (check) {
     std::vector<std::string> old, paths;
-    for (const auto& [path, text] : files) {
+    for (const std::string& path : placed) {
       std::optional<std::string> bytes = ReadOldOutput(path);
       if (!bytes) break;
       old.push_back(std::move(*bytes));
@@ -67,13 +71,13 @@ bool WriteExportFileSet(const std::vector<std::pair<std::string, std::string>>& 
   prepared.reserve(files.size());
   std::string failedPath;
   kw::core::SafeWriteResult result;
-  const std::string& main = files.at(named).first;
-  for (const auto& [path, text] : files) {
-    prepared.push_back(&path == &main ? kw::core::PrepareSafeWriteBytes(path, text)
-                                      : kw::core::PrepareSafeWriteBytesBeside(main, path, text));
+  for (size_t i = 0; i < files.size(); ++i) {
+    const auto& [path, text] = files[i];
+    prepared.push_back(i == named ? kw::core::PrepareSafeWriteBytes(path, text)
+                                  : kw::core::PrepareSafeWriteBytesBeside(main, path, text));
     if (!prepared.back()) {
       result = prepared.back().Result();
-      failedPath = path;
+      failedPath = placed[i];
       break;
     }
   }
@@ -81,7 +85,7 @@ bool WriteExportFileSet(const std::vector<std::pair<std::string, std::string>>& 
     std::vector<kw::core::PreparedWrite*> writes;
     for (kw::core::PreparedWrite& write : prepared) writes.push_back(&write);
     result = kw::core::CommitTogether(writes);
-    if (!result) failedPath = files.front().first;
+    if (!result) failedPath = placed.front();
   }
   if (!result) {
     for (kw::core::PreparedWrite& write : prepared) write.Abandon();
@@ -89,7 +93,7 @@ bool WriteExportFileSet(const std::vector<std::pair<std::string, std::string>>& 
     return false;
   }
   if (logWritten)
-    for (const auto& [path, text] : files) log.AddMessageArg(24009, path);
+    for (const std::string& path : placed) log.AddMessageArg(24009, path);
   return true;
 }
 

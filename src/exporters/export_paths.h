@@ -29,7 +29,9 @@ bool WriteExportFile(const std::string& path, const std::string& text, CProcessi
 // (24009) when logWritten. When check (of the old files' bytes, all there) finds them of two
 // exports (a save cut short between the renames), a warning says so before all are replaced.
 // files[named] is the one the export is named for; the others are written beside it, in their own
-// places (kw::core::PrepareSafeWriteBeside: a symbolic link there refuses the set).
+// places (kw::core::PrepareSafeWriteBeside: a symbolic link there refuses the set), which are beside
+// the file it names where files[named] is a link (kw::core::WrittenBesidePath), and are read and
+// logged there.
 using FileSetCheck = std::function<PairCheck(const std::vector<std::string>& texts)>;
 bool WriteExportFileSet(const std::vector<std::pair<std::string, std::string>>& files, CProcessingLog& log,
                         bool logWritten, const FileSetCheck& check = {}, size_t named = 0);

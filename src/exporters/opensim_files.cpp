@@ -170,14 +170,16 @@ bool WriteLoggedSet(const std::vector<std::tuple<std::string, std::string, const
     prepared.push_back(prepared.empty() || kw::core::IsWriteBack(path)
                            ? kw::core::PrepareSafeWriteBytes(path, text)
                            : kw::core::PrepareSafeWriteBytesBeside(std::get<0>(files.front()), path, text));
-    if (!prepared.back()) return failed(path, what, prepared.back().Result());
+    if (!prepared.back()) return failed(prepared.back().RequestedPath(), what, prepared.back().Result());
   }
   std::vector<kw::core::PreparedWrite*> writes;
   for (kw::core::PreparedWrite& write : prepared) writes.push_back(&write);
   if (const kw::core::SafeWriteResult result = kw::core::CommitTogether(writes); !result)
     return failed(std::get<0>(files.front()), std::get<2>(files.front()), result);
-  for (const auto& [path, text, what] : files)
-    log.AddString("\tOpenSim " + std::string(what) + " written: " + path, LOG_INFORMATION);
+  // Each where it went: beside a first file named through a link, the files lie beside the file it names.
+  for (size_t i = 0; i < files.size(); ++i)
+    log.AddString("\tOpenSim " + std::string(std::get<2>(files[i])) + " written: " + prepared[i].RequestedPath(),
+                  LOG_INFORMATION);
   return true;
 }
 

@@ -128,9 +128,10 @@ std::string WorkspaceFileReplacedBy(const std::string& path) {
   }
   if (const std::string workspace = WorkspaceDocumentPath(); !workspace.empty()) {
     if (!ownName(workspace) && same(workspace)) return "the workspace " + workspace + ", which is open";
-    // Its index belongs to it: the workspace's own save replaces the two together.
-    if (!ownName(workspace + ".kwx") && same(workspace + ".kwx"))
-      return "the index " + workspace + ".kwx of the workspace, which is open";
+    // Its index belongs to it (beside the file a link names): the workspace's own save replaces the
+    // two together.
+    const std::string index = kw::core::WrittenBesidePath(workspace, workspace + ".kwx");
+    if (!ownName(index) && same(index)) return "the index " + index + " of the workspace, which is open";
   }
   for (const std::string& script : RunningScriptPaths())
     if (same(script)) return "the script " + script + ", which the run is reading";

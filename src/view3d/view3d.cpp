@@ -533,7 +533,7 @@ bool CView3d::PrepareImage(const std::string& path, int32_t w, int32_t h, const 
                                   : "the file could not be written";
     return false;
   }
-  written = target;
+  written = prepared.RequestedPath();  // an image written beside another goes where that places it
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -24,7 +25,13 @@
 #include "app/batch_run.h"
 #include "batch_fixture.h"
 #include "support/as_nobody.h"
+#include "core/safe_write.h"
+#include "exporters/acclaim_files.h"
+#include "exporters/batch_3dsspp.h"
+#include "exporters/odt_chart.h"
+#include "exporters/polygon_export.h"
 #include "pipeline/command_table.h"
+#include "workspace/document/workspace_library.h"
 #include "kestrova_test_paths.h"
 
 namespace batch {
@@ -697,6 +704,141 @@ TEST_F(BatchReadFilesTest, AWorkspaceSavedThroughALinkNamesTheIndexItRefuses) {
   EXPECT_EQ(out.find(link.string() + ".kwx"), std::string::npos) << out;
   EXPECT_TRUE(ReadAll(trial) == walk);
   EXPECT_EQ(ReadAll((far / "x.kwo").string()), "old workspace");
+}
+
+// A workspace opened through a link has its index beside the file the link names: no output of the
+// run replaces that index, which the workspace's own save replaces with it.
+TEST_F(BatchReadFilesTest, AWorkspaceOpenedThroughALinkKeepsTheIndexBesideTheFileItNames) {
+  const fs::path far = fs::path(settings.folder.path()) / "far";
+  fs::create_directories(far);
+  const std::string workspace = (far / "x.kwo").string(), index = workspace + ".kwx";
+  std::string out;
+  ASSERT_EQ(Run("", "File_Save_As\n/FILE_NAME=" + workspace + "\n;\n", out), 0) << out;
+  const std::string link = (folder / "w.kwo").string(), saved = ReadAll(index);
+  fs::create_symlink(workspace, link);
+  const std::string script = (folder / "export.kss").string();
+  std::ofstream(script, std::ios::binary) << "Export_Data_To_Ascii_File\n/FILE_NAME=" << index
+                                          << "\n/SIGNAL_TYPES=TARGET\n/SIGNAL_NAMES=R_ASIS\n;\n";
+  EXPECT_EQ(Batch("'" + link + "' -s '" + script + "' --batch", out, folder.string()), kw::app::kBatchLoggedErrors) << out;
+  EXPECT_TRUE(LineHolding(out, {"Error!", index, "would replace", "the index " + index + " of the workspace"})) << out;
+  EXPECT_TRUE(ReadAll(index) == saved) << "the open workspace's index was replaced";
+}
+
+// Every writer of a set of files (the table's rows of two or more), its first file named through a
+// link to a file in another folder (a lab's trials on a share, linked into a session folder): a
+// plain link, a link to a link, a relative link and a link in a folder named with spaces and a
+// decimal comma. The set is written beside the file the link names, each name made from that
+// file's as from the link's, the log names where each went, and nothing appears beside the link;
+// the program's own check of the set, reading the first file through the link and the others where
+// the rule places them, takes them as one export's. A hard link is a name only: the file named is
+// replaced there, its set beside it, and the file it shared keeps its bytes.
+TEST_F(BatchReadFilesTest, ASetNamedThroughALinkIsWrittenBesideTheFileTheLinkNames) {
+  using kw::exporters::PairCheck;
+  // Each set's own reader: the program's check of its files (in the table's order) as one export's.
+  const std::map<std::string, std::function<PairCheck(const std::vector<std::string>&)>> readers = {
+      {"File_Save_As",
+       [](const std::vector<std::string>& t) {
+         const std::optional<kw::core::FileStamp> stamp = ReadIndexStamp(t[1]);
+         return stamp && stamp->size == t[0].size() && stamp->hash == kw::core::ContentHashOf(t[0]) ? PairCheck::matches
+                                                                                                     : PairCheck::differs;
+       }},
+      {"Export_Polygon_C3DFile", [](const std::vector<std::string>& t) { return kw::exporters::CheckPolygonPair(t[1], t[0]); }},
+      {"Export_Signals_To_XML_Graph", [](const std::vector<std::string>& t) { return kw::exporters::CheckGraphXmlSet(t); }},
+      {"Export_Acclaim_File", [](const std::vector<std::string>& t) { return kw::exporters::CheckAcclaimPair(t[0], t[1]); }},
+      {"Export_3DSSPP_Batch_File", [](const std::vector<std::string>& t) { return kw::exporters::CheckBatchPair(t[0], t[1]); }},
+  };
+  enum class Way { link, linkToLink, relativeLink, spacedFolder, hardLink };
+  const std::pair<Way, const char*> ways[] = {{Way::link, "a link"},
+                                              {Way::linkToLink, "a link to a link"},
+                                              {Way::relativeLink, "a relative link"},
+                                              {Way::spacedFolder, "a link in a folder with spaces and a decimal comma"},
+                                              {Way::hardLink, "a hard link"}};
+  int k = 0;
+  for (const auto& [way, what] : ways) {
+    SCOPED_TRACE(what);
+    const fs::path outside = fs::path(settings.folder.path());
+    const fs::path share = outside / ("shared " + std::to_string(k) + ",5"), hops = outside / ("hops" + std::to_string(k));
+    const fs::path session = way == Way::spacedFolder ? folder / "session 1,5" : folder;
+    fs::create_directories(share);
+    fs::create_directories(hops);
+    fs::create_directories(session);
+    struct Tried {
+      const Writer* writer;
+      std::vector<std::string> members;  // as the writer names them: the first the link
+      std::string reached;               // the file the link names
+    };
+    std::vector<Tried> tried;
+    std::string script = prefix + extras;
+    for (const Writer& writer : kWriters) {
+      if (writer.members.size() < 2 || writer.eachNamed) continue;
+      // A trial's tool export is named beside the trial, whatever folder holds the link.
+      if (way == Way::spacedFolder && writer.naming == Naming::trialNamed) continue;
+      const std::string name = (session / ("w" + std::to_string(k) + "_" + writer.command + ".out")).string();
+      Tried t{&writer, Members(writer, name), {}};
+      for (const std::string& member : t.members) fs::remove(member);
+      const fs::path link = t.members.front();
+      t.reached = (share / ("far_" + link.filename().string())).string();
+      std::ofstream(t.reached, std::ios::binary) << "old main";
+      switch (way) {
+        case Way::link:
+        case Way::spacedFolder: fs::create_symlink(t.reached, link); break;
+        case Way::linkToLink:
+          fs::create_symlink(t.reached, hops / link.filename());
+          fs::create_symlink(hops / link.filename(), link);
+          break;
+        case Way::relativeLink: fs::create_symlink(fs::relative(t.reached, link.parent_path()), link); break;
+        case Way::hardLink: fs::create_hard_link(t.reached, link); break;
+      }
+      script += Script(writer, writer.naming == Naming::trialNamed ? std::string() : name);
+      tried.push_back(std::move(t));
+    }
+    ASSERT_GE(tried.size(), way == Way::spacedFolder ? 3u : 5u);
+    const auto listing = [](const fs::path& at) {
+      std::set<std::string> names;
+      for (const auto& entry : fs::recursive_directory_iterator(at)) names.insert(entry.path().string());
+      return names;
+    };
+    const fs::path other = way == Way::hardLink ? share : session;  // where no file may appear
+    std::set<std::string> before = listing(other);
+    if (other == folder) before.insert((folder / "run.kss").string());  // the script the run reads
+    std::string out;
+    ASSERT_EQ(Run("", script, out), 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+    EXPECT_EQ(listing(other), before) << "a file appeared in " << other;
+    for (const Tried& t : tried) {
+      const std::string command = t.writer->command;
+      SCOPED_TRACE(command);
+      const fs::path link = t.members.front();
+      std::vector<std::string> texts{ReadAll(link.string())};
+      for (size_t i = 1; i < t.members.size(); ++i) {
+        const fs::path asked = t.members[i];
+        const std::string placed = way == Way::hardLink ? asked.string()
+                                                        : (share / ("far_" + asked.filename().string())).string();
+        EXPECT_EQ(kw::core::WrittenBesidePath(link.string(), asked.string()), placed);
+        ASSERT_TRUE(fs::is_regular_file(placed)) << placed << " was not written:\n" << out;
+        if (way != Way::hardLink) {
+          EXPECT_FALSE(fs::exists(fs::symlink_status(asked))) << asked << " was written beside the link";
+          EXPECT_EQ(out.find(asked.string()), std::string::npos) << "the log names " << asked;
+          if (command != "File_Save_As") EXPECT_NE(out.find(placed), std::string::npos) << "the log does not name " << placed;
+        }
+        texts.push_back(ReadAll(placed));
+      }
+      if (way == Way::hardLink) {
+        EXPECT_EQ(ReadAll(t.reached), "old main");
+        EXPECT_EQ(fs::hard_link_count(link), 1u);
+      } else {
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_NE(ReadAll(t.reached), "old main");
+      }
+      const auto reader = readers.find(command);
+      if (reader == readers.end()) {
+        ADD_FAILURE() << command << " writes a set that no reader here checks";
+      } else {
+        EXPECT_EQ(reader->second(texts), PairCheck::matches);
+      }
+      for (const std::string& member : t.members) fs::remove(member);
+    }
+    ++k;
+  }
 }
 
 // Every writer given a folder for one of its files (the one named, or a middle or last file of a

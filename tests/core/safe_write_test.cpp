@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -490,4 +491,73 @@ TEST(SafeWrite, PreparedWritesCommitTogetherOrLeaveNothing) {
   }
   EXPECT_EQ(scratch.ReadBytes("a.kwo"), "new a");
   EXPECT_EQ(EntryCount(scratch.path()), 2u);
+}
+
+// A file written beside one named through a symbolic link goes beside the file the link names,
+// its name made from that file's name as it was made from the link's; anything else stays where it
+// was asked. Written so, it lands there and nothing appears beside the link.
+TEST(SafeWrite, AFileWrittenBesideALinkGoesBesideTheFileTheLinkNames) {
+  namespace fs = std::filesystem;
+  ScratchFolder scratch;
+  const fs::path root = fs::canonical(scratch.path());
+  const fs::path session = root / "session 1,5", share = root / "share", hops = root / "hops", other = root / "other";
+  for (const fs::path& folder : {session, share, hops, other}) fs::create_directories(folder);
+  enum class Made { link, relativeLink, linkToLink, plain, hardLink, dangling };
+  struct Case {
+    const char* named;   // in the session folder
+    Made made;
+    const char* reached; // in the share folder
+    std::string companion;  // asked for: in the session folder, or as given when it has a folder
+    std::string placed;     // where it goes
+  };
+  const std::vector<Case> cases = {
+      {"walk.asf", Made::link, "walk.asf", "walk.amc", (share / "walk.amc").string()},
+      {"trial.asf", Made::link, "far.asf", "trial.amc", (share / "far.amc").string()},
+      {"ws.kwo", Made::link, "x.kwo", "ws.kwo.kwx", (share / "x.kwo.kwx").string()},
+      {"g_SS.xml", Made::link, "h_SS.xml", "g_TT.xml", (share / "h_TT.xml").string()},
+      {"page.svg", Made::link, "p.svg", "page1.svg", (share / "p1.svg").string()},
+      // The file reached has not the link's ending: the companion keeps its name, in that folder.
+      {"set_SS.xml", Made::link, "other.txt", "set_CA.xml", (share / "set_CA.xml").string()},
+      {"rel.asf", Made::relativeLink, "r.asf", "rel.amc", (share / "r.amc").string()},
+      {"hop.asf", Made::linkToLink, "end.asf", "hop.amc", (share / "end.amc").string()},
+      {"plain.asf", Made::plain, "", "plain.amc", (session / "plain.amc").string()},
+      {"hard.asf", Made::hardLink, "hard.asf", "hard.amc", (session / "hard.amc").string()},
+      {"gone.asf", Made::dangling, "missing.asf", "gone.amc", (session / "gone.amc").string()},
+      // Placed in another folder on purpose (a destination folder given): it stays there.
+      {"dest.asf", Made::link, "d.asf", (other / "dest.amc").string(), (other / "dest.amc").string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    const fs::path named = session / c.named;
+    const fs::path reached = share / c.reached;
+    if (c.made != Made::dangling && c.made != Made::plain) std::ofstream(reached, std::ios::binary) << "main";
+    switch (c.made) {
+      case Made::link: fs::create_symlink(reached, named); break;
+      case Made::relativeLink: fs::create_symlink(fs::path("..") / "share" / c.reached, named); break;
+      case Made::linkToLink:
+        fs::create_symlink(reached, hops / "mid.asf");
+        fs::create_symlink(hops / "mid.asf", named);
+        break;
+      case Made::plain: std::ofstream(named, std::ios::binary) << "main"; break;
+      case Made::hardLink: fs::create_hard_link(reached, named); break;
+      case Made::dangling: fs::create_symlink(reached, named); break;
+    }
+    const std::string asked =
+        fs::path(c.companion).has_parent_path() ? c.companion : (session / c.companion).string();
+    EXPECT_EQ(kw::core::WrittenBesidePath(named.string(), asked), c.placed);
+    const std::set<std::string> before = [&] {
+      std::set<std::string> names;
+      for (const auto& entry : fs::directory_iterator(session)) names.insert(entry.path().filename().string());
+      return names;
+    }();
+    kw::core::PreparedWrite write = kw::core::PrepareSafeWriteBytesBeside(named.string(), asked, "companion");
+    ASSERT_TRUE(write) << write.Result().Describe(asked);
+    EXPECT_EQ(write.RequestedPath(), c.placed);
+    ASSERT_TRUE(write.Commit());
+    EXPECT_EQ(scratch.ReadBytes(fs::relative(c.placed, root).string()), "companion");
+    std::set<std::string> after;
+    for (const auto& entry : fs::directory_iterator(session)) after.insert(entry.path().filename().string());
+    if (fs::path(c.placed).parent_path() != session) EXPECT_EQ(after, before) << "a file appeared beside the link";
+    if (c.made == Made::hardLink) EXPECT_EQ(scratch.ReadBytes("share/hard.asf"), "main");
+  }
 }

@@ -305,6 +305,23 @@ TEST(OpenSimFiles, ExportWritesBesideTheWorkspaceOrRefuses) {
   CProcessingLog unwritable;
   EXPECT_FALSE(exporter.Export(settings, 3, 6, Frames(), unwritable));
   EXPECT_NE(unwritable.entries.back().text.find("Error! The OpenSim motion file was not written"), std::string::npos);
+
+  // The motion file a symbolic link to a file in another folder: the motion is written into the
+  // file the link names and its ground reactions beside that file, named from its name, as the log
+  // says; nothing appears beside the link.
+  std::filesystem::create_directories(scratch.File("session 1,5"));
+  std::filesystem::create_directories(scratch.File("share"));
+  settings.workspacePath = scratch.File("session 1,5/study.kwo");
+  scratch.Write("share/trial.mot", "the old motion");
+  std::filesystem::create_symlink(scratch.File("share/trial.mot"), scratch.File("session 1,5/walk.mot"));
+  CProcessingLog throughLink;
+  ASSERT_TRUE(exporter.Export(settings, 3, 6, Frames(), throughLink));
+  EXPECT_EQ(ParseMotion(scratch.ReadBytes("share/trial.mot")).rows.size(), 3u);
+  EXPECT_EQ(ParseMotion(scratch.ReadBytes("share/trial_grf.mot")).columns.size(), 19u);
+  EXPECT_TRUE(std::filesystem::is_symlink(scratch.File("session 1,5/walk.mot")));
+  EXPECT_FALSE(std::filesystem::exists(scratch.File("session 1,5/walk_grf.mot")));
+  ASSERT_GE(throughLink.entries.size(), 2u);
+  EXPECT_EQ(throughLink.entries[1].text, "\tOpenSim ground reaction file written: " + scratch.File("share/trial_grf.mot"));
 }
 
 }  // namespace

@@ -1100,9 +1100,28 @@ TEST_F(ToolExportsRoad, AKillAtEachPointOfASetsCommitLeavesASetItsReaderTellsApa
   const auto write = [](const std::vector<std::string>& paths, const std::vector<std::string>& texts) {
     for (size_t i = 0; i < paths.size(); ++i) std::ofstream(paths[i], std::ios::binary) << texts[i];
   };
+  // Then the file each export is named for a symbolic link to a file of that name in another
+  // folder: the set lies beside that file, where its reader looks, and nothing beside the link.
+  const std::string share = workspace_->scratch.Path("pairs share");
+  std::filesystem::create_directories(share);
+  for (const bool linked : {false, true})
   for (const auto& set : sets) {
-    SCOPED_TRACE(set.kind);
-    const size_t n = set.files.size();
+    SCOPED_TRACE(std::string(set.kind) + (linked ? ", named through a link" : ""));
+    const size_t named = std::string(set.kind) == "Polygon" ? 1 : 0;  // the marker set is written beside the C3D
+    std::vector<std::string> files = set.files;
+    if (linked) {
+      for (size_t i = 0; i < files.size(); ++i) {
+        std::filesystem::remove(set.files[i]);
+        const std::string reached = share + "/" + std::filesystem::path(set.files[i]).filename().string();
+        if (i == named) {
+          std::ofstream(reached, std::ios::binary) << "";
+          std::filesystem::create_symlink(reached, set.files[i]);
+        } else {
+          files[i] = reached;
+        }
+      }
+    }
+    const size_t n = files.size();
     // The old set, whole but not the new one: a motion of another skeleton, the export of
     // another segment mapping, of another signal.
     std::vector<std::string> old;
@@ -1118,17 +1137,17 @@ TEST_F(ToolExportsRoad, AKillAtEachPointOfASetsCommitLeavesASetItsReaderTellsApa
         other.replace(other.find("RPV+RTH+RSK+NOT_A_SEGMENT"), 25, "RPV");
       }
       Run(other);
-      old = read(set.files);
+      old = read(files);
     }
     ASSERT_EQ(set.check(old), kw::exporters::PairCheck::matches) << Errors();
     Run(set.script);
     ASSERT_EQ(Errors(), "");
-    const std::vector<std::string> fresh = read(set.files);
+    const std::vector<std::string> fresh = read(files);
     ASSERT_NE(fresh.back(), old.back());
     ASSERT_EQ(set.check(fresh), kw::exporters::PairCheck::matches);
     for (size_t renames = 0; renames <= n; ++renames) {
       SCOPED_TRACE(renames);
-      write(set.files, old);
+      write(files, old);
       g_killAfterRenames = renames;
       const pid_t child = fork();
       ASSERT_GE(child, 0);
@@ -1142,8 +1161,8 @@ TEST_F(ToolExportsRoad, AKillAtEachPointOfASetsCommitLeavesASetItsReaderTellsApa
       int status = 0;
       waitpid(child, &status, 0);
       ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-      const std::vector<std::string> found = read(set.files);
-      for (size_t i = 0; i < n; ++i) EXPECT_EQ(found[i], i < renames ? fresh[i] : old[i]) << set.files[i];
+      const std::vector<std::string> found = read(files);
+      for (size_t i = 0; i < n; ++i) EXPECT_EQ(found[i], i < renames ? fresh[i] : old[i]) << files[i];
       // Whole sets match; the set of two exports is told apart.
       const bool torn = renames > 0 && renames < n;
       EXPECT_EQ(set.check(found), torn ? kw::exporters::PairCheck::differs : kw::exporters::PairCheck::matches);
@@ -1152,12 +1171,15 @@ TEST_F(ToolExportsRoad, AKillAtEachPointOfASetsCommitLeavesASetItsReaderTellsApa
       Run(set.script);
       EXPECT_EQ(Errors(), "");
       std::string names;
-      for (size_t i = 0; i < n; ++i) names += (i == 0 ? "" : i + 1 == n ? " and " : ", ") + set.files[i];
+      for (size_t i = 0; i < n; ++i) names += (i == 0 ? "" : i + 1 == n ? " and " : ", ") + files[i];
       EXPECT_EQ(Logged("\tWarning! " + names + " were of two exports (a save of them was cut short); " +
                        (n == 2 ? "both are" : "all are") + " replaced now."),
                 torn);
-      EXPECT_EQ(set.check(read(set.files)), kw::exporters::PairCheck::matches);
-      for (const std::string& file : set.files) EXPECT_TRUE(kw::core::FindSafeWriteTemporaries(file).empty()) << file;
+      EXPECT_EQ(set.check(read(files)), kw::exporters::PairCheck::matches);
+      for (const std::string& file : files) EXPECT_TRUE(kw::core::FindSafeWriteTemporaries(file).empty()) << file;
+      if (linked)
+        for (size_t i = 0; i < n; ++i)
+          if (i != named) EXPECT_FALSE(std::filesystem::exists(set.files[i])) << set.files[i] << " beside the link";
     }
   }
 }

@@ -101,8 +101,10 @@ bool ToolWriteFilePair(const std::string& firstPath, const std::string& firstByt
   if (check) setCheck = [&check](const std::vector<std::string>& texts) { return check(texts[0], texts[1]); };
   if (!WriteExportFileSet({{firstPath, firstBytes}, {secondPath, secondBytes}}, log, false, setCheck, secondNamed ? 1 : 0))
     return false;
-  log.AddMessageArg(24009, firstPath);
-  if (logSecond) log.AddMessageArg(24009, secondPath);
+  // The file written beside the one named is logged where it went.
+  const std::string& named = secondNamed ? secondPath : firstPath;
+  log.AddMessageArg(24009, secondNamed ? kw::core::WrittenBesidePath(named, firstPath) : firstPath);
+  if (logSecond) log.AddMessageArg(24009, secondNamed ? secondPath : kw::core::WrittenBesidePath(named, secondPath));
   return true;
 }
 

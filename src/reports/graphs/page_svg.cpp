@@ -272,7 +272,7 @@ kw::core::SafeWriteResult ExportSelectionAsSvg(CInteractiveGraphView& view, cons
     names.push_back(SelectionSvgName(path, static_cast<int32_t>(k)));
     prepared.push_back(PrepareSvgTexts(names.back(), BuildGraphSvg(*graph), names.back() != path ? path : std::string()));
     if (!prepared.back()) {
-      if (failedPath != nullptr) *failedPath = names.back();
+      if (failedPath != nullptr) *failedPath = prepared.back().RequestedPath();
       return prepared.back().Result();
     }
   }

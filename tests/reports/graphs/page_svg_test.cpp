@@ -178,6 +178,29 @@ TEST_F(PageSvgTest, SelectionFilesAndNames) {
   EXPECT_EQ(kw::reports::SelectionSvgText(view), "");
 }
 
+// A selection named through a symbolic link to a page in another folder: the graph named is
+// written into the file the link names and its numbered companions beside that file, named from
+// its name; nothing appears beside the link.
+TEST_F(PageSvgTest, ASelectionNamedThroughALinkIsWrittenBesideTheFileTheLinkNames) {
+  Graph2D& first = AddGraph(1);
+  Graph2D& second = AddGraph(2);
+  second.title = "second";
+  view.selection = {&first, &second};
+  ScratchFolder scratch;
+  std::filesystem::create_directories(scratch.File("session 1,5"));
+  std::filesystem::create_directories(scratch.File("share"));
+  std::ofstream(scratch.File("share/page.svg"), std::ios::binary) << "the old page";
+  const std::string link = scratch.File("session 1,5/graph.svg");
+  std::filesystem::create_symlink(scratch.File("share/page.svg"), link);
+  ASSERT_TRUE(kw::reports::ExportSelectionAsSvg(view, link));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(Read(scratch.File("share/page.svg")).substr(0, 5), "<?xml");
+  EXPECT_NE(Read(scratch.File("share/page1.svg")).find(">second</text>"), std::string::npos);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.File("session 1,5")),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
 // Each item of a cell is a group of its own, placed once; balloons and pictures write what they
 // draw (the picture embedded as PNG); the laboratory line stands under the title of a page without
 // a laboratory item.
