@@ -11,6 +11,7 @@
 
 #include "data/row.h"
 #include "data/row_operation_helpers.h"
+#include "data/stored_float.h"
 #include "data/workspace_services.h"
 #include "numerics/interpolation.h"
 #include "core/number_text.h"
@@ -182,8 +183,9 @@ float IntegralRate(const CRow& row) {
 }
 
 void ComputePerWindow(PerWindow statistic, const std::string& startText, const std::string& endText,
-                      CRow& result, const CRow& sourceRow, std::vector<double>* exact) {
+                      CRow& result, const CRow& sourceRow, std::vector<double>* exact, std::size_t* beyond) {
   const CRow source = sourceRow;  // the result may be the source
+  std::size_t past = 0;
   result.samples.clear();
   if (exact) exact->clear();
   result.componentsStored = result.componentsUsed = source.componentsUsed;
@@ -216,10 +218,11 @@ void ComputePerWindow(PerWindow statistic, const std::string& startText, const s
         value = std::sqrt(sum / n);
       else if (statistic == PerWindow::Integral)
         value = sum / rate;
-      result.samples.push_back(static_cast<float>(value));
+      result.samples.push_back(kw::data::StoredFloat(value, past));
       if (exact) exact->push_back(value);
     }
   }
+  if (beyond) *beyond += past;
 }
 
 }  // namespace
@@ -318,16 +321,16 @@ void ComputeWindowStdDev(const std::string& startText, ConstRowList rows, CRow& 
 }
 
 void ComputeWindowRms(const std::string& startText, const std::string& endText, CRow& result,
-                      const CRow& source, std::vector<double>* exact) {
-  ComputePerWindow(PerWindow::Rms, startText, endText, result, source, exact);
+                      const CRow& source, std::vector<double>* exact, std::size_t* beyond) {
+  ComputePerWindow(PerWindow::Rms, startText, endText, result, source, exact, beyond);
 }
 
 void ComputeWindowSum(const std::string& startText, const std::string& endText, CRow& result,
-                      const CRow& source, std::vector<double>* exact) {
-  ComputePerWindow(PerWindow::Sum, startText, endText, result, source, exact);
+                      const CRow& source, std::vector<double>* exact, std::size_t* beyond) {
+  ComputePerWindow(PerWindow::Sum, startText, endText, result, source, exact, beyond);
 }
 
 void ComputeWindowIntegral(const std::string& endText, CRow& result, const CRow& source,
-                           const std::string& startText, std::vector<double>* exact) {
-  ComputePerWindow(PerWindow::Integral, startText, endText, result, source, exact);
+                           const std::string& startText, std::vector<double>* exact, std::size_t* beyond) {
+  ComputePerWindow(PerWindow::Integral, startText, endText, result, source, exact, beyond);
 }

@@ -3,6 +3,7 @@
 // Statistics across signal rows: frame-by-frame mean and standard deviation of equally sampled rows,
 // and statistics of the samples inside event-bounded windows (one value per component or per window).
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <vector>
@@ -49,10 +50,12 @@ void ComputeWindowStdDev(const std::string& startText, ConstRowList rows, CRow& 
                          const std::string& endText);
 
 // One value per component and window, grouped by component, computed in double; exact, when
-// given, receives the values before they are stored as floats, in the same order.
+// given, receives the values before they are stored as floats, in the same order. A value beyond a
+// float's range is stored as missing (kw::data::StoredFloat) and counted in beyond, when given.
 void ComputeWindowRms(const std::string& startText, const std::string& endText, CRow& result,
-                      const CRow& source, std::vector<double>* exact = nullptr);
+                      const CRow& source, std::vector<double>* exact = nullptr, std::size_t* beyond = nullptr);
 void ComputeWindowSum(const std::string& startText, const std::string& endText, CRow& result,
-                      const CRow& source, std::vector<double>* exact = nullptr);
+                      const CRow& source, std::vector<double>* exact = nullptr, std::size_t* beyond = nullptr);
 void ComputeWindowIntegral(const std::string& endText, CRow& result, const CRow& source,
-                           const std::string& startText, std::vector<double>* exact = nullptr);
+                           const std::string& startText, std::vector<double>* exact = nullptr,
+                           std::size_t* beyond = nullptr);

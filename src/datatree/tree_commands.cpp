@@ -1,7 +1,9 @@
 #include "datatree/tree_commands.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "core/safe_write.h"
@@ -11,6 +13,7 @@
 #include "data/motionfile/motion_file.h"
 #include "data/row.h"
 #include "data/row_statistics.h"
+#include "data/signal_types.h"
 #include "data/text_fold.h"
 #include "datatree/graph_panes.h"
 #include "pipeline/command_base.h"
@@ -154,6 +157,7 @@ bool SumContextSignal(DataTree& tree, int32_t node) {
   const std::string start = values.useRange ? values.rangeStart : std::string();
   const std::string end = values.useRange ? values.rangeEnd : std::string();
   bool summed = false;
+  std::size_t beyond = 0;
   for (const std::string& file : SelectedFileNames()) {
     // The signal first: a file without it gets no (empty) metric.
     const CRow* signal = g_pDataTable->FindSignal(file, item.name, item.type, item.processed, item.folder);
@@ -164,10 +168,14 @@ bool SumContextSignal(DataTree& tree, int32_t node) {
       if (!g_pDataTable->AddSignal(fresh.get())) continue;
       row = fresh.release();
     }
-    ComputeWindowSum(start, end, *row, *signal);
+    ComputeWindowSum(start, end, *row, *signal, nullptr, &beyond);
     summed = true;
   }
   RebuildTree(tree);
+  // A sum a float cannot hold is missing, and said as the commands say it.
+  if (beyond > 0)
+    TellUser("Warning! " + std::to_string(beyond) + " values of " + SignalTypeName(SignalTypes::METRIC) +
+             "::" + FolderNameFromFlag(true, "") + "::" + metric + " lie beyond a float's range and are missing.");
   return summed;
 }
 

@@ -652,13 +652,17 @@ CValueData ValueIntegrate(const CValueData& list) {
       long long firstSample = start;
       if (!ClampRange(start, end, x.size())) continue;
       float v = static_cast<float>(constant);
+      // The same sum in double: where the float's runs past its range, the value it stands for (which
+      // the store rule then takes for one a float cannot hold, not for an infinity of the data).
+      double exact = constant;
       for (long long j = start; j <= end; ++j) {
         size_t i = static_cast<size_t>(j);
         if (j == firstSample || j == 0 || IsMissing(x[i - 1]) || IsMissing(x[i])) {
           result.values[c][i] = kMissingValue;
         } else {
           v = static_cast<float>(v + (x[i - 1] + x[i]) * h);
-          result.values[c][i] = v;
+          exact += (x[i - 1] + x[i]) * h;
+          result.values[c][i] = std::isfinite(v) || !std::isfinite(exact) ? v : exact;
         }
       }
     }

@@ -85,10 +85,14 @@ class Reporter {
     for (const std::string& w : warnings) text += (text.empty() ? "" : "\n") + line(w);
     ShowMessageBox(text, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION);
   }
-  // Notes of what a reader did that is no damage ("Info! ..."): in the log only.
+  // Notes of what a reader did that is no damage ("Info! ..."): in the log as information, else
+  // gathered into the one message of the open (kw::workspace::TellReadNotes).
   void Notes(const std::vector<std::string>& notes) const {
-    if (log_ != nullptr)
-      for (const std::string& n : notes) log_->AddString("\t" + n, LOG_INFORMATION);
+    if (log_ == nullptr) {
+      kw::workspace::TellReadNotes(notes);
+      return;
+    }
+    for (const std::string& n : notes) log_->AddString("\t" + n, LOG_INFORMATION);
   }
 
  private:

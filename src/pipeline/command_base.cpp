@@ -1,6 +1,7 @@
 #include "pipeline/command_base.h"
 
 #include <algorithm>
+#include <cctype>
 #include <locale>
 #include <memory>
 #include <string_view>
@@ -20,6 +21,40 @@
 
 using kw::pipeline::EqualsNoCase;
 using kw::pipeline::Trimmed;
+
+namespace {
+
+// What the lines logged at or after mark say of why a step stopped, without the line's tabs and
+// leading word ("Warning!", "Info!"): of a check (all it logs is of its parameters) its last line;
+// of a step its last warning, or its last line when that is an information line. Empty when none.
+std::string ReasonSince(const CProcessingLog& log, size_t mark, bool check) {
+  static constexpr std::string_view kWarnings[] = {"Warning!", "WARNING!!", "WARNING!"};
+  bool last = true;
+  for (size_t i = log.entries.size(); i-- > mark;) {
+    std::string_view text = log.entries[i].text;
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    if (text.empty()) continue;
+    std::string_view word;
+    for (std::string_view w : kWarnings)
+      if (text.starts_with(w)) word = w;
+    if (word.empty() && text.starts_with("Info!")) word = "Info!";
+    const bool reason = check || word.starts_with("W") || (last && !word.empty());
+    last = false;
+    if (!reason) continue;
+    text.remove_prefix(word.size());
+    while (!text.empty() && (text.front() == ' ' || text.front() == '-' || text.front() == '\t')) text.remove_prefix(1);
+    if (!text.empty()) return std::string(text);
+  }
+  return {};
+}
+
+// "<head>: <reason>", or "<head>." without one.
+std::string WithReason(const std::string& head, const std::string& reason) {
+  return reason.empty() ? head + "." : head + ": " + reason;
+}
+
+}  // namespace
 
 bool CCommandBase::Run(CProcessingLog& log, bool haltOnError, CPipeline* pipeline) {
   Pipeline = pipeline;
@@ -45,6 +80,8 @@ bool CCommandBase::Run(CProcessingLog& log, bool haltOnError, CPipeline* pipelin
                         "\" is used and the others are not.",
                     LOG_WARNING);
   }
+  // A failure's reason is what the command said, not the lines above of its parameters.
+  const size_t reasons = log.entries.size();
   // Every number parameter is read by its rule before anything is done.
   const bool fits = kw::pipeline::NumberParametersAccepted(*this, log, !ChecksOwnNumbers);
   // A name of its lists a file lacks is said; with none found the command did nothing.
@@ -53,7 +90,7 @@ bool CCommandBase::Run(CProcessingLog& log, bool haltOnError, CPipeline* pipelin
   lookups.Report(log, ScriptName());
   // A command may have changed samples in place: what is drawn from the signals takes them again.
   if (fits && g_pDataTable != nullptr) g_pDataTable->MarkSignalsChanged();
-  if (!ok) EnsureErrorLogged(log, mark, ScriptName() + " failed.");
+  if (!ok) EnsureErrorLogged(log, mark, WithReason(ScriptName() + " failed", ReasonSince(log, reasons, false)));
   if (ok && !LoggedErrorSince(log, mark)) kw::pipeline::KeepForRecalc(pipeline, *this);
   return ok;
 }
@@ -78,7 +115,12 @@ void EnsureErrorLogged(CProcessingLog& log, size_t mark, const std::string& reas
 bool ParametersAccepted(CCommandBase& command, CCommandProperties& properties, CProcessingLog& log) {
   const size_t mark = log.entries.size();
   if (command.CheckParameters(properties, log)) return true;
-  EnsureErrorLogged(log, mark, command.ScriptName() + ": the parameters were refused.");
+  EnsureErrorLogged(log, mark, WithReason(command.ScriptName() + ": the parameters were refused", ReasonSince(log, mark, true)));
+  return false;
+}
+
+bool CommandFailed(CProcessingLog& log, const CCommandBase& command, const std::string& reason) {
+  log.AddString("\tError! " + command.ScriptName() + ": " + reason, LOG_ERROR);
   return false;
 }
 

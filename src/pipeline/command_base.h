@@ -90,12 +90,17 @@ bool RequiredParametersGiven(CProcessingLog& log, const CCommandProperties& prop
 // in the log (the line the log counts and halt-on-error stops on); what the command returns is
 // unchanged. The usual first line of Execute is
 //   if (!ParametersAccepted(*this, log)) return true;
-// CCommandBase::Run adds a line naming the command when Execute returns false without one.
+// CCommandBase::Run adds a line naming the command when Execute returns false without one; the
+// line takes its reason from the last warning the command logged ("\tError! <Script_Name> failed:
+// <warning>"), as the check's refusal takes it from its last warning or information line. A step
+// that gives up without such a line says why with CommandFailed.
 
 // True when an error line was logged at or after the entry index mark.
 bool LoggedErrorSince(const CProcessingLog& log, size_t mark);
 // Adds "\tError! " + reason unless an error line was logged at or after mark.
 void EnsureErrorLogged(CProcessingLog& log, size_t mark, const std::string& reason);
+// Logs "\tError! <Script_Name>: <reason>" and returns false: a step that gives up, with its reason.
+bool CommandFailed(CProcessingLog& log, const CCommandBase& command, const std::string& reason);
 // Runs the command's check on a block (its own by default) and returns the check's result; a
 // refusal that logged no error line adds one naming the command.
 bool ParametersAccepted(CCommandBase& command, CProcessingLog& log);

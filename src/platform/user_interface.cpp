@@ -88,7 +88,8 @@ ScriptedUserInterface::~ScriptedUserInterface() {
 
 int ScriptedUserInterface::ShowMessageBox(const MessageBoxRequest& request) {
   boxes.push_back(request);
-  if (boxAnswers.empty()) return DefaultButton(request.style);
+  // A box that holds no caller takes no answer meant for a later one.
+  if (boxAnswers.empty() || (request.style & MB_NOWAIT) != 0) return DefaultButton(request.style);
   int answer = boxAnswers.front();
   boxAnswers.pop_front();
   return answer;

@@ -23,6 +23,9 @@ enum : unsigned {
   MB_DEFBUTTON2 = 0x100,
   MB_DEFBUTTON3 = 0x200,
   MB_HELP = 0x4000,
+  // A box that only tells (MB_OK): shown without holding its caller, which goes on at once with
+  // IDOK, so that what an open noted stops neither the window nor a script it runs.
+  MB_NOWAIT = 0x1000000,
 };
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 

@@ -26,6 +26,19 @@ std::string FromQ(const QString& s) { return s.toUtf8().toStdString(); }
 
 int QtUserInterface::ShowMessageBox(const MessageBoxRequest& request) {
   AssertInterfaceThread("A message box");
+  if ((request.style & MB_NOWAIT) != 0) {
+    // Shown beside the window, which goes on; the box deletes itself when closed.
+    auto* told = new QMessageBox(static_cast<QWidget*>(request.owner));
+    told->setAttribute(Qt::WA_DeleteOnClose);
+    told->setWindowModality(Qt::NonModal);
+    told->setWindowTitle(ToQ(request.caption.empty() ? ApplicationTitle() : request.caption));
+    told->setText(ToQ(request.text));
+    told->setObjectName("MessageBox");
+    told->setIcon((request.style & 0xF0) == MB_ICONINFORMATION ? QMessageBox::Information : QMessageBox::NoIcon);
+    told->addButton(QMessageBox::Ok);
+    told->show();
+    return IDOK;
+  }
   QMessageBox box(static_cast<QWidget*>(request.owner));
   // A box asked for without a caption carries the program's name, as every other box does.
   box.setWindowTitle(ToQ(request.caption.empty() ? ApplicationTitle() : request.caption));

@@ -223,7 +223,8 @@ bool CRealTimeEngine::AcquireFrame() {
   currentTargets.SortByName();
   // The frame's time: a stream frame's arrival as the client took it (the records hold it in
   // single precision, which after hours no longer tells frames apart), else the first target
-  // timestamp that is not -1, else the analog records'.
+  // timestamp that is not -1, else the analog records'; a numbered stream frame counts on from it
+  // by its place (StreamFrameTime).
   const bool streamed = client != nullptr && client->IsConnected();
   double time = streamed ? client->TakenFrameSeconds() : -1.0;
   if (time == -1.0)
@@ -239,16 +240,38 @@ bool CRealTimeEngine::AcquireFrame() {
         break;
       }
   if (time == -1.0 && streamed) time = client->FrameSeconds();
-  if (!streamed) time = PluginFrameTime(time);
+  const double arrival = time;
+  time = streamed ? StreamFrameTime(client->TakenFramePlace(), client->TakenPlaceCountsOn(), time) : PluginFrameTime(time);
   NumberFrame(time);
   // The stream's targets carry their arrival; a plug-in's, its own time.
   if (streamed) {
-    capturePlace_.arrivalSeconds = rawTime_;
+    capturePlace_.arrivalSeconds = arrival;
   } else {
     if (capturePlace_.sourceSeconds < 0.0 && time != -1.0) capturePlace_.sourceSeconds = time;
     capturePlace_.arrivalSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   }
   return true;
+}
+
+double CRealTimeEngine::StreamFrameTime(int64_t place, bool countsOn, double arrival) {
+  const double rate = FrameRate();
+  if (place >= 0 && countsOn && streamPlace_ >= 0 && place > streamPlace_) {
+    // A new rate counts on from the frame before.
+    if (rate != streamRate_) {
+      streamFrames_ = std::llround(rawTime_ * rate);
+      streamRate_ = rate;
+    }
+    streamFrames_ += place - streamPlace_;
+    streamPlace_ = place;
+    return static_cast<double>(streamFrames_) / rate;
+  }
+  streamPlace_ = -1;
+  if (place < 0 || !(arrival >= 0.0) || !(arrival * rate < 1e15)) return arrival;
+  // The first frame of a numbering: its arrival, on the frames of the rate.
+  streamFrames_ = std::llround(arrival * rate);
+  streamPlace_ = place;
+  streamRate_ = rate;
+  return static_cast<double>(streamFrames_) / rate;
 }
 
 double CRealTimeEngine::PluginFrameTime(double recordTime) {
@@ -644,6 +667,7 @@ void CRealTimeEngine::Reset() {
   frameTime = -1.0;
   rawTime_ = -1.0;
   liveOrigin_ = 0.0;
+  streamPlace_ = -1;
   carryOrigin_ = -1.0;
   carryFrames_ = 0;
   carryRate_ = 0.0;

@@ -268,6 +268,16 @@ class CRealTimeEngine : public IRealTimeSignals, public IExpressionRealTime {
   double rawTime_ = -1.0;
   // The stream's time of the live times' 0 (see NumberFrame).
   double liveOrigin_ = 0.0;
+  // A stream frame's time from its place (StreamNumbering; -1: none), whether the place counts
+  // on from the frame taken before, and its arrival (seconds; -1: none): the time of the frame
+  // before and the places between at the rate, so that neither the moment the frame was taken nor
+  // frames that were not move it; the first frame of a numbering (or one without a place) its
+  // arrival, on the frames of the rate (as it is without a place).
+  double StreamFrameTime(int64_t place, bool countsOn, double arrival);
+  // The place the stream's times count on from (-1: none), its frames at the rate the count is at.
+  int64_t streamPlace_ = -1;
+  int64_t streamFrames_ = 0;
+  double streamRate_ = 0.0;
   // A plug-in frame's time (seconds; -1: none) with its number (-1: none): where the single
   // precision of the plug-in's times no longer tells a quarter of a frame, a time within its step
   // of the one the number gives from the frame before is that one; without numbers, the time the

@@ -291,6 +291,7 @@ bool CStreamingClient::Connect(const std::string& address, const std::string& sc
   numbering_.Reset();
   lostAtNewest_ = 0;
   takenPlace_ = -1;
+  numberingUnbroken_ = pendingCountsOn_ = takenCountsOn_ = false;
   socketDropsSeen_ = 0;
   lossesUnsaid_ = 0;
   lossesFrom_ = lossesSaidAt_ = -1.0;
@@ -610,6 +611,8 @@ bool CStreamingClient::FollowsNumbering(int64_t number, double seconds, int64_t&
     return false;
   }
   lostAtNewest_ = lost_.load();
+  // A frame without a place, or the first of a numbering, breaks the count of places.
+  if (verdict.kind != StreamNumbering::Kind::Follows || verdict.before < 0 || verdict.place < 0) numberingUnbroken_ = false;
   if (verdict.kind == StreamNumbering::Kind::StartsAgain) {
     Warn(FormatStdString(kNumberingStartedAgainText, static_cast<long long>(number),
                          static_cast<long long>(verdict.before)));
@@ -762,6 +765,8 @@ void CStreamingClient::OnDatagram(const char* data, size_t size, const DatagramO
   brought();
   pendingNumber_ = payload.frameNumber;
   pendingPlace_ = place;
+  pendingCountsOn_ = numberingUnbroken_;
+  numberingUnbroken_ = true;
   pendingSeconds_ = seconds;
   framePending_ = true;
   if (framePending) framePending();
@@ -773,6 +778,7 @@ bool CStreamingClient::ParseLabFrame(std::vector<TargetDataV2>& targets) {
   targets.swap(pendingTargets_);
   takenNumber_ = pendingNumber_;
   takenPlace_ = pendingPlace_;
+  takenCountsOn_ = pendingCountsOn_;
   takenSeconds_ = pendingSeconds_;
   notTakenSaid_ = false;
   return true;

@@ -193,6 +193,10 @@ class CStreamingClient : public IStreamTransportEvents {
   int64_t TakenFrameNumber() const { return takenNumber_; }
   // That frame's place in the stream (StreamNumbering; -1: none), which a capture places it by.
   int64_t TakenFramePlace() const { return takenPlace_; }
+  // Whether that place counts on by the server's numbers from the place of the frame taken before
+  // (both numbered, the numbering not started anew between them), so that the frames between them
+  // are the stream's frames that the engine did not take.
+  bool TakenPlaceCountsOn() const { return takenCountsOn_; }
   double TakenFrameSeconds() const { return takenSeconds_; }
 
   // Seconds of a steady clock since the last Connect.
@@ -330,6 +334,11 @@ class CStreamingClient : public IStreamTransportEvents {
   int64_t takenNumber_ = -1;
   int64_t pendingPlace_ = -1;
   int64_t takenPlace_ = -1;
+  // Whether the numbering went on unbroken since the frame made pending last (each frame of it
+  // numbered and following the one before), and that for the pending and the taken frame.
+  bool numberingUnbroken_ = false;
+  bool pendingCountsOn_ = false;
+  bool takenCountsOn_ = false;
   double pendingSeconds_ = -1.0;
   double takenSeconds_ = -1.0;
   int64_t framesAtStall_ = 0;

@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <numeric>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/message_boxes.h"
@@ -74,6 +76,35 @@ OpenFilesBatch::~OpenFilesBatch() {
   if (--g_openBatches > 0 || !g_completionDeferred) return;
   g_completionDeferred = false;
   CompleteOpenFiles();
+}
+
+namespace {
+int g_noteGatherers = 0;
+std::vector<std::string> g_gatheredNotes;
+
+void ShowReadNotes(const std::vector<std::string>& notes) {
+  if (notes.empty()) return;
+  std::string text;
+  for (const std::string& note : notes) text += (text.empty() ? "" : "\n") + note;
+  ShowMessageBox(text, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION | kw::platform::MB_NOWAIT);
+}
+}  // namespace
+
+GatheredReadNotes::GatheredReadNotes() {
+  ++g_noteGatherers;
+}
+
+GatheredReadNotes::~GatheredReadNotes() {
+  if (--g_noteGatherers > 0) return;
+  ShowReadNotes(std::exchange(g_gatheredNotes, {}));
+}
+
+void TellReadNotes(const std::vector<std::string>& notes) {
+  if (g_noteGatherers == 0) {
+    ShowReadNotes(notes);
+    return;
+  }
+  g_gatheredNotes.insert(g_gatheredNotes.end(), notes.begin(), notes.end());
 }
 
 namespace {

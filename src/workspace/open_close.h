@@ -143,6 +143,21 @@ void RefreshSignalWindows();
 // model's calibration file, with no "Filename Clash" question. A batch run turns it on, since no
 // one can answer the question there; off (the window asks), by default. Returns the previous value.
 bool SetTakeOpenTrialAsCalibrationFile(bool on);
+
+// What the readings of an open noted that is no damage (a C3D file's label given twice, numbered),
+// where no log is kept: while one of these lives, the notes of every file opened are gathered, and
+// the outermost shows them all in one information message when it ends (one open of many trials,
+// one message), a message that holds neither the window nor a script it runs.
+class GatheredReadNotes {
+ public:
+  GatheredReadNotes();
+  ~GatheredReadNotes();
+  GatheredReadNotes(const GatheredReadNotes&) = delete;
+  GatheredReadNotes& operator=(const GatheredReadNotes&) = delete;
+};
+// Tells a file's notes: gathered while a GatheredReadNotes lives, else shown at once in their own
+// message of the same kind.
+void TellReadNotes(const std::vector<std::string>& notes);
 }  // namespace kw::workspace
 
 inline constexpr int32_t kModelBuilderMode = 2;

@@ -669,4 +669,91 @@ TEST_F(BatchC3DExportsTest, AnIntegerTrialsRotationWordsNeverKeepTheLowBitsOfThe
   EXPECT_EQ(checked, kFrames * c3dsections::kRotations * 17);
 }
 
+// A trial whose analog samples a frame (channels x samples per frame) pass the header's word: 255
+// channels of 300 samples, 76,500. The export writes the word as 65535, never its low 16 bits
+// (10,964), and says so with the file and the count; the decoder reads every channel and sample
+// from the parameters, as the trial holds them, and the program reads the export back silently.
+TEST_F(BatchC3DExportsTest, AnalogSamplesAFramePastTheHeadersWordAreSaidNotWrapped) {
+  c3draw::Options o;
+  o.frames = 2;
+  o.rate = 10.0f;
+  o.spf = 300;
+  o.channels = 255;
+  const auto stored = [](int c, int f, int s) { return static_cast<float>(c + 1000 * f + s % 7); };
+  o.analog = stored;
+  Write("wide.c3d", c3draw::Trial(o));
+  const std::string log = Run("wide.c3d", "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=wide_out.c3d\n;\n");
+  EXPECT_TRUE(LineHolding(log, {"Warning! ", "wide_out.c3d: the header's word of analog samples a frame cannot hold "
+                                "76500 (255 channels of 300 samples); it is written as 65535"}))
+      << log;
+  const std::string decoded = C3DDecoded(Folder() / "wide_out.c3d");
+  const auto counts = DecoderLines(decoded, "header_counts");
+  ASSERT_EQ(counts.size(), 1u) << decoded.substr(0, 2000);
+  EXPECT_EQ(counts[0][2], "65535");
+  const auto analog = DecoderLines(decoded, "analog");
+  ASSERT_EQ(analog.size(), 1u);
+  EXPECT_EQ(analog[0], (std::vector<std::string>{"analog", "255", "300"}));
+  int checked = 0;
+  for (const auto& f : DecoderLines(decoded, "a")) {
+    ASSERT_EQ(f.size(), 5u);
+    const int frame = std::stoi(f[1]) - 1, sample = std::stoi(f[2]), channel = std::stoi(f[3]);
+    if (channel % 127 != 0 || sample % 149 != 0) continue;  // first, middle and last of each
+    EXPECT_EQ(std::stof(f[4]), stored(channel, frame, sample)) << frame << " " << sample << " " << channel;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 2 * 3 * 3);
+  const std::string again = Run("wide_out.c3d", "Export_Data_To_Ascii_File\n/FILE_NAME=wide.txt\n/SIGNAL_TYPES=ANALOG\n"
+                                                "/SIGNAL_NAMES=A255\n;\n");
+  EXPECT_FALSE(LineHolding(again, {"Warning!"})) << again;
+  const auto rows = ExportedNumberRows(ReadAll((Folder() / "wide.txt").string()));
+  ASSERT_EQ(rows.size(), 600u) << again;
+  ASSERT_GE(rows.back().size(), 2u);
+  EXPECT_EQ(std::stof(rows.back()[1]), stored(254, 1, 299));
+}
+
+// The counts of a trial the export writes, at the edges of a list's part (255, 256), of a signed
+// word (32767, 32768) and of a word (65535), for points and analog channels: a trial whose labels
+// the parameter section holds is written whole, every count unsigned where the decoder reads it
+// (the header, POINT:USED, ANALOG:USED, the labels over their parts); one whose labels a section of
+// 255 blocks cannot hold is refused with the file, the list and the count, and nothing is written.
+TEST_F(BatchC3DExportsTest, EveryCountTheExportWritesIsHeldOrRefused) {
+  const struct {
+    int points, channels;
+    const char* refused;  // the list the section has no room for
+  } cases[] = {{255, 1, ""},   {256, 1, ""},   {1, 255, ""},    {1, 256, ""},         {32767, 1, "POINT:LABELS"},
+               {32768, 1, "POINT:LABELS"}, {65535, 1, "POINT:LABELS"}, {1, 32768, "ANALOG:LABELS"}, {1, 65535, "ANALOG:LABELS"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.points) + " points, " + std::to_string(c.channels) + " channels");
+    Write("counts.c3d", c3draw::CountTrial(c.points, c.channels));
+    fs::remove(Folder() / "counted.c3d");
+    const bool refused = *c.refused != '\0';
+    const std::string log = Run("counts.c3d", "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=counted.c3d\n;\n",
+                                refused ? 1 : 0);
+    if (refused) {
+      const int count = std::string(c.refused) == "POINT:LABELS" ? c.points : c.channels;
+      EXPECT_TRUE(LineHolding(log, {"Error! ", "counted.c3d was not written: ", "has no room for the " +
+                                                                                  std::to_string(count) + " labels of " +
+                                                                                  c.refused}))
+          << log;
+      EXPECT_FALSE(fs::exists(Folder() / "counted.c3d"));
+      continue;
+    }
+    EXPECT_FALSE(LineHolding(log, {"Warning!"})) << log;
+    const std::string decoded = C3DDecoded(Folder() / "counted.c3d");
+    const auto first = [&](const char* kind) {
+      const auto lines = DecoderLines(decoded, kind);
+      return lines.empty() ? std::vector<std::string>() : lines[0];
+    };
+    EXPECT_EQ(first("points"), (std::vector<std::string>{"points", std::to_string(c.points)}));
+    EXPECT_EQ(first("analog"), (std::vector<std::string>{"analog", std::to_string(c.channels), "1"}));
+    EXPECT_EQ(first("header_counts"),
+              (std::vector<std::string>{"header_counts", std::to_string(c.points), std::to_string(c.channels)}));
+    std::set<std::string> labels, channels;
+    for (const auto& f : DecoderLines(decoded, "label")) labels.insert(f.back());
+    for (const auto& f : DecoderLines(decoded, "channel")) channels.insert(f.back());
+    EXPECT_EQ(static_cast<int>(labels.size()), c.points) << "a label of its own for each point";
+    EXPECT_EQ(static_cast<int>(channels.size()), c.channels) << "a label of its own for each channel";
+  }
+}
+
 }  // namespace batch

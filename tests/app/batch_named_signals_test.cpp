@@ -19,6 +19,9 @@
 
 #include "app/batch_run.h"
 #include "batch_fixture.h"
+#include "data/data_table.h"
+#include "data/row.h"
+#include "workspace/file_list.h"
 #include "pipeline/command_catalogue.h"
 
 namespace batch {
@@ -257,25 +260,60 @@ TEST_F(BatchNamedSignalsTest, AResultBeyondAFloatIsMissingAndSaid) {
   const std::string big = "/SIGNAL_TYPES=DERIVED\n/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=BIG\n";
   Run("Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::R_ASIS*0+3e38\n/RESULT_NAME=BIG\n;\n"
       "Evaluate_Expression\n/EXPRESSION=DERIVED::PROCESSED::BIG*1e20\n/RESULT_NAME=HUGE\n;\n"
+      "Evaluate_Expression\n/EXPRESSION=INTEGRATE(DERIVED::PROCESSED::BIG)\n/RESULT_NAME=BIG_INTEGRAL\n;\n"
       "Multiply_Signals\n/SIGNAL_TYPES=DERIVED+DERIVED\n/SIGNAL_FOLDER=PROCESSED+PROCESSED\n/SIGNAL_NAMES=BIG+BIG\n"
       "/RESULT_NAME=SQUARE\n;\n"
       "Multiply_Signals_By_Constant\n" + big + "/CONSTANT=100\n/RESULT_SUFFIX=_100\n;\n" +
       "Indefinite_Integral\n" + big + "/INITIAL_VALUE=3e38\n/RESULT_SUFFIX=_SUM\n;\n" +
       "Metric_Sum\n" + big + "/RESULT_METRIC_NAME=BIG_TOTAL\n;\n" +
       "Metric_Integrate\n" + big + "/RESULT_METRIC_NAME=BIG_AREA\n;\n" +
+      "Metric_Mean\n" + big + "/RESULT_METRIC_NAME=BIG_MEAN\n;\n" +
+      "Metric_Dot_Product\n/RESULT_METRIC_NAME=BIG_DOT\n/METRIC1_NAME=BIG_MEAN\n/METRIC2_NAME=BIG_MEAN\n"
+      "/DIVIDE_BY_METRIC2_LENGTH=FALSE\n/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n"
       "Export_Data_To_Ascii_File\n/FILE_NAME=::TRIAL_FOLDER&/beyond.txt\n/SIGNAL_TYPES=DERIVED\n"
-      "/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=BIG+HUGE+SQUARE+BIG_100+BIG_SUM\n;\n");
-  for (const char* result : {"HUGE", "SQUARE", "BIG_100", "BIG_SUM"})
+      "/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=BIG+HUGE+BIG_INTEGRAL+SQUARE+BIG_100+BIG_SUM\n;\n");
+  for (const char* result : {"HUGE", "BIG_INTEGRAL", "SQUARE", "BIG_100", "BIG_SUM"})
     EXPECT_NE(LinesWith(out, {"Warning! ", " values of DERIVED::PROCESSED::" + std::string(result) + " lie beyond a float's range and are missing."}), "")
         << result << "\n" << out;
-  // A metric's sum and integral over the trial's frames.
-  for (const char* metric : {"BIG_TOTAL", "BIG_AREA"})
+  // A metric's sum and integral over the trial's frames, and a product of metrics.
+  for (const char* metric : {"BIG_TOTAL", "BIG_AREA", "BIG_DOT"})
     EXPECT_NE(LinesWith(out, {"Warning! ", " of METRIC::PROCESSED::" + std::string(metric) + " lie", "beyond a float's range and", "missing."}), "")
         << metric << "\n" << out;
   EXPECT_EQ(LinesWith(out, {"BIG lie beyond"}), "") << "BIG itself fits a float\n" << out;
   const std::string table = ReadAll((folder / "beyond.txt").string());
   ASSERT_FALSE(ExportedColumn(table, "BIG").empty()) << table.substr(0, 2000);
   EXPECT_EQ(table.find("inf"), std::string::npos) << table.substr(0, 2000);
+}
+
+// A value an expression gives for one file that a float cannot hold, where the check took the
+// expression for the file before it: the integral's initial value is refused for that file with
+// an Error! line naming it, and the replacement value is refused as invalid; neither stores an
+// infinity.
+TEST_F(BatchNamedSignalsTest, AnExpressionsValueBeyondAFloatIsRefusedForItsFile) {
+  const std::string standing = (folder / "Standing_Hybrid_2.c3d").string();  // sorted before the walk
+  ASSERT_TRUE(run->OpenFiles({standing})) << out;
+  const std::string big = "/SIGNAL_TYPES=DERIVED\n/SIGNAL_FOLDER=PROCESSED\n/SIGNAL_NAMES=BIG\n";
+  const auto metric = [](const std::string& file, const char* value) {
+    return "Select_Active_File\n/FILE_NAME=" + file + "\n;\nMetric_Explicit\n/METRIC_NAME=M\n/METRIC_VALUE=" + value +
+           "\n;\n";
+  };
+  Run("Select_Active_File\n/FILE_NAME=ALL_FILES\n;\n"
+      "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::R_ASIS*0+1\n/RESULT_NAME=BIG\n;\n" +
+      metric(standing, "1") + metric(trial, "3e38") + "Select_Active_File\n/FILE_NAME=ALL_FILES\n;\n" +
+      "Indefinite_Integral\n" + big + "/INITIAL_VALUE=METRIC::PROCESSED::M*10\n/RESULT_SUFFIX=_INIT\n;\n" +
+      "Set_Data_To_New_Values\n" + big + "/REPLACEMENT_VALUES=METRIC::PROCESSED::M*10\n/RESULT_SUFFIX=_SET\n;\n");
+  EXPECT_NE(LinesWith(out, {"\tError! INITIAL_VALUE holds \"METRIC::PROCESSED::M*10\", which is not a number within a "
+                            "float's range; nothing was computed for the file."}),
+            "")
+      << out;
+  EXPECT_NE(LinesWith(out, {"Warning! The replacement value or threshold values were invalid"}), "") << out;
+  EXPECT_EQ(LinesWith(out, {"Value :\tinf"}), "") << out;
+  for (const char* name : {"BIG_INIT", "BIG_SET"}) {
+    EXPECT_NE(g_pDataTable->FindSignal(standing, name, SignalTypes::DERIVED, true, ""), nullptr) << name;
+    const CRow* row = g_pDataTable->FindSignal(trial, name, SignalTypes::DERIVED, true, "");
+    if (row == nullptr) continue;
+    for (float v : row->samples) ASSERT_TRUE(std::isfinite(v)) << name;
+  }
 }
 
 // A metric range of frames that begins outside a file's frames, or ends before it begins, makes no
@@ -301,6 +339,58 @@ TEST_F(BatchNamedSignalsTest, AMetricRangeOutsideAFilesFramesIsSaid) {
   EXPECT_NE(said("EOF-10 to EOF-20", trial, "541"), "") << out;
   EXPECT_NE(said("EOF-10 to EOF-20", standing, "1200"), "") << out;
   EXPECT_EQ(LinesWith(out, {"No metrics generated for signal M_LATE in the file " + standing}), "") << out;
+}
+
+}  // namespace
+}  // namespace batch
+
+namespace batch {
+namespace {
+
+// The error lines of out that give no reason: the runner's "<name> failed." or a check's "<name>:
+// the parameters were refused." with nothing after them.
+std::string BareErrors(const std::string& out, const std::string& name) {
+  std::istringstream lines(out);
+  std::string bare;
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find("Error! ");
+    if (at == std::string::npos) continue;
+    const std::string text = line.substr(at + 7);
+    if (text == name + " failed." || text == name + ": the parameters were refused." || text == "failed.")
+      bare += line + "\n";
+  }
+  return bare;
+}
+
+// Every command of the catalogue, run in a batch with none of its parameters, and every command that
+// takes SIGNAL_NAMES given three names of the trial (more than a path, a plane or a pair takes): a
+// refusal or a failure says why, never a bare "failed.".
+TEST_F(BatchNamedSignalsTest, EveryFailureOfEveryCommandSaysWhy) {
+  ASSERT_NE(g_pCommandCatalogue, nullptr);
+  int commands = 0;
+  std::string failures;
+  for (const auto& prototype : g_pCommandCatalogue->Prototypes) {
+    if (prototype->KeepsTextVerbatim()) continue;
+    const std::string name = prototype->ScriptName();
+    if (kNotSignalsOfTheTrial.count(name) != 0) continue;
+    ++commands;
+    std::vector<std::string> scripts = {name + "\n;\n"};
+    if (TakesSignalNames(*prototype))
+      scripts.push_back(kMakeSignals + name + "\n" + ForList(OtherValues(name), 3) +
+                        "/SIGNAL_TYPES=DERIVED+DERIVED+DERIVED\n/SIGNAL_FOLDER=PROCESSED+PROCESSED+PROCESSED\n"
+                        "/SIGNAL_NAMES=NAMED_A+NAMED_B+NAMED_A\n;\n");
+    for (const std::string& script : scripts) {
+      // A command before may have closed the trial (File_New, Close_File).
+      if (g_pWorkspaceFileList == nullptr || g_pWorkspaceFileList->FindFile(trial) == nullptr)
+        ASSERT_TRUE(run->OpenFiles({trial})) << name << "\n" << out;
+      Run(script);
+      if (const std::string bare = BareErrors(out, name); !bare.empty())
+        failures += "\n  " + name + (script.size() > name.size() + 3 ? " with three names" : " alone") + ":\n" +
+                    LinesWith(out, {"!"});
+    }
+  }
+  EXPECT_GT(commands, 250);
+  EXPECT_EQ(failures, "") << "failures that do not say why:";
 }
 
 }  // namespace

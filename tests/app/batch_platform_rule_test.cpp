@@ -44,6 +44,7 @@ struct PlatformGroup {
   std::vector<int> matrixDims;
   std::vector<float> zero = {0, 0};  // ZERO, as words; as floats where given in zeroFloats
   std::vector<float> zeroFloats, zerosFloats;  // ZERO and ZEROS (2 x platforms) as floats
+  std::vector<int> zerosWords;                 // ZEROS (2 x platforms) as words, unsigned past 32767
 };
 
 void WritePlatformGroup(c3draw::Records& p, const PlatformGroup& f) {
@@ -83,6 +84,7 @@ void WritePlatformGroup(c3draw::Records& p, const PlatformGroup& f) {
   else
     p.Floats(5, "ZERO", f.zeroFloats, {2});
   if (!f.zerosFloats.empty()) p.Floats(5, "ZEROS", f.zerosFloats, {2, static_cast<int>(f.zerosFloats.size() / 2)});
+  if (!f.zerosWords.empty()) p.IntArray(5, "ZEROS", f.zerosWords, {2, static_cast<int>(f.zerosWords.size() / 2)});
   if (!f.matrixDims.empty()) p.Floats(5, "CAL_MATRIX", f.matrix, f.matrixDims);
 }
 
@@ -469,6 +471,48 @@ TEST_F(BatchPlatformRuleTest, AZeroRangePast16BitsIsReadAndWrittenBackAsTheFileG
   for (const std::string& cell : part) {
     ASSERT_FALSE(cell.empty());
     EXPECT_NEAR(std::stod(cell), 500.0, 1e-3);
+  }
+}
+
+// A zero range past frame 32767 that another program stored in 16-bit words, unsigned (39001 is
+// the word -26535 read signed), in ZERO alone or in ZEROS too: the program zeroes the platform over
+// those frames, and a save of frames 2 to the end writes the range moved by one frame as floats,
+// which the decoder reads as those frames.
+TEST_F(BatchPlatformRuleTest, AZeroRangeStoredInUnsignedWordsIsReadAsTheFramesWritten) {
+  constexpr int kFrames = 40000, kZeroFrom = 39001;
+  constexpr float kDrift = 7.0f;
+  const struct {
+    const char* name;
+    std::vector<float> zero;
+    std::vector<int> zeros;
+  } cases[] = {{"FORCE_PLATFORM:ZERO", {kZeroFrom, kFrames}, {}}, {"FORCE_PLATFORM:ZEROS", {0, 0}, {kZeroFrom, kFrames}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlatformGroup f;
+    f.zero = c.zero;
+    f.zerosWords = c.zeros;
+    Write("words.c3d", PlatformTrial(f, 6, kFrames, [](int ch, int frame) {
+            return frame + 1 >= kZeroFrom ? kDrift : kPlateLoad[ch % 6] + kDrift;
+          }));
+    const std::string log = Run("words.c3d",
+                                "Export_Data_To_Ascii_File\n/SIGNAL_TYPES=FORCE\n/SIGNAL_NAMES=FP1\n/SIGNAL_FOLDER=ORIGINAL\n"
+                                "/FILE_NAME=words.txt\n;\nExport_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=part.c3d\n"
+                                "/EXPORT_START_FRAME=2\n/EXPORT_END_FRAME=EOF\n;\n");
+    // Two samples a frame: the plate carries its load before the range, only the drift over it.
+    const std::vector<std::string> fz = PlateColumn(ReadAll((Folder() / "words.txt").string()), 3);
+    ASSERT_GT(fz.size(), 79000u) << log;
+    EXPECT_NEAR(std::stod(fz[1000]), 500.0, 1e-3) << log;
+    EXPECT_NEAR(std::stod(fz[79000]), 0.0, 1e-3) << log;
+    std::map<std::string, std::vector<std::string>> params;
+    for (const auto& line :
+         DecoderLines(CommandOutput(std::string("python3 ") + KESTROVA_C3D_DECODER + " '" +
+                                    (Folder() / "part.c3d").string() + "' FORCE_PLATFORM"),
+                      "param"))
+      if (line.size() >= 2) params[line[1]] = line;
+    ASSERT_EQ(params[c.name].size(), 6u);
+    EXPECT_EQ(params[c.name][2], "4") << "floats";
+    EXPECT_EQ(std::stod(params[c.name][4]), kZeroFrom - 1);
+    EXPECT_EQ(std::stod(params[c.name][5]), kFrames - 1);
   }
 }
 

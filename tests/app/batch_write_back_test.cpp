@@ -177,6 +177,42 @@ TEST_F(BatchWriteBackTest, APlatformEditThatDoesNotFitTheFileIsWrittenBesideIt) 
   EXPECT_EQ(Parameter(beside, "FORCE_PLATFORM:USED"), (std::vector<std::string>{"2", "", "3"}));
 }
 
+// A third platform's zero range, within a word and past it (a day-long trial's), through the edit
+// written beside the walk: ZEROS is two frames a platform (dimensions 2 by 3, as other programs
+// read it), in words where every frame fits one and as floats past it, and the program reads the
+// range back as given (the report of a second edit of the written trial).
+TEST_F(BatchWriteBackTest, AThirdPlatformsZeroRangeIsWrittenTwoFramesAPlatform) {
+  const struct {
+    const char* zeros;
+    const char* type;
+    const char* first;
+    const char* last;
+  } cases[] = {{"1+10", "2", "1", "10"}, {"39001+40000", "4", "39001", "40000"}, {"65536+16777216", "4", "65536", "16777216"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zeros);
+    const fs::path trial = Trial("third", "t100.c3d");
+    const fs::path beside = trial.parent_path() / "t100_edited.c3d";
+    fs::remove(beside);
+    std::string script = PlatformOneEdit("Modify_One_Force_Platform", "-48", c.zeros);
+    script.replace(script.find("FP_SELECTED=1"), 13, "FP_SELECTED=3");
+    Write("third/edit.kss", script);
+    std::string out;
+    EXPECT_EQ(Batch("t100.c3d -s edit.kss --batch", out, trial.parent_path().string()), 0) << out;
+    EXPECT_EQ(out.find("Error!"), std::string::npos) << out;
+    ASSERT_TRUE(fs::exists(beside)) << out;
+    const std::vector<std::string> zeros = Parameter(beside, "FORCE_PLATFORM:ZEROS");
+    ASSERT_EQ(zeros.size(), 8u) << out;
+    EXPECT_EQ(zeros[0], c.type);
+    EXPECT_EQ(zeros[1], "2,3");
+    EXPECT_EQ(std::vector<std::string>(zeros.begin() + 2, zeros.end()),
+              (std::vector<std::string>{"1", "10", "1", "10", c.first, c.last}));
+    // The trial written, edited again in its first platform: its report gives the third's range.
+    Write("third/again.kss", PlatformOneEdit("Modify_One_Force_Platform", "-48", ""));
+    EXPECT_EQ(Batch("t100_edited.c3d -s again.kss --batch", out, trial.parent_path().string()), 0) << out;
+    EXPECT_TRUE(LineWith(out, {"ZEROS=\t\t" + std::string(c.first) + " , " + c.last})) << out;
+  }
+}
+
 // `kestrova walk.c3d standing.c3d -s heel.kss --batch` with the trials in two folders: the export
 // named after the run's trial (the first file named) holds the walk's frames and lies beside it.
 TEST_F(BatchWriteBackTest, AnExportNamedAfterTheRunsTrialHoldsThatTrialsDataBesideIt) {

@@ -1,6 +1,7 @@
 // The program's message boxes, shown by the Qt user interface, carry the program's name.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -40,5 +41,25 @@ TEST(MessageBoxTitles, CatalogueAndPlainBoxesAreTitledKestrova) {
   own.text = "x";
   own.caption = "XML Parsing error";
   EXPECT_EQ(TitleOfBox([&] { kw::platform::UserInterface().ShowMessageBox(own); }), "XML Parsing error");
+  kw::platform::SetUserInterface(previous);
+}
+
+// A box that only tells is shown beside the window and holds no caller: the call returns at once
+// with OK, the box stays up, titled and worded as asked, until it is closed.
+TEST(MessageBoxTitles, ABoxThatOnlyTellsHoldsNoCaller) {
+  ScratchSettings settings;
+  kw::platform::QtUserInterface qt;
+  kw::platform::IUserInterface* previous = kw::platform::SetUserInterface(&qt);
+  EXPECT_EQ(ShowMessageBox("Info! C3D file walk.c3d: its POINT:LABELS give R_ASIS twice", nullptr, 0,
+                           kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION | kw::platform::MB_NOWAIT),
+            kw::platform::IDOK);
+  QMessageBox* shown = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(w); box != nullptr && box->isVisible()) shown = box;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->text().toStdString(), "Info! C3D file walk.c3d: its POINT:LABELS give R_ASIS twice");
+  EXPECT_EQ(shown->windowTitle().toStdString(), "Kestrova");
+  EXPECT_FALSE(shown->isModal());
+  shown->close();
   kw::platform::SetUserInterface(previous);
 }

@@ -1057,6 +1057,48 @@ TEST_F(ProgramTest, TwoTrialsOpenedTogetherLeaveTheLastActiveAndTheBarShowsTheSe
   }
 }
 
+// Trials whose C3D labels repeat (the public walk and copies of it name markers again) tell what
+// their reading noted where the user opened them, named on the command line and through File >
+// Open alike: the notes of every trial of the open in one information message shown after it,
+// which holds no run, never a message for each trial.
+TEST_F(ProgramTest, TheRepeatedC3DLabelsOfAnOpenAreShownInOneMessage) {
+  const std::string folder = std::string(KESTROVA_TESTDATA) + "/c3d/c3d.org/sample26/";
+  const std::string standing = folder + "Standing_Hybrid_2.c3d", walking = folder + "Walking_Hybrid_2.c3d";
+  if (!fs::exists(standing) || !fs::exists(walking)) GTEST_SKIP() << "sample files absent in " << folder;
+  std::vector<std::string> trials = {standing, walking};
+  for (int i = 1; i <= 6; ++i) {
+    trials.push_back(settings.folder.File("walk_" + std::to_string(i) + ".c3d"));
+    fs::copy_file(walking, trials.back(), fs::copy_options::overwrite_existing);
+  }
+  for (const bool fileOpen : {false, true}) {
+    SCOPED_TRACE(fileOpen ? "File > Open" : "command line");
+    if (fileOpen) {
+      app.ExitInstance();
+      session.reset();
+      session = std::make_unique<ProgramSession>();
+    }
+    ui.boxes.clear();
+    Start(fileOpen ? std::vector<std::string>{} : trials);
+    if (fileOpen) {
+      dialogs.motionFiles = trials;
+      ASSERT_TRUE(frame->Router().Dispatch(kw::app::ID_FILE_OPEN));
+    }
+    ASSERT_EQ(FileCount(), static_cast<int>(trials.size()));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    const std::string& text = ui.boxes[0].text;
+    // The standing trial repeats no label.
+    for (const std::string& trial : trials)
+      EXPECT_EQ(text.find("Info! C3D file " + trial + ": its POINT:LABELS give ") != std::string::npos, trial != standing)
+          << trial;
+    EXPECT_NE(text.find("Info! C3D file " + walking +
+                        ": its POINT:LABELS give 48 labels again (the first R_ASIS); each repeat is named with a "
+                        "number, as R_ASIS_2"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(ui.boxes[0].style & kw::platform::MB_NOWAIT, 0u);
+  }
+}
+
 // A workspace that cannot be read is refused where the user asked: File > Open and the command
 // line each show one box naming the file and why, and what was open stays open as it was (a
 // trial opened before it on the command line, or kept when File > Open asked to close the files).

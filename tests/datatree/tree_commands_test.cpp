@@ -110,6 +110,22 @@ TEST_F(TreeCommandsTest, MetricsRunOnlyAfterOkAndTheSumNeedsTheSignal) {
   EXPECT_FALSE(RunTreeMenuCommand(tree, Node({"D", "PROCESSED", "DERIVED"}), kSum));
 }
 
+// A sum a float cannot hold is stored as missing, not as an infinity, and the tree says so in its
+// message; a sum that fits says nothing.
+TEST_F(TreeCommandsTest, ASumBeyondAFloatIsMissingAndSaid) {
+  AddSeries(kA, "BIG", SignalTypes::DERIVED, {3e38f, 3e38f, 1}, 0, true);
+  AddSeries(kB, "BIG", SignalTypes::DERIVED, {3e38f, -3e38f, 1}, 0, true);
+  tree.Refresh();
+  kw::pipeline::ScriptedCommandDialog<MetricNameValues> name;
+  name.Accept([](MetricNameValues& v) { v.metricName = "BIGSUM"; });
+  ASSERT_TRUE(RunTreeMenuCommand(tree, Node({"BIG", "PROCESSED", "DERIVED"}), kSum));
+  EXPECT_EQ(Values(kA, "BIGSUM", SignalTypes::METRIC), (std::vector<float>{kNo}));
+  EXPECT_EQ(Values(kB, "BIGSUM", SignalTypes::METRIC), (std::vector<float>{1}));
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text,
+            "Warning! 1 values of METRIC::PROCESSED::BIGSUM lie beyond a float's range and are missing.");
+}
+
 TEST_F(TreeCommandsTest, NormalDatabaseExportAndDrawSizes) {
   AddSeries("GLOBAL", "NORM", SignalTypes::P2D, {1, 2}, 0, true, "Mine");
   AddSeries(kA, "NORM", SignalTypes::P2D, {1, 2}, 0, true, "Mine");

@@ -6,6 +6,7 @@ Prints one line per item, tab-separated:
   rate <point rate> <analog rate>
   frames <first> <last> <count>   (past 65535: from the TRIAL fields, else POINT:LONG_FRAMES)
   points <count> / analog <channels> <samples per frame>
+  header_counts <points> <analog samples a frame>   (the header's words 2 and 3, unsigned)
   label <i> <point label> / channel <i> <analog label>
   events <count>   (EVENT:USED, where the file has an EVENT group)
   event <i> <label> <seconds> <context> <description> <subject> <icon id> <generic flag>
@@ -171,13 +172,19 @@ def main(path, shown=(), scaled=False):
             if long_frames is not None and long_frames[0] == 4:
                 last = first + int(real(long_frames[2], 0)) - 1
 
-    used = int(number("POINT", "USED", points))
-    channels = int(number("ANALOG", "USED", 0))
+    # A count is never negative: a word above 32767 is unsigned.
+    def count(group, name, fallback):
+        v = int(number(group, name, fallback))
+        return v + 65536 if -32768 <= v < 0 else v
+
+    used = count("POINT", "USED", points)
+    channels = count("ANALOG", "USED", 0)
     analog_rate = float(number("ANALOG", "RATE", rate * spf))
     print("rate\t%g\t%g" % (rate, analog_rate))
     print("frames\t%d\t%d\t%d" % (first, last, last - first + 1))
     print("points\t%d" % used)
     print("analog\t%d\t%d" % (channels, spf if channels else 0))
+    print("header_counts\t%d\t%d" % (points, analog_per_frame))
     for i, label in enumerate(texts("POINT", "LABELS")[:used]):
         print("label\t%d\t%s" % (i, label))
     for i, label in enumerate(texts("ANALOG", "LABELS")[:channels]):

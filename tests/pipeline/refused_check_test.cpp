@@ -48,11 +48,14 @@ TEST_F(RefusedCheckTest, ARefusalOrAFailureLeavesExactlyOneErrorLine) {
   };
   const Case cases[] = {
       {"check refuses with an information line", "\tInfo! No Signal_Types.", false, "", true, 1,
-       "\tError! Test_Scripted: the parameters were refused."},
+       "\tError! Test_Scripted: the parameters were refused: No Signal_Types."},
       {"check refuses silently", "", false, "", true, 1, "\tError! Test_Scripted: the parameters were refused."},
       {"check refuses with its own error", "\tError! SIGNAL_TYPES is empty.", false, "", true, 1, ""},
       {"step fails with a warning", "", true, "\tWarning! Command Aborted.", false, 1,
-       "\tError! Test_Scripted failed."},
+       "\tError! Test_Scripted failed: Command Aborted."},
+      {"step fails after an information line", "", true, "\tInfo! File Export Failed.", false, 1,
+       "\tError! Test_Scripted failed: File Export Failed."},
+      {"step fails saying nothing", "", true, "", false, 1, "\tError! Test_Scripted failed."},
       {"step fails with its own error", "", true, "\tError! The file is locked.", false, 1, ""},
       {"step succeeds", "\tInfo! Checked.", true, "\tDone.", true, 0, ""},
   };
@@ -80,7 +83,8 @@ TEST_F(RefusedCheckTest, ACommandThatAbortsWithAWarningLeavesAnError) {
   // Returns false after a warning only: the run carries on, and the error names the command.
   RunText("Set_Pipeline_Parameter_To_List_Of_Signal_Names\n/PARAMETER_NAME=P\n;\n"
           "**__Add_a_Comment__**\n/COMMENT=after\n;\n");
-  EXPECT_EQ(Lines(LOG_ERROR), (std::vector<std::string>{"\tError! Set_Pipeline_Parameter_To_List_Of_Signal_Names failed."}));
+  EXPECT_EQ(Lines(LOG_ERROR), (std::vector<std::string>{"\tError! Set_Pipeline_Parameter_To_List_Of_Signal_Names failed: "
+                                                         "Command Aborted. SIGNAL_TYPE was not specified"}));
   EXPECT_EQ(Comments(), (std::vector<std::string>{"after"}));
 }
 
@@ -100,5 +104,5 @@ TEST_F(RefusedCheckTest, TheEditorShowsTheRefusalAsAnError) {
   ASSERT_EQ(interaction.results.size(), 1u);
   const CProcessingLog& shown = interaction.results.front().log;
   ASSERT_EQ(shown.entries.size(), 2u);
-  EXPECT_EQ(shown.entries[1].text, "\tError! Test_Scripted: the parameters were refused.");
+  EXPECT_EQ(shown.entries[1].text, "\tError! Test_Scripted: the parameters were refused: Not this way.");
 }

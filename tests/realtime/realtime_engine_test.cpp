@@ -119,6 +119,49 @@ TEST_F(EngineTest, FramesAreNumberedAtTheEnginesRate) {
   EXPECT_NEAR(engine.LiveTimeOrigin() + engine.RecentFrameTimes()[4], engine.FrameTime(), 1e-7);
 }
 
+// A stream frame's time is the time of the frame before and the server's numbers between them at
+// the rate, whenever the client took it: frames lost on the way, one that came while another
+// waited, and a new rate move no time after them. The first frame of a numbering (the
+// connection's, or one the server started again) takes its arrival.
+TEST_F(EngineTest, StreamFramesAreTimedByTheirNumbersNotByWhenTheyWereTaken) {
+  engine.cameraFrameRate = 100.0f;
+  double now = 0.5;
+  client.clock = [&now] { return now; };
+  Connect();
+  const auto send = [&](int64_t frame, double at) {
+    now = at;
+    transport.DeliverDatagram(BuildFrameDatagram(BuildLabDocument({Target("M", 1, 0, 0)}), static_cast<int32_t>(frame)));
+  };
+  const auto step = [&](int64_t frame, double at) {
+    send(frame, at);
+    return engine.StepFrame() ? engine.FrameTime() : -1.0;
+  };
+  EXPECT_DOUBLE_EQ(step(10, 0.5), 0.5);
+  // Taken late, then at once.
+  EXPECT_DOUBLE_EQ(step(11, 0.9), 0.51);
+  EXPECT_DOUBLE_EQ(step(12, 0.91), 0.52);
+  // 13 and 14 lost on the way.
+  EXPECT_DOUBLE_EQ(step(15, 0.93), 0.55);
+  // 17 comes while 16 waits, and is not taken.
+  send(16, 1.0);
+  send(17, 1.2);
+  ASSERT_TRUE(engine.StepFrame());
+  EXPECT_DOUBLE_EQ(engine.FrameTime(), 0.56);
+  EXPECT_DOUBLE_EQ(step(18, 1.3), 0.58);
+  EXPECT_EQ(client.FramesNotTaken(), 1);
+  // A new rate counts on from the frame before.
+  engine.cameraFrameRate = 200.0f;
+  EXPECT_DOUBLE_EQ(step(19, 1.31), 0.585);
+  EXPECT_DOUBLE_EQ(step(21, 1.32), 0.595);
+  // The server numbers again from 1: the third frame in a row starts the numbering, at its arrival
+  // (on the frames of the rate).
+  send(1, 4.0);
+  send(2, 4.0);
+  EXPECT_DOUBLE_EQ(step(3, 5.0012), 5.0);
+  EXPECT_DOUBLE_EQ(step(4, 5.3), 5.005);
+  EXPECT_EQ(client.FramesOutOfSequence(), 2);
+}
+
 TEST_F(EngineTest, RealTimeRowsKeepAWindowOfFramesAndMissSkippedOnes) {
   engine.graphSettings.framesToGraph = 4;
   CRow row("REAL_TIME", "R", "", 1, 0);

@@ -730,10 +730,10 @@ TEST_F(RealTimeProgramTest, TheBiofeedbackGraphIsOnTheScreen) {
   frame->StreamingClient()->Disconnect();
 }
 
-// A stream hours and a day old at 1,000 frames a second (the rate typed in the real-time bar; the
-// stream's clock starts at the case's time): the live scene and the full-screen display show the
-// newest frame's time to the hundredth, as it is (a single-precision time steps by 1 ms after 3 h
-// and by 7.8 ms after a day).
+// A stream hours and a day old at 1,000 frames a second (the rate typed in the real-time bar; each
+// case a connection of its own, whose clock starts at the case's time): the live scene and the
+// full-screen display show the newest frame's time to the hundredth, as it is (a single-precision
+// time steps by 1 ms after 3 h and by 7.8 ms after a day).
 TEST_F(RealTimeProgramTest, TheLiveSceneShowsTheTimeOfAStreamADayOld) {
   if (!kw::view3d::CanShowOpenGLView()) GTEST_SKIP() << "no OpenGL view on this platform";
   kw::realtime::testing::LoopbackStreamServer server;
@@ -756,8 +756,15 @@ TEST_F(RealTimeProgramTest, TheLiveSceneShowsTheTimeOfAStreamADayOld) {
       {"a day on, full screen", "TRUE", 86400.004, "text [86400.00s - "},
       {"a day on, over the scene", "FALSE", 86400.004, "text [86400.00s - "},
   };
+  std::vector<std::unique_ptr<kw::realtime::testing::LoopbackStreamServer>> servers;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // (the case's frames the first of a connection, which the stream's times count on from)
+    if (&c != cases) {
+      frame->StreamingClient()->Disconnect();
+      servers.push_back(std::make_unique<kw::realtime::testing::LoopbackStreamServer>());
+      ASSERT_TRUE(ConnectTheStream(*frame, *servers.back()));
+    }
     ASSERT_TRUE(Run("Load_RT_Graph_Pipeline\n/FILE_NAME=" + agv + "\n/FULL_SCREEN_DISPLAY=" + c.fullScreen + "\n;\n"));
     {
       const kw::workspace::LiveLockGuard live;
@@ -767,7 +774,7 @@ TEST_F(RealTimeProgramTest, TheLiveSceneShowsTheTimeOfAStreamADayOld) {
       };
     }
     // (at the stream's own rate, which the client measures as the bar's)
-    ASSERT_TRUE(StreamABurst(*frame, server, kFrames, false, 1000.0));
+    ASSERT_TRUE(StreamABurst(*frame, servers.empty() ? server : *servers.back(), kFrames, false, 1000.0));
     RecordingDrawSink sink;
     view->SceneRef().Render(sink, RenderMode::Normal, 800, 600);
     std::string texts;

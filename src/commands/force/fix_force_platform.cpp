@@ -279,7 +279,11 @@ CCommandFixForcePlatform::CCommandFixForcePlatform() {
   AddParameter("FP_DELETE_CALMATRIX", PARAM_TEXT, "FALSE", true);
   kw::force::DescribePlatformNumbers(*this);
   DescribeNumber("FP_TYPE", kw::pipeline::WholeNumber().List());
-  DescribeNumber("FP_ZERO", kw::pipeline::WholeNumber().List().EvaluatedInFilesByCommand().AtLeast(-32768).AtMost(32767));
+  DescribeNumber("FP_ZERO", kw::pipeline::WholeNumber()
+                                .List()
+                                .EvaluatedInFilesByCommand()
+                                .AtLeast(kw::force::kLeastZeroFrame)
+                                .AtMost(kw::force::kMostZeroFrame));
   IsRealTimeCapable = true;
 }
 
@@ -342,7 +346,7 @@ bool CCommandFixForcePlatform::Execute(CProcessingLog& log, bool /*haltOnError*/
     for (size_t i = 0; i < 2 && parsed.zeroGiven; ++i)
       if (!kw::force::EvaluateZeroFrame(parsed.zeroPair[i], fileContext, modelContext, zeroPair[i])) {
         log.AddString("\tError! FP_ZERO holds \"" + GetValue("FP_ZERO") + "\", whose item \"" + parsed.zeroPair[i] +
-                          "\" is no frame number from -32768 to 32767 for " + file->GetFileName() + ".",
+                          "\" is no frame number " + kw::force::ZeroFrameSpan() + " for " + file->GetFileName() + ".",
                       LOG_ERROR);
         failed = true;
       }
@@ -351,7 +355,7 @@ bool CCommandFixForcePlatform::Execute(CProcessingLog& log, bool /*haltOnError*/
       int frame = 0;
       if (!kw::force::EvaluateZeroFrame(item, fileContext, modelContext, frame)) {
         log.AddString("\tError! FP_ZEROS holds \"" + GetValue("FP_ZEROS") + "\", whose item \"" + item +
-                          "\" is no frame number from -32768 to 32767 for " + file->GetFileName() + ".",
+                          "\" is no frame number " + kw::force::ZeroFrameSpan() + " for " + file->GetFileName() + ".",
                       LOG_ERROR);
         failed = true;
       }

@@ -138,16 +138,21 @@ void DescribePlatformNumbers(CCommandProperties& command) {
   command.DescribeNumber("FP_CHANNEL", WholeNumber().List().AtLeast(0).AtMost(32767));
   for (const char* list : {"FP_ORIGIN", "FP_CALMATRIX", "FP_COP_POLYNOMIAL", "FP_COP_TRANSLATION", "FP_COP_ROTATION"})
     command.DescribeNumber(list, RealNumber().List());
-  command.DescribeNumber("FP_ZEROS", WholeNumber().List().EvaluatedInFilesByCommand().AtLeast(-32768).AtMost(32767));
+  command.DescribeNumber("FP_ZEROS",
+                         WholeNumber().List().EvaluatedInFilesByCommand().AtLeast(kLeastZeroFrame).AtMost(kMostZeroFrame));
   for (const char* corner : {"FP_CORNER1", "FP_CORNER2", "FP_CORNER3", "FP_CORNER4"})
     command.DescribeNumber(corner, RealNumber().List().EvaluatedInFilesByCommand());
+}
+
+std::string ZeroFrameSpan() {
+  return "from " + std::to_string(kLeastZeroFrame) + " to " + std::to_string(kMostZeroFrame);
 }
 
 bool EvaluateZeroFrame(const std::string& text, const std::string& fileContext, const std::string& modelContext,
                        int& frame) {
   double value = 0.0;
   if (!EvaluateNumberText(text, fileContext, modelContext, value)) return false;
-  if (value == kNoData || value < -32768.0 || value > 32767.0) return false;
+  if (value == kNoData || value < kLeastZeroFrame || value > kMostZeroFrame) return false;
   frame = static_cast<int>(value >= 0.0 ? value + 0.5 : value - 0.5);
   return true;
 }

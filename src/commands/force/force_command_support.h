@@ -64,8 +64,14 @@ void DescribePlatformNumbers(CCommandProperties& command);
 // cannot hold (NaN, infinite, past its range); value is the first number.
 bool EvaluateNumberText(const std::string& text, const std::string& fileContext, const std::string& modelContext,
                         double& value);
-// A zero-range item as a 16-bit frame number (rounded half away from zero); false for a text
-// result, -999999 or a value outside -32768..32767.
+// The zero-range frames a platform takes: the file holds them as words where they fit, else as
+// floats, whose whole numbers are exact to 2^24.
+inline constexpr int kLeastZeroFrame = -32768;
+inline constexpr int kMostZeroFrame = 16777216;
+// How the refusal of a zero-range item names the frames taken ("from -32768 to 16777216").
+std::string ZeroFrameSpan();
+// A zero-range item as a frame number (rounded half away from zero); false for a text result,
+// -999999 or a value outside kLeastZeroFrame..kMostZeroFrame.
 bool EvaluateZeroFrame(const std::string& text, const std::string& fileContext, const std::string& modelContext,
                        int& frame);
 // A plain number, or the single number of an expression for the file: an empty text logs message

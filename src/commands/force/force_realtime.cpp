@@ -23,9 +23,9 @@ namespace {
 using kw::workspace::RealTimeForcePlatforms;
 
 // A zeroing frame of FP_ZERO or FP_ZEROS: the whole number the parameter's rule took (0 for none).
-int16_t ZeroFrame(const std::string& item) {
-  const std::optional<int32_t> frame = kw::core::TypedWholeNumber(item, -32768);
-  return static_cast<int16_t>(frame && *frame <= 32767 ? *frame : 0);
+int32_t ZeroFrame(const std::string& item) {
+  const std::optional<int32_t> frame = kw::core::TypedWholeNumber(item, kw::force::kLeastZeroFrame);
+  return frame && *frame <= kw::force::kMostZeroFrame ? *frame : 0;
 }
 
 // The live platforms the command's real-time form may change: null when there is no engine or

@@ -250,7 +250,7 @@ bool CCommandModifyOneForcePlatform::FillPlatform(CForceItem& item, double facto
   for (size_t i = 0; i < 2 && zerosGiven; ++i) {
     if (kw::force::EvaluateZeroFrame(zeros[i], fileContext, modelContext, zeroFrames[i])) continue;
     log.AddString("\tError! FP_ZEROS holds \"" + GetValue("FP_ZEROS") + "\", whose item \"" + zeros[i] +
-                      "\" is no frame number from -32768 to 32767 for " + fileName + "; " + unchanged + ".",
+                      "\" is no frame number " + kw::force::ZeroFrameSpan() + " for " + fileName + "; " + unchanged + ".",
                   LOG_ERROR);
     return false;
   }

@@ -64,6 +64,14 @@ bool CommonMetricShape(const TagGroups& groups, const std::string& metricName, i
   return true;
 }
 
+// Whether a file of the groups holds both metrics.
+bool AnyFileHoldsBoth(const TagGroups& groups, const std::string& first, const std::string& second) {
+  for (const auto& group : groups)
+    for (ZIdCapDataFile* file : group)
+      if (FindMetric(file->GetFileName(), first, "") && FindMetric(file->GetFileName(), second, "")) return true;
+  return false;
+}
+
 // The DERIVED output row in GLOBAL, emptied, with only the run's step; a new one takes the counts.
 CRow* PrepareGlobalOutput(const std::string& name, int32_t used, int32_t stored, const CProcessingStep& step) {
   bool created = false;
@@ -151,11 +159,15 @@ bool CCommandCreateMetricSignal::Execute(CProcessingLog& log, bool) {
     log.AddString(lead + "Not all metrics contain the same number of elements", LOG_INFORMATION);
     return false;
   }
+  // No tagged file holds the metric: the workspace stays as it was (no output made or emptied).
+  if (used < 0) {
+    log.AddString(lead + "No signals processed!", LOG_INFORMATION);
+    return true;
+  }
   const int32_t m = std::max(used, 1), s = std::max(stored, 1);
   CRow* derived = PrepareGlobalOutput(derivedName, m + 1, s + 1, step);
   CRow* grouped = PrepareGlobalOutput(derivedName + "_MEAN", 3 * m + 1, 3 * s + 1, step);
   if (!derived || !grouped) return true;
-  bool metMetric = false;
   for (int32_t e = 1; e < derived->componentsUsed && e <= m; ++e) {
     std::vector<std::pair<float, float>> all;
     for (size_t g = 0; g < groups.size(); ++g) {
@@ -163,7 +175,6 @@ bool CCommandCreateMetricSignal::Execute(CProcessingLog& log, bool) {
       for (ZIdCapDataFile* file : groups[g]) {
         const CRow* metric = ListedMetric(file->GetFileName(), metricName);
         if (!metric) continue;
-        metMetric = true;
         const float direction = ComputeTargetDirection(*file, static_cast<int32_t>(g));
         for (int32_t k = 0; k < metric->GetFrameCount(); ++k) {
           const size_t at = static_cast<size_t>(k) * static_cast<size_t>(s) + static_cast<size_t>(e - 1);
@@ -194,11 +205,6 @@ bool CCommandCreateMetricSignal::Execute(CProcessingLog& log, bool) {
       derived->SetValue(static_cast<int32_t>(k) + 1, 0, all[k].first);
       derived->SetValue(static_cast<int32_t>(k) + 1, e, all[k].second);
     }
-  }
-  if (!metMetric) {
-    log.AddString(lead + "No signals processed!", LOG_INFORMATION);
-    g_pDataTable->DeleteSignal(derivedName, SignalTypes::METRIC, "GLOBAL", true, "");
-    g_pDataTable->DeleteSignal(derivedName + "_MEAN", SignalTypes::METRIC, "GLOBAL", true, "");
   }
   return true;
 }
@@ -268,11 +274,15 @@ bool CCommandCreateHandPositionError::Execute(CProcessingLog& log, bool) {
     log.AddString("Warning! - Not all metrics contain the same number of elements", LOG_INFORMATION);
     return false;
   }
+  // No tagged file holds both metrics: the workspace stays as it was (no output made or emptied).
+  if (!AnyFileHoldsBoth(groups, signals.names[0], signals.names[1])) {
+    log.AddString("Warning! - No signals processed!", LOG_INFORMATION);
+    return true;
+  }
   const int32_t m = std::max(used, 1), s = std::max(stored, 1);
   CRow* primary = ellipse_ ? PrepareGlobalOutput(base, 5, 5, step) : PrepareGlobalOutput(base, m + 1, s + 1, step);
   CRow* deviations = ellipse_ ? nullptr : PrepareGlobalOutput(base + "_SD", m + 1, s + 1, step);
   if (!primary || (!ellipse_ && !deviations)) return true;
-  bool met = false;
   int32_t offset = 0;
   for (size_t g = 0; g < groups.size(); ++g) {
     std::vector<PositionRecord> records;
@@ -280,7 +290,6 @@ bool CCommandCreateHandPositionError::Execute(CProcessingLog& log, bool) {
       const CRow* start = ListedMetric(file->GetFileName(), signals.names[0]);
       const CRow* end = ListedMetric(file->GetFileName(), signals.names[1]);
       if (!start || !end) continue;
-      met = true;
       const float direction = ComputeTargetDirection(*file, static_cast<int32_t>(g));
       const size_t cs = static_cast<size_t>(std::max(start->componentsStored, 1));
       const size_t ce = static_cast<size_t>(std::max(end->componentsStored, 1));
@@ -401,10 +410,6 @@ bool CCommandCreateHandPositionError::Execute(CProcessingLog& log, bool) {
         path->SetValue(j + 1, c + 1, ok ? my + u * st + v * ct : kMissing);
       }
     }
-  }
-  if (!met) {
-    g_pDataTable->DeleteSignal(base, SignalTypes::METRIC, "GLOBAL", true, "");
-    if (!ellipse_) g_pDataTable->DeleteSignal(base + "_SD", SignalTypes::METRIC, "GLOBAL", true, "");
   }
   return true;
 }

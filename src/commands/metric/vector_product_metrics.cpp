@@ -150,6 +150,7 @@ bool CCommandMetricVectorProductBase::Execute(CProcessingLog& log, bool haltOnEr
       result->history.push_back(step);
     }
     log.AddString("\tResult Created:\t\t" + fileName + "\t" + PathText(resultFolder, resultName) + "\n", LOG_INFORMATION);
+    size_t beyond = 0;
     for (int32_t i = 0; i < na; ++i) {
       double va[3], vb[3];
       const bool validA = Item(*m1, i, va);
@@ -166,14 +167,18 @@ bool CCommandMetricVectorProductBase::Execute(CProcessingLog& log, bool haltOnEr
         const double c[3] = {(va[1] * vb[2] - va[2] * vb[1]) * scale, (va[2] * vb[0] - va[0] * vb[2]) * scale,
                              (va[0] * vb[1] - va[1] * vb[0]) * scale};
         if (lengthOnly) {
-          result->samples.push_back(static_cast<float>(std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2])));
+          result->samples.push_back(
+              kw::commands::StoredFloat(std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]), beyond));
         } else {
-          for (int32_t j = 0; j < k; ++j) result->samples.push_back(j < 3 ? static_cast<float>(c[j]) : 0.0f);
+          for (int32_t j = 0; j < k; ++j)
+            result->samples.push_back(j < 3 ? kw::commands::StoredFloat(c[j], beyond) : 0.0f);
         }
       } else {
-        result->samples.push_back(static_cast<float>((va[1] * vb[1] + va[0] * vb[0] + va[2] * vb[2]) * scale));
+        result->samples.push_back(
+            kw::commands::StoredFloat((va[1] * vb[1] + va[0] * vb[0] + va[2] * vb[2]) * scale, beyond));
       }
     }
+    kw::commands::SayBeyondFloat(log, *result, beyond);
   }
   if (generate)
     GenerateMeanAndStdDev({resultName}, resultFolder, log, haltOnError, GetMessageText(24049), GetMessageText(24050));

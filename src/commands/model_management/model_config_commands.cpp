@@ -164,9 +164,9 @@ bool CCommandCreateMarkerFromLandmark::CheckParameters(CCommandProperties& /*pro
 
 bool CCommandCreateMarkerFromLandmark::Execute(CProcessingLog& log, bool /*haltOnError*/) {
   const std::string landmarkName = GetValue("LANDMARK_NAME");
-  if (landmarkName.empty()) return false;
+  if (landmarkName.empty()) return CommandFailed(log, *this, "no LANDMARK_NAME was given; no marker was made.");
   const std::string markerName = GetValue("NEW_MARKER_NAME");
-  if (markerName.empty()) return false;
+  if (markerName.empty()) return CommandFailed(log, *this, "no NEW_MARKER_NAME was given; no marker was made.");
   if (g_pWorkspaceFileList == nullptr || g_pDataTable == nullptr) return true;
   CWorkspaceFileList& files = *g_pWorkspaceFileList;
   for (int32_t i = 0; i < files.GetSelectedCount(); ++i) {

@@ -6,6 +6,7 @@
 
 #include "commands/event_creation/event_command_support.h"
 #include "commands/signal_math/signal_command_support.h"
+#include "core/number_text.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
 #include "data/data_table.h"
@@ -21,9 +22,11 @@ using namespace kw::commands;
 
 namespace {
 
-std::vector<float> InitialValues(const std::vector<std::string>& items, const std::string& fileName,
-                                 CProcessingLog& log) {
-  std::vector<float> values;
+// The initial values of the file; false, with an Error! line naming the item, when an expression
+// gives a value a float cannot hold (nothing is computed for the file).
+bool InitialValues(const std::vector<std::string>& items, const std::string& fileName, CProcessingLog& log,
+                   std::vector<float>& values) {
+  values.clear();
   for (const std::string& item : items) {
     double number = 0;
     if (ReadNumberText(item, number)) {
@@ -34,10 +37,16 @@ std::vector<float> InitialValues(const std::vector<std::string>& items, const st
     const CValueData result = EvaluateExpressionWithValues(fileName, "", nullptr, item, &flag);
     log.AddMessageArg(24019, item);
     if (result.kind != CValueData::kNumber) continue;
-    for (const auto& component : result.values)
-      if (!component.empty()) values.push_back(static_cast<float>(component[0]));
+    for (const auto& component : result.values) {
+      if (component.empty()) continue;
+      if (!kw::core::FitsPrecision(component[0], kw::core::NumberPrecision::kSingle)) {
+        log.AddString(UnfitNumberLine("INITIAL_VALUE", item) + "; nothing was computed for the file.", LOG_ERROR);
+        return false;
+      }
+      values.push_back(static_cast<float>(component[0]));
+    }
   }
-  return values;
+  return true;
 }
 
 std::string ValueListText(const std::vector<float>& values) {
@@ -144,7 +153,8 @@ bool CCommandSignalIndefiniteIntegral::Execute(CProcessingLog& log, bool) {
       continue;
     }
     log.AddMessageArg(24000, fileName);
-    const std::vector<float> initial = InitialValues(initialItems, fileName, log);
+    std::vector<float> initial;
+    if (!InitialValues(initialItems, fileName, log, initial)) continue;
     log.AddMessageArg(24020, ValueListText(initial));
 
     std::vector<float> starts, ends;

@@ -25,14 +25,6 @@ CProcessingStep MakeProcessingStep(const CCommandBase& command) {
   return step;
 }
 
-float StoredFloat(double value, size_t& beyond) {
-  if (std::isfinite(value) && std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
-    ++beyond;
-    return kMissing;
-  }
-  return static_cast<float>(value);
-}
-
 void SayBeyondFloat(CProcessingLog& log, const CRow& row, size_t beyond) {
   if (beyond == 0) return;
   log.AddString("\tWarning! " + std::to_string(beyond) + " values of " + RowPath(log, row) +

@@ -10,6 +10,7 @@
 #include "core/processing_log.h"
 #include "data/row.h"
 #include "data/signal_types.h"
+#include "data/stored_float.h"
 
 class CCommandBase;
 class ZIdCapDataFile;
@@ -59,10 +60,9 @@ void ReserveResultSamples(const std::vector<ResultOfSource>& rows);
 // the int32 range (not-a-number gives 0).
 int32_t RoundToInt(double value);
 
-// The float a value computed in double is stored as in a row: a finite value beyond a float's range
-// is missing (as a float it would be an infinity) and counted in beyond; an infinity or a
-// not-a-number (an input's own) stays what it is.
-float StoredFloat(double value, size_t& beyond);
+// The float a value computed in double is stored as in a row (missing beyond a float's range,
+// counted in beyond).
+using kw::data::StoredFloat;
 // The Warning that beyond values of the row lie beyond a float's range and are missing (none when
 // beyond is 0).
 void SayBeyondFloat(CProcessingLog& log, const CRow& row, size_t beyond);

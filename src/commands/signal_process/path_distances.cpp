@@ -195,7 +195,14 @@ bool CCommandStraightPathBase::Execute(CProcessingLog& log, bool) {
   const bool normalize = GetBoolValue("NORMALIZE_TO_DISTANCE");
   if (!CheckPathSignalTypes(signals, log)) return false;
   const int kind = GetStraightPathKind(signals.types);
-  if (kind == 0) return false;
+  if (kind == 0) {
+    std::string given;
+    for (SignalType type : signals.types) given += (given.empty() ? "" : "+") + SignalTypeName(type);
+    return CommandFailed(log, *this,
+                         "the path needs 1 to 3 names: a position, a position and a METRIC (either first), or a "
+                         "position and two METRICs; was given " + std::to_string(signals.size()) +
+                             (given.empty() ? "" : " (" + given + ")"));
+  }
 
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   for (int32_t a = 0; files && a < files->GetSelectedCount(); ++a) {

@@ -6,6 +6,7 @@
 
 #include "commands/event_creation/event_command_support.h"
 #include "commands/signal_math/signal_command_support.h"
+#include "core/number_text.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
 #include "data/data_table.h"
@@ -39,7 +40,9 @@ bool ReadValueList(const std::vector<std::string>& items, bool thresholds, const
     } else {
       bool flag = true;
       const CValueData result = EvaluateExpressionFromNames(nullptr, item, fileName, "", &flag);
+      // A value a float cannot hold is no usable number: stored, it would be an infinity.
       if (result.kind != CValueData::kNumber || result.values.size() != 1 || result.values[0].size() != 1 ||
+          !kw::core::FitsPrecision(result.values[0][0], kw::core::NumberPrecision::kSingle) ||
           static_cast<float>(result.values[0][0]) == kMissing)
         return false;
       values.push_back(static_cast<float>(result.values[0][0]));

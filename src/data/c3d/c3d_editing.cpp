@@ -108,7 +108,7 @@ void C3DFile::SetAnalogUsed(int count) {
   m_AnalogUsed = static_cast<uint16_t>(std::clamp(count, 0, 65535));
   m_HeaderCopy.analogChannels = m_AnalogUsed;
   m_HeaderCopy.analogPerFrame = m_AnalogUsed * m_AnalogSamplesPerFrame;
-  WriteHeaderWord(h::kAnalogPerFrame, static_cast<uint16_t>(m_HeaderCopy.analogPerFrame));
+  WriteHeaderWord(h::kAnalogPerFrame, static_cast<uint16_t>(std::clamp(m_HeaderCopy.analogPerFrame, 0, 65535)));
   WriteIntScalar("USED", "ANALOG", static_cast<int16_t>(m_AnalogUsed), "Analog Used");
 }
 
@@ -380,8 +380,10 @@ void C3DFile::WritePointLabels(const std::vector<std::string>& labels) {
   WritePointLabelGroups(static_cast<int>(w), static_cast<int>(list.size()), Block(*this, list, w));
 }
 
-static void WriteChain(C3DFile& f, const char* base, const char* description, int width, int count,
+// False when the section had no room for some part.
+static bool WriteChain(C3DFile& f, const char* base, const char* description, int width, int count,
                        const std::string& block, std::vector<std::string>& list) {
+  bool written = true;
   std::vector<std::string> chain{base};
   for (int k = 2; k <= 9; ++k) chain.push_back(NumberedName(base, k));
   f.DeleteParameters(chain, "POINT");
@@ -396,12 +398,14 @@ static void WriteChain(C3DFile& f, const char* base, const char* description, in
     part.resize(static_cast<std::size_t>(chunk) * w, ' ');
     for (int j = 0; j < chunk; ++j) list.push_back(part.substr(static_cast<std::size_t>(j) * w, w));
     const int dims[2] = {width, chunk};
-    f.WriteCharParameter(name, "POINT", dims, part.data(), description, false);
+    written &= f.WriteCharParameter(name, "POINT", dims, part.data(), description, false) != nullptr;
   }
+  return written;
 }
 
 void C3DFile::WritePointLabelGroups(int width, int count, const std::string& block) {
-  WriteChain(*this, "LABELS", "Point Labels", width, count, block, m_PointLabels);
+  NoteListRoom("POINT:LABELS", static_cast<std::size_t>(std::max(count, 0)),
+               WriteChain(*this, "LABELS", "Point Labels", width, count, block, m_PointLabels));
   for (auto& l : m_PointLabels) TrimRightWhitespace(l);
 }
 
@@ -415,7 +419,8 @@ void C3DFile::WritePointDescriptions(const std::vector<std::string>& description
 }
 
 void C3DFile::WritePointDescriptionGroups(int width, int count, const std::string& block) {
-  WriteChain(*this, "DESCRIPTIONS", "Point Descriptions", width, count, block, m_PointDescriptions);
+  NoteListRoom("POINT:DESCRIPTIONS", static_cast<std::size_t>(std::max(count, 0)),
+               WriteChain(*this, "DESCRIPTIONS", "Point Descriptions", width, count, block, m_PointDescriptions));
   for (auto& d : m_PointDescriptions) TrimRightWhitespace(d);
 }
 

@@ -195,21 +195,23 @@ void ReadChannels(IC3DForceParameterStore& store, CForceItems& items) {
   }
 }
 
+// The zeroing range at a pair's place in ZERO or ZEROS, over what the range held before; a pair of
+// words that names no frame read signed is the unsigned words another program stored.
+void ReadZeroPair(const ForceParameterData& d, size_t at, int32_t (&range)[2]) {
+  float v = 0.0f;
+  if (ValueAt(d, at, v)) range[0] = ToFrame(v);
+  if (ValueAt(d, at + 1, v)) range[1] = ToFrame(v);
+  if (d.kind == Kind::Int16 && c3d::PairNeedsUnsignedWords(range[0], range[1]))
+    for (int32_t& frame : range) frame = c3d::UnsignedWord(frame);
+}
+
 void ReadZeroRanges(IC3DForceParameterStore& store, CForceItems& items) {
   ForceParameterData d;
   items.defaultZeroRange[0] = items.defaultZeroRange[1] = 0;
-  if (store.Read(kPlatformGroup, "ZERO", d)) {
-    float v = 0.0f;
-    if (ValueAt(d, 0, v)) items.defaultZeroRange[0] = ToFrame(v);
-    if (ValueAt(d, 1, v)) items.defaultZeroRange[1] = ToFrame(v);
-  }
+  if (store.Read(kPlatformGroup, "ZERO", d)) ReadZeroPair(d, 0, items.defaultZeroRange);
   if (store.Read(kPlatformGroup, "ZEROS", d)) {
-    for (int p = 0; p < ItemCount(items); ++p) {
-      float v = 0.0f;
-      CForceItem& item = items.items[static_cast<size_t>(p)];
-      if (ValueAt(d, 2 * static_cast<size_t>(p), v)) item.zeroRange[0] = ToFrame(v);
-      if (ValueAt(d, 2 * static_cast<size_t>(p) + 1, v)) item.zeroRange[1] = ToFrame(v);
-    }
+    for (int p = 0; p < ItemCount(items); ++p)
+      ReadZeroPair(d, 2 * static_cast<size_t>(p), items.items[static_cast<size_t>(p)].zeroRange);
     return;
   }
   // Without ZEROS every platform takes the common range; the file keeps its records.
@@ -507,8 +509,9 @@ void ReadForceStructureParameters(IC3DForceParameterStore& store, CForceStructur
 // Zero ranges
 
 C3DForceParameterKind ZeroFramesKind(const std::vector<float>& frames) {
+  // A negative word reads as an unsigned one where its pair names no frame: such values go as floats.
   for (const float f : frames)
-    if (!WholeNumberWithin(f, -32768.0f, 32767.0f)) return Kind::Float;
+    if (!WholeNumberWithin(f, 0.0f, 32767.0f)) return Kind::Float;
   return Kind::Int16;
 }
 
@@ -526,6 +529,21 @@ void WriteZeroFrames(C3DParameterStore& store, const char* name, const std::vect
 void WriteZeroFrames(C3DParameterStore& store, const char* name, const std::vector<int>& dims,
                      const std::vector<int>& frames) {
   WriteZeroFrames(store, name, dims, AsFloats(frames));
+}
+
+bool ReadZeroFrames(C3DParameterStore& store, const char* name, std::vector<float>& frames) {
+  C3DForceParameterAccess access(store);
+  ForceParameterData d;
+  frames.clear();
+  if (!access.Read(kPlatformGroup, name, d)) return false;
+  frames = d.values;
+  for (size_t at = 0; at + 1 < frames.size(); at += 2) {
+    int32_t range[2] = {0, 0};
+    ReadZeroPair(d, at, range);
+    if (d.kind == Kind::Int16)
+      for (size_t k = 0; k < 2; ++k) frames[at + k] = static_cast<float>(range[k]);
+  }
+  return true;
 }
 
 std::string ZeroFramesFault(IC3DForceParameterStore& store, const char* name) {
@@ -568,7 +586,8 @@ void SetForcePlatformZeros(IC3DForceParameterStore& store, CForceItems& items,
   store.Delete(kPlatformGroup, "ZEROS");
   const int n = ItemCount(items);
   if (ranges.empty() || n == 0) return;
-  WriteNumbers(store, kPlatformGroup, "ZEROS", ZeroFramesKind(ranges), {n, static_cast<int32_t>(ranges.size()) / n},
+  // Two frames a platform: the first dimension is the pair, the last the platform.
+  WriteNumbers(store, kPlatformGroup, "ZEROS", ZeroFramesKind(ranges), {static_cast<int32_t>(ranges.size()) / n, n},
                AsFloats(ranges), "Force Platform zeroing range");
   for (int p = 0; p < n; ++p) {
     const size_t i = 2 * static_cast<size_t>(p);

@@ -73,6 +73,9 @@ void WriteZeroFrames(C3DParameterStore& store, const char* name, const std::vect
                      const std::vector<int>& frames);
 void WriteZeroFrames(C3DParameterStore& store, const char* name, const std::vector<int>& dims,
                      const std::vector<float>& frames);
+// The frames of the file's ZERO or ZEROS as the platforms read them (words by the pair rule of
+// c3d_layout.h); false without the parameter.
+bool ReadZeroFrames(C3DParameterStore& store, const char* name, std::vector<float>& frames);
 // What the file's ZERO or ZEROS gives that no frame number is (NaN, a fraction, past 32 bits), as
 // the warning says it; empty when every value is one.
 std::string ZeroFramesFault(IC3DForceParameterStore& store, const char* name);

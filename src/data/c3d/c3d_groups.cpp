@@ -137,13 +137,14 @@ void C3DFile::UpdateAnalogGroup() {
   WriteIntScalar("USED", "ANALOG", static_cast<int16_t>(n), "Number of Analog Channels");
   m_HeaderCopy.analogChannels = n;
   m_HeaderCopy.analogPerFrame = n * m_AnalogSamplesPerFrame;
-  WriteHeaderWord(c3d::header::kAnalogPerFrame, static_cast<uint16_t>(m_HeaderCopy.analogPerFrame));
+  WriteHeaderWord(c3d::header::kAnalogPerFrame, static_cast<uint16_t>(std::clamp(m_HeaderCopy.analogPerFrame, 0, 65535)));
   if (n == 0) {
     for (const char* p : {"LABELS", "DESCRIPTION", "DESCRIPTIONS", "RATE", "RATIO", "GEN_SCALE", "SCALE",
                           "GAIN", "OFFSET", "BASELINES", "UNITS", "FORMAT"})
       DeleteParameter(p, "ANALOG");
     for (const char* chain : {"LABELS", "DESCRIPTIONS", "UNITS", "SCALE", "OFFSET", "BASELINES"})
       DeleteChain(chain, "ANALOG");
+    for (const char* list : {"ANALOG:LABELS", "ANALOG:DESCRIPTIONS"}) NoteListRoom(list, 0, true);
     return;
   }
   EnsureAnalogRateParameter();
@@ -161,12 +162,13 @@ void C3DFile::UpdateAnalogGroup() {
   if (m_Save.fourCharacterLabels) w = 4;
   w = std::min<std::size_t>(w, 255);
   m_AnalogLabelRecordSizes[1] = static_cast<int32_t>(w);
-  WriteTextChain("LABELS", "ANALOG", labels, static_cast<int>(w), "Analog labels");
+  NoteListRoom("ANALOG:LABELS", labels.size(), WriteTextChain("LABELS", "ANALOG", labels, static_cast<int>(w), "Analog labels"));
   DeleteParameter("DESCRIPTION", "ANALOG");
   // Every description keeps its full width.
   const int d = std::clamp(std::max(m_AnalogLabelRecordSizes[3], WidestOf(descriptions, 1)), 1, 255);
   m_AnalogLabelRecordSizes[3] = d;
-  WriteTextChain("DESCRIPTIONS", "ANALOG", descriptions, d, "Analog descriptions");
+  NoteListRoom("ANALOG:DESCRIPTIONS", descriptions.size(),
+               WriteTextChain("DESCRIPTIONS", "ANALOG", descriptions, d, "Analog descriptions"));
   WriteFloatScalar("GEN_SCALE", "ANALOG", m_AnalogGenScale, "Analog Gen Scale");
   std::vector<float> scales(m_AnalogScales);
   scales.resize(n, 1.0f);
@@ -245,6 +247,27 @@ void C3DFile::UpdateEmgGroup() {
     const int fd[1] = {static_cast<int>(m_EmgFormat.size())};
     WriteCharParameter("FORMAT", "EMG", fd, m_EmgFormat.data(), "EMG Format", false);
   }
+}
+
+void C3DFile::NoteListRoom(const std::string& list, std::size_t entries, bool written) {
+  const auto it = std::find_if(m_RoomlessLists.begin(), m_RoomlessLists.end(),
+                               [&](const auto& noted) { return noted.first == list; });
+  if (it != m_RoomlessLists.end()) m_RoomlessLists.erase(it);
+  if (!written) m_RoomlessLists.emplace_back(list, entries);
+}
+
+std::string C3DFile::RoomlessLabels(const std::string& path) {
+  std::string refusal;
+  for (const auto& [list, entries] : m_RoomlessLists) {
+    const bool labels = list.ends_with(":LABELS");
+    const std::string said = FormatStdString("a C3D parameter section of at most %d blocks has no room for the %zu %s of %s",
+                                             kMaxBlocks, entries, labels ? "labels" : "entries", list.c_str());
+    if (!labels)
+      m_SaveWarnings.push_back("Warning! " + path + ": " + said + "; it is written in part.");
+    else if (refusal.empty())
+      refusal = path + ": " + said + ", and a point or channel without its label would be read by another name";
+  }
+  return refusal;
 }
 
 void C3DFile::WriteEventGroup(std::size_t most) {
@@ -469,7 +492,7 @@ void C3DFile::WriteAnalogLabels() {
   }
   if (m_Save.fourCharacterLabels) w = 4;
   m_AnalogLabelRecordSizes[1] = static_cast<int32_t>(w);
-  WriteTextChain("LABELS", "ANALOG", labels, static_cast<int>(w), "Analog labels");
+  NoteListRoom("ANALOG:LABELS", labels.size(), WriteTextChain("LABELS", "ANALOG", labels, static_cast<int>(w), "Analog labels"));
 }
 
 void C3DFile::SetObjectHeightOnForcePlatforms(int axis, float height) {

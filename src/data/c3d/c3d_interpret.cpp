@@ -217,7 +217,7 @@ bool C3DFile::InterpretParameters(int* dataStart) {
   int value = 0;
   float fvalue = 0.0f;
   m_PointsUsed =
-      static_cast<uint16_t>(GetParameterInt("USED", "POINT", value) ? value & 0xFFFF : m_HeaderCopy.points);
+      static_cast<uint16_t>(GetParameterInt("USED", "POINT", value) ? c3d::UnsignedWord(value) : m_HeaderCopy.points);
   if (GetParameterString("UNITS", "POINT", text)) m_PointUnitFactor = LengthFactor(text, m_PointUnitFactor);
   // A rate that cannot be one (0, negative, NaN, infinite) gives way to the header's; the data
   // are laid out by the header's samples per frame either way (ReadAnalogParameters).
@@ -239,7 +239,7 @@ bool C3DFile::InterpretParameters(int* dataStart) {
   }
   // 5. Data start: the header wins.
   m_PointDataStart = static_cast<uint16_t>(m_HeaderCopy.dataStart);
-  if (GetParameterInt("DATA_START", "POINT", value) && (value & 0xFFFF) != m_HeaderCopy.dataStart) {
+  if (GetParameterInt("DATA_START", "POINT", value) && c3d::UnsignedWord(value) != m_HeaderCopy.dataStart) {
     if (m_Header.size() >= c3d::kBlockSize)
       c3d::WriteWordAs(m_InputProcessor, &m_Header[c3d::header::kDataStart],
                        static_cast<uint16_t>(m_HeaderCopy.dataStart));
@@ -268,7 +268,7 @@ bool C3DFile::InterpretParameters(int* dataStart) {
       sources.frames = fvalue;
       sources.framesFloat = true;
     } else if (GetParameterInt("FRAMES", "POINT", value)) {
-      sources.frames = value & 0xFFFF;
+      sources.frames = c3d::UnsignedWord(value);
     }
   }
   if (GetParameterFloat("LONG_FRAMES", "POINT", fvalue)) sources.longFrames = fvalue;
@@ -424,7 +424,7 @@ bool C3DFile::ReadAnalogParameters() {
   int value = 0;
   float fvalue = 0.0f;
   m_AnalogUsed = static_cast<uint16_t>(
-      GetParameterInt("USED", "ANALOG", value) ? std::max(value, 0) : m_HeaderCopy.analogChannels);
+      GetParameterInt("USED", "ANALOG", value) ? std::max(c3d::UnsignedWord(value), 0) : m_HeaderCopy.analogChannels);
   if (m_AnalogUsed == 0) return true;
   const float pointRate = m_PointRate;
   const int headerSpf = m_HeaderCopy.samplesPerFrame;
@@ -606,7 +606,7 @@ void C3DFile::ReadRotationParameters() {
   if (!GetParameterInt("DATA_START", "ROTATION", value)) return;
   m_RotationDataStart = static_cast<uint16_t>(value);
   m_RotationsUsed = static_cast<uint16_t>(
-      GetParameterInt("USED", "ROTATION", value) ? std::max(value, 0) : m_HeaderCopy.analogChannels);
+      GetParameterInt("USED", "ROTATION", value) ? std::max(c3d::UnsignedWord(value), 0) : m_HeaderCopy.analogChannels);
   if (m_RotationsUsed == 0) return;
   m_RotationRate = GetParameterFloat("RATE", "ROTATION", fvalue) ? fvalue : m_PointRate;
   ReadGroupLabels("ROTATION", m_RotationLabels, m_RotationDescriptions, m_RotationLabelRecordSizes);
@@ -617,7 +617,7 @@ void C3DFile::ReadEmgParameters() {
   float fvalue = 0.0f;
   if (!GetParameterInt("DATA_START", "EMG", value)) return;
   m_EmgDataStart = static_cast<uint16_t>(value);
-  m_EmgUsed = static_cast<uint16_t>(GetParameterInt("USED", "EMG", value) ? std::max(value, 0)
+  m_EmgUsed = static_cast<uint16_t>(GetParameterInt("USED", "EMG", value) ? std::max(c3d::UnsignedWord(value), 0)
                                                                           : m_HeaderCopy.analogChannels);
   if (m_EmgUsed == 0) return;
   m_EmgRate = GetParameterFloat("RATE", "EMG", fvalue) && std::isfinite(fvalue) ? fvalue : m_AnalogRate;
@@ -644,7 +644,7 @@ void C3DFile::ReadPressureParameters() {
   if (!GetParameterInt("DATA_START", "PRESSURE", value)) return;
   m_PressureDataStart = static_cast<uint16_t>(value);
   m_PressureUsed =
-      static_cast<uint16_t>(GetParameterInt("USED", "PRESSURE", value) ? std::max(value, 0) : m_PointsUsed);
+      static_cast<uint16_t>(GetParameterInt("USED", "PRESSURE", value) ? std::max(c3d::UnsignedWord(value), 0) : m_PointsUsed);
   if (m_PressureUsed == 0) return;
   m_PressureRate = GetParameterFloat("RATE", "PRESSURE", fvalue) ? fvalue : m_PointRate;
   ReadGroupLabels("PRESSURE", m_PressureLabels, m_PressureDescriptions, m_PressureLabelRecordSizes);
@@ -690,7 +690,7 @@ void C3DFile::ReadEventGroup() {
   m_EventTimesMoved = true;
   int used = 0;
   if (!GetParameterInt("USED", "EVENT", used) && !GetParameterInt("USED", "EVENTS", used)) return;
-  if ((used & 0xFFFF) < 1) return;
+  if (c3d::UnsignedWord(used) < 1) return;
   // Each list with the parts that continue it past 255 events (LABELS2, CONTEXTS2 ...).
   auto chain = [&](const char* group, const char* name, auto& out, auto read) {
     if (!read(out, group, name)) return false;

@@ -70,6 +70,18 @@ inline int16_t ReadShortAs(int kind, const uint8_t* p) {
 inline void WriteShortAs(int kind, uint8_t* p, int16_t v) {
   WriteWordAs(kind, p, static_cast<uint16_t>(v));
 }
+// An integer parameter's value (a signed word) that cannot be negative, as a count or a frame
+// number: other programs store those as unsigned words, so below 0 it is the word above 32767
+// (-25536 is 40000). Values outside a word (a float record's) are left as they are.
+inline int32_t UnsignedWord(int32_t value) {
+  return value < 0 && value >= -32768 ? value + 65536 : value;
+}
+// A pair of frame numbers in words (a zeroing range): the unsigned words where the pair read signed
+// names no frame, so that a range another program stored above 32767 reads as it was written and
+// a range this program wrote signed (a first frame below 1 before a later last) stays.
+inline bool PairNeedsUnsignedWords(int32_t first, int32_t last) {
+  return (first < 0 || last < 0) && (last < first || last < 1);
+}
 inline float ReadFloatAs(int kind, const uint8_t* p) {
   uint32_t bits = 0;
   if (kind == kDec) {

@@ -174,7 +174,9 @@ bool C3DFile::SaveC3D(const std::string& path) {
         "Warning! %s: its parameter section holds %zu of the %zu events; the other %zu are not written.",
         path.c_str(), m_SavedEvents.held, m_SavedEvents.total, m_SavedEvents.total - m_SavedEvents.held));
   NoteLimitCut(path);
-  const bool ok = WriteThroughTemporary(path, [&](std::ostream& out) {
+  // The 16-block limit names what it leaves out itself.
+  const std::string roomless = m_Save.sixteenBlocks ? std::string() : RoomlessLabels(path);
+  const bool ok = roomless.empty() && WriteThroughTemporary(path, [&](std::ostream& out) {
     m_OutputProcessor = output;
     WriteHeader(out);
     WriteParameterSection(out);
@@ -184,6 +186,7 @@ bool C3DFile::SaveC3D(const std::string& path) {
     return position >= 0 && static_cast<bool>(out);
   });
   m_OutputProcessor = m_InputProcessor;
+  if (!roomless.empty()) m_WriteError = roomless;
   m_HeaderCopy.eventCount = memoryHeaderEvents;
   m_HeaderEventTimes = memoryHeaderTimes;
   m_HeaderEventFlags = memoryHeaderFlags;
@@ -224,8 +227,8 @@ C3DFile::ZeroBaselineParameters C3DFile::KeepZeroBaselines(int first, int last) 
   };
   const int savedOutput = m_OutputProcessor;
   m_OutputProcessor = m_InputProcessor;
-  kept.hadZero = GetParameterFloats("ZERO", "FORCE_PLATFORM", kept.zero);
-  kept.hadZeros = GetParameterFloats("ZEROS", "FORCE_PLATFORM", kept.zeros);
+  kept.hadZero = ReadZeroFrames(*this, "ZERO", kept.zero);
+  kept.hadZeros = ReadZeroFrames(*this, "ZEROS", kept.zeros);
   kept.hadBaselines = ReadNumberChain("ANALOG", "BASELINES", kept.baselines);
   std::vector<float> baselines(m_AnalogBaselines);
   baselines.resize(std::max<std::size_t>(baselines.size(), m_AnalogUsed), 0.0f);
@@ -333,7 +336,7 @@ void C3DFile::PlaceHeaderEvents() {
 std::size_t C3DFile::EventCount() {
   int used = 0;
   if (!GetParameterInt("USED", "EVENT", used) && !GetParameterInt("USED", "EVENTS", used)) return 0;
-  return static_cast<std::size_t>(used & 0xFFFF);
+  return static_cast<std::size_t>(std::max(c3d::UnsignedWord(used), 0));
 }
 
 void C3DFile::WriteEventTimes(const std::vector<float>& times) {
@@ -363,7 +366,15 @@ void C3DFile::WriteHeader(std::ostream& out) {
   uint8_t* b = m_Header.data();
   b[h::kFirstParameterBlock] = static_cast<uint8_t>(c.firstParameterBlock);
   WriteWord(b + h::kPoints, static_cast<uint16_t>(c.points));
-  WriteWord(b + h::kAnalogPerFrame, static_cast<uint16_t>(c.analogPerFrame));
+  // The analog samples of a frame (channels x samples per frame) past a word: the word says the
+  // most it holds, and the parameters (ANALOG:USED, the rates) the layout.
+  if (c.analogPerFrame > 65535)
+    m_SaveWarnings.push_back(FormatStdString(
+        "Warning! %s: the header's word of analog samples a frame cannot hold %d (%d channels of %d samples); it is "
+        "written as 65535, and ANALOG:USED and ANALOG:RATE give the layout.",
+        m_Save.savePath.c_str(), c.analogPerFrame, static_cast<int>(m_AnalogUsed),
+        static_cast<int>(m_AnalogSamplesPerFrame)));
+  WriteWord(b + h::kAnalogPerFrame, static_cast<uint16_t>(std::clamp(c.analogPerFrame, 0, 65535)));
   const c3d::FrameRangeRecords frames = c3d::EncodeFrameRange(c.firstFrame, c.lastFrame);
   WriteWord(b + h::kFirstFrame, frames.headerFirst);
   WriteWord(b + h::kLastFrame, frames.headerLast);
@@ -910,6 +921,7 @@ bool C3DFile::ExportC3D(const C3DExportOptions& options, const std::string& path
   const int blocks = m_ParameterBlocks;
   // The header's fields too: the save rebuilds them (its event records among them) for the export.
   const C3DHeaderCopy headerFields = m_HeaderCopy;
+  const auto roomless = m_RoomlessLists;  // of the file's own section, which the export leaves
   BackupHeaderAndParameters();
   m_LimitCut.clear();
   ApplyExportOptions(options);
@@ -934,6 +946,7 @@ bool C3DFile::ExportC3D(const C3DExportOptions& options, const std::string& path
   const bool ok = SaveC3D(path);
   RestoreHeaderAndParameters();
   m_HeaderCopy = headerFields;
+  m_RoomlessLists = roomless;
   m_OutputProcessor = savedOutput;
   m_Save = saved;
   InterpretParameters(nullptr);

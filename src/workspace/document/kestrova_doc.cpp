@@ -108,6 +108,8 @@ int CKestrovaDoc::OpenCommandLineFiles(const std::vector<std::string>& paths) {
   int opened = 0;
   const WorkspaceReaders& readers = kw::workspace::Readers();
   std::vector<std::string> videos;
+  // What the readings noted is told once, after the workspace is brought up to date.
+  const kw::workspace::GatheredReadNotes notes;
   {
     const kw::workspace::OpenFilesBatch batch;
     const kw::workspace::FileSamplePlacement placement(paths);
@@ -234,6 +236,8 @@ void CKestrovaDoc::OnFileOpen(bool readOnly) {
   const int32_t registered = g_pWorkspaceFileList != nullptr ? g_pWorkspaceFileList->GetRegisteredFileCount() : 0;
   const std::string pathBefore = GetPathName();
   const bool modifiedBefore = IsModified();
+  // What the readings noted is told once, when the open is done.
+  const kw::workspace::GatheredReadNotes notes;
   const kw::workspace::FileSamplePlacement placement(paths);
   if (kw::workspace::Readers().openMotionFiles) {
     kw::workspace::Readers().openMotionFiles(paths, static_cast<uint32_t>(kinds));

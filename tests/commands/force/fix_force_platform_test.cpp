@@ -61,14 +61,14 @@ TEST_F(FixForcePlatformTest, EachConsistencyCheckStopsTheCommandWithItsLine) {
 }
 
 // Values no platform can hold leave every file as it was with a line naming them: a zero frame past
-// 16 bits or no number, a channel the trial does not have, corners that span no plane.
+// what a float holds exactly (2^24) or no number, a channel the trial does not have, corners that span no plane.
 TEST_F(FixForcePlatformTest, NumbersNoPlatformCanHoldChangeNoFile) {
   struct Case {
     const char* parameters;
     const char* line;
   };
   const Case cases[] = {
-      {"/FP_ZERO=1+40000", "FP_ZERO holds \"1+40000\", whose item \"40000\" is above 32767"},
+      {"/FP_ZERO=1+16777217", "FP_ZERO holds \"1+16777217\", whose item \"16777217\" is above 16777216"},
       {"/FP_ZERO=1+abc", "FP_ZERO holds \"1+abc\", whose item \"abc\" names no signal, metric or tag"},
       {"/FP_CHANNEL=1+2+3+4+5+999", "whose item \"999\" is not an analog channel of"},
       {"/FP_CORNER1=0+0+0\n/FP_CORNER2=0+0+0\n/FP_CORNER3=0+0+0\n/FP_CORNER4=0+0+0",

@@ -241,4 +241,32 @@ TEST_F(ForceRealTimeTest, OnePlatformAppliesAgainAfterEachReloadLikeTheOtherForc
   EXPECT_FLOAT_EQ(Platforms().items[0].origin[1], 0.6f);
 }
 
+// A day-long stream's zero range past frame 32767 goes into the live platforms whole, from both
+// commands' real-time forms; a frame past what the file's float holds exactly changes nothing.
+TEST_F(ForceRealTimeTest, ZeroFramesPastAWordReachTheLivePlatforms) {
+  engine.live.captureUnitsPerMetre = 1000.0f;
+  const std::string plate = "/FP_TYPE=2\n/FP_CHANNEL=1+2+3+4+5+6\n/FP_CORNER1=1000+1000+0\n/FP_CORNER2=0+1000+0\n"
+                            "/FP_CORNER3=0+0+0\n/FP_CORNER4=1000+0+0\n";
+  const struct {
+    std::string script;
+    int first, last;
+  } cases[] = {
+      {"Modify_Force_Platform_Parameters\n/FP_USED=1\n" + plate + "/FP_ZERO=33000+70000\n/FP_ZEROS=39001+40000\n;\n", 39001,
+       40000},
+      {"Modify_One_Force_Platform\n/FP_SELECTED=1\n" + plate + "/FP_ZEROS=65536+16777216\n;\n", 65536, 16777216},
+      {"Modify_One_Force_Platform\n/FP_SELECTED=1\n" + plate + "/FP_ZEROS=1+16777217\n;\n", 65536, 16777216},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    Load(c.script);
+    engine.live.reapply = true;  // the platforms reloaded: each command applies anew
+    Pass();
+    ASSERT_GE(Platforms().items.size(), 1u);
+    EXPECT_EQ(Platforms().items[0].zeroRange[0], c.first) << (engine.lines.empty() ? "" : engine.lines.back());
+    EXPECT_EQ(Platforms().items[0].zeroRange[1], c.last);
+  }
+  EXPECT_EQ(Platforms().defaultZeroRange[0], 33000);
+  EXPECT_EQ(Platforms().defaultZeroRange[1], 70000);
+}
+
 }  // namespace

@@ -180,6 +180,9 @@ TEST_F(ModifyOneForcePlatformTest, WhatNoPlatformCanTakeLeavesEveryFileAsItWas) 
        "FP_COP_POLYNOMIAL holds 12 numbers, and only a type-7 platform has a centre of pressure correction (this is "
        "type 2)"},
       {plate + "/FP_ZEROS=50+10\n" + kCorners, "FP_ZEROS holds \"50+10\", whose last frame 10 is before its first 50"},
+      // Past what a float holds exactly, a frame read back could be another.
+      {plate + "/FP_ZEROS=1+16777217\n" + kCorners,
+       "FP_ZEROS holds \"1+16777217\", whose item \"16777217\" is above 16777216"},
       {plate + "/FP_ZEROS=1+2+3\n" + kCorners,
        "FP_ZEROS holds \"1+2+3\", which is not the first and last frame of the zeroing joined by '+'"},
       {"Modify_One_Force_Platform\n/FP_SELECTED=1\n/FP_TYPE=4\n/FP_CHANNEL=1+2+3+4+5+6\n/FP_CALMATRIX=" + matrix + "\n" +

@@ -323,3 +323,55 @@ TEST_F(MetricTest, HandPositionErrorsAndEllipse) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every row of GLOBAL's METRIC and DERIVED slots: its name, type, processing steps and samples.
+std::string GlobalRows() {
+  std::string text;
+  for (SignalType type : {SignalTypes::METRIC, SignalTypes::DERIVED})
+    for (const CRow* row : FileRows(g_pDataTable, "GLOBAL", type)) {
+      text += row->signalName + " " + std::to_string(type) + " steps " + std::to_string(row->history.size()) + ":";
+      for (float v : row->samples) text += " " + std::to_string(v);
+      text += "\n";
+    }
+  return text;
+}
+
+// A metric-signal command that finds its metric in no tagged file leaves the workspace as it was:
+// the same-named METRIC rows of GLOBAL stay, and the DERIVED rows of an earlier run keep their values.
+TEST_F(MetricTest, AMetricSignalCommandThatFindsNothingLeavesTheWorkspaceAsItWas) {
+  g_pWorkspaceFileList->FindFile(kFileA)->m_Tags = {"FAST"};
+  AddSeries(kFileA, "PEAK", SignalTypes::METRIC, {1, 3}, 0, true);
+  AddRow(kFileA, "START", SignalTypes::METRIC, {{0, 0, 0}}, 0, true);
+  AddRow(kFileA, "END", SignalTypes::METRIC, {{1, 10, 0}}, 0, true);
+  const std::string tail = "\n/DERIVED_SIGNAL_NAME=D\n/TAG_ORDER=FAST\n;\n";
+  const struct {
+    const char* command;
+    const char* found;   // names the file holds
+    const char* absent;  // names it does not
+    std::vector<const char*> outputs;
+  } cases[] = {
+      {"Create_Metric_Signal", "PEAK", "NONE", {"D", "D_MEAN"}},
+      {"Create_Metric_Signal_By_Threshold", "PEAK", "NONE", {"D", "D_MEAN"}},
+      {"Create_Hand_Position_Error_Signal", "START+END", "START+NONE", {"D", "D_SD"}},
+      {"Create_Hand_Position_Error_Ellipse", "START+END", "START+NONE", {"D"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    for (const char* name : c.outputs) {
+      g_pDataTable->DeleteSignal(name, SignalTypes::METRIC, "GLOBAL", true, "");
+      AddSeries("GLOBAL", name, SignalTypes::METRIC, {7}, 0, true);
+    }
+    // An earlier run made the DERIVED outputs.
+    RunText(std::string(c.command) + "\n/SIGNAL_TYPES=METRIC\n/SIGNAL_NAMES=" + c.found + tail);
+    ASSERT_TRUE(Find("GLOBAL", "D", SignalTypes::DERIVED));
+    const std::string before = GlobalRows();
+    log.entries.clear();
+    RunText(std::string(c.command) + "\n/SIGNAL_TYPES=METRIC\n/SIGNAL_NAMES=" + c.absent + tail);
+    EXPECT_EQ(GlobalRows(), before);
+    EXPECT_TRUE(Logged("\tWarning! No signals processed!") || Logged("Warning! - No signals processed!"));
+  }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 // broken "next" offset of a parameter record; rates that cannot describe the data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -202,5 +203,31 @@ TEST(C3DRates, ARateThatCannotBeOneNeverMixesPointAndAnalogValues) {
     ASSERT_EQ(a->samples.size(), 1000u) << what;
     for (size_t i : {size_t{0}, size_t{4}, size_t{5}, size_t{999}})
       EXPECT_FLOAT_EQ(a->samples[i], 1000.0f * static_cast<float>(i / 5 + 1) + static_cast<float>(i % 5)) << what;
+  }
+}
+
+// A group's count is never negative: POINT:USED and ANALOG:USED stored as words above 32767 read
+// as the counts another program wrote, each point and channel with its own values.
+TEST(C3DCounts, ACountStoredAsAnUnsignedWordReadsWhole) {
+  const struct {
+    int points, channels;
+  } cases[] = {{1, 32767}, {1, 32768}, {1, 65535}, {32768, 1}, {65535, 1}};
+  for (const auto& c : cases) {
+    const std::string what = std::to_string(c.points) + " points, " + std::to_string(c.channels) + " channels";
+    SCOPED_TRACE(what);
+    Trial t = ReadBytes(c3draw::CountTrial(c.points, c.channels));
+    ASSERT_TRUE(t.file->ReadSucceeded()) << t.file->GetReadError();
+    EXPECT_EQ(static_cast<int>(t.file->m_PointsUsed), c.points);
+    EXPECT_EQ(static_cast<int>(t.file->m_AnalogUsed), c.channels);
+    const std::vector<CRow*> points = FileRows(t.table.get(), t.file->m_FileName, SignalTypes::TARGET);
+    const std::vector<CRow*> channels = FileRows(t.table.get(), t.file->m_FileName, SignalTypes::ANALOG);
+    ASSERT_EQ(static_cast<int>(points.size()), c.points);
+    ASSERT_EQ(static_cast<int>(channels.size()), c.channels);
+    // Every point and channel holds its own value: the largest is the last one's.
+    float lastPoint = -1.0f, lastChannel = -1.0f;
+    for (CRow* row : points) lastPoint = std::max(lastPoint, row->GetValue(1, 0));
+    for (CRow* row : channels) lastChannel = std::max(lastChannel, row->GetValue(1, 0));
+    EXPECT_FLOAT_EQ(lastPoint, 0.001f * static_cast<float>(c.points - 1));
+    EXPECT_FLOAT_EQ(lastChannel, static_cast<float>(c.channels - 1));
   }
 }

@@ -3,7 +3,8 @@
 // wrapped word, POINT:LONG_FRAMES, the TRIAL fields, rates that cannot be rates, a broken "next"
 // offset. One marker M1 (X = frame number, Y = 2 x (frame - 1), Z = 100 + (frame - 1) mod 7, a gap
 // where asked) and one analog channel A1 (sample s of frame f: 1000 f + s), or the channels A1, A2 ...
-// with the samples and the further groups a test gives.
+// with the samples and the further groups a test gives; and a one-frame trial of any count of
+// unlabelled points and channels (CountTrial).
 #pragma once
 
 #include <algorithm>
@@ -192,6 +193,49 @@ inline std::string Trial(const Options& o) {
       for (int c = 0; c < o.channels; ++c)
         PutF(data, o.analog ? o.analog(c, f, s) : 1000.0f * static_cast<float>(f + 1) + static_cast<float>(s));
   }
+  data.resize((data.size() + 511) / 512 * 512, '\0');
+  return header + section + data;
+}
+
+// One frame of float data without labels, its POINT:USED and ANALOG:USED the words given (a count
+// past 32767 stored unsigned, as other programs store it) and the header's words the same counts.
+// Point i's X is i, channel c's sample c.
+inline std::string CountTrial(int points, int channels) {
+  Records p;
+  p.Group(1, "POINT");
+  p.Group(2, "ANALOG");
+  p.Ints(1, "USED", {points});
+  p.Floats(1, "SCALE", {-0.1f});
+  p.Floats(1, "RATE", {100.0f});
+  p.Ints(1, "DATA_START", {0});  // set below
+  p.Ints(1, "FRAMES", {1});
+  p.Ints(2, "USED", {channels});
+  p.Floats(2, "RATE", {100.0f});
+  p.Floats(2, "GEN_SCALE", {1.0f});
+  std::string body = p.Bytes(std::nullopt);
+  const int blocks = static_cast<int>((body.size() + 4 + 511) / 512);
+  const int dataStart = 2 + blocks;
+  const std::size_t at = body.find("DATA_START") + 10 + 4;
+  body[at] = static_cast<char>(dataStart & 0xFF);
+  body[at + 1] = static_cast<char>(dataStart >> 8);
+  std::string section = std::string{1, 0x50, static_cast<char>(blocks), 84} + body;
+  section.resize(static_cast<std::size_t>(blocks) * 512, '\0');
+  std::string header{2, 0x50};
+  Put16(header, points);
+  Put16(header, channels);
+  Put16(header, 1);
+  Put16(header, 1);
+  Put16(header, 0);
+  PutF(header, -0.1f);
+  Put16(header, dataStart);
+  Put16(header, 1);
+  PutF(header, 100.0f);
+  header.resize(512, '\0');
+  std::string data;
+  for (int i = 0; i < points; ++i) {
+    for (float v : {static_cast<float>(i), 0.0f, 0.0f, 0.0f}) PutF(data, v);
+  }
+  for (int c = 0; c < channels; ++c) PutF(data, static_cast<float>(c));
   data.resize((data.size() + 511) / 512 * 512, '\0');
   return header + section + data;
 }

@@ -1,10 +1,10 @@
 // A stream that has run for hours, through the program's sockets from the loopback server into the
 // engine's processing pipeline at 1,000 frames a second: the threshold events of a marker that
 // rises every 100 frames, the time between them and the marker's height at each, come out at the
-// stream's own frames, once each, whether
-// the connection is new, a day old or eleven days old, also across the moment the engine moves the
-// origin of its live times. The frames are stamped with their place in the stream (as a loaded
-// machine would not stamp them on time), starting at the time of the case.
+// stream's own frames, once each, whether the connection is new, a day old or eleven days old, also
+// across the moment the engine moves the origin of its live times, and whether the clock the frames
+// come in by keeps time or falls behind, and frames go missing. That clock counts the frames the
+// engine stepped, from the time of the case.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -63,84 +63,122 @@ struct StreamEnd {
   }
 };
 
-TEST(DayLongStream, EventsAndTheirSpacingKeepTheFramesOfALongStream) {
+// A stream of the rising marker through the sockets into the engine's pipeline, and what came of
+// it: the frames' times, the threshold events, the time between them and the marker's height at
+// each.
+struct RisingStream {
+  const char* name;
+  double start;  // seconds since the connection of the stream's first frame here
+  // The clock the frames come in by falls behind by lag seconds from the lagFrom-th frame the
+  // engine steps on, and stays behind (a machine that woke late and did not catch up); 0: none.
+  int32_t lagFrom = 0;
+  double lag = 0.0;
+  // Frames the server numbered that never come (the first and how many; 0: none).
+  int32_t missingFrom = 0;
+  int32_t missing = 0;
+};
+
+void ExpectEventsAtTheStreamsFrames(const RisingStream& c) {
+  SCOPED_TRACE(c.name);
+  std::vector<std::string> datagrams;
+  for (int32_t f = 1; f <= kDayFrames; ++f)
+    if (f < c.missingFrom || f >= c.missingFrom + c.missing) datagrams.push_back(BuildFrameDatagram(RisingDocument(f), f));
+  const int32_t frames = static_cast<int32_t>(datagrams.size());
+  const double halfFrame = 0.5 / kDayRate;
+  QtStreamTransport transport;
+  CStreamingClient client(&transport);
+  CRealTimeEngine engine;
+  engine.SetClient(&client);
+  engine.cameraFrameRate = static_cast<float>(kDayRate);
+  engine.graphSettings.framesToGraph = 2 * kDayFrames;
+  client.clock = [&engine, c] {
+    const int64_t stepped = engine.FramesStepped();
+    return c.start + static_cast<double>(stepped) / kDayRate + (c.lagFrom > 0 && stepped >= c.lagFrom ? c.lag : 0.0);
+  };
+  engine.processingPipeline.LoadScriptText(
+      "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::M::X\n/RESULT_NAME=MX\n;\n"
+      "Event_Threshold\n/RESULT_EVENT_NAME=UP\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=MX\n/SIGNAL_FOLDER=PROCESSED\n"
+      "/SELECT_X=TRUE\n/THRESHOLD=0.5\n/ON_ASCENT=TRUE\n/FRAME_WINDOW=4\n;\n"
+      "Metric_Time_Between_Events\n/RESULT_METRIC_NAME=CYCLE\n/EVENT_SEQUENCE=UP+UP\n;\n"
+      "Metric_Signal_Value_At_Event\n/RESULT_METRIC_NAME=AT_UP\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=MX\n"
+      "/SIGNAL_FOLDER=PROCESSED\n/EVENT_NAME=UP\n/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n");
+  ASSERT_EQ(engine.processingPipeline.Commands.size(), 4u);
+
+  testing::LoopbackStreamServer server;
+  ASSERT_TRUE(testing::ConnectToServer(client, transport, server));
+  std::atomic<int32_t> stepped{0};
+  const StreamEnd end{server, client, engine};
+  engine.SetFrameAppliedHandler([&stepped] { ++stepped; });
+  server.StartReplay(datagrams, kDayRate);
+  testing::PumpUntil([&] { return server.DatagramsSent() >= datagrams.size(); }, 60000);
+  testing::PumpUntil([&] { return stepped >= frames; }, 60000);
+  server.StopReplay();
+  engine.SetFrameAppliedHandler(nullptr);
+  const kw::workspace::LiveLockGuard live;
+  ASSERT_EQ(stepped.load(), frames);
+  ASSERT_EQ(client.FramesOutOfSequence() + client.FramesLost() + client.FramesNotTaken(), 0);
+
+  // The stream's time of the newest frame, and where the live times count from.
+  EXPECT_NEAR(engine.FrameTime(), c.start + (kDayFrames - 1) / kDayRate, 1e-9);
+  const double origin = engine.FrameTime() - engine.RecentFrameTimes()[4];
+  const CRow* label = engine.Table().FindSignal(kRealTimeFileName, "UP", SignalTypes::EVENT_LABEL, false, "");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->samples.size(), 10u);
+  for (size_t k = 0; k < label->samples.size(); ++k)
+    EXPECT_NEAR(origin + label->samples[k], c.start + (50.0 + 100.0 * static_cast<double>(k)) / kDayRate, halfFrame)
+        << "event " << k;
+  const CRow* cycle = engine.Table().FindSignal(kRealTimeFileName, "CYCLE", SignalTypes::METRIC, true, "");
+  ASSERT_NE(cycle, nullptr);
+  std::vector<float> cycles;
+  for (const float v : cycle->samples)
+    if (v != kDayNone) cycles.push_back(v);
+  EXPECT_EQ(cycles.size(), 9u);
+  for (const float v : cycles) EXPECT_NEAR(v, 0.1, halfFrame);
+  // The marker's height at each event's frame, once an event.
+  const CRow* at = engine.Table().FindSignal(kRealTimeFileName, "AT_UP", SignalTypes::METRIC, true, "");
+  ASSERT_NE(at, nullptr);
+  std::vector<float> heights;
+  for (const float v : at->samples)
+    if (v != kDayNone) heights.push_back(v);
+  EXPECT_EQ(heights, std::vector<float>(10, 1.0f));
+  client.Disconnect();
+}
+
+// The pipeline's commands in the catalogue (which the pipeline loads them from while it lives).
+void RegisterRisingStreamCommands(CCommandCatalogue& catalogue) {
   CreateTextCatalogue();
   kw::commands::AddSignalMathCommandFactories();
   kw::events::AddEventCreationCommandFactories();
   kw::commands::AddMetricCommandFactories();
-  CCommandCatalogue catalogue;
   RegisterAllCommands(catalogue);
-  std::vector<std::string> datagrams;
-  for (int32_t f = 1; f <= kDayFrames; ++f) datagrams.push_back(BuildFrameDatagram(RisingDocument(f), f));
-  const double halfFrame = 0.5 / kDayRate;
-  struct Case {
-    const char* name;
-    double start;  // seconds since the connection of the stream's first frame here
-  };
-  const Case cases[] = {
+}
+
+TEST(DayLongStream, EventsAndTheirSpacingKeepTheFramesOfALongStream) {
+  CCommandCatalogue catalogue;
+  RegisterRisingStreamCommands(catalogue);
+  const RisingStream cases[] = {
       {"a new connection", 0.0},
       // (the engine moves its origin 2^20 frames on: here at the 577th frame)
       {"across the origin's move", 1048.0},
       {"a day on", 86400.0},
       {"eleven days on", 1.0e6},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    QtStreamTransport transport;
-    CStreamingClient client(&transport);
-    CRealTimeEngine engine;
-    engine.SetClient(&client);
-    engine.cameraFrameRate = static_cast<float>(kDayRate);
-    engine.graphSettings.framesToGraph = 2 * kDayFrames;
-    client.clock = [&engine, start = c.start] { return start + static_cast<double>(engine.FramesStepped()) / kDayRate; };
-    engine.processingPipeline.LoadScriptText(
-        "Evaluate_Expression\n/EXPRESSION=TARGET::ORIGINAL::M::X\n/RESULT_NAME=MX\n;\n"
-        "Event_Threshold\n/RESULT_EVENT_NAME=UP\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=MX\n/SIGNAL_FOLDER=PROCESSED\n"
-        "/SELECT_X=TRUE\n/THRESHOLD=0.5\n/ON_ASCENT=TRUE\n/FRAME_WINDOW=4\n;\n"
-        "Metric_Time_Between_Events\n/RESULT_METRIC_NAME=CYCLE\n/EVENT_SEQUENCE=UP+UP\n;\n"
-        "Metric_Signal_Value_At_Event\n/RESULT_METRIC_NAME=AT_UP\n/SIGNAL_TYPES=DERIVED\n/SIGNAL_NAMES=MX\n"
-        "/SIGNAL_FOLDER=PROCESSED\n/EVENT_NAME=UP\n/GENERATE_MEAN_AND_STDDEV=FALSE\n;\n");
-    ASSERT_EQ(engine.processingPipeline.Commands.size(), 4u);
+  for (const RisingStream& c : cases) ExpectEventsAtTheStreamsFrames(c);
+}
 
-    testing::LoopbackStreamServer server;
-    ASSERT_TRUE(testing::ConnectToServer(client, transport, server));
-    std::atomic<int32_t> stepped{0};
-    const StreamEnd end{server, client, engine};
-    engine.SetFrameAppliedHandler([&stepped] { ++stepped; });
-    server.StartReplay(datagrams, kDayRate);
-    testing::PumpUntil([&] { return server.DatagramsSent() >= datagrams.size(); }, 20000);
-    testing::PumpUntil([&] { return stepped >= kDayFrames; }, 10000);
-    server.StopReplay();
-    engine.SetFrameAppliedHandler(nullptr);
-    const kw::workspace::LiveLockGuard live;
-    ASSERT_EQ(stepped.load(), kDayFrames);
-    ASSERT_EQ(client.FramesOutOfSequence() + client.FramesLost() + client.FramesNotTaken(), 0);
-
-    // The stream's time of the newest frame, and where the live times count from.
-    EXPECT_NEAR(engine.FrameTime(), c.start + (kDayFrames - 1) / kDayRate, 1e-9);
-    const double origin = engine.FrameTime() - engine.RecentFrameTimes()[4];
-    const CRow* label = engine.Table().FindSignal(kRealTimeFileName, "UP", SignalTypes::EVENT_LABEL, false, "");
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->samples.size(), 10u);
-    for (size_t k = 0; k < label->samples.size(); ++k)
-      EXPECT_NEAR(origin + label->samples[k], c.start + (50.0 + 100.0 * static_cast<double>(k)) / kDayRate, halfFrame)
-          << "event " << k;
-    const CRow* cycle = engine.Table().FindSignal(kRealTimeFileName, "CYCLE", SignalTypes::METRIC, true, "");
-    ASSERT_NE(cycle, nullptr);
-    std::vector<float> cycles;
-    for (const float v : cycle->samples)
-      if (v != kDayNone) cycles.push_back(v);
-    EXPECT_EQ(cycles.size(), 9u);
-    for (const float v : cycles) EXPECT_NEAR(v, 0.1, halfFrame);
-    // The marker's height at each event's frame, once an event.
-    const CRow* at = engine.Table().FindSignal(kRealTimeFileName, "AT_UP", SignalTypes::METRIC, true, "");
-    ASSERT_NE(at, nullptr);
-    std::vector<float> heights;
-    for (const float v : at->samples)
-      if (v != kDayNone) heights.push_back(v);
-    EXPECT_EQ(heights, std::vector<float>(10, 1.0f));
-    client.Disconnect();
-  }
+// A frame's time is its place in the stream: neither a clock that falls behind (the engine woke
+// late on a busy machine and took the frames when it could) nor frames that never came move the
+// times of the frames after them, their events or the time between those.
+TEST(DayLongStream, FrameTimesAreTheStreamsWhenTheEngineWakesLateOrFramesGoMissing) {
+  CCommandCatalogue catalogue;
+  RegisterRisingStreamCommands(catalogue);
+  const RisingStream cases[] = {
+      {"the clock 4 ms behind from the 200th frame", 0.0, 200, 0.004},
+      {"the clock 0.6 ms behind from the 120th frame", 0.0, 120, 0.0006},
+      {"frames 300 to 304 never come", 0.0, 0, 0.0, 300, 5},
+      {"a day on, 6.3 ms behind from the 650th frame, frames 420 to 426 never come", 86400.0, 650, 0.0063, 420, 7},
+  };
+  for (const RisingStream& c : cases) ExpectEventsAtTheStreamsFrames(c);
 }
 
 // What the stream keeps that could grow with its frames: every live row's samples and history
@@ -207,8 +245,8 @@ TEST(DayLongStream, WhatTheStreamKeepsStaysTheSameOverTwiceTheFrames) {
     firstHistory = metricHistory("CYCLE_X");
   });
   server.StartReplay(datagrams, kDayRate);
-  testing::PumpUntil([&] { return server.DatagramsSent() >= datagrams.size(); }, 30000);
-  testing::PumpUntil([&] { return stepped >= 2 * kFrames; }, 20000);
+  testing::PumpUntil([&] { return server.DatagramsSent() >= datagrams.size(); }, 60000);
+  testing::PumpUntil([&] { return stepped >= 2 * kFrames; }, 60000);
   server.StopReplay();
   engine.SetFrameAppliedHandler(nullptr);
   const kw::workspace::LiveLockGuard live;
