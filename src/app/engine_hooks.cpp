@@ -113,10 +113,10 @@ void InstallEngineHooks() {
   kw::pipeline::SignalExchange exchange;
   exchange.exportSignals = [](const std::string& file, const std::vector<std::string>& names,
                               const std::vector<std::string>& types, const std::vector<std::string>& folders,
-                              CProcessingLog&) {
+                              CProcessingLog& log) {
     if (file.empty()) return false;  // never falls back to asking for a path
     std::string path = file;
-    return ExportTabDelimitedSignals(path, names, types, folders);
+    return ExportTabDelimitedSignals(path, names, types, folders, &log);
   };
   exchange.importSignals = [](const std::string& file, CProcessingLog& log) {
     if (file.empty()) return false;

@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/tab_cells.h"
 #include "core/untraced.h"
 
 namespace {
@@ -399,12 +400,7 @@ std::string TrimmedBlanks(std::string s) {
   return s;
 }
 
-void AppendTabCell(std::string& out, std::string_view text) {
-  const size_t start = out.size();
-  out += text;
-  for (size_t i = start; i < out.size(); ++i)
-    if (out[i] == '\t' || out[i] == '\n' || out[i] == '\r') out[i] = ' ';
-}
+void AppendTabCell(std::string& out, std::string_view text) { (void)kw::core::AppendTabCellChanged(out, text); }
 
 int ReplaceAll(std::string& s, const char* search, const char* replacement) {
   if (!search || !*search || s.empty()) return 0;

@@ -6,6 +6,7 @@
 #include "core/number_text.h"
 #include "core/processing_log.h"
 #include "core/strings.h"
+#include "core/tab_cells.h"
 #include "core/xml_writer.h"
 #include "pipeline/command_properties.h"
 #include "pipeline/command_signals.h"
@@ -136,20 +137,24 @@ std::string XmlComponentLabel(int32_t component) {
 }
 
 std::vector<std::string> BuildSignalTextHeader(const std::vector<CExportColumn>& columns,
-                                               const FileLabelText& fileLabelText) {
+                                               const FileLabelText& fileLabelText, std::vector<std::string>* warnings,
+                                               const std::string& path) {
   std::vector<std::string> lines(5);
   lines[4] = "ITEM";
+  const auto cell = [&](std::string& line, const std::string& text, const std::string& what) {
+    kw::core::AppendNameCell(line, text, path, what, warnings);
+  };
   for (const CExportColumn& column : columns) {
     for (std::string& line : lines) line += '\t';
     if (IsSummary(column)) {
-      AppendTabCell(lines[0], column.fileLabel);
+      cell(lines[0], column.fileLabel, "file name");
     } else {
-      AppendTabCell(lines[0], fileLabelText ? fileLabelText(column.fileLabel) : column.fileLabel);
+      cell(lines[0], fileLabelText ? fileLabelText(column.fileLabel) : column.fileLabel, "file name");
     }
-    AppendTabCell(lines[1], column.name);
+    cell(lines[1], column.name, "signal name of " + SignalTypeName(column.type));
     lines[2] += SignalTypeName(column.type);
-    AppendTabCell(lines[3],
-                  FolderNameFromFlag(IsProcessedFolderName(column.folder), CanonicalFolderName(column.folder)));
+    cell(lines[3], FolderNameFromFlag(IsProcessedFolderName(column.folder), CanonicalFolderName(column.folder)),
+         "folder name");
     if (column.type == SignalTypes::LINK_MODEL_BASED &&
         (kw::pipeline::EqualsNoCase(column.name, "ROTATION") || kw::pipeline::EqualsNoCase(column.name, "QUATERNION"))) {
       lines[4] += std::to_string(column.component);
@@ -181,7 +186,11 @@ void WriteSignalText(std::string& out, CProcessingLog& log, const std::vector<CE
     AppendInt(out, static_cast<int64_t>(columns.size() + (options.singleP2D ? 0 : 1)));
     out += " 0\n";
   } else if (!options.withoutHeader) {
-    for (const std::string& line : BuildSignalTextHeader(columns, options.fileLabelText)) out += line;
+    std::vector<std::string> warnings;
+    for (const std::string& line : BuildSignalTextHeader(columns, options.fileLabelText, &warnings, options.path))
+      out += line;
+    if (!log.IsOff())
+      for (const std::string& warning : warnings) log.AddString("\t" + warning, LOG_WARNING);
   }
   const char separator = options.p2d ? ' ' : '\t';
   for (size_t j = 0; j < rows; ++j) {

@@ -24,6 +24,7 @@ struct SignalTextOptions {
   bool singleP2D = false;       // one selection, of type P2D: no row numbers
   bool withoutHeader = false;   // EXPORT_WITHOUT_HEADER (table only)
   FileLabelText fileLabelText;  // see above
+  std::string path;             // the file written, named by the warnings of names it cannot hold
 };
 
 // "X", "Y", "Z", "R" for components 0 to 3 of the types with spatial components (nothing above),
@@ -32,11 +33,15 @@ std::string TextComponentLabel(int32_t component, SignalType type);
 // "X", "Y", "Z", "R" for 0 to 3 whatever the type, the number for 4 and above, empty below 0.
 std::string XmlComponentLabel(int32_t component);
 
-// The five header lines (files, names, types, folders, components), each ending in "\n".
+// The five header lines (files, names, types, folders, components), each ending in "\n". A file
+// label, name or folder a cell cannot hold as it is (a tab or line end in it) adds its warning,
+// naming path, to warnings (once for each name) when warnings is given.
 std::vector<std::string> BuildSignalTextHeader(const std::vector<CExportColumn>& columns,
-                                               const FileLabelText& fileLabelText);
+                                               const FileLabelText& fileLabelText,
+                                               std::vector<std::string>* warnings = nullptr,
+                                               const std::string& path = {});
 // The whole table or P2D file appended to out. P2D columns of differing lengths are written as
-// they are, after a warning per differing column in the log.
+// they are, after a warning per differing column in the log; so is each name the header changed.
 void WriteSignalText(std::string& out, CProcessingLog& log, const std::vector<CExportColumn>& columns,
                      const SignalTextOptions& options);
 // The XML document appended to out; every column is written once, inside the owner, type, folder

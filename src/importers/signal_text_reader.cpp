@@ -6,11 +6,11 @@
 
 #include "core/file_cells.h"
 #include "core/number_text.h"
+#include "core/sample_times.h"
 #include "core/strings.h"
 #include "data/signal_types.h"
 #include "importers/ascii_import.h"
 #include "importers/text_bytes.h"
-#include "numerics/interpolation.h"
 
 namespace kw::importers {
 
@@ -83,18 +83,19 @@ int KindOfType(std::string_view type) {
 struct Times {
   std::vector<double> times;
   std::vector<size_t> rows;
+  int decimals = 0;  // the most any of its cells writes
   bool Empty() const { return times.empty(); }
   // The rows up to the last one that gives a time: the samples of its kind.
   size_t Samples() const { return rows.empty() ? 0 : rows.back() + 1; }
 };
 
 // Rate from sample times: the rows between the first and the last time over the time between
-// them, rounded; -1 when it cannot be derived.
+// them, to the precision the times are written with; -1 when it cannot be derived.
 double RateFromTimes(const Times& t) {
   const std::vector<double>& times = t.times;
-  if (times.size() < 2 || !(times.back() > times.front())) return -1.0;
-  const double rate = static_cast<double>(t.rows.back() - t.rows.front()) / (times.back() - times.front());
-  return std::isfinite(rate) && rate < 1.0e7 ? static_cast<double>(RoundHalfAwayD(rate)) : -1.0;
+  if (times.size() < 2) return -1.0;
+  const double rate = kw::core::RateOfWrittenTimes(times.front(), times.back(), t.rows.back() - t.rows.front(), t.decimals);
+  return rate > 0.0 && rate < 1.0e7 ? rate : -1.0;
 }
 
 }  // namespace
@@ -210,8 +211,10 @@ bool KWAsciiBasedC3DFile::ReadSignalTextFile() {
       if (cell.empty() || EqualsNoCase(cell, "NODATA")) continue;
       double t = 0.0;
       if (!ParseNumber(cell, t)) return Refuse("the time \"" + std::string(cell.substr(0, 40)) + "\" is not a number");
-      times[columns[i].time].times.push_back(t);
-      times[columns[i].time].rows.push_back(r);
+      Times& kind = times[columns[i].time];
+      kind.times.push_back(t);
+      kind.rows.push_back(r);
+      kind.decimals = std::max(kind.decimals, kw::core::WrittenDecimals(cell));
     }
   }
   size_t frameCount = 0;

@@ -16,7 +16,9 @@
 #include "core/processing_log.h"
 #include "core/program_messages.h"
 #include "core/safe_write.h"
+#include "core/sample_times.h"
 #include "core/strings.h"
+#include "core/tab_cells.h"
 #include "core/text_lines.h"
 #include "data/c3d/c3d_file.h"
 #include "data/data_table.h"
@@ -259,7 +261,11 @@ class Importer {
     std::istringstream in = Open();  // not the number rule: lines only
     std::string lines[5];
     NextLine(in, lines[0], false, false);
-    for (int i = 1; i < 5; ++i) NextLine(in, lines[i], false, true);
+    // Names may hold blanks: a line of tabs is cut at its tabs only, a line without one at its blanks.
+    for (int i = 1; i < 5; ++i) {
+      NextLine(in, lines[i], false, false);
+      if (lines[i].find('\t') == std::string::npos) SpaceRunsToTabs(lines[i]);
+    }
     const int32_t n = CountLineFields(true, lines[0]);
     for (int i = 1; i < 4; ++i) {
       if (CountLineFields(true, lines[i]) != n) return false;
@@ -346,29 +352,29 @@ class Importer {
   // Rates from the first data lines of the time columns of open motion files.
   void ReadTimeColumnRates() {
     std::vector<std::vector<float>> values(columns_.size());
+    std::vector<int> decimals(columns_.size(), 0);
     for (size_t r = 0; r < rows_.size() && r < kRateScanLines; ++r) {
       const std::vector<std::string_view>& cells = RowCells(r);
       for (size_t i = 0; i < columns_.size(); ++i) {
         if (!columns_[i].IsTimeColumn()) continue;
         float time = 0.0f;
         const std::string_view cell = i + 1 < cells.size() ? cells[i + 1] : std::string_view();
-        values[i].push_back(kw::core::ReadFormatCell(cell, form_, time) == kw::core::FileCell::number ? time
-                            : kw::core::IsMissingField(cell)                                          ? 0.0f
-                                                             : kMissing);
+        const bool number = kw::core::ReadFormatCell(cell, form_, time) == kw::core::FileCell::number;
+        values[i].push_back(number ? time : kw::core::IsMissingField(cell) ? 0.0f : kMissing);
+        if (number) decimals[i] = std::max(decimals[i], kw::core::WrittenDecimals(cell));
       }
     }
     for (size_t i = 0; i < columns_.size(); ++i) {
       Column& c = columns_[i];
-      if (!c.IsTimeColumn() || values[i].size() < 2) continue;
-      float sum = 0.0f;
-      for (size_t k = 1; k < values[i].size(); ++k) sum += values[i][k] - values[i][k - 1];
-      if (!std::isfinite(sum) || !(sum > 0.0f)) continue;  // equal, falling or missing times give no rate
-      const double rate = static_cast<double>(values[i].size() - 1) / sum;
-      if (!std::isfinite(rate) || rate > kMaximumRate) continue;
-      const float rounded = static_cast<float>(RoundHalfAway(rate));
-      if (EqualNoCase(c.name, "TIME")) c.pointRate = rounded;
-      if (EqualNoCase(c.name, "ANALOGTIME")) c.analogRate = rounded;
-      if (EqualNoCase(c.name, "DERIVEDTIME")) c.derivedRate = rounded;
+      if (!c.IsTimeColumn() || values[i].size() < 2 || values[i].front() == kMissing || values[i].back() == kMissing)
+        continue;
+      // Equal, falling or missing times give no rate.
+      const double rate = kw::core::RateOfWrittenTimes(values[i].front(), values[i].back(), values[i].size() - 1, decimals[i]);
+      if (!(rate > 0.0) || rate > kMaximumRate) continue;
+      const float given = static_cast<float>(rate);
+      if (EqualNoCase(c.name, "TIME")) c.pointRate = given;
+      if (EqualNoCase(c.name, "ANALOGTIME")) c.analogRate = given;
+      if (EqualNoCase(c.name, "DERIVEDTIME")) c.derivedRate = given;
     }
   }
 
@@ -850,8 +856,12 @@ bool ImportTabDelimitedSignals(std::string& path, CProcessingLog& log) {
 }
 
 std::string FormatTabDelimitedSignals(const std::vector<std::string>& names, const std::vector<std::string>& types,
-                                      const std::vector<std::string>& folders) {
+                                      const std::vector<std::string>& folders, std::vector<std::string>* warnings,
+                                      const std::string& path) {
   std::string lines[5] = {"", "", "", "", "FRAME"};
+  const auto cell = [&](std::string& line, const std::string& text, const std::string& what) {
+    kw::core::AppendNameCell(line, text, path, what, warnings);
+  };
   std::vector<OutputColumn> columns;
   CWorkspaceFileList* files = g_pWorkspaceFileList;
   const size_t count = std::min({names.size(), types.size(), folders.size()});
@@ -872,10 +882,10 @@ std::string FormatTabDelimitedSignals(const std::vector<std::string>& names, con
                                : row->componentsUsed;
       for (int32_t c = 0; c < used; ++c) {
         for (std::string& line : lines) line += '\t';
-        lines[0] += file->GetFileName();
-        lines[1] += names[k];
-        lines[2] += types[k];
-        lines[3] += folders[k];
+        cell(lines[0], file->GetFileName(), "file name");
+        cell(lines[1], names[k], "signal name of " + types[k]);
+        cell(lines[2], types[k], "signal type");
+        cell(lines[3], folders[k], "folder name");
         if (c < 3) lines[4] += static_cast<char>('X' + c);
         OutputColumn column{row, c, analogRate ? spf * stride : stride, analogRate ? frames / spf : frames};
         columns.push_back(column);
@@ -898,14 +908,21 @@ std::string FormatTabDelimitedSignals(const std::vector<std::string>& names, con
 }
 
 bool ExportTabDelimitedSignals(std::string& path, const std::vector<std::string>& names,
-                               const std::vector<std::string>& types, const std::vector<std::string>& folders) {
+                               const std::vector<std::string>& types, const std::vector<std::string>& folders,
+                               CProcessingLog* log) {
   if (path.empty()) {
     std::optional<std::string> chosen = AskPath("Save As");
     if (!chosen) return false;
     path = *chosen;
   }
-  const std::string text = FormatTabDelimitedSignals(names, types, folders);
+  std::vector<std::string> warnings;
+  const std::string text = FormatTabDelimitedSignals(names, types, folders, &warnings, path);
   const kw::core::SafeWriteResult written = kw::core::SafeWriteBytes(path, text);
+  if (log != nullptr) {
+    for (const std::string& warning : warnings) log->AddString("\t" + warning, LOG_WARNING);
+    if (!written) log->AddString("\tError! " + written.Describe(path), LOG_ERROR);
+    return static_cast<bool>(written);
+  }
   if (!written) {
     kw::platform::MessageBoxRequest box;
     box.text = "Error! " + written.Describe(path);

@@ -42,6 +42,23 @@ inline std::vector<std::string> FilesIn(const std::string& folder) {
   return names;
 }
 
+// The lines of a text, each cut into its cells at every separator (a line without one is one cell).
+inline std::vector<std::vector<std::string>> SplitRows(const std::string& text, char separator = '\t') {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> cells;
+    size_t begin = 0;
+    for (size_t cut = line.find(separator); cut != std::string::npos; cut = line.find(separator, begin)) {
+      cells.push_back(line.substr(begin, cut - begin));
+      begin = cut + 1;
+    }
+    cells.push_back(line.substr(begin));
+    rows.push_back(std::move(cells));
+  }
+  return rows;
+}
+
 // A signal's first column (its X component) of an exported table: the numbers of the first column
 // whose header names the signal, frames without a value left out.
 inline std::vector<double> ExportedColumn(const std::string& table, const std::string& name) {

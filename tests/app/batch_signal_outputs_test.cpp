@@ -61,21 +61,7 @@ void WriteTrial(const fs::path& path, int frames, int spf, const std::function<f
 }
 
 // The rows of a tab-separated table, each split into its cells.
-std::vector<std::vector<std::string>> Cells(const std::string& table) {
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream lines(table);
-  for (std::string line; std::getline(lines, line);) {
-    std::vector<std::string> cells;
-    size_t begin = 0;
-    for (size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t', begin)) {
-      cells.push_back(line.substr(begin, tab - begin));
-      begin = tab + 1;
-    }
-    cells.push_back(line.substr(begin));
-    rows.push_back(std::move(cells));
-  }
-  return rows;
-}
+std::vector<std::vector<std::string>> Cells(const std::string& table) { return SplitRows(table); }
 
 class BatchSignalOutputsTest : public MadeTrialsBatchTest {
  protected:

@@ -205,6 +205,31 @@ TEST(SignalText, PointsAndChannelsAtTheirRates) {
   EXPECT_EQ(file->GetIntParameter("ANALOG", "USED", 0), 1);
 }
 
+// The point rate as precise as the times are written: a rate of decimals comes back whole where the
+// times tell it (2000.5 Hz, 29.97 Hz over six decimals), a whole rate stays whole, and so does one
+// whose times are written coarsely (120 Hz to three decimals).
+TEST(SignalText, RatesAsPreciseAsTheirTimes) {
+  const struct {
+    double rate;
+    int decimals, rows;
+    float expected;
+  } cases[] = {{2000.5, 6, 2001, 2000.5f}, {1000.0, 6, 100, 1000.0f}, {29.97, 6, 300, 29.97f}, {120.0, 3, 50, 120.0f},
+               {2000.5, 6, 20000, 2000.5f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.decimals) + " decimals");
+    std::vector<std::vector<std::string>> rows;
+    char cell[64];
+    for (int r = 0; r < c.rows; ++r) {
+      std::snprintf(cell, sizeof cell, "%.*f", c.decimals, static_cast<double>(static_cast<float>(r / c.rate)));
+      rows.push_back({cell, "1.5"});
+    }
+    auto file = ReadText(SignalText({{"TIME", "FRAME_NUMBERS", "1"}, {"M1", "TARGET", "X"}}, rows));
+    ASSERT_TRUE(file->Succeeded()) << file->Error();
+    EXPECT_EQ(file->GetFloatParameter("POINT", "RATE", 0), c.expected);
+    EXPECT_EQ(file->pointData.Frames(), static_cast<size_t>(c.rows));
+  }
+}
+
 TEST(SignalText, MissingCellsAndResiduals) {
   const std::vector<Column> columns = {{"TIME", "FRAME_NUMBERS", "1"}, {"M1", "TARGET", "X"}, {"M1", "TARGET", "Y"},
                                        {"M1", "TARGET", "Z"}};

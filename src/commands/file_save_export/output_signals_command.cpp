@@ -209,6 +209,7 @@ bool CCommandOutputSignals::WriteSignalExport(const std::vector<CSignalOutputSpe
     textOptions.singleP2D = selections.size() == 1 && selections.front().type == SignalTypes::P2D;
     textOptions.withoutHeader = GetBoolValue("EXPORT_WITHOUT_HEADER");
     textOptions.fileLabelText = HeaderFileText(GetBoolValue("USE_SHORT_FILENAME"));
+    textOptions.path = path;
     WriteSignalText(text, log, columns, textOptions);
   }
   return kw::exporters::WriteExportFile(path, text, log, false);
