@@ -4,6 +4,8 @@
 #include <cctype>
 #include <locale>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string_view>
 
 #include "core/number_text.h"
@@ -86,7 +88,24 @@ bool CCommandBase::Run(CProcessingLog& log, bool haltOnError, CPipeline* pipelin
   const bool fits = kw::pipeline::NumberParametersAccepted(*this, log, !ChecksOwnNumbers);
   // A name of its lists a file lacks is said; with none found the command did nothing.
   const kw::pipeline::NamedSignalLookups lookups;
-  const bool ok = fits && Execute(log, haltOnError);
+  bool ok = false;
+  if (fits) {
+    // Work that needs more memory than the process can have stops this command, said, as any
+    // failed step: it must not end the program, and with it every result not yet saved.
+    const auto outOfMemory = [&] {
+      log.AddString("\tError! " + ScriptName() +
+                        ": its work needs more memory than the program could have; it stopped, and what it made "
+                        "may be incomplete.",
+                    LOG_ERROR);
+    };
+    try {
+      ok = Execute(log, haltOnError);
+    } catch (const std::bad_alloc&) {
+      outOfMemory();
+    } catch (const std::length_error&) {
+      outOfMemory();
+    }
+  }
   lookups.Report(log, ScriptName());
   // A command may have changed samples in place: what is drawn from the signals takes them again.
   if (fits && g_pDataTable != nullptr) g_pDataTable->MarkSignalsChanged();

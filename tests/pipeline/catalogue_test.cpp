@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,6 +12,28 @@
 #include "pipeline_fixture.h"
 
 using CatalogueTest = PipelineTest;
+
+namespace {
+
+// A step whose work asks for more memory than the process can have: the allocator's refusal, or a
+// row longer than a vector can hold.
+class MemoryProbe : public CCommandBase {
+ public:
+  explicit MemoryProbe(bool tooLong) : tooLong_(tooLong) { SetNames({tooLong ? "Zz_Too_Long" : "Zz_No_Memory"}); }
+  std::unique_ptr<CCommandBase> CreateInstance() const override { return std::make_unique<MemoryProbe>(tooLong_); }
+  bool CheckParameters(CCommandProperties&, CProcessingLog&) override { return true; }
+  bool Execute(CProcessingLog&, bool) override {
+    std::vector<float> samples;
+    if (tooLong_) samples.resize(samples.max_size() + 1);
+    throw std::bad_alloc();
+  }
+  std::string GetCategory() const override { return "Other"; }
+
+ private:
+  bool tooLong_;
+};
+
+}  // namespace
 
 TEST_F(CatalogueTest, RegistersEveryCommandOfTheTable) {
   EXPECT_EQ(catalogue.Prototypes.size(), 308u);
@@ -145,4 +169,16 @@ TEST(CatalogueFactories, OfFactoriesGivenForOneRowTheLaterHolds) {
     EXPECT_EQ(RegisteredDescription(), expected) << given << ", again";
   }
   SetCommandFactory("Lowpass_Filter", nullptr);
+}
+
+TEST_F(CatalogueTest, AStepThatRunsOutOfMemoryFailsSaidAndTheRunGoesOn) {
+  ASSERT_TRUE(catalogue.RegisterCommand(std::make_unique<MemoryProbe>(false)));
+  ASSERT_TRUE(catalogue.RegisterCommand(std::make_unique<MemoryProbe>(true)));
+  RunText("Zz_No_Memory\n;\n**__Add_a_Comment__**\n/COMMENT=after\n;\nZz_Too_Long\n;\n");
+  for (const char* name : {"Zz_No_Memory", "Zz_Too_Long"})
+    EXPECT_TRUE(Logged(std::string("\tError! ") + name +
+                       ": its work needs more memory than the program could have; it stopped, and what it made may "
+                       "be incomplete."))
+        << name;
+  EXPECT_EQ(Comments(), std::vector<std::string>{"after"});
 }
