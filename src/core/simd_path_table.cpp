@@ -12,19 +12,18 @@ using K = SimdKernel;
 // clang-format off
 constexpr MeasuredSimdPaths kTable[] = {
   // AMD EPYC, family 26 model 2: AVX-512 and AVX2, L1d 48 KiB and L2 1 MiB a core, L3 32 MiB; 15 cpus
-  // (scripts/simd-path-table --rounds 5, the machine under load).
-  {"AuthenticAMD", 26, 2, K::ZeroLagFilter, "data_bench BM_ButterworthAllSignalsInPlace", 5.621, 2.208, 2.375},
-  {"AuthenticAMD", 26, 2, K::ZeroLagFilter, "data_bench BM_ButterworthAllSignalsIntoResults", 5.706, 2.162, 3.134},
-  {"AuthenticAMD", 26, 2, K::ZeroLagFilter, "batch_bench BM_LowpassTrialFreshProcess", 26.98, 15.7, 26.12},
-  {"AuthenticAMD", 26, 2, K::RealFft, "signal_commands_bench BM_FftFilter", 30.91, 24.55, 19.44},
-  {"AuthenticAMD", 26, 2, K::FourierSums, "signal_commands_bench BM_DftFilter", 25.97, 9.924, 8.54},
-  {"AuthenticAMD", 26, 2, K::FourierCoefficients, "numerics_bench BM_CoefficientsUnevenlySpaced", 0.1223, 0.06769, 0.05452},
-  {"AuthenticAMD", 26, 2, K::RigidBodyFits, "numerics_bench BM_FitRigidBodiesOfABlock/1", 0.06086, 0.03614, 0},
-  {"AuthenticAMD", 26, 2, K::FloatCopy, "signal_commands_bench BM_ShiftFramesCopiesOnly", 0.1763, 0.2318, 0},
-  {"AuthenticAMD", 26, 2, K::FloatCopy, "signal_commands_bench BM_ShiftFrames", 0.2805, 0.3727, 0},
-  // The C3D decode's two works: scripts/simd-path-table --rounds 5 C3dDecode, the machine quiet.
-  {"AuthenticAMD", 26, 2, K::C3dDecode, "data_c3d_bench BM_ReadC3DAgainstFloorFreshProcess/20000", 20.58, 13.95, 11.51},
-  {"AuthenticAMD", 26, 2, K::C3dDecode, "data_c3d_bench BM_ReadC3DAgainstFloorFreshProcess/100000", 90.4, 57.02, 45.92},
+  // (scripts/simd-path-table --rounds 5, every kernel in one run, the machine quiet).
+  {"AuthenticAMD", 26, 2, K::ZeroLagFilter, "data_bench BM_ButterworthAllSignalsInPlace", 4.88, 1.829, 1.666},
+  {"AuthenticAMD", 26, 2, K::ZeroLagFilter, "data_bench BM_ButterworthAllSignalsIntoResults", 4.609, 1.673, 2.183},
+  {"AuthenticAMD", 26, 2, K::ZeroLagFilter, "batch_bench BM_LowpassTrialFreshProcess", 20.72, 10.92, 15.1},
+  {"AuthenticAMD", 26, 2, K::RealFft, "signal_commands_bench BM_FftFilter", 25.96, 18.49, 15.84},
+  {"AuthenticAMD", 26, 2, K::FourierSums, "signal_commands_bench BM_DftFilter", 21.72, 8.909, 6.567},
+  {"AuthenticAMD", 26, 2, K::FourierCoefficients, "numerics_bench BM_CoefficientsUnevenlySpaced", 0.09115, 0.05478, 0.0388},
+  {"AuthenticAMD", 26, 2, K::RigidBodyFits, "numerics_bench BM_FitRigidBodiesOfABlock/1", 0.05499, 0.0316, 0},
+  {"AuthenticAMD", 26, 2, K::FloatCopy, "signal_commands_bench BM_ShiftFramesCopiesOnly", 0.15, 0.2142, 0},
+  {"AuthenticAMD", 26, 2, K::FloatCopy, "signal_commands_bench BM_ShiftFrames", 0.2092, 0.2877, 0},
+  {"AuthenticAMD", 26, 2, K::C3dDecode, "data_c3d_bench BM_ReadC3DAgainstFloorFreshProcess/20000", 14.7, 11.09, 11.05},
+  {"AuthenticAMD", 26, 2, K::C3dDecode, "data_c3d_bench BM_ReadC3DAgainstFloorFreshProcess/100000", 62.03, 41.52, 43},
 };
 // clang-format on
 
