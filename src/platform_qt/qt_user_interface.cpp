@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -27,16 +29,25 @@ std::string FromQ(const QString& s) { return s.toUtf8().toStdString(); }
 int QtUserInterface::ShowMessageBox(const MessageBoxRequest& request) {
   AssertInterfaceThread("A message box");
   if ((request.style & MB_NOWAIT) != 0) {
-    // Shown beside the window, which goes on; the box deletes itself when closed.
-    auto* told = new QMessageBox(static_cast<QWidget*>(request.owner));
-    told->setAttribute(Qt::WA_DeleteOnClose);
-    told->setWindowModality(Qt::NonModal);
-    told->setWindowTitle(ToQ(request.caption.empty() ? ApplicationTitle() : request.caption));
-    told->setText(ToQ(request.text));
-    told->setObjectName("MessageBox");
-    told->setIcon((request.style & 0xF0) == MB_ICONINFORMATION ? QMessageBox::Information : QMessageBox::NoIcon);
-    told->addButton(QMessageBox::Ok);
-    told->show();
+    // Shown beside the window, which goes on, once the events waiting are handled (a window being
+    // opened is shown first); the box deletes itself when closed.
+    QPointer<QWidget> owner = static_cast<QWidget*>(request.owner);
+    const bool hadOwner = request.owner != nullptr;
+    const QString title = ToQ(request.caption.empty() ? ApplicationTitle() : request.caption);
+    const QString text = ToQ(request.text);
+    const bool information = (request.style & 0xF0) == MB_ICONINFORMATION;
+    QTimer::singleShot(0, qApp, [owner, hadOwner, title, text, information] {
+      if (hadOwner && owner.isNull()) return;
+      auto* told = new QMessageBox(owner.data());
+      told->setAttribute(Qt::WA_DeleteOnClose);
+      told->setWindowModality(Qt::NonModal);
+      told->setWindowTitle(title);
+      told->setText(text);
+      told->setObjectName("MessageBox");
+      told->setIcon(information ? QMessageBox::Information : QMessageBox::NoIcon);
+      told->addButton(QMessageBox::Ok);
+      told->show();
+    });
     return IDOK;
   }
   QMessageBox box(static_cast<QWidget*>(request.owner));

@@ -82,10 +82,16 @@ namespace {
 int g_noteGatherers = 0;
 std::vector<std::string> g_gatheredNotes;
 
+// The notes a message shows in full; the others are counted, so that the message of an open of
+// many trials stays a few lines high.
+constexpr std::size_t kNotesShown = 8;
+
 void ShowReadNotes(const std::vector<std::string>& notes) {
   if (notes.empty()) return;
   std::string text;
-  for (const std::string& note : notes) text += (text.empty() ? "" : "\n") + note;
+  for (std::size_t i = 0; i < notes.size() && i < kNotesShown; ++i) text += (text.empty() ? "" : "\n") + notes[i];
+  if (notes.size() > kNotesShown)
+    text += "\n... and " + std::to_string(notes.size() - kNotesShown) + " more notes of the same open.";
   ShowMessageBox(text, nullptr, 0, kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION | kw::platform::MB_NOWAIT);
 }
 }  // namespace

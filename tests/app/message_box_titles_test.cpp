@@ -53,9 +53,16 @@ TEST(MessageBoxTitles, ABoxThatOnlyTellsHoldsNoCaller) {
   EXPECT_EQ(ShowMessageBox("Info! C3D file walk.c3d: its POINT:LABELS give R_ASIS twice", nullptr, 0,
                            kw::platform::MB_OK | kw::platform::MB_ICONINFORMATION | kw::platform::MB_NOWAIT),
             kw::platform::IDOK);
-  QMessageBox* shown = nullptr;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* box = qobject_cast<QMessageBox*>(w); box != nullptr && box->isVisible()) shown = box;
+  const auto shownBox = [] {
+    QMessageBox* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box != nullptr && box->isVisible()) shown = box;
+    return shown;
+  };
+  // Shown once the events already waiting (a window being opened) are handled.
+  EXPECT_EQ(shownBox(), nullptr);
+  QCoreApplication::processEvents();
+  QMessageBox* shown = shownBox();
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->text().toStdString(), "Info! C3D file walk.c3d: its POINT:LABELS give R_ASIS twice");
   EXPECT_EQ(shown->windowTitle().toStdString(), "Kestrova");

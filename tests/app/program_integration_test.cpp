@@ -1066,7 +1066,8 @@ TEST_F(ProgramTest, TheRepeatedC3DLabelsOfAnOpenAreShownInOneMessage) {
   const std::string standing = folder + "Standing_Hybrid_2.c3d", walking = folder + "Walking_Hybrid_2.c3d";
   if (!fs::exists(standing) || !fs::exists(walking)) GTEST_SKIP() << "sample files absent in " << folder;
   std::vector<std::string> trials = {standing, walking};
-  for (int i = 1; i <= 6; ++i) {
+  // Ten trials note repeated labels: the message shows eight notes and counts the others.
+  for (int i = 1; i <= 9; ++i) {
     trials.push_back(settings.folder.File("walk_" + std::to_string(i) + ".c3d"));
     fs::copy_file(walking, trials.back(), fs::copy_options::overwrite_existing);
   }
@@ -1087,9 +1088,14 @@ TEST_F(ProgramTest, TheRepeatedC3DLabelsOfAnOpenAreShownInOneMessage) {
     ASSERT_EQ(ui.boxes.size(), 1u);
     const std::string& text = ui.boxes[0].text;
     // The standing trial repeats no label.
-    for (const std::string& trial : trials)
-      EXPECT_EQ(text.find("Info! C3D file " + trial + ": its POINT:LABELS give ") != std::string::npos, trial != standing)
-          << trial;
+    int noted = 0;
+    for (const std::string& trial : trials) {
+      const bool shown = text.find("Info! C3D file " + trial + ": its POINT:LABELS give ") != std::string::npos;
+      EXPECT_FALSE(shown && trial == standing);
+      noted += shown ? 1 : 0;
+    }
+    EXPECT_EQ(noted, 8);
+    EXPECT_NE(text.find("\n... and 2 more notes of the same open."), std::string::npos) << text;
     EXPECT_NE(text.find("Info! C3D file " + walking +
                         ": its POINT:LABELS give 48 labels again (the first R_ASIS); each repeat is named with a "
                         "number, as R_ASIS_2"),
