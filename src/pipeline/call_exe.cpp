@@ -70,7 +70,13 @@ bool CCommandCallEXE::Execute(CProcessingLog& log, bool) {
                     LOG_ERROR);
       return true;
     }
-    exchange.exportSignals(outputFile, names, types, folders, log);
+    // The program would read an older file, or none: it is not run on signals that were not written.
+    if (!exchange.exportSignals(outputFile, names, types, folders, log)) {
+      log.AddString("\tError! Call_EXE: the signals could not be written to " + outputFile +
+                        "; the outside program was not run.",
+                    LOG_ERROR);
+      return true;
+    }
   }
 
   const std::vector<std::string> arguments = kw::pipeline::SplitCommandLine(commandLine);

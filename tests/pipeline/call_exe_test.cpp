@@ -129,7 +129,27 @@ TEST_F(CallExeTest, SignalFilesNeedTheExchange) {
        }});
   RunText("Call_EXE\n/EXE_FILE_NAME=prog\n/OUTPUT_FILE=out.txt\n/OUTPUT_SIGNAL_NAMES=LHEE\n/OUTPUT_SIGNAL_TYPES=TARGET\n"
           "/OUTPUT_SIGNAL_FOLDER=ORIGINAL\n/INPUT_FILE=in.txt\n;\n");
-  kw::pipeline::SetSignalExchange({});
   EXPECT_EQ(calls, (std::vector<std::string>{"export out.txt LHEE", "import in.txt"}));
   EXPECT_EQ(runner.runs.size(), 1u);
+
+  // Signals that could not be written are not handed to the program, whose input would be an older
+  // file or none, nor is its output read back.
+  calls.clear();
+  log.entries.clear();
+  kw::pipeline::SetSignalExchange(
+      {[&](const std::string& file, const std::vector<std::string>&, const std::vector<std::string>&,
+           const std::vector<std::string>&, CProcessingLog&) {
+         calls.push_back("export " + file);
+         return false;
+       },
+       [&](const std::string& file, CProcessingLog&) {
+         calls.push_back("import " + file);
+         return true;
+       }});
+  RunText("Call_EXE\n/EXE_FILE_NAME=prog\n/OUTPUT_FILE=out.txt\n/OUTPUT_SIGNAL_NAMES=LHEE\n/OUTPUT_SIGNAL_TYPES=TARGET\n"
+          "/OUTPUT_SIGNAL_FOLDER=ORIGINAL\n/INPUT_FILE=in.txt\n;\n");
+  kw::pipeline::SetSignalExchange({});
+  EXPECT_EQ(calls, (std::vector<std::string>{"export out.txt"}));
+  EXPECT_EQ(runner.runs.size(), 1u);
+  EXPECT_TRUE(Logged("\tError! Call_EXE: the signals could not be written to out.txt; the outside program was not run."));
 }
