@@ -490,9 +490,12 @@ bool OpenDudozazer(const Opening& o) {
   o.AddMotionFile(std::move(file), {});
   // The V# and O# analog files beside a marker file join it, each imported with a log of its own;
   // what a refused one says, and the warnings of one imported, are reported with the marker file.
-  if (CompanionImport())
-    for (const std::string& companion : DudozazerCompanionFiles(o.path))
+  if (CompanionImport()) {
+    std::vector<std::string> left;
+    for (const std::string& companion : DudozazerCompanionFiles(o.path, &left))
       o.report.Warnings(CompanionImport()(registered, companion));
+    o.report.Warnings(left);
+  }
   return true;
 }
 
