@@ -116,7 +116,7 @@ void InstallEngineHooks() {
                               CProcessingLog& log) {
     if (file.empty()) return false;  // never falls back to asking for a path
     std::string path = file;
-    return ExportTabDelimitedSignals(path, names, types, folders, &log);
+    return ExportTabDelimitedSignals(path, names, types, folders, &log, "Call_EXE");
   };
   exchange.importSignals = [](const std::string& file, CProcessingLog& log) {
     if (file.empty()) return false;
