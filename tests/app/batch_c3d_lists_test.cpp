@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "batch_fixture.h"
+#include "data/c3d/c3d_raw_trial.h"
 #include "support/command_output.h"
 #include "kestrova_test_paths.h"
 
@@ -23,15 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Put16(std::string& s, int v) {
-  s += static_cast<char>(v & 0xFF);
-  s += static_cast<char>((v >> 8) & 0xFF);
-}
-void PutF(std::string& s, float v) {
-  char b[4];
-  std::memcpy(b, &v, 4);
-  s.append(b, 4);
-}
+using c3draw::Put16;
+using c3draw::PutF;
 
 // A trial of one frame written byte by byte from the format's public description (Intel, float
 // data): points M1 ... (X = its number from 0; the points from `validPoints` on without a valid
@@ -144,17 +137,7 @@ struct ListTrial {
     }
     std::string section = std::string{1, 0x50, static_cast<char>(blocks), 84} + body;
     section.resize(static_cast<std::size_t>(blocks) * 512, '\0');
-    std::string header{2, 0x50};
-    Put16(header, points);
-    Put16(header, channels);
-    Put16(header, 1);
-    Put16(header, 1);
-    Put16(header, 0);
-    PutF(header, -0.1f);
-    Put16(header, pointStart);
-    Put16(header, 1);
-    PutF(header, 100.0f);
-    header.resize(512, '\0');
+    const std::string header = c3draw::OneFrameHeader(points, channels, pointStart);
     std::string data;
     for (int i = 0; i < points; ++i) {
       const bool valid = validPoints < 0 || i < validPoints;
@@ -209,12 +192,6 @@ std::vector<std::string> Sorted(std::vector<std::string> texts) {
 class BatchC3DListsTest : public BatchTest {
  protected:
   fs::path Folder() const { return fs::path(settings.folder.path()); }
-  std::string Run(const std::string& trials, const std::string& script, int expected = 0) {
-    Write("script.kss", script);
-    std::string out;
-    EXPECT_EQ(Batch(trials + " -s script.kss --batch", out), expected) << out;
-    return out;
-  }
 };
 
 // Counts at the edges of a list's part (255, 256, 300) and of a signed word (32767, 32768), for
@@ -249,7 +226,7 @@ TEST_F(BatchC3DListsTest, EveryListTheExportWritesComesBackWholeOrIsRefused) {
     fs::remove(Folder() / "written.c3d");
     const bool refused = *c.refused != '\0';
     const std::string log =
-        Run("lists.c3d", "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=written.c3d\n;\n", refused ? 1 : 0);
+        RunScript("lists.c3d", "Export_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=written.c3d\n;\n", refused ? 1 : 0);
     if (refused) {
       EXPECT_TRUE(LineHolding(log, {"Error! ", "written.c3d was not written: ", std::string("has no room for the ") + c.refused}))
           << log;
@@ -267,7 +244,7 @@ TEST_F(BatchC3DListsTest, EveryListTheExportWritesComesBackWholeOrIsRefused) {
     EXPECT_EQ(Chain(params, "EMG:SCALE").size(), static_cast<std::size_t>(c.emg));
     // The program reads the first, middle and last point back by its label, with its values.
     const std::string first = "M1", middle = "M" + std::to_string(c.points / 2 + 1), last = "M" + std::to_string(c.points);
-    Run("written.c3d", "Export_Data_To_Ascii_File\n/FILE_NAME=points.txt\n/SIGNAL_TYPES=TARGET+TARGET+TARGET\n"
+    RunScript("written.c3d", "Export_Data_To_Ascii_File\n/FILE_NAME=points.txt\n/SIGNAL_TYPES=TARGET+TARGET+TARGET\n"
                        "/SIGNAL_NAMES=" + first + "+" + middle + "+" + last + "\n;\n");
     const std::string table = ReadAll((Folder() / "points.txt").string());
     // X in millimetres, read in metres.
@@ -290,7 +267,7 @@ TEST_F(BatchC3DListsTest, AListWrittenShorterLeavesNoPartOfTheLongerOne) {
     Write("long.c3d", trial.Bytes());
     fs::remove(Folder() / "polygon.c3d");
     const std::string log =
-        Run("long.c3d", "Export_Polygon_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=polygon.c3d\n;\n");
+        RunScript("long.c3d", "Export_Polygon_C3DFile\n/OLD_FILE_NAME=ALL_FILES\n/NEW_FILE_NAME=polygon.c3d\n;\n");
     ASSERT_TRUE(fs::exists(Folder() / "polygon.c3d")) << log;
     const auto params = DecodedParameters(Folder() / "polygon.c3d", "POINT");
     for (const char* list : {"POINT:LABELS", "POINT:DESCRIPTIONS"}) {
